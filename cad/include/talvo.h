@@ -1,0 +1,9 @@
+// Public interface of libtalvo, the CAD kernel.
+#pragma once
+
+typedef struct _WidgetRec* Widget;
+
+// Starts the drawing work in the top-level window.
+void InitialCADSequence(Widget topLevel);
+// Ends the drawing work and closes the drawing's files.
+void FinishCADSequence(Widget widget);

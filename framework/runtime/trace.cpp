@@ -1,0 +1,155 @@
+// The trace log: one line per call in "<program>.log" beside the running
+// program, echoed in colour on standard output for warnings, errors and
+// system messages. When the log directory cannot be written, the log moves
+// for the rest of the run to the user's private folder ~/.Talvo/tmp.
+#include "qm_strings.h"
+#include "qm_trace.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <string>
+#include <sys/stat.h>
+#include <syslog.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kField = 1280;
+const char kReset[] = "\33[39m\33[49m\33[0m";
+const char kTextColour[] = "\33[37m\33[44m\33[1m";
+const char kWarningColour[] = "\33[43m\33[37m";
+const char kErrorColour[] = "\33[41m\33[37m";
+const char kGreen[] = "\33[42m";
+
+struct TraceState {
+  char header[kField] = "call ctrace_init first";
+  char fileName[kField] = "";
+  char directory[kField] = "";
+  short headerWritten = 0;
+  char programName[kField] = "";
+};
+
+TraceState trace;
+
+void copyField(char* field, const char* text) {
+  std::snprintf(field, kField, "%s", text ? text : "");
+}
+
+// The user's private temporary folder, created 0700 along the way.
+std::string privateTempDirectory() {
+  const char* home = std::getenv("HOME");
+  std::string base;
+  if (home != nullptr && *home != '\0') {
+    base = home;
+  } else if (const passwd* entry = getpwuid(getuid())) {
+    base = entry->pw_dir;
+  } else {
+    base = "/nonexistent";
+  }
+  const std::string talvo = base + "/.Talvo";
+  ::mkdir(talvo.c_str(), 0700);
+  const std::string tmp = talvo + "/tmp";
+  ::mkdir(tmp.c_str(), 0700);
+  return tmp;
+}
+
+FILE* openLog(const char* mode) {
+  const std::string path = std::string(trace.directory) + "/" + trace.fileName;
+  return std::fopen(path.c_str(), mode);
+}
+
+}  // namespace
+
+void doctrace(FILE* stream, short level, const char* fileText,
+              const char* consoleText) {
+  std::fputs(fileText, stream);
+  if (level != 0 && level != 4) {
+    std::fputs(consoleText, stdout);
+    std::fflush(stdout);
+  }
+}
+
+int ctrace(short level, const char* text) {
+  if (text == nullptr) text = "";
+  const char* mode = trace.headerWritten ? "a" : "w";
+  if (trace.fileName[0] == '\0') {
+    copyField(trace.fileName, "Quilmer.log");
+    copyField(trace.header, "call ctrace_init first");
+  }
+  if (trace.directory[0] == '\0') copyField(trace.directory, ".");
+
+  FILE* log = openLog(mode);
+  if (log == nullptr) {
+    copyField(trace.directory, privateTempDirectory().c_str());
+    log = openLog(mode);
+    if (log == nullptr) return 0;
+  }
+  if (!trace.headerWritten) {
+    trace.headerWritten = -1;
+    std::fprintf(log, "\n%s\n", trace.header);
+    std::printf("\n%s%s%s\n", kGreen, trace.header, kReset);
+  }
+
+  char fileLine[kField];
+  char consoleLine[kField];
+  const unsigned short kind = static_cast<unsigned short>(level);
+  const char* label = "Info";
+  const char* colour = kGreen;
+  switch (kind) {
+    case 1: label = "Warnung"; colour = kWarningColour; break;
+    case 2: label = "Fehler"; colour = kErrorColour; break;
+    case 3: label = "System"; break;
+    default: break;
+  }
+  std::snprintf(fileLine, sizeof fileLine, "%s:[%s]\n", label, text);
+  if (kind == 5) {
+    std::snprintf(consoleLine, sizeof consoleLine, "Info:[%s]\n", text);
+  } else {
+    std::snprintf(consoleLine, sizeof consoleLine, "%s%s:%s[%s%s%s]\n", colour,
+                  label, kReset, kTextColour, text, kReset);
+  }
+  doctrace(log, static_cast<short>(kind), fileLine, consoleLine);
+  std::fflush(log);
+  return std::fclose(log);
+}
+
+void ctrace_init(const char* header, const char* directory,
+                 const char* programName, int /*unused*/) {
+  copyField(trace.header, header);
+  copyField(trace.directory, directory);
+  std::snprintf(trace.fileName, kField, "%s.log", programName ? programName : "");
+}
+
+char* getctracefile() {
+  const std::string path = std::string(trace.directory) + "/" + trace.fileName;
+  return qm_StrAlloc("getctracefile", path.c_str());
+}
+
+void syslogerror(const char* text) {
+  openlog("quilmer", LOG_PID | LOG_CONS, LOG_LOCAL3);
+  syslog(LOG_ERR, "%s\n", text ? text : "");
+  closelog();
+}
+
+void qm_Exit(int status, const char* functionName) {
+  std::printf("%sexit(%d) from function %s%s\n\n", kErrorColour, status,
+              functionName ? functionName : "", kReset);
+  std::fflush(nullptr);
+  std::exit(status);
+}
+
+void b_manual(const char* text) {
+  std::printf("\n%s\n", text ? text : "");
+  qm_Exit(8, "b_manual");
+}
+
+void QumDebugMsg(const char* /*unused*/, const char* text) {
+  std::fputs(text ? text : "", stdout);
+}
+
+void setProgrammName(const char* name) { copyField(trace.programName, name); }
+
+char* getProgrammName() { return qm_StrAlloc("getProgrammName", trace.programName); }

@@ -1,0 +1,221 @@
+// The per-process test environment: private folders, database and display.
+#include "talvo_test.h"
+
+#include <X11/Xlib.h>
+#include <mysql.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace talvo_test {
+namespace {
+
+const char* const kDirectoryVariables[] = {
+    "QM_QUM", "QM_SHARE", "QM_USE", "QM_EXE", "QM_DOC", "QM_IMG",
+    "QM_DAT", "QM_PRO", "QM_IOU", "QM_WOH", "QM_KUB", "QM_RBU",
+    "QM_LIB", "QM_MAU", "QM_FAX", "QM_PIC", "QM_MAS", "QM_BAC"};
+
+struct State {
+  std::string root;
+  st_mysql* mysql = nullptr;
+  std::string dbName;
+  bool dbTried = false;
+  std::string dbError;
+  Display* display = nullptr;
+  bool displayTried = false;
+  std::string displayError;
+  pid_t owner = 0;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+const std::string& tempRoot() { return state().root; }
+std::string homeDir() { return state().root + "/home"; }
+std::string workDir() { return state().root + "/work"; }
+std::string qmDir(const std::string& variable) {
+  return state().root + "/dirs/" + lower(variable.substr(3));
+}
+
+bool inCI() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::strcmp(ci, "true") == 0;
+}
+
+std::string databaseName() { return state().dbName; }
+
+st_mysql* database(std::string* why) {
+  State& s = state();
+  if (!s.dbTried) {
+    s.dbTried = true;
+    const char* socket = std::getenv("TALVO_TEST_MYSQL_SOCKET");
+    if (socket == nullptr || *socket == '\0') {
+      s.dbError = "TALVO_TEST_MYSQL_SOCKET not set";
+    } else {
+      const char* user = std::getenv("TALVO_TEST_MYSQL_USER");
+      MYSQL* m = mysql_init(nullptr);
+      if (!mysql_real_connect(m, nullptr, user, nullptr, nullptr, 0, socket, 0)) {
+        s.dbError = mysql_error(m);
+        mysql_close(m);
+      } else {
+        char name[64];
+        std::snprintf(name, sizeof name, "talvo_test_%d_%ld",
+                      static_cast<int>(getpid()), static_cast<long>(time(nullptr)));
+        std::string create = std::string("CREATE DATABASE `") + name +
+                             "` CHARACTER SET utf8mb4";
+        if (mysql_query(m, create.c_str()) != 0 || mysql_select_db(m, name) != 0) {
+          s.dbError = mysql_error(m);
+          mysql_close(m);
+        } else {
+          s.mysql = m;
+          s.dbName = name;
+        }
+      }
+    }
+  }
+  if (why) *why = s.dbError;
+  return s.mysql;
+}
+
+Display* display(std::string* why) {
+  State& s = state();
+  if (!s.displayTried) {
+    s.displayTried = true;
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0') {
+      s.displayError = "DISPLAY not set";
+    } else {
+      s.display = XOpenDisplay(name);
+      if (s.display == nullptr) s.displayError = std::string("cannot open ") + name;
+    }
+  }
+  if (why) *why = s.displayError;
+  return s.display;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+bool fileExists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+ChildResult runInChild(const std::function<void()>& body) {
+  ChildResult result;
+  const std::string outPath = state().root + "/child.out";
+  const std::string errPath = state().root + "/child.err";
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(err, 2);
+    body();
+    std::fflush(nullptr);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) {
+    result.exited = true;
+    result.status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
+  }
+  result.out = readFile(outPath);
+  result.err = readFile(errPath);
+  return result;
+}
+
+namespace {
+
+// Sets up the private folders before the first test and removes them (and
+// the test database) when the process ends.
+class ProcessEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    State& s = state();
+    s.owner = getpid();
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/talvo-test-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) == nullptr) {
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    s.root = buffer.data();
+    fs::create_directories(homeDir());
+    fs::create_directories(workDir());
+    setenv("HOME", homeDir().c_str(), 1);
+    for (const char* variable : kDirectoryVariables) {
+      fs::create_directories(qmDir(variable));
+      setenv(variable, qmDir(variable).c_str(), 1);
+    }
+    if (chdir(workDir().c_str()) != 0) std::abort();
+  }
+
+  void TearDown() override {
+    State& s = state();
+    if (getpid() != s.owner) return;
+    if (s.mysql != nullptr) {
+      std::string drop = "DROP DATABASE IF EXISTS `" + s.dbName + "`";
+      mysql_query(s.mysql, drop.c_str());
+      mysql_close(s.mysql);
+      s.mysql = nullptr;
+    }
+    if (s.display != nullptr) {
+      XCloseDisplay(s.display);
+      s.display = nullptr;
+    }
+    if (chdir("/") != 0) return;
+    std::error_code ec;
+    // Read-only folders made by tests must not stop the clean-up.
+    for (auto it = fs::recursive_directory_iterator(s.root, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all,
+                                                fs::perm_options::add, ec);
+    }
+    fs::remove_all(s.root, ec);
+  }
+};
+
+}  // namespace
+}  // namespace talvo_test
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new talvo_test::ProcessEnvironment);
+  return RUN_ALL_TESTS();
+}

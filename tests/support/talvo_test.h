@@ -1,0 +1,72 @@
+// Test support: every test process runs in its own temporary HOME and
+// working folder with its own QM_* directories, and may reach the test
+// MariaDB server and the X display that scripts/test starts.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+struct st_mysql;
+struct _XDisplay;
+
+namespace talvo_test {
+
+// Root of this process's private folders; HOME, the working folder and
+// the QM_* directories lie below it. Removed when the process ends.
+const std::string& tempRoot();
+std::string homeDir();
+std::string workDir();
+// A QM_* directory of this process, e.g. qmDir("QM_QUM").
+std::string qmDir(const std::string& variable);
+
+// True when running under CI (CI=true): missing servers fail there.
+bool inCI();
+
+// A connection to this process's own fresh database on the test server,
+// or nullptr (the reason in *why).
+st_mysql* database(std::string* why = nullptr);
+std::string databaseName();
+
+// The X display of the tests, or nullptr (the reason in *why).
+_XDisplay* display(std::string* why = nullptr);
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& content);
+bool fileExists(const std::string& path);
+
+// Runs body in a forked child; its standard output and error are captured.
+struct ChildResult {
+  bool exited = false;   // ended through exit()
+  int status = -1;       // exit status when exited
+  int signal = 0;        // terminating signal otherwise
+  std::string out;
+  std::string err;
+};
+ChildResult runInChild(const std::function<void()>& body);
+
+}  // namespace talvo_test
+
+// Fails under CI, skips elsewhere, when the part is missing.
+#define TALVO_REQUIRE_MYSQL(conn)                                         \
+  st_mysql* conn = nullptr;                                               \
+  do {                                                                    \
+    std::string why_;                                                     \
+    conn = talvo_test::database(&why_);                                   \
+    if (conn == nullptr) {                                                \
+      if (talvo_test::inCI()) FAIL() << "MariaDB missing: " << why_;      \
+      GTEST_SKIP() << "MariaDB missing: " << why_;                        \
+    }                                                                     \
+  } while (0)
+
+#define TALVO_REQUIRE_DISPLAY(dpy)                                        \
+  _XDisplay* dpy = nullptr;                                               \
+  do {                                                                    \
+    std::string why_;                                                     \
+    dpy = talvo_test::display(&why_);                                     \
+    if (dpy == nullptr) {                                                 \
+      if (talvo_test::inCI()) FAIL() << "X display missing: " << why_;    \
+      GTEST_SKIP() << "X display missing: " << why_;                      \
+    }                                                                     \
+  } while (0)
