@@ -1,0 +1,138 @@
+# Shared steps of scripts/run, scripts/test and scripts/bench: packages, the
+# system user "talvo" when started as root, the private MariaDB server and
+# Xvfb. Sourced, not run.
+
+TALVO_REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+TALVO_USER=talvo
+TALVO_USER_HOME=/var/lib/talvo
+
+talvo_log() { printf '[talvo] %s\n' "$*" >&2; }
+
+# Installs the Debian packages of scripts/packages.txt that are missing.
+talvo_install_packages() {
+  local missing=() pkg
+  while read -r pkg; do
+    [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' \
+      || missing+=("$pkg")
+  done < "$TALVO_REPO/scripts/packages.txt"
+  [[ ${#missing[@]} -eq 0 ]] && return 0
+  talvo_log "installing: ${missing[*]}"
+  local sudo=()
+  [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Creates the system user "talvo" once.
+talvo_ensure_user() {
+  id "$TALVO_USER" >/dev/null 2>&1 && return 0
+  talvo_log "creating system user $TALVO_USER"
+  useradd --system --create-home --home-dir "$TALVO_USER_HOME" --shell /bin/bash "$TALVO_USER"
+}
+
+# Copies the sources (without .git and build folders) into a folder the
+# user "talvo" owns, so that it can build and run them wherever the clone
+# lies; prints that folder. Unchanged files keep their times, so builds
+# stay incremental.
+talvo_stage_sources() {
+  local key dest
+  key=$(printf '%s' "$TALVO_REPO" | md5sum | cut -c1-12)
+  dest="$TALVO_USER_HOME/work/$key"
+  install -d -o "$TALVO_USER" -g "$TALVO_USER" "$TALVO_USER_HOME/work" "$dest"
+  rm -rf "$dest/src"
+  install -d -o "$TALVO_USER" -g "$TALVO_USER" "$dest/src"
+  tar -C "$TALVO_REPO" --exclude=./.git --exclude='./build*' -cf - . \
+    | runuser -u "$TALVO_USER" -- tar -C "$dest/src" -xpf -
+  printf '%s\n' "$dest"
+}
+
+# Runs this script again as the user "talvo" on a staged copy of the sources.
+talvo_reexec_as_user() {
+  local script="$1"; shift
+  talvo_ensure_user
+  local dest
+  dest=$(talvo_stage_sources)
+  talvo_log "running as user $TALVO_USER in $dest"
+  cd "$dest"
+  exec runuser -u "$TALVO_USER" -- env TALVO_STAGED=1 TALVO_WORK="$dest" \
+    bash "$dest/src/scripts/$script" "$@"
+}
+
+# Starts a MariaDB server with its data in $1 (made when missing), on a Unix
+# socket there and no TCP port. Sets TALVO_MYSQL_SOCKET and TALVO_MYSQL_PID.
+talvo_start_mariadb() {
+  local data="$1"
+  mkdir -p "$data"
+  if [[ ! -d "$data/db/mysql" ]]; then
+    mariadb-install-db --no-defaults --datadir="$data/db" \
+      --auth-root-authentication-method=socket --skip-test-db \
+      > "$data/install.log" 2>&1 || { cat "$data/install.log" >&2; return 1; }
+  fi
+  TALVO_MYSQL_SOCKET="$data/mysql.sock"
+  mariadbd --no-defaults --datadir="$data/db" --socket="$TALVO_MYSQL_SOCKET" \
+    --skip-networking --pid-file="$data/mysqld.pid" --log-error="$data/error.log" \
+    --innodb-buffer-pool-size=64M --character-set-server=utf8mb4 \
+    --collation-server=utf8mb4_general_ci >/dev/null 2>&1 &
+  TALVO_MYSQL_PID=$!
+  local i
+  for i in $(seq 150); do
+    if mariadb-admin --no-defaults --socket="$TALVO_MYSQL_SOCKET" ping >/dev/null 2>&1; then
+      return 0
+    fi
+    kill -0 "$TALVO_MYSQL_PID" 2>/dev/null || break
+    sleep 0.2
+  done
+  talvo_log "MariaDB did not start:"; tail -20 "$data/error.log" >&2
+  return 1
+}
+
+talvo_stop_mariadb() {
+  [[ -n "${TALVO_MYSQL_PID:-}" ]] || return 0
+  mariadb-admin --no-defaults --socket="$TALVO_MYSQL_SOCKET" shutdown >/dev/null 2>&1 \
+    || kill "$TALVO_MYSQL_PID" 2>/dev/null || true
+  wait "$TALVO_MYSQL_PID" 2>/dev/null || true
+  TALVO_MYSQL_PID=
+}
+
+# Starts Xvfb with GLX and the double-buffer extension on a free display.
+# Sets DISPLAY and TALVO_XVFB_PID.
+talvo_start_xvfb() {
+  local dir="$1" fdfile
+  mkdir -p "$dir"
+  fdfile="$dir/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX +extension DOUBLE-BUFFER \
+    -nolisten tcp 3>"$fdfile" >"$dir/xvfb.log" 2>&1 &
+  TALVO_XVFB_PID=$!
+  local i
+  for i in $(seq 100); do
+    if [[ -s "$fdfile" ]]; then
+      export DISPLAY=":$(head -n1 "$fdfile")"
+      return 0
+    fi
+    kill -0 "$TALVO_XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  talvo_log "Xvfb did not start:"; cat "$dir/xvfb.log" >&2
+  return 1
+}
+
+talvo_stop_xvfb() {
+  [[ -n "${TALVO_XVFB_PID:-}" ]] || return 0
+  kill "$TALVO_XVFB_PID" 2>/dev/null || true
+  wait "$TALVO_XVFB_PID" 2>/dev/null || true
+  TALVO_XVFB_PID=
+}
+
+# Configures and builds into $1 with the extra CMake arguments that follow.
+talvo_build() {
+  local dir="$1"; shift
+  local src="$TALVO_REPO"
+  cmake -S "$src" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}
+
+# Where builds go: beside the staged sources as user "talvo", else build/.
+talvo_build_root() {
+  if [[ -n "${TALVO_WORK:-}" ]]; then printf '%s\n' "$TALVO_WORK"; else printf '%s/build\n' "$TALVO_REPO"; fi
+}
