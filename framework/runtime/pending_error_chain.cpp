@@ -23,6 +23,22 @@ std::string detailText(const char* message, const char* sourceFile,
   return buffer;
 }
 
+// Texts of the error codes 0 to 7.
+const char* errorCodeText(int code) {
+  static const char* const texts[] = {
+      "Die Datei kann nicht geöffnet werden. (Lese-Schreibrechte, prüfen Sie den Platz auf der Festplatte.)",
+      "Auf die Datei kann nicht geschrieben werden. (Schreibrechte, prüfen Sie den Platz auf der Festplatte.)",
+      "Von der Datei kann nicht gelesen werden. (Leserechte überprüfen)",
+      "Die Datei kann nicht positioniert werden.",
+      "Es ist kein Speicherplatz mehr verfügbar.",
+      "Programmfehler oder Anwenderfehler",
+      "Fontfehler",
+      "Der Anwender beendet das Programm.",
+  };
+  if (code < 0 || code > 7) return "Unbekannter Fehler";
+  return texts[code];
+}
+
 }  // namespace
 
 void qm_Error(int code, const char* message, const char* sourceFile,
@@ -31,6 +47,7 @@ void qm_Error(int code, const char* message, const char* sourceFile,
   char codeText[64];
   std::snprintf(codeText, sizeof codeText, "Fehlercode %d", code);
   ctrace(2, codeText);
+  ctrace(2, errorCodeText(code));
 }
 
 void servus_err(int code, const char* message, const char* sourceFile,

@@ -93,8 +93,6 @@ int ctrace(short level, const char* text) {
     std::printf("\n%s%s%s\n", kGreen, trace.header, kReset);
   }
 
-  char fileLine[kField];
-  char consoleLine[kField];
   const unsigned short kind = static_cast<unsigned short>(level);
   const char* label = "Info";
   const char* colour = kGreen;
@@ -104,14 +102,16 @@ int ctrace(short level, const char* text) {
     case 3: label = "System"; break;
     default: break;
   }
-  std::snprintf(fileLine, sizeof fileLine, "%s:[%s]\n", label, text);
+  // Built whole, so that a long text never loses its closing "]" and line end.
+  const std::string fileLine = std::string(label) + ":[" + text + "]\n";
+  std::string consoleLine;
   if (kind == 5) {
-    std::snprintf(consoleLine, sizeof consoleLine, "Info:[%s]\n", text);
+    consoleLine = std::string("Info:[") + text + "]\n";
   } else {
-    std::snprintf(consoleLine, sizeof consoleLine, "%s%s:%s[%s%s%s]\n", colour,
-                  label, kReset, kTextColour, text, kReset);
+    consoleLine = std::string(colour) + label + ":" + kReset + "[" + kTextColour +
+                  text + kReset + "]\n";
   }
-  doctrace(log, static_cast<short>(kind), fileLine, consoleLine);
+  doctrace(log, static_cast<short>(kind), fileLine.c_str(), consoleLine.c_str());
   std::fflush(log);
   return std::fclose(log);
 }

@@ -1,0 +1,31 @@
+// Number and currency texts: amounts typed the German way (1.234,56) or the
+// English way (1,234.56) become plain number texts (1234.56) for the
+// database, and German currency texts again for display and printing.
+// Amounts are rounded half away from zero on every path.
+#pragma once
+
+// The number printed with `decimals` decimals and a decimal point, in a
+// buffer shared with convertcurrency2num that the next call of either
+// overwrites. Input beyond 1279 characters is ignored; a text that is no
+// number reads as 0.
+char* convertnum2num(const char* text, short decimals);
+char* convertcurrency2num(const char* text, short decimals);
+
+// The German currency text (sign, thousands points, decimal comma,
+// `decimals` decimals) as a ring block of 1280 bytes.
+char* convert2currency(const char* text, short decimals);
+
+// The integer part (no rounding) after the decimal-mark rule, "0" when
+// empty; ring block of 1280 bytes.
+char* convert2integer(const char* text);
+
+// In place: when the text holds a comma, removes trailing zeros and then a
+// trailing comma. Returns the text.
+char* trunczero_str(char* text);
+
+// A ring copy of the text with trunczero_str applied.
+char* convert2ZippedNum(const char* text);
+
+// The text after its leading zeros (a pointer into the argument); an empty
+// or missing text gives an empty ring block.
+char* qm_truncleadingzero(char* text);

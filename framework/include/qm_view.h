@@ -1,0 +1,455 @@
+// The records of the form toolkit: one ViewRecord per open form, dialog,
+// list or report, its ViewFields with their event tables and grid columns,
+// and the constants that builders and framework share (field kinds, event
+// codes, flag bits, binding roles). Plain data; memory only.
+#pragma once
+
+#include <X11/Intrinsic.h>
+
+#include <cstdint>
+
+#include "qm_sqlmeta.h"
+
+struct ViewRecord;
+struct MenuDescription;
+
+// A routine of a view, called as (widget, view, call data): event routines
+// of banks 0 to 6, selection, zoom, button, documentation and slot routines.
+// Where the caller reads the result, a check reads its low byte as the
+// truth value (0 false).
+using ViewRoutine = int (*)(Widget widget, ViewRecord* view, XtPointer callData);
+// An event routine of bank 7: it also receives the event code.
+using ViewCodeRoutine = int (*)(Widget widget, ViewRecord* view, XtPointer callData,
+                                short code);
+
+// Placeholder for the report engine's state; the report engine fills it.
+struct ReportState {};
+
+// ---------------------------------------------------------------------------
+// Sizes
+
+inline constexpr int kMaxOpenViews = 128;     // slots of CBP
+inline constexpr int kMaxViewFields = 256;    // fields of a view
+inline constexpr int kMaxGridColumns = 32;    // columns of a field, the last one open
+inline constexpr int kMaxFinishedGridColumns = kMaxGridColumns - 1;
+inline constexpr int kEventBanks = 8;
+inline constexpr int kEventCodes = 64;
+inline constexpr int kRetainEntries = 16;
+inline constexpr int kDialogButtons = 4;
+inline constexpr int kViewTitleSize = 135;    // 134 characters and the NUL
+inline constexpr int kMasterKeySize = 1282;
+inline constexpr int kRangeTextSize = 1280;
+inline constexpr int kBindingRoles = 10;
+inline constexpr int kBindingSlots = 4;
+inline constexpr int kCopyOnLeaveEntries = 32;
+inline constexpr int kInfoEntries = 64;
+inline constexpr int kOptionEntries = 4096;       // option list entries of a field
+inline constexpr int kValueListBufferSize = 16384;
+inline constexpr int kCellBufferSize = 64;
+
+// ---------------------------------------------------------------------------
+// Field kinds (ViewField::wtyp)
+
+inline constexpr short WTYP_TEXT = 1;
+inline constexpr short WTYP_CHECKBOX = 2;
+inline constexpr short WTYP_TABLE = 3;
+inline constexpr short WTYP_LIST = 4;
+inline constexpr short WTYP_QUERY = 5;
+inline constexpr short WTYP_LINK = 6;
+inline constexpr short WTYP_FILESELECTION = 7;
+inline constexpr short WTYP_PICTURE = 8;
+inline constexpr short WTYP_FILECONTENTS = 9;
+inline constexpr short WTYP_OPTIONMENU = 10;
+inline constexpr short WTYP_OPTIONTABLE = 11;
+inline constexpr short WTYP_RADIOBOX = 12;
+inline constexpr short WTYP_TOGGLEBOX = 13;
+inline constexpr short WTYP_SELECTIONBOX = 14;
+inline constexpr short WTYP_BUTTON = 15;
+inline constexpr short WTYP_INFO = 18;
+inline constexpr short WTYP_SCROLLLIST = 20;
+
+struct FieldKindName {
+  short kind;
+  const char* name;
+};
+// The kind names the documentation generator prints.
+inline constexpr FieldKindName kFieldKindNames[] = {
+    {WTYP_CHECKBOX, "Checkbox"},      {WTYP_TABLE, "Tabelle"},
+    {WTYP_LIST, "Liste"},             {WTYP_QUERY, "Abfrage"},
+    {WTYP_LINK, "Link"},              {WTYP_FILESELECTION, "Dateiauswahl"},
+    {WTYP_PICTURE, "Bild"},           {WTYP_FILECONTENTS, "Dateiinhalt"},
+    {WTYP_OPTIONMENU, "Optionmenu"},  {WTYP_OPTIONTABLE, "Optiontabelle"},
+    {WTYP_RADIOBOX, "Radiobox"},      {WTYP_TOGGLEBOX, "Togglebox"},
+    {WTYP_SELECTIONBOX, "Auswahlbox"}, {WTYP_BUTTON, "Knopf"},
+};
+
+// ---------------------------------------------------------------------------
+// Event codes: index within a bank of a FieldEventTable. Codes 7, 29, 32,
+// 37, 47 and 53 to 63 are not raised.
+
+inline constexpr short EV_BEFORE_INSERT = 0;
+inline constexpr short EV_AFTER_INSERT = 1;
+inline constexpr short EV_BEFORE_UPDATE = 2;
+inline constexpr short EV_AFTER_UPDATE = 3;
+inline constexpr short EV_BEFORE_DELETE = 4;
+inline constexpr short EV_AFTER_DELETE = 5;
+inline constexpr short EV_DOUBLE_SELECT = 6;
+inline constexpr short EV_DOUBLE_CLICK = EV_DOUBLE_SELECT;  // the database layer's name
+inline constexpr short EV_BEFORE_LOAD = 8;
+inline constexpr short EV_AFTER_LOAD = 9;
+inline constexpr short EV_CHECK_INSERT = 10;
+inline constexpr short EV_CHECK_DELETE = 11;
+inline constexpr short EV_CHECK_UPDATE = 12;
+inline constexpr short EV_FOCUS_IN = 13;
+inline constexpr short EV_VALUE_CHANGED = 14;
+inline constexpr short EV_VALUE_ASSIGNED = 15;
+inline constexpr short EV_LEAVE_FIELD = 16;
+inline constexpr short EV_RETURN = 17;
+inline constexpr short EV_CHECK_RETURN = 18;
+inline constexpr short EV_AFTER_RETURN = 19;
+inline constexpr short EV_BEFORE_GRID_REFRESH = 20;
+inline constexpr short EV_AFTER_GRID_REFRESH = 21;
+inline constexpr short EV_BEFORE_GRID_ROW = 22;
+inline constexpr short EV_AFTER_GRID_ROW = 23;
+inline constexpr short EV_BEFORE_GRID_ROW_INSERT = 24;
+inline constexpr short EV_BEFORE_GRID_ROW_UPDATE = 25;
+inline constexpr short EV_CELL_ENTER = 26;
+inline constexpr short EV_CELL_TRAVERSE = 27;  // a GridColumn event
+inline constexpr short EV_CELL_SELECT = 28;
+inline constexpr short EV_CELL_LEAVE = 30;
+inline constexpr short EV_JUMP_CELL = 31;
+inline constexpr short EV_BEFORE_INSERT_SQL = 33;
+inline constexpr short EV_BEFORE_UPDATE_SQL = 34;
+inline constexpr short EV_BEFORE_INSERT_SQL_BOUND = 35;
+inline constexpr short EV_BEFORE_UPDATE_SQL_BOUND = 36;
+inline constexpr short EV_BEFORE_LIST_CHOICE = 38;
+inline constexpr short EV_AFTER_LIST_CHOICE = 39;
+inline constexpr short EV_BEFORE_CLEAR = 40;
+inline constexpr short EV_AFTER_CLEAR = 41;
+inline constexpr short EV_BEFORE_RESET = 42;
+inline constexpr short EV_AFTER_RESET = 43;
+inline constexpr short EV_MODIFY_VERIFY = 44;
+inline constexpr short EV_ROWS_CHANGED = 45;
+inline constexpr short EV_RETURN_DONE = 46;
+inline constexpr short EV_ROW_ADDED = 48;
+inline constexpr short EV_ROW_COPIED = 49;
+inline constexpr short EV_ROW_MOVED = 50;
+inline constexpr short EV_ROW_DELETE = 51;
+inline constexpr short EV_CELL_VALUE_CHANGED = 52;  // a GridColumn event
+
+// Eight banks of 64 routines; the routine for code c in bank b is entry
+// b * 64 + c. Routines run in bank order; bank 7's also get the code.
+struct FieldEventTable {
+  ViewRoutine bank[kEventBanks - 1][kEventCodes];  // banks 0 to 6
+  ViewCodeRoutine bank7[kEventCodes];
+};
+
+// ---------------------------------------------------------------------------
+// Data-type letters (ViewField::typeLetters[0], GridColumn::typeLetters[0])
+
+inline constexpr char kTypeText = 'A';
+inline constexpr char kTypeMultiLine = 'M';
+inline constexpr char kTypeNumber = 'N';
+inline constexpr char kTypeInteger = 'I';
+inline constexpr char kTypePercent = 'P';
+inline constexpr char kTypeMoney = 'C';
+inline constexpr char kTypeDate = 'D';
+inline constexpr char kTypeTime = 'T';
+inline constexpr char kTypeYesNo = 'B';  // "J" or "N"
+
+// ---------------------------------------------------------------------------
+// Flag bits of ViewField::flags and ViewField::moreFlags
+
+inline constexpr unsigned char kFlagAutoSelection = 1;
+inline constexpr unsigned char kFlagKeepContents = 2;
+inline constexpr unsigned char kFlagAutoClear = 4;
+inline constexpr unsigned char kFlagNoSave = 8;
+inline constexpr unsigned char kFlagNoInput = 16;
+inline constexpr unsigned char kFlagDisplayOnly = 32;
+inline constexpr unsigned char kFlagAutoFind = 64;
+inline constexpr unsigned char kFlagForceFind = 128;
+
+inline constexpr unsigned char kMoreFlagForceInput = 1;
+inline constexpr unsigned char kMoreFlagHideField = 2;
+inline constexpr unsigned char kMoreFlagNewEntryOnly = 4;
+inline constexpr unsigned char kMoreFlagHideWhenEmpty = 8;
+
+struct FlagText {
+  unsigned char bit;
+  const char* text;
+};
+// The words the documentation generator prints for the flag bits.
+inline constexpr FlagText kFieldFlagTexts[] = {
+    {kFlagAutoSelection, "Automatische Suchauswahl"},
+    {kFlagKeepContents, "Inhalt behalten"},
+    {kFlagAutoClear, "Automatische Eingabelöschung"},
+    {kFlagNoSave, "Kein Speichern"},
+    {kFlagNoInput, "Keine Eingabe"},
+    {kFlagDisplayOnly, "Nur Anzeigen"},
+    {kFlagAutoFind, "Automatisches Finden."},
+    {kFlagForceFind, "Erzwinge Finden."},
+};
+inline constexpr FlagText kFieldMoreFlagTexts[] = {
+    {kMoreFlagForceInput, "Erzwinge Eingabe."},
+    {kMoreFlagHideField, "Verstecke Feld."},
+    {kMoreFlagNewEntryOnly, "Nur Neueingabe erlaubt"},
+};
+
+// Flag bits of GridColumn::flags.
+inline constexpr int kColumnFlagLookUpOnEnter = 0x01;
+inline constexpr int kColumnFlagNoSave = 0x08;
+inline constexpr int kColumnFlagNoInput = 0x10;
+inline constexpr int kColumnFlagHidden = 0x200;  // the added row-order column
+
+// ---------------------------------------------------------------------------
+// Binding roles: ViewField::binding[role][slot]; slot 0 is the field's own
+// binding, 0 in a table role means not bound.
+
+inline constexpr int kRoleValueTable = 0;
+inline constexpr int kRoleValueColumn = 1;
+inline constexpr int kRoleLinkTable = 2;
+inline constexpr int kRoleLinkColumn = 3;
+inline constexpr int kRoleReturnTable = 4;
+inline constexpr int kRoleReturnColumn = 5;
+inline constexpr int kRoleGridTable = 8;
+inline constexpr int kRoleGridColumn = 9;
+
+// Types of the bound program variable (ViewField::variableType).
+inline constexpr short kVarUnsignedByte = 1;
+inline constexpr short kVarShort = 2;
+inline constexpr short kVarInt = 3;
+inline constexpr short kVarFloat = 4;
+inline constexpr short kVarText = 5;
+inline constexpr short kVarBoolByte = 6;
+inline constexpr short kVarDouble = 7;
+inline constexpr short kVarTextIgnoreCase = 8;
+
+// Row-button kinds of a grid (ViewField::rowButtonKind).
+inline constexpr short kRowButtonsNone = 0;
+inline constexpr short kRowButtons = 1;
+inline constexpr short kRowButtonsWithRemove = 3;
+
+// ViewField::valueState.
+inline constexpr int kValueSetToDefault = 1;
+inline constexpr int kValueLoaded = 2;
+inline constexpr int kValueAccepted = 4;  // added when a changed value is accepted
+
+// Container types of qmVw_ContainerInit.
+inline constexpr short kContainerDialog = 0;
+inline constexpr short kContainerKeepSize = 1;  // leaves a restore button when closed
+inline constexpr short kContainerEmbedded = 2;
+
+// ViewRecord::buttonMask bits; the dialog buttons stand in this order.
+inline constexpr unsigned kButtonOk = 1;
+inline constexpr unsigned kButtonApply = 2;   // "Zuweisen"
+inline constexpr unsigned kButtonCancel = 4;  // "Abbruch"
+inline constexpr unsigned kButtonInfo = 8;
+
+// ViewRecord::pendingEvent.
+inline constexpr short kPendingNone = 0;
+inline constexpr short kPendingClear = 1;
+inline constexpr short kPendingReset = 2;
+
+// Answers of a modal window (ViewRecord::answer, modal_response).
+inline constexpr int kAnswerWaiting = 9;
+inline constexpr int kAnswerChosen = -1;
+inline constexpr int kAnswerCancelled = 0;
+inline constexpr int kAnswerClosed = 27;  // closed through the window manager
+
+// ---------------------------------------------------------------------------
+// Records
+
+// One of the four buttons of a view's button row.
+struct DialogButton {
+  Widget widget;
+  ViewRoutine routine;
+  const char* tooltip;
+  const char* label;     // null: the default label
+  const char* infoText;  // "Info" only: shown when the button has no routine
+};
+
+// One column of a grid field; the grid functions keep further working
+// members of their own here.
+struct GridColumn {
+  short boundTable, boundColumn;
+  short linkTable, linkColumn;
+  short furtherTable, furtherColumn;
+  char title[64];
+  char typeLetters[4];  // data-type letter, then a grid mode letter
+  int width;            // in characters
+  unsigned char editable;
+  unsigned char columnOptions[2];
+  int flags;
+  float limits[2];  // lowest and highest cell value; 0 = no limit
+  unsigned char noZero;
+  Widget widget;
+  ViewRoutine selectionRoutine;  // called as (selection widget, view, 0)
+  Widget selectionWidget;
+  ViewRoutine zoomViewRoutine;
+  ViewRoutine zoomFunctionRoutine;
+  void* data;  // owned by the column
+  FieldEventTable events;  // codes 27 and 52
+  unsigned char upperCase;
+  const char* selectionParameter;  // handed to the look-up routine
+  char* helpText;
+};
+
+// One field of a view.
+struct ViewField {
+  ViewRecord* owner;
+  char* optionSource;  // heap copy
+  Widget widget;
+  Widget zoomMarker;
+  Widget selectionButton;
+  Widget clearButton;
+  Widget rowButtons[5];
+  Widget label;
+  Widget unitLabel;
+  Widget valueListButton;
+  short wtyp;
+  const char* identifier;  // the caller's pointer, not a copy
+  char labelText[64];
+  char typeLetters[4];
+  std::uint32_t background, foreground;  // pixels; 0 = not set
+  short labelWidth, row;                 // layout units
+  short width;                           // pixels
+  short lines;
+  short lineHeight;
+  unsigned char editable;
+  short rowButtonKind;
+  char* helpText;  // owned by the field
+  FieldEventTable events;
+  ViewRoutine selectionRoutine;  // called as (selection button, view, 0)
+  const char* linkGroup;
+  const char* buttonColour;
+  ViewRoutine zoomViewRoutine;
+  ViewRoutine zoomFunctionRoutine;
+  unsigned char mnemonic;
+  const char* accelerator;
+  const char* acceleratorText;
+  const char** valueList;  // null-terminated
+  Widget* itemWidgets;
+  // Options in groups of three (label, value, colour) for option menus and
+  // tables, of four (label, callback, value, help) for radio and toggle boxes.
+  char** optionList;
+  int optionWork1;
+  int optionWords;
+  int optionWork2;
+  unsigned char upperCase;
+  unsigned char flags;
+  unsigned char moreFlags;
+  float typingLimits[2];  // 0 = no limit
+  float returnLimits[2];  // 0 = no limit
+  unsigned char noZero;
+  void* variable;
+  int bitMask;
+  short variableType;
+  float tolerance;
+  float scaleFactor;  // 0 = no scaling
+  unsigned char assignOnChange;
+  unsigned char textVariable;
+  const char* filterClause;  // begins with "and "
+  const char* orderClause;
+  int keyColumn;  // index + 1 of the column a grid row must fill; 0 = none
+  short gridTable;
+  short binding[kBindingRoles][kBindingSlots];
+  short copyTables[kCopyOnLeaveEntries];
+  short copyColumns[kCopyOnLeaveEntries];
+  short copyFlags[kCopyOnLeaveEntries];
+  char rowColours[258];
+  char* columnBackground[kMaxGridColumns];
+  char* columnForeground[kMaxGridColumns];
+  char gridTitle[64];
+  short visibleRows;
+  short lastColumnIndex;  // the open grid column
+  // Grid state kept by the grid functions.
+  int currentRow;
+  int currentColumn;
+  char searchTitle[64];
+  char searchLabel[64];
+  char searchText[256];  // typed search text of a list grid
+  unsigned char noNewRow;  // no empty row appended past the last cell
+  GridColumn* columns[kMaxGridColumns];
+  ViewRecord* ownerAgain;
+  unsigned char suppressReturn;
+  char* cellBuffer;  // kCellBufferSize bytes, allocated with the field
+  int infoValues[kInfoEntries];
+  const char* infoTexts[kInfoEntries];
+  Widget traversalTarget;  // none: next tab group
+  unsigned char keepFocusOnce;
+  unsigned char changedSinceFocus;
+  int valueState;
+  unsigned char locked;
+  char* linkText;
+  const char* refusedValue;
+};
+
+// The noted target of a zoom.
+struct ZoomParameters {
+  Widget notingWidget;
+  short fieldIndex;
+  Widget fieldWidget;
+  unsigned char active;
+  unsigned char shown;
+  ViewRoutine viewRoutine;
+  short fieldKind;
+  short table, column;
+  char* value;           // allocated once
+  char* whereCondition;  // allocated once
+  const char* linkGroup;
+  ViewRoutine functionRoutine;
+};
+
+struct RetainEntry {
+  Widget widget;
+  char name[32];
+};
+
+// One open form, dialog, list or report.
+struct ViewRecord {
+  ViewRecord* callingView;
+  Widget callerWidget;
+  Widget shell;
+  unsigned char modal;
+  short answer;
+  unsigned char keepSizeContainer;  // container type 1
+  char title[kViewTitleSize];
+  const char* groupName;
+  TableRecord* tables[kTableSlots];  // the view's copies by table number
+  short currentTable;
+  short mainTable;
+  Widget minimiseButton;
+  RetainEntry retain[kRetainEntries];
+  short retainCount;
+  ViewField* fields[kMaxViewFields];
+  short lastFieldIndex;  // the open field
+  ReportState report;
+  short currentFieldIndex;
+  char masterKey[kMasterKeySize];
+  char* exchangeText;
+  ZoomParameters zoom;
+  unsigned char busy;
+  std::uint32_t buttonMask;
+  DialogButton buttons[kDialogButtons];  // OK, "Zuweisen", "Abbruch", "Info"
+  ViewRoutine documentationRoutine;
+  MenuDescription* navigationMenu;
+  unsigned char gridRefresh;
+  unsigned char lastWriteSucceeded;
+  unsigned char changed;
+  unsigned char quietRefresh;
+  unsigned char raisedOnce;
+  unsigned char loadingDefaults;
+  unsigned char unmapped;
+  short pendingEvent;
+  // Selection lists and reports.
+  unsigned char filledOnce;
+  short refreshGridIndex;  // the grid table_refresh reloads
+  char rangeFrom[kRangeTextSize];
+  char rangeTo[kRangeTextSize];
+  ViewRoutine userRoutine;
+};
+
+// The registered views; empty slots are null.
+extern ViewRecord* CBP[kMaxOpenViews];
+// The answer of the last modal window (kAnswer... values).
+extern int modal_response;

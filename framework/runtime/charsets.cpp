@@ -1,0 +1,153 @@
+// Conversions of the German special characters between UTF-8 (the program's
+// own form), ISO-8859-15, code page 850, HTML entities and plain ASCII: chains
+// of replacements in a fixed order, so a later step sees what earlier ones made.
+#include "qm_strings.h"
+#include "qm_text.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+struct CharacterForms {
+  const char* utf8;
+  const char* iso;
+  const char* dos;  // code page 850
+  const char* html;
+  const char* ascii;
+};
+
+// ä ö ü Ä Ö Ü ß
+const CharacterForms kUmlauts[] = {
+    {"\xC3\xA4", "\xE4", "\x84", "&auml;", "ae"},
+    {"\xC3\xB6", "\xF6", "\x94", "&ouml;", "oe"},
+    {"\xC3\xBC", "\xFC", "\x81", "&uuml;", "ue"},
+    {"\xC3\x84", "\xC4", "\x8E", "&Auml;", "Ae"},
+    {"\xC3\x96", "\xD6", "\x99", "&Ouml;", "Oe"},
+    {"\xC3\x9C", "\xDC", "\x9A", "&Uuml;", "Ue"},
+    {"\xC3\x9F", "\xDF", "\xE1", "&szlig;", "ss"},
+};
+
+// ° § ² ³
+const CharacterForms kSigns[] = {
+    {"\xC2\xB0", "\xB0", "\xF8", nullptr, nullptr},
+    {"\xC2\xA7", "\xA7", "\xF5", nullptr, nullptr},
+    {"\xC2\xB2", "\xB2", "\xFD", nullptr, nullptr},
+    {"\xC2\xB3", "\xB3", "\xFC", nullptr, nullptr},
+};
+
+const CharacterForms kEuro = {"\xE2\x82\xAC", "\xA4", "Euro", nullptr, nullptr};
+
+const char kFileNameChars[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+constexpr long kLongBlock = 65535;
+
+// Every occurrence of `from` replaced, left to right, not re-scanning the
+// inserted text; true when anything was replaced.
+bool replaceAll(std::string& text, std::string_view from, std::string_view to) {
+  std::size_t hit = text.find(from);
+  if (hit == std::string::npos) return false;
+  std::string result;
+  std::size_t done = 0;
+  while (hit != std::string::npos) {
+    result.append(text, done, hit - done);
+    result.append(to);
+    done = hit + from.size();
+    hit = text.find(from, done);
+  }
+  result.append(text, done);
+  text.swap(result);
+  return true;
+}
+
+std::string startText(const char* text) { return std::string(text ? text : ""); }
+
+long doubledSize(const char* text) {
+  return 2 * static_cast<long>(text ? std::strlen(text) : 0) + 64;
+}
+
+// A ring block of `size` bytes holding the text, cut at the block size;
+// a UTF-8 text is cut before a character rather than inside it.
+char* finish(const char* tag, const std::string& text, long size, bool utf8) {
+  char* block = qm_TempMemory(tag, size);
+  std::size_t length = text.size();
+  const std::size_t room = static_cast<std::size_t>(size - 1);
+  if (length > room) {
+    length = room;
+    if (utf8) {
+      while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+        --length;
+      }
+    }
+  }
+  std::memcpy(block, text.data(), length);
+  block[length] = '\0';
+  return block;
+}
+
+}  // namespace
+
+char* qmRpt_ConvertUTF8_2_AEOEUE(const char* text) {
+  std::string result = startText(text);
+  for (const CharacterForms& c : kUmlauts) replaceAll(result, c.utf8, c.ascii);
+  return finish("qmRpt_ConvertUTF8_2_AEOEUE", result, kLongBlock, true);
+}
+
+char* qmRpt_ConvertISO885915_2_AEOEUE(const char* text) {
+  std::string result = startText(text);
+  for (const CharacterForms& c : kUmlauts) replaceAll(result, c.iso, c.ascii);
+  return finish("qmRpt_ConvertISO885915_2_AEOEUE", result, kLongBlock, false);
+}
+
+char* qmRpt_ConvertUTF8_2_HTML(const char* text) {
+  std::string result = startText(text);
+  for (const CharacterForms& c : kUmlauts) replaceAll(result, c.utf8, c.html);
+  return finish("qmRpt_ConvertUTF8_2_HTML", result, kLongBlock, true);
+}
+
+// Double quotes stay: quotes are data and reach the database unchanged.
+char* qmRpt_ConvertFOREIGN_2_UTF8(const char* text) {
+  std::string result = startText(text);
+  if (!replaceAll(result, kEuro.dos, kEuro.utf8)) replaceAll(result, kEuro.iso, kEuro.utf8);
+  // Per character: the code-page-850 byte first, the ISO byte only when no
+  // code-page-850 byte of that character was present.
+  auto convert = [&result](const CharacterForms& c) {
+    if (!replaceAll(result, c.dos, c.utf8)) replaceAll(result, c.iso, c.utf8);
+  };
+  for (const CharacterForms& c : kUmlauts) convert(c);
+  for (const CharacterForms& c : kSigns) convert(c);
+  return finish("qmRpt_ConvertFOREIGN_2_UTF8", result, doubledSize(text), true);
+}
+
+char* qmRpt_ConvertDOS_2_UTF8(const char* text) {
+  std::string result = startText(text);
+  replaceAll(result, kEuro.dos, kEuro.utf8);
+  for (const CharacterForms& c : kUmlauts) replaceAll(result, c.dos, c.utf8);
+  for (const CharacterForms& c : kSigns) replaceAll(result, c.dos, c.utf8);
+  return finish("qmRpt_ConvertDOS_2_UTF8", result, doubledSize(text), true);
+}
+
+// With double quotes kept as data, the text passes unchanged.
+char* qmRpt_ConvertISO885915_2_UTF8(const char* text) {
+  return finish("qmRpt_ConvertISO885915_2_UTF8", startText(text), doubledSize(text), false);
+}
+
+char* qmRpt_ConvertUTF8_2_ISO885915(const char* text) {
+  std::string result = startText(text);
+  for (const CharacterForms& c : kUmlauts) replaceAll(result, c.utf8, c.iso);
+  for (const CharacterForms& c : kSigns) replaceAll(result, c.utf8, c.iso);
+  replaceAll(result, kEuro.utf8, kEuro.iso);
+  const long size = static_cast<long>(text ? std::strlen(text) : 0) + 64;
+  return finish("qmRpt_ConvertUTF8_2_ISO885915", result, size, false);
+}
+
+char* qmRpt_ConvertISO885915_2_USASCII(const char* text) {
+  std::string result = startText(text);
+  for (const CharacterForms& c : kUmlauts) replaceAll(result, c.iso, c.ascii);
+  for (char& c : result) {
+    if (std::strchr(kFileNameChars, c) == nullptr) c = '_';
+  }
+  return finish("qmRpt_ConvertISO885915_2_USASCII", result, kLongBlock, false);
+}

@@ -1,0 +1,234 @@
+// Number and currency texts. One decimal-mark rule decides whether a point
+// or a comma is the decimal mark; amounts are rounded half away from zero
+// on their decimal digits (not on binary doubles), so 2.675 gives 2.68.
+// Numbers are read and written independently of the C locale.
+#include "qm_numtext.h"
+#include "qm_strings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t kMaxInput = 1279;
+constexpr long kBlock = 1280;
+
+// Result buffer of convertnum2num and convertcurrency2num.
+char sharedNumber[kBlock];
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool allDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), isDigit);
+}
+
+std::string boundedInput(const char* text) {
+  if (text == nullptr) return {};
+  return std::string(text, strnlen(text, kMaxInput));
+}
+
+// Point is the decimal mark when the last point follows the last comma (or
+// there is no comma): commas are dropped. Otherwise points are dropped and
+// commas become points.
+std::string applyDecimalMarkRule(std::string_view text) {
+  const std::size_t lastPoint = text.rfind('.');
+  const std::size_t lastComma = text.rfind(',');
+  const bool pointIsDecimal = lastPoint != std::string_view::npos &&
+                              (lastComma == std::string_view::npos || lastPoint > lastComma);
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (pointIsDecimal) {
+      if (c != ',') out += c;
+    } else if (c != '.') {
+      out += c == ',' ? '.' : c;
+    }
+  }
+  return out;
+}
+
+// Reads a number with strtod in the "C" locale, whatever the process's
+// numeric locale is; 0 when the text is no number.
+double readNumber(const std::string& text) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  if (cLocale == static_cast<locale_t>(nullptr)) return std::strtod(text.c_str(), nullptr);
+  return strtod_l(text.c_str(), nullptr, cLocale);
+}
+
+// Rounds the non-negative decimal number `integer`.`fraction` (digits only)
+// half away from zero to at most `decimals` fraction digits.
+void roundDecimalDigits(std::string& integer, std::string& fraction, std::size_t decimals) {
+  if (fraction.size() <= decimals) return;
+  const bool roundUp = fraction[decimals] >= '5';
+  fraction.resize(decimals);
+  if (!roundUp) return;
+  for (std::size_t i = fraction.size(); i-- > 0;) {
+    if (fraction[i] != '9') {
+      ++fraction[i];
+      return;
+    }
+    fraction[i] = '0';
+  }
+  for (std::size_t i = integer.size(); i-- > 0;) {
+    if (integer[i] != '9') {
+      ++integer[i];
+      return;
+    }
+    integer[i] = '0';
+  }
+  integer.insert(integer.begin(), '1');
+}
+
+// The number with `decimals` decimals and a decimal point, rounded half
+// away from zero on its shortest 15-digit decimal form.
+std::string formatRounded(double value, std::size_t decimals) {
+  if (!std::isfinite(value)) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    return text;
+  }
+  char text[64];
+  const auto result = std::to_chars(text, text + sizeof text - 1, std::fabs(value),
+                                    std::chars_format::scientific, 14);
+  *result.ptr = '\0';
+  // text is "d.ddddddddddddddde[+-]xx".
+  std::string digits(1, text[0]);
+  char* exponentMark = std::strchr(text, 'e');
+  digits.append(text + 2, exponentMark);
+  const int exponent = std::atoi(exponentMark + 1);
+
+  std::string integer;
+  std::string fraction;
+  if (exponent >= 0) {
+    const std::size_t integerDigits = static_cast<std::size_t>(exponent) + 1;
+    if (integerDigits <= digits.size()) {
+      integer = digits.substr(0, integerDigits);
+      fraction = digits.substr(integerDigits);
+    } else {
+      integer = digits + std::string(integerDigits - digits.size(), '0');
+    }
+  } else {
+    integer = "0";
+    fraction = std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  }
+  roundDecimalDigits(integer, fraction, decimals);
+  fraction.resize(decimals, '0');
+
+  std::string out = std::signbit(value) ? "-" : "";
+  out += integer;
+  if (decimals > 0) out += "." + fraction;
+  return out;
+}
+
+std::size_t decimalCount(short decimals) {
+  return decimals > 0 ? static_cast<std::size_t>(decimals) : 0;
+}
+
+char* ringCopy(const char* tag, const std::string& text) {
+  char* block = qm_TempMemory(tag, kBlock);
+  std::snprintf(block, kBlock, "%s", text.c_str());
+  return block;
+}
+
+std::string trimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// "." before every group of three characters counted from the right.
+std::string groupThousands(const std::string& integer) {
+  std::string out;
+  const std::size_t size = integer.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    if (i > 0 && (size - i) % 3 == 0) out += '.';
+    out += integer[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+char* convertnum2num(const char* text, short decimals) {
+  const std::string normalised = applyDecimalMarkRule(boundedInput(text));
+  const std::string result = formatRounded(readNumber(normalised), decimalCount(decimals));
+  std::snprintf(sharedNumber, sizeof sharedNumber, "%s", result.c_str());
+  return sharedNumber;
+}
+
+char* convertcurrency2num(const char* text, short decimals) {
+  return convertnum2num(text, decimals);
+}
+
+char* convert2currency(const char* text, short decimals) {
+  const std::size_t wanted = decimalCount(decimals);
+  std::string body = trimBlanks(boundedInput(text));
+
+  bool negative = false;
+  std::string withoutSigns;
+  for (const char c : body) {
+    if (c == '-') negative = true;
+    if (c != '-' && c != '+') withoutSigns += c;
+  }
+  withoutSigns.erase(0, withoutSigns.find_first_not_of('0'));
+  body = applyDecimalMarkRule(withoutSigns);
+
+  const std::string sign = negative ? "-" : "";
+  const std::size_t point = body.find('.');
+  if (point == std::string::npos) {
+    const std::string integer = body.empty() ? "0" : groupThousands(body);
+    if (wanted == 0) return ringCopy("convert2currency", sign + integer);
+    return ringCopy("convert2currency", sign + integer + "," + std::string(std::min<std::size_t>(wanted, 6), '0'));
+  }
+
+  std::string integer = body.substr(0, point);
+  if (integer.empty() || readNumber(integer) == 0.0) integer = "0";
+  // The fraction is the run of digits after the point (a second point,
+  // left by several commas, ends it as it ends the number).
+  const std::string afterPoint = body.substr(point + 1);
+  std::string fraction = afterPoint.substr(0, std::min(afterPoint.find_first_not_of("0123456789"), afterPoint.size()));
+  if (allDigits(integer)) {
+    roundDecimalDigits(integer, fraction, wanted);
+  } else {
+    fraction.resize(std::min(fraction.size(), wanted));
+  }
+  // At most the available digits plus seven zeros are given.
+  fraction = (fraction + "0000000").substr(0, wanted);
+
+  integer = groupThousands(integer);
+  if (wanted == 0) return ringCopy("convert2currency", sign + integer);
+  return ringCopy("convert2currency", sign + integer + "," + fraction);
+}
+
+char* convert2integer(const char* text) {
+  const std::string normalised = applyDecimalMarkRule(boundedInput(text));
+  const std::string integer = normalised.substr(0, normalised.find('.'));
+  return ringCopy("convert2integer", integer.empty() ? "0" : integer);
+}
+
+char* trunczero_str(char* text) {
+  if (text == nullptr || std::strchr(text, ',') == nullptr) return text;
+  std::size_t length = std::strlen(text);
+  while (length > 0 && text[length - 1] == '0') --length;
+  if (length > 0 && text[length - 1] == ',') --length;
+  text[length] = '\0';
+  return text;
+}
+
+char* convert2ZippedNum(const char* text) {
+  return trunczero_str(qm_StrAlloc("convert2ZippedNum", text ? text : ""));
+}
+
+char* qm_truncleadingzero(char* text) {
+  if (text == nullptr || text[0] == '\0') return qm_TempMemory("qm_truncleadingzero", 1);
+  while (*text == '0') ++text;
+  return text;
+}

@@ -1,0 +1,205 @@
+// Tests of the hidden-line record codecs: hand-written byte images of the
+// planes-file header, plane, edge, solid, tile-box and texture records,
+// exact sizes, zeros in padding and reserved bytes, refused short buffers.
+#include "talvo_test.h"
+
+#include "hidden_records.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A byte image written by hand: zeros with the given bytes at their offsets.
+struct Golden {
+  explicit Golden(std::size_t size) : bytes(size, 0) {}
+  Golden& at(std::size_t offset, std::initializer_list<std::uint8_t> values) {
+    std::copy(values.begin(), values.end(), bytes.begin() + offset);
+    return *this;
+  }
+  Golden& text(std::size_t offset, std::string_view value) {
+    std::copy(value.begin(), value.end(), bytes.begin() + offset);
+    return *this;
+  }
+  Bytes bytes;
+};
+
+long firstDifference(const Bytes& a, const Bytes& b) {
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    if (a[i] != b[i]) return static_cast<long>(i);
+  return a.size() == b.size() ? -1 : static_cast<long>(std::min(a.size(), b.size()));
+}
+
+template <std::size_t N>
+void fill(char (&field)[N], std::string_view value) {
+  std::memset(field, 0, N);
+  std::memcpy(field, value.data(), std::min(N, value.size()));
+}
+
+// The record encodes to exactly `golden`, the decoded golden image encodes
+// back to itself, and short buffers are refused without a byte written or a
+// field changed.
+template <typename Record>
+void expectCodec(const Record& record, const Bytes& golden) {
+  const std::size_t n = golden.size();
+  Bytes out(n + 8, 0xEE);
+  ASSERT_TRUE(encodeRecord(record, std::span<std::uint8_t>(out)));
+  EXPECT_EQ(firstDifference(Bytes(out.begin(), out.begin() + n), golden), -1);
+  for (std::size_t i = n; i < out.size(); ++i) EXPECT_EQ(out[i], 0xEE) << "byte " << i;
+
+  Record decoded{};
+  ASSERT_TRUE(decodeRecord(std::span<const std::uint8_t>(golden), decoded));
+  Bytes again(n, 0xEE);
+  ASSERT_TRUE(encodeRecord(decoded, std::span<std::uint8_t>(again)));
+  EXPECT_EQ(firstDifference(again, golden), -1);
+
+  Bytes shortOut(n - 1, 0xEE);
+  EXPECT_FALSE(encodeRecord(record, std::span<std::uint8_t>(shortOut)));
+  EXPECT_EQ(firstDifference(shortOut, Bytes(n - 1, 0xEE)), -1);
+  const Bytes shortIn(golden.begin(), golden.end() - 1);
+  Record untouched = decoded;
+  EXPECT_FALSE(decodeRecord(std::span<const std::uint8_t>(shortIn), untouched));
+  Bytes unchanged(n);
+  ASSERT_TRUE(encodeRecord(untouched, std::span<std::uint8_t>(unchanged)));
+  EXPECT_EQ(firstDifference(unchanged, golden), -1);
+}
+
+const std::string kFullName = "ABCDEFGHIJKLMNOPQRST";  // 20 characters, no NUL
+
+TEST(HiddenRecordCodecs, PlaneFileRecordImages) {
+  {
+    SCOPED_TRACE("PlaneFileHeader");
+    const PlaneFileHeader header{513, 1.0f, -1.0f, 10000.0f, -10000.0f, 0.5f, 2.0f};
+    expectCodec(header, Golden(36)
+                            .at(8, {0x01, 0x02, 0x00, 0x00})
+                            .at(12, {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0xBF})
+                            .at(20, {0x00, 0x40, 0x1C, 0x46, 0x00, 0x40, 0x1C, 0xC6})
+                            .at(28, {0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00, 0x40})
+                            .bytes);
+  }
+  {
+    SCOPED_TRACE("PlaneRecord: a reversed void face with a texture");
+    PlaneRecord p{};
+    p.keys[0] = 100, p.keys[1] = -1, p.keys[2] = 0x01020304, p.keys[3] = -200;
+    p.a = 1.0, p.b = -1.0, p.c = 0.5, p.d = 2.0;
+    p.reversed = 1;
+    p.minX = 1.0f, p.minZ = -1.0f;
+    p.maxY = 0.5f;
+    p.pictureMinX = 2.0f, p.pictureMaxY = 10000.0f;
+    p.flags = PLANE_VOID | PLANE_SINGLE_SIDED | PLANE_NOT_SHOWN;
+    p.solidId = 0xA1B2C3D4;
+    p.textureReference = 72 * 5 + 1;
+    p.nextPlane = 7;
+    p.firstEdge = 70000;
+    p.origin = -3;
+    p.planeCountAtWrite = 6;
+    p.tile = 1;
+    p.edgeCount = 12;
+    p.holeEdgeCount = 4;
+    fill(p.lineColorName, kFullName);
+    fill(p.fillColorName, "grey");
+    p.pen = 255;
+    p.layer = 254;
+    p.points[0] = 1.0f, p.points[4] = -1.0f, p.points[8] = 0.5f;
+    p.original[0] = -1.0, p.original[3] = -2.0;
+    expectCodec(p, Golden(236)
+                       .at(0, {0x64, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF})
+                       .at(8, {0x04, 0x03, 0x02, 0x01, 0x38, 0xFF, 0xFF, 0xFF})
+                       .at(16, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0xF0, 0xBF})
+                       .at(32, {0, 0, 0, 0, 0, 0, 0xE0, 0x3F, 0, 0, 0, 0, 0, 0, 0x00, 0x40})
+                       .at(48, {0x01})
+                       .at(52, {0x00, 0x00, 0x80, 0x3F})
+                       .at(60, {0x00, 0x00, 0x80, 0xBF})
+                       .at(68, {0x00, 0x00, 0x00, 0x3F})
+                       .at(76, {0x00, 0x00, 0x00, 0x40})
+                       .at(88, {0x00, 0x40, 0x1C, 0x46, 0x91})
+                       .at(96, {0xD4, 0xC3, 0xB2, 0xA1, 0x69, 0x01, 0x00, 0x00})
+                       .at(104, {0x07, 0x00, 0x00, 0x00, 0x70, 0x11, 0x01, 0x00})
+                       .at(112, {0xFD, 0xFF})
+                       .at(116, {0x06, 0x00, 0x00, 0x00, 0x01, 0x00, 0x0C, 0x00, 0x04, 0x00})
+                       .text(126, kFullName)
+                       .text(146, "grey")
+                       .at(166, {0xFF, 0xFE})
+                       .at(168, {0x00, 0x00, 0x80, 0x3F})
+                       .at(184, {0x00, 0x00, 0x80, 0xBF})
+                       .at(200, {0x00, 0x00, 0x00, 0x3F})
+                       .at(204, {0, 0, 0, 0, 0, 0, 0xF0, 0xBF})
+                       .at(228, {0, 0, 0, 0, 0, 0, 0x00, 0xC0})
+                       .bytes);
+  }
+  {
+    SCOPED_TRACE("EdgeRecord: an invisible free line");
+    EdgeRecord e{};
+    e.flags = EDGE_INVISIBLE | EDGE_FREE_LINE;
+    fill(e.lineColorName, "red");
+    fill(e.fillColorName, kFullName);
+    e.pen = 3;
+    e.lineType = 0;
+    e.width = 2;
+    e.x1 = 1.0f, e.y1 = 2.0f, e.z1 = -1.0f;
+    e.x2 = 0.5f, e.y2 = 10000.0f, e.z2 = -10000.0f;
+    e.nextEdge = 258;
+    expectCodec(e, Golden(72)
+                       .at(0, {0x90})
+                       .text(1, "red")
+                       .text(21, kFullName)
+                       .at(41, {0x03, 0x00, 0x02})
+                       .at(44, {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40})
+                       .at(52, {0x00, 0x00, 0x80, 0xBF, 0x00, 0x00, 0x00, 0x3F})
+                       .at(60, {0x00, 0x40, 0x1C, 0x46, 0x00, 0x40, 0x1C, 0xC6})
+                       .at(68, {0x02, 0x01, 0x00, 0x00})
+                       .bytes);
+  }
+  {
+    SCOPED_TRACE("SolidRecord: second operand of a boolean operation");
+    const SolidRecord s{2, 513, -1};
+    expectCodec(s, Golden(36)
+                       .at(0, {0x02})
+                       .at(28, {0x01, 0x02, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF})
+                       .bytes);
+  }
+  {
+    SCOPED_TRACE("TileBox");
+    const TileBox box{-1.0f, 0.5f, 2.0f, 10000.0f};
+    expectCodec(box, Golden(16)
+                         .at(0, {0x00, 0x00, 0x80, 0xBF, 0x00, 0x00, 0x00, 0x3F})
+                         .at(8, {0x00, 0x00, 0x00, 0x40, 0x00, 0x40, 0x1C, 0x46})
+                         .bytes);
+  }
+}
+
+TEST(HiddenRecordCodecs, TextureRecordIsTheTextAsItStands) {
+  // A full-width text (no NUL) and a short one with stale bytes after it.
+  std::string full(256, 'w');
+  full[0] = 'b';
+  full[255] = 'z';
+  const std::string shortText = std::string("holz.png") + '\0' + "alt";
+  for (const std::string& text : {full, shortText}) {
+    SCOPED_TRACE(text.substr(0, 8));
+    char texture[kTextureRecordSize]{};
+    std::memcpy(texture, text.data(), text.size());
+    Bytes out(kTextureRecordSize + 4, 0xEE);
+    ASSERT_TRUE(encodeRecord(texture, std::span<std::uint8_t>(out)));
+    EXPECT_EQ(firstDifference(Bytes(out.begin(), out.begin() + 256),
+                              Golden(256).text(0, text).bytes), -1);
+    EXPECT_EQ(out[256], 0xEE);
+
+    char decoded[kTextureRecordSize];
+    std::memset(decoded, 'q', sizeof decoded);
+    ASSERT_TRUE(decodeRecord(std::span<const std::uint8_t>(out.data(), 256), decoded));
+    EXPECT_EQ(std::memcmp(decoded, texture, sizeof texture), 0);
+
+    EXPECT_FALSE(encodeRecord(texture, std::span<std::uint8_t>(out.data(), 255)));
+    std::memset(decoded, 'q', sizeof decoded);
+    EXPECT_FALSE(decodeRecord(std::span<const std::uint8_t>(out.data(), 255), decoded));
+    EXPECT_EQ(decoded[0], 'q');
+  }
+}
+
+}  // namespace

@@ -1,0 +1,366 @@
+// Tests of the display-list and pick-record codecs: hand-written byte images
+// of every record, exact sizes, zeros between fields, refused short buffers,
+// and the surface record's memory links that never come from a file.
+#include "talvo_test.h"
+
+#include "qm_display_records.h"
+#include "qm_parameters.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A byte image written by hand: zeros with the given bytes at their offsets.
+struct Golden {
+  explicit Golden(std::size_t size) : bytes(size, 0) {}
+  Golden& at(std::size_t offset, std::initializer_list<std::uint8_t> values) {
+    std::copy(values.begin(), values.end(), bytes.begin() + offset);
+    return *this;
+  }
+  Golden& text(std::size_t offset, std::string_view value) {
+    std::copy(value.begin(), value.end(), bytes.begin() + offset);
+    return *this;
+  }
+  Bytes bytes;
+};
+
+// Offset of the first differing byte, or -1.
+long firstDifference(const Bytes& a, const Bytes& b) {
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    if (a[i] != b[i]) return static_cast<long>(i);
+  return a.size() == b.size() ? -1 : static_cast<long>(std::min(a.size(), b.size()));
+}
+
+template <std::size_t N>
+void fill(char (&field)[N], std::string_view value) {
+  std::memset(field, 0, N);
+  std::memcpy(field, value.data(), std::min(N, value.size()));
+}
+
+// The record encodes to exactly `golden` (nothing written past it), the
+// decoded golden image encodes back to itself, and short buffers are refused
+// without a byte written or a field changed.
+template <typename Record>
+void expectCodec(const Record& record, const Bytes& golden) {
+  const std::size_t n = golden.size();
+  Bytes out(n + 8, 0xEE);
+  ASSERT_TRUE(encodeRecord(record, std::span<std::uint8_t>(out)));
+  EXPECT_EQ(firstDifference(Bytes(out.begin(), out.begin() + n), golden), -1);
+  for (std::size_t i = n; i < out.size(); ++i) EXPECT_EQ(out[i], 0xEE) << "byte " << i;
+
+  Record decoded{};
+  ASSERT_TRUE(decodeRecord(std::span<const std::uint8_t>(golden), decoded));
+  Bytes again(n, 0xEE);
+  ASSERT_TRUE(encodeRecord(decoded, std::span<std::uint8_t>(again)));
+  EXPECT_EQ(firstDifference(again, golden), -1);
+
+  Bytes shortOut(n - 1, 0xEE);
+  EXPECT_FALSE(encodeRecord(record, std::span<std::uint8_t>(shortOut)));
+  EXPECT_EQ(firstDifference(shortOut, Bytes(n - 1, 0xEE)), -1);
+  const Bytes shortIn(golden.begin(), golden.end() - 1);
+  Record untouched = decoded;
+  EXPECT_FALSE(decodeRecord(std::span<const std::uint8_t>(shortIn), untouched));
+  Bytes unchanged(n);
+  ASSERT_TRUE(encodeRecord(untouched, std::span<std::uint8_t>(unchanged)));
+  EXPECT_EQ(firstDifference(unchanged, golden), -1);
+}
+
+const std::string kFullName = "ABCDEFGHIJKLMNOPQRST";  // 20 characters, no NUL
+
+TEST(DisplayRecordCodecs, EntryIndexAndPickRecordImages) {
+  {
+    SCOPED_TRACE("DisplayListHeader");
+    const DisplayListHeader header{1.0f, 2.0f, -1.0f, 10000.0f, -10000.0f, 0.5f,
+                                   -2.0f, 3.0f, 4.0f, 1.5f};
+    expectCodec(header, Golden(40)
+                            .at(0, {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40})
+                            .at(8, {0x00, 0x00, 0x80, 0xBF, 0x00, 0x40, 0x1C, 0x46})
+                            .at(16, {0x00, 0x40, 0x1C, 0xC6, 0x00, 0x00, 0x00, 0x3F})
+                            .at(24, {0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x40, 0x40})
+                            .at(32, {0x00, 0x00, 0x80, 0x40, 0x00, 0x00, 0xC0, 0x3F})
+                            .bytes);
+  }
+  {
+    SCOPED_TRACE("DisplayIndexRecord: an erased text line of an element");
+    DisplayIndexRecord entry{};
+    entry.geometryKind = 4;
+    entry.applicationType = 7;
+    entry.drawOrder = 200;
+    entry.sign = 1;
+    entry.displayKind = DISPLAY_KIND_TEXT;
+    entry.flags = 0xC0;
+    entry.layer = 3;
+    entry.cutMarker = 9;
+    entry.modelIndex = 0x01020304;
+    entry.record = -5;
+    entry.attributeOffset = 1776;
+    entry.attributeLength = 71;
+    expectCodec(entry, Golden(24)
+                           .at(0, {0x04, 0x07, 0xC8, 0x01, 0x02, 0xC0, 0x03, 0x09})
+                           .at(8, {0x04, 0x03, 0x02, 0x01, 0xFB, 0xFF, 0xFF, 0xFF})
+                           .at(16, {0xF0, 0x06, 0x00, 0x00, 0x47, 0x00})
+                           .bytes);
+  }
+  {
+    SCOPED_TRACE("PickRecord");
+    PickRecord pick{};
+    pick.x1 = 10;
+    pick.y1 = -2;
+    pick.x2 = 300;
+    pick.y2 = 0x1234;
+    pick.pickMark = 1;
+    pick.entryFlags = 0x80;
+    pick.application = PICK_CATCHABLE | 5;
+    pick.entry = 70000;
+    pick.segmentTag = 3;
+    expectCodec(pick, Golden(20)
+                          .at(0, {0x0A, 0x00, 0xFE, 0xFF, 0x2C, 0x01, 0x34, 0x12})
+                          .at(8, {0x01, 0x80, 0x85, 0x00, 0x70, 0x11, 0x01, 0x00})
+                          .at(16, {0x03, 0x00})
+                          .bytes);
+  }
+}
+
+TEST(DisplayRecordCodecs, LineEdgeAndTextRecordImages) {
+  {
+    SCOPED_TRACE("DisplayLineRecord: last chord of an arc dimension");
+    DisplayLineRecord line{};
+    fill(line.colorName, "red");
+    line.colorPixel = 0xFF0000;
+    fill(line.secondColorName, kFullName);
+    line.opacity = 100;
+    line.pen = 255;
+    line.width = 2;
+    line.lineType = 1;
+    line.chordMarker = -1;
+    line.endSymbol = 10;
+    line.symbolSize = 0.5f;
+    line.workLine = 7;
+    line.x1 = 1.0f, line.y1 = 2.0f, line.z1 = -1.0f;
+    line.x2 = 10000.0f, line.y2 = -10000.0f, line.z2 = 0.5f;
+    line.textPosition = 2 * 1776;
+    expectCodec(line, Golden(96)
+                          .text(0, "red")
+                          .at(20, {0x00, 0x00, 0xFF, 0x00})
+                          .text(24, kFullName)
+                          .at(48, {0x64})
+                          .at(51, {0xFF, 0x02, 0x01, 0xFF})
+                          .at(57, {0x0A})
+                          .at(60, {0x00, 0x00, 0x00, 0x3F, 0x07, 0x00})
+                          .at(68, {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40})
+                          .at(76, {0x00, 0x00, 0x80, 0xBF, 0x00, 0x40, 0x1C, 0x46})
+                          .at(84, {0x00, 0x40, 0x1C, 0xC6, 0x00, 0x00, 0x00, 0x3F})
+                          .at(92, {0xE0, 0x0D, 0x00, 0x00})
+                          .bytes);
+  }
+  {
+    SCOPED_TRACE("DisplaySurfaceEdge: a bridge point");
+    DisplaySurfaceEdge edge{};
+    fill(edge.colorName, kFullName);
+    edge.colorPixel = 0x01020304;
+    edge.pen = 3;
+    edge.width = 2;
+    edge.spare = 9;
+    edge.lineType = 16;
+    edge.x = -1.0f, edge.y = 10000.0f, edge.z = 0.5f;
+    edge.notDrawn = 1;
+    expectCodec(edge, Golden(60)
+                          .text(0, kFullName)
+                          .at(20, {0x04, 0x03, 0x02, 0x01, 0x03, 0x02, 0x09, 0x10})
+                          .at(32, {0x00, 0x00, 0x80, 0xBF, 0x00, 0x40, 0x1C, 0x46})
+                          .at(40, {0x00, 0x00, 0x00, 0x3F})
+                          .at(56, {0x01})
+                          .bytes);
+  }
+  {
+    SCOPED_TRACE("TextRecord: every text field filled to full width");
+    const std::string text1(1280, 'x');
+    const std::string text2(32, 'y');
+    const std::string font(255, 'f');
+    TextRecord text{};
+    text.kind = 4;
+    fill(text.outlineColorName, kFullName);
+    text.outlineColorPixel = 1;
+    fill(text.textColorName, "black");
+    text.textColorPixel = 2;
+    fill(text.areaColorName, "white");
+    text.areaColorPixel = 3;
+    text.placementFlag = -1;
+    text.reference1[0] = 1.0f, text.reference1[2] = -1.0f;
+    text.reference2[1] = 2.0f;
+    text.text1Position[0] = 0.5f;
+    text.text2Position[2] = 3.0f;
+    text.height = 4.0f;
+    text.areaMode = 132;
+    text.areaOffset = 1.5f;
+    text.alignment = 149;
+    text.scaleFactor = 100;
+    text.dimensionValue = -2.0f;
+    text.generation3Value = 10000.0f;
+    fill(text.text1, text1);
+    text.text1Length = 1280;
+    fill(text.text2, text2);
+    text.text2Length = 32;
+    fill(text.fontName, font);
+    text.lineDistance = 2.0f;
+    text.generation4Values[0] = 1.0f, text.generation4Values[5] = -1.0f;
+    expectCodec(text, Golden(1776)
+                          .at(0, {0x04, 0x00})
+                          .text(2, kFullName)
+                          .at(24, {0x01, 0x00, 0x00, 0x00})
+                          .text(28, "black")
+                          .at(48, {0x02, 0x00, 0x00, 0x00})
+                          .text(52, "white")
+                          .at(72, {0x03, 0x00, 0x00, 0x00})
+                          .at(78, {0xFF, 0xFF})
+                          .at(104, {0x00, 0x00, 0x80, 0x3F})
+                          .at(112, {0x00, 0x00, 0x80, 0xBF})
+                          .at(120, {0x00, 0x00, 0x00, 0x40})
+                          .at(128, {0x00, 0x00, 0x00, 0x3F})
+                          .at(148, {0x00, 0x00, 0x40, 0x40})
+                          .at(152, {0x00, 0x00, 0x80, 0x40, 0x84, 0x00})
+                          .at(160, {0x00, 0x00, 0xC0, 0x3F, 0x95, 0x00, 0x64, 0x00})
+                          .at(168, {0x00, 0x00, 0x00, 0xC0, 0x00, 0x40, 0x1C, 0x46})
+                          .text(176, text1)
+                          .at(1456, {0x00, 0x05})
+                          .text(1458, text2)
+                          .at(1490, {0x20, 0x00})
+                          .text(1492, font)
+                          .at(1748, {0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x80, 0x3F})
+                          .at(1772, {0x00, 0x00, 0x80, 0xBF})
+                          .bytes);
+  }
+}
+
+// A surface with memory links and an edge descriptor as the kernel arrays set them.
+DisplaySurfaceRecord sampleSurface(DisplaySurfaceEdge* edges, HatchParameters* parameters) {
+  DisplaySurfaceRecord surface{};
+  fill(surface.fillColorName, "green");
+  surface.fillColorPixel = 0x00FF00;
+  surface.opacity = 50;
+  surface.textPosition = 1776;
+  surface.a = 1.0, surface.b = -1.0, surface.c = 0.5, surface.d = 2.0;
+  surface.boxMinX = -2.0f, surface.boxMinY = 1.0f, surface.boxMaxX = 3.0f, surface.boxMaxY = 4.0f;
+  surface.edgeOffset = 120;
+  surface.edges_ad.dimensions = 1;
+  surface.edges_ad.elementSize = static_cast<int>(sizeof(DisplaySurfaceEdge));
+  surface.edges_ad.lower[1] = 0;
+  surface.edges_ad.upper[1] = 32000;
+  surface.edges_ad.name = "picsurf";
+  surface.edgeCount = 4;
+  surface.edges = edges;
+  surface.parameters = parameters;
+  return surface;
+}
+
+TEST(DisplayRecordCodecs, SurfaceRecordImageKeepsMemoryLinks) {
+  DisplaySurfaceEdge edges[4]{};
+  HatchParameters parameters{};
+  const DisplaySurfaceRecord surface = sampleSurface(edges, &parameters);
+  const std::uint8_t size = sizeof(DisplaySurfaceEdge);
+  // Links at 164 and 168 stay zero although both pointers are set.
+  const Bytes golden = Golden(172)
+                           .text(0, "green")
+                           .at(20, {0x00, 0xFF, 0x00, 0x00, 0x32})
+                           .at(32, {0xF0, 0x06, 0x00, 0x00})
+                           .at(36, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0xF0, 0xBF})
+                           .at(52, {0, 0, 0, 0, 0, 0, 0xE0, 0x3F, 0, 0, 0, 0, 0, 0, 0x00, 0x40})
+                           .at(68, {0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x80, 0x3F})
+                           .at(76, {0x00, 0x00, 0x40, 0x40, 0x00, 0x00, 0x80, 0x40})
+                           .at(84, {0x78, 0x00, 0x00, 0x00})
+                           .at(88, {0x01, 0x00, 0x00, 0x00, size, 0x00, 0x00, 0x00})
+                           .at(132, {0x00, 0x7D, 0x00, 0x00})
+                           .at(160, {0x04, 0x00, 0x00, 0x00})
+                           .bytes;
+  {
+    Bytes out(180, 0xEE);
+    ASSERT_TRUE(encodeRecord(surface, std::span<std::uint8_t>(out)));
+    EXPECT_EQ(firstDifference(Bytes(out.begin(), out.begin() + 172), golden), -1);
+    for (std::size_t i = 172; i < out.size(); ++i) EXPECT_EQ(out[i], 0xEE) << "byte " << i;
+    Bytes shortOut(171, 0xEE);
+    EXPECT_FALSE(encodeRecord(surface, std::span<std::uint8_t>(shortOut)));
+    EXPECT_EQ(firstDifference(shortOut, Bytes(171, 0xEE)), -1);
+  }
+
+  // A file image with junk in the link and descriptor bytes: the file
+  // fields are taken, the links and the descriptor keep their memory values.
+  Bytes file = golden;
+  for (std::size_t i = 88; i < 160; ++i) file[i] = 0x7F;
+  for (std::size_t i = 164; i < 172; ++i) file[i] = 0xAB;
+  DisplaySurfaceEdge otherEdges[2]{};
+  HatchParameters otherParameters{};
+  DisplaySurfaceRecord decoded = sampleSurface(otherEdges, &otherParameters);
+  std::memset(decoded.fillColorName, 0, sizeof decoded.fillColorName);
+  decoded.a = decoded.b = decoded.c = decoded.d = 0.0;
+  decoded.edgeCount = 0;
+  decoded.edges_ad.upper[1] = 31;
+  ASSERT_TRUE(decodeRecord(std::span<const std::uint8_t>(file), decoded));
+  EXPECT_EQ(decoded.edges, otherEdges);
+  EXPECT_EQ(decoded.parameters, &otherParameters);
+  EXPECT_EQ(decoded.edges_ad.upper[1], 31);
+  EXPECT_STREQ(decoded.edges_ad.name, "picsurf");
+  EXPECT_EQ(std::string(decoded.fillColorName), "green");
+  EXPECT_EQ(decoded.b, -1.0);
+  EXPECT_EQ(decoded.edgeCount, 4u);
+  decoded.edges_ad = surface.edges_ad;
+  Bytes again(172);
+  ASSERT_TRUE(encodeRecord(decoded, std::span<std::uint8_t>(again)));
+  EXPECT_EQ(firstDifference(again, golden), -1);
+
+  const Bytes shortIn(golden.begin(), golden.end() - 1);
+  EXPECT_FALSE(decodeRecord(std::span<const std::uint8_t>(shortIn), decoded));
+}
+
+TEST(DisplayRecordCodecs, SurfaceSlotCarriesTheParameterBlock) {
+  ASSERT_EQ(kDisplaySurfaceSlotSize, 1552u);
+  // A parameter block with content, in its canonical image.
+  Bytes pattern(kDisplaySurfaceParameterSize);
+  for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  HatchParameters parameters{};
+  ASSERT_TRUE(decodeRecord(std::span<const std::uint8_t>(pattern), parameters));
+  Bytes block(kDisplaySurfaceParameterSize);
+  ASSERT_TRUE(encodeRecord(parameters, std::span<std::uint8_t>(block)));
+  ASSERT_NE(firstDifference(block, Bytes(block.size(), 0)), -1);
+
+  DisplaySurfaceEdge edges[4]{};
+  const DisplaySurfaceRecord surface = sampleSurface(edges, &parameters);
+  Bytes record(kDisplaySurfaceRecordSize);
+  ASSERT_TRUE(encodeRecord(surface, std::span<std::uint8_t>(record)));
+
+  Bytes slot(kDisplaySurfaceSlotSize + 4, 0xEE);
+  ASSERT_TRUE(encodeDisplaySurfaceSlot(surface, std::span<std::uint8_t>(slot)));
+  EXPECT_EQ(firstDifference(Bytes(slot.begin(), slot.begin() + 172), record), -1);
+  EXPECT_EQ(firstDifference(Bytes(slot.begin() + 172, slot.begin() + 1552), block), -1);
+  EXPECT_EQ(slot[1552], 0xEE);
+
+  // Reading fills the block behind the record's own pointer.
+  HatchParameters target{};
+  DisplaySurfaceRecord decoded = sampleSurface(edges, &target);
+  ASSERT_TRUE(decodeDisplaySurfaceSlot(std::span<const std::uint8_t>(slot), decoded));
+  EXPECT_EQ(decoded.parameters, &target);
+  Bytes targetImage(kDisplaySurfaceParameterSize);
+  ASSERT_TRUE(encodeRecord(target, std::span<std::uint8_t>(targetImage)));
+  EXPECT_EQ(firstDifference(targetImage, block), -1);
+
+  // Without a block in memory the slot's block is zeros, and reading skips it.
+  DisplaySurfaceRecord bare = sampleSurface(edges, nullptr);
+  std::fill(slot.begin(), slot.end(), 0xEE);
+  ASSERT_TRUE(encodeDisplaySurfaceSlot(bare, std::span<std::uint8_t>(slot)));
+  EXPECT_EQ(firstDifference(Bytes(slot.begin() + 172, slot.begin() + 1552),
+                            Bytes(kDisplaySurfaceParameterSize, 0)), -1);
+  EXPECT_TRUE(decodeDisplaySurfaceSlot(std::span<const std::uint8_t>(slot), bare));
+  EXPECT_EQ(bare.parameters, nullptr);
+
+  Bytes shortSlot(kDisplaySurfaceSlotSize - 1, 0xEE);
+  EXPECT_FALSE(encodeDisplaySurfaceSlot(surface, std::span<std::uint8_t>(shortSlot)));
+  EXPECT_EQ(firstDifference(shortSlot, Bytes(shortSlot.size(), 0xEE)), -1);
+  EXPECT_FALSE(decodeDisplaySurfaceSlot(std::span<const std::uint8_t>(shortSlot), decoded));
+}
+
+}  // namespace

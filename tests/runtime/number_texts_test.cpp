@@ -1,0 +1,149 @@
+// Tests of the number and currency texts: the decimal-mark rule, rounding
+// half away from zero on decimal digits, the German currency form, the
+// bounded buffers and the small in-place trimmers.
+#include "qm_numtext.h"
+#include "talvo_test.h"
+
+#include <cstring>
+#include <string>
+
+TEST(NumberTexts, PlainNumbersFollowTheDecimalMarkRuleAndRoundHalfAway) {
+  struct Case {
+    const char* text;
+    short decimals;
+    const char* expected;
+  } cases[] = {
+      {"1.234,5", 2, "1234.50"},      {"1,234.5", 2, "1234.50"},
+      {"12,3,4", 2, "12.30"},         {"abc", 2, "0.00"},
+      {"", 2, "0.00"},                {"0.125", 2, "0.13"},
+      {"2.675", 2, "2.68"},           {"-2.675", 2, "-2.68"},
+      {"1.005", 2, "1.01"},           {"9.995", 2, "10.00"},
+      {"1234567.891", 2, "1234567.89"}, {"0,5", 0, "1"},
+      {"-0,5", 0, "-1"},              {"0,4", 0, "0"},
+      {"0.0005", 3, "0.001"},         {"0.00049", 3, "0.000"},
+      {" 42", 2, "42.00"},            {"+7,25", 1, "7.3"},
+      {"1e3", 1, "1000.0"},           {"12", -1, "12"},
+      {"1.5", 4, "1.5000"},           {"123456789012", 2, "123456789012.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " / " + std::to_string(c.decimals));
+    EXPECT_STREQ(convertnum2num(c.text, c.decimals), c.expected);
+    EXPECT_STREQ(convertcurrency2num(c.text, c.decimals), c.expected);
+  }
+}
+
+TEST(NumberTexts, PlainNumbersShareOneBufferAndCutLongInput) {
+  char* first = convertnum2num("1", 0);
+  char* second = convertcurrency2num("2", 0);
+  EXPECT_EQ(first, second);
+  EXPECT_STREQ(first, "2");
+
+  // Only the first 1279 characters count: the "5" beyond them is ignored.
+  const std::string longZeros = "0." + std::string(1277, '0') + "5";
+  EXPECT_STREQ(convertnum2num(longZeros.c_str(), 2), "0.00");
+  const std::string longDigits(5000, '9');
+  const char* huge = convertnum2num(longDigits.c_str(), 2);
+  EXPECT_LT(std::strlen(huge), 1280u);
+  // Many decimals are cut to the buffer, never written past it.
+  EXPECT_EQ(std::strlen(convertnum2num("1", 3000)), 1279u);
+}
+
+TEST(CurrencyTexts, GermanFormWithGroupingSignAndRoundedDecimals) {
+  struct Case {
+    const char* text;
+    short decimals;
+    const char* expected;
+  } cases[] = {
+      {"1234567.891", 2, "1.234.567,89"},
+      {"0.125", 2, "0,13"},
+      {"2.675", 2, "2,68"},
+      {"-0,5", 2, "-0,50"},
+      {"0", 2, "0,00"},
+      {"", 2, "0,00"},
+      {"007", 0, "7"},
+      {"12", 8, "12,000000"},   // at most six zeros without a decimal mark
+      {"12.5", 10, "12,50000000"},  // at most the digits plus seven zeros
+      {"1.234,5", 2, "1.234,50"},
+      {"999,995", 2, "1.000,00"},
+      {"-999.5", 0, "-1.000"},
+      {"12.5", 0, "13"},
+      {"12.4", 0, "12"},
+      {"  +1234  ", 2, "1.234,00"},
+      {"123", 2, "123,00"},
+      {"1234", 0, "1.234"},
+      {"123456", 2, "123.456,00"},
+      {"12,3,4", 2, "12,30"},
+      {"-007", 2, "-7,00"},
+      {"0,999", 2, "1,00"},
+      {"abc", 2, "abc,00"},  // non-digits pass through
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " / " + std::to_string(c.decimals));
+    EXPECT_STREQ(convert2currency(c.text, c.decimals), c.expected);
+  }
+}
+
+TEST(CurrencyTexts, AgreeWithPlainNumbers) {
+  const char* texts[] = {"0.125", "2.675", "-1.234,565", "1,234,567.891", "999,995",
+                         "0,5",   "-0,005", "100",       "12,3,4",        "5000000,4999"};
+  for (const char* text : texts) {
+    for (short decimals : {0, 1, 2, 3}) {
+      SCOPED_TRACE(std::string(text) + " / " + std::to_string(decimals));
+      std::string currency = convert2currency(text, decimals);
+      std::string plain;
+      for (char c : currency) {
+        if (c == ',') plain += '.';
+        else if (c != '.') plain += c;
+      }
+      EXPECT_EQ(plain, convertnum2num(text, decimals));
+    }
+  }
+}
+
+TEST(CurrencyTexts, LongInputStaysInItsBlock) {
+  const std::string digits(3000, '7');
+  const char* result = convert2currency((digits + ",5").c_str(), 2);
+  EXPECT_LT(std::strlen(result), 1280u);
+  EXPECT_EQ(std::string(result, 4), "7.77");
+}
+
+TEST(NumberTexts, IntegerPartsAndZeroTrimming) {
+  struct IntegerCase {
+    const char* text;
+    const char* expected;
+  } integers[] = {{"1.234,99", "1234"}, {"", "0"},     {"1,234.99", "1234"},
+                  {"-12,7", "-12"},     {",5", "0"},   {"42", "42"}};
+  for (const IntegerCase& c : integers) {
+    SCOPED_TRACE(c.text);
+    EXPECT_STREQ(convert2integer(c.text), c.expected);
+  }
+
+  struct TrimCase {
+    const char* text;
+    const char* expected;
+  } trims[] = {{"12,500", "12,5"}, {"12,000", "12"}, {"100", "100"},
+               {"1.500", "1.500"}, {"0,0", "0"},     {"-3,10", "-3,1"}};
+  for (const TrimCase& c : trims) {
+    SCOPED_TRACE(c.text);
+    char buffer[32];
+    std::strcpy(buffer, c.text);
+    EXPECT_EQ(trunczero_str(buffer), buffer);
+    EXPECT_STREQ(buffer, c.expected);
+    EXPECT_STREQ(convert2ZippedNum(c.text), c.expected);
+  }
+  const char original[] = "1,2500";
+  const char* zipped = convert2ZippedNum(original);
+  EXPECT_NE(zipped, original);
+  EXPECT_STREQ(original, "1,2500");
+  EXPECT_STREQ(convert2ZippedNum(convert2currency("1234.5", 4)), "1.234,5");
+}
+
+TEST(NumberTexts, LeadingZerosAreSkippedInPlace) {
+  char text[] = "0070";
+  EXPECT_EQ(qm_truncleadingzero(text), text + 2);
+  char zeros[] = "000";
+  EXPECT_STREQ(qm_truncleadingzero(zeros), "");
+  char empty[] = "";
+  EXPECT_STREQ(qm_truncleadingzero(empty), "");
+  EXPECT_STREQ(qm_truncleadingzero(nullptr), "");
+}

@@ -1,0 +1,186 @@
+// Tests of the trace log: the file and its header, each level's echo, the move
+// to the private folder when the working folder cannot be written, and the exit
+// lines. Every scenario runs in a child process with a fresh trace state.
+#include "qm_trace.h"
+#include "talvo_test.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kReset = "\33[39m\33[49m\33[0m";
+const std::string kText = "\33[37m\33[44m\33[1m";
+const std::string kGreen = "\33[42m";
+const std::string kYellow = "\33[43m\33[37m";
+const std::string kRed = "\33[41m\33[37m";
+
+std::string headerEcho(const std::string& header) {
+  return "\n" + kGreen + header + kReset + "\n";
+}
+
+std::string colouredLine(const std::string& colour, const std::string& label,
+                         const std::string& text) {
+  return colour + label + ":" + kReset + "[" + kText + text + kReset + "]\n";
+}
+
+std::string work(const std::string& name) { return talvo_test::workDir() + "/" + name; }
+
+// Removes what earlier tests of this process left in the working folder.
+void removeLogs() {
+  for (const char* name : {"talvo.log", "Quilmer.log"}) fs::remove_all(work(name));
+}
+
+TEST(TraceLog, FirstLineEmptiesTheLogLaterLinesAppendAndOnlyErrorsEcho) {
+  talvo_test::writeFile(work("talvo.log"), "alter Inhalt\n");
+  const auto child = talvo_test::runInChild([] {
+    ctrace_init("Talvo 1.0 (Test)", ".", "talvo", 0);
+    const int first = ctrace(2, "x");
+    ctrace(0, "nur Datei");
+    ctrace(4, "auch nur Datei");
+    std::fprintf(stderr, "%d|%s", first, getctracefile());
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.err, "0|./talvo.log");
+  EXPECT_EQ(talvo_test::readFile(work("talvo.log")),
+            "\nTalvo 1.0 (Test)\nFehler:[x]\nInfo:[nur Datei]\nInfo:[auch nur Datei]\n");
+  EXPECT_EQ(child.out, headerEcho("Talvo 1.0 (Test)") + colouredLine(kRed, "Fehler", "x"));
+}
+
+TEST(TraceLog, EachLevelWritesItsFileLineAndItsEcho) {
+  const std::string longText(3000, 'L');
+  struct Case {
+    short level;
+    std::string text;
+    std::string fileLine;
+    std::string echo;
+  } cases[] = {
+      {0, "a", "Info:[a]\n", ""},
+      {1, "a", "Warnung:[a]\n", colouredLine(kYellow, "Warnung", "a")},
+      {2, "a", "Fehler:[a]\n", colouredLine(kRed, "Fehler", "a")},
+      {3, "a", "System:[a]\n", colouredLine(kGreen, "System", "a")},
+      {4, "a", "Info:[a]\n", ""},
+      {5, "a", "Info:[a]\n", "Info:[a]\n"},
+      {7, "a", "Info:[a]\n", colouredLine(kGreen, "Info", "a")},
+      {-1, "a", "Info:[a]\n", colouredLine(kGreen, "Info", "a")},
+      // A long text keeps its whole line, end included.
+      {5, longText, "Info:[" + longText + "]\n", "Info:[" + longText + "]\n"},
+      {2, longText, "Fehler:[" + longText + "]\n", colouredLine(kRed, "Fehler", longText)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + ", text length " +
+                 std::to_string(c.text.size()));
+    const auto child = talvo_test::runInChild([&c] {
+      ctrace_init("H", ".", "talvo", 0);
+      ctrace(c.level, c.text.c_str());
+    });
+    ASSERT_TRUE(child.exited);
+    EXPECT_EQ(talvo_test::readFile(work("talvo.log")), "\nH\n" + c.fileLine);
+    EXPECT_EQ(child.out, headerEcho("H") + c.echo);
+  }
+}
+
+TEST(TraceLog, LinesBeforeInitGoToQuilmerLogAndTheHeaderIsWrittenOnce) {
+  removeLogs();
+  const auto child = talvo_test::runInChild([] {
+    ctrace(1, "früh");
+    ctrace_init("H", ".", "talvo", 0);
+    ctrace(0, "später");
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(talvo_test::readFile(work("Quilmer.log")),
+            "\ncall ctrace_init first\nWarnung:[früh]\n");
+  EXPECT_EQ(talvo_test::readFile(work("talvo.log")), "Info:[später]\n");
+  EXPECT_EQ(child.out,
+            headerEcho("call ctrace_init first") + colouredLine(kYellow, "Warnung", "früh"));
+}
+
+TEST(TraceLog, UnwritableWorkingFolderMovesTheLogToThePrivateFolderForTheRun) {
+  const std::string privateDir = talvo_test::homeDir() + "/.Talvo";
+  const std::string folder = work("schreibgeschuetzt");
+  struct Case {
+    const char* name;
+    bool readOnlyFolder;  // else a folder takes the log's name
+  } cases[] = {{"read-only working folder", true}, {"log name taken by a folder", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(privateDir);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    if (c.readOnlyFolder) {
+      fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+      if (access(folder.c_str(), W_OK) == 0) {
+        std::printf("skipped: %s (the folder stays writable for this user)\n", c.name);
+        continue;
+      }
+    } else {
+      fs::create_directories(folder + "/talvo.log");
+    }
+    const auto child = talvo_test::runInChild([&] {
+      if (chdir(folder.c_str()) != 0) _exit(99);
+      ctrace_init("H", ".", "talvo", 0);
+      const int first = ctrace(2, "a");
+      // The folder becomes writable again: the log stays where it went.
+      fs::permissions(folder, fs::perms::owner_all);
+      fs::remove_all(folder + "/talvo.log");
+      const int second = ctrace(0, "b");
+      std::fprintf(stderr, "%d %d|%s", first, second, getctracefile());
+    });
+    ASSERT_TRUE(child.exited);
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.err, "0 0|" + privateDir + "/tmp/talvo.log");
+    EXPECT_EQ(talvo_test::readFile(privateDir + "/tmp/talvo.log"), "\nH\nFehler:[a]\nInfo:[b]\n");
+    EXPECT_FALSE(talvo_test::fileExists(folder + "/talvo.log"));
+    EXPECT_EQ(child.out, headerEcho("H") + colouredLine(kRed, "Fehler", "a"));
+    for (const std::string& dir : {privateDir, privateDir + "/tmp"}) {
+      struct stat info {};
+      ASSERT_EQ(stat(dir.c_str(), &info), 0) << dir;
+      EXPECT_EQ(info.st_mode & 0777, 0700u) << dir;
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+  }
+}
+
+TEST(TraceLog, NoWritableFolderAtAllDropsTheLineSilently) {
+  removeLogs();
+  fs::create_directories(work("talvo.log"));
+  const auto child = talvo_test::runInChild([] {
+    setenv("HOME", "/dev/null/kein-ordner", 1);
+    ctrace_init("H", ".", "talvo", 0);
+    std::fprintf(stderr, "%d", ctrace(2, "verloren"));
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.status, 0);
+  EXPECT_EQ(child.err, "0");
+  EXPECT_EQ(child.out, "");
+  removeLogs();
+}
+
+TEST(TraceLog, ExitRoadsPrintTheRedExitLineAndEndWithTheirStatus) {
+  struct Case {
+    const char* name;
+    void (*road)();
+    int status;
+    std::string out;
+  } cases[] = {
+      {"qm_Exit", [] { qm_Exit(3, "f"); }, 3, kRed + "exit(3) from function f" + kReset + "\n\n"},
+      {"b_manual", [] { b_manual("Aufruf: talvo [Datei]"); }, 8,
+       "\nAufruf: talvo [Datei]\n" + kRed + "exit(8) from function b_manual" + kReset + "\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto child = talvo_test::runInChild(c.road);
+    ASSERT_TRUE(child.exited);
+    EXPECT_EQ(child.status, c.status);
+    EXPECT_EQ(child.out, c.out);
+  }
+}
+
+}  // namespace
