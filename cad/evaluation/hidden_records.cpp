@@ -15,47 +15,17 @@ TileBox boxparameter{};
 EdgeRecord* kantearray = nullptr;
 ArrayDescriptor kantearray_ad{0, 0, {}, {}, "kantearray"};
 
-namespace {
-
-using qm_bytes::Bytes;
-using qm_bytes::ConstBytes;
+using qm_bytes::begin;
 using qm_bytes::get;
+using qm_bytes::load;
 using qm_bytes::put;
-
-bool begin(Bytes& out, std::size_t n) {
-  if (out.size() < n) return false;
-  out = out.first(n);
-  qm_bytes::clear(out);
-  return true;
-}
-
-template <std::size_t N>
-void putText(Bytes out, std::size_t offset, const char (&field)[N]) {
-  qm_bytes::putField(out, offset, field, N);
-}
-
-template <std::size_t N>
-void getText(ConstBytes in, std::size_t offset, char (&field)[N]) {
-  qm_bytes::getField(in, offset, field, N);
-}
-
-template <typename T, std::size_t N>
-void putArray(Bytes out, std::size_t offset, const T (&values)[N]) {
-  for (std::size_t i = 0; i < N; ++i) put<T>(out, offset + sizeof(T) * i, values[i]);
-}
-
-template <typename T, std::size_t N>
-void getArray(ConstBytes in, std::size_t offset, T (&values)[N]) {
-  for (std::size_t i = 0; i < N; ++i) values[i] = get<T>(in, offset + sizeof(T) * i);
-}
-
-}  // namespace
+using qm_bytes::store;
 
 bool encodeRecord(const PlaneFileHeader& r, std::span<std::uint8_t> out) {
   if (!begin(out, kPlaneFileHeaderSize)) return false;
   put<std::int32_t>(out, 8, r.planeCount);
   const float extent[6] = {r.minX, r.minY, r.minZ, r.maxX, r.maxY, r.maxZ};
-  putArray(out, 12, extent);
+  store(out, 12, extent);
   return true;
 }
 
@@ -63,7 +33,7 @@ bool decodeRecord(std::span<const std::uint8_t> in, PlaneFileHeader& r) {
   if (in.size() < kPlaneFileHeaderSize) return false;
   r.planeCount = get<std::int32_t>(in, 8);
   float e[6];
-  getArray(in, 12, e);
+  load(in, 12, e);
   r.minX = e[0], r.minY = e[1], r.minZ = e[2];
   r.maxX = e[3], r.maxY = e[4], r.maxZ = e[5];
   return true;
@@ -71,14 +41,14 @@ bool decodeRecord(std::span<const std::uint8_t> in, PlaneFileHeader& r) {
 
 bool encodeRecord(const PlaneRecord& r, std::span<std::uint8_t> out) {
   if (!begin(out, kPlaneRecordSize)) return false;
-  putArray(out, 0, r.keys);
+  store(out, 0, r.keys);
   const double coefficients[4] = {r.a, r.b, r.c, r.d};
-  putArray(out, 16, coefficients);
+  store(out, 16, coefficients);
   out[48] = r.reversed;
   const float box[10] = {r.minX,        r.minY,        r.minZ,        r.maxX,
                          r.maxY,        r.maxZ,        r.pictureMinX, r.pictureMinY,
                          r.pictureMaxX, r.pictureMaxY};
-  putArray(out, 52, box);
+  store(out, 52, box);
   out[92] = r.flags;
   put<std::uint32_t>(out, 96, r.solidId);
   put<std::int32_t>(out, 100, r.textureReference);
@@ -89,24 +59,24 @@ bool encodeRecord(const PlaneRecord& r, std::span<std::uint8_t> out) {
   put<std::int16_t>(out, 120, r.tile);
   put<std::int16_t>(out, 122, r.edgeCount);
   put<std::int16_t>(out, 124, r.holeEdgeCount);
-  putText(out, 126, r.lineColorName);
-  putText(out, 146, r.fillColorName);
+  store(out, 126, r.lineColorName);
+  store(out, 146, r.fillColorName);
   out[166] = r.pen;
   out[167] = r.layer;
-  putArray(out, 168, r.points);
-  putArray(out, 204, r.original);
+  store(out, 168, r.points);
+  store(out, 204, r.original);
   return true;
 }
 
 bool decodeRecord(std::span<const std::uint8_t> in, PlaneRecord& r) {
   if (in.size() < kPlaneRecordSize) return false;
-  getArray(in, 0, r.keys);
+  load(in, 0, r.keys);
   double c[4];
-  getArray(in, 16, c);
+  load(in, 16, c);
   r.a = c[0], r.b = c[1], r.c = c[2], r.d = c[3];
   r.reversed = in[48];
   float box[10];
-  getArray(in, 52, box);
+  load(in, 52, box);
   r.minX = box[0], r.minY = box[1], r.minZ = box[2];
   r.maxX = box[3], r.maxY = box[4], r.maxZ = box[5];
   r.pictureMinX = box[6], r.pictureMinY = box[7];
@@ -121,25 +91,25 @@ bool decodeRecord(std::span<const std::uint8_t> in, PlaneRecord& r) {
   r.tile = get<std::int16_t>(in, 120);
   r.edgeCount = get<std::int16_t>(in, 122);
   r.holeEdgeCount = get<std::int16_t>(in, 124);
-  getText(in, 126, r.lineColorName);
-  getText(in, 146, r.fillColorName);
+  load(in, 126, r.lineColorName);
+  load(in, 146, r.fillColorName);
   r.pen = in[166];
   r.layer = in[167];
-  getArray(in, 168, r.points);
-  getArray(in, 204, r.original);
+  load(in, 168, r.points);
+  load(in, 204, r.original);
   return true;
 }
 
 bool encodeRecord(const EdgeRecord& r, std::span<std::uint8_t> out) {
   if (!begin(out, kEdgeRecordSize)) return false;
   out[0] = r.flags;
-  putText(out, 1, r.lineColorName);
-  putText(out, 21, r.fillColorName);
+  store(out, 1, r.lineColorName);
+  store(out, 21, r.fillColorName);
   out[41] = r.pen;
   out[42] = r.lineType;
   out[43] = r.width;
   const float points[6] = {r.x1, r.y1, r.z1, r.x2, r.y2, r.z2};
-  putArray(out, 44, points);
+  store(out, 44, points);
   put<std::int32_t>(out, 68, r.nextEdge);
   return true;
 }
@@ -147,13 +117,13 @@ bool encodeRecord(const EdgeRecord& r, std::span<std::uint8_t> out) {
 bool decodeRecord(std::span<const std::uint8_t> in, EdgeRecord& r) {
   if (in.size() < kEdgeRecordSize) return false;
   r.flags = in[0];
-  getText(in, 1, r.lineColorName);
-  getText(in, 21, r.fillColorName);
+  load(in, 1, r.lineColorName);
+  load(in, 21, r.fillColorName);
   r.pen = in[41];
   r.lineType = in[42];
   r.width = in[43];
   float p[6];
-  getArray(in, 44, p);
+  load(in, 44, p);
   r.x1 = p[0], r.y1 = p[1], r.z1 = p[2];
   r.x2 = p[3], r.y2 = p[4], r.z2 = p[5];
   r.nextEdge = get<std::int32_t>(in, 68);
@@ -179,26 +149,26 @@ bool decodeRecord(std::span<const std::uint8_t> in, SolidRecord& r) {
 bool encodeRecord(const TileBox& r, std::span<std::uint8_t> out) {
   if (!begin(out, kTileBoxSize)) return false;
   const float box[4] = {r.minX, r.minY, r.maxX, r.maxY};
-  putArray(out, 0, box);
+  store(out, 0, box);
   return true;
 }
 
 bool decodeRecord(std::span<const std::uint8_t> in, TileBox& r) {
   if (in.size() < kTileBoxSize) return false;
   float box[4];
-  getArray(in, 0, box);
+  load(in, 0, box);
   r = {box[0], box[1], box[2], box[3]};
   return true;
 }
 
 bool encodeRecord(const char (&texture)[kTextureRecordSize], std::span<std::uint8_t> out) {
   if (!begin(out, kTextureRecordSize)) return false;
-  putText(out, 0, texture);
+  store(out, 0, texture);
   return true;
 }
 
 bool decodeRecord(std::span<const std::uint8_t> in, char (&texture)[kTextureRecordSize]) {
   if (in.size() < kTextureRecordSize) return false;
-  getText(in, 0, texture);
+  load(in, 0, texture);
   return true;
 }

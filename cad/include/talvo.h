@@ -1,6 +1,11 @@
 // Public interface of libtalvo, the CAD kernel.
 #pragma once
 
+#include "drawing_records.h"
+#include "hidden_records.h"
+#include "layer_records.h"
+#include "talvo_commands.h"
+
 typedef struct _WidgetRec* Widget;
 
 // Starts the drawing work in the top-level window.

@@ -7,6 +7,9 @@
 
 using qm_bytes::Bytes;
 using qm_bytes::ConstBytes;
+using qm_bytes::begin;
+using qm_bytes::load;
+using qm_bytes::store;
 
 IndexHeader ih;
 IndexRecord cadindex;
@@ -23,78 +26,34 @@ ElementRecord element;
 SymbolHatchHeader symbolheader;
 SymbolHatchLine symboldata;
 
-namespace {
-
-template <typename T>
-void store(Bytes out, std::size_t offset, const T& value) {
-  qm_bytes::put<T>(out, offset, value);
-}
-
-template <typename T>
-void load(ConstBytes in, std::size_t offset, T& value) {
-  value = qm_bytes::get<T>(in, offset);
-}
-
-template <std::size_t N>
-void storeText(Bytes out, std::size_t offset, const char (&field)[N]) {
-  qm_bytes::putField(out, offset, field, N);
-}
-
-template <std::size_t N>
-void loadText(ConstBytes in, std::size_t offset, char (&field)[N]) {
-  qm_bytes::getField(in, offset, field, N);
-}
-
-template <typename T, std::size_t N>
-void storeArray(Bytes out, std::size_t offset, const T (&values)[N]) {
-  for (std::size_t i = 0; i < N; ++i) store(out, offset + i * sizeof(T), values[i]);
-}
-
-template <typename T, std::size_t N>
-void loadArray(ConstBytes in, std::size_t offset, T (&values)[N]) {
-  for (std::size_t i = 0; i < N; ++i) load(in, offset + i * sizeof(T), values[i]);
-}
-
-// The record's own bytes, cleared; empty when the buffer is too short.
-Bytes prepare(Bytes out, std::size_t size) {
-  if (out.size() < size) return {};
-  Bytes image = out.first(size);
-  qm_bytes::clear(image);
-  return image;
-}
-
-}  // namespace
-
-bool encodeRecord(const IndexHeader& r, Bytes out) {
-  const Bytes b = prepare(out, kIndexHeaderSize);
-  if (b.empty()) return false;
-  storeText(b, 0, r.version);
-  storeArray(b, 8, r.minimum);
-  storeArray(b, 20, r.maximum);
+bool encodeRecord(const IndexHeader& r, Bytes b) {
+  if (!begin(b, kIndexHeaderSize)) return false;
+  store(b, 0, r.version);
+  store(b, 8, r.minimum);
+  store(b, 20, r.maximum);
   store(b, 32, r.reserved);
   store(b, 34, r.indexLength);
   store(b, 38, r.dataLength);
-  storeArray(b, 42, r.reservedBytes);
-  storeArray(b, 50, r.unusedBytes);
+  store(b, 42, r.reservedBytes);
+  store(b, 50, r.unusedBytes);
   return true;
 }
 
 bool decodeRecord(ConstBytes in, IndexHeader& r) {
   if (in.size() < kIndexHeaderSize) return false;
-  loadText(in, 0, r.version);
-  loadArray(in, 8, r.minimum);
-  loadArray(in, 20, r.maximum);
+  load(in, 0, r.version);
+  load(in, 8, r.minimum);
+  load(in, 20, r.maximum);
   load(in, 32, r.reserved);
   load(in, 34, r.indexLength);
   load(in, 38, r.dataLength);
-  loadArray(in, 42, r.reservedBytes);
-  loadArray(in, 50, r.unusedBytes);
+  load(in, 42, r.reservedBytes);
+  load(in, 50, r.unusedBytes);
   return true;
 }
 
-bool encodeRecord(const IndexRecord& r, Bytes out) {
-  const Bytes b = prepare(out, kIndexRecordSize);
-  if (b.empty()) return false;
+bool encodeRecord(const IndexRecord& r, Bytes b) {
+  if (!begin(b, kIndexRecordSize)) return false;
   store(b, 0, r.dataOffset);
   store(b, 4, r.dataLength);
   store(b, 8, r.detailView);
@@ -125,11 +84,10 @@ bool decodeRecord(ConstBytes in, IndexRecord& r) {
   return true;
 }
 
-bool encodeRecord(const LineHeader& r, Bytes out) {
-  const Bytes b = prepare(out, kLineHeaderSize);
-  if (b.empty()) return false;
-  storeText(b, 0, r.color);
-  storeText(b, 20, r.secondColor);
+bool encodeRecord(const LineHeader& r, Bytes b) {
+  if (!begin(b, kLineHeaderSize)) return false;
+  store(b, 0, r.color);
+  store(b, 20, r.secondColor);
   store(b, 40, r.opacity);
   store(b, 41, r.byte41);
   store(b, 42, r.byte42);
@@ -142,8 +100,8 @@ bool encodeRecord(const LineHeader& r, Bytes out) {
 
 bool decodeRecord(ConstBytes in, LineHeader& r) {
   if (in.size() < kLineHeaderSize) return false;
-  loadText(in, 0, r.color);
-  loadText(in, 20, r.secondColor);
+  load(in, 0, r.color);
+  load(in, 20, r.secondColor);
   load(in, 40, r.opacity);
   load(in, 41, r.byte41);
   load(in, 42, r.byte42);
@@ -154,9 +112,8 @@ bool decodeRecord(ConstBytes in, LineHeader& r) {
   return true;
 }
 
-bool encodeRecord(const LinePoint& r, Bytes out) {
-  const Bytes b = prepare(out, kLinePointSize);
-  if (b.empty()) return false;
+bool encodeRecord(const LinePoint& r, Bytes b) {
+  if (!begin(b, kLinePointSize)) return false;
   store(b, 0, r.x);
   store(b, 4, r.y);
   store(b, 8, r.z);
@@ -171,11 +128,10 @@ bool decodeRecord(ConstBytes in, LinePoint& r) {
   return true;
 }
 
-bool encodeRecord(const ArcRecord& r, Bytes out) {
-  const Bytes b = prepare(out, kArcRecordSize);
-  if (b.empty()) return false;
-  storeText(b, 0, r.color);
-  storeText(b, 20, r.secondColor);
+bool encodeRecord(const ArcRecord& r, Bytes b) {
+  if (!begin(b, kArcRecordSize)) return false;
+  store(b, 0, r.color);
+  store(b, 20, r.secondColor);
   store(b, 40, r.lineType);
   store(b, 41, r.pen);
   store(b, 42, r.width);
@@ -188,8 +144,8 @@ bool encodeRecord(const ArcRecord& r, Bytes out) {
 
 bool decodeRecord(ConstBytes in, ArcRecord& r) {
   if (in.size() < kArcRecordSize) return false;
-  loadText(in, 0, r.color);
-  loadText(in, 20, r.secondColor);
+  load(in, 0, r.color);
+  load(in, 20, r.secondColor);
   load(in, 40, r.lineType);
   load(in, 41, r.pen);
   load(in, 42, r.width);
@@ -200,11 +156,10 @@ bool decodeRecord(ConstBytes in, ArcRecord& r) {
   return true;
 }
 
-bool encodeRecord(const SurfaceHeader& r, Bytes out) {
-  const Bytes b = prepare(out, kSurfaceHeaderSize);
-  if (b.empty()) return false;
-  storeText(b, 0, r.edgeColor);
-  storeText(b, 20, r.fillColor);
+bool encodeRecord(const SurfaceHeader& r, Bytes b) {
+  if (!begin(b, kSurfaceHeaderSize)) return false;
+  store(b, 0, r.edgeColor);
+  store(b, 20, r.fillColor);
   store(b, 40, r.opacity);
   store(b, 41, r.shininess);
   store(b, 42, r.ambient);
@@ -216,8 +171,8 @@ bool encodeRecord(const SurfaceHeader& r, Bytes out) {
 
 bool decodeRecord(ConstBytes in, SurfaceHeader& r) {
   if (in.size() < kSurfaceHeaderSize) return false;
-  loadText(in, 0, r.edgeColor);
-  loadText(in, 20, r.fillColor);
+  load(in, 0, r.edgeColor);
+  load(in, 20, r.fillColor);
   load(in, 40, r.opacity);
   load(in, 41, r.shininess);
   load(in, 42, r.ambient);
@@ -227,10 +182,9 @@ bool decodeRecord(ConstBytes in, SurfaceHeader& r) {
   return true;
 }
 
-bool encodeRecord(const SurfaceVertex& r, Bytes out) {
-  const Bytes b = prepare(out, kSurfaceVertexSize);
-  if (b.empty()) return false;
-  storeText(b, 0, r.color);
+bool encodeRecord(const SurfaceVertex& r, Bytes b) {
+  if (!begin(b, kSurfaceVertexSize)) return false;
+  store(b, 0, r.color);
   store(b, 20, r.lineType);
   store(b, 21, r.pen);
   store(b, 22, r.width);
@@ -243,7 +197,7 @@ bool encodeRecord(const SurfaceVertex& r, Bytes out) {
 
 bool decodeRecord(ConstBytes in, SurfaceVertex& r) {
   if (in.size() < kSurfaceVertexSize) return false;
-  loadText(in, 0, r.color);
+  load(in, 0, r.color);
   load(in, 20, r.lineType);
   load(in, 21, r.pen);
   load(in, 22, r.width);
@@ -254,10 +208,9 @@ bool decodeRecord(ConstBytes in, SurfaceVertex& r) {
   return true;
 }
 
-bool encodeRecord(const SurfaceArc& r, Bytes out) {
-  const Bytes b = prepare(out, kSurfaceArcSize);
-  if (b.empty()) return false;
-  storeText(b, 0, r.color);
+bool encodeRecord(const SurfaceArc& r, Bytes b) {
+  if (!begin(b, kSurfaceArcSize)) return false;
+  store(b, 0, r.color);
   store(b, 20, r.lineType);
   store(b, 21, r.pen);
   store(b, 22, r.width);
@@ -270,7 +223,7 @@ bool encodeRecord(const SurfaceArc& r, Bytes out) {
 
 bool decodeRecord(ConstBytes in, SurfaceArc& r) {
   if (in.size() < kSurfaceArcSize) return false;
-  loadText(in, 0, r.color);
+  load(in, 0, r.color);
   load(in, 20, r.lineType);
   load(in, 21, r.pen);
   load(in, 22, r.width);
@@ -281,11 +234,10 @@ bool decodeRecord(ConstBytes in, SurfaceArc& r) {
   return true;
 }
 
-bool encodeRecord(const SimpleSolid& r, Bytes out) {
-  const Bytes b = prepare(out, kSimpleSolidSize);
-  if (b.empty()) return false;
+bool encodeRecord(const SimpleSolid& r, Bytes b) {
+  if (!begin(b, kSimpleSolidSize)) return false;
   store(b, 0, r.sign);
-  storeArray(b, 1, r.kept);
+  store(b, 1, r.kept);
   store(b, 10, r.surface1);
   store(b, 14, r.surface2);
   return true;
@@ -294,17 +246,16 @@ bool encodeRecord(const SimpleSolid& r, Bytes out) {
 bool decodeRecord(ConstBytes in, SimpleSolid& r) {
   if (in.size() < kSimpleSolidSize) return false;
   load(in, 0, r.sign);
-  loadArray(in, 1, r.kept);
+  load(in, 1, r.kept);
   load(in, 10, r.surface1);
   load(in, 14, r.surface2);
   return true;
 }
 
-bool encodeRecord(const ComplexSolid& r, Bytes out) {
-  const Bytes b = prepare(out, kComplexSolidSize);
-  if (b.empty()) return false;
+bool encodeRecord(const ComplexSolid& r, Bytes b) {
+  if (!begin(b, kComplexSolidSize)) return false;
   store(b, 0, r.sign);
-  storeText(b, 1, r.name);
+  store(b, 1, r.name);
   store(b, 8, r.faceCount);
   store(b, 10, r.firstFace);
   store(b, 14, r.reserved);
@@ -314,78 +265,75 @@ bool encodeRecord(const ComplexSolid& r, Bytes out) {
 bool decodeRecord(ConstBytes in, ComplexSolid& r) {
   if (in.size() < kComplexSolidSize) return false;
   load(in, 0, r.sign);
-  loadText(in, 1, r.name);
+  load(in, 1, r.name);
   load(in, 8, r.faceCount);
   load(in, 10, r.firstFace);
   load(in, 14, r.reserved);
   return true;
 }
 
-bool encodeRecord(const ElementRecord& r, Bytes out) {
-  const Bytes b = prepare(out, kElementRecordSize);
-  if (b.empty()) return false;
-  storeText(b, 0, r.color);
-  storeText(b, 20, r.secondColor);
+bool encodeRecord(const ElementRecord& r, Bytes b) {
+  if (!begin(b, kElementRecordSize)) return false;
+  store(b, 0, r.color);
+  store(b, 20, r.secondColor);
   store(b, 40, r.lineType);
   store(b, 41, r.pen);
   store(b, 42, r.width);
   store(b, 43, r.flags);
-  storeText(b, 44, r.oldFileName);
+  store(b, 44, r.oldFileName);
   return true;
 }
 
 bool decodeRecord(ConstBytes in, ElementRecord& r) {
   if (in.size() < kElementRecordSize) return false;
-  loadText(in, 0, r.color);
-  loadText(in, 20, r.secondColor);
+  load(in, 0, r.color);
+  load(in, 20, r.secondColor);
   load(in, 40, r.lineType);
   load(in, 41, r.pen);
   load(in, 42, r.width);
   load(in, 43, r.flags);
-  loadText(in, 44, r.oldFileName);
+  load(in, 44, r.oldFileName);
   return true;
 }
 
-bool encodeRecord(const SymbolHatchHeader& r, Bytes out) {
-  const Bytes b = prepare(out, kSymbolHatchHeaderSize);
-  if (b.empty()) return false;
-  storeText(b, 0, r.version);
-  storeArray(b, 8, r.kept);
+bool encodeRecord(const SymbolHatchHeader& r, Bytes b) {
+  if (!begin(b, kSymbolHatchHeaderSize)) return false;
+  store(b, 0, r.version);
+  store(b, 8, r.kept);
   store(b, 16, r.lineCount);
   return true;
 }
 
 bool decodeRecord(ConstBytes in, SymbolHatchHeader& r) {
   if (in.size() < kSymbolHatchHeaderSize) return false;
-  loadText(in, 0, r.version);
-  loadArray(in, 8, r.kept);
+  load(in, 0, r.version);
+  load(in, 8, r.kept);
   load(in, 16, r.lineCount);
   return true;
 }
 
-bool encodeRecord(const SymbolHatchLine& r, Bytes out) {
-  const Bytes b = prepare(out, kSymbolHatchLineSize);
-  if (b.empty()) return false;
-  storeText(b, 0, r.color);
-  storeText(b, 20, r.secondColor);
+bool encodeRecord(const SymbolHatchLine& r, Bytes b) {
+  if (!begin(b, kSymbolHatchLineSize)) return false;
+  store(b, 0, r.color);
+  store(b, 20, r.secondColor);
   store(b, 40, r.lineType);
   store(b, 41, r.pen);
   store(b, 42, r.width);
   store(b, 43, r.byte43);
-  storeArray(b, 44, r.start);
-  storeArray(b, 56, r.end);
+  store(b, 44, r.start);
+  store(b, 56, r.end);
   return true;
 }
 
 bool decodeRecord(ConstBytes in, SymbolHatchLine& r) {
   if (in.size() < kSymbolHatchLineSize) return false;
-  loadText(in, 0, r.color);
-  loadText(in, 20, r.secondColor);
+  load(in, 0, r.color);
+  load(in, 20, r.secondColor);
   load(in, 40, r.lineType);
   load(in, 41, r.pen);
   load(in, 42, r.width);
   load(in, 43, r.byte43);
-  loadArray(in, 44, r.start);
-  loadArray(in, 56, r.end);
+  load(in, 44, r.start);
+  load(in, 56, r.end);
   return true;
 }

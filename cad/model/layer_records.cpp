@@ -7,9 +7,14 @@
 
 using qm_bytes::Bytes;
 using qm_bytes::ConstBytes;
+using qm_bytes::begin;
+using qm_bytes::load;
+using qm_bytes::store;
 
 LayerRecord* layertable[kLayerSlots];
 
+static_assert(sizeof(LayerRecord::name) == kLayerNameSize);
+static_assert(sizeof(LayerRecord::extraName) == kLayerNameSize);
 static_assert(kLayerParametersOffset + kDrawingParametersSize == kLayerLastPointOffset);
 static_assert(kLayerLastPointOffset + 12 == kLayerRecordSize);
 static_assert(kSettingsParametersOffset == kSettingsVersionOffset + kSettingsVersionSize);
@@ -19,30 +24,28 @@ static_assert(kSettingsWindowsOffset == kSettingsTextOffset + kTextParametersSiz
 static_assert(kSettingsLayersOffset ==
               kSettingsWindowsOffset + kSettingsWindowCount * kWindowRecordSize);
 
-bool encodeRecord(const LayerRecord& r, Bytes out) {
-  if (out.size() < kLayerRecordSize) return false;
-  const Bytes b = out.first(kLayerRecordSize);
-  qm_bytes::clear(b);
-  qm_bytes::put(b, 0, r.used);
-  qm_bytes::put(b, 1, r.active);
-  qm_bytes::putField(b, 2, r.name, kLayerNameSize);
-  qm_bytes::putField(b, 130, r.extraName, kLayerNameSize);
+bool encodeRecord(const LayerRecord& r, Bytes b) {
+  if (!begin(b, kLayerRecordSize)) return false;
+  store(b, 0, r.used);
+  store(b, 1, r.active);
+  store(b, 2, r.name);
+  store(b, 130, r.extraName);
   encodeRecord(r.parameters, b.subspan(kLayerParametersOffset, kDrawingParametersSize));
-  qm_bytes::put(b, kLayerLastPointOffset, r.lastX);
-  qm_bytes::put(b, kLayerLastPointOffset + 4, r.lastY);
-  qm_bytes::put(b, kLayerLastPointOffset + 8, r.lastZ);
+  store(b, kLayerLastPointOffset, r.lastX);
+  store(b, kLayerLastPointOffset + 4, r.lastY);
+  store(b, kLayerLastPointOffset + 8, r.lastZ);
   return true;
 }
 
 bool decodeRecord(ConstBytes in, LayerRecord& r) {
   if (in.size() < kLayerRecordSize) return false;
-  r.used = qm_bytes::get<std::uint8_t>(in, 0);
-  r.active = qm_bytes::get<std::uint8_t>(in, 1);
-  qm_bytes::getField(in, 2, r.name, kLayerNameSize);
-  qm_bytes::getField(in, 130, r.extraName, kLayerNameSize);
+  load(in, 0, r.used);
+  load(in, 1, r.active);
+  load(in, 2, r.name);
+  load(in, 130, r.extraName);
   decodeRecord(in.subspan(kLayerParametersOffset, kDrawingParametersSize), r.parameters);
-  r.lastX = qm_bytes::get<float>(in, kLayerLastPointOffset);
-  r.lastY = qm_bytes::get<float>(in, kLayerLastPointOffset + 4);
-  r.lastZ = qm_bytes::get<float>(in, kLayerLastPointOffset + 8);
+  load(in, kLayerLastPointOffset, r.lastX);
+  load(in, kLayerLastPointOffset + 4, r.lastY);
+  load(in, kLayerLastPointOffset + 8, r.lastZ);
   return true;
 }

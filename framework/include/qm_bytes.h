@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <type_traits>
 
 namespace qm_bytes {
 
@@ -41,5 +42,44 @@ inline void getField(ConstBytes in, std::size_t offset, char* field, std::size_t
 
 // Zeroes the whole image; codecs call it first so unset bytes are zero.
 inline void clear(Bytes out) { std::fill(out.begin(), out.end(), std::uint8_t{0}); }
+
+// Starts an encoding: false when `out` is shorter than n (nothing written),
+// else `out` becomes its first n bytes, cleared.
+inline bool begin(Bytes& out, std::size_t n) {
+  if (out.size() < n) return false;
+  out = out.first(n);
+  clear(out);
+  return true;
+}
+
+// A member at an offset: a number little-endian, a text field (char array)
+// as it stands, any other array element by element at its element's size.
+template <typename T>
+inline void store(Bytes out, std::size_t offset, const T& value) {
+  if constexpr (std::is_array_v<T> && std::is_same_v<std::remove_extent_t<T>, char>) {
+    putField(out, offset, value, sizeof value);
+  } else if constexpr (std::is_array_v<T>) {
+    using Element = std::remove_extent_t<T>;
+    for (std::size_t i = 0; i < std::extent_v<T>; ++i)
+      store(out, offset + i * sizeof(Element), value[i]);
+  } else {
+    static_assert(std::is_arithmetic_v<T>);
+    put<T>(out, offset, value);
+  }
+}
+
+template <typename T>
+inline void load(ConstBytes in, std::size_t offset, T& value) {
+  if constexpr (std::is_array_v<T> && std::is_same_v<std::remove_extent_t<T>, char>) {
+    getField(in, offset, value, sizeof value);
+  } else if constexpr (std::is_array_v<T>) {
+    using Element = std::remove_extent_t<T>;
+    for (std::size_t i = 0; i < std::extent_v<T>; ++i)
+      load(in, offset + i * sizeof(Element), value[i]);
+  } else {
+    static_assert(std::is_arithmetic_v<T>);
+    value = get<T>(in, offset);
+  }
+}
 
 }  // namespace qm_bytes

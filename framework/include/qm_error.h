@@ -22,3 +22,6 @@ void qm_Error(int code, const char* message, const char* sourceFile,
 [[noreturn]] void servus_err(int code, const char* message,
                              const char* sourceFile, const char* function,
                              int line);
+
+// Installs the crash handlers; 0 on success.
+int qm_SetErrorSignal();

@@ -25,9 +25,6 @@ int program_malloc(Widget topLevel);
 // preceding program_malloc it does nothing.
 void program_malloc_reset(Widget widget);
 
-// Installs the crash handlers; 0 on success.
-int qm_SetErrorSignal();
-
 // 32000 in start mode 0, 32 in the others.
 extern std::int32_t MaximalPoints4Surface;
 extern std::int32_t MaximalTextPoints;

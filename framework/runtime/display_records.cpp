@@ -23,40 +23,12 @@ float cdm_faktor_x = 1.0f, cdm_faktor_y = 1.0f, cdm_faktor_z = 1.0f;
 
 namespace {
 
+using qm_bytes::begin;
 using qm_bytes::Bytes;
-using qm_bytes::ConstBytes;
 using qm_bytes::get;
-using qm_bytes::getField;
+using qm_bytes::load;
 using qm_bytes::put;
-using qm_bytes::putField;
-
-// Starts an encoding: false when `out` is short, else its first n bytes cleared.
-bool begin(Bytes& out, std::size_t n) {
-  if (out.size() < n) return false;
-  out = out.first(n);
-  qm_bytes::clear(out);
-  return true;
-}
-
-template <std::size_t N>
-void putText(Bytes out, std::size_t offset, const char (&field)[N]) {
-  putField(out, offset, field, N);
-}
-
-template <std::size_t N>
-void getText(ConstBytes in, std::size_t offset, char (&field)[N]) {
-  getField(in, offset, field, N);
-}
-
-template <std::size_t N>
-void putFloats(Bytes out, std::size_t offset, const float (&values)[N]) {
-  for (std::size_t i = 0; i < N; ++i) put<float>(out, offset + 4 * i, values[i]);
-}
-
-template <std::size_t N>
-void getFloats(ConstBytes in, std::size_t offset, float (&values)[N]) {
-  for (std::size_t i = 0; i < N; ++i) values[i] = get<float>(in, offset + 4 * i);
-}
+using qm_bytes::store;
 
 // 72-byte image: i16 dimensions, 2 zero bytes, i32 element size, eight
 // lower and eight upper bounds.
@@ -75,14 +47,14 @@ bool encodeRecord(const DisplayListHeader& r, std::span<std::uint8_t> out) {
   if (!begin(out, kDisplayListHeaderSize)) return false;
   const float values[10] = {r.minX,     r.minY,     r.minZ,     r.maxX,     r.maxY,
                             r.maxZ,     r.viewMinX, r.viewMinY, r.viewMaxX, r.viewMaxY};
-  putFloats(out, 0, values);
+  store(out, 0, values);
   return true;
 }
 
 bool decodeRecord(std::span<const std::uint8_t> in, DisplayListHeader& r) {
   if (in.size() < kDisplayListHeaderSize) return false;
   float v[10];
-  getFloats(in, 0, v);
+  load(in, 0, v);
   r = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]};
   return true;
 }
@@ -123,9 +95,9 @@ bool decodeRecord(std::span<const std::uint8_t> in, DisplayIndexRecord& r) {
 
 bool encodeRecord(const DisplayLineRecord& r, std::span<std::uint8_t> out) {
   if (!begin(out, kDisplayLineRecordSize)) return false;
-  putText(out, 0, r.colorName);
+  store(out, 0, r.colorName);
   put<std::uint32_t>(out, 20, r.colorPixel);
-  putText(out, 24, r.secondColorName);
+  store(out, 24, r.secondColorName);
   out[48] = r.opacity;
   out[51] = r.pen;
   out[52] = r.width;
@@ -135,16 +107,16 @@ bool encodeRecord(const DisplayLineRecord& r, std::span<std::uint8_t> out) {
   put<float>(out, 60, r.symbolSize);
   put<std::int16_t>(out, 64, r.workLine);
   const float points[6] = {r.x1, r.y1, r.z1, r.x2, r.y2, r.z2};
-  putFloats(out, 68, points);
+  store(out, 68, points);
   put<std::int32_t>(out, 92, r.textPosition);
   return true;
 }
 
 bool decodeRecord(std::span<const std::uint8_t> in, DisplayLineRecord& r) {
   if (in.size() < kDisplayLineRecordSize) return false;
-  getText(in, 0, r.colorName);
+  load(in, 0, r.colorName);
   r.colorPixel = get<std::uint32_t>(in, 20);
-  getText(in, 24, r.secondColorName);
+  load(in, 24, r.secondColorName);
   r.opacity = in[48];
   r.pen = in[51];
   r.width = in[52];
@@ -154,7 +126,7 @@ bool decodeRecord(std::span<const std::uint8_t> in, DisplayLineRecord& r) {
   r.symbolSize = get<float>(in, 60);
   r.workLine = get<std::int16_t>(in, 64);
   float p[6];
-  getFloats(in, 68, p);
+  load(in, 68, p);
   r.x1 = p[0], r.y1 = p[1], r.z1 = p[2];
   r.x2 = p[3], r.y2 = p[4], r.z2 = p[5];
   r.textPosition = get<std::int32_t>(in, 92);
@@ -163,7 +135,7 @@ bool decodeRecord(std::span<const std::uint8_t> in, DisplayLineRecord& r) {
 
 bool encodeRecord(const DisplaySurfaceRecord& r, std::span<std::uint8_t> out) {
   if (!begin(out, kDisplaySurfaceRecordSize)) return false;
-  putText(out, 0, r.fillColorName);
+  store(out, 0, r.fillColorName);
   put<std::uint32_t>(out, 20, r.fillColorPixel);
   out[24] = r.opacity;
   put<std::uint32_t>(out, 32, r.textPosition);
@@ -172,7 +144,7 @@ bool encodeRecord(const DisplaySurfaceRecord& r, std::span<std::uint8_t> out) {
   put<double>(out, 52, r.c);
   put<double>(out, 60, r.d);
   const float box[4] = {r.boxMinX, r.boxMinY, r.boxMaxX, r.boxMaxY};
-  putFloats(out, 68, box);
+  store(out, 68, box);
   put<std::uint32_t>(out, 84, r.edgeOffset);
   putDescriptor(out, 88, r.edges_ad);
   put<std::uint32_t>(out, 160, r.edgeCount);
@@ -182,7 +154,7 @@ bool encodeRecord(const DisplaySurfaceRecord& r, std::span<std::uint8_t> out) {
 
 bool decodeRecord(std::span<const std::uint8_t> in, DisplaySurfaceRecord& r) {
   if (in.size() < kDisplaySurfaceRecordSize) return false;
-  getText(in, 0, r.fillColorName);
+  load(in, 0, r.fillColorName);
   r.fillColorPixel = get<std::uint32_t>(in, 20);
   r.opacity = in[24];
   r.textPosition = get<std::uint32_t>(in, 32);
@@ -191,7 +163,7 @@ bool decodeRecord(std::span<const std::uint8_t> in, DisplaySurfaceRecord& r) {
   r.c = get<double>(in, 52);
   r.d = get<double>(in, 60);
   float box[4];
-  getFloats(in, 68, box);
+  load(in, 68, box);
   r.boxMinX = box[0], r.boxMinY = box[1], r.boxMaxX = box[2], r.boxMaxY = box[3];
   r.edgeOffset = get<std::uint32_t>(in, 84);
   r.edgeCount = get<std::uint32_t>(in, 160);
@@ -200,7 +172,7 @@ bool decodeRecord(std::span<const std::uint8_t> in, DisplaySurfaceRecord& r) {
 
 bool encodeRecord(const DisplaySurfaceEdge& r, std::span<std::uint8_t> out) {
   if (!begin(out, kDisplaySurfaceEdgeSize)) return false;
-  putText(out, 0, r.colorName);
+  store(out, 0, r.colorName);
   put<std::uint32_t>(out, 20, r.colorPixel);
   out[24] = r.pen;
   out[25] = r.width;
@@ -215,7 +187,7 @@ bool encodeRecord(const DisplaySurfaceEdge& r, std::span<std::uint8_t> out) {
 
 bool decodeRecord(std::span<const std::uint8_t> in, DisplaySurfaceEdge& r) {
   if (in.size() < kDisplaySurfaceEdgeSize) return false;
-  getText(in, 0, r.colorName);
+  load(in, 0, r.colorName);
   r.colorPixel = get<std::uint32_t>(in, 20);
   r.pen = in[24];
   r.width = in[25];
@@ -231,17 +203,17 @@ bool decodeRecord(std::span<const std::uint8_t> in, DisplaySurfaceEdge& r) {
 bool encodeRecord(const TextRecord& r, std::span<std::uint8_t> out) {
   if (!begin(out, kTextRecordSize)) return false;
   put<std::int16_t>(out, 0, r.kind);
-  putText(out, 2, r.outlineColorName);
+  store(out, 2, r.outlineColorName);
   put<std::uint32_t>(out, 24, r.outlineColorPixel);
-  putText(out, 28, r.textColorName);
+  store(out, 28, r.textColorName);
   put<std::uint32_t>(out, 48, r.textColorPixel);
-  putText(out, 52, r.areaColorName);
+  store(out, 52, r.areaColorName);
   put<std::uint32_t>(out, 72, r.areaColorPixel);
   put<std::int16_t>(out, 78, r.placementFlag);
-  putFloats(out, 104, r.reference1);
-  putFloats(out, 116, r.reference2);
-  putFloats(out, 128, r.text1Position);
-  putFloats(out, 140, r.text2Position);
+  store(out, 104, r.reference1);
+  store(out, 116, r.reference2);
+  store(out, 128, r.text1Position);
+  store(out, 140, r.text2Position);
   put<float>(out, 152, r.height);
   put<std::int16_t>(out, 156, r.areaMode);
   put<float>(out, 160, r.areaOffset);
@@ -249,30 +221,30 @@ bool encodeRecord(const TextRecord& r, std::span<std::uint8_t> out) {
   put<std::int16_t>(out, 166, r.scaleFactor);
   put<float>(out, 168, r.dimensionValue);
   put<float>(out, 172, r.generation3Value);
-  putText(out, 176, r.text1);
+  store(out, 176, r.text1);
   put<std::int16_t>(out, 1456, r.text1Length);
-  putText(out, 1458, r.text2);
+  store(out, 1458, r.text2);
   put<std::int16_t>(out, 1490, r.text2Length);
-  putText(out, 1492, r.fontName);
+  store(out, 1492, r.fontName);
   put<float>(out, 1748, r.lineDistance);
-  putFloats(out, 1752, r.generation4Values);
+  store(out, 1752, r.generation4Values);
   return true;
 }
 
 bool decodeRecord(std::span<const std::uint8_t> in, TextRecord& r) {
   if (in.size() < kTextRecordSize) return false;
   r.kind = get<std::int16_t>(in, 0);
-  getText(in, 2, r.outlineColorName);
+  load(in, 2, r.outlineColorName);
   r.outlineColorPixel = get<std::uint32_t>(in, 24);
-  getText(in, 28, r.textColorName);
+  load(in, 28, r.textColorName);
   r.textColorPixel = get<std::uint32_t>(in, 48);
-  getText(in, 52, r.areaColorName);
+  load(in, 52, r.areaColorName);
   r.areaColorPixel = get<std::uint32_t>(in, 72);
   r.placementFlag = get<std::int16_t>(in, 78);
-  getFloats(in, 104, r.reference1);
-  getFloats(in, 116, r.reference2);
-  getFloats(in, 128, r.text1Position);
-  getFloats(in, 140, r.text2Position);
+  load(in, 104, r.reference1);
+  load(in, 116, r.reference2);
+  load(in, 128, r.text1Position);
+  load(in, 140, r.text2Position);
   r.height = get<float>(in, 152);
   r.areaMode = get<std::int16_t>(in, 156);
   r.areaOffset = get<float>(in, 160);
@@ -280,13 +252,13 @@ bool decodeRecord(std::span<const std::uint8_t> in, TextRecord& r) {
   r.scaleFactor = get<std::int16_t>(in, 166);
   r.dimensionValue = get<float>(in, 168);
   r.generation3Value = get<float>(in, 172);
-  getText(in, 176, r.text1);
+  load(in, 176, r.text1);
   r.text1Length = get<std::int16_t>(in, 1456);
-  getText(in, 1458, r.text2);
+  load(in, 1458, r.text2);
   r.text2Length = get<std::int16_t>(in, 1490);
-  getText(in, 1492, r.fontName);
+  load(in, 1492, r.fontName);
   r.lineDistance = get<float>(in, 1748);
-  getFloats(in, 1752, r.generation4Values);
+  load(in, 1752, r.generation4Values);
   return true;
 }
 

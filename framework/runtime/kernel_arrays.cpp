@@ -78,36 +78,69 @@ T* allocateBlock(const char* name, std::size_t count = 1, const char* function =
   return static_cast<T*>(block);
 }
 
-// Describes the array first, then allocates the descriptor's total size.
-template <typename T>
-void allocateArray(T*& data, ArrayDescriptor& descriptor, const char* name,
-                   std::initializer_list<Bounds> bounds,
-                   std::source_location where = std::source_location::current()) {
-  descriptor = ArrayDescriptor{};
-  descriptor.dimensions = static_cast<short>(bounds.size());
-  descriptor.elementSize = static_cast<int>(sizeof(T));
-  int dimension = 1;
-  for (const Bounds& b : bounds) {
-    descriptor.lower[dimension] = b.lower;
-    descriptor.upper[dimension] = b.upper;
-    ++dimension;
-  }
-  descriptor.name = name;
-  const auto bytes = static_cast<std::size_t>(sizeofdim_lng(&descriptor));
-  data = static_cast<T*>(static_cast<void*>(allocateBlock<char>(name, bytes, kFunction, where)));
-}
-
 template <typename T>
 void release(T*& block, std::source_location where = std::source_location::current()) {
   sh_free(kSource, static_cast<int>(where.line()), block);
   block = nullptr;
 }
 
-template <typename T>
-void releaseArray(T*& data, ArrayDescriptor& descriptor,
-                  std::source_location where = std::source_location::current()) {
-  release(data, where);
-  descriptor = ArrayDescriptor{};
+// A DIM array step: describes the array first, then allocates the
+// descriptor's total size.
+struct AllocateArray {
+  template <typename T>
+  void operator()(T*& data, ArrayDescriptor& descriptor, const char* name,
+                  std::initializer_list<Bounds> bounds,
+                  std::source_location where = std::source_location::current()) const {
+    descriptor = ArrayDescriptor{};
+    descriptor.dimensions = static_cast<short>(bounds.size());
+    descriptor.elementSize = static_cast<int>(sizeof(T));
+    int dimension = 1;
+    for (const Bounds& b : bounds) {
+      descriptor.lower[dimension] = b.lower;
+      descriptor.upper[dimension] = b.upper;
+      ++dimension;
+    }
+    descriptor.name = name;
+    const auto bytes = static_cast<std::size_t>(sizeofdim_lng(&descriptor));
+    data = static_cast<T*>(static_cast<void*>(allocateBlock<char>(name, bytes, kFunction, where)));
+  }
+};
+
+// A DIM array step: frees the data, clears pointer and descriptor.
+struct ReleaseArray {
+  template <typename T>
+  void operator()(T*& data, ArrayDescriptor& descriptor, const char*,
+                  std::initializer_list<Bounds>,
+                  std::source_location where = std::source_location::current()) const {
+    release(data, where);
+    descriptor = ArrayDescriptor{};
+  }
+};
+
+// The DIM arrays, one row each (data, descriptor, name, bounds), handed to
+// `step` in allocation order; the same rows serve allocation and release,
+// and a failure reports the line of its row.
+template <typename Step>
+void everyModeArrays(const Step& step) {
+  step(fenster, fenster_ad, "fenster", {{0, 4}});
+  step(fenstergrenze, fenstergrenze_ad, "fenstergrenze", {{1, 4}, {1, 4}});
+  step(xltype, xltype_ad, "xltype", {{0, 127}});
+}
+
+template <typename Step>
+void drawingArrays(const Step& step) {
+  const int points = MaximalPoints4Surface;
+  step(koor, koor_ad, "koor", {{0, points}});
+  step(linep, linep_ad, "linep", {{0, points}});
+  step(picsurf.edges, picsurf.edges_ad, "picsurf.edges", {{0, points}});
+  step(cdmline, cdmline_ad, "cdmline", {{0, 65535}});
+  step(ViewMatrix, ViewMatrix_ad, "ViewMatrix", {{1, 4}, {1, 4}, {1, 4}, {0, 8}});
+  step(stapelbuffer, stapelbuffer_ad, "stapelbuffer", {{0, 8}});
+  step(globalhelpmx, globalhelpmx_ad, "globalhelpmx", {{1, 4}, {1, 3}});
+  step(mx, mx_ad, "mx", {{1, 4}, {1, 4}});
+  step(zoombuffer, zoombuffer_ad, "zoombuffer", {{1, 4}, {0, 3}});
+  step(newboxcut, newboxcut_ad, "newboxcut", {{0, 256}});
+  step(piclineindex, piclineindex_ad, "piclineindex", {{0, 0}});
 }
 
 void fillSineCosine() {
@@ -144,9 +177,7 @@ void freeDText() {
 }
 
 void allocateEveryMode() {
-  allocateArray(fenster, fenster_ad, "fenster", {{0, 4}});
-  allocateArray(fenstergrenze, fenstergrenze_ad, "fenstergrenze", {{1, 4}, {1, 4}});
-  allocateArray(xltype, xltype_ad, "xltype", {{0, 127}});
+  everyModeArrays(AllocateArray{});
   for (FontEntry*& entry : FTool) entry = allocateBlock<FontEntry>("FTool");
   picsurf.parameters = allocateBlock<HatchParameters>("picsurf.parameters");
   zeichnung.hatchParameters = allocateBlock<HatchParameters>("zeichnung.hatchParameters");
@@ -154,20 +185,9 @@ void allocateEveryMode() {
 }
 
 void allocateDrawingWork() {
-  const int points = MaximalPoints4Surface;
   fillSineCosine();
   callocDText();
-  allocateArray(koor, koor_ad, "koor", {{0, points}});
-  allocateArray(linep, linep_ad, "linep", {{0, points}});
-  allocateArray(picsurf.edges, picsurf.edges_ad, "picsurf.edges", {{0, points}});
-  allocateArray(cdmline, cdmline_ad, "cdmline", {{0, 65535}});
-  allocateArray(ViewMatrix, ViewMatrix_ad, "ViewMatrix", {{1, 4}, {1, 4}, {1, 4}, {0, 8}});
-  allocateArray(stapelbuffer, stapelbuffer_ad, "stapelbuffer", {{0, 8}});
-  allocateArray(globalhelpmx, globalhelpmx_ad, "globalhelpmx", {{1, 4}, {1, 3}});
-  allocateArray(mx, mx_ad, "mx", {{1, 4}, {1, 4}});
-  allocateArray(zoombuffer, zoombuffer_ad, "zoombuffer", {{1, 4}, {0, 3}});
-  allocateArray(newboxcut, newboxcut_ad, "newboxcut", {{0, 256}});
-  allocateArray(piclineindex, piclineindex_ad, "piclineindex", {{0, 0}});
+  drawingArrays(AllocateArray{});
   mallocLayerStruct();
   toclip = allocateBlock<ScreenSegment>("toclip");
 }
@@ -176,17 +196,7 @@ void freeDrawingWork(Widget widget) {
   _qm_FreeFontInfo();
   FinishCADSequence(widget);
   release(toclip);
-  releaseArray(cdmline, cdmline_ad);
-  releaseArray(picsurf.edges, picsurf.edges_ad);
-  releaseArray(globalhelpmx, globalhelpmx_ad);
-  releaseArray(koor, koor_ad);
-  releaseArray(linep, linep_ad);
-  releaseArray(mx, mx_ad);
-  releaseArray(stapelbuffer, stapelbuffer_ad);
-  releaseArray(zoombuffer, zoombuffer_ad);
-  releaseArray(ViewMatrix, ViewMatrix_ad);
-  releaseArray(newboxcut, newboxcut_ad);
-  releaseArray(piclineindex, piclineindex_ad);
+  drawingArrays(ReleaseArray{});
   freeLayerStruct();
   freeDText();
   for (SineCosine*& pair : SINCOS) release(pair);
@@ -194,12 +204,10 @@ void freeDrawingWork(Widget widget) {
 
 void freeEveryMode() {
   for (FontEntry*& entry : FTool) release(entry);
-  releaseArray(xltype, xltype_ad);
   release(zeichnung.textParameters);
   release(zeichnung.hatchParameters);
   release(picsurf.parameters);
-  releaseArray(fenster, fenster_ad);
-  releaseArray(fenstergrenze, fenstergrenze_ad);
+  everyModeArrays(ReleaseArray{});
 }
 
 }  // namespace

@@ -49,25 +49,13 @@ static_assert(layoutIsSound(kDrawingParametersLayout, kDrawingParametersSize));
 static_assert(layoutIsSound(kHatchParametersLayout, kHatchParametersSize));
 static_assert(layoutIsSound(kTextParametersLayout, kTextParametersSize));
 
-// Writes one member at an offset: numbers little-endian, text fields and
-// arrays element by element at the size of their element.
+// The walkers hand every member with its offset to one of these.
 struct Writer {
   qm_bytes::Bytes out;
 
   template <typename T>
   void operator()(std::size_t offset, const T& value) {
-    if constexpr (std::is_array_v<T>) {
-      using Element = std::remove_extent_t<T>;
-      if constexpr (std::is_same_v<Element, char>) {
-        qm_bytes::putField(out, offset, value, sizeof value);
-      } else {
-        for (std::size_t i = 0; i < std::extent_v<T>; ++i)
-          (*this)(offset + i * sizeof(Element), value[i]);
-      }
-    } else {
-      static_assert(std::is_arithmetic_v<T>);
-      qm_bytes::put<T>(out, offset, value);
-    }
+    qm_bytes::store(out, offset, value);
   }
 };
 
@@ -76,20 +64,13 @@ struct Reader {
 
   template <typename T>
   void operator()(std::size_t offset, T& value) {
-    if constexpr (std::is_array_v<T>) {
-      using Element = std::remove_extent_t<T>;
-      if constexpr (std::is_same_v<Element, char>) {
-        qm_bytes::getField(in, offset, value, sizeof value);
-      } else {
-        for (std::size_t i = 0; i < std::extent_v<T>; ++i)
-          (*this)(offset + i * sizeof(Element), value[i]);
-      }
-    } else {
-      static_assert(std::is_arithmetic_v<T>);
-      value = qm_bytes::get<T>(in, offset);
-    }
+    qm_bytes::load(in, offset, value);
   }
 };
+
+// The walked record: `Plain` itself when decoding, const when encoding.
+template <typename Record, typename Plain>
+concept RecordOf = std::is_same_v<std::remove_const_t<Record>, Plain>;
 
 // A member at the place its layout entry of the same name gives; the entry
 // must cover exactly the member's bytes.
@@ -112,8 +93,8 @@ struct Reader {
       io(field_.offset + i * field_.stride, record.slots[i].member);                \
   } while (0)
 
-template <typename Io, typename Record>
-void walkDrawingParameters(Io& io, Record& record) {
+template <typename Io, RecordOf<DrawingParameters> Record>
+void walkFields(Io& io, Record& record) {
 #define F(member) IMAGE_FIELD(kDrawingParametersLayout, member)
   F(PassivFGC);
   F(PassivBGC);
@@ -394,8 +375,8 @@ void walkDrawingParameters(Io& io, Record& record) {
 #undef F
 }
 
-template <typename Io, typename Record>
-void walkHatchParameters(Io& io, Record& record) {
+template <typename Io, RecordOf<HatchParameters> Record>
+void walkFields(Io& io, Record& record) {
 #define F(member) IMAGE_FIELD(kHatchParametersLayout, member)
   F(Hatch_AutoMode);
   F(Hatch_Offset);
@@ -416,8 +397,8 @@ void walkHatchParameters(Io& io, Record& record) {
 #undef F
 }
 
-template <typename Io, typename Record>
-void walkTextParameters(Io& io, Record& record) {
+template <typename Io, RecordOf<TextParameters> Record>
+void walkFields(Io& io, Record& record) {
 #define F(member) IMAGE_FIELD(kTextParametersLayout, member)
   F(Text_FillColor);
   F(Text_OutlineColor);
@@ -443,49 +424,46 @@ void walkTextParameters(Io& io, Record& record) {
 #undef IMAGE_SLOT_FIELD
 #undef IMAGE_FIELD
 
+// The record's image: the first `size` bytes of `out`, cleared, then each
+// field written where its layout entry says.
+template <typename Record>
+bool encodeImage(const Record& record, qm_bytes::Bytes out, std::size_t size) {
+  if (!qm_bytes::begin(out, size)) return false;
+  Writer io{out};
+  walkFields(io, record);
+  return true;
+}
+
+template <typename Record>
+bool decodeImage(qm_bytes::ConstBytes in, Record& record, std::size_t size) {
+  if (in.size() < size) return false;
+  Reader io{in.first(size)};
+  walkFields(io, record);
+  return true;
+}
+
 }  // namespace
 
 bool encodeRecord(const DrawingParameters& record, std::span<std::uint8_t> out) {
-  if (out.size() < kDrawingParametersSize) return false;
-  Writer io{out.first(kDrawingParametersSize)};
-  qm_bytes::clear(io.out);
-  walkDrawingParameters(io, record);
-  return true;
+  return encodeImage(record, out, kDrawingParametersSize);
 }
 
 bool decodeRecord(std::span<const std::uint8_t> in, DrawingParameters& record) {
-  if (in.size() < kDrawingParametersSize) return false;
-  Reader io{in.first(kDrawingParametersSize)};
-  walkDrawingParameters(io, record);
-  return true;
+  return decodeImage(in, record, kDrawingParametersSize);
 }
 
 bool encodeRecord(const HatchParameters& record, std::span<std::uint8_t> out) {
-  if (out.size() < kHatchParametersSize) return false;
-  Writer io{out.first(kHatchParametersSize)};
-  qm_bytes::clear(io.out);
-  walkHatchParameters(io, record);
-  return true;
+  return encodeImage(record, out, kHatchParametersSize);
 }
 
 bool decodeRecord(std::span<const std::uint8_t> in, HatchParameters& record) {
-  if (in.size() < kHatchParametersSize) return false;
-  Reader io{in.first(kHatchParametersSize)};
-  walkHatchParameters(io, record);
-  return true;
+  return decodeImage(in, record, kHatchParametersSize);
 }
 
 bool encodeRecord(const TextParameters& record, std::span<std::uint8_t> out) {
-  if (out.size() < kTextParametersSize) return false;
-  Writer io{out.first(kTextParametersSize)};
-  qm_bytes::clear(io.out);
-  walkTextParameters(io, record);
-  return true;
+  return encodeImage(record, out, kTextParametersSize);
 }
 
 bool decodeRecord(std::span<const std::uint8_t> in, TextParameters& record) {
-  if (in.size() < kTextParametersSize) return false;
-  Reader io{in.first(kTextParametersSize)};
-  walkTextParameters(io, record);
-  return true;
+  return decodeImage(in, record, kTextParametersSize);
 }

@@ -1,6 +1,6 @@
 // Stand-in for the installation of the crash handlers until the error chain
 // with its signal handling is built.
-#include "qm_kernel_arrays.h"
+#include "qm_error.h"
 #include "qm_trace.h"
 
 int qm_SetErrorSignal() {

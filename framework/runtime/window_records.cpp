@@ -12,10 +12,8 @@ namespace img = window_record_image;
 using qm_bytes::get;
 using qm_bytes::put;
 
-bool encodeRecord(const WindowRecord& record, std::span<std::uint8_t> out) {
-  if (out.size() < kWindowRecordSize) return false;
-  const qm_bytes::Bytes image = out.first(kWindowRecordSize);
-  qm_bytes::clear(image);
+bool encodeRecord(const WindowRecord& record, std::span<std::uint8_t> image) {
+  if (!qm_bytes::begin(image, kWindowRecordSize)) return false;
   put(image, img::kLeft, record.left);
   put(image, img::kTop, record.top);
   put(image, img::kRight, record.right);
@@ -100,16 +98,14 @@ bool decodeRecord(std::span<const std::uint8_t> in, WindowRecord& record) {
   return true;
 }
 
-bool encodeRecord(const PlacementMatrix& record, std::span<std::uint8_t> out) {
-  if (out.size() < kPlacementMatrixSize) return false;
-  const qm_bytes::Bytes image = out.first(kPlacementMatrixSize);
-  qm_bytes::clear(image);
-  for (std::size_t i = 0; i < 16; ++i) put(image, 4 * i, record.values[i]);
+bool encodeRecord(const PlacementMatrix& record, std::span<std::uint8_t> image) {
+  if (!qm_bytes::begin(image, kPlacementMatrixSize)) return false;
+  qm_bytes::store(image, 0, record.values);
   return true;
 }
 
 bool decodeRecord(std::span<const std::uint8_t> in, PlacementMatrix& record) {
   if (in.size() < kPlacementMatrixSize) return false;
-  for (std::size_t i = 0; i < 16; ++i) record.values[i] = get<float>(in, 4 * i);
+  qm_bytes::load(in, 0, record.values);
   return true;
 }

@@ -1,89 +1,21 @@
 // Tests of the index and data file record images: every record against a
 // byte image written from the file tables, round trips, zeroed unset bytes
 // and the refusal of short buffers.
+#include "record_codec_test.h"
 #include "talvo_test.h"
 
 #include "drawing_records.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// A byte image built by hand, little-endian, at the offsets of the tables.
-struct Image {
-  Bytes bytes;
-  explicit Image(std::size_t size) : bytes(size, 0) {}
-  Image& u8(std::size_t at, std::uint8_t v) {
-    bytes.at(at) = v;
-    return *this;
-  }
-  Image& u32(std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) u8(at + i, static_cast<std::uint8_t>(v >> (8 * i)));
-    return *this;
-  }
-  Image& i16(std::size_t at, std::int16_t v) {
-    const auto u = static_cast<std::uint16_t>(v);
-    return u8(at, u & 0xFF).u8(at + 1, u >> 8);
-  }
-  Image& i32(std::size_t at, std::int32_t v) { return u32(at, static_cast<std::uint32_t>(v)); }
-  Image& f32(std::size_t at, float v) {
-    std::uint32_t u;
-    std::memcpy(&u, &v, 4);
-    return u32(at, u);
-  }
-  Image& text(std::size_t at, const char* s, std::size_t n) {
-    for (std::size_t i = 0; i < n && s[i] != '\0'; ++i) u8(at + i, static_cast<std::uint8_t>(s[i]));
-    return *this;
-  }
-};
-
-template <std::size_t N>
-void setText(char (&field)[N], const char* s) {
-  std::memset(field, 0, N);
-  std::memcpy(field, s, std::min(std::strlen(s), N));
-}
-
-template <typename Record>
-Bytes encoded(const Record& record, std::size_t size) {
-  Bytes out(size, 0xEE);
-  EXPECT_TRUE(encodeRecord(record, out));
-  return out;
-}
-
-// The laws every codec keeps, given a sample record and its image from the
-// table: the image, untouched bytes behind it, zero bytes for a zero record,
-// decode then encode giving the image again, and refusal of short buffers.
-template <typename Record>
-void expectCodec(const Record& sample, const Bytes& golden) {
-  const std::size_t size = golden.size();
-
-  Bytes wide(size + 8, 0xEE);
-  ASSERT_TRUE(encodeRecord(sample, wide));
-  EXPECT_EQ(Bytes(wide.begin(), wide.begin() + size), golden);
-  EXPECT_EQ(Bytes(wide.begin() + size, wide.end()), Bytes(8, 0xEE)) << "wrote past the record";
-
-  EXPECT_EQ(encoded(Record{}, size), Bytes(size, 0)) << "unset bytes must be zero";
-
-  Record decoded;
-  std::memset(&decoded, 0x5A, sizeof decoded);
-  ASSERT_TRUE(decodeRecord(golden, decoded));
-  EXPECT_EQ(encoded(decoded, size), golden) << "a field is lost or misplaced in decoding";
-
-  Bytes shortOut(size - 1, 0xEE);
-  EXPECT_FALSE(encodeRecord(sample, shortOut));
-  EXPECT_EQ(shortOut, Bytes(size - 1, 0xEE));
-  Record untouched;
-  std::memset(&untouched, 0x33, sizeof untouched);
-  const Bytes shortIn(golden.begin(), golden.end() - 1);
-  EXPECT_FALSE(decodeRecord(shortIn, untouched));
-  const std::vector<std::uint8_t> pattern(sizeof untouched, 0x33);
-  EXPECT_EQ(std::memcmp(&untouched, pattern.data(), sizeof untouched), 0);
-}
+using talvo_test::Bytes;
+using talvo_test::encoded;
+using talvo_test::expectCodec;
+using talvo_test::fill;
+using talvo_test::Golden;
 
 // Distinct values in every field, colour fields filled to full width.
 void indexHeaderCase() {
@@ -96,8 +28,8 @@ void indexHeaderCase() {
   h.dataLength = 0x01020304;
   for (int i = 0; i < 8; ++i) h.reservedBytes[i] = static_cast<std::uint8_t>(0xA0 + i);
   for (int i = 0; i < 5; ++i) h.unusedBytes[i] = static_cast<std::uint8_t>(0xB0 + i);
-  Image g(55);
-  g.text(0, "80000004", 8).f32(8, -1.5f).f32(12, -2.5f).f32(16, -3.5f);
+  Golden g(55);
+  g.text(0, "80000004").f32(8, -1.5f).f32(12, -2.5f).f32(16, -3.5f);
   g.f32(20, 4.25f).f32(24, 5.25f).f32(28, 6.25f).i16(32, 0x0102).i32(34, 78).i32(38, 0x01020304);
   for (int i = 0; i < 8; ++i) g.u8(42 + i, static_cast<std::uint8_t>(0xA0 + i));
   for (int i = 0; i < 5; ++i) g.u8(50 + i, static_cast<std::uint8_t>(0xB0 + i));
@@ -117,7 +49,7 @@ void indexRecordCase() {
   r.geometryKind = GEOMETRY_SURFACE;
   r.attributeOffset = 0x11223344;
   r.attributeLength = 1278;
-  Image g(23);
+  Golden g(23);
   g.i32(0, -300).u32(4, 0x89ABCDEF).u8(8, 2).u8(9, 1).u8(10, 17).u8(11, 255);
   g.u8(12, 10).u8(13, 0x85).u8(14, 2).i32(15, 0x11223344).i32(19, 1278);
   expectCodec(r, g.bytes);
@@ -125,65 +57,65 @@ void indexRecordCase() {
 
 void lineHeaderCase() {
   LineHeader r{};
-  setText(r.color, "DarkSlateGray3XXXXXX");  // 20 characters, no NUL
-  setText(r.secondColor, "opaque");
+  fill(r.color, "DarkSlateGray3XXXXXX");  // 20 characters, no NUL
+  fill(r.secondColor, "opaque");
   r.opacity = 100; r.byte41 = 41; r.byte42 = 42;
   r.lineType = 32; r.pen = 7; r.width = 3; r.byte46 = 46;
-  Image g(47);
-  g.text(0, "DarkSlateGray3XXXXXX", 20).text(20, "opaque", 20);
+  Golden g(47);
+  g.text(0, "DarkSlateGray3XXXXXX").text(20, "opaque");
   g.u8(40, 100).u8(41, 41).u8(42, 42).u8(43, 32).u8(44, 7).u8(45, 3).u8(46, 46);
   expectCodec(r, g.bytes);
 }
 
 void linePointCase() {
   const LinePoint p{1.25f, -2.5f, 1e-3f};
-  Image g(12);
+  Golden g(12);
   g.f32(0, 1.25f).f32(4, -2.5f).f32(8, 1e-3f);
   expectCodec(p, g.bytes);
 }
 
 void arcRecordCase() {
   ArcRecord r{};
-  setText(r.color, "Black");
-  setText(r.secondColor, "LightGoldenrodYellow");  // 20 characters
+  fill(r.color, "Black");
+  fill(r.secondColor, "LightGoldenrodYellow");  // 20 characters
   r.lineType = 4; r.pen = 5; r.width = 2; r.byte43 = 9;
   r.radius = 2.75f; r.sweep = -90.0f; r.segments = 36.0f;
-  Image g(56);
-  g.text(0, "Black", 20).text(20, "LightGoldenrodYellow", 20);
+  Golden g(56);
+  g.text(0, "Black").text(20, "LightGoldenrodYellow");
   g.u8(40, 4).u8(41, 5).u8(42, 2).u8(43, 9).f32(44, 2.75f).f32(48, -90.0f).f32(52, 36.0f);
   expectCodec(r, g.bytes);
 }
 
 void surfaceHeaderCase() {
   SurfaceHeader r{};
-  setText(r.edgeColor, "RoyalBlue3");
-  setText(r.fillColor, "IndianRed3");
+  fill(r.edgeColor, "RoyalBlue3");
+  fill(r.fillColor, "IndianRed3");
   r.opacity = 80; r.shininess = 50; r.ambient = 20; r.byte43 = 1;
   r.edgeUnits = 0x0203; r.curveMode = 2;
-  Image g(47);
-  g.text(0, "RoyalBlue3", 20).text(20, "IndianRed3", 20);
+  Golden g(47);
+  g.text(0, "RoyalBlue3").text(20, "IndianRed3");
   g.u8(40, 80).u8(41, 50).u8(42, 20).u8(43, 1).i16(44, 0x0203).u8(46, 2);
   expectCodec(r, g.bytes);
 }
 
 void surfaceVertexCase() {
   SurfaceVertex r{};
-  setText(r.color, "opaque");
+  fill(r.color, "opaque");
   r.lineType = kVertexJump; r.pen = 3; r.width = 1; r.tag = kVertexTag;
   r.x = 10.5f; r.y = -0.25f; r.z = 3.0f;
-  Image g(36);
-  g.text(0, "opaque", 20).u8(20, 255).u8(21, 3).u8(22, 1).u8(23, 'p');
+  Golden g(36);
+  g.text(0, "opaque").u8(20, 255).u8(21, 3).u8(22, 1).u8(23, 'p');
   g.f32(24, 10.5f).f32(28, -0.25f).f32(32, 3.0f);
   expectCodec(r, g.bytes);
 }
 
 void surfaceArcCase() {
   SurfaceArc r{};
-  setText(r.color, "DarkGoldenrod3");
+  fill(r.color, "DarkGoldenrod3");
   r.lineType = 6; r.pen = 2; r.width = 3; r.byte23 = 7;
   r.radius = 0.5f; r.sweep = 180.0f; r.segments = 72.0f;
-  Image g(36);
-  g.text(0, "DarkGoldenrod3", 20).u8(20, 6).u8(21, 2).u8(22, 3).u8(23, 7);
+  Golden g(36);
+  g.text(0, "DarkGoldenrod3").u8(20, 6).u8(21, 2).u8(22, 3).u8(23, 7);
   g.f32(24, 0.5f).f32(28, 180.0f).f32(32, 72.0f);
   expectCodec(r, g.bytes);
 }
@@ -194,7 +126,7 @@ void simpleSolidCase() {
   for (int i = 0; i < 9; ++i) r.kept[i] = static_cast<std::uint8_t>(0xC1 + i);
   r.surface1 = 7;
   r.surface2 = 10;
-  Image g(18);
+  Golden g(18);
   g.u8(0, 'n');
   for (int i = 0; i < 9; ++i) g.u8(1 + i, static_cast<std::uint8_t>(0xC1 + i));
   g.i32(10, 7).i32(14, 10);
@@ -204,24 +136,24 @@ void simpleSolidCase() {
 void complexSolidCase() {
   ComplexSolid r{};
   r.sign = 'p';
-  setText(r.name, "Koerper");  // 7 characters, no NUL
+  fill(r.name, "Koerper");  // 7 characters, no NUL
   r.faceCount = 3;
   r.firstFace = 13;
   r.reserved = 0x7F000001;
-  Image g(18);
-  g.u8(0, 'p').text(1, "Koerper", 7).i16(8, 3).i32(10, 13).i32(14, 0x7F000001);
+  Golden g(18);
+  g.u8(0, 'p').text(1, "Koerper").i16(8, 3).i32(10, 13).i32(14, 0x7F000001);
   expectCodec(r, g.bytes);
 }
 
 void elementRecordCase() {
   ElementRecord r{};
-  setText(r.color, "Green");
-  setText(r.secondColor, "opaque");
+  fill(r.color, "Green");
+  fill(r.secondColor, "opaque");
   r.lineType = 1; r.pen = 4; r.width = 2; r.flags = ELEMENT_PLACEHOLDER | 0x10;
-  setText(r.oldFileName, "TREPPE01");  // 8 characters, no NUL
-  Image g(52);
-  g.text(0, "Green", 20).text(20, "opaque", 20).u8(40, 1).u8(41, 4).u8(42, 2).u8(43, 0x11);
-  g.text(44, "TREPPE01", 8);
+  fill(r.oldFileName, "TREPPE01");  // 8 characters, no NUL
+  Golden g(52);
+  g.text(0, "Green").text(20, "opaque").u8(40, 1).u8(41, 4).u8(42, 2).u8(43, 0x11);
+  g.text(44, "TREPPE01");
   expectCodec(r, g.bytes);
 }
 
@@ -230,8 +162,8 @@ void symbolHatchHeaderCase() {
   std::memcpy(r.version, "800F/R08", 8);
   for (int i = 0; i < 8; ++i) r.kept[i] = static_cast<std::uint8_t>(0xD0 + i);
   r.lineCount = 12;
-  Image g(20);
-  g.text(0, "800F/R08", 8);
+  Golden g(20);
+  g.text(0, "800F/R08");
   for (int i = 0; i < 8; ++i) g.u8(8 + i, static_cast<std::uint8_t>(0xD0 + i));
   g.i32(16, 12);
   expectCodec(r, g.bytes);
@@ -239,15 +171,15 @@ void symbolHatchHeaderCase() {
 
 void symbolHatchLineCase() {
   SymbolHatchLine r{};
-  setText(r.color, "LightYellow3");
-  setText(r.secondColor, "opaque");
+  fill(r.color, "LightYellow3");
+  fill(r.secondColor, "opaque");
   r.lineType = 2; r.pen = 6; r.width = 1; r.byte43 = 43;
   const float start[3] = {0.1f, 0.2f, 0.3f};
   const float end[3] = {-4.0f, -5.0f, -6.0f};
   std::memcpy(r.start, start, sizeof start);
   std::memcpy(r.end, end, sizeof end);
-  Image g(68);
-  g.text(0, "LightYellow3", 20).text(20, "opaque", 20).u8(40, 2).u8(41, 6).u8(42, 1).u8(43, 43);
+  Golden g(68);
+  g.text(0, "LightYellow3").text(20, "opaque").u8(40, 2).u8(41, 6).u8(42, 1).u8(43, 43);
   for (int i = 0; i < 3; ++i) g.f32(44 + 4 * i, start[i]).f32(56 + 4 * i, end[i]);
   expectCodec(r, g.bytes);
 }

@@ -1,74 +1,21 @@
 // Tests of the hidden-line record codecs: hand-written byte images of the
 // planes-file header, plane, edge, solid, tile-box and texture records,
 // exact sizes, zeros in padding and reserved bytes, refused short buffers.
+#include "record_codec_test.h"
 #include "talvo_test.h"
 
 #include "hidden_records.h"
 
-#include <algorithm>
 #include <cstring>
-#include <initializer_list>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// A byte image written by hand: zeros with the given bytes at their offsets.
-struct Golden {
-  explicit Golden(std::size_t size) : bytes(size, 0) {}
-  Golden& at(std::size_t offset, std::initializer_list<std::uint8_t> values) {
-    std::copy(values.begin(), values.end(), bytes.begin() + offset);
-    return *this;
-  }
-  Golden& text(std::size_t offset, std::string_view value) {
-    std::copy(value.begin(), value.end(), bytes.begin() + offset);
-    return *this;
-  }
-  Bytes bytes;
-};
-
-long firstDifference(const Bytes& a, const Bytes& b) {
-  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-    if (a[i] != b[i]) return static_cast<long>(i);
-  return a.size() == b.size() ? -1 : static_cast<long>(std::min(a.size(), b.size()));
-}
-
-template <std::size_t N>
-void fill(char (&field)[N], std::string_view value) {
-  std::memset(field, 0, N);
-  std::memcpy(field, value.data(), std::min(N, value.size()));
-}
-
-// The record encodes to exactly `golden`, the decoded golden image encodes
-// back to itself, and short buffers are refused without a byte written or a
-// field changed.
-template <typename Record>
-void expectCodec(const Record& record, const Bytes& golden) {
-  const std::size_t n = golden.size();
-  Bytes out(n + 8, 0xEE);
-  ASSERT_TRUE(encodeRecord(record, std::span<std::uint8_t>(out)));
-  EXPECT_EQ(firstDifference(Bytes(out.begin(), out.begin() + n), golden), -1);
-  for (std::size_t i = n; i < out.size(); ++i) EXPECT_EQ(out[i], 0xEE) << "byte " << i;
-
-  Record decoded{};
-  ASSERT_TRUE(decodeRecord(std::span<const std::uint8_t>(golden), decoded));
-  Bytes again(n, 0xEE);
-  ASSERT_TRUE(encodeRecord(decoded, std::span<std::uint8_t>(again)));
-  EXPECT_EQ(firstDifference(again, golden), -1);
-
-  Bytes shortOut(n - 1, 0xEE);
-  EXPECT_FALSE(encodeRecord(record, std::span<std::uint8_t>(shortOut)));
-  EXPECT_EQ(firstDifference(shortOut, Bytes(n - 1, 0xEE)), -1);
-  const Bytes shortIn(golden.begin(), golden.end() - 1);
-  Record untouched = decoded;
-  EXPECT_FALSE(decodeRecord(std::span<const std::uint8_t>(shortIn), untouched));
-  Bytes unchanged(n);
-  ASSERT_TRUE(encodeRecord(untouched, std::span<std::uint8_t>(unchanged)));
-  EXPECT_EQ(firstDifference(unchanged, golden), -1);
-}
+using talvo_test::Bytes;
+using talvo_test::expectCodec;
+using talvo_test::fill;
+using talvo_test::firstDifference;
+using talvo_test::Golden;
 
 const std::string kFullName = "ABCDEFGHIJKLMNOPQRST";  // 20 characters, no NUL
 
@@ -187,7 +134,7 @@ TEST(HiddenRecordCodecs, TextureRecordIsTheTextAsItStands) {
     Bytes out(kTextureRecordSize + 4, 0xEE);
     ASSERT_TRUE(encodeRecord(texture, std::span<std::uint8_t>(out)));
     EXPECT_EQ(firstDifference(Bytes(out.begin(), out.begin() + 256),
-                              Golden(256).text(0, text).bytes), -1);
+                              Golden(256).text(0, text).bytes), "");
     EXPECT_EQ(out[256], 0xEE);
 
     char decoded[kTextureRecordSize];

@@ -1,26 +1,23 @@
 // Tests of the layer table: the layer record's settings-file image with its
 // embedded drawing parameters, the block order of the settings file, and
 // the allocation and release of the 257 zero-filled slots.
+#include "record_codec_test.h"
 #include "talvo_test.h"
 
 #include "layer_records.h"
 #include "qm_window_records.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void putF32(Bytes& b, std::size_t at, float v) {
-  std::uint32_t u;
-  std::memcpy(&u, &v, 4);
-  for (int i = 0; i < 4; ++i) b.at(at + i) = static_cast<std::uint8_t>(u >> (8 * i));
-}
+using talvo_test::Bytes;
+using talvo_test::Golden;
 
 // Drawing parameters with a value in every field: decoded from a patterned
 // image; their own encoder gives the image they must have inside a layer.
@@ -35,7 +32,7 @@ Bytes parametersImage(DrawingParameters& parameters) {
 }
 
 TEST(LayerRecords, RecordImageHoldsItsFieldsAndParametersAtTheirOffsets) {
-  LayerRecord* layer = new LayerRecord{};
+  const auto layer = std::make_unique<LayerRecord>();
   const Bytes parameters = parametersImage(layer->parameters);
   layer->used = 1;
   layer->active = 2;
@@ -45,40 +42,18 @@ TEST(LayerRecords, RecordImageHoldsItsFieldsAndParametersAtTheirOffsets) {
   layer->lastY = -2.25f;
   layer->lastZ = 1e4f;
 
-  Bytes golden(kLayerRecordSize, 0);
-  golden[0] = 1;
-  golden[1] = 2;
-  std::memset(golden.data() + 2, 'N', 128);
-  std::memcpy(golden.data() + 130, "0-WAND", 6);
-  std::copy(parameters.begin(), parameters.end(), golden.begin() + 388);
-  putF32(golden, 39688, 1.5f);
-  putF32(golden, 39692, -2.25f);
-  putF32(golden, 39696, 1e4f);
-
-  Bytes image(kLayerRecordSize + 4, 0xEE);
-  ASSERT_TRUE(encodeRecord(*layer, image));
-  EXPECT_EQ(Bytes(image.begin(), image.begin() + kLayerRecordSize), golden);
-  EXPECT_EQ(Bytes(image.begin() + kLayerRecordSize, image.end()), Bytes(4, 0xEE));
-
-  // Decoding into a record full of other values gives the image back.
-  LayerRecord* decoded = new LayerRecord{};
-  std::memset(decoded, 0x5A, sizeof *decoded);
-  ASSERT_TRUE(decodeRecord(golden, *decoded));
-  Bytes again(kLayerRecordSize);
-  ASSERT_TRUE(encodeRecord(*decoded, again));
-  EXPECT_EQ(again, golden);
-
-  // Short buffers are refused and leave everything as it was.
-  Bytes shortOut(kLayerRecordSize - 1, 0xEE);
-  EXPECT_FALSE(encodeRecord(*layer, shortOut));
-  EXPECT_EQ(shortOut, Bytes(kLayerRecordSize - 1, 0xEE));
-  const Bytes shortIn(golden.begin(), golden.end() - 1);
-  decoded->used = 9;
-  EXPECT_FALSE(decodeRecord(shortIn, *decoded));
-  EXPECT_EQ(decoded->used, 9);
-
-  delete decoded;
-  delete layer;
+  const Bytes golden = Golden(kLayerRecordSize)
+                           .at(0, {1, 2})
+                           .text(2, std::string(128, 'N'))
+                           .text(130, "0-WAND")
+                           .copy(388, parameters)
+                           .f32(39688, 1.5f)
+                           .f32(39692, -2.25f)
+                           .f32(39696, 1e4f)
+                           .bytes;
+  // Decoding goes into a record full of other values; short buffers are
+  // refused and leave everything as it was.
+  talvo_test::expectCodec(*layer, golden);
 }
 
 TEST(LayerRecords, SettingsFileBlocksFollowEachOther) {

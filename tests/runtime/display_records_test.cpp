@@ -1,75 +1,25 @@
 // Tests of the display-list and pick-record codecs: hand-written byte images
 // of every record, exact sizes, zeros between fields, refused short buffers,
 // and the surface record's memory links that never come from a file.
+#include "record_codec_test.h"
 #include "talvo_test.h"
 
 #include "qm_display_records.h"
 #include "qm_parameters.h"
 
+#include <algorithm>
 #include <cstring>
-#include <initializer_list>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// A byte image written by hand: zeros with the given bytes at their offsets.
-struct Golden {
-  explicit Golden(std::size_t size) : bytes(size, 0) {}
-  Golden& at(std::size_t offset, std::initializer_list<std::uint8_t> values) {
-    std::copy(values.begin(), values.end(), bytes.begin() + offset);
-    return *this;
-  }
-  Golden& text(std::size_t offset, std::string_view value) {
-    std::copy(value.begin(), value.end(), bytes.begin() + offset);
-    return *this;
-  }
-  Bytes bytes;
-};
-
-// Offset of the first differing byte, or -1.
-long firstDifference(const Bytes& a, const Bytes& b) {
-  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-    if (a[i] != b[i]) return static_cast<long>(i);
-  return a.size() == b.size() ? -1 : static_cast<long>(std::min(a.size(), b.size()));
-}
-
-template <std::size_t N>
-void fill(char (&field)[N], std::string_view value) {
-  std::memset(field, 0, N);
-  std::memcpy(field, value.data(), std::min(N, value.size()));
-}
-
-// The record encodes to exactly `golden` (nothing written past it), the
-// decoded golden image encodes back to itself, and short buffers are refused
-// without a byte written or a field changed.
-template <typename Record>
-void expectCodec(const Record& record, const Bytes& golden) {
-  const std::size_t n = golden.size();
-  Bytes out(n + 8, 0xEE);
-  ASSERT_TRUE(encodeRecord(record, std::span<std::uint8_t>(out)));
-  EXPECT_EQ(firstDifference(Bytes(out.begin(), out.begin() + n), golden), -1);
-  for (std::size_t i = n; i < out.size(); ++i) EXPECT_EQ(out[i], 0xEE) << "byte " << i;
-
-  Record decoded{};
-  ASSERT_TRUE(decodeRecord(std::span<const std::uint8_t>(golden), decoded));
-  Bytes again(n, 0xEE);
-  ASSERT_TRUE(encodeRecord(decoded, std::span<std::uint8_t>(again)));
-  EXPECT_EQ(firstDifference(again, golden), -1);
-
-  Bytes shortOut(n - 1, 0xEE);
-  EXPECT_FALSE(encodeRecord(record, std::span<std::uint8_t>(shortOut)));
-  EXPECT_EQ(firstDifference(shortOut, Bytes(n - 1, 0xEE)), -1);
-  const Bytes shortIn(golden.begin(), golden.end() - 1);
-  Record untouched = decoded;
-  EXPECT_FALSE(decodeRecord(std::span<const std::uint8_t>(shortIn), untouched));
-  Bytes unchanged(n);
-  ASSERT_TRUE(encodeRecord(untouched, std::span<std::uint8_t>(unchanged)));
-  EXPECT_EQ(firstDifference(unchanged, golden), -1);
-}
+using talvo_test::Bytes;
+using talvo_test::expectCodec;
+using talvo_test::expectEncodes;
+using talvo_test::expectRefusesShortBuffers;
+using talvo_test::fill;
+using talvo_test::firstDifference;
+using talvo_test::Golden;
 
 const std::string kFullName = "ABCDEFGHIJKLMNOPQRST";  // 20 characters, no NUL
 
@@ -278,15 +228,8 @@ TEST(DisplayRecordCodecs, SurfaceRecordImageKeepsMemoryLinks) {
                            .at(132, {0x00, 0x7D, 0x00, 0x00})
                            .at(160, {0x04, 0x00, 0x00, 0x00})
                            .bytes;
-  {
-    Bytes out(180, 0xEE);
-    ASSERT_TRUE(encodeRecord(surface, std::span<std::uint8_t>(out)));
-    EXPECT_EQ(firstDifference(Bytes(out.begin(), out.begin() + 172), golden), -1);
-    for (std::size_t i = 172; i < out.size(); ++i) EXPECT_EQ(out[i], 0xEE) << "byte " << i;
-    Bytes shortOut(171, 0xEE);
-    EXPECT_FALSE(encodeRecord(surface, std::span<std::uint8_t>(shortOut)));
-    EXPECT_EQ(firstDifference(shortOut, Bytes(171, 0xEE)), -1);
-  }
+  expectEncodes(surface, golden);
+  expectRefusesShortBuffers(surface, golden.size());
 
   // A file image with junk in the link and descriptor bytes: the file
   // fields are taken, the links and the descriptor keep their memory values.
@@ -311,10 +254,7 @@ TEST(DisplayRecordCodecs, SurfaceRecordImageKeepsMemoryLinks) {
   decoded.edges_ad = surface.edges_ad;
   Bytes again(172);
   ASSERT_TRUE(encodeRecord(decoded, std::span<std::uint8_t>(again)));
-  EXPECT_EQ(firstDifference(again, golden), -1);
-
-  const Bytes shortIn(golden.begin(), golden.end() - 1);
-  EXPECT_FALSE(decodeRecord(std::span<const std::uint8_t>(shortIn), decoded));
+  EXPECT_EQ(firstDifference(again, golden), "");
 }
 
 TEST(DisplayRecordCodecs, SurfaceSlotCarriesTheParameterBlock) {
@@ -326,7 +266,7 @@ TEST(DisplayRecordCodecs, SurfaceSlotCarriesTheParameterBlock) {
   ASSERT_TRUE(decodeRecord(std::span<const std::uint8_t>(pattern), parameters));
   Bytes block(kDisplaySurfaceParameterSize);
   ASSERT_TRUE(encodeRecord(parameters, std::span<std::uint8_t>(block)));
-  ASSERT_NE(firstDifference(block, Bytes(block.size(), 0)), -1);
+  ASSERT_NE(firstDifference(block, Bytes(block.size(), 0)), "");
 
   DisplaySurfaceEdge edges[4]{};
   const DisplaySurfaceRecord surface = sampleSurface(edges, &parameters);
@@ -335,8 +275,8 @@ TEST(DisplayRecordCodecs, SurfaceSlotCarriesTheParameterBlock) {
 
   Bytes slot(kDisplaySurfaceSlotSize + 4, 0xEE);
   ASSERT_TRUE(encodeDisplaySurfaceSlot(surface, std::span<std::uint8_t>(slot)));
-  EXPECT_EQ(firstDifference(Bytes(slot.begin(), slot.begin() + 172), record), -1);
-  EXPECT_EQ(firstDifference(Bytes(slot.begin() + 172, slot.begin() + 1552), block), -1);
+  EXPECT_EQ(firstDifference(Bytes(slot.begin(), slot.begin() + 172), record), "");
+  EXPECT_EQ(firstDifference(Bytes(slot.begin() + 172, slot.begin() + 1552), block), "");
   EXPECT_EQ(slot[1552], 0xEE);
 
   // Reading fills the block behind the record's own pointer.
@@ -346,20 +286,20 @@ TEST(DisplayRecordCodecs, SurfaceSlotCarriesTheParameterBlock) {
   EXPECT_EQ(decoded.parameters, &target);
   Bytes targetImage(kDisplaySurfaceParameterSize);
   ASSERT_TRUE(encodeRecord(target, std::span<std::uint8_t>(targetImage)));
-  EXPECT_EQ(firstDifference(targetImage, block), -1);
+  EXPECT_EQ(firstDifference(targetImage, block), "");
 
   // Without a block in memory the slot's block is zeros, and reading skips it.
   DisplaySurfaceRecord bare = sampleSurface(edges, nullptr);
   std::fill(slot.begin(), slot.end(), 0xEE);
   ASSERT_TRUE(encodeDisplaySurfaceSlot(bare, std::span<std::uint8_t>(slot)));
   EXPECT_EQ(firstDifference(Bytes(slot.begin() + 172, slot.begin() + 1552),
-                            Bytes(kDisplaySurfaceParameterSize, 0)), -1);
+                            Bytes(kDisplaySurfaceParameterSize, 0)), "");
   EXPECT_TRUE(decodeDisplaySurfaceSlot(std::span<const std::uint8_t>(slot), bare));
   EXPECT_EQ(bare.parameters, nullptr);
 
   Bytes shortSlot(kDisplaySurfaceSlotSize - 1, 0xEE);
   EXPECT_FALSE(encodeDisplaySurfaceSlot(surface, std::span<std::uint8_t>(shortSlot)));
-  EXPECT_EQ(firstDifference(shortSlot, Bytes(shortSlot.size(), 0xEE)), -1);
+  EXPECT_EQ(firstDifference(shortSlot, Bytes(shortSlot.size(), 0xEE)), "");
   EXPECT_FALSE(decodeDisplaySurfaceSlot(std::span<const std::uint8_t>(shortSlot), decoded));
 }
 

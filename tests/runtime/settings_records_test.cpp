@@ -1,13 +1,13 @@
 // Tests of the settings records' byte images: drawing parameters, hatch and
 // text defaults and line types. Golden bytes pin the offsets for good; the
 // layout tables must cover exactly the bytes the codecs write.
+#include "record_codec_test.h"
 #include "talvo_test.h"
 
 #include "qm_linetypes.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -17,9 +17,13 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using talvo_test::Bytes;
+using talvo_test::encoded;
+using talvo_test::fill;
+using talvo_test::firstDifference;
+using talvo_test::Golden;
 
-// 1.122's field table of a line type, packed.
+// The field table of a line type, packed.
 constexpr ImageField kLineTypeLayout[] = {
     {"name", 0, 64},       {"displayName", 64, 64}, {"pattern32", 128, 64},
     {"mask32", 192, 4},    {"pattern16", 196, 64},  {"mask16High", 260, 4},
@@ -40,16 +44,6 @@ std::vector<int> fieldMap(std::span<const ImageField> layout, std::size_t size) 
       for (std::size_t b = 0; b < field.size; ++b)
         map.at(field.offset + i * field.stride + b) = isPointerSlot(field) ? 2 : 1;
   return map;
-}
-
-// "" when equal, else the first differing byte (images are too long to print).
-std::string firstDifference(const Bytes& actual, const Bytes& expected) {
-  if (actual.size() != expected.size()) return "sizes differ";
-  for (std::size_t i = 0; i < actual.size(); ++i)
-    if (actual[i] != expected[i])
-      return "byte " + std::to_string(i) + " is " + std::to_string(actual[i]) + ", expected " +
-             std::to_string(expected[i]);
-  return "";
 }
 
 // A non-zero byte that depends on its position, so no two neighbouring
@@ -115,22 +109,7 @@ void checkFamily(const Family<Record>& family) {
     EXPECT_EQ(std::memcmp(first.get(), second.get(), sizeof(Record)), 0);
   }
 
-  // A short buffer is refused and left alone; nothing is read past it
-  // (the sanitizer watches the exact-size heap block).
-  {
-    auto record = std::make_unique<Record>();
-    Bytes shortOut(family.size - 1, 0xEE);
-    EXPECT_FALSE(encodeRecord(*record, std::span(shortOut)));
-    EXPECT_EQ(firstDifference(shortOut, Bytes(family.size - 1, 0xEE)), "");
-
-    auto shortIn = std::make_unique<std::uint8_t[]>(family.size - 1);
-    std::memset(shortIn.get(), 0x77, family.size - 1);
-    std::memset(record.get(), 0x11, sizeof(Record));
-    EXPECT_FALSE(decodeRecord(std::span<const std::uint8_t>(shortIn.get(), family.size - 1), *record));
-    auto untouched = std::make_unique<Record>();
-    std::memset(untouched.get(), 0x11, sizeof(Record));
-    EXPECT_EQ(std::memcmp(record.get(), untouched.get(), sizeof(Record)), 0);
-  }
+  talvo_test::expectRefusesShortBuffers(*std::make_unique<Record>(), family.size);
 }
 
 TEST(SettingsRecords, CodecsWriteExactlyTheirFieldsAndReadThemBack) {
@@ -147,49 +126,29 @@ TEST(SettingsRecords, CodecsWriteExactlyTheirFieldsAndReadThemBack) {
   checkFamily(Family<LineType>{"LineType", kLineTypeSize, kLineTypeLayout});
 }
 
-// Expected image: zeros with the given bytes placed at their offsets.
-struct Placed {
-  std::size_t offset;
-  Bytes bytes;
-};
-
-Bytes goldenImage(std::size_t size, const std::vector<Placed>& placed) {
-  Bytes image(size, 0);
-  for (const Placed& p : placed) std::copy(p.bytes.begin(), p.bytes.end(), image.begin() + p.offset);
-  return image;
-}
-
-Bytes text(const char* s) { return Bytes(s, s + std::strlen(s)); }
-
-// Fills a zeroed text field; a text of the field's width fills it without NUL.
-template <std::size_t N>
-void setText(char (&field)[N], const char* s) {
-  std::memcpy(field, s, std::min(std::strlen(s), N));
-}
-
 TEST(SettingsRecords, DrawingParametersGoldenImage) {
   auto r = std::make_unique<DrawingParameters>();
-  setText(r->PassivFGC, "grey30");
-  setText(r->PassivPrintColor[5], "saddlebrown");
+  fill(r->PassivFGC, "grey30");
+  fill(r->PassivPrintColor[5], "saddlebrown");
   r->Line_Pen = 1;
   r->Layer = 3;
   r->LineType = 4;
   r->Line_Width = 2;
   r->HelpLine_Length = 50.0f;
-  setText(r->Current_Font, "normal");
+  fill(r->Current_Font, "normal");
   r->Dimension_Alignment = 129;
-  setText(r->Wall_Alignment, "MI");
-  setText(r->workDirectory[WORKDIR_PRINTERS], "/p");
+  fill(r->Wall_Alignment, "MI");
+  fill(r->workDirectory[WORKDIR_PRINTERS], "/p");
   r->Use_Detail_ViewMode = 2;
   r->Detail_ViewMode = 1;
   r->CAD_DrawingArea_Num = 22;
   r->OPENGL_ShadingMode = 3;
-  setText(r->Plot_Papersize, "A0x2");
-  setText(r->PEN_COLOR[1].name, "black");
+  fill(r->Plot_Papersize, "A0x2");
+  fill(r->PEN_COLOR[1].name, "black");
   r->PEN_COLOR[1].pixel = 0x11223344;
   r->PEN_COLOR_FLAG = 0xFF;
   r->dxfPen[7].number = 1;
-  setText(r->dxfPen[7].color, "black");
+  fill(r->dxfPen[7].color, "black");
   r->dxfPen[7].pixel = 0x00ABCDEF;
   r->Solid_AutoMode = -1;
   r->layerVisible[255] = 1;
@@ -197,33 +156,31 @@ TEST(SettingsRecords, DrawingParametersGoldenImage) {
   r->manipCopies = 70000;
   r->dxfImportFactor = 1.0f;
 
-  const Bytes expected = goldenImage(
-      kDrawingParametersSize,
-      {
-          {0, text("grey30")},
-          {700, text("saddlebrown")},
-          {916, {1, 3, 4, 2}},
-          {1064, {0x00, 0x00, 0x48, 0x42}},
-          {1068, text("normal")},
-          {1332, {0x81, 0x00}},
-          {1595, text("MI")},
-          {14968, text("/p")},
-          {16012, {0x02, 0x00, 0x01, 0x00}},
-          {16028, {0x16, 0x00}},
-          {16078, {0x03, 0x00}},
-          {16290, text("A0x2")},
-          {16388, text("black")},
-          {16452, {0x44, 0x33, 0x22, 0x11}},
-          {16372, {0xFF}},
-          {17484, {0x01, 0x00}},
-          {17486, text("black")},
-          {17552, {0xEF, 0xCD, 0xAB, 0x00}},
-          {17562, {0xFF, 0xFF}},
-          {17819, {0x01}},
-          {18142, {0x02, 0x00}},
-          {20768, {0x70, 0x11, 0x01, 0x00}},
-          {35024, {0x00, 0x00, 0x80, 0x3F}},
-      });
+  const Bytes expected = Golden(kDrawingParametersSize)
+                             .text(0, "grey30")
+                             .text(700, "saddlebrown")
+                             .at(916, {1, 3, 4, 2})
+                             .at(1064, {0x00, 0x00, 0x48, 0x42})
+                             .text(1068, "normal")
+                             .at(1332, {0x81, 0x00})
+                             .text(1595, "MI")
+                             .text(14968, "/p")
+                             .at(16012, {0x02, 0x00, 0x01, 0x00})
+                             .at(16028, {0x16, 0x00})
+                             .at(16078, {0x03, 0x00})
+                             .text(16290, "A0x2")
+                             .text(16388, "black")
+                             .at(16452, {0x44, 0x33, 0x22, 0x11})
+                             .at(16372, {0xFF})
+                             .at(17484, {0x01, 0x00})
+                             .text(17486, "black")
+                             .at(17552, {0xEF, 0xCD, 0xAB, 0x00})
+                             .at(17562, {0xFF, 0xFF})
+                             .at(17819, {0x01})
+                             .at(18142, {0x02, 0x00})
+                             .at(20768, {0x70, 0x11, 0x01, 0x00})
+                             .at(35024, {0x00, 0x00, 0x80, 0x3F})
+                             .bytes;
   Bytes image(kDrawingParametersSize);
   ASSERT_TRUE(encodeRecord(*r, std::span(image)));
   EXPECT_EQ(firstDifference(image, expected), "");
@@ -235,26 +192,26 @@ TEST(SettingsRecords, HatchTextAndLineTypeGoldenImages) {
   hatch.Hatch_Offset = 3;
   hatch.offsetFactor = 0.5f;
   hatch.Hatch_Pen = 7;
-  setText(hatch.Hatch_OutlineColor, "black");
-  setText(hatch.libraryDir, "/lib");
+  fill(hatch.Hatch_OutlineColor, "black");
+  fill(hatch.libraryDir, "/lib");
   hatch.showProceduralHatch = 1;
-  setText(hatch.symbolName, "ziegel");
+  fill(hatch.symbolName, "ziegel");
 
   TextParameters textParameters{};
-  setText(textParameters.Text_FillColor, "grey40");
+  fill(textParameters.Text_FillColor, "grey40");
   textParameters.Text_Alignment = 132;
-  setText(textParameters.Text_Font, "normal");
+  fill(textParameters.Text_Font, "normal");
   textParameters.Flag_UseText = 0xFF;
   textParameters.Text_Size = 0.5f;
   textParameters.TextSize_DisplayLimit = 6;
   textParameters.alignmentDirection = 436;
 
   LineType lineType{};
-  setText(lineType.name, "Lang_Lang");
-  setText(lineType.displayName, "Lang_Lang");
-  setText(lineType.pattern32, "/************************        /");
+  fill(lineType.name, "Lang_Lang");
+  fill(lineType.displayName, "Lang_Lang");
+  fill(lineType.pattern32, "/************************        /");
   lineType.mask32 = static_cast<std::int32_t>(0xFFFFFF00u);
-  setText(lineType.pattern16, "/************    /");
+  fill(lineType.pattern16, "/************    /");
   lineType.mask16High = 0xFFF0;
   lineType.mask16Low = 0x0FFF;
   lineType.width = 10;
@@ -264,39 +221,40 @@ TEST(SettingsRecords, HatchTextAndLineTypeGoldenImages) {
     Bytes expected;
     Bytes encoded;
   };
-  auto encoded = [](const auto& record, std::size_t size) {
-    Bytes image(size, 0xEE);
-    EXPECT_TRUE(encodeRecord(record, std::span(image)));
-    return image;
-  };
   const Case cases[] = {
       {"HatchParameters",
-       goldenImage(kHatchParametersSize, {{0, {0x01, 0x00, 0x03}},
-                                          {4, {0x00, 0x00, 0x00, 0x3F}},
-                                          {17, {7}},
-                                          {19, text("black")},
-                                          {44, text("/lib")},
-                                          {1071, {1}},
-                                          {1072, text("ziegel")}}),
+       Golden(kHatchParametersSize)
+           .at(0, {0x01, 0x00, 0x03})
+           .at(4, {0x00, 0x00, 0x00, 0x3F})
+           .at(17, {7})
+           .text(19, "black")
+           .text(44, "/lib")
+           .at(1071, {1})
+           .text(1072, "ziegel")
+           .bytes,
        encoded(hatch, kHatchParametersSize)},
       {"TextParameters",
-       goldenImage(kTextParametersSize, {{0, text("grey40")},
-                                         {64, {0x84, 0x00}},
-                                         {66, text("normal")},
-                                         {321, {0xFF}},
-                                         {332, {0x00, 0x00, 0x00, 0x3F}},
-                                         {344, {0x06, 0x00}},
-                                         {1632, {0xB4, 0x01, 0x00, 0x00}}}),
+       Golden(kTextParametersSize)
+           .text(0, "grey40")
+           .at(64, {0x84, 0x00})
+           .text(66, "normal")
+           .at(321, {0xFF})
+           .at(332, {0x00, 0x00, 0x00, 0x3F})
+           .at(344, {0x06, 0x00})
+           .at(1632, {0xB4, 0x01, 0x00, 0x00})
+           .bytes,
        encoded(textParameters, kTextParametersSize)},
       {"LineType 2",
-       goldenImage(kLineTypeSize, {{0, text("Lang_Lang")},
-                                   {64, text("Lang_Lang")},
-                                   {128, text("/************************        /")},
-                                   {192, {0x00, 0xFF, 0xFF, 0xFF}},
-                                   {196, text("/************    /")},
-                                   {260, {0xF0, 0xFF, 0x00, 0x00}},
-                                   {264, {0xFF, 0x0F, 0x00, 0x00}},
-                                   {268, {0x0A, 0x00}}}),
+       Golden(kLineTypeSize)
+           .text(0, "Lang_Lang")
+           .text(64, "Lang_Lang")
+           .text(128, "/************************        /")
+           .at(192, {0x00, 0xFF, 0xFF, 0xFF})
+           .text(196, "/************    /")
+           .at(260, {0xF0, 0xFF, 0x00, 0x00})
+           .at(264, {0xFF, 0x0F, 0x00, 0x00})
+           .at(268, {0x0A, 0x00})
+           .bytes,
        encoded(lineType, kLineTypeSize)},
   };
   for (const Case& c : cases) {
