@@ -190,7 +190,7 @@ char* convert2currency(const char* text, short decimals) {
   }
 
   std::string integer = body.substr(0, point);
-  if (integer.empty() || readNumber(integer) == 0.0) integer = "0";
+  if (integer.empty() || readNumber(integer) == 0.0) integer.assign(1, '0');
   // The fraction is the run of digits after the point (a second point,
   // left by several commas, ends it as it ends the number).
   const std::string afterPoint = body.substr(point + 1);

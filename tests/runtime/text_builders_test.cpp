@@ -61,7 +61,8 @@ TEST(TextBuilders, PrintfFormatsAndCutsLongResults) {
   const std::string longText(4000, 'x');
   const std::string cut = _gtprintf("<%s>", longText.c_str());
   EXPECT_EQ(cut.size(), 1279u);
-  EXPECT_EQ(cut, "<" + longText.substr(0, 1278));
+  EXPECT_EQ(cut.front(), '<');
+  EXPECT_EQ(cut.substr(1), longText.substr(0, 1278));
 }
 
 TEST(TextBuilders, AddCrAppendsOneLineFeed) {
