@@ -1,0 +1,29 @@
+// The one way libqum starts outside programs: an argument vector, never a
+// shell. The program is looked up on PATH; its standard input can come from
+// a file, its standard output is read line by line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct QmProcessResult {
+  bool started = false;            // false when the program could not be run
+  int status = -1;                 // exit status; -1 when ended by a signal
+  std::vector<std::string> lines;  // standard output, line ends removed
+};
+
+// Runs argv[0] with the arguments argv and waits for it. `inputFile` (or
+// null for /dev/null) becomes its standard input; with `captureOutput` its
+// standard output is returned in lines of at most `maxLineLength`
+// characters (a longer line continues in the next one), otherwise it goes
+// to /dev/null. Standard error is discarded.
+QmProcessResult qm_LaunchProgram(const std::vector<std::string>& argv,
+                                 const char* inputFile = nullptr,
+                                 bool captureOutput = true,
+                                 std::size_t maxLineLength = 1023);
+
+// Starts argv[0] in the background and does not wait; true when it runs.
+bool qm_LaunchProgramDetached(const std::vector<std::string>& argv);
+
+// True when `program` is found on PATH (or is an executable path).
+bool qm_ProgramExists(const std::string& program);
