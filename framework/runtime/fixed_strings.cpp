@@ -149,3 +149,14 @@ void b_3mid_set(char* buffer, int position, int count, const char* text) {
   const std::size_t length = boundedLength(text, count);
   if (length) std::memmove(buffer + position - 1, text, length);
 }
+
+void sh_free(const char* sourceName, int line, void* pointer) {
+  if (pointer == nullptr) {
+    char text[1280];
+    std::snprintf(text, sizeof text, "free [%s][%d] => Speicherzuweisung: NULL",
+                  sourceName ? sourceName : "", line);
+    ctrace(2, text);
+    return;
+  }
+  std::free(pointer);
+}

@@ -56,38 +56,3 @@ void servus_err(int code, const char* message, const char* sourceFile,
   std::fflush(nullptr);
   std::exit(9);
 }
-
-void sh_free(const char* sourceName, int line, void* pointer) {
-  if (pointer == nullptr) {
-    char text[1280];
-    std::snprintf(text, sizeof text, "free [%s][%d] => Speicherzuweisung: NULL",
-                  sourceName ? sourceName : "", line);
-    ctrace(2, text);
-    return;
-  }
-  std::free(pointer);
-}
-
-int qm_mkdir(const char* path) {
-  if (path == nullptr || *path == '\0') return 0;
-  std::string sofar;
-  int result = 1;
-  const std::string full = path;
-  std::size_t pos = 0;
-  while (pos < full.size()) {
-    std::size_t next = full.find('/', pos);
-    if (next == std::string::npos) next = full.size();
-    const std::string part = full.substr(pos, next - pos);
-    pos = next + 1;
-    if (part.empty()) continue;
-    sofar += "/" + part;
-    if (::mkdir(sofar.c_str(), 0770) != 0 && errno != EEXIST) {
-      char text[1280];
-      std::snprintf(text, sizeof text, "%s\nDirectory: %s\n%s", "qm_mkdir",
-                    sofar.c_str(), std::strerror(errno));
-      ctrace(2, text);
-      result = 0;
-    }
-  }
-  return result;
-}
