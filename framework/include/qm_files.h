@@ -1,6 +1,157 @@
-// Files, directories and paths of libqum.
+// Files, directories and paths of libqum: probes, copies, directory creation,
+// listings and the tree walk; the directory checks in front of every open of
+// the page-buffered layer; and the information log "tmp.log".
 #pragma once
 
-// Creates every directory along an absolute path (mode 0770); 1 when all
-// exist afterwards, 0 when at least one could not be made.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+typedef struct _WidgetRec* Widget;
+
+// --- Files ------------------------------------------------------------------
+
+// -1 when the file can be opened for reading, else 0; a path ending in "/"
+// gives 0.
+short exist_short(const char* path);
+// 1 when a unique probe file can be created in the directory (it is removed
+// at once), else 0.
+int exist_dir(const char* directory);
+// The file's length in bytes; 0 when it cannot be opened or measured.
+long getfilesize(const char* path);
+// As getfilesize; a path ending in "/" gives 0.
+long qm_lof(const char* path);
+// Copies source to target; true when every byte was written. With
+// `withMessage` a file that cannot be opened or written is reported
+// through qm_Error. A target that is the source itself is left as it is.
+bool fcopy(Widget unused, int withMessage, const char* source, const char* target);
+// Creates a new empty file "qmXXXXXX" (unique) in the working directory;
+// its name as a ring copy, or null.
+char* CreateFileWithRandomName();
+// Reads the definition file line by line: the text after "+i" of each such
+// line goes into `buffer` (at least 1280 bytes), cut at ".lum" when it holds
+// one; 1 when a ".lum" name was found, else 0. Prints "%s nicht gefunden\n"
+// when the file cannot be opened.
+int loaddeffile(const char* path, char* buffer);
+// Reads "%d %d" from the values line text[0] of an XPM picture; the number
+// of values read.
+int SHParseXPM(char** text, int* width, int* height);
+// "msql" as a ring copy.
+char* qm_getMySqlDefinitionPath();
+
+// --- Directories ------------------------------------------------------------
+
+// Creates every directory along the path (mode 0770); existing ones are
+// fine. An absolute path is built from the root, a relative one from the
+// working directory. 1 when all exist afterwards, 0 when a mkdir failed
+// (traced at level 2; the remaining parts are still tried).
 int qm_mkdir(const char* path);
+
+// Bytes each caller buffer of the flat listings must hold (a name of up to
+// 255 bytes and its NUL), and of the recursive listing (a path of up to
+// 1279 bytes and its NUL).
+inline constexpr std::size_t QM_LIST_NAME_SIZE = 256;
+inline constexpr std::size_t QM_LIST_PATH_SIZE = 1280;
+
+// The directory reader, without a fixed limit: the subdirectories (".."
+// included, "." left out) and the files of the directory (blanks trimmed),
+// each list sorted by byte value. A non-empty filter keeps only files whose
+// upper-cased name contains "." and the upper-cased filter. 1 on success,
+// 0 when the directory cannot be opened.
+int holealleeintraege(const char* directory, const char* filter,
+                      std::vector<std::string>& files,
+                      std::vector<std::string>& directories);
+
+// The flat listings fill names[0 .. capacity-1] (each a buffer of at least
+// QM_LIST_NAME_SIZE bytes) and set *count. When more names exist than fit,
+// the array is filled to its capacity and the rest is left out with a
+// level-1 trace. Result: the number of names left out (0 when all fit or
+// the directory cannot be read).
+
+// The files whose text after the first "." equals `extension` exactly.
+int holealledateien(Widget unused, const char* directory, const char* extension,
+                    char** names, int capacity, short* count);
+// The subdirectories, ".." included and "." left out.
+int holealleverzeichnisse(Widget unused, const char* directory, char** names,
+                          int capacity, short* count);
+// The paths "%s/%s" of all subdirectories below the directory, depth first,
+// "." and ".." left out, at most maximum - 1 of them; names holds at least
+// maximum - 1 buffers of QM_LIST_PATH_SIZE bytes. A directory already on
+// the current path (a link leading back up) is neither listed nor entered.
+// When the array is full the rest is left out with a level-1 trace.
+void holealleverzeichnisse_rekursiv(Widget unused, const char* directory,
+                                    char** names, int maximum, short* count);
+
+// Called for every file the tree walk finds: the directory it lies in and
+// its bare name.
+typedef void (*qmListFileRoutine)(Widget widget, const char* directory,
+                                  const char* fileName);
+// Walks the directory and every directory below it, depth first: in each
+// the files whose text after the first "." equals `extension` exactly (in
+// name order), then the subdirectories in name order. `routine` may be
+// null. A directory already on the current path is not entered again; a
+// directory with more than 1280 files or subdirectories ends the walk
+// after its listed files.
+void qm_ListAllSubDirs(Widget widget, const char* directory, const char* extension,
+                       qmListFileRoutine routine);
+
+// --- Paths ------------------------------------------------------------------
+
+// The text after the last "/" that stands after the first character (the
+// whole path when there is none); ring copy.
+char* extractName(const char* path);
+// The text after the last "/"; ring copy.
+char* functionextractfilename_str(const char* path);
+// Cuts the path at its last "." in place; 1 when cut, 0 when it has none.
+int TruncFileExtension(char* path);
+// The text after the last "." ("" when none); the next call overwrites it.
+char* qm_ExtractFileExtension(const char* path);
+// A copy cut at the last "."; the next call overwrites it.
+char* qm_TruncFileExtension(const char* path);
+// The bare name: the text after the first ":", then after every "/", then
+// before the first "."; `path` is changed to it as well; ring copy.
+char* functionfilterfilename_str(char* path);
+
+// --- Directory checks and the open functions --------------------------------
+
+// Makes sure the directory exists (created with its parents) and can be
+// written (a probe file) or read. On failure the user is told why and may
+// have it created; then `alternative` (empty: none) is checked the same way
+// and, when usable, copied into `path` (a buffer of `pathSize` bytes).
+// Failures are reported through qm_Error code 5. `callerName` plays no part.
+bool isDirReachable(const char* callerName, const char* identification, char* path,
+                    const char* alternative, bool writable,
+                    std::size_t pathSize = 1024);
+// Checks the directory part of the path (up to its last "/"); false without
+// a report when the path has none, false after qm_Error code 0 with the
+// path when the check fails.
+bool isFileReachable(const char* path, bool writable);
+
+// The open functions of the page-buffered layer: the directory is checked
+// first (reading for openinput and openbinaryinput, writing for the
+// others), then the file is opened through vdisk_fopen with the page
+// length. Null when the path has no "/", the check fails or the open fails.
+// openrandom, openbinary: "r+b", else "w+b" (created); openbinaryoutput "wb";
+// openoutput "w"; openinput "r"; openbinaryinput "rb"; openappend "a".
+std::FILE* openrandom(const char* path, std::int32_t pageLength);
+std::FILE* openbinary(const char* path, std::int32_t pageLength);
+std::FILE* openbinaryoutput(const char* path, std::int32_t pageLength);
+std::FILE* openoutput(const char* path, std::int32_t pageLength);
+std::FILE* openinput(const char* path, std::int32_t pageLength);
+std::FILE* openbinaryinput(const char* path, std::int32_t pageLength);
+std::FILE* openappend(const char* path, std::int32_t pageLength);
+
+// --- Information log --------------------------------------------------------
+
+// The information log "tmp.log" in the program's temporary directory.
+// Mode 1 starts it anew with a header, 2 adds a line, 3 adds a counted
+// line (with `onlyNew` a line already in the log is not added again), 5
+// shows it when a counted line exists; any other mode changes nothing.
+// Result: whether the log is on afterwards.
+bool qm_LogInformationSystem(Widget widget, const char* text, int mode, int onlyNew);
+
+// The file-display window (forms): shows a text file read-only; returns
+// the window's shell. The first argument is not used.
+Widget qmVw_DisplayFileContents(Widget unused, const char* path);

@@ -1,5 +1,11 @@
-// The program frame of libqum: start-up, event loop and orderly end.
+// The program frame of libqum: start-up, event loop and orderly end, and
+// the frame's globals (null or zero until the frame exists, and for good
+// in start mode 3). The start mode and run state are in qm_system.h.
 #pragma once
+
+#include <X11/Intrinsic.h>
+
+#include <cstdint>
 
 // Opens the top-level window (start mode 0 to 3); false when a start-up step
 // failed, and the program then goes no further.
@@ -8,3 +14,30 @@ bool qmVw_InitToplevelForm(int argc, char** argv, const char* programName,
 
 // Runs the event loop until the program ends.
 bool qmVw_RunProgram();
+
+// The toolkit application context.
+extern XtAppContext qum_context;
+// The top-level application shell and its display.
+extern Widget qmWidget_TopLevel;
+extern Display* qmWidget_TopLevel_Display;
+// The form "mainform" under the top level.
+extern Widget qmWidget_MainForm;
+// The program's menu bar, or the separator that stands in for it.
+extern Widget global_cadpulldown;
+// The tool bar (mode 0) or the menu bar (modes 1 and 2).
+extern Widget global_IconContainer;
+// The status-line form.
+extern Widget global_UserdialogForm;
+// The drawing area.
+extern Widget qmWidget_DrawingArea;
+// 1 once the main window is complete.
+extern std::uint8_t MainWindowVisible;
+// The program logo in the main form, or null.
+extern Widget sh_logo;
+
+// Hooks of programs built on the framework, called with (widget, client
+// data, call data) only when set: once before the event loop, once at the
+// orderly end, and as an expose callback of the drawing area.
+extern XtCallbackProc program_start_routine;
+extern XtCallbackProc program_end_routine;
+extern XtCallbackProc program_expose_callback;

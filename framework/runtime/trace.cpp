@@ -4,6 +4,7 @@
 // for the rest of the run to the user's private folder ~/.Talvo/tmp.
 #include "qm_strings.h"
 #include "qm_trace.h"
+#include "qm_vdisk.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -135,6 +136,7 @@ void syslogerror(const char* text) {
 }
 
 void qm_Exit(int status, const char* functionName) {
+  vdisk_fflushall();
   std::printf("%sexit(%d) from function %s%s\n\n", kErrorColour, status,
               functionName ? functionName : "", kReset);
   std::fflush(nullptr);

@@ -3,6 +3,7 @@
 // return the translated block, and in learning mode collect unknown texts
 // in both files. Also the language setting and its predefined-language file.
 #include "qm_files.h"
+#include "qm_errortexts.h"
 #include "qm_services.h"
 #include "qm_strings.h"
 #include "qm_system.h"

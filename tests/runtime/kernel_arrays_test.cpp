@@ -227,7 +227,6 @@ TEST(KernelArrays, AllocationAndReleaseEachHappenOnce) {
       {"talvo_init_routine...", 1},
       {"Arbeitsfelder sind bereits angelegt", 1},
       {"mallocLayerStruct:", 1},
-      {"qm_SetErrorSignal:", 1},
       {"program_malloc_reset", 1},
       {"_qm_FreeFontInfo:", 1},
       {"FinishCADSequence:", 1},
@@ -266,7 +265,7 @@ TEST(KernelArrays, FailedAllocationEndsTheProgram) {
     EXPECT_EQ(child.status, 9);
     const std::string log = traceLog();
     EXPECT_NE(log.find("Es ist kein Speicherplatz mehr verfügbar."), std::string::npos) << log;
-    EXPECT_NE(log.find(std::string("func:") + c.function + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("func:") + c.function + " line:"), std::string::npos) << log;
     EXPECT_NE(log.find("prog:vrn4main-malloc"), std::string::npos) << log;
   }
 }

@@ -1,0 +1,12 @@
+// Answer queue: the one test seam for modal questions. A test queues the
+// answers in order; a question takes the oldest queued answer instead of
+// waiting for the user, and waits as usual when the queue is empty.
+#pragma once
+
+// Appends an answer (-1 first choice, 0 second choice, 27 cancelled, or a
+// question's own value).
+void qm_QueueAnswer(int answer);
+// Removes the oldest answer into *answer; false when the queue is empty.
+bool qm_TakeQueuedAnswer(int* answer);
+// Drops every queued answer.
+void qm_ClearAnswers();

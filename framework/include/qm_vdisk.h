@@ -1,0 +1,76 @@
+// Page-buffered files: a file opened "r+b" or "w+b" keeps one page of its
+// contents in memory and has a logical length that only grows; any other
+// stream passes straight through to the C library with the same calls.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+constexpr int VDISK_SLOT_COUNT = 255;
+constexpr int VDISK_PATH_LENGTH = 1280;
+
+// One buffered open file. A slot is free when its stream is null.
+struct VdiskSlot {
+  FILE* stream;
+  char path[VDISK_PATH_LENGTH];  // as given at open; for trace lines only
+  char* page;                    // page length + 32 bytes: the held page,
+                                 // read in as far as used while clean
+  int32_t position;              // current absolute byte position
+  int32_t length;                // logical length; includes unwritten bytes
+  int32_t pageLength;
+  int32_t pageNumber;            // the page in the buffer
+  int16_t dirty;                 // -1 after a write into the page, else 0
+  int32_t pageChanges;           // since open
+  int32_t seekMin;               // smallest page-change target; -1 until one
+  int32_t seekMax;               // largest page-change target
+};
+
+// The slot table. Read it; only the vdisk_ functions change it.
+extern VdiskSlot vdisk_fhandles[VDISK_SLOT_COUNT];
+
+// Opens `path` with the C library. "r+b" and "w+b" exactly give a buffered
+// file with pages of `pageLength` bytes; other modes, and every mode when
+// no slot or no page memory is left (level-3 trace), a plain stream. A page
+// length of 0 or less is reported (code 5) and nothing is opened. Null
+// when the file cannot be opened (no message).
+FILE* vdisk_fopen(const char* path, const char* mode, int pageLength);
+
+// Moves to `offset` from the start (origin 0), the position (1) or, for a
+// buffered file, back from the logical length (2). 0 on success, -1 on
+// failure: a negative offset (code 5, any stream), an unknown origin, a
+// target before the start or a page that cannot be written back (code 1);
+// the position is then unchanged. Plain streams: fseek's result.
+int vdisk_fseek(FILE* stream, long offset, int origin);
+
+// Number of whole items transferred; 0 when size x count is 0 or less.
+// Reads stop at the logical length.
+long vdisk_fread(void* buffer, long size, long count, FILE* stream);
+long vdisk_fwrite(const void* data, long size, long count, FILE* stream);
+
+// The C library's line read on the buffered data: at most size - 1
+// characters, up to and including a newline or a NUL byte. Null for a size
+// below 1 or at the logical length.
+char* vdisk_fgets(char* buffer, int size, FILE* stream);
+
+long vdisk_ftell(FILE* stream);
+// Buffered: -1 at or past the logical length, else 0. Plain: feof.
+int vdisk_feof(FILE* stream);
+// The logical length; plain streams are measured (code 3 and 0 on failure).
+long vdisk_lof(FILE* stream);
+
+// Writes a dirty page back (a refused write is reported with code 1 and the
+// page stays dirty). Plain streams: fflush.
+void vdisk_fflush(FILE* stream);
+// Flushes, frees the slot and closes the stream.
+void vdisk_fclose(FILE* stream);
+
+// The slot holding `stream`, or -1.
+int vdisk_fhandle_finden(FILE* stream);
+// The lowest free slot, or -1 when all are in use.
+int vdisk_fhandle_frei();
+
+// Writes back the dirty page of every buffered file.
+void vdisk_fflushall();
+// The same from a signal handler: only pwrite over the slot table; no
+// messages, no allocation, the pages stay marked dirty.
+void vdisk_writeback_in_signal();

@@ -1,0 +1,34 @@
+// Standard windows of the form toolkit: the information window and the
+// activation of a window through the window manager.
+#pragma once
+
+#include <X11/X.h>
+
+#include <string>
+
+typedef struct _WidgetRec* Widget;
+typedef union __XmStringRec* XmString;  // as Motif declares it
+
+// Shows the heading and the compound text in the information window over
+// the parent; the fifth argument is not read. With `modal` set it returns
+// only after the user answered. 0 when the window cannot be made; nothing
+// is shown in start mode 3.
+int qmVw_DisplayXmStringInformation(Widget parent, const char* title,
+                                    const char* heading, XmString text,
+                                    int unused, int modal);
+
+// Asks the window manager to activate the window; the result of the flush.
+int qm_SetFocus2Window(Window window);
+
+// Test accessor of the stand-in information window, removed with it: the
+// arguments of its last call (the text a copy it owns until the next call)
+// and the number of calls.
+struct InformationWindowCall {
+  std::string title;
+  std::string heading;
+  XmString text = nullptr;
+  int unused = 0;
+  int modal = 0;
+  int calls = 0;
+};
+const InformationWindowCall& qmVw_LastInformationWindowCall();

@@ -1,0 +1,304 @@
+// The fatal roads of libqum: last_hero_action, the crash handler and the
+// self-pipe that carries SIGINT and SIGTERM to the event loop. Inside the
+// handler only async-signal-safe work is done: page write-back, pmap, _exit.
+#include "qm_error.h"
+
+#include "qm_errortexts.h"
+#include "qm_frame.h"
+#include "qm_kernel_arrays.h"
+#include "qm_outside.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_translate.h"
+#include "qm_vdisk.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kFatalStatus = 9;
+constexpr std::size_t kPathRoom = 1280;
+constexpr std::size_t kEnvironmentRoom = 512;
+// Sound file played on a fatal end (the default of its setting).
+constexpr char kSevereErrorSound[] = "whizzo.au";
+constexpr char kPmap[] = "/usr/bin/pmap";
+constexpr char kTracebackName[] = "/traceback.txt";
+
+// The signals caught, in the order of installation, with the name handed
+// to last_hero_action and the text printed when installing fails.
+struct CaughtSignal {
+  int number;
+  const char* name;
+  const char* installFailure;
+  bool viaPipe;  // SIGINT and SIGTERM reach the event loop through the pipe
+};
+
+constexpr CaughtSignal kCaughtSignals[] = {
+    {SIGSEGV, "SIGSEVV", "Can't set up a signal handler for SIGSEGV", false},
+    {SIGBUS, "SIGBUS", "Can't set up a signal handler for SIGBUS", false},
+    {SIGINT, "SIGINT", "Can't set up a signal handler for SIGINT", true},
+    {SIGILL, "SIGILL", "Can't set up a signal handler for SIGILL", false},
+    {SIGTRAP, "SIGTRAP", "Can't set up a signal handler for SIGTRAP", false},
+    {SIGABRT, "SIGIOT", "Can't set up a signal handler for SIGIOT", false},
+    {SIGFPE, "SIGFPE", "Can't set up a signal handler for SIGFPE", false},
+    {SIGTERM, "SIGTERM", "Can't set up a signal handler for SIGTREM", true},
+};
+
+// Once-flag of last_hero_action, and the flag of the crash road itself.
+volatile std::sig_atomic_t fatalRoadTaken = 0;
+volatile std::sig_atomic_t crashRoadTaken = 0;
+
+// The self-pipe: read end, write end.
+int signalPipe[2] = {-1, -1};
+
+// "$HOME/.Talvo/tmp", made at installation; used while the system record
+// names no temporary directory.
+char fallbackTemporaryDirectory[kPathRoom] = "";
+
+const char* signalName(int signalNumber) {
+  for (const CaughtSignal& caught : kCaughtSignals) {
+    if (caught.number == signalNumber) return caught.name;
+  }
+  return "SIG ERROR";
+}
+
+bool isPipeSignal(int signalNumber) {
+  return signalNumber == SIGINT || signalNumber == SIGTERM;
+}
+
+// --- Async-signal-safe text helpers -------------------------------------------
+
+// Appends at most `limit` bytes of text; the buffer stays NUL-terminated.
+void appendText(char* buffer, std::size_t room, const char* text,
+                std::size_t limit = kPathRoom) {
+  std::size_t at = strnlen(buffer, room - 1);
+  for (std::size_t taken = 0; at + 1 < room && taken < limit && text[taken] != '\0';
+       ++taken)
+    buffer[at++] = text[taken];
+  buffer[at] = '\0';
+}
+
+void appendNumber(char* buffer, std::size_t room, long value) {
+  char digits[24];
+  std::size_t count = 0;
+  const bool negative = value < 0;
+  unsigned long rest = negative ? 0UL - static_cast<unsigned long>(value)
+                                : static_cast<unsigned long>(value);
+  do {
+    digits[count++] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  char text[26];
+  std::size_t at = 0;
+  if (negative) text[at++] = '-';
+  while (count > 0) text[at++] = digits[--count];
+  text[at] = '\0';
+  appendText(buffer, room, text);
+}
+
+void writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(fd, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+void writeText(int fd, const char* text) { writeAll(fd, text, std::strlen(text)); }
+
+// "<private temporary directory>/traceback.txt".
+void tracebackPath(char* path, std::size_t room) {
+  path[0] = '\0';
+  const char* recorded = talvosys.directory[SYSDIR_TMP];
+  if (recorded[0] != '\0') {
+    appendText(path, room, recorded, sizeof talvosys.directory[SYSDIR_TMP]);
+  } else {
+    appendText(path, room, fallbackTemporaryDirectory);
+  }
+  appendText(path, room, kTracebackName);
+}
+
+// The environment for pmap: the process's own, with LD_PRELOAD emptied.
+void environmentWithoutPreload(const char** entries, std::size_t room) {
+  static const char kEmptyPreload[] = "LD_PRELOAD=";
+  std::size_t count = 0;
+  entries[count++] = kEmptyPreload;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr && count + 1 < room;
+       ++entry) {
+    if (std::strncmp(*entry, kEmptyPreload, sizeof kEmptyPreload - 1) == 0) continue;
+    entries[count++] = *entry;
+  }
+  entries[count] = nullptr;
+}
+
+// Writes the memory map of the process (pmap) into the traceback file and
+// echoes it on standard output. False when the file cannot be made.
+bool writeTraceback(char* path, std::size_t room) {
+  tracebackPath(path, room);
+  const int file = open(path, O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (file < 0) return false;
+
+  char processId[24] = "";
+  appendNumber(processId, sizeof processId, static_cast<long>(getpid()));
+  const char* arguments[] = {"pmap", processId, nullptr};
+  const char* environment[kEnvironmentRoom];
+  environmentWithoutPreload(environment, kEnvironmentRoom);
+
+  const pid_t child = _Fork();
+  if (child == 0) {
+    dup2(file, STDOUT_FILENO);
+    const int nothing = open("/dev/null", O_WRONLY);
+    if (nothing >= 0) dup2(nothing, STDERR_FILENO);
+    execve(kPmap, const_cast<char* const*>(arguments),
+           const_cast<char* const*>(environment));
+    _exit(127);
+  }
+  if (child > 0) {
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+
+  char chunk[4096];
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t got = pread(file, chunk, sizeof chunk, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    writeAll(STDOUT_FILENO, chunk, static_cast<std::size_t>(got));
+    offset += got;
+  }
+  close(file);
+  return true;
+}
+
+// "Processing signal", the traceback and the notice naming its file.
+void reportSignal(int signalNumber) {
+  char line[64] = "Processing signal ";
+  appendNumber(line, sizeof line, signalNumber);
+  appendText(line, sizeof line, "\n");
+  writeText(STDOUT_FILENO, line);
+
+  char path[kPathRoom];
+  if (!writeTraceback(path, sizeof path)) return;
+  writeText(STDOUT_FILENO, "A copy of the traceback is stored in ");
+  writeText(STDOUT_FILENO, path);
+  writeText(STDOUT_FILENO, ".\n");
+}
+
+// The road of a crash signal inside the handler. A signal that arrives
+// while the fatal road or this road already runs ends the process at once.
+[[noreturn]] void crashRoad(int signalNumber) {
+  if (crashRoadTaken) _exit(kFatalStatus);
+  crashRoadTaken = 1;
+  vdisk_writeback_in_signal();
+  if (!fatalRoadTaken) reportSignal(signalNumber);
+  _exit(kFatalStatus);
+}
+
+// A fatal error during the fatal road: pages written back, exit at once.
+[[noreturn]] void endAtOnce() {
+  vdisk_writeback_in_signal();
+  std::fflush(nullptr);
+  _exit(kFatalStatus);
+}
+
+std::string homeDirectory() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') return home;
+  const passwd* entry = getpwuid(getuid());
+  return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
+}
+
+// Makes "$HOME/.Talvo/tmp" (mode 0700) for the traceback file.
+void prepareFallbackDirectory() {
+  const std::string home = homeDirectory();
+  if (home.empty()) return;
+  std::string directory = home;
+  directory += "/.Talvo";
+  ::mkdir(directory.c_str(), 0700);
+  directory += "/tmp";
+  ::mkdir(directory.c_str(), 0700);
+  fallbackTemporaryDirectory[0] = '\0';
+  appendText(fallbackTemporaryDirectory, sizeof fallbackTemporaryDirectory,
+             directory.c_str());
+}
+
+}  // namespace
+
+void last_hero_action(const char* errorText) {
+  if (fatalRoadTaken) endAtOnce();
+  fatalRoadTaken = 1;
+  const std::string text = errorText != nullptr ? errorText : "";
+
+  ctrace(2, text.c_str());
+  syslogerror(text.c_str());
+  if (talvosys.Use_Sound != 0) soundausgabe(kSevereErrorSound);
+  vdisk_fflushall();
+  qmVw_DispError(qmWidget_TopLevel, 0, "Systemfehler", "Programm Abbruch", text.c_str());
+  mail2developer(qmWidget_TopLevel, "", text.c_str());
+  setcursorblock(1);
+  const std::string log = getctracefile();
+  ctrace(3, _gtprintf("Die letzten Meldungen stehen in der Datei %s.", log.c_str()));
+  program_malloc_reset(qmWidget_TopLevel);
+  qm_Exit(kFatalStatus, "last_hero_action");
+}
+
+void handle_crash(int signalNumber) {
+  const int savedErrno = errno;
+  const bool toPipe = isPipeSignal(signalNumber) && modul_init_mode != 3 &&
+                      signalPipe[1] >= 0 && !fatalRoadTaken && !crashRoadTaken;
+  if (!toPipe) crashRoad(signalNumber);
+  const unsigned char byte = static_cast<unsigned char>(signalNumber);
+  // A full pipe already holds a pending signal; this one may be dropped.
+  [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+  errno = savedErrno;
+}
+
+int qm_SetErrorSignal() {
+  prepareFallbackDirectory();
+  if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    signalPipe[0] = signalPipe[1] = -1;
+  }
+
+  struct sigaction action {};
+  action.sa_handler = handle_crash;
+  if (sigemptyset(&action.sa_mask) != 0) std::perror("sigemptyset() failure");
+  int result = 0;
+  for (const CaughtSignal& caught : kCaughtSignals) {
+    // The pipe signals return to the interrupted call; a crash signal that
+    // strikes again inside the handler must reach it to end with status 9.
+    action.sa_flags = caught.viaPipe ? SA_RESTART : SA_NODEFER;
+    result = sigaction(caught.number, &action, nullptr);
+    if (result != 0) std::perror(caught.installFailure);
+  }
+  return result;
+}
+
+int qm_SignalPipeFd() { return signalPipe[0]; }
+
+void qm_HandlePendingSignal() {
+  if (signalPipe[0] < 0) return;
+  unsigned char byte = 0;
+  ssize_t got = 0;
+  do {
+    got = read(signalPipe[0], &byte, 1);
+  } while (got < 0 && errno == EINTR);
+  if (got != 1) return;
+  std::fflush(stdout);
+  reportSignal(byte);
+  last_hero_action(signalName(byte));
+}

@@ -1,0 +1,174 @@
+// Directory checks run before a file is opened: the directory is created
+// when missing and probed for reading or writing; on failure the user is
+// told why in German, may have it created, and an alternative may be used.
+#include "qm_error.h"
+#include "qm_files.h"
+#include "qm_messages.h"
+#include "qm_trace.h"
+#include "qm_translate.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char kCheckSource[] = "vrn4shto";
+constexpr short kAnswerYes = -1;
+
+// Messages of a directory that cannot be entered, by error number.
+struct ChangeError {
+  int error;
+  const char* message;
+};
+const ChangeError kChangeErrors[] = {
+    {EBADF, "Der Händler 'fd' ist kein gültiger Datei Beschreiber."},
+    {ENOMEM, "Es steht nicht genug Speicher zur Verfügung."},
+    {EACCES, "Der Zugriff auf eine Komponente des Verzeichnisnamens ist nicht gestattet."},
+    {EFAULT, "Das Verzeichnis zeigt aus dem erreichbaren Bereich heraus."},
+    {ENOTDIR, "Eine Komponente des Verzeichnisnamens existiert nicht."},
+    {ENAMETOOLONG, "Der Verzeichnisname ist zu lang."},
+    {ELOOP, "Es sind zu viele symbolische Links im Verzeichnis vorhanden."},
+};
+const char kOtherError[] = "Es wird ein Eingabe- oder Ausgabefehler gemeldet.";
+
+const char* changeErrorMessage(int error) {
+  for (const ChangeError& entry : kChangeErrors) {
+    if (entry.error == error) return entry.message;
+  }
+  return nullptr;
+}
+
+// The error number of changing into the directory (0 when it would work),
+// found without changing the process's working directory.
+int changeError(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return errno;
+  if (!S_ISDIR(info.st_mode)) return ENOTDIR;
+  if (::access(path.c_str(), X_OK) != 0) return errno;
+  return 0;
+}
+
+// The probe of a directory that can be entered.
+bool usable(const std::string& path, bool writable) {
+  if (writable) return exist_dir(path.c_str()) == 1;
+  DIR* directory = ::opendir(path.c_str());
+  if (directory == nullptr) return false;
+  ::closedir(directory);
+  return true;
+}
+
+// The translated text with its first "%s" replaced by `value`.
+std::string fillIn(const char* text, const std::string& value) {
+  std::string result = qm_LangTrans(text);
+  const std::size_t at = result.find("%s");
+  if (at != std::string::npos) result.replace(at, 2, value);
+  return result;
+}
+
+bool askToCreate(const std::string& identification, const std::string& path) {
+  std::string question = fillIn("Id %s", identification);
+  question += '\n';
+  question += fillIn("Verzeichnis %s", path);
+  question += '\n';
+  question += qm_LangTrans("Das Verzeichnis existiert nicht.");
+  question += '\n';
+  question += qm_LangTrans("Wollen Sie das Verzeichnis anlegen?");
+  return qm_Query2Choices(nullptr, question.c_str(), qm_LangTrans("Ja"),
+                          qm_LangTrans("Nein"), "", -1) == kAnswerYes;
+}
+
+void report(const std::string& text, int line) {
+  qm_Error(QM_ERR_PROGRAM, text.c_str(), kCheckSource, "isDirReachable", line);
+}
+
+// Creates and probes the directory, telling the user what is wrong. True
+// when usable; `text` collects the report.
+bool checkDirectory(const std::string& identification, const std::string& path,
+                    bool writable, std::string& text) {
+  qm_mkdir(path.c_str());
+  const int error = changeError(path);
+  if (error == 0) return usable(path, writable);
+  if (const char* message = changeErrorMessage(error)) {
+    text = qm_ErrMsgTrans(message);
+  } else {
+    text = qm_ErrMsgTrans(kOtherError);
+    if (askToCreate(identification, path) && qm_mkdir(path.c_str()) == 1) {
+      return usable(path, writable);
+    }
+  }
+  text += '\n';
+  text += qm_ErrMsgTrans("Id:");
+  text += identification;
+  text += '\n';
+  text += qm_ErrMsgTrans("Verzeichnis:");
+  text += path;
+  report(text, __LINE__);
+  return false;
+}
+
+std::string directoryPart(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+bool isDirReachable(const char* /*callerName*/, const char* identification,
+                    char* path, const char* alternative, bool writable,
+                    std::size_t pathSize) {
+  if (path == nullptr) return false;
+  const std::string id = identification != nullptr ? identification : "";
+  const std::string directory = path;
+  std::string text;
+  if (checkDirectory(id, directory, writable, text)) return true;
+
+  const std::string other = alternative != nullptr ? alternative : "";
+  if (!other.empty()) {
+    std::vector<char> buffer(other.begin(), other.end());
+    buffer.push_back('\0');
+    if (isDirReachable("isDirReachable", id.c_str(), buffer.data(), "", writable,
+                       buffer.size())) {
+      if (other.size() < pathSize) {
+        std::string note = "Das Verzeichnis ";
+        note += directory;
+        note += " ist nicht lesbar oder beschreibbar.\nEs wird auf das Verzeichnis ";
+        note += other;
+        note += " umgeschaltet.";
+        ctrace(0, note.c_str());
+        std::memcpy(path, other.c_str(), other.size() + 1);
+        return true;
+      }
+      ctrace(1, ("isDirReachable; das Verzeichnis " + other +
+                 " passt nicht in den Puffer des Aufrufers").c_str());
+    }
+  }
+
+  text += '\n';
+  text += qm_ErrMsgTrans(writable ? "Es kann nicht geschrieben werden."
+                                  : "Es kann nicht gelesen werden.");
+  text += '\n';
+  text += qm_ErrMsgTrans("Verzeichnis");
+  text += ':';
+  text += directory;
+  report(text, __LINE__);
+  return false;
+}
+
+bool isFileReachable(const char* path, bool writable) {
+  const std::string file = path != nullptr ? path : "";
+  std::string directory = directoryPart(file);
+  if (directory.empty()) return false;
+  std::vector<char> buffer(directory.begin(), directory.end());
+  buffer.push_back('\0');
+  if (isDirReachable("isFileReachable", file.c_str(), buffer.data(), "", writable,
+                     buffer.size())) {
+    return true;
+  }
+  qm_Error(QM_ERR_OPEN, file.c_str(), kCheckSource, "isFileReachable", __LINE__);
+  return false;
+}

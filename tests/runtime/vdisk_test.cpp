@@ -1,0 +1,632 @@
+// Tests of the page-buffered file layer on real files: which opens are
+// buffered, logical lengths and page changes (also against a model under
+// random operations), refusals, line reads and every write-back road.
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_vdisk.h"
+#include "talvo_test.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string work(const std::string& name) { return talvo_test::workDir() + "/" + name; }
+
+std::string logText() { return talvo_test::readFile(work("talvo.log")); }
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// Bytes 0, 1, 2, ... (mod 251) so that every position tells its own byte.
+std::string numbered(std::size_t length, std::size_t from = 0) {
+  std::string bytes(length, '\0');
+  for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>((from + i) % 251);
+  return bytes;
+}
+
+const VdiskSlot& slotOf(FILE* stream) {
+  const int index = vdisk_fhandle_finden(stream);
+  EXPECT_GE(index, 0);
+  return vdisk_fhandles[std::max(index, 0)];
+}
+
+class Vdisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    modul_init_mode = 3;  // error windows go to the trace
+    ctrace_init("Vdisk-Test", ".", "talvo", 0);
+    firstFree = vdisk_fhandle_frei();
+  }
+  int firstFree = 0;  // slots a test leaves taken are found against this
+};
+
+TEST_F(Vdisk, OnlyTheExactUpdateModesAreBuffered) {
+  const struct {
+    const char* mode;
+    bool buffered;
+  } cases[] = {
+      {"r+b", true}, {"w+b", true}, {"r+", false}, {"rb+", false}, {"w+", false},
+      {"wb+", false}, {"r", false}, {"rb", false}, {"wb", false}, {"a+b", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string path = work("mode.dat");
+    talvo_test::writeFile(path, numbered(100));
+    FILE* f = vdisk_fopen(path.c_str(), c.mode, 64);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(vdisk_fhandle_finden(f) >= 0, c.buffered);
+    // Buffered or not, the same calls measure the file.
+    const long expected = c.mode[0] == 'w' ? 0 : 100;
+    EXPECT_EQ(vdisk_lof(f), expected);
+    EXPECT_EQ(vdisk_ftell(f), 0);
+    vdisk_fclose(f);
+    EXPECT_EQ(vdisk_fhandle_frei(), firstFree);
+  }
+}
+
+TEST_F(Vdisk, PageLengthZeroOrLessOpensNothingInAnyMode) {
+  for (const int pageLength : {0, -5}) {
+    for (const char* mode : {"r", "r+b", "w+b", "wb"}) {
+      SCOPED_TRACE(std::string(mode) + " " + std::to_string(pageLength));
+      const std::string path = work(std::string("neu-") + mode + std::to_string(pageLength));
+      EXPECT_EQ(vdisk_fopen(path.c_str(), mode, pageLength), nullptr);
+      EXPECT_FALSE(talvo_test::fileExists(path));
+      EXPECT_EQ(vdisk_fhandle_frei(), firstFree);
+      const std::string expected = path + ", filebufffer has length " + std::to_string(pageLength);
+      EXPECT_EQ(occurrences(logText(), expected), 1u) << logText();
+    }
+  }
+  EXPECT_NE(logText().find("Programmfehler oder Anwenderfehler"), std::string::npos);
+}
+
+TEST_F(Vdisk, MissingFileGivesNullWithoutMessage) {
+  const std::string path = work("fehlt.dat");
+  EXPECT_EQ(vdisk_fopen(path.c_str(), "r+b", 64), nullptr);
+  EXPECT_EQ(vdisk_fhandle_frei(), firstFree);
+  EXPECT_EQ(logText().find(path), std::string::npos);
+}
+
+TEST_F(Vdisk, HundredByteUpdateFileKeepsItsLogicalLength) {
+  const std::string path = work("hundert.dat");
+  talvo_test::writeFile(path, numbered(100));
+  FILE* f = vdisk_fopen(path.c_str(), "r+b", 32000);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(vdisk_ftell(f), 0);
+  EXPECT_EQ(vdisk_lof(f), 100);
+  EXPECT_EQ(vdisk_feof(f), 0);
+
+  // Origin 2 counts back from the logical length.
+  ASSERT_EQ(vdisk_fseek(f, 10, 2), 0);
+  EXPECT_EQ(vdisk_ftell(f), 90);
+  EXPECT_EQ(vdisk_fseek(f, 5, 1), 0);
+  EXPECT_EQ(vdisk_ftell(f), 95);
+
+  ASSERT_EQ(vdisk_fseek(f, 100, 0), 0);
+  EXPECT_EQ(vdisk_feof(f), -1);
+  const std::string tail = "0123456789";
+  EXPECT_EQ(vdisk_fwrite(tail.data(), 1, 10, f), 10);
+  EXPECT_EQ(vdisk_lof(f), 110);
+  EXPECT_EQ(vdisk_ftell(f), 110);
+  EXPECT_EQ(fs::file_size(path), 100u);
+
+  vdisk_fflush(f);
+  EXPECT_EQ(talvo_test::readFile(path), numbered(100) + tail);
+  EXPECT_EQ(slotOf(f).dirty, 0);
+
+  char back[10];
+  ASSERT_EQ(vdisk_fseek(f, 95, 0), 0);
+  EXPECT_EQ(vdisk_fread(back, 1, 10, f), 10);
+  EXPECT_EQ(std::string(back, 10), numbered(5, 95) + "01234");
+  vdisk_fclose(f);
+
+  // A plain stream keeps the C library's rule: end plus offset.
+  FILE* plain = vdisk_fopen(path.c_str(), "rb", 32000);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(vdisk_fseek(plain, 10, 2), 0);
+  EXPECT_EQ(vdisk_ftell(plain), 120);
+  vdisk_fclose(plain);
+}
+
+TEST_F(Vdisk, WriteEndingAtAPageEndChangesPageAtOnce) {
+  const std::string path = work("seitenende.dat");
+  FILE* f = vdisk_fopen(path.c_str(), "w+b", 64);
+  ASSERT_NE(f, nullptr);
+  const std::string page = numbered(64);
+  ASSERT_EQ(vdisk_fwrite(page.data(), 64, 1, f), 1);
+  const VdiskSlot& slot = slotOf(f);
+  EXPECT_EQ(slot.pageChanges, 1);
+  EXPECT_EQ(slot.pageNumber, 1);
+  EXPECT_EQ(slot.dirty, 0);
+  EXPECT_EQ(talvo_test::readFile(path), page);  // the filled page went back
+
+  ASSERT_EQ(vdisk_fwrite("x", 1, 1, f), 1);
+  EXPECT_EQ(slot.dirty, -1);
+  EXPECT_EQ(slot.pageChanges, 1);
+  EXPECT_EQ(fs::file_size(path), 64u);
+  vdisk_fclose(f);
+  EXPECT_EQ(talvo_test::readFile(path), page + "x");
+}
+
+TEST_F(Vdisk, SlowFileIsTracedOnceAtTheTenthChangeAndAgainAtClose) {
+  const std::string slowPath = work("langsam.dat");
+  const std::string tenPath = work("zehn.dat");
+  talvo_test::writeFile(slowPath, numbered(200));
+  talvo_test::writeFile(tenPath, numbered(200));
+  FILE* slow = vdisk_fopen(slowPath.c_str(), "r+b", 16);
+  FILE* ten = vdisk_fopen(tenPath.c_str(), "r+b", 16);
+  ASSERT_NE(slow, nullptr);
+  ASSERT_NE(ten, nullptr);
+
+  // Every target lies in another page than the one before it.
+  const long targets[] = {40, 17, 150, 33, 99, 3, 120, 64, 180, 48, 130, 70};
+  const std::string slowTrace = "Slow File:[" + slowPath + "] SwapCounter > 10";
+  for (int i = 0; i < 12; ++i) {
+    ASSERT_EQ(vdisk_fseek(slow, targets[i], 0), 0);
+    EXPECT_EQ(slotOf(slow).pageChanges, i + 1);
+    EXPECT_EQ(occurrences(logText(), slowTrace), i + 1 >= 10 ? 1u : 0u) << "change " << i + 1;
+  }
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(vdisk_fseek(ten, targets[i], 0), 0);
+
+  vdisk_fclose(slow);
+  vdisk_fclose(ten);
+  const std::string log = logText();
+  EXPECT_EQ(occurrences(log, "File:[" + slowPath + "] SwapCounter:12 (Seek Min:3 Max:180)"), 1u)
+      << log;
+  EXPECT_EQ(occurrences(log, "Slow File:[" + tenPath + "] SwapCounter > 10"), 1u);
+  EXPECT_EQ(log.find("File:[" + tenPath + "] SwapCounter:"), std::string::npos);
+}
+
+TEST_F(Vdisk, SlotsRunOutAtTheTwoHundredFiftySixthOpen) {
+  rlimit files{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  if (files.rlim_cur < 400) {
+    if (files.rlim_max < 400) GTEST_SKIP() << "fewer than 400 file descriptors allowed";
+    files.rlim_cur = 400;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+  }
+  std::vector<FILE*> open;
+  for (int expected = firstFree; expected >= 0; expected = vdisk_fhandle_frei()) {
+    FILE* f = vdisk_fopen(work("f" + std::to_string(open.size())).c_str(), "w+b", 16);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(vdisk_fhandle_finden(f), expected);
+    open.push_back(f);
+  }
+
+  const std::string extraPath = work("extra");
+  FILE* extra = vdisk_fopen(extraPath.c_str(), "w+b", 16);
+  ASSERT_NE(extra, nullptr);
+  EXPECT_EQ(vdisk_fhandle_finden(extra), -1);
+  EXPECT_EQ(occurrences(logText(), "Kein Handle frei für " + extraPath +
+                                       " in vdisk_fopen(), Datei wird ungepuffert geöffnet!"),
+            1u);
+  const std::string text = "unbuffered but working";
+  EXPECT_EQ(vdisk_fwrite(text.data(), 1, static_cast<long>(text.size()), extra),
+            static_cast<long>(text.size()));
+  EXPECT_EQ(vdisk_lof(extra), static_cast<long>(text.size()));
+  vdisk_fclose(extra);
+  EXPECT_EQ(talvo_test::readFile(extraPath), text);
+
+  // Closing and opening in random order: the stream index agrees with a
+  // scan of the table, and an open takes the lowest free slot.
+  std::mt19937 random(4711);
+  auto checkIndex = [] {
+    int lowestFree = -1;
+    for (int i = 0; i < VDISK_SLOT_COUNT; ++i) {
+      FILE* stream = vdisk_fhandles[i].stream;
+      if (stream != nullptr) {
+        ASSERT_EQ(vdisk_fhandle_finden(stream), i);
+      } else if (lowestFree < 0) {
+        lowestFree = i;
+      }
+    }
+    ASSERT_EQ(vdisk_fhandle_frei(), lowestFree);
+  };
+  for (int step = 0; step < 600; ++step) {
+    const std::size_t pick = random() % open.size();
+    if (open[pick] != nullptr && random() % 3 != 0) {
+      vdisk_fclose(open[pick]);
+      open[pick] = nullptr;
+    } else if (open[pick] == nullptr) {
+      const int expected = vdisk_fhandle_frei();
+      open[pick] = vdisk_fopen(work("f" + std::to_string(pick)).c_str(), "r+b", 16);
+      ASSERT_NE(open[pick], nullptr);
+      ASSERT_EQ(vdisk_fhandle_finden(open[pick]), expected);
+    }
+    ASSERT_NO_FATAL_FAILURE(checkIndex()) << "step " << step;
+  }
+  for (FILE* f : open) vdisk_fclose(f);
+  EXPECT_EQ(vdisk_fhandle_frei(), firstFree);
+}
+
+TEST_F(Vdisk, RefusedSeeksLeaveThePositionAlone) {
+  const std::string path = work("suchen.dat");
+  talvo_test::writeFile(path, numbered(100));
+  FILE* buffered = vdisk_fopen(path.c_str(), "r+b", 32);
+  FILE* plain = vdisk_fopen(path.c_str(), "rb", 32);
+  ASSERT_NE(buffered, nullptr);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(vdisk_fseek(buffered, 40, 0), 0);
+  ASSERT_EQ(vdisk_fseek(plain, 40, 0), 0);
+
+  const struct {
+    bool buffered;
+    long offset;
+    int origin;
+    bool reported;  // "negative offset <n>" through qm_Error
+  } cases[] = {
+      {true, -5, 0, true},  {false, -5, 0, true}, {true, -1, 1, true}, {false, -7, 2, true},
+      {true, 5, 7, false},      // unknown origin
+      {true, 101, 2, false},    // before the start, counted from the end
+      {true, 1L << 40, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.offset) + "/" + std::to_string(c.origin) +
+                 (c.buffered ? " buffered" : " plain"));
+    FILE* f = c.buffered ? buffered : plain;
+    const std::size_t before = logText().size();
+    EXPECT_EQ(vdisk_fseek(f, c.offset, c.origin), -1);
+    EXPECT_EQ(vdisk_ftell(f), 40);
+    const std::string added = logText().substr(before);
+    if (c.reported) {
+      EXPECT_EQ(occurrences(added, "negative offset " + std::to_string(c.offset)), 1u) << added;
+    } else {
+      EXPECT_EQ(added, "");
+    }
+  }
+  EXPECT_EQ(slotOf(buffered).pageChanges, 1);
+  vdisk_fclose(buffered);
+  vdisk_fclose(plain);
+}
+
+TEST_F(Vdisk, ReadsStopAtTheLogicalLengthAndCountWholeItems) {
+  const std::string path = work("lesen.dat");
+  talvo_test::writeFile(path, numbered(40));
+  FILE* f = vdisk_fopen(path.c_str(), "r+b", 16);
+  ASSERT_NE(f, nullptr);
+  const struct {
+    long start, size, count, items, end;
+  } cases[] = {
+      {0, 1, 40, 40, 40},  // across two page ends
+      {5, 10, 2, 2, 25},   {38, 1, 5, 2, 40}, {40, 1, 1, 0, 40},
+      {30, 4, 3, 2, 40},   // the trailing partial item is consumed
+      {10, 0, 5, 0, 10},   {10, 4, 0, 0, 10}, {10, -4, -5, 0, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("start " + std::to_string(c.start) + ", " + std::to_string(c.size) + " x " +
+                 std::to_string(c.count));
+    ASSERT_EQ(vdisk_fseek(f, c.start, 0), 0);
+    char buffer[64] = {};
+    EXPECT_EQ(vdisk_fread(buffer, c.size, c.count, f), c.items);
+    EXPECT_EQ(vdisk_ftell(f), c.end);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(c.end - c.start)),
+              numbered(static_cast<std::size_t>(c.end - c.start), static_cast<std::size_t>(c.start)));
+    EXPECT_EQ(vdisk_feof(f), c.end >= 40 ? -1 : 0);
+  }
+  EXPECT_EQ(vdisk_lof(f), 40);
+  vdisk_fclose(f);
+}
+
+TEST_F(Vdisk, LineReadsMatchTheCLibraryAcrossPageEnds) {
+  const std::string path = work("zeilen.txt");
+  talvo_test::writeFile(path, "abc\nlonger line running across pages\n\nx\nno newline at end");
+  for (const int size : {2, 3, 5, 8, 9, 17, 100}) {
+    SCOPED_TRACE("size " + std::to_string(size));
+    FILE* buffered = vdisk_fopen(path.c_str(), "r+b", 8);
+    FILE* plain = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(buffered, nullptr);
+    ASSERT_NE(plain, nullptr);
+    for (int line = 0;; ++line) {
+      std::vector<char> ours(static_cast<std::size_t>(size), '#');
+      std::vector<char> theirs(static_cast<std::size_t>(size), '#');
+      const char* a = vdisk_fgets(ours.data(), size, buffered);
+      const char* b = std::fgets(theirs.data(), size, plain);
+      ASSERT_EQ(a == nullptr, b == nullptr) << "line " << line;
+      if (a == nullptr) break;
+      EXPECT_EQ(a, ours.data());
+      EXPECT_STREQ(a, b) << "line " << line;
+      EXPECT_EQ(vdisk_ftell(buffered), std::ftell(plain));
+    }
+    vdisk_fclose(buffered);
+    std::fclose(plain);
+  }
+
+  // A NUL byte ends the line; sizes below 1 and the end give null.
+  talvo_test::writeFile(path, std::string("ab\0cd\n", 6));
+  FILE* f = vdisk_fopen(path.c_str(), "r+b", 4);
+  ASSERT_NE(f, nullptr);
+  char line[16];
+  EXPECT_EQ(vdisk_fgets(line, 0, f), nullptr);
+  EXPECT_EQ(vdisk_fgets(line, 1, f), line);
+  EXPECT_STREQ(line, "");
+  ASSERT_EQ(vdisk_fgets(line, sizeof line, f), line);
+  EXPECT_STREQ(line, "ab");
+  EXPECT_EQ(vdisk_ftell(f), 3);
+  ASSERT_EQ(vdisk_fgets(line, sizeof line, f), line);
+  EXPECT_STREQ(line, "cd\n");
+  EXPECT_EQ(vdisk_fgets(line, sizeof line, f), nullptr);
+  vdisk_fclose(f);
+}
+
+TEST_F(Vdisk, BytesBetweenTheLengthAndALaterWriteAreZero) {
+  const std::string path = work("luecke.dat");
+  talvo_test::writeFile(path, std::string(200, 'X'));
+  FILE* f = vdisk_fopen(path.c_str(), "r+b", 64);
+  ASSERT_NE(f, nullptr);
+  // Page 15 lies beyond the file; the page held before was full of 'X'.
+  ASSERT_EQ(vdisk_fseek(f, 1010, 0), 0);
+  ASSERT_EQ(vdisk_fwrite("Y", 1, 1, f), 1);
+  EXPECT_EQ(vdisk_lof(f), 1011);
+  vdisk_fclose(f);
+  EXPECT_EQ(talvo_test::readFile(path), std::string(200, 'X') + std::string(810, '\0') + "Y");
+}
+
+// The length rules of the layer, page by page, with the file's bytes and
+// the size it has on disk.
+class LengthModel {
+ public:
+  explicit LengthModel(int32_t pageLength) : pageLength_(pageLength) {}
+
+  void seek(int64_t target) { changeTo(target); }
+
+  void write(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const int64_t offset = position_ - page_ * pageLength_;
+      const int64_t chunk = std::min<int64_t>(static_cast<int64_t>(bytes.size() - done),
+                                              pageLength_ - offset);
+      if (content_.size() < static_cast<std::size_t>(position_ + chunk))
+        content_.resize(static_cast<std::size_t>(position_ + chunk), '\0');
+      content_.replace(static_cast<std::size_t>(position_), static_cast<std::size_t>(chunk),
+                       bytes, done, static_cast<std::size_t>(chunk));
+      dirty_ = true;
+      done += static_cast<std::size_t>(chunk);
+      position_ += chunk;
+      length_ = std::max(length_, position_);
+      changeTo(position_);
+    }
+  }
+
+  std::string read(int64_t count) {
+    std::string result;
+    int64_t remaining = std::min(count, length_ - position_);
+    while (remaining > 0) {
+      const int64_t chunk = std::min(remaining, pageLength_ - (position_ - page_ * pageLength_));
+      result += byteRange(position_, chunk);
+      remaining -= chunk;
+      changeTo(position_ + chunk);
+    }
+    return result;
+  }
+
+  void flush() {
+    if (!dirty_) return;
+    const int64_t start = page_ * pageLength_;
+    const int64_t count = std::clamp<int64_t>(length_ - start, 0, pageLength_);
+    if (count > 0) diskSize_ = std::max(diskSize_, start + count);
+    dirty_ = false;
+  }
+
+  std::string disk() const { return byteRange(0, diskSize_); }
+  int64_t length() const { return length_; }
+  int64_t position() const { return position_; }
+  int64_t pageChanges() const { return pageChanges_; }
+
+ private:
+  void changeTo(int64_t target) {
+    const int64_t targetPage = target / pageLength_;
+    if (targetPage != page_) {
+      flush();
+      const int64_t start = targetPage * pageLength_;
+      const int64_t got = std::clamp<int64_t>(diskSize_ - start, 0, pageLength_);
+      length_ = std::max({length_, position_, start + got});
+      page_ = targetPage;
+      ++pageChanges_;
+    }
+    position_ = target;
+  }
+
+  // Bytes never written are zero.
+  std::string byteRange(int64_t from, int64_t count) const {
+    std::string bytes(static_cast<std::size_t>(count), '\0');
+    for (int64_t i = 0; i < count; ++i) {
+      const auto at = static_cast<std::size_t>(from + i);
+      if (at < content_.size()) bytes[static_cast<std::size_t>(i)] = content_[at];
+    }
+    return bytes;
+  }
+
+  int64_t pageLength_;
+  std::string content_;
+  int64_t length_ = 0;
+  int64_t position_ = 0;
+  int64_t page_ = 0;
+  bool dirty_ = false;
+  int64_t diskSize_ = 0;
+  int64_t pageChanges_ = 0;
+};
+
+TEST_F(Vdisk, RandomOperationsFollowTheLengthRules) {
+  constexpr int32_t kPage = 32000;
+  const std::string path = work("zufall.dat");
+  FILE* f = vdisk_fopen(path.c_str(), "w+b", kPage);
+  ASSERT_NE(f, nullptr);
+  const VdiskSlot& slot = slotOf(f);
+  LengthModel model(kPage);
+  std::mt19937 random(20240611);
+  auto below = [&random](int64_t bound) {
+    return static_cast<int64_t>(random() % static_cast<uint32_t>(bound));
+  };
+  // Counts that end at or cross page ends as often as small ones.
+  auto count = [&](int64_t position) -> int64_t {
+    switch (below(5)) {
+      case 0: return 1 + below(40);
+      case 1: return kPage - position % kPage;       // exactly to the page end
+      case 2: return kPage - position % kPage + 1 - below(3);
+      case 3: return kPage - 2 + below(5);
+      default: return 1 + below(2 * kPage + kPage / 2);
+    }
+  };
+
+  for (int step = 0; step < 10000; ++step) {
+    const int64_t operation = below(20);
+    if (operation < 7) {
+      // Anywhere up to two pages beyond the logical length, often onto a
+      // page start.
+      int64_t target = below(model.length() + 2 * kPage + 1);
+      if (below(4) == 0) target -= target % kPage;
+      ASSERT_EQ(vdisk_fseek(f, static_cast<long>(target), 0), 0) << "step " << step;
+      model.seek(target);
+    } else if (operation < 13) {
+      const int64_t k = count(model.position());
+      std::string bytes(static_cast<std::size_t>(k), '\0');
+      for (char& byte : bytes) byte = static_cast<char>(random());
+      ASSERT_EQ(vdisk_fwrite(bytes.data(), 1, static_cast<long>(k), f), k) << "step " << step;
+      model.write(bytes);
+    } else if (operation < 19) {
+      const int64_t k = count(model.position());
+      std::string bytes(static_cast<std::size_t>(k), '\0');
+      const std::string expected = model.read(k);
+      ASSERT_EQ(vdisk_fread(bytes.data(), 1, static_cast<long>(k), f),
+                static_cast<long>(expected.size()))
+          << "step " << step;
+      ASSERT_TRUE(bytes.compare(0, expected.size(), expected) == 0) << "step " << step;
+    } else {
+      vdisk_fflush(f);
+      model.flush();
+    }
+    ASSERT_EQ(vdisk_lof(f), model.length()) << "step " << step;
+    ASSERT_EQ(vdisk_ftell(f), model.position()) << "step " << step;
+    ASSERT_EQ(slot.pageChanges, model.pageChanges()) << "step " << step;
+    ASSERT_EQ(vdisk_feof(f), model.position() >= model.length() ? -1 : 0) << "step " << step;
+  }
+  vdisk_fclose(f);
+  model.flush();
+  const std::string disk = talvo_test::readFile(path);
+  const std::string expected = model.disk();
+  ASSERT_EQ(disk.size(), expected.size());
+  EXPECT_TRUE(disk == expected);
+  EXPECT_GT(model.pageChanges(), 1000);
+}
+
+TEST_F(Vdisk, RefusedWriteBackIsReportedAndThePageStaysDirty) {
+  const std::string path = work("voll.dat");
+  constexpr long kStart = 999950;
+  const auto child = talvo_test::runInChild([&path] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    FILE* f = vdisk_fopen(path.c_str(), "w+b", 100);
+    vdisk_fseek(f, kStart, 0);
+    vdisk_fwrite(numbered(40).data(), 1, 40, f);
+    // For a while no file may grow past the middle of the written bytes
+    // (the trace log stays far below).
+    rlimit size{};
+    getrlimit(RLIMIT_FSIZE, &size);
+    const rlim_t soft = size.rlim_cur;
+    size.rlim_cur = kStart + 10;
+    setrlimit(RLIMIT_FSIZE, &size);
+    vdisk_fflush(f);
+    const int dirtyAfterFlush = slotOf(f).dirty;
+    const int seek = vdisk_fseek(f, 10, 0);
+    const long position = vdisk_ftell(f);
+    const int dirtyAfterSeek = slotOf(f).dirty;
+    size.rlim_cur = soft;
+    setrlimit(RLIMIT_FSIZE, &size);
+    vdisk_fclose(f);
+    std::fprintf(stderr, "%d %d %ld %d", dirtyAfterFlush, seek, position, dirtyAfterSeek);
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.err, "-1 -1 " + std::to_string(kStart + 40) + " -1");
+  const std::string disk = talvo_test::readFile(path);
+  ASSERT_EQ(disk.size(), static_cast<std::size_t>(kStart + 40));
+  EXPECT_EQ(disk.substr(kStart), numbered(40));
+  const std::string log = logText();
+  EXPECT_NE(log.find(path), std::string::npos) << log;
+  EXPECT_NE(log.find("vdisk_fflush"), std::string::npos);
+  EXPECT_NE(log.find("vdisk_fseek"), std::string::npos);
+  EXPECT_EQ(log.find("vdisk_fclose"), std::string::npos);
+}
+
+TEST_F(Vdisk, LengthOfPlainStreams) {
+  const std::string path = work("plain.dat");
+  talvo_test::writeFile(path, numbered(100));
+  FILE* f = vdisk_fopen(path.c_str(), "rb", 64);
+  ASSERT_NE(f, nullptr);
+  char buffer[7];
+  ASSERT_EQ(vdisk_fread(buffer, 1, 7, f), 7);
+  EXPECT_EQ(vdisk_lof(f), 100);
+  EXPECT_EQ(vdisk_ftell(f), 7);
+  vdisk_fclose(f);
+
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  FILE* pipeStream = fdopen(ends[0], "rb");
+  ASSERT_NE(pipeStream, nullptr);
+  EXPECT_EQ(vdisk_lof(pipeStream), 0);
+  EXPECT_NE(logText().find("vdisk_lof"), std::string::npos);
+  vdisk_fclose(pipeStream);
+  close(ends[1]);
+}
+
+TEST_F(Vdisk, FlushAllWritesEveryDirtyPage) {
+  const std::string first = work("eins.dat");
+  const std::string second = work("zwei.dat");
+  FILE* a = vdisk_fopen(first.c_str(), "w+b", 64);
+  FILE* b = vdisk_fopen(second.c_str(), "w+b", 64);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(vdisk_fwrite("eins", 4, 1, a), 1);
+  ASSERT_EQ(vdisk_fwrite(numbered(100).data(), 1, 100, b), 100);
+  EXPECT_EQ(fs::file_size(first), 0u);
+  vdisk_fflushall();
+  EXPECT_EQ(talvo_test::readFile(first), "eins");
+  EXPECT_EQ(talvo_test::readFile(second), numbered(100));
+  EXPECT_EQ(slotOf(a).dirty, 0);
+  EXPECT_EQ(slotOf(b).dirty, 0);
+  vdisk_fclose(a);
+  vdisk_fclose(b);
+}
+
+void writeBackAndLeave(int) {
+  vdisk_writeback_in_signal();
+  _exit(9);
+}
+
+TEST_F(Vdisk, SignalHandlerWritesBackUnflushedPages) {
+  const std::string first = work("signal1.dat");
+  const std::string second = work("signal2.dat");
+  talvo_test::writeFile(second, numbered(300));
+  const auto child = talvo_test::runInChild([&] {
+    FILE* a = vdisk_fopen(first.c_str(), "w+b", 32000);
+    FILE* b = vdisk_fopen(second.c_str(), "r+b", 64);
+    vdisk_fwrite("0123456789", 1, 10, a);
+    vdisk_fseek(b, 130, 0);
+    vdisk_fwrite("ABC", 1, 3, b);
+    std::fprintf(stderr, "%ld|", static_cast<long>(fs::file_size(first)));
+    std::fflush(stderr);
+    std::signal(SIGUSR1, writeBackAndLeave);
+    std::raise(SIGUSR1);
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.status, 9);
+  EXPECT_EQ(child.err, "0|");
+  EXPECT_EQ(talvo_test::readFile(first), "0123456789");
+  std::string expected = numbered(300);
+  expected.replace(130, 3, "ABC");
+  EXPECT_EQ(talvo_test::readFile(second), expected);
+}
+
+}  // namespace
