@@ -150,7 +150,8 @@ int holealleeintraege(const char* directory, const char* filter,
   const std::string base = trimmed(directory);
   std::unique_ptr<DIR, DirCloser> handle(::opendir(base.c_str()));
   if (!handle) return 0;
-  const std::string wanted = "." + upperCase(filter != nullptr ? filter : "");
+  std::string wanted(1, '.');
+  wanted += upperCase(filter != nullptr ? filter : "");
   const bool filtered = filter != nullptr && *filter != '\0';
   while (const dirent* entry = ::readdir(handle.get())) {
     const std::string name = entry->d_name;
