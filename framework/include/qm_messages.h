@@ -9,3 +9,9 @@ typedef struct _WidgetRec* Widget;
 short qm_Query2Choices(Widget widget, const char* question,
                        const char* firstLabel, const char* secondLabel,
                        const char* text, short defaultAnswer);
+
+// Shows "[title] text" (the text alone when the title is empty; at most 127
+// bytes) in the status line and waits for a key or a mouse button, or takes
+// a queued answer instead. Without a top-level window (start mode 3) the
+// text only goes to the trace (level 4).
+void qm_InfoWait(int type, const char* title, const char* text);

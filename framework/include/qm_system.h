@@ -171,6 +171,16 @@ struct SystemRecord {
   std::int16_t voidFaces;
   std::int16_t windowsBlanked;  // -1 before the windows are blanked for a derived drawing
   std::int16_t openingReload;   // -1: the opening placement prepares its opening anew
+
+  // Run-state values the settings reset gives fixed start values; their
+  // readers come with the drawing work.
+  std::int16_t runStateWord1;  // 4096 after the reset
+  std::int16_t runStateWord2;  // 0 after the reset
+  std::int16_t runStateWord3;  // 0 after the reset
+  std::uint8_t runStateByte;   // 0 after the reset
+  // Run state of the drawing work that every settings load starts anew.
+  std::int16_t lastLineTypeDrawn;  // -1 after the load
+  std::int16_t lineRunWord;        // 0 after the load
 };
 
 extern SystemRecord talvosys;

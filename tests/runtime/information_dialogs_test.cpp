@@ -80,6 +80,12 @@ Widget makeTopLevel(Widget* label) {
   return shell;
 }
 
+// The text with a blank at each of the given offsets.
+std::string withBlanksAt(std::string text, std::initializer_list<std::size_t> offsets) {
+  for (const std::size_t at : offsets) text[at] = ' ';
+  return text;
+}
+
 }  // namespace
 
 TEST(CompoundStrings, AppendWrapAndFirstSegment) {
@@ -122,7 +128,7 @@ TEST(InformationText, MarkupFontsAndLineBreaks) {
       {"empty", "", ""},
       {"200 characters without blanks", repeated("w", 200), repeated("w", 200)},
       // Counted again from each break: a line feed restarts the count.
-      {"blank after 80 characters", wordLines(20).replace(89, 1, " ").replace(179, 1, " "),
+      {"blank after 80 characters", withBlanksAt(wordLines(20), {89, 179}),
        wordLines(20)},
       {"no break up to 80", repeated("a", 80) + " b", repeated("a", 80) + " b"},
       {"break beyond 80", repeated("a", 81) + " b", repeated("a", 81) + "\nb"},

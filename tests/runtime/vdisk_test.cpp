@@ -32,6 +32,13 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
+// "f<n>": the name of the n-th test file.
+std::string numberedName(std::size_t n) {
+  std::string name(1, 'f');
+  name += std::to_string(n);
+  return name;
+}
+
 // Bytes 0, 1, 2, ... (mod 251) so that every position tells its own byte.
 std::string numbered(std::size_t length, std::size_t from = 0) {
   std::string bytes(length, '\0');
@@ -201,7 +208,7 @@ TEST_F(Vdisk, SlotsRunOutAtTheTwoHundredFiftySixthOpen) {
   }
   std::vector<FILE*> open;
   for (int expected = firstFree; expected >= 0; expected = vdisk_fhandle_frei()) {
-    FILE* f = vdisk_fopen(work("f" + std::to_string(open.size())).c_str(), "w+b", 16);
+    FILE* f = vdisk_fopen(work(numberedName(open.size())).c_str(), "w+b", 16);
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(vdisk_fhandle_finden(f), expected);
     open.push_back(f);
@@ -243,7 +250,7 @@ TEST_F(Vdisk, SlotsRunOutAtTheTwoHundredFiftySixthOpen) {
       open[pick] = nullptr;
     } else if (open[pick] == nullptr) {
       const int expected = vdisk_fhandle_frei();
-      open[pick] = vdisk_fopen(work("f" + std::to_string(pick)).c_str(), "r+b", 16);
+      open[pick] = vdisk_fopen(work(numberedName(pick)).c_str(), "r+b", 16);
       ASSERT_NE(open[pick], nullptr);
       ASSERT_EQ(vdisk_fhandle_finden(open[pick]), expected);
     }
