@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "qm_colour_functions.h"  // fn_getcolor, setactual_talvosys_colors
+
 typedef struct _WidgetRec* Widget;
 
 // --- Start-up reading ---------------------------------------------------------
@@ -50,8 +52,3 @@ short functionloadfonts_short(Widget widget);
 // Sets the font size factor of widgets created from now on (type 0 normal to
 // 3 largest); nothing in start mode 3.
 void qmVw_FontSizeMultiplier(int type);
-// The pixel of a colour name; 0 in start mode 3.
-std::uint32_t fn_getcolor(const char* name);
-// Derives the canvas colours from the background of the settings; nothing
-// while there is no top-level window.
-void setactual_talvosys_colors();

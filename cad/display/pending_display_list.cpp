@@ -1,0 +1,10 @@
+// Stand-ins for the display-list pipeline until it is built: nothing is
+// drawn and no pick file is open.
+#include "qm_trace.h"
+#include "qm_window_layout.h"
+
+void closemousefile() { ctrace(1, "closemousefile: Pickdateien noch nicht verfügbar"); }
+
+void qmCAD_ShowDisplayList(Widget, short) {
+  ctrace(1, "qmCAD_ShowDisplayList: Anzeigeliste noch nicht verfügbar");
+}
