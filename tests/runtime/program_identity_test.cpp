@@ -61,7 +61,7 @@ TEST(ProgramIdentity, CallParametersKeepTheDisplayValueAfterDashDisplay) {
 
 TEST(ProgramIdentity, MoreThanThirtyTwoArgumentsKeepTheCountAndTheFirstPointers) {
   std::vector<std::string> words;
-  for (int i = 0; i < 40; ++i) words.push_back("a" + std::to_string(i));
+  for (int i = 0; i < 40; ++i) words.push_back(std::string(1, 'a').append(std::to_string(i)));
   words[34] = "-display";
   words[35] = ":9";
   std::vector<char*> argv = argvOf(words);
