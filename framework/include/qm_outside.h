@@ -1,10 +1,34 @@
-// Outside programs of the framework: sounds and the keypad map.
+// Outside programs of the framework: sounds, the picture viewer, the job
+// window and the keypad map. Every program runs from an argument vector.
 #pragma once
 
-// Plays a sound file of the "sounds" folder of QM_QUM; 0 when sounds are
-// off, else the player's status.
+typedef struct _WidgetRec* Widget;
+
+// Plays a sound file of the "sounds" folder of QM_QUM with `play` and waits;
+// 0 when sounds are off, else the player's exit status (127 when `play`
+// cannot be run).
 int soundausgabe(const char* soundFile);
 
-// Maps the keypad for drawing (code 0) or restores it (code 1); only when
-// the setting Use_SetCursorBlock2Num is -1.
+// Plays the job-done sound the same way.
+int nacharbeitton();
+
+// Rings the bell of the widget's display at `volumePercent` (-100..100) of
+// the base volume; nothing without a widget.
+void qm_WarnTon(Widget widget, int volumePercent);
+
+// Starts "<QM_QUM>/bin/start_bitmapviewer" with the path (and the display of
+// "-display") in the background; 0 when it runs, else 127. The mode and scale
+// are passed by callers but play no part.
+int viewpicture(const char* path, int mode = 0, double scale = 1.0);
+
+// Runs the command line (split into words at blanks, no shell syntax) in the
+// job window and shows its output; progress lines "%%<n>" show as
+// "finished: <n>%" once per tens. With `printOnly` the line is only printed
+// as "Job: <line>". Result: 0 done (last progress 100-109, or print-only),
+// 1 ended without that, 2 could not be started. The widget plays no part.
+int qm_ExecuteSystemCommand(Widget widget, const char* commandLine, int printOnly);
+
+// Maps the keypad for drawing (code 0) or restores it (code 1) through
+// ".XKeyMap" of the temporary folder and `xmodmap`; only when the setting
+// Use_SetCursorBlock2Num is -1.
 void setcursorblock(int code);

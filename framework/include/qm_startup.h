@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "qm_colour_functions.h"  // fn_getcolor, setactual_talvosys_colors
+#include "qm_fonts.h"              // qmVw_FontSizeMultiplier
 
 typedef struct _WidgetRec* Widget;
 
@@ -47,8 +48,3 @@ void resetFTool();
 // in byte order, from entry 0 on; -1 in every case.
 short functionloadfonts_short(Widget widget);
 
-// --- Frame services used by the settings load -----------------------------------
-
-// Sets the font size factor of widgets created from now on (type 0 normal to
-// 3 largest); nothing in start mode 3.
-void qmVw_FontSizeMultiplier(int type);

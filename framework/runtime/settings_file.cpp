@@ -838,7 +838,7 @@ void afterStore(const Row& row) {
       }
       break;
     case Post::FontSize:
-      qmVw_FontSizeMultiplier(talvosys.FONT_SIZE);
+      qmVw_FontSizeMultiplier(0);
       break;
   }
 }

@@ -1,0 +1,118 @@
+// Sounds, the picture viewer and the keypad map: small outside programs
+// (`play`, "start_bitmapviewer", `xmodmap`) started from argument vectors.
+// Missing programs are not reported; only an uncreatable key map file is.
+#include "qm_error.h"
+#include "qm_identity.h"
+#include "qm_outside.h"
+#include "qm_process.h"
+#include "qm_services.h"
+#include "qm_settings.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+
+#include <X11/Intrinsic.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Status returned when a program cannot be run (as a shell would).
+constexpr int kNotRun = 127;
+
+constexpr const char* kDrawingKeypad[] = {
+    "keycode 28 = t T EuroSign", "keycode 77 = space",  "keycode 79 = KP_7",
+    "keycode 80 = KP_8",         "keycode 81 = KP_9",   "keycode 82 = KP_Subtract",
+    "keycode 83 = KP_4",         "keycode 84 = KP_5",   "keycode 85 = KP_6",
+    "keycode 86 = KP_Add",       "keycode 87 = KP_1",   "keycode 88 = KP_2",
+    "keycode 89 = KP_3",         "keycode 90 = KP_0",   "keycode 91 = KP_Decimal",
+};
+
+constexpr const char* kRestoredKeypad[] = {
+    "keycode  77 = Num_Lock Pointer_EnableKeys", "keycode  78 = Scroll_Lock",
+    "keycode  79 = KP_Home KP_7",                "keycode  80 = KP_Up KP_8",
+    "keycode  81 = KP_Prior KP_9",               "keycode  82 = KP_Subtract",
+    "keycode  83 = KP_Left KP_4",                "keycode  84 = KP_Begin KP_5",
+    "keycode  85 = KP_Right KP_6",               "keycode  86 = KP_Add",
+    "keycode  87 = KP_End KP_1",                 "keycode  88 = KP_Down KP_2",
+    "keycode  89 = KP_Next KP_3",                "keycode  90 = KP_Insert KP_0",
+    "keycode  91 = KP_Delete KP_Separator",
+};
+
+// The argument vector joined by blanks, for the trace.
+std::string joined(const std::vector<std::string>& argv) {
+  std::string line;
+  for (const std::string& word : argv) {
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  return line;
+}
+
+// Appends "-display <name>" when the program was started with one.
+void addDisplay(std::vector<std::string>& argv) {
+  if (global_argv_display == nullptr || global_argv_display[0] == '\0') return;
+  argv.emplace_back("-display");
+  argv.emplace_back(global_argv_display);
+}
+
+int playSound(const char* soundFile) {
+  if (talvosys.Use_Sound == 0) return 0;
+  std::string path = qm_progDevice();
+  path += "/sounds/";
+  path += soundFile != nullptr ? soundFile : "";
+  const std::vector<std::string> argv = {"play", path};
+  ctrace(0, joined(argv).c_str());
+  const QmProcessResult played = qm_LaunchProgram(argv, nullptr, false);
+  return played.started ? played.status : kNotRun;
+}
+
+}  // namespace
+
+int soundausgabe(const char* soundFile) { return playSound(soundFile); }
+
+int nacharbeitton() { return playSound(sounds[6]); }
+
+void qm_WarnTon(Widget widget, int volumePercent) {
+  if (widget == nullptr) return;
+  const int percent = volumePercent < -100 ? -100 : volumePercent > 100 ? 100 : volumePercent;
+  XBell(XtDisplay(widget), percent);
+}
+
+int viewpicture(const char* path, int, double) {
+  std::string viewer = qm_progDevice();
+  viewer += "/bin/start_bitmapviewer";
+  std::vector<std::string> argv = {viewer, path != nullptr ? path : ""};
+  addDisplay(argv);
+  ctrace(0, joined(argv).c_str());
+  return qm_LaunchProgramDetached(argv) ? 0 : kNotRun;
+}
+
+void setcursorblock(int code) {
+  if (talvosys.Use_SetCursorBlock2Num != -1) return;
+  std::string mapFile = qm_tmpDevice();
+  mapFile += "/.XKeyMap";
+  // The private tmp folder holds it; a link planted there is not followed.
+  const int fd = open(mapFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  std::FILE* file = fd >= 0 ? fdopen(fd, "w") : nullptr;
+  if (file == nullptr) {
+    if (fd >= 0) close(fd);
+    qm_Error(QM_ERR_OPEN, "", "vrn4shto", "setcursorblock", __LINE__);
+    return;
+  }
+  if (code == 0) {
+    for (const char* line : kDrawingKeypad) std::fprintf(file, "%s\n", line);
+  } else if (code == 1) {
+    for (const char* line : kRestoredKeypad) std::fprintf(file, "%s\n", line);
+  }
+  std::fclose(file);
+  std::vector<std::string> argv = {"xmodmap"};
+  addDisplay(argv);
+  argv.push_back(mapFile);
+  ctrace(0, joined(argv).c_str());
+  qm_LaunchProgram(argv, nullptr, false);
+}
