@@ -2,6 +2,7 @@
 // the tags, the base size for every size setting and mode, the renditions
 // of the render table, the character measures and the display-less mode.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "talvo_test_toolkit.h"
 
 #include "qm_fonts.h"
 #include "qm_frame.h"
@@ -24,10 +25,7 @@ class GuiFonts : public ::testing::Test {
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);
     display_ = dpy;
-    XtToolkitInitialize();
-    app_ = XtCreateApplicationContext();
-    int argc = 0;
-    XtDisplayInitialize(app_, display_, "talvo", "Talvo", nullptr, 0, &argc, nullptr);
+    app_ = talvo_test::openToolkit(display_);
     shell_ = XtAppCreateShell("talvo", "Talvo", applicationShellWidgetClass, display_, nullptr, 0);
     modul_init_mode = 1;
     qmWidget_TopLevel = shell_;

@@ -1,6 +1,7 @@
 // Window-wide accelerators and mnemonics on a real X server with Motif
 // widgets: key presses are built by hand and handed to HandleMnemonic.
 #include "talvo_test.h"
+#include "talvo_test_toolkit.h"
 
 #include "qm_accelerators.h"
 #include "qm_frame.h"
@@ -30,10 +31,7 @@ class Accelerators : public ::testing::Test {
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);
     display_ = dpy;
-    XtToolkitInitialize();
-    app_ = XtCreateApplicationContext();
-    int argc = 0;
-    XtDisplayInitialize(app_, display_, "talvo", "Talvo", nullptr, 0, &argc, nullptr);
+    app_ = talvo_test::openToolkit(display_);
     XtAppSetWarningMsgHandler(app_, countWarning);
     qmWidget_TopLevel_Display = display_;
     shell_ = XtVaAppCreateShell("talvo", "Talvo", topLevelShellWidgetClass, display_, XmNwidth,

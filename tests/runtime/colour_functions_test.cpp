@@ -2,6 +2,7 @@
 // name look-ups, the pixel cache (no second server request, overflow),
 // the derived readable colours and the canvas colours of a background.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "talvo_test_toolkit.h"
 
 #include "qm_colour_functions.h"
 #include "qm_frame.h"
@@ -28,10 +29,7 @@ class ColourFunctions : public ::testing::Test {
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);
     display_ = dpy;
-    XtToolkitInitialize();
-    app_ = XtCreateApplicationContext();
-    int argc = 0;
-    XtDisplayInitialize(app_, display_, "talvo", "Talvo", nullptr, 0, &argc, nullptr);
+    app_ = talvo_test::openToolkit(display_);
     shell_ = XtAppCreateShell("talvo", "Talvo", applicationShellWidgetClass, display_, nullptr, 0);
     modul_init_mode = 1;
     qmWidget_TopLevel = shell_;

@@ -2,6 +2,7 @@
 // moving and centring, shells and children, queued expose events, pixmap
 // copies and the X error handler that ignores errors.
 #include "talvo_test.h"
+#include "talvo_test_toolkit.h"
 
 #include "qm_frame.h"
 #include "qm_services.h"
@@ -21,10 +22,7 @@ class FrameWidgets : public ::testing::Test {
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);
     display_ = dpy;
-    XtToolkitInitialize();
-    app_ = XtCreateApplicationContext();
-    int argc = 0;
-    XtDisplayInitialize(app_, display_, "talvo", "Talvo", nullptr, 0, &argc, nullptr);
+    app_ = talvo_test::openToolkit(display_);
   }
 
   Widget newShell(Dimension width, Dimension height) {

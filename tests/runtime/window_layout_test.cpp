@@ -2,6 +2,7 @@
 // kernel arrays, the clip-edge table, size changes read from a real drawing
 // area, the expose guard and the main-window placements on the test display.
 #include "talvo_test.h"
+#include "talvo_test_toolkit.h"
 
 #include "qm_frame.h"
 #include "qm_kernel_arrays.h"
@@ -135,10 +136,7 @@ class DrawingAreaTest : public ::testing::Test {
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);
     display_ = dpy;
-    XtToolkitInitialize();
-    XtAppContext app = XtCreateApplicationContext();
-    int argc = 0;
-    XtDisplayInitialize(app, display_, "talvo", "Talvo", nullptr, 0, &argc, nullptr);
+    talvo_test::openToolkit(display_);
     shell_ = XtAppCreateShell("talvo", "Talvo", topLevelShellWidgetClass, display_, nullptr, 0);
     qmWidget_TopLevel = shell_;
     qmWidget_TopLevel_Display = display_;

@@ -104,7 +104,12 @@ Display* display(std::string* why) {
     if (name == nullptr || *name == '\0') {
       s.displayError = "DISPLAY not set";
     } else {
-      s.display = XOpenDisplay(name);
+      // A busy server (many test processes at once) can refuse a connection
+      // for a moment: try again for up to ten seconds.
+      for (int attempt = 0; attempt < 100 && s.display == nullptr; ++attempt) {
+        s.display = XOpenDisplay(name);
+        if (s.display == nullptr) usleep(100000);
+      }
       if (s.display == nullptr) s.displayError = std::string("cannot open ") + name;
     }
   }
