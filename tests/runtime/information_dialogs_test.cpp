@@ -2,6 +2,7 @@
 // dialogs: markup, fonts, line breaks and cuts of information texts, and
 // the roads of the dialogs when a top-level shell exists (Xvfb, Motif).
 #include "talvo_test.h"
+#include "talvo_test_toolkit.h"
 
 #include "qm_errortexts.h"
 #include "qm_fonts.h"
@@ -64,19 +65,8 @@ std::string wordLines(int words) {
 // An application shell on the test display as the frame's top level, with
 // a label in it; realized, so that it has a window.
 Widget makeTopLevel(Widget* label) {
-  XtSetLanguageProc(nullptr, nullptr, nullptr);
-  XtAppContext context = nullptr;
-  int argc = 1;
-  char name[] = "informationtest";
-  char* argv[] = {name, nullptr};
-  Widget shell = XtVaOpenApplication(&context, "Quilmer", nullptr, 0, &argc, argv, nullptr,
-                                     applicationShellWidgetClass, XmNwidth, 200, XmNheight, 100,
-                                     nullptr);
+  Widget shell = talvo_test::openFrameTopLevel("informationtest", 200, 100);
   *label = XtVaCreateManagedWidget("label", xmLabelWidgetClass, shell, nullptr);
-  XtRealizeWidget(shell);
-  qum_context = context;
-  qmWidget_TopLevel = shell;
-  qmWidget_TopLevel_Display = XtDisplay(shell);
   return shell;
 }
 

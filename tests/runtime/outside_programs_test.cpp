@@ -2,6 +2,7 @@
 // the keypad map through `xmodmap` and the job window. Recording stand-in
 // scripts on PATH (and in <QM_QUM>/bin) write their arguments to a log.
 #include "talvo_test.h"
+#include "talvo_test_toolkit.h"
 
 #include "qm_frame.h"
 #include "qm_identity.h"
@@ -235,18 +236,7 @@ void recordText(Widget text, XtPointer, XtPointer) {
 TEST_F(OutsidePrograms, JobWindowShowsOutputAndProgressOnce) {
   TALVO_REQUIRE_DISPLAY(dpy);
   (void)dpy;
-  XtSetLanguageProc(nullptr, nullptr, nullptr);
-  XtAppContext context = nullptr;
-  int argc = 1;
-  char name[] = "jobtest";
-  char* argv[] = {name, nullptr};
-  Widget shell = XtVaOpenApplication(&context, "Quilmer", nullptr, 0, &argc, argv, nullptr,
-                                     applicationShellWidgetClass, XmNwidth, 200, XmNheight, 100,
-                                     nullptr);
-  XtRealizeWidget(shell);
-  qum_context = context;
-  qmWidget_TopLevel = shell;
-  qmWidget_TopLevel_Display = XtDisplay(shell);
+  Widget shell = talvo_test::openFrameTopLevel("jobtest", 200, 100);
 
   // The first call creates the window; it is kept for later jobs.
   testing::internal::CaptureStdout();

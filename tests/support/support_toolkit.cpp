@@ -1,6 +1,13 @@
 // The X toolkit set-up shared by the widget tests.
 #include "talvo_test_toolkit.h"
 
+#include "qm_frame.h"
+
+#include <X11/Shell.h>
+#include <Xm/Xm.h>
+
+#include <string>
+
 namespace talvo_test {
 
 XtAppContext openToolkit(Display* display) {
@@ -9,6 +16,26 @@ XtAppContext openToolkit(Display* display) {
   int argc = 0;
   XtDisplayInitialize(app, display, "talvo", "Talvo", nullptr, 0, &argc, nullptr);
   return app;
+}
+
+}  // namespace talvo_test
+
+namespace talvo_test {
+
+Widget openFrameTopLevel(const char* programName, Dimension width, Dimension height) {
+  XtSetLanguageProc(nullptr, nullptr, nullptr);
+  XtAppContext context = nullptr;
+  int argc = 1;
+  std::string name = programName;
+  char* argv[] = {name.data(), nullptr};
+  Widget shell = XtVaOpenApplication(&context, "Quilmer", nullptr, 0, &argc, argv, nullptr,
+                                     applicationShellWidgetClass, XmNwidth, width, XmNheight,
+                                     height, nullptr);
+  XtRealizeWidget(shell);
+  qum_context = context;
+  qmWidget_TopLevel = shell;
+  qmWidget_TopLevel_Display = XtDisplay(shell);
+  return shell;
 }
 
 }  // namespace talvo_test

@@ -11,3 +11,12 @@ namespace talvo_test {
 XtAppContext openToolkit(Display* display);
 
 }  // namespace talvo_test
+
+namespace talvo_test {
+
+// Opens an application shell of class "Quilmer" (width × height) on the
+// test display, realizes it and makes it the frame's top level
+// (qum_context, qmWidget_TopLevel, qmWidget_TopLevel_Display).
+Widget openFrameTopLevel(const char* programName, Dimension width, Dimension height);
+
+}  // namespace talvo_test
