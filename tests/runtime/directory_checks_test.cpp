@@ -55,9 +55,6 @@ class DirectoryChecks : public ::testing::Test {
   std::vector<std::string> locked_;
 };
 
-#define SKIP_AS_ROOT() \
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root"
-
 TEST_F(DirectoryChecks, UsableDirectoriesAreCreatedAndProbedWithoutTrace) {
   struct Case {
     std::string path;
@@ -82,7 +79,7 @@ TEST_F(DirectoryChecks, UsableDirectoriesAreCreatedAndProbedWithoutTrace) {
 }
 
 TEST_F(DirectoryChecks, FailuresAreReportedWithTheirGermanReasons) {
-  SKIP_AS_ROOT();
+  TALVO_REQUIRE_NON_ROOT();
   talvo_test::writeFile(work("afile"), "");
   const std::string readOnly = lockedDirectory("readonly", 0555);
   lockedDirectory("closed", 0600);  // cannot be searched
@@ -121,7 +118,7 @@ TEST_F(DirectoryChecks, FailuresAreReportedWithTheirGermanReasons) {
 }
 
 TEST_F(DirectoryChecks, MissingDirectoryAsksToCreateAndFallsBackToTheAlternative) {
-  SKIP_AS_ROOT();
+  TALVO_REQUIRE_NON_ROOT();
   const std::string parent = lockedDirectory("locked", 0555);
   const std::string primary = parent + "/pro";
   const std::string alternative = work("home/.talvo/pro");
@@ -258,7 +255,7 @@ TEST_F(DirectoryChecks, OpenFunctionsRefuseBareNamesAndDirectories) {
 }
 
 TEST_F(DirectoryChecks, UpdateOpenNeverEmptiesAnExistingFileItCannotRead) {
-  SKIP_AS_ROOT();
+  TALVO_REQUIRE_NON_ROOT();
   const std::string path = work("wo/file.dat");
   talvo_test::writeFile(path, "precious");
   ::chmod(path.c_str(), 0200);

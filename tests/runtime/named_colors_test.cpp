@@ -95,10 +95,7 @@ TEST(NamedColors, NamesAreUniqueIgnoringCaseAndReservedIsZero) {
 
 TEST(NamedColors, ValuesMatchTheX11ColourDatabase) {
   const std::map<std::string, Rgb> database = x11ColourDatabase();
-  if (database.empty()) {
-    if (talvo_test::inCI()) FAIL() << "rgb.txt (package x11-common) missing";
-    GTEST_SKIP() << "rgb.txt (package x11-common) missing";
-  }
+  TALVO_REQUIRE(!database.empty(), "rgb.txt (package x11-common)");
   for (int index = 2; index < kNamedColorCount; ++index) {
     const NamedColor& colour = TalvoColor[index];
     SCOPED_TRACE(std::to_string(index) + " " + colour.name);

@@ -339,8 +339,12 @@ TEST_F(SystemProbes, RpmPackagesAreFilteredHereAndNamesReachRpmAsOneArgument) {
 }
 
 TEST_F(SystemProbes, WithoutRpmThePackageProbesReportTheMissingProgram) {
-  setenv("PATH", "/usr/bin:/bin", 1);
-  if (BinFileFound(nullptr, "Vorab", "rpm") == 1) GTEST_SKIP() << "rpm is installed here";
+  // A PATH that holds only "which": rpm is missing whatever the machine has.
+  const std::string bin = talvo_test::workDir() + "/only-which";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_symlink("/usr/bin/which", bin + "/which");
+  setenv("PATH", bin.c_str(), 1);
+  ASSERT_EQ(BinFileFound(nullptr, "Vorab", "rpm"), 0);
   char buffer[QM_PROBE_TEXT_SIZE];
   char* names[] = {buffer, buffer};
   int count = -1;

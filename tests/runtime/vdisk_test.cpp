@@ -202,7 +202,7 @@ TEST_F(Vdisk, SlotsRunOutAtTheTwoHundredFiftySixthOpen) {
   rlimit files{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
   if (files.rlim_cur < 400) {
-    if (files.rlim_max < 400) GTEST_SKIP() << "fewer than 400 file descriptors allowed";
+    TALVO_REQUIRE(files.rlim_max >= 400, "400 file descriptors");
     files.rlim_cur = 400;
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
   }

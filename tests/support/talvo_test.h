@@ -7,6 +7,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 struct st_mysql;
 struct _XDisplay;
@@ -47,6 +48,21 @@ struct ChildResult {
 ChildResult runInChild(const std::function<void()>& body);
 
 }  // namespace talvo_test
+
+// Fails under CI, skips elsewhere, when a condition the test needs does not
+// hold on this machine (a part missing, or running as root).
+#define TALVO_REQUIRE(condition, what)                                    \
+  do {                                                                    \
+    if (!(condition)) {                                                   \
+      if (talvo_test::inCI()) FAIL() << "missing here: " << (what);       \
+      GTEST_SKIP() << "missing here: " << (what);                         \
+    }                                                                     \
+  } while (0)
+
+// Permission checks mean nothing to root: tests that need them run as an
+// ordinary user (scripts/test runs them as "talvo").
+#define TALVO_REQUIRE_NON_ROOT() \
+  TALVO_REQUIRE(::geteuid() != 0, "an ordinary user (permissions do not bind root)")
 
 // Fails under CI, skips elsewhere, when the part is missing.
 #define TALVO_REQUIRE_MYSQL(conn)                                         \
