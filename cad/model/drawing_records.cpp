@@ -7,9 +7,6 @@
 
 using qm_bytes::Bytes;
 using qm_bytes::ConstBytes;
-using qm_bytes::begin;
-using qm_bytes::load;
-using qm_bytes::store;
 
 IndexHeader ih;
 IndexRecord cadindex;
@@ -26,314 +23,249 @@ ElementRecord element;
 SymbolHatchHeader symbolheader;
 SymbolHatchLine symboldata;
 
+// Fields of IndexHeader at their offsets.
+constexpr auto indexHeaderFields = [](const auto& io, auto& r) {
+  io(0, r.version);
+  io(8, r.minimum);
+  io(20, r.maximum);
+  io(32, r.reserved);
+  io(34, r.indexLength);
+  io(38, r.dataLength);
+  io(42, r.reservedBytes);
+  io(50, r.unusedBytes);
+};
+
 bool encodeRecord(const IndexHeader& r, Bytes b) {
-  if (!begin(b, kIndexHeaderSize)) return false;
-  store(b, 0, r.version);
-  store(b, 8, r.minimum);
-  store(b, 20, r.maximum);
-  store(b, 32, r.reserved);
-  store(b, 34, r.indexLength);
-  store(b, 38, r.dataLength);
-  store(b, 42, r.reservedBytes);
-  store(b, 50, r.unusedBytes);
-  return true;
+  return qm_bytes::encodeFields(r, b, kIndexHeaderSize, indexHeaderFields);
 }
 
 bool decodeRecord(ConstBytes in, IndexHeader& r) {
-  if (in.size() < kIndexHeaderSize) return false;
-  load(in, 0, r.version);
-  load(in, 8, r.minimum);
-  load(in, 20, r.maximum);
-  load(in, 32, r.reserved);
-  load(in, 34, r.indexLength);
-  load(in, 38, r.dataLength);
-  load(in, 42, r.reservedBytes);
-  load(in, 50, r.unusedBytes);
-  return true;
+  return qm_bytes::decodeFields(in, r, kIndexHeaderSize, indexHeaderFields);
 }
 
+// Fields of IndexRecord at their offsets.
+constexpr auto indexRecordFields = [](const auto& io, auto& r) {
+  io(0, r.dataOffset);
+  io(4, r.dataLength);
+  io(8, r.detailView);
+  io(9, r.openingMarker);
+  io(10, r.depth);
+  io(11, r.layer);
+  io(12, r.applicationType);
+  io(13, r.flags);
+  io(14, r.geometryKind);
+  io(15, r.attributeOffset);
+  io(19, r.attributeLength);
+};
+
 bool encodeRecord(const IndexRecord& r, Bytes b) {
-  if (!begin(b, kIndexRecordSize)) return false;
-  store(b, 0, r.dataOffset);
-  store(b, 4, r.dataLength);
-  store(b, 8, r.detailView);
-  store(b, 9, r.openingMarker);
-  store(b, 10, r.depth);
-  store(b, 11, r.layer);
-  store(b, 12, r.applicationType);
-  store(b, 13, r.flags);
-  store(b, 14, r.geometryKind);
-  store(b, 15, r.attributeOffset);
-  store(b, 19, r.attributeLength);
-  return true;
+  return qm_bytes::encodeFields(r, b, kIndexRecordSize, indexRecordFields);
 }
 
 bool decodeRecord(ConstBytes in, IndexRecord& r) {
-  if (in.size() < kIndexRecordSize) return false;
-  load(in, 0, r.dataOffset);
-  load(in, 4, r.dataLength);
-  load(in, 8, r.detailView);
-  load(in, 9, r.openingMarker);
-  load(in, 10, r.depth);
-  load(in, 11, r.layer);
-  load(in, 12, r.applicationType);
-  load(in, 13, r.flags);
-  load(in, 14, r.geometryKind);
-  load(in, 15, r.attributeOffset);
-  load(in, 19, r.attributeLength);
-  return true;
+  return qm_bytes::decodeFields(in, r, kIndexRecordSize, indexRecordFields);
 }
 
+// Fields of LineHeader at their offsets.
+constexpr auto lineHeaderFields = [](const auto& io, auto& r) {
+  io(0, r.color);
+  io(20, r.secondColor);
+  io(40, r.opacity);
+  io(41, r.byte41);
+  io(42, r.byte42);
+  io(43, r.lineType);
+  io(44, r.pen);
+  io(45, r.width);
+  io(46, r.byte46);
+};
+
 bool encodeRecord(const LineHeader& r, Bytes b) {
-  if (!begin(b, kLineHeaderSize)) return false;
-  store(b, 0, r.color);
-  store(b, 20, r.secondColor);
-  store(b, 40, r.opacity);
-  store(b, 41, r.byte41);
-  store(b, 42, r.byte42);
-  store(b, 43, r.lineType);
-  store(b, 44, r.pen);
-  store(b, 45, r.width);
-  store(b, 46, r.byte46);
-  return true;
+  return qm_bytes::encodeFields(r, b, kLineHeaderSize, lineHeaderFields);
 }
 
 bool decodeRecord(ConstBytes in, LineHeader& r) {
-  if (in.size() < kLineHeaderSize) return false;
-  load(in, 0, r.color);
-  load(in, 20, r.secondColor);
-  load(in, 40, r.opacity);
-  load(in, 41, r.byte41);
-  load(in, 42, r.byte42);
-  load(in, 43, r.lineType);
-  load(in, 44, r.pen);
-  load(in, 45, r.width);
-  load(in, 46, r.byte46);
-  return true;
+  return qm_bytes::decodeFields(in, r, kLineHeaderSize, lineHeaderFields);
 }
 
+// Fields of LinePoint at their offsets.
+constexpr auto linePointFields = [](const auto& io, auto& r) {
+  io(0, r.x);
+  io(4, r.y);
+  io(8, r.z);
+};
+
 bool encodeRecord(const LinePoint& r, Bytes b) {
-  if (!begin(b, kLinePointSize)) return false;
-  store(b, 0, r.x);
-  store(b, 4, r.y);
-  store(b, 8, r.z);
-  return true;
+  return qm_bytes::encodeFields(r, b, kLinePointSize, linePointFields);
 }
 
 bool decodeRecord(ConstBytes in, LinePoint& r) {
-  if (in.size() < kLinePointSize) return false;
-  load(in, 0, r.x);
-  load(in, 4, r.y);
-  load(in, 8, r.z);
-  return true;
+  return qm_bytes::decodeFields(in, r, kLinePointSize, linePointFields);
 }
 
+// Fields of ArcRecord at their offsets.
+constexpr auto arcRecordFields = [](const auto& io, auto& r) {
+  io(0, r.color);
+  io(20, r.secondColor);
+  io(40, r.lineType);
+  io(41, r.pen);
+  io(42, r.width);
+  io(43, r.byte43);
+  io(44, r.radius);
+  io(48, r.sweep);
+  io(52, r.segments);
+};
+
 bool encodeRecord(const ArcRecord& r, Bytes b) {
-  if (!begin(b, kArcRecordSize)) return false;
-  store(b, 0, r.color);
-  store(b, 20, r.secondColor);
-  store(b, 40, r.lineType);
-  store(b, 41, r.pen);
-  store(b, 42, r.width);
-  store(b, 43, r.byte43);
-  store(b, 44, r.radius);
-  store(b, 48, r.sweep);
-  store(b, 52, r.segments);
-  return true;
+  return qm_bytes::encodeFields(r, b, kArcRecordSize, arcRecordFields);
 }
 
 bool decodeRecord(ConstBytes in, ArcRecord& r) {
-  if (in.size() < kArcRecordSize) return false;
-  load(in, 0, r.color);
-  load(in, 20, r.secondColor);
-  load(in, 40, r.lineType);
-  load(in, 41, r.pen);
-  load(in, 42, r.width);
-  load(in, 43, r.byte43);
-  load(in, 44, r.radius);
-  load(in, 48, r.sweep);
-  load(in, 52, r.segments);
-  return true;
+  return qm_bytes::decodeFields(in, r, kArcRecordSize, arcRecordFields);
 }
 
+// Fields of SurfaceHeader at their offsets.
+constexpr auto surfaceHeaderFields = [](const auto& io, auto& r) {
+  io(0, r.edgeColor);
+  io(20, r.fillColor);
+  io(40, r.opacity);
+  io(41, r.shininess);
+  io(42, r.ambient);
+  io(43, r.byte43);
+  io(44, r.edgeUnits);
+  io(46, r.curveMode);
+};
+
 bool encodeRecord(const SurfaceHeader& r, Bytes b) {
-  if (!begin(b, kSurfaceHeaderSize)) return false;
-  store(b, 0, r.edgeColor);
-  store(b, 20, r.fillColor);
-  store(b, 40, r.opacity);
-  store(b, 41, r.shininess);
-  store(b, 42, r.ambient);
-  store(b, 43, r.byte43);
-  store(b, 44, r.edgeUnits);
-  store(b, 46, r.curveMode);
-  return true;
+  return qm_bytes::encodeFields(r, b, kSurfaceHeaderSize, surfaceHeaderFields);
 }
 
 bool decodeRecord(ConstBytes in, SurfaceHeader& r) {
-  if (in.size() < kSurfaceHeaderSize) return false;
-  load(in, 0, r.edgeColor);
-  load(in, 20, r.fillColor);
-  load(in, 40, r.opacity);
-  load(in, 41, r.shininess);
-  load(in, 42, r.ambient);
-  load(in, 43, r.byte43);
-  load(in, 44, r.edgeUnits);
-  load(in, 46, r.curveMode);
-  return true;
+  return qm_bytes::decodeFields(in, r, kSurfaceHeaderSize, surfaceHeaderFields);
 }
 
+// Fields of SurfaceVertex at their offsets.
+constexpr auto surfaceVertexFields = [](const auto& io, auto& r) {
+  io(0, r.color);
+  io(20, r.lineType);
+  io(21, r.pen);
+  io(22, r.width);
+  io(23, r.tag);
+  io(24, r.x);
+  io(28, r.y);
+  io(32, r.z);
+};
+
 bool encodeRecord(const SurfaceVertex& r, Bytes b) {
-  if (!begin(b, kSurfaceVertexSize)) return false;
-  store(b, 0, r.color);
-  store(b, 20, r.lineType);
-  store(b, 21, r.pen);
-  store(b, 22, r.width);
-  store(b, 23, r.tag);
-  store(b, 24, r.x);
-  store(b, 28, r.y);
-  store(b, 32, r.z);
-  return true;
+  return qm_bytes::encodeFields(r, b, kSurfaceVertexSize, surfaceVertexFields);
 }
 
 bool decodeRecord(ConstBytes in, SurfaceVertex& r) {
-  if (in.size() < kSurfaceVertexSize) return false;
-  load(in, 0, r.color);
-  load(in, 20, r.lineType);
-  load(in, 21, r.pen);
-  load(in, 22, r.width);
-  load(in, 23, r.tag);
-  load(in, 24, r.x);
-  load(in, 28, r.y);
-  load(in, 32, r.z);
-  return true;
+  return qm_bytes::decodeFields(in, r, kSurfaceVertexSize, surfaceVertexFields);
 }
 
+// Fields of SurfaceArc at their offsets.
+constexpr auto surfaceArcFields = [](const auto& io, auto& r) {
+  io(0, r.color);
+  io(20, r.lineType);
+  io(21, r.pen);
+  io(22, r.width);
+  io(23, r.byte23);
+  io(24, r.radius);
+  io(28, r.sweep);
+  io(32, r.segments);
+};
+
 bool encodeRecord(const SurfaceArc& r, Bytes b) {
-  if (!begin(b, kSurfaceArcSize)) return false;
-  store(b, 0, r.color);
-  store(b, 20, r.lineType);
-  store(b, 21, r.pen);
-  store(b, 22, r.width);
-  store(b, 23, r.byte23);
-  store(b, 24, r.radius);
-  store(b, 28, r.sweep);
-  store(b, 32, r.segments);
-  return true;
+  return qm_bytes::encodeFields(r, b, kSurfaceArcSize, surfaceArcFields);
 }
 
 bool decodeRecord(ConstBytes in, SurfaceArc& r) {
-  if (in.size() < kSurfaceArcSize) return false;
-  load(in, 0, r.color);
-  load(in, 20, r.lineType);
-  load(in, 21, r.pen);
-  load(in, 22, r.width);
-  load(in, 23, r.byte23);
-  load(in, 24, r.radius);
-  load(in, 28, r.sweep);
-  load(in, 32, r.segments);
-  return true;
+  return qm_bytes::decodeFields(in, r, kSurfaceArcSize, surfaceArcFields);
 }
 
+// Fields of SimpleSolid at their offsets.
+constexpr auto simpleSolidFields = [](const auto& io, auto& r) {
+  io(0, r.sign);
+  io(1, r.kept);
+  io(10, r.surface1);
+  io(14, r.surface2);
+};
+
 bool encodeRecord(const SimpleSolid& r, Bytes b) {
-  if (!begin(b, kSimpleSolidSize)) return false;
-  store(b, 0, r.sign);
-  store(b, 1, r.kept);
-  store(b, 10, r.surface1);
-  store(b, 14, r.surface2);
-  return true;
+  return qm_bytes::encodeFields(r, b, kSimpleSolidSize, simpleSolidFields);
 }
 
 bool decodeRecord(ConstBytes in, SimpleSolid& r) {
-  if (in.size() < kSimpleSolidSize) return false;
-  load(in, 0, r.sign);
-  load(in, 1, r.kept);
-  load(in, 10, r.surface1);
-  load(in, 14, r.surface2);
-  return true;
+  return qm_bytes::decodeFields(in, r, kSimpleSolidSize, simpleSolidFields);
 }
 
+// Fields of ComplexSolid at their offsets.
+constexpr auto complexSolidFields = [](const auto& io, auto& r) {
+  io(0, r.sign);
+  io(1, r.name);
+  io(8, r.faceCount);
+  io(10, r.firstFace);
+  io(14, r.reserved);
+};
+
 bool encodeRecord(const ComplexSolid& r, Bytes b) {
-  if (!begin(b, kComplexSolidSize)) return false;
-  store(b, 0, r.sign);
-  store(b, 1, r.name);
-  store(b, 8, r.faceCount);
-  store(b, 10, r.firstFace);
-  store(b, 14, r.reserved);
-  return true;
+  return qm_bytes::encodeFields(r, b, kComplexSolidSize, complexSolidFields);
 }
 
 bool decodeRecord(ConstBytes in, ComplexSolid& r) {
-  if (in.size() < kComplexSolidSize) return false;
-  load(in, 0, r.sign);
-  load(in, 1, r.name);
-  load(in, 8, r.faceCount);
-  load(in, 10, r.firstFace);
-  load(in, 14, r.reserved);
-  return true;
+  return qm_bytes::decodeFields(in, r, kComplexSolidSize, complexSolidFields);
 }
 
+// Fields of ElementRecord at their offsets.
+constexpr auto elementRecordFields = [](const auto& io, auto& r) {
+  io(0, r.color);
+  io(20, r.secondColor);
+  io(40, r.lineType);
+  io(41, r.pen);
+  io(42, r.width);
+  io(43, r.flags);
+  io(44, r.oldFileName);
+};
+
 bool encodeRecord(const ElementRecord& r, Bytes b) {
-  if (!begin(b, kElementRecordSize)) return false;
-  store(b, 0, r.color);
-  store(b, 20, r.secondColor);
-  store(b, 40, r.lineType);
-  store(b, 41, r.pen);
-  store(b, 42, r.width);
-  store(b, 43, r.flags);
-  store(b, 44, r.oldFileName);
-  return true;
+  return qm_bytes::encodeFields(r, b, kElementRecordSize, elementRecordFields);
 }
 
 bool decodeRecord(ConstBytes in, ElementRecord& r) {
-  if (in.size() < kElementRecordSize) return false;
-  load(in, 0, r.color);
-  load(in, 20, r.secondColor);
-  load(in, 40, r.lineType);
-  load(in, 41, r.pen);
-  load(in, 42, r.width);
-  load(in, 43, r.flags);
-  load(in, 44, r.oldFileName);
-  return true;
+  return qm_bytes::decodeFields(in, r, kElementRecordSize, elementRecordFields);
 }
 
+// Fields of SymbolHatchHeader at their offsets.
+constexpr auto symbolHatchHeaderFields = [](const auto& io, auto& r) {
+  io(0, r.version);
+  io(8, r.kept);
+  io(16, r.lineCount);
+};
+
 bool encodeRecord(const SymbolHatchHeader& r, Bytes b) {
-  if (!begin(b, kSymbolHatchHeaderSize)) return false;
-  store(b, 0, r.version);
-  store(b, 8, r.kept);
-  store(b, 16, r.lineCount);
-  return true;
+  return qm_bytes::encodeFields(r, b, kSymbolHatchHeaderSize, symbolHatchHeaderFields);
 }
 
 bool decodeRecord(ConstBytes in, SymbolHatchHeader& r) {
-  if (in.size() < kSymbolHatchHeaderSize) return false;
-  load(in, 0, r.version);
-  load(in, 8, r.kept);
-  load(in, 16, r.lineCount);
-  return true;
+  return qm_bytes::decodeFields(in, r, kSymbolHatchHeaderSize, symbolHatchHeaderFields);
 }
 
+// Fields of SymbolHatchLine at their offsets.
+constexpr auto symbolHatchLineFields = [](const auto& io, auto& r) {
+  io(0, r.color);
+  io(20, r.secondColor);
+  io(40, r.lineType);
+  io(41, r.pen);
+  io(42, r.width);
+  io(43, r.byte43);
+  io(44, r.start);
+  io(56, r.end);
+};
+
 bool encodeRecord(const SymbolHatchLine& r, Bytes b) {
-  if (!begin(b, kSymbolHatchLineSize)) return false;
-  store(b, 0, r.color);
-  store(b, 20, r.secondColor);
-  store(b, 40, r.lineType);
-  store(b, 41, r.pen);
-  store(b, 42, r.width);
-  store(b, 43, r.byte43);
-  store(b, 44, r.start);
-  store(b, 56, r.end);
-  return true;
+  return qm_bytes::encodeFields(r, b, kSymbolHatchLineSize, symbolHatchLineFields);
 }
 
 bool decodeRecord(ConstBytes in, SymbolHatchLine& r) {
-  if (in.size() < kSymbolHatchLineSize) return false;
-  load(in, 0, r.color);
-  load(in, 20, r.secondColor);
-  load(in, 40, r.lineType);
-  load(in, 41, r.pen);
-  load(in, 42, r.width);
-  load(in, 43, r.byte43);
-  load(in, 44, r.start);
-  load(in, 56, r.end);
-  return true;
+  return qm_bytes::decodeFields(in, r, kSymbolHatchLineSize, symbolHatchLineFields);
 }

@@ -82,4 +82,34 @@ inline void load(ConstBytes in, std::size_t offset, T& value) {
   }
 }
 
+// One field list serves both directions: a record's `fields(io, record)`
+// calls io(offset, member) for each field, and these two walk it.
+struct Writer {
+  Bytes out;
+  template <typename T>
+  void operator()(std::size_t offset, const T& value) const { store(out, offset, value); }
+};
+
+struct Reader {
+  ConstBytes in;
+  template <typename T>
+  void operator()(std::size_t offset, T& value) const { load(in, offset, value); }
+};
+
+// Encodes through the record's field list: false when `out` is short.
+template <typename Record, typename Fields>
+inline bool encodeFields(const Record& record, Bytes out, std::size_t size, Fields fields) {
+  if (!begin(out, size)) return false;
+  fields(Writer{out}, record);
+  return true;
+}
+
+// Decodes through the record's field list: false (nothing read) when short.
+template <typename Record, typename Fields>
+inline bool decodeFields(ConstBytes in, Record& record, std::size_t size, Fields fields) {
+  if (in.size() < size) return false;
+  fields(Reader{in}, record);
+  return true;
+}
+
 }  // namespace qm_bytes

@@ -19,6 +19,9 @@ char* qm_userDevice();
 char* qm_homeDevice();
 // Its temporary directory "<home>/.Talvo/tmp".
 char* qm_tmpDevice();
+// The same directory, made with its parent (the user directory) for the
+// owner only (0700) when missing.
+char* qm_privateTmpDevice();
 // The current drawing's directory and name, and both joined by "/".
 char* qm_GetProjectDirectory();
 char* qm_GetProjectFilename();

@@ -7,6 +7,7 @@
 #include "qm_frame.h"
 #include "qm_kernel_arrays.h"
 #include "qm_outside.h"
+#include "qm_services.h"
 #include "qm_system.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
@@ -18,9 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -216,25 +215,12 @@ void reportSignal(int signalNumber) {
   _exit(kFatalStatus);
 }
 
-std::string homeDirectory() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0') return home;
-  const passwd* entry = getpwuid(getuid());
-  return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
-}
-
-// Makes "$HOME/.Talvo/tmp" (mode 0700) for the traceback file.
+// Records the private temporary directory (made 0700 when missing) for the
+// traceback file, while allocating is still allowed.
 void prepareFallbackDirectory() {
-  const std::string home = homeDirectory();
-  if (home.empty()) return;
-  std::string directory = home;
-  directory += "/.Talvo";
-  ::mkdir(directory.c_str(), 0700);
-  directory += "/tmp";
-  ::mkdir(directory.c_str(), 0700);
   fallbackTemporaryDirectory[0] = '\0';
   appendText(fallbackTemporaryDirectory, sizeof fallbackTemporaryDirectory,
-             directory.c_str());
+             qm_privateTmpDevice());
 }
 
 }  // namespace

@@ -66,16 +66,6 @@ std::string locationText(const char* sourceFile, const char* function, int line)
 
 // --- The error report ---------------------------------------------------------
 
-// The private temporary directory, made (mode 0700) when it is missing.
-std::string privateTemporaryDirectory() {
-  const std::string directory = text(qm_tmpDevice());
-  const std::size_t slash = directory.find_last_of('/');
-  if (slash != std::string::npos && slash > 0) {
-    ::mkdir(directory.substr(0, slash).c_str(), 0700);
-  }
-  ::mkdir(directory.c_str(), 0700);
-  return directory;
-}
 
 // The report file, created anew (mode 0600, a link is not followed).
 FILE* createReport(const std::string& path) {
@@ -221,7 +211,7 @@ int mail2developer(Widget widget, const char* /*unused*/, const char* errorText)
       kFirstChoice);
   if (answer != kFirstChoice) return 0;
 
-  std::string path = privateTemporaryDirectory();
+  std::string path = text(qm_privateTmpDevice());
   path += kReportName;
   FILE* report = createReport(path);
   if (report == nullptr) return 0;

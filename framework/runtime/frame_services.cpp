@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -105,6 +106,14 @@ char* qm_homeDevice() {
 
 char* qm_tmpDevice() {
   return qm_StrAlloc("qm_tmpDevice", systemDirectory(SYSDIR_TMP).c_str());
+}
+
+char* qm_privateTmpDevice() {
+  const std::string tmp = systemDirectory(SYSDIR_TMP);
+  const std::size_t slash = tmp.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) ::mkdir(tmp.substr(0, slash).c_str(), 0700);
+  ::mkdir(tmp.c_str(), 0700);
+  return qm_StrAlloc("qm_privateTmpDevice", tmp.c_str());
 }
 
 char* qm_GetProjectDirectory() {

@@ -4,31 +4,23 @@
 #include "qm_linetypes.h"
 
 namespace img = line_type_image;
-using qm_bytes::load;
-using qm_bytes::store;
+
+// Fields of LineType at their offsets; the two closing bytes stay zero.
+constexpr auto lineTypeFields = [](const auto& io, auto& r) {
+  io(img::kName, r.name);
+  io(img::kDisplayName, r.displayName);
+  io(img::kPattern32, r.pattern32);
+  io(img::kMask32, r.mask32);
+  io(img::kPattern16, r.pattern16);
+  io(img::kMask16High, r.mask16High);
+  io(img::kMask16Low, r.mask16Low);
+  io(img::kWidth, r.width);
+};
 
 bool encodeRecord(const LineType& record, std::span<std::uint8_t> image) {
-  if (!qm_bytes::begin(image, kLineTypeSize)) return false;
-  store(image, img::kName, record.name);
-  store(image, img::kDisplayName, record.displayName);
-  store(image, img::kPattern32, record.pattern32);
-  store(image, img::kMask32, record.mask32);
-  store(image, img::kPattern16, record.pattern16);
-  store(image, img::kMask16High, record.mask16High);
-  store(image, img::kMask16Low, record.mask16Low);
-  store(image, img::kWidth, record.width);
-  return true;
+  return qm_bytes::encodeFields(record, image, kLineTypeSize, lineTypeFields);
 }
 
 bool decodeRecord(std::span<const std::uint8_t> in, LineType& record) {
-  if (in.size() < kLineTypeSize) return false;
-  load(in, img::kName, record.name);
-  load(in, img::kDisplayName, record.displayName);
-  load(in, img::kPattern32, record.pattern32);
-  load(in, img::kMask32, record.mask32);
-  load(in, img::kPattern16, record.pattern16);
-  load(in, img::kMask16High, record.mask16High);
-  load(in, img::kMask16Low, record.mask16Low);
-  load(in, img::kWidth, record.width);
-  return true;
+  return qm_bytes::decodeFields(in, record, kLineTypeSize, lineTypeFields);
 }

@@ -2,6 +2,7 @@
 // program, echoed in colour on standard output for warnings, errors and
 // system messages. When the log directory cannot be written, the log moves
 // for the rest of the run to the user's private folder ~/.Talvo/tmp.
+#include "qm_services.h"
 #include "qm_strings.h"
 #include "qm_trace.h"
 #include "qm_vdisk.h"
@@ -10,9 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <pwd.h>
 #include <string>
-#include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -39,28 +38,9 @@ void copyField(char* field, const char* text) {
   std::snprintf(field, kField, "%s", text ? text : "");
 }
 
-// The user's private temporary folder, created 0700 along the way.
-std::string privateTempDirectory() {
-  const char* home = std::getenv("HOME");
-  std::string base;
-  if (home != nullptr && *home != '\0') {
-    base = home;
-  } else if (const passwd* entry = getpwuid(getuid())) {
-    base = entry->pw_dir;
-  } else {
-    base = "/nonexistent";
-  }
-  const std::string talvo = base + "/.Talvo";
-  ::mkdir(talvo.c_str(), 0700);
-  const std::string tmp = talvo + "/tmp";
-  ::mkdir(tmp.c_str(), 0700);
-  return tmp;
-}
+std::string logPath() { return std::string(trace.directory) + "/" + trace.fileName; }
 
-FILE* openLog(const char* mode) {
-  const std::string path = std::string(trace.directory) + "/" + trace.fileName;
-  return std::fopen(path.c_str(), mode);
-}
+FILE* openLog(const char* mode) { return std::fopen(logPath().c_str(), mode); }
 
 }  // namespace
 
@@ -84,7 +64,7 @@ int ctrace(short level, const char* text) {
 
   FILE* log = openLog(mode);
   if (log == nullptr) {
-    copyField(trace.directory, privateTempDirectory().c_str());
+    copyField(trace.directory, qm_privateTmpDevice());
     log = openLog(mode);
     if (log == nullptr) return 0;
   }
@@ -125,8 +105,7 @@ void ctrace_init(const char* header, const char* directory,
 }
 
 char* getctracefile() {
-  const std::string path = std::string(trace.directory) + "/" + trace.fileName;
-  return qm_StrAlloc("getctracefile", path.c_str());
+  return qm_StrAlloc("getctracefile", logPath().c_str());
 }
 
 void syslogerror(const char* text) {

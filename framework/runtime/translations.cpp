@@ -253,11 +253,6 @@ std::string predefinedLanguagePath() {
   return std::string(qm_tmpDevice()) + "/" + kPredefinedFile;
 }
 
-// Creates ~/.Talvo and ~/.Talvo/tmp for the owner only when missing.
-void makePrivateTempDirectory() {
-  ::mkdir(qm_homeDevice(), 0700);
-  ::mkdir(qm_tmpDevice(), 0700);
-}
 
 }  // namespace
 
@@ -360,7 +355,7 @@ char* qm_ReadPredefinedLanguage() {
 }
 
 int qm_WritePredefinedLanguage(Widget, const char* language) {
-  makePrivateTempDirectory();
+  qm_privateTmpDevice();
   const int fd = ::open(predefinedLanguagePath().c_str(),
                         O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return 0;
