@@ -1,6 +1,6 @@
 // Stand-in for the information window until the form toolkit's standard
 // windows are built: the title and the text's first segment go to the
-// trace, and the call is kept for the tests.
+// trace, and the call is kept for the tests; questions are cancelled.
 #include "qm_errortexts.h"
 #include "qm_trace.h"
 #include "qm_windows.h"
@@ -32,6 +32,15 @@ int qmVw_DisplayXmStringInformation(Widget, const char* title, const char* headi
   line += qm_CvtXmStringToString(text);
   ctrace(1, line.c_str());
   return 0;
+}
+
+bool qmVw_AskForBool(Widget, const char* question, const char*, const char*,
+                     const char*, int, unsigned char* answer) {
+  std::string line = "qmVw_AskForBool: Fragefenster noch nicht verfügbar: ";
+  line += question != nullptr ? question : "";
+  ctrace(1, line.c_str());
+  if (answer != nullptr) *answer = 3;
+  return false;
 }
 
 const InformationWindowCall& qmVw_LastInformationWindowCall() { return lastInformationCall; }

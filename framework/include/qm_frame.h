@@ -12,8 +12,22 @@
 bool qmVw_InitToplevelForm(int argc, char** argv, const char* programName,
                            char** fallbackResources, int startMode);
 
-// Runs the event loop until the program ends.
+// Starts the drawing work and runs the event loop; does not come back in
+// normal operation.
 bool qmVw_RunProgram();
+
+// The start of a window mode (0 to 2) and of the display-less mode 3.
+bool _initAsGUI(int argc, char** argv, const char* programName,
+                char** fallbackResources);
+bool _initAsCGI();
+// The event loop: key presses go to the mnemonic handler first.
+[[noreturn]] void _mainLoop(XtAppContext context);
+// Asks whether to end the program and ends it on "Ja".
+void qmVw_CloseProgram(Widget widget, XtPointer clientData, XtPointer callData);
+// The orderly end; exits with status 0.
+[[noreturn]] void _quitProgram(Widget widget, XtPointer clientData, XtPointer callData);
+// The top-level shell (null in start mode 3).
+Widget qm_toplevelWidget();
 
 // The toolkit application context.
 extern XtAppContext qum_context;
@@ -34,6 +48,9 @@ extern Widget qmWidget_DrawingArea;
 extern std::uint8_t MainWindowVisible;
 // The program logo in the main form, or null.
 extern Widget sh_logo;
+// 0 while the drawing-area handler runs or a status-line question waits;
+// menu callbacks do nothing then.
+extern std::uint8_t EnableNormalCallBacks;
 
 // Hooks of programs built on the framework, called with (widget, client
 // data, call data) only when set: once before the event loop, once at the

@@ -65,3 +65,7 @@ struct MenuDescription {
 
 // The description built last; the menu look-ups search it.
 extern MenuDescription* LastPM;
+
+// The label of the first entry of the last menu description whose client
+// data is the command number; empty when there is none.
+char* GetCmdLabelFromPulldownItems(Widget unused, void* unused2, short command);

@@ -17,6 +17,13 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title,
                                     const char* heading, XmString text,
                                     int unused, int modal);
 
+// Asks the question with two answer labels in the modal question window;
+// true when one of them was chosen (*answer 1 first, 2 second), false when
+// cancelled (*answer 3).
+bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel,
+                     const char* secondLabel, const char* text, int unused,
+                     unsigned char* answer);
+
 // Asks the window manager to activate the window; the result of the flush.
 int qm_SetFocus2Window(Window window);
 

@@ -13,6 +13,7 @@ Widget global_UserdialogForm = nullptr;
 Widget qmWidget_DrawingArea = nullptr;
 std::uint8_t MainWindowVisible = 0;
 Widget sh_logo = nullptr;
+std::uint8_t EnableNormalCallBacks = 1;
 
 XtCallbackProc program_start_routine = nullptr;
 XtCallbackProc program_end_routine = nullptr;

@@ -4,6 +4,7 @@
 #include "qm_trace.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 static const char kNotAvailable[] =
     "Diese Funktion ist in dieser Version noch nicht verfügbar.";
@@ -18,3 +19,10 @@ bool qmVw_RunProgram() {
   ctrace(1, "qmVw_RunProgram: noch nicht verfügbar");
   return false;
 }
+
+bool _initAsGUI(int, char**, const char*, char**) { return false; }
+bool _initAsCGI() { return false; }
+void _mainLoop(XtAppContext) { std::exit(0); }
+void qmVw_CloseProgram(Widget, XtPointer, XtPointer) {}
+void _quitProgram(Widget, XtPointer, XtPointer) { std::exit(0); }
+Widget qm_toplevelWidget() { return qmWidget_TopLevel; }

@@ -53,3 +53,12 @@ void qm_InfoWait(int, const char* title, const char* text) {
   int answer = 0;
   qm_TakeQueuedAnswer(&answer);
 }
+
+void qm_Info(short, const char*, const char*) {}
+short qm_Query(Widget, const char*, const char*, int) { return 27; }
+short qm_Mouse2Choices(Widget, const char*, const char*, const char*, const char*, short) { return 27; }
+short janein(Widget, const char*, const char*) { return 27; }
+short alternative(Widget, const char*, const char*, const char*, short* result, const char*) {
+  if (result != nullptr) *result = 27;
+  return 27;
+}

@@ -1,0 +1,16 @@
+// The visual, graphics context and drawing area of the main window: GLX
+// or Xlib with the double-buffer extension, chosen once at start-up.
+#pragma once
+
+#include <X11/Intrinsic.h>
+
+// Chooses the visual and colormap (GLX unless QM_XLIB forces Xlib or the
+// server has no GLX); false when no suitable visual exists.
+bool GetVisualAndColormap(Display* display);
+// Creates the drawing GC with the universal font; true.
+bool GetXLIBGraphicContext(Display* display, Widget drawingArea);
+// Allocates the Xdbe back buffer of the window; false without the extension.
+bool GetDBEContext(Display* display, Window window);
+// Builds the drawing area between `upper` and `lower` in the main form,
+// realizes the top level and installs the kernel's handlers; true.
+bool _InitCADDrawArea(Widget mainForm, Widget upper, Widget lower);
