@@ -13,7 +13,7 @@ bool qmVw_InitToplevelForm(int argc, char** argv, const char* programName,
                            char** fallbackResources, int startMode);
 
 // Starts the drawing work and runs the event loop; does not come back in
-// normal operation.
+// normal operation. False at once when there is no window (start mode 3).
 bool qmVw_RunProgram();
 
 // The start of a window mode (0 to 2) and of the display-less mode 3.

@@ -1,7 +1,9 @@
-// Sending a file as an e-mail, and the record of the calls that the
-// stand-in keeps until the mail transport is built.
+// Services of the documents subsystem: sending a file as an e-mail (with
+// the record of the calls that the stand-in keeps until the mail transport
+// is built) and the set-up of the HTML writer.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,3 +28,10 @@ struct QmRecordedMail {
 // Every call of sendfile2email in this process, oldest first.
 const std::vector<QmRecordedMail>& qm_RecordedMails();
 void qm_ClearRecordedMails();
+
+// Points the HTML writer at standard output with its directories, picture
+// directory and link host and port, and copies the local directory into
+// talvosys's temporary-directory field; the channel, null when not set.
+FILE* qmHtm_SetStdOut2HTM(int webMode, const char* site, const char* localDirectory,
+                          const char* urlDirectory, const char* linkHost,
+                          const char* pictureDirectory, const char* linkPort);

@@ -40,9 +40,15 @@ void _AddVersionLabel(Widget parent, Widget imageLabel);
 // Placement codes: 0 near the pointer, 5 top right of the main window,
 // 8 screen centre, others centred over the main window.
 void qmVw_placeShell(Widget shell, std::int16_t code);
+// Maps and raises the shell, moves the pointer into it and gives it the
+// focus; null when the shell or the top level has no window.
 Widget qmVw_WarpToShell(Widget shell);
 void qm_SetInputFocus(Display* display, Window window, int revertTo, Time time);
 
+// A managed push button "pushButton", 28 pixels high, attached to each
+// neighbour that is given.
 Widget SH_CreatePushButton(Widget parent, const char* text, Widget left,
                            Widget right, Widget top, Widget bottom);
+// Client data: the address of a variable holding a shell; the shell is
+// unmapped and destroyed and the variable cleared.
 void closeCB(Widget widget, XtPointer clientData, XtPointer callData);

@@ -5,9 +5,8 @@
 
 #include <X11/Intrinsic.h>
 
-inline constexpr int kMenuEntries = 1024;    // entry 0 is the root
-inline constexpr int kMenuLevels = 16;       // panes a build nests
-inline constexpr int kMenuPaneEntries = 32;  // entries recorded per pane
+inline constexpr int kMenuEntries = 1024;  // entry 0 is the root
+inline constexpr int kMenuLevels = 16;     // panes a build nests
 
 enum MenuEntryKind : int {
   kMenuRoot = 0,
@@ -43,7 +42,8 @@ struct MenuHelpItem {
   MenuHelpItem* next;
 };
 
-// One menu bar. Texts are heap copies (XtMalloc); nothing is freed.
+// One menu bar, never freed. Texts are heap copies (XtMalloc); a text is
+// freed only when a reused slot gets a new one.
 struct MenuDescription {
   Widget menuBar;
   short entryCount;  // including the root entry 0
@@ -66,6 +66,88 @@ struct MenuDescription {
 // The description built last; the menu look-ups search it.
 extern MenuDescription* LastPM;
 
-// The label of the first entry of the last menu description whose client
-// data is the command number; empty when there is none.
-char* GetCmdLabelFromPulldownItems(Widget unused, void* unused2, short command);
+// --- Writing and building a description -------------------------------------
+// Texts are copied (null stays null); `flags` ("1110" and the like) and the
+// reserved arguments are not read. An appending call on a description that
+// holds kMenuEntries entries appends nothing.
+
+// 1 when *description holds a description or a zeroed one was allocated
+// into it; 0 after the error dialog (naming `caller`) when out of memory.
+int qmPm_AllocMem(MenuDescription** description, const char* caller);
+// Starts the description with the root entry in `parent` (a form) and
+// points the HTML writer at QM_DOC / QM_IMG; 1 (0 without a description).
+int qmPm_Init(Widget parent, MenuDescription* description);
+// A main menu; the help main menu stands at the right end of the bar.
+// `creationFunction` (or null) is called with the top level once built.
+void qmPm_OpenMain(const char* icon, const char* flags, const char* label, int mnemonic,
+                   const char* widgetName, MenuDescription* description,
+                   XtCallbackProc creationFunction, const char* helpText);
+void qmPm_OpenMainH(const char* icon, const char* flags, const char* label, int mnemonic,
+                    const char* widgetName, MenuDescription* description,
+                    XtCallbackProc creationFunction, const char* helpText);
+void qmPm_OpenCascade(const char* icon, const char* flags, const char* label, int mnemonic,
+                      const char* widgetName, MenuDescription* description,
+                      XtPointer reserved, const char* helpText);
+// A push item (activate) or toggle item (value changed) whose callback gets
+// `clientData`; nothing is appended without a callback.
+void qmPm_AddItem(const char* icon, const char* flags, const char* label, int mnemonic,
+                  const char* accelerator, const char* acceleratorText,
+                  XtCallbackProc callback, XtPointer clientData, const char* widgetName,
+                  MenuDescription* description, XtPointer reserved, const char* helpText);
+void qmPm_AddTogl(const char* icon, const char* flags, const char* label, int mnemonic,
+                  const char* accelerator, const char* acceleratorText,
+                  XtCallbackProc callback, XtPointer clientData, const char* widgetName,
+                  MenuDescription* description, XtPointer reserved, const char* helpText);
+void qmPm_AddSep(MenuDescription* description);
+void qmPm_CloseCascade(MenuDescription* description);
+void qmPm_CloseMain(MenuDescription* description);
+// Appends the finish entry and builds the description into the widget of
+// entry 0; the widget argument is not used.
+void qmPm_FinishPulldown(Widget unused, MenuDescription* description);
+// Builds the widgets of every entry in `parent`, sets the menu bar and
+// LastPM, and manages the bar at the finish entry.
+void BuildPMMenu(Widget parent, MenuDescription* description);
+
+// --- Look-ups in LastPM -------------------------------------------------------
+// An entry is found by the first exact match of its widget name; names no
+// entry carries, null names and entries without a widget change nothing.
+
+Widget _GetMenuItemWidget(const char* name);
+// Shows (non-zero) or hides the entry by its height and window.
+void qmPm_ItemVisible(const char* name, int visible);
+// 1 when the entry's widget has a height.
+int qmPm_IsItemVisible(const char* name);
+// The label's text in the render-table tag (scratch ring; "" when none).
+char* qmPm_GetItemLabel(const char* name, const char* tag);
+// The toggle state; false for anything but a toggle button.
+bool qmPm_GetItemSelection(const char* name);
+// Sets the toggle state without running the callback.
+void qmPm_ItemSelect(const char* name, int selected);
+// A new label in the tag, with the entry's images made again; the
+// description's label stays.
+void qmPm_ItemLabel(const char* name, const char* label, const char* tag);
+// The label's text again in the huge font (on) or the button font (off).
+void qmPm_ItemHighlight(const char* name, int highlighted);
+void qmPm_ItemEnable(const char* name, int enabled);
+
+// The label of the first entry whose client data is the command number, in
+// the scratch ring; "" when there is none or the number is not positive.
+char* GetCmdLabelFromPulldownItems(Widget unused, short command, int unusedFlag);
+
+// --- Help records ---------------------------------------------------------------
+// Each call appends one record to the chain of the entry appended last to
+// *description; texts are copied (null stays null).
+
+void qmPmDoc_SetIndex(MenuDescription** description, const char* keyword);
+void qmPmDoc_SetLabel(MenuDescription** description, const char* anchor);
+void qmPmDoc_SetReferenz(MenuDescription** description, const char* anchor);
+void qmPmDoc_Text(MenuDescription** description, const char* text);
+void qmPmDoc_Header(MenuDescription** description, short level, const char* text);
+void qmPmDoc_Item(MenuDescription** description, const char* term, const char* text);
+void qmPmDoc_DisplayImage(MenuDescription** description, const char* caption,
+                          const char* file, int width, int height, const char* altText);
+// A zeroed record of the kind, linked nowhere.
+MenuHelpItem* _AllocDocMem(short kind);
+// Entry points of the manual generator; 1, and nothing.
+int qmPm_BeginHtmlDokumentation();
+void qmPm_FinishHtmlDokumentation();

@@ -453,3 +453,15 @@ struct ViewRecord {
 extern ViewRecord* CBP[kMaxOpenViews];
 // The answer of the last modal window (kAnswer... values).
 extern int modal_response;
+
+// Binds the window manager's close request ("WM_DELETE_WINDOW"; any other
+// protocol name does nothing) of `shell` to `callback` with `clientData`;
+// the program's top-level shell then does nothing of its own on a close
+// request. Callbacks bound to one shell run in the order they were bound.
+void _qmVw_AddProcToShellbutton(Widget shell, const char* protocol, XtCallbackProc callback,
+                                XtPointer clientData);
+
+// Maps and raises the shell of the view (the client data) again, applies a
+// pending clear or reset and clears its unmapped flag: the activate
+// callback of the button a closed view leaves in the main window.
+void qmVw_RaiseShell(Widget widget, XtPointer view, XtPointer callData);

@@ -17,6 +17,11 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title,
                                     const char* heading, XmString text,
                                     int unused, int modal);
 
+// Shows the text under the heading in the modal information window titled
+// "Info" (translated); the last two values are not read.
+void qmVw_dispDialog(Widget parent, const char* heading, const char* text, int unused1,
+                     int unused2);
+
 // Asks the question with two answer labels in the modal question window;
 // true when one of them was chosen (*answer 1 first, 2 second), false when
 // cancelled (*answer 3).
@@ -39,3 +44,15 @@ struct InformationWindowCall {
   int calls = 0;
 };
 const InformationWindowCall& qmVw_LastInformationWindowCall();
+
+// Test accessor of the stand-in question window, removed with it: the
+// arguments of its last call and the number of calls.
+struct QuestionWindowCall {
+  std::string question;
+  std::string firstLabel;
+  std::string secondLabel;
+  std::string text;
+  int unused = 0;
+  int calls = 0;
+};
+const QuestionWindowCall& qmVw_LastQuestionWindowCall();

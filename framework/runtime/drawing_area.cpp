@@ -1,7 +1,341 @@
-// The visual, graphics context and drawing area of the main window.
+// The visual, graphics context and drawing area of the main window. The
+// kernel draws either through GLX or through Xlib with the double-buffer
+// extension; the choice is made once at start-up and lands in talvosys.
 #include "qm_drawing_area.h"
 
-bool GetVisualAndColormap(Display*) { return false; }
-bool GetXLIBGraphicContext(Display*, Widget) { return true; }
-bool GetDBEContext(Display*, Window) { return false; }
-bool _InitCADDrawArea(Widget, Widget, Widget) { return true; }
+#include "qm_error.h"
+#include "qm_errortexts.h"
+#include "qm_colour_functions.h"
+#include "qm_fonts.h"
+#include "qm_frame.h"
+#include "qm_graphics_records.h"
+#include "qm_identity.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_translate.h"
+#include "qm_window_layout.h"
+#include "qm_windows.h"
+#include "talvo.h"
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdbe.h>
+#include <Xm/DrawingA.h>
+#include <Xm/Form.h>
+#include <Xm/Xm.h>
+
+#include <string>
+
+namespace {
+
+constexpr char kNoVisual[] = "Failed to get a suitable X visual.";
+constexpr char kNoGlxVisual[] =
+    "Failed to get a suitable X visual.\nMissing options:\nGLX_RGBA,\nGLX_RED_SIZE, 2,\n"
+    "GLX_GREEN_SIZE, 2,\nGLX_BLUE_SIZE, 2,\nGLX_DEPTH_SIZE, 16,\nGLX_DOUBLEBUFFER,\n"
+    "GLX_STEREO\n";
+constexpr char kNoFont[] = "Kein X Font erhältlich";
+constexpr char kNoDbeVisual[] = "Es ist kein 'Doublebuffer Visual' vorhanden.";
+constexpr char kNoDbeHeading[] =
+    "Der XServer unterstützt nicht die Option %s. Laden Sie das Modul 'DBE' nach.";
+constexpr const char* kNoDbeLines[] = {
+    "Dieses ist eine Voraussetzung, um mit diesem Programm arbeiten zu können.",
+    "Bitte überprüfen Sie die Konfiguration des XServers.",
+    "In der Datei:",
+    "/etc/X11/xorg.conf",
+    "finden Sie den Abschnitt:",
+    ">> Section \"Module\"",
+    "Dort fügen Sie die Zeile ein:",
+    ">> Load    \"dbe\"",
+    "Um die Änderung wirksam werden zu lassen, müssen Sie den XServer neu starten.",
+    "Fragen Sie Ihren Systemadministrator.",
+};
+
+constexpr char kDrawingTranslations[] =
+    "<Key>osfSelect:   DrawingAreaInput() ManagerGadgetSelect() \n"
+    "<Key>osfActivate: DrawingAreaInput() ManagerParentActivate() \n"
+    "<Key>osfHelp:     DrawingAreaInput() \n"
+    "<KeyDown>:        DrawingAreaInput() \n"
+    "<KeyUp>:          DrawingAreaInput() \n"
+    "<BtnDown>:        DrawingAreaInput() \n"
+    "<BtnUp>:          DrawingAreaInput() \n"
+    "<PtrMoved>:       DrawingAreaInput() ";
+
+constexpr long kDrawingEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                                   ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
+                                   PointerMotionMask | ExposureMask | FocusChangeMask;
+
+// GL text lists: 96 characters from code 32, the list of code c is 1024 + c.
+constexpr int kFirstGlyph = 32;
+constexpr int kGlyphCount = 96;
+constexpr GLuint kGlyphListBase = 1024;
+
+void storeVisual(const XVisualInfo& info) {
+  SystemVisualInfo& v = talvosys.visualInfo;
+  v.visual = info.visual;
+  v.visualId = info.visualid;
+  v.screen = info.screen;
+  v.depth = info.depth;
+  v.visualClass = info.c_class;
+  v.redMask = info.red_mask;
+  v.greenMask = info.green_mask;
+  v.blueMask = info.blue_mask;
+  v.colormapSize = info.colormap_size;
+  v.bitsPerRgb = info.bits_per_rgb;
+}
+
+void createColormap(Display* display, const XVisualInfo& info) {
+  talvosys.colormap =
+      XCreateColormap(display, RootWindow(display, info.screen), info.visual, AllocNone);
+}
+
+// Errors met while a request is checked synchronously.
+int drawingRequestErrors = 0;
+
+int countDrawingRequestError(Display*, XErrorEvent*) {
+  ++drawingRequestErrors;
+  return 0;
+}
+
+// Makes the GLX context current on the window; false when the server or the
+// library refuses (a refusal by the server would otherwise end the program).
+bool makeContextCurrent(Display* display, Window window, GLXContext context) {
+  if (context == nullptr) return false;
+  XSync(display, False);
+  drawingRequestErrors = 0;
+  XErrorHandler previous = XSetErrorHandler(countDrawingRequestError);
+  const Bool made = glXMakeCurrent(display, window, context);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return made && drawingRequestErrors == 0;
+}
+
+// The heading of the missing double buffer: the option name put into the
+// translated format by hand, so a translation cannot add conversions.
+std::string missingDbeHeading() {
+  std::string heading = qm_LangTrans(kNoDbeHeading);
+  const std::string::size_type at = heading.find("%s");
+  if (at != std::string::npos) heading.replace(at, 2, "'Double-Buffering'");
+  return heading;
+}
+
+// Explains the missing double buffer in a modal window and ends the program.
+[[noreturn]] void refuseWithoutDoubleBuffer() {
+  const std::string heading = missingDbeHeading();
+  XmString text = nullptr;
+  bool first = true;
+  for (const char* line : kNoDbeLines) {
+    if (!first) qm_XmStringNL(&text);
+    qm_XmString(&text, qm_LangTrans(line), qm_GetNormalFont());
+    first = false;
+  }
+  qmVw_DisplayXmStringInformation(qmWidget_TopLevel, qm_LangTrans("System"), heading.c_str(),
+                                  text, 0, 1);
+  if (text != nullptr) XmStringFree(text);
+  servus_err(QM_ERR_PROGRAM, heading.c_str(), "vrn4main-initcadarea", "_InitCADDrawArea",
+             __LINE__);
+}
+
+// Selects the drawing events on the window beside those the toolkit needs.
+void selectDrawingEvents(Widget drawingArea) {
+  XSelectInput(XtDisplay(drawingArea), XtWindow(drawingArea),
+               kDrawingEventMask | static_cast<long>(XtBuildEventMask(drawingArea)));
+}
+
+void installKernelHandlers(Widget drawingArea) {
+  switch (modul_init_mode) {
+    case 0:
+      if (DoesBackingStore(XtScreen(drawingArea)) != NotUseful)
+        _ShowBackingstoreMessage(qmWidget_TopLevel);
+      XtAddEventHandler(drawingArea, EnterWindowMask | LeaveWindowMask, False, DrawingArea_CB,
+                        nullptr);
+      XtAddCallback(drawingArea, XmNexposeCallback, _Expose_CB, nullptr);
+      XtAddCallback(drawingArea, XmNinputCallback, drawing_area_callback, nullptr);
+      break;
+    case 1:
+      XtAddCallback(drawingArea, XmNexposeCallback, _Expose_CB, nullptr);
+      break;
+    default:
+      break;
+  }
+}
+
+// Makes the GLX context current and builds the text lists of the font.
+void prepareGlxDrawing(Display* display, Window window) {
+  ctrace(0, qm_SysMsgTrans("Das OPENGL-Protokoll wird unterstützt."));
+  if (!makeContextCurrent(display, window, static_cast<GLXContext>(qmDriver.glxContext))) {
+    ctrace(2, "visual doesnt fit.");
+    return;
+  }
+  const auto* font = static_cast<const XFontStruct*>(talvosys.font);
+  if (font == nullptr) return;
+  glXUseXFont(font->fid, kFirstGlyph, kGlyphCount, kGlyphListBase + kFirstGlyph);
+  glListBase(kGlyphListBase);
+}
+
+}  // namespace
+
+bool GetVisualAndColormap(Display* display) {
+  int errorBase = 0, eventBase = 0;
+  const bool forced = talvosys.xlibForced != 0;
+  if (forced || !glXQueryExtension(display, &errorBase, &eventBase)) {
+    const int screen = DefaultScreen(display);
+    XVisualInfo info{};
+    if (!XMatchVisualInfo(display, screen, DefaultDepth(display, screen), TrueColor, &info)) {
+      ctrace(2, kNoVisual);
+      return false;
+    }
+    storeVisual(info);
+    createColormap(display, info);
+    qmDriver.glxContext = nullptr;
+    qmDriver.glxInUse = 0;
+    qmDriver.directRendering = 0;
+    ShowVisualInformation(display);
+    if (forced) ctrace(0, "User forces XLIB instead of OPENGL(GLX)");
+    return true;
+  }
+
+  int attributes[] = {GLX_RGBA,       GLX_RED_SIZE, 2, GLX_GREEN_SIZE, 2, GLX_BLUE_SIZE, 2,
+                      GLX_DEPTH_SIZE, 16,           GLX_DOUBLEBUFFER, None};
+  XVisualInfo* info = glXChooseVisual(display, DefaultScreen(display), attributes);
+  if (info == nullptr) {
+    ctrace(2, kNoGlxVisual);
+    return false;
+  }
+  storeVisual(*info);
+  createColormap(display, *info);
+  const GLXContext context = glXCreateContext(display, info, nullptr, True);
+  XFree(info);
+  qmDriver.glxContext = context;
+  qmDriver.glxInUse = 1;
+  qmDriver.directRendering = context != nullptr && glXIsDirect(display, context) ? 1 : 0;
+  ShowVisualInformation(display);
+  ShowGLInformation(display);
+  return true;
+}
+
+bool GetXLIBGraphicContext(Display* display, Widget drawingArea) {
+  XGCValues values{};
+  values.foreground = BlackPixelOfScreen(XtScreen(drawingArea));
+  GC gc = XCreateGC(display, RootWindow(display, talvosys.visualInfo.screen), GCForeground,
+                    &values);
+  talvosys.gc = gc;
+  talvosys.gcForeground = values.foreground;
+  talvosys.gcLineWidth = 0;
+  talvosys.gcLineStyle = LineSolid;
+  talvosys.gcCapStyle = CapButt;
+  talvosys.gcJoinStyle = JoinBevel;
+  XSetLineAttributes(display, gc, 0, LineSolid, CapButt, JoinBevel);
+
+  if (XtIsRealized(drawingArea)) {
+    XSetWindowAttributes attributes{};
+    attributes.bit_gravity = ForgetGravity;
+    XChangeWindowAttributes(display, XtWindow(drawingArea), CWBitGravity, &attributes);
+  }
+
+  XFontStruct* font = XLoadQueryFont(display, qm_GetUniversalFont(drawingArea));
+  talvosys.font = font;
+  if (font == nullptr) {
+    // The program goes on with the GC's default font and without GL text.
+    qm_Error(QM_ERR_FONT, kNoFont, "vrn4main-graphiccontext", "GetXLIBGraphicContext",
+             __LINE__);
+    return true;
+  }
+  XSetFont(display, gc, font->fid);
+  return true;
+}
+
+bool GetDBEContext(Display* display, Window window) {
+  int major = 0, minor = 0;
+  if (!XdbeQueryExtension(display, &major, &minor)) return false;
+  ctrace(0, _gtprintf("%s  %d.%d...", qm_SysMsgTrans("Der XServer unterstützt X11-Doublebuffering."),
+                      major, minor));
+
+  int screenCount = 0;
+  XdbeScreenVisualInfo* screens = XdbeGetVisualInfo(display, nullptr, &screenCount);
+  if (screens == nullptr || screenCount < 1) {
+    if (screens != nullptr) XdbeFreeVisualInfo(screens);
+    servus_err(QM_ERR_PROGRAM, kNoDbeVisual, "vrn4main-graphiccontext", "GetDBEContext",
+               __LINE__);
+  }
+  for (int s = 0; s < screenCount; ++s) {
+    ctrace(0, _gtprintf("Double-buffered visuals on screen %d", s));
+    for (int v = 0; v < screens[s].count; ++v) {
+      const XdbeVisualInfo& visual = screens[s].visinfo[v];
+      ctrace(0, _gtprintf("visual id 0x%lx  depth %d  perflevel %d",
+                          static_cast<unsigned long>(visual.visual), visual.depth,
+                          visual.perflevel));
+    }
+  }
+  talvosys.backBuffer = XdbeAllocateBackBufferName(display, window, XdbeUndefined);
+  XdbeFreeVisualInfo(screens);
+  return true;
+}
+
+bool _InitCADDrawArea(Widget mainForm, Widget upper, Widget lower) {
+  const char* name = modul_init_mode == 0 ? "qm_drawingarea" : "qm_terminal";
+  ctrace(0, qm_SysMsgTrans("CAD Dialog ..."));
+
+  Widget form = XtVaCreateManagedWidget(
+      "dialog_form", xmFormWidgetClass, mainForm, XmNtopAttachment, XmATTACH_WIDGET,
+      XmNtopWidget, upper, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, lower,
+      XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, XmNtopOffset, 2,
+      XmNbottomOffset, 2, XmNleftOffset, 2, XmNrightOffset, 2, nullptr);
+
+  ctrace(0, "DrawingArea...");
+  Widget area = XtVaCreateManagedWidget(
+      name, xmDrawingAreaWidgetClass, form, XmNtraversalOn, True, XmNtopAttachment,
+      XmATTACH_WIDGET, XmNtopWidget, upper, XmNbottomAttachment, XmATTACH_WIDGET,
+      XmNbottomWidget, lower, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+      XmATTACH_FORM, XmNtopOffset, 1, XmNleftOffset, 1, XmNrightOffset, 1, XmNbottomOffset, 2,
+      nullptr);
+  qmWidget_DrawingArea = area;
+
+  if (program_expose_callback != nullptr) {
+    ctrace(0, "Add user-defined expose-callback.");
+    XtAddCallback(area, XmNexposeCallback, program_expose_callback, nullptr);
+  }
+
+  ctrace(0, "DrawingArea: Phase6 OK");
+  XtManageChild(mainForm);
+  XtRealizeWidget(qmWidget_TopLevel);
+
+  Screen* screen = XtScreen(area);
+  cadmain_display = XtDisplay(area);
+  cadmain_window = XtWindow(area);
+  cadmain_screen = XScreenNumberOfScreen(screen);
+  const int width = WidthOfScreen(screen);
+  const int height = HeightOfScreen(screen);
+  talvosys.drawingWidth = static_cast<std::int16_t>(width);
+  talvosys.drawingHeight = static_cast<std::int16_t>(height);
+  if (talvosys.LineDispRatio > 0.0f)
+    talvosys.lineWidthFactor = static_cast<float>(width) / talvosys.LineDispRatio;
+  if (height > 0) talvosys.aspectRatio = static_cast<float>(width) / static_cast<float>(height);
+
+  if (!GetXLIBGraphicContext(qmWidget_TopLevel_Display, area)) {
+    ctrace(2, "Cant allocate XLIB graphic context.");
+  } else {
+    XtVaSetValues(area, XmNtranslations, XtParseTranslationTable(kDrawingTranslations),
+                  nullptr);
+    selectDrawingEvents(area);
+
+    if (qmDriver.glxInUse != 0) {
+      prepareGlxDrawing(cadmain_display, cadmain_window);
+    } else {
+      ctrace(1, qm_SysMsgTrans(
+                    "Das OPENGL-Protokoll wird nicht unterstützt. Es wird die normale XLib "
+                    "verwendet."));
+      if (!GetDBEContext(cadmain_display, cadmain_window)) refuseWithoutDoubleBuffer();
+    }
+
+    installKernelHandlers(area);
+    // Adding handlers lets the toolkit select its own mask again.
+    selectDrawingEvents(area);
+  }
+
+  setactual_talvosys_colors();
+  ctrace(0, _gtprintf("Display width:%d height:%d colordepth:%d", talvosys.drawingWidth,
+                      talvosys.drawingHeight, talvosys.visualInfo.depth));
+  return true;
+}

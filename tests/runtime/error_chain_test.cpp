@@ -183,13 +183,13 @@ TEST_F(ErrorChain, AcceptedReportIsMailedWithEnvironmentNamesOnlyAndRemoved) {
   EXPECT_EQ(report.substr(report.size() - 3), "\n.\n");
 }
 
-TEST(AnswerQueue, QuestionsTakeQueuedAnswersInOrderElseTheirDefault) {
+TEST(AnswerQueue, QuestionsTakeQueuedAnswersInOrderElseAskTheWindow) {
   qm_QueueAnswer(0);
   qm_QueueAnswer(27);
   EXPECT_EQ(qm_Query2Choices(nullptr, "Erste?", "Ja", "Nein", "", -1), 0);
   EXPECT_EQ(qm_Query2Choices(nullptr, "Zweite?", "Ja", "Nein", "", -1), 27);
-  EXPECT_EQ(qm_Query2Choices(nullptr, "Dritte?", "Ja", "Nein", "", 0), 0);
-  EXPECT_EQ(qm_Query2Choices(nullptr, "Vierte?", "Ja", "Nein", "", -1), -1);
+  // The queue is empty: the question window answers (cancelled here).
+  EXPECT_EQ(qm_Query2Choices(nullptr, "Dritte?", "Ja", "Nein", "", 0), 27);
 
   qm_QueueAnswer(-1);
   qm_ClearAnswers();

@@ -39,3 +39,33 @@ Widget openFrameTopLevel(const char* programName, Dimension width, Dimension hei
 }
 
 }  // namespace talvo_test
+
+namespace talvo_test {
+
+std::string compoundText(XmString string) {
+  std::string result;
+  XmStringContext context = nullptr;
+  if (string == nullptr || !XmStringInitContext(&context, string)) return result;
+  char* text = nullptr;
+  XmStringCharSet tag = nullptr;
+  XmStringDirection direction{};
+  Boolean separator = False;
+  while (XmStringGetNextSegment(context, &text, &tag, &direction, &separator)) {
+    result += text != nullptr ? text : "";
+    if (separator) result += '\n';
+    XtFree(text);
+    XtFree(tag);
+  }
+  XmStringFreeContext(context);
+  return result;
+}
+
+std::string labelText(Widget label) {
+  XmString string = nullptr;
+  XtVaGetValues(label, XmNlabelString, &string, nullptr);
+  std::string result = compoundText(string);
+  XmStringFree(string);
+  return result;
+}
+
+}  // namespace talvo_test

@@ -4,6 +4,10 @@
 
 #include <X11/Intrinsic.h>
 
+#include <string>
+
+typedef union __XmStringRec* XmString;  // as Motif declares it
+
 namespace talvo_test {
 
 // Initializes the toolkit, creates an application context and registers
@@ -18,5 +22,14 @@ namespace talvo_test {
 // test display, realizes it and makes it the frame's top level
 // (qum_context, qmWidget_TopLevel, qmWidget_TopLevel_Display).
 Widget openFrameTopLevel(const char* programName, Dimension width, Dimension height);
+
+}  // namespace talvo_test
+
+namespace talvo_test {
+
+// The text of a compound string, a line feed for each separator.
+std::string compoundText(XmString string);
+// The text of a label's compound string, as compoundText gives it.
+std::string labelText(Widget label);
 
 }  // namespace talvo_test

@@ -1,0 +1,180 @@
+// State of the entries of the menu bar built last (LastPM), reached by
+// widget name: visibility, labels, toggle state, highlight and sensitivity;
+// and the label of a command number for status line and history.
+#include "qm_fonts.h"
+#include "qm_menu.h"
+#include "qm_menu_images.h"
+#include "qm_strings.h"
+
+#include <Xm/ToggleB.h>
+#include <Xm/Xm.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kMaxLabelLength = 1279;
+
+// The height every shown entry gets back; read once from the first entry
+// shown or hidden.
+Dimension rememberedHeight = 0;
+
+// The first entry of LastPM carrying the name, or -1.
+int findEntry(const char* name) {
+  if (name == nullptr || LastPM == nullptr) return -1;
+  const int count = std::min<int>(LastPM->entryCount, kMenuEntries);
+  for (int entry = 0; entry < count; ++entry) {
+    const char* entryName = LastPM->widgetName[entry];
+    if (entryName != nullptr && std::strcmp(entryName, name) == 0) return entry;
+  }
+  return -1;
+}
+
+std::string cut(std::string text) {
+  if (text.size() > kMaxLabelLength) text.resize(kMaxLabelLength);
+  return text;
+}
+
+// The text of a compound string's segments in the tag (every segment for
+// a null tag); separators after such a segment become line feeds.
+std::string textInTag(XmString string, const char* tag) {
+  std::string text;
+  XmStringContext context;
+  if (string == nullptr || !XmStringInitContext(&context, string)) return text;
+  std::string currentTag;
+  unsigned int length = 0;
+  XtPointer value = nullptr;
+  for (;;) {
+    const XmStringComponentType type = XmStringGetNextTriple(context, &length, &value);
+    if (type == XmSTRING_COMPONENT_END) break;
+    const bool wanted = tag == nullptr || currentTag == tag;
+    switch (type) {
+      case XmSTRING_COMPONENT_TAG:
+      case XmSTRING_COMPONENT_RENDITION_BEGIN:
+        currentTag.assign(static_cast<const char*>(value), length);
+        break;
+      case XmSTRING_COMPONENT_TEXT:
+      case XmSTRING_COMPONENT_LOCALE_TEXT:
+        if (wanted) text.append(static_cast<const char*>(value), length);
+        break;
+      case XmSTRING_COMPONENT_SEPARATOR:
+        if (wanted) text += '\n';
+        break;
+      default:
+        break;
+    }
+    XtFree(static_cast<char*>(value));
+    value = nullptr;
+  }
+  XmStringFreeContext(context);
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+XmString labelOf(Widget widget) {
+  XmString label = nullptr;
+  XtVaGetValues(widget, XmNlabelString, &label, nullptr);
+  return label;
+}
+
+}  // namespace
+
+Widget _GetMenuItemWidget(const char* name) {
+  const int entry = findEntry(name);
+  return entry < 0 ? nullptr : LastPM->widget[entry];
+}
+
+// Motif keeps a label's height above zero, so a hidden entry is also
+// unmanaged: the pane closes the gap and the entry counts as hidden.
+void qmPm_ItemVisible(const char* name, int visible) {
+  Widget widget = _GetMenuItemWidget(name);
+  if (widget == nullptr) return;
+  if (rememberedHeight == 0) XtVaGetValues(widget, XmNheight, &rememberedHeight, nullptr);
+  if (visible != 0) {
+    XtManageChild(widget);
+    if (rememberedHeight != 0) XtVaSetValues(widget, XmNheight, rememberedHeight, nullptr);
+    if (XtIsRealized(widget)) XMapRaised(XtDisplay(widget), XtWindow(widget));
+  } else {
+    XtUnmanageChild(widget);
+    if (XtIsRealized(widget)) XUnmapWindow(XtDisplay(widget), XtWindow(widget));
+  }
+  if (XtParent(widget) != nullptr) XmUpdateDisplay(XtParent(widget));
+}
+
+int qmPm_IsItemVisible(const char* name) {
+  Widget widget = _GetMenuItemWidget(name);
+  if (widget == nullptr || !XtIsManaged(widget)) return 0;
+  Dimension height = 0;
+  XtVaGetValues(widget, XmNheight, &height, nullptr);
+  return height != 0 ? 1 : 0;
+}
+
+char* qmPm_GetItemLabel(const char* name, const char* tag) {
+  static const char* const kTag = "qmPm_GetItemLabel";
+  Widget widget = _GetMenuItemWidget(name);
+  XmString label = widget != nullptr ? labelOf(widget) : nullptr;
+  if (label == nullptr) return qm_StrAlloc(kTag, "");
+  const std::string result = cut(textInTag(label, tag != nullptr ? tag : ""));
+  XmStringFree(label);
+  return qm_StrAlloc(kTag, result.c_str());
+}
+
+bool qmPm_GetItemSelection(const char* name) {
+  Widget widget = _GetMenuItemWidget(name);
+  if (widget == nullptr || !XmIsToggleButton(widget)) return false;
+  const bool selected = XmToggleButtonGetState(widget) != False;
+  XmUpdateDisplay(widget);
+  return selected;
+}
+
+void qmPm_ItemSelect(const char* name, int selected) {
+  Widget widget = _GetMenuItemWidget(name);
+  if (widget == nullptr || !XmIsToggleButton(widget)) return;
+  XmToggleButtonSetState(widget, selected != 0 ? True : False, False);
+  XmUpdateDisplay(widget);
+}
+
+void qmPm_ItemLabel(const char* name, const char* label, const char* tag) {
+  const int entry = findEntry(name);
+  if (entry < 0 || LastPM->widget[entry] == nullptr) return;
+  Widget widget = LastPM->widget[entry];
+  XmString text = XmStringCreateLtoR(const_cast<char*>(label != nullptr ? label : ""),
+                                     const_cast<char*>(tag != nullptr ? tag : ""));
+  XtVaSetValues(widget, XmNlabelString, text, nullptr);
+  XmStringFree(text);
+  _AddPixmapLabel(widget, LastPM->icon[entry], LastPM->label[entry],
+                  LastPM->acceleratorText[entry], 0, LastPM->clientData[entry]);
+}
+
+void qmPm_ItemHighlight(const char* name, int highlighted) {
+  Widget widget = _GetMenuItemWidget(name);
+  if (widget == nullptr) return;
+  XmString current = labelOf(widget);
+  const std::string text = textInTag(current, nullptr);
+  XmStringFree(current);
+  XmString label = XmStringCreate(const_cast<char*>(text.c_str()),
+                                  highlighted != 0 ? qm_GetHugeFont() : qm_GetButtonFont());
+  XtVaSetValues(widget, XmNlabelString, label, nullptr);
+  XmStringFree(label);
+}
+
+void qmPm_ItemEnable(const char* name, int enabled) {
+  Widget widget = _GetMenuItemWidget(name);
+  if (widget != nullptr) XtSetSensitive(widget, enabled != 0 ? True : False);
+}
+
+char* GetCmdLabelFromPulldownItems(Widget, short command, int) {
+  static const char* const kTag = "GetCmdLabelFromPulldownItems";
+  if (command <= 0 || LastPM == nullptr) return qm_StrAlloc(kTag, "");
+  const XtPointer wanted = reinterpret_cast<XtPointer>(static_cast<std::intptr_t>(command));
+  const int count = std::min<int>(LastPM->entryCount, kMenuEntries);
+  for (int entry = 0; entry < count; ++entry) {
+    if (LastPM->clientData[entry] != wanted) continue;
+    const char* label = LastPM->label[entry];
+    return qm_StrAlloc(kTag, label != nullptr ? cut(label).c_str() : "");
+  }
+  return qm_StrAlloc(kTag, "");
+}

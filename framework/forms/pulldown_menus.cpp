@@ -1,0 +1,444 @@
+// Pull-down menu bars: the calls that write a menu description entry by
+// entry, and the one pass that turns a description into a Motif menu bar
+// with panes, buttons, separators, accelerators, tool tips and images.
+#include "qm_error.h"
+#include "qm_errortexts.h"
+#include "qm_fonts.h"
+#include "qm_frame.h"
+#include "qm_mail.h"
+#include "qm_menu.h"
+#include "qm_menu_images.h"
+#include "qm_services.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_translate.h"
+#include "qm_widgets.h"
+
+#include <Xm/CascadeB.h>
+#include <Xm/Form.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/SeparatoG.h>
+#include <Xm/ToggleB.h>
+#include <Xm/Xm.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// --- Writing entries ----------------------------------------------------------
+
+// Replaces a text column's slot with a copy of `text` (null stays null).
+void storeText(char*& slot, const char* text) {
+  char* old = slot;
+  slot = text != nullptr ? XtNewString(text) : nullptr;
+  XtFree(old);
+}
+
+void trace1(const std::string& text) { ctrace(1, text.c_str()); }
+
+// Takes the next slot for an entry of the kind; -1 when there is none.
+int appendEntry(MenuDescription* description, MenuEntryKind kind, const char* caller) {
+  if (description == nullptr) {
+    trace1(std::string(caller) + ": Keine Menübeschreibung.");
+    return -1;
+  }
+  if (description->entryCount < 1 || description->entryCount >= kMenuEntries) {
+    trace1(std::string(caller) + ": Die Menübeschreibung hat keinen Platz für einen weiteren Eintrag.");
+    return -1;
+  }
+  const int entry = description->entryCount++;
+  description->kind[entry] = kind;
+  return entry;
+}
+
+void appendMain(MenuEntryKind kind, const char* icon, const char* label, int mnemonic,
+                const char* widgetName, MenuDescription* description,
+                XtCallbackProc creationFunction, const char* helpText, const char* caller) {
+  const int entry = appendEntry(description, kind, caller);
+  if (entry < 0) return;
+  MenuDescription& d = *description;
+  d.mnemonic[entry] = static_cast<unsigned char>(mnemonic & 0xFF);
+  storeText(d.label[entry], label);
+  storeText(d.icon[entry], icon);
+  storeText(d.accelerator[entry], nullptr);
+  storeText(d.acceleratorText[entry], "");
+  storeText(d.widgetName[entry], widgetName);
+  storeText(d.helpText[entry], helpText);
+  d.callback[entry] = nullptr;
+  d.creationFunction[entry] = creationFunction;
+  d.clientData[entry] = nullptr;
+}
+
+void appendButton(MenuEntryKind kind, const char* icon, const char* label, int mnemonic,
+                  const char* accelerator, const char* acceleratorText,
+                  XtCallbackProc callback, XtPointer clientData, const char* widgetName,
+                  MenuDescription* description, const char* helpText, const char* caller) {
+  if (callback == nullptr) return;
+  const int entry = appendEntry(description, kind, caller);
+  if (entry < 0) return;
+  MenuDescription& d = *description;
+  d.mnemonic[entry] = static_cast<unsigned char>(mnemonic & 0xFF);
+  storeText(d.label[entry], label);
+  storeText(d.icon[entry], icon);
+  storeText(d.accelerator[entry], accelerator);
+  storeText(d.acceleratorText[entry], acceleratorText);
+  storeText(d.widgetName[entry], widgetName);
+  storeText(d.helpText[entry], helpText);
+  d.callback[entry] = callback;
+  d.clientData[entry] = clientData;
+}
+
+// Close and finish entries carry no label and no icon.
+int appendClosing(MenuDescription* description, MenuEntryKind kind, const char* caller) {
+  const int entry = appendEntry(description, kind, caller);
+  if (entry < 0) return -1;
+  storeText(description->label[entry], nullptr);
+  storeText(description->icon[entry], nullptr);
+  return entry;
+}
+
+// --- Building ---------------------------------------------------------------------
+
+bool isEmpty(const char* text) { return text == nullptr || *text == '\0'; }
+
+// The label as a compound string in the button font, lines split at "\n".
+XmString buttonString(const char* text) {
+  return XmStringCreateLtoR(const_cast<char*>(text != nullptr ? text : ""),
+                            qm_GetButtonFont());
+}
+
+// Arguments of a widget under construction.
+class ArgList {
+ public:
+  void add(const char* name, XtArgVal value) {
+    Arg arg;
+    XtSetArg(arg, const_cast<char*>(name), value);
+    args_.push_back(arg);
+  }
+  void addRenderTable() {
+    if (XmRenderTable table = qmVw_RenderTable(); table != nullptr)
+      add(XmNrenderTable, reinterpret_cast<XtArgVal>(table));
+  }
+  Arg* data() { return args_.data(); }
+  Cardinal size() const { return static_cast<Cardinal>(args_.size()); }
+
+ private:
+  std::vector<Arg> args_;
+};
+
+// A labelled button of the menu (cascade, push or toggle).
+Widget createButton(const char* name, WidgetClass widgetClass, Widget parent,
+                    const char* label, Widget subMenu, Dimension marginWidth) {
+  XmString text = buttonString(label);
+  ArgList args;
+  if (subMenu != nullptr) args.add(XmNsubMenuId, reinterpret_cast<XtArgVal>(subMenu));
+  args.addRenderTable();
+  args.add(XmNlabelType, XmPIXMAP_AND_STRING);
+  args.add(XmNlabelString, reinterpret_cast<XtArgVal>(text));
+  args.add(XmNmarginWidth, marginWidth);
+  args.add(XmNmarginHeight, 0);
+  args.add(XmNhighlightThickness, 1);
+  args.add(XmNshadowThickness, 1);
+  Widget button = XtCreateManagedWidget(name, widgetClass, parent, args.data(), args.size());
+  XmStringFree(text);
+  return button;
+}
+
+Widget createPane(Widget parent) {
+  ArgList args;
+  args.add(XmNtearOffModel, XmTEAR_OFF_ENABLED);
+  return XmCreatePulldownMenu(parent, const_cast<char*>("pulldown"), args.data(), args.size());
+}
+
+void addTip(Widget widget, const char* helpText) {
+  if (!isEmpty(helpText)) AddTip2Widget(widget, helpText, 5000, 0);
+}
+
+void runCreationFunction(XtCallbackProc function) {
+  if (function != nullptr) function(qmWidget_TopLevel, nullptr, nullptr);
+}
+
+// One open pane of the build and the entries made directly in it.
+struct PaneLevel {
+  Widget pane = nullptr;
+  std::vector<std::int16_t> entries;
+};
+
+class MenuBuilder {
+ public:
+  MenuBuilder(Widget parent, MenuDescription& description)
+      : parent_(parent), d_(description) {}
+
+  void run() {
+    const int count = std::min<int>(d_.entryCount, kMenuEntries);
+    for (int entry = 0; entry < count; ++entry) {
+      if (skipDepth_ > 0 && d_.kind[entry] != kMenuFinish) {
+        countSkipped(d_.kind[entry]);
+        continue;
+      }
+      skipDepth_ = 0;
+      visit(entry);
+    }
+    // Panes left open still give their items images.
+    while (level_ > 0) closePane();
+  }
+
+ private:
+  void visit(int entry) {
+    switch (static_cast<int>(d_.kind[entry])) {
+      case kMenuRoot: makeMenuBar(entry); break;
+      case kMenuMain:
+      case kMenuHelpMain: makeMainMenu(entry); break;
+      case kMenuCascade: makeCascade(entry); break;
+      case kMenuPushItem:
+      case kMenuToggleItem: makeItem(entry); break;
+      case kMenuSeparator: makeSeparator(entry); break;
+      case kMenuCloseCascade:
+      case kMenuCloseMain:
+        if (level_ == 0) {
+          skipped(entry, "schließt keinen offenen Menübereich");
+          break;
+        }
+        closePane();
+        break;
+      case kMenuFinish:
+        if (d_.menuBar != nullptr) qm_ManageChild(d_.menuBar);
+        break;
+      default:
+        std::printf("%s %s %d [UNKNOWN]\n", "vrn4pull-buildmenu", "BuildPMMenu", 458);
+        std::fflush(stdout);
+        break;
+    }
+  }
+
+  void countSkipped(int kind) {
+    if (kind == kMenuMain || kind == kMenuHelpMain || kind == kMenuCascade) ++skipDepth_;
+    if (kind == kMenuCloseCascade || kind == kMenuCloseMain) --skipDepth_;
+  }
+
+  void skipped(int entry, const char* why) {
+    const char* label = d_.label[entry] != nullptr ? d_.label[entry] : "";
+    trace1("BuildPMMenu: Menüeintrag " + std::to_string(entry) + " [" + label + "] " + why +
+           " und wird übergangen.");
+  }
+
+  // Skips an opening entry together with everything up to its close.
+  void skipPane(int entry, const char* why) {
+    skipped(entry, why);
+    skipDepth_ = 1;
+  }
+
+  Widget currentPane() const { return levels_[level_ - 1].pane; }
+
+  void makeMenuBar(int entry) {
+    if (parent_ == nullptr) return skipped(entry, "hat kein Elternwidget");
+    ArgList args;
+    args.add(XmNleftAttachment, XmATTACH_FORM);
+    args.add(XmNrightAttachment, XmATTACH_FORM);
+    args.add(XmNtopAttachment, XmATTACH_FORM);
+    args.add(XmNadjustLast, True);
+    args.addRenderTable();
+    Widget bar = XmCreateMenuBar(parent_, const_cast<char*>("menubar"), args.data(), args.size());
+    d_.widget[entry] = bar;
+    d_.menuBar = bar;
+    LastPM = &d_;
+  }
+
+  void makeMainMenu(int entry) {
+    if (d_.menuBar == nullptr) return skipPane(entry, "steht in keiner Menüleiste");
+    if (level_ >= kMenuLevels) return skipPane(entry, "liegt zu tief");
+    Widget pane = createPane(d_.menuBar);
+    Widget button =
+        createButton("cascade", xmCascadeButtonWidgetClass, d_.menuBar, d_.label[entry], pane, 10);
+    d_.widget[entry] = button;
+    if (d_.icon[entry] != nullptr || d_.label[entry] != nullptr) {
+      _AddPixmapLabel(button, d_.icon[entry], d_.label[entry], d_.acceleratorText[entry], 0,
+                      d_.clientData[entry]);
+      XmUpdateDisplay(button);
+    }
+    if (d_.kind[entry] == kMenuHelpMain) XtVaSetValues(d_.menuBar, XmNmenuHelpWidget, button, nullptr);
+    addTip(button, d_.helpText[entry]);
+    runCreationFunction(d_.creationFunction[entry]);
+    openPane(pane);
+  }
+
+  void makeCascade(int entry) {
+    if (level_ == 0) return skipPane(entry, "steht in keinem Menü");
+    if (level_ >= kMenuLevels) return skipPane(entry, "liegt zu tief");
+    Widget pane = createPane(currentPane());
+    d_.widget[entry] =
+        createButton("cascade", xmCascadeButtonWidgetClass, currentPane(), d_.label[entry], pane, 4);
+    record(entry);
+    openPane(pane);
+  }
+
+  void makeItem(int entry) {
+    if (level_ == 0) return skipped(entry, "steht in keinem Menü");
+    const bool toggle = d_.kind[entry] == kMenuToggleItem;
+    const char* label = d_.label[entry] != nullptr ? d_.label[entry] : "";
+    Widget button = createButton(label, toggle ? xmToggleButtonWidgetClass : xmPushButtonWidgetClass,
+                                 currentPane(), label, nullptr, 4);
+    d_.widget[entry] = button;
+    if (d_.callback[entry] == nullptr) {
+      XtSetSensitive(button, False);
+    } else {
+      XtAddCallback(button, toggle ? XmNvalueChangedCallback : XmNactivateCallback,
+                    d_.callback[entry], d_.clientData[entry]);
+    }
+    if (d_.mnemonic[entry] != 0)
+      XtVaSetValues(button, XmNmnemonic, static_cast<KeySym>(d_.mnemonic[entry]), nullptr);
+    if (!isEmpty(d_.accelerator[entry])) {
+      XmString text = buttonString(d_.acceleratorText[entry]);
+      XtVaSetValues(button, XmNaccelerator, d_.accelerator[entry], XmNacceleratorText, text,
+                    nullptr);
+      XmStringFree(text);
+    }
+    addTip(button, d_.helpText[entry]);
+    runCreationFunction(d_.creationFunction[entry]);
+    record(entry);
+  }
+
+  void makeSeparator(int entry) {
+    if (level_ == 0) return skipped(entry, "steht in keinem Menü");
+    if (entry > 0 && d_.kind[entry - 1] == kMenuSeparator) return;
+    d_.widget[entry] =
+        XtCreateManagedWidget("separator", xmSeparatorGadgetClass, currentPane(), nullptr, 0);
+  }
+
+  void openPane(Widget pane) {
+    levels_[level_].pane = pane;
+    levels_[level_].entries.clear();
+    ++level_;
+  }
+
+  void closePane() {
+    --level_;
+    std::vector<std::int16_t>& entries = levels_[level_].entries;
+    if (!entries.empty())
+      _redolabel(&d_, static_cast<std::int16_t>(entries.size()), entries.data());
+    entries.clear();
+    levels_[level_].pane = nullptr;
+  }
+
+  void record(int entry) { levels_[level_ - 1].entries.push_back(static_cast<std::int16_t>(entry)); }
+
+  Widget parent_;
+  MenuDescription& d_;
+  std::array<PaneLevel, kMenuLevels> levels_{};
+  int level_ = 0;
+  int skipDepth_ = 0;  // open panes of a skipped part still to be closed
+};
+
+}  // namespace
+
+int qmPm_AllocMem(MenuDescription** description, const char* caller) {
+  if (description == nullptr) return 0;
+  if (*description != nullptr) return 1;
+  void* memory = std::calloc(1, sizeof(MenuDescription));
+  if (memory == nullptr) {
+    qmVw_DispError(qmWidget_TopLevel, 0, "AllocMemory", caller != nullptr ? caller : "",
+                   qm_ErrMsgTrans("Die Routine erhält keinen Speicher."));
+    return 0;
+  }
+  *description = static_cast<MenuDescription*>(memory);
+  return 1;
+}
+
+int qmPm_Init(Widget parent, MenuDescription* description) {
+  if (description == nullptr) {
+    trace1("qmPm_Init: Keine Menübeschreibung.");
+    return 0;
+  }
+  description->kind[0] = kMenuRoot;
+  description->widget[0] = parent;
+  description->entryCount = 1;
+
+  // The HTML writer takes over the temporary-directory field; keep ours.
+  char* tmpField = talvosys.directory[SYSDIR_TMP];
+  const std::string savedTmp(tmpField, strnlen(tmpField, sizeof talvosys.directory[SYSDIR_TMP]));
+  const char* doc = talvosys.directory[SYSDIR_DOC];
+  qmHtm_SetStdOut2HTM(0, doc, doc, doc, doc, talvosys.directory[SYSDIR_IMG], "");
+  std::memset(tmpField, 0, sizeof talvosys.directory[SYSDIR_TMP]);
+  std::memcpy(tmpField, savedTmp.data(), savedTmp.size());
+  return 1;
+}
+
+void qmPm_OpenMain(const char* icon, const char*, const char* label, int mnemonic,
+                   const char* widgetName, MenuDescription* description,
+                   XtCallbackProc creationFunction, const char* helpText) {
+  appendMain(kMenuMain, icon, label, mnemonic, widgetName, description, creationFunction,
+             helpText, "qmPm_OpenMain");
+}
+
+void qmPm_OpenMainH(const char* icon, const char*, const char* label, int mnemonic,
+                    const char* widgetName, MenuDescription* description,
+                    XtCallbackProc creationFunction, const char* helpText) {
+  appendMain(kMenuHelpMain, icon, label, mnemonic, widgetName, description, creationFunction,
+             helpText, "qmPm_OpenMainH");
+}
+
+void qmPm_OpenCascade(const char* icon, const char*, const char* label, int mnemonic,
+                      const char* widgetName, MenuDescription* description, XtPointer,
+                      const char* helpText) {
+  const int entry = appendEntry(description, kMenuCascade, "qmPm_OpenCascade");
+  if (entry < 0) return;
+  MenuDescription& d = *description;
+  d.mnemonic[entry] = static_cast<unsigned char>(mnemonic & 0xFF);
+  storeText(d.label[entry], label);
+  storeText(d.icon[entry], icon);
+  storeText(d.accelerator[entry], "");
+  storeText(d.acceleratorText[entry], "");
+  storeText(d.widgetName[entry], widgetName);
+  storeText(d.helpText[entry], helpText);
+  d.callback[entry] = nullptr;
+  d.clientData[entry] = nullptr;
+}
+
+void qmPm_AddItem(const char* icon, const char*, const char* label, int mnemonic,
+                  const char* accelerator, const char* acceleratorText,
+                  XtCallbackProc callback, XtPointer clientData, const char* widgetName,
+                  MenuDescription* description, XtPointer, const char* helpText) {
+  appendButton(kMenuPushItem, icon, label, mnemonic, accelerator, acceleratorText, callback,
+               clientData, widgetName, description, helpText, "qmPm_AddItem");
+}
+
+void qmPm_AddTogl(const char* icon, const char*, const char* label, int mnemonic,
+                  const char* accelerator, const char* acceleratorText,
+                  XtCallbackProc callback, XtPointer clientData, const char* widgetName,
+                  MenuDescription* description, XtPointer, const char* helpText) {
+  appendButton(kMenuToggleItem, icon, label, mnemonic, accelerator, acceleratorText, callback,
+               clientData, widgetName, description, helpText, "qmPm_AddTogl");
+}
+
+void qmPm_AddSep(MenuDescription* description) {
+  appendEntry(description, kMenuSeparator, "qmPm_AddSep");
+}
+
+void qmPm_CloseCascade(MenuDescription* description) {
+  appendClosing(description, kMenuCloseCascade, "qmPm_CloseCascade");
+}
+
+void qmPm_CloseMain(MenuDescription* description) {
+  appendClosing(description, kMenuCloseMain, "qmPm_CloseMain");
+}
+
+void qmPm_FinishPulldown(Widget, MenuDescription* description) {
+  const int entry = appendClosing(description, kMenuFinish, "qmPm_FinishPulldown");
+  if (description == nullptr) return;
+  BuildPMMenu(description->widget[0], description);
+  // A full description has no finish entry; its bar is shown all the same.
+  if (entry < 0 && description->menuBar != nullptr) qm_ManageChild(description->menuBar);
+}
+
+void BuildPMMenu(Widget parent, MenuDescription* description) {
+  if (description == nullptr || description->entryCount <= 0) return;
+  MenuBuilder(parent, *description).run();
+}

@@ -1,0 +1,529 @@
+// Tests of menu descriptions: what each appending call writes, the build
+// into a Motif menu bar on the test display (names, separators, help menu,
+// accelerator, mnemonic and pointer driven by xdotool), the builder's
+// guards, and the help records of the entries.
+#include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "talvo_test_toolkit.h"
+
+#include "qm_frame.h"
+#include "qm_menu.h"
+#include "qm_process.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+
+#include <X11/Intrinsic.h>
+#include <X11/keysym.h>
+#include <Xm/Form.h>
+#include <Xm/RowColumn.h>
+#include <Xm/Xm.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Descriptions live for the process, as in the program.
+MenuDescription* menu = nullptr;
+std::vector<std::intptr_t> calls;
+
+void recordCall(Widget, XtPointer clientData, XtPointer) {
+  calls.push_back(reinterpret_cast<std::intptr_t>(clientData));
+}
+
+XtPointer number(std::intptr_t value) { return reinterpret_cast<XtPointer>(value); }
+
+std::size_t traceMark() { return talvo_test::readFile(getctracefile()).size(); }
+std::string tracedSince(std::size_t mark) {
+  return talvo_test::readFile(getctracefile()).substr(mark);
+}
+int occurrences(const std::string& text, const std::string& pattern) {
+  int count = 0;
+  for (auto at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + 1))
+    ++count;
+  return count;
+}
+
+// Serializes the pointer-driven tests of this test binary (each runs in its
+// own process, several at once): a lock file next to the executable.
+class PointerLock {
+ public:
+  PointerLock() {
+    char path[4096] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    std::string file = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "";
+    file = file.substr(0, file.rfind('/') + 1) + ".pointer.lock";
+    fd_ = ::open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~PointerLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PointerLock(const PointerLock&) = delete;
+  PointerLock& operator=(const PointerLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+MenuDescription* freshDescription(Widget parent) {
+  menu = nullptr;
+  EXPECT_EQ(qmPm_AllocMem(&menu, "pulldown test"), 1);
+  EXPECT_EQ(qmPm_Init(parent, menu), 1);
+  return menu;
+}
+
+// --- Writing descriptions (no display needed) ---------------------------------
+
+TEST(MenuDescriptionWriting, EachCallWritesItsColumns) {
+  MenuDescription* d = freshDescription(nullptr);
+  EXPECT_EQ(d->entryCount, 1);
+  EXPECT_EQ(d->kind[0], kMenuRoot);
+
+  char label[] = "Datei";
+  qmPm_OpenMain("datei.xpm", "1111", label, 0x144, "datei_menu", d, recordCall, "Dateien");
+  label[0] = 'X';  // the description keeps its own copy
+  qmPm_OpenCascade(nullptr, "1110", "Export", 'E', nullptr, d, nullptr, nullptr);
+  qmPm_AddItem(nullptr, "1100", "Kopieren", 'K', "Shift Ctrl<Key>v", "Shift Strg v", recordCall,
+               number(131), "EDIT_COPY", d, nullptr, "Kopiert");
+  qmPm_AddTogl(nullptr, "1000", "Ortho", 0, nullptr, nullptr, recordCall, number(5),
+               "ortho_disp_toggle", d, nullptr, nullptr);
+  qmPm_AddSep(d);
+  qmPm_CloseCascade(d);
+  qmPm_CloseMain(d);
+  ASSERT_EQ(d->entryCount, 8);
+
+  EXPECT_EQ(d->kind[1], kMenuMain);
+  EXPECT_STREQ(d->label[1], "Datei");
+  EXPECT_EQ(d->mnemonic[1], 0x44);  // the low 8 bits
+  EXPECT_STREQ(d->icon[1], "datei.xpm");
+  EXPECT_EQ(d->accelerator[1], nullptr);
+  EXPECT_STREQ(d->acceleratorText[1], "");
+  EXPECT_STREQ(d->widgetName[1], "datei_menu");
+  EXPECT_STREQ(d->helpText[1], "Dateien");
+  EXPECT_EQ(d->creationFunction[1], &recordCall);
+  EXPECT_EQ(d->clientData[1], nullptr);
+
+  EXPECT_EQ(d->kind[2], kMenuCascade);
+  EXPECT_STREQ(d->accelerator[2], "");
+  EXPECT_STREQ(d->acceleratorText[2], "");
+  EXPECT_EQ(d->widgetName[2], nullptr);
+  EXPECT_EQ(d->helpText[2], nullptr);
+
+  EXPECT_EQ(d->kind[3], kMenuPushItem);
+  EXPECT_STREQ(d->accelerator[3], "Shift Ctrl<Key>v");
+  EXPECT_STREQ(d->acceleratorText[3], "Shift Strg v");
+  EXPECT_EQ(d->callback[3], &recordCall);
+  EXPECT_EQ(d->clientData[3], number(131));
+  EXPECT_EQ(d->kind[4], kMenuToggleItem);
+  EXPECT_EQ(d->accelerator[4], nullptr);
+  EXPECT_EQ(d->kind[5], kMenuSeparator);
+  EXPECT_EQ(d->kind[6], kMenuCloseCascade);
+  EXPECT_EQ(d->label[6], nullptr);
+  EXPECT_EQ(d->kind[7], kMenuCloseMain);
+}
+
+TEST(MenuDescriptionWriting, ItemsWithoutCallbackAreNotAppended) {
+  MenuDescription* d = freshDescription(nullptr);
+  qmPm_OpenMain(nullptr, "1111", "Datei", 0, nullptr, d, nullptr, nullptr);
+  qmPm_AddItem(nullptr, "1111", "Leer", 0, nullptr, nullptr, nullptr, number(7), nullptr, d,
+               nullptr, nullptr);
+  qmPm_AddTogl(nullptr, "1111", "Leer", 0, nullptr, nullptr, nullptr, number(7), nullptr, d,
+               nullptr, nullptr);
+  EXPECT_EQ(d->entryCount, 2);
+}
+
+TEST(MenuDescriptionWriting, AFullDescriptionAppendsNothing) {
+  MenuDescription* d = freshDescription(nullptr);
+  qmPm_OpenMain(nullptr, "1111", "Datei", 0, nullptr, d, nullptr, nullptr);
+  while (d->entryCount < kMenuEntries) qmPm_AddSep(d);
+  const std::size_t mark = traceMark();
+  qmPm_AddItem(nullptr, "1111", "Zuviel", 0, nullptr, nullptr, recordCall, number(9), "zuviel",
+               d, nullptr, nullptr);
+  qmPm_CloseMain(d);
+  EXPECT_EQ(d->entryCount, kMenuEntries);
+  EXPECT_EQ(d->kind[kMenuEntries - 1], kMenuSeparator);
+  EXPECT_EQ(occurrences(tracedSince(mark), "keinen Platz"), 2);
+}
+
+TEST(MenuDescriptionWriting, AllocKeepsAnExistingDescriptionAndInitRestartsIt) {
+  MenuDescription* d = freshDescription(nullptr);
+  qmPm_OpenMain(nullptr, "1111", "Alt", 0, "alt_menu", d, nullptr, "Hilfe alt");
+  qmPm_AddItem(nullptr, "1111", "Eins", 0, nullptr, nullptr, recordCall, number(1), nullptr, d,
+               nullptr, nullptr);
+  qmPmDoc_Text(&menu, "alter Text");
+  EXPECT_EQ(qmPm_AllocMem(&menu, "pulldown test"), 1);
+  EXPECT_EQ(menu, d);
+
+  // Reuse: the count starts again, columns an append leaves alone stay.
+  std::strcpy(talvosys.directory[SYSDIR_TMP], "/eigenes/tmp");
+  ASSERT_EQ(qmPm_Init(nullptr, d), 1);
+  EXPECT_STREQ(talvosys.directory[SYSDIR_TMP], "/eigenes/tmp");
+  EXPECT_EQ(d->entryCount, 1);
+  qmPm_OpenMain(nullptr, "1111", "Neu", 0, nullptr, d, nullptr, nullptr);
+  qmPm_AddSep(d);
+  qmPmDoc_Text(&menu, "neuer Text");
+  EXPECT_STREQ(d->label[1], "Neu");
+  EXPECT_EQ(d->widgetName[1], nullptr);
+  EXPECT_STREQ(d->label[2], "Eins");  // a separator writes no label
+  ASSERT_NE(d->firstHelp[2], nullptr);
+  EXPECT_STREQ(d->firstHelp[2]->text, "alter Text");
+  ASSERT_NE(d->firstHelp[2]->next, nullptr);
+  EXPECT_STREQ(d->firstHelp[2]->next->text, "neuer Text");
+}
+
+// --- Help records ---------------------------------------------------------------
+
+TEST(MenuHelpRecords, RecordsJoinTheEntryAppendedLast) {
+  MenuDescription* d = freshDescription(nullptr);
+  qmPm_OpenMain(nullptr, "1111", "Datei", 0, nullptr, d, nullptr, nullptr);
+  qmPmDoc_SetIndex(&menu, "Datei");
+  qmPm_AddSep(d);
+  qmPmDoc_SetLabel(&menu, "anker");
+  qmPm_AddItem(nullptr, "1111", "Ohne", 0, nullptr, nullptr, nullptr, nullptr, nullptr, d,
+               nullptr, nullptr);
+  qmPmDoc_SetReferenz(&menu, "verweis");
+  qmPmDoc_Text(&menu, "eins");
+  qmPmDoc_Text(&menu, "zwei");
+  qmPmDoc_Text(&menu, nullptr);
+  qmPmDoc_Header(&menu, 3, "Kopf");
+  qmPmDoc_DisplayImage(&menu, "Bild", "/img/bild.png", 320, 200, "Alternative");
+  qmPmDoc_Item(&menu, "Begriff", "Erklärung");
+
+  ASSERT_NE(d->firstHelp[1], nullptr);
+  EXPECT_EQ(d->firstHelp[1], d->lastHelp[1]);
+  EXPECT_EQ(d->firstHelp[1]->kind, kHelpIndex);
+  EXPECT_STREQ(d->firstHelp[1]->text, "Datei");
+
+  const struct {
+    short kind;
+    short level;
+    const char* firstText;
+    const char* text;
+    const char* altText;
+    int width, height;
+  } expected[] = {
+      {kHelpLabel, 0, nullptr, "anker", nullptr, 0, 0},
+      {kHelpReference, 0, nullptr, "verweis", nullptr, 0, 0},
+      {kHelpText, 0, nullptr, "eins", nullptr, 0, 0},
+      {kHelpText, 0, nullptr, "zwei", nullptr, 0, 0},
+      {kHelpText, 0, nullptr, nullptr, nullptr, 0, 0},
+      {kHelpHeader, 3, nullptr, "Kopf", nullptr, 0, 0},
+      {kHelpPicture, 0, "Bild", "/img/bild.png", "Alternative", 320, 200},
+      {kHelpItem, 0, "Begriff", "Erklärung", nullptr, 0, 0},
+  };
+  const MenuHelpItem* record = d->firstHelp[2];
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.kind);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->kind, e.kind);
+    EXPECT_EQ(record->level, e.level);
+    EXPECT_STREQ(record->firstText, e.firstText);
+    EXPECT_STREQ(record->text, e.text);
+    EXPECT_STREQ(record->altText, e.altText);
+    EXPECT_EQ(record->width, e.width);
+    EXPECT_EQ(record->height, e.height);
+    if (record->next == nullptr) {
+      EXPECT_EQ(record, d->lastHelp[2]);
+    }
+    record = record->next;
+  }
+  EXPECT_EQ(record, nullptr);
+  EXPECT_EQ(d->firstHelp[3], nullptr);
+
+  MenuHelpItem* loose = _AllocDocMem(kHelpHeader);
+  EXPECT_EQ(loose->kind, kHelpHeader);
+  EXPECT_EQ(loose->text, nullptr);
+  EXPECT_EQ(loose->next, nullptr);
+  XtFree(reinterpret_cast<char*>(loose));
+  EXPECT_EQ(qmPm_BeginHtmlDokumentation(), 1);
+}
+
+TEST(MenuHelpRecords, WithoutADescriptionNothingIsKept) {
+  menu = nullptr;
+  const std::size_t mark = traceMark();
+  qmPmDoc_Text(&menu, "verloren");
+  qmPmDoc_Text(nullptr, "verloren");
+  EXPECT_EQ(occurrences(tracedSince(mark), "Kein Menüeintrag"), 2);
+}
+
+// --- Building on the display ---------------------------------------------------------
+
+class PulldownBuild : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TALVO_REQUIRE_DISPLAY(dpy);
+    (void)dpy;
+    setProgrammName("pulldowntest");
+    ctrace(0, "pulldown test");
+    talvosys.ICON_SIZE = 16;
+    top_ = talvo_test::openFrameTopLevel("pulldowntest", 500, 300);
+    display_ = XtDisplay(top_);
+    form_ = XtVaCreateManagedWidget("mainform", xmFormWidgetClass, top_, XmNwidth, 500,
+                                    XmNheight, 300, nullptr);
+    qmWidget_MainForm = form_;
+    calls.clear();
+    pumpUntil([] { return true; });
+  }
+
+  // The description of the first acceptance check.
+  void buildFileMenu() {
+    MenuDescription* d = freshDescription(form_);
+    qmPm_OpenMain(nullptr, "1111", "Datei", 'D', "datei_menu", d, nullptr, "Dateifunktionen");
+    qmPm_AddItem(nullptr, "1110", "Öffnen", 'f', "Ctrl<Key>o", "Strg O", recordCall, number(131),
+                 "EDIT_OPEN", d, nullptr, "Öffnet eine Zeichnung");
+    qmPm_AddSep(d);
+    qmPm_AddSep(d);
+    qmPm_AddTogl(nullptr, "1100", "Ortho", 'O', nullptr, nullptr, recordCall, number(5),
+                 "ortho_disp_toggle", d, nullptr, nullptr);
+    qmPm_AddItem(nullptr, "1000", "Zuletzt 1", 0, nullptr, nullptr, recordCall, number(1001),
+                 "history_1", d, nullptr, nullptr);
+    qmPm_AddItem(nullptr, "1000", "Zuletzt 3", 0, "", nullptr, recordCall, number(1003),
+                 "history_3", d, nullptr, nullptr);
+    qmPm_CloseMain(d);
+    qmPm_OpenMainH(nullptr, "1111", "Hilfe", 'H', "hilfe_menu", d, nullptr, nullptr);
+    qmPm_AddItem(nullptr, "1111", "Über", 0, nullptr, nullptr, recordCall, number(2), nullptr, d,
+                 nullptr, nullptr);
+    qmPm_CloseMain(d);
+    qmPm_FinishPulldown(nullptr, d);
+    pumpUntil([] { return true; });
+  }
+
+  // Dispatches events until the condition holds or the time passed.
+  bool pumpUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    XSync(display_, False);
+    while (XtAppPending(qum_context) != 0) XtAppProcessEvent(qum_context, XtIMAll);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      XFlush(display_);
+      if (XtAppPending(qum_context) != 0) {
+        XtAppProcessEvent(qum_context, XtIMAll);
+      } else {
+        pollfd watch{ConnectionNumber(display_), POLLIN, 0};
+        poll(&watch, 1, 20);
+      }
+    }
+    return true;
+  }
+
+  static bool viewable(Widget widget) {
+    XWindowAttributes attributes;
+    return XtIsRealized(widget) &&
+           XGetWindowAttributes(XtDisplay(widget), XtWindow(widget), &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+  }
+
+  static void xdotool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ASSERT_TRUE(qm_LaunchProgram(argv).started);
+  }
+
+  // The middle of the widget on the screen.
+  static std::vector<std::string> middleOf(Widget widget) {
+    Dimension width = 0, height = 0;
+    XtVaGetValues(widget, XmNwidth, &width, XmNheight, &height, nullptr);
+    Position x = 0, y = 0;
+    XtTranslateCoords(widget, static_cast<Position>(width / 2), static_cast<Position>(height / 2),
+                      &x, &y);
+    return {std::to_string(x), std::to_string(y)};
+  }
+
+  // The display is shared with other tests that move the pointer too: the
+  // pointer is put onto the widget and the input given again until `done`
+  // holds (a few tries, each with its own deadline).
+  bool retryOn(Widget widget, const std::vector<std::string>& input,
+               const std::function<bool()>& done, const std::function<void()>& prepare = {}) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      if (prepare) prepare();
+      std::vector<std::string> arguments{"mousemove", "--sync"};
+      for (const std::string& coordinate : middleOf(widget)) arguments.push_back(coordinate);
+      arguments.insert(arguments.end(), input.begin(), input.end());
+      // Windows of other tests overlap ours: the top level and then the
+      // widget's own shell (an open pane) go on top.
+      XRaiseWindow(display_, XtWindow(top_));
+      Widget shell = widget;
+      while (shell != nullptr && !XtIsShell(shell)) shell = XtParent(shell);
+      if (shell != nullptr && shell != top_) XRaiseWindow(display_, XtWindow(shell));
+      XSync(display_, False);
+      xdotool(arguments);
+      if (pumpUntil(done, 3000)) return true;
+    }
+    return false;
+  }
+
+  int callsOf(std::intptr_t value) const {
+    int count = 0;
+    for (std::intptr_t call : calls) count += call == value ? 1 : 0;
+    return count;
+  }
+
+  Widget top_ = nullptr;
+  Display* display_ = nullptr;
+  Widget form_ = nullptr;
+};
+
+TEST_F(PulldownBuild, TheFileMenuIsBuiltAsWritten) {
+  buildFileMenu();
+  MenuDescription* d = menu;
+  Widget bar = d->menuBar;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(LastPM, d);
+  EXPECT_EQ(d->widget[0], bar);
+  EXPECT_STREQ(XtName(bar), "menubar");
+  EXPECT_TRUE(XtIsManaged(bar));
+  EXPECT_EQ(XtParent(bar), form_);
+
+  Widget fileButton = d->widget[1];
+  EXPECT_STREQ(XtName(fileButton), "cascade");
+  Widget pane = nullptr;
+  XtVaGetValues(fileButton, XmNsubMenuId, &pane, nullptr);
+  ASSERT_NE(pane, nullptr);
+  EXPECT_STREQ(XtName(pane), "pulldown");
+  unsigned char tearOff = XmTEAR_OFF_DISABLED;
+  XtVaGetValues(pane, XmNtearOffModel, &tearOff, nullptr);
+  EXPECT_EQ(tearOff, XmTEAR_OFF_ENABLED);
+
+  WidgetList children = nullptr;
+  Cardinal childCount = 0;
+  XtVaGetValues(pane, XmNchildren, &children, XmNnumChildren, &childCount, nullptr);
+  int separators = 0;
+  for (Cardinal i = 0; i < childCount; ++i)
+    separators += std::strcmp(XtName(children[i]), "separator") == 0 ? 1 : 0;
+  EXPECT_EQ(separators, 1);
+  EXPECT_EQ(d->widget[4], nullptr);  // the second separator in a row
+
+  Widget open = d->widget[2];
+  EXPECT_STREQ(XtName(open), "Öffnen");
+  EXPECT_EQ(XtParent(open), pane);
+  KeySym mnemonic = 0;
+  char* accelerator = nullptr;
+  XmString acceleratorText = nullptr;
+  unsigned char labelType = 0;
+  XtVaGetValues(open, XmNmnemonic, &mnemonic, XmNaccelerator, &accelerator,
+                XmNacceleratorText, &acceleratorText, XmNlabelType, &labelType, nullptr);
+  EXPECT_EQ(mnemonic, static_cast<KeySym>('f'));
+  EXPECT_STREQ(accelerator, "Ctrl<Key>o");
+  char* shownText = nullptr;
+  ASSERT_NE(acceleratorText, nullptr);
+  EXPECT_TRUE(XmStringGetLtoR(acceleratorText, const_cast<char*>("FontButton"), &shownText));
+  EXPECT_STREQ(shownText, "Strg O");
+  XtFree(shownText);
+  XmStringFree(acceleratorText);
+  EXPECT_EQ(labelType, XmPIXMAP_AND_STRING);
+
+  // "Zuletzt 3" has an empty accelerator: none is set.
+  char* noAccelerator = nullptr;
+  KeySym noMnemonic = 1;
+  XtVaGetValues(d->widget[7], XmNaccelerator, &noAccelerator, XmNmnemonic, &noMnemonic, nullptr);
+  EXPECT_EQ(noAccelerator, nullptr);
+  EXPECT_TRUE(noMnemonic == NoSymbol || noMnemonic == XK_VoidSymbol) << noMnemonic;
+
+  Widget help = d->widget[9];
+  Widget helpWidget = nullptr;
+  XtVaGetValues(bar, XmNmenuHelpWidget, &helpWidget, nullptr);
+  EXPECT_EQ(helpWidget, help);
+  Position fileX = 0, helpX = 0;
+  Dimension helpWidth = 0, barWidth = 0;
+  XtVaGetValues(fileButton, XmNx, &fileX, nullptr);
+  XtVaGetValues(help, XmNx, &helpX, XmNwidth, &helpWidth, nullptr);
+  XtVaGetValues(bar, XmNwidth, &barWidth, nullptr);
+  EXPECT_GT(helpX, fileX + 100);
+  EXPECT_LE(barWidth - (helpX + helpWidth), 10);
+
+  EXPECT_STREQ(GetCmdLabelFromPulldownItems(nullptr, 131, 0), "Öffnen");
+  EXPECT_STREQ(GetCmdLabelFromPulldownItems(nullptr, 999, 0), "");
+}
+
+TEST_F(PulldownBuild, TheAcceleratorRunsTheItemOnce) {
+  PointerLock lock;
+  buildFileMenu();
+  ASSERT_TRUE(pumpUntil([this] { return viewable(form_); }));
+  EXPECT_TRUE(retryOn(form_, {"key", "ctrl+o"}, [] { return !calls.empty(); }, [this] {
+    XSetInputFocus(display_, XtWindow(top_), RevertToPointerRoot, CurrentTime);
+  }));
+  pumpUntil([] { return false; }, 200);
+  EXPECT_EQ(calls, std::vector<std::intptr_t>{131});
+}
+
+TEST_F(PulldownBuild, PointerAndMnemonicWorkInTheOpenPane) {
+  PointerLock lock;
+  buildFileMenu();
+  ASSERT_TRUE(pumpUntil([this] { return viewable(form_); }));
+  Widget file = menu->widget[1];
+  Widget ortho = menu->widget[5];
+  const auto openPane = [&] {
+    if (!viewable(ortho)) retryOn(file, {"click", "1"}, [ortho] { return viewable(ortho); });
+  };
+  EXPECT_TRUE(retryOn(ortho, {"click", "1"}, [this] { return callsOf(5) > 0; }, openPane));
+
+  ASSERT_TRUE(retryOn(file, {"click", "1"}, [ortho] { return viewable(ortho); }));
+  xdotool({"key", "f"});  // the open pane holds the keyboard
+  EXPECT_TRUE(pumpUntil([this] { return callsOf(131) == 1; }));
+  EXPECT_EQ(callsOf(5), 1);
+}
+
+TEST_F(PulldownBuild, AnEmptyDescriptionGivesAnEmptyManagedBar) {
+  MenuDescription* d = freshDescription(form_);
+  qmPm_FinishPulldown(nullptr, d);
+  ASSERT_NE(d->menuBar, nullptr);
+  EXPECT_TRUE(XtIsManaged(d->menuBar));
+  EXPECT_EQ(LastPM, d);
+  Cardinal childCount = 1;
+  XtVaGetValues(d->menuBar, XmNnumChildren, &childCount, nullptr);
+  EXPECT_EQ(childCount, 0u);
+}
+
+TEST_F(PulldownBuild, BadEntriesAreSkippedAndTheRestIsBuilt) {
+  MenuDescription* d = freshDescription(form_);
+  qmPm_AddItem(nullptr, "1111", "Draußen", 0, nullptr, nullptr, recordCall, number(3), nullptr, d,
+               nullptr, nullptr);
+  qmPm_CloseCascade(d);
+  qmPm_OpenMain(nullptr, "1111", "Tief", 0, nullptr, d, nullptr, nullptr);
+  qmPm_AddSep(d);  // first in its pane: made
+  for (int i = 1; i <= 16; ++i)
+    qmPm_OpenCascade(nullptr, "1111", ("Stufe " + std::to_string(i)).c_str(), 0, nullptr, d,
+                     nullptr, nullptr);
+  qmPm_AddItem(nullptr, "1111", "Ganz unten", 0, nullptr, nullptr, recordCall, number(4), nullptr,
+               d, nullptr, nullptr);
+  for (int i = 1; i <= 16; ++i) qmPm_CloseCascade(d);
+  const int unknown = d->entryCount;
+  qmPm_AddSep(d);
+  d->kind[unknown] = static_cast<MenuEntryKind>(42);
+  qmPm_AddItem(nullptr, "1111", "Danach", 0, nullptr, nullptr, recordCall, number(6), nullptr, d,
+               nullptr, nullptr);
+  const int after = d->entryCount - 1;
+  qmPm_CloseMain(d);
+
+  const std::size_t mark = traceMark();
+  testing::internal::CaptureStdout();
+  qmPm_FinishPulldown(nullptr, d);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("vrn4pull-buildmenu BuildPMMenu 458 [UNKNOWN]\n"), std::string::npos);
+
+  const std::string traced = tracedSince(mark);
+  EXPECT_EQ(occurrences(traced, "[Draußen]"), 1);
+  EXPECT_EQ(occurrences(traced, "schließt keinen offenen"), 1);
+  EXPECT_EQ(occurrences(traced, "[Stufe 16]"), 1);
+  EXPECT_EQ(occurrences(traced, "[Ganz unten]"), 0);
+  EXPECT_EQ(d->widget[1], nullptr);
+  EXPECT_NE(d->widget[4], nullptr);  // the separator opening the pane
+  EXPECT_NE(d->widget[4 + 15], nullptr);  // the 15th cascade
+  EXPECT_EQ(d->widget[4 + 16], nullptr);
+  EXPECT_EQ(d->widget[4 + 17], nullptr);
+  EXPECT_EQ(d->widget[unknown], nullptr);
+  ASSERT_NE(d->widget[after], nullptr);
+  EXPECT_STREQ(XtName(d->widget[after]), "Danach");
+  EXPECT_TRUE(XtIsManaged(d->menuBar));
+}
+
+}  // namespace

@@ -1,0 +1,410 @@
+// End-to-end checks of the program frame: the test program runs as a child
+// under a name of its own, with recording stand-ins for `whoami`, `play`
+// and `xmodmap` on PATH; the checks read its trace log, its output and the
+// keypad map file, and close its window the way a window manager would.
+#include "talvo_test.h"
+
+#include "qm_settings.h"
+#include "qum.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The sanitizer build starts slowly, and the start-up logo alone takes 3 s
+// of processor time.
+constexpr auto kStartTimeout = std::chrono::seconds(180);
+constexpr auto kStepTimeout = std::chrono::seconds(90);
+
+const char* const kDrawingKeypad[] = {
+    "keycode 28 = t T EuroSign", "keycode 77 = space",  "keycode 79 = KP_7",
+    "keycode 80 = KP_8",         "keycode 81 = KP_9",   "keycode 82 = KP_Subtract",
+    "keycode 83 = KP_4",         "keycode 84 = KP_5",   "keycode 85 = KP_6",
+    "keycode 86 = KP_Add",       "keycode 87 = KP_1",   "keycode 88 = KP_2",
+    "keycode 89 = KP_3",         "keycode 90 = KP_0",   "keycode 91 = KP_Decimal",
+};
+
+const char* const kRestoredKeypad[] = {
+    "keycode  77 = Num_Lock Pointer_EnableKeys", "keycode  78 = Scroll_Lock",
+    "keycode  79 = KP_Home KP_7",                "keycode  80 = KP_Up KP_8",
+    "keycode  81 = KP_Prior KP_9",               "keycode  82 = KP_Subtract",
+    "keycode  83 = KP_Left KP_4",                "keycode  84 = KP_Begin KP_5",
+    "keycode  85 = KP_Right KP_6",               "keycode  86 = KP_Add",
+    "keycode  87 = KP_End KP_1",                 "keycode  88 = KP_Down KP_2",
+    "keycode  89 = KP_Next KP_3",                "keycode  90 = KP_Insert KP_0",
+    "keycode  91 = KP_Delete KP_Separator",
+};
+
+std::string joinLines(const char* const* lines, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    text += lines[i];
+    text += '\n';
+  }
+  return text;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + part.size()))
+    ++count;
+  return count;
+}
+
+// A name no other process of this user carries: `ps x` must see only ours.
+std::string uniqueName(const char* stem) {
+  return std::string(stem) + std::to_string(static_cast<long>(getpid()));
+}
+
+std::string standInDir() { return talvo_test::tempRoot() + "/bin"; }
+std::string callLog() { return talvo_test::tempRoot() + "/calls.log"; }
+
+void writeScript(const std::string& path, const std::string& body) {
+  talvo_test::writeFile(path, "#!/bin/sh\n" + body);
+  ::chmod(path.c_str(), 0755);
+}
+
+// Stand-ins on PATH: `whoami` names `user`; `play` and `xmodmap` record
+// their arguments (the shared key map stays as it is).
+void installStandIns(const std::string& user) {
+  const std::string bin = standInDir();
+  fs::create_directories(bin);
+  writeScript(bin + "/whoami", "echo " + user + "\n");
+  for (const char* program : {"play", "xmodmap"})
+    writeScript(bin + "/" + program, std::string("echo \"") + program + " $*\" >> '" +
+                                         callLog() + "'\n");
+  const char* path = std::getenv("PATH");
+  const std::string searched = bin + ":" + (path != nullptr ? path : "/usr/bin:/bin");
+  setenv("PATH", searched.c_str(), 1);
+}
+
+// The private folder of the program `name` below this test's HOME.
+std::string programFolder(const std::string& name) {
+  return talvo_test::homeDir() + "/." + name;
+}
+
+// Writes the program's "system.ini" with sounds switched on, through the
+// settings writer itself.
+void writeSettingsWithSound(const std::string& name) {
+  const std::string folder = programFolder(name);
+  fs::create_directories(folder);
+  ::chmod(folder.c_str(), 0700);
+  const auto written = talvo_test::runInChild([&] {
+    modul_init_mode = 3;
+    program_malloc(nullptr);
+    std::snprintf(talvosys.directory[SYSDIR_PROGRAM], sizeof talvosys.directory[0], "%s",
+                  folder.c_str());
+    qmCAD_ResetSystemIniParameter();
+    talvosys.Use_Sound = -1;
+    std::fflush(nullptr);
+    _exit(writetalvo_ini(nullptr) ? 0 : 1);
+  });
+  ASSERT_TRUE(written.exited && written.status == 0) << written.out << written.err;
+}
+
+// One run of the test program, started as "<stand-in dir>/<name>" so that
+// `ps x` shows "bin/<name>". Killed when the test leaves it running.
+class Probe {
+ public:
+  Probe(const std::string& name, int mode, const std::vector<int>& answers,
+        const std::string& folder)
+      : folder_(folder), log_(folder + "/" + name + ".log") {
+    fs::create_directories(folder);
+    const std::string link = standInDir() + "/" + name;
+    std::error_code ec;
+    fs::create_directories(standInDir(), ec);
+    if (!fs::exists(link, ec)) fs::create_symlink(TALVO_FRAME_PROBE, link, ec);
+    std::vector<std::string> words = {link, std::to_string(mode)};
+    for (int answer : answers) words.push_back(std::to_string(answer));
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const std::string out = outPath();
+    std::fflush(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (chdir(folder.c_str()) != 0) _exit(126);
+      std::freopen(out.c_str(), "w", stdout);
+      std::freopen(out.c_str(), "a", stderr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  Probe(const Probe&) = delete;
+  Probe& operator=(const Probe&) = delete;
+  ~Probe() {
+    if (running()) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  std::string log() const { return talvo_test::readFile(log_); }
+  std::string output() const { return talvo_test::readFile(outPath()); }
+
+  bool running() {
+    if (ended_ || pid_ <= 0) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == 0) return true;
+    ended_ = true;
+    status_ = status;
+    return false;
+  }
+
+  // Waits until `text` stands in `source` (the log or the output), while the
+  // program runs; false when it ended first or time ran out.
+  bool waitFor(bool inLog, const std::string& text, Clock::duration timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+      if (contains(inLog ? log() : output(), text)) return true;
+      if (!running()) return contains(inLog ? log() : output(), text);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  // The exit status once the program has ended by itself; -1 when it did
+  // not end in time (then it is killed), -2 when a signal ended it.
+  int exitStatus(Clock::duration timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (running() && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (running()) return -1;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -2;
+  }
+
+  void signal(int number) { ::kill(pid_, number); }
+
+ private:
+  std::string outPath() const { return folder_ + "/probe.out"; }
+
+  std::string folder_;
+  std::string log_;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
+};
+
+// The top-level window titled `title` that takes the close request.
+Window findTopLevel(Display* display, const std::string& title, Clock::duration timeout) {
+  const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  const auto deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+      for (unsigned int i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) == 0 || name == nullptr) continue;
+        const bool titled = title == name;
+        XFree(name);
+        Atom* protocols = nullptr;
+        int protocolCount = 0;
+        if (!titled || !XGetWMProtocols(display, children[i], &protocols, &protocolCount))
+          continue;
+        for (int p = 0; p < protocolCount; ++p)
+          if (protocols[p] == deleteWindow) found = children[i];
+        XFree(protocols);
+      }
+      if (children != nullptr) XFree(children);
+    }
+    if (found != 0) return found;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return 0;
+}
+
+// What a window manager sends when the user closes the window.
+void sendDeleteWindow(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+// A display number that no server answers on this machine.
+std::string unservedDisplay() {
+  for (int number = 199; number < 299; ++number) {
+    const std::string n = std::to_string(number);
+    if (!fs::exists("/tmp/.X11-unix/X" + n) && !fs::exists("/tmp/.X" + n + "-lock"))
+      return ":" + n;
+  }
+  return ":299";
+}
+
+}  // namespace
+
+// Mode 1: the window comes up with the default resources, a close request
+// answered "Nein" keeps it, "Ja" ends it in order.
+TEST(ProgramFrame, WindowStartsAndClosesOnlyOnYes) {
+  TALVO_REQUIRE_DISPLAY(display);
+  installStandIns("anwender");
+  const std::string name = uniqueName("fpclose");
+  writeSettingsWithSound(name);
+  Probe probe(name, 1, {0, -1}, talvo_test::workDir() + "/close");
+
+  ASSERT_TRUE(probe.waitFor(true, "MainLoop (program is running)...", kStartTimeout))
+      << probe.output() << probe.log();
+  const std::string started = probe.log();
+  for (const char* line :
+       {"Das Programm Quilmer initialisiert den XServer mit Standardresourcen ...",
+        "Display width:1280 height:1024 colordepth:", "XServer_Overlays: NO",
+        "Check for start routine..."}) {
+    EXPECT_TRUE(contains(started, line)) << line;
+  }
+  EXPECT_FALSE(contains(started, "Call start routine"));
+  const std::string keyMap = programFolder(name) + "/tmp/.XKeyMap";
+  EXPECT_EQ(talvo_test::readFile(keyMap), joinLines(kDrawingKeypad, std::size(kDrawingKeypad)));
+
+  const Window window = findTopLevel(display, name, kStepTimeout);
+  ASSERT_NE(window, 0u);
+  sendDeleteWindow(display, window);
+  ASSERT_TRUE(probe.waitFor(false, "probe: close request answered", kStepTimeout))
+      << probe.output();
+  EXPECT_TRUE(probe.running());
+
+  sendDeleteWindow(display, window);
+  EXPECT_EQ(probe.exitStatus(kStepTimeout), 0) << probe.output();
+  EXPECT_EQ(occurrences(probe.output(), "probe: end hook"), 1u) << probe.output();
+  EXPECT_EQ(occurrences(probe.output(), "probe: close request answered"), 1u);
+  EXPECT_TRUE(contains(probe.log(), "Dieses Programm wird beendet.\nDer Speicher ist freigegeben."))
+      << probe.log();
+  EXPECT_EQ(talvo_test::readFile(keyMap), joinLines(kRestoredKeypad, std::size(kRestoredKeypad)));
+  const std::string calls = talvo_test::readFile(callLog());
+  EXPECT_TRUE(contains(calls, "/sounds/hal9.au")) << calls;
+  EXPECT_TRUE(contains(calls, "/sounds/robot_dead.au")) << calls;
+  EXPECT_EQ(occurrences(calls, "xmodmap " + keyMap), 2u) << calls;
+}
+
+// Mode 0: a second start of the same program ends with status 1; SIGTERM
+// ends the first one through the fatal road (status 9, key map restored).
+TEST(ProgramFrame, SecondInstanceIsRefusedAndTermEndsFatally) {
+  TALVO_REQUIRE_DISPLAY(display);
+  installStandIns("anwender");
+  const std::string name = uniqueName("fpsingle");
+  Probe first(name, 0, {}, talvo_test::workDir() + "/first");
+  ASSERT_TRUE(first.waitFor(true, "MainLoop (program is running)...", kStartTimeout))
+      << first.output() << first.log();
+  const std::string keyMap = programFolder(name) + "/tmp/.XKeyMap";
+  EXPECT_EQ(talvo_test::readFile(keyMap), joinLines(kDrawingKeypad, std::size(kDrawingKeypad)));
+
+  {
+    Probe second(name, 0, {}, talvo_test::workDir() + "/second");
+    EXPECT_EQ(second.exitStatus(kStartTimeout), 1) << second.output();
+    const std::string output = second.output();
+    EXPECT_TRUE(contains(output, "probe: information window System | "
+                                 "Dieses Programm läuft bereits. | modal 1"))
+        << output;
+    EXPECT_TRUE(contains(output, "exit(1) from function _initAsGUI")) << output;
+    EXPECT_FALSE(contains(second.log(), "ReadAndInitSystem...")) << second.log();
+  }
+  EXPECT_TRUE(first.running());
+
+  first.signal(SIGTERM);
+  EXPECT_EQ(first.exitStatus(kStepTimeout), 9) << first.output();
+  EXPECT_TRUE(contains(first.log(), "SIGTERM")) << first.log();
+  EXPECT_EQ(occurrences(first.output(), "probe: end hook"), 0u);
+  EXPECT_EQ(talvo_test::readFile(keyMap), joinLines(kRestoredKeypad, std::size(kRestoredKeypad)));
+}
+
+// "root" gets the whole window, then the refusal; the start reports false.
+TEST(ProgramFrame, RootIsRefusedAfterTheWindowIsBuilt) {
+  TALVO_REQUIRE_DISPLAY(display);
+  installStandIns("root");
+  const auto result = talvo_test::runInChild([] {
+    char program[] = "fproot";
+    char* argv[] = {program, nullptr};
+    const bool started = qmVw_InitToplevelForm(1, argv, "fproot", nullptr, 1);
+    const InformationWindowCall& call = qmVw_LastInformationWindowCall();
+    // The refusal is the last window of the start.
+    std::printf("started %d realized %d last window %s | %s | modal %d\n", started ? 1 : 0,
+                qm_toplevelWidget() != nullptr && XtIsRealized(qm_toplevelWidget()) ? 1 : 0,
+                call.title.c_str(), call.heading.c_str(), call.modal);
+  });
+  ASSERT_TRUE(result.exited) << result.out << result.err;
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(contains(result.out, "started 0 realized 1 last window System | "
+                                   "Sie müssen sich als Anwender anmelden. | modal 1"))
+      << result.out;
+}
+
+// A display nobody serves: the start reports false and the process goes on.
+TEST(ProgramFrame, UnservedDisplayStopsTheStartWithoutExit) {
+  installStandIns("anwender");
+  const std::string unserved = unservedDisplay();
+  const auto result = talvo_test::runInChild([&] {
+    setenv("DISPLAY", unserved.c_str(), 1);
+    char program[] = "fpnodisplay";
+    char* argv[] = {program, nullptr};
+    const bool started = qmVw_InitToplevelForm(1, argv, "fpnodisplay", nullptr, 1);
+    std::printf("started %d toplevel %d\n", started ? 1 : 0,
+                qm_toplevelWidget() != nullptr ? 1 : 0);
+  });
+  ASSERT_TRUE(result.exited) << result.out << result.err;
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(contains(result.out, "started 0 toplevel 0")) << result.out;
+  const std::string log = talvo_test::readFile(talvo_test::workDir() + "/fpnodisplay.log");
+  EXPECT_TRUE(contains(log, "Fehler:[cannot initialize toplevel shell in func:_initAsGUI line:"))
+      << log;
+}
+
+// Mode 3 opens no display (an unserved one would fail the start), and
+// refuses "root" without a window.
+TEST(ProgramFrame, DisplayLessModeOpensNoDisplay) {
+  const std::string unserved = unservedDisplay();
+  const struct {
+    const char* user;
+    const char* expected;
+  } cases[] = {
+      {"anwender", "started 1 toplevel 0 display 0 windows 0"},
+      {"root", "started 0 toplevel 0 display 0 windows 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.user);
+    installStandIns(c.user);
+    const auto result = talvo_test::runInChild([&] {
+      setenv("DISPLAY", unserved.c_str(), 1);
+      char program[] = "fpnowindow";
+      char* argv[] = {program, nullptr};
+      const bool started = qmVw_InitToplevelForm(1, argv, "fpnowindow", nullptr, 3);
+      std::printf("started %d toplevel %d display %d windows %d\n", started ? 1 : 0,
+                  qm_toplevelWidget() != nullptr ? 1 : 0,
+                  qmWidget_TopLevel_Display != nullptr ? 1 : 0,
+                  qmVw_LastInformationWindowCall().calls);
+    });
+    ASSERT_TRUE(result.exited) << result.out << result.err;
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(contains(result.out, c.expected)) << result.out;
+    const std::string log = talvo_test::readFile(talvo_test::workDir() + "/fpnowindow.log");
+    EXPECT_TRUE(contains(log, "Speicher holen abgeschlossen")) << log;
+    EXPECT_FALSE(contains(log, "cannot initialize")) << log;
+  }
+}

@@ -1,0 +1,518 @@
+// The parts of the main window on a real X server with Motif: status line,
+// tool bar, XPM logos with their version label, shell placement, pointer
+// warp and focus with X errors ignored, push buttons and closing shells.
+#include "talvo_test.h"
+#include "talvo_test_toolkit.h"
+
+#include "qm_frame.h"
+#include "qm_main_window.h"
+#include "qm_numbers.h"
+#include "qm_probes.h"
+#include "qm_services.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+
+#include <X11/Shell.h>
+#include <Xm/Form.h>
+#include <Xm/Label.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/Xm.h>
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <string>
+
+namespace {
+
+const char kValidXpm[] =
+    "/* XPM */\n"
+    "static char *logo[] = {\n"
+    "\"4 4 2 1\",\n"
+    "\"  c None\",\n"
+    "\"x c #FF0000\",\n"
+    "\"x  x\",\n"
+    "\" xx \",\n"
+    "\" xx \",\n"
+    "\"x  x\"\n"
+    "};\n";
+
+// The header promises four pixel rows; only one follows.
+const char kBrokenXpm[] =
+    "/* XPM */\n"
+    "static char *logo[] = {\n"
+    "\"4 4 2 1\",\n"
+    "\"  c None\",\n"
+    "\"x c #FF0000\",\n"
+    "\"x  x\"\n"
+    "};\n";
+
+// A white XPM large enough to hold the version label.
+std::string wideXpm() {
+  std::string text = "/* XPM */\nstatic char *logo[] = {\n\"800 80 1 1\",\n\"  c None\",\n";
+  for (int row = 0; row < 80; ++row) {
+    text += '"';
+    text.append(800, ' ');
+    text += row < 79 ? "\",\n" : "\"\n";
+  }
+  text += "};\n";
+  return text;
+}
+
+int aboutCalls = 0;
+void countAbout() { ++aboutCalls; }
+
+int recordedErrors = 0;
+int recordError(Display*, XErrorEvent*) {
+  ++recordedErrors;
+  return 0;
+}
+
+void markDestroyed(Widget, XtPointer clientData, XtPointer) {
+  *static_cast<bool*>(clientData) = true;
+}
+
+using talvo_test::labelText;
+
+struct Sides {
+  unsigned char left, right, top, bottom;
+  Widget leftWidget, rightWidget, topWidget, bottomWidget;
+};
+
+Sides sidesOf(Widget widget) {
+  Sides s{};
+  XtVaGetValues(widget, XmNleftAttachment, &s.left, XmNrightAttachment, &s.right,
+                XmNtopAttachment, &s.top, XmNbottomAttachment, &s.bottom, XmNleftWidget,
+                &s.leftWidget, XmNrightWidget, &s.rightWidget, XmNtopWidget, &s.topWidget,
+                XmNbottomWidget, &s.bottomWidget, nullptr);
+  return s;
+}
+
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TALVO_REQUIRE_DISPLAY(dpy);
+    (void)dpy;
+    setProgrammName("mainwindowtest");
+    ctrace(0, "main window test");
+    mark_ = talvo_test::readFile(getctracefile()).size();
+    modul_init_mode = 1;
+    talvosys.screenWidth = 1280;
+    talvosys.screenHeight = 1024;
+    top_ = talvo_test::openFrameTopLevel("mainwindowtest", 400, 300);
+    display_ = XtDisplay(top_);
+    mainForm_ = XtVaCreateManagedWidget("mainform", xmFormWidgetClass, top_, nullptr);
+    qmWidget_MainForm = mainForm_;
+    settle();
+  }
+
+  void settle() {
+    XSync(display_, False);
+    while (XtAppPending(qum_context) != 0) XtAppProcessEvent(qum_context, XtIMAll);
+  }
+
+  std::string traced() const { return talvo_test::readFile(getctracefile()).substr(mark_); }
+
+  std::string writeXpm(const std::string& directory, const std::string& name, const char* text) {
+    ::mkdir(directory.c_str(), 0700);
+    const std::string path = directory + "/" + name;
+    talvo_test::writeFile(path, text);
+    return path;
+  }
+
+  Widget newShell(const char* name, Dimension width, Dimension height) {
+    Widget shell = XtVaCreatePopupShell(name, topLevelShellWidgetClass, top_, XmNwidth, width,
+                                        XmNheight, height, nullptr);
+    XtRealizeWidget(shell);
+    settle();
+    return shell;
+  }
+
+  // The outer corner of the shell's window on the screen.
+  std::pair<int, int> windowPlace(Widget shell) {
+    XSync(display_, False);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, XtWindow(shell), &attributes);
+    return {attributes.x, attributes.y};
+  }
+
+  std::pair<int, int> pointer() {
+    Window root = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &x, &y, &wx, &wy, &mask);
+    return {x, y};
+  }
+
+  void warp(int x, int y) {
+    XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
+    XSync(display_, False);
+  }
+
+  // Places the shell near a pointer put at (x, y). Other tests share the
+  // display's pointer: a try whose pointer was moved meanwhile is repeated.
+  void placeNearPointer(Widget shell, int x, int y) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      warp(x, y);
+      qmVw_placeShell(shell, 0);
+      if (pointer() == std::make_pair(x, y)) return;
+    }
+    ADD_FAILURE() << "the pointer kept moving";
+  }
+
+  Display* display_ = nullptr;
+  Widget top_ = nullptr;
+  Widget mainForm_ = nullptr;
+  std::size_t mark_ = 0;
+};
+
+}  // namespace
+
+TEST_F(MainWindow, StatusLineOfPlainWindowHasTheTwoTextLabelsOnly) {
+  Widget form = CreateTalvoBottomLine(mainForm_);
+  ASSERT_NE(form, nullptr);
+  EXPECT_STREQ(XtName(form), "dialog_form");
+  EXPECT_EQ(global_UserdialogForm, form);
+  const Sides formSides = sidesOf(form);
+  EXPECT_EQ(formSides.bottom, XmATTACH_FORM);
+  EXPECT_EQ(formSides.left, XmATTACH_FORM);
+  EXPECT_EQ(formSides.right, XmATTACH_FORM);
+
+  ASSERT_NE(sh_textanzeigefeld1, nullptr);
+  ASSERT_NE(sh_textanzeigefeld2, nullptr);
+  for (Widget label : {sh_textanzeigefeld1, sh_textanzeigefeld2}) {
+    EXPECT_STREQ(XtName(label), "textanzeige");
+    EXPECT_EQ(XtParent(label), form);
+    EXPECT_TRUE(XtIsManaged(label));
+    EXPECT_EQ(labelText(label), "");
+  }
+  const Sides left = sidesOf(sh_textanzeigefeld1);
+  EXPECT_EQ(left.left, XmATTACH_FORM);
+  EXPECT_EQ(left.bottom, XmATTACH_FORM);
+  const Sides right = sidesOf(sh_textanzeigefeld2);
+  EXPECT_EQ(right.left, XmATTACH_WIDGET);
+  EXPECT_EQ(right.leftWidget, sh_textanzeigefeld1);
+
+  EXPECT_EQ(sh_koordinatenanzeigefeld, nullptr);
+  EXPECT_EQ(XtNameToWidget(form, "sh_statusbutton"), nullptr);
+  EXPECT_EQ(XtNameToWidget(form, "koordinatenanzeige"), nullptr);
+}
+
+TEST_F(MainWindow, StatusLineOfCadProgramAddsIconsButtonOnlyWithContainers) {
+  modul_init_mode = 0;
+  for (const int containers : {0, 2}) {
+    SCOPED_TRACE(containers);
+    global_containercounter = containers;
+    Widget mainForm = XtVaCreateManagedWidget("mainform", xmFormWidgetClass, top_, nullptr);
+    Widget form = CreateTalvoBottomLine(mainForm);
+
+    ASSERT_NE(sh_koordinatenanzeigefeld, nullptr);
+    EXPECT_STREQ(XtName(sh_koordinatenanzeigefeld), "koordinatenanzeige");
+    EXPECT_EQ(XtParent(sh_koordinatenanzeigefeld), form);
+    EXPECT_EQ(labelText(sh_koordinatenanzeigefeld), "XYZ");
+    EXPECT_EQ(sidesOf(sh_koordinatenanzeigefeld).right, XmATTACH_FORM);
+    EXPECT_STREQ(XtName(sh_infofeld), "sh_infofeld");
+    EXPECT_EQ(sidesOf(sh_infofeld).rightWidget, sh_koordinatenanzeigefeld);
+    EXPECT_STREQ(XtName(sh_statusbutton), "sh_statusbutton");
+    EXPECT_EQ(labelText(sh_statusbutton), "?");
+    EXPECT_EQ(sidesOf(sh_statusbutton).rightWidget, sh_infofeld);
+    EXPECT_EQ(XtHasCallbacks(sh_statusbutton, XmNactivateCallback), XtCallbackHasSome);
+
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(form, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    int statusButtons = 0;
+    for (Cardinal i = 0; i < count; ++i) {
+      if (std::string(XtName(children[i])) == "sh_statusbutton") ++statusButtons;
+    }
+    if (containers == 0) {
+      EXPECT_EQ(statusButtons, 1);
+      continue;
+    }
+    EXPECT_EQ(statusButtons, 2);
+    EXPECT_EQ(global_containershell_aktiv[2], 1);
+    Widget toggle = global_ContainerToggle[2];
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_STREQ(XtName(toggle), "sh_statusbutton");
+    EXPECT_EQ(labelText(toggle), "Icons");
+    EXPECT_EQ(sidesOf(toggle).rightWidget, sh_statusbutton);
+  }
+}
+
+TEST_F(MainWindow, ToolBarHangsUnderTheMenuBar) {
+  Widget menuBar = XtVaCreateManagedWidget("menubar", xmRowColumnWidgetClass, mainForm_, nullptr);
+  Widget toolBar = CreateToolBar(mainForm_, menuBar);
+  ASSERT_NE(toolBar, nullptr);
+  EXPECT_STREQ(XtName(toolBar), "iconmain_rowcolumn");
+  EXPECT_TRUE(XmIsRowColumn(toolBar));
+  EXPECT_TRUE(XtIsManaged(toolBar));
+  EXPECT_EQ(global_IconContainer, toolBar);
+  const Sides sides = sidesOf(toolBar);
+  EXPECT_EQ(sides.left, XmATTACH_FORM);
+  EXPECT_EQ(sides.right, XmATTACH_FORM);
+  EXPECT_EQ(sides.top, XmATTACH_WIDGET);
+  EXPECT_EQ(sides.topWidget, menuBar);
+  EXPECT_NE(traced().find("Icon Container..."), std::string::npos);
+}
+
+TEST_F(MainWindow, XpmLogoShownFramedOrTracedWhenBrokenOrMissing) {
+  const std::string directory = talvo_test::workDir();
+  const std::string valid = writeXpm(directory, "valid.xpm", kValidXpm);
+  const std::string broken = writeXpm(directory, "broken.xpm", kBrokenXpm);
+  const std::string missing = directory + "/missing.xpm";
+  struct Case {
+    std::string path;
+    bool shown;
+    std::string trace;
+  };
+  const Case cases[] = {
+      {valid, true, "Die Datei " + valid + " wird als Bild verwendet"},
+      {broken, false,
+       "Die XPM-Datei " + broken + " ist defekt oder hat ein falsches internes Format."},
+      {missing, false, "Die Datei " + missing + " wird nicht gefunden."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Widget logo = qmVw_DispXPMToScreen(mainForm_, c.path.c_str(), true, false);
+    EXPECT_NE(traced().find(c.trace), std::string::npos) << traced();
+    if (!c.shown) {
+      EXPECT_EQ(logo, nullptr);
+      continue;
+    }
+    ASSERT_NE(logo, nullptr);
+    settle();
+    EXPECT_STREQ(XtName(logo), "intro_form");
+    Dimension width = 0, height = 0;
+    XtVaGetValues(logo, XmNwidth, &width, XmNheight, &height, nullptr);
+    EXPECT_EQ(width, 6);
+    EXPECT_EQ(height, 6);
+    Widget image = XtNameToWidget(logo, "intro_pixmap");
+    ASSERT_NE(image, nullptr);
+    Pixmap pixmap = XmUNSPECIFIED_PIXMAP;
+    XtVaGetValues(image, XmNlabelPixmap, &pixmap, nullptr);
+    EXPECT_NE(pixmap, static_cast<Pixmap>(XmUNSPECIFIED_PIXMAP));
+    EXPECT_EQ(XtNameToWidget(logo, "intro_label"), nullptr);
+  }
+}
+
+TEST_F(MainWindow, VersionLabelShowsVersionAndWebAddressAndRunsAboutFunction) {
+  const std::string valid = writeXpm(talvo_test::workDir(), "wide.xpm", wideXpm().c_str());
+  const std::string version = getprogrammversion();
+  struct Case {
+    bool supplier;
+    AboutFunction about;
+    std::string text;
+  };
+  const Case cases[] = {
+      {false, nullptr, version},
+      {true, countAbout, version + "\nwww.example.org"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (c.supplier) {
+      talvo_test::writeFile(talvo_test::qmDir("QM_QUM") + "/supplier.ini",
+                            "Firma=Muster GmbH\nStrasse=Weg 1\nOrt=Stadt\nTelefon=1\nFax=2\n"
+                            "Email=info@example.org\nInternet=www.example.org\nFehler=x@y.z\n");
+    }
+    EXPECT_EQ(qm_SetAboutFunction(c.about), c.about);
+    Widget parent = XtVaCreateManagedWidget("logo_parent", xmFormWidgetClass, mainForm_, nullptr);
+    Widget image = qmVw_DispXPMToScreen(parent, valid.c_str(), false, true);
+    ASSERT_NE(image, nullptr);
+    EXPECT_STREQ(XtName(image), "intro_pixmap");
+    Widget label = XtNameToWidget(parent, "intro_label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(labelText(label), c.text);
+    const Sides sides = sidesOf(label);
+    EXPECT_EQ(sides.right, XmATTACH_OPPOSITE_WIDGET);
+    EXPECT_EQ(sides.rightWidget, image);
+    EXPECT_EQ(sides.bottom, XmATTACH_OPPOSITE_WIDGET);
+    EXPECT_EQ(sides.bottomWidget, image);
+    EXPECT_EQ(XmIsPushButton(label) != 0, c.about != nullptr);
+    if (c.about != nullptr) {
+      XtCallCallbacks(label, XmNactivateCallback, nullptr);
+      EXPECT_EQ(aboutCalls, 1);
+    }
+  }
+  qm_SetAboutFunction(nullptr);
+  aboutCB(nullptr, nullptr, nullptr);
+  EXPECT_EQ(aboutCalls, 1);
+}
+
+TEST_F(MainWindow, ProgramLogoLookedForInHomeThenInUseDirectory) {
+  const std::string name = ".mainwindowtest.xpm";
+  const std::string home = qm_homeDevice();
+  const std::string use = talvo_test::qmDir("QM_USE");
+  EXPECT_EQ(DisplayProgrammLogo(mainForm_), nullptr);
+  const std::string tries = traced();
+  EXPECT_NE(tries.find("Versuche das Bild " + home + "/" + name + " zu laden"), std::string::npos);
+  EXPECT_NE(tries.find("Versuche das Bild " + use + "/" + name + " zu laden"), std::string::npos);
+
+  for (const std::string& directory : {use, home}) {
+    SCOPED_TRACE(directory);
+    const std::string path = writeXpm(directory, name, wideXpm().c_str());
+    Widget logo = DisplayProgrammLogo(mainForm_);
+    ASSERT_NE(logo, nullptr);
+    EXPECT_STREQ(XtName(logo), "intro_form");
+    EXPECT_NE(XtNameToWidget(logo, "intro_label"), nullptr);
+    EXPECT_NE(traced().find("Die Datei " + path + " wird als Bild verwendet"), std::string::npos);
+  }
+}
+
+// The one test that pays the start-up logo's 3 s of processor time.
+TEST_F(MainWindow, StartupLogoStaysThreeSecondsOfProcessorTime) {
+  const std::clock_t start = std::clock();
+  qm_DisplayStartupLogo("Initialisiere mainwindowtest", true);
+  settle();
+  Widget shell = XtNameToWidget(top_, "intro_shell");
+  ASSERT_NE(shell, nullptr);
+  char* title = nullptr;
+  XtVaGetValues(shell, XmNtitle, &title, nullptr);
+  EXPECT_STREQ(title, "Initialisiere mainwindowtest");
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display_, XtWindow(shell), &attributes);
+  EXPECT_EQ(attributes.map_state, IsViewable);
+  EXPECT_EQ(windowPlace(shell), std::make_pair((1280 - attributes.width) >> 1,
+                                               (1024 - attributes.height) >> 1));
+
+  qm_DisplayStartupLogo(nullptr, false);
+  EXPECT_GE(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 3.0);
+  EXPECT_EQ(XtNameToWidget(top_, "intro_shell"), nullptr);
+
+  // With ".Intro.xpm" in the program directory the shell shows it framed.
+  const std::string path = writeXpm(qm_homeDevice(), ".Intro.xpm", kValidXpm);
+  qm_DisplayStartupLogo("Initialisiere", true);
+  settle();
+  shell = XtNameToWidget(top_, "intro_shell");
+  ASSERT_NE(shell, nullptr);
+  EXPECT_NE(XtNameToWidget(shell, "intro_form.intro_pixmap"), nullptr);
+  EXPECT_NE(traced().find("Die Datei " + path + " wird als Bild verwendet"), std::string::npos);
+  qm_WaitMaxSeconds(0.0f, 1);  // the first wait was checked above
+  qm_DisplayStartupLogo(nullptr, false);
+  EXPECT_EQ(XtNameToWidget(top_, "intro_shell"), nullptr);
+}
+
+TEST_F(MainWindow, PlaceShellCodesUseSixteenBitHalvesByShift) {
+  XtVaSetValues(top_, XmNx, 100, XmNy, 50, nullptr);
+  settle();
+  struct Case {
+    std::int16_t code;
+    Dimension width, height;
+    int x, y;
+  };
+  const Case cases[] = {
+      {5, 200, 100, 100 + 400 - 200 - 20, 50 + 20},    // top right of the main window
+      {8, 200, 100, 540, 462},                         // screen centre
+      {8, 1400, 100, 60, 462},                         // |1280 - 1400| / 2
+      {1, 200, 100, 200, 150},                         // centred over the main window
+      {3, 601, 101, 100 - 101, 50 + 99},               // -201 >> 1 is -101
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "code " << c.code << " width " << c.width);
+    Widget shell = newShell("placed", c.width, c.height);
+    qmVw_placeShell(shell, c.code);
+    EXPECT_EQ(windowPlace(shell), std::make_pair(c.x, c.y));
+    XtDestroyWidget(shell);
+  }
+  qmVw_placeShell(nullptr, 8);  // nothing happens
+}
+
+TEST_F(MainWindow, PlaceShellNearPointer) {
+  Widget shell = newShell("placed", 200, 100);
+  qmVw_placeShell(shell, 8);
+  ASSERT_EQ(windowPlace(shell), std::make_pair(540, 462));
+  struct Case {
+    int pointerX, pointerY;
+    int x, y;
+  };
+  const Case cases[] = {
+      {600, 500, 540, 462},          // inside: the shell stays
+      {1270, 500, 1280 - 200 - 32, 450},  // 10 px from the right edge: 32 px from it
+      {10, 20, 0, 0},                // near the origin
+      {700, 1010, 600, 1024 - 100 - 32},  // near the bottom edge
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pointer " << c.pointerX << "," << c.pointerY);
+    placeNearPointer(shell, c.pointerX, c.pointerY);
+    EXPECT_EQ(windowPlace(shell), std::make_pair(c.x, c.y));
+  }
+}
+
+TEST_F(MainWindow, WarpAndFocusIgnoreXErrorsAndRestoreTheHandler) {
+  Widget unrealized = XtVaCreatePopupShell("unrealized", topLevelShellWidgetClass, top_,
+                                           XmNwidth, 50, XmNheight, 50, nullptr);
+  EXPECT_EQ(qmVw_WarpToShell(unrealized), nullptr);
+  EXPECT_EQ(qmVw_WarpToShell(nullptr), nullptr);
+
+  XSetErrorHandler(recordError);
+  // An unmapped window cannot take the focus: the server answers BadMatch.
+  Widget hidden = newShell("hidden", 50, 50);
+  qm_SetInputFocus(display_, XtWindow(hidden), RevertToParent, CurrentTime);
+  EXPECT_EQ(recordedErrors, 0);
+  EXPECT_EQ(XSetErrorHandler(recordError), recordError);
+
+  Widget shell = newShell("warped", 200, 100);
+  qmVw_placeShell(shell, 8);
+  XtPopup(shell, XtGrabNone);
+  settle();
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    warp(5, 5);
+    EXPECT_EQ(qmVw_WarpToShell(shell), shell);
+    if (pointer() == std::make_pair(640, 512)) break;
+  }
+  EXPECT_EQ(pointer(), std::make_pair(640, 512));
+  EXPECT_EQ(recordedErrors, 0);
+  EXPECT_EQ(XSetErrorHandler(nullptr), recordError);
+}
+
+TEST_F(MainWindow, PushButtonAttachesEachGivenNeighbour) {
+  Widget a = XtVaCreateManagedWidget("a", xmLabelWidgetClass, mainForm_, nullptr);
+  Widget b = XtVaCreateManagedWidget("b", xmLabelWidgetClass, mainForm_, nullptr);
+  struct Case {
+    Widget left, right, top, bottom;
+  };
+  const Case cases[] = {{nullptr, nullptr, nullptr, nullptr}, {a, b, nullptr, nullptr},
+                        {nullptr, nullptr, a, b}, {b, a, b, a}};
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(number++);
+    Widget button = SH_CreatePushButton(mainForm_, "Weiter", c.left, c.right, c.top, c.bottom);
+    ASSERT_NE(button, nullptr);
+    EXPECT_STREQ(XtName(button), "pushButton");
+    EXPECT_TRUE(XtIsManaged(button));
+    EXPECT_EQ(labelText(button), "Weiter");
+    if (c.top == nullptr || c.bottom == nullptr) {  // else the form sets the height
+      Dimension height = 0;
+      XtVaGetValues(button, XmNheight, &height, nullptr);
+      EXPECT_EQ(height, 28);
+    }
+    const Sides s = sidesOf(button);
+    const auto expect = [](unsigned char attachment, Widget widget, Widget neighbour) {
+      if (neighbour == nullptr) {
+        EXPECT_NE(attachment, XmATTACH_WIDGET);
+        return;
+      }
+      EXPECT_EQ(attachment, XmATTACH_WIDGET);
+      EXPECT_EQ(widget, neighbour);
+    };
+    expect(s.left, s.leftWidget, c.left);
+    expect(s.right, s.rightWidget, c.right);
+    expect(s.top, s.topWidget, c.top);
+    expect(s.bottom, s.bottomWidget, c.bottom);
+  }
+}
+
+TEST_F(MainWindow, CloseCallbackDestroysTheShellAndClearsTheVariable) {
+  Widget shell = newShell("closed", 80, 40);
+  XtPopup(shell, XtGrabNone);
+  bool destroyed = false;
+  XtAddCallback(shell, XmNdestroyCallback, markDestroyed, &destroyed);
+  Widget variable = shell;
+  closeCB(nullptr, &variable, nullptr);
+  settle();
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(variable, nullptr);
+  closeCB(nullptr, &variable, nullptr);  // an empty variable is left alone
+  closeCB(nullptr, nullptr, nullptr);
+  EXPECT_EQ(variable, nullptr);
+}
