@@ -9,6 +9,7 @@
 #include "qm_dim.h"
 #include "qm_drawing_area.h"
 #include "qm_display_records.h"
+#include "qm_drawing.h"
 #include "qm_error.h"
 #include "qm_errortexts.h"
 #include "qm_files.h"
