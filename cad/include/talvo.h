@@ -1,6 +1,9 @@
 // Public interface of libtalvo, the CAD kernel.
 #pragma once
 
+#include "drawing_files.h"
+#include "drawing_font.h"
+#include "entity_writers.h"
 #include "drawing_records.h"
 #include "hidden_records.h"
 #include "layer_records.h"

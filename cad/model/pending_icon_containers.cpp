@@ -1,5 +1,6 @@
 // Stand-ins for the tool bar's icon containers until they are built: the
-// tool bar stays empty and has nothing to toggle.
+// tool bar stays empty, with nothing to toggle and no positions to save.
+#include "drawing_services.h"
 #include "qm_trace.h"
 #include "talvo.h"
 
@@ -10,4 +11,8 @@ bool BuildIconContainer(Widget) {
 
 void cb_containertoggle(Widget, XtPointer, XtPointer) {
   ctrace(1, "cb_containertoggle: Iconleisten noch nicht verfügbar");
+}
+
+void SaveIconPosition() {
+  ctrace(1, "SaveIconPosition: Iconleisten noch nicht verfügbar");
 }

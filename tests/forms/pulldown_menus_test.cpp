@@ -18,7 +18,6 @@
 #include <Xm/Xm.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -51,27 +50,7 @@ int occurrences(const std::string& text, const std::string& pattern) {
   return count;
 }
 
-// Serializes the pointer-driven tests of this test binary (each runs in its
-// own process, several at once): a lock file next to the executable.
-class PointerLock {
- public:
-  PointerLock() {
-    char path[4096] = {};
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string file = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "";
-    file = file.substr(0, file.rfind('/') + 1) + ".pointer.lock";
-    fd_ = ::open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-  }
-  ~PointerLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  PointerLock(const PointerLock&) = delete;
-  PointerLock& operator=(const PointerLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
+using talvo_test::PointerLock;
 
 MenuDescription* freshDescription(Widget parent) {
   menu = nullptr;

@@ -64,13 +64,7 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos;
-       at = text.find(part, at + part.size()))
-    ++count;
-  return count;
-}
+using talvo_test::occurrences;
 
 // A name no other process of this user carries: `ps x` must see only ours.
 std::string uniqueName(const char* stem) {

@@ -71,12 +71,7 @@ void waitInPipeReader(int signalNumber) {
   }
 }
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-  std::size_t found = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++found;
-  return found;
-}
+using talvo_test::occurrences;
 
 TEST_F(Crash, EveryExitRoadKeepsBufferedBytes) {
   struct Road {

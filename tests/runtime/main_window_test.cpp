@@ -153,6 +153,7 @@ class MainWindow : public ::testing::Test {
   // Places the shell near a pointer put at (x, y). Other tests share the
   // display's pointer: a try whose pointer was moved meanwhile is repeated.
   void placeNearPointer(Widget shell, int x, int y) {
+    talvo_test::PointerLock lock;
     for (int attempt = 0; attempt < 5; ++attempt) {
       warp(x, y);
       qmVw_placeShell(shell, 0);
@@ -455,6 +456,7 @@ TEST_F(MainWindow, WarpAndFocusIgnoreXErrorsAndRestoreTheHandler) {
   qmVw_placeShell(shell, 8);
   XtPopup(shell, XtGrabNone);
   settle();
+  talvo_test::PointerLock lock;
   for (int attempt = 0; attempt < 5; ++attempt) {
     warp(5, 5);
     EXPECT_EQ(qmVw_WarpToShell(shell), shell);

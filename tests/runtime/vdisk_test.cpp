@@ -25,12 +25,7 @@ std::string work(const std::string& name) { return talvo_test::workDir() + "/" +
 
 std::string logText() { return talvo_test::readFile(work("talvo.log")); }
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
-  return count;
-}
+using talvo_test::occurrences;
 
 // "f<n>": the name of the n-th test file.
 std::string numberedName(std::size_t n) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -224,3 +225,33 @@ int main(int argc, char** argv) {
   ::testing::AddGlobalTestEnvironment(new talvo_test::ProcessEnvironment);
   return RUN_ALL_TESTS();
 }
+
+namespace talvo_test {
+
+// The lock file lies beside the test executables of the build.
+PointerLock::PointerLock() {
+  char path[4096] = {};
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string file = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "";
+  file.resize(file.rfind('/') + 1);
+  file += ".pointer.lock";
+  fd_ = ::open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+}
+
+PointerLock::~PointerLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+}  // namespace talvo_test
+
+namespace talvo_test {
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+}  // namespace talvo_test

@@ -3,6 +3,7 @@
 // MariaDB server and the X display that scripts/test starts.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -36,6 +37,8 @@ _XDisplay* display(std::string* why = nullptr);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);
 bool fileExists(const std::string& path);
+// How often `part` occurs in `text` (overlapping occurrences count).
+std::size_t occurrences(const std::string& text, const std::string& part);
 
 // Runs body in a forked child; its standard output and error are captured.
 struct ChildResult {
@@ -46,6 +49,19 @@ struct ChildResult {
   std::string err;
 };
 ChildResult runInChild(const std::function<void()>& body);
+
+// Held by a test that moves the test display's pointer or types on it:
+// such tests of all test binaries of a build run one at a time.
+class PointerLock {
+ public:
+  PointerLock();
+  ~PointerLock();
+  PointerLock(const PointerLock&) = delete;
+  PointerLock& operator=(const PointerLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace talvo_test
 

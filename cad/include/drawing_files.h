@@ -1,0 +1,95 @@
+// The drawing's file pair (index .iii and data .ddd): opening, closing and
+// clipping the current drawing, the target drawing every entity writer
+// appends to, in-place record changes, and the saved working state.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+typedef struct _WidgetRec* Widget;
+
+// --- Current drawing -------------------------------------------------------
+
+// Opens (or creates) <directory>/<name>.iii and .ddd as the current
+// drawing, converts an older version, writes the header and sets the logical
+// lengths from the file sizes. False when a file cannot be opened, the
+// header is cut short or the conversion fails.
+bool opencadfile(Widget widget, const char* directory, const char* name);
+// Writes the header of a newly opened pair and sets that side's logical
+// lengths (side 0 current, 1 target).
+void _generierevorspann(std::FILE* indexHandle, std::FILE* dataHandle, int side);
+// Stores the logical lengths in the header when they changed, closes both
+// current files, cuts them to their logical lengths and clears the handles
+// (the target's too when it shares them).
+void closecadfile();
+// Deletes <directory>/<name> .iii, .ddd, .xpm and .sss where they exist.
+void killcadfile(const char* directory, const char* name);
+// The same for a joined base path.
+void dokillcadfile(const char* basePath);
+
+// Number of records of the current drawing.
+long functiongetmaxrecords_lng();
+// Number of the next free record of the target drawing.
+long functiongetnextfreezindexrecord_lng();
+// -1 when the current drawing has entries, else 0.
+short functionhatzeichnungeintraege_short();
+// 1 when the file holds no index record (logical length below 57), else 0.
+int qm_ModelDataEmpty(Widget widget, std::FILE* file);
+
+// After a write: raise the logical length of that file to its position,
+// mirrored to the other side when both sides share the file.
+void syncihandle();
+void syncdhandle();
+void synczihandle();
+void synczdhandle();
+
+// Writes cadindex as record *n of the current index file; raises the
+// lengths and marks the drawing modified.
+void writeindex(long* n);
+// Erases record *n (negates its data offset) when it is valid.
+void eraseindex(long* n);
+// Reads the attribute text of cadindex into attribut ("" when it has none).
+void readattribut();
+// Overwrites the attribute text of cadindex in place; never more than the
+// record's attribute length.
+void writeattribut(const char* text);
+// Rewrites the two end points of line entity *n in place.
+void updatelinekoordinates(long* n, float* x1, float* y1, float* z1, float* x2,
+                           float* y2, float* z2);
+// Undo: set the logical data / index length back to *position and store it
+// in the header.
+void clipdatafile(std::int32_t* position);
+void clipindexfile(std::int32_t* position);
+// Writes ih with the version and the target lengths to the target index.
+void putindexheader();
+// Recomputes the model extent of the displayed entries and writes the header.
+void qmCAD_WriteModelSize();
+// Appends cadindex as a new target record pointing behind the target data,
+// with the current layer and detail view.
+void searchlastentry();
+// At program end: deletes the restore marker and closes the drawing and its
+// display-list files.
+void CloseTalvoFileSystem(Widget widget);
+
+// --- Target drawing --------------------------------------------------------
+
+// Opens (or creates) <directory>/<name> as the target pair; fatal when a
+// file cannot be opened.
+void openzieldatei(Widget widget, const char* directory, const char* name);
+// Makes the current drawing the target (shared handles and lengths).
+void cadfile2z();
+// Stores the target lengths in its header, closes and cuts the target files.
+void closezieldatei();
+// Deletes <directory>/<name> .iii, .ddd, .sss and .xpm where they exist.
+void killzieldatei(const char* directory, const char* name);
+// Reads target record n into cadindex: -1 when valid and not hidden, else 0.
+short functionreadzindex_short(long n);
+// Writes cadindex as target record n.
+void writezindex(long n);
+// Mode 0 saves the working state (one level), any other mode restores it.
+void pushpoptalvosystem(int mode);
+
+// --- Entity reader used here (built with the entity readers) ---------------
+
+// Reads index record *n into cadindex; -1 only for a usable entry, else 0.
+short functionreadindex_short(long* n);

@@ -1,0 +1,27 @@
+// Services of the display-list pipeline, the version conversion, the hatch
+// code and the tool bar that the drawing's file set calls.
+#pragma once
+
+typedef struct _WidgetRec* Widget;
+struct DisplaySurfaceRecord;
+
+// Display-list and pick files.
+// Closes the six display-list files and every window's mouse file.
+void closescreenfile();
+// Deletes the display-list and mouse files of the drawing `name`.
+void killscreenfile(const char* name);
+// Extent of the displayed drawing (image plane); with `onlySelected` only
+// the selected entries.
+void holepiclinemargins(float* minX, float* minY, float* minZ, float* maxX,
+                        float* maxY, float* maxZ, int onlySelected);
+
+// Converts the open older drawing into <directory>/<name>; true when its
+// index held at least one usable entry.
+bool convertoldfile2newfile(Widget widget, const char* directory, const char* name,
+                            const char* oldVersion);
+
+// Saves (mode 0) or restores (any other mode) a display surface record.
+void qmCAD_PushPopPicsurf(DisplaySurfaceRecord* surface, short mode);
+
+// Writes the position file of every icon container with a shell window.
+void SaveIconPosition();

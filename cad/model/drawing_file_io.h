@@ -1,0 +1,57 @@
+// Internal to the drawing's file set: the record I/O, the two sides (current
+// and target) of the open file pairs and the way a side is opened and
+// closed. Shared by the current-drawing and target-drawing code only.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace drawing_io {
+
+// Source name of the fatal messages of the drawing files.
+inline constexpr char kSource[] = "tlv4file";
+
+// One side of the open file pairs, with the other side's handles and
+// lengths for mirroring when both sides share a file.
+struct FileSide {
+  std::FILE*& index;
+  std::FILE*& data;
+  std::int32_t& indexLength;
+  std::int32_t& dataLength;
+  std::FILE*& otherIndex;
+  std::FILE*& otherData;
+  std::int32_t& otherIndexLength;
+  std::int32_t& otherDataLength;
+};
+FileSide currentSide();
+FileSide targetSide();
+
+// "<directory>/<name>", both trimmed of blanks.
+std::string basePath(const char* directory, const char* name);
+// Page lengths of the index (23 N) and data (256 N) files.
+std::int32_t indexPageLength();
+std::int32_t dataPageLength();
+
+// Record I/O; a failed seek, write or read ends the program (codes 3, 1, 2).
+void seekOrDie(std::FILE* file, long position, const char* function, int line);
+void writeOrDie(std::FILE* file, const void* bytes, long size, const char* function,
+                int line);
+// Reads the 55 header bytes at position 0 into ih; false when they fall short.
+bool readHeader(std::FILE* indexFile);
+// Writes ih at position 0.
+void writeHeader(std::FILE* indexFile, const char* function, int line);
+// Writes cadindex as record n.
+void writeRecord(std::FILE* indexFile, long n, const char* function, int line);
+
+// Raises the side's length of `file` to the file position, mirrored to the
+// other side when it holds the same file.
+void raiseLength(std::FILE* file, std::int32_t& length, std::FILE* otherFile,
+                 std::int32_t& otherLength);
+
+// Stores the side's lengths in its header when either differs, closes both
+// files, cuts them to the logical lengths and clears the handles (the other
+// side's too where it shares them).
+void closeSide(const FileSide& side, const char* function);
+
+}  // namespace drawing_io

@@ -1,0 +1,437 @@
+// The current drawing's index and data files: opening with the header and
+// the logical lengths, in-place record changes, clipping for undo, and the
+// record I/O that the target drawing shares. Every byte goes through the
+// page-buffered file layer; appends never read back.
+#include "drawing_files.h"
+
+#include "drawing_file_io.h"
+#include "drawing_records.h"
+#include "drawing_services.h"
+#include "qm_error.h"
+#include "qm_files.h"
+#include "qm_parameters.h"
+#include "qm_services.h"
+#include "qm_startup.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_vdisk.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace drawing_io {
+
+FileSide currentSide() {
+  return {talvosys.indexHandle,        talvosys.dataHandle,
+          talvosys.indexLength,        talvosys.dataLength,
+          talvosys.targetIndexHandle,  talvosys.targetDataHandle,
+          talvosys.targetIndexLength,  talvosys.targetDataLength};
+}
+
+FileSide targetSide() {
+  return {talvosys.targetIndexHandle,  talvosys.targetDataHandle,
+          talvosys.targetIndexLength,  talvosys.targetDataLength,
+          talvosys.indexHandle,        talvosys.dataHandle,
+          talvosys.indexLength,        talvosys.dataLength};
+}
+
+static std::string trimmed(const char* text) {
+  std::string value = text != nullptr ? text : "";
+  const std::size_t first = value.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  const std::size_t last = value.find_last_not_of(" \t");
+  return value.substr(first, last - first + 1);
+}
+
+std::string basePath(const char* directory, const char* name) {
+  std::string path = trimmed(directory);
+  path += '/';
+  path += trimmed(name);
+  return path;
+}
+
+static std::int32_t pageLength(std::int64_t recordSize) {
+  const std::int64_t length = recordSize * talvosys.VirtuellerLinienSpeicher;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(length, INT32_MAX));
+}
+
+std::int32_t indexPageLength() { return pageLength(kIndexRecordSize); }
+std::int32_t dataPageLength() { return pageLength(256); }
+
+void seekOrDie(std::FILE* file, long position, const char* function, int line) {
+  if (vdisk_fseek(file, position, SEEK_SET) != 0)
+    servus_err(QM_ERR_SEEK, "", kSource, function, line);
+}
+
+void writeOrDie(std::FILE* file, const void* bytes, long size, const char* function,
+                int line) {
+  if (vdisk_fwrite(bytes, size, 1, file) != 1)
+    servus_err(QM_ERR_WRITE, "", kSource, function, line);
+}
+
+bool readHeader(std::FILE* indexFile) {
+  std::uint8_t bytes[kIndexHeaderSize];
+  if (vdisk_fseek(indexFile, 0, SEEK_SET) != 0) return false;
+  if (vdisk_fread(bytes, sizeof bytes, 1, indexFile) != 1) return false;
+  return decodeRecord(bytes, ih);
+}
+
+void writeHeader(std::FILE* indexFile, const char* function, int line) {
+  std::uint8_t bytes[kIndexHeaderSize];
+  encodeRecord(ih, bytes);
+  seekOrDie(indexFile, 0, function, line);
+  writeOrDie(indexFile, bytes, sizeof bytes, function, line);
+}
+
+void writeRecord(std::FILE* indexFile, long n, const char* function, int line) {
+  std::uint8_t bytes[kIndexRecordSize];
+  encodeRecord(cadindex, bytes);
+  seekOrDie(indexFile, indexRecordPosition(n), function, line);
+  writeOrDie(indexFile, bytes, sizeof bytes, function, line);
+}
+
+void raiseLength(std::FILE* file, std::int32_t& length, std::FILE* otherFile,
+                 std::int32_t& otherLength) {
+  const long position = vdisk_ftell(file);
+  if (position < 0) return;
+  const auto p = static_cast<std::int32_t>(std::min<long>(position, INT32_MAX));
+  if (length < p) length = p;
+  if (file == otherFile && otherLength < p) otherLength = p;
+}
+
+// Closes `handle` (clearing the other side's copy of it) and cuts the file
+// to `length` when it is longer.
+static void closeAndCut(std::FILE*& handle, std::FILE*& otherHandle, std::int32_t length) {
+  if (handle == nullptr) return;
+  std::string path;
+  if (const int slot = vdisk_fhandle_finden(handle); slot >= 0)
+    path.assign(vdisk_fhandles[slot].path);
+  vdisk_fclose(handle);
+  if (otherHandle == handle) otherHandle = nullptr;
+  handle = nullptr;
+  // A path the slot had to cut short is not trusted for the cut.
+  if (path.empty() || path.size() + 1 >= static_cast<std::size_t>(VDISK_PATH_LENGTH)) return;
+  if (length >= 0 && getfilesize(path.c_str()) > length && ::truncate(path.c_str(), length) != 0)
+    qm_Error(QM_ERR_WRITE, path.c_str(), kSource, "closeAndCut", __LINE__);
+}
+
+void closeSide(const FileSide& side, const char* function) {
+  const std::int32_t indexLength = side.indexLength;
+  const std::int32_t dataLength = side.dataLength;
+  if (side.index != nullptr) {
+    if (!readHeader(side.index)) servus_err(QM_ERR_READ, "", kSource, function, __LINE__);
+    if (ih.indexLength != indexLength || ih.dataLength != dataLength) {
+      std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
+      ih.indexLength = indexLength;
+      ih.dataLength = dataLength;
+      writeHeader(side.index, function, __LINE__);
+    }
+    closeAndCut(side.index, side.otherIndex, indexLength);
+  }
+  closeAndCut(side.data, side.otherData, dataLength);
+}
+
+}  // namespace drawing_io
+
+using namespace drawing_io;
+
+namespace {
+
+constexpr std::int32_t kEmptyIndexLength = static_cast<std::int32_t>(kIndexHeaderSize);
+// An index file holding at least one record.
+constexpr std::int32_t kIndexLengthWithEntries = 57;
+const char* const kDrawingExtensions[] = {".iii", ".ddd", ".xpm", ".sss"};
+
+std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatText(const char* format, ...) {
+  char buffer[4096];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(buffer, sizeof buffer, format, arguments);
+  va_end(arguments);
+  return buffer;
+}
+
+// The header's version as text (up to its first NUL).
+std::string versionText(const IndexHeader& header) {
+  return std::string(header.version, strnlen(header.version, kIndexVersionSize));
+}
+
+// A version that is not eight decimal digits counts as older.
+bool isOlderVersion(const IndexHeader& header) {
+  long value = 0;
+  for (std::size_t i = 0; i < kIndexVersionSize; ++i) {
+    const char c = header.version[i];
+    if (c < '0' || c > '9') return true;
+    value = value * 10 + (c - '0');
+  }
+  return value < 80000005L;
+}
+
+// Closes both current files without touching their contents.
+void closeCurrentUntouched() {
+  FileSide side = currentSide();
+  for (std::FILE** handle : {&side.index, &side.data}) {
+    if (*handle == nullptr) continue;
+    vdisk_fclose(*handle);
+    if (side.otherIndex == *handle) side.otherIndex = nullptr;
+    if (side.otherData == *handle) side.otherData = nullptr;
+    *handle = nullptr;
+  }
+}
+
+// Copies source over target by way of a complete copy beside the target.
+bool replaceFile(const std::string& source, const std::string& target) {
+  const std::string partial = target + ".neu";
+  if (!fcopy(nullptr, 1, source.c_str(), partial.c_str())) {
+    std::remove(partial.c_str());
+    return false;
+  }
+  if (std::rename(partial.c_str(), target.c_str()) != 0) {
+    qm_Error(QM_ERR_WRITE, target.c_str(), kSource, "opencadfile", __LINE__);
+    std::remove(partial.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Converts the open older drawing at `base` and puts the result in its
+// place; the old version is kept in the work directory. The current files
+// are closed afterwards; true when the converted files replaced them.
+bool convertDrawing(Widget widget, const std::string& base, const std::string& name) {
+  const std::string oldVersion = versionText(ih);
+  ctrace(1, formatText("Zeichnung %s:%s wird auf aktuelle Version:%s konvertiert", name.c_str(),
+                       oldVersion.c_str(), kIndexVersion)
+                .c_str());
+  talvosys.indexLength = ih.indexLength;
+  talvosys.dataLength = ih.dataLength;
+  const std::string work = qm_tmpDevice();
+  const std::string newName = "neu_" + name;
+  const bool converted =
+      convertoldfile2newfile(widget, work.c_str(), newName.c_str(), oldVersion.c_str());
+  closeCurrentUntouched();
+  if (!converted) {
+    ctrace(1, formatText("Die Datei %s kann nicht konvertiert werden", base.c_str()).c_str());
+    return false;
+  }
+  const std::string keep = work + "/" + name;
+  const std::string fresh = work + "/" + newName;
+  for (const char* extension : {".iii", ".ddd"}) {
+    if (!fcopy(nullptr, 1, (base + extension).c_str(), (keep + extension).c_str())) return false;
+  }
+  for (const char* extension : {".iii", ".ddd"}) {
+    if (!replaceFile(fresh + extension, base + extension)) return false;
+  }
+  dokillcadfile(fresh.c_str());
+  killscreenfile(newName.c_str());
+  talvosys.indexHandle = openbinary((base + ".iii").c_str(), indexPageLength());
+  talvosys.dataHandle = openbinary((base + ".ddd").c_str(), dataPageLength());
+  if (talvosys.indexHandle == nullptr || talvosys.dataHandle == nullptr)
+    servus_err(QM_ERR_OPEN, "", kSource, "opencadfile", __LINE__);
+  return true;
+}
+
+}  // namespace
+
+bool opencadfile(Widget widget, const char* directory, const char* name) {
+  const std::string base = basePath(directory, name);
+  const std::string indexPath = base + ".iii";
+  talvosys.indexHandle = openbinary(indexPath.c_str(), indexPageLength());
+  if (talvosys.indexHandle == nullptr) return false;
+  const long indexSize = vdisk_lof(talvosys.indexHandle);
+  if (indexSize > 0 && (indexSize < kEmptyIndexLength || !readHeader(talvosys.indexHandle))) {
+    qm_Error(QM_ERR_READ, indexPath.c_str(), kSource, "opencadfile", __LINE__);
+    closeCurrentUntouched();
+    return false;
+  }
+  talvosys.dataHandle = openbinary((base + ".ddd").c_str(), dataPageLength());
+  if (talvosys.dataHandle == nullptr) {
+    closeCurrentUntouched();
+    return false;
+  }
+  if (indexSize > 0 && isOlderVersion(ih) && !convertDrawing(widget, base, trimmed(name)))
+    return false;
+  _generierevorspann(talvosys.indexHandle, talvosys.dataHandle, 0);
+  return true;
+}
+
+void _generierevorspann(std::FILE* indexHandle, std::FILE* dataHandle, int side) {
+  if (vdisk_lof(indexHandle) == 0) {
+    ih = IndexHeader{};
+    std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
+    ih.indexLength = kEmptyIndexLength;
+    ih.dataLength = 0;
+  } else {
+    if (!readHeader(indexHandle)) servus_err(QM_ERR_READ, "", kSource, __func__, __LINE__);
+    std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
+    ih.indexLength = static_cast<std::int32_t>(vdisk_lof(indexHandle));
+    ih.dataLength = static_cast<std::int32_t>(vdisk_lof(dataHandle));
+  }
+  writeHeader(indexHandle, __func__, __LINE__);
+  const FileSide chosen = side == 0 ? currentSide() : targetSide();
+  chosen.indexLength = ih.indexLength;
+  chosen.dataLength = ih.dataLength;
+}
+
+void closecadfile() { closeSide(currentSide(), __func__); }
+
+void killcadfile(const char* directory, const char* name) {
+  dokillcadfile(basePath(directory, name).c_str());
+}
+
+void dokillcadfile(const char* basePath) {
+  for (const char* extension : kDrawingExtensions) {
+    std::string path = basePath;
+    path += extension;
+    if (exist_short(path.c_str()) != 0) ::unlink(path.c_str());
+  }
+}
+
+long functiongetmaxrecords_lng() {
+  if (talvosys.indexLength < kEmptyIndexLength) return 0;
+  return (talvosys.indexLength - 54) / static_cast<long>(kIndexRecordSize);
+}
+
+long functiongetnextfreezindexrecord_lng() {
+  if (talvosys.targetIndexLength < kEmptyIndexLength) return 1;
+  return (talvosys.targetIndexLength - 54) / static_cast<long>(kIndexRecordSize) + 1;
+}
+
+short functionhatzeichnungeintraege_short() {
+  return talvosys.indexLength >= kIndexLengthWithEntries ? -1 : 0;
+}
+
+int qm_ModelDataEmpty(Widget, std::FILE* file) {
+  return vdisk_lof(file) < kIndexLengthWithEntries ? 1 : 0;
+}
+
+void syncihandle() {
+  raiseLength(talvosys.indexHandle, talvosys.indexLength, talvosys.targetIndexHandle,
+              talvosys.targetIndexLength);
+}
+
+void syncdhandle() {
+  raiseLength(talvosys.dataHandle, talvosys.dataLength, talvosys.targetDataHandle,
+              talvosys.targetDataLength);
+}
+
+void synczihandle() {
+  raiseLength(talvosys.targetIndexHandle, talvosys.targetIndexLength, talvosys.indexHandle,
+              talvosys.indexLength);
+}
+
+void synczdhandle() {
+  raiseLength(talvosys.targetDataHandle, talvosys.targetDataLength, talvosys.dataHandle,
+              talvosys.dataLength);
+}
+
+void writeindex(long* n) {
+  // Record 0 and below would land on the header.
+  if (*n < 1) {
+    qm_Error(QM_ERR_PROGRAM, "writeindex: Satznummer < 1", kSource, __func__, __LINE__);
+    return;
+  }
+  writeRecord(talvosys.indexHandle, *n, __func__, __LINE__);
+  syncihandle();
+  zeichnung.drawingModified = -1;
+}
+
+void eraseindex(long* n) {
+  if (*n < 1 || *n > functiongetmaxrecords_lng()) return;
+  if (functionreadindex_short(n) == 0) return;
+  cadindex.dataOffset = -cadindex.dataOffset;
+  writeindex(n);
+}
+
+void readattribut() {
+  const std::int32_t length = cadindex.attributeLength;
+  if (cadindex.attributeOffset > 0 && length >= 1 && length <= kMaxAttributeLength) {
+    seekOrDie(talvosys.dataHandle, cadindex.attributeOffset, __func__, __LINE__);
+    // A text cut off by the end of the data reads as none.
+    if (vdisk_fread(attribut, length, 1, talvosys.dataHandle) == 1) {
+      attribut[length] = '\0';
+      return;
+    }
+  }
+  attribut[0] = '\0';
+  cadindex.attributeOffset = 0;
+  cadindex.attributeLength = 0;
+}
+
+void writeattribut(const char* text) {
+  const std::int32_t length = cadindex.attributeLength;
+  if (text == nullptr || cadindex.attributeOffset <= 0 || length < 1 ||
+      length > kMaxAttributeLength)
+    return;
+  const long size = static_cast<long>(strnlen(text, static_cast<std::size_t>(length)));
+  if (size == 0) return;
+  seekOrDie(talvosys.dataHandle, cadindex.attributeOffset, __func__, __LINE__);
+  writeOrDie(talvosys.dataHandle, text, size, __func__, __LINE__);
+  syncdhandle();
+}
+
+void updatelinekoordinates(long* n, float* x1, float* y1, float* z1, float* x2, float* y2,
+                           float* z2) {
+  if (*n < 1 || *n > functiongetmaxrecords_lng()) return;
+  if (functionreadindex_short(n) == 0 || cadindex.geometryKind != GEOMETRY_LINE) return;
+  seekOrDie(talvosys.dataHandle, cadindex.dataOffset + static_cast<long>(kLineHeaderSize),
+            __func__, __LINE__);
+  std::uint8_t bytes[kLinePointSize];
+  liniedata = {*x1, *y1, *z1};
+  encodeRecord(liniedata, bytes);
+  writeOrDie(talvosys.dataHandle, bytes, sizeof bytes, __func__, __LINE__);
+  syncdhandle();
+  liniedata = {*x2, *y2, *z2};
+  encodeRecord(liniedata, bytes);
+  writeOrDie(talvosys.dataHandle, bytes, sizeof bytes, __func__, __LINE__);
+  syncdhandle();
+}
+
+void clipdatafile(std::int32_t* position) {
+  const std::int32_t length = std::max<std::int32_t>(*position, 0);
+  talvosys.dataLength = length;
+  if (talvosys.dataHandle == talvosys.targetDataHandle) talvosys.targetDataLength = length;
+  ih.dataLength = length;
+  writeHeader(talvosys.indexHandle, __func__, __LINE__);
+}
+
+void clipindexfile(std::int32_t* position) {
+  const std::int32_t length = std::max(*position, kEmptyIndexLength);
+  talvosys.indexLength = length;
+  if (talvosys.indexHandle == talvosys.targetIndexHandle) talvosys.targetIndexLength = length;
+  ih.indexLength = length;
+  writeHeader(talvosys.indexHandle, __func__, __LINE__);
+}
+
+void putindexheader() {
+  std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
+  ih.indexLength = talvosys.targetIndexLength;
+  ih.dataLength = talvosys.targetDataLength;
+  writeHeader(talvosys.targetIndexHandle, __func__, __LINE__);
+  synczihandle();
+}
+
+void qmCAD_WriteModelSize() {
+  holepiclinemargins(&ih.minimum[0], &ih.minimum[1], &ih.minimum[2], &ih.maximum[0],
+                     &ih.maximum[1], &ih.maximum[2], 0);
+  putindexheader();
+}
+
+void searchlastentry() {
+  const long n = functiongetnextfreezindexrecord_lng();
+  cadindex.dataOffset = talvosys.targetDataLength + 1;
+  cadindex.layer = zeichnung.Layer;
+  cadindex.detailView = static_cast<std::uint8_t>(zeichnung.Use_Detail_ViewMode);
+  writezindex(n);
+}
+
+void CloseTalvoFileSystem(Widget) {
+  killcheckfile();
+  closecadfile();
+  closescreenfile();
+  killscreenfile(talvosys.drawingName);
+  SaveIconPosition();
+}

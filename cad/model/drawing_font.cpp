@@ -1,0 +1,133 @@
+// The drawing font: finds the TrueType file of a font name in the font
+// directory of the installation, falls back to the substitute "arialn", and
+// measures glyphs for the text layout. Parsing and caching are the reader's.
+#include "drawing_font.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "qm_error.h"
+#include "qm_files.h"
+#include "qm_parameters.h"
+#include "qm_services.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_truetype.h"
+
+FontInfo* FFILE = nullptr;
+
+namespace {
+
+const char kSource[] = "tlv4file-ttffont";
+const char kSubstitute[] = "arialn";
+const char kFontMissing[] =
+    "Der Zeichensatz %s wird nicht gefunden; verwende den Ersatz-Zeichensatz %s";
+const char kFontUnreadable[] = "Interner TTF-Font Fehler";
+
+constexpr float kGlyphUnit = 256.0f;
+constexpr double kWidthFactor = 0.18;
+constexpr double kHeightFactor = 0.14;
+
+std::string fontPath(const char* directory, const std::string& name) {
+  std::string path = directory != nullptr ? directory : "";
+  path += "/fnt/";
+  path += name;
+  path += ".ttf";
+  return path;
+}
+
+// A name that cannot leave the font directory.
+bool isPlainName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos &&
+         name.find("..") == std::string::npos;
+}
+
+// The text with each "%s" replaced by the next value.
+std::string filled(const char* text, const std::string& first, const std::string& second) {
+  std::string result = text;
+  std::size_t at = 0;
+  for (const std::string* value : {&first, &second}) {
+    at = result.find("%s", at);
+    if (at == std::string::npos) break;
+    result.replace(at, 2, *value);
+    at += value->size();
+  }
+  return result;
+}
+
+// The font name of zeichnung, cut to its field and NUL-terminated.
+void storeFontName(const std::string& name) {
+  char* field = zeichnung.Current_Font;
+  std::memset(field, 0, sizeof zeichnung.Current_Font);
+  std::memcpy(field, name.data(), std::min(name.size(), sizeof zeichnung.Current_Font - 1));
+}
+
+// The font file for the name: its own, or the substitute (traced); empty
+// after a report when neither can be used.
+std::string chooseFontFile(const std::string& name) {
+  const char* directory = qm_userDevice();
+  const std::string substitute = fontPath(directory, kSubstitute);
+  if (directory == nullptr || *directory == '\0') {
+    qm_Error(QM_ERR_OPEN, substitute.c_str(), kSource, "qm_LoadActualTTFfont", __LINE__);
+    return {};
+  }
+  if (!isFileReachable(substitute.c_str(), false)) return {};  // reported there
+
+  const std::string path = fontPath(directory, name);
+  if (isPlainName(name) && exist_short(path.c_str()) != 0) return path;
+  ctrace(0, filled(kFontMissing, path, kSubstitute).c_str());
+  if (exist_short(substitute.c_str()) == 0) {
+    qm_Error(QM_ERR_OPEN, substitute.c_str(), kSource, "qm_LoadActualTTFfont", __LINE__);
+    return {};
+  }
+  return substitute;
+}
+
+}  // namespace
+
+FontInfo* qm_LoadActualTTFfont(const char* name) {
+  const std::string requested = name != nullptr ? name : "";
+  storeFontName(requested);
+  FFILE = nullptr;
+  const std::string path = chooseFontFile(requested);
+  if (path.empty()) return nullptr;
+
+  cadm.glyphUnit = kGlyphUnit;
+  FontInfo* font = _qm_TTFProcFontFile(path.c_str());
+  if (font == nullptr) {
+    qm_Error(QM_ERR_OPEN, kFontUnreadable, kSource, "qm_LoadActualTTFfont", __LINE__);
+    return nullptr;
+  }
+  FFILE = font;
+  return font;
+}
+
+FontGlyph* qm_GetCharFromFont(FontInfo* font, int code) {
+  if (font == nullptr) return nullptr;
+  const int low = code & 0xFF;
+  std::uint16_t glyphIndex = 0;
+  FontGlyph* glyph = _qm_TTFProcCharacter(font, static_cast<std::uint16_t>(low), &glyphIndex);
+  if (glyph == nullptr) {
+    std::fprintf(stderr, "%s %s %d; font corrupt: no glyph:[%d][%c] in fontfile:[%s]\n",
+                 kSource, "qm_GetCharFromFont", __LINE__, low, low,
+                 font->path != nullptr ? font->path : "");
+  }
+  return glyph;
+}
+
+double qm_GetTTFfontCharwidth(FontInfo* font, FontGlyph* glyph) {
+  if (font == nullptr || glyph == nullptr || font->metrics == nullptr ||
+      glyph->metricsIndex >= font->glyphCount) {
+    return 0.0;
+  }
+  const HorizontalMetric& metric = font->metrics[glyph->metricsIndex];
+  return (metric.advanceWidth + metric.leftSideBearing) * kWidthFactor;
+}
+
+double qm_GetTTFfontCharheight(FontInfo* /*font*/, FontGlyph* glyph) {
+  if (glyph == nullptr) return 0.0;
+  return (glyph->yMax - glyph->yMin) * kHeightFactor;
+}

@@ -1,0 +1,166 @@
+// The target drawing that every entity writer appends to (the current
+// drawing itself, or a separate pair for a derived drawing), and the one-level
+// save of the kernel's working state around a temporary read.
+#include "drawing_files.h"
+
+#include "drawing_file_io.h"
+#include "drawing_records.h"
+#include "drawing_services.h"
+#include "qm_display_records.h"
+#include "qm_error.h"
+#include "qm_files.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_vdisk.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+using namespace drawing_io;
+
+namespace {
+
+// The working state held between a save and its restore.
+struct SavedState {
+  bool held = false;
+  DisplayLineRecord line;
+  DisplayIndexRecord entry;
+  PickRecord pick;
+  IndexRecord record;
+  char attribute[kAttributeTextSize];
+  std::vector<ModelPoint> points;
+  std::vector<WorkLine> lines;
+  SystemRecord system;
+  DrawingParameters parameters;
+  long indexPosition;
+  long dataPosition;
+};
+
+SavedState savedState;
+
+// Copies entries first..last of a DIM array between it and `copy` (indexed
+// by the same numbers); nothing when the array is missing or the range is
+// empty or outside the array.
+template <typename T>
+void copyRange(T* array, const ArrayDescriptor& descriptor, std::vector<T>& copy, int first,
+               int last, bool toCopy) {
+  if (array == nullptr || first > last || first < descriptor.lower[1] ||
+      last > descriptor.upper[1] || static_cast<std::size_t>(dim1(&descriptor, last)) >= copy.size())
+    return;
+  for (int i = first; i <= last; ++i) {
+    const int at = dim1(&descriptor, i);
+    if (toCopy)
+      copy[at] = array[at];
+    else
+      array[at] = copy[at];
+  }
+}
+
+void saveState(SavedState& state) {
+  if (state.held) servus_err(QM_ERR_PROGRAM, "pushpoptalvosystem: Zustand bereits gesichert",
+                             kSource, "pushpoptalvosystem", __LINE__);
+  qmCAD_PushPopPicsurf(&picsurf, 0);
+  state.line = picline;
+  state.entry = picindex;
+  state.pick = tempscrn;
+  state.record = cadindex;
+  std::memcpy(state.attribute, attribut, sizeof attribut);
+  try {
+    const std::size_t size = static_cast<std::size_t>(std::max(MaximalPoints4Surface, 0)) + 1;
+    state.points.assign(size, ModelPoint{});
+    state.lines.assign(size, WorkLine{});
+  } catch (const std::bad_alloc&) {
+    servus_err(QM_ERR_MEMORY, "", kSource, "pushpoptalvosystem", __LINE__);
+  }
+  copyRange(koor, koor_ad, state.points, talvosys.pointRangeStart, talvosys.pointRangeEnd, true);
+  copyRange(linep, linep_ad, state.lines, talvosys.lineRangeStart, talvosys.lineRangeEnd, true);
+  state.system = talvosys;
+  state.parameters = zeichnung;
+  state.indexPosition = vdisk_ftell(talvosys.targetIndexHandle);
+  state.dataPosition = vdisk_ftell(talvosys.targetDataHandle);
+  state.held = true;
+}
+
+void restoreState(SavedState& state) {
+  if (!state.held) servus_err(QM_ERR_PROGRAM, "pushpoptalvosystem: kein Zustand gesichert",
+                              kSource, "pushpoptalvosystem", __LINE__);
+  qmCAD_PushPopPicsurf(&picsurf, 1);
+  tempscrn = state.pick;
+  picindex = state.entry;
+  picline = state.line;
+  cadindex = state.record;
+  std::memcpy(attribut, state.attribute, sizeof attribut);
+  const SystemRecord& system = state.system;
+  copyRange(koor, koor_ad, state.points, system.pointRangeStart, system.pointRangeEnd, false);
+  copyRange(linep, linep_ad, state.lines, system.lineRangeStart, system.lineRangeEnd, false);
+  talvosys = system;
+  zeichnung = state.parameters;
+  if (talvosys.targetIndexHandle != nullptr && state.indexPosition >= 0)
+    seekOrDie(talvosys.targetIndexHandle, state.indexPosition, "pushpoptalvosystem", __LINE__);
+  if (talvosys.targetDataHandle != nullptr && state.dataPosition >= 0)
+    seekOrDie(talvosys.targetDataHandle, state.dataPosition, "pushpoptalvosystem", __LINE__);
+  std::vector<ModelPoint>().swap(state.points);
+  std::vector<WorkLine>().swap(state.lines);
+  state.held = false;
+}
+
+}  // namespace
+
+void openzieldatei(Widget, const char* directory, const char* name) {
+  const std::string base = basePath(directory, name);
+  talvosys.targetIndexHandle = openbinary((base + ".iii").c_str(), indexPageLength());
+  if (talvosys.targetIndexHandle == nullptr)
+    servus_err(QM_ERR_OPEN, "", kSource, __func__, __LINE__);
+  talvosys.targetDataHandle = openbinary((base + ".ddd").c_str(), dataPageLength());
+  if (talvosys.targetDataHandle == nullptr)
+    servus_err(QM_ERR_OPEN, "", kSource, __func__, __LINE__);
+  _generierevorspann(talvosys.targetIndexHandle, talvosys.targetDataHandle, 1);
+}
+
+void cadfile2z() {
+  talvosys.targetIndexHandle = talvosys.indexHandle;
+  talvosys.targetDataHandle = talvosys.dataHandle;
+  if (talvosys.indexHandle != nullptr && !readHeader(talvosys.indexHandle))
+    servus_err(QM_ERR_READ, "", kSource, __func__, __LINE__);
+  talvosys.targetIndexLength = talvosys.indexLength;
+  talvosys.targetDataLength = talvosys.dataLength;
+}
+
+void closezieldatei() { closeSide(targetSide(), __func__); }
+
+void killzieldatei(const char* directory, const char* name) {
+  dokillcadfile(basePath(directory, name).c_str());
+}
+
+short functionreadzindex_short(long n) {
+  std::FILE* index = talvosys.targetIndexHandle;
+  if (n < 1 || index == nullptr) return 0;
+  const long position = indexRecordPosition(n);
+  if (position + static_cast<long>(kIndexRecordSize) > talvosys.targetIndexLength) return 0;
+  std::uint8_t bytes[kIndexRecordSize];
+  if (vdisk_fseek(index, position, SEEK_SET) != 0) return 0;
+  if (vdisk_fread(bytes, sizeof bytes, 1, index) != 1) return 0;
+  decodeRecord(bytes, cadindex);
+  return cadindex.dataOffset > 0 && (cadindex.flags & INDEX_HIDDEN) == 0 ? -1 : 0;
+}
+
+void writezindex(long n) {
+  // Record 0 and below would land on the header.
+  if (n < 1) {
+    qm_Error(QM_ERR_PROGRAM, "writezindex: Satznummer < 1", kSource, __func__, __LINE__);
+    return;
+  }
+  writeRecord(talvosys.targetIndexHandle, n, __func__, __LINE__);
+  synczihandle();
+  if (talvosys.targetIndexHandle == talvosys.indexHandle) zeichnung.drawingModified = -1;
+}
+
+void pushpoptalvosystem(int mode) {
+  if (mode == 0)
+    saveState(savedState);
+  else
+    restoreState(savedState);
+}

@@ -1,0 +1,233 @@
+// Tests of the target drawing (opening a new pair, reading and writing its
+// records, the fatal open) and of the one-level save of the working state.
+#include "drawing_fixture.h"
+#include "talvo_test.h"
+
+#include "drawing_files.h"
+#include "drawing_records.h"
+#include "qm_display_records.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_vdisk.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using talvo_test::Bytes;
+using talvo_test::FixtureDrawing;
+using talvo_test::FixtureIndexRecord;
+using talvo_test::readBytes;
+
+namespace {
+
+std::string traceLog() { return talvo_test::readFile(getctracefile()); }
+
+class TargetDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    modul_init_mode = 3;
+    talvosys.VirtuellerLinienSpeicher = 4;
+    zeichnung.drawingModified = 0;
+    dir_ = talvo_test::workDir();
+  }
+
+  void TearDown() override {
+    closezieldatei();
+    closecadfile();
+  }
+
+  std::string base(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::string dir_;
+};
+
+TEST_F(TargetDrawing, NewTargetStartsEmptyAndTakesRecords) {
+  openzieldatei(nullptr, dir_.c_str(), "derived");
+  EXPECT_EQ(talvosys.targetIndexLength, 55);
+  EXPECT_EQ(talvosys.targetDataLength, 0);
+  EXPECT_EQ(functiongetnextfreezindexrecord_lng(), 1);
+  vdisk_fflush(talvosys.targetIndexHandle);
+  EXPECT_EQ(readBytes(base("derived") + ".iii"), talvo_test::headerImage({}));
+  EXPECT_EQ(fs::file_size(base("derived") + ".ddd"), 0u);
+
+  cadindex = IndexRecord{};
+  cadindex.dataOffset = 1;
+  cadindex.dataLength = 71;
+  cadindex.geometryKind = GEOMETRY_LINE;
+  writezindex(1);
+  EXPECT_EQ(talvosys.targetIndexLength, 78);
+  EXPECT_EQ(functiongetnextfreezindexrecord_lng(), 2);
+  EXPECT_EQ(zeichnung.drawingModified, 0);  // not the current drawing
+  closezieldatei();
+  EXPECT_EQ(talvosys.targetIndexHandle, nullptr);
+  EXPECT_EQ(talvosys.targetDataHandle, nullptr);
+  EXPECT_EQ(talvo_test::parseHeader(readBytes(base("derived") + ".iii")).indexLength, 78);
+  EXPECT_EQ(fs::file_size(base("derived") + ".iii"), 78u);
+}
+
+TEST_F(TargetDrawing, RecordReadsGiveZeroForUnusableRecords) {
+  FixtureDrawing drawing;
+  talvo_test::FixtureLine line;
+  drawing.addLine(line);
+  FixtureIndexRecord hidden;
+  hidden.flags = INDEX_HIDDEN | INDEX_SELECTED;
+  drawing.add(talvo_test::lineImage(line), hidden);
+  FixtureIndexRecord erased;
+  const long three = drawing.add(talvo_test::lineImage(line), erased);
+  Bytes index = drawing.indexImage();
+  talvo_test::putI32(index, talvo_test::fixtureRecordPosition(three), -145);
+  talvo_test::writeBytes(base("plan") + ".iii", index);
+  talvo_test::writeBytes(base("plan") + ".ddd", drawing.dataImage());
+  ASSERT_TRUE(opencadfile(nullptr, dir_.c_str(), "plan"));
+  cadfile2z();
+
+  struct Case {
+    long n;
+    short expected;
+  } cases[] = {{1, -1}, {2, 0}, {3, 0}, {0, 0}, {-1, 0}, {4, 0}, {1000000, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    EXPECT_EQ(functionreadzindex_short(c.n), c.expected);
+  }
+  functionreadzindex_short(2);
+  EXPECT_EQ(cadindex.flags, INDEX_HIDDEN | INDEX_SELECTED);
+  functionreadzindex_short(3);
+  EXPECT_EQ(cadindex.dataOffset, -145);
+}
+
+TEST_F(TargetDrawing, UnopenableTargetEndsTheProgram) {
+  talvo_test::writeFile(dir_ + "/file", "x");  // a file where a folder should be
+  const std::string missing = dir_ + "/file/sub";
+  const talvo_test::ChildResult result = talvo_test::runInChild(
+      [&] { openzieldatei(nullptr, missing.c_str(), "derived"); });
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.status, 9);
+  const std::string report = result.out + result.err + traceLog();
+  EXPECT_NE(report.find("tlv4file"), std::string::npos) << report;
+}
+
+// The work arrays koor and linep of a few entries, installed for one test.
+class WorkingState : public TargetDrawing {
+ protected:
+  void SetUp() override {
+    TargetDrawing::SetUp();
+    savedMaximum_ = MaximalPoints4Surface;
+    MaximalPoints4Surface = 8;
+    points_.assign(9, ModelPoint{});
+    lines_.assign(9, WorkLine{});
+    install(koor, koor_ad, points_, "koor");
+    install(linep, linep_ad, lines_, "linep");
+  }
+
+  void TearDown() override {
+    koor = nullptr;
+    linep = nullptr;
+    koor_ad = ArrayDescriptor{};
+    linep_ad = ArrayDescriptor{};
+    MaximalPoints4Surface = savedMaximum_;
+    TargetDrawing::TearDown();
+  }
+
+  template <typename T>
+  static void install(T*& array, ArrayDescriptor& descriptor, std::vector<T>& data,
+                      const char* name) {
+    array = data.data();
+    descriptor = ArrayDescriptor{};
+    descriptor.dimensions = 1;
+    descriptor.elementSize = sizeof(T);
+    descriptor.lower[1] = 0;
+    descriptor.upper[1] = static_cast<int>(data.size()) - 1;
+    descriptor.name = name;
+  }
+
+  std::int32_t savedMaximum_ = 0;
+  std::vector<ModelPoint> points_;
+  std::vector<WorkLine> lines_;
+};
+
+TEST_F(WorkingState, RestoreBringsBackWhatTheSaveHeld) {
+  ASSERT_TRUE(opencadfile(nullptr, dir_.c_str(), "plan"));
+  cadfile2z();
+  ASSERT_EQ(vdisk_fseek(talvosys.targetIndexHandle, 30, SEEK_SET), 0);
+  ASSERT_EQ(vdisk_fseek(talvosys.targetDataHandle, 0, SEEK_SET), 0);
+  talvosys.pointRangeStart = 2;
+  talvosys.pointRangeEnd = 4;
+  talvosys.lineRangeStart = 1;
+  talvosys.lineRangeEnd = 2;
+  for (int i = 0; i < 9; ++i) {
+    points_[i] = {float(i), float(2 * i), float(3 * i)};
+    lines_[i].startPoint = static_cast<std::int16_t>(i);
+  }
+  cadindex = IndexRecord{};
+  cadindex.dataOffset = 42;
+  std::strcpy(attribut, "key=value;");
+  picline.pen = 7;
+  zeichnung.Layer = 12;
+  const std::int32_t indexLength = talvosys.indexLength;
+
+  pushpoptalvosystem(0);
+
+  // A temporary read changes all of it.
+  talvosys.pointRangeStart = 1;
+  talvosys.pointRangeEnd = 8;
+  talvosys.lineRangeEnd = 8;
+  for (int i = 0; i < 9; ++i) {
+    points_[i] = {-1, -1, -1};
+    lines_[i].startPoint = -1;
+  }
+  cadindex.dataOffset = 99;
+  std::strcpy(attribut, "other");
+  picline.pen = 1;
+  zeichnung.Layer = 3;
+  talvosys.indexLength = 999;
+  ASSERT_EQ(vdisk_fseek(talvosys.targetIndexHandle, 200, SEEK_SET), 0);
+  ASSERT_EQ(vdisk_fseek(talvosys.targetDataHandle, 300, SEEK_SET), 0);
+
+  pushpoptalvosystem(1);
+
+  EXPECT_EQ(cadindex.dataOffset, 42);
+  EXPECT_STREQ(attribut, "key=value;");
+  EXPECT_EQ(picline.pen, 7);
+  EXPECT_EQ(zeichnung.Layer, 12);
+  EXPECT_EQ(talvosys.indexLength, indexLength);
+  EXPECT_EQ(talvosys.pointRangeStart, 2);
+  EXPECT_EQ(talvosys.pointRangeEnd, 4);
+  EXPECT_EQ(talvosys.lineRangeEnd, 2);
+  EXPECT_EQ(vdisk_ftell(talvosys.targetIndexHandle), 30);
+  EXPECT_EQ(vdisk_ftell(talvosys.targetDataHandle), 0);
+  for (int i = 0; i < 9; ++i) {
+    SCOPED_TRACE(i);
+    const bool inPointRange = i >= 2 && i <= 4;
+    EXPECT_EQ(points_[i].y, inPointRange ? float(2 * i) : -1.0f);
+    const bool inLineRange = i >= 1 && i <= 2;
+    EXPECT_EQ(lines_[i].startPoint, inLineRange ? i : -1);
+  }
+
+  // The level is free again for the next save.
+  pushpoptalvosystem(0);
+  pushpoptalvosystem(1);
+}
+
+TEST_F(WorkingState, UnbalancedSaveOrRestoreEndsTheProgram) {
+  const std::function<void()> bodies[] = {
+      [] { pushpoptalvosystem(1); },
+      [] { pushpoptalvosystem(0); pushpoptalvosystem(0); },
+      [] { pushpoptalvosystem(0); pushpoptalvosystem(2); pushpoptalvosystem(2); },
+  };
+  for (const auto& body : bodies) {
+    const talvo_test::ChildResult result = talvo_test::runInChild(body);
+    EXPECT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 9);
+    EXPECT_NE((result.out + result.err + traceLog()).find("pushpoptalvosystem"),
+              std::string::npos);
+  }
+}
+
+}  // namespace

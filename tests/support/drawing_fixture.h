@@ -1,0 +1,139 @@
+// Test support for drawing files: index and data files written byte by byte
+// from the file layout (independent of the kernel's record codecs), little-
+// endian accessors for checking what the kernel wrote, and damaged files
+// (an older version, a cut header).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace talvo_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Little-endian fields of a byte image; the image grows as needed on put.
+void putU8(Bytes& image, std::size_t offset, std::uint8_t value);
+void putI16(Bytes& image, std::size_t offset, std::int16_t value);
+void putI32(Bytes& image, std::size_t offset, std::int32_t value);
+void putU32(Bytes& image, std::size_t offset, std::uint32_t value);
+void putF32(Bytes& image, std::size_t offset, float value);
+// `value` in a field of `size` bytes, zero-padded (cut when longer).
+void putText(Bytes& image, std::size_t offset, const std::string& value, std::size_t size);
+// Reads throw std::out_of_range past the end of the image.
+std::uint8_t getU8(const Bytes& image, std::size_t offset);
+std::int16_t getI16(const Bytes& image, std::size_t offset);
+std::int32_t getI32(const Bytes& image, std::size_t offset);
+std::uint32_t getU32(const Bytes& image, std::size_t offset);
+float getF32(const Bytes& image, std::size_t offset);
+// The text of a field: up to its first NUL or `size` bytes.
+std::string getText(const Bytes& image, std::size_t offset, std::size_t size);
+
+// The 55-byte index header.
+struct FixtureHeader {
+  std::string version = "80000005";  // eight bytes, zero-padded when shorter
+  float minimum[3] = {0, 0, 0};
+  float maximum[3] = {0, 0, 0};
+  std::int16_t reserved = 0;
+  std::int32_t indexLength = 55;
+  std::int32_t dataLength = 0;
+  std::uint8_t reservedBytes[8] = {};
+  std::uint8_t unusedBytes[5] = {};
+};
+Bytes headerImage(const FixtureHeader& header);
+FixtureHeader parseHeader(const Bytes& image);  // the first 55 bytes
+
+// One 23-byte index record; record n lies at byte 23 n + 32.
+struct FixtureIndexRecord {
+  std::int32_t dataOffset = 0;
+  std::uint32_t dataLength = 0;
+  std::uint8_t detailView = 0;
+  std::uint8_t openingMarker = 0;
+  std::uint8_t depth = 255;
+  std::uint8_t layer = 1;
+  std::uint8_t applicationType = 1;
+  std::uint8_t flags = 0;
+  std::uint8_t geometryKind = 1;
+  std::int32_t attributeOffset = 0;
+  std::int32_t attributeLength = 0;
+};
+Bytes indexRecordImage(const FixtureIndexRecord& record);
+// Record n of an index file image.
+FixtureIndexRecord parseIndexRecord(const Bytes& indexFile, long n);
+constexpr std::size_t fixtureRecordPosition(long n) {
+  return static_cast<std::size_t>(23 * n + 32);
+}
+
+// A line entity: 47-byte line header and two 12-byte points (71 bytes).
+struct FixtureLine {
+  std::string color = "black";
+  std::string secondColor = "opaque";
+  std::uint8_t opacity = 0;  // bytes 40-42
+  std::uint8_t byte41 = 0;
+  std::uint8_t byte42 = 0;
+  std::uint8_t lineType = 1;
+  std::uint8_t pen = 1;
+  std::uint8_t width = 1;
+  float start[3] = {0, 0, 0};
+  float end[3] = {0, 0, 0};
+};
+Bytes lineImage(const FixtureLine& line);
+FixtureLine parseLine(const Bytes& image, std::size_t offset);
+
+// An arc entity: 56-byte arc record and the 64-byte placement matrix, row by
+// row (120 bytes).
+struct FixtureArc {
+  std::string color = "black";
+  std::string secondColor = "opaque";
+  std::uint8_t lineType = 1;
+  std::uint8_t pen = 1;
+  std::uint8_t width = 1;
+  float radius = 1;
+  float sweep = 360;
+  float segments = 36;
+  float matrix[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
+};
+Bytes arcImage(const FixtureArc& arc);
+FixtureArc parseArc(const Bytes& image, std::size_t offset);
+
+// A drawing built in memory the way the writers append: each entity at the
+// data length + 1 (the gap byte zero), its attribute text right behind its
+// geometry, its record at 23 n + 32. The header's lengths follow the appends.
+class FixtureDrawing {
+ public:
+  FixtureDrawing();
+  // Appends an entity; offset, lengths and attribute fields of `record` are
+  // filled here. Returns the new record number.
+  long add(const Bytes& geometry, FixtureIndexRecord record,
+           const std::string& attribute = "");
+  long addLine(const FixtureLine& line, std::uint8_t applicationType = 1,
+               const std::string& attribute = "");
+  long addArc(const FixtureArc& arc, const std::string& attribute = "");
+  long recordCount() const;
+
+  // Index and data images; the header is written into the index image.
+  Bytes indexImage() const;
+  Bytes dataImage() const { return data_; }
+  // Writes <directory>/<name>.iii and .ddd.
+  void write(const std::string& directory, const std::string& name) const;
+
+  FixtureHeader header;  // version and extent may be changed before write
+
+ private:
+  Bytes records_;  // the index file behind the header
+  Bytes data_;
+};
+
+// An index file of `length` bytes (1..54) of a header cut short, beside an
+// empty data file.
+void writeCutHeader(const std::string& directory, const std::string& name,
+                    std::size_t length);
+// A drawing of an older version (one line) with the given version text.
+void writeOlderDrawing(const std::string& directory, const std::string& name,
+                       const std::string& version = "80000004");
+
+Bytes readBytes(const std::string& path);
+void writeBytes(const std::string& path, const Bytes& content);
+
+}  // namespace talvo_test
