@@ -1,5 +1,7 @@
 // Stand-ins for the display-list pipeline until it is built: nothing is
 // drawn and no pick file is open.
+#include "surface_writers.h"
+
 #include "qm_trace.h"
 #include "qm_window_layout.h"
 
@@ -7,4 +9,8 @@ void closemousefile() { ctrace(1, "closemousefile: Pickdateien noch nicht verfü
 
 void qmCAD_ShowDisplayList(Widget, short) {
   ctrace(1, "qmCAD_ShowDisplayList: Anzeigeliste noch nicht verfügbar");
+}
+
+void qmCAD_RemoveFromDisplayList(Widget, long) {
+  ctrace(1, "qmCAD_RemoveFromDisplayList: Anzeigeliste noch nicht verfügbar");
 }

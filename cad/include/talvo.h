@@ -3,10 +3,13 @@
 
 #include "drawing_files.h"
 #include "drawing_font.h"
+#include "entity_readers.h"
 #include "entity_writers.h"
 #include "drawing_records.h"
 #include "hidden_records.h"
 #include "layer_records.h"
+#include "solid_writers.h"
+#include "surface_writers.h"
 #include "talvo_commands.h"
 
 #include <X11/Intrinsic.h>

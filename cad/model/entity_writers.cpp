@@ -4,6 +4,8 @@
 // byte and geometry, attribute text, then the index record.
 #include "entity_writers.h"
 
+#include "entity_append.h"
+
 #include "drawing_files.h"
 #include "drawing_font.h"
 #include "drawing_records.h"
@@ -64,6 +66,8 @@ std::size_t checkedAttributeLength(const char* attribute, const char* function) 
   return SIZE_MAX;
 }
 
+}  // namespace
+
 // Appends one entity to the target drawing: the gap byte at the logical data
 // length (written as zero), the geometry from the data offset on, the
 // attribute text behind it, then cadindex as record n at 23 n + 32. The
@@ -116,6 +120,8 @@ std::int32_t appendEntity(std::span<const std::uint8_t> geometry,
   if (talvosys.targetIndexHandle == talvosys.indexHandle) zeichnung.drawingModified = -1;
   return static_cast<std::int32_t>(n);
 }
+
+namespace {
 
 // Rejects a value for the text attribute that carries a raw ";" or "=".
 bool isPlainValue(const std::string& value) {

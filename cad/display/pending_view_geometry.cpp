@@ -1,0 +1,18 @@
+// Stand-in for the view geometry until it is built: only the point
+// transformation by the work matrix mx, which the arc readers need.
+#include "surface_writers.h"
+
+#include "qm_dim.h"
+#include "qm_kernel_arrays.h"
+
+void arcmatrix(float* x, float* y, float* z) {
+  const double p[3] = {*x, *y, *z};
+  double q[3];
+  for (int column = 1; column <= 3; ++column) {
+    q[column - 1] = mx[dim2(&mx_ad, 4, column)];
+    for (int row = 1; row <= 3; ++row) q[column - 1] += p[row - 1] * mx[dim2(&mx_ad, row, column)];
+  }
+  *x = static_cast<float>(q[0]);
+  *y = static_cast<float>(q[1]);
+  *z = static_cast<float>(q[2]);
+}

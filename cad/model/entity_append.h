@@ -1,0 +1,16 @@
+// The one append step of every entity writer (lines, arcs, texts,
+// surfaces, solids, elements): data, attribute text and index record of
+// the target drawing, in the order the file set's lengths require.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// Appends the geometry (behind a zero gap byte at the logical data length)
+// and the attribute text to the target data file and cadindex as the next
+// record; sets layer, flags and kind of cadindex (the caller has set the
+// application type). Returns the record number.
+std::int32_t appendEntity(std::span<const std::uint8_t> geometry, const char* attribute,
+                          std::size_t attributeLength, std::uint8_t layer, std::uint8_t flags,
+                          std::uint8_t kind, const char* source, const char* function);
