@@ -1,0 +1,179 @@
+// The entity readers as a redraw uses them: 100,000 entities (lines, arcs
+// and squares with a square hole) read in a sequential walk, the work range
+// reset per entity, timed in tenths. The cost per entity must stay flat,
+// with no C++ allocation per read and each page loaded once.
+#include "drawing_files.h"
+#include "drawing_records.h"
+#include "entity_readers.h"
+#include "entity_writers.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "surface_writers.h"
+
+#include "bench_counters.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kEntities = 100000;
+constexpr int kTenth = kEntities / 10;
+constexpr std::int32_t kDefaultLineMemory = 200000;
+constexpr int kWorkEntries = 400;
+
+// The work arrays as start mode 0 lays them out (indices 0..n), and mx.
+struct WorkArrays {
+  std::vector<ModelPoint> points = std::vector<ModelPoint>(kWorkEntries + 1);
+  std::vector<WorkLine> lines = std::vector<WorkLine>(kWorkEntries + 1);
+  std::vector<double> matrix = std::vector<double>(16);
+  WorkArrays() {
+    koor = points.data();
+    koor_ad = {1, sizeof(ModelPoint), {0, 0}, {0, kWorkEntries}, "koor"};
+    linep = lines.data();
+    linep_ad = {1, sizeof(WorkLine), {0, 0}, {0, kWorkEntries}, "linep"};
+    mx = matrix.data();
+    mx_ad = {2, sizeof(double), {0, 1, 1}, {0, 4, 4}, "mx"};
+  }
+};
+
+void resetRange() {
+  talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+  talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+}
+
+// A square of side `side` at (x0, y0) appended to the given arrays.
+void square(std::vector<ModelPoint>& p, std::vector<WorkLine>& l, float x0, float y0,
+            float side) {
+  const ModelPoint corners[4] = {{x0, y0, 0}, {x0 + side, y0, 0}, {x0 + side, y0 + side, 0},
+                                 {x0, y0 + side, 0}};
+  const int base = static_cast<int>(p.size());
+  for (const ModelPoint& c : corners) p.push_back(c);
+  for (int k = 0; k < 4; ++k) {
+    WorkLine w{};
+    std::strcpy(w.color, "black");
+    std::strcpy(w.secondColor, "opaque");
+    w.pen = 1;
+    w.width = 1;
+    w.lineType = 1;
+    w.startPoint = static_cast<std::int16_t>(base + k);
+    w.endPoint = static_cast<std::int16_t>(base + (k + 1) % 4);
+    l.push_back(w);
+  }
+}
+
+void writeHoledSquare(float x) {
+  std::vector<ModelPoint> p(1);
+  std::vector<WorkLine> l(1);
+  square(p, l, x, 0, 4);
+  square(p, l, x + 1, 1, 2);
+  const auto used = static_cast<std::int16_t>(p.size() - 1);
+  p.resize(64);
+  const ArrayDescriptor pd{1, sizeof(ModelPoint), {0, 0}, {0, static_cast<int>(p.size()) - 1}, "p"};
+  const ArrayDescriptor ld{1, sizeof(WorkLine), {0, 0}, {0, static_cast<int>(l.size()) - 1}, "l"};
+  talvosys.pointRangeStart = 1;
+  talvosys.pointRangeEnd = used;
+  talvosys.lineRangeStart = 1;
+  talvosys.lineRangeEnd = static_cast<std::int16_t>(l.size() - 1);
+  functionaddnewsurf_lng(1, 0, 255, "", &ld, l.data(), &pd, p.data());
+  resetRange();
+}
+
+// A drawing of kEntities entities in turn: line, arc, holed square.
+std::string prepareDrawing() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/talvo-read-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    ctrace_init("Talvo read benchmark", pattern, "read_bench", 0);
+    modul_init_mode = 3;
+    talvosys.VirtuellerLinienSpeicher = kDefaultLineMemory;
+    zeichnung.Circle_Steps = 36;
+    zeichnung.Layer = 1;
+    if (!opencadfile(nullptr, pattern, "lesen")) std::abort();
+    cadfile2z();
+    for (int i = 0; i < kEntities; ++i) {
+      const float x = static_cast<float>(i) * 0.01f;
+      switch (i % 3) {
+        case 0:
+          functionaddnewline_lng(x, 0, 0, x, 1, 0, 1, "black", "", 1, 1, 1, "");
+          break;
+        case 1:
+          addnewarc(x, 0, 0, 1, 95, 0, 0, 1, 1, 0, 0, 1, 1, "black", "", 1, 1, 1, "");
+          break;
+        default:
+          writeHoledSquare(x);
+      }
+    }
+    closecadfile();
+    if (!opencadfile(nullptr, pattern, "lesen")) std::abort();
+    return std::string(pattern);
+  }();
+  return folder;
+}
+
+bool readEntity(long n) {
+  resetRange();
+  if (functionreadindex_short(&n) != -1) return false;
+  short hasArcs = 0;
+  switch (cadindex.geometryKind) {
+    case GEOMETRY_LINE:
+      return functionreadlinie_short() == -1;
+    case GEOMETRY_ARC:
+      return readarc() == -1 && buildarc() == -1;
+    case GEOMETRY_SURFACE:
+      return functionreadsurf_short(nullptr, -1, &hasArcs, nullptr) == -1;
+    default:
+      return false;
+  }
+}
+
+void BM_ReadEntities(benchmark::State& state) {
+  static WorkArrays arrays;
+  const std::string folder = prepareDrawing();
+  double firstTenth = 0.0;
+  double lastTenth = 0.0;
+  long allocations = 0;
+  long reads = 0;
+  long failed = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    const long newBefore = talvo_bench::newCalls.load();
+    const long readsBefore = talvo_bench::pagesRead.load();
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 1; i <= kTenth; ++i)
+        if (!readEntity(static_cast<long>(tenth) * kTenth + i)) ++failed;
+      const std::chrono::duration<double, std::nano> spent =
+          std::chrono::steady_clock::now() - start;
+      if (tenth == 0) firstTenth += spent.count() / kTenth;
+      if (tenth == 9) lastTenth += spent.count() / kTenth;
+    }
+    allocations += talvo_bench::newCalls.load() - newBefore;
+    reads += talvo_bench::pagesRead.load() - readsBefore;
+    ++runs;
+  }
+  if (failed > 0) state.SkipWithError("an entity did not read back");
+  const double count = runs > 0 ? runs : 1;
+  state.counters["ns_per_read_first_tenth"] = firstTenth / count;
+  state.counters["ns_per_read_last_tenth"] = lastTenth / count;
+#ifdef TALVO_COUNT_NEW
+  state.counters["allocations_per_read"] = allocations / (count * kEntities);
+#endif
+  state.counters["page_reads_per_walk"] = reads / count;
+  state.SetItemsProcessed(state.iterations() * kEntities);
+}
+BENCHMARK(BM_ReadEntities)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
