@@ -14,3 +14,7 @@
 std::int32_t appendEntity(std::span<const std::uint8_t> geometry, const char* attribute,
                           std::size_t attributeLength, std::uint8_t layer, std::uint8_t flags,
                           std::uint8_t kind, const char* source, const char* function);
+
+// The attribute text's length, 0 for none; SIZE_MAX when it is longer than
+// an attribute may be (reported through qm_Error, nothing is to be written).
+std::size_t checkedAttributeLength(const char* attribute, const char* function);

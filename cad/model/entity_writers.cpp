@@ -54,6 +54,8 @@ std::string fieldText(const char* field, std::size_t n) {
   return std::string(field, strnlen(field, n));
 }
 
+}  // namespace
+
 // The attribute's length, or 0 for none; SIZE_MAX when it is too long
 // (reported, nothing is written).
 std::size_t checkedAttributeLength(const char* attribute, const char* function) {
@@ -65,6 +67,8 @@ std::size_t checkedAttributeLength(const char* attribute, const char* function) 
   qm_Error(QM_ERR_PROGRAM, message, kWriterFile, function, __LINE__);
   return SIZE_MAX;
 }
+
+namespace {
 
 }  // namespace
 

@@ -29,11 +29,8 @@
 
 namespace {
 
-constexpr char kWriterFile[] = "tlv4write";
 constexpr char kSurfaceSource[] = "tlv4write_surface";
 constexpr char kTooManyEdges[] = "%s %s %d 'Zu viele Flächenkanten'";
-constexpr char kAttributeTooLong[] =
-    "Der Attributtext ist zu lang (%zu Zeichen); erlaubt sind höchstens 1278.";
 
 constexpr double kSamePoint = 0.00001;
 constexpr short kCurveBezier = 254;
@@ -44,17 +41,6 @@ constexpr std::uint8_t kNormalSurface = APPLICATION_NORMAL_SURFACE;
 void copyField(char* field, const char* text, std::size_t n) {
   std::memset(field, 0, n);
   if (text != nullptr) std::memcpy(field, text, strnlen(text, n));
-}
-
-// The attribute's length, 0 for none; SIZE_MAX when too long (reported).
-std::size_t checkedAttributeLength(const char* attribute, const char* function) {
-  if (attribute == nullptr) return 0;
-  const std::size_t length = strnlen(attribute, kMaxAttributeLength + 1);
-  if (length <= static_cast<std::size_t>(kMaxAttributeLength)) return length;
-  char message[160];
-  std::snprintf(message, sizeof message, kAttributeTooLong, std::strlen(attribute));
-  qm_Error(QM_ERR_PROGRAM, message, kWriterFile, function, __LINE__);
-  return SIZE_MAX;
 }
 
 // The geometry of one surface, record by record.
