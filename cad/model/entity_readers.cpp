@@ -37,6 +37,20 @@ void report(const char* text) {
   ctrace(1, text);
 }
 
+// Reports that the work arrays are full at `entry`.
+void reportEdgeLimit(const char* function, long entry) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s %s: %ld", function, kEdgeLimit, entry);
+  report(text);
+}
+
+// Reports a failed read of `function` at the file position.
+void reportReadError(const char* function, long position) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s: Lesefehler %ld", function, position);
+  report(text);
+}
+
 // Reads `size` bytes at the current position of the file.
 bool readBytes(std::FILE* file, std::span<std::uint8_t> bytes) {
   return file != nullptr &&
@@ -124,9 +138,7 @@ bool segmentsInRange(float segments, float low) {
 bool readLineEntity() {
   std::FILE* data = talvosys.dataHandle;
   if (workBound() - talvosys.pointRangeEnd < 2 || lineFull()) {
-    char text[160];
-    std::snprintf(text, sizeof text, "readline %s: %d", kEdgeLimit, talvosys.pointRangeEnd + 1);
-    report(text);
+    reportEdgeLimit("readline", talvosys.pointRangeEnd + 1);
     return false;
   }
   LinePoint first;
@@ -135,9 +147,7 @@ bool readLineEntity() {
       !readRecord<LineHeader, kLineHeaderSize>(data, linieheader) ||
       !readRecord<LinePoint, kLinePointSize>(data, first) ||
       !readRecord<LinePoint, kLinePointSize>(data, second)) {
-    char text[160];
-    std::snprintf(text, sizeof text, "readline: Lesefehler %ld", static_cast<long>(cadindex.dataOffset));
-    report(text);
+    reportReadError("readline", cadindex.dataOffset);
     return false;
   }
   liniedata = second;
@@ -215,10 +225,8 @@ short readmatrix() {
 
 short readarc() {
   std::FILE* data = talvosys.dataHandle;
-  char text[160];
   if (!seekTo(data, cadindex.dataOffset) || !readRecord<ArcRecord, kArcRecordSize>(data, arc)) {
-    std::snprintf(text, sizeof text, "readarc: Lesefehler %ld", static_cast<long>(cadindex.dataOffset));
-    report(text);
+    reportReadError("readarc", cadindex.dataOffset);
     return 0;
   }
   // Repaired in memory only.
@@ -235,9 +243,7 @@ short buildarc() {
   bool first = true;
   auto addPoint = [&](float angle) {
     if (pointFull() || (!first && lineFull())) {
-      char text[160];
-      std::snprintf(text, sizeof text, "buildarc %s: %d", kEdgeLimit, talvosys.pointRangeEnd + 1);
-      report(text);
+      reportEdgeLimit("buildarc", talvosys.pointRangeEnd + 1);
       return false;
     }
     ++talvosys.pointRangeEnd;
@@ -468,10 +474,7 @@ short functionreadkomplexsolid_short() {
   std::FILE* data = talvosys.dataHandle;
   if (!seekTo(data, cadindex.dataOffset) ||
       !readRecord<ComplexSolid, kComplexSolidSize>(data, ksolid)) {
-    char text[160];
-    std::snprintf(text, sizeof text, "functionreadkomplexsolid_short: Lesefehler %ld",
-                  static_cast<long>(cadindex.dataOffset));
-    report(text);
+    reportReadError("functionreadkomplexsolid_short", cadindex.dataOffset);
     return 0;
   }
   if (ksolid.sign != 'n') ksolid.sign = 'p';
@@ -504,10 +507,7 @@ short readzattribut() {
   if (!seekTo(data, cadindex.attributeOffset) ||
       !readBytes(data, std::span(reinterpret_cast<std::uint8_t*>(attribut), length))) {
     attribut[0] = '\0';
-    char text[160];
-    std::snprintf(text, sizeof text, "readzattribut: Lesefehler %ld",
-                  static_cast<long>(cadindex.attributeOffset));
-    report(text);
+    reportReadError("readzattribut", cadindex.attributeOffset);
     return 0;
   }
   attribut[length] = '\0';
@@ -518,10 +518,7 @@ short readpolygonheader() {
   std::FILE* data = talvosys.dataHandle;
   if (!seekTo(data, cadindex.dataOffset) ||
       !readRecord<SurfaceHeader, kSurfaceHeaderSize>(data, polygheader)) {
-    char text[160];
-    std::snprintf(text, sizeof text, "readpolygonheader: Lesefehler %ld",
-                  static_cast<long>(cadindex.dataOffset));
-    report(text);
+    reportReadError("readpolygonheader", cadindex.dataOffset);
   }
   return 0;
 }

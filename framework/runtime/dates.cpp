@@ -52,7 +52,7 @@ char* translated(const char* tag, const char* name) {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Characters first..first+length-1 (counted from 1), clipped to the text.
-std::string piece(const char* text, std::size_t first, std::size_t length) {
+std::string slice(const char* text, std::size_t first, std::size_t length) {
   const std::size_t size = std::strlen(text);
   if (first > size) return {};
   return std::string(text + first - 1, std::min(length, size - first + 1));
@@ -213,9 +213,9 @@ int qm_isCorrectDate(const char* text, int* dayOut, int* monthOut, int* yearOut)
   }
   DateLayout layout;
   if (!chooseLayout(text, &layout) ||
-      !readField(piece(text, layout.dayAt, layout.dayLength), &d) ||
-      !readField(piece(text, layout.monthAt, layout.monthLength), &m) ||
-      !readField(piece(text, layout.yearAt, layout.yearLength), &y)) {
+      !readField(slice(text, layout.dayAt, layout.dayLength), &d) ||
+      !readField(slice(text, layout.monthAt, layout.monthLength), &m) ||
+      !readField(slice(text, layout.yearAt, layout.yearLength), &y)) {
     d = m = y = 0;
     store();
     return 0;
@@ -255,15 +255,15 @@ char* qm_convert2USDate(const char* text) {
 char* qm_convert2GermanDate(const char* stored) {
   if (stored == nullptr || stored[0] == '\0') return ringText("qm_convert2GermanDate", "00.00.0000");
   return ringText("qm_convert2GermanDate",
-                  piece(stored, 9, 2) + "." + piece(stored, 6, 2) + "." + piece(stored, 1, 4));
+                  slice(stored, 9, 2) + "." + slice(stored, 6, 2) + "." + slice(stored, 1, 4));
 }
 
 char* qm_convert2GermanPrintableDate(const char* stored) {
   if (stored == nullptr || stored[0] == '\0')
     return ringText("qm_convert2GermanPrintableDate", "00.00.0000");
-  const int m = std::atoi(piece(stored, 6, 2).c_str());
+  const int m = std::atoi(slice(stored, 6, 2).c_str());
   return ringText("qm_convert2GermanPrintableDate",
-                  piece(stored, 9, 2) + ". " + sh_monthnameShort_str(m) + " " + piece(stored, 1, 4));
+                  slice(stored, 9, 2) + ". " + sh_monthnameShort_str(m) + " " + slice(stored, 1, 4));
 }
 
 char* qm_convDate2ManReadable(void* /*unused*/, const char* stored) {
@@ -276,7 +276,7 @@ char* qm_convDate2ManReadable(void* /*unused*/, const char* stored) {
 char* functionnum2date_str(const char* yymmdd) {
   const char* text = yymmdd ? yymmdd : "";
   return ringText("functionnum2date_str",
-                  piece(text, 5, 2) + "." + piece(text, 3, 2) + "." + piece(text, 1, 2));
+                  slice(text, 5, 2) + "." + slice(text, 3, 2) + "." + slice(text, 1, 2));
 }
 
 int parseDate(const char* stored) { return packedFromStored(stored, 0); }
@@ -332,7 +332,7 @@ char* qm_GetTime(short type) {
     case 0: {
       char text[64];
       if (asctime_r(&now, text) == nullptr) return ringText("qm_GetTime", "");
-      return ringText("qm_GetTime", piece(text, 12, 8));
+      return ringText("qm_GetTime", slice(text, 12, 8));
     }
     case 1: return ringText("qm_GetTime", printed("%02d%02d%02d", now.tm_hour, now.tm_min, now.tm_sec));
     case 2: return ringText("qm_GetTime", printed("%02d%02d", now.tm_hour, now.tm_min));

@@ -52,9 +52,9 @@ bool windowsAvailable() { return modul_init_mode != 3 && qmWidget_TopLevel != nu
 // Appends the text as it stands (line feeds become line breaks) in the font
 // of `tag`.
 void appendCompound(XmString* list, const std::string& text, const char* tag) {
-  XmString piece = XmStringCreateLtoR(const_cast<char*>(text.c_str()), const_cast<char*>(tag));
-  if (piece == nullptr) return;
-  *list = *list == nullptr ? piece : XmStringConcatAndFree(*list, piece);
+  XmString segment = XmStringCreateLtoR(const_cast<char*>(text.c_str()), const_cast<char*>(tag));
+  if (segment == nullptr) return;
+  *list = *list == nullptr ? segment : XmStringConcatAndFree(*list, segment);
 }
 
 std::string tabsAsBlanks(const char* text) {

@@ -914,7 +914,7 @@ std::string formatValue(const Row& row) {
 bool nextValue(std::FILE* stream, std::string& value) {
   char line[1024];
   while (std::fgets(line, sizeof line, stream) != nullptr) {
-    // A line over 1023 characters is taken in pieces, each a line of its own.
+    // A line over 1023 characters is taken in parts, each a line of its own.
     b_crlfcut(line);
     if (std::strstr(line, "-->") == nullptr) continue;
     const char* equals = std::strchr(line, '=');

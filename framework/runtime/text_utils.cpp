@@ -263,10 +263,10 @@ void Neue_Parse_Routine_Ohne_SD(const char* text, char** entries,
     while (const char* found = std::strstr(start, separator)) {
       if (index == SHRT_MAX) break;
       const std::size_t length = static_cast<std::size_t>(found - start) + 1;
-      char* piece = static_cast<char*>(std::calloc(length + 1, 1));
-      if (piece == nullptr) break;
-      std::memcpy(piece, start, length);
-      entries[index++] = piece;
+      char* entry = static_cast<char*>(std::calloc(length + 1, 1));
+      if (entry == nullptr) break;
+      std::memcpy(entry, start, length);
+      entries[index++] = entry;
       start = found + step;
     }
   }

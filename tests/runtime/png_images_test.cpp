@@ -46,23 +46,23 @@ struct PngFile {
   std::vector<std::uint8_t> alphas;
 };
 
-void writePng(const std::string& path, const PngFile& spec) {
+void writePng(const std::string& path, const PngFile& image) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr) << path;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
   png_init_io(png, file);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.depth, spec.colourType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, image.width, image.height, image.depth, image.colourType,
+               image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty())
-    png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-  if (!spec.alphas.empty())
-    png_set_tRNS(png, info, spec.alphas.data(), static_cast<int>(spec.alphas.size()), nullptr);
+  if (!image.palette.empty())
+    png_set_PLTE(png, info, image.palette.data(), static_cast<int>(image.palette.size()));
+  if (!image.alphas.empty())
+    png_set_tRNS(png, info, image.alphas.data(), static_cast<int>(image.alphas.size()), nullptr);
   png_write_info(png, info);
   std::vector<png_bytep> rows;
-  for (const auto& row : spec.rows) rows.push_back(const_cast<png_bytep>(row.data()));
+  for (const auto& row : image.rows) rows.push_back(const_cast<png_bytep>(row.data()));
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -234,16 +234,16 @@ std::string headerOnlyPng(std::uint32_t width, std::uint32_t height) {
 
 // A PNG cut in the middle of its image data.
 std::string truncatedPng() {
-  PngFile spec;
-  spec.width = 64;
-  spec.height = 64;
+  PngFile image;
+  image.width = 64;
+  image.height = 64;
   for (int i = 0; i < 64; ++i) {
     std::vector<std::uint8_t> row;
     for (int j = 0; j < 64 * 3; ++j) row.push_back(static_cast<std::uint8_t>((i * 7 + j * 13) % 251));
-    spec.rows.push_back(row);
+    image.rows.push_back(row);
   }
   const std::string path = work("whole.png");
-  writePng(path, spec);
+  writePng(path, image);
   const std::string whole = talvo_test::readFile(path);
   return whole.substr(0, whole.size() / 2);
 }

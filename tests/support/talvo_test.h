@@ -65,31 +65,30 @@ class PointerLock {
 
 }  // namespace talvo_test
 
-// Fails under CI, skips elsewhere, when a condition the test needs does not
-// hold on this machine (a part missing, or running as root).
+// Fails when a part the test needs is missing on this machine: scripts/test
+// installs and starts every part, so a missing one is a fault everywhere.
 #define TALVO_REQUIRE(condition, what)                                    \
   do {                                                                    \
-    if (!(condition)) {                                                   \
-      if (talvo_test::inCI()) FAIL() << "missing here: " << (what);       \
-      GTEST_SKIP() << "missing here: " << (what);                         \
-    }                                                                     \
+    if (!(condition)) FAIL() << "missing here: " << (what);               \
   } while (0)
 
 // Permission checks mean nothing to root: tests that need them run as an
-// ordinary user (scripts/test runs them as "talvo").
-#define TALVO_REQUIRE_NON_ROOT() \
-  TALVO_REQUIRE(::geteuid() != 0, "an ordinary user (permissions do not bind root)")
+// ordinary user (scripts/test runs them as "talvo"). Under CI running as
+// root is a fault; a developer working as root gets them skipped.
+#define TALVO_REQUIRE_NON_ROOT()                                          \
+  do {                                                                    \
+    if (::geteuid() == 0) {                                               \
+      if (talvo_test::inCI()) FAIL() << "tests run as root";              \
+      GTEST_SKIP() << "permissions do not bind root";                     \
+    }                                                                     \
+  } while (0)
 
-// Fails under CI, skips elsewhere, when the part is missing.
 #define TALVO_REQUIRE_MYSQL(conn)                                         \
   st_mysql* conn = nullptr;                                               \
   do {                                                                    \
     std::string why_;                                                     \
     conn = talvo_test::database(&why_);                                   \
-    if (conn == nullptr) {                                                \
-      if (talvo_test::inCI()) FAIL() << "MariaDB missing: " << why_;      \
-      GTEST_SKIP() << "MariaDB missing: " << why_;                        \
-    }                                                                     \
+    if (conn == nullptr) FAIL() << "MariaDB missing: " << why_;           \
   } while (0)
 
 #define TALVO_REQUIRE_DISPLAY(dpy)                                        \
@@ -97,8 +96,5 @@ class PointerLock {
   do {                                                                    \
     std::string why_;                                                     \
     dpy = talvo_test::display(&why_);                                     \
-    if (dpy == nullptr) {                                                 \
-      if (talvo_test::inCI()) FAIL() << "X display missing: " << why_;    \
-      GTEST_SKIP() << "X display missing: " << why_;                      \
-    }                                                                     \
+    if (dpy == nullptr) FAIL() << "X display missing: " << why_;          \
   } while (0)
