@@ -25,11 +25,8 @@ class GuiFonts : public ::testing::Test {
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);
     display_ = dpy;
-    app_ = talvo_test::openToolkit(display_);
-    shell_ = XtAppCreateShell("talvo", "Talvo", applicationShellWidgetClass, display_, nullptr, 0);
-    modul_init_mode = 1;
-    qmWidget_TopLevel = shell_;
-    qmWidget_TopLevel_Display = display_;
+    shell_ = talvo_test::openFrameShell(display_);
+    app_ = XtWidgetToApplicationContext(shell_);
     std::memset(talvosys.FONTFAMILY, 0, sizeof talvosys.FONTFAMILY);
     std::strcpy(talvosys.FONTFAMILY, "helvetica");
     talvosys.WindowScaleFactor = std::strtof("1.00", nullptr);

@@ -29,11 +29,8 @@ class ColourFunctions : public ::testing::Test {
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);
     display_ = dpy;
-    app_ = talvo_test::openToolkit(display_);
-    shell_ = XtAppCreateShell("talvo", "Talvo", applicationShellWidgetClass, display_, nullptr, 0);
-    modul_init_mode = 1;
-    qmWidget_TopLevel = shell_;
-    qmWidget_TopLevel_Display = display_;
+    shell_ = talvo_test::openFrameShell(display_);
+    app_ = XtWidgetToApplicationContext(shell_);
     talvosys.colormap = DefaultColormap(display_, DefaultScreen(display_));
     talvosys.visualInfo.depth = DefaultDepth(display_, DefaultScreen(display_));
   }

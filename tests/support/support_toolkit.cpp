@@ -2,6 +2,7 @@
 #include "talvo_test_toolkit.h"
 
 #include "qm_frame.h"
+#include "qm_system.h"
 
 #include <X11/Shell.h>
 #include <Xm/Xm.h>
@@ -21,6 +22,16 @@ XtAppContext openToolkit(Display* display) {
 }  // namespace talvo_test
 
 namespace talvo_test {
+
+Widget openFrameShell(Display* display) {
+  openToolkit(display);
+  Widget shell =
+      XtAppCreateShell("talvo", "Talvo", applicationShellWidgetClass, display, nullptr, 0);
+  modul_init_mode = 1;
+  qmWidget_TopLevel = shell;
+  qmWidget_TopLevel_Display = display;
+  return shell;
+}
 
 Widget openFrameTopLevel(const char* programName, Dimension width, Dimension height) {
   XtSetLanguageProc(nullptr, nullptr, nullptr);

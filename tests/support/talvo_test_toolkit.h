@@ -18,6 +18,10 @@ XtAppContext openToolkit(Display* display);
 
 namespace talvo_test {
 
+// An unrealized application shell on `display` (its own application
+// context) made the frame's top level in start mode 1.
+Widget openFrameShell(Display* display);
+
 // Opens an application shell of class "Quilmer" (width × height) on the
 // test display, realizes it and makes it the frame's top level
 // (qum_context, qmWidget_TopLevel, qmWidget_TopLevel_Display).
