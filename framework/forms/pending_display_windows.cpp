@@ -12,3 +12,15 @@ Widget qmVw_DisplayFileContents(Widget /*unused*/, const char* path) {
   ctrace(1, text.c_str());
   return nullptr;
 }
+
+// The status window: title and text go to the trace.
+bool qmVw_DispProcess(Widget, short mode, const char* title, const char* text) {
+  std::string line = "qmVw_DispProcess(";
+  line += std::to_string(mode);
+  line += "): ";
+  line += title != nullptr ? title : "";
+  line += " | ";
+  line += text != nullptr ? text : "";
+  ctrace(0, line.c_str());
+  return true;
+}

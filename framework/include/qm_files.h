@@ -155,3 +155,6 @@ bool qm_LogInformationSystem(Widget widget, const char* text, int mode, int only
 // The file-display window (forms): shows a text file read-only; returns
 // the window's shell. The first argument is not used.
 Widget qmVw_DisplayFileContents(Widget unused, const char* path);
+// The shared status window: mode 1 shows it with the title, 3 shows the
+// text, 5 hides it. False when it could not be made.
+bool qmVw_DispProcess(Widget unused, short mode, const char* title, const char* text);

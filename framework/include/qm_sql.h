@@ -1,6 +1,89 @@
-// The MySQL layer of libqum.
+// The statement layer of libqum: the one connection `mysql`, the client rule
+// applied to every statement, raw mode, table locks, the escaping helper and
+// the find functions that hand results to callers or to column buffers.
 #pragma once
+
+#include <X11/Intrinsic.h>
+
+#include <string>
+#include <string_view>
+
+typedef struct st_mysql MYSQL;
+typedef struct st_mysql_res MYSQL_RES;
+struct ColumnRecord;
+struct TableRecord;
+
+// The program's one connection to the office database.
+extern MYSQL* mysql;
 
 // Connects to the office database, prepares the schema and selects the
 // client; true when the program may go on.
 bool qmSql_InitConnection();
+
+// --- Statements and the client rule ----------------------------------------
+
+// Runs one statement (ending in ";") on `connection`; outside raw mode the
+// client rule restricts it to the current client or refuses it. True when
+// the server accepted it; the caller reads a failure through qm_sqlerror.
+bool qmSql_RunCommand(MYSQL* connection, const char* statement);
+// Raw mode nests: true raises the depth, false lowers it (never below 0).
+void qmSql_SetRawMode(bool on);
+bool qmSQL_isRawMode();
+// The connection's last error text (scratch ring).
+char* qm_sqlerror(MYSQL* connection);
+// "lock tables <table> write;" and "unlock tables;" in raw mode; a failure
+// shows an error dialog, the caller goes on.
+void LockMySql4Write(const char* table);
+void UnlockMySql();
+// Lets qmSql_InitConnection end without choosing a client.
+void qmSql_NoMandant();
+bool qmSql_isNoMandant();
+// The account statements that give `user`@`host` the listed rights on the
+// office database (scratch ring); `privileges` ends with a null entry. With
+// `forShellScript` every double quote is written as \" for an echo line.
+char* _docreateUserPrivs(const char* const* privileges, const char* host,
+                         const char* user, const char* password, bool forShellScript);
+
+// `value` as a single-quoted SQL literal, escaped for `connection`.
+std::string qmSql_Literal(MYSQL* connection, std::string_view value);
+// Session settings the schema was written for: character set utf8, no
+// strict or ANSI_QUOTES or ONLY_FULL_GROUP_BY mode, InnoDB strict mode off.
+bool qmSql_SetupSession(MYSQL* connection);
+
+// Test seam: called with every statement just before it goes to the server.
+using SqlStatementObserver = void (*)(const char* statement, unsigned long length);
+void qmSql_SetStatementObserver(SqlStatementObserver observer);
+
+// --- The current client ------------------------------------------------------
+
+// The current client's number in double quotes (`"12"`), and without them.
+char* qm_gMand();
+char* qm_gMandS();
+
+// --- Find functions ----------------------------------------------------------
+
+// True when the query ran and returned at least one row.
+bool qmSql_Find(const char* statement);
+// Rows of the table for the current client; 0 on failure.
+long qmSql_GetRows(Widget widget, const char* table);
+// min/max of `column` with `condition` appended (may be empty); the default
+// when the query fails, finds not exactly one row or a NULL (scratch ring).
+char* qmSql_FindMin(Widget widget, const char* table, const char* column,
+                    const char* condition, const char* defaultValue);
+char* qmSql_FindMax(Widget widget, const char* table, const char* column,
+                    const char* condition, const char* defaultValue);
+// The first value of "select <column> from <table>;" (scratch ring).
+char* qmSql_FindField(Widget parent, const char* table, const char* column);
+// The last non-NULL value of the last row of the statement (scratch ring).
+char* qmSql_getValueFromSelection(Widget widget, const char* statement);
+// One row into the buffers of `columns` (a TableRecord's column array).
+// FindEntry empties the buffers first; RetainValues keeps them when no row
+// is found.
+bool qmSql_FindEntry(Widget parent, const char* statement, ColumnRecord** columns);
+bool qmSql_FindEntry_RetainValues(Widget parent, const char* statement,
+                                  ColumnRecord** columns);
+// Row walk: mode 1 runs the statement into *result, 3 distributes the next
+// row into `table`, 5 frees the result.
+bool qmSql_FindSet(Widget parent, const char* statement, MYSQL* connection,
+                   MYSQL_RES** result, TableRecord* table, long rowIndex,
+                   long* rowCount, int* fieldCount, int mode);

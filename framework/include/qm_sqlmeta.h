@@ -6,6 +6,7 @@
 #include <X11/Intrinsic.h>
 
 struct ViewRecord;
+typedef struct st_mysql MYSQL;
 
 inline constexpr int kTableSlots = 134;   // slot 0 unused, the list ends at column count 0
 inline constexpr int kColumnSlots = 256;
@@ -66,3 +67,56 @@ struct TableRecord {
 
 // The metadata of every table by number.
 extern TableRecord* db[kTableSlots];
+
+// --- Metadata ------------------------------------------------------------------
+
+// Reads every table of the server into `tables` (db, or the import's second
+// array); false when the table list fails or a table is defective.
+bool InitializeMySql(MYSQL* connection, TableRecord** tables);
+// Adds the alias tables (kunde, lieferant, ...) to db.
+int qmSQL_Create_Application_Table_Definitions();
+// Frees every table record of db and clears the slots.
+void ResetMySql();
+// Reads the allowed values of the enum columns of db's table `slot`.
+bool qmSql_GetEnumOptions(MYSQL* connection, int slot);
+// Adds `alias` as a copy of `parent` to db; false when it exists or fails.
+bool qmSql_BuildAliases(const char* alias, const char* parent);
+
+// --- Look-up by name -----------------------------------------------------------
+
+// The table number of a lookup name, or -1 (dbnr shows a dialog first).
+int dbnr(const char* name);
+int dbnr_noinfo(const char* name);
+// The number when the view holds a copy of the table (dialogs otherwise).
+int CBdbnr(ViewRecord* view, const char* name);
+int CBCheck(ViewRecord* view, int table);
+// The first slot whose record has column count 0, or -1.
+int getnextfreetablenumber();
+// The value size of a column of the named table; 0 for an unknown table.
+int get_dbnr_width(const char* table, int column);
+// Positions of the primary-key columns (at most 16) and their count.
+bool getPrimaryKey(TableRecord** tables, int table, short* positions, short* count);
+
+// --- Value buffers -------------------------------------------------------------
+
+void qm_valcpy(TableRecord** tables, int table, int column, const char* text);
+void qm_valcat(TableRecord** tables, int table, int column, const char* text);
+void qm_cut2sqlfieldlength(TableRecord** tables, int table, int column);
+void incrementDBFieldValue(int table, int column);
+bool updateDBFieldValue(int table, int column);
+// Today's date "%04d-%02d-%02d" and the time "%02d:%02d:%02d" (scratch ring).
+char* qmSql_GetDate();
+char* qmSql_GetTime();
+// Replaces every double quote by a single quote; returns the length.
+int convertAnfuehrungszeichen2HochKomma(char* text);
+long getDBMaxValueSize(TableRecord* table, short extra);
+long getDBValuesSize(TableRecord* table, short extra);
+bool getDBMaxValueMem(TableRecord* table, char** buffer, short extra);
+bool qmSql_AllocMem4Values(TableRecord* table, char** buffer, short extra);
+// Drops repeated names from a list like "a,b,a," in place (last one stays).
+void qm_RemoveDoubleFields(char* list);
+
+// --- Constraints and defaults of db ----------------------------------------------
+
+void qmSql_SetDBConstrain(TableRecord** tables, const char* table, const char* condition);
+void qmSql_DBField2Default(const char* table, int column, const char* text);

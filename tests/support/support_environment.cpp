@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <mysql.h>
 
+#include "qm_sql.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -82,7 +84,7 @@ st_mysql* database(std::string* why) {
         std::snprintf(name, sizeof name, "talvo_test_%d_%ld",
                       static_cast<int>(getpid()), static_cast<long>(time(nullptr)));
         std::string create = std::string("CREATE DATABASE `") + name +
-                             "` CHARACTER SET utf8mb4";
+                             "` CHARACTER SET utf8";
         if (mysql_query(m, create.c_str()) != 0 || mysql_select_db(m, name) != 0) {
           s.dbError = mysql_error(m);
           mysql_close(m);
@@ -95,6 +97,22 @@ st_mysql* database(std::string* why) {
   }
   if (why) *why = s.dbError;
   return s.mysql;
+}
+
+bool openOfficeConnection(std::string* why) {
+  if (mysql != nullptr) return true;
+  if (database(why) == nullptr) return false;
+  const char* socket = std::getenv("TALVO_TEST_MYSQL_SOCKET");
+  const char* user = std::getenv("TALVO_TEST_MYSQL_USER");
+  MYSQL* m = mysql_init(nullptr);
+  if (!mysql_real_connect(m, nullptr, user, nullptr, state().dbName.c_str(), 0, socket, 0) ||
+      !qmSql_SetupSession(m)) {
+    if (why) *why = mysql_error(m);
+    mysql_close(m);
+    return false;
+  }
+  mysql = m;
+  return true;
 }
 
 Display* display(std::string* why) {
@@ -195,6 +213,10 @@ class ProcessEnvironment : public ::testing::Environment {
   void TearDown() override {
     State& s = state();
     if (getpid() != s.owner) return;
+    if (mysql != nullptr) {
+      mysql_close(mysql);
+      mysql = nullptr;
+    }
     if (s.mysql != nullptr) {
       std::string drop = "DROP DATABASE IF EXISTS `" + s.dbName + "`";
       mysql_query(s.mysql, drop.c_str());

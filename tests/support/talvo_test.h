@@ -30,6 +30,9 @@ bool inCI();
 // or nullptr (the reason in *why).
 st_mysql* database(std::string* why = nullptr);
 std::string databaseName();
+// Opens the framework's connection `mysql` on the same database with the
+// program's session settings; false (the reason in *why) when it fails.
+bool openOfficeConnection(std::string* why = nullptr);
 
 // The X display of the tests, or nullptr (the reason in *why).
 _XDisplay* display(std::string* why = nullptr);
@@ -89,6 +92,14 @@ class PointerLock {
     std::string why_;                                                     \
     conn = talvo_test::database(&why_);                                   \
     if (conn == nullptr) FAIL() << "MariaDB missing: " << why_;           \
+  } while (0)
+
+// The framework's connection `mysql` on this process's fresh database.
+#define TALVO_REQUIRE_OFFICE_DB()                                         \
+  do {                                                                    \
+    std::string why_;                                                     \
+    if (!talvo_test::openOfficeConnection(&why_))                         \
+      FAIL() << "MariaDB missing: " << why_;                              \
   } while (0)
 
 #define TALVO_REQUIRE_DISPLAY(dpy)                                        \

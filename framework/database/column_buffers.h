@@ -1,0 +1,26 @@
+// Allocation of table and column records and the growth rule of the three
+// value buffers, shared by the metadata, the value functions, the finds and
+// the view copies. Records and buffers come from calloc and go to free.
+#pragma once
+
+#include <cstddef>
+
+struct ColumnRecord;
+struct TableRecord;
+
+// Bytes of a buffer for value size `size`: 128 below 120, else size + 8.
+std::size_t columnBufferBytes(long size);
+// Gives `column` three zero-filled buffers for its value size; false after
+// qm_Error code 4.
+bool allocateColumnBuffers(ColumnRecord* column);
+// Enlarges all three buffers, contents kept, so that a text of `length`
+// bytes fits, and sets the value size to length + 1. False after qm_Error
+// code 4 (the buffers stay as they were).
+bool growColumnBuffers(ColumnRecord* column, std::size_t length);
+// Stores `text` into the current buffer (and the loaded one when
+// `alsoLoaded`), growing first when its length reaches the value size.
+bool storeColumnValue(ColumnRecord* column, const char* text, bool alsoLoaded);
+// Frees the buffers, option list and record of one column / of a table
+// record with all its columns.
+void freeColumnRecord(ColumnRecord* column);
+void freeTableRecord(TableRecord* table);
