@@ -1,15 +1,367 @@
 // The find functions: queries through the client rule whose results come
 // back as a truth value, a count, a text, or the values of a row written
-// into the column buffers of a table record.
+// into the column buffers of a table record through the result-column map.
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
 
-bool qmSql_Find(const char*) { return false; }
-long qmSql_GetRows(Widget, const char*) { return 0; }
-char* qmSql_FindMin(Widget, const char*, const char*, const char*, const char* d) { return const_cast<char*>(d); }
-char* qmSql_FindMax(Widget, const char*, const char*, const char*, const char* d) { return const_cast<char*>(d); }
-char* qmSql_FindField(Widget, const char*, const char*) { return nullptr; }
-char* qmSql_getValueFromSelection(Widget, const char*) { return nullptr; }
-bool qmSql_FindEntry(Widget, const char*, ColumnRecord**) { return false; }
-bool qmSql_FindEntry_RetainValues(Widget, const char*, ColumnRecord**) { return false; }
-bool qmSql_FindSet(Widget, const char*, MYSQL*, MYSQL_RES**, TableRecord*, long, long*, int*, int) { return false; }
+#include "column_buffers.h"
+#include "qm_errortexts.h"
+#include "qm_frame.h"
+#include "qm_strings.h"
+#include "qm_trace.h"
+
+#include <mysql.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr long kScratchTextBytes = 65535;
+constexpr std::size_t kFieldTextBytes = 1280;
+
+// Releases a stored result when the call ends.
+struct StoredResult {
+  MYSQL_RES* result = nullptr;
+  explicit StoredResult(MYSQL_RES* stored) : result(stored) {}
+  ~StoredResult() {
+    if (result != nullptr) mysql_free_result(result);
+  }
+  StoredResult(const StoredResult&) = delete;
+  StoredResult& operator=(const StoredResult&) = delete;
+};
+
+bool isPlainName(std::string_view name) {
+  if (name.empty()) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '_' || c == '$';
+  });
+}
+
+// A plain name back-quoted; anything else (an expression) as written.
+void appendName(std::string& statement, const char* name) {
+  const std::string_view text = name != nullptr ? name : "";
+  if (!isPlainName(text)) {
+    statement += text;
+    return;
+  }
+  statement += '`';
+  statement += text;
+  statement += '`';
+}
+
+// "select <column> from <table>" with the names placed by appendName.
+std::string selectText(const char* before, const char* column, const char* after,
+                       const char* table) {
+  std::string statement = "select ";
+  statement += before;
+  appendName(statement, column);
+  statement += after;
+  statement += " from ";
+  appendName(statement, table);
+  return statement;
+}
+
+// Runs `statement` on `connection` and stores its result; null when it
+// failed or gave no result set. *ran tells the two apart.
+MYSQL_RES* runQuery(MYSQL* connection, const char* statement, bool* ran) {
+  *ran = qmSql_RunCommand(connection, statement);
+  if (!*ran) return nullptr;
+  return mysql_store_result(connection);
+}
+
+void copyCut(char* buffer, std::size_t bufferBytes, const char* value, unsigned long length) {
+  const std::size_t n = std::min<std::size_t>(length, bufferBytes - 1);
+  std::memcpy(buffer, value, n);
+  buffer[n] = '\0';
+}
+
+std::string_view columnName(const ColumnRecord* column) {
+  return {column->columnName, strnlen(column->columnName, sizeof column->columnName)};
+}
+
+// The number of columns of the table named by the first column, or -1
+// after dbnr's dialog.
+int tableOfColumns(ColumnRecord** columns) {
+  if (columns == nullptr || columns[0] == nullptr) return -1;
+  const ColumnRecord* first = columns[0];
+  const std::string name(first->tableName, strnlen(first->tableName, sizeof first->tableName));
+  const int table = dbnr(name.c_str());
+  if (table <= 0 || db[table] == nullptr) return -1;
+  return std::clamp(db[table]->columnCount, 0, kColumnSlots);
+}
+
+// Sets the result-column map of the first `count` columns: identity, and
+// for a statement naming its columns, column k maps to the column named by
+// the k-th item of the select list. At most `itemLimit` items are read; the
+// last of them then holds the unsplit rest.
+void buildResultMap(ColumnRecord* const* columns, int count, int itemLimit,
+                    const char* statement, const char* origin) {
+  for (int k = 0; k < count; ++k)
+    if (columns[k] != nullptr) columns[k]->resultColumn = static_cast<short>(k);
+
+  const std::string_view text = statement != nullptr ? statement : "";
+  if (text.find(" * ") != std::string_view::npos) return;
+  const std::size_t select = text.find("select");
+  const std::size_t from = text.find("from");
+  if (select == std::string_view::npos || from == std::string_view::npos) return;
+  const std::size_t start = select + 6;
+  if (from <= start) return;
+
+  try {
+    std::string list(text.substr(start, from - start));
+    const std::size_t first = list.find_first_not_of(' ');
+    if (first == std::string::npos) return;
+    list = list.substr(first, list.find_last_not_of(' ') - first + 1);
+    for (char& c : list)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+
+    std::vector<std::string_view> items;
+    std::size_t begin = 0;
+    while (true) {
+      const std::size_t comma = list.find(',', begin);
+      if (comma == std::string::npos || static_cast<int>(items.size()) + 1 == itemLimit) {
+        items.push_back(std::string_view(list).substr(begin));
+        break;
+      }
+      items.push_back(std::string_view(list).substr(begin, comma - begin));
+      begin = comma + 1;
+    }
+
+    const int mapped = std::min(static_cast<int>(items.size()), count);
+    for (int k = 0; k < mapped; ++k) {
+      if (columns[k] == nullptr) continue;
+      std::string_view item = items[k];
+      if (item.size() >= 2 && item.front() == '`' && item.back() == '`')
+        item = item.substr(1, item.size() - 2);
+      for (int j = 0; j < count; ++j) {
+        if (columns[j] != nullptr && item == columnName(columns[j])) {
+          columns[k]->resultColumn = static_cast<short>(j);
+          break;
+        }
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    for (int k = 0; k < count; ++k)
+      if (columns[k] != nullptr) columns[k]->resultColumn = static_cast<short>(k);
+    qmVw_DispError(qmWidget_TopLevel, 0, origin, "malloc()", "Es ist kein Speicher verfügbar.");
+  }
+}
+
+// One found value into the current and loaded buffers; NULL empties them.
+void storeFoundValue(ColumnRecord* column, const char* value, unsigned long length) {
+  if (value == nullptr) {
+    if (column->currentValue != nullptr) column->currentValue[0] = '\0';
+    if (column->loadedValue != nullptr) column->loadedValue[0] = '\0';
+    return;
+  }
+  const bool missing = column->currentValue == nullptr || column->loadedValue == nullptr ||
+                       column->defaultValue == nullptr;
+  if ((missing || static_cast<long>(length) > column->bufferSize) &&
+      !growColumnBuffers(column, length))
+    return;
+  std::memcpy(column->currentValue, value, length);
+  column->currentValue[length] = '\0';
+  std::memcpy(column->loadedValue, value, length);
+  column->loadedValue[length] = '\0';
+}
+
+// Writes value k of the row into the column named by the map of column k.
+void distributeRow(ColumnRecord* const* columns, int count, MYSQL_ROW row,
+                   const unsigned long* lengths, unsigned int fields) {
+  const int values = std::min(static_cast<int>(fields), count);
+  for (int k = 0; k < values; ++k) {
+    const ColumnRecord* mapping = columns[k];
+    if (mapping == nullptr) continue;
+    const int target = mapping->resultColumn;
+    if (target < 0 || target >= count || columns[target] == nullptr) continue;
+    storeFoundValue(columns[target], row[k], lengths != nullptr ? lengths[k] : 0);
+  }
+}
+
+// The single-row find on the columns of db's table with `count` columns.
+bool findOneRow(Widget parent, const char* statement, ColumnRecord** columns, int count) {
+  static const char kOrigin[] = "qmSql_FindEntry_RetainValues";
+  bool ran = false;
+  StoredResult stored(runQuery(mysql, statement, &ran));
+  if (!ran) {
+    qmVw_DispError(parent, 0, kOrigin, statement != nullptr ? statement : "", qm_sqlerror(mysql));
+    return false;
+  }
+  if (stored.result == nullptr) return false;
+  const my_ulonglong rows = mysql_num_rows(stored.result);
+  const unsigned int fields = mysql_num_fields(stored.result);
+  if (rows == 0) return false;
+  if (rows > 1) {
+    std::string line = kOrigin;
+    line += ": Mehr als einen Eintrag gefunden;\nKommando:(";
+    line += statement;
+    line += ')';
+    ctrace(1, line.c_str());
+  }
+  buildResultMap(columns, count, count, statement, kOrigin);
+  MYSQL_ROW row = mysql_fetch_row(stored.result);
+  if (row == nullptr) return false;
+  distributeRow(columns, count, row, mysql_fetch_lengths(stored.result), fields);
+  return true;
+}
+
+// min or max (`aggregate`) of a column; the default unless exactly one
+// non-NULL value was found.
+char* findExtreme(const char* function, const char* aggregate, const char* table,
+                  const char* column, const char* condition, const char* defaultValue) {
+  char* text = qm_TempMemory(function, kScratchTextBytes);
+  const char* fallback = defaultValue != nullptr ? defaultValue : "";
+  copyCut(text, kScratchTextBytes, fallback, static_cast<unsigned long>(std::strlen(fallback)));
+
+  std::string statement = selectText(aggregate, column, ")", table);
+  statement += ' ';
+  statement += condition != nullptr ? condition : "";
+  statement += ';';
+
+  bool ran = false;
+  StoredResult stored(runQuery(mysql, statement.c_str(), &ran));
+  if (stored.result == nullptr || mysql_num_rows(stored.result) != 1 ||
+      mysql_num_fields(stored.result) < 1)
+    return text;
+  MYSQL_ROW row = mysql_fetch_row(stored.result);
+  if (row == nullptr || row[0] == nullptr) return text;
+  copyCut(text, kScratchTextBytes, row[0], mysql_fetch_lengths(stored.result)[0]);
+  return text;
+}
+
+}  // namespace
+
+bool qmSql_Find(const char* statement) {
+  bool ran = false;
+  StoredResult stored(runQuery(mysql, statement, &ran));
+  if (!ran) {
+    qmVw_DispError(qmWidget_TopLevel, 0, "qmSql_Find", statement != nullptr ? statement : "",
+                   qm_sqlerror(mysql));
+    return false;
+  }
+  return stored.result != nullptr && mysql_num_rows(stored.result) > 0;
+}
+
+long qmSql_GetRows(Widget, const char* table) {
+  std::string statement = selectText("", "touched", "", table);
+  statement += ';';
+  bool ran = false;
+  StoredResult stored(runQuery(mysql, statement.c_str(), &ran));
+  if (stored.result == nullptr) return 0;
+  return static_cast<long>(mysql_num_rows(stored.result));
+}
+
+char* qmSql_FindMin(Widget, const char* table, const char* column, const char* condition,
+                    const char* defaultValue) {
+  return findExtreme("qmSql_FindMin", "min(", table, column, condition, defaultValue);
+}
+
+char* qmSql_FindMax(Widget, const char* table, const char* column, const char* condition,
+                    const char* defaultValue) {
+  return findExtreme("qmSql_FindMax", "max(", table, column, condition, defaultValue);
+}
+
+char* qmSql_FindField(Widget parent, const char* table, const char* column) {
+  char value[kFieldTextBytes] = "";
+  std::string statement = selectText("", column, "", table);
+  statement += ';';
+  bool ran = false;
+  StoredResult stored(runQuery(mysql, statement.c_str(), &ran));
+  if (!ran) {
+    qmVw_DispError(parent, 0, "qmSql_FindField", statement.c_str(), qm_sqlerror(mysql));
+  } else if (stored.result != nullptr && mysql_num_fields(stored.result) >= 1) {
+    MYSQL_ROW row = mysql_fetch_row(stored.result);
+    if (row != nullptr && row[0] != nullptr)
+      copyCut(value, sizeof value, row[0], mysql_fetch_lengths(stored.result)[0]);
+  }
+  return qm_StrAlloc("qmSql_FindField", value);
+}
+
+char* qmSql_getValueFromSelection(Widget, const char* statement) {
+  char* text = qm_TempMemory("qmSql_getValueFromSelection", kScratchTextBytes);
+  text[0] = '\0';
+  bool ran = false;
+  StoredResult stored(runQuery(mysql, statement, &ran));
+  if (!ran) {
+    qmVw_DispError(qmWidget_TopLevel, 0, "MySql", statement != nullptr ? statement : "",
+                   qm_sqlerror(mysql));
+    return text;
+  }
+  if (stored.result == nullptr) return text;
+  const unsigned int fields = mysql_num_fields(stored.result);
+  MYSQL_ROW last = nullptr;
+  const unsigned long* lengths = nullptr;
+  while (MYSQL_ROW row = mysql_fetch_row(stored.result)) {
+    last = row;
+    lengths = mysql_fetch_lengths(stored.result);
+  }
+  if (last == nullptr) return text;
+  for (unsigned int k = 0; k < fields; ++k)
+    if (last[k] != nullptr) copyCut(text, kScratchTextBytes, last[k], lengths[k]);
+  return text;
+}
+
+bool qmSql_FindEntry(Widget parent, const char* statement, ColumnRecord** columns) {
+  const int count = tableOfColumns(columns);
+  if (count < 0) return false;
+  for (int k = 0; k < kColumnSlots; ++k) {
+    ColumnRecord* column = columns[k];
+    if (column == nullptr) continue;
+    if (column->currentValue != nullptr) column->currentValue[0] = '\0';
+    if (column->loadedValue != nullptr) column->loadedValue[0] = '\0';
+  }
+  return findOneRow(parent, statement, columns, count);
+}
+
+bool qmSql_FindEntry_RetainValues(Widget parent, const char* statement, ColumnRecord** columns) {
+  const int count = tableOfColumns(columns);
+  if (count < 0) return false;
+  return findOneRow(parent, statement, columns, count);
+}
+
+bool qmSql_FindSet(Widget, const char* statement, MYSQL* connection, MYSQL_RES** result,
+                   TableRecord* table, long, long* rowCount, int* fieldCount, int mode) {
+  if (result == nullptr) return false;
+  switch (mode) {
+    case 1: {
+      if (rowCount != nullptr) *rowCount = 0;
+      if (fieldCount != nullptr) *fieldCount = 0;
+      *result = nullptr;
+      if (table != nullptr) {
+        const int count = std::clamp(table->columnCount, 0, kColumnSlots);
+        buildResultMap(table->columns, count, count + 8, statement, "qmSql_FindSet");
+      }
+      if (!qmSql_RunCommand(connection, statement)) {
+        qmVw_DispError(qmWidget_TopLevel, 0, "qmSql_FindSet", statement != nullptr ? statement : "",
+                       qm_sqlerror(connection));
+        return false;
+      }
+      *result = mysql_store_result(connection);
+      if (*result == nullptr) return false;
+      const my_ulonglong rows = mysql_num_rows(*result);
+      if (rowCount != nullptr) *rowCount = static_cast<long>(rows);
+      if (fieldCount != nullptr) *fieldCount = static_cast<int>(mysql_num_fields(*result));
+      return rows > 0;
+    }
+    case 3: {
+      if (*result == nullptr || table == nullptr) return false;
+      MYSQL_ROW row = mysql_fetch_row(*result);
+      if (row == nullptr) return false;
+      distributeRow(table->columns, std::clamp(table->columnCount, 0, kColumnSlots), row,
+                    mysql_fetch_lengths(*result), mysql_num_fields(*result));
+      return true;
+    }
+    case 5:
+      if (*result != nullptr) mysql_free_result(*result);
+      *result = nullptr;
+      return false;
+    default:
+      return false;
+  }
+}

@@ -3,15 +3,22 @@
 // the client rule (client_rule.cpp) restricts it to the current client.
 #include "qm_sql.h"
 
+#include "client_rule.h"
+#include "qm_error.h"
 #include "qm_errortexts.h"
+#include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_strings.h"
+#include "qm_system.h"
 #include "qm_trace.h"
+#include "qm_windows.h"
 #include "sql_send.h"
 
+#include <Xm/Xm.h>
 #include <mysql.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 
 MYSQL* mysql = nullptr;
@@ -21,6 +28,19 @@ namespace {
 short rawModeDepth = 0;
 bool clientlessStart = false;
 SqlStatementObserver statementObserver = nullptr;
+// The last statement run outside raw mode, as amended by the client rule.
+std::string workingCopy;
+
+// The strict check's dialog: a statement that names no client is a fault
+// of the calling code.
+void showMissingClient(const std::string& statement) {
+  std::string text = "Es fehlt die Angabe eines Mandanten:\n";
+  text += statement;
+  text += "\n\nBitte schließen Sie dieses Programm und melden den Fehler.";
+  XmString compound = XmStringCreateLtoR(text.data(), qm_GetNormalFont());
+  qmVw_DisplayXmStringInformation(qmWidget_TopLevel, "Info", "SQL-Kommando", compound, 0, 1);
+  if (compound != nullptr) XmStringFree(compound);
+}
 
 }  // namespace
 
@@ -34,8 +54,23 @@ bool sendStatement(MYSQL* connection, std::string_view statement) {
 
 bool qmSql_RunCommand(MYSQL* connection, const char* statement) {
   if (statement == nullptr) return false;
-  // Placeholder until the client rule lands: sent unchanged.
-  return sendStatement(connection, statement);
+  if (qmSQL_isRawMode()) return sendStatement(connection, statement);
+
+  bool namesClient = false;
+  try {
+    ClientRuleResult amended = applyClientRule(statement, qm_gMand());
+    workingCopy = std::move(amended.statement);
+    namesClient = amended.namesClient;
+  } catch (const std::bad_alloc&) {
+    std::string().swap(workingCopy);
+    qm_Error(QM_ERR_MEMORY, "qmSql_RunCommand", __FILE__, "qmSql_RunCommand", __LINE__);
+    return false;
+  }
+  if (!namesClient) {
+    showMissingClient(workingCopy);
+    return false;
+  }
+  return sendStatement(connection, workingCopy);
 }
 
 void qmSql_SetRawMode(bool on) {
@@ -77,22 +112,92 @@ void UnlockMySql() { runLockStatement("UnlockMySql", "unlock tables;"); }
 void qmSql_NoMandant() { clientlessStart = true; }
 bool qmSql_isNoMandant() { return clientlessStart; }
 
-char* _docreateUserPrivs(const char* const*, const char*, const char*, const char*, bool) {
-  return qm_StrAlloc("_docreateUserPrivs", "");
+namespace {
+
+// `name` as a back-quoted identifier.
+std::string quotedName(std::string_view name) {
+  std::string quoted(1, '`');
+  for (const char c : name) {
+    if (c == '`') quoted += '`';
+    quoted += c;
+  }
+  quoted += '`';
+  return quoted;
+}
+
+// The client library's escaping for utf8 without a connection (its own
+// connection-less call needs a library set-up that may not have happened).
+std::string escapedWithoutConnection(std::string_view value) {
+  std::string escaped;
+  escaped.reserve(value.size() + 8);
+  for (const char c : value) {
+    switch (c) {
+      case '\0': escaped += "\\0"; break;
+      case '\n': escaped += "\\n"; break;
+      case '\r': escaped += "\\r"; break;
+      case '\032': escaped += "\\Z"; break;
+      case '\\':
+      case '\'':
+      case '"':
+        escaped += '\\';
+        escaped += c;
+        break;
+      default: escaped += c; break;
+    }
+  }
+  return escaped;
+}
+
+// The text as it must stand inside a double-quoted shell line to come out
+// unchanged.
+std::string forDoubleQuotedShellLine(const std::string& text) {
+  std::string escaped;
+  escaped.reserve(text.size() + text.size() / 8);
+  for (const char c : text) {
+    if (c == '"' || c == '$' || c == '`' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+}  // namespace
+
+// Two statements, each closed by ";", joined by a line feed (escaped values
+// never hold one): the account and its rights on the office database only.
+// The privilege-column list of the old grant-table layout is not read.
+char* _docreateUserPrivs(const char* const*, const char* host, const char* user,
+                         const char* password, bool forShellScript) {
+  std::string account = qmSql_Literal(mysql, user != nullptr ? user : "");
+  account += '@';
+  account += qmSql_Literal(mysql, host != nullptr ? host : "");
+  const std::string_view database(talvosys.QMSQL_DATABASE,
+                                  strnlen(talvosys.QMSQL_DATABASE,
+                                          sizeof talvosys.QMSQL_DATABASE));
+
+  std::string statements = "CREATE USER IF NOT EXISTS ";
+  statements += account;
+  statements += " IDENTIFIED BY ";
+  statements += qmSql_Literal(mysql, password != nullptr ? password : "");
+  statements += ";\nGRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, "
+                "LOCK TABLES ON ";
+  statements += quotedName(database);
+  statements += ".* TO ";
+  statements += account;
+  statements += ';';
+  if (forShellScript) statements = forDoubleQuotedShellLine(statements);
+  return qm_StrAlloc("_docreateUserPrivs", statements.c_str());
 }
 
 std::string qmSql_Literal(MYSQL* connection, std::string_view value) {
-  std::string literal(value.size() * 2 + 3, '\0');
-  literal[0] = '\'';
-  unsigned long length = 0;
+  std::string literal(1, '\'');
   if (connection != nullptr) {
-    length = mysql_real_escape_string(connection, literal.data() + 1, value.data(),
-                                      static_cast<unsigned long>(value.size()));
+    std::string escaped(value.size() * 2 + 1, '\0');
+    const unsigned long length = mysql_real_escape_string(
+        connection, escaped.data(), value.data(), static_cast<unsigned long>(value.size()));
+    literal.append(escaped, 0, length);
   } else {
-    length = mysql_escape_string(literal.data() + 1, value.data(),
-                                 static_cast<unsigned long>(value.size()));
+    literal += escapedWithoutConnection(value);
   }
-  literal.resize(length + 1);
   literal += '\'';
   return literal;
 }

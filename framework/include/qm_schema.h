@@ -9,8 +9,9 @@
 
 typedef struct st_mysql MYSQL;
 
-// One table of the schema: its own columns and keys after the four common
-// columns, as the text that follows them in the creation statement.
+// One table of the schema: its own columns and then its keys, as the text
+// that follows the four common columns in the creation statement (without
+// the closing parenthesis). Tables of one layout share the text.
 struct SchemaTable {
   const char* name;
   const char* definition;

@@ -1,0 +1,377 @@
+// Tests of the find functions against the test server: rows into column
+// buffers through the result-column map, the single-row finds, the row
+// walk of qmSql_FindSet, and the text and count results.
+// GoogleTest before the X11 headers, whose macros clash with its names.
+#include "talvo_test.h"
+
+#include "qm_sql.h"
+#include "qm_sqlmeta.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+
+#include <mysql.h>
+
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> sentStatements;
+
+void recordStatement(const char* statement, unsigned long length) {
+  sentStatements.emplace_back(statement, length);
+}
+
+class FindFunctions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    modul_init_mode = 3;
+    TALVO_REQUIRE_OFFICE_DB();
+    TALVO_REQUIRE_MYSQL(admin);
+    admin_ = admin;
+    exec(
+        "create table mandant (Mandant_Id varchar(10) not null, Touched char(1), "
+        "User_Id varchar(20), ListRec int, MANDANTEN_NR int not null, primary key (MANDANTEN_NR))");
+    exec("insert into mandant values ('1','','',0,1)");
+    exec(
+        "create table t (Mandant_Id varchar(10) not null, Touched char(1), User_Id varchar(20), "
+        "ListRec int, A varchar(20) not null, B varchar(20), N varchar(20) null, `OFFSET` int, "
+        "DATA mediumblob, primary key (Mandant_Id, A))");
+    exec(
+        "insert into t (Mandant_Id, A, B, N, `OFFSET`) values "
+        "('1','a1','b1',null,1), ('1','a2','b2','n2',2), ('1','a3','b3',null,3), "
+        "('2','a2','other','other',9), ('2','a0','other','other',0)");
+    exec(
+        "create table e (Mandant_Id varchar(10) not null, Touched char(1), User_Id varchar(20), "
+        "ListRec int, X int, primary key (Mandant_Id))");
+    ASSERT_TRUE(InitializeMySql(mysql, db));
+    mandant_ = dbnr_noinfo("mandant");
+    t_ = dbnr_noinfo("t");
+    ASSERT_GT(mandant_, 0);
+    ASSERT_GT(t_, 0);
+    qm_valcpy(db, mandant_, column(mandant_, "MANDANTEN_NR"), "1");
+    ASSERT_STREQ(qm_gMandS(), "1");
+    traceMark_ = talvo_test::readFile(getctracefile()).size();
+  }
+
+  void TearDown() override { qmSql_SetStatementObserver(nullptr); }
+
+  void exec(const std::string& statement) {
+    ASSERT_EQ(mysql_query(admin_, statement.c_str()), 0) << mysql_error(admin_) << "\n" << statement;
+  }
+
+  static int column(int table, const char* name) {
+    for (int k = 0; k < db[table]->columnCount; ++k)
+      if (std::strcmp(db[table]->columns[k]->columnName, name) == 0) return k;
+    ADD_FAILURE() << "no column " << name;
+    return 0;
+  }
+  ColumnRecord* col(const char* name) const { return db[t_]->columns[column(t_, name)]; }
+  std::string current(const char* name) const { return col(name)->currentValue; }
+  std::string loaded(const char* name) const { return col(name)->loadedValue; }
+
+  // Puts a marker into the current and loaded buffer of every column of t.
+  void markAll(const char* marker) const {
+    for (int k = 0; k < db[t_]->columnCount; ++k) {
+      qm_valcpy(db, t_, k, marker);
+      std::strcpy(db[t_]->columns[k]->loadedValue, marker);
+    }
+  }
+  // Current and loaded buffers of every column of t, in order.
+  std::vector<std::string> snapshot() const {
+    std::vector<std::string> values;
+    for (int k = 0; k < db[t_]->columnCount; ++k) {
+      values.emplace_back(db[t_]->columns[k]->currentValue);
+      values.emplace_back(db[t_]->columns[k]->loadedValue);
+    }
+    return values;
+  }
+
+  std::string traced() const {
+    return talvo_test::readFile(getctracefile()).substr(traceMark_);
+  }
+
+  MYSQL* admin_ = nullptr;
+  int mandant_ = -1;
+  int t_ = -1;
+  std::size_t traceMark_ = 0;
+};
+
+// Expected current value per column of t; columns not listed keep "#".
+struct Expected {
+  const char* column;
+  const char* value;
+};
+
+TEST_F(FindFunctions, RowFillsColumnsThroughTheResultMap) {
+  struct Case {
+    const char* statement;
+    std::vector<Expected> expected;
+  };
+  const Case cases[] = {
+      {"select * from t where A='a2';",
+       {{"MANDANT_ID", "1"}, {"A", "a2"}, {"B", "b2"}, {"N", "n2"}, {"OFFSET", "2"}, {"DATA", ""}}},
+      // Reverse table order: filled crosswise.
+      {"select B,A from t where A='a2';", {{"A", "a2"}, {"B", "b2"}, {"MANDANT_ID", "#"}}},
+      {"select `B`,`A` from t where A='a2';", {{"A", "a2"}, {"B", "b2"}}},
+      {"select  n,`OFFSET`,b  from t where A='a2';", {{"N", "n2"}, {"OFFSET", "2"}, {"B", "b2"}}},
+      // A blank after the comma: the item behind it goes to the column at
+      // its own position (column 1, Touched).
+      {"select B, A from t where A='a2';", {{"B", "b2"}, {"TOUCHED", "a2"}, {"A", "#"}}},
+      // An expression keeps its own position.
+      {"select concat(A,'x'),B from t where A='a2';",
+       {{"MANDANT_ID", "a2x"}, {"TOUCHED", "b2"}, {"B", "#"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    markAll("#");
+    ASSERT_TRUE(qmSql_FindEntry_RetainValues(nullptr, c.statement, db[t_]->columns));
+    for (const Expected& e : c.expected) {
+      EXPECT_EQ(current(e.column), e.value) << e.column;
+      EXPECT_EQ(loaded(e.column), e.value) << e.column;
+    }
+  }
+}
+
+TEST_F(FindFunctions, TwoRowsFillTheFirstAndWarnOnce) {
+  const char* statement = "select A,B,N from t where A<>'a1' order by A;";
+  markAll("#");
+  EXPECT_TRUE(qmSql_FindEntry_RetainValues(nullptr, statement, db[t_]->columns));
+  EXPECT_EQ(current("A"), "a2");
+  EXPECT_EQ(current("B"), "b2");
+  EXPECT_EQ(loaded("N"), "n2");
+  const std::string log = traced();
+  EXPECT_EQ(talvo_test::occurrences(log, "Mehr als einen Eintrag gefunden"), 1u) << log;
+  EXPECT_NE(log.find(std::string("Warnung:[qmSql_FindEntry_RetainValues: Mehr als einen "
+                                 "Eintrag gefunden;\nKommando:(") +
+                     statement + ")]\n"),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(FindFunctions, NullEmptiesCurrentAndLoaded) {
+  markAll("#");
+  ASSERT_TRUE(qmSql_FindEntry_RetainValues(nullptr, "select A,N,B from t where A='a1';",
+                                           db[t_]->columns));
+  EXPECT_EQ(current("N"), "");
+  EXPECT_EQ(loaded("N"), "");
+  EXPECT_EQ(current("B"), "b1");
+  // A single NULL through the walk as well.
+  markAll("#");
+  MYSQL_RES* result = nullptr;
+  long rows = 0;
+  int fields = 0;
+  ASSERT_TRUE(qmSql_FindSet(nullptr, "select N,A from t where A='a3';", mysql, &result, db[t_],
+                            0, &rows, &fields, 1));
+  ASSERT_TRUE(qmSql_FindSet(nullptr, "", mysql, &result, db[t_], 0, &rows, &fields, 3));
+  EXPECT_EQ(current("N"), "");
+  EXPECT_EQ(loaded("N"), "");
+  EXPECT_EQ(current("A"), "a3");
+  qmSql_FindSet(nullptr, "", mysql, &result, db[t_], 0, &rows, &fields, 5);
+}
+
+TEST_F(FindFunctions, NoRowEmptiesOrRetains) {
+  struct Case {
+    const char* name;
+    bool (*find)(Widget, const char*, ColumnRecord**);
+    const char* left;  // every current and loaded buffer afterwards
+  };
+  const Case cases[] = {
+      {"FindEntry", qmSql_FindEntry, ""},
+      {"RetainValues", qmSql_FindEntry_RetainValues, "#"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    markAll("#");
+    EXPECT_FALSE(c.find(nullptr, "select * from t where A='none';", db[t_]->columns));
+    for (const std::string& value : snapshot()) EXPECT_EQ(value, c.left);
+  }
+}
+
+TEST_F(FindFunctions, FailingStatementShowsTheDialog) {
+  markAll("#");
+  const char* statement = "select NOSUCH from t;";
+  EXPECT_FALSE(qmSql_FindEntry(nullptr, statement, db[t_]->columns));
+  EXPECT_NE(traced().find(std::string("Fehler:[qmSql_FindEntry_RetainValues,\n") + statement +
+                          ",\nUnknown column"),
+            std::string::npos)
+      << traced();
+}
+
+TEST_F(FindFunctions, UnknownTableOfTheFirstColumnTouchesNothing) {
+  markAll("#");
+  char saved[sizeof db[t_]->columns[0]->tableName];
+  std::memcpy(saved, db[t_]->columns[0]->tableName, sizeof saved);
+  std::strcpy(db[t_]->columns[0]->tableName, "nosuch");
+  sentStatements.clear();
+  qmSql_SetStatementObserver(recordStatement);
+  EXPECT_FALSE(qmSql_FindEntry(nullptr, "select * from t;", db[t_]->columns));
+  EXPECT_FALSE(qmSql_FindEntry_RetainValues(nullptr, "select * from t;", db[t_]->columns));
+  qmSql_SetStatementObserver(nullptr);
+  std::memcpy(db[t_]->columns[0]->tableName, saved, sizeof saved);
+  EXPECT_TRUE(sentStatements.empty());
+  for (const std::string& value : snapshot()) EXPECT_EQ(value, "#");
+  EXPECT_EQ(talvo_test::occurrences(
+                traced(),
+                "Fehler:[dbnr,\nnosuch,\nDie Datenbanktabelle wird in der Datenbank nicht "
+                "gefunden, Abbruch ...]"),
+            2u)
+      << traced();
+}
+
+TEST_F(FindFunctions, FindSetWalksTheRows) {
+  MYSQL_RES* result = nullptr;
+  long rows = -1;
+  int fields = -1;
+  const char* statement = "select B,A from t order by A;";
+  ASSERT_TRUE(qmSql_FindSet(nullptr, statement, mysql, &result, db[t_], 0, &rows, &fields, 1));
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(fields, 2);
+  for (const char* expected : {"1", "2", "3"}) {
+    SCOPED_TRACE(expected);
+    ASSERT_TRUE(qmSql_FindSet(nullptr, statement, mysql, &result, db[t_], 0, &rows, &fields, 3));
+    EXPECT_EQ(current("A"), std::string("a") + expected);
+    EXPECT_EQ(loaded("B"), std::string("b") + expected);
+  }
+  // After the last row: false, and no buffer changes.
+  const std::vector<std::string> before = snapshot();
+  EXPECT_FALSE(qmSql_FindSet(nullptr, statement, mysql, &result, db[t_], 0, &rows, &fields, 3));
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_FALSE(qmSql_FindSet(nullptr, statement, mysql, &result, db[t_], 0, &rows, &fields, 2));
+  EXPECT_FALSE(qmSql_FindSet(nullptr, statement, mysql, &result, db[t_], 0, &rows, &fields, 5));
+  EXPECT_EQ(result, nullptr);
+  EXPECT_FALSE(qmSql_FindSet(nullptr, statement, mysql, &result, db[t_], 0, &rows, &fields, 3));
+}
+
+TEST_F(FindFunctions, FindSetWithoutRowsOrWithAFailingStatement) {
+  struct Case {
+    const char* statement;
+    bool resultKept;  // an empty result stays in the handle until mode 5
+    const char* traced;
+  };
+  const Case cases[] = {
+      {"select * from t where A='none';", true, nullptr},
+      {"select NOSUCH from t;", false, "Fehler:[qmSql_FindSet,\nselect NOSUCH from t;,\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    MYSQL_RES* result = nullptr;
+    long rows = -1;
+    int fields = -1;
+    EXPECT_FALSE(qmSql_FindSet(nullptr, c.statement, mysql, &result, db[t_], 0, &rows, &fields, 1));
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(result != nullptr, c.resultKept);
+    if (c.traced != nullptr) {
+      EXPECT_NE(traced().find(c.traced), std::string::npos) << traced();
+    }
+    EXPECT_FALSE(qmSql_FindSet(nullptr, c.statement, mysql, &result, db[t_], 0, &rows, &fields, 3));
+    qmSql_FindSet(nullptr, c.statement, mysql, &result, db[t_], 0, &rows, &fields, 5);
+  }
+}
+
+TEST_F(FindFunctions, LongValuesGrowTheBuffers) {
+  const int size = col("DATA")->bufferSize;
+  ASSERT_GT(size, 0);
+  struct Case {
+    long length;
+    long sizeAfter;
+  };
+  // A value as long as the value size fits; a longer one grows all three
+  // buffers and sets the value size to its length plus 1.
+  const Case cases[] = {{size, size}, {size + 1, size + 2}, {70000, 70001}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    const std::string value(static_cast<std::size_t>(c.length), 'z');
+    exec("update t set DATA=repeat('z'," + std::to_string(c.length) + ") where A='a1'");
+    for (int pass = 0; pass < 2; ++pass) {
+      ColumnRecord* data = col("DATA");
+      if (pass == 0) {
+        ASSERT_TRUE(qmSql_FindEntry(nullptr, "select A,DATA from t where A='a1';",
+                                    db[t_]->columns));
+      } else {
+        MYSQL_RES* result = nullptr;
+        long rows = 0;
+        int fields = 0;
+        ASSERT_TRUE(qmSql_FindSet(nullptr, "select DATA from t where A='a1';", mysql, &result,
+                                  db[t_], 0, &rows, &fields, 1));
+        // The walk maps DATA to its column; the first column takes no value.
+        ASSERT_TRUE(qmSql_FindSet(nullptr, "", mysql, &result, db[t_], 0, &rows, &fields, 3));
+        qmSql_FindSet(nullptr, "", mysql, &result, db[t_], 0, &rows, &fields, 5);
+      }
+      EXPECT_EQ(data->bufferSize, c.sizeAfter);
+      EXPECT_EQ(std::string(data->currentValue), value);
+      EXPECT_EQ(std::string(data->loadedValue), value);
+      // The default buffer grew with them: a full-length text fits.
+      std::memset(data->defaultValue, 'd', static_cast<std::size_t>(c.length));
+      data->defaultValue[c.length] = '\0';
+    }
+  }
+}
+
+TEST_F(FindFunctions, TextResults) {
+  exec("insert into t (Mandant_Id, A, B, N, `OFFSET`) values ('1','a4',null,null,null)");
+  struct Case {
+    const char* name;
+    std::string value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"max", qmSql_FindMax(nullptr, "t", "A", "", "0"), "a4"},
+      {"max, reserved word", qmSql_FindMax(nullptr, "t", "OFFSET", "", "0"), "3"},
+      {"min with condition", qmSql_FindMin(nullptr, "t", "A", "where N is not null", "-"), "a2"},
+      {"max of NULLs", qmSql_FindMax(nullptr, "t", "B", "where A='a4'", "default"), "default"},
+      {"max, empty table", qmSql_FindMax(nullptr, "e", "X", "", "0815"), "0815"},
+      {"max, several rows", qmSql_FindMax(nullptr, "t", "A", "group by B", "many"), "many"},
+      {"min, failing", qmSql_FindMin(nullptr, "t", "NOSUCH", "", "fallback"), "fallback"},
+      {"field", qmSql_FindField(nullptr, "t", "min(mid(A,2,1))"), "1"},
+      {"field, NULL", qmSql_FindField(nullptr, "e", "max(X)"), ""},
+      {"field, no row", qmSql_FindField(nullptr, "e", "X"), ""},
+      {"selection", qmSql_getValueFromSelection(nullptr, "select A,B from t order by A desc;"),
+       "b1"},
+      {"selection, NULL at the end",
+       qmSql_getValueFromSelection(nullptr, "select B,A,N from t order by A;"), "a4"},
+      {"selection, no row", qmSql_getValueFromSelection(nullptr, "select X from e;"), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.value, c.expected) << c.name;
+  // min, max and the count fail without a dialog.
+  EXPECT_EQ(traced().find("Fehler:"), std::string::npos) << traced();
+}
+
+TEST_F(FindFunctions, NamesAreQuotedAndExpressionsSentAsWritten) {
+  sentStatements.clear();
+  qmSql_SetStatementObserver(recordStatement);
+  qmSql_FindMax(nullptr, "t", "OFFSET", "where A<>'a3'", "0");
+  qmSql_FindField(nullptr, "t", "min(mid(A,1,4))");
+  qmSql_GetRows(nullptr, "t");
+  qmSql_SetStatementObserver(nullptr);
+  const char* prefixes[] = {
+      "select max(`OFFSET`) from `t` ",
+      "select min(mid(A,1,4)) from `t`",
+      "select `touched` from `t`",
+  };
+  ASSERT_EQ(sentStatements.size(), std::size(prefixes));
+  for (std::size_t i = 0; i < sentStatements.size(); ++i)
+    EXPECT_EQ(sentStatements[i].rfind(prefixes[i], 0), 0u) << sentStatements[i];
+}
+
+TEST_F(FindFunctions, FindAndCount) {
+  EXPECT_TRUE(qmSql_Find("select A from t where A='a1';"));
+  EXPECT_FALSE(qmSql_Find("select A from t where A='none';"));
+  EXPECT_EQ(traced().find("Fehler:"), std::string::npos);
+  EXPECT_FALSE(qmSql_Find("select NOSUCH from t;"));
+  EXPECT_NE(traced().find("Fehler:[qmSql_Find,\nselect NOSUCH from t;,\n"), std::string::npos);
+  // A statement the client rule refuses counts as a failing one.
+  EXPECT_FALSE(qmSql_Find("show tables;"));
+  EXPECT_NE(traced().find("Fehler:[qmSql_Find,\nshow tables;,\n"), std::string::npos);
+
+  EXPECT_EQ(qmSql_GetRows(nullptr, "t"), 3);
+  EXPECT_EQ(qmSql_GetRows(nullptr, "e"), 0);
+  const std::size_t errors = talvo_test::occurrences(traced(), "Fehler:");
+  EXPECT_EQ(qmSql_GetRows(nullptr, "nosuch"), 0);
+  EXPECT_EQ(talvo_test::occurrences(traced(), "Fehler:"), errors) << traced();
+}
+
+}  // namespace
