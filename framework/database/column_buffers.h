@@ -20,6 +20,9 @@ bool growColumnBuffers(ColumnRecord* column, std::size_t length);
 // Stores `text` into the current buffer (and the loaded one when
 // `alsoLoaded`), growing first when its length reaches the value size.
 bool storeColumnValue(ColumnRecord* column, const char* text, bool alsoLoaded);
+// The dialog for a view or array that holds no copy of table number
+// `table` (names from db), with `origin` as its title.
+void showMissingCopy(const char* origin, int table);
 // Frees the buffers, option list and record of one column / of a table
 // record with all its columns.
 void freeColumnRecord(ColumnRecord* column);

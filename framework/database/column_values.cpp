@@ -43,17 +43,6 @@ void freeOptionList(ColumnOptionList* options) {
   std::free(options);
 }
 
-// The missing-copy dialog for `table` of `tables` with `origin`.
-void showMissingCopy(const char* origin, int table) {
-  const bool known = table > 0 && table < kTableSlots && db[table] != nullptr;
-  const char* lookupName = known ? db[table]->lookupName : "";
-  const char* sqlName = known ? db[table]->sqlName : "";
-  char* message =
-      _gtconcat(_gtprintf("Die Datenbanktabelle %s ist noch nicht definiert.", lookupName),
-                "qmSql_CloneDBTbl", "Abbruch ...", nullptr);
-  qmVw_DispError(qmWidget_TopLevel, 0, origin, sqlName, message);
-}
-
 // The column of the given array, or null after the missing-copy dialog
 // (no record) or for a position outside the record.
 ColumnRecord* columnOf(const char* origin, TableRecord** tables, int table, int column) {

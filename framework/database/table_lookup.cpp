@@ -2,6 +2,8 @@
 // and the primary-key columns of a table record.
 #include "qm_sqlmeta.h"
 
+#include "column_buffers.h"
+
 #include "qm_errortexts.h"
 #include "qm_frame.h"
 #include "qm_translate.h"
@@ -28,6 +30,8 @@ bool holdsCopy(const ViewRecord* view, int table) {
   return view != nullptr && table > 0 && table < kTableSlots && view->tables[table] != nullptr;
 }
 
+}  // namespace
+
 // The missing-copy dialog for table number `table` with `origin`.
 void showMissingCopy(const char* origin, int table) {
   const bool known = table > 0 && table < kTableSlots && db[table] != nullptr;
@@ -38,8 +42,6 @@ void showMissingCopy(const char* origin, int table) {
                 "qmSql_CloneDBTbl", "Abbruch ...", nullptr);
   qmVw_DispError(qmWidget_TopLevel, 0, origin, sqlName, message);
 }
-
-}  // namespace
 
 int dbnr(const char* name) {
   const int table = findTable(name);

@@ -3,7 +3,7 @@
 // the refusal of statements without a client, and the account statements.
 
 // GoogleTest before the X headers, whose macros clash with its names.
-#include "talvo_test.h"
+#include "talvo_test_database.h"
 
 #include "../../framework/database/client_rule.h"
 #include "qm_process.h"
@@ -119,11 +119,8 @@ TEST(ClientRule, Amendments) {
 
 // --- Against the server -------------------------------------------------------
 
-std::vector<std::string> observed;
-
-void recordStatement(const char* statement, unsigned long length) {
-  observed.emplace_back(statement, length);
-}
+using talvo_test::recordedStatements;
+using talvo_test::rows;
 
 // The text of a compound string, separators as line feeds; *allNormal
 // tells whether it names a font and every font it names is the normal one.
@@ -155,64 +152,20 @@ std::string compoundText(XmString compound, bool* allNormal) {
   return text;
 }
 
-class ClientRuleServer : public ::testing::Test {
+class ClientRuleServer : public talvo_test::DatabaseTest {
  protected:
   void SetUp() override {
-    modul_init_mode = 3;
-    TALVO_REQUIRE_OFFICE_DB();
-    TALVO_REQUIRE_MYSQL(admin);
-    admin_ = admin;
-    exec(
-        "create table mandant (Mandant_Id varchar(10) not null, Touched char(1), "
-        "User_Id varchar(20), ListRec int, MANDANTEN_NR int not null, primary key (MANDANTEN_NR))");
-    exec("insert into mandant values ('1','','',0,1), ('2','','',0,2)");
+    ASSERT_NO_FATAL_FAILURE(DatabaseTest::SetUp());
+    createClientTable({1, 2});
     exec(
         "create table anrede (Mandant_Id varchar(10) not null, NR int not null, "
         "NAME varchar(80) collate utf8_bin, NOTE varchar(20) not null default '', "
         "primary key (Mandant_Id, NR))");
     ASSERT_TRUE(InitializeMySql(mysql, db));
-    const int clients = dbnr_noinfo("mandant");
-    ASSERT_GT(clients, 0);
-    qm_valcpy(db, clients, 4, "1");
+    ASSERT_TRUE(makeClientCurrent("1"));
     ASSERT_STREQ(qm_gMand(), "\"1\"");
-    observed.clear();
-    qmSql_SetStatementObserver(recordStatement);
+    talvo_test::recordStatements();
   }
-
-  void TearDown() override {
-    qmSql_SetStatementObserver(nullptr);
-    ResetMySql();
-  }
-
-  void exec(const std::string& statement) {
-    ASSERT_EQ(mysql_real_query(admin_, statement.data(), statement.size()), 0)
-        << mysql_error(admin_) << "\n" << statement;
-  }
-
-  // Rows of a query on the second connection, fields joined by "|".
-  std::vector<std::string> rows(MYSQL* connection, const std::string& query) {
-    std::vector<std::string> result;
-    if (mysql_real_query(connection, query.data(), query.size()) != 0) {
-      ADD_FAILURE() << mysql_error(connection) << "\n" << query;
-      return result;
-    }
-    MYSQL_RES* set = mysql_store_result(connection);
-    if (set == nullptr) return result;
-    const unsigned int fields = mysql_num_fields(set);
-    while (MYSQL_ROW row = mysql_fetch_row(set)) {
-      const unsigned long* lengths = mysql_fetch_lengths(set);
-      std::string line;
-      for (unsigned int i = 0; i < fields; ++i) {
-        if (i > 0) line += '|';
-        if (row[i] != nullptr) line.append(row[i], lengths[i]);
-      }
-      result.push_back(line);
-    }
-    mysql_free_result(set);
-    return result;
-  }
-
-  MYSQL* admin_ = nullptr;
 };
 
 TEST_F(ClientRuleServer, OnlyCurrentClientRows) {
@@ -221,7 +174,8 @@ TEST_F(ClientRuleServer, OnlyCurrentClientRows) {
       "('2',1,'a'), ('2',2,'b')");
 
   ASSERT_TRUE(qmSql_RunCommand(mysql, "select * from anrede;"));
-  EXPECT_EQ(observed, std::vector<std::string>{"select * from anrede where mandant_id=\"1\";"});
+  EXPECT_EQ(recordedStatements(),
+            std::vector<std::string>{"select * from anrede where mandant_id=\"1\";"});
   MYSQL_RES* set = mysql_store_result(mysql);
   ASSERT_NE(set, nullptr);
   EXPECT_EQ(mysql_num_rows(set), 3u);
@@ -264,13 +218,13 @@ TEST_F(ClientRuleServer, ValuesArriveUnchangedAndKeepTheRestriction) {
 TEST_F(ClientRuleServer, StatementsWithoutClientAreRefused) {
   const std::string plainInsert = "insert into anrede values (\"1\", 7, 'plain', '');";
   ASSERT_TRUE(qmSql_RunCommand(mysql, plainInsert.c_str())) << qm_sqlerror(mysql);
-  EXPECT_EQ(observed, std::vector<std::string>{plainInsert});
+  EXPECT_EQ(recordedStatements(), std::vector<std::string>{plainInsert});
 
   // The insert above does not turn the check off.
-  observed.clear();
+  talvo_test::recordStatements();
   const char* missing = "insert into anrede (NR, NAME) values (8, 'x');";
   EXPECT_FALSE(qmSql_RunCommand(mysql, missing));
-  EXPECT_TRUE(observed.empty());
+  EXPECT_TRUE(recordedStatements().empty());
   EXPECT_TRUE(rows(admin_, "select NR from anrede where NR=8").empty());
   const InformationWindowCall& dialog = qmVw_LastInformationWindowCall();
   EXPECT_EQ(dialog.title, "Info");
@@ -282,12 +236,12 @@ TEST_F(ClientRuleServer, StatementsWithoutClientAreRefused) {
   EXPECT_TRUE(allNormal);
 
   EXPECT_FALSE(qmSql_RunCommand(mysql, "show tables;"));
-  EXPECT_TRUE(observed.empty());
+  EXPECT_TRUE(recordedStatements().empty());
   qmSql_SetRawMode(true);
   EXPECT_TRUE(qmSql_RunCommand(mysql, "show tables;"));
   qmSql_SetRawMode(false);
   mysql_free_result(mysql_store_result(mysql));
-  EXPECT_EQ(observed, std::vector<std::string>{"show tables;"});
+  EXPECT_EQ(recordedStatements(), std::vector<std::string>{"show tables;"});
 }
 
 TEST_F(ClientRuleServer, RawModeNests) {
@@ -302,7 +256,7 @@ TEST_F(ClientRuleServer, RawModeNests) {
   mysql_free_result(mysql_store_result(mysql));
   qmSql_SetRawMode(false);
   EXPECT_FALSE(qmSQL_isRawMode());
-  EXPECT_EQ(observed, std::vector<std::string>{"select * from anrede;"});
+  EXPECT_EQ(recordedStatements(), std::vector<std::string>{"select * from anrede;"});
 }
 
 // The one check of the recording seam against what the server logged.
@@ -327,12 +281,12 @@ TEST_F(ClientRuleServer, SeamRecordsWhatTheServerReceives) {
   exec("set global log_output='" + output + "'");
 
   ASSERT_TRUE(ran) << qm_sqlerror(mysql);
-  ASSERT_EQ(observed.size(), 1u);
-  EXPECT_EQ(observed[0], "select * from anrede where mandant_id=\"1\" and (NAME='" + marker +
-                             "') order by NR;");
+  ASSERT_EQ(recordedStatements().size(), 1u);
+  EXPECT_EQ(recordedStatements()[0],
+            "select * from anrede where mandant_id=\"1\" and (NAME='" + marker + "') order by NR;");
   // The server keeps a statement's text without its closing ";".
   ASSERT_EQ(logged.size(), 1u);
-  EXPECT_EQ(logged[0] + ";", observed[0]);
+  EXPECT_EQ(logged[0] + ";", recordedStatements()[0]);
 }
 
 // --- Account statements ------------------------------------------------------

@@ -1,7 +1,7 @@
 // Column tools, dated markers and the optimisation against the test server:
 // what is sent (through the statement seam), what the server holds
 // afterwards, and that no table stays locked for a second connection.
-#include "talvo_test.h"
+#include "talvo_test_database.h"
 
 #include "qm_answers.h"
 #include "qm_schema.h"
@@ -19,15 +19,7 @@
 namespace {
 
 using Statements = std::vector<std::string>;
-
-Statements& sentStatements() {
-  static Statements statements;
-  return statements;
-}
-
-void recordStatement(const char* statement, unsigned long length) {
-  sentStatements().emplace_back(statement, length);
-}
+using talvo_test::recordedStatements;
 
 constexpr const char* kSystemTable =
     "create table `system` (Mandant_Id Integer(3) default 1 not null,"
@@ -39,50 +31,24 @@ constexpr const char* kPlainTable =
     "create table t (NR Integer(6) not null, NAME VarChar(50) not null,"
     " NOTE VarChar(50) default 'x', primary key (NR)) engine=InnoDB";
 
-class ColumnTools : public ::testing::Test {
+class ColumnTools : public talvo_test::DatabaseTest {
  protected:
   void SetUp() override {
-    modul_init_mode = 3;
-    TALVO_REQUIRE_OFFICE_DB();
-    other_ = talvo_test::database();
-    ASSERT_NE(other_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(DatabaseTest::SetUp());
     // A table left locked makes the second connection fail instead of hang.
     ASSERT_TRUE(exec("set session lock_wait_timeout=5, innodb_lock_wait_timeout=5"));
     qm_ClearAnswers();
-    qmSql_SetStatementObserver(recordStatement);
     restart();
   }
-  void TearDown() override { qmSql_SetStatementObserver(nullptr); }
 
   // Forgets what was sent and traced so far.
   void restart() {
-    sentStatements().clear();
-    traceMark_ = talvo_test::readFile(getctracefile()).size();
-  }
-  std::string traced() const {
-    return talvo_test::readFile(getctracefile()).substr(traceMark_);
+    talvo_test::recordStatements();
+    markTrace();
   }
 
-  // Statements on the second connection, which the seam does not see.
-  bool exec(const std::string& statement) {
-    if (mysql_query(other_, statement.c_str()) == 0) return true;
-    ADD_FAILURE() << statement << ": " << mysql_error(other_);
-    return false;
-  }
-  std::vector<std::vector<std::string>> rows(const std::string& query) {
-    std::vector<std::vector<std::string>> result;
-    if (!exec(query)) return result;
-    MYSQL_RES* set = mysql_store_result(other_);
-    if (set == nullptr) return result;
-    const unsigned fields = mysql_num_fields(set);
-    while (MYSQL_ROW row = mysql_fetch_row(set)) {
-      std::vector<std::string> values;
-      for (unsigned i = 0; i < fields; ++i) values.emplace_back(row[i] ? row[i] : "NULL");
-      result.push_back(values);
-    }
-    mysql_free_result(set);
-    return result;
-  }
+  // Queries on the second connection, which the seam does not see.
+  talvo_test::Rows rows(const std::string& query) { return talvo_test::queryRows(admin_, query); }
   std::string columnsOf(const std::string& table) {
     const auto found = rows(
         "select group_concat(column_name order by ordinal_position) from "
@@ -99,9 +65,6 @@ class ColumnTools : public ::testing::Test {
     ASSERT_TRUE(exec("drop table if exists t"));
     ASSERT_TRUE(exec(kPlainTable));
   }
-
-  MYSQL* other_ = nullptr;
-  std::size_t traceMark_ = 0;
 };
 
 Statements lockedAlteration(const std::string& first, const std::string& alteration) {
@@ -200,7 +163,7 @@ TEST_F(ColumnTools, ModifyAltersOnlyWhatDiffers) {
     EXPECT_TRUE(_test4ModifyField(nullptr, mysql, "t", c.column, c.type, c.notNull,
                                   c.defaultValue));
     const std::string show = "show fields from `t`;";
-    EXPECT_EQ(sentStatements(),
+    EXPECT_EQ(recordedStatements(),
               c.alteration ? lockedAlteration(show, c.alteration) : Statements{show});
     const auto field = rows(std::string("show fields from t like '") + c.column + "'");
     ASSERT_EQ(field.size(), 1u);
@@ -215,14 +178,14 @@ TEST_F(ColumnTools, ModifyOfMissingColumnOnlyLooks) {
   freshPlainTable();
   restart();
   EXPECT_TRUE(_test4ModifyField(nullptr, mysql, "t", "FEHLT", "VarChar(5)", "YES", ""));
-  EXPECT_EQ(sentStatements(), Statements{"show fields from `t`;"});
+  EXPECT_EQ(recordedStatements(), Statements{"show fields from `t`;"});
   EXPECT_EQ(columnsOf("t"), "NR,NAME,NOTE");
 }
 
 TEST_F(ColumnTools, ModifyFailuresShowTheirDialog) {
   // A missing table: the origin is the function, nothing else is sent.
   EXPECT_FALSE(_test4ModifyField(nullptr, mysql, "fehlt", "NAME", "VarChar(5)", "YES", ""));
-  EXPECT_EQ(sentStatements(), Statements{"show fields from `fehlt`;"});
+  EXPECT_EQ(recordedStatements(), Statements{"show fields from `fehlt`;"});
   EXPECT_NE(traced().find("_test4ModifyField,\nshow fields from `fehlt`;,\n"),
             std::string::npos);
 
@@ -231,7 +194,7 @@ TEST_F(ColumnTools, ModifyFailuresShowTheirDialog) {
   restart();
   const char* alteration = "alter table `t` modify `NAME` KeinTyp(3) not null;";
   EXPECT_FALSE(_test4ModifyField(nullptr, mysql, "t", "NAME", "KeinTyp(3)", "YES", ""));
-  EXPECT_EQ(sentStatements(), lockedAlteration("show fields from `t`;", alteration));
+  EXPECT_EQ(recordedStatements(), lockedAlteration("show fields from `t`;", alteration));
   EXPECT_NE(traced().find(std::string("update_table,\n") + alteration), std::string::npos);
   expectWritable("t", "insert into t (NR, NAME) values (1, 'a')");
 }
@@ -263,7 +226,7 @@ TEST_F(ColumnTools, AddPutsAMissingColumnBehindItsAnchor) {
                              c.anchor),
               c.result);
     const std::string select = std::string("select `") + c.column + "` from `t`;";
-    EXPECT_EQ(sentStatements(),
+    EXPECT_EQ(recordedStatements(),
               c.alteration ? lockedAlteration(select, c.alteration) : Statements{select});
     EXPECT_EQ(traced().find("alter table"), std::string::npos) << "no dialog for the addition";
     EXPECT_EQ(columnsOf("t"), c.columnsAfter);
@@ -290,7 +253,7 @@ TEST_F(ColumnTools, DropRemovesOnlyAnExistingColumn) {
     EXPECT_TRUE(_test4DropField(nullptr, mysql, c.table, c.column));
     const std::string select =
         std::string("select `") + c.column + "` from `" + c.table + "`;";
-    EXPECT_EQ(sentStatements(),
+    EXPECT_EQ(recordedStatements(),
               c.alteration ? lockedAlteration(select, c.alteration) : Statements{select});
     EXPECT_EQ(columnsOf("t"), c.columnsAfter);
     expectWritable("t", "insert into t (NR, NAME) values (1, 'a')");
@@ -308,7 +271,7 @@ TEST_F(ColumnTools, OptimiseDeclinedSendsNothing) {
     qm_ClearAnswers();
     for (int answer : answers) qm_QueueAnswer(answer);
     qm_DatabaseOptimize(nullptr);
-    EXPECT_EQ(sentStatements(), Statements{});
+    EXPECT_EQ(recordedStatements(), Statements{});
     int left = 0;
     EXPECT_FALSE(qm_TakeQueuedAnswer(&left)) << "each answer is taken by one question";
   }
@@ -339,7 +302,7 @@ TEST_F(ColumnTools, OptimiseWalksEveryTableAndLeavesNoneLocked) {
     expectedLog += "\tDie Optimierung ist erfolgreich.\n";
   }
   ASSERT_EQ(expected.size(), 1u + 3 * 3);
-  EXPECT_EQ(sentStatements(), expected);
+  EXPECT_EQ(recordedStatements(), expected);
 
   const std::string log = talvo_test::readFile(tmp + "/tmp.log");
   EXPECT_NE(log.find("Diese Funktion optimiert Datenbanktabellen."), std::string::npos) << log;

@@ -1,14 +1,13 @@
 // Tests of the value buffers of db's columns against the test server: the
 // growth rule, storing and appending, cutting to the declared width, the
 // client-bound field update, the size helpers and the name-list helper.
-#include "talvo_test.h"
+#include "talvo_test_database.h"
 
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
 #include "qm_system.h"
 #include "qm_trace.h"
 
-#include <malloc.h>
 #include <mysql.h>
 
 #include <cctype>
@@ -20,28 +19,14 @@
 
 namespace {
 
-// The sanitizer build reports the bytes asked for; plain malloc may round up.
-void expectBufferBytes(const char* buffer, std::size_t bytes) {
-  ASSERT_NE(buffer, nullptr);
-#if defined(__SANITIZE_ADDRESS__)
-  EXPECT_EQ(malloc_usable_size(const_cast<char*>(buffer)), bytes);
-#else
-  EXPECT_GE(malloc_usable_size(const_cast<char*>(buffer)), bytes);
-#endif
-}
+using talvo_test::expectBufferBytes;
 
-class ColumnValues : public ::testing::Test {
+class ColumnValues : public talvo_test::DatabaseTest {
  protected:
   void SetUp() override {
-    modul_init_mode = 3;
-    TALVO_REQUIRE_OFFICE_DB();
-    TALVO_REQUIRE_MYSQL(admin);
-    admin_ = admin;
-    exec(
-        "create table mandant (Mandant_Id varchar(10) not null, Touched char(1), "
-        "User_Id varchar(20), ListRec int, MANDANTEN_NR int not null, ZAEHLER varchar(40), "
-        "primary key (MANDANTEN_NR))");
-    exec("insert into mandant values ('1','','',0,1,'7'), ('2','','',0,2,'7')");
+    ASSERT_NO_FATAL_FAILURE(DatabaseTest::SetUp());
+    createClientTable({1, 2}, ", ZAEHLER varchar(40)");
+    exec("update mandant set ZAEHLER='7'");
     exec(
         "create table werte (Mandant_Id varchar(10) not null, Touched char(1), "
         "User_Id varchar(20), ListRec int, KURZ varchar(5), TEXT100 varchar(100), "
@@ -52,14 +37,7 @@ class ColumnValues : public ::testing::Test {
     werte_ = dbnr("werte");
     ASSERT_GT(mandant_, 0);
     ASSERT_GT(werte_, 0);
-    traceMark_ = talvo_test::readFile(getctracefile()).size();
-  }
-
-  void TearDown() override { ResetMySql(); }
-
-  void exec(const std::string& statement) {
-    ASSERT_EQ(mysql_query(admin_, statement.c_str()), 0)
-        << mysql_error(admin_) << "\n" << statement;
+    markTrace();
   }
 
   std::string queryValue(const std::string& statement) {
@@ -72,21 +50,10 @@ class ColumnValues : public ::testing::Test {
     return value;
   }
 
-  std::string newTrace() {
-    const std::string all = talvo_test::readFile(getctracefile());
-    const std::string fresh = all.substr(std::min(traceMark_, all.size()));
-    traceMark_ = all.size();
-    return fresh;
-  }
-
   ColumnRecord* werte(int column) const { return db[werte_]->columns[column]; }
 
-  void makeClientCurrent(const char* number) { qm_valcpy(db, mandant_, 4, number); }
-
-  MYSQL* admin_ = nullptr;
   int mandant_ = 0;
   int werte_ = 0;
-  std::size_t traceMark_ = 0;
 };
 
 constexpr int kKurz = 4, kText100 = 5, kText80 = 6, kDaten = 7;
@@ -212,7 +179,7 @@ TEST_F(ColumnValues, IncrementReadsDecimalText) {
 }
 
 TEST_F(ColumnValues, UpdateWritesOnlyTheCurrentClientsRow) {
-  makeClientCurrent("1");
+  ASSERT_TRUE(makeClientCurrent("1"));
   const char* tricky = "O'Brien \"x\" \\ where mandant_id=2";
   struct Case {
     int table;
@@ -241,7 +208,7 @@ TEST_F(ColumnValues, UpdateWritesOnlyTheCurrentClientsRow) {
 }
 
 TEST_F(ColumnValues, FailedUpdateShowsDialogAndUnlocks) {
-  makeClientCurrent("1");
+  ASSERT_TRUE(makeClientCurrent("1"));
   exec("alter table werte drop column TEXT80");
   newTrace();
   qm_valcpy(db, werte_, kText80, "weg");
@@ -256,7 +223,7 @@ TEST_F(ColumnValues, FailedUpdateShowsDialogAndUnlocks) {
 TEST_F(ColumnValues, ClientNumberWithAndWithoutQuotes) {
   EXPECT_STREQ(qm_gMand(), "\"\"");
   EXPECT_STREQ(qm_gMandS(), "");
-  makeClientCurrent("12");
+  ASSERT_TRUE(makeClientCurrent("12"));
   EXPECT_STREQ(qm_gMand(), "\"12\"");
   EXPECT_STREQ(qm_gMandS(), "12");
 }

@@ -2,7 +2,7 @@
 // buffers through the result-column map, the single-row finds, the row
 // walk of qmSql_FindSet, and the text and count results.
 // GoogleTest before the X11 headers, whose macros clash with its names.
-#include "talvo_test.h"
+#include "talvo_test_database.h"
 
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
@@ -18,23 +18,13 @@
 
 namespace {
 
-std::vector<std::string> sentStatements;
+using talvo_test::recordedStatements;
 
-void recordStatement(const char* statement, unsigned long length) {
-  sentStatements.emplace_back(statement, length);
-}
-
-class FindFunctions : public ::testing::Test {
+class FindFunctions : public talvo_test::DatabaseTest {
  protected:
   void SetUp() override {
-    modul_init_mode = 3;
-    TALVO_REQUIRE_OFFICE_DB();
-    TALVO_REQUIRE_MYSQL(admin);
-    admin_ = admin;
-    exec(
-        "create table mandant (Mandant_Id varchar(10) not null, Touched char(1), "
-        "User_Id varchar(20), ListRec int, MANDANTEN_NR int not null, primary key (MANDANTEN_NR))");
-    exec("insert into mandant values ('1','','',0,1)");
+    ASSERT_NO_FATAL_FAILURE(DatabaseTest::SetUp());
+    createClientTable({1});
     exec(
         "create table t (Mandant_Id varchar(10) not null, Touched char(1), User_Id varchar(20), "
         "ListRec int, A varchar(20) not null, B varchar(20), N varchar(20) null, `OFFSET` int, "
@@ -47,24 +37,16 @@ class FindFunctions : public ::testing::Test {
         "create table e (Mandant_Id varchar(10) not null, Touched char(1), User_Id varchar(20), "
         "ListRec int, X int, primary key (Mandant_Id))");
     ASSERT_TRUE(InitializeMySql(mysql, db));
-    mandant_ = dbnr_noinfo("mandant");
     t_ = dbnr_noinfo("t");
-    ASSERT_GT(mandant_, 0);
     ASSERT_GT(t_, 0);
-    qm_valcpy(db, mandant_, column(mandant_, "MANDANTEN_NR"), "1");
+    ASSERT_TRUE(makeClientCurrent("1"));
     ASSERT_STREQ(qm_gMandS(), "1");
-    traceMark_ = talvo_test::readFile(getctracefile()).size();
-  }
-
-  void TearDown() override { qmSql_SetStatementObserver(nullptr); }
-
-  void exec(const std::string& statement) {
-    ASSERT_EQ(mysql_query(admin_, statement.c_str()), 0) << mysql_error(admin_) << "\n" << statement;
+    markTrace();
   }
 
   static int column(int table, const char* name) {
-    for (int k = 0; k < db[table]->columnCount; ++k)
-      if (std::strcmp(db[table]->columns[k]->columnName, name) == 0) return k;
+    const int k = talvo_test::columnIndex(table, name);
+    if (k >= 0) return k;
     ADD_FAILURE() << "no column " << name;
     return 0;
   }
@@ -89,14 +71,7 @@ class FindFunctions : public ::testing::Test {
     return values;
   }
 
-  std::string traced() const {
-    return talvo_test::readFile(getctracefile()).substr(traceMark_);
-  }
-
-  MYSQL* admin_ = nullptr;
-  int mandant_ = -1;
   int t_ = -1;
-  std::size_t traceMark_ = 0;
 };
 
 // Expected current value per column of t; columns not listed keep "#".
@@ -205,13 +180,12 @@ TEST_F(FindFunctions, UnknownTableOfTheFirstColumnTouchesNothing) {
   char saved[sizeof db[t_]->columns[0]->tableName];
   std::memcpy(saved, db[t_]->columns[0]->tableName, sizeof saved);
   std::strcpy(db[t_]->columns[0]->tableName, "nosuch");
-  sentStatements.clear();
-  qmSql_SetStatementObserver(recordStatement);
+  talvo_test::recordStatements();
   EXPECT_FALSE(qmSql_FindEntry(nullptr, "select * from t;", db[t_]->columns));
   EXPECT_FALSE(qmSql_FindEntry_RetainValues(nullptr, "select * from t;", db[t_]->columns));
   qmSql_SetStatementObserver(nullptr);
   std::memcpy(db[t_]->columns[0]->tableName, saved, sizeof saved);
-  EXPECT_TRUE(sentStatements.empty());
+  EXPECT_TRUE(recordedStatements().empty());
   for (const std::string& value : snapshot()) EXPECT_EQ(value, "#");
   EXPECT_EQ(talvo_test::occurrences(
                 traced(),
@@ -341,8 +315,7 @@ TEST_F(FindFunctions, TextResults) {
 }
 
 TEST_F(FindFunctions, NamesAreQuotedAndExpressionsSentAsWritten) {
-  sentStatements.clear();
-  qmSql_SetStatementObserver(recordStatement);
+  talvo_test::recordStatements();
   qmSql_FindMax(nullptr, "t", "OFFSET", "where A<>'a3'", "0");
   qmSql_FindField(nullptr, "t", "min(mid(A,1,4))");
   qmSql_GetRows(nullptr, "t");
@@ -352,9 +325,9 @@ TEST_F(FindFunctions, NamesAreQuotedAndExpressionsSentAsWritten) {
       "select min(mid(A,1,4)) from `t`",
       "select `touched` from `t`",
   };
-  ASSERT_EQ(sentStatements.size(), std::size(prefixes));
-  for (std::size_t i = 0; i < sentStatements.size(); ++i)
-    EXPECT_EQ(sentStatements[i].rfind(prefixes[i], 0), 0u) << sentStatements[i];
+  ASSERT_EQ(recordedStatements().size(), std::size(prefixes));
+  for (std::size_t i = 0; i < recordedStatements().size(); ++i)
+    EXPECT_EQ(recordedStatements()[i].rfind(prefixes[i], 0), 0u) << recordedStatements()[i];
 }
 
 TEST_F(FindFunctions, FindAndCount) {

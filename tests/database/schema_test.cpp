@@ -1,7 +1,7 @@
 // Tests of the office schema's creation on the test server: every table in
 // order with its four common columns and its own columns, a second run that
 // leaves every table alone, and a refused creation that ends the program.
-#include "talvo_test.h"
+#include "talvo_test_database.h"
 
 #include "qm_schema.h"
 #include "qm_sql.h"
@@ -143,33 +143,12 @@ const ExpectedTable kExpected[] = {
 const std::vector<std::string> kCommonColumns = {"Mandant_Id", "Touched", "User_Id",
                                                  "ListRec"};
 
-using Rows = std::vector<std::vector<std::string>>;
-
-// All rows of a query on `connection`; NULL reads as "NULL".
-Rows query(MYSQL* connection, const std::string& statement) {
-  Rows rows;
-  if (mysql_query(connection, statement.c_str()) != 0) {
-    ADD_FAILURE() << statement << ": " << mysql_error(connection);
-    return rows;
-  }
-  MYSQL_RES* result = mysql_store_result(connection);
-  if (result == nullptr) return rows;
-  const unsigned fields = mysql_num_fields(result);
-  while (MYSQL_ROW row = mysql_fetch_row(result)) {
-    std::vector<std::string>& values = rows.emplace_back();
-    for (unsigned i = 0; i < fields; ++i) values.emplace_back(row[i] ? row[i] : "NULL");
-  }
-  mysql_free_result(result);
-  return rows;
-}
-
-void execute(MYSQL* connection, const std::string& statement) {
-  EXPECT_EQ(mysql_query(connection, statement.c_str()), 0)
-      << statement << ": " << mysql_error(connection);
-}
+using talvo_test::exec;
+using talvo_test::queryRows;
+using talvo_test::Rows;
 
 std::string firstValue(MYSQL* connection, const std::string& statement) {
-  const Rows rows = query(connection, statement);
+  const Rows rows = queryRows(connection, statement);
   return rows.empty() || rows[0].empty() ? "" : rows[0][0];
 }
 
@@ -198,10 +177,10 @@ class SchemaCreation : public ::testing::Test {
   // The columns of every table of the test database, in order.
   static std::map<std::string, std::vector<std::string>> columnsByTable() {
     std::map<std::string, std::vector<std::string>> columns;
-    const Rows rows = query(mysql,
-                            "select TABLE_NAME, COLUMN_NAME from information_schema.columns "
-                            "where TABLE_SCHEMA = database() order by TABLE_NAME, "
-                            "ORDINAL_POSITION");
+    const Rows rows = queryRows(mysql,
+                                "select TABLE_NAME, COLUMN_NAME from information_schema.columns "
+                                "where TABLE_SCHEMA = database() order by TABLE_NAME, "
+                                "ORDINAL_POSITION");
     for (const auto& row : rows) columns[row[0]].push_back(row[1]);
     return columns;
   }
@@ -222,9 +201,9 @@ TEST_F(SchemaCreation, EmptyDatabaseGetsEveryTableInOrderWithItsColumns) {
   }
   EXPECT_EQ(traced.find("Fehler:["), std::string::npos) << traced;
 
-  const Rows tables = query(mysql,
-                            "select TABLE_NAME, ENGINE, TABLE_COLLATION from "
-                            "information_schema.tables where TABLE_SCHEMA = database()");
+  const Rows tables = queryRows(mysql,
+                                "select TABLE_NAME, ENGINE, TABLE_COLLATION from "
+                                "information_schema.tables where TABLE_SCHEMA = database()");
   EXPECT_EQ(tables.size(), std::size(kExpected));
   for (const auto& row : tables) {
     SCOPED_TRACE(row[0]);
@@ -247,7 +226,7 @@ TEST_F(SchemaCreation, EmptyDatabaseGetsEveryTableInOrderWithItsColumns) {
   }
 
   std::vector<std::string> layerdtl;
-  for (const auto& row : query(mysql, "show columns from layerdtl")) layerdtl.push_back(row[0]);
+  for (const auto& row : queryRows(mysql, "show columns from layerdtl")) layerdtl.push_back(row[0]);
   EXPECT_EQ(join(layerdtl, 0, layerdtl.size()),
             "Mandant_Id,Touched,User_Id,ListRec,OBERNAME,LAYERNR,LAYERNAME,LANGTEXT,ENABLED,"
             "BACKGROUND,LOCKED,ZEIGER");
@@ -258,36 +237,36 @@ TEST_F(SchemaCreation, TablesHoldWhatTheProgramWrites) {
   qm_CreateTableDefinitions(nullptr, 0, 0);
 
   // Numbers count per client: the same order number for two clients.
-  execute(mysql,
-          "insert into orderhea (Mandant_Id, ListRec, ORDER_NUMBER, CUSTOMER_NUMBER) "
-          "values (1, 0, 1, 'a'), (2, 0, 1, 'a')");
+  exec(mysql,
+       "insert into orderhea (Mandant_Id, ListRec, ORDER_NUMBER, CUSTOMER_NUMBER) "
+       "values (1, 0, 1, 'a'), (2, 0, 1, 'a')");
   EXPECT_EQ(firstValue(mysql, "select count(*) from orderhea where ORDER_NUMBER = 1"), "2");
   // An auto-increment column second in its key still numbers new rows.
-  execute(mysql, "insert into blz (ListRec, BLZ) values (0, '100'), (0, '100')");
+  exec(mysql, "insert into blz (ListRec, BLZ) values (0, '100'), (0, '100')");
   EXPECT_EQ(firstValue(mysql, "select group_concat(NR order by NR) from blz"), "1,2");
 
-  execute(mysql,
-          "insert into zp_prozente (ListRec, NR, LFDNR, NAME, PROZENT) "
-          "values (0, 1, 1, 'Rohbau', 30.00)");
+  exec(mysql,
+       "insert into zp_prozente (ListRec, NR, LFDNR, NAME, PROZENT) "
+       "values (0, 1, 1, 'Rohbau', 30.00)");
   EXPECT_EQ(firstValue(mysql, "select PROZENT from zp_prozente"), "30.00");
 
-  execute(mysql,
-          "insert into bauz_dtl (ListRec, NUMMER, BAUABSCHNITT, GEWERK, `OFFSET`) "
-          "values (0, 1, 1, 1, 12)");
+  exec(mysql,
+       "insert into bauz_dtl (ListRec, NUMMER, BAUABSCHNITT, GEWERK, `OFFSET`) "
+       "values (0, 1, 1, 1, 12)");
   EXPECT_EQ(firstValue(mysql, "select `OFFSET` from bauz_dtl"), "12");
 
   const std::string hash(128, 'h');
-  execute(mysql, "insert into adressen (ListRec, SUCHBEGRIFF, NAME, LOGIN_PASSWD) values "
-                 "(0, 'Müller', '5 € Rabatt', '" + hash + "')");
+  exec(mysql, "insert into adressen (ListRec, SUCHBEGRIFF, NAME, LOGIN_PASSWD) values "
+              "(0, 'Müller', '5 € Rabatt', '" + hash + "')");
   EXPECT_EQ(firstValue(mysql, "select LOGIN_PASSWD from adressen"), hash);
   EXPECT_EQ(firstValue(mysql, "select NAME from adressen where SUCHBEGRIFF = 'MÜLLER'"),
             "5 € Rabatt");  // keys compare without regard to case
 
   // Defaults as written: yes/no columns, texts and numbers.
-  execute(mysql, "insert into mandant (ListRec, NAME, BUCHUNGSJAHR) values (0, 'A', '2024-01-01')");
-  const Rows mandant = query(mysql,
-                             "select ANSCHRIFT_TITEL, TEXT_PROG_PFAD, ZEITFAKTOR, VORGANG, "
-                             "BANK1_AKTIV, HEADERPIC from mandant");
+  exec(mysql, "insert into mandant (ListRec, NAME, BUCHUNGSJAHR) values (0, 'A', '2024-01-01')");
+  const Rows mandant = queryRows(mysql,
+                                 "select ANSCHRIFT_TITEL, TEXT_PROG_PFAD, ZEITFAKTOR, VORGANG, "
+                                 "BANK1_AKTIV, HEADERPIC from mandant");
   ASSERT_EQ(mandant.size(), 1u);
   EXPECT_EQ(mandant[0], (std::vector<std::string>{
                             "Firma", "", "0.60", "1000", "J",
@@ -297,20 +276,21 @@ TEST_F(SchemaCreation, TablesHoldWhatTheProgramWrites) {
 TEST_F(SchemaCreation, ExistingTablesAreLeftAsTheyAre) {
   TALVO_REQUIRE_OFFICE_DB();
   // An older layout of one table stays until the upgrade changes it.
-  execute(mysql,
-          "create table anrede (Mandant_Id Integer(3) default 1 not null, NAME varchar(20) "
-          "not null, primary key (Mandant_Id, NAME))");
-  const std::string olderAnrede = query(mysql, "show create table anrede")[0][1];
+  exec(mysql,
+       "create table anrede (Mandant_Id Integer(3) default 1 not null, NAME varchar(20) "
+       "not null, primary key (Mandant_Id, NAME))");
+  const std::string olderAnrede = queryRows(mysql, "show create table anrede")[0][1];
 
   qm_CreateTableDefinitions(nullptr, 0, 0);
   std::string traced = trace();
   EXPECT_NE(traced.find(traceLine("anrede", "exists")), std::string::npos);
   EXPECT_EQ(traced.find(traceLine("anrede", "is initialized")), std::string::npos);
-  EXPECT_EQ(query(mysql, "show create table anrede")[0][1], olderAnrede);
+  EXPECT_EQ(queryRows(mysql, "show create table anrede")[0][1], olderAnrede);
 
   std::map<std::string, std::string> before;
   for (const ExpectedTable& table : kExpected)
-    before[table.name] = query(mysql, std::string("show create table `") + table.name + "`")[0][1];
+    before[table.name] =
+        queryRows(mysql, std::string("show create table `") + table.name + "`")[0][1];
   const std::size_t mark = traced.size();
 
   EXPECT_EQ(qm_CreateTableDefinitions(nullptr, 0, 0), 1);
@@ -322,7 +302,7 @@ TEST_F(SchemaCreation, ExistingTablesAreLeftAsTheyAre) {
     ASSERT_NE(at, std::string::npos);
     EXPECT_GE(at, previous);
     previous = at;
-    EXPECT_EQ(query(mysql, std::string("show create table `") + table.name + "`")[0][1],
+    EXPECT_EQ(queryRows(mysql, std::string("show create table `") + table.name + "`")[0][1],
               before[table.name]);
   }
   EXPECT_EQ(talvo_test::occurrences(traced, "sql-table "), std::size(kExpected));
@@ -351,9 +331,9 @@ TEST_F(SchemaCreation, RefusedCreationEndsWithStatusOneAfterFlushingFiles) {
   const std::string user = "talvo_ro_" + std::to_string(getpid());
   const std::string password = "ro-" + std::to_string(getpid()) + "-pw";
   ScopedAccount account(root, user);
-  execute(root, "CREATE USER '" + user + "'@'localhost' IDENTIFIED BY '" + password + "'");
-  execute(root, "GRANT SELECT ON `" + talvo_test::databaseName() + "`.* TO '" + user +
-                    "'@'localhost'");
+  exec(root, "CREATE USER '" + user + "'@'localhost' IDENTIFIED BY '" + password + "'");
+  exec(root,
+       "GRANT SELECT ON `" + talvo_test::databaseName() + "`.* TO '" + user + "'@'localhost'");
 
   const std::string pagedFile = talvo_test::workDir() + "/seiten.dat";
   const auto child = talvo_test::runInChild([&] {

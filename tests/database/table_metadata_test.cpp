@@ -1,7 +1,7 @@
 // Tests of the table metadata against the test server: db filled from the
 // server (types, widths, buffers, defaults, enum options, primary keys),
 // look-up by name, the limits of db, defective tables and the alias tables.
-#include "talvo_test.h"
+#include "talvo_test_database.h"
 
 #include "qm_errortexts.h"
 #include "qm_sql.h"
@@ -11,7 +11,6 @@
 #include "qm_view.h"
 #include "qm_windows.h"
 
-#include <malloc.h>
 #include <mysql.h>
 
 #include <cstdio>
@@ -22,33 +21,13 @@
 
 namespace {
 
-class TableMetadata : public ::testing::Test {
+using talvo_test::expectBufferBytes;
+
+class TableMetadata : public talvo_test::DatabaseTest {
  protected:
-  void SetUp() override {
-    modul_init_mode = 3;
-    TALVO_REQUIRE_OFFICE_DB();
-    TALVO_REQUIRE_MYSQL(admin);
-    admin_ = admin;
-  }
-
-  void TearDown() override { ResetMySql(); }
-
-  void exec(const std::string& statement) {
-    ASSERT_EQ(mysql_query(admin_, statement.c_str()), 0)
-        << mysql_error(admin_) << "\n" << statement;
-  }
-
-  // The trace written since the last call.
-  std::string newTrace() {
-    const std::string all = talvo_test::readFile(getctracefile());
-    const std::string fresh = all.substr(std::min(traceMark_, all.size()));
-    traceMark_ = all.size();
-    return fresh;
-  }
-
   static ColumnRecord* column(int table, const char* name) {
-    for (int k = 0; k < db[table]->columnCount; ++k)
-      if (std::strcmp(db[table]->columns[k]->columnName, name) == 0) return db[table]->columns[k];
+    const int k = talvo_test::columnIndex(table, name);
+    if (k >= 0) return db[table]->columns[k];
     ADD_FAILURE() << "no column " << name;
     return nullptr;
   }
@@ -67,20 +46,7 @@ class TableMetadata : public ::testing::Test {
     while (n + 1 < kTableSlots && db[n + 1] != nullptr && db[n + 1]->columnCount != 0) ++n;
     return n;
   }
-
-  MYSQL* admin_ = nullptr;
-  std::size_t traceMark_ = 0;
 };
-
-// The sanitizer build reports the bytes asked for; plain malloc may round up.
-void expectBufferBytes(const char* buffer, std::size_t bytes) {
-  ASSERT_NE(buffer, nullptr);
-#if defined(__SANITIZE_ADDRESS__)
-  EXPECT_EQ(malloc_usable_size(const_cast<char*>(buffer)), bytes);
-#else
-  EXPECT_GE(malloc_usable_size(const_cast<char*>(buffer)), bytes);
-#endif
-}
 
 TEST_F(TableMetadata, EmptyDatabaseGivesEmptyListAndTrue) {
   EXPECT_TRUE(InitializeMySql(mysql, db));

@@ -1,0 +1,68 @@
+// Shared pieces of the database tests: a fixture holding the office
+// connection and a second one, statements and rows on a connection, a small
+// client table, the statement recorder, buffer sizes and the trace log.
+#pragma once
+
+#include "talvo_test.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace talvo_test {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// Runs a statement on `connection`; a failure fails the test (false).
+bool exec(st_mysql* connection, const std::string& statement);
+// The rows of a query, field by field (NULL reads as "NULL"); a failing
+// query fails the test and gives none.
+Rows queryRows(st_mysql* connection, const std::string& query);
+// The same rows, each one line of fields joined by "|" (NULL reads as "").
+std::vector<std::string> rows(st_mysql* connection, const std::string& query);
+
+// The position of a column of db's table, or -1.
+int columnIndex(int table, const char* name);
+
+// Checks the allocation size of a value buffer: exact in the sanitizer
+// build, at least `bytes` with plain malloc, which may round up.
+void expectBufferBytes(const char* buffer, std::size_t bytes);
+
+// Records every statement sent through the statement seam from now on,
+// forgetting those recorded before; the fixture's TearDown stops it.
+void recordStatements();
+const std::vector<std::string>& recordedStatements();
+
+// Display-less start mode, the framework's connection `mysql` on this
+// process's fresh database and a second connection `admin_` to it.
+class DatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  // Stops the statement recorder and frees db.
+  void TearDown() override;
+
+  // A statement on the second connection; a failure fails the test.
+  bool exec(const std::string& statement) { return talvo_test::exec(admin_, statement); }
+
+  // A table `mandant` with the columns the client rule reads, one row per
+  // client number (its Mandant_Id the number as text), plus extraColumns
+  // (", NAME varchar(20)" and the like) left empty.
+  void createClientTable(const std::vector<int>& numbers, const std::string& extraColumns = "");
+  // After InitializeMySql: makes `number` the current client (its
+  // MANDANTEN_NR in db's record of `mandant`); false when that is missing.
+  bool makeClientCurrent(const char* number);
+
+  // Marks the current end of the trace log (at first its start).
+  void markTrace();
+  // What the trace log holds after the mark.
+  std::string traced() const;
+  // The same, and the mark moves to the end.
+  std::string newTrace();
+
+  st_mysql* admin_ = nullptr;
+
+ private:
+  std::size_t traceMark_ = 0;
+};
+
+}  // namespace talvo_test
