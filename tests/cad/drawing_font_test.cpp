@@ -114,7 +114,7 @@ TEST_F(DrawingFont, WithoutUsableSubstituteNoFontIsLoaded) {
 }
 
 TEST_F(DrawingFont, UnreadableFontFilesCountAsMissing) {
-  TALVO_REQUIRE_NON_ROOT();
+  TALVO_BIND_PERMISSIONS();
   installFont("gesperrt");
   fs::permissions(fontDir() + "/gesperrt.ttf", fs::perms::none);
   FontInfo* font = qm_LoadActualTTFfont("gesperrt");

@@ -79,7 +79,7 @@ TEST_F(DirectoryChecks, UsableDirectoriesAreCreatedAndProbedWithoutTrace) {
 }
 
 TEST_F(DirectoryChecks, FailuresAreReportedWithTheirGermanReasons) {
-  TALVO_REQUIRE_NON_ROOT();
+  TALVO_BIND_PERMISSIONS();
   talvo_test::writeFile(work("afile"), "");
   const std::string readOnly = lockedDirectory("readonly", 0555);
   lockedDirectory("closed", 0600);  // cannot be searched
@@ -118,7 +118,7 @@ TEST_F(DirectoryChecks, FailuresAreReportedWithTheirGermanReasons) {
 }
 
 TEST_F(DirectoryChecks, MissingDirectoryAsksToCreateAndFallsBackToTheAlternative) {
-  TALVO_REQUIRE_NON_ROOT();
+  TALVO_BIND_PERMISSIONS();
   const std::string parent = lockedDirectory("locked", 0555);
   const std::string primary = parent + "/pro";
   const std::string alternative = work("home/.talvo/pro");
@@ -255,7 +255,7 @@ TEST_F(DirectoryChecks, OpenFunctionsRefuseBareNamesAndDirectories) {
 }
 
 TEST_F(DirectoryChecks, UpdateOpenNeverEmptiesAnExistingFileItCannotRead) {
-  TALVO_REQUIRE_NON_ROOT();
+  TALVO_BIND_PERMISSIONS();
   const std::string path = work("wo/file.dat");
   talvo_test::writeFile(path, "precious");
   ::chmod(path.c_str(), 0200);

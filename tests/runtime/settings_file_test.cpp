@@ -299,7 +299,7 @@ TEST_F(SettingsFile, PasswordsStayOutOfTheTrace) {
 
 // A folder the writer cannot write to: reported, the old file kept.
 TEST_F(SettingsFile, FailedWriteKeepsTheOldFile) {
-  TALVO_REQUIRE_NON_ROOT();
+  TALVO_BIND_PERMISSIONS();
   functionloadtalvoini_short();
   const std::string before = file();
   zeichnung.Wall_Width = 0.5f;
@@ -314,7 +314,7 @@ TEST_F(SettingsFile, FailedWriteKeepsTheOldFile) {
 
 // An existing file that cannot be opened: defaults, reported, not replaced.
 TEST_F(SettingsFile, UnreadableFileIsLeftAlone) {
-  TALVO_REQUIRE_NON_ROOT();
+  TALVO_BIND_PERMISSIONS();
   functionloadtalvoini_short();
   editLine("-->Wall_Width", "-->Wall_Width = 0.365000");
   const std::string before = file();

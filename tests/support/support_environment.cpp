@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <linux/capability.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -62,6 +64,23 @@ std::string qmDir(const std::string& variable) {
 bool inCI() {
   const char* ci = std::getenv("CI");
   return ci != nullptr && std::strcmp(ci, "true") == 0;
+}
+
+bool bindPermissions(std::string* why) {
+  if (geteuid() != 0) return true;
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capget, &header, data) != 0) {
+    if (why) *why = std::strerror(errno);
+    return false;
+  }
+  for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+    data[CAP_TO_INDEX(capability)].effective &= ~CAP_TO_MASK(capability);
+  if (syscall(SYS_capset, &header, data) != 0) {
+    if (why) *why = std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 std::string databaseName() { return state().dbName; }

@@ -25,6 +25,9 @@ std::string qmDir(const std::string& variable);
 
 // True when running under CI (CI=true): missing servers fail there.
 bool inCI();
+// Makes file permissions bind this process even when it runs as root (drops
+// the capabilities that override them); false with the reason in *why.
+bool bindPermissions(std::string* why = nullptr);
 
 // A connection to this process's own fresh database on the test server,
 // or nullptr (the reason in *why).
@@ -75,15 +78,14 @@ class PointerLock {
     if (!(condition)) FAIL() << "missing here: " << (what);               \
   } while (0)
 
-// Permission checks mean nothing to root: tests that need them run as an
-// ordinary user (scripts/test runs them as "talvo"). Under CI running as
-// root is a fault; a developer working as root gets them skipped.
-#define TALVO_REQUIRE_NON_ROOT()                                          \
+// File permission checks bind root only without its override capabilities:
+// tests that need them drop those for the rest of their process (each test
+// runs in a process of its own). Fails when that is not possible.
+#define TALVO_BIND_PERMISSIONS()                                          \
   do {                                                                    \
-    if (::geteuid() == 0) {                                               \
-      if (talvo_test::inCI()) FAIL() << "tests run as root";              \
-      GTEST_SKIP() << "permissions do not bind root";                     \
-    }                                                                     \
+    std::string why_;                                                     \
+    if (!talvo_test::bindPermissions(&why_))                              \
+      FAIL() << "permissions cannot be made to bind: " << why_;           \
   } while (0)
 
 #define TALVO_REQUIRE_MYSQL(conn)                                         \
