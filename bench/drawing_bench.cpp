@@ -56,6 +56,13 @@ bool frameReady() {
   return ready;
 }
 
+// True with the frame open; otherwise the run is marked skipped.
+bool frameOrSkip(benchmark::State& state) {
+  if (frameReady()) return true;
+  state.SkipWithError("no X display with GLX");
+  return false;
+}
+
 // Segments across the drawing area; with `changing`, colour, width and line
 // type alternate from one segment to the next.
 std::vector<ScreenSegment> segments(bool changing) {
@@ -94,10 +101,7 @@ void cliplineLoop(std::vector<ScreenSegment>& list) {
 }
 
 void BM_GlBareLines(benchmark::State& state) {
-  if (!frameReady()) {
-    state.SkipWithError("no X display with GLX");
-    return;
-  }
+  if (!frameOrSkip(state)) return;
   const std::vector<ScreenSegment> list = segments(false);
   glColor4f(1.0f, 0.5f, 0.0f, 1.0f);
   for (auto _ : state) bareGlLoop(list);
@@ -105,35 +109,18 @@ void BM_GlBareLines(benchmark::State& state) {
 }
 BENCHMARK(BM_GlBareLines)->Unit(benchmark::kMillisecond);
 
-// Constant attributes: width, colour and line type are set once, so the
-// time stays near BM_GlBareLines (goal: within 1.5 times).
-void BM_GlCliplineConstant(benchmark::State& state) {
-  if (!frameReady()) {
-    state.SkipWithError("no X display with GLX");
-    return;
-  }
-  std::vector<ScreenSegment> list = segments(false);
+// With constant attributes (changing:0) width, colour and line type are
+// set once, so the time stays near BM_GlBareLines (goal: within 1.5 times).
+void BM_GlClipline(benchmark::State& state) {
+  if (!frameOrSkip(state)) return;
+  std::vector<ScreenSegment> list = segments(state.range(0) != 0);
   for (auto _ : state) {
     cliplineLoop(list);
     glFinish();
   }
   state.SetItemsProcessed(state.iterations() * kSegments);
 }
-BENCHMARK(BM_GlCliplineConstant)->Unit(benchmark::kMillisecond);
-
-void BM_GlCliplineChanging(benchmark::State& state) {
-  if (!frameReady()) {
-    state.SkipWithError("no X display with GLX");
-    return;
-  }
-  std::vector<ScreenSegment> list = segments(true);
-  for (auto _ : state) {
-    cliplineLoop(list);
-    glFinish();
-  }
-  state.SetItemsProcessed(state.iterations() * kSegments);
-}
-BENCHMARK(BM_GlCliplineChanging)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlClipline)->Arg(0)->Arg(1)->ArgNames({"changing"})->Unit(benchmark::kMillisecond);
 
 // The Xlib path on the same display: the drawers are switched to Xlib for
 // the run and draw into a pixmap of the drawing area's size.
@@ -174,10 +161,7 @@ void bareXLoop(const std::vector<ScreenSegment>& list) {
 }
 
 void BM_XlibBareLines(benchmark::State& state) {
-  if (!frameReady()) {
-    state.SkipWithError("no X display with GLX");
-    return;
-  }
+  if (!frameOrSkip(state)) return;
   XlibRun run;
   const std::vector<ScreenSegment> list = segments(false);
   for (auto _ : state) bareXLoop(list);
@@ -186,10 +170,7 @@ void BM_XlibBareLines(benchmark::State& state) {
 BENCHMARK(BM_XlibBareLines)->Unit(benchmark::kMillisecond);
 
 void BM_XlibClipline(benchmark::State& state) {
-  if (!frameReady()) {
-    state.SkipWithError("no X display with GLX");
-    return;
-  }
+  if (!frameOrSkip(state)) return;
   XlibRun run;
   std::vector<ScreenSegment> list = segments(state.range(0) != 0);
   for (auto _ : state) cliplineLoop(list);

@@ -9,15 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <dirent.h>
-#include <dlfcn.h>
 #include <png.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 
 using talvo_bench::foldersOpened;

@@ -14,10 +14,10 @@
 #include "qm_startup.h"
 #include "qm_system.h"
 #include "qm_trace.h"
+#include "qm_translate.h"
 #include "qm_vdisk.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -61,15 +61,16 @@ static std::int32_t pageLength(std::int64_t recordSize) {
 std::int32_t indexPageLength() { return pageLength(kIndexRecordSize); }
 std::int32_t dataPageLength() { return pageLength(256); }
 
-void seekOrDie(std::FILE* file, long position, const char* function, int line) {
+void seekOrDie(std::FILE* file, long position, const char* function, int line,
+               const char* source) {
   if (vdisk_fseek(file, position, SEEK_SET) != 0)
-    servus_err(QM_ERR_SEEK, "", kSource, function, line);
+    servus_err(QM_ERR_SEEK, "", source, function, line);
 }
 
-void writeOrDie(std::FILE* file, const void* bytes, long size, const char* function,
-                int line) {
+void writeOrDie(std::FILE* file, const void* bytes, long size, const char* function, int line,
+                const char* source) {
   if (vdisk_fwrite(bytes, size, 1, file) != 1)
-    servus_err(QM_ERR_WRITE, "", kSource, function, line);
+    servus_err(QM_ERR_WRITE, "", source, function, line);
 }
 
 bool readHeader(std::FILE* indexFile) {
@@ -86,11 +87,12 @@ void writeHeader(std::FILE* indexFile, const char* function, int line) {
   writeOrDie(indexFile, bytes, sizeof bytes, function, line);
 }
 
-void writeRecord(std::FILE* indexFile, long n, const char* function, int line) {
+void writeRecord(std::FILE* indexFile, long n, const char* function, int line,
+                 const char* source) {
   std::uint8_t bytes[kIndexRecordSize];
   encodeRecord(cadindex, bytes);
-  seekOrDie(indexFile, indexRecordPosition(n), function, line);
-  writeOrDie(indexFile, bytes, sizeof bytes, function, line);
+  seekOrDie(indexFile, indexRecordPosition(n), function, line, source);
+  writeOrDie(indexFile, bytes, sizeof bytes, function, line, source);
 }
 
 void raiseLength(std::FILE* file, std::int32_t& length, std::FILE* otherFile,
@@ -145,14 +147,10 @@ constexpr std::int32_t kEmptyIndexLength = static_cast<std::int32_t>(kIndexHeade
 constexpr std::int32_t kIndexLengthWithEntries = 57;
 const char* const kDrawingExtensions[] = {".iii", ".ddd", ".xpm", ".sss"};
 
-std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string formatText(const char* format, ...) {
-  char buffer[4096];
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(buffer, sizeof buffer, format, arguments);
-  va_end(arguments);
-  return buffer;
+// Number of records an index file of `length` bytes holds.
+long recordCount(std::int32_t length) {
+  if (length < kEmptyIndexLength) return 0;
+  return (length - 54) / static_cast<long>(kIndexRecordSize);
 }
 
 // The header's version as text (up to its first NUL).
@@ -203,9 +201,8 @@ bool replaceFile(const std::string& source, const std::string& target) {
 // are closed afterwards; true when the converted files replaced them.
 bool convertDrawing(Widget widget, const std::string& base, const std::string& name) {
   const std::string oldVersion = versionText(ih);
-  ctrace(1, formatText("Zeichnung %s:%s wird auf aktuelle Version:%s konvertiert", name.c_str(),
-                       oldVersion.c_str(), kIndexVersion)
-                .c_str());
+  ctrace(1, _gtprintf("Zeichnung %s:%s wird auf aktuelle Version:%s konvertiert", name.c_str(),
+                      oldVersion.c_str(), kIndexVersion));
   talvosys.indexLength = ih.indexLength;
   talvosys.dataLength = ih.dataLength;
   const std::string work = qm_tmpDevice();
@@ -214,7 +211,7 @@ bool convertDrawing(Widget widget, const std::string& base, const std::string& n
       convertoldfile2newfile(widget, work.c_str(), newName.c_str(), oldVersion.c_str());
   closeCurrentUntouched();
   if (!converted) {
-    ctrace(1, formatText("Die Datei %s kann nicht konvertiert werden", base.c_str()).c_str());
+    ctrace(1, _gtprintf("Die Datei %s kann nicht konvertiert werden", base.c_str()));
     return false;
   }
   const std::string keep = work + "/" + name;
@@ -290,15 +287,9 @@ void dokillcadfile(const char* basePath) {
   }
 }
 
-long functiongetmaxrecords_lng() {
-  if (talvosys.indexLength < kEmptyIndexLength) return 0;
-  return (talvosys.indexLength - 54) / static_cast<long>(kIndexRecordSize);
-}
+long functiongetmaxrecords_lng() { return recordCount(talvosys.indexLength); }
 
-long functiongetnextfreezindexrecord_lng() {
-  if (talvosys.targetIndexLength < kEmptyIndexLength) return 1;
-  return (talvosys.targetIndexLength - 54) / static_cast<long>(kIndexRecordSize) + 1;
-}
+long functiongetnextfreezindexrecord_lng() { return recordCount(talvosys.targetIndexLength) + 1; }
 
 short functionhatzeichnungeintraege_short() {
   return talvosys.indexLength >= kIndexLengthWithEntries ? -1 : 0;

@@ -15,6 +15,7 @@
 #include "qm_services.h"
 #include "qm_system.h"
 #include "qm_trace.h"
+#include "qm_translate.h"
 #include "qm_truetype.h"
 
 FontInfo* FFILE = nullptr;
@@ -45,19 +46,6 @@ bool isPlainName(const std::string& name) {
          name.find("..") == std::string::npos;
 }
 
-// The text with each "%s" replaced by the next value.
-std::string filled(const char* text, const std::string& first, const std::string& second) {
-  std::string result = text;
-  std::size_t at = 0;
-  for (const std::string* value : {&first, &second}) {
-    at = result.find("%s", at);
-    if (at == std::string::npos) break;
-    result.replace(at, 2, *value);
-    at += value->size();
-  }
-  return result;
-}
-
 // The font name of zeichnung, cut to its field and NUL-terminated.
 void storeFontName(const std::string& name) {
   char* field = zeichnung.Current_Font;
@@ -78,7 +66,7 @@ std::string chooseFontFile(const std::string& name) {
 
   const std::string path = fontPath(directory, name);
   if (isPlainName(name) && exist_short(path.c_str()) != 0) return path;
-  ctrace(0, filled(kFontMissing, path, kSubstitute).c_str());
+  ctrace(0, _gtprintf(kFontMissing, path.c_str(), kSubstitute));
   if (exist_short(substitute.c_str()) == 0) {
     qm_Error(QM_ERR_OPEN, substitute.c_str(), kSource, "qm_LoadActualTTFfont", __LINE__);
     return {};

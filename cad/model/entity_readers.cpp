@@ -129,6 +129,20 @@ ModelPoint arcPoint(float radius, float theta) {
   return {x, y, z};
 }
 
+// Moves theta one step s towards the sweep end e; false (theta kept) when
+// the step would pass e.
+bool stepTowards(float& theta, float s, float e) {
+  if (e >= 0 ? theta + s > e : theta - s < e) return false;
+  if (e >= 0)
+    theta += s;
+  else
+    theta -= s;
+  return true;
+}
+
+// True while theta has not reached the sweep end e.
+bool shortOfEnd(float theta, float e) { return e >= 0 ? theta < e : theta > e; }
+
 bool segmentsInRange(float segments, float low) {
   return !std::isnan(segments) && segments >= low && segments <= 360.0f;
 }
@@ -255,18 +269,10 @@ short buildarc() {
     first = false;
     return true;
   };
-  for (;;) {
+  do {
     if (!addPoint(theta)) return 0;
-    if (e >= 0) {
-      if (theta + s > e) break;
-      theta += s;
-    } else {
-      if (theta - s < e) break;
-      theta -= s;
-    }
-  }
-  if ((e >= 0 && theta < e) || (e < 0 && theta > e))
-    if (!addPoint(e)) return 0;
+  } while (stepTowards(theta, s, e));
+  if (shortOfEnd(theta, e) && !addPoint(e)) return 0;
   return talvosys.lineRangeEnd >= firstLine ? -1 : 0;
 }
 
@@ -340,7 +346,7 @@ short functionreadsurf_short(Widget, short convert, short* hasArcs, void*) {
     const float s = static_cast<float>(kFullTurn / polygarc.segments);
     float theta = 0.0f;
     ModelPoint last{};
-    for (;;) {
+    do {
       if (!hasPoint) {
         if (pointFull()) return full("readsurf(1) %s: %d", talvosys.pointRangeEnd + 1);
         ++talvosys.pointRangeEnd;
@@ -355,15 +361,8 @@ short functionreadsurf_short(Widget, short convert, short* hasArcs, void*) {
       }
       afterArc = true;
       hasPoint = false;
-      if (e >= 0) {
-        if (theta + s > e) break;
-        theta += s;
-      } else {
-        if (theta - s < e) break;
-        theta -= s;
-      }
-    }
-    if ((e >= 0 && theta < e) || (e < 0 && theta > e)) {
+    } while (stepTowards(theta, s, e));
+    if (shortOfEnd(theta, e)) {
       const ModelPoint end = arcPoint(polygarc.radius, e);
       const double dx = static_cast<double>(end.x) - last.x;
       const double dy = static_cast<double>(end.y) - last.y;

@@ -6,6 +6,7 @@
 
 #include "entity_append.h"
 
+#include "drawing_file_io.h"
 #include "drawing_files.h"
 #include "drawing_font.h"
 #include "drawing_records.h"
@@ -28,9 +29,12 @@
 #include <span>
 #include <string>
 
+using drawing_io::seekOrDie;
+using drawing_io::writeOrDie;
+using drawing_io::writeRecord;
+
 namespace {
 
-constexpr char kWriterFile[] = "tlv4write";
 constexpr char kLineSource[] = "tlv4write_line";
 constexpr char kArcSource[] = "tlv4write_arc";
 
@@ -43,40 +47,40 @@ constexpr char kRawSeparator[] =
 constexpr std::size_t kTextSize = sizeof pictext.text1;  // 1280
 constexpr double kMinimumDirection = 0.00001;
 
-// A fixed text field: the text's first n bytes, the rest zeros.
-void copyField(char* field, const char* text, std::size_t n) {
-  std::memset(field, 0, n);
-  if (text != nullptr) std::memcpy(field, text, strnlen(text, n));
-}
-
-// The text of a fixed field as a terminated string.
-std::string fieldText(const char* field, std::size_t n) {
-  return std::string(field, strnlen(field, n));
+// Rejects a value for the text attribute that carries a raw ";" or "=".
+bool isPlainValue(const std::string& value) {
+  if (value.find_first_of(";=") == std::string::npos) return true;
+  std::string message(sizeof kRawSeparator + value.size(), '\0');
+  const int length = std::snprintf(message.data(), message.size(), kRawSeparator, value.c_str());
+  message.resize(static_cast<std::size_t>(std::max(length, 0)));
+  qm_Error(QM_ERR_PROGRAM, message.c_str(), kWriterSource, "addnewtext", __LINE__);
+  return false;
 }
 
 }  // namespace
 
-// The attribute's length, or 0 for none; SIZE_MAX when it is too long
-// (reported, nothing is written).
-std::size_t checkedAttributeLength(const char* attribute, const char* function) {
+std::size_t checkedAttributeLength(const char* attribute, const char* function,
+                                   const char* source) {
   if (attribute == nullptr) return 0;
   const std::size_t length = strnlen(attribute, kMaxAttributeLength + 1);
   if (length <= static_cast<std::size_t>(kMaxAttributeLength)) return length;
   char message[160];
   std::snprintf(message, sizeof message, kAttributeTooLong, std::strlen(attribute));
-  qm_Error(QM_ERR_PROGRAM, message, kWriterFile, function, __LINE__);
+  qm_Error(QM_ERR_PROGRAM, message, source, function, __LINE__);
   return SIZE_MAX;
 }
 
-namespace {
+void fillPlacement(float cx, float cy, float cz, double nx, double ny, double nz, float ux,
+                   float uy, float uz) {
+  const double u[3] = {ux, uy, uz};
+  const double rows[16] = {u[0], u[1], u[2], 0.0,
+                           nz * u[1] - ny * u[2], nx * u[2] - nz * u[0], ny * u[0] - nx * u[1], 0.0,
+                           -nx, -ny, -nz, 0.0,
+                           cx, cy, cz, 1.0};
+  // Adding +0 stores a zero from a negated or cancelled term as +0.
+  for (int i = 0; i < 16; ++i) matrix.values[i] = static_cast<float>(rows[i] + 0.0);
+}
 
-}  // namespace
-
-// Appends one entity to the target drawing: the gap byte at the logical data
-// length (written as zero), the geometry from the data offset on, the
-// attribute text behind it, then cadindex as record n at 23 n + 32. The
-// layer, flags and kind of cadindex are set here; the caller has set the
-// application type. Returns n.
 std::int32_t appendEntity(std::span<const std::uint8_t> geometry,
                           const char* attribute, std::size_t attributeLength,
                           std::uint8_t layer, std::uint8_t flags,
@@ -95,49 +99,27 @@ std::int32_t appendEntity(std::span<const std::uint8_t> geometry,
   cadindex.geometryKind = kind;
 
   std::FILE* data = talvosys.targetDataHandle;
-  if (vdisk_fseek(data, dataLength, 0) != 0) servus_err(QM_ERR_SEEK, "", source, function, __LINE__);
   const std::uint8_t gap = 0;
-  if (vdisk_fwrite(&gap, 1, 1, data) != 1 ||
-      vdisk_fwrite(geometry.data(), static_cast<long>(geometry.size()), 1, data) != 1)
-    servus_err(QM_ERR_WRITE, "", source, function, __LINE__);
+  seekOrDie(data, dataLength, function, __LINE__, source);
+  writeOrDie(data, &gap, 1, function, __LINE__, source);
+  writeOrDie(data, geometry.data(), static_cast<long>(geometry.size()), function, __LINE__,
+             source);
 
   cadindex.attributeOffset = 0;
   cadindex.attributeLength = 0;
   if (attributeLength > 0) {
     cadindex.attributeOffset = static_cast<std::int32_t>(vdisk_ftell(data));
-    if (vdisk_fwrite(attribute, static_cast<long>(attributeLength), 1, data) != 1)
-      servus_err(QM_ERR_WRITE, "", source, function, __LINE__);
+    writeOrDie(data, attribute, static_cast<long>(attributeLength), function, __LINE__, source);
     cadindex.attributeLength = static_cast<std::int32_t>(attributeLength);
   }
   synczdhandle();
-
-  std::array<std::uint8_t, kIndexRecordSize> record;
-  encodeRecord(cadindex, record);
-  std::FILE* index = talvosys.targetIndexHandle;
-  if (vdisk_fseek(index, indexRecordPosition(n), 0) != 0)
-    servus_err(QM_ERR_SEEK, "", source, function, __LINE__);
-  if (vdisk_fwrite(record.data(), static_cast<long>(record.size()), 1, index) != 1)
-    servus_err(QM_ERR_WRITE, "", source, function, __LINE__);
+  writeRecord(talvosys.targetIndexHandle, n, function, __LINE__, source);
   synczihandle();
 
   // An append into the current drawing changes it.
   if (talvosys.targetIndexHandle == talvosys.indexHandle) zeichnung.drawingModified = -1;
   return static_cast<std::int32_t>(n);
 }
-
-namespace {
-
-// Rejects a value for the text attribute that carries a raw ";" or "=".
-bool isPlainValue(const std::string& value) {
-  if (value.find_first_of(";=") == std::string::npos) return true;
-  std::string message(sizeof kRawSeparator + value.size(), '\0');
-  const int length = std::snprintf(message.data(), message.size(), kRawSeparator, value.c_str());
-  message.resize(static_cast<std::size_t>(std::max(length, 0)));
-  qm_Error(QM_ERR_PROGRAM, message.c_str(), kWriterFile, "addnewtext", __LINE__);
-  return false;
-}
-
-}  // namespace
 
 std::int32_t functionaddnewline_lng(float x1, float y1, float z1, float x2,
                                     float y2, float z2, short layer,
@@ -207,14 +189,7 @@ std::int32_t addnewarc(float cx, float cy, float cz, float radius, float sweep,
   arc.sweep = sweep;
   arc.segments = static_cast<float>(zeichnung.Circle_Steps);
 
-  // Rows: u, u x n, -n, centre (points are row vectors).
-  const double u[3] = {ux, uy, uz};
-  const double rows[16] = {u[0], u[1], u[2], 0.0,
-                           nz * u[1] - ny * u[2], nx * u[2] - nz * u[0], ny * u[0] - nx * u[1], 0.0,
-                           -nx, -ny, -nz, 0.0,
-                           cx, cy, cz, 1.0};
-  // Adding +0 stores a zero from a negated or cancelled term as +0.
-  for (int i = 0; i < 16; ++i) matrix.values[i] = static_cast<float>(rows[i] + 0.0);
+  fillPlacement(cx, cy, cz, nx, ny, nz, ux, uy, uz);
 
   std::array<std::uint8_t, kArcGeometrySize> geometry;
   const std::span<std::uint8_t> bytes(geometry);

@@ -12,6 +12,7 @@
 #include "qm_error.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
+#include "qm_strings.h"
 #include "qm_system.h"
 #include "qm_trace.h"
 #include "qm_vdisk.h"
@@ -31,8 +32,6 @@ namespace {
 constexpr char kSolidSource[] = "tlv4write_solid";
 constexpr char kElementSource[] = "tlv4write_element";
 
-constexpr char kAttributeTooLong[] =
-    "Der Attributtext ist zu lang (%zu Zeichen); erlaubt sind höchstens 1278.";
 constexpr char kFaceUnreadable[] = "Die Fläche %ld des Körpers kann nicht gelesen werden.";
 constexpr char kSurfaceUnreadable[] = "cant read %d.surface %ld";
 constexpr char kNotASurface[] = "Der Eintrag %ld ist keine Fläche.";
@@ -65,24 +64,12 @@ void report(const std::string& message, const char* source, const char* function
   qm_Error(QM_ERR_PROGRAM, message.c_str(), source, function, line);
 }
 
-std::string trimmed(const char* text) {
-  const std::string value = text != nullptr ? text : "";
-  const std::size_t first = value.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return value.substr(first, value.find_last_not_of(' ') - first + 1);
-}
-
 // False (reported) when the attribute text is longer than a record allows.
 bool attributeFits(const std::string& text, const char* source, const char* function) {
-  if (text.size() <= static_cast<std::size_t>(kMaxAttributeLength)) return true;
-  report(format(kAttributeTooLong, text.size()), source, function, __LINE__);
-  return false;
+  return checkedAttributeLength(text.c_str(), function, source) != SIZE_MAX;
 }
 
-// Appends one entity to the target drawing: the gap byte (zero) at the
-// logical data length, the geometry behind it, then the attribute text;
-// cadindex becomes record n with the given layer, flags and kind (the
-// caller has set the application type). Returns n.
+// The append step on the drawing's layer, for an attribute text in a string.
 std::int32_t appendEntity(std::span<const std::uint8_t> geometry, const std::string& attribute,
                           std::uint8_t flags, std::uint8_t kind, const char* source,
                           const char* function) {
@@ -307,8 +294,8 @@ void addnewelement(const char* directory, const char* name, const PlacementMatri
   static constexpr char kFunction[] = "addnewelement";
   assert(placement != nullptr);
   if (newRecord != nullptr) *newRecord = 0;
-  const std::string path = trimmed(directory);
-  const std::string file = trimmed(name);
+  const std::string path = qptrim_str(directory);
+  const std::string file = qptrim_str(name);
   for (const std::string* value : {&path, &file}) {
     if (value->find_first_of(";=") != std::string::npos) {
       report(format(kRawName, value->c_str()), kElementSource, kFunction, __LINE__);
@@ -346,7 +333,7 @@ void addnewelement(const char* directory, const char* name, const PlacementMatri
 
 short addnewattribut(void*, long* n, const char* text) {
   static constexpr char kFunction[] = "addnewattribut";
-  const std::string value = trimmed(text);
+  const std::string value = qptrim_str(text);
   if (value.empty()) {
     cadindex.attributeOffset = 0;
     cadindex.attributeLength = 0;

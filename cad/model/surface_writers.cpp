@@ -6,11 +6,11 @@
 
 #include "entity_append.h"
 
+#include "drawing_file_io.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
 #include "qm_dim.h"
-#include "qm_error.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+using drawing_io::seekOrDie;
+using drawing_io::writeOrDie;
+
 namespace {
 
 constexpr char kSurfaceSource[] = "tlv4write_surface";
@@ -37,11 +40,6 @@ constexpr short kCurveBezier = 254;
 constexpr short kCurveSpline = 261;
 constexpr short kCurveFlags15 = 259;
 constexpr std::uint8_t kNormalSurface = APPLICATION_NORMAL_SURFACE;
-
-void copyField(char* field, const char* text, std::size_t n) {
-  std::memset(field, 0, n);
-  if (text != nullptr) std::memcpy(field, text, strnlen(text, n));
-}
 
 // The geometry of one surface, record by record.
 class SurfaceImage {
@@ -74,19 +72,6 @@ std::int32_t appendSurface(std::span<const std::uint8_t> geometry, const char* a
                       GEOMETRY_SURFACE, kSurfaceSource, function);
 }
 
-// Fills matrix from start direction u, normal n and centre c as for arcs:
-// rows u, u x n, -n, centre with 1.
-void fillPlacement(float cx, float cy, float cz, double nx, double ny, double nz, float ux,
-                   float uy, float uz) {
-  const double u[3] = {ux, uy, uz};
-  const double rows[16] = {u[0], u[1], u[2], 0.0,
-                           nz * u[1] - ny * u[2], nx * u[2] - nz * u[0], ny * u[0] - nx * u[1], 0.0,
-                           -nx, -ny, -nz, 0.0,
-                           cx, cy, cz, 1.0};
-  // Adding +0 stores a zero from a negated or cancelled term as +0.
-  for (int i = 0; i < 16; ++i) matrix.values[i] = static_cast<float>(rows[i] + 0.0);
-}
-
 // polygarc from the drawing's outline settings.
 void fillSurfaceArc(float radius, float sweep) {
   copyField(polygarc.color, zeichnung.OutlineColor, kColorNameSize);
@@ -116,8 +101,6 @@ bool samePoint(const ModelPoint& a, const ModelPoint& b) {
          std::fabs(static_cast<double>(a.y) - b.y) < kSamePoint &&
          std::fabs(static_cast<double>(a.z) - b.z) < kSamePoint;
 }
-
-std::string fieldText(const char* field, std::size_t n) { return std::string(field, strnlen(field, n)); }
 
 }  // namespace
 
@@ -237,25 +220,22 @@ short functionaddnewpolygarc_short(float* cx, float* cy, float* cz, float* radiu
   std::FILE* data = talvosys.targetDataHandle;
   assert(data != nullptr && *position >= 1);
 
+  // Each record at *position, which then moves behind it.
+  const auto writeAtPosition = [&](std::span<const std::uint8_t> bytes) {
+    seekOrDie(data, *position - 1, kFunction, __LINE__, kSurfaceSource);
+    writeOrDie(data, bytes.data(), static_cast<long>(bytes.size()), kFunction, __LINE__,
+               kSurfaceSource);
+    synczdhandle();
+    *position += static_cast<std::int32_t>(bytes.size());
+  };
   fillSurfaceArc(*radius, *sweep);
   std::array<std::uint8_t, kSurfaceArcSize> arcBytes;
   encodeRecord(polygarc, arcBytes);
-  if (vdisk_fseek(data, *position - 1, 0) != 0)
-    servus_err(QM_ERR_SEEK, "", kSurfaceSource, kFunction, __LINE__);
-  if (vdisk_fwrite(arcBytes.data(), static_cast<long>(arcBytes.size()), 1, data) != 1)
-    servus_err(QM_ERR_WRITE, "", kSurfaceSource, kFunction, __LINE__);
-  synczdhandle();
-  *position += static_cast<std::int32_t>(kSurfaceArcSize);
-
+  writeAtPosition(arcBytes);
   fillPlacement(*cx, *cy, *cz, *nx, *ny, *nz, *ux, *uy, *uz);
   std::array<std::uint8_t, kPlacementMatrixSize> matrixBytes;
   encodeRecord(matrix, matrixBytes);
-  if (vdisk_fseek(data, *position - 1, 0) != 0)
-    servus_err(QM_ERR_SEEK, "", kSurfaceSource, kFunction, __LINE__);
-  if (vdisk_fwrite(matrixBytes.data(), static_cast<long>(matrixBytes.size()), 1, data) != 1)
-    servus_err(QM_ERR_WRITE, "", kSurfaceSource, kFunction, __LINE__);
-  synczdhandle();
-  *position += static_cast<std::int32_t>(kPlacementMatrixSize);
+  writeAtPosition(matrixBytes);
   return -1;
 }
 

@@ -131,9 +131,7 @@ void cadfile2z() {
 
 void closezieldatei() { closeSide(targetSide(), __func__); }
 
-void killzieldatei(const char* directory, const char* name) {
-  dokillcadfile(basePath(directory, name).c_str());
-}
+void killzieldatei(const char* directory, const char* name) { killcadfile(directory, name); }
 
 short functionreadzindex_short(long n) {
   std::FILE* index = talvosys.targetIndexHandle;

@@ -57,17 +57,6 @@ class RawMode {
 
 const char* textOf(const char* text) { return text != nullptr ? text : ""; }
 
-// `name` as a back-quoted identifier.
-std::string backQuoted(const char* name) {
-  std::string quoted(1, '`');
-  for (const char* c = textOf(name); *c != '\0'; ++c) {
-    if (*c == '`') quoted += '`';
-    quoted += *c;
-  }
-  quoted += '`';
-  return quoted;
-}
-
 // `format` with its "%s" replaced by `name`.
 std::string withName(const char* format, const char* name) {
   std::string text = format;
@@ -101,7 +90,7 @@ bool alterLocked(Widget view, MYSQL* connection, const char* table,
                  const std::string& alteration, bool reportAlteration) {
   bool ok = true;
   std::string lock = "lock tables ";
-  lock += backQuoted(table);
+  lock += qmSql_Name(textOf(table));
   lock += " write;";
   if (!runDiscarding(connection, lock)) {
     showFailure(connection, "lock_table", lock);
@@ -128,9 +117,9 @@ bool alterLocked(Widget view, MYSQL* connection, const char* table,
 // "select <column> from <table>;": accepted only when both exist.
 bool columnExists(MYSQL* connection, const char* table, const char* column) {
   std::string probe = "select ";
-  probe += backQuoted(column);
+  probe += qmSql_Name(textOf(column));
   probe += " from ";
-  probe += backQuoted(table);
+  probe += qmSql_Name(textOf(table));
   probe += ';';
   return runDiscarding(connection, probe);
 }
@@ -157,14 +146,14 @@ bool needsAlteration(MYSQL_ROW field, const char* type, bool wantNotNull,
 // when a step failed. The table is never left locked by the optimisation.
 bool optimiseTable(const char* table) {
   std::string lock = "lock tables ";
-  lock += backQuoted(table);
+  lock += qmSql_Name(textOf(table));
   lock += " write;";
   if (!runDiscarding(mysql, lock)) {
     showFailure(mysql, "lock_table", lock);
     return false;
   }
   std::string optimise = "optimize table ";
-  optimise += backQuoted(table);
+  optimise += qmSql_Name(textOf(table));
   optimise += ';';
   const bool optimised = runDiscarding(mysql, optimise);
   if (!optimised) showFailure(mysql, "OptimizeTable", optimise);
@@ -243,7 +232,7 @@ bool _test4ModifyField(Widget view, MYSQL* connection, const char* table,
                        const char* defaultValue) {
   RawMode raw;
   std::string show = "show fields from ";
-  show += backQuoted(table);
+  show += qmSql_Name(textOf(table));
   show += ';';
   Result fields = selectRows(connection, show);
   if (!fields) {
@@ -259,9 +248,9 @@ bool _test4ModifyField(Widget view, MYSQL* connection, const char* table,
   fields.reset();
 
   std::string alteration = "alter table ";
-  alteration += backQuoted(table);
+  alteration += qmSql_Name(textOf(table));
   alteration += " modify ";
-  alteration += backQuoted(column);
+  alteration += qmSql_Name(textOf(column));
   alteration += ' ';
   alteration += textOf(type);
   if (wantNotNull) alteration += " not null";
@@ -278,13 +267,13 @@ bool _test4AddField(Widget view, MYSQL* connection, const char* table,
   RawMode raw;
   if (columnExists(connection, table, column)) return true;
   std::string alteration = "alter table ";
-  alteration += backQuoted(table);
+  alteration += qmSql_Name(textOf(table));
   alteration += " add ";
-  alteration += backQuoted(column);
+  alteration += qmSql_Name(textOf(column));
   alteration += ' ';
   alteration += textOf(definition);
   alteration += " after ";
-  alteration += backQuoted(anchor);
+  alteration += qmSql_Name(textOf(anchor));
   alteration += ';';
   return alterLocked(view, connection, table, alteration, false);
 }
@@ -294,9 +283,9 @@ bool _test4DropField(Widget view, MYSQL* connection, const char* table,
   RawMode raw;
   if (!columnExists(connection, table, column)) return true;
   std::string alteration = "alter table ";
-  alteration += backQuoted(table);
+  alteration += qmSql_Name(textOf(table));
   alteration += " drop ";
-  alteration += backQuoted(column);
+  alteration += qmSql_Name(textOf(column));
   alteration += ';';
   return alterLocked(view, connection, table, alteration, true);
 }

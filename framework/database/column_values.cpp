@@ -199,11 +199,11 @@ bool updateDBFieldValue(int table, int column) {
   const ColumnRecord* field = dbColumn(table, column);
   if (field == nullptr) return false;
   const TableRecord* record = db[table];
-  std::string statement = "update `";
-  statement += record->sqlName;
-  statement += "` set `";
-  statement += field->columnName;
-  statement += "`=";
+  std::string statement = "update ";
+  statement += qmSql_Name(record->sqlName);
+  statement += " set ";
+  statement += qmSql_Name(field->columnName);
+  statement += '=';
   statement += qmSql_Literal(mysql, field->currentValue != nullptr ? field->currentValue : "");
   statement += " where mandant_id=";
   statement += qmSql_Literal(mysql, qm_gMandS());

@@ -50,9 +50,7 @@ void appendName(std::string& statement, const char* name) {
     statement += text;
     return;
   }
-  statement += '`';
-  statement += text;
-  statement += '`';
+  statement += qmSql_Name(text);
 }
 
 // "select <column> from <table>" with the names placed by appendName.

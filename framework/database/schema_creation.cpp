@@ -56,9 +56,9 @@ int _mysql_createtable(const char* definition, const char* table) {
   std::string statement;
   try {
     statement.reserve(std::char_traits<char>::length(definition) + 1024);
-    statement += "create table `";
-    statement += table;
-    statement += "` (";
+    statement += "create table ";
+    statement += qmSql_Name(table);
+    statement += " (";
     statement += kCommonColumns;
     statement += definition;
     statement += kTableOptions;

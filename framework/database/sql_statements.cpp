@@ -101,9 +101,9 @@ void runLockStatement(const char* origin, const std::string& statement) {
 }  // namespace
 
 void LockMySql4Write(const char* table) {
-  std::string statement = "lock tables `";
-  statement += table != nullptr ? table : "";
-  statement += "` write;";
+  std::string statement = "lock tables ";
+  statement += qmSql_Name(table != nullptr ? table : "");
+  statement += " write;";
   runLockStatement("LockMySql4Write", statement);
 }
 
@@ -113,17 +113,6 @@ void qmSql_NoMandant() { clientlessStart = true; }
 bool qmSql_isNoMandant() { return clientlessStart; }
 
 namespace {
-
-// `name` as a back-quoted identifier.
-std::string quotedName(std::string_view name) {
-  std::string quoted(1, '`');
-  for (const char c : name) {
-    if (c == '`') quoted += '`';
-    quoted += c;
-  }
-  quoted += '`';
-  return quoted;
-}
 
 // The client library's escaping for utf8 without a connection (its own
 // connection-less call needs a library set-up that may not have happened).
@@ -180,12 +169,22 @@ char* _docreateUserPrivs(const char* const*, const char* host, const char* user,
   statements += qmSql_Literal(mysql, password != nullptr ? password : "");
   statements += ";\nGRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, "
                 "LOCK TABLES ON ";
-  statements += quotedName(database);
+  statements += qmSql_Name(database);
   statements += ".* TO ";
   statements += account;
   statements += ';';
   if (forShellScript) statements = forDoubleQuotedShellLine(statements);
   return qm_StrAlloc("_docreateUserPrivs", statements.c_str());
+}
+
+std::string qmSql_Name(std::string_view name) {
+  std::string quoted(1, '`');
+  for (const char c : name) {
+    if (c == '`') quoted += '`';
+    quoted += c;
+  }
+  quoted += '`';
+  return quoted;
 }
 
 std::string qmSql_Literal(MYSQL* connection, std::string_view value) {

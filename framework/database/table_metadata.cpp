@@ -106,17 +106,6 @@ unsigned bytesPerCharacter(unsigned number) {
   qm_Exit(1, "InitializeMySql");
 }
 
-// `name` back-quoted for a statement.
-std::string quotedName(const char* name) {
-  std::string quoted(1, '`');
-  for (const char* p = name; *p != '\0'; ++p) {
-    if (*p == '`') quoted += '`';
-    quoted += *p;
-  }
-  quoted += '`';
-  return quoted;
-}
-
 // Stores `text` as the column's default, growing the buffers first when
 // it reaches the value size.
 bool setDefaultValue(ColumnRecord* column, const char* text) {
@@ -180,7 +169,7 @@ ColumnRecord* columnNamedIgnoringCase(TableRecord* record, const char* name) {
 // least one option was stored.
 bool readEnumOptions(MYSQL* connection, TableRecord* record) {
   std::string statement = "show fields from ";
-  statement += quotedName(record->sqlName);
+  statement += qmSql_Name(record->sqlName);
   statement += ';';
   qmSql_SetRawMode(true);
   if (!qmSql_RunCommand(connection, statement.c_str())) {

@@ -59,22 +59,46 @@ int appendEntry(MenuDescription* description, MenuEntryKind kind, const char* ca
   return entry;
 }
 
+// The columns a labelled entry gets from its appending call.
+struct EntryColumns {
+  const char* icon = nullptr;
+  const char* label = nullptr;
+  int mnemonic = 0;
+  const char* accelerator = nullptr;
+  const char* acceleratorText = nullptr;
+  const char* widgetName = nullptr;
+  const char* helpText = nullptr;
+  XtCallbackProc callback = nullptr;
+  XtPointer clientData = nullptr;
+};
+
+// Appends a main menu, cascade or item with its columns; -1 when there is
+// no slot.
+int appendLabelled(MenuDescription* description, MenuEntryKind kind, const char* caller,
+                   const EntryColumns& columns) {
+  const int entry = appendEntry(description, kind, caller);
+  if (entry < 0) return -1;
+  MenuDescription& d = *description;
+  d.mnemonic[entry] = static_cast<unsigned char>(columns.mnemonic & 0xFF);
+  storeText(d.label[entry], columns.label);
+  storeText(d.icon[entry], columns.icon);
+  storeText(d.accelerator[entry], columns.accelerator);
+  storeText(d.acceleratorText[entry], columns.acceleratorText);
+  storeText(d.widgetName[entry], columns.widgetName);
+  storeText(d.helpText[entry], columns.helpText);
+  d.callback[entry] = columns.callback;
+  d.clientData[entry] = columns.clientData;
+  return entry;
+}
+
 void appendMain(MenuEntryKind kind, const char* icon, const char* label, int mnemonic,
                 const char* widgetName, MenuDescription* description,
                 XtCallbackProc creationFunction, const char* helpText, const char* caller) {
-  const int entry = appendEntry(description, kind, caller);
-  if (entry < 0) return;
-  MenuDescription& d = *description;
-  d.mnemonic[entry] = static_cast<unsigned char>(mnemonic & 0xFF);
-  storeText(d.label[entry], label);
-  storeText(d.icon[entry], icon);
-  storeText(d.accelerator[entry], nullptr);
-  storeText(d.acceleratorText[entry], "");
-  storeText(d.widgetName[entry], widgetName);
-  storeText(d.helpText[entry], helpText);
-  d.callback[entry] = nullptr;
-  d.creationFunction[entry] = creationFunction;
-  d.clientData[entry] = nullptr;
+  const int entry = appendLabelled(
+      description, kind, caller,
+      {.icon = icon, .label = label, .mnemonic = mnemonic, .acceleratorText = "",
+       .widgetName = widgetName, .helpText = helpText});
+  if (entry >= 0) description->creationFunction[entry] = creationFunction;
 }
 
 void appendButton(MenuEntryKind kind, const char* icon, const char* label, int mnemonic,
@@ -82,18 +106,10 @@ void appendButton(MenuEntryKind kind, const char* icon, const char* label, int m
                   XtCallbackProc callback, XtPointer clientData, const char* widgetName,
                   MenuDescription* description, const char* helpText, const char* caller) {
   if (callback == nullptr) return;
-  const int entry = appendEntry(description, kind, caller);
-  if (entry < 0) return;
-  MenuDescription& d = *description;
-  d.mnemonic[entry] = static_cast<unsigned char>(mnemonic & 0xFF);
-  storeText(d.label[entry], label);
-  storeText(d.icon[entry], icon);
-  storeText(d.accelerator[entry], accelerator);
-  storeText(d.acceleratorText[entry], acceleratorText);
-  storeText(d.widgetName[entry], widgetName);
-  storeText(d.helpText[entry], helpText);
-  d.callback[entry] = callback;
-  d.clientData[entry] = clientData;
+  appendLabelled(description, kind, caller,
+                 {.icon = icon, .label = label, .mnemonic = mnemonic, .accelerator = accelerator,
+                  .acceleratorText = acceleratorText, .widgetName = widgetName,
+                  .helpText = helpText, .callback = callback, .clientData = clientData});
 }
 
 // Close and finish entries carry no label and no icon.
@@ -388,18 +404,9 @@ void qmPm_OpenMainH(const char* icon, const char*, const char* label, int mnemon
 void qmPm_OpenCascade(const char* icon, const char*, const char* label, int mnemonic,
                       const char* widgetName, MenuDescription* description, XtPointer,
                       const char* helpText) {
-  const int entry = appendEntry(description, kMenuCascade, "qmPm_OpenCascade");
-  if (entry < 0) return;
-  MenuDescription& d = *description;
-  d.mnemonic[entry] = static_cast<unsigned char>(mnemonic & 0xFF);
-  storeText(d.label[entry], label);
-  storeText(d.icon[entry], icon);
-  storeText(d.accelerator[entry], "");
-  storeText(d.acceleratorText[entry], "");
-  storeText(d.widgetName[entry], widgetName);
-  storeText(d.helpText[entry], helpText);
-  d.callback[entry] = nullptr;
-  d.clientData[entry] = nullptr;
+  appendLabelled(description, kMenuCascade, "qmPm_OpenCascade",
+                 {.icon = icon, .label = label, .mnemonic = mnemonic, .accelerator = "",
+                  .acceleratorText = "", .widgetName = widgetName, .helpText = helpText});
 }
 
 void qmPm_AddItem(const char* icon, const char*, const char* label, int mnemonic,

@@ -52,8 +52,58 @@ void attachToWidget(Widget widget, const char* attachment, const char* anchorRes
   XtVaSetValues(widget, attachment, XmATTACH_WIDGET, anchorResource, anchor, nullptr);
 }
 
-void attachToForm(Widget widget, std::initializer_list<const char*> attachments) {
-  for (const char* attachment : attachments) attach(widget, attachment, XmATTACH_FORM);
+// A direction in which widgets follow one another in a form: the side
+// facing the widget before (its attachment, widget and offset resources),
+// the side facing the widget after, and the two sides across.
+struct Axis {
+  const char* start;
+  const char* startWidget;
+  const char* startOffset;
+  const char* end;
+  const char* across[2];
+};
+
+const Axis kLeftToRight{XmNleftAttachment, XmNleftWidget, XmNleftOffset, XmNrightAttachment,
+                        {XmNtopAttachment, XmNbottomAttachment}};
+const Axis kRightToLeft{XmNrightAttachment, XmNrightWidget, XmNrightOffset, XmNleftAttachment,
+                        {XmNtopAttachment, XmNbottomAttachment}};
+const Axis kTopToBottom{XmNtopAttachment, XmNtopWidget, XmNtopOffset, XmNbottomAttachment,
+                        {XmNleftAttachment, XmNrightAttachment}};
+const Axis kBottomToTop{XmNbottomAttachment, XmNbottomWidget, XmNbottomOffset, XmNtopAttachment,
+                        {XmNleftAttachment, XmNrightAttachment}};
+
+void attachAcross(Widget widget, const Axis& axis) {
+  for (const char* side : axis.across) attach(widget, side, XmATTACH_FORM);
+}
+
+// The widget at the start of the form, keeping its size along the axis.
+void pinToStart(Widget widget, const Axis& axis) {
+  attachAcross(widget, axis);
+  attach(widget, axis.start, XmATTACH_FORM);
+  attach(widget, axis.end, XmATTACH_NONE);
+}
+
+// The widgets one after the other from the start of the form: each keeps
+// its size along the axis but the last, which stretches to the far side.
+void chain(const Axis& axis, std::initializer_list<Widget> widgets) {
+  const Widget* const last = widgets.end() - 1;
+  for (const Widget* it = widgets.begin(); it != widgets.end(); ++it) {
+    attachAcross(*it, axis);
+    if (it == widgets.begin()) {
+      attach(*it, axis.start, XmATTACH_FORM);
+    } else {
+      attachToWidget(*it, axis.start, axis.startWidget, *(it - 1));
+    }
+    attach(*it, axis.end, it == last ? XmATTACH_FORM : XmATTACH_NONE);
+  }
+}
+
+// The follower's start side on the leader, `offset` apart; the leader's
+// far side free.
+void follow(const Axis& axis, Widget leader, Widget follower, short offset) {
+  attach(leader, axis.end, XmATTACH_NONE);
+  XtVaSetValues(follower, axis.start, XmATTACH_WIDGET, axis.startWidget, leader,
+                axis.startOffset, static_cast<int>(offset), nullptr);
 }
 
 }  // namespace
@@ -114,41 +164,29 @@ void qmVw_Align2LeftOppositeWidget(Widget widget, Widget other) {
 
 void qmVw_Align2LowerWidget(Widget upper, Widget lower, short offset) {
   if (!present(upper, kNullUpper) || !present(lower, kNullLower)) return;
-  attach(lower, XmNtopAttachment, XmATTACH_NONE);
-  XtVaSetValues(upper, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, lower,
-                XmNbottomOffset, static_cast<int>(offset), nullptr);
+  follow(kBottomToTop, lower, upper, offset);
 }
 
 void qmVw_Align2TopWidget(Widget lower, Widget upper, short offset) {
   if (!present(upper, kNullUpper) || !present(lower, kNullLower)) return;
-  attach(upper, XmNbottomAttachment, XmATTACH_NONE);
-  XtVaSetValues(lower, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, upper, XmNtopOffset,
-                static_cast<int>(offset), nullptr);
+  follow(kTopToBottom, upper, lower, offset);
 }
 
 void qmVw_Align2LeftWidget(Widget right, Widget left, short offset) {
   if (!present(left, kNullLeft) || !present(right, kNullRight)) return;
-  attach(left, XmNrightAttachment, XmATTACH_NONE);
-  XtVaSetValues(right, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, left, XmNleftOffset,
-                static_cast<int>(offset), nullptr);
+  follow(kLeftToRight, left, right, offset);
 }
 
 void qmSl_Attach2Widgets2FormHorizontal_FixSize2LeftWidget(Widget form, Widget left,
                                                            Widget right) {
   if (!allPresent({{form, kNullMain}, {left, kNullLeft}, {right, kNullRight}})) return;
-  attachToForm(left, {XmNtopAttachment, XmNbottomAttachment, XmNleftAttachment});
-  attach(left, XmNrightAttachment, XmATTACH_NONE);
-  attachToForm(right, {XmNtopAttachment, XmNbottomAttachment, XmNrightAttachment});
-  attachToWidget(right, XmNleftAttachment, XmNleftWidget, left);
+  chain(kLeftToRight, {left, right});
 }
 
 void qmSl_Attach2Widgets2FormHorizontal_FixSize2RightWidget(Widget form, Widget left,
                                                             Widget right) {
   if (!allPresent({{form, kNullMain}, {left, kNullLeft}, {right, kNullRight}})) return;
-  attachToForm(right, {XmNtopAttachment, XmNbottomAttachment, XmNrightAttachment});
-  attach(right, XmNleftAttachment, XmATTACH_NONE);
-  attachToForm(left, {XmNtopAttachment, XmNbottomAttachment, XmNleftAttachment});
-  attachToWidget(left, XmNrightAttachment, XmNrightWidget, right);
+  chain(kRightToLeft, {right, left});
 }
 
 void qmSl_Attach3Widgets2FormHorizontal_FixSize2LeftWidgets(Widget form, Widget left,
@@ -157,31 +195,19 @@ void qmSl_Attach3Widgets2FormHorizontal_FixSize2LeftWidgets(Widget form, Widget 
                    {right, kNullRight}})) {
     return;
   }
-  attachToForm(left, {XmNtopAttachment, XmNbottomAttachment, XmNleftAttachment});
-  attach(left, XmNrightAttachment, XmATTACH_NONE);
-  attachToForm(middle, {XmNtopAttachment, XmNbottomAttachment});
-  attachToWidget(middle, XmNleftAttachment, XmNleftWidget, left);
-  attach(middle, XmNrightAttachment, XmATTACH_NONE);
-  attachToForm(right, {XmNtopAttachment, XmNbottomAttachment, XmNrightAttachment});
-  attachToWidget(right, XmNleftAttachment, XmNleftWidget, middle);
+  chain(kLeftToRight, {left, middle, right});
 }
 
 void qmSl_Attach2Widgets2FormVertical_FixSize2UpperWidget(Widget form, Widget upper,
                                                           Widget lower) {
   if (!allPresent({{form, kNullMain}, {upper, kNullUpper}, {lower, kNullLower}})) return;
-  attachToForm(upper, {XmNtopAttachment, XmNleftAttachment, XmNrightAttachment});
-  attach(upper, XmNbottomAttachment, XmATTACH_NONE);
-  attachToForm(lower, {XmNbottomAttachment, XmNleftAttachment, XmNrightAttachment});
-  attachToWidget(lower, XmNtopAttachment, XmNtopWidget, upper);
+  chain(kTopToBottom, {upper, lower});
 }
 
 void qmSl_Attach2Widgets2FormVertical_FixSize2LowerWidget(Widget form, Widget upper,
                                                           Widget lower) {
   if (!allPresent({{form, kNullMain}, {upper, kNullUpper}, {lower, kNullLower}})) return;
-  attachToForm(lower, {XmNbottomAttachment, XmNleftAttachment, XmNrightAttachment});
-  attach(lower, XmNtopAttachment, XmATTACH_NONE);
-  attachToForm(upper, {XmNtopAttachment, XmNleftAttachment, XmNrightAttachment});
-  attachToWidget(upper, XmNbottomAttachment, XmNbottomWidget, lower);
+  chain(kBottomToTop, {lower, upper});
 }
 
 void qmSl_Attach3Widgets_FixSize2TopAndMiddleWidgets(Widget form, Widget top, Widget middle,
@@ -190,13 +216,7 @@ void qmSl_Attach3Widgets_FixSize2TopAndMiddleWidgets(Widget form, Widget top, Wi
                    {lower, kNullLower}})) {
     return;
   }
-  attachToForm(top, {XmNtopAttachment, XmNleftAttachment, XmNrightAttachment});
-  attach(top, XmNbottomAttachment, XmATTACH_NONE);
-  attachToForm(middle, {XmNleftAttachment, XmNrightAttachment});
-  attachToWidget(middle, XmNtopAttachment, XmNtopWidget, top);
-  attach(middle, XmNbottomAttachment, XmATTACH_NONE);
-  attachToForm(lower, {XmNbottomAttachment, XmNleftAttachment, XmNrightAttachment});
-  attachToWidget(lower, XmNtopAttachment, XmNtopWidget, middle);
+  chain(kTopToBottom, {top, middle, lower});
 }
 
 void qmSl_Attach3Widgets_FixSize2TopAndLowerWidgets(Widget form, Widget top, Widget middle,
@@ -205,11 +225,9 @@ void qmSl_Attach3Widgets_FixSize2TopAndLowerWidgets(Widget form, Widget top, Wid
                    {lower, kNullLower}})) {
     return;
   }
-  attachToForm(top, {XmNtopAttachment, XmNleftAttachment, XmNrightAttachment});
-  attach(top, XmNbottomAttachment, XmATTACH_NONE);
-  attachToForm(lower, {XmNbottomAttachment, XmNleftAttachment, XmNrightAttachment});
-  attach(lower, XmNtopAttachment, XmATTACH_NONE);
-  attachToForm(middle, {XmNleftAttachment, XmNrightAttachment});
+  pinToStart(top, kTopToBottom);
+  pinToStart(lower, kBottomToTop);
+  attachAcross(middle, kTopToBottom);
   attachToWidget(middle, XmNtopAttachment, XmNtopWidget, top);
   attachToWidget(middle, XmNbottomAttachment, XmNbottomWidget, lower);
 }

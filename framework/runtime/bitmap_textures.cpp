@@ -96,9 +96,9 @@ std::string locate(const Definition& definition, const std::string& library,
     *lastTried = std::string(definition.directory) + "/" + file;
     if (isReadableFile(*lastTried)) return *lastTried;
   }
-  std::vector<char> storage(static_cast<std::size_t>(kListedFolders) * kTextLength, '\0');
+  std::vector<char> storage(kListedFolders * QM_LIST_NAME_SIZE, '\0');
   std::array<char*, kListedFolders> names{};
-  for (int i = 0; i < kListedFolders; ++i) names[i] = storage.data() + i * kTextLength;
+  for (int i = 0; i < kListedFolders; ++i) names[i] = storage.data() + i * QM_LIST_NAME_SIZE;
   short count = 0;
   holealleverzeichnisse(nullptr, library.c_str(), names.data(), kListedFolders, &count);
   for (int i = 0; i < count; ++i) {
@@ -161,7 +161,6 @@ BitmapTexture* glx_GetBitmapTextur(Widget widget, const char* definition) {
   const char* text = definition != nullptr ? definition : "";
   if (!cache.hasLast || cache.lastText != text) {
     parse(widget, text, &cache.last);
-    cache.current = nullptr;
     cache.current = lookUp(cache.last);
     cache.lastText.assign(text);
     cache.hasLast = true;

@@ -2,12 +2,16 @@
 // primitives: every change is mirrored into the GC values of talvosys.
 #pragma once
 
+#include "qm_graphics_records.h"
 #include "qm_system.h"
 #include "qm_window_layout.h"
 
 #include <X11/Xlib.h>
 
 #include <algorithm>
+
+// True when OpenGL draws; the GC below serves only the Xlib path.
+inline bool glxDraws() { return qmDriver.glxInUse != 0; }
 
 inline GC drawingGC() { return static_cast<GC>(talvosys.gc); }
 

@@ -90,17 +90,12 @@ const DashSlot& dashList(DashCache& cache, std::int32_t mask) {
 
 // --- Drawing context --------------------------------------------------------
 
-bool glxDraws() { return qmDriver.glxInUse != 0; }
-
-
 // The Xlib drawers need the display, the GC and a drawable.
 bool xlibReady() {
   return cadmain_display != nullptr && talvosys.gc != nullptr && ActualDrawingPlane != 0;
 }
 
 int windowY(int y) { return talvosys.drawingHeight - y; }
-
-
 
 // Forces every drawer to set its context again after the GC was changed
 // behind the cache.

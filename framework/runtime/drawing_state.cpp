@@ -47,9 +47,6 @@ bool xorOn = false;
 // The context whose capabilities were last brought in line with the cache.
 const void* agreedContext = nullptr;
 
-constexpr GLenum kSmoothing[] = {GL_ALPHA_TEST, GL_LINE_SMOOTH, GL_POLYGON_SMOOTH};
-constexpr GLenum kUserLights[] = {GL_LIGHT1, GL_LIGHT2, GL_LIGHT3, GL_LIGHT4,
-                                  GL_LIGHT5, GL_LIGHT6, GL_LIGHT7};
 constexpr GLenum kCachedCapabilities[] = {
     GL_CULL_FACE, GL_BLEND,  GL_ALPHA_TEST, GL_LINE_SMOOTH, GL_POLYGON_SMOOTH,
     GL_DEPTH_TEST, GL_TEXTURE_2D, GL_LIGHTING, GL_LIGHT0,   GL_LIGHT1,
@@ -61,7 +58,6 @@ constexpr GLdouble kNear = -50000.0;
 constexpr GLdouble kFar = 50000.0;
 
 bool flagOn(int flag) { return (flag & 0xFF) != 0; }
-bool glxDraws() { return qmDriver.glxInUse != 0; }
 
 bool xlibReady() { return cadmain_display != nullptr && talvosys.gc != nullptr; }
 
@@ -80,9 +76,9 @@ void agreeWithContext() {
 
 // Common rule of the cached switches: highlight (where it counts) forces the
 // feature off, else it is on exactly when asked for and allowed; OpenGL is
-// called only on a change.
+// called only on a change. `onEnable` runs right after switching on.
 void switchFeature(bool& cached, bool wanted, bool allowed, bool obeyHighlight,
-                   std::initializer_list<GLenum> capabilities) {
+                   std::initializer_list<GLenum> capabilities, void (*onEnable)() = nullptr) {
   if (!glxDraws()) return;
   agreeWithContext();
   if (obeyHighlight && highlightOn) {
@@ -91,14 +87,13 @@ void switchFeature(bool& cached, bool wanted, bool allowed, bool obeyHighlight,
   } else if (wanted && allowed) {
     if (cached) return;
     for (const GLenum capability : capabilities) glEnable(capability);
+    if (onEnable != nullptr) onEnable();
     cached = true;
   } else if (cached) {
     for (const GLenum capability : capabilities) glDisable(capability);
     cached = false;
   }
 }
-
-
 
 // Lines of the Xlib path into the current drawing plane, y turned from
 // "upward from the bottom edge" into X window rows.
@@ -255,7 +250,7 @@ void qmGL_EnableBlend(int flag) {
 
 void qmGL_EnableAlias(int flag) {
   switchFeature(features.smoothing, flagOn(flag), zeichnung.OPENGL_Aliasing != 0, true,
-                {kSmoothing[0], kSmoothing[1], kSmoothing[2]});
+                {GL_ALPHA_TEST, GL_LINE_SMOOTH, GL_POLYGON_SMOOTH});
 }
 
 void qmGL_EnableDepthTest(int flag) {
@@ -269,52 +264,16 @@ void qmGL_EnableBitmapTexture(int flag) {
 }
 
 void qmGL_EnableLighting(int flag) {
-  if (!glxDraws()) return;
-  agreeWithContext();
   const bool wanted = flagOn(flag);
   const bool dayLightAllowed = zeichnung.OPENGL_Light != 0;
   const bool userLightsAllowed = zeichnung.OPENGL_USER_Light != 0;
-
-  if (highlightOn) {
-    glDisable(GL_LIGHTING);
-    features.lighting = false;
-  } else if (!wanted || !(dayLightAllowed || userLightsAllowed)) {
-    if (features.lighting) {
-      glDisable(GL_LIGHTING);
-      features.lighting = false;
-    }
-  } else if (!features.lighting) {
-    glEnable(GL_LIGHTING);
-    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
-    features.lighting = true;
-  }
-
-  if (highlightOn) {
-    glDisable(GL_LIGHT0);
-    features.dayLight = false;
-  } else if (wanted && dayLightAllowed) {
-    if (!features.dayLight) {
-      glEnable(GL_LIGHT0);
-      setDayLight(GL_LIGHT0, 0.0f, 0.0f, 100.0f, 1.0f, 1.0f, 1.0f);
-      features.dayLight = true;
-    }
-  } else if (features.dayLight) {
-    glDisable(GL_LIGHT0);
-    features.dayLight = false;
-  }
-
-  if (highlightOn) {
-    for (const GLenum light : kUserLights) glDisable(light);
-    features.userLights = false;
-  } else if (wanted && userLightsAllowed) {
-    if (!features.userLights) {
-      for (const GLenum light : kUserLights) glEnable(light);
-      features.userLights = true;
-    }
-  } else if (features.userLights) {
-    for (const GLenum light : kUserLights) glDisable(light);
-    features.userLights = false;
-  }
+  switchFeature(features.lighting, wanted, dayLightAllowed || userLightsAllowed, true,
+                {GL_LIGHTING},
+                [] { glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR); });
+  switchFeature(features.dayLight, wanted, dayLightAllowed, true, {GL_LIGHT0},
+                [] { setDayLight(GL_LIGHT0, 0.0f, 0.0f, 100.0f, 1.0f, 1.0f, 1.0f); });
+  switchFeature(features.userLights, wanted, userLightsAllowed, true,
+                {GL_LIGHT1, GL_LIGHT2, GL_LIGHT3, GL_LIGHT4, GL_LIGHT5, GL_LIGHT6, GL_LIGHT7});
 }
 
 void GLFeatures(int flag) {

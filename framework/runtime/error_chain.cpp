@@ -24,7 +24,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -65,7 +64,6 @@ std::string locationText(const char* sourceFile, const char* function, int line)
 }
 
 // --- The error report ---------------------------------------------------------
-
 
 // The report file, created anew (mode 0600, a link is not followed).
 FILE* createReport(const std::string& path) {

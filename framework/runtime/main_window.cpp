@@ -138,8 +138,8 @@ Widget createStatusButton(Widget form, Widget rightNeighbour, const char* text) 
   return button;
 }
 
-// A regular file that can be read.
-bool isReadableFile(const std::string& path) {
+// A regular file; one that cannot be read fails when the picture is read.
+bool isRegularFile(const std::string& path) {
   struct stat status{};
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
@@ -153,7 +153,7 @@ std::string findImage(const std::string& name) {
     path += '/';
     path += name;
     traceWithPath(0, "Versuche das Bild %s zu laden", path);
-    if (isReadableFile(path)) return path;
+    if (isRegularFile(path)) return path;
   }
   return "";
 }
@@ -542,9 +542,5 @@ Widget SH_CreatePushButton(Widget parent, const char* text, Widget left, Widget 
 }
 
 void closeCB(Widget, XtPointer clientData, XtPointer) {
-  auto* variable = static_cast<Widget*>(clientData);
-  if (variable == nullptr || *variable == nullptr) return;
-  if (XtIsRealized(*variable)) XtUnmapWidget(*variable);
-  XtDestroyWidget(*variable);
-  *variable = nullptr;
+  qmVw_DestroyShell(static_cast<Widget*>(clientData));
 }

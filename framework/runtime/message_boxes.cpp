@@ -215,11 +215,7 @@ void qm_Info(short type, const char*, const char* text) {
     return;
   }
   const std::string prompt = message.substr(open + 2, close - open - 2);
-  if (prompt.empty()) {
-    showInLabel(sh_textanzeigefeld1, scheme, prompt);
-  } else {
-    showInLabel(sh_textanzeigefeld1, kPromptScheme, prompt);
-  }
+  showInLabel(sh_textanzeigefeld1, prompt.empty() ? scheme : kPromptScheme, prompt);
   showInLabel(sh_textanzeigefeld2, scheme, message.substr(close + 2));
 }
 

@@ -280,11 +280,7 @@ void fillTurned(const PngImage& image, std::uint8_t* rgba) {
 }
 
 // The image record shared by all loads; emptied after each.
-PngImage* sharedImage() {
-  static PngImage* image = nullptr;
-  if (image == nullptr) image = static_cast<PngImage*>(std::calloc(1, sizeof(PngImage)));
-  return image;
-}
+PngImage sharedImage{};
 
 }  // namespace
 
@@ -335,8 +331,8 @@ int LadeTexturFromPNG(std::uint32_t* texture, const char* path, int mode) {
   qm_Info(4, "", shown.c_str());
   ctrace(0, shown.c_str());
 
-  PngImage* image = sharedImage();
-  if (image == nullptr || qm_Read_Png_Image(image, path) == 0) return 0;
+  PngImage* image = &sharedImage;
+  if (qm_Read_Png_Image(image, path) == 0) return 0;
 
   std::size_t bytes = 0;
   std::unique_ptr<std::uint8_t[]> rgba;

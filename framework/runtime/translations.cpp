@@ -253,7 +253,6 @@ std::string predefinedLanguagePath() {
   return std::string(qm_tmpDevice()) + "/" + kPredefinedFile;
 }
 
-
 }  // namespace
 
 char* _doLangTrans(const char* extension, const char* text,

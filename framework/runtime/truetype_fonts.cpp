@@ -58,17 +58,23 @@ void invalidData(const FontInfo* font) {
   std::fprintf(stderr, "Invalid TrueType font data in %s\n", font->path);
 }
 
-std::uint16_t getUShort(std::FILE* file) {
-  std::uint16_t value = 0;
-  for (int i = 0; i < 2; ++i) {
+// The next `size` bytes of the file as a big-endian number; a read that
+// ends early is reported and keeps the bytes read so far.
+std::uint32_t readBigEndian(std::FILE* file, int size) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < size; ++i) {
     const int c = std::fgetc(file);
     if (c == EOF) {
       std::fputs("Error reading TrueType font file\n", stderr);
       break;
     }
-    value = static_cast<std::uint16_t>((value << 8) | c);
+    value = (value << 8) | static_cast<std::uint32_t>(c);
   }
   return value;
+}
+
+std::uint16_t getUShort(std::FILE* file) {
+  return static_cast<std::uint16_t>(readBigEndian(file, 2));
 }
 
 // Reads count bytes at pos when they lie within the file.
@@ -569,18 +575,7 @@ std::uint16_t format4Lookup(const FontExtra& extra, std::uint32_t code, std::uin
 
 // --- Public interface ---------------------------------------------------------
 
-std::uint32_t ttf_getULong(std::FILE* file) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) {
-    const int c = std::fgetc(file);
-    if (c == EOF) {
-      std::fputs("Error reading TrueType font file\n", stderr);
-      break;
-    }
-    value = (value << 8) | static_cast<std::uint32_t>(c);
-  }
-  return value;
-}
+std::uint32_t ttf_getULong(std::FILE* file) { return readBigEndian(file, 4); }
 
 std::int32_t ttf_getLong(std::FILE* file) {
   return static_cast<std::int32_t>(ttf_getULong(file));

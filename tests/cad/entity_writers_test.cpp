@@ -4,6 +4,7 @@
 // shared and separate targets, the fatal write path, and the index-record
 // stand-in of the entity readers.
 #include "drawing_fixture.h"
+#include "record_codec_test.h"
 #include "talvo_test.h"
 
 #include "drawing_files.h"
@@ -17,7 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -42,20 +43,32 @@ std::string traceLog() { return talvo_test::readFile(getctracefile()); }
 
 // Compares two file images and names the first byte that differs.
 void expectSameBytes(const Bytes& actual, const Bytes& expected, const std::string& what) {
-  EXPECT_EQ(actual.size(), expected.size()) << what;
-  const std::size_t n = std::min(actual.size(), expected.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    if (actual[i] != expected[i]) {
-      ADD_FAILURE() << what << ": first difference at byte " << i << ": "
-                    << int(actual[i]) << " instead of " << int(expected[i]);
-      return;
-    }
-  }
+  EXPECT_EQ(talvo_test::firstDifference(actual, expected), "") << what;
 }
 
-void setField(char* field, std::size_t size, const std::string& text) {
-  std::memset(field, 0, size);
-  std::memcpy(field, text.data(), std::min(size, text.size()));
+FixtureIndexRecord record(std::uint8_t applicationType, std::uint8_t kind, std::uint8_t flags = 0,
+                          std::uint8_t layer = kLayer) {
+  FixtureIndexRecord r;
+  r.detailView = kDetailView;
+  r.layer = layer;
+  r.applicationType = applicationType;
+  r.geometryKind = kind;
+  r.flags = flags;
+  return r;
+}
+
+FixtureLine line(const std::string& color, const std::string& second, std::uint8_t lineType,
+                 std::uint8_t pen, std::uint8_t width, float x1, float y1, float z1, float x2,
+                 float y2, float z2) {
+  FixtureLine l;
+  l.color = color;
+  l.secondColor = second;
+  l.lineType = lineType;
+  l.pen = pen;
+  l.width = width;
+  l.start[0] = x1; l.start[1] = y1; l.start[2] = z1;
+  l.end[0] = x2; l.end[1] = y2; l.end[2] = z2;
+  return l;
 }
 
 class EntityWriters : public ::testing::Test {
@@ -67,13 +80,13 @@ class EntityWriters : public ::testing::Test {
     zeichnung.Layer = kLayer;
     zeichnung.Circle_Steps = 36;
     zeichnung.HelpLine_LineType = 3;
-    setField(zeichnung.helpLineColor, sizeof zeichnung.helpLineColor, "LightGoldenrodYellow");
+    talvo_test::fill(zeichnung.helpLineColor, "LightGoldenrodYellow");
     zeichnung.drawingModified = 0;
     zeichnung.textParameters = &text_;
-    setField(text_.Text_Font, sizeof text_.Text_Font, "arialn");
-    setField(text_.Text_FillColor, sizeof text_.Text_FillColor, "black");
-    setField(text_.Text_OutlineColor, sizeof text_.Text_OutlineColor, "red");
-    setField(text_.Text_AreaColor, sizeof text_.Text_AreaColor, "white");
+    talvo_test::fill(text_.Text_Font, "arialn");
+    talvo_test::fill(text_.Text_FillColor, "black");
+    talvo_test::fill(text_.Text_OutlineColor, "red");
+    talvo_test::fill(text_.Text_AreaColor, "white");
     text_.Text_Size = 256;  // glyph scale 1: one unit per character
     text_.Display_ReferenceScale = 0.5f;
     text_.Text_ReferenceScale = 100.7f;
@@ -117,31 +130,6 @@ class EntityWriters : public ::testing::Test {
 
   std::string traced() const { return traceLog().substr(mark_); }
 
-  static FixtureIndexRecord record(std::uint8_t applicationType, std::uint8_t kind,
-                                   std::uint8_t flags = 0, std::uint8_t layer = kLayer) {
-    FixtureIndexRecord r;
-    r.detailView = kDetailView;
-    r.layer = layer;
-    r.applicationType = applicationType;
-    r.geometryKind = kind;
-    r.flags = flags;
-    return r;
-  }
-
-  static FixtureLine line(const std::string& color, const std::string& second,
-                          std::uint8_t lineType, std::uint8_t pen, std::uint8_t width,
-                          float x1, float y1, float z1, float x2, float y2, float z2) {
-    FixtureLine l;
-    l.color = color;
-    l.secondColor = second;
-    l.lineType = lineType;
-    l.pen = pen;
-    l.width = width;
-    l.start[0] = x1; l.start[1] = y1; l.start[2] = z1;
-    l.end[0] = x2; l.end[1] = y2; l.end[2] = z2;
-    return l;
-  }
-
   TextParameters text_{};
   std::string dir_;
   std::size_t mark_ = 0;
@@ -159,29 +147,14 @@ void writeMixedDrawing(FixtureDrawing& expected, int count) {
         cadindex.applicationType = APPLICATION_WALL_LINE;
         n = functionaddnewline_lng(f, 1.5f, -2, f + 1, 0.25f, 3, 4, "blue", "opaque", 2, 5, 3,
                                    attribute.c_str());
-        FixtureIndexRecord r;
-        r.detailView = kDetailView;
-        r.layer = 4;
-        r.applicationType = APPLICATION_WALL_LINE;
-        FixtureLine l;
-        l.color = "blue";
-        l.lineType = 5;
-        l.pen = 2;
-        l.width = 3;
-        l.start[0] = f; l.start[1] = 1.5f; l.start[2] = -2;
-        l.end[0] = f + 1; l.end[1] = 0.25f; l.end[2] = 3;
-        EXPECT_EQ(n, expected.add(talvo_test::lineImage(l), r, attribute));
+        EXPECT_EQ(n, expected.add(talvo_test::lineImage(line("blue", "opaque", 5, 2, 3, f, 1.5f, -2,
+                                                             f + 1, 0.25f, 3)),
+                                  record(APPLICATION_WALL_LINE, GEOMETRY_LINE, 0, 4), attribute));
         break;
       }
       case 1: {
         n = addnewarc(f, 2, 3, 1.25f, -90, 0, 0, 1, 1, 0, 0, APPLICATION_NORMAL, 6, "green",
                       "yellow", 1, 2, 0, attribute.c_str());
-        FixtureIndexRecord r;
-        r.detailView = kDetailView;
-        r.layer = 6;
-        r.applicationType = APPLICATION_NORMAL;
-        r.flags = 1;
-        r.geometryKind = GEOMETRY_ARC;
         FixtureArc a;
         a.color = "green";
         a.secondColor = "yellow";
@@ -193,24 +166,16 @@ void writeMixedDrawing(FixtureDrawing& expected, int count) {
         a.segments = 36;
         const float m[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, f, 2, 3, 1};
         std::copy(std::begin(m), std::end(m), a.matrix);
-        EXPECT_EQ(n, expected.add(talvo_test::arcImage(a), r, attribute));
+        EXPECT_EQ(n, expected.add(talvo_test::arcImage(a),
+                                  record(APPLICATION_NORMAL, GEOMETRY_ARC, 1, 6), attribute));
         break;
       }
       default: {
         n = addnewhelpline(f, 2, 0, 1, 0, 0, 5);
-        FixtureIndexRecord r;
-        r.detailView = kDetailView;
-        r.layer = kLayer;
-        r.applicationType = APPLICATION_HELP_LINE;
-        FixtureLine l;
-        l.color = "LightGoldenrodYellow";
-        l.secondColor = "LightGoldenrodYellow";
-        l.lineType = 3;
-        l.pen = 1;
-        l.width = 1;
-        l.start[0] = f + 5; l.start[1] = 2;
-        l.end[0] = f - 5; l.end[1] = 2;
-        EXPECT_EQ(n, expected.add(talvo_test::lineImage(l), r));
+        const std::string color = "LightGoldenrodYellow";
+        EXPECT_EQ(n, expected.add(talvo_test::lineImage(line(color, color, 3, 1, 1, f + 5, 2, 0,
+                                                             f - 5, 2, 0)),
+                                  record(APPLICATION_HELP_LINE, GEOMETRY_LINE)));
         break;
       }
     }
@@ -441,7 +406,7 @@ TEST_F(EntityWriters, RefusedEntitiesWriteNothing) {
     }
   }
   // A value in the text settings is checked as well.
-  setField(text_.Text_AreaColor, sizeof text_.Text_AreaColor, "wei=");
+  talvo_test::fill(text_.Text_AreaColor, "wei=");
   std::int32_t out = 77;
   EXPECT_EQ(addnewtext("Text", 0, 0, 0, 1, 0, 0, &out), 0);
   EXPECT_EQ(out, 77);

@@ -3,6 +3,7 @@
 // surfaces and arc groups, rectangles, projections and refused attributes,
 // checked against the file layout on a real disk.
 #include "drawing_fixture.h"
+#include "record_codec_test.h"
 #include "talvo_test.h"
 
 #include "drawing_files.h"
@@ -16,7 +17,6 @@
 #include "qm_trace.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,11 +34,6 @@ constexpr std::uint8_t kDetailView = 2;
 constexpr std::uint8_t kLayer = 9;
 constexpr std::size_t kHeader = 47;
 constexpr std::size_t kVertex = 36;
-
-void setField(char* field, std::size_t size, const std::string& text) {
-  std::memset(field, 0, size);
-  std::memcpy(field, text.data(), std::min(size, text.size()));
-}
 
 struct Vertex {
   std::string color;
@@ -67,8 +62,8 @@ class SurfaceWriters : public ::testing::Test {
     zeichnung.LineType = 3;
     zeichnung.Line_Pen = 4;
     zeichnung.Line_Width = 2;
-    setField(zeichnung.OutlineColor, sizeof zeichnung.OutlineColor, "DarkSlateGray");
-    setField(zeichnung.Surface_FillColor, sizeof zeichnung.Surface_FillColor, "wheat");
+    talvo_test::fill(zeichnung.OutlineColor, "DarkSlateGray");
+    talvo_test::fill(zeichnung.Surface_FillColor, "wheat");
     cadindex = IndexRecord{};
     polygheader = SurfaceHeader{};
     useArrays(64);
@@ -122,8 +117,8 @@ class SurfaceWriters : public ::testing::Test {
       line = WorkLine{};
       line.startPoint = static_cast<std::int16_t>(firstPoint + k);
       line.endPoint = static_cast<std::int16_t>(firstPoint + (k + 1) % 4);
-      setField(line.color, 20, k == 0 ? "red" : "blue");
-      setField(line.secondColor, 20, "yellow");
+      talvo_test::fill(line.color, k == 0 ? "red" : "blue");
+      talvo_test::fill(line.secondColor, "yellow");
       line.pen = pen;
       line.width = 3;
       line.lineType = static_cast<std::uint8_t>(5 + k);

@@ -180,13 +180,8 @@ class MenuImages : public ::testing::Test {
     return log.size() < logStart_ ? log : log.substr(logStart_);
   }
 
-  int traceCount() const {
-    const std::string log = traceLog();
-    int count = 0;
-    for (size_t at = log.find("PM_Icon not found"); at != std::string::npos;
-         at = log.find("PM_Icon not found", at + 1))
-      ++count;
-    return count;
+  std::size_t traceCount() const {
+    return talvo_test::occurrences(traceLog(), "PM_Icon not found");
   }
 
   Display* display_ = nullptr;

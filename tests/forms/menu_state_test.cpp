@@ -60,10 +60,7 @@ class MenuState : public ::testing::Test {
     settle();
   }
 
-  void settle() {
-    XSync(XtDisplay(top_), False);
-    while (XtAppPending(qum_context) != 0) XtAppProcessEvent(qum_context, XtIMAll);
-  }
+  void settle() { talvo_test::settle(top_); }
 
   static Dimension heightOf(Widget widget) {
     Dimension height = 0;

@@ -16,11 +16,7 @@
 #include <Xm/Form.h>
 #include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -43,13 +39,9 @@ std::size_t traceMark() { return talvo_test::readFile(getctracefile()).size(); }
 std::string tracedSince(std::size_t mark) {
   return talvo_test::readFile(getctracefile()).substr(mark);
 }
-int occurrences(const std::string& text, const std::string& pattern) {
-  int count = 0;
-  for (auto at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + 1))
-    ++count;
-  return count;
-}
 
+using talvo_test::isViewable;
+using talvo_test::occurrences;
 using talvo_test::PointerLock;
 
 MenuDescription* freshDescription(Widget parent) {
@@ -249,7 +241,7 @@ class PulldownBuild : public ::testing::Test {
                                     XmNheight, 300, nullptr);
     qmWidget_MainForm = form_;
     calls.clear();
-    pumpUntil([] { return true; });
+    talvo_test::settle(top_);
   }
 
   // The description of the first acceptance check.
@@ -272,33 +264,11 @@ class PulldownBuild : public ::testing::Test {
                  nullptr, nullptr);
     qmPm_CloseMain(d);
     qmPm_FinishPulldown(nullptr, d);
-    pumpUntil([] { return true; });
+    talvo_test::settle(top_);
   }
 
-  // Dispatches events until the condition holds or the time passed.
   bool pumpUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    XSync(display_, False);
-    while (XtAppPending(qum_context) != 0) XtAppProcessEvent(qum_context, XtIMAll);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      XFlush(display_);
-      if (XtAppPending(qum_context) != 0) {
-        XtAppProcessEvent(qum_context, XtIMAll);
-      } else {
-        pollfd watch{ConnectionNumber(display_), POLLIN, 0};
-        poll(&watch, 1, 20);
-      }
-    }
-    return true;
-  }
-
-  static bool viewable(Widget widget) {
-    XWindowAttributes attributes;
-    return XtIsRealized(widget) &&
-           XGetWindowAttributes(XtDisplay(widget), XtWindow(widget), &attributes) != 0 &&
-           attributes.map_state == IsViewable;
+    return talvo_test::pumpUntil(top_, condition, milliseconds);
   }
 
   static void xdotool(const std::vector<std::string>& arguments) {
@@ -426,7 +396,7 @@ TEST_F(PulldownBuild, TheFileMenuIsBuiltAsWritten) {
 TEST_F(PulldownBuild, TheAcceleratorRunsTheItemOnce) {
   PointerLock lock;
   buildFileMenu();
-  ASSERT_TRUE(pumpUntil([this] { return viewable(form_); }));
+  ASSERT_TRUE(pumpUntil([this] { return isViewable(form_); }));
   EXPECT_TRUE(retryOn(form_, {"key", "ctrl+o"}, [] { return !calls.empty(); }, [this] {
     XSetInputFocus(display_, XtWindow(top_), RevertToPointerRoot, CurrentTime);
   }));
@@ -437,15 +407,15 @@ TEST_F(PulldownBuild, TheAcceleratorRunsTheItemOnce) {
 TEST_F(PulldownBuild, PointerAndMnemonicWorkInTheOpenPane) {
   PointerLock lock;
   buildFileMenu();
-  ASSERT_TRUE(pumpUntil([this] { return viewable(form_); }));
+  ASSERT_TRUE(pumpUntil([this] { return isViewable(form_); }));
   Widget file = menu->widget[1];
   Widget ortho = menu->widget[5];
   const auto openPane = [&] {
-    if (!viewable(ortho)) retryOn(file, {"click", "1"}, [ortho] { return viewable(ortho); });
+    if (!isViewable(ortho)) retryOn(file, {"click", "1"}, [ortho] { return isViewable(ortho); });
   };
   EXPECT_TRUE(retryOn(ortho, {"click", "1"}, [this] { return callsOf(5) > 0; }, openPane));
 
-  ASSERT_TRUE(retryOn(file, {"click", "1"}, [ortho] { return viewable(ortho); }));
+  ASSERT_TRUE(retryOn(file, {"click", "1"}, [ortho] { return isViewable(ortho); }));
   xdotool({"key", "f"});  // the open pane holds the keyboard
   EXPECT_TRUE(pumpUntil([this] { return callsOf(131) == 1; }));
   EXPECT_EQ(callsOf(5), 1);

@@ -34,6 +34,8 @@
 namespace {
 
 using talvo_test::compoundText;
+using talvo_test::isViewable;
+using talvo_test::labelText;
 
 class WidgetFunctions : public ::testing::Test {
  protected:
@@ -43,34 +45,12 @@ class WidgetFunctions : public ::testing::Test {
     top_ = talvo_test::openFrameTopLevel("talvo", 500, 400);
     qmWidget_MainForm = XtVaCreateManagedWidget("mainform", xmFormWidgetClass, top_, XmNwidth,
                                                 500, XmNheight, 400, nullptr);
-    settle();
-    ASSERT_TRUE(waitUntil([&] { return viewable(top_); }));
+    ASSERT_TRUE(talvo_test::pumpUntil(top_, [&] { return isViewable(top_); }, 10000));
   }
 
   void TearDown() override { qmWidget_MainForm = nullptr; }
 
-  void settle() {
-    XSync(XtDisplay(top_), False);
-    while (XtAppPending(qum_context) != 0) XtAppProcessEvent(qum_context, XtIMAll);
-  }
-
-  // Dispatches events until the condition holds or 10 s have passed.
-  template <typename Condition>
-  bool waitUntil(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      XSync(XtDisplay(top_), False);
-      if (XtAppPending(qum_context) != 0) XtAppProcessEvent(qum_context, XtIMAll);
-    }
-    return true;
-  }
-
-  static bool viewable(Widget widget) {
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(XtDisplay(widget), XtWindow(widget), &attributes);
-    return attributes.map_state == IsViewable;
-  }
+  void settle() { talvo_test::settle(top_); }
 
   // A shown dialog shell with a form, as a view container of the type.
   std::unique_ptr<ViewRecord> openView(const char* title, unsigned char keepSize) {
@@ -81,7 +61,7 @@ class WidgetFunctions : public ::testing::Test {
     XtVaCreateManagedWidget("form", xmFormWidgetClass, view->shell, XmNwidth, 120, XmNheight, 80,
                             nullptr);
     XtPopup(view->shell, XtGrabNone);
-    EXPECT_TRUE(waitUntil([&] { return viewable(view->shell); }));
+    EXPECT_TRUE(talvo_test::pumpUntil(top_, [&] { return isViewable(view->shell); }, 10000));
     return view;
   }
 
@@ -316,7 +296,7 @@ TEST_F(WidgetFunctions, ClosedViewsLeaveRestoreButtonsSideBySide) {
   for (ViewRecord* view : {first.get(), second.get(), plain.get()}) {
     SCOPED_TRACE(view->title);
     EXPECT_EQ(view->unmapped, 1);
-    EXPECT_FALSE(viewable(view->shell));
+    EXPECT_FALSE(isViewable(view->shell));
   }
   EXPECT_EQ(plain->minimiseButton, nullptr);
   ASSERT_NE(first->minimiseButton, nullptr);
@@ -345,10 +325,7 @@ TEST_F(WidgetFunctions, ClosedViewsLeaveRestoreButtonsSideBySide) {
   EXPECT_EQ(a[1], b[1]);
   EXPECT_GE(b[0], a[0] + a[2]);
 
-  XmString label = nullptr;
-  XtVaGetValues(first->minimiseButton, XmNlabelString, &label, nullptr);
-  EXPECT_EQ(compoundText(label), "Adressen");
-  XmStringFree(label);
+  EXPECT_EQ(labelText(first->minimiseButton), "Adressen");
   EXPECT_EQ(tipOf(first->minimiseButton), "Regeneriert das Fenster.");
   EXPECT_EQ(XtHasCallbacks(first->minimiseButton, XmNactivateCallback), XtCallbackHasSome);
 
@@ -367,10 +344,10 @@ TEST_F(WidgetFunctions, WaitsFollowTheShellAndGiveUpWhenTheTopLevelIsIconified) 
                                           XmNheight, 40, nullptr);
   XtPopup(popup, XtGrabNone);
   qmVw_WaitUntilMapped(inside);
-  EXPECT_TRUE(viewable(popup));
+  EXPECT_TRUE(isViewable(popup));
   XtPopdown(popup);
   qmVw_WaitUntilUnmapped(inside);
-  EXPECT_FALSE(viewable(popup));
+  EXPECT_FALSE(isViewable(popup));
 
   // The top level goes away while the dialog waits for a map that cannot
   // come: the wait returns. A late map of the dialog shows the wait hung.
@@ -386,8 +363,8 @@ TEST_F(WidgetFunctions, WaitsFollowTheShellAndGiveUpWhenTheTopLevelIsIconified) 
       [](XtPointer shell, XtIntervalId*) { XtPopup(static_cast<Widget>(shell), XtGrabNone); },
       popup);
   qmVw_WaitUntilMapped(inside);
-  EXPECT_FALSE(viewable(top_));
-  EXPECT_FALSE(viewable(popup));
+  EXPECT_FALSE(isViewable(top_));
+  EXPECT_FALSE(isViewable(popup));
 }
 
 TEST_F(WidgetFunctions, FlyingTipShowsHeadingAndText) {
@@ -397,17 +374,14 @@ TEST_F(WidgetFunctions, FlyingTipShowsHeadingAndText) {
   ASSERT_NE(frame, nullptr);
   EXPECT_STREQ(XtName(frame), "display_frame");
   settle();
-  EXPECT_TRUE(viewable(frame));
+  EXPECT_TRUE(isViewable(frame));
   Widget label = XtNameToWidget(frame, "display_frame.display_label");
   ASSERT_NE(label, nullptr);
-  XmString shown = nullptr;
-  XtVaGetValues(label, XmNlabelString, &shown, nullptr);
-  EXPECT_EQ(compoundText(shown), "Farbe\nred\n");
-  XmStringFree(shown);
+  EXPECT_EQ(labelText(label), "Farbe\nred\n");
 
   EXPECT_EQ(qmVw_FlyingTip(field.get(), qmWidget_MainForm, "Farbe", "blue", 0), frame);
   settle();
-  EXPECT_FALSE(viewable(frame));
+  EXPECT_FALSE(isViewable(frame));
   XtDestroyWidget(frame);
   settle();
   EXPECT_EQ(qmVw_FlyingTip(field.get(), nullptr, "Farbe", "blue", 1), nullptr);
@@ -420,10 +394,7 @@ TEST_F(WidgetFunctions, SensitivityLabelsShellsAndFocus) {
   field->label = qmVw_CreateLabel_INT(qmWidget_MainForm, "Name\nVorname");
   EXPECT_EQ(LastWidget, field->label);
   EXPECT_STREQ(XtName(field->label), "qum_label");
-  XmString text = nullptr;
-  XtVaGetValues(field->label, XmNlabelString, &text, nullptr);
-  EXPECT_EQ(compoundText(text), "Name\nVorname");
-  XmStringFree(text);
+  EXPECT_EQ(labelText(field->label), "Name\nVorname");
 
   qmVw_DeactivateVf(field.get());  // no selection button: left out
   EXPECT_FALSE(qmVw_isWidgetActive(field->widget));

@@ -32,33 +32,20 @@ namespace {
 constexpr auto kStartTimeout = std::chrono::seconds(180);
 constexpr auto kStepTimeout = std::chrono::seconds(90);
 
-const char* const kDrawingKeypad[] = {
-    "keycode 28 = t T EuroSign", "keycode 77 = space",  "keycode 79 = KP_7",
-    "keycode 80 = KP_8",         "keycode 81 = KP_9",   "keycode 82 = KP_Subtract",
-    "keycode 83 = KP_4",         "keycode 84 = KP_5",   "keycode 85 = KP_6",
-    "keycode 86 = KP_Add",       "keycode 87 = KP_1",   "keycode 88 = KP_2",
-    "keycode 89 = KP_3",         "keycode 90 = KP_0",   "keycode 91 = KP_Decimal",
-};
+// The key map files the frame writes while it runs and at its end.
+const char kDrawingKeypad[] =
+    "keycode 28 = t T EuroSign\nkeycode 77 = space\nkeycode 79 = KP_7\nkeycode 80 = KP_8\n"
+    "keycode 81 = KP_9\nkeycode 82 = KP_Subtract\nkeycode 83 = KP_4\nkeycode 84 = KP_5\n"
+    "keycode 85 = KP_6\nkeycode 86 = KP_Add\nkeycode 87 = KP_1\nkeycode 88 = KP_2\n"
+    "keycode 89 = KP_3\nkeycode 90 = KP_0\nkeycode 91 = KP_Decimal\n";
 
-const char* const kRestoredKeypad[] = {
-    "keycode  77 = Num_Lock Pointer_EnableKeys", "keycode  78 = Scroll_Lock",
-    "keycode  79 = KP_Home KP_7",                "keycode  80 = KP_Up KP_8",
-    "keycode  81 = KP_Prior KP_9",               "keycode  82 = KP_Subtract",
-    "keycode  83 = KP_Left KP_4",                "keycode  84 = KP_Begin KP_5",
-    "keycode  85 = KP_Right KP_6",               "keycode  86 = KP_Add",
-    "keycode  87 = KP_End KP_1",                 "keycode  88 = KP_Down KP_2",
-    "keycode  89 = KP_Next KP_3",                "keycode  90 = KP_Insert KP_0",
-    "keycode  91 = KP_Delete KP_Separator",
-};
-
-std::string joinLines(const char* const* lines, std::size_t count) {
-  std::string text;
-  for (std::size_t i = 0; i < count; ++i) {
-    text += lines[i];
-    text += '\n';
-  }
-  return text;
-}
+const char kRestoredKeypad[] =
+    "keycode  77 = Num_Lock Pointer_EnableKeys\nkeycode  78 = Scroll_Lock\n"
+    "keycode  79 = KP_Home KP_7\nkeycode  80 = KP_Up KP_8\nkeycode  81 = KP_Prior KP_9\n"
+    "keycode  82 = KP_Subtract\nkeycode  83 = KP_Left KP_4\nkeycode  84 = KP_Begin KP_5\n"
+    "keycode  85 = KP_Right KP_6\nkeycode  86 = KP_Add\nkeycode  87 = KP_End KP_1\n"
+    "keycode  88 = KP_Down KP_2\nkeycode  89 = KP_Next KP_3\nkeycode  90 = KP_Insert KP_0\n"
+    "keycode  91 = KP_Delete KP_Separator\n";
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -276,7 +263,7 @@ TEST(ProgramFrame, WindowStartsAndClosesOnlyOnYes) {
   }
   EXPECT_FALSE(contains(started, "Call start routine"));
   const std::string keyMap = programFolder(name) + "/tmp/.XKeyMap";
-  EXPECT_EQ(talvo_test::readFile(keyMap), joinLines(kDrawingKeypad, std::size(kDrawingKeypad)));
+  EXPECT_EQ(talvo_test::readFile(keyMap), kDrawingKeypad);
 
   const Window window = findTopLevel(display, name, kStepTimeout);
   ASSERT_NE(window, 0u);
@@ -291,7 +278,7 @@ TEST(ProgramFrame, WindowStartsAndClosesOnlyOnYes) {
   EXPECT_EQ(occurrences(probe.output(), "probe: close request answered"), 1u);
   EXPECT_TRUE(contains(probe.log(), "Dieses Programm wird beendet.\nDer Speicher ist freigegeben."))
       << probe.log();
-  EXPECT_EQ(talvo_test::readFile(keyMap), joinLines(kRestoredKeypad, std::size(kRestoredKeypad)));
+  EXPECT_EQ(talvo_test::readFile(keyMap), kRestoredKeypad);
   const std::string calls = talvo_test::readFile(callLog());
   EXPECT_TRUE(contains(calls, "/sounds/hal9.au")) << calls;
   EXPECT_TRUE(contains(calls, "/sounds/robot_dead.au")) << calls;
@@ -308,7 +295,7 @@ TEST(ProgramFrame, SecondInstanceIsRefusedAndTermEndsFatally) {
   ASSERT_TRUE(first.waitFor(true, "MainLoop (program is running)...", kStartTimeout))
       << first.output() << first.log();
   const std::string keyMap = programFolder(name) + "/tmp/.XKeyMap";
-  EXPECT_EQ(talvo_test::readFile(keyMap), joinLines(kDrawingKeypad, std::size(kDrawingKeypad)));
+  EXPECT_EQ(talvo_test::readFile(keyMap), kDrawingKeypad);
 
   {
     Probe second(name, 0, {}, talvo_test::workDir() + "/second");
@@ -326,7 +313,7 @@ TEST(ProgramFrame, SecondInstanceIsRefusedAndTermEndsFatally) {
   EXPECT_EQ(first.exitStatus(kStepTimeout), 9) << first.output();
   EXPECT_TRUE(contains(first.log(), "SIGTERM")) << first.log();
   EXPECT_EQ(occurrences(first.output(), "probe: end hook"), 0u);
-  EXPECT_EQ(talvo_test::readFile(keyMap), joinLines(kRestoredKeypad, std::size(kRestoredKeypad)));
+  EXPECT_EQ(talvo_test::readFile(keyMap), kRestoredKeypad);
 }
 
 // "root" gets the whole window, then the refusal; the start reports false.

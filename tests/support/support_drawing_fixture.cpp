@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <type_traits>
 
 namespace talvo_test {
 
@@ -86,129 +87,140 @@ std::string getText(const Bytes& image, std::size_t offset, std::size_t size) {
   return text;
 }
 
-Bytes headerImage(const FixtureHeader& header) {
-  Bytes image(55, 0);
-  putText(image, 0, header.version, 8);
-  for (int i = 0; i < 3; ++i) {
-    putF32(image, 8 + 4 * i, header.minimum[i]);
-    putF32(image, 20 + 4 * i, header.maximum[i]);
+namespace {
+
+// One field list per record serves both directions: `fields(io, record)`
+// calls io(offset, member) for each number and io(offset, text, size) for
+// each text field, and these two walk it over an image from `base` on.
+struct Put {
+  Bytes& image;
+  std::size_t base;
+  void operator()(std::size_t offset, const std::string& value, std::size_t size) const {
+    putText(image, base + offset, value, size);
   }
-  putI16(image, 32, header.reserved);
-  putI32(image, 34, header.indexLength);
-  putI32(image, 38, header.dataLength);
-  for (int i = 0; i < 8; ++i) putU8(image, 42 + i, header.reservedBytes[i]);
-  for (int i = 0; i < 5; ++i) putU8(image, 50 + i, header.unusedBytes[i]);
+  template <typename T>
+  void operator()(std::size_t offset, const T& value) const {
+    static_assert(std::is_arithmetic_v<T>);
+    putRaw(image, base + offset, &value, sizeof value);
+  }
+};
+
+struct Get {
+  const Bytes& image;
+  std::size_t base;
+  void operator()(std::size_t offset, std::string& value, std::size_t size) const {
+    value = getText(image, base + offset, size);
+  }
+  template <typename T>
+  void operator()(std::size_t offset, T& value) const {
+    static_assert(std::is_arithmetic_v<T>);
+    getRaw(image, base + offset, &value, sizeof value);
+  }
+};
+
+// The header behind its version (bytes 0-7, written and read apart).
+constexpr auto headerFields = [](const auto& io, auto& header) {
+  for (int i = 0; i < 3; ++i) {
+    io(8 + 4 * i, header.minimum[i]);
+    io(20 + 4 * i, header.maximum[i]);
+  }
+  io(32, header.reserved);
+  io(34, header.indexLength);
+  io(38, header.dataLength);
+  for (int i = 0; i < 8; ++i) io(42 + i, header.reservedBytes[i]);
+  for (int i = 0; i < 5; ++i) io(50 + i, header.unusedBytes[i]);
+};
+
+constexpr auto indexRecordFields = [](const auto& io, auto& record) {
+  io(0, record.dataOffset);
+  io(4, record.dataLength);
+  io(8, record.detailView);
+  io(9, record.openingMarker);
+  io(10, record.depth);
+  io(11, record.layer);
+  io(12, record.applicationType);
+  io(13, record.flags);
+  io(14, record.geometryKind);
+  io(15, record.attributeOffset);
+  io(19, record.attributeLength);
+};
+
+constexpr auto lineFields = [](const auto& io, auto& line) {
+  io(0, line.color, 20);
+  io(20, line.secondColor, 20);
+  io(40, line.opacity);
+  io(41, line.byte41);
+  io(42, line.byte42);
+  io(43, line.lineType);
+  io(44, line.pen);
+  io(45, line.width);
+  for (int i = 0; i < 3; ++i) {
+    io(47 + 4 * i, line.start[i]);
+    io(59 + 4 * i, line.end[i]);
+  }
+};
+
+constexpr auto arcFields = [](const auto& io, auto& arc) {
+  io(0, arc.color, 20);
+  io(20, arc.secondColor, 20);
+  io(40, arc.lineType);
+  io(41, arc.pen);
+  io(42, arc.width);
+  io(44, arc.radius);
+  io(48, arc.sweep);
+  io(52, arc.segments);
+  for (int i = 0; i < 16; ++i) io(56 + 4 * i, arc.matrix[i]);
+};
+
+// The image of `size` bytes of a record.
+template <typename Record, typename Fields>
+Bytes imageOf(const Record& record, std::size_t size, Fields fields) {
+  Bytes image(size, 0);
+  fields(Put{image, 0}, record);
+  return image;
+}
+
+// The record at `offset` of an image.
+template <typename Record, typename Fields>
+Record parsed(const Bytes& image, std::size_t offset, Fields fields) {
+  Record record;
+  fields(Get{image, offset}, record);
+  return record;
+}
+
+}  // namespace
+
+Bytes headerImage(const FixtureHeader& header) {
+  Bytes image = imageOf(header, 55, headerFields);
+  putText(image, 0, header.version, 8);
   return image;
 }
 
 FixtureHeader parseHeader(const Bytes& image) {
-  FixtureHeader header;
-  header.version.assign(reinterpret_cast<const char*>(image.data()), std::min<std::size_t>(8, image.size()));
-  for (int i = 0; i < 3; ++i) {
-    header.minimum[i] = getF32(image, 8 + 4 * i);
-    header.maximum[i] = getF32(image, 20 + 4 * i);
-  }
-  header.reserved = getI16(image, 32);
-  header.indexLength = getI32(image, 34);
-  header.dataLength = getI32(image, 38);
-  for (int i = 0; i < 8; ++i) header.reservedBytes[i] = getU8(image, 42 + i);
-  for (int i = 0; i < 5; ++i) header.unusedBytes[i] = getU8(image, 50 + i);
+  FixtureHeader header = parsed<FixtureHeader>(image, 0, headerFields);
+  header.version.assign(reinterpret_cast<const char*>(image.data()),
+                        std::min<std::size_t>(8, image.size()));
   return header;
 }
 
 Bytes indexRecordImage(const FixtureIndexRecord& record) {
-  Bytes image(23, 0);
-  putI32(image, 0, record.dataOffset);
-  putU32(image, 4, record.dataLength);
-  putU8(image, 8, record.detailView);
-  putU8(image, 9, record.openingMarker);
-  putU8(image, 10, record.depth);
-  putU8(image, 11, record.layer);
-  putU8(image, 12, record.applicationType);
-  putU8(image, 13, record.flags);
-  putU8(image, 14, record.geometryKind);
-  putI32(image, 15, record.attributeOffset);
-  putI32(image, 19, record.attributeLength);
-  return image;
+  return imageOf(record, 23, indexRecordFields);
 }
 
 FixtureIndexRecord parseIndexRecord(const Bytes& indexFile, long n) {
-  const std::size_t at = fixtureRecordPosition(n);
-  FixtureIndexRecord record;
-  record.dataOffset = getI32(indexFile, at);
-  record.dataLength = getU32(indexFile, at + 4);
-  record.detailView = getU8(indexFile, at + 8);
-  record.openingMarker = getU8(indexFile, at + 9);
-  record.depth = getU8(indexFile, at + 10);
-  record.layer = getU8(indexFile, at + 11);
-  record.applicationType = getU8(indexFile, at + 12);
-  record.flags = getU8(indexFile, at + 13);
-  record.geometryKind = getU8(indexFile, at + 14);
-  record.attributeOffset = getI32(indexFile, at + 15);
-  record.attributeLength = getI32(indexFile, at + 19);
-  return record;
+  return parsed<FixtureIndexRecord>(indexFile, fixtureRecordPosition(n), indexRecordFields);
 }
 
-Bytes lineImage(const FixtureLine& line) {
-  Bytes image(71, 0);
-  putText(image, 0, line.color, 20);
-  putText(image, 20, line.secondColor, 20);
-  putU8(image, 40, line.opacity);
-  putU8(image, 41, line.byte41);
-  putU8(image, 42, line.byte42);
-  putU8(image, 43, line.lineType);
-  putU8(image, 44, line.pen);
-  putU8(image, 45, line.width);
-  for (int i = 0; i < 3; ++i) {
-    putF32(image, 47 + 4 * i, line.start[i]);
-    putF32(image, 59 + 4 * i, line.end[i]);
-  }
-  return image;
-}
+Bytes lineImage(const FixtureLine& line) { return imageOf(line, 71, lineFields); }
 
 FixtureLine parseLine(const Bytes& image, std::size_t offset) {
-  FixtureLine line;
-  line.color = getText(image, offset, 20);
-  line.secondColor = getText(image, offset + 20, 20);
-  line.opacity = getU8(image, offset + 40);
-  line.byte41 = getU8(image, offset + 41);
-  line.byte42 = getU8(image, offset + 42);
-  line.lineType = getU8(image, offset + 43);
-  line.pen = getU8(image, offset + 44);
-  line.width = getU8(image, offset + 45);
-  for (int i = 0; i < 3; ++i) {
-    line.start[i] = getF32(image, offset + 47 + 4 * i);
-    line.end[i] = getF32(image, offset + 59 + 4 * i);
-  }
-  return line;
+  return parsed<FixtureLine>(image, offset, lineFields);
 }
 
-Bytes arcImage(const FixtureArc& arc) {
-  Bytes image(120, 0);
-  putText(image, 0, arc.color, 20);
-  putText(image, 20, arc.secondColor, 20);
-  putU8(image, 40, arc.lineType);
-  putU8(image, 41, arc.pen);
-  putU8(image, 42, arc.width);
-  putF32(image, 44, arc.radius);
-  putF32(image, 48, arc.sweep);
-  putF32(image, 52, arc.segments);
-  for (int i = 0; i < 16; ++i) putF32(image, 56 + 4 * i, arc.matrix[i]);
-  return image;
-}
+Bytes arcImage(const FixtureArc& arc) { return imageOf(arc, 120, arcFields); }
 
 FixtureArc parseArc(const Bytes& image, std::size_t offset) {
-  FixtureArc arc;
-  arc.color = getText(image, offset, 20);
-  arc.secondColor = getText(image, offset + 20, 20);
-  arc.lineType = getU8(image, offset + 40);
-  arc.pen = getU8(image, offset + 41);
-  arc.width = getU8(image, offset + 42);
-  arc.radius = getF32(image, offset + 44);
-  arc.sweep = getF32(image, offset + 48);
-  arc.segments = getF32(image, offset + 52);
-  for (int i = 0; i < 16; ++i) arc.matrix[i] = getF32(image, offset + 56 + 4 * i);
-  return arc;
+  return parsed<FixtureArc>(image, offset, arcFields);
 }
 
 FixtureDrawing::FixtureDrawing() = default;

@@ -6,7 +6,9 @@
 
 #include <X11/Shell.h>
 #include <Xm/Xm.h>
+#include <poll.h>
 
+#include <chrono>
 #include <string>
 
 namespace talvo_test {
@@ -18,10 +20,6 @@ XtAppContext openToolkit(Display* display) {
   XtDisplayInitialize(app, display, "talvo", "Talvo", nullptr, 0, &argc, nullptr);
   return app;
 }
-
-}  // namespace talvo_test
-
-namespace talvo_test {
 
 Widget openFrameShell(Display* display) {
   openToolkit(display);
@@ -49,9 +47,37 @@ Widget openFrameTopLevel(const char* programName, Dimension width, Dimension hei
   return shell;
 }
 
-}  // namespace talvo_test
+void settle(Widget widget) {
+  XtAppContext context = XtWidgetToApplicationContext(widget);
+  XSync(XtDisplay(widget), False);
+  while (XtAppPending(context) != 0) XtAppProcessEvent(context, XtIMAll);
+}
 
-namespace talvo_test {
+bool pumpUntil(Widget widget, const std::function<bool()>& condition, int milliseconds) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  Display* display = XtDisplay(widget);
+  XtAppContext context = XtWidgetToApplicationContext(widget);
+  settle(widget);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    XFlush(display);
+    if (XtAppPending(context) != 0) {
+      XtAppProcessEvent(context, XtIMAll);
+    } else {
+      pollfd watch{ConnectionNumber(display), POLLIN, 0};
+      poll(&watch, 1, 20);
+    }
+  }
+  return true;
+}
+
+bool isViewable(Widget widget) {
+  XWindowAttributes attributes;
+  return XtIsRealized(widget) &&
+         XGetWindowAttributes(XtDisplay(widget), XtWindow(widget), &attributes) != 0 &&
+         attributes.map_state == IsViewable;
+}
 
 std::string compoundText(XmString string) {
   std::string result;

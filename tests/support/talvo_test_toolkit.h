@@ -4,6 +4,7 @@
 
 #include <X11/Intrinsic.h>
 
+#include <functional>
 #include <string>
 
 typedef union __XmStringRec* XmString;  // as Motif declares it
@@ -14,10 +15,6 @@ namespace talvo_test {
 // `display` with it (application name "talvo", class "Talvo").
 XtAppContext openToolkit(Display* display);
 
-}  // namespace talvo_test
-
-namespace talvo_test {
-
 // An unrealized application shell on `display` (its own application
 // context) made the frame's top level in start mode 1.
 Widget openFrameShell(Display* display);
@@ -27,9 +24,14 @@ Widget openFrameShell(Display* display);
 // (qum_context, qmWidget_TopLevel, qmWidget_TopLevel_Display).
 Widget openFrameTopLevel(const char* programName, Dimension width, Dimension height);
 
-}  // namespace talvo_test
-
-namespace talvo_test {
+// After a round trip to the server, dispatches every event pending in the
+// widget's application context.
+void settle(Widget widget);
+// Settles, then dispatches events of the widget's application context
+// until the condition holds (true) or the time has passed (false).
+bool pumpUntil(Widget widget, const std::function<bool()>& condition, int milliseconds);
+// True when the widget is realized and its window viewable.
+bool isViewable(Widget widget);
 
 // The text of a compound string, a line feed for each separator.
 std::string compoundText(XmString string);
