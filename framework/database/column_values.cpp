@@ -9,6 +9,7 @@
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
 #include "qm_strings.h"
+#include "qm_text.h"
 #include "qm_translate.h"
 
 #include <cstdlib>
@@ -178,7 +179,7 @@ void qm_cut2sqlfieldlength(TableRecord** tables, int table, int column) {
   // The width counts characters: cut after that many UTF-8 characters.
   int characters = 0;
   for (char* p = field->currentValue; *p != '\0'; ++p) {
-    if ((static_cast<unsigned char>(*p) & 0xC0) == 0x80) continue;  // continuation byte
+    if (isUtf8Continuation(*p)) continue;
     if (characters == field->declaredWidth) {
       *p = '\0';
       return;

@@ -6,6 +6,7 @@
 #include "qm_frame.h"
 #include "qm_system.h"
 #include "qm_trace.h"
+#include "qm_widgets.h"
 
 #include <Xm/Xm.h>
 
@@ -138,29 +139,21 @@ std::string fontFamily() {
 
 XmRendition createRendition(Widget widget, const RenditionRow& row, char* family, int size,
                             XmTabList tabs) {
-  Arg args[10];
-  Cardinal n = 0;
-  XtSetArg(args[n], XmNfontType, XmFONT_IS_XFT); ++n;
-  XtSetArg(args[n], XmNfontName, family); ++n;
-  XtSetArg(args[n], XmNfontSize, size); ++n;
-  XtSetArg(args[n], XmNtabList, tabs); ++n;
-  if (row.style != nullptr) {
-    XtSetArg(args[n], XmNfontStyle, row.style); ++n;
-  }
+  WidgetArgs args;
+  args.set(XmNfontType, XmFONT_IS_XFT).set(XmNfontName, family);
+  args.set(XmNfontSize, size).set(XmNtabList, tabs);
+  if (row.style != nullptr) args.set(XmNfontStyle, row.style);
   Pixel pixel;
   if (row.foreground != nullptr && colourPixel(widget, row.foreground, &pixel)) {
-    XtSetArg(args[n], XmNrenditionForeground, pixel); ++n;
+    args.set(XmNrenditionForeground, pixel);
   }
   if (row.background != nullptr && colourPixel(widget, row.background, &pixel)) {
-    XtSetArg(args[n], XmNrenditionBackground, pixel); ++n;
+    args.set(XmNrenditionBackground, pixel);
   }
-  if (row.underline != 0) {
-    XtSetArg(args[n], XmNunderlineType, row.underline); ++n;
-  }
-  if (row.strikethru != 0) {
-    XtSetArg(args[n], XmNstrikethruType, row.strikethru); ++n;
-  }
-  XmRendition rendition = XmRenditionCreate(widget, const_cast<char*>(row.tag), args, n);
+  if (row.underline != 0) args.set(XmNunderlineType, row.underline);
+  if (row.strikethru != 0) args.set(XmNstrikethruType, row.strikethru);
+  XmRendition rendition =
+      XmRenditionCreate(widget, const_cast<char*>(row.tag), args.list(), args.count());
 
   char line[160];
   std::snprintf(line, sizeof line, "Font %s set to size %d", row.tag, size);

@@ -131,47 +131,25 @@ XmString buttonString(const char* text) {
                             qm_GetButtonFont());
 }
 
-// Arguments of a widget under construction.
-class ArgList {
- public:
-  void add(const char* name, XtArgVal value) {
-    Arg arg;
-    XtSetArg(arg, const_cast<char*>(name), value);
-    args_.push_back(arg);
-  }
-  void addRenderTable() {
-    if (XmRenderTable table = qmVw_RenderTable(); table != nullptr)
-      add(XmNrenderTable, reinterpret_cast<XtArgVal>(table));
-  }
-  Arg* data() { return args_.data(); }
-  Cardinal size() const { return static_cast<Cardinal>(args_.size()); }
-
- private:
-  std::vector<Arg> args_;
-};
-
 // A labelled button of the menu (cascade, push or toggle).
 Widget createButton(const char* name, WidgetClass widgetClass, Widget parent,
                     const char* label, Widget subMenu, Dimension marginWidth) {
   XmString text = buttonString(label);
-  ArgList args;
-  if (subMenu != nullptr) args.add(XmNsubMenuId, reinterpret_cast<XtArgVal>(subMenu));
-  args.addRenderTable();
-  args.add(XmNlabelType, XmPIXMAP_AND_STRING);
-  args.add(XmNlabelString, reinterpret_cast<XtArgVal>(text));
-  args.add(XmNmarginWidth, marginWidth);
-  args.add(XmNmarginHeight, 0);
-  args.add(XmNhighlightThickness, 1);
-  args.add(XmNshadowThickness, 1);
-  Widget button = XtCreateManagedWidget(name, widgetClass, parent, args.data(), args.size());
+  WidgetArgs args;
+  if (subMenu != nullptr) args.set(XmNsubMenuId, subMenu);
+  args.renderTable();
+  args.set(XmNlabelType, XmPIXMAP_AND_STRING).set(XmNlabelString, text);
+  args.set(XmNmarginWidth, marginWidth).set(XmNmarginHeight, 0);
+  args.set(XmNhighlightThickness, 1).set(XmNshadowThickness, 1);
+  Widget button = XtCreateManagedWidget(name, widgetClass, parent, args.list(), args.count());
   XmStringFree(text);
   return button;
 }
 
 Widget createPane(Widget parent) {
-  ArgList args;
-  args.add(XmNtearOffModel, XmTEAR_OFF_ENABLED);
-  return XmCreatePulldownMenu(parent, const_cast<char*>("pulldown"), args.data(), args.size());
+  WidgetArgs args;
+  args.set(XmNtearOffModel, XmTEAR_OFF_ENABLED);
+  return XmCreatePulldownMenu(parent, const_cast<char*>("pulldown"), args.list(), args.count());
 }
 
 void addTip(Widget widget, const char* helpText) {
@@ -256,13 +234,10 @@ class MenuBuilder {
 
   void makeMenuBar(int entry) {
     if (parent_ == nullptr) return skipped(entry, "hat kein Elternwidget");
-    ArgList args;
-    args.add(XmNleftAttachment, XmATTACH_FORM);
-    args.add(XmNrightAttachment, XmATTACH_FORM);
-    args.add(XmNtopAttachment, XmATTACH_FORM);
-    args.add(XmNadjustLast, True);
-    args.addRenderTable();
-    Widget bar = XmCreateMenuBar(parent_, const_cast<char*>("menubar"), args.data(), args.size());
+    WidgetArgs args;
+    args.toForm(FormSide::left).toForm(FormSide::right).toForm(FormSide::top);
+    args.set(XmNadjustLast, True).renderTable();
+    Widget bar = XmCreateMenuBar(parent_, const_cast<char*>("menubar"), args.list(), args.count());
     d_.widget[entry] = bar;
     d_.menuBar = bar;
     LastPM = &d_;

@@ -178,17 +178,15 @@ Widget qmVw_CreateLabel_INT(Widget parent, const char* text) {
 
 Widget qmVw_RowColumn(Widget parent, unsigned char orientation) {
   if (parent == nullptr) return nullptr;
-  Arg args[6];
-  Cardinal count = 0;
-  XtSetArg(args[count], XmNspacing, 2), ++count;
-  XtSetArg(args[count], XmNorientation, orientation), ++count;
+  WidgetArgs args;
+  args.set(XmNspacing, 2).set(XmNorientation, orientation);
   // The system record's visual is known once the frame chose one.
   if (talvosys.visualInfo.visual != nullptr) {
-    XtSetArg(args[count], XmNvisual, talvosys.visualInfo.visual), ++count;
-    XtSetArg(args[count], XmNdepth, talvosys.visualInfo.depth), ++count;
-    XtSetArg(args[count], XmNcolormap, talvosys.colormap), ++count;
+    args.set(XmNvisual, talvosys.visualInfo.visual).set(XmNdepth, talvosys.visualInfo.depth);
+    args.set(XmNcolormap, talvosys.colormap);
   }
-  LastWidget = XtCreateManagedWidget("mainrc", xmRowColumnWidgetClass, parent, args, count);
+  LastWidget =
+      XtCreateManagedWidget("mainrc", xmRowColumnWidgetClass, parent, args.list(), args.count());
   return LastWidget;
 }
 

@@ -1,6 +1,7 @@
-// Form attachments of single widgets and the layouts of two or three widgets
-// sharing one form. Null widgets are traced (translated, level 1) and leave
-// every attachment as it was.
+// Form attachments of single widgets, of argument lists under construction,
+// and the layouts of two or three widgets sharing one form. Null widgets are
+// traced (translated, level 1) and leave every attachment as it was.
+#include "qm_fonts.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_widgets.h"
@@ -106,7 +107,51 @@ void follow(const Axis& axis, Widget leader, Widget follower, short offset) {
                 axis.startOffset, static_cast<int>(offset), nullptr);
 }
 
+// The resources of one side of a widget in a form.
+struct SideResources {
+  const char* attachment;
+  const char* widget;
+  const char* offset;
+};
+
+const SideResources& resourcesOf(FormSide side) {
+  static const SideResources kSides[] = {
+      {XmNleftAttachment, XmNleftWidget, XmNleftOffset},
+      {XmNrightAttachment, XmNrightWidget, XmNrightOffset},
+      {XmNtopAttachment, XmNtopWidget, XmNtopOffset},
+      {XmNbottomAttachment, XmNbottomWidget, XmNbottomOffset},
+  };
+  return kSides[static_cast<int>(side)];
+}
+
 }  // namespace
+
+// --- Argument lists ---------------------------------------------------------------
+
+WidgetArgs& WidgetArgs::toForm(FormSide side) {
+  return set(resourcesOf(side).attachment, XmATTACH_FORM);
+}
+
+WidgetArgs& WidgetArgs::toWidget(FormSide side, Widget other) {
+  const SideResources& resources = resourcesOf(side);
+  return set(resources.attachment, XmATTACH_WIDGET).set(resources.widget, other);
+}
+
+WidgetArgs& WidgetArgs::toOpposite(FormSide side, Widget other) {
+  const SideResources& resources = resourcesOf(side);
+  return set(resources.attachment, XmATTACH_OPPOSITE_WIDGET).set(resources.widget, other);
+}
+
+WidgetArgs& WidgetArgs::offset(FormSide side, int value) {
+  return set(resourcesOf(side).offset, value);
+}
+
+WidgetArgs& WidgetArgs::renderTable() {
+  if (XmRenderTable table = qmVw_RenderTable(); table != nullptr) set(XmNrenderTable, table);
+  return *this;
+}
+
+// --- Existing widgets -------------------------------------------------------------
 
 void qmVw_Align2TopForm(Widget widget) {
   if (present(widget, kNullAnchor)) attach(widget, XmNtopAttachment, XmATTACH_FORM);

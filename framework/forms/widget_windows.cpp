@@ -123,20 +123,16 @@ void forgetRestoreStrip(Widget, XtPointer, XtPointer) { restoreStrip = nullptr; 
 
 Widget theRestoreStrip() {
   if (restoreStrip != nullptr || qmWidget_MainForm == nullptr) return restoreStrip;
-  Arg args[8];
-  Cardinal count = 0;
-  XtSetArg(args[count], XmNorientation, XmHORIZONTAL), ++count;
-  XtSetArg(args[count], XmNleftAttachment, XmATTACH_FORM), ++count;
-  XtSetArg(args[count], XmNleftOffset, kStripOffset), ++count;
-  XtSetArg(args[count], XmNbottomOffset, kStripOffset), ++count;
+  WidgetArgs args;
+  args.set(XmNorientation, XmHORIZONTAL).toForm(FormSide::left);
+  args.offset(FormSide::left, kStripOffset).offset(FormSide::bottom, kStripOffset);
   if (global_UserdialogForm != nullptr) {
-    XtSetArg(args[count], XmNbottomAttachment, XmATTACH_WIDGET), ++count;
-    XtSetArg(args[count], XmNbottomWidget, global_UserdialogForm), ++count;
+    args.toWidget(FormSide::bottom, global_UserdialogForm);
   } else {
-    XtSetArg(args[count], XmNbottomAttachment, XmATTACH_FORM), ++count;
+    args.toForm(FormSide::bottom);
   }
   restoreStrip = XtCreateManagedWidget("qum_pushbutton_container", xmRowColumnWidgetClass,
-                                       qmWidget_MainForm, args, count);
+                                       qmWidget_MainForm, args.list(), args.count());
   XtAddCallback(restoreStrip, XmNdestroyCallback, forgetRestoreStrip, nullptr);
   return restoreStrip;
 }

@@ -3,6 +3,8 @@
 // special characters between UTF-8, ISO-8859-15, code page 850, HTML and ASCII.
 #pragma once
 
+#include <cstddef>
+
 // --- Rewriting in place; the caller's buffer must hold the result. ---
 
 // Replaces every occurrence of `pattern`, left to right, never re-scanning
@@ -58,6 +60,14 @@ int isAscii(const char* text);
 // *count is its index. The caller frees the pieces.
 void Neue_Parse_Routine_Ohne_SD(const char* text, char** entries,
                                 const char* separator, short* count);
+
+// --- UTF-8. ---
+
+// True for a byte that continues a UTF-8 character (10xxxxxx).
+bool isUtf8Continuation(char c);
+// The byte length of the longest start of the text (`length` bytes) that
+// holds at most `limit` bytes and ends between two UTF-8 characters.
+std::size_t utf8CutLength(const char* text, std::size_t length, std::size_t limit);
 
 // --- Values written as a key followed by a text closed by "}". ---
 

@@ -1,13 +1,46 @@
-// Small widget functions of the form toolkit: form attachments and layouts,
-// sensitivity, labels, tool tips and the flying tip, the waiting cursor,
-// waiting for windows and events, closing views into restore buttons, and
-// value tests on fields.
+// Small widget functions of the form toolkit: argument lists, form
+// attachments and layouts, sensitivity, labels, tool tips and the flying
+// tip, the waiting cursor, waiting for windows and events, closing views
+// into restore buttons, and value tests on fields.
 #pragma once
 
 #include <X11/Intrinsic.h>
 
+#include <vector>
+
 struct ViewRecord;
 struct ViewField;
+
+// --- Argument lists ------------------------------------------------------------
+
+enum class FormSide { left, right, top, bottom };
+
+// The creation or value arguments of one widget, in the order set.
+class WidgetArgs {
+ public:
+  // Any value XtSetArg takes (numbers, pointers, widgets).
+  template <typename Value>
+  WidgetArgs& set(const char* name, Value value) {
+    Arg arg;
+    XtSetArg(arg, const_cast<String>(name), value);
+    args_.push_back(arg);
+    return *this;
+  }
+  // That side of the widget attached to the form, to the other widget, or
+  // to the other widget's same side.
+  WidgetArgs& toForm(FormSide side);
+  WidgetArgs& toWidget(FormSide side, Widget other);
+  WidgetArgs& toOpposite(FormSide side, Widget other);
+  WidgetArgs& offset(FormSide side, int value);
+  // The program's render table, when there is one.
+  WidgetArgs& renderTable();
+
+  ArgList list() { return args_.data(); }
+  Cardinal count() const { return static_cast<Cardinal>(args_.size()); }
+
+ private:
+  std::vector<Arg> args_;
+};
 
 // The widget the last field creator or container made, for the builder to
 // lay out.

@@ -4,6 +4,7 @@
 #include "qm_strings.h"
 #include "qm_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -72,16 +73,9 @@ long doubledSize(const char* text) {
 // a UTF-8 text is cut before a character rather than inside it.
 char* finish(const char* tag, const std::string& text, long size, bool utf8) {
   char* block = qm_TempMemory(tag, size);
-  std::size_t length = text.size();
   const std::size_t room = static_cast<std::size_t>(size - 1);
-  if (length > room) {
-    length = room;
-    if (utf8) {
-      while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
-        --length;
-      }
-    }
-  }
+  const std::size_t length = utf8 ? utf8CutLength(text.data(), text.size(), room)
+                                  : std::min(text.size(), room);
   std::memcpy(block, text.data(), length);
   block[length] = '\0';
   return block;

@@ -5,6 +5,7 @@
 #include "qm_services.h"
 #include "qm_strings.h"
 #include "qm_system.h"
+#include "qm_text.h"
 
 #include <clocale>
 #include <cstdint>
@@ -90,10 +91,6 @@ SupplierContact readSupplierContact() {
     *field = value != nullptr ? value : "";
   }
   return contact;
-}
-
-bool isUtf8Continuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 }  // namespace

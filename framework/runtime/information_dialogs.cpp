@@ -7,6 +7,7 @@
 #include "qm_services.h"
 #include "qm_strings.h"
 #include "qm_system.h"
+#include "qm_text.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_windows.h"
@@ -35,16 +36,10 @@ const char* dialogText(const char* text) {
   return dcgettext("quilmer", text, LC_MESSAGES);
 }
 
-bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 // At most `limit` bytes of the text, ending after a whole UTF-8 character.
 std::string cutToWholeCharacters(const char* text, std::size_t limit) {
   if (text == nullptr) return {};
-  const std::size_t length = std::strlen(text);
-  if (length <= limit) return std::string(text, length);
-  std::size_t end = limit;
-  while (end > 0 && continuationByte(text[end])) --end;
-  return std::string(text, end);
+  return std::string(text, utf8CutLength(text, std::strlen(text), limit));
 }
 
 bool windowsAvailable() { return modul_init_mode != 3 && qmWidget_TopLevel != nullptr; }
@@ -169,7 +164,7 @@ int qm_DisplayStringInformation(Widget widget, const char* title, const char* su
       continue;
     }
     std::size_t length = 1;
-    while (i + length < buffer.size() && continuationByte(buffer[i + length])) ++length;
+    while (i + length < buffer.size() && isUtf8Continuation(buffer[i + length])) ++length;
     if (c == '\t') {
       run += "    ";
     } else {

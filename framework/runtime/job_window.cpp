@@ -4,6 +4,7 @@
 #include "qm_frame.h"
 #include "qm_outside.h"
 #include "qm_process.h"
+#include "qm_widgets.h"
 
 #include <Xm/DialogS.h>
 #include <Xm/Form.h>
@@ -27,24 +28,21 @@ Widget jobText = nullptr;
 constexpr std::size_t kMaxJobLine = 65535;
 
 void createJobWindow() {
-  Arg args[4];
-  int n = 0;
-  XtSetArg(args[n], XmNallowShellResize, True); ++n;
-  jobShell = XmCreateDialogShell(qmWidget_TopLevel, const_cast<char*>("dialog_shell"), args, n);
-  n = 0;
-  XtSetArg(args[n], XmNautoUnmanage, True); ++n;
-  jobForm = XmCreateForm(jobShell, const_cast<char*>("dialog_form"), args, n);
-  Arg textArgs[10];
-  n = 0;
-  XtSetArg(textArgs[n], XmNeditMode, XmMULTI_LINE_EDIT); ++n;
-  XtSetArg(textArgs[n], XmNeditable, False); ++n;
-  XtSetArg(textArgs[n], XmNwidth, 500); ++n;
-  XtSetArg(textArgs[n], XmNheight, 400); ++n;
-  XtSetArg(textArgs[n], XmNtopAttachment, XmATTACH_FORM); ++n;
-  XtSetArg(textArgs[n], XmNbottomAttachment, XmATTACH_FORM); ++n;
-  XtSetArg(textArgs[n], XmNleftAttachment, XmATTACH_FORM); ++n;
-  XtSetArg(textArgs[n], XmNrightAttachment, XmATTACH_FORM); ++n;
-  jobText = XmCreateScrolledText(jobForm, const_cast<char*>("text_command"), textArgs, n);
+  WidgetArgs shellArgs;
+  shellArgs.set(XmNallowShellResize, True);
+  jobShell = XmCreateDialogShell(qmWidget_TopLevel, const_cast<char*>("dialog_shell"),
+                                 shellArgs.list(), shellArgs.count());
+  WidgetArgs formArgs;
+  formArgs.set(XmNautoUnmanage, True);
+  jobForm = XmCreateForm(jobShell, const_cast<char*>("dialog_form"), formArgs.list(),
+                         formArgs.count());
+  WidgetArgs textArgs;
+  textArgs.set(XmNeditMode, XmMULTI_LINE_EDIT).set(XmNeditable, False);
+  textArgs.set(XmNwidth, 500).set(XmNheight, 400);
+  textArgs.toForm(FormSide::top).toForm(FormSide::bottom);
+  textArgs.toForm(FormSide::left).toForm(FormSide::right);
+  jobText = XmCreateScrolledText(jobForm, const_cast<char*>("text_command"), textArgs.list(),
+                                 textArgs.count());
   XtManageChild(jobText);
 }
 

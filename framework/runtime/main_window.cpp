@@ -74,53 +74,8 @@ void setLabelText(Widget widget, const char* text) {
   XmStringFree(label);
 }
 
-// Form attachments of one side: to the form, to a widget, or to the
-// opposite side of a widget.
-struct Attachment {
-  const char* attachment;
-  const char* widgetResource;
-  const char* offsetResource;
-};
-const Attachment kLeft{XmNleftAttachment, XmNleftWidget, XmNleftOffset};
-const Attachment kRight{XmNrightAttachment, XmNrightWidget, XmNrightOffset};
-const Attachment kTop{XmNtopAttachment, XmNtopWidget, XmNtopOffset};
-const Attachment kBottom{XmNbottomAttachment, XmNbottomWidget, XmNbottomOffset};
-
-// Collects the creation arguments of one widget.
-class Args {
- public:
-  Args& set(const char* name, XtArgVal value) {
-    Arg arg;
-    XtSetArg(arg, const_cast<String>(name), value);
-    args_.push_back(arg);
-    return *this;
-  }
-  Args& toForm(const Attachment& side) {
-    return set(side.attachment, XmATTACH_FORM);
-  }
-  Args& toWidget(const Attachment& side, Widget other) {
-    set(side.attachment, XmATTACH_WIDGET);
-    return set(side.widgetResource, reinterpret_cast<XtArgVal>(other));
-  }
-  Args& toOpposite(const Attachment& side, Widget other) {
-    set(side.attachment, XmATTACH_OPPOSITE_WIDGET);
-    return set(side.widgetResource, reinterpret_cast<XtArgVal>(other));
-  }
-  Args& offset(const Attachment& side, int value) { return set(side.offsetResource, value); }
-  Args& renderTable() {
-    XmRenderTable table = qmVw_RenderTable();
-    if (table != nullptr) set(XmNrenderTable, reinterpret_cast<XtArgVal>(table));
-    return *this;
-  }
-  ArgList list() { return args_.data(); }
-  Cardinal count() const { return static_cast<Cardinal>(args_.size()); }
-
- private:
-  std::vector<Arg> args_;
-};
-
 // A string label of the status line, not yet managed.
-Widget createStatusLabel(const char* name, Widget form, Args& args, const char* text) {
+Widget createStatusLabel(const char* name, Widget form, WidgetArgs& args, const char* text) {
   args.set(XmNlabelType, XmSTRING).renderTable();
   Widget label = XtCreateWidget(name, xmLabelWidgetClass, form, args.list(), args.count());
   setLabelText(label, text);
@@ -128,9 +83,10 @@ Widget createStatusLabel(const char* name, Widget form, Args& args, const char* 
 }
 
 Widget createStatusButton(Widget form, Widget rightNeighbour, const char* text) {
-  Args args;
-  args.toForm(kTop).toForm(kBottom).toWidget(kRight, rightNeighbour);
-  args.offset(kTop, kStatusOffset).offset(kBottom, kStatusOffset).offset(kRight, kStatusOffset);
+  WidgetArgs args;
+  args.toForm(FormSide::top).toForm(FormSide::bottom).toWidget(FormSide::right, rightNeighbour);
+  args.offset(FormSide::top, kStatusOffset).offset(FormSide::bottom, kStatusOffset);
+  args.offset(FormSide::right, kStatusOffset);
   args.renderTable();
   Widget button = XtCreateManagedWidget("sh_statusbutton", xmPushButtonWidgetClass, form,
                                         args.list(), args.count());
@@ -259,8 +215,8 @@ void focusIgnoringErrors(Display* display, Window window, int revertTo, Time tim
 
 Widget CreateTalvoBottomLine(Widget mainForm) {
   ctrace(0, "User Dialog...");
-  Args formArgs;
-  formArgs.toForm(kBottom).toForm(kLeft).toForm(kRight);
+  WidgetArgs formArgs;
+  formArgs.toForm(FormSide::bottom).toForm(FormSide::left).toForm(FormSide::right);
   Widget form = XtCreateManagedWidget("dialog_form", xmFormWidgetClass, mainForm,
                                       formArgs.list(), formArgs.count());
   global_UserdialogForm = form;
@@ -268,15 +224,15 @@ Widget CreateTalvoBottomLine(Widget mainForm) {
   ctrace(0, translated("Text Anzeige ..."));
   Widget left = nullptr;
   for (Widget* field : {&sh_textanzeigefeld1, &sh_textanzeigefeld2}) {
-    Args args;
-    args.toForm(kBottom);
+    WidgetArgs args;
+    args.toForm(FormSide::bottom);
     if (left == nullptr) {
-      args.toForm(kLeft);
+      args.toForm(FormSide::left);
     } else {
-      args.toWidget(kLeft, left);
+      args.toWidget(FormSide::left, left);
     }
-    args.offset(kTop, kStatusOffset).offset(kLeft, kStatusOffset);
-    args.offset(kRight, kStatusOffset).offset(kBottom, kStatusOffset);
+    args.offset(FormSide::top, kStatusOffset).offset(FormSide::left, kStatusOffset);
+    args.offset(FormSide::right, kStatusOffset).offset(FormSide::bottom, kStatusOffset);
     *field = createStatusLabel("textanzeige", form, args, translated("Dialogfeld"));
     AddTip2Widget(*field, "Dialogfeld", 5000, 3);
     setLabelText(*field, "");
@@ -286,10 +242,10 @@ Widget CreateTalvoBottomLine(Widget mainForm) {
   if (modul_init_mode != 0) return form;
 
   ctrace(0, translated("Koordinaten Anzeige ..."));
-  Args coordinateArgs;
-  coordinateArgs.toForm(kBottom).toForm(kRight);
-  coordinateArgs.offset(kTop, kStatusOffset).offset(kRight, kStatusOffset);
-  coordinateArgs.offset(kBottom, kStatusOffset);
+  WidgetArgs coordinateArgs;
+  coordinateArgs.toForm(FormSide::bottom).toForm(FormSide::right);
+  coordinateArgs.offset(FormSide::top, kStatusOffset).offset(FormSide::right, kStatusOffset);
+  coordinateArgs.offset(FormSide::bottom, kStatusOffset);
   sh_koordinatenanzeigefeld =
       createStatusLabel("koordinatenanzeige", form, coordinateArgs, "XYZ");
   XtManageChild(sh_koordinatenanzeigefeld);
@@ -297,10 +253,10 @@ Widget CreateTalvoBottomLine(Widget mainForm) {
                 "Dieses ist die Koordinatenanzeige für die aktuelle Zeigerposition.", 5000, 4);
 
   ctrace(0, translated("Information Anzeige ..."));
-  Args infoArgs;
-  infoArgs.toForm(kBottom).toWidget(kRight, sh_koordinatenanzeigefeld);
-  infoArgs.offset(kTop, kStatusOffset).offset(kLeft, kStatusOffset);
-  infoArgs.offset(kRight, kStatusOffset).offset(kBottom, kStatusOffset);
+  WidgetArgs infoArgs;
+  infoArgs.toForm(FormSide::bottom).toWidget(FormSide::right, sh_koordinatenanzeigefeld);
+  infoArgs.offset(FormSide::top, kStatusOffset).offset(FormSide::left, kStatusOffset);
+  infoArgs.offset(FormSide::right, kStatusOffset).offset(FormSide::bottom, kStatusOffset);
   sh_infofeld = createStatusLabel("sh_infofeld", form, infoArgs, "");
   XtManageChild(sh_infofeld);
   AddTip2Widget(sh_infofeld,
@@ -326,12 +282,12 @@ Widget CreateTalvoBottomLine(Widget mainForm) {
 
 Widget CreateToolBar(Widget mainForm, Widget menuBar) {
   ctrace(0, "Icon Container...");
-  Args args;
-  args.toForm(kLeft).toForm(kRight);
+  WidgetArgs args;
+  args.toForm(FormSide::left).toForm(FormSide::right);
   if (menuBar != nullptr) {
-    args.toWidget(kTop, menuBar);
+    args.toWidget(FormSide::top, menuBar);
   } else {
-    args.toForm(kTop);
+    args.toForm(FormSide::top);
   }
   Widget toolBar = XtCreateManagedWidget("iconmain_rowcolumn", xmRowColumnWidgetClass, mainForm,
                                          args.list(), args.count());
@@ -362,13 +318,13 @@ void qm_DisplayStartupLogo(const char* text, bool show) {
   if (startupShell != nullptr) XtDestroyWidget(startupShell);
   startupImage = nullptr;
 
-  Args args;
+  WidgetArgs args;
   args.set(XmNallowShellResize, True);
-  args.set(XmNtitle, reinterpret_cast<XtArgVal>(text != nullptr ? text : ""));
+  args.set(XmNtitle, text != nullptr ? text : "");
   if (talvosys.visualInfo.visual != nullptr) {
-    args.set(XmNvisual, reinterpret_cast<XtArgVal>(talvosys.visualInfo.visual));
+    args.set(XmNvisual, talvosys.visualInfo.visual);
     args.set(XmNdepth, talvosys.visualInfo.depth);
-    args.set(XmNcolormap, static_cast<XtArgVal>(talvosys.colormap));
+    args.set(XmNcolormap, talvosys.colormap);
   }
   startupShell = XtCreatePopupShell("intro_shell", xmDialogShellWidgetClass, qmWidget_TopLevel,
                                     args.list(), args.count());
@@ -443,9 +399,9 @@ void _AddVersionLabel(Widget parent, Widget imageLabel) {
     text = XmStringConcatAndFree(text, compound(web.c_str(), qm_GetBoldFont()));
   }
 
-  Args args;
-  args.set(XmNlabelString, reinterpret_cast<XtArgVal>(text)).renderTable();
-  args.toOpposite(kRight, imageLabel).toOpposite(kBottom, imageLabel);
+  WidgetArgs args;
+  args.set(XmNlabelString, text).renderTable();
+  args.toOpposite(FormSide::right, imageLabel).toOpposite(FormSide::bottom, imageLabel);
   if (aboutFunction != nullptr) {
     Widget button = XtCreateManagedWidget("intro_label", xmPushButtonWidgetClass, parent,
                                           args.list(), args.count());
@@ -528,13 +484,13 @@ void qm_SetInputFocus(Display* display, Window window, int revertTo, Time time) 
 Widget SH_CreatePushButton(Widget parent, const char* text, Widget left, Widget right, Widget top,
                            Widget bottom) {
   XmString label = compound(text != nullptr ? text : "", qm_GetNormalFont());
-  Args args;
+  WidgetArgs args;
   args.set(XmNheight, 28).set(XmNrecomputeSize, True);
-  args.set(XmNlabelString, reinterpret_cast<XtArgVal>(label)).renderTable();
-  if (left != nullptr) args.toWidget(kLeft, left);
-  if (right != nullptr) args.toWidget(kRight, right);
-  if (top != nullptr) args.toWidget(kTop, top);
-  if (bottom != nullptr) args.toWidget(kBottom, bottom);
+  args.set(XmNlabelString, label).renderTable();
+  if (left != nullptr) args.toWidget(FormSide::left, left);
+  if (right != nullptr) args.toWidget(FormSide::right, right);
+  if (top != nullptr) args.toWidget(FormSide::top, top);
+  if (bottom != nullptr) args.toWidget(FormSide::bottom, bottom);
   Widget button = XtCreateManagedWidget("pushButton", xmPushButtonWidgetClass, parent,
                                         args.list(), args.count());
   XmStringFree(label);

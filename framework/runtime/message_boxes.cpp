@@ -10,6 +10,7 @@
 #include "qm_main_window.h"
 #include "qm_menu.h"
 #include "qm_system.h"
+#include "qm_text.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_windows.h"
@@ -68,10 +69,7 @@ void showInLabel(Widget label, const ColourScheme& scheme, const std::string& te
 
 // Cuts the text to `room` bytes without splitting a UTF-8 character.
 void cutToRoom(std::string& text, std::size_t room) {
-  if (text.size() <= room) return;
-  std::size_t end = room;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  text.resize(end);
+  text.resize(utf8CutLength(text.data(), text.size(), room));
 }
 
 // The window whose key or button press ends a notice: the drawing area's,

@@ -274,6 +274,18 @@ void Neue_Parse_Routine_Ohne_SD(const char* text, char** entries,
   if (count != nullptr) *count = index;
 }
 
+// --- UTF-8 ---
+
+bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::size_t utf8CutLength(const char* text, std::size_t length, std::size_t limit) {
+  if (length <= limit) return length;
+  // The byte after the cut must start a character.
+  std::size_t end = limit;
+  while (end > 0 && isUtf8Continuation(text[end])) --end;
+  return end;
+}
+
 // --- Key-brace values ---
 
 int get11str(const char* text, const char* key, char* buffer) {

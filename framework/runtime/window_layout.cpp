@@ -9,6 +9,7 @@
 #include "qm_parameters.h"
 #include "qm_services.h"
 #include "qm_system.h"
+#include "qm_widgets.h"
 
 #include <Xm/Xm.h>
 
@@ -90,15 +91,14 @@ void takeQueuedExposes(Display* display, XEvent* event) {
 
 void placeTopLevel(int width, int height, int x, int y) {
   if (qmWidget_TopLevel == nullptr) return;
-  Arg args[4];
-  int n = 0;
-  XtSetArg(args[n], XmNwidth, static_cast<Dimension>(width)); ++n;
-  XtSetArg(args[n], XmNheight, static_cast<Dimension>(height)); ++n;
-  XtSetValues(qmWidget_TopLevel, args, n);
-  n = 0;
-  if (x >= 0) { XtSetArg(args[n], XmNx, static_cast<Position>(x)); ++n; }
-  if (y >= 0) { XtSetArg(args[n], XmNy, static_cast<Position>(y)); ++n; }
-  if (n > 0) XtSetValues(qmWidget_TopLevel, args, n);
+  WidgetArgs sizeArgs;
+  sizeArgs.set(XmNwidth, static_cast<Dimension>(width));
+  sizeArgs.set(XmNheight, static_cast<Dimension>(height));
+  XtSetValues(qmWidget_TopLevel, sizeArgs.list(), sizeArgs.count());
+  WidgetArgs placeArgs;
+  if (x >= 0) placeArgs.set(XmNx, static_cast<Position>(x));
+  if (y >= 0) placeArgs.set(XmNy, static_cast<Position>(y));
+  if (placeArgs.count() > 0) XtSetValues(qmWidget_TopLevel, placeArgs.list(), placeArgs.count());
   XmUpdateDisplay(qmWidget_TopLevel);
 }
 

@@ -69,7 +69,7 @@ class SurfaceWriters : public ::testing::Test {
     useArrays(64);
     dir_ = talvo_test::workDir();
     ctrace(0, "surface writers test");
-    mark_ = talvo_test::readFile(getctracefile()).size();
+    mark_ = talvo_test::traceMark();
   }
 
   void TearDown() override {
@@ -141,7 +141,7 @@ class SurfaceWriters : public ::testing::Test {
   }
   Bytes indexFile() { return readBytes(dir_ + "/plan.iii"); }
 
-  std::string traced() const { return talvo_test::readFile(getctracefile()).substr(mark_); }
+  std::string traced() const { return talvo_test::traceSince(mark_); }
 
   std::vector<ModelPoint> points_;
   std::vector<WorkLine> lines_;

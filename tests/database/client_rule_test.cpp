@@ -4,6 +4,7 @@
 
 // GoogleTest before the X headers, whose macros clash with its names.
 #include "talvo_test_database.h"
+#include "talvo_test_toolkit.h"
 
 #include "../../framework/database/client_rule.h"
 #include "qm_process.h"
@@ -13,10 +14,10 @@
 #include "qm_trace.h"
 #include "qm_windows.h"
 
-#include <Xm/Xm.h>
 #include <mysql.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -122,36 +123,6 @@ TEST(ClientRule, Amendments) {
 using talvo_test::recordedStatements;
 using talvo_test::rows;
 
-// The text of a compound string, separators as line feeds; *allNormal
-// tells whether it names a font and every font it names is the normal one.
-std::string compoundText(XmString compound, bool* allNormal) {
-  std::string text;
-  bool sawTag = false;
-  bool otherTag = false;
-  XmStringContext context = nullptr;
-  *allNormal = false;
-  if (compound == nullptr || !XmStringInitContext(&context, compound)) return text;
-  unsigned int length = 0;
-  XtPointer value = nullptr;
-  for (XmStringComponentType type = XmStringGetNextTriple(context, &length, &value);
-       type != XmSTRING_COMPONENT_END; type = XmStringGetNextTriple(context, &length, &value)) {
-    const char* bytes = static_cast<const char*>(value);
-    if (type == XmSTRING_COMPONENT_TEXT || type == XmSTRING_COMPONENT_LOCALE_TEXT) {
-      text.append(bytes, length);
-    } else if (type == XmSTRING_COMPONENT_SEPARATOR) {
-      text += '\n';
-    } else if (type == XmSTRING_COMPONENT_TAG) {
-      sawTag = true;
-      if (std::string(bytes, length) != "FontNormal") otherTag = true;
-    }
-    XtFree(static_cast<char*>(value));
-    value = nullptr;
-  }
-  XmStringFreeContext(context);
-  *allNormal = sawTag && !otherTag;
-  return text;
-}
-
 class ClientRuleServer : public talvo_test::DatabaseTest {
  protected:
   void SetUp() override {
@@ -229,10 +200,14 @@ TEST_F(ClientRuleServer, StatementsWithoutClientAreRefused) {
   const InformationWindowCall& dialog = qmVw_LastInformationWindowCall();
   EXPECT_EQ(dialog.title, "Info");
   EXPECT_EQ(dialog.heading, "SQL-Kommando");
-  bool allNormal = false;
-  EXPECT_EQ(compoundText(dialog.text, &allNormal),
+  std::vector<std::string> fonts;
+  EXPECT_EQ(talvo_test::compoundText(dialog.text, &fonts),
             "Es fehlt die Angabe eines Mandanten:\n"s + missing +
                 "\n\nBitte schließen Sie dieses Programm und melden den Fehler.");
+  // It names a font, and every font it names is the normal one.
+  const bool allNormal =
+      !fonts.empty() && std::all_of(fonts.begin(), fonts.end(),
+                                    [](const std::string& font) { return font == "FontNormal"; });
   EXPECT_TRUE(allNormal);
 
   EXPECT_FALSE(qmSql_RunCommand(mysql, "show tables;"));

@@ -7,7 +7,6 @@
 #include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_system.h"
-#include "qm_trace.h"
 
 #include <X11/Intrinsic.h>
 #include <X11/Shell.h>
@@ -126,12 +125,11 @@ TEST_F(GuiFonts, ScaleFactorSetsTheBase) {
   qmVw_FontSizeMultiplier(0);
   EXPECT_EQ(sizeOf("FontNormal"), 15);
 
-  const std::size_t mark = talvo_test::readFile(getctracefile()).size();
+  const std::size_t mark = talvo_test::traceMark();
   talvosys.WindowScaleFactor = 0.0f;
   qmVw_SetRenderTable();
   EXPECT_EQ(sizeOf("FontNormal"), 12);
-  EXPECT_NE(talvo_test::readFile(getctracefile()).substr(mark).find(
-                "The rendertable is set without screen dimensions."),
+  EXPECT_NE(talvo_test::traceSince(mark).find("The rendertable is set without screen dimensions."),
             std::string::npos);
 
   // Nonsense factors give a small positive size, never a wrapped one.

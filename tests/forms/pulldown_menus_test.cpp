@@ -35,11 +35,6 @@ void recordCall(Widget, XtPointer clientData, XtPointer) {
 
 XtPointer number(std::intptr_t value) { return reinterpret_cast<XtPointer>(value); }
 
-std::size_t traceMark() { return talvo_test::readFile(getctracefile()).size(); }
-std::string tracedSince(std::size_t mark) {
-  return talvo_test::readFile(getctracefile()).substr(mark);
-}
-
 using talvo_test::isViewable;
 using talvo_test::occurrences;
 using talvo_test::PointerLock;
@@ -115,13 +110,13 @@ TEST(MenuDescriptionWriting, AFullDescriptionAppendsNothing) {
   MenuDescription* d = freshDescription(nullptr);
   qmPm_OpenMain(nullptr, "1111", "Datei", 0, nullptr, d, nullptr, nullptr);
   while (d->entryCount < kMenuEntries) qmPm_AddSep(d);
-  const std::size_t mark = traceMark();
+  const std::size_t mark = talvo_test::traceMark();
   qmPm_AddItem(nullptr, "1111", "Zuviel", 0, nullptr, nullptr, recordCall, number(9), "zuviel",
                d, nullptr, nullptr);
   qmPm_CloseMain(d);
   EXPECT_EQ(d->entryCount, kMenuEntries);
   EXPECT_EQ(d->kind[kMenuEntries - 1], kMenuSeparator);
-  EXPECT_EQ(occurrences(tracedSince(mark), "keinen Platz"), 2);
+  EXPECT_EQ(occurrences(talvo_test::traceSince(mark), "keinen Platz"), 2);
 }
 
 TEST(MenuDescriptionWriting, AllocKeepsAnExistingDescriptionAndInitRestartsIt) {
@@ -219,10 +214,10 @@ TEST(MenuHelpRecords, RecordsJoinTheEntryAppendedLast) {
 
 TEST(MenuHelpRecords, WithoutADescriptionNothingIsKept) {
   menu = nullptr;
-  const std::size_t mark = traceMark();
+  const std::size_t mark = talvo_test::traceMark();
   qmPmDoc_Text(&menu, "verloren");
   qmPmDoc_Text(nullptr, "verloren");
-  EXPECT_EQ(occurrences(tracedSince(mark), "Kein Menüeintrag"), 2);
+  EXPECT_EQ(occurrences(talvo_test::traceSince(mark), "Kein Menüeintrag"), 2);
 }
 
 // --- Building on the display ---------------------------------------------------------
@@ -453,13 +448,13 @@ TEST_F(PulldownBuild, BadEntriesAreSkippedAndTheRestIsBuilt) {
   const int after = d->entryCount - 1;
   qmPm_CloseMain(d);
 
-  const std::size_t mark = traceMark();
+  const std::size_t mark = talvo_test::traceMark();
   testing::internal::CaptureStdout();
   qmPm_FinishPulldown(nullptr, d);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("vrn4pull-buildmenu BuildPMMenu 458 [UNKNOWN]\n"), std::string::npos);
 
-  const std::string traced = tracedSince(mark);
+  const std::string traced = talvo_test::traceSince(mark);
   EXPECT_EQ(occurrences(traced, "[Draußen]"), 1);
   EXPECT_EQ(occurrences(traced, "schließt keinen offenen"), 1);
   EXPECT_EQ(occurrences(traced, "[Stufe 16]"), 1);

@@ -4,7 +4,6 @@
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
 
-#include "qm_trace.h"
 #include "qm_widgets.h"
 
 #include <Xm/DrawingA.h>
@@ -58,11 +57,6 @@ class WidgetLayout : public ::testing::Test {
     XtVaGetValues(form_, XmNwidth, &width, XmNheight, &height, nullptr);
     XtVaSetValues(form_, XmNwidth, static_cast<Dimension>(width + dx), XmNheight,
                   static_cast<Dimension>(height + dy), nullptr);
-  }
-
-  static std::size_t traceMark() { return talvo_test::readFile(getctracefile()).size(); }
-  static std::string tracedSince(std::size_t mark) {
-    return talvo_test::readFile(getctracefile()).substr(mark);
   }
 
   Widget form_ = nullptr;
@@ -177,9 +171,9 @@ TEST_F(WidgetLayout, NullWidgetsAreTracedAndNothingIsAttached) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::size_t mark = traceMark();
+    const std::size_t mark = talvo_test::traceMark();
     c.call();
-    const std::string traced = tracedSince(mark);
+    const std::string traced = talvo_test::traceSince(mark);
     std::size_t at = 0;
     for (const std::string& message : c.messages) {
       at = traced.find(message, at);

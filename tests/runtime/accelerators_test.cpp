@@ -68,10 +68,7 @@ class Accelerators : public ::testing::Test {
     settle();
   }
 
-  void settle() {
-    XSync(display_, False);
-    while (XtAppPending(app_) != 0) XtAppProcessEvent(app_, XtIMAll);
-  }
+  void settle() { talvo_test::settle(shell_); }
 
   XKeyEvent key(Widget target, KeySym keysym, unsigned int state) {
     XKeyEvent event{};

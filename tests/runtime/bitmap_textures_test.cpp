@@ -3,10 +3,9 @@
 // parameters, a search made once, the full cache, and on OpenGL the loaded
 // textures and the refusal of files outside the library.
 #include "talvo_test.h"
+#include "talvo_test_toolkit.h"
 
-#include "qm_frame.h"
 #include "qm_graphics_records.h"
-#include "qm_services.h"
 #include "qm_textures.h"
 #include "qm_trace.h"
 
@@ -15,7 +14,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,14 +66,6 @@ void expectValues(const BitmapTexture* record, int option, int first) {
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->option, option);
   for (int i = 0; i < 14; ++i) EXPECT_EQ(record->values[i], static_cast<float>(first + i)) << i;
-}
-
-bool openFrame(const char* name) {
-  qm_EnableRootLogin();
-  char program[64];
-  std::snprintf(program, sizeof program, "%s", name);
-  char* argv[] = {program, nullptr};
-  return qmVw_InitToplevelForm(1, argv, name, nullptr, 1);
 }
 
 std::vector<Texel> texels(const BitmapTexture* record) {
@@ -156,7 +146,7 @@ TEST(BitmapTextures, OpenGlLoadsTexturesFromTheLibraryOnly) {
   writeTwoPixels(talvo_test::qmDir("QM_QUM") + "/Oben.png", kRed, kBlue);
   talvo_test::writeFile(lib + "/a/Kaputt.png",
                         talvo_test::readFile(lib + "/b/Ziegel.png").substr(0, 40));
-  ASSERT_TRUE(openFrame("textures_glx"));
+  ASSERT_TRUE(talvo_test::startDrawingFrame("textures_glx"));
   ASSERT_EQ(qmDriver.glxInUse, 1);
 
   const std::string ziegel = definition("Ziegel", "", 0, 1, 0);

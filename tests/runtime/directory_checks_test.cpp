@@ -30,14 +30,14 @@ class DirectoryChecks : public ::testing::Test {
     std::snprintf(talvosys.USED_LANGUAGE, sizeof talvosys.USED_LANGUAGE, "de_DE");
     talvosys.VirtuellerSpeicher_Klein = 32000;
     qm_ClearAnswers();
-    mark_ = talvo_test::readFile(getctracefile()).size();
+    mark_ = talvo_test::traceMark();
   }
   void TearDown() override {
     for (const std::string& path : locked_) ::chmod(path.c_str(), 0755);
   }
   // The trace written since the test began (or since the last call of rest()).
-  std::string traced() const { return talvo_test::readFile(getctracefile()).substr(mark_); }
-  void rest() { mark_ = talvo_test::readFile(getctracefile()).size(); }
+  std::string traced() const { return talvo_test::traceSince(mark_); }
+  void rest() { mark_ = talvo_test::traceMark(); }
   // A directory with the given mode, restored when the test ends.
   std::string lockedDirectory(const std::string& name, mode_t mode) {
     const std::string path = work(name);

@@ -3,14 +3,13 @@
 // texts and dialog samples in Xlib; lights, materials, grey pixels and the
 // hatch offset.
 #include "talvo_test.h"
+#include "talvo_test_toolkit.h"
 
 #include "qm_display_records.h"
 #include "qm_drawing.h"
-#include "qm_frame.h"
 #include "qm_graphics_records.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
-#include "qm_services.h"
 #include "qm_system.h"
 #include "qm_window_layout.h"
 
@@ -22,7 +21,6 @@
 #include <Xm/Xm.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,20 +29,6 @@ namespace {
 
 constexpr unsigned long kWhite = 0xFFFFFF;
 constexpr unsigned long kBlack = 0x000000;
-
-// Opens the frame in start mode 1 in this process, on OpenGL or with
-// QM_XLIB=yes on Xlib.
-bool openFrame(const char* name, bool xlib) {
-  if (xlib)
-    setenv("QM_XLIB", "yes", 1);
-  else
-    unsetenv("QM_XLIB");
-  qm_EnableRootLogin();
-  static char program[64];
-  std::snprintf(program, sizeof program, "%s", name);
-  char* argv[] = {program, nullptr};
-  return qmVw_InitToplevelForm(1, argv, name, nullptr, 1);
-}
 
 XWindowAttributes areaAttributes() {
   XWindowAttributes attributes{};
@@ -189,7 +173,7 @@ void fill(Drawable drawable, unsigned long pixel, int width, int height) {
 // materials and lights on the OpenGL path.
 TEST(DrawingPrimitives, OpenGlLinesPointsTextsAndLights) {
   TALVO_REQUIRE_DISPLAY(dpy);
-  ASSERT_TRUE(openFrame("primitives_glx", false));
+  ASSERT_TRUE(talvo_test::startDrawingFrame("primitives_glx"));
   ASSERT_EQ(qmDriver.glxInUse, 1);
   plainLineSettings();
   const XWindowAttributes area = areaAttributes();
@@ -407,7 +391,7 @@ TEST(DrawingPrimitives, OpenGlLinesPointsTextsAndLights) {
 // dialog samples of pens and line types.
 TEST(DrawingPrimitives, XlibDashesPointsTextsAndWidgetSamples) {
   TALVO_REQUIRE_DISPLAY(dpy);
-  ASSERT_TRUE(openFrame("primitives_xlib", true));
+  ASSERT_TRUE(talvo_test::startDrawingFrame("primitives_xlib", true));
   ASSERT_EQ(qmDriver.glxInUse, 0);
   ASSERT_NE(talvosys.backBuffer, 0u);
   plainLineSettings();

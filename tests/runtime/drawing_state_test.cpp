@@ -3,6 +3,7 @@
 // on GLX; rubber bands, drawing planes and swaps on Xlib with the double
 // buffer; and the same pixels on both paths for one window layout.
 #include "talvo_test.h"
+#include "talvo_test_toolkit.h"
 
 #include "qm_display_records.h"
 #include "qm_drawing.h"
@@ -11,7 +12,6 @@
 #include "qm_kernel_arrays.h"
 #include "qm_linetypes.h"
 #include "qm_parameters.h"
-#include "qm_services.h"
 #include "qm_system.h"
 #include "qm_window_layout.h"
 
@@ -22,7 +22,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,13 +34,9 @@ namespace {
 // GLX or with QM_XLIB=yes on Xlib, and records the drawing area's size. The
 // window keeps its pixels under the windows of tests running beside it.
 bool startFrame(const char* name, bool xlib) {
-  if (xlib) setenv("QM_XLIB", "yes", 1);
-  else unsetenv("QM_XLIB");
-  qm_EnableRootLogin();
-  std::string program = name;
-  char* argv[] = {program.data(), nullptr};
-  const bool started = qmVw_InitToplevelForm(1, argv, name, nullptr, 1);
-  if (!started || qmWidget_DrawingArea == nullptr || cadmain_window == 0) return false;
+  if (!talvo_test::startDrawingFrame(name, xlib) || qmWidget_DrawingArea == nullptr ||
+      cadmain_window == 0)
+    return false;
   XSetWindowAttributes attributes{};
   attributes.backing_store = WhenMapped;
   XChangeWindowAttributes(cadmain_display, cadmain_window, CWBackingStore, &attributes);

@@ -4,7 +4,6 @@
 #include "qm_formula.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
-#include "qm_trace.h"
 #include "talvo_test.h"
 
 #include <string>
@@ -18,9 +17,9 @@ class Formula : public ::testing::Test {
     modul_init_mode = 3;
     zeichnung.Wall_Width = 0.24f;
     zeichnung.Wall_Height = 2.5f;
-    mark_ = talvo_test::readFile(getctracefile()).size();
+    mark_ = talvo_test::traceMark();
   }
-  std::string traced() const { return talvo_test::readFile(getctracefile()).substr(mark_); }
+  std::string traced() const { return talvo_test::traceSince(mark_); }
 
   // Evaluates a copy of the text; the flag starts at `flag`.
   double evaluate(const std::string& text, short* flag) {

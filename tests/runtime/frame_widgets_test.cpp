@@ -22,7 +22,7 @@ class FrameWidgets : public ::testing::Test {
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);
     display_ = dpy;
-    app_ = talvo_test::openToolkit(display_);
+    talvo_test::openToolkit(display_);
   }
 
   Widget newShell(Dimension width, Dimension height) {
@@ -46,11 +46,6 @@ class FrameWidgets : public ::testing::Test {
                                    nullptr);
   }
 
-  void settle() {
-    XSync(display_, False);
-    while (XtAppPending(app_) != 0) XtAppProcessEvent(app_, XtIMAll);
-  }
-
   // The window's place inside its parent window.
   std::pair<int, int> windowPlace(Widget widget) {
     XSync(display_, False);
@@ -66,7 +61,6 @@ class FrameWidgets : public ::testing::Test {
   }
 
   Display* display_ = nullptr;
-  XtAppContext app_ = nullptr;
 };
 
 }  // namespace
@@ -75,7 +69,7 @@ TEST_F(FrameWidgets, MoveWidgetSetsOnlyTheCoordinatesNotBelowZero) {
   Widget shell = newShell(200, 100);
   Widget button = newButton(newArea(shell, 200, 100), "knopf", 40, 20);
   XtRealizeWidget(shell);
-  settle();
+  talvo_test::settle(shell);
   struct Case {
     int x, y;
     std::pair<int, int> expected;
@@ -106,7 +100,7 @@ TEST_F(FrameWidgets, PlaceChildCentresItWithinTheParentsSize) {
     Widget area = newArea(shell, c.parentWidth, c.parentHeight);
     Widget child = newButton(area, "kind", c.childWidth, c.childHeight);
     XtRealizeWidget(shell);
-    settle();
+    talvo_test::settle(shell);
     qmVw_placeChild(area, child, 1);
     EXPECT_EQ(widgetPlace(child), c.expected);
     EXPECT_EQ(windowPlace(child), c.expected);
@@ -181,7 +175,7 @@ TEST_F(FrameWidgets, ExposeEventIsSeenAndStaysQueued) {
                                          XmNwidth, 80, XmNheight, 80, nullptr);
   Widget unrealized = XtVaCreateWidget("spaeter", xmDrawingAreaWidgetClass, form, nullptr);
   XtRealizeWidget(shell);
-  settle();
+  talvo_test::settle(shell);
   XSync(display_, True);  // drop everything queued so far
   const auto sendExpose = [this](Widget widget) {
     XEvent event{};

@@ -96,7 +96,7 @@ class MainWindow : public ::testing::Test {
     (void)dpy;
     setProgrammName("mainwindowtest");
     ctrace(0, "main window test");
-    mark_ = talvo_test::readFile(getctracefile()).size();
+    mark_ = talvo_test::traceMark();
     modul_init_mode = 1;
     talvosys.screenWidth = 1280;
     talvosys.screenHeight = 1024;
@@ -107,12 +107,9 @@ class MainWindow : public ::testing::Test {
     settle();
   }
 
-  void settle() {
-    XSync(display_, False);
-    while (XtAppPending(qum_context) != 0) XtAppProcessEvent(qum_context, XtIMAll);
-  }
+  void settle() { talvo_test::settle(top_); }
 
-  std::string traced() const { return talvo_test::readFile(getctracefile()).substr(mark_); }
+  std::string traced() const { return talvo_test::traceSince(mark_); }
 
   std::string writeXpm(const std::string& directory, const std::string& name, const char* text) {
     ::mkdir(directory.c_str(), 0700);

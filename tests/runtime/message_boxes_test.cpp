@@ -28,30 +28,14 @@
 
 namespace {
 
-// The label's text with line breaks; segments in another font than the
-// normal one are marked.
+// The label's text with line breaks, marked when it names another font than
+// the normal one.
 std::string labelText(Widget label) {
-  XmString string = nullptr;
-  XtVaGetValues(label, XmNlabelString, &string, nullptr);
-  std::string result;
-  XmStringContext context = nullptr;
-  if (string != nullptr && XmStringInitContext(&context, string)) {
-    unsigned int length = 0;
-    XtPointer value = nullptr;
-    for (XmStringComponentType type; (type = XmStringGetNextTriple(context, &length, &value)) !=
-                                     XmSTRING_COMPONENT_END;
-         XtFree(static_cast<char*>(value)), value = nullptr) {
-      const char* bytes = static_cast<const char*>(value);
-      if (type == XmSTRING_COMPONENT_TAG && std::string(bytes, length) != qm_GetNormalFont())
-        result += "<other font>";
-      if (type == XmSTRING_COMPONENT_TEXT || type == XmSTRING_COMPONENT_LOCALE_TEXT)
-        result.append(bytes, length);
-      if (type == XmSTRING_COMPONENT_SEPARATOR) result += '\n';
-    }
-    XmStringFreeContext(context);
-  }
-  XmStringFree(string);
-  return result;
+  std::vector<std::string> fonts;
+  std::string text = talvo_test::labelText(label, &fonts);
+  for (const std::string& font : fonts)
+    if (font != qm_GetNormalFont()) text += "<other font>";
+  return text;
 }
 
 struct LabelLook {

@@ -2,10 +2,9 @@
 // written here with libpng, broken files (truncated, a huge header), the
 // texels OpenGL holds after a load, and the Xlib path that loads nothing.
 #include "talvo_test.h"
+#include "talvo_test_toolkit.h"
 
-#include "qm_frame.h"
 #include "qm_graphics_records.h"
-#include "qm_services.h"
 #include "qm_textures.h"
 #include "qm_trace.h"
 
@@ -15,7 +14,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -248,16 +246,6 @@ std::string truncatedPng() {
   return whole.substr(0, whole.size() / 2);
 }
 
-// Opens the frame in start mode 1 (the drawing area with its GLX context,
-// or Xlib with QM_XLIB=yes); tests run as root, which the frame refuses.
-bool openFrame(const char* name) {
-  qm_EnableRootLogin();
-  char program[64];
-  std::snprintf(program, sizeof program, "%s", name);
-  char* argv[] = {program, nullptr};
-  return qmVw_InitToplevelForm(1, argv, name, nullptr, 1);
-}
-
 std::vector<Texel> texImage(int width, int height) {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width * height * 4), 0xEE);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -328,7 +316,7 @@ TEST(PngImages, BrokenFilesGiveZeroAndAnEmptyRecord) {
 
 TEST(PngImages, OpenGlTexturesHoldTheImageTurnedWithItsAlpha) {
   TALVO_REQUIRE_DISPLAY(dpy);
-  ASSERT_TRUE(openFrame("png_glx"));
+  ASSERT_TRUE(talvo_test::startDrawingFrame("png_glx"));
   ASSERT_EQ(qmDriver.glxInUse, 1);
   while (glGetError() != GL_NO_ERROR) {
   }  // what the start left behind
@@ -377,8 +365,7 @@ TEST(PngImages, OpenGlTexturesHoldTheImageTurnedWithItsAlpha) {
 
 TEST(PngImages, XlibLoadsNoTextureAndReadsNoFile) {
   TALVO_REQUIRE_DISPLAY(dpy);
-  setenv("QM_XLIB", "yes", 1);
-  ASSERT_TRUE(openFrame("png_xlib"));
+  ASSERT_TRUE(talvo_test::startDrawingFrame("png_xlib", true));
   ASSERT_EQ(qmDriver.glxInUse, 0);
 
   writePng(work("rgb.png"), imageCases().front().png);

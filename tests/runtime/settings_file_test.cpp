@@ -47,7 +47,7 @@ class SettingsFile : public ::testing::Test {
     std::filesystem::create_directories(directory_);
     ::chmod(directory_.c_str(), 0700);
     path_ = directory_ + "/system.ini";
-    mark_ = talvo_test::readFile(getctracefile()).size();
+    mark_ = talvo_test::traceMark();
   }
   void TearDown() override {
     ::chmod(directory_.c_str(), 0700);
@@ -55,7 +55,7 @@ class SettingsFile : public ::testing::Test {
   }
 
   std::string file() const { return talvo_test::readFile(path_); }
-  std::string traced() const { return talvo_test::readFile(getctracefile()).substr(mark_); }
+  std::string traced() const { return talvo_test::traceSince(mark_); }
 
   // Replaces the value line starting with `prefix` (its first occurrence).
   void editLine(const std::string& prefix, const std::string& replacement) {
@@ -255,7 +255,7 @@ TEST_F(SettingsFile, UnusableFilesAreReplaced) {
       for (std::size_t n = 0; n <= c.keepValueLines; ++n) at = text.find("\n-->", at + 1);
       talvo_test::writeFile(path_, text.substr(0, at + 1));
     }
-    mark_ = talvo_test::readFile(getctracefile()).size();
+    mark_ = talvo_test::traceMark();
 
     functionloadtalvoini_short();
     EXPECT_FLOAT_EQ(zeichnung.Wall_Width, 0.24f);
@@ -274,7 +274,7 @@ TEST_F(SettingsFile, VersionIsTrimmedAndUpperCased) {
   editLine("-->Version", "-->Version= 0.94/r04 ");
   editLine("-->Wall_Width", "-->Wall_Width = 0.365000");
   const std::string edited = file();
-  mark_ = talvo_test::readFile(getctracefile()).size();
+  mark_ = talvo_test::traceMark();
 
   functionloadtalvoini_short();
   EXPECT_FLOAT_EQ(zeichnung.Wall_Width, 0.365f);
@@ -304,7 +304,7 @@ TEST_F(SettingsFile, FailedWriteKeepsTheOldFile) {
   const std::string before = file();
   zeichnung.Wall_Width = 0.5f;
   ::chmod(directory_.c_str(), 0500);
-  mark_ = talvo_test::readFile(getctracefile()).size();
+  mark_ = talvo_test::traceMark();
 
   EXPECT_FALSE(writetalvo_ini(nullptr));
   ::chmod(directory_.c_str(), 0700);
@@ -319,7 +319,7 @@ TEST_F(SettingsFile, UnreadableFileIsLeftAlone) {
   editLine("-->Wall_Width", "-->Wall_Width = 0.365000");
   const std::string before = file();
   ::chmod(path_.c_str(), 0200);
-  mark_ = talvo_test::readFile(getctracefile()).size();
+  mark_ = talvo_test::traceMark();
 
   EXPECT_EQ(functionloadtalvoini_short(), -1);
   ::chmod(path_.c_str(), 0600);

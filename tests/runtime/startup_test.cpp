@@ -74,10 +74,10 @@ class Startup : public ::testing::Test {
     setProgrammName("Talvo");
     ASSERT_EQ(program_malloc(nullptr), 0);
     talvosys.VirtuellerSpeicher_Klein = 32000;
-    mark_ = talvo_test::readFile(getctracefile()).size();
+    mark_ = talvo_test::traceMark();
   }
   void TearDown() override { program_malloc_reset(nullptr); }
-  std::string traced() const { return talvo_test::readFile(getctracefile()).substr(mark_); }
+  std::string traced() const { return talvo_test::traceSince(mark_); }
   // A path that nobody can create: it lies below a regular file.
   static std::string uncreatable(const std::string& name) {
     const std::string blocker = talvo_test::workDir() + "/blocker";
@@ -163,9 +163,9 @@ TEST_F(Startup, AnUncreatableDirectoryFallsBackOrFailsTheStart) {
     const talvo_test::ChildResult child = talvo_test::runInChild([&] {
       const std::string wanted = uncreatable(c.variable);
       ::setenv(c.variable, wanted.c_str(), 1);
-      const std::size_t mark = talvo_test::readFile(getctracefile()).size();
+      const std::size_t mark = talvo_test::traceMark();
       const int result = ReadAndInitSystem(nullptr);
-      const std::string trace = talvo_test::readFile(getctracefile()).substr(mark);
+      const std::string trace = talvo_test::traceSince(mark);
       if (c.fallback == nullptr) {
         const bool reported = contains(
             trace, "Es fehlen die Umgebungsvariablen. Diese werden von diesem Programm benötigt.");

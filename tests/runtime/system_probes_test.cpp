@@ -47,8 +47,8 @@ class SystemProbes : public ::testing::Test {
     setenv("PATH", oldPath_.c_str(), 1);
   }
 
-  std::string traced() const { return talvo_test::readFile(getctracefile()).substr(mark_); }
-  void rest() { mark_ = talvo_test::readFile(getctracefile()).size(); }
+  std::string traced() const { return talvo_test::traceSince(mark_); }
+  void rest() { mark_ = talvo_test::traceMark(); }
   static bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
   }

@@ -3,7 +3,6 @@
 // the date check against today.
 #include "qm_colour_functions.h"
 #include "qm_dates.h"
-#include "qm_trace.h"
 #include "talvo_test.h"
 
 #include <array>
@@ -79,11 +78,11 @@ TEST(TextureOptions, WrongFieldCountIsTracedAndKeepsDefaults) {
   } cases[] = {{fourteen, 14}, {nineteen, 19}, {tooMany, 21}, {"", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.definition);
-    const std::size_t mark = talvo_test::readFile(getctracefile()).size();
+    const std::size_t mark = talvo_test::traceMark();
     TextureOptions o;
     EXPECT_FALSE(readTexture(c.definition.c_str(), o));
     expectDefaults(o);
-    const std::string traced = talvo_test::readFile(getctracefile()).substr(mark);
+    const std::string traced = talvo_test::traceSince(mark);
     EXPECT_NE(traced.find("Falsche Anzahl Texturparameter " + std::to_string(c.count) + ", " +
                           c.definition),
               std::string::npos)

@@ -202,6 +202,21 @@ TEST(TextQueries, ParseRoutineStoresPiecesFromEntryOneWithANullAfterThem) {
   EXPECT_EQ(entries[1], nullptr);
 }
 
+TEST(TextUtf8, CutLengthNeverEndsInsideACharacter) {
+  // "Maß" is 4 bytes, "€" 3; the cut must fall before or after a character.
+  const std::string text = "Maß€x";
+  struct Case {
+    std::size_t limit;
+    std::size_t expected;
+  } cases[] = {{0, 0}, {2, 2}, {3, 2}, {4, 4}, {5, 4}, {6, 4}, {7, 7}, {8, 8}, {100, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    EXPECT_EQ(utf8CutLength(text.data(), text.size(), c.limit), c.expected);
+  }
+  // A text of continuation bytes only has no whole character to keep.
+  EXPECT_EQ(utf8CutLength("\x80\x80\x80", 3, 2), 0u);
+}
+
 TEST(TextKeyValues, KeyBraceValuesAreFoundReadAndSplit) {
   const char text[] = "pos{1.5,-2,3e2} name{Wand A} leer{} zahl{x7}";
   char buffer[64] = "vorher";

@@ -5,6 +5,7 @@
 #include <mysql.h>
 
 #include "qm_sql.h"
+#include "qm_trace.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -294,5 +295,9 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
     ++count;
   return count;
 }
+
+std::size_t traceMark() { return readFile(getctracefile()).size(); }
+
+std::string traceSince(std::size_t mark) { return readFile(getctracefile()).substr(mark); }
 
 }  // namespace talvo_test

@@ -2,6 +2,7 @@
 #include "talvo_test_toolkit.h"
 
 #include "qm_frame.h"
+#include "qm_services.h"
 #include "qm_system.h"
 
 #include <X11/Shell.h>
@@ -9,6 +10,8 @@
 #include <poll.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace talvo_test {
@@ -29,6 +32,19 @@ Widget openFrameShell(Display* display) {
   qmWidget_TopLevel = shell;
   qmWidget_TopLevel_Display = display;
   return shell;
+}
+
+bool startDrawingFrame(const char* programName, bool xlib) {
+  if (xlib)
+    setenv("QM_XLIB", "yes", 1);
+  else
+    unsetenv("QM_XLIB");
+  qm_EnableRootLogin();
+  // global_argv keeps the pointer: the name outlives the call.
+  static char program[64];
+  std::snprintf(program, sizeof program, "%s", programName);
+  char* argv[] = {program, nullptr};
+  return qmVw_InitToplevelForm(1, argv, programName, nullptr, 1);
 }
 
 Widget openFrameTopLevel(const char* programName, Dimension width, Dimension height) {
@@ -79,28 +95,32 @@ bool isViewable(Widget widget) {
          attributes.map_state == IsViewable;
 }
 
-std::string compoundText(XmString string) {
+std::string compoundText(XmString string, std::vector<std::string>* fontTags) {
   std::string result;
   XmStringContext context = nullptr;
   if (string == nullptr || !XmStringInitContext(&context, string)) return result;
-  char* text = nullptr;
-  XmStringCharSet tag = nullptr;
-  XmStringDirection direction{};
-  Boolean separator = False;
-  while (XmStringGetNextSegment(context, &text, &tag, &direction, &separator)) {
-    result += text != nullptr ? text : "";
-    if (separator) result += '\n';
-    XtFree(text);
-    XtFree(tag);
+  unsigned int length = 0;
+  XtPointer value = nullptr;
+  for (XmStringComponentType type = XmStringGetNextTriple(context, &length, &value);
+       type != XmSTRING_COMPONENT_END; type = XmStringGetNextTriple(context, &length, &value)) {
+    const char* bytes = static_cast<const char*>(value);
+    if (type == XmSTRING_COMPONENT_TEXT || type == XmSTRING_COMPONENT_LOCALE_TEXT)
+      result.append(bytes, length);
+    else if (type == XmSTRING_COMPONENT_SEPARATOR)
+      result += '\n';
+    else if (type == XmSTRING_COMPONENT_TAG && fontTags != nullptr)
+      fontTags->emplace_back(bytes, length);
+    XtFree(static_cast<char*>(value));
+    value = nullptr;
   }
   XmStringFreeContext(context);
   return result;
 }
 
-std::string labelText(Widget label) {
+std::string labelText(Widget label, std::vector<std::string>* fontTags) {
   XmString string = nullptr;
   XtVaGetValues(label, XmNlabelString, &string, nullptr);
-  std::string result = compoundText(string);
+  std::string result = compoundText(string, fontTags);
   XmStringFree(string);
   return result;
 }

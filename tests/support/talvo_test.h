@@ -46,6 +46,10 @@ bool fileExists(const std::string& path);
 // How often `part` occurs in `text` (overlapping occurrences count).
 std::size_t occurrences(const std::string& text, const std::string& part);
 
+// The size of the trace log now, and what it has gained since such a mark.
+std::size_t traceMark();
+std::string traceSince(std::size_t mark);
+
 // Runs body in a forked child; its standard output and error are captured.
 struct ChildResult {
   bool exited = false;   // ended through exit()

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 typedef union __XmStringRec* XmString;  // as Motif declares it
 
@@ -18,6 +19,11 @@ XtAppContext openToolkit(Display* display);
 // An unrealized application shell on `display` (its own application
 // context) made the frame's top level in start mode 1.
 Widget openFrameShell(Display* display);
+
+// Starts the frame in start mode 1 in this process (the drawing area on
+// GLX, or on Xlib with QM_XLIB=yes when `xlib`), root logins allowed as the
+// tests run as root; true when the start succeeded.
+bool startDrawingFrame(const char* programName, bool xlib = false);
 
 // Opens an application shell of class "Quilmer" (width × height) on the
 // test display, realizes it and makes it the frame's top level
@@ -33,9 +39,10 @@ bool pumpUntil(Widget widget, const std::function<bool()>& condition, int millis
 // True when the widget is realized and its window viewable.
 bool isViewable(Widget widget);
 
-// The text of a compound string, a line feed for each separator.
-std::string compoundText(XmString string);
+// The text of a compound string, a line feed for each separator; the font
+// tags it names are added to *fontTags in order.
+std::string compoundText(XmString string, std::vector<std::string>* fontTags = nullptr);
 // The text of a label's compound string, as compoundText gives it.
-std::string labelText(Widget label);
+std::string labelText(Widget label, std::vector<std::string>* fontTags = nullptr);
 
 }  // namespace talvo_test
