@@ -128,8 +128,11 @@ talvo_stop_xvfb() {
 talvo_build() {
   local dir="$1"; shift
   local src="$TALVO_REPO"
+  # Paths below the work folder are hashed relative to it, so that clones in
+  # other folders share the compiler cache.
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$src")}" CCACHE_NOHASHDIR=1
   cmake -S "$src" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --build "$dir" -j "${TALVO_JOBS:-$(nproc)}"
 }
 
 # Where builds go: beside the staged sources as user "talvo", else build/.
