@@ -18,7 +18,7 @@
 namespace {
 
 std::string shippedSupplierFile() {
-  return (std::filesystem::path(__FILE__).parent_path() / "../../../share/supplier.ini").string();
+  return std::string(TALVO_SOURCE_DIR) + "/share/supplier.ini";
 }
 
 std::string qumSupplierPath() { return talvo_test::qmDir("QM_QUM") + "/supplier.ini"; }
