@@ -53,6 +53,13 @@ void storeFontName(const std::string& name) {
   std::memcpy(field, name.data(), std::min(name.size(), sizeof zeichnung.Current_Font - 1));
 }
 
+// The real path of the font file when it is readable and lies inside the
+// font folder (a link there may not lead outside); "" otherwise.
+std::string fontInLibrary(const std::string& path, const char* directory) {
+  const std::string real = qm_ResolveInLibrary(path, std::string(directory) + "/fnt");
+  return !real.empty() && exist_short(real.c_str()) != 0 ? real : std::string();
+}
+
 // The font file for the name: its own, or the substitute (traced); empty
 // after a report when neither can be used.
 std::string chooseFontFile(const std::string& name) {
@@ -65,13 +72,17 @@ std::string chooseFontFile(const std::string& name) {
   if (!isFileReachable(substitute.c_str(), false)) return {};  // reported there
 
   const std::string path = fontPath(directory, name);
-  if (isPlainName(name) && exist_short(path.c_str()) != 0) return path;
+  if (isPlainName(name)) {
+    const std::string own = fontInLibrary(path, directory);
+    if (!own.empty()) return own;
+  }
   ctrace(0, _gtprintf(kFontMissing, path.c_str(), kSubstitute));
-  if (exist_short(substitute.c_str()) == 0) {
+  const std::string replacement = fontInLibrary(substitute, directory);
+  if (replacement.empty()) {
     qm_Error(QM_ERR_OPEN, substitute.c_str(), kSource, "qm_LoadActualTTFfont", __LINE__);
     return {};
   }
-  return substitute;
+  return replacement;
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ bool gettexturoptions(Widget unused, const char* definition, char* name, char* d
                       float* float14);
 // Reads one line of the file: comma-separated items, "[text]" stands for the
 // text, a number for the character of that code (scratch ring, at most 1279
-// characters).
+// characters). A number outside 0..255 is left out with a level-1 trace.
 char* convert2bin_str(FILE* stream);
 // The text with a byte giving its length in front (scratch ring); "" stays
 // "". Texts longer than 255 bytes are cut to 255.

@@ -42,8 +42,9 @@ char* qm_Error2(int code, int line);
 // except in start mode 3, where they take the crash road.
 void handle_crash(int signalNumber);
 
-// Installs handle_crash and creates the self-pipe; 0 when every
-// installation succeeded, else the result of the last one.
+// Installs handle_crash, creates the self-pipe and (once) a write-back of
+// every dirty page at exit(); 0 when every signal installation succeeded,
+// else the result of the last one.
 int qm_SetErrorSignal();
 
 // Read end of the self-pipe (-1 before qm_SetErrorSignal). The event loop

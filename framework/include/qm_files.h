@@ -27,8 +27,9 @@ long qm_lof(const char* path);
 // `withMessage` a file that cannot be opened or written is reported
 // through qm_Error. A target that is the source itself is left as it is.
 bool fcopy(Widget unused, int withMessage, const char* source, const char* target);
-// Creates a new empty file "qmXXXXXX" (unique) in the working directory;
-// its name as a ring copy, or null.
+// Creates a new empty file "qmXXXXXX" (unique, mode 0600) in the program's
+// private temporary folder (qm_privateTmpDevice, made 0700 when missing);
+// its full path as a ring copy, or null.
 char* CreateFileWithRandomName();
 // Reads the definition file line by line: the text after "+i" of each such
 // line goes into `buffer` (at least 1280 bytes), cut at ".lum" when it holds
@@ -98,6 +99,12 @@ void qm_ListAllSubDirs(Widget widget, const char* directory, const char* extensi
                        qmListFileRoutine routine);
 
 // --- Paths ------------------------------------------------------------------
+
+// The real path of `path` (every link and ".." resolved) when it exists and
+// lies in the real path of the library folder or below it; "" otherwise.
+// Files found in a library are taken only through this check, so that a
+// link placed there cannot lead outside.
+std::string qm_ResolveInLibrary(const std::string& path, const std::string& library);
 
 // The text after the last "/" that stands after the first character (the
 // whole path when there is none); ring copy.

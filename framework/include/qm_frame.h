@@ -16,7 +16,9 @@ bool qmVw_InitToplevelForm(int argc, char** argv, const char* programName,
 // normal operation. False at once when there is no window (start mode 3).
 bool qmVw_RunProgram();
 
-// The start of a window mode (0 to 2) and of the display-less mode 3.
+// The start of a window mode (0 to 2) and of the display-less mode 3. The
+// window start installs handlers that end a lost X server connection and a
+// fatal toolkit error through last_hero_action.
 bool _initAsGUI(int argc, char** argv, const char* programName,
                 char** fallbackResources);
 bool _initAsCGI();

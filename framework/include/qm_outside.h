@@ -17,8 +17,9 @@ int nacharbeitton();
 void qm_WarnTon(Widget widget, int volumePercent);
 
 // Starts "<QM_QUM>/bin/start_bitmapviewer" with the path (and the display of
-// "-display") in the background; 0 when it runs, else 127. The mode and scale
-// are passed by callers but play no part.
+// "-display") in the background; 0 when it runs, else 127 (also for a path
+// starting with "-", refused and traced). The mode and scale are passed by
+// callers but play no part.
 int viewpicture(const char* path, int mode = 0, double scale = 1.0);
 
 // Runs the command line (split into words at blanks, no shell syntax) in the

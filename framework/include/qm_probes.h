@@ -76,11 +76,13 @@ int ProgramAlreadyRunning(Widget unused, const char* program, int allowed);
 int getIDNumOfProgram(Widget unused, const char* program, int* processId);
 // Device, size and available space (1K blocks) of the file system holding
 // `path` (created first) into the three buffers (QM_PROBE_TEXT_SIZE bytes
-// each); 1 on success, else 0 after a report through qm_Error code 5.
+// each); 1 on success, else 0 after a report through qm_Error code 5. A
+// path starting with "-" is refused that way.
 int getdiskspace(Widget unused, const char* path, char* device, char* size,
                  char* available);
 // Opens the address in "Netscape", started in the background: 0 when the
-// browser was started, -1 when it could not be, 0 when it is not installed.
+// browser was started, -1 when it could not be or the address starts with
+// "-" (refused, traced), 0 when it is not installed.
 int qm_CallInternet(Widget unused, const char* address);
 
 // --- System files ---------------------------------------------------------------

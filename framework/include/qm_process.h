@@ -27,3 +27,8 @@ bool qm_LaunchProgramDetached(const std::vector<std::string>& argv);
 
 // True when `program` is found on PATH (or is an executable path).
 bool qm_ProgramExists(const std::string& program);
+
+// True when an operand from outside (a path, an address) starts with "-"
+// and a program could take it for an option. Callers put "--" before such
+// operands where the program knows it, and refuse them where it does not.
+bool qm_LooksLikeOption(const std::string& operand);

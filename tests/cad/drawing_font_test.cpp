@@ -85,6 +85,36 @@ TEST_F(DrawingFont, MissingOrEscapingNamesTakeTheSubstitute) {
   }
 }
 
+// Links in the font folder are taken only when they stay inside it; the
+// loaded path is the real one.
+TEST_F(DrawingFont, LinksLeadingOutOfTheFontFolderAreRefused) {
+  fs::copy_file(kLiberationNarrow, useDir() + "/geheim.ttf");
+  fs::create_symlink(useDir() + "/geheim.ttf", fontDir() + "/verweis.ttf");
+  fs::create_symlink("arialn.ttf", fontDir() + "/intern.ttf");
+  FontInfo* font = qm_LoadActualTTFfont("verweis");
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(std::string(font->path), fontDir() + "/arialn.ttf");
+  EXPECT_NE(traced().find("Der Zeichensatz " + fontDir() +
+                          "/verweis.ttf wird nicht gefunden; verwende den Ersatz-Zeichensatz "
+                          "arialn"),
+            std::string::npos)
+      << traced();
+  font = qm_LoadActualTTFfont("intern");
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(std::string(font->path), fontDir() + "/arialn.ttf");
+
+  // A substitute that leads outside is no substitute.
+  fs::remove(fontDir() + "/arialn.ttf");
+  fs::create_symlink(useDir() + "/geheim.ttf", fontDir() + "/arialn.ttf");
+  _qm_FreeFontInfo();
+  const std::size_t mark = traceLog().size();
+  EXPECT_EQ(qm_LoadActualTTFfont("gibtsnicht"), nullptr);
+  EXPECT_EQ(FFILE, nullptr);
+  EXPECT_NE(traceLog().substr(mark).find(fontDir() + "/arialn.ttf"), std::string::npos)
+      << traceLog().substr(mark);
+  EXPECT_EQ(traceLog().find("geheim.ttf"), std::string::npos) << traceLog();
+}
+
 TEST_F(DrawingFont, WithoutUsableSubstituteNoFontIsLoaded) {
   const std::string notADirectory = talvo_test::workDir() + "/datei";
   talvo_test::writeFile(notADirectory, "x");

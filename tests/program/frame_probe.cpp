@@ -1,9 +1,16 @@
 // Test program of the program frame: starts the frame in the start mode of
 // its first argument under the name it was started as, with the further
 // arguments queued as answers, and reports the end hook and close requests
-// on standard output for the end-to-end tests.
+// on standard output for the end-to-end tests. With PROBE_LINES=<n> its
+// start routine appends n lines to the drawing "plan" of the working
+// folder and leaves them unsaved.
+#include "drawing_files.h"
+#include "drawing_records.h"
+#include "entity_writers.h"
 #include "qum.h"
 #include "talvo_program.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +40,28 @@ void reportInformationWindow() {
   std::fflush(stdout);
 }
 
+// Line i runs from (i, 0, 0) to (i + 1, 1, 0).
+void writeLines(Widget widget, XtPointer, XtPointer) {
+  const int count = std::atoi(std::getenv("PROBE_LINES"));
+  char folder[4096];
+  if (count <= 0 || getcwd(folder, sizeof folder) == nullptr) return;
+  if (!opencadfile(widget, folder, "plan")) {
+    std::printf("probe: drawing not opened\n");
+    std::fflush(stdout);
+    return;
+  }
+  cadfile2z();
+  cadindex.applicationType = APPLICATION_NORMAL;
+  int written = 0;
+  for (int i = 1; i <= count; ++i) {
+    const float x = static_cast<float>(i);
+    if (functionaddnewline_lng(x, 0, 0, x + 1, 1, 0, 1, "black", "opaque", 1, 1, 1, "") == i)
+      ++written;
+  }
+  std::printf("probe: lines written %d\n", written);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 // No menu bar: the frame puts a separator in its place.
@@ -50,6 +79,7 @@ int main(int argc, char** argv) {
 
   std::atexit(reportInformationWindow);
   program_end_routine = endHook;
+  if (std::getenv("PROBE_LINES") != nullptr) program_start_routine = writeLines;
   const bool started = qmVw_InitToplevelForm(argc, argv, name.c_str(), nullptr, mode);
   std::printf("probe: started %d\n", started ? 1 : 0);
   std::fflush(stdout);

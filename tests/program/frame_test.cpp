@@ -4,6 +4,8 @@
 // keypad map file, and close its window the way a window manager would.
 #include "talvo_test.h"
 
+#include "drawing_files.h"
+#include "drawing_fixture.h"
 #include "qm_settings.h"
 #include "qum.h"
 
@@ -14,7 +16,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -241,6 +246,87 @@ std::string unservedDisplay() {
   return ":299";
 }
 
+// An X server of one test's own (it is killed by the test): Xvfb as the
+// test display is started, the display number read from -displayfd.
+class PrivateServer {
+ public:
+  PrivateServer() {
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) return;
+    const std::string log = talvo_test::workDir() + "/xvfb.log";
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::fcntl(ready[1], F_SETFD, 0);
+      const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out >= 0) {
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(out, STDERR_FILENO);
+      }
+      const std::string fd = std::to_string(ready[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+               "+extension", "GLX", "+extension", "DOUBLE-BUFFER", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(ready[1]);
+    std::string number;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (pid_ > 0 && number.find('\n') == std::string::npos && Clock::now() < deadline) {
+      pollfd wait{ready[0], POLLIN, 0};
+      if (::poll(&wait, 1, 100) <= 0) continue;
+      char chunk[16];
+      const ssize_t got = ::read(ready[0], chunk, sizeof chunk);
+      if (got <= 0) break;
+      number.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(ready[0]);
+    if (number.find('\n') != std::string::npos) name_ = ":" + number.substr(0, number.find('\n'));
+  }
+  PrivateServer(const PrivateServer&) = delete;
+  PrivateServer& operator=(const PrivateServer&) = delete;
+  ~PrivateServer() { kill(); }
+
+  // ":<n>", or "" when the server did not come up.
+  const std::string& name() const { return name_; }
+
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// Sets an environment variable for the scope (and the children it starts).
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    const char* old = std::getenv(name);
+    if (old != nullptr) old_ = old;
+    hadOld_ = old != nullptr;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (hadOld_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool hadOld_ = false;
+};
+
 }  // namespace
 
 // Mode 1: the window comes up with the default resources, a close request
@@ -388,4 +474,60 @@ TEST(ProgramFrame, DisplayLessModeOpensNoDisplay) {
     EXPECT_TRUE(contains(log, "Speicher holen abgeschlossen")) << log;
     EXPECT_FALSE(contains(log, "cannot initialize")) << log;
   }
+}
+
+// The X server goes away while the drawing holds 1,000 unsaved lines: the
+// program ends through the fatal road, and the drawing opens with all of
+// them, each with the points it was given.
+TEST(ProgramFrame, LostXServerStillWritesTheDrawingBack) {
+  constexpr int kLines = 1000;
+  installStandIns("anwender");
+  PrivateServer server;
+  ASSERT_NE(server.name(), "") << talvo_test::readFile(talvo_test::workDir() + "/xvfb.log");
+  const std::string name = uniqueName("fplost");
+  const std::string folder = talvo_test::workDir() + "/lost";
+  std::unique_ptr<Probe> probe;
+  {
+    const ScopedVariable display("DISPLAY", server.name());
+    const ScopedVariable lines("PROBE_LINES", std::to_string(kLines));
+    probe = std::make_unique<Probe>(name, 1, std::vector<int>{}, folder);
+  }
+  ASSERT_TRUE(probe->waitFor(true, "MainLoop (program is running)...", kStartTimeout))
+      << probe->output() << probe->log();
+  ASSERT_TRUE(contains(probe->output(), "probe: lines written 1000")) << probe->output();
+
+  server.kill();
+  EXPECT_EQ(probe->exitStatus(kStepTimeout), 9) << probe->output();
+  EXPECT_TRUE(contains(probe->log(), "Die Verbindung zum XServer ist unterbrochen."))
+      << probe->log();
+  EXPECT_TRUE(contains(probe->output(), "exit(9) from function last_hero_action"))
+      << probe->output();
+
+  // Every index record and the line it points to, byte by byte.
+  const talvo_test::Bytes index = talvo_test::readBytes(folder + "/plan.iii");
+  const talvo_test::Bytes data = talvo_test::readBytes(folder + "/plan.ddd");
+  ASSERT_GE(index.size(), talvo_test::fixtureRecordPosition(kLines + 1));
+  for (int n = 1; n <= kLines; ++n) {
+    SCOPED_TRACE(n);
+    const auto record = talvo_test::parseIndexRecord(index, n);
+    ASSERT_GT(record.dataOffset, 0);
+    ASSERT_LE(static_cast<std::size_t>(record.dataOffset) + record.dataLength, data.size());
+    const auto line = talvo_test::parseLine(data, static_cast<std::size_t>(record.dataOffset));
+    ASSERT_EQ(line.start[0], static_cast<float>(n));
+    ASSERT_EQ(line.end[0], static_cast<float>(n + 1));
+    ASSERT_EQ(line.end[1], 1.0f);
+  }
+
+  // The kernel opens it with all of them.
+  modul_init_mode = 3;
+  talvosys.VirtuellerLinienSpeicher = 4;  // small pages: the records are read from disk
+  ASSERT_TRUE(opencadfile(nullptr, folder.c_str(), "plan"));
+  EXPECT_EQ(functiongetmaxrecords_lng(), kLines);
+  int usable = 0;
+  for (long n = 1; n <= kLines; ++n) {
+    long number = n;
+    if (functionreadindex_short(&number) == -1) ++usable;
+  }
+  EXPECT_EQ(usable, kLines);
+  closecadfile();
 }

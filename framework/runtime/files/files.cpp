@@ -3,11 +3,13 @@
 // They use the C library directly, not the page-buffered layer.
 #include "qm_error.h"
 #include "qm_files.h"
+#include "qm_services.h"
 #include "qm_strings.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,11 +141,14 @@ bool fcopy(Widget /*unused*/, int withMessage, const char* source,
 }
 
 char* CreateFileWithRandomName() {
-  char name[] = "qmXXXXXX";
-  const int fd = ::mkstemp(name);
+  // mkstemp creates the file exclusively: a link planted in its place is
+  // never followed.
+  std::string path = qm_privateTmpDevice();
+  path += "/qmXXXXXX";
+  const int fd = ::mkstemp(path.data());
   if (fd < 0) return nullptr;
   ::close(fd);
-  return qm_StrAlloc("CreateFileWithRandomName", name);
+  return qm_StrAlloc("CreateFileWithRandomName", path.c_str());
 }
 
 int loaddeffile(const char* path, char* buffer) {
@@ -210,6 +215,20 @@ int qm_mkdir(const char* path) {
 }
 
 // --- Paths --------------------------------------------------------------------
+
+std::string qm_ResolveInLibrary(const std::string& path, const std::string& library) {
+  if (path.empty() || library.empty()) return {};
+  char real[PATH_MAX];
+  char root[PATH_MAX];
+  if (::realpath(path.c_str(), real) == nullptr || ::realpath(library.c_str(), root) == nullptr)
+    return {};
+  const std::string found = real;
+  const std::string top = root;
+  if (found == top) return found;
+  // The root "/" itself ends in the separator.
+  const std::string prefix = top.back() == '/' ? top : top + '/';
+  return found.compare(0, prefix.size(), prefix) == 0 ? found : std::string();
+}
 
 char* extractName(const char* path) {
   const std::string text = path != nullptr ? path : "";

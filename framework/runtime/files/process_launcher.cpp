@@ -141,3 +141,7 @@ bool qm_ProgramExists(const std::string& program) {
   }
   return false;
 }
+
+bool qm_LooksLikeOption(const std::string& operand) {
+  return !operand.empty() && operand.front() == '-';
+}

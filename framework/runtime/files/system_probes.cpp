@@ -319,11 +319,16 @@ int getdiskspace(Widget, const char* path, char* device, char* size, char* avail
     if (buffer != nullptr) buffer[0] = '\0';
   }
   const std::string directory = text(path);
+  // A path taken for an option would give the figures of another folder.
+  if (qm_LooksLikeOption(directory)) {
+    ctrace(2, diskSpaceTrace(__LINE__, "refused path: ", directory).c_str());
+    return diskSpaceFailure(directory, __LINE__);
+  }
   if (qm_mkdir(directory.c_str()) == 0) {
     ctrace(2, diskSpaceTrace(__LINE__, "can't create path: ", directory).c_str());
     return diskSpaceFailure(directory, __LINE__);
   }
-  const std::vector<std::string> argv = {"df", "--sync", directory};
+  const std::vector<std::string> argv = {"df", "--sync", "--", directory};
   const QmProcessResult result = run(argv);
   const Words words = allWords(result.lines);
   // Words 8, 9 and 11: device, size and available blocks below the header.
@@ -338,6 +343,11 @@ int getdiskspace(Widget, const char* path, char* device, char* size, char* avail
 }
 
 int qm_CallInternet(Widget, const char* address) {
+  // The browser might take the address for an option.
+  if (qm_LooksLikeOption(text(address))) {
+    ctrace(1, _gtprintf("%s %s", qm_LangTrans("Adresse abgelehnt:"), text(address).c_str()));
+    return -1;
+  }
   std::vector<std::string> argv;
   if (ProgramAlreadyRunning(nullptr, "Netscape", 0)) {
     std::string remote = "openURL(";

@@ -215,6 +215,11 @@ void reportSignal(int signalNumber) {
   _exit(kFatalStatus);
 }
 
+// The last net under every exit() that passes no other write-back: the
+// same async-signal-safe write-back as the crash road, so a signal that
+// strikes during it does no harm.
+void writeBackAtExit() { vdisk_writeback_in_signal(); }
+
 // Records the private temporary directory (made 0700 when missing) for the
 // traceback file, while allocating is still allowed.
 void prepareFallbackDirectory() {
@@ -256,6 +261,8 @@ void handle_crash(int signalNumber) {
 
 int qm_SetErrorSignal() {
   prepareFallbackDirectory();
+  static const bool netInstalled = std::atexit(writeBackAtExit) == 0;
+  if (!netInstalled) std::perror("Can't set up the write-back at exit");
   if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     signalPipe[0] = signalPipe[1] = -1;
   }

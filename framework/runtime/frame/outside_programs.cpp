@@ -9,6 +9,7 @@
 #include "qm_settings.h"
 #include "qm_system.h"
 #include "qm_trace.h"
+#include "qm_translate.h"
 
 #include <X11/Intrinsic.h>
 
@@ -84,6 +85,12 @@ void qm_WarnTon(Widget widget, int volumePercent) {
 }
 
 int viewpicture(const char* path, int, double) {
+  // The viewer knows no "--": a path that it could read as an option is
+  // refused.
+  if (path != nullptr && qm_LooksLikeOption(path)) {
+    ctrace(1, _gtprintf("%s %s", qm_LangTrans("Bildpfad abgelehnt:"), path));
+    return kNotRun;
+  }
   std::string viewer = qm_progDevice();
   viewer += "/bin/start_bitmapviewer";
   std::vector<std::string> argv = {viewer, path != nullptr ? path : ""};

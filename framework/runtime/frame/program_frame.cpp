@@ -67,6 +67,7 @@ constexpr char kRootText[] =
 constexpr char kSystemFailure[] = "Das Programmsystem kann nicht initialisiert werden.";
 constexpr char kMenuFailure[] = "Das Pulldownmenü kann nicht initialisiert werden.";
 constexpr char kDrawingAreaFailure[] = "Der XServer kann die Zeichenfläche nicht aufbauen.";
+constexpr char kDisplayLost[] = "Die Verbindung zum XServer ist unterbrochen.";
 
 // The resources the toolkit falls back on when the program brings none.
 const char* const kFallbackResources[] = {
@@ -185,12 +186,27 @@ bool failedStep(const char* what, int line) {
   return false;
 }
 
+// Xlib's handler when the connection to the X server is gone. Nothing may
+// touch the display again (a call that still does comes back here and ends
+// at once); the program ends through the fatal road, which writes the
+// drawing back first. Xlib's own handler would simply exit.
+int displayLost(Display*) {
+  qmWidget_TopLevel = nullptr;
+  qmWidget_TopLevel_Display = nullptr;
+  last_hero_action(kDisplayLost);
+}
+
+// A fatal toolkit error ends through the fatal road as well.
+void toolkitFailed(String message) { last_hero_action(message); }
+
 // Opens the display and the top-level shell into qum_context and
 // qmWidget_TopLevel. A display that cannot be opened leaves both null and
 // the process running.
 bool openToolkit(int argc, char** argv, const char* programName, char** resources) {
   XtToolkitInitialize();
+  XSetIOErrorHandler(displayLost);
   qum_context = XtCreateApplicationContext();
+  XtAppSetErrorHandler(qum_context, toolkitFailed);
   const char* applicationClass = resources != nullptr ? programName : kFrameworkClass;
   XtAppSetFallbackResources(qum_context, resources != nullptr ? resources : fallbackResources());
   Display* display = XtOpenDisplay(qum_context, nullptr, nullptr, applicationClass, nullptr, 0,

@@ -14,7 +14,6 @@
 #include <GL/gl.h>
 
 #include <array>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -70,31 +69,27 @@ bool isReadableFile(const std::string& path) {
          exist_short(path.c_str()) != 0;
 }
 
-std::string resolved(const std::string& path) {
-  char buffer[PATH_MAX];
-  return ::realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : std::string();
+// The real path of a readable file that lies inside the library; "" for a
+// missing file or one that a link leads outside.
+std::string readableInLibrary(const std::string& path, const std::string& library) {
+  const std::string real = qm_ResolveInLibrary(path, library);
+  return !real.empty() && isReadableFile(real) ? real : std::string();
 }
 
-// True when the directory exists and resolves to the library or below it.
-bool liesInLibrary(const std::string& directory, const std::string& library) {
-  const std::string real = resolved(directory);
-  const std::string root = resolved(library);
-  if (real.empty() || root.empty()) return false;
-  return real == root || (real.size() > root.size() && real.compare(0, root.size(), root) == 0 &&
-                          real[root.size()] == '/');
-}
-
-// The PNG file of the texture: in the definition's directory when that lies
-// inside the library, else in the first subfolder of the library (in name
-// order) that holds it. "" when none; `lastTried` is the last path tried.
+// The PNG file of the texture (its real path): in the definition's
+// directory when that lies inside the library, else in the first subfolder
+// of the library (in name order) that holds it. "" when none; `lastTried`
+// is the last path tried.
 std::string locate(const Definition& definition, const std::string& library,
                    std::string* lastTried) {
   const std::string file = std::string(definition.name) + ".png";
   *lastTried = file;
   if (library.empty()) return {};
-  if (definition.directory[0] != '\0' && liesInLibrary(definition.directory, library)) {
+  if (definition.directory[0] != '\0' &&
+      !qm_ResolveInLibrary(definition.directory, library).empty()) {
     *lastTried = std::string(definition.directory) + "/" + file;
-    if (isReadableFile(*lastTried)) return *lastTried;
+    const std::string found = readableInLibrary(*lastTried, library);
+    if (!found.empty()) return found;
   }
   std::vector<char> storage(kListedFolders * QM_LIST_NAME_SIZE, '\0');
   std::array<char*, kListedFolders> names{};
@@ -105,7 +100,8 @@ std::string locate(const Definition& definition, const std::string& library,
     const std::string folder = names[i];
     if (folder == "." || folder == "..") continue;
     *lastTried = library + "/" + folder + "/" + file;
-    if (isReadableFile(*lastTried)) return *lastTried;
+    const std::string found = readableInLibrary(*lastTried, library);
+    if (!found.empty()) return found;
   }
   return {};
 }

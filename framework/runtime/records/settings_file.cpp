@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -32,7 +34,6 @@
 #include "qm_trace.h"
 #include "qm_window_records.h"
 #include "qm_translate.h"
-#include "qm_vdisk.h"
 
 char sounds[8][1280] = {};
 char HL_HellerHintergrund[256] = {};
@@ -932,17 +933,80 @@ bool nextValue(std::FILE* stream, std::string& value) {
   return false;
 }
 
-// Reads and stores all positions; the number of value lines found.
-int readValues(std::FILE* stream) {
+// True when the whole number fits the field it is stored in.
+bool fitsStore(Store store, double value) {
+  switch (store) {
+    case Store::I8:
+      return value >= INT8_MIN && value <= INT8_MAX;
+    case Store::U8:
+      return value >= 0 && value <= UINT8_MAX;
+    case Store::I16:
+      return value >= INT16_MIN && value <= INT16_MAX;
+    case Store::I32:
+      return value >= INT32_MIN && value <= INT32_MAX;
+    case Store::F32:
+      return std::fabs(value) <= FLT_MAX;
+    case Store::Unset:
+    case Store::Text:
+      return true;
+  }
+  return true;
+}
+
+// True when the value text's number lies in the range of the row's field
+// (after the row's conversion); texts and flags always fit.
+bool fitsField(const Row& row, const char* value) {
+  errno = 0;
+  switch (row.kind) {
+    case Kind::Int: {
+      const long number = std::strtol(value, nullptr, 10);
+      return errno != ERANGE && fitsStore(row.target.store, static_cast<double>(number));
+    }
+    case Kind::RealTrunc:
+    case Kind::RealRound: {
+      const double number = std::strtod(value, nullptr);
+      if (!std::isfinite(number)) return false;
+      const double whole =
+          row.kind == Kind::RealTrunc ? std::trunc(number) : std::round(number);
+      return fitsStore(row.target.store, whole);
+    }
+    case Kind::Real:
+    case Kind::Degrees: {
+      const double number = std::strtod(value, nullptr);
+      return std::isfinite(number) && std::fabs(number) <= FLT_MAX;
+    }
+    case Kind::Text:
+    case Kind::Flag:
+    case Kind::FlagReal:
+    case Kind::Ignored:
+      return true;
+  }
+  return true;
+}
+
+struct ReadResult {
+  int found = 0;       // value lines found
+  int outOfRange = 0;  // numbers left out: they do not fit their field
+};
+
+// Reads and stores all positions; a number that does not fit its field is
+// traced and left out.
+ReadResult readValues(std::FILE* stream) {
   ctrace(4, qm_SysMsgTrans("Initialisierung ..."));
-  int found = 0;
+  ReadResult result;
   std::string value;
   for (const Row& row : table()) {
-    if (nextValue(stream, value)) ++found;
+    if (nextValue(stream, value)) ++result.found;
+    if (!fitsField(row, value.c_str())) {
+      ctrace(1, _gtprintf("system.ini: %s %s", row.key.c_str(),
+                          qm_SysMsgTrans("liegt außerhalb des Wertebereichs.")));
+      ++result.outOfRange;
+      continue;
+    }
     storeValue(row, value.c_str());
   }
   ctrace(4, qm_SysMsgTrans("Die Initialisierung ist abgeschlossen."));
-  return found;
+  return result;
 }
 
 bool storeSizesValid() {
@@ -1099,28 +1163,68 @@ void resetAll() {
 // How the load found the file.
 enum class FileState { Read, Replace, Unreadable };
 
-FileState readSettingsFile(const std::string& path) {
-  if (!exist_short(path.c_str())) {
-    // exist_short cannot tell a missing file from one we may not open.
-    if (::access(path.c_str(), F_OK) != 0) return FileState::Replace;
+// Says once per run that the settings file is no regular file.
+void reportNotRegular(const std::string& path) {
+  static bool said = false;
+  if (said) return;
+  said = true;
+  ctrace(1, _gtprintf("%s %s", path.c_str(),
+                      qm_SysMsgTrans("ist keine gewöhnliche Datei; es gelten die Voreinstellungen.")));
+}
+
+// Opens the settings file for reading: a link is not followed and a FIFO
+// does not wait for a writer; only a regular file is taken, and its mode is
+// narrowed to the owner (it holds the database settings).
+FileState openSettingsFile(const std::string& path, std::FILE** stream) {
+  *stream = nullptr;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return FileState::Replace;
+    if (errno == ELOOP) {
+      reportNotRegular(path);
+    } else {
+      qm_Error(QM_ERR_OPEN, path.c_str(), kSourceFile, "functionloadtalvoini_short", __LINE__);
+    }
+    return FileState::Unreadable;
   }
-  std::FILE* stream = openinput(path.c_str(), talvosys.VirtuellerSpeicher_Klein);
-  if (stream == nullptr) return FileState::Unreadable;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    reportNotRegular(path);
+    return FileState::Unreadable;
+  }
+  if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    // Another owner's file keeps its mode; the file is read all the same.
+    [[maybe_unused]] const int narrowed = ::fchmod(fd, info.st_mode & S_IRWXU);
+  }
+  *stream = ::fdopen(fd, "r");
+  if (*stream == nullptr) {
+    ::close(fd);
+    return FileState::Unreadable;
+  }
+  return FileState::Read;
+}
+
+FileState readSettingsFile(const std::string& path) {
+  std::FILE* stream = nullptr;
+  const FileState opened = openSettingsFile(path, &stream);
+  if (stream == nullptr) return opened;
   std::string version;
   nextValue(stream, version);
   const std::string code = qm_TrimUcase(version.c_str());
   ctrace(0, _gtprintf("compare system.ini magiccode %s with forced magiccode %s", code.c_str(),
                       kSystemIniVersion));
   if (code != kSystemIniVersion) {
-    vdisk_fclose(stream);
+    std::fclose(stream);
     return FileState::Replace;
   }
   ctrace(0, _gtprintf("read file %s from home-directory %s", "system.ini", settingsDirectory().c_str()));
   std::rewind(stream);
-  const int found = readValues(stream);
-  vdisk_fclose(stream);
-  if (found < kSystemIniValueCount || !storeSizesValid()) {
-    // An incomplete file or a store size of 0 or less: the defaults hold.
+  const ReadResult read = readValues(stream);
+  std::fclose(stream);
+  if (read.found < kSystemIniValueCount || read.outOfRange > 0 || !storeSizesValid()) {
+    // An incomplete file, a number beyond its field or a store size of 0
+    // or less: the defaults hold.
     resetAll();
     return FileState::Replace;
   }

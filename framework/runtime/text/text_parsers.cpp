@@ -134,7 +134,13 @@ char* convert2bin_str(FILE* stream) {
         result += item.substr(1, item.size() - 2);
       } else {
         const double number = std::trunc(std::atof(item.c_str()));
-        result += static_cast<char>(static_cast<std::int16_t>(static_cast<long>(number)));
+        // Only a character code is taken; a number beyond the range of the
+        // conversion would not even have a defined value.
+        if (number >= 0 && number <= 255) {
+          result += static_cast<char>(static_cast<unsigned char>(number));
+        } else {
+          ctrace(1, _gtprintf("%s %s", qm_LangTrans("Ungültiger Zeichencode"), item.c_str()));
+        }
       }
       start = comma + 1;
     }

@@ -142,15 +142,25 @@ TEST(MakeDirectory, CreatesEveryPartAndReportsWhatFails) {
 }
 
 TEST(SmallFiles, RandomNameDefinitionFileAndXpmValues) {
+  // The files go to the private temporary folder, never to the working one.
+  const std::string tmp = talvo_test::homeDir() + "/.Talvo/tmp";
   const std::string first = CreateFileWithRandomName();
   const std::string second = CreateFileWithRandomName();
   EXPECT_NE(first, second);
-  for (const std::string& name : {first, second}) {
-    EXPECT_EQ(name.size(), 8u);
-    EXPECT_EQ(name.substr(0, 2), "qm");
-    EXPECT_TRUE(talvo_test::fileExists(work(name)));
-    EXPECT_EQ(getfilesize(name.c_str()), 0);
+  for (const std::string& path : {first, second}) {
+    ASSERT_EQ(path.size(), tmp.size() + 9) << path;
+    EXPECT_EQ(path.substr(0, tmp.size() + 3), tmp + "/qm");
+    struct stat info {};
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(info.st_size, 0);
   }
+  struct stat folder {};
+  ASSERT_EQ(::stat(tmp.c_str(), &folder), 0);
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
+  for (const auto& entry : fs::directory_iterator(talvo_test::workDir()))
+    EXPECT_NE(entry.path().filename().string().substr(0, 2), "qm") << entry.path();
 
   struct Case {
     std::string content;

@@ -146,6 +146,15 @@ TEST(BitmapTextures, OpenGlLoadsTexturesFromTheLibraryOnly) {
   writeTwoPixels(talvo_test::qmDir("QM_QUM") + "/Oben.png", kRed, kBlue);
   talvo_test::writeFile(lib + "/a/Kaputt.png",
                         talvo_test::readFile(lib + "/b/Ziegel.png").substr(0, 40));
+  // Links in the library: to a file and into a folder outside, and to a
+  // file inside.
+  fs::create_directories(lib + "/c");
+  fs::create_symlink(talvo_test::workDir() + "/Draussen.png", lib + "/c/Verweis.png");
+  writeTwoPixels(talvo_test::workDir() + "/aussen/Aussen.png", kRed, kBlue);
+  writeTwoPixels(talvo_test::workDir() + "/aussen/Fern.png", kRed, kBlue);
+  fs::create_directory_symlink(talvo_test::workDir() + "/aussen", lib + "/d");
+  fs::create_directories(lib + "/e");
+  fs::create_symlink("../b/Ziegel.png", lib + "/e/Intern.png");
   ASSERT_TRUE(talvo_test::startDrawingFrame("textures_glx"));
   ASSERT_EQ(qmDriver.glxInUse, 1);
 
@@ -179,6 +188,10 @@ TEST(BitmapTextures, OpenGlLoadsTexturesFromTheLibraryOnly) {
       {"Draussen", talvo_test::workDir(), 0, {}},  // a folder outside the library
       {"Oben", lib + "/a/../..", 0, {}},           // leaving it through ".."
       {"Kaputt", "", 0, {}},                       // found, but not a PNG
+      {"Verweis", "", 0, {}},                      // a link to a file outside
+      {"Aussen", "", 0, {}},                       // in a linked folder outside
+      {"Fern", lib + "/d", 0, {}},                 // that folder named directly
+      {"Intern", "", 1, turned},                   // a link that stays inside
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -192,8 +205,10 @@ TEST(BitmapTextures, OpenGlLoadsTexturesFromTheLibraryOnly) {
   }
   const std::string log = traced();
   EXPECT_EQ(occurrences(log, "loading texture " + talvo_test::workDir()), 0u) << log;
+  EXPECT_EQ(occurrences(log, "cant locate texture " + lib + "/e/Verweis.png"), 1u) << log;
+  EXPECT_EQ(occurrences(log, "cant locate texture " + lib + "/e/Aussen.png"), 1u) << log;
   EXPECT_EQ(occurrences(log, "Oben.png"), 1u) << log;  // only as not located
-  EXPECT_EQ(occurrences(log, "cant locate texture " + lib + "/b/Oben.png"), 1u) << log;
+  EXPECT_EQ(occurrences(log, "cant locate texture " + lib + "/e/Oben.png"), 1u) << log;
   EXPECT_EQ(occurrences(log, "loading texture " + lib + "/a/Kaputt.png"), 1u) << log;
 }
 

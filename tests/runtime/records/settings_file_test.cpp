@@ -2,14 +2,18 @@
 // the positional reader with its conversions, the load's handling of old,
 // short and invalid files, and the safe rewrite.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qm_kernel_arrays.h"
@@ -179,7 +183,7 @@ TEST_F(SettingsFile, ReaderConversions) {
       {"-->Dimension_ReferenceScale", "-->Dimension_ReferenceScale = 200"},
       {"-->Display_ReferenceScale", "-->Display_ReferenceScale = 20"},
       {"-->Hatch_Offset", "-->Hatch_Offset = 3"},
-      {"-->Layer ", "-->Layer = 300"},
+      {"-->Layer ", "-->Layer = 255"},
       {"-->Wall_Width", "-->Wall_Width = abc"},
       {"-->Plot_Papersize", "-->Plot_Papersize =  A0x2  "},
   };
@@ -207,7 +211,7 @@ TEST_F(SettingsFile, ReaderConversions) {
   EXPECT_FLOAT_EQ(zeichnung.Dimension_ReferenceScale, 200);
   EXPECT_FLOAT_EQ(text.Display_ReferenceScale, 20);
   EXPECT_FLOAT_EQ(hatch.offsetFactor, 0.5f);
-  EXPECT_EQ(zeichnung.Layer, 300 & 0xFF);
+  EXPECT_EQ(zeichnung.Layer, 255);
   EXPECT_FLOAT_EQ(zeichnung.Wall_Width, 0);
   EXPECT_EQ(std::string(zeichnung.Plot_Papersize, 4), "A0x2");
 
@@ -232,13 +236,26 @@ TEST_F(SettingsFile, UnusableFilesAreReplaced) {
     const char* name;
     std::string versionLine;
     std::size_t keepValueLines;  // 0: all
-    const char* storeLine;       // replaces the VirtuellerLinienSpeicher line, or null
+    std::string valueLine;       // replaces the line of its key, or empty
+    const char* outOfRange;      // the key traced as out of range, or null
   };
   const Case cases[] = {
-      {"older version", "-->Version=0.93/R01", 0, nullptr},
-      {"100 value lines", "-->Version=0.94/R04", 100, nullptr},
-      {"store size 0", "-->Version=0.94/R04", 0, "-->VirtuellerLinienSpeicher = 0"},
-      {"page length negative", "-->Version=0.94/R04", 0, "-->VirtuellerSpeicher_Gross = -5"},
+      {"older version", "-->Version=0.93/R01", 0, "", nullptr},
+      {"100 value lines", "-->Version=0.94/R04", 100, "", nullptr},
+      {"store size 0", "-->Version=0.94/R04", 0, "-->VirtuellerLinienSpeicher = 0", nullptr},
+      {"page length negative", "-->Version=0.94/R04", 0, "-->VirtuellerSpeicher_Gross = -5",
+       nullptr},
+      // Numbers beyond their field are no wrapped or clamped values.
+      {"layer beyond its byte", "-->Version=0.94/R04", 0, "-->Layer = 256", "Layer"},
+      {"negative unsigned byte", "-->Version=0.94/R04", 0, "-->Cursor_Type = -1", "Cursor_Type"},
+      {"thousands of digits", "-->Version=0.94/R04", 0,
+       "-->Scribble_Factor = " + std::string(3000, '9'), "Scribble_Factor"},
+      {"real cut beyond 16 bits", "-->Version=0.94/R04", 0, "-->Circle_Steps = 32767.9e1",
+       "Circle_Steps"},
+      {"store size beyond 32 bits", "-->Version=0.94/R04", 0,
+       "-->VirtuellerLinienSpeicher = 2147483647.5", "VirtuellerLinienSpeicher"},
+      {"real beyond a float", "-->Version=0.94/R04", 0, "-->HelpLine_Length = 1e39",
+       "HelpLine_Length"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,9 +263,7 @@ TEST_F(SettingsFile, UnusableFilesAreReplaced) {
     functionloadtalvoini_short();
     editLine("-->Wall_Width", "-->Wall_Width = 0.365000");
     editLine("-->Version", c.versionLine);
-    if (c.storeLine != nullptr) {
-      editLine(std::string(c.storeLine).substr(0, std::string(c.storeLine).find(' ')), c.storeLine);
-    }
+    if (!c.valueLine.empty()) editLine(c.valueLine.substr(0, c.valueLine.find(' ')), c.valueLine);
     if (c.keepValueLines != 0) {
       std::string text = file();
       std::size_t at = 0;
@@ -266,7 +281,97 @@ TEST_F(SettingsFile, UnusableFilesAreReplaced) {
     EXPECT_EQ(values.front(), "-->Version=0.94/R04");
     EXPECT_NE(std::find(values.begin(), values.end(), "-->Wall_Width = 0.240000"), values.end());
     EXPECT_NE(traced().find("Änderung system.ini im Verzeichnis " + directory_ + "."), std::string::npos);
+    if (c.outOfRange != nullptr) {
+      EXPECT_NE(traced().find(std::string("system.ini: ") + c.outOfRange +
+                              " liegt außerhalb des Wertebereichs."),
+                std::string::npos)
+          << traced();
+    }
   }
+}
+
+// The largest and smallest values of each field kind are read as they are.
+TEST_F(SettingsFile, NumbersAtTheEdgesOfTheirFieldsAreRead) {
+  functionloadtalvoini_short();
+  editLine("-->Layer ", "-->Layer = 255");
+  editLine("-->Cursor_Type", "-->Cursor_Type = 0");
+  editLine("-->Hatch_Offset", "-->Hatch_Offset = 5");
+  editLine("-->Scribble_Factor", "-->Scribble_Factor = -32768");
+  editLine("-->Circle_Steps", "-->Circle_Steps = 32767.9");
+  editLine("-->VirtuellerLinienSpeicher", "-->VirtuellerLinienSpeicher = 2147483647.4");
+  editLine("-->HelpLine_Length", "-->HelpLine_Length = 3.4e38");
+  const std::string edited = file();
+  mark_ = talvo_test::traceMark();
+
+  functionloadtalvoini_short();
+  EXPECT_EQ(file(), edited);  // read, not rewritten
+  EXPECT_EQ(zeichnung.Layer, 255);
+  EXPECT_EQ(talvosys.Cursor_Type, 0);
+  EXPECT_EQ(zeichnung.Scribble_Factor, -32768);
+  EXPECT_EQ(zeichnung.Circle_Steps, 32767);
+  EXPECT_EQ(talvosys.VirtuellerLinienSpeicher, 2147483647);
+  EXPECT_FLOAT_EQ(zeichnung.HelpLine_Length, 3.4e38f);
+  EXPECT_EQ(traced().find("Wertebereich"), std::string::npos) << traced();
+}
+
+// Only a regular file is read, and it is kept for its owner alone; a link
+// or a FIFO in its place gives the defaults (said once) and stays as it is.
+TEST_F(SettingsFile, OnlyARegularFileIsReadAndKeptPrivate) {
+  functionloadtalvoini_short();
+  editLine("-->Wall_Width", "-->Wall_Width = 0.365000");
+  const std::string edited = file();
+  ASSERT_EQ(::chmod(path_.c_str(), 0644), 0);
+  functionloadtalvoini_short();
+  struct stat info {};
+  ASSERT_EQ(::stat(path_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_FLOAT_EQ(zeichnung.Wall_Width, 0.365f);
+  EXPECT_EQ(file(), edited);
+
+  // A FIFO: the load ends at once, in a child so that a wait cannot hang
+  // the test; two loads say it once.
+  const std::string elsewhere = directory_ + "/elsewhere.ini";
+  std::filesystem::rename(path_, elsewhere);
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+  mark_ = talvo_test::traceMark();
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    functionloadtalvoini_short();
+    functionloadtalvoini_short();
+    ::_exit(zeichnung.Wall_Width == 0.24f ? 0 : 1);
+  }
+  int status = -1;
+  bool ended = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!ended && std::chrono::steady_clock::now() < deadline) {
+    ended = ::waitpid(child, &status, WNOHANG) == child;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    FAIL() << "the load waits on the FIFO";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string notice = path_ + " ist keine gewöhnliche Datei; es gelten die Voreinstellungen.";
+  EXPECT_EQ(talvo_test::occurrences(traced(), notice), 1u) << traced();
+  EXPECT_EQ(traced().find("Änderung system.ini"), std::string::npos) << traced();
+  ASSERT_EQ(::lstat(path_.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+  // A link to a readable settings file is not followed.
+  std::filesystem::remove(path_);
+  std::filesystem::create_symlink(elsewhere, path_);
+  ASSERT_EQ(::chmod(elsewhere.c_str(), 0644), 0);
+  mark_ = talvo_test::traceMark();
+  functionloadtalvoini_short();
+  EXPECT_FLOAT_EQ(zeichnung.Wall_Width, 0.24f);
+  EXPECT_NE(traced().find(notice), std::string::npos) << traced();
+  EXPECT_TRUE(std::filesystem::is_symlink(path_));
+  EXPECT_EQ(talvo_test::readFile(elsewhere), edited);
+  ASSERT_EQ(::stat(elsewhere.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
 TEST_F(SettingsFile, VersionIsTrimmedAndUpperCased) {

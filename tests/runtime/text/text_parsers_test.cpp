@@ -106,6 +106,31 @@ TEST(BinaryLine, ItemsBecomeTextAndCharacters) {
   std::fclose(stream);
 }
 
+// Numbers that name no character code are left out; the rest of the line
+// still counts.
+TEST(BinaryLine, ItemsOutsideTheCharacterCodesAreRefused) {
+  const std::string path = talvo_test::workDir() + "/codes.ini";
+  talvo_test::writeFile(path,
+                        "Grenzen = 65, 255.7, -0.5\n"
+                        "Zu gross = 65, 256, 9e22, 1e400, 66\n"
+                        "Negativ = 65, -1, -9e22, -1e400, 66\n"
+                        "Keine Zahl = 65, nan, inf, [x]\n");
+  FILE* stream = std::fopen(path.c_str(), "r");
+  ASSERT_NE(stream, nullptr);
+  const std::size_t mark = talvo_test::traceMark();
+  // -0.5 is cut to code 0, which ends the text.
+  EXPECT_EQ(std::string(convert2bin_str(stream)), "A\xff");
+  EXPECT_EQ(std::string(convert2bin_str(stream)), "AB");
+  EXPECT_EQ(std::string(convert2bin_str(stream)), "AB");
+  EXPECT_EQ(std::string(convert2bin_str(stream)), "Ax");
+  std::fclose(stream);
+  const std::string traced = talvo_test::traceSince(mark);
+  for (const char* item : {"256", "9e22", "1e400", "-1", "-9e22", "-1e400", "nan", "inf"})
+    EXPECT_NE(traced.find(std::string("Ungültiger Zeichencode ") + item + "]"), std::string::npos)
+        << item << traced;
+  EXPECT_EQ(traced.find("Ungültiger Zeichencode 255"), std::string::npos) << traced;
+}
+
 TEST(CommandParts, LengthPrefixRoundTrip) {
   const struct {
     std::string text;
