@@ -1,13 +1,17 @@
 // Tests of the crash handling and the exit roads: every road ends with its
 // status and keeps the bytes of a buffered file, crash signals leave a
 // traceback, SIGINT and SIGTERM wait in the self-pipe for the event loop,
-// and a signal during the fatal road ends the process at once.
+// a fatal toolkit error takes the fatal road, and a signal during the fatal
+// road ends the process at once.
+#include "talvo_test.h"
+#include "talvo_test_toolkit.h"
+
 #include "qm_answers.h"
 #include "qm_error.h"
+#include "qm_frame.h"
 #include "qm_system.h"
 #include "qm_trace.h"
 #include "qm_vdisk.h"
-#include "talvo_test.h"
 
 #include <poll.h>
 #include <sys/mman.h>
@@ -87,6 +91,9 @@ TEST_F(Crash, EveryExitRoadKeepsBufferedBytes) {
       {"servus_err", 0, [] { servus_err(5, "", "vrn4test", "schreibe", 12); }, 9,
        "exit(9) from function last_hero_action", true, false},
       {"qm_Exit", 0, [] { qm_Exit(0, "test"); }, 0, "exit(0) from function test", false, false},
+      // A plain exit() (a library's own, or the end of main) passes the
+      // write-back installed with the handlers.
+      {"plain exit()", 0, [] { std::exit(3); }, 3, "vorher:0\n", false, false},
       {"SIGSEGV", 0, [] { raise(SIGSEGV); }, 9, "Processing signal 11\n", false, true},
       {"write to a protected page", 0,
        [] {
@@ -138,6 +145,31 @@ TEST_F(Crash, EveryExitRoadKeepsBufferedBytes) {
       EXPECT_FALSE(talvo_test::fileExists(tracebackPath()));
     }
   }
+}
+
+// The toolkit's fatal errors end through the fatal road, not the toolkit's
+// own exit.
+TEST_F(Crash, FatalToolkitErrorTakesTheFatalRoad) {
+  TALVO_REQUIRE_DISPLAY(display);
+  removeTraces();
+  const auto child = talvo_test::runInChild([&] {
+    if (!talvo_test::startDrawingFrame("xtfatal")) return;
+    std::printf("log:%s\n", getctracefile());
+    writeBufferedBytes(dataPath());
+    XtAppError(qum_context, "Werkzeugfehler zum Test");
+  });
+  ASSERT_TRUE(child.exited) << "signal " << child.signal;
+  EXPECT_EQ(child.status, 9) << child.out;
+  EXPECT_EQ(talvo_test::readFile(dataPath()), kTenBytes);
+  EXPECT_NE(child.out.find("exit(9) from function last_hero_action"), std::string::npos)
+      << child.out;
+  const std::size_t at = child.out.find("log:");
+  ASSERT_NE(at, std::string::npos) << child.out;
+  const std::string path = child.out.substr(at + 4, child.out.find('\n', at) - at - 4);
+  const std::string text = talvo_test::readFile(path);
+  EXPECT_NE(text.find("Werkzeugfehler zum Test"), std::string::npos) << text;
+  EXPECT_NE(text.find("Die letzten Meldungen stehen in der Datei " + path + "."), std::string::npos)
+      << text;
 }
 
 TEST_F(Crash, PipeSignalsWaitForTheEventLoop) {
