@@ -476,6 +476,33 @@ TEST(ProgramFrame, DisplayLessModeOpensNoDisplay) {
   }
 }
 
+// The settings file at start-up: one readable by others is narrowed to its
+// owner; a FIFO in its place does not hold the start up.
+TEST(ProgramFrame, StartKeepsTheSettingsFilePrivateAndNeverWaitsOnIt) {
+  installStandIns("anwender");
+  const std::string shared = uniqueName("fpshared");
+  writeSettingsWithSound(shared);
+  const std::string sharedFile = programFolder(shared) + "/system.ini";
+  ASSERT_EQ(::chmod(sharedFile.c_str(), 0644), 0);
+  const std::string piped = uniqueName("fppiped");
+  fs::create_directories(programFolder(piped));
+  const std::string pipedFile = programFolder(piped) + "/system.ini";
+  ASSERT_EQ(::mkfifo(pipedFile.c_str(), 0600), 0);
+
+  for (const std::string& name : {shared, piped}) {
+    SCOPED_TRACE(name);
+    // Start mode 3: the start ends without an event loop.
+    Probe probe(name, 3, {}, talvo_test::workDir() + "/" + name);
+    EXPECT_EQ(probe.exitStatus(kStartTimeout), 4) << probe.output() << probe.log();
+    EXPECT_TRUE(contains(probe.output(), "probe: started 1")) << probe.output();
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat(sharedFile.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_EQ(::lstat(pipedFile.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
 // The X server goes away while the drawing holds 1,000 unsaved lines: the
 // program ends through the fatal road, and the drawing opens with all of
 // them, each with the points it was given.
