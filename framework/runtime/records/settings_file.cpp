@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -1172,11 +1173,16 @@ void reportNotRegular(const std::string& path) {
                       qm_SysMsgTrans("ist keine gewöhnliche Datei; es gelten die Voreinstellungen.")));
 }
 
+struct StreamCloser {
+  void operator()(std::FILE* stream) const { std::fclose(stream); }
+};
+using Stream = std::unique_ptr<std::FILE, StreamCloser>;
+
 // Opens the settings file for reading: a link is not followed and a FIFO
 // does not wait for a writer; only a regular file is taken, and its mode is
 // narrowed to the owner (it holds the database settings).
-FileState openSettingsFile(const std::string& path, std::FILE** stream) {
-  *stream = nullptr;
+FileState openSettingsFile(const std::string& path, Stream* stream) {
+  stream->reset();
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return FileState::Replace;
@@ -1197,8 +1203,8 @@ FileState openSettingsFile(const std::string& path, std::FILE** stream) {
     // Another owner's file keeps its mode; the file is read all the same.
     [[maybe_unused]] const int narrowed = ::fchmod(fd, info.st_mode & S_IRWXU);
   }
-  *stream = ::fdopen(fd, "r");
-  if (*stream == nullptr) {
+  stream->reset(::fdopen(fd, "r"));
+  if (!*stream) {
     ::close(fd);
     return FileState::Unreadable;
   }
@@ -1206,22 +1212,18 @@ FileState openSettingsFile(const std::string& path, std::FILE** stream) {
 }
 
 FileState readSettingsFile(const std::string& path) {
-  std::FILE* stream = nullptr;
+  Stream stream;
   const FileState opened = openSettingsFile(path, &stream);
-  if (stream == nullptr) return opened;
+  if (!stream) return opened;
   std::string version;
-  nextValue(stream, version);
+  nextValue(stream.get(), version);
   const std::string code = qm_TrimUcase(version.c_str());
   ctrace(0, _gtprintf("compare system.ini magiccode %s with forced magiccode %s", code.c_str(),
                       kSystemIniVersion));
-  if (code != kSystemIniVersion) {
-    std::fclose(stream);
-    return FileState::Replace;
-  }
+  if (code != kSystemIniVersion) return FileState::Replace;
   ctrace(0, _gtprintf("read file %s from home-directory %s", "system.ini", settingsDirectory().c_str()));
-  std::rewind(stream);
-  const ReadResult read = readValues(stream);
-  std::fclose(stream);
+  std::rewind(stream.get());
+  const ReadResult read = readValues(stream.get());
   if (read.found < kSystemIniValueCount || read.outOfRange > 0 || !storeSizesValid()) {
     // An incomplete file, a number beyond its field or a store size of 0
     // or less: the defaults hold.
