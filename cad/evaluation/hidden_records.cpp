@@ -15,160 +15,132 @@ TileBox boxparameter{};
 EdgeRecord* kantearray = nullptr;
 ArrayDescriptor kantearray_ad{0, 0, {}, {}, "kantearray"};
 
-using qm_bytes::begin;
-using qm_bytes::get;
-using qm_bytes::load;
-using qm_bytes::put;
-using qm_bytes::store;
+// Fields of PlaneFileHeader at their offsets; bytes 0 to 7 stay zero.
+constexpr auto planeFileHeaderFields = [](const auto& io, auto& r) {
+  io(8, r.planeCount);
+  io(12, r.minX);
+  io(16, r.minY);
+  io(20, r.minZ);
+  io(24, r.maxX);
+  io(28, r.maxY);
+  io(32, r.maxZ);
+};
 
 bool encodeRecord(const PlaneFileHeader& r, std::span<std::uint8_t> out) {
-  if (!begin(out, kPlaneFileHeaderSize)) return false;
-  put<std::int32_t>(out, 8, r.planeCount);
-  const float extent[6] = {r.minX, r.minY, r.minZ, r.maxX, r.maxY, r.maxZ};
-  store(out, 12, extent);
-  return true;
+  return qm_bytes::encodeFields<kPlaneFileHeaderSize>(r, out, planeFileHeaderFields);
 }
 
 bool decodeRecord(std::span<const std::uint8_t> in, PlaneFileHeader& r) {
-  if (in.size() < kPlaneFileHeaderSize) return false;
-  r.planeCount = get<std::int32_t>(in, 8);
-  float e[6];
-  load(in, 12, e);
-  r.minX = e[0], r.minY = e[1], r.minZ = e[2];
-  r.maxX = e[3], r.maxY = e[4], r.maxZ = e[5];
-  return true;
+  return qm_bytes::decodeFields<kPlaneFileHeaderSize>(in, r, planeFileHeaderFields);
 }
 
+// Fields of PlaneRecord at their offsets.
+constexpr auto planeRecordFields = [](const auto& io, auto& r) {
+  io(0, r.keys);
+  io(16, r.a);
+  io(24, r.b);
+  io(32, r.c);
+  io(40, r.d);
+  io(48, r.reversed);
+  io(52, r.minX);
+  io(56, r.minY);
+  io(60, r.minZ);
+  io(64, r.maxX);
+  io(68, r.maxY);
+  io(72, r.maxZ);
+  io(76, r.pictureMinX);
+  io(80, r.pictureMinY);
+  io(84, r.pictureMaxX);
+  io(88, r.pictureMaxY);
+  io(92, r.flags);
+  io(96, r.solidId);
+  io(100, r.textureReference);
+  io(104, r.nextPlane);
+  io(108, r.firstEdge);
+  io(112, r.origin);
+  io(116, r.planeCountAtWrite);
+  io(120, r.tile);
+  io(122, r.edgeCount);
+  io(124, r.holeEdgeCount);
+  io(126, r.lineColorName);
+  io(146, r.fillColorName);
+  io(166, r.pen);
+  io(167, r.layer);
+  io(168, r.points);
+  io(204, r.original);
+};
+
 bool encodeRecord(const PlaneRecord& r, std::span<std::uint8_t> out) {
-  if (!begin(out, kPlaneRecordSize)) return false;
-  store(out, 0, r.keys);
-  const double coefficients[4] = {r.a, r.b, r.c, r.d};
-  store(out, 16, coefficients);
-  out[48] = r.reversed;
-  const float box[10] = {r.minX,        r.minY,        r.minZ,        r.maxX,
-                         r.maxY,        r.maxZ,        r.pictureMinX, r.pictureMinY,
-                         r.pictureMaxX, r.pictureMaxY};
-  store(out, 52, box);
-  out[92] = r.flags;
-  put<std::uint32_t>(out, 96, r.solidId);
-  put<std::int32_t>(out, 100, r.textureReference);
-  put<std::int32_t>(out, 104, r.nextPlane);
-  put<std::int32_t>(out, 108, r.firstEdge);
-  put<std::int16_t>(out, 112, r.origin);
-  put<std::int32_t>(out, 116, r.planeCountAtWrite);
-  put<std::int16_t>(out, 120, r.tile);
-  put<std::int16_t>(out, 122, r.edgeCount);
-  put<std::int16_t>(out, 124, r.holeEdgeCount);
-  store(out, 126, r.lineColorName);
-  store(out, 146, r.fillColorName);
-  out[166] = r.pen;
-  out[167] = r.layer;
-  store(out, 168, r.points);
-  store(out, 204, r.original);
-  return true;
+  return qm_bytes::encodeFields<kPlaneRecordSize>(r, out, planeRecordFields);
 }
 
 bool decodeRecord(std::span<const std::uint8_t> in, PlaneRecord& r) {
-  if (in.size() < kPlaneRecordSize) return false;
-  load(in, 0, r.keys);
-  double c[4];
-  load(in, 16, c);
-  r.a = c[0], r.b = c[1], r.c = c[2], r.d = c[3];
-  r.reversed = in[48];
-  float box[10];
-  load(in, 52, box);
-  r.minX = box[0], r.minY = box[1], r.minZ = box[2];
-  r.maxX = box[3], r.maxY = box[4], r.maxZ = box[5];
-  r.pictureMinX = box[6], r.pictureMinY = box[7];
-  r.pictureMaxX = box[8], r.pictureMaxY = box[9];
-  r.flags = in[92];
-  r.solidId = get<std::uint32_t>(in, 96);
-  r.textureReference = get<std::int32_t>(in, 100);
-  r.nextPlane = get<std::int32_t>(in, 104);
-  r.firstEdge = get<std::int32_t>(in, 108);
-  r.origin = get<std::int16_t>(in, 112);
-  r.planeCountAtWrite = get<std::int32_t>(in, 116);
-  r.tile = get<std::int16_t>(in, 120);
-  r.edgeCount = get<std::int16_t>(in, 122);
-  r.holeEdgeCount = get<std::int16_t>(in, 124);
-  load(in, 126, r.lineColorName);
-  load(in, 146, r.fillColorName);
-  r.pen = in[166];
-  r.layer = in[167];
-  load(in, 168, r.points);
-  load(in, 204, r.original);
-  return true;
+  return qm_bytes::decodeFields<kPlaneRecordSize>(in, r, planeRecordFields);
 }
 
+// Fields of EdgeRecord at their offsets.
+constexpr auto edgeRecordFields = [](const auto& io, auto& r) {
+  io(0, r.flags);
+  io(1, r.lineColorName);
+  io(21, r.fillColorName);
+  io(41, r.pen);
+  io(42, r.lineType);
+  io(43, r.width);
+  io(44, r.x1);
+  io(48, r.y1);
+  io(52, r.z1);
+  io(56, r.x2);
+  io(60, r.y2);
+  io(64, r.z2);
+  io(68, r.nextEdge);
+};
+
 bool encodeRecord(const EdgeRecord& r, std::span<std::uint8_t> out) {
-  if (!begin(out, kEdgeRecordSize)) return false;
-  out[0] = r.flags;
-  store(out, 1, r.lineColorName);
-  store(out, 21, r.fillColorName);
-  out[41] = r.pen;
-  out[42] = r.lineType;
-  out[43] = r.width;
-  const float points[6] = {r.x1, r.y1, r.z1, r.x2, r.y2, r.z2};
-  store(out, 44, points);
-  put<std::int32_t>(out, 68, r.nextEdge);
-  return true;
+  return qm_bytes::encodeFields<kEdgeRecordSize>(r, out, edgeRecordFields);
 }
 
 bool decodeRecord(std::span<const std::uint8_t> in, EdgeRecord& r) {
-  if (in.size() < kEdgeRecordSize) return false;
-  r.flags = in[0];
-  load(in, 1, r.lineColorName);
-  load(in, 21, r.fillColorName);
-  r.pen = in[41];
-  r.lineType = in[42];
-  r.width = in[43];
-  float p[6];
-  load(in, 44, p);
-  r.x1 = p[0], r.y1 = p[1], r.z1 = p[2];
-  r.x2 = p[3], r.y2 = p[4], r.z2 = p[5];
-  r.nextEdge = get<std::int32_t>(in, 68);
-  return true;
+  return qm_bytes::decodeFields<kEdgeRecordSize>(in, r, edgeRecordFields);
 }
 
+// Fields of SolidRecord at their offsets.
+constexpr auto solidRecordFields = [](const auto& io, auto& r) {
+  io(0, r.operand);
+  io(28, r.firstPlane);
+  io(32, r.nextSolid);
+};
+
 bool encodeRecord(const SolidRecord& r, std::span<std::uint8_t> out) {
-  if (!begin(out, kSolidRecordSize)) return false;
-  out[0] = r.operand;
-  put<std::int32_t>(out, 28, r.firstPlane);
-  put<std::int32_t>(out, 32, r.nextSolid);
-  return true;
+  return qm_bytes::encodeFields<kSolidRecordSize>(r, out, solidRecordFields);
 }
 
 bool decodeRecord(std::span<const std::uint8_t> in, SolidRecord& r) {
-  if (in.size() < kSolidRecordSize) return false;
-  r.operand = in[0];
-  r.firstPlane = get<std::int32_t>(in, 28);
-  r.nextSolid = get<std::int32_t>(in, 32);
-  return true;
+  return qm_bytes::decodeFields<kSolidRecordSize>(in, r, solidRecordFields);
 }
 
+// Fields of TileBox at their offsets.
+constexpr auto tileBoxFields = [](const auto& io, auto& r) {
+  io(0, r.minX);
+  io(4, r.minY);
+  io(8, r.maxX);
+  io(12, r.maxY);
+};
+
 bool encodeRecord(const TileBox& r, std::span<std::uint8_t> out) {
-  if (!begin(out, kTileBoxSize)) return false;
-  const float box[4] = {r.minX, r.minY, r.maxX, r.maxY};
-  store(out, 0, box);
-  return true;
+  return qm_bytes::encodeFields<kTileBoxSize>(r, out, tileBoxFields);
 }
 
 bool decodeRecord(std::span<const std::uint8_t> in, TileBox& r) {
-  if (in.size() < kTileBoxSize) return false;
-  float box[4];
-  load(in, 0, box);
-  r = {box[0], box[1], box[2], box[3]};
-  return true;
+  return qm_bytes::decodeFields<kTileBoxSize>(in, r, tileBoxFields);
 }
 
-bool encodeRecord(const char (&texture)[kTextureRecordSize], std::span<std::uint8_t> out) {
-  if (!begin(out, kTextureRecordSize)) return false;
-  store(out, 0, texture);
-  return true;
+// The texture record: one text field filling the record.
+constexpr auto textureRecordFields = [](const auto& io, auto& texture) { io(0, texture); };
+
+bool encodeRecord(const char (&r)[kTextureRecordSize], std::span<std::uint8_t> out) {
+  return qm_bytes::encodeFields<kTextureRecordSize>(r, out, textureRecordFields);
 }
 
-bool decodeRecord(std::span<const std::uint8_t> in, char (&texture)[kTextureRecordSize]) {
-  if (in.size() < kTextureRecordSize) return false;
-  load(in, 0, texture);
-  return true;
+bool decodeRecord(std::span<const std::uint8_t> in, char (&r)[kTextureRecordSize]) {
+  return qm_bytes::decodeFields<kTextureRecordSize>(in, r, textureRecordFields);
 }

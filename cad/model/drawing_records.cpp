@@ -36,11 +36,11 @@ constexpr auto indexHeaderFields = [](const auto& io, auto& r) {
 };
 
 bool encodeRecord(const IndexHeader& r, Bytes b) {
-  return qm_bytes::encodeFields(r, b, kIndexHeaderSize, indexHeaderFields);
+  return qm_bytes::encodeFields<kIndexHeaderSize>(r, b, indexHeaderFields);
 }
 
 bool decodeRecord(ConstBytes in, IndexHeader& r) {
-  return qm_bytes::decodeFields(in, r, kIndexHeaderSize, indexHeaderFields);
+  return qm_bytes::decodeFields<kIndexHeaderSize>(in, r, indexHeaderFields);
 }
 
 // Fields of IndexRecord at their offsets.
@@ -59,11 +59,11 @@ constexpr auto indexRecordFields = [](const auto& io, auto& r) {
 };
 
 bool encodeRecord(const IndexRecord& r, Bytes b) {
-  return qm_bytes::encodeFields(r, b, kIndexRecordSize, indexRecordFields);
+  return qm_bytes::encodeFields<kIndexRecordSize>(r, b, indexRecordFields);
 }
 
 bool decodeRecord(ConstBytes in, IndexRecord& r) {
-  return qm_bytes::decodeFields(in, r, kIndexRecordSize, indexRecordFields);
+  return qm_bytes::decodeFields<kIndexRecordSize>(in, r, indexRecordFields);
 }
 
 // Fields of LineHeader at their offsets.
@@ -80,11 +80,11 @@ constexpr auto lineHeaderFields = [](const auto& io, auto& r) {
 };
 
 bool encodeRecord(const LineHeader& r, Bytes b) {
-  return qm_bytes::encodeFields(r, b, kLineHeaderSize, lineHeaderFields);
+  return qm_bytes::encodeFields<kLineHeaderSize>(r, b, lineHeaderFields);
 }
 
 bool decodeRecord(ConstBytes in, LineHeader& r) {
-  return qm_bytes::decodeFields(in, r, kLineHeaderSize, lineHeaderFields);
+  return qm_bytes::decodeFields<kLineHeaderSize>(in, r, lineHeaderFields);
 }
 
 // Fields of LinePoint at their offsets.
@@ -95,11 +95,11 @@ constexpr auto linePointFields = [](const auto& io, auto& r) {
 };
 
 bool encodeRecord(const LinePoint& r, Bytes b) {
-  return qm_bytes::encodeFields(r, b, kLinePointSize, linePointFields);
+  return qm_bytes::encodeFields<kLinePointSize>(r, b, linePointFields);
 }
 
 bool decodeRecord(ConstBytes in, LinePoint& r) {
-  return qm_bytes::decodeFields(in, r, kLinePointSize, linePointFields);
+  return qm_bytes::decodeFields<kLinePointSize>(in, r, linePointFields);
 }
 
 // Fields of ArcRecord at their offsets.
@@ -116,11 +116,11 @@ constexpr auto arcRecordFields = [](const auto& io, auto& r) {
 };
 
 bool encodeRecord(const ArcRecord& r, Bytes b) {
-  return qm_bytes::encodeFields(r, b, kArcRecordSize, arcRecordFields);
+  return qm_bytes::encodeFields<kArcRecordSize>(r, b, arcRecordFields);
 }
 
 bool decodeRecord(ConstBytes in, ArcRecord& r) {
-  return qm_bytes::decodeFields(in, r, kArcRecordSize, arcRecordFields);
+  return qm_bytes::decodeFields<kArcRecordSize>(in, r, arcRecordFields);
 }
 
 // Fields of SurfaceHeader at their offsets.
@@ -136,11 +136,11 @@ constexpr auto surfaceHeaderFields = [](const auto& io, auto& r) {
 };
 
 bool encodeRecord(const SurfaceHeader& r, Bytes b) {
-  return qm_bytes::encodeFields(r, b, kSurfaceHeaderSize, surfaceHeaderFields);
+  return qm_bytes::encodeFields<kSurfaceHeaderSize>(r, b, surfaceHeaderFields);
 }
 
 bool decodeRecord(ConstBytes in, SurfaceHeader& r) {
-  return qm_bytes::decodeFields(in, r, kSurfaceHeaderSize, surfaceHeaderFields);
+  return qm_bytes::decodeFields<kSurfaceHeaderSize>(in, r, surfaceHeaderFields);
 }
 
 // Fields of SurfaceVertex at their offsets.
@@ -156,11 +156,11 @@ constexpr auto surfaceVertexFields = [](const auto& io, auto& r) {
 };
 
 bool encodeRecord(const SurfaceVertex& r, Bytes b) {
-  return qm_bytes::encodeFields(r, b, kSurfaceVertexSize, surfaceVertexFields);
+  return qm_bytes::encodeFields<kSurfaceVertexSize>(r, b, surfaceVertexFields);
 }
 
 bool decodeRecord(ConstBytes in, SurfaceVertex& r) {
-  return qm_bytes::decodeFields(in, r, kSurfaceVertexSize, surfaceVertexFields);
+  return qm_bytes::decodeFields<kSurfaceVertexSize>(in, r, surfaceVertexFields);
 }
 
 // Fields of SurfaceArc at their offsets.
@@ -176,11 +176,11 @@ constexpr auto surfaceArcFields = [](const auto& io, auto& r) {
 };
 
 bool encodeRecord(const SurfaceArc& r, Bytes b) {
-  return qm_bytes::encodeFields(r, b, kSurfaceArcSize, surfaceArcFields);
+  return qm_bytes::encodeFields<kSurfaceArcSize>(r, b, surfaceArcFields);
 }
 
 bool decodeRecord(ConstBytes in, SurfaceArc& r) {
-  return qm_bytes::decodeFields(in, r, kSurfaceArcSize, surfaceArcFields);
+  return qm_bytes::decodeFields<kSurfaceArcSize>(in, r, surfaceArcFields);
 }
 
 // Fields of SimpleSolid at their offsets.
@@ -192,11 +192,11 @@ constexpr auto simpleSolidFields = [](const auto& io, auto& r) {
 };
 
 bool encodeRecord(const SimpleSolid& r, Bytes b) {
-  return qm_bytes::encodeFields(r, b, kSimpleSolidSize, simpleSolidFields);
+  return qm_bytes::encodeFields<kSimpleSolidSize>(r, b, simpleSolidFields);
 }
 
 bool decodeRecord(ConstBytes in, SimpleSolid& r) {
-  return qm_bytes::decodeFields(in, r, kSimpleSolidSize, simpleSolidFields);
+  return qm_bytes::decodeFields<kSimpleSolidSize>(in, r, simpleSolidFields);
 }
 
 // Fields of ComplexSolid at their offsets.
@@ -209,11 +209,11 @@ constexpr auto complexSolidFields = [](const auto& io, auto& r) {
 };
 
 bool encodeRecord(const ComplexSolid& r, Bytes b) {
-  return qm_bytes::encodeFields(r, b, kComplexSolidSize, complexSolidFields);
+  return qm_bytes::encodeFields<kComplexSolidSize>(r, b, complexSolidFields);
 }
 
 bool decodeRecord(ConstBytes in, ComplexSolid& r) {
-  return qm_bytes::decodeFields(in, r, kComplexSolidSize, complexSolidFields);
+  return qm_bytes::decodeFields<kComplexSolidSize>(in, r, complexSolidFields);
 }
 
 // Fields of ElementRecord at their offsets.
@@ -228,11 +228,11 @@ constexpr auto elementRecordFields = [](const auto& io, auto& r) {
 };
 
 bool encodeRecord(const ElementRecord& r, Bytes b) {
-  return qm_bytes::encodeFields(r, b, kElementRecordSize, elementRecordFields);
+  return qm_bytes::encodeFields<kElementRecordSize>(r, b, elementRecordFields);
 }
 
 bool decodeRecord(ConstBytes in, ElementRecord& r) {
-  return qm_bytes::decodeFields(in, r, kElementRecordSize, elementRecordFields);
+  return qm_bytes::decodeFields<kElementRecordSize>(in, r, elementRecordFields);
 }
 
 // Fields of SymbolHatchHeader at their offsets.
@@ -243,11 +243,11 @@ constexpr auto symbolHatchHeaderFields = [](const auto& io, auto& r) {
 };
 
 bool encodeRecord(const SymbolHatchHeader& r, Bytes b) {
-  return qm_bytes::encodeFields(r, b, kSymbolHatchHeaderSize, symbolHatchHeaderFields);
+  return qm_bytes::encodeFields<kSymbolHatchHeaderSize>(r, b, symbolHatchHeaderFields);
 }
 
 bool decodeRecord(ConstBytes in, SymbolHatchHeader& r) {
-  return qm_bytes::decodeFields(in, r, kSymbolHatchHeaderSize, symbolHatchHeaderFields);
+  return qm_bytes::decodeFields<kSymbolHatchHeaderSize>(in, r, symbolHatchHeaderFields);
 }
 
 // Fields of SymbolHatchLine at their offsets.
@@ -263,9 +263,9 @@ constexpr auto symbolHatchLineFields = [](const auto& io, auto& r) {
 };
 
 bool encodeRecord(const SymbolHatchLine& r, Bytes b) {
-  return qm_bytes::encodeFields(r, b, kSymbolHatchLineSize, symbolHatchLineFields);
+  return qm_bytes::encodeFields<kSymbolHatchLineSize>(r, b, symbolHatchLineFields);
 }
 
 bool decodeRecord(ConstBytes in, SymbolHatchLine& r) {
-  return qm_bytes::decodeFields(in, r, kSymbolHatchLineSize, symbolHatchLineFields);
+  return qm_bytes::decodeFields<kSymbolHatchLineSize>(in, r, symbolHatchLineFields);
 }

@@ -5,12 +5,6 @@
 #include "qm_bytes.h"
 #include "qm_window_records.h"
 
-using qm_bytes::Bytes;
-using qm_bytes::ConstBytes;
-using qm_bytes::begin;
-using qm_bytes::load;
-using qm_bytes::store;
-
 LayerRecord* layertable[kLayerSlots];
 
 static_assert(sizeof(LayerRecord::name) == kLayerNameSize);
@@ -24,28 +18,23 @@ static_assert(kSettingsWindowsOffset == kSettingsTextOffset + kTextParametersSiz
 static_assert(kSettingsLayersOffset ==
               kSettingsWindowsOffset + kSettingsWindowCount * kWindowRecordSize);
 
-bool encodeRecord(const LayerRecord& r, Bytes b) {
-  if (!begin(b, kLayerRecordSize)) return false;
-  store(b, 0, r.used);
-  store(b, 1, r.active);
-  store(b, 2, r.name);
-  store(b, 130, r.extraName);
-  encodeRecord(r.parameters, b.subspan(kLayerParametersOffset, kDrawingParametersSize));
-  store(b, kLayerLastPointOffset, r.lastX);
-  store(b, kLayerLastPointOffset + 4, r.lastY);
-  store(b, kLayerLastPointOffset + 8, r.lastZ);
-  return true;
+// Fields of LayerRecord at their offsets; the drawing parameters through
+// their own codec.
+constexpr auto layerRecordFields = [](const auto& io, auto& r) {
+  io(0, r.used);
+  io(1, r.active);
+  io(2, r.name);
+  io(130, r.extraName);
+  io(kLayerParametersOffset, qm_bytes::embedded<kDrawingParametersSize>(r.parameters));
+  io(kLayerLastPointOffset, r.lastX);
+  io(kLayerLastPointOffset + 4, r.lastY);
+  io(kLayerLastPointOffset + 8, r.lastZ);
+};
+
+bool encodeRecord(const LayerRecord& r, qm_bytes::Bytes b) {
+  return qm_bytes::encodeFields<kLayerRecordSize>(r, b, layerRecordFields);
 }
 
-bool decodeRecord(ConstBytes in, LayerRecord& r) {
-  if (in.size() < kLayerRecordSize) return false;
-  load(in, 0, r.used);
-  load(in, 1, r.active);
-  load(in, 2, r.name);
-  load(in, 130, r.extraName);
-  decodeRecord(in.subspan(kLayerParametersOffset, kDrawingParametersSize), r.parameters);
-  load(in, kLayerLastPointOffset, r.lastX);
-  load(in, kLayerLastPointOffset + 4, r.lastY);
-  load(in, kLayerLastPointOffset + 8, r.lastZ);
-  return true;
+bool decodeRecord(qm_bytes::ConstBytes in, LayerRecord& r) {
+  return qm_bytes::decodeFields<kLayerRecordSize>(in, r, layerRecordFields);
 }

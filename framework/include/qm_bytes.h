@@ -9,6 +9,7 @@
 #include <cstring>
 #include <span>
 #include <type_traits>
+#include <vector>
 
 namespace qm_bytes {
 
@@ -82,33 +83,115 @@ inline void load(ConstBytes in, std::size_t offset, T& value) {
   }
 }
 
+// A field that is written from memory but never read back: decoding keeps
+// the record's memory value (a descriptor of memory the file must show).
+template <typename T>
+struct WrittenOnly {
+  T& value;
+};
+
+template <typename T>
+constexpr WrittenOnly<T> writtenOnly(T& value) {
+  return {value};
+}
+
+// A record embedded at an offset, `Size` bytes, through its own
+// encodeRecord/decodeRecord.
+template <std::size_t Size, typename T>
+struct Embedded {
+  T& value;
+};
+
+template <std::size_t Size, typename T>
+constexpr Embedded<Size, T> embedded(T& value) {
+  return {value};
+}
+
 // One field list serves both directions: a record's `fields(io, record)`
 // calls io(offset, member) for each field, and these two walk it.
 struct Writer {
   Bytes out;
   template <typename T>
   void operator()(std::size_t offset, const T& value) const { store(out, offset, value); }
+  template <typename T>
+  void operator()(std::size_t offset, WrittenOnly<T> field) const { store(out, offset, field.value); }
+  template <std::size_t Size, typename T>
+  void operator()(std::size_t offset, Embedded<Size, T> field) const {
+    encodeRecord(field.value, out.subspan(offset, Size));
+  }
 };
 
 struct Reader {
   ConstBytes in;
   template <typename T>
   void operator()(std::size_t offset, T& value) const { load(in, offset, value); }
+  template <typename T>
+  void operator()(std::size_t, WrittenOnly<T>) const {}
+  template <std::size_t Size, typename T>
+  void operator()(std::size_t offset, Embedded<Size, T> field) const {
+    decodeRecord(in.subspan(offset, Size), field.value);
+  }
 };
 
-// Encodes through the record's field list: false when `out` is short.
+// --- Compile-time check of a field list -------------------------------------
+
+struct FieldBytes {
+  std::size_t begin, end;
+};
+
+// Walks a field list at compile time and notes the bytes of every field.
+struct LayoutCollector {
+  std::vector<FieldBytes>* fields;
+  template <typename T>
+  constexpr void operator()(std::size_t offset, const T&) const {
+    fields->push_back({offset, offset + sizeof(T)});
+  }
+  template <typename T>
+  constexpr void operator()(std::size_t offset, WrittenOnly<T> field) const {
+    (*this)(offset, field.value);
+  }
+  template <std::size_t Size, typename T>
+  constexpr void operator()(std::size_t offset, Embedded<Size, T>) const {
+    fields->push_back({offset, offset + Size});
+  }
+};
+
+// True when every field of the list lies inside an image of `size` bytes
+// and no two fields share a byte. Every codec built on encodeFields and
+// decodeFields asserts it.
 template <typename Record, typename Fields>
-inline bool encodeFields(const Record& record, Bytes out, std::size_t size, Fields fields) {
-  if (!begin(out, size)) return false;
+consteval bool layoutIsSound(std::size_t size) {
+  Record record{};
+  std::vector<FieldBytes> fields;
+  Fields{}(LayoutCollector{&fields}, record);
+  std::sort(fields.begin(), fields.end(),
+            [](FieldBytes a, FieldBytes b) { return a.begin < b.begin; });
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].end <= fields[i].begin || fields[i].end > size) return false;
+    if (i > 0 && fields[i - 1].end > fields[i].begin) return false;
+  }
+  return true;
+}
+
+// Encodes through the record's field list (a captureless lambda): false
+// when `out` is shorter than the image of `Size` bytes.
+template <std::size_t Size, typename Record, typename Fields>
+inline bool encodeFields(const Record& record, Bytes out, Fields fields) {
+  static_assert(layoutIsSound<std::remove_const_t<Record>, Fields>(Size),
+                "a field lies outside the image or on another field's bytes");
+  if (!begin(out, Size)) return false;
   fields(Writer{out}, record);
   return true;
 }
 
-// Decodes through the record's field list: false (nothing read) when short.
-template <typename Record, typename Fields>
-inline bool decodeFields(ConstBytes in, Record& record, std::size_t size, Fields fields) {
-  if (in.size() < size) return false;
-  fields(Reader{in}, record);
+// Decodes through the record's field list: false (nothing read) when `in`
+// is shorter than the image.
+template <std::size_t Size, typename Record, typename Fields>
+inline bool decodeFields(ConstBytes in, Record& record, Fields fields) {
+  static_assert(layoutIsSound<Record, Fields>(Size),
+                "a field lies outside the image or on another field's bytes");
+  if (in.size() < Size) return false;
+  fields(Reader{in.first(Size)}, record);
   return true;
 }
 

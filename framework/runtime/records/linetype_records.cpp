@@ -18,9 +18,9 @@ constexpr auto lineTypeFields = [](const auto& io, auto& r) {
 };
 
 bool encodeRecord(const LineType& record, std::span<std::uint8_t> image) {
-  return qm_bytes::encodeFields(record, image, kLineTypeSize, lineTypeFields);
+  return qm_bytes::encodeFields<kLineTypeSize>(record, image, lineTypeFields);
 }
 
 bool decodeRecord(std::span<const std::uint8_t> in, LineType& record) {
-  return qm_bytes::decodeFields(in, record, kLineTypeSize, lineTypeFields);
+  return qm_bytes::decodeFields<kLineTypeSize>(in, record, lineTypeFields);
 }

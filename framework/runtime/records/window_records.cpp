@@ -54,21 +54,20 @@ constexpr auto windowRecordFields = [](const auto& io, auto& r) {
 };
 
 bool encodeRecord(const WindowRecord& record, std::span<std::uint8_t> image) {
-  return qm_bytes::encodeFields(record, image, kWindowRecordSize, windowRecordFields);
+  return qm_bytes::encodeFields<kWindowRecordSize>(record, image, windowRecordFields);
 }
 
 bool decodeRecord(std::span<const std::uint8_t> in, WindowRecord& record) {
-  return qm_bytes::decodeFields(in, record, kWindowRecordSize, windowRecordFields);
+  return qm_bytes::decodeFields<kWindowRecordSize>(in, record, windowRecordFields);
 }
 
+// The placement matrix: sixteen floats, row by row.
+constexpr auto placementMatrixFields = [](const auto& io, auto& r) { io(0, r.values); };
+
 bool encodeRecord(const PlacementMatrix& record, std::span<std::uint8_t> image) {
-  if (!qm_bytes::begin(image, kPlacementMatrixSize)) return false;
-  qm_bytes::store(image, 0, record.values);
-  return true;
+  return qm_bytes::encodeFields<kPlacementMatrixSize>(record, image, placementMatrixFields);
 }
 
 bool decodeRecord(std::span<const std::uint8_t> in, PlacementMatrix& record) {
-  if (in.size() < kPlacementMatrixSize) return false;
-  qm_bytes::load(in, 0, record.values);
-  return true;
+  return qm_bytes::decodeFields<kPlacementMatrixSize>(in, record, placementMatrixFields);
 }
