@@ -5,6 +5,7 @@
 
 #include "drawing_records.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_trace.h"
 
 #include <cstdio>
@@ -15,13 +16,6 @@ namespace {
 
 constexpr char kSource[] = "tlv8attribute";
 constexpr char kFunction[] = "functionsetattribut3_short";
-
-std::string trimmed(const char* text) {
-  const std::string value = text != nullptr ? text : "";
-  const std::size_t first = value.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return value.substr(first, value.find_last_not_of(' ') - first + 1);
-}
 
 // Position of `key` at the start of `text` or after a ";" (blanks between
 // allowed), or npos.
@@ -42,10 +36,10 @@ void refuse(const std::string& message) {
 
 short functionsetattribut3_short(const char* key, const char* value1, const char* value2,
                                  const char* value3) {
-  const std::string name = key != nullptr ? key : "";
+  const std::string name = qm_field::orEmpty(key);
   std::string item = name;
   for (const char* value : {value1, value2, value3}) {
-    const std::string part = trimmed(value);
+    const std::string part = qm_field::trimmedBlanks(value);
     if (part.find_first_of(";=") != std::string::npos) {
       std::string message("Der Wert \"");
       message += part;

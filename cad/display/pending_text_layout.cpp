@@ -4,6 +4,7 @@
 #include "entity_writers.h"
 
 #include "qm_display_records.h"
+#include "qm_fields.h"
 #include "qm_kernel_arrays.h"
 #include "qm_strings.h"
 #include "qm_trace.h"
@@ -15,10 +16,6 @@
 namespace {
 
 constexpr long kAttributeBufferSize = 65535;
-
-std::string fieldText(const char* field, std::size_t n) {
-  return std::string(field, strnlen(field, n));
-}
 
 }  // namespace
 
@@ -47,11 +44,11 @@ char* CreateDimTextAttributString(const TextRecord* record) {
                 r.reference1[0], r.reference1[1], r.reference1[2], r.reference2[0],
                 r.reference2[1], r.reference2[2], r.areaMode, r.areaOffset, r.alignment,
                 r.scaleFactor, r.dimensionValue, r.generation3Value, r.lineDistance, g[0], g[1],
-                g[2], g[3], g[4], g[5], fieldText(r.text1, sizeof r.text1).c_str(),
-                fieldText(r.text2, sizeof r.text2).c_str(),
-                fieldText(r.fontName, sizeof r.fontName).c_str(),
-                fieldText(r.textColorName, sizeof r.textColorName).c_str(),
-                fieldText(r.outlineColorName, sizeof r.outlineColorName).c_str(),
-                fieldText(r.areaColorName, sizeof r.areaColorName).c_str());
+                g[2], g[3], g[4], g[5], qm_field::text(r.text1).c_str(),
+                qm_field::text(r.text2).c_str(),
+                qm_field::text(r.fontName).c_str(),
+                qm_field::text(r.textColorName).c_str(),
+                qm_field::text(r.outlineColorName).c_str(),
+                qm_field::text(r.areaColorName).c_str());
   return buffer;
 }

@@ -8,6 +8,7 @@
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_parameters.h"
 #include "qm_services.h"
@@ -38,18 +39,10 @@ FileSide targetSide() {
           talvosys.indexLength,        talvosys.dataLength};
 }
 
-static std::string trimmed(const char* text) {
-  std::string value = text != nullptr ? text : "";
-  const std::size_t first = value.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  const std::size_t last = value.find_last_not_of(" \t");
-  return value.substr(first, last - first + 1);
-}
-
 std::string basePath(const char* directory, const char* name) {
-  std::string path = trimmed(directory);
+  std::string path = qm_field::trimmedBlanksAndTabs(directory);
   path += '/';
-  path += trimmed(name);
+  path += qm_field::trimmedBlanksAndTabs(name);
   return path;
 }
 
@@ -249,7 +242,8 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
     closeCurrentUntouched();
     return false;
   }
-  if (indexSize > 0 && isOlderVersion(ih) && !convertDrawing(widget, base, trimmed(name)))
+  if (indexSize > 0 && isOlderVersion(ih) &&
+      !convertDrawing(widget, base, qm_field::trimmedBlanksAndTabs(name)))
     return false;
   _generierevorspann(talvosys.indexHandle, talvosys.dataHandle, 0);
   return true;

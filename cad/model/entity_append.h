@@ -32,13 +32,3 @@ std::size_t checkedAttributeLength(const char* attribute, const char* function,
 void fillPlacement(float cx, float cy, float cz, double nx, double ny, double nz, float ux,
                    float uy, float uz);
 
-// A fixed text field of n bytes: the text's first bytes, the rest zeros.
-inline void copyField(char* field, const char* text, std::size_t n) {
-  std::memset(field, 0, n);
-  if (text != nullptr) std::memcpy(field, text, strnlen(text, n));
-}
-
-// The text of a fixed field of n bytes (up to its first NUL).
-inline std::string fieldText(const char* field, std::size_t n) {
-  return std::string(field, strnlen(field, n));
-}

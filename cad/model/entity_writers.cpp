@@ -12,6 +12,7 @@
 #include "drawing_records.h"
 #include "qm_display_records.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_strings.h"
@@ -129,8 +130,8 @@ std::int32_t functionaddnewline_lng(float x1, float y1, float z1, float x2,
   const std::size_t attributeLength = checkedAttributeLength(attribute, "functionaddnewline_lng");
   if (attributeLength == SIZE_MAX) return 0;
 
-  copyField(linieheader.color, color, kColorNameSize);
-  copyField(linieheader.secondColor, secondColor, kColorNameSize);
+  qm_field::fillFixed(linieheader.color, color);
+  qm_field::fillFixed(linieheader.secondColor, secondColor);
   linieheader.opacity = 0;
   linieheader.byte41 = 0;
   linieheader.byte42 = 0;
@@ -179,8 +180,8 @@ std::int32_t addnewarc(float cx, float cy, float cz, float radius, float sweep,
   const std::size_t attributeLength = checkedAttributeLength(attribute, "addnewarc");
   if (attributeLength == SIZE_MAX) return 0;
 
-  copyField(arc.color, color, kColorNameSize);
-  copyField(arc.secondColor, secondColor, kColorNameSize);
+  qm_field::fillFixed(arc.color, color);
+  qm_field::fillFixed(arc.secondColor, secondColor);
   arc.lineType = static_cast<std::uint8_t>(lineType);
   arc.pen = static_cast<std::uint8_t>(pen);
   arc.width = static_cast<std::uint8_t>(width);
@@ -212,11 +213,11 @@ std::int32_t addnewtext(const char* text, float x, float y, float z, float dx,
 
   assert(zeichnung.textParameters != nullptr);
   const TextParameters& settings = *zeichnung.textParameters;
-  const std::string passed(text != nullptr ? text : "", text != nullptr ? strnlen(text, kTextSize) : 0);
-  const std::string font = fieldText(settings.Text_Font, sizeof settings.Text_Font);
-  const std::string fillColor = fieldText(settings.Text_FillColor, kColorNameSize);
-  const std::string outlineColor = fieldText(settings.Text_OutlineColor, kColorNameSize);
-  const std::string areaColor = fieldText(settings.Text_AreaColor, kColorNameSize);
+  const std::string passed(qm_field::within(text, kTextSize));
+  const std::string font = qm_field::text(settings.Text_Font);
+  const std::string fillColor = qm_field::text(settings.Text_FillColor);
+  const std::string outlineColor = qm_field::text(settings.Text_OutlineColor);
+  const std::string areaColor = qm_field::text(settings.Text_AreaColor);
   for (const std::string* value : {&passed, &font, &fillColor, &outlineColor, &areaColor})
     if (!isPlainValue(*value)) return 0;
 
@@ -233,9 +234,9 @@ std::int32_t addnewtext(const char* text, float x, float y, float z, float dx,
   const float endY = static_cast<float>(y + w * uy);
   const float endZ = static_cast<float>(z + w * uz);
 
-  copyField(pictext.textColorName, fillColor.c_str(), kColorNameSize);
-  copyField(pictext.outlineColorName, outlineColor.c_str(), kColorNameSize);
-  copyField(pictext.areaColorName, areaColor.c_str(), kColorNameSize);
+  qm_field::fillFixed(pictext.textColorName, fillColor.c_str());
+  qm_field::fillFixed(pictext.outlineColorName, outlineColor.c_str());
+  qm_field::fillFixed(pictext.areaColorName, areaColor.c_str());
   pictext.placementFlag = 0;
   pictext.reference1[0] = x;
   pictext.reference1[1] = y;
@@ -250,11 +251,11 @@ std::int32_t addnewtext(const char* text, float x, float y, float z, float dx,
   pictext.scaleFactor = static_cast<std::int16_t>(std::trunc(settings.Text_ReferenceScale));
   pictext.dimensionValue = 0;
   pictext.generation3Value = 0;
-  copyField(pictext.text1, passed.c_str(), kTextSize);
+  qm_field::fillFixed(pictext.text1, passed.c_str());
   pictext.text1Length = static_cast<std::int16_t>(passed.size());
-  copyField(pictext.text2, "", sizeof pictext.text2);
+  qm_field::fillFixed(pictext.text2, "");
   pictext.text2Length = 0;
-  copyField(pictext.fontName, font.c_str(), sizeof pictext.fontName);
+  qm_field::fillFixed(pictext.fontName, font.c_str());
 
   cadindex.applicationType = APPLICATION_TEXT;
   const char* attribute = CreateDimTextAttributString(&pictext);

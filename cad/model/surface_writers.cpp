@@ -11,6 +11,7 @@
 #include "drawing_records.h"
 #include "entity_readers.h"
 #include "qm_dim.h"
+#include "qm_fields.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
@@ -74,7 +75,7 @@ std::int32_t appendSurface(std::span<const std::uint8_t> geometry, const char* a
 
 // polygarc from the drawing's outline settings.
 void fillSurfaceArc(float radius, float sweep) {
-  copyField(polygarc.color, zeichnung.OutlineColor, kColorNameSize);
+  qm_field::fillFixed(polygarc.color, zeichnung.OutlineColor);
   polygarc.lineType = zeichnung.LineType;
   polygarc.pen = zeichnung.Line_Pen;
   polygarc.width = zeichnung.Line_Width;
@@ -86,7 +87,7 @@ void fillSurfaceArc(float radius, float sweep) {
 
 void setVertex(const char* color, std::uint8_t lineType, std::uint8_t pen, std::uint8_t width,
                const ModelPoint& point) {
-  copyField(polygdata.color, color, kColorNameSize);
+  qm_field::fillFixed(polygdata.color, color);
   polygdata.lineType = lineType;
   polygdata.pen = pen;
   polygdata.width = width;
@@ -117,8 +118,8 @@ std::int32_t functionaddnewsurf_lng(short applicationType, short flags, short cu
   const bool empty = first < 1 || last < first;
   if (!empty) {
     const WorkLine& line = lines[dim1(lines_ad, first)];
-    copyField(polygheader.edgeColor, line.color, kColorNameSize);
-    copyField(polygheader.fillColor, line.secondColor, kColorNameSize);
+    qm_field::fillFixed(polygheader.edgeColor, line.color);
+    qm_field::fillFixed(polygheader.fillColor, line.secondColor);
   }
   polygheader.opacity = zeichnung.OPENGL_Opaque;
   polygheader.shininess = zeichnung.OPENGL_Shininess;
@@ -180,8 +181,8 @@ std::int32_t functionaddnewpolygcircle_short(void*, float cx, float cy, float cz
   if (attributeLength == SIZE_MAX) return 0;
   const bool full = sweep == 360.0f;
 
-  copyField(polygheader.edgeColor, zeichnung.OutlineColor, kColorNameSize);
-  copyField(polygheader.fillColor, zeichnung.Surface_FillColor, kColorNameSize);
+  qm_field::fillFixed(polygheader.edgeColor, zeichnung.OutlineColor);
+  qm_field::fillFixed(polygheader.fillColor, zeichnung.Surface_FillColor);
   polygheader.opacity = zeichnung.OPENGL_Opaque;
   polygheader.shininess = zeichnung.OPENGL_Shininess;
   polygheader.ambient = zeichnung.OPENGL_Ambient;
@@ -192,7 +193,7 @@ std::int32_t functionaddnewpolygcircle_short(void*, float cx, float cy, float cz
   SurfaceImage image;
   image.header();
   image.rewriteHeader();
-  const std::string outline = fieldText(zeichnung.OutlineColor, kColorNameSize);
+  const std::string outline = qm_field::text(zeichnung.OutlineColor);
   setVertex(outline.c_str(), 0, kVertexArcMarker, 0, ModelPoint{0, 0, 0});
   image.vertex();
   fillSurfaceArc(radius, sweep);
@@ -284,8 +285,8 @@ std::int32_t functionaddnewsurfrectangle_lng(float x1, float y1, float z1, float
     line.lineType = zeichnung.LineType;
     line.pen = zeichnung.Line_Pen;
     line.width = zeichnung.Line_Width;
-    copyField(line.color, zeichnung.OutlineColor, kColorNameSize);
-    copyField(line.secondColor, zeichnung.Surface_FillColor, kColorNameSize);
+    qm_field::fillFixed(line.color, zeichnung.OutlineColor);
+    qm_field::fillFixed(line.secondColor, zeichnung.Surface_FillColor);
     line.opacity = zeichnung.OPENGL_Opaque;
   }
   talvosys.pointRangeStart = 1;

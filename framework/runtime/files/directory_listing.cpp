@@ -2,6 +2,7 @@
 // of one directory without a fixed limit, and the flat and recursive
 // listings that copy names into the caller's array, never past its capacity.
 #include "qm_files.h"
+#include "qm_fields.h"
 #include "qm_strings.h"
 #include "qm_trace.h"
 
@@ -27,10 +28,6 @@ struct DirCloser {
 std::string upperCase(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
-}
-
-std::string trimmed(const char* directory) {
-  return directory != nullptr ? qptrim_str(directory) : "";
 }
 
 bool isDirectory(const std::string& path) {
@@ -147,11 +144,11 @@ int holealleeintraege(const char* directory, const char* filter,
                       std::vector<std::string>& directories) {
   files.clear();
   directories.clear();
-  const std::string base = trimmed(directory);
+  const std::string base = qm_field::trimmedBlanks(directory);
   std::unique_ptr<DIR, DirCloser> handle(::opendir(base.c_str()));
   if (!handle) return 0;
   std::string wanted(1, '.');
-  wanted += upperCase(filter != nullptr ? filter : "");
+  wanted += upperCase(qm_field::orEmpty(filter));
   const bool filtered = filter != nullptr && *filter != '\0';
   while (const dirent* entry = ::readdir(handle.get())) {
     const std::string name = entry->d_name;
@@ -169,16 +166,17 @@ int holealleeintraege(const char* directory, const char* filter,
 int holealledateien(Widget /*unused*/, const char* directory, const char* extension,
                     char** names, int capacity, short* count) {
   if (count != nullptr) *count = 0;
-  const std::string wanted = extension != nullptr ? extension : "";
+  const std::string wanted = qm_field::orEmpty(extension);
   std::vector<std::string> files, directories;
   if (holealleeintraege(directory, wanted.c_str(), files, directories) == 0) {
-    traceMissing(1, "holealledateien", trimmed(directory));
+    traceMissing(1, "holealledateien", qm_field::trimmedBlanks(directory));
     return 0;
   }
   std::erase_if(files, [&wanted](const std::string& name) {
     return extensionOf(name) != wanted;
   });
-  return copyNames(files, names, capacity, count, "holealledateien", trimmed(directory));
+  return copyNames(files, names, capacity, count, "holealledateien",
+                   qm_field::trimmedBlanks(directory));
 }
 
 int holealleverzeichnisse(Widget /*unused*/, const char* directory, char** names,
@@ -186,11 +184,11 @@ int holealleverzeichnisse(Widget /*unused*/, const char* directory, char** names
   if (count != nullptr) *count = 0;
   std::vector<std::string> files, directories;
   if (holealleeintraege(directory, "", files, directories) == 0) {
-    traceMissing(2, "holealleverzeichnisse", trimmed(directory));
+    traceMissing(2, "holealleverzeichnisse", qm_field::trimmedBlanks(directory));
     return 0;
   }
   return copyNames(directories, names, capacity, count, "holealleverzeichnisse",
-                   trimmed(directory));
+                   qm_field::trimmedBlanks(directory));
 }
 
 void holealleverzeichnisse_rekursiv(Widget /*unused*/, const char* directory,
@@ -198,7 +196,7 @@ void holealleverzeichnisse_rekursiv(Widget /*unused*/, const char* directory,
   RecursiveListing listing;
   listing.slots = names;
   listing.room = maximum > 1 ? roomFor(maximum - 1) : 0;
-  const std::string top = trimmed(directory);
+  const std::string top = qm_field::trimmedBlanks(directory);
   DirectoryId id;
   if (directoryId(top, id)) listing.onPath.push_back(id);
   listBelow(listing, top);

@@ -2,6 +2,7 @@
 // users, groups and hosts of the system files, environment variables with
 // their traces, the version texts of this build and the help-node look-up.
 #include "qm_dim.h"
+#include "qm_fields.h"
 #include "qm_probes.h"
 #include "qm_strings.h"
 #include "qm_text.h"
@@ -35,8 +36,6 @@ constexpr int kLineBuffer = 254;
 constexpr int kFieldSize = 1280;
 constexpr int kMaxFields = 16;
 
-std::string text(const char* value) { return value != nullptr ? value : ""; }
-
 // The fields of a line split at `separator`, at most 16 of them.
 std::vector<std::string> splitFields(const std::string& line, const char* separator) {
   ArrayDescriptor descriptor{};
@@ -65,11 +64,6 @@ void readLines(const char* path, Take take) {
     if (!take(std::string(buffer))) break;
   }
   std::fclose(file);
-}
-
-template <std::size_t N>
-void copyField(char (&field)[N], const std::string& value) {
-  std::snprintf(field, N, "%s", value.c_str());
 }
 
 // The id field as a number; ids are compared whole before they are kept in
@@ -105,13 +99,13 @@ void getUsers(Widget, int* count, SystemUserRecord* users, unsigned short lowest
     long id = 0;
     if (fields.size() != 7 || !idInRange(fields[2], lowest, highest, &id)) return true;
     SystemUserRecord& user = users[found++];
-    copyField(user.name, fields[0]);
-    copyField(user.password, fields[1]);
+    qm_field::fillTerminated(user.name, fields[0]);
+    qm_field::fillTerminated(user.password, fields[1]);
     user.userId = static_cast<unsigned short>(id);
     user.groupId = static_cast<unsigned short>(std::strtol(fields[3].c_str(), nullptr, 10));
-    copyField(user.comment, fields[4]);
-    copyField(user.home, fields[5]);
-    copyField(user.shell, fields[6]);
+    qm_field::fillTerminated(user.comment, fields[4]);
+    qm_field::fillTerminated(user.home, fields[5]);
+    qm_field::fillTerminated(user.shell, fields[6]);
     return true;
   });
   if (count != nullptr) *count = found;
@@ -126,8 +120,8 @@ void getGroups(Widget, int* count, SystemGroupRecord* groups, unsigned short low
     long id = 0;
     if (fields.size() != 4 || !idInRange(fields[2], lowest, highest, &id)) return true;
     SystemGroupRecord& group = groups[found++];
-    copyField(group.name, fields[0]);
-    copyField(group.password, fields[1]);
+    qm_field::fillTerminated(group.name, fields[0]);
+    qm_field::fillTerminated(group.password, fields[1]);
     group.groupId = static_cast<unsigned short>(id);
     group.members = fields[3];
     return true;
@@ -143,7 +137,7 @@ void getHosts(Widget, int* count, SystemHostRecord* hosts, int capacity) {
     if (fields.size() < 2 || fields[0].find('.') == std::string::npos || fields[1].empty())
       return true;
     SystemHostRecord& host = hosts[found++];
-    copyField(host.address, fields[0]);
+    qm_field::fillTerminated(host.address, fields[0]);
     host.name = fields[1];
     return true;
   });
@@ -153,7 +147,7 @@ void getHosts(Widget, int* count, SystemHostRecord* hosts, int capacity) {
 // --- Environment, version and help ------------------------------------------------
 
 char* CheckAndGetEnvironment(const char* name, const char* defaultText, int warn) {
-  const std::string variable = text(name);
+  const std::string variable = qm_field::orEmpty(name);
   std::string trace = "look for environment ";
   trace += variable;
   trace += "...";
@@ -198,9 +192,9 @@ char* getprogrammversion_parsed(const char*) {
 }
 
 char* getnode4htmlbrowser(const char* path, const char* term) {
-  const std::string file = text(path);
+  const std::string file = qm_field::orEmpty(path);
   std::string framed = ">";
-  framed += text(qmRpt_ConvertUTF8_2_HTML(text(term).c_str()));
+  framed += qm_field::orEmpty(qmRpt_ConvertUTF8_2_HTML(qm_field::orEmpty(term)));
   framed += '<';
 
   FILE* probe = std::fopen(file.c_str(), "r");

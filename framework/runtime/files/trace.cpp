@@ -2,6 +2,7 @@
 // program, echoed in colour on standard output for warnings, errors and
 // system messages. When the log directory cannot be written, the log moves
 // for the rest of the run to the user's private folder ~/.Talvo/tmp.
+#include "qm_fields.h"
 #include "qm_services.h"
 #include "qm_strings.h"
 #include "qm_trace.h"
@@ -34,10 +35,6 @@ struct TraceState {
 
 TraceState trace;
 
-void copyField(char* field, const char* text) {
-  std::snprintf(field, kField, "%s", text ? text : "");
-}
-
 std::string logPath() { return std::string(trace.directory) + "/" + trace.fileName; }
 
 FILE* openLog(const char* mode) { return std::fopen(logPath().c_str(), mode); }
@@ -57,14 +54,14 @@ int ctrace(short level, const char* text) {
   if (text == nullptr) text = "";
   const char* mode = trace.headerWritten ? "a" : "w";
   if (trace.fileName[0] == '\0') {
-    copyField(trace.fileName, "Quilmer.log");
-    copyField(trace.header, "call ctrace_init first");
+    qm_field::fillTerminated(trace.fileName, "Quilmer.log");
+    qm_field::fillTerminated(trace.header, "call ctrace_init first");
   }
-  if (trace.directory[0] == '\0') copyField(trace.directory, ".");
+  if (trace.directory[0] == '\0') qm_field::fillTerminated(trace.directory, ".");
 
   FILE* log = openLog(mode);
   if (log == nullptr) {
-    copyField(trace.directory, qm_privateTmpDevice());
+    qm_field::fillTerminated(trace.directory, qm_privateTmpDevice());
     log = openLog(mode);
     if (log == nullptr) return 0;
   }
@@ -99,9 +96,9 @@ int ctrace(short level, const char* text) {
 
 void ctrace_init(const char* header, const char* directory,
                  const char* programName, int /*unused*/) {
-  copyField(trace.header, header);
-  copyField(trace.directory, directory);
-  std::snprintf(trace.fileName, kField, "%s.log", programName ? programName : "");
+  qm_field::fillTerminated(trace.header, header);
+  qm_field::fillTerminated(trace.directory, directory);
+  std::snprintf(trace.fileName, kField, "%s.log", qm_field::orEmpty(programName));
 }
 
 char* getctracefile() {
@@ -110,27 +107,27 @@ char* getctracefile() {
 
 void syslogerror(const char* text) {
   openlog("quilmer", LOG_PID | LOG_CONS, LOG_LOCAL3);
-  syslog(LOG_ERR, "%s\n", text ? text : "");
+  syslog(LOG_ERR, "%s\n", qm_field::orEmpty(text));
   closelog();
 }
 
 void qm_Exit(int status, const char* functionName) {
   vdisk_fflushall();
   std::printf("%sexit(%d) from function %s%s\n\n", kErrorColour, status,
-              functionName ? functionName : "", kReset);
+              qm_field::orEmpty(functionName), kReset);
   std::fflush(nullptr);
   std::exit(status);
 }
 
 void b_manual(const char* text) {
-  std::printf("\n%s\n", text ? text : "");
+  std::printf("\n%s\n", qm_field::orEmpty(text));
   qm_Exit(8, "b_manual");
 }
 
 void QumDebugMsg(const char* /*unused*/, const char* text) {
-  std::fputs(text ? text : "", stdout);
+  std::fputs(qm_field::orEmpty(text), stdout);
 }
 
-void setProgrammName(const char* name) { copyField(trace.programName, name); }
+void setProgrammName(const char* name) { qm_field::fillTerminated(trace.programName, name); }
 
 char* getProgrammName() { return qm_StrAlloc("getProgrammName", trace.programName); }

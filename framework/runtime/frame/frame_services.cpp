@@ -3,6 +3,7 @@
 // closing buffered files and one section of the error report.
 #include "qm_services.h"
 
+#include "qm_fields.h"
 #include "qm_probes.h"
 #include "qm_process.h"
 #include "qm_strings.h"
@@ -36,21 +37,17 @@ std::string homeFromEnvironment() {
   return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
 }
 
-std::string fieldText(const char* field, std::size_t size) {
-  return std::string(field, strnlen(field, size));
-}
-
 // A directory slot of the system record. Start-up fills the slots; until it
 // has, an empty slot falls back to the environment (QM_QUM, QM_USE) or to
 // the user's "<home>/.Talvo" and its "tmp" folder.
 std::string systemDirectory(SystemDirectory slot) {
-  std::string value = fieldText(talvosys.directory[slot], sizeof talvosys.directory[slot]);
+  std::string value = qm_field::text(talvosys.directory[slot]);
   if (!value.empty()) return value;
   switch (slot) {
     case SYSDIR_QUM:
     case SYSDIR_USE: {
       const char* variable = std::getenv(slot == SYSDIR_QUM ? "QM_QUM" : "QM_USE");
-      return variable != nullptr ? variable : "";
+      return qm_field::orEmpty(variable);
     }
     case SYSDIR_PROGRAM:
       value = homeFromEnvironment();
@@ -65,15 +62,8 @@ std::string systemDirectory(SystemDirectory slot) {
   }
 }
 
-std::string trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 std::string upperCase(const char* text) {
-  std::string result = text != nullptr ? text : "";
+  std::string result = qm_field::orEmpty(text);
   for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return result;
 }
@@ -118,18 +108,18 @@ char* qm_privateTmpDevice() {
 
 char* qm_GetProjectDirectory() {
   return qm_StrAlloc("qm_GetProjectDirectory",
-                     fieldText(talvosys.drawingDir, sizeof talvosys.drawingDir).c_str());
+                     qm_field::text(talvosys.drawingDir).c_str());
 }
 
 char* qm_GetProjectFilename() {
   return qm_StrAlloc("qm_GetProjectFilename",
-                     fieldText(talvosys.drawingName, sizeof talvosys.drawingName).c_str());
+                     qm_field::text(talvosys.drawingName).c_str());
 }
 
 char* getActualIconFilename() {
-  std::string path = fieldText(talvosys.drawingDir, sizeof talvosys.drawingDir);
+  std::string path = qm_field::text(talvosys.drawingDir);
   path += '/';
-  path += fieldText(talvosys.drawingName, sizeof talvosys.drawingName);
+  path += qm_field::text(talvosys.drawingName);
   return qm_StrAlloc("getActualIconFilename", path.c_str());
 }
 
@@ -185,11 +175,11 @@ int qm_DoneTag(Widget, const char* tag) {
   path += "/.";
   path += getProgrammName();
   path += '.';
-  path += tag != nullptr ? tag : "";
+  path += qm_field::orEmpty(tag);
   // O_EXCL decides "first time" and creation in one step.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return errno == EEXIST ? 0 : 1;
-  std::string line = tag != nullptr ? tag : "";
+  std::string line = qm_field::orEmpty(tag);
   line += ':';
   line += getprogrammversion();
   line += '\n';
@@ -207,10 +197,11 @@ char* readline(FILE* stream) {
   while (stream != nullptr && vdisk_fgets(buffer, sizeof buffer, stream) != nullptr) {
     std::string line = buffer;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    line = trimmed(line);
+    line = qm_field::trimmedBlanksAndTabs(line);
     if (line.empty() || line.front() == '/' || line.front() == '#') continue;
     const std::size_t equals = line.find('=');
-    const std::string value = equals == std::string::npos ? "" : trimmed(line.substr(equals + 1));
+    const std::string value =
+        equals == std::string::npos ? "" : qm_field::trimmedBlanksAndTabs(line.substr(equals + 1));
     return qm_StrAlloc("readline", value.c_str());
   }
   return qm_StrAlloc("readline", "");

@@ -7,6 +7,7 @@
 #include "qm_drawing_area.h"
 #include "qm_error.h"
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_fonts.h"
 #include "qm_identity.h"
 #include "qm_kernel_arrays.h"
@@ -176,10 +177,6 @@ std::string environment(const char* name, const char* fallback, bool warn) {
   return CheckAndGetEnvironment(name, fallback, warn ? 1 : 0);
 }
 
-void copyField(char* field, std::size_t size, const std::string& text) {
-  std::snprintf(field, size, "%s", text.c_str());
-}
-
 // Traces a start-up step that failed at `line` of this file.
 bool failedStep(const char* what, int line) {
   ctrace(2, _gtprintf("cannot initialize %s in func:%s line:%d\n", what, "_initAsGUI", line));
@@ -277,8 +274,8 @@ void serveSignalPipe(XtPointer, int*, XtInputId*) { qm_HandlePendingSignal(); }
 
 bool qmVw_InitToplevelForm(int argc, char** argv, const char* programName,
                            char** fallbackResources, int startMode) {
-  const char* name = programName != nullptr ? programName : "";
-  copyField(talvosys.USED_LANGUAGE, sizeof talvosys.USED_LANGUAGE, "de_DE");
+  const char* name = qm_field::orEmpty(programName);
+  qm_field::fillTerminated(talvosys.USED_LANGUAGE, "de_DE");
   bindtextdomain(kTextDomain, kLocaleDirectory);
   textdomain(kTextDomain);
 
@@ -287,8 +284,7 @@ bool qmVw_InitToplevelForm(int argc, char** argv, const char* programName,
   copyCallparameter2QuilmerGlobal(argc, argv);
   showMainCallParameter(argc, argv);
 
-  copyField(talvosys.FONTFAMILY, sizeof talvosys.FONTFAMILY,
-            environment("QM_FONTFAMILY", "helvetica", true));
+  qm_field::fillTerminated(talvosys.FONTFAMILY, environment("QM_FONTFAMILY", "helvetica", true));
   talvosys.WindowScaleFactor =
       static_cast<float>(std::atof(environment("QM_FONTSCALE", "1.00", true).c_str()));
   cadm.debug = environment("QM_DEBUG", "", false) == "yes" ? 1 : 0;

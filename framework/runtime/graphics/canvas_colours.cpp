@@ -3,6 +3,7 @@
 // names after every load of the settings and every change of a colour.
 #include "qm_colour_functions.h"
 
+#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_parameters.h"
 #include "qm_settings.h"
@@ -12,21 +13,13 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-std::string canvasFieldText(const char* field, std::size_t size) {
-  return std::string(field, strnlen(field, size));
-}
-
-}  // namespace
-
 void setactual_talvosys_colors() {
   if (modul_init_mode == 3 || qmWidget_TopLevel == nullptr) return;
   DrawingParameters& z = zeichnung;
 
   std::memcpy(z.backgroundColor, z.BackGround_ColorTop, sizeof z.backgroundColor);
-  const std::string top = canvasFieldText(z.BackGround_ColorTop, sizeof z.BackGround_ColorTop);
-  const std::string bottom = canvasFieldText(z.BackGround_ColorBottom, sizeof z.BackGround_ColorBottom);
+  const std::string top = qm_field::text(z.BackGround_ColorTop);
+  const std::string bottom = qm_field::text(z.BackGround_ColorBottom);
 
   const std::uint32_t background = fn_getcolor(top.c_str());
   z.backgroundTopPixel = background;
@@ -46,12 +39,12 @@ void setactual_talvosys_colors() {
   z.layerForegroundPixel = checkerPixel;
 
   talvosys.processActivePixel =
-      fn_getcolor(canvasFieldText(talvosys.Process_ActiveColor, sizeof talvosys.Process_ActiveColor).c_str());
+      fn_getcolor(qm_field::text(talvosys.Process_ActiveColor).c_str());
   talvosys.processPassivePixel =
-      fn_getcolor(canvasFieldText(talvosys.Process_PassivColor, sizeof talvosys.Process_PassivColor).c_str());
+      fn_getcolor(qm_field::text(talvosys.Process_PassivColor).c_str());
 
   // A dark background takes light help lines and grid dots.
   const char* helpLine = dark != 0 ? HL_DunklerHintergrund : HL_HellerHintergrund;
-  b_2fstrcpy(z.helpLineColor, canvasFieldText(helpLine, 256).c_str(), sizeof z.helpLineColor);
+  b_2fstrcpy(z.helpLineColor, qm_field::text(helpLine, 256).c_str(), sizeof z.helpLineColor);
   talvosys.Cursor_Type = dark != 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The font table FTool: the TrueType files "<name>.ttf" of the font directory
 // "<QM_USE>/fnt", registered by name from entry 0 on, at most 1024 of them in
 // byte order of their file names.
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_kernel_arrays.h"
 #include "qm_services.h"
@@ -19,12 +20,6 @@ const char kFontStyle[] = "complex";
 void clearFontEntry(FontEntry& entry) {
   std::memset(&entry, 0, sizeof entry);
   std::memcpy(entry.style, kFontStyle, sizeof kFontStyle);
-}
-
-// Copies at most size - 1 bytes and ends the field with NULs.
-void copyFontField(char* field, std::size_t size, const std::string& text) {
-  std::memset(field, 0, size);
-  std::memcpy(field, text.data(), text.size() < size ? text.size() : size - 1);
 }
 
 }  // namespace
@@ -57,7 +52,7 @@ short functionloadfonts_short(Widget widget) {
       break;
     }
     entry->found = 1;
-    copyFontField(entry->name, sizeof entry->name, file.substr(0, dot));
+    qm_field::fillTerminated(entry->name, file.substr(0, dot));
     ++registered;
   }
   return -1;

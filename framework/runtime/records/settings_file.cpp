@@ -22,6 +22,7 @@
 #include "qm_dates.h"
 #include "qm_display_records.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_kernel_arrays.h"
 #include "qm_linetypes.h"
@@ -804,8 +805,7 @@ double loadReal(const Target& target) {
 std::string loadText(const Target& target) {
   const unsigned char* field = fieldAddress(target);
   if (field == nullptr) return {};
-  const char* text = reinterpret_cast<const char*>(field);
-  return std::string(text, strnlen(text, target.size));
+  return qm_field::text(reinterpret_cast<const char*>(field), target.size);
 }
 
 // A real cut towards zero, kept inside the range of long.
@@ -1017,12 +1017,11 @@ bool storeSizesValid() {
 
 std::string settingsDirectory() {
   const char* home = qm_homeDevice();
-  return home != nullptr ? home : "";
+  return qm_field::orEmpty(home);
 }
 
 std::string settingsName() {
-  std::string name(talvosys.directory[SYSDIR_SETTINGS_FILE],
-                   strnlen(talvosys.directory[SYSDIR_SETTINGS_FILE], sizeof talvosys.directory[0]));
+  const std::string name = qm_field::text(talvosys.directory[SYSDIR_SETTINGS_FILE]);
   return name.empty() ? std::string("system.ini") : name;
 }
 
@@ -1033,50 +1032,35 @@ std::string settingsPath() {
   return path;
 }
 
-std::string trimmedBlanks(const char* field, std::size_t size) {
-  std::string text(field, strnlen(field, size));
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-void copyField(char* field, std::size_t size, const std::string& text) {
-  b_2fstrcpy(field, text.c_str(), static_cast<int>(size));
-}
-
-template <std::size_t N>
-void copyField(char (&field)[N], const std::string& text) {
-  copyField(field, N, text);
-}
-
 // The start values that the file does not carry.
 void resetStartValues() {
+  using qm_field::copyFixed;
   DrawingParameters& z = zeichnung;
-  const std::string qum = trimmedBlanks(qm_progDevice(), 1024);
+  const std::string qum = qm_field::trimmedBlanks(qm_field::within(qm_progDevice(), 1024));
   const std::string bitmaps = qum + "/textur/bitmaps";
-  copyField(z.skyTextureDir, bitmaps);
-  copyField(z.floorTextureDir, bitmaps);
-  copyField(z.bitmapTextureDir, bitmaps);
-  copyField(z.bumpTextureDir, bitmaps);
-  copyField(z.proceduralBitmapDir, bitmaps);
-  copyField(z.proceduralTextureDir, qum + "/textur/prozedural");
-  copyField(z.skyTextureName, "");
-  copyField(z.floorTextureName, "");
-  copyField(z.bitmapTextureName, "");
-  copyField(z.workDirectory[WORKDIR_PRINTERS], sizeof z.workDirectory[0], qum + "/printer");
-  copyField(z.workDirectory[WORKDIR_LAYERS], sizeof z.workDirectory[0],
-            trimmedBlanks(talvosys.directory[SYSDIR_SHARE], sizeof talvosys.directory[0]) + "/lay");
+  copyFixed(z.skyTextureDir, bitmaps);
+  copyFixed(z.floorTextureDir, bitmaps);
+  copyFixed(z.bitmapTextureDir, bitmaps);
+  copyFixed(z.bumpTextureDir, bitmaps);
+  copyFixed(z.proceduralBitmapDir, bitmaps);
+  copyFixed(z.proceduralTextureDir, qum + "/textur/prozedural");
+  copyFixed(z.skyTextureName, "");
+  copyFixed(z.floorTextureName, "");
+  copyFixed(z.bitmapTextureName, "");
+  copyFixed(z.workDirectory[WORKDIR_PRINTERS], qum + "/printer");
+  copyFixed(z.workDirectory[WORKDIR_LAYERS],
+            qm_field::trimmedBlanks(qm_field::text(talvosys.directory[SYSDIR_SHARE])) + "/lay");
   z.lightPixel = static_cast<std::uint32_t>(fn_getcolor("White"));
 
-  copyField(z.elementName, "");
-  copyField(z.openingName, "");
+  copyFixed(z.elementName, "");
+  copyFixed(z.openingName, "");
   std::memset(z.creationDate, 0, sizeof z.creationDate);
   std::memset(z.changeDate, 0, sizeof z.changeDate);
-  copyField(z.areaFlat, "");
-  copyField(z.areaFloor, "");
-  copyField(z.areaRoom, "");
-  copyField(z.areaFactor, "");
-  copyField(z.areaComment, "");
+  copyFixed(z.areaFlat, "");
+  copyFixed(z.areaFloor, "");
+  copyFixed(z.areaRoom, "");
+  copyFixed(z.areaFactor, "");
+  copyFixed(z.areaComment, "");
 
   // Dialog values of help lines, steps, divisions, copies and scaling.
   z.helpLineAzimuth = 0;
@@ -1113,8 +1097,7 @@ void resetStartValues() {
     text->straighten = 0;
   }
   if (HatchParameters* hatch = z.hatchParameters) {
-    copyField(hatch->libraryDir, std::string(z.workDirectory[WORKDIR_LIBRARY],
-                                             strnlen(z.workDirectory[WORKDIR_LIBRARY], 1024)));
+    copyFixed(hatch->libraryDir, z.workDirectory[WORKDIR_LIBRARY]);
     hatch->showLineHatch = 1;
     hatch->showSymbolHatch = 1;
     hatch->showProceduralHatch = 1;
@@ -1124,7 +1107,7 @@ void resetStartValues() {
   talvosys.runStateWord2 = 0;
   talvosys.runStateWord3 = 0;
   talvosys.runStateByte = 0;
-  copyField(talvosys.FONTCODEPAGE, "utf-8");
+  copyFixed(talvosys.FONTCODEPAGE, "utf-8");
 }
 
 // Values derived from the settings and the run state a fresh start needs.
@@ -1242,7 +1225,7 @@ std::string fileImage() {
   out += rule;
   out += "\nProgram: ";
   const char* version = getprogrammversion();
-  out += version != nullptr ? version : "";
+  out += qm_field::orEmpty(version);
   out += "\nBuild: ";
   out += __DATE__;
   out += '\n';

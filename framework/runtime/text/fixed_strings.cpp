@@ -2,6 +2,8 @@
 // field) and the few heap-text helpers. No copy here writes past its field
 // or reads past the NUL of a source text.
 #include "qm_strings.h"
+
+#include "qm_fields.h"
 #include "qm_trace.h"
 
 #include <algorithm>
@@ -98,10 +100,7 @@ long qm_CutToNeuerstringLength(char* text) {
 }
 
 void b_2fstrcpy(char* field, const char* text, int n) {
-  if (n <= 0) return;
-  const std::size_t length = boundedLength(text, n);
-  if (length) std::memmove(field, text, length);
-  if (length < static_cast<std::size_t>(n)) field[length] = '\0';
+  if (n > 0) qm_field::copyFixed(field, static_cast<std::size_t>(n), text);
 }
 
 void b_fstrcpy(char* field, int fieldLength, const char* source, int sourceLength) {
@@ -154,7 +153,7 @@ void sh_free(const char* sourceName, int line, void* pointer) {
   if (pointer == nullptr) {
     char text[1280];
     std::snprintf(text, sizeof text, "free [%s][%d] => Speicherzuweisung: NULL",
-                  sourceName ? sourceName : "", line);
+                  qm_field::orEmpty(sourceName), line);
     ctrace(2, text);
     return;
   }

@@ -3,6 +3,7 @@
 // on their decimal digits (not on binary doubles), so 2.675 gives 2.68.
 // Numbers are read and written independently of the C locale.
 #include "qm_numtext.h"
+#include "qm_fields.h"
 #include "qm_strings.h"
 
 #include <algorithm>
@@ -137,13 +138,6 @@ char* ringCopy(const char* tag, const std::string& text) {
   return block;
 }
 
-std::string trimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
 // "." before every group of three characters counted from the right.
 std::string groupThousands(const std::string& integer) {
   std::string out;
@@ -170,7 +164,7 @@ char* convertcurrency2num(const char* text, short decimals) {
 
 char* convert2currency(const char* text, short decimals) {
   const std::size_t wanted = decimalCount(decimals);
-  std::string body = trimBlanks(boundedInput(text));
+  std::string body = qm_field::trimmedBlanks(boundedInput(text));
 
   bool negative = false;
   std::string withoutSigns;
@@ -224,7 +218,7 @@ char* trunczero_str(char* text) {
 }
 
 char* convert2ZippedNum(const char* text) {
-  return trunczero_str(qm_StrAlloc("convert2ZippedNum", text ? text : ""));
+  return trunczero_str(qm_StrAlloc("convert2ZippedNum", qm_field::orEmpty(text)));
 }
 
 char* qm_truncleadingzero(char* text) {

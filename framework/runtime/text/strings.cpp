@@ -3,6 +3,8 @@
 // scratch ring, so the steady state allocates nothing; positions are 1-based.
 #include "qm_strings.h"
 
+#include "qm_fields.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -20,8 +22,6 @@ constexpr long kPaddingBlock = 65535;
 constexpr long kNumberBlock = 64;
 
 std::size_t textLength(const char* text) { return text != nullptr ? std::strlen(text) : 0; }
-
-const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 // A ring copy of `length` bytes of `text`.
 char* ringCopy(const char* tag, const char* text, std::size_t length) {
@@ -51,7 +51,7 @@ char* convertedCopy(const char* tag, const char* text) {
 
 // A ring copy of the text without leading and/or trailing blanks.
 char* trimmedCopy(const char* tag, const char* text, bool left, bool right) {
-  const char* begin = orEmpty(text);
+  const char* begin = qm_field::orEmpty(text);
   const char* end = begin + std::strlen(begin);
   if (left)
     while (begin < end && *begin == ' ') ++begin;
@@ -90,7 +90,7 @@ char* joinInto(char* buffer, std::initializer_list<const char*> texts) {
   if (aliased) {
     std::string joined;
     joined.reserve(total);
-    for (const char* text : texts) joined += orEmpty(text);
+    for (const char* text : texts) joined += qm_field::orEmpty(text);
     std::memcpy(buffer, joined.c_str(), joined.size() + 1);
     return buffer;
   }
@@ -111,11 +111,11 @@ char* numberText(const char* tag, const char* format, auto value) {
 }
 
 int compareTexts(const char* text1, const char* text2) {
-  return std::strcmp(orEmpty(text1), orEmpty(text2));
+  return std::strcmp(qm_field::orEmpty(text1), qm_field::orEmpty(text2));
 }
 
 signed char firstCharacter(const char* text) {
-  return static_cast<signed char>(orEmpty(text)[0]);
+  return static_cast<signed char>(qm_field::orEmpty(text)[0]);
 }
 
 }  // namespace
@@ -159,7 +159,7 @@ char* b_2mid_str2(const char* text, int start, int n) {
   char* block = qm_TempMemory("b_2mid_str2", static_cast<long>(count + 2));
   // Only the bytes that lie within the text are read.
   const std::size_t skip = static_cast<std::size_t>(start - 1);
-  const char* source = orEmpty(text);
+  const char* source = qm_field::orEmpty(text);
   std::size_t copied = 0;
   if (strnlen(source, skip) == skip) {
     copied = strnlen(source + skip, count);
@@ -174,16 +174,17 @@ char* b_2mid_str2(const char* text, int start, int n) {
 short b_instr(const char* text, const char* pattern) {
   const std::size_t length = textLength(text);
   if (length == 0) return 0;
-  return static_cast<short>(findFrom(text, length, 1, orEmpty(pattern)));
+  return static_cast<short>(findFrom(text, length, 1, qm_field::orEmpty(pattern)));
 }
 
 short b_2instr(int start, const char* text, const char* pattern) {
-  return static_cast<short>(findFrom(orEmpty(text), textLength(text), start, orEmpty(pattern)));
+  return static_cast<short>(
+      findFrom(qm_field::orEmpty(text), textLength(text), start, qm_field::orEmpty(pattern)));
 }
 
 short instrB(int n, const char* text, const char* pattern) {
-  text = orEmpty(text);
-  pattern = orEmpty(pattern);
+  text = qm_field::orEmpty(text);
+  pattern = qm_field::orEmpty(pattern);
   const long length = static_cast<long>(std::strlen(text));
   const long patternLength = static_cast<long>(std::strlen(pattern));
   if (length < patternLength) return 0;
@@ -204,8 +205,8 @@ short notinstr_short(int start, const char* text, const char* pattern) {
 }
 
 short incount_short(const char* text, const char* pattern) {
-  text = orEmpty(text);
-  pattern = orEmpty(pattern);
+  text = qm_field::orEmpty(text);
+  pattern = qm_field::orEmpty(pattern);
   const std::size_t length = std::strlen(text);
   long count = 0;
   long position = findFrom(text, length, 1, pattern);
@@ -255,7 +256,7 @@ char* b_string_str(int n, int character) {
 }
 
 char* b_2string_str(int n, const char* text) {
-  return repeatedCharacter("b_2string_str", n, orEmpty(text)[0]);
+  return repeatedCharacter("b_2string_str", n, qm_field::orEmpty(text)[0]);
 }
 
 char* b_chr_str(int code) {
@@ -338,12 +339,12 @@ double b_cvd(const void* bytes) {
   return value;
 }
 
-double b_val_dbl(const char* text) { return std::strtod(orEmpty(text), nullptr); }
+double b_val_dbl(const char* text) { return std::strtod(qm_field::orEmpty(text), nullptr); }
 
 float b_val_sng(const char* text) { return static_cast<float>(b_val_dbl(text)); }
 
 long b_val_hex(const char* text) {
-  text = orEmpty(text);
+  text = qm_field::orEmpty(text);
   if (std::strncmp(text, "0X", 2) != 0) return 0;
   unsigned long value = 0;
   for (const char* at = text + 2; std::isxdigit(static_cast<unsigned char>(*at)); ++at) {
@@ -357,7 +358,7 @@ long b_val_hex(const char* text) {
 
 char* b_environ_str(const char* name) {
   const char* value = name != nullptr ? std::getenv(name) : nullptr;
-  return qm_StrAlloc("b_environ_str", orEmpty(value));
+  return qm_StrAlloc("b_environ_str", qm_field::orEmpty(value));
 }
 
 // --- Comparisons -------------------------------------------------------------

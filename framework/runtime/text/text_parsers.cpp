@@ -5,6 +5,7 @@
 
 #include "qm_dates.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_services.h"
 #include "qm_strings.h"
 #include "qm_trace.h"
@@ -39,13 +40,6 @@ std::vector<std::string> splitTextureFields(const std::string& text, std::size_t
     start = comma + 1;
   }
   return fields;
-}
-
-std::string trimBlanks(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
 }
 
 void putText(char* out, const std::string& text) {
@@ -85,7 +79,7 @@ bool gettexturoptions(Widget, const char* definition, char* name, char* director
   for (int i = 0; i < 10; ++i) putValue(tenFloats[i], kTenDefaults[i]);
   putValue(float14, 0.0f);
 
-  const std::string text = definition != nullptr ? definition : "";
+  const std::string text = qm_field::orEmpty(definition);
   std::vector<std::string> fields;
   try {
     fields = splitTextureFields(text, kTextureFieldLimit);
@@ -105,7 +99,7 @@ bool gettexturoptions(Widget, const char* definition, char* name, char* director
   const bool withDirectory = count >= 16;
   const int shift = withDirectory ? 1 : 0;
 
-  putText(name, trimBlanks(at(1)));
+  putText(name, qm_field::trimmedBlanks(at(1)));
   if (withDirectory) putText(directory, at(2));
   putValue(value1, static_cast<std::uint8_t>(fieldInteger(at(2 + shift))));
   putValue(value2, static_cast<std::int16_t>(fieldInteger(at(3 + shift))));
@@ -129,7 +123,7 @@ char* convert2bin_str(FILE* stream) {
     while (start <= line.size()) {
       std::size_t comma = line.find(',', start);
       if (comma == std::string::npos) comma = line.size();
-      const std::string item = trimBlanks(line.substr(start, comma - start));
+      const std::string item = qm_field::trimmedBlanks(line.substr(start, comma - start));
       if (item.size() >= 2 && item.front() == '[' && item.back() == ']') {
         result += item.substr(1, item.size() - 2);
       } else {
@@ -150,7 +144,7 @@ char* convert2bin_str(FILE* stream) {
 }
 
 char* functionputcommandpart_str(const char* text) {
-  std::string part = text != nullptr ? text : "";
+  std::string part = qm_field::orEmpty(text);
   if (part.empty()) return qm_StrAlloc("functionputcommandpart_str", "");
   if (part.size() > 255) part.resize(255);
   std::string result(1, static_cast<char>(static_cast<unsigned char>(part.size())));
@@ -159,7 +153,7 @@ char* functionputcommandpart_str(const char* text) {
 }
 
 char* functiongetcommandpart_str(const char* text) {
-  const std::string part = text != nullptr ? text : "";
+  const std::string part = qm_field::orEmpty(text);
   if (part.find_first_not_of(' ') == std::string::npos) return qm_StrAlloc("functiongetcommandpart_str", "");
   const std::size_t length = static_cast<unsigned char>(part[0]);
   return qm_StrAlloc("functiongetcommandpart_str", part.substr(1, length).c_str());
