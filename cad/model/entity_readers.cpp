@@ -147,6 +147,40 @@ bool segmentsInRange(float segments, float low) {
   return !std::isnan(segments) && segments >= low && segments <= 360.0f;
 }
 
+// What becomes of an arc's end point when its steps stop short of the sweep
+// end: the arc readers add it always, the surface reader only when it lies
+// farther than radius / segments from the last step point.
+enum class ArcEnd { always, whenApart };
+
+// Walks the points of an arc of `radius`, placed by mx, from angle 0 towards
+// the sweep (degrees) in steps of a full turn / segments, handing each to
+// place(point, isEnd); the end point follows the rule `end`. Stops with
+// false as soon as place does.
+template <typename Place>
+bool stepArc(float radius, float sweep, float segments, ArcEnd end, Place place) {
+  const float e = static_cast<float>(sweep * kDegree);
+  const float s = static_cast<float>(kFullTurn / segments);
+  float theta = 0.0f;
+  ModelPoint last{};
+  do {
+    last = arcPoint(radius, theta);
+    if (!place(last, false)) return false;
+  } while (stepTowards(theta, s, e));
+  if (!shortOfEnd(theta, e)) return true;
+  const ModelPoint endPoint = arcPoint(radius, e);
+  if (end == ArcEnd::whenApart) {
+    const double dx = static_cast<double>(endPoint.x) - last.x;
+    const double dy = static_cast<double>(endPoint.y) - last.y;
+    const double dz = static_cast<double>(endPoint.z) - last.z;
+    if (std::sqrt(dx * dx + dy * dy + dz * dz) <= radius / segments) return true;
+  }
+  return place(endPoint, true);
+}
+
+bool isArcMarker(const SurfaceVertex& vertex) {
+  return vertex.lineType == 0 && vertex.pen == kVertexArcMarker;
+}
+
 // Reads the line entity's header and points; the points go to the two
 // entries behind the last point.
 bool readLineEntity() {
@@ -176,6 +210,129 @@ void appendLineEntity(std::uint8_t pen, std::uint8_t width, std::uint8_t lineTyp
   WorkLine* line = newLine(talvosys.pointRangeEnd - 1, talvosys.pointRangeEnd);
   setLook(*line, linieheader.color, linieheader.secondColor, 100, pen, width, lineType, 0);
 }
+
+// Reads the surface header at `offset` into polygheader; false (reported)
+// when it cannot be read.
+bool readSurfaceHeader(std::FILE* data, long offset) {
+  char text[200];
+  if (!seekTo(data, offset)) {
+    std::snprintf(text, sizeof text, "surface-pointererror %ld", offset);
+    report(text);
+    return false;
+  }
+  if (!readRecord<SurfaceHeader, kSurfaceHeaderSize>(data, polygheader)) {
+    std::snprintf(text, sizeof text, "surface-readerror %ld", offset);
+    report(text);
+    return false;
+  }
+  if (polygheader.edgeUnits < 1) {
+    std::snprintf(text, sizeof text, "%s surface-error, %d edges, %ld entity",
+                  "functionreadsurf_short", polygheader.edgeUnits, offset);
+    report(text);
+  }
+  // Repaired in memory only.
+  if (polygheader.opacity <= 1) polygheader.opacity = 100;
+  return true;
+}
+
+// Reports that the work arrays are full at `entry` in step `step` of the
+// surface reader; false.
+bool surfaceFull(int step, long entry) {
+  char text[200];
+  std::snprintf(text, sizeof text, "readsurf(%d) %s: %d", step, kEdgeLimit,
+                static_cast<int>(entry));
+  report(text);
+  return false;
+}
+
+// Reports a failed read at edge unit `unit`; false.
+bool surfaceEdgeUnreadable(int unit) {
+  char text[200];
+  std::snprintf(text, sizeof text, "Flächenlesefehler bei Kante %d.", unit);
+  report(text);
+  return false;
+}
+
+// Reads the edges behind polygheader into points and lines of the work
+// arrays. A vertex right after an arc group takes the place of the arc's
+// last point, and the first point of an arc group the place of the vertex
+// right before it; neither gets a line to the point it replaces.
+class SurfaceEdgeReader {
+ public:
+  explicit SurfaceEdgeReader(std::FILE* data) : data_(data) {}
+
+  // All edge units; false (reported) when one cannot be read or placed.
+  bool readAll(short* hasArcs) {
+    for (int unit = 1; unit <= polygheader.edgeUnits;) {
+      if (!readRecord<SurfaceVertex, kSurfaceVertexSize>(data_, polygdata))
+        return surfaceEdgeUnreadable(unit);
+      if (!isArcMarker(polygdata)) {
+        if (!placeVertex()) return false;
+        ++unit;
+        continue;
+      }
+      if (hasArcs != nullptr) *hasArcs = -1;
+      if (!placeArcGroup(unit)) return false;
+      unit += kArcGroupEdgeUnits;
+    }
+    return true;
+  }
+
+ private:
+  // The vertex in polygdata, with the line from the point before unless it
+  // jumps.
+  bool placeVertex() {
+    if (!afterArc_) {
+      if (pointFull()) return surfaceFull(5, talvosys.pointRangeEnd + 1);
+      ++talvosys.pointRangeEnd;
+    }
+    pointAt(talvosys.pointRangeEnd) = {polygdata.x, polygdata.y, polygdata.z};
+    if (hasPoint_ && polygdata.lineType != kVertexJump) {
+      WorkLine* line = newLine(talvosys.pointRangeEnd - 1, talvosys.pointRangeEnd);
+      if (line == nullptr) return surfaceFull(6, talvosys.lineRangeEnd + 1);
+      setLook(*line, polygdata.color, polygheader.fillColor, polygheader.opacity, polygdata.pen,
+              polygdata.width, polygdata.lineType, 0);
+    }
+    afterArc_ = false;
+    hasPoint_ = true;
+    return true;
+  }
+
+  // The arc record and matrix behind an arc marker at `unit`, stepped into
+  // chords; the end point only when it lies apart from the last step.
+  bool placeArcGroup(int unit) {
+    if (!readRecord<SurfaceArc, kSurfaceArcSize>(data_, polygarc) || !readMatrixFrom(data_))
+      return surfaceEdgeUnreadable(unit);
+    // Repaired in memory only.
+    if (!segmentsInRange(polygarc.segments, 3.0f)) polygarc.segments = 36.0f;
+    const auto place = [this](const ModelPoint& point, bool isEnd) {
+      return placeArcPoint(point, isEnd);
+    };
+    return stepArc(polygarc.radius, polygarc.sweep, polygarc.segments, ArcEnd::whenApart, place);
+  }
+
+  // One point of an arc group, with the chord from the arc point before.
+  bool placeArcPoint(const ModelPoint& point, bool isEnd) {
+    if (!hasPoint_) {
+      if (pointFull()) return surfaceFull(isEnd ? 3 : 1, talvosys.pointRangeEnd + 1);
+      ++talvosys.pointRangeEnd;
+    }
+    pointAt(talvosys.pointRangeEnd) = point;
+    if (afterArc_) {
+      WorkLine* line = newLine(talvosys.pointRangeEnd - 1, talvosys.pointRangeEnd);
+      if (line == nullptr) return surfaceFull(isEnd ? 4 : 2, talvosys.lineRangeEnd + 1);
+      setLook(*line, polygarc.color, polygheader.fillColor, polygheader.opacity, polygarc.pen,
+              polygarc.width, polygarc.lineType, -1);
+    }
+    afterArc_ = true;
+    hasPoint_ = false;
+    return true;
+  }
+
+  std::FILE* data_;
+  bool afterArc_ = false;  // the last point placed belongs to an arc group
+  bool hasPoint_ = false;  // the last point placed is a vertex
+};
 
 // Reads index record n into cadindex; false when it cannot be read.
 bool readIndexRecord(long n, const char* function) {
@@ -250,18 +407,15 @@ short readarc() {
 
 short buildarc() {
   startRange();
-  const float e = static_cast<float>(arc.sweep * kDegree);
-  const float s = static_cast<float>(kFullTurn / arc.segments);
   const long firstLine = talvosys.lineRangeEnd + 1;
-  float theta = 0.0f;
   bool first = true;
-  auto addPoint = [&](float angle) {
+  const auto addPoint = [&](const ModelPoint& point, bool) {
     if (pointFull() || (!first && lineFull())) {
       reportEdgeLimit("buildarc", talvosys.pointRangeEnd + 1);
       return false;
     }
     ++talvosys.pointRangeEnd;
-    pointAt(talvosys.pointRangeEnd) = arcPoint(arc.radius, angle);
+    pointAt(talvosys.pointRangeEnd) = point;
     if (!first) {
       WorkLine* line = newLine(talvosys.pointRangeEnd - 1, talvosys.pointRangeEnd);
       setLook(*line, arc.color, arc.secondColor, 100, arc.pen, arc.width, arc.lineType, -1);
@@ -269,10 +423,7 @@ short buildarc() {
     first = false;
     return true;
   };
-  do {
-    if (!addPoint(theta)) return 0;
-  } while (stepTowards(theta, s, e));
-  if (shortOfEnd(theta, e) && !addPoint(e)) return 0;
+  if (!stepArc(arc.radius, arc.sweep, arc.segments, ArcEnd::always, addPoint)) return 0;
   return talvosys.lineRangeEnd >= firstLine ? -1 : 0;
 }
 
@@ -280,106 +431,9 @@ short functionreadsurf_short(Widget, short convert, short* hasArcs, void*) {
   if (hasArcs != nullptr) *hasArcs = 0;
   startRange();
   const long firstLine = talvosys.lineRangeEnd + 1;
-  std::FILE* data = talvosys.dataHandle;
-  const long offset = cadindex.dataOffset;
-  char text[200];
-  if (!seekTo(data, offset)) {
-    std::snprintf(text, sizeof text, "surface-pointererror %ld", offset);
-    report(text);
-    return 0;
-  }
-  if (!readRecord<SurfaceHeader, kSurfaceHeaderSize>(data, polygheader)) {
-    std::snprintf(text, sizeof text, "surface-readerror %ld", offset);
-    report(text);
-    return 0;
-  }
-  if (polygheader.edgeUnits < 1) {
-    std::snprintf(text, sizeof text, "%s surface-error, %d edges, %ld entity",
-                  "functionreadsurf_short", polygheader.edgeUnits, offset);
-    report(text);
-  }
-  // Repaired in memory only.
-  if (polygheader.opacity <= 1) polygheader.opacity = 100;
-
-  auto full = [&](const char* where, long number) {
-    std::snprintf(text, sizeof text, where, kEdgeLimit, static_cast<int>(number));
-    report(text);
-    return static_cast<short>(0);
-  };
-
-  bool afterArc = false;
-  bool hasPoint = false;
-  for (int u = 1; u <= polygheader.edgeUnits;) {
-    if (!readRecord<SurfaceVertex, kSurfaceVertexSize>(data, polygdata)) {
-      std::snprintf(text, sizeof text, "Flächenlesefehler bei Kante %d.", u);
-      report(text);
-      return 0;
-    }
-    const bool arcMarker = polygdata.lineType == 0 && polygdata.pen == kVertexArcMarker;
-    if (!arcMarker) {
-      if (!afterArc) {
-        if (pointFull()) return full("readsurf(5) %s: %d", talvosys.pointRangeEnd + 1);
-        ++talvosys.pointRangeEnd;
-      }
-      pointAt(talvosys.pointRangeEnd) = {polygdata.x, polygdata.y, polygdata.z};
-      if (hasPoint && polygdata.lineType != kVertexJump) {
-        WorkLine* line = newLine(talvosys.pointRangeEnd - 1, talvosys.pointRangeEnd);
-        if (line == nullptr) return full("readsurf(6) %s: %d", talvosys.lineRangeEnd + 1);
-        setLook(*line, polygdata.color, polygheader.fillColor, polygheader.opacity, polygdata.pen,
-                polygdata.width, polygdata.lineType, 0);
-      }
-      ++u;
-      afterArc = false;
-      hasPoint = true;
-      continue;
-    }
-
-    if (hasArcs != nullptr) *hasArcs = -1;
-    if (!readRecord<SurfaceArc, kSurfaceArcSize>(data, polygarc) || !readMatrixFrom(data)) {
-      std::snprintf(text, sizeof text, "Flächenlesefehler bei Kante %d.", u);
-      report(text);
-      return 0;
-    }
-    // Repaired in memory only.
-    if (!segmentsInRange(polygarc.segments, 3.0f)) polygarc.segments = 36.0f;
-    const float e = static_cast<float>(polygarc.sweep * kDegree);
-    const float s = static_cast<float>(kFullTurn / polygarc.segments);
-    float theta = 0.0f;
-    ModelPoint last{};
-    do {
-      if (!hasPoint) {
-        if (pointFull()) return full("readsurf(1) %s: %d", talvosys.pointRangeEnd + 1);
-        ++talvosys.pointRangeEnd;
-      }
-      last = arcPoint(polygarc.radius, theta);
-      pointAt(talvosys.pointRangeEnd) = last;
-      if (afterArc) {
-        WorkLine* line = newLine(talvosys.pointRangeEnd - 1, talvosys.pointRangeEnd);
-        if (line == nullptr) return full("readsurf(2) %s: %d", talvosys.lineRangeEnd + 1);
-        setLook(*line, polygarc.color, polygheader.fillColor, polygheader.opacity, polygarc.pen,
-                polygarc.width, polygarc.lineType, -1);
-      }
-      afterArc = true;
-      hasPoint = false;
-    } while (stepTowards(theta, s, e));
-    if (shortOfEnd(theta, e)) {
-      const ModelPoint end = arcPoint(polygarc.radius, e);
-      const double dx = static_cast<double>(end.x) - last.x;
-      const double dy = static_cast<double>(end.y) - last.y;
-      const double dz = static_cast<double>(end.z) - last.z;
-      if (std::sqrt(dx * dx + dy * dy + dz * dz) > polygarc.radius / polygarc.segments) {
-        if (pointFull()) return full("readsurf(3) %s: %d", talvosys.pointRangeEnd + 1);
-        ++talvosys.pointRangeEnd;
-        pointAt(talvosys.pointRangeEnd) = end;
-        WorkLine* line = newLine(talvosys.pointRangeEnd - 1, talvosys.pointRangeEnd);
-        if (line == nullptr) return full("readsurf(4) %s: %d", talvosys.lineRangeEnd + 1);
-        setLook(*line, polygarc.color, polygheader.fillColor, polygheader.opacity, polygarc.pen,
-                polygarc.width, polygarc.lineType, -1);
-      }
-    }
-    u += kArcGroupEdgeUnits;
-  }
-
+  if (!readSurfaceHeader(talvosys.dataHandle, cadindex.dataOffset)) return 0;
+  SurfaceEdgeReader edges{talvosys.dataHandle};
+  if (!edges.readAll(hasArcs)) return 0;
   if (convert != 0) {
     if (polygheader.curveMode == 1) return functionformarea2bezier_short();
     if (polygheader.curveMode == 2) return functionformarea2spline_short();
@@ -387,84 +441,117 @@ short functionreadsurf_short(Widget, short convert, short* hasArcs, void*) {
   return talvosys.lineRangeEnd >= firstLine ? -1 : 0;
 }
 
-short functionreadsimplesolid_short(Widget widget, char* sign, short capsOnly) {
+namespace {
+
+// Reads the simple solid at cadindex into solidkoerper and its sign ("p"
+// or "n") into `sign`; false (reported) when it cannot be read or a surface
+// reference is broken.
+bool readSimpleSolid(char* sign) {
   std::FILE* data = talvosys.dataHandle;
   if (!seekTo(data, cadindex.dataOffset)) {
     qm_Error(QM_ERR_SEEK, "", kReadSource, "functionreadsimplesolid_short", __LINE__);
-    return 0;
+    return false;
   }
   if (!readRecord<SimpleSolid, kSimpleSolidSize>(data, solidkoerper)) {
     qm_Error(QM_ERR_READ, "", kReadSource, "functionreadsimplesolid_short", __LINE__);
-    return 0;
+    return false;
   }
   if (sign != nullptr) std::snprintf(sign, 2, "%c", solidkoerper.sign == 'n' ? 'n' : 'p');
-  char text[200];
   if (solidkoerper.surface1 < 4 || solidkoerper.surface2 < 4) {
+    char text[200];
     std::snprintf(text, sizeof text, "Der Körper hat einen defekten Flächenzeiger. (%s %d)",
                   kReadSource, __LINE__);
     qm_Error(QM_ERR_PROGRAM, text, kReadSource, "functionreadsimplesolid_short", __LINE__);
-    return 0;
+    return false;
   }
+  return true;
+}
 
-  long firstPoint[2] = {};
-  long firstLine[2] = {};
-  long lastLine[2] = {};
-  const std::int32_t references[2] = {solidkoerper.surface1, solidkoerper.surface2};
-  for (int i = 0; i < 2; ++i) {
-    long n = references[i] - kEntityReferenceBias;
-    if (functionreadindex_short(&n) == 0) {
-      qm_Error(QM_ERR_READ, "", kReadSource, "functionreadsimplesolid_short", __LINE__);
-      return 0;
-    }
-    if (cadindex.geometryKind != GEOMETRY_SURFACE) {
-      std::snprintf(text, sizeof text, "Der Körper hat keine Fläche 1. (%s %d)", kReadSource,
-                    __LINE__);
-      qm_Error(QM_ERR_PROGRAM, text, kReadSource, "functionreadsimplesolid_short", __LINE__);
-      return 0;
-    }
-    const int application = cadindex.applicationType;
-    if (application != 1 && application != 3 && application != 22) {
-      std::snprintf(text, sizeof text,
-                    "Der Körper %d hat eine Fläche in einem alten Format. (Applikation:%d)",
-                    i == 0 ? 2 : 1, application);
-      ctrace(1, text);
-      return 0;
-    }
-    if (functionreadsurf_short(widget, 1, nullptr, nullptr) == 0) return 0;
-    firstPoint[i] = talvosys.pointRangeStart;
-    firstLine[i] = talvosys.lineRangeStart;
-    lastLine[i] = talvosys.lineRangeEnd;
+// The work ranges one surface of a solid was read into.
+struct SurfaceRange {
+  long firstPoint = 0;
+  long firstLine = 0;
+  long lastLine = 0;
+};
+
+// Reads surface `index` (0 or 1) of the solid, referenced by `reference`,
+// as a new work range into `range`; false (reported) when it is missing,
+// not a surface, of an old format or unreadable.
+bool readSolidSurface(Widget widget, std::int32_t reference, int index, SurfaceRange& range) {
+  long n = reference - kEntityReferenceBias;
+  if (functionreadindex_short(&n) == 0) {
+    qm_Error(QM_ERR_READ, "", kReadSource, "functionreadsimplesolid_short", __LINE__);
+    return false;
   }
-
-  const auto spanBoth = [&] {
-    talvosys.pointRangeStart = static_cast<std::int16_t>(firstPoint[0]);
-    talvosys.lineRangeStart = static_cast<std::int16_t>(firstLine[0]);
-  };
-  if (capsOnly != 0) {
-    spanBoth();
-    return -1;
+  char text[200];
+  if (cadindex.geometryKind != GEOMETRY_SURFACE) {
+    std::snprintf(text, sizeof text, "Der Körper hat keine Fläche 1. (%s %d)", kReadSource,
+                  __LINE__);
+    qm_Error(QM_ERR_PROGRAM, text, kReadSource, "functionreadsimplesolid_short", __LINE__);
+    return false;
   }
+  const int application = cadindex.applicationType;
+  if (application != 1 && application != 3 && application != 22) {
+    std::snprintf(text, sizeof text,
+                  "Der Körper %d hat eine Fläche in einem alten Format. (Applikation:%d)",
+                  index == 0 ? 2 : 1, application);
+    ctrace(1, text);
+    return false;
+  }
+  if (functionreadsurf_short(widget, 1, nullptr, nullptr) == 0) return false;
+  range.firstPoint = talvosys.pointRangeStart;
+  range.firstLine = talvosys.lineRangeStart;
+  range.lastLine = talvosys.lineRangeEnd;
+  return true;
+}
 
+// Adds the side lines from each point of the first surface to the point of
+// the same number of the second, with the look of the first surface's line
+// of that number; a wall gets side lines at its corners (lines 2, 3, 5 and
+// 6) only, with the look of its second line. False (reported) when linep is
+// full.
+bool joinSurfaces(const SurfaceRange& first, const SurfaceRange& second) {
   const bool wall = cadindex.applicationType == 3 || cadindex.applicationType == 22;
-  const long lines1 = lastLine[0] - firstLine[0] + 1;
-  const long firstSide = talvosys.lineRangeEnd + 1;
+  const long lines1 = first.lastLine - first.firstLine + 1;
   for (long k = 0; k < lines1; ++k) {
     const long number = k + 1;  // line number within surface 1
     if (wall && number != 2 && number != 3 && number != 5 && number != 6) continue;
-    const WorkLine& look = lineAt(wall ? firstLine[0] + 1 : firstLine[0] + k);
-    const long from = firstPoint[0] + k;
-    const long to = firstPoint[1] + k;
+    const WorkLine& look = lineAt(wall ? first.firstLine + 1 : first.firstLine + k);
+    const long from = first.firstPoint + k;
+    const long to = second.firstPoint + k;
     if (to > talvosys.pointRangeEnd) break;
     WorkLine* line = newLine(from, to);
     if (line == nullptr) {
+      char text[200];
       std::snprintf(text, sizeof text, "readsolid %s: %d", kEdgeLimit, talvosys.lineRangeEnd + 1);
       report(text);
-      return 0;
+      return false;
     }
     std::uint8_t pen = look.pen;
     if (wall && zeichnung.Use_Wandeckendarstellung == 0) pen = 255;
     setLook(*line, look.color, look.secondColor, look.opacity, pen, look.width, look.lineType, 0);
   }
+  return true;
+}
+
+}  // namespace
+
+short functionreadsimplesolid_short(Widget widget, char* sign, short capsOnly) {
+  if (!readSimpleSolid(sign)) return 0;
+  SurfaceRange surfaces[2];
+  const std::int32_t references[2] = {solidkoerper.surface1, solidkoerper.surface2};
+  for (int i = 0; i < 2; ++i)
+    if (!readSolidSurface(widget, references[i], i, surfaces[i])) return 0;
+  const auto spanBoth = [&] {
+    talvosys.pointRangeStart = static_cast<std::int16_t>(surfaces[0].firstPoint);
+    talvosys.lineRangeStart = static_cast<std::int16_t>(surfaces[0].firstLine);
+  };
+  if (capsOnly != 0) {
+    spanBoth();
+    return -1;
+  }
+  const long firstSide = talvosys.lineRangeEnd + 1;
+  if (!joinSurfaces(surfaces[0], surfaces[1])) return 0;
   spanBoth();
   return talvosys.lineRangeEnd >= firstSide ? -1 : 0;
 }
@@ -545,7 +632,7 @@ long getsurfacedatabytes(long position) {
       fail(1, "Innerer Schleifenfehler");
       return bytes;
     }
-    if (vertex.lineType == 0 && vertex.pen == kVertexArcMarker) {
+    if (isArcMarker(vertex)) {
       if (vdisk_fseek(data, static_cast<long>(kSurfaceArcSize + kPlacementMatrixSize), 1) != 0) {
         fail(1, "Innerer Schleifenfehler");
         return bytes;

@@ -1,6 +1,7 @@
 // Tests of the settings records' byte images: drawing parameters, hatch and
 // text defaults and line types. Golden bytes pin the offsets for good; the
 // layout tables must cover exactly the bytes the codecs write.
+#include "parameter_layouts.h"
 #include "record_codec_test.h"
 #include "talvo_test.h"
 
