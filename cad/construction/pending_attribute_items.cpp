@@ -54,7 +54,7 @@ short functionsetattribut3_short(const char* key, const char* value1, const char
   }
   item += ';';
 
-  std::string text(attribut, strnlen(attribut, kAttributeTextSize - 1));
+  std::string text = qm_field::text(attribut, kAttributeTextSize - 1);
   const std::size_t at = name.empty() ? std::string::npos : findKey(text, name);
   if (at != std::string::npos) {
     const std::size_t end = text.find(';', at);

@@ -148,7 +148,7 @@ long recordCount(std::int32_t length) {
 
 // The header's version as text (up to its first NUL).
 std::string versionText(const IndexHeader& header) {
-  return std::string(header.version, strnlen(header.version, kIndexVersionSize));
+  return qm_field::text(header.version, kIndexVersionSize);
 }
 
 // A version that is not eight decimal digits counts as older.

@@ -247,7 +247,7 @@ std::int32_t functionaddprojektionsurface_lng(Widget widget, long recordNumber, 
   if (std::fabs(static_cast<double>(s)) < kSamePoint) return 0;
 
   readattribut();
-  const std::string attribute(attribut, strnlen(attribut, sizeof attribut));
+  const std::string attribute = qm_field::text(attribut);
   const short applicationType = cadindex.applicationType;
   const short flags = cadindex.flags;
 

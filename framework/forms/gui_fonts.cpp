@@ -3,6 +3,7 @@
 // scale factor and the user font-size factor, and the character measures.
 #include "qm_fonts.h"
 
+#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_system.h"
 #include "qm_trace.h"
@@ -132,7 +133,7 @@ XmTabList createTabList() {
 }
 
 std::string fontFamily() {
-  std::string family(talvosys.FONTFAMILY, strnlen(talvosys.FONTFAMILY, sizeof talvosys.FONTFAMILY));
+  std::string family = qm_field::text(talvosys.FONTFAMILY);
   if (family.empty()) family.assign("helvetica");
   return family;
 }

@@ -3,6 +3,7 @@
 // derived from a background: readable text, checker grey, selection colour.
 #include "qm_colour_functions.h"
 
+#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_parameters.h"
 #include "qm_services.h"
@@ -86,7 +87,7 @@ bool isDarkForSelection(std::uint32_t pixel) {
 }
 
 std::uint32_t pixelOfField(const char* field, std::size_t size) {
-  return fn_getcolor(std::string(field, strnlen(field, size)).c_str());
+  return fn_getcolor(qm_field::text(field, size).c_str());
 }
 
 // Brightness in percent of a pixel of the chosen visual; other depths give

@@ -8,6 +8,7 @@
 
 #include "qm_colour_functions.h"
 #include "qm_display_records.h"
+#include "qm_fields.h"
 #include "qm_graphics_records.h"
 #include "qm_identity.h"
 #include "qm_kernel_arrays.h"
@@ -219,10 +220,7 @@ void setPlainColour(unsigned long colour) {
 }
 
 // The text cut to the working buffer.
-std::string cutText(const char* text) {
-  if (text == nullptr) return {};
-  return std::string(text, strnlen(text, kTextBuffer));
-}
+std::string cutText(const char* text) { return qm_field::text(text, kTextBuffer); }
 
 // GLUT's fonts need one glutInit in the process, made on first use with the
 // program name and the display of the call parameters.

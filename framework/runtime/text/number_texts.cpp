@@ -30,10 +30,7 @@ bool allDigits(std::string_view text) {
   return std::all_of(text.begin(), text.end(), isDigit);
 }
 
-std::string boundedInput(const char* text) {
-  if (text == nullptr) return {};
-  return std::string(text, strnlen(text, kMaxInput));
-}
+std::string boundedInput(const char* text) { return qm_field::text(text, kMaxInput); }
 
 // Point is the decimal mark when the last point follows the last comma (or
 // there is no comma): commas are dropped. Otherwise points are dropped and
