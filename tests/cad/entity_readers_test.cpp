@@ -574,4 +574,32 @@ TEST_F(EntityReaders, ElementAndAttributeReaders) {
   EXPECT_EQ(cadindex.attributeLength, 0);
 }
 
+// An arc's end point just past its last step: the arc reader adds it, the
+// surface reader leaves it out when it lies within radius / segments of
+// that step (a vertex after the arc takes the step's place).
+TEST_F(EntityReaders, SurfaceArcsLeaveOutAnEndPointCloseToTheLastStep) {
+  open();
+  // 10.1 degrees in steps of 10: the end lies 0.1 degree past the second step.
+  const long segment = functionaddnewpolygcircle_short(nullptr, 0, 0, 0, 1, 10.1f, 0, 0, 1, 1, 0,
+                                                       0, 1, 0, 0, 0.9f, 0.1f, 0, "");
+  const long arcRecord = addnewarc(0, 0, 0, 1, 10.1f, 0, 0, 1, 1, 0, 0, 1, 1, "black", "opaque",
+                                   1, 1, 1, "");
+  ASSERT_GT(segment, 0);
+  ASSERT_GT(arcRecord, 0);
+
+  resetRange();
+  ASSERT_EQ(readIndex(segment), -1);
+  ASSERT_EQ(functionreadsurf_short(nullptr, 0, nullptr, nullptr), -1) << traced();
+  EXPECT_EQ(points(), 3);  // the first step, B in the second step's place, A
+  EXPECT_EQ(lines(), 2);
+  EXPECT_NEAR(point(talvosys.pointRangeStart + 1).x, 0.9, 1e-5);
+
+  resetRange();
+  ASSERT_EQ(readIndex(arcRecord), -1);
+  ASSERT_EQ(readarc(), -1);
+  ASSERT_EQ(buildarc(), -1);
+  EXPECT_EQ(points(), 3);  // both steps and the end point
+  EXPECT_EQ(lines(), 2);
+}
+
 }  // namespace
