@@ -172,7 +172,8 @@ bool stepArc(float radius, float sweep, float segments, ArcEnd end, Place place)
     const double dx = static_cast<double>(endPoint.x) - last.x;
     const double dy = static_cast<double>(endPoint.y) - last.y;
     const double dz = static_cast<double>(endPoint.z) - last.z;
-    if (std::sqrt(dx * dx + dy * dy + dz * dz) <= radius / segments) return true;
+    const bool apart = std::sqrt(dx * dx + dy * dy + dz * dz) > radius / segments;
+    if (!apart) return true;
   }
   return place(endPoint, true);
 }
