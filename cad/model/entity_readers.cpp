@@ -469,7 +469,7 @@ bool readSimpleSolid(char* sign) {
 }
 
 // The work ranges one surface of a solid was read into.
-struct SurfaceRange {
+struct SolidSurface {
   long firstPoint = 0;
   long firstLine = 0;
   long lastLine = 0;
@@ -478,7 +478,7 @@ struct SurfaceRange {
 // Reads surface `index` (0 or 1) of the solid, referenced by `reference`,
 // as a new work range into `range`; false (reported) when it is missing,
 // not a surface, of an old format or unreadable.
-bool readSolidSurface(Widget widget, std::int32_t reference, int index, SurfaceRange& range) {
+bool readSolidSurface(Widget widget, std::int32_t reference, int index, SolidSurface& range) {
   long n = reference - kEntityReferenceBias;
   if (functionreadindex_short(&n) == 0) {
     qm_Error(QM_ERR_READ, "", kReadSource, "functionreadsimplesolid_short", __LINE__);
@@ -511,7 +511,7 @@ bool readSolidSurface(Widget widget, std::int32_t reference, int index, SurfaceR
 // of that number; a wall gets side lines at its corners (lines 2, 3, 5 and
 // 6) only, with the look of its second line. False (reported) when linep is
 // full.
-bool joinSurfaces(const SurfaceRange& first, const SurfaceRange& second) {
+bool joinSurfaces(const SolidSurface& first, const SolidSurface& second) {
   const bool wall = cadindex.applicationType == 3 || cadindex.applicationType == 22;
   const long lines1 = first.lastLine - first.firstLine + 1;
   for (long k = 0; k < lines1; ++k) {
@@ -539,7 +539,7 @@ bool joinSurfaces(const SurfaceRange& first, const SurfaceRange& second) {
 
 short functionreadsimplesolid_short(Widget widget, char* sign, short capsOnly) {
   if (!readSimpleSolid(sign)) return 0;
-  SurfaceRange surfaces[2];
+  SolidSurface surfaces[2];
   const std::int32_t references[2] = {solidkoerper.surface1, solidkoerper.surface2};
   for (int i = 0; i < 2; ++i)
     if (!readSolidSurface(widget, references[i], i, surfaces[i])) return 0;
