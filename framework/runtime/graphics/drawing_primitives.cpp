@@ -422,7 +422,7 @@ int glLightSource(Widget, ScreenSegment* segment, const char* colourName,
   constexpr std::int16_t kUserLights = 7;
   if (!glxDraws() || modul_LichtNr >= kUserLights || segment == nullptr) return 1;
   float red = 0, green = 0, blue = 0;
-  getcolor3p(fn_getcolor(colourName != nullptr ? colourName : ""), &red, &green, &blue);
+  getcolor3p(fn_getcolor(qm_field::orEmpty(colourName)), &red, &green, &blue);
   ++modul_LichtNr;
   if (zeichnung.OPENGL_USER_Light == 0) return 1;
 
