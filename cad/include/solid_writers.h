@@ -47,12 +47,3 @@ void addnewelement(const char* directory, const char* name,
 // trimmed), appended to the data file. An empty text only clears the
 // attribute fields of cadindex. -1 on success, 0 on failure.
 short addnewattribut(void* unused, long* n, const char* text);
-
-// --- Attribute items of the construction code used here (built with it) ----
-
-// Sets the item "<key><v1> <v2> <v3>;" in attribut and the attribute length
-// of cadindex: an item of the key (at the start or after ";") is replaced,
-// otherwise the item is appended. -1 done; 0 when the key's item has no
-// closing ";", a value holds ";" or "=", or the text would grow too long.
-short functionsetattribut3_short(const char* key, const char* value1,
-                                 const char* value2, const char* value3);

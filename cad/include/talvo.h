@@ -5,6 +5,7 @@
 #include "drawing_font.h"
 #include "entity_readers.h"
 #include "entity_writers.h"
+#include "geometry.h"
 #include "drawing_records.h"
 #include "hidden_records.h"
 #include "layer_records.h"

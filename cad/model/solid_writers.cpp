@@ -9,6 +9,7 @@
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
+#include "geometry.h"
 #include "qm_error.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"

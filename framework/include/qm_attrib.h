@@ -3,6 +3,9 @@
 // A key matches only at the start of the text or right after a ";".
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 // An entry's attribute text: at most 1279 bytes and the closing NUL.
 constexpr int QM_ATTRIBUTE_SIZE = 1280;
 using AttributeText = char[QM_ATTRIBUTE_SIZE];
@@ -20,3 +23,9 @@ int qmCAD_GetAtrib2V(const char* text, const char* key, char* value1, char* valu
 // ending at the next ";".
 int qmCAD_GetAtrib3V(const char* text, const char* key, char* value1,
                      char* value2, char* value3);
+
+// Offset of the key's first item in `text`: the key at the start of the
+// text or right after a ";". With `ignoreCase` ASCII letters match in either
+// case. npos when there is no such item or the key is empty.
+std::size_t qm_FindAttributeKey(std::string_view text, std::string_view key,
+                                bool ignoreCase = false);

@@ -347,37 +347,4 @@ TEST_F(SolidWriters, AttributeReplacementAppendsTheTrimmedText) {
   EXPECT_EQ(attributeOf(4), "alt=1;");
 }
 
-TEST_F(SolidWriters, SetAttributeItemReplacesOrAppends) {
-  struct Case {
-    const char* before;
-    const char* key;
-    short result;
-    const char* after;
-  };
-  const Case cases[] = {
-      {"", ">>s=", -1, ">>s=1 2 3;"},
-      {"ab=7;   ", ">>s=", -1, "ab=7;>>s=1 2 3;"},
-      {"x=1; >>s=0 0 0; y=2;", ">>s=", -1, "x=1; >>s=1 2 3; y=2;"},
-      {"ha=5;", "a=", -1, "ha=5;a=1 2 3;"},
-      {"a=5", "a=", 0, "a=5"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.before);
-    std::strcpy(attribut, c.before);
-    EXPECT_EQ(functionsetattribut3_short(c.key, " 1", "2 ", "3"), c.result);
-    EXPECT_STREQ(attribut, c.after);
-    if (c.result != 0) {
-      EXPECT_EQ(cadindex.attributeLength, static_cast<std::int32_t>(std::strlen(c.after)));
-    }
-  }
-  EXPECT_NE(traced().find("Das Attribut a= ist defekt."), std::string::npos);
-
-  std::strcpy(attribut, "a=1;");
-  EXPECT_EQ(functionsetattribut3_short("b=", "1", "x=2", "3"), 0);
-  const std::string nearlyFull(1271, 'x');  // 8 more bytes are too many
-  std::strcpy(attribut, nearlyFull.c_str());
-  EXPECT_EQ(functionsetattribut3_short("b=", "1", "2", "3"), 0);
-  EXPECT_EQ(std::strlen(attribut), nearlyFull.size());
-}
-
 }  // namespace

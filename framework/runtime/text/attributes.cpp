@@ -8,13 +8,15 @@
 
 namespace {
 
-// The key's first occurrence at the start of the text or right after ";".
-const char* findKey(const char* text, const char* key) {
-  for (const char* hit = std::strstr(text, key); hit != nullptr;
-       hit = std::strstr(hit + 1, key)) {
-    if (hit == text || hit[-1] == ';') return hit;
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool keyAt(std::string_view text, std::size_t at, std::string_view key, bool ignoreCase) {
+  if (text.size() - at < key.size()) return false;
+  if (!ignoreCase) return text.compare(at, key.size(), key) == 0;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (asciiUpper(text[at + i]) != asciiUpper(key[i])) return false;
   }
-  return nullptr;
+  return true;
 }
 
 void storeValue(char* output, std::string_view value) {
@@ -28,8 +30,9 @@ void storeValue(char* output, std::string_view value) {
 int readItem(const char* text, const char* key, char* const* outputs, int count) {
   for (int i = 0; i < count; ++i) outputs[i][0] = '\0';
   if (text == nullptr || key == nullptr || *key == '\0') return 0;
-  const char* found = findKey(text, key);
-  if (found == nullptr) return 0;
+  const std::size_t at = qm_FindAttributeKey(text, key);
+  if (at == std::string_view::npos) return 0;
+  const char* found = text + at;
 
   std::string_view values[3];
   const char* start = found + std::strlen(key);
@@ -48,6 +51,16 @@ int readItem(const char* text, const char* key, char* const* outputs, int count)
 }
 
 }  // namespace
+
+std::size_t qm_FindAttributeKey(std::string_view text, std::string_view key, bool ignoreCase) {
+  if (key.empty()) return std::string_view::npos;
+  for (std::size_t at = 0;;) {
+    if (keyAt(text, at, key, ignoreCase)) return at;
+    const std::size_t semicolon = text.find(';', at);
+    if (semicolon == std::string_view::npos) return std::string_view::npos;
+    at = semicolon + 1;
+  }
+}
 
 int qmCAD_GetAtrib1V(const char* text, const char* key, char* value) {
   char* const outputs[] = {value};

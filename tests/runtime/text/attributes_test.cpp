@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -94,6 +95,31 @@ TEST(Attributes, OverlongValuesStopAtTheOutputAndNothingIsReadPastTheText) {
       EXPECT_EQ(std::string(out.v[i].get()), std::string(QM_ATTRIBUTE_SIZE - 1, 'x'));
     }
   }
+}
+
+TEST(Attributes, KeySearchAnchoredWithOrWithoutCase) {
+  constexpr std::size_t kNone = std::string_view::npos;
+  const struct {
+    const char* text;
+    const char* key;
+    bool ignoreCase;
+    std::size_t at;
+  } cases[] = {
+      {"hm=0;HD=1;", "hd=", false, kNone},
+      {"hm=0;HD=1;", "hd=", true, 5},
+      {"ha=1;a=2;", "A=", true, 5},
+      {"ha=1;", "A=", true, kNone},
+      {"x=1; a=2;", "a=", true, kNone},
+      {"a=1", "a=", false, 0},
+      {"a=1;", "", true, kNone},
+      {"a=1;;", "a=1;;b", false, kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " key " + c.key);
+    EXPECT_EQ(qm_FindAttributeKey(c.text, c.key, c.ignoreCase), c.at);
+  }
+  // Only the given length counts.
+  EXPECT_EQ(qm_FindAttributeKey(std::string_view("a=1;b=2;", 4), "b=", false), kNone);
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// Two small text helpers of the construction code: a number text without
+// its needless zeros, and a short name made only of letters and digits.
+#include "geometry.h"
+
+#include "qm_strings.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kShortNameLength = 8;
+
+}  // namespace
+
+char* functionremoveuselesszeros_str(char* text) {
+  if (text == nullptr) return qm_StrAlloc("functionremoveuselesszeros_str", "");
+  std::string number(text);
+  const std::size_t first = number.find_first_not_of(' ');
+  number = first == std::string::npos
+               ? std::string()
+               : number.substr(first, number.find_last_not_of(' ') - first + 1);
+  number.erase(0, number.find_first_not_of('0') == std::string::npos
+                      ? number.size()
+                      : number.find_first_not_of('0'));
+  while (!number.empty() && number.back() == '0') number.pop_back();
+  while (!number.empty() && (number.back() == ',' || number.back() == '.')) number.pop_back();
+  // Never longer than the text it came from.
+  std::memcpy(text, number.c_str(), number.size() + 1);
+  return qm_StrAlloc("functionremoveuselesszeros_str", text);
+}
+
+char* functionfummelumaufgoodname_str(const char* text) {
+  std::string name(text != nullptr ? text : "");
+  for (char& c : name) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const bool digit = c >= '0' && c <= '9';
+    if (!letter && !digit) c = 'A';
+  }
+  if (name.size() > kShortNameLength) name = "!" + name.substr(name.size() - 7);
+  return qm_StrAlloc("functionfummelumaufgoodname_str", name.c_str());
+}
