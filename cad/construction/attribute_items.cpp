@@ -139,16 +139,11 @@ short setItem(const char* key, std::initializer_list<const char*> values) {
   return storeText(changed, key) ? -1 : 0;
 }
 
-// A fixed-length field as text.
-std::string fieldText(const char* field, std::size_t size) {
-  return std::string(field, strnlen(field, size));
-}
-
 // The symbol directory or name of a symbol hatch; empty for other hatch
 // modes and for a text that would break the attribute text.
 std::string symbolText(const HatchParameters& hatch, const char* field, std::size_t size) {
   if (hatch.Hatch_AutoMode != 2 && hatch.Hatch_AutoMode != 3) return {};
-  std::string text = fieldText(field, size);
+  std::string text = b_fstr0(field, static_cast<int>(size));
   if (text.find_first_of(";=") != std::string::npos) return {};
   return text;
 }
@@ -211,7 +206,7 @@ char* GenAdditionalSurfAtribs(Widget) {
                 hatch.Hatch_Offset, hatch.offsetFactor, hatch.Hatch_Size, hatch.Hatch_Angle,
                 static_cast<std::int8_t>(hatch.alignment), hatch.Hatch_Linetype, hatch.Hatch_Pen,
                 hatch.Hatch_Width,
-                fieldText(hatch.Hatch_OutlineColor, sizeof hatch.Hatch_OutlineColor).c_str(),
+                b_fstr0(hatch.Hatch_OutlineColor, sizeof hatch.Hatch_OutlineColor),
                 hatch.Symbolhatch_Factor,
                 symbolText(hatch, hatch.libraryDir, sizeof hatch.libraryDir).c_str(),
                 symbolText(hatch, hatch.symbolName, sizeof hatch.symbolName).c_str());
@@ -221,7 +216,7 @@ char* GenAdditionalSurfAtribs(Widget) {
 short ChangeAdditionalSurfAtribs(Widget) {
   const HatchParameters& hatch = hatchSettings();
   const auto number = [](double value) { return std::string(_gtprintf(" %.8g", value)); };
-  const std::string colour = fieldText(hatch.Hatch_OutlineColor, sizeof hatch.Hatch_OutlineColor);
+  const std::string colour = b_fstr0(hatch.Hatch_OutlineColor, sizeof hatch.Hatch_OutlineColor);
   const std::string path = symbolText(hatch, hatch.libraryDir, sizeof hatch.libraryDir);
   const std::string name = symbolText(hatch, hatch.symbolName, sizeof hatch.symbolName);
   const struct {
