@@ -3,14 +3,13 @@
 // where the segment's line crosses each clip edge into the free coordinate
 // of that edge's record in `fenstergrenze` and picks the two crossed edges
 // through the table `globalclip2box`.
-#include "geometry.h"
+#include <cmath>
 
+#include "geometry.h"
 #include "qm_dim.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_window_records.h"
-
-#include <cmath>
 
 namespace {
 
@@ -32,8 +31,8 @@ int clipOutCode(float x, float y, float xmin, float ymin, float xmax, float ymax
 }
 
 // True when value lies in [lo, hi] (closed) or (lo, hi) (open).
-bool inClosed(double value, double lo, double hi) { return value >= lo && value <= hi; }
-bool inOpen(double value, double lo, double hi) { return value > lo && value < hi; }
+bool inClosed(float value, float lo, float hi) { return value >= lo && value <= hi; }
+bool inOpen(float value, float lo, float hi) { return value > lo && value < hi; }
 
 }  // namespace
 
@@ -49,10 +48,12 @@ short qmCAD_proofLineContactsBox(float x1, float y1, float x2, float y2, float x
 }
 
 short functiondocliplinefloat_short(float* x1, float* y1, float* x2, float* y2) {
+  // Edges 1..4 of the active window lie together; both ends are checked.
   const int window = zeichnung.currentWindow;
-  WindowClipEdges* edge[5] = {nullptr};
-  for (int k = 1; k <= 4; ++k) edge[k] = &fenstergrenze[dim2(&fenstergrenze_ad, window, k)];
-  const float xmin = edge[2]->x, xmax = edge[4]->x, ymin = edge[1]->y, ymax = edge[3]->y;
+  WindowClipEdges* edges = &fenstergrenze[dim2(&fenstergrenze_ad, window, 1)];
+  static_cast<void>(dim2(&fenstergrenze_ad, window, 4));
+  const auto edge = [edges](int k) -> WindowClipEdges& { return edges[k - 1]; };
+  const float xmin = edge(2).x, xmax = edge(4).x, ymin = edge(1).y, ymax = edge(3).y;
 
   const int c1 = clipOutCode(*x1, *y1, xmin, ymin, xmax, ymax);
   const int c2 = clipOutCode(*x2, *y2, xmin, ymin, xmax, ymax);
@@ -60,39 +61,38 @@ short functiondocliplinefloat_short(float* x1, float* y1, float* x2, float* y2) 
   if (c1 == 0 && c2 == 0) return -1;
 
   int first = 0, second = 0;
-  double k = 0;
+  float k = 0;
   if (*y1 == *y2) {
-    edge[2]->y = *y1;
-    edge[4]->y = *y1;
+    edge(2).y = *y1;
+    edge(4).y = *y1;
     first = 2;
     second = 4;
   } else if (*x1 == *x2) {
-    edge[1]->x = *x1;
-    edge[3]->x = *x1;
+    edge(1).x = *x1;
+    edge(3).x = *x1;
     first = 3;
     second = 1;
     k = 100000;
   } else {
-    const double X1 = *x1, Y1 = *y1;
-    k = (Y1 - *y2) / (X1 - *x2);
-    edge[1]->x = static_cast<float>((ymin - Y1) / k + X1);
-    edge[2]->y = static_cast<float>(k * (xmin - X1) + Y1);
-    edge[3]->x = static_cast<float>((ymax - Y1) / k + X1);
-    edge[4]->y = static_cast<float>(k * (xmax - X1) + Y1);
+    k = (*y1 - *y2) / (*x1 - *x2);
+    edge(1).x = (ymin - *y1) / k + *x1;
+    edge(2).y = k * (xmin - *x1) + *y1;
+    edge(3).x = (ymax - *y1) / k + *x1;
+    edge(4).y = k * (xmax - *x1) + *y1;
     // A line through a corner counts on one edge only.
     int crossed = 0;
-    if (edge[1]->x >= xmin && edge[1]->x <= xmax) crossed |= 8;
-    if (edge[2]->y > ymin && edge[2]->y <= ymax) crossed |= 4;
-    if (edge[3]->x > xmin && edge[3]->x <= xmax) crossed |= 2;
-    if (edge[4]->y > ymin && edge[4]->y < ymax) crossed |= 1;
+    if (edge(1).x >= xmin && edge(1).x <= xmax) crossed |= 8;
+    if (edge(2).y > ymin && edge(2).y <= ymax) crossed |= 4;
+    if (edge(3).x > xmin && edge(3).x <= xmax) crossed |= 2;
+    if (edge(4).y > ymin && edge(4).y < ymax) crossed |= 1;
     const ClipEdgePair pair = globalclip2box.entry[crossed];
     if (pair.first < 1 || pair.first > 4 || pair.second < 1 || pair.second > 4) return 0;
     first = pair.first;
     second = pair.second;
   }
 
-  const WindowClipEdges a = *edge[first];
-  const WindowClipEdges b = *edge[second];
+  const WindowClipEdges a = edge(first);
+  const WindowClipEdges b = edge(second);
   if (c1 != 0 && c2 != 0) {
     *x1 = a.x;
     *y1 = a.y;
@@ -103,11 +103,11 @@ short functiondocliplinefloat_short(float* x1, float* y1, float* x2, float* y2) 
   // One end kept: the crossing that replaces the outer end is chosen along
   // y for steep segments and along x otherwise.
   const bool alongY = std::fabs(k) >= 1;
-  const double K = alongY ? a.y : a.x;
-  const double G = alongY ? b.y : b.x;
-  const double s1 = alongY ? *y1 : *x1;
-  const double s2 = alongY ? *y2 : *x2;
-  const double lo = std::fmin(s1, s2), hi = std::fmax(s1, s2);
+  const float K = alongY ? a.y : a.x;
+  const float G = alongY ? b.y : b.x;
+  const float s1 = alongY ? *y1 : *x1;
+  const float s2 = alongY ? *y2 : *x2;
+  const float lo = std::fmin(s1, s2), hi = std::fmax(s1, s2);
   const WindowClipEdges& crossing = inClosed(K, lo, hi) && !inOpen(G, lo, hi) ? a : b;
   if (c1 != 0) {
     *x1 = crossing.x;

@@ -3,15 +3,14 @@
 // lists). Stateless, except that the 2D polygon test raises the caller's y
 // when its ray meets a vertex. Coordinates come in as floats and are worked
 // in double.
-#include "geometry.h"
+#include <algorithm>
+#include <cmath>
 
+#include "geometry.h"
 #include "qm_dim.h"
 #include "qm_kernel_arrays.h"
 #include "qm_services.h"
 #include "qm_system.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -104,6 +103,27 @@ bool onSegment2(double px, double py, double x1, double y1, double x2, double y2
 }
 
 Point3 pointOf(const ModelPoint& p) { return {p.x, p.y, p.z}; }
+
+constexpr double kEdgeMargin = 0.0001;
+
+enum class EdgeVerdict { Passed, Crossed, ThroughVertex };
+
+// What the ray from P towards x = 10000 does with one edge: an edge P lies
+// on and a horizontal edge are passed; a crossing right of P on the edge
+// counts; a crossing at a vertex asks for a raised ray.
+EdgeVerdict rayAgainstEdge(double x, double y, double x1, double y1, double x2, double y2) {
+  if (onSegment2(x, y, x1, y1, x2, y2, true)) return EdgeVerdict::Passed;
+  const double far = kRayEnd - x;
+  const double d = far * (y2 - y1);
+  if (std::fabs(d) < kParallelDeterminant) return EdgeVerdict::Passed;
+  const double crossing = (far * (y2 * x1 - y1 * x2) + y * far * (x2 - x1)) / d;
+  if ((nearlyEqual(crossing, x1) && nearlyEqual(y, y1)) ||
+      (nearlyEqual(crossing, x2) && nearlyEqual(y, y2)))
+    return EdgeVerdict::ThroughVertex;
+  if (crossing - x > 0 && onSegment2(crossing, y, x1, y1, x2, y2, true))
+    return EdgeVerdict::Crossed;
+  return EdgeVerdict::Passed;
+}
 
 }  // namespace
 
@@ -226,33 +246,26 @@ short functionpointonline3d_short(const float* px, const float* py, const float*
 short functionpointinpolygon_short(const float* px, float* py) {
   const int last = talvosys.lineRangeEnd;
   if (last <= 0) return 0;
+  // Lines 1..last lie together; both ends are checked once.
+  const WorkLine* lines = &linep[dim1(&linep_ad, 1)];
+  static_cast<void>(dim1(&linep_ad, last));
   const double x = *px;
-  // An edge whose y range misses the ray by more than this can neither hold
-  // P nor be crossed (the on-edge tests allow 2 * 0.00001 across).
-  constexpr double kMargin = 0.0001;
   for (;;) {
-    const double y = *py;
+    // An edge whose y range misses the ray by more than the margin can
+    // neither hold P nor be crossed (the on-edge tests allow 2 * 0.00001).
+    const double low = *py - kEdgeMargin, high = *py + kEdgeMargin;
     int crossings = 0;
-    bool throughVertex = false;
-    for (int i = 1; i <= last && !throughVertex; ++i) {
-      const WorkLine& line = linep[dim1(&linep_ad, i)];
+    EdgeVerdict verdict = EdgeVerdict::Passed;
+    for (int i = 1; i <= last && verdict != EdgeVerdict::ThroughVertex; ++i) {
+      const WorkLine& line = lines[i - 1];
       const ModelPoint& start = koor[dim1(&koor_ad, line.startPoint)];
       const ModelPoint& end = koor[dim1(&koor_ad, line.endPoint)];
-      const double x1 = start.x, y1 = start.y, x2 = end.x, y2 = end.y;
-      if (y < std::min(y1, y2) - kMargin || y > std::max(y1, y2) + kMargin) continue;
-      if (onSegment2(x, y, x1, y1, x2, y2, true)) continue;
-      const double far = kRayEnd - x;
-      const double d = far * (y2 - y1);
-      if (std::fabs(d) < kParallelDeterminant) continue;
-      const double crossing = (far * (y2 * x1 - y1 * x2) + y * far * (x2 - x1)) / d;
-      if ((nearlyEqual(crossing, x1) && nearlyEqual(y, y1)) ||
-          (nearlyEqual(crossing, x2) && nearlyEqual(y, y2))) {
-        throughVertex = true;
-      } else if (crossing - x > 0 && onSegment2(crossing, y, x1, y1, x2, y2, true)) {
-        ++crossings;
-      }
+      const double y1 = start.y, y2 = end.y;
+      if ((y1 < low && y2 < low) || (y1 > high && y2 > high)) continue;
+      verdict = rayAgainstEdge(x, *py, start.x, y1, end.x, y2);
+      if (verdict == EdgeVerdict::Crossed) ++crossings;
     }
-    if (!throughVertex) return crossings % 2 != 0 ? -1 : 0;
+    if (verdict != EdgeVerdict::ThroughVertex) return crossings % 2 != 0 ? -1 : 0;
     // Raise y and count again; at large y the raise is at least one float
     // step, so the count always moves on.
     const float raised = *py + kVertexRaise;
