@@ -37,6 +37,10 @@ char* functionfummelumaufgoodname_str(const char* text) {
     const bool digit = c >= '0' && c <= '9';
     if (!letter && !digit) c = 'A';
   }
-  if (name.size() > kShortNameLength) name = "!" + name.substr(name.size() - 7);
+  if (name.size() > kShortNameLength) {
+    std::string shortName(1, '!');
+    shortName.append(name, name.size() - (kShortNameLength - 1), kShortNameLength - 1);
+    name = shortName;
+  }
   return qm_StrAlloc("functionfummelumaufgoodname_str", name.c_str());
 }
