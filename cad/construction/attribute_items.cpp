@@ -8,6 +8,7 @@
 
 #include "drawing_records.h"
 #include "qm_attrib.h"
+#include "qm_fields.h"
 #include "qm_messages.h"
 #include "qm_parameters.h"
 #include "qm_strings.h"
@@ -16,7 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -35,7 +36,7 @@ constexpr std::size_t kNoPlace = std::string_view::npos;
 // past the field or a NUL.
 std::string_view currentText() {
   const std::int32_t length = std::clamp(cadindex.attributeLength, 0, kMaxAttributeLength);
-  return {attribut, strnlen(attribut, static_cast<std::size_t>(length))};
+  return qm_field::within(attribut, static_cast<std::size_t>(length));
 }
 
 std::string_view withoutTrailingBlanks(std::string_view text) {
@@ -44,7 +45,7 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
 }
 
 std::string_view withoutLeadingBlanks(const char* text) {
-  const std::string_view value = text != nullptr ? text : "";
+  const std::string_view value = qm_field::orEmpty(text);
   const std::size_t first = value.find_first_not_of(' ');
   return first == kNoPlace ? std::string_view() : value.substr(first);
 }
@@ -80,8 +81,7 @@ bool storeText(const std::string& text, const char* key) {
     noticeRefusal(_gtprintf(kAttributeFull, static_cast<int>(kAttributeTextSize), key));
     return false;
   }
-  std::memcpy(attribut, text.data(), text.size());
-  attribut[text.size()] = '\0';
+  qm_field::fillTerminated(attribut, text);
   cadindex.attributeLength = static_cast<std::int32_t>(text.size());
   return true;
 }
@@ -143,7 +143,7 @@ short setItem(const char* key, std::initializer_list<const char*> values) {
 // modes and for a text that would break the attribute text.
 std::string symbolText(const HatchParameters& hatch, const char* field, std::size_t size) {
   if (hatch.Hatch_AutoMode != 2 && hatch.Hatch_AutoMode != 3) return {};
-  std::string text = b_fstr0(field, static_cast<int>(size));
+  std::string text = qm_field::text(field, size);
   if (text.find_first_of(";=") != std::string::npos) return {};
   return text;
 }
@@ -189,11 +189,11 @@ short functioneraseattribut_short(const char* key) {
 }
 
 void parseattribut(const char* text, float* first, float* second) {
-  std::string_view value = withoutTrailingBlanks(withoutLeadingBlanks(text));
+  const std::string value = qm_field::trimmedBlanks(text);
   const std::size_t blank = value.find(' ');
   if (blank == kNoPlace) return;
-  *first = static_cast<float>(std::strtod(std::string(value.substr(0, blank)).c_str(), nullptr));
-  *second = static_cast<float>(std::strtod(std::string(value.substr(blank + 1)).c_str(), nullptr));
+  *first = static_cast<float>(std::strtod(value.substr(0, blank).c_str(), nullptr));
+  *second = static_cast<float>(std::strtod(value.c_str() + blank + 1, nullptr));
 }
 
 char* GenAdditionalSurfAtribs(Widget) {
@@ -206,7 +206,7 @@ char* GenAdditionalSurfAtribs(Widget) {
                 hatch.Hatch_Offset, hatch.offsetFactor, hatch.Hatch_Size, hatch.Hatch_Angle,
                 static_cast<std::int8_t>(hatch.alignment), hatch.Hatch_Linetype, hatch.Hatch_Pen,
                 hatch.Hatch_Width,
-                b_fstr0(hatch.Hatch_OutlineColor, sizeof hatch.Hatch_OutlineColor),
+                qm_field::text(hatch.Hatch_OutlineColor).c_str(),
                 hatch.Symbolhatch_Factor,
                 symbolText(hatch, hatch.libraryDir, sizeof hatch.libraryDir).c_str(),
                 symbolText(hatch, hatch.symbolName, sizeof hatch.symbolName).c_str());
@@ -216,7 +216,7 @@ char* GenAdditionalSurfAtribs(Widget) {
 short ChangeAdditionalSurfAtribs(Widget) {
   const HatchParameters& hatch = hatchSettings();
   const auto number = [](double value) { return std::string(_gtprintf(" %.8g", value)); };
-  const std::string colour = b_fstr0(hatch.Hatch_OutlineColor, sizeof hatch.Hatch_OutlineColor);
+  const std::string colour = qm_field::text(hatch.Hatch_OutlineColor);
   const std::string path = symbolText(hatch, hatch.libraryDir, sizeof hatch.libraryDir);
   const std::string name = symbolText(hatch, hatch.symbolName, sizeof hatch.symbolName);
   const struct {

@@ -2,6 +2,7 @@
 // its needless zeros, and a short name made only of letters and digits.
 #include "geometry.h"
 
+#include "qm_fields.h"
 #include "qm_strings.h"
 
 #include <cstring>
@@ -15,11 +16,7 @@ constexpr std::size_t kShortNameLength = 8;
 
 char* functionremoveuselesszeros_str(char* text) {
   if (text == nullptr) return qm_StrAlloc("functionremoveuselesszeros_str", "");
-  std::string number(text);
-  const std::size_t first = number.find_first_not_of(' ');
-  number = first == std::string::npos
-               ? std::string()
-               : number.substr(first, number.find_last_not_of(' ') - first + 1);
+  std::string number = qm_field::trimmedBlanks(text);
   number.erase(0, number.find_first_not_of('0') == std::string::npos
                       ? number.size()
                       : number.find_first_not_of('0'));
@@ -31,7 +28,7 @@ char* functionremoveuselesszeros_str(char* text) {
 }
 
 char* functionfummelumaufgoodname_str(const char* text) {
-  std::string name(text != nullptr ? text : "");
+  std::string name(qm_field::orEmpty(text));
   for (char& c : name) {
     const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     const bool digit = c >= '0' && c <= '9';
