@@ -106,6 +106,16 @@ Point3 pointOf(const ModelPoint& p) { return {p.x, p.y, p.z}; }
 
 constexpr double kEdgeMargin = 0.0001;
 
+// The largest float not above / the smallest not below the value.
+float floatBelow(double value) {
+  const float f = static_cast<float>(value);
+  return f > value ? std::nextafter(f, -HUGE_VALF) : f;
+}
+float floatAbove(double value) {
+  const float f = static_cast<float>(value);
+  return f < value ? std::nextafter(f, HUGE_VALF) : f;
+}
+
 enum class EdgeVerdict { Passed, Crossed, ThroughVertex };
 
 // What the ray from P towards x = 10000 does with one edge: an edge P lies
@@ -253,16 +263,16 @@ short functionpointinpolygon_short(const float* px, float* py) {
   for (;;) {
     // An edge whose y range misses the ray by more than the margin can
     // neither hold P nor be crossed (the on-edge tests allow 2 * 0.00001).
-    const double low = *py - kEdgeMargin, high = *py + kEdgeMargin;
+    // The bounds as floats rounded outwards, compared without widening.
+    const float low = floatBelow(*py - kEdgeMargin), high = floatAbove(*py + kEdgeMargin);
     int crossings = 0;
     EdgeVerdict verdict = EdgeVerdict::Passed;
     for (int i = 1; i <= last && verdict != EdgeVerdict::ThroughVertex; ++i) {
       const WorkLine& line = lines[i - 1];
       const ModelPoint& start = koor[dim1(&koor_ad, line.startPoint)];
       const ModelPoint& end = koor[dim1(&koor_ad, line.endPoint)];
-      const double y1 = start.y, y2 = end.y;
-      if ((y1 < low && y2 < low) || (y1 > high && y2 > high)) continue;
-      verdict = rayAgainstEdge(x, *py, start.x, y1, end.x, y2);
+      if ((start.y < low && end.y < low) || (start.y > high && end.y > high)) continue;
+      verdict = rayAgainstEdge(x, *py, start.x, start.y, end.x, end.y);
       if (verdict == EdgeVerdict::Crossed) ++crossings;
     }
     if (verdict != EdgeVerdict::ThroughVertex) return crossings % 2 != 0 ? -1 : 0;
