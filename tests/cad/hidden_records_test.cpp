@@ -24,10 +24,10 @@ TEST(HiddenRecordCodecs, PlaneFileRecordImages) {
     SCOPED_TRACE("PlaneFileHeader");
     const PlaneFileHeader header{513, 1.0f, -1.0f, 10000.0f, -10000.0f, 0.5f, 2.0f};
     expectCodec(header, Golden(36)
-                            .at(8, {0x01, 0x02, 0x00, 0x00})
-                            .at(12, {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0xBF})
-                            .at(20, {0x00, 0x40, 0x1C, 0x46, 0x00, 0x40, 0x1C, 0xC6})
-                            .at(28, {0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00, 0x40})
+                            .i32(8, 513)
+                            .f32(12, 1.0f).f32(16, -1.0f)
+                            .f32(20, 10000.0f).f32(24, -10000.0f)
+                            .f32(28, 0.5f).f32(32, 2.0f)
                             .bytes);
   }
   {
@@ -56,28 +56,28 @@ TEST(HiddenRecordCodecs, PlaneFileRecordImages) {
     p.points[0] = 1.0f, p.points[4] = -1.0f, p.points[8] = 0.5f;
     p.original[0] = -1.0, p.original[3] = -2.0;
     expectCodec(p, Golden(236)
-                       .at(0, {0x64, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF})
-                       .at(8, {0x04, 0x03, 0x02, 0x01, 0x38, 0xFF, 0xFF, 0xFF})
-                       .at(16, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0xF0, 0xBF})
-                       .at(32, {0, 0, 0, 0, 0, 0, 0xE0, 0x3F, 0, 0, 0, 0, 0, 0, 0x00, 0x40})
-                       .at(48, {0x01})
-                       .at(52, {0x00, 0x00, 0x80, 0x3F})
-                       .at(60, {0x00, 0x00, 0x80, 0xBF})
-                       .at(68, {0x00, 0x00, 0x00, 0x3F})
-                       .at(76, {0x00, 0x00, 0x00, 0x40})
-                       .at(88, {0x00, 0x40, 0x1C, 0x46, 0x91})
-                       .at(96, {0xD4, 0xC3, 0xB2, 0xA1, 0x69, 0x01, 0x00, 0x00})
-                       .at(104, {0x07, 0x00, 0x00, 0x00, 0x70, 0x11, 0x01, 0x00})
-                       .at(112, {0xFD, 0xFF})
-                       .at(116, {0x06, 0x00, 0x00, 0x00, 0x01, 0x00, 0x0C, 0x00, 0x04, 0x00})
+                       .i32(0, 100).i32(4, -1)
+                       .i32(8, 0x01020304).i32(12, -200)
+                       .f64(16, 1.0).f64(24, -1.0)
+                       .f64(32, 0.5).f64(40, 2.0)
+                       .u8(48, 1)
+                       .f32(52, 1.0f)
+                       .f32(60, -1.0f)
+                       .f32(68, 0.5f)
+                       .f32(76, 2.0f)
+                       .f32(88, 10000.0f).u8(92, 0x91)
+                       .u32(96, 0xA1B2C3D4).i32(100, 361)
+                       .i32(104, 7).i32(108, 70000)
+                       .i16(112, -3)
+                       .i32(116, 6).i16(120, 1).i16(122, 12).i16(124, 4)
                        .text(126, kFullName)
                        .text(146, "grey")
-                       .at(166, {0xFF, 0xFE})
-                       .at(168, {0x00, 0x00, 0x80, 0x3F})
-                       .at(184, {0x00, 0x00, 0x80, 0xBF})
-                       .at(200, {0x00, 0x00, 0x00, 0x3F})
-                       .at(204, {0, 0, 0, 0, 0, 0, 0xF0, 0xBF})
-                       .at(228, {0, 0, 0, 0, 0, 0, 0x00, 0xC0})
+                       .u8(166, 255).u8(167, 254)
+                       .f32(168, 1.0f)
+                       .f32(184, -1.0f)
+                       .f32(200, 0.5f)
+                       .f64(204, -1.0)
+                       .f64(228, -2.0)
                        .bytes);
   }
   {
@@ -93,30 +93,30 @@ TEST(HiddenRecordCodecs, PlaneFileRecordImages) {
     e.x2 = 0.5f, e.y2 = 10000.0f, e.z2 = -10000.0f;
     e.nextEdge = 258;
     expectCodec(e, Golden(72)
-                       .at(0, {0x90})
+                       .u8(0, 0x90)
                        .text(1, "red")
                        .text(21, kFullName)
-                       .at(41, {0x03, 0x00, 0x02})
-                       .at(44, {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40})
-                       .at(52, {0x00, 0x00, 0x80, 0xBF, 0x00, 0x00, 0x00, 0x3F})
-                       .at(60, {0x00, 0x40, 0x1C, 0x46, 0x00, 0x40, 0x1C, 0xC6})
-                       .at(68, {0x02, 0x01, 0x00, 0x00})
+                       .u8(41, 3).u8(42, 0).u8(43, 2)
+                       .f32(44, 1.0f).f32(48, 2.0f)
+                       .f32(52, -1.0f).f32(56, 0.5f)
+                       .f32(60, 10000.0f).f32(64, -10000.0f)
+                       .i32(68, 258)
                        .bytes);
   }
   {
     SCOPED_TRACE("SolidRecord: second operand of a boolean operation");
     const SolidRecord s{2, 513, -1};
     expectCodec(s, Golden(36)
-                       .at(0, {0x02})
-                       .at(28, {0x01, 0x02, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF})
+                       .u8(0, 2)
+                       .i32(28, 513).i32(32, -1)
                        .bytes);
   }
   {
     SCOPED_TRACE("TileBox");
     const TileBox box{-1.0f, 0.5f, 2.0f, 10000.0f};
     expectCodec(box, Golden(16)
-                         .at(0, {0x00, 0x00, 0x80, 0xBF, 0x00, 0x00, 0x00, 0x3F})
-                         .at(8, {0x00, 0x00, 0x00, 0x40, 0x00, 0x40, 0x1C, 0x46})
+                         .f32(0, -1.0f).f32(4, 0.5f)
+                         .f32(8, 2.0f).f32(12, 10000.0f)
                          .bytes);
   }
 }

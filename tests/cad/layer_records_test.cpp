@@ -43,7 +43,7 @@ TEST(LayerRecords, RecordImageHoldsItsFieldsAndParametersAtTheirOffsets) {
   layer->lastZ = 1e4f;
 
   const Bytes golden = Golden(kLayerRecordSize)
-                           .at(0, {1, 2})
+                           .u8(0, 1).u8(1, 2)
                            .text(2, std::string(128, 'N'))
                            .text(130, "0-WAND")
                            .copy(388, parameters)

@@ -51,11 +51,16 @@ struct Golden {
     std::memcpy(&bits, &value, sizeof bits);
     return little(offset, bits, 4);
   }
+  Golden& f64(std::size_t offset, double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return little(offset, bits, 8);
+  }
 
   Bytes bytes;
 
  private:
-  Golden& little(std::size_t offset, std::uint32_t value, int size) {
+  Golden& little(std::size_t offset, std::uint64_t value, int size) {
     for (int i = 0; i < size; ++i)
       bytes.at(offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
     return *this;

@@ -29,11 +29,11 @@ TEST(DisplayRecordCodecs, EntryIndexAndPickRecordImages) {
     const DisplayListHeader header{1.0f, 2.0f, -1.0f, 10000.0f, -10000.0f, 0.5f,
                                    -2.0f, 3.0f, 4.0f, 1.5f};
     expectCodec(header, Golden(40)
-                            .at(0, {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40})
-                            .at(8, {0x00, 0x00, 0x80, 0xBF, 0x00, 0x40, 0x1C, 0x46})
-                            .at(16, {0x00, 0x40, 0x1C, 0xC6, 0x00, 0x00, 0x00, 0x3F})
-                            .at(24, {0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x40, 0x40})
-                            .at(32, {0x00, 0x00, 0x80, 0x40, 0x00, 0x00, 0xC0, 0x3F})
+                            .f32(0, 1.0f).f32(4, 2.0f)
+                            .f32(8, -1.0f).f32(12, 10000.0f)
+                            .f32(16, -10000.0f).f32(20, 0.5f)
+                            .f32(24, -2.0f).f32(28, 3.0f)
+                            .f32(32, 4.0f).f32(36, 1.5f)
                             .bytes);
   }
   {
@@ -52,9 +52,10 @@ TEST(DisplayRecordCodecs, EntryIndexAndPickRecordImages) {
     entry.attributeOffset = 1776;
     entry.attributeLength = 71;
     expectCodec(entry, Golden(24)
-                           .at(0, {0x04, 0x07, 0xC8, 0x01, 0x02, 0xC0, 0x03, 0x09})
-                           .at(8, {0x04, 0x03, 0x02, 0x01, 0xFB, 0xFF, 0xFF, 0xFF})
-                           .at(16, {0xF0, 0x06, 0x00, 0x00, 0x47, 0x00})
+                           .u8(0, 4).u8(1, 7).u8(2, 200).u8(3, 1)
+                           .u8(4, 2).u8(5, 0xC0).u8(6, 3).u8(7, 9)
+                           .i32(8, 0x01020304).i32(12, -5)
+                           .i32(16, 1776).i16(20, 71)
                            .bytes);
   }
   {
@@ -70,9 +71,9 @@ TEST(DisplayRecordCodecs, EntryIndexAndPickRecordImages) {
     pick.entry = 70000;
     pick.segmentTag = 3;
     expectCodec(pick, Golden(20)
-                          .at(0, {0x0A, 0x00, 0xFE, 0xFF, 0x2C, 0x01, 0x34, 0x12})
-                          .at(8, {0x01, 0x80, 0x85, 0x00, 0x70, 0x11, 0x01, 0x00})
-                          .at(16, {0x03, 0x00})
+                          .i16(0, 10).i16(2, -2).i16(4, 300).i16(6, 0x1234)
+                          .u8(8, 1).u8(9, 0x80).u8(10, 0x85).i32(12, 70000)
+                          .i16(16, 3)
                           .bytes);
   }
 }
@@ -97,16 +98,16 @@ TEST(DisplayRecordCodecs, LineEdgeAndTextRecordImages) {
     line.textPosition = 2 * 1776;
     expectCodec(line, Golden(96)
                           .text(0, "red")
-                          .at(20, {0x00, 0x00, 0xFF, 0x00})
+                          .u32(20, 0x00FF0000)
                           .text(24, kFullName)
-                          .at(48, {0x64})
-                          .at(51, {0xFF, 0x02, 0x01, 0xFF})
-                          .at(57, {0x0A})
-                          .at(60, {0x00, 0x00, 0x00, 0x3F, 0x07, 0x00})
-                          .at(68, {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40})
-                          .at(76, {0x00, 0x00, 0x80, 0xBF, 0x00, 0x40, 0x1C, 0x46})
-                          .at(84, {0x00, 0x40, 0x1C, 0xC6, 0x00, 0x00, 0x00, 0x3F})
-                          .at(92, {0xE0, 0x0D, 0x00, 0x00})
+                          .u8(48, 100)
+                          .u8(51, 255).u8(52, 2).u8(53, 1).u8(54, 0xFF)
+                          .u8(57, 10)
+                          .f32(60, 0.5f).i16(64, 7)
+                          .f32(68, 1.0f).f32(72, 2.0f)
+                          .f32(76, -1.0f).f32(80, 10000.0f)
+                          .f32(84, -10000.0f).f32(88, 0.5f)
+                          .i32(92, 2 * 1776)
                           .bytes);
   }
   {
@@ -122,10 +123,10 @@ TEST(DisplayRecordCodecs, LineEdgeAndTextRecordImages) {
     edge.notDrawn = 1;
     expectCodec(edge, Golden(60)
                           .text(0, kFullName)
-                          .at(20, {0x04, 0x03, 0x02, 0x01, 0x03, 0x02, 0x09, 0x10})
-                          .at(32, {0x00, 0x00, 0x80, 0xBF, 0x00, 0x40, 0x1C, 0x46})
-                          .at(40, {0x00, 0x00, 0x00, 0x3F})
-                          .at(56, {0x01})
+                          .u32(20, 0x01020304).u8(24, 3).u8(25, 2).u8(26, 9).u8(27, 16)
+                          .f32(32, -1.0f).f32(36, 10000.0f)
+                          .f32(40, 0.5f)
+                          .u8(56, 1)
                           .bytes);
   }
   {
@@ -161,29 +162,29 @@ TEST(DisplayRecordCodecs, LineEdgeAndTextRecordImages) {
     text.lineDistance = 2.0f;
     text.generation4Values[0] = 1.0f, text.generation4Values[5] = -1.0f;
     expectCodec(text, Golden(1776)
-                          .at(0, {0x04, 0x00})
+                          .i16(0, 4)
                           .text(2, kFullName)
-                          .at(24, {0x01, 0x00, 0x00, 0x00})
+                          .u32(24, 1)
                           .text(28, "black")
-                          .at(48, {0x02, 0x00, 0x00, 0x00})
+                          .u32(48, 2)
                           .text(52, "white")
-                          .at(72, {0x03, 0x00, 0x00, 0x00})
-                          .at(78, {0xFF, 0xFF})
-                          .at(104, {0x00, 0x00, 0x80, 0x3F})
-                          .at(112, {0x00, 0x00, 0x80, 0xBF})
-                          .at(120, {0x00, 0x00, 0x00, 0x40})
-                          .at(128, {0x00, 0x00, 0x00, 0x3F})
-                          .at(148, {0x00, 0x00, 0x40, 0x40})
-                          .at(152, {0x00, 0x00, 0x80, 0x40, 0x84, 0x00})
-                          .at(160, {0x00, 0x00, 0xC0, 0x3F, 0x95, 0x00, 0x64, 0x00})
-                          .at(168, {0x00, 0x00, 0x00, 0xC0, 0x00, 0x40, 0x1C, 0x46})
+                          .u32(72, 3)
+                          .i16(78, -1)
+                          .f32(104, 1.0f)
+                          .f32(112, -1.0f)
+                          .f32(120, 2.0f)
+                          .f32(128, 0.5f)
+                          .f32(148, 3.0f)
+                          .f32(152, 4.0f).i16(156, 132)
+                          .f32(160, 1.5f).i16(164, 149).i16(166, 100)
+                          .f32(168, -2.0f).f32(172, 10000.0f)
                           .text(176, text1)
-                          .at(1456, {0x00, 0x05})
+                          .i16(1456, 1280)
                           .text(1458, text2)
-                          .at(1490, {0x20, 0x00})
+                          .i16(1490, 32)
                           .text(1492, font)
-                          .at(1748, {0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x80, 0x3F})
-                          .at(1772, {0x00, 0x00, 0x80, 0xBF})
+                          .f32(1748, 2.0f).f32(1752, 1.0f)
+                          .f32(1772, -1.0f)
                           .bytes);
   }
 }
@@ -213,20 +214,20 @@ TEST(DisplayRecordCodecs, SurfaceRecordImageKeepsMemoryLinks) {
   DisplaySurfaceEdge edges[4]{};
   HatchParameters parameters{};
   const DisplaySurfaceRecord surface = sampleSurface(edges, &parameters);
-  const std::uint8_t size = sizeof(DisplaySurfaceEdge);
+  const auto edgeSize = static_cast<std::int32_t>(sizeof(DisplaySurfaceEdge));
   // Links at 164 and 168 stay zero although both pointers are set.
   const Bytes golden = Golden(172)
                            .text(0, "green")
-                           .at(20, {0x00, 0xFF, 0x00, 0x00, 0x32})
-                           .at(32, {0xF0, 0x06, 0x00, 0x00})
-                           .at(36, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0, 0, 0, 0, 0, 0, 0xF0, 0xBF})
-                           .at(52, {0, 0, 0, 0, 0, 0, 0xE0, 0x3F, 0, 0, 0, 0, 0, 0, 0x00, 0x40})
-                           .at(68, {0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x80, 0x3F})
-                           .at(76, {0x00, 0x00, 0x40, 0x40, 0x00, 0x00, 0x80, 0x40})
-                           .at(84, {0x78, 0x00, 0x00, 0x00})
-                           .at(88, {0x01, 0x00, 0x00, 0x00, size, 0x00, 0x00, 0x00})
-                           .at(132, {0x00, 0x7D, 0x00, 0x00})
-                           .at(160, {0x04, 0x00, 0x00, 0x00})
+                           .u32(20, 0x0000FF00).u8(24, 50)
+                           .u32(32, 1776)
+                           .f64(36, 1.0).f64(44, -1.0)
+                           .f64(52, 0.5).f64(60, 2.0)
+                           .f32(68, -2.0f).f32(72, 1.0f)
+                           .f32(76, 3.0f).f32(80, 4.0f)
+                           .u32(84, 120)
+                           .i32(88, 1).i32(92, edgeSize)
+                           .i32(132, 32000)
+                           .u32(160, 4)
                            .bytes;
   expectEncodes(surface, golden);
   expectRefusesShortBuffers(surface, golden.size());

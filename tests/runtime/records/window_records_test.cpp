@@ -62,26 +62,26 @@ TEST(WindowRecordCodecs, WindowRecordAndPlacementMatrixImages) {
     window.pickRecordCount = 0x01020304;
 
     const Bytes golden = Golden(kWindowRecordSize)
-                             .at(4, {0x01, 0x00, 0x58, 0x02, 0x20, 0x03, 0x02, 0x00})
-                             .at(12, {0x1F, 0x03, 0x56, 0x02, 0x90, 0x01, 0x2D, 0x01})
-                             .at(20, {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40})
-                             .at(28, {0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x80, 0xBF})
-                             .at(36, {0x00, 0x00, 0x80, 0x40, 0x00, 0x00, 0x00, 0x41})
-                             .at(44, {0x00, 0x00, 0x40, 0x40, 0x00, 0x00, 0xC0, 0x3F})
-                             .at(56, {0x00, 0x00, 0x80, 0x3E, 0x00, 0x00, 0x00, 0xC0})
-                             .at(64, {0x00, 0x00, 0x20, 0x41})
-                             .at(68, {0x00, 0x00, 0x80, 0x41, 0x00, 0x00, 0x40, 0x3F})
-                             .at(80, {0x06, 0x00})
-                             .at(84, {0x00, 0x00, 0x00, 0xBF, 0x00, 0x00, 0x00, 0x3E})
-                             .at(92, {0xFF, 0xFF, 0x03, 0x00, 0x01, 0x00})
-                             .at(100, {0x00, 0x00, 0x48, 0x42, 0x00, 0x00, 0xC8, 0x42})
-                             .at(108, {0x00, 0x00, 0xA0, 0x40, 0x00, 0x00, 0x40, 0x41})
-                             .at(116, {0x00, 0x00, 0xA0, 0x41})
-                             .at(120, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F})
-                             .at(128, {0, 0, 0, 0, 0, 0, 0x00, 0x40})
-                             .at(136, {0, 0, 0, 0, 0, 0, 0xF0, 0xBF})
-                             .at(144, {0, 0, 0, 0, 0, 0, 0xE0, 0x3F})
-                             .at(196, {0x04, 0x03, 0x02, 0x01})
+                             .i16(4, 1).i16(6, 600).i16(8, 800).i16(10, 2)
+                             .i16(12, 799).i16(14, 598).i16(16, 400).i16(18, 301)
+                             .f32(20, 1.0f).f32(24, 2.0f)
+                             .f32(28, 0.5f).f32(32, -1.0f)
+                             .f32(36, 4.0f).f32(40, 8.0f)
+                             .f32(44, 3.0f).f32(48, 1.5f)
+                             .f32(56, 0.25f).f32(60, -2.0f)
+                             .f32(64, 10.0f)
+                             .f32(68, 16.0f).f32(72, 0.75f)
+                             .i16(80, 6)
+                             .f32(84, -0.5f).f32(88, 0.125f)
+                             .i16(92, -1).i16(94, 3).i16(96, 1)
+                             .f32(100, 50.0f).f32(104, 100.0f)
+                             .f32(108, 5.0f).f32(112, 12.0f)
+                             .f32(116, 20.0f)
+                             .f64(120, 1.0)
+                             .f64(128, 2.0)
+                             .f64(136, -1.0)
+                             .f64(144, 0.5)
+                             .i32(196, 0x01020304)
                              .bytes;
     WindowRecord decoded;
     std::memset(&decoded, 0x5A, sizeof decoded);  // junk, so an unread field shows
@@ -110,11 +110,11 @@ TEST(WindowRecordCodecs, WindowRecordAndPlacementMatrixImages) {
     const PlacementMatrix arc{{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f,
                                0.0f, 0.0f, -1.0f, 0.0f, 2.0f, 3.0f, 4.0f, 1.0f}};
     const Bytes golden = Golden(kPlacementMatrixSize)
-                             .at(0, {0x00, 0x00, 0x80, 0x3F})
-                             .at(20, {0x00, 0x00, 0x80, 0xBF})
-                             .at(40, {0x00, 0x00, 0x80, 0xBF})
-                             .at(48, {0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x40, 0x40})
-                             .at(56, {0x00, 0x00, 0x80, 0x40, 0x00, 0x00, 0x80, 0x3F})
+                             .f32(0, 1.0f)
+                             .f32(20, -1.0f)
+                             .f32(40, -1.0f)
+                             .f32(48, 2.0f).f32(52, 3.0f)
+                             .f32(56, 4.0f).f32(60, 1.0f)
                              .bytes;
     PlacementMatrix decoded;
     std::memset(&decoded, 0x5A, sizeof decoded);
