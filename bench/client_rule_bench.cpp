@@ -1,7 +1,7 @@
 // Cost per byte of the client rule, which every statement passes: a short
 // select against a 1 MB insert and a 1 MB condition. The lexer reads each
 // statement once, so the bytes per second should not fall with the length.
-#include "../framework/database/client_rule.h"
+#include "client_rule.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,16 +10,15 @@
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_trace.h"
-#include "surface_writers.h"
 
 #include "bench_counters.h"
+#include "work_shapes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,43 +50,6 @@ void resetRange() {
   talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
 }
 
-// A square of side `side` at (x0, y0) appended to the given arrays.
-void square(std::vector<ModelPoint>& p, std::vector<WorkLine>& l, float x0, float y0,
-            float side) {
-  const ModelPoint corners[4] = {{x0, y0, 0}, {x0 + side, y0, 0}, {x0 + side, y0 + side, 0},
-                                 {x0, y0 + side, 0}};
-  const int base = static_cast<int>(p.size());
-  for (const ModelPoint& c : corners) p.push_back(c);
-  for (int k = 0; k < 4; ++k) {
-    WorkLine w{};
-    std::strcpy(w.color, "black");
-    std::strcpy(w.secondColor, "opaque");
-    w.pen = 1;
-    w.width = 1;
-    w.lineType = 1;
-    w.startPoint = static_cast<std::int16_t>(base + k);
-    w.endPoint = static_cast<std::int16_t>(base + (k + 1) % 4);
-    l.push_back(w);
-  }
-}
-
-void writeHoledSquare(float x) {
-  std::vector<ModelPoint> p(1);
-  std::vector<WorkLine> l(1);
-  square(p, l, x, 0, 4);
-  square(p, l, x + 1, 1, 2);
-  const auto used = static_cast<std::int16_t>(p.size() - 1);
-  p.resize(64);
-  const ArrayDescriptor pd{1, sizeof(ModelPoint), {0, 0}, {0, static_cast<int>(p.size()) - 1}, "p"};
-  const ArrayDescriptor ld{1, sizeof(WorkLine), {0, 0}, {0, static_cast<int>(l.size()) - 1}, "l"};
-  talvosys.pointRangeStart = 1;
-  talvosys.pointRangeEnd = used;
-  talvosys.lineRangeStart = 1;
-  talvosys.lineRangeEnd = static_cast<std::int16_t>(l.size() - 1);
-  functionaddnewsurf_lng(1, 0, 255, "", &ld, l.data(), &pd, p.data());
-  resetRange();
-}
-
 // A drawing of kEntities entities in turn: line, arc, holed square.
 std::string prepareDrawing() {
   static const std::string folder = [] {
@@ -113,7 +75,7 @@ std::string prepareDrawing() {
           addnewarc(x, 0, 0, 1, 95, 0, 0, 1, 1, 0, 0, 1, 1, "black", "", 1, 1, 1, "");
           break;
         default:
-          writeHoledSquare(x);
+          talvo_test::writeSquares({{x, 0, 4}, {x + 1, 1, 2}});
       }
     }
     closecadfile();

@@ -3,13 +3,13 @@
 // independently, in-place changes of records, damaged and older files, and
 // the shut-down of the file system.
 #include "drawing_fixture.h"
+#include "drawing_test.h"
 #include "talvo_test.h"
 
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
-#include "qm_trace.h"
 #include "qm_vdisk.h"
 
 #include <cstdint>
@@ -31,8 +31,6 @@ namespace {
 
 constexpr std::int32_t kDefaultLineMemory = 200000;
 
-std::string traceLog() { return talvo_test::readFile(getctracefile()); }
-
 // The index records behind the header (the header of an open drawing keeps
 // the lengths it was opened with).
 Bytes recordsOf(const Bytes& index) { return Bytes(index.begin() + 55, index.end()); }
@@ -44,37 +42,19 @@ FixtureLine lineFrom(float x1, float x2) {
   return line;
 }
 
-class DrawingFiles : public ::testing::Test {
+class DrawingFiles : public talvo_test::DrawingTest {
  protected:
   void SetUp() override {
-    modul_init_mode = 3;  // qm_Error reports go to the trace
-    talvosys.VirtuellerLinienSpeicher = 4;  // reads, appends and clips cross pages
-    zeichnung.drawingModified = 0;
-    zeichnung.Layer = 1;
-    zeichnung.Use_Detail_ViewMode = 0;
-    cadindex = IndexRecord{};
+    DrawingTest::SetUp();
     dir_ = talvo_test::workDir() + "/plans";
     work_ = talvo_test::homeDir() + "/work";
     fs::create_directories(dir_);
     fs::create_directories(work_);
     std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
                   work_.c_str());
-    ctrace(0, "drawing files test");
-    mark_ = traceLog().size();
-  }
-
-  void TearDown() override {
-    closezieldatei();
-    closecadfile();
   }
 
   std::string base(const std::string& name = "plan") const { return dir_ + "/" + name; }
-
-  // Opens (creating) the drawing and makes it the target.
-  void open(const std::string& name = "plan") {
-    ASSERT_TRUE(opencadfile(nullptr, dir_.c_str(), name.c_str()));
-    cadfile2z();
-  }
 
   // Appends a line as every entity writer does: gap byte, geometry and
   // attribute text at the target's data length + 1, then the index record.
@@ -114,11 +94,7 @@ class DrawingFiles : public ::testing::Test {
     return readBytes(base(name) + ".ddd");
   }
 
-  std::string traced() const { return traceLog().substr(mark_); }
-
-  std::string dir_;
   std::string work_;
-  std::size_t mark_ = 0;
 };
 
 TEST_F(DrawingFiles, NewDrawingHasOnlyTheHeader) {

@@ -3,7 +3,9 @@
 // linep, the index reader's rules, repairs in memory only, cut files and
 // full work arrays.
 #include "drawing_fixture.h"
+#include "drawing_test.h"
 #include "talvo_test.h"
+#include "work_shapes.h"
 
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -33,8 +35,6 @@ using talvo_test::readBytes;
 
 namespace {
 
-std::string traceLog() { return talvo_test::readFile(getctracefile()); }
-
 // A surface image: 47-byte header, then vertices of 36 bytes.
 Bytes surfaceImage(std::uint8_t opacity, const std::vector<std::array<float, 3>>& corners) {
   Bytes image;
@@ -55,26 +55,16 @@ Bytes surfaceImage(std::uint8_t opacity, const std::vector<std::array<float, 3>>
   return image;
 }
 
-class EntityReaders : public ::testing::Test {
+class EntityReaders : public talvo_test::DrawingTest {
  protected:
   void SetUp() override {
-    modul_init_mode = 3;  // reports go to the trace
-    talvosys.VirtuellerLinienSpeicher = 4;
-    zeichnung.Circle_Steps = 36;
-    zeichnung.Detail_ViewMode = 0;
-    zeichnung.Use_Detail_ViewMode = 0;
-    zeichnung.Layer = 1;
+    ctrace_init("Talvo Test", talvo_test::workDir().c_str(), "talvo", 0);
+    DrawingTest::SetUp();
     setArrays(200);
-    cadindex = IndexRecord{};
-    dir_ = talvo_test::workDir();
-    ctrace_init("Talvo Test", dir_.c_str(), "talvo", 0);
-    ctrace(0, "entity readers test");
-    mark_ = traceLog().size();
   }
 
   void TearDown() override {
-    closezieldatei();
-    closecadfile();
+    DrawingTest::TearDown();
     koor = nullptr;
     linep = nullptr;
     mx = nullptr;
@@ -99,63 +89,13 @@ class EntityReaders : public ::testing::Test {
     talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
   }
 
-  void open(const std::string& name = "plan") {
-    ASSERT_TRUE(opencadfile(nullptr, dir_.c_str(), name.c_str()));
-    cadfile2z();
-  }
-
   static int points() { return talvosys.pointRangeEnd - talvosys.pointRangeStart + 1; }
   static int lines() { return talvosys.lineRangeEnd - talvosys.lineRangeStart + 1; }
   static const ModelPoint& point(int i) { return koor[i]; }
   static const WorkLine& line(int i) { return linep[i]; }
 
-  std::string traced() const { return traceLog().substr(mark_); }
-
-  // A square of side `side` at (x0, y0) as lines 1..4 of a work array.
-  static void square(std::vector<ModelPoint>& p, std::vector<WorkLine>& l, float x0, float y0,
-                     float side) {
-    const ModelPoint corners[4] = {{x0, y0, 0}, {x0 + side, y0, 0}, {x0 + side, y0 + side, 0},
-                                   {x0, y0 + side, 0}};
-    const int base = static_cast<int>(p.size());
-    for (const ModelPoint& c : corners) p.push_back(c);
-    for (int k = 0; k < 4; ++k) {
-      WorkLine w{};
-      std::strcpy(w.color, "black");
-      std::strcpy(w.secondColor, "opaque");
-      w.pen = 1;
-      w.width = 1;
-      w.lineType = 1;
-      w.startPoint = static_cast<std::int16_t>(base + k);
-      w.endPoint = static_cast<std::int16_t>(base + (k + 1) % 4);
-      l.push_back(w);
-    }
-  }
-
-  // Writes a surface of the given squares through the surface writer.
-  static std::int32_t writeSquares(const std::vector<std::array<float, 3>>& squares,
-                                   short applicationType = 1) {
-    std::vector<ModelPoint> p(1);
-    std::vector<WorkLine> l(1);
-    for (const auto& s : squares) square(p, l, s[0], s[1], s[2]);
-    const auto used = static_cast<std::int16_t>(p.size() - 1);
-    p.resize(64);  // room for the vertices the writer adds
-    const ArrayDescriptor pd{1, sizeof(ModelPoint), {0, 0}, {0, static_cast<int>(p.size()) - 1}, "p"};
-    const ArrayDescriptor ld{1, sizeof(WorkLine), {0, 0}, {0, static_cast<int>(l.size()) - 1}, "l"};
-    // The writer takes the work range of the arrays it is given.
-    talvosys.pointRangeStart = 1;
-    talvosys.pointRangeEnd = used;
-    talvosys.lineRangeStart = 1;
-    talvosys.lineRangeEnd = static_cast<std::int16_t>(l.size() - 1);
-    const std::int32_t n =
-        functionaddnewsurf_lng(applicationType, 0, 255, "", &ld, l.data(), &pd, p.data());
-    resetRange();
-    return n;
-  }
-
   static short readIndex(long n) { return functionreadindex_short(&n); }
 
-  std::string dir_;
-  std::size_t mark_ = 0;
   std::vector<ModelPoint> points_;
   std::vector<WorkLine> lines_;
   std::vector<double> matrix_;
@@ -242,8 +182,8 @@ TEST_F(EntityReaders, ArcsBecomeChords) {
 
 TEST_F(EntityReaders, SurfacesReadBackAsPointsAndLines) {
   open();
-  const long square = writeSquares({{0, 0, 4}});
-  const long holed = writeSquares({{0, 0, 4}, {1, 1, 2}});
+  const long square = talvo_test::writeSquares({{0, 0, 4}});
+  const long holed = talvo_test::writeSquares({{0, 0, 4}, {1, 1, 2}});
   const long circle = functionaddnewpolygcircle_short(nullptr, 0, 0, 0, 1, 360, 0, 0, 1, 1, 0, 0,
                                                       0, 0, 0, 0, 0, 0, "");
   ASSERT_GT(square, 0);
@@ -292,8 +232,8 @@ TEST_F(EntityReaders, SurfacesReadBackAsPointsAndLines) {
 
 TEST_F(EntityReaders, SimpleSolidJoinsItsSurfacesWithSideLines) {
   open();
-  long s1 = writeSquares({{0, 0, 1}});
-  long s2 = writeSquares({{0, 0, 1}});
+  long s1 = talvo_test::writeSquares({{0, 0, 1}});
+  long s2 = talvo_test::writeSquares({{0, 0, 1}});
   ASSERT_GT(s1, 0);
   long solid = 0;
   addnewsolid(&s1, &s2, "n", 1, "", &solid);
@@ -360,13 +300,14 @@ TEST_F(EntityReaders, DefectiveSimpleSolidsAreRefused) {
     const Case& c = cases[i];
     SCOPED_TRACE(i);
     resetRange();
-    const std::size_t mark = traceLog().size();
+    const std::size_t mark = talvo_test::traceMark();
     ASSERT_EQ(readIndex(static_cast<long>(5 + i)), -1);
     char sign[3] = "";
     EXPECT_EQ(functionreadsimplesolid_short(nullptr, sign, 0), c.result);
     EXPECT_STREQ(sign, "p");
     if (c.traced != nullptr) {
-      EXPECT_NE(traceLog().find(c.traced, mark), std::string::npos) << traceLog().substr(mark);
+      const std::string log = talvo_test::traceSince(mark);
+      EXPECT_NE(log.find(c.traced), std::string::npos) << log;
     } else {
       EXPECT_EQ(lines(), 2 + 2 + 2);
     }
@@ -500,11 +441,11 @@ TEST_F(EntityReaders, CutDataFileIsReportedAndLeftAlone) {
     const Bytes cut(data.begin(), data.begin() + static_cast<long>(end) - 6);
     talvo_test::writeBytes(dir_ + "/cut.ddd", cut);
     open("cut");
-    const std::size_t mark = traceLog().size();
+    const std::size_t mark = talvo_test::traceMark();
     resetRange();
     ASSERT_EQ(readIndex(c.record), -1);
     EXPECT_EQ(c.read(), 0);
-    EXPECT_GT(traceLog().size(), mark);
+    EXPECT_NE(talvo_test::traceSince(mark), "");
     closecadfile();
     EXPECT_EQ(readBytes(dir_ + "/cut.ddd"), cut);
   }
@@ -529,7 +470,7 @@ TEST_F(EntityReaders, RepairsStayInMemory) {
 
 TEST_F(EntityReaders, FullWorkArraysStopTheReaders) {
   open();
-  const long holed = writeSquares({{0, 0, 4}, {1, 1, 2}});
+  const long holed = talvo_test::writeSquares({{0, 0, 4}, {1, 1, 2}});
   const long arcRecord = addnewarc(0, 0, 0, 1, 360, 0, 0, 1, 1, 0, 0, 1, 1, "black", "opaque",
                                    1, 1, 1, "");
   ASSERT_GT(holed, 0);

@@ -4,6 +4,7 @@
 // shared and separate targets, the fatal write path, and the index-record
 // stand-in of the entity readers.
 #include "drawing_fixture.h"
+#include "drawing_test.h"
 #include "record_codec_test.h"
 #include "talvo_test.h"
 
@@ -14,7 +15,6 @@
 #include "qm_display_records.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
-#include "qm_trace.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -38,8 +38,6 @@ const char kLiberationNarrow[] =
 constexpr std::int32_t kDefaultLineMemory = 200000;
 constexpr std::uint8_t kDetailView = 2;
 constexpr std::uint8_t kLayer = 9;
-
-std::string traceLog() { return talvo_test::readFile(getctracefile()); }
 
 // Compares two file images and names the first byte that differs.
 void expectSameBytes(const Bytes& actual, const Bytes& expected, const std::string& what) {
@@ -71,17 +69,14 @@ FixtureLine line(const std::string& color, const std::string& second, std::uint8
   return l;
 }
 
-class EntityWriters : public ::testing::Test {
+class EntityWriters : public talvo_test::DrawingTest {
  protected:
+  EntityWriters() : DrawingTest(kDetailView, kLayer) {}
+
   void SetUp() override {
-    modul_init_mode = 3;  // qm_Error reports go to the trace
-    talvosys.VirtuellerLinienSpeicher = 4;  // appends cross page borders
-    zeichnung.Use_Detail_ViewMode = kDetailView;
-    zeichnung.Layer = kLayer;
-    zeichnung.Circle_Steps = 36;
+    DrawingTest::SetUp();
     zeichnung.HelpLine_LineType = 3;
     talvo_test::fill(zeichnung.helpLineColor, "LightGoldenrodYellow");
-    zeichnung.drawingModified = 0;
     zeichnung.textParameters = &text_;
     talvo_test::fill(text_.Text_Font, "arialn");
     talvo_test::fill(text_.Text_FillColor, "black");
@@ -95,22 +90,11 @@ class EntityWriters : public ::testing::Test {
     text_.Text_Alignment = 129;
     text_.Text_LineDistance = 1.5f;
     pictext = TextRecord{};
-    cadindex = IndexRecord{};
-    dir_ = talvo_test::workDir();
-    ctrace(0, "entity writers test");
-    mark_ = traceLog().size();
   }
 
   void TearDown() override {
-    closezieldatei();
-    closecadfile();
+    DrawingTest::TearDown();
     zeichnung.textParameters = nullptr;
-  }
-
-  // Opens (creating) the drawing and makes it the target.
-  void open(const std::string& name = "plan") {
-    ASSERT_TRUE(opencadfile(nullptr, dir_.c_str(), name.c_str()));
-    cadfile2z();
   }
 
   void installFont() {
@@ -128,11 +112,7 @@ class EntityWriters : public ::testing::Test {
     expectSameBytes(readBytes(base + ".ddd"), expected.dataImage(), name + ".ddd");
   }
 
-  std::string traced() const { return traceLog().substr(mark_); }
-
   TextParameters text_{};
-  std::string dir_;
-  std::size_t mark_ = 0;
 };
 
 // Lines, arcs and help lines in turn, with attribute texts of many lengths,
@@ -394,13 +374,13 @@ TEST_F(EntityWriters, RefusedEntitiesWriteNothing) {
     SCOPED_TRACE(c.name);
     const std::int32_t indexLength = talvosys.targetIndexLength;
     const std::int32_t dataLength = talvosys.targetDataLength;
-    const std::size_t mark = traceLog().size();
+    const std::size_t mark = talvo_test::traceMark();
     std::int32_t out = 77;
     EXPECT_EQ(c.write(c.argument, &out), 0);
     EXPECT_EQ(out, 77);
     EXPECT_EQ(talvosys.targetIndexLength, indexLength);
     EXPECT_EQ(talvosys.targetDataLength, dataLength);
-    const std::string report = traceLog().substr(mark);
+    const std::string report = talvo_test::traceSince(mark);
     if (c.message != nullptr) {
       EXPECT_NE(report.find(c.message), std::string::npos) << report;
     }
@@ -470,13 +450,14 @@ TEST_F(EntityWriters, FailedPositioningEndsTheProgramNamingTheWriter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::size_t mark = talvo_test::traceMark();
     const talvo_test::ChildResult result = talvo_test::runInChild([&] {
       talvosys.targetDataLength = -10;  // a position before the start of the file
       c.write();
     });
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 9);
-    const std::string report = result.out + result.err + traceLog();
+    const std::string report = result.out + result.err + talvo_test::traceSince(mark);
     EXPECT_NE(report.find(c.source), std::string::npos) << report;
   }
 }

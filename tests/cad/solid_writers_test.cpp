@@ -3,6 +3,7 @@
 // between two surfaces, elements and replaced attribute texts, and the
 // refusals that leave the drawing's files unchanged.
 #include "drawing_fixture.h"
+#include "drawing_test.h"
 #include "talvo_test.h"
 
 #include "drawing_files.h"
@@ -12,7 +13,6 @@
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
-#include "qm_trace.h"
 #include "qm_window_records.h"
 #include "solid_writers.h"
 #include "surface_writers.h"
@@ -35,29 +35,19 @@ namespace {
 
 constexpr std::uint8_t kLayer = 9;
 
-std::string traceLog() { return talvo_test::readFile(getctracefile()); }
-
-class SolidWriters : public ::testing::Test {
+class SolidWriters : public talvo_test::DrawingTest {
  protected:
+  SolidWriters() : DrawingTest(0, kLayer) {}
+
   void SetUp() override {
-    modul_init_mode = 0;
+    modul_init_mode = 0;  // the work arrays of start mode 0
     ASSERT_EQ(program_malloc(nullptr), 0);
-    modul_init_mode = 3;  // qm_Error reports go to the trace
-    talvosys.VirtuellerLinienSpeicher = 4;
-    zeichnung.Use_Detail_ViewMode = 0;
-    zeichnung.Detail_ViewMode = 0;
-    zeichnung.Layer = kLayer;
-    zeichnung.Circle_Steps = 36;
-    cadindex = IndexRecord{};
-    dir_ = talvo_test::workDir();
-    ctrace(0, "solid writers test");
-    mark_ = traceLog().size();
-    ASSERT_TRUE(opencadfile(nullptr, dir_.c_str(), "plan"));
-    cadfile2z();
+    DrawingTest::SetUp();
+    open();
   }
 
   void TearDown() override {
-    closecadfile();
+    DrawingTest::TearDown();
     program_malloc_reset(nullptr);
   }
 
@@ -113,10 +103,6 @@ class SolidWriters : public ::testing::Test {
                        data_.begin() + r.attributeOffset + r.attributeLength);
   }
 
-  std::string traced() const { return traceLog().substr(mark_); }
-
-  std::string dir_;
-  std::size_t mark_ = 0;
   Bytes index_, data_;
 };
 

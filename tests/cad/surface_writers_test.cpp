@@ -3,6 +3,7 @@
 // surfaces and arc groups, rectangles, projections and refused attributes,
 // checked against the file layout on a real disk.
 #include "drawing_fixture.h"
+#include "drawing_test.h"
 #include "record_codec_test.h"
 #include "talvo_test.h"
 
@@ -14,7 +15,6 @@
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
-#include "qm_trace.h"
 
 #include <cstdint>
 #include <string>
@@ -48,14 +48,12 @@ Vertex vertexAt(const Bytes& data, std::size_t offset) {
           getF32(data, offset + 24), getF32(data, offset + 28), getF32(data, offset + 32)};
 }
 
-class SurfaceWriters : public ::testing::Test {
+class SurfaceWriters : public talvo_test::DrawingTest {
  protected:
+  SurfaceWriters() : DrawingTest(kDetailView, kLayer) {}
+
   void SetUp() override {
-    modul_init_mode = 3;  // qm_Error reports go to the trace
-    talvosys.VirtuellerLinienSpeicher = 4;  // appends cross page borders
-    zeichnung.Use_Detail_ViewMode = kDetailView;
-    zeichnung.Layer = kLayer;
-    zeichnung.Circle_Steps = 36;
+    DrawingTest::SetUp();
     zeichnung.OPENGL_Opaque = 80;
     zeichnung.OPENGL_Shininess = 30;
     zeichnung.OPENGL_Ambient = 20;
@@ -64,17 +62,12 @@ class SurfaceWriters : public ::testing::Test {
     zeichnung.Line_Width = 2;
     talvo_test::fill(zeichnung.OutlineColor, "DarkSlateGray");
     talvo_test::fill(zeichnung.Surface_FillColor, "wheat");
-    cadindex = IndexRecord{};
     polygheader = SurfaceHeader{};
     useArrays(64);
-    dir_ = talvo_test::workDir();
-    ctrace(0, "surface writers test");
-    mark_ = talvo_test::traceMark();
   }
 
   void TearDown() override {
-    closezieldatei();
-    closecadfile();
+    DrawingTest::TearDown();
     koor = savedKoor_;
     koor_ad = savedKoorAd_;
     linep = savedLinep_;
@@ -99,11 +92,6 @@ class SurfaceWriters : public ::testing::Test {
     linep_ad.name = "linep";
     koor = points_.data();
     linep = lines_.data();
-  }
-
-  void open() {
-    ASSERT_TRUE(opencadfile(nullptr, dir_.c_str(), "plan"));
-    cadfile2z();
   }
 
   // A closed square contour of side `size` at (x, y) as lines behind the
@@ -141,16 +129,12 @@ class SurfaceWriters : public ::testing::Test {
   }
   Bytes indexFile() { return readBytes(dir_ + "/plan.iii"); }
 
-  std::string traced() const { return talvo_test::traceSince(mark_); }
-
   std::vector<ModelPoint> points_;
   std::vector<WorkLine> lines_;
   ModelPoint* savedKoor_ = koor;
   ArrayDescriptor savedKoorAd_ = koor_ad;
   WorkLine* savedLinep_ = linep;
   ArrayDescriptor savedLinepAd_ = linep_ad;
-  std::string dir_;
-  std::size_t mark_ = 0;
 };
 
 TEST_F(SurfaceWriters, SquareBecomesStartVertexAndFourEdges) {

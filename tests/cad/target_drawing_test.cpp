@@ -1,6 +1,7 @@
 // Tests of the target drawing (opening a new pair, reading and writing its
 // records, the fatal open) and of the one-level save of the working state.
 #include "drawing_fixture.h"
+#include "drawing_test.h"
 #include "talvo_test.h"
 
 #include "drawing_files.h"
@@ -9,7 +10,6 @@
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
-#include "qm_trace.h"
 #include "qm_vdisk.h"
 
 #include <cstdint>
@@ -27,25 +27,9 @@ using talvo_test::readBytes;
 
 namespace {
 
-std::string traceLog() { return talvo_test::readFile(getctracefile()); }
-
-class TargetDrawing : public ::testing::Test {
+class TargetDrawing : public talvo_test::DrawingTest {
  protected:
-  void SetUp() override {
-    modul_init_mode = 3;
-    talvosys.VirtuellerLinienSpeicher = 4;
-    zeichnung.drawingModified = 0;
-    dir_ = talvo_test::workDir();
-  }
-
-  void TearDown() override {
-    closezieldatei();
-    closecadfile();
-  }
-
   std::string base(const std::string& name) const { return dir_ + "/" + name; }
-
-  std::string dir_;
 };
 
 TEST_F(TargetDrawing, NewTargetStartsEmptyAndTakesRecords) {
@@ -109,7 +93,7 @@ TEST_F(TargetDrawing, UnopenableTargetEndsTheProgram) {
       [&] { openzieldatei(nullptr, missing.c_str(), "derived"); });
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.status, 9);
-  const std::string report = result.out + result.err + traceLog();
+  const std::string report = result.out + result.err + traced();
   EXPECT_NE(report.find("tlv4file"), std::string::npos) << report;
 }
 
@@ -222,11 +206,12 @@ TEST_F(WorkingState, UnbalancedSaveOrRestoreEndsTheProgram) {
       [] { pushpoptalvosystem(0); pushpoptalvosystem(2); pushpoptalvosystem(2); },
   };
   for (const auto& body : bodies) {
+    const std::size_t mark = talvo_test::traceMark();
     const talvo_test::ChildResult result = talvo_test::runInChild(body);
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 9);
-    EXPECT_NE((result.out + result.err + traceLog()).find("pushpoptalvosystem"),
-              std::string::npos);
+    const std::string report = result.out + result.err + talvo_test::traceSince(mark);
+    EXPECT_NE(report.find("pushpoptalvosystem"), std::string::npos) << report;
   }
 }
 

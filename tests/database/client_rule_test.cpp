@@ -6,7 +6,7 @@
 #include "talvo_test_database.h"
 #include "talvo_test_toolkit.h"
 
-#include "../../framework/database/client_rule.h"
+#include "client_rule.h"
 #include "qm_process.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"

@@ -114,7 +114,8 @@ class MenuImages : public ::testing::Test {
     talvo_test::writeFile(icons + "kein_bild.xpm", "const char* text = \"kein Bild\";\n");
     talvo_test::writeFile(icons + "kurz.xpm", "\"16 16 1 1\" \"g c #00FF00\" \"gggggggggggggggg\"");
     ctrace_init("Talvo Test", talvo_test::workDir().c_str(), "talvo", 0);
-    logStart_ = fullLog().size();
+    ctrace(0, "menu images test");
+    mark_ = talvo_test::traceMark();
   }
 
   Widget button(WidgetClass widgetClass, unsigned char type = XmPIXMAP_AND_STRING) {
@@ -169,25 +170,17 @@ class MenuImages : public ::testing::Test {
     return true;
   }
 
-  static std::string fullLog() {
-    const std::string path = talvo_test::workDir() + "/talvo.log";
-    return talvo_test::fileExists(path) ? talvo_test::readFile(path) : std::string();
-  }
-
   // The trace lines this test wrote.
-  std::string traceLog() const {
-    const std::string log = fullLog();
-    return log.size() < logStart_ ? log : log.substr(logStart_);
-  }
+  std::string traced() const { return talvo_test::traceSince(mark_); }
 
   std::size_t traceCount() const {
-    return talvo_test::occurrences(traceLog(), "PM_Icon not found");
+    return talvo_test::occurrences(traced(), "PM_Icon not found");
   }
 
   Display* display_ = nullptr;
   Widget form_ = nullptr;
   std::string use_;
-  size_t logStart_ = 0;
+  std::size_t mark_ = 0;
 };
 
 TEST_F(MenuImages, IconFromTheIconFolderSitsAtTheLeftCentredThroughItsMask) {
@@ -268,7 +261,7 @@ TEST_F(MenuImages, MissingIconIsTracedOncePerButtonAndGivesBlankImagesOfFullSize
                   reinterpret_cast<XtPointer>(std::intptr_t{331}));
 
   EXPECT_EQ(traceCount(), 3);
-  const std::string log = traceLog();
+  const std::string log = traced();
   EXPECT_NE(log.find("Info:[vrn4pull-functions _AddPixmapLabel => PM_Icon not found:[" + use_ +
                      "/ico/xpm_16/fehlt.xpm]]\n"),
             std::string::npos)

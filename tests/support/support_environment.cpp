@@ -8,12 +8,14 @@
 #include "qm_trace.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <linux/capability.h>
 #include <sys/file.h>
 #include <sys/syscall.h>
@@ -172,6 +174,18 @@ void writeFile(const std::string& path, const std::string& content) {
 bool fileExists(const std::string& path) {
   std::error_code ec;
   return fs::exists(path, ec);
+}
+
+std::string waitForRecord(const std::string& path, int milliseconds) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    const std::string content = fileExists(path) ? readFile(path) : std::string();
+    if ((!content.empty() && content.back() == '\n') ||
+        std::chrono::steady_clock::now() >= deadline)
+      return content;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 ChildResult runInChild(const std::function<void()>& body) {

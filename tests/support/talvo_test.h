@@ -43,6 +43,9 @@ _XDisplay* display(std::string* why = nullptr);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);
 bool fileExists(const std::string& path);
+// Waits until the file at `path` holds a complete record (it exists and
+// ends with a line end), at most `milliseconds`; returns what it holds then.
+std::string waitForRecord(const std::string& path, int milliseconds = 10000);
 // How often `part` occurs in `text` (overlapping occurrences count).
 std::size_t occurrences(const std::string& text, const std::string& part);
 
@@ -60,8 +63,9 @@ struct ChildResult {
 };
 ChildResult runInChild(const std::function<void()>& body);
 
-// Held by a test that moves the test display's pointer or types on it:
-// such tests of all test binaries of a build run one at a time.
+// Held by a test that moves the test display's pointer, types on it or sets
+// its keyboard focus: such tests of all test binaries of a build run one at
+// a time.
 class PointerLock {
  public:
   PointerLock();

@@ -3,7 +3,6 @@
 // directory listings with the capacity of the caller's array.
 #include "qm_files.h"
 #include "qm_system.h"
-#include "qm_trace.h"
 #include "talvo_test.h"
 
 #include <sys/stat.h>
@@ -22,12 +21,12 @@ namespace {
 
 std::string work(const std::string& name) { return talvo_test::workDir() + "/" + name; }
 
-void quietSetup() {
+// Reports go to the trace in German; returns the trace mark they follow.
+std::size_t quietSetup() {
   modul_init_mode = 3;
   std::snprintf(talvosys.USED_LANGUAGE, sizeof talvosys.USED_LANGUAGE, "de_DE");
+  return talvo_test::traceMark();
 }
-
-std::string traceLog() { return talvo_test::readFile(getctracefile()); }
 
 // Caller arrays of exactly `capacity` separately allocated buffers, so that
 // the sanitizer catches any write past the array or past a buffer.
@@ -85,7 +84,7 @@ TEST(FileProbes, ExistShortLengthAndWritableDirectory) {
 }
 
 TEST(FileCopy, CopiesAcrossChunksAndReportsOnlyWithTheFlag) {
-  quietSetup();
+  const std::size_t mark = quietSetup();
   std::string content(200000, '\0');
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7);
   talvo_test::writeFile(work("source.bin"), content);
@@ -97,14 +96,14 @@ TEST(FileCopy, CopiesAcrossChunksAndReportsOnlyWithTheFlag) {
   EXPECT_TRUE(fcopy(nullptr, 1, work("source.bin").c_str(), work("source.bin").c_str()));
   EXPECT_EQ(talvo_test::readFile(work("source.bin")), content);
 
-  const std::string before = traceLog();
+  const std::size_t quiet = talvo_test::traceMark();
   EXPECT_FALSE(fcopy(nullptr, 0, work("missing").c_str(), work("t1").c_str()));
   EXPECT_FALSE(fcopy(nullptr, 0, work("source.bin").c_str(), work("no/t2").c_str()));
-  EXPECT_EQ(traceLog(), before) << "without the flag nothing is reported";
+  EXPECT_EQ(talvo_test::traceSince(quiet), "") << "without the flag nothing is reported";
 
   EXPECT_FALSE(fcopy(nullptr, 1, work("missing").c_str(), work("t1").c_str()));
   EXPECT_FALSE(fcopy(nullptr, 1, work("source.bin").c_str(), work("no/t2").c_str()));
-  const std::string log = traceLog();
+  const std::string log = talvo_test::traceSince(mark);
   EXPECT_NE(log.find("Die Quelldatei " + work("missing") + " lässt sich nicht öffnen."),
             std::string::npos) << log;
   EXPECT_NE(log.find("Die Zieldatei " + work("no/t2") + " lässt sich nicht öffnen."),
@@ -113,7 +112,7 @@ TEST(FileCopy, CopiesAcrossChunksAndReportsOnlyWithTheFlag) {
 }
 
 TEST(MakeDirectory, CreatesEveryPartAndReportsWhatFails) {
-  quietSetup();
+  const std::size_t mark = quietSetup();
   const std::string deep = work("a/b/c/d");
   EXPECT_EQ(qm_mkdir(deep.c_str()), 1);
   EXPECT_TRUE(fs::is_directory(deep));
@@ -133,7 +132,7 @@ TEST(MakeDirectory, CreatesEveryPartAndReportsWhatFails) {
 
   talvo_test::writeFile(work("plain"), "");
   EXPECT_EQ(qm_mkdir(work("plain/sub/more").c_str()), 0);
-  const std::string log = traceLog();
+  const std::string log = talvo_test::traceSince(mark);
   EXPECT_NE(log.find("Fehler:[qm_mkdir\nDirectory: " + work("plain/sub")), std::string::npos)
       << log;
   EXPECT_NE(log.find("Fehler:[qm_mkdir\nDirectory: " + work("plain/sub/more")),
@@ -232,7 +231,7 @@ TEST(PathFunctions, SplitPathsIntoDirectoryNameAndExtension) {
 }
 
 TEST(DirectoryListing, ReaderFilterExactExtensionAndSubdirectories) {
-  quietSetup();
+  const std::size_t mark = quietSetup();
   for (const char* name : {"a.txt", "a.TXT", "b.txt.old", "notes", "c.ttx"}) {
     talvo_test::writeFile(work("list/" + std::string(name)), "");
   }
@@ -261,7 +260,7 @@ TEST(DirectoryListing, ReaderFilterExactExtensionAndSubdirectories) {
   count = 5;
   holealleverzeichnisse(nullptr, work("none").c_str(), slots.data(), 8, &count);
   EXPECT_EQ(count, 0);
-  const std::string log = traceLog();
+  const std::string log = talvo_test::traceSince(mark);
   EXPECT_NE(log.find("Warnung:[vrn4blib-holealledateien; Pfad [" + work("none") +
                      "] nicht vorhanden]"),
             std::string::npos) << log;
@@ -271,7 +270,7 @@ TEST(DirectoryListing, ReaderFilterExactExtensionAndSubdirectories) {
 }
 
 TEST(DirectoryListing, FullArrayIsFilledToItsCapacityAndTheRestLeftOut) {
-  quietSetup();
+  const std::size_t mark = quietSetup();
   for (int i = 0; i < 10; ++i) {
     talvo_test::writeFile(work("many/f" + std::to_string(i) + ".dat"), "");
     fs::create_directories(work("many/d" + std::to_string(i)));
@@ -297,13 +296,14 @@ TEST(DirectoryListing, FullArrayIsFilledToItsCapacityAndTheRestLeftOut) {
               c.leftOut + 1);
     EXPECT_EQ(count, c.capacity);
   }
-  EXPECT_NE(traceLog().find("Warnung:[vrn4blib-holealledateien; Pfad [" + work("many") +
-                            "]: kein Platz für 6 weitere Einträge"),
-            std::string::npos);
+  const std::string log = talvo_test::traceSince(mark);
+  EXPECT_NE(log.find("Warnung:[vrn4blib-holealledateien; Pfad [" + work("many") +
+                     "]: kein Platz für 6 weitere Einträge"),
+            std::string::npos) << log;
 }
 
 TEST(RecursiveListing, DepthFirstPathsWithinTheMaximum) {
-  quietSetup();
+  const std::size_t mark = quietSetup();
   for (const char* path : {"tree/a/b/c", "tree/a/d", "tree/e", "tree/-m"}) {
     fs::create_directories(work(path));
   }
@@ -328,7 +328,7 @@ TEST(RecursiveListing, DepthFirstPathsWithinTheMaximum) {
     holealleverzeichnisse_rekursiv(nullptr, top.c_str(), slots.data(), c.maximum, &count);
     EXPECT_EQ(slots.names(count), c.paths);
   }
-  const std::string log = traceLog();
+  const std::string log = talvo_test::traceSince(mark);
   EXPECT_NE(log.find("Warnung:[vrn4blib-holealleverzeichnisse_rekursiv; [" + top +
                      "/a/d/up] führt zurück"),
             std::string::npos) << log;

@@ -9,6 +9,7 @@
 #include "qm_frame.h"
 #include "qm_graphics_records.h"
 #include "qm_system.h"
+#include "qm_trace.h"
 #include "qm_window_layout.h"
 #include "qm_windows.h"
 
@@ -27,8 +28,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string traceLog() { return talvo_test::readFile("Quilmer.log"); }
 
 // A top level with the main form and the two widgets the drawing area lies
 // between; the form stays unmanaged, as the start-up leaves it.
@@ -64,7 +63,20 @@ long selectedEvents(Widget widget) {
   return attributes.your_event_mask;
 }
 
-TEST(DrawingArea, GlxRoadChoosesVisualAndBuildsTextListsFromTheSpace) {
+// The trace is started before the mark, so that a child appends to it.
+class DrawingArea : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ctrace(0, "drawing area test");
+    mark_ = talvo_test::traceMark();
+  }
+  std::string traced() const { return talvo_test::traceSince(mark_); }
+
+ private:
+  std::size_t mark_ = 0;
+};
+
+TEST_F(DrawingArea, GlxRoadChoosesVisualAndBuildsTextListsFromTheSpace) {
   TALVO_REQUIRE_DISPLAY(dpy);
   modul_init_mode = 1;
   talvosys.xlibForced = 0;
@@ -86,7 +98,7 @@ TEST(DrawingArea, GlxRoadChoosesVisualAndBuildsTextListsFromTheSpace) {
   EXPECT_EQ(cadmain_window, XtWindow(qmWidget_DrawingArea));
   EXPECT_EQ(talvosys.drawingWidth, WidthOfScreen(XtScreen(qmWidget_DrawingArea)));
   EXPECT_EQ(talvosys.drawingHeight, HeightOfScreen(XtScreen(qmWidget_DrawingArea)));
-  const std::string log = traceLog();
+  const std::string log = traced();
   const std::string sizes = "Display width:" + std::to_string(talvosys.drawingWidth) +
                             " height:" + std::to_string(talvosys.drawingHeight) +
                             " colordepth:" + std::to_string(talvosys.visualInfo.depth);
@@ -95,7 +107,7 @@ TEST(DrawingArea, GlxRoadChoosesVisualAndBuildsTextListsFromTheSpace) {
   EXPECT_EQ(log.find("visual doesnt fit."), std::string::npos) << log;
 }
 
-TEST(DrawingArea, StartModesNameTheAreaAndInstallTheirHandlers) {
+TEST_F(DrawingArea, StartModesNameTheAreaAndInstallTheirHandlers) {
   TALVO_REQUIRE_DISPLAY(dpy);
   struct Case {
     int mode;
@@ -125,17 +137,17 @@ TEST(DrawingArea, StartModesNameTheAreaAndInstallTheirHandlers) {
   }
 }
 
-TEST(DrawingArea, ProgramExposeHookIsAddedInEveryMode) {
+TEST_F(DrawingArea, ProgramExposeHookIsAddedInEveryMode) {
   TALVO_REQUIRE_DISPLAY(dpy);
   modul_init_mode = 2;
   program_expose_callback = [](Widget, XtPointer, XtPointer) {};
   ASSERT_TRUE(buildDrawingArea("drawing_area_hook"));
   program_expose_callback = nullptr;
   EXPECT_EQ(XtHasCallbacks(qmWidget_DrawingArea, XmNexposeCallback), XtCallbackHasSome);
-  EXPECT_NE(traceLog().find("Add user-defined expose-callback."), std::string::npos);
+  EXPECT_NE(traced().find("Add user-defined expose-callback."), std::string::npos);
 }
 
-TEST(DrawingArea, ForcedXlibTakesTrueColorWithABackBuffer) {
+TEST_F(DrawingArea, ForcedXlibTakesTrueColorWithABackBuffer) {
   TALVO_REQUIRE_DISPLAY(dpy);
   modul_init_mode = 1;
   talvosys.xlibForced = 1;
@@ -147,12 +159,12 @@ TEST(DrawingArea, ForcedXlibTakesTrueColorWithABackBuffer) {
   EXPECT_EQ(qmDriver.directRendering, 0);
   EXPECT_EQ(qmDriver.glxContext, nullptr);
   EXPECT_NE(talvosys.backBuffer, 0u);
-  const std::string log = traceLog();
+  const std::string log = traced();
   EXPECT_NE(log.find("User forces XLIB instead of OPENGL(GLX)"), std::string::npos) << log;
   EXPECT_NE(log.find("Double-buffered visuals on screen 0"), std::string::npos) << log;
 }
 
-TEST(DrawingArea, MissingUniversalFontIsReportedAndStartGoesOnWithoutTextLists) {
+TEST_F(DrawingArea, MissingUniversalFontIsReportedAndStartGoesOnWithoutTextLists) {
   TALVO_REQUIRE_DISPLAY(dpy);
   modul_init_mode = 1;
   talvosys.xlibForced = 0;
@@ -210,7 +222,7 @@ class BareXServer {
   std::string display_;
 };
 
-TEST(DrawingArea, ServerWithoutGlxAndDoubleBufferExplainsAndEnds) {
+TEST_F(DrawingArea, ServerWithoutGlxAndDoubleBufferExplainsAndEnds) {
   TALVO_REQUIRE_DISPLAY(dpy);
   BareXServer server;
   ASSERT_FALSE(server.display().empty()) << "private Xvfb did not start";
@@ -227,7 +239,7 @@ TEST(DrawingArea, ServerWithoutGlxAndDoubleBufferExplainsAndEnds) {
   });
   ASSERT_TRUE(child.exited) << child.out << child.err;
   EXPECT_EQ(child.status, 9) << child.out << child.err;
-  const std::string output = child.out + child.err + traceLog();
+  const std::string output = child.out + child.err + traced();
   EXPECT_NE(output.find("Der XServer unterstützt nicht die Option 'Double-Buffering'. Laden Sie "
                         "das Modul 'DBE' nach."),
             std::string::npos)

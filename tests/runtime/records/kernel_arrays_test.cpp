@@ -6,9 +6,9 @@
 #include "layer_records.h"
 #include "qm_kernel_arrays.h"
 #include "qm_system.h"
+#include "qm_trace.h"
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -94,11 +94,12 @@ void expectReleased(const ArrayCase& c) {
 }
 
 using talvo_test::occurrences;
-
-std::string traceLog() { return talvo_test::readFile("Quilmer.log"); }
+using talvo_test::traceMark;
+using talvo_test::traceSince;
 
 TEST(KernelArrays, StartModeZeroAllocatesEveryArrayAndReleasesIt) {
   modul_init_mode = 0;
+  const std::size_t mark = traceMark();
   for (int round = 1; round <= 2; ++round) {  // allocate, free, allocate again
     SCOPED_TRACE("round " + std::to_string(round));
     ASSERT_EQ(program_malloc(nullptr), 0);
@@ -171,10 +172,11 @@ TEST(KernelArrays, StartModeZeroAllocatesEveryArrayAndReleasesIt) {
     EXPECT_EQ(zeichnung.textParameters, nullptr);
   }
   // Nothing freed twice and nothing null handed to the free function.
-  EXPECT_EQ(occurrences(traceLog(), "Speicherzuweisung: NULL"), 0u);
+  EXPECT_EQ(occurrences(traceSince(mark), "Speicherzuweisung: NULL"), 0u);
 }
 
 TEST(KernelArrays, OtherStartModesAllocateOnlyTheWindowsTablesAndDefaults) {
+  const std::size_t mark = traceMark();
   for (int mode : {1, 2, 3}) {
     SCOPED_TRACE("mode " + std::to_string(mode));
     modul_init_mode = mode;
@@ -198,13 +200,14 @@ TEST(KernelArrays, OtherStartModesAllocateOnlyTheWindowsTablesAndDefaults) {
     EXPECT_EQ(FTool[1024], nullptr);
     EXPECT_EQ(zeichnung.textParameters, nullptr);
   }
-  const std::string log = traceLog();
+  const std::string log = traceSince(mark);
   EXPECT_EQ(occurrences(log, "FinishCADSequence:"), 0u) << log;
   EXPECT_EQ(occurrences(log, "Speicherzuweisung: NULL"), 0u) << log;
 }
 
 TEST(KernelArrays, AllocationAndReleaseEachHappenOnce) {
   modul_init_mode = 0;
+  const std::size_t mark = traceMark();
   program_malloc_reset(nullptr);  // nothing allocated yet: nothing happens
   ASSERT_EQ(program_malloc(nullptr), 0);
   ModelPoint* const points = koor;
@@ -213,7 +216,7 @@ TEST(KernelArrays, AllocationAndReleaseEachHappenOnce) {
   program_malloc_reset(nullptr);
   program_malloc_reset(nullptr);
 
-  const std::string log = traceLog();
+  const std::string log = traceSince(mark);
   struct Line {
     const char* text;
     std::size_t count;
@@ -247,9 +250,10 @@ TEST(KernelArrays, FailedAllocationEndsTheProgram) {
       {"zeichnung.hatchParameters", 1, "program_malloc"},
       {"zeichnung.textParameters", 0, "program_malloc"},
   };
+  ctrace(0, "kernel arrays test");  // the children append to this process's log
   for (const Case& c : cases) {
     SCOPED_TRACE(c.block);
-    std::remove("Quilmer.log");
+    const std::size_t mark = traceMark();
     const talvo_test::ChildResult child = talvo_test::runInChild([&c] {
       modul_init_mode = c.mode;
       qm_SetAllocationFailureAt(c.block);
@@ -257,7 +261,7 @@ TEST(KernelArrays, FailedAllocationEndsTheProgram) {
     });
     EXPECT_TRUE(child.exited);
     EXPECT_EQ(child.status, 9);
-    const std::string log = traceLog();
+    const std::string log = traceSince(mark);
     EXPECT_NE(log.find("Es ist kein Speicherplatz mehr verfügbar."), std::string::npos) << log;
     EXPECT_NE(log.find(std::string("func:") + c.function + " line:"), std::string::npos) << log;
     EXPECT_NE(log.find("prog:vrn4main-malloc"), std::string::npos) << log;
@@ -275,9 +279,10 @@ TEST(KernelArrays, IndexOutsideAnAllocatedArrayEndsTheProgram) {
       {"zoombuffer", [] { zoombuffer[dim2(&zoombuffer_ad, 4, 4)].scale = 1.0f; }},
       {"stapelbuffer", [] { stapelbuffer[dim1(&stapelbuffer_ad, 9)].recordNumber = 1; }},
   };
+  ctrace(0, "kernel arrays test");  // the children append to this process's log
   for (const Case& c : cases) {
     SCOPED_TRACE(c.array);
-    std::remove("Quilmer.log");
+    const std::size_t mark = traceMark();
     const talvo_test::ChildResult child = talvo_test::runInChild([&c] {
       modul_init_mode = 0;
       program_malloc(nullptr);
@@ -285,7 +290,7 @@ TEST(KernelArrays, IndexOutsideAnAllocatedArrayEndsTheProgram) {
     });
     EXPECT_TRUE(child.exited);
     EXPECT_EQ(child.status, 9);
-    const std::string log = traceLog();
+    const std::string log = traceSince(mark);
     EXPECT_NE(log.find(std::string("außerhalb der Grenzen von ") + c.array), std::string::npos) << log;
     EXPECT_NE(log.find("Programmfehler oder Anwenderfehler"), std::string::npos) << log;
   }

@@ -23,8 +23,6 @@ std::string shippedSupplierFile() {
 
 std::string qumSupplierPath() { return talvo_test::qmDir("QM_QUM") + "/supplier.ini"; }
 
-std::string traceLog() { return talvo_test::readFile("Quilmer.log"); }
-
 }  // namespace
 
 TEST(ErrorTexts, CodeTextsAndLabels) {
@@ -212,8 +210,14 @@ TEST(SupplierContact, FilledQumDirectoryWinsOverEnvironment) {
   talvosys.directory[SYSDIR_QUM][0] = '\0';
 }
 
-// Without a display the dialogs write to the trace and show no window.
-TEST(DialogsWithoutDisplay, InformationGoesToTheTraceByKind) {
+// Without a display the dialogs write to the trace and show no window. The
+// dialogs run in children, which append to the log this process started.
+class DialogsWithoutDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override { ctrace(0, "dialogs without display test"); }
+};
+
+TEST_F(DialogsWithoutDisplay, InformationGoesToTheTraceByKind) {
   struct Case {
     int kind;
     const char* logLine;  // "" when nothing is traced
@@ -226,6 +230,7 @@ TEST(DialogsWithoutDisplay, InformationGoesToTheTraceByKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
+    const std::size_t mark = talvo_test::traceMark();
     const auto child = talvo_test::runInChild([&c] {
       modul_init_mode = 3;
       const std::string text = c.kind == 4 ? "Hinweis vier" : c.kind == 1 ? "Hinweis eins" : "x";
@@ -234,20 +239,20 @@ TEST(DialogsWithoutDisplay, InformationGoesToTheTraceByKind) {
     });
     EXPECT_TRUE(child.exited);
     EXPECT_EQ(child.status, 0);
-    const std::string log = traceLog();
+    const std::string log = talvo_test::traceSince(mark);
     if (*c.logLine != '\0') {
       EXPECT_NE(log.find(c.logLine), std::string::npos) << log;
     } else {
       EXPECT_EQ(log.find("Titel"), std::string::npos) << log;
       EXPECT_EQ(log.find("[x]"), std::string::npos) << log;
     }
-    std::remove("Quilmer.log");
   }
 }
 
-TEST(DialogsWithoutDisplay, ErrorGoesOnlyToTheTrace) {
+TEST_F(DialogsWithoutDisplay, ErrorGoesOnlyToTheTrace) {
   for (const int mode : {3, 0}) {  // mode 0 before the top level exists
     SCOPED_TRACE(mode);
+    const std::size_t mark = talvo_test::traceMark();
     const auto child = talvo_test::runInChild([mode] {
       modul_init_mode = mode;
       qmVw_DispError(nullptr, 0, "connect_MySql", "MYSQL Verbindung", "Zugriff verweigert");
@@ -256,19 +261,20 @@ TEST(DialogsWithoutDisplay, ErrorGoesOnlyToTheTrace) {
     EXPECT_TRUE(child.exited);
     EXPECT_EQ(child.status, 0);
     EXPECT_EQ(child.err, "");
-    EXPECT_NE(traceLog().find("Fehler:[connect_MySql,\nMYSQL Verbindung,\nZugriff verweigert]\n"),
+    const std::string log = talvo_test::traceSince(mark);
+    EXPECT_NE(log.find("Fehler:[connect_MySql,\nMYSQL Verbindung,\nZugriff verweigert]\n"),
               std::string::npos)
-        << traceLog();
-    std::remove("Quilmer.log");
+        << log;
   }
 }
 
-TEST(DialogsWithoutDisplay, ErrorPartsAreCutAtWholeCharacters) {
+TEST_F(DialogsWithoutDisplay, ErrorPartsAreCutAtWholeCharacters) {
   // 639 umlauts are 1,278 bytes; one more "ä" would straddle the limit.
   std::string title(1277, 't');
   title += "ä";
   std::string text;
   for (int i = 0; i < 700; ++i) text += "ü";
+  const std::size_t mark = talvo_test::traceMark();
   const auto child = talvo_test::runInChild([&] {
     modul_init_mode = 3;
     qmVw_DispError(nullptr, 0, title.c_str(), "", text.c_str());
@@ -282,5 +288,5 @@ TEST(DialogsWithoutDisplay, ErrorPartsAreCutAtWholeCharacters) {
   expected += ",\n,\n";
   expected += expectedText;
   expected += "]\n";
-  EXPECT_NE(traceLog().find(expected), std::string::npos);
+  EXPECT_NE(talvo_test::traceSince(mark).find(expected), std::string::npos);
 }

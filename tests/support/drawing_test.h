@@ -1,0 +1,40 @@
+// The fixture of the kernel's drawing tests: the set-up every test that
+// writes or reads a drawing on disk shares.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace talvo_test {
+
+// Start mode 3 (qm_Error reports go to the trace), pages of four records so
+// that reads, appends and clips cross page borders, new entities in detail
+// view `detailView` on layer `layer` with every detail shown, circles in 36
+// steps, an unmodified drawing, an empty current index record, the working
+// folder as the drawing folder, and the trace started (children append to
+// it) and marked. TearDown closes the target and the drawing.
+class DrawingTest : public ::testing::Test {
+ protected:
+  explicit DrawingTest(std::uint8_t detailView = 0, std::uint8_t layer = 1)
+      : detailView_(detailView), layer_(layer) {}
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // Opens (creating) <dir_>/<name> and makes it the target as well.
+  void open(const std::string& name = "plan");
+  // What the trace log gained since SetUp.
+  std::string traced() const;
+
+  std::string dir_;
+
+ private:
+  std::uint8_t detailView_;
+  std::uint8_t layer_;
+  std::size_t mark_ = 0;
+};
+
+}  // namespace talvo_test

@@ -1,0 +1,41 @@
+// The shared set-up of the kernel's drawing tests.
+#include "drawing_test.h"
+
+#include "talvo_test.h"
+
+#include "drawing_files.h"
+#include "drawing_records.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+
+namespace talvo_test {
+
+void DrawingTest::SetUp() {
+  modul_init_mode = 3;
+  talvosys.VirtuellerLinienSpeicher = 4;
+  zeichnung.Use_Detail_ViewMode = detailView_;
+  zeichnung.Detail_ViewMode = 0;
+  zeichnung.Layer = layer_;
+  zeichnung.Circle_Steps = 36;
+  zeichnung.drawingModified = 0;
+  cadindex = IndexRecord{};
+  dir_ = workDir();
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  ctrace(0, (std::string(test->test_suite_name()) + "." + test->name()).c_str());
+  mark_ = traceMark();
+}
+
+void DrawingTest::TearDown() {
+  closezieldatei();
+  closecadfile();
+}
+
+void DrawingTest::open(const std::string& name) {
+  ASSERT_TRUE(opencadfile(nullptr, dir_.c_str(), name.c_str()));
+  cadfile2z();
+}
+
+std::string DrawingTest::traced() const { return traceSince(mark_); }
+
+}  // namespace talvo_test

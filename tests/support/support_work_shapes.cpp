@@ -1,0 +1,52 @@
+// Squares of work lines and surfaces made of them, for tests and benchmarks.
+#include "work_shapes.h"
+
+#include "qm_dim.h"
+#include "qm_system.h"
+#include "surface_writers.h"
+
+#include <cstring>
+
+namespace talvo_test {
+
+void square(std::vector<ModelPoint>& points, std::vector<WorkLine>& lines, float x0, float y0,
+            float side) {
+  const ModelPoint corners[4] = {{x0, y0, 0}, {x0 + side, y0, 0}, {x0 + side, y0 + side, 0},
+                                 {x0, y0 + side, 0}};
+  const int base = static_cast<int>(points.size());
+  for (const ModelPoint& c : corners) points.push_back(c);
+  for (int k = 0; k < 4; ++k) {
+    WorkLine w{};
+    std::strcpy(w.color, "black");
+    std::strcpy(w.secondColor, "opaque");
+    w.pen = 1;
+    w.width = 1;
+    w.lineType = 1;
+    w.startPoint = static_cast<std::int16_t>(base + k);
+    w.endPoint = static_cast<std::int16_t>(base + (k + 1) % 4);
+    lines.push_back(w);
+  }
+}
+
+std::int32_t writeSquares(const std::vector<std::array<float, 3>>& squares,
+                          short applicationType) {
+  std::vector<ModelPoint> p(1);  // entry 0 is not a point of the list
+  std::vector<WorkLine> l(1);
+  for (const auto& s : squares) square(p, l, s[0], s[1], s[2]);
+  const auto used = static_cast<std::int16_t>(p.size() - 1);
+  p.resize(64);  // room for the vertices the writer adds
+  const ArrayDescriptor pd{1, sizeof(ModelPoint), {0, 0}, {0, static_cast<int>(p.size()) - 1}, "p"};
+  const ArrayDescriptor ld{1, sizeof(WorkLine), {0, 0}, {0, static_cast<int>(l.size()) - 1}, "l"};
+  // The writer takes the work range of the arrays it is given.
+  talvosys.pointRangeStart = 1;
+  talvosys.pointRangeEnd = used;
+  talvosys.lineRangeStart = 1;
+  talvosys.lineRangeEnd = static_cast<std::int16_t>(l.size() - 1);
+  const std::int32_t n =
+      functionaddnewsurf_lng(applicationType, 0, 255, "", &ld, l.data(), &pd, p.data());
+  talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+  talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+  return n;
+}
+
+}  // namespace talvo_test

@@ -1,0 +1,27 @@
+// Shapes of work lines for the tests and benchmarks of the surface writer
+// and the entity readers (free of the test framework, so that the
+// benchmarks can use them too).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "qm_work_records.h"
+
+namespace talvo_test {
+
+// Appends a square of side `side` at (x0, y0, 0): its four corners to
+// `points` and the four lines joining them in turn to `lines`, black, with
+// pen, width and line type 1.
+void square(std::vector<ModelPoint>& points, std::vector<WorkLine>& lines, float x0, float y0,
+            float side);
+
+// Appends to the target drawing one surface of the squares given as
+// {x0, y0, side} (the first the outline, the others holes in it) through the
+// surface writer, from work arrays of its own; the work range is empty
+// afterwards. Returns the new record number (0 when nothing was written).
+std::int32_t writeSquares(const std::vector<std::array<float, 3>>& squares,
+                          short applicationType = 1);
+
+}  // namespace talvo_test
