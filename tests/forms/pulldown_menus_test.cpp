@@ -222,6 +222,9 @@ TEST(MenuHelpRecords, WithoutADescriptionNothingIsKept) {
 
 // --- Building on the display ---------------------------------------------------------
 
+// The tests type and click on the menus: each holds the pointer lock from
+// before its window appears, and the window lies in a corner of the screen
+// away from the windows other tests open at the origin.
 class PulldownBuild : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -231,6 +234,7 @@ class PulldownBuild : public ::testing::Test {
     ctrace(0, "pulldown test");
     talvosys.ICON_SIZE = 16;
     top_ = talvo_test::openFrameTopLevel("pulldowntest", 500, 300);
+    XtVaSetValues(top_, XmNx, 780, XmNy, 720, nullptr);
     display_ = XtDisplay(top_);
     form_ = XtVaCreateManagedWidget("mainform", xmFormWidgetClass, top_, XmNwidth, 500,
                                     XmNheight, 300, nullptr);
@@ -239,7 +243,9 @@ class PulldownBuild : public ::testing::Test {
     talvo_test::settle(top_);
   }
 
-  // The description of the first acceptance check.
+  // A file menu (an item with mnemonic and accelerator, two separators in a
+  // row, a toggle, items with no and with an empty accelerator) and a help
+  // menu.
   void buildFileMenu() {
     MenuDescription* d = freshDescription(form_);
     qmPm_OpenMain(nullptr, "1111", "Datei", 'D', "datei_menu", d, nullptr, "Dateifunktionen");
@@ -282,27 +288,42 @@ class PulldownBuild : public ::testing::Test {
     return {std::to_string(x), std::to_string(y)};
   }
 
-  // The display is shared with other tests that move the pointer too: the
-  // pointer is put onto the widget and the input given again until `done`
-  // holds (a few tries, each with its own deadline).
-  bool retryOn(Widget widget, const std::vector<std::string>& input,
-               const std::function<bool()>& done, const std::function<void()>& prepare = {}) {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      if (prepare) prepare();
-      std::vector<std::string> arguments{"mousemove", "--sync"};
-      for (const std::string& coordinate : middleOf(widget)) arguments.push_back(coordinate);
-      arguments.insert(arguments.end(), input.begin(), input.end());
-      // Windows of other tests overlap ours: the top level and then the
-      // widget's own shell (an open pane) go on top.
+  // Puts the pointer onto the widget, waits until the widget's shell is the
+  // window under it (windows of other tests may appear above ours: ours are
+  // raised again meanwhile), gives the input once and waits for `done`, the
+  // menu's own state: a lost input fails.
+  bool inputOn(Widget widget, const std::vector<std::string>& input,
+               const std::function<bool()>& done) {
+    Widget shell = widget;
+    while (!XtIsShell(shell)) shell = XtParent(shell);
+    std::vector<std::string> move{"mousemove", "--sync"};
+    for (const std::string& coordinate : middleOf(widget)) move.push_back(coordinate);
+    xdotool(move);
+    const bool onTop = pumpUntil([this, shell] {
       XRaiseWindow(display_, XtWindow(top_));
-      Widget shell = widget;
-      while (shell != nullptr && !XtIsShell(shell)) shell = XtParent(shell);
-      if (shell != nullptr && shell != top_) XRaiseWindow(display_, XtWindow(shell));
-      XSync(display_, False);
-      xdotool(arguments);
-      if (pumpUntil(done, 3000)) return true;
-    }
-    return false;
+      if (shell != top_) XRaiseWindow(display_, XtWindow(shell));
+      return windowUnderPointer() == XtWindow(shell);
+    });
+    EXPECT_TRUE(onTop) << XtName(widget) << " stays covered";
+    xdotool(input);
+    return pumpUntil(done);
+  }
+
+  // The window of the screen's top level under the pointer.
+  Window windowUnderPointer() const {
+    Window root = None, child = None;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y,
+                  &mask);
+    return child;
+  }
+
+  Window focusWindow() const {
+    Window window = None;
+    int revertTo = 0;
+    XGetInputFocus(display_, &window, &revertTo);
+    return window;
   }
 
   int callsOf(std::intptr_t value) const {
@@ -311,6 +332,7 @@ class PulldownBuild : public ::testing::Test {
     return count;
   }
 
+  PointerLock lock_;
   Widget top_ = nullptr;
   Display* display_ = nullptr;
   Widget form_ = nullptr;
@@ -389,28 +411,25 @@ TEST_F(PulldownBuild, TheFileMenuIsBuiltAsWritten) {
 }
 
 TEST_F(PulldownBuild, TheAcceleratorRunsTheItemOnce) {
-  PointerLock lock;
   buildFileMenu();
   ASSERT_TRUE(pumpUntil([this] { return isViewable(form_); }));
-  EXPECT_TRUE(retryOn(form_, {"key", "ctrl+o"}, [] { return !calls.empty(); }, [this] {
-    XSetInputFocus(display_, XtWindow(top_), RevertToPointerRoot, CurrentTime);
-  }));
-  pumpUntil([] { return false; }, 200);
+  XSetInputFocus(display_, XtWindow(top_), RevertToPointerRoot, CurrentTime);
+  ASSERT_TRUE(pumpUntil([this] { return focusWindow() == XtWindow(top_); }));
+  EXPECT_TRUE(inputOn(form_, {"key", "ctrl+o"}, [] { return !calls.empty(); }));
+  talvo_test::settle(top_);  // what the key press and its release still bring
   EXPECT_EQ(calls, std::vector<std::intptr_t>{131});
 }
 
 TEST_F(PulldownBuild, PointerAndMnemonicWorkInTheOpenPane) {
-  PointerLock lock;
   buildFileMenu();
   ASSERT_TRUE(pumpUntil([this] { return isViewable(form_); }));
   Widget file = menu->widget[1];
   Widget ortho = menu->widget[5];
-  const auto openPane = [&] {
-    if (!isViewable(ortho)) retryOn(file, {"click", "1"}, [ortho] { return isViewable(ortho); });
-  };
-  EXPECT_TRUE(retryOn(ortho, {"click", "1"}, [this] { return callsOf(5) > 0; }, openPane));
+  ASSERT_TRUE(inputOn(file, {"click", "1"}, [ortho] { return isViewable(ortho); }));
+  EXPECT_TRUE(inputOn(ortho, {"click", "1"}, [this] { return callsOf(5) == 1; }));
+  ASSERT_TRUE(pumpUntil([ortho] { return !isViewable(ortho); })) << "the pane stays open";
 
-  ASSERT_TRUE(retryOn(file, {"click", "1"}, [ortho] { return isViewable(ortho); }));
+  ASSERT_TRUE(inputOn(file, {"click", "1"}, [ortho] { return isViewable(ortho); }));
   xdotool({"key", "f"});  // the open pane holds the keyboard
   EXPECT_TRUE(pumpUntil([this] { return callsOf(131) == 1; }));
   EXPECT_EQ(callsOf(5), 1);

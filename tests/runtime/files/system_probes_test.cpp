@@ -66,9 +66,11 @@ class SystemProbes : public ::testing::Test {
     setenv("PATH", (dir + ":" + std::getenv("PATH")).c_str(), 1);
     return path;
   }
-  // A script body that writes its arguments, one a line, into `record`.
+  // A script body that writes its arguments, one a line, into `record`:
+  // into a file beside it first, renamed when complete.
   static std::string recording(const std::string& record) {
-    return "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "'\n";
+    return "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + ".part' && mv '" +
+           record + ".part' '" + record + "'\n";
   }
 
   // Starts `program` with one argument and keeps it until the test ends.
@@ -79,11 +81,15 @@ class SystemProbes : public ::testing::Test {
       ::_exit(127);
     }
     children_.push_back(pid);
-    // Wait until the exec shows up under its own name.
+    // Wait (bounded) until the exec shows up under its own name.
     const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
-    for (int i = 0; i < 200; ++i) {
-      std::error_code error;
-      if (fs::read_symlink(exe, error) == fs::path(program)) break;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::error_code error;
+    while (fs::read_symlink(exe, error) != fs::path(program)) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        ADD_FAILURE() << program << " did not start";
+        break;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return pid;
@@ -97,13 +103,6 @@ class SystemProbes : public ::testing::Test {
     fs::copy_file("/bin/sleep", path, fs::copy_options::overwrite_existing);
     ::chmod(path.c_str(), 0755);
     return path;
-  }
-
-  static std::string waitForFile(const std::string& path) {
-    for (int i = 0; i < 300 && !talvo_test::fileExists(path); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return talvo_test::readFile(path);
   }
 
  private:
@@ -155,7 +154,8 @@ TEST_F(SystemProbes, BinFileFoundReportsAMissingProgramOnceUntilAnotherIsReporte
   }
 }
 
-// Acceptance: one allowed instance is 0 alone and 1 with a second process.
+// One allowed instance: 0 with the program running alone, 1 with a second
+// process of it.
 TEST_F(SystemProbes, ProgramAlreadyRunningCountsProcessesStartedFromABinFolder) {
   const std::string program = sleeper("bin", "probeschlaf");
   EXPECT_EQ(ProgramAlreadyRunning(nullptr, "ProbeSchlaf", 1), 0);
@@ -400,13 +400,13 @@ TEST_F(SystemProbes, CallInternetStartsNetscapeWithoutAShell) {
   standIn("stand", "Netscape", recording(record));
   const std::string address = "http://talvo.example/?a=1&b=$(touch hacked)";
   EXPECT_EQ(qm_CallInternet(nullptr, address.c_str()), 0);
-  EXPECT_EQ(waitForFile(record), address + "\n");
+  EXPECT_EQ(talvo_test::waitForRecord(record), address + "\n");
 
   // With a browser process running the address goes to it remotely.
   fs::remove(record);
   start(sleeper("bin", "netscape"), "60");
   EXPECT_EQ(qm_CallInternet(nullptr, address.c_str()), 0);
-  EXPECT_EQ(waitForFile(record), "-remote\nopenURL(" + address + ")\n");
+  EXPECT_EQ(talvo_test::waitForRecord(record), "-remote\nopenURL(" + address + ")\n");
   EXPECT_FALSE(talvo_test::fileExists(work("hacked")));
 }
 

@@ -103,6 +103,7 @@ TEST(TraceLog, LinesBeforeInitGoToQuilmerLogAndTheHeaderIsWrittenOnce) {
 }
 
 TEST(TraceLog, UnwritableWorkingFolderMovesTheLogToThePrivateFolderForTheRun) {
+  TALVO_BIND_PERMISSIONS();
   const std::string privateDir = talvo_test::homeDir() + "/.Talvo";
   const std::string folder = work("schreibgeschuetzt");
   struct Case {
@@ -116,10 +117,7 @@ TEST(TraceLog, UnwritableWorkingFolderMovesTheLogToThePrivateFolderForTheRun) {
     fs::create_directories(folder);
     if (c.readOnlyFolder) {
       fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-      if (access(folder.c_str(), W_OK) == 0) {
-        std::printf("skipped: %s (the folder stays writable for this user)\n", c.name);
-        continue;
-      }
+      ASSERT_NE(access(folder.c_str(), W_OK), 0) << "the folder stays writable";
     } else {
       fs::create_directories(folder + "/talvo.log");
     }

@@ -58,19 +58,18 @@ TEST(TreeWalk, FilesOfADirectoryComeBeforeThoseBelowItInNameOrder) {
 }
 
 TEST(TreeWalk, LinksBackUpAndUnreadableDirectoriesAreLeftOut) {
+  TALVO_BIND_PERMISSIONS();
   touch("t/one.iii");
   touch("t/s/two.iii");
   touch("t/z/three.iii");
   const std::string t = work("t");
   fs::create_directory_symlink(t, work("t/s/loop"));
   fs::create_directory_symlink(work("t/z"), work("t/s/side"));  // not on the path: walked
-  const bool asRoot = geteuid() == 0;
-  if (!asRoot) {
-    touch("t/s/hidden/four.iii");
-    ::chmod(work("t/s/hidden").c_str(), 0);
-  }
+  touch("t/s/hidden/four.iii");
+  ::chmod(work("t/s/hidden").c_str(), 0);
+  ASSERT_NE(::access(work("t/s/hidden").c_str(), R_OK), 0) << "the folder stays readable";
   walk(t);
-  if (!asRoot) ::chmod(work("t/s/hidden").c_str(), 0755);
+  ::chmod(work("t/s/hidden").c_str(), 0755);
 
   const Visits expected = {{t, "one.iii"},
                            {t + "/s", "two.iii"},

@@ -89,6 +89,7 @@ class Accelerators : public ::testing::Test {
     ASSERT_EQ(XmGetFocusWidget(board_), widget);
   }
 
+  talvo_test::PointerLock lock_;  // the shell takes the keyboard focus
   Display* display_ = nullptr;
   XtAppContext app_ = nullptr;
   Widget shell_ = nullptr;

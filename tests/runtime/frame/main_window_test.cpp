@@ -437,6 +437,7 @@ TEST_F(MainWindow, PlaceShellNearPointer) {
 }
 
 TEST_F(MainWindow, WarpAndFocusIgnoreXErrorsAndRestoreTheHandler) {
+  talvo_test::PointerLock lock;  // the pointer moves and the focus is set
   Widget unrealized = XtVaCreatePopupShell("unrealized", topLevelShellWidgetClass, top_,
                                            XmNwidth, 50, XmNheight, 50, nullptr);
   EXPECT_EQ(qmVw_WarpToShell(unrealized), nullptr);
@@ -453,7 +454,6 @@ TEST_F(MainWindow, WarpAndFocusIgnoreXErrorsAndRestoreTheHandler) {
   qmVw_placeShell(shell, 8);
   XtPopup(shell, XtGrabNone);
   settle();
-  talvo_test::PointerLock lock;
   for (int attempt = 0; attempt < 5; ++attempt) {
     warp(5, 5);
     EXPECT_EQ(qmVw_WarpToShell(shell), shell);

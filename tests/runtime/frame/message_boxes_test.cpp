@@ -126,6 +126,7 @@ class StatusLine : public ::testing::Test {
                              KeyPressMask | ButtonPressMask | ButtonReleaseMask, &event);
   }
 
+  talvo_test::PointerLock lock_;  // questions take the keyboard focus
   Display* display_ = nullptr;
   Window drawingWindow_ = 0;
   std::vector<std::string> shown_;

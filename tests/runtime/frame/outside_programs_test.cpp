@@ -16,12 +16,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -185,10 +183,9 @@ TEST_F(OutsidePrograms, ViewerStartsInTheBackgroundWithTheDisplay) {
   global_argv_display = display.data();
   EXPECT_EQ(viewpicture("/bilder/haus.png"), 0);
   global_argv_display = nullptr;
-  // The viewer runs detached: wait (bounded) for its record.
-  for (int n = 0; n < 500 && calls().empty(); ++n)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(calls(), "start_bitmapviewer /bilder/haus.png -display andere:1\n");
+  // The viewer runs detached: wait (bounded) for its complete record.
+  EXPECT_EQ(talvo_test::waitForRecord(callLog()),
+            "start_bitmapviewer /bilder/haus.png -display andere:1\n");
 
   fs::remove(talvo_test::qmDir("QM_QUM") + "/bin/start_bitmapviewer");
   EXPECT_NE(viewpicture("/bilder/haus.png", 0, 1.0), 0);
