@@ -46,7 +46,7 @@ class DrawingFiles : public talvo_test::DrawingTest {
  protected:
   void SetUp() override {
     DrawingTest::SetUp();
-    dir_ = talvo_test::workDir() + "/plans";
+    dir_ += "/plans";
     work_ = talvo_test::homeDir() + "/work";
     fs::create_directories(dir_);
     fs::create_directories(work_);

@@ -13,9 +13,10 @@ namespace talvo_test {
 // Start mode 3 (qm_Error reports go to the trace), pages of four records so
 // that reads, appends and clips cross page borders, new entities in detail
 // view `detailView` on layer `layer` with every detail shown, circles in 36
-// steps, an unmodified drawing, an empty current index record, the working
-// folder as the drawing folder, and the trace started (children append to
-// it) and marked. TearDown closes the target and the drawing.
+// steps, an unmodified drawing, an empty current index record, a drawing
+// folder of the test's own in the working folder, and the trace started
+// (children append to it) and marked. TearDown closes the target and the
+// drawing.
 class DrawingTest : public ::testing::Test {
  protected:
   explicit DrawingTest(std::uint8_t detailView = 0, std::uint8_t layer = 1)

@@ -99,6 +99,10 @@ void DatabaseTest::SetUp() {
   TALVO_REQUIRE_OFFICE_DB();
   TALVO_REQUIRE_MYSQL(admin);
   admin_ = admin;
+  // Each test starts on an empty database, also where earlier tests of the
+  // same process left tables or views behind.
+  for (const std::vector<std::string>& table : queryRows(admin_, "show full tables"))
+    exec(std::string(table[1] == "VIEW" ? "drop view `" : "drop table `") + table[0] + "`");
 }
 
 void DatabaseTest::TearDown() {

@@ -9,6 +9,9 @@
 #include "qm_system.h"
 #include "qm_trace.h"
 
+#include <algorithm>
+#include <filesystem>
+
 namespace talvo_test {
 
 void DrawingTest::SetUp() {
@@ -20,9 +23,14 @@ void DrawingTest::SetUp() {
   zeichnung.Circle_Steps = 36;
   zeichnung.drawingModified = 0;
   cadindex = IndexRecord{};
-  dir_ = workDir();
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  ctrace(0, (std::string(test->test_suite_name()) + "." + test->name()).c_str());
+  const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  // A folder of the test's own: drawings of earlier tests of the process stay apart.
+  dir_ = workDir() + "/" + name;
+  std::replace(dir_.begin() + static_cast<std::ptrdiff_t>(workDir().size()) + 1, dir_.end(), '/',
+               '_');
+  std::filesystem::create_directories(dir_);
+  ctrace(0, name.c_str());
   mark_ = traceMark();
 }
 

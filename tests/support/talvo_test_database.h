@@ -34,7 +34,8 @@ void recordStatements();
 const std::vector<std::string>& recordedStatements();
 
 // Display-less start mode, the framework's connection `mysql` on this
-// process's fresh database and a second connection `admin_` to it.
+// process's database, emptied of what earlier tests left, and a second
+// connection `admin_` to it.
 class DatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override;
