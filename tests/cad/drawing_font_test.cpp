@@ -23,7 +23,6 @@ const char kLiberationNarrow[] =
 
 std::string useDir() { return talvo_test::qmDir("QM_USE"); }
 std::string fontDir() { return useDir() + "/fnt"; }
-std::string traceLog() { return talvo_test::readFile(getctracefile()); }
 
 class DrawingFont : public ::testing::Test {
  protected:
@@ -33,7 +32,7 @@ class DrawingFont : public ::testing::Test {
     fs::create_directories(fontDir());
     installFont("arialn");
     ctrace(0, "drawing font test");
-    mark_ = traceLog().size();
+    mark_ = talvo_test::traceMark();
   }
 
   static void installFont(const std::string& name) {
@@ -42,7 +41,7 @@ class DrawingFont : public ::testing::Test {
     fs::copy_file(kLiberationNarrow, target);
   }
 
-  std::string traced() const { return traceLog().substr(mark_); }
+  std::string traced() const { return talvo_test::traceSince(mark_); }
 
   std::size_t mark_ = 0;
 };
@@ -70,7 +69,7 @@ TEST_F(DrawingFont, MissingOrEscapingNamesTakeTheSubstitute) {
   const char* const names[] = {"gibtsnicht", "../geheim", "sub/x", "..", "", longName.c_str()};
   for (const char* name : names) {
     SCOPED_TRACE(name);
-    const std::size_t mark = traceLog().size();
+    const std::size_t mark = talvo_test::traceMark();
     FontInfo* font = qm_LoadActualTTFfont(name);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(std::string(font->path), fontDir() + "/arialn.ttf");
@@ -81,7 +80,8 @@ TEST_F(DrawingFont, MissingOrEscapingNamesTakeTheSubstitute) {
               std::string(name).substr(0, sizeof zeichnung.Current_Font - 1));
     const std::string expected = "Der Zeichensatz " + fontDir() + "/" + name +
                                  ".ttf wird nicht gefunden; verwende den Ersatz-Zeichensatz arialn";
-    EXPECT_NE(traceLog().substr(mark).find(expected), std::string::npos) << traceLog().substr(mark);
+    const std::string log = talvo_test::traceSince(mark);
+    EXPECT_NE(log.find(expected), std::string::npos) << log;
   }
 }
 
@@ -107,12 +107,12 @@ TEST_F(DrawingFont, LinksLeadingOutOfTheFontFolderAreRefused) {
   fs::remove(fontDir() + "/arialn.ttf");
   fs::create_symlink(useDir() + "/geheim.ttf", fontDir() + "/arialn.ttf");
   _qm_FreeFontInfo();
-  const std::size_t mark = traceLog().size();
+  const std::size_t mark = talvo_test::traceMark();
   EXPECT_EQ(qm_LoadActualTTFfont("gibtsnicht"), nullptr);
   EXPECT_EQ(FFILE, nullptr);
-  EXPECT_NE(traceLog().substr(mark).find(fontDir() + "/arialn.ttf"), std::string::npos)
-      << traceLog().substr(mark);
-  EXPECT_EQ(traceLog().find("geheim.ttf"), std::string::npos) << traceLog();
+  EXPECT_NE(talvo_test::traceSince(mark).find(fontDir() + "/arialn.ttf"), std::string::npos)
+      << talvo_test::traceSince(mark);
+  EXPECT_EQ(traced().find("geheim.ttf"), std::string::npos) << traced();
 }
 
 TEST_F(DrawingFont, WithoutUsableSubstituteNoFontIsLoaded) {
@@ -133,12 +133,13 @@ TEST_F(DrawingFont, WithoutUsableSubstituteNoFontIsLoaded) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(setenv("QM_USE", c.useDirectory.c_str(), 1), 0);
     FFILE = previous;
-    const std::size_t mark = traceLog().size();
+    const std::size_t mark = talvo_test::traceMark();
     // The program goes on (no fatal end) with no current font.
     EXPECT_EQ(qm_LoadActualTTFfont("gibtsnicht"), nullptr);
     EXPECT_EQ(FFILE, nullptr);
     EXPECT_STREQ(zeichnung.Current_Font, "gibtsnicht");
-    EXPECT_NE(traceLog().substr(mark).find(c.reported), std::string::npos) << traceLog().substr(mark);
+    const std::string log = talvo_test::traceSince(mark);
+    EXPECT_NE(log.find(c.reported), std::string::npos) << log;
   }
   setenv("QM_USE", useDir().c_str(), 1);
 }
