@@ -4,6 +4,7 @@
 #include "qm_trace.h"
 #include "talvo_test.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,7 +118,13 @@ TEST(TraceLog, UnwritableWorkingFolderMovesTheLogToThePrivateFolderForTheRun) {
     fs::create_directories(folder);
     if (c.readOnlyFolder) {
       fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-      ASSERT_NE(access(folder.c_str(), W_OK), 0) << "the folder stays writable";
+      const std::string probe = folder + "/probe";
+      const int made = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+      if (made >= 0) {
+        ::close(made);
+        ::unlink(probe.c_str());
+      }
+      ASSERT_LT(made, 0) << "the folder stays writable";
     } else {
       fs::create_directories(folder + "/talvo.log");
     }

@@ -6,6 +6,7 @@
 #include "qm_trace.h"
 #include "talvo_test.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,7 +68,9 @@ TEST(TreeWalk, LinksBackUpAndUnreadableDirectoriesAreLeftOut) {
   fs::create_directory_symlink(work("t/z"), work("t/s/side"));  // not on the path: walked
   touch("t/s/hidden/four.iii");
   ::chmod(work("t/s/hidden").c_str(), 0);
-  ASSERT_NE(::access(work("t/s/hidden").c_str(), R_OK), 0) << "the folder stays readable";
+  DIR* hidden = ::opendir(work("t/s/hidden").c_str());
+  if (hidden != nullptr) ::closedir(hidden);
+  ASSERT_EQ(hidden, nullptr) << "the folder stays readable";
   walk(t);
   ::chmod(work("t/s/hidden").c_str(), 0755);
 
