@@ -8,6 +8,7 @@
 #include "qm_errortexts.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
+#include "qm_sqlmeta.h"
 #include "qm_strings.h"
 #include "qm_system.h"
 #include "qm_trace.h"
@@ -17,6 +18,7 @@
 #include <Xm/Xm.h>
 #include <mysql.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -30,6 +32,29 @@ bool clientlessStart = false;
 SqlStatementObserver statementObserver = nullptr;
 // The last statement run outside raw mode, as amended by the client rule.
 std::string workingCopy;
+
+// A table the metadata knows without a client column (the server's
+// tables, a table of another program); tables it does not know are office
+// tables.
+bool isTableWithoutClient(std::string_view table) {
+  for (int slot = 1; slot < kTableSlots; ++slot) {
+    const TableRecord* record = db[slot];
+    if (record == nullptr || record->columnCount == 0) break;
+    if (std::string_view(record->tableName, strnlen(record->tableName, sizeof record->tableName)) !=
+        table)
+      continue;
+    const int columns = std::min(record->columnCount, kColumnSlots);
+    for (int k = 0; k < columns; ++k) {
+      const ColumnRecord* column = record->columns[k];
+      if (column != nullptr &&
+          std::string_view(column->columnName, strnlen(column->columnName,
+                                                       sizeof column->columnName)) == "MANDANT_ID")
+        return false;
+    }
+    return true;
+  }
+  return false;
+}
 
 // The strict check's dialog: a statement that names no client is a fault
 // of the calling code.
@@ -58,7 +83,7 @@ bool qmSql_RunCommand(MYSQL* connection, const char* statement) {
 
   bool namesClient = false;
   try {
-    ClientRuleResult amended = applyClientRule(statement, qm_gMand());
+    ClientRuleResult amended = applyClientRule(statement, qm_gMand(), isTableWithoutClient);
     workingCopy = std::move(amended.statement);
     namesClient = amended.namesClient;
   } catch (const std::bad_alloc&) {

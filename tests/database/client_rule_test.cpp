@@ -57,17 +57,24 @@ const AmendmentCase kAmendments[] = {
     {"delete without condition", "delete from t;", "delete from t where mandant_id=\"1\";", true},
     {"no final semicolon", "select * from t where a=1",
      "select * from t where mandant_id=\"1\" and (a=1)", true},
-    {"client named, any client", "delete from t where mandant_id=\"2\" and a=1;", "", true},
+    // A condition naming another client is no restriction: the client's is added.
+    {"client named, another client", "delete from t where mandant_id=\"2\" and a=1;",
+     "delete from t where mandant_id=\"1\" and (mandant_id=\"2\" and a=1);", true},
     {"client qualified, blanks, any case", "select * from t where T.Mandant_Id = '1';", "", true},
     {"client back-quoted", "select * from t where `MANDANT_ID`=\"1\";", "", true},
     {"client compared in a sub-select only",
      "select * from t where a in (select b from u where mandant_id=\"2\");",
-     "select * from t where mandant_id=\"1\" and (a in (select b from u where mandant_id=\"2\"));",
+     "select * from t where mandant_id=\"1\" and (a in (select b from u where "
+     "mandant_id=\"1\" and (mandant_id=\"2\")));",
      true},
-    {"sub-select with order left alone", "select * from t where a in (select b from u order by b);",
-     "select * from t where mandant_id=\"1\" and (a in (select b from u order by b));", true},
+    {"sub-select with order", "select * from t where a in (select b from u order by b);",
+     "select * from t where mandant_id=\"1\" and (a in (select b from u where mandant_id=\"1\" "
+     "order by b));",
+     true},
     {"sub-select in the column list", "select (select max(b) from u where c=1) from t;",
-     "select (select max(b) from u where c=1) from t where mandant_id=\"1\";", true},
+     "select (select max(b) from u where mandant_id=\"1\" and (c=1)) from t where "
+     "mandant_id=\"1\";",
+     true},
     {"escaped single quote, where and client in a literal",
      "select * from t where NAME='O\\'Brien where mandant_id=2';",
      "select * from t where mandant_id=\"1\" and (NAME='O\\'Brien where mandant_id=2');", true},
@@ -92,12 +99,14 @@ const AmendmentCase kAmendments[] = {
     {"client table changed without client", "update mandant set NAME='x' where MANDANTEN_NR=1;", "",
      false},
     {"insert naming the client", "insert into t (mandant_id, a) values (\"1\", 2);", "", true},
-    {"insert naming the client back-quoted", "INSERT INTO t (`Mandant_Id`,A) VALUES (\"2\",1);", "",
+    {"insert naming the client back-quoted", "INSERT INTO t (`Mandant_Id`,A) VALUES (\"1\",1);", "",
      true},
+    {"insert giving another client", "INSERT INTO t (`Mandant_Id`,A) VALUES (\"2\",1);", "", false},
     {"insert whose list lacks the client", "insert into t (a) values ('mandant_id');", "", false},
     {"insert without column list", "insert into t values (\"1\", 2);", "", true},
     {"insert from a query with a column list", "insert into t(a, b) select a, b from u;", "", false},
-    {"insert from a query in parentheses", "insert into t (select * from u);", "", true},
+    {"insert from a query in parentheses", "insert into t (select * from u);",
+     "insert into t (select * from u where mandant_id=\"1\");", true},
     {"insert into the client table without client", "insert into mandant values (\"1\", 2);", "",
      false},
     {"other statement", "show tables;", "", false},
@@ -107,6 +116,148 @@ const AmendmentCase kAmendments[] = {
     {"unclosed literal", "select * from t where a='x;", "", false},
     {"unclosed comment", "select * from t /* where a=1;", "", false},
     {"where without condition", "select * from t where;", "", false},
+
+    // Every query block, each table of a block by its alias or name.
+    {"each select of a union", "select a from t union all select a from u where b=1 order by 1;",
+     "select a from t where mandant_id=\"1\" union all select a from u where mandant_id=\"1\" and "
+     "(b=1) order by 1;",
+     true},
+    {"parenthesised set operation terms", "(select a from t) except (select a from u limit 1);",
+     "(select a from t where mandant_id=\"1\") except (select a from u where mandant_id=\"1\" "
+     "limit 1);",
+     true},
+    {"derived table and exists",
+     "select * from (select a from t) x where exists (select 1 from u);",
+     "select * from (select a from t where mandant_id=\"1\") x where exists (select 1 from u where "
+     "mandant_id=\"1\");",
+     true},
+    {"with blocks, the with name not a table",
+     "with x as (select a from t), y as (select a from x) select * from y, u;",
+     "with x as (select a from t where mandant_id=\"1\"), y as (select a from x) select * from y, u "
+     "where `u`.mandant_id=\"1\";",
+     true},
+    {"a with name that shadows its own table",
+     "with t as (select * from t) select * from t;",
+     "with t as (select * from t where mandant_id=\"1\") select * from t;", true},
+    {"comma join with and without alias", "select * from t, office.u as b where t.a=b.a;",
+     "select * from t, office.u as b where `t`.mandant_id=\"1\" and `b`.mandant_id=\"1\" and "
+     "(t.a=b.a);",
+     true},
+    {"inner join, back-quoted alias", "select * from t join u `x y` on t.a=`x y`.a group by 1;",
+     "select * from t join u `x y` on t.a=`x y`.a where `t`.mandant_id=\"1\" and "
+     "`x y`.mandant_id=\"1\" group by 1;",
+     true},
+    {"left join restricts its right side in its condition",
+     "select * from t left join u on u.a=left(t.a, 2) where t.b=1;",
+     "select * from t left join u on `u`.mandant_id=\"1\" and (u.a=left(t.a, 2)) where "
+     "`t`.mandant_id=\"1\" and (t.b=1);",
+     true},
+    {"right join restricts its left side in its condition",
+     "select * from t a right outer join u b on a.x=b.x;",
+     "select * from t a right outer join u b on `a`.mandant_id=\"1\" and (a.x=b.x) where "
+     "`b`.mandant_id=\"1\";",
+     true},
+    {"join group and using", "select * from (t join u using (a)) natural join v;",
+     "select * from (t join u using (a)) natural join v where `t`.mandant_id=\"1\" and "
+     "`u`.mandant_id=\"1\" and `v`.mandant_id=\"1\";",
+     true},
+    {"index hints", "select * from t use index (k1), u force key for join (k2) where t.a=u.a;",
+     "select * from t use index (k1), u force key for join (k2) where `t`.mandant_id=\"1\" and "
+     "`u`.mandant_id=\"1\" and (t.a=u.a);",
+     true},
+    {"sub-select in set and having",
+     "update t set a=(select max(a) from u) where b in (select b from v group by b having "
+     "count(*) > (select 1 from w));",
+     "update t set a=(select max(a) from u where mandant_id=\"1\") where mandant_id=\"1\" and (b in "
+     "(select b from v where mandant_id=\"1\" group by b having count(*) > (select 1 from w where "
+     "mandant_id=\"1\")));",
+     true},
+    {"sub-select in a with block in parentheses",
+     "select * from t where a in (with q as (select a from u) select a from q);",
+     "select * from t where mandant_id=\"1\" and (a in (with q as (select a from u where "
+     "mandant_id=\"1\") select a from q));",
+     true},
+
+    // A condition naming the client keeps the text only when it restricts the
+    // block's one table to the current client.
+    {"current client compared at the top", "select * from t a where a.b=2 and a.mandant_id='1';",
+     "", true},
+    {"current client under or",
+     "select * from t where mandant_id=\"1\" or a=1;",
+     "select * from t where mandant_id=\"1\" and (mandant_id=\"1\" or a=1);", true},
+    {"current client inside between",
+     "select * from t where a between 0 and mandant_id=\"1\";",
+     "select * from t where mandant_id=\"1\" and (a between 0 and mandant_id=\"1\");", true},
+    {"current client of another table",
+     "select (select a from u where t.mandant_id=\"1\") from t;",
+     "select (select a from u where mandant_id=\"1\" and (t.mandant_id=\"1\")) from t where "
+     "mandant_id=\"1\";",
+     true},
+    {"current client by number", "select * from t where mandant_id=1;",
+     "select * from t where mandant_id=\"1\" and (mandant_id=1);", true},
+
+    // The client table is exempt only when alone.
+    {"client table joined with an office table", "select * from mandant m, t where m.a=t.a;",
+     "select * from mandant m, t where `t`.mandant_id=\"1\" and (m.a=t.a);", true},
+    {"client table in a sub-select", "select * from t where a in (select a from mandant);",
+     "select * from t where mandant_id=\"1\" and (a in (select a from mandant));", true},
+
+    // Writes.
+    {"update giving another client", "update t set a=1, mandant_id=\"2\" where b=1;", "", false},
+    {"update giving the client from an expression", "update t set mandant_id=concat('1');", "",
+     false},
+    {"update keeping the current client", "update t set MANDANT_ID='1', a=2;",
+     "update t set MANDANT_ID='1', a=2 where mandant_id=\"1\";", true},
+    {"insert rows, one for another client",
+     "insert into t (mandant_id, a) values (\"1\", 1), (\"2\", 2);", "", false},
+    {"insert without column list for another client", "insert into t values ('2', 1);", "", false},
+    {"insert with set", "insert into t set a=1, mandant_id='1';", "", true},
+    {"insert with set lacking the client", "insert into t set a=1;", "", false},
+    {"insert changing the client on a duplicate",
+     "insert into t (mandant_id, a) values (\"1\", 1) on duplicate key update mandant_id=\"2\";", "",
+     false},
+    {"insert from a query restricts it",
+     "insert into t (mandant_id, a) select mandant_id, a from u union select u.mandant_id, b from u;",
+     "insert into t (mandant_id, a) select mandant_id, a from u where mandant_id=\"1\" union select "
+     "u.mandant_id, b from u where mandant_id=\"1\";",
+     true},
+    {"insert from a query for another client",
+     "insert into t (a, mandant_id) select a, '2' from u;", "", false},
+    {"insert with a sub-select among its values",
+     "insert into t values (\"1\", (select max(a) from u));",
+     "insert into t values (\"1\", (select max(a) from u where mandant_id=\"1\"));", true},
+    {"multi-table update", "update t a join u b on a.x=b.x set a.y=b.y;",
+     "update t a join u b on a.x=b.x set a.y=b.y where `a`.mandant_id=\"1\" and "
+     "`b`.mandant_id=\"1\";",
+     true},
+    {"multi-table delete", "delete a from t a, u b where a.x=b.x;",
+     "delete a from t a, u b where `a`.mandant_id=\"1\" and `b`.mandant_id=\"1\" and (a.x=b.x);",
+     true},
+    {"multi-table delete with using", "delete from a.* using t a join u b on a.x=b.x limit 1;",
+     "delete from a.* using t a join u b on a.x=b.x where `a`.mandant_id=\"1\" and "
+     "`b`.mandant_id=\"1\" limit 1;",
+     true},
+
+    // Refused: what could run unrestricted.
+    {"executable comment", "select * from t where a='x' /*!or 1=1*/;", "", false},
+    {"executable comment of one server", "select * from t where a='x' /*M!100000 or 1=1*/;", "",
+     false},
+    {"optimizer hint", "select /*+ NO_RANGE_OPTIMIZATION(t) */ * from t;", "", false},
+    {"comment-like text in a literal", "select * from t where a='/*!x*/';",
+     "select * from t where mandant_id=\"1\" and (a='/*!x*/');", true},
+    {"second statement", "select * from t; delete from t;", "", false},
+    {"second statement behind a comment line", "select * from t -- x\n; delete from t", "", false},
+    {"empty second statement", "select * from t;;", "", false},
+    {"trailing comment", "select * from t; -- done", "select * from t where mandant_id=\"1\"; -- done",
+     true},
+    {"verb unknown to the rule", "replace into t (mandant_id, a) values (\"1\", 1);", "", false},
+    {"user variable assigned in a query", "select @n:=count(*) from t;", "", false},
+    {"user variable set from a query", "set @n=(select count(*) from t where mandant_id=\"1\");", "",
+     false},
+    {"select into a variable", "select a into @v from t limit 1;", "", false},
+    {"table function", "select * from json_table('[]', '$' columns (a int path '$')) j;", "",
+     false},
+    {"no table at all", "select 1;", "", false},
 };
 
 TEST(ClientRule, Amendments) {
@@ -232,6 +383,210 @@ TEST_F(ClientRuleServer, RawModeNests) {
   qmSql_SetRawMode(false);
   EXPECT_FALSE(qmSQL_isRawMode());
   EXPECT_EQ(recordedStatements(), std::vector<std::string>{"select * from anrede;"});
+}
+
+// --- Two clients in the same tables -----------------------------------------
+
+// Rows of both clients in `anrede`, and a marker table that no statement may
+// touch.
+const std::vector<std::string> kBothClients = {"1|1|Herr|", "1|2|Frau|", "2|1|Herr|",
+                                               "2|3|Dr|"};
+
+class TwoClients : public ClientRuleServer {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ClientRuleServer::SetUp());
+    exec("create table marker (a int)");
+    exec("insert into marker values (1)");
+  }
+
+  void fillBothClients() {
+    exec("delete from anrede");
+    exec("insert into anrede (Mandant_Id, NR, NAME) values ('1',1,'Herr'), ('1',2,'Frau'), "
+         "('2',1,'Herr'), ('2',3,'Dr')");
+  }
+
+  std::vector<std::string> table() {
+    return rows(admin_, "select Mandant_Id, NR, NAME, NOTE from anrede order by Mandant_Id, NR");
+  }
+};
+
+// The rows of the result of the last statement, fields joined by "|".
+std::vector<std::string> storedRows() {
+  std::vector<std::string> lines;
+  MYSQL_RES* set = mysql_store_result(mysql);
+  if (set == nullptr) return lines;
+  const unsigned int fields = mysql_num_fields(set);
+  while (MYSQL_ROW row = mysql_fetch_row(set)) {
+    std::string line;
+    for (unsigned int k = 0; k < fields; ++k) {
+      if (k > 0) line += '|';
+      if (row[k] != nullptr) line += row[k];
+    }
+    lines.push_back(line);
+  }
+  mysql_free_result(set);
+  return lines;
+}
+
+struct ServerCase {
+  const char* what;
+  const char* statement;
+  const char* sent;                  // null: refused, nothing sent
+  std::vector<std::string> result;   // the rows a query returns
+  std::vector<std::string> after;    // anrede afterwards; empty: as before
+};
+
+const ServerCase kServerCases[] = {
+    // Every query block.
+    {"union", "select Mandant_Id, NAME from anrede union select Mandant_Id, NAME from anrede "
+              "order by 2;",
+     "select Mandant_Id, NAME from anrede where mandant_id=\"1\" union select Mandant_Id, NAME "
+     "from anrede where mandant_id=\"1\" order by 2;",
+     {"1|Frau", "1|Herr"}, {}},
+    {"except", "select NAME from anrede except select NAME from anrede where NR=2;",
+     "select NAME from anrede where mandant_id=\"1\" except select NAME from anrede where "
+     "mandant_id=\"1\" and (NR=2);",
+     {"Herr"}, {}},
+    {"sub-select in the select list",
+     "select (select group_concat(NAME order by NAME) from anrede) from anrede where NR=1;",
+     "select (select group_concat(NAME order by NAME) from anrede where mandant_id=\"1\") from "
+     "anrede where mandant_id=\"1\" and (NR=1);",
+     {"Frau,Herr"}, {}},
+    {"exists", "select NAME from anrede where exists (select 1 from anrede b where b.NAME='Dr');",
+     "select NAME from anrede where mandant_id=\"1\" and (exists (select 1 from anrede b where "
+     "mandant_id=\"1\" and (b.NAME='Dr')));",
+     {}, {}},
+    {"derived table and with block",
+     "with x as (select * from anrede) select count(*) from x, (select NR from anrede) y "
+     "where x.NR=y.NR;",
+     "with x as (select * from anrede where mandant_id=\"1\") select count(*) from x, (select NR "
+     "from anrede where mandant_id=\"1\") y where x.NR=y.NR;",
+     {"2"}, {}},
+    {"client table beside an office table",
+     "select anrede.Mandant_Id, count(*) from mandant, anrede group by anrede.Mandant_Id;",
+     "select anrede.Mandant_Id, count(*) from mandant, anrede where `anrede`.mandant_id=\"1\" "
+     "group by anrede.Mandant_Id;",
+     {"1|4"}, {}},
+    {"left join keeps its left rows", "select a.NAME, b.NAME from anrede a left join anrede b on "
+                                      "b.NR=a.NR+1 order by 1;",
+     "select a.NAME, b.NAME from anrede a left join anrede b on `b`.mandant_id=\"1\" and "
+     "(b.NR=a.NR+1) where `a`.mandant_id=\"1\" order by 1;",
+     {"Frau|", "Herr|Frau"}, {}},
+    {"insert from a query", "insert into anrede (Mandant_Id, NR, NAME) select Mandant_Id, NR+10, "
+                            "NAME from anrede;",
+     "insert into anrede (Mandant_Id, NR, NAME) select Mandant_Id, NR+10, NAME from anrede where "
+     "mandant_id=\"1\";",
+     {}, {"1|1|Herr|", "1|2|Frau|", "1|11|Herr|", "1|12|Frau|", "2|1|Herr|", "2|3|Dr|"}},
+
+    // Conditions naming a client.
+    {"another client named", "select NAME from anrede where mandant_id=2;",
+     "select NAME from anrede where mandant_id=\"1\" and (mandant_id=2);", {}, {}},
+    {"another client under or", "select NAME from anrede where mandant_id='2' or NAME='Dr';",
+     "select NAME from anrede where mandant_id=\"1\" and (mandant_id='2' or NAME='Dr');", {}, {}},
+    {"current client named", "select NAME from anrede where mandant_id=\"1\" order by NAME;",
+     "select NAME from anrede where mandant_id=\"1\" order by NAME;", {"Frau", "Herr"}, {}},
+    {"client table alone", "select count(*) from mandant;", "select count(*) from mandant;", {"2"},
+     {}},
+
+    // Writes.
+    {"update to another client", "update anrede set mandant_id=2 where NAME='Herr';", nullptr, {},
+     {}},
+    {"update keeping the client", "update anrede set Mandant_Id='1', NOTE='x' where NR=1;",
+     "update anrede set Mandant_Id='1', NOTE='x' where mandant_id=\"1\" and (NR=1);", {},
+     {"1|1|Herr|x", "1|2|Frau|", "2|1|Herr|", "2|3|Dr|"}},
+    {"insert for another client", "insert into anrede (mandant_id, NAME) values (2,'x');", nullptr,
+     {}, {}},
+    {"insert in column order for another client", "insert into anrede values ('2', 9, 'x', '');",
+     nullptr, {}, {}},
+    {"delete naming another client", "delete from anrede where mandant_id=2;",
+     "delete from anrede where mandant_id=\"1\" and (mandant_id=2);", {}, {}},
+    {"multi-table delete", "delete a from anrede a join anrede b on a.NR=b.NR where b.NAME='Dr';",
+     "delete a from anrede a join anrede b on a.NR=b.NR where `a`.mandant_id=\"1\" and "
+     "`b`.mandant_id=\"1\" and (b.NAME='Dr');",
+     {}, {}},
+    {"multi-table update", "update anrede a, anrede b set a.NOTE='m' where a.NR=b.NR;",
+     "update anrede a, anrede b set a.NOTE='m' where `a`.mandant_id=\"1\" and `b`.mandant_id=\"1\" "
+     "and (a.NR=b.NR);",
+     {}, {"1|1|Herr|m", "1|2|Frau|m", "2|1|Herr|", "2|3|Dr|"}},
+
+    // Refused.
+    {"executable comment", "select * from anrede where NAME='x' /*!or 1=1*/;", nullptr, {}, {}},
+    {"executable comment of one server", "delete from anrede where NAME='x' /*M! or 1=1*/;",
+     nullptr, {}, {}},
+    {"optimizer hint", "select /*+ NO_ICP(anrede) */ * from anrede;", nullptr, {}, {}},
+    {"second statement", "select * from anrede; delete from anrede;", nullptr, {}, {}},
+    {"second statement on another table", "select * from anrede where NR=1; delete from marker",
+     nullptr, {}, {}},
+    {"unbalanced parentheses", "select * from anrede where NR=(1;", nullptr, {}, {}},
+    {"verb unknown to the rule", "replace into anrede values ('1', 5, 'x', '');", nullptr, {}, {}},
+    {"variable assigned from a query", "select @n:=count(*) from anrede;", nullptr, {}, {}},
+};
+
+TEST_F(TwoClients, EveryStatementReachesOnlyTheCurrentClient) {
+  for (const ServerCase& c : kServerCases) {
+    SCOPED_TRACE(c.what);
+    fillBothClients();
+    talvo_test::recordStatements();
+    const int dialogs = qmVw_LastInformationWindowCall().calls;
+    const bool ran = qmSql_RunCommand(mysql, c.statement);
+    if (c.sent == nullptr) {
+      EXPECT_FALSE(ran);
+      EXPECT_TRUE(recordedStatements().empty());
+      EXPECT_EQ(qmVw_LastInformationWindowCall().calls, dialogs + 1);
+      EXPECT_EQ(qmVw_LastInformationWindowCall().heading, "SQL-Kommando");
+    } else {
+      EXPECT_TRUE(ran) << qm_sqlerror(mysql);
+      EXPECT_EQ(recordedStatements(), std::vector<std::string>{c.sent});
+      EXPECT_EQ(storedRows(), c.result);
+    }
+    EXPECT_EQ(table(), c.after.empty() ? kBothClients : c.after);
+    EXPECT_EQ(rows(admin_, "select a from marker"), std::vector<std::string>{"1"});
+  }
+}
+
+// Even in raw mode the connection runs one statement per call.
+TEST_F(TwoClients, SecondStatementNeverRuns) {
+  fillBothClients();
+  qmSql_SetRawMode(true);
+  const bool ran = qmSql_RunCommand(mysql, "select 1; delete from marker;");
+  qmSql_SetRawMode(false);
+  mysql_free_result(mysql_store_result(mysql));
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(rows(admin_, "select a from marker"), std::vector<std::string>{"1"});
+}
+
+// The find functions' statements and extra conditions pass the same rule.
+TEST_F(TwoClients, FindFunctionsFindNothingOfAnotherClient) {
+  fillBothClients();
+  EXPECT_STREQ(qmSql_FindMax(nullptr, "anrede", "NR", "", "-"), "2");
+  EXPECT_STREQ(qmSql_FindMax(nullptr, "anrede", "NR", "where mandant_id=2", "-"), "-");
+  EXPECT_STREQ(qmSql_FindMin(nullptr, "anrede", "NR", "where NAME='Dr' or 1=1", "-"), "1");
+  EXPECT_STREQ(qmSql_FindMax(nullptr, "anrede", "NR", "where NAME='Dr' or 1=1", "-"), "2");
+  EXPECT_STREQ(qmSql_getValueFromSelection(nullptr,
+                                           "select NAME from anrede where mandant_id='2' or "
+                                           "NR=3;"),
+               "");
+  EXPECT_FALSE(qmSql_Find("select * from anrede where NAME='Dr';"));
+  EXPECT_FALSE(qmSql_Find("select * from anrede where NR in (select NR from anrede "
+                          "where mandant_id='2' and NAME='Dr');"));
+
+  const int slot = dbnr_noinfo("anrede");
+  ASSERT_GT(slot, 0);
+  EXPECT_FALSE(qmSql_FindEntry(nullptr, "select * from anrede where mandant_id=\"2\";",
+                               db[slot]->columns));
+  EXPECT_TRUE(qmSql_FindEntry(nullptr, "select * from anrede where NR=1;", db[slot]->columns));
+  EXPECT_STREQ(db[slot]->columns[0]->currentValue, "1");
+
+  MYSQL_RES* result = nullptr;
+  long count = 0;
+  int fields = 0;
+  EXPECT_FALSE(qmSql_FindSet(nullptr, "select * from anrede where NAME='Dr' union select * from "
+                                      "anrede where NR=3;",
+                             mysql, &result, db[slot], 0, &count, &fields, 1));
+  EXPECT_EQ(count, 0);
+  qmSql_FindSet(nullptr, "", mysql, &result, db[slot], 0, &count, &fields, 5);
+  EXPECT_EQ(table(), kBothClients);
 }
 
 // The one check of the recording seam against what the server logged.

@@ -1,0 +1,922 @@
+// The block structure of a statement, read by recursive descent over the
+// SQL lexer's tokens in one pass. Only as much of the grammar is read as
+// the client rule needs: where query blocks begin and end, which tables
+// each reads or writes, where its conditions stand, and which values go to
+// the client column. Everything else is skipped token by token, except
+// that a "select" anywhere opens a block of its own. What cannot be
+// assigned to blocks makes the statement unparsed, and the rule refuses it.
+#include "query_blocks.h"
+
+#include "sql_lexer.h"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+enum Keyword : int {
+  kwNone, kwSelect, kwFrom, kwWhere, kwGroup, kwHaving, kwWindow, kwOrder, kwLimit, kwProcedure,
+  kwFor, kwLock, kwInto, kwUnion, kwExcept, kwIntersect, kwOn, kwUsing, kwJoin, kwInner, kwCross,
+  kwLeft, kwRight, kwNatural, kwOuter, kwStraightJoin, kwSet, kwValues, kwValue, kwWith,
+  kwRecursive, kwAs, kwPartition, kwUse, kwForce, kwIgnore, kwReturning, kwAnd, kwOr, kwXor,
+  kwBetween, kwCase, kwInsert, kwUpdate, kwDelete, kwLowPriority, kwDelayed, kwHighPriority,
+  kwQuick, kwDuplicate, kwKey, kwIndex, kwDual, kwAll, kwDistinct, kwCount
+};
+static_assert(kwCount <= 64);
+
+// In the order of Keyword.
+constexpr std::array<std::pair<std::string_view, Keyword>, kwCount - 1> kKeywords{{
+    {"select", kwSelect}, {"from", kwFrom}, {"where", kwWhere}, {"group", kwGroup},
+    {"having", kwHaving}, {"window", kwWindow}, {"order", kwOrder}, {"limit", kwLimit},
+    {"procedure", kwProcedure}, {"for", kwFor}, {"lock", kwLock}, {"into", kwInto},
+    {"union", kwUnion}, {"except", kwExcept}, {"intersect", kwIntersect}, {"on", kwOn},
+    {"using", kwUsing}, {"join", kwJoin}, {"inner", kwInner}, {"cross", kwCross},
+    {"left", kwLeft}, {"right", kwRight}, {"natural", kwNatural}, {"outer", kwOuter},
+    {"straight_join", kwStraightJoin}, {"set", kwSet}, {"values", kwValues}, {"value", kwValue},
+    {"with", kwWith}, {"recursive", kwRecursive}, {"as", kwAs}, {"partition", kwPartition},
+    {"use", kwUse}, {"force", kwForce}, {"ignore", kwIgnore}, {"returning", kwReturning},
+    {"and", kwAnd}, {"or", kwOr}, {"xor", kwXor}, {"between", kwBetween}, {"case", kwCase},
+    {"insert", kwInsert}, {"update", kwUpdate}, {"delete", kwDelete},
+    {"low_priority", kwLowPriority}, {"delayed", kwDelayed}, {"high_priority", kwHighPriority},
+    {"quick", kwQuick}, {"duplicate", kwDuplicate}, {"key", kwKey}, {"index", kwIndex},
+    {"dual", kwDual}, {"all", kwAll}, {"distinct", kwDistinct},
+}};
+
+// A word of up to 16 bytes folded to lower case in two numbers (the fold,
+// "| 0x20", is one to one on the bytes of words), so that a keyword is
+// recognised by two comparisons.
+struct FoldedWord {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  constexpr bool operator==(const FoldedWord&) const = default;
+};
+
+constexpr FoldedWord fold(std::string_view word) {
+  FoldedWord folded;
+  for (std::size_t i = 0; i < word.size() && i < 16; ++i) {
+    const std::uint64_t c = static_cast<unsigned char>(word[i]) | 0x20u;
+    if (i < 8) {
+      folded.low |= c << (8 * i);
+    } else {
+      folded.high |= c << (8 * (i - 8));
+    }
+  }
+  return folded;
+}
+
+// The keywords by length and first letter.
+constexpr std::size_t kLongestKeyword = 13;
+constexpr std::size_t kKeywordsPerBucket = 4;
+struct KeywordEntry {
+  Keyword keyword = kwNone;
+  FoldedWord folded;
+};
+using KeywordBuckets =
+    std::array<std::array<std::array<KeywordEntry, kKeywordsPerBucket>, 26>, kLongestKeyword + 1>;
+
+constexpr KeywordBuckets bucketKeywords() {
+  KeywordBuckets buckets{};
+  for (const auto& [text, keyword] : kKeywords) {
+    auto& bucket = buckets[text.size()][static_cast<std::size_t>(text[0] - 'a')];
+    std::size_t free = 0;
+    while (bucket[free].keyword != kwNone) ++free;
+    bucket[free] = {keyword, fold(text)};
+  }
+  return buckets;
+}
+
+constexpr KeywordBuckets kKeywordBuckets = bucketKeywords();
+
+// The keywords of the word's length and first letter; null when none.
+inline const std::array<KeywordEntry, kKeywordsPerBucket>* keywordBucket(std::string_view word) {
+  if (word.size() < 2 || word.size() > kLongestKeyword) return nullptr;
+  const char first = static_cast<char>(word[0] | 0x20);
+  if (first < 'a' || first > 'z') return nullptr;
+  const auto& bucket = kKeywordBuckets[word.size()][static_cast<std::size_t>(first - 'a')];
+  return bucket[0].keyword == kwNone ? nullptr : &bucket;
+}
+
+Keyword keywordIn(const std::array<KeywordEntry, kKeywordsPerBucket>& bucket,
+                  std::string_view word) {
+  const FoldedWord folded = fold(word);
+  for (const KeywordEntry& entry : bucket) {
+    if (entry.keyword == kwNone) break;
+    if (entry.folded == folded) return entry.keyword;
+  }
+  return kwNone;
+}
+
+inline Keyword keywordOf(std::string_view word) {
+  const auto* bucket = keywordBucket(word);
+  return bucket != nullptr ? keywordIn(*bucket, word) : kwNone;
+}
+
+constexpr bool keywordsInOrder() {
+  for (std::size_t k = 0; k < kKeywords.size(); ++k)
+    if (kKeywords[k].second != static_cast<Keyword>(k + 1)) return false;
+  return true;
+}
+static_assert(keywordsInOrder());
+
+using KeywordSet = std::uint64_t;
+
+constexpr KeywordSet bits(std::initializer_list<Keyword> keywords) {
+  KeywordSet set = 0;
+  for (const Keyword keyword : keywords) set |= KeywordSet{1} << keyword;
+  return set;
+}
+
+bool contains(KeywordSet set, Keyword keyword) { return (set >> keyword) & 1; }
+
+// Where a query block ends at its own depth (besides ")", ";" and the end).
+constexpr KeywordSet kBlockEnd = bits({kwUnion, kwExcept, kwIntersect, kwOn, kwReturning});
+constexpr KeywordSet kSelectListEnd =
+    kBlockEnd | bits({kwFrom, kwInto, kwWhere, kwGroup, kwHaving, kwWindow, kwOrder, kwLimit,
+                      kwProcedure, kwFor, kwLock});
+constexpr KeywordSet kWhereEnd = kBlockEnd | bits({kwInto, kwGroup, kwHaving, kwWindow, kwOrder,
+                                                   kwLimit, kwProcedure, kwFor, kwLock});
+constexpr KeywordSet kJoinConditionEnd =
+    kWhereEnd | bits({kwWhere, kwJoin, kwInner, kwCross, kwLeft, kwRight, kwNatural,
+                      kwStraightJoin, kwSet, kwUsing});
+constexpr KeywordSet kWriteWhereEnd = bits({kwOrder, kwLimit, kwReturning});
+// Words that never name a table's alias.
+constexpr KeywordSet kNoAlias = kJoinConditionEnd | bits({kwOn, kwPartition, kwUse, kwForce,
+                                                          kwIgnore, kwValues, kwValue, kwSelect,
+                                                          kwFrom, kwAs, kwOuter, kwWith});
+
+constexpr std::string_view kClientColumn = "mandant_id";
+
+std::string unquotedName(std::string_view text, TokenKind kind) {
+  if (kind != TokenKind::QuotedName) return std::string(text);
+  std::string name;
+  if (text.size() < 2) return name;
+  text = text.substr(1, text.size() - 2);
+  name.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    name += text[i];
+    if (text[i] == '`') ++i;  // a doubled back quote
+  }
+  return name;
+}
+
+// A word or back-quoted name that is the client column, any case.
+bool isClientName(std::string_view text, TokenKind kind) {
+  if (kind == TokenKind::Word) return equalsIgnoreCase(text, kClientColumn);
+  if (kind != TokenKind::QuotedName || text.size() < kClientColumn.size() + 2) return false;
+  return equalsIgnoreCase(unquotedName(text, kind), kClientColumn);
+}
+
+// A name as a condition writes it: back-quoted.
+void appendQuotedName(std::string& out, std::string_view text, TokenKind kind) {
+  if (kind == TokenKind::QuotedName) {
+    out += text;
+    return;
+  }
+  out += '`';
+  out += text;
+  out += '`';
+}
+
+// The shape of one value or select-list item, fed its tokens.
+class ItemShape {
+ public:
+  void feed(const Token& token, std::string_view text, bool atOwnDepth) {
+    ++count_;
+    if (!atOwnDepth) {
+      path_ = false;
+      return;
+    }
+    if (count_ == 1) firstKind_ = token.kind;
+    if (expectName_) {
+      const bool name = token.kind == TokenKind::Word || token.kind == TokenKind::QuotedName;
+      const bool star = token.kind == TokenKind::Other && text == "*";
+      if (!name && !star) path_ = false;
+      lastIsClient_ = name && isClientName(text, token.kind);
+      lastIsStar_ = star;
+      expectName_ = false;
+    } else if (token.kind == TokenKind::Dot && !lastIsStar_) {
+      expectName_ = true;
+    } else {
+      path_ = false;
+    }
+  }
+
+  ClientValue value(std::string_view text) const {
+    ClientValue value;
+    value.text = text;
+    value.literal = count_ == 1 && firstKind_ == TokenKind::Literal;
+    value.copiesColumn = count_ > 0 && path_ && !expectName_ && (lastIsClient_ || lastIsStar_);
+    return value;
+  }
+
+ private:
+  int count_ = 0;
+  TokenKind firstKind_ = TokenKind::End;
+  bool path_ = true;
+  bool expectName_ = true;
+  bool lastIsClient_ = false;
+  bool lastIsStar_ = false;
+};
+
+// The top-level conjuncts of a where-condition that compare the client
+// column with a literal; none when the condition has an or, xor, between,
+// case, "|" or "&" at its own level.
+class ConjunctReader {
+ public:
+  explicit ConjunctReader(const SqlLexer& lexer) : lexer_(lexer) {}
+
+  void feed(const Token& token, Keyword keyword, bool atOwnDepth) {
+    if (!atOwnDepth) {
+      overflow_ = true;
+      return;
+    }
+    if (token.kind == TokenKind::Word) {
+      switch (keyword) {
+        case kwAnd:
+          close();
+          return;
+        case kwOr:
+        case kwXor:
+        case kwBetween:
+        case kwCase:
+          poisoned_ = true;
+          break;
+        default:
+          break;
+      }
+    } else if (token.kind == TokenKind::Other) {
+      const std::string_view text = lexer_.text(token);
+      if (text == "|" || text == "&") poisoned_ = true;
+    }
+    if (count_ < parts_.size()) {
+      parts_[count_++] = token;
+    } else {
+      overflow_ = true;
+    }
+  }
+
+  std::vector<ClientComparison> finish() {
+    close();
+    if (poisoned_) found_.clear();
+    return std::move(found_);
+  }
+
+ private:
+  // "[q.]mandant_id = literal" exactly.
+  void close() {
+    const std::size_t n = count_;
+    const bool shape = !overflow_ && (n == 3 || n == 5) &&
+                       parts_[n - 1].kind == TokenKind::Literal &&
+                       parts_[n - 2].kind == TokenKind::Operator &&
+                       lexer_.text(parts_[n - 2]) == "=" && isClientName(lexer_.text(parts_[n - 3]), parts_[n - 3].kind) &&
+                       (n == 3 || (parts_[1].kind == TokenKind::Dot &&
+                                   (parts_[0].kind == TokenKind::Word ||
+                                    parts_[0].kind == TokenKind::QuotedName)));
+    if (shape) {
+      ClientComparison comparison;
+      if (n == 5) comparison.qualifier = unquotedName(lexer_.text(parts_[0]), parts_[0].kind);
+      comparison.literal = lexer_.text(parts_[n - 1]);
+      found_.push_back(std::move(comparison));
+    }
+    count_ = 0;
+    overflow_ = false;
+  }
+
+  const SqlLexer& lexer_;
+  std::array<Token, 5> parts_{};
+  std::size_t count_ = 0;
+  bool overflow_ = false;
+  bool poisoned_ = false;
+  std::vector<ClientComparison> found_;
+};
+
+enum class JoinKind { Inner, Left, Right };
+
+class BlockReader {
+ public:
+  explicit BlockReader(std::string_view statement) : text_(statement), lexer_(statement) {
+    s_.blocks.reserve(4);
+    advance();
+  }
+
+  StatementStructure read() {
+    switch (tok_.kind == TokenKind::Word ? keyword() : kwNone) {
+      case kwSelect:
+      case kwWith:
+        s_.verb = StatementVerb::Select;
+        readQueryExpression(0, -1);
+        break;
+      case kwInsert:
+        s_.verb = StatementVerb::Insert;
+        readInsert();
+        break;
+      case kwUpdate:
+        s_.verb = StatementVerb::Update;
+        readUpdate();
+        break;
+      case kwDelete:
+        s_.verb = StatementVerb::Delete;
+        readDelete();
+        break;
+      default:
+        if (tok_.kind == TokenKind::Open) {
+          s_.verb = StatementVerb::Select;
+          readQueryExpression(0, -1);
+        } else {
+          fail();
+        }
+        break;
+    }
+    if (!failed_ && tok_.kind == TokenKind::Semicolon) advance();
+    if (tok_.kind != TokenKind::End) fail();
+    s_.parsed = !failed_ && lexer_.wellFormed() && !lexer_.sawExecutableComment();
+    return std::move(s_);
+  }
+
+ private:
+  // --- Tokens ----------------------------------------------------------------
+
+  void advance() {
+    previousEnd_ = tok_.end;
+    previousOpen_ = tok_.kind == TokenKind::Open;
+    lexer_.next(tok_);
+    keywordKnown_ = tok_.kind != TokenKind::Word;
+    keyword_ = kwNone;
+    if (tok_.kind == TokenKind::Word) {
+      const std::string_view word = text();
+      if (word.size() == kClientColumn.size() && equalsIgnoreCase(word, kClientColumn))
+        s_.namesClientColumn = true;
+    } else if (tok_.kind == TokenKind::QuotedName) {
+      if (isClientName(text(), tok_.kind)) s_.namesClientColumn = true;
+    } else if (tok_.kind == TokenKind::Operator && text() == ":=") {
+      failed_ = true;  // a user variable assigned from a query
+    }
+  }
+
+  Token peek() const {
+    SqlLexer ahead = lexer_;
+    return ahead.next();
+  }
+
+  std::string_view text() const { return lexer_.text(tok_); }
+  std::string_view text(std::size_t begin, std::size_t end) const {
+    return end > begin ? text_.substr(begin, end - begin) : std::string_view();
+  }
+  Keyword keyword() {
+    if (!keywordKnown_) {
+      keyword_ = keywordOf(text());
+      keywordKnown_ = true;
+    }
+    return keyword_;
+  }
+  bool at(Keyword keyword) { return this->keyword() == keyword; }
+  bool atIn(KeywordSet set) {
+    const Keyword k = keyword();
+    return k != kwNone && contains(set, k);
+  }
+  bool isNameToken() const {
+    return tok_.kind == TokenKind::Word || tok_.kind == TokenKind::QuotedName;
+  }
+  std::string nameOf(const Token& token) const {
+    return unquotedName(lexer_.text(token), token.kind);
+  }
+  bool isWordOf(const Token& token, Keyword keyword) const {
+    return token.kind == TokenKind::Word && keywordOf(lexer_.text(token)) == keyword;
+  }
+
+  bool fail() {
+    failed_ = true;
+    return false;
+  }
+
+  bool expectClose() {
+    if (failed_ || tok_.kind != TokenKind::Close) return fail();
+    advance();
+    return true;
+  }
+
+  // --- Generic scanning ------------------------------------------------------
+
+  // Reads tokens up to a word of `stops` at `depth`, a ")" that closes
+  // `depth`, a ";" or the end (and a "," at `depth` with stopAtComma). A
+  // select met on the way is read as a block of its own; the tokens at
+  // `depth` and below go to `conjuncts` and `item`.
+  bool scan(int depth, KeywordSet stops, ConjunctReader* conjuncts = nullptr,
+            bool stopAtComma = false, ItemShape* item = nullptr) {
+    while (!failed_) {
+      const bool own = tok_.depth == depth;
+      switch (tok_.kind) {
+        case TokenKind::End:
+        case TokenKind::Semicolon:
+          return true;
+        case TokenKind::Close:
+          if (tok_.depth < depth) return true;
+          break;
+        case TokenKind::Comma:
+          if (stopAtComma && own) return true;
+          break;
+        case TokenKind::Word: {
+          // Below its own depth only "select" and "(with" matter.
+          if (!own && text().size() != 6 && !(previousOpen_ && text().size() == 4)) break;
+          const Keyword k = keyword();
+          if (k == kwNone) break;
+          if (own && contains(stops, k) && !isFunctionName(k)) return true;
+          if (k == kwSelect || (k == kwWith && previousOpen_)) {
+            if (conjuncts != nullptr) conjuncts->feed(tok_, k, false);
+            if (item != nullptr) item->feed(tok_, text(), false);
+            if (!readQueryExpression(tok_.depth, -1)) return false;
+            continue;
+          }
+          break;
+        }
+        default:
+          break;
+      }
+      if (conjuncts != nullptr) conjuncts->feed(tok_, own ? keyword() : kwNone, own);
+      if (item != nullptr) item->feed(tok_, text(), own);
+      advance();
+    }
+    return false;
+  }
+
+  // "left(" and "right(" are the string functions.
+  bool isFunctionName(Keyword k) const {
+    return (k == kwLeft || k == kwRight) && peek().kind == TokenKind::Open;
+  }
+
+  // At "(": reads to its ")" and past it.
+  bool skipGroup() {
+    if (tok_.kind != TokenKind::Open) return fail();
+    const int inner = tok_.depth + 1;
+    advance();
+    if (!scan(inner, 0)) return false;
+    return expectClose();
+  }
+
+  // --- Query expressions -----------------------------------------------------
+
+  int newBlock() {
+    s_.blocks.emplace_back();
+    s_.blocks.back().slots.emplace_back();
+    return static_cast<int>(s_.blocks.size()) - 1;
+  }
+
+  // [with ...] term {set operation term} [order by ... limit ...]. With
+  // clientItem >= 0 (insert ... select) the item at that position of every
+  // select list is a client value.
+  bool readQueryExpression(int depth, int clientItem) {
+    const std::size_t cteMark = ctes_.size();
+    if (at(kwWith) && !readWith(depth)) return false;
+    while (true) {
+      if (!readQueryTerm(depth, clientItem)) return false;
+      if (tok_.depth == depth && atIn(bits({kwUnion, kwExcept, kwIntersect}))) {
+        advance();
+        if (at(kwAll) || at(kwDistinct)) advance();
+        continue;
+      }
+      break;
+    }
+    if (!scan(depth, kBlockEnd | bits({kwInto}))) return false;
+    if (tok_.depth == depth && at(kwInto)) return fail();
+    ctes_.resize(cteMark);
+    return true;
+  }
+
+  bool readQueryTerm(int depth, int clientItem) {
+    if (at(kwSelect)) return readSelect(depth, clientItem);
+    if (tok_.kind == TokenKind::Open) {
+      advance();
+      if (!readQueryExpression(depth + 1, clientItem)) return false;
+      return expectClose();
+    }
+    if (at(kwValues) && clientItem < 0) {
+      advance();
+      return scan(depth, kBlockEnd | bits({kwInto, kwOrder, kwLimit}));
+    }
+    return fail();
+  }
+
+  // with [recursive] name [(columns)] as (query) {, ...}
+  bool readWith(int depth) {
+    advance();
+    const bool recursive = at(kwRecursive);
+    if (recursive) advance();
+    while (true) {
+      if (!isNameToken()) return fail();
+      std::string name = nameOf(tok_);
+      advance();
+      if (tok_.kind == TokenKind::Open && !skipGroup()) return false;
+      if (!at(kwAs)) return fail();
+      advance();
+      if (recursive) ctes_.push_back(name);
+      if (tok_.kind != TokenKind::Open) return fail();
+      advance();
+      if (!readQueryExpression(depth + 1, -1) || !expectClose()) return false;
+      if (!recursive) ctes_.push_back(std::move(name));
+      if (tok_.kind != TokenKind::Comma) return true;
+      advance();
+    }
+  }
+
+  bool readSelect(int depth, int clientItem) {
+    const int block = newBlock();
+    advance();
+    if (clientItem >= 0) {
+      if (!readSelectItems(depth, clientItem)) return false;
+    } else if (!scan(depth, kSelectListEnd)) {
+      return false;
+    }
+    if (tok_.depth == depth && at(kwInto)) return fail();
+    std::size_t wherePoint = previousEnd_;
+    if (tok_.depth == depth && at(kwFrom)) {
+      advance();
+      if (!readTableReferences(block, depth, true)) return false;
+      wherePoint = previousEnd_;
+    }
+    if (!readWhere(block, depth, kWhereEnd, wherePoint)) return false;
+    if (!scan(depth, kBlockEnd | bits({kwInto}))) return false;
+    if (tok_.depth == depth && at(kwInto)) return fail();
+    return true;
+  }
+
+  bool readSelectItems(int depth, int clientItem) {
+    while (at(kwAll) || at(kwDistinct)) advance();
+    int index = 0;
+    for (;; ++index) {
+      ItemShape shape;
+      const std::size_t begin = tok_.begin;
+      if (!scan(depth, kSelectListEnd, nullptr, true, &shape)) return false;
+      if (index == clientItem) s_.clientValues.push_back(shape.value(text(begin, previousEnd_)));
+      if (tok_.kind != TokenKind::Comma || tok_.depth != depth) break;
+      advance();
+    }
+    if (index < clientItem) s_.clientValues.emplace_back();
+    return true;
+  }
+
+  // [where condition]: slot 0 of the block; without a condition the point
+  // where one belongs.
+  bool readWhere(int block, int depth, KeywordSet stops, std::size_t wherePoint) {
+    ConditionSlot slot;
+    slot.begin = wherePoint;
+    if (tok_.depth == depth && at(kwWhere)) {
+      advance();
+      slot.written = true;
+      slot.begin = tok_.begin;
+      ConjunctReader conjuncts(lexer_);
+      if (!scan(depth, stops, &conjuncts)) return false;
+      slot.end = previousEnd_;
+      if (slot.end <= slot.begin) return fail();  // "where" without a condition
+      s_.blocks[block].clientComparisons = conjuncts.finish();
+    }
+    s_.blocks[block].slots[0] = slot;
+    return true;
+  }
+
+  // --- Table references ------------------------------------------------------
+
+  // factor {"," factor | join factor [on condition | using (columns)]}
+  bool readTableReferences(int block, int depth, bool read) {
+    std::size_t chainStart = s_.blocks[block].tables.size();
+    if (!readFactor(block, depth, read)) return false;
+    while (!failed_ && tok_.depth == depth) {
+      if (tok_.kind == TokenKind::Comma) {
+        if (isIndexHintAhead()) break;
+        advance();
+        chainStart = s_.blocks[block].tables.size();
+        if (!readFactor(block, depth, read)) return false;
+        continue;
+      }
+      JoinKind join = JoinKind::Inner;
+      if (!readJoinOperator(&join)) break;
+      const std::size_t rightStart = s_.blocks[block].tables.size();
+      if (!readFactor(block, depth, read)) return false;
+      if (at(kwOn)) {
+        advance();
+        ConditionSlot slot{true, tok_.begin, 0};
+        if (!scan(depth, kJoinConditionEnd)) return false;
+        slot.end = previousEnd_;
+        if (slot.end <= slot.begin) return fail();
+        if (join != JoinKind::Inner) {
+          // The rows an outer join may leave empty are restricted in its
+          // condition, so that the other side's rows stay.
+          QueryBlock& b = s_.blocks[block];
+          const int index = static_cast<int>(b.slots.size());
+          b.slots.push_back(slot);
+          const std::size_t from = join == JoinKind::Left ? rightStart : chainStart;
+          const std::size_t to = join == JoinKind::Left ? b.tables.size() : rightStart;
+          for (std::size_t t = from; t < to; ++t)
+            if (b.tables[t].slot == 0) b.tables[t].slot = index;
+        }
+      } else if (at(kwUsing)) {
+        advance();
+        if (!skipGroup()) return false;
+      }
+    }
+    return !failed_;
+  }
+
+  // At ",": an index hint follows, not a table.
+  bool isIndexHintAhead() const {
+    const Token next = peek();
+    const Keyword k = next.kind == TokenKind::Word ? keywordOf(lexer_.text(next)) : kwNone;
+    return k == kwUse || k == kwForce || k == kwIgnore;
+  }
+
+  // [natural] [left | right] [outer] join | inner join | cross join |
+  // straight_join. False when no join operator stands here.
+  bool readJoinOperator(JoinKind* join) {
+    bool consumed = false;
+    if (at(kwNatural)) {
+      advance();
+      consumed = true;
+    }
+    if ((at(kwLeft) || at(kwRight)) && peek().kind != TokenKind::Open) {
+      *join = at(kwLeft) ? JoinKind::Left : JoinKind::Right;
+      advance();
+      if (at(kwOuter)) advance();
+      consumed = true;
+    } else if (at(kwInner) || at(kwCross)) {
+      advance();
+      consumed = true;
+    }
+    if (at(kwJoin) || at(kwStraightJoin)) {
+      advance();
+      return true;
+    }
+    if (consumed) fail();
+    return false;
+  }
+
+  bool readFactor(int block, int depth, bool read) {
+    if (tok_.kind == TokenKind::Open) {
+      const Token next = peek();
+      if (isWordOf(next, kwSelect) || isWordOf(next, kwWith)) {
+        advance();
+        if (!readQueryExpression(depth + 1, -1) || !expectClose()) return false;
+        s_.blocks[block].factors += 1;
+      } else {
+        advance();
+        if (!readTableReferences(block, depth + 1, read) || !expectClose()) return false;
+        s_.blocks[block].factors += 2;
+      }
+      return skipAlias();
+    }
+    if (!isNameToken() || (tok_.kind == TokenKind::Word && atIn(kNoAlias))) return fail();
+
+    TableReference reference;
+    reference.slot = 0;
+    const Token first = tok_;
+    Token last = tok_;
+    int parts = 1;
+    appendQuotedName(reference.qualifier, text(), tok_.kind);
+    advance();
+    while (tok_.kind == TokenKind::Dot) {
+      advance();
+      if (tok_.kind == TokenKind::Other && text() == "*") {  // "t.*" of a delete
+        advance();
+        break;
+      }
+      if (!isNameToken()) return fail();
+      reference.qualifier += '.';
+      appendQuotedName(reference.qualifier, text(), tok_.kind);
+      last = tok_;
+      ++parts;
+      advance();
+    }
+    if (tok_.kind == TokenKind::Open) return fail();  // a table function
+    if (at(kwPartition)) {
+      advance();
+      if (!skipGroup()) return false;
+    }
+    if (at(kwAs)) {
+      advance();
+      if (!isNameToken()) return fail();
+    }
+    if (tok_.kind == TokenKind::QuotedName ||
+        (tok_.kind == TokenKind::Word && !atIn(kNoAlias))) {
+      reference.alias = nameOf(tok_);
+      reference.qualifier.clear();
+      appendQuotedName(reference.qualifier, text(), tok_.kind);
+      advance();
+    }
+    if (!skipIndexHints()) return false;
+
+    s_.blocks[block].factors += 1;
+    reference.table = nameOf(last);
+    if (parts == 1 && first.kind == TokenKind::Word && equalsIgnoreCase(reference.table, "dual"))
+      return true;
+    if (parts == 1 && isWithName(reference.table)) return true;
+    reference.read = read;
+    s_.blocks[block].tables.push_back(std::move(reference));
+    return true;
+  }
+
+  // {use | force | ignore} {index | key} [for ...] (names) {, ...}
+  bool skipIndexHints() {
+    while (at(kwUse) || at(kwForce) || at(kwIgnore)) {
+      advance();
+      if (!at(kwIndex) && !at(kwKey)) return fail();
+      advance();
+      if (at(kwFor)) {
+        advance();
+        if (at(kwOrder) || at(kwGroup)) {
+          advance();  // "by"
+        } else if (!at(kwJoin)) {
+          return fail();
+        }
+        advance();
+      }
+      if (!skipGroup()) return false;
+      if (tok_.kind == TokenKind::Comma && isIndexHintAhead()) advance();
+    }
+    return true;
+  }
+
+  bool skipAlias() {
+    if (at(kwAs)) {
+      advance();
+      if (!isNameToken()) return fail();
+    }
+    if (tok_.kind == TokenKind::QuotedName ||
+        (tok_.kind == TokenKind::Word && !atIn(kNoAlias))) {
+      advance();
+      if (tok_.kind == TokenKind::Open) return skipGroup();  // column names
+    }
+    return true;
+  }
+
+  bool isWithName(const std::string& name) const {
+    for (const std::string& with : ctes_)
+      if (with == name) return true;
+    return false;
+  }
+
+  // --- Writes ----------------------------------------------------------------
+
+  // name = value {, name = value}; a value given to the client column is
+  // kept, and *givesClient set.
+  bool readAssignments(int depth, KeywordSet stops, bool* givesClient = nullptr) {
+    while (true) {
+      if (!isNameToken()) return fail();
+      Token last = tok_;
+      advance();
+      while (tok_.kind == TokenKind::Dot) {
+        advance();
+        if (!isNameToken()) return fail();
+        last = tok_;
+        advance();
+      }
+      if (tok_.kind != TokenKind::Operator || text() != "=") return fail();
+      advance();
+      ItemShape shape;
+      const std::size_t begin = tok_.begin;
+      if (!scan(depth, stops, nullptr, true, &shape)) return false;
+      if (isClientName(lexer_.text(last), last.kind)) {
+        s_.clientValues.push_back(shape.value(text(begin, previousEnd_)));
+        if (givesClient != nullptr) *givesClient = true;
+      }
+      if (tok_.kind != TokenKind::Comma || tok_.depth != depth) return true;
+      advance();
+    }
+  }
+
+  bool readUpdate() {
+    advance();
+    while (at(kwLowPriority) || at(kwIgnore)) advance();
+    const int block = newBlock();
+    if (!readTableReferences(block, 0, false)) return false;
+    if (!at(kwSet)) return fail();
+    advance();
+    if (!readAssignments(0, bits({kwWhere}) | kWriteWhereEnd)) return false;
+    if (!readWhere(block, 0, kWriteWhereEnd, previousEnd_)) return false;
+    return scan(0, 0);
+  }
+
+  bool readDelete() {
+    advance();
+    while (at(kwLowPriority) || at(kwQuick) || at(kwIgnore)) advance();
+    const int block = newBlock();
+    const bool fromFirst = at(kwFrom);
+    if (fromFirst) advance();
+    if (!readTableReferences(block, 0, true)) return false;
+    // The tables named so far were only the targets of a multi-table delete.
+    if ((fromFirst && at(kwUsing)) || (!fromFirst && at(kwFrom))) {
+      QueryBlock& b = s_.blocks[block];
+      b.tables.clear();
+      b.slots.resize(1);
+      b.factors = 0;
+      advance();
+      if (!readTableReferences(block, 0, true)) return false;
+    } else if (!fromFirst) {
+      return fail();
+    }
+    if (!readWhere(block, 0, kWriteWhereEnd, previousEnd_)) return false;
+    return scan(0, 0);
+  }
+
+  bool readInsert() {
+    advance();
+    while (at(kwLowPriority) || at(kwDelayed) || at(kwHighPriority) || at(kwIgnore)) advance();
+    if (at(kwInto)) advance();
+    if (!isNameToken()) return fail();
+    Token last = tok_;
+    advance();
+    while (tok_.kind == TokenKind::Dot) {
+      advance();
+      if (!isNameToken()) return fail();
+      last = tok_;
+      advance();
+    }
+    s_.insertTable = nameOf(last);
+    if (at(kwPartition)) {
+      advance();
+      if (!skipGroup()) return false;
+    }
+
+    int clientItem = 0;  // without a column list the client comes first
+    if (tok_.kind == TokenKind::Open && !isWordOf(peek(), kwSelect) && !isWordOf(peek(), kwWith)) {
+      s_.insertHasColumnList = true;
+      clientItem = -1;
+      advance();
+      for (int index = 0; tok_.kind != TokenKind::Close; advance()) {
+        if (tok_.kind == TokenKind::Comma) {
+          ++index;
+        } else if (tok_.kind == TokenKind::Dot) {
+        } else if (!isNameToken()) {
+          return fail();
+        } else if (isClientName(text(), tok_.kind)) {
+          clientItem = index;
+        }
+      }
+      advance();
+      s_.insertGivesClient = clientItem >= 0;
+    }
+
+    if (at(kwValues) || at(kwValue)) {
+      advance();
+      if (!readValueRows(clientItem)) return false;
+    } else if (at(kwSet)) {
+      s_.insertHasColumnList = true;
+      advance();
+      if (!readAssignments(0, bits({kwOn, kwReturning}), &s_.insertGivesClient)) return false;
+    } else if (at(kwSelect) || at(kwWith) || tok_.kind == TokenKind::Open) {
+      if (!readQueryExpression(0, clientItem)) return false;
+    } else {
+      return fail();
+    }
+
+    if (at(kwOn)) {  // on duplicate key update
+      advance();
+      if (!at(kwDuplicate)) return fail();
+      advance();
+      if (!at(kwKey)) return fail();
+      advance();
+      if (!at(kwUpdate)) return fail();
+      advance();
+      if (!readAssignments(0, bits({kwReturning}))) return false;
+    }
+    return scan(0, 0);
+  }
+
+  // (value, ...) {, (value, ...)}: the value at clientItem of each row is a
+  // client value.
+  bool readValueRows(int clientItem) {
+    while (true) {
+      if (tok_.kind != TokenKind::Open) return fail();
+      const int depth = tok_.depth + 1;
+      advance();
+      int index = 0;
+      for (;; ++index) {
+        ItemShape shape;
+        const std::size_t begin = tok_.begin;
+        if (!scan(depth, 0, nullptr, true, &shape)) return false;
+        if (index == clientItem) s_.clientValues.push_back(shape.value(text(begin, previousEnd_)));
+        if (tok_.kind != TokenKind::Comma) break;
+        advance();
+      }
+      if (index < clientItem) s_.clientValues.emplace_back();
+      if (!expectClose()) return false;
+      if (tok_.kind != TokenKind::Comma) return true;
+      advance();
+    }
+  }
+
+  std::string_view text_;
+  SqlLexer lexer_;
+  Token tok_;
+  Keyword keyword_ = kwNone;  // of tok_, once keywordKnown_
+  bool keywordKnown_ = true;
+  std::size_t previousEnd_ = 0;
+  bool previousOpen_ = false;
+  bool failed_ = false;
+  std::vector<std::string> ctes_;  // WITH names in scope
+  StatementStructure s_;
+};
+
+}  // namespace
+
+StatementStructure readStatementStructure(std::string_view statement) {
+  return BlockReader(statement).read();
+}
