@@ -317,11 +317,17 @@ TEST_F(ClientRuleServer, ValuesArriveUnchangedAndKeepTheRestriction) {
     exec("delete from anrede");
     const std::string literal = qmSql_Literal(mysql, value);
     EXPECT_EQ(qmSql_Literal(nullptr, value), literal);
+    // The other client's row comes from its own session: the rule refuses it here.
     for (const char* client : {"\"1\"", "\"2\""}) {
       const std::string insert =
           "insert into anrede (Mandant_Id, NR, NAME) values (" + std::string(client) + ", 1, " +
           literal + ");";
-      ASSERT_TRUE(qmSql_RunCommand(mysql, insert.c_str())) << qm_sqlerror(mysql);
+      if (client[1] == '1') {
+        ASSERT_TRUE(qmSql_RunCommand(mysql, insert.c_str())) << qm_sqlerror(mysql);
+      } else {
+        EXPECT_FALSE(qmSql_RunCommand(mysql, insert.c_str()));
+        ASSERT_TRUE(exec(insert));
+      }
     }
     const std::string update = "update anrede set NOTE='hit' where NAME=" + literal + ";";
     ASSERT_TRUE(qmSql_RunCommand(mysql, update.c_str())) << qm_sqlerror(mysql);
