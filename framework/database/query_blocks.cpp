@@ -466,6 +466,8 @@ class BlockReader {
   // clientItem >= 0 (insert ... select) the item at that position of every
   // select list is a client value.
   bool readQueryExpression(int depth, int clientItem) {
+    const Nesting nesting(this);
+    if (nesting_ > kDeepestNesting) return fail();
     const std::size_t cteMark = ctes_.size();
     if (at(kwWith) && !readWith(depth)) return false;
     while (true) {
@@ -657,6 +659,8 @@ class BlockReader {
         if (!readQueryExpression(depth + 1, -1) || !expectClose()) return false;
         s_.blocks[block].factors += 1;
       } else {
+        const Nesting nesting(this);
+        if (nesting_ > kDeepestNesting) return fail();
         advance();
         if (!readTableReferences(block, depth + 1, read) || !expectClose()) return false;
         s_.blocks[block].factors += 2;
@@ -841,6 +845,7 @@ class BlockReader {
       clientItem = -1;
       advance();
       for (int index = 0; tok_.kind != TokenKind::Close; advance()) {
+        if (tok_.kind == TokenKind::End || tok_.kind == TokenKind::Semicolon) return fail();
         if (tok_.kind == TokenKind::Comma) {
           ++index;
         } else if (tok_.kind == TokenKind::Dot) {
@@ -903,8 +908,20 @@ class BlockReader {
     }
   }
 
+  // Query expressions and join groups within each other, bounded so that
+  // the reader's own stack is; the server's parser allows far fewer.
+  static constexpr int kDeepestNesting = 500;
+  struct Nesting {
+    explicit Nesting(BlockReader* reader) : reader_(reader) { ++reader_->nesting_; }
+    ~Nesting() { --reader_->nesting_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    BlockReader* reader_;
+  };
+
   std::string_view text_;
   SqlLexer lexer_;
+  int nesting_ = 0;
   Token tok_;
   Keyword keyword_ = kwNone;  // of tok_, once keywordKnown_
   bool keywordKnown_ = true;
