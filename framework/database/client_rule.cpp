@@ -60,20 +60,18 @@ class Amendment {
       for (TableReference& table : block.tables) table.restricted = false;
       return true;
     }
-    for (std::size_t slot = 0; slot < block.slots.size(); ++slot) {
+    for (int slot = 0; slot < block.slotCount(); ++slot) {
       const bool used = std::any_of(block.tables.begin(), block.tables.end(),
                                     [&](const TableReference& table) {
-                                      return table.restricted &&
-                                             table.slot == static_cast<int>(slot);
+                                      return table.restricted && table.slot == slot;
                                     });
       if (!used) continue;
-      const ConditionSlot& place = block.slots[slot];
-      const int index = static_cast<int>(slot);
+      const ConditionSlot& place = block.slot(slot);
       if (place.written) {
-        insertions_.push_back({place.begin, Insertion::Open, &block, index});
-        insertions_.push_back({place.end, Insertion::Close, &block, index});
+        insertions_.push_back({place.begin, Insertion::Open, &block, slot});
+        insertions_.push_back({place.end, Insertion::Close, &block, slot});
       } else {
-        insertions_.push_back({place.begin, Insertion::Where, &block, index});
+        insertions_.push_back({place.begin, Insertion::Where, &block, slot});
       }
     }
     return true;
@@ -131,7 +129,7 @@ class Amendment {
   bool alreadyRestricted(const QueryBlock& block) const {
     const auto table = std::find_if(block.tables.begin(), block.tables.end(),
                                     [](const TableReference& t) { return t.restricted; });
-    if (table->slot != 0 || !block.slots[0].written) return false;
+    if (table->slot != 0 || !block.where.written) return false;
     const std::string& name = table->alias.empty() ? table->table : table->alias;
     return std::any_of(block.clientComparisons.begin(), block.clientComparisons.end(),
                        [&](const ClientComparison& comparison) {

@@ -43,34 +43,12 @@ constexpr std::array<std::pair<std::string_view, Keyword>, kwCount - 1> kKeyword
     {"dual", kwDual}, {"all", kwAll}, {"distinct", kwDistinct},
 }};
 
-// A word of up to 16 bytes folded to lower case in two numbers (the fold,
-// "| 0x20", is one to one on the bytes of words), so that a keyword is
-// recognised by two comparisons.
-struct FoldedWord {
-  std::uint64_t low = 0;
-  std::uint64_t high = 0;
-  constexpr bool operator==(const FoldedWord&) const = default;
-};
-
-constexpr FoldedWord fold(std::string_view word) {
-  FoldedWord folded;
-  for (std::size_t i = 0; i < word.size() && i < 16; ++i) {
-    const std::uint64_t c = static_cast<unsigned char>(word[i]) | 0x20u;
-    if (i < 8) {
-      folded.low |= c << (8 * i);
-    } else {
-      folded.high |= c << (8 * (i - 8));
-    }
-  }
-  return folded;
-}
-
 // The keywords by length and first letter.
 constexpr std::size_t kLongestKeyword = 13;
 constexpr std::size_t kKeywordsPerBucket = 4;
 struct KeywordEntry {
   Keyword keyword = kwNone;
-  FoldedWord folded;
+  std::string_view text;
 };
 using KeywordBuckets =
     std::array<std::array<std::array<KeywordEntry, kKeywordsPerBucket>, 26>, kLongestKeyword + 1>;
@@ -81,7 +59,7 @@ constexpr KeywordBuckets bucketKeywords() {
     auto& bucket = buckets[text.size()][static_cast<std::size_t>(text[0] - 'a')];
     std::size_t free = 0;
     while (bucket[free].keyword != kwNone) ++free;
-    bucket[free] = {keyword, fold(text)};
+    bucket[free] = {keyword, text};
   }
   return buckets;
 }
@@ -97,12 +75,15 @@ inline const std::array<KeywordEntry, kKeywordsPerBucket>* keywordBucket(std::st
   return bucket[0].keyword == kwNone ? nullptr : &bucket;
 }
 
+// Folding with "| 0x20" turns the letters of a word to lower case and
+// keeps every keyword's other bytes ("_") apart from the word's.
 Keyword keywordIn(const std::array<KeywordEntry, kKeywordsPerBucket>& bucket,
                   std::string_view word) {
-  const FoldedWord folded = fold(word);
   for (const KeywordEntry& entry : bucket) {
     if (entry.keyword == kwNone) break;
-    if (entry.folded == folded) return entry.keyword;
+    std::size_t i = 1;
+    while (i < word.size() && static_cast<char>(word[i] | 0x20) == (entry.text[i] | 0x20)) ++i;
+    if (i == word.size()) return entry.keyword;
   }
   return kwNone;
 }
@@ -295,7 +276,8 @@ enum class JoinKind { Inner, Left, Right };
 
 class BlockReader {
  public:
-  explicit BlockReader(std::string_view statement) : text_(statement), lexer_(statement) {
+  explicit BlockReader(std::string_view statement)
+      : text_(statement), lexer_(statement), mayNameClient_(mentionsClientColumn(statement)) {
     s_.blocks.reserve(4);
     advance();
   }
@@ -458,7 +440,6 @@ class BlockReader {
 
   int newBlock() {
     s_.blocks.emplace_back();
-    s_.blocks.back().slots.emplace_back();
     return static_cast<int>(s_.blocks.size()) - 1;
   }
 
@@ -567,12 +548,12 @@ class BlockReader {
       slot.written = true;
       slot.begin = tok_.begin;
       ConjunctReader conjuncts(lexer_);
-      if (!scan(depth, stops, &conjuncts)) return false;
+      if (!scan(depth, stops, mayNameClient_ ? &conjuncts : nullptr)) return false;
       slot.end = previousEnd_;
       if (slot.end <= slot.begin) return fail();  // "where" without a condition
       s_.blocks[block].clientComparisons = conjuncts.finish();
     }
-    s_.blocks[block].slots[0] = slot;
+    s_.blocks[block].where = slot;
     return true;
   }
 
@@ -604,8 +585,8 @@ class BlockReader {
           // The rows an outer join may leave empty are restricted in its
           // condition, so that the other side's rows stay.
           QueryBlock& b = s_.blocks[block];
-          const int index = static_cast<int>(b.slots.size());
-          b.slots.push_back(slot);
+          const int index = b.slotCount();
+          b.joins.push_back(slot);
           const std::size_t from = join == JoinKind::Left ? rightStart : chainStart;
           const std::size_t to = join == JoinKind::Left ? b.tables.size() : rightStart;
           for (std::size_t t = from; t < to; ++t)
@@ -809,7 +790,7 @@ class BlockReader {
     if ((fromFirst && at(kwUsing)) || (!fromFirst && at(kwFrom))) {
       QueryBlock& b = s_.blocks[block];
       b.tables.clear();
-      b.slots.resize(1);
+      b.joins.clear();
       b.factors = 0;
       advance();
       if (!readTableReferences(block, 0, true)) return false;
@@ -919,8 +900,22 @@ class BlockReader {
     BlockReader* reader_;
   };
 
+  // The client column's name anywhere in the text, literals and comments
+  // included (a quick look that spares the conjunct reader most statements).
+  static bool mentionsClientColumn(std::string_view text) {
+    constexpr std::string_view kBefore = "mandant";
+    for (std::size_t at = text.find('_', kBefore.size()); at != std::string_view::npos;
+         at = text.find('_', at + 1)) {
+      if (equalsIgnoreCase(text.substr(at - kBefore.size(), kBefore.size()), kBefore) &&
+          equalsIgnoreCase(text.substr(at + 1, 2), "id"))
+        return true;
+    }
+    return false;
+  }
+
   std::string_view text_;
   SqlLexer lexer_;
+  bool mayNameClient_;
   int nesting_ = 0;
   Token tok_;
   Keyword keyword_ = kwNone;  // of tok_, once keywordKnown_

@@ -46,7 +46,11 @@ struct ClientValue {
 
 struct QueryBlock {
   std::vector<TableReference> tables;
-  std::vector<ConditionSlot> slots;  // slot 0: the where-condition
+  ConditionSlot where;               // slot 0
+  std::vector<ConditionSlot> joins;  // slots 1, 2, ...: conditions of outer joins
+
+  int slotCount() const { return 1 + static_cast<int>(joins.size()); }
+  const ConditionSlot& slot(int index) const { return index == 0 ? where : joins[index - 1]; }
   int factors = 0;  // table factors, derived tables and join groups included (2 for a group)
   std::vector<ClientComparison> clientComparisons;
 };
