@@ -43,8 +43,15 @@ class Amendment {
     return withoutClient_ == nullptr || !withoutClient_(table.table);
   }
 
-  bool isCurrentClient(const ClientValue& value) const {
-    return value.copiesColumn || (value.literal && unquoted(value.text) == clientValue_);
+  // A literal of this client, or the client column copied from tables that
+  // are all restricted (after restrict()).
+  bool isCurrentClient(const ClientValue& value, const StatementStructure& structure) const {
+    if (value.literal) return unquoted(value.text) == clientValue_;
+    if (!value.copiesColumn || value.block < 0) return false;
+    const QueryBlock& block = structure.blocks[static_cast<std::size_t>(value.block)];
+    return block.onlyTables && !block.tables.empty() &&
+           std::all_of(block.tables.begin(), block.tables.end(),
+                       [](const TableReference& table) { return table.restricted; });
   }
 
   // Marks the block's office tables and notes where their conditions go;
@@ -52,14 +59,11 @@ class Amendment {
   bool restrict(QueryBlock& block) {
     int office = 0;
     for (TableReference& table : block.tables) {
-      table.restricted = isOfficeTable(table);
+      table.restricted = isOfficeTable(table);  // by a condition added or already there
       if (table.restricted) ++office;
     }
     if (office == 0) return false;
-    if (office == 1 && alreadyRestricted(block)) {
-      for (TableReference& table : block.tables) table.restricted = false;
-      return true;
-    }
+    if (office == 1 && alreadyRestricted(block)) return true;
     for (int slot = 0; slot < block.slotCount(); ++slot) {
       const bool used = std::any_of(block.tables.begin(), block.tables.end(),
                                     [&](const TableReference& table) {
@@ -156,9 +160,6 @@ ClientRuleResult applyClientRule(std::string_view statement, std::string_view cl
   if (!structure.parsed || structure.verb == StatementVerb::Unknown) return refused(statement);
 
   Amendment amendment(client, withoutClient);
-  for (const ClientValue& value : structure.clientValues)
-    if (!amendment.isCurrentClient(value)) return refused(statement);
-
   bool restricted = false;
   bool readsClientTable = false;
   for (QueryBlock& block : structure.blocks) {
@@ -166,6 +167,8 @@ ClientRuleResult applyClientRule(std::string_view statement, std::string_view cl
     for (const TableReference& table : block.tables)
       if (table.read && equalsIgnoreCase(table.table, kClientTable)) readsClientTable = true;
   }
+  for (const ClientValue& value : structure.clientValues)
+    if (!amendment.isCurrentClient(value, structure)) return refused(statement);
 
   bool namesClient = false;
   if (structure.verb == StatementVerb::Insert) {

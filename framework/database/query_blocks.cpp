@@ -506,7 +506,7 @@ class BlockReader {
     const int block = newBlock();
     advance();
     if (clientItem >= 0) {
-      if (!readSelectItems(depth, clientItem)) return false;
+      if (!readSelectItems(block, depth, clientItem)) return false;
     } else if (!scan(depth, kSelectListEnd)) {
       return false;
     }
@@ -523,14 +523,17 @@ class BlockReader {
     return true;
   }
 
-  bool readSelectItems(int depth, int clientItem) {
+  bool readSelectItems(int block, int depth, int clientItem) {
     while (at(kwAll) || at(kwDistinct)) advance();
     int index = 0;
     for (;; ++index) {
       ItemShape shape;
       const std::size_t begin = tok_.begin;
       if (!scan(depth, kSelectListEnd, nullptr, true, &shape)) return false;
-      if (index == clientItem) s_.clientValues.push_back(shape.value(text(begin, previousEnd_)));
+      if (index == clientItem) {
+        s_.clientValues.push_back(shape.value(text(begin, previousEnd_)));
+        s_.clientValues.back().block = block;
+      }
       if (tok_.kind != TokenKind::Comma || tok_.depth != depth) break;
       advance();
     }
@@ -639,6 +642,7 @@ class BlockReader {
         advance();
         if (!readQueryExpression(depth + 1, -1) || !expectClose()) return false;
         s_.blocks[block].factors += 1;
+        s_.blocks[block].onlyTables = false;
       } else {
         const Nesting nesting(this);
         if (nesting_ > kDeepestNesting) return fail();
@@ -690,9 +694,11 @@ class BlockReader {
 
     s_.blocks[block].factors += 1;
     reference.table = nameOf(last);
-    if (parts == 1 && first.kind == TokenKind::Word && equalsIgnoreCase(reference.table, "dual"))
+    if ((parts == 1 && first.kind == TokenKind::Word && equalsIgnoreCase(reference.table, "dual")) ||
+        (parts == 1 && isWithName(reference.table))) {
+      s_.blocks[block].onlyTables = false;
       return true;
-    if (parts == 1 && isWithName(reference.table)) return true;
+    }
     reference.read = read;
     s_.blocks[block].tables.push_back(std::move(reference));
     return true;

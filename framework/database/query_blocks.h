@@ -42,6 +42,7 @@ struct ClientValue {
   std::string_view text;
   bool literal = false;        // one quoted literal
   bool copiesColumn = false;   // a select item "*", "q.*" or "[q.]mandant_id"
+  int block = -1;              // the select's block
 };
 
 struct QueryBlock {
@@ -52,6 +53,7 @@ struct QueryBlock {
   int slotCount() const { return 1 + static_cast<int>(joins.size()); }
   const ConditionSlot& slot(int index) const { return index == 0 ? where : joins[index - 1]; }
   int factors = 0;  // table factors, derived tables and join groups included (2 for a group)
+  bool onlyTables = true;  // no derived table, WITH name or dual among them
   std::vector<ClientComparison> clientComparisons;
 };
 
