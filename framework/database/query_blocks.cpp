@@ -746,19 +746,26 @@ class BlockReader {
 
   // --- Writes ----------------------------------------------------------------
 
+  // name {. name}; *last is the last part.
+  bool readNamePath(Token* last) {
+    if (!isNameToken()) return fail();
+    *last = tok_;
+    advance();
+    while (tok_.kind == TokenKind::Dot) {
+      advance();
+      if (!isNameToken()) return fail();
+      *last = tok_;
+      advance();
+    }
+    return true;
+  }
+
   // name = value {, name = value}; a value given to the client column is
   // kept, and *givesClient set.
   bool readAssignments(int depth, KeywordSet stops, bool* givesClient = nullptr) {
     while (true) {
-      if (!isNameToken()) return fail();
-      Token last = tok_;
-      advance();
-      while (tok_.kind == TokenKind::Dot) {
-        advance();
-        if (!isNameToken()) return fail();
-        last = tok_;
-        advance();
-      }
+      Token last;
+      if (!readNamePath(&last)) return false;
       if (tok_.kind != TokenKind::Operator || text() != "=") return fail();
       advance();
       ItemShape shape;
@@ -811,15 +818,8 @@ class BlockReader {
     advance();
     while (at(kwLowPriority) || at(kwDelayed) || at(kwHighPriority) || at(kwIgnore)) advance();
     if (at(kwInto)) advance();
-    if (!isNameToken()) return fail();
-    Token last = tok_;
-    advance();
-    while (tok_.kind == TokenKind::Dot) {
-      advance();
-      if (!isNameToken()) return fail();
-      last = tok_;
-      advance();
-    }
+    Token last;
+    if (!readNamePath(&last)) return false;
     s_.insertTable = nameOf(last);
     if (at(kwPartition)) {
       advance();
