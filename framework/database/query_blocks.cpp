@@ -883,7 +883,7 @@ class BlockReader {
       for (;; ++index) {
         ItemShape shape;
         const std::size_t begin = tok_.begin;
-        if (!scan(depth, 0, nullptr, true, &shape)) return false;
+        if (!scan(depth, 0, nullptr, true, index == clientItem ? &shape : nullptr)) return false;
         if (index == clientItem) s_.clientValues.push_back(shape.value(text(begin, previousEnd_)));
         if (tok_.kind != TokenKind::Comma) break;
         advance();
