@@ -581,7 +581,7 @@ class BlockReader {
       if (at(kwOn)) {
         advance();
         ConditionSlot slot{true, tok_.begin, 0};
-        if (!scan(depth, kJoinConditionEnd)) return false;
+        if (!scan(depth, kJoinConditionEnd, nullptr, true)) return false;  // "," joins the next table
         slot.end = previousEnd_;
         if (slot.end <= slot.begin) return fail();
         if (join != JoinKind::Inner) {

@@ -157,6 +157,10 @@ const AmendmentCase kAmendments[] = {
      "select * from t a right outer join u b on `a`.mandant_id=\"1\" and (a.x=b.x) where "
      "`b`.mandant_id=\"1\";",
      true},
+    {"comma after a join condition", "select * from t a join u b on a.x=b.x, v c where c.y=1;",
+     "select * from t a join u b on a.x=b.x, v c where `a`.mandant_id=\"1\" and "
+     "`b`.mandant_id=\"1\" and `c`.mandant_id=\"1\" and (c.y=1);",
+     true},
     {"join group and using", "select * from (t join u using (a)) natural join v;",
      "select * from (t join u using (a)) natural join v where `t`.mandant_id=\"1\" and "
      "`u`.mandant_id=\"1\" and `v`.mandant_id=\"1\";",
