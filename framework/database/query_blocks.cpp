@@ -88,6 +88,28 @@ Keyword keywordIn(const std::array<KeywordEntry, kKeywordsPerBucket>& bucket,
   return kwNone;
 }
 
+using KeywordSet = std::uint64_t;
+
+// The keywords of each bucket as a set.
+constexpr std::array<std::array<KeywordSet, 26>, kLongestKeyword + 1> bucketSets() {
+  std::array<std::array<KeywordSet, 26>, kLongestKeyword + 1> sets{};
+  for (std::size_t length = 0; length <= kLongestKeyword; ++length)
+    for (std::size_t letter = 0; letter < 26; ++letter)
+      for (const KeywordEntry& entry : kKeywordBuckets[length][letter])
+        if (entry.keyword != kwNone) sets[length][letter] |= KeywordSet{1} << entry.keyword;
+  return sets;
+}
+
+constexpr auto kBucketSets = bucketSets();
+
+// False when the word is none of `wanted`, found without comparing it.
+inline bool mayBe(std::string_view word, KeywordSet wanted) {
+  if (word.size() < 2 || word.size() > kLongestKeyword) return false;
+  const char first = static_cast<char>(word[0] | 0x20);
+  if (first < 'a' || first > 'z') return false;
+  return (kBucketSets[word.size()][static_cast<std::size_t>(first - 'a')] & wanted) != 0;
+}
+
 inline Keyword keywordOf(std::string_view word) {
   const auto* bucket = keywordBucket(word);
   return bucket != nullptr ? keywordIn(*bucket, word) : kwNone;
@@ -99,8 +121,6 @@ constexpr bool keywordsInOrder() {
   return true;
 }
 static_assert(keywordsInOrder());
-
-using KeywordSet = std::uint64_t;
 
 constexpr KeywordSet bits(std::initializer_list<Keyword> keywords) {
   KeywordSet set = 0;
@@ -401,6 +421,7 @@ class BlockReader {
         case TokenKind::Word: {
           // Below its own depth only "select" and "(with" matter.
           if (!own && text().size() != 6 && !(previousOpen_ && text().size() == 4)) break;
+          if (!mayBe(text(), (own ? stops : 0) | bits({kwSelect, kwWith}))) break;
           const Keyword k = keyword();
           if (k == kwNone) break;
           if (own && contains(stops, k) && !isFunctionName(k)) return true;
