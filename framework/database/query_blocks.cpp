@@ -552,13 +552,14 @@ class BlockReader {
       const std::size_t begin = tok_.begin;
       if (!scan(depth, kSelectListEnd, nullptr, true, &shape)) return false;
       if (index == clientItem) {
-        s_.clientValues.push_back(shape.value(text(begin, previousEnd_)));
-        s_.clientValues.back().block = block;
+        ClientValue value = shape.value(text(begin, previousEnd_));
+        value.block = block;
+        addClientValue(value);
       }
       if (tok_.kind != TokenKind::Comma || tok_.depth != depth) break;
       advance();
     }
-    if (index < clientItem) s_.clientValues.emplace_back();
+    if (index < clientItem) addClientValue({});
     return true;
   }
 
@@ -767,6 +768,17 @@ class BlockReader {
 
   // --- Writes ----------------------------------------------------------------
 
+  // Kept once while the rows repeat it.
+  void addClientValue(const ClientValue& value) {
+    if (!s_.clientValues.empty()) {
+      const ClientValue& last = s_.clientValues.back();
+      if (last.text == value.text && last.literal == value.literal &&
+          last.copiesColumn == value.copiesColumn && last.block == value.block)
+        return;
+    }
+    s_.clientValues.push_back(value);
+  }
+
   // name {. name}; *last is the last part.
   bool readNamePath(Token* last) {
     if (!isNameToken()) return fail();
@@ -793,7 +805,7 @@ class BlockReader {
       const std::size_t begin = tok_.begin;
       if (!scan(depth, stops, nullptr, true, &shape)) return false;
       if (isClientName(lexer_.text(last), last.kind)) {
-        s_.clientValues.push_back(shape.value(text(begin, previousEnd_)));
+        addClientValue(shape.value(text(begin, previousEnd_)));
         if (givesClient != nullptr) *givesClient = true;
       }
       if (tok_.kind != TokenKind::Comma || tok_.depth != depth) return true;
@@ -905,11 +917,11 @@ class BlockReader {
         ItemShape shape;
         const std::size_t begin = tok_.begin;
         if (!scan(depth, 0, nullptr, true, index == clientItem ? &shape : nullptr)) return false;
-        if (index == clientItem) s_.clientValues.push_back(shape.value(text(begin, previousEnd_)));
+        if (index == clientItem) addClientValue(shape.value(text(begin, previousEnd_)));
         if (tok_.kind != TokenKind::Comma) break;
         advance();
       }
-      if (index < clientItem) s_.clientValues.emplace_back();
+      if (index < clientItem) addClientValue({});
       if (!expectClose()) return false;
       if (tok_.kind != TokenKind::Comma) return true;
       advance();
