@@ -270,7 +270,8 @@ class ConjunctReader {
     const bool shape = !overflow_ && (n == 3 || n == 5) &&
                        parts_[n - 1].kind == TokenKind::Literal &&
                        parts_[n - 2].kind == TokenKind::Operator &&
-                       lexer_.text(parts_[n - 2]) == "=" && isClientName(lexer_.text(parts_[n - 3]), parts_[n - 3].kind) &&
+                       lexer_.text(parts_[n - 2]) == "=" &&
+                       isClientName(lexer_.text(parts_[n - 3]), parts_[n - 3].kind) &&
                        (n == 3 || (parts_[1].kind == TokenKind::Dot &&
                                    (parts_[0].kind == TokenKind::Word ||
                                     parts_[0].kind == TokenKind::QuotedName)));
@@ -603,7 +604,8 @@ class BlockReader {
       if (at(kwOn)) {
         advance();
         ConditionSlot slot{true, tok_.begin, 0};
-        if (!scan(depth, kJoinConditionEnd, nullptr, true)) return false;  // "," joins the next table
+        // A "," ends it: the next table follows.
+        if (!scan(depth, kJoinConditionEnd, nullptr, true)) return false;
         slot.end = previousEnd_;
         if (slot.end <= slot.begin) return fail();
         if (join != JoinKind::Inner) {
@@ -716,8 +718,8 @@ class BlockReader {
 
     s_.blocks[block].factors += 1;
     reference.table = nameOf(last);
-    if ((parts == 1 && first.kind == TokenKind::Word && equalsIgnoreCase(reference.table, "dual")) ||
-        (parts == 1 && isWithName(reference.table))) {
+    const bool dual = first.kind == TokenKind::Word && equalsIgnoreCase(reference.table, "dual");
+    if (parts == 1 && (dual || isWithName(reference.table))) {
       s_.blocks[block].onlyTables = false;
       return true;
     }

@@ -19,7 +19,9 @@ struct Token {
   int depth = 0;  // parenthesis depth the token stands at (a ")" at the outer one)
 };
 
-inline char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char lowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // `keyword` is lower case.
 inline bool equalsIgnoreCase(std::string_view text, std::string_view keyword) {
