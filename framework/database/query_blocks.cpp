@@ -573,11 +573,15 @@ class BlockReader {
       advance();
       slot.written = true;
       slot.begin = tok_.begin;
-      ConjunctReader conjuncts(lexer_);
-      if (!scan(depth, stops, mayNameClient_ ? &conjuncts : nullptr)) return false;
+      if (mayNameClient_) {
+        ConjunctReader conjuncts(lexer_);
+        if (!scan(depth, stops, &conjuncts)) return false;
+        s_.blocks[block].clientComparisons = conjuncts.finish();
+      } else if (!scan(depth, stops)) {
+        return false;
+      }
       slot.end = previousEnd_;
       if (slot.end <= slot.begin) return fail();  // "where" without a condition
-      s_.blocks[block].clientComparisons = conjuncts.finish();
     }
     s_.blocks[block].where = slot;
     return true;
