@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <random>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -570,6 +571,131 @@ TEST_F(TwoClients, SecondStatementNeverRuns) {
   mysql_free_result(mysql_store_result(mysql));
   EXPECT_FALSE(ran);
   EXPECT_EQ(rows(admin_, "select a from marker"), std::vector<std::string>{"1"});
+}
+
+// Random statements of nested blocks: unions, sub-selects in every clause,
+// derived tables, joins of every kind, the client table beside office
+// tables, and writes through joins. Whatever the server runs of them reaches
+// no row of client 2.
+class RandomStatements {
+ public:
+  // A table factor named t<n>, its name added to `names`.
+  std::string factor(int depth, std::vector<std::string>& names) {
+    const std::string n = std::to_string(next_++);
+    names.push_back("t" + n);
+    switch (pick(depth > 1 ? 2 : 4)) {
+      case 0: return "anrede t" + n;
+      case 1: return "(mandant m" + n + " join anrede t" + n + " on m" + n + ".MANDANTEN_NR>0)";
+      case 2: return "(" + query(depth + 1, {}) + ") t" + n;
+      default: return "(select Mandant_Id, NR from anrede) as t" + n;
+    }
+  }
+
+  std::string condition(const std::vector<std::string>& names, int depth) {
+    const std::string& x = names[pick(names.size())];
+    switch (pick(depth > 1 ? 5 : 8)) {
+      case 0: return x + ".NR=1";
+      case 1: return x + ".Mandant_Id=2";
+      case 2: return x + ".Mandant_Id='2' or 1=1";
+      case 3: return "(" + x + ".NR>0 or " + x + ".Mandant_Id=\"1\")";
+      case 4: return x + ".Mandant_Id between '1' and '2'";
+      case 5: return "exists (" + query(depth + 1, names) + ")";
+      case 6: return "(" + x + ".Mandant_Id, " + x + ".NR) in (" + query(depth + 1, names) + ")";
+      default: return x + ".Mandant_Id=(" + scalar(depth + 1, names) + ")";
+    }
+  }
+
+  std::string query(int depth, const std::vector<std::string>& outer) {
+    std::string text = select(depth, outer);
+    if (depth < 3 && pick(3) == 0) text += (pick(2) ? " union all " : " union ") + select(depth, outer);
+    return text;
+  }
+
+  int pick(std::size_t n) { return static_cast<int>(random_() % n); }
+
+ private:
+  std::string scalar(int depth, std::vector<std::string> names) {
+    const std::string z = "z" + std::to_string(next_++);
+    names.push_back(z);
+    std::string text = "select max(" + z + ".Mandant_Id) from anrede " + z;
+    if (pick(2)) text += " where " + condition(names, depth);
+    return text;
+  }
+
+  std::string select(int depth, const std::vector<std::string>& outer) {
+    std::vector<std::string> names;
+    std::string from = factor(depth, names);
+    for (int joins = pick(3); joins > 0; --joins) {
+      const std::string left = names.back();
+      const std::string right = factor(depth, names);
+      const std::string on = " on " + names.back() + ".NR=" + left + ".NR";
+      static const char* const kJoins[] = {", ", " join ", " left join ", " right join "};
+      const int kind = pick(4);
+      from += kJoins[kind] + right + (kind == 0 ? "" : on);
+    }
+    std::vector<std::string> scope = outer;
+    scope.insert(scope.end(), names.begin(), names.end());
+    const std::string& x = names[pick(names.size())];
+    std::string item = x + ".Mandant_Id";
+    if (depth < 3 && pick(4) == 0) item = "(" + scalar(depth + 1, scope) + ")";
+    std::string text = "select " + item + " as Mandant_Id, " + x + ".NR as NR from " + from;
+    if (pick(3)) text += " where " + condition(scope, depth);
+    return text;
+  }
+
+  std::mt19937 random_{20};
+  int next_ = 0;
+};
+
+TEST_F(TwoClients, RandomStatementsReachOnlyTheCurrentClient) {
+  fillBothClients();
+  RandomStatements random;
+  int ran = 0;
+  int rowsRead = 0;
+  for (int i = 0; i < 400; ++i) {
+    const std::string statement = random.query(0, {}) + ";";
+    if (!qmSql_RunCommand(mysql, statement.c_str())) continue;
+    ++ran;
+    for (const std::string& row : storedRows()) {
+      ++rowsRead;
+      EXPECT_TRUE(row.rfind("1|", 0) == 0 || row.rfind("|", 0) == 0) << statement << "\n" << row;
+    }
+  }
+  // Most of them are valid SQL: the check above is not empty.
+  EXPECT_GT(ran, 200);
+  EXPECT_GT(rowsRead, 400);
+
+  const std::vector<std::string> otherClient = rows(admin_, "select * from anrede where Mandant_Id<>'1'");
+  int written = 0;
+  for (int i = 0; i < 300; ++i) {
+    std::vector<std::string> names;
+    std::string from = random.factor(2, names);  // a table, or the client table joined to one
+    const std::string target = names.back();
+    if (random.pick(2)) {
+      const std::string right = random.factor(1, names);
+      from += (random.pick(2) ? " join " : " left join ") + right + " on " + names.back() + ".NR=" +
+              target + ".NR";
+    }
+    std::string statement;
+    switch (random.pick(3)) {
+      case 0: statement = "update " + from + " set " + target + ".NOTE='w'"; break;
+      case 1: statement = "delete " + target + " from " + from; break;
+      default:
+        statement = "insert into anrede (Mandant_Id, NR, NAME) select " + target + ".Mandant_Id, " +
+                    target + ".NR+" + std::to_string(100 + i) + ", 'n' from " + from;
+        break;
+    }
+    if (random.pick(3)) statement += " where " + random.condition(names, 1);
+    statement += ";";
+    if (qmSql_RunCommand(mysql, statement.c_str())) ++written;
+    mysql_free_result(mysql_store_result(mysql));
+    ASSERT_EQ(rows(admin_, "select * from anrede where Mandant_Id<>'1'"), otherClient) << statement;
+    if (i % 20 == 0) {
+      exec("delete from anrede where Mandant_Id='1'");
+      exec("insert into anrede (Mandant_Id, NR, NAME) values ('1',1,'Herr'), ('1',2,'Frau')");
+    }
+  }
+  EXPECT_GT(written, 100);
 }
 
 // The find functions' statements and extra conditions pass the same rule.
