@@ -229,6 +229,8 @@ std::string qmSql_Literal(MYSQL* connection, std::string_view value) {
 bool qmSql_SetupSession(MYSQL* connection) {
   if (connection == nullptr) return false;
   if (mysql_set_character_set(connection, "utf8") != 0) return false;
+  // One statement per call: the client rule reads one.
+  if (mysql_set_server_option(connection, MYSQL_OPTION_MULTI_STATEMENTS_OFF) != 0) return false;
   static const char* const kSettings[] = {
       "set session sql_mode='NO_ENGINE_SUBSTITUTION';",
       "set session innodb_strict_mode=0;",

@@ -562,15 +562,23 @@ TEST_F(TwoClients, EveryStatementReachesOnlyTheCurrentClient) {
   }
 }
 
-// Even in raw mode the connection runs one statement per call.
+// Even in raw mode the connection runs one statement per call after the
+// session set-up, also where it allowed several before.
 TEST_F(TwoClients, SecondStatementNeverRuns) {
-  fillBothClients();
+  ASSERT_EQ(mysql_set_server_option(mysql, MYSQL_OPTION_MULTI_STATEMENTS_ON), 0);
   qmSql_SetRawMode(true);
-  const bool ran = qmSql_RunCommand(mysql, "select 1; delete from marker;");
-  qmSql_SetRawMode(false);
+  const bool both = qmSql_RunCommand(mysql, "select 1; insert into marker values (2);");
+  do mysql_free_result(mysql_store_result(mysql));
+  while (mysql_next_result(mysql) == 0);
+  const bool setUp = qmSql_SetupSession(mysql);
+  const bool second = qmSql_RunCommand(mysql, "select 1; delete from marker;");
   mysql_free_result(mysql_store_result(mysql));
-  EXPECT_FALSE(ran);
-  EXPECT_EQ(rows(admin_, "select a from marker"), std::vector<std::string>{"1"});
+  qmSql_SetRawMode(false);
+
+  EXPECT_TRUE(both);
+  EXPECT_TRUE(setUp);
+  EXPECT_FALSE(second);
+  EXPECT_EQ(rows(admin_, "select a from marker order by a"), (std::vector<std::string>{"1", "2"}));
 }
 
 // Random statements of nested blocks: unions, sub-selects in every clause,
