@@ -352,8 +352,13 @@ class BlockReader {
         s_.namesClientColumn = true;
     } else if (tok_.kind == TokenKind::QuotedName) {
       if (isClientName(text(), tok_.kind)) s_.namesClientColumn = true;
-    } else if (tok_.kind == TokenKind::Operator && text() == ":=") {
-      failed_ = true;  // a user variable assigned from a query
+    } else if (tok_.kind == TokenKind::Operator) {
+      // A user variable assigned from a query.
+      if (text().find(":=") != std::string_view::npos) failed_ = true;
+    } else if (tok_.kind == TokenKind::Other) {
+      // A control character (NUL) outside a literal, which the server may
+      // read otherwise than the lexer.
+      if (static_cast<unsigned char>(text_[tok_.begin]) < 0x20) failed_ = true;
     }
   }
 

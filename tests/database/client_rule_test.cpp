@@ -265,6 +265,8 @@ const AmendmentCase kAmendments[] = {
     {"user variable assigned in a query", "select @n:=count(*) from t;", "", false},
     {"user variable set from a query", "set @n=(select count(*) from t where mandant_id=\"1\");", "",
      false},
+    {"NUL byte outside a literal", "select * from t\0 where a=1;"s, "", false},
+    {"variable assigned behind another operator", "select @n :== 1 from t;", "", false},
     {"select into a variable", "select a into @v from t limit 1;", "", false},
     {"table function", "select * from json_table('[]', '$' columns (a int path '$')) j;", "",
      false},
