@@ -6,6 +6,7 @@
 #include "client_rule.h"
 #include "qm_error.h"
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_sqlmeta.h"
@@ -40,15 +41,12 @@ bool isTableWithoutClient(std::string_view table) {
   for (int slot = 1; slot < kTableSlots; ++slot) {
     const TableRecord* record = db[slot];
     if (record == nullptr || record->columnCount == 0) break;
-    if (std::string_view(record->tableName, strnlen(record->tableName, sizeof record->tableName)) !=
-        table)
-      continue;
+    if (qm_field::within(record->tableName, sizeof record->tableName) != table) continue;
     const int columns = std::min(record->columnCount, kColumnSlots);
     for (int k = 0; k < columns; ++k) {
       const ColumnRecord* column = record->columns[k];
       if (column != nullptr &&
-          std::string_view(column->columnName, strnlen(column->columnName,
-                                                       sizeof column->columnName)) == "MANDANT_ID")
+          qm_field::within(column->columnName, sizeof column->columnName) == "MANDANT_ID")
         return false;
     }
     return true;
