@@ -417,6 +417,10 @@ class TwoClients : public ClientRuleServer {
     ASSERT_NO_FATAL_FAILURE(ClientRuleServer::SetUp());
     exec("create table marker (a int)");
     exec("insert into marker values (1)");
+    // The metadata knows the marker table, which has no client column.
+    ResetMySql();
+    ASSERT_TRUE(InitializeMySql(mysql, db));
+    ASSERT_TRUE(makeClientCurrent("1"));
   }
 
   void fillBothClients() {
@@ -506,6 +510,10 @@ const ServerCase kServerCases[] = {
     {"current client named", "select NAME from anrede where mandant_id=\"1\" order by NAME;",
      "select NAME from anrede where mandant_id=\"1\" order by NAME;", {"Frau", "Herr"}, {}},
     {"client table alone", "select count(*) from mandant;", "select count(*) from mandant;", {"2"},
+     {}},
+    {"table without a client column beside an office table",
+     "select count(*) from anrede, marker where anrede.NR=1;",
+     "select count(*) from anrede, marker where `anrede`.mandant_id=\"1\" and (anrede.NR=1);", {"1"},
      {}},
 
     // Writes.
