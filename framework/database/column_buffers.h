@@ -26,4 +26,10 @@ void showMissingCopy(const char* origin, int table);
 // Frees the buffers, option list and record of one column / of a table
 // record with all its columns.
 void freeColumnRecord(ColumnRecord* column);
+// A copy of `parent` with buffers of its own and a copy of its allowed
+// values, or null after qm_Error (nothing left allocated). A view copy
+// holds the parent's default, current and loaded values; an alias copy the
+// default and, as current value, the parent's loaded one.
+enum class ColumnCopy { alias, view };
+ColumnRecord* copyColumn(const ColumnRecord* parent, ColumnCopy kind);
 void freeTableRecord(TableRecord* table);

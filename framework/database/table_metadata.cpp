@@ -272,12 +272,13 @@ void clearSlots(TableRecord** tables) {
   }
 }
 
-// A copy of a parent column with buffers of its own, or null after
-// qm_Error (nothing left allocated).
-ColumnRecord* copyColumn(const ColumnRecord* parent) {
+}  // namespace
+
+ColumnRecord* copyColumn(const ColumnRecord* parent, ColumnCopy kind) {
+  const char* origin = kind == ColumnCopy::alias ? "qmSql_BuildAliases" : "qmSql_CloneDBTbl";
   auto* column = static_cast<ColumnRecord*>(std::calloc(1, sizeof(ColumnRecord)));
   if (column == nullptr) {
-    qm_Error(QM_ERR_MEMORY, "calloc()", __FILE__, "qmSql_BuildAliases", __LINE__);
+    qm_Error(QM_ERR_MEMORY, "calloc()", __FILE__, origin, __LINE__);
     return nullptr;
   }
   *column = *parent;
@@ -289,18 +290,23 @@ ColumnRecord* copyColumn(const ColumnRecord* parent) {
   if (ok && parent->options != nullptr) {
     for (int i = 0; ok && i < parent->options->count && i < kColumnOptionSlots; ++i)
       ok = appendOption(column, parent->options->texts[i]);
-    if (!ok) qm_Error(QM_ERR_MEMORY, "calloc()", __FILE__, "qmSql_BuildAliases", __LINE__);
+    if (!ok) qm_Error(QM_ERR_MEMORY, "calloc()", __FILE__, origin, __LINE__);
   }
-  // The current buffer ends with the parent's loaded value; the loaded one stays empty.
-  ok = ok && storeColumnValue(column, parent->currentValue, false) &&
-       storeColumnValue(column, parent->loadedValue, false) &&
-       setDefaultValue(column, parent->defaultValue);
+  if (kind == ColumnCopy::alias) {
+    // The current buffer ends with the parent's loaded value; the loaded one stays empty.
+    ok = ok && storeColumnValue(column, parent->currentValue, false) &&
+         storeColumnValue(column, parent->loadedValue, false) &&
+         setDefaultValue(column, parent->defaultValue);
+  } else {
+    ok = ok && storeColumnValue(column, parent->loadedValue, true) &&
+         storeColumnValue(column, parent->currentValue, false) &&
+         setDefaultValue(column, parent->defaultValue);
+  }
   if (ok) return column;
   freeColumnRecord(column);
   return nullptr;
 }
 
-}  // namespace
 
 bool InitializeMySql(MYSQL* connection, TableRecord** tables) {
   ctrace(4, "Init SqlSystem");
@@ -418,7 +424,7 @@ bool qmSql_BuildAliases(const char* alias, const char* parent) {
   std::snprintf(copy->lookupName, sizeof copy->lookupName, "%s", aliasName);
   copy->columnCount = 0;
   for (int i = 0; i < source->columnCount && i < kColumnSlots; ++i) {
-    copy->columns[i] = copyColumn(source->columns[i]);
+    copy->columns[i] = copyColumn(source->columns[i], ColumnCopy::alias);
     if (copy->columns[i] == nullptr) {
       freeTableRecord(copy);
       std::free(marker);

@@ -296,6 +296,8 @@ Widget qmVw_RememberedFocusWidget(const ViewRecord* view) {
   return known != rememberedFocus.end() ? known->second : nullptr;
 }
 
+void qmVw_ForgetFocusWidget(const ViewRecord* view) { rememberedFocus.erase(view); }
+
 Widget qm_FindShellOfWidget(Widget widget) { return qm_GetShell(widget); }
 
 void qmVw_AddTraversal(int, ViewRecord* view, short fieldNumber, Widget target) {

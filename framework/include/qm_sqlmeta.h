@@ -119,4 +119,33 @@ void qm_RemoveDoubleFields(char* list);
 // --- Constraints and defaults of db ----------------------------------------------
 
 void qmSql_SetDBConstrain(TableRecord** tables, const char* table, const char* condition);
+// Joins " and " and the condition to the table's constraint text.
+void qmSql_AddDBConstrain(TableRecord** tables, const char* table, const char* condition);
 void qmSql_DBField2Default(const char* table, int column, const char* text);
+
+// --- Per-view table copies ---------------------------------------------------
+
+// Gives `copies` (a view's table copies) a fresh copy of the named table of
+// `tables` at its number, releasing a copy held there; the copy holds the
+// source's default, current and loaded values, its flags cleared. False
+// after a dialog when the table is unknown or memory runs out.
+bool qmSql_CloneDBTbl(TableRecord** copies, TableRecord** tables, const char* name);
+bool qmSql_CloneDBTbl_ORG(TableRecord** copies, TableRecord** tables, const char* name);
+// The modified flag of the table or of the table whose lookup name is its
+// SQL name (an alias's parent).
+bool qmSQL_isTableModified(Widget widget, TableRecord** tables, int table);
+// Sets the modified flag of the table and of its parent.
+void qmSQL_setTableModified(Widget widget, TableRecord** tables, int table, unsigned char value);
+// Deletes the current client's rows of the table (under a write lock) and
+// marks it modified; false after an error dialog.
+bool EraseAllDBTableValues(Widget widget, const char* table);
+// The same for the view's main table (the missing-copy dialog without one).
+bool EraseAllTableValues(Widget widget, ViewRecord* view);
+// Copies the current values of the source view's copy into the target's
+// when both copies share their SQL table (else a level-2 trace); marks the
+// target changed and modified. Equal table numbers do nothing.
+void qmSql_CopyCBDBValues(ViewRecord** target, int targetTable, ViewRecord* source,
+                          int sourceTable);
+// The same without the checks.
+void qmSql_CopyCBDBValues4DifferentTables(ViewRecord** target, int targetTable,
+                                          ViewRecord* source, int sourceTable);

@@ -382,6 +382,13 @@ struct ViewField {
   unsigned char locked;
   char* linkText;
   const char* refusedValue;
+  const char* refusalMessage;    // shown when the save refuses the refused value
+  unsigned char emptyGridOnClear;  // a clear empties the grid instead of reloading it
+  char* storedText;              // the stored text of a kind-19 field
+  // Ownership marks: what the field's creators copied into its own memory.
+  char* ownedValueList;          // the value-list buffer allocated with the field
+  unsigned char linkTextOwned;
+  unsigned char infoTextsOwned;
 };
 
 // The noted target of a zoom.
@@ -447,12 +454,82 @@ struct ViewRecord {
   char rangeFrom[kRangeTextSize];
   char rangeTo[kRangeTextSize];
   ViewRoutine userRoutine;
+  unsigned char secondList;  // cleared after each raise of a selection list
+  unsigned char overflowTraced;  // a field or column overflow was traced
 };
 
 // The registered views; empty slots are null.
 extern ViewRecord* CBP[kMaxOpenViews];
 // The answer of the last modal window (kAnswer... values).
 extern int modal_response;
+
+// --- Allocation and registration --------------------------------------------
+
+// Allocates a zeroed view into an empty *view (field 0 open with one grid
+// column) and registers it in the first free CBP slot; in every case stores
+// `calling` as its calling view. False, after the out-of-memory dialog with
+// `tag`, when the view cannot be allocated (*view stays empty). With all 128
+// slots taken the view is returned unregistered (level-1 trace).
+bool qm_AllocCBMemory(ViewRecord** view, ViewRecord* calling, const char* tag);
+// Frees the view with its table copies, fields and columns, removes it from
+// CBP and empties *view; an empty pointer is traced (level 1).
+void qm_FreeCBMemory(ViewRecord** view);
+// Allocates a zeroed field of *view into an empty *slot (true at once when
+// the slot is filled); false after the out-of-memory dialog.
+bool qm_AllocVFMemory(ViewRecord** view, ViewField** slot, const char* tag);
+// Frees a field with what it owns and empties the slot; an empty slot is
+// traced (level 1).
+void qm_FreeVFMemory(ViewField** slot);
+// Allocates a zeroed grid column into an empty slot.
+bool qm_AllocTAMemory(Widget unused, GridColumn** slot, const char* tag);
+// Frees one grid column with its data and empties the slot.
+void qm_FreeTaMemory(GridColumn** slot);
+// Finishes the open field and opens the next (the last stays open at 255).
+void qmVw_AddItem(ViewRecord** view, const char* tag);
+// Finishes the open grid column of the open field and opens the next (the
+// last stays open at 31).
+void qmTbl_AddItem(ViewRecord** view, const char* tag);
+// Sets the identifier of the open field (the pointer, not a copy).
+const char* qmVw_AddID(ViewRecord* view, const char* identifier);
+
+// --- Fields by identifier (case ignored, finished fields only) -------------
+
+Widget qmVw_GetWidgetFromFieldID(ViewRecord* view, const char* identifier);
+// True and *index of the first match; else a level-2 trace and false.
+bool qmTbl_GetViewByID(Widget unused, ViewRecord* view, const char* identifier, short* index);
+// The index of the first match; else a level-2 trace and 0.
+short qmVw_ID2VfNum(ViewRecord* view, const char* identifier);
+// The shown value (stored form) of the first match (scratch ring); "" if none.
+char* qmVw_GetValueFromFieldID(ViewRecord* view, const char* identifier, short mode);
+// The loaded value of the first match's binding (scratch ring); "" if none.
+char* qmVw_GetLoadValueFromFieldID(ViewRecord* view, const char* identifier);
+// Each applies its operation to every finished field with the identifier.
+void qmVw_SetIDField2DefaultColor(ViewRecord* view, const char* identifier);
+void qmVw_SetIDFields2StateColor(ViewRecord* view, const char* identifier, bool active);
+void qmVw_DeactivateIDWidgets(ViewRecord* view, const char* identifier);
+void qmVw_ActivateIDWidgets(ViewRecord* view, const char* identifier);
+void qmVw_SetIDWidgetsBackground(ViewRecord* view, const char* identifier, const char* colour);
+void qmVw_SetIDWidgetsForeground(ViewRecord* view, const char* identifier, const char* colour);
+void qmVw_SetValueToTextfieldIDWidgets(ViewRecord* view, const char* identifier,
+                                       const char* text);
+void qmVw_PutValue2FieldID(ViewRecord* view, const char* identifier, const char* text);
+// Prints the registered views to standard output.
+void qmVw_ShowCBNumber();
+
+// --- Field event dispatch ----------------------------------------------------
+
+// Runs the field's routines for `code` in banks 0 to 7 as (widget, view, 0),
+// bank 7's with the code as fourth argument; bank 7's result when it has a
+// routine, else bank 6's, else 0.
+int qm_ExecuteUserDefinedRoutines(Widget widget, ViewField* field, ViewRecord* view,
+                                  short code);
+// Runs the field's checks for `code` in bank order: false (0) at the first
+// false low byte of banks 0 to 6; else bank 7's answer, else the last
+// answer, true (1) when there is none.
+unsigned char qm_ExecuteUserDefinedFunctions(Widget widget, ViewField* field, ViewRecord* view,
+                                             short code);
+// True when any bank of the field has a routine for `code`.
+bool qm_isExecuteUserDefinedFunction(Widget widget, ViewField* field, short code);
 
 // Binds the window manager's close request ("WM_DELETE_WINDOW"; any other
 // protocol name does nothing) of `shell` to `callback` with `clientData`;

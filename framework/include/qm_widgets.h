@@ -165,6 +165,8 @@ void qmVw_DestroyShell(Widget* shell);
 Widget qmVw_PushFocusWidget(Widget widget, ViewRecord* view, XtPointer callData);
 // The widget qmVw_PushFocusWidget remembered for the view, or null.
 Widget qmVw_RememberedFocusWidget(const ViewRecord* view);
+// Forgets the widget remembered for the view (the view is being freed).
+void qmVw_ForgetFocusWidget(const ViewRecord* view);
 // The nearest shell at or above the widget, or null.
 Widget qm_FindShellOfWidget(Widget widget);
 // Sets the field's traversal target.

@@ -3,13 +3,178 @@
 // rely on, and the documentation words are the system's own.
 #include "talvo_test.h"
 
+#include "qm_view_fields.h"
 #include "qm_menu.h"
+#include "qm_trace.h"
 #include "qm_view.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
+
+// Views allocated by a test, freed at its end.
+class ViewAllocation : public ::testing::Test {
+ protected:
+  // The log's header is written before a test marks it.
+  void SetUp() override { ctrace(4, "ViewAllocation"); }
+  void TearDown() override {
+    for (ViewRecord*& view : views_)
+      if (view != nullptr) qm_FreeCBMemory(&view);
+  }
+  ViewRecord*& newView(const char* tag = "View_Test") {
+    views_.push_back(nullptr);
+    EXPECT_TRUE(qm_AllocCBMemory(&views_.back(), nullptr, tag));
+    return views_.back();
+  }
+  static int registered() {
+    int n = 0;
+    for (ViewRecord* view : CBP) n += view != nullptr ? 1 : 0;
+    return n;
+  }
+
+  // Stable addresses: the builders' pointers live here.
+  std::vector<ViewRecord*> views_ = std::vector<ViewRecord*>();
+};
+
+TEST_F(ViewAllocation, NewViewHasFieldZeroOpenWithOneColumnAndIsRegistered) {
+  views_.reserve(4);
+  ViewRecord* caller = reinterpret_cast<ViewRecord*>(0x10);
+  views_.push_back(nullptr);
+  ViewRecord*& view = views_.back();
+  ASSERT_TRUE(qm_AllocCBMemory(&view, caller, "View_Sachkonto"));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->lastFieldIndex, 0);
+  ASSERT_NE(view->fields[0], nullptr);
+  EXPECT_EQ(view->fields[1], nullptr);
+  EXPECT_EQ(view->fields[0]->owner, view);
+  EXPECT_EQ(view->fields[0]->ownerAgain, view);
+  EXPECT_EQ(view->fields[0]->lastColumnIndex, 0);
+  EXPECT_NE(view->fields[0]->columns[0], nullptr);
+  EXPECT_EQ(view->fields[0]->columns[1], nullptr);
+  EXPECT_EQ(view->fields[0]->valueList[0], nullptr);  // the value list starts empty
+  EXPECT_EQ(view->callingView, caller);
+  int slots = 0;
+  for (ViewRecord* registeredView : CBP) slots += registeredView == view ? 1 : 0;
+  EXPECT_EQ(slots, 1);
+
+  // A second call on the filled pointer only replaces the calling view.
+  ViewRecord* const same = view;
+  ViewField* const field = view->fields[0];
+  ViewRecord* other = reinterpret_cast<ViewRecord*>(0x20);
+  EXPECT_TRUE(qm_AllocCBMemory(&view, other, "View_Sachkonto"));
+  EXPECT_EQ(view, same);
+  EXPECT_EQ(view->fields[0], field);
+  EXPECT_EQ(view->callingView, other);
+  view->callingView = nullptr;
+}
+
+TEST_F(ViewAllocation, ViewBeyondTheTableWorksUnregistered) {
+  views_.reserve(kMaxOpenViews + 1);
+  const int before = registered();
+  for (int i = before; i < kMaxOpenViews; ++i) newView();
+  ASSERT_EQ(registered(), kMaxOpenViews);
+  const std::size_t mark = talvo_test::traceMark();
+  ViewRecord*& surplus = newView("View_Ueberzahl");
+  ASSERT_NE(surplus, nullptr);
+  EXPECT_EQ(surplus->lastFieldIndex, 0);
+  for (ViewRecord* view : CBP) EXPECT_NE(view, surplus);
+  EXPECT_NE(talvo_test::traceSince(mark).find("Warnung:[qm_AllocCBMemory: View_Ueberzahl"),
+            std::string::npos);
+  ViewRecord* table[kMaxOpenViews];
+  std::copy(std::begin(CBP), std::end(CBP), table);
+  qm_FreeCBMemory(&surplus);
+  EXPECT_EQ(surplus, nullptr);
+  EXPECT_TRUE(std::equal(std::begin(CBP), std::end(CBP), table));
+  // Freed slots are used again.
+  qm_FreeCBMemory(&views_.front());
+  EXPECT_EQ(registered(), kMaxOpenViews - 1);
+  newView();
+  EXPECT_EQ(registered(), kMaxOpenViews);
+}
+
+TEST_F(ViewAllocation, FieldsAndColumnsStopAtTheLastSlotAndTraceOnce) {
+  views_.reserve(1);
+  ViewRecord*& view = newView("View_Voll");
+  for (int i = 0; i < 40; ++i) qmTbl_AddItem(&view, "View_Voll");
+  EXPECT_EQ(view->fields[0]->lastColumnIndex, kMaxGridColumns - 1);
+  for (GridColumn* column : view->fields[0]->columns) EXPECT_NE(column, nullptr);
+  const std::size_t mark = talvo_test::traceMark();
+  for (int i = 0; i < 300; ++i) qmVw_AddItem(&view, "View_Voll");
+  EXPECT_EQ(view->lastFieldIndex, kMaxViewFields - 1);
+  for (ViewField* field : view->fields) EXPECT_NE(field, nullptr);
+  const std::string traced = talvo_test::traceSince(mark);
+  EXPECT_EQ(talvo_test::occurrences(traced, "Fehler:[View_Voll"), 0u)
+      << "the column overflow was traced before the mark";
+  EXPECT_EQ(talvo_test::occurrences(traced, "Fehler:["), 0u);
+  ViewRecord*& fresh = newView("View_Frisch");
+  const std::size_t freshMark = talvo_test::traceMark();
+  for (int i = 0; i < 300; ++i) qmVw_AddItem(&fresh, "View_Frisch");
+  EXPECT_EQ(talvo_test::occurrences(talvo_test::traceSince(freshMark), "Fehler:[View_Frisch"), 1u);
+}
+
+TEST_F(ViewAllocation, FreeingNothingTracesOnceAndFreesNothing) {
+  ViewRecord* none = nullptr;
+  const std::size_t mark = talvo_test::traceMark();
+  qm_FreeCBMemory(&none);
+  EXPECT_EQ(talvo_test::traceSince(mark),
+            "Warnung:[qm_FreeCBMemory\ncalling this function without previous malloc.]\n");
+  ViewField* noField = nullptr;
+  GridColumn* noColumn = nullptr;
+  qm_FreeVFMemory(&noField);
+  qm_FreeTaMemory(&noColumn);
+  const std::string traced = talvo_test::traceSince(mark);
+  EXPECT_EQ(talvo_test::occurrences(traced, "calling this function without previous malloc."), 3u);
+}
+
+TEST_F(ViewAllocation, FieldFreesWhatItOwnsButNotABuildersList) {
+  // The sanitizer build reports a leak or a bad free otherwise.
+  static const char* const builderList[] = {"J", "N", nullptr};
+  static const char builderLink[] = "static";
+  ViewRecord*& view = newView();
+  ViewField* field = view->fields[0];
+  field->valueList = const_cast<const char**>(builderList);
+  field->helpText = strdup("Hilfe");
+  field->linkText = const_cast<char*>(builderLink);
+  qmVw_CreateLink(view);
+  EXPECT_NE(field->linkText, builderLink);
+  EXPECT_STREQ(field->linkText, "static");
+  EXPECT_EQ(field->wtyp, WTYP_LINK);
+  EXPECT_STREQ(field->typeLetters, "A");
+  qmVw_AddItem(&view, "View_Test");
+  view->fields[1]->linkText = const_cast<char*>(builderLink);  // never created: not owned
+  qm_FreeCBMemory(&view);
+  EXPECT_EQ(view, nullptr);
+}
+
+TEST_F(ViewAllocation, FieldsAreFoundByIdentifierIgnoringCase) {
+  ViewRecord*& view = newView();
+  qmVw_AddID(view, "Konto");
+  qmVw_AddItem(&view, "View_Test");
+  qmVw_AddID(view, "Name");
+  qmVw_AddItem(&view, "View_Test");
+  qmVw_AddID(view, "offen");  // the open field is never found
+
+  short index = -1;
+  EXPECT_TRUE(qmTbl_GetViewByID(nullptr, view, "KONTO", &index));
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(qmVw_ID2VfNum(view, "name"), 1);
+  const std::size_t mark = talvo_test::traceMark();
+  EXPECT_EQ(qmVw_ID2VfNum(view, "Konto"), 0);
+  EXPECT_EQ(talvo_test::traceSince(mark), "");
+  EXPECT_EQ(qmVw_ID2VfNum(view, "xyz"), 0);
+  EXPECT_EQ(talvo_test::traceSince(mark), "Fehler:[qmVw_ID2VfNum id [xyz] not found]\n");
+  EXPECT_FALSE(qmTbl_GetViewByID(nullptr, view, "offen", &index));
+  EXPECT_FALSE(qmTbl_GetViewByID(nullptr, view, nullptr, &index));
+  EXPECT_NE(talvo_test::traceSince(mark).find("qmTbl_GetViewByID id [null] not found"),
+            std::string::npos);
+  EXPECT_EQ(qmVw_GetWidgetFromFieldID(view, "xyz"), nullptr);
+  EXPECT_STREQ(qmVw_GetValueFromFieldID(view, "xyz", 0), "");
+  EXPECT_STREQ(qmVw_GetLoadValueFromFieldID(view, "Konto"), "");
+}
 
 TEST(ViewRecords, ConstantsHaveTheNumbersOfTheTables) {
   struct Case {

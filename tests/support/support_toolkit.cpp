@@ -125,4 +125,67 @@ std::string labelText(Widget label, std::vector<std::string>* fontTags) {
   return result;
 }
 
+namespace {
+
+bool redirectRefused = false;
+
+int noteRedirectRefused(Display*, XErrorEvent* error) {
+  if (error->error_code == BadAccess) redirectRefused = true;
+  return 0;
+}
+
+}  // namespace
+
+ActivationWatcher::ActivationWatcher() {
+  const char* name = std::getenv("DISPLAY");
+  display_ = XOpenDisplay(name);
+  if (display_ == nullptr) return;
+  XSync(display_, False);
+  redirectRefused = false;
+  XErrorHandler previous = XSetErrorHandler(noteRedirectRefused);
+  XSelectInput(display_, DefaultRootWindow(display_),
+               SubstructureRedirectMask | SubstructureNotifyMask);
+  XSync(display_, False);
+  XSetErrorHandler(previous);
+  ready_ = !redirectRefused;
+}
+
+ActivationWatcher::~ActivationWatcher() {
+  if (display_ == nullptr) return;
+  // Requests of other clients redirected meanwhile are carried out first.
+  XSelectInput(display_, DefaultRootWindow(display_), NoEventMask);
+  requests();
+  XCloseDisplay(display_);
+}
+
+std::vector<ActivationWatcher::Request> ActivationWatcher::requests() {
+  if (display_ == nullptr) return received_;
+  XSync(display_, False);
+  const Atom active = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+  while (XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    // Windows mapped meanwhile are mapped as a window manager would.
+    if (event.type == MapRequest) XMapWindow(display_, event.xmaprequest.window);
+    if (event.type == ConfigureRequest) {
+      const XConfigureRequestEvent& request = event.xconfigurerequest;
+      XWindowChanges changes{};
+      changes.x = request.x;
+      changes.y = request.y;
+      changes.width = request.width;
+      changes.height = request.height;
+      changes.border_width = request.border_width;
+      changes.sibling = request.above;
+      changes.stack_mode = request.detail;
+      XConfigureWindow(display_, request.window, static_cast<unsigned>(request.value_mask),
+                       &changes);
+    }
+    if (event.type != ClientMessage || event.xclient.message_type != active) continue;
+    Request request{event.xclient.window, event.xclient.format, {}};
+    for (int i = 0; i < 5; ++i) request.data[i] = event.xclient.data.l[i];
+    received_.push_back(request);
+  }
+  return received_;
+}
+
 }  // namespace talvo_test

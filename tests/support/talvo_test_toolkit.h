@@ -45,4 +45,30 @@ std::string compoundText(XmString string, std::vector<std::string>* fontTags = n
 // The text of a label's compound string, as compoundText gives it.
 std::string labelText(Widget label, std::vector<std::string>* fontTags = nullptr);
 
+// Plays the window manager's part for activation requests (there is none
+// on the test display): its own connection selects SubstructureRedirect on
+// the root window and collects the "_NET_ACTIVE_WINDOW" client messages
+// sent there. Hold a PointerLock meanwhile: one client may redirect.
+class ActivationWatcher {
+ public:
+  struct Request {
+    Window window;
+    int format;
+    long data[5];
+  };
+  ActivationWatcher();
+  ~ActivationWatcher();
+  ActivationWatcher(const ActivationWatcher&) = delete;
+  ActivationWatcher& operator=(const ActivationWatcher&) = delete;
+  // False when the redirect could not be selected.
+  bool ready() const { return ready_; }
+  // The requests that arrived (after a round trip), oldest first.
+  std::vector<Request> requests();
+
+ private:
+  Display* display_ = nullptr;
+  bool ready_ = false;
+  std::vector<Request> received_;
+};
+
 }  // namespace talvo_test

@@ -213,14 +213,21 @@ TEST(InformationDialogs, ErrorOnConsoleAndInWindow) {
   const std::string longText = repeated("ü", 700);
   const auto child = talvo_test::runInChild([&longText] {
     Widget label = nullptr;
-    makeTopLevel(&label);
+    Widget shell = makeTopLevel(&label);
+    talvo_test::pumpUntil(shell, [shell] { return talvo_test::isViewable(shell); }, 10000);
+    talvo_test::PointerLock lock;
+    talvo_test::ActivationWatcher watcher;
     qmVw_DispError(nullptr, 0, "Titel", "Unterzeile", "Text");
     const int afterConsoleOnly = qmVw_LastInformationWindowCall().calls;
     std::fputs("|", stderr);
     qmVw_DispError(label, 0, "Ort", "Betreff", longText.c_str());
     const InformationWindowCall& call = qmVw_LastInformationWindowCall();
-    std::printf("\n@%d|%d|%s|%s|%d|%d|%zu\n", afterConsoleOnly, call.calls, call.title.c_str(),
-                call.heading.c_str(), call.unused, call.modal, render(call.text).size());
+    int activations = 0;
+    for (const auto& request : watcher.requests())
+      activations += request.window == XtWindow(shell) ? 1 : 0;
+    std::printf("\n@%d|%d|%s|%s|%d|%d|%zu|%d%d\n", afterConsoleOnly, call.calls,
+                call.title.c_str(), call.heading.c_str(), call.unused, call.modal,
+                render(call.text).size(), watcher.ready() ? 1 : 0, activations);
     std::fflush(nullptr);
     _exit(0);
   });
@@ -252,7 +259,6 @@ TEST(InformationDialogs, ErrorOnConsoleAndInWindow) {
   // the whole text, which the window text cuts to 1,279 bytes.
   const std::size_t at = child.out.find('@');
   ASSERT_NE(at, std::string::npos) << child.out;
-  EXPECT_EQ(child.out.substr(at), "@0|1|Ort|Betreff|1|1|1278\n");
-  // The focus goes back to the label's shell window.
-  EXPECT_NE(talvo_test::readFile("Quilmer.log").find("qm_SetFocus2Window"), std::string::npos);
+  // The focus goes back to the label's shell window: one activation request.
+  EXPECT_EQ(child.out.substr(at), "@0|1|Ort|Betreff|1|1|1278|11\n");
 }

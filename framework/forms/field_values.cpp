@@ -1,0 +1,337 @@
+// Field values: a stored value (the text of a table copy) is shown in a
+// field formatted by its data-type letter, and read back from the widget in
+// stored form. Negative numbers take the minus colours, hide-if-empty
+// fields vanish while empty, and a new column value reaches every field
+// bound to it. Dates are never replaced: the empty and null dates show
+// empty and read back as "0000-00-00".
+#include "qm_colour_functions.h"
+#include "qm_dates.h"
+#include "qm_view_fields.h"
+#include "qm_fonts.h"
+#include "qm_frame.h"
+#include "qm_grid.h"
+#include "qm_numtext.h"
+#include "qm_parameters.h"
+#include "qm_services.h"
+#include "qm_sqlmeta.h"
+#include "qm_strings.h"
+#include "qm_trace.h"
+#include "qm_view.h"
+#include "qm_widgets.h"
+
+#include <X11/xpm.h>
+#include <Xm/Label.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
+#include <Xm/Xm.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kValueBufferSize = 32000;
+constexpr short kDefaultDecimals = 2;
+constexpr char kNullDate[] = "0000-00-00";
+
+char shownBuffer[kValueBufferSize];
+char storedBuffer[kValueBufferSize];
+
+char* keepIn(char* buffer, const char* text) {
+  std::snprintf(buffer, kValueBufferSize, "%s", text != nullptr ? text : "");
+  return buffer;
+}
+
+char typeLetterOf(const ViewField* field) {
+  return field != nullptr ? field->typeLetters[0] : '\0';
+}
+
+bool isNumberLetter(char letter) {
+  return letter == kTypeMoney || letter == kTypeInteger || letter == kTypeNumber ||
+         letter == kTypePercent;
+}
+
+// The decimals of the field's bound column, 2 for an unbound field.
+short decimalsOf(const ViewField* field) {
+  const int table = field->binding[kRoleValueTable][0];
+  const int column = field->binding[kRoleValueColumn][0];
+  if (table <= 0 || table >= kTableSlots) return kDefaultDecimals;
+  const ViewRecord* view = field->owner;
+  const TableRecord* record = view != nullptr && view->tables[table] != nullptr
+                                  ? view->tables[table]
+                                  : db[table];
+  if (record == nullptr || column < 0 || column >= record->columnCount ||
+      column >= kColumnSlots || record->columns[column] == nullptr)
+    return kDefaultDecimals;
+  return record->columns[column]->decimals;
+}
+
+bool parentTraversalOff(Widget widget) {
+  Widget parent = widget != nullptr ? XtParent(widget) : nullptr;
+  if (parent == nullptr) return false;
+  Boolean traversal = True;
+  XtVaGetValues(parent, XmNtraversalOn, &traversal, nullptr);
+  return traversal == False;
+}
+
+bool isEmptyDate(const char* value) {
+  return value[0] == '\0' || std::strcmp(value, kNullDate) == 0;
+}
+
+std::string shownText(const ViewField* field, const char* value) {
+  switch (typeLetterOf(field)) {
+    case kTypeMoney:
+      return convert2currency(value, decimalsOf(field));
+    case kTypeDate:
+      if (isEmptyDate(value)) return "";
+      return qm_isDateValid(value) != 0 ? qm_convert2GermanDate(value) : value;
+    case kTypeNumber:
+    case kTypePercent:
+      return convertnum2num(value, decimalsOf(field));
+    default:
+      return value;
+  }
+}
+
+std::string storedText(const ViewField* field, const char* text) {
+  switch (typeLetterOf(field)) {
+    case kTypeMoney:
+      return convertcurrency2num(text, decimalsOf(field));
+    case kTypeDate:
+      return text[0] == '\0' ? kNullDate : qm_convert2USDate(text);
+    case kTypeInteger:
+      return std::to_string(static_cast<int>(std::strtol(text, nullptr, 10)));
+    case kTypeNumber:
+    case kTypePercent:
+      return convertnum2num(text, decimalsOf(field));
+    default:
+      return text;
+  }
+}
+
+void setColours(Widget widget, const char* foreground, const char* background) {
+  XtVaSetValues(widget, XmNforeground, static_cast<Pixel>(fn_getcolor(foreground)),
+                XmNbackground, static_cast<Pixel>(fn_getcolor(background)), nullptr);
+}
+
+ViewField* fieldNumber(ViewRecord* view, short number) {
+  if (view == nullptr || number < 0 || number >= kMaxViewFields) return nullptr;
+  return view->fields[number];
+}
+
+void mapOrUnmap(Widget widget, bool show) {
+  if (widget == nullptr || !XtIsRealized(widget)) return;
+  if (show) {
+    XtMapWidget(widget);
+  } else {
+    XtUnmapWidget(widget);
+  }
+}
+
+bool boundTo(const ViewField* field, short table, int column) {
+  return field->binding[kRoleValueTable][0] == table &&
+         field->binding[kRoleValueColumn][0] == column;
+}
+
+// The placeholder of a picture without a readable value.
+const char* const kPlaceholderXpm[] = {
+    "34 34 2 1",
+    "  c None",
+    ". c grey60",
+    "..................................",
+    ".                                .",
+    ".                                .",
+    ".   ..                      ..   .",
+    ".    ..                    ..    .",
+    ".     ..                  ..     .",
+    ".      ..                ..      .",
+    ".       ..              ..       .",
+    ".        ..            ..        .",
+    ".         ..          ..         .",
+    ".          ..        ..          .",
+    ".           ..      ..           .",
+    ".            ..    ..            .",
+    ".             ..  ..             .",
+    ".              ....              .",
+    ".               ..               .",
+    ".              ....              .",
+    ".             ..  ..             .",
+    ".            ..    ..            .",
+    ".           ..      ..           .",
+    ".          ..        ..          .",
+    ".         ..          ..         .",
+    ".        ..            ..        .",
+    ".       ..              ..       .",
+    ".      ..                ..      .",
+    ".     ..                  ..     .",
+    ".    ..                    ..    .",
+    ".   ..                      ..   .",
+    ".                                .",
+    ".                                .",
+    ".                                .",
+    ".                                .",
+    ".                                .",
+    "..................................",
+};
+
+Pixmap picturePixmap(Widget label, const char* value) {
+  Display* display = XtDisplay(label);
+  const Window root = RootWindowOfScreen(XtScreen(label));
+  XpmColorSymbol none{};
+  none.name = nullptr;
+  none.value = const_cast<char*>("none");
+  none.pixel = static_cast<Pixel>(fn_getcolor("white"));
+  XpmAttributes attributes{};
+  attributes.valuemask = XpmColorSymbols;
+  attributes.colorsymbols = &none;
+  attributes.numsymbols = 1;
+  Pixmap pixmap = None;
+  if (value[0] != '\0') {
+    // Values written the old way carry byte 255 for a double quote.
+    std::string text = value;
+    qm_ConvStr255To34(text.data());
+    if (XpmCreatePixmapFromBuffer(display, root, text.data(), &pixmap, nullptr, &attributes) ==
+        XpmSuccess)
+      return pixmap;
+    ctrace(1, "qmVw_ShowValue2Field: Das Bild ist kein lesbares XPM, der Platzhalter wird "
+              "gezeigt.");
+  }
+  XpmCreatePixmapFromData(display, root, const_cast<char**>(kPlaceholderXpm), &pixmap, nullptr,
+                          &attributes);
+  return pixmap;
+}
+
+void showPicture(ViewField* field, const char* value) {
+  if (field->widget == nullptr) return;
+  const Pixmap pixmap = picturePixmap(field->widget, value);
+  if (pixmap == None) return;
+  XtVaSetValues(field->widget, XmNlabelType, XmPIXMAP, XmNlabelPixmap, pixmap, nullptr);
+}
+
+}  // namespace
+
+char* qmVw_GetValueFromTextfieldWidget(Widget widget) {
+  if (widget != nullptr) {
+    if (XmIsTextField(widget)) return XmTextFieldGetString(widget);
+    if (XmIsText(widget)) return XmTextGetString(widget);
+    if (XmIsLabel(widget)) {
+      XmString label = nullptr;
+      XtVaGetValues(widget, XmNlabelString, &label, nullptr);
+      char* text = static_cast<char*>(
+          XmStringUnparse(label, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0,
+                          XmOUTPUT_ALL));
+      XmStringFree(label);
+      char* copy = XtNewString(text != nullptr ? text : "");
+      XtFree(text);
+      return copy;
+    }
+  }
+  std::printf("Unknown Widget for GetText\n");
+  return nullptr;
+}
+
+void qmVw_SetValueToTextfieldWidget(Widget widget, const char* value, ViewField* field) {
+  if (widget == nullptr || parentTraversalOff(widget)) return;
+  const char* text = value != nullptr ? value : "";
+  if (XmIsTextField(widget)) {
+    XmTextFieldSetString(widget, const_cast<char*>(text));
+  } else if (XmIsText(widget)) {
+    XmTextSetString(widget, const_cast<char*>(text));
+  } else if (XmIsLabel(widget)) {
+    XmString label = XmStringCreateLtoR(const_cast<char*>(text), qm_GetNormalFont());
+    XtVaSetValues(widget, XmNlabelString, label, nullptr);
+    XmStringFree(label);
+    // The label keeps its laid-out size; an unrecorded dimension stays as it is.
+    if (field != nullptr && field->width > 0)
+      XtVaSetValues(widget, XmNwidth, static_cast<Dimension>(field->width), nullptr);
+    if (field != nullptr && field->lineHeight > 0)
+      XtVaSetValues(widget, XmNheight, static_cast<Dimension>(field->lineHeight), nullptr);
+  } else {
+    std::printf("Unknown Widget for SetText Value:[%s]\n", text);
+  }
+}
+
+void qmVw_PutValue2Field(Widget widget, ViewField* field, const char* value) {
+  if (widget == nullptr || field == nullptr || parentTraversalOff(widget)) return;
+  const char* stored = value != nullptr ? value : "";
+  const bool sensitive = XtIsSensitive(widget) != False;
+  const std::string shown = shownText(field, stored);
+  keepIn(shownBuffer, shown.c_str());
+  if (isNumberLetter(typeLetterOf(field)) && sensitive) {
+    if (std::strtod(stored, nullptr) < 0.0) {
+      setColours(widget, zeichnung.MinusFGC, zeichnung.MinusBGC);
+    } else {
+      qmVw_SetField2DefaultColor(widget, field);
+    }
+  }
+  qmVw_SetValueToTextfieldWidget(widget, shownBuffer, field);
+}
+
+void qmVw_PutValue2FieldNumber(ViewRecord* view, short number, const char* value) {
+  if (ViewField* field = fieldNumber(view, number)) qmVw_PutValue2Field(field->widget, field, value);
+}
+
+char* qmVw_GetValueFromField(Widget widget, ViewField* field, short mode) {
+  char* raw = widget != nullptr && (XmIsTextField(widget) || XmIsText(widget) ||
+                                    XmIsLabel(widget))
+                  ? qmVw_GetValueFromTextfieldWidget(widget)
+                  : nullptr;
+  std::string text = raw != nullptr ? raw : "";
+  XtFree(raw);
+  if (mode == 1 && widget != nullptr && (XmIsTextField(widget) || XmIsText(widget))) {
+    const XmTextPosition cursor = XmIsTextField(widget)
+                                      ? XmTextFieldGetInsertionPosition(widget)
+                                      : XmTextGetInsertionPosition(widget);
+    if (cursor > 1 && static_cast<std::size_t>(cursor) < text.size())
+      text.resize(static_cast<std::size_t>(cursor));
+  }
+  return keepIn(storedBuffer, storedText(field, text.c_str()).c_str());
+}
+
+char* qmVw_GetValueFromFieldNumber(ViewRecord* view, short number, short mode) {
+  ViewField* field = fieldNumber(view, number);
+  const char* value = field != nullptr ? qmVw_GetValueFromField(field->widget, field, mode) : "";
+  return qm_StrAlloc("qmVw_GetValueFromFieldNumber", value);
+}
+
+void qmVw_HideIfEmptyField(Widget, ViewRecord* view, short number) {
+  ViewField* field = fieldNumber(view, number);
+  if (field == nullptr || (field->moreFlags & kMoreFlagHideWhenEmpty) == 0) return;
+  const char* value = qmVw_GetValueFromField(field->widget, field, 0);
+  const bool empty = qmVw_isValueEmpty(nullptr, view, typeLetterOf(field), value);
+  mapOrUnmap(field->widget, !empty);
+  mapOrUnmap(field->unitLabel, !empty);
+}
+
+void qmVw_ShowValue2Field(Widget widget, ViewRecord* view, short table, int column,
+                          const char* value) {
+  if (view == nullptr) return;
+  const char* stored = value != nullptr ? value : "";
+  for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i) {
+    ViewField* field = view->fields[i];
+    if (field == nullptr) continue;
+    switch (field->wtyp) {
+      case WTYP_TEXT:
+        if (!boundTo(field, table, column)) break;
+        qmVw_PutValue2Field(field->widget, field, stored);
+        qmVw_HideIfEmptyField(widget, view, i);
+        break;
+      case WTYP_TABLE:
+      case WTYP_LIST:
+        if (field->gridTable == table && field->binding[kRoleValueColumn][0] == column) {
+          const short previous = view->currentFieldIndex;
+          view->currentFieldIndex = i;
+          table_refresh(widget, view, 0);
+          view->currentFieldIndex = previous;
+        }
+        break;
+      case WTYP_PICTURE:
+        if (boundTo(field, table, column)) showPicture(field, stored);
+        break;
+      default:
+        break;
+    }
+  }
+}

@@ -1,0 +1,361 @@
+// Field values and field widgets on a real Motif top level: values shown by
+// data-type letter and read back in stored form, the minus colours, hiding
+// empty fields, the layout units, labels, check boxes, buttons and icons,
+// and pictures taken from files.
+#include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "talvo_test_toolkit.h"
+
+#include "qm_colour_functions.h"
+#include "qm_view_fields.h"
+#include "qm_fonts.h"
+#include "qm_frame.h"
+#include "qm_parameters.h"
+#include "qm_services.h"
+#include "qm_sqlmeta.h"
+#include "qm_trace.h"
+#include "qm_view.h"
+#include "qm_widgets.h"
+#include "qm_windows.h"
+
+#include <Xm/FileSB.h>
+#include <Xm/Form.h>
+#include <Xm/Label.h>
+#include <Xm/TextF.h>
+#include <Xm/Xm.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using talvo_test::isViewable;
+
+constexpr const char* kPictureXpm =
+    "/* XPM */\n"
+    "static char * bild[] = {\n"
+    "\"4 2 2 1\",\n"
+    "\"  c None\",\n"
+    "\". c black\",\n"
+    "\". . \",\n"
+    "\" . .\"};\n";
+
+class FieldValues : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TALVO_REQUIRE_DISPLAY(dpy);
+    top_ = talvo_test::openFrameTopLevel("talvo", 500, 400);
+    form_ = XtVaCreateManagedWidget("form", xmFormWidgetClass, top_, XmNwidth, 500, XmNheight,
+                                    400, nullptr);
+    ASSERT_TRUE(talvo_test::pumpUntil(top_, [&] { return isViewable(top_); }, 10000));
+    setColour(zeichnung.MinusFGC, "black");
+    setColour(zeichnung.MinusBGC, "red");
+    setColour(zeichnung.ActiveFGC, "blue");
+    setColour(zeichnung.ActiveBGC, "white");
+    setColour(zeichnung.PassivFGC, "black");
+    setColour(zeichnung.PassivBGC, "grey80");
+    ASSERT_TRUE(qm_AllocCBMemory(&view_, nullptr, "FieldValues"));
+    ctrace(4, "FieldValues");
+  }
+  void TearDown() override { qm_FreeCBMemory(&view_); }
+
+  static void setColour(char* slot, const char* name) { std::strcpy(slot, name); }
+
+  // A finished kind-1 field on a plain Motif text field.
+  ViewField* textField(const char* type) {
+    ViewField* field = view_->fields[view_->lastFieldIndex];
+    field->wtyp = WTYP_TEXT;
+    field->editable = 1;
+    std::strcpy(field->typeLetters, type);
+    field->widget = XtVaCreateManagedWidget("text", xmTextFieldWidgetClass, form_, nullptr);
+    qmVw_AddItem(&view_, "FieldValues");
+    return field;
+  }
+
+  static std::string textOf(Widget widget) {
+    char* text = XmTextFieldGetString(widget);
+    std::string result = text;
+    XtFree(text);
+    return result;
+  }
+  static Pixel resource(Widget widget, const char* name) {
+    Pixel pixel = 0;
+    XtVaGetValues(widget, name, &pixel, nullptr);
+    return pixel;
+  }
+  static Pixel pixelOf(const char* name) { return static_cast<Pixel>(fn_getcolor(name)); }
+
+  // A copy of table 1 in the view with one column whose value is `value`.
+  void giveViewATable(const char* value) {
+    auto* table = static_cast<TableRecord*>(std::calloc(1, sizeof(TableRecord)));
+    auto* column = static_cast<ColumnRecord*>(std::calloc(1, sizeof(ColumnRecord)));
+    column->bufferSize = 120;
+    column->defaultValue = static_cast<char*>(std::calloc(1, 128));
+    column->currentValue = static_cast<char*>(std::calloc(1, 128));
+    column->loadedValue = static_cast<char*>(std::calloc(1, 128));
+    column->previousSize = -1;
+    std::strcpy(column->currentValue, value);
+    table->columns[0] = column;
+    table->columnCount = 1;
+    std::strcpy(table->lookupName, "bilder");
+    view_->tables[1] = table;
+  }
+
+  Widget top_ = nullptr;
+  Widget form_ = nullptr;
+  ViewRecord* view_ = nullptr;
+};
+
+TEST_F(FieldValues, AmountsShowInGermanFormAndNegativesInTheMinusColours) {
+  ViewField* field = textField("C");
+  qmVw_PutValue2Field(field->widget, field, "-1234.5");
+  EXPECT_EQ(textOf(field->widget), "-1.234,50");
+  EXPECT_EQ(resource(field->widget, XmNbackground), pixelOf("red"));
+  EXPECT_EQ(resource(field->widget, XmNforeground), pixelOf("black"));
+  EXPECT_STREQ(qmVw_GetValueFromField(field->widget, field, 0), "-1234.50");
+
+  qmVw_PutValue2Field(field->widget, field, "5");
+  EXPECT_EQ(textOf(field->widget), "5,00");
+  EXPECT_EQ(resource(field->widget, XmNbackground), pixelOf("white"));
+  EXPECT_EQ(resource(field->widget, XmNforeground), pixelOf("blue"));
+  qmVw_PutValue2Field(field->widget, field, "0.125");
+  EXPECT_EQ(textOf(field->widget), "0,13");  // half away from zero
+
+  // An insensitive field keeps its colours.
+  XtSetSensitive(field->widget, False);
+  qmVw_PutValue2Field(field->widget, field, "-3");
+  EXPECT_EQ(resource(field->widget, XmNbackground), pixelOf("white"));
+}
+
+TEST_F(FieldValues, ValuesReadBackInStoredForm) {
+  struct Case {
+    const char* name;
+    const char* type;
+    const char* stored;   // shown with qmVw_PutValue2Field; null: typed
+    const char* shown;
+    const char* readBack;
+  };
+  const Case cases[] = {
+      {"date", "D", "2006-12-13", "13.12.2006", "2006-12-13"},
+      {"null date shows empty", "D", "0000-00-00", "", "0000-00-00"},
+      {"empty date", "D", "", "", "0000-00-00"},
+      {"empty time stays empty", "T", "", "", ""},
+      {"time", "T", "12:30:00", "12:30:00", "12:30:00"},
+      {"integer from typed text", "I", nullptr, " 42abc", "42"},
+      {"number", "N", "3.14159", "3.14", "3.14"},
+      {"text unchanged", "A", "Müller \"M\"", "Müller \"M\"", "Müller \"M\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewField* field = textField(c.type);
+    if (c.stored != nullptr) {
+      qmVw_PutValue2Field(field->widget, field, c.stored);
+    } else {
+      XmTextFieldSetString(field->widget, const_cast<char*>(c.shown));
+    }
+    EXPECT_EQ(textOf(field->widget), c.shown);
+    EXPECT_STREQ(qmVw_GetValueFromField(field->widget, field, 0), c.readBack);
+  }
+}
+
+TEST_F(FieldValues, ModeOneCutsAtTheCursorBeyondTheSecondCharacter) {
+  ViewField* field = textField("A");
+  XmTextFieldSetString(field->widget, const_cast<char*>("12345"));
+  const std::pair<int, const char*> cases[] = {{3, "123"}, {0, "12345"}, {1, "12345"}};
+  for (const auto& [cursor, expected] : cases) {
+    SCOPED_TRACE(cursor);
+    XmTextFieldSetInsertionPosition(field->widget, cursor);
+    EXPECT_STREQ(qmVw_GetValueFromField(field->widget, field, 1), expected);
+    EXPECT_STREQ(qmVw_GetValueFromField(field->widget, field, 0), "12345");
+  }
+}
+
+TEST_F(FieldValues, NewColumnValueReachesEveryBoundFieldAndEmptyOnesHide) {
+  giveViewATable("");
+  ViewField* first = textField("A");
+  ViewField* second = textField("A");
+  ViewField* other = textField("A");
+  for (ViewField* f : {first, second}) {
+    f->binding[kRoleValueTable][0] = 1;
+    f->binding[kRoleValueColumn][0] = 0;
+    f->moreFlags = kMoreFlagHideWhenEmpty;
+  }
+  other->binding[kRoleValueTable][0] = 2;
+  talvo_test::settle(top_);
+  qmVw_ShowValue2Field(nullptr, view_, 1, 0, "Neu");
+  EXPECT_EQ(textOf(first->widget), "Neu");
+  EXPECT_EQ(textOf(second->widget), "Neu");
+  EXPECT_EQ(textOf(other->widget), "");
+  talvo_test::settle(top_);
+  EXPECT_TRUE(isViewable(first->widget));
+  qmVw_ShowValue2Field(nullptr, view_, 1, 0, "");
+  talvo_test::settle(top_);
+  EXPECT_FALSE(isViewable(first->widget));
+  EXPECT_TRUE(isViewable(other->widget));  // no hide bit: never hidden
+}
+
+TEST_F(FieldValues, LayoutUnitsTruncate) {
+  const LayoutUnits units{7, 13};
+  EXPECT_EQ(units.horpos(10), 15);
+  EXPECT_EQ(units.verpos(5), 10);
+  EXPECT_EQ(units.width(30), 25);
+  EXPECT_EQ(units.height(15), 19);
+  const LayoutUnits font = qm_LayoutUnits();
+  EXPECT_EQ(font.fontWidth, qmVw_GetFontwidth(top_, qm_GetNormalFont()));
+  EXPECT_GT(font.fontWidth, 0);
+  EXPECT_EQ(qm_AdjHorpos(10), font.horpos(10));
+  EXPECT_EQ(qm_AdjVerpos(5), font.verpos(5));
+}
+
+TEST_F(FieldValues, LabelsAndCheckBoxesSitWhereTheUnitsPutThem) {
+  Widget label = qmVw_CreateLabel(form_, "Name", 0, 5, nullptr);
+  Position x = -1, y = -1;
+  XtVaGetValues(label, XmNx, &x, XmNy, &y, nullptr);
+  EXPECT_EQ(x, 0);  // no x resource
+  EXPECT_EQ(y, qm_AdjVerpos(5) + 4);
+  EXPECT_EQ(LastWidget, label);
+
+  ViewField* field = view_->fields[view_->lastFieldIndex];
+  Widget box = qmVw_CreateCheck(view_, form_, 1, "Aktiv", 20, 5, "Hilfe");
+  XtVaGetValues(box, XmNx, &x, XmNy, &y, nullptr);
+  EXPECT_EQ(x, qm_AdjHorpos(20));
+  EXPECT_EQ(y, qm_AdjVerpos(5));
+  EXPECT_EQ(field->wtyp, WTYP_CHECKBOX);
+  EXPECT_EQ(field->widget, box);
+  EXPECT_STREQ(field->helpText, "Hilfe");
+  Position labelX = 0;
+  Dimension labelWidth = 0;
+  XtVaGetValues(field->label, XmNx, &labelX, XmNwidth, &labelWidth, nullptr);
+  EXPECT_LT(labelX + labelWidth, qm_AdjHorpos(20));  // ends left of the box
+}
+
+TEST_F(FieldValues, ButtonTipsCarryMnemonicAndShortKey) {
+  struct Case {
+    const char* name;
+    char mnemonic;
+    const char* accelerator;
+    const char* acceleratorText;
+    const char* tip;
+  };
+  const Case cases[] = {
+      {"both", 'S', "Ctrl<Key>s", "Strg+S", "Speichern\n\nMnemonik: Alt-S\nKurzwahl: Strg+S"},
+      {"no mnemonic", 0, "Ctrl<Key>s", "Strg+S", "Speichern\nKurzwahl: Strg+S"},
+      {"empty accelerator", 'S', "", "Strg+S", "Speichern\n\nMnemonik: Alt-S"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewField* field = view_->fields[view_->lastFieldIndex];
+    Widget button = qmVw_CreateButton(view_, form_, 1, "Sichern", c.mnemonic, c.accelerator,
+                                      c.acceleratorText, nullptr, nullptr, nullptr, 0, 0,
+                                      nullptr, "Speichern");
+    EXPECT_EQ(field->wtyp, WTYP_BUTTON);
+    EXPECT_STREQ(field->helpText, c.tip);
+    XmString tip = nullptr;
+    XtVaGetValues(button, XmNtoolTipString, &tip, nullptr);
+    EXPECT_NE(tip, nullptr);
+    qmVw_AddItem(&view_, "FieldValues");
+  }
+}
+
+TEST_F(FieldValues, UnreadableIconIsReportedAndTheButtonKeepsItsText) {
+  const std::string icons = qmVw_GetIconPath();
+  std::filesystem::create_directories(icons);
+  talvo_test::writeFile(icons + "/gut.xpm", kPictureXpm);
+  talvo_test::writeFile(icons + "/kaputt.xpm", "/* XPM */\nkein Bild\n");
+  const std::size_t mark = talvo_test::traceMark();
+  Widget good = qmVw_CreateButton(view_, form_, 1, "Gut", 0, nullptr, nullptr, "gut.xpm",
+                                  nullptr, nullptr, 0, 0, nullptr, nullptr);
+  unsigned char type = 0;
+  XtVaGetValues(good, XmNlabelType, &type, nullptr);
+  EXPECT_EQ(type, XmPIXMAP);
+  qmVw_AddItem(&view_, "FieldValues");
+  const int before = qmVw_LastInformationWindowCall().calls;
+  Widget broken = qmVw_CreateButton(view_, form_, 1, "Kaputt", 0, nullptr, nullptr,
+                                    "kaputt.xpm", nullptr, nullptr, 0, 0, nullptr, nullptr);
+  ASSERT_NE(broken, nullptr);
+  XtVaGetValues(broken, XmNlabelType, &type, nullptr);
+  EXPECT_EQ(type, XmSTRING);
+  EXPECT_EQ(talvo_test::labelText(broken), "Kaputt");
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, before + 1);
+  EXPECT_NE(qmVw_LastInformationWindowCall().heading.find(
+                "Das Bild kaputt.xpm kann nicht berechnet werden."),
+            std::string::npos)
+      << qmVw_LastInformationWindowCall().heading << talvo_test::traceSince(mark);
+}
+
+class PictureFiles : public FieldValues {
+ protected:
+  // A picture field of the view bound to table 1, column 0, and a chooser
+  // view opened from its selection button.
+  void SetUp() override {
+    FieldValues::SetUp();
+    giveViewATable("alt");
+    picture_ = view_->fields[view_->lastFieldIndex];
+    picture_->binding[kRoleValueTable][0] = 1;
+    picture_->binding[kRoleValueColumn][0] = 0;
+    picture_->selectionRoutine = [](Widget, ViewRecord*, XtPointer) { return 0; };
+    qmVw_CreatePicture(view_, form_, 1, "Bild", 2, 2, 40, 40, nullptr);
+    qmVw_AddItem(&view_, "FieldValues");
+    ASSERT_NE(picture_->selectionButton, nullptr);
+    ASSERT_TRUE(qm_AllocCBMemory(&chooser_, view_, "Chooser"));
+    chooser_->callerWidget = picture_->selectionButton;
+  }
+  void TearDown() override {
+    qm_FreeCBMemory(&chooser_);
+    FieldValues::TearDown();
+  }
+  void choose(const std::string& path) {
+    XmFileSelectionBoxCallbackStruct call{};
+    call.reason = XmCR_OK;
+    call.value = XmStringCreateLocalized(const_cast<char*>(path.c_str()));
+    FileSelection2Field_CB(form_, chooser_, &call);
+    XmStringFree(call.value);
+  }
+  const char* stored() const { return view_->tables[1]->columns[0]->currentValue; }
+
+  ViewField* picture_ = nullptr;
+  ViewRecord* chooser_ = nullptr;
+};
+
+TEST_F(PictureFiles, PictureIsStoredWithItsQuotesAndShown) {
+  const std::string path = talvo_test::workDir() + "/bild.xpm";
+  talvo_test::writeFile(path, kPictureXpm);
+  choose(path);
+  EXPECT_STREQ(stored(), kPictureXpm);
+  Pixmap shown = None;
+  unsigned char type = 0;
+  XtVaGetValues(picture_->widget, XmNlabelPixmap, &shown, XmNlabelType, &type, nullptr);
+  EXPECT_EQ(type, XmPIXMAP);
+  EXPECT_NE(shown, None);
+  EXPECT_NE(shown, XmUNSPECIFIED_PIXMAP);
+}
+
+TEST_F(PictureFiles, UnreadableOrShortFileKeepsTheStoredPicture) {
+  struct Case {
+    const char* name;
+    std::string path;
+    const char* counts;
+  };
+  const Case cases[] = {
+      {"cannot be opened", talvo_test::workDir() + "/fehlt.xpm", "(Gelesen 0, Soll 0)"},
+      {"shorter than its size", "/proc/self/stat", ", Soll 0)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = qmVw_LastInformationWindowCall().calls;
+    choose(c.path);
+    EXPECT_STREQ(stored(), "alt");
+    const InformationWindowCall& call = qmVw_LastInformationWindowCall();
+    EXPECT_EQ(call.calls, before + 1);
+    EXPECT_EQ(call.title, "Das Bild kann nicht geladen werden.");
+    std::string text = talvo_test::compoundText(call.text);
+    for (char& ch : text)
+      if (ch == '\n') ch = ' ';  // the window wraps long lines
+    EXPECT_EQ(text.find("Das Bild " + c.path + " kann nicht geladen werden. (Gelesen "), 0u)
+        << text;
+    EXPECT_NE(text.find(c.counts), std::string::npos) << text;
+  }
+}
+
+}  // namespace
