@@ -43,15 +43,6 @@ void releaseCopy(TableRecord*& slot) {
   slot = nullptr;
 }
 
-// The table locked for writing for the lifetime of the scope.
-class WriteLock {
- public:
-  explicit WriteLock(const char* table) { LockMySql4Write(table); }
-  ~WriteLock() { UnlockMySql(); }
-  WriteLock(const WriteLock&) = delete;
-  WriteLock& operator=(const WriteLock&) = delete;
-};
-
 void copyCurrentValues(TableRecord* target, const TableRecord* source) {
   for (int i = 0; i < source->columnCount && i < kColumnSlots; ++i) {
     const ColumnRecord* from = source->columns[i];
@@ -168,7 +159,7 @@ bool EraseAllDBTableValues(Widget, const char* table) {
   bool deleted = false;
   std::string error;
   {
-    WriteLock lock(record->sqlName);
+    TableWriteLock lock(record->sqlName);
     deleted = qmSql_RunCommand(mysql, statement.c_str());
     if (!deleted) error = qm_sqlerror(mysql);
   }

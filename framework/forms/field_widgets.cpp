@@ -6,6 +6,7 @@
 #include "qm_colour_functions.h"
 #include "qm_containers.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_view_fields.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
@@ -52,7 +53,7 @@ bool isEmptyText(const char* text) { return text == nullptr || text[0] == '\0'; 
 char* heapCopy(const char* text) { return text != nullptr ? strdup(text) : nullptr; }
 
 void copyLabelText(ViewField* field, const char* text) {
-  std::snprintf(field->labelText, sizeof field->labelText, "%s", text != nullptr ? text : "");
+  qm_field::fillTerminated(field->labelText, text);
 }
 
 // The help text becomes the field's when it has none yet.
@@ -214,6 +215,24 @@ const char* choiceValue(const ViewField* field, int choice) {
 void allocateItemWidgets(ViewField* field, int count) {
   XtFree(reinterpret_cast<char*>(field->itemWidgets));
   field->itemWidgets = reinterpret_cast<Widget*>(XtCalloc(count + 1, sizeof(Widget)));
+}
+
+// Position, width in pixels, height as given and the editable flag of a
+// selection or file-selection box.
+void recordBox(ViewField* field, short x, short y, short width, short height, char editable) {
+  field->labelWidth = x;
+  field->row = y;
+  field->width = qm_AdjWidth(width);
+  field->lines = height;
+  field->editable = static_cast<unsigned char>(editable);
+}
+
+// Attached to all four sides of the form, with the width and height given.
+void boxGeometry(WidgetArgs& args, short width, short height) {
+  args.toForm(FormSide::left).toForm(FormSide::right).toForm(FormSide::top);
+  args.toForm(FormSide::bottom);
+  if (width != 0) args.set(XmNwidth, qm_AdjWidth(width));
+  if (height != 0) args.set(XmNheight, qm_AdjHeight(height));
 }
 
 void showFrameworkInformation(Widget widget, XtPointer view, XtPointer) {
@@ -459,21 +478,14 @@ Widget qmVw_CreateSelectionBox(ViewRecord* view, Widget parent, char editable, c
                                short x, short y, short width, short height) {
   ViewField* field = openFieldOf(view);
   if (field == nullptr || parent == nullptr) return nullptr;
-  field->labelWidth = x;
-  field->row = y;
-  field->width = qm_AdjWidth(width);
-  field->lines = height;
-  field->editable = static_cast<unsigned char>(editable);
+  recordBox(field, x, y, width, height, editable);
   field->wtyp = WTYP_SELECTIONBOX;
   XmString heading = compound(title, qm_GetNormalFont());
   XmString edit = compound(qm_LangTrans("Bearbeiten"), qm_GetNormalFont());
   WidgetArgs args;
   args.renderTable().set(XmNdialogTitle, heading).set(XmNlistLabelString, heading);
   args.set(XmNselectionLabelString, edit).set(XmNdialogType, XmDIALOG_COMMAND);
-  args.toForm(FormSide::left).toForm(FormSide::right).toForm(FormSide::top);
-  args.toForm(FormSide::bottom);
-  if (width != 0) args.set(XmNwidth, qm_AdjWidth(width));
-  if (height != 0) args.set(XmNheight, qm_AdjHeight(height));
+  boxGeometry(args, width, height);
   Widget box = XtCreateManagedWidget(title != nullptr && title[0] != '\0' ? title : "selection",
                                      xmSelectionBoxWidgetClass, parent, args.list(),
                                      args.count());
@@ -492,11 +504,7 @@ Widget qmVw_CreateFileselection(ViewRecord* view, Widget parent, char editable, 
                                 short x, short y, short width, short height) {
   ViewField* field = openFieldOf(view);
   if (field == nullptr || parent == nullptr) return nullptr;
-  field->labelWidth = x;
-  field->row = y;
-  field->width = qm_AdjWidth(width);
-  field->lines = height;
-  field->editable = static_cast<unsigned char>(editable);
+  recordBox(field, x, y, width, height, editable);
   field->wtyp = contents == 1 ? WTYP_FILECONTENTS : WTYP_FILESELECTION;
   struct Text {
     const char* resource;
@@ -523,10 +531,7 @@ Widget qmVw_CreateFileselection(ViewRecord* view, Widget parent, char editable, 
         compound(qm_LangTrans(t.text), t.label ? qm_GetLabelFont() : qm_GetNormalFont()));
     args.set(t.resource, made.back());
   }
-  args.toForm(FormSide::left).toForm(FormSide::right).toForm(FormSide::top);
-  args.toForm(FormSide::bottom);
-  if (width != 0) args.set(XmNwidth, qm_AdjWidth(width));
-  if (height != 0) args.set(XmNheight, qm_AdjHeight(height));
+  boxGeometry(args, width, height);
   Widget box = XtCreateManagedWidget(title != nullptr && title[0] != '\0' ? title : "files",
                                      xmFileSelectionBoxWidgetClass, parent, args.list(),
                                      args.count());

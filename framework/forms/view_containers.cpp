@@ -7,6 +7,7 @@
 #include "qm_colour_functions.h"
 #include "qm_containers.h"
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_view_fields.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
@@ -162,15 +163,6 @@ bool deleteChecksPass(ViewRecord* view, bool* checked) {
   return true;
 }
 
-// The table locked for writing while the scope lives.
-class TableWriteLock {
- public:
-  explicit TableWriteLock(const char* table) { LockMySql4Write(table); }
-  ~TableWriteLock() { UnlockMySql(); }
-  TableWriteLock(const TableWriteLock&) = delete;
-  TableWriteLock& operator=(const TableWriteLock&) = delete;
-};
-
 // Deletes the view's row of its main table; false (reported) when the
 // statement fails or no key condition exists.
 bool deleteShownRow(Widget widget, ViewRecord* view) {
@@ -251,7 +243,7 @@ Widget qmVw_ContainerInit(Widget parent, const char* title, ViewRecord* view, sh
         XmATTACH_FORM, XmNshadowThickness, 1, XmNhighlightThickness, 1, nullptr);
     return LastWidget;
   }
-  std::snprintf(view->title, sizeof view->title, "%s", title != nullptr ? title : "");
+  qm_field::fillTerminated(view->title, title);
   view->keepSizeContainer = type == kContainerKeepSize ? 1 : 0;
   WidgetArgs args;
   if (talvosys.visualInfo.visual != nullptr) {

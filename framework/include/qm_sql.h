@@ -35,6 +35,14 @@ char* qm_sqlerror(MYSQL* connection);
 // shows an error dialog, the caller goes on.
 void LockMySql4Write(const char* table);
 void UnlockMySql();
+// The table locked for writing while the scope lives.
+class TableWriteLock {
+ public:
+  explicit TableWriteLock(const char* table) { LockMySql4Write(table); }
+  ~TableWriteLock() { UnlockMySql(); }
+  TableWriteLock(const TableWriteLock&) = delete;
+  TableWriteLock& operator=(const TableWriteLock&) = delete;
+};
 // Lets qmSql_InitConnection end without choosing a client.
 void qmSql_NoMandant();
 bool qmSql_isNoMandant();
