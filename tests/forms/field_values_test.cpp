@@ -21,6 +21,7 @@
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
 #include <cstdlib>
@@ -282,6 +283,44 @@ TEST_F(FieldValues, UnreadableIconIsReportedAndTheButtonKeepsItsText) {
                 "Das Bild kaputt.xpm kann nicht berechnet werden."),
             std::string::npos)
       << qmVw_LastInformationWindowCall().heading << talvo_test::traceSince(mark);
+}
+
+TEST_F(FieldValues, UnreadablePictureValueShowsThePlaceholder) {
+  giveViewATable("");
+  ViewField* picture = view_->fields[view_->lastFieldIndex];
+  picture->binding[kRoleValueTable][0] = 1;
+  qmVw_CreatePicture(view_, form_, 1, "Bild", 2, 2, 40, 40, nullptr);
+  qmVw_AddItem(&view_, "FieldValues");
+  const std::size_t mark = talvo_test::traceMark();
+  qmVw_ShowValue2Field(nullptr, view_, 1, 0, "kein Bild");
+  EXPECT_NE(talvo_test::traceSince(mark).find("Warnung:[qmVw_ShowValue2Field"), std::string::npos);
+  Pixmap shown = None;
+  XtVaGetValues(picture->widget, XmNlabelPixmap, &shown, nullptr);
+  ASSERT_NE(shown, None);
+  Window root = None;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  XGetGeometry(XtDisplay(top_), shown, &root, &x, &y, &width, &height, &border, &depth);
+  EXPECT_EQ(width, 34u);
+  EXPECT_EQ(height, 34u);
+}
+
+TEST_F(FieldValues, RadioChoiceWithoutVariableTypeIsReportedAndLeftUnbound) {
+  qmVw_AddToRadioItem(view_, "Ja", nullptr, "J", nullptr);
+  qmVw_AddToRadioItem(view_, "Nein", nullptr, "N", nullptr);
+  ViewField* field = view_->fields[view_->lastFieldIndex];
+  const int before = qmVw_LastInformationWindowCall().calls;
+  Widget box = qmVw_CreateRadiobox(form_, "Auswahl", view_, 2, 2, 0, nullptr);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(field->wtyp, WTYP_RADIOBOX);
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, before + 1);
+  EXPECT_NE(qmVw_LastInformationWindowCall().heading.find(
+                "no vartype, wrong syntax in Auswahl?"),
+            std::string::npos);
+  ASSERT_NE(field->itemWidgets, nullptr);
+  // No choice matched: the first is set.
+  EXPECT_TRUE(XmToggleButtonGetState(field->itemWidgets[0]));
+  EXPECT_FALSE(XmToggleButtonGetState(field->itemWidgets[1]));
 }
 
 class PictureFiles : public FieldValues {

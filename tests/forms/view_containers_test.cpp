@@ -294,6 +294,15 @@ TEST_F(ViewContainers, DeleteIsRefusedByGridsAndChecks) {
   EXPECT_FALSE(qm_TakeQueuedAnswer(&left));
 }
 
+TEST_F(ViewContainers, FreeingAViewForgetsItsRememberedFocus) {
+  ViewRecord*& view = builtView(kContainerDialog, 1);
+  qmVw_RaiseView(nullptr, view, nullptr);
+  ASSERT_NE(qmVw_PushFocusWidget(view->shell, view, nullptr), nullptr);
+  const ViewRecord* freed = view;
+  qm_FreeCBMemory(&view);
+  EXPECT_EQ(qmVw_RememberedFocusWidget(freed), nullptr);
+}
+
 TEST_F(ViewContainers, DestroyLeavesTheRecordAndTracesAMissingShell) {
   ViewRecord*& view = builtView(kContainerDialog, 1);
   destroy_CB(nullptr, view);
