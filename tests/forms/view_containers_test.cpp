@@ -16,6 +16,8 @@
 #include "qm_windows.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <Xm/Form.h>
 #include <Xm/PushB.h>
 #include <Xm/TextF.h>
@@ -301,6 +303,47 @@ TEST_F(ViewContainers, FreeingAViewForgetsItsRememberedFocus) {
   const ViewRecord* freed = view;
   qm_FreeCBMemory(&view);
   EXPECT_EQ(qmVw_RememberedFocusWidget(freed), nullptr);
+}
+
+// Presses and releases the key as the user would (XTEST).
+void pressKey(Display* display, KeySym key) {
+  const KeyCode code = XKeysymToKeycode(display, key);
+  XTestFakeKeyEvent(display, code, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, False, CurrentTime);
+  XFlush(display);
+}
+
+int activations = 0;
+void countActivation(Widget, XtPointer, XtPointer) { ++activations; }
+
+TEST_F(ViewContainers, ReturnPressesAButtonAndKeypadSignsReturnInAField) {
+  talvo_test::PointerLock lock;
+  ViewRecord*& view = builtView(kContainerDialog, 1);
+  Widget form = XtNameToWidget(view->shell, "mainrc");
+  Widget button = qmVw_CreateButton(view, form, 1, "Los", 0, nullptr, nullptr, nullptr,
+                                    countActivation, nullptr, 0, 0, nullptr, nullptr);
+  XtVaSetValues(button, XmNbottomAttachment, XmATTACH_FORM, nullptr);
+  Widget text = view->fields[0]->widget;
+  XtAddCallback(text, XmNactivateCallback, countActivation, nullptr);
+  XtAddEventHandler(text, KeyPressMask, False, KeypadSignReturn_CB, view->fields[0]);
+  talvo_test::settle(top_);
+  Display* display = XtDisplay(top_);
+  XSetInputFocus(display, XtWindow(view->shell), RevertToParent, CurrentTime);
+  talvo_test::settle(top_);
+
+  activations = 0;
+  ASSERT_TRUE(XmProcessTraversal(text, XmTRAVERSE_CURRENT));
+  pressKey(display, XK_KP_Add);
+  EXPECT_TRUE(talvo_test::pumpUntil(top_, [] { return activations >= 1; }, 5000));
+  talvo_test::settle(top_);
+  EXPECT_EQ(activations, 1);
+
+  activations = 0;
+  ASSERT_TRUE(XmProcessTraversal(button, XmTRAVERSE_CURRENT));
+  pressKey(display, XK_Return);
+  EXPECT_TRUE(talvo_test::pumpUntil(top_, [] { return activations >= 1; }, 5000));
+  talvo_test::settle(top_);
+  EXPECT_EQ(activations, 1);
 }
 
 TEST_F(ViewContainers, DestroyLeavesTheRecordAndTracesAMissingShell) {
