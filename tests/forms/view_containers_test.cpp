@@ -346,6 +346,46 @@ TEST_F(ViewContainers, ReturnPressesAButtonAndKeypadSignsReturnInAField) {
   EXPECT_EQ(activations, 1);
 }
 
+TEST_F(ViewContainers, RaiseFocusesTheFirstTextFieldThatAcceptsInput) {
+  ViewRecord*& view = builtView(kContainerDialog, 3);
+  view->fields[0]->editable = 0;
+  view->fields[1]->flags = kFlagNoInput;
+  qmVw_RaiseView(nullptr, view, nullptr);
+  EXPECT_EQ(XmGetFocusWidget(view->shell), view->fields[2]->widget);
+
+  // A read-only field is never the target; an editable one is.
+  qmVw_Traverse2Field(nullptr, view, view->fields[0]->widget);
+  EXPECT_EQ(XmGetFocusWidget(view->shell), view->fields[2]->widget);
+  qmVw_Traverse2Field(nullptr, view, view->fields[1]->widget);
+  EXPECT_EQ(XmGetFocusWidget(view->shell), view->fields[1]->widget);
+}
+
+TEST_F(ViewContainers, ToggleBoxIsFramedAndTitledOnlyWithoutPosition) {
+  ViewRecord*& view = builtView(kContainerDialog, 0);
+  Widget form = XtNameToWidget(view->shell, "mainrc");
+  qmVw_AddToToggleItem(view, "Eins", nullptr, "1", "erste");
+  qmVw_AddToToggleItem(view, "Zwei", nullptr, "2", nullptr);
+  Widget framed = qmVw_CreateTogglebox(form, "Optionen", view, 0, 0, 0, "Hilfe");
+  EXPECT_STREQ(XtName(framed), "frame");
+  EXPECT_NE(XtNameToWidget(framed, "Optionen"), nullptr);
+  ViewField* field = view->fields[view->lastFieldIndex];
+  EXPECT_EQ(field->wtyp, WTYP_TOGGLEBOX);
+  EXPECT_EQ(field->variableType, kVarBoolByte);
+  ASSERT_NE(field->itemWidgets, nullptr);
+  EXPECT_STREQ(XtName(field->itemWidgets[0]), "Eins");
+  EXPECT_STREQ(XtName(field->itemWidgets[1]), "Zwei");
+  EXPECT_EQ(LastWidget, XtParent(field->itemWidgets[0]));
+  qmVw_AddItem(&view, "View_Test");
+
+  qmVw_AddToToggleItem(view, "Drei", nullptr, "3", nullptr);
+  Widget placed = qmVw_CreateTogglebox(form, "Optionen", view, 3, 4, 0, nullptr);
+  EXPECT_STREQ(XtName(placed), "mainrc");
+  Position x = 0, y = 0;
+  XtVaGetValues(placed, XmNx, &x, XmNy, &y, nullptr);
+  EXPECT_EQ(x, qm_AdjHorpos(3));
+  EXPECT_EQ(y, qm_AdjVerpos(4));
+}
+
 TEST_F(ViewContainers, DestroyLeavesTheRecordAndTracesAMissingShell) {
   ViewRecord*& view = builtView(kContainerDialog, 1);
   destroy_CB(nullptr, view);
