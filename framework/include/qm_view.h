@@ -1,7 +1,9 @@
 // The records of the form toolkit: one ViewRecord per open form, dialog,
 // list or report, its ViewFields with their event tables and grid columns,
 // and the constants that builders and framework share (field kinds, event
-// codes, flag bits, binding roles). Plain data; memory only.
+// codes, flag bits, binding roles); the allocation, registration and
+// freeing of views, fields and columns, the look-up of fields by
+// identifier, and the dispatch of field events.
 #pragma once
 
 #include <X11/Intrinsic.h>

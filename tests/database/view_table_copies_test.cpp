@@ -124,4 +124,23 @@ TEST_F(ViewTableCopies, EraseAllDeletesOnlyTheCurrentClientsRows) {
   EXPECT_EQ(sent.back(), "unlock tables;");  // the lock is released
 }
 
+TEST_F(ViewTableCopies, ConstraintsJoinAndAViewWithoutItsCopyDeletesNothing) {
+  qmSql_SetDBConstrain(db, "orte", "LAND=\"D\"");
+  qmSql_AddDBConstrain(db, "orte", "PLZ like \"1%\"");
+  EXPECT_STREQ(db[dbnr("orte")]->constraint, "LAND=\"D\" and PLZ like \"1%\"");
+
+  talvo_test::exec(mysql,
+                   "insert into orte (Mandant_Id, PLZ, ORTSNAME, Vorwahl) values "
+                   "('1', '10115', 'Berlin', '030')");
+  view_->mainTable = static_cast<short>(dbnr("orte"));
+  markTrace();
+  EXPECT_FALSE(EraseAllTableValues(nullptr, view_));
+  EXPECT_NE(newTrace().find("CBCheck"), std::string::npos);
+  EXPECT_EQ(talvo_test::rows(admin_, "select ORTSNAME from orte"),
+            std::vector<std::string>{"Berlin"});
+  ASSERT_TRUE(qmSql_CloneDBTbl(view_->tables, db, "orte"));
+  EXPECT_TRUE(EraseAllTableValues(nullptr, view_));
+  EXPECT_TRUE(talvo_test::rows(admin_, "select ORTSNAME from orte").empty());
+}
+
 }  // namespace
