@@ -221,6 +221,7 @@ bool convertDrawing(Widget widget, const std::string& base, const std::string& n
   talvosys.dataHandle = openbinary((base + ".ddd").c_str(), dataPageLength());
   if (talvosys.indexHandle == nullptr || talvosys.dataHandle == nullptr)
     servus_err(QM_ERR_OPEN, "", kSource, "opencadfile", __LINE__);
+  vdisk_pair(talvosys.indexHandle, talvosys.dataHandle);
   return true;
 }
 
@@ -242,6 +243,7 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
     closeCurrentUntouched();
     return false;
   }
+  vdisk_pair(talvosys.indexHandle, talvosys.dataHandle);
   if (indexSize > 0 && isOlderVersion(ih) &&
       !convertDrawing(widget, base, qm_field::trimmedBlanksAndTabs(name)))
     return false;

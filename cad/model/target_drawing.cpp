@@ -117,6 +117,7 @@ void openzieldatei(Widget, const char* directory, const char* name) {
   talvosys.targetDataHandle = openbinary((base + ".ddd").c_str(), dataPageLength());
   if (talvosys.targetDataHandle == nullptr)
     servus_err(QM_ERR_OPEN, "", kSource, __func__, __LINE__);
+  vdisk_pair(talvosys.targetIndexHandle, talvosys.targetDataHandle);
   _generierevorspann(talvosys.targetIndexHandle, talvosys.targetDataHandle, 1);
 }
 

@@ -14,7 +14,8 @@ struct VdiskSlot {
   FILE* stream;
   char path[VDISK_PATH_LENGTH];  // as given at open; for trace lines only
   char* page;                    // page length + 32 bytes: the held page,
-                                 // read in as far as used while clean
+                                 // read in by the blocks used; only the
+                                 // bytes written go back to the file
   int32_t position;              // current absolute byte position
   int32_t length;                // logical length; includes unwritten bytes
   int32_t pageLength;
@@ -71,6 +72,13 @@ int vdisk_fhandle_frei();
 
 // Writes back the dirty page of every buffered file.
 void vdisk_fflushall();
-// The same from a signal handler: only pwrite over the slot table; no
-// messages, no allocation, the pages stay marked dirty.
+// The same from a signal handler: only pwrite, fstat and ftruncate over the
+// slot table (data files before index files); no messages, no allocation,
+// the pages stay marked dirty.
 void vdisk_writeback_in_signal();
+
+// Binds a drawing's index file to its data file (both buffered, else
+// nothing happens): from then on every write-back of the index file's page
+// first writes back the data file's, so that an index record on disk never
+// points past the data on disk. Closing either file ends the bond.
+void vdisk_pair(FILE* indexStream, FILE* dataStream);

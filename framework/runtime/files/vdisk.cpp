@@ -1,6 +1,7 @@
 // Page buffering: a file opened for update holds one page in memory and a
 // logical length that only grows. Pages move by pread/pwrite on the file's
-// descriptor, so nothing waits in a C library buffer at a crash.
+// descriptor, so nothing waits in a C library buffer at a crash; only the
+// blocks a read needs are read, and only the bytes written are written back.
 #include "qm_vdisk.h"
 
 #include "qm_error.h"
@@ -26,20 +27,51 @@ constexpr char kPlace[] = "u_vdisk";
 constexpr int kSlack = 32;
 constexpr int32_t kMaxPosition = INT32_MAX;
 constexpr int kSlowFileChanges = 10;
-// A clean page is loaded from the file in parts of whole blocks, as far as
-// it is used; a page about to be written is loaded whole.
+// A clean page is read from the file in blocks, only where it is used; a
+// write marks the bytes it changes, and a write-back sends only those.
 constexpr int64_t kBlock = 4096;
+// A read that continues the blocks before it reads this many blocks ahead.
+constexpr int32_t kReadAhead = 16;
+constexpr int kWordBits = 64;
 
-// What the layer keeps beside each slot.
+// Bytes [from, to) of one block written since the last write-back.
+struct DirtySpan {
+  uint16_t from;
+  uint16_t to;
+};
+
+// What the layer keeps beside each slot. The block tables are allocated at
+// open and freed at close, so that a signal handler can walk them.
 struct SlotState {
-  int fd;             // the stream's descriptor; pages go through it
-  int32_t loadedFrom;  // part of the held page read from the file
-  int32_t loadedTo;
-  uint16_t chainNext;  // next entry of the stream index, slot + 1
+  int fd;               // the stream's descriptor; pages go through it
+  int64_t diskLength;   // the file's length on disk as far as known
+  int32_t blockCount;   // blocks of the page, the last one maybe shorter
+  uint64_t* loaded;     // block holds the file's bytes (with its own writes)
+  uint64_t* dirtyBits;  // block has a dirty span
+  DirtySpan* dirty;     // per block; valid while its dirty bit is set
+  int32_t loadedLow;    // hulls of the set bits; empty while low > high
+  int32_t loadedHigh;
+  int32_t dirtyLow;
+  int32_t dirtyHigh;
+  uint16_t dataPartner;   // an index file's data file, slot + 1
+  uint16_t indexPartner;  // a data file's index file, slot + 1
+  uint16_t chainNext;     // next entry of the stream index, slot + 1
 };
 SlotState states[VDISK_SLOT_COUNT];
 
 SlotState& stateOf(const VdiskSlot& slot) { return states[&slot - vdisk_fhandles]; }
+
+bool testBit(const uint64_t* bits, int32_t block) {
+  return (bits[block / kWordBits] >> (block % kWordBits) & 1u) != 0;
+}
+
+void setBit(uint64_t* bits, int32_t block) { bits[block / kWordBits] |= 1ull << (block % kWordBits); }
+
+// Clears the bits of blocks low..high (whole words; no bit outside is set).
+void clearBits(uint64_t* bits, int32_t low, int32_t high) {
+  if (low > high) return;
+  std::fill(bits + low / kWordBits, bits + high / kWordBits + 1, 0ull);
+}
 
 // Side index from stream to slot: hash buckets chained through the slots.
 // Entries hold slot + 1, so that zero means "none" from the start. Fewer
@@ -80,12 +112,25 @@ VdiskSlot* slotOf(const FILE* stream) {
   return index < 0 ? nullptr : &vdisk_fhandles[index];
 }
 
+// Ends the bond of a slot with its index or data file.
+void unpair(int slot) {
+  SlotState& state = states[slot];
+  if (state.dataPartner != 0) states[state.dataPartner - 1].indexPartner = 0;
+  if (state.indexPartner != 0) states[state.indexPartner - 1].dataPartner = 0;
+  state.dataPartner = 0;
+  state.indexPartner = 0;
+}
+
 // Keeps the stores around a slot change in order as a signal handler on
 // this thread sees them.
 void signalFence() { std::atomic_signal_fence(std::memory_order_seq_cst); }
 
 int64_t pageStart(const VdiskSlot& slot) {
   return static_cast<int64_t>(slot.pageNumber) * slot.pageLength;
+}
+
+int64_t blockEnd(const VdiskSlot& slot, int32_t block) {
+  return std::min<int64_t>((block + 1) * kBlock, slot.pageLength);
 }
 
 // Async-signal-safe: pwrite only. False when the system refuses the bytes.
@@ -114,41 +159,98 @@ int64_t readAll(int fd, char* data, int64_t count, int64_t offset) {
   return total;
 }
 
-// Reads bytes [from, to) of the held page; past the end of the file they
-// are zero, never a leftover of another page.
-void readPagePart(VdiskSlot& slot, int64_t from, int64_t to) {
-  const int64_t got = readAll(stateOf(slot).fd, slot.page + from, to - from,
-                              pageStart(slot) + from);
-  std::memset(slot.page + from + got, 0, static_cast<size_t>(to - from - got));
+// Reads `count` bytes of the file at `offset`; past its end they are zero,
+// never a leftover of another page.
+void readFilePart(const VdiskSlot& slot, char* to, int64_t count, int64_t offset) {
+  const int64_t got = readAll(stateOf(slot).fd, to, count, offset);
+  std::memset(to + got, 0, static_cast<size_t>(count - got));
 }
 
-// Makes bytes [from, to) of the held page hold the file's bytes. The loaded
-// part stays one range of whole blocks and at least doubles when it grows,
-// so a page read from end to end costs a few reads.
+void markLoaded(SlotState& state, int32_t block) {
+  setBit(state.loaded, block);
+  state.loadedLow = std::min(state.loadedLow, block);
+  state.loadedHigh = std::max(state.loadedHigh, block);
+}
+
+// Loads a block that holds a dirty span: the file's bytes around the span.
+void loadAroundSpan(VdiskSlot& slot, int32_t block) {
+  SlotState& state = stateOf(slot);
+  const int64_t from = block * kBlock;
+  const int64_t size = blockEnd(slot, block) - from;
+  char bytes[kBlock];
+  readFilePart(slot, bytes, size, pageStart(slot) + from);
+  const DirtySpan span = state.dirty[block];
+  std::memcpy(slot.page + from, bytes, span.from);
+  std::memcpy(slot.page + from + span.to, bytes + span.to, static_cast<size_t>(size - span.to));
+  markLoaded(state, block);
+}
+
+// Makes bytes [from, to) of the held page hold the file's bytes: the
+// blocks not loaded yet are read, runs of clean ones in one read. A read
+// that continues loaded blocks reads ahead, but not past the logical length.
 void loadPagePart(VdiskSlot& slot, int64_t from, int64_t to) {
   SlotState& state = stateOf(slot);
-  if (state.loadedFrom <= from && to <= state.loadedTo) return;
-  int64_t low = from - from % kBlock;
-  int64_t high = std::min<int64_t>((to + kBlock - 1) / kBlock * kBlock, slot.pageLength);
-  if (state.loadedFrom >= state.loadedTo) {
-    readPagePart(slot, low, high);
-  } else {
-    const int64_t size = state.loadedTo - state.loadedFrom;
-    if (low < state.loadedFrom) {
-      low = std::max<int64_t>(0, std::min(low, state.loadedFrom - size));
-      readPagePart(slot, low, state.loadedFrom);
-    } else {
-      low = state.loadedFrom;
+  const int32_t first = static_cast<int32_t>(from / kBlock);
+  int32_t last = static_cast<int32_t>((to - 1) / kBlock);
+  for (int32_t block = first; block <= last; ++block) {
+    if (testBit(state.loaded, block)) continue;
+    if (testBit(state.dirtyBits, block)) {
+      loadAroundSpan(slot, block);
+      continue;
     }
-    if (high > state.loadedTo) {
-      high = std::min<int64_t>(slot.pageLength, std::max(high, state.loadedTo + size));
-      readPagePart(slot, state.loadedTo, high);
-    } else {
-      high = state.loadedTo;
+    if (block == first && block > 0 && testBit(state.loaded, block - 1)) {
+      const int64_t inFile = std::clamp<int64_t>(slot.length - pageStart(slot), 0, slot.pageLength);
+      const int32_t lastInFile = static_cast<int32_t>((inFile - 1) / kBlock);
+      last = std::max(last, std::min(block + kReadAhead - 1, lastInFile));
     }
+    int32_t end = block + 1;
+    while (end <= last && !testBit(state.loaded, end) && !testBit(state.dirtyBits, end)) ++end;
+    const int64_t start = block * kBlock;
+    readFilePart(slot, slot.page + start, blockEnd(slot, end - 1) - start,
+                 pageStart(slot) + start);
+    for (int32_t loaded = block; loaded < end; ++loaded) markLoaded(state, loaded);
+    block = end - 1;
   }
-  state.loadedFrom = static_cast<int32_t>(low);
-  state.loadedTo = static_cast<int32_t>(high);
+}
+
+// Copies bytes into the held page at `offset` and marks them dirty, block
+// by block: a block's span grows only after its bytes are in place. A
+// block whose span would not stay one range is loaded first.
+void writeIntoPage(VdiskSlot& slot, int64_t offset, const char* data, int64_t count) {
+  SlotState& state = stateOf(slot);
+  while (count > 0) {
+    const int32_t block = static_cast<int32_t>(offset / kBlock);
+    const int64_t blockStart = block * kBlock;
+    const int64_t size = blockEnd(slot, block) - blockStart;
+    const int64_t chunk = std::min(count, blockStart + size - offset);
+    const auto from = static_cast<uint16_t>(offset - blockStart);
+    const auto to = static_cast<uint16_t>(from + chunk);
+    const bool dirty = testBit(state.dirtyBits, block);
+    bool loaded = testBit(state.loaded, block);
+    if (dirty && !loaded && (from > state.dirty[block].to || to < state.dirty[block].from)) {
+      loadAroundSpan(slot, block);
+      loaded = true;
+    }
+    std::memcpy(slot.page + offset, data, static_cast<size_t>(chunk));
+    signalFence();
+    DirtySpan span{from, to};
+    if (dirty) {
+      span.from = std::min(span.from, state.dirty[block].from);
+      span.to = std::max(span.to, state.dirty[block].to);
+    }
+    state.dirty[block] = span;
+    if (!dirty) {
+      state.dirtyLow = std::min(state.dirtyLow, block);
+      state.dirtyHigh = std::max(state.dirtyHigh, block);
+      signalFence();
+      setBit(state.dirtyBits, block);
+    }
+    signalFence();
+    if (!loaded && span.from == 0 && span.to == size) markLoaded(state, block);
+    offset += chunk;
+    data += chunk;
+    count -= chunk;
+  }
 }
 
 // Bytes of the held page that belong to the file: up to the logical length.
@@ -156,19 +258,62 @@ int64_t pageBytesInFile(const VdiskSlot& slot) {
   return std::clamp<int64_t>(slot.length - pageStart(slot), 0, slot.pageLength);
 }
 
+// Async-signal-safe (pwrite, fstat, ftruncate): writes the dirty spans of
+// the held page, neighbours in one write, and makes the file reach the
+// page's bytes up to the logical length (zeros where nothing was written).
+// Changes no mark. False when the system refuses.
+bool writeDirtySpans(const VdiskSlot& slot, SlotState& state) {
+  const int64_t start = pageStart(slot);
+  const int64_t inFile = pageBytesInFile(slot);
+  int64_t runFrom = 0;
+  int64_t runTo = 0;
+  for (int32_t block = state.dirtyLow; block <= state.dirtyHigh; ++block) {
+    if (!testBit(state.dirtyBits, block)) continue;
+    const int64_t from = block * kBlock + state.dirty[block].from;
+    const int64_t to = std::min<int64_t>(block * kBlock + state.dirty[block].to, inFile);
+    if (from >= to) continue;
+    if (from == runTo && runTo > runFrom) {
+      runTo = to;
+      continue;
+    }
+    if (runTo > runFrom && !writeAll(state.fd, slot.page + runFrom, runTo - runFrom, start + runFrom))
+      return false;
+    runFrom = from;
+    runTo = to;
+  }
+  if (runTo > runFrom && !writeAll(state.fd, slot.page + runFrom, runTo - runFrom, start + runFrom))
+    return false;
+  if (runTo > runFrom) state.diskLength = std::max(state.diskLength, start + runTo);
+  const int64_t end = start + inFile;
+  if (state.diskLength < end) {
+    struct stat info {};
+    if (::fstat(state.fd, &info) != 0) return false;
+    if (info.st_size < end && ::ftruncate(state.fd, end) != 0) return false;
+    state.diskLength = std::max<int64_t>(info.st_size, end);
+  }
+  return true;
+}
+
 void trace3(const std::string& text) { ctrace(3, text.c_str()); }
 
-// Writes a dirty page back and marks it clean. A refused write is reported
-// with code 1 and the path; the page then stays dirty.
+// Writes a dirty page back and marks it clean; an index file's data file
+// goes first, so that no index record on disk points past the data on
+// disk. A refused write is reported with code 1 and the path; the page
+// then stays dirty.
 bool writeBack(VdiskSlot& slot, const char* function) {
   if (slot.dirty == 0) return true;
-  assert(stateOf(slot).loadedFrom == 0 && stateOf(slot).loadedTo == slot.pageLength);
-  if (!writeAll(stateOf(slot).fd, slot.page, pageBytesInFile(slot), pageStart(slot))) {
+  SlotState& state = stateOf(slot);
+  if (state.dataPartner != 0 && !writeBack(vdisk_fhandles[state.dataPartner - 1], function))
+    return false;
+  if (!writeDirtySpans(slot, state)) {
     qm_Error(QM_ERR_WRITE, slot.path, kPlace, function, __LINE__);
     return false;
   }
   slot.dirty = 0;
   signalFence();
+  clearBits(state.dirtyBits, state.dirtyLow, state.dirtyHigh);
+  state.dirtyLow = INT32_MAX;
+  state.dirtyHigh = -1;
   return true;
 }
 
@@ -186,8 +331,10 @@ bool moveTo(VdiskSlot& slot, int32_t target, const char* function) {
     slot.pageNumber = targetPage;
     const int64_t start = pageStart(slot);
     slot.length = static_cast<int32_t>(std::max<int64_t>({slot.length, slot.position, start}));
-    stateOf(slot).loadedFrom = 0;
-    stateOf(slot).loadedTo = 0;
+    SlotState& state = stateOf(slot);
+    clearBits(state.loaded, state.loadedLow, state.loadedHigh);
+    state.loadedLow = INT32_MAX;
+    state.loadedHigh = -1;
     if (slot.pageChanges < INT32_MAX) ++slot.pageChanges;
     slot.seekMax = std::max(slot.seekMax, target);
     slot.seekMin = slot.seekMin < 0 ? target : std::min(slot.seekMin, target);
@@ -220,14 +367,12 @@ long bufferedWrite(VdiskSlot& slot, const char* data, int64_t bytes, long size) 
     const int64_t offset = slot.position - pageStart(slot);
     const int64_t chunk = std::min<int64_t>(remaining, slot.pageLength - offset);
     const int32_t end = static_cast<int32_t>(slot.position + chunk);
-    loadPagePart(slot, 0, slot.pageLength);
     // Length and dirty mark first: a write-back from a signal handler then
-    // covers every byte already copied.
+    // covers every block already copied.
     slot.length = std::max(slot.length, end);
     slot.dirty = -1;
     signalFence();
-    std::memcpy(slot.page + offset, data + written, static_cast<size_t>(chunk));
-    signalFence();
+    writeIntoPage(slot, offset, data + written, chunk);
     written += chunk;
     remaining -= chunk;
     slot.position = end;
@@ -310,7 +455,15 @@ bool bufferStream(FILE* stream, const char* path, int pageLength) {
 
   const size_t bufferSize = static_cast<size_t>(pageLength) + kSlack;
   char* page = static_cast<char*>(std::malloc(bufferSize));
-  if (page == nullptr) {
+  // The block tables: two bitmaps and the spans, all zero (nothing loaded,
+  // nothing dirty).
+  const int32_t blockCount = static_cast<int32_t>((pageLength + kBlock - 1) / kBlock);
+  const size_t words = static_cast<size_t>(blockCount + kWordBits - 1) / kWordBits;
+  void* tables = std::calloc(1, 2 * words * sizeof(uint64_t) +
+                                    static_cast<size_t>(blockCount) * sizeof(DirtySpan));
+  if (page == nullptr || tables == nullptr) {
+    std::free(page);
+    std::free(tables);
     std::string text = "Speicher(";
     text += std::to_string(pageLength);
     text += ") fehlt für Datei(";
@@ -332,9 +485,19 @@ bool bufferStream(FILE* stream, const char* path, int pageLength) {
   slot.pageChanges = 0;
   slot.seekMin = -1;
   slot.seekMax = 0;
-  states[index].fd = fd;
-  states[index].loadedFrom = 0;
-  states[index].loadedTo = 0;
+  SlotState& state = states[index];
+  state.fd = fd;
+  state.diskLength = info.st_size;
+  state.blockCount = blockCount;
+  state.loaded = static_cast<uint64_t*>(tables);
+  state.dirtyBits = state.loaded + words;
+  state.dirty = reinterpret_cast<DirtySpan*>(state.dirtyBits + words);
+  state.loadedLow = INT32_MAX;
+  state.loadedHigh = -1;
+  state.dirtyLow = INT32_MAX;
+  state.dirtyHigh = -1;
+  state.dataPartner = 0;
+  state.indexPartner = 0;
   signalFence();
   slot.stream = stream;
   indexSlot(index);
@@ -453,13 +616,19 @@ void vdisk_fclose(FILE* stream) {
     closeTrace += std::to_string(slot.seekMax);
     closeTrace += ")";
   }
+  unpair(index);
   unindexSlot(index);
   char* page = slot.page;
   slot.stream = nullptr;
   slot.dirty = 0;
   signalFence();
   slot.page = nullptr;
-  states[index].fd = -1;
+  SlotState& state = states[index];
+  state.fd = -1;
+  std::free(state.loaded);
+  state.loaded = nullptr;
+  state.dirtyBits = nullptr;
+  state.dirty = nullptr;
   sh_free(kPlace, __LINE__, page);
   std::fclose(stream);
   if (!closeTrace.empty()) trace3(closeTrace);
@@ -480,11 +649,25 @@ void vdisk_fflushall() {
   }
 }
 
+void vdisk_pair(FILE* indexStream, FILE* dataStream) {
+  const int index = slotIndexOf(indexStream);
+  const int data = slotIndexOf(dataStream);
+  if (index < 0 || data < 0 || index == data) return;
+  unpair(index);
+  unpair(data);
+  states[index].dataPartner = static_cast<uint16_t>(data + 1);
+  states[data].indexPartner = static_cast<uint16_t>(index + 1);
+}
+
 void vdisk_writeback_in_signal() {
   const int savedErrno = errno;
-  for (const VdiskSlot& slot : vdisk_fhandles) {
-    if (slot.stream == nullptr || slot.page == nullptr || slot.dirty == 0) continue;
-    writeAll(stateOf(slot).fd, slot.page, pageBytesInFile(slot), pageStart(slot));
+  // Data files and single files first, then the index files.
+  for (const bool indexFiles : {false, true}) {
+    for (const VdiskSlot& slot : vdisk_fhandles) {
+      if (slot.stream == nullptr || slot.page == nullptr || slot.dirty == 0) continue;
+      SlotState& state = stateOf(slot);
+      if ((state.dataPartner != 0) == indexFiles) writeDirtySpans(slot, state);
+    }
   }
   errno = savedErrno;
 }
