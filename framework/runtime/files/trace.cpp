@@ -1,7 +1,10 @@
 // The trace log: one line per call in "<program>.log" beside the running
 // program, echoed in colour on standard output for warnings, errors and
 // system messages. When the log directory cannot be written, the log moves
-// for the rest of the run to the user's private folder ~/.Talvo/tmp.
+// for the rest of the run to the user's private folder ~/.Talvo/tmp. The log
+// stays open, line-buffered, so that every line is on disk when the call
+// returns; a link in its place is never followed (the lines go to standard
+// error instead).
 #include "qm_fields.h"
 #include "qm_services.h"
 #include "qm_strings.h"
@@ -10,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -31,13 +35,46 @@ struct TraceState {
   char directory[kField] = "";
   short headerWritten = 0;
   char programName[kField] = "";
+  FILE* log = nullptr;  // the open log, or stderr in place of a link
 };
 
 TraceState trace;
 
 std::string logPath() { return std::string(trace.directory) + "/" + trace.fileName; }
 
-FILE* openLog(const char* mode) { return std::fopen(logPath().c_str(), mode); }
+// Opens the log for the owner only, never through a link; the first line of
+// a run empties it. Null (errno set) when that fails.
+FILE* openLog(bool empty) {
+  const int flags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | (empty ? O_TRUNC : 0);
+  const int fd = ::open(logPath().c_str(), flags, 0600);
+  if (fd < 0) return nullptr;
+  FILE* log = ::fdopen(fd, "a");
+  if (log == nullptr) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::setvbuf(log, nullptr, _IOLBF, 0);
+  return log;
+}
+
+// The open log, opened first when needed; null when no folder takes it.
+FILE* heldLog() {
+  if (trace.log != nullptr) return trace.log;
+  const bool empty = trace.headerWritten == 0;
+  trace.log = openLog(empty);
+  if (trace.log == nullptr && errno == ELOOP) trace.log = stderr;
+  if (trace.log == nullptr) {
+    qm_field::fillTerminated(trace.directory, qm_privateTmpDevice());
+    trace.log = openLog(empty);
+    if (trace.log == nullptr && errno == ELOOP) trace.log = stderr;
+  }
+  return trace.log;
+}
+
+void closeLog() {
+  if (trace.log != nullptr && trace.log != stderr) std::fclose(trace.log);
+  trace.log = nullptr;
+}
 
 }  // namespace
 
@@ -52,19 +89,14 @@ void doctrace(FILE* stream, short level, const char* fileText,
 
 int ctrace(short level, const char* text) {
   if (text == nullptr) text = "";
-  const char* mode = trace.headerWritten ? "a" : "w";
   if (trace.fileName[0] == '\0') {
     qm_field::fillTerminated(trace.fileName, "Quilmer.log");
     qm_field::fillTerminated(trace.header, "call ctrace_init first");
   }
   if (trace.directory[0] == '\0') qm_field::fillTerminated(trace.directory, ".");
 
-  FILE* log = openLog(mode);
-  if (log == nullptr) {
-    qm_field::fillTerminated(trace.directory, qm_privateTmpDevice());
-    log = openLog(mode);
-    if (log == nullptr) return 0;
-  }
+  FILE* log = heldLog();
+  if (log == nullptr) return 0;
   if (!trace.headerWritten) {
     trace.headerWritten = -1;
     std::fprintf(log, "\n%s\n", trace.header);
@@ -90,12 +122,12 @@ int ctrace(short level, const char* text) {
                   text + kReset + "]\n";
   }
   doctrace(log, static_cast<short>(kind), fileLine.c_str(), consoleLine.c_str());
-  std::fflush(log);
-  return std::fclose(log);
+  return 0;
 }
 
 void ctrace_init(const char* header, const char* directory,
                  const char* programName, int /*unused*/) {
+  closeLog();
   qm_field::fillTerminated(trace.header, header);
   qm_field::fillTerminated(trace.directory, directory);
   std::snprintf(trace.fileName, kField, "%s.log", qm_field::orEmpty(programName));

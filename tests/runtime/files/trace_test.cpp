@@ -188,4 +188,44 @@ TEST(TraceLog, ExitRoadsPrintTheRedExitLineAndEndWithTheirStatus) {
   }
 }
 
+TEST(TraceLog, LinkInTheLogsPlaceIsNotFollowedAndTheLinesGoToStandardError) {
+  const std::string target = work("fremd.txt");
+  struct Case {
+    const char* name;
+    const char* logName;
+    bool init;
+  } cases[] = {{"early log", "Quilmer.log", false}, {"program log", "talvo.log", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    removeLogs();
+    talvo_test::writeFile(target, "bleibt\n");
+    fs::create_symlink(target, work(c.logName));
+    const bool init = c.init;
+    const auto child = talvo_test::runInChild([init] {
+      if (init) ctrace_init("H", ".", "talvo", 0);
+      ctrace(2, "a");
+      ctrace(0, "b");
+    });
+    ASSERT_TRUE(child.exited);
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(talvo_test::readFile(target), "bleibt\n");
+    EXPECT_TRUE(fs::is_symlink(work(c.logName)));
+    EXPECT_NE(child.err.find("Fehler:[a]\nInfo:[b]\n"), std::string::npos) << child.err;
+    removeLogs();
+  }
+}
+
+TEST(TraceLog, NewLogIsForItsOwnerOnly) {
+  removeLogs();
+  const auto child = talvo_test::runInChild([] {
+    umask(0);
+    ctrace_init("H", ".", "talvo", 0);
+    ctrace(0, "a");
+  });
+  ASSERT_TRUE(child.exited);
+  struct stat info {};
+  ASSERT_EQ(stat(work("talvo.log").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 }  // namespace

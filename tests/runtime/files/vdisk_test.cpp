@@ -631,4 +631,56 @@ TEST_F(Vdisk, SignalHandlerWritesBackUnflushedPages) {
   EXPECT_EQ(talvo_test::readFile(second), expected);
 }
 
+TEST_F(Vdisk, PairedIndexFileGoesToDiskOnlyAfterItsDataFile) {
+  const std::string indexPath = work("paar.iii");
+  const std::string dataPath = work("paar.ddd");
+  FILE* index = vdisk_fopen(indexPath.c_str(), "w+b", 64);
+  FILE* data = vdisk_fopen(dataPath.c_str(), "w+b", 1000);
+  ASSERT_NE(index, nullptr);
+  ASSERT_NE(data, nullptr);
+  vdisk_pair(index, data);
+  ASSERT_EQ(vdisk_fwrite("DATEN", 1, 5, data), 5);
+  ASSERT_EQ(vdisk_fwrite(numbered(10).data(), 1, 10, index), 10);
+  // Each road that writes the index page back: a flush, a page change,
+  // the close.
+  vdisk_fflush(index);
+  EXPECT_EQ(talvo_test::readFile(dataPath), "DATEN");
+  EXPECT_EQ(talvo_test::readFile(indexPath), numbered(10));
+  ASSERT_EQ(vdisk_fwrite("MEHR", 1, 4, data), 4);
+  ASSERT_EQ(vdisk_fseek(index, 100, 0), 0);  // index page 0 still clean: nothing moves
+  EXPECT_EQ(talvo_test::readFile(dataPath), "DATEN");
+  ASSERT_EQ(vdisk_fwrite("x", 1, 1, index), 1);
+  ASSERT_EQ(vdisk_fseek(index, 0, 0), 0);
+  EXPECT_EQ(talvo_test::readFile(dataPath), "DATENMEHR");
+  ASSERT_EQ(vdisk_fwrite("!", 1, 1, data), 1);
+  ASSERT_EQ(vdisk_fwrite("y", 1, 1, index), 1);
+  vdisk_fclose(index);
+  EXPECT_EQ(talvo_test::readFile(dataPath), "DATENMEHR!");
+  // The bond ended with the index file: the data file flushes alone.
+  ASSERT_EQ(vdisk_fwrite("?", 1, 1, data), 1);
+  vdisk_fflush(data);
+  EXPECT_EQ(talvo_test::readFile(dataPath), "DATENMEHR!?");
+  vdisk_fclose(data);
+  EXPECT_EQ(vdisk_fhandle_frei(), firstFree);
+}
+
+TEST_F(Vdisk, WriteBackSendsOnlyTheBytesWrittenIntoALargePage) {
+  // Bytes beside the written ones may change on disk behind the layer
+  // (another file of the pair, a repair) and stay as they are.
+  const std::string path = work("gross.dat");
+  talvo_test::writeFile(path, std::string(100000, 'a'));
+  FILE* f = vdisk_fopen(path.c_str(), "r+b", 4600000);
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(vdisk_fseek(f, 50000, 0), 0);
+  ASSERT_EQ(vdisk_fwrite("XYZ", 1, 3, f), 3);
+  ASSERT_EQ(vdisk_fseek(f, 99999, 0), 0);
+  ASSERT_EQ(vdisk_fwrite("END", 1, 3, f), 3);
+  std::string changed = std::string(100000, 'b');
+  talvo_test::writeFile(path, changed);
+  vdisk_fclose(f);
+  changed.replace(50000, 3, "XYZ");
+  changed.replace(99999, 1, "END");
+  EXPECT_TRUE(talvo_test::readFile(path) == changed);
+}
+
 }  // namespace
