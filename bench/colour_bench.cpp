@@ -1,9 +1,14 @@
-// Benchmark of the pixel colour cache: getcolor3p on a cached pixel (which
-// must make no X request, counted with XNextRequest) beside a miss that
-// asks the server. Needs an X display (DISPLAY); skipped without one.
+// Benchmark of pixel colours: getcolor3p with two colours in turn after 10^4
+// distinct pixels were seen, beside one constant colour in the same
+// iteration, on the display's TrueColor visual (computed, no request) and
+// with the visual unknown (the hashed cache of server answers). Each run
+// makes its own connection and puts the process state back as it found it.
+// Needs an X display (DISPLAY); skipped without one.
 #include "qm_colour_functions.h"
 #include "qm_frame.h"
 #include "qm_system.h"
+
+#include "bench_ratio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,52 +16,95 @@
 
 namespace {
 
-Display* benchDisplay() {
-  static Display* display = [] {
-    Display* d = XOpenDisplay(nullptr);
-    if (d != nullptr) {
-      modul_init_mode = 1;
-      qmWidget_TopLevel_Display = d;
-      talvosys.colormap = DefaultColormap(d, DefaultScreen(d));
-    }
-    return d;
-  }();
-  return display;
+constexpr int kCalls = 100000;
+constexpr std::uint32_t kSeenPixels = 10000;
+
+// The globals the colour functions read, set for one benchmark and put
+// back afterwards.
+class ColourState {
+ public:
+  explicit ColourState(bool knownVisual)
+      : mode_(modul_init_mode),
+        display_(qmWidget_TopLevel_Display),
+        colormap_(talvosys.colormap),
+        visual_(talvosys.visualInfo.visual),
+        own_(XOpenDisplay(nullptr)) {
+    if (own_ == nullptr) return;
+    modul_init_mode = 1;
+    qmWidget_TopLevel_Display = own_;
+    talvosys.colormap = DefaultColormap(own_, DefaultScreen(own_));
+    talvosys.visualInfo.visual = knownVisual ? DefaultVisual(own_, DefaultScreen(own_)) : nullptr;
+  }
+  ~ColourState() {
+    modul_init_mode = mode_;
+    qmWidget_TopLevel_Display = display_;
+    talvosys.colormap = colormap_;
+    talvosys.visualInfo.visual = visual_;
+    if (own_ != nullptr) XCloseDisplay(own_);
+  }
+  ColourState(const ColourState&) = delete;
+  ColourState& operator=(const ColourState&) = delete;
+
+  Display* display() const { return own_; }
+
+ private:
+  int mode_;
+  Display* display_;
+  unsigned long colormap_;
+  void* visual_;
+  Display* own_;
+};
+
+float colourLoop(std::uint32_t first, std::uint32_t second) {
+  float sum = 0;
+  for (int i = 0; i < kCalls; ++i) {
+    float r, g, b;
+    getcolor3p((i & 1) != 0 ? second : first, &r, &g, &b);
+    sum += r + g + b;
+  }
+  return sum;
 }
 
-void BM_getcolor3p_CacheHit(benchmark::State& state) {
-  Display* display = benchDisplay();
+// Argument: 1 with the visual known (TrueColor computed), 0 without.
+void BM_getcolor3p_TwoColoursInTurn(benchmark::State& state) {
+  const ColourState colours(state.range(0) != 0);
+  Display* display = colours.display();
   if (display == nullptr) {
     state.SkipWithError("no X display");
     return;
   }
   float r, g, b;
-  getcolor3p(0x336699, &r, &g, &b);  // fills the cache entry
+  for (std::uint32_t pixel = 0; pixel < kSeenPixels; ++pixel) getcolor3p(pixel * 97, &r, &g, &b);
   const unsigned long before = XNextRequest(display);
+  talvo_bench::PairedTimer timer;
   for (auto _ : state) {
-    getcolor3p(0x336699, &r, &g, &b);
-    benchmark::DoNotOptimize(r + g + b);
+    timer.run(state, [] { benchmark::DoNotOptimize(colourLoop(0x00FF00, 0xFF8000)); },
+              [] { benchmark::DoNotOptimize(colourLoop(0x00FF00, 0x00FF00)); });
   }
-  const unsigned long requests = XNextRequest(display) - before;
-  state.counters["x_requests"] = static_cast<double>(requests);
-  if (requests != 0) state.SkipWithError("a cache hit made an X request");
+  timer.report(state);
+  state.counters["x_requests"] = static_cast<double>(XNextRequest(display) - before);
+  state.SetItemsProcessed(state.iterations() * kCalls);
 }
-BENCHMARK(BM_getcolor3p_CacheHit);
+BENCHMARK(BM_getcolor3p_TwoColoursInTurn)
+    ->ArgNames({"known_visual"})
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
-// A server round trip per call: 255 cached pixels, then every miss goes to
-// the overflow entry.
+// A server round trip per call: every pixel new (the visual unknown).
 void BM_getcolor3p_Miss(benchmark::State& state) {
-  Display* display = benchDisplay();
+  const ColourState colours(false);
+  Display* display = colours.display();
   if (display == nullptr) {
     state.SkipWithError("no X display");
     return;
   }
   float r, g, b;
-  for (std::uint32_t p = 0; p < 300; ++p) getcolor3p(0x010000 | p, &r, &g, &b);
   std::uint32_t pixel = 0x020000;
   const unsigned long before = XNextRequest(display);
   for (auto _ : state) {
-    getcolor3p(pixel++ & 0x02FFFF, &r, &g, &b);
+    getcolor3p(pixel++ & 0xFFFFFF, &r, &g, &b);
     benchmark::DoNotOptimize(r + g + b);
   }
   state.counters["x_requests_per_call"] = benchmark::Counter(

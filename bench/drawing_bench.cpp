@@ -14,6 +14,10 @@
 #include "qm_system.h"
 #include "qm_window_layout.h"
 
+#include "bench_ratio.h"
+#include "bench_scratch.h"
+#include "qm_colour_functions.h"
+
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -30,9 +34,7 @@ constexpr int kSegments = 100000;
 // Opens the frame once; false without a display or GLX.
 bool frameReady() {
   static const bool ready = [] {
-    static char home[] = "/tmp/talvo-bench-XXXXXX";
-    if (mkdtemp(home) == nullptr) return false;
-    setenv("HOME", home, 1);
+    setenv("HOME", talvo_bench::scratchFolder("drawing-home").c_str(), 1);
     unsetenv("QM_XLIB");
     qm_EnableRootLogin();
     static char program[] = "drawing_bench";
@@ -121,6 +123,25 @@ void BM_GlClipline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSegments);
 }
 BENCHMARK(BM_GlClipline)->Arg(0)->Arg(1)->ArgNames({"changing"})->Unit(benchmark::kMillisecond);
+
+// Two colours in turn after 10^4 distinct pixels were seen, beside one
+// constant colour in the same iteration (goal: within 1.2 times).
+void BM_GlCliplineColoursInTurn(benchmark::State& state) {
+  if (!frameOrSkip(state)) return;
+  std::vector<ScreenSegment> constant = segments(false);
+  std::vector<ScreenSegment> alternating = constant;
+  for (std::size_t i = 1; i < alternating.size(); i += 2) alternating[i].color = 0x00FF00;
+  float r, g, b;
+  for (std::uint32_t pixel = 0; pixel < 10000; ++pixel) getcolor3p(pixel * 97, &r, &g, &b);
+  talvo_bench::PairedTimer timer;
+  for (auto _ : state) {
+    timer.run(state, [&] { cliplineLoop(alternating); glFinish(); },
+              [&] { cliplineLoop(constant); glFinish(); });
+  }
+  timer.report(state);
+  state.SetItemsProcessed(state.iterations() * kSegments);
+}
+BENCHMARK(BM_GlCliplineColoursInTurn)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The Xlib path on the same display: the drawers are switched to Xlib for
 // the run and draw into a pixmap of the drawing area's size.

@@ -8,6 +8,9 @@
 
 #include "bench_counters.h"
 
+#include "bench_ratio.h"
+#include "bench_scratch.h"
+
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 #include <unistd.h>
@@ -33,12 +36,7 @@ struct ListDatabase {
   int liste = -1;
 
   ListDatabase() {
-    char pattern[] = "/tmp/talvo-findset-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-      error = "mkdtemp failed";
-      return;
-    }
-    folder = pattern;
+    folder = talvo_bench::scratchFolder("findset");
     ctrace_init("Talvo find-set benchmark", folder.c_str(), "find_set_bench", 0);
     modul_init_mode = 3;
     if (!connect()) return;
@@ -66,8 +64,6 @@ struct ListDatabase {
       mysql_close(mysql);
       mysql = nullptr;
     }
-    std::error_code ignored;
-    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
   }
 
   bool run(const std::string& statement) {
@@ -173,24 +169,36 @@ void BM_FindSetWalk(benchmark::State& state) {
   long rows = 0;
   long allocations = 0;
   long regrown = 0;
+  talvo_bench::PairedTimer timer;
   for (auto _ : state) {
-    state.PauseTiming();
     MYSQL_RES* result = nullptr;
     long rowCount = 0;
     int fields = 0;
     qmSql_FindSet(nullptr, kStatement, mysql, &result, table, 0, &rowCount, &fields, 1);
     const std::vector<const char*> before = bufferPointers(table);
     const long newBefore = talvo_bench::newCalls.load();
-    state.ResumeTiming();
-    while (qmSql_FindSet(nullptr, kStatement, mysql, &result, table, 0, &rowCount, &fields, 3))
-      ++rows;
-    state.PauseTiming();
+    timer.timeSubject(state, [&] {
+      while (qmSql_FindSet(nullptr, kStatement, mysql, &result, table, 0, &rowCount, &fields, 3))
+        ++rows;
+    });
     allocations += talvo_bench::newCalls.load() - newBefore;
     const std::vector<const char*> after = bufferPointers(table);
     for (std::size_t i = 0; i < before.size(); ++i) regrown += before[i] != after[i];
     qmSql_FindSet(nullptr, kStatement, mysql, &result, table, 0, &rowCount, &fields, 5);
-    state.ResumeTiming();
+    // The plain client: the same text, every row fetched and its fields touched.
+    timer.timeBaseline([&] {
+      if (mysql_query(mysql, kStatement) != 0) return;
+      MYSQL_RES* plain = mysql_store_result(mysql);
+      if (plain == nullptr) return;
+      const unsigned int columns = mysql_num_fields(plain);
+      while (MYSQL_ROW row = mysql_fetch_row(plain)) {
+        const unsigned long* lengths = mysql_fetch_lengths(plain);
+        for (unsigned int k = 0; k < columns; ++k) benchmark::DoNotOptimize(row[k] != nullptr ? lengths[k] : 0);
+      }
+      mysql_free_result(plain);
+    });
   }
+  timer.report(state);
   state.SetItemsProcessed(rows);
 #if defined(TALVO_COUNT_NEW)
   state.counters["allocs_per_row"] =
@@ -202,6 +210,6 @@ void BM_FindSetWalk(benchmark::State& state) {
   state.counters["rows_per_walk"] =
       static_cast<double>(rows) / static_cast<double>(std::max<long>(1, state.iterations()));
 }
-BENCHMARK(BM_FindSetWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindSetWalk)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

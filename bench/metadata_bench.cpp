@@ -1,6 +1,10 @@
 // Cost of reading the table metadata (InitializeMySql) from the test server
 // for a database of 100 tables, and the number of requests it sends per
-// table: statements seen by the statement observer plus field-list calls.
+// table: statements seen by the statement observer plus field-list calls;
+// beside it in the same iteration the same statements sent by a plain
+// mysql_query.
+#include "bench_ratio.h"
+
 #include <benchmark/benchmark.h>
 
 #include "qm_sql.h"
@@ -15,14 +19,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
 std::atomic<long> fieldLists{0};
 std::atomic<long> statements{0};
+std::vector<std::string> statementTexts;
 
-void countStatement(const char*, unsigned long) {
+void countStatement(const char* text, unsigned long length) {
   statements.fetch_add(1, std::memory_order_relaxed);
+  if (text != nullptr) statementTexts.emplace_back(text, length);
 }
 
 constexpr int kTables = 100;
@@ -74,10 +81,25 @@ void BM_InitializeMySql(benchmark::State& state) {
     qmSql_SetStatementObserver(countStatement);
     statements = 0;
     fieldLists = 0;
+    talvo_bench::PairedTimer timer;
     for (auto _ : state) {
-      const bool ok = InitializeMySql(connection, db);
-      benchmark::DoNotOptimize(ok);
+      statementTexts.clear();
+      timer.timeSubject(state, [&] { benchmark::DoNotOptimize(InitializeMySql(connection, db)); });
+      // The plain client: the same statements with mysql_query, every
+      // result fetched.
+      const std::vector<std::string> sent = statementTexts;
+      timer.timeBaseline([&] {
+        for (const std::string& text : sent) {
+          if (mysql_real_query(connection, text.data(), text.size()) != 0) continue;
+          if (MYSQL_RES* result = mysql_store_result(connection)) {
+            while (mysql_fetch_row(result) != nullptr) {
+            }
+            mysql_free_result(result);
+          }
+        }
+      });
     }
+    timer.report(state);
     qmSql_SetStatementObserver(nullptr);
     const double runs = static_cast<double>(state.iterations());
     // One "show tables;" per run; the rest is per table.
@@ -91,7 +113,7 @@ void BM_InitializeMySql(benchmark::State& state) {
   mysql_close(connection);
 }
 
-BENCHMARK(BM_InitializeMySql)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InitializeMySql)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // The entity readers as a redraw uses them: 100,000 entities (lines, arcs
 // and squares with a square hole) read in a sequential walk, the work range
-// reset per entity, timed in tenths. The cost per entity must stay flat,
-// with no C++ allocation per read and each page loaded once.
+// reset per entity, timed in tenths, beside a raw read of the same bytes in
+// the same iteration. The cost per entity must stay flat (slowest tenth
+// against the median one), with no C++ allocation per read and each page
+// loaded once.
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
@@ -14,8 +16,13 @@
 #include "bench_counters.h"
 #include "work_shapes.h"
 
+#include "bench_ratio.h"
+#include "bench_scratch.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,11 +60,7 @@ void resetRange() {
 // A drawing of kEntities entities in turn: line, arc, holed square.
 std::string prepareDrawing() {
   static const std::string folder = [] {
-    char pattern[] = "/tmp/talvo-read-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-      std::perror("mkdtemp");
-      std::abort();
-    }
+    const char* pattern = talvo_bench::scratchFolder("read").c_str();
     ctrace_init("Talvo read benchmark", pattern, "read_bench", 0);
     modul_init_mode = 3;
     talvosys.VirtuellerLinienSpeicher = kDefaultLineMemory;
@@ -101,41 +104,66 @@ bool readEntity(long n) {
   }
 }
 
+// The same bytes read raw with the C library: per entity its index record
+// and its share of the data.
+void rawRead(const std::string& base) {
+  FILE* index = std::fopen((base + ".iii").c_str(), "rb");
+  FILE* data = std::fopen((base + ".ddd").c_str(), "rb");
+  if (index == nullptr || data == nullptr) std::abort();
+  std::fseek(data, 0, SEEK_END);
+  const long share = std::ftell(data) / kEntities;
+  std::rewind(data);
+  std::vector<char> buffer(static_cast<std::size_t>(share) + 64);
+  std::fseek(index, 55, SEEK_SET);
+  for (int i = 0; i < kEntities; ++i) {
+    char record[23];
+    benchmark::DoNotOptimize(std::fread(record, sizeof record, 1, index));
+    benchmark::DoNotOptimize(std::fread(buffer.data(), 1, static_cast<std::size_t>(share), data));
+  }
+  std::fclose(index);
+  std::fclose(data);
+}
+
 void BM_ReadEntities(benchmark::State& state) {
   static WorkArrays arrays;
   const std::string folder = prepareDrawing();
-  double firstTenth = 0.0;
-  double lastTenth = 0.0;
+  std::array<double, 10> tenths{};
   long allocations = 0;
   long reads = 0;
   long failed = 0;
   int runs = 0;
+  talvo_bench::PairedTimer timer;
   for (auto _ : state) {
     const long newBefore = talvo_bench::newCalls.load();
     const long readsBefore = talvo_bench::pagesRead.load();
-    for (int tenth = 0; tenth < 10; ++tenth) {
-      const auto start = std::chrono::steady_clock::now();
-      for (int i = 1; i <= kTenth; ++i)
-        if (!readEntity(static_cast<long>(tenth) * kTenth + i)) ++failed;
-      const std::chrono::duration<double, std::nano> spent =
-          std::chrono::steady_clock::now() - start;
-      if (tenth == 0) firstTenth += spent.count() / kTenth;
-      if (tenth == 9) lastTenth += spent.count() / kTenth;
-    }
+    timer.timeSubject(state, [&] {
+      for (int tenth = 0; tenth < 10; ++tenth) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 1; i <= kTenth; ++i)
+          if (!readEntity(static_cast<long>(tenth) * kTenth + i)) ++failed;
+        const std::chrono::duration<double, std::nano> spent =
+            std::chrono::steady_clock::now() - start;
+        tenths[static_cast<std::size_t>(tenth)] += spent.count() / kTenth;
+      }
+    });
     allocations += talvo_bench::newCalls.load() - newBefore;
     reads += talvo_bench::pagesRead.load() - readsBefore;
+    timer.timeBaseline([&] { rawRead(folder + "/lesen"); });
     ++runs;
   }
   if (failed > 0) state.SkipWithError("an entity did not read back");
+  timer.report(state);
   const double count = runs > 0 ? runs : 1;
-  state.counters["ns_per_read_first_tenth"] = firstTenth / count;
-  state.counters["ns_per_read_last_tenth"] = lastTenth / count;
+  std::array<double, 10> sorted = tenths;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = (sorted[4] + sorted[5]) / 2;
+  state.counters["slowest_to_median_tenth"] = median > 0 ? sorted[9] / median : 0.0;
 #ifdef TALVO_COUNT_NEW
   state.counters["allocations_per_read"] = allocations / (count * kEntities);
 #endif
   state.counters["page_reads_per_walk"] = reads / count;
   state.SetItemsProcessed(state.iterations() * kEntities);
 }
-BENCHMARK(BM_ReadEntities)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadEntities)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

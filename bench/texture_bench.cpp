@@ -7,6 +7,8 @@
 
 #include "bench_counters.h"
 
+#include "bench_scratch.h"
+
 #include <benchmark/benchmark.h>
 
 #include <png.h>
@@ -22,25 +24,12 @@ using talvo_bench::newCalls;
 
 namespace {
 
-// The temporary folder, removed when the benchmark ends.
-struct TemporaryFolder {
-  std::string path;
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-};
-TemporaryFolder qumFolder;
-
 // A texture library "<QM_QUM>/textur/bitmaps/{a,b}" in a fresh temporary
 // folder with one 2×1 PNG; QM_QUM points at it. No OpenGL: records are
 // made and found, nothing is loaded.
 bool prepareLibrary() {
   static const bool ready = [] {
-    char pattern[] = "/tmp/talvo-texture-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return false;
-    const std::string qum = pattern;
-    qumFolder.path = qum;
+    const std::string qum = talvo_bench::scratchFolder("texture");
     const std::string library = qum + "/textur/bitmaps";
     std::filesystem::create_directories(library + "/a");
     std::filesystem::create_directories(library + "/b");

@@ -25,13 +25,22 @@ constexpr long kRecordSize = 23;
 constexpr long kIndexPage = kRecordSize * 200000;
 constexpr long kDataPage = 256L * 200000;
 
-// TALVO_VDISK_RECORDS sets another count.
+long positiveFromEnvironment(const char* name, long fallback) {
+  const char* text = std::getenv(name);
+  const long value = text != nullptr ? std::atol(text) : 0;
+  return value > 0 ? value : fallback;
+}
+
+// Records in the file; TALVO_VDISK_RECORDS sets another count.
 long recordCount() {
-  static const long count = [] {
-    const char* text = std::getenv("TALVO_VDISK_RECORDS");
-    const long value = text != nullptr ? std::atol(text) : 0;
-    return value > 0 ? value : 1000000L;
-  }();
+  static const long count = positiveFromEnvironment("TALVO_VDISK_RECORDS", 1000000L);
+  return count;
+}
+
+// Records visited at random (the file keeps its size); TALVO_VDISK_VISITS
+// shortens a run on a slow layer.
+long randomVisits() {
+  static const long count = positiveFromEnvironment("TALVO_VDISK_VISITS", recordCount());
   return count;
 }
 
@@ -83,10 +92,11 @@ void writeRecordFile(const std::string& path, long count) {
 }
 
 std::vector<long> recordOrder(bool random) {
-  std::vector<long> order(static_cast<std::size_t>(recordCount()));
+  std::vector<long> order(static_cast<std::size_t>(random ? randomVisits() : recordCount()));
   std::mt19937 generator(1234);
+  const auto records = static_cast<unsigned long>(recordCount());
   for (std::size_t i = 0; i < order.size(); ++i)
-    order[i] = random ? static_cast<long>(generator() % order.size()) : static_cast<long>(i);
+    order[i] = random ? static_cast<long>(generator() % records) : static_cast<long>(i);
   return order;
 }
 
@@ -152,7 +162,7 @@ void BM_Records(benchmark::State& state) {
               [&] { stdioPass<Write>(stdioFile, mode, random, order); });
   }
   timer.report(state);
-  state.SetItemsProcessed(state.iterations() * recordCount());
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(order.size()));
 }
 
 void recordArguments(benchmark::internal::Benchmark* bench) {

@@ -17,10 +17,18 @@ namespace {
 
 constexpr long kAttributeBufferSize = 65535;
 
+// Runs once per text written: each stand-in says so at its first call only.
+void traceOnce(bool& traced, const char* text) {
+  if (traced) return;
+  traced = true;
+  ctrace(1, text);
+}
+
 }  // namespace
 
 void text2dtext(char* text, float x, float y, float, float, float glyphScale) {
-  ctrace(1, "text2dtext: Textlayout noch nicht verfügbar; Breite je Zeichen eine Größe");
+  static bool traced = false;
+  traceOnce(traced, "text2dtext: Textlayout noch nicht verfügbar; Breite je Zeichen eine Größe");
   const float characters = text != nullptr ? static_cast<float>(std::strlen(text)) : 0.0f;
   dtext.originX = x;
   dtext.originY = y;
@@ -31,7 +39,8 @@ void text2dtext(char* text, float x, float y, float, float, float glyphScale) {
 }
 
 char* CreateDimTextAttributString(const TextRecord* record) {
-  ctrace(1, "CreateDimTextAttributString: Textattribute als Platzhalter");
+  static bool traced = false;
+  traceOnce(traced, "CreateDimTextAttributString: Textattribute als Platzhalter");
   char* buffer = qm_TempMemory("CreateDimTextAttributString", kAttributeBufferSize);
   if (record == nullptr) return buffer;
   const TextRecord& r = *record;

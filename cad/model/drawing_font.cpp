@@ -60,6 +60,13 @@ std::string fontInLibrary(const std::string& path, const char* directory) {
   return !real.empty() && exist_short(real.c_str()) != 0 ? real : std::string();
 }
 
+// A font name with the directory it was looked up in and the file chosen.
+struct ChosenFont {
+  std::string name;
+  std::string directory;
+  std::string path;
+};
+
 // The font file for the name: its own, or the substitute (traced); empty
 // after a report when neither can be used.
 std::string chooseFontFile(const std::string& name) {
@@ -91,6 +98,20 @@ FontInfo* qm_LoadActualTTFfont(const char* name) {
   const std::string requested = name != nullptr ? name : "";
   storeFontName(requested);
   FFILE = nullptr;
+  // The file of the last name stays chosen while the name and the font
+  // directory stay the same: a text costs no look-up in the file system
+  // (the reader keeps the parsed font). A file the reader cannot load any
+  // more is looked up afresh.
+  static ChosenFont chosen;
+  const std::string directory = qm_userDevice();
+  if (!chosen.path.empty() && chosen.name == requested && chosen.directory == directory) {
+    cadm.glyphUnit = kGlyphUnit;
+    if (FontInfo* font = _qm_TTFProcFontFile(chosen.path.c_str())) {
+      FFILE = font;
+      return font;
+    }
+  }
+  chosen = ChosenFont{};
   const std::string path = chooseFontFile(requested);
   if (path.empty()) return nullptr;
 
@@ -100,6 +121,7 @@ FontInfo* qm_LoadActualTTFfont(const char* name) {
     qm_Error(QM_ERR_OPEN, kFontUnreadable, kSource, "qm_LoadActualTTFfont", __LINE__);
     return nullptr;
   }
+  chosen = ChosenFont{requested, directory, path};
   FFILE = font;
   return font;
 }

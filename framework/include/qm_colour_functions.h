@@ -15,8 +15,10 @@ typedef struct _WidgetRec* Widget;
 // start mode 3 or without a top-level shell; 0xFFFFFFFF for a name the X
 // server does not know.
 std::uint32_t fn_getcolor(const char* name);
-// Red, green and blue of the pixel as fractions 0..1, from the colour cache
-// (a miss asks the X server once and fills the next cache entry).
+// Red, green and blue of the pixel as fractions 0..1, as the X server gives
+// them: on a TrueColor visual computed from the pixel without a request, on
+// others from a hashed cache of the server's answers (a miss asks once and
+// takes the place of the pixel held there).
 void getcolor3p(std::uint32_t pixel, float* red, float* green, float* blue);
 // getcolor3p for the pixel of a colour name.
 void getnamedcolor3p(const char* name, float* red, float* green, float* blue);

@@ -1,6 +1,8 @@
 // Colour names to pixels through the toolkit's converter, pixels to red,
-// green and blue fractions through a 256-entry cache, and the colours
-// derived from a background: readable text, checker grey, selection colour.
+// green and blue fractions (on a TrueColor visual computed from the pixel as
+// the server does, on others through a hashed cache of server answers), and
+// the colours derived from a background: readable text, checker grey,
+// selection colour.
 #include "qm_colour_functions.h"
 
 #include "qm_fields.h"
@@ -14,6 +16,7 @@
 #include <X11/StringDefs.h>
 #include <X11/Xlib.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,23 +24,34 @@
 
 namespace {
 
-constexpr int kColourCacheSize = 256;
+constexpr int kCacheBits = 12;
 constexpr float kChannelFactor = 1.0f / 65535.0f;
 
+struct CachedColour {
+  std::uint32_t pixel;
+  bool used;
+  unsigned short red, green, blue;
+};
+
+// Server answers for one colormap, one entry per hash of the pixel; a new
+// pixel takes the place of the one there.
 struct ColourCache {
-  XColor entries[kColourCacheSize];
-  int count = 0;
+  Display* display = nullptr;
+  Colormap colormap = 0;
+  std::array<CachedColour, 1u << kCacheBits> entries{};
 };
 
 ColourCache colourCache;
 
+unsigned cacheSlot(std::uint32_t pixel) {
+  return (pixel * 0x9E3779B1u) >> (32 - kCacheBits);
+}
+
 // The colour of a pixel from the X server; an error (a pixel outside the
 // colormap) leaves the components at 0.
-XColor queryServerColour(Display* display, std::uint32_t pixel) {
+XColor queryServerColour(Display* display, Colormap colormap, std::uint32_t pixel) {
   XColor colour{};
   colour.pixel = pixel;
-  Colormap colormap = static_cast<Colormap>(talvosys.colormap);
-  if (colormap == 0) colormap = DefaultColormap(display, DefaultScreen(display));
   XErrorHandler previous = XSetErrorHandler(IgnoreXError);
   XQueryColor(display, colormap, &colour);
   XSetErrorHandler(previous);
@@ -54,17 +68,63 @@ XColor colourWithoutDisplay(std::uint32_t pixel) {
   return colour;
 }
 
+// The TrueColor visual the colormap belongs to, or null (another class, or
+// a colormap of a visual not known here).
+const Visual* trueColourVisual(Display* display) {
+  const Visual* visual = talvosys.colormap == 0
+                             ? DefaultVisual(display, DefaultScreen(display))
+                             : static_cast<const Visual*>(talvosys.visualInfo.visual);
+  return visual != nullptr && visual->c_class == TrueColor ? visual : nullptr;
+}
+
+// One component as the server's colormap of a TrueColor visual holds it:
+// the level scaled to 16 bits, cut to the visual's bits per component.
+unsigned short trueColourComponent(std::uint32_t pixel, unsigned long mask, int bitsPerRgb) {
+  if (mask == 0) return 0;
+  const int offset = __builtin_ctzl(mask);
+  const unsigned long top = mask >> offset;
+  const unsigned long level = (pixel & mask) >> offset;
+  const int shift = 16 - bitsPerRgb;
+  const unsigned long limit = (1ul << bitsPerRgb) - 1;
+  return static_cast<unsigned short>((((level * 65535) / top) >> shift) * 65535 / limit);
+}
+
+// The server's answer computed, without a request: a pixel with bits
+// outside the masks is refused there, leaving 0.
+XColor trueColour(const Visual& visual, std::uint32_t pixel) {
+  XColor colour{};
+  colour.pixel = pixel;
+  if ((pixel & ~(visual.red_mask | visual.green_mask | visual.blue_mask)) != 0) return colour;
+  const int bits = visual.bits_per_rgb > 0 && visual.bits_per_rgb <= 16 ? visual.bits_per_rgb : 8;
+  colour.red = trueColourComponent(pixel, visual.red_mask, bits);
+  colour.green = trueColourComponent(pixel, visual.green_mask, bits);
+  colour.blue = trueColourComponent(pixel, visual.blue_mask, bits);
+  return colour;
+}
+
 XColor cachedColour(std::uint32_t pixel) {
   Display* display = qmWidget_TopLevel_Display;
   if (modul_init_mode == 3 || display == nullptr) return colourWithoutDisplay(pixel);
+  if (const Visual* visual = trueColourVisual(display)) return trueColour(*visual, pixel);
+  Colormap colormap = static_cast<Colormap>(talvosys.colormap);
+  if (colormap == 0) colormap = DefaultColormap(display, DefaultScreen(display));
   ColourCache& cache = colourCache;
-  for (int i = 0; i < cache.count; ++i)
-    if (cache.entries[i].pixel == pixel) return cache.entries[i];
-  // Once 255 entries are filled, entry 255 takes every further miss.
-  cache.entries[cache.count] = queryServerColour(display, pixel);
-  const XColor found = cache.entries[cache.count];
-  if (cache.count < kColourCacheSize - 1) ++cache.count;
-  return found;
+  if (cache.display != display || cache.colormap != colormap) {
+    cache.entries.fill(CachedColour{});
+    cache.display = display;
+    cache.colormap = colormap;
+  }
+  CachedColour& entry = cache.entries[cacheSlot(pixel)];
+  if (!entry.used || entry.pixel != pixel) {
+    const XColor answer = queryServerColour(display, colormap, pixel);
+    entry = CachedColour{pixel, true, answer.red, answer.green, answer.blue};
+  }
+  XColor colour{};
+  colour.pixel = pixel;
+  colour.red = entry.red;
+  colour.green = entry.green;
+  colour.blue = entry.blue;
+  return colour;
 }
 
 struct Fractions {

@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,6 +117,53 @@ TEST_F(ColourFunctions, CacheOverflowStillAnswersCorrectly) {
   getcolor3p(7, &r, &g, &b);
   EXPECT_EQ(XNextRequest(display_), before);
   EXPECT_NEAR(b, 7 / 255.0f, 1e-6);
+}
+
+TEST_F(ColourFunctions, TrueColorPixelsAreComputedAsTheServerAnswers) {
+  Visual* visual = DefaultVisual(display_, DefaultScreen(display_));
+  ASSERT_EQ(visual->c_class, TrueColor) << "the test display's default visual";
+  talvosys.visualInfo.visual = visual;
+  const Colormap colormap = static_cast<Colormap>(talvosys.colormap);
+  // Every level of each component, mixed pixels, and pixels with bits
+  // outside the masks (the server refuses those: 0).
+  std::vector<std::uint32_t> pixels;
+  for (std::uint32_t level = 0; level < 256; ++level) {
+    pixels.push_back(level);
+    pixels.push_back(level << 8);
+    pixels.push_back(level << 16);
+    pixels.push_back(level * 0x010101u ^ 0x5A3C96u);
+  }
+  pixels.insert(pixels.end(), {0xFF000000u, 0x01FFFFFFu, 0xFFFFFFFFu});
+  for (const std::uint32_t pixel : pixels) {
+    XColor server{};
+    server.pixel = pixel;
+    XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XQueryColor(display_, colormap, &server);
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    const unsigned long before = XNextRequest(display_);
+    float r = -1, g = -1, b = -1;
+    getcolor3p(pixel, &r, &g, &b);
+    ASSERT_EQ(XNextRequest(display_), before) << std::hex << pixel;
+    ASSERT_EQ(r, server.red * (1.0f / 65535.0f)) << std::hex << pixel;
+    ASSERT_EQ(g, server.green * (1.0f / 65535.0f)) << std::hex << pixel;
+    ASSERT_EQ(b, server.blue * (1.0f / 65535.0f)) << std::hex << pixel;
+  }
+  talvosys.visualInfo.visual = nullptr;
+}
+
+TEST_F(ColourFunctions, TwoColoursInTurnCostNoRequestAfterManyOthers) {
+  // The visual is not known here: the cache of server answers serves.
+  float r, g, b;
+  for (std::uint32_t pixel = 0; pixel < 10000; ++pixel) getcolor3p(pixel * 7, &r, &g, &b);
+  getcolor3p(0x00FF00, &r, &g, &b);
+  getcolor3p(0xFF8000, &r, &g, &b);
+  const unsigned long before = XNextRequest(display_);
+  for (int i = 0; i < 1000; ++i) {
+    getcolor3p(i % 2 == 0 ? 0x00FF00 : 0xFF8000, &r, &g, &b);
+    ASSERT_EQ(g, i % 2 == 0 ? 1.0f : 128 * 257 * (1.0f / 65535.0f)) << i;
+  }
+  EXPECT_EQ(XNextRequest(display_), before);
 }
 
 TEST_F(ColourFunctions, PixelOutsideTheColormapDoesNotEndTheProgram) {
