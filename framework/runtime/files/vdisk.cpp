@@ -29,9 +29,9 @@ constexpr int32_t kMaxPosition = INT32_MAX;
 constexpr int kSlowFileChanges = 10;
 // A clean page is read from the file in blocks, only where it is used; a
 // write marks the bytes it changes, and a write-back sends only those.
-constexpr int64_t kBlock = 4096;
+constexpr int64_t kBlock = 1024;
 // A read that continues the blocks before it reads this many blocks ahead.
-constexpr int32_t kReadAhead = 16;
+constexpr int32_t kReadAhead = 64;
 constexpr int kWordBits = 64;
 
 // Bytes [from, to) of one block written since the last write-back.
