@@ -1,8 +1,9 @@
 // Benchmark of pixel colours: getcolor3p with two colours in turn after 10^4
 // distinct pixels were seen, beside one constant colour in the same
 // iteration, on the display's TrueColor visual (computed, no request) and
-// with the visual unknown (the hashed cache of server answers). Each run
-// makes its own connection and puts the process state back as it found it.
+// with the visual unknown (the hashed cache of server answers). The runs
+// share a connection of their own and put the process state back as they
+// found it.
 // Needs an X display (DISPLAY); skipped without one.
 #include "qm_colour_functions.h"
 #include "qm_frame.h"
@@ -19,6 +20,12 @@ namespace {
 constexpr int kCalls = 100000;
 constexpr std::uint32_t kSeenPixels = 10000;
 
+// The benchmark's own connection, opened once.
+Display* ownDisplay() {
+  static Display* display = XOpenDisplay(nullptr);
+  return display;
+}
+
 // The globals the colour functions read, set for one benchmark and put
 // back afterwards.
 class ColourState {
@@ -28,7 +35,7 @@ class ColourState {
         display_(qmWidget_TopLevel_Display),
         colormap_(talvosys.colormap),
         visual_(talvosys.visualInfo.visual),
-        own_(XOpenDisplay(nullptr)) {
+        own_(ownDisplay()) {
     if (own_ == nullptr) return;
     modul_init_mode = 1;
     qmWidget_TopLevel_Display = own_;
@@ -40,7 +47,6 @@ class ColourState {
     qmWidget_TopLevel_Display = display_;
     talvosys.colormap = colormap_;
     talvosys.visualInfo.visual = visual_;
-    if (own_ != nullptr) XCloseDisplay(own_);
   }
   ColourState(const ColourState&) = delete;
   ColourState& operator=(const ColourState&) = delete;

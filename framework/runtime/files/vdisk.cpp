@@ -359,6 +359,17 @@ int64_t requestedBytes(long size, long count) {
 }
 
 long bufferedWrite(VdiskSlot& slot, const char* data, int64_t bytes, long size) {
+  // Most writes end inside the held page, short of its end: no page change.
+  const int64_t start = slot.position - pageStart(slot);
+  if (start >= 0 && bytes < slot.pageLength - start && bytes <= kMaxPosition - slot.position) {
+    const auto end = static_cast<int32_t>(slot.position + bytes);
+    slot.length = std::max(slot.length, end);
+    slot.dirty = -1;
+    signalFence();
+    writeIntoPage(slot, start, data, bytes);
+    slot.position = end;
+    return static_cast<long>(bytes / size);
+  }
   // Positions are 32-bit: a write stops at the largest one.
   int64_t remaining = std::min<int64_t>(bytes, kMaxPosition - slot.position);
   int64_t written = 0;
