@@ -103,14 +103,16 @@ FontInfo* qm_LoadActualTTFfont(const char* name) {
   // (the reader keeps the parsed font). A file the reader cannot load any
   // more is looked up afresh.
   static ChosenFont chosen;
-  const std::string directory = qm_userDevice();
-  if (!chosen.path.empty() && chosen.name == requested && chosen.directory == directory) {
+  const char* current = qm_userDevice();
+  if (!chosen.path.empty() && chosen.name == requested && current != nullptr &&
+      chosen.directory == current) {
     cadm.glyphUnit = kGlyphUnit;
     if (FontInfo* font = _qm_TTFProcFontFile(chosen.path.c_str())) {
       FFILE = font;
       return font;
     }
   }
+  const std::string directory = current != nullptr ? current : "";
   chosen = ChosenFont{};
   const std::string path = chooseFontFile(requested);
   if (path.empty()) return nullptr;
