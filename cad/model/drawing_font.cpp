@@ -99,15 +99,15 @@ FontInfo* qm_LoadActualTTFfont(const char* name) {
   storeFontName(requested);
   FFILE = nullptr;
   // The file of the last name stays chosen while the name and the font
-  // directory stay the same: a text costs no look-up in the file system
-  // (the reader keeps the parsed font). A file the reader cannot load any
-  // more is looked up afresh.
+  // directory stay the same and the reader holds its font: a text costs no
+  // look-up in the file system. A font the reader let go is looked up and
+  // checked afresh.
   static ChosenFont chosen;
   const char* current = qm_userDevice();
   if (!chosen.path.empty() && chosen.name == requested && current != nullptr &&
       chosen.directory == current) {
-    cadm.glyphUnit = kGlyphUnit;
-    if (FontInfo* font = _qm_TTFProcFontFile(chosen.path.c_str())) {
+    if (FontInfo* font = _qm_TTFLoadedFont(chosen.path.c_str())) {
+      cadm.glyphUnit = kGlyphUnit;
       FFILE = font;
       return font;
     }

@@ -23,6 +23,8 @@ struct GlyphOutline {
 // The font of the path, loaded on first use (codes 1 to 255 decoded in
 // advance); null when the file cannot be opened.
 FontInfo* _qm_TTFProcFontFile(const char* path);
+// The font already loaded from the path, or null; never reads a file.
+FontInfo* _qm_TTFLoadedFont(const char* path);
 
 // The glyph of the code, decoded and cached on first use; null when the code
 // maps to glyph 0 or the font cannot be decoded. *glyphIndex (when given)

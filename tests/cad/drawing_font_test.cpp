@@ -192,6 +192,27 @@ TEST_F(DrawingFont, CodeWithoutGlyphIsReportedOnStandardError) {
   EXPECT_NE(child.err.find(expected, first + 1), std::string::npos) << "second report missing";
 }
 
+// Texts in a row with one font name look the file up once; another name or
+// another font folder looks it up again.
+TEST_F(DrawingFont, FontFileIsLookedUpOncePerNameAndFolder) {
+  const std::string missing = "Der Zeichensatz " + fontDir() + "/fehlt.ttf wird nicht gefunden";
+  for (int text = 0; text < 3; ++text) ASSERT_NE(qm_LoadActualTTFfont("fehlt"), nullptr);
+  EXPECT_EQ(talvo_test::occurrences(traced(), missing), 1u) << traced();
+  EXPECT_STREQ(zeichnung.Current_Font, "fehlt");
+  ASSERT_NE(qm_LoadActualTTFfont("arialn"), nullptr);
+  ASSERT_NE(qm_LoadActualTTFfont("fehlt"), nullptr);
+  EXPECT_EQ(talvo_test::occurrences(traced(), missing), 2u) << traced();
+
+  const std::string other = talvo_test::workDir() + "/andere";
+  fs::create_directories(other + "/fnt");
+  fs::copy_file(kLiberationNarrow, other + "/fnt/arialn.ttf");
+  ASSERT_EQ(setenv("QM_USE", other.c_str(), 1), 0);
+  FontInfo* font = qm_LoadActualTTFfont("fehlt");
+  setenv("QM_USE", useDir().c_str(), 1);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(std::string(font->path), other + "/fnt/arialn.ttf");
+}
+
 TEST(DrawingFontMeasures, WidthFromMetricsAndHeightFromBox) {
   HorizontalMetric metrics[4] = {{500, 10}, {600, 0}, {700, 5}, {1000, -20}};
   FontInfo font{};

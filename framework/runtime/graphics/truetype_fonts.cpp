@@ -608,10 +608,16 @@ int _qm_TTFProcHead(FontInfo* font, std::uint32_t offset) {
   return result;
 }
 
-FontInfo* _qm_TTFProcFontFile(const char* path) {
+FontInfo* _qm_TTFLoadedFont(const char* path) {
   if (path == nullptr) return nullptr;
   for (FontInfo* font = loadedFonts; font != nullptr; font = font->next)
     if (std::strcmp(font->path, path) == 0) return font;
+  return nullptr;
+}
+
+FontInfo* _qm_TTFProcFontFile(const char* path) {
+  if (path == nullptr) return nullptr;
+  if (FontInfo* loaded = _qm_TTFLoadedFont(path)) return loaded;
 
   std::string line("_qm_TTFProcFontFile");
   line += ": load fontfile: ";
