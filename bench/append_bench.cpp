@@ -14,6 +14,7 @@
 #include "bench_counters.h"
 #include "bench_ratio.h"
 #include "bench_scratch.h"
+#include "text_settings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +23,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -35,7 +34,6 @@ constexpr int kTenth = kEntities / 10;
 constexpr std::int32_t kDefaultLineMemory = 200000;
 constexpr long kIndexHeader = 55;
 constexpr long kIndexRecord = 23;
-const char kFontSource[] = "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf";
 
 const std::string& folder() {
   static const std::string& path = [] () -> const std::string& {
@@ -69,26 +67,19 @@ void stdioDrawing(const std::string& index, const std::string& data, long entiti
   std::fclose(dataFile);
 }
 
-// The text settings and the font for the drawing with texts.
-void prepareTexts() {
+// The text settings and the font for the drawing with texts; false without
+// the font.
+bool prepareTexts() {
   static TextParameters text{};
   static const bool ready = [] {
-    const std::string fonts = folder() + "/use/fnt";
-    std::filesystem::create_directories(fonts);
-    std::filesystem::copy_file(kFontSource, fonts + "/arialn.ttf",
-                               std::filesystem::copy_options::overwrite_existing);
-    setenv("QM_USE", (folder() + "/use").c_str(), 1);
-    std::snprintf(text.Text_Font, sizeof text.Text_Font, "arialn");
-    std::snprintf(text.Text_FillColor, sizeof text.Text_FillColor, "black");
-    std::snprintf(text.Text_OutlineColor, sizeof text.Text_OutlineColor, "red");
-    std::snprintf(text.Text_AreaColor, sizeof text.Text_AreaColor, "white");
-    text.Text_Size = 256;
-    text.Display_ReferenceScale = 1.0f;
-    text.Text_ReferenceScale = 100.0f;
+    const std::string use = folder() + "/use";
+    if (!talvo_test::installSubstituteFont(use)) return false;
+    setenv("QM_USE", use.c_str(), 1);
+    talvo_test::fillTextSettings(text);
     return true;
   }();
-  benchmark::DoNotOptimize(ready);
   zeichnung.textParameters = &text;
+  return ready;
 }
 
 // Argument: 1 when every fourth entity is a text.
@@ -97,8 +88,7 @@ void BM_AppendEntities(benchmark::State& state) {
   modul_init_mode = 3;
   talvosys.VirtuellerLinienSpeicher = kDefaultLineMemory;
   zeichnung.Layer = 1;
-  if (texts) prepareTexts();
-  if (texts && !std::filesystem::exists(kFontSource)) {
+  if (texts && !prepareTexts()) {
     state.SkipWithError("Liberation Sans Narrow missing (fonts-liberation)");
     return;
   }

@@ -5,6 +5,7 @@
 #include "drawing_fixture.h"
 #include "record_codec_test.h"
 #include "talvo_test.h"
+#include "text_settings.h"
 
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -29,8 +30,6 @@ using talvo_test::readBytes;
 
 namespace {
 
-const char kLiberationNarrow[] =
-    "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf";
 constexpr long kIndexHeaderSize = 55;
 constexpr long kIndexRecordSize = 23;
 // The kill runs' line memory: index and data pages change often.
@@ -64,17 +63,9 @@ class DrawingSafety : public ::testing::Test {
 
   // The text settings with the substitute font in the user directory.
   void prepareTexts() {
-    TALVO_REQUIRE(fs::exists(kLiberationNarrow), "fonts-liberation (Liberation Sans Narrow)");
-    const std::string fonts = talvo_test::qmDir("QM_USE") + "/fnt";
-    fs::create_directories(fonts);
-    fs::copy_file(kLiberationNarrow, fonts + "/arialn.ttf", fs::copy_options::overwrite_existing);
-    std::snprintf(text_.Text_Font, sizeof text_.Text_Font, "arialn");
-    std::snprintf(text_.Text_FillColor, sizeof text_.Text_FillColor, "black");
-    std::snprintf(text_.Text_OutlineColor, sizeof text_.Text_OutlineColor, "red");
-    std::snprintf(text_.Text_AreaColor, sizeof text_.Text_AreaColor, "white");
-    text_.Text_Size = 256;
-    text_.Display_ReferenceScale = 0.5f;
-    text_.Text_ReferenceScale = 100.0f;
+    TALVO_REQUIRE(talvo_test::installSubstituteFont(talvo_test::qmDir("QM_USE")),
+                  "fonts-liberation (Liberation Sans Narrow)");
+    talvo_test::fillTextSettings(text_);
     zeichnung.textParameters = &text_;
   }
 
