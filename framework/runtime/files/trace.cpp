@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -42,12 +43,25 @@ TraceState trace;
 
 std::string logPath() { return std::string(trace.directory) + "/" + trace.fileName; }
 
-// Opens the log for the owner only, never through a link; the first line of
-// a run empties it. Null (errno set) when that fails.
+// Opens the log for the owner only (an older log is narrowed to 0600),
+// never through a link and only as a regular file (a FIFO in its place
+// neither blocks nor takes the lines); the first line of a run empties it.
+// Null (errno set) when that fails.
 FILE* openLog(bool empty) {
-  const int flags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | (empty ? O_TRUNC : 0);
+  const int flags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
   const int fd = ::open(logPath().c_str(), flags, 0600);
   if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return nullptr;
+  }
+  if ((info.st_mode & 0777) != 0600) ::fchmod(fd, 0600);
+  if (empty && ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
   FILE* log = ::fdopen(fd, "a");
   if (log == nullptr) {
     ::close(fd);

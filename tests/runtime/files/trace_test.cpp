@@ -215,17 +215,41 @@ TEST(TraceLog, LinkInTheLogsPlaceIsNotFollowedAndTheLinesGoToStandardError) {
   }
 }
 
-TEST(TraceLog, NewLogIsForItsOwnerOnly) {
+TEST(TraceLog, LogIsForItsOwnerOnly) {
+  for (const bool older : {false, true}) {
+    SCOPED_TRACE(older ? "older log of mode 0644" : "new log");
+    removeLogs();
+    if (older) {
+      talvo_test::writeFile(work("talvo.log"), "alt\n");
+      fs::permissions(work("talvo.log"), fs::perms::owner_read | fs::perms::owner_write |
+                                             fs::perms::group_read | fs::perms::others_read);
+    }
+    const auto child = talvo_test::runInChild([] {
+      umask(0);
+      ctrace_init("H", ".", "talvo", 0);
+      ctrace(0, "a");
+    });
+    ASSERT_TRUE(child.exited);
+    struct stat info {};
+    ASSERT_EQ(stat(work("talvo.log").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(talvo_test::readFile(work("talvo.log")), "\nH\nInfo:[a]\n");
+  }
+}
+
+TEST(TraceLog, FifoInTheLogsPlaceNeitherBlocksNorTakesTheLines) {
   removeLogs();
+  const std::string privateLog = talvo_test::homeDir() + "/.Talvo/tmp/talvo.log";
+  fs::remove(privateLog);
+  ASSERT_EQ(mkfifo(work("talvo.log").c_str(), 0600), 0);
   const auto child = talvo_test::runInChild([] {
-    umask(0);
     ctrace_init("H", ".", "talvo", 0);
     ctrace(0, "a");
   });
   ASSERT_TRUE(child.exited);
-  struct stat info {};
-  ASSERT_EQ(stat(work("talvo.log").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(child.status, 0);
+  EXPECT_EQ(talvo_test::readFile(privateLog), "\nH\nInfo:[a]\n");
+  removeLogs();
 }
 
 }  // namespace
