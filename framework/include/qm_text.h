@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // --- Rewriting in place; the caller's buffer must hold the result. ---
 
@@ -101,6 +102,9 @@ char* qmRpt_ConvertUTF8_2_AEOEUE(const char* text);
 char* qmRpt_ConvertISO885915_2_AEOEUE(const char* text);
 char* qmRpt_ConvertUTF8_2_HTML(const char* text);
 char* qmRpt_ConvertFOREIGN_2_UTF8(const char* text);
+// Only the character-set part of the one above, in place and of any
+// length: the ISO euro byte and the umlauts and signs; words stay.
+void qm_ConvertForeignBytes2Utf8(std::string& text);
 char* qmRpt_ConvertDOS_2_UTF8(const char* text);
 char* qmRpt_ConvertISO885915_2_UTF8(const char* text);
 char* qmRpt_ConvertUTF8_2_ISO885915(const char* text);

@@ -9,3 +9,8 @@ struct MenuDescription;
 // Builds the program's menu bar in the main form; null when its
 // description cannot be had.
 MenuDescription* qmPm_CreatePulldown(Widget mainForm);
+
+struct ViewRecord;
+// The client selection list: the user's choice goes to db's mandant record
+// and its on-choice routine runs with the calling view.
+int mandant_sl(Widget parent, ViewRecord* view, XtPointer unused);

@@ -2,5 +2,42 @@
 // and benchmark executables that do not exercise them.
 #include "talvo_program.h"
 
+#include "qm_sqlmeta.h"
+
+#include <strings.h>
+
+#include <deque>
+#include <string>
+
 // No menu bar: the frame puts a separator in its place.
 MenuDescription* qmPm_CreatePulldown(Widget) { return nullptr; }
+
+namespace talvo_test {
+
+std::deque<std::string>& queuedClientChoices() {
+  static std::deque<std::string> choices;
+  return choices;
+}
+
+void queueClientChoice(const std::string& number) { queuedClientChoices().push_back(number); }
+
+int clientListOpened = 0;
+
+}  // namespace talvo_test
+
+// The client list: takes the oldest queued client number as the user's
+// choice (none queued: the list stays open, nothing is chosen).
+int mandant_sl(Widget parent, ViewRecord* view, XtPointer) {
+  ++talvo_test::clientListOpened;
+  std::deque<std::string>& choices = talvo_test::queuedClientChoices();
+  if (choices.empty()) return 0;
+  const std::string number = choices.front();
+  choices.pop_front();
+  const int table = dbnr_noinfo("mandant");
+  if (table <= 0) return 0;
+  for (int i = 0; i < db[table]->columnCount; ++i)
+    if (strcasecmp(db[table]->columns[i]->columnName, "MANDANTEN_NR") == 0)
+      qm_valcpy(db, table, i, number.c_str());
+  if (db[table]->onChoice != nullptr) db[table]->onChoice(parent, view, nullptr);
+  return 1;
+}

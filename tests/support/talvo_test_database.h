@@ -33,6 +33,11 @@ void expectBufferBytes(const char* buffer, std::size_t bytes);
 void recordStatements();
 const std::vector<std::string>& recordedStatements();
 
+// The client list of the test programs: queues the client number the next
+// opening of the list chooses; counts the openings.
+void queueClientChoice(const std::string& number);
+extern int clientListOpened;
+
 // Display-less start mode, the framework's connection `mysql` on this
 // process's database, emptied of what earlier tests left, and a second
 // connection `admin_` to it.

@@ -101,18 +101,31 @@ char* qmRpt_ConvertUTF8_2_HTML(const char* text) {
   return finish("qmRpt_ConvertUTF8_2_HTML", result, kLongBlock, true);
 }
 
-// Double quotes stay: quotes are data and reach the database unchanged.
-char* qmRpt_ConvertFOREIGN_2_UTF8(const char* text) {
-  std::string result = startText(text);
-  if (!replaceAll(result, kEuro.dos, kEuro.utf8)) replaceAll(result, kEuro.iso, kEuro.utf8);
-  // Per character: the code-page-850 byte first, the ISO byte only when no
-  // code-page-850 byte of that character was present.
+namespace {
+
+// The umlauts and signs: per character the code-page-850 byte first, the
+// ISO byte only when no code-page-850 byte of that character was present.
+void convertForeignCharacters(std::string& result) {
   auto convert = [&result](const CharacterForms& c) {
     if (!replaceAll(result, c.dos, c.utf8)) replaceAll(result, c.iso, c.utf8);
   };
   for (const CharacterForms& c : kUmlauts) convert(c);
   for (const CharacterForms& c : kSigns) convert(c);
+}
+
+}  // namespace
+
+// Double quotes stay: quotes are data and reach the database unchanged.
+char* qmRpt_ConvertFOREIGN_2_UTF8(const char* text) {
+  std::string result = startText(text);
+  if (!replaceAll(result, kEuro.dos, kEuro.utf8)) replaceAll(result, kEuro.iso, kEuro.utf8);
+  convertForeignCharacters(result);
   return finish("qmRpt_ConvertFOREIGN_2_UTF8", result, doubledSize(text), true);
+}
+
+void qm_ConvertForeignBytes2Utf8(std::string& text) {
+  replaceAll(text, kEuro.iso, kEuro.utf8);
+  convertForeignCharacters(text);
 }
 
 char* qmRpt_ConvertDOS_2_UTF8(const char* text) {

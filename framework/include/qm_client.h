@@ -1,0 +1,107 @@
+// Start-up of the office database and its clients: the connection and its
+// diagnosis, the current client and the client choice, the default rows of
+// a new client, the charts of accounts and the dated schema upgrade.
+#pragma once
+
+#include <X11/Intrinsic.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+struct ViewRecord;
+struct TableRecord;
+typedef struct st_mysql MYSQL;
+
+// --- Connection ------------------------------------------------------------------
+
+// Opens `mysql` with the settings of talvosys (defaults filled in and
+// stored); a refusal is explained, after 1044, 1045 and 1049 access may be
+// set up and the connect retried once. 1 when open, else 0.
+int connect_MySql();
+// On an administrator connection gives the user access to the database
+// and creates it, after the user agreed. 1 when access was set up.
+int CreateAllPermissionsToMySqlServer(const char* serverHost, const char* ownHost,
+                                      const char* user, const char* password,
+                                      const char* database);
+// Creates the missing tables of the schema; 0 when the server cannot even
+// list its tables.
+int Check4InitializedMySqlDatabase();
+// Writes the host-access script for the administrator of the server into
+// the user's temporary directory (0600); its path, empty when it failed.
+std::string qmSql_WriteHostAccessScript();
+
+// --- The current client ----------------------------------------------------------
+
+// The account ranges of the current client (texts; empty without a client).
+char* qm_M_SVon();
+char* qm_M_SBis();
+char* qm_M_DVon();
+char* qm_M_DBis();
+char* qm_M_KVon();
+char* qm_M_KBis();
+// ANSCHRIFT_NAME of the current client, else the program name (scratch ring).
+char* qm_M_Name();
+// Loads the client's row as the current client.
+void qm_setMand(Widget parent, const char* number);
+// Switches the program to that client.
+void qm_ReloadMandantData(Widget parent, ViewRecord* view, const char* number);
+// The client choice of the start-up (creates client 1 in an empty table).
+void qm_ChooseMandant(Widget parent, ViewRecord* owner, int flag);
+
+// --- Default rows ------------------------------------------------------------------
+
+// One table's default rows: each row one text per column, written for the
+// current client.
+struct DefaultRowSet {
+  std::string table;
+  std::vector<std::string> columns;
+  std::vector<std::vector<std::string>> rows;
+};
+
+// Writes one set for the current client under one lock and one
+// transaction; existing rows (1062) are skipped. False after another
+// server error (dialog; the rest of the set is abandoned).
+bool qmSql_setFieldValues(Widget parent, ViewRecord* view, const DefaultRowSet& set);
+// Writes every default-row set and the chart data of the current client.
+void qm_CreateDefaultValues4Tables(Widget parent, ViewRecord* view, int flag);
+// Reads the office data file `fileName` ("kg276.tsv", ...) into a set for
+// `table`: a complete file of that name in "office" under QM_SHARE, else
+// the shipped one. Lines with a wrong field count are skipped and traced.
+DefaultRowSet qmSql_ReadOfficeData(const char* fileName, const char* table);
+
+// --- Charts of accounts ------------------------------------------------------------
+
+struct ChartValue {
+  const char* column;
+  const char* value;
+};
+
+// The chart data of the current client's chart.
+void qm_CreateDefaultValues4SKR(Widget parent, ViewRecord* view, int unused);
+// Completes every country of the current client and gives each one
+// without accounts its cheque creditor.
+void _assign2land(Widget parent, ViewRecord* view, std::span<const ChartValue> accounts);
+// Sets the chart's account ranges in the view's copy of mandant (db's
+// record when the view holds none). False for an unknown chart (qm_Error).
+bool qm_DefineMandantKonten(Widget parent, ViewRecord* view, int unused);
+// The modal chart dialog "Sachkontenrahmen" bound to KONTENRAHMEN of the
+// view's copy of mandant (db's record when none); true for "Zuweisen".
+bool qm_ChooseKontenrahmen(Widget parent, ViewRecord* view, int unused);
+
+// --- Schema upgrade ----------------------------------------------------------------
+
+// The program's schema date.
+inline constexpr char kSchemaDate[] = "2006-10-01";
+// The dated upgrade of an older database; false when the start-up must
+// end (a failed step, a refused step; the dialog was shown).
+bool _UpdateTableFields(Widget widget, MYSQL* connection);
+// The per-client data upgrade of the current client.
+void qmSQL_UpdateTableValues(Widget widget);
+// Turns every table on another engine into InnoDB; false after a failure.
+bool qmSql_ConvertTablesToInnoDB(Widget widget, MYSQL* connection);
+// The step of 2006-01-15 (restructuring of older tables); false when it
+// cannot run.
+bool qmSql_UpgradeStep20060115(Widget widget, MYSQL* connection);
+// The upgrade step to UTF-8 (dump, conversion, load); false after a failure.
+bool qmSql_ConvertDatabaseToUtf8(Widget widget);
