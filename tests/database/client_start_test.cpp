@@ -1,0 +1,187 @@
+// Start-up of the office database against the real server: a new client
+// with its default rows and chart data, the client choice among several,
+// the dated upgrade's decisions and the connection's access set-up.
+#include "talvo_test_database.h"
+
+#include "qm_answers.h"
+#include "qm_client.h"
+#include "qm_schema.h"
+#include "qm_sql.h"
+#include "qm_sqlmeta.h"
+#include "qm_system.h"
+
+#include <mysql.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace talvo_test {
+namespace {
+
+class ClientStartTest : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    qm_ClearAnswers();
+    qm_CreateTableDefinitions(nullptr, 0, 0);
+    ASSERT_TRUE(InitializeMySql(mysql, db));
+  }
+  std::string one(const std::string& query) {
+    const std::vector<std::string> found = rows(admin_, query);
+    return found.empty() ? "<none>" : found.front();
+  }
+  // Creates client 1 with the chart the dialog's queued answer picks.
+  void createFirstClient(int chartAnswer) {
+    qm_QueueAnswer(chartAnswer);
+    qm_ChooseMandant(nullptr, nullptr, 0);
+  }
+};
+
+TEST_F(ClientStartTest, NewClientWithSkr03GetsRangesDefaultRowsAndChartData) {
+  createFirstClient(-1);
+  EXPECT_EQ(one("select KONTENRAHMEN, SACHK_BIS_KONTO, DEBITOR_VON_KONTO from mandant"),
+            "SKR_03|9999|10000");
+  EXPECT_STREQ(qm_gMandS(), "1");
+  const struct {
+    const char* table;
+    const char* rows;
+  } kCounts[] = {{"anrede", "8"},    {"ordertyp", "17"}, {"zp_prozente", "39"},
+                 {"layerdtl", "45"}, {"steuer", "20"},   {"varvorg", "450"},
+                 {"land", "165"},    {"kg276", "9"},     {"waehrung", "9"}};
+  for (const auto& count : kCounts)
+    EXPECT_EQ(one(std::string("select count(*) from ") + count.table + " where mandant_id=1"),
+              count.rows)
+        << count.table;
+  EXPECT_EQ(rows(admin_, "select KONTENNUMMER from adressen where KONTENNUMMER in "
+                         "(10000,70000,70001,79000) order by 1"),
+            (std::vector<std::string>{"10000", "70000", "70001", "79000"}));
+  EXPECT_EQ(one("select LAST_UPDATE from `system` where TYPE='TableUpdate'"), "<none>")
+      << "the start-up chain writes the schema marker, not the client choice";
+  EXPECT_EQ(one("select count(*) from `system` where TYPE='MandantUpdate_1'"), "1");
+  EXPECT_EQ(one("select count(*) from `system` where TYPE='MandantKonten_1'"), "1");
+  EXPECT_EQ(one("select FORDKTO from land where KUERZEL='A'"), "1400");
+  const long creditor = std::atol(one("select KONTENNUMMER from adressen where "
+                                      "SUCHBEGRIFF='SK.A'").c_str());
+  EXPECT_GE(creditor, 79001);
+  EXPECT_LE(creditor, 79165);
+  EXPECT_EQ(one("select SYMBOL from waehrung where WAEHRUNG='EUR'"), "€");
+  EXPECT_EQ(one("select EU from land where KUERZEL='N'"), "0");
+  EXPECT_EQ(one("select NAME from land where KUERZEL='D'"), "Deutschland");
+  EXPECT_EQ(one("select ASATZ from steuer where CODE='02'"), "6.500");
+
+  const std::string before = one("select count(*) from adressen");
+  const std::string rowsBefore = one("select sum(TABLE_ROWS) from information_schema.TABLES "
+                                     "where TABLE_SCHEMA=database()");
+  qm_CreateDefaultValues4Tables(nullptr, nullptr, 0);
+  EXPECT_EQ(one("select count(*) from adressen"), before);
+  EXPECT_EQ(one("select count(*) from anrede"), "8");
+}
+
+TEST_F(ClientStartTest, ChartsDifferInRangesAccountsAndCreditors) {
+  createFirstClient(2);  // SKR_04
+  EXPECT_EQ(one("select SACHK_VON_KONTO, SACHK_BIS_KONTO, DEBITOR_VON_KONTO, "
+                "DEBITOR_BIS_KONTO, KREDITOR_VON_KONTO, KREDITOR_BIS_KONTO from mandant"),
+            "0|9999|10000|69999|70000|99999");
+  EXPECT_EQ(one("select count(*) from afagruppe where AFA_KONTO=6220"), "2");
+  EXPECT_EQ(one("select count(*) from versand where KONTO=6740"), "5");
+  EXPECT_EQ(one("select count(*) from adressen where TYP<>9 and SUCHBEGRIFF not like 'SK.%'"),
+            "7");
+}
+
+TEST_F(ClientStartTest, KmuChartNumbersCreditorsFrom790001) {
+  createFirstClient(3);
+  EXPECT_EQ(one("select SACHK_BIS_KONTO from mandant"), "99999");
+  EXPECT_EQ(one("select min(KONTENNUMMER) from adressen where SUCHBEGRIFF like 'SK.%'"),
+            "790001");
+}
+
+TEST_F(ClientStartTest, CancelledChartDialogEndsTheProgram) {
+  EXPECT_EXIT(createFirstClient(0), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(ClientStartTest, SetsAnUnknownChartAsideWithoutWriting) {
+  createFirstClient(-1);
+  const int table = dbnr_noinfo("mandant");
+  qm_valcpy(db, table, columnIndex(table, "KONTENRAHMEN"), "SKR_99");
+  const std::string before = one("select count(*) from steuer");
+  qm_CreateDefaultValues4SKR(nullptr, nullptr, 0);
+  EXPECT_FALSE(qm_DefineMandantKonten(nullptr, nullptr, 0));
+  EXPECT_EQ(one("select count(*) from steuer"), before);
+}
+
+TEST_F(ClientStartTest, SeveralClientsLoadTheLowestAndSwitchOnChoice) {
+  createFirstClient(-1);
+  exec("set session sql_mode=''");
+  exec("insert into mandant (Mandant_Id, ListRec, MANDANTEN_NR, NAME, KONTENRAHMEN) "
+       "values (2, 0, 2, 'Zwei', 'SKR_04')");
+  exec("insert into postyp (mandant_id, ListRec, POSTYP, NAME) values (2,0,'A','a'),"
+       "(2,0,'E','e'),(2,0,'K','k'),(1,0,'A','a')");
+  for (int slot = 1; slot < kTableSlots && db[slot] != nullptr && db[slot]->columnCount; ++slot)
+    db[slot]->modified = 0;
+  const int opened = clientListOpened;
+  queueClientChoice("2");
+  qm_ChooseMandant(nullptr, nullptr, 0);
+  EXPECT_EQ(clientListOpened, opened + 1);
+  EXPECT_STREQ(qm_gMandS(), "2");
+  EXPECT_EQ(db[dbnr_noinfo("steuer")]->modified, 1);
+  // Client 2 had no range marker: its chart's ranges are set once.
+  EXPECT_EQ(one("select KREDITOR_VON_KONTO from mandant where MANDANTEN_NR=2"), "70000");
+  EXPECT_EQ(one("select count(*) from `system` where TYPE='MandantKonten_2'"), "1");
+  EXPECT_EQ(one("select group_concat(POSTYP order by POSTYP) from postyp where mandant_id=2"),
+            "N,P,V");
+  EXPECT_EQ(one("select count(*) from postyp where mandant_id=1 and POSTYP='A'"), "1");
+}
+
+TEST_F(ClientStartTest, DefaultRowSetSkipsExistingRowsAndStopsAtAnotherError) {
+  createFirstClient(-1);
+  recordStatements();
+  DefaultRowSet set{"anrede", {"NAME"}, {{"Herr"}, {"Neu"}}};
+  EXPECT_TRUE(qmSql_setFieldValues(nullptr, nullptr, set));
+  EXPECT_EQ(recordedStatements().size(), set.rows.size() + 5u)
+      << "one insert per row plus autocommit, lock, commit, unlock and autocommit";
+  EXPECT_EQ(one("select count(*) from anrede where NAME='Neu'"), "1");
+  DefaultRowSet broken{"anrede", {"NICHTDA"}, {{"x"}, {"y"}}};
+  EXPECT_FALSE(qmSql_setFieldValues(nullptr, nullptr, broken));
+}
+
+TEST_F(ClientStartTest, DataFileLineWithWrongFieldCountIsSkippedAndTraced) {
+  const std::string share = std::string(std::getenv("QM_SHARE")) + "/office";
+  std::filesystem::create_directories(share);
+  std::ofstream(share + "/kg276.tsv") << "NUMMER\tNAME\n100\tGrundstück\n200\n300\tBau\n";
+  std::snprintf(talvosys.directory[SYSDIR_SHARE], sizeof talvosys.directory[SYSDIR_SHARE], "%s",
+                std::getenv("QM_SHARE"));
+  markTrace();
+  const DefaultRowSet set = qmSql_ReadOfficeData("kg276.tsv", "kg276");
+  ASSERT_EQ(set.rows.size(), 2u);
+  EXPECT_EQ(set.rows[1][1], "Bau");
+  EXPECT_NE(traced().find("kg276.tsv, Zeile 3"), std::string::npos) << traced();
+}
+
+TEST_F(ClientStartTest, UpgradeMarksAnEmptyDatabaseAndRefusesANewerOne) {
+  EXPECT_TRUE(_UpdateTableFields(nullptr, mysql));
+  EXPECT_EQ(one("select LAST_UPDATE from `system` where TYPE='TableUpdate'"), kSchemaDate);
+  EXPECT_TRUE(_UpdateTableFields(nullptr, mysql));
+  exec("update `system` set LAST_UPDATE='2006-10-02' where TYPE='TableUpdate'");
+  EXPECT_EXIT(_UpdateTableFields(nullptr, mysql), ::testing::ExitedWithCode(9), "");
+  EXPECT_EQ(one("select LAST_UPDATE from `system` where TYPE='TableUpdate'"), "2006-10-02");
+}
+
+TEST_F(ClientStartTest, UpgradeRefusedByTheUserEndsAndLeavesTheMarker) {
+  _setControlNumber("2006-06-24", "TableUpdate", mysql);
+  qm_QueueAnswer(-1);
+  qm_QueueAnswer(0);
+  EXPECT_EXIT(_UpdateTableFields(nullptr, mysql), ::testing::ExitedWithCode(9), "");
+  EXPECT_EQ(one("select LAST_UPDATE from `system` where TYPE='TableUpdate'"), "2006-06-24");
+}
+
+TEST_F(ClientStartTest, UpgradeFromBeforeTheRestructuringIsRefusedUntouched) {
+  _setControlNumber("2005-12-01", "TableUpdate", mysql);
+  EXPECT_FALSE(_UpdateTableFields(nullptr, mysql));
+  EXPECT_EQ(one("select LAST_UPDATE from `system` where TYPE='TableUpdate'"), "2005-12-01");
+}
+
+}  // namespace
+}  // namespace talvo_test
