@@ -39,6 +39,8 @@ namespace {
 
 constexpr unsigned kNoDatabaseRights = 1044;
 constexpr unsigned kAccessDenied = 1045;
+// MariaDB's number for the same refusal of an account it does not know.
+constexpr unsigned kAccessDeniedNoPassword = 1698;
 constexpr unsigned kUnknownDatabase = 1049;
 constexpr unsigned kHostNotAllowed = 1130;
 constexpr unsigned kNoLocalServer = 2002;
@@ -304,7 +306,8 @@ int connect_MySql() {
                       SETTING(QMSQL_DATABASE_HOST).c_str()));
   if (connectAsUser()) return 1;
 
-  const unsigned number = mysql != nullptr ? mysql_errno(mysql) : 0;
+  unsigned number = mysql != nullptr ? mysql_errno(mysql) : 0;
+  if (number == kAccessDeniedNoPassword) number = kAccessDenied;
   std::string scriptPath;
   if (number == kHostNotAllowed) scriptPath = qmSql_WriteHostAccessScript();
   diagnose(number, scriptPath);

@@ -175,6 +175,9 @@ bool qmSql_ConvertDatabaseToUtf8(Widget widget) {
                                       converted.c_str()));
       } else {
         std::vector<std::string> load = clientArguments("mysql", options, "utf8");
+        // The session the schema was written for (the wide client row).
+        load.push_back("--init-command=SET SESSION innodb_strict_mode=0, "
+                       "sql_mode='NO_ENGINE_SUBSTITUTION'");
         load.push_back("--");
         load.push_back(database);
         const QmProcessResult loaded = qm_LaunchProgram(load, converted.c_str(), false);
