@@ -262,6 +262,7 @@ void qm_ChooseMandant(Widget parent, ViewRecord* owner, int flag) {
   const long clients = clientCount();
   if (clients == 0) {
     createFirstClient(parent, owner, flag);
+    firstChoice = false;
   } else {
     if (firstChoice || clients == 1) {
       loadLowestClient();

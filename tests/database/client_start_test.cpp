@@ -9,6 +9,7 @@
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
 #include "qm_system.h"
+#include "qm_trace.h"
 
 #include <mysql.h>
 
@@ -28,6 +29,14 @@ class ClientStartTest : public DatabaseTest {
     qm_ClearAnswers();
     qm_CreateTableDefinitions(nullptr, 0, 0);
     ASSERT_TRUE(InitializeMySql(mysql, db));
+  }
+  // The row count of every table of the schema, as one text.
+  std::string allRows() {
+    std::string counts;
+    for (const SchemaTable& table : qmSql_SchemaTables())
+      counts += std::string(table.name) + "=" +
+                one(std::string("select count(*) from `") + table.name + "`") + " ";
+    return counts;
   }
   std::string one(const std::string& query) {
     const std::vector<std::string> found = rows(admin_, query);
@@ -72,12 +81,22 @@ TEST_F(ClientStartTest, NewClientWithSkr03GetsRangesDefaultRowsAndChartData) {
   EXPECT_EQ(one("select NAME from land where KUERZEL='D'"), "Deutschland");
   EXPECT_EQ(one("select ASATZ from steuer where CODE='02'"), "6.500");
 
-  const std::string before = one("select count(*) from adressen");
-  const std::string rowsBefore = one("select sum(TABLE_ROWS) from information_schema.TABLES "
-                                     "where TABLE_SCHEMA=database()");
+  const std::string before = allRows();
   qm_CreateDefaultValues4Tables(nullptr, nullptr, 0);
-  EXPECT_EQ(one("select count(*) from adressen"), before);
-  EXPECT_EQ(one("select count(*) from anrede"), "8");
+  EXPECT_EQ(allRows(), before);
+}
+
+TEST_F(ClientStartTest, ClientNumberAndNameAccessors) {
+  createFirstClient(-1);
+  const int table = dbnr_noinfo("mandant");
+  qm_valcpy(db, table, columnIndex(table, "MANDANTEN_NR"), "12");
+  EXPECT_STREQ(qm_gMand(), "\"12\"");
+  EXPECT_STREQ(qm_gMandS(), "12");
+  EXPECT_STREQ(qm_M_KBis(), "99999");
+  qm_valcpy(db, table, columnIndex(table, "ANSCHRIFT_NAME"), "");
+  EXPECT_STREQ(qm_M_Name(), getProgrammName());
+  qm_valcpy(db, table, columnIndex(table, "ANSCHRIFT_NAME"), "Planungsbüro");
+  EXPECT_STREQ(qm_M_Name(), "Planungsbüro");
 }
 
 TEST_F(ClientStartTest, ChartsDifferInRangesAccountsAndCreditors) {
@@ -133,6 +152,21 @@ TEST_F(ClientStartTest, SeveralClientsLoadTheLowestAndSwitchOnChoice) {
   EXPECT_EQ(one("select group_concat(POSTYP order by POSTYP) from postyp where mandant_id=2"),
             "N,P,V");
   EXPECT_EQ(one("select count(*) from postyp where mandant_id=1 and POSTYP='A'"), "1");
+}
+
+TEST_F(ClientStartTest, ClientWithRangeMarkerKeepsItsRanges) {
+  createFirstClient(-1);
+  exec("set session sql_mode=''");
+  exec("insert into mandant (Mandant_Id, ListRec, MANDANTEN_NR, NAME, KONTENRAHMEN, "
+       "KREDITOR_VON_KONTO) values (2, 0, 2, 'Zwei', 'SKR_04', 80000)");
+  exec("insert into `system` (TYPE, LAST_UPDATE) values ('MandantKonten_2', '2005-10-21'), "
+       "('MandantUpdate_2', '2006-06-08')");
+  queueClientChoice("2");
+  qm_ChooseMandant(nullptr, nullptr, 0);
+  EXPECT_STREQ(qm_gMandS(), "2");
+  EXPECT_EQ(one("select KREDITOR_VON_KONTO from mandant where MANDANTEN_NR=2"), "80000");
+  EXPECT_EQ(one("select count(*) from anrede where mandant_id=2"), "0")
+      << "a client with a data marker gets no default rows";
 }
 
 TEST_F(ClientStartTest, DefaultRowSetSkipsExistingRowsAndStopsAtAnotherError) {

@@ -65,6 +65,17 @@ class ConnectionTest : public DatabaseTest {
   }
 };
 
+TEST_F(ConnectionTest, RootLoginIsRefusedWithoutAConnectionAttempt) {
+  writeFile(homeDir() + "/bin/whoami", "#!/bin/sh\necho root\n");
+  chmod((homeDir() + "/bin/whoami").c_str(), 0755);
+  recordStatements();
+  MYSQL* before = mysql;
+  EXPECT_EQ(connect_MySql(), 0);
+  EXPECT_EQ(mysql, before) << "no new connection";
+  EXPECT_TRUE(recordedStatements().empty());
+  EXPECT_STREQ(talvosys.ownHostName, "") << "settings untouched";
+}
+
 TEST_F(ConnectionTest, EmptyUserAndHostBecomeLoginNameAndOwnHost) {
   SET(QMSQL_USER, "");
   SET(QMSQL_DATABASE_HOST, "");
