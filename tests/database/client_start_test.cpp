@@ -199,7 +199,13 @@ TEST_F(ClientStartTest, UpgradeMarksAnEmptyDatabaseAndRefusesANewerOne) {
   EXPECT_EQ(one("select LAST_UPDATE from `system` where TYPE='TableUpdate'"), kSchemaDate);
   EXPECT_TRUE(_UpdateTableFields(nullptr, mysql));
   exec("update `system` set LAST_UPDATE='2006-10-02' where TYPE='TableUpdate'");
-  EXPECT_EXIT(_UpdateTableFields(nullptr, mysql), ::testing::ExitedWithCode(9), "");
+  markTrace();
+  const ChildResult child = runInChild([] { _UpdateTableFields(nullptr, mysql); });
+  EXPECT_TRUE(child.exited && child.status == 9);
+  EXPECT_NE(traced().find("Die Datenbank 2006-10-02, auf die Sie zugreifen, ist neuer als Ihr "
+                           "Programm 2006-10-01."),
+            std::string::npos)
+      << traced();
   EXPECT_EQ(one("select LAST_UPDATE from `system` where TYPE='TableUpdate'"), "2006-10-02");
 }
 
@@ -207,7 +213,12 @@ TEST_F(ClientStartTest, UpgradeRefusedByTheUserEndsAndLeavesTheMarker) {
   _setControlNumber("2006-06-24", "TableUpdate", mysql);
   qm_QueueAnswer(-1);
   qm_QueueAnswer(0);
-  EXPECT_EXIT(_UpdateTableFields(nullptr, mysql), ::testing::ExitedWithCode(9), "");
+  markTrace();
+  const ChildResult child = runInChild([] { _UpdateTableFields(nullptr, mysql); });
+  EXPECT_TRUE(child.exited && child.status == 9);
+  EXPECT_NE(traced().find("Sie wollen Ihren Datenbestand 2006-06-24 nicht aktualisieren."),
+            std::string::npos)
+      << traced();
   EXPECT_EQ(one("select LAST_UPDATE from `system` where TYPE='TableUpdate'"), "2006-06-24");
 }
 

@@ -107,6 +107,15 @@ TEST_F(ConnectionTest, UnknownAccountWithYesGetsItsDatabaseAndOnlyItsGrants) {
   EXPECT_EQ(traced().find("Geh3im"), std::string::npos) << "password in the trace";
 }
 
+TEST_F(ConnectionTest, UnknownDatabaseWithYesIsCreatedAndOpened) {
+  const std::string database = databaseName() + "_neu";
+  SET(QMSQL_DATABASE, database);
+  qm_QueueAnswer(-1);
+  ASSERT_EQ(connect_MySql(), 1) << mysql_error(mysql);
+  EXPECT_EQ(rows(mysql, "select database()"), std::vector<std::string>{database});
+  EXPECT_NE(traced().find("nicht vorhanden"), std::string::npos);
+}
+
 TEST_F(ConnectionTest, RefusedAccessQuestionEndsWithoutAnyChange) {
   SET(QMSQL_DATABASE, databaseName() + "_neu");
   qm_QueueAnswer(0);
