@@ -5,6 +5,8 @@
 // user.
 #include "qm_client.h"
 
+#include "start_support.h"
+
 #include "qm_answers.h"
 #include "qm_frame.h"
 #include "qm_sqlmeta.h"
@@ -42,21 +44,21 @@ struct DialogState {
   Widget toggles[3] = {};
   int answer = 0;  // 0 open, 1 assign, 2 cancel
 };
-DialogState dialog;
+DialogState chartDialog;
 
-void onAssign(Widget, XtPointer, XtPointer) { dialog.answer = 1; }
-void onCancel(Widget, XtPointer, XtPointer) { dialog.answer = 2; }
+void onAssign(Widget, XtPointer, XtPointer) { chartDialog.answer = 1; }
+void onCancel(Widget, XtPointer, XtPointer) { chartDialog.answer = 2; }
 
-void build(Widget parent) {
+void buildChartDialog(Widget parent) {
   Arg args[4];
   int n = 0;
   XtSetArg(args[n], XmNtitle, "Sachkontenrahmen"); ++n;
   XtSetArg(args[n], XmNdeleteResponse, XmDO_NOTHING); ++n;
-  dialog.shell = XmCreateDialogShell(parent, const_cast<char*>("qm_ChooseKontenrahmen"), args, n);
-  Atom deleteWindow = XmInternAtom(XtDisplay(dialog.shell), const_cast<char*>("WM_DELETE_WINDOW"),
+  chartDialog.shell = XmCreateDialogShell(parent, const_cast<char*>("qm_ChooseKontenrahmen"), args, n);
+  Atom deleteWindow = XmInternAtom(XtDisplay(chartDialog.shell), const_cast<char*>("WM_DELETE_WINDOW"),
                                    False);
-  XmAddWMProtocolCallback(dialog.shell, deleteWindow, onCancel, nullptr);
-  Widget form = XmCreateForm(dialog.shell, const_cast<char*>("form"), nullptr, 0);
+  XmAddWMProtocolCallback(chartDialog.shell, deleteWindow, onCancel, nullptr);
+  Widget form = XmCreateForm(chartDialog.shell, const_cast<char*>("form"), nullptr, 0);
   Widget title = XtVaCreateManagedWidget(
       "Bitte verwenden Sie folgende Kontenrahmen:", xmLabelWidgetClass, form, XmNtopAttachment,
       XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, nullptr);
@@ -64,7 +66,7 @@ void build(Widget parent) {
   XtVaSetValues(box, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, title, XmNleftAttachment,
                 XmATTACH_FORM, nullptr);
   for (int i = 0; i < 3; ++i)
-    dialog.toggles[i] = XtVaCreateManagedWidget(kChoices[i].label, xmToggleButtonWidgetClass,
+    chartDialog.toggles[i] = XtVaCreateManagedWidget(kChoices[i].label, xmToggleButtonWidgetClass,
                                                 box, nullptr);
   XtManageChild(box);
   Widget assign = XtVaCreateManagedWidget("Zuweisen", xmPushButtonWidgetClass, form,
@@ -81,10 +83,7 @@ void build(Widget parent) {
 
 int chartColumn(int* slot) {
   *slot = dbnr_noinfo("mandant");
-  if (*slot <= 0) return -1;
-  for (int i = 0; i < db[*slot]->columnCount && i < kColumnSlots; ++i)
-    if (strcasecmp(db[*slot]->columns[i]->columnName, "KONTENRAHMEN") == 0) return i;
-  return -1;
+  return *slot > 0 ? recordColumn(db[*slot], "KONTENRAHMEN") : -1;
 }
 
 }  // namespace
@@ -108,17 +107,17 @@ bool qm_ChooseKontenrahmen(Widget parent, ViewRecord*, int) {
     ctrace(2, "qm_ChooseKontenrahmen: keine Anzeige, der Kontenrahmen bleibt");
     return false;
   }
-  if (dialog.shell == nullptr) build(qmWidget_TopLevel);
+  if (chartDialog.shell == nullptr) buildChartDialog(qmWidget_TopLevel);
   for (int i = 0; i < 3; ++i)
-    XmToggleButtonSetState(dialog.toggles[i], shown == kChoices[i].value, False);
-  dialog.answer = 0;
-  XtManageChild(XtNameToWidget(dialog.shell, "form"));
-  XtPopup(dialog.shell, XtGrabExclusive);
-  while (dialog.answer == 0) XtAppProcessEvent(qum_context, XtIMAll);
-  XtPopdown(dialog.shell);
-  if (dialog.answer != 1) return false;
+    XmToggleButtonSetState(chartDialog.toggles[i], shown == kChoices[i].value, False);
+  chartDialog.answer = 0;
+  XtManageChild(XtNameToWidget(chartDialog.shell, "form"));
+  XtPopup(chartDialog.shell, XtGrabExclusive);
+  while (chartDialog.answer == 0) XtAppProcessEvent(qum_context, XtIMAll);
+  XtPopdown(chartDialog.shell);
+  if (chartDialog.answer != 1) return false;
   for (int i = 0; i < 3; ++i)
-    if (XmToggleButtonGetState(dialog.toggles[i]))
+    if (XmToggleButtonGetState(chartDialog.toggles[i]))
       qm_valcpy(db, slot, column, kChoices[i].value);
   return true;
 }

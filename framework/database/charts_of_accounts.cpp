@@ -4,6 +4,8 @@
 // shipping kinds, and the accounts and cheque creditor of every country.
 #include "qm_client.h"
 
+#include "start_support.h"
+
 #include "qm_error.h"
 #include "qm_errortexts.h"
 #include "qm_files.h"
@@ -69,14 +71,7 @@ const ChartRow kCountryAccounts[] = {
     {"KURSD_AUFWAND", {"2150", "6880", "75080"}},
 };
 
-// A set as texts: columns and rows joined by '|'.
-struct RowTable {
-  const char* table;
-  const char* columns;
-  std::initializer_list<const char*> rows;
-};
-
-const RowTable kCollectiveAccounts[kChartCount] = {
+const RowTexts kCollectiveAccounts[kChartCount] = {
     {"adressen",
      "SUCHBEGRIFF|TYP|KONTENNUMMER|NAME|VORTRAG|VERSAND|VERSAND_AUSL|NACHNAHME|NACHNAHME_AUSL|"
      "ANZEIGETAFEL|OP_KENNZ",
@@ -108,7 +103,7 @@ const RowTable kCollectiveAccounts[kChartCount] = {
 
 constexpr char kTaxColumns[] = "CODE|ASATZ|BEMERKUNG|DATUM|NSATZ|REISE|VKTO|UKTO|VSKTO|USKTO|EKONTO|KKONTO";
 // Rates written with points (a comma would be cut by the server).
-const RowTable kTaxCodes[kChartCount] = {
+const RowTexts kTaxCodes[kChartCount] = {
     {"steuer", kTaxColumns,
      {"00|0|Steuerfrei mit Vorsteuerabzug|19930101|0|0|||3730|8730|8100|3200",
       "01|15|Voller Steuersatz|19980401|16|0|1575|1775|3735|8735|8400|3400",
@@ -161,7 +156,7 @@ const RowTable kTaxCodes[kChartCount] = {
       "08|7.6||20000101|7.6|0|10620|20195|37010|67010|10500|20000"}},
 };
 
-const RowTable kDepreciationGroups[kChartCount] = {
+const RowTexts kDepreciationGroups[kChartCount] = {
     {"afagruppe", "GRUPPE|NAME|MONATE|AFA_KONTO",
      {"ALLGEMEIN|Allgemeine Abschreibung|36|4830", "KFZ|Kraftfahrzeug|60|4830"}},
     {"afagruppe", "GRUPPE|NAME|MONATE|AFA_KONTO",
@@ -180,26 +175,6 @@ const char* const kShippingKinds[] = {
 constexpr const char* kAccountFiles[kChartCount] = {"accounts_skr03.tsv", "accounts_skr04.tsv",
                                                     "accounts_kmu.tsv"};
 
-std::vector<std::string> splitAt(std::string_view text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find(separator, start);
-    parts.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return parts;
-}
-
-DefaultRowSet setOf(const RowTable& table) {
-  DefaultRowSet set;
-  set.table = table.table;
-  set.columns = splitAt(table.columns, '|');
-  for (const char* row : table.rows) set.rows.push_back(splitAt(row, '|'));
-  return set;
-}
-
 DefaultRowSet shippingKinds(Chart chart) {
   DefaultRowSet set;
   set.table = "versand";
@@ -207,7 +182,7 @@ DefaultRowSet shippingKinds(Chart chart) {
   for (const char* row : kShippingKinds) {
     std::string text = row;
     text.replace(text.find("%s"), 2, kShippingAccount[chart]);
-    set.rows.push_back(splitAt(text, '|'));
+    set.rows.push_back(splitText(text, '|'));
   }
   return set;
 }
@@ -222,37 +197,19 @@ Chart chartOf(std::string_view name) {
   return kChartCount;
 }
 
-int clientTable() { return dbnr_noinfo("mandant"); }
-
-int columnOf(const TableRecord* record, const char* name) {
-  for (int i = 0; i < record->columnCount && i < kColumnSlots; ++i) {
-    const ColumnRecord* column = record->columns[i];
-    if (column != nullptr && strcasecmp(column->columnName, name) == 0) return i;
-  }
-  return -1;
-}
-
 // The view's copy of mandant, else db's record.
 TableRecord* clientRecordOf(ViewRecord*, int* slot) {
-  *slot = clientTable();
+  *slot = dbnr_noinfo("mandant");
   return *slot > 0 ? db[*slot] : nullptr;
 }
 
 std::string valueOf(const TableRecord* record, const char* name) {
-  const int column = record != nullptr ? columnOf(record, name) : -1;
+  const int column = record != nullptr ? recordColumn(record, name) : -1;
   if (column < 0 || record->columns[column]->currentValue == nullptr) return "";
   return record->columns[column]->currentValue;
 }
 
-class RawScope {
- public:
-  RawScope() { qmSql_SetRawMode(true); }
-  ~RawScope() { qmSql_SetRawMode(false); }
-  RawScope(const RawScope&) = delete;
-  RawScope& operator=(const RawScope&) = delete;
-};
-
-using Result = std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)>;
+using CountryRows = std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)>;
 
 bool runReported(const std::string& statement, const char* subject) {
   if (qmSql_RunCommand(mysql, statement.c_str())) return true;
@@ -269,7 +226,7 @@ bool qm_DefineMandantKonten(Widget, ViewRecord* view, int) {
   const Chart chart = chartOf(valueOf(record, "KONTENRAHMEN"));
   if (chart == kChartCount) return false;
   for (const ChartRow& row : kClientParameters) {
-    const int column = columnOf(record, row.column);
+    const int column = recordColumn(record, row.column);
     if (column >= 0) qm_valcpy(db, slot, column, row.values[chart]);
   }
   return true;
@@ -281,10 +238,10 @@ void qm_CreateDefaultValues4SKR(Widget parent, ViewRecord* view, int) {
   if (chart == kChartCount) return;
   DefaultRowSet accounts = qmSql_ReadOfficeData(kAccountFiles[chart], "adressen");
   qmSql_setFieldValues(parent, view, accounts);
-  qmSql_setFieldValues(parent, view, setOf(kCollectiveAccounts[chart]));
-  qmSql_setFieldValues(parent, view, setOf(kTaxCodes[chart]));
+  qmSql_setFieldValues(parent, view, rowSetOf(kCollectiveAccounts[chart]));
+  qmSql_setFieldValues(parent, view, rowSetOf(kTaxCodes[chart]));
   qmSql_setFieldValues(parent, view, qmSql_ReadOfficeData("varvorg.tsv", "varvorg"));
-  qmSql_setFieldValues(parent, view, setOf(kDepreciationGroups[chart]));
+  qmSql_setFieldValues(parent, view, rowSetOf(kDepreciationGroups[chart]));
   qmSql_setFieldValues(parent, view, shippingKinds(chart));
 
   std::vector<ChartValue> countryAccounts;
@@ -300,12 +257,12 @@ void _assign2land(Widget parent, ViewRecord*, std::span<const ChartValue> accoun
   std::string select = "select KUERZEL, NAME";
   for (const ChartValue& account : accounts) select += ", " + qmSql_Name(account.column);
   select += " from land where mandant_id=" + client + " and (FORDKTO is null or FORDKTO='');";
-  RawScope raw;
+  RawModeScope raw;
   if (!qmSql_RunCommand(mysql, select.c_str())) {
     qmVw_DispError(qmWidget_TopLevel, 0, "_assign2land", "land", qm_sqlerror(mysql));
     return;
   }
-  Result countries(mysql_store_result(mysql), mysql_free_result);
+  CountryRows countries(mysql_store_result(mysql), mysql_free_result);
   if (countries == nullptr) return;
 
   long creditorBase = -1;

@@ -5,6 +5,8 @@
 // the program's client list, whose choice switches the program.
 #include "qm_client.h"
 
+#include "start_support.h"
+
 #include "qm_errortexts.h"
 #include "qm_frame.h"
 #include "qm_identity.h"
@@ -34,32 +36,16 @@ bool firstChoice = true;
 
 int clientRecord() { return dbnr_noinfo("mandant"); }
 
-int columnOf(const TableRecord* record, const char* name) {
-  for (int i = 0; i < record->columnCount && i < kColumnSlots; ++i) {
-    const ColumnRecord* column = record->columns[i];
-    if (column != nullptr && strcasecmp(column->columnName, name) == 0) return i;
-  }
-  return -1;
-}
-
 // The current value of a column of db's mandant record, or "".
 char* clientValue(const char* name) {
   static char empty[1] = "";
   const int table = clientRecord();
   if (table <= 0 || db[table] == nullptr) return empty;
-  const int column = columnOf(db[table], name);
+  const int column = recordColumn(db[table], name);
   if (column < 0) return empty;
   char* value = db[table]->columns[column]->currentValue;
   return value != nullptr ? value : empty;
 }
-
-class RawScope {
- public:
-  RawScope() { qmSql_SetRawMode(true); }
-  ~RawScope() { qmSql_SetRawMode(false); }
-  RawScope(const RawScope&) = delete;
-  RawScope& operator=(const RawScope&) = delete;
-};
 
 std::string valueText(const char* value) { return value != nullptr ? value : ""; }
 
@@ -79,7 +65,7 @@ bool saveRanges(const TableRecord* record) {
   std::string statement = "update mandant set ";
   bool first = true;
   for (const char* name : kRangeColumns) {
-    const int column = columnOf(record, name);
+    const int column = recordColumn(record, name);
     if (column < 0) continue;
     if (!first) statement += ", ";
     first = false;
@@ -87,12 +73,12 @@ bool saveRanges(const TableRecord* record) {
     statement += '=';
     statement += qmSql_Literal(mysql, valueText(record->columns[column]->currentValue));
   }
-  const int number = columnOf(record, "MANDANTEN_NR");
+  const int number = recordColumn(record, "MANDANTEN_NR");
   if (first || number < 0) return false;
   statement += " where mandanten_nr=";
   statement += qmSql_Literal(mysql, valueText(record->columns[number]->currentValue));
   statement += ';';
-  RawScope raw;
+  RawModeScope raw;
   if (qmSql_RunCommand(mysql, statement.c_str())) return true;
   qmVw_DispError(qmWidget_TopLevel, 0, "SaveCB", "mandant", qm_sqlerror(mysql));
   return false;
@@ -116,14 +102,14 @@ bool insertRow(const TableRecord* record) {
   std::string statement = "insert into ";
   statement += qmSql_Name(record->sqlName);
   statement += " (" + names + ") values (" + values + ");";
-  RawScope raw;
+  RawModeScope raw;
   if (qmSql_RunCommand(mysql, statement.c_str())) return true;
   qmVw_DispError(qmWidget_TopLevel, 0, "SaveCB", record->sqlName, qm_sqlerror(mysql));
   return false;
 }
 
 void setValue(int table, const char* name, const char* value) {
-  const int column = columnOf(db[table], name);
+  const int column = recordColumn(db[table], name);
   if (column >= 0) qm_valcpy(db, table, column, value);
 }
 
@@ -152,7 +138,7 @@ int takeChosenClient(Widget widget, ViewRecord* view, XtPointer) {
 void loadLowestClient() {
   ctrace(4, "Get 'Mandant'-Data");
   const int table = clientRecord();
-  RawScope raw;
+  RawModeScope raw;
   if (qmSql_FindEntry(nullptr, "select * from mandant order by mandanten_nr limit 1;",
                       db[table]->columns)) {
     ctrace(4, _gtprintf("Es wird der Mandant %s %s verwendet.", clientValue("MANDANTEN_NR"),
@@ -200,7 +186,7 @@ void createFirstClient(Widget parent, ViewRecord* view, int flag) {
 }
 
 long clientCount() {
-  RawScope raw;
+  RawModeScope raw;
   const std::string count =
       valueText(qmSql_getValueFromSelection(nullptr, "select count(*) from mandant;"));
   return std::strtol(count.c_str(), nullptr, 10);
@@ -237,7 +223,7 @@ void qm_setMand(Widget parent, const char* number) {
   std::string statement = "select * from mandant where mandanten_nr=";
   statement += qmSql_Literal(mysql, client);
   statement += ';';
-  RawScope raw;
+  RawModeScope raw;
   if (!qmSql_FindEntry(parent, statement.c_str(), db[table]->columns))
     qmVw_DispError(qmWidget_TopLevel, 0, "View_Mandant", "find_SQL",
                    _gtprintf("Der Mandant %s ist nicht angelegt.", client.c_str()));

@@ -5,6 +5,8 @@
 // reach no trace, dialog or command line.
 #include "qm_client.h"
 
+#include "start_support.h"
+
 #include "qm_dates.h"
 #include "qm_errortexts.h"
 #include "qm_fonts.h"
@@ -81,24 +83,20 @@ constexpr char kStartHelp[] =
     "Sofern Sie dieses Programm in einer Netzwerkumgebung einsetzen wollen, setzen Sie sich "
     "mit dem Administrator in Verbindung.";
 
-std::string fieldText(const char* field, std::size_t size) {
-  return std::string(field, strnlen(field, size));
-}
-#define SETTING(name) fieldText(talvosys.name, sizeof talvosys.name)
 
 void storeSetting(char* field, std::size_t size, const std::string& value) {
   std::snprintf(field, size, "%s", value.c_str());
 }
 #define STORE(name, value) storeSetting(talvosys.name, sizeof talvosys.name, value)
 
-std::string lowerCase(std::string text) {
+std::string inLowerCase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
 
 // `format` with each "%s" replaced by the next value.
-std::string filled(std::string_view format, std::initializer_list<std::string> values) {
+std::string formatted(std::string_view format, std::initializer_list<std::string> values) {
   std::string text;
   auto value = values.begin();
   for (std::size_t i = 0; i < format.size(); ++i) {
@@ -126,10 +124,6 @@ void showInformation(const char* heading, const std::string& text, int modal) {
   if (body != nullptr) XmStringFree(body);
 }
 
-std::string errorWithNumber(MYSQL* connection) {
-  return std::string(mysql_error(connection)) + ", " + std::to_string(mysql_errno(connection));
-}
-
 // The socket of a local server: QMSQL_UNIX_PORT when set.
 const char* serverSocket() {
   const char* socket = std::getenv("QMSQL_UNIX_PORT");
@@ -154,8 +148,8 @@ bool openConnection(const std::string& host, const std::string& user,
 }
 
 bool connectAsUser() {
-  if (!openConnection(SETTING(QMSQL_DATABASE_HOST), SETTING(QMSQL_USER),
-                      SETTING(QMSQL_USER_PASSWD), SETTING(QMSQL_DATABASE)))
+  if (!openConnection(QM_SETTING(QMSQL_DATABASE_HOST), QM_SETTING(QMSQL_USER),
+                      QM_SETTING(QMSQL_USER_PASSWD), QM_SETTING(QMSQL_DATABASE)))
     return false;
   ctrace(0, qm_LangTrans("Die MySQL Verbindung ist aktiviert."));
   return true;
@@ -163,31 +157,31 @@ bool connectAsUser() {
 
 // The error dialog and the information window of a refused connection.
 void diagnose(unsigned number, const std::string& scriptPath) {
-  const std::string server = SETTING(QMSQL_DATABASE_HOST);
-  const std::string ownHost = SETTING(ownHostName);
-  const std::string user = SETTING(QMSQL_USER);
-  const std::string database = SETTING(QMSQL_DATABASE);
+  const std::string server = QM_SETTING(QMSQL_DATABASE_HOST);
+  const std::string ownHost = QM_SETTING(ownHostName);
+  const std::string user = QM_SETTING(QMSQL_USER);
+  const std::string database = QM_SETTING(QMSQL_DATABASE);
   const std::string userTag = "[" + user + "@" + ownHost + "]";
-  const std::string found = filled(kServerFound, {server});
+  const std::string found = formatted(kServerFound, {server});
   std::string message;
   const char* heading = kLoginProblems;
   std::string text = kAccessParagraphs;
   int modal = 0;
   switch (number) {
     case kNoDatabaseRights:
-      message = filled("%s\n%s\n\n%s\nDer Anwender %s hat keine Erlaubnis für den Zugriff auf "
+      message = formatted("%s\n%s\n\n%s\nDer Anwender %s hat keine Erlaubnis für den Zugriff auf "
                        "die Datenbank %s des aktiven MySQL-Servers auf dem Host %s.",
                        {kStatusOk, found, kStatusWrong, userTag, database, server});
       break;
     case kAccessDenied:
-      message = filled("%s\n%s\n\n%s\nDer Anwender %s hat keine Zugriffserlaubnis auf die "
+      message = formatted("%s\n%s\n\n%s\nDer Anwender %s hat keine Zugriffserlaubnis auf die "
                        "Datenbank %s auf dem Host %s.\nDer Administrator muss einen Eintrag "
                        "für den Anwender %s in die QMSQL-Grunddatenbank des aktiven "
                        "MySQL-Servers eintragen.",
                        {kStatusOk, found, kStatusWrong, userTag, database, server, user});
       break;
     case kUnknownDatabase:
-      message = filled("%s\n%s\n\n%s\nDie Datenbank %s ist auf dem MySQL-Server, der auf dem "
+      message = formatted("%s\n%s\n\n%s\nDie Datenbank %s ist auf dem MySQL-Server, der auf dem "
                        "Host %s arbeitet, nicht vorhanden.",
                        {kStatusOk, found, kStatusWrong, database, server});
       heading = "Die MySQL Datenbank wird nicht gefunden.";
@@ -196,7 +190,7 @@ void diagnose(unsigned number, const std::string& scriptPath) {
              "Daher wird jetzt versucht, diese Datenbank anzulegen.";
       break;
     case kHostNotAllowed:
-      message = filled(
+      message = formatted(
           "%s\n%s\n\n%s\nDieser Host %s hat keine Erlaubnis für den Zugriff auf den aktiven "
           "MySQL-Server, der auf dem Host %s arbeitet.\nDer Administrator muss einen Eintrag "
           "für den Host %s in die QMSQL-Grunddatenbank des aktiven MySQL-Servers eintragen.\n"
@@ -209,12 +203,12 @@ void diagnose(unsigned number, const std::string& scriptPath) {
     case kNoLocalServer:
     case kNoRemoteServer: {
       const std::string hint =
-          filled(qm_LangTrans("Sofern Ihr lokaler MySQL-Server eine andere Adresse verwendet, "
+          formatted(qm_LangTrans("Sofern Ihr lokaler MySQL-Server eine andere Adresse verwendet, "
                               "können Sie diese Adresse mit der Umgebungsvariablen %s "
                               "einstellen."),
                  {"'QMSQL_UNIX_PORT'"});
       const char* use = getenv("QM_USE");
-      message = filled(
+      message = formatted(
           "%s\nEs wird kein aktiver MySQL-Server auf dem Host %s gefunden.\n\n"
           "Bitte prüfen Sie, ob die in der Fehlermeldung angegebene Socket-Adresse vorhanden "
           "ist.\n%s\n\nEin Beispiel für SuSE LINUX:\n"
@@ -224,7 +218,7 @@ void diagnose(unsigned number, const std::string& scriptPath) {
           "Bitte prüfen Sie, ob auf dem angegebenen Host ein entsprechender Prozess läuft "
           "oder der Host %s erreicht werden kann.\nDie entsprechende Einstellung finden Sie "
           "in der Datei %s.",
-          {errorWithNumber(mysql), server, hint, server,
+          {sqlErrorWithNumber(mysql), server, hint, server,
            std::string(use != nullptr ? use : "") + "/start"});
       heading = "Der MySQL-Server wird nicht gefunden.";
       text = kStartHelp;
@@ -232,7 +226,7 @@ void diagnose(unsigned number, const std::string& scriptPath) {
       break;
     }
     default:
-      message = errorWithNumber(mysql);
+      message = sqlErrorWithNumber(mysql);
       heading = nullptr;
       text = "Überprüfen Sie die Schreibweise des Hostnamens.\nSofern dieser Vorgang zu keinem "
              "Erfolg führt, wenden Sie sich bitte an Ihren Administrator, der Ihnen die "
@@ -241,7 +235,7 @@ void diagnose(unsigned number, const std::string& scriptPath) {
   }
   qmVw_DispError(qmWidget_TopLevel, 0, "connect_MySql", connectionSubject().c_str(),
                  message.c_str());
-  const std::string otherHeading = filled("Der HOST %s wird nicht gefunden.", {server});
+  const std::string otherHeading = formatted("Der HOST %s wird nicht gefunden.", {server});
   showInformation(heading != nullptr ? heading : otherHeading.c_str(), text, modal);
 }
 
@@ -258,26 +252,17 @@ std::vector<std::string> statementLines(const std::string& text) {
   return lines;
 }
 
-// Raw mode for the lifetime of the object.
-class RawScope {
- public:
-  RawScope() { qmSql_SetRawMode(true); }
-  ~RawScope() { qmSql_SetRawMode(false); }
-  RawScope(const RawScope&) = delete;
-  RawScope& operator=(const RawScope&) = delete;
-};
-
 // The account and rights of `user`@`host`; false after the dialog.
 bool grantAccess(const char* host, const char* user, const char* password) {
   const std::string statements = _docreateUserPrivs(nullptr, host, user, password, false);
   static const char* const kSubjects[] = {"User", "db"};
   std::size_t index = 0;
-  RawScope raw;
+  RawModeScope raw;
   for (const std::string& statement : statementLines(statements)) {
     const char* subject = kSubjects[std::min<std::size_t>(index++, 1)];
     if (!qmSql_RunCommand(mysql, statement.c_str())) {
       qmVw_DispError(qmWidget_TopLevel, 0, "CreateAllPermissionsToMySqlServer", subject,
-                     errorWithNumber(mysql).c_str());
+                     sqlErrorWithNumber(mysql).c_str());
       return false;
     }
   }
@@ -296,14 +281,14 @@ int connect_MySql() {
     if (qmWidget_TopLevel == nullptr) ctrace(2, "Sie müssen sich als Anwender anmelden.");
     return 0;
   }
-  const std::string ownHost = lowerCase(qm_FullHostname());
-  if (SETTING(QMSQL_USER).empty()) STORE(QMSQL_USER, lowerCase(login));
-  if (SETTING(QMSQL_DATABASE_HOST).empty()) STORE(QMSQL_DATABASE_HOST, ownHost);
+  const std::string ownHost = inLowerCase(qm_FullHostname());
+  if (QM_SETTING(QMSQL_USER).empty()) STORE(QMSQL_USER, inLowerCase(login));
+  if (QM_SETTING(QMSQL_DATABASE_HOST).empty()) STORE(QMSQL_DATABASE_HOST, ownHost);
   STORE(ownHostName, ownHost);
 
-  ctrace(3, _gtprintf("MySQL: Anwender %s@%s, Datenbank %s@%s", SETTING(QMSQL_USER).c_str(),
-                      ownHost.c_str(), SETTING(QMSQL_DATABASE).c_str(),
-                      SETTING(QMSQL_DATABASE_HOST).c_str()));
+  ctrace(3, _gtprintf("MySQL: Anwender %s@%s, Datenbank %s@%s", QM_SETTING(QMSQL_USER).c_str(),
+                      ownHost.c_str(), QM_SETTING(QMSQL_DATABASE).c_str(),
+                      QM_SETTING(QMSQL_DATABASE_HOST).c_str()));
   if (connectAsUser()) return 1;
 
   unsigned number = mysql != nullptr ? mysql_errno(mysql) : 0;
@@ -314,9 +299,9 @@ int connect_MySql() {
   if (number != kNoDatabaseRights && number != kAccessDenied && number != kUnknownDatabase)
     return 0;
   if (CreateAllPermissionsToMySqlServer(
-          SETTING(QMSQL_DATABASE_HOST).c_str(), SETTING(ownHostName).c_str(),
-          SETTING(QMSQL_USER).c_str(), SETTING(QMSQL_USER_PASSWD).c_str(),
-          SETTING(QMSQL_DATABASE).c_str()) != 1)
+          QM_SETTING(QMSQL_DATABASE_HOST).c_str(), QM_SETTING(ownHostName).c_str(),
+          QM_SETTING(QMSQL_USER).c_str(), QM_SETTING(QMSQL_USER_PASSWD).c_str(),
+          QM_SETTING(QMSQL_DATABASE).c_str()) != 1)
     return 0;
   return connectAsUser() ? 1 : 0;
 }
@@ -326,19 +311,19 @@ int CreateAllPermissionsToMySqlServer(const char* serverHost, const char* ownHos
                                       const char* database) {
   const std::string server = serverHost != nullptr ? serverHost : "";
   const std::string question =
-      filled("Wollen Sie einen Zugriff auf den MySQL-Server auf dem Host %s beantragen?",
+      formatted("Wollen Sie einen Zugriff auf den MySQL-Server auf dem Host %s beantragen?",
              {server});
   if (qm_Query(qmWidget_TopLevel, question.c_str(), "", 1) != -1) return 0;
 
-  const std::string administrator = SETTING(QMSQL_ROOT);
-  if (!openConnection(server, administrator, SETTING(QMSQL_ROOT_PASSWD),
-                      SETTING(QMSQL_ROOT_DATABASE))) {
+  const std::string administrator = QM_SETTING(QMSQL_ROOT);
+  if (!openConnection(server, administrator, QM_SETTING(QMSQL_ROOT_PASSWD),
+                      QM_SETTING(QMSQL_ROOT_DATABASE))) {
     const char* origin = "CreateAllPermissionsToMySqlServer";
     qmVw_DispError(qmWidget_TopLevel, 0, origin, connectionSubject().c_str(),
-                   errorWithNumber(mysql).c_str());
+                   sqlErrorWithNumber(mysql).c_str());
     const std::string own = ownHost != nullptr ? ownHost : "";
     qmVw_DispError(qmWidget_TopLevel, 0, origin, connectionSubject().c_str(),
-                   filled("Der Administrator %s auf dem Server %s kann nicht vom Host %s "
+                   formatted("Der Administrator %s auf dem Server %s kann nicht vom Host %s "
                           "erreicht werden.\nDer Eintrag muss direkt auf dem Server %s "
                           "durchgeführt werden.",
                           {administrator, server, own, server})
@@ -354,13 +339,13 @@ int CreateAllPermissionsToMySqlServer(const char* serverHost, const char* ownHos
     return 0;
 
   {
-    RawScope raw;
+    RawModeScope raw;
     std::string create = "create database ";
     create += qmSql_Name(database != nullptr ? database : "");
     create += " charset utf8 collate utf8_general_ci;";
     if (!qmSql_RunCommand(mysql, create.c_str()) && mysql_errno(mysql) != kDatabaseExists) {
       qmVw_DispError(qmWidget_TopLevel, 0, "CreateAllPermissionsToMySqlServer",
-                     "Create database", errorWithNumber(mysql).c_str());
+                     "Create database", sqlErrorWithNumber(mysql).c_str());
       return 0;
     }
   }
@@ -373,7 +358,7 @@ int CreateAllPermissionsToMySqlServer(const char* serverHost, const char* ownHos
 
 int Check4InitializedMySqlDatabase() {
   ctrace(4, "Init SqlTables");
-  RawScope raw;
+  RawModeScope raw;
   constexpr char kShowTables[] = "show tables;";
   if (!qmSql_RunCommand(mysql, kShowTables)) {
     qmVw_DispError(qmWidget_TopLevel, 0, "Init_SQL", kShowTables, qm_sqlerror(mysql));
@@ -389,7 +374,7 @@ int Check4InitializedMySqlDatabase() {
 namespace {
 
 // The client table's record in db (slots 1 to 133), or -1.
-int clientTable() {
+int clientTableSlot() {
   for (int slot = 1; slot < kTableSlots; ++slot) {
     if (db[slot] == nullptr || db[slot]->columnCount == 0) break;
     if (std::strcmp(db[slot]->lookupName, "mandant") == 0) return slot;
@@ -400,19 +385,16 @@ int clientTable() {
 }
 
 const char* currentValueOf(int table, const char* column) {
-  for (int i = 0; i < db[table]->columnCount && i < kColumnSlots; ++i) {
-    const ColumnRecord* field = db[table]->columns[i];
-    if (field != nullptr && strcasecmp(field->columnName, column) == 0)
-      return field->currentValue != nullptr ? field->currentValue : "";
-  }
-  return "";
+  const int position = recordColumn(db[table], column);
+  if (position < 0 || db[table]->columns[position]->currentValue == nullptr) return "";
+  return db[table]->columns[position]->currentValue;
 }
 
 // Display-less start: client 1 straight from the table.
 void loadFirstClient() {
   ctrace(4, "Get 'Mandant'-Data");
-  RawScope raw;
-  const int table = clientTable();
+  RawModeScope raw;
+  const int table = clientTableSlot();
   if (table < 0) return;
   for (int i = 0; i < db[table]->columnCount && i < kColumnSlots; ++i) {
     ColumnRecord* field = db[table]->columns[i];
@@ -441,7 +423,7 @@ bool qmSql_InitConnection() {
   if (qmWidget_TopLevel != nullptr) {
     qmVw_SetWindowTitle(qmWidget_TopLevel, GetSoftwareIdentity());
     if (qmSql_isNoMandant()) return true;
-    if (clientTable() >= 0) {
+    if (clientTableSlot() >= 0) {
       qm_ChooseMandant(qmWidget_TopLevel, nullptr, 0);
     } else {
       qmVw_DispError(qmWidget_TopLevel, 0, "qmSql_InitConnection", "Nicht vorhanden",

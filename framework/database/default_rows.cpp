@@ -5,6 +5,8 @@
 // what is missing. Large reference lists come from the office data files.
 #include "qm_client.h"
 
+#include "start_support.h"
+
 #include "qm_errortexts.h"
 #include "qm_files.h"
 #include "qm_frame.h"
@@ -26,37 +28,10 @@ namespace {
 
 constexpr unsigned kDuplicateEntry = 1062;
 
-// A set as texts: the columns and each row joined by '|'.
-struct RowTable {
-  const char* table;
-  const char* columns;
-  std::initializer_list<const char*> rows;
-};
-
-std::vector<std::string> splitAt(std::string_view text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find(separator, start);
-    parts.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return parts;
-}
-
-DefaultRowSet setOf(const RowTable& table) {
-  DefaultRowSet set;
-  set.table = table.table;
-  set.columns = splitAt(table.columns, '|');
-  for (const char* row : table.rows) set.rows.push_back(splitAt(row, '|'));
-  return set;
-}
-
 // Sets 2 to 28 and 30 of the client's default rows, in their order.
-const RowTable kAddressTypes = {"adressentyp", "TYP|NAME",
+const RowTexts kAddressTypes = {"adressentyp", "TYP|NAME",
                                 {"1|Kunden", "2|Lieferanten", "3|Mitarbeiter"}};
-const RowTable kLeadingSets[] = {
+const RowTexts kLeadingSets[] = {
     {"anrede", "NAME",
      {"Herr", "Frau", "Büro", "Doktor", "Professor", "Firma", "Amt", "Behörde"}},
     {"bauabschnitt", "NR|NAME", {"0|Bauabschnitt0", "1|Bauabschnitt1"}},
@@ -73,7 +48,7 @@ const RowTable kLeadingSets[] = {
       "Fahrad-Keller|B3", "Garage|B3", "Geräteraum|B3", "Hausanschlußraum|B3",
       "Heizungsraum|B3", "Speisekammer|B3B", "Technikraum|B3", "Weinkeller|B3"}},
 };
-const RowTable kMeasureFunctions = {
+const RowTexts kMeasureFunctions = {
     "aufmassfunc", "NAME|BESCHREIBUNG|Faktor|Memo",
     {"A|Rechteck 100%|1.00|Rechteckberechnung mit den Faktoren Breite * Länge",
      "AD|Dreieck 100%|1.00|Dreickeckberechnung mit dem Rechansatz Breite * Höhe / 2",
@@ -102,7 +77,7 @@ const RowTable kMeasureFunctions = {
      "S3P|Rechteck 3% Putzabzug|-0.97|Negative Rechteckberechnung\n3 Prozent Putzabzug",
      "SD3P|Dreieck 3% Putzabzug|-0.97|Negative Dreiecksberechnung\n3 Prozent Putzabzug",
      "ST3P|Trapez 3% Putzabzug|-0.97|Negative Trapezberechnung\n3 Prozent Putzabzug"}};
-const RowTable kMiddleSets[] = {
+const RowTexts kMiddleSets[] = {
     {"bauzstatus", "ID|NAME",
      {"0|Normal", "1|Warnung", "2|Überschneidung", "3|Alternative", "4|Eventual"}},
     {"behoerde", "NUMMER|BEHOERDE", {"1|-Behörde-"}},
@@ -164,7 +139,7 @@ const PaymentStage kPaymentStages[] = {
     {"Vollständige Fertigstellung", {"3.50", "5.00", "4.00"}},
 };
 
-const RowTable kTrailingSets[] = {
+const RowTexts kTrailingSets[] = {
     {"systemtext", "AUTHOR|SUCHBEGRIFF|HEADER|TEXT",
      {"MITARBEITER.DIV.|MAHNTEXT_000|Kontoauszug|bitte vergleichen Sie die obige Aufstellung "
       "mit Ihren Unterlagen.\nBei Abweichungen benachrichtigen Sie uns bitte innerhalb zehn "
@@ -221,7 +196,7 @@ const RowTable kTrailingSets[] = {
       "SKR|SKR|Schwedische Krone|1.00|1.00", "PFUND|L|Englisches Pfund|1.00|1.00",
       "FOR|F|Ungarischer Forint|1.00|1.00", "SLO|SLO|Polnischer Sloti|1.00|1.00"}},
 };
-const RowTable kHolidays = {"landdtl", "KUERZEL|VON|BIS|NAME",
+const RowTexts kHolidays = {"landdtl", "KUERZEL|VON|BIS|NAME",
                             {"D|2005-12-24|2005-12-26|Weihnachten",
                              "D|2006-12-24|2006-12-26|Weihnachten",
                              "D|2007-12-24|2007-12-26|Weihnachten",
@@ -242,19 +217,19 @@ DefaultRowSet paymentPlans() {
 std::vector<DefaultRowSet> clientSets() {
   std::vector<DefaultRowSet> sets;
   sets.push_back(qmSql_ReadOfficeData("kg276.tsv", "kg276"));
-  sets.push_back(setOf(kAddressTypes));
-  for (const RowTable& table : kLeadingSets) sets.push_back(setOf(table));
-  sets.push_back(setOf(kMeasureFunctions));
-  for (const RowTable& table : kMiddleSets) sets.push_back(setOf(table));
+  sets.push_back(rowSetOf(kAddressTypes));
+  for (const RowTexts& table : kLeadingSets) sets.push_back(rowSetOf(table));
+  sets.push_back(rowSetOf(kMeasureFunctions));
+  for (const RowTexts& table : kMiddleSets) sets.push_back(rowSetOf(table));
   sets.push_back(paymentPlans());
-  for (const RowTable& table : kTrailingSets) sets.push_back(setOf(table));
+  for (const RowTexts& table : kTrailingSets) sets.push_back(rowSetOf(table));
   sets.push_back(qmSql_ReadOfficeData("land.tsv", "land"));
-  sets.push_back(setOf(kHolidays));
+  sets.push_back(rowSetOf(kHolidays));
   sets.push_back(qmSql_ReadOfficeData("blz.tsv", "blz"));
   return sets;
 }
 
-std::string upperCase(std::string text) {
+std::string tableTitle(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return text;
@@ -290,7 +265,7 @@ class SetTransaction {
 bool qmSql_setFieldValues(Widget parent, ViewRecord*, const DefaultRowSet& set) {
   const std::string title = qm_LangTrans("Mandantenpflege");
   const std::string text =
-      _gtprintf("Die Datenbanktabelle %s wird bearbeitet.", upperCase(set.table).c_str());
+      _gtprintf("Die Datenbanktabelle %s wird bearbeitet.", tableTitle(set.table).c_str());
   qmVw_DispProcess(parent, 3, title.c_str(), text.c_str());
 
   std::string head = "insert into ";
@@ -315,9 +290,8 @@ bool qmSql_setFieldValues(Widget parent, ViewRecord*, const DefaultRowSet& set) 
     statement += ");";
     if (qmSql_RunCommand(mysql, statement.c_str())) continue;
     if (mysql != nullptr && mysql_errno(mysql) == kDuplicateEntry) continue;
-    const std::string error = std::string(qm_sqlerror(mysql)) + ", " +
-                              std::to_string(mysql != nullptr ? mysql_errno(mysql) : 0);
-    qmVw_DispError(qmWidget_TopLevel, 0, "MySql", set.table.c_str(), error.c_str());
+    qmVw_DispError(qmWidget_TopLevel, 0, "MySql", set.table.c_str(),
+                   sqlErrorWithNumber(mysql).c_str());
     return false;
   }
   return true;

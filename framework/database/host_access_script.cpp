@@ -5,6 +5,8 @@
 // is written into it: the administrator fills the password variables in.
 #include "qm_client.h"
 
+#include "start_support.h"
+
 #include "qm_dates.h"
 #include "qm_services.h"
 #include "qm_sql.h"
@@ -24,10 +26,6 @@ namespace {
 
 constexpr char kScriptName[] = "mysql_allow_host_access";
 
-std::string setting(const char* field, std::size_t size) {
-  return std::string(field, strnlen(field, size));
-}
-
 // `value` in single quotes for the shell.
 std::string shellQuoted(std::string_view value) {
   std::string quoted = "'";
@@ -42,7 +40,7 @@ std::string shellQuoted(std::string_view value) {
   return quoted;
 }
 
-std::string rule() { return "# " + std::string(53, '-') + "\n"; }
+std::string ruleLine() { return "# " + std::string(53, '-') + "\n"; }
 
 // One setting: its question, an optional hint, a rule and the assignment.
 std::string assignment(const char* question, const char* hint, const char* name,
@@ -55,7 +53,7 @@ std::string assignment(const char* question, const char* hint, const char* name,
     text += hint;
     text += '\n';
   }
-  text += rule();
+  text += ruleLine();
   text += name;
   text += '=';
   text += shellQuoted(value);
@@ -71,7 +69,7 @@ std::string accountStep(const char* comment, const char* hostVariable,
   std::string text = "#\n# ";
   text += comment;
   text += '\n';
-  text += rule();
+  text += ruleLine();
   text += "if test -z \"$";
   text += passwordVariable;
   text += "\"; then\n  echo \"";
@@ -108,15 +106,15 @@ std::string accountStep(const char* comment, const char* hostVariable,
 }
 
 std::string scriptText() {
-  const std::string ownHost = setting(talvosys.ownHostName, sizeof talvosys.ownHostName);
+  const std::string ownHost = QM_SETTING(ownHostName);
   std::string text = "#!/bin/bash\n#\n# ";
   text += qm_LangTrans("Vorbereitung zum Zugriff auf MySQL-Server:");
   text += "\n# Vorenta System Rel.0.9 Datum:";
   text += qm_GetDate();
-  text += "\n\n" + rule() + "# WICHTIG:\n";
+  text += "\n\n" + ruleLine() + "# WICHTIG:\n";
   text += "# Dieses Script muss auf dem Rechner ausgeführt werden, auf dem der MySQL-Server "
           "läuft.\n";
-  text += rule() + "\n#\n#\n";
+  text += ruleLine() + "\n#\n#\n";
   text += assignment("Auf welchem Rechner arbeitet der MySQL-Server?", nullptr, "QMSQL_SERVER",
                      "localhost");
   text += assignment("Wie heißt der Administrator des lokalen MySQL-Servers?",
@@ -128,23 +126,23 @@ std::string scriptText() {
   text += assignment("Wie heißt der Remote Administrator der MySQL Datenbank?",
                      "Der Remote Administrator ist der Administrator, der von einem externen "
                      "Host den MySQL-Server verwalten darf.",
-                     "QMSQL_ADMIN", setting(talvosys.QMSQL_ROOT, sizeof talvosys.QMSQL_ROOT));
+                     "QMSQL_ADMIN", QM_SETTING(QMSQL_ROOT));
   text += assignment("Wie heißt das Passwort des Remote Administrators?", nullptr,
                      "QMSQL_ADMIN_PASSWORD", "");
   text += assignment("Wie heißt der Host, von dem der Remote Administrator verwalten darf?",
                      nullptr, "QMSQL_ADMIN_HOST", ownHost);
   text += "#\n#\n";
   text += assignment("Wie soll der neue MySQL Anwender heißen?", nullptr, "QMSQL_USER",
-                     setting(talvosys.QMSQL_USER, sizeof talvosys.QMSQL_USER));
+                     QM_SETTING(QMSQL_USER));
   text += assignment("Wie heißt das Passwort des MySQL Anwenders?", nullptr,
                      "QMSQL_USER_PASSWORD", "");
   text += assignment("Wie heißt der Host, von dem der Anwender auf den MySQL-Server zugreift?",
                      nullptr, "QMSQL_USER_HOST", ownHost);
   text += assignment("Wie heißt die Datenbank, auf die der User zugreifen darf?", nullptr,
                      "QMSQL_USER_DATABASE",
-                     setting(talvosys.QMSQL_DATABASE, sizeof talvosys.QMSQL_DATABASE));
-  text += "\n\n\n#\n#\n" + rule() + "# Ab dieser Stelle darf nichts verändert werden!\n" +
-          rule() + "\n";
+                     QM_SETTING(QMSQL_DATABASE));
+  text += "\n\n\n#\n#\n" + ruleLine() + "# Ab dieser Stelle darf nichts verändert werden!\n" +
+          ruleLine() + "\n";
   // Text inside single-quoted SQL literals.
   text += "sqltext() {\n  local v=${1//\\\\/\\\\\\\\}\n  v=${v//\\'/\\\\\\'}\n"
           "  printf '%s' \"$v\"\n}\n";
@@ -155,7 +153,7 @@ std::string scriptText() {
   text += accountStep("Es wird ein neuer Anwender für den Zugriff auf die Datenbank "
                       "eingetragen.",
                       "QMSQL_USER_HOST", "QMSQL_USER", "QMSQL_USER_PASSWORD");
-  text += "#\n# Diese Funktion erstellt die Datenbank.\n" + rule();
+  text += "#\n# Diese Funktion erstellt die Datenbank.\n" + ruleLine();
   text += "echo \"CREATE DATABASE IF NOT EXISTS \\`${QMSQL_USER_DATABASE//\\`/\\`\\`}\\` "
           "CHARACTER SET utf8 COLLATE utf8_general_ci;\" >> \"$statements\"\n\n";
   text += "if test -n \"$QMSQL_LOCAL_ADMIN_PASSWORD\"; then\n"

@@ -6,6 +6,8 @@
 // Also the per-client data upgrade and the move of older tables to InnoDB.
 #include "qm_client.h"
 
+#include "start_support.h"
+
 #include "qm_error.h"
 #include "qm_errortexts.h"
 #include "qm_files.h"
@@ -134,18 +136,6 @@ int compareDates(const char* left, const char* right) {
   return std::memcmp(a, b, sizeof a);
 }
 
-std::string setting(const char* field, std::size_t size) {
-  return std::string(field, strnlen(field, size));
-}
-
-class RawScope {
- public:
-  RawScope() { qmSql_SetRawMode(true); }
-  ~RawScope() { qmSql_SetRawMode(false); }
-  RawScope(const RawScope&) = delete;
-  RawScope& operator=(const RawScope&) = delete;
-};
-
 void informationWindow(Widget widget, const char* title, const char* heading,
                        const std::string& text) {
   if (qmWidget_TopLevel == nullptr) {
@@ -169,7 +159,7 @@ bool runOperation(Widget widget, MYSQL* connection, const Operation& op) {
       return _test4DropField(widget, connection, op.table, op.column);
     case Op::DropTable: {
       const std::string statement = "drop table if exists " + qmSql_Name(op.table) + ";";
-      RawScope raw;
+      RawModeScope raw;
       return qmSql_RunCommand(connection, statement.c_str());
     }
     case Op::Invoices:
@@ -204,9 +194,8 @@ bool runOperation(Widget widget, MYSQL* connection, const Operation& op) {
 }
 
 bool confirmed(Widget widget, const std::string& marker) {
-  const std::string database = setting(talvosys.QMSQL_DATABASE, sizeof talvosys.QMSQL_DATABASE);
-  const std::string host =
-      setting(talvosys.QMSQL_DATABASE_HOST, sizeof talvosys.QMSQL_DATABASE_HOST);
+  const std::string database = QM_SETTING(QMSQL_DATABASE);
+  const std::string host = QM_SETTING(QMSQL_DATABASE_HOST);
   const std::string current = database + " (V" + marker + ")-" + host;
   const std::string target = std::string("(V") + kSchemaDate + ")";
   const std::string question =
@@ -273,7 +262,7 @@ bool _UpdateTableFields(Widget widget, MYSQL* connection) {
   }
   qm_CreateTableDefinitions(widget, 0, 0);
   {
-    RawScope raw;
+    RawModeScope raw;
     if (qmSql_RunCommand(connection, "select LOGIN_PASSWD from adressen limit 0;")) {
       if (MYSQL_RES* rows = mysql_store_result(connection)) mysql_free_result(rows);
       _test4ModifyField(widget, connection, "adressen", "LOGIN_PASSWD", "VarChar(128)", "", "");
@@ -298,14 +287,12 @@ void qmSQL_UpdateTableValues(Widget widget) {
     statement += qm_gMand();
     statement += ';';
     if (!qmSql_RunCommand(mysql, statement.c_str())) {
-      const std::string error =
-          std::string(qm_sqlerror(mysql)) + ", " + std::to_string(mysql_errno(mysql));
-      qmVw_DispError(qmWidget_TopLevel, 0, "MySql", "postyp", error.c_str());
+      qmVw_DispError(qmWidget_TopLevel, 0, "MySql", "postyp", sqlErrorWithNumber(mysql).c_str());
     }
     UnlockMySql();
   }
   {
-    RawScope raw;
+    RawModeScope raw;
     if (!qmSql_RunCommand(mysql, "update adressen set suchbegriff=ucase(suchbegriff);"))
       ctrace(2, "error in adressen (update)");
   }
@@ -316,7 +303,7 @@ void qmSQL_UpdateTableValues(Widget widget) {
 bool qmSql_ConvertTablesToInnoDB(Widget widget, MYSQL* connection) {
   std::vector<std::string> tables;
   {
-    RawScope raw;
+    RawModeScope raw;
     if (!qmSql_RunCommand(connection,
                           "select TABLE_NAME from information_schema.TABLES where "
                           "TABLE_SCHEMA=database() and TABLE_TYPE='BASE TABLE' and "
@@ -332,7 +319,7 @@ bool qmSql_ConvertTablesToInnoDB(Widget widget, MYSQL* connection) {
     std::string alteration = "alter table " + qmSql_Name(table) + " engine=InnoDB";
     // An auto-increment column that leads no index gets the schema's plain key.
     {
-      RawScope raw;
+      RawModeScope raw;
       const std::string probe =
           "select c.COLUMN_NAME from information_schema.COLUMNS c where c.TABLE_SCHEMA="
           "database() and c.TABLE_NAME=" + qmSql_Literal(connection, table) +
@@ -348,7 +335,7 @@ bool qmSql_ConvertTablesToInnoDB(Widget widget, MYSQL* connection) {
     }
     const std::string title = _gtprintf("Die Datenbanktabelle %s wird aktualisiert.", table.c_str());
     qmVw_DispProcess(widget, 1, title.c_str(), alteration.c_str());
-    RawScope raw;
+    RawModeScope raw;
     const bool done = qmSql_RunCommand(connection, (alteration + ";").c_str());
     qmVw_DispProcess(widget, 5, "", "");
     if (!done) {

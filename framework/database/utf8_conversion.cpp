@@ -5,6 +5,8 @@
 // private options file, never on a command line.
 #include "qm_client.h"
 
+#include "start_support.h"
+
 #include "qm_errortexts.h"
 #include "qm_files.h"
 #include "qm_frame.h"
@@ -27,11 +29,6 @@
 
 namespace {
 
-std::string setting(const char* field, std::size_t size) {
-  return std::string(field, strnlen(field, size));
-}
-#define SETTING(name) setting(talvosys.name, sizeof talvosys.name)
-
 // A private file made from `pattern` (ending in XXXXXX) with `text`; its
 // path, empty on failure.
 std::string privateFile(const std::string& pattern, const std::string& text) {
@@ -53,7 +50,7 @@ std::string privateFile(const std::string& pattern, const std::string& text) {
 class OptionsFile {
  public:
   explicit OptionsFile(const std::string& folder) {
-    std::string password = SETTING(QMSQL_USER_PASSWD);
+    std::string password = QM_SETTING(QMSQL_USER_PASSWD);
     std::string escaped;
     for (const char c : password) {
       if (c == '\\' || c == '"') escaped += '\\';
@@ -76,7 +73,7 @@ class OptionsFile {
 std::vector<std::string> clientArguments(const char* program, const OptionsFile& options,
                                          const char* characterSet) {
   std::vector<std::string> argv = {program, "--defaults-extra-file=" + options.path(),
-                                   "-u", SETTING(QMSQL_USER), "-h", SETTING(QMSQL_DATABASE_HOST),
+                                   "-u", QM_SETTING(QMSQL_USER), "-h", QM_SETTING(QMSQL_DATABASE_HOST),
                                    std::string("--default-character-set=") + characterSet};
   const char* socket = std::getenv("QMSQL_UNIX_PORT");
   if (socket != nullptr && *socket != '\0') argv.push_back(std::string("--socket=") + socket);
@@ -128,7 +125,7 @@ bool convertDump(const std::string& from, const std::string& to) {
   return static_cast<bool>(out);
 }
 
-void failed(const char* subject, const std::string& text) {
+void reportFailure(const char* subject, const std::string& text) {
   qmVw_DispError(qmWidget_TopLevel, 0, "_UpdateTableFields", subject, text.c_str());
 }
 
@@ -137,13 +134,13 @@ void failed(const char* subject, const std::string& text) {
 bool qmSql_ConvertDatabaseToUtf8(Widget widget) {
   for (const char* program : {"mysqldump", "mysql"}) {
     if (!qm_ProgramExists(program)) {
-      failed(program, _gtprintf("Das Programm %s wird nicht gefunden.", program));
+      reportFailure(program, _gtprintf("Das Programm %s wird nicht gefunden.", program));
       return false;
     }
   }
   const std::string folder = qm_privateTmpDevice();
-  const std::string database = SETTING(QMSQL_DATABASE);
-  const std::string host = SETTING(QMSQL_DATABASE_HOST);
+  const std::string database = QM_SETTING(QMSQL_DATABASE);
+  const std::string host = QM_SETTING(QMSQL_DATABASE_HOST);
   const std::string dump = folder + "/" + database + "_" + host + ".sql";
   const std::string converted = folder + "/" + database + "_" + host + "_utf8.sql";
   const std::string title = _gtprintf("Die Datenbank %s wird aktualisiert.", database.c_str());
@@ -155,7 +152,7 @@ bool qmSql_ConvertDatabaseToUtf8(Widget widget) {
   {
     OptionsFile options(folder);
     if (options.path().empty()) {
-      failed("mysqldump", "Die Optionsdatei kann nicht angelegt werden.");
+      reportFailure("mysqldump", "Die Optionsdatei kann nicht angelegt werden.");
     } else {
       // The dump file is made private before the program writes into it.
       const int fd = ::open(dump.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
@@ -168,10 +165,10 @@ bool qmSql_ConvertDatabaseToUtf8(Widget widget) {
       argv.push_back(database);
       const QmProcessResult dumped = qm_LaunchProgram(argv, nullptr, false);
       if (fd < 0 || !dumped.started || dumped.status != 0) {
-        failed("mysqldump", _gtprintf("Die Datenbank %s kann nicht gesichert werden (%s).",
+        reportFailure("mysqldump", _gtprintf("Die Datenbank %s kann nicht gesichert werden (%s).",
                                       database.c_str(), dump.c_str()));
       } else if (!convertDump(dump, converted)) {
-        failed("mysqldump", _gtprintf("Die Datei %s kann nicht umgestellt werden.",
+        reportFailure("mysqldump", _gtprintf("Die Datei %s kann nicht umgestellt werden.",
                                       converted.c_str()));
       } else {
         std::vector<std::string> load = clientArguments("mysql", options, "utf8");
@@ -183,7 +180,7 @@ bool qmSql_ConvertDatabaseToUtf8(Widget widget) {
         const QmProcessResult loaded = qm_LaunchProgram(load, converted.c_str(), false);
         done = loaded.started && loaded.status == 0;
         if (!done)
-          failed("mysql", _gtprintf("Die Datei %s kann nicht geladen werden.", converted.c_str()));
+          reportFailure("mysql", _gtprintf("Die Datei %s kann nicht geladen werden.", converted.c_str()));
       }
     }
   }

@@ -1,0 +1,46 @@
+// Pieces the start-up files of the database layer share: raw mode for a
+// scope, the text settings of talvosys, a column of a table record by its
+// name, a server error as "text, number", and default-row sets written as
+// texts separated by '|'. Internal to the database layer.
+#pragma once
+
+#include "qm_client.h"
+#include "qm_sql.h"
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TableRecord;
+
+// Raw mode for the lifetime of the object.
+class RawModeScope {
+ public:
+  RawModeScope() { qmSql_SetRawMode(true); }
+  ~RawModeScope() { qmSql_SetRawMode(false); }
+  RawModeScope(const RawModeScope&) = delete;
+  RawModeScope& operator=(const RawModeScope&) = delete;
+};
+
+// A fixed-length text field of talvosys as a string.
+std::string settingText(const char* field, std::size_t size);
+#define QM_SETTING(name) settingText(talvosys.name, sizeof talvosys.name)
+
+// The position of a column (any case) in the record, or -1.
+int recordColumn(const TableRecord* record, const char* name);
+
+// The connection's last error as "text, number".
+std::string sqlErrorWithNumber(MYSQL* connection);
+
+// The parts of `text` between separators (empty parts kept).
+std::vector<std::string> splitText(std::string_view text, char separator);
+
+// A default-row set as texts: the columns and each row joined by '|'.
+struct RowTexts {
+  const char* table;
+  const char* columns;
+  std::initializer_list<const char*> rows;
+};
+DefaultRowSet rowSetOf(const RowTexts& texts);
