@@ -8,8 +8,8 @@
 
 #include "bench_counters.h"
 
+#include "bench_database.h"
 #include "bench_ratio.h"
-#include "bench_scratch.h"
 
 #include <benchmark/benchmark.h>
 #include <mysql.h>
@@ -27,83 +27,21 @@ namespace {
 constexpr int kRows = 20000;
 constexpr char kStatement[] = "select NR,NAME,ORT,BETRAG,DATUM,NOTIZ from liste order by NR;";
 
-// A scratch database with a client table and the list of kRows rows, the
-// framework's connection on it and db filled; dropped at the end.
-struct ListDatabase {
-  std::string folder;
-  std::string name;
-  std::string error;
+// The scratch database with the list of kRows rows and db filled.
+struct ListDatabase : ScratchDatabase {
   int liste = -1;
 
-  ListDatabase() {
-    folder = talvo_bench::scratchFolder("findset");
-    ctrace_init("Talvo find-set benchmark", folder.c_str(), "find_set_bench", 0);
-    modul_init_mode = 3;
-    if (!connect()) return;
-    if (!fill()) return;
-    if (!InitializeMySql(mysql, db)) {
-      error = "InitializeMySql failed";
-      return;
-    }
-    const int mandant = dbnr_noinfo("mandant");
+  ListDatabase() : ScratchDatabase("findset") {
+    if (!error.empty() || !fill() || !readMetadata()) return;
     liste = dbnr_noinfo("liste");
-    if (mandant <= 0 || liste <= 0) {
+    if (liste <= 0) {
       error = "tables missing in db";
       liste = -1;
-      return;
     }
-    for (int k = 0; k < db[mandant]->columnCount; ++k)
-      if (std::strcmp(db[mandant]->columns[k]->columnName, "MANDANTEN_NR") == 0)
-        qm_valcpy(db, mandant, k, "1");
-  }
-
-  ~ListDatabase() {
-    ResetMySql();
-    if (mysql != nullptr) {
-      if (!name.empty()) run("drop database `" + name + "`");
-      mysql_close(mysql);
-      mysql = nullptr;
-    }
-  }
-
-  bool run(const std::string& statement) {
-    if (mysql_real_query(mysql, statement.data(), statement.size()) == 0) return true;
-    error = mysql_error(mysql);
-    return false;
-  }
-
-  bool connect() {
-    const char* socket = std::getenv("TALVO_TEST_MYSQL_SOCKET");
-    const char* user = std::getenv("TALVO_TEST_MYSQL_USER");
-    if (socket == nullptr || *socket == '\0') {
-      error = "TALVO_TEST_MYSQL_SOCKET not set";
-      return false;
-    }
-    mysql = mysql_init(nullptr);
-    if (mysql_real_connect(mysql, nullptr, user, nullptr, nullptr, 0, socket, 0) == nullptr) {
-      error = mysql_error(mysql);
-      return false;
-    }
-    const std::string candidate = "talvo_findset_bench_" + std::to_string(getpid());
-    if (!run("create database `" + candidate + "` character set utf8")) return false;
-    name = candidate;
-    if (mysql_select_db(mysql, name.c_str()) != 0) {
-      error = mysql_error(mysql);
-      return false;
-    }
-    if (!qmSql_SetupSession(mysql)) {
-      error = "session set-up failed";
-      return false;
-    }
-    return true;
   }
 
   bool fill() {
-    if (!run("create table mandant (Mandant_Id varchar(10) not null, Touched char(1), "
-             "User_Id varchar(20), ListRec int, MANDANTEN_NR int not null, "
-             "primary key (MANDANTEN_NR))") ||
-        !run("insert into mandant values ('1','','',0,1)") ||
-        !run("create table liste (Mandant_Id varchar(10) not null, Touched char(1), "
+    if (!run("create table liste (Mandant_Id varchar(10) not null, Touched char(1), "
              "User_Id varchar(20), ListRec int, NR int not null, NAME varchar(80), "
              "ORT varchar(40), BETRAG double, DATUM date, NOTIZ text, "
              "primary key (Mandant_Id, NR))"))

@@ -131,8 +131,8 @@ const Operation kSteps[] = {
 int compareDates(const char* left, const char* right) {
   char a[11] = {};
   char b[11] = {};
-  std::strncpy(a, left, sizeof a - 1);
-  std::strncpy(b, right, sizeof b - 1);
+  std::memcpy(a, left, strnlen(left, sizeof a - 1));
+  std::memcpy(b, right, strnlen(right, sizeof b - 1));
   return std::memcmp(a, b, sizeof a);
 }
 

@@ -173,5 +173,39 @@ TEST_F(ConnectionTest, HostAccessScriptIsPrivateValidAndHoldsNoPassword) {
   EXPECT_TRUE(check.exited && check.status == 0) << check.err;
 }
 
+TEST_F(ConnectionTest, HostAccessScriptRunOnTheServerGivesTheAccess) {
+  const std::string user = clerk();
+  SET(QMSQL_USER, user);
+  SET(QMSQL_DATABASE, databaseName() + "_neu");
+  SET(ownHostName, "localhost");
+  std::string script = readFile(qmSql_WriteHostAccessScript());
+  // What the administrator fills in before running it.
+  auto fill = [&script](const std::string& assignment, const std::string& value) {
+    const std::size_t at = script.find(assignment + "''");
+    ASSERT_NE(at, std::string::npos) << assignment;
+    script.replace(at, assignment.size() + 2, assignment + value);
+  };
+  fill("QMSQL_ADMIN_PASSWORD=", "'Adm1n'");
+  fill("QMSQL_USER_PASSWORD=", "'Geh3im'\\''pw'");
+  const std::size_t admin = script.find("QMSQL_LOCAL_ADMIN='root'");
+  ASSERT_NE(admin, std::string::npos);
+  script.replace(admin, 24, "QMSQL_LOCAL_ADMIN='" + std::string(std::getenv("TALVO_TEST_MYSQL_USER")) + "'");
+  script.replace(script.find("QMSQL_ADMIN='"), 13, "QMSQL_ADMIN='" + user + "x");
+  const std::string path = homeDir() + "/allow.sh";
+  writeFile(path, script);
+  setenv("MYSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
+  const ChildResult run = runInChild([&path] {
+    execlp("bash", "bash", path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  });
+  exec("DROP USER IF EXISTS '" + user + "x" + std::string(std::getenv("TALVO_TEST_MYSQL_USER")) +
+       "'@'localhost'");
+  ASSERT_TRUE(run.exited && run.status == 0) << run.out << run.err;
+  SET(QMSQL_USER_PASSWD, "Geh3im'pw");
+  ASSERT_EQ(connect_MySql(), 1) << mysql_error(mysql);
+  EXPECT_EQ(rows(mysql, "select database()"),
+            std::vector<std::string>{databaseName() + "_neu"});
+}
+
 }  // namespace
 }  // namespace talvo_test
