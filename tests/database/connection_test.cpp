@@ -193,7 +193,10 @@ TEST_F(ConnectionTest, HostAccessScriptRunOnTheServerGivesTheAccess) {
   script.replace(script.find("QMSQL_ADMIN='"), 13, "QMSQL_ADMIN='" + user + "x");
   const std::string path = homeDir() + "/allow.sh";
   writeFile(path, script);
-  setenv("MYSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
+  // The server's `mysql`, reached through the test server's socket.
+  writeFile(homeDir() + "/bin/mysql", std::string("#!/bin/sh\nexec /usr/bin/mysql --socket=") +
+                                          std::getenv("TALVO_TEST_MYSQL_SOCKET") + " \"$@\"\n");
+  chmod((homeDir() + "/bin/mysql").c_str(), 0755);
   const ChildResult run = runInChild([&path] {
     execlp("bash", "bash", path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
