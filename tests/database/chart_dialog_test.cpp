@@ -23,7 +23,7 @@ namespace {
 // The user at the dialog: once it is up, picks a chart and presses a button.
 struct DialogUser {
   const char* toggle;  // label of the chart to pick, or null
-  const char* button;  // "Zuweisen" or "Abbrechen"
+  const char* button;  // "Zuweisen", "Abbrechen", or null to close the window
   std::string shownChart;
   bool acted = false;
 };
@@ -40,7 +40,20 @@ Boolean actWhenShown(XtPointer data) {
     if (toggle != nullptr && user->toggle != nullptr && std::string(label) == user->toggle)
       XmToggleButtonSetState(toggle, True, True);
   }
-  XtCallCallbacks(XtNameToWidget(form, user->button), XmNactivateCallback, nullptr);
+  if (user->button != nullptr) {
+    XtCallCallbacks(XtNameToWidget(form, user->button), XmNactivateCallback, nullptr);
+  } else {
+    // The window manager's close request.
+    Display* display = XtDisplay(shell);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = XtWindow(shell);
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, XtWindow(shell), False, NoEventMask, &event);
+  }
   user->acted = true;
   return True;
 }
@@ -78,6 +91,13 @@ TEST_F(ChartDialogTest, ShowsTheCurrentChartAndAssignsTheChosenOne) {
 
 TEST_F(ChartDialogTest, CancelKeepsTheChart) {
   DialogUser user{"Kontenrahmen KMU Schweiz", "Abbrechen", {}, false};
+  XtAppAddWorkProc(qum_context, actWhenShown, &user);
+  EXPECT_FALSE(qm_ChooseKontenrahmen(shell_, nullptr, 0));
+  EXPECT_EQ(chart(), "SKR_03");
+}
+
+TEST_F(ChartDialogTest, ClosingTheWindowCancels) {
+  DialogUser user{"DATEV SKR04 Gesellschaften", nullptr, {}, false};
   XtAppAddWorkProc(qum_context, actWhenShown, &user);
   EXPECT_FALSE(qm_ChooseKontenrahmen(shell_, nullptr, 0));
   EXPECT_EQ(chart(), "SKR_03");

@@ -30,7 +30,7 @@ void store(char* field, std::size_t size, const std::string& value) {
 const char* const kOlderDatabase[] = {
     "set session sql_mode=''",
     "alter table orderdtl drop GAEB_NUMMER, drop GNR, drop TNR, drop PNR, drop LOSNR, drop LNR",
-    "alter table adressen convert to character set latin1",
+    "alter table adressen convert to character set latin1, modify LOGIN_PASSWD varchar(20)",
     "alter table waehrung convert to character set latin1",
     "alter table kg276 convert to character set latin1, engine=MyISAM",
     "insert into adressen (mandant_id, SUCHBEGRIFF, KUNDENNUMMER, KONTENNUMMER, NAME, ORT) "
@@ -78,6 +78,10 @@ TEST_F(SchemaUpgradeTest, LaterStepsRunTextsBecomeUtf8AndTablesInnoDB) {
   EXPECT_EQ(rows(admin_, "select NAME, ORT from adressen order by SUCHBEGRIFF"),
             (std::vector<std::string>{"Müller|Europa", "a\"b|"}));
   EXPECT_EQ(one("select SYMBOL, KENNUNG from waehrung"), "€|Euro");
+  EXPECT_EQ(one("select CHARACTER_MAXIMUM_LENGTH from information_schema.COLUMNS where "
+                "TABLE_SCHEMA=database() and TABLE_NAME='adressen' and "
+                "COLUMN_NAME='LOGIN_PASSWD'"),
+            "128");
   EXPECT_EQ(one("select NAME from kg276"), "Grundstück");
   EXPECT_EQ(one("select count(*) from information_schema.TABLES where TABLE_SCHEMA=database() "
                 "and ENGINE<>'InnoDB'"),
