@@ -197,8 +197,8 @@ Chart chartOf(std::string_view name) {
   return kChartCount;
 }
 
-// The view's copy of mandant, else db's record.
-TableRecord* clientRecordOf(ViewRecord*, int* slot) {
+// db's record of mandant (the current client) and its slot.
+TableRecord* clientRecordOf(int* slot) {
   *slot = dbnr_noinfo("mandant");
   return *slot > 0 ? db[*slot] : nullptr;
 }
@@ -221,7 +221,7 @@ bool runReported(const std::string& statement, const char* subject) {
 
 bool qm_DefineMandantKonten(Widget, ViewRecord* view, int) {
   int slot = -1;
-  TableRecord* record = clientRecordOf(view, &slot);
+  TableRecord* record = clientRecordOf(&slot);
   if (record == nullptr) return false;
   const Chart chart = chartOf(valueOf(record, "KONTENRAHMEN"));
   if (chart == kChartCount) return false;
@@ -234,7 +234,7 @@ bool qm_DefineMandantKonten(Widget, ViewRecord* view, int) {
 
 void qm_CreateDefaultValues4SKR(Widget parent, ViewRecord* view, int) {
   int slot = -1;
-  const Chart chart = chartOf(valueOf(clientRecordOf(view, &slot), "KONTENRAHMEN"));
+  const Chart chart = chartOf(valueOf(clientRecordOf(&slot), "KONTENRAHMEN"));
   if (chart == kChartCount) return;
   DefaultRowSet accounts = qmSql_ReadOfficeData(kAccountFiles[chart], "adressen");
   qmSql_setFieldValues(parent, view, accounts);

@@ -49,14 +49,6 @@ char* clientValue(const char* name) {
 
 std::string valueText(const char* value) { return value != nullptr ? value : ""; }
 
-// db's mandant record or the view's copy of it.
-TableRecord* clientCopy(ViewRecord* view) {
-  const int table = clientRecord();
-  if (table <= 0) return nullptr;
-  (void)view;  // the chooser keeps no copies of its own: db's record serves
-  return db[table];
-}
-
 // Writes the ranges of the record's current values into the client's row.
 bool saveRanges(const TableRecord* record) {
   static const char* const kRangeColumns[] = {
@@ -121,8 +113,8 @@ void migrateRanges(Widget parent, ViewRecord* view) {
   std::snprintf(stored, sizeof stored, "%s", _getControlNumber(marker.c_str(), mysql));
   if (std::memcmp(stored, kRangeMarkerDate, sizeof stored) >= 0) return;
   qm_WaitingCursor(parent, true);
-  TableRecord* copy = clientCopy(view);
-  if (copy != nullptr && qm_DefineMandantKonten(parent, view, 0) && saveRanges(copy))
+  const int table = clientRecord();
+  if (table > 0 && qm_DefineMandantKonten(parent, view, 0) && saveRanges(db[table]))
     _setControlNumber(kRangeMarkerDate, marker.c_str(), mysql);
   qm_WaitingCursor(parent, false);
 }

@@ -82,11 +82,12 @@ void qm_CreateDefaultValues4SKR(Widget parent, ViewRecord* view, int unused);
 // Completes every country of the current client and gives each one
 // without accounts its cheque creditor.
 void _assign2land(Widget parent, ViewRecord* view, std::span<const ChartValue> accounts);
-// Sets the chart's account ranges in the view's copy of mandant (db's
-// record when the view holds none). False for an unknown chart (qm_Error).
+// Sets the account ranges of the chart named in db's record of mandant in
+// that record (saving is the caller's task). False for an unknown chart
+// (qm_Error code 5).
 bool qm_DefineMandantKonten(Widget parent, ViewRecord* view, int unused);
-// The modal chart dialog "Sachkontenrahmen" bound to KONTENRAHMEN of the
-// view's copy of mandant (db's record when none); true for "Zuweisen".
+// The modal chart dialog "Sachkontenrahmen" bound to KONTENRAHMEN of db's
+// record of mandant; true for "Zuweisen".
 bool qm_ChooseKontenrahmen(Widget parent, ViewRecord* view, int unused);
 
 // --- Schema upgrade ----------------------------------------------------------------
