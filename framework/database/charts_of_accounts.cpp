@@ -219,7 +219,7 @@ bool runReported(const std::string& statement, const char* subject) {
 
 }  // namespace
 
-bool qm_DefineMandantKonten(Widget, ViewRecord* view, int) {
+bool qm_DefineMandantKonten(Widget, ViewRecord*, int) {
   int slot = -1;
   TableRecord* record = clientRecordOf(&slot);
   if (record == nullptr) return false;
