@@ -16,6 +16,7 @@
 #include "qm_strings.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
+#include "qm_view_data.h"
 #include "qm_widgets.h"
 #include "talvo_program.h"
 
@@ -228,8 +229,9 @@ void qm_ReloadMandantData(Widget parent, ViewRecord* view, const char* number) {
   migrateRanges(parent, view);
   for (int slot = 1; slot < kTableSlots; ++slot) {
     if (db[slot] == nullptr || db[slot]->columnCount == 0) break;
-    db[slot]->modified = 1;
+    qmSQL_setTableModified(parent, db, slot, 1);
   }
+  qmVw_SendEvent2AllViews(parent, view, 2, false);
 }
 
 void qm_ChooseMandant(Widget parent, ViewRecord* owner, int flag) {

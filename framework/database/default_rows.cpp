@@ -243,21 +243,28 @@ bool runRaw(const char* statement) {
   return ran;
 }
 
-// Autocommit off, the table locked; undone in reverse order, committing
-// what was written (LOCK TABLES itself commits an open transaction).
+// Autocommit off for the lifetime of the object.
+class AutocommitOff {
+ public:
+  AutocommitOff() { runRaw("set autocommit=0;"); }
+  ~AutocommitOff() { runRaw("set autocommit=1;"); }
+  AutocommitOff(const AutocommitOff&) = delete;
+  AutocommitOff& operator=(const AutocommitOff&) = delete;
+};
+
+// Autocommit off, then the table locked (LOCK TABLES itself commits an
+// open transaction); at the end what was written is committed, the table
+// unlocked and autocommit restored, in this order.
 class SetTransaction {
  public:
-  explicit SetTransaction(const std::string& table) {
-    runRaw("set autocommit=0;");
-    LockMySql4Write(table.c_str());
-  }
-  ~SetTransaction() {
-    runRaw("commit;");
-    UnlockMySql();
-    runRaw("set autocommit=1;");
-  }
+  explicit SetTransaction(const std::string& table) : lock_(table.c_str()) {}
+  ~SetTransaction() { runRaw("commit;"); }
   SetTransaction(const SetTransaction&) = delete;
   SetTransaction& operator=(const SetTransaction&) = delete;
+
+ private:
+  AutocommitOff autocommit_;
+  TableWriteLock lock_;
 };
 
 }  // namespace

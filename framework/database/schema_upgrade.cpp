@@ -280,7 +280,7 @@ void qmSQL_UpdateTableValues(Widget widget) {
   qm_WaitingCursor(widget, true);
   qm_CreateDefaultValues4Tables(widget, nullptr, 0);
   for (const char* kind : {"A", "E", "K"}) {
-    LockMySql4Write("postyp");
+    TableWriteLock lock("postyp");
     std::string statement = "delete from postyp where POSTYP=";
     statement += qmSql_Literal(mysql, kind);
     statement += " and mandant_id=";
@@ -289,7 +289,6 @@ void qmSQL_UpdateTableValues(Widget widget) {
     if (!qmSql_RunCommand(mysql, statement.c_str())) {
       qmVw_DispError(qmWidget_TopLevel, 0, "MySql", "postyp", sqlErrorWithNumber(mysql).c_str());
     }
-    UnlockMySql();
   }
   {
     RawModeScope raw;
