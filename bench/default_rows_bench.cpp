@@ -15,11 +15,7 @@
 
 #include <benchmark/benchmark.h>
 #include <mysql.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string>
 
 namespace {
