@@ -1,5 +1,6 @@
 // Stand-ins for the display-list pipeline until it is built: nothing is
 // drawn and no pick file is open.
+#include "command_handlers.h"
 #include "surface_writers.h"
 
 #include "qm_trace.h"
@@ -13,4 +14,10 @@ void qmCAD_ShowDisplayList(Widget, short) {
 
 void qmCAD_RemoveFromDisplayList(Widget, long) {
   ctrace(1, "qmCAD_RemoveFromDisplayList: Anzeigeliste noch nicht verfügbar");
+}
+
+void SyncModellLines() {
+  static bool traced = false;
+  if (!traced) ctrace(1, "SyncModellLines: Anzeigeliste noch nicht verfügbar");
+  traced = true;
 }

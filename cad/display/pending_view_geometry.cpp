@@ -1,8 +1,10 @@
 // Stand-in for the view geometry until it is built: only the point
 // transformation by the work matrix mx, which the arc readers need.
+#include "command_handlers.h"
 #include "surface_writers.h"
 
 #include "qm_dim.h"
+#include "qm_trace.h"
 #include "qm_kernel_arrays.h"
 
 void arcmatrix(float* x, float* y, float* z) {
@@ -15,4 +17,13 @@ void arcmatrix(float* x, float* y, float* z) {
   *x = static_cast<float>(q[0]);
   *y = static_cast<float>(q[1]);
   *z = static_cast<float>(q[2]);
+}
+
+short new_zoom(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_zoom", widget, command, phase, x, y, z, pointFlag);
+}
+
+short qmCad_CheckCadView(short, short) {
+  ctrace(1, "qmCad_CheckCadView: Ansichtsprüfung noch nicht verfügbar");
+  return 0;
 }

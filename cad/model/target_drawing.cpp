@@ -13,6 +13,7 @@
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_vdisk.h"
+#include "work_ranges.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,24 +42,6 @@ struct SavedState {
 
 SavedState savedState;
 
-// Copies entries first..last of a DIM array between it and `copy` (indexed
-// by the same numbers); nothing when the array is missing or the range is
-// empty or outside the array.
-template <typename T>
-void copyRange(T* array, const ArrayDescriptor& descriptor, std::vector<T>& copy, int first,
-               int last, bool toCopy) {
-  if (array == nullptr || first > last || first < descriptor.lower[1] ||
-      last > descriptor.upper[1] || static_cast<std::size_t>(dim1(&descriptor, last)) >= copy.size())
-    return;
-  for (int i = first; i <= last; ++i) {
-    const int at = dim1(&descriptor, i);
-    if (toCopy)
-      copy[at] = array[at];
-    else
-      array[at] = copy[at];
-  }
-}
-
 void saveState(SavedState& state) {
   if (state.held) servus_err(QM_ERR_PROGRAM, "pushpoptalvosystem: Zustand bereits gesichert",
                              kSource, "pushpoptalvosystem", __LINE__);
@@ -75,8 +58,10 @@ void saveState(SavedState& state) {
   } catch (const std::bad_alloc&) {
     servus_err(QM_ERR_MEMORY, "", kSource, "pushpoptalvosystem", __LINE__);
   }
-  copyRange(koor, koor_ad, state.points, talvosys.pointRangeStart, talvosys.pointRangeEnd, true);
-  copyRange(linep, linep_ad, state.lines, talvosys.lineRangeStart, talvosys.lineRangeEnd, true);
+  copyWorkRange(koor, koor_ad, state.points, talvosys.pointRangeStart, talvosys.pointRangeEnd,
+                true);
+  copyWorkRange(linep, linep_ad, state.lines, talvosys.lineRangeStart, talvosys.lineRangeEnd,
+                true);
   state.system = talvosys;
   state.parameters = zeichnung;
   state.indexPosition = vdisk_ftell(talvosys.targetIndexHandle);
@@ -94,8 +79,10 @@ void restoreState(SavedState& state) {
   cadindex = state.record;
   std::memcpy(attribut, state.attribute, sizeof attribut);
   const SystemRecord& system = state.system;
-  copyRange(koor, koor_ad, state.points, system.pointRangeStart, system.pointRangeEnd, false);
-  copyRange(linep, linep_ad, state.lines, system.lineRangeStart, system.lineRangeEnd, false);
+  copyWorkRange(koor, koor_ad, state.points, system.pointRangeStart, system.pointRangeEnd,
+                false);
+  copyWorkRange(linep, linep_ad, state.lines, system.lineRangeStart, system.lineRangeEnd,
+                false);
   talvosys = system;
   zeichnung = state.parameters;
   if (talvosys.targetIndexHandle != nullptr && state.indexPosition >= 0)

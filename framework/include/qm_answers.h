@@ -10,3 +10,9 @@ void qm_QueueAnswer(int answer);
 bool qm_TakeQueuedAnswer(int* answer);
 // Drops every queued answer.
 void qm_ClearAnswers();
+
+// Shift-state seam: a test forces the state the Shift query answers (0 or
+// 1); -1 lets it follow the events again.
+void qm_ForceShiftState(int state);
+// The forced Shift state into *state; false when none is forced.
+bool qm_ForcedShiftState(int* state);

@@ -53,6 +53,19 @@ extern Widget sh_logo;
 // 0 while the drawing-area handler runs or a status-line question waits;
 // menu callbacks do nothing then.
 extern std::uint8_t EnableNormalCallBacks;
+// The requested drawing command (0 none), set by menus, keys and the
+// command handlers; the drawing-area handler starts, feeds and ends it.
+extern std::int16_t global_KommandoModus;
+// 1 while the requested command is a transparent one.
+extern std::uint8_t global_KommandoStapel;
+// Step counter of the running command, raised by its handler.
+extern std::int16_t global_times;
+// 1 while a command has switched cursor catching off.
+extern std::uint8_t global_disableCursorCatch;
+// The file-open dialog and the element and wall-opening choosers, or null.
+extern Widget sh_dateiauswahldialog;
+extern Widget sh_elementauswahldialog;
+extern Widget sh_wallopeningauswahldialog;
 
 // Hooks of programs built on the framework, called with (widget, client
 // data, call data) only when set: once before the event loop, once at the

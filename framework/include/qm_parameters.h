@@ -243,6 +243,7 @@ struct DrawingParameters {
 
   // Cursor and display working values.
   float orthoBaseAngle;
+  std::int16_t catchMode;  // cursor catching: 0 grid, 1 catch lines, 2 free
   float cursorSizeFactor;
   float pointerOffset;  // set-down point from the pointer
   std::uint8_t helpLinesOnly;

@@ -210,3 +210,10 @@ bool qm_LoadFile2String(const char* path, char** text);
 void qm_ShowWidgetClass(WidgetClass widgetClass);
 // Does nothing (the widget plays no part).
 void wm_nodecorations(Widget widget);
+
+// The modal text editor window on `text` (at least 1,025 bytes; one line
+// when multiLine is 0): -1 when the user accepted (the buffer holds the
+// edited text), 0 when cancelled. A queued answer (qm_answers.h) is taken
+// instead of asking.
+int qm_TextEditorDefault(Widget parent, unsigned char multiLine, const char* title, char* text,
+                         int unused, const char* information);

@@ -8,6 +8,7 @@
 #include <X11/Shell.h>
 #include <Xm/Xm.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -34,17 +35,37 @@ Widget openFrameShell(Display* display) {
   return shell;
 }
 
-bool startDrawingFrame(const char* programName, bool xlib) {
-  if (xlib)
-    setenv("QM_XLIB", "yes", 1);
-  else
-    unsetenv("QM_XLIB");
+namespace {
+
+bool startFrame(const char* programName, int startMode) {
   qm_EnableRootLogin();
   // global_argv keeps the pointer: the name outlives the call.
   static char program[64];
   std::snprintf(program, sizeof program, "%s", programName);
   char* argv[] = {program, nullptr};
-  return qmVw_InitToplevelForm(1, argv, programName, nullptr, 1);
+  return qmVw_InitToplevelForm(1, argv, program, nullptr, startMode);
+}
+
+}  // namespace
+
+bool startDrawingFrame(const char* programName, bool xlib) {
+  if (xlib)
+    setenv("QM_XLIB", "yes", 1);
+  else
+    unsetenv("QM_XLIB");
+  return startFrame(programName, 1);
+}
+
+bool startCadFrame(const char* programName) {
+  unsetenv("QM_XLIB");
+  // The start refuses a second run of a program name.
+  const std::string name = std::string(programName) + std::to_string(static_cast<long>(getpid()));
+  if (!startFrame(name.c_str(), 0)) return false;
+  XtRealizeWidget(qmWidget_TopLevel);
+  XtMapWidget(qmWidget_TopLevel);
+  settle(qmWidget_TopLevel);
+  global_talvostatus = 1;
+  return true;
 }
 
 Widget openFrameTopLevel(const char* programName, Dimension width, Dimension height) {

@@ -11,6 +11,8 @@ std::deque<int>& queuedAnswers() {
   return answers;
 }
 
+int forcedShiftState = -1;
+
 }  // namespace
 
 void qm_QueueAnswer(int answer) { queuedAnswers().push_back(answer); }
@@ -24,3 +26,11 @@ bool qm_TakeQueuedAnswer(int* answer) {
 }
 
 void qm_ClearAnswers() { queuedAnswers().clear(); }
+
+void qm_ForceShiftState(int state) { forcedShiftState = state < 0 ? -1 : (state != 0 ? 1 : 0); }
+
+bool qm_ForcedShiftState(int* state) {
+  if (forcedShiftState < 0) return false;
+  if (state != nullptr) *state = forcedShiftState;
+  return true;
+}

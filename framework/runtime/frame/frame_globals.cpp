@@ -14,6 +14,13 @@ Widget qmWidget_DrawingArea = nullptr;
 std::uint8_t MainWindowVisible = 0;
 Widget sh_logo = nullptr;
 std::uint8_t EnableNormalCallBacks = 1;
+std::int16_t global_KommandoModus = 0;
+std::uint8_t global_KommandoStapel = 0;
+std::int16_t global_times = 0;
+std::uint8_t global_disableCursorCatch = 0;
+Widget sh_dateiauswahldialog = nullptr;
+Widget sh_elementauswahldialog = nullptr;
+Widget sh_wallopeningauswahldialog = nullptr;
 
 XtCallbackProc program_start_routine = nullptr;
 XtCallbackProc program_end_routine = nullptr;

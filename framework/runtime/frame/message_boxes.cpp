@@ -114,8 +114,8 @@ int firstCharacter(const char* label) {
   return label != nullptr ? static_cast<unsigned char>(label[0]) : 0;
 }
 
-// The current command number; the framework keeps no command state yet.
-short currentCommand() { return 0; }
+// The requested drawing command, whose label heads a status-line question.
+short currentCommand() { return global_KommandoModus; }
 
 bool canAskInStatusLine(Widget widget) {
   return modul_init_mode != 3 && widget != nullptr && XtIsRealized(widget) &&

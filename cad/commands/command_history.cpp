@@ -1,0 +1,156 @@
+// What the command state machine keeps beside the running command: the
+// recent-command list, the history file of command starts, and the one
+// suspended command that a transparent command interrupts.
+#include "command_dispatch.h"
+
+#include "qm_error.h"
+#include "qm_errortexts.h"
+#include "qm_frame.h"
+#include "qm_kernel_arrays.h"
+#include "qm_main_window.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_work_records.h"
+#include "work_ranges.h"
+
+#include <Xm/Xm.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The two prompt fields as pushpopcadinfo saved them.
+struct SavedPromptField {
+  Pixel background = 0;
+  Pixel foreground = 0;
+  XmString label = nullptr;
+};
+
+struct SuspendedCommand {
+  short command = 0;
+  short pointFirst = 0, pointLast = 0, lineFirst = 0, lineLast = 0;
+  std::vector<ModelPoint> points;  // indices as in koor
+  std::vector<WorkLine> lines;     // indices as in linep
+  float lastPoint[3] = {};
+  short rubberBand = 0, cursorX = 0, cursorY = 0;
+  short step = 0;
+  std::uint8_t catchSwitch = 0;
+  SavedPromptField prompts[2];
+};
+
+SuspendedCommand suspended;
+// True from a suspension until its restore.
+bool suspensionPending = false;
+
+Widget promptField(int index) { return index == 0 ? sh_textanzeigefeld1 : sh_textanzeigefeld2; }
+
+}  // namespace
+
+void pushmaincommand(Widget, short command, short* recent) {
+  if (recent == nullptr || isCommandEinzelgaenger(command) != 0 || global_KommandoStapel != 0)
+    return;
+  bool listed = false;
+  for (int slot = 0; slot <= 7; ++slot) listed = listed || recent[slot] == command;
+  if (!listed) {
+    for (int slot = 8; slot >= 1; --slot) recent[slot] = recent[slot - 1];
+    recent[0] = command;
+  }
+  MerkeLetztenBefehl = command;
+}
+
+void _pushpopKommando(int mode, short* running) {
+  if (mode == 0) {
+    try {
+      // Sized for entries 1 to the last work point and work line.
+      const auto size = [](short last) { return static_cast<std::size_t>(std::max<short>(last, 0)) + 1; };
+      suspended.points.assign(size(talvosys.pointRangeEnd), ModelPoint{});
+      suspended.lines.assign(size(talvosys.lineRangeEnd), WorkLine{});
+    } catch (const std::bad_alloc&) {
+      servus_err(4, "", "tlv4call", "_pushpopKommando", __LINE__);
+    }
+    suspended.command = *running;
+    suspended.pointFirst = talvosys.pointRangeStart;
+    suspended.pointLast = talvosys.pointRangeEnd;
+    suspended.lineFirst = talvosys.lineRangeStart;
+    suspended.lineLast = talvosys.lineRangeEnd;
+    copyWorkRange(koor, koor_ad, suspended.points, suspended.pointFirst, suspended.pointLast,
+                  true);
+    copyWorkRange(linep, linep_ad, suspended.lines, suspended.lineFirst, suspended.lineLast,
+                  true);
+    for (int i = 0; i < 3; ++i) suspended.lastPoint[i] = talvosys.currentPoint[i];
+    suspended.rubberBand = talvosys.rubberBandOn;
+    suspended.cursorX = talvosys.cursorScreenX;
+    suspended.cursorY = talvosys.cursorScreenY;
+    suspended.step = global_times;
+    suspended.catchSwitch = global_disableCursorCatch;
+    suspensionPending = true;
+    pushpopcadinfo(0);
+    return;
+  }
+  suspensionPending = false;
+  *running = suspended.command;
+  talvosys.pointRangeStart = suspended.pointFirst;
+  talvosys.pointRangeEnd = suspended.pointLast;
+  talvosys.lineRangeStart = suspended.lineFirst;
+  talvosys.lineRangeEnd = suspended.lineLast;
+  copyWorkRange(koor, koor_ad, suspended.points, suspended.pointFirst, suspended.pointLast,
+                false);
+  copyWorkRange(linep, linep_ad, suspended.lines, suspended.lineFirst, suspended.lineLast,
+                false);
+  for (int i = 0; i < 3; ++i) talvosys.currentPoint[i] = suspended.lastPoint[i];
+  talvosys.rubberBandOn = suspended.rubberBand;
+  talvosys.cursorScreenX = suspended.cursorX;
+  talvosys.cursorScreenY = suspended.cursorY;
+  global_times = suspended.step;
+  global_disableCursorCatch = suspended.catchSwitch;
+  pushpopcadinfo(1);
+}
+
+bool suspendedCommandSaved() { return suspensionPending; }
+
+void pushpopcadinfo(int mode) {
+  if (mode == 0) {
+    for (int i = 0; i < 2; ++i) {
+      SavedPromptField& saved = suspended.prompts[i];
+      if (saved.label != nullptr) XmStringFree(saved.label);
+      saved = SavedPromptField{};
+      Widget field = promptField(i);
+      if (field == nullptr) continue;
+      XmString label = nullptr;
+      XtVaGetValues(field, XmNbackground, &saved.background, XmNforeground, &saved.foreground,
+                    XmNlabelString, &label, nullptr);
+      saved.label = label;
+    }
+    return;
+  }
+  if (suspended.prompts[0].label == nullptr)
+    qm_Error(5, "Stapelfehler", "tlv4call-commands", "pushpopcadinfo", __LINE__);
+  for (int i = 0; i < 2; ++i) {
+    const SavedPromptField& saved = suspended.prompts[i];
+    Widget field = promptField(i);
+    if (field == nullptr) continue;
+    XtVaSetValues(field, XmNbackground, saved.background, XmNforeground, saved.foreground,
+                  nullptr);
+    if (saved.label != nullptr) XtVaSetValues(field, XmNlabelString, saved.label, nullptr);
+    XmUpdateDisplay(field);
+  }
+}
+
+void _writecmdhistory(short command, const char* kind, const char* label, float x, float y,
+                      float z, int catchOn) {
+  CommandDispatchState& state = commandDispatchState();
+  const std::string path = std::string(talvosys.directory[SYSDIR_PROGRAM]) + "/" +
+                           getProgrammName() + ".cmd_history";
+  std::FILE* file = std::fopen(path.c_str(), state.historyFirstWrite != 0 ? "w" : "a");
+  state.historyFirstWrite = 0;
+  if (file == nullptr) return;
+  std::fprintf(file, "[%s%d] [%s] [%3.3fx %3.3fy %3.3fz] [Cursor:%s]\n", kind, command,
+               label != nullptr ? label : "", static_cast<double>(x), static_cast<double>(y),
+               static_cast<double>(z), catchOn != 0 ? "an" : "aus");
+  std::fflush(file);
+  std::fclose(file);
+}

@@ -1,0 +1,119 @@
+// Stand-ins for the construction and editing handlers until they are built:
+// each refuses to start and tells the user so.
+#include "command_handlers.h"
+
+#include "qm_trace.h"
+
+short new_attributzuweisung(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_attributzuweisung", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_erzeugebool(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_erzeugebool", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_camera(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_camera", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_drawcircle(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_drawcircle", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_manip(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_manip", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_cutentity(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_cutentity", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_texturzuweisung(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_texturzuweisung", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_bitmaptexturzuweisung(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_bitmaptexturzuweisung", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_bumptexturzuweisung(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_bumptexturzuweisung", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_elementplace(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_elementplace", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_changeelement2platzhalter(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_changeelement2platzhalter", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_schnapppunkt(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_schnapppunkt", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_movelayer(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_movelayer", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_element2main(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_element2main", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_elementchange(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_elementchange", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_linetrim(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_linetrim", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_linefilet(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_linefilet", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_domovef(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_domovef", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_polygprojektion(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_polygprojektion", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_selectentityorgroup(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_selectentityorgroup", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_filetplane(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_filetplane", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_drawmultipolygon(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_drawmultipolygon", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_drawsolid1surf(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_drawsolid1surf", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_drawsolid2surf(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_drawsolid2surf", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_sweep(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_sweep", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_drawschnecke(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_drawschnecke", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_parameterchange(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_parameterchange", widget, command, phase, x, y, z, pointFlag);
+}
+
+short new_light(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
+  return pendingCommandHandler("new_light", widget, command, phase, x, y, z, pointFlag);
+}
+
+void new_drawtube(Widget) { ctrace(1, "new_drawtube: Röhren noch nicht verfügbar"); }

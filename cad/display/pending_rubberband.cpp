@@ -1,0 +1,41 @@
+// Stand-ins for the rubber band, the drag lines and the dynamic view until
+// they are built: nothing is drawn, the view stays.
+#include "command_handlers.h"
+
+#include "qm_trace.h"
+
+namespace {
+
+// Traced once: these run with every pointer event.
+void traceMissing(bool& traced, const char* text) {
+  if (!traced) ctrace(1, text);
+  traced = true;
+}
+
+}  // namespace
+
+void xorline(short, float*, float*, float*) {
+  static bool traced = false;
+  traceMissing(traced, "xorline: Gummiband noch nicht verfügbar");
+}
+
+void SyncCdmXorLines() {
+  static bool traced = false;
+  traceMissing(traced, "SyncCdmXorLines: Ziehlinien noch nicht verfügbar");
+}
+
+void Call_dynRotate(Widget, int, int) {
+  ctrace(1, "Call_dynRotate: dynamische Ansicht noch nicht verfügbar");
+}
+
+void Call_dynPanning(Widget, int, int) {
+  ctrace(1, "Call_dynPanning: dynamische Ansicht noch nicht verfügbar");
+}
+
+void Call_dynZoom(Widget, int, int, int) {
+  ctrace(1, "Call_dynZoom: dynamische Ansicht noch nicht verfügbar");
+}
+
+void Call_dynPers(Widget, int) {
+  ctrace(1, "Call_dynPers: dynamische Ansicht noch nicht verfügbar");
+}

@@ -1,0 +1,160 @@
+// The drawing commands' dispatch: the table that routes each command
+// number to its handler in phases 1, 3 and 5 with the steps common to a
+// family (backup, parameter dialogs, cursor catching), the state machine of
+// the drawing area that drives it, and the step prompts.
+#pragma once
+
+#include "talvo_commands.h"
+
+#include <X11/Intrinsic.h>
+#include <X11/Xlib.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// --- Dispatch table --------------------------------------------------------
+
+// Opens (first builds) a parameter dialog under the parent; its shell.
+using ParameterDialogOpener = Widget (*)(Widget parent);
+// Stores what a point-chain command collected (widget, command).
+using CollectedPointsStore = void (*)(Widget widget, short command);
+
+// One step around a handler call. Steps of phase 1 run before the handler;
+// in phase 5 the step kHandler marks where the handler is called.
+struct CommandStep {
+  enum Kind : std::uint8_t {
+    kNone,
+    kDialog,         // open `dialog` into entry `slot` (with Modul_DialogFlag), mark it
+    kCatchOff,       // global_disableCursorCatch = 1
+    kCatchOn,        // global_disableCursorCatch = 0
+    kUnmapShell,     // unmap *shell's window when it exists
+    kHide,           // hideShell(entry slot), clear its mark
+    kHideKeepMark,   // hideShell(entry slot), mark stays
+    kHideShell,      // hideShell(*shell)
+    kShowShell,      // showShell(*shell)
+    kHandler,        // the row's handler with phase 5
+    kStoreCollected, // the row's store when the handler returned non-zero
+    kChain,          // global_KommandoModus = slot
+  };
+  Kind kind = kNone;
+  short slot = 0;
+  ParameterDialogOpener dialog = nullptr;
+  Widget* shell = nullptr;
+};
+
+// A row: the commands it covers, its handler (one of three argument
+// orders), the steps of phases 1 and 5 and its flags. Tests may put a
+// recording handler into a row.
+struct CommandRow {
+  const char* commands;  // "52-55,452"
+  CommandHandler handler = nullptr;
+  CollectLineHandler collect = nullptr;  // new_collectline's order
+  DrawWallHandler wall = nullptr;        // new_drawwall's order
+  std::array<CommandStep, 3> start{};
+  std::array<CommandStep, 5> end{};
+  bool startResultIgnored = false;  // phase-1 result not examined
+  bool refusedOnEmpty = false;      // no handler on an empty drawing
+  bool helpLine = false;            // a zero phase-3 result ends the command
+  CollectedPointsStore store = nullptr;
+  CommandHandler secondStep = nullptr;  // called after the handler in phase 3
+};
+
+// The row of the command, or null (numbers of no row go to new_1command).
+CommandRow* commandRowOf(short command);
+// True for the numbers that do nothing in any phase (17, 18, 79, ...).
+bool isInertCommand(short command);
+
+// Phase 1 (start), 3 (a point or a step) and 5 (end) of a command.
+int initmaincommand(Widget widget, short command, float x, float y, float z, short pointFlag);
+int domaincommand(Widget widget, short command, float x, float y, float z, short pointFlag);
+int releasemaincommand(Widget widget, short command, float x, float y, float z,
+                       short pointFlag);
+// 1 for a one-step command (0 included), else 0.
+int isCommandEinzelgaenger(short command);
+// Unmap, or map and raise, the shell's window; nothing for a null shell or
+// with the dynamic-dialogs switch off.
+void hideShell(Widget shell);
+void showShell(Widget shell);
+// Shows (show 1) or hides the shell when its mark is set.
+void doshoweditdialog(Widget shell, unsigned char open, int show);
+// Shows or hides the marked dialogs of entry 1 and entries 18 to 35.
+void showeditdialogs(int show);
+
+// Library shells kept by the one-step commands (null until built).
+extern Widget ProzeduralMainShell;
+extern Widget BitmapMainShell;
+extern Widget BumpMainShell;
+extern Widget ElementMainShell;
+extern Widget WallMainShell;
+
+// --- State machine and drawing-area events ---------------------------------
+
+// The point of the next event instead of the cursor (point flag -1).
+extern std::uint8_t NEXTPOINT;
+extern float NEXTPOINT_x, NEXTPOINT_y, NEXTPOINT_z;
+// A typed distance for the next point (0 none).
+extern float modul_distanz_sng;
+// The last command pushed onto the recent list.
+extern std::int16_t MerkeLetztenBefehl;
+// Parameter dialogs are opened with their commands (Tab toggles).
+extern std::uint8_t Modul_DialogFlag;
+// A group (selection) exists; set after every phase 5.
+extern std::uint8_t Modul_IsGroup;
+// The two popup menus of the drawing area.
+extern Widget Modul_QuickMenuShell1;
+extern Widget Modul_HistoryMenuShell1;
+// The article number of the quantity-attribute commands 414 to 432.
+extern char Global_MassCalcItem[256];
+
+inline constexpr int kRecentCommandSlots = 10;
+
+// The handler's private state, one instance.
+struct CommandDispatchState {
+  short running = 0;
+  float lastPoint[3] = {};
+  float cursor[3] = {};
+  std::uint8_t shift = 0, alt = 0, windows = 0, ctrl = 0;
+  std::uint8_t catchOff = 0;
+  int pressX = 0, pressY = 0;
+  unsigned int dynamicState = 0;
+  std::uint8_t anchored = 0;
+  int dynamicStartX = 0, dynamicStartY = 0, dynamicLastX = 0, dynamicLastY = 0;
+  std::uint8_t quickShown = 0, historyShown = 0;
+  short* recent = nullptr;  // 10 slots, newest first
+  short recentIndex = 0;
+  std::string typedText;
+  std::uint8_t historyFirstWrite = 1;
+  std::string coordinateText, modeText;
+};
+CommandDispatchState& commandDispatchState();
+
+// Menu and icon callback: requests the command (client data) on a later
+// turn of the event loop; ignored while the handler runs or a transparent
+// command is requested.
+void pd_callcommand(Widget widget, XtPointer command, XtPointer callData = nullptr);
+// Callback of transparent commands: suspends the running command around it.
+void pd_callstackcommand(Widget widget, XtPointer command, XtPointer unused);
+// Sends a release and two motions to the drawing area's window.
+void kickstart4event();
+// Shift and Ctrl of the last decoded event (0 or 1).
+int qm_IsShiftKey();
+int _isCtrlKey();
+// Pushes the command onto the recent list (10 slots).
+void pushmaincommand(Widget widget, short command, short* recent);
+// Mode 0 saves the running command (*running), mode 1 restores it.
+void _pushpopKommando(int mode, short* running);
+// True while a suspended command waits for its restore.
+bool suspendedCommandSaved();
+// Mode 0 saves the two prompt fields, mode 1 sets them back.
+void pushpopcadinfo(int mode);
+// Appends one line to "<user dir>/<program>.cmd_history".
+void _writecmdhistory(short command, const char* kind, const char* label, float x, float y,
+                      float z, int catchOn);
+// Composes and shows the mode text.
+void _updateinfofeld();
+
+// --- Prompt texts -----------------------------------------------------------
+
+// "[label]text" for the step of the command, in the scratch ring.
+char* functiongetpointtext_str(Widget widget, short step, short command);

@@ -1,0 +1,215 @@
+// The functions the command dispatch and the drawing-area handler call
+// out to: the command handlers (new_..., the protocol of talvo_commands.h),
+// the parameter dialogs, cursor, rubber band, dynamic view, window menus,
+// entity events, backups and the group test.
+#pragma once
+
+#include "talvo_commands.h"
+
+#include <X11/Intrinsic.h>
+
+// Handlers with the common argument order.
+short new_attributzuweisung(Widget widget, short command, short phase, float x, float y, float z,
+                            short pointFlag);
+short new_erzeugebool(Widget widget, short command, short phase, float x, float y, float z,
+                      short pointFlag);
+short new_camera(Widget widget, short command, short phase, float x, float y, float z,
+                 short pointFlag);
+short new_drawcircle(Widget widget, short command, short phase, float x, float y, float z,
+                     short pointFlag);
+short new_manip(Widget widget, short command, short phase, float x, float y, float z,
+                short pointFlag);
+short new_cutentity(Widget widget, short command, short phase, float x, float y, float z,
+                    short pointFlag);
+short new_texturzuweisung(Widget widget, short command, short phase, float x, float y, float z,
+                          short pointFlag);
+short new_bitmaptexturzuweisung(Widget widget, short command, short phase, float x, float y, float z,
+                                short pointFlag);
+short new_bumptexturzuweisung(Widget widget, short command, short phase, float x, float y, float z,
+                              short pointFlag);
+short new_elementplace(Widget widget, short command, short phase, float x, float y, float z,
+                       short pointFlag);
+short new_changeelement2platzhalter(Widget widget, short command, short phase, float x, float y, float z,
+                                    short pointFlag);
+short new_schnapppunkt(Widget widget, short command, short phase, float x, float y, float z,
+                       short pointFlag);
+short new_movelayer(Widget widget, short command, short phase, float x, float y, float z,
+                    short pointFlag);
+short new_element2main(Widget widget, short command, short phase, float x, float y, float z,
+                       short pointFlag);
+short new_elementchange(Widget widget, short command, short phase, float x, float y, float z,
+                        short pointFlag);
+short new_linetrim(Widget widget, short command, short phase, float x, float y, float z,
+                   short pointFlag);
+short new_linefilet(Widget widget, short command, short phase, float x, float y, float z,
+                    short pointFlag);
+short new_domovef(Widget widget, short command, short phase, float x, float y, float z,
+                  short pointFlag);
+short new_polygprojektion(Widget widget, short command, short phase, float x, float y, float z,
+                          short pointFlag);
+short new_selectentityorgroup(Widget widget, short command, short phase, float x, float y, float z,
+                              short pointFlag);
+short new_filetplane(Widget widget, short command, short phase, float x, float y, float z,
+                     short pointFlag);
+short new_drawmultipolygon(Widget widget, short command, short phase, float x, float y, float z,
+                           short pointFlag);
+short new_drawsolid1surf(Widget widget, short command, short phase, float x, float y, float z,
+                         short pointFlag);
+short new_drawsolid2surf(Widget widget, short command, short phase, float x, float y, float z,
+                         short pointFlag);
+short new_sweep(Widget widget, short command, short phase, float x, float y, float z,
+                short pointFlag);
+short new_drawschnecke(Widget widget, short command, short phase, float x, float y, float z,
+                       short pointFlag);
+short new_parameterchange(Widget widget, short command, short phase, float x, float y, float z,
+                          short pointFlag);
+short new_light(Widget widget, short command, short phase, float x, float y, float z,
+                short pointFlag);
+short new_dimedit(Widget widget, short command, short phase, float x, float y, float z,
+                  short pointFlag);
+short new_textedit(Widget widget, short command, short phase, float x, float y, float z,
+                   short pointFlag);
+short new_dimneuzuweisen(Widget widget, short command, short phase, float x, float y, float z,
+                         short pointFlag);
+short new_wallplaceopenings(Widget widget, short command, short phase, float x, float y, float z,
+                            short pointFlag);
+short new_textneuzuweisen(Widget widget, short command, short phase, float x, float y, float z,
+                          short pointFlag);
+short new_autodimupdate(Widget widget, short command, short phase, float x, float y, float z,
+                        short pointFlag);
+short new_dimtextparachange(Widget widget, short command, short phase, float x, float y, float z,
+                            short pointFlag);
+short new_textholenundueberarbeiten(Widget widget, short command, short phase, float x, float y, float z,
+                                    short pointFlag);
+short new_updatewall(Widget widget, short command, short phase, float x, float y, float z,
+                     short pointFlag);
+short new_walladjustwopen(Widget widget, short command, short phase, float x, float y, float z,
+                          short pointFlag);
+short new_wallclose(Widget widget, short command, short phase, float x, float y, float z,
+                    short pointFlag);
+short new_wallconnect(Widget widget, short command, short phase, float x, float y, float z,
+                      short pointFlag);
+short new_aufmassberechnung(Widget widget, short command, short phase, float x, float y, float z,
+                            short pointFlag);
+short new_plot(Widget widget, short command, short phase, float x, float y, float z,
+               short pointFlag);
+short new_erzeugeschnittansicht(Widget widget, short command, short phase, float x, float y, float z,
+                                short pointFlag);
+short new_helpline(Widget widget, short command, short phase, float x, float y, float z,
+                   short pointFlag);
+short new_selectentity(Widget widget, short command, short phase, float x, float y, float z,
+                       short pointFlag);
+short new_query(Widget widget, short command, short phase, float x, float y, float z,
+                short pointFlag);
+short new_order(Widget widget, short command, short phase, float x, float y, float z,
+                short pointFlag);
+short new_1command(Widget widget, short command, short phase, float x, float y, float z,
+                   short pointFlag);
+short new_ausschnitt(Widget widget, short command, short phase, float x, float y, float z,
+                     short pointFlag);
+short new_viewbyplane(Widget widget, short command, short phase, float x, float y, float z,
+                      short pointFlag);
+short new_zoom(Widget widget, short command, short phase, float x, float y, float z,
+               short pointFlag);
+// The point-chain commands: collect points; phase 6 drops the last one.
+short new_collectline(Widget widget, short phase, short command, float x, float y, float z,
+                      short pointFlag);
+short new_drawwall(Widget widget, short phase, float x, float y, float z, short command,
+                   short pointFlag);
+short new_restoreformerwork(Widget widget, short command, short phase, float x, float y,
+                            float z, short pointFlag);
+// Store the collected points of a point-chain command.
+void new_drawtube(Widget widget);
+void SaveLineps2ModellLines(Widget widget);
+void SaveLineps2ModellPolygon(Widget widget, short command);
+
+// Parameter dialogs: build on first use, show, return the shell.
+Widget dialog_Light_Create(Widget parent);
+Widget dialog_Abschnitt_Create(Widget parent);
+Widget dialog_Teilungen_Create(Widget parent);
+Widget dialog_Angle2Line_Create(Widget parent);
+Widget dialog_Angle2Line2Point_Create(Widget parent);
+Widget dialog_2Radius_Create(Widget parent);
+Widget dialog_2Angles_Create(Widget parent);
+Widget dialog_Angles4Roof_Create(Widget parent);
+Widget dialog_Angle2Plane_Create(Widget parent);
+Widget dialog_StepWidth_Create(Widget parent);
+Widget dialog_DachThickness_Create(Widget parent);
+Widget dialog_Radius_Create(Widget parent);
+Widget dialog_ManipCopyMove_Create(Widget parent);
+Widget dialog_ManipCopyPlace_Create(Widget parent);
+Widget dialog_ManipZDiff_Create(Widget parent);
+Widget dialog_TextAlignment_Create(Widget parent);
+Widget dialog_AbstandUndKopien_Create(Widget parent);
+Widget dialog_ManipCopySym_Create(Widget parent);
+Widget dialog_ManipCopyTurn_Create(Widget parent);
+Widget dialog_Axis_Create(Widget parent);
+Widget dialog_ManipTurn_Create(Widget parent);
+Widget dialog_XYZ_Create(Widget parent);
+Widget dialog_manippara_Create(Widget parent);
+Widget dialog_ManipPlace_Create(Widget parent);
+Widget dialog_ManipScaleProzent_Create(Widget parent);
+Widget dialog_ManipScale_Create(Widget parent);
+Widget dialog_surfpara_Create(Widget parent);
+Widget dialog_linepara_Create(Widget parent);
+Widget dialog_textpara_Create(Widget parent);
+Widget dialog_masspara_Create(Widget parent);
+Widget dialog_massWhich_Create(Widget parent);
+Widget dialog_massangle_Create(Widget parent);
+Widget dialog_mauerpara_Create(Widget parent);
+Widget dialog_mauerconnectpara_Create(Widget parent);
+Widget dialog_kreispara_Create(Widget parent);
+Widget dialog_DruckParameter_Create(Widget parent);
+Widget dialog_texturpara_Create(Widget parent);
+Widget dialog_bumppara_Create(Widget parent);
+Widget dialog_paratype_Create(Widget parent);
+Widget dialog_texttype_Create(Widget parent);
+Widget dialog_dimstype_Create(Widget parent);
+Widget dialog_movelayer_Create(Widget parent);
+// scaled: 0 fixed size, 1 scaled to the wall.
+Widget dialog_maueropeningpara_Create(Widget parent, int scaled);
+
+// Backups: mode 0 takes one, 2 steps forward, -1 steps back.
+void doautobackup(Widget widget, int mode);
+// Refreshes the layer dialog when it is open.
+void LayerDialog_Refresh(Widget widget, XtPointer clientData, int mode);
+// Non-zero when a group (selection) exists.
+short functioncheck4group_short();
+
+// The snapped cursor point for the pointer's model position.
+void calccursor(Widget widget, float pointerX, float pointerY, float* x, float* y, float* z,
+                unsigned char catchOff, unsigned char ctrl, unsigned char windows,
+                short catchMode);
+// Reads typed coordinates: 1 a point, 2 a bare distance (in *x), 0 none.
+short functiongetkeyboardkoordinaten(Widget widget, char* text, float* x, float* y, float* z);
+// Kind 2: 1 when the window's view is not one of 1-5 and 9 or is in
+// perspective.
+short qmCad_CheckCadView(short window, short kind);
+// Copy the model lines and the rubber band's drag lines to the screen.
+void SyncModellLines();
+void SyncCdmXorLines();
+// Rubber band: 1 start at a point, 3 hide, 4 show at a point, 5 end.
+void xorline(short mode, float* x, float* y, float* z);
+// Dynamic view by mouse drag.
+void Call_dynRotate(Widget widget, int dx, int dy);
+void Call_dynPanning(Widget widget, int dx, int dy);
+void Call_dynZoom(Widget widget, int dy, int startX, int startY);
+void Call_dynPers(Widget widget, int dy);
+// The two popup menus of the drawing area.
+void QuickWindowMenu(Widget widget);
+void HistoryWindowMenu(Widget widget, short* recent);
+// Pressing on entities without a command.
+void newdrawing_event(Widget widget, float x, float y, float z);
+void updateentry_event(Widget widget, float x, float y, float z);
+void selectentry_event(Widget widget, float x, float y, float z);
+// Ends the selection.
+void selectreset();
+// Shows the information of the entity under the cursor.
+void entityonlinequery(Widget widget, float x, float y, float z);
+
+// Stand-in support: traces the missing handler and, at its start, tells
+// the user; 0 (the command does not start).
+short pendingCommandHandler(const char* name, Widget widget, short command, short phase,
+                            float x, float y, float z, short pointFlag);
+// Stand-in support: traces the missing dialog; no shell.
+Widget pendingParameterDialog(const char* name, Widget parent);

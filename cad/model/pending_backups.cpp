@@ -1,0 +1,15 @@
+// Stand-ins for the automatic backups and the restore of a former work
+// until the drawing management is built: no backup is taken.
+#include "command_handlers.h"
+
+#include "qm_trace.h"
+
+void doautobackup(Widget, int) {
+  ctrace(1, "doautobackup: Sicherungen noch nicht verfügbar");
+}
+
+short new_restoreformerwork(Widget widget, short command, short phase, float x, float y,
+                            float z, short pointFlag) {
+  return pendingCommandHandler("new_restoreformerwork", widget, command, phase, x, y, z,
+                               pointFlag);
+}

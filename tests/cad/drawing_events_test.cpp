@@ -1,0 +1,313 @@
+// The drawing-area handler under Xvfb with the CAD frame (start mode 0):
+// commands requested from menus start on a later turn of the event loop,
+// keys and buttons go through the X server, recording handlers sit in the
+// dispatch table's rows.
+#include <gtest/gtest.h>
+
+#include "command_recorder.h"
+
+#include "qm_answers.h"
+#include "talvo.h"
+#include "qm_frame.h"
+#include "qm_kernel_arrays.h"
+#include "qm_main_window.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_vdisk.h"
+#include "qm_window_layout.h"
+#include "qm_window_records.h"
+#include "talvo_test.h"
+#include "talvo_test_toolkit.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using command_test::calls;
+using command_test::HandlerCall;
+using command_test::Order;
+using command_test::phasesOf;
+using command_test::RecordingRows;
+
+namespace {
+
+constexpr int kWait = 20000;
+
+// Reads "-?[0-9]+\.[0-9]{3}" followed by `end` at `at`; false otherwise.
+bool readDecimal(const std::string& text, std::size_t& at, char end) {
+  if (at < text.size() && text[at] == '-') ++at;
+  const std::size_t digits = at;
+  while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+  if (at == digits || at >= text.size() || text[at] != '.') return false;
+  const std::size_t decimals = ++at;
+  while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+  if (at - decimals != 3 || at >= text.size() || text[at] != end) return false;
+  ++at;
+  return true;
+}
+
+// A history line "[<start>] [label] [Xx Yy Zz] [Cursor:an]".
+bool isHistoryLine(const std::string& line, const std::string& start) {
+  const std::string head = "[" + start + "] [";
+  if (line.rfind(head, 0) != 0) return false;
+  std::size_t at = line.find(']', head.size());
+  if (at == std::string::npos || line.compare(at, 3, "] [") != 0) return false;
+  at += 3;
+  if (!readDecimal(line, at, 'x') || line[at++] != ' ' || !readDecimal(line, at, 'y') ||
+      line[at++] != ' ' || !readDecimal(line, at, 'z'))
+    return false;
+  return line.substr(at) == "] [Cursor:an]";
+}
+
+class DrawingEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TALVO_REQUIRE_DISPLAY(dpy);
+    (void)dpy;
+    ASSERT_TRUE(talvo_test::startCadFrame("events"));
+    area_ = qmWidget_DrawingArea;
+    ASSERT_NE(area_, nullptr);
+    ASSERT_NE(cadmain_window, 0u);
+    // A drawing with entries: commands refused on an empty drawing start.
+    const std::string index = talvo_test::workDir() + "/plan.ind";
+    talvo_test::writeFile(index, std::string(121, '\0'));
+    talvosys.indexHandle = vdisk_fopen(index.c_str(), "r+b", 4096);
+    ASSERT_NE(talvosys.indexHandle, nullptr);
+  }
+
+  std::string historyPath() const {
+    return std::string(talvosys.directory[SYSDIR_PROGRAM]) + "/" + getProgrammName() +
+           ".cmd_history";
+  }
+  std::vector<std::string> historyLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(talvo_test::readFile(historyPath()));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  void send(XEvent event) {
+    Display* display = XtDisplay(area_);
+    event.xany.display = display;
+    event.xany.window = cadmain_window;
+    XSendEvent(display, cadmain_window, False, 0, &event);
+    XFlush(display);
+  }
+  void motion(int x, int y) {
+    XEvent event{};
+    event.type = MotionNotify;
+    event.xmotion.x = x;
+    event.xmotion.y = y;
+    send(event);
+  }
+  void button(unsigned int number, unsigned int state = 0) {
+    XEvent event{};
+    event.type = ButtonPress;
+    event.xbutton.button = number;
+    event.xbutton.state = state;
+    send(event);
+  }
+  void key(KeySym keysym) {
+    XEvent event{};
+    event.type = KeyPress;
+    event.xkey.keycode = XKeysymToKeycode(XtDisplay(area_), keysym);
+    event.xkey.root = DefaultRootWindow(XtDisplay(area_));
+    send(event);
+  }
+  bool pumpUntil(const std::function<bool()>& condition) {
+    return talvo_test::pumpUntil(area_, condition, kWait);
+  }
+  // Sends a motion and waits until the handler has taken it.
+  void settleMotion(int x, int y) {
+    const float before = talvosys.pointerModelX;
+    (void)before;
+    motion(x, y);
+    talvo_test::settle(area_);
+  }
+  static std::size_t count(short command, short phase) {
+    const std::vector<short> phases = phasesOf(command);
+    return static_cast<std::size_t>(std::count(phases.begin(), phases.end(), phase));
+  }
+
+  Widget area_ = nullptr;
+};
+
+TEST_F(DrawingEvents, MenuRequestStartsOnALaterTurnAndButtonThreeEndsIt) {
+  RecordingRows rows{198};
+  pd_callcommand(area_, reinterpret_cast<XtPointer>(198), nullptr);
+  EXPECT_TRUE(calls().empty());  // not inside the menu callback
+  ASSERT_TRUE(pumpUntil([] { return count(198, 1) == 1; }));
+  const HandlerCall& first = calls().front();
+  EXPECT_EQ(first.order, Order::kCollect);
+  EXPECT_EQ(first.command, 198);
+  EXPECT_EQ(first.phase, 1);
+  EXPECT_EQ(commandDispatchState().running, 198);
+
+  button(3);
+  ASSERT_TRUE(pumpUntil([] { return global_KommandoModus == 0; }));
+  settleMotion(40, 40);
+  ASSERT_TRUE(pumpUntil([] { return count(198, 5) == 1; }));
+  EXPECT_EQ(count(198, 1), 1u);
+  EXPECT_EQ(commandDispatchState().running, 0);
+
+  const std::vector<std::string> lines = historyLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(isHistoryLine(lines[0], "N198")) << lines[0];
+
+  // A new run truncates the file with its first line.
+  commandDispatchState().historyFirstWrite = 1;
+  pd_callcommand(area_, reinterpret_cast<XtPointer>(198), nullptr);
+  ASSERT_TRUE(pumpUntil([] { return count(198, 1) == 2; }));
+  EXPECT_EQ(historyLines().size(), 1u);
+}
+
+TEST_F(DrawingEvents, TransparentCommandsSuspendAndResumeTheRunningOne) {
+  RecordingRows rows{198, 109};
+  pd_callcommand(area_, reinterpret_cast<XtPointer>(198), nullptr);
+  ASSERT_TRUE(pumpUntil([] { return count(198, 1) == 1; }));
+  // 198 at step 3 with two work points and one work line.
+  global_times = 3;
+  talvosys.pointRangeStart = 1, talvosys.pointRangeEnd = 2;
+  talvosys.lineRangeStart = 1, talvosys.lineRangeEnd = 1;
+  koor[1] = {1, 2, 3};
+  koor[2] = {4, 5, 6};
+  linep[1].startPoint = 1, linep[1].endPoint = 2;
+  talvosys.currentPoint[0] = 4, talvosys.currentPoint[1] = 5, talvosys.currentPoint[2] = 6;
+  // The transparent command uses the work lists for itself.
+  command_test::onCall() = [](const HandlerCall& call) {
+    if (call.command != 109 || call.phase != 1) return;
+    global_times = 1;
+    koor[1] = {9, 9, 9};
+    linep[1].endPoint = 7;
+    talvosys.currentPoint[0] = 9;
+  };
+
+  pd_callstackcommand(area_, reinterpret_cast<XtPointer>(109), nullptr);
+  settleMotion(10, 10);
+  ASSERT_TRUE(pumpUntil([] { return count(109, 1) == 1; }));
+  EXPECT_EQ(count(198, 5), 0u);
+  EXPECT_TRUE(isHistoryLine(historyLines().back(), "S109")) << historyLines().back();
+
+  global_KommandoModus = 0;  // 109 ends itself
+  settleMotion(11, 11);
+  ASSERT_TRUE(pumpUntil([] { return count(109, 5) == 1; }));
+  EXPECT_EQ(commandDispatchState().running, 198);
+  EXPECT_EQ(global_KommandoModus, 198);
+  EXPECT_EQ(global_KommandoStapel, 0);
+  EXPECT_EQ(count(198, 1), 1u);
+  EXPECT_EQ(count(198, 5), 0u);
+  EXPECT_EQ(global_times, 3);
+  EXPECT_EQ(koor[1].x, 1.0f);
+  EXPECT_EQ(linep[1].endPoint, 2);
+  EXPECT_EQ(talvosys.currentPoint[0], 4.0f);
+
+  // 338 requested while 109 runs transparently: 109 ends, 198 comes back.
+  pd_callstackcommand(area_, reinterpret_cast<XtPointer>(109), nullptr);
+  settleMotion(12, 12);
+  ASSERT_TRUE(pumpUntil([] { return count(109, 1) == 2; }));
+  pd_callcommand(area_, reinterpret_cast<XtPointer>(55), nullptr);  // ignored
+  EXPECT_EQ(global_KommandoModus, 109);
+  pd_callstackcommand(area_, reinterpret_cast<XtPointer>(338), nullptr);
+  settleMotion(13, 13);
+  ASSERT_TRUE(pumpUntil([] { return count(109, 5) == 2; }));
+  settleMotion(14, 14);
+  ASSERT_TRUE(pumpUntil([] { return commandDispatchState().running == 198; }));
+  EXPECT_EQ(global_KommandoModus, 198);
+  EXPECT_EQ(count(198, 1), 1u);
+  EXPECT_EQ(count(198, 5), 0u);
+  EXPECT_TRUE(isHistoryLine(historyLines().back(), "S338")) << historyLines().back();
+}
+
+TEST_F(DrawingEvents, ShiftWithButtonThreeRequestsTheTransparentCursorCommand) {
+  RecordingRows rows{198};
+  pd_callcommand(area_, reinterpret_cast<XtPointer>(198), nullptr);
+  ASSERT_TRUE(pumpUntil([] { return count(198, 1) == 1; }));
+  qm_ForceShiftState(1);
+  button(3);
+  ASSERT_TRUE(pumpUntil([this] {
+    return historyLines().size() == 2 &&
+           historyLines().back().rfind("[S338]", 0) == 0;
+  }));
+  qm_ForceShiftState(-1);
+  settleMotion(20, 20);
+  ASSERT_TRUE(pumpUntil([] { return commandDispatchState().running == 198; }));
+  EXPECT_EQ(count(198, 5), 0u);
+  EXPECT_EQ(count(198, 1), 1u);
+}
+
+TEST_F(DrawingEvents, RecentListKeysTabAndTypedText) {
+  RecordingRows rows{52, 53};
+  CommandDispatchState& s = commandDispatchState();
+  std::fill(s.recent, s.recent + kRecentCommandSlots, 0);
+  s.recent[0] = 53, s.recent[1] = 52;
+  s.recentIndex = 0;
+  std::vector<short> started;
+  command_test::onCall() = [&started](const HandlerCall& call) {
+    if (call.phase == 1) started.push_back(call.command);
+  };
+  key(XK_Up);
+  ASSERT_TRUE(pumpUntil([&] { return started.size() == 1; }));
+  key(XK_Up);
+  ASSERT_TRUE(pumpUntil([&] { return started.size() == 2; }));
+  key(XK_Up);  // 52 again: already running, no new start
+  talvo_test::settle(area_);
+  EXPECT_EQ(global_KommandoModus, 52);
+  key(XK_Down);
+  ASSERT_TRUE(pumpUntil([&] { return started.size() == 3; }));
+  EXPECT_EQ(started, (std::vector<short>{53, 52, 53}));
+
+  const std::uint8_t dialogs = Modul_DialogFlag;
+  key(XK_Tab);
+  ASSERT_TRUE(pumpUntil([&] { return Modul_DialogFlag != dialogs; }));
+
+  // A typed start character opens the editor; cancelled, no point is given.
+  const std::size_t before = calls().size();
+  qm_QueueAnswer(0);
+  key(XK_5);
+  ASSERT_TRUE(pumpUntil([] { return !qm_TakeQueuedAnswer(nullptr); }));
+  talvo_test::settle(area_);
+  for (std::size_t i = before; i < calls().size(); ++i) EXPECT_EQ(calls()[i].pointFlag, 0);
+  EXPECT_EQ(global_KommandoModus, 53);
+}
+
+TEST_F(DrawingEvents, CoordinateFieldFollowsTheCursor) {
+  WindowRecord& w = fenster[zeichnung.currentWindow >= 1 ? zeichnung.currentWindow : 1];
+  w.scale = 2.0f;
+  w.offsetX = w.offsetY = 0.0f;
+  global_KommandoModus = 0;
+  motion(3, talvosys.drawingHeight - 4);
+  ASSERT_TRUE(pumpUntil([] {
+    return talvo_test::labelText(sh_koordinatenanzeigefeld) ==
+           "   1.5000X    2.0000Y    0.0000Z";
+  })) << talvo_test::labelText(sh_koordinatenanzeigefeld);
+  EXPECT_EQ(talvosys.cursorScreenY, 4);
+}
+
+TEST_F(DrawingEvents, EventsForOtherWindowsOrBeforeTheLoopAreDropped) {
+  RecordingRows rows{198};
+  global_KommandoModus = 198;
+  XEvent event{};
+  event.type = MotionNotify;
+  event.xany.display = XtDisplay(area_);
+  event.xany.window = cadmain_window + 1;
+  DrawingArea_CB(area_, nullptr, &event, nullptr);
+  EXPECT_EQ(EnableNormalCallBacks, 1);
+  EXPECT_TRUE(calls().empty());
+
+  event.xany.window = cadmain_window;
+  global_talvostatus = 0;
+  DrawingArea_CB(area_, nullptr, &event, nullptr);
+  EXPECT_TRUE(calls().empty());
+  global_talvostatus = 1;
+  DrawingArea_CB(area_, nullptr, &event, nullptr);
+  EXPECT_EQ(phasesOf(198), (std::vector<short>{1}));
+  EXPECT_EQ(EnableNormalCallBacks, 1);
+}
+
+}  // namespace
