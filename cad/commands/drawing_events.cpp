@@ -154,7 +154,8 @@ void showCoordinates(CommandDispatchState& s) {
   if (sh_koordinatenanzeigefeld == nullptr) return;
   const bool active = global_KommandoModus != 0;
   XtVaSetValues(sh_koordinatenanzeigefeld, XmNforeground,
-                static_cast<Pixel>(fn_getcolor(active ? zeichnung.ActiveFGC : zeichnung.PassivFGC)),
+                static_cast<Pixel>(
+                    fn_getcolor(active ? zeichnung.ActiveFGC : zeichnung.PassivFGC)),
                 nullptr);
   setLabel(sh_koordinatenanzeigefeld, s.coordinateText,
            active ? qm_GetBoldFont() : qm_GetNormalFont());

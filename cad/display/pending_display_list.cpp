@@ -1,5 +1,5 @@
 // Stand-ins for the display-list pipeline until it is built: nothing is
-// drawn and no pick file is open.
+// drawn, no pick file is open and no model line reaches the screen.
 #include "command_handlers.h"
 #include "surface_writers.h"
 

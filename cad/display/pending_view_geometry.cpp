@@ -1,5 +1,6 @@
-// Stand-in for the view geometry until it is built: only the point
-// transformation by the work matrix mx, which the arc readers need.
+// Stand-ins for the view geometry until it is built: only the point
+// transformation by the work matrix mx, which the arc readers need; the
+// zoom command does not start and every view counts as a standard view.
 #include "command_handlers.h"
 #include "surface_writers.h"
 

@@ -1,5 +1,6 @@
-// Stand-in for the window views until they are built: no pick file is
-// reopened and no view is reset.
+// Stand-ins for the window views until they are built: no pick file is
+// reopened, no view is reset, and the window-save and plane-view commands
+// do not start.
 #include "command_handlers.h"
 #include "qm_trace.h"
 #include "qm_window_layout.h"

@@ -4,8 +4,11 @@
 
 #include "qm_trace.h"
 
-void doautobackup(Widget, int) {
-  ctrace(1, "doautobackup: Sicherungen noch nicht verfügbar");
+#include <string>
+
+void doautobackup(Widget, int mode) {
+  ctrace(1, ("doautobackup: Sicherungen noch nicht verfügbar (Modus " + std::to_string(mode) + ")")
+                .c_str());
 }
 
 short new_restoreformerwork(Widget widget, short command, short phase, float x, float y,

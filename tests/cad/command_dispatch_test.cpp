@@ -11,9 +11,12 @@
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_vdisk.h"
+#include "qm_trace.h"
 #include "talvo_test.h"
 
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -131,25 +134,43 @@ TEST_F(CommandDispatch, SweepStepRunsTheSelectionAfterTheSweep) {
   EXPECT_EQ(calls()[1].pointFlag, calls()[0].pointFlag);
 }
 
+// The backups the stand-in was asked for since the mark, by mode.
+std::vector<int> backupsSince(std::size_t mark) {
+  std::vector<int> modes;
+  const std::string trace = talvo_test::traceSince(mark);
+  const std::string key = "Sicherungen noch nicht verfügbar (Modus ";
+  for (std::size_t at = trace.find(key); at != std::string::npos; at = trace.find(key, at + 1))
+    modes.push_back(std::atoi(trace.c_str() + at + key.size()));
+  return modes;
+}
+
 TEST_F(CommandDispatch, UndoRedoAndNumbersWithoutHandlerCallNothing) {
   RecordingRows rows{275, 335};
+  std::size_t mark = talvo_test::traceMark();
   start(275);
   EXPECT_EQ(global_KommandoModus, 275);  // nothing in phase 1
+  EXPECT_TRUE(backupsSince(mark).empty());
   step(275);
-  EXPECT_EQ(global_KommandoModus, 0);  // one step through the backups, then ends
+  EXPECT_EQ(global_KommandoModus, 0);  // one step forward through the backups, then ends
+  EXPECT_EQ(backupsSince(mark), (std::vector<int>{2}));
+  mark = talvo_test::traceMark();
+  start(335);
+  step(335);
+  EXPECT_EQ(backupsSince(mark), (std::vector<int>{-1}));
   for (short command : {500, 264}) {
     SCOPED_TRACE(command);
+    mark = talvo_test::traceMark();
     start(command);
     step(command);
     EXPECT_EQ(global_KommandoModus, command);
     end(command);
+    EXPECT_EQ(backupsSince(mark), (std::vector<int>{0}));
   }
   EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(CommandDispatch, HelpLinesEndWhenTheirStepReturnsZero) {
   RecordingRows rows{146};
-  command_test::onCall() = [](const HandlerCall&) {};
   global_KommandoModus = 146;
   step(146);  // the recorder returns 1
   EXPECT_EQ(global_KommandoModus, 146);
@@ -189,6 +210,23 @@ TEST_F(CommandDispatch, EveryRowNamesCommandsOfTheTableRangeOnce) {
     EXPECT_LE(kinds, 1) << n;
   }
   EXPECT_EQ(commandRowOf(19), nullptr);  // goes to new_1command
+}
+
+TEST(CommandHistory, AnUnopenableFileSkipsTheLine) {
+  const std::string folder = talvo_test::tempRoot() + "/history";
+  std::snprintf(talvosys.directory[SYSDIR_PROGRAM], sizeof talvosys.directory[0], "%s",
+                folder.c_str());
+  const std::string path = folder + "/" + getProgrammName() + ".cmd_history";
+  std::filesystem::create_directories(path);  // a folder where the file should be
+  commandDispatchState().historyFirstWrite = 1;
+  _writecmdhistory(198, "N", "Linie", 1, 2, 3, 1);
+  EXPECT_EQ(commandDispatchState().historyFirstWrite, 0);
+  std::filesystem::remove(path);
+  _writecmdhistory(55, "S", "Kreis", -1.5f, 0, 0.25f, 0);  // appends from now on
+  _writecmdhistory(56, "N", "", 0, 0, 0, 1);
+  EXPECT_EQ(talvo_test::readFile(path),
+            "[S55] [Kreis] [-1.500x 0.000y 0.250z] [Cursor:aus]\n"
+            "[N56] [] [0.000x 0.000y 0.000z] [Cursor:an]\n");
 }
 
 // --- Prompts ---------------------------------------------------------------

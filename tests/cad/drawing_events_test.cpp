@@ -125,8 +125,6 @@ class DrawingEvents : public ::testing::Test {
   }
   // Sends a motion and waits until the handler has taken it.
   void settleMotion(int x, int y) {
-    const float before = talvosys.pointerModelX;
-    (void)before;
     motion(x, y);
     talvo_test::settle(area_);
   }
