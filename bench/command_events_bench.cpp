@@ -7,11 +7,11 @@
 // 10^6 pixels per unit, so the points still differ at every event but the
 // field's text (four decimals) changes only every hundred pixels. Needs an
 // X display; the CAD frame is opened once in start mode 0 in a private HOME.
+#include "bench_frame.h"
 #include "command_dispatch.h"
 #include "qm_frame.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
-#include "qm_services.h"
 #include "qm_system.h"
 #include "qm_window_layout.h"
 #include "qm_window_records.h"
@@ -23,7 +23,6 @@
 
 #include <array>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -48,15 +47,9 @@ short recordPoint(Widget, short, short, float x, float y, float z, short) {
 // handler; false without a display.
 bool frameReady() {
   static const bool ready = [] {
-    static char home[] = "/tmp/talvo-bench-XXXXXX";
-    if (mkdtemp(home) == nullptr) return false;
-    setenv("HOME", home, 1);
-    unsetenv("QM_XLIB");
-    qm_EnableRootLogin();
+    // Start mode 0 refuses a second run of a program name.
     static std::string name = "command_bench" + std::to_string(static_cast<long>(getpid()));
-    char* argv[] = {name.data(), nullptr};
-    if (!qmVw_InitToplevelForm(1, argv, name.c_str(), nullptr, 0) || cadmain_window == 0)
-      return false;
+    if (!talvo_bench::startFrame(name.data(), 0) || cadmain_window == 0) return false;
     XtRealizeWidget(qmWidget_TopLevel);
     XSync(cadmain_display, False);
     global_talvostatus = 1;

@@ -3,6 +3,7 @@
 // loops of the same segments (GL_LINES on GLX, XDrawLine on Xlib). Needs an
 // X display with GLX; the frame is opened once in start mode 1 in a private
 // HOME. The Xlib pair draws into a pixmap with the drawing GC.
+#include "bench_frame.h"
 #include "qm_display_records.h"
 #include "qm_drawing.h"
 #include "qm_frame.h"
@@ -23,7 +24,6 @@
 #include <GL/gl.h>
 #include <X11/Xlib.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,13 +34,8 @@ constexpr int kSegments = 100000;
 // Opens the frame once; false without a display or GLX.
 bool frameReady() {
   static const bool ready = [] {
-    setenv("HOME", talvo_bench::scratchFolder("drawing-home").c_str(), 1);
-    unsetenv("QM_XLIB");
-    qm_EnableRootLogin();
     static char program[] = "drawing_bench";
-    char* argv[] = {program, nullptr};
-    if (!qmVw_InitToplevelForm(1, argv, program, nullptr, 1) || cadmain_window == 0 ||
-        qmDriver.glxInUse == 0)
+    if (!talvo_bench::startFrame(program, 1) || cadmain_window == 0 || qmDriver.glxInUse == 0)
       return false;
     XSync(cadmain_display, False);
     _GetActualSizes();

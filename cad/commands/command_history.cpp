@@ -36,7 +36,7 @@ struct SuspendedCommand {
   std::vector<ModelPoint> points;  // indices as in koor
   std::vector<WorkLine> lines;     // indices as in linep
   float lastPoint[3] = {};
-  short rubberBand = 0, cursorX = 0, cursorY = 0;
+  std::int16_t rubberBand = 0, cursorX = 0, cursorY = 0;
   short step = 0;
   std::uint8_t catchSwitch = 0;
   SavedPromptField prompts[2];
@@ -62,52 +62,53 @@ void pushmaincommand(Widget, short command, short* recent) {
   MerkeLetztenBefehl = command;
 }
 
+namespace {
+
+// Copies one value into the saved state (save) or back.
+template <typename T>
+void transfer(T& live, T& saved, bool save) {
+  if (save)
+    saved = live;
+  else
+    live = saved;
+}
+
+// The running command's state into SuspendedCommand (save) or back.
+void transferCommandState(short* running, bool save) {
+  transfer(*running, suspended.command, save);
+  transfer(talvosys.pointRangeStart, suspended.pointFirst, save);
+  transfer(talvosys.pointRangeEnd, suspended.pointLast, save);
+  transfer(talvosys.lineRangeStart, suspended.lineFirst, save);
+  transfer(talvosys.lineRangeEnd, suspended.lineLast, save);
+  copyWorkRange(koor, koor_ad, suspended.points, suspended.pointFirst, suspended.pointLast, save);
+  copyWorkRange(linep, linep_ad, suspended.lines, suspended.lineFirst, suspended.lineLast, save);
+  for (int i = 0; i < 3; ++i) transfer(talvosys.currentPoint[i], suspended.lastPoint[i], save);
+  transfer(talvosys.rubberBandOn, suspended.rubberBand, save);
+  transfer(talvosys.cursorScreenX, suspended.cursorX, save);
+  transfer(talvosys.cursorScreenY, suspended.cursorY, save);
+  transfer(global_times, suspended.step, save);
+  transfer(global_disableCursorCatch, suspended.catchSwitch, save);
+}
+
+}  // namespace
+
 void _pushpopKommando(int mode, short* running) {
-  if (mode == 0) {
+  const bool save = mode == 0;
+  if (save) {
+    // Fresh copies, sized for entries 1 to the last work point and line.
     try {
-      // Sized for entries 1 to the last work point and work line.
-      const auto size = [](short last) { return static_cast<std::size_t>(std::max<short>(last, 0)) + 1; };
+      const auto size = [](short last) {
+        return static_cast<std::size_t>(std::max<short>(last, 0)) + 1;
+      };
       suspended.points.assign(size(talvosys.pointRangeEnd), ModelPoint{});
       suspended.lines.assign(size(talvosys.lineRangeEnd), WorkLine{});
     } catch (const std::bad_alloc&) {
       servus_err(4, "", "tlv4call", "_pushpopKommando", __LINE__);
     }
-    suspended.command = *running;
-    suspended.pointFirst = talvosys.pointRangeStart;
-    suspended.pointLast = talvosys.pointRangeEnd;
-    suspended.lineFirst = talvosys.lineRangeStart;
-    suspended.lineLast = talvosys.lineRangeEnd;
-    copyWorkRange(koor, koor_ad, suspended.points, suspended.pointFirst, suspended.pointLast,
-                  true);
-    copyWorkRange(linep, linep_ad, suspended.lines, suspended.lineFirst, suspended.lineLast,
-                  true);
-    for (int i = 0; i < 3; ++i) suspended.lastPoint[i] = talvosys.currentPoint[i];
-    suspended.rubberBand = talvosys.rubberBandOn;
-    suspended.cursorX = talvosys.cursorScreenX;
-    suspended.cursorY = talvosys.cursorScreenY;
-    suspended.step = global_times;
-    suspended.catchSwitch = global_disableCursorCatch;
-    suspensionPending = true;
-    pushpopcadinfo(0);
-    return;
   }
-  suspensionPending = false;
-  *running = suspended.command;
-  talvosys.pointRangeStart = suspended.pointFirst;
-  talvosys.pointRangeEnd = suspended.pointLast;
-  talvosys.lineRangeStart = suspended.lineFirst;
-  talvosys.lineRangeEnd = suspended.lineLast;
-  copyWorkRange(koor, koor_ad, suspended.points, suspended.pointFirst, suspended.pointLast,
-                false);
-  copyWorkRange(linep, linep_ad, suspended.lines, suspended.lineFirst, suspended.lineLast,
-                false);
-  for (int i = 0; i < 3; ++i) talvosys.currentPoint[i] = suspended.lastPoint[i];
-  talvosys.rubberBandOn = suspended.rubberBand;
-  talvosys.cursorScreenX = suspended.cursorX;
-  talvosys.cursorScreenY = suspended.cursorY;
-  global_times = suspended.step;
-  global_disableCursorCatch = suspended.catchSwitch;
-  pushpopcadinfo(1);
+  transferCommandState(running, save);
+  suspensionPending = save;
+  pushpopcadinfo(save ? 0 : 1);
 }
 
 bool suspendedCommandSaved() { return suspensionPending; }

@@ -29,11 +29,7 @@
 #include <string>
 #include <vector>
 
-using command_test::calls;
-using command_test::HandlerCall;
-using command_test::Order;
-using command_test::phasesOf;
-using command_test::RecordingRows;
+using namespace command_test;
 
 namespace {
 
