@@ -102,12 +102,29 @@ class DrawingEvents : public ::testing::Test {
     event.xmotion.y = y;
     send(event);
   }
-  void button(unsigned int number, unsigned int state = 0) {
+  void button(unsigned int number, unsigned int state = 0, int type = ButtonPress, int x = 0,
+              int y = 0) {
     XEvent event{};
-    event.type = ButtonPress;
+    event.type = type;
     event.xbutton.button = number;
     event.xbutton.state = state;
+    event.xbutton.x = x;
+    event.xbutton.y = y;
     send(event);
+  }
+  void motionWithState(int x, int y, unsigned int state) {
+    XEvent event{};
+    event.type = MotionNotify;
+    event.xmotion.x = x;
+    event.xmotion.y = y;
+    event.xmotion.state = state;
+    send(event);
+  }
+  // Starts the command from the menu and waits for its phase 1.
+  void startFromMenu(short command) {
+    const std::size_t before = count(command, 1);
+    pd_callcommand(area_, reinterpret_cast<XtPointer>(static_cast<long>(command)), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return count(command, 1) == before + 1; }));
   }
   void key(KeySym keysym) {
     XEvent event{};
@@ -302,6 +319,107 @@ TEST_F(DrawingEvents, EventsForOtherWindowsOrBeforeTheLoopAreDropped) {
   DrawingArea_CB(area_, nullptr, &event, nullptr);
   EXPECT_EQ(phasesOf(198), (std::vector<short>{1}));
   EXPECT_EQ(EnableNormalCallBacks, 1);
+}
+
+TEST_F(DrawingEvents, ButtonsGivePointsAndTypedDistancesPlaceThem) {
+  RecordingRows rows{198};
+  WindowRecord& w = fenster[zeichnung.currentWindow >= 1 ? zeichnung.currentWindow : 1];
+  w.scale = 1.0f;
+  w.offsetX = w.offsetY = 0.0f;
+  zeichnung.LeftButtonCatchModellLines = 0;
+  startFromMenu(198);
+  settleMotion(30, talvosys.drawingHeight - 40);  // cursor (30, 40, 0)
+
+  calls().clear();
+  button(2);
+  ASSERT_TRUE(pumpUntil([] { return !calls().empty(); }));
+  EXPECT_EQ(calls().back().phase, 3);
+  EXPECT_EQ(calls().back().pointFlag, 1);
+  EXPECT_EQ(calls().back().x, 30.0f);
+
+  // A typed distance of 5 from the last taken point (0, 0, 0) towards the
+  // cursor (30, 40, 0) gives (3, 4, 0) and is used up.
+  talvosys.currentPoint[0] = talvosys.currentPoint[1] = talvosys.currentPoint[2] = 0;
+  modul_distanz_sng = 5.0f;
+  calls().clear();
+  button(1);
+  ASSERT_TRUE(pumpUntil([] { return !calls().empty(); }));
+  EXPECT_FLOAT_EQ(calls().back().x, 3.0f);
+  EXPECT_FLOAT_EQ(calls().back().y, 4.0f);
+  EXPECT_EQ(calls().back().pointFlag, 1);
+  EXPECT_EQ(modul_distanz_sng, 0.0f);
+
+  // NEXTPOINT replaces the cursor once, with point flag -1.
+  NEXTPOINT = 1;
+  NEXTPOINT_x = 7, NEXTPOINT_y = 8, NEXTPOINT_z = 9;
+  calls().clear();
+  settleMotion(31, 31);
+  ASSERT_TRUE(pumpUntil([] { return !calls().empty(); }));
+  EXPECT_EQ(calls().back().pointFlag, -1);
+  EXPECT_EQ(calls().back().z, 9.0f);
+  EXPECT_EQ(NEXTPOINT, 0);
+
+  // Ctrl + button 3 drops the last chain point instead of cancelling.
+  button(3, ControlMask);
+  settleMotion(32, 32);
+  EXPECT_EQ(global_KommandoModus, 198);
+  EXPECT_EQ(count(198, 5), 0u);
+}
+
+TEST_F(DrawingEvents, OneStepCommandsGiveWayWithoutAHistoryLine) {
+  RecordingRows rows{77, 55};
+  startFromMenu(77);
+  const std::size_t lines = historyLines().size();
+  startFromMenu(55);
+  EXPECT_EQ(count(77, 5), 1u);
+  EXPECT_EQ(historyLines().size(), lines);
+  EXPECT_EQ(commandDispatchState().running, 55);
+  EXPECT_EQ(commandDispatchState().recent[0], 55);
+  EXPECT_EQ(MerkeLetztenBefehl, 55);
+
+  // Escape requests the last command again: after button 3 ended 55.
+  button(3);
+  ASSERT_TRUE(pumpUntil([] { return count(55, 5) == 1; }));
+  key(XK_Escape);
+  ASSERT_TRUE(pumpUntil([] { return count(55, 1) == 2; }));
+}
+
+TEST_F(DrawingEvents, ShortClickWithoutCommandOpensTheHistoryMenu) {
+  global_KommandoModus = 0;
+  settleMotion(5, 5);
+  std::size_t mark = talvo_test::traceMark();
+  button(1, 0, ButtonPress, 50, 50);
+  button(1, 0, ButtonRelease, 51, 51);  // diagonal: nothing
+  talvo_test::settle(area_);
+  EXPECT_EQ(talvo_test::traceSince(mark).find("HistoryWindowMenu"), std::string::npos);
+  EXPECT_NE(talvo_test::traceSince(mark).find("newdrawing_event"), std::string::npos);
+  mark = talvo_test::traceMark();
+  button(1, 0, ButtonPress, 50, 50);
+  button(1, 0, ButtonRelease, 52, 50);
+  ASSERT_TRUE(pumpUntil([mark] {
+    return talvo_test::traceSince(mark).find("HistoryWindowMenu") != std::string::npos;
+  }));
+  EXPECT_EQ(commandDispatchState().historyShown, 1);
+  settleMotion(6, 6);
+  EXPECT_EQ(commandDispatchState().historyShown, 0);
+}
+
+TEST_F(DrawingEvents, ShiftAndCtrlDragTheViewAndGiveNoPoints) {
+  RecordingRows rows{198};
+  startFromMenu(198);
+  calls().clear();
+  const std::size_t mark = talvo_test::traceMark();
+  motionWithState(100, 100, ShiftMask | ControlMask | Button1Mask);
+  motionWithState(110, 100, ShiftMask | ControlMask | Button1Mask);
+  button(2, ShiftMask | ControlMask);
+  ASSERT_TRUE(pumpUntil([mark] {
+    return talvo_test::traceSince(mark).find("Call_dynRotate") != std::string::npos;
+  }));
+  talvo_test::settle(area_);
+  for (const HandlerCall& call : calls()) EXPECT_EQ(call.pointFlag, 0);
+  EXPECT_EQ(talvosys.singleWindow, 0);
+  EXPECT_EQ(commandDispatchState().modeText.rfind("Dynamischer Modus", 0), 0u)
+      << commandDispatchState().modeText;
 }
 
 }  // namespace
