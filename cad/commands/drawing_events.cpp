@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 std::uint8_t NEXTPOINT = 0;
@@ -55,36 +56,48 @@ constexpr int kEditorBufferSize = 1025;
 
 short recentCommands[kRecentCommandSlots] = {};
 
-// The event's pixel position and state word, for the event types that
-// carry them.
-bool positionOf(const XEvent& event, int* x, int* y, unsigned int* state) {
+// The pixel position and state word of a key, button, motion or crossing
+// event.
+struct EventPosition {
+  int x = 0, y = 0;
+  unsigned int state = 0;
+};
+
+template <typename Event>
+EventPosition positionIn(const Event& event) {
+  return {event.x, event.y, event.state};
+}
+
+std::optional<EventPosition> positionOf(const XEvent& event) {
   switch (event.type) {
     case KeyPress:
     case KeyRelease:
-      *x = event.xkey.x, *y = event.xkey.y, *state = event.xkey.state;
-      return true;
+      return positionIn(event.xkey);
     case ButtonPress:
     case ButtonRelease:
-      *x = event.xbutton.x, *y = event.xbutton.y, *state = event.xbutton.state;
-      return true;
+      return positionIn(event.xbutton);
     case MotionNotify:
-      *x = event.xmotion.x, *y = event.xmotion.y, *state = event.xmotion.state;
-      return true;
+      return positionIn(event.xmotion);
     case EnterNotify:
     case LeaveNotify:
-      *x = event.xcrossing.x, *y = event.xcrossing.y, *state = event.xcrossing.state;
-      return true;
+      return positionIn(event.xcrossing);
     default:
-      return false;
+      return std::nullopt;
   }
+}
+
+void setPoint(float* point, float x, float y, float z) {
+  point[0] = x;
+  point[1] = y;
+  point[2] = z;
 }
 
 // Modifier states from the event's state word; a modifier key pressed or
 // released by this very event is counted in.
 void decodeModifiers(CommandDispatchState& s, const XEvent& event) {
-  int x = 0, y = 0;
-  unsigned int state = 0;
-  if (!positionOf(event, &x, &y, &state)) return;
+  const std::optional<EventPosition> position = positionOf(event);
+  if (!position) return;
+  const unsigned int state = position->state;
   s.shift = (state & ShiftMask) != 0;
   s.ctrl = (state & ControlMask) != 0;
   s.alt = (state & Mod1Mask) != 0;
@@ -176,9 +189,8 @@ void updatePointer(Widget widget, CommandDispatchState& s, XEvent& event) {
   decodeModifiers(s, event);
   _updateinfofeld();
 
-  int x = 0, y = 0;
-  unsigned int state = 0;
-  positionOf(event, &x, &y, &state);
+  const EventPosition position = positionOf(event).value_or(EventPosition{});
+  const int x = position.x, y = position.y;
   const int row = talvosys.drawingHeight - y;
   if (const WindowRecord* w = currentWindow(); w != nullptr && w->scale != 0.0f) {
     talvosys.pointerModelX = (static_cast<float>(x) - w->offsetX) / w->scale;
@@ -194,9 +206,9 @@ void updatePointer(Widget widget, CommandDispatchState& s, XEvent& event) {
 
 // Step 5: Shift + Ctrl held; the view follows the drag.
 void dynamicView(Widget widget, CommandDispatchState& s, const XEvent& event) {
-  int x = 0, y = 0;
-  unsigned int state = 0;
-  positionOf(event, &x, &y, &state);
+  const EventPosition position = positionOf(event).value_or(EventPosition{});
+  const int x = position.x, y = position.y;
+  const unsigned int state = position.state;
   if (state != s.dynamicState || s.anchored == 0) {
     s.dynamicState = state;
     s.dynamicStartX = s.dynamicLastX = x;
@@ -232,7 +244,7 @@ void handleKey(Widget widget, CommandDispatchState& s, XEvent& event, short* poi
       float x = 0, y = 0, z = 0;
       switch (functiongetkeyboardkoordinaten(widget, text, &x, &y, &z)) {
         case 1:
-          s.cursor[0] = x, s.cursor[1] = y, s.cursor[2] = z;
+          setPoint(s.cursor, x, y, z);
           applyTypedDistance(s);
           *pointFlag = kPointGiven;
           break;
@@ -357,7 +369,7 @@ void handleRelease(Widget widget, CommandDispatchState& s, const XButtonEvent& r
 
 void rubberBand(short mode, const float* point) {
   float p[3] = {};
-  if (point != nullptr) p[0] = point[0], p[1] = point[1], p[2] = point[2];
+  if (point != nullptr) setPoint(p, point[0], point[1], point[2]);
   xorline(mode, &p[0], &p[1], &p[2]);
 }
 
@@ -555,13 +567,13 @@ void DrawingArea_CB(Widget widget, XtPointer, XEvent* incoming, Boolean*) {
 
   float point[3] = {s.cursor[0], s.cursor[1], s.cursor[2]};
   if (NEXTPOINT != 0) {
-    point[0] = NEXTPOINT_x, point[1] = NEXTPOINT_y, point[2] = NEXTPOINT_z;
+    setPoint(point, NEXTPOINT_x, NEXTPOINT_y, NEXTPOINT_z);
     NEXTPOINT = 0;
     flag = kPointForced;
   }
   runStateMachine(widget, s, point, flag);
 
-  s.lastPoint[0] = point[0], s.lastPoint[1] = point[1], s.lastPoint[2] = point[2];
+  setPoint(s.lastPoint, point[0], point[1], point[2]);
   SyncModellLines();
   SyncCdmXorLines();
 }
