@@ -8,6 +8,7 @@
 // field's text (four decimals) changes only every hundred pixels. Needs an
 // X display; the CAD frame is opened once in start mode 0 in a private HOME.
 #include "bench_frame.h"
+#include "bench_ratio.h"
 #include "command_dispatch.h"
 #include "qm_frame.h"
 #include "qm_kernel_arrays.h"
@@ -22,7 +23,6 @@
 #include <X11/Xlib.h>
 
 #include <array>
-#include <chrono>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -102,30 +102,30 @@ void BM_MotionThroughTheHandler(benchmark::State& state) {
   fenster[1].scale = state.range(0) != 0 ? 1e6f : 100.0f;
   const std::vector<XEvent> events = motions();
   const auto points = pointsOf(events);
-  double handlerSeconds = 0, plainSeconds = 0;
+  talvo_bench::PairedTimer timer;
   for (auto _ : state) {
     recorded = {};
-    const auto t0 = std::chrono::steady_clock::now();
-    for (const XEvent& event : events) {
-      XEvent copy = event;
-      DrawingArea_CB(area, nullptr, &copy, nullptr);
-    }
-    const auto t1 = std::chrono::steady_clock::now();
-    for (const auto& p : points) recordPoint(area, 198, kPhaseStep, p[0], p[1], p[2], 0);
-    const auto t2 = std::chrono::steady_clock::now();
-    handlerSeconds += std::chrono::duration<double>(t1 - t0).count();
-    plainSeconds += std::chrono::duration<double>(t2 - t1).count();
+    timer.run(
+        state,
+        [&] {
+          for (const XEvent& event : events) {
+            XEvent copy = event;
+            DrawingArea_CB(area, nullptr, &copy, nullptr);
+          }
+        },
+        [&] {
+          for (const auto& p : points) recordPoint(area, 198, kPhaseStep, p[0], p[1], p[2], 0);
+        });
     benchmark::DoNotOptimize(recorded.sum);
   }
-  state.counters["ratio"] = plainSeconds > 0 ? handlerSeconds / plainSeconds : 0;
-  state.counters["us/event"] =
-      handlerSeconds * 1e6 / static_cast<double>(kEvents * state.iterations());
+  timer.report(state);
   state.SetItemsProcessed(state.iterations() * kEvents);
 }
 BENCHMARK(BM_MotionThroughTheHandler)
     ->Arg(0)
     ->Arg(1)
     ->ArgNames({"fine"})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "qm_window_layout.h"
 
 #include "bench_ratio.h"
-#include "bench_scratch.h"
 #include "qm_colour_functions.h"
 
 #include <benchmark/benchmark.h>

@@ -63,6 +63,9 @@ bool isHistoryLine(const std::string& line, const std::string& start) {
 
 class DrawingEvents : public ::testing::Test {
  protected:
+  // Command starts give the drawing area the keyboard focus of the display.
+  talvo_test::PointerLock pointerLock_;
+
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);
     (void)dpy;
