@@ -259,7 +259,8 @@ char Global_MassCalcItem[256] = {};
 
 char* functiongetpointtext_str(Widget widget, short step, short command) {
   const char* label = GetCmdLabelFromPulldownItems(widget, global_KommandoModus, 1);
-  const std::string text =
-      "[" + std::string(label != nullptr ? label : "") + "]" + stepText(step, command);
+  // Appended piece by piece: a sum with a leading literal trips -Wrestrict.
+  std::string text(1, '[');
+  text.append(label != nullptr ? label : "").append(1, ']').append(stepText(step, command));
   return qm_StrAlloc("functiongetpointtext_str", text.c_str());
 }
