@@ -1,5 +1,5 @@
-// Services of the display-list pipeline, the version conversion, the hatch
-// code and the tool bar that the drawing's file set calls.
+// Services of the display-list pipeline, the hatch code and the tool bar
+// that the drawing's file set calls.
 #pragma once
 
 typedef struct _WidgetRec* Widget;
@@ -14,11 +14,6 @@ void killscreenfile(const char* name);
 // the selected entries.
 void holepiclinemargins(float* minX, float* minY, float* minZ, float* maxX,
                         float* maxY, float* maxZ, int onlySelected);
-
-// Converts the open older drawing into <directory>/<name>; true when its
-// index held at least one usable entry.
-bool convertoldfile2newfile(Widget widget, const char* directory, const char* name,
-                            const char* oldVersion);
 
 // Saves (mode 0) or restores (any other mode) a display surface record.
 void qmCAD_PushPopPicsurf(DisplaySurfaceRecord* surface, short mode);

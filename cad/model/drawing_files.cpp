@@ -4,12 +4,14 @@
 // page-buffered file layer; appends never read back.
 #include "drawing_files.h"
 
+#include "drawing_conversion.h"
 #include "drawing_file_io.h"
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "qm_error.h"
 #include "qm_fields.h"
 #include "qm_files.h"
+#include "qm_messages.h"
 #include "qm_parameters.h"
 #include "qm_services.h"
 #include "qm_startup.h"
@@ -174,24 +176,39 @@ void closeCurrentUntouched() {
   }
 }
 
-// Copies source over target by way of a complete copy beside the target.
-bool replaceFile(const std::string& source, const std::string& target) {
-  const std::string partial = target + ".neu";
-  if (!fcopy(nullptr, 1, source.c_str(), partial.c_str())) {
-    std::remove(partial.c_str());
-    return false;
+const char* const kConvertedExtensions[] = {".iii", ".ddd"};
+constexpr char kNotConvertible[] =
+    "Die Datei ist nicht konvertierbar. Wollen Sie diese Datei löschen?";
+
+// Puts the converted drawing `fresh` in place of `base`: both files are
+// copied beside the originals before either is renamed over its original,
+// so a failed copy (reported) leaves the drawing as it was.
+bool replaceDrawingFiles(const std::string& fresh, const std::string& base) {
+  auto removePartials = [&base] {
+    for (const char* extension : kConvertedExtensions)
+      std::remove((base + extension + ".neu").c_str());
+  };
+  for (const char* extension : kConvertedExtensions) {
+    if (!fcopy(nullptr, 1, (fresh + extension).c_str(), (base + extension + ".neu").c_str())) {
+      removePartials();
+      return false;
+    }
   }
-  if (std::rename(partial.c_str(), target.c_str()) != 0) {
-    qm_Error(QM_ERR_WRITE, target.c_str(), kSource, "opencadfile", __LINE__);
-    std::remove(partial.c_str());
-    return false;
+  for (const char* extension : kConvertedExtensions) {
+    const std::string target = base + extension;
+    if (std::rename((target + ".neu").c_str(), target.c_str()) != 0) {
+      qm_Error(QM_ERR_WRITE, target.c_str(), kSource, "opencadfile", __LINE__);
+      removePartials();
+      return false;
+    }
   }
   return true;
 }
 
 // Converts the open older drawing at `base` and puts the result in its
 // place; the old version is kept in the work directory. The current files
-// are closed afterwards; true when the converted files replaced them.
+// are closed afterwards; true when the converted files replaced them. A
+// drawing that cannot be converted may be deleted at the user's word.
 bool convertDrawing(Widget widget, const std::string& base, const std::string& name) {
   const std::string oldVersion = versionText(ih);
   ctrace(1, _gtprintf("Zeichnung %s:%s wird auf aktuelle Version:%s konvertiert", name.c_str(),
@@ -200,23 +217,31 @@ bool convertDrawing(Widget widget, const std::string& base, const std::string& n
   talvosys.dataLength = ih.dataLength;
   const std::string work = qm_tmpDevice();
   const std::string newName = "neu_" + name;
+  const std::string fresh = work + "/" + newName;
   const bool converted =
       convertoldfile2newfile(widget, work.c_str(), newName.c_str(), oldVersion.c_str());
   closeCurrentUntouched();
   if (!converted) {
+    dokillcadfile(fresh.c_str());
     ctrace(1, _gtprintf("Die Datei %s kann nicht konvertiert werden", base.c_str()));
+    if (qm_Query(widget, kNotConvertible, "", 0) == -1) {
+      dokillcadfile(base.c_str());
+      killscreenfile(name.c_str());
+    }
     return false;
   }
   const std::string keep = work + "/" + name;
-  const std::string fresh = work + "/" + newName;
-  for (const char* extension : {".iii", ".ddd"}) {
-    if (!fcopy(nullptr, 1, (base + extension).c_str(), (keep + extension).c_str())) return false;
+  bool replaced = true;
+  for (const char* extension : kConvertedExtensions) {
+    if (!fcopy(nullptr, 1, (base + extension).c_str(), (keep + extension).c_str())) {
+      replaced = false;
+      break;
+    }
   }
-  for (const char* extension : {".iii", ".ddd"}) {
-    if (!replaceFile(fresh + extension, base + extension)) return false;
-  }
+  replaced = replaced && replaceDrawingFiles(fresh, base);
   dokillcadfile(fresh.c_str());
   killscreenfile(newName.c_str());
+  if (!replaced) return false;
   talvosys.indexHandle = openbinary((base + ".iii").c_str(), indexPageLength());
   talvosys.dataHandle = openbinary((base + ".ddd").c_str(), dataPageLength());
   if (talvosys.indexHandle == nullptr || talvosys.dataHandle == nullptr)

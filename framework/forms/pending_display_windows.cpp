@@ -1,5 +1,6 @@
-// Stand-in for the file-display window until the progress and display
-// windows are built: the call is traced and no window is shown.
+// Stand-ins for the file-display window and the progress display until the
+// progress and display windows are built: the call is traced and no window
+// is shown.
 #include "qm_files.h"
 #include "qm_trace.h"
 
@@ -22,5 +23,18 @@ bool qmVw_DispProcess(Widget, short mode, const char* title, const char* text) {
   line += " | ";
   line += text != nullptr ? text : "";
   ctrace(0, line.c_str());
+  return true;
+}
+
+// Start and end are traced; advances are not (one per converted entry).
+bool qmVw_DisplayProcedure(Widget, const char* text, int, long amount, short mode) {
+  if (mode != 1 && mode != 5) return true;
+  std::string line = "qmVw_DisplayProcedure(";
+  line += std::to_string(mode);
+  line += "): ";
+  line += text != nullptr ? text : "";
+  line += " | ";
+  line += std::to_string(amount);
+  ctrace(1, line.c_str());
   return true;
 }

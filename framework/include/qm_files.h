@@ -165,3 +165,7 @@ Widget qmVw_DisplayFileContents(Widget unused, const char* path);
 // The shared status window: mode 1 shows it with the title, 3 shows the
 // text, 5 hides it. False when it could not be made.
 bool qmVw_DispProcess(Widget unused, short mode, const char* title, const char* text);
+// The progress display of the main window: mode 1 starts it for `amount`
+// units with `text`, 3 advances it to `amount`, 5 ends it.
+bool qmVw_DisplayProcedure(Widget widget, const char* text, int unused, long amount,
+                           short mode);

@@ -403,26 +403,22 @@ TEST_F(DrawingFiles, CutHeaderIsRefusedAndLeftAlone) {
   }
 }
 
-TEST_F(DrawingFiles, OlderVersionIsNotOpenedWhileItCannotBeConverted) {
-  for (const char* version : {"80000004", "8000000X", "abcdefgh", ""}) {
+TEST_F(DrawingFiles, OlderVersionIsConvertedWhenOpened) {
+  for (const char* version : {"80000004", "80000002", "8000000X", "abcdefgh", ""}) {
     SCOPED_TRACE(version);
     talvo_test::writeOlderDrawing(dir_, "old", version);
     const Bytes index = readBytes(base("old") + ".iii");
     const Bytes data = readBytes(base("old") + ".ddd");
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(opencadfile(nullptr, dir_.c_str(), " old "));
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Diese Funktion ist in dieser Version noch nicht verfügbar."),
-              std::string::npos);
-    EXPECT_EQ(talvosys.indexHandle, nullptr);
-    EXPECT_EQ(talvosys.dataHandle, nullptr);
-    EXPECT_EQ(readBytes(base("old") + ".iii"), index);
-    EXPECT_EQ(readBytes(base("old") + ".ddd"), data);
+    ASSERT_TRUE(opencadfile(nullptr, dir_.c_str(), " old ")) << traced();
+    EXPECT_NE(talvosys.indexHandle, nullptr);
+    closecadfile();
+    EXPECT_EQ(talvo_test::parseHeader(readBytes(base("old") + ".iii")).version, "80000005");
+    EXPECT_EQ(readBytes(work_ + "/old.iii"), index);
+    EXPECT_EQ(readBytes(work_ + "/old.ddd"), data);
+    EXPECT_FALSE(fs::exists(work_ + "/neu_old.iii"));
     const std::string expected = std::string("Zeichnung old:") + version +
                                  " wird auf aktuelle Version:80000005 konvertiert";
     EXPECT_NE(traced().find(expected), std::string::npos) << traced();
-    EXPECT_NE(traced().find("Die Datei " + base("old") + " kann nicht konvertiert werden"),
-              std::string::npos);
   }
 }
 

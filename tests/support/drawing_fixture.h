@@ -97,6 +97,70 @@ struct FixtureArc {
 Bytes arcImage(const FixtureArc& arc);
 FixtureArc parseArc(const Bytes& image, std::size_t offset);
 
+// --- Older layouts and the remaining records, byte by byte -------------------
+
+// The 18-byte index record of the oldest layout (record n at byte 18 n + 37);
+// `openingMarker` has no place in it.
+Bytes oldIndexRecordImage(const FixtureIndexRecord& record);
+
+// Lines: the 24-byte header of "80000004" (colour, line type, pen, width,
+// byte 46) or the 4-byte header of the oldest layout, then the two points.
+Bytes lineV4Image(const FixtureLine& line, std::uint8_t byte46 = 0);
+Bytes oldestLineImage(const FixtureLine& line, std::uint8_t byte46 = 0);
+// Oldest-layout arc: 16-byte record (type, pen, width, byte 43, radius,
+// sweep, segments) and the matrix.
+Bytes oldestArcImage(const FixtureArc& arc, std::uint8_t byte43 = 0);
+// Elements: the 52-byte record and the matrix; the oldest layout's 12-byte
+// record (type, pen, width, flags, 8-character name) and the matrix.
+Bytes elementImage(const FixtureArc& look, std::uint8_t flags, const std::string& name);
+Bytes oldestElementImage(const FixtureArc& look, std::uint8_t flags, const std::string& name);
+
+// A surface contour point; with `arc` set it is an arc group: a marker
+// (line type 0, pen 255), the arc (pen, width and line type of this point,
+// radius, sweep, segments) and an identity matrix.
+struct FixtureVertex {
+  std::uint8_t lineType = 1;
+  std::uint8_t pen = 1;
+  std::uint8_t width = 1;
+  std::uint8_t byte23 = 'p';
+  float x = 0, y = 0, z = 0;
+  bool arc = false;
+  float radius = 1, sweep = 90, segments = 36;
+};
+// Edge units of a contour: 1 per point, 6 per arc group.
+std::int16_t edgeUnits(const std::vector<FixtureVertex>& points);
+// Surfaces: the current 47-byte header (edge colour "black", fill "opaque",
+// opacity 100) with 36-byte points and 136-byte arc groups; the "80000002"
+// 46-byte header with the edge units as one byte (`unitsByte`) and the
+// curve mode in byte 45; the oldest 6-byte header with 16-byte points and
+// arcs. Points past the announced units may follow.
+Bytes surfaceImage(const std::vector<FixtureVertex>& points, std::uint8_t curveMode = 0);
+Bytes surfaceV2Image(const std::vector<FixtureVertex>& points, std::uint8_t unitsByte,
+                     std::uint8_t curveMode = 0);
+Bytes oldestSurfaceImage(const std::vector<FixtureVertex>& points, std::uint8_t curveMode = 0,
+                         std::uint8_t byte43 = 0);
+
+// Solids (current in every version): references are record numbers + 3.
+Bytes simpleSolidImage(std::int32_t surface1, std::int32_t surface2, char sign = 'p');
+Bytes complexSolidImage(std::int32_t firstFace, std::int16_t faceCount, char sign = 'p');
+
+// A hatch line: type, pen, width, byte 43, start and end.
+struct FixtureHatchLine {
+  std::uint8_t lineType = 1;
+  std::uint8_t pen = 1;
+  std::uint8_t width = 1;
+  std::uint8_t byte43 = 0;
+  float start[3] = {0, 0, 0};
+  float end[3] = {1, 0, 0};
+};
+// Symbol hatches: the 20-byte header (version, 8 kept bytes 1..8, the
+// announced count), then 68-byte lines (colour "black", "opaque") or the
+// oldest layout's 28-byte lines.
+Bytes hatchImage(const std::string& version, std::int32_t announced,
+                 const std::vector<FixtureHatchLine>& lines);
+Bytes oldestHatchImage(const std::string& version, std::int32_t announced,
+                       const std::vector<FixtureHatchLine>& lines);
+
 // A drawing built in memory the way the writers append: each entity at the
 // data length + 1 (the gap byte zero), its attribute text right behind its
 // geometry, its record at 23 n + 32. The header's lengths follow the appends.
@@ -110,7 +174,9 @@ class FixtureDrawing {
   long addLine(const FixtureLine& line, std::uint8_t applicationType = 1,
                const std::string& attribute = "");
   long addArc(const FixtureArc& arc, const std::string& attribute = "");
-  long recordCount() const;
+  // An index record as given (offsets and lengths unchanged), no data.
+  long addRecord(const FixtureIndexRecord& record);
+  long recordCount() const { return count_; }
 
   // Index and data images; the header is written into the index image.
   Bytes indexImage() const;
@@ -119,8 +185,12 @@ class FixtureDrawing {
   void write(const std::string& directory, const std::string& name) const;
 
   FixtureHeader header;  // version and extent may be changed before write
+  // Index records of the oldest layout (18 bytes); set before the first add.
+  bool oldestLayout = false;
 
  private:
+  void appendRecord(const FixtureIndexRecord& record);
+  long count_ = 0;
   Bytes records_;  // the index file behind the header
   Bytes data_;
 };

@@ -223,6 +223,240 @@ FixtureArc parseArc(const Bytes& image, std::size_t offset) {
   return parsed<FixtureArc>(image, offset, arcFields);
 }
 
+Bytes oldIndexRecordImage(const FixtureIndexRecord& record) {
+  Bytes image(18, 0);
+  putI32(image, 0, record.dataOffset);
+  putI16(image, 4, static_cast<std::int16_t>(record.dataLength));
+  putU8(image, 6, record.detailView);
+  putU8(image, 7, record.depth);
+  putU8(image, 8, record.layer);
+  putU8(image, 9, record.applicationType);
+  putU8(image, 10, record.flags);
+  putU8(image, 11, record.geometryKind);
+  putI32(image, 12, record.attributeOffset);
+  putI16(image, 16, static_cast<std::int16_t>(record.attributeLength));
+  return image;
+}
+
+namespace {
+
+void putPoints(Bytes& image, std::size_t offset, const FixtureLine& line) {
+  for (int i = 0; i < 3; ++i) {
+    putF32(image, offset + 4 * i, line.start[i]);
+    putF32(image, offset + 12 + 4 * i, line.end[i]);
+  }
+}
+
+void putMatrix(Bytes& image, std::size_t offset, const float (&matrix)[16]) {
+  for (int i = 0; i < 16; ++i) putF32(image, offset + 4 * i, matrix[i]);
+}
+
+constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// The short look of the oldest layout: type, pen, width, one more byte.
+void putShortLook(Bytes& image, std::size_t offset, std::uint8_t lineType, std::uint8_t pen,
+                  std::uint8_t width, std::uint8_t last) {
+  putU8(image, offset, lineType);
+  putU8(image, offset + 1, pen);
+  putU8(image, offset + 2, width);
+  putU8(image, offset + 3, last);
+}
+
+void append(Bytes& image, const Bytes& more) { image.insert(image.end(), more.begin(), more.end()); }
+
+}  // namespace
+
+Bytes lineV4Image(const FixtureLine& line, std::uint8_t byte46) {
+  Bytes image(48, 0);
+  putText(image, 0, line.color, 20);
+  putShortLook(image, 20, line.lineType, line.pen, line.width, byte46);
+  putPoints(image, 24, line);
+  return image;
+}
+
+Bytes oldestLineImage(const FixtureLine& line, std::uint8_t byte46) {
+  Bytes image(28, 0);
+  putShortLook(image, 0, line.lineType, line.pen, line.width, byte46);
+  putPoints(image, 4, line);
+  return image;
+}
+
+Bytes oldestArcImage(const FixtureArc& arc, std::uint8_t byte43) {
+  Bytes image(80, 0);
+  putShortLook(image, 0, arc.lineType, arc.pen, arc.width, byte43);
+  putF32(image, 4, arc.radius);
+  putF32(image, 8, arc.sweep);
+  putF32(image, 12, arc.segments);
+  putMatrix(image, 16, arc.matrix);
+  return image;
+}
+
+Bytes elementImage(const FixtureArc& look, std::uint8_t flags, const std::string& name) {
+  Bytes image(116, 0);
+  putText(image, 0, look.color, 20);
+  putText(image, 20, look.secondColor, 20);
+  putShortLook(image, 40, look.lineType, look.pen, look.width, flags);
+  putText(image, 44, name, 8);
+  putMatrix(image, 52, look.matrix);
+  return image;
+}
+
+Bytes oldestElementImage(const FixtureArc& look, std::uint8_t flags, const std::string& name) {
+  Bytes image(76, 0);
+  putShortLook(image, 0, look.lineType, look.pen, look.width, flags);
+  putText(image, 4, name, 8);
+  putMatrix(image, 12, look.matrix);
+  return image;
+}
+
+std::int16_t edgeUnits(const std::vector<FixtureVertex>& points) {
+  int units = 0;
+  for (const FixtureVertex& point : points) units += point.arc ? 6 : 1;
+  return static_cast<std::int16_t>(units);
+}
+
+namespace {
+
+// Current-layout points and arc groups.
+Bytes currentEdges(const std::vector<FixtureVertex>& points) {
+  Bytes image;
+  for (const FixtureVertex& point : points) {
+    Bytes vertex(36, 0);
+    putText(vertex, 0, point.arc ? "opaque" : "black", 20);
+    putShortLook(vertex, 20, point.arc ? 0 : point.lineType, point.arc ? 255 : point.pen,
+                 point.width, point.byte23);
+    putF32(vertex, 24, point.x);
+    putF32(vertex, 28, point.y);
+    putF32(vertex, 32, point.z);
+    append(image, vertex);
+    if (!point.arc) continue;
+    Bytes arc(100, 0);
+    putText(arc, 0, "black", 20);
+    putShortLook(arc, 20, point.lineType, point.pen, point.width, 0);
+    putF32(arc, 24, point.radius);
+    putF32(arc, 28, point.sweep);
+    putF32(arc, 32, point.segments);
+    putMatrix(arc, 36, kIdentity);
+    append(image, arc);
+  }
+  return image;
+}
+
+}  // namespace
+
+Bytes surfaceImage(const std::vector<FixtureVertex>& points, std::uint8_t curveMode) {
+  Bytes image(47, 0);
+  putText(image, 0, "black", 20);
+  putText(image, 20, "opaque", 20);
+  putU8(image, 40, 100);
+  putI16(image, 44, edgeUnits(points));
+  putU8(image, 46, curveMode);
+  append(image, currentEdges(points));
+  return image;
+}
+
+Bytes surfaceV2Image(const std::vector<FixtureVertex>& points, std::uint8_t unitsByte,
+                     std::uint8_t curveMode) {
+  Bytes image(46, 0);
+  putText(image, 0, "black", 20);
+  putText(image, 20, "opaque", 20);
+  putU8(image, 40, 100);
+  putU8(image, 41, 50);
+  putU8(image, 42, 20);
+  putU8(image, 43, 7);
+  putU8(image, 44, unitsByte);
+  putU8(image, 45, curveMode);
+  append(image, currentEdges(points));
+  return image;
+}
+
+Bytes oldestSurfaceImage(const std::vector<FixtureVertex>& points, std::uint8_t curveMode,
+                         std::uint8_t byte43) {
+  Bytes image(6, 0);
+  putU8(image, 3, byte43);
+  putU8(image, 4, static_cast<std::uint8_t>(edgeUnits(points)));
+  putU8(image, 5, curveMode);
+  for (const FixtureVertex& point : points) {
+    Bytes vertex(16, 0);
+    putShortLook(vertex, 0, point.arc ? 0 : point.lineType, point.arc ? 255 : point.pen,
+                 point.width, point.byte23);
+    putF32(vertex, 4, point.x);
+    putF32(vertex, 8, point.y);
+    putF32(vertex, 12, point.z);
+    append(image, vertex);
+    if (!point.arc) continue;
+    Bytes arc(80, 0);
+    putShortLook(arc, 0, point.lineType, point.pen, point.width, 0);
+    putF32(arc, 4, point.radius);
+    putF32(arc, 8, point.sweep);
+    putF32(arc, 12, point.segments);
+    putMatrix(arc, 16, kIdentity);
+    append(image, arc);
+  }
+  return image;
+}
+
+Bytes simpleSolidImage(std::int32_t surface1, std::int32_t surface2, char sign) {
+  Bytes image(18, 0);
+  putU8(image, 0, static_cast<std::uint8_t>(sign));
+  putI32(image, 10, surface1);
+  putI32(image, 14, surface2);
+  return image;
+}
+
+Bytes complexSolidImage(std::int32_t firstFace, std::int16_t faceCount, char sign) {
+  Bytes image(18, 0);
+  putU8(image, 0, static_cast<std::uint8_t>(sign));
+  putI16(image, 8, faceCount);
+  putI32(image, 10, firstFace);
+  return image;
+}
+
+namespace {
+
+Bytes hatchHeader(const std::string& version, std::int32_t announced) {
+  Bytes image(20, 0);
+  putText(image, 0, version, 8);
+  for (int i = 0; i < 8; ++i) putU8(image, 8 + i, static_cast<std::uint8_t>(i + 1));
+  putI32(image, 16, announced);
+  return image;
+}
+
+void putCoordinates(Bytes& image, std::size_t offset, const FixtureHatchLine& line) {
+  for (int i = 0; i < 3; ++i) {
+    putF32(image, offset + 4 * i, line.start[i]);
+    putF32(image, offset + 12 + 4 * i, line.end[i]);
+  }
+}
+
+}  // namespace
+
+Bytes hatchImage(const std::string& version, std::int32_t announced,
+                 const std::vector<FixtureHatchLine>& lines) {
+  Bytes image = hatchHeader(version, announced);
+  for (const FixtureHatchLine& line : lines) {
+    Bytes record(68, 0);
+    putText(record, 0, "black", 20);
+    putText(record, 20, "opaque", 20);
+    putShortLook(record, 40, line.lineType, line.pen, line.width, line.byte43);
+    putCoordinates(record, 44, line);
+    append(image, record);
+  }
+  return image;
+}
+
+Bytes oldestHatchImage(const std::string& version, std::int32_t announced,
+                       const std::vector<FixtureHatchLine>& lines) {
+  Bytes image = hatchHeader(version, announced);
+  for (const FixtureHatchLine& line : lines) {
+    Bytes record(28, 0);
+    putShortLook(record, 0, line.lineType, line.pen, line.width, line.byte43);
+    putCoordinates(record, 4, line);
+    append(image, record);
+  }
+  return image;
+}
+
 FixtureDrawing::FixtureDrawing() = default;
 
 long FixtureDrawing::add(const Bytes& geometry, FixtureIndexRecord record,
@@ -240,11 +474,21 @@ long FixtureDrawing::add(const Bytes& geometry, FixtureIndexRecord record,
     record.attributeLength = static_cast<std::int32_t>(attribute.size());
     data_.insert(data_.end(), attribute.begin(), attribute.end());
   }
-  const Bytes image = indexRecordImage(record);
-  records_.insert(records_.end(), image.begin(), image.end());
-  header.indexLength = static_cast<std::int32_t>(55 + records_.size());
+  appendRecord(record);
   header.dataLength = static_cast<std::int32_t>(data_.size());
   return recordCount();
+}
+
+long FixtureDrawing::addRecord(const FixtureIndexRecord& record) {
+  appendRecord(record);
+  return recordCount();
+}
+
+void FixtureDrawing::appendRecord(const FixtureIndexRecord& record) {
+  const Bytes image = oldestLayout ? oldIndexRecordImage(record) : indexRecordImage(record);
+  records_.insert(records_.end(), image.begin(), image.end());
+  header.indexLength = static_cast<std::int32_t>(55 + records_.size());
+  ++count_;
 }
 
 long FixtureDrawing::addLine(const FixtureLine& line, std::uint8_t applicationType,
@@ -261,8 +505,6 @@ long FixtureDrawing::addArc(const FixtureArc& arc, const std::string& attribute)
   record.geometryKind = 5;
   return add(arcImage(arc), record, attribute);
 }
-
-long FixtureDrawing::recordCount() const { return static_cast<long>(records_.size() / 23); }
 
 Bytes FixtureDrawing::indexImage() const {
   Bytes image = headerImage(header);

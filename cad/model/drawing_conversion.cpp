@@ -1,0 +1,362 @@
+// The conversion of older drawings: the old layout chosen by the version
+// text, the walk over the old index in its order, each usable entry handed
+// to its record converter as the target's next record, and its attribute
+// text carried over (from the legacy character set for "80000004"). The old
+// files are only read.
+#include "drawing_conversion.h"
+
+#include "conversion_io.h"
+#include "drawing_file_io.h"
+#include "drawing_files.h"
+#include "drawing_records.h"
+#include "solid_writers.h"
+#include "qm_bytes.h"
+#include "qm_error.h"
+#include "qm_files.h"
+#include "qm_system.h"
+#include "qm_text.h"
+#include "qm_trace.h"
+#include "qm_translate.h"
+#include "qm_vdisk.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+namespace old_drawings {
+
+Settings settings;
+
+namespace {
+
+constexpr long kOldIndexRecordSize = 18;
+constexpr char kFaultyKind[] = "Die Zeichnung hat einen fehlerhaften geometrischen Eintrag.";
+
+constexpr long oldIndexPosition(long n) { return n * kOldIndexRecordSize + 37; }
+
+// Reads `size` bytes at `position` of the old index file; false when the
+// position does not fit or the bytes cannot be read.
+bool readIndexBytes(long n, long position, std::span<std::uint8_t> bytes) {
+  if (n <= 0 || position > INT32_MAX - static_cast<long>(bytes.size())) return false;
+  std::FILE* index = talvosys.indexHandle;
+  if (index == nullptr || vdisk_fseek(index, position, SEEK_SET) != 0) return false;
+  return vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, index) == 1;
+}
+
+// The common part of both index readers: usable when the entry points to
+// data; a detail view that does not exist becomes 0.
+bool usableEntry() {
+  if (cadindex.dataOffset <= 0) return false;
+  if (cadindex.detailView > 2) cadindex.detailView = 0;
+  return true;
+}
+
+bool readCurrentLayoutIndex(long n) {
+  std::array<std::uint8_t, kIndexRecordSize> bytes;
+  if (!readIndexBytes(n, indexRecordPosition(n), bytes)) return false;
+  decodeRecord(bytes, cadindex);
+  return usableEntry();
+}
+
+std::string attributeBuffer;  // reused: no allocation per entry
+
+}  // namespace
+
+bool readOldIndex(long n) {
+  if (settings.layout == Layout::oldest) return functionreadindexv4_short(&n) != 0;
+  return readCurrentLayoutIndex(n);
+}
+
+const std::string& oldAttribute(std::int32_t offset, std::int32_t length) {
+  attributeBuffer.clear();
+  if (offset <= 0 || length < 1 || length > kMaxAttributeLength) return attributeBuffer;
+  std::FILE* data = talvosys.dataHandle;
+  attributeBuffer.resize(static_cast<std::size_t>(length));
+  if (vdisk_fseek(data, offset, SEEK_SET) != 0 ||
+      vdisk_fread(attributeBuffer.data(), length, 1, data) != 1) {
+    attributeBuffer.clear();
+    return attributeBuffer;
+  }
+  attributeBuffer.resize(std::strlen(attributeBuffer.c_str()));
+  return attributeBuffer;
+}
+
+void seekOld(long position, const char* function) {
+  if (vdisk_fseek(talvosys.dataHandle, position, SEEK_SET) == 0) return;
+  qm_Error(QM_ERR_SEEK, "", kSource, function, __LINE__);
+  throw EntryUnreadable{};
+}
+
+void readOld(std::span<std::uint8_t> bytes, const char* function) {
+  if (tryReadOld(bytes)) return;
+  qm_Error(QM_ERR_READ, "", kSource, function, __LINE__);
+  throw EntryUnreadable{};
+}
+
+bool tryReadOld(std::span<std::uint8_t> bytes) {
+  return vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.dataHandle) == 1;
+}
+
+void seekTarget(long position, const char* function) {
+  drawing_io::seekOrDie(talvosys.targetDataHandle, position, function, __LINE__, kSource);
+}
+
+void writeTarget(std::span<const std::uint8_t> bytes, const char* function) {
+  drawing_io::writeOrDie(talvosys.targetDataHandle, bytes.data(),
+                         static_cast<long>(bytes.size()), function, __LINE__, kSource);
+  synczdhandle();
+}
+
+void placeRecord(long record) {
+  cadindex.flags &= static_cast<std::uint8_t>(~INDEX_SELECTED);
+  cadindex.dataOffset = talvosys.targetDataLength + 1;
+  cadindex.attributeOffset = 0;
+  cadindex.attributeLength = 0;
+  writezindex(record);
+}
+
+void reserveRecords(long record) {
+  for (long n = functiongetnextfreezindexrecord_lng(); n <= record; ++n) {
+    cadindex = IndexRecord{};
+    writezindex(n);
+  }
+}
+
+short replaceAttribute(void* passed, long record, const char* text) {
+  // The attribute writer takes visible records only.
+  functionreadzindex_short(record);
+  const bool hidden = cadindex.dataOffset > 0 && (cadindex.flags & INDEX_HIDDEN) != 0;
+  if (hidden) {
+    cadindex.flags &= static_cast<std::uint8_t>(~INDEX_HIDDEN);
+    writezindex(record);
+  }
+  const short result = addnewattribut(passed, &record, text);
+  if (hidden) {
+    functionreadzindex_short(record);
+    cadindex.flags |= INDEX_HIDDEN;
+    writezindex(record);
+  }
+  return result;
+}
+
+}  // namespace old_drawings
+
+using namespace old_drawings;
+
+namespace {
+
+enum class Action { skip, line, wall, surface, solid, complexSolid, element, arc, hatch, faulty };
+
+bool isOneOf(int value, std::initializer_list<int> values) {
+  return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+// What becomes of an entry of the versions "80000004" and "80000002".
+Action currentLayoutAction(Layout layout, int kind, int application) {
+  const bool v4 = layout == Layout::v80000004;
+  switch (kind) {
+    case GEOMETRY_LINE:
+      if (application == APPLICATION_WALL) return Action::wall;
+      if (isOneOf(application, {1, 5, 6, 7})) return Action::line;
+      if (v4 && isOneOf(application, {17, 19})) return Action::line;
+      return Action::skip;
+    case GEOMETRY_SURFACE:
+      if (isOneOf(application, {1, 3, 15})) return Action::skip;
+      if (v4 && !isOneOf(application, {6, 8, 9, 10, 14, 16, 18})) return Action::skip;
+      return Action::surface;
+    case GEOMETRY_SOLID:
+      return application == APPLICATION_WALL_LINE ? Action::skip : Action::solid;
+    case GEOMETRY_ELEMENT: return Action::element;
+    case GEOMETRY_ARC: return Action::arc;
+    case GEOMETRY_SYMBOL_HATCH: return Action::hatch;
+    case GEOMETRY_COMPLEX_SOLID:
+      return application == APPLICATION_WALL_LINE ? Action::skip : Action::complexSolid;
+    default: return Action::faulty;
+  }
+}
+
+// What becomes of an entry of the oldest layout; unknown kinds are skipped.
+Action oldestLayoutAction(int kind, int application) {
+  switch (kind) {
+    case GEOMETRY_LINE:
+      if (application == APPLICATION_WALL) return Action::wall;
+      return isOneOf(application, {1, 5, 6, 7}) ? Action::line : Action::skip;
+    case GEOMETRY_SURFACE:
+      return isOneOf(application, {6, 8, 9, 10, 15, 16}) ? Action::surface : Action::skip;
+    case GEOMETRY_SOLID:
+      return application == APPLICATION_WALL_LINE ? Action::skip : Action::solid;
+    case GEOMETRY_ELEMENT: return Action::element;
+    case GEOMETRY_ARC: return Action::arc;
+    case GEOMETRY_SYMBOL_HATCH: return Action::hatch;
+    case GEOMETRY_COMPLEX_SOLID:
+      return application == APPLICATION_WALL_LINE ? Action::skip : Action::complexSolid;
+    default:
+      ctrace(1, _gtprintf("Unbekanntes Geom %d", kind));
+      return Action::skip;
+  }
+}
+
+void runAction(Action action, void* passed, std::int32_t oldOffset, long record,
+               const std::string& attribute) {
+  const Layout layout = settings.layout;
+  switch (action) {
+    case Action::line: convertLine(layout, oldOffset); break;
+    case Action::wall: convertWall(layout, passed, oldOffset, record, attribute); break;
+    case Action::surface: convertSurface(layout, oldOffset); break;
+    case Action::solid: convertSimpleSolid(layout, passed, oldOffset, record); break;
+    case Action::complexSolid: convertComplexSolid(layout, passed, oldOffset, record); break;
+    case Action::element: convertElement(layout, oldOffset); break;
+    case Action::arc: convertArc(layout, oldOffset); break;
+    case Action::hatch: convertHatch(layout, oldOffset); break;
+    case Action::skip:
+    case Action::faulty: break;
+  }
+}
+
+// The attribute text to carry over from the entry in cadindex: trimmed of
+// blanks, for "80000004" in UTF-8 (unconverted when that would not fit).
+const std::string& carriedAttribute(long oldRecord) {
+  static std::string text;
+  text = oldAttribute(cadindex.attributeOffset, cadindex.attributeLength);
+  if (settings.layout == Layout::v80000004 && !text.empty()) {
+    static std::string converted;
+    converted = text;
+    qm_ConvertForeignBytes2Utf8(converted);
+    if (converted.size() <= static_cast<std::size_t>(kMaxAttributeLength))
+      text.swap(converted);
+    else
+      ctrace(1, _gtprintf("Das Attribut des Eintrags %ld ist in UTF-8 zu lang und bleibt "
+                          "unverändert.", oldRecord));
+  }
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) {
+    text.clear();
+  } else {
+    text.erase(text.find_last_not_of(' ') + 1);
+    text.erase(0, first);
+  }
+  return text;
+}
+
+enum class Outcome { done, leftOut, faultyKind };
+
+// Converts the usable entry in cadindex (old record `oldRecord`) as the
+// target's next record, or skips it by its kind.
+Outcome convertEntry(void* passed, long oldRecord) {
+  const std::string& attribute = carriedAttribute(oldRecord);
+  const Action action = settings.layout == Layout::oldest
+                            ? oldestLayoutAction(cadindex.geometryKind, cadindex.applicationType)
+                            : currentLayoutAction(settings.layout, cadindex.geometryKind,
+                                                  cadindex.applicationType);
+  if (action == Action::faulty) {
+    ctrace(1, kFaultyKind);
+    return Outcome::faultyKind;
+  }
+  if (action == Action::skip) return Outcome::done;
+
+  const long record = functiongetnextfreezindexrecord_lng();
+  const std::int32_t oldOffset = cadindex.dataOffset;
+  const std::int32_t dataLength = talvosys.targetDataLength;
+  placeRecord(record);
+  const IndexRecord placed = cadindex;
+  try {
+    runAction(action, passed, oldOffset, record, attribute);
+  } catch (const EntryUnreadable&) {
+    // Left out: what it wrote is dropped and its record stays erased.
+    talvosys.targetDataLength = dataLength;
+    talvosys.targetIndexLength =
+        static_cast<std::int32_t>(indexRecordPosition(record) + kIndexRecordSize);
+    cadindex = placed;
+    cadindex.dataOffset = -cadindex.dataOffset;
+    writezindex(record);
+    return Outcome::leftOut;
+  }
+  if (action != Action::wall && !attribute.empty() &&
+      replaceAttribute(passed, record, attribute.c_str()) == 0)
+    ctrace(1, "[addnewattribut]: entityconvert");
+  return Outcome::done;
+}
+
+// Number of whole records of `recordSize` bytes behind the header in an
+// index of `length` bytes (first record at `firstPosition`).
+long wholeRecords(long length, long firstPosition, long recordSize) {
+  if (length < firstPosition + recordSize) return 0;
+  return (length - firstPosition) / recordSize;
+}
+
+void advanceProgress(Widget widget, const char* name, long position) {
+  if (talvosys.nestingLevel == 0) qmVw_DisplayProcedure(widget, name, 0, position, 3);
+}
+
+// The walk; true when a usable entry was met and no defective kind ended it.
+bool walkOldIndex(Widget widget, const char* name) {
+  bool metUsable = false;
+  for (long n = 1; n <= settings.oldRecords; ++n) {
+    if (!readOldIndex(n)) continue;
+    metUsable = true;
+    if (convertEntry(widget, n) == Outcome::faultyKind) return false;
+    if (settings.layout == Layout::oldest)
+      advanceProgress(widget, name, oldIndexPosition(n) + kOldIndexRecordSize);
+    else if (settings.layout == Layout::v80000002)
+      advanceProgress(widget, name, indexRecordPosition(n) + kIndexRecordSize);
+  }
+  return metUsable;
+}
+
+void chooseLayout(const std::string& version) {
+  const long fileLength = vdisk_lof(talvosys.indexHandle);
+  if (version == "80000004" || version == "80000002") {
+    settings.layout = version == "80000004" ? Layout::v80000004 : Layout::v80000002;
+    settings.penCount = 5;
+    const long length = std::min<long>(talvosys.indexLength, fileLength);
+    settings.oldRecords = wholeRecords(length, indexRecordPosition(1), kIndexRecordSize);
+  } else {
+    settings.layout = Layout::oldest;
+    settings.penCount = version == "800F/R08" ? 5 : 4;
+    settings.oldRecords = wholeRecords(fileLength, oldIndexPosition(1), kOldIndexRecordSize);
+  }
+}
+
+}  // namespace
+
+short functionreadindexv4_short(long* n) {
+  if (n == nullptr) return 0;
+  std::array<std::uint8_t, kOldIndexRecordSize> bytes;
+  if (!readIndexBytes(*n, oldIndexPosition(*n), bytes)) return 0;
+  using qm_bytes::get;
+  cadindex = IndexRecord{};
+  cadindex.dataOffset = get<std::int32_t>(bytes, 0);
+  cadindex.dataLength = static_cast<std::uint32_t>(std::int32_t{get<std::int16_t>(bytes, 4)});
+  cadindex.detailView = bytes[6];
+  cadindex.openingMarker = 0;
+  cadindex.depth = bytes[7];
+  cadindex.layer = bytes[8];
+  cadindex.applicationType = bytes[9];
+  cadindex.flags = bytes[10];
+  cadindex.geometryKind = bytes[11];
+  cadindex.attributeOffset = get<std::int32_t>(bytes, 12);
+  cadindex.attributeLength = get<std::int16_t>(bytes, 16);
+  return usableEntry() ? -1 : 0;
+}
+
+short entityconvert_v604f(void* passed) {
+  return convertEntry(passed, 0) == Outcome::leftOut ? 0 : -1;
+}
+
+bool convertoldfile2newfile(Widget widget, const char* directory, const char* name,
+                            const char* oldVersion) {
+  const std::string version = oldVersion != nullptr ? oldVersion : "";
+  ctrace(1, _gtprintf("File wird konvertiert; %s %s %s", directory, name, version.c_str()));
+  killzieldatei(directory, name);
+  openzieldatei(widget, directory, name);
+  chooseLayout(version);
+  qmVw_DisplayProcedure(widget, name, 0, talvosys.indexLength, 1);
+  const bool converted = walkOldIndex(widget, name);
+  qmVw_DisplayProcedure(widget, name, 0, 0, 5);
+  closezieldatei();
+  cadfile2z();
+  return converted;
+}
