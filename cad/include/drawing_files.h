@@ -13,7 +13,8 @@ typedef struct _WidgetRec* Widget;
 // Opens (or creates) <directory>/<name>.iii and .ddd as the current
 // drawing, converts an older version, writes the header and sets the logical
 // lengths from the file sizes. False when a file cannot be opened, the
-// header is cut short or the conversion fails.
+// header is cut short or the conversion fails (a drawing that cannot be
+// converted is deleted when the user answers the question with "Ja").
 bool opencadfile(Widget widget, const char* directory, const char* name);
 // Writes the header of a newly opened pair and sets that side's logical
 // lengths (side 0 current, 1 target).

@@ -69,14 +69,14 @@ using Image = std::array<std::uint8_t, N>;
 
 // Reads a record of the current layout from the old file into `record`.
 template <typename Record, std::size_t N>
-void readRecord(Record& record, const char* function) {
+void readOldRecord(Record& record, const char* function) {
   Image<N> bytes;
   readOld(bytes, function);
   decodeRecord(bytes, record);
 }
 
 template <typename Record, std::size_t N>
-void writeRecord(const Record& record, const char* function) {
+void writeNewRecord(const Record& record, const char* function) {
   Image<N> bytes;
   encodeRecord(record, bytes);
   writeTarget(bytes, function);
@@ -84,8 +84,8 @@ void writeRecord(const Record& record, const char* function) {
 
 template <typename Record, std::size_t N>
 void copyRecord(Record& record, const char* function) {
-  readRecord<Record, N>(record, function);
-  writeRecord<Record, N>(record, function);
+  readOldRecord<Record, N>(record, function);
+  writeNewRecord<Record, N>(record, function);
 }
 
 void copyMatrix(const char* function) {
@@ -105,16 +105,15 @@ long startEntity(std::int32_t oldOffset, const char* function) {
 
 // --- Lines, arcs, elements ---------------------------------------------------
 
-void convertLineHeader(Layout layout, const char* function) {
+// Builds linieheader from the old header at the start of `old`.
+void decodeLineHeader(Layout layout, std::span<const std::uint8_t> old) {
   if (layout == Layout::v80000002) {
-    copyRecord<LineHeader, kLineHeaderSize>(linieheader, function);
+    decodeRecord(old, linieheader);
     return;
   }
   linieheader = LineHeader{};
   setColour(linieheader.secondColor, kOpaque);
   if (layout == Layout::v80000004) {
-    Image<kLineHeaderV4Size> old;
-    readOld(old, function);
     std::memcpy(linieheader.color, old.data(), kColorNameSize);
     linieheader.opacity = 100;
     linieheader.lineType = old[20];
@@ -122,24 +121,43 @@ void convertLineHeader(Layout layout, const char* function) {
     linieheader.width = old[22];
     linieheader.byte46 = old[23];
   } else {
-    Image<kOldLineHeaderSize> old;
-    readOld(old, function);
     linieheader.lineType = old[0];
     linieheader.pen = foldPen(old[1]);
     linieheader.width = old[2];
     linieheader.byte46 = old[3];
     setColour(linieheader.color, penColour(linieheader.pen));
   }
-  writeRecord<LineHeader, kLineHeaderSize>(linieheader, function);
+}
+
+std::size_t oldLineHeaderSize(Layout layout) {
+  switch (layout) {
+    case Layout::v80000004: return kLineHeaderV4Size;
+    case Layout::v80000002: return kLineHeaderSize;
+    case Layout::oldest: break;
+  }
+  return kOldLineHeaderSize;
 }
 
 }  // namespace
 
+// One read and one write per line: lines are most of a drawing.
 void convertLine(Layout layout, std::int32_t oldOffset) {
   static constexpr char kFunction[] = "convertline";
   startEntity(oldOffset, kFunction);
-  convertLineHeader(layout, kFunction);
-  for (int i = 0; i < 2; ++i) copyRecord<LinePoint, kLinePointSize>(liniedata, kFunction);
+  const std::size_t headerSize = oldLineHeaderSize(layout);
+  Image<kLineGeometrySize> old;
+  const std::span<std::uint8_t> oldLine(old.data(), headerSize + 2 * kLinePointSize);
+  readOld(oldLine, kFunction);
+  decodeLineHeader(layout, oldLine);
+  Image<kLineGeometrySize> line;
+  encodeRecord(linieheader, line);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::size_t from = headerSize + i * kLinePointSize;
+    decodeRecord(std::span<const std::uint8_t>(old).subspan(from, kLinePointSize), liniedata);
+    encodeRecord(liniedata,
+                 std::span<std::uint8_t>(line).subspan(kLineHeaderSize + i * kLinePointSize));
+  }
+  writeTarget(line, kFunction);
 }
 
 void convertArc(Layout layout, std::int32_t oldOffset) {
@@ -160,7 +178,7 @@ void convertArc(Layout layout, std::int32_t oldOffset) {
     arc.segments = get<float>(old, 12);
     setColour(arc.color, penColour(arc.pen));
     setColour(arc.secondColor, kOpaque);
-    writeRecord<ArcRecord, kArcRecordSize>(arc, kFunction);
+    writeNewRecord<ArcRecord, kArcRecordSize>(arc, kFunction);
   }
   copyMatrix(kFunction);
 }
@@ -181,7 +199,7 @@ void convertElement(Layout layout, std::int32_t oldOffset) {
     element.width = old[2];
     element.flags = old[3];
     std::memcpy(element.oldFileName, old.data() + 4, sizeof element.oldFileName);
-    writeRecord<ElementRecord, kElementRecordSize>(element, kFunction);
+    writeNewRecord<ElementRecord, kElementRecordSize>(element, kFunction);
   }
   copyMatrix(kFunction);
 }
@@ -190,7 +208,7 @@ void convertElement(Layout layout, std::int32_t oldOffset) {
 
 namespace {
 
-bool isArcMarker(std::uint8_t lineType, std::uint8_t pen) {
+bool marksArcGroup(std::uint8_t lineType, std::uint8_t pen) {
   return lineType == 0 && pen == kVertexArcMarker;
 }
 
@@ -198,7 +216,7 @@ bool isArcMarker(std::uint8_t lineType, std::uint8_t pen) {
 void copySurfaceEdges(long edgeUnits, const char* function) {
   for (long units = 0; units < edgeUnits;) {
     copyRecord<SurfaceVertex, kSurfaceVertexSize>(polygdata, function);
-    if (!isArcMarker(polygdata.lineType, polygdata.pen)) {
+    if (!marksArcGroup(polygdata.lineType, polygdata.pen)) {
       ++units;
       continue;
     }
@@ -223,8 +241,8 @@ void convertOldSurfaceEdges(long edgeUnits, const char* function) {
     polygdata.x = get<float>(old, 4);
     polygdata.y = get<float>(old, 8);
     polygdata.z = get<float>(old, 12);
-    writeRecord<SurfaceVertex, kSurfaceVertexSize>(polygdata, function);
-    if (!isArcMarker(old[0], oldPen)) {
+    writeNewRecord<SurfaceVertex, kSurfaceVertexSize>(polygdata, function);
+    if (!marksArcGroup(old[0], oldPen)) {
       ++units;
       continue;
     }
@@ -239,7 +257,7 @@ void convertOldSurfaceEdges(long edgeUnits, const char* function) {
     polygarc.radius = get<float>(oldArc, 4);
     polygarc.sweep = get<float>(oldArc, 8);
     polygarc.segments = get<float>(oldArc, 12);
-    writeRecord<SurfaceArc, kSurfaceArcSize>(polygarc, function);
+    writeNewRecord<SurfaceArc, kSurfaceArcSize>(polygarc, function);
     copyMatrix(function);
     units += kArcGroupEdgeUnits;
   }
@@ -267,7 +285,7 @@ void convertSurface(Layout layout, std::int32_t oldOffset) {
     polygheader.byte43 = old[43];
     polygheader.edgeUnits = old[44];
     polygheader.curveMode = old[45];
-    writeRecord<SurfaceHeader, kSurfaceHeaderSize>(polygheader, kFunction);
+    writeNewRecord<SurfaceHeader, kSurfaceHeaderSize>(polygheader, kFunction);
     copySurfaceEdges(polygheader.edgeUnits, kFunction);
     return;
   }
@@ -281,7 +299,7 @@ void convertSurface(Layout layout, std::int32_t oldOffset) {
   polygheader.byte43 = old[3];
   polygheader.edgeUnits = old[4];
   polygheader.curveMode = old[5];
-  writeRecord<SurfaceHeader, kSurfaceHeaderSize>(polygheader, kFunction);
+  writeNewRecord<SurfaceHeader, kSurfaceHeaderSize>(polygheader, kFunction);
   convertOldSurfaceEdges(polygheader.edgeUnits, kFunction);
 }
 
@@ -318,16 +336,16 @@ bool readHatchLine(Layout layout) {
 void convertHatch(Layout layout, std::int32_t oldOffset) {
   static constexpr char kFunction[] = "converthatch";
   const long target = startEntity(oldOffset, kFunction);
-  readRecord<SymbolHatchHeader, kSymbolHatchHeaderSize>(symbolheader, kFunction);
+  readOldRecord<SymbolHatchHeader, kSymbolHatchHeaderSize>(symbolheader, kFunction);
   std::int32_t count = 0;
   const bool linesKnown =
       layout != Layout::oldest ||
       std::memcmp(symbolheader.version, kHatchVersionOldest, kIndexVersionSize) == 0;
   if (linesKnown) {
     // The header first, its count rewritten once the lines are known.
-    writeRecord<SymbolHatchHeader, kSymbolHatchHeaderSize>(symbolheader, kFunction);
+    writeNewRecord<SymbolHatchHeader, kSymbolHatchHeaderSize>(symbolheader, kFunction);
     for (std::int32_t i = 0; i < symbolheader.lineCount && readHatchLine(layout); ++i) {
-      writeRecord<SymbolHatchLine, kSymbolHatchLineSize>(symboldata, kFunction);
+      writeNewRecord<SymbolHatchLine, kSymbolHatchLineSize>(symboldata, kFunction);
       ++count;
     }
   } else {
@@ -336,7 +354,7 @@ void convertHatch(Layout layout, std::int32_t oldOffset) {
   seekTarget(target, kFunction);
   std::memcpy(symbolheader.version, kIndexVersion, kIndexVersionSize);
   symbolheader.lineCount = count;
-  writeRecord<SymbolHatchHeader, kSymbolHatchHeaderSize>(symbolheader, kFunction);
+  writeNewRecord<SymbolHatchHeader, kSymbolHatchHeaderSize>(symbolheader, kFunction);
 }
 
 // --- Solids and walls -------------------------------------------------------------
@@ -362,7 +380,7 @@ bool takeOwnedEntry(Layout layout, long oldRecord, std::uint8_t kind, long recor
   return true;
 }
 
-std::string number(long value) { return std::to_string(value); }
+std::string decimal(long value) { return std::to_string(value); }
 
 void reportAssignment(const char* text, const char* function) {
   qm_Error(QM_ERR_PROGRAM, text, kSource, function, __LINE__);
@@ -373,12 +391,12 @@ void reportAssignment(const char* text, const char* function) {
 void convertSimpleSolid(Layout layout, void*, std::int32_t oldOffset, long record) {
   static constexpr char kFunction[] = "convertsolid";
   startEntity(oldOffset, kFunction);
-  readRecord<SimpleSolid, kSimpleSolidSize>(solidkoerper, kFunction);
+  readOldRecord<SimpleSolid, kSimpleSolidSize>(solidkoerper, kFunction);
   const long surfaces[2] = {referencedRecord(solidkoerper.surface1),
                             referencedRecord(solidkoerper.surface2)};
   solidkoerper.surface1 = static_cast<std::int32_t>(record + 1 + kEntityReferenceBias);
   solidkoerper.surface2 = static_cast<std::int32_t>(record + 2 + kEntityReferenceBias);
-  writeRecord<SimpleSolid, kSimpleSolidSize>(solidkoerper, kFunction);
+  writeNewRecord<SimpleSolid, kSimpleSolidSize>(solidkoerper, kFunction);
   for (int i = 0; i < 2; ++i) {
     std::int32_t surfaceOffset = 0;
     if (takeOwnedEntry(layout, surfaces[i], GEOMETRY_SURFACE, record + 1 + i, &surfaceOffset))
@@ -390,11 +408,11 @@ void convertSimpleSolid(Layout layout, void*, std::int32_t oldOffset, long recor
 void convertComplexSolid(Layout layout, void* passed, std::int32_t oldOffset, long record) {
   static constexpr char kFunction[] = "convertcomplexsolid";
   const long target = startEntity(oldOffset, kFunction);
-  readRecord<ComplexSolid, kComplexSolidSize>(ksolid, kFunction);
+  readOldRecord<ComplexSolid, kComplexSolidSize>(ksolid, kFunction);
   const ComplexSolid solid = ksolid;
   long face = referencedRecord(ksolid.firstFace);
   ksolid.firstFace = static_cast<std::int32_t>(record + 1 + kEntityReferenceBias);
-  writeRecord<ComplexSolid, kComplexSolidSize>(ksolid, kFunction);
+  writeNewRecord<ComplexSolid, kComplexSolidSize>(ksolid, kFunction);
 
   // A chain that runs in a circle ends after as many faces as the old
   // drawing has records.
@@ -415,9 +433,9 @@ void convertComplexSolid(Layout layout, void* passed, std::int32_t oldOffset, lo
   }
 
   for (long h = record + 1; h <= record + faces; ++h) {
-    const std::string chain = ">>s=" + (h == record + 1 ? std::string("0") : number(h + 2)) +
-                              " " + (h == record + faces ? std::string("0") : number(h + 4)) +
-                              " " + number(record + kEntityReferenceBias) + ";";
+    const std::string chain = ">>s=" + (h == record + 1 ? std::string("0") : decimal(h + 2)) +
+                              " " + (h == record + faces ? std::string("0") : decimal(h + 4)) +
+                              " " + decimal(record + kEntityReferenceBias) + ";";
     if (replaceAttribute(passed, h, chain.c_str()) == 0)
       qm_Error(QM_ERR_PROGRAM, chain.c_str(), kSource, kFunction, __LINE__);
   }
@@ -426,7 +444,7 @@ void convertComplexSolid(Layout layout, void* passed, std::int32_t oldOffset, lo
   ksolid.firstFace = static_cast<std::int32_t>(record + 1 + kEntityReferenceBias);
   ksolid.faceCount = static_cast<std::int16_t>(std::min<long>(faces, INT16_MAX));
   seekTarget(target, kFunction);
-  writeRecord<ComplexSolid, kComplexSolidSize>(ksolid, kFunction);
+  writeNewRecord<ComplexSolid, kComplexSolidSize>(ksolid, kFunction);
 }
 
 void convertWall(Layout layout, void* passed, std::int32_t oldOffset, long record,
@@ -465,7 +483,7 @@ void convertWall(Layout layout, void* passed, std::int32_t oldOffset, long recor
   std::memcpy(attribut, attribute.data(), length);
   attribut[length] = '\0';
   cadindex.attributeLength = static_cast<std::int32_t>(length);
-  const auto ref = [record](long k) { return number(record + k); };
+  const auto ref = [record](long k) { return decimal(record + k); };
   if (functionaktualisierungattribut2_short(">we=", ref(4).c_str(), ref(5).c_str()) == 0) {
     reportAssignment("Die Wandseiten können nicht zugewiesen werden.", kFunction);
   } else if (hasSolid) {
