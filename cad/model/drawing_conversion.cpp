@@ -154,49 +154,42 @@ bool isOneOf(int value, std::initializer_list<int> values) {
   return std::find(values.begin(), values.end(), value) != values.end();
 }
 
-// What becomes of an entry of the versions "80000004" and "80000002".
-Action currentLayoutAction(Layout layout, int kind, int application) {
-  const bool v4 = layout == Layout::v80000004;
-  switch (kind) {
-    case GEOMETRY_LINE:
-      if (application == APPLICATION_WALL) return Action::wall;
-      if (isOneOf(application, {1, 5, 6, 7})) return Action::line;
-      if (v4 && isOneOf(application, {17, 19})) return Action::line;
-      return Action::skip;
-    case GEOMETRY_SURFACE:
-      if (isOneOf(application, {1, 3, 15})) return Action::skip;
-      if (v4 && !isOneOf(application, {6, 8, 9, 10, 14, 16, 18})) return Action::skip;
-      return Action::surface;
-    case GEOMETRY_SOLID:
-      return application == APPLICATION_WALL_LINE ? Action::skip : Action::solid;
-    case GEOMETRY_ELEMENT: return Action::element;
-    case GEOMETRY_ARC: return Action::arc;
-    case GEOMETRY_SYMBOL_HATCH: return Action::hatch;
-    case GEOMETRY_COMPLEX_SOLID:
-      return application == APPLICATION_WALL_LINE ? Action::skip : Action::complexSolid;
-    default: return Action::faulty;
-  }
+Action lineAction(Layout layout, int application) {
+  if (application == APPLICATION_WALL) return Action::wall;
+  if (isOneOf(application, {1, 5, 6, 7})) return Action::line;
+  return layout == Layout::v80000004 && isOneOf(application, {17, 19}) ? Action::line
+                                                                        : Action::skip;
 }
 
-// What becomes of an entry of the oldest layout; unknown kinds are skipped.
-Action oldestLayoutAction(int kind, int application) {
+Action surfaceAction(Layout layout, int application) {
+  switch (layout) {
+    case Layout::v80000004:
+      return isOneOf(application, {6, 8, 9, 10, 14, 16, 18}) ? Action::surface : Action::skip;
+    case Layout::v80000002:
+      return isOneOf(application, {1, 3, 15}) ? Action::skip : Action::surface;
+    case Layout::oldest: break;
+  }
+  return isOneOf(application, {6, 8, 9, 10, 15, 16}) ? Action::surface : Action::skip;
+}
+
+// What becomes of an entry by its kind and application type. The layouts
+// differ in lines and surfaces; an unknown kind is defective in "80000004"
+// and "80000002" and only skipped in the oldest layout.
+Action entryAction(Layout layout, int kind, int application) {
+  const bool ownedByWall = application == APPLICATION_WALL_LINE;
   switch (kind) {
-    case GEOMETRY_LINE:
-      if (application == APPLICATION_WALL) return Action::wall;
-      return isOneOf(application, {1, 5, 6, 7}) ? Action::line : Action::skip;
-    case GEOMETRY_SURFACE:
-      return isOneOf(application, {6, 8, 9, 10, 15, 16}) ? Action::surface : Action::skip;
-    case GEOMETRY_SOLID:
-      return application == APPLICATION_WALL_LINE ? Action::skip : Action::solid;
+    case GEOMETRY_LINE: return lineAction(layout, application);
+    case GEOMETRY_SURFACE: return surfaceAction(layout, application);
+    case GEOMETRY_SOLID: return ownedByWall ? Action::skip : Action::solid;
     case GEOMETRY_ELEMENT: return Action::element;
     case GEOMETRY_ARC: return Action::arc;
     case GEOMETRY_SYMBOL_HATCH: return Action::hatch;
-    case GEOMETRY_COMPLEX_SOLID:
-      return application == APPLICATION_WALL_LINE ? Action::skip : Action::complexSolid;
-    default:
-      ctrace(1, _gtprintf("Unbekanntes Geom %d", kind));
-      return Action::skip;
+    case GEOMETRY_COMPLEX_SOLID: return ownedByWall ? Action::skip : Action::complexSolid;
+    default: break;
   }
+  if (layout != Layout::oldest) return Action::faulty;
+  ctrace(1, _gtprintf("Unbekanntes Geom %d", kind));
+  return Action::skip;
 }
 
 void runAction(Action action, void* passed, std::int32_t oldOffset, long record,
@@ -247,10 +240,8 @@ enum class Outcome { done, leftOut, faultyKind };
 // target's next record, or skips it by its kind.
 Outcome convertEntry(void* passed, long oldRecord) {
   const std::string& attribute = carriedAttribute(oldRecord);
-  const Action action = settings.layout == Layout::oldest
-                            ? oldestLayoutAction(cadindex.geometryKind, cadindex.applicationType)
-                            : currentLayoutAction(settings.layout, cadindex.geometryKind,
-                                                  cadindex.applicationType);
+  const Action action =
+      entryAction(settings.layout, cadindex.geometryKind, cadindex.applicationType);
   if (action == Action::faulty) {
     ctrace(1, kFaultyKind);
     return Outcome::faultyKind;
