@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace old_drawings {
 
@@ -414,11 +415,12 @@ void convertComplexSolid(Layout layout, void* passed, std::int32_t oldOffset, lo
   ksolid.firstFace = static_cast<std::int32_t>(record + 1 + kEntityReferenceBias);
   writeNewRecord<ComplexSolid, kComplexSolidSize>(ksolid, kFunction);
 
-  // A chain that runs in a circle ends after as many faces as the old
-  // drawing has records.
+  // A chain that comes back to a face it passed ends there.
+  std::vector<long> passedFaces;
   long faces = 0;
   AttributeText first, next, solidRef;
-  while (faces < settings.oldRecords) {
+  while (std::find(passedFaces.begin(), passedFaces.end(), face) == passedFaces.end()) {
+    passedFaces.push_back(face);
     std::int32_t faceOffset = 0;
     IndexRecord old;
     if (!takeOwnedEntry(layout, face, GEOMETRY_SURFACE, record + faces + 1, &faceOffset, &old))

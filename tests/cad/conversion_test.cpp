@@ -290,47 +290,93 @@ TEST_F(Conversion, SurfaceHeaderOf80000002TakesItsEdgeUnitsFromOneByte) {
 
 // Old records 1-19 lines; 20-22 the faces of the complex solid 23 (chain
 // in old numbers, announcing five faces); 24-29 lines; 30-31 wall sides,
-// 32-33 the wall solid's surfaces, 34 the wall solid, 35 the axis.
-FixtureDrawing solidsAndWall() {
+// 32-33 the wall solid's surfaces (application type 22 in the oldest
+// layout), 34 the wall solid, 35 the axis; in the images of `version`.
+FixtureDrawing solidsAndWall(const std::string& version) {
   FixtureDrawing drawing;
-  for (int i = 1; i <= 19; ++i) drawing.add(lineImage(lineWith(i)), recordOf(1, 1));
-  drawing.add(surfaceV2Image(square(), 4), recordOf(2, 3), ">>s=0 24 26;");
-  drawing.add(surfaceV2Image(square(), 4), recordOf(2, 3), "a=1;>>s=23 25 26;");
-  drawing.add(surfaceV2Image(square(), 4), recordOf(2, 3), ">>s=24 0 26;");
+  const bool oldest = version == "800F/R08";
+  drawing.oldestLayout = oldest;
+  auto line = [&](float x) {
+    return oldest ? oldestLineImage(lineWith(x))
+                  : version == "80000004" ? lineV4Image(lineWith(x)) : lineImage(lineWith(x));
+  };
+  const Bytes surface = oldest                  ? oldestSurfaceImage(square())
+                        : version == "80000004" ? surfaceImage(square())
+                                                : surfaceV2Image(square(), 4);
+  for (int i = 1; i <= 19; ++i) drawing.add(line(i), recordOf(1, 1));
+  drawing.add(surface, recordOf(2, 3), ">>s=0 24 26;");
+  drawing.add(surface, recordOf(2, 3), "a=1;>>s=23 25 26;");
+  drawing.add(surface, recordOf(2, 3), ">>s=24 0 26;");
   drawing.add(complexSolidImage(20 + 3, 5), recordOf(9, 1));
-  for (int i = 24; i <= 29; ++i) drawing.add(lineImage(lineWith(i)), recordOf(1, 1));
-  drawing.add(lineImage(lineWith(100)), recordOf(1, 3));
-  drawing.add(lineImage(lineWith(101)), recordOf(1, 3));
-  drawing.add(surfaceV2Image(square(), 4), recordOf(2, 3));
-  drawing.add(surfaceV2Image(square(), 4), recordOf(2, 3));
+  for (int i = 24; i <= 29; ++i) drawing.add(line(i), recordOf(1, 1));
+  drawing.add(line(100), recordOf(1, 3));
+  drawing.add(line(101), recordOf(1, 3));
+  drawing.add(surface, recordOf(2, oldest ? 22 : 3));
+  drawing.add(surface, recordOf(2, oldest ? 22 : 3));
   drawing.add(simpleSolidImage(32 + 3, 33 + 3), recordOf(3, 3));
-  drawing.add(lineImage(lineWith(50)), recordOf(1, 2), "d=0.24;>we=33 34;>wso=37;>ws=35 36;");
+  drawing.add(line(50), recordOf(1, 2), "n=T\xFCr;>we=33 34;>wso=37;>ws=35 36;");
   return drawing;
 }
 
 TEST_F(Conversion, SolidsAndWallsPullTheirPartsInAndRewriteTheirReferences) {
-  FixtureDrawing drawing = solidsAndWall();
-  ASSERT_TRUE(convert(drawing, "80000002")) << traced();
-  ASSERT_EQ(records(), 35);
-  EXPECT_EQ(record(20).geometryKind, 9);
-  EXPECT_EQ(getI32(data_, at(20) + 10), 24);
-  EXPECT_EQ(getI16(data_, at(20) + 8), 3);  // the faces converted
-  EXPECT_EQ(attributeOf(21), ">>s=0 25 23;");
-  EXPECT_EQ(attributeOf(22), ">>s=24 26 23;");
-  EXPECT_EQ(attributeOf(23), ">>s=25 0 23;");
-  for (long n : {21L, 22L, 23L}) EXPECT_EQ(record(n).geometryKind, 2);
-  EXPECT_EQ(parseLine(data_, at(24)).start[0], 24.0f);
+  for (const std::string version : {"80000002", "80000004", "800F/R08"}) {
+    SCOPED_TRACE(version);
+    FixtureDrawing drawing = solidsAndWall(version);
+    ASSERT_TRUE(convert(drawing, version)) << traced();
+    ASSERT_EQ(records(), 35);
+    EXPECT_EQ(record(20).geometryKind, 9);
+    EXPECT_EQ(getI32(data_, at(20) + 10), 24);
+    EXPECT_EQ(getI16(data_, at(20) + 8), 3);  // the faces converted
+    EXPECT_EQ(attributeOf(21), ">>s=0 25 23;");
+    EXPECT_EQ(attributeOf(22), ">>s=24 26 23;");
+    EXPECT_EQ(attributeOf(23), ">>s=25 0 23;");
+    for (long n : {21L, 22L, 23L}) {
+      EXPECT_EQ(record(n).geometryKind, 2);
+      EXPECT_EQ(getI16(data_, at(n) + 44), 4);
+    }
+    EXPECT_EQ(parseLine(data_, at(24)).start[0], 24.0f);
 
-  EXPECT_EQ(record(30).applicationType, APPLICATION_WALL);
-  EXPECT_EQ(parseLine(data_, at(30)).start[0], 50.0f);
-  EXPECT_EQ(parseLine(data_, at(31)).start[0], 100.0f);
-  EXPECT_EQ(parseLine(data_, at(32)).start[0], 101.0f);
-  EXPECT_EQ(record(33).geometryKind, 3);
-  EXPECT_EQ(getI32(data_, at(33) + 10), 37);
-  EXPECT_EQ(getI32(data_, at(33) + 14), 38);
-  for (long n : {34L, 35L}) EXPECT_EQ(record(n).geometryKind, 2);
-  for (long n = 31; n <= 35; ++n) EXPECT_EQ(record(n).attributeLength, 0) << n;
-  EXPECT_EQ(attributeOf(30), "d=0.24;>we=34 35;>wso=36;>ws=37 38;");
+    EXPECT_EQ(record(30).applicationType, APPLICATION_WALL);
+    EXPECT_EQ(parseLine(data_, at(30)).start[0], 50.0f);
+    EXPECT_EQ(parseLine(data_, at(31)).start[0], 100.0f);
+    EXPECT_EQ(parseLine(data_, at(32)).start[0], 101.0f);
+    EXPECT_EQ(record(33).geometryKind, 3);
+    EXPECT_EQ(getI32(data_, at(33) + 10), 37);
+    EXPECT_EQ(getI32(data_, at(33) + 14), 38);
+    for (long n : {34L, 35L}) {
+      EXPECT_EQ(record(n).geometryKind, 2);
+      EXPECT_EQ(record(n).applicationType, APPLICATION_WALL_LINE);
+    }
+    for (long n = 31; n <= 35; ++n) EXPECT_EQ(record(n).attributeLength, 0) << n;
+    const std::string name = version == "80000004" ? "T\xC3\xBCr" : "T\xFCr";
+    EXPECT_EQ(attributeOf(30), "n=" + name + ";>we=34 35;>wso=36;>ws=37 38;");
+    closezieldatei();
+    closecadfile();
+  }
+}
+
+// A solid whose first surface is gone keeps its second one in place, and a
+// face chain that runs in a circle ends.
+TEST_F(Conversion, MissingOrCircularPartsNeverShiftTheRecordsBehindThem) {
+  FixtureDrawing drawing;
+  FixtureIndexRecord erased = recordOf(2, 1);
+  erased.dataOffset = kErased;
+  drawing.addRecord(erased);                                   // 1
+  drawing.add(surfaceV2Image(square(), 4), recordOf(2, 1));    // 2
+  drawing.add(simpleSolidImage(1 + 3, 2 + 3), recordOf(3, 1));  // 3
+  drawing.add(surfaceV2Image(square(), 4), recordOf(2, 3), ">>s=0 8 9;");  // 4
+  drawing.add(surfaceV2Image(square(), 4), recordOf(2, 3), ">>s=7 7 9;");  // 5, back to 4
+  drawing.add(complexSolidImage(4 + 3, 2), recordOf(9, 1));   // 6
+  drawing.add(lineImage(lineWith(7)), recordOf(1, 1));         // 7
+  ASSERT_TRUE(convert(drawing, "80000002")) << traced();
+  EXPECT_EQ(record(1).geometryKind, 3);
+  EXPECT_EQ(record(2).dataOffset, 0);  // reserved for the missing surface
+  EXPECT_EQ(record(3).geometryKind, 2);
+  EXPECT_EQ(record(4).geometryKind, 9);
+  EXPECT_EQ(getI16(data_, at(4) + 8), 2);
+  EXPECT_EQ(attributeOf(6), ">>s=8 0 7;");
+  ASSERT_EQ(records(), 7);
+  EXPECT_EQ(parseLine(data_, at(7)).start[0], 7.0f);
 }
 
 TEST_F(Conversion, SymbolHatchesCountTheLinesTheyCouldRead) {
