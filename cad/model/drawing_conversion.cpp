@@ -37,8 +37,8 @@ constexpr char kFaultyKind[] = "Die Zeichnung hat einen fehlerhaften geometrisch
 
 constexpr long oldIndexPosition(long n) { return n * kOldIndexRecordSize + 37; }
 
-// Reads `size` bytes at `position` of the old index file; false when the
-// position does not fit or the bytes cannot be read.
+// Reads old index record n of `bytes.size()` bytes at `position`; false
+// when the position does not fit or the bytes cannot be read.
 bool readIndexBytes(long n, long position, std::span<std::uint8_t> bytes) {
   if (n <= 0 || position > INT32_MAX - static_cast<long>(bytes.size())) return false;
   std::FILE* index = talvosys.indexHandle;
@@ -141,10 +141,6 @@ short replaceAttribute(void* passed, long record, const char* text) {
   }
   return result;
 }
-
-}  // namespace old_drawings
-
-using namespace old_drawings;
 
 namespace {
 
@@ -313,10 +309,14 @@ void chooseLayout(const std::string& version) {
 
 }  // namespace
 
+}  // namespace old_drawings
+
+namespace conv = old_drawings;
+
 short functionreadindexv4_short(long* n) {
   if (n == nullptr) return 0;
-  std::array<std::uint8_t, kOldIndexRecordSize> bytes;
-  if (!readIndexBytes(*n, oldIndexPosition(*n), bytes)) return 0;
+  std::array<std::uint8_t, conv::kOldIndexRecordSize> bytes;
+  if (!conv::readIndexBytes(*n, conv::oldIndexPosition(*n), bytes)) return 0;
   using qm_bytes::get;
   cadindex = IndexRecord{};
   cadindex.dataOffset = get<std::int32_t>(bytes, 0);
@@ -330,11 +330,11 @@ short functionreadindexv4_short(long* n) {
   cadindex.geometryKind = bytes[11];
   cadindex.attributeOffset = get<std::int32_t>(bytes, 12);
   cadindex.attributeLength = get<std::int16_t>(bytes, 16);
-  return usableEntry() ? -1 : 0;
+  return conv::usableEntry() ? -1 : 0;
 }
 
 short entityconvert_v604f(void* passed) {
-  return convertEntry(passed, 0) == Outcome::leftOut ? 0 : -1;
+  return conv::convertEntry(passed, 0) == conv::Outcome::leftOut ? 0 : -1;
 }
 
 bool convertoldfile2newfile(Widget widget, const char* directory, const char* name,
@@ -343,9 +343,9 @@ bool convertoldfile2newfile(Widget widget, const char* directory, const char* na
   ctrace(1, _gtprintf("File wird konvertiert; %s %s %s", directory, name, version.c_str()));
   killzieldatei(directory, name);
   openzieldatei(widget, directory, name);
-  chooseLayout(version);
+  conv::chooseLayout(version);
   qmVw_DisplayProcedure(widget, name, 0, talvosys.indexLength, 1);
-  const bool converted = walkOldIndex(widget, name);
+  const bool converted = conv::walkOldIndex(widget, name);
   qmVw_DisplayProcedure(widget, name, 0, 0, 5);
   closezieldatei();
   cadfile2z();

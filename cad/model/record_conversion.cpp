@@ -501,14 +501,6 @@ void convertWall(Layout layout, void* passed, std::int32_t oldOffset, long recor
     qm_Error(QM_ERR_PROGRAM, "[addnewattribut]: convertwall", kSource, kFunction, __LINE__);
 }
 
-}  // namespace old_drawings
-
-using namespace old_drawings;
-
-char* getcolornamefromstiftdicke(int pen) {
-  return qm_StrAlloc("getcolornamefromstiftdicke", penColour(pen));
-}
-
 namespace {
 
 // Runs a converter; false when a record of the old file could not be read
@@ -525,69 +517,85 @@ bool convertGuarded(Converter convert) {
 
 }  // namespace
 
+}  // namespace old_drawings
+
+namespace conv = old_drawings;
+
+char* getcolornamefromstiftdicke(int pen) {
+  return qm_StrAlloc("getcolornamefromstiftdicke", conv::penColour(pen));
+}
+
 bool extract_linie(const std::int32_t* oldOffset) {
-  return convertGuarded([&] { convertLine(Layout::v80000002, *oldOffset); });
+  return conv::convertGuarded([&] { conv::convertLine(conv::Layout::v80000002, *oldOffset); });
 }
 bool extract_linie_v80000004(const std::int32_t* oldOffset) {
-  return convertGuarded([&] { convertLine(Layout::v80000004, *oldOffset); });
+  return conv::convertGuarded([&] { conv::convertLine(conv::Layout::v80000004, *oldOffset); });
 }
 bool convert_v604f_linie(const std::int32_t* oldOffset) {
-  return convertGuarded([&] { convertLine(Layout::oldest, *oldOffset); });
+  return conv::convertGuarded([&] { conv::convertLine(conv::Layout::oldest, *oldOffset); });
 }
 bool extract_bogen(const std::int32_t* oldOffset) {
-  return convertGuarded([&] { convertArc(Layout::v80000002, *oldOffset); });
+  return conv::convertGuarded([&] { conv::convertArc(conv::Layout::v80000002, *oldOffset); });
 }
 bool convert_v604f_bogen(const std::int32_t* oldOffset) {
-  return convertGuarded([&] { convertArc(Layout::oldest, *oldOffset); });
+  return conv::convertGuarded([&] { conv::convertArc(conv::Layout::oldest, *oldOffset); });
 }
 bool extract_element(const std::int32_t* oldOffset) {
-  return convertGuarded([&] { convertElement(Layout::v80000002, *oldOffset); });
+  return conv::convertGuarded([&] { conv::convertElement(conv::Layout::v80000002, *oldOffset); });
 }
 bool convert_v604f_element(const std::int32_t* oldOffset) {
-  return convertGuarded([&] { convertElement(Layout::oldest, *oldOffset); });
+  return conv::convertGuarded([&] { conv::convertElement(conv::Layout::oldest, *oldOffset); });
 }
 bool extract_flaeche(const std::int32_t* oldOffset) {
-  return convertGuarded([&] { convertSurface(Layout::v80000004, *oldOffset); });
+  return conv::convertGuarded([&] { conv::convertSurface(conv::Layout::v80000004, *oldOffset); });
 }
 bool convert_v80000002_flaeche(const std::int32_t* oldOffset) {
-  return convertGuarded([&] { convertSurface(Layout::v80000002, *oldOffset); });
+  return conv::convertGuarded([&] { conv::convertSurface(conv::Layout::v80000002, *oldOffset); });
 }
 bool convert_v604f_flaeche(const std::int32_t* oldOffset) {
-  return convertGuarded([&] { convertSurface(Layout::oldest, *oldOffset); });
+  return conv::convertGuarded([&] { conv::convertSurface(conv::Layout::oldest, *oldOffset); });
 }
 bool extract_symbolhatch(std::int32_t oldOffset) {
-  return convertGuarded([&] { convertHatch(Layout::v80000002, oldOffset); });
+  return conv::convertGuarded([&] { conv::convertHatch(conv::Layout::v80000002, oldOffset); });
 }
 bool convert_v604f_symbolhatch(std::int32_t oldOffset) {
-  return convertGuarded([&] { convertHatch(Layout::oldest, oldOffset); });
+  return conv::convertGuarded([&] { conv::convertHatch(conv::Layout::oldest, oldOffset); });
 }
 bool extract_koerper_v80000004(void* passed, const std::int32_t* oldOffset, long record) {
-  return convertGuarded([&] { convertSimpleSolid(Layout::v80000004, passed, *oldOffset, record); });
+  return conv::convertGuarded(
+      [&] { conv::convertSimpleSolid(conv::Layout::v80000004, passed, *oldOffset, record); });
 }
 bool extract_koerper(void* passed, const std::int32_t* oldOffset, long record) {
-  return convertGuarded([&] { convertSimpleSolid(Layout::v80000002, passed, *oldOffset, record); });
+  return conv::convertGuarded(
+      [&] { conv::convertSimpleSolid(conv::Layout::v80000002, passed, *oldOffset, record); });
 }
 bool convert_v604f_koerper(void* passed, const std::int32_t* oldOffset, long record) {
-  return convertGuarded([&] { convertSimpleSolid(Layout::oldest, passed, *oldOffset, record); });
+  return conv::convertGuarded(
+      [&] { conv::convertSimpleSolid(conv::Layout::oldest, passed, *oldOffset, record); });
 }
 bool extract_komplexsolid_v80000004(void* passed, const std::int32_t* oldOffset, long record) {
-  return convertGuarded([&] { convertComplexSolid(Layout::v80000004, passed, *oldOffset, record); });
+  return conv::convertGuarded(
+      [&] { conv::convertComplexSolid(conv::Layout::v80000004, passed, *oldOffset, record); });
 }
 bool extract_komplexsolid(void* passed, const std::int32_t* oldOffset, long record) {
-  return convertGuarded([&] { convertComplexSolid(Layout::v80000002, passed, *oldOffset, record); });
+  return conv::convertGuarded(
+      [&] { conv::convertComplexSolid(conv::Layout::v80000002, passed, *oldOffset, record); });
 }
 bool convert_v604f_komplexsolid(void* passed, const std::int32_t* oldOffset, long record) {
-  return convertGuarded([&] { convertComplexSolid(Layout::oldest, passed, *oldOffset, record); });
+  return conv::convertGuarded(
+      [&] { conv::convertComplexSolid(conv::Layout::oldest, passed, *oldOffset, record); });
 }
 bool extract_wall(void* passed, const std::int32_t* oldOffset, long record,
                   const char* attribute) {
-  return convertGuarded([&] {
-    convertWall(Layout::v80000002, passed, *oldOffset, record, attribute ? attribute : "");
+  return conv::convertGuarded([&] {
+    conv::convertWall(conv::Layout::v80000002, passed, *oldOffset, record,
+                      attribute != nullptr ? attribute : "");
   });
 }
 bool convert_v604f_wall(void* passed, const std::int32_t* oldOffset, long record,
                         const char* attribute) {
-  return convertGuarded([&] {
-    convertWall(Layout::oldest, passed, *oldOffset, record, attribute ? attribute : "");
+  return conv::convertGuarded([&] {
+    conv::convertWall(conv::Layout::oldest, passed, *oldOffset, record,
+                      attribute != nullptr ? attribute : "");
   });
 }

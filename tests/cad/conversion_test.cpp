@@ -91,7 +91,9 @@ class Conversion : public DrawingTest {
     return converted;
   }
 
-  long records() const { return index_.size() < 55 ? 0 : static_cast<long>(index_.size() - 55) / 23; }
+  long records() const {
+    return index_.size() < 55 ? 0 : static_cast<long>(index_.size() - 55) / 23;
+  }
   FixtureIndexRecord record(long n) const { return parseIndexRecord(index_, n); }
   std::size_t at(long n) const { return static_cast<std::size_t>(record(n).dataOffset); }
   std::string attributeOf(long n) const {
@@ -139,6 +141,12 @@ TEST_F(Conversion, EntriesAreRenumberedInOrderWithTheirSolidsSurfacesBehindThem)
     SCOPED_TRACE(version);
     FixtureDrawing drawing = numberingDrawing(version);
     ASSERT_TRUE(convert(drawing, version)) << traced();
+    EXPECT_NE(traced().find("File wird konvertiert; " + dir_ + " neu " + version),
+              std::string::npos);
+    // The progress runs over the old index.
+    EXPECT_NE(traced().find("qmVw_DisplayProcedure(1): neu | " +
+                            std::to_string(oldIndex_.size())),
+              std::string::npos);
     ASSERT_EQ(records(), version == "80000004" ? 7 : 6);
     for (long n = 1; n <= 3; ++n) {
       const FixtureLine line = parseLine(data_, at(n));

@@ -262,7 +262,9 @@ void putShortLook(Bytes& image, std::size_t offset, std::uint8_t lineType, std::
   putU8(image, offset + 3, last);
 }
 
-void append(Bytes& image, const Bytes& more) { image.insert(image.end(), more.begin(), more.end()); }
+void append(Bytes& image, const Bytes& more) {
+  image.insert(image.end(), more.begin(), more.end());
+}
 
 }  // namespace
 
