@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace drawing_io {
@@ -180,16 +181,35 @@ const char* const kConvertedExtensions[] = {".iii", ".ddd"};
 constexpr char kNotConvertible[] =
     "Die Datei ist nicht konvertierbar. Wollen Sie diese Datei löschen?";
 
+// Keeps the content of `source` at `target` (replacing a file there): a
+// second link where both lie on one file system, since a drawing's file is
+// only ever replaced by a rename once converted, never rewritten; else a
+// copy. Nothing to do where `target` is `source` itself.
+bool keepCopy(const std::string& source, const std::string& target) {
+  struct stat from {}, to {};
+  if (::stat(source.c_str(), &from) != 0) return fcopy(nullptr, 1, source.c_str(), target.c_str());
+  if (::stat(target.c_str(), &to) == 0) {
+    if (from.st_dev == to.st_dev && from.st_ino == to.st_ino) return true;
+    ::unlink(target.c_str());
+  }
+  if (::link(source.c_str(), target.c_str()) == 0) return true;
+  return fcopy(nullptr, 1, source.c_str(), target.c_str());
+}
+
 // Puts the converted drawing `fresh` in place of `base`: both files are
-// copied beside the originals before either is renamed over its original,
-// so a failed copy (reported) leaves the drawing as it was.
+// moved or copied beside the originals before either is renamed over its
+// original, so a failed copy (reported) leaves the drawing as it was.
 bool replaceDrawingFiles(const std::string& fresh, const std::string& base) {
   auto removePartials = [&base] {
     for (const char* extension : kConvertedExtensions)
       std::remove((base + extension + ".neu").c_str());
   };
   for (const char* extension : kConvertedExtensions) {
-    if (!fcopy(nullptr, 1, (fresh + extension).c_str(), (base + extension + ".neu").c_str())) {
+    // Moved where the work directory shares the drawing's file system.
+    const std::string source = fresh + extension;
+    const std::string partial = base + extension + ".neu";
+    if (std::rename(source.c_str(), partial.c_str()) != 0 &&
+        !fcopy(nullptr, 1, source.c_str(), partial.c_str())) {
       removePartials();
       return false;
     }
@@ -233,7 +253,7 @@ bool convertDrawing(Widget widget, const std::string& base, const std::string& n
   const std::string keep = work + "/" + name;
   bool replaced = true;
   for (const char* extension : kConvertedExtensions) {
-    if (!fcopy(nullptr, 1, (base + extension).c_str(), (keep + extension).c_str())) {
+    if (!keepCopy(base + extension, keep + extension)) {
       replaced = false;
       break;
     }

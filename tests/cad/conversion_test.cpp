@@ -595,6 +595,7 @@ TEST_F(ConversionOnOpen, AnOlderDrawingIsConvertedInPlaceAndKeptInTheWorkDirecto
   modul_init_mode = 3;
   FixtureDrawing drawing = everyKind();
   write(drawing, "80000004");
+  writeFile(work_ + "/plan.iii", "kept from an earlier conversion");
   ASSERT_TRUE(opencadfile(nullptr, plans_.c_str(), "plan")) << traced();
   EXPECT_EQ(readBytes(work_ + "/plan.iii"), index_);
   EXPECT_EQ(readBytes(work_ + "/plan.ddd"), data_);
@@ -632,6 +633,19 @@ TEST_F(ConversionOnOpen, AnOlderDrawingIsConvertedInPlaceAndKeptInTheWorkDirecto
   EXPECT_EQ(readBytes(plans_ + "/plan.iii"), converted);
   EXPECT_EQ(readBytes(plans_ + "/plan.ddd"), convertedData);
   program_malloc_reset(nullptr);
+}
+
+TEST_F(ConversionOnOpen, ADrawingInTheWorkDirectoryItselfIsConvertedInPlace) {
+  std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
+                plans_.c_str());
+  FixtureDrawing drawing = everyKind();
+  write(drawing, "80000004");
+  ASSERT_TRUE(opencadfile(nullptr, plans_.c_str(), "plan")) << traced();
+  closecadfile();
+  const Bytes index = readBytes(plans_ + "/plan.iii");
+  EXPECT_EQ(getText(index, 0, 8), "80000005");
+  EXPECT_EQ(parseIndexRecord(index, 7).geometryKind, 2);
+  EXPECT_FALSE(fs::exists(plans_ + "/neu_plan.iii"));
 }
 
 TEST_F(ConversionOnOpen, ADrawingThatCannotBeConvertedIsDeletedOnlyWhenTheUserSaysSo) {
