@@ -235,7 +235,6 @@ enum class Outcome { done, leftOut, faultyKind };
 // Converts the usable entry in cadindex (old record `oldRecord`) as the
 // target's next record, or skips it by its kind.
 Outcome convertEntry(void* passed, long oldRecord) {
-  const std::string& attribute = carriedAttribute(oldRecord);
   const Action action =
       entryAction(settings.layout, cadindex.geometryKind, cadindex.applicationType);
   if (action == Action::faulty) {
@@ -243,6 +242,7 @@ Outcome convertEntry(void* passed, long oldRecord) {
     return Outcome::faultyKind;
   }
   if (action == Action::skip) return Outcome::done;
+  const std::string& attribute = carriedAttribute(oldRecord);
 
   const long record = functiongetnextfreezindexrecord_lng();
   const std::int32_t oldOffset = cadindex.dataOffset;
