@@ -302,8 +302,9 @@ void handlePress(Widget widget, CommandDispatchState& s, const XButtonEvent& pre
       short catchMode = 1;
       if (button != pointButton) {
         const WindowRecord* w = currentWindow();
-        const bool freeView = (w != nullptr && w->perspective != 0) ||
-                              qmCad_CheckCadView(zeichnung.currentWindow, 2) != 0;
+        const bool freeView =
+            w != nullptr && (w->perspective != 0 ||
+                             qmCad_CheckCadView(static_cast<std::uint8_t>(w->viewNumber), 2) == 0);
         catchMode = freeView ? 1 : 0;
       }
       calccursor(widget, talvosys.pointerModelX, talvosys.pointerModelY, &s.cursor[0],

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "geometry.h"
+#include "window_clipper.h"
 #include "qm_dim.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
@@ -34,6 +35,9 @@ int clipOutCode(float x, float y, float xmin, float ymin, float xmax, float ymax
 bool inClosed(float value, float lo, float hi) { return value >= lo && value <= hi; }
 bool inOpen(float value, float lo, float hi) { return value > lo && value < hi; }
 
+// The value truncated towards zero when whole pixels are compared.
+float comparedCoordinate(float value, bool wholePixels) { return wholePixels ? std::trunc(value) : value; }
+
 }  // namespace
 
 short qmCAD_proofLineContactsBox(float x1, float y1, float x2, float y2, float xmin, float ymin,
@@ -47,7 +51,7 @@ short qmCAD_proofLineContactsBox(float x1, float y1, float x2, float y2, float x
   return 4;
 }
 
-short functiondocliplinefloat_short(float* x1, float* y1, float* x2, float* y2) {
+short clipToWindowEdges(float* x1, float* y1, float* x2, float* y2, bool wholePixels) {
   // Edges 1..4 of the active window lie together; both ends are checked.
   const int window = zeichnung.currentWindow;
   WindowClipEdges* edges = &fenstergrenze[dim2(&fenstergrenze_ad, window, 1)];
@@ -103,8 +107,8 @@ short functiondocliplinefloat_short(float* x1, float* y1, float* x2, float* y2) 
   // One end kept: the crossing that replaces the outer end is chosen along
   // y for steep segments and along x otherwise.
   const bool alongY = std::fabs(k) >= 1;
-  const float K = alongY ? a.y : a.x;
-  const float G = alongY ? b.y : b.x;
+  const float K = comparedCoordinate(alongY ? a.y : a.x, wholePixels);
+  const float G = comparedCoordinate(alongY ? b.y : b.x, wholePixels);
   const float s1 = alongY ? *y1 : *x1;
   const float s2 = alongY ? *y2 : *x2;
   const float lo = std::fmin(s1, s2), hi = std::fmax(s1, s2);
@@ -117,4 +121,8 @@ short functiondocliplinefloat_short(float* x1, float* y1, float* x2, float* y2) 
     *y2 = crossing.y;
   }
   return -1;
+}
+
+short functiondocliplinefloat_short(float* x1, float* y1, float* x2, float* y2) {
+  return clipToWindowEdges(x1, y1, x2, y2, false);
 }

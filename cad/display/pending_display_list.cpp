@@ -2,6 +2,7 @@
 // drawn, no pick file is open and no model line reaches the screen.
 #include "command_handlers.h"
 #include "surface_writers.h"
+#include "view_geometry.h"
 
 #include "qm_trace.h"
 #include "qm_window_layout.h"
@@ -20,4 +21,10 @@ void SyncModellLines() {
   static bool traced = false;
   if (!traced) ctrace(1, "SyncModellLines: Anzeigeliste noch nicht verfügbar");
   traced = true;
+}
+
+short getpicindexheader() {
+  // The header stays as it is in memory.
+  ctrace(1, "getpicindexheader: Anzeigeliste noch nicht verfügbar");
+  return 1;
 }

@@ -1,6 +1,7 @@
 // Stand-ins for the rubber band, the drag lines and the dynamic view until
 // they are built: nothing is drawn, the view stays.
 #include "command_handlers.h"
+#include "view_geometry.h"
 
 #include "qm_trace.h"
 
@@ -38,4 +39,10 @@ void Call_dynZoom(Widget, int, int, int) {
 
 void Call_dynPers(Widget, int) {
   ctrace(1, "Call_dynPers: dynamische Ansicht noch nicht verfügbar");
+}
+
+short calcnewxormatrix(short, float, float, float, float, float, float, const char*) {
+  static bool traced = false;
+  traceMissing(traced, "calcnewxormatrix: Gummiband noch nicht verfügbar");
+  return 0;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "talvo_commands.h"
+#include "view_geometry.h"
 
 #include <X11/Intrinsic.h>
 
@@ -109,8 +110,6 @@ short new_ausschnitt(Widget widget, short command, short phase, float x, float y
                      short pointFlag);
 short new_viewbyplane(Widget widget, short command, short phase, float x, float y, float z,
                       short pointFlag);
-short new_zoom(Widget widget, short command, short phase, float x, float y, float z,
-               short pointFlag);
 // The point-chain commands: collect points; phase 6 drops the last one.
 short new_collectline(Widget widget, short phase, short command, float x, float y, float z,
                       short pointFlag);
@@ -182,9 +181,6 @@ void calccursor(Widget widget, float pointerX, float pointerY, float* x, float* 
                 short catchMode);
 // Reads typed coordinates: 1 a point, 2 a bare distance (in *x), 0 none.
 short functiongetkeyboardkoordinaten(Widget widget, char* text, float* x, float* y, float* z);
-// Kind 2: 1 when the window's view is not one of 1-5 and 9 or is in
-// perspective.
-short qmCad_CheckCadView(short window, short kind);
 // Copy the model lines and the rubber band's drag lines to the screen.
 void SyncModellLines();
 void SyncCdmXorLines();

@@ -58,9 +58,6 @@ void _showSurfaceData();
 
 // --- Services of other subsystems used here (built with them) ---------------
 
-// Transforms the point in place by the work matrix mx (row vector,
-// translation in row 4).
-void arcmatrix(float* x, float* y, float* z);
 // Marks the display-list entries of index record `indexNumber` as erased.
 void qmCAD_RemoveFromDisplayList(Widget widget, long indexNumber);
 // Turn the point chain of the work range into a Bezier or spline polyline;

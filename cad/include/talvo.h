@@ -12,6 +12,7 @@
 #include "solid_writers.h"
 #include "surface_writers.h"
 #include "talvo_commands.h"
+#include "view_geometry.h"
 
 #include <X11/Intrinsic.h>
 

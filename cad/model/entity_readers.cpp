@@ -14,6 +14,7 @@
 #include "qm_vdisk.h"
 #include "qm_window_records.h"
 #include "surface_writers.h"
+#include "view_geometry.h"
 
 #include <algorithm>
 #include <array>
