@@ -52,6 +52,14 @@ std::int32_t toPixel(float value) {
   return static_cast<std::int32_t>(std::clamp(value, -kPixelLimit, kPixelLimit));
 }
 
+// Out-code of a pixel against the edges, compared as floats: the sum of
+// 8 left, 4 right, 2 below, 1 above.
+int clipCode(const WindowClipEdges* edges, std::int32_t px, std::int32_t py) {
+  const float x = static_cast<float>(px), y = static_cast<float>(py);
+  return (x < edges[1].x ? 8 : 0) + (x > edges[3].x ? 4 : 0) + (y < edges[0].y ? 2 : 0) +
+         (y > edges[2].y ? 1 : 0);
+}
+
 }  // namespace
 
 void transform2bildebene(float* x, float* y, float* z) {
@@ -122,26 +130,19 @@ short functionmodel2screen_short(const float* x, const float* y, std::int32_t* p
 }
 
 short functiongetclipquadrant_short(std::int32_t px, std::int32_t py) {
-  const int window = zeichnung.currentWindow;
-  const auto edge = [window](int k) { return fenstergrenze[dim2(&fenstergrenze_ad, window, k)]; };
-  const float x = static_cast<float>(px), y = static_cast<float>(py);
-  short code = 0;
-  if (x < edge(2).x) code += 8;
-  if (x > edge(4).x) code += 4;
-  if (y < edge(1).y) code += 2;
-  if (y > edge(3).y) code += 1;
-  return code;
+  return static_cast<short>(clipCode(window_clipper::activeWindowEdges(), px, py));
 }
 
 short qmCAD_ClipLine2Screen(std::int32_t* x1, std::int32_t* y1, std::int32_t* x2,
                             std::int32_t* y2) {
-  const short c1 = functiongetclipquadrant_short(*x1, *y1);
-  const short c2 = functiongetclipquadrant_short(*x2, *y2);
+  WindowClipEdges* edges = window_clipper::activeWindowEdges();
+  const int c1 = clipCode(edges, *x1, *y1);
+  const int c2 = clipCode(edges, *x2, *y2);
   if (c1 == 0 && c2 == 0) return -1;
   if ((c1 & c2) != 0) return 0;
   float fx1 = static_cast<float>(*x1), fy1 = static_cast<float>(*y1);
   float fx2 = static_cast<float>(*x2), fy2 = static_cast<float>(*y2);
-  if (clipToWindowEdges(&fx1, &fy1, &fx2, &fy2, true) == 0) return 0;
+  if (window_clipper::clip(edges, c1, c2, &fx1, &fy1, &fx2, &fy2, true) == 0) return 0;
   // An end inside keeps its pixel; crossings are truncated.
   if (c1 != 0) {
     *x1 = static_cast<std::int32_t>(fx1);
