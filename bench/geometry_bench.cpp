@@ -13,14 +13,17 @@
 #include "qm_window_layout.h"
 #include "qm_window_records.h"
 
-#include "bench_pair.h"
+#include "bench_counters.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 #include <vector>
+
+using talvo_bench::newCalls;
 
 namespace {
 
@@ -126,14 +129,38 @@ std::vector<Segment> segments() {
   return list;
 }
 
-// Times `kernel` and `baseline` once per iteration (see bench_pair.h).
+using Clock = std::chrono::steady_clock;
+
+// Times `kernel` and `baseline` once per iteration and reports their ratio
+// and the allocations of the kernel part.
 template <typename Kernel, typename Baseline>
 void measurePair(benchmark::State& state, Kernel kernel, Baseline baseline, long items) {
   if (!arraysReady()) {
     state.SkipWithError("work arrays not allocated");
     return;
   }
-  talvo_bench::measureAgainstBaseline(state, kernel, baseline, items);
+  double kernelSeconds = 0, baselineSeconds = 0;
+  long allocated = 0;
+  for (auto _ : state) {
+    const long before = newCalls.load();
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(kernel());
+    const auto t1 = Clock::now();
+    allocated += newCalls.load() - before;
+    benchmark::DoNotOptimize(baseline());
+    const auto t2 = Clock::now();
+    kernelSeconds += std::chrono::duration<double>(t1 - t0).count();
+    baselineSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["ratio"] = baselineSeconds > 0 ? kernelSeconds / baselineSeconds : 0;
+#ifdef TALVO_COUNT_NEW
+  state.counters["allocations"] =
+      static_cast<double>(allocated) / static_cast<double>(state.iterations());
+#else
+  static_cast<void>(allocated);
+  state.SetLabel("allocations not counted in a sanitizer build");
+#endif
+  state.SetItemsProcessed(state.iterations() * items);
 }
 
 // Probe points on a grid across the star (none level with a vertex).

@@ -17,7 +17,8 @@
 #include "qm_window_records.h"
 #include "view_geometry.h"
 
-#include "bench_pair.h"
+#include "bench_counters.h"
+#include "bench_ratio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -255,17 +256,31 @@ void measureView(benchmark::State& state, short view, float perspectiveFactor) {
     state.SkipWithError("kernel and baseline disagree");
     return;
   }
-  talvo_bench::measureAgainstBaseline(
-      state, [&] { return kernelPass(list); }, [&] { return baselinePass(plain, list); },
-      kSegments);
+  talvo_bench::PairedTimer timer;
+  long allocated = 0;
+  for (auto _ : state) {
+    const long before = talvo_bench::newCalls.load();
+    timer.timeSubject(state, [&] { benchmark::DoNotOptimize(kernelPass(list)); });
+    allocated += talvo_bench::newCalls.load() - before;
+    timer.timeBaseline([&] { benchmark::DoNotOptimize(baselinePass(plain, list)); });
+  }
+  timer.report(state);
+#ifdef TALVO_COUNT_NEW
+  state.counters["allocations"] =
+      static_cast<double>(allocated) / static_cast<double>(state.iterations());
+#else
+  static_cast<void>(allocated);
+  state.SetLabel("allocations not counted in a sanitizer build");
+#endif
+  state.SetItemsProcessed(state.iterations() * kSegments);
 }
 
 void BM_SegmentsPlanView(benchmark::State& state) { measureView(state, kViewPlan, 0); }
-BENCHMARK(BM_SegmentsPlanView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SegmentsPlanView)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SegmentsPerspective(benchmark::State& state) {
   measureView(state, kViewAxonometric, 40);
 }
-BENCHMARK(BM_SegmentsPerspective)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SegmentsPerspective)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
