@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr float kPi = static_cast<float>(std::numbers::pi);
+constexpr float kViewPi = static_cast<float>(std::numbers::pi);
 // Margin of the fit.
 constexpr float kFitMargin = 0.95f;
 // Empty projected box.
@@ -48,13 +48,13 @@ struct StandardView {
 
 constexpr std::array<StandardView, 8> kStandardViews = {{
     {kViewPlan, 0, 0, true},
-    {kViewFront, -kPi / 2, 0, false},
-    {kViewBack, -kPi / 2, -kPi, false},
-    {kViewRight, -kPi / 2, -kPi / 2, false},
-    {kViewLeft, -kPi / 2, kPi / 2, false},
-    {kViewAxonometric, -kPi / 3, kPi / 6, false},
-    {kViewBackAxonometric, -kPi / 3, -5 * kPi / 6, false},
-    {kView90, 0, -kPi / 2, true},
+    {kViewFront, -kViewPi / 2, 0, false},
+    {kViewBack, -kViewPi / 2, -kViewPi, false},
+    {kViewRight, -kViewPi / 2, -kViewPi / 2, false},
+    {kViewLeft, -kViewPi / 2, kViewPi / 2, false},
+    {kViewAxonometric, -kViewPi / 3, kViewPi / 6, false},
+    {kViewBackAxonometric, -kViewPi / 3, -5 * kViewPi / 6, false},
+    {kView90, 0, -kViewPi / 2, true},
 }};
 
 WindowRecord& windowRecord(int window) { return fenster[dim1(&fenster_ad, window)]; }

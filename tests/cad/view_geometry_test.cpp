@@ -145,6 +145,9 @@ TEST_F(ViewGeometry, PlacementLevelsComposeDeeperFirst) {
   quarterTurn(1);
   EXPECT_EQ(talvosys.matrixLevel, 0);
   expectPoint(transformed({1, 0, 0}, 1), {0, -1, 0});  // columns on level 1
+  const PlacementParameters record = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, 7}};
+  generatemx_neu(1, &record);
+  expectPoint(transformed({1, 0, 0}, 1), {0, -1, 7});
 
   translation(1, {0, 0, 0});
   quarterTurn(2);
