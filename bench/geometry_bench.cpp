@@ -153,13 +153,7 @@ void measurePair(benchmark::State& state, Kernel kernel, Baseline baseline, long
     baselineSeconds += std::chrono::duration<double>(t2 - t1).count();
   }
   state.counters["ratio"] = baselineSeconds > 0 ? kernelSeconds / baselineSeconds : 0;
-#ifdef TALVO_COUNT_NEW
-  state.counters["allocations"] =
-      static_cast<double>(allocated) / static_cast<double>(state.iterations());
-#else
-  static_cast<void>(allocated);
-  state.SetLabel("allocations not counted in a sanitizer build");
-#endif
+  talvo_bench::reportAllocations(state, allocated);
   state.SetItemsProcessed(state.iterations() * items);
 }
 

@@ -265,13 +265,7 @@ void measureView(benchmark::State& state, short view, float perspectiveFactor) {
     timer.timeBaseline([&] { benchmark::DoNotOptimize(baselinePass(plain, list)); });
   }
   timer.report(state);
-#ifdef TALVO_COUNT_NEW
-  state.counters["allocations"] =
-      static_cast<double>(allocated) / static_cast<double>(state.iterations());
-#else
-  static_cast<void>(allocated);
-  state.SetLabel("allocations not counted in a sanitizer build");
-#endif
+  talvo_bench::reportAllocations(state, allocated);
   state.SetItemsProcessed(state.iterations() * kSegments);
 }
 
