@@ -629,6 +629,15 @@ TEST_F(ZoomBox, BoxTooSmallChangesNothing) {
   EXPECT_FLOAT_EQ(window().offsetX, 20);
 }
 
+TEST_F(ZoomBox, AFlatBoxTakesItsScaleFromTheOtherDirection) {
+  WindowRecord& w = window();
+  ASSERT_EQ(zoom({1, 1, 0}, {3, 1, 0}), -1);
+  EXPECT_EQ(w.zoomDepth, 1);
+  EXPECT_FLOAT_EQ(w.scale, 400);
+  EXPECT_FLOAT_EQ(w.viewCenterY, 1);
+  EXPECT_FLOAT_EQ(w.offsetY, 300 - 400);
+}
+
 TEST_F(ZoomBox, FourZoomsAndBackThenHalving) {
   WindowRecord& w = window();
   Point a{1, 1, 0}, b{3, 2, 0};
