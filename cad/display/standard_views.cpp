@@ -288,7 +288,7 @@ short new_zoom(Widget widget, short command, short phase, float x, float y, floa
     global_times = 1;
     talvosys.rubberBandOn = 0;
     showStepPrompt(widget, command);
-    talvosys.xorForm = 1;
+    talvosys.xorForm = kXorFormBox;
     return allowed ? -1 : 0;
   }
   if (phase == kPhaseStep) {

@@ -153,6 +153,12 @@ short functionhatzeichnungschongrenzen_short();
 
 // --- Services of other subsystems used here (built with them) -----------------
 
+// Rubber-band forms (talvosys.xorForm); other values draw nothing.
+inline constexpr std::uint8_t kXorFormLine = 0;       // anchor to cursor
+inline constexpr std::uint8_t kXorFormBox = 1;        // axis-parallel rectangle
+inline constexpr std::uint8_t kXorFormFlatShape = 3;  // drag lines flat at the cursor
+inline constexpr std::uint8_t kXorFormPlacedShape = 4;  // drag lines by the drag transform
+
 // Reads the display-list header into `picindexheader`; 1 when done.
 short getpicindexheader();
 // Rubber-band form stack: 0 pushes talvosys.xorForm, non-zero pops it back.

@@ -597,10 +597,10 @@ class ZoomBox : public ViewGeometry {
 
 TEST_F(ZoomBox, ZoomAndBack) {
   WindowRecord& w = window();
-  talvosys.xorForm = 4;
+  talvosys.xorForm = kXorFormPlacedShape;
   ASSERT_EQ(zoom({3, 2, 0}, {1, 1, 0}), -1);
   EXPECT_EQ(global_KommandoModus, 0);
-  EXPECT_EQ(talvosys.xorForm, 4);  // restored in phase 5
+  EXPECT_EQ(talvosys.xorForm, kXorFormPlacedShape);  // restored in phase 5
   EXPECT_EQ(talvosys.rubberBandOn, 0);
   EXPECT_EQ(w.zoomDepth, 1);
   EXPECT_FLOAT_EQ(w.viewCenterX, 2);
@@ -686,7 +686,7 @@ TEST_F(ZoomBox, PointerMotionOnlyMovesTheBand) {
   global_KommandoModus = 109;
   ASSERT_EQ(new_zoom(nullptr, 109, kPhaseStart, 0, 0, 0, kPointMotion), -1);
   EXPECT_EQ(global_times, 1);
-  EXPECT_EQ(talvosys.xorForm, 1);
+  EXPECT_EQ(talvosys.xorForm, kXorFormBox);
   EXPECT_EQ(new_zoom(nullptr, 109, kPhaseStep, 1, 1, 0, kPointMotion), 0);
   EXPECT_EQ(global_times, 1);
   new_zoom(nullptr, 109, kPhaseStep, 1, 1, 0, kPointGiven);
