@@ -64,3 +64,19 @@ void qmTbl_EditCell(Widget, int, int) {
 void qmTbl_CommitEdit(Widget, int) {
   ctrace(1, "qmTbl_CommitEdit: Tabellen noch nicht verfügbar");
 }
+
+bool qmTbl_GetTopRefreshTable(Widget, ViewRecord*, short* index) {
+  if (index != nullptr) *index = -1;
+  return false;
+}
+
+void table_direct_refresh(Widget, ViewRecord*, int) {
+  ctrace(1, "table_direct_refresh: Tabellen noch nicht verfügbar");
+}
+
+bool qmDB_SaveTable(Widget, ViewRecord*, XtPointer) {
+  ctrace(1, "qmDB_SaveTable: Tabellen noch nicht verfügbar, nichts gespeichert");
+  return false;
+}
+
+bool qmTbl_RowGotUserInput(Widget, ViewRecord*, short, int) { return true; }

@@ -65,3 +65,10 @@ bool qmVw_AskForBool(Widget, const char* question, const char* firstLabel,
 
 const InformationWindowCall& qmVw_LastInformationWindowCall() { return lastInformationCall; }
 const QuestionWindowCall& qmVw_LastQuestionWindowCall() { return lastQuestionCall; }
+
+int qm_TextEditorDefault(Widget, bool, const char* title, char*, int, const char*) {
+  std::string line = "qm_TextEditorDefault: Texteditor noch nicht verfügbar: ";
+  line += title != nullptr ? title : "";
+  ctrace(1, line.c_str());
+  return 0;
+}

@@ -1,7 +1,66 @@
-// Stand-ins for the binding of fields to program variables until it is
-// built: nothing matches, nothing is written, every call traces.
+// Stand-ins for the binding of fields to program variables until option
+// menus, radio boxes and option tables are built: text fields and check
+// boxes show their variable, other kinds only trace; missing numbers and
+// texts are asked for in the one-line text editor.
+#include "qm_numtext.h"
+#include "qm_strings.h"
 #include "qm_trace.h"
+#include "qm_translate.h"
+#include "qm_view.h"
 #include "qm_view_data.h"
+#include "qm_view_fields.h"
+#include "qm_windows.h"
+
+#include <Xm/ToggleB.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int kEditorBytes = 1280;
+
+// The variable of a text field as shown text; false for types it cannot show.
+bool variableText(const ViewField* field, std::string* text) {
+  const void* variable = field->variable;
+  const double scale = std::fabs(field->scaleFactor) >= 0.00001f ? field->scaleFactor : 1.0;
+  char number[64] = "";
+  switch (field->variableType) {
+    case kVarUnsignedByte:
+      std::snprintf(number, sizeof number, "%d",
+                    static_cast<int>(*static_cast<const std::uint8_t*>(variable) * scale));
+      break;
+    case kVarShort:
+      std::snprintf(number, sizeof number, "%d",
+                    static_cast<int>(*static_cast<const std::int16_t*>(variable) * scale));
+      break;
+    case kVarInt:
+      std::snprintf(number, sizeof number, "%d",
+                    static_cast<int>(*static_cast<const std::int32_t*>(variable) * scale));
+      break;
+    case kVarFloat:
+      std::snprintf(number, sizeof number, "%f", *static_cast<const float*>(variable) * scale);
+      trunczero_str(number);
+      break;
+    case kVarDouble:
+      std::snprintf(number, sizeof number, "%f", *static_cast<const double*>(variable) * scale);
+      trunczero_str(number);
+      break;
+    case kVarText:
+    case kVarTextIgnoreCase:
+      *text = static_cast<const char*>(variable);
+      return true;
+    default:
+      return false;
+  }
+  *text = number;
+  return true;
+}
+
+}  // namespace
 
 bool _match_variable_values(Widget, const char*, short, ViewField*) { return false; }
 
@@ -9,7 +68,21 @@ void qmVw_ZeroVariable(Widget, ViewField*, XtPointer) {
   ctrace(1, "qmVw_ZeroVariable: Variablenbindung noch nicht verfügbar");
 }
 
-void _qmVw_SyncVariableValues2Fields_CB(Widget, ViewField*, XtPointer) {
+void _qmVw_SyncVariableValues2Fields_CB(Widget, ViewField* field, XtPointer) {
+  if (field == nullptr || field->variable == nullptr) return;
+  if (field->wtyp == WTYP_TEXT) {
+    std::string text;
+    if (variableText(field, &text)) qmVw_PutValue2Field(field->widget, field, text.c_str());
+    return;
+  }
+  if (field->wtyp == WTYP_CHECKBOX) {
+    if (field->variableType == kVarBoolByte && field->widget != nullptr)
+      XmToggleButtonSetState(field->widget,
+                             *static_cast<const std::uint8_t*>(field->variable) != 0 ? True
+                                                                                     : False,
+                             False);
+    return;
+  }
   ctrace(1, "_qmVw_SyncVariableValues2Fields_CB: Variablenbindung noch nicht verfügbar");
 }
 
@@ -19,4 +92,21 @@ void qmVw_SyncCBValues(Widget, ViewRecord*, XtPointer) {
 
 void qmVw_SendEvent2AllViews(Widget, ViewRecord*, short, bool) {
   ctrace(1, "qmVw_SendEvent2AllViews: Variablenbindung noch nicht verfügbar");
+}
+
+double getfreevalue(Widget widget, const char* text, float factor, const char* label,
+                    const char*) {
+  if (text != nullptr && text[0] != '\0') return std::strtod(text, nullptr);
+  char typed[kEditorBytes] = "";
+  if (qm_TextEditorDefault(widget, false, label != nullptr ? label : "", typed, 0, "") != -1)
+    return 0.0;
+  const double number = std::strtod(typed, nullptr);
+  return std::fabs(factor) < 0.00001f ? number : number * factor;
+}
+
+char* getfreestring(Widget widget, const char* text, const char* label, const char*) {
+  char typed[kEditorBytes] = "";
+  std::snprintf(typed, sizeof typed, "%s", text != nullptr ? text : "");
+  if (typed[0] == '\0') qm_TextEditorDefault(widget, false, label != nullptr ? label : "", typed, 0, "");
+  return qm_StrAlloc("getfreestring", typed);
 }

@@ -21,3 +21,13 @@ bool qmTbl_isTableEmpty(Widget grid);
 void qmTbl_EditCell(Widget grid, int row, int column);
 // Commits the cell edit in progress.
 void qmTbl_CommitEdit(Widget grid, int unmap);
+// The top grid of the view (*index); false when there is none.
+bool qmTbl_GetTopRefreshTable(Widget widget, ViewRecord* view, short* index);
+// Fills the view's current grid row by row: mode 1 starts (no rows), 3
+// copies the grid table's current values into the next row, 5 finishes.
+void table_direct_refresh(Widget widget, ViewRecord* view, int mode);
+// Writes the rows of the view's current grid back into its table; false
+// when they could not be saved.
+bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument);
+// True when a cell of the row differs from its column's default.
+bool qmTbl_RowGotUserInput(Widget matrix, ViewRecord* view, short fieldIndex, int row);

@@ -346,6 +346,7 @@ struct ViewField {
   void* variable;
   int bitMask;
   short variableType;
+  int variableSize;  // bytes of a text variable (types 5 and 8); 0 = unknown
   float tolerance;
   float scaleFactor;  // 0 = no scaling
   unsigned char assignOnChange;

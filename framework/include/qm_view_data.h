@@ -6,7 +6,10 @@
 
 #include <X11/Intrinsic.h>
 
+#include <string>
+
 struct ColumnRecord;
+struct TableRecord;
 struct ViewField;
 struct ViewRecord;
 
@@ -21,6 +24,8 @@ void MoveView2db(Widget widget, ViewRecord* view);
 // The where-clause over the key values of the view's copy of `table`
 // (scratch ring).
 char* pKeyWhere(ViewRecord* view, int table, const short* keys, short count);
+// Set while a reset keeps the fields marked to keep their contents.
+extern unsigned char modul_retainfields;
 // Clear the view to its defaults, or reset it keeping marked fields.
 int qmVw_ZeroWithDefaults(Widget widget, ViewRecord* view, XtPointer callData);
 int qmVw_RetainViewWithDefaults(Widget widget, ViewRecord* view, XtPointer callData);
@@ -45,3 +50,34 @@ void qmVw_SyncCBValues(Widget widget, ViewRecord* view, XtPointer unused);
 // Sends request 1 (clear), 2 (reset) or 3 (refresh option menus) to the
 // registered views.
 void qmVw_SendEvent2AllViews(Widget widget, ViewRecord* sender, short request, bool sameTable);
+
+// Reads a number from `text`; an empty text asks for one (one-line text
+// editor titled `label`), the typed number times `factor` unless that is 0.
+double getfreevalue(Widget widget, const char* text, float factor, const char* label,
+                    const char* help);
+// The text, or what the user types when it is empty (scratch ring).
+char* getfreestring(Widget widget, const char* text, const char* label, const char* help);
+
+// --- Saving ----------------------------------------------------------------------------
+
+// "Speichern" and "Sichern und Behalten" of the navigation menu.
+void SaveView_CB(Widget widget, XtPointer view, XtPointer callData);
+void SaveViewAndZoomout_CB(Widget widget, XtPointer view, XtPointer callData);
+// The save procedure without the reset afterwards.
+void SaveViewKeepScreen_CB(Widget widget, XtPointer view, XtPointer callData);
+// Inserts or updates the view's main-table row from its copy; false when
+// the server refused the statement.
+bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument);
+// The insert and the update of the main-table row; false when refused.
+bool SaveDB(Widget widget, ViewRecord* view, XtPointer argument);
+bool UpdateDB(Widget widget, ViewRecord* view, XtPointer argument);
+// Fills the empty auto-increment columns of the main-table copy with the
+// current client's largest number plus 1.
+void qmSql_GetDBNextAutoincValues(Widget widget, ViewRecord* view, XtPointer argument);
+// Append the value list, the column list and the assignment list of the
+// main-table copy to *out; false when the copy is missing.
+bool getfieldvaluesFromDB(ViewRecord* view, std::string* out);
+bool getFieldNamesFromDB(ViewRecord* view, std::string* out);
+bool getUpdateStringFromDB(ViewRecord* view, std::string* out);
+// Appends the values of every column of tables[table] in table order.
+bool qmSql_GetValues4Table(TableRecord** tables, int table, std::string* out);

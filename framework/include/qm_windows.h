@@ -29,6 +29,12 @@ bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel
                      const char* secondLabel, const char* text, int unused,
                      unsigned char* answer);
 
+// Lets the user edit the text in `buffer` (at least 1,025 bytes) in the
+// one-line or multi-line editor: -1 accepted (the buffer holds the edited
+// text without trailing newlines), 0 cancelled (the buffer unchanged).
+int qm_TextEditorDefault(Widget parent, bool multiLine, const char* title, char* buffer,
+                         int unused, const char* infoText);
+
 // Asks the window manager to activate the window; the result of the flush.
 int qm_SetFocus2Window(Window window);
 

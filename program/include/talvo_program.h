@@ -5,12 +5,18 @@
 #include <X11/Intrinsic.h>
 
 struct MenuDescription;
+struct ViewRecord;
 
 // Builds the program's menu bar in the main form; null when its
 // description cannot be had.
 MenuDescription* qmPm_CreatePulldown(Widget mainForm);
 
-struct ViewRecord;
 // The client selection list: the user's choice goes to db's mandant record
 // and its on-choice routine runs with the calling view.
 int mandant_sl(Widget parent, ViewRecord* view, XtPointer unused);
+
+// Before a view's main-table row (or a grid row) is inserted or updated:
+// complete or change the current values of the view's copy of its main
+// table. The result is not used.
+int CheckTableBeforeSave(Widget widget, ViewRecord* view, XtPointer argument);
+int CheckTableBeforeUpdate(Widget widget, ViewRecord* view, XtPointer argument);

@@ -67,6 +67,9 @@ void writeLines(Widget widget, XtPointer, XtPointer) {
 // No menu bar: the frame puts a separator in its place.
 MenuDescription* qmPm_CreatePulldown(Widget) { return nullptr; }
 int mandant_sl(Widget, ViewRecord*, XtPointer) { return 0; }
+// No bookkeeping rules before a save.
+int CheckTableBeforeSave(Widget, ViewRecord*, XtPointer) { return 0; }
+int CheckTableBeforeUpdate(Widget, ViewRecord*, XtPointer) { return 0; }
 
 int main(int argc, char** argv) {
   if (argc < 2) {

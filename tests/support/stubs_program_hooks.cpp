@@ -1,5 +1,7 @@
 // Stand-ins for the program's hooks that libqum and libtalvo call, for test
-// and benchmark executables that do not exercise them.
+// and benchmark executables that do not exercise them. The save hooks
+// record their calls (program_hooks.h).
+#include "program_hooks.h"
 #include "talvo_program.h"
 
 #include "qm_sqlmeta.h"
@@ -22,6 +24,7 @@ std::deque<std::string>& queuedClientChoices() {
 void queueClientChoice(const std::string& number) { queuedClientChoices().push_back(number); }
 
 int clientListOpened = 0;
+SaveHookCalls saveHookCalls;
 
 }  // namespace talvo_test
 
@@ -40,4 +43,16 @@ int mandant_sl(Widget parent, ViewRecord* view, XtPointer) {
       qm_valcpy(db, table, i, number.c_str());
   if (db[table]->onChoice != nullptr) db[table]->onChoice(parent, view, nullptr);
   return 1;
+}
+
+int CheckTableBeforeSave(Widget, ViewRecord* view, XtPointer) {
+  ++talvo_test::saveHookCalls.beforeSave;
+  talvo_test::saveHookCalls.lastView = view;
+  return 0;
+}
+
+int CheckTableBeforeUpdate(Widget, ViewRecord* view, XtPointer) {
+  ++talvo_test::saveHookCalls.beforeUpdate;
+  talvo_test::saveHookCalls.lastView = view;
+  return 0;
 }

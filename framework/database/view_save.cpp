@@ -1,0 +1,505 @@
+// Saving a view: the procedure behind "Speichern" (F2) and "Sichern und
+// Behalten" (F3) with its field checks, check events and question; below
+// it SaveCB, which decides between insert and update of the main-table
+// row, numbers new rows per client and gives the program's hooks their
+// turn; the lists and the key condition of a table copy. Values reach the
+// server as escaped literals, names from the metadata back-quoted; the
+// statement layer adds the client condition.
+#include "qm_containers.h"
+#include "qm_error.h"
+#include "qm_errortexts.h"
+#include "qm_fonts.h"
+#include "qm_frame.h"
+#include "qm_grid.h"
+#include "qm_messages.h"
+#include "qm_probes.h"
+#include "qm_sql.h"
+#include "qm_sqlmeta.h"
+#include "qm_text_fields.h"
+#include "qm_trace.h"
+#include "qm_translate.h"
+#include "qm_view.h"
+#include "qm_view_data.h"
+#include "qm_widgets.h"
+#include "qm_windows.h"
+#include "talvo_program.h"
+
+#include <Xbae/Matrix.h>
+#include <Xm/Xm.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kMaxKeys = 16;
+constexpr int kDeepestSave = 11;  // SaveDB and UpdateDB nest at most this deep
+
+constexpr char kSaveQuestion[] = "Wollen Sie den Eintrag speichern?";
+constexpr char kSaveTableQuestion[] = "Wollen Sie die Tabelle %s speichern?";
+constexpr char kSaveExplanation[] =
+    "Ihre Neueingabe oder Ihre Änderung wird in die Datenbank geschrieben.";
+constexpr char kNotAllowed[] = "Der Vorgang ist nicht zugelassen.";
+constexpr char kFieldNotSaved[] = "Das Speichern im Feld %s ist nicht möglich.";
+constexpr char kRefusedBody[] =
+    "Die Eingabe in diesem Feld darf nicht gespeichert werden.\n"
+    "Ändern Sie die Eingabe entsprechendend.";
+
+int insertDepth = 0;
+int updateDepth = 0;
+
+TableRecord* mainCopy(ViewRecord* view) {
+  const short table = view != nullptr ? view->mainTable : 0;
+  return table > 0 && table < kTableSlots ? view->tables[table] : nullptr;
+}
+
+// The main-table copy after CBCheck's dialog for a missing one.
+TableRecord* checkedMainCopy(ViewRecord* view) {
+  if (view == nullptr) return nullptr;
+  CBCheck(view, view->mainTable);
+  return mainCopy(view);
+}
+
+const char* valueOf(const ColumnRecord* column) {
+  return column->currentValue != nullptr ? column->currentValue : "";
+}
+
+// The value a column is written with: the client, the login name, or the
+// copy's current value.
+std::string writtenValue(int position, const ColumnRecord* column) {
+  if (position == kColumnMandantId) return qmSql_Literal(mysql, qm_gMandS());
+  if (position == kColumnUserId) return qmSql_Literal(mysql, qm_Username());
+  return qmSql_Literal(mysql, valueOf(column));
+}
+
+enum class ListKind { kValues, kNames, kAssignments };
+
+bool appendList(TableRecord* copy, ListKind kind, std::string* out) {
+  if (copy == nullptr || out == nullptr) return false;
+  const std::size_t start = out->size();
+  for (int c = 0; c < copy->columnCount && c < kColumnSlots; ++c) {
+    const ColumnRecord* column = copy->columns[c];
+    if (column == nullptr) continue;
+    if (kind != ListKind::kValues) *out += qmSql_Name(column->columnName);
+    if (kind == ListKind::kAssignments) *out += '=';
+    if (kind != ListKind::kNames) *out += writtenValue(c, column);
+    *out += ',';
+  }
+  if (out->size() > start) out->pop_back();
+  return true;
+}
+
+template <typename Visit>
+void forEachField(ViewRecord* view, Visit&& visit) {
+  for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i)
+    if (ViewField* field = view->fields[i]) visit(i, field);
+}
+
+void raiseOnFields(Widget widget, ViewRecord* view, short code) {
+  forEachField(view, [&](short, ViewField* field) {
+    qm_ExecuteUserDefinedRoutines(widget, field, view, code);
+  });
+}
+
+void raiseOnBoundFields(Widget widget, ViewRecord* view, short code) {
+  forEachField(view, [&](short, ViewField* field) {
+    if (field->binding[kRoleValueTable][0] == view->mainTable ||
+        field->binding[kRoleLinkTable][0] == view->mainTable)
+      qm_ExecuteUserDefinedRoutines(widget, field, view, code);
+  });
+}
+
+// The nesting of SaveDB or UpdateDB while the scope lives; deeper than
+// kDeepestSave ends the program.
+class SaveDepth {
+ public:
+  explicit SaveDepth(int& depth) : depth_(depth) {
+    if (++depth_ > kDeepestSave)
+      servus_err(QM_ERR_MEMORY, "stack overflow; rekursion?", __FILE__, "SaveDB", __LINE__);
+  }
+  ~SaveDepth() { --depth_; }
+  SaveDepth(const SaveDepth&) = delete;
+  SaveDepth& operator=(const SaveDepth&) = delete;
+
+ private:
+  int& depth_;
+};
+
+// Runs an insert or update under a write lock of the table; on refusal
+// the "SaveDB" window with the statement and the server's text.
+bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::string& statement) {
+  bool accepted = false;
+  std::string error;
+  {
+    TableWriteLock lock(copy->sqlName);
+    accepted = qmSql_RunCommand(mysql, statement.c_str());
+    if (!accepted) error = qm_sqlerror(mysql);
+  }
+  if (!accepted) {
+    qmVw_DispError(qmWidget_TopLevel, 0, "SaveDB", statement.c_str(), error.c_str());
+    view->lastWriteSucceeded = 0;
+    return false;
+  }
+  qmSQL_setTableModified(widget, db, view->mainTable, 1);
+  qmSQL_setTableModified(widget, view->tables, view->mainTable, 1);
+  copy->changed = 0;
+  return true;
+}
+
+// Whether the row with the copy's key values exists.
+bool rowExists(ViewRecord* view, TableRecord* copy, const short* keys, short count) {
+  if (count <= 0) return false;
+  const std::string statement = "select " + qmSql_Name(copy->columns[kColumnMandantId]->columnName) +
+                                " from " + qmSql_Name(copy->sqlName) + " " +
+                                pKeyWhere(view, view->mainTable, keys, count) + ";";
+  return qmSql_Find(statement.c_str());
+}
+
+bool mainRowExists(ViewRecord* view) {
+  TableRecord* copy = mainCopy(view);
+  if (copy == nullptr) return false;
+  short keys[kMaxKeys] = {};
+  short count = 0;
+  if (!getPrimaryKey(view->tables, view->mainTable, keys, &count)) return false;
+  return rowExists(view, copy, keys, count);
+}
+
+bool yes(Widget widget, const char* question) {
+  return qm_Query(widget, question, qm_LangTrans(kSaveExplanation), 1) == -1;
+}
+
+void showRefusal(Widget widget, const char* heading, const ViewField* field) {
+  const char* body = field->refusalMessage != nullptr ? field->refusalMessage : kRefusedBody;
+  XmString text = XmStringCreateLtoR(const_cast<char*>(qm_LangTrans(body)), qm_GetNormalFont());
+  qmVw_DisplayXmStringInformation(widget, qm_LangTrans("Info"), heading, text, 0, 1);
+  XmStringFree(text);
+}
+
+bool holdsRefusedValue(ViewRecord* view, const ViewField* field) {
+  if (field->refusedValue == nullptr) return false;
+  const short table = field->binding[kRoleValueTable][0];
+  const short column = field->binding[kRoleValueColumn][0];
+  const TableRecord* copy = table > 0 && table < kTableSlots ? view->tables[table] : nullptr;
+  if (copy == nullptr || column < 0 || column >= copy->columnCount) return false;
+  const ColumnRecord* record = copy->columns[column];
+  return record != nullptr && std::strcmp(valueOf(record), field->refusedValue) == 0;
+}
+
+bool hasReturnRoutines(const ViewField* field) {
+  for (short code : {EV_CHECK_RETURN, EV_RETURN, EV_RETURN_DONE})
+    if (field->events.bank[0][code] != nullptr) return true;
+  return false;
+}
+
+// A simulated Return on the text field; false when its checks refuse.
+bool returnAccepted(ViewRecord* view, ViewField* field) {
+  XEvent event{};
+  event.xkey.type = KeyPress;
+  if (XtIsRealized(field->widget)) {
+    event.xkey.display = XtDisplay(field->widget);
+    event.xkey.window = XtWindow(field->widget);
+  }
+  FieldReturnCall call{kReasonReturnCheck, &event, True};
+  _AtomField_CR_CB(field->widget, view, &call);
+  return call.accept != False;
+}
+
+void focusField(const ViewField* field) {
+  Widget shell = field->widget;
+  while (shell != nullptr && !XtIsShell(shell)) shell = XtParent(shell);
+  if (shell != nullptr && XtIsRealized(shell)) qm_SetFocus2Window(XtWindow(shell));
+  if (XtIsRealized(field->widget)) XmProcessTraversal(field->widget, XmTRAVERSE_CURRENT);
+}
+
+// The field checks of step 5: Return checks of active text fields and
+// refused values; false after telling the user.
+bool fieldChecksPass(Widget widget, ViewRecord* view) {
+  bool passed = true;
+  qmVw_PushFocusWidget(widget, view, nullptr);
+  view->loadingDefaults = 1;
+  for (short i = 0; passed && i < view->lastFieldIndex && i < kMaxViewFields; ++i) {
+    ViewField* field = view->fields[i];
+    if (field == nullptr) continue;
+    if (field->wtyp == WTYP_TEXT) {
+      const bool active = field->widget != nullptr && XtIsSensitive(field->widget);
+      const bool refused = (active && hasReturnRoutines(field) && !returnAccepted(view, field)) ||
+                           holdsRefusedValue(view, field);
+      if (!refused) continue;
+      view->loadingDefaults = 0;
+      showRefusal(widget, _gtprintf(qm_LangTrans(kFieldNotSaved), field->labelText), field);
+      if (field->widget != nullptr) focusField(field);
+      return false;
+    }
+    if (field->wtyp == WTYP_LINK && holdsRefusedValue(view, field)) {
+      showRefusal(widget, qm_LangTrans(kNotAllowed), field);
+      passed = false;
+    }
+  }
+  view->loadingDefaults = 0;
+  qmVw_PopFocusWidget(widget, view, nullptr);
+  return passed;
+}
+
+// The check events; without any, the user's answer decides.
+bool checksOrAnswerAllowSave(Widget widget, ViewRecord* view, short code) {
+  bool checked = false;
+  for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i) {
+    ViewField* field = view->fields[i];
+    if (field == nullptr || !qm_isExecuteUserDefinedFunction(field->widget, field, code)) continue;
+    checked = true;
+    if (qm_ExecuteUserDefinedFunctions(field->widget, field, view, code) == 0) return false;
+  }
+  return checked || yes(widget, qm_LangTrans(kSaveQuestion));
+}
+
+// Deletes the grid rows that the user left empty: without a key column
+// those without input, else those whose key cell is empty.
+void cleanGrids(ViewRecord* view) {
+  const short previous = view->currentFieldIndex;
+  forEachField(view, [&](short i, ViewField* field) {
+    if (field->wtyp != WTYP_TABLE || field->lastColumnIndex < 1 || field->widget == nullptr ||
+        !XtIsSubclass(field->widget, xbaeMatrixWidgetClass))
+      return;
+    view->currentFieldIndex = i;
+    view->quietRefresh = 1;
+    qmTbl_CommitEdit(field->widget, 0);
+    XbaeMatrixDisableRedisplay(field->widget);
+    for (int row = XbaeMatrixNumRows(field->widget) - 1; row >= 0; --row) {
+      bool empty = !qmTbl_RowGotUserInput(field->widget, view, i, row);
+      if (field->keyColumn > 0) {
+        const String cell = XbaeMatrixGetCell(field->widget, row, field->keyColumn - 1);
+        empty = cell == nullptr || cell[0] == '\0';
+      }
+      if (empty) XbaeMatrixDeleteRows(field->widget, row, 1);
+    }
+    if (XbaeMatrixNumRows(field->widget) > 0) qmTbl_EditCell(field->widget, 0, 0);
+    XbaeMatrixEnableRedisplay(field->widget, True);
+    view->quietRefresh = 0;
+  });
+  view->currentFieldIndex = previous;
+}
+
+// Saves every grid of the view; false when one could not be saved.
+bool saveGrids(Widget widget, ViewRecord* view, XtPointer argument) {
+  const short previous = view->currentFieldIndex;
+  bool saved = true;
+  forEachField(view, [&](short i, ViewField* field) {
+    if (field->wtyp != WTYP_TABLE) return;
+    view->currentFieldIndex = i;
+    if (!qmDB_SaveTable(widget, view, argument)) saved = false;
+  });
+  view->currentFieldIndex = previous;
+  return saved;
+}
+
+// The save procedure behind the three callbacks; true when the row (and
+// every grid) was written.
+bool saveView(Widget widget, ViewRecord* view, bool retain) {
+  if (view == nullptr) return false;
+  if (view->changed == 0) {
+    view->lastWriteSucceeded = 1;
+    return false;
+  }
+  view->lastWriteSucceeded = 0;
+
+  bool mainRow = false;
+  for (view->currentFieldIndex = 0;
+       view->currentFieldIndex < view->lastFieldIndex && view->currentFieldIndex < kMaxViewFields;
+       ++view->currentFieldIndex) {
+    const ViewField* field = view->fields[view->currentFieldIndex];
+    if (field == nullptr) continue;
+    switch (field->wtyp) {
+      case WTYP_TEXT:
+      case WTYP_CHECKBOX:
+      case WTYP_RADIOBOX:
+      case WTYP_TOGGLEBOX:
+        mainRow = true;
+        break;
+      case WTYP_TABLE:
+        if (field->binding[kRoleLinkTable][0] > 0 && field->binding[kRoleLinkColumn][0] > 0) {
+          mainRow = true;
+        } else if (yes(widget, _gtprintf(qm_LangTrans(kSaveTableQuestion), field->labelText))) {
+          qmDB_SaveTable(widget, view, nullptr);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (!mainRow) return false;
+
+  MoveView2db(widget, view);
+  const short check = mainRowExists(view) ? EV_CHECK_UPDATE : EV_CHECK_INSERT;
+  cleanGrids(view);
+  if (!fieldChecksPass(widget, view)) return false;
+  if (!checksOrAnswerAllowSave(widget, view, check)) return false;
+
+  MoveView2db(widget, view);
+  const bool update = mainRowExists(view);
+  raiseOnFields(widget, view, update ? EV_BEFORE_UPDATE : EV_BEFORE_INSERT);
+  // A refused row saves no grid: its rows would belong to no stored row.
+  if (!SaveCB(widget, view, nullptr)) return false;
+  if (!saveGrids(widget, view, nullptr)) return false;
+  raiseOnFields(widget, view, update ? EV_AFTER_UPDATE : EV_AFTER_INSERT);
+  view->changed = 0;
+  if (retain) qmVw_RetainViewWithDefaults(widget, view, nullptr);
+  view->lastWriteSucceeded = 1;
+  return true;
+}
+
+// Hands the saved row back to the view this one was opened from.
+void returnRowToOwner(Widget widget, ViewRecord* view) {
+  ViewRecord* owner = view->callingView;
+  if (view->lastWriteSucceeded == 0 || owner == nullptr || view->zoom.shown == 0) return;
+  MoveView2db(widget, view);
+  const short target = owner->zoom.table;
+  qmSql_CopyCBDBValues(&owner, target, view, view->mainTable);
+  qmSql_DB2View(widget, owner, target, owner->zoom.linkGroup, 1, 1);
+  UnmapWidget_CB(widget, view, nullptr);
+  qmVw_RaiseShell(widget, owner, nullptr);
+  Widget opener = owner->zoom.fieldWidget;
+  if (opener == nullptr) return;
+  Widget shell = opener;
+  while (shell != nullptr && !XtIsShell(shell)) shell = XtParent(shell);
+  if (shell != nullptr && XtIsRealized(shell)) qm_SetFocus2Window(XtWindow(shell));
+  if (XtIsRealized(opener)) XmProcessTraversal(opener, XmTRAVERSE_CURRENT);
+  short index = -1;
+  if (getVfNrFromWidget(opener, owner, &index) && owner->fields[index]->wtyp == WTYP_TABLE) {
+    const unsigned char quiet = owner->quietRefresh;
+    owner->quietRefresh = 0;
+    qmTbl_EditCell(opener, owner->fields[index]->currentRow, owner->fields[index]->currentColumn);
+    owner->quietRefresh = quiet;
+  }
+}
+
+}  // namespace
+
+char* pKeyWhere(ViewRecord* view, int table, const short* keys, short count) {
+  static std::string condition;
+  condition.clear();
+  const TableRecord* copy =
+      view != nullptr && table > 0 && table < kTableSlots ? view->tables[table] : nullptr;
+  if (copy == nullptr || keys == nullptr || count <= 0) return condition.data();
+  condition = "where (";
+  for (short k = 0; k < count; ++k) {
+    const short position = keys[k];
+    if (position < 0 || position >= copy->columnCount || copy->columns[position] == nullptr)
+      continue;
+    const ColumnRecord* column = copy->columns[position];
+    if (condition.back() != '(') condition += " and ";
+    condition += '(' + qmSql_Name(column->columnName) + '=';
+    condition += qmSql_Literal(mysql, position == kColumnMandantId ? qm_gMandS() : valueOf(column));
+    condition += ')';
+  }
+  condition += ')';
+  return condition.data();
+}
+
+void qmSql_GetDBNextAutoincValues(Widget widget, ViewRecord* view, XtPointer) {
+  TableRecord* copy = mainCopy(view);
+  if (copy == nullptr) return;
+  for (int c = 0; c < copy->columnCount && c < kColumnSlots; ++c) {
+    const ColumnRecord* column = copy->columns[c];
+    if (column == nullptr || (column->flags & kColumnAutoIncrement) == 0 ||
+        std::atol(valueOf(column)) != 0)
+      continue;
+    const std::string statement = "select max(" + qmSql_Name(column->columnName) + ") from " +
+                                  qmSql_Name(copy->sqlName) + ";";
+    const long next = std::atol(qmSql_getValueFromSelection(widget, statement.c_str())) + 1;
+    qm_valcpy(view->tables, view->mainTable, c, std::to_string(next).c_str());
+  }
+}
+
+bool getfieldvaluesFromDB(ViewRecord* view, std::string* out) {
+  return appendList(checkedMainCopy(view), ListKind::kValues, out);
+}
+
+bool getFieldNamesFromDB(ViewRecord* view, std::string* out) {
+  return appendList(checkedMainCopy(view), ListKind::kNames, out);
+}
+
+bool getUpdateStringFromDB(ViewRecord* view, std::string* out) {
+  return appendList(checkedMainCopy(view), ListKind::kAssignments, out);
+}
+
+bool qmSql_GetValues4Table(TableRecord** tables, int table, std::string* out) {
+  if (tables == nullptr || table <= 0 || table >= kTableSlots) return false;
+  return appendList(tables[table], ListKind::kValues, out);
+}
+
+bool SaveDB(Widget widget, ViewRecord* view, XtPointer) {
+  if (view == nullptr) return false;
+  SaveDepth depth(insertDepth);
+  raiseOnFields(widget, view, EV_BEFORE_INSERT_SQL);
+  raiseOnBoundFields(widget, view, EV_BEFORE_INSERT_SQL_BOUND);
+  TableRecord* copy = checkedMainCopy(view);
+  if (copy == nullptr) return false;
+  qm_valcpy(view->tables, view->mainTable, kColumnTouched, "1");
+  std::string names;
+  std::string values;
+  getFieldNamesFromDB(view, &names);
+  getfieldvaluesFromDB(view, &values);
+  const std::string statement =
+      "insert into " + qmSql_Name(copy->sqlName) + " (" + names + ") values (" + values + ");";
+  return runWrite(widget, view, copy, statement);
+}
+
+bool UpdateDB(Widget widget, ViewRecord* view, XtPointer) {
+  if (view == nullptr) return false;
+  SaveDepth depth(updateDepth);
+  raiseOnFields(widget, view, EV_BEFORE_UPDATE_SQL);
+  raiseOnBoundFields(widget, view, EV_BEFORE_UPDATE_SQL_BOUND);
+  TableRecord* copy = checkedMainCopy(view);
+  if (copy == nullptr) return false;
+  short keys[kMaxKeys] = {};
+  short count = 0;
+  if (!getPrimaryKey(view->tables, view->mainTable, keys, &count) || count == 0) return true;
+  qm_valcpy(view->tables, view->mainTable, kColumnTouched, "1");
+  std::string assignments;
+  getUpdateStringFromDB(view, &assignments);
+  const std::string statement = "update " + qmSql_Name(copy->sqlName) + " set " + assignments +
+                                " " + pKeyWhere(view, view->mainTable, keys, count) + ";";
+  return runWrite(widget, view, copy, statement);
+}
+
+bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument) {
+  TableRecord* copy = checkedMainCopy(view);
+  if (copy == nullptr) return false;
+  short keys[kMaxKeys] = {};
+  short count = 0;
+  getPrimaryKey(view->tables, view->mainTable, keys, &count);
+  qmSql_GetDBNextAutoincValues(widget, view, argument);
+  if (rowExists(view, copy, keys, count)) {
+    CheckTableBeforeUpdate(widget, view, argument);
+    return UpdateDB(widget, view, argument);
+  }
+  CheckTableBeforeSave(widget, view, argument);
+  for (short k = 0; k < count; ++k) {
+    const short position = keys[k];
+    const ColumnRecord* column = copy->columns[position];
+    if (column == nullptr) continue;
+    const bool numeric = (column->typeCode >= 0 && column->typeCode <= 5) ||
+                         column->typeCode == 8 || column->typeCode == 9;
+    if (position == kColumnMandantId)
+      qm_valcpy(view->tables, view->mainTable, position, qm_gMandS());
+    else if (valueOf(column)[0] == '\0' && numeric)
+      qm_valcpy(view->tables, view->mainTable, position, "0");
+  }
+  return SaveDB(widget, view, argument);
+}
+
+void SaveView_CB(Widget widget, XtPointer view, XtPointer) {
+  saveView(widget, static_cast<ViewRecord*>(view), true);
+}
+
+void SaveViewKeepScreen_CB(Widget widget, XtPointer view, XtPointer) {
+  saveView(widget, static_cast<ViewRecord*>(view), false);
+}
+
+void SaveViewAndZoomout_CB(Widget widget, XtPointer client, XtPointer) {
+  auto* view = static_cast<ViewRecord*>(client);
+  if (view == nullptr) return;
+  saveView(widget, view, false);
+  returnRowToOwner(widget, view);
+}

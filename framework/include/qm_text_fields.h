@@ -1,0 +1,44 @@
+// Text fields of a view: the entry with its label, selection and clear
+// buttons, value list, unit sign and zoom marker, and the five callbacks
+// that check what the user types, raise the field's events, look up rows
+// and move the focus on.
+#pragma once
+
+#include <X11/Intrinsic.h>
+
+struct ViewRecord;
+#include <Xm/Xm.h>  // XmTextVerifyCallbackStruct
+
+// The call record of a Return check outside the toolkit (the save
+// procedure): `reason` kReasonReturnCheck, a key-press event, and `accept`,
+// which the Return callback clears when the field refuses its value.
+inline constexpr int kReasonReturnCheck = -4711;
+struct FieldReturnCall {
+  int reason;
+  XEvent* event;
+  Boolean accept;
+};
+
+// Creates the text field in the open field of the view from the members
+// the builder wrote and the arguments (mode "U": upper case; layout units);
+// the entry, also LastWidget. The builder calls qmVw_AddItem afterwards.
+Widget qmVw_CreateTextfield(ViewRecord* view, Widget parent, char editable, const char* label,
+                            const char* type, const char* mode, short labelWidth, short row,
+                            short width, short lines, const char* help);
+
+// The callbacks of an editable text field (client data: the view).
+void _AtomField_FC_CB(Widget widget, XtPointer view, XtPointer callData);
+void _AtomField_MV_CB(Widget widget, XtPointer view, XtPointer callData);
+void _AtomField_VC_CB(Widget widget, XtPointer view, XtPointer callData);
+void _AtomField_CR_CB(Widget widget, XtPointer view, XtPointer callData);
+void _AtomField_LF_CB(Widget widget, XtPointer view, XtPointer callData);
+
+// True when the change described by `change` may happen to the text
+// `current` of a field of the type letter; rewrites the inserted text in
+// place. Bound fields (table and column above 0) also check the allowed
+// values, the column width (with `checkLength`) and the typing limits;
+// refusals show their message over `messageParent`.
+bool qm_ProofUserInput(Widget widget, ViewRecord* view, Widget messageParent,
+                       XmTextVerifyCallbackStruct* change, const char* current, short table,
+                       short column, char type, unsigned char upperCase, float lowerLimit,
+                       float upperLimit, bool checkLength);
