@@ -1,0 +1,270 @@
+// Saving a view on the office schema: numbering new rows per client,
+// insert or update, what the user and the checks decide, refused writes
+// that keep the form, the key condition, a missing main copy, the nesting
+// limit, and the delete entry.
+#include "office_view.h"
+#include "program_hooks.h"
+
+#include "qm_containers.h"
+#include "qm_probes.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using talvo_test::rows;
+
+class ViewSave : public talvo_test::OfficeViewTest {
+ protected:
+  // A view on orte with text fields on PLZ, ORTSNAME and Vorwahl.
+  ViewRecord* orteView() {
+    ViewRecord* view = newView("orte");
+    plz_ = addField(view, WTYP_TEXT, "orte", "PLZ");
+    name_ = addField(view, WTYP_TEXT, "orte", "ORTSNAME");
+    vorwahl_ = addField(view, WTYP_TEXT, "orte", "Vorwahl");
+    return view;
+  }
+  void fill(ViewRecord* view, const char* plz, const char* name, const char* vorwahl) {
+    type(plz_, plz);
+    type(name_, name);
+    type(vorwahl_, vorwahl);
+    view->changed = 1;
+  }
+  void insertClient2Rows() {
+    exec("insert into orte (Mandant_Id, NUMMER, PLZ, ORTSNAME, Vorwahl) values "
+         "('2', 1, '20095', 'Hamburg', '040'), ('2', 2, '80331', 'München', '089'), "
+         "('2', 3, '50667', 'Köln', '0221')");
+  }
+
+  ViewField* plz_ = nullptr;
+  ViewField* name_ = nullptr;
+  ViewField* vorwahl_ = nullptr;
+};
+
+int afterEvents = 0;
+int countAfter(Widget, ViewRecord*, XtPointer) { return ++afterEvents; }
+int refuse(Widget, ViewRecord*, XtPointer) { return 0; }
+
+TEST_F(ViewSave, NewRowsAreNumberedPerClientAndLoadedRowsAreUpdated) {
+  insertClient2Rows();
+  ViewRecord* view = orteView();
+  fill(view, "10115", "Berlin", "030");
+  qm_QueueAnswer(-1);
+  SaveView_CB(nullptr, view, nullptr);
+  EXPECT_EQ(view->lastWriteSucceeded, 1);
+  EXPECT_EQ(view->changed, 0);
+  EXPECT_EQ(shown(name_), "");  // reset after the save
+  fill(view, "01067", "Dresden", "0351");
+  qm_QueueAnswer(-1);
+  SaveView_CB(nullptr, view, nullptr);
+
+  ASSERT_TRUE(makeClientCurrent("2"));
+  fill(view, "04109", "Leipzig", "0341");
+  qm_QueueAnswer(-1);
+  SaveView_CB(nullptr, view, nullptr);
+  EXPECT_EQ(rows(admin_, "select Mandant_Id, NUMMER, ORTSNAME, TOUCHED, USER_ID from orte "
+                         "order by Mandant_Id, NUMMER"),
+            (std::vector<std::string>{
+                "1|1|Berlin|1|" + std::string(qm_Username()),
+                "1|2|Dresden|1|" + std::string(qm_Username()), "2|1|Hamburg||", "2|2|München||",
+                "2|3|Köln||", "2|4|Leipzig|1|" + std::string(qm_Username())}));
+  EXPECT_EQ(talvo_test::saveHookCalls.beforeSave, 3);
+  EXPECT_EQ(talvo_test::saveHookCalls.lastView, view);
+
+  // A loaded row is updated: the row count stays.
+  ASSERT_TRUE(makeClientCurrent("1"));
+  const int orte = table("orte");
+  ASSERT_TRUE(qmSql_FindEntry(nullptr, "select * from orte where NUMMER=2;",
+                              view->tables[orte]->columns));
+  qmSql_DB2View(nullptr, view, static_cast<short>(orte), nullptr, 0, 0);
+  EXPECT_EQ(shown(name_), "Dresden");
+  type(name_, "Dresden-Neustadt");
+  view->changed = 1;
+  qm_QueueAnswer(-1);
+  SaveView_CB(nullptr, view, nullptr);
+  EXPECT_EQ(talvo_test::saveHookCalls.beforeUpdate, 1);
+  EXPECT_EQ(rows(admin_, "select NUMMER, ORTSNAME from orte where Mandant_Id='1' order by NUMMER"),
+            (std::vector<std::string>{"1|Berlin", "2|Dresden-Neustadt"}));
+}
+
+TEST_F(ViewSave, KeyConditionNamesTheClientAndTheKeyValues) {
+  ViewRecord* view = orteView();
+  set(view, "orte", "NUMMER", "5");
+  short keys[16] = {};
+  short count = 0;
+  ASSERT_TRUE(getPrimaryKey(view->tables, table("orte"), keys, &count));
+  EXPECT_STREQ(pKeyWhere(view, table("orte"), keys, count),
+               "where ((`MANDANT_ID`='1') and (`NUMMER`='5'))");
+  EXPECT_STREQ(pKeyWhere(view, table("orte"), keys, 0), "");
+}
+
+TEST_F(ViewSave, UnchangedFormsFailingChecksAndANoSaveNothing) {
+  ViewRecord* view = orteView();
+  fill(view, "10115", "Berlin", "030");
+  view->changed = 0;
+  talvo_test::recordStatements();
+  SaveView_CB(nullptr, view, nullptr);
+  EXPECT_TRUE(talvo_test::recordedStatements().empty());
+  EXPECT_EQ(view->lastWriteSucceeded, 1);
+
+  // A failing check event: nothing asked, nothing written.
+  view->changed = 1;
+  name_->events.bank[2][EV_CHECK_INSERT] = refuse;
+  qm_QueueAnswer(-1);
+  SaveView_CB(nullptr, view, nullptr);
+  int answer = 0;
+  EXPECT_TRUE(qm_TakeQueuedAnswer(&answer));  // the question was not asked
+  EXPECT_EQ(view->lastWriteSucceeded, 0);
+  EXPECT_EQ(view->changed, 1);
+  EXPECT_EQ(shown(name_), "Berlin");
+
+  // "Nein" to the question.
+  name_->events.bank[2][EV_CHECK_INSERT] = nullptr;
+  qm_QueueAnswer(0);
+  SaveView_CB(nullptr, view, nullptr);
+  EXPECT_TRUE(rows(admin_, "select * from orte").empty());
+  EXPECT_EQ(view->changed, 1);
+}
+
+TEST_F(ViewSave, QuotesAndSqlCharactersAreStoredAndReadBackUnchanged) {
+  ViewRecord* view = orteView();
+  const std::string nasty = "a\"b'c\\d;e";
+  fill(view, "10115", nasty.c_str(), "030");
+  qm_QueueAnswer(-1);
+  SaveViewKeepScreen_CB(nullptr, view, nullptr);
+  EXPECT_EQ(rows(admin_, "select ORTSNAME from orte"), std::vector<std::string>{nasty});
+  EXPECT_EQ(shown(name_), nasty);  // no reset without retain
+  type(name_, "");
+  ASSERT_TRUE(qmSql_FindEntry(nullptr, "select * from orte;", view->tables[table("orte")]->columns));
+  qmSql_DB2View(nullptr, view, view->mainTable, nullptr, 0, 0);
+  EXPECT_EQ(shown(name_), nasty);
+}
+
+TEST_F(ViewSave, ARefusedInsertKeepsTheFormAndSavesNoGrid) {
+  exec("insert into orte (Mandant_Id, NUMMER, PLZ, ORTSNAME, Vorwahl) values "
+       "('1', 1, '10115', 'Berlin', '030')");
+  ViewRecord* view = orteView();
+  name_->events.bank[0][EV_AFTER_INSERT] = countAfter;
+  afterEvents = 0;
+  fill(view, "10115", "Berlin-Mitte", "0301");
+  markTrace();
+  talvo_test::recordStatements();
+  qm_QueueAnswer(-1);
+  SaveView_CB(nullptr, view, nullptr);
+  const std::string trace = newTrace();
+  EXPECT_NE(trace.find("SaveDB,\ninsert into `orte`"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("Duplicate entry"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("qmDB_SaveTable"), std::string::npos) << trace;
+  EXPECT_EQ(talvo_test::recordedStatements().back(), "unlock tables;");
+  EXPECT_EQ(view->changed, 1);
+  EXPECT_EQ(view->lastWriteSucceeded, 0);
+  EXPECT_EQ(afterEvents, 0);
+  EXPECT_EQ(shown(name_), "Berlin-Mitte");
+  EXPECT_FALSE(SaveCB(nullptr, view, nullptr));
+  EXPECT_EQ(rows(admin_, "select ORTSNAME from orte"), std::vector<std::string>{"Berlin"});
+}
+
+TEST_F(ViewSave, AnUnsavedGridKeepsTheFormAndStaysInTheView) {
+  ViewRecord* owner = newView("orte");
+  ViewRecord* view = orteView();
+  ViewField* grid = addField(view, WTYP_TABLE, "orte", "NUMMER", "orte", "NUMMER");
+  grid->widget = nullptr;
+  view->callingView = owner;
+  view->zoom.shown = 1;
+  owner->zoom.table = static_cast<short>(table("orte"));
+  name_->events.bank[0][EV_AFTER_INSERT] = countAfter;
+  afterEvents = 0;
+  fill(view, "10115", "Berlin", "030");
+  markTrace();
+  qm_QueueAnswer(-1);
+  SaveViewAndZoomout_CB(nullptr, view, nullptr);
+  EXPECT_NE(newTrace().find("qmDB_SaveTable"), std::string::npos);
+  EXPECT_EQ(rows(admin_, "select ORTSNAME from orte"), std::vector<std::string>{"Berlin"});
+  EXPECT_EQ(view->changed, 1);
+  EXPECT_EQ(view->lastWriteSucceeded, 0);
+  EXPECT_EQ(afterEvents, 0);
+  EXPECT_EQ(shown(name_), "Berlin");
+  EXPECT_EQ(value(owner, "orte", "ORTSNAME"), "");  // nothing handed back
+}
+
+TEST_F(ViewSave, SaveAndKeepHandsTheRowBackToTheOwner) {
+  // The owner shows addresses; the zoom view saves a customer (an alias).
+  ViewRecord* owner = newView("adressen");
+  ViewField* ownerName = addField(owner, WTYP_TEXT, "adressen", "SUCHBEGRIFF");
+  ViewRecord* view = newView("kunde");
+  ViewField* name = addField(view, WTYP_TEXT, "kunde", "SUCHBEGRIFF");
+  view->callingView = owner;
+  view->zoom.shown = 1;
+  owner->zoom.table = static_cast<short>(table("adressen"));
+  type(name, "Meier");
+  view->changed = 1;
+  qm_QueueAnswer(-1);
+  SaveViewAndZoomout_CB(nullptr, view, nullptr);
+  EXPECT_EQ(view->lastWriteSucceeded, 1);
+  EXPECT_EQ(rows(admin_, "select SUCHBEGRIFF from adressen"), std::vector<std::string>{"Meier"});
+  EXPECT_EQ(value(owner, "adressen", "SUCHBEGRIFF"), "Meier");
+  EXPECT_EQ(shown(ownerName), "Meier");
+}
+
+TEST_F(ViewSave, AViewWithoutItsMainCopyWritesNothing) {
+  ViewRecord* view = orteView();
+  const int orte = table("orte");
+  TableRecord* copy = view->tables[orte];
+  view->tables[orte] = nullptr;
+  markTrace();
+  talvo_test::recordStatements();
+  EXPECT_FALSE(SaveCB(nullptr, view, nullptr));
+  std::string list;
+  EXPECT_FALSE(getfieldvaluesFromDB(view, &list));
+  EXPECT_NE(newTrace().find("Die Datenbanktabelle orte ist noch nicht definiert."),
+            std::string::npos);
+  EXPECT_TRUE(talvo_test::recordedStatements().empty());
+  view->tables[orte] = copy;
+}
+
+int saveAgain(Widget, ViewRecord* view, XtPointer) {
+  SaveDB(nullptr, view, nullptr);
+  return 0;
+}
+
+TEST_F(ViewSave, SavingAgainFromTheInsertEventEndsAtTheNestingLimit) {
+  ViewRecord* view = orteView();
+  name_->events.bank[0][EV_BEFORE_INSERT_SQL] = saveAgain;
+  const talvo_test::ChildResult child = talvo_test::runInChild([&] {
+    SaveDB(nullptr, view, nullptr);
+    std::_Exit(0);
+  });
+  EXPECT_TRUE(child.exited);
+  EXPECT_EQ(child.status, 9);
+  EXPECT_NE((child.out + child.err + traced()).find("stack overflow; rekursion?"),
+            std::string::npos)
+      << child.out << child.err;
+}
+
+TEST_F(ViewSave, DeleteRemovesExactlyTheShownRowAndARefusedOneKeepsTheForm) {
+  exec("insert into orte (Mandant_Id, NUMMER, PLZ, ORTSNAME, Vorwahl) values "
+       "('1', 1, '10115', 'Berlin', '030'), ('1', 2, '01067', 'Dresden', '0351'), "
+       "('2', 1, '20095', 'Hamburg', '040')");
+  ViewRecord* view = orteView();
+  ASSERT_TRUE(qmSql_FindEntry(nullptr, "select * from orte where NUMMER=1;",
+                              view->tables[table("orte")]->columns));
+  qmSql_DB2View(nullptr, view, view->mainTable, nullptr, 0, 0);
+  qm_QueueAnswer(-1);
+  EraseView_CB(nullptr, view, nullptr);
+  EXPECT_EQ(rows(admin_, "select Mandant_Id, ORTSNAME from orte order by Mandant_Id, NUMMER"),
+            (std::vector<std::string>{"1|Dresden", "2|Hamburg"}));
+
+  ASSERT_TRUE(qmSql_FindEntry(nullptr, "select * from orte where NUMMER=2;",
+                              view->tables[table("orte")]->columns));
+  qmSql_DB2View(nullptr, view, view->mainTable, nullptr, 0, 0);
+  exec("rename table orte to orte_weg");
+  qm_QueueAnswer(-1);
+  EraseView_CB(nullptr, view, nullptr);
+  EXPECT_EQ(shown(name_), "Dresden");
+  EXPECT_EQ(rows(admin_, "select ORTSNAME from orte_weg where Mandant_Id='1'"),
+            std::vector<std::string>{"Dresden"});
+}
+
+}  // namespace
