@@ -12,6 +12,7 @@
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -207,8 +208,11 @@ OldValue keepOldValue(const ViewField* field, const FieldValue& value) {
   }
   old.where = field->variable;
   if (field->variableType == kVarText || field->variableType == kVarTextIgnoreCase) {
-    old.bytes = static_cast<const char*>(field->variable);
-    old.bytes.push_back('\0');
+    // Only a sized text is written, so only such a text needs its old value.
+    if (field->variableSize <= 0) return old;
+    const auto size = static_cast<std::size_t>(field->variableSize);
+    const auto* text = static_cast<const char*>(field->variable);
+    old.bytes.assign(text, std::min(strnlen(text, size) + 1, size));
   } else {
     old.bytes.assign(static_cast<const char*>(field->variable), variableBytes(field));
   }

@@ -20,6 +20,7 @@
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 
+#include <cctype>
 #include <initializer_list>
 #include <string>
 
@@ -47,9 +48,15 @@ class OfficeViewTest : public DatabaseTest {
   }
 
   static int table(const char* name) { return dbnr(name); }
+  // Column names are upper case in the metadata.
   static short column(const char* tableName, const char* name) {
-    return static_cast<short>(columnIndex(dbnr(tableName), name));
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return static_cast<short>(columnIndex(dbnr(tableName), upper.c_str()));
   }
+  // Rows written on the program's connection (its session fills the
+  // columns a statement leaves out).
+  static void insert(const std::string& statement) { talvo_test::exec(mysql, statement); }
 
   // A view on `mainTable` holding copies of it and of `others`.
   ViewRecord* newView(const char* mainTable, std::initializer_list<const char*> others = {}) {

@@ -33,7 +33,7 @@ class ViewSave : public talvo_test::OfficeViewTest {
     view->changed = 1;
   }
   void insertClient2Rows() {
-    exec("insert into orte (Mandant_Id, NUMMER, PLZ, ORTSNAME, Vorwahl) values "
+    insert("insert into orte (Mandant_Id, NUMMER, PLZ, ORTSNAME, Vorwahl) values "
          "('2', 1, '20095', 'Hamburg', '040'), ('2', 2, '80331', 'München', '089'), "
          "('2', 3, '50667', 'Köln', '0221')");
   }
@@ -64,12 +64,12 @@ TEST_F(ViewSave, NewRowsAreNumberedPerClientAndLoadedRowsAreUpdated) {
   fill(view, "04109", "Leipzig", "0341");
   qm_QueueAnswer(-1);
   SaveView_CB(nullptr, view, nullptr);
+  const std::string user = std::string(qm_Username()).substr(0, 4);  // User_Id is char(4)
   EXPECT_EQ(rows(admin_, "select Mandant_Id, NUMMER, ORTSNAME, TOUCHED, USER_ID from orte "
                          "order by Mandant_Id, NUMMER"),
-            (std::vector<std::string>{
-                "1|1|Berlin|1|" + std::string(qm_Username()),
-                "1|2|Dresden|1|" + std::string(qm_Username()), "2|1|Hamburg||", "2|2|München||",
-                "2|3|Köln||", "2|4|Leipzig|1|" + std::string(qm_Username())}));
+            (std::vector<std::string>{"1|1|Berlin|1|" + user, "1|2|Dresden|1|" + user,
+                                      "2|1|Hamburg|0|", "2|2|München|0|", "2|3|Köln|0|",
+                                      "2|4|Leipzig|1|" + user}));
   EXPECT_EQ(talvo_test::saveHookCalls.beforeSave, 3);
   EXPECT_EQ(talvo_test::saveHookCalls.lastView, view);
 
@@ -143,7 +143,7 @@ TEST_F(ViewSave, QuotesAndSqlCharactersAreStoredAndReadBackUnchanged) {
 }
 
 TEST_F(ViewSave, ARefusedInsertKeepsTheFormAndSavesNoGrid) {
-  exec("insert into orte (Mandant_Id, NUMMER, PLZ, ORTSNAME, Vorwahl) values "
+  insert("insert into orte (Mandant_Id, NUMMER, PLZ, ORTSNAME, Vorwahl) values "
        "('1', 1, '10115', 'Berlin', '030')");
   ViewRecord* view = orteView();
   name_->events.bank[0][EV_AFTER_INSERT] = countAfter;
@@ -244,7 +244,7 @@ TEST_F(ViewSave, SavingAgainFromTheInsertEventEndsAtTheNestingLimit) {
 }
 
 TEST_F(ViewSave, DeleteRemovesExactlyTheShownRowAndARefusedOneKeepsTheForm) {
-  exec("insert into orte (Mandant_Id, NUMMER, PLZ, ORTSNAME, Vorwahl) values "
+  insert("insert into orte (Mandant_Id, NUMMER, PLZ, ORTSNAME, Vorwahl) values "
        "('1', 1, '10115', 'Berlin', '030'), ('1', 2, '01067', 'Dresden', '0351'), "
        "('2', 1, '20095', 'Hamburg', '040')");
   ViewRecord* view = orteView();

@@ -16,9 +16,9 @@ using talvo_test::rows;
 class ViewTransfer : public talvo_test::OfficeViewTest {};
 
 TEST_F(ViewTransfer, OneLoadFollowsLinksTwoLevelsDeepForTheCurrentClient) {
-  exec("insert into land (Mandant_Id, KUERZEL, NAME, Waehrung) values "
+  insert("insert into land (Mandant_Id, KUERZEL, NAME, Waehrung) values "
        "('1', 'D', 'Deutschland', 'EUR'), ('2', 'D', 'Germany', 'USD')");
-  exec("insert into waehrung (Mandant_Id, WAEHRUNG, KENNUNG) values "
+  insert("insert into waehrung (Mandant_Id, WAEHRUNG, KENNUNG) values "
        "('1', 'EUR', 'Euro'), ('2', 'EUR', 'Euro zwei'), ('1', 'USD', 'Dollar')");
   ViewRecord* view = newView("orte", {"land", "waehrung"});
   ViewField* kuerzel = addField(view, WTYP_TEXT, "land", "KUERZEL", "orte", "LAND");
