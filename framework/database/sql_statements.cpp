@@ -132,6 +132,13 @@ void LockMySql4Write(const char* table) {
 
 void UnlockMySql() { runLockStatement("UnlockMySql", "unlock tables;"); }
 
+bool qmSql_RunLocked(const char* table, const std::string& statement, std::string* error) {
+  TableWriteLock lock(table);
+  if (qmSql_RunCommand(mysql, statement.c_str())) return true;
+  if (error != nullptr) *error = qm_sqlerror(mysql);
+  return false;
+}
+
 void qmSql_NoMandant() { clientlessStart = true; }
 bool qmSql_isNoMandant() { return clientlessStart; }
 

@@ -5,6 +5,8 @@
 // turn; the lists and the key condition of a table copy. Values reach the
 // server as escaped literals, names from the metadata back-quoted; the
 // statement layer adds the client condition.
+#include "view_field_walk.h"
+
 #include "qm_containers.h"
 #include "qm_error.h"
 #include "qm_errortexts.h"
@@ -61,7 +63,7 @@ TableRecord* checkedMainCopy(ViewRecord* view) {
   return mainCopy(view);
 }
 
-const char* valueOf(const ColumnRecord* column) {
+const char* columnText(const ColumnRecord* column) {
   return column->currentValue != nullptr ? column->currentValue : "";
 }
 
@@ -70,7 +72,7 @@ const char* valueOf(const ColumnRecord* column) {
 std::string writtenValue(int position, const ColumnRecord* column) {
   if (position == kColumnMandantId) return qmSql_Literal(mysql, qm_gMandS());
   if (position == kColumnUserId) return qmSql_Literal(mysql, qm_Username());
-  return qmSql_Literal(mysql, valueOf(column));
+  return qmSql_Literal(mysql, columnText(column));
 }
 
 enum class ListKind { kValues, kNames, kAssignments };
@@ -90,24 +92,22 @@ bool appendList(TableRecord* copy, ListKind kind, std::string* out) {
   return true;
 }
 
-template <typename Visit>
-void forEachField(ViewRecord* view, Visit&& visit) {
-  for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i)
-    if (ViewField* field = view->fields[i]) visit(i, field);
-}
 
-void raiseOnFields(Widget widget, ViewRecord* view, short code) {
-  forEachField(view, [&](short, ViewField* field) {
-    qm_ExecuteUserDefinedRoutines(widget, field, view, code);
-  });
-}
+static_assert(EV_BEFORE_INSERT_SQL_BOUND == EV_BEFORE_INSERT_SQL + 2 &&
+              EV_BEFORE_UPDATE_SQL_BOUND == EV_BEFORE_UPDATE_SQL + 2);
 
-void raiseOnBoundFields(Widget widget, ViewRecord* view, short code) {
-  forEachField(view, [&](short, ViewField* field) {
+// Raises the statement event (EV_BEFORE_INSERT_SQL or _UPDATE_SQL) on
+// every field, then its bound form (code + 2) on the fields bound to the
+// main table; the main-table copy, or null after CBCheck's dialog.
+TableRecord* copyAfterStatementEvents(Widget widget, ViewRecord* view, short code) {
+  raiseOnViewFields(widget, view, code);
+  forEachViewField(view, [&](short, ViewField* field) {
     if (field->binding[kRoleValueTable][0] == view->mainTable ||
         field->binding[kRoleLinkTable][0] == view->mainTable)
-      qm_ExecuteUserDefinedRoutines(widget, field, view, code);
+      qm_ExecuteUserDefinedRoutines(widget != nullptr ? widget : field->widget, field, view,
+                                    static_cast<short>(code + 2));
   });
+  return checkedMainCopy(view);
 }
 
 // The nesting of SaveDB or UpdateDB while the scope lives; deeper than
@@ -129,13 +129,8 @@ class SaveDepth {
 // Runs an insert or update under a write lock of the table; on refusal
 // the "SaveDB" window with the statement and the server's text.
 bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::string& statement) {
-  bool accepted = false;
   std::string error;
-  {
-    TableWriteLock lock(copy->sqlName);
-    accepted = qmSql_RunCommand(mysql, statement.c_str());
-    if (!accepted) error = qm_sqlerror(mysql);
-  }
+  const bool accepted = qmSql_RunLocked(copy->sqlName, statement, &error);
   if (!accepted) {
     qmVw_DispError(qmWidget_TopLevel, 0, "SaveDB", statement.c_str(), error.c_str());
     view->lastWriteSucceeded = 0;
@@ -165,7 +160,7 @@ bool mainRowExists(ViewRecord* view) {
   return rowExists(view, copy, keys, count);
 }
 
-bool yes(Widget widget, const char* question) {
+bool answeredYes(Widget widget, const char* question) {
   return qm_Query(widget, question, qm_LangTrans(kSaveExplanation), 1) == -1;
 }
 
@@ -183,7 +178,7 @@ bool holdsRefusedValue(ViewRecord* view, const ViewField* field) {
   const TableRecord* copy = table > 0 && table < kTableSlots ? view->tables[table] : nullptr;
   if (copy == nullptr || column < 0 || column >= copy->columnCount) return false;
   const ColumnRecord* record = copy->columns[column];
-  return record != nullptr && std::strcmp(valueOf(record), field->refusedValue) == 0;
+  return record != nullptr && std::strcmp(columnText(record), field->refusedValue) == 0;
 }
 
 bool hasReturnRoutines(const ViewField* field) {
@@ -205,7 +200,7 @@ bool returnAccepted(ViewRecord* view, ViewField* field) {
   return call.accept != False;
 }
 
-void focusField(const ViewField* field) {
+void focusRefusedField(const ViewField* field) {
   Widget shell = field->widget;
   while (shell != nullptr && !XtIsShell(shell)) shell = XtParent(shell);
   if (shell != nullptr && XtIsRealized(shell)) qm_SetFocus2Window(XtWindow(shell));
@@ -228,7 +223,7 @@ bool fieldChecksPass(Widget widget, ViewRecord* view) {
       if (!refused) continue;
       view->loadingDefaults = 0;
       showRefusal(widget, _gtprintf(qm_LangTrans(kFieldNotSaved), field->labelText), field);
-      if (field->widget != nullptr) focusField(field);
+      if (field->widget != nullptr) focusRefusedField(field);
       return false;
     }
     if (field->wtyp == WTYP_LINK && holdsRefusedValue(view, field)) {
@@ -250,14 +245,14 @@ bool checksOrAnswerAllowSave(Widget widget, ViewRecord* view, short code) {
     checked = true;
     if (qm_ExecuteUserDefinedFunctions(field->widget, field, view, code) == 0) return false;
   }
-  return checked || yes(widget, qm_LangTrans(kSaveQuestion));
+  return checked || answeredYes(widget, qm_LangTrans(kSaveQuestion));
 }
 
 // Deletes the grid rows that the user left empty: without a key column
 // those without input, else those whose key cell is empty.
 void cleanGrids(ViewRecord* view) {
   const short previous = view->currentFieldIndex;
-  forEachField(view, [&](short i, ViewField* field) {
+  forEachViewField(view, [&](short i, ViewField* field) {
     if (field->wtyp != WTYP_TABLE || field->lastColumnIndex < 1 || field->widget == nullptr ||
         !XtIsSubclass(field->widget, xbaeMatrixWidgetClass))
       return;
@@ -284,7 +279,7 @@ void cleanGrids(ViewRecord* view) {
 bool saveGrids(Widget widget, ViewRecord* view, XtPointer argument) {
   const short previous = view->currentFieldIndex;
   bool saved = true;
-  forEachField(view, [&](short i, ViewField* field) {
+  forEachViewField(view, [&](short i, ViewField* field) {
     if (field->wtyp != WTYP_TABLE) return;
     view->currentFieldIndex = i;
     if (!qmDB_SaveTable(widget, view, argument)) saved = false;
@@ -319,7 +314,7 @@ bool saveView(Widget widget, ViewRecord* view, bool retain) {
       case WTYP_TABLE:
         if (field->binding[kRoleLinkTable][0] > 0 && field->binding[kRoleLinkColumn][0] > 0) {
           mainRow = true;
-        } else if (yes(widget, _gtprintf(qm_LangTrans(kSaveTableQuestion), field->labelText))) {
+        } else if (answeredYes(widget, _gtprintf(qm_LangTrans(kSaveTableQuestion), field->labelText))) {
           qmDB_SaveTable(widget, view, nullptr);
         }
         break;
@@ -337,11 +332,11 @@ bool saveView(Widget widget, ViewRecord* view, bool retain) {
 
   MoveView2db(widget, view);
   const bool update = mainRowExists(view);
-  raiseOnFields(widget, view, update ? EV_BEFORE_UPDATE : EV_BEFORE_INSERT);
+  raiseOnViewFields(widget, view, update ? EV_BEFORE_UPDATE : EV_BEFORE_INSERT);
   // A refused row saves no grid: its rows would belong to no stored row.
   if (!SaveCB(widget, view, nullptr)) return false;
   if (!saveGrids(widget, view, nullptr)) return false;
-  raiseOnFields(widget, view, update ? EV_AFTER_UPDATE : EV_AFTER_INSERT);
+  raiseOnViewFields(widget, view, update ? EV_AFTER_UPDATE : EV_AFTER_INSERT);
   view->changed = 0;
   if (retain) qmVw_RetainViewWithDefaults(widget, view, nullptr);
   view->lastWriteSucceeded = 1;
@@ -389,7 +384,7 @@ char* pKeyWhere(ViewRecord* view, int table, const short* keys, short count) {
     const ColumnRecord* column = copy->columns[position];
     if (condition.back() != '(') condition += " and ";
     condition += '(' + qmSql_Name(column->columnName) + '=';
-    condition += qmSql_Literal(mysql, position == kColumnMandantId ? qm_gMandS() : valueOf(column));
+    condition += qmSql_Literal(mysql, position == kColumnMandantId ? qm_gMandS() : columnText(column));
     condition += ')';
   }
   condition += ')';
@@ -402,7 +397,7 @@ void qmSql_GetDBNextAutoincValues(Widget widget, ViewRecord* view, XtPointer) {
   for (int c = 0; c < copy->columnCount && c < kColumnSlots; ++c) {
     const ColumnRecord* column = copy->columns[c];
     if (column == nullptr || (column->flags & kColumnAutoIncrement) == 0 ||
-        std::atol(valueOf(column)) != 0)
+        std::atol(columnText(column)) != 0)
       continue;
     const std::string statement = "select max(" + qmSql_Name(column->columnName) + ") from " +
                                   qmSql_Name(copy->sqlName) + ";";
@@ -431,9 +426,7 @@ bool qmSql_GetValues4Table(TableRecord** tables, int table, std::string* out) {
 bool SaveDB(Widget widget, ViewRecord* view, XtPointer) {
   if (view == nullptr) return false;
   SaveDepth depth(insertDepth);
-  raiseOnFields(widget, view, EV_BEFORE_INSERT_SQL);
-  raiseOnBoundFields(widget, view, EV_BEFORE_INSERT_SQL_BOUND);
-  TableRecord* copy = checkedMainCopy(view);
+  TableRecord* copy = copyAfterStatementEvents(widget, view, EV_BEFORE_INSERT_SQL);
   if (copy == nullptr) return false;
   qm_valcpy(view->tables, view->mainTable, kColumnTouched, "1");
   std::string names;
@@ -448,9 +441,7 @@ bool SaveDB(Widget widget, ViewRecord* view, XtPointer) {
 bool UpdateDB(Widget widget, ViewRecord* view, XtPointer) {
   if (view == nullptr) return false;
   SaveDepth depth(updateDepth);
-  raiseOnFields(widget, view, EV_BEFORE_UPDATE_SQL);
-  raiseOnBoundFields(widget, view, EV_BEFORE_UPDATE_SQL_BOUND);
-  TableRecord* copy = checkedMainCopy(view);
+  TableRecord* copy = copyAfterStatementEvents(widget, view, EV_BEFORE_UPDATE_SQL);
   if (copy == nullptr) return false;
   short keys[kMaxKeys] = {};
   short count = 0;
@@ -483,7 +474,7 @@ bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument) {
                          column->typeCode == 8 || column->typeCode == 9;
     if (position == kColumnMandantId)
       qm_valcpy(view->tables, view->mainTable, position, qm_gMandS());
-    else if (valueOf(column)[0] == '\0' && numeric)
+    else if (columnText(column)[0] == '\0' && numeric)
       qm_valcpy(view->tables, view->mainTable, position, "0");
   }
   return SaveDB(widget, view, argument);

@@ -156,13 +156,8 @@ bool EraseAllDBTableValues(Widget, const char* table) {
   const TableRecord* record = tableAt(db, number);
   if (record == nullptr) return false;
   const std::string statement = "delete from " + qmSql_Name(record->sqlName) + ";";
-  bool deleted = false;
   std::string error;
-  {
-    TableWriteLock lock(record->sqlName);
-    deleted = qmSql_RunCommand(mysql, statement.c_str());
-    if (!deleted) error = qm_sqlerror(mysql);
-  }
+  const bool deleted = qmSql_RunLocked(record->sqlName, statement, &error);
   if (!deleted) {
     qmVw_DispError(qmWidget_TopLevel, 0, "EraseAllDBTableValues", statement.c_str(),
                    error.c_str());

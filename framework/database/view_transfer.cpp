@@ -3,6 +3,8 @@
 // levels deep), taking the fields back into the copies before a save, and
 // clearing or resetting a view to the column defaults. Values travel as
 // stored text; quotes are data and pass unchanged.
+#include "view_field_walk.h"
+
 #include "qm_containers.h"
 #include "qm_error.h"
 #include "qm_grid.h"
@@ -46,32 +48,20 @@ short linkColumn(const ViewField* field, int slot = 0) {
 
 bool hasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 
-TableRecord* copyOf(ViewRecord* view, int table) {
+TableRecord* viewCopy(ViewRecord* view, int table) {
   return table > 0 && table < kTableSlots ? view->tables[table] : nullptr;
 }
 
 // The column record of a copy, or null outside its columns.
-ColumnRecord* columnOf(TableRecord* copy, int column) {
+ColumnRecord* copyColumn(TableRecord* copy, int column) {
   if (copy == nullptr || column < 0 || column >= copy->columnCount || column >= kColumnSlots)
     return nullptr;
   return copy->columns[column];
 }
 
-const char* currentValue(ViewRecord* view, int table, int column) {
-  const ColumnRecord* record = columnOf(copyOf(view, table), column);
+const char* copyValue(ViewRecord* view, int table, int column) {
+  const ColumnRecord* record = copyColumn(viewCopy(view, table), column);
   return record != nullptr && record->currentValue != nullptr ? record->currentValue : "";
-}
-
-template <typename Visit>
-void forEachField(ViewRecord* view, Visit&& visit) {
-  for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i)
-    if (ViewField* field = view->fields[i]) visit(i, field);
-}
-
-void raiseOnFields(ViewRecord* view, short code) {
-  forEachField(view, [&](short, ViewField* field) {
-    qm_ExecuteUserDefinedRoutines(field->widget, field, view, code);
-  });
 }
 
 bool isActive(Widget widget) { return widget != nullptr && XtIsSensitive(widget) != False; }
@@ -100,7 +90,7 @@ class WatchCursor {
 // the tables linked from it. False after reporting the first missing one.
 bool copiesPresent(ViewRecord* view, short table) {
   auto missing = [&](int number) {
-    if (copyOf(view, number) != nullptr) return false;
+    if (viewCopy(view, number) != nullptr) return false;
     const bool known = number > 0 && number < kTableSlots && db[number] != nullptr;
     qm_Error(QM_ERR_PROGRAM,
              _gtprintf("Die Datenbanktabelle %s ist nicht initialisiert.",
@@ -110,7 +100,7 @@ bool copiesPresent(ViewRecord* view, short table) {
   };
   if (missing(table)) return false;
   bool present = true;
-  forEachField(view, [&](short, ViewField* field) {
+  forEachViewField(view, [&](short, ViewField* field) {
     if (!present || field->wtyp == WTYP_TABLE || field->wtyp == WTYP_LIST ||
         field->wtyp == WTYP_INFO)
       return;
@@ -146,11 +136,11 @@ void showOwnValue(Widget widget, ViewRecord* view, short index, ViewField* field
       return;
     case WTYP_PICTURE: {
       // Values stored the old way carry byte 255 for a double quote.
-      ColumnRecord* record = columnOf(copyOf(view, valueTable(field)), valueColumn(field));
+      ColumnRecord* record = copyColumn(viewCopy(view, valueTable(field)), valueColumn(field));
       if (record != nullptr && record->currentValue != nullptr)
         qm_ConvStr255To34(record->currentValue);
       qmVw_ShowValue2Field(widget, view, valueTable(field), valueColumn(field),
-                           currentValue(view, valueTable(field), valueColumn(field)));
+                           copyValue(view, valueTable(field), valueColumn(field)));
       field->valueState = kValueLoaded;
       return;
     }
@@ -166,15 +156,15 @@ void showOwnValue(Widget widget, ViewRecord* view, short index, ViewField* field
 // The column list of the link query without a group: every column of
 // `table` that a binding of any field names, then the key columns.
 std::string linkedColumnList(ViewRecord* view, short table) {
-  TableRecord* copy = copyOf(view, table);
+  TableRecord* copy = viewCopy(view, table);
   std::string list;
   auto add = [&](int column) {
-    if (const ColumnRecord* record = columnOf(copy, column)) {
+    if (const ColumnRecord* record = copyColumn(copy, column)) {
       list += qmSql_Name(record->columnName);
       list += ',';
     }
   };
-  forEachField(view, [&](short, ViewField* field) {
+  forEachViewField(view, [&](short, ViewField* field) {
     for (int slot = 0; slot < kBindingSlots; ++slot) {
       if (valueTable(field, slot) == table) add(valueColumn(field, slot));
       if (linkTable(field, slot) == table) add(linkColumn(field, slot));
@@ -195,19 +185,19 @@ std::string linkedColumnList(ViewRecord* view, short table) {
 void loadLinkedRow(Widget widget, ViewRecord* view, ViewField* field, const char* group,
                    int traverse, int events) {
   const short target = valueTable(field);
-  TableRecord* copy = copyOf(view, target);
-  const ColumnRecord* keyColumn = columnOf(copy, valueColumn(field));
+  TableRecord* copy = viewCopy(view, target);
+  const ColumnRecord* keyColumn = copyColumn(copy, valueColumn(field));
   if (keyColumn == nullptr) return;
-  const std::string lookedFor = currentValue(view, linkTable(field), linkColumn(field));
+  const std::string lookedFor = copyValue(view, linkTable(field), linkColumn(field));
 
   std::string statement;
   if (hasText(groupInForce)) {
     std::string list;
-    forEachField(view, [&](short, ViewField* other) {
+    forEachViewField(view, [&](short, ViewField* other) {
       if (!hasText(other->linkGroup) || std::strcmp(other->linkGroup, groupInForce) != 0 ||
           valueTable(other) != target)
         return;
-      if (const ColumnRecord* record = columnOf(copy, valueColumn(other))) {
+      if (const ColumnRecord* record = copyColumn(copy, valueColumn(other))) {
         if (!list.empty()) list += ',';
         list += qmSql_Name(record->columnName);
       }
@@ -221,10 +211,10 @@ void loadLinkedRow(Widget widget, ViewRecord* view, ViewField* field, const char
                 "=" + qmSql_Literal(mysql, lookedFor);
     for (int slot = 1; slot < kBindingSlots; ++slot) {
       if (linkTable(field, slot) <= 0 || linkColumn(field, slot) <= 0) continue;
-      const ColumnRecord* record = columnOf(copy, valueColumn(field, slot));
+      const ColumnRecord* record = copyColumn(copy, valueColumn(field, slot));
       if (record == nullptr) continue;
       statement += " and " + qmSql_Name(record->columnName) + "=" +
-                   qmSql_Literal(mysql, currentValue(view, linkTable(field, slot),
+                   qmSql_Literal(mysql, copyValue(view, linkTable(field, slot),
                                                      linkColumn(field, slot)));
     }
     statement += " limit 1;";
@@ -245,7 +235,7 @@ void loadLinkedRow(Widget widget, ViewRecord* view, ViewField* field, const char
 }
 
 void setNewEntryStates(ViewRecord* view, unsigned char state) {
-  forEachField(view, [&](short, ViewField* field) {
+  forEachViewField(view, [&](short, ViewField* field) {
     if ((field->moreFlags & kMoreFlagNewEntryOnly) != 0) field->locked = state;
   });
 }
@@ -253,12 +243,13 @@ void setNewEntryStates(ViewRecord* view, unsigned char state) {
 // The clear and the reset: the same steps between their two events.
 int clearToDefaults(Widget widget, ViewRecord* view, XtPointer traversal, bool retain) {
   if (view == nullptr) return 0;
-  raiseOnFields(view, retain ? EV_BEFORE_RESET : EV_BEFORE_CLEAR);
+  raiseOnViewFields(nullptr, view, retain ? EV_BEFORE_RESET : EV_BEFORE_CLEAR);
   const short table = view->mainTable;
   if (!retain || table > 0) {
     if (retain) modul_retainfields = 1;
-    CBCheck(view, table);
-    if (TableRecord* copy = copyOf(view, table)) {
+    // A view without a main table (a dialog on variables) has no row to clear.
+    if (table > 0) CBCheck(view, table);
+    if (TableRecord* copy = viewCopy(view, table)) {
       qmSql_SetTblValues2Defaults(copy->columns, table);
       view->loadingDefaults = 1;
       qmSql_DB2View(widget, view, table, nullptr, 1, 0);
@@ -270,7 +261,7 @@ int clearToDefaults(Widget widget, ViewRecord* view, XtPointer traversal, bool r
       view->currentFieldIndex = top;
       table_refresh(widget, view, 0);
     }
-    forEachField(view, [&](short i, ViewField* field) {
+    forEachViewField(view, [&](short i, ViewField* field) {
       if ((field->wtyp != WTYP_TABLE && field->wtyp != WTYP_LIST) || field->emptyGridOnClear == 0)
         return;
       if (retain && (field->flags & kFlagKeepContents) != 0) return;
@@ -282,10 +273,10 @@ int clearToDefaults(Widget widget, ViewRecord* view, XtPointer traversal, bool r
     setNewEntryStates(view, 0);
     qmVw_Traverse2FirstActiveField(widget, view, traversal);
     view->changed = 0;
-    forEachField(view, [](short, ViewField* field) { field->valueState = kValueSetToDefault; });
+    forEachViewField(view, [](short, ViewField* field) { field->valueState = kValueSetToDefault; });
     modul_retainfields = 0;
   }
-  raiseOnFields(view, retain ? EV_AFTER_RESET : EV_AFTER_CLEAR);
+  raiseOnViewFields(nullptr, view, retain ? EV_AFTER_RESET : EV_AFTER_CLEAR);
   return 1;
 }
 
@@ -296,34 +287,34 @@ void qmSql_DB2View(Widget widget, ViewRecord* view, short table, const char* lin
   if (view == nullptr || table <= 0 || table >= kTableSlots) return;
   if (loadDepth == 0 && !copiesPresent(view, table)) return;
   if (events != 0)
-    forEachField(view, [&](short, ViewField* field) {
+    forEachViewField(view, [&](short, ViewField* field) {
       if (valueTable(field) == table)
         qm_ExecuteUserDefinedRoutines(field->widget, field, view, EV_BEFORE_LOAD);
     });
   WatchCursor watch(loadDepth == 0 ? widget : nullptr);
   if (table == view->currentTable) setNewEntryStates(view, 0);
 
-  forEachField(view, [&](short i, ViewField* field) {
+  forEachViewField(view, [&](short i, ViewField* field) {
     if (field->wtyp == WTYP_TABLE || field->wtyp == WTYP_LIST || field->wtyp == WTYP_INFO) return;
     if (loadDepth == 0) groupInForce = hasText(linkGroup) ? linkGroup : field->linkGroup;
     if (valueTable(field) == table) {
       if (hasText(groupInForce) && hasText(field->linkGroup) &&
           std::strcmp(field->linkGroup, groupInForce) != 0)
         return;
-      if (TableRecord* copy = copyOf(view, table)) copy->changed = 0;
-      showOwnValue(widget, view, i, field, currentValue(view, table, valueColumn(field)));
+      if (TableRecord* copy = viewCopy(view, table)) copy->changed = 0;
+      showOwnValue(widget, view, i, field, copyValue(view, table, valueColumn(field)));
     }
-    if (linkTable(field) == table && valueTable(field) > 0 && copyOf(view, valueTable(field)))
+    if (linkTable(field) == table && valueTable(field) > 0 && viewCopy(view, valueTable(field)))
       loadLinkedRow(widget, view, field, linkGroup, traverse, events);
   });
   if (loadDepth != 0) return;
   groupInForce = nullptr;
 
-  forEachField(view, [&](short, ViewField* field) {
+  forEachViewField(view, [&](short, ViewField* field) {
     if (field->variable != nullptr) _qmVw_SyncVariableValues2Fields_CB(field->widget, field, nullptr);
   });
   if (events != 0)
-    forEachField(view, [&](short, ViewField* field) {
+    forEachViewField(view, [&](short, ViewField* field) {
       if (valueTable(field) == table || linkTable(field) == table)
         qm_ExecuteUserDefinedRoutines(field->widget, field, view, EV_AFTER_LOAD);
     });
@@ -334,7 +325,7 @@ void qmSql_DB2View(Widget widget, ViewRecord* view, short table, const char* lin
 void MoveView2db(Widget, ViewRecord* view) {
   if (view == nullptr) return;
   const short main = view->mainTable;
-  forEachField(view, [&](short, ViewField* field) {
+  forEachViewField(view, [&](short, ViewField* field) {
     if ((field->flags & kFlagNoSave) != 0) return;
     const short table = valueTable(field);
     const bool ownTable = table > 0 && table == main;
@@ -356,10 +347,10 @@ void MoveView2db(Widget, ViewRecord* view) {
       }
       case WTYP_LINK:
         if (ownTable) {
-          const std::string value = currentValue(view, table, valueColumn(field));
+          const std::string value = copyValue(view, table, valueColumn(field));
           qm_valcpy(view->tables, linkTable(field), linkColumn(field), value.c_str());
         } else {
-          const std::string value = currentValue(view, linkTable(field), linkColumn(field));
+          const std::string value = copyValue(view, linkTable(field), linkColumn(field));
           qm_valcpy(view->tables, table, valueColumn(field), value.c_str());
         }
         return;

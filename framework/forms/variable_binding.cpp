@@ -119,7 +119,7 @@ long integerOf(Widget widget, const ViewField* field, const FieldValue& value, l
 
 // Writes a text variable cut to its size; a variable without a size is
 // not written.
-void storeText(ViewField* field, std::string text) {
+void storeTextVariable(ViewField* field, std::string text) {
   auto* target = static_cast<char*>(field->variable);
   if (field->variableSize <= 0) {
     ctrace(2, _gtprintf("_AssignVariableValues_CB: %s: Textvariable ohne Größe, nicht geschrieben.",
@@ -135,7 +135,7 @@ void storeText(ViewField* field, std::string text) {
   std::memcpy(target, text.c_str(), text.size() + 1);
 }
 
-void storeValue(Widget widget, ViewField* field, const FieldValue& value) {
+void storeVariable(Widget widget, ViewField* field, const FieldValue& value) {
   void* variable = field->variable;
   switch (field->variableType) {
     case kVarUnsignedByte:
@@ -165,14 +165,14 @@ void storeValue(Widget widget, ViewField* field, const FieldValue& value) {
     case kVarText:
     case kVarTextIgnoreCase: {
       if (value.fromTextField) {
-        storeText(field, value.text);
+        storeTextVariable(field, value.text);
         return;
       }
       std::string text = getfreestring(widget, value.text.c_str(), field->labelText,
                                        field->helpText);
       if (field->variableType == kVarTextIgnoreCase)
         for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      storeText(field, text);
+      storeTextVariable(field, text);
       return;
     }
     case kVarBoolByte:
@@ -260,7 +260,7 @@ void _AssignVariableValues_CB(Widget widget, XtPointer client, XtPointer callDat
   if (!readValue(widget, field, &value)) return;
   if (field->variable != nullptr) {
     const OldValue old = keepOldValue(field, value);
-    storeValue(widget, field, value);
+    storeVariable(widget, field, value);
     qm_ExecuteUserDefinedRoutines(widget, field, view, EV_VALUE_ASSIGNED);
     if (field->assignOnChange != 0) restoreOldValue(old);
   } else {

@@ -184,13 +184,8 @@ bool deleteShownRow(Widget widget, ViewRecord* view) {
     return false;
   }
   const std::string statement = "delete from " + qmSql_Name(copy->sqlName) + " " + where + ";";
-  bool deleted = false;
   std::string error;
-  {
-    TableWriteLock lock(copy->sqlName);
-    deleted = qmSql_RunCommand(mysql, statement.c_str());
-    if (!deleted) error = qm_sqlerror(mysql);
-  }
+  const bool deleted = qmSql_RunLocked(copy->sqlName, statement, &error);
   if (!deleted) {
     qmVw_DispError(qmWidget_TopLevel, 0, statement.c_str(), "", error.c_str());
     view->lastWriteSucceeded = 0;

@@ -43,6 +43,9 @@ class TableWriteLock {
   TableWriteLock(const TableWriteLock&) = delete;
   TableWriteLock& operator=(const TableWriteLock&) = delete;
 };
+// Runs the statement with `table` locked for writing; when the server
+// refuses it, its error text (read before unlocking) goes to *error.
+bool qmSql_RunLocked(const char* table, const std::string& statement, std::string* error);
 // Lets qmSql_InitConnection end without choosing a client.
 void qmSql_NoMandant();
 bool qmSql_isNoMandant();

@@ -174,6 +174,9 @@ TEST_F(ViewContainers, ModalRaiseReturnsOnlyAfterItsButtonAnswers) {
   EXPECT_EQ(view->answer, 0);
 }
 
+int clears = 0;
+int countClear(Widget, ViewRecord*, XtPointer) { return ++clears; }
+
 TEST_F(ViewContainers, ClosedKeepSizeViewLeavesARestoreButtonThatAppliesThePendingClearOnce) {
   ViewRecord*& view = builtView(kContainerKeepSize, 1);
   qmVw_RaiseView(nullptr, view, nullptr);
@@ -195,12 +198,13 @@ TEST_F(ViewContainers, ClosedKeepSizeViewLeavesARestoreButtonThatAppliesThePendi
   EXPECT_FALSE(isViewable(view->shell));
 
   view->pendingEvent = kPendingClear;
-  const std::size_t mark = talvo_test::traceMark();
+  clears = 0;
+  view->fields[0]->events.bank[0][EV_BEFORE_CLEAR] = countClear;
   XtCallCallbacks(view->minimiseButton, XmNactivateCallback, nullptr);
   EXPECT_EQ(view->unmapped, 0);
   EXPECT_EQ(view->pendingEvent, kPendingNone);
   XtCallCallbacks(view->minimiseButton, XmNactivateCallback, nullptr);
-  EXPECT_EQ(talvo_test::occurrences(talvo_test::traceSince(mark), "qmVw_ZeroWithDefaults"), 1u);
+  EXPECT_EQ(clears, 1);
   EXPECT_TRUE(talvo_test::pumpUntil(top_, [&] { return isViewable(view->shell); }, 10000));
 }
 
