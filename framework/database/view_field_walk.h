@@ -1,8 +1,14 @@
-// Walking the fields of a view in field order, and raising a plain event on
-// each of them. Internal to the database layer.
+// A view's copy of a table, walking the fields of a view in field order,
+// and raising a plain event on each of them. Internal to the database
+// layer.
 #pragma once
 
 #include "qm_view.h"
+
+// The view's copy of the table, or null (no view, no such number, no copy).
+inline TableRecord* viewCopy(ViewRecord* view, int table) {
+  return view != nullptr && table > 0 && table < kTableSlots ? view->tables[table] : nullptr;
+}
 
 // Calls visit(index, field) for every finished field of the view.
 template <typename Visit>

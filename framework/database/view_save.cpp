@@ -52,8 +52,7 @@ int insertDepth = 0;
 int updateDepth = 0;
 
 TableRecord* mainCopy(ViewRecord* view) {
-  const short table = view != nullptr ? view->mainTable : 0;
-  return table > 0 && table < kTableSlots ? view->tables[table] : nullptr;
+  return view != nullptr ? viewCopy(view, view->mainTable) : nullptr;
 }
 
 // The main-table copy after CBCheck's dialog for a missing one.
@@ -175,7 +174,7 @@ bool holdsRefusedValue(ViewRecord* view, const ViewField* field) {
   if (field->refusedValue == nullptr) return false;
   const short table = field->binding[kRoleValueTable][0];
   const short column = field->binding[kRoleValueColumn][0];
-  const TableRecord* copy = table > 0 && table < kTableSlots ? view->tables[table] : nullptr;
+  const TableRecord* copy = viewCopy(view, table);
   if (copy == nullptr || column < 0 || column >= copy->columnCount) return false;
   const ColumnRecord* record = copy->columns[column];
   return record != nullptr && std::strcmp(columnText(record), field->refusedValue) == 0;
@@ -373,8 +372,7 @@ void returnRowToOwner(Widget widget, ViewRecord* view) {
 char* pKeyWhere(ViewRecord* view, int table, const short* keys, short count) {
   static std::string condition;
   condition.clear();
-  const TableRecord* copy =
-      view != nullptr && table > 0 && table < kTableSlots ? view->tables[table] : nullptr;
+  const TableRecord* copy = viewCopy(view, table);
   if (copy == nullptr || keys == nullptr || count <= 0) return condition.data();
   condition = "where (";
   for (short k = 0; k < count; ++k) {

@@ -6,6 +6,7 @@
 #include "qm_sqlmeta.h"
 
 #include "column_buffers.h"
+#include "view_field_walk.h"
 #include "qm_errortexts.h"
 #include "qm_frame.h"
 #include "qm_sql.h"
@@ -53,10 +54,6 @@ void copyCurrentValues(TableRecord* target, const TableRecord* source) {
   }
   target->changed = 1;
   target->modified = 1;
-}
-
-TableRecord* viewCopy(ViewRecord* view, int table) {
-  return view != nullptr && isTableNumber(table) ? view->tables[table] : nullptr;
 }
 
 }  // namespace

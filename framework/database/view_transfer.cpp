@@ -48,19 +48,15 @@ short linkColumn(const ViewField* field, int slot = 0) {
 
 bool hasText(const char* text) { return text != nullptr && text[0] != '\0'; }
 
-TableRecord* viewCopy(ViewRecord* view, int table) {
-  return table > 0 && table < kTableSlots ? view->tables[table] : nullptr;
-}
-
 // The column record of a copy, or null outside its columns.
-ColumnRecord* copyColumn(TableRecord* copy, int column) {
+ColumnRecord* columnOfCopy(TableRecord* copy, int column) {
   if (copy == nullptr || column < 0 || column >= copy->columnCount || column >= kColumnSlots)
     return nullptr;
   return copy->columns[column];
 }
 
 const char* copyValue(ViewRecord* view, int table, int column) {
-  const ColumnRecord* record = copyColumn(viewCopy(view, table), column);
+  const ColumnRecord* record = columnOfCopy(viewCopy(view, table), column);
   return record != nullptr && record->currentValue != nullptr ? record->currentValue : "";
 }
 
@@ -136,7 +132,7 @@ void showOwnValue(Widget widget, ViewRecord* view, short index, ViewField* field
       return;
     case WTYP_PICTURE: {
       // Values stored the old way carry byte 255 for a double quote.
-      ColumnRecord* record = copyColumn(viewCopy(view, valueTable(field)), valueColumn(field));
+      ColumnRecord* record = columnOfCopy(viewCopy(view, valueTable(field)), valueColumn(field));
       if (record != nullptr && record->currentValue != nullptr)
         qm_ConvStr255To34(record->currentValue);
       qmVw_ShowValue2Field(widget, view, valueTable(field), valueColumn(field),
@@ -159,7 +155,7 @@ std::string linkedColumnList(ViewRecord* view, short table) {
   TableRecord* copy = viewCopy(view, table);
   std::string list;
   auto add = [&](int column) {
-    if (const ColumnRecord* record = copyColumn(copy, column)) {
+    if (const ColumnRecord* record = columnOfCopy(copy, column)) {
       list += qmSql_Name(record->columnName);
       list += ',';
     }
@@ -186,7 +182,7 @@ void loadLinkedRow(Widget widget, ViewRecord* view, ViewField* field, const char
                    int traverse, int events) {
   const short target = valueTable(field);
   TableRecord* copy = viewCopy(view, target);
-  const ColumnRecord* keyColumn = copyColumn(copy, valueColumn(field));
+  const ColumnRecord* keyColumn = columnOfCopy(copy, valueColumn(field));
   if (keyColumn == nullptr) return;
   const std::string lookedFor = copyValue(view, linkTable(field), linkColumn(field));
 
@@ -197,7 +193,7 @@ void loadLinkedRow(Widget widget, ViewRecord* view, ViewField* field, const char
       if (!hasText(other->linkGroup) || std::strcmp(other->linkGroup, groupInForce) != 0 ||
           valueTable(other) != target)
         return;
-      if (const ColumnRecord* record = copyColumn(copy, valueColumn(other))) {
+      if (const ColumnRecord* record = columnOfCopy(copy, valueColumn(other))) {
         if (!list.empty()) list += ',';
         list += qmSql_Name(record->columnName);
       }
@@ -211,7 +207,7 @@ void loadLinkedRow(Widget widget, ViewRecord* view, ViewField* field, const char
                 "=" + qmSql_Literal(mysql, lookedFor);
     for (int slot = 1; slot < kBindingSlots; ++slot) {
       if (linkTable(field, slot) <= 0 || linkColumn(field, slot) <= 0) continue;
-      const ColumnRecord* record = copyColumn(copy, valueColumn(field, slot));
+      const ColumnRecord* record = columnOfCopy(copy, valueColumn(field, slot));
       if (record == nullptr) continue;
       statement += " and " + qmSql_Name(record->columnName) + "=" +
                    qmSql_Literal(mysql, copyValue(view, linkTable(field, slot),

@@ -128,6 +128,34 @@ TEST_F(ViewSave, UnchangedFormsFailingChecksAndANoSaveNothing) {
   EXPECT_EQ(view->changed, 1);
 }
 
+TEST_F(ViewSave, RefusedValuesOfTextAndLinkFieldsStopTheSaveBeforeTheQuestion) {
+  ViewRecord* view = newView("orte", {"land"});
+  plz_ = addField(view, WTYP_TEXT, "orte", "PLZ");
+  name_ = addField(view, WTYP_TEXT, "orte", "ORTSNAME");
+  vorwahl_ = addField(view, WTYP_TEXT, "orte", "VORWAHL");
+  ViewField* land = addField(view, WTYP_LINK, "land", "KUERZEL", "orte", "LAND");
+  name_->refusedValue = "Verboten";
+  land->refusedValue = "XX";
+  land->refusalMessage = "Dieses Land ist gesperrt.";
+  struct Case {
+    const char* name;
+    const char* country;
+  } cases[] = {{"Verboten", "D"}, {"Berlin", "XX"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qm_ClearAnswers();
+    fill(view, "10115", c.name, "030");
+    set(view, "orte", "LAND", c.country);
+    qm_QueueAnswer(-1);
+    SaveView_CB(nullptr, view, nullptr);
+    int answer = 0;
+    EXPECT_TRUE(qm_TakeQueuedAnswer(&answer));  // not asked
+    EXPECT_EQ(view->changed, 1);
+    EXPECT_EQ(shown(name_), c.name);
+  }
+  EXPECT_TRUE(rows(admin_, "select * from orte").empty());
+}
+
 TEST_F(ViewSave, QuotesAndSqlCharactersAreStoredAndReadBackUnchanged) {
   ViewRecord* view = orteView();
   const std::string nasty = "a\"b'c\\d;e";
