@@ -8,6 +8,8 @@
 #include "qm_containers.h"
 #include "qm_probes.h"
 
+#include <Xbae/Matrix.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -215,6 +217,33 @@ TEST_F(ViewSave, AnUnsavedGridKeepsTheFormAndStaysInTheView) {
   EXPECT_EQ(afterEvents, 0);
   EXPECT_EQ(shown(name_), "Berlin");
   EXPECT_EQ(value(owner, "orte", "ORTSNAME"), "");  // nothing handed back
+}
+
+TEST_F(ViewSave, GridRowsAreDroppedOnlyWithoutInputOrWithAnEmptyKeyCell) {
+  // Rows whose last (optional) cell is empty stay; with a key column, rows
+  // whose key cell is empty go.
+  const struct {
+    int keyColumn;
+    int rowsLeft;
+  } cases[] = {{0, 3}, {1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keyColumn);
+    ViewRecord* view = orteView();
+    ViewField* grid = addField(view, WTYP_TABLE, "orte", "NUMMER", "orte", "NUMMER");
+    grid->lastColumnIndex = 2;
+    grid->keyColumn = c.keyColumn;
+    grid->widget = XtVaCreateManagedWidget("grid", xbaeMatrixWidgetClass, form_, XmNrows, 3,
+                                           XmNcolumns, 2, nullptr);
+    const char* cells[3][2] = {{"1", "a"}, {"", "b"}, {"3", ""}};
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 2; ++col)
+        XbaeMatrixSetCell(grid->widget, row, col, const_cast<char*>(cells[row][col]));
+    fill(view, "10115", "Berlin", "030");
+    qm_QueueAnswer(-1);
+    SaveView_CB(nullptr, view, nullptr);
+    EXPECT_EQ(XbaeMatrixNumRows(grid->widget), c.rowsLeft);
+    exec("delete from orte");
+  }
 }
 
 TEST_F(ViewSave, SaveAndKeepHandsTheRowBackToTheOwner) {
