@@ -84,6 +84,11 @@ bool readValue(Widget widget, ViewField* field, FieldValue* value) {
     case WTYP_TOGGLEBOX:
       value->data = userDataOf(widget);
       value->set = widget != nullptr && XmIsToggleButton(widget) && XmToggleButtonGetState(widget);
+      // Option menus and toggle boxes carry their value text; a flag of a
+      // toggle box is the byte its button points to.
+      if (field->wtyp != WTYP_RADIOBOX && field->variableType != kVarBoolByte &&
+          value->data != nullptr)
+        value->text = static_cast<const char*>(value->data);
       return true;
     case 19:
       value->text = field->storedText != nullptr ? field->storedText : "";
@@ -258,7 +263,9 @@ void _AssignVariableValues_CB(Widget widget, XtPointer client, XtPointer callDat
   qm_ExecuteUserDefinedRoutines(widget, field, view, EV_VALUE_CHANGED);
   FieldValue value;
   if (!readValue(widget, field, &value)) return;
-  if (field->variable != nullptr) {
+  const bool flagByte = field->variableType == kVarBoolByte && value.data != nullptr &&
+                        (field->wtyp == WTYP_RADIOBOX || field->wtyp == WTYP_TOGGLEBOX);
+  if (field->variable != nullptr || flagByte) {
     const OldValue old = keepOldValue(field, value);
     storeVariable(widget, field, value);
     qm_ExecuteUserDefinedRoutines(widget, field, view, EV_VALUE_ASSIGNED);

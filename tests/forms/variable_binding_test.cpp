@@ -178,4 +178,30 @@ TEST_F(VariableBinding, ARadioBoxAssignsOncePerChange) {
   EXPECT_EQ(assigned, 1);
 }
 
+TEST_F(VariableBinding, OptionButtonsGiveTheirValueTextAndToggleFlagsTheirByte) {
+  ViewRecord* view = newView();
+  int width = 0;
+  ViewField* menu = view->fields[view->lastFieldIndex];
+  menu->wtyp = WTYP_OPTIONMENU;
+  menu->variable = &width;
+  menu->variableType = kVarInt;
+  qmVw_AddItem(&view, "VariableBinding");
+  static char value[] = "35";
+  Widget entry = XtVaCreateManagedWidget("option_button", xmToggleButtonWidgetClass, form_,
+                                         XmNuserData, value, nullptr);
+  _AssignVariableValues_CB(entry, menu, nullptr);
+  EXPECT_EQ(width, 35);
+
+  std::uint8_t shown = 0;
+  ViewField* box = view->fields[view->lastFieldIndex];
+  box->wtyp = WTYP_TOGGLEBOX;
+  box->variableType = kVarBoolByte;
+  qmVw_AddItem(&view, "VariableBinding");
+  Widget toggle = XtVaCreateManagedWidget("toggle", xmToggleButtonWidgetClass, form_,
+                                          XmNuserData, &shown, nullptr);
+  XmToggleButtonSetState(toggle, True, False);
+  _AssignVariableValues_CB(toggle, box, nullptr);
+  EXPECT_EQ(shown, 1);
+}
+
 }  // namespace
