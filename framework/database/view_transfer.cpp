@@ -33,6 +33,9 @@ namespace {
 constexpr int kDateType = 10;  // MYSQL_TYPE_DATE
 constexpr int kTimeType = 11;  // MYSQL_TYPE_TIME
 
+// Links are followed at most this many levels deep.
+constexpr int kDeepestLink = 8;
+
 // The nesting of qmSql_DB2View and the link group chosen at depth 0.
 int loadDepth = 0;
 const char* groupInForce = nullptr;
@@ -300,8 +303,16 @@ void qmSql_DB2View(Widget widget, ViewRecord* view, short table, const char* lin
       if (TableRecord* copy = viewCopy(view, table)) copy->changed = 0;
       showOwnValue(widget, view, i, field, copyValue(view, table, valueColumn(field)));
     }
-    if (linkTable(field) == table && valueTable(field) > 0 && viewCopy(view, valueTable(field)))
-      loadLinkedRow(widget, view, field, linkGroup, traverse, events);
+    if (linkTable(field) != table || valueTable(field) <= 0 || valueTable(field) == table ||
+        viewCopy(view, valueTable(field)) == nullptr)
+      return;
+    // Links that lead back to a table already on the way would not end.
+    if (loadDepth >= kDeepestLink) {
+      ctrace(1, _gtprintf("qmSql_DB2View: Verknüpfung zu tief (%d Ebenen), %s nicht geladen.",
+                          loadDepth, viewCopy(view, valueTable(field))->lookupName));
+      return;
+    }
+    loadLinkedRow(widget, view, field, linkGroup, traverse, events);
   });
   if (loadDepth != 0) return;
   groupInForce = nullptr;

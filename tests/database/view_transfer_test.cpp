@@ -43,6 +43,17 @@ TEST_F(ViewTransfer, OneLoadFollowsLinksTwoLevelsDeepForTheCurrentClient) {
   EXPECT_EQ(shown(landName), "");
 }
 
+TEST_F(ViewTransfer, LinksLeadingBackEndAtTheDepthLimit) {
+  ViewRecord* view = newView("orte", {"land"});
+  addField(view, WTYP_TEXT, "land", "KUERZEL", "orte", "LAND");
+  ViewField* back = addField(view, WTYP_TEXT, "orte", "LAND", "land", "KUERZEL");
+  set(view, "orte", "LAND", "D");
+  markTrace();
+  qmSql_DB2View(nullptr, view, view->mainTable, nullptr, 0, 0);
+  EXPECT_NE(newTrace().find("Verknüpfung zu tief"), std::string::npos);
+  EXPECT_EQ(shown(back), "D");
+}
+
 TEST_F(ViewTransfer, CheckBoxesAreSetOnlyByUpperCaseJ) {
   ViewRecord* view = newView("land");
   ViewField* eu = addField(view, WTYP_CHECKBOX, "land", "EU");
