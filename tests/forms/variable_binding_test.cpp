@@ -60,6 +60,19 @@ class VariableBinding : public ::testing::Test {
     qmVw_AddItem(&view, "VariableBinding");
     return field;
   }
+  // A finished choice field (option menu, radio or toggle box) of the view;
+  // its buttons are made by the test.
+  ViewField* choiceField(ViewRecord* view, short kind, void* variable, short type) {
+    ViewField* field = view->fields[view->lastFieldIndex];
+    field->wtyp = kind;
+    field->variable = variable;
+    field->variableType = type;
+    field->events.bank[0][EV_VALUE_ASSIGNED] = countAssigned;
+    if (kind == WTYP_RADIOBOX)
+      field->widget = XmCreateRadioBox(form_, const_cast<char*>("radio"), nullptr, 0);
+    qmVw_AddItem(&view, "VariableBinding");
+    return field;
+  }
   static void typeInto(ViewField* field, const char* text) {
     XmTextFieldSetString(field->widget, const_cast<char*>(text));
     _AssignVariableValues_CB(field->widget, field, nullptr);
@@ -156,17 +169,11 @@ TEST_F(VariableBinding, OtherViewsShowTheValueWithoutAssigningItAgain) {
 TEST_F(VariableBinding, ARadioBoxAssignsOncePerChange) {
   ViewRecord* view = newView();
   int choice = 1;
-  ViewField* field = view->fields[view->lastFieldIndex];
-  field->wtyp = WTYP_RADIOBOX;
-  field->variable = &choice;
-  field->variableType = kVarInt;
-  field->events.bank[0][EV_VALUE_ASSIGNED] = countAssigned;
-  field->widget = XmCreateRadioBox(form_, const_cast<char*>("radio"), nullptr, 0);
+  ViewField* field = choiceField(view, WTYP_RADIOBOX, &choice, kVarInt);
   Widget buttons[3];
   for (int i = 0; i < 3; ++i)
     buttons[i] = XtVaCreateManagedWidget("choice", xmToggleButtonWidgetClass, field->widget,
                                          XmNuserData, reinterpret_cast<XtPointer>(i + 1), nullptr);
-  qmVw_AddItem(&view, "VariableBinding");
 
   XmToggleButtonCallbackStruct off{};
   off.set = 0;
@@ -181,11 +188,7 @@ TEST_F(VariableBinding, ARadioBoxAssignsOncePerChange) {
 TEST_F(VariableBinding, OptionButtonsGiveTheirValueTextAndToggleFlagsTheirByte) {
   ViewRecord* view = newView();
   int width = 0;
-  ViewField* menu = view->fields[view->lastFieldIndex];
-  menu->wtyp = WTYP_OPTIONMENU;
-  menu->variable = &width;
-  menu->variableType = kVarInt;
-  qmVw_AddItem(&view, "VariableBinding");
+  ViewField* menu = choiceField(view, WTYP_OPTIONMENU, &width, kVarInt);
   static char value[] = "35";
   Widget entry = XtVaCreateManagedWidget("option_button", xmToggleButtonWidgetClass, form_,
                                          XmNuserData, value, nullptr);
@@ -193,10 +196,7 @@ TEST_F(VariableBinding, OptionButtonsGiveTheirValueTextAndToggleFlagsTheirByte) 
   EXPECT_EQ(width, 35);
 
   std::uint8_t shown = 0;
-  ViewField* box = view->fields[view->lastFieldIndex];
-  box->wtyp = WTYP_TOGGLEBOX;
-  box->variableType = kVarBoolByte;
-  qmVw_AddItem(&view, "VariableBinding");
+  ViewField* box = choiceField(view, WTYP_TOGGLEBOX, nullptr, kVarBoolByte);
   Widget toggle = XtVaCreateManagedWidget("toggle", xmToggleButtonWidgetClass, form_,
                                           XmNuserData, &shown, nullptr);
   XmToggleButtonSetState(toggle, True, False);
