@@ -3,6 +3,8 @@
 // statement here goes out in raw mode, as built, with back-quoted names.
 #include "qm_schema.h"
 
+#include "start_support.h"
+
 #include "qm_errortexts.h"
 #include "qm_files.h"
 #include "qm_frame.h"
@@ -44,6 +46,11 @@ constexpr const char* kOptimiseDone = "\tDie Optimierung ist erfolgreich.";
 constexpr short kAnswerYes = -1;
 constexpr short kAnswerNo = 0;
 
+std::string& columnToolError() {
+  static std::string text;
+  return text;
+}
+
 using Result = std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)>;
 
 // Raw mode for the lifetime of the object.
@@ -79,6 +86,7 @@ bool runDiscarding(MYSQL* connection, const std::string& statement) {
 }
 
 void showFailure(MYSQL* connection, const char* origin, const std::string& statement) {
+  columnToolError() = qm_sqlerror(connection);
   qmVw_DispError(qmWidget_TopLevel, 0, origin, statement.c_str(), qm_sqlerror(connection));
 }
 
@@ -102,6 +110,7 @@ bool alterLocked(Widget view, MYSQL* connection, const char* table,
     qmVw_DispProcess(view, 3, title.c_str(), alteration.c_str());
   }
   if (!runDiscarding(connection, alteration)) {
+    columnToolError() = qm_sqlerror(connection);
     if (reportAlteration) showFailure(connection, "update_table", alteration);
     ok = false;
   }
@@ -175,6 +184,8 @@ bool userConfirmsOptimisation(Widget widget) {
 }
 
 }  // namespace
+
+const std::string& lastColumnToolError() { return columnToolError(); }
 
 char* _getControlNumber(const char* type, MYSQL* connection) {
   std::string value;
@@ -272,8 +283,10 @@ bool _test4AddField(Widget view, MYSQL* connection, const char* table,
   alteration += qmSql_Name(textOf(column));
   alteration += ' ';
   alteration += textOf(definition);
-  alteration += " after ";
-  alteration += qmSql_Name(textOf(anchor));
+  if (*textOf(anchor) != '\0') {  // else at the table's end
+    alteration += " after ";
+    alteration += qmSql_Name(anchor);
+  }
   alteration += ';';
   return alterLocked(view, connection, table, alteration, false);
 }

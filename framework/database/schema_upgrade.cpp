@@ -36,7 +36,6 @@ namespace {
 
 constexpr char kMarker[] = "TableUpdate";
 constexpr char kClientDataDate[] = "2006-06-08";
-constexpr char kEarliestStep[] = "2006-01-15";
 
 enum class Op { Add, Modify, DropColumn, DropTable, Invoices, OpenItems, Restructure, Utf8 };
 
@@ -148,7 +147,9 @@ void informationWindow(Widget widget, const char* title, const char* heading,
   if (body != nullptr) XmStringFree(body);
 }
 
-bool runOperation(Widget widget, MYSQL* connection, const Operation& op) {
+// A failed operation names itself and the server's answer in `failure`.
+bool runOperation(Widget widget, MYSQL* connection, const Operation& op,
+                  std::string& failure) {
   switch (op.kind) {
     case Op::Add:
       return _test4AddField(widget, connection, op.table, op.column, op.text, op.extra);
@@ -182,7 +183,7 @@ bool runOperation(Widget widget, MYSQL* connection, const Operation& op) {
           "dem Kommando 'Optionen, OPs'.");
       return true;
     case Op::Restructure:
-      return qmSql_UpgradeStep20060115(widget, connection);
+      return qmSql_UpgradeStep20060115(widget, connection, &failure);
     case Op::Utf8:
       return qmSql_ConvertDatabaseToUtf8(widget);
   }
@@ -211,10 +212,11 @@ bool confirmed(Widget widget, const std::string& marker) {
          qm_Query(widget, "Wollen Sie den Vorgang abbrechen?", "Sicherheitsabfrage", 1) == 0;
 }
 
-void stepFailed(const char* date) {
-  qmVw_DispError(qmWidget_TopLevel, 0, "_UpdateTableFields", date,
-                 _gtprintf("Die Aktualisierung der Datenbank (Stufe %s) ist fehlgeschlagen.",
-                           date));
+void stepFailed(const char* date, const std::string& failure = "") {
+  std::string text =
+      _gtprintf("Die Aktualisierung der Datenbank (Stufe %s) ist fehlgeschlagen.", date);
+  if (!failure.empty()) text += "\n" + failure;
+  qmVw_DispError(qmWidget_TopLevel, 0, "_UpdateTableFields", date, text.c_str());
 }
 
 }  // namespace
@@ -233,9 +235,6 @@ bool _UpdateTableFields(Widget widget, MYSQL* connection) {
                          "die diesem Programm entspricht.\n",
                          marker.c_str(), kSchemaDate));
   if (compareDates(marker.c_str(), kSchemaDate) == 0) return true;
-  if (compareDates(marker.c_str(), kEarliestStep) < 0 &&
-      !qmSql_UpgradeStep20060115(widget, connection))
-    return false;
   if (!confirmed(widget, marker))
     endUpgrade(_gtprintf("Sie wollen Ihren Datenbestand %s nicht aktualisieren.\nDaher kann "
                          "diese Softwareversion %s nicht mit den bestehenden Daten arbeiten.\n",
@@ -250,10 +249,11 @@ bool _UpdateTableFields(Widget widget, MYSQL* connection) {
     const std::string stored = _getControlNumber(kMarker, connection);
     if (compareDates(stored.c_str(), date) < 0) {
       for (std::size_t k = i; k < end; ++k) {
-        if (!runOperation(widget, connection, kSteps[k]) ||
+        std::string failure;
+        if (!runOperation(widget, connection, kSteps[k], failure) ||
             (k + 1 == end && !_setControlNumber(date, kMarker, connection))) {
           qm_WaitingCursor(widget, false);
-          stepFailed(date);
+          stepFailed(date, failure);
           return false;
         }
       }

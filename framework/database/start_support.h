@@ -31,6 +31,10 @@ std::string settingText(const char* field, std::size_t size);
 // The position of a column (any case) in the record, or -1.
 int recordColumn(const TableRecord* record, const char* name);
 
+// The server's answer to the last statement of the column tools that
+// failed (kept past the unlock that follows it).
+const std::string& lastColumnToolError();
+
 // The connection's last error as "text, number".
 std::string sqlErrorWithNumber(MYSQL* connection);
 

@@ -101,8 +101,13 @@ bool _UpdateTableFields(Widget widget, MYSQL* connection);
 void qmSQL_UpdateTableValues(Widget widget);
 // Turns every table on another engine into InnoDB; false after a failure.
 bool qmSql_ConvertTablesToInnoDB(Widget widget, MYSQL* connection);
-// The step of 2006-01-15 (restructuring of older tables); false when it
-// cannot run.
-bool qmSql_UpgradeStep20060115(Widget widget, MYSQL* connection);
+// The step of 2006-01-15 (restructuring of the oldest tables); false when a
+// group failed, `failure` then names the group, its operation and the
+// server's answer.
+bool qmSql_UpgradeStep20060115(Widget widget, MYSQL* connection,
+                               std::string* failure = nullptr);
+// True once per user (its marker "convdone" is made then): the conversion
+// to the new database layout has not been offered yet.
+bool qmSql_DetectNewSyntax(int unused);
 // The upgrade step to UTF-8 (dump, conversion, load); false after a failure.
 bool qmSql_ConvertDatabaseToUtf8(Widget widget);

@@ -37,6 +37,7 @@ bool _setControlNumber(const char* value, const char* type, MYSQL* connection);
 bool _test4ModifyField(Widget view, MYSQL* connection, const char* table,
                        const char* column, const char* type, const char* notNull,
                        const char* defaultValue);
+// An empty `anchor` adds the column at the table's end.
 bool _test4AddField(Widget view, MYSQL* connection, const char* table,
                     const char* column, const char* definition, const char* anchor);
 bool _test4DropField(Widget view, MYSQL* connection, const char* table,
