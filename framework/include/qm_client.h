@@ -106,6 +106,11 @@ bool qmSql_ConvertTablesToInnoDB(Widget widget, MYSQL* connection);
 // server's answer.
 bool qmSql_UpgradeStep20060115(Widget widget, MYSQL* connection,
                                std::string* failure = nullptr);
+// The import run of the import dialog: connects to the source named in
+// talvosys (importUser, importPassword, importDatabase, importHost), asks,
+// and copies every common column of every table of the same SQL name into
+// the current client; rows whose key exists are skipped.
+void qm_DatabaseImportRun(Widget widget);
 // True once per user (its marker "convdone" is made then): the conversion
 // to the new database layout has not been offered yet.
 bool qmSql_DetectNewSyntax(int unused);

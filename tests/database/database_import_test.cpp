@@ -1,18 +1,169 @@
-// The once-per-user question whether the conversion to the new database
-// layout is still to be offered, through its marker file.
-#include "talvo_test.h"
+// The database import against the real server: a second database made
+// here is the source; its common columns arrive byte for byte in the
+// current client, once per SQL table, and a second run copies nothing. A
+// refused source or a "Nein" copies nothing, and the password shows up
+// nowhere. The once-per-user new-syntax question through its marker file.
+#include "talvo_test_database.h"
 
+#include "qm_answers.h"
 #include "qm_client.h"
 #include "qm_probes.h"
+#include "qm_schema.h"
+#include "qm_sql.h"
+#include "qm_sqlmeta.h"
+#include "qm_system.h"
 #include "qm_trace.h"
+#include "qm_windows.h"
 
 #include <gtest/gtest.h>
+#include <mysql.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace talvo_test {
 namespace {
+
+void store(char* field, std::size_t size, const std::string& value) {
+  std::snprintf(field, size, "%s", value.c_str());
+}
+#define SET(name, value) store(talvosys.name, sizeof talvosys.name, value)
+
+constexpr char kPassword[] = "Imp0rt'Geh3im";
+
+class DatabaseImportTest : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    qm_ClearAnswers();
+    setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
+    SET(QMSQL_DATABASE, databaseName());
+    SET(QMSQL_DATABASE_HOST, "localhost");
+    qm_CreateTableDefinitions(nullptr, 0, 0);
+    exec("set session sql_mode=''");
+    exec("insert into mandant (Mandanten_Nr, NAME) values (1, 'Erster'), (2, 'Zweiter')");
+    ASSERT_TRUE(InitializeMySql(mysql, db));
+    qmSQL_Create_Application_Table_Definitions();
+    ASSERT_TRUE(makeClientCurrent("2"));
+
+    source_ = databaseName() + "_quelle";
+    user_ = "imp_" + std::to_string(getpid());
+    exec("drop database if exists `" + source_ + "`");
+    exec("create database `" + source_ + "` character set utf8");
+    exec("drop user if exists '" + user_ + "'@'localhost'");
+    exec("create user '" + user_ + "'@'localhost' identified by 'Imp0rt''Geh3im'");
+    exec("grant select on `" + source_ + "`.* to '" + user_ + "'@'localhost'");
+    const std::string in = "`" + source_ + "`.";
+    exec("create table " + in + "adressen (Mandant_Id int not null default 1, Touched char(1), "
+         "SUCHBEGRIFF varchar(50) not null, KUNDENNUMMER int, KONTENNUMMER int, NAME varchar(80), MEMO longblob, "
+         "BILD longblob, ALTE_SPALTE varchar(10), primary key (Mandant_Id, SUCHBEGRIFF))");
+    exec("insert into " + in + "adressen values (7, 'x', 'QUOTE', 1, 10001, 'a\"b\\\\c''d', "
+         "concat('vor', 0x00, 'nach'), repeat('z', 70000), 'alt'), "
+         "(7, 'x', 'LEER', 2, 10002, NULL, NULL, NULL, 'alt')");
+    exec("create table " + in + "`system` (Mandant_Id int default 1, TYPE varchar(80) not null, "
+         "LAST_UPDATE varchar(80) not null, primary key (TYPE, LAST_UPDATE))");
+    exec("insert into " + in + "`system` (TYPE, LAST_UPDATE) values ('TableUpdate', '2005-10-01')");
+    exec("insert into `system` (TYPE, LAST_UPDATE) values ('TableUpdate', '2006-10-01')");
+    SET(importUser, user_);
+    SET(importPassword, kPassword);
+    SET(importDatabase, source_);
+    SET(importHost, "localhost");
+  }
+  void TearDown() override {
+    exec("drop database if exists `" + source_ + "`");
+    exec("drop user if exists '" + user_ + "'@'localhost'");
+    DatabaseTest::TearDown();
+  }
+  // Standard output of one import run.
+  std::string importRun() {
+    testing::internal::CaptureStdout();
+    qm_DatabaseImportRun(nullptr);
+    return testing::internal::GetCapturedStdout();
+  }
+  std::vector<std::string> copied() {
+    std::vector<std::string> lines;
+    for (const std::vector<std::string>& row :
+         queryRows(admin_, "select mandant_id, SUCHBEGRIFF, KUNDENNUMMER, NAME, hex(MEMO), "
+                           "md5(BILD) from "
+                           "adressen order by SUCHBEGRIFF"))
+      lines.push_back(row[0] + "|" + row[1] + "|" + row[2] + "|" + row[3] + "|" + row[4] + "|" + row[5]);
+    return lines;
+  }
+  std::string one(const std::string& query) {
+    const std::vector<std::string> found = rows(admin_, query);
+    return found.empty() ? "<none>" : found.front();
+  }
+  std::string source_;
+  std::string user_;
+};
+
+std::string hex(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string text;
+  for (unsigned char c : bytes) {
+    text += digits[c >> 4];
+    text += digits[c & 15];
+  }
+  return text;
+}
+
+TEST_F(DatabaseImportTest, CommonColumnsArriveUnchangedOnceInTheCurrentClient) {
+  recordStatements();
+  qm_QueueAnswer(-1);
+  const std::string out = importRun();
+  const std::string memo = hex(std::string("vor\0nach", 8));
+  const std::string picture = one("select md5(repeat('z', 70000))");
+  EXPECT_EQ(copied(), (std::vector<std::string>{"2|LEER|2|NULL|NULL|NULL",
+                                                "2|QUOTE|1|a\"b\\c'd|" + memo + "|" + picture}));
+  EXPECT_NE(out.find("Konvertiere " + source_ + "@localhost nach " + databaseName() +
+                     "@localhost\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\nKonvertiere: adressen => adressen\nDaten übertragen!\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Nichts zu tun!\n"), std::string::npos);
+  EXPECT_EQ(out.find("Konvertiere: system"), std::string::npos) << "markers stay the target's";
+  EXPECT_EQ(one("select group_concat(LAST_UPDATE) from `system` where TYPE='TableUpdate'"),
+            "2006-10-01");
+  int inserts = 0;
+  for (const std::string& statement : recordedStatements())
+    inserts += statement.rfind("insert into `adressen` (`MANDANT_ID`,", 0) == 0;
+  EXPECT_EQ(inserts, 1) << "one prepared insert, the aliases add no copy";
+
+  qm_QueueAnswer(-1);
+  const std::string again = importRun();
+  EXPECT_EQ(again.find("Daten übertragen!"), std::string::npos) << again;
+  EXPECT_EQ(one("select count(*) from adressen"), "2");
+}
+
+TEST_F(DatabaseImportTest, RefusedSourceOrNoCopiesNothingAndHidesThePassword) {
+  markTrace();
+  SET(importPassword, "Falsch-9");
+  const int shown = qmVw_LastInformationWindowCall().calls;
+  std::string out = importRun();
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, shown + 1);
+  EXPECT_EQ(qmVw_LastInformationWindowCall().title, "MySql");
+  EXPECT_EQ(qmVw_LastInformationWindowCall().heading, "Der Zugriff wird nicht zugelassen.");
+
+  SET(importPassword, kPassword);
+  SET(importDatabase, source_ + "_fehlt");
+  out += importRun();
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, shown + 2);
+
+  SET(importDatabase, source_);
+  qm_QueueAnswer(0);
+  out += importRun();
+  EXPECT_EQ(out.find("Konvertiere"), std::string::npos) << "Nein ends before any copy";
+  EXPECT_EQ(one("select count(*) from adressen"), "0");
+  for (const std::string& seen : {traced(), out}) {
+    EXPECT_EQ(seen.find("Falsch-9"), std::string::npos);
+    EXPECT_EQ(seen.find("Geh3im"), std::string::npos);
+  }
+}
 
 TEST(DatabaseImport, NewSyntaxIsDetectedOncePerUser) {
   setProgrammName("talvo");
