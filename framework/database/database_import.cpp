@@ -25,6 +25,12 @@
 #include "qm_widgets.h"
 #include "qm_windows.h"
 
+#include <Xm/DialogS.h>
+#include <Xm/Form.h>
+#include <Xm/Label.h>
+#include <Xm/Protocols.h>
+#include <Xm/PushB.h>
+#include <Xm/TextF.h>
 #include <Xm/Xm.h>
 #include <mysql.h>
 
@@ -32,8 +38,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The metadata of the last import source.
@@ -216,7 +224,170 @@ bool TableCopy::run() {
   return copied_;
 }
 
+// --- The dialog ---------------------------------------------------------------
+
+// A field of the dialog, top to bottom: its label, its width in
+// characters, the setting it edits and its help text.
+struct Field {
+  const char* label;
+  short columns;
+  char* setting;
+  std::size_t size;
+  const char* help;
+};
+
+const Field kFields[] = {
+    {"Anwender", 25, talvosys.importUser, sizeof talvosys.importUser,
+     "Geben Sie den Namen des Anwenders ein, der Zugriff auf die zu importierende Datenbank "
+     "hat.\nDieser Name ist oft identisch mit Ihrem Loginnamen."},
+    {"Passwort", 25, talvosys.importPassword, sizeof talvosys.importPassword,
+     "Sofern ein Passwort für den Zugriff auf die zu importierende Datenbank gefordert wird, "
+     "geben Sie das Passwort ein.\nDas Passwort wird selten verwendet."},
+    {"Datenbank", 50, talvosys.importDatabase, sizeof talvosys.importDatabase,
+     "Geben Sie den Namen der Datenbank ein, die Sie importieren wollen.\nDie Voreinstellung "
+     "bei Auslieferung der Software ist 'Vorenta90'.\nAchten Sie auf korrekte Gross- und "
+     "Kleinschreibung."},
+    {"Datenbank Host", 50, talvosys.importHost, sizeof talvosys.importHost,
+     "Geben Sie den Namen des Servers ein, der die Datenbank beinhaltet.\nSofern der "
+     "Datenbankserver auf Ihrem lokalen Rechner arbeitet, geben Sie den Namen Ihres Rechners "
+     "ein oder verwenden Sie den Begriff 'localhost'."},
+};
+constexpr int kPasswordField = 1;
+
+struct ImportDialog {
+  Widget shell = nullptr;
+  Widget fields[std::size(kFields)] = {};
+  std::vector<std::string> password;  // one entry per character typed
+};
+ImportDialog importDialog;
+
+// The start of each UTF-8 character of `text`.
+std::vector<std::string> characters(const char* text, int length) {
+  std::vector<std::string> found;
+  for (int i = 0; i < length;) {
+    int bytes = 1;
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    if (lead >= 0xF0) bytes = 4;
+    else if (lead >= 0xE0) bytes = 3;
+    else if (lead >= 0xC0) bytes = 2;
+    bytes = std::min(bytes, length - i);
+    found.emplace_back(text + i, static_cast<std::size_t>(bytes));
+    i += bytes;
+  }
+  return found;
+}
+
+// The password field shows one "*" per character; the characters go only
+// into the setting.
+void maskPassword(Widget, XtPointer, XtPointer callData) {
+  auto* change = static_cast<XmTextVerifyCallbackStruct*>(callData);
+  std::vector<std::string>& typed = importDialog.password;
+  const auto from = static_cast<std::size_t>(std::clamp<long>(change->startPos, 0, typed.size()));
+  const auto to = static_cast<std::size_t>(std::clamp<long>(change->endPos, from, typed.size()));
+  typed.erase(typed.begin() + static_cast<long>(from), typed.begin() + static_cast<long>(to));
+  if (change->text != nullptr && change->text->ptr != nullptr && change->text->length > 0) {
+    const std::vector<std::string> added = characters(change->text->ptr, change->text->length);
+    typed.insert(typed.begin() + static_cast<long>(from), added.begin(), added.end());
+    std::memset(change->text->ptr, '*', added.size());
+    change->text->length = static_cast<int>(added.size());
+  }
+  std::string joined;
+  for (const std::string& character : typed) joined += character;
+  if (joined.size() >= sizeof talvosys.importPassword) return;
+  std::memset(talvosys.importPassword, 0, sizeof talvosys.importPassword);
+  std::memcpy(talvosys.importPassword, joined.data(), joined.size());
+}
+
+void closeDialog(Widget, XtPointer, XtPointer) {
+  if (importDialog.shell != nullptr) XtPopdown(importDialog.shell);
+}
+
+void startImport(Widget widget, XtPointer, XtPointer) {
+  for (std::size_t i = 0; i < std::size(kFields); ++i) {
+    if (static_cast<int>(i) == kPasswordField) continue;
+    char* text = XmTextFieldGetString(importDialog.fields[i]);
+    std::snprintf(kFields[i].setting, kFields[i].size, "%s", text != nullptr ? text : "");
+    XtFree(text);
+  }
+  qm_DatabaseImportRun(widget);
+  closeDialog(widget, nullptr, nullptr);
+}
+
+void showHelp(Widget, XtPointer, XtPointer) {
+  std::string lines;
+  for (const Field& field : kFields) lines += std::string(field.label) + ":\n" + field.help + "\n";
+  XmString text = XmStringCreateLtoR(const_cast<char*>(lines.c_str()), qm_GetNormalFont());
+  qmVw_DisplayXmStringInformation(qmWidget_TopLevel, "MySQL-Server Importauswahl",
+                                  "Starten Sie den Datenimport.", text, 1, 0);
+  if (text != nullptr) XmStringFree(text);
+}
+
+void buildImportDialog(Widget parent) {
+  Arg args[3];
+  int n = 0;
+  XtSetArg(args[n], XmNtitle, "MySQL-Server Importauswahl"); ++n;
+  XtSetArg(args[n], XmNdeleteResponse, XmDO_NOTHING); ++n;
+  importDialog.shell =
+      XmCreateDialogShell(parent, const_cast<char*>("qm_DatabaseImport"), args, n);
+  Atom deleteWindow = XmInternAtom(XtDisplay(importDialog.shell),
+                                   const_cast<char*>("WM_DELETE_WINDOW"), False);
+  XmAddWMProtocolCallback(importDialog.shell, deleteWindow, closeDialog, nullptr);
+  Widget form = XmCreateForm(importDialog.shell, const_cast<char*>("form"), nullptr, 0);
+  Widget above = nullptr;
+  for (std::size_t i = 0; i < std::size(kFields); ++i) {
+    const Field& field = kFields[i];
+    Widget label = XtVaCreateManagedWidget(
+        field.label, xmLabelWidgetClass, form, XmNleftAttachment, XmATTACH_FORM,
+        XmNtopAttachment, above != nullptr ? XmATTACH_WIDGET : XmATTACH_FORM, XmNtopWidget,
+        above, XmNwidth, 140, XmNrecomputeSize, False, XmNalignment, XmALIGNMENT_BEGINNING,
+        nullptr);
+    Widget text = XtVaCreateManagedWidget(
+        (std::string("text") + std::to_string(i)).c_str(), xmTextFieldWidgetClass, form,
+        XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, label, XmNtopAttachment,
+        above != nullptr ? XmATTACH_WIDGET : XmATTACH_FORM, XmNtopWidget, above, XmNcolumns,
+        field.columns, XmNmaxLength, static_cast<int>(field.size) - 1, nullptr);
+    XmString tip = XmStringCreateLtoR(const_cast<char*>(field.help), qm_GetNormalFont());
+    XtVaSetValues(label, XmNtoolTipString, tip, nullptr);
+    XtVaSetValues(text, XmNtoolTipString, tip, nullptr);
+    XmStringFree(tip);
+    if (static_cast<int>(i) == kPasswordField)
+      XtAddCallback(text, XmNmodifyVerifyCallback, maskPassword, nullptr);
+    importDialog.fields[i] = text;
+    above = text;
+  }
+  Widget left = nullptr;
+  for (const auto& [name, action] :
+       {std::pair{"OK", &startImport}, std::pair{"Abbruch", &closeDialog},
+        std::pair{"Info", &showHelp}}) {
+    Widget button = XtVaCreateManagedWidget(
+        name, xmPushButtonWidgetClass, form, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+        above, XmNleftAttachment, left != nullptr ? XmATTACH_WIDGET : XmATTACH_FORM,
+        XmNleftWidget, left, XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    XtAddCallback(button, XmNactivateCallback, action, nullptr);
+    if (std::strcmp(name, "OK") == 0) {
+      XmString tip = XmStringCreateLocalized(const_cast<char*>("Starten Sie den Datenimport."));
+      XtVaSetValues(button, XmNtoolTipString, tip, nullptr);
+      XmStringFree(tip);
+    }
+    left = button;
+  }
+  XtManageChild(form);
+}
+
 }  // namespace database_import
+
+Widget qm_DatabaseImport(Widget parent, Widget) {
+  using namespace database_import;
+  Widget owner = parent != nullptr ? parent : qmWidget_TopLevel;
+  if (owner == nullptr) {
+    ctrace(2, "qm_DatabaseImport: keine Anzeige");
+    return nullptr;
+  }
+  if (importDialog.shell == nullptr) buildImportDialog(owner);
+  XtManageChild(XtNameToWidget(importDialog.shell, "form"));
+  XtPopup(importDialog.shell, XtGrabNone);
+  return importDialog.shell;
+}
 
 void qm_DatabaseImportRun(Widget) {
   using namespace database_import;

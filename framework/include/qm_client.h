@@ -106,6 +106,10 @@ bool qmSql_ConvertTablesToInnoDB(Widget widget, MYSQL* connection);
 // server's answer.
 bool qmSql_UpgradeStep20060115(Widget widget, MYSQL* connection,
                                std::string* failure = nullptr);
+// The dialog "MySQL-Server Importauswahl" (user, password shown masked,
+// database, host); made on first use, raised with the values typed before.
+// OK runs the import. Returns its shell.
+Widget qm_DatabaseImport(Widget parent, Widget owner);
 // The import run of the import dialog: connects to the source named in
 // talvosys (importUser, importPassword, importDatabase, importHost), asks,
 // and copies every common column of every table of the same SQL name into

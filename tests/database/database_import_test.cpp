@@ -4,9 +4,11 @@
 // refused source or a "Nein" copies nothing, and the password shows up
 // nowhere. The once-per-user new-syntax question through its marker file.
 #include "talvo_test_database.h"
+#include "talvo_test_toolkit.h"
 
 #include "qm_answers.h"
 #include "qm_client.h"
+#include "qm_frame.h"
 #include "qm_probes.h"
 #include "qm_schema.h"
 #include "qm_sql.h"
@@ -15,11 +17,14 @@
 #include "qm_trace.h"
 #include "qm_windows.h"
 
+#include <Xm/TextF.h>
+#include <Xm/Xm.h>
 #include <gtest/gtest.h>
 #include <mysql.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -163,6 +168,78 @@ TEST_F(DatabaseImportTest, RefusedSourceOrNoCopiesNothingAndHidesThePassword) {
     EXPECT_EQ(seen.find("Falsch-9"), std::string::npos);
     EXPECT_EQ(seen.find("Geh3im"), std::string::npos);
   }
+}
+
+// The dialog on the test display, typed into as a user would.
+class DatabaseImportDialogTest : public DatabaseImportTest {
+ protected:
+  void SetUp() override {
+    DatabaseImportTest::SetUp();
+    TALVO_REQUIRE_DISPLAY(testDisplay);
+    (void)testDisplay;
+    modul_init_mode = 1;
+    openFrameTopLevel("Talvo", 400, 300);
+    for (char* field : {talvosys.importUser, talvosys.importPassword, talvosys.importDatabase,
+                        talvosys.importHost})
+      field[0] = '\0';
+  }
+  // The dialog's shell once it is up, or null.
+  Widget open() {
+    Widget shell = qm_DatabaseImport(qmWidget_TopLevel, nullptr);
+    if (shell == nullptr || !pumpUntil(shell, [&] { return isViewable(shell); }, 5000))
+      return nullptr;
+    return shell;
+  }
+  static Widget field(Widget shell, int number) {
+    return XtNameToWidget(shell, ("form.text" + std::to_string(number)).c_str());
+  }
+  static std::string shown(Widget text) {
+    char* value = XmTextFieldGetString(text);
+    std::string copy = value != nullptr ? value : "";
+    XtFree(value);
+    return copy;
+  }
+  static void press(Widget shell, const char* button) {
+    XtCallCallbacks(XtNameToWidget(shell, (std::string("form.") + button).c_str()),
+                    XmNactivateCallback, nullptr);
+  }
+};
+
+TEST_F(DatabaseImportDialogTest, TypedSourceIsImportedAndThePasswordIsOnlyMasked) {
+  Widget shell = open();
+  ASSERT_NE(shell, nullptr);
+  char* title = nullptr;
+  XtVaGetValues(shell, XmNtitle, &title, nullptr);
+  EXPECT_STREQ(title, "MySQL-Server Importauswahl");
+  for (const char* label : {"Anwender", "Passwort", "Datenbank", "Datenbank Host"})
+    EXPECT_NE(XtNameToWidget(shell, (std::string("form.") + label).c_str()), nullptr) << label;
+
+  XmTextFieldSetString(field(shell, 0), const_cast<char*>(user_.c_str()));
+  XmTextFieldInsert(field(shell, 1), 0, const_cast<char*>("Falsch-ä"));
+  XmTextFieldSetString(field(shell, 2), const_cast<char*>(source_.c_str()));
+  XmTextFieldSetString(field(shell, 3), const_cast<char*>("localhost"));
+  EXPECT_EQ(shown(field(shell, 1)), "********");
+  EXPECT_STREQ(talvosys.importPassword, "Falsch-ä");
+  const int refused = qmVw_LastInformationWindowCall().calls;
+  press(shell, "OK");
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, refused + 1);
+  EXPECT_EQ(qmVw_LastInformationWindowCall().heading, "Der Zugriff wird nicht zugelassen.");
+  EXPECT_TRUE(pumpUntil(shell, [&] { return !isViewable(shell); }, 5000)) << "OK closes";
+
+  // Opened again: as typed; the password corrected.
+  ASSERT_EQ(open(), shell);
+  EXPECT_EQ(shown(field(shell, 0)), user_);
+  EXPECT_EQ(shown(field(shell, 2)), source_);
+  EXPECT_EQ(shown(field(shell, 3)), "localhost");
+  XmTextFieldSetString(field(shell, 1), const_cast<char*>(""));
+  XmTextFieldInsert(field(shell, 1), 0, const_cast<char*>(kPassword));
+  EXPECT_EQ(shown(field(shell, 1)), std::string(std::strlen(kPassword), '*'));
+  EXPECT_STREQ(talvosys.importPassword, kPassword);
+  qm_QueueAnswer(-1);
+  testing::internal::CaptureStdout();
+  press(shell, "OK");
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(one("select count(*) from adressen where mandant_id=2"), "2");
 }
 
 TEST(DatabaseImport, NewSyntaxIsDetectedOncePerUser) {
