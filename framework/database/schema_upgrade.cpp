@@ -147,9 +147,27 @@ void informationWindow(Widget widget, const char* title, const char* heading,
   if (body != nullptr) XmStringFree(body);
 }
 
+// Whether a column operation's table is gone: dropped by an earlier step,
+// it comes back with its current definition when the steps are done.
+bool tableGone(MYSQL* connection, const char* table) {
+  RawModeScope raw;
+  const std::string probe =
+      "select 1 from information_schema.TABLES where TABLE_SCHEMA=database() and TABLE_NAME=" +
+      qmSql_Literal(connection, table) + ";";
+  if (!qmSql_RunCommand(connection, probe.c_str())) return false;
+  std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> rows(mysql_store_result(connection),
+                                                                mysql_free_result);
+  if (rows == nullptr || mysql_num_rows(rows.get()) > 0) return false;
+  ctrace(1, _gtprintf("_UpdateTableFields: %s fehlt, wird neu angelegt", table));
+  return true;
+}
+
 // A failed operation names itself and the server's answer in `failure`.
 bool runOperation(Widget widget, MYSQL* connection, const Operation& op,
                   std::string& failure) {
+  if ((op.kind == Op::Add || op.kind == Op::Modify || op.kind == Op::DropColumn) &&
+      tableGone(connection, op.table))
+    return true;
   switch (op.kind) {
     case Op::Add:
       return _test4AddField(widget, connection, op.table, op.column, op.text, op.extra);

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 namespace talvo_test {
 namespace {
@@ -222,10 +223,27 @@ TEST_F(ClientStartTest, UpgradeRefusedByTheUserEndsAndLeavesTheMarker) {
   EXPECT_EQ(one("select LAST_UPDATE from `system` where TYPE='TableUpdate'"), "2006-06-24");
 }
 
-TEST_F(ClientStartTest, UpgradeFromBeforeTheRestructuringIsRefusedUntouched) {
+TEST_F(ClientStartTest, UpgradeFromBeforeTheRestructuringRunsEveryStepOnACurrentLayout) {
+  // The dump and reload of the UTF-8 step reach the test server.
+  setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
+  for (auto [field, size, value] :
+       {std::tuple{talvosys.QMSQL_USER, sizeof talvosys.QMSQL_USER,
+                   std::string(std::getenv("TALVO_TEST_MYSQL_USER"))},
+        std::tuple{talvosys.QMSQL_USER_PASSWD, sizeof talvosys.QMSQL_USER_PASSWD, std::string()},
+        std::tuple{talvosys.QMSQL_DATABASE, sizeof talvosys.QMSQL_DATABASE, databaseName()},
+        std::tuple{talvosys.QMSQL_DATABASE_HOST, sizeof talvosys.QMSQL_DATABASE_HOST,
+                   std::string("localhost")}})
+    std::snprintf(field, size, "%s", value.c_str());
   _setControlNumber("2005-12-01", "TableUpdate", mysql);
-  EXPECT_FALSE(_UpdateTableFields(nullptr, mysql));
-  EXPECT_EQ(one("select LAST_UPDATE from `system` where TYPE='TableUpdate'"), "2005-12-01");
+  exec("set session sql_mode=''");
+  exec("insert into zvorsch (mandant_id) values (1)");
+  for (int answer : {-1, -1, 0, -1}) qm_QueueAnswer(answer);
+  EXPECT_TRUE(_UpdateTableFields(nullptr, mysql));
+  EXPECT_EQ(one("select LAST_UPDATE from `system` where TYPE='TableUpdate'"), kSchemaDate);
+  EXPECT_EQ(one("select count(*) from zvorsch"), "0") << "dropped and made anew";
+  EXPECT_EQ(one("select count(*) from information_schema.TABLES where TABLE_SCHEMA=database() "
+                "and TABLE_NAME in ('op','opust','orderdtlsammler')"),
+            "3");
 }
 
 }  // namespace
