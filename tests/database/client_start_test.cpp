@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <tuple>
 
 namespace talvo_test {
 namespace {
@@ -225,15 +224,7 @@ TEST_F(ClientStartTest, UpgradeRefusedByTheUserEndsAndLeavesTheMarker) {
 
 TEST_F(ClientStartTest, UpgradeFromBeforeTheRestructuringRunsEveryStepOnACurrentLayout) {
   // The dump and reload of the UTF-8 step reach the test server.
-  setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
-  for (auto [field, size, value] :
-       {std::tuple{talvosys.QMSQL_USER, sizeof talvosys.QMSQL_USER,
-                   std::string(std::getenv("TALVO_TEST_MYSQL_USER"))},
-        std::tuple{talvosys.QMSQL_USER_PASSWD, sizeof talvosys.QMSQL_USER_PASSWD, std::string()},
-        std::tuple{talvosys.QMSQL_DATABASE, sizeof talvosys.QMSQL_DATABASE, databaseName()},
-        std::tuple{talvosys.QMSQL_DATABASE_HOST, sizeof talvosys.QMSQL_DATABASE_HOST,
-                   std::string("localhost")}})
-    std::snprintf(field, size, "%s", value.c_str());
+  useTestServerSettings();
   _setControlNumber("2005-12-01", "TableUpdate", mysql);
   exec("set session sql_mode=''");
   exec("insert into zvorsch (mandant_id) values (1)");

@@ -32,11 +32,6 @@
 namespace talvo_test {
 namespace {
 
-void store(char* field, std::size_t size, const std::string& value) {
-  std::snprintf(field, size, "%s", value.c_str());
-}
-#define SET(name, value) store(talvosys.name, sizeof talvosys.name, value)
-
 constexpr char kPassword[] = "Imp0rt'Geh3im";
 
 class DatabaseImportTest : public DatabaseTest {
@@ -44,9 +39,7 @@ class DatabaseImportTest : public DatabaseTest {
   void SetUp() override {
     DatabaseTest::SetUp();
     qm_ClearAnswers();
-    setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
-    SET(QMSQL_DATABASE, databaseName());
-    SET(QMSQL_DATABASE_HOST, "localhost");
+    useTestServerSettings();
     qm_CreateTableDefinitions(nullptr, 0, 0);
     exec("set session sql_mode=''");
     exec("insert into mandant (Mandanten_Nr, NAME) values (1, 'Erster'), (2, 'Zweiter')");
@@ -72,10 +65,10 @@ class DatabaseImportTest : public DatabaseTest {
          "LAST_UPDATE varchar(80) not null, primary key (TYPE, LAST_UPDATE))");
     exec("insert into " + in + "`system` (TYPE, LAST_UPDATE) values ('TableUpdate', '2005-10-01')");
     exec("insert into `system` (TYPE, LAST_UPDATE) values ('TableUpdate', '2006-10-01')");
-    SET(importUser, user_);
-    SET(importPassword, kPassword);
-    SET(importDatabase, source_);
-    SET(importHost, "localhost");
+    setText(talvosys.importUser, user_);
+    setText(talvosys.importPassword, kPassword);
+    setText(talvosys.importDatabase, source_);
+    setText(talvosys.importHost, "localhost");
   }
   void TearDown() override {
     exec("drop database if exists `" + source_ + "`");
@@ -147,19 +140,19 @@ TEST_F(DatabaseImportTest, CommonColumnsArriveUnchangedOnceInTheCurrentClient) {
 
 TEST_F(DatabaseImportTest, RefusedSourceOrNoCopiesNothingAndHidesThePassword) {
   markTrace();
-  SET(importPassword, "Falsch-9");
+  setText(talvosys.importPassword, "Falsch-9");
   const int shown = qmVw_LastInformationWindowCall().calls;
   std::string out = importRun();
   EXPECT_EQ(qmVw_LastInformationWindowCall().calls, shown + 1);
   EXPECT_EQ(qmVw_LastInformationWindowCall().title, "MySql");
   EXPECT_EQ(qmVw_LastInformationWindowCall().heading, "Der Zugriff wird nicht zugelassen.");
 
-  SET(importPassword, kPassword);
-  SET(importDatabase, source_ + "_fehlt");
+  setText(talvosys.importPassword, kPassword);
+  setText(talvosys.importDatabase, source_ + "_fehlt");
   out += importRun();
   EXPECT_EQ(qmVw_LastInformationWindowCall().calls, shown + 2);
 
-  SET(importDatabase, source_);
+  setText(talvosys.importDatabase, source_);
   qm_QueueAnswer(0);
   out += importRun();
   EXPECT_EQ(out.find("Konvertiere"), std::string::npos) << "Nein ends before any copy";

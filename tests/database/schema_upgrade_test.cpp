@@ -21,11 +21,6 @@
 namespace talvo_test {
 namespace {
 
-void store(char* field, std::size_t size, const std::string& value) {
-  std::snprintf(field, size, "%s", value.c_str());
-}
-#define SET(name, value) store(talvosys.name, sizeof talvosys.name, value)
-
 // Turns a fresh schema into one of marker "2006-06-24".
 const char* const kOlderDatabase[] = {
     "set session sql_mode=''",
@@ -46,11 +41,7 @@ class SchemaUpgradeTest : public DatabaseTest {
   void SetUp() override {
     DatabaseTest::SetUp();
     qm_ClearAnswers();
-    setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
-    SET(QMSQL_USER, std::getenv("TALVO_TEST_MYSQL_USER"));
-    SET(QMSQL_USER_PASSWD, "");
-    SET(QMSQL_DATABASE, databaseName());
-    SET(QMSQL_DATABASE_HOST, "localhost");
+    useTestServerSettings();
     qm_CreateTableDefinitions(nullptr, 0, 0);
     for (const char* statement : kOlderDatabase) exec(statement);
     for (int answer : {-1, -1, 0}) qm_QueueAnswer(answer);

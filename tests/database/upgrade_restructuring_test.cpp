@@ -23,21 +23,12 @@
 namespace talvo_test {
 namespace {
 
-void store(char* field, std::size_t size, const std::string& value) {
-  std::snprintf(field, size, "%s", value.c_str());
-}
-#define SET(name, value) store(talvosys.name, sizeof talvosys.name, value)
-
 class UpgradeRestructuringTest : public DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
     qm_ClearAnswers();
-    setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
-    SET(QMSQL_USER, std::getenv("TALVO_TEST_MYSQL_USER"));
-    SET(QMSQL_USER_PASSWD, "");
-    SET(QMSQL_DATABASE, databaseName());
-    SET(QMSQL_DATABASE_HOST, "localhost");
+    useTestServerSettings();
     qm_CreateTableDefinitions(nullptr, 0, 0);
     const std::string script =
         readFile(std::string(TALVO_SOURCE_DIR) + "/tests/database/legacy_schema_20060114.sql");

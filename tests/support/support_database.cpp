@@ -12,6 +12,7 @@
 #include <mysql.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace talvo_test {
@@ -93,6 +94,14 @@ void recordStatements() {
 }
 
 const std::vector<std::string>& recordedStatements() { return statements(); }
+
+void useTestServerSettings() {
+  setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
+  setText(talvosys.QMSQL_USER, std::getenv("TALVO_TEST_MYSQL_USER"));
+  setText(talvosys.QMSQL_USER_PASSWD, "");
+  setText(talvosys.QMSQL_DATABASE, databaseName());
+  setText(talvosys.QMSQL_DATABASE_HOST, "localhost");
+}
 
 void DatabaseTest::SetUp() {
   modul_init_mode = 3;

@@ -6,6 +6,7 @@
 #include "talvo_test.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,16 @@ void expectBufferBytes(const char* buffer, std::size_t bytes);
 // forgetting those recorded before; the fixture's TearDown stops it.
 void recordStatements();
 const std::vector<std::string>& recordedStatements();
+
+// A text field of a settings record set to `value` (cut to fit).
+template <std::size_t N>
+void setText(char (&field)[N], const std::string& value) {
+  std::snprintf(field, N, "%s", value.c_str());
+}
+// Points the server settings of talvosys at the test server: its socket as
+// QMSQL_UNIX_PORT, the test user without password, this process's
+// database on "localhost".
+void useTestServerSettings();
 
 // The client list of the test programs: queues the client number the next
 // opening of the list chooses; counts the openings.
