@@ -393,7 +393,8 @@ void qm_DatabaseImportRun(Widget) {
   using namespace database_import;
   SourceConnection source;
   if (!connectSource(source.handle)) {
-    ctrace(1, _gtprintf("qm_DatabaseImport: %s", mysql_error(source.handle)));
+    if (source.handle != nullptr)
+      ctrace(1, _gtprintf("qm_DatabaseImport: %s", mysql_error(source.handle)));
     refuseAccess();
     return;
   }
