@@ -206,7 +206,8 @@ void storeSurface(Widget widget, short applicationType, short command, const cha
 short new_collectline(Widget widget, short phase, short command, float x, float y, float z,
                       short pointFlag) {
   if (phase == kPhaseStart) return startCollecting(widget, command);
-  if (!collector.collecting) return collector.active;
+  // Outside a run: a repeated phase 5 must not store the chain again.
+  if (!collector.collecting) return 0;
   if (phase == kPhaseStep && pointFlag != kPointMotion) takePoint(widget, command, x, y, z);
   if (phase == kPhaseDropPoint) dropPoint(widget, command);
   if (phase == kPhaseEnd) endCollecting();

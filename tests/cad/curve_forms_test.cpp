@@ -146,7 +146,9 @@ TEST_F(CurveForms, FewerThanTwoControlPointsGiveAnEmptyOrOnePointRange) {
     EXPECT_EQ(talvosys.pointRangeStart, 7);
     EXPECT_EQ(pointCount(), c.expectedPoints);
     EXPECT_EQ(talvosys.lineRangeEnd, 8);
-    if (c.expectedPoints == 1) EXPECT_EQ(point(1).x, 4.0f);
+    if (c.expectedPoints == 1) {
+      EXPECT_EQ(point(1).x, 4.0f);
+    }
   }
 }
 
