@@ -166,6 +166,25 @@ double plainSpline(const std::vector<D3>& p, std::vector<double>& chord, std::ve
   return out.back().x;
 }
 
+// Times `conversions` of the kernel's `form` (the control polygon loaded
+// before each) beside `baseline` (all conversions of the plain form).
+template <typename Baseline>
+void timeForm(benchmark::State& state, short (*form)(), Baseline&& baseline) {
+  talvo_bench::PairedTimer timer;
+  for (auto _ : state) {
+    timer.run(
+        state,
+        [form] {
+          for (int i = 0; i < kConversions; ++i) {
+            loadControl();
+            benchmark::DoNotOptimize(form());
+          }
+        },
+        baseline);
+  }
+  timer.report(state);
+}
+
 void BM_BezierForm(benchmark::State& state) {
   if (!arraysReady()) {
     state.SkipWithError("no work arrays");
@@ -182,21 +201,9 @@ void BM_BezierForm(benchmark::State& state) {
   }
   std::vector<D3> out;
   out.reserve(41);
-  talvo_bench::PairedTimer timer;
-  for (auto _ : state) {
-    timer.run(
-        state,
-        [] {
-          for (int i = 0; i < kConversions; ++i) {
-            loadControl();
-            benchmark::DoNotOptimize(functionformarea2bezier_short());
-          }
-        },
-        [&] {
-          for (int i = 0; i < kConversions; ++i) benchmark::DoNotOptimize(plainBezier(p, binomial, out));
-        });
-  }
-  timer.report(state);
+  timeForm(state, functionformarea2bezier_short, [&] {
+    for (int i = 0; i < kConversions; ++i) benchmark::DoNotOptimize(plainBezier(p, binomial, out));
+  });
 }
 BENCHMARK(BM_BezierForm)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -210,22 +217,10 @@ void BM_SplineForm(benchmark::State& state) {
   std::vector<double> chord(kControlPoints), a(kControlPoints), b(kControlPoints), c(kControlPoints);
   std::vector<D3> r(kControlPoints), out;
   out.reserve(16 * kControlPoints);
-  talvo_bench::PairedTimer timer;
-  for (auto _ : state) {
-    timer.run(
-        state,
-        [] {
-          for (int i = 0; i < kConversions; ++i) {
-            loadControl();
-            benchmark::DoNotOptimize(functionformarea2spline_short());
-          }
-        },
-        [&] {
-          for (int i = 0; i < kConversions; ++i)
-            benchmark::DoNotOptimize(plainSpline(p, chord, a, b, c, r, out));
-        });
-  }
-  timer.report(state);
+  timeForm(state, functionformarea2spline_short, [&] {
+    for (int i = 0; i < kConversions; ++i)
+      benchmark::DoNotOptimize(plainSpline(p, chord, a, b, c, r, out));
+  });
 }
 BENCHMARK(BM_SplineForm)->UseManualTime()->Unit(benchmark::kMillisecond);
 

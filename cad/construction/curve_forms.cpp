@@ -13,8 +13,10 @@
 #include "qm_trace.h"
 #include "qm_work_records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -56,7 +58,8 @@ void writeCurve(const std::vector<Point3>& curve, const char* function) {
   int count = static_cast<int>(curve.size());
   const int room = std::min(koor_ad.upper[1] - pointStart + 1, linep_ad.upper[1] - lineStart + 2);
   if (count > room) {
-    ctrace(1, function);
+    const std::string text = std::string(function) + ": Punktfeld voll";
+    ctrace(1, text.c_str());
     count = std::max(room, 0);
   }
   for (int i = 0; i < count; ++i) {
@@ -80,10 +83,6 @@ void writeCurve(const std::vector<Point3>& curve, const char* function) {
   }
   talvosys.pointRangeEnd = static_cast<std::int16_t>(pointStart + count - 1);
   talvosys.lineRangeEnd = static_cast<std::int16_t>(lineStart + std::max(count - 1, 0) - 1);
-}
-
-[[noreturn]] void outOfMemory(const char* source, const char* function, int line) {
-  servus_err(4, "", source, function, line);
 }
 
 // Bernstein weights C(n, k) t^k (1 - t)^(n - k) for k = 0..n into `weights`;
@@ -248,22 +247,25 @@ std::vector<Point3> splineCurve(const std::vector<Point3>& given) {
   return curve;
 }
 
+// Replaces the control polygon of the work range by the curve `form` makes
+// of it; out of memory ends the program naming `source` and `function`.
+void convertRange(std::vector<Point3> (*form)(const std::vector<Point3>&), const char* source,
+                  const char* function) {
+  try {
+    writeCurve(form(controlPoints()), function);
+  } catch (const std::bad_alloc&) {
+    servus_err(4, "", source, function, __LINE__);
+  }
+}
+
 }  // namespace
 
 short functionformarea2bezier_short() {
-  try {
-    writeCurve(bezierCurve(controlPoints()), "functionformarea2bezier_short: Punktfeld voll");
-  } catch (const std::bad_alloc&) {
-    outOfMemory("tlv4bezier", "functionformarea2bezier_short", __LINE__);
-  }
+  convertRange(bezierCurve, "tlv4bezier", "functionformarea2bezier_short");
   return -1;
 }
 
 short functionformarea2spline_short() {
-  try {
-    writeCurve(splineCurve(controlPoints()), "functionformarea2spline_short: Punktfeld voll");
-  } catch (const std::bad_alloc&) {
-    outOfMemory("tlv4spline", "functionformarea2spline_short", __LINE__);
-  }
+  convertRange(splineCurve, "tlv4spline", "functionformarea2spline_short");
   return -1;
 }
