@@ -62,24 +62,35 @@ void writeCurve(const std::vector<Point3>& curve, const char* function) {
     ctrace(1, text.c_str());
     count = std::max(room, 0);
   }
-  for (int i = 0; i < count; ++i) {
-    const Point3& p = curve[static_cast<std::size_t>(i)];
-    pointAt(pointStart + i) = ModelPoint{static_cast<float>(p.x), static_cast<float>(p.y),
-                                         static_cast<float>(p.z)};
-    if (i == 0) continue;
-    WorkLine line{};
-    line.startPoint = static_cast<std::int16_t>(pointStart + i - 1);
-    line.endPoint = static_cast<std::int16_t>(pointStart + i);
-    qm_field::copyFixed(line.color, sizeof line.color, std::string_view(look.color, sizeof look.color));
-    qm_field::copyFixed(line.secondColor, sizeof line.secondColor,
-                        std::string_view(polygheader.fillColor, sizeof polygheader.fillColor));
-    line.opacity = polygheader.opacity;
-    line.pen = look.pen;
-    line.lineType = look.lineType;
-    line.width = look.width;
-    line.layer = look.layer;
-    line.chordMarker = 0;
-    lineAt(lineStart + i - 1) = line;
+  WorkLine line{};  // the look of every new line
+  qm_field::copyFixed(line.color, sizeof line.color, std::string_view(look.color, sizeof look.color));
+  qm_field::copyFixed(line.secondColor, sizeof line.secondColor,
+                      std::string_view(polygheader.fillColor, sizeof polygheader.fillColor));
+  line.opacity = polygheader.opacity;
+  line.pen = look.pen;
+  line.lineType = look.lineType;
+  line.width = look.width;
+  line.layer = look.layer;
+  line.chordMarker = 0;
+  if (count > 0) {
+    // Both ends checked against the arrays; the entries between are contiguous.
+    ModelPoint* points = &pointAt(pointStart);
+    (void)pointAt(pointStart + count - 1);
+    WorkLine* lines = count > 1 ? &lineAt(lineStart) : nullptr;
+    if (count > 1) (void)lineAt(lineStart + count - 2);
+    for (int i = 0; i < count; ++i) {
+      const Point3& p = curve[static_cast<std::size_t>(i)];
+      points[i] = ModelPoint{static_cast<float>(p.x), static_cast<float>(p.y),
+                             static_cast<float>(p.z)};
+    }
+    // The look is copied whole and the ends set in place: the template
+    // itself never changes inside the loop.
+    for (int i = 1; i < count; ++i) {
+      WorkLine& target = lines[i - 1];
+      target = line;
+      target.startPoint = static_cast<std::int16_t>(pointStart + i - 1);
+      target.endPoint = static_cast<std::int16_t>(pointStart + i);
+    }
   }
   talvosys.pointRangeEnd = static_cast<std::int16_t>(pointStart + count - 1);
   talvosys.lineRangeEnd = static_cast<std::int16_t>(lineStart + std::max(count - 1, 0) - 1);
@@ -96,11 +107,13 @@ class BernsteinWeights {
     double value = 1.0;
     for (int k = 0; k <= degree; ++k) {
       binomial_[static_cast<std::size_t>(k)] = value;
-      logBinomial_[static_cast<std::size_t>(k)] =
-          std::lgamma(degree + 1.0) - std::lgamma(k + 1.0) - std::lgamma(degree - k + 1.0);
       if (!std::isfinite(value)) useLogs_ = true;
       value = value * (degree - k) / (k + 1);
     }
+    if (!useLogs_) return;
+    for (int k = 0; k <= degree; ++k)
+      logBinomial_[static_cast<std::size_t>(k)] =
+          std::lgamma(degree + 1.0) - std::lgamma(k + 1.0) - std::lgamma(degree - k + 1.0);
   }
 
   void at(double t, std::vector<double>& weights) {
