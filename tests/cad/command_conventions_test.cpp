@@ -10,6 +10,7 @@
 #include "drawing_records.h"
 #include "entity_readers.h"
 #include "entity_writers.h"
+#include "view_geometry.h"
 #include "qm_answers.h"
 #include "qm_parameters.h"
 #include "qm_system.h"

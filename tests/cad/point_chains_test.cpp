@@ -62,28 +62,25 @@ class PointChains : public talvo_test::DrawingTest {
     talvosys.displayEntryCount = 0;
     Modul_DialogFlag = 0;
     global_KommandoModus = 0;
+    zeichnung.currentWindow = 1;
     // The hatch settings of a new drawing.
     zeichnung.surfaceAttributeFlag = 0;
-    hatch_ = HatchParameters{};
-    hatch_.Hatch_Size = 0.15f;
-    hatch_.Hatch_Angle = 0.785398f;
-    hatch_.Hatch_Linetype = hatch_.Hatch_Pen = hatch_.Hatch_Width = 1;
-    std::snprintf(hatch_.Hatch_OutlineColor, sizeof hatch_.Hatch_OutlineColor, "%s", "black");
-    hatch_.Symbolhatch_Factor = 1;
-    savedHatch_ = zeichnung.hatchParameters;
-    zeichnung.hatchParameters = &hatch_;
+    ASSERT_NE(zeichnung.hatchParameters, nullptr);
+    HatchParameters& hatch = *zeichnung.hatchParameters;
+    hatch = HatchParameters{};
+    hatch.Hatch_Size = 0.15f;
+    hatch.Hatch_Angle = 0.785398f;
+    hatch.Hatch_Linetype = hatch.Hatch_Pen = hatch.Hatch_Width = 1;
+    std::snprintf(hatch.Hatch_OutlineColor, sizeof hatch.Hatch_OutlineColor, "%s", "black");
+    hatch.Symbolhatch_Factor = 1;
     modulglobal.newRecord = 0;
     qm_ClearAnswers();
   }
   void TearDown() override {
     qm_ClearAnswers();
-    zeichnung.hatchParameters = savedHatch_;
     DrawingTest::TearDown();
     program_malloc_reset(nullptr);
   }
-
-  HatchParameters hatch_{};
-  HatchParameters* savedHatch_ = nullptr;
 
   static void start(short command) {
     global_KommandoModus = command;
