@@ -259,8 +259,10 @@ char Global_MassCalcItem[256] = {};
 
 char* functiongetpointtext_str(Widget widget, short step, short command) {
   const char* label = GetCmdLabelFromPulldownItems(widget, global_KommandoModus, 1);
-  // Appended piece by piece: a sum with a leading literal trips -Wrestrict.
-  std::string text(1, '[');
-  text.append(label != nullptr ? label : "").append(1, ']').append(stepText(step, command));
+  // The marks "\[" and "\]" put the label into the status line's left field
+  // (qm_Info). Appended piece by piece: a sum with a leading literal trips
+  // -Wrestrict.
+  std::string text("\\[");
+  text.append(label != nullptr ? label : "").append("\\]").append(stepText(step, command));
   return qm_StrAlloc("functiongetpointtext_str", text.c_str());
 }

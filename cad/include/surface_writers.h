@@ -60,7 +60,11 @@ void _showSurfaceData();
 
 // Marks the display-list entries of index record `indexNumber` as erased.
 void qmCAD_RemoveFromDisplayList(Widget widget, long indexNumber);
-// Turn the point chain of the work range into a Bezier or spline polyline;
-// -1 done, 0 failed.
+// --- Curve forms (construction) -------------------------------------------
+
+// Replace the control polygon of the work range by points on its Bezier or
+// spline curve, one line per neighbouring pair in the look of the first
+// control line; -1. Fewer than two control points leave an empty range
+// (spline) or the one point (Bezier).
 short functionformarea2bezier_short();
 short functionformarea2spline_short();

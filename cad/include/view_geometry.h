@@ -161,8 +161,11 @@ inline constexpr std::uint8_t kXorFormPlacedShape = 4;  // drag lines by the dra
 
 // Reads the display-list header into `picindexheader`; 1 when done.
 short getpicindexheader();
-// Rubber-band form stack: 0 pushes talvosys.xorForm, non-zero pops it back.
-void pushpopxorform(short pop);
+// Rubber-band form stack (128 entries): 0 pushes talvosys.xorForm and
+// returns the new depth; non-zero pops the top entry into xorForm and
+// returns it. A push onto a full stack changes nothing (traced); a pop from
+// an empty one leaves xorForm.
+short pushpopxorform(short mode);
 // Drag transform of the rubber band on levels 1-3; 0 when none was built.
 short calcnewxormatrix(short step, float x, float y, float z, float fx, float fy, float fz,
                        const char* code);

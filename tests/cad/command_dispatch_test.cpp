@@ -240,7 +240,7 @@ class PromptTexts : public CommandDispatch {
 
 TEST_F(PromptTexts, StepTextsWithTheRequestedCommandsLabel) {
   global_KommandoModus = 55;
-  const std::string l = "[" + label() + "]";
+  const std::string l = "\\[" + label() + "\\]";
   struct Case {
     short step, command;
     const char* text;
@@ -266,7 +266,7 @@ TEST_F(PromptTexts, StepTextsWithTheRequestedCommandsLabel) {
 
 TEST_F(PromptTexts, DistanceArticleAndSettingsChooseTheText) {
   global_KommandoModus = 414;
-  const std::string l = "[" + label() + "]";
+  const std::string l = "\\[" + label() + "\\]";
   std::snprintf(Global_MassCalcItem, sizeof Global_MassCalcItem, "4711");
   EXPECT_EQ(prompt(1, 414), l + "Bestimmen Sie den Eintrag, der die Länge 4711 erhalten soll.");
 
