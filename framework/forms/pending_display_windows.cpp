@@ -3,6 +3,9 @@
 // is shown.
 #include "qm_files.h"
 #include "qm_trace.h"
+#include "qm_view.h"
+#include "qm_view_fields.h"
+#include "qm_widgets.h"
 
 #include <string>
 
@@ -37,4 +40,13 @@ bool qmVw_DisplayProcedure(Widget, const char* text, int, long amount, short mod
   line += std::to_string(amount);
   ctrace(1, line.c_str());
   return true;
+}
+
+// The text editor's OK button, as the display windows will have it.
+int TextEditorAccept_CB(Widget, ViewRecord* view, XtPointer) {
+  if (view == nullptr) return 0;
+  char* text = qmVw_GetValueFromTextfieldWidget(view->callerWidget);
+  view->exchangeText = text != nullptr ? text : XtNewString("");
+  view->answer = kAnswerChosen;
+  return 0;
 }

@@ -80,3 +80,11 @@ bool qmDB_SaveTable(Widget, ViewRecord*, XtPointer) {
 }
 
 bool qmTbl_RowGotUserInput(Widget, ViewRecord*, short, int) { return true; }
+
+Widget qmTbl_GetTextWidget(Widget) { return nullptr; }
+
+bool qmTbl_GetCellPosition(Widget, int* row, int* column) {
+  if (row != nullptr) *row = -1;
+  if (column != nullptr) *column = -1;
+  return false;
+}

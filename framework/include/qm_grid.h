@@ -31,3 +31,8 @@ void table_direct_refresh(Widget widget, ViewRecord* view, int mode);
 bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument);
 // True when a cell of the row differs from its column's default.
 bool qmTbl_RowGotUserInput(Widget matrix, ViewRecord* view, short fieldIndex, int row);
+
+// The text widget in which the grid edits its current cell, or null.
+Widget qmTbl_GetTextWidget(Widget grid);
+// The grid's current cell; false when it has none.
+bool qmTbl_GetCellPosition(Widget grid, int* row, int* column);

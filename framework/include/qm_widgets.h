@@ -173,6 +173,9 @@ Widget qm_FindShellOfWidget(Widget widget);
 void qmVw_AddTraversal(int unused, ViewRecord* view, short fieldNumber, Widget target);
 // Cancel routine of the text editor window: empty text result, answer 0.
 int TextEditorCancel_CB(Widget widget, ViewRecord* view, XtPointer callData);
+// Accept routine of the text editor window: the text of the editor (the
+// view's caller widget) becomes the exchange text, answer -1.
+int TextEditorAccept_CB(Widget widget, ViewRecord* view, XtPointer callData);
 
 // --- Values -------------------------------------------------------------------
 

@@ -7,6 +7,8 @@
 #include <string>
 
 typedef struct _WidgetRec* Widget;
+typedef void* XtPointer;
+struct ViewRecord;
 typedef union __XmStringRec* XmString;  // as Motif declares it
 
 // Shows the heading and the compound text in the information window over
@@ -23,8 +25,9 @@ void qmVw_dispDialog(Widget parent, const char* heading, const char* text, int u
                      int unused2);
 
 // Asks the question with two answer labels in the modal question window;
-// true when one of them was chosen (*answer 1 first, 2 second), false when
-// cancelled (*answer 3).
+// true when one of them was chosen (*answer 1 first, 0 second), false with
+// *answer 0 when cancelled or without windows. A queued answer is taken
+// first (-1 first, 0 second, 27 cancelled).
 bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel,
                      const char* secondLabel, const char* text, int unused,
                      unsigned char* answer);
@@ -38,9 +41,40 @@ int qm_TextEditorDefault(Widget parent, bool multiLine, const char* title, char*
 // Asks the window manager to activate the window; the result of the flush.
 int qm_SetFocus2Window(Window window);
 
-// Test accessor of the stand-in information window, removed with it: the
-// arguments of its last call (the text a copy it owns until the next call)
-// and the number of calls.
+// Shows the text under the heading in the information window titled "Info"
+// (translated); the show flag and the last value are not read (the window
+// shows in any case).
+void qmVw_dispLabel(Widget parent, const char* heading, const char* text, int show,
+                    int unused);
+// Shows (show true) or hides the message panel fixed in the parent (made
+// there on first use); the panel's frame.
+Widget qmVw_dispLabel_statisch(Widget parent, const char* heading, const char* text, int show);
+
+// Lets the user edit the text in `buffer` (at least 1,025 bytes) in the
+// one-line or multi-line editor: -1 accepted (the buffer holds the edited
+// text without trailing newlines), 0 cancelled (the buffer unchanged). A
+// queued answer 0 cancels; -1 accepts the text queued by
+// qm_QueueTextAnswer (none: the buffer as it is).
+int qm_TextEditorDefault(Widget parent, bool multiLine, const char* title, char* buffer,
+                         int unused, const char* infoText);
+// Queues the text the next accepting queued answer of the editor takes.
+void qm_QueueTextAnswer(const char* text);
+
+// Button routines of the standard windows: answers 1, 1, 2 and 3.
+int InfoWindowOk_CB(Widget widget, ViewRecord* view, XtPointer callData);
+int AnswerYes_CB(Widget widget, ViewRecord* view, XtPointer callData);
+int AnswerNo_CB(Widget widget, ViewRecord* view, XtPointer callData);
+int AnswerCancel_CB(Widget widget, ViewRecord* view, XtPointer callData);
+
+// The views of the standard windows once built (null before): information,
+// question and the multi-line or one-line editor.
+ViewRecord* qmVw_InformationWindowView();
+ViewRecord* qmVw_QuestionWindowView();
+ViewRecord* qmVw_TextEditorView(bool multiLine);
+
+// Test seam: the arguments of the last call of the information window
+// (the text a copy it owns until the next call) and the number of calls,
+// kept on every call, with or without windows.
 struct InformationWindowCall {
   std::string title;
   std::string heading;
@@ -51,8 +85,8 @@ struct InformationWindowCall {
 };
 const InformationWindowCall& qmVw_LastInformationWindowCall();
 
-// Test accessor of the stand-in question window, removed with it: the
-// arguments of its last call and the number of calls.
+// Test seam: the arguments of the last call of the question window and the
+// number of calls.
 struct QuestionWindowCall {
   std::string question;
   std::string firstLabel;

@@ -20,3 +20,8 @@ int mandant_sl(Widget parent, ViewRecord* view, XtPointer unused);
 // table. The result is not used.
 int CheckTableBeforeSave(Widget widget, ViewRecord* view, XtPointer argument);
 int CheckTableBeforeUpdate(Widget widget, ViewRecord* view, XtPointer argument);
+
+// The currency of the current client, and the short sign of a currency
+// (the unit sign of amount fields).
+const char* qm_getMandantWaehrung(Widget widget);
+const char* qm_GetWaehrungsKurzzeichen(const char* currency);

@@ -70,6 +70,8 @@ int mandant_sl(Widget, ViewRecord*, XtPointer) { return 0; }
 // No bookkeeping rules before a save.
 int CheckTableBeforeSave(Widget, ViewRecord*, XtPointer) { return 0; }
 int CheckTableBeforeUpdate(Widget, ViewRecord*, XtPointer) { return 0; }
+const char* qm_getMandantWaehrung(Widget) { return ""; }
+const char* qm_GetWaehrungsKurzzeichen(const char*) { return ""; }
 
 int main(int argc, char** argv) {
   if (argc < 2) {

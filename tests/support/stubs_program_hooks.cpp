@@ -56,3 +56,7 @@ int CheckTableBeforeUpdate(Widget, ViewRecord* view, XtPointer) {
   talvo_test::saveHookCalls.lastView = view;
   return 0;
 }
+
+// Every client pays in euros.
+const char* qm_getMandantWaehrung(Widget) { return "EUR"; }
+const char* qm_GetWaehrungsKurzzeichen(const char*) { return "€"; }

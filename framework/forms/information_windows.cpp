@@ -1,0 +1,416 @@
+// The form toolkit's three standard windows, each a view with a button row
+// built on first use and then only refilled and raised: the information
+// window (heading, text, OK), the yes/no question window and the one-line
+// and multi-line text editors; also the message panel fixed in the main
+// window. Every call is recorded for tests, with or without windows.
+#include "qm_answers.h"
+#include "qm_containers.h"
+#include "qm_errortexts.h"
+#include "qm_field_colours.h"
+#include "qm_fonts.h"
+#include "qm_frame.h"
+#include "qm_navigation.h"
+#include "qm_parameters.h"
+#include "qm_colour_functions.h"
+#include "qm_system.h"
+#include "qm_text.h"
+#include "qm_text_fields.h"
+#include "qm_trace.h"
+#include "qm_translate.h"
+#include "qm_view.h"
+#include "qm_view_fields.h"
+#include "qm_widgets.h"
+#include "qm_windows.h"
+
+#include <X11/cursorfont.h>
+#include <Xm/Form.h>
+#include <Xm/Frame.h>
+#include <Xm/Label.h>
+#include <Xm/RowColumn.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
+#include <Xm/Xm.h>
+
+#include <cstring>
+#include <deque>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kEditorTextLimit = 1024;
+constexpr int kEditorWidthColumns = 400;
+constexpr short kEditorLines = 20;
+constexpr const char* kEditorTooLong = "Sie können in dieses Feld maximal %d Zeichen eingeben.";
+
+InformationWindowCall lastInformationCall;
+QuestionWindowCall lastQuestionCall;
+
+ViewRecord* informationView = nullptr;
+Widget informationHeading = nullptr;
+Widget informationText = nullptr;
+
+ViewRecord* questionView = nullptr;
+Widget questionLabel = nullptr;
+
+ViewRecord* editorViews[2] = {};  // one-line, multi-line
+
+Widget messagePanel = nullptr;
+Widget messageLabel = nullptr;
+
+std::deque<std::string>& queuedTexts() {
+  static auto* texts = new std::deque<std::string>;
+  return *texts;
+}
+
+bool windowsAvailable() { return modul_init_mode != 3 && qmWidget_TopLevel != nullptr; }
+
+std::string textOf(const char* text) { return text != nullptr ? text : ""; }
+
+Widget shellWindowOf(Widget widget) {
+  Widget shell = widget != nullptr ? qm_FindShellOfWidget(widget) : nullptr;
+  return shell != nullptr ? shell : qmWidget_TopLevel;
+}
+
+void activateParent(Widget parent) {
+  Widget shell = shellWindowOf(parent);
+  if (shell != nullptr && XtIsRealized(shell)) qm_SetFocus2Window(XtWindow(shell));
+}
+
+void setLabel(Widget label, XmString text) {
+  if (label != nullptr && text != nullptr) XtVaSetValues(label, XmNlabelString, text, nullptr);
+}
+
+void setColours(Widget widget, const char* foreground, const char* background) {
+  if (widget == nullptr) return;
+  XtVaSetValues(widget, XmNbackground, static_cast<Pixel>(fn_getcolor(background)), XmNforeground,
+                static_cast<Pixel>(fn_getcolor(foreground)), nullptr);
+}
+
+void closeAnswers(Widget widget, XtPointer view, XtPointer) {
+  AnswerCancel_CB(widget, static_cast<ViewRecord*>(view), nullptr);
+}
+
+void closeInformation(Widget widget, XtPointer view, XtPointer) {
+  InfoWindowOk_CB(widget, static_cast<ViewRecord*>(view), nullptr);
+}
+
+void closeEditor(Widget widget, XtPointer view, XtPointer) {
+  TextEditorCancel_CB(widget, static_cast<ViewRecord*>(view), nullptr);
+}
+
+void buildInformationWindow(Widget parent, const char* title, int modal) {
+  ViewRecord* view = informationView;
+  view->modal = modal != 0 ? 1 : 0;
+  Widget form = qmVw_ContainerInit(parent, title, view, kContainerDialog);
+  XtVaSetValues(form, XmNshadowThickness, 0, XmNhighlightThickness, 0, XmNmarginWidth, 0,
+                XmNmarginHeight, 0, nullptr);
+  Widget column = qmVw_RowColumn(form, XmVERTICAL);
+  XtVaSetValues(column, XmNshadowThickness, 0, XmNhighlightThickness, 0, XmNmarginWidth, 0,
+                XmNmarginHeight, 0, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
+                XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+  informationHeading = qmVw_CreateXmLabel(column, nullptr, 0, 0, nullptr);
+  XtVaSetValues(informationHeading, XmNalignment, XmALIGNMENT_END, nullptr);
+  informationText = qmVw_CreateXmLabel(column, nullptr, 0, 0, nullptr);
+  view->buttonMask = kButtonOk;
+  view->buttons[0].routine = InfoWindowOk_CB;
+  Widget buttons = qmVw_Navigation(nullptr, form, view);
+  if (buttons != nullptr)
+    XtVaSetValues(buttons, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, column,
+                  XmNbottomAttachment, XmATTACH_FORM, nullptr);
+  _qmVw_AddProcToShellbutton(view->shell, "WM_DELETE_WINDOW", closeInformation, view);
+  qmVw_ContainerFinish(nullptr, form, view);
+  if (view->shell != nullptr && XtIsRealized(view->shell)) {
+    Display* display = XtDisplay(view->shell);
+    XDefineCursor(display, XtWindow(view->shell), XCreateFontCursor(display, XC_right_ptr));
+  }
+}
+
+void buildQuestionWindow(Widget parent, XmString question, const char* text) {
+  ViewRecord* view = questionView;
+  view->modal = 1;
+  Widget form = qmVw_ContainerInit(parent, qm_LangTrans("Frage"), view, kContainerDialog);
+  questionLabel = qmVw_CreateXmLabel(form, question, 0, 0, text);
+  XtVaSetValues(questionLabel, XmNbottomAttachment, XmATTACH_NONE, nullptr);
+  view->buttonMask = kButtonOk | kButtonApply | kButtonCancel | kButtonInfo;
+  view->buttons[0] = {nullptr, AnswerYes_CB, "Sie entscheiden sich in dieser Auswahl positiv.",
+                      nullptr, nullptr};
+  view->buttons[1] = {nullptr, AnswerNo_CB, "Sie entscheiden sich in dieser Auswahl negativ.",
+                      nullptr, nullptr};
+  view->buttons[2] = {nullptr, AnswerCancel_CB,
+                      "Sie brechen diese Abfrage ohne eine weiterführende Entscheidung ab.",
+                      nullptr, nullptr};
+  Widget buttons = qmVw_Navigation(nullptr, form, view);
+  if (buttons != nullptr)
+    XtVaSetValues(buttons, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, questionLabel,
+                  XmNbottomAttachment, XmATTACH_FORM, nullptr);
+  _qmVw_AddProcToShellbutton(view->shell, "WM_DELETE_WINDOW", closeAnswers, view);
+  qmVw_ContainerFinish(nullptr, form, view);
+}
+
+void buildEditor(Widget parent, ViewRecord* view, bool multiLine) {
+  view->modal = 1;
+  Widget form = qmVw_ContainerInit(parent, qm_LangTrans("Anzeige"), view, kContainerDialog);
+  if (multiLine) qmVw_FontSizeMultiplier(1);
+  Widget editor = qmVw_CreateTextfield(view, form, 1, "", multiLine ? "M" : "A", "", 0, 0,
+                                       kEditorWidthColumns, multiLine ? kEditorLines : 1, "");
+  qmVw_AddItem(&view, "qm_TextEditorDefault");
+  view->callerWidget = editor;
+  Widget attached = multiLine && editor != nullptr ? XtParent(editor) : editor;
+  if (attached != nullptr)
+    XtVaSetValues(attached, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
+                  XmNrightAttachment, XmATTACH_FORM, nullptr);
+  view->buttonMask = kButtonOk | kButtonCancel | kButtonInfo;
+  view->buttons[0] = {nullptr, TextEditorAccept_CB, "Übernehmen", "Übernehmen", nullptr};
+  view->buttons[2] = {nullptr, TextEditorCancel_CB, "Abbrechen", nullptr, nullptr};
+  Widget buttons = qmVw_Navigation(nullptr, form, view);
+  if (buttons != nullptr && attached != nullptr)
+    XtVaSetValues(buttons, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, attached,
+                  XmNbottomAttachment, XmATTACH_FORM, nullptr);
+  _qmVw_AddProcToShellbutton(view->shell, "WM_DELETE_WINDOW", closeEditor, view);
+  qmVw_ContainerFinish(nullptr, form, view);
+}
+
+// Steps 5 of the editor: the accepted text without trailing newlines, back
+// in the stored character set; false (message, editor kept) when longer
+// than the buffer takes.
+bool acceptEditedText(Widget parent, const char* edited, char* buffer) {
+  std::string text = edited != nullptr ? edited : "";
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  char* stored = convert2ascii(text.c_str());
+  const std::string result = stored != nullptr ? stored : text;
+  if (result.size() > kEditorTextLimit) {
+    qmVw_dispLabel(parent, qm_LangTrans("Eingabe"),
+                   _gtprintf(qm_LangTrans(kEditorTooLong), static_cast<int>(kEditorTextLimit)), 1,
+                   0);
+    return false;
+  }
+  std::memcpy(buffer, result.c_str(), result.size() + 1);
+  return true;
+}
+
+}  // namespace
+
+int InfoWindowOk_CB(Widget, ViewRecord* view, XtPointer) {
+  if (view != nullptr) view->answer = 1;
+  return 0;
+}
+
+int AnswerYes_CB(Widget, ViewRecord* view, XtPointer) {
+  if (view != nullptr) view->answer = 1;
+  return 0;
+}
+
+int AnswerNo_CB(Widget, ViewRecord* view, XtPointer) {
+  if (view != nullptr) view->answer = 2;
+  return 0;
+}
+
+int AnswerCancel_CB(Widget, ViewRecord* view, XtPointer) {
+  if (view != nullptr) view->answer = 3;
+  return 0;
+}
+
+int qmVw_DisplayXmStringInformation(Widget parent, const char* title, const char* heading,
+                                    XmString text, int unused, int modal) {
+  InformationWindowCall& call = lastInformationCall;
+  call.title = textOf(title);
+  call.heading = textOf(heading);
+  if (call.text != nullptr) XmStringFree(call.text);
+  call.text = text != nullptr ? XmStringCopy(text) : nullptr;
+  call.unused = unused;
+  call.modal = modal;
+  ++call.calls;
+
+  if (!windowsAvailable()) {
+    std::string line = "qmVw_DisplayXmStringInformation: " + call.heading + ": ";
+    char* first = qm_CvtXmStringToString(text);
+    line += textOf(first);
+    XtFree(first);
+    ctrace(1, line.c_str());
+    return 0;
+  }
+  const bool first = informationView == nullptr;
+  if (first && !qm_AllocCBMemory(&informationView, nullptr, "qmVw_DisplayXmStringInformation"))
+    return 0;
+  XmString headingText = nullptr;
+  qm_XmString(&headingText, textOf(heading).c_str(), qm_GetHugeFont());
+  ViewRecord* view = informationView;
+  if (first) buildInformationWindow(parent, title, modal);
+  view->modal = modal != 0 ? 1 : 0;
+  if (view->shell != nullptr) qmVw_SetWindowTitle(view->shell, textOf(title).c_str());
+  if (heading != nullptr && heading[0] != '\0') setLabel(informationHeading, headingText);
+  setLabel(informationText, text);
+  XmStringFree(headingText);
+  if (qm_getQueryAlarmstatus(parent) != 0) {
+    setColours(informationHeading, qmVw_WarningForegroundColor(), qmVw_WarningBackgroundColor());
+    setColours(informationText, qmVw_WarningForegroundColor(), qmVw_WarningBackgroundColor());
+  } else {
+    setColours(informationHeading, "black", "grey85");
+    setColours(informationText, "black", "grey90");
+  }
+  if (view->shell != nullptr) XmUpdateDisplay(view->shell);
+  qmVw_RaiseView(parent, view, nullptr);
+  activateParent(parent);
+  return 0;
+}
+
+void qmVw_dispDialog(Widget parent, const char* heading, const char* text, int, int) {
+  XmString body = XmStringCreateLtoR(const_cast<char*>(text != nullptr ? text : ""),
+                                     qm_GetNormalFont());
+  qmVw_DisplayXmStringInformation(parent, qm_LangTrans("Info"), heading, body, 0, 1);
+  XmStringFree(body);
+}
+
+void qmVw_dispLabel(Widget parent, const char* heading, const char* text, int show, int) {
+  // The grid traversal passes show flag 0 with empty texts: nothing to show.
+  if (show == 0 && (heading == nullptr || heading[0] == '\0') &&
+      (text == nullptr || text[0] == '\0'))
+    return;
+  qmVw_dispDialog(parent, heading, text, 0, 0);
+}
+
+Widget qmVw_dispLabel_statisch(Widget parent, const char* heading, const char* text, int show) {
+  if (messagePanel == nullptr) {
+    if (parent == nullptr) return nullptr;
+    messagePanel = XtVaCreateManagedWidget("display_frame", xmFrameWidgetClass, parent,
+                                           XmNshadowThickness, 1, nullptr);
+    Widget form = XtVaCreateManagedWidget("display_form", xmFormWidgetClass, messagePanel, nullptr);
+    WidgetArgs args;
+    args.renderTable().set(XmNlabelType, XmSTRING).set(XmNalignment, XmALIGNMENT_BEGINNING);
+    messageLabel = XtCreateManagedWidget("display_label", xmLabelWidgetClass, form, args.list(),
+                                         args.count());
+  }
+  if (show != 0) {
+    XmString label = nullptr;
+    const std::string head = textOf(heading) + "\n\n";
+    label = XmStringCreateLtoR(const_cast<char*>(head.c_str()), qm_GetBigFont());
+    const std::string body = "\n" + textOf(text) + "\n";
+    label = XmStringConcatAndFree(
+        label, XmStringCreateLtoR(const_cast<char*>(body.c_str()), qm_GetNormalFont()));
+    setLabel(messageLabel, label);
+    XmStringFree(label);
+    if (XtIsRealized(messagePanel)) XMapRaised(XtDisplay(messagePanel), XtWindow(messagePanel));
+  } else if (XtIsRealized(messagePanel)) {
+    XUnmapWindow(XtDisplay(messagePanel), XtWindow(messagePanel));
+  }
+  return messagePanel;
+}
+
+bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel,
+                     const char* secondLabel, const char* text, int unused,
+                     unsigned char* answer) {
+  QuestionWindowCall& call = lastQuestionCall;
+  call.question = textOf(question);
+  call.firstLabel = textOf(firstLabel);
+  call.secondLabel = textOf(secondLabel);
+  call.text = textOf(text);
+  call.unused = unused;
+  ++call.calls;
+
+  unsigned char ignored = 0;
+  if (answer == nullptr) answer = &ignored;
+  int queued = 0;
+  if (qm_TakeQueuedAnswer(&queued)) {
+    *answer = queued == -1 ? 1 : 0;
+    return queued == -1 || queued == 0;
+  }
+  if (!windowsAvailable()) {
+    ctrace(1, ("qmVw_AskForBool: " + call.question).c_str());
+    *answer = 0;
+    return false;
+  }
+  const bool first = questionView == nullptr;
+  if (first && !qm_AllocCBMemory(&questionView, nullptr, "qmVw_AskForBool")) return false;
+  XmString questionText = XmStringCreateLtoR(const_cast<char*>(call.question.c_str()),
+                                             qm_GetBoldFont());
+  ViewRecord* view = questionView;
+  if (first) buildQuestionWindow(parent, questionText, text);
+  if (view->shell != nullptr && XtIsRealized(view->shell)) {
+    XMapRaised(XtDisplay(view->shell), XtWindow(view->shell));
+    qmVw_WaitUntilMapped(view->shell);
+  }
+  setLabel(questionLabel, questionText);
+  XmStringFree(questionText);
+  if (qm_getQueryAlarmstatus(parent) != 0) {
+    setColours(questionLabel, qmVw_WarningForegroundColor(), qmVw_WarningBackgroundColor());
+  } else {
+    setColours(questionLabel, "black", "grey85");
+  }
+  const char* labels[2] = {firstLabel, secondLabel};
+  for (int i = 0; i < 2; ++i) {
+    XmString label = XmStringCreateLtoR(const_cast<char*>(textOf(labels[i]).c_str()),
+                                        qm_GetNormalFont());
+    setLabel(view->buttons[i].widget, label);
+    XmStringFree(label);
+  }
+  view->buttons[3].infoText = text != nullptr && text[0] != '\0' ? text : nullptr;
+  qmVw_RaiseView(parent, view, nullptr);
+  view->buttons[3].infoText = nullptr;
+  bool chosen = false;
+  switch (view->answer) {
+    case 1: *answer = 1; chosen = true; break;
+    case 2: *answer = 0; chosen = true; break;
+    case 3: *answer = 0; break;
+    // A queued answer taken by the raise: -1 first, 0 second, else cancelled.
+    case kAnswerChosen: *answer = 1; chosen = true; break;
+    case kAnswerCancelled: *answer = 0; chosen = true; break;
+    case kAnswerClosed: *answer = 0; break;
+    default: break;
+  }
+  activateParent(parent);
+  return chosen;
+}
+
+void qm_QueueTextAnswer(const char* text) { queuedTexts().push_back(textOf(text)); }
+
+int qm_TextEditorDefault(Widget parent, bool multiLine, const char* title, char* buffer, int,
+                         const char* infoText) {
+  if (buffer == nullptr) return 0;
+  int queued = 0;
+  if (qm_TakeQueuedAnswer(&queued)) {
+    if (queued != kAnswerChosen) return 0;
+    std::string text = buffer;
+    if (!queuedTexts().empty()) {
+      text = queuedTexts().front();
+      queuedTexts().pop_front();
+    }
+    return acceptEditedText(parent, text.c_str(), buffer) ? -1 : 0;
+  }
+  if (!windowsAvailable()) return 0;
+  ViewRecord*& view = editorViews[multiLine ? 1 : 0];
+  const bool first = view == nullptr;
+  if (first && !qm_AllocCBMemory(&view, nullptr, "qm_TextEditorDefault")) return 0;
+  if (first) buildEditor(parent, view, multiLine);
+  Widget editor = view->callerWidget;
+  std::string work = buffer;
+  work.resize(std::max<std::size_t>(work.size() * 2 + 1, 32000), '\0');
+  convertfromascii(work.data());
+  if (editor != nullptr) {
+    if (XmIsTextField(editor)) {
+      XmTextFieldSetString(editor, work.data());
+      XmTextFieldSetInsertionPosition(editor, XmTextFieldGetLastPosition(editor));
+    } else {
+      XmTextSetString(editor, work.data());
+    }
+  }
+  if (view->shell != nullptr) qmVw_SetWindowTitle(view->shell, textOf(title).c_str());
+  view->buttons[3].infoText = infoText != nullptr && infoText[0] != '\0' ? infoText : nullptr;
+  for (;;) {
+    XtFree(view->exchangeText);
+    view->exchangeText = nullptr;
+    qmVw_RaiseView(parent, view, nullptr);
+    if (view->answer != kAnswerChosen) break;
+    if (acceptEditedText(parent, view->exchangeText, buffer)) break;
+  }
+  XtFree(view->exchangeText);
+  view->exchangeText = nullptr;
+  view->buttons[3].infoText = nullptr;
+  return view->answer == kAnswerChosen ? -1 : 0;
+}
+
+ViewRecord* qmVw_InformationWindowView() { return informationView; }
+ViewRecord* qmVw_QuestionWindowView() { return questionView; }
+ViewRecord* qmVw_TextEditorView(bool multiLine) { return editorViews[multiLine ? 1 : 0]; }
+
+const InformationWindowCall& qmVw_LastInformationWindowCall() { return lastInformationCall; }
+const QuestionWindowCall& qmVw_LastQuestionWindowCall() { return lastQuestionCall; }
