@@ -229,6 +229,13 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title, const char
     ctrace(1, line.c_str());
     return 0;
   }
+  // A modal window answered by the queue is not shown.
+  int queued = 0;
+  if (modal != 0 && qm_TakeQueuedAnswer(&queued)) {
+    if (informationView != nullptr) informationView->answer = static_cast<short>(queued);
+    activateParent(parent);
+    return 0;
+  }
   const bool first = informationView == nullptr;
   if (first && !qm_AllocCBMemory(&informationView, nullptr, "qmVw_DisplayXmStringInformation"))
     return 0;

@@ -504,7 +504,8 @@ void _AtomField_FC_CB(Widget widget, XtPointer client, XtPointer) {
   const unsigned char busy = view->busy;
   view->busy = 1;
   const char type = field->typeLetters[0];
-  if (type == kTypeMoney || type == kTypeNumber || type == kTypePercent) {
+  if ((type == kTypeMoney || type == kTypeNumber || type == kTypePercent) &&
+      !textOfWidget(widget).empty()) {
     const std::string plain = qmVw_GetValueFromField(widget, field, 0);
     qmVw_SetValueToTextfieldWidget(widget, plain.c_str(), field);
   }

@@ -5,6 +5,7 @@
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
 
+#include "qm_answers.h"
 #include "qm_colour_functions.h"
 #include "qm_view_fields.h"
 #include "qm_fonts.h"
@@ -272,6 +273,7 @@ TEST_F(FieldValues, UnreadableIconIsReportedAndTheButtonKeepsItsText) {
   EXPECT_EQ(type, XmPIXMAP);
   qmVw_AddItem(&view_, "FieldValues");
   const int before = qmVw_LastInformationWindowCall().calls;
+  qm_QueueAnswer(-1);  // the report's window
   Widget broken = qmVw_CreateButton(view_, form_, 1, "Kaputt", 0, nullptr, nullptr,
                                     "kaputt.xpm", nullptr, nullptr, 0, 0, nullptr, nullptr);
   ASSERT_NE(broken, nullptr);
@@ -310,6 +312,7 @@ TEST_F(FieldValues, RadioChoiceWithoutVariableTypeIsReportedAndLeftUnbound) {
   qmVw_AddToRadioItem(view_, "Nein", nullptr, "N", nullptr);
   ViewField* field = view_->fields[view_->lastFieldIndex];
   const int before = qmVw_LastInformationWindowCall().calls;
+  qm_QueueAnswer(-1);  // the report's window
   Widget box = qmVw_CreateRadiobox(form_, "Auswahl", view_, 2, 2, 0, nullptr);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(field->wtyp, WTYP_RADIOBOX);

@@ -264,6 +264,7 @@ TEST_F(ViewContainers, DeleteIsRefusedByGridsAndChecks) {
     grid->rowButtonKind = c.rowButtons;
     qmVw_AddItem(&view, "View_Test");
     const int before = qmVw_LastInformationWindowCall().calls;
+    qm_QueueAnswer(-1);  // the message window
     qm_QueueAnswer(-1);  // a question would take it
     EraseView_CB(nullptr, view, nullptr);
     const InformationWindowCall& call = qmVw_LastInformationWindowCall();

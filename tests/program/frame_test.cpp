@@ -6,6 +6,7 @@
 
 #include "drawing_files.h"
 #include "drawing_fixture.h"
+#include "qm_answers.h"
 #include "qm_settings.h"
 #include "qum.h"
 
@@ -377,14 +378,14 @@ TEST(ProgramFrame, SecondInstanceIsRefusedAndTermEndsFatally) {
   TALVO_REQUIRE_DISPLAY(display);
   installStandIns("anwender");
   const std::string name = uniqueName("fpsingle");
-  Probe first(name, 0, {}, talvo_test::workDir() + "/first");
+  Probe first(name, 0, {-1, -1}, talvo_test::workDir() + "/first");
   ASSERT_TRUE(first.waitFor(true, "MainLoop (program is running)...", kStartTimeout))
       << first.output() << first.log();
   const std::string keyMap = programFolder(name) + "/tmp/.XKeyMap";
   EXPECT_EQ(talvo_test::readFile(keyMap), kDrawingKeypad);
 
   {
-    Probe second(name, 0, {}, talvo_test::workDir() + "/second");
+    Probe second(name, 0, {-1, -1}, talvo_test::workDir() + "/second");
     EXPECT_EQ(second.exitStatus(kStartTimeout), 1) << second.output();
     const std::string output = second.output();
     EXPECT_TRUE(contains(output, "probe: information window System | "
@@ -409,6 +410,7 @@ TEST(ProgramFrame, RootIsRefusedAfterTheWindowIsBuilt) {
   const auto result = talvo_test::runInChild([] {
     char program[] = "fproot";
     char* argv[] = {program, nullptr};
+    for (int i = 0; i < 8; ++i) qm_QueueAnswer(-1);  // one per window of the start
     const bool started = qmVw_InitToplevelForm(1, argv, "fproot", nullptr, 1);
     const InformationWindowCall& call = qmVw_LastInformationWindowCall();
     // The refusal is the last window of the start.

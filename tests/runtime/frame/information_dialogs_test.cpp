@@ -4,6 +4,7 @@
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 
+#include "qm_answers.h"
 #include "qm_errortexts.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
@@ -191,6 +192,7 @@ TEST(InformationDialogs, InformationOnTheTopLevelByKind) {
     int modal;
   };
   const Case cases[] = {{4, true, 0}, {1, true, 1}, {2, false, 0}, {0, false, 0}};
+  qm_QueueAnswer(-1);  // the one modal window (kind 1)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     const int before = qmVw_LastInformationWindowCall().calls;
@@ -220,6 +222,7 @@ TEST(InformationDialogs, ErrorOnConsoleAndInWindow) {
     qmVw_DispError(nullptr, 0, "Titel", "Unterzeile", "Text");
     const int afterConsoleOnly = qmVw_LastInformationWindowCall().calls;
     std::fputs("|", stderr);
+    qm_QueueAnswer(-1);
     qmVw_DispError(label, 0, "Ort", "Betreff", longText.c_str());
     const InformationWindowCall& call = qmVw_LastInformationWindowCall();
     int activations = 0;

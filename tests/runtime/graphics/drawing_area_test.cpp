@@ -4,6 +4,7 @@
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 
+#include "qm_answers.h"
 #include "qm_drawing_area.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
@@ -127,7 +128,9 @@ TEST_F(DrawingArea, StartModesNameTheAreaAndInstallTheirHandlers) {
     SCOPED_TRACE(c.mode);
     modul_init_mode = c.mode;
     talvosys.xlibForced = 0;
+    for (int i = 0; i < 4; ++i) qm_QueueAnswer(-1);  // windows of the start
     ASSERT_TRUE(buildDrawingArea("drawing_area_modes"));
+    qm_ClearAnswers();
     Widget area = qmWidget_DrawingArea;
     EXPECT_STREQ(XtName(area), c.name);
     EXPECT_STREQ(XtName(XtParent(area)), "dialog_form");
@@ -174,7 +177,9 @@ TEST_F(DrawingArea, MissingUniversalFontIsReportedAndStartGoesOnWithoutTextLists
   ASSERT_LT(sizeof missing, kept.size() + 1);
   std::memcpy(fontName, missing, sizeof missing);
 
+  qm_QueueAnswer(-1);  // the report's window
   const bool built = buildDrawingArea("drawing_area_nofont");
+  qm_ClearAnswers();
   std::memcpy(fontName, kept.c_str(), kept.size() + 1);
   ASSERT_TRUE(built);
   EXPECT_EQ(talvosys.font, nullptr);
@@ -229,6 +234,7 @@ TEST_F(DrawingArea, ServerWithoutGlxAndDoubleBufferExplainsAndEnds) {
 
   const talvo_test::ChildResult child = talvo_test::runInChild([&] {
     setenv("DISPLAY", server.display().c_str(), 1);
+    for (int i = 0; i < 4; ++i) qm_QueueAnswer(-1);  // the explaining windows
     modul_init_mode = 1;
     talvosys.xlibForced = 0;
     const MainFormParts parts = openMainForm("drawing_area_nodbe");

@@ -1,0 +1,235 @@
+// The standard windows on a real Motif top level without a window manager:
+// answered from inside their modal wait (a timer presses the button or
+// sends the window manager's close request), by queued answers, and
+// without windows; the state colours by default.
+#include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "talvo_test_toolkit.h"
+
+#include "qm_answers.h"
+#include "qm_field_colours.h"
+#include "qm_frame.h"
+#include "qm_settings.h"
+#include "qm_system.h"
+#include "qm_view.h"
+#include "qm_windows.h"
+
+#include <Xm/Form.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
+#include <Xm/Xm.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using talvo_test::isViewable;
+
+// Steps run one after the other from timers inside the modal waits.
+std::vector<std::function<void()>> steps;
+void runNextStep(XtPointer, XtIntervalId*) {
+  if (steps.empty()) return;
+  const std::function<void()> step = steps.front();
+  steps.erase(steps.begin());
+  step();
+}
+
+class InformationWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TALVO_REQUIRE_DISPLAY(dpy);
+    modul_init_mode = 1;
+    qmCAD_ResetSystemIniParameter();
+    top_ = talvo_test::openFrameTopLevel("talvo", 400, 300);
+    qmWidget_MainForm = XtVaCreateManagedWidget("mainform", xmFormWidgetClass, top_, XmNwidth,
+                                                400, XmNheight, 300, nullptr);
+    ASSERT_TRUE(talvo_test::pumpUntil(top_, [&] { return isViewable(top_); }, 10000));
+    qm_ClearAnswers();
+    steps.clear();
+  }
+  void TearDown() override {
+    qm_ClearAnswers();
+    steps.clear();
+  }
+
+  // Arms a timer for each step; each fires once the wait processes events.
+  void whileWaiting(std::vector<std::function<void()>> planned) {
+    steps = std::move(planned);
+    for (std::size_t i = 0; i < steps.size(); ++i)
+      XtAppAddTimeOut(XtWidgetToApplicationContext(top_), 200 + 300 * i, runNextStep, nullptr);
+  }
+
+  static void press(ViewRecord* view, int button) {
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->buttons[button].widget, nullptr);
+    XtCallCallbacks(view->buttons[button].widget, XmNactivateCallback, nullptr);
+  }
+
+  static void closeThroughWindowManager(ViewRecord* view) {
+    ASSERT_NE(view, nullptr);
+    Display* display = XtDisplay(view->shell);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = XtWindow(view->shell);
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, XtWindow(view->shell), False, NoEventMask, &event);
+    XFlush(display);
+  }
+
+  Widget top_ = nullptr;
+};
+
+TEST_F(InformationWindows, QuestionAnsweredByEitherButtonOrClosed) {
+  struct Case {
+    const char* what;
+    std::function<void()> answer;
+    bool result;
+    unsigned char stored;
+  };
+  const Case cases[] = {
+      {"first button", [] { press(qmVw_QuestionWindowView(), 0); }, true, 1},
+      {"second button", [] { press(qmVw_QuestionWindowView(), 1); }, true, 0},
+      {"window manager", [] { closeThroughWindowManager(qmVw_QuestionWindowView()); }, false, 0},
+      {"Abbruch", [] { press(qmVw_QuestionWindowView(), 2); }, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    whileWaiting({c.answer});
+    unsigned char answer = 7;
+    EXPECT_EQ(qmVw_AskForBool(top_, "Speichern?", "Ja", "Nein", "Hilfe", 1, &answer), c.result);
+    EXPECT_EQ(answer, c.stored);
+    EXPECT_FALSE(isViewable(qmVw_QuestionWindowView()->shell));
+  }
+  EXPECT_EQ(qmVw_LastQuestionWindowCall().question, "Speichern?");
+  EXPECT_EQ(talvo_test::labelText(qmVw_QuestionWindowView()->buttons[0].widget), "Ja");
+
+  // Queued answers come first and open nothing.
+  const struct {
+    int queued;
+    bool result;
+    unsigned char stored;
+  } queued[] = {{-1, true, 1}, {0, true, 0}, {27, false, 0}};
+  for (const auto& q : queued) {
+    qm_QueueAnswer(q.queued);
+    unsigned char answer = 7;
+    EXPECT_EQ(qmVw_AskForBool(top_, "Weiter?", "Ja", "Nein", "", 0, &answer), q.result);
+    EXPECT_EQ(answer, q.stored);
+  }
+}
+
+TEST_F(InformationWindows, InformationWaitsForOkAndShowsItsTexts) {
+  whileWaiting({[] {
+    ViewRecord* view = qmVw_InformationWindowView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(isViewable(view->shell));
+    press(view, 0);
+  }});
+  qmVw_dispDialog(top_, "Kopf", "Der Text", 0, 0);
+  ViewRecord* view = qmVw_InformationWindowView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->answer, 1);
+  EXPECT_FALSE(isViewable(view->shell));
+  const InformationWindowCall& call = qmVw_LastInformationWindowCall();
+  EXPECT_EQ(call.title, "Info");
+  EXPECT_EQ(call.heading, "Kopf");
+  EXPECT_EQ(talvo_test::compoundText(call.text), "Der Text");
+
+  // Closed through the window manager it answers as OK does.
+  whileWaiting({[] { closeThroughWindowManager(qmVw_InformationWindowView()); }});
+  qmVw_dispLabel(top_, "Kopf", "Noch einmal", 1, 0);
+  EXPECT_EQ(view->answer, 1);
+  // Show flag 0 with empty texts shows nothing.
+  const int calls = qmVw_LastInformationWindowCall().calls;
+  qmVw_dispLabel(top_, "", "", 0, 0);
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, calls);
+}
+
+TEST_F(InformationWindows, TextEditorAcceptsCancelsAndRefusesTooLongTexts) {
+  char buffer[1025] = "alt";
+  // Accepted: trailing newlines go.
+  whileWaiting({[] {
+    ViewRecord* view = qmVw_TextEditorView(true);
+    ASSERT_NE(view, nullptr);
+    XmTextSetString(view->callerWidget, const_cast<char*>("abc\n\n"));
+    press(view, 0);
+  }});
+  EXPECT_EQ(qm_TextEditorDefault(top_, true, "Notiz", buffer, 0, ""), -1);
+  EXPECT_STREQ(buffer, "abc");
+
+  // Cancelled, by the button or by the window manager: the buffer stays.
+  whileWaiting({[] {
+    ViewRecord* view = qmVw_TextEditorView(true);
+    XmTextSetString(view->callerWidget, const_cast<char*>("anders"));
+    press(view, 2);
+  }});
+  EXPECT_EQ(qm_TextEditorDefault(top_, true, "Notiz", buffer, 0, ""), 0);
+  EXPECT_STREQ(buffer, "abc");
+  whileWaiting({[] { closeThroughWindowManager(qmVw_TextEditorView(false)); }});
+  EXPECT_EQ(qm_TextEditorDefault(top_, false, "Zeile", buffer, 0, ""), 0);
+  EXPECT_STREQ(buffer, "abc");
+
+  // 1,025 characters are refused in the window "Eingabe"; the editor stays
+  // open until cancelled.
+  const std::string tooLong(1025, 'x');
+  whileWaiting({[&tooLong] {
+                  ViewRecord* view = qmVw_TextEditorView(false);
+                  XmTextFieldSetString(view->callerWidget, const_cast<char*>(tooLong.c_str()));
+                  qm_QueueAnswer(-1);  // the message window
+                  press(view, 0);
+                },
+                [] {
+                  ViewRecord* view = qmVw_TextEditorView(false);
+                  EXPECT_TRUE(isViewable(view->shell));
+                  press(view, 2);
+                }});
+  EXPECT_EQ(qm_TextEditorDefault(top_, false, "Zeile", buffer, 0, ""), 0);
+  EXPECT_STREQ(buffer, "abc");
+  const InformationWindowCall& call = qmVw_LastInformationWindowCall();
+  EXPECT_EQ(call.heading, "Eingabe");
+  EXPECT_EQ(talvo_test::compoundText(call.text),
+            "Sie können in dieses Feld maximal 1024 Zeichen eingeben.");
+
+  // Queued: 0 cancels, -1 takes the queued text (none: the buffer as is).
+  qm_QueueAnswer(0);
+  EXPECT_EQ(qm_TextEditorDefault(top_, true, "Notiz", buffer, 0, ""), 0);
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer("neu\n");
+  EXPECT_EQ(qm_TextEditorDefault(top_, true, "Notiz", buffer, 0, ""), -1);
+  EXPECT_STREQ(buffer, "neu");
+  qm_QueueAnswer(-1);
+  EXPECT_EQ(qm_TextEditorDefault(top_, true, "Notiz", buffer, 0, ""), -1);
+  EXPECT_STREQ(buffer, "neu");
+}
+
+TEST(InformationWindowsAbsent, WithoutWindowsNothingWaits) {
+  modul_init_mode = 3;
+  qm_ClearAnswers();
+  const int calls = qmVw_LastInformationWindowCall().calls;
+  EXPECT_EQ(qmVw_DisplayXmStringInformation(nullptr, "Titel", "Kopf", nullptr, 0, 1), 0);
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, calls + 1);
+  unsigned char answer = 7;
+  EXPECT_FALSE(qmVw_AskForBool(nullptr, "Frage?", "Ja", "Nein", "", 0, &answer));
+  EXPECT_EQ(answer, 0);
+  char buffer[1025] = "bleibt";
+  EXPECT_EQ(qm_TextEditorDefault(nullptr, true, "Notiz", buffer, 0, ""), 0);
+  EXPECT_STREQ(buffer, "bleibt");
+}
+
+TEST(FieldColours, StateColoursComeFromTheSettings) {
+  qmCAD_ResetSystemIniParameter();
+  EXPECT_STREQ(qmVw_WarningBackgroundColor(), "gold1");
+  std::strcpy(zeichnung.WarningBGC, "red");
+  EXPECT_STREQ(qmVw_WarningBackgroundColor(), "red");
+  EXPECT_EQ(qmVw_ActiveBackgroundColor(), zeichnung.ActiveBGC);
+  EXPECT_EQ(qmVw_InfoFieldForegroundColor(), zeichnung.InfoFieldFGC);
+  // Before a client row is loaded the order colours are empty.
+  EXPECT_STREQ(qmVw_Order_Position_BackgroundColor(), "");
+  EXPECT_STREQ(qmVw_Order_Footer_PrintColor(), "");
+}
+
+}  // namespace

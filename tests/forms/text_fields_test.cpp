@@ -1,0 +1,379 @@
+// Text fields on a real Motif top level without a window manager: keystrokes
+// filtered and rewritten by type (through the toolkit's own insertion and
+// through XTEST), Return checks of dates, limits and selection fields, the
+// refusal colours, leaving an amount field, nested Returns, labels, tool
+// tips and unit signs. Message windows take queued answers.
+#include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "talvo_test_toolkit.h"
+
+#include "qm_answers.h"
+#include "qm_colour_functions.h"
+#include "qm_containers.h"
+#include "qm_frame.h"
+#include "qm_settings.h"
+#include "qm_system.h"
+#include "qm_text_fields.h"
+#include "qm_trace.h"
+#include "qm_view.h"
+#include "qm_view_fields.h"
+#include "qm_widgets.h"
+#include "qm_windows.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <Xm/Form.h>
+#include <Xm/Label.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
+#include <Xm/Xm.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using talvo_test::isViewable;
+
+int selections = 0;
+Widget selectedWith = nullptr;
+int countSelection(Widget widget, ViewRecord*, XtPointer) {
+  ++selections;
+  selectedWith = widget;
+  return 0;
+}
+
+class TextFields : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TALVO_REQUIRE_DISPLAY(dpy);
+    modul_init_mode = 1;
+    qmCAD_ResetSystemIniParameter();
+    top_ = talvo_test::openFrameTopLevel("talvo", 600, 400);
+    qmWidget_MainForm = XtVaCreateManagedWidget("mainform", xmFormWidgetClass, top_, XmNwidth,
+                                                600, XmNheight, 400, nullptr);
+    ASSERT_TRUE(talvo_test::pumpUntil(top_, [&] { return isViewable(top_); }, 10000));
+    qm_ClearAnswers();
+    ASSERT_TRUE(qm_AllocCBMemory(&view_, nullptr, "TextFields"));
+    form_ = qmVw_ContainerInit(nullptr, "Felder", view_, kContainerDialog);
+  }
+  void TearDown() override {
+    if (view_ != nullptr) qm_FreeCBMemory(&view_);
+    qmWidget_MainForm = nullptr;
+    qm_ClearAnswers();
+  }
+
+  ViewField* open() { return view_->fields[view_->lastFieldIndex]; }
+
+  // A text field of the type in the open field, finished.
+  ViewField* addField(const char* type, const char* mode = "", short row = 0) {
+    ViewField* field = open();
+    qmVw_CreateTextfield(view_, form_, 1, "Feld", type, mode, 10, row, 20, 1, "");
+    qmVw_AddItem(&view_, "TextFields");
+    return field;
+  }
+
+  void show() {
+    qmVw_ContainerFinish(nullptr, form_, view_);
+    ASSERT_TRUE(talvo_test::pumpUntil(top_, [&] { return isViewable(view_->shell); }, 10000));
+  }
+
+  static std::string textOf(Widget widget) {
+    char* text = qmVw_GetValueFromTextfieldWidget(widget);
+    std::string result = text != nullptr ? text : "";
+    XtFree(text);
+    return result;
+  }
+
+  // Inserts at the end as a paste would: the modify-verify check runs.
+  static std::string insert(Widget widget, const char* text) {
+    if (XmIsTextField(widget)) {
+      XmTextFieldInsert(widget, XmTextFieldGetLastPosition(widget), const_cast<char*>(text));
+    } else {
+      XmTextInsert(widget, XmTextGetLastPosition(widget), const_cast<char*>(text));
+    }
+    return textOf(widget);
+  }
+
+  // Return as the save procedure calls it; the accept flag it leaves.
+  bool returnCheck(ViewField* field) {
+    XEvent event{};
+    event.xkey.type = KeyPress;
+    event.xkey.display = XtDisplay(field->widget);
+    event.xkey.window = XtWindow(field->widget);
+    FieldReturnCall call{kReasonReturnCheck, &event, True};
+    const unsigned char loading = view_->loadingDefaults;
+    view_->loadingDefaults = 1;
+    _AtomField_CR_CB(field->widget, view_, &call);
+    view_->loadingDefaults = loading;
+    return call.accept != False;
+  }
+
+  // Return pressed in the field (the toolkit's activation with a key event).
+  void pressReturn(ViewField* field, unsigned int state = 0) {
+    XEvent event{};
+    event.xkey.type = KeyPress;
+    event.xkey.display = XtDisplay(field->widget);
+    event.xkey.window = XtWindow(field->widget);
+    event.xkey.state = state;
+    XmAnyCallbackStruct call{XmCR_ACTIVATE, &event};
+    _AtomField_CR_CB(field->widget, view_, &call);
+  }
+
+  Pixel backgroundOf(Widget widget) {
+    Pixel pixel = 0;
+    XtVaGetValues(widget, XmNbackground, &pixel, nullptr);
+    return pixel;
+  }
+
+  void typeKey(KeySym key, KeySym modifier = NoSymbol) {
+    Display* display = XtDisplay(top_);
+    const KeyCode code = XKeysymToKeycode(display, key);
+    const KeyCode held = modifier != NoSymbol ? XKeysymToKeycode(display, modifier) : 0;
+    if (held != 0) XTestFakeKeyEvent(display, held, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (held != 0) XTestFakeKeyEvent(display, held, False, CurrentTime);
+    XFlush(display);
+    talvo_test::settle(top_);
+  }
+
+  void focus(Widget widget) {
+    Display* display = XtDisplay(top_);
+    XSetInputFocus(display, XtWindow(view_->shell), RevertToParent, CurrentTime);
+    talvo_test::settle(top_);
+    ASSERT_TRUE(XmProcessTraversal(widget, XmTRAVERSE_CURRENT));
+    talvo_test::settle(top_);
+  }
+
+  Widget top_ = nullptr;
+  Widget form_ = nullptr;
+  ViewRecord* view_ = nullptr;
+};
+
+TEST_F(TextFields, KeystrokesAreFilteredAndRewrittenByType) {
+  ViewField* upper = addField("A", "U");
+  ViewField* yesNo = addField("B", "", 2);
+  ViewField* number = addField("N", "", 4);
+  ViewField* integer = addField("I", "", 6);
+  ViewField* note = addField("M", "", 8);
+  ViewField* locked = addField("A", "", 12);
+  show();
+
+  struct Case {
+    ViewField* field;
+    const char* typed;
+    const char* shown;  // the text afterwards, the field emptied first
+  };
+  const Case cases[] = {
+      {upper, "a", "A"},         {upper, "\"", "\""},     {upper, "x\ny", ""},
+      {yesNo, "1", "J"},         {yesNo, "x", "N"},       {yesNo, "j", "J"},
+      {number, "a", ""},         {number, "-1,5", "-1,5"}, {integer, ",", ""},
+      {integer, ".", ""},        {integer, "-12", "-12"}, {note, "\1", "#"},
+      {note, "a\tb", "a\tb"},    {note, "x\ny", "x\ny"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    XmTextFieldSetString(upper->widget, const_cast<char*>(""));
+    for (ViewField* f : {yesNo, number, integer}) XmTextFieldSetString(f->widget, const_cast<char*>(""));
+    XmTextSetString(note->widget, const_cast<char*>(""));
+    EXPECT_EQ(insert(c.field->widget, c.typed), c.shown);
+  }
+
+  // Deleting is never refused; a locked field refuses every change.
+  XmTextFieldSetString(number->widget, const_cast<char*>("12"));
+  XmTextFieldReplace(number->widget, 0, 1, const_cast<char*>(""));
+  EXPECT_EQ(textOf(number->widget), "2");
+  XmTextFieldSetString(locked->widget, const_cast<char*>("fest"));
+  locked->locked = 1;
+  XmTextFieldReplace(locked->widget, 0, 1, const_cast<char*>(""));
+  EXPECT_EQ(insert(locked->widget, "x"), "fest");
+}
+
+TEST_F(TextFields, TypedKeysGoThroughTheSameChecks) {
+  talvo_test::PointerLock lock;
+  ViewField* upper = addField("A", "U");
+  ViewField* number = addField("N", "", 2);
+  show();
+  focus(upper->widget);
+  typeKey(XK_a);
+  typeKey(XK_quotedbl, XK_Shift_L);
+  EXPECT_EQ(textOf(upper->widget), "A\"");
+  // Tab acts as Return: the focus moves on to the next field.
+  typeKey(XK_Tab);
+  EXPECT_EQ(XmGetFocusWidget(view_->shell), number->widget);
+  typeKey(XK_b);
+  typeKey(XK_1);
+  EXPECT_EQ(textOf(number->widget), "1");
+}
+
+TEST_F(TextFields, UnknownTypeLetterComplainsAndLetsTheCharacterIn) {
+  ViewField* odd = addField("Q");
+  show();
+  const int before = qmVw_LastInformationWindowCall().calls;
+  qm_QueueAnswer(-1);
+  EXPECT_EQ(insert(odd->widget, "z"), "z");
+  const InformationWindowCall& call = qmVw_LastInformationWindowCall();
+  EXPECT_EQ(call.calls, before + 1);
+  const std::string text = talvo_test::compoundText(call.text);
+  EXPECT_NE((call.title + call.heading + text).find("Fehlerhafte Typangabe im Feld:"),
+            std::string::npos)
+      << call.title << "|" << call.heading << "|" << text;
+  EXPECT_NE((call.title + call.heading + text).find("-ka-"), std::string::npos);
+}
+
+TEST_F(TextFields, ReturnChecksDatesAndRefusedValuesKeepTheFocus) {
+  ViewField* date = addField("D");
+  ViewField* other = addField("A", "", 2);
+  show();
+  const Pixel gold = static_cast<Pixel>(fn_getcolor("gold1"));
+  focus(date->widget);
+
+  struct Case {
+    const char* typed;
+    bool accepted;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"31.02.2006", false, "31.02.2006"},
+      {"1.2.51", true, "01.02.1951"},
+      {"00.00.0000", true, ""},
+      {"12", false, "12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    XmTextFieldSetString(date->widget, const_cast<char*>(c.typed));
+    EXPECT_EQ(returnCheck(date), c.accepted);
+    EXPECT_EQ(textOf(date->widget), c.shown);
+    if (!c.accepted) {
+      EXPECT_EQ(backgroundOf(date->widget), gold);
+      EXPECT_EQ(XmGetFocusWidget(view_->shell), date->widget);
+    } else {
+      EXPECT_NE(backgroundOf(date->widget), gold);
+    }
+  }
+  (void)other;
+}
+
+TEST_F(TextFields, LeavingAnAmountRoundsItAndMultiLineReturnNeedsControl) {
+  talvo_test::PointerLock lock;
+  ViewField* amount = addField("C");
+  ViewField* note = addField("M", "", 2);
+  ViewField* last = addField("A", "", 12);
+  show();
+  XmTextFieldSetString(amount->widget, const_cast<char*>("12.345"));
+  _AtomField_LF_CB(amount->widget, view_, nullptr);
+  EXPECT_EQ(textOf(amount->widget), "12,35");
+
+  focus(note->widget);
+  typeKey(XK_a);
+  typeKey(XK_Return);
+  EXPECT_EQ(textOf(note->widget), "a\n");
+  EXPECT_EQ(XmGetFocusWidget(view_->shell), note->widget);
+  typeKey(XK_Return, XK_Control_R);
+  EXPECT_EQ(textOf(note->widget), "a\n");
+  EXPECT_NE(XmGetFocusWidget(view_->shell), note->widget);
+  (void)last;
+}
+
+TEST_F(TextFields, EmptySelectionFieldOpensItsListAndIsRefused) {
+  ViewField* key = open();
+  key->selectionRoutine = countSelection;
+  key->flags = kFlagAutoSelection;
+  qmVw_CreateTextfield(view_, form_, 1, "Kunde", "A", "", 10, 0, 20, 1, "");
+  qmVw_AddItem(&view_, "TextFields");
+  show();
+  ASSERT_NE(key->selectionButton, nullptr);
+  selections = 0;
+  pressReturn(key);
+  EXPECT_EQ(selections, 1);
+  EXPECT_EQ(selectedWith, key->selectionButton);
+  EXPECT_EQ(backgroundOf(key->widget), static_cast<Pixel>(fn_getcolor("gold1")));
+  // The save procedure's check refuses without opening the list.
+  selections = 0;
+  EXPECT_FALSE(returnCheck(key));
+  EXPECT_EQ(selections, 0);
+}
+
+int nestedReturns = 0;
+int returnAgain(Widget widget, ViewRecord* view, XtPointer) {
+  ++nestedReturns;
+  XEvent event{};
+  event.xkey.type = KeyPress;
+  XmAnyCallbackStruct call{XmCR_ACTIVATE, &event};
+  _AtomField_CR_CB(widget, view, &call);
+  return 1;
+}
+
+TEST_F(TextFields, ThirtyThirdNestedReturnIsRefusedAndTraced) {
+  ViewField* field = open();
+  field->events.bank[0][EV_RETURN] = returnAgain;
+  qmVw_CreateTextfield(view_, form_, 1, "Tief", "A", "", 10, 0, 20, 1, "");
+  qmVw_AddItem(&view_, "TextFields");
+  show();
+  const std::size_t mark = talvo_test::traceMark();
+  nestedReturns = 0;
+  pressReturn(field);
+  EXPECT_EQ(nestedReturns, 32);
+  EXPECT_NE(talvo_test::traceSince(mark).find("Stack overflow in _AtomField_CR_CB (exit)"),
+            std::string::npos);
+}
+
+TEST_F(TextFields, LabelToolTipUnitSignAndReadOnlyField) {
+  const std::string longLabel(80, 'L');
+  ViewField* limited = open();
+  limited->typingLimits[0] = 1;
+  limited->typingLimits[1] = 99;
+  qmVw_CreateTextfield(view_, form_, 1, longLabel.c_str(), "N", "", 10, 0, 20, 1, "Hilfe");
+  qmVw_AddItem(&view_, "TextFields");
+  ViewField* lowerOnly = open();
+  lowerOnly->typingLimits[0] = 5;
+  qmVw_CreateTextfield(view_, form_, 1, "Ab", "N", "", 10, 2, 20, 1, "Nur Hilfe");
+  qmVw_AddItem(&view_, "TextFields");
+  ViewField* amount = addField("C", "", 4);
+  ViewField* percent = addField("P", "", 6);
+  int variable = 42;
+  ViewField* shown = open();
+  shown->variable = &variable;
+  shown->variableType = kVarInt;
+  qmVw_CreateTextfield(view_, form_, 0, "Nur", "I", "", 10, 8, 20, 1, "");
+  qmVw_AddItem(&view_, "TextFields");
+  show();
+
+  EXPECT_EQ(std::strlen(limited->labelText), 63U);
+  auto tipOf = [](Widget widget) {
+    XmString tip = nullptr;
+    XtVaGetValues(widget, XmNtoolTipString, &tip, nullptr);
+    return tip != nullptr ? talvo_test::compoundText(tip) : std::string();
+  };
+  EXPECT_EQ(tipOf(limited->widget), "Hilfe\nGültiger Bereich: Von '1' Bis '99'");
+  EXPECT_EQ(tipOf(lowerOnly->widget), "Nur Hilfe");
+  ASSERT_NE(amount->unitLabel, nullptr);
+  EXPECT_EQ(talvo_test::labelText(amount->unitLabel), "€");
+  ASSERT_NE(percent->unitLabel, nullptr);
+  EXPECT_EQ(talvo_test::labelText(percent->unitLabel), "%");
+  // Read-only: a label with the variable's value, no focus.
+  EXPECT_TRUE(XmIsLabel(shown->widget));
+  EXPECT_EQ(talvo_test::labelText(shown->widget), "42");
+  EXPECT_FALSE(XmProcessTraversal(shown->widget, XmTRAVERSE_CURRENT));
+}
+
+TEST_F(TextFields, UnboundNumberFieldTakesAnyNumberWhileTypingButNotOnReturn) {
+  ViewField* field = open();
+  field->typingLimits[0] = 10;
+  field->typingLimits[1] = 99;
+  qmVw_CreateTextfield(view_, form_, 1, "Zahl", "N", "", 10, 0, 20, 1, "");
+  qmVw_AddItem(&view_, "TextFields");
+  show();
+  EXPECT_EQ(insert(field->widget, "150"), "150");
+  const int before = qmVw_LastInformationWindowCall().calls;
+  qm_QueueAnswer(-1);
+  EXPECT_FALSE(returnCheck(field));
+  const InformationWindowCall& call = qmVw_LastInformationWindowCall();
+  EXPECT_EQ(call.calls, before + 1);
+  EXPECT_EQ(call.heading, "Eingabegrenzen");
+  EXPECT_EQ(talvo_test::compoundText(call.text), "Sie können nur Werte von 10 bis 99 eingeben.");
+  XmTextFieldSetString(field->widget, const_cast<char*>("15"));
+  EXPECT_TRUE(returnCheck(field));
+}
+
+}  // namespace
