@@ -86,6 +86,14 @@ void setColours(Widget widget, const char* foreground, const char* background) {
                 static_cast<Pixel>(fn_getcolor(foreground)), nullptr);
 }
 
+void traceCall(const InformationWindowCall& call, XmString text) {
+  std::string line = "qmVw_DisplayXmStringInformation: " + call.title + ": " + call.heading + ": ";
+  char* first = qm_CvtXmStringToString(text);
+  line += textOf(first);
+  XtFree(first);
+  ctrace(1, line.c_str());
+}
+
 void closeAnswers(Widget widget, XtPointer view, XtPointer) {
   AnswerCancel_CB(widget, static_cast<ViewRecord*>(view), nullptr);
 }
@@ -222,18 +230,15 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title, const char
   ++call.calls;
 
   if (!windowsAvailable()) {
-    std::string line = "qmVw_DisplayXmStringInformation: " + call.heading + ": ";
-    char* first = qm_CvtXmStringToString(text);
-    line += textOf(first);
-    XtFree(first);
-    ctrace(1, line.c_str());
+    traceCall(call, text);
     return 0;
   }
-  // A modal window answered by the queue is not shown.
+  // A modal window answered by the queue is not shown: its texts go to the
+  // trace.
   int queued = 0;
   if (modal != 0 && qm_TakeQueuedAnswer(&queued)) {
     if (informationView != nullptr) informationView->answer = static_cast<short>(queued);
-    activateParent(parent);
+    traceCall(call, text);
     return 0;
   }
   const bool first = informationView == nullptr;

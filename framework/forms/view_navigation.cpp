@@ -217,6 +217,21 @@ const ButtonLook kButtonLooks[kDialogButtons] = {
     {kButtonInfo, "Info", true, 'h', "<Key>F1", "F1", nullptr, InfoButton_CB},
 };
 
+// The form right below the view's shell (or the topmost one given).
+Widget outermostForm(Widget form) {
+  Widget outer = form;
+  while (XtParent(outer) != nullptr && !XtIsShell(XtParent(outer))) outer = XtParent(outer);
+  return outer;
+}
+
+// The button's key works anywhere in the view: an accelerator installed on
+// every widget of the view's form.
+void installAccelerator(Widget button, Widget form, const char* accelerator) {
+  const std::string table = std::string("#override ") + accelerator + ": ArmAndActivate()";
+  XtVaSetValues(button, XtNaccelerators, XtParseAcceleratorTable(table.c_str()), nullptr);
+  XtInstallAllAccelerators(outermostForm(form), button);
+}
+
 void runButton(Widget widget, ViewRecord* view, int index, XtPointer data) {
   if (view != nullptr && view->buttons[index].routine != nullptr)
     view->buttons[index].routine(widget, view, data);
@@ -308,6 +323,11 @@ Widget qmVw_Navigation(Widget, Widget form, ViewRecord* view) {
     }
     qmVw_AddItem(&view, "qmVw_Navigation");
   }
+  // After all buttons exist, so that each key reaches every button too.
+  for (int i = 0; i < kDialogButtons; ++i)
+    if (view->buttons[i].widget != nullptr && kButtonLooks[i].accelerator != nullptr &&
+        (view->buttonMask & kButtonLooks[i].bit) != 0)
+      installAccelerator(view->buttons[i].widget, form, kButtonLooks[i].accelerator);
   XtManageChild(row);
   XtManageChild(group);
   return group;

@@ -8,6 +8,7 @@
 #include "qm_answers.h"
 #include "qm_field_colours.h"
 #include "qm_frame.h"
+#include "qm_parameters.h"
 #include "qm_settings.h"
 #include "qm_system.h"
 #include "qm_view.h"
