@@ -19,6 +19,7 @@
 #include "qm_widgets.h"
 #include "qm_windows.h"
 
+#include <X11/keysym.h>
 #include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
 
@@ -224,12 +225,32 @@ Widget outermostForm(Widget form) {
   return outer;
 }
 
-// The button's key works anywhere in the view: an accelerator installed on
-// every widget of the view's form.
-void installAccelerator(Widget button, Widget form, const char* accelerator) {
-  const std::string table = std::string("#override ") + accelerator + ": ArmAndActivate()";
-  XtVaSetValues(button, XtNaccelerators, XtParseAcceleratorTable(table.c_str()), nullptr);
-  XtInstallAllAccelerators(outermostForm(form), button);
+// The keys of the buttons (Ctrl+A, Escape, F1), read from the key event
+// itself, whichever widget of the view has the focus.
+void dialogKey_CB(Widget widget, XtPointer client, XEvent* event, Boolean* goOn) {
+  auto* view = static_cast<ViewRecord*>(client);
+  if (view == nullptr || event == nullptr || event->type != KeyPress) return;
+  const KeySym key = XLookupKeysym(&event->xkey, 0);
+  const bool control = (event->xkey.state & ControlMask) != 0;
+  int index = -1;
+  if (key == XK_a && control) index = 1;
+  if (key == XK_Escape && !control) index = 2;
+  if (key == XK_F1 && !control) index = 3;
+  if (index < 0 || view->buttons[index].widget == nullptr ||
+      !XtIsSensitive(view->buttons[index].widget))
+    return;
+  if (goOn != nullptr) *goOn = False;
+  XtCallActionProc(view->buttons[index].widget, "ArmAndActivate", event, nullptr, 0);
+  (void)widget;
+}
+
+void addKeyHandler(Widget widget, ViewRecord* view) {
+  XtAddEventHandler(widget, KeyPressMask, False, dialogKey_CB, view);
+  if (!XtIsComposite(widget)) return;
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(widget, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  for (Cardinal i = 0; i < count; ++i) addKeyHandler(children[i], view);
 }
 
 void runButton(Widget widget, ViewRecord* view, int index, XtPointer data) {
@@ -323,11 +344,9 @@ Widget qmVw_Navigation(Widget, Widget form, ViewRecord* view) {
     }
     qmVw_AddItem(&view, "qmVw_Navigation");
   }
-  // After all buttons exist, so that each key reaches every button too.
-  for (int i = 0; i < kDialogButtons; ++i)
-    if (view->buttons[i].widget != nullptr && kButtonLooks[i].accelerator != nullptr &&
-        (view->buttonMask & kButtonLooks[i].bit) != 0)
-      installAccelerator(view->buttons[i].widget, form, kButtonLooks[i].accelerator);
+  // After all buttons exist, so that each key reaches every widget made so far.
+  if ((view->buttonMask & (kButtonApply | kButtonCancel | kButtonInfo)) != 0)
+    addKeyHandler(outermostForm(form), view);
   XtManageChild(row);
   XtManageChild(group);
   return group;

@@ -10,6 +10,7 @@
 #include "qm_containers.h"
 #include "qm_field_colours.h"
 #include "qm_frame.h"
+#include "qm_menu.h"
 #include "qm_navigation.h"
 #include "qm_schema.h"
 #include "qm_settings.h"
@@ -32,6 +33,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -372,6 +374,48 @@ TEST_F(ButtonRow, ControlAAssignsAndTheViewStays) {
   XtCallCallbacks(view_->buttons[0].widget, XmNactivateCallback, nullptr);
   EXPECT_EQ(routineCalls[0], 1);
   EXPECT_TRUE(talvo_test::pumpUntil(top_, [&] { return !isViewable(view_->shell); }, 5000));
+}
+
+}  // namespace
+
+namespace {
+
+// The labels and shown keys of the description's entries, in order.
+std::vector<std::string> entriesOf(const MenuDescription* menu) {
+  std::vector<std::string> entries;
+  for (short i = 1; i < menu->entryCount; ++i)
+    if (menu->label[i] != nullptr)
+      entries.push_back(std::string(menu->label[i]) + "|" +
+                        (menu->acceleratorText[i] != nullptr ? menu->acceleratorText[i] : ""));
+  return entries;
+}
+
+TEST_F(ButtonRow, NavigationMenusCarryBearbeitenAndInfo) {
+  ASSERT_TRUE(qm_AllocCBMemory(&view_, nullptr, "ButtonRow"));
+  Widget form = qmVw_ContainerInit(nullptr, "Menü", view_, kContainerDialog);
+  MenuDescription* menu = qmPm_Navigation(nullptr, form, view_);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(view_->navigationMenu, menu);
+  const std::vector<std::string> expected = {
+      "Bearbeiten|", "Funktion|F8", "Einblenden|F9", "Suchen|F4", "Speichern|F2",
+      "Sichern und Behalten|F3", "Anfang|Strg-Pos1", "Seite zurück|Strg-Bild-Oben",
+      "Zurück|Bild-Oben", "Weiter|Bild-Unten", "Seite vorwärts|Strg-Bild-Unten",
+      "Ende|Strg-Ende", "Drucken|", "Eingaben verwerfen.|F5", "Alle Eingaben verwerfen.|Shift-F5",
+      "Löschen|Shift-F2", "Hilfe|F1", "Schließen|F10", "Info|", "Info|", "Über ...|"};
+  EXPECT_EQ(entriesOf(menu), expected);
+  EXPECT_NE(_GetMenuItemWidget("EDIT_PRINT"), nullptr);
+
+  ViewRecord* other = nullptr;
+  ASSERT_TRUE(qm_AllocCBMemory(&other, nullptr, "ButtonRow"));
+  Widget otherForm = qmVw_ContainerInit(nullptr, "Ohne", other, kContainerDialog);
+  MenuDescription* reduced = qmPm_Navigation_NoEdit(nullptr, otherForm, other);
+  ASSERT_NE(reduced, nullptr);
+  EXPECT_NE(reduced, menu);
+  const std::vector<std::string> reducedEntries = {
+      "Bearbeiten|", "Funktion|F8", "Einblenden|F9", "Drucken|", "Aktualisieren|F5",
+      "Hilfe|F1", "Schließen|F10", "Info|", "Info|", "Über ...|"};
+  EXPECT_EQ(entriesOf(reduced), reducedEntries);
+  qm_FreeCBMemory(&other);
 }
 
 }  // namespace
