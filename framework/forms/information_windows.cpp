@@ -158,7 +158,6 @@ void buildQuestionWindow(Widget parent, XmString question, const char* text) {
 void buildEditor(Widget parent, ViewRecord* view, bool multiLine) {
   view->modal = 1;
   Widget form = qmVw_ContainerInit(parent, qm_LangTrans("Anzeige"), view, kContainerDialog);
-  if (multiLine) qmVw_FontSizeMultiplier(1);
   Widget editor = qmVw_CreateTextfield(view, form, 1, "", multiLine ? "M" : "A", "", 0, 0,
                                        kEditorWidthColumns, multiLine ? kEditorLines : 1, "");
   qmVw_AddItem(&view, "qm_TextEditorDefault");

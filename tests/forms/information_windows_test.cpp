@@ -43,10 +43,8 @@ class InformationWindows : public ::testing::Test {
     TALVO_REQUIRE_DISPLAY(dpy);
     modul_init_mode = 1;
     qmCAD_ResetSystemIniParameter();
-    top_ = talvo_test::openFrameTopLevel("talvo", 400, 300);
-    qmWidget_MainForm = XtVaCreateManagedWidget("mainform", xmFormWidgetClass, top_, XmNwidth,
-                                                400, XmNheight, 300, nullptr);
-    ASSERT_TRUE(talvo_test::pumpUntil(top_, [&] { return isViewable(top_); }, 10000));
+    top_ = talvo_test::openMainFormTopLevel("talvo", 400, 300);
+    ASSERT_NE(top_, nullptr);
     qm_ClearAnswers();
     steps.clear();
   }

@@ -48,10 +48,8 @@ class TextFields : public ::testing::Test {
     TALVO_REQUIRE_DISPLAY(dpy);
     modul_init_mode = 1;
     qmCAD_ResetSystemIniParameter();
-    top_ = talvo_test::openFrameTopLevel("talvo", 600, 400);
-    qmWidget_MainForm = XtVaCreateManagedWidget("mainform", xmFormWidgetClass, top_, XmNwidth,
-                                                600, XmNheight, 400, nullptr);
-    ASSERT_TRUE(talvo_test::pumpUntil(top_, [&] { return isViewable(top_); }, 10000));
+    top_ = talvo_test::openMainFormTopLevel("talvo", 600, 400);
+    ASSERT_NE(top_, nullptr);
     qm_ClearAnswers();
     ASSERT_TRUE(qm_AllocCBMemory(&view_, nullptr, "TextFields"));
     form_ = qmVw_ContainerInit(nullptr, "Felder", view_, kContainerDialog);
@@ -75,23 +73,6 @@ class TextFields : public ::testing::Test {
   void show() {
     qmVw_ContainerFinish(nullptr, form_, view_);
     ASSERT_TRUE(talvo_test::pumpUntil(top_, [&] { return isViewable(view_->shell); }, 10000));
-  }
-
-  static std::string textOf(Widget widget) {
-    char* text = qmVw_GetValueFromTextfieldWidget(widget);
-    std::string result = text != nullptr ? text : "";
-    XtFree(text);
-    return result;
-  }
-
-  // Inserts at the end as a paste would: the modify-verify check runs.
-  static std::string insert(Widget widget, const char* text) {
-    if (XmIsTextField(widget)) {
-      XmTextFieldInsert(widget, XmTextFieldGetLastPosition(widget), const_cast<char*>(text));
-    } else {
-      XmTextInsert(widget, XmTextGetLastPosition(widget), const_cast<char*>(text));
-    }
-    return textOf(widget);
   }
 
   // Return as the save procedure calls it; the accept flag it leaves.
@@ -176,17 +157,17 @@ TEST_F(TextFields, KeystrokesAreFilteredAndRewrittenByType) {
     XmTextFieldSetString(upper->widget, const_cast<char*>(""));
     for (ViewField* f : {yesNo, number, integer}) XmTextFieldSetString(f->widget, const_cast<char*>(""));
     XmTextSetString(note->widget, const_cast<char*>(""));
-    EXPECT_EQ(insert(c.field->widget, c.typed), c.shown);
+    EXPECT_EQ(talvo_test::insertText(c.field->widget, c.typed), c.shown);
   }
 
   // Deleting is never refused; a locked field refuses every change.
   XmTextFieldSetString(number->widget, const_cast<char*>("12"));
   XmTextFieldReplace(number->widget, 0, 1, const_cast<char*>(""));
-  EXPECT_EQ(textOf(number->widget), "2");
+  EXPECT_EQ(talvo_test::widgetText(number->widget), "2");
   XmTextFieldSetString(locked->widget, const_cast<char*>("fest"));
   locked->locked = 1;
   XmTextFieldReplace(locked->widget, 0, 1, const_cast<char*>(""));
-  EXPECT_EQ(insert(locked->widget, "x"), "fest");
+  EXPECT_EQ(talvo_test::insertText(locked->widget, "x"), "fest");
 }
 
 TEST_F(TextFields, TypedKeysGoThroughTheSameChecks) {
@@ -197,13 +178,13 @@ TEST_F(TextFields, TypedKeysGoThroughTheSameChecks) {
   focus(upper->widget);
   typeKey(XK_a);
   typeKey(XK_quotedbl, XK_Shift_L);
-  EXPECT_EQ(textOf(upper->widget), "A\"");
+  EXPECT_EQ(talvo_test::widgetText(upper->widget), "A\"");
   // Tab acts as Return: the focus moves on to the next field.
   typeKey(XK_Tab);
   EXPECT_EQ(XmGetFocusWidget(view_->shell), number->widget);
   typeKey(XK_b);
   typeKey(XK_1);
-  EXPECT_EQ(textOf(number->widget), "1");
+  EXPECT_EQ(talvo_test::widgetText(number->widget), "1");
 }
 
 TEST_F(TextFields, UnknownTypeLetterComplainsAndLetsTheCharacterIn) {
@@ -211,7 +192,7 @@ TEST_F(TextFields, UnknownTypeLetterComplainsAndLetsTheCharacterIn) {
   show();
   const int before = qmVw_LastInformationWindowCall().calls;
   qm_QueueAnswer(-1);
-  EXPECT_EQ(insert(odd->widget, "z"), "z");
+  EXPECT_EQ(talvo_test::insertText(odd->widget, "z"), "z");
   const InformationWindowCall& call = qmVw_LastInformationWindowCall();
   EXPECT_EQ(call.calls, before + 1);
   const std::string text = talvo_test::compoundText(call.text);
@@ -243,7 +224,7 @@ TEST_F(TextFields, ReturnChecksDatesAndRefusedValuesKeepTheFocus) {
     SCOPED_TRACE(c.typed);
     XmTextFieldSetString(date->widget, const_cast<char*>(c.typed));
     EXPECT_EQ(returnCheck(date), c.accepted);
-    EXPECT_EQ(textOf(date->widget), c.shown);
+    EXPECT_EQ(talvo_test::widgetText(date->widget), c.shown);
     if (!c.accepted) {
       EXPECT_EQ(backgroundOf(date->widget), gold);
       EXPECT_EQ(XmGetFocusWidget(view_->shell), date->widget);
@@ -262,15 +243,15 @@ TEST_F(TextFields, LeavingAnAmountRoundsItAndMultiLineReturnNeedsControl) {
   show();
   XmTextFieldSetString(amount->widget, const_cast<char*>("12.345"));
   _AtomField_LF_CB(amount->widget, view_, nullptr);
-  EXPECT_EQ(textOf(amount->widget), "12,35");
+  EXPECT_EQ(talvo_test::widgetText(amount->widget), "12,35");
 
   focus(note->widget);
   typeKey(XK_a);
   typeKey(XK_Return);
-  EXPECT_EQ(textOf(note->widget), "a\n");
+  EXPECT_EQ(talvo_test::widgetText(note->widget), "a\n");
   EXPECT_EQ(XmGetFocusWidget(view_->shell), note->widget);
   typeKey(XK_Return, XK_Control_R);
-  EXPECT_EQ(textOf(note->widget), "a\n");
+  EXPECT_EQ(talvo_test::widgetText(note->widget), "a\n");
   EXPECT_NE(XmGetFocusWidget(view_->shell), note->widget);
   (void)last;
 }
@@ -364,7 +345,7 @@ TEST_F(TextFields, UnboundNumberFieldTakesAnyNumberWhileTypingButNotOnReturn) {
   qmVw_CreateTextfield(view_, form_, 1, "Zahl", "N", "", 10, 0, 20, 1, "");
   qmVw_AddItem(&view_, "TextFields");
   show();
-  EXPECT_EQ(insert(field->widget, "150"), "150");
+  EXPECT_EQ(talvo_test::insertText(field->widget, "150"), "150");
   const int before = qmVw_LastInformationWindowCall().calls;
   qm_QueueAnswer(-1);
   EXPECT_FALSE(returnCheck(field));

@@ -65,10 +65,8 @@ class Stepping : public talvo_test::DatabaseTest {
     ASSERT_TRUE(makeClientCurrent("1"));
     modul_init_mode = 1;
     qmCAD_ResetSystemIniParameter();
-    top_ = talvo_test::openFrameTopLevel("talvo", 600, 400);
-    qmWidget_MainForm = XtVaCreateManagedWidget("mainform", xmFormWidgetClass, top_, XmNwidth,
-                                                600, XmNheight, 400, nullptr);
-    ASSERT_TRUE(talvo_test::pumpUntil(top_, [&] { return isViewable(top_); }, 10000));
+    top_ = talvo_test::openMainFormTopLevel("talvo", 600, 400);
+    ASSERT_NE(top_, nullptr);
     qm_ClearAnswers();
     ASSERT_TRUE(qm_AllocCBMemory(&view_, nullptr, "Stepping"));
     form_ = qmVw_ContainerInit(nullptr, "Steuer", view_, kContainerDialog);
@@ -112,18 +110,6 @@ class Stepping : public talvo_test::DatabaseTest {
     ASSERT_TRUE(talvo_test::pumpUntil(top_, [&] { return isViewable(view_->shell); }, 10000));
   }
 
-  static std::string textOf(Widget widget) {
-    char* text = qmVw_GetValueFromTextfieldWidget(widget);
-    std::string result = text != nullptr ? text : "";
-    XtFree(text);
-    return result;
-  }
-
-  static std::string insert(Widget widget, const char* text) {
-    XmTextFieldInsert(widget, XmTextFieldGetLastPosition(widget), const_cast<char*>(text));
-    return textOf(widget);
-  }
-
   Widget top_ = nullptr;
   Widget form_ = nullptr;
   ViewRecord* view_ = nullptr;
@@ -147,7 +133,7 @@ TEST_F(Stepping, KeyOrderWithinTheClient) {
     SCOPED_TRACE(std::string(c.from));
     XmTextFieldSetString(key->widget, const_cast<char*>(c.from));
     c.step(nullptr, view_, nullptr);
-    EXPECT_EQ(textOf(key->widget), c.shown);
+    EXPECT_EQ(talvo_test::widgetText(key->widget), c.shown);
   }
 }
 
@@ -165,7 +151,7 @@ TEST_F(Stepping, TextKeysWithQuotesFindExactlyTheirRow) {
     SCOPED_TRACE(c.from);
     XmTextFieldSetString(key->widget, const_cast<char*>(c.from));
     NextRecord_CB(nullptr, view_, nullptr);
-    EXPECT_EQ(textOf(key->widget), c.shown);
+    EXPECT_EQ(talvo_test::widgetText(key->widget), c.shown);
   }
   // Return looks the row up (flag 64) and zoom notes a condition that finds it.
   key->flags = kFlagAutoFind;
@@ -221,22 +207,22 @@ TEST_F(Stepping, BoundFieldsCheckWidthAllowedValuesAndLimits) {
     const InformationWindowCall& call = qmVw_LastInformationWindowCall();
     return call.heading + "|" + talvo_test::compoundText(call.text);
   };
-  EXPECT_EQ(insert(currency->widget, "EURO"), "EURO");
+  EXPECT_EQ(talvo_test::insertText(currency->widget, "EURO"), "EURO");
   qm_QueueAnswer(-1);
-  EXPECT_EQ(insert(currency->widget, "X"), "EURO");
+  EXPECT_EQ(talvo_test::insertText(currency->widget, "X"), "EURO");
   EXPECT_EQ(lastMessage(), "Eingabe|Sie können in dieses Feld maximal 4 Zeichen eingeben.");
 
-  EXPECT_EQ(insert(header->widget, "x"), "N");
+  EXPECT_EQ(talvo_test::insertText(header->widget, "x"), "N");
   qm_QueueAnswer(-1);
-  EXPECT_EQ(insert(header->widget, "X"), "N");
+  EXPECT_EQ(talvo_test::insertText(header->widget, "X"), "N");
   EXPECT_EQ(lastMessage(),
             "Eingabe|Sie können in das Feld mandant-ENABLEHEADER folgende Einträge eingeben:\n"
             "J, N\n");
 
-  EXPECT_EQ(insert(rate->widget, "15"), "15");
+  EXPECT_EQ(talvo_test::insertText(rate->widget, "15"), "15");
   const int before = qmVw_LastInformationWindowCall().calls;
   qm_QueueAnswer(-1);
-  EXPECT_EQ(insert(rate->widget, "0"), "15");
+  EXPECT_EQ(talvo_test::insertText(rate->widget, "0"), "15");
   EXPECT_EQ(qmVw_LastInformationWindowCall().calls, before + 1);
   EXPECT_EQ(lastMessage(), "Eingabegrenzen|Sie können nur Werte von 1 bis 99 eingeben.");
 }
@@ -303,10 +289,8 @@ class ButtonRow : public ::testing::Test {
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);
     modul_init_mode = 1;
-    top_ = talvo_test::openFrameTopLevel("talvo", 400, 300);
-    qmWidget_MainForm = XtVaCreateManagedWidget("mainform", xmFormWidgetClass, top_, XmNwidth,
-                                                400, XmNheight, 300, nullptr);
-    ASSERT_TRUE(talvo_test::pumpUntil(top_, [&] { return isViewable(top_); }, 10000));
+    top_ = talvo_test::openMainFormTopLevel("talvo", 400, 300);
+    ASSERT_NE(top_, nullptr);
     qm_ClearAnswers();
   }
   void TearDown() override {

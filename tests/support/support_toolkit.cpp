@@ -4,8 +4,12 @@
 #include "qm_frame.h"
 #include "qm_services.h"
 #include "qm_system.h"
+#include "qm_view_fields.h"
 
 #include <X11/Shell.h>
+#include <Xm/Form.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
 #include <Xm/Xm.h>
 #include <poll.h>
 #include <unistd.h>
@@ -82,6 +86,29 @@ Widget openFrameTopLevel(const char* programName, Dimension width, Dimension hei
   qmWidget_TopLevel = shell;
   qmWidget_TopLevel_Display = XtDisplay(shell);
   return shell;
+}
+
+Widget openMainFormTopLevel(const char* programName, Dimension width, Dimension height) {
+  Widget top = openFrameTopLevel(programName, width, height);
+  qmWidget_MainForm = XtVaCreateManagedWidget("mainform", xmFormWidgetClass, top, XmNwidth, width,
+                                              XmNheight, height, nullptr);
+  return pumpUntil(top, [top] { return isViewable(top); }, 10000) ? top : nullptr;
+}
+
+std::string widgetText(Widget widget) {
+  char* text = qmVw_GetValueFromTextfieldWidget(widget);
+  std::string result = text != nullptr ? text : "";
+  XtFree(text);
+  return result;
+}
+
+std::string insertText(Widget widget, const char* text) {
+  if (XmIsTextField(widget)) {
+    XmTextFieldInsert(widget, XmTextFieldGetLastPosition(widget), const_cast<char*>(text));
+  } else if (XmIsText(widget)) {
+    XmTextInsert(widget, XmTextGetLastPosition(widget), const_cast<char*>(text));
+  }
+  return widgetText(widget);
 }
 
 void settle(Widget widget) {

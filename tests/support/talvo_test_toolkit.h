@@ -35,6 +35,17 @@ bool startCadFrame(const char* programName);
 // (qum_context, qmWidget_TopLevel, qmWidget_TopLevel_Display).
 Widget openFrameTopLevel(const char* programName, Dimension width, Dimension height);
 
+// openFrameTopLevel with a managed form of the same size as the main form
+// (qmWidget_MainForm), after the top level became viewable (null when it
+// did not within 10 s).
+Widget openMainFormTopLevel(const char* programName, Dimension width, Dimension height);
+
+// The text of a label, text field or multi-line text.
+std::string widgetText(Widget widget);
+// Inserts the text at the end of a text field or multi-line text as a
+// paste would (the modify-verify callbacks run); the text afterwards.
+std::string insertText(Widget widget, const char* text);
+
 // After a round trip to the server, dispatches every event pending in the
 // widget's application context.
 void settle(Widget widget);
