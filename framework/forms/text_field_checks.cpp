@@ -566,16 +566,14 @@ void _AtomField_VC_CB(Widget widget, XtPointer client, XtPointer) {
   const short linkTable = field->binding[kRoleLinkTable][0];
   const short linkColumn = field->binding[kRoleLinkColumn][0];
   if (field->suppressReturn == 0) {
-    const bool linked = linkTable != 0;
-    const short matchTable = linked ? linkTable : valueTable;
-    const short matchColumn = linked ? linkColumn : valueColumn;
     for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i) {
       const ViewField* grid = view->fields[i];
       if (grid == nullptr || (grid->wtyp != WTYP_TABLE && grid->wtyp != WTYP_LIST)) continue;
       const short gridTable = grid->binding[kRoleLinkTable][0];
-      if (gridTable == 0 || gridTable != matchTable ||
-          grid->binding[kRoleLinkColumn][0] != matchColumn)
-        continue;
+      const short gridColumn = grid->binding[kRoleLinkColumn][0];
+      const bool sameLink = linkTable != 0 && gridTable == linkTable && gridColumn == linkColumn;
+      const bool sameValue = gridTable == valueTable && gridColumn == valueColumn;
+      if (gridTable == 0 || (!sameLink && !sameValue)) continue;
       const std::string savedKey = view->masterKey;
       const short savedIndex = view->currentFieldIndex;
       const std::string value = qmVw_GetValueFromField(widget, field, 0);

@@ -10,6 +10,7 @@
 #include "qm_colour_functions.h"
 #include "qm_containers.h"
 #include "qm_frame.h"
+#include "qm_navigation.h"
 #include "qm_settings.h"
 #include "qm_system.h"
 #include "qm_text_fields.h"
@@ -355,6 +356,75 @@ TEST_F(TextFields, UnboundNumberFieldTakesAnyNumberWhileTypingButNotOnReturn) {
   EXPECT_EQ(talvo_test::compoundText(call.text), "Sie können nur Werte von 10 bis 99 eingeben.");
   XmTextFieldSetString(field->widget, const_cast<char*>("15"));
   EXPECT_TRUE(returnCheck(field));
+}
+
+}  // namespace
+
+namespace {
+
+unsigned char zoomActiveSeen = 0;
+int noteZoom(Widget, ViewRecord* view, XtPointer) {
+  zoomActiveSeen = view->zoom.active;
+  return 0;
+}
+
+TEST_F(TextFields, ChangesReloadLinkedGridsAndShowInfoTexts) {
+  ViewField* key = open();
+  key->binding[kRoleValueTable][0] = 7;
+  key->binding[kRoleValueColumn][0] = 3;
+  qmVw_CreateTextfield(view_, form_, 1, "Schlüssel", "I", "", 10, 0, 20, 1, "");
+  qmVw_AddItem(&view_, "TextFields");
+  ViewField* grid = open();
+  grid->wtyp = WTYP_TABLE;
+  grid->binding[kRoleLinkTable][0] = 7;
+  grid->binding[kRoleLinkColumn][0] = 3;
+  qmVw_AddItem(&view_, "TextFields");
+  ViewField* info = open();
+  info->wtyp = WTYP_INFO;
+  info->variableType = kVarShort;
+  info->binding[kRoleValueTable][0] = 7;
+  info->binding[kRoleValueColumn][0] = 3;
+  info->infoValues[0] = 1;
+  info->infoTexts[0] = "eins";
+  info->infoValues[1] = 2;
+  info->infoTexts[1] = "zwei";
+  info->widget = XtVaCreateManagedWidget("info", xmLabelWidgetClass, form_, XmNy, 200, nullptr);
+  qmVw_AddItem(&view_, "TextFields");
+  show();
+  std::strcpy(view_->masterKey, "vorher");
+  const std::size_t mark = talvo_test::traceMark();
+  EXPECT_EQ(talvo_test::insertText(key->widget, "2"), "2");
+  EXPECT_NE(talvo_test::traceSince(mark).find("table_refresh"), std::string::npos);
+  EXPECT_STREQ(view_->masterKey, "vorher");
+  EXPECT_EQ(talvo_test::labelText(info->widget), "zwei");
+  EXPECT_EQ(key->changedSinceFocus, 1);
+  EXPECT_EQ(view_->changed, 1);
+  EXPECT_EQ(talvo_test::insertText(key->widget, "5"), "25");
+  EXPECT_EQ(talvo_test::labelText(info->widget), "");
+}
+
+TEST_F(TextFields, FindAndZoomUseTheFocusedField) {
+  ViewField* key = open();
+  key->selectionRoutine = countSelection;
+  key->zoomViewRoutine = noteZoom;
+  qmVw_CreateTextfield(view_, form_, 1, "Konto", "A", "", 10, 0, 20, 1, "");
+  qmVw_AddItem(&view_, "TextFields");
+  show();
+  ASSERT_NE(key->zoomMarker, nullptr);
+  selections = 0;
+  FindView_CB(nullptr, view_, nullptr);
+  EXPECT_EQ(selections, 0) << "no field shows its cursor";
+  _AtomField_FC_CB(key->widget, view_, nullptr);
+  Widget focused = nullptr;
+  ASSERT_TRUE(qmVw_getCursorWidget(nullptr, view_, &focused));
+  EXPECT_EQ(focused, key->widget);
+  FindView_CB(nullptr, view_, nullptr);
+  EXPECT_EQ(selections, 1);
+  EXPECT_EQ(selectedWith, key->selectionButton);
+  zoomActiveSeen = 0;
+  ZoomView_CB(nullptr, view_, nullptr);
+  EXPECT_EQ(zoomActiveSeen, 1);
+  EXPECT_EQ(view_->zoom.active, 0);
 }
 
 }  // namespace
