@@ -386,6 +386,7 @@ TEST_F(PictureFiles, UnreadableOrShortFileKeepsTheStoredPicture) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int before = qmVw_LastInformationWindowCall().calls;
+    qm_QueueAnswer(-1);  // the report's window
     choose(c.path);
     EXPECT_STREQ(stored(), "alt");
     const InformationWindowCall& call = qmVw_LastInformationWindowCall();

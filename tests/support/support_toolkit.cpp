@@ -1,6 +1,7 @@
 // The X toolkit set-up shared by the widget tests.
 #include "talvo_test_toolkit.h"
 
+#include "qm_answers.h"
 #include "qm_frame.h"
 #include "qm_services.h"
 #include "qm_system.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace talvo_test {
 
@@ -41,13 +43,23 @@ Widget openFrameShell(Display* display) {
 
 namespace {
 
+// Answers for the information windows the start may show (a missing
+// folder, a server hint); taken after the answers a test queued itself.
+constexpr int kStartWindowAnswers = 8;
+
 bool startFrame(const char* programName, int startMode) {
   qm_EnableRootLogin();
   // global_argv keeps the pointer: the name outlives the call.
   static char program[64];
   std::snprintf(program, sizeof program, "%s", programName);
   char* argv[] = {program, nullptr};
-  return qmVw_InitToplevelForm(1, argv, program, nullptr, startMode);
+  for (int i = 0; i < kStartWindowAnswers; ++i) qm_QueueAnswer(-1);
+  const bool started = qmVw_InitToplevelForm(1, argv, program, nullptr, startMode);
+  std::vector<int> left;
+  for (int answer = 0; qm_TakeQueuedAnswer(&answer);) left.push_back(answer);
+  const std::size_t theirs = left.size() > kStartWindowAnswers ? left.size() - kStartWindowAnswers : 0;
+  for (std::size_t i = 0; i < theirs; ++i) qm_QueueAnswer(left[i]);
+  return started;
 }
 
 }  // namespace

@@ -156,6 +156,7 @@ TEST_F(Crash, FatalToolkitErrorTakesTheFatalRoad) {
     if (!talvo_test::startDrawingFrame("xtfatal")) return;
     std::printf("log:%s\n", getctracefile());
     writeBufferedBytes(dataPath());
+    for (int i = 0; i < 4; ++i) qm_QueueAnswer(-1);  // the windows of the fatal road
     XtAppError(qum_context, "Werkzeugfehler zum Test");
   });
   ASSERT_TRUE(child.exited) << "signal " << child.signal;
