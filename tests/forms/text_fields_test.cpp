@@ -369,10 +369,11 @@ int noteZoom(Widget, ViewRecord* view, XtPointer) {
 }
 
 TEST_F(TextFields, ChangesReloadLinkedGridsAndShowInfoTexts) {
+  // Bound after creation: the metadata has no table 7.
   ViewField* key = open();
+  qmVw_CreateTextfield(view_, form_, 1, "Schlüssel", "I", "", 10, 0, 20, 1, "");
   key->binding[kRoleValueTable][0] = 7;
   key->binding[kRoleValueColumn][0] = 3;
-  qmVw_CreateTextfield(view_, form_, 1, "Schlüssel", "I", "", 10, 0, 20, 1, "");
   qmVw_AddItem(&view_, "TextFields");
   ViewField* grid = open();
   grid->wtyp = WTYP_TABLE;

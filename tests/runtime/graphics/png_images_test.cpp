@@ -4,6 +4,7 @@
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 
+#include "qm_answers.h"
 #include "qm_graphics_records.h"
 #include "qm_textures.h"
 #include "qm_trace.h"
@@ -356,6 +357,7 @@ TEST(PngImages, OpenGlTexturesHoldTheImageTurnedWithItsAlpha) {
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   talvo_test::writeFile(work("wide.png"), headerOnlyPng(static_cast<std::uint32_t>(largest) + 1, 1));
   std::uint32_t texture = 0;
+  qm_QueueAnswer(-1);  // the report's window
   EXPECT_EQ(LadeTexturFromPNG(&texture, work("wide.png").c_str(), GL_MODULATE), 0);
   EXPECT_NE(texture, 0u);
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &value);
