@@ -374,8 +374,8 @@ bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel
 
 void qm_QueueTextAnswer(const char* text) { queuedTexts().push_back(textOf(text)); }
 
-int qm_TextEditorDefault(Widget parent, bool multiLine, const char* title, char* buffer, int,
-                         const char* infoText) {
+int qm_TextEditorDefault(Widget parent, unsigned char multiLine, const char* title, char* buffer,
+                         int, const char* infoText) {
   if (buffer == nullptr) return 0;
   int queued = 0;
   if (qm_TakeQueuedAnswer(&queued)) {
@@ -388,10 +388,10 @@ int qm_TextEditorDefault(Widget parent, bool multiLine, const char* title, char*
     return acceptEditedText(parent, text.c_str(), buffer) ? -1 : 0;
   }
   if (!windowsAvailable()) return 0;
-  ViewRecord*& view = editorViews[multiLine ? 1 : 0];
+  ViewRecord*& view = editorViews[multiLine != 0 ? 1 : 0];
   const bool first = view == nullptr;
   if (first && !qm_AllocCBMemory(&view, nullptr, "qm_TextEditorDefault")) return 0;
-  if (first) buildEditor(parent, view, multiLine);
+  if (first) buildEditor(parent, view, multiLine != 0);
   Widget editor = view->callerWidget;
   std::string work = buffer;
   work.resize(std::max<std::size_t>(work.size() * 2 + 1, 32000), '\0');

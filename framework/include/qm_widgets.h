@@ -216,7 +216,11 @@ void wm_nodecorations(Widget widget);
 
 // The modal text editor window on `text` (at least 1,025 bytes; one line
 // when multiLine is 0): -1 when the user accepted (the buffer holds the
-// edited text), 0 when cancelled. A queued answer (qm_answers.h) is taken
-// instead of asking.
+// edited text without trailing newlines; a text of more than 1,024
+// characters is refused with a message, the editor kept open), 0 when
+// cancelled (the buffer unchanged) or without windows. A queued answer
+// (qm_answers.h) is taken instead of asking: 0 cancels, -1 accepts the
+// text queued by qm_QueueTextAnswer (qm_windows.h; none: the buffer as it
+// is).
 int qm_TextEditorDefault(Widget parent, unsigned char multiLine, const char* title, char* text,
                          int unused, const char* information);

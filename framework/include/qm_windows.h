@@ -32,12 +32,6 @@ bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel
                      const char* secondLabel, const char* text, int unused,
                      unsigned char* answer);
 
-// Lets the user edit the text in `buffer` (at least 1,025 bytes) in the
-// one-line or multi-line editor: -1 accepted (the buffer holds the edited
-// text without trailing newlines), 0 cancelled (the buffer unchanged).
-int qm_TextEditorDefault(Widget parent, bool multiLine, const char* title, char* buffer,
-                         int unused, const char* infoText);
-
 // Asks the window manager to activate the window; the result of the flush.
 int qm_SetFocus2Window(Window window);
 
@@ -50,14 +44,8 @@ void qmVw_dispLabel(Widget parent, const char* heading, const char* text, int sh
 // there on first use); the panel's frame.
 Widget qmVw_dispLabel_statisch(Widget parent, const char* heading, const char* text, int show);
 
-// Lets the user edit the text in `buffer` (at least 1,025 bytes) in the
-// one-line or multi-line editor: -1 accepted (the buffer holds the edited
-// text without trailing newlines), 0 cancelled (the buffer unchanged). A
-// queued answer 0 cancels; -1 accepts the text queued by
-// qm_QueueTextAnswer (none: the buffer as it is).
-int qm_TextEditorDefault(Widget parent, bool multiLine, const char* title, char* buffer,
-                         int unused, const char* infoText);
-// Queues the text the next accepting queued answer of the editor takes.
+// Queues the text that the next accepting queued answer (-1) of
+// qm_TextEditorDefault (qm_widgets.h) takes.
 void qm_QueueTextAnswer(const char* text);
 
 // Button routines of the standard windows: answers 1, 1, 2 and 3.

@@ -12,6 +12,7 @@
 #include "qm_settings.h"
 #include "qm_system.h"
 #include "qm_view.h"
+#include "qm_widgets.h"
 #include "qm_windows.h"
 
 #include <Xm/Form.h>
