@@ -9,6 +9,7 @@
 #include "qm_view.h"
 #include "qm_view_data.h"
 #include "qm_view_fields.h"
+#include "qm_widgets.h"
 #include "qm_windows.h"
 
 #include <Xm/ToggleB.h>

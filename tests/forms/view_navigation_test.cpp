@@ -96,7 +96,7 @@ class Stepping : public talvo_test::DatabaseTest {
     return field;
   }
 
-  ViewField* boundField(const char* table, const char* column, const char* type, short row) {
+  ViewField* boundField(const char* table, const char* column) {
     const int number = dbnr(table);
     ViewField* field = view_->fields[view_->lastFieldIndex];
     field->binding[kRoleValueTable][0] = static_cast<short>(number);
@@ -183,13 +183,13 @@ TEST_F(Stepping, TextKeysWithQuotesFindExactlyTheirRow) {
 }
 
 TEST_F(Stepping, BoundFieldsCheckWidthAllowedValuesAndLimits) {
-  ViewField* currency = boundField("waehrung", "WAEHRUNG", "A", 0);
+  ViewField* currency = boundField("waehrung", "WAEHRUNG");
   qmVw_CreateTextfield(view_, form_, 1, "Währung", "A", "", 10, 0, 20, 1, "");
   qmVw_AddItem(&view_, "Stepping");
-  ViewField* header = boundField("mandant", "ENABLEHEADER", "A", 2);
+  ViewField* header = boundField("mandant", "ENABLEHEADER");
   qmVw_CreateTextfield(view_, form_, 1, "Kopf", "A", "U", 10, 2, 5, 1, "");
   qmVw_AddItem(&view_, "Stepping");
-  ViewField* rate = boundField("steuer", "ASATZ", "N", 4);
+  ViewField* rate = boundField("steuer", "ASATZ");
   rate->typingLimits[0] = 1;
   rate->typingLimits[1] = 99;
   qmVw_CreateTextfield(view_, form_, 1, "Satz", "N", "", 10, 4, 20, 1, "Hilfe");
