@@ -4,6 +4,7 @@
 // texts are asked for in the one-line text editor.
 #include "qm_numtext.h"
 #include "qm_strings.h"
+#include "qm_text_fields.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_view.h"
@@ -24,43 +25,6 @@ namespace {
 
 constexpr int kEditorBytes = 1280;
 
-// The variable of a text field as shown text; false for types it cannot show.
-bool variableText(const ViewField* field, std::string* text) {
-  const void* variable = field->variable;
-  const double scale = std::fabs(field->scaleFactor) >= 0.00001f ? field->scaleFactor : 1.0;
-  char number[64] = "";
-  switch (field->variableType) {
-    case kVarUnsignedByte:
-      std::snprintf(number, sizeof number, "%d",
-                    static_cast<int>(*static_cast<const std::uint8_t*>(variable) * scale));
-      break;
-    case kVarShort:
-      std::snprintf(number, sizeof number, "%d",
-                    static_cast<int>(*static_cast<const std::int16_t*>(variable) * scale));
-      break;
-    case kVarInt:
-      std::snprintf(number, sizeof number, "%d",
-                    static_cast<int>(*static_cast<const std::int32_t*>(variable) * scale));
-      break;
-    case kVarFloat:
-      std::snprintf(number, sizeof number, "%f", *static_cast<const float*>(variable) * scale);
-      trunczero_str(number);
-      break;
-    case kVarDouble:
-      std::snprintf(number, sizeof number, "%f", *static_cast<const double*>(variable) * scale);
-      trunczero_str(number);
-      break;
-    case kVarText:
-    case kVarTextIgnoreCase:
-      *text = static_cast<const char*>(variable);
-      return true;
-    default:
-      return false;
-  }
-  *text = number;
-  return true;
-}
-
 }  // namespace
 
 bool _match_variable_values(Widget, const char*, short, ViewField*) { return false; }
@@ -73,7 +37,7 @@ void _qmVw_SyncVariableValues2Fields_CB(Widget, ViewField* field, XtPointer) {
   if (field == nullptr || field->variable == nullptr) return;
   if (field->wtyp == WTYP_TEXT) {
     std::string text;
-    if (variableText(field, &text)) qmVw_PutValue2Field(field->widget, field, text.c_str());
+    if (qmVw_VariableText(field, &text)) qmVw_PutValue2Field(field->widget, field, text.c_str());
     return;
   }
   if (field->wtyp == WTYP_CHECKBOX) {

@@ -33,6 +33,8 @@
 #include <Xm/Xm.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -233,44 +235,6 @@ std::string tooltipOf(const ViewField* field) {
   return help;
 }
 
-// Step 17: the bound variable as text, by its type; the scale factor the
-// values are stored divided by is applied (types 1 to 3 truncated).
-bool initialText(const ViewField* field, std::string* text) {
-  if (field->variable == nullptr) return false;
-  const double factor = field->scaleFactor != 0.0F ? field->scaleFactor : 1.0;
-  char buffer[64];
-  switch (field->variableType) {
-    case kVarUnsignedByte:
-      std::snprintf(buffer, sizeof buffer, "%d",
-                    static_cast<int>(*static_cast<unsigned char*>(field->variable) * factor));
-      break;
-    case kVarShort:
-      std::snprintf(buffer, sizeof buffer, "%d",
-                    static_cast<int>(*static_cast<short*>(field->variable) * factor));
-      break;
-    case kVarInt:
-      std::snprintf(buffer, sizeof buffer, "%d",
-                    static_cast<int>(*static_cast<int*>(field->variable) * factor));
-      break;
-    case kVarFloat:
-      std::snprintf(buffer, sizeof buffer, "%f", *static_cast<float*>(field->variable) * factor);
-      trunczero_str(buffer);
-      break;
-    case kVarDouble:
-      std::snprintf(buffer, sizeof buffer, "%f", *static_cast<double*>(field->variable) * factor);
-      trunczero_str(buffer);
-      break;
-    case kVarText:
-    case kVarTextIgnoreCase:
-      *text = static_cast<const char*>(field->variable);
-      return true;
-    default:
-      return false;
-  }
-  *text = buffer;
-  return true;
-}
-
 Widget createEntry(ViewField* field, Widget parent, bool editable, int x, int y) {
   const char type = field->typeLetters[0];
   const bool oneLetter = field->typeLetters[1] == '\0';
@@ -310,6 +274,43 @@ Widget createEntry(ViewField* field, Widget parent, bool editable, int x, int y)
 }
 
 }  // namespace
+
+bool qmVw_VariableText(const ViewField* field, std::string* text) {
+  if (field == nullptr || field->variable == nullptr) return false;
+  const void* variable = field->variable;
+  const double scale = std::fabs(field->scaleFactor) >= 0.00001f ? field->scaleFactor : 1.0;
+  char number[64] = "";
+  switch (field->variableType) {
+    case kVarUnsignedByte:
+      std::snprintf(number, sizeof number, "%d",
+                    static_cast<int>(*static_cast<const std::uint8_t*>(variable) * scale));
+      break;
+    case kVarShort:
+      std::snprintf(number, sizeof number, "%d",
+                    static_cast<int>(*static_cast<const std::int16_t*>(variable) * scale));
+      break;
+    case kVarInt:
+      std::snprintf(number, sizeof number, "%d",
+                    static_cast<int>(*static_cast<const std::int32_t*>(variable) * scale));
+      break;
+    case kVarFloat:
+      std::snprintf(number, sizeof number, "%f", *static_cast<const float*>(variable) * scale);
+      trunczero_str(number);
+      break;
+    case kVarDouble:
+      std::snprintf(number, sizeof number, "%f", *static_cast<const double*>(variable) * scale);
+      trunczero_str(number);
+      break;
+    case kVarText:
+    case kVarTextIgnoreCase:
+      *text = static_cast<const char*>(variable);
+      return true;
+    default:
+      return false;
+  }
+  *text = number;
+  return true;
+}
 
 Widget qmVw_CreateTextfield(ViewRecord* view, Widget parent, char editable, const char* label,
                             const char* type, const char* mode, short labelWidth, short row,
@@ -431,7 +432,7 @@ Widget qmVw_CreateTextfield(ViewRecord* view, Widget parent, char editable, cons
   }
 
   std::string initial;
-  if (initialText(field, &initial)) {
+  if (qmVw_VariableText(field, &initial)) {
     if (unitType == kTypeMoney) initial = convert2currency(initial.c_str(), 2);
     if (unitType == kTypeDate) initial = qm_convert2GermanDate(initial.c_str());
     const unsigned char busy = view->busy;

@@ -7,7 +7,10 @@
 #include <X11/Intrinsic.h>
 
 struct ViewRecord;
+struct ViewField;
 #include <Xm/Xm.h>  // XmTextVerifyCallbackStruct
+
+#include <string>
 
 // The call record of a Return check outside the toolkit (the save
 // procedure): `reason` kReasonReturnCheck, a key-press event, and `accept`,
@@ -25,6 +28,11 @@ struct FieldReturnCall {
 Widget qmVw_CreateTextfield(ViewRecord* view, Widget parent, char editable, const char* label,
                             const char* type, const char* mode, short labelWidth, short row,
                             short width, short lines, const char* help);
+
+// The bound variable of a text field as the text it shows, by variable
+// type (numbers times the scale factor when that is not 0, types 1 to 3
+// truncated); false for the types that show nothing (0 and 6).
+bool qmVw_VariableText(const ViewField* field, std::string* text);
 
 // The callbacks of an editable text field (client data: the view).
 void _AtomField_FC_CB(Widget widget, XtPointer view, XtPointer callData);
