@@ -15,9 +15,12 @@
 #include "qm_system.h"
 #include "qm_window_layout.h"
 #include "qm_window_records.h"
+#include "display_list.h"
+#include "qm_files.h"
 #include "view_geometry.h"
 
 #include "bench_counters.h"
+#include "bench_scratch.h"
 #include "bench_ratio.h"
 
 #include <benchmark/benchmark.h>
@@ -25,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -53,6 +57,13 @@ bool viewReady(short view, float perspectiveFactor) {
   picindexheader.maxX = 40;
   picindexheader.maxY = 30;
   picindexheader.maxZ = 10;
+  // The fit reads the box from the display-list file.
+  if (talvosys.sinHandle == nullptr) {
+    const std::string sin = talvo_bench::scratchFolder("view") + "/box.sin";
+    talvosys.sinHandle = openbinary(sin.c_str(), 240);
+    if (talvosys.sinHandle == nullptr) return false;
+  }
+  putpicindexheader();
   WindowRecord& w = fenster[dim1(&fenster_ad, 1)];
   w.perspectiveFactor = perspectiveFactor;
   w.perspective = perspectiveFactor != 0 ? -1 : 0;

@@ -1,6 +1,7 @@
 // Stand-ins for the text layout and the text attribute builder of the
 // display pipeline until they are built: a text box of one size per
 // character, and the attribute text printed from the text record.
+#include "display_list.h"
 #include "entity_writers.h"
 
 #include "qm_display_records.h"
@@ -113,4 +114,18 @@ char* CreateDimTextAttributString(const TextRecord* record) {
   out.field(";fa=", r.areaColorName, sizeof r.areaColorName);
   out.text(";");
   return buffer;
+}
+
+// Texts on screen: nothing is drawn until the text output is built.
+std::uint8_t CalculateTextPosition(char*, float, float, float, float*, float*, float*, float*,
+                                   float*, float*) {
+  static bool traced = false;
+  traceOnce(traced, "CalculateTextPosition: Texte auf dem Bildschirm noch nicht verfügbar");
+  return 0;
+}
+
+void qmCAD_DrawText(Widget, float, float, char*, float, float, float, short, ArrayDescriptor*,
+                    std::int32_t*, short) {
+  static bool traced = false;
+  traceOnce(traced, "qmCAD_DrawText: Texte auf dem Bildschirm noch nicht verfügbar");
 }

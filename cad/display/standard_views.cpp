@@ -4,6 +4,7 @@
 // set-up, halving the scale, and the zoom box with its stack of four states
 // per window (`zoombuffer`). Window records are read and written in place
 // in `fenster`.
+#include "display_list.h"
 #include "view_geometry.h"
 #include "view_matrix_access.h"
 

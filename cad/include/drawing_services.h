@@ -21,15 +21,7 @@ void qmCAD_PushPopPicsurf(DisplaySurfaceRecord* surface, short mode);
 // Writes the position file of every icon container with a shell window.
 void SaveIconPosition();
 
-// --- Display list used by the commands (built with the display list) --------
-
-// Undo frame of a command's writes: 1 marks, 3 shows and closes the step,
-// 0 undoes to the mark, 5 forgets it; -1, or 0 for an unknown mode.
-short qmCAD_SyncEntry2Model(Widget widget, short mode);
-// Draws the display-list entries after `position` (-1 erase, 2 draw).
-void qmCAD_SyncDisplayList(long position, short mode);
-// Appends a display-list line entry per line of the line work range.
-void writepiclines(Widget widget, const char* caller, short mode);
-// Rebuilds the display list from the drawing and redraws every window.
-void qmCAD_DisplayDrawing(Widget widget, short mode);
-
+// --- Display list used by the commands ---------------------------------------
+// qmCAD_SyncEntry2Model, qmCAD_SyncDisplayList, writepiclines and
+// qmCAD_DisplayDrawing are declared in display_list.h.
+#include "display_list.h"

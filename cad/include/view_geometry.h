@@ -159,8 +159,6 @@ inline constexpr std::uint8_t kXorFormBox = 1;        // axis-parallel rectangle
 inline constexpr std::uint8_t kXorFormFlatShape = 3;  // drag lines flat at the cursor
 inline constexpr std::uint8_t kXorFormPlacedShape = 4;  // drag lines by the drag transform
 
-// Reads the display-list header into `picindexheader`; 1 when done.
-short getpicindexheader();
 // Rubber-band form stack (128 entries): 0 pushes talvosys.xorForm and
 // returns the new depth; non-zero pops the top entry into xorForm and
 // returns it. A push onto a full stack changes nothing (traced); a pop from

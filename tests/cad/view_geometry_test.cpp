@@ -3,7 +3,8 @@
 // conversion and clipping to a window, the standard views, default scale,
 // fit, perspective set-up and the zoom box with its stack. The windows come
 // from the framework's layout; the matrix arrays of start mode 0 are
-// installed on vectors of the test; the display-list header is set in memory.
+// installed on vectors of the test; the display-list header is written to a
+// display-list file of the test.
 #include "talvo_test.h"
 
 #include "qm_dim.h"
@@ -16,6 +17,9 @@
 #include "qm_window_layout.h"
 #include "qm_window_records.h"
 #include "talvo_commands.h"
+#include "display_list.h"
+#include "qm_files.h"
+#include "qm_vdisk.h"
 #include "view_geometry.h"
 
 #include <cmath>
@@ -51,6 +55,9 @@ class ViewGeometry : public ::testing::Test {
     zoom_.assign(4 * 4, WindowRecord{});
     zoombuffer = zoom_.data();
     zoombuffer_ad = {2, sizeof(WindowRecord), {0, 1, 0}, {0, 4, 3}, "zoombuffer"};
+    const std::string sin = talvo_test::workDir() + "/view_geometry.sin";
+    talvosys.sinHandle = openbinary(sin.c_str(), 240);
+    ASSERT_NE(talvosys.sinHandle, nullptr);
     getclip2boxparameters();
     layout(1, 800, 600);
     talvosys.matrixLevel = 0;
@@ -65,6 +72,8 @@ class ViewGeometry : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (talvosys.sinHandle != nullptr) vdisk_fclose(talvosys.sinHandle);
+    talvosys.sinHandle = nullptr;
     ViewMatrix = nullptr;
     mx = nullptr;
     globalhelpmx = nullptr;
@@ -87,6 +96,7 @@ class ViewGeometry : public ::testing::Test {
   static void setBox(Point min, Point max) {
     picindexheader.minX = min.x, picindexheader.minY = min.y, picindexheader.minZ = min.z;
     picindexheader.maxX = max.x, picindexheader.maxY = max.y, picindexheader.maxZ = max.z;
+    putpicindexheader();
   }
 
   static double& level(int l, int row, int column, int w = 1) {

@@ -1,0 +1,367 @@
+// The display-list files (.sin .sli .ssu .ssh .stx .sat) and the mouse files
+// of the windows: their names and page sizes, one record read or written at
+// a time through the page-buffered layer, the entry iterators, the layer
+// switch and the extent of what is displayed. Record bytes go through the
+// codecs of qm_display_records.h only.
+#include "display_list.h"
+#include "drawing_records.h"
+#include "drawing_services.h"
+#include "view_geometry.h"
+
+#include "qm_dim.h"
+#include "qm_display_records.h"
+#include "qm_error.h"
+#include "qm_files.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_strings.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_vdisk.h"
+#include "qm_window_layout.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+DisplayListCounters displaylist{};
+std::int16_t global_SurfModified_Flag = 0;
+
+namespace {
+
+constexpr const char* kFilesSource = "tlv4file";
+constexpr const char* kSurfaceSource = "tlv4file-picsurf";
+constexpr int kMaxWindows = 4;
+
+std::string displayFilePath(const char* name, const char* extension) {
+  const std::string trimmed = qptrim_str(name != nullptr ? name : "");
+  return std::string(talvosys.directory[SYSDIR_TMP]) + "/" + trimmed + "." + extension;
+}
+
+std::string mouseFilePath(const char* name, int window) {
+  return displayFilePath(name, ("m" + std::to_string(window)).c_str());
+}
+
+std::int32_t lineMemory() { return std::max<std::int32_t>(talvosys.VirtuellerLinienSpeicher, 1); }
+
+std::FILE* openOrDie(const std::string& path, std::int32_t pageLength) {
+  std::FILE* file = openbinary(path.c_str(), std::max<std::int32_t>(pageLength, 1));
+  if (file == nullptr) servus_err(QM_ERR_OPEN, path.c_str(), kFilesSource, "openscreenfile", __LINE__);
+  return file;
+}
+
+void seekDisplayFile(std::FILE* file, long position, const char* function, int line) {
+  if (file == nullptr || vdisk_fseek(file, position, 0) != 0)
+    servus_err(QM_ERR_SEEK, "", kFilesSource, function, line);
+}
+
+void readDisplayFile(std::FILE* file, std::uint8_t* bytes, std::size_t size, const char* function,
+               int line) {
+  if (vdisk_fread(bytes, static_cast<long>(size), 1, file) != 1)
+    servus_err(QM_ERR_READ, "", kFilesSource, function, line);
+}
+
+void writeDisplayFile(std::FILE* file, const std::uint8_t* bytes, std::size_t size,
+                const char* function, int line) {
+  if (vdisk_fwrite(bytes, static_cast<long>(size), 1, file) != 1)
+    servus_err(QM_ERR_WRITE, "", kFilesSource, function, line);
+}
+
+WindowRecord& windowRecord(int window) { return fenster[dim1(&fenster_ad, window)]; }
+
+void closeHandle(std::FILE*& handle) {
+  if (handle != nullptr) vdisk_fclose(handle);
+  handle = nullptr;
+}
+
+void removeIfPresent(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+}
+
+bool layerShownInList(std::uint8_t layer) { return zeichnung.layerVisible[layer] != 0; }
+
+void widenRange(float value, float& minimum, float& maximum) {
+  minimum = std::min(minimum, value);
+  maximum = std::max(maximum, value);
+}
+
+// Widens the model extent of ih and the six image-plane outputs by one segment.
+void widenBySegment(const float a[3], const float b[3], float* out[6]) {
+  float low[3], high[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    low[axis] = std::min(a[axis], b[axis]);
+    high[axis] = std::max(a[axis], b[axis]);
+    widenRange(low[axis], ih.minimum[axis], ih.maximum[axis]);
+    widenRange(high[axis], ih.minimum[axis], ih.maximum[axis]);
+  }
+  for (float* corner : {low, high}) {
+    transform2bildebene(&corner[0], &corner[1], &corner[2]);
+    for (int axis = 0; axis < 3; ++axis) widenRange(corner[axis], *out[axis], *out[axis + 3]);
+  }
+}
+
+void traceSurfaceWithoutEdges(const char* function, int line) {
+  char text[160];
+  std::snprintf(text, sizeof text, "Die Fläche hat keine Kanten. (%s %s %d)", kSurfaceSource,
+                function, line);
+  ctrace(1, text);
+}
+
+}  // namespace
+
+void openscreenfile(const char* name) {
+  const std::int32_t n = lineMemory();
+  talvosys.satHandle = openOrDie(displayFilePath(name, "sat"), 1279 * n / 20);
+  talvosys.sinHandle = openOrDie(displayFilePath(name, "sin"), 24 * n);
+  talvosys.sliHandle = openOrDie(displayFilePath(name, "sli"), 96 * n);
+  talvosys.sshHandle = openOrDie(displayFilePath(name, "ssh"), 60 * n);
+  talvosys.ssuHandle = openOrDie(displayFilePath(name, "ssu"), 172 * n);
+  talvosys.stxHandle = openOrDie(displayFilePath(name, "stx"), 1776 * n / 20);
+  openmousefile(name);
+}
+
+void openmousefile(const char* name) {
+  const int count = std::clamp<int>(zeichnung.windowCount, 0, kMaxWindows);
+  for (int window = 1; window <= count; ++window) {
+    WindowRecord& record = windowRecord(window);
+    if (record.mouseFile != nullptr) vdisk_fclose(record.mouseFile);
+    record.mouseFile = openOrDie(mouseFilePath(name, window), 20 * lineMemory());
+  }
+}
+
+void closemousefile() {
+  if (fenster == nullptr) return;
+  for (int window = 1; window <= kMaxWindows; ++window) closeHandle(windowRecord(window).mouseFile);
+}
+
+void closescreenfile() {
+  for (std::FILE** handle : {&talvosys.satHandle, &talvosys.sinHandle, &talvosys.sliHandle,
+                             &talvosys.sshHandle, &talvosys.ssuHandle, &talvosys.stxHandle})
+    closeHandle(*handle);
+  closemousefile();
+}
+
+void killscreenfile(const char* name) {
+  for (const char* extension : {"sat", "sin", "stx", "sli", "ssh", "ssu"})
+    removeIfPresent(displayFilePath(name, extension));
+  killmousefile(name);
+}
+
+void killmousefile(const char* name) {
+  for (int window = 1; window <= kMaxWindows; ++window)
+    removeIfPresent(mouseFilePath(name, window));
+}
+
+short getpicindexheader() {
+  std::array<std::uint8_t, kDisplayListHeaderSize> bytes{};
+  if (talvosys.sinHandle == nullptr || vdisk_fseek(talvosys.sinHandle, 0, 0) != 0) return 0;
+  if (vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.sinHandle) != 1)
+    return 0;
+  decodeRecord(bytes, picindexheader);
+  return 1;
+}
+
+void putpicindexheader() {
+  std::array<std::uint8_t, kDisplayListHeaderSize> bytes{};
+  encodeRecord(picindexheader, bytes);
+  seekDisplayFile(talvosys.sinHandle, 0, "putpicindexheader", __LINE__);
+  writeDisplayFile(talvosys.sinHandle, bytes.data(), bytes.size(), "putpicindexheader", __LINE__);
+}
+
+short getpicindex(std::int32_t n) {
+  if (n < 1) return 0;
+  std::array<std::uint8_t, kDisplayIndexRecordSize> bytes{};
+  seekDisplayFile(talvosys.sinHandle, 40L + 24L * n, "getpicindex", __LINE__);
+  readDisplayFile(talvosys.sinHandle, bytes.data(), bytes.size(), "getpicindex", __LINE__);
+  decodeRecord(bytes, picindex);
+  return picindex.record > 0 ? -1 : 0;
+}
+
+void putpicindex(std::int32_t n) {
+  std::array<std::uint8_t, kDisplayIndexRecordSize> bytes{};
+  encodeRecord(picindex, bytes);
+  seekDisplayFile(talvosys.sinHandle, 40L + 24L * n, "putpicindex", __LINE__);
+  writeDisplayFile(talvosys.sinHandle, bytes.data(), bytes.size(), "putpicindex", __LINE__);
+}
+
+void erasepicindex(const std::int32_t* n) {
+  if (getpicindex(*n) == 0) return;
+  picindex.flags |= INDEX_HIDDEN;
+  picindex.record = -std::abs(picindex.record);
+  putpicindex(*n);
+}
+
+void getpicline(const std::int32_t* n) {
+  std::array<std::uint8_t, kDisplayLineRecordSize> bytes{};
+  seekDisplayFile(talvosys.sliHandle, 96L * *n, "getpicline", __LINE__);
+  readDisplayFile(talvosys.sliHandle, bytes.data(), bytes.size(), "getpicline", __LINE__);
+  decodeRecord(bytes, picline);
+}
+
+void putpicline(std::int32_t n) {
+  std::array<std::uint8_t, kDisplayLineRecordSize> bytes{};
+  encodeRecord(picline, bytes);
+  seekDisplayFile(talvosys.sliHandle, 96L * n, "putpicline", __LINE__);
+  writeDisplayFile(talvosys.sliHandle, bytes.data(), bytes.size(), "putpicline", __LINE__);
+}
+
+void getmultipicline(const std::int32_t* n, void* buffer, std::int32_t bytes) {
+  // Starts at line n itself, as getpicline does.
+  seekDisplayFile(talvosys.sliHandle, 96L * *n, "getmultipicline", __LINE__);
+  readDisplayFile(talvosys.sliHandle, static_cast<std::uint8_t*>(buffer),
+            static_cast<std::size_t>(bytes), "getmultipicline", __LINE__);
+}
+
+void putpicsurf(std::int32_t n) {
+  picsurf.edgeOffset = static_cast<std::uint32_t>(talvosys.surfaceEdgeLength);
+  std::vector<std::uint8_t> slot(kDisplaySurfaceSlotSize);
+  encodeDisplaySurfaceSlot(picsurf, slot);
+  seekDisplayFile(talvosys.ssuHandle, static_cast<long>(kDisplaySurfaceSlotSize) * n, "putpicsurf",
+            __LINE__);
+  writeDisplayFile(talvosys.ssuHandle, slot.data(), slot.size(), "putpicsurf", __LINE__);
+  if (picsurf.edgeCount == 0) {
+    traceSurfaceWithoutEdges("putpicsurf", __LINE__);
+    return;
+  }
+  seekDisplayFile(talvosys.sshHandle, talvosys.surfaceEdgeLength, "putpicsurf", __LINE__);
+  std::array<std::uint8_t, kDisplaySurfaceEdgeSize> bytes{};
+  for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i) {
+    encodeRecord(picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))], bytes);
+    writeDisplayFile(talvosys.sshHandle, bytes.data(), bytes.size(), "putpicsurf", __LINE__);
+  }
+  talvosys.surfaceEdgeLength += static_cast<std::int32_t>(kDisplaySurfaceEdgeSize * picsurf.edgeCount);
+  global_SurfModified_Flag = 1;
+}
+
+void getpicsurf(const std::int32_t* n) {
+  std::vector<std::uint8_t> slot(kDisplaySurfaceSlotSize);
+  seekDisplayFile(talvosys.ssuHandle, static_cast<long>(kDisplaySurfaceSlotSize) * *n, "getpicsurf",
+            __LINE__);
+  readDisplayFile(talvosys.ssuHandle, slot.data(), slot.size(), "getpicsurf", __LINE__);
+  decodeDisplaySurfaceSlot(slot, picsurf);
+  if (picsurf.edgeCount == 0) {
+    traceSurfaceWithoutEdges("getpicsurf", __LINE__);
+    return;
+  }
+  const std::uint32_t room = static_cast<std::uint32_t>(picsurf.edges_ad.upper[1] - picsurf.edges_ad.lower[1] + 1);
+  if (picsurf.edgeCount > room) {
+    ctrace(1, "getpicsurf: Die Fläche hat mehr Kanten als der Speicher fasst.");
+    picsurf.edgeCount = room;
+  }
+  seekDisplayFile(talvosys.sshHandle, static_cast<long>(picsurf.edgeOffset), "getpicsurf", __LINE__);
+  std::array<std::uint8_t, kDisplaySurfaceEdgeSize> bytes{};
+  for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i) {
+    readDisplayFile(talvosys.sshHandle, bytes.data(), bytes.size(), "getpicsurf", __LINE__);
+    decodeRecord(bytes, picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))]);
+  }
+}
+
+void gettextrecord(const std::int32_t* position) {
+  std::vector<std::uint8_t> bytes(kTextRecordSize);
+  seekDisplayFile(talvosys.stxHandle, *position - 1L, "gettextrecord", __LINE__);
+  readDisplayFile(talvosys.stxHandle, bytes.data(), bytes.size(), "gettextrecord", __LINE__);
+  decodeRecord(bytes, pictext);
+}
+
+void puttextrecord(const std::int32_t* position) {
+  std::vector<std::uint8_t> bytes(kTextRecordSize);
+  encodeRecord(pictext, bytes);
+  seekDisplayFile(talvosys.stxHandle, *position - 1L, "puttextrecord", __LINE__);
+  writeDisplayFile(talvosys.stxHandle, bytes.data(), bytes.size(), "puttextrecord", __LINE__);
+}
+
+void getscreenline(const std::int32_t* n) {
+  std::FILE* file = windowRecord(zeichnung.currentWindow).mouseFile;
+  std::array<std::uint8_t, kPickRecordSize> bytes{};
+  seekDisplayFile(file, 20L * (*n - 1), "getscreenline", __LINE__);
+  readDisplayFile(file, bytes.data(), bytes.size(), "getscreenline", __LINE__);
+  decodeRecord(bytes, tempscrn);
+}
+
+void putscreenline(const std::int32_t* n) {
+  std::FILE* file = windowRecord(zeichnung.currentWindow).mouseFile;
+  std::array<std::uint8_t, kPickRecordSize> bytes{};
+  encodeRecord(tempscrn, bytes);
+  seekDisplayFile(file, 20L * (*n - 1), "putscreenline", __LINE__);
+  writeDisplayFile(file, bytes.data(), bytes.size(), "putscreenline", __LINE__);
+}
+
+namespace {
+
+// The common walk of both iterators; `accept` decides on the entry read.
+template <typename Accept>
+short nextEntry(short* state, std::int32_t* position, std::int32_t* end, Accept accept) {
+  if (*state == 1) {
+    *position = 0;
+    *end = talvosys.displayEntryCount;
+    *state = 3;
+  }
+  while (++*position <= *end) {
+    if (getpicindex(*position) != 0 && (picindex.flags & INDEX_HIDDEN) == 0 && accept())
+      return -1;
+  }
+  *position = 0;
+  return 0;
+}
+
+}  // namespace
+
+short functiongetnextvalidpicindex_short(short* state, std::int32_t* position,
+                                         std::int32_t* end) {
+  return nextEntry(state, position, end, [] { return layerShownInList(picindex.layer); });
+}
+
+short functiongetnextvalidpicindex_ALLLAYER(short* state, std::int32_t* position,
+                                            std::int32_t* end, std::uint8_t* hiddenLayer) {
+  return nextEntry(state, position, end, [hiddenLayer] {
+    *hiddenLayer = layerShownInList(picindex.layer) ? 0 : 1;
+    return true;
+  });
+}
+
+void layersetall(short all) {
+  for (int layer = 1; layer <= 255; ++layer) {
+    if (all != 0)
+      zeichnung.layerVisible[layer] = static_cast<std::uint8_t>(layer);
+    else if (layer != zeichnung.Layer)
+      zeichnung.layerVisible[layer] = 0;
+  }
+}
+
+void holepiclinemargins(float* minX, float* minY, float* minZ, float* maxX, float* maxY,
+                        float* maxZ, int onlySelected) {
+  for (int axis = 0; axis < 3; ++axis) {
+    ih.minimum[axis] = 10000.0f;
+    ih.maximum[axis] = -10000.0f;
+  }
+  *minX = *minY = *minZ = 10000.0f;
+  *maxX = *maxY = *maxZ = -10000.0f;
+  float* out[6] = {minX, minY, minZ, maxX, maxY, maxZ};
+  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
+    if (getpicindex(n) == 0 || (picindex.flags & INDEX_HIDDEN) != 0) continue;
+    if (!layerShownInList(picindex.layer)) continue;
+    if (onlySelected != 0 && (picindex.flags & INDEX_SELECTED) == 0) continue;
+    if (picindex.displayKind > 6 || picindex.applicationType == APPLICATION_HELP_LINE) continue;
+    const std::uint8_t kind = picindex.displayKind;
+    if (kind == DISPLAY_KIND_SURFACE) {
+      getpicsurf(&picindex.record);
+      const std::uint32_t count = picsurf.edgeCount;
+      for (std::uint32_t i = 0; i < count; ++i) {
+        const DisplaySurfaceEdge& a = picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))];
+        const DisplaySurfaceEdge& b =
+            picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>((i + 1) % count))];
+        const float p[3] = {a.x, a.y, a.z}, q[3] = {b.x, b.y, b.z};
+        widenBySegment(p, q, out);
+      }
+    } else if (kind == 0 || kind == 2 || kind == 3 || kind == 6) {
+      getpicline(&picindex.record);
+      const float p[3] = {picline.x1, picline.y1, picline.z1};
+      const float q[3] = {picline.x2, picline.y2, picline.z2};
+      widenBySegment(p, q, out);
+    }
+  }
+}

@@ -1,0 +1,607 @@
+// The display list: conversion of the drawing's index records into display
+// entries, the rebuild, the undo-aware incremental update, the display
+// order, and the redraw of all entries (interruptible by a button drag) or
+// of one model entry. Drawing never changes the drawing: defective entries
+// are reported and skipped.
+#include "display_list.h"
+#include "command_handlers.h"
+#include "drawing_files.h"
+#include "drawing_records.h"
+#include "entity_readers.h"
+#include "geometry.h"
+#include "view_geometry.h"
+
+#include "qm_colour_functions.h"
+#include "qm_dim.h"
+#include "qm_display_records.h"
+#include "qm_drawing.h"
+#include "qm_error.h"
+#include "qm_frame.h"
+#include "qm_kernel_arrays.h"
+#include "qm_messages.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_vdisk.h"
+#include "qm_widgets.h"
+#include "qm_window_layout.h"
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+char mother_attribut[1279];
+std::int32_t mother_apointer = 0;
+std::int16_t mother_alaenge = 0;
+
+namespace {
+
+constexpr const char* kFuncsSource = "tlv4disp-funcs";
+
+// The undo mark of qmCAD_SyncEntry2Model.
+struct UndoMark {
+  bool set = false;           // mode 1 ran since the last rebuild, undo or drop
+  std::int16_t valid = 0;     // -1 once mode 3 added entries
+  std::int32_t nextRecord = 0;
+  std::int32_t convertFrom = 0;  // first record mode 3 has not converted yet
+  std::int32_t entryCount = 0;
+  std::int32_t pickCount = 0;
+  std::int32_t indexLength = 0;
+  std::int32_t dataLength = 0;
+};
+UndoMark mark;
+
+Widget displayWidget = nullptr;
+
+Widget drawingWidget(Widget widget) {
+  if (widget != nullptr) return widget;
+  return displayWidget != nullptr ? displayWidget : qmWidget_DrawingArea;
+}
+
+WindowRecord& listWindowAt(int n) { return fenster[dim1(&fenster_ad, n)]; }
+WindowRecord& listWindow() { return listWindowAt(zeichnung.currentWindow); }
+
+bool layerShown(std::uint8_t layer) { return zeichnung.layerVisible[layer] != 0; }
+
+// Visits the current window (single-window mode) or every window 1..count
+// made current, restoring the current window afterwards.
+template <typename Visit>
+void forEachWindow(Visit visit) {
+  if (talvosys.singleWindow != 0) {
+    visit();
+    return;
+  }
+  const short current = zeichnung.currentWindow;
+  for (short w = 1; w <= zeichnung.windowCount; ++w) {
+    zeichnung.currentWindow = w;
+    visit();
+  }
+  zeichnung.currentWindow = current;
+}
+
+void emptyWorkLists() {
+  talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+  talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+}
+
+void hideRubberBand(short mode) {
+  xorline(mode, &talvosys.currentPoint[0], &talvosys.currentPoint[1], &talvosys.currentPoint[2]);
+}
+
+void autorepairFormat(const char* format, int value, std::int32_t record) {
+  char reason[120];
+  std::snprintf(reason, sizeof reason, format, value);
+  doautorepair(reason, record);
+}
+
+void convertLine(Widget widget, std::int32_t record, std::uint8_t flags, std::uint8_t type) {
+  switch (type) {
+    case 0:  // shown as a normal line; the record stays as it is
+      cadindex.applicationType = APPLICATION_NORMAL;
+      displayline(widget, &record, &flags);
+      break;
+    case 1:
+    case 17:
+    case 19:
+      displayline(widget, &record, &flags);
+      break;
+    case 2:
+      displaywall(widget, &record, &flags);
+      break;
+    case 3:
+      break;
+    case 5:
+      displayhelpline(widget, &record, &flags);
+      break;
+    case 6:
+      displaydims(widget, &record, &flags);
+      break;
+    case 7:
+      displaytext(widget, record, &flags);
+      break;
+    default:
+      doautorepair("Unbekannter Linientyp", record);
+  }
+}
+
+void convertSurface(Widget widget, std::int32_t record, std::uint8_t flags, std::uint8_t type) {
+  switch (type) {
+    case 1: case 3: case 21: case 22: case 31: case 32: case 41:
+      break;
+    case 6: case 8: case 9: case 16:
+      displayopensurface(widget, &record, &flags);
+      break;
+    case 10:
+      displaynormalsurface(widget, &record, &flags);
+      break;
+    case 15:
+      displayreferencesurface(widget, &record, &flags);
+      break;
+    case 18:
+      displayscalelimitersurface(widget, &record, &flags);
+      break;
+    default:
+      autorepairFormat("Unbekannte Fläche (Applikation:%d)", type, record);
+  }
+}
+
+// Display order key of the entry bytes (Part of picindexsort).
+unsigned orderKey(const std::uint8_t* entry) {
+  DisplayIndexRecord e{};
+  decodeRecord(std::span<const std::uint8_t>(entry, kDisplayIndexRecordSize), e);
+  unsigned key = e.drawOrder + 512u * e.sign;
+  if (zeichnung.hiddenLayersPassive != 0 && layerShown(e.layer)) key += 512u;
+  return key;
+}
+
+// Background of the current window: depth range of the box, then clear.
+void clearwindowbackground() {
+  const WindowRecord& w = listWindow();
+  int nearest = -50000, farthest = 50000;
+  const DisplayListHeader& h = picindexheader;
+  if (functionhatzeichnungschongrenzen_short() != 0) {
+    float low = 10000.0f, high = -10000.0f;
+    for (int corner = 0; corner < 8; ++corner) {
+      float x = (corner & 1) ? h.maxX : h.minX;
+      float y = (corner & 2) ? h.maxY : h.minY;
+      float z = (corner & 4) ? h.maxZ : h.minZ;
+      if (functiontransformpoint2bildebene_short(&x, &y, &z) == 0) continue;
+      low = std::min(low, z);
+      high = std::max(high, z);
+    }
+    nearest = static_cast<int>(w.scale * low);
+    farthest = static_cast<int>(w.scale * high);
+  }
+  glSetViewPort(nearest, farthest);
+  glClearCanvas();
+}
+
+bool dragPending() {
+  if (cadmain_display == nullptr || cadmain_window == 0) return false;
+  XEvent event;
+  return XCheckWindowEvent(cadmain_display, cadmain_window,
+                           Button1MotionMask | Button2MotionMask | Button3MotionMask,
+                           &event) != 0;
+}
+
+// A text or dimension segment shows only when it has a direction in the
+// view and, when zoomed, survives projection and clipping.
+bool textSegmentVisible() {
+  if (zeichnung.textParameters == nullptr || zeichnung.textParameters->Flag_UseText == 0)
+    return false;
+  float p[6] = {picline.x1, picline.y1, picline.z1, picline.x2, picline.y2, picline.z2};
+  transform(&p[0], &p[1], &p[2]);
+  transform(&p[3], &p[4], &p[5]);
+  float ux = 0, uy = 0, length = 0;
+  if (functionvektorparameter2d_short(&p[0], &p[1], &p[3], &p[4], &ux, &uy, &length) == 0 ||
+      length < 0.00001f)
+    return false;
+  const WindowRecord& w = listWindow();
+  if (w.dimensionsShown == 0) return false;
+  if (w.zoomDepth > 0) {
+    float q[6] = {picline.x1, picline.y1, picline.z1, picline.x2, picline.y2, picline.z2};
+    if (functiontransformline2bildebene_short(&q[0], &q[1], &q[2], &q[3], &q[4], &q[5]) == 0)
+      return false;
+    std::int32_t x1, y1, x2, y2;
+    functionmodel2screen_short(&q[0], &q[1], &x1, &y1);
+    functionmodel2screen_short(&q[3], &q[4], &x2, &y2);
+    if (qmCAD_ClipLine2Screen(&x1, &y1, &x2, &y2) == 0) return false;
+  }
+  return true;
+}
+
+void drawText(Widget widget, int which, short mode) {
+  char* text = which == 1 ? pictext.text1 : pictext.text2;
+  const std::size_t size = which == 1 ? sizeof pictext.text1 : sizeof pictext.text2;
+  const std::size_t length = strnlen(text, size);
+  (which == 1 ? pictext.text1Length : pictext.text2Length) = static_cast<std::int16_t>(length);
+  if (length == 0) return;
+  std::string copy(text, length);
+  const float* position = which == 1 ? pictext.text1Position : pictext.text2Position;
+  float sx = 0, sy = 0, cosine = 1, sine = 0, textSize = 0, glyphScale = 0;
+  if (CalculateTextPosition(copy.data(), position[0], position[1], position[2], &sx, &sy, &cosine,
+                            &sine, &textSize, &glyphScale) == 0)
+    return;
+  qmCAD_DrawText(widget, sx, sy, copy.data(), cosine, sine, glyphScale, 0, nullptr, nullptr, mode);
+}
+
+std::uint8_t showLineEntry(Widget widget, short mode) {
+  getpicline(&picindex.record);
+  if (picline.textPosition > 0) gettextrecord(&picline.textPosition);
+  const float symbolSize = static_cast<float>(pictext.scaleFactor) * pictext.height;
+  switch (picindex.applicationType) {
+    case APPLICATION_TEXT: {
+      if (!textSegmentVisible()) return 0;
+      std::uint8_t drawn;
+      if (cadm.debug != 0) {
+        drawn = qmCAD_DrawLine(widget, mode, 1, 1);
+      } else {
+        picline.symbolSize = symbolSize;
+        drawn = qmCAD_DrawLine(widget, mode, 1, 0);
+      }
+      if (picline.textPosition > 0) drawText(widget, 1, mode);
+      return drawn;
+    }
+    case APPLICATION_DIMENSION: {
+      if (!textSegmentVisible()) return 0;
+      if (picline.textPosition > 0) {
+        drawText(widget, 1, mode);
+        drawText(widget, 2, mode);
+      }
+      picline.symbolSize = symbolSize;
+      return qmCAD_DrawLine(widget, mode, 1, 1);
+    }
+    case APPLICATION_CAMERA_POINT:
+    case APPLICATION_LIGHT_SOURCE: {
+      float p[6] = {picline.x1, picline.y1, picline.z1, picline.x2, picline.y2, picline.z2};
+      transform(&p[0], &p[1], &p[2]);
+      transform(&p[3], &p[4], &p[5]);
+      float ux = 0, uy = 0, length = 0;
+      if (picindex.applicationType == APPLICATION_CAMERA_POINT &&
+          (functionvektorparameter2d_short(&p[0], &p[1], &p[3], &p[4], &ux, &uy, &length) == 0 ||
+           length < 0.00001f))
+        return 0;
+      picline.endSymbol = 4;
+      picline.symbolSize = 100.0f * zeichnung.Dimension_Size;
+      return qmCAD_DrawLine(widget, mode, 1, 1);
+    }
+    default:
+      if (mode == kDrawTextsOnly) return 0;
+      picline.symbolSize = symbolSize;
+      return qmCAD_DrawLine(widget, mode, 1, 1);
+  }
+}
+
+void putEntryIntoPick(std::int32_t n) {
+  tempscrn.entry = n;
+  tempscrn.application = picindex.applicationType;
+}
+
+// The walk of showentity and qmCAD_RemoveFromDisplayList over the run of
+// entries of one model entry.
+template <typename Each>
+void forEntriesOf(std::int32_t modelIndex, Each each) {
+  pushpoptalvosystem(0);
+  bool found = false;
+  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
+    if (getpicindex(n) == 0 || (picindex.flags & INDEX_HIDDEN) != 0 || !layerShown(picindex.layer))
+      continue;
+    if (picindex.modelIndex != modelIndex) {
+      if (found) break;
+      continue;
+    }
+    found = true;
+    each(n);
+  }
+  qmGL_ShowDrawingPlane(false);
+  pushpoptalvosystem(1);
+}
+
+}  // namespace
+
+void qmCAD_SetDisplayWidget(Widget widget) { displayWidget = widget; }
+
+short functiongetelementdetaillayer_short(short, std::uint8_t entryLayer,
+                                          std::uint8_t elementLayer) {
+  return talvosys.nestingLevel == 0 ? entryLayer : elementLayer;
+}
+
+void PutEntity2Model(Widget widget, const std::int32_t* record) {
+  long n = *record;
+  if (functionreadindex_short(&n) == 0) return;
+  const std::uint8_t layer = static_cast<std::uint8_t>(
+      functiongetelementdetaillayer_short(talvosys.matrixLevel, cadindex.layer, cadindexstapel.layer));
+  if (!layerShown(layer) && zeichnung.hiddenLayersPassive == 0) return;
+  emptyWorkLists();
+  const std::uint8_t flags = cadindex.flags;
+  const std::uint8_t type = cadindex.applicationType;
+  if (cadm.debug != 0)
+    std::printf("[de] rec:%ld geom:%d appl:%d ftell:%ld\n", n, cadindex.geometryKind, type,
+                vdisk_ftell(talvosys.indexHandle));
+  readattribut();
+  std::memcpy(mother_attribut, attribut, sizeof mother_attribut);
+  mother_apointer = cadindex.attributeOffset;
+  mother_alaenge = static_cast<std::int16_t>(cadindex.attributeLength);
+  const std::int32_t number = *record;
+  switch (cadindex.geometryKind) {
+    case GEOMETRY_LINE:
+      convertLine(widget, number, flags, type);
+      break;
+    case GEOMETRY_SURFACE:
+      convertSurface(widget, number, flags, type);
+      break;
+    case GEOMETRY_SOLID: {
+      std::int32_t r = number;
+      std::uint8_t f = flags, t = type;
+      displaysolid(widget, &r, &f, &t);
+      break;
+    }
+    case GEOMETRY_ELEMENT: {
+      std::int32_t r = number;
+      displayelement(widget, &r);
+      break;
+    }
+    case GEOMETRY_ARC: {
+      std::int32_t r = number;
+      displayarc(widget, &r);
+      break;
+    }
+    case GEOMETRY_SYMBOL_HATCH: {
+      std::int32_t r = number;
+      std::uint8_t f = flags;
+      displaysymbolhatch(widget, &r, &f);
+      break;
+    }
+    case GEOMETRY_COMPLEX_SOLID: {
+      std::int32_t r = number;
+      std::uint8_t f = flags, t = type;
+      displaykomplexsolid(widget, &r, &f, &t);
+      break;
+    }
+    default:
+      autorepairFormat("Unbekannter Eintrag (Geometrie:%d)", cadindex.geometryKind, number);
+  }
+}
+
+void Model2DisplayList(Widget widget) {
+  const bool top = talvosys.nestingLevel == 0;
+  if (top) qm_WaitingCursor(widget, true);
+  check4scalelines();
+  set2indexbeginn();
+  // The records present now; converters that read others cannot cut the walk short.
+  const std::int32_t count =
+      std::max<std::int32_t>(talvosys.indexLength - static_cast<std::int32_t>(kIndexHeaderSize), 0) /
+      static_cast<std::int32_t>(kIndexRecordSize);
+  for (std::int32_t n = 1; n <= count; ++n) PutEntity2Model(widget, &n);
+  if (top) qm_WaitingCursor(widget, false);
+}
+
+void qmCAD_DisplayDrawing(Widget widget, std::uint8_t refit) {
+  widget = drawingWidget(widget);
+  if (refit != 0 && zeichnung.windowCount > 0) {
+    _ViewModel(listWindow().viewNumber, 0);
+    const short current = zeichnung.currentWindow;
+    for (short w = 1; w <= zeichnung.windowCount; ++w) {
+      zeichnung.currentWindow = w;
+      listWindowAt(w).zoomDepth = 0;
+      objektmatrix(listWindowAt(w).tilt, 0.0f, listWindowAt(w).turn);
+    }
+    zeichnung.currentWindow = current;
+  }
+  picindexheader.minX = picindexheader.minY = picindexheader.minZ = 10000.0f;
+  picindexheader.maxX = picindexheader.maxY = picindexheader.maxZ = -10000.0f;
+  talvosys.displayEntryCount = 0;
+  talvosys.surfaceEdgeLength = 0;
+  const std::int16_t complete = displaylist.redrawComplete;
+  displaylist = DisplayListCounters{};
+  displaylist.redrawComplete = complete;
+  mark = UndoMark{};
+  putpicindexheader();
+  char info[1400];
+  std::snprintf(info, sizeof info, "%s %s", "Lade die Zeichnung.", talvosys.drawingName);
+  qm_Info(0, "", info);
+  global_gruppevorhanden_short = 0;
+  Model2DisplayList(widget);
+  qm_Info(0, "", "");
+  picindexsort();
+  if (refit != 0) getnewskalierung(-1);
+  qmCAD_ShowDisplayList(widget, 1);
+  fn_setpd_gruppe_aktiv(global_gruppevorhanden_short);
+}
+
+void picindexsort() {
+  const std::int32_t count = talvosys.displayEntryCount;
+  if (count <= 1) return;
+  const std::size_t size = static_cast<std::size_t>(count) * kDisplayIndexRecordSize;
+  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]);
+  std::unique_ptr<std::uint32_t[]> order(new (std::nothrow) std::uint32_t[count]);
+  if (!bytes || !order) return;
+  if (vdisk_fseek(talvosys.sinHandle, 64, 0) != 0)
+    servus_err(QM_ERR_SEEK, "", kFuncsSource, "picindexsort", __LINE__);
+  if (vdisk_fread(bytes.get(), static_cast<long>(size), 1, talvosys.sinHandle) != 1)
+    servus_err(QM_ERR_READ, "", kFuncsSource, "picindexsort", __LINE__);
+  for (std::int32_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i);
+  std::vector<unsigned> keys(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) keys[i] = orderKey(&bytes[i * kDisplayIndexRecordSize]);
+  std::stable_sort(order.get(), order.get() + count,
+                   [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+  std::unique_ptr<std::uint8_t[]> sorted(new (std::nothrow) std::uint8_t[size]);
+  if (!sorted) return;
+  for (std::int32_t i = 0; i < count; ++i)
+    std::memcpy(&sorted[i * kDisplayIndexRecordSize], &bytes[order[i] * kDisplayIndexRecordSize],
+                kDisplayIndexRecordSize);
+  if (vdisk_fseek(talvosys.sinHandle, 64, 0) != 0)
+    servus_err(QM_ERR_SEEK, "", kFuncsSource, "picindexsort", __LINE__);
+  if (vdisk_fwrite(sorted.get(), static_cast<long>(size), 1, talvosys.sinHandle) != 1)
+    servus_err(QM_ERR_WRITE, "", kFuncsSource, "picindexsort", __LINE__);
+}
+
+short qmCAD_SyncEntry2Model(Widget widget, short mode) {
+  widget = drawingWidget(widget);
+  switch (mode) {
+    case 1:
+      mark = UndoMark{};
+      mark.set = true;
+      mark.nextRecord = static_cast<std::int32_t>(functiongetnextfreezindexrecord_lng());
+      mark.convertFrom = mark.nextRecord;
+      mark.entryCount = talvosys.displayEntryCount;
+      mark.pickCount = listWindow().pickRecordCount;
+      mark.indexLength = talvosys.targetIndexLength;
+      mark.dataLength = talvosys.targetDataLength;
+      return -1;
+    case 3: {
+      if (!mark.set) return -1;
+      const std::int32_t drawnFrom = talvosys.displayEntryCount;
+      std::int32_t n = mark.convertFrom;
+      for (; n < static_cast<std::int32_t>(functiongetnextfreezindexrecord_lng()); ++n)
+        PutEntity2Model(widget, &n);
+      mark.convertFrom = n;
+      qmCAD_SyncDisplayList(drawnFrom, kDrawPick);
+      mark.valid = -1;
+      return -1;
+    }
+    case 0:
+      if (mark.valid == 0) {
+        ctrace(1, "Der Eintrag kann nicht rückgängig gemacht werden.");
+        return 0;
+      }
+      qmCAD_SyncDisplayList(mark.entryCount, kDrawErase);
+      talvosys.displayEntryCount = mark.entryCount;
+      listWindow().pickRecordCount = mark.pickCount;
+      clipdatafile(&mark.dataLength);
+      clipindexfile(&mark.indexLength);
+      mark = UndoMark{};
+      return -1;
+    case 5:
+      mark = UndoMark{};
+      return -1;
+    default: {
+      char text[120];
+      std::snprintf(text, sizeof text, "Falscher Modus in der Funktion %s.", "qmCAD_SyncEntry2Model");
+      ctrace(1, text);
+      return 0;
+    }
+  }
+}
+
+void qmCAD_SyncDisplayList(std::int32_t start, short mode) {
+  Widget widget = drawingWidget(nullptr);
+  displaylist.redrawComplete = -1;
+  if (start == 0) forEachWindow([] { listWindow().pickRecordCount = 0; });
+  std::int32_t drawn = 0;
+  for (std::int32_t n = start + 1; n <= talvosys.displayEntryCount; ++n) {
+    if (getpicindex(n) == 0 || (picindex.flags & INDEX_HIDDEN) != 0) continue;
+    putEntryIntoPick(n);
+    const short entryMode = layerShown(picindex.layer) ? mode : kDrawPassive;
+    if (showpicindex(widget, entryMode) != 0) ++drawn;
+    if (drawn > talvosys.LINES_PER_EVENT) {
+      if (dragPending()) {
+        displaylist.redrawComplete = 0;
+        displaylist.resumeEntry = n;
+        break;
+      }
+      drawn = 0;
+    }
+  }
+  qmGL_FlushAndShowDrawingPlane(false);
+}
+
+void SyncModellLines() {
+  if (displaylist.redrawComplete != 0) return;
+  hideRubberBand(3);
+  qmCAD_SyncDisplayList(displaylist.resumeEntry, kDrawPick);
+  hideRubberBand(4);
+}
+
+std::uint8_t showpicindex(Widget widget, short mode) {
+  switch (picindex.displayKind) {
+    case DISPLAY_KIND_LINE:
+    case DISPLAY_KIND_TEXT:
+    case DISPLAY_KIND_DIMENSION:
+    case DISPLAY_KIND_ARC_CHORD:
+      return showLineEntry(widget, mode);
+    case DISPLAY_KIND_SURFACE:
+      getpicsurf(&picindex.record);
+      if (mode == kDrawTextsOnly) return 0;
+      return qmCAD_DrawSurf(widget, &picsurf, mode, 1, 1, 1);
+    default:
+      return 0;
+  }
+}
+
+void showentity(std::int32_t modelIndex, short mode) {
+  Widget widget = drawingWidget(nullptr);
+  forEntriesOf(modelIndex, [&](std::int32_t n) {
+    if (mode == kDrawNormal) {
+      picindex.flags &= static_cast<std::uint8_t>(~INDEX_SELECTED);
+      putpicindex(n);
+    } else if (mode == kDrawPick) {
+      putEntryIntoPick(n);
+      const bool noCatch = picindex.geometryKind == GEOMETRY_SYMBOL_HATCH ||
+                           picindex.applicationType == APPLICATION_TEXT ||
+                           picindex.applicationType == APPLICATION_LINE_HATCH;
+      if (!noCatch) {
+        if (zeichnung.helpLinesOnly == 0)
+          tempscrn.application |= PICK_CATCHABLE;
+        else if (picindex.geometryKind == GEOMETRY_LINE &&
+                 picindex.applicationType == APPLICATION_HELP_LINE)
+          tempscrn.application = 0x85;
+      }
+    }
+    showpicindex(widget, mode);
+  });
+}
+
+void qmCAD_RemoveFromDisplayList(Widget widget, long indexNumber) {
+  widget = drawingWidget(widget);
+  forEntriesOf(static_cast<std::int32_t>(indexNumber), [&](std::int32_t n) {
+    putEntryIntoPick(n);
+    picindex.flags |= INDEX_HIDDEN;
+    putpicindex(n);
+    showpicindex(widget, kDrawErase);
+  });
+}
+
+void qmCAD_BlankBackground() {
+  forEachWindow([] { clearwindowbackground(); });
+}
+
+void qmCAD_ShowDisplayList(Widget widget, short decoration) {
+  widget = drawingWidget(widget);
+  hideRubberBand(3);
+  setactual_talvosys_colors();
+  qmCAD_BlankBackground();
+  const bool perspective = zeichnung.windowCount > 0 && listWindow().perspective != 0;
+  if (perspective && zeichnung.Flag_Grid != 0) makegrid(widget);
+  qmCAD_SyncDisplayList(0, kDrawPick);
+  if (!perspective && zeichnung.Flag_Grid != 0) makegrid(widget);
+  if (decoration == 1) {
+    GLFeatures(0);
+    forEachWindow([widget] {
+      showorigincross(widget);
+      showaxistripod(widget);
+    });
+    qmCAD_ShowDrawingStatus(widget);
+    GLFeatures(1);
+  }
+  qmGL_ShowDrawingPlane(false);
+  hideRubberBand(4);
+}
+
+void qmCAD_UneraseDrawing(Widget widget) {
+  const long count = functiongetmaxrecords_lng();
+  for (long n = 1; n <= count; ++n) {
+    if (qmCad_ReadErasedIndex(&n) != 1) continue;
+    cadindex.flags &= static_cast<std::uint8_t>(~INDEX_HIDDEN);
+    cadindex.dataOffset = -cadindex.dataOffset;
+    writeindex(&n);
+  }
+  qmCAD_DisplayDrawing(widget, 1);
+}

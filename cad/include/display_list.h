@@ -1,0 +1,204 @@
+// The display list of the current drawing: its six files beside the drawing
+// (.sin entries, .sli lines, .ssu/.ssh surfaces and edges, .stx texts, .sat
+// attribute texts) and the per-window mouse files of pick records; the
+// writers that append converted entities; the conversion, redraw and
+// incremental update; the screen lines with their pick records; the index
+// checks and repair. Every reader and writer works on the current records
+// of qm_display_records.h. Truth values are -1 and 0 unless said otherwise.
+#pragma once
+
+#include <cstdint>
+
+typedef struct _WidgetRec* Widget;
+
+// --- Counters and run state -------------------------------------------------
+
+// Counters of the display-list files beside talvosys.displayEntryCount and
+// talvosys.surfaceEdgeLength; all reset by a rebuild.
+struct DisplayListCounters {
+  std::int32_t attributeLength;  // bytes of .sat in use
+  std::int32_t lineCount;        // line records in .sli
+  std::int32_t surfaceCount;     // surface records in .ssu
+  std::int32_t textCount;        // text records in .stx
+  std::int32_t spare[3];         // reset with the others, not used
+  std::int16_t redrawComplete;   // -1 the last redraw ran to the end, 0 interrupted
+  std::int32_t resumeEntry;      // last entry drawn before an interruption
+};
+extern DisplayListCounters displaylist;
+
+// Conversion buffers: the attribute text, offset and length of the model
+// entry being converted.
+extern char mother_attribut[1279];
+extern std::int32_t mother_apointer;
+extern std::int16_t mother_alaenge;
+// The outermost element entry while an element's contents are converted
+// (nesting level above 0): the writers enter its record number, geometry
+// kind, flags and layer.
+struct ElementOwnerRecord {
+  std::uint32_t recordNumber;
+  std::uint8_t applicationType;
+  std::uint8_t geometryKind;
+  std::uint8_t flags;
+  std::uint8_t layer;
+};
+extern ElementOwnerRecord cadindexstapel;
+// 1 after a surface with edges was written.
+extern std::int16_t global_SurfModified_Flag;
+
+// Draw modes (DrawMode).
+inline constexpr short kDrawEraseNoPick = -2;
+inline constexpr short kDrawErase = -1;
+inline constexpr short kDrawNormal = 0;
+inline constexpr short kDrawHighlight = 1;
+inline constexpr short kDrawPick = 2;
+inline constexpr short kDrawForeground = 3;
+inline constexpr short kDrawPassive = 4;
+inline constexpr short kDrawTextsOnly = 10;
+
+// --- Display-list and pick files ----------------------------------------------
+
+// Opens or creates the six display-list files of `name`, then the mouse
+// files; a file that cannot be opened ends the program (code 0).
+void openscreenfile(const char* name);
+// Opens or creates the mouse file of every window 1..window count.
+void openmousefile(const char* name);
+// Deletes <work>/<name>.m<w> for windows 1-4 where they exist.
+void killmousefile(const char* name);
+// The 40-byte header into / from picindexheader; get: 1 when read, else 0.
+short getpicindexheader();
+void putpicindexheader();
+// Entry n (>= 1) into picindex: -1 when its record number is positive; an
+// entry below 1 reads nothing and gives 0.
+short getpicindex(std::int32_t n);
+void putpicindex(std::int32_t n);
+// Marks entry *n erased (flag 0x40, record number negated) when valid.
+void erasepicindex(const std::int32_t* n);
+void getpicline(const std::int32_t* n);
+void putpicline(std::int32_t n);
+// Reads `bytes` bytes of the line file from line *n on into `buffer`.
+void getmultipicline(const std::int32_t* n, void* buffer, std::int32_t bytes);
+// Surface *n with its parameter block and its edges into picsurf (the edge
+// array holds 32000 points; longer surfaces are cut and traced).
+void getpicsurf(const std::int32_t* n);
+// Writes picsurf as surface n and appends its edges at the edge counter.
+void putpicsurf(std::int32_t n);
+// pictext at / from the 1-based byte position *position of .stx.
+void gettextrecord(const std::int32_t* position);
+void puttextrecord(const std::int32_t* position);
+// tempscrn as pick record *n (>= 1) of the current window's mouse file.
+void getscreenline(const std::int32_t* n);
+void putscreenline(const std::int32_t* n);
+// Iterators: *state 1 starts (position 0, end = entry count); -1 at the
+// next valid, not erased entry on a visible layer (the all-layer variant:
+// of any layer, *hiddenLayer 1 when its layer is hidden); 0 and position 0
+// at the end.
+short functiongetnextvalidpicindex_short(short* state, std::int32_t* position,
+                                         std::int32_t* end);
+short functiongetnextvalidpicindex_ALLLAYER(short* state, std::int32_t* position,
+                                            std::int32_t* end, std::uint8_t* hiddenLayer);
+// Flag set: every layer 1-255 visible; else only the current layer.
+void layersetall(short all);
+
+// --- Writers ----------------------------------------------------------------
+
+// One line entry (kind 0) per work line with a line type.
+void writepiclines(Widget widget, const char* name, std::int32_t modelIndex);
+// Widens the header box by the work points; 0 (entry repaired away) when a
+// point of a non help line lies outside ±10000.
+std::uint8_t _UpdateBoundingbox(std::int32_t modelIndex, const char* name,
+                                std::uint8_t* changed);
+
+// --- Display list -------------------------------------------------------------
+
+void PutEntity2Model(Widget widget, const std::int32_t* record);
+void Model2DisplayList(Widget widget);
+void qmCAD_DisplayDrawing(Widget widget, std::uint8_t refit);
+// Modes 1 mark, 3 convert and draw what was written since, 0 undo to the
+// mark, 5 drop the mark.
+short qmCAD_SyncEntry2Model(Widget widget, short mode);
+void qmCAD_SyncDisplayList(std::int32_t start, short mode);
+// Non-zero when something was drawn.
+std::uint8_t showpicindex(Widget widget, short mode);
+void showentity(std::int32_t modelIndex, short mode);
+void qmCAD_BlankBackground();
+void qmCAD_UneraseDrawing(Widget widget);
+void picindexsort();
+short functiongetelementdetaillayer_short(short level, std::uint8_t entryLayer,
+                                          std::uint8_t elementLayer);
+// The widget the redraw hands to the screen primitives (the drawing area).
+void qmCAD_SetDisplayWidget(Widget widget);
+
+// --- Screen lines ---------------------------------------------------------------
+
+// picline of picindex in every window (or the current one); the result of
+// the last window.
+std::uint8_t qmCAD_DrawLine(Widget widget, short mode, std::uint8_t pickFlag, short colorRule);
+std::uint8_t _drawwindowline(Widget widget, short mode, std::uint8_t pickFlag, short colorRule);
+// The segment `toclip` in the current window with its pick record; 1 when
+// handed to the framework.
+std::uint8_t qmCAD_DrawLine2D(Widget widget, short mode, short colorRule, std::uint8_t pickFlag);
+
+// --- Index checks and repair ------------------------------------------------------
+
+// Traces and shows the reason; the entry is skipped, never erased.
+void doautorepair(const char* reason, std::int32_t record);
+void set2indexbeginn();
+short functionmodellende_short();
+short functioncheckindexfilelof_short();
+short Check4WrongAttributesAndCorrect(Widget widget);
+
+// --- Converters -------------------------------------------------------------------
+
+void displayline(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
+void displayhelpline(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
+
+// The other converters (nothing is shown until they are built).
+void displaywall(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
+void displaydims(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
+void displaytext(Widget widget, std::int32_t record, const std::uint8_t* flags);
+void displayopensurface(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
+void displaynormalsurface(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
+void displayreferencesurface(Widget widget, const std::int32_t* record,
+                             const std::uint8_t* flags);
+void displayscalelimitersurface(Widget widget, const std::int32_t* record,
+                                const std::uint8_t* flags);
+void displaysolid(Widget widget, const std::int32_t* record, const std::uint8_t* flags,
+                  const std::uint8_t* applicationType);
+void displayelement(Widget widget, const std::int32_t* record);
+void displayarc(Widget widget, const std::int32_t* record);
+void displaysymbolhatch(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
+void displaykomplexsolid(Widget widget, const std::int32_t* record, const std::uint8_t* flags,
+                         const std::uint8_t* applicationType);
+
+// --- Services of other subsystems used here (built with them) -----------------
+
+struct ArrayDescriptor;
+struct DisplayLineRecord;
+struct DisplaySurfaceRecord;
+
+// A display surface in every window; non-zero when something was drawn.
+std::uint8_t qmCAD_DrawSurf(Widget widget, DisplaySurfaceRecord* surface, short mode,
+                            short outline, short fill, short pickFlag);
+// Fills rows 1..count of the end-symbol array (columns 0 start, 1 end) for
+// the kind and size; returns the count.
+short Generate2DSymbol(std::uint8_t kind, float size, DisplayLineRecord* lines,
+                       const ArrayDescriptor* lines_ad);
+// The working grid of the current window.
+void makegrid(Widget widget);
+// Origin cross and axis tripod of the current window, the status panel.
+void showorigincross(Widget widget);
+void showaxistripod(Widget widget);
+void qmCAD_ShowDrawingStatus(Widget widget);
+// Screen position, direction, size and glyph scale of a text of pictext on
+// picline; 0 when the entry cannot be drawn.
+std::uint8_t CalculateTextPosition(char* text, float x, float y, float z, float* screenX,
+                                   float* screenY, float* cosine, float* sine, float* size,
+                                   float* glyphScale);
+// Lays a text out and draws it (action 0) in the draw mode.
+void qmCAD_DrawText(Widget widget, float x, float y, char* text, float cosine, float sine,
+                    float glyphScale, short action, ArrayDescriptor* surfaces_ad,
+                    std::int32_t* surfaces, short mode);
+// Enables or disables the group menu items.
+void fn_setpd_gruppe_aktiv(short groupPresent);
+// Refreshes the scale-limiter values of the drawing.
+void check4scalelines();
