@@ -146,12 +146,15 @@ void closescreenfile() {
 }
 
 void killscreenfile(const char* name) {
+  // Without a work directory there are no display-list files.
+  if (talvosys.directory[SYSDIR_TMP][0] == '\0') return;
   for (const char* extension : {"sat", "sin", "stx", "sli", "ssh", "ssu"})
     removeIfPresent(displayFilePath(name, extension));
   killmousefile(name);
 }
 
 void killmousefile(const char* name) {
+  if (talvosys.directory[SYSDIR_TMP][0] == '\0') return;
   for (int window = 1; window <= kMaxWindows; ++window)
     removeIfPresent(mouseFilePath(name, window));
 }

@@ -655,6 +655,8 @@ TEST_F(ConversionOnOpen, ADrawingThatCannotBeConvertedIsDeletedOnlyWhenTheUserSa
     drawing.add(lineImage(lineWith(1)), recordOf(1, 1));
     drawing.add(lineImage(lineWith(2)), recordOf(6, 1));
     write(drawing, "80000002");
+    // Display-list and mouse files of the drawing left in the work directory.
+    for (const char* extension : {"sin", "m1"}) writeBytes(work_ + "/plan." + extension, {1});
     qm_QueueAnswer(answer);
     EXPECT_FALSE(opencadfile(nullptr, plans_.c_str(), "plan"));
     int left = 0;
@@ -671,7 +673,8 @@ TEST_F(ConversionOnOpen, ADrawingThatCannotBeConvertedIsDeletedOnlyWhenTheUserSa
     } else {
       EXPECT_FALSE(fs::exists(plans_ + "/plan.iii"));
       EXPECT_FALSE(fs::exists(plans_ + "/plan.ddd"));
-      EXPECT_NE(trace.find("killscreenfile"), std::string::npos);
+      EXPECT_FALSE(fs::exists(work_ + "/plan.sin"));
+      EXPECT_FALSE(fs::exists(work_ + "/plan.m1"));
     }
   }
 }

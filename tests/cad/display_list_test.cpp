@@ -1,0 +1,393 @@
+// Tests of the display list on real files without a display: the rebuild
+// of the display-list and mouse files from a drawing, their record places,
+// the incremental update and its undo, the repair reports (the drawing is
+// never changed), command 268, surfaces and texts at their places, and the
+// extent and iterators of an empty list.
+#include "drawing_fixture.h"
+#include "drawing_test.h"
+#include "talvo_test.h"
+
+#include "display_list.h"
+#include "drawing_files.h"
+#include "drawing_records.h"
+#include "drawing_services.h"
+#include "entity_writers.h"
+#include "surface_writers.h"
+#include "view_geometry.h"
+
+#include "qm_dim.h"
+#include "qm_display_records.h"
+#include "qm_drawing.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_vdisk.h"
+#include "qm_window_layout.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using talvo_test::Bytes;
+using talvo_test::FixtureDrawing;
+using talvo_test::FixtureIndexRecord;
+using talvo_test::FixtureLine;
+using talvo_test::getI32;
+using talvo_test::getU8;
+using talvo_test::getF32;
+using talvo_test::readBytes;
+
+namespace {
+
+FixtureLine lineFrom(float x1, float y1, float x2, float y2) {
+  FixtureLine line;
+  line.start[0] = x1, line.start[1] = y1;
+  line.end[0] = x2, line.end[1] = y2;
+  return line;
+}
+
+class DisplayList : public talvo_test::DrawingTest {
+ protected:
+  void SetUp() override {
+    ctrace_init("Talvo Test", talvo_test::workDir().c_str(), "talvo", 0);
+    modul_init_mode = 0;
+    ASSERT_EQ(program_malloc(nullptr), 0);
+    DrawingTest::SetUp();
+    std::strncpy(talvosys.directory[SYSDIR_TMP], dir_.c_str(), sizeof talvosys.directory[0] - 1);
+    std::strncpy(talvosys.drawingName, "plan", sizeof talvosys.drawingName);
+    talvosys.pickRecordSwitch = 1;
+    talvosys.LINES_PER_EVENT = 10000;
+    talvosys.singleWindow = 0;
+    talvosys.matrixLevel = 0;
+    talvosys.nestingLevel = 0;
+    zeichnung.helpLinesShown = 1;
+    zeichnung.helpLinesOnly = 0;
+    zeichnung.hiddenLayersPassive = 0;
+    zeichnung.LineLength_DisplayLimit = 0;
+    zeichnung.Selected_LineType = 4;
+    zeichnung.OPENGL_Line_Opaque = 1;
+    layersetall(1);
+    getclip2boxparameters();
+    layout(1);
+  }
+
+  void TearDown() override {
+    closescreenfile();
+    DrawingTest::TearDown();
+    program_malloc_reset(nullptr);
+  }
+
+  static void layout(short code) {
+    talvosys.drawingWidth = 800;
+    talvosys.drawingHeight = 600;
+    setzediefenstergroessen(&code, 0);
+    for (short w = 1; w <= 4; ++w) {
+      zeichnung.currentWindow = w;
+      fenster[w].viewNumber = kViewPlan;
+      objektmatrix(0, 0, 0);
+    }
+    zeichnung.currentWindow = 1;
+  }
+
+  // Writes the drawing, opens it with its display-list files and rebuilds.
+  void show(const FixtureDrawing& drawing) {
+    drawing.write(dir_, "plan");
+    open();
+    openscreenfile("plan");
+    qmCAD_DisplayDrawing(nullptr, 1);
+  }
+
+  Bytes file(const char* extension) const {
+    vdisk_fflushall();
+    return readBytes(dir_ + "/plan." + extension);
+  }
+
+  static std::int32_t picks(int window = 1) { return fenster[window].pickRecordCount; }
+};
+
+// Three lines and a help line; the third line is drawn behind the others.
+FixtureDrawing threeLinesAndAHelpLine() {
+  FixtureDrawing drawing;
+  drawing.addLine(lineFrom(0, 0, 10, 0));
+  drawing.addLine(lineFrom(0, 5, 10, 5));
+  FixtureIndexRecord back;
+  back.depth = 100;
+  drawing.add(talvo_test::lineImage(lineFrom(0, 0, 0, 5)), back);
+  drawing.addLine(lineFrom(5, -1, 5, 6), APPLICATION_HELP_LINE);
+  return drawing;
+}
+
+TEST_F(DisplayList, RebuildWritesEntriesInDisplayOrderWithAPickRecordPerSegment) {
+  show(threeLinesAndAHelpLine());
+  ASSERT_EQ(talvosys.displayEntryCount, 4);
+  const Bytes sin = file("sin");
+  // Entry n at 40 + 24 n: the line drawn behind first, the rest in writing order.
+  const std::vector<std::int32_t> models = {3, 1, 2, 4};
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_EQ(getI32(sin, 40 + 24 * n + 8), models[n - 1]) << "entry " << n;
+    EXPECT_EQ(getU8(sin, 40 + 24 * n + 4), DISPLAY_KIND_LINE);
+    EXPECT_GT(getI32(sin, 40 + 24 * n + 12), 0);
+  }
+  EXPECT_EQ(getU8(sin, 64 + 2), 100);
+  // Line records at 96 n in writing order; the help line does not widen the box.
+  const Bytes sli = file("sli");
+  EXPECT_FLOAT_EQ(getF32(sli, 96 * 2 + 72), 5.0f);
+  EXPECT_FLOAT_EQ(getF32(sli, 96 * 4 + 84), 6.0f);
+  EXPECT_FLOAT_EQ(getF32(sin, 4), 0.0f);
+  EXPECT_FLOAT_EQ(getF32(sin, 16), 5.0f);
+  ASSERT_EQ(picks(), 4);
+  const Bytes m1 = file("m1");
+  ASSERT_GE(m1.size(), 4u * kPickRecordSize);
+  for (int k = 0; k < 4; ++k) {
+    const std::int32_t entry = getI32(m1, 20 * k + 12);
+    EXPECT_EQ(entry, k + 1);
+    EXPECT_EQ(getU8(m1, 20 * k + 10), k == 3 ? 0x85 : 0x81) << "record " << k;
+    EXPECT_EQ(getU8(m1, 20 * k + 8), 0);
+    EXPECT_EQ(talvo_test::getI16(m1, 20 * k + 16), 1);
+  }
+}
+
+TEST_F(DisplayList, IncrementalUpdateAddsOnceAndUndoRestoresCountsAndLengths) {
+  show(threeLinesAndAHelpLine());
+  cadfile2z();
+  const std::int32_t entries = talvosys.displayEntryCount, pickCount = picks();
+  const std::int32_t indexLength = talvosys.targetIndexLength, dataLength = talvosys.targetDataLength;
+  EXPECT_EQ(qmCAD_SyncEntry2Model(nullptr, 0), 0) << "nothing to undo yet";
+  ASSERT_EQ(qmCAD_SyncEntry2Model(nullptr, 1), -1);
+  EXPECT_EQ(qmCAD_SyncEntry2Model(nullptr, 0), 0) << "a mark without entries";
+  ASSERT_EQ(qmCAD_SyncEntry2Model(nullptr, 1), -1);
+  cadindex.applicationType = APPLICATION_NORMAL;
+  for (int i = 0; i < 3; ++i)
+    ASSERT_GT(functionaddnewline_lng(1, 1 + i, 0, 9, 1 + i, 0, 1, "black", "opaque", 1, 1, 1, ""), 0);
+  ASSERT_EQ(qmCAD_SyncEntry2Model(nullptr, 3), -1);
+  EXPECT_EQ(talvosys.displayEntryCount, entries + 3);
+  EXPECT_EQ(picks(), pickCount + 3);
+  ASSERT_EQ(qmCAD_SyncEntry2Model(nullptr, 3), -1);
+  EXPECT_EQ(talvosys.displayEntryCount, entries + 3) << "a second mode 3 adds no duplicates";
+  EXPECT_EQ(picks(), pickCount + 3);
+  ASSERT_EQ(qmCAD_SyncEntry2Model(nullptr, 0), -1);
+  EXPECT_EQ(talvosys.displayEntryCount, entries);
+  EXPECT_EQ(picks(), pickCount);
+  EXPECT_EQ(talvosys.targetIndexLength, indexLength);
+  EXPECT_EQ(talvosys.targetDataLength, dataLength);
+  EXPECT_EQ(qmCAD_SyncEntry2Model(nullptr, 0), 0);
+  EXPECT_NE(traced().find("Der Eintrag kann nicht rückgängig gemacht werden."), std::string::npos);
+  EXPECT_EQ(qmCAD_SyncEntry2Model(nullptr, 7), 0);
+  EXPECT_NE(traced().find("Falscher Modus in der Funktion qmCAD_SyncEntry2Model."),
+            std::string::npos);
+}
+
+TEST_F(DisplayList, DefectiveEntriesAreReportedAndSkippedWithTheDrawingUnchanged) {
+  struct Case {
+    const char* what;
+    std::uint8_t geometryKind;
+    std::uint8_t applicationType;
+    float far;  // x of the line's end
+    const char* report;
+    int entries;
+  };
+  const Case cases[] = {
+      {"unknown line type", 1, 9, 10,
+       "[Reparatur]: Unbekannter Linientyp Der Eintrag wird nicht angezeigt., Geom 1, Appl 9, Indi 0",
+       0},
+      {"unknown geometry", 6, 1, 10, "[Reparatur]: Unbekannter Eintrag (Geometrie:6)", 0},
+      {"too large a line", 1, 1, 10000.5f, "displayline: Der Eintrag ist zu groß.", 0},
+      {"a help line that far", 1, 5, 10000.5f, nullptr, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    FixtureDrawing drawing;
+    FixtureIndexRecord record;
+    record.geometryKind = c.geometryKind;
+    record.applicationType = c.applicationType;
+    drawing.add(talvo_test::lineImage(lineFrom(0, 0, c.far, 0)), record);
+    drawing.write(dir_, "plan");
+    const Bytes before = readBytes(dir_ + "/plan.iii");
+    open();
+    openscreenfile("plan");
+    qmCAD_DisplayDrawing(nullptr, 1);
+    EXPECT_EQ(talvosys.displayEntryCount, c.entries);
+    if (c.report != nullptr) {
+      EXPECT_NE(traced().find(c.report), std::string::npos) << traced();
+    }
+    EXPECT_FLOAT_EQ(picindexheader.minX, 10000.0f) << "the box is not widened";
+    closescreenfile();
+    closecadfile();
+    closezieldatei();
+    EXPECT_EQ(readBytes(dir_ + "/plan.iii"), before);
+  }
+}
+
+TEST_F(DisplayList, Command268CompletesTheIndexAndRemovesDefectiveItems) {
+  FixtureDrawing drawing;
+  drawing.addLine(lineFrom(0, 0, 1, 0), 1, "a=1;_txt=x;b=2;");
+  FixtureIndexRecord wide;
+  wide.dataOffset = 1;
+  wide.dataLength = 47;
+  wide.attributeOffset = 48;
+  wide.attributeLength = 1280;
+  drawing.addRecord(wide);
+  drawing.write(dir_, "plan");
+  Bytes index = readBytes(dir_ + "/plan.iii");
+  const std::size_t length = index.size();
+  index.resize(length + 5, 0xAB);
+  talvo_test::writeBytes(dir_ + "/plan.iii", index);
+  open();
+  ASSERT_EQ(talvosys.indexLength, static_cast<std::int32_t>(length + 5));
+  const std::int32_t offset = [] {
+    long n = 1;
+    functionreadindex_short(&n);
+    return cadindex.attributeOffset;
+  }();
+  EXPECT_EQ(Check4WrongAttributesAndCorrect(nullptr), 1);
+  EXPECT_EQ(talvosys.indexLength, static_cast<std::int32_t>(length + 23));
+  EXPECT_NE(traced().find("Die Datei plan hat die falsche Länge. Die Länge wird korrigiert. "
+                          "(Differenz 5)"),
+            std::string::npos);
+  EXPECT_NE(traced().find("Die Zeichnung wurde auf defekte Einträge überprüft."),
+            std::string::npos);
+  long n = 1;
+  ASSERT_EQ(functionreadindex_short(&n), -1);
+  EXPECT_EQ(cadindex.attributeOffset, offset);
+  EXPECT_EQ(cadindex.attributeLength, 8);
+  readattribut();
+  EXPECT_STREQ(attribut, "a=1;b=2;");
+  n = 2;
+  functionreadindex_short(&n);
+  EXPECT_EQ(cadindex.attributeOffset, 0);
+  EXPECT_EQ(cadindex.attributeLength, 0);
+  n = 3;
+  EXPECT_EQ(functionreadindex_short(&n), 0);
+  EXPECT_EQ(cadindex.dataOffset, -1) << "the filler is erased";
+  closecadfile();
+  const Bytes after = readBytes(dir_ + "/plan.iii");
+  EXPECT_EQ(after.size(), length + 23);
+  EXPECT_EQ(talvo_test::parseHeader(after).indexLength, static_cast<std::int32_t>(length + 23));
+}
+
+TEST_F(DisplayList, SurfacesTextsAndAnEmptyListKeepTheirPlaces) {
+  show(FixtureDrawing{});
+  EXPECT_EQ(talvosys.displayEntryCount, 0);
+  EXPECT_FLOAT_EQ(picindexheader.minX, 10000.0f);
+  EXPECT_FLOAT_EQ(picindexheader.maxY, -10000.0f);
+  EXPECT_EQ(modul_minz, -100 - 50000);
+  EXPECT_EQ(modul_maxz, 100 + 50000);
+  short state = 1;
+  std::int32_t position = 7, end = 0;
+  EXPECT_EQ(functiongetnextvalidpicindex_short(&state, &position, &end), 0);
+  EXPECT_EQ(position, 0);
+  float box[6];
+  holepiclinemargins(&box[0], &box[1], &box[2], &box[3], &box[4], &box[5], 0);
+  EXPECT_FLOAT_EQ(box[0], 10000.0f);
+  EXPECT_FLOAT_EQ(box[5], -10000.0f);
+  EXPECT_EQ(getpicindex(0), 0);
+
+  for (std::uint32_t edges : {4u, 3u}) {
+    picsurf.edgeCount = edges;
+    for (std::uint32_t i = 0; i < edges; ++i) picsurf.edges[i] = DisplaySurfaceEdge{};
+    putpicsurf(static_cast<std::int32_t>(6 - edges));
+  }
+  EXPECT_EQ(talvosys.surfaceEdgeLength, 420);
+  const Bytes ssu = file("ssu");
+  EXPECT_EQ(getI32(ssu, 1552 * 2 + 84), 0);
+  EXPECT_EQ(getI32(ssu, 1552 * 3 + 84), 240);
+  EXPECT_EQ(getI32(ssu, 1552 * 3 + 160), 3);
+  picsurf.edgeCount = 0;
+  putpicsurf(4);
+  EXPECT_NE(traced().find("Die Fläche hat keine Kanten."), std::string::npos);
+
+  pictext = TextRecord{};
+  std::strcpy(pictext.text1, "Wand");
+  const std::int32_t first = 1776;
+  puttextrecord(&first);
+  const Bytes stx = file("stx");
+  ASSERT_EQ(stx.size(), 1775u + kTextRecordSize);
+  EXPECT_EQ(talvo_test::getText(stx, 1775 + 176, 1280), "Wand");
+}
+
+TEST_F(DisplayList, ErasedEntriesAreSkippedAndRemovalMarksEveryEntryOfTheModelEntry) {
+  show(threeLinesAndAHelpLine());
+  qmCAD_RemoveFromDisplayList(nullptr, 2);
+  ASSERT_EQ(getpicindex(3), -1) << "entry 3 shows model entry 2";
+  EXPECT_EQ(picindex.modelIndex, 2);
+  EXPECT_EQ(picindex.flags & 0x40, 0x40);
+  EXPECT_EQ(picks(), 5) << "the erased segment is recorded once more";
+  std::vector<std::int32_t> seen;
+  short state = 1;
+  std::int32_t position = 0, end = 0;
+  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) seen.push_back(position);
+  EXPECT_EQ(seen, (std::vector<std::int32_t>{1, 2, 4}));
+  const std::int32_t third = 3;
+  erasepicindex(&third);
+  getpicindex(3);
+  EXPECT_LT(picindex.record, 0);
+  // Layers: the current one alone, then all again.
+  zeichnung.Layer = 2;
+  layersetall(0);
+  EXPECT_EQ(zeichnung.layerVisible[1], 0);
+  EXPECT_NE(zeichnung.layerVisible[2], 0);
+  layersetall(1);
+  EXPECT_EQ(zeichnung.layerVisible[200], 200);
+  float box[6];
+  holepiclinemargins(&box[0], &box[1], &box[2], &box[3], &box[4], &box[5], 0);
+  EXPECT_FLOAT_EQ(box[0], 0.0f);
+  EXPECT_FLOAT_EQ(box[3], 10.0f);
+  EXPECT_FLOAT_EQ(box[4], 5.0f);
+}
+
+TEST_F(DisplayList, FourWindowsGetARecordEachAndTheCurrentWindowStays) {
+  layout(4);
+  show(threeLinesAndAHelpLine());
+  for (int w = 1; w <= 4; ++w) EXPECT_EQ(picks(w), 4) << "window " << w;
+  zeichnung.currentWindow = 3;
+  picline = DisplayLineRecord{};
+  picline.x2 = 10, picline.y2 = 5;
+  picline.pen = 1, picline.width = 1, picline.lineType = 1;
+  picindex = DisplayIndexRecord{};
+  picindex.applicationType = 1;
+  tempscrn.entry = 1;
+  tempscrn.application = 1;
+  qmCAD_DrawLine(nullptr, kDrawPick, 1, 1);
+  EXPECT_EQ(zeichnung.currentWindow, 3);
+  for (int w = 1; w <= 4; ++w) EXPECT_EQ(picks(w), 5) << "window " << w;
+  const Bytes m1 = file("m1"), m2 = file("m2");
+  EXPECT_NE(Bytes(m1.begin() + 80, m1.begin() + 88), Bytes(m2.begin() + 80, m2.begin() + 88))
+      << "each window in its own pixels";
+
+  // A line whose ends fall on one pixel is neither drawn nor recorded.
+  picline.x2 = 0.00001f, picline.y2 = 0;
+  EXPECT_EQ(qmCAD_DrawLine(nullptr, kDrawPick, 1, 1), 0);
+  EXPECT_EQ(picks(1), 5);
+  // Colour rule 0: a record (width 0) in mode 2, nothing in mode 0.
+  picline.x2 = 10, picline.y2 = 5;
+  EXPECT_EQ(qmCAD_DrawLine(nullptr, kDrawPick, 1, 0), 0);
+  EXPECT_EQ(picks(1), 6);
+  EXPECT_EQ(qmCAD_DrawLine(nullptr, kDrawNormal, 1, 0), 0);
+  EXPECT_EQ(picks(1), 6);
+  // A selected line: selection colour, selected line type, flag byte 0x80.
+  zeichnung.lineHighlightPixel = 0x123456;
+  picindex.flags = 0x80;
+  EXPECT_EQ(qmCAD_DrawLine(nullptr, kDrawPick, 1, 1), 1);
+  EXPECT_EQ(toclip->color, 0x123456u);
+  EXPECT_EQ(toclip->lineType, 4);
+  const Bytes m4 = file("m4");
+  EXPECT_EQ(getU8(m4, 20 * 6 + 9), 0x80);
+
+  // The pick files reopen with the layout; reset gives the standard views.
+  closemousefile();
+  EXPECT_EQ(fenster[1].mouseFile, nullptr);
+  initdiefenstergroessen(nullptr, -1);
+  EXPECT_EQ(fenster[1].mouseFile, nullptr) << "not outside start mode 0";
+  modul_init_mode = 0;
+  initdiefenstergroessen(nullptr, -1);
+  modul_init_mode = 3;
+  ASSERT_NE(fenster[1].mouseFile, nullptr);
+  const short views[] = {kViewPlan, kViewFront, kViewLeft, kViewAxonometric};
+  for (int w = 1; w <= 4; ++w) EXPECT_EQ(fenster[w].viewNumber, views[w - 1]);
+  EXPECT_EQ(zeichnung.currentWindow, 3);
+}
+
+}  // namespace
