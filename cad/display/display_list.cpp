@@ -571,6 +571,8 @@ void qmCAD_RemoveFromDisplayList(Widget widget, long indexNumber) {
 
 void qmCAD_BlankBackground() {
   forEachWindow([] { clearwindowbackground(); });
+  // Every window is drawn after the clears; lines are cut to their window.
+  if (talvosys.singleWindow == 0 && zeichnung.windowCount > 1) qmGL_ScissorDrawingArea();
 }
 
 void qmCAD_ShowDisplayList(Widget widget, short decoration) {

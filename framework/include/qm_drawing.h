@@ -58,6 +58,9 @@ void qmGL_FlushAndShowDrawingPlane(bool clear);
 // (x, y) landing on the pixel Xlib draws at (x, height - y), with a scissor
 // box on the active window.
 void glClearCanvas();
+// OpenGL draws over the whole drawing area again after window clears (the
+// callers clip to their windows in pixels); nothing on Xlib.
+void qmGL_ScissorDrawingArea();
 // modul_minz = -100 - b, modul_maxz = 100 - a; returns modul_maxz.
 int glSetViewPort(int a, int b);
 // Fog by OPENGL_Fog (off when 0 or less) over modul_minz..modul_maxz.

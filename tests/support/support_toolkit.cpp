@@ -72,8 +72,11 @@ bool startDrawingFrame(const char* programName, bool xlib) {
   return startFrame(programName, 1);
 }
 
-bool startCadFrame(const char* programName) {
-  unsetenv("QM_XLIB");
+bool startCadFrame(const char* programName, bool xlib) {
+  if (xlib)
+    setenv("QM_XLIB", "yes", 1);
+  else
+    unsetenv("QM_XLIB");
   // The start refuses a second run of a program name.
   const std::string name = std::string(programName) + std::to_string(static_cast<long>(getpid()));
   if (!startFrame(name.c_str(), 0)) return false;

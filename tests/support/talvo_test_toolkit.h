@@ -27,8 +27,9 @@ bool startDrawingFrame(const char* programName, bool xlib = false);
 // Starts the CAD frame (start mode 0: tool bar, status line and the
 // kernel's drawing-area handlers) in this process under a name no other
 // process carries, and marks the event loop as running; the top level is
-// realized and mapped. True when the start succeeded.
-bool startCadFrame(const char* programName);
+// realized and mapped; with `xlib` on Xlib (QM_XLIB=yes). True when the
+// start succeeded.
+bool startCadFrame(const char* programName, bool xlib = false);
 
 // Opens an application shell of class "Quilmer" (width × height) on the
 // test display, realizes it and makes it the frame's top level

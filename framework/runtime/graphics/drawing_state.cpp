@@ -415,6 +415,11 @@ void glClearCanvas() {
   qmGL_ShowDrawingPlane(true);
 }
 
+void qmGL_ScissorDrawingArea() {
+  if (!glxDraws()) return;
+  glScissor(0, 0, talvosys.drawingWidth, talvosys.drawingHeight);
+}
+
 int glSetViewPort(int a, int b) {
   modul_minz = -100 - b;
   modul_maxz = 100 - a;
