@@ -1,0 +1,205 @@
+// Benchmark of the display list on a frame with GLX: a redraw of 10^5 lines
+// (display entries, line records and one pick record per drawn segment) in
+// one and in four windows, beside a baseline in the same iteration that
+// draws the same pixel segments with gldotheclipline alone; and the
+// incremental update after one new line on 10^3 and on 10^5 lines. The
+// frame is the binary's shared one (start mode 1); the work arrays of the
+// drawing work are installed on vectors of the benchmark.
+#include "bench_counters.h"
+#include "bench_frame.h"
+#include "bench_ratio.h"
+#include "bench_scratch.h"
+#include "drawing_fixture.h"
+
+#include "display_list.h"
+#include "drawing_files.h"
+#include "drawing_records.h"
+#include "drawing_services.h"
+#include "entity_writers.h"
+#include "view_geometry.h"
+
+#include "qm_display_records.h"
+#include "qm_drawing.h"
+#include "qm_graphics_records.h"
+#include "qm_kernel_arrays.h"
+#include "qm_linetypes.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_window_layout.h"
+
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPoints = 2000;
+
+// The arrays of start mode 0 that a start-mode-1 frame lacks.
+struct WorkArrays {
+  std::vector<ModelPoint> points = std::vector<ModelPoint>(kPoints + 1);
+  std::vector<WorkLine> lines = std::vector<WorkLine>(kPoints + 1);
+  std::vector<double> view = std::vector<double>(4 * 4 * 4 * 9);
+  std::vector<double> work = std::vector<double>(16);
+  std::vector<WindowRecord> zoom = std::vector<WindowRecord>(16);
+  ScreenSegment segment{};
+
+  void install() {
+    if (koor == nullptr) {
+      koor = points.data();
+      koor_ad = {1, sizeof(ModelPoint), {0, 0}, {0, kPoints}, "koor"};
+      linep = lines.data();
+      linep_ad = {1, sizeof(WorkLine), {0, 0}, {0, kPoints}, "linep"};
+    }
+    if (ViewMatrix == nullptr) {
+      ViewMatrix = view.data();
+      ViewMatrix_ad = {4, sizeof(double), {0, 1, 1, 1, 0}, {0, 4, 4, 4, 8}, "ViewMatrix"};
+      mx = work.data();
+      mx_ad = {2, sizeof(double), {0, 1, 1}, {0, 4, 4}, "mx"};
+      zoombuffer = zoom.data();
+      zoombuffer_ad = {2, sizeof(WindowRecord), {0, 1, 0}, {0, 4, 3}, "zoombuffer"};
+    }
+    if (toclip == nullptr) toclip = &segment;
+  }
+};
+
+bool frameReady() {
+  static const bool ready = [] {
+    static char program[] = "display_list_bench";
+    if (!talvo_bench::startFrame(program, 1) || cadmain_window == 0 || qmDriver.glxInUse == 0)
+      return false;
+    static WorkArrays arrays;
+    arrays.install();
+    XSync(cadmain_display, False);
+    _GetActualSizes();
+    getclip2boxparameters();
+    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
+                  talvo_bench::scratchFolder("display").c_str());
+    talvosys.VirtuellerLinienSpeicher = 1000;
+    talvosys.LINES_PER_EVENT = 30000;
+    talvosys.pickRecordSwitch = 1;
+    zeichnung.DISPLAY_PEN_WIDTH = 0;
+    zeichnung.OPENGL_Line_Opaque = 1.0f;
+    zeichnung.OPENGL_Aliasing = 0;
+    zeichnung.helpLinesShown = 1;
+    xltype[1].mask32 = -1;
+    layersetall(1);
+    return true;
+  }();
+  return ready;
+}
+
+// A drawing of `count` short lines spread over a 100 m square, opened with
+// its display-list files in `layout` (every window in plan view), built.
+void openDrawing(int count, short layout) {
+  closescreenfile();
+  closecadfile();
+  const std::string dir = talvo_bench::scratchFolder("display");
+  const std::string name = "plan" + std::to_string(count);
+  talvo_test::FixtureDrawing drawing;
+  for (int i = 0; i < count; ++i) {
+    talvo_test::FixtureLine line;
+    const float x = static_cast<float>((i * 37) % 1000) / 10.0f;
+    const float y = static_cast<float>((i * 53) % 1000) / 10.0f;
+    line.start[0] = x, line.start[1] = y;
+    line.end[0] = x + 3.0f, line.end[1] = y + static_cast<float>(i % 7) - 3.0f;
+    drawing.addLine(line);
+  }
+  drawing.write(dir, name);
+  opencadfile(nullptr, dir.c_str(), name.c_str());
+  cadfile2z();
+  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", name.c_str());
+  setzediefenstergroessen(&layout, 0);
+  openscreenfile(name.c_str());
+  for (short w = 1; w <= zeichnung.windowCount; ++w) {
+    zeichnung.currentWindow = w;
+    objektmatrix(0, 0, 0);
+    _ViewModel(kViewPlan, 0);
+  }
+  zeichnung.currentWindow = 1;
+  qmCAD_DisplayDrawing(nullptr, 1);
+}
+
+// The pixel segments the redraw draws, computed as the screen lines do.
+std::vector<ScreenSegment> pixelSegments() {
+  std::vector<ScreenSegment> list;
+  const short current = zeichnung.currentWindow;
+  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
+    getpicindex(n);
+    getpicline(&picindex.record);
+    for (short w = 1; w <= zeichnung.windowCount; ++w) {
+      zeichnung.currentWindow = w;
+      const WindowRecord& window = fenster[w];
+      ScreenSegment s{};
+      s.x1 = static_cast<std::int32_t>(window.offsetX + window.scale * picline.x1);
+      s.y1 = static_cast<std::int32_t>(window.offsetY + window.scale * picline.y1);
+      s.x2 = static_cast<std::int32_t>(window.offsetX + window.scale * picline.x2);
+      s.y2 = static_cast<std::int32_t>(window.offsetY + window.scale * picline.y2);
+      if (qmCAD_ClipLine2Screen(&s.x1, &s.y1, &s.x2, &s.y2) == 0) continue;
+      s.color = picline.colorPixel, s.opacity = 100, s.pen = 1, s.width = 1, s.lineType = 1;
+      list.push_back(s);
+    }
+  }
+  zeichnung.currentWindow = current;
+  return list;
+}
+
+// Redraw of 10^5 lines in 1 or 4 windows; the ratio is per drawn segment,
+// so per window, against gldotheclipline alone.
+void BM_DisplayListRedraw(benchmark::State& state) {
+  if (!frameReady()) {
+    state.SkipWithError("no X display with GLX");
+    return;
+  }
+  openDrawing(100000, static_cast<short>(state.range(0)));
+  std::vector<ScreenSegment> segments = pixelSegments();
+  talvo_bench::PairedTimer timer;
+  long allocations = 0;
+  for (auto _ : state) {
+    timer.timeSubject(state, [&] {
+      const long before = talvo_bench::newCalls.load();
+      qmCAD_SyncDisplayList(0, kDrawPick);
+      glFinish();
+      allocations += talvo_bench::newCalls.load() - before;
+    });
+    timer.timeBaseline([&] {
+      for (ScreenSegment& s : segments) gldotheclipline(nullptr, &s, 0, 1);
+      glFinish();
+    });
+  }
+  timer.report(state);
+  talvo_bench::reportAllocations(state, allocations);
+  state.counters["segments"] = static_cast<double>(segments.size());
+  state.counters["picks_window1"] = fenster[1].pickRecordCount;
+}
+BENCHMARK(BM_DisplayListRedraw)->Arg(1)->Arg(4)->ArgNames({"layout"})->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Mark, one new line, convert and draw it, undo: on 10^3 and on 10^5 lines
+// (goal: the large list within 1.5 times the small one).
+void BM_DisplayListAddOneLine(benchmark::State& state) {
+  if (!frameReady()) {
+    state.SkipWithError("no X display with GLX");
+    return;
+  }
+  openDrawing(static_cast<int>(state.range(0)), 1);
+  for (auto _ : state) {
+    qmCAD_SyncEntry2Model(nullptr, 1);
+    cadindex.applicationType = APPLICATION_NORMAL;
+    functionaddnewline_lng(1, 1, 0, 9, 9, 0, 1, "black", "opaque", 1, 1, 1, "");
+    qmCAD_SyncEntry2Model(nullptr, 3);
+    glFinish();
+    state.PauseTiming();
+    qmCAD_SyncEntry2Model(nullptr, 0);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DisplayListAddOneLine)->Arg(1000)->Arg(100000)->ArgNames({"lines"})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
