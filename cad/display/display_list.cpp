@@ -11,6 +11,7 @@
 #include "geometry.h"
 #include "view_geometry.h"
 
+#include "qm_attrib.h"
 #include "qm_colour_functions.h"
 #include "qm_dim.h"
 #include "qm_display_records.h"
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -232,6 +234,63 @@ void drawText(Widget widget, int which, short mode) {
   qmCAD_DrawText(widget, sx, sy, copy.data(), cosine, sine, glyphScale, 0, nullptr, nullptr, mode);
 }
 
+// The two extension lines of a dimension in the views (texts-in-views on,
+// a text record of a later generation, an extension point set).
+void drawExtensionLines(Widget widget, short mode) {
+  if (zeichnung.Dimension_3D == 0 || pictext.kind <= 1 || mode == kDrawTextsOnly) return;
+  const float* r1 = pictext.reference1;
+  const float* r2 = pictext.reference2;
+  if (r1[0] + r1[1] + r1[2] == 0.0f && r2[0] + r2[1] + r2[2] == 0.0f) return;
+  const DisplayLineRecord line = picline;
+  picline.pen = 255, picline.width = 1, picline.lineType = 1, picline.endSymbol = 0;
+  picline.colorPixel = zeichnung.layerForegroundPixel;
+  picline.x2 = r1[0], picline.y2 = r1[1], picline.z2 = r1[2];
+  qmCAD_DrawLine(widget, mode, 0, 1);
+  picline.x1 = line.x2, picline.y1 = line.y2, picline.z1 = line.z2;
+  picline.x2 = r2[0], picline.y2 = r2[1], picline.z2 = r2[2];
+  qmCAD_DrawLine(widget, mode, 0, 1);
+  picline = line;
+}
+
+// A light source: its segment in window pixels, colour, cone angle and
+// intensity from the entry's attribute text, handed to the light set-up.
+void defineLightSource(Widget widget) {
+  const DisplayLineRecord line = picline;
+  const WindowRecord& w = listWindow();
+  float p[6] = {picline.x1, picline.y1, picline.z1, picline.x2, picline.y2, picline.z2};
+  if (w.viewNumber != kViewPlan) {
+    transform(&p[0], &p[1], &p[2]);
+    transform(&p[3], &p[4], &p[5]);
+  }
+  const bool visible =
+      w.perspective == 0 || function3dclipping_short(&p[0], &p[1], &p[2], &p[3], &p[4], &p[5]) != 0;
+  if (visible && picindex.attributeLength > 0) {
+    std::array<char, 1280> text{};
+    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(picindex.attributeLength),
+                                                     text.size() - 1);
+    if (vdisk_fseek(talvosys.satHandle, picindex.attributeOffset, 0) != 0)
+      servus_err(QM_ERR_SEEK, "", "tlv4disp", "showpicindex", __LINE__);
+    if (vdisk_fread(text.data(), static_cast<long>(length), 1, talvosys.satHandle) != 1)
+      text[0] = '\0';
+    std::array<char, 1280> colour{}, angle{}, intensity{};
+    if (qmCAD_GetAtrib1V(text.data(), "ligc=", colour.data()) != 0 &&
+        qmCAD_GetAtrib1V(text.data(), "liga=", angle.data()) != 0 &&
+        qmCAD_GetAtrib1V(text.data(), "ligi=", intensity.data()) != 0) {
+      ScreenSegment segment = *toclip;
+      segment.x1 = static_cast<std::int32_t>(w.offsetX + w.scale * p[0]);
+      segment.y1 = static_cast<std::int32_t>(w.offsetY + w.scale * p[1]);
+      segment.z1 = static_cast<std::int32_t>(w.scale * p[2]);
+      segment.x2 = static_cast<std::int32_t>(w.offsetX + w.scale * p[3]);
+      segment.y2 = static_cast<std::int32_t>(w.offsetY + w.scale * p[4]);
+      segment.z2 = static_cast<std::int32_t>(w.scale * p[5]);
+      glLightSource(widget, &segment, colour.data(),
+                    static_cast<std::int16_t>(std::strtol(angle.data(), nullptr, 10)),
+                    static_cast<std::int16_t>(std::strtol(intensity.data(), nullptr, 10)));
+    }
+  }
+  picline = line;
+}
+
 std::uint8_t showLineEntry(Widget widget, short mode) {
   getpicline(&picindex.record);
   if (picline.textPosition > 0) gettextrecord(&picline.textPosition);
@@ -254,23 +313,29 @@ std::uint8_t showLineEntry(Widget widget, short mode) {
       if (picline.textPosition > 0) {
         drawText(widget, 1, mode);
         drawText(widget, 2, mode);
+        if (picindex.displayKind == DISPLAY_KIND_DIMENSION) drawExtensionLines(widget, mode);
       }
       picline.symbolSize = symbolSize;
       return qmCAD_DrawLine(widget, mode, 1, 1);
     }
-    case APPLICATION_CAMERA_POINT:
-    case APPLICATION_LIGHT_SOURCE: {
+    case APPLICATION_CAMERA_POINT: {
       float p[6] = {picline.x1, picline.y1, picline.z1, picline.x2, picline.y2, picline.z2};
       transform(&p[0], &p[1], &p[2]);
       transform(&p[3], &p[4], &p[5]);
       float ux = 0, uy = 0, length = 0;
-      if (picindex.applicationType == APPLICATION_CAMERA_POINT &&
-          (functionvektorparameter2d_short(&p[0], &p[1], &p[3], &p[4], &ux, &uy, &length) == 0 ||
-           length < 0.00001f))
+      if (functionvektorparameter2d_short(&p[0], &p[1], &p[3], &p[4], &ux, &uy, &length) == 0 ||
+          length < 0.00001f)
         return 0;
       picline.endSymbol = 4;
       picline.symbolSize = 100.0f * zeichnung.Dimension_Size;
       return qmCAD_DrawLine(widget, mode, 1, 1);
+    }
+    case APPLICATION_LIGHT_SOURCE: {
+      picline.endSymbol = 4;
+      picline.symbolSize = 100.0f * zeichnung.Dimension_Size;
+      const std::uint8_t drawn = qmCAD_DrawLine(widget, mode, 1, 1);
+      defineLightSource(widget);
+      return drawn;
     }
     default:
       if (mode == kDrawTextsOnly) return 0;
