@@ -2,6 +2,10 @@
 // that the drawing's file set calls.
 #pragma once
 
+// The display list that the commands use (qmCAD_SyncEntry2Model,
+// qmCAD_SyncDisplayList, writepiclines, qmCAD_DisplayDrawing).
+#include "display_list.h"
+
 typedef struct _WidgetRec* Widget;
 struct DisplaySurfaceRecord;
 
@@ -20,8 +24,3 @@ void qmCAD_PushPopPicsurf(DisplaySurfaceRecord* surface, short mode);
 
 // Writes the position file of every icon container with a shell window.
 void SaveIconPosition();
-
-// --- Display list used by the commands ---------------------------------------
-// qmCAD_SyncEntry2Model, qmCAD_SyncDisplayList, writepiclines and
-// qmCAD_DisplayDrawing are declared in display_list.h.
-#include "display_list.h"
