@@ -103,58 +103,58 @@ void autorepairFormat(const char* format, int value, std::int32_t record) {
   doautorepair(reason, record);
 }
 
-void convertLine(Widget widget, std::int32_t record, std::uint8_t flags, std::uint8_t type) {
-  switch (type) {
-    case 0:  // shown as a normal line; the record stays as it is
-      cadindex.applicationType = APPLICATION_NORMAL;
-      displayline(widget, &record, &flags);
-      break;
-    case 1:
-    case 17:
-    case 19:
-      displayline(widget, &record, &flags);
-      break;
-    case 2:
-      displaywall(widget, &record, &flags);
-      break;
-    case 3:
-      break;
-    case 5:
-      displayhelpline(widget, &record, &flags);
-      break;
-    case 6:
-      displaydims(widget, &record, &flags);
-      break;
-    case 7:
-      displaytext(widget, record, &flags);
-      break;
-    default:
-      doautorepair("Unbekannter Linientyp", record);
+using Converter = void (*)(Widget, const std::int32_t*, const std::uint8_t*);
+
+// A converter by application type; a null converter shows nothing.
+struct ConverterRow {
+  std::uint8_t applicationType;
+  Converter convert;
+};
+
+void convertText(Widget widget, const std::int32_t* record, const std::uint8_t* flags) {
+  displaytext(widget, *record, flags);
+}
+
+// Lines; type 0 shows as a normal line, its record left as it is.
+constexpr ConverterRow kLineConverters[] = {
+    {0, displayline},      {1, displayline}, {17, displayline}, {19, displayline},
+    {2, displaywall},      {3, nullptr},     {5, displayhelpline}, {6, displaydims},
+    {7, convertText},
+};
+
+// Surfaces; those of solids and walls show through their owner.
+constexpr ConverterRow kSurfaceConverters[] = {
+    {1, nullptr},  {3, nullptr},  {21, nullptr}, {22, nullptr},
+    {31, nullptr}, {32, nullptr}, {41, nullptr}, {6, displayopensurface},
+    {8, displayopensurface}, {9, displayopensurface}, {16, displayopensurface},
+    {10, displaynormalsurface}, {15, displayreferencesurface},
+    {18, displayscalelimitersurface},
+};
+
+// Runs the converter of the type; false when the table has no row for it.
+template <std::size_t N>
+bool convertByType(const ConverterRow (&table)[N], Widget widget, std::int32_t record,
+                   std::uint8_t flags, std::uint8_t type) {
+  for (const ConverterRow& row : table) {
+    if (row.applicationType != type) continue;
+    if (row.convert != nullptr) row.convert(widget, &record, &flags);
+    return true;
   }
+  return false;
+}
+
+void convertLine(Widget widget, std::int32_t record, std::uint8_t flags, std::uint8_t type) {
+  if (type == 0) cadindex.applicationType = APPLICATION_NORMAL;
+  if (!convertByType(kLineConverters, widget, record, flags, type))
+    doautorepair("Unbekannter Linientyp", record);
 }
 
 void convertSurface(Widget widget, std::int32_t record, std::uint8_t flags, std::uint8_t type) {
-  switch (type) {
-    case 1: case 3: case 21: case 22: case 31: case 32: case 41:
-      break;
-    case 6: case 8: case 9: case 16:
-      displayopensurface(widget, &record, &flags);
-      break;
-    case 10:
-      displaynormalsurface(widget, &record, &flags);
-      break;
-    case 15:
-      displayreferencesurface(widget, &record, &flags);
-      break;
-    case 18:
-      displayscalelimitersurface(widget, &record, &flags);
-      break;
-    default:
-      autorepairFormat("Unbekannte Fläche (Applikation:%d)", type, record);
-  }
+  if (!convertByType(kSurfaceConverters, widget, record, flags, type))
+    autorepairFormat("Unbekannte Fläche (Applikation:%d)", type, record);
 }
 
-// Display order key of the entry bytes (Part of picindexsort).
+// Display order key of one entry's bytes.
 unsigned orderKey(const std::uint8_t* entry) {
   DisplayIndexRecord e{};
   decodeRecord(std::span<const std::uint8_t>(entry, kDisplayIndexRecordSize), e);
