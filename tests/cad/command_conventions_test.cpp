@@ -12,6 +12,7 @@
 #include "entity_writers.h"
 #include "view_geometry.h"
 #include "qm_answers.h"
+#include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
 
@@ -71,8 +72,12 @@ TEST(SolidSign, AsksOnlyWhenToldTo) {
 class Questions : public talvo_test::DrawingTest {
  protected:
   void SetUp() override {
+    // The work arrays of the drawing work: a redisplay converts the drawing.
+    modul_init_mode = 0;
+    ASSERT_EQ(program_malloc(nullptr), 0);
     DrawingTest::SetUp();
     open();
+    openDisplayList();
     talvosys.Use_QueryBox = 1;
     zeichnung.layerVisible[1] = 1;
     zeichnung.Use_QueryManip = 1;
@@ -83,6 +88,7 @@ class Questions : public talvo_test::DrawingTest {
     qm_ClearAnswers();
     qm_ForceShiftState(-1);
     DrawingTest::TearDown();
+    program_malloc_reset(nullptr);
   }
 
   static void addLines(int count) {

@@ -54,7 +54,6 @@ class DisplayList : public talvo_test::DrawingTest {
     modul_init_mode = 0;
     ASSERT_EQ(program_malloc(nullptr), 0);
     DrawingTest::SetUp();
-    std::strncpy(talvosys.directory[SYSDIR_TMP], dir_.c_str(), sizeof talvosys.directory[0] - 1);
     std::strncpy(talvosys.drawingName, "plan", sizeof talvosys.drawingName);
     talvosys.pickRecordSwitch = 1;
     talvosys.LINES_PER_EVENT = 10000;
@@ -94,7 +93,7 @@ class DisplayList : public talvo_test::DrawingTest {
   void show(const FixtureDrawing& drawing) {
     drawing.write(dir_, "plan");
     open();
-    openscreenfile("plan");
+    openDisplayList();
     qmCAD_DisplayDrawing(nullptr, 1);
   }
 
@@ -207,7 +206,7 @@ TEST_F(DisplayList, DefectiveEntriesAreReportedAndSkippedWithTheDrawingUnchanged
     drawing.write(dir_, "plan");
     const Bytes before = readBytes(dir_ + "/plan.iii");
     open();
-    openscreenfile("plan");
+    openDisplayList();
     qmCAD_DisplayDrawing(nullptr, 1);
     EXPECT_EQ(talvosys.displayEntryCount, c.entries);
     if (c.report != nullptr) {

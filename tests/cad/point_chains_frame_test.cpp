@@ -10,8 +10,12 @@
 #include "qm_menu.h"
 #include "qm_system.h"
 #include "talvo_test.h"
+#include "drawing_services.h"
+#include "drawing_files.h"
+#include "drawing_test.h"
 #include "talvo_test_toolkit.h"
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -27,6 +31,16 @@ class PointChainsInFrame : public ::testing::Test {
     area_ = qmWidget_DrawingArea;
     ASSERT_NE(area_, nullptr);
     Modul_DialogFlag = 0;
+    // The drawing work runs on an open drawing with its display list.
+    const std::string dir = talvo_test::workDir() + "/chains";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(opencadfile(area_, dir.c_str(), "plan"));
+    cadfile2z();
+    talvo_test::openDisplayFiles(dir, "plan");
+  }
+  void TearDown() override {
+    closescreenfile();
+    closecadfile();
   }
 
   std::string prompt() {

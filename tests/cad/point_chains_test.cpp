@@ -52,6 +52,7 @@ class PointChains : public talvo_test::DrawingTest {
     ASSERT_EQ(program_malloc(nullptr), 0);
     DrawingTest::SetUp();
     open();
+    openDisplayList();
     std::snprintf(zeichnung.OutlineColor, sizeof zeichnung.OutlineColor, "%s", "black");
     std::snprintf(zeichnung.Surface_FillColor, sizeof zeichnung.Surface_FillColor, "%s",
                   "grey90");

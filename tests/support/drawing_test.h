@@ -15,8 +15,8 @@ namespace talvo_test {
 // view `detailView` on layer `layer` with every detail shown, circles in 36
 // steps, an unmodified drawing, an empty current index record, a drawing
 // folder of the test's own in the working folder, and the trace started
-// (children append to it) and marked. TearDown closes the target and the
-// drawing.
+// (children append to it) and marked. TearDown closes the display-list
+// files, the target and the drawing.
 class DrawingTest : public ::testing::Test {
  protected:
   explicit DrawingTest(std::uint8_t detailView = 0, std::uint8_t layer = 1)
@@ -27,6 +27,8 @@ class DrawingTest : public ::testing::Test {
 
   // Opens (creating) <dir_>/<name> and makes it the target as well.
   void open(const std::string& name = "plan");
+  // Opens the display-list and mouse files of the drawing opened by open().
+  void openDisplayList(const std::string& name = "plan");
   // What the trace log gained since SetUp.
   std::string traced() const;
 
@@ -37,5 +39,9 @@ class DrawingTest : public ::testing::Test {
   std::uint8_t layer_;
   std::size_t mark_ = 0;
 };
+
+// Opens the display-list and mouse files of drawing `name` in `directory`,
+// made the work folder, and makes `name` the drawing's name.
+void openDisplayFiles(const std::string& directory, const std::string& name);
 
 }  // namespace talvo_test

@@ -3,13 +3,16 @@
 
 #include "talvo_test.h"
 
+#include "display_list.h"
 #include "drawing_files.h"
+#include "drawing_services.h"
 #include "drawing_records.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_trace.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace talvo_test {
@@ -35,6 +38,7 @@ void DrawingTest::SetUp() {
 }
 
 void DrawingTest::TearDown() {
+  closescreenfile();
   closezieldatei();
   closecadfile();
 }
@@ -42,6 +46,15 @@ void DrawingTest::TearDown() {
 void DrawingTest::open(const std::string& name) {
   ASSERT_TRUE(opencadfile(nullptr, dir_.c_str(), name.c_str()));
   cadfile2z();
+}
+
+void DrawingTest::openDisplayList(const std::string& name) { openDisplayFiles(dir_, name); }
+
+void openDisplayFiles(const std::string& directory, const std::string& name) {
+  std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
+                directory.c_str());
+  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", name.c_str());
+  openscreenfile(name.c_str());
 }
 
 std::string DrawingTest::traced() const { return traceSince(mark_); }
