@@ -120,34 +120,61 @@ std::uint8_t _UpdateBoundingbox(std::int32_t modelIndex, const char* name,
   return 1;
 }
 
-void writepiclines(Widget, const char* name, std::int32_t modelIndex) {
-  std::uint8_t changed = 0;
-  if (_UpdateBoundingbox(modelIndex, name, &changed) == 0) return;
-  appendAttribute("writepiclines");
-  fillCommonEntry(modelIndex, DISPLAY_KIND_LINE);
-  const bool helpLine = cadindex.applicationType == APPLICATION_HELP_LINE;
-  for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i) {
+namespace {
+
+// How one writer fills the line records of its entries.
+struct LineEntryStyle {
+  const char* writer;          // in the repair reason of a zero-length line
+  std::uint8_t displayKind;
+  bool helpLineColor;          // help lines take the drawing's help-line colour
+  bool textLine;               // "opaque", pen, width and line type 1
+  std::int32_t textPosition;   // of every line; arcs: of the first chord only
+  std::uint8_t endSymbol;
+  bool arcDimension;           // first chord end symbol 6, last 10
+};
+
+// The text record pictext appended as record k; returns its position 1776 k.
+std::int32_t appendTextRecord() {
+  displaylist.textCount += 1;
+  const std::int32_t position = static_cast<std::int32_t>(kTextRecordSize) * displaylist.textCount;
+  puttextrecord(&position);
+  return position;
+}
+
+// One entry per work line with a line type, after the common fields.
+void writeLineEntries(const LineEntryStyle& style, const char* name, std::int32_t modelIndex) {
+  fillCommonEntry(modelIndex, style.displayKind);
+  const bool helpLine = style.helpLineColor && cadindex.applicationType == APPLICATION_HELP_LINE;
+  const bool debug = cadm.debug != 0;
+  const int first = talvosys.lineRangeStart, last = talvosys.lineRangeEnd;
+  for (int i = first; i <= last; ++i) {
     const WorkLine& line = linep[dim1(&linep_ad, i)];
     if (line.lineType == 0) continue;
     const ModelPoint a = placedPoint(line.startPoint);
     const ModelPoint b = placedPoint(line.endPoint);
-    if (cadm.debug != 0) {
-      const float length = std::hypot(b.x - a.x, b.y - a.y, b.z - a.z);
-      if (length < 0.00001f) {
-        doautorepair((std::string(name) + ",writepiclines: Linienlänge == 0").c_str(), modelIndex);
-        break;
-      }
+    if (debug && std::hypot(b.x - a.x, b.y - a.y, b.z - a.z) < 0.00001f) {
+      doautorepair((std::string(name) + "," + style.writer + ": Linienlänge == 0").c_str(),
+                   modelIndex);
+      break;
     }
     picline = DisplayLineRecord{};
-    const char* color = helpLine ? zeichnung.helpLineColor : line.color;
-    if (cadm.debug != 0) color = "blue";
+    const char* color = style.textLine ? "opaque" : helpLine ? zeichnung.helpLineColor : line.color;
+    if (debug && style.displayKind == DISPLAY_KIND_LINE) color = "blue";
+    if (debug && style.textLine) color = "black";
     std::strncpy(picline.colorName, color, sizeof picline.colorName);
-    picline.colorPixel = colorPixelOf(picline.colorName);
+    picline.colorPixel = style.textLine && !debug ? 0 : colorPixelOf(picline.colorName);
     picline.opacity = 100;
-    picline.pen = cadm.debug != 0 ? 1 : line.pen;
-    picline.width = cadm.debug != 0 ? 1 : line.width;
-    picline.lineType = cadm.debug != 0 ? 1 : line.lineType;
+    const bool plain = style.textLine || (debug && style.displayKind == DISPLAY_KIND_LINE);
+    picline.pen = plain ? 1 : line.pen;
+    picline.width = plain ? 1 : line.width;
+    picline.lineType = plain ? 1 : line.lineType;
     picline.chordMarker = line.chordMarker;
+    picline.endSymbol = style.endSymbol;
+    picline.textPosition = style.textPosition;
+    if (style.arcDimension) {
+      picline.endSymbol = i == last ? 10 : i == first ? 6 : 0;
+      picline.textPosition = i == first ? style.textPosition : 0;
+    }
     picline.workLine = static_cast<std::int16_t>(i);
     picline.x1 = a.x, picline.y1 = a.y, picline.z1 = a.z;
     picline.x2 = b.x, picline.y2 = b.y, picline.z2 = b.z;
@@ -155,5 +182,57 @@ void writepiclines(Widget, const char* name, std::int32_t modelIndex) {
     putpicline(displaylist.lineCount);
     appendEntry(displaylist.lineCount);
   }
+}
+
+}  // namespace
+
+void writepiclines(Widget, const char* name, std::int32_t modelIndex) {
+  std::uint8_t changed = 0;
+  if (_UpdateBoundingbox(modelIndex, name, &changed) == 0) return;
+  appendAttribute("writepiclines");
+  writeLineEntries({"writepiclines", DISPLAY_KIND_LINE, true, false, 0, 0, false}, name,
+                   modelIndex);
+  if (changed != 0) putpicindexheader();
+}
+
+void writepicarcs(Widget, std::int32_t modelIndex, std::uint8_t withText) {
+  // The attribute text goes first: a refused arc leaves it without an entry.
+  appendAttribute("writepicarcs");
+  std::uint8_t changed = 0;
+  if (_UpdateBoundingbox(modelIndex, "writepicarcs", &changed) == 0) return;
+  const std::int32_t position = withText != 0 ? appendTextRecord() : 0;
+  const bool dimension = cadindex.applicationType == APPLICATION_DIMENSION;
+  writeLineEntries({"writepicarcs", DISPLAY_KIND_ARC_CHORD, true, false, position, 0, dimension},
+                   "writepicarcs", modelIndex);
+  if (changed != 0) putpicindexheader();
+}
+
+void writepictext(Widget, const char* name, std::int32_t modelIndex) {
+  std::uint8_t changed = 0;
+  if (_UpdateBoundingbox(modelIndex, name, &changed) == 0) return;
+  pictext.textColorPixel = colorPixelOf(pictext.textColorName);
+  pictext.outlineColorPixel = colorPixelOf(pictext.outlineColorName);
+  const std::int32_t position = appendTextRecord();
+  appendAttribute("writepictext");
+  if (cadm.debug != 0) {
+    char text[1400];
+    std::snprintf(text, sizeof text, "Textinhalt:%.*s, Linienanzahl:%d",
+                  static_cast<int>(strnlen(pictext.text1, sizeof pictext.text1)), pictext.text1,
+                  talvosys.lineRangeEnd - talvosys.lineRangeStart + 1);
+    ctrace(0, text);
+  }
+  writeLineEntries({"writepictext", DISPLAY_KIND_TEXT, false, true, position, 0, false}, name,
+                   modelIndex);
+  if (changed != 0) putpicindexheader();
+}
+
+void writepicdims(Widget, std::int32_t modelIndex) {
+  std::uint8_t changed = 0;
+  if (_UpdateBoundingbox(modelIndex, "writepicdims", &changed) == 0) return;
+  const std::int32_t position = appendTextRecord();
+  appendAttribute("writepicdims");
+  const std::uint8_t symbol = zeichnung.Dimension_3D != 0 ? 2 : zeichnung.Dimension_EndSymbol;
+  writeLineEntries({"writepicdims", DISPLAY_KIND_DIMENSION, false, false, position, symbol, false},
+                   "writepicdims", modelIndex);
   if (changed != 0) putpicindexheader();
 }

@@ -103,6 +103,13 @@ void layersetall(short all);
 
 // One line entry (kind 0) per work line with a line type.
 void writepiclines(Widget widget, const char* name, std::int32_t modelIndex);
+// One arc-chord entry (kind 6) per work line; with `withText` the current
+// text record is appended first (arc dimensions: end symbols 6 and 10).
+void writepicarcs(Widget widget, std::int32_t modelIndex, std::uint8_t withText);
+// The current text record and one text-line entry (kind 2) per work line.
+void writepictext(Widget widget, const char* name, std::int32_t modelIndex);
+// The current text record and one dimension-line entry (kind 3) per work line.
+void writepicdims(Widget widget, std::int32_t modelIndex);
 // Widens the header box by the work points; 0 (entry repaired away) when a
 // point of a non help line lies outside ±10000.
 std::uint8_t _UpdateBoundingbox(std::int32_t modelIndex, const char* name,

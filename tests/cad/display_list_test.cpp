@@ -389,4 +389,48 @@ TEST_F(DisplayList, FourWindowsGetARecordEachAndTheCurrentWindowStays) {
   EXPECT_EQ(zeichnung.currentWindow, 3);
 }
 
+TEST_F(DisplayList, TextDimensionAndArcWritersReferToTheirTextRecord) {
+  show(FixtureDrawing{});
+  // Three chords of an arc dimension: points 1..4, lines 1..3.
+  for (int i = 1; i <= 4; ++i) koor[i] = ModelPoint{static_cast<float>(i), 1, 0};
+  for (int i = 1; i <= 3; ++i) {
+    linep[i] = WorkLine{};
+    linep[i].startPoint = static_cast<std::int16_t>(i);
+    linep[i].endPoint = static_cast<std::int16_t>(i + 1);
+    linep[i].pen = linep[i].width = linep[i].lineType = 1;
+    std::strcpy(linep[i].color, "red");
+  }
+  talvosys.pointRangeStart = 1, talvosys.pointRangeEnd = 4;
+  talvosys.lineRangeStart = 1, talvosys.lineRangeEnd = 3;
+  cadindex = IndexRecord{};
+  cadindex.layer = 1;
+  cadindex.geometryKind = GEOMETRY_ARC;
+  cadindex.applicationType = APPLICATION_DIMENSION;
+  mother_apointer = 0;
+  pictext = TextRecord{};
+  std::strcpy(pictext.text1, "2,50");
+  writepicarcs(nullptr, 9, 1);
+  zeichnung.Dimension_3D = 1;
+  cadindex.geometryKind = GEOMETRY_LINE;
+  talvosys.lineRangeStart = talvosys.lineRangeEnd = 1;
+  writepicdims(nullptr, 10);
+  cadindex.applicationType = APPLICATION_TEXT;
+  writepictext(nullptr, "displaytext", 11);
+  ASSERT_EQ(talvosys.displayEntryCount, 5);
+  const Bytes sin = file("sin"), sli = file("sli"), stx = file("stx");
+  const std::uint8_t kinds[] = {6, 6, 6, 3, 2};
+  const std::uint8_t symbols[] = {6, 0, 10, 2, 0};
+  const std::int32_t texts[] = {1776, 0, 0, 2 * 1776, 3 * 1776};
+  for (int n = 1; n <= 5; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(getU8(sin, 40 + 24 * n + 4), kinds[n - 1]);
+    EXPECT_EQ(getU8(sli, 96 * n + 57), symbols[n - 1]);
+    EXPECT_EQ(getI32(sli, 96 * n + 92), texts[n - 1]);
+  }
+  EXPECT_EQ(talvo_test::getText(sli, 96 * 5, 20), "opaque") << "a text line is not drawn";
+  EXPECT_EQ(talvo_test::getText(sli, 96 * 4, 20), "red");
+  ASSERT_EQ(stx.size(), 3 * kTextRecordSize + 1775u);
+  EXPECT_EQ(talvo_test::getText(stx, 1775 + 176, 1280), "2,50");
+}
+
 }  // namespace
