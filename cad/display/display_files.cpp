@@ -33,7 +33,7 @@ std::int16_t global_SurfModified_Flag = 0;
 namespace {
 
 constexpr const char* kFilesSource = "tlv4file";
-constexpr const char* kSurfaceSource = "tlv4file-picsurf";
+constexpr const char* kPicsurfSource = "tlv4file-picsurf";
 constexpr int kMaxWindows = 4;
 
 std::string displayFilePath(const char* name, const char* extension) {
@@ -70,7 +70,7 @@ void writeDisplayFile(std::FILE* file, const std::uint8_t* bytes, std::size_t si
     servus_err(QM_ERR_WRITE, "", kFilesSource, function, line);
 }
 
-WindowRecord& windowRecord(int window) { return fenster[dim1(&fenster_ad, window)]; }
+WindowRecord& mouseWindow(int window) { return fenster[dim1(&fenster_ad, window)]; }
 
 void closeHandle(std::FILE*& handle) {
   if (handle != nullptr) vdisk_fclose(handle);
@@ -106,7 +106,7 @@ void widenBySegment(const float a[3], const float b[3], float* out[6]) {
 
 void traceSurfaceWithoutEdges(const char* function, int line) {
   char text[160];
-  std::snprintf(text, sizeof text, "Die Fläche hat keine Kanten. (%s %s %d)", kSurfaceSource,
+  std::snprintf(text, sizeof text, "Die Fläche hat keine Kanten. (%s %s %d)", kPicsurfSource,
                 function, line);
   ctrace(1, text);
 }
@@ -127,7 +127,7 @@ void openscreenfile(const char* name) {
 void openmousefile(const char* name) {
   const int count = std::clamp<int>(zeichnung.windowCount, 0, kMaxWindows);
   for (int window = 1; window <= count; ++window) {
-    WindowRecord& record = windowRecord(window);
+    WindowRecord& record = mouseWindow(window);
     if (record.mouseFile != nullptr) vdisk_fclose(record.mouseFile);
     record.mouseFile = openOrDie(mouseFilePath(name, window), 20 * lineMemory());
   }
@@ -135,7 +135,7 @@ void openmousefile(const char* name) {
 
 void closemousefile() {
   if (fenster == nullptr) return;
-  for (int window = 1; window <= kMaxWindows; ++window) closeHandle(windowRecord(window).mouseFile);
+  for (int window = 1; window <= kMaxWindows; ++window) closeHandle(mouseWindow(window).mouseFile);
 }
 
 void closescreenfile() {
@@ -278,7 +278,7 @@ void puttextrecord(const std::int32_t* position) {
 }
 
 void getscreenline(const std::int32_t* n) {
-  std::FILE* file = windowRecord(zeichnung.currentWindow).mouseFile;
+  std::FILE* file = mouseWindow(zeichnung.currentWindow).mouseFile;
   std::array<std::uint8_t, kPickRecordSize> bytes{};
   seekDisplayFile(file, 20L * (*n - 1), "getscreenline", __LINE__);
   readDisplayFile(file, bytes.data(), bytes.size(), "getscreenline", __LINE__);
@@ -286,7 +286,7 @@ void getscreenline(const std::int32_t* n) {
 }
 
 void putscreenline(const std::int32_t* n) {
-  std::FILE* file = windowRecord(zeichnung.currentWindow).mouseFile;
+  std::FILE* file = mouseWindow(zeichnung.currentWindow).mouseFile;
   std::array<std::uint8_t, kPickRecordSize> bytes{};
   encodeRecord(tempscrn, bytes);
   seekDisplayFile(file, 20L * (*n - 1), "putscreenline", __LINE__);

@@ -103,12 +103,12 @@ void autorepairFormat(const char* format, int value, std::int32_t record) {
   doautorepair(reason, record);
 }
 
-using Converter = void (*)(Widget, const std::int32_t*, const std::uint8_t*);
+using DisplayConverter = void (*)(Widget, const std::int32_t*, const std::uint8_t*);
 
 // A converter by application type; a null converter shows nothing.
 struct ConverterRow {
   std::uint8_t applicationType;
-  Converter convert;
+  DisplayConverter convert;
 };
 
 void convertText(Widget widget, const std::int32_t* record, const std::uint8_t* flags) {
@@ -143,13 +143,13 @@ bool convertByType(const ConverterRow (&table)[N], Widget widget, std::int32_t r
   return false;
 }
 
-void convertLine(Widget widget, std::int32_t record, std::uint8_t flags, std::uint8_t type) {
+void displayByLineType(Widget widget, std::int32_t record, std::uint8_t flags, std::uint8_t type) {
   if (type == 0) cadindex.applicationType = APPLICATION_NORMAL;
   if (!convertByType(kLineConverters, widget, record, flags, type))
     doautorepair("Unbekannter Linientyp", record);
 }
 
-void convertSurface(Widget widget, std::int32_t record, std::uint8_t flags, std::uint8_t type) {
+void displayBySurfaceType(Widget widget, std::int32_t record, std::uint8_t flags, std::uint8_t type) {
   if (!convertByType(kSurfaceConverters, widget, record, flags, type))
     autorepairFormat("Unbekannte Fläche (Applikation:%d)", type, record);
 }
@@ -193,18 +193,22 @@ bool dragPending() {
                            &event) != 0;
 }
 
+// True when the current line, transformed, has a direction in the view plane.
+bool hasViewDirection() {
+  float p[6] = {picline.x1, picline.y1, picline.z1, picline.x2, picline.y2, picline.z2};
+  transform(&p[0], &p[1], &p[2]);
+  transform(&p[3], &p[4], &p[5]);
+  float ux = 0, uy = 0, length = 0;
+  return functionvektorparameter2d_short(&p[0], &p[1], &p[3], &p[4], &ux, &uy, &length) != 0 &&
+         length >= 0.00001f;
+}
+
 // A text or dimension segment shows only when it has a direction in the
 // view and, when zoomed, survives projection and clipping.
 bool textSegmentVisible() {
   if (zeichnung.textParameters == nullptr || zeichnung.textParameters->Flag_UseText == 0)
     return false;
-  float p[6] = {picline.x1, picline.y1, picline.z1, picline.x2, picline.y2, picline.z2};
-  transform(&p[0], &p[1], &p[2]);
-  transform(&p[3], &p[4], &p[5]);
-  float ux = 0, uy = 0, length = 0;
-  if (functionvektorparameter2d_short(&p[0], &p[1], &p[3], &p[4], &ux, &uy, &length) == 0 ||
-      length < 0.00001f)
-    return false;
+  if (!hasViewDirection()) return false;
   const WindowRecord& w = listWindow();
   if (w.dimensionsShown == 0) return false;
   if (w.zoomDepth > 0) {
@@ -319,13 +323,7 @@ std::uint8_t showLineEntry(Widget widget, short mode) {
       return qmCAD_DrawLine(widget, mode, 1, 1);
     }
     case APPLICATION_CAMERA_POINT: {
-      float p[6] = {picline.x1, picline.y1, picline.z1, picline.x2, picline.y2, picline.z2};
-      transform(&p[0], &p[1], &p[2]);
-      transform(&p[3], &p[4], &p[5]);
-      float ux = 0, uy = 0, length = 0;
-      if (functionvektorparameter2d_short(&p[0], &p[1], &p[3], &p[4], &ux, &uy, &length) == 0 ||
-          length < 0.00001f)
-        return 0;
+      if (!hasViewDirection()) return 0;
       picline.endSymbol = 4;
       picline.symbolSize = 100.0f * zeichnung.Dimension_Size;
       return qmCAD_DrawLine(widget, mode, 1, 1);
@@ -397,10 +395,10 @@ void PutEntity2Model(Widget widget, const std::int32_t* record) {
   const std::int32_t number = *record;
   switch (cadindex.geometryKind) {
     case GEOMETRY_LINE:
-      convertLine(widget, number, flags, type);
+      displayByLineType(widget, number, flags, type);
       break;
     case GEOMETRY_SURFACE:
-      convertSurface(widget, number, flags, type);
+      displayBySurfaceType(widget, number, flags, type);
       break;
     case GEOMETRY_SOLID: {
       std::int32_t r = number;

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr const char* kScreenLineSource = "tlv4disp-out-line";
-constexpr float kPixelLimit = 1073741824.0f;  // 2^30
+constexpr float kScreenPixelLimit = 1073741824.0f;  // 2^30
 constexpr std::uint8_t kWallAxisLineType = 16;
 constexpr int kSymbolRows = 1024;
 
@@ -37,15 +37,15 @@ WindowRecord& lineWindow() { return fenster[dim1(&fenster_ad, zeichnung.currentW
 // pixel limit (a is kept; both ends are model-scaled floats).
 void limitEnd(float ax, float ay, float& bx, float& by) {
   double t = 1.0;
-  if (std::fabs(bx) > kPixelLimit) t = std::min<double>(t, (std::copysign(kPixelLimit, bx) - ax) / (bx - ax));
-  if (std::fabs(by) > kPixelLimit) t = std::min<double>(t, (std::copysign(kPixelLimit, by) - ay) / (by - ay));
+  if (std::fabs(bx) > kScreenPixelLimit) t = std::min<double>(t, (std::copysign(kScreenPixelLimit, bx) - ax) / (bx - ax));
+  if (std::fabs(by) > kScreenPixelLimit) t = std::min<double>(t, (std::copysign(kScreenPixelLimit, by) - ay) / (by - ay));
   if (t < 1.0) {
     t = std::max(t, 0.0);
     bx = static_cast<float>(ax + (bx - ax) * t);
     by = static_cast<float>(ay + (by - ay) * t);
   }
-  bx = std::clamp(bx, -kPixelLimit, kPixelLimit);
-  by = std::clamp(by, -kPixelLimit, kPixelLimit);
+  bx = std::clamp(bx, -kScreenPixelLimit, kScreenPixelLimit);
+  by = std::clamp(by, -kScreenPixelLimit, kScreenPixelLimit);
 }
 
 // Projects a copy of the current line into the current window; false when
@@ -206,8 +206,8 @@ std::uint8_t _drawwindowline(Widget widget, short mode, std::uint8_t pickFlag, s
   ScreenSegment& segment = *toclip;
   segment.x1 = static_cast<std::int32_t>(x1), segment.y1 = static_cast<std::int32_t>(y1);
   segment.x2 = static_cast<std::int32_t>(x2), segment.y2 = static_cast<std::int32_t>(y2);
-  segment.z1 = static_cast<std::int32_t>(std::clamp(window.scale * p[2], -kPixelLimit, kPixelLimit));
-  segment.z2 = static_cast<std::int32_t>(std::clamp(window.scale * p[5], -kPixelLimit, kPixelLimit));
+  segment.z1 = static_cast<std::int32_t>(std::clamp(window.scale * p[2], -kScreenPixelLimit, kScreenPixelLimit));
+  segment.z2 = static_cast<std::int32_t>(std::clamp(window.scale * p[5], -kScreenPixelLimit, kScreenPixelLimit));
   if (!longEnough(static_cast<float>(segment.x2 - segment.x1),
                   static_cast<float>(segment.y2 - segment.y1)))
     return 0;
