@@ -135,6 +135,31 @@ talvo_build() {
   cmake --build "$dir" -j "${TALVO_JOBS:-$(nproc)}"
 }
 
+# The sanitizer build the tests run on, into $1.
+talvo_build_tests() {
+  talvo_build "$1" -DTALVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTALVO_BENCH=OFF
+}
+
+# Starts the private MariaDB server and Xvfb below $1 and sets the test
+# environment; talvo_stop_test_servers stops both.
+talvo_start_test_servers() {
+  talvo_start_mariadb "$1/mysql"
+  export TALVO_TEST_MYSQL_SOCKET="$TALVO_MYSQL_SOCKET"
+  export TALVO_TEST_MYSQL_USER="$(id -un)"
+  talvo_start_xvfb "$1/x"
+  # Leak detection stays on; only the X, Motif, OpenGL and MariaDB client
+  # libraries' own allocations are suppressed (tests/support/lsan.supp).
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+  export LSAN_OPTIONS="suppressions=$TALVO_REPO/tests/support/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+}
+
+talvo_stop_test_servers() {
+  talvo_stop_xvfb
+  talvo_stop_mariadb
+}
+
 # Where builds go: beside the staged sources as user "talvo", else build/.
 talvo_build_root() {
   if [[ -n "${TALVO_WORK:-}" ]]; then printf '%s\n' "$TALVO_WORK"; else printf '%s/build\n' "$TALVO_REPO"; fi
