@@ -4,12 +4,12 @@
 #include "qm_trace.h"
 #include "talvo.h"
 
-static const char kNotAvailable[] =
+static const char kDrawingStatusMissing[] =
     "Diese Funktion ist in dieser Version noch nicht verfügbar.";
 
 void cb_displayer(Widget, XtPointer, XtPointer) {
   ctrace(1, "cb_displayer: Zeichnungsstatus noch nicht verfügbar");
-  ctrace(1, kNotAvailable);
+  ctrace(1, kDrawingStatusMissing);
 }
 
 // Decorations of a redraw: not drawn until the status panel is built.

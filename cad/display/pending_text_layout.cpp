@@ -4,6 +4,8 @@
 #include "display_list.h"
 #include "entity_writers.h"
 
+#include "../model/entity_append.h"
+
 #include "qm_display_records.h"
 #include "qm_kernel_arrays.h"
 #include "qm_strings.h"

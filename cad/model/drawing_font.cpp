@@ -22,7 +22,7 @@ FontInfo* FFILE = nullptr;
 
 namespace {
 
-const char kSource[] = "tlv4file-ttffont";
+const char kFontSource[] = "tlv4file-ttffont";
 const char kSubstitute[] = "arialn";
 const char kFontMissing[] =
     "Der Zeichensatz %s wird nicht gefunden; verwende den Ersatz-Zeichensatz %s";
@@ -73,7 +73,7 @@ std::string chooseFontFile(const std::string& name) {
   const char* directory = qm_userDevice();
   const std::string substitute = fontPath(directory, kSubstitute);
   if (directory == nullptr || *directory == '\0') {
-    qm_Error(QM_ERR_OPEN, substitute.c_str(), kSource, "qm_LoadActualTTFfont", __LINE__);
+    qm_Error(QM_ERR_OPEN, substitute.c_str(), kFontSource, "qm_LoadActualTTFfont", __LINE__);
     return {};
   }
   if (!isFileReachable(substitute.c_str(), false)) return {};  // reported there
@@ -86,7 +86,7 @@ std::string chooseFontFile(const std::string& name) {
   ctrace(0, _gtprintf(kFontMissing, path.c_str(), kSubstitute));
   const std::string replacement = fontInLibrary(substitute, directory);
   if (replacement.empty()) {
-    qm_Error(QM_ERR_OPEN, substitute.c_str(), kSource, "qm_LoadActualTTFfont", __LINE__);
+    qm_Error(QM_ERR_OPEN, substitute.c_str(), kFontSource, "qm_LoadActualTTFfont", __LINE__);
     return {};
   }
   return replacement;
@@ -120,7 +120,7 @@ FontInfo* qm_LoadActualTTFfont(const char* name) {
   cadm.glyphUnit = kGlyphUnit;
   FontInfo* font = _qm_TTFProcFontFile(path.c_str());
   if (font == nullptr) {
-    qm_Error(QM_ERR_OPEN, kFontUnreadable, kSource, "qm_LoadActualTTFfont", __LINE__);
+    qm_Error(QM_ERR_OPEN, kFontUnreadable, kFontSource, "qm_LoadActualTTFfont", __LINE__);
     return nullptr;
   }
   chosen = ChosenFont{requested, directory, path};
@@ -135,7 +135,7 @@ FontGlyph* qm_GetCharFromFont(FontInfo* font, int code) {
   FontGlyph* glyph = _qm_TTFProcCharacter(font, static_cast<std::uint16_t>(low), &glyphIndex);
   if (glyph == nullptr) {
     std::fprintf(stderr, "%s %s %d; font corrupt: no glyph:[%d][%c] in fontfile:[%s]\n",
-                 kSource, "qm_GetCharFromFont", __LINE__, low, low,
+                 kFontSource, "qm_GetCharFromFont", __LINE__, low, low,
                  font->path != nullptr ? font->path : "");
   }
   return glyph;

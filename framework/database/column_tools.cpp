@@ -22,6 +22,10 @@
 #include <memory>
 #include <string>
 
+#include "qm_fields.h"
+
+using qm_field::orEmpty;
+
 namespace {
 
 // Size of the marker buffer handed out by _getControlNumber.
@@ -62,13 +66,11 @@ class RawMode {
   RawMode& operator=(const RawMode&) = delete;
 };
 
-const char* textOf(const char* text) { return text != nullptr ? text : ""; }
-
 // `format` with its "%s" replaced by `name`.
 std::string withName(const char* format, const char* name) {
   std::string text = format;
   const std::size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, textOf(name));
+  if (at != std::string::npos) text.replace(at, 2, orEmpty(name));
   return text;
 }
 
@@ -98,7 +100,7 @@ bool alterLocked(Widget view, MYSQL* connection, const char* table,
                  const std::string& alteration, bool reportAlteration) {
   bool ok = true;
   std::string lock = "lock tables ";
-  lock += qmSql_Name(textOf(table));
+  lock += qmSql_Name(orEmpty(table));
   lock += " write;";
   if (!runDiscarding(connection, lock)) {
     showFailure(connection, "lock_table", lock);
@@ -126,9 +128,9 @@ bool alterLocked(Widget view, MYSQL* connection, const char* table,
 // "select <column> from <table>;": accepted only when both exist.
 bool columnExists(MYSQL* connection, const char* table, const char* column) {
   std::string probe = "select ";
-  probe += qmSql_Name(textOf(column));
+  probe += qmSql_Name(orEmpty(column));
   probe += " from ";
-  probe += qmSql_Name(textOf(table));
+  probe += qmSql_Name(orEmpty(table));
   probe += ';';
   return runDiscarding(connection, probe);
 }
@@ -136,7 +138,7 @@ bool columnExists(MYSQL* connection, const char* table, const char* column) {
 // The wanted default as the server shows it: without single quotes.
 std::string unquoted(const char* defaultValue) {
   std::string text;
-  for (const char* c = textOf(defaultValue); *c != '\0'; ++c)
+  for (const char* c = orEmpty(defaultValue); *c != '\0'; ++c)
     if (*c != '\'') text += *c;
   return text;
 }
@@ -145,24 +147,24 @@ std::string unquoted(const char* defaultValue) {
 // differs from the wanted type, null-ness or default.
 bool needsAlteration(MYSQL_ROW field, const char* type, bool wantNotNull,
                      const char* defaultValue) {
-  if (strcasecmp(textOf(field[1]), textOf(type)) != 0) return true;
-  const bool allowsNull = strcasecmp(textOf(field[2]), "YES") == 0;
+  if (strcasecmp(orEmpty(field[1]), orEmpty(type)) != 0) return true;
+  const bool allowsNull = strcasecmp(orEmpty(field[2]), "YES") == 0;
   if (allowsNull == wantNotNull) return true;
-  return strcasecmp(textOf(field[4]), unquoted(defaultValue).c_str()) != 0;
+  return strcasecmp(orEmpty(field[4]), unquoted(defaultValue).c_str()) != 0;
 }
 
 // Locks one table, optimises it and unlocks it; false (after the dialog)
 // when a step failed. The table is never left locked by the optimisation.
 bool optimiseTable(const char* table) {
   std::string lock = "lock tables ";
-  lock += qmSql_Name(textOf(table));
+  lock += qmSql_Name(orEmpty(table));
   lock += " write;";
   if (!runDiscarding(mysql, lock)) {
     showFailure(mysql, "lock_table", lock);
     return false;
   }
   std::string optimise = "optimize table ";
-  optimise += qmSql_Name(textOf(table));
+  optimise += qmSql_Name(orEmpty(table));
   optimise += ';';
   const bool optimised = runDiscarding(mysql, optimise);
   if (!optimised) showFailure(mysql, "OptimizeTable", optimise);
@@ -192,7 +194,7 @@ char* _getControlNumber(const char* type, MYSQL* connection) {
   {
     RawMode raw;
     std::string query = "select type,last_update from `system` where type=";
-    query += qmSql_Literal(connection, textOf(type));
+    query += qmSql_Literal(connection, orEmpty(type));
     query += ';';
     Result rows = selectRows(connection, query);
     MYSQL_ROW row = rows ? mysql_fetch_row(rows.get()) : nullptr;
@@ -210,8 +212,8 @@ bool _setControlNumber(const char* value, const char* type, MYSQL* connection) {
   bool written = false;
   {
     RawMode raw;
-    const std::string typeLiteral = qmSql_Literal(connection, textOf(type));
-    const std::string valueLiteral = qmSql_Literal(connection, textOf(value));
+    const std::string typeLiteral = qmSql_Literal(connection, orEmpty(type));
+    const std::string valueLiteral = qmSql_Literal(connection, orEmpty(value));
     std::string find = "select type from `system` where type=";
     find += typeLiteral;
     find += ';';
@@ -243,7 +245,7 @@ bool _test4ModifyField(Widget view, MYSQL* connection, const char* table,
                        const char* defaultValue) {
   RawMode raw;
   std::string show = "show fields from ";
-  show += qmSql_Name(textOf(table));
+  show += qmSql_Name(orEmpty(table));
   show += ';';
   Result fields = selectRows(connection, show);
   if (!fields) {
@@ -252,20 +254,20 @@ bool _test4ModifyField(Widget view, MYSQL* connection, const char* table,
   }
   MYSQL_ROW field = nullptr;
   while ((field = mysql_fetch_row(fields.get())) != nullptr)
-    if (strcasecmp(textOf(field[0]), textOf(column)) == 0) break;
-  const bool wantNotNull = strcasecmp(textOf(notNull), "YES") == 0;
+    if (strcasecmp(orEmpty(field[0]), orEmpty(column)) == 0) break;
+  const bool wantNotNull = strcasecmp(orEmpty(notNull), "YES") == 0;
   if (field == nullptr || !needsAlteration(field, type, wantNotNull, defaultValue))
     return true;
   fields.reset();
 
   std::string alteration = "alter table ";
-  alteration += qmSql_Name(textOf(table));
+  alteration += qmSql_Name(orEmpty(table));
   alteration += " modify ";
-  alteration += qmSql_Name(textOf(column));
+  alteration += qmSql_Name(orEmpty(column));
   alteration += ' ';
-  alteration += textOf(type);
+  alteration += orEmpty(type);
   if (wantNotNull) alteration += " not null";
-  if (*textOf(defaultValue) != '\0') {
+  if (*orEmpty(defaultValue) != '\0') {
     alteration += " default ";
     alteration += defaultValue;
   }
@@ -278,12 +280,12 @@ bool _test4AddField(Widget view, MYSQL* connection, const char* table,
   RawMode raw;
   if (columnExists(connection, table, column)) return true;
   std::string alteration = "alter table ";
-  alteration += qmSql_Name(textOf(table));
+  alteration += qmSql_Name(orEmpty(table));
   alteration += " add ";
-  alteration += qmSql_Name(textOf(column));
+  alteration += qmSql_Name(orEmpty(column));
   alteration += ' ';
-  alteration += textOf(definition);
-  if (*textOf(anchor) != '\0') {  // else at the table's end
+  alteration += orEmpty(definition);
+  if (*orEmpty(anchor) != '\0') {  // else at the table's end
     alteration += " after ";
     alteration += qmSql_Name(anchor);
   }
@@ -296,9 +298,9 @@ bool _test4DropField(Widget view, MYSQL* connection, const char* table,
   RawMode raw;
   if (!columnExists(connection, table, column)) return true;
   std::string alteration = "alter table ";
-  alteration += qmSql_Name(textOf(table));
+  alteration += qmSql_Name(orEmpty(table));
   alteration += " drop ";
-  alteration += qmSql_Name(textOf(column));
+  alteration += qmSql_Name(orEmpty(column));
   alteration += ';';
   return alterLocked(view, connection, table, alteration, true);
 }

@@ -26,7 +26,7 @@ void reportNoMemory(const char* function, int line) {
 }
 
 // Length of the text in a buffer of `bytes` bytes (never reads past it).
-std::size_t textLength(const char* buffer, std::size_t bytes) {
+std::size_t fieldLength(const char* buffer, std::size_t bytes) {
   return buffer != nullptr ? strnlen(buffer, bytes) : 0;
 }
 
@@ -107,7 +107,7 @@ bool growColumnBuffers(ColumnRecord* column, std::size_t length) {
   for (int i = 0; i < 3; ++i) {
     const char* old = *buffers[i];
     // Keep the text and its NUL within the old buffer.
-    fresh[i] = copyIntoNewBuffer(old, textLength(old, oldBytes - 1), newBytes);
+    fresh[i] = copyIntoNewBuffer(old, fieldLength(old, oldBytes - 1), newBytes);
   }
   if (fresh[0] == nullptr || fresh[1] == nullptr || fresh[2] == nullptr) {
     for (char* buffer : fresh) std::free(buffer);

@@ -6,6 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "../runtime/text/plain_helpers.h"
+
+using qm_plain::textOf;
+
 namespace {
 
 // Never destroyed, so that exit handlers can still read it.
@@ -14,14 +18,12 @@ std::vector<QmRecordedMail>& recordedMails() {
   return *mails;
 }
 
-std::string text(const char* value) { return value != nullptr ? value : ""; }
-
 }  // namespace
 
 bool sendfile2email(Widget, const char* label, char* address, const char* sender,
                     char* subject, const char* path) {
-  QmRecordedMail mail{text(label), text(address), text(sender), text(subject),
-                      text(path), {}};
+  QmRecordedMail mail{textOf(label), textOf(address), textOf(sender), textOf(subject),
+                      textOf(path), {}};
   if (path != nullptr) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;

@@ -1,6 +1,7 @@
 // Tests of the drawing font: loading by name from "<QM_USE>/fnt" with the
 // substitute "arialn" (Liberation Sans Narrow), names that would leave the
 // font directory, a missing substitute, glyph look-up and glyph measures.
+#include "drawing_fixture.h"
 #include "talvo_test.h"
 
 #include "drawing_font.h"
@@ -16,10 +17,10 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+using talvo_test::kLiberationNarrow;
+using talvo_test::traceLog;
 
-const char kLiberationNarrow[] =
-    "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf";
+namespace {
 
 std::string useDir() { return talvo_test::qmDir("QM_USE"); }
 std::string fontDir() { return useDir() + "/fnt"; }

@@ -21,6 +21,8 @@
 #include <vector>
 
 using talvo_test::Bytes;
+using talvo_test::kDetailView;
+using talvo_test::kLayer;
 using talvo_test::getF32;
 using talvo_test::getI16;
 using talvo_test::getI32;
@@ -30,8 +32,6 @@ using talvo_test::readBytes;
 
 namespace {
 
-constexpr std::uint8_t kDetailView = 2;
-constexpr std::uint8_t kLayer = 9;
 constexpr std::size_t kHeader = 47;
 constexpr std::size_t kVertex = 36;
 

@@ -31,6 +31,8 @@
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+using talvo_test::contains;
+
 namespace {
 
 // The sanitizer build starts slowly, and the start-up logo alone takes 3 s
@@ -52,10 +54,6 @@ const char kRestoredKeypad[] =
     "keycode  85 = KP_Right KP_6\nkeycode  86 = KP_Add\nkeycode  87 = KP_End KP_1\n"
     "keycode  88 = KP_Down KP_2\nkeycode  89 = KP_Next KP_3\nkeycode  90 = KP_Insert KP_0\n"
     "keycode  91 = KP_Delete KP_Separator\n";
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 using talvo_test::occurrences;
 

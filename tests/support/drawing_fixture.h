@@ -13,6 +13,15 @@ namespace talvo_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The substitute drawing font on this machine.
+inline constexpr char kLiberationNarrow[] =
+    "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf";
+// The kernel's line memory when the settings name none.
+inline constexpr std::int32_t kDefaultLineMemory = 200000;
+// Layer and view number the writer tests draw on.
+inline constexpr std::uint8_t kLayer = 9;
+inline constexpr std::uint8_t kDetailView = 2;
+
 // Little-endian fields of a byte image; the image grows as needed on put.
 void putU8(Bytes& image, std::size_t offset, std::uint8_t value);
 void putI16(Bytes& image, std::size_t offset, std::int16_t value);

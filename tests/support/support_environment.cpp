@@ -310,6 +310,16 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
+std::string workPath(const std::string& name) { return workDir() + "/" + name; }
+
+std::string traceLog() { return readFile(getctracefile()); }
+
+std::string defaultTraceLog() { return readFile("Quilmer.log"); }
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 std::size_t traceMark() { return readFile(getctracefile()).size(); }
 
 std::string traceSince(std::size_t mark) { return readFile(getctracefile()).substr(mark); }

@@ -41,6 +41,13 @@ bool openOfficeConnection(std::string* why = nullptr);
 _XDisplay* display(std::string* why = nullptr);
 
 std::string readFile(const std::string& path);
+// A path in this process's working folder.
+std::string workPath(const std::string& name);
+// The whole trace log as it stands.
+std::string traceLog();
+// The trace log under its default name "Quilmer.log" in the working folder.
+std::string defaultTraceLog();
+bool contains(const std::string& text, const std::string& part);
 void writeFile(const std::string& path, const std::string& content);
 bool fileExists(const std::string& path);
 // Waits until the file at `path` holds a complete record (it exists and

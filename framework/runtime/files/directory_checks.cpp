@@ -18,7 +18,7 @@
 namespace {
 
 const char kCheckSource[] = "vrn4shto";
-constexpr short kAnswerYes = -1;
+constexpr short kCreateAnswer = -1;
 
 // Messages of a directory that cannot be entered, by error number.
 struct ChangeError {
@@ -79,7 +79,7 @@ bool askToCreate(const std::string& identification, const std::string& path) {
   question += '\n';
   question += qm_LangTrans("Wollen Sie das Verzeichnis anlegen?");
   return qm_Query2Choices(nullptr, question.c_str(), qm_LangTrans("Ja"),
-                          qm_LangTrans("Nein"), "", -1) == kAnswerYes;
+                          qm_LangTrans("Nein"), "", -1) == kCreateAnswer;
 }
 
 void report(const std::string& text, int line) {

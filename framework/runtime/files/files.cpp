@@ -21,16 +21,16 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../text/plain_helpers.h"
+
+using qm_plain::Stream;
+
 namespace {
 
 const char kFileSource[] = "vrn4blib";
 constexpr std::size_t kCopyChunk = 65535;
 constexpr int kDefinitionLine = 1280;
 
-struct StreamCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 
 bool endsWithSlash(const char* path) {
   const std::size_t length = std::strlen(path);

@@ -26,7 +26,7 @@ InformationLog infoLog;
 
 std::int32_t pageLength() { return talvosys.VirtuellerSpeicher_Klein; }
 
-std::string logPath() {
+std::string infoLogPath() {
   std::string directory =
       qptrim_str(b_fstr0(talvosys.directory[SYSDIR_TMP], static_cast<int>(sizeof talvosys.directory[0])));
   directory += "/tmp.log";
@@ -38,7 +38,7 @@ void writeText(std::FILE* stream, const std::string& text) {
 }
 
 bool start(const char* text) {
-  infoLog.path = logPath();
+  infoLog.path = infoLogPath();
   std::FILE* stream = openoutput(infoLog.path.c_str(), pageLength());
   if (stream == nullptr) {
     infoLog.on = false;

@@ -31,7 +31,7 @@ constexpr const char* kMachine = "unknown";
 #endif
 
 // System-file lines are read in pieces of at most 253 characters.
-constexpr int kLineBuffer = 254;
+constexpr int kProbeLine = 254;
 // parseit descriptor of the probes: subscripts 0..16 of 1280 bytes.
 constexpr int kFieldSize = 1280;
 constexpr int kMaxFields = 16;
@@ -58,7 +58,7 @@ template <typename Take>
 void readLines(const char* path, Take take) {
   FILE* file = std::fopen(path, "r");
   if (file == nullptr) return;
-  char buffer[kLineBuffer];
+  char buffer[kProbeLine];
   while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
     b_crlfcut(buffer);
     if (!take(std::string(buffer))) break;

@@ -27,6 +27,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../text/plain_helpers.h"
+
+using qm_plain::textOf;
+
 extern char** environ;
 
 namespace {
@@ -35,18 +39,16 @@ namespace {
 constexpr char kErrorSound[] = "mgun.au";
 constexpr char kReportName[] = "/.talvo.mail";
 constexpr std::size_t kReportLineLength = 253;
-constexpr short kFirstChoice = -1;
-
-std::string text(const char* value) { return value != nullptr ? value : ""; }
+constexpr short kSendReportAnswer = -1;
 
 // "<message>\n\nprog:<file>\nfunc:<function>\nline:<n>"
 std::string detailText(const char* message, const char* sourceFile,
                        const char* function, int line) {
-  std::string detail = text(message);
+  std::string detail = textOf(message);
   detail += "\n\nprog:";
-  detail += text(sourceFile);
+  detail += textOf(sourceFile);
   detail += "\nfunc:";
-  detail += text(function);
+  detail += textOf(function);
   detail += "\nline:";
   detail += std::to_string(line);
   return detail;
@@ -55,9 +57,9 @@ std::string detailText(const char* message, const char* sourceFile,
 // "prog:<file> func:<function> line:<n>"
 std::string locationText(const char* sourceFile, const char* function, int line) {
   std::string location = "prog:";
-  location += text(sourceFile);
+  location += textOf(sourceFile);
   location += " func:";
-  location += text(function);
+  location += textOf(function);
   location += " line:";
   location += std::to_string(line);
   return location;
@@ -84,12 +86,12 @@ std::string parentDirectory(std::string path) {
 }
 
 void writeHeadLines(FILE* report, const char* errorText) {
-  const std::string program = text(getProgrammName());
-  const std::string date = text(qm_GetDate());
-  const std::string user = text(qm_Username());
-  const std::string host = text(qm_Hostname());
-  const std::string version = text(getprogrammversion());
-  const std::string qum = text(qm_progDevice());
+  const std::string program = textOf(getProgrammName());
+  const std::string date = textOf(qm_GetDate());
+  const std::string user = textOf(qm_Username());
+  const std::string host = textOf(qm_Hostname());
+  const std::string version = textOf(getprogrammversion());
+  const std::string qum = textOf(qm_progDevice());
   char device[256] = "";
   char size[256] = "";
   char available[256] = "";
@@ -98,7 +100,7 @@ void writeHeadLines(FILE* report, const char* errorText) {
   std::fprintf(report, "%s Meldung:\n", program.c_str());
   std::fprintf(report, "Datum: %s\n", date.c_str());
   std::fprintf(report, "Von: %s@%s\n", user.c_str(), host.c_str());
-  std::fprintf(report, "Fehler: %s\n", text(errorText).c_str());
+  std::fprintf(report, "Fehler: %s\n", textOf(errorText).c_str());
   std::fprintf(report, "Version: %s\n", version.c_str());
   std::fprintf(report, "%s:%s,%s,%s\n", qum.c_str(), device, size, available);
 
@@ -140,11 +142,11 @@ struct ReportSection {
 };
 
 void writeSections(FILE* report) {
-  const std::string log = text(getctracefile());
-  std::string history = text(getProgrammName());
+  const std::string log = textOf(getctracefile());
+  std::string history = textOf(getProgrammName());
   history += ".history";
-  const std::string optDirectory = text(qm_userDevice());
-  const std::string shareDirectory = parentDirectory(text(std::getenv("QM_DAT")));
+  const std::string optDirectory = textOf(qm_userDevice());
+  const std::string shareDirectory = parentDirectory(textOf(std::getenv("QM_DAT")));
 
   const ReportSection sections[] = {
       {"last status", {"cat"}, log},
@@ -179,7 +181,7 @@ char* qm_Error2(int code, int /*line*/) { return _qm_Error(code); }
 
 void qm_Error(int code, const char* message, const char* sourceFile,
               const char* function, int line) {
-  const std::string codeText = text(qm_Error2(code, line));
+  const std::string codeText = textOf(qm_Error2(code, line));
   const std::string detail = detailText(message, sourceFile, function, line);
   syslogerror(detail.c_str());
   if (talvosys.Use_Sound != 0) soundausgabe(kErrorSound);
@@ -193,23 +195,23 @@ void servus_err(int code, const char* message, const char* sourceFile,
     errorText = message;
     errorText += '\n';
   }
-  errorText += text(qm_Error2(code, line));
+  errorText += textOf(qm_Error2(code, line));
   errorText += '\n';
   errorText += locationText(sourceFile, function, line);
   last_hero_action(errorText.c_str());
 }
 
 int mail2developer(Widget widget, const char* /*unused*/, const char* errorText) {
-  const std::string address = text(qm_GetErrorReportAddress());
+  const std::string address = textOf(qm_GetErrorReportAddress());
   if (address.empty()) return 0;
   const short answer = qm_Query2Choices(
       widget, qm_LangTrans("Wollen Sie den Fehler melden?"), qm_LangTrans("Ja"),
       qm_LangTrans("Nein"),
       qm_LangTrans("Die Fehlerbeschreibung wird per Email an den Hersteller geschickt."),
-      kFirstChoice);
-  if (answer != kFirstChoice) return 0;
+      kSendReportAnswer);
+  if (answer != kSendReportAnswer) return 0;
 
-  std::string path = text(qm_privateTmpDevice());
+  std::string path = textOf(qm_privateTmpDevice());
   path += kReportName;
   FILE* report = createReport(path);
   if (report == nullptr) return 0;
@@ -218,7 +220,7 @@ int mail2developer(Widget widget, const char* /*unused*/, const char* errorText)
   std::fputs("\n.\n", report);
   std::fclose(report);
 
-  const std::string user = text(qm_Username());
+  const std::string user = textOf(qm_Username());
   // Buffers with room for what the mail dialogs may write into them.
   std::vector<char> recipient(std::max<std::size_t>(address.size() + 1, 1280), '\0');
   std::copy(address.begin(), address.end(), recipient.begin());

@@ -25,6 +25,10 @@
 #include <optional>
 #include <string>
 
+#include "../text/plain_helpers.h"
+
+using qm_plain::textOf;
+
 namespace {
 
 struct ColourScheme {
@@ -49,8 +53,6 @@ constexpr std::size_t kInfoWaitRoom = 127;
 // Buttons held at the last press seen by a status-line question; a release
 // consumes it.
 unsigned int pressedButtons = 0;
-
-std::string textOf(const char* text) { return text != nullptr ? text : ""; }
 
 bool hasStatusLine() {
   return modul_init_mode != 3 && sh_textanzeigefeld1 != nullptr && sh_textanzeigefeld2 != nullptr;
@@ -102,7 +104,7 @@ bool takeQueuedAnswer(const char* function, const char* question, short* answer)
   return true;
 }
 
-std::string upperCase(const char* text) {
+std::string asciiUpperCased(const char* text) {
   std::string result = textOf(text);
   for (char& c : result) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -110,7 +112,7 @@ std::string upperCase(const char* text) {
   return result;
 }
 
-int firstCharacter(const char* label) {
+int mnemonicOf(const char* label) {
   return label != nullptr ? static_cast<unsigned char>(label[0]) : 0;
 }
 
@@ -278,9 +280,9 @@ short qm_Mouse2Choices(Widget widget, const char* question, const char* firstLab
   status += "\\]";
   status += textOf(question);
   status += "  ";
-  status += upperCase(firstLabel);
+  status += asciiUpperCased(firstLabel);
   status += '|';
-  status += upperCase(secondLabel);
+  status += asciiUpperCased(secondLabel);
   status += "|Esc";
   qm_Info(4, "", status.c_str());
 
@@ -290,7 +292,7 @@ short qm_Mouse2Choices(Widget widget, const char* question, const char* firstLab
     const std::uint8_t savedCallBacks = EnableNormalCallBacks;
     EnableNormalCallBacks = 0;
     focusQuestionWidget(widget);
-    answer = awaitStatusLineAnswer(widget, firstCharacter(firstLabel), firstCharacter(secondLabel));
+    answer = awaitStatusLineAnswer(widget, mnemonicOf(firstLabel), mnemonicOf(secondLabel));
     EnableNormalCallBacks = savedCallBacks;
   }
   qm_Info(0, "", "");

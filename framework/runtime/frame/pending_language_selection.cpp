@@ -3,10 +3,10 @@
 #include "qm_translate.h"
 #include "qm_trace.h"
 
-static const char kNotAvailable[] =
+static const char kLanguageSelectionMissing[] =
     "Diese Funktion ist in dieser Version noch nicht verfügbar.";
 
 Widget qm_SelectLanguage(Widget, void*) {
-  ctrace(1, kNotAvailable);
+  ctrace(1, kLanguageSelectionMissing);
   return nullptr;
 }

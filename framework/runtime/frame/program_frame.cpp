@@ -42,6 +42,10 @@
 #include <libintl.h>
 #include <string>
 
+#include "../text/plain_helpers.h"
+
+using qm_plain::copyField;
+
 namespace {
 
 constexpr char kFrameworkClass[] = "Quilmer";
@@ -49,7 +53,7 @@ constexpr char kGuiSource[] = "vrn4main-gui";
 constexpr char kCgiSource[] = "vrn4main-cgi";
 constexpr char kTextDomain[] = "quilmer";
 constexpr char kLocaleDirectory[] = "/usr/share/locale/";
-constexpr short kFirstChoice = -1;
+constexpr short kCloseAnswer = -1;
 constexpr std::int16_t kPlaceScreenCentre = 8;
 
 constexpr char kCloseQuestion[] = "Wollen Sie dieses Programm beenden?";
@@ -445,7 +449,7 @@ void _mainLoop(XtAppContext context) {
 }
 
 void qmVw_CloseProgram(Widget widget, XtPointer clientData, XtPointer callData) {
-  if (qm_Query(widget, kCloseQuestion, kCloseText, 0) == kFirstChoice)
+  if (qm_Query(widget, kCloseQuestion, kCloseText, 0) == kCloseAnswer)
     _quitProgram(widget, clientData, callData);
 }
 

@@ -92,7 +92,7 @@ void copyDirectory(char* target, const char* source) {
   std::memcpy(target, source, kDirectoryField);
 }
 
-bool isDirectory(const std::string& path) {
+bool directoryExists(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
@@ -103,10 +103,10 @@ bool makePrivateDirectory(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0) {
     const std::string parent = path.substr(0, slash);
-    if (!isDirectory(parent)) qm_mkdir(parent.c_str());
+    if (!directoryExists(parent)) qm_mkdir(parent.c_str());
   }
   if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  if (!isDirectory(path)) return false;
+  if (!directoryExists(path)) return false;
   ::chmod(path.c_str(), 0700);
   return true;
 }

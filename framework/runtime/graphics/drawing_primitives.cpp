@@ -92,7 +92,7 @@ const DashSlot& dashList(DashCache& cache, std::int32_t mask) {
 // --- Drawing context --------------------------------------------------------
 
 // The Xlib drawers need the display, the GC and a drawable.
-bool xlibReady() {
+bool xlibPlaneReady() {
   return cadmain_display != nullptr && talvosys.gc != nullptr && ActualDrawingPlane != 0;
 }
 
@@ -251,7 +251,7 @@ void gldotheclipline(Widget, ScreenSegment* segment, int, std::int16_t drawMode)
   if (segment == nullptr) return;
   if (zeichnung.OPENGL_Line_Opaque <= 0.0f || segment->opacity == 0) return;
   SetXORMode(0);
-  if (!glxDraws() && !xlibReady()) return;
+  if (!glxDraws() && !xlibPlaneReady()) return;
   setlinecontext(segment, drawMode);
   if (glxDraws()) {
     glBegin(GL_LINES);
@@ -284,7 +284,7 @@ void shpoint(int x, int y, unsigned long colour, std::int16_t size) {
     glEnd();
     return;
   }
-  if (!xlibReady()) return;
+  if (!xlibPlaneReady()) return;
   setPlainColour(colour);
   Display* display = cadmain_display;
   const int wy = windowY(y);
@@ -317,7 +317,7 @@ void shtext(int x, int y, int, const char* text, unsigned long colour,
     }
     return;
   }
-  if (!xlibReady()) return;
+  if (!xlibPlaneReady()) return;
   setPlainColour(colour);
   XSetBackground(cadmain_display, drawingGC(), background);
   XDrawImageString(cadmain_display, ActualDrawingPlane, drawingGC(), x, windowY(y), cut.data(),

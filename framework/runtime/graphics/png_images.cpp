@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr char kSource[] = "vrn4rpng";
+constexpr char kPngSource[] = "vrn4rpng";
 // Without a current OpenGL context the reader still refuses images no
 // texture could hold; Mesa's own limit.
 constexpr GLint kLimitWithoutOpenGL = 16384;
@@ -216,7 +216,7 @@ int readWithLibpng(ReadState* state, const char* path) {
              _gtprintf("Das Bild %s ist mit %u x %u Pixeln zu groß für eine Textur (höchstens %d).",
                        path, static_cast<unsigned>(width), static_cast<unsigned>(height),
                        static_cast<int>(limit)),
-             kSource, "qm_Read_Png_Image", __LINE__);
+             kPngSource, "qm_Read_Png_Image", __LINE__);
     releaseRead(state);
     return 0;
   }
@@ -298,7 +298,7 @@ void _pngError(png_struct_def* png, const char* message) {
 int qm_Read_Png_Image(PngImage* image, const char* path) {
   std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
   if (file == nullptr) {
-    qm_Error(QM_ERR_OPEN, "", kSource, "qm_Read_Png_Image", 322);
+    qm_Error(QM_ERR_OPEN, "", kPngSource, "qm_Read_Png_Image", 322);
     return 0;
   }
   ReadState state;
@@ -340,7 +340,7 @@ int LadeTexturFromPNG(std::uint32_t* texture, const char* path, int mode) {
               static_cast<std::size_t>(image->pixelHeight), 4, &bytes))
     rgba.reset(new (std::nothrow) std::uint8_t[bytes]);
   if (!rgba) {
-    ctrace(1, _gtprintf("%s %s %d; cant read %s", kSource, "LadeTexturFromPNG", 427, path));
+    ctrace(1, _gtprintf("%s %s %d; cant read %s", kPngSource, "LadeTexturFromPNG", 427, path));
     qm_FreePngImage(image);
     return 0;
   }
@@ -351,7 +351,7 @@ int LadeTexturFromPNG(std::uint32_t* texture, const char* path, int mode) {
   if (result != 0) {
     const char* reason = reinterpret_cast<const char*>(gluErrorString(static_cast<GLenum>(result)));
     std::fprintf(stderr, "GLULib%s\n", reason != nullptr ? reason : "");
-    qm_Error(QM_ERR_PROGRAM, _gtprintf("GLULib%s", reason != nullptr ? reason : ""), kSource,
+    qm_Error(QM_ERR_PROGRAM, _gtprintf("GLULib%s", reason != nullptr ? reason : ""), kPngSource,
              "LadeTexturFromPNG", __LINE__);
     return 0;
   }

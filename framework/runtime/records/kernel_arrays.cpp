@@ -56,7 +56,7 @@ ScreenSegment* toclip = nullptr;
 
 namespace {
 
-constexpr char kSource[] = "vrn4main-malloc";
+constexpr char kArraysSource[] = "vrn4main-malloc";
 constexpr char kFunction[] = "program_malloc";
 constexpr char kTextFunction[] = "_callocDText";
 
@@ -74,13 +74,13 @@ T* allocateBlock(const char* name, std::size_t count = 1, const char* function =
                  std::source_location where = std::source_location::current()) {
   void* block = failingBlock == name ? nullptr : std::calloc(count, sizeof(T));
   if (block == nullptr)
-    servus_err(QM_ERR_MEMORY, "", kSource, function, static_cast<int>(where.line()));
+    servus_err(QM_ERR_MEMORY, "", kArraysSource, function, static_cast<int>(where.line()));
   return static_cast<T*>(block);
 }
 
 template <typename T>
 void release(T*& block, std::source_location where = std::source_location::current()) {
-  sh_free(kSource, static_cast<int>(where.line()), block);
+  sh_free(kArraysSource, static_cast<int>(where.line()), block);
   block = nullptr;
 }
 

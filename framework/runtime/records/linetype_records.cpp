@@ -3,18 +3,18 @@
 #include "qm_bytes.h"
 #include "qm_linetypes.h"
 
-namespace img = line_type_image;
+namespace line_image = line_type_image;
 
 // Fields of LineType at their offsets; the two closing bytes stay zero.
 constexpr auto lineTypeFields = [](const auto& io, auto& r) {
-  io(img::kName, r.name);
-  io(img::kDisplayName, r.displayName);
-  io(img::kPattern32, r.pattern32);
-  io(img::kMask32, r.mask32);
-  io(img::kPattern16, r.pattern16);
-  io(img::kMask16High, r.mask16High);
-  io(img::kMask16Low, r.mask16Low);
-  io(img::kWidth, r.width);
+  io(line_image::kName, r.name);
+  io(line_image::kDisplayName, r.displayName);
+  io(line_image::kPattern32, r.pattern32);
+  io(line_image::kMask32, r.mask32);
+  io(line_image::kPattern16, r.pattern16);
+  io(line_image::kMask16High, r.mask16High);
+  io(line_image::kMask16Low, r.mask16Low);
+  io(line_image::kWidth, r.width);
 };
 
 bool encodeRecord(const LineType& record, std::span<std::uint8_t> image) {

@@ -37,6 +37,10 @@
 #include "qm_window_records.h"
 #include "qm_translate.h"
 
+#include "../text/plain_helpers.h"
+
+using qm_plain::Stream;
+
 char sounds[8][1280] = {};
 char HL_HellerHintergrund[256] = {};
 char HL_DunklerHintergrund[256] = {};
@@ -1156,10 +1160,6 @@ void reportNotRegular(const std::string& path) {
                       qm_SysMsgTrans("ist keine gewöhnliche Datei; es gelten die Voreinstellungen.")));
 }
 
-struct StreamCloser {
-  void operator()(std::FILE* stream) const { std::fclose(stream); }
-};
-using Stream = std::unique_ptr<std::FILE, StreamCloser>;
 
 // Opens the settings file for reading: a link is not followed and a FIFO
 // does not wait for a writer; only a regular file is taken, and its mode is

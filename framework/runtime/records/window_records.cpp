@@ -8,49 +8,49 @@ ClipEdgeTable globalclip2box = {};
 PlacementMatrix matrix = {};
 PlacementParameters parmatrix = {};
 
-namespace img = window_record_image;
+namespace window_image = window_record_image;
 
 // Fields of WindowRecord at their offsets.
 constexpr auto windowRecordFields = [](const auto& io, auto& r) {
-  io(img::kLeft, r.left);
-  io(img::kTop, r.top);
-  io(img::kRight, r.right);
-  io(img::kBottom, r.bottom);
-  io(img::kWidth, r.width);
-  io(img::kHeight, r.height);
-  io(img::kCenterX, r.centerX);
-  io(img::kCenterY, r.centerY);
-  io(img::kViewCenterX, r.viewCenterX);
-  io(img::kViewCenterY, r.viewCenterY);
-  io(img::kFitCenterX, r.fitCenterX);
-  io(img::kFitCenterY, r.fitCenterY);
-  io(img::kFitExtentX, r.fitExtentX);
-  io(img::kFitExtentY, r.fitExtentY);
-  io(img::kScale, r.scale);
-  io(img::kReferenceScale, r.referenceScale);
-  io(img::kPanX, r.panX);
-  io(img::kPanY, r.panY);
-  io(img::kZoomAmount, r.zoomAmount);
-  io(img::kOffsetX, r.offsetX);
-  io(img::kOffsetY, r.offsetY);
-  io(img::kViewNumber, r.viewNumber);
-  io(img::kTilt, r.tilt);
-  io(img::kTurn, r.turn);
-  io(img::kDimensionsShown, r.dimensionsShown);
-  io(img::kZoomDepth, r.zoomDepth);
-  io(img::kPerspective, r.perspective);
-  io(img::kPerspectiveFactor, r.perspectiveFactor);
-  io(img::kEyeDistance, r.eyeDistance);
-  io(img::kPerspectiveCenterX, r.perspectiveCenterX);
-  io(img::kPerspectiveCenterY, r.perspectiveCenterY);
-  io(img::kPerspectiveCenterZ, r.perspectiveCenterZ);
-  io(img::kNearA, r.nearA);
-  io(img::kNearB, r.nearB);
-  io(img::kNearC, r.nearC);
-  io(img::kNearD, r.nearD);
+  io(window_image::kLeft, r.left);
+  io(window_image::kTop, r.top);
+  io(window_image::kRight, r.right);
+  io(window_image::kBottom, r.bottom);
+  io(window_image::kWidth, r.width);
+  io(window_image::kHeight, r.height);
+  io(window_image::kCenterX, r.centerX);
+  io(window_image::kCenterY, r.centerY);
+  io(window_image::kViewCenterX, r.viewCenterX);
+  io(window_image::kViewCenterY, r.viewCenterY);
+  io(window_image::kFitCenterX, r.fitCenterX);
+  io(window_image::kFitCenterY, r.fitCenterY);
+  io(window_image::kFitExtentX, r.fitExtentX);
+  io(window_image::kFitExtentY, r.fitExtentY);
+  io(window_image::kScale, r.scale);
+  io(window_image::kReferenceScale, r.referenceScale);
+  io(window_image::kPanX, r.panX);
+  io(window_image::kPanY, r.panY);
+  io(window_image::kZoomAmount, r.zoomAmount);
+  io(window_image::kOffsetX, r.offsetX);
+  io(window_image::kOffsetY, r.offsetY);
+  io(window_image::kViewNumber, r.viewNumber);
+  io(window_image::kTilt, r.tilt);
+  io(window_image::kTurn, r.turn);
+  io(window_image::kDimensionsShown, r.dimensionsShown);
+  io(window_image::kZoomDepth, r.zoomDepth);
+  io(window_image::kPerspective, r.perspective);
+  io(window_image::kPerspectiveFactor, r.perspectiveFactor);
+  io(window_image::kEyeDistance, r.eyeDistance);
+  io(window_image::kPerspectiveCenterX, r.perspectiveCenterX);
+  io(window_image::kPerspectiveCenterY, r.perspectiveCenterY);
+  io(window_image::kPerspectiveCenterZ, r.perspectiveCenterZ);
+  io(window_image::kNearA, r.nearA);
+  io(window_image::kNearB, r.nearB);
+  io(window_image::kNearC, r.nearC);
+  io(window_image::kNearD, r.nearD);
   // The mouse-file handle is never written or read: zero in the file,
   // its memory value kept.
-  io(img::kPickRecordCount, r.pickRecordCount);
+  io(window_image::kPickRecordCount, r.pickRecordCount);
 };
 
 bool encodeRecord(const WindowRecord& record, std::span<std::uint8_t> image) {

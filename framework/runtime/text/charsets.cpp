@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "plain_helpers.h"
+
+using qm_plain::replaceAll;
+
 namespace {
 
 struct CharacterForms {
@@ -43,25 +47,7 @@ const CharacterForms kEuro = {"\xE2\x82\xAC", "\xA4", "Euro", nullptr, nullptr};
 const char kFileNameChars[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-constexpr long kLongBlock = 65535;
-
-// Every occurrence of `from` replaced, left to right, not re-scanning the
-// inserted text; true when anything was replaced.
-bool replaceAll(std::string& text, std::string_view from, std::string_view to) {
-  std::size_t hit = text.find(from);
-  if (hit == std::string::npos) return false;
-  std::string result;
-  std::size_t done = 0;
-  while (hit != std::string::npos) {
-    result.append(text, done, hit - done);
-    result.append(to);
-    done = hit + from.size();
-    hit = text.find(from, done);
-  }
-  result.append(text, done);
-  text.swap(result);
-  return true;
-}
+constexpr long kConversionBlock = 65535;
 
 std::string startText(const char* text) { return std::string(text ? text : ""); }
 
@@ -86,19 +72,19 @@ char* finish(const char* tag, const std::string& text, long size, bool utf8) {
 char* qmRpt_ConvertUTF8_2_AEOEUE(const char* text) {
   std::string result = startText(text);
   for (const CharacterForms& c : kUmlauts) replaceAll(result, c.utf8, c.ascii);
-  return finish("qmRpt_ConvertUTF8_2_AEOEUE", result, kLongBlock, true);
+  return finish("qmRpt_ConvertUTF8_2_AEOEUE", result, kConversionBlock, true);
 }
 
 char* qmRpt_ConvertISO885915_2_AEOEUE(const char* text) {
   std::string result = startText(text);
   for (const CharacterForms& c : kUmlauts) replaceAll(result, c.iso, c.ascii);
-  return finish("qmRpt_ConvertISO885915_2_AEOEUE", result, kLongBlock, false);
+  return finish("qmRpt_ConvertISO885915_2_AEOEUE", result, kConversionBlock, false);
 }
 
 char* qmRpt_ConvertUTF8_2_HTML(const char* text) {
   std::string result = startText(text);
   for (const CharacterForms& c : kUmlauts) replaceAll(result, c.utf8, c.html);
-  return finish("qmRpt_ConvertUTF8_2_HTML", result, kLongBlock, true);
+  return finish("qmRpt_ConvertUTF8_2_HTML", result, kConversionBlock, true);
 }
 
 namespace {
@@ -156,5 +142,5 @@ char* qmRpt_ConvertISO885915_2_USASCII(const char* text) {
   for (char& c : result) {
     if (std::strchr(kFileNameChars, c) == nullptr) c = '_';
   }
-  return finish("qmRpt_ConvertISO885915_2_USASCII", result, kLongBlock, false);
+  return finish("qmRpt_ConvertISO885915_2_USASCII", result, kConversionBlock, false);
 }

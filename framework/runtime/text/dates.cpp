@@ -16,9 +16,13 @@
 #include <string>
 #include <tuple>
 
+#include "plain_helpers.h"
+
+using qm_plain::isDigit;
+
 namespace {
 
-constexpr long kBlock = 64;
+constexpr long kDateBlock = 64;
 constexpr const char* kDomain = "quilmer";
 
 const char* const kDayNames[7] = {"Montag",     "Dienstag", "Mittwoch", "Donnerstag",
@@ -40,7 +44,7 @@ char* ringText(const char* tag, const std::string& text) {
 
 template <typename... Values>
 std::string printed(const char* pattern, Values... values) {
-  char text[kBlock];
+  char text[kDateBlock];
   std::snprintf(text, sizeof text, pattern, values...);
   return text;
 }
@@ -48,8 +52,6 @@ std::string printed(const char* pattern, Values... values) {
 char* translated(const char* tag, const char* name) {
   return qm_StrAlloc(tag, dgettext(kDomain, name));
 }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Characters first..first+length-1 (counted from 1), clipped to the text.
 std::string slice(const char* text, std::size_t first, std::size_t length) {

@@ -12,11 +12,13 @@
 #include <cstring>
 #include <string>
 
+#include "plain_helpers.h"
+
+using qm_plain::textLength;
+
 namespace {
 
 constexpr std::size_t kNeuerstringLength = 65535;
-
-std::size_t textLength(const char* text) { return text != nullptr ? std::strlen(text) : 0; }
 
 // Length of the text in a field of at most n bytes.
 std::size_t boundedLength(const char* field, long n) {

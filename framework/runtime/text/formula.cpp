@@ -17,6 +17,12 @@
 #include <optional>
 #include <string>
 
+#include "plain_helpers.h"
+
+using qm_plain::isDigit;
+using qm_plain::readNumber;
+using qm_plain::replaceAll;
+
 namespace {
 
 constexpr std::size_t kWorkingTextLimit = 1279;
@@ -35,11 +41,6 @@ void showMessage(const char* text) {
   qm_InfoWait(4, "", dcgettext("quilmer", text, LC_MESSAGES));
 }
 
-double readNumber(const std::string& text) {
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return strtod_l(text.c_str(), nullptr, cLocale);
-}
-
 // The canonical text of a value: " %.8g" without its leading blank.
 std::string numberText(double value) {
   char buffer[64];
@@ -54,7 +55,6 @@ bool isPlainNumber(const std::string& text) {
                                text.compare(1, std::string::npos, canonical) == 0);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isMantissaEnd(char c) { return isDigit(c) || c == '.'; }
 bool isSign(char c) { return c == '+' || c == '-'; }
 bool isExponentLetter(char c) { return c == 'D' || c == 'E' || c == 'd' || c == 'e'; }
@@ -132,13 +132,6 @@ RightOperand rightOperand(const std::string& text, std::size_t start) {
     }
   }
   return {after.substr(i), value};
-}
-
-void replaceAll(std::string& text, const std::string& name, const std::string& replacement) {
-  for (std::size_t at = text.find(name); at != std::string::npos;
-       at = text.find(name, at + replacement.size())) {
-    text.replace(at, name.size(), replacement);
-  }
 }
 
 // "E" stands for e except inside "EXP" and "SEC" (and so "SECH", "ARCSEC",

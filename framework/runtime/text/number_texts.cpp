@@ -16,15 +16,18 @@
 #include <string>
 #include <string_view>
 
+#include "plain_helpers.h"
+
+using qm_plain::isDigit;
+using qm_plain::readNumber;
+
 namespace {
 
 constexpr std::size_t kMaxInput = 1279;
-constexpr long kBlock = 1280;
+constexpr long kNumberTextBlock = 1280;
 
 // Result buffer of convertnum2num and convertcurrency2num.
-char sharedNumber[kBlock];
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+char sharedNumber[kNumberTextBlock];
 
 bool allDigits(std::string_view text) {
   return std::all_of(text.begin(), text.end(), isDigit);
@@ -50,14 +53,6 @@ std::string applyDecimalMarkRule(std::string_view text) {
     }
   }
   return out;
-}
-
-// Reads a number with strtod in the "C" locale, whatever the process's
-// numeric locale is; 0 when the text is no number.
-double readNumber(const std::string& text) {
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  if (cLocale == static_cast<locale_t>(nullptr)) return std::strtod(text.c_str(), nullptr);
-  return strtod_l(text.c_str(), nullptr, cLocale);
 }
 
 // Rounds the non-negative decimal number `integer`.`fraction` (digits only)
@@ -129,9 +124,9 @@ std::size_t decimalCount(short decimals) {
   return decimals > 0 ? static_cast<std::size_t>(decimals) : 0;
 }
 
-char* ringCopy(const char* tag, const std::string& text) {
-  char* block = qm_TempMemory(tag, kBlock);
-  std::snprintf(block, kBlock, "%s", text.c_str());
+char* numberRingCopy(const char* tag, const std::string& text) {
+  char* block = qm_TempMemory(tag, kNumberTextBlock);
+  std::snprintf(block, kNumberTextBlock, "%s", text.c_str());
   return block;
 }
 
@@ -176,8 +171,8 @@ char* convert2currency(const char* text, short decimals) {
   const std::size_t point = body.find('.');
   if (point == std::string::npos) {
     const std::string integer = body.empty() ? "0" : groupThousands(body);
-    if (wanted == 0) return ringCopy("convert2currency", sign + integer);
-    return ringCopy("convert2currency", sign + integer + "," + std::string(std::min<std::size_t>(wanted, 6), '0'));
+    if (wanted == 0) return numberRingCopy("convert2currency", sign + integer);
+    return numberRingCopy("convert2currency", sign + integer + "," + std::string(std::min<std::size_t>(wanted, 6), '0'));
   }
 
   std::string integer = body.substr(0, point);
@@ -195,14 +190,14 @@ char* convert2currency(const char* text, short decimals) {
   fraction = (fraction + "0000000").substr(0, wanted);
 
   integer = groupThousands(integer);
-  if (wanted == 0) return ringCopy("convert2currency", sign + integer);
-  return ringCopy("convert2currency", sign + integer + "," + fraction);
+  if (wanted == 0) return numberRingCopy("convert2currency", sign + integer);
+  return numberRingCopy("convert2currency", sign + integer + "," + fraction);
 }
 
 char* convert2integer(const char* text) {
   const std::string normalised = applyDecimalMarkRule(boundedInput(text));
   const std::string integer = normalised.substr(0, normalised.find('.'));
-  return ringCopy("convert2integer", integer.empty() ? "0" : integer);
+  return numberRingCopy("convert2integer", integer.empty() ? "0" : integer);
 }
 
 char* trunczero_str(char* text) {

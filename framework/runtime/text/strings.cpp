@@ -21,7 +21,6 @@ constexpr long kEmptyMidBlock = 1280;
 constexpr long kPaddingBlock = 65535;
 constexpr long kNumberBlock = 64;
 
-std::size_t textLength(const char* text) { return text != nullptr ? std::strlen(text) : 0; }
 
 // A ring copy of `length` bytes of `text`.
 char* ringCopy(const char* tag, const char* text, std::size_t length) {

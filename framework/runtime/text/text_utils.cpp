@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "plain_helpers.h"
+
+using qm_plain::isDigit;
+
 namespace {
 
 constexpr long kLongBlock = 65535;
@@ -22,8 +26,6 @@ const char kDateTimeChars[] = "0123456789:./-";
 bool inClass(char c, const char* characters) {
   return c != '\0' && std::strchr(characters, c) != nullptr;
 }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Writes `text` over the buffer, NUL included.
 void storeText(char* buffer, const std::string& text) {

@@ -19,6 +19,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "plain_helpers.h"
+
+using qm_plain::replaceAll;
+
 namespace {
 
 constexpr int kLineBuffer = 1280;  // 1279 characters and the NUL
@@ -59,14 +63,6 @@ long headerNumber(const std::string& line) {
     number = number * 10 + (line[i] - '0');
   }
   return number;
-}
-
-void replaceAll(std::string& text, const std::string& pattern,
-                const std::string& replacement) {
-  for (std::size_t at = text.find(pattern); at != std::string::npos;
-       at = text.find(pattern, at + replacement.size())) {
-    text.replace(at, pattern.size(), replacement);
-  }
 }
 
 bool languageIsGerman() {

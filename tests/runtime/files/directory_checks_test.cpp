@@ -19,9 +19,9 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+using talvo_test::workPath;
 
-std::string work(const std::string& name) { return talvo_test::workDir() + "/" + name; }
+namespace {
 
 class DirectoryChecks : public ::testing::Test {
  protected:
@@ -40,7 +40,7 @@ class DirectoryChecks : public ::testing::Test {
   void rest() { mark_ = talvo_test::traceMark(); }
   // A directory with the given mode, restored when the test ends.
   std::string lockedDirectory(const std::string& name, mode_t mode) {
-    const std::string path = work(name);
+    const std::string path = workPath(name);
     fs::create_directories(path);
     ::chmod(path.c_str(), mode);
     locked_.push_back(path);
@@ -60,12 +60,12 @@ TEST_F(DirectoryChecks, UsableDirectoriesAreCreatedAndProbedWithoutTrace) {
     std::string path;
     bool writable;
   } cases[] = {
-      {work("exists"), true},
-      {work("exists"), false},
-      {work("new/deeper/still"), true},
-      {work("new/read"), false},
+      {workPath("exists"), true},
+      {workPath("exists"), false},
+      {workPath("new/deeper/still"), true},
+      {workPath("new/read"), false},
   };
-  fs::create_directories(work("exists"));
+  fs::create_directories(workPath("exists"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + (c.writable ? " write" : " read"));
     char buffer[1024];
@@ -80,7 +80,7 @@ TEST_F(DirectoryChecks, UsableDirectoriesAreCreatedAndProbedWithoutTrace) {
 
 TEST_F(DirectoryChecks, FailuresAreReportedWithTheirGermanReasons) {
   TALVO_BIND_PERMISSIONS();
-  talvo_test::writeFile(work("afile"), "");
+  talvo_test::writeFile(workPath("afile"), "");
   const std::string readOnly = lockedDirectory("readonly", 0555);
   lockedDirectory("closed", 0600);  // cannot be searched
   struct Case {
@@ -89,10 +89,10 @@ TEST_F(DirectoryChecks, FailuresAreReportedWithTheirGermanReasons) {
     std::string firstReport;  // empty: only the closing report
   } cases[] = {
       {readOnly, true, ""},
-      {work("afile/sub"), true, "Eine Komponente des Verzeichnisnamens existiert nicht."},
-      {work("closed/inner"), false,
+      {workPath("afile/sub"), true, "Eine Komponente des Verzeichnisnamens existiert nicht."},
+      {workPath("closed/inner"), false,
        "Der Zugriff auf eine Komponente des Verzeichnisnamens ist nicht gestattet."},
-      {work(std::string(300, 'n')), true, "Der Verzeichnisname ist zu lang."},
+      {workPath(std::string(300, 'n')), true, "Der Verzeichnisname ist zu lang."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.substr(0, 80));
@@ -121,7 +121,7 @@ TEST_F(DirectoryChecks, MissingDirectoryAsksToCreateAndFallsBackToTheAlternative
   TALVO_BIND_PERMISSIONS();
   const std::string parent = lockedDirectory("locked", 0555);
   const std::string primary = parent + "/pro";
-  const std::string alternative = work("home/.talvo/pro");
+  const std::string alternative = workPath("home/.talvo/pro");
 
   // "Nein" to the question; the alternative is made and used.
   qm_QueueAnswer(0);
@@ -152,7 +152,7 @@ TEST_F(DirectoryChecks, MissingDirectoryAsksToCreateAndFallsBackToTheAlternative
   rest();
   qm_QueueAnswer(-1);
   const std::string second = parent + "/x";
-  const std::string longer = work("home/.talvo/an-alternative-longer-than-the-buffer");
+  const std::string longer = workPath("home/.talvo/an-alternative-longer-than-the-buffer");
   std::vector<char> exact(second.begin(), second.end());
   exact.push_back('\0');
   EXPECT_FALSE(isDirReachable("test", "init", exact.data(), longer.c_str(), true, exact.size()));
@@ -168,13 +168,13 @@ TEST_F(DirectoryChecks, MissingDirectoryAsksToCreateAndFallsBackToTheAlternative
 TEST_F(DirectoryChecks, FileReachableNeedsADirectoryPart) {
   EXPECT_FALSE(isFileReachable("name.txt", true));
   EXPECT_EQ(traced(), "");
-  EXPECT_TRUE(isFileReachable(work("sub/name.txt").c_str(), true));
-  EXPECT_TRUE(fs::is_directory(work("sub")));
+  EXPECT_TRUE(isFileReachable(workPath("sub/name.txt").c_str(), true));
+  EXPECT_TRUE(fs::is_directory(workPath("sub")));
 
-  talvo_test::writeFile(work("afile"), "");
-  EXPECT_FALSE(isFileReachable(work("afile/name.txt").c_str(), false));
+  talvo_test::writeFile(workPath("afile"), "");
+  EXPECT_FALSE(isFileReachable(workPath("afile/name.txt").c_str(), false));
   const std::string log = traced();
-  EXPECT_TRUE(contains(log, work("afile/name.txt") + "\n\nprog:vrn4shto\nfunc:isFileReachable"))
+  EXPECT_TRUE(contains(log, workPath("afile/name.txt") + "\n\nprog:vrn4shto\nfunc:isFileReachable"))
       << log;
 }
 
@@ -205,7 +205,7 @@ TEST_F(DirectoryChecks, OpenFunctionsUseTheirModesAndReportAsTheirRuleSays) {
   int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.existing ? " existing" : " missing"));
-    const std::string path = work("open" + std::to_string(++round) + "/file.dat");
+    const std::string path = workPath("open" + std::to_string(++round) + "/file.dat");
     if (c.existing) talvo_test::writeFile(path, "oldest");
     rest();
     std::FILE* stream = c.open(path.c_str(), 32000);
@@ -229,13 +229,13 @@ TEST_F(DirectoryChecks, OpenFunctionsRefuseBareNamesAndDirectories) {
   // A bare name: null, no report, nothing created.
   EXPECT_EQ(openoutput("name", 32000), nullptr);
   EXPECT_EQ(openbinary("name", 32000), nullptr);
-  EXPECT_FALSE(talvo_test::fileExists(work("name")));
+  EXPECT_FALSE(talvo_test::fileExists(workPath("name")));
   EXPECT_EQ(traced(), "");
 
   // The directory is fine but the path names a directory: each failure as
   // its rule says.
-  fs::create_directories(work("d/isdir"));
-  const std::string path = work("d/isdir");
+  fs::create_directories(workPath("d/isdir"));
+  const std::string path = workPath("d/isdir");
   EXPECT_EQ(openbinary(path.c_str(), 32000), nullptr);
   EXPECT_EQ(openbinaryoutput(path.c_str(), 32000), nullptr);
   EXPECT_EQ(traced(), "");
@@ -248,15 +248,15 @@ TEST_F(DirectoryChecks, OpenFunctionsRefuseBareNamesAndDirectories) {
   EXPECT_FALSE(contains(appendReport, path)) << "openappend reports an empty message";
 
   // A directory that cannot be checked: code 0 with the path.
-  talvo_test::writeFile(work("afile"), "");
+  talvo_test::writeFile(workPath("afile"), "");
   rest();
-  EXPECT_EQ(openbinary(work("afile/x.dat").c_str(), 32000), nullptr);
-  EXPECT_TRUE(contains(traced(), work("afile/x.dat") + "\n\nprog:vrn4shto\nfunc:isFileReachable"));
+  EXPECT_EQ(openbinary(workPath("afile/x.dat").c_str(), 32000), nullptr);
+  EXPECT_TRUE(contains(traced(), workPath("afile/x.dat") + "\n\nprog:vrn4shto\nfunc:isFileReachable"));
 }
 
 TEST_F(DirectoryChecks, UpdateOpenNeverEmptiesAnExistingFileItCannotRead) {
   TALVO_BIND_PERMISSIONS();
-  const std::string path = work("wo/file.dat");
+  const std::string path = workPath("wo/file.dat");
   talvo_test::writeFile(path, "precious");
   ::chmod(path.c_str(), 0200);
   EXPECT_EQ(openbinary(path.c_str(), 32000), nullptr);
@@ -270,14 +270,14 @@ class InformationLog : public DirectoryChecks {
     DirectoryChecks::SetUp();
     setProgrammName("talvo");
     std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[0], " %s ",
-                  work("tmpdir").c_str());
+                  workPath("tmpdir").c_str());
   }
-  std::string logText() const { return talvo_test::readFile(work("tmpdir/tmp.log")); }
+  std::string logText() const { return talvo_test::readFile(workPath("tmpdir/tmp.log")); }
 };
 
 TEST_F(InformationLog, HeaderCountedLinesAndOnlyNewLines) {
   EXPECT_FALSE(qm_LogInformationSystem(nullptr, "early", 3, 0)) << "off before mode 1";
-  EXPECT_FALSE(talvo_test::fileExists(work("tmpdir/tmp.log")));
+  EXPECT_FALSE(talvo_test::fileExists(workPath("tmpdir/tmp.log")));
 
   ASSERT_TRUE(qm_LogInformationSystem(nullptr, "Optimierung", 1, 0));
   for (const char* line : {"eins", "zwei", "drei"}) {
@@ -316,12 +316,12 @@ TEST_F(InformationLog, ShowingWithoutCountedLinesSwitchesTheLogOff) {
 }
 
 TEST_F(InformationLog, AnUnusableDirectoryLeavesTheLogOff) {
-  talvo_test::writeFile(work("blocked"), "");
+  talvo_test::writeFile(workPath("blocked"), "");
   std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[0], "%s",
-                work("blocked/tmp").c_str());
+                workPath("blocked/tmp").c_str());
   EXPECT_FALSE(qm_LogInformationSystem(nullptr, "Titel", 1, 0));
   EXPECT_FALSE(qm_LogInformationSystem(nullptr, "line", 3, 0));
-  EXPECT_TRUE(contains(traced(), work("blocked/tmp/tmp.log") + "\n\nprog:vrn4shto\nfunc:isFileReachable"));
+  EXPECT_TRUE(contains(traced(), workPath("blocked/tmp/tmp.log") + "\n\nprog:vrn4shto\nfunc:isFileReachable"));
 }
 
 }  // namespace

@@ -15,13 +15,15 @@
 
 namespace fs = std::filesystem;
 
+using talvo_test::workPath;
+
 namespace {
 
 const std::string kReset = "\33[39m\33[49m\33[0m";
 const std::string kText = "\33[37m\33[44m\33[1m";
 const std::string kGreen = "\33[42m";
 const std::string kYellow = "\33[43m\33[37m";
-const std::string kRed = "\33[41m\33[37m";
+const std::string kRedMarking = "\33[41m\33[37m";
 
 std::string headerEcho(const std::string& header) {
   return "\n" + kGreen + header + kReset + "\n";
@@ -32,15 +34,13 @@ std::string colouredLine(const std::string& colour, const std::string& label,
   return colour + label + ":" + kReset + "[" + kText + text + kReset + "]\n";
 }
 
-std::string work(const std::string& name) { return talvo_test::workDir() + "/" + name; }
-
 // Removes what earlier tests of this process left in the working folder.
 void removeLogs() {
-  for (const char* name : {"talvo.log", "Quilmer.log"}) fs::remove_all(work(name));
+  for (const char* name : {"talvo.log", "Quilmer.log"}) fs::remove_all(workPath(name));
 }
 
 TEST(TraceLog, FirstLineEmptiesTheLogLaterLinesAppendAndOnlyErrorsEcho) {
-  talvo_test::writeFile(work("talvo.log"), "alter Inhalt\n");
+  talvo_test::writeFile(workPath("talvo.log"), "alter Inhalt\n");
   const auto child = talvo_test::runInChild([] {
     ctrace_init("Talvo 1.0 (Test)", ".", "talvo", 0);
     const int first = ctrace(2, "x");
@@ -50,9 +50,9 @@ TEST(TraceLog, FirstLineEmptiesTheLogLaterLinesAppendAndOnlyErrorsEcho) {
   });
   ASSERT_TRUE(child.exited);
   EXPECT_EQ(child.err, "0|./talvo.log");
-  EXPECT_EQ(talvo_test::readFile(work("talvo.log")),
+  EXPECT_EQ(talvo_test::readFile(workPath("talvo.log")),
             "\nTalvo 1.0 (Test)\nFehler:[x]\nInfo:[nur Datei]\nInfo:[auch nur Datei]\n");
-  EXPECT_EQ(child.out, headerEcho("Talvo 1.0 (Test)") + colouredLine(kRed, "Fehler", "x"));
+  EXPECT_EQ(child.out, headerEcho("Talvo 1.0 (Test)") + colouredLine(kRedMarking, "Fehler", "x"));
 }
 
 TEST(TraceLog, EachLevelWritesItsFileLineAndItsEcho) {
@@ -65,7 +65,7 @@ TEST(TraceLog, EachLevelWritesItsFileLineAndItsEcho) {
   } cases[] = {
       {0, "a", "Info:[a]\n", ""},
       {1, "a", "Warnung:[a]\n", colouredLine(kYellow, "Warnung", "a")},
-      {2, "a", "Fehler:[a]\n", colouredLine(kRed, "Fehler", "a")},
+      {2, "a", "Fehler:[a]\n", colouredLine(kRedMarking, "Fehler", "a")},
       {3, "a", "System:[a]\n", colouredLine(kGreen, "System", "a")},
       {4, "a", "Info:[a]\n", ""},
       {5, "a", "Info:[a]\n", "Info:[a]\n"},
@@ -73,7 +73,7 @@ TEST(TraceLog, EachLevelWritesItsFileLineAndItsEcho) {
       {-1, "a", "Info:[a]\n", colouredLine(kGreen, "Info", "a")},
       // A long text keeps its whole line, end included.
       {5, longText, "Info:[" + longText + "]\n", "Info:[" + longText + "]\n"},
-      {2, longText, "Fehler:[" + longText + "]\n", colouredLine(kRed, "Fehler", longText)},
+      {2, longText, "Fehler:[" + longText + "]\n", colouredLine(kRedMarking, "Fehler", longText)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level) + ", text length " +
@@ -83,7 +83,7 @@ TEST(TraceLog, EachLevelWritesItsFileLineAndItsEcho) {
       ctrace(c.level, c.text.c_str());
     });
     ASSERT_TRUE(child.exited);
-    EXPECT_EQ(talvo_test::readFile(work("talvo.log")), "\nH\n" + c.fileLine);
+    EXPECT_EQ(talvo_test::readFile(workPath("talvo.log")), "\nH\n" + c.fileLine);
     EXPECT_EQ(child.out, headerEcho("H") + c.echo);
   }
 }
@@ -96,9 +96,9 @@ TEST(TraceLog, LinesBeforeInitGoToQuilmerLogAndTheHeaderIsWrittenOnce) {
     ctrace(0, "später");
   });
   ASSERT_TRUE(child.exited);
-  EXPECT_EQ(talvo_test::readFile(work("Quilmer.log")),
+  EXPECT_EQ(talvo_test::readFile(workPath("Quilmer.log")),
             "\ncall ctrace_init first\nWarnung:[früh]\n");
-  EXPECT_EQ(talvo_test::readFile(work("talvo.log")), "Info:[später]\n");
+  EXPECT_EQ(talvo_test::readFile(workPath("talvo.log")), "Info:[später]\n");
   EXPECT_EQ(child.out,
             headerEcho("call ctrace_init first") + colouredLine(kYellow, "Warnung", "früh"));
 }
@@ -106,7 +106,7 @@ TEST(TraceLog, LinesBeforeInitGoToQuilmerLogAndTheHeaderIsWrittenOnce) {
 TEST(TraceLog, UnwritableWorkingFolderMovesTheLogToThePrivateFolderForTheRun) {
   TALVO_BIND_PERMISSIONS();
   const std::string privateDir = talvo_test::homeDir() + "/.Talvo";
-  const std::string folder = work("schreibgeschuetzt");
+  const std::string folder = workPath("schreibgeschuetzt");
   struct Case {
     const char* name;
     bool readOnlyFolder;  // else a folder takes the log's name
@@ -143,7 +143,7 @@ TEST(TraceLog, UnwritableWorkingFolderMovesTheLogToThePrivateFolderForTheRun) {
     EXPECT_EQ(child.err, "0 0|" + privateDir + "/tmp/talvo.log");
     EXPECT_EQ(talvo_test::readFile(privateDir + "/tmp/talvo.log"), "\nH\nFehler:[a]\nInfo:[b]\n");
     EXPECT_FALSE(talvo_test::fileExists(folder + "/talvo.log"));
-    EXPECT_EQ(child.out, headerEcho("H") + colouredLine(kRed, "Fehler", "a"));
+    EXPECT_EQ(child.out, headerEcho("H") + colouredLine(kRedMarking, "Fehler", "a"));
     for (const std::string& dir : {privateDir, privateDir + "/tmp"}) {
       struct stat info {};
       ASSERT_EQ(stat(dir.c_str(), &info), 0) << dir;
@@ -155,7 +155,7 @@ TEST(TraceLog, UnwritableWorkingFolderMovesTheLogToThePrivateFolderForTheRun) {
 
 TEST(TraceLog, NoWritableFolderAtAllDropsTheLineSilently) {
   removeLogs();
-  fs::create_directories(work("talvo.log"));
+  fs::create_directories(workPath("talvo.log"));
   const auto child = talvo_test::runInChild([] {
     setenv("HOME", "/dev/null/kein-ordner", 1);
     ctrace_init("H", ".", "talvo", 0);
@@ -175,9 +175,9 @@ TEST(TraceLog, ExitRoadsPrintTheRedExitLineAndEndWithTheirStatus) {
     int status;
     std::string out;
   } cases[] = {
-      {"qm_Exit", [] { qm_Exit(3, "f"); }, 3, kRed + "exit(3) from function f" + kReset + "\n\n"},
+      {"qm_Exit", [] { qm_Exit(3, "f"); }, 3, kRedMarking + "exit(3) from function f" + kReset + "\n\n"},
       {"b_manual", [] { b_manual("Aufruf: talvo [Datei]"); }, 8,
-       "\nAufruf: talvo [Datei]\n" + kRed + "exit(8) from function b_manual" + kReset + "\n\n"},
+       "\nAufruf: talvo [Datei]\n" + kRedMarking + "exit(8) from function b_manual" + kReset + "\n\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

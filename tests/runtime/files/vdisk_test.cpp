@@ -19,11 +19,11 @@
 
 namespace fs = std::filesystem;
 
+using talvo_test::workPath;
+
 namespace {
 
-std::string work(const std::string& name) { return talvo_test::workDir() + "/" + name; }
-
-std::string logText() { return talvo_test::readFile(work("talvo.log")); }
+std::string logText() { return talvo_test::readFile(workPath("talvo.log")); }
 
 using talvo_test::occurrences;
 
@@ -67,7 +67,7 @@ TEST_F(Vdisk, OnlyTheExactUpdateModesAreBuffered) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
-    const std::string path = work("mode.dat");
+    const std::string path = workPath("mode.dat");
     talvo_test::writeFile(path, numbered(100));
     FILE* f = vdisk_fopen(path.c_str(), c.mode, 64);
     ASSERT_NE(f, nullptr);
@@ -85,7 +85,7 @@ TEST_F(Vdisk, PageLengthZeroOrLessOpensNothingInAnyMode) {
   for (const int pageLength : {0, -5}) {
     for (const char* mode : {"r", "r+b", "w+b", "wb"}) {
       SCOPED_TRACE(std::string(mode) + " " + std::to_string(pageLength));
-      const std::string path = work(std::string("neu-") + mode + std::to_string(pageLength));
+      const std::string path = workPath(std::string("neu-") + mode + std::to_string(pageLength));
       EXPECT_EQ(vdisk_fopen(path.c_str(), mode, pageLength), nullptr);
       EXPECT_FALSE(talvo_test::fileExists(path));
       EXPECT_EQ(vdisk_fhandle_frei(), firstFree);
@@ -97,14 +97,14 @@ TEST_F(Vdisk, PageLengthZeroOrLessOpensNothingInAnyMode) {
 }
 
 TEST_F(Vdisk, MissingFileGivesNullWithoutMessage) {
-  const std::string path = work("fehlt.dat");
+  const std::string path = workPath("fehlt.dat");
   EXPECT_EQ(vdisk_fopen(path.c_str(), "r+b", 64), nullptr);
   EXPECT_EQ(vdisk_fhandle_frei(), firstFree);
   EXPECT_EQ(logText().find(path), std::string::npos);
 }
 
 TEST_F(Vdisk, HundredByteUpdateFileKeepsItsLogicalLength) {
-  const std::string path = work("hundert.dat");
+  const std::string path = workPath("hundert.dat");
   talvo_test::writeFile(path, numbered(100));
   FILE* f = vdisk_fopen(path.c_str(), "r+b", 32000);
   ASSERT_NE(f, nullptr);
@@ -145,7 +145,7 @@ TEST_F(Vdisk, HundredByteUpdateFileKeepsItsLogicalLength) {
 }
 
 TEST_F(Vdisk, WriteEndingAtAPageEndChangesPageAtOnce) {
-  const std::string path = work("seitenende.dat");
+  const std::string path = workPath("seitenende.dat");
   FILE* f = vdisk_fopen(path.c_str(), "w+b", 64);
   ASSERT_NE(f, nullptr);
   const std::string page = numbered(64);
@@ -165,8 +165,8 @@ TEST_F(Vdisk, WriteEndingAtAPageEndChangesPageAtOnce) {
 }
 
 TEST_F(Vdisk, SlowFileIsTracedOnceAtTheTenthChangeAndAgainAtClose) {
-  const std::string slowPath = work("langsam.dat");
-  const std::string tenPath = work("zehn.dat");
+  const std::string slowPath = workPath("langsam.dat");
+  const std::string tenPath = workPath("zehn.dat");
   talvo_test::writeFile(slowPath, numbered(200));
   talvo_test::writeFile(tenPath, numbered(200));
   FILE* slow = vdisk_fopen(slowPath.c_str(), "r+b", 16);
@@ -203,13 +203,13 @@ TEST_F(Vdisk, SlotsRunOutAtTheTwoHundredFiftySixthOpen) {
   }
   std::vector<FILE*> open;
   for (int expected = firstFree; expected >= 0; expected = vdisk_fhandle_frei()) {
-    FILE* f = vdisk_fopen(work(numberedName(open.size())).c_str(), "w+b", 16);
+    FILE* f = vdisk_fopen(workPath(numberedName(open.size())).c_str(), "w+b", 16);
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(vdisk_fhandle_finden(f), expected);
     open.push_back(f);
   }
 
-  const std::string extraPath = work("extra");
+  const std::string extraPath = workPath("extra");
   FILE* extra = vdisk_fopen(extraPath.c_str(), "w+b", 16);
   ASSERT_NE(extra, nullptr);
   EXPECT_EQ(vdisk_fhandle_finden(extra), -1);
@@ -245,7 +245,7 @@ TEST_F(Vdisk, SlotsRunOutAtTheTwoHundredFiftySixthOpen) {
       open[pick] = nullptr;
     } else if (open[pick] == nullptr) {
       const int expected = vdisk_fhandle_frei();
-      open[pick] = vdisk_fopen(work(numberedName(pick)).c_str(), "r+b", 16);
+      open[pick] = vdisk_fopen(workPath(numberedName(pick)).c_str(), "r+b", 16);
       ASSERT_NE(open[pick], nullptr);
       ASSERT_EQ(vdisk_fhandle_finden(open[pick]), expected);
     }
@@ -256,7 +256,7 @@ TEST_F(Vdisk, SlotsRunOutAtTheTwoHundredFiftySixthOpen) {
 }
 
 TEST_F(Vdisk, RefusedSeeksLeaveThePositionAlone) {
-  const std::string path = work("suchen.dat");
+  const std::string path = workPath("suchen.dat");
   talvo_test::writeFile(path, numbered(100));
   FILE* buffered = vdisk_fopen(path.c_str(), "r+b", 32);
   FILE* plain = vdisk_fopen(path.c_str(), "rb", 32);
@@ -296,7 +296,7 @@ TEST_F(Vdisk, RefusedSeeksLeaveThePositionAlone) {
 }
 
 TEST_F(Vdisk, ReadsStopAtTheLogicalLengthAndCountWholeItems) {
-  const std::string path = work("lesen.dat");
+  const std::string path = workPath("lesen.dat");
   talvo_test::writeFile(path, numbered(40));
   FILE* f = vdisk_fopen(path.c_str(), "r+b", 16);
   ASSERT_NE(f, nullptr);
@@ -324,7 +324,7 @@ TEST_F(Vdisk, ReadsStopAtTheLogicalLengthAndCountWholeItems) {
 }
 
 TEST_F(Vdisk, LineReadsMatchTheCLibraryAcrossPageEnds) {
-  const std::string path = work("zeilen.txt");
+  const std::string path = workPath("zeilen.txt");
   talvo_test::writeFile(path, "abc\nlonger line running across pages\n\nx\nno newline at end");
   for (const int size : {2, 3, 5, 8, 9, 17, 100}) {
     SCOPED_TRACE("size " + std::to_string(size));
@@ -365,7 +365,7 @@ TEST_F(Vdisk, LineReadsMatchTheCLibraryAcrossPageEnds) {
 }
 
 TEST_F(Vdisk, BytesBetweenTheLengthAndALaterWriteAreZero) {
-  const std::string path = work("luecke.dat");
+  const std::string path = workPath("luecke.dat");
   talvo_test::writeFile(path, std::string(200, 'X'));
   FILE* f = vdisk_fopen(path.c_str(), "r+b", 64);
   ASSERT_NE(f, nullptr);
@@ -464,7 +464,7 @@ class LengthModel {
 
 TEST_F(Vdisk, RandomOperationsFollowTheLengthRules) {
   constexpr int32_t kPage = 32000;
-  const std::string path = work("zufall.dat");
+  const std::string path = workPath("zufall.dat");
   FILE* f = vdisk_fopen(path.c_str(), "w+b", kPage);
   ASSERT_NE(f, nullptr);
   const VdiskSlot& slot = slotOf(f);
@@ -526,7 +526,7 @@ TEST_F(Vdisk, RandomOperationsFollowTheLengthRules) {
 }
 
 TEST_F(Vdisk, RefusedWriteBackIsReportedAndThePageStaysDirty) {
-  const std::string path = work("voll.dat");
+  const std::string path = workPath("voll.dat");
   constexpr long kStart = 999950;
   const auto child = talvo_test::runInChild([&path] {
     std::signal(SIGXFSZ, SIG_IGN);
@@ -563,7 +563,7 @@ TEST_F(Vdisk, RefusedWriteBackIsReportedAndThePageStaysDirty) {
 }
 
 TEST_F(Vdisk, LengthOfPlainStreams) {
-  const std::string path = work("plain.dat");
+  const std::string path = workPath("plain.dat");
   talvo_test::writeFile(path, numbered(100));
   FILE* f = vdisk_fopen(path.c_str(), "rb", 64);
   ASSERT_NE(f, nullptr);
@@ -584,8 +584,8 @@ TEST_F(Vdisk, LengthOfPlainStreams) {
 }
 
 TEST_F(Vdisk, FlushAllWritesEveryDirtyPage) {
-  const std::string first = work("eins.dat");
-  const std::string second = work("zwei.dat");
+  const std::string first = workPath("eins.dat");
+  const std::string second = workPath("zwei.dat");
   FILE* a = vdisk_fopen(first.c_str(), "w+b", 64);
   FILE* b = vdisk_fopen(second.c_str(), "w+b", 64);
   ASSERT_NE(a, nullptr);
@@ -608,8 +608,8 @@ void writeBackAndLeave(int) {
 }
 
 TEST_F(Vdisk, SignalHandlerWritesBackUnflushedPages) {
-  const std::string first = work("signal1.dat");
-  const std::string second = work("signal2.dat");
+  const std::string first = workPath("signal1.dat");
+  const std::string second = workPath("signal2.dat");
   talvo_test::writeFile(second, numbered(300));
   const auto child = talvo_test::runInChild([&] {
     FILE* a = vdisk_fopen(first.c_str(), "w+b", 32000);

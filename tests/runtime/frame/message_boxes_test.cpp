@@ -30,7 +30,7 @@ namespace {
 
 // The label's text with line breaks, marked when it names another font than
 // the normal one.
-std::string labelText(Widget label) {
+std::string labelTextAndFont(Widget label) {
   std::vector<std::string> fonts;
   std::string text = talvo_test::labelText(label, &fonts);
   for (const std::string& font : fonts)
@@ -48,7 +48,7 @@ void expectLook(Widget label, const LabelLook& look) {
   Pixel foreground = 0;
   Pixel background = 0;
   XtVaGetValues(label, XmNforeground, &foreground, XmNbackground, &background, nullptr);
-  EXPECT_EQ(labelText(label), look.text);
+  EXPECT_EQ(labelTextAndFont(label), look.text);
   EXPECT_EQ(foreground, fn_getcolor(look.foreground)) << look.foreground;
   EXPECT_EQ(background, fn_getcolor(look.background)) << look.background;
 }
@@ -113,7 +113,7 @@ class StatusLine : public ::testing::Test {
     auto* self = static_cast<StatusLine*>(client);
     const auto* change = static_cast<XtChangeHookDataRec*>(call);
     if (std::strcmp(change->type, XtHsetValues) != 0 || change->widget != sh_textanzeigefeld2) return;
-    self->shown_.push_back(labelText(sh_textanzeigefeld2));
+    self->shown_.push_back(labelTextAndFont(sh_textanzeigefeld2));
     if (self->onShow_) self->onShow_();
   }
 

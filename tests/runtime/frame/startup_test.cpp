@@ -20,6 +20,8 @@
 
 namespace fs = std::filesystem;
 
+using talvo_test::contains;
+
 namespace {
 
 const char* const kDirectoryVariables[] = {
@@ -62,10 +64,6 @@ std::string landed(const Landing& landing) {
 }
 
 std::string programFolder() { return talvo_test::homeDir() + "/.Talvo"; }
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 class Startup : public ::testing::Test {
  protected:

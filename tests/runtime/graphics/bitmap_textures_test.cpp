@@ -20,6 +20,8 @@
 
 namespace fs = std::filesystem;
 
+using talvo_test::traceLog;
+
 namespace {
 
 using Texel = std::array<int, 4>;
@@ -27,8 +29,6 @@ using Texel = std::array<int, 4>;
 std::string library() { return talvo_test::qmDir("QM_QUM") + "/textur/bitmaps"; }
 
 using talvo_test::occurrences;
-
-std::string traced() { return talvo_test::readFile(getctracefile()); }
 
 // A 2×1 RGB PNG: left pixel, right pixel.
 void writeTwoPixels(const std::string& path, std::array<std::uint8_t, 3> left,
@@ -110,7 +110,7 @@ TEST(BitmapTextures, OneRecordPerNameCarriesTheLatestParameters) {
   writeTwoPixels(library() + "/a/Nirgends.png", kRed, kBlue);
   EXPECT_EQ(glx_GetBitmapTextur(nullptr, definition("Nirgends", "", 0, 2, 0).c_str()), missing);
   EXPECT_EQ(missing->found, 0);
-  std::string log = traced();
+  std::string log = traceLog();
   EXPECT_EQ(occurrences(log, "cant locate texture"), 1u) << log;
   EXPECT_EQ(occurrences(log, "cant locate texture " + library() + "/b/Nirgends.png"), 1u) << log;
   EXPECT_EQ(occurrences(log, "loading texture"), 0u) << log;
@@ -170,7 +170,7 @@ TEST(BitmapTextures, OpenGlLoadsTexturesFromTheLibraryOnly) {
   EXPECT_EQ(mode, GL_MODULATE);
   EXPECT_EQ(glx_GetBitmapTextur(nullptr, ziegel.c_str()), record);
   EXPECT_EQ(glx_GetBitmapTextur(nullptr, definition("Ziegel", "", 1, 2, 3).c_str()), record);
-  EXPECT_EQ(occurrences(traced(), "loading texture " + lib + "/b/Ziegel.png"), 1u);
+  EXPECT_EQ(occurrences(traceLog(), "loading texture " + lib + "/b/Ziegel.png"), 1u);
 
   struct Case {
     const char* name;
@@ -203,7 +203,7 @@ TEST(BitmapTextures, OpenGlLoadsTexturesFromTheLibraryOnly) {
       EXPECT_EQ(texels(texture), c.texels);
     }
   }
-  const std::string log = traced();
+  const std::string log = traceLog();
   EXPECT_EQ(occurrences(log, "loading texture " + talvo_test::workDir()), 0u) << log;
   EXPECT_EQ(occurrences(log, "cant locate texture " + lib + "/e/Verweis.png"), 1u) << log;
   EXPECT_EQ(occurrences(log, "cant locate texture " + lib + "/e/Aussen.png"), 1u) << log;

@@ -16,23 +16,23 @@
 
 namespace {
 
-using Bytes = std::string;
-using Tables = std::map<std::string, Bytes>;
+using FontBytes = std::string;
+using Tables = std::map<std::string, FontBytes>;
 
-void put8(Bytes& b, int v) { b.push_back(static_cast<char>(v & 0xFF)); }
-void put16(Bytes& b, int v) {
+void put8(FontBytes& b, int v) { b.push_back(static_cast<char>(v & 0xFF)); }
+void put16(FontBytes& b, int v) {
   put8(b, v >> 8);
   put8(b, v);
 }
-void put32(Bytes& b, std::uint32_t v) {
+void put32(FontBytes& b, std::uint32_t v) {
   put16(b, static_cast<int>(v >> 16));
   put16(b, static_cast<int>(v & 0xFFFF));
 }
-void set16(Bytes& b, std::size_t pos, int v) {
+void set16(FontBytes& b, std::size_t pos, int v) {
   b[pos] = static_cast<char>((v >> 8) & 0xFF);
   b[pos + 1] = static_cast<char>(v & 0xFF);
 }
-void set32(Bytes& b, std::size_t pos, std::uint32_t v) {
+void set32(FontBytes& b, std::size_t pos, std::uint32_t v) {
   set16(b, pos, static_cast<int>(v >> 16));
   set16(b, pos + 2, static_cast<int>(v & 0xFFFF));
 }
@@ -45,7 +45,7 @@ using Contour = std::vector<Point>;
 
 // A simple glyph whose coordinates use the short, same and word forms and
 // whose equal flags are run-length coded.
-Bytes simpleGlyph(const std::vector<Contour>& contours) {
+FontBytes simpleGlyph(const std::vector<Contour>& contours) {
   int xMin = 32767, yMin = 32767, xMax = -32768, yMax = -32768;
   std::vector<int> ends;
   std::vector<Point> points;
@@ -57,15 +57,15 @@ Bytes simpleGlyph(const std::vector<Contour>& contours) {
     }
     ends.push_back(static_cast<int>(points.size()) - 1);
   }
-  Bytes glyph;
+  FontBytes glyph;
   put16(glyph, static_cast<int>(contours.size()));
   for (int v : {xMin, yMin, xMax, yMax}) put16(glyph, v);
   for (int end : ends) put16(glyph, end);
   put16(glyph, 0);  // no instructions
   std::vector<int> flags;
-  Bytes xs, ys;
+  FontBytes xs, ys;
   int px = 0, py = 0;
-  const auto coordinate = [](Bytes& out, int delta, int shortBit, int sameBit) {
+  const auto coordinate = [](FontBytes& out, int delta, int shortBit, int sameBit) {
     if (delta == 0) return sameBit;
     if (std::abs(delta) < 256) {
       put8(out, std::abs(delta));
@@ -102,8 +102,8 @@ struct Component {
   bool xyValues = true;
 };
 
-Bytes compositeGlyph(const std::vector<Component>& parts, std::vector<int> box) {
-  Bytes glyph;
+FontBytes compositeGlyph(const std::vector<Component>& parts, std::vector<int> box) {
+  FontBytes glyph;
   put16(glyph, -1);
   for (int v : box) put16(glyph, v);
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -132,9 +132,9 @@ struct Segment {
   std::vector<int> glyphs;  // read through idRangeOffset when given
 };
 
-Bytes cmapFormat4(const std::vector<Segment>& segments) {
+FontBytes cmapFormat4(const std::vector<Segment>& segments) {
   const int n = static_cast<int>(segments.size());
-  Bytes sub;
+  FontBytes sub;
   put16(sub, 4);
   put16(sub, 0);  // length, set below
   put16(sub, 0);
@@ -144,7 +144,7 @@ Bytes cmapFormat4(const std::vector<Segment>& segments) {
   put16(sub, 0);
   for (const Segment& s : segments) put16(sub, s.start);
   for (const Segment& s : segments) put16(sub, s.delta);
-  Bytes glyphArray;
+  FontBytes glyphArray;
   for (int i = 0; i < n; ++i) {
     if (segments[i].glyphs.empty()) {
       put16(sub, 0);
@@ -158,34 +158,34 @@ Bytes cmapFormat4(const std::vector<Segment>& segments) {
   return sub;
 }
 
-Bytes cmapFormat0(const std::map<int, int>& glyphs) {
-  Bytes sub;
+FontBytes cmapFormat0(const std::map<int, int>& glyphs) {
+  FontBytes sub;
   put16(sub, 0), put16(sub, 262), put16(sub, 0);
   for (int c = 0; c < 256; ++c) put8(sub, glyphs.count(c) ? glyphs.at(c) : 0);
   return sub;
 }
 
-Bytes cmapFormat6(int firstCode, const std::vector<int>& glyphs) {
-  Bytes sub;
+FontBytes cmapFormat6(int firstCode, const std::vector<int>& glyphs) {
+  FontBytes sub;
   put16(sub, 6), put16(sub, 10 + 2 * static_cast<int>(glyphs.size())), put16(sub, 0);
   put16(sub, firstCode), put16(sub, static_cast<int>(glyphs.size()));
   for (int g : glyphs) put16(sub, g);
   return sub;
 }
 
-Bytes cmapFormat12Stub() {
-  Bytes sub;
+FontBytes cmapFormat12Stub() {
+  FontBytes sub;
   put16(sub, 12), put16(sub, 0), put32(sub, 16), put32(sub, 0), put32(sub, 0);
   return sub;
 }
 
 struct CmapRecord {
   int platform, encoding;
-  Bytes subtable;
+  FontBytes subtable;
 };
 
-Bytes cmapTable(const std::vector<CmapRecord>& records) {
-  Bytes table, subtables;
+FontBytes cmapTable(const std::vector<CmapRecord>& records) {
+  FontBytes table, subtables;
   put16(table, 0);
   put16(table, static_cast<int>(records.size()));
   const std::uint32_t base = 4 + 8 * static_cast<std::uint32_t>(records.size());
@@ -199,8 +199,8 @@ Bytes cmapTable(const std::vector<CmapRecord>& records) {
 
 constexpr std::uint32_t kMagic = 0x5F0F3CF5;
 
-Bytes headTable(int unitsPerEm, int locaFormat, std::uint32_t magic = kMagic) {
-  Bytes head;
+FontBytes headTable(int unitsPerEm, int locaFormat, std::uint32_t magic = kMagic) {
+  FontBytes head;
   put32(head, 0x00010000), put32(head, 0x00010000), put32(head, 0), put32(head, magic);
   put16(head, 0), put16(head, unitsPerEm);
   head.append(16, '\0');  // dates
@@ -210,15 +210,15 @@ Bytes headTable(int unitsPerEm, int locaFormat, std::uint32_t magic = kMagic) {
 }
 
 // The glyphs of the test font (1000 units per em).
-std::vector<Bytes> testGlyphs() {
+std::vector<FontBytes> testGlyphs() {
   const Contour square = {{100, 0}, {300, 0}, {300, 700}, {100, 700}};
   const Contour accent = {{0, 0}, {80, 0}, {40, 120, false}};
-  Bytes truncated;
+  FontBytes truncated;
   put16(truncated, 3);
   for (int v : {0, 0, 10, 10}) put16(truncated, v);
   put16(truncated, 2);  // the other end points and the points are missing
   return {
-      Bytes(),                                                    // 0 .notdef
+      FontBytes(),                                                    // 0 .notdef
       simpleGlyph({square}),                                      // 1 square
       simpleGlyph({accent}),                                      // 2 accent
       compositeGlyph({{1, 0, 0, {}, 0x200}, {2, 50, 760, {}, 0, true}},
@@ -236,7 +236,7 @@ std::vector<Bytes> testGlyphs() {
   };
 }
 
-Bytes mainCmap() {
+FontBytes mainCmap() {
   const std::vector<Segment> segments = {
       {0x20, 0x20, 5 - 0x20, {}},         {0x41, 0x41, 1 - 0x41, {}},
       {0x42, 0x46, 0, {3, 4, 6, 7, 8}},   {0x47, 0x47, 9 - 0x47, {}},
@@ -249,8 +249,8 @@ Bytes mainCmap() {
                     {3, 1, cmapFormat4(segments)}});
 }
 
-Bytes kernTable(int declaredPairs = 2) {
-  Bytes kern;
+FontBytes kernTable(int declaredPairs = 2) {
+  FontBytes kern;
   put16(kern, 0), put16(kern, 2);
   put16(kern, 0), put16(kern, 14), put16(kern, 0x0200);  // format 2: skipped by its length
   kern.append(8, '\x7F');
@@ -262,10 +262,10 @@ Bytes kernTable(int declaredPairs = 2) {
 }
 
 // The tables of a font with the given glyphs and cmap.
-Tables fontTables(const std::vector<Bytes>& glyphs, const Bytes& cmap, int locaFormat = 1) {
+Tables fontTables(const std::vector<FontBytes>& glyphs, const FontBytes& cmap, int locaFormat = 1) {
   Tables t;
-  Bytes glyf, loca;
-  for (const Bytes& g : glyphs) {
+  FontBytes glyf, loca;
+  for (const FontBytes& g : glyphs) {
     locaFormat == 1 ? put32(loca, static_cast<std::uint32_t>(glyf.size()))
                     : put16(loca, static_cast<int>(glyf.size() / 2));
     glyf += g;
@@ -274,7 +274,7 @@ Tables fontTables(const std::vector<Bytes>& glyphs, const Bytes& cmap, int locaF
   locaFormat == 1 ? put32(loca, static_cast<std::uint32_t>(glyf.size()))
                   : put16(loca, static_cast<int>(glyf.size() / 2));
   const int glyphCount = static_cast<int>(glyphs.size());
-  Bytes maxp, hhea, hmtx;
+  FontBytes maxp, hhea, hmtx;
   put32(maxp, 0x5000), put16(maxp, glyphCount);
   put32(hhea, 0x00010000);
   hhea.append(30, '\0');
@@ -293,8 +293,8 @@ Tables fontTables(const std::vector<Bytes>& glyphs, const Bytes& cmap, int locaF
 }
 
 // The sfnt file of the tables, in tag order.
-Bytes sfnt(const Tables& tables) {
-  Bytes file, data;
+FontBytes sfnt(const Tables& tables) {
+  FontBytes file, data;
   const std::uint32_t count = static_cast<std::uint32_t>(tables.size());
   put32(file, 0x00010000);
   put16(file, static_cast<int>(count)), put16(file, 16), put16(file, 0), put16(file, 0);
@@ -311,12 +311,12 @@ Bytes sfnt(const Tables& tables) {
 }
 
 // Changes the length of a table in the directory of a built file.
-void setTableLength(Bytes& file, const std::string& tag, std::uint32_t length) {
+void setTableLength(FontBytes& file, const std::string& tag, std::uint32_t length) {
   for (std::size_t pos = 12; pos + 16 <= file.size(); pos += 16)
     if (file.compare(pos, 4, tag) == 0) return set32(file, pos + 12, length);
 }
 
-std::string writeFont(const std::string& name, const Bytes& bytes) {
+std::string writeFont(const std::string& name, const FontBytes& bytes) {
   const std::string path = talvo_test::workDir() + "/" + name;
   talvo_test::writeFile(path, bytes);
   return path;
@@ -350,7 +350,7 @@ TEST(TrueTypeFonts, LoadsTheTablesOnceAndCachesTheFont) {
   };
   for (int locaFormat : {0, 1}) {
     SCOPED_TRACE("loca format " + std::to_string(locaFormat));
-    const Bytes file = sfnt(fontTables(testGlyphs(), mainCmap(), locaFormat));
+    const FontBytes file = sfnt(fontTables(testGlyphs(), mainCmap(), locaFormat));
     const std::string path = writeFont("test" + std::to_string(locaFormat) + ".ttf", file);
     FontInfo* font = _qm_TTFProcFontFile(path.c_str());
     ASSERT_NE(font, nullptr);
@@ -495,13 +495,13 @@ TEST(TrueTypeFonts, DecodesSimpleAndCompositeOutlines) {
 }
 
 TEST(TrueTypeFonts, MapsCodesThroughEachCmapFormat) {
-  const Bytes symbol =
+  const FontBytes symbol =
       cmapTable({{3, 0, cmapFormat4({{0xF020, 0xF0FF, 1 - 0xF041, {}}, {0xFFFF, 0xFFFF, 1, {}}})}});
-  const Bytes format0 = cmapTable({{3, 1, cmapFormat0({{0x41, 1}, {0xFF, 2}})}});
-  const Bytes format6 = cmapTable({{3, 1, cmapFormat6(0x41, {1, 2, 3})}});
+  const FontBytes format0 = cmapTable({{3, 1, cmapFormat0({{0x41, 1}, {0xFF, 2}})}});
+  const FontBytes format6 = cmapTable({{3, 1, cmapFormat6(0x41, {1, 2, 3})}});
   struct Case {
     const char* font;
-    const Bytes* cmap;
+    const FontBytes* cmap;
     std::uint16_t code;
     std::uint16_t index;
   };
@@ -524,7 +524,7 @@ TEST(TrueTypeFonts, MapsCodesThroughEachCmapFormat) {
       {"main", nullptr, 0x48, 0},
       {"main", nullptr, 0xFFFF, 0},
   };
-  const Bytes main = mainCmap();
+  const FontBytes main = mainCmap();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.font) + " " + std::to_string(c.code));
     const std::string path = writeFont(std::string(c.font) + ".ttf",
@@ -548,13 +548,13 @@ TEST(TrueTypeFonts, ReportsDamagedFontsAndGoesOn) {
   struct Case {
     const char* name;
     std::function<void(Tables&)> tables;
-    std::function<void(Bytes&)> file;
+    std::function<void(FontBytes&)> file;
     const char* message;  // %s stands for the path
     bool font;
     int contours;
   };
   const auto none = [](Tables&) {};
-  const auto asIs = [](Bytes&) {};
+  const auto asIs = [](FontBytes&) {};
   const Case cases[] = {
       {"no cmap", [](Tables& t) { t.erase("cmap"); }, asIs,
        "Invalid TrueType font headers in %s\n", true, -1},
@@ -570,7 +570,7 @@ TEST(TrueTypeFonts, ReportsDamagedFontsAndGoesOn) {
        "Invalid TrueType font data in %s\n", true, -1},
       {"short loca", [](Tables& t) { t["loca"].resize(4); }, asIs,
        "Invalid TrueType font data in %s\n", true, -1},
-      {"glyf past the end", none, [](Bytes& f) { setTableLength(f, "glyf", 0x7FFFFFF0); },
+      {"glyf past the end", none, [](FontBytes& f) { setTableLength(f, "glyf", 0x7FFFFFF0); },
        "Invalid TrueType font data in %s\n", true, -1},
       {"glyph past glyf", [](Tables& t) { set32(t["loca"], 4, 60000); }, asIs,
        "Invalid TrueType font data in %s\n", true, 0},
@@ -585,16 +585,16 @@ TEST(TrueTypeFonts, ReportsDamagedFontsAndGoesOn) {
          for (int i = 0; i < 33; ++i) t["zz" + std::to_string(10 + i)] = "data";
        },
        asIs, "More than 40 TTF Tables - some info may be lost!\n", true, 1},
-      {"truncated directory", none, [](Bytes& f) { f.resize(14); },
+      {"truncated directory", none, [](FontBytes& f) { f.resize(14); },
        "Error reading TrueType font file table tag\n", true, -1},
-      {"missing file", none, [](Bytes& f) { f.clear(); },
+      {"missing file", none, [](FontBytes& f) { f.clear(); },
        "Kann die Fontdatei %s nicht lesen\n", false, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Tables tables = fontTables(testGlyphs(), mainCmap());
     c.tables(tables);
-    Bytes file = sfnt(tables);
+    FontBytes file = sfnt(tables);
     c.file(file);
     std::string path = talvo_test::workDir() + "/absent.ttf";
     if (!file.empty()) path = writeFont("damaged.ttf", file);

@@ -1,0 +1,66 @@
+// Small helpers that the runtime's own source files share (texts, numbers,
+// C streams); not part of the library's interface.
+#pragma once
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "qm_fields.h"
+
+namespace qm_plain {
+
+// The text as a string, "" for a null pointer.
+inline std::string textOf(const char* text) { return qm_field::orEmpty(text); }
+// strlen that counts a null pointer as empty.
+inline std::size_t textLength(const char* text) { return text != nullptr ? std::strlen(text) : 0; }
+// An ASCII digit, whatever the locale.
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Every occurrence of `from` replaced, left to right, never re-scanning the
+// inserted text; true when anything was replaced.
+inline bool replaceAll(std::string& text, std::string_view from, std::string_view to) {
+  if (from.empty()) return false;
+  std::size_t hit = text.find(from);
+  if (hit == std::string::npos) return false;
+  std::string result;
+  std::size_t done = 0;
+  while (hit != std::string::npos) {
+    result.append(text, done, hit - done);
+    result.append(to);
+    done = hit + from.size();
+    hit = text.find(from, done);
+  }
+  result.append(text, done);
+  text.swap(result);
+  return true;
+}
+
+// The number at the start of the text, read in the "C" locale whatever the
+// process's numeric locale is; 0 when the text is no number.
+inline double readNumber(const std::string& text) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  if (cLocale == static_cast<locale_t>(nullptr)) return std::strtod(text.c_str(), nullptr);
+  return strtod_l(text.c_str(), nullptr, cLocale);
+}
+
+// Copies the text into a fixed field of `size` bytes, cut to fit, NUL-ended.
+inline void copyField(char* field, std::size_t size, const std::string& text) {
+  std::snprintf(field, size, "%s", text.c_str());
+}
+template <std::size_t N>
+void copyField(char (&field)[N], const std::string& text) {
+  copyField(field, N, text);
+}
+
+// A C stream closed when it goes out of scope.
+struct StreamCloser {
+  void operator()(std::FILE* stream) const { std::fclose(stream); }
+};
+using Stream = std::unique_ptr<std::FILE, StreamCloser>;
+
+}  // namespace qm_plain
