@@ -131,19 +131,18 @@ talvo_build() {
   # Paths below the work folder are hashed relative to it, so that clones in
   # other folders share the compiler cache.
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$src")}" CCACHE_NOHASHDIR=1
-  # Lets the cache serve compilations that use a precompiled header.
-  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
   cmake -S "$src" -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "${TALVO_JOBS:-$(nproc)}"
 }
 
-# The sanitizer build the tests run on, into $1: a unity build with
-# precompiled headers; the libraries at -O1, the test programs at -O0 (they
-# compile three times faster and their own code is not what takes time).
+# The sanitizer build the tests run on, into $1: a unity build, the
+# libraries at -O1, the test programs at -O0 (they compile three times
+# faster, and the time of a test lies in the libraries). Precompiled headers
+# stay off: on top of the unity build they cost more than they save.
 talvo_build_tests() {
   talvo_build "$1" -DTALVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTALVO_TEST_CXX_FLAGS=-O0 \
-    -DTALVO_UNITY=ON -DTALVO_PCH=ON -DTALVO_BENCH=OFF
+    -DTALVO_UNITY=ON -DTALVO_BENCH=OFF
 }
 
 # Starts the private MariaDB server and Xvfb below $1 and sets the test

@@ -445,10 +445,8 @@ class LengthModel {
   // Bytes never written are zero.
   std::string byteRange(int64_t from, int64_t count) const {
     std::string bytes(static_cast<std::size_t>(count), '\0');
-    for (int64_t i = 0; i < count; ++i) {
-      const auto at = static_cast<std::size_t>(from + i);
-      if (at < content_.size()) bytes[static_cast<std::size_t>(i)] = content_[at];
-    }
+    const auto start = static_cast<std::size_t>(from);
+    if (start < content_.size()) content_.copy(bytes.data(), bytes.size(), start);
     return bytes;
   }
 
@@ -470,6 +468,14 @@ TEST_F(Vdisk, RandomOperationsFollowTheLengthRules) {
   const VdiskSlot& slot = slotOf(f);
   LengthModel model(kPage);
   std::mt19937 random(20240611);
+  // The written bytes come from a stream of their own, eight at a time.
+  std::mt19937_64 byteSource(4242);
+  auto fill = [&byteSource](std::string& bytes) {
+    for (std::size_t at = 0; at < bytes.size(); at += 8) {
+      const std::uint64_t word = byteSource();
+      std::memcpy(bytes.data() + at, &word, std::min<std::size_t>(8, bytes.size() - at));
+    }
+  };
   auto below = [&random](int64_t bound) {
     return static_cast<int64_t>(random() % static_cast<uint32_t>(bound));
   };
@@ -496,7 +502,7 @@ TEST_F(Vdisk, RandomOperationsFollowTheLengthRules) {
     } else if (operation < 13) {
       const int64_t k = count(model.position());
       std::string bytes(static_cast<std::size_t>(k), '\0');
-      for (char& byte : bytes) byte = static_cast<char>(random());
+      fill(bytes);
       ASSERT_EQ(vdisk_fwrite(bytes.data(), 1, static_cast<long>(k), f), k) << "step " << step;
       model.write(bytes);
     } else if (operation < 19) {
