@@ -42,10 +42,6 @@
 #include <libintl.h>
 #include <string>
 
-#include "../text/plain_helpers.h"
-
-using qm_plain::copyField;
-
 namespace {
 
 constexpr char kFrameworkClass[] = "Quilmer";

@@ -48,15 +48,6 @@ inline double readNumber(const std::string& text) {
   return strtod_l(text.c_str(), nullptr, cLocale);
 }
 
-// Copies the text into a fixed field of `size` bytes, cut to fit, NUL-ended.
-inline void copyField(char* field, std::size_t size, const std::string& text) {
-  std::snprintf(field, size, "%s", text.c_str());
-}
-template <std::size_t N>
-void copyField(char (&field)[N], const std::string& text) {
-  copyField(field, N, text);
-}
-
 // A C stream closed when it goes out of scope.
 struct StreamCloser {
   void operator()(std::FILE* stream) const { std::fclose(stream); }

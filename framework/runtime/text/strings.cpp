@@ -15,6 +15,10 @@
 #include <string>
 #include <strings.h>
 
+#include "plain_helpers.h"
+
+using qm_plain::textLength;
+
 namespace {
 
 constexpr long kEmptyMidBlock = 1280;
