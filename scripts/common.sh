@@ -139,10 +139,11 @@ talvo_build() {
 # libraries at -O1, the test programs at -O0 (they compile three times
 # faster, and the time of a test lies in the libraries). Precompiled headers
 # stay off: on top of the unity build they cost more than they save.
+# TALVO_UNITY=OFF gives the plain build.
 talvo_build_tests() {
   talvo_build "$1" -DTALVO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTALVO_TEST_CXX_FLAGS=-O0 \
-    -DTALVO_UNITY=ON -DTALVO_BENCH=OFF
+    -DTALVO_UNITY="${TALVO_UNITY:-ON}" -DTALVO_BENCH=OFF
 }
 
 # Starts the private MariaDB server and Xvfb below $1 and sets the test
