@@ -29,15 +29,13 @@ using talvo_test::FixtureDrawing;
 using talvo_test::FixtureIndexRecord;
 using talvo_test::FixtureLine;
 using talvo_test::getI32;
+using talvo_test::kDefaultLineMemory;
+using talvo_test::kDetailView;
+using talvo_test::kLayer;
+using talvo_test::kLiberationNarrow;
 using talvo_test::readBytes;
 
 namespace {
-
-const char kLiberationNarrow[] =
-    "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf";
-constexpr std::int32_t kDefaultLineMemory = 200000;
-constexpr std::uint8_t kDetailView = 2;
-constexpr std::uint8_t kLayer = 9;
 
 // Compares two file images and names the first byte that differs.
 void expectSameBytes(const Bytes& actual, const Bytes& expected, const std::string& what) {

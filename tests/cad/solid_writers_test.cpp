@@ -28,12 +28,11 @@ using talvo_test::getI16;
 using talvo_test::getI32;
 using talvo_test::getText;
 using talvo_test::getU8;
+using talvo_test::kLayer;
 using talvo_test::parseIndexRecord;
 using talvo_test::readBytes;
 
 namespace {
-
-constexpr std::uint8_t kLayer = 9;
 
 class SolidWriters : public talvo_test::DrawingTest {
  protected:

@@ -314,8 +314,6 @@ std::string workPath(const std::string& name) { return workDir() + "/" + name; }
 
 std::string traceLog() { return readFile(getctracefile()); }
 
-std::string defaultTraceLog() { return readFile("Quilmer.log"); }
-
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }

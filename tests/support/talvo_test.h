@@ -45,8 +45,6 @@ std::string readFile(const std::string& path);
 std::string workPath(const std::string& name);
 // The whole trace log as it stands.
 std::string traceLog();
-// The trace log under its default name "Quilmer.log" in the working folder.
-std::string defaultTraceLog();
 bool contains(const std::string& text, const std::string& part);
 void writeFile(const std::string& path, const std::string& content);
 bool fileExists(const std::string& path);

@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using talvo_test::workPath;
 
 namespace {
 
@@ -27,9 +28,7 @@ void remember(Widget, const char* directory, const char* fileName) {
   visits.emplace_back(directory, fileName);
 }
 
-std::string work(const std::string& name) { return talvo_test::workDir() + "/" + name; }
-
-void touch(const std::string& relative) { talvo_test::writeFile(work(relative), "x"); }
+void touch(const std::string& relative) { talvo_test::writeFile(workPath(relative), "x"); }
 
 void walk(const std::string& top) {
   modul_init_mode = 3;
@@ -42,7 +41,7 @@ TEST(TreeWalk, FilesOfADirectoryComeBeforeThoseBelowItInNameOrder) {
                            "a/-m/v.iii", "a/e/u.iii"}) {
     touch(file);
   }
-  const std::string a = work("a");
+  const std::string a = workPath("a");
   walk(a);
   // "-m" sorts before "..": it is walked, ".." is not.
   const Visits expected = {{a, "x.iii"},
@@ -63,16 +62,16 @@ TEST(TreeWalk, LinksBackUpAndUnreadableDirectoriesAreLeftOut) {
   touch("t/one.iii");
   touch("t/s/two.iii");
   touch("t/z/three.iii");
-  const std::string t = work("t");
-  fs::create_directory_symlink(t, work("t/s/loop"));
-  fs::create_directory_symlink(work("t/z"), work("t/s/side"));  // not on the path: walked
+  const std::string t = workPath("t");
+  fs::create_directory_symlink(t, workPath("t/s/loop"));
+  fs::create_directory_symlink(workPath("t/z"), workPath("t/s/side"));  // not on the path: walked
   touch("t/s/hidden/four.iii");
-  ::chmod(work("t/s/hidden").c_str(), 0);
-  DIR* hidden = ::opendir(work("t/s/hidden").c_str());
+  ::chmod(workPath("t/s/hidden").c_str(), 0);
+  DIR* hidden = ::opendir(workPath("t/s/hidden").c_str());
   if (hidden != nullptr) ::closedir(hidden);
   ASSERT_EQ(hidden, nullptr) << "the folder stays readable";
   walk(t);
-  ::chmod(work("t/s/hidden").c_str(), 0755);
+  ::chmod(workPath("t/s/hidden").c_str(), 0755);
 
   const Visits expected = {{t, "one.iii"},
                            {t + "/s", "two.iii"},
@@ -92,7 +91,7 @@ TEST(TreeWalk, ADirectoryWithMoreFilesThanTheListEndsTheWalk) {
     touch(name);
   }
   touch("big/sub/later.iii");
-  const std::string big = work("big");
+  const std::string big = workPath("big");
   walk(big);
   ASSERT_EQ(visits.size(), 1280u);
   EXPECT_EQ(visits.front().second, "f0000.iii");
