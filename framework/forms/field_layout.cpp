@@ -12,7 +12,7 @@
 
 namespace {
 
-short truncated(double value) { return static_cast<short>(value); }
+short truncatedToShort(double value) { return static_cast<short>(value); }
 
 void setPixels(Widget widget, Pixel foreground, Pixel background) {
   XtVaSetValues(widget, XmNforeground, foreground, XmNbackground, background, nullptr);
@@ -26,16 +26,16 @@ void setNamedColours(Widget widget, const char* foreground, const char* backgrou
 }  // namespace
 
 short LayoutUnits::horpos(short column) const {
-  return truncated(fontWidth + fontWidth * (column * 0.12));
+  return truncatedToShort(fontWidth + fontWidth * (column * 0.12));
 }
 
 short LayoutUnits::verpos(short row) const {
-  return truncated(static_cast<int>(fontHeight * 0.25) + fontHeight * (row * 0.11));
+  return truncatedToShort(static_cast<int>(fontHeight * 0.25) + fontHeight * (row * 0.11));
 }
 
-short LayoutUnits::width(short columns) const { return truncated(fontWidth * (columns * 0.12)); }
+short LayoutUnits::width(short columns) const { return truncatedToShort(fontWidth * (columns * 0.12)); }
 
-short LayoutUnits::height(short units) const { return truncated(fontHeight * (units * 0.1)); }
+short LayoutUnits::height(short units) const { return truncatedToShort(fontHeight * (units * 0.1)); }
 
 LayoutUnits qm_LayoutUnits() {
   return {qmVw_GetFontwidth(qmWidget_TopLevel, qm_GetNormalFont()),
@@ -46,7 +46,7 @@ short qm_AdjHorpos(short column) { return qm_LayoutUnits().horpos(column); }
 short qm_AdjVerpos(short row) { return qm_LayoutUnits().verpos(row); }
 short qm_AdjWidth(short columns) { return qm_LayoutUnits().width(columns); }
 short qm_AdjHeight(short units) { return qm_LayoutUnits().height(units); }
-short qm_AdjFormOffsetTop() { return truncated(qm_LayoutUnits().fontHeight * 0.25); }
+short qm_AdjFormOffsetTop() { return truncatedToShort(qm_LayoutUnits().fontHeight * 0.25); }
 short qm_AdjFormOffsetLeft() { return static_cast<short>(qm_LayoutUnits().fontWidth); }
 
 void qmVw_SetField2StateColor(Widget widget, bool state) {

@@ -78,7 +78,7 @@ void atPosition(WidgetArgs& args, short x, short y) {
   if (y != 0) args.set(XmNy, qm_AdjVerpos(y));
 }
 
-XmString compound(const char* text, const char* tag) {
+XmString compoundOrEmpty(const char* text, const char* tag) {
   return XmStringCreateLtoR(const_cast<char*>(text != nullptr ? text : ""),
                             const_cast<char*>(tag));
 }
@@ -195,7 +195,7 @@ int choiceCount(const ViewField* field) {
 // field's variable.
 Widget makeChoiceToggle(Widget box, ViewField* field, int choice) {
   char** entry = field->optionList + choice * kChoiceWordCount;
-  XmString label = compound(entry[0], qm_GetNormalFont());
+  XmString label = compoundOrEmpty(entry[0], qm_GetNormalFont());
   Widget toggle = XtVaCreateManagedWidget(
       entry[0] != nullptr ? entry[0] : "", xmToggleButtonWidgetClass, box, XmNuserData, entry[2],
       XmNrenderTable, qmVw_RenderTable(), XmNlabelString, label, nullptr);
@@ -287,7 +287,7 @@ Widget qmVw_CreateCheck(ViewRecord* view, Widget parent, char editable, const ch
   field->wtyp = WTYP_CHECKBOX;
   adoptHelpText(field, help);
 
-  XmString title = compound(label, qm_GetLabelFont());
+  XmString title = compoundOrEmpty(label, qm_GetLabelFont());
   field->label = XtVaCreateManagedWidget("qum_label", xmLabelWidgetClass, parent, XmNrenderTable,
                                          qmVw_RenderTable(), XmNlabelString, title, nullptr);
   XmStringFree(title);
@@ -303,12 +303,12 @@ Widget qmVw_CreateCheck(ViewRecord* view, Widget parent, char editable, const ch
   if (field->accelerator != nullptr) args.set(XmNaccelerator, field->accelerator);
   XmString acceleratorText = nullptr;
   if (field->acceleratorText != nullptr) {
-    acceleratorText = compound(field->acceleratorText, qm_GetShortkeyFont());
+    acceleratorText = compoundOrEmpty(field->acceleratorText, qm_GetShortkeyFont());
     args.set(XmNacceleratorText, acceleratorText);
   }
   XmString boxText = field->acceleratorText != nullptr
-                         ? compound(field->acceleratorText, qm_GetNormalFont())
-                         : compound(" ", qm_GetNormalFont());
+                         ? compoundOrEmpty(field->acceleratorText, qm_GetNormalFont())
+                         : compoundOrEmpty(" ", qm_GetNormalFont());
   args.set(XmNlabelString, boxText);
   args.set(XmNx, qm_AdjHorpos(x)).set(XmNy, qm_AdjVerpos(y));
   args.set(XmNsensitive, editable != 0 ? True : False);
@@ -433,7 +433,7 @@ Widget qmVw_CreatePicture(ViewRecord* view, Widget parent, char editable, const 
       XmNshadowType, XmSHADOW_ETCHED_IN, XmNshadowThickness, 2, XmNmarginWidth, kPictureMargin,
       XmNmarginHeight, kPictureMargin, XmNbackground, static_cast<Pixel>(fn_getcolor("white")),
       nullptr);
-  XmString title = compound(label, qm_GetNormalFont());
+  XmString title = compoundOrEmpty(label, qm_GetNormalFont());
   Widget titleWidget = nullptr;
   if (field->selectionRoutine != nullptr) {
     titleWidget = XtVaCreateWidget(
@@ -480,8 +480,8 @@ Widget qmVw_CreateSelectionBox(ViewRecord* view, Widget parent, char editable, c
   if (field == nullptr || parent == nullptr) return nullptr;
   recordBox(field, x, y, width, height, editable);
   field->wtyp = WTYP_SELECTIONBOX;
-  XmString heading = compound(title, qm_GetNormalFont());
-  XmString edit = compound(qm_LangTrans("Bearbeiten"), qm_GetNormalFont());
+  XmString heading = compoundOrEmpty(title, qm_GetNormalFont());
+  XmString edit = compoundOrEmpty(qm_LangTrans("Bearbeiten"), qm_GetNormalFont());
   WidgetArgs args;
   args.renderTable().set(XmNdialogTitle, heading).set(XmNlistLabelString, heading);
   args.set(XmNselectionLabelString, edit).set(XmNdialogType, XmDIALOG_COMMAND);
@@ -520,15 +520,15 @@ Widget qmVw_CreateFileselection(ViewRecord* view, Widget parent, char editable, 
   std::vector<XmString> made;
   WidgetArgs args;
   args.renderTable();
-  made.push_back(compound(directory, qm_GetNormalFont()));
+  made.push_back(compoundOrEmpty(directory, qm_GetNormalFont()));
   args.set(XmNdirectory, made.back());
-  made.push_back(compound(pattern, qm_GetNormalFont()));
+  made.push_back(compoundOrEmpty(pattern, qm_GetNormalFont()));
   args.set(XmNpattern, made.back());
-  made.push_back(compound(title, qm_GetNormalFont()));
+  made.push_back(compoundOrEmpty(title, qm_GetNormalFont()));
   args.set(XmNdialogTitle, made.back());
   for (const Text& t : texts) {
     made.push_back(
-        compound(qm_LangTrans(t.text), t.label ? qm_GetLabelFont() : qm_GetNormalFont()));
+        compoundOrEmpty(qm_LangTrans(t.text), t.label ? qm_GetLabelFont() : qm_GetNormalFont()));
     args.set(t.resource, made.back());
   }
   boxGeometry(args, width, height);
@@ -554,7 +554,7 @@ Widget qmVw_CreateButton(ViewRecord* view, Widget parent, char sensitive, const 
   WidgetArgs args;
   args.renderTable().set(XmNsensitive, sensitive != 0 ? True : False);
   withSystemVisual(args);
-  XmString text = compound(label, qm_GetNormalFont());
+  XmString text = compoundOrEmpty(label, qm_GetNormalFont());
   const bool withIcon = !isEmptyText(icon);
   if (withIcon) {
     args.set(XmNlabelType, XmPIXMAP).set(XmNmarginWidth, 1).set(XmNmarginHeight, 0);
@@ -580,7 +580,7 @@ Widget qmVw_CreateButton(ViewRecord* view, Widget parent, char sensitive, const 
   if (mnemonic > 0) XtVaSetValues(button, XmNmnemonic, static_cast<KeySym>(mnemonic), nullptr);
   const bool withAccelerator = !isEmptyText(accelerator);
   if (withAccelerator) {
-    XmString shown = compound(acceleratorText, qm_GetShortkeyFont());
+    XmString shown = compoundOrEmpty(acceleratorText, qm_GetShortkeyFont());
     XtVaSetValues(button, XmNaccelerator, accelerator, XmNacceleratorText, shown, nullptr);
     XmStringFree(shown);
   }
@@ -651,7 +651,7 @@ Widget qmVw_CreateLabel(Widget parent, const char* text, short x, short y, const
   WidgetArgs args;
   args.renderTable().set(XmNlabelType, XmSTRING).set(XmNalignment, XmALIGNMENT_BEGINNING);
   args.set(XmNhighlightThickness, 0).set(XmNshadowThickness, 0).set(XmNtraversalOn, False);
-  XmString label = text != nullptr ? compound(text, qm_GetLabelFont()) : nullptr;
+  XmString label = text != nullptr ? compoundOrEmpty(text, qm_GetLabelFont()) : nullptr;
   if (label != nullptr) args.set(XmNlabelString, label);
   if (x != 0) args.set(XmNx, qm_AdjHorpos(x));
   if (y != 0) args.set(XmNy, qm_AdjVerpos(y) + 4);
