@@ -3,6 +3,7 @@
 // font directory, a missing substitute, glyph look-up and glyph measures.
 #include "drawing_fixture.h"
 #include "talvo_test.h"
+#include "text_settings.h"
 
 #include "drawing_font.h"
 #include "qm_parameters.h"

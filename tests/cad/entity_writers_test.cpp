@@ -7,6 +7,7 @@
 #include "drawing_test.h"
 #include "record_codec_test.h"
 #include "talvo_test.h"
+#include "text_settings.h"
 
 #include "drawing_files.h"
 #include "drawing_font.h"

@@ -6,6 +6,7 @@
 
 #include "qm_answers.h"
 #include "qm_client.h"
+#include "qm_fields.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
 #include "qm_system.h"
@@ -27,10 +28,7 @@ constexpr char kPassword[] = "Geh3im'pw\\x";
 // An account name of this process (tests run in parallel).
 std::string clerk() { return "clerk" + std::to_string(getpid()); }
 
-void store(char* field, std::size_t size, const std::string& value) {
-  std::snprintf(field, size, "%s", value.c_str());
-}
-#define SET(name, value) store(talvosys.name, sizeof talvosys.name, value)
+#define SET(name, value) qm_field::fillTerminated(talvosys.name, value)
 
 class ConnectionTest : public DatabaseTest {
  protected:

@@ -13,9 +13,6 @@ namespace talvo_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The substitute drawing font on this machine.
-inline constexpr char kLiberationNarrow[] =
-    "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Regular.ttf";
 // The kernel's line memory when the settings name none.
 inline constexpr std::int32_t kDefaultLineMemory = 200000;
 // Layer and view number the writer tests draw on.
