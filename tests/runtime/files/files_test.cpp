@@ -17,9 +17,9 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+using talvo_test::workPath;
 
-std::string work(const std::string& name) { return talvo_test::workDir() + "/" + name; }
+namespace {
 
 // Reports go to the trace in German; returns the trace mark they follow.
 std::size_t quietSetup() {
@@ -50,18 +50,18 @@ class Slots {
 using Names = std::vector<std::string>;
 
 TEST(FileProbes, ExistShortLengthAndWritableDirectory) {
-  talvo_test::writeFile(work("five.txt"), "12345");
-  fs::create_directories(work("dir"));
+  talvo_test::writeFile(workPath("five.txt"), "12345");
+  fs::create_directories(workPath("dir"));
   struct Case {
     std::string path;
     short exists;
     long length;
     long lof;
   } cases[] = {
-      {work("five.txt"), -1, 5, 5},
-      {work("dir/"), 0, 0, 0},
-      {work("dir"), -1, 0, 0},  // a directory opens, but has no length
-      {work("missing.txt"), 0, 0, 0},
+      {workPath("five.txt"), -1, 5, 5},
+      {workPath("dir/"), 0, 0, 0},
+      {workPath("dir"), -1, 0, 0},  // a directory opens, but has no length
+      {workPath("missing.txt"), 0, 0, 0},
       {"", 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -71,15 +71,15 @@ TEST(FileProbes, ExistShortLengthAndWritableDirectory) {
     EXPECT_EQ(qm_lof(c.path.c_str()), c.lof);
   }
 
-  EXPECT_EQ(exist_dir(work("dir").c_str()), 1);
-  EXPECT_TRUE(fs::is_empty(work("dir"))) << "the probe file stays behind";
-  EXPECT_EQ(exist_dir(work("nodir").c_str()), 0);
+  EXPECT_EQ(exist_dir(workPath("dir").c_str()), 1);
+  EXPECT_TRUE(fs::is_empty(workPath("dir"))) << "the probe file stays behind";
+  EXPECT_EQ(exist_dir(workPath("nodir").c_str()), 0);
   EXPECT_EQ(exist_dir(""), 0);
   if (geteuid() != 0) {
-    fs::create_directories(work("readonly"));
-    ::chmod(work("readonly").c_str(), 0555);
-    EXPECT_EQ(exist_dir(work("readonly").c_str()), 0);
-    ::chmod(work("readonly").c_str(), 0755);
+    fs::create_directories(workPath("readonly"));
+    ::chmod(workPath("readonly").c_str(), 0555);
+    EXPECT_EQ(exist_dir(workPath("readonly").c_str()), 0);
+    ::chmod(workPath("readonly").c_str(), 0755);
   }
 }
 
@@ -87,33 +87,33 @@ TEST(FileCopy, CopiesAcrossChunksAndReportsOnlyWithTheFlag) {
   const std::size_t mark = quietSetup();
   std::string content(200000, '\0');
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7);
-  talvo_test::writeFile(work("source.bin"), content);
-  talvo_test::writeFile(work("target.bin"), std::string(300000, 'x'));
-  EXPECT_TRUE(fcopy(nullptr, 1, work("source.bin").c_str(), work("target.bin").c_str()));
-  EXPECT_EQ(talvo_test::readFile(work("target.bin")), content);
+  talvo_test::writeFile(workPath("source.bin"), content);
+  talvo_test::writeFile(workPath("target.bin"), std::string(300000, 'x'));
+  EXPECT_TRUE(fcopy(nullptr, 1, workPath("source.bin").c_str(), workPath("target.bin").c_str()));
+  EXPECT_EQ(talvo_test::readFile(workPath("target.bin")), content);
 
   // Onto itself: the file keeps its content.
-  EXPECT_TRUE(fcopy(nullptr, 1, work("source.bin").c_str(), work("source.bin").c_str()));
-  EXPECT_EQ(talvo_test::readFile(work("source.bin")), content);
+  EXPECT_TRUE(fcopy(nullptr, 1, workPath("source.bin").c_str(), workPath("source.bin").c_str()));
+  EXPECT_EQ(talvo_test::readFile(workPath("source.bin")), content);
 
   const std::size_t quiet = talvo_test::traceMark();
-  EXPECT_FALSE(fcopy(nullptr, 0, work("missing").c_str(), work("t1").c_str()));
-  EXPECT_FALSE(fcopy(nullptr, 0, work("source.bin").c_str(), work("no/t2").c_str()));
+  EXPECT_FALSE(fcopy(nullptr, 0, workPath("missing").c_str(), workPath("t1").c_str()));
+  EXPECT_FALSE(fcopy(nullptr, 0, workPath("source.bin").c_str(), workPath("no/t2").c_str()));
   EXPECT_EQ(talvo_test::traceSince(quiet), "") << "without the flag nothing is reported";
 
-  EXPECT_FALSE(fcopy(nullptr, 1, work("missing").c_str(), work("t1").c_str()));
-  EXPECT_FALSE(fcopy(nullptr, 1, work("source.bin").c_str(), work("no/t2").c_str()));
+  EXPECT_FALSE(fcopy(nullptr, 1, workPath("missing").c_str(), workPath("t1").c_str()));
+  EXPECT_FALSE(fcopy(nullptr, 1, workPath("source.bin").c_str(), workPath("no/t2").c_str()));
   const std::string log = talvo_test::traceSince(mark);
-  EXPECT_NE(log.find("Die Quelldatei " + work("missing") + " lässt sich nicht öffnen."),
+  EXPECT_NE(log.find("Die Quelldatei " + workPath("missing") + " lässt sich nicht öffnen."),
             std::string::npos) << log;
-  EXPECT_NE(log.find("Die Zieldatei " + work("no/t2") + " lässt sich nicht öffnen."),
+  EXPECT_NE(log.find("Die Zieldatei " + workPath("no/t2") + " lässt sich nicht öffnen."),
             std::string::npos) << log;
-  EXPECT_FALSE(talvo_test::fileExists(work("t1")));
+  EXPECT_FALSE(talvo_test::fileExists(workPath("t1")));
 }
 
 TEST(MakeDirectory, CreatesEveryPartAndReportsWhatFails) {
   const std::size_t mark = quietSetup();
-  const std::string deep = work("a/b/c/d");
+  const std::string deep = workPath("a/b/c/d");
   EXPECT_EQ(qm_mkdir(deep.c_str()), 1);
   EXPECT_TRUE(fs::is_directory(deep));
   struct stat info {};
@@ -122,20 +122,20 @@ TEST(MakeDirectory, CreatesEveryPartAndReportsWhatFails) {
   ::umask(mask);
   EXPECT_EQ(info.st_mode & 0777, 0770u & ~mask);
 
-  talvo_test::writeFile(work("a/b/c/d/keep"), "k");
+  talvo_test::writeFile(workPath("a/b/c/d/keep"), "k");
   EXPECT_EQ(qm_mkdir((deep + "/").c_str()), 1);
-  EXPECT_TRUE(talvo_test::fileExists(work("a/b/c/d/keep")));
+  EXPECT_TRUE(talvo_test::fileExists(workPath("a/b/c/d/keep")));
 
   // A relative path is made below the working directory.
   EXPECT_EQ(qm_mkdir("rel/x"), 1);
-  EXPECT_TRUE(fs::is_directory(work("rel/x")));
+  EXPECT_TRUE(fs::is_directory(workPath("rel/x")));
 
-  talvo_test::writeFile(work("plain"), "");
-  EXPECT_EQ(qm_mkdir(work("plain/sub/more").c_str()), 0);
+  talvo_test::writeFile(workPath("plain"), "");
+  EXPECT_EQ(qm_mkdir(workPath("plain/sub/more").c_str()), 0);
   const std::string log = talvo_test::traceSince(mark);
-  EXPECT_NE(log.find("Fehler:[qm_mkdir\nDirectory: " + work("plain/sub")), std::string::npos)
+  EXPECT_NE(log.find("Fehler:[qm_mkdir\nDirectory: " + workPath("plain/sub")), std::string::npos)
       << log;
-  EXPECT_NE(log.find("Fehler:[qm_mkdir\nDirectory: " + work("plain/sub/more")),
+  EXPECT_NE(log.find("Fehler:[qm_mkdir\nDirectory: " + workPath("plain/sub/more")),
             std::string::npos) << "the remaining parts are still tried";
   EXPECT_EQ(qm_mkdir(""), 0);
 }
@@ -172,9 +172,9 @@ TEST(SmallFiles, RandomNameDefinitionFileAndXpmValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
-    talvo_test::writeFile(work("scene.def"), c.content);
+    talvo_test::writeFile(workPath("scene.def"), c.content);
     char buffer[1280] = "unchanged";
-    EXPECT_EQ(loaddeffile(work("scene.def").c_str(), buffer), c.result);
+    EXPECT_EQ(loaddeffile(workPath("scene.def").c_str(), buffer), c.result);
     EXPECT_EQ(std::string(buffer), c.buffer);
   }
   const auto child = talvo_test::runInChild([] {
@@ -233,38 +233,38 @@ TEST(PathFunctions, SplitPathsIntoDirectoryNameAndExtension) {
 TEST(DirectoryListing, ReaderFilterExactExtensionAndSubdirectories) {
   const std::size_t mark = quietSetup();
   for (const char* name : {"a.txt", "a.TXT", "b.txt.old", "notes", "c.ttx"}) {
-    talvo_test::writeFile(work("list/" + std::string(name)), "");
+    talvo_test::writeFile(workPath("list/" + std::string(name)), "");
   }
-  for (const char* name : {"y", "x", "d.txt"}) fs::create_directories(work("list/") + name);
+  for (const char* name : {"y", "x", "d.txt"}) fs::create_directories(workPath("list/") + name);
 
   std::vector<std::string> files, directories;
-  ASSERT_EQ(holealleeintraege(("  " + work("list") + " ").c_str(), "txt", files, directories),
+  ASSERT_EQ(holealleeintraege(("  " + workPath("list") + " ").c_str(), "txt", files, directories),
             1);
   EXPECT_EQ(files, (Names{"a.TXT", "a.txt", "b.txt.old"}));
   EXPECT_EQ(directories, (Names{"..", "d.txt", "x", "y"}));
-  ASSERT_EQ(holealleeintraege(work("list").c_str(), "", files, directories), 1);
+  ASSERT_EQ(holealleeintraege(workPath("list").c_str(), "", files, directories), 1);
   EXPECT_EQ(files.size(), 5u);
-  EXPECT_EQ(holealleeintraege(work("none").c_str(), "", files, directories), 0);
+  EXPECT_EQ(holealleeintraege(workPath("none").c_str(), "", files, directories), 0);
 
   Slots slots(8, QM_LIST_NAME_SIZE);
   short count = -1;
-  EXPECT_EQ(holealledateien(nullptr, work("list").c_str(), "txt", slots.data(), 8, &count), 0);
+  EXPECT_EQ(holealledateien(nullptr, workPath("list").c_str(), "txt", slots.data(), 8, &count), 0);
   EXPECT_EQ(slots.names(count), Names{"a.txt"});
-  EXPECT_EQ(holealleverzeichnisse(nullptr, work("list").c_str(), slots.data(), 8, &count), 0);
+  EXPECT_EQ(holealleverzeichnisse(nullptr, workPath("list").c_str(), slots.data(), 8, &count), 0);
   EXPECT_EQ(slots.names(count), (Names{"..", "d.txt", "x", "y"}));
 
   // A directory that cannot be read: count 0 and the trace, level 1 and 2.
   count = 5;
-  holealledateien(nullptr, work("none").c_str(), "txt", slots.data(), 8, &count);
+  holealledateien(nullptr, workPath("none").c_str(), "txt", slots.data(), 8, &count);
   EXPECT_EQ(count, 0);
   count = 5;
-  holealleverzeichnisse(nullptr, work("none").c_str(), slots.data(), 8, &count);
+  holealleverzeichnisse(nullptr, workPath("none").c_str(), slots.data(), 8, &count);
   EXPECT_EQ(count, 0);
   const std::string log = talvo_test::traceSince(mark);
-  EXPECT_NE(log.find("Warnung:[vrn4blib-holealledateien; Pfad [" + work("none") +
+  EXPECT_NE(log.find("Warnung:[vrn4blib-holealledateien; Pfad [" + workPath("none") +
                      "] nicht vorhanden]"),
             std::string::npos) << log;
-  EXPECT_NE(log.find("Fehler:[vrn4blib-holealleverzeichnisse; Pfad [" + work("none") +
+  EXPECT_NE(log.find("Fehler:[vrn4blib-holealleverzeichnisse; Pfad [" + workPath("none") +
                      "] nicht vorhanden]"),
             std::string::npos) << log;
 }
@@ -272,8 +272,8 @@ TEST(DirectoryListing, ReaderFilterExactExtensionAndSubdirectories) {
 TEST(DirectoryListing, FullArrayIsFilledToItsCapacityAndTheRestLeftOut) {
   const std::size_t mark = quietSetup();
   for (int i = 0; i < 10; ++i) {
-    talvo_test::writeFile(work("many/f" + std::to_string(i) + ".dat"), "");
-    fs::create_directories(work("many/d" + std::to_string(i)));
+    talvo_test::writeFile(workPath("many/f" + std::to_string(i) + ".dat"), "");
+    fs::create_directories(workPath("many/d" + std::to_string(i)));
   }
   struct Case {
     int capacity;
@@ -283,7 +283,7 @@ TEST(DirectoryListing, FullArrayIsFilledToItsCapacityAndTheRestLeftOut) {
     SCOPED_TRACE(c.capacity);
     Slots slots(c.capacity, QM_LIST_NAME_SIZE);
     short count = -1;
-    EXPECT_EQ(holealledateien(nullptr, work("many").c_str(), "dat", slots.data(), c.capacity,
+    EXPECT_EQ(holealledateien(nullptr, workPath("many").c_str(), "dat", slots.data(), c.capacity,
                               &count),
               c.leftOut);
     EXPECT_EQ(count, c.capacity);
@@ -291,13 +291,13 @@ TEST(DirectoryListing, FullArrayIsFilledToItsCapacityAndTheRestLeftOut) {
       EXPECT_EQ(slots.names(count).front(), "f0.dat");
     }
     // ".." takes a place among the directories.
-    EXPECT_EQ(holealleverzeichnisse(nullptr, work("many").c_str(), slots.data(), c.capacity,
+    EXPECT_EQ(holealleverzeichnisse(nullptr, workPath("many").c_str(), slots.data(), c.capacity,
                                     &count),
               c.leftOut + 1);
     EXPECT_EQ(count, c.capacity);
   }
   const std::string log = talvo_test::traceSince(mark);
-  EXPECT_NE(log.find("Warnung:[vrn4blib-holealledateien; Pfad [" + work("many") +
+  EXPECT_NE(log.find("Warnung:[vrn4blib-holealledateien; Pfad [" + workPath("many") +
                      "]: kein Platz für 6 weitere Einträge"),
             std::string::npos) << log;
 }
@@ -305,12 +305,12 @@ TEST(DirectoryListing, FullArrayIsFilledToItsCapacityAndTheRestLeftOut) {
 TEST(RecursiveListing, DepthFirstPathsWithinTheMaximum) {
   const std::size_t mark = quietSetup();
   for (const char* path : {"tree/a/b/c", "tree/a/d", "tree/e", "tree/-m"}) {
-    fs::create_directories(work(path));
+    fs::create_directories(workPath(path));
   }
-  talvo_test::writeFile(work("tree/a/file"), "");
-  const std::string top = work("tree");
+  talvo_test::writeFile(workPath("tree/a/file"), "");
+  const std::string top = workPath("tree");
   // A link back up to the top is neither listed nor entered.
-  fs::create_directory_symlink(top, work("tree/a/d/up"));
+  fs::create_directory_symlink(top, workPath("tree/a/d/up"));
 
   struct Case {
     int maximum;

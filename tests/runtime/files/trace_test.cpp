@@ -189,7 +189,7 @@ TEST(TraceLog, ExitRoadsPrintTheRedExitLineAndEndWithTheirStatus) {
 }
 
 TEST(TraceLog, LinkInTheLogsPlaceIsNotFollowedAndTheLinesGoToStandardError) {
-  const std::string target = work("fremd.txt");
+  const std::string target = workPath("fremd.txt");
   struct Case {
     const char* name;
     const char* logName;
@@ -199,7 +199,7 @@ TEST(TraceLog, LinkInTheLogsPlaceIsNotFollowedAndTheLinesGoToStandardError) {
     SCOPED_TRACE(c.name);
     removeLogs();
     talvo_test::writeFile(target, "bleibt\n");
-    fs::create_symlink(target, work(c.logName));
+    fs::create_symlink(target, workPath(c.logName));
     const bool init = c.init;
     const auto child = talvo_test::runInChild([init] {
       if (init) ctrace_init("H", ".", "talvo", 0);
@@ -209,7 +209,7 @@ TEST(TraceLog, LinkInTheLogsPlaceIsNotFollowedAndTheLinesGoToStandardError) {
     ASSERT_TRUE(child.exited);
     EXPECT_EQ(child.status, 0);
     EXPECT_EQ(talvo_test::readFile(target), "bleibt\n");
-    EXPECT_TRUE(fs::is_symlink(work(c.logName)));
+    EXPECT_TRUE(fs::is_symlink(workPath(c.logName)));
     EXPECT_NE(child.err.find("Fehler:[a]\nInfo:[b]\n"), std::string::npos) << child.err;
     removeLogs();
   }
@@ -220,8 +220,8 @@ TEST(TraceLog, LogIsForItsOwnerOnly) {
     SCOPED_TRACE(older ? "older log of mode 0644" : "new log");
     removeLogs();
     if (older) {
-      talvo_test::writeFile(work("talvo.log"), "alt\n");
-      fs::permissions(work("talvo.log"), fs::perms::owner_read | fs::perms::owner_write |
+      talvo_test::writeFile(workPath("talvo.log"), "alt\n");
+      fs::permissions(workPath("talvo.log"), fs::perms::owner_read | fs::perms::owner_write |
                                              fs::perms::group_read | fs::perms::others_read);
     }
     const auto child = talvo_test::runInChild([] {
@@ -231,9 +231,9 @@ TEST(TraceLog, LogIsForItsOwnerOnly) {
     });
     ASSERT_TRUE(child.exited);
     struct stat info {};
-    ASSERT_EQ(stat(work("talvo.log").c_str(), &info), 0);
+    ASSERT_EQ(stat(workPath("talvo.log").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(talvo_test::readFile(work("talvo.log")), "\nH\nInfo:[a]\n");
+    EXPECT_EQ(talvo_test::readFile(workPath("talvo.log")), "\nH\nInfo:[a]\n");
   }
 }
 
@@ -241,7 +241,7 @@ TEST(TraceLog, FifoInTheLogsPlaceNeitherBlocksNorTakesTheLines) {
   removeLogs();
   const std::string privateLog = talvo_test::homeDir() + "/.Talvo/tmp/talvo.log";
   fs::remove(privateLog);
-  ASSERT_EQ(mkfifo(work("talvo.log").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(workPath("talvo.log").c_str(), 0600), 0);
   const auto child = talvo_test::runInChild([] {
     ctrace_init("H", ".", "talvo", 0);
     ctrace(0, "a");

@@ -638,8 +638,8 @@ TEST_F(Vdisk, SignalHandlerWritesBackUnflushedPages) {
 }
 
 TEST_F(Vdisk, PairedIndexFileGoesToDiskOnlyAfterItsDataFile) {
-  const std::string indexPath = work("paar.iii");
-  const std::string dataPath = work("paar.ddd");
+  const std::string indexPath = workPath("paar.iii");
+  const std::string dataPath = workPath("paar.ddd");
   FILE* index = vdisk_fopen(indexPath.c_str(), "w+b", 64);
   FILE* data = vdisk_fopen(dataPath.c_str(), "w+b", 1000);
   ASSERT_NE(index, nullptr);
@@ -673,7 +673,7 @@ TEST_F(Vdisk, PairedIndexFileGoesToDiskOnlyAfterItsDataFile) {
 TEST_F(Vdisk, WriteBackSendsOnlyTheBytesWrittenIntoALargePage) {
   // Bytes beside the written ones may change on disk behind the layer
   // (another file of the pair, a repair) and stay as they are.
-  const std::string path = work("gross.dat");
+  const std::string path = workPath("gross.dat");
   talvo_test::writeFile(path, std::string(100000, 'a'));
   FILE* f = vdisk_fopen(path.c_str(), "r+b", 4600000);
   ASSERT_NE(f, nullptr);
