@@ -129,7 +129,7 @@ void setLabel(Widget label, const std::string& text, const char* font) {
   XmStringFree(string);
 }
 
-WindowRecord* currentWindow() {
+WindowRecord* currentWindowOrNull() {
   if (fenster == nullptr) return nullptr;
   const short window = zeichnung.currentWindow;
   return &fenster[window >= 1 && window <= 4 ? window : 1];
@@ -192,7 +192,7 @@ void updatePointer(Widget widget, CommandDispatchState& s, XEvent& event) {
   const EventPosition position = positionOf(event).value_or(EventPosition{});
   const int x = position.x, y = position.y;
   const int row = talvosys.drawingHeight - y;
-  if (const WindowRecord* w = currentWindow(); w != nullptr && w->scale != 0.0f) {
+  if (const WindowRecord* w = currentWindowOrNull(); w != nullptr && w->scale != 0.0f) {
     talvosys.pointerModelX = (static_cast<float>(x) - w->offsetX) / w->scale;
     talvosys.pointerModelY = (static_cast<float>(row) - w->offsetY) / w->scale;
   }
@@ -301,7 +301,7 @@ void handlePress(Widget widget, CommandDispatchState& s, const XButtonEvent& pre
     if (button == 1 || button == 2) {
       short catchMode = 1;
       if (button != pointButton) {
-        const WindowRecord* w = currentWindow();
+        const WindowRecord* w = currentWindowOrNull();
         const bool freeView =
             w != nullptr && (w->perspective != 0 ||
                              qmCad_CheckCadView(static_cast<std::uint8_t>(w->viewNumber), 2) == 0);

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr float kPi = static_cast<float>(std::numbers::pi);
+constexpr float kPiF = static_cast<float>(std::numbers::pi);
 
 struct Point {
   float x, y, z;
@@ -143,11 +143,11 @@ class ViewGeometry : public ::testing::Test {
 
 TEST_F(ViewGeometry, ViewRotationOfLevelZero) {
   expectPoint(transformed({1, 2, 3}, 0), {1, 2, 3});
-  objektmatrix(-kPi / 2, 0, 0);
+  objektmatrix(-kPiF / 2, 0, 0);
   expectPoint(transformed({1, 2, 3}, 0), {1, 3, -2});
   EXPECT_DOUBLE_EQ(level(0, 4, 4), 1.0);
   // The turn angle turns about z.
-  objektmatrix(0, 0, kPi / 2);
+  objektmatrix(0, 0, kPiF / 2);
   expectPoint(transformed({1, 0, 0}, 0), {0, 1, 0});
 }
 
@@ -169,7 +169,7 @@ TEST_F(ViewGeometry, PlacementLevelsComposeDeeperFirst) {
   EXPECT_EQ(talvosys.matrixLevel, 0);
 
   // Level 1 from mx ignores the view on level 0.
-  objektmatrix(-kPi / 2, 0, 0);
+  objektmatrix(-kPiF / 2, 0, 0);
   quarterTurn(2);
   talvosys.matrixLevel = 1;
   matrixincrement();
@@ -211,7 +211,7 @@ TEST_F(ViewGeometry, InversesDirectionsAndScales) {
   EXPECT_DOUBLE_EQ(sx * sy * sz, 27.0);
   talvosys.matrixLevel = 0;
   size = 2.0f;
-  objektmatrix(-kPi / 3, 0, kPi / 6);
+  objektmatrix(-kPiF / 3, 0, kPiF / 6);
   transformSize(&size);
   EXPECT_NEAR(size, 2.0f, 1e-6);
 }
@@ -385,9 +385,9 @@ TEST_F(ViewGeometry, PixelSegmentsCutToTheWindow) {
 }
 
 TEST_F(ViewGeometry, SmallViewFunctions) {
-  EXPECT_FLOAT_EQ(functionincdec_sng(6.28f, -1), -2 * kPi);
+  EXPECT_FLOAT_EQ(functionincdec_sng(6.28f, -1), -2 * kPiF);
   EXPECT_FLOAT_EQ(functionincdec_sng(0, 1), -0.01f);
-  EXPECT_FLOAT_EQ(functionincdec_sng(-6.28f, 1), 2 * kPi);
+  EXPECT_FLOAT_EQ(functionincdec_sng(-6.28f, 1), 2 * kPiF);
   EXPECT_FLOAT_EQ(functionincdec_sng(1, 10), 0.9f);
   for (const short pen : {1, 6, 11, 255}) EXPECT_EQ(functiongetmonochromweite_short(pen), 1);
   EXPECT_EQ(functiongetmonochromweite_short(5), 5);
@@ -493,9 +493,9 @@ TEST_F(ViewGeometry, StandardViewsSetAnglesAndDimensionsShown) {
     float tilt, turn;
     short shown;
   } cases[] = {
-      {1, 0, 0, -1},           {2, -kPi / 2, 0, 0},        {3, -kPi / 2, -kPi, 0},
-      {4, -kPi / 2, -kPi / 2, 0}, {5, -kPi / 2, kPi / 2, 0}, {6, -kPi / 3, kPi / 6, 0},
-      {7, -kPi / 3, -5 * kPi / 6, 0}, {9, 0, -kPi / 2, -1},
+      {1, 0, 0, -1},           {2, -kPiF / 2, 0, 0},        {3, -kPiF / 2, -kPiF, 0},
+      {4, -kPiF / 2, -kPiF / 2, 0}, {5, -kPiF / 2, kPiF / 2, 0}, {6, -kPiF / 3, kPiF / 6, 0},
+      {7, -kPiF / 3, -5 * kPiF / 6, 0}, {9, 0, -kPiF / 2, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.view);
