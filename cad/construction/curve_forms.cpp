@@ -21,7 +21,7 @@
 
 namespace {
 
-struct Point3 {
+struct Pt3 {
   double x, y, z;
 };
 
@@ -30,18 +30,18 @@ constexpr double kBezierStep = 0.025;
 constexpr int kSplineSteps = 16;
 constexpr float kEqual = 0.00001f;
 
-ModelPoint& pointAt(int n) { return koor[dim1(&koor_ad, n)]; }
-WorkLine& lineAt(int n) { return linep[dim1(&linep_ad, n)]; }
+ModelPoint& curvePointAt(int n) { return koor[dim1(&koor_ad, n)]; }
+WorkLine& curveLineAt(int n) { return linep[dim1(&linep_ad, n)]; }
 
 // The control points of the point work range.
-std::vector<Point3> controlPoints() {
-  std::vector<Point3> points;
+std::vector<Pt3> controlPoints() {
+  std::vector<Pt3> points;
   const int first = talvosys.pointRangeStart;
   const int last = talvosys.pointRangeEnd;
   if (first < 1 || last < first) return points;
   points.reserve(static_cast<std::size_t>(last - first + 1));
   for (int n = first; n <= last; ++n) {
-    const ModelPoint& p = pointAt(n);
+    const ModelPoint& p = curvePointAt(n);
     points.push_back({p.x, p.y, p.z});
   }
   return points;
@@ -50,11 +50,11 @@ std::vector<Point3> controlPoints() {
 // Replaces the work range by `curve` with one line per neighbouring pair
 // in the look of the first control line (read before anything is
 // overwritten). Points past the end of koor are left out (traced).
-void writeCurve(const std::vector<Point3>& curve, const char* function) {
+void writeCurve(const std::vector<Pt3>& curve, const char* function) {
   const int pointStart = talvosys.pointRangeStart;
   const int lineStart = talvosys.lineRangeStart;
   WorkLine look{};
-  if (talvosys.lineRangeEnd >= lineStart && lineStart >= 1) look = lineAt(lineStart);
+  if (talvosys.lineRangeEnd >= lineStart && lineStart >= 1) look = curveLineAt(lineStart);
   int count = static_cast<int>(curve.size());
   const int room = std::min(koor_ad.upper[1] - pointStart + 1, linep_ad.upper[1] - lineStart + 2);
   if (count > room) {
@@ -74,12 +74,12 @@ void writeCurve(const std::vector<Point3>& curve, const char* function) {
   line.chordMarker = 0;
   if (count > 0) {
     // Both ends checked against the arrays; the entries between are contiguous.
-    ModelPoint* points = &pointAt(pointStart);
-    (void)pointAt(pointStart + count - 1);
-    WorkLine* lines = count > 1 ? &lineAt(lineStart) : nullptr;
-    if (count > 1) (void)lineAt(lineStart + count - 2);
+    ModelPoint* points = &curvePointAt(pointStart);
+    (void)curvePointAt(pointStart + count - 1);
+    WorkLine* lines = count > 1 ? &curveLineAt(lineStart) : nullptr;
+    if (count > 1) (void)curveLineAt(lineStart + count - 2);
     for (int i = 0; i < count; ++i) {
-      const Point3& p = curve[static_cast<std::size_t>(i)];
+      const Pt3& p = curve[static_cast<std::size_t>(i)];
       points[i] = ModelPoint{static_cast<float>(p.x), static_cast<float>(p.y),
                              static_cast<float>(p.z)};
     }
@@ -149,18 +149,18 @@ class BernsteinWeights {
   bool useLogs_ = false;
 };
 
-std::vector<Point3> bezierCurve(const std::vector<Point3>& control) {
+std::vector<Pt3> bezierCurve(const std::vector<Pt3>& control) {
   const int degree = static_cast<int>(control.size());
-  std::vector<Point3> curve;
+  std::vector<Pt3> curve;
   if (degree < 2) return control;
   BernsteinWeights bernstein(degree);
   std::vector<double> weights(static_cast<std::size_t>(degree) + 1);
   curve.reserve(kBezierSamples + 1);
   for (int j = 0; j < kBezierSamples; ++j) {
     bernstein.at(j * kBezierStep, weights);
-    Point3 sum{0.0, 0.0, 0.0};
+    Pt3 sum{0.0, 0.0, 0.0};
     for (int k = 0; k <= degree; ++k) {
-      const Point3& q = control[static_cast<std::size_t>(std::min(k, degree - 1))];
+      const Pt3& q = control[static_cast<std::size_t>(std::min(k, degree - 1))];
       const double w = weights[static_cast<std::size_t>(k)];
       sum.x += w * q.x;
       sum.y += w * q.y;
@@ -168,18 +168,18 @@ std::vector<Point3> bezierCurve(const std::vector<Point3>& control) {
     }
     curve.push_back(sum);
   }
-  const Point3& last = control.back();
-  const Point3& sample = curve.back();
+  const Pt3& last = control.back();
+  const Pt3& sample = curve.back();
   if (sample.x != last.x || sample.y != last.y || sample.z != last.z) curve.push_back(last);
   return curve;
 }
 
 // Neighbours equal within the tolerance count once: the tangent system
 // divides by the chords.
-std::vector<Point3> withoutRepeats(const std::vector<Point3>& points) {
-  std::vector<Point3> kept;
+std::vector<Pt3> withoutRepeats(const std::vector<Pt3>& points) {
+  std::vector<Pt3> kept;
   kept.reserve(points.size());
-  for (const Point3& p : points) {
+  for (const Pt3& p : points) {
     if (!kept.empty() && std::fabs(p.x - kept.back().x) < kEqual &&
         std::fabs(p.y - kept.back().y) < kEqual && std::fabs(p.z - kept.back().z) < kEqual)
       continue;
@@ -188,27 +188,27 @@ std::vector<Point3> withoutRepeats(const std::vector<Point3>& points) {
   return kept;
 }
 
-Point3 operator-(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Point3 operator+(const Point3& a, const Point3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Point3 operator*(double f, const Point3& a) { return {f * a.x, f * a.y, f * a.z}; }
+Pt3 operator-(const Pt3& a, const Pt3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Pt3 operator+(const Pt3& a, const Pt3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Pt3 operator*(double f, const Pt3& a) { return {f * a.x, f * a.y, f * a.z}; }
 
 // One row of the tangent system: coefficients before, on and after the
 // diagonal and the right side per coordinate.
 struct TangentRow {
   double before, middle, after;
-  Point3 right;
+  Pt3 right;
 };
 
-std::vector<Point3> splineCurve(const std::vector<Point3>& given) {
-  const std::vector<Point3> p = withoutRepeats(given);
+std::vector<Pt3> splineCurve(const std::vector<Pt3>& given) {
+  const std::vector<Pt3> p = withoutRepeats(given);
   const int n = static_cast<int>(p.size());
-  std::vector<Point3> curve;
+  std::vector<Pt3> curve;
   if (n < 2) return curve;
   const auto at = [](auto& v, int k) -> auto& { return v[static_cast<std::size_t>(k - 1)]; };
 
   std::vector<double> chord(static_cast<std::size_t>(n));
   for (int k = 1; k < n; ++k) {
-    const Point3 d = at(p, k + 1) - at(p, k);
+    const Pt3 d = at(p, k + 1) - at(p, k);
     at(chord, k) = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
   }
   std::vector<TangentRow> rows(static_cast<std::size_t>(n));
@@ -237,21 +237,21 @@ std::vector<Point3> splineCurve(const std::vector<Point3>& given) {
     row.after /= divisor;
     row.right = (1.0 / divisor) * row.right;
   }
-  std::vector<Point3> tangent(static_cast<std::size_t>(n));
+  std::vector<Pt3> tangent(static_cast<std::size_t>(n));
   for (int i = n; i >= 1; --i) {
     const TangentRow& row = at(rows, i);
-    const Point3 next = i < n ? at(tangent, i + 1) : Point3{0.0, 0.0, 0.0};
+    const Pt3 next = i < n ? at(tangent, i + 1) : Pt3{0.0, 0.0, 0.0};
     at(tangent, i) = (1.0 / row.middle) * (row.right - row.after * next);
   }
 
   curve.reserve(static_cast<std::size_t>(kSplineSteps) * static_cast<std::size_t>(n - 1) + 1);
   for (int k = 1; k < n; ++k) {
     const double t = at(chord, k);
-    const Point3 d = at(p, k + 1) - at(p, k);
-    const Point3& tk = at(tangent, k);
-    const Point3& tk1 = at(tangent, k + 1);
-    const Point3 b3 = (3.0 / (t * t)) * d - (1.0 / t) * (2.0 * tk + tk1);
-    const Point3 b4 = (-2.0 / (t * t * t)) * d + (1.0 / (t * t)) * (tk + tk1);
+    const Pt3 d = at(p, k + 1) - at(p, k);
+    const Pt3& tk = at(tangent, k);
+    const Pt3& tk1 = at(tangent, k + 1);
+    const Pt3 b3 = (3.0 / (t * t)) * d - (1.0 / t) * (2.0 * tk + tk1);
+    const Pt3 b4 = (-2.0 / (t * t * t)) * d + (1.0 / (t * t)) * (tk + tk1);
     for (int j = k == 1 ? 0 : 1; j <= kSplineSteps; ++j) {
       const double tau = j * t / kSplineSteps;
       curve.push_back(at(p, k) + tau * tk + (tau * tau) * b3 + (tau * tau * tau) * b4);
@@ -262,7 +262,7 @@ std::vector<Point3> splineCurve(const std::vector<Point3>& given) {
 
 // Replaces the control polygon of the work range by the curve `form` makes
 // of it; out of memory ends the program naming `source` and `function`.
-void convertRange(std::vector<Point3> (*form)(const std::vector<Point3>&), const char* source,
+void convertRange(std::vector<Pt3> (*form)(const std::vector<Pt3>&), const char* source,
                   const char* function) {
   try {
     writeCurve(form(controlPoints()), function);

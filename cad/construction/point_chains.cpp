@@ -38,11 +38,11 @@ constexpr short kAutomaticDimensioning = 77;
 constexpr short kSolidFromNewSurface = 325;
 constexpr std::uint8_t kReferenceLineType = 2;
 
-constexpr const char* kSource = "tlv4poly";
-constexpr const char* kEdgeLimit = "Die maximale Kantenanzahl ist erreicht.";
+constexpr const char* kChainSource = "tlv4poly";
+constexpr const char* kChainEdgeLimit = "Die maximale Kantenanzahl ist erreicht.";
 
-ModelPoint& pointAt(int n) { return koor[dim1(&koor_ad, n)]; }
-WorkLine& lineAt(int n) { return linep[dim1(&linep_ad, n)]; }
+ModelPoint& chainPoint(int n) { return koor[dim1(&koor_ad, n)]; }
+WorkLine& chainLine(int n) { return linep[dim1(&linep_ad, n)]; }
 
 void showPrompt(Widget widget, short command) {
   qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
@@ -73,7 +73,7 @@ short startCollecting(Widget widget, short command) {
     collector.lines.assign(static_cast<std::size_t>(linep_ad.upper[1]) + 1, WorkLine{});
     collector.points.assign(static_cast<std::size_t>(koor_ad.upper[1]) + 1, ModelPoint{});
   } catch (const std::bad_alloc&) {
-    servus_err(4, "", kSource, "new_collectline", __LINE__);
+    servus_err(4, "", kChainSource, "new_collectline", __LINE__);
   }
   collector.collecting = true;
   emptyRanges();
@@ -108,9 +108,9 @@ void showSegment(Widget widget) {
   const short n = collector.lineCount;
   const WorkLine& line = collector.lines[static_cast<std::size_t>(n)];
   talvosys.lineRangeStart = talvosys.lineRangeEnd = n;
-  pointAt(line.startPoint) = collector.points[static_cast<std::size_t>(line.startPoint)];
-  pointAt(line.endPoint) = collector.points[static_cast<std::size_t>(line.endPoint)];
-  lineAt(n) = line;
+  chainPoint(line.startPoint) = collector.points[static_cast<std::size_t>(line.startPoint)];
+  chainPoint(line.endPoint) = collector.points[static_cast<std::size_t>(line.endPoint)];
+  chainLine(n) = line;
   cadindex.flags = 0;
   cadindex.applicationType = 1;
   cadindex.geometryKind = GEOMETRY_LINE;
@@ -128,7 +128,7 @@ void takePoint(Widget widget, short command, float x, float y, float z) {
     return;
   }
   if (collector.pointCount >= koor_ad.upper[1] || (!first && collector.lineCount >= linep_ad.upper[1])) {
-    qm_Info(1, "", kEdgeLimit);
+    qm_Info(1, "", kChainEdgeLimit);
     return;
   }
   talvosys.currentPoint[0] = x;
@@ -179,9 +179,9 @@ void endCollecting() {
     talvosys.pointRangeEnd = collector.pointCount;
     talvosys.lineRangeEnd = collector.lineCount;
     for (int n = 1; n <= collector.pointCount; ++n)
-      pointAt(n) = collector.points[static_cast<std::size_t>(n)];
+      chainPoint(n) = collector.points[static_cast<std::size_t>(n)];
     for (int n = 1; n <= collector.lineCount; ++n)
-      lineAt(n) = collector.lines[static_cast<std::size_t>(n)];
+      chainLine(n) = collector.lines[static_cast<std::size_t>(n)];
   }
   talvosys.rubberBandOn = 0;
   pushpopxorform(1);
@@ -218,9 +218,9 @@ void SaveLineps2ModellLines(Widget widget) {
   if (talvosys.pointRangeEnd < 2) return;
   qmCAD_SyncEntry2Model(widget, 1);
   for (int n = talvosys.lineRangeStart; n <= talvosys.lineRangeEnd; ++n) {
-    const WorkLine& line = lineAt(n);
-    const ModelPoint& s = pointAt(line.startPoint);
-    const ModelPoint& e = pointAt(line.endPoint);
+    const WorkLine& line = chainLine(n);
+    const ModelPoint& s = chainPoint(line.startPoint);
+    const ModelPoint& e = chainPoint(line.endPoint);
     cadindex.applicationType = 1;
     functionaddnewline_lng(s.x, s.y, s.z, e.x, e.y, e.z, line.layer, line.color,
                            line.secondColor, line.pen, line.lineType, line.width, "");
@@ -251,8 +251,8 @@ void SaveLineps2ModellPolygon(Widget widget, short command) {
 }
 
 short functioncheckkoorgeschlossen_short() {
-  const ModelPoint& a = pointAt(talvosys.pointRangeStart);
-  const ModelPoint& b = pointAt(talvosys.pointRangeEnd);
+  const ModelPoint& a = chainPoint(talvosys.pointRangeStart);
+  const ModelPoint& b = chainPoint(talvosys.pointRangeEnd);
   return functionequal_short(&a.x, &b.x) != 0 && functionequal_short(&a.y, &b.y) != 0 &&
                  functionequal_short(&a.z, &b.z) != 0
              ? -1
@@ -275,18 +275,18 @@ short functionkoorgeschlossen_short(Widget widget) {
 void schliesseeineoffeneflaeche() {
   const int point = ++talvosys.pointRangeEnd;
   const int line = ++talvosys.lineRangeEnd;
-  pointAt(point) = pointAt(talvosys.pointRangeStart);
-  WorkLine closing = lineAt(line - 1);
+  chainPoint(point) = chainPoint(talvosys.pointRangeStart);
+  WorkLine closing = chainLine(line - 1);
   closing.startPoint = static_cast<std::int16_t>(point - 1);
   closing.endPoint = static_cast<std::int16_t>(point);
-  lineAt(line) = closing;
+  chainLine(line) = closing;
 }
 
 short proofsurfaceorientation() {
   float a = 0.0f, b = 0.0f, c = 0.0f;
   for (int n = talvosys.lineRangeStart; n <= talvosys.lineRangeEnd; ++n) {
-    const ModelPoint& s = pointAt(lineAt(n).startPoint);
-    const ModelPoint& e = pointAt(lineAt(n).endPoint);
+    const ModelPoint& s = chainPoint(chainLine(n).startPoint);
+    const ModelPoint& e = chainPoint(chainLine(n).endPoint);
     a += (s.y + e.y) * (s.z - e.z);
     b += (s.z + e.z) * (s.x - e.x);
     c += (s.x + e.x) * (s.y - e.y);
@@ -294,8 +294,8 @@ short proofsurfaceorientation() {
   const float length = std::sqrt(a * a + b * b + c * c);
   if (length == 0.0f) return -1;
   const float normal = c / length;
-  const ModelPoint& q = pointAt(lineAt(talvosys.lineRangeStart).endPoint);
-  const ModelPoint& r = pointAt(1);
+  const ModelPoint& q = chainPoint(chainLine(talvosys.lineRangeStart).endPoint);
+  const ModelPoint& r = chainPoint(1);
   const float d = q.z == 0.0f ? normal
                               : (a * q.x + b * q.y) / length + normal * q.z -
                                     ((a * r.x + b * r.y) / length + normal * r.z);
@@ -323,9 +323,9 @@ void invertierepolyumlaufsinn() {
     servus_err(4, "", "tlv4poly-funcs", "invertierepolyumlaufsinn", __LINE__);
   }
   for (int n = last; n >= first; --n) {
-    WorkLine line = lineAt(n);
+    WorkLine line = chainLine(n);
     std::swap(line.startPoint, line.endPoint);
     reversed.push_back(line);
   }
-  for (int n = first; n <= last; ++n) lineAt(n) = reversed[static_cast<std::size_t>(n - first)];
+  for (int n = first; n <= last; ++n) chainLine(n) = reversed[static_cast<std::size_t>(n - first)];
 }

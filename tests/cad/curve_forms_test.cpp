@@ -12,7 +12,7 @@
 
 namespace {
 
-struct P {
+struct Q {
   float x, y, z;
 };
 
@@ -27,7 +27,7 @@ class CurveForms : public talvo_test::WorkLists {
 
   // The control polygon as points first.. and lines from `firstLine` on;
   // line 1 red with pen 3, type 4, width 2, the others blue.
-  static void polygon(const std::vector<P>& points, int first = 1, int firstLine = 1) {
+  static void polygon(const std::vector<Q>& points, int first = 1, int firstLine = 1) {
     for (std::size_t i = 0; i < points.size(); ++i)
       koor[dim1(&koor_ad, first + static_cast<int>(i))] = {points[i].x, points[i].y, points[i].z};
     for (std::size_t i = 1; i < points.size(); ++i) {
@@ -97,7 +97,7 @@ TEST_F(CurveForms, SplineOfTwoPointsSamplesSixteenSteps) {
 
 TEST_F(CurveForms, EveryGivenSplinePointIsASample) {
   // Chords whose sixteenths do not add up exactly to the chord.
-  const std::vector<P> given = {{0, 0, 0}, {0.3f, 0.7f, 0.1f}, {1.1f, 0.9f, 0}, {1.7f, 0.2f, 0.4f}};
+  const std::vector<Q> given = {{0, 0, 0}, {0.3f, 0.7f, 0.1f}, {1.1f, 0.9f, 0}, {1.7f, 0.2f, 0.4f}};
   polygon(given, 5, 3);
   functionformarea2spline_short();
   EXPECT_EQ(talvosys.pointRangeStart, 5);
@@ -140,7 +140,7 @@ TEST_F(CurveForms, FewerThanTwoControlPointsGiveAnEmptyOrOnePointRange) {
                         {"spline, one point twice", functionformarea2spline_short, 2, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<P> points(static_cast<std::size_t>(c.points), P{4, 5, 6});
+    std::vector<Q> points(static_cast<std::size_t>(c.points), Q{4, 5, 6});
     polygon(points, 7, 9);
     EXPECT_EQ(c.form(), -1);
     EXPECT_EQ(talvosys.pointRangeStart, 7);
@@ -153,7 +153,7 @@ TEST_F(CurveForms, FewerThanTwoControlPointsGiveAnEmptyOrOnePointRange) {
 }
 
 TEST_F(CurveForms, BezierOfManyPointsStaysFinite) {
-  std::vector<P> points;
+  std::vector<Q> points;
   for (int k = 0; k < 1200; ++k)
     points.push_back({static_cast<float>(k) / 100.0f, static_cast<float>(k % 7), 0});
   polygon(points);

@@ -41,7 +41,7 @@ struct P {
 };
 
 constexpr std::size_t kSurfaceHeader = 47;
-constexpr std::size_t kVertex = 36;
+constexpr std::size_t kChainVertex = 36;
 constexpr const char* kSurfaceText =
     "nclw=0;hm=0;hom=0;ho=0;hd=0.15;ha=0.785398;hg=0;ht=1;hc=1;hw=1;hh=black;sf=1;sp=;sn=;";
 
@@ -115,7 +115,7 @@ class PointChains : public talvo_test::DrawingTest {
     const int units = getI16(file, at + 44);
     std::vector<Vertex> result;
     for (int v = 0; v < units; ++v) {
-      const std::size_t o = at + kSurfaceHeader + kVertex * static_cast<std::size_t>(v);
+      const std::size_t o = at + kSurfaceHeader + kChainVertex * static_cast<std::size_t>(v);
       result.push_back({getText(file, o, 20), getU8(file, o + 20), getU8(file, o + 21),
                         getU8(file, o + 22), getF32(file, o + 24), getF32(file, o + 28),
                         getF32(file, o + 32)});

@@ -32,7 +32,7 @@
 namespace talvo_test {
 namespace {
 
-constexpr char kPassword[] = "Imp0rt'Geh3im";
+constexpr char kImportPassword[] = "Imp0rt'Geh3im";
 
 class DatabaseImportTest : public DatabaseTest {
  protected:
@@ -66,7 +66,7 @@ class DatabaseImportTest : public DatabaseTest {
     exec("insert into " + in + "`system` (TYPE, LAST_UPDATE) values ('TableUpdate', '2005-10-01')");
     exec("insert into `system` (TYPE, LAST_UPDATE) values ('TableUpdate', '2006-10-01')");
     setText(talvosys.importUser, user_);
-    setText(talvosys.importPassword, kPassword);
+    setText(talvosys.importPassword, kImportPassword);
     setText(talvosys.importDatabase, source_);
     setText(talvosys.importHost, "localhost");
   }
@@ -147,7 +147,7 @@ TEST_F(DatabaseImportTest, RefusedSourceOrNoCopiesNothingAndHidesThePassword) {
   EXPECT_EQ(qmVw_LastInformationWindowCall().title, "MySql");
   EXPECT_EQ(qmVw_LastInformationWindowCall().heading, "Der Zugriff wird nicht zugelassen.");
 
-  setText(talvosys.importPassword, kPassword);
+  setText(talvosys.importPassword, kImportPassword);
   setText(talvosys.importDatabase, source_ + "_fehlt");
   out += importRun();
   EXPECT_EQ(qmVw_LastInformationWindowCall().calls, shown + 2);
@@ -225,9 +225,9 @@ TEST_F(DatabaseImportDialogTest, TypedSourceIsImportedAndThePasswordIsOnlyMasked
   EXPECT_EQ(shown(field(shell, 2)), source_);
   EXPECT_EQ(shown(field(shell, 3)), "localhost");
   XmTextFieldSetString(field(shell, 1), const_cast<char*>(""));
-  XmTextFieldInsert(field(shell, 1), 0, const_cast<char*>(kPassword));
-  EXPECT_EQ(shown(field(shell, 1)), std::string(std::strlen(kPassword), '*'));
-  EXPECT_STREQ(talvosys.importPassword, kPassword);
+  XmTextFieldInsert(field(shell, 1), 0, const_cast<char*>(kImportPassword));
+  EXPECT_EQ(shown(field(shell, 1)), std::string(std::strlen(kImportPassword), '*'));
+  EXPECT_STREQ(talvosys.importPassword, kImportPassword);
   qm_QueueAnswer(-1);
   testing::internal::CaptureStdout();
   press(shell, "OK");
