@@ -35,6 +35,10 @@
 #include <deque>
 #include <string>
 
+#include "../runtime/text/plain_helpers.h"
+
+using qm_plain::textOf;
+
 namespace {
 
 constexpr std::size_t kEditorTextLimit = 1024;
@@ -62,9 +66,8 @@ std::deque<std::string>& queuedTexts() {
   return *texts;
 }
 
-bool windowsAvailable() { return modul_init_mode != 3 && qmWidget_TopLevel != nullptr; }
+bool informationWindowsAvailable() { return modul_init_mode != 3 && qmWidget_TopLevel != nullptr; }
 
-std::string textOf(const char* text) { return text != nullptr ? text : ""; }
 
 Widget shellWindowOf(Widget widget) {
   Widget shell = widget != nullptr ? qm_FindShellOfWidget(widget) : nullptr;
@@ -80,7 +83,7 @@ void setLabel(Widget label, XmString text) {
   if (label != nullptr && text != nullptr) XtVaSetValues(label, XmNlabelString, text, nullptr);
 }
 
-void setColours(Widget widget, const char* foreground, const char* background) {
+void setWindowColours(Widget widget, const char* foreground, const char* background) {
   if (widget == nullptr) return;
   XtVaSetValues(widget, XmNbackground, static_cast<Pixel>(fn_getcolor(background)), XmNforeground,
                 static_cast<Pixel>(fn_getcolor(foreground)), nullptr);
@@ -228,7 +231,7 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title, const char
   call.modal = modal;
   ++call.calls;
 
-  if (!windowsAvailable()) {
+  if (!informationWindowsAvailable()) {
     traceCall(call, text);
     return 0;
   }
@@ -253,11 +256,11 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title, const char
   setLabel(informationText, text);
   XmStringFree(headingText);
   if (qm_getQueryAlarmstatus(parent) != 0) {
-    setColours(informationHeading, qmVw_WarningForegroundColor(), qmVw_WarningBackgroundColor());
-    setColours(informationText, qmVw_WarningForegroundColor(), qmVw_WarningBackgroundColor());
+    setWindowColours(informationHeading, qmVw_WarningForegroundColor(), qmVw_WarningBackgroundColor());
+    setWindowColours(informationText, qmVw_WarningForegroundColor(), qmVw_WarningBackgroundColor());
   } else {
-    setColours(informationHeading, "black", "grey85");
-    setColours(informationText, "black", "grey90");
+    setWindowColours(informationHeading, "black", "grey85");
+    setWindowColours(informationText, "black", "grey90");
   }
   if (view->shell != nullptr) XmUpdateDisplay(view->shell);
   qmVw_RaiseView(parent, view, nullptr);
@@ -325,7 +328,7 @@ bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel
     *answer = queued == -1 ? 1 : 0;
     return queued == -1 || queued == 0;
   }
-  if (!windowsAvailable()) {
+  if (!informationWindowsAvailable()) {
     ctrace(1, ("qmVw_AskForBool: " + call.question).c_str());
     *answer = 0;
     return false;
@@ -343,9 +346,9 @@ bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel
   setLabel(questionLabel, questionText);
   XmStringFree(questionText);
   if (qm_getQueryAlarmstatus(parent) != 0) {
-    setColours(questionLabel, qmVw_WarningForegroundColor(), qmVw_WarningBackgroundColor());
+    setWindowColours(questionLabel, qmVw_WarningForegroundColor(), qmVw_WarningBackgroundColor());
   } else {
-    setColours(questionLabel, "black", "grey85");
+    setWindowColours(questionLabel, "black", "grey85");
   }
   const char* labels[2] = {firstLabel, secondLabel};
   for (int i = 0; i < 2; ++i) {
@@ -387,7 +390,7 @@ int qm_TextEditorDefault(Widget parent, unsigned char multiLine, const char* tit
     }
     return acceptEditedText(parent, text.c_str(), buffer) ? -1 : 0;
   }
-  if (!windowsAvailable()) return 0;
+  if (!informationWindowsAvailable()) return 0;
   ViewRecord*& view = editorViews[multiLine != 0 ? 1 : 0];
   const bool first = view == nullptr;
   if (first && !qm_AllocCBMemory(&view, nullptr, "qm_TextEditorDefault")) return 0;

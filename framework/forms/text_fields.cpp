@@ -41,8 +41,8 @@
 
 namespace {
 
-constexpr int kTipField = 3;
-constexpr int kTipDuration = 5000;
+constexpr int kTextTipField = 3;
+constexpr int kTextTipDuration = 5000;
 constexpr int kValueListPointerBytes = (kColumnOptionSlots + 1) * sizeof(char*);
 
 // Tab without Shift, Meta or Alt acts as Return; the clipboard keys.
@@ -52,7 +52,7 @@ constexpr const char kEntryTranslations[] =
     "Ctrl<Key>c: copy-clipboard()\n"
     "Ctrl<Key>v: paste-clipboard()";
 
-bool isEmptyText(const char* text) { return text == nullptr || text[0] == '\0'; }
+bool isEmptyFieldText(const char* text) { return text == nullptr || text[0] == '\0'; }
 
 const TableRecord* tableOf(short table) {
   if (table <= 0 || table >= kTableSlots) return nullptr;
@@ -111,7 +111,7 @@ Dimension heightOf(Widget widget) {
   return height;
 }
 
-XmString compound(const char* text, const char* tag) {
+XmString textCompound(const char* text, const char* tag) {
   return XmStringCreateLtoR(const_cast<char*>(text != nullptr ? text : ""),
                             const_cast<char*>(tag));
 }
@@ -119,7 +119,7 @@ XmString compound(const char* text, const char* tag) {
 // A push button left of `rightNeighbourX` (its right edge 2 pixels left).
 Widget sideButton(Widget parent, const char* text, const char* tip, XtCallbackProc callback,
                   XtPointer client, const char* colour, int rightNeighbourX, int y) {
-  XmString label = compound(text, qm_GetButtonFont());
+  XmString label = textCompound(text, qm_GetButtonFont());
   WidgetArgs args;
   args.renderTable().set(XmNlabelString, label).set(XmNtraversalOn, False).set(XmNy, y);
   Widget button = XtCreateWidget("qum_pushbutton", xmPushButtonWidgetClass, parent, args.list(),
@@ -127,9 +127,9 @@ Widget sideButton(Widget parent, const char* text, const char* tip, XtCallbackPr
   XmStringFree(label);
   XtVaSetValues(button, XmNx, std::max(0, rightNeighbourX - 2 - static_cast<int>(widthOf(button))),
                 nullptr);
-  AddTip2Widget(button, tip, kTipField, kTipDuration);
+  AddTip2Widget(button, tip, kTextTipField, kTextTipDuration);
   XtAddCallback(button, XmNactivateCallback, callback, client);
-  if (!isEmptyText(colour))
+  if (!isEmptyFieldText(colour))
     XtVaSetValues(button, XmNbackground, static_cast<Pixel>(fn_getcolor(colour)), nullptr);
   LastWidget = button;
   return button;
@@ -179,7 +179,7 @@ void buildValueList(ViewField* field, Widget parent, int x, int y) {
     LastWidget = nullptr;
     return;
   }
-  XmString dots = compound("..", qm_GetLabelFont());
+  XmString dots = textCompound("..", qm_GetLabelFont());
   WidgetArgs args;
   args.renderTable().set(XmNlabelString, dots).set(XmNtraversalOn, False);
   args.set(XmNx, x).set(XmNy, y);
@@ -187,7 +187,7 @@ void buildValueList(ViewField* field, Widget parent, int x, int y) {
   Widget button =
       XtCreateManagedWidget("label", xmPushButtonWidgetClass, parent, args.list(), args.count());
   XmStringFree(dots);
-  if (!isEmptyText(field->helpText)) AddTip2Widget(button, field->helpText, kTipField, kTipDuration);
+  if (!isEmptyFieldText(field->helpText)) AddTip2Widget(button, field->helpText, kTextTipField, kTextTipDuration);
   Widget menu = XmCreatePopupMenu(parent, const_cast<char*>("option_menu"), nullptr, 0);
   XtAddEventHandler(button, ButtonPressMask, False, ShowPopupMenu_CB, field);
   const int screenHeight = HeightOfScreen(XtScreen(parent));
@@ -200,7 +200,7 @@ void buildValueList(ViewField* field, Widget parent, int x, int y) {
     if (text[0] == '\0') {
       entry = XtVaCreateManagedWidget("sep", xmSeparatorWidgetClass, menu, nullptr);
     } else {
-      XmString label = compound(text, qm_GetNormalFont());
+      XmString label = textCompound(text, qm_GetNormalFont());
       entry = XtVaCreateManagedWidget("option_button", xmPushButtonWidgetClass, menu,
                                       XmNlabelString, label, XmNuserData, text, nullptr);
       XmStringFree(label);
@@ -209,7 +209,7 @@ void buildValueList(ViewField* field, Widget parent, int x, int y) {
     sum += heightOf(entry) + spacing + 4;
     if (sum >= screenHeight && field->valueList[i + 1] != nullptr) {
       Widget more = XmCreatePulldownMenu(menu, const_cast<char*>("option_menu"), nullptr, 0);
-      XmString label = compound("...", qm_GetNormalFont());
+      XmString label = textCompound("...", qm_GetNormalFont());
       XtVaCreateManagedWidget("option_button", xmCascadeButtonWidgetClass, menu, XmNlabelString,
                               label, XmNsubMenuId, more, nullptr);
       XmStringFree(label);
@@ -363,7 +363,7 @@ Widget qmVw_CreateTextfield(ViewRecord* view, Widget parent, char editable, cons
                                         selectionRoutine_CB, view, field->buttonColour,
                                         rightNeighbour, y);
   } else if (field->labelText[0] != '\0') {
-    XmString text = compound(field->labelText, qm_GetLabelFont());
+    XmString text = textCompound(field->labelText, qm_GetLabelFont());
     WidgetArgs args;
     args.renderTable().set(XmNlabelString, text).set(XmNy, y).set(XmNtraversalOn, False);
     Widget labelWidget = XtCreateManagedWidget("qum_label", xmLabelWidgetClass, parent,
@@ -386,7 +386,7 @@ Widget qmVw_CreateTextfield(ViewRecord* view, Widget parent, char editable, cons
 
   fillValueList(field);
   const int entryRight = x + static_cast<int>(widthOf(entry));
-  if (!isEmptyText(help)) {
+  if (!isEmptyFieldText(help)) {
     if (field->helpText == nullptr) field->helpText = strdup(help);
   }
   buildValueList(field, parent, entryRight, y);
@@ -396,7 +396,7 @@ Widget qmVw_CreateTextfield(ViewRecord* view, Widget parent, char editable, cons
     const char* sign = unitType == kTypePercent ? "%"
                                                 : qm_GetWaehrungsKurzzeichen(
                                                       qm_getMandantWaehrung(parent));
-    XmString text = compound(sign != nullptr ? sign : "", qm_GetLabelFont());
+    XmString text = textCompound(sign != nullptr ? sign : "", qm_GetLabelFont());
     Pixel background = 0;
     XtVaGetValues(parent, XmNbackground, &background, nullptr);
     field->unitLabel = XtVaCreateManagedWidget(
@@ -418,7 +418,7 @@ Widget qmVw_CreateTextfield(ViewRecord* view, Widget parent, char editable, cons
     field->linkTextOwned = 1;
   }
   const std::string tip = tooltipOf(field);
-  if (!tip.empty()) AddTip2Widget(entry, tip.c_str(), kTipField, kTipDuration);
+  if (!tip.empty()) AddTip2Widget(entry, tip.c_str(), kTextTipField, kTextTipDuration);
 
   if (editable != 0) {
     XtAddCallback(entry, XmNfocusCallback, _AtomField_FC_CB, view);

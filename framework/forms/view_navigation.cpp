@@ -46,7 +46,7 @@ struct NavigationEntry {
 
 void helpView(Widget widget, XtPointer view, XtPointer data) { HelpView_CB(widget, view, data); }
 
-const NavigationEntry kFunction{"Funktion", "quilmer_userfunc.xpm", 0, "<Key>F8", "F8",
+const NavigationEntry kFunctionEntry{"Funktion", "quilmer_userfunc.xpm", 0, "<Key>F8", "F8",
                                 ZoomFunc_CB, nullptr,
                                 "Verzweigt in eine Routine dieses Dialoges.",
                                 "Diese Funktion ist abhängig von dem Verwendungszweck und der "
@@ -69,7 +69,7 @@ const NavigationEntry kClose{"Schließen", "quilmer_unmap.xpm", 'q', "<Key>F10",
                              nullptr};
 
 const NavigationEntry kEditEntries[] = {
-    kFunction,
+    kFunctionEntry,
     kZoom,
     {"Suchen", "quilmer_find.xpm", 's', "<Key>F4", "F4", FindView_CB, nullptr,
      "Wenn ein Feld eine interne Suchfunktion besitzt, wird eine Auswahl der entsprechenden "
@@ -108,7 +108,7 @@ const NavigationEntry kEditEntries[] = {
 };
 
 const NavigationEntry kNoEditEntries[] = {
-    kFunction,
+    kFunctionEntry,
     kZoom,
     kPrint,
     {"Aktualisieren", "quilmer_clear.xpm", 0, "<Key>F5", "F5", RetainView_CB, nullptr,
@@ -264,7 +264,7 @@ bool hasFinishedField(const ViewRecord* view) { return view->lastFieldIndex > 0;
 
 constexpr int kPageRows = 25;
 
-bool numericType(char type) {
+bool isNumericFieldType(char type) {
   return type == kTypeMoney || type == kTypeInteger || type == kTypeNumber ||
          type == kTypePercent;
 }
@@ -406,7 +406,7 @@ void _ViewRecordPaging(Widget widget, ViewRecord* view, int step) {
   const std::string key = qmVw_SqlKeyLiteral(type, qmVw_GetValueFromField(field->widget, field, 1));
   std::string statement = "select * from " + qmSql_Name(copy->sqlName) + " where ";
   if (copy->constraint[0] != '\0') statement += std::string(copy->constraint) + " and ";
-  statement += stepCondition(step, name, key, numericType(type));
+  statement += stepCondition(step, name, key, isNumericFieldType(type));
 
   const bool found = step >= 4 ? loadLastOfPage(widget, statement.c_str(), copy)
                                : qmSql_FindEntry(widget, statement.c_str(), copy->columns);
@@ -419,7 +419,7 @@ void _ViewRecordPaging(Widget widget, ViewRecord* view, int step) {
 }
 
 std::string qmVw_SqlKeyLiteral(char type, const char* value) {
-  if (!numericType(type)) return qmSql_Literal(mysql, value != nullptr ? value : "");
+  if (!isNumericFieldType(type)) return qmSql_Literal(mysql, value != nullptr ? value : "");
   std::string text = value != nullptr ? value : "";
   for (char& c : text)
     if (c == ',') c = '.';

@@ -40,7 +40,7 @@ namespace {
 using talvo_test::isViewable;
 
 int selectionCalls = 0;
-int countSelection(Widget, ViewRecord*, XtPointer) {
+int countNavigationSelection(Widget, ViewRecord*, XtPointer) {
   ++selectionCalls;
   return 0;
 }
@@ -89,7 +89,7 @@ class Stepping : public talvo_test::DatabaseTest {
     field->binding[kRoleValueTable][0] = static_cast<short>(number);
     field->binding[kRoleValueColumn][0] =
         static_cast<short>(talvo_test::columnIndex(number, column));
-    field->selectionRoutine = countSelection;
+    field->selectionRoutine = countNavigationSelection;
     qmVw_CreateTextfield(view_, form_, 1, column, type, "", 10, row, 20, 1, "");
     qmVw_AddItem(&view_, "Stepping");
     XtVaSetValues(field->widget, XmNcursorPositionVisible, True, nullptr);
@@ -155,7 +155,7 @@ TEST_F(Stepping, TextKeysWithQuotesFindExactlyTheirRow) {
   }
   // Return looks the row up (flag 64) and zoom notes a condition that finds it.
   key->flags = kFlagAutoFind;
-  key->zoomViewRoutine = countSelection;
+  key->zoomViewRoutine = countNavigationSelection;
   XmTextFieldSetString(key->widget, const_cast<char*>("a'b"));
   XEvent event{};
   event.xkey.type = KeyPress;
