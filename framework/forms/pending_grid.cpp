@@ -55,16 +55,6 @@ void table_refresh(Widget, ViewRecord*, int) {
   ctrace(1, "table_refresh: Tabellen noch nicht verfügbar");
 }
 
-bool qmTbl_isTableEmpty(Widget) { return true; }
-
-void qmTbl_EditCell(Widget, int, int) {
-  ctrace(1, "qmTbl_EditCell: Tabellen noch nicht verfügbar");
-}
-
-void qmTbl_CommitEdit(Widget, int) {
-  ctrace(1, "qmTbl_CommitEdit: Tabellen noch nicht verfügbar");
-}
-
 bool qmTbl_GetTopRefreshTable(Widget, ViewRecord*, short* index) {
   if (index != nullptr) *index = -1;
   return false;
@@ -80,11 +70,3 @@ bool qmDB_SaveTable(Widget, ViewRecord*, XtPointer) {
 }
 
 bool qmTbl_RowGotUserInput(Widget, ViewRecord*, short, int) { return true; }
-
-Widget qmTbl_GetTextWidget(Widget) { return nullptr; }
-
-bool qmTbl_GetCellPosition(Widget, int* row, int* column) {
-  if (row != nullptr) *row = -1;
-  if (column != nullptr) *column = -1;
-  return false;
-}

@@ -134,7 +134,7 @@ bool qmVw_getCursorWidget(Widget, ViewRecord* view, Widget* focused) {
     Widget candidate = nullptr;
     if (field->wtyp == WTYP_TEXT) candidate = field->widget;
     if (field->wtyp == WTYP_TABLE || field->wtyp == WTYP_LIST)
-      candidate = qmTbl_GetTextWidget(field->widget);
+      qmTbl_GetTextWidget(field->widget, &candidate);
     if (!showsCursor(candidate)) continue;
     if (focused != nullptr) *focused = candidate;
     return true;
@@ -156,8 +156,10 @@ void FindView_CB(Widget widget, XtPointer client, XtPointer) {
       field->selectionRoutine(field->selectionButton, view, nullptr);
       return;
     }
-    if ((field->wtyp == WTYP_TABLE || field->wtyp == WTYP_LIST) &&
-        qmTbl_GetTextWidget(field->widget) == focused) {
+    Widget editor = nullptr;
+    if (field->wtyp == WTYP_TABLE || field->wtyp == WTYP_LIST)
+      qmTbl_GetTextWidget(field->widget, &editor);
+    if (editor != nullptr && editor == focused) {
       int row = 0;
       int column = 0;
       if (!qmTbl_GetCellPosition(field->widget, &row, &column)) return;

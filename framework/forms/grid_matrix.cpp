@@ -1,0 +1,298 @@
+// The grid code's operations on its matrix widget: thin calls of Xbae, the
+// growth rule for writes past the end, and the side values of xbae_ext.
+// Every row change goes through xbae_ext so that load values, input status
+// and user marks stay on their rows.
+#include "qm_grid.h"
+#include "qm_strings.h"
+#include "qm_widgets.h"
+#include "xbae_ext.h"
+
+#include <Xbae/Matrix.h>
+#include <Xm/Label.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+bool inside(Widget matrix, int row, int column) {
+  return matrix != nullptr && row >= 0 && column >= 0 && row < XbaeMatrixNumRows(matrix) &&
+         column < XbaeMatrixNumColumns(matrix);
+}
+
+// The remembered cell of qmTbl_PushPopActualCellPosition.
+int rememberedRow = -1, rememberedColumn = -1;
+
+}  // namespace
+
+// --- Size and layout ------------------------------------------------------------
+
+int qmTbl_GetNumRows(Widget matrix) { return matrix != nullptr ? XbaeMatrixNumRows(matrix) : 0; }
+
+int qmTbl_GetNumColumns(Widget matrix) {
+  return matrix != nullptr ? XbaeMatrixNumColumns(matrix) : 0;
+}
+
+bool qmTbl_isTableEmpty(Widget matrix) { return qmTbl_GetNumRows(matrix) == 0; }
+
+void qmTbl_SetNumRows(Widget matrix, int rows) { xbae_ext::setNumRows(matrix, rows); }
+
+void qmTbl_SetNumColumns(Widget matrix, int columns) { xbae_ext::setNumColumns(matrix, columns); }
+
+void qmTbl_AddRows(Widget matrix, int position, int count) {
+  xbae_ext::addRows(matrix, position, count);
+}
+
+void qmTbl_DeleteRows(Widget matrix, int position, int count) {
+  xbae_ext::deleteRows(matrix, position, count);
+}
+
+void qmTbl_SwapRows(Widget matrix, int a, int b) { xbae_ext::swapRows(matrix, a, b); }
+
+void qmTbl_Sort(Widget matrix, int (*compare)(Widget, int, int, void*), void* data) {
+  xbae_ext::sortRows(matrix, compare, data);
+}
+
+void qmTbl_SetRowHeight(Widget matrix, int row, int pixels) {
+  if (matrix != nullptr && row >= 0 && row < XbaeMatrixNumRows(matrix))
+    XbaeMatrixSetRowHeight(matrix, row, pixels);
+}
+
+void qmTbl_SetVisibleRows(Widget matrix, int rows) {
+  if (matrix != nullptr) XtVaSetValues(matrix, XmNvisibleRows, rows, nullptr);
+}
+
+void qmTbl_SetVisibleColumns(Widget matrix, int columns) {
+  if (matrix != nullptr) XtVaSetValues(matrix, XmNvisibleColumns, columns, nullptr);
+}
+
+void qmTbl_SetColumnLabelValue(Widget matrix, String* labels) {
+  if (matrix != nullptr) XtVaSetValues(matrix, XmNcolumnLabels, labels, nullptr);
+}
+
+void qmTbl_SetColumnLabelForegroundColor(Widget matrix, Pixel pixel) {
+  if (matrix != nullptr) XtVaSetValues(matrix, XmNcolumnLabelColor, pixel, nullptr);
+}
+
+void qmTbl_ReComputeSize(Widget matrix) { xbae_ext::recomputeSize(matrix); }
+
+void qmTbl_Repaint(Widget matrix, bool on) {
+  if (matrix == nullptr) return;
+  if (on)
+    XbaeMatrixEnableRedisplay(matrix, True);
+  else
+    XbaeMatrixDisableRedisplay(matrix);
+  qm_WaitingCursor(matrix, !on);
+}
+
+// --- Cells ----------------------------------------------------------------------
+
+const char* qmTbl_GetCellValue(Widget matrix, int row, int column) {
+  const char* text = inside(matrix, row, column) ? XbaeMatrixGetCell(matrix, row, column) : "";
+  return qm_StrAlloc("qmTbl_GetCellValue", text != nullptr ? text : "");
+}
+
+void qmTbl_SetCellValue(Widget matrix, int row, int column, const char* text) {
+  if (matrix == nullptr || row < 0 || column < 0) return;
+  xbae_ext::ensureCell(matrix, row, column);
+  XbaeMatrixSetCell(matrix, row, column, const_cast<char*>(text != nullptr ? text : ""));
+}
+
+const char* qmTbl_GetCellLoadValue(Widget matrix, int row, int column) {
+  const std::string value(xbae_ext::cellLoad(matrix, row, column));
+  return qm_StrAlloc("qmTbl_GetCellLoadValue", value.c_str());
+}
+
+void qmTbl_SetCellLoadValue(Widget matrix, int row, int column, const char* text) {
+  xbae_ext::setCellLoad(matrix, row, column, text != nullptr ? text : "");
+}
+
+int qmTbl_GetInputStatus(Widget matrix, int row, int column) {
+  return xbae_ext::inputStatus(matrix, row, column);
+}
+
+void qmTbl_SetInputStatus(Widget matrix, int row, int column, int status) {
+  xbae_ext::setInputStatus(matrix, row, column, status);
+}
+
+XtPointer qmTbl_GetUserData(Widget matrix, int row, int column) {
+  return inside(matrix, row, column) ? XbaeMatrixGetCellUserData(matrix, row, column) : nullptr;
+}
+
+void qmTbl_SetUserData(Widget matrix, int row, int column, XtPointer data) {
+  if (matrix == nullptr || row < 0 || column < 0) return;
+  xbae_ext::ensureCell(matrix, row, column);
+  XbaeMatrixSetCellUserData(matrix, row, column, data);
+}
+
+void qmTbl_GetPixmap(Widget matrix, int row, int column, Pixmap* pixmap, Pixmap* mask) {
+  Pixmap p = XmUNSPECIFIED_PIXMAP, m = XmUNSPECIFIED_PIXMAP;
+  if (inside(matrix, row, column)) XbaeMatrixGetCellPixmap(matrix, row, column, &p, &m);
+  if (pixmap != nullptr) *pixmap = p;
+  if (mask != nullptr) *mask = m;
+}
+
+void qmTbl_SetPixmap(Widget matrix, int row, int column, Pixmap pixmap, Pixmap mask) {
+  if (matrix == nullptr || row < 0 || column < 0) return;
+  xbae_ext::ensureCell(matrix, row, column);
+  XbaeMatrixSetCellPixmap(matrix, row, column, pixmap, mask);
+}
+
+void qmTbl_SetCellForegroundColor(Widget matrix, int row, int column, Pixel pixel) {
+  if (matrix == nullptr || row < 0 || column < 0) return;
+  xbae_ext::ensureCell(matrix, row, column);
+  XbaeMatrixSetCellColor(matrix, row, column, pixel);
+}
+
+void qmTbl_SetCellBackgroundColor(Widget matrix, int row, int column, Pixel pixel) {
+  if (matrix == nullptr || row < 0 || column < 0) return;
+  xbae_ext::ensureCell(matrix, row, column);
+  XbaeMatrixSetCellBackground(matrix, row, column, pixel);
+}
+
+void qmTbl_SetColumnForegroundColor(Widget matrix, int column, Pixel pixel) {
+  for (int row = 0; row < qmTbl_GetNumRows(matrix); ++row)
+    qmTbl_SetCellForegroundColor(matrix, row, column, pixel);
+}
+
+void qmTbl_SetColumnBackgroundColor(Widget matrix, int column, Pixel pixel) {
+  for (int row = 0; row < qmTbl_GetNumRows(matrix); ++row)
+    qmTbl_SetCellBackgroundColor(matrix, row, column, pixel);
+}
+
+bool qmTbl_IsColumnMultiline(Widget matrix, int column) {
+  return xbae_ext::isColumnMultiline(matrix, column);
+}
+
+bool qmTbl_IsCellTraversable(Widget matrix, int row, int column) {
+  return xbae_ext::isCellTraversable(matrix, row, column);
+}
+
+void qmTbl_GetTextWidget(Widget matrix, Widget* editor) {
+  Widget text = nullptr;
+  if (matrix != nullptr) XtVaGetValues(matrix, XmNtextField, &text, nullptr);
+  if (editor != nullptr) *editor = text;
+}
+
+const char* qmTbl_GetCellPreValue(Widget matrix) {
+  Widget editor = nullptr;
+  qmTbl_GetTextWidget(matrix, &editor);
+  if (editor == nullptr) return nullptr;
+  std::string text;
+  if (XmIsTextField(editor)) {
+    char* value = XmTextFieldGetString(editor);
+    text = value != nullptr ? value : "";
+    XtFree(value);
+  } else if (XmIsText(editor)) {
+    char* value = XmTextGetString(editor);
+    text = value != nullptr ? value : "";
+    XtFree(value);
+  } else {
+    std::printf("Unknown Widget for GetText\n");
+    return nullptr;
+  }
+  return qm_StrAlloc("qmTbl_GetCellPreValue", text.c_str());
+}
+
+// --- Cursor, editing and selection ----------------------------------------------
+
+int qmTbl_GetRow(Widget matrix) {
+  int row = -1, column = -1;
+  qmTbl_GetCellPosition(matrix, &row, &column);
+  return row;
+}
+
+int qmTbl_GetColumn(Widget matrix) {
+  int row = -1, column = -1;
+  qmTbl_GetCellPosition(matrix, &row, &column);
+  return column;
+}
+
+bool qmTbl_GetCellPosition(Widget matrix, int* row, int* column) {
+  int r = -1, c = -1;
+  const bool rows = qmTbl_GetNumRows(matrix) > 0;
+  if (rows) XbaeMatrixGetCurrentCell(matrix, &r, &c);
+  if (row != nullptr) *row = r;
+  if (column != nullptr) *column = c;
+  return rows;
+}
+
+void qmTbl_SetActualCellPosition(Widget matrix, int row, int column) {
+  if (inside(matrix, row, column)) XbaeMatrixSetCurrentCellPosition(matrix, row, column);
+}
+
+bool qmTbl_PushPopActualCellPosition(Widget matrix, int mode) {
+  if (mode == 1) {
+    const bool rows = qmTbl_GetCellPosition(matrix, &rememberedRow, &rememberedColumn);
+    return rows;
+  }
+  if (mode == 5 && inside(matrix, rememberedRow, rememberedColumn)) {
+    XbaeMatrixSetCurrentCellPosition(matrix, rememberedRow, rememberedColumn);
+    return true;
+  }
+  return false;
+}
+
+void qmTbl_EditCell(Widget matrix, int row, int column) {
+  if (matrix == nullptr || row < 0 || column < 0) return;
+  xbae_ext::ensureCell(matrix, row, column);
+  XbaeMatrixSelectRow(matrix, row);
+  XbaeMatrixEditCell(matrix, row, column);
+  XbaeMatrixMakeCellVisible(matrix, row, column);
+}
+
+void qmTbl_EditCellOnly(Widget matrix, int row, int column) {
+  if (matrix == nullptr || row < 0 || column < 0) return;
+  xbae_ext::ensureCell(matrix, row, column);
+  XbaeMatrixEditCell(matrix, row, column);
+  XbaeMatrixMakeCellVisible(matrix, row, column);
+}
+
+void qmTbl_CommitEdit(Widget matrix, int unmap) {
+  if (matrix != nullptr) XbaeMatrixCommitEdit(matrix, unmap != 0);
+}
+
+void qmTbl_MakeCellVisible(Widget matrix, int row, int column) {
+  if (inside(matrix, row, column)) XbaeMatrixMakeCellVisible(matrix, row, column);
+}
+
+void qmTbl_SelectRow(Widget matrix, int row, bool on) {
+  if (matrix == nullptr || row < 0 || row >= XbaeMatrixNumRows(matrix)) return;
+  if (on)
+    XbaeMatrixSelectRow(matrix, row);
+  else
+    XbaeMatrixDeselectRow(matrix, row);
+}
+
+bool qmTbl_IsRowSelected(Widget matrix, int row) {
+  return matrix != nullptr && row >= 0 && row < XbaeMatrixNumRows(matrix) &&
+         XbaeMatrixIsRowSelected(matrix, row);
+}
+
+void qmTbl_UserSelectRow(Widget matrix, int row, bool on) {
+  xbae_ext::userSelectRow(matrix, row, on);
+}
+
+bool qmTbl_IsRowUserSelected(Widget matrix, int row) {
+  return xbae_ext::isRowUserSelected(matrix, row);
+}
+
+int qmTbl_GetUserSelectionCells(Widget matrix) { return xbae_ext::userSelectionCells(matrix); }
+
+bool qmTbl_IsUserSelection(Widget matrix) { return qmTbl_GetUserSelectionCells(matrix) > 0; }
+
+bool qmTbl_GetUserCellPosition(Widget matrix, int* row, int* column) {
+  if (qmTbl_GetNumRows(matrix) == 0) {
+    if (row != nullptr) *row = -1;
+    if (column != nullptr) *column = -1;
+    return false;
+  }
+  xbae_ext::userPosition(matrix, row, column);
+  return true;
+}
+
+void qmTbl_SetUserCellPosition(Widget matrix, int row, int column) {
+  xbae_ext::setUserPosition(matrix, row, column);
+}

@@ -1,0 +1,360 @@
+// Side tables of the matrix widget: one record per matrix, one entry per
+// row, kept in step with the matrix by doing every row change here. A row
+// move (swap, sort) moves the matrix's own cell data (text, user data,
+// picture, colours) and the side entry together.
+#include "xbae_ext.h"
+
+#include <Xbae/Matrix.h>
+#include <Xm/Xm.h>
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <vector>
+
+namespace xbae_ext {
+namespace {
+
+struct RowSide {
+  std::vector<std::string> loads;       // per column, grown on demand
+  std::vector<unsigned char> statuses;  // per column
+  std::vector<unsigned char> blocked;   // per column: 1 = not traversable
+  bool userMarked = false;
+  std::vector<Pixel> savedForeground, savedBackground;  // colours under the mark
+};
+
+struct MatrixSide {
+  std::vector<RowSide> rows;
+  std::vector<unsigned char> multiline;  // per column
+  Pixel userForeground = 0, userBackground = 0;
+  bool coloursSet = false;
+  int userRow = -1, userColumn = -1;
+  bool inputDisabled = false;
+};
+
+std::map<Widget, MatrixSide>& sides() {
+  static std::map<Widget, MatrixSide> all;
+  return all;
+}
+
+void forgetMatrix(Widget matrix, XtPointer, XtPointer) { sides().erase(matrix); }
+
+void refuseInput(Widget matrix, XtPointer, XtPointer callData) {
+  auto found = sides().find(matrix);
+  auto* verify = static_cast<XbaeMatrixModifyVerifyCallbackStruct*>(callData);
+  if (found != sides().end() && found->second.inputDisabled && verify != nullptr &&
+      verify->verify != nullptr)
+    verify->verify->doit = False;
+}
+
+MatrixSide& side(Widget matrix) {
+  auto [entry, added] = sides().try_emplace(matrix);
+  if (added) {
+    XtAddCallback(matrix, XmNdestroyCallback, forgetMatrix, nullptr);
+    XtAddCallback(matrix, XmNmodifyVerifyCallback, refuseInput, nullptr);
+  }
+  // Rows made before the first use (or outside this layer) get empty
+  // entries at the end, so that indexes stay inside the table.
+  const auto rows = static_cast<std::size_t>(XbaeMatrixNumRows(matrix));
+  if (entry->second.rows.size() != rows) entry->second.rows.resize(rows);
+  return entry->second;
+}
+
+const MatrixSide* findSide(Widget matrix) {
+  auto found = sides().find(matrix);
+  return found == sides().end() ? nullptr : &found->second;
+}
+
+bool inside(Widget matrix, int row, int column) {
+  return matrix != nullptr && row >= 0 && column >= 0 && row < XbaeMatrixNumRows(matrix) &&
+         column < XbaeMatrixNumColumns(matrix);
+}
+
+// The side entry of an existing row, or null.
+const RowSide* rowSide(Widget matrix, int row) {
+  const MatrixSide* found = findSide(matrix);
+  if (found == nullptr || row < 0 || row >= static_cast<int>(found->rows.size())) return nullptr;
+  return &found->rows[static_cast<std::size_t>(row)];
+}
+
+template <typename T>
+void putAt(std::vector<T>& values, int column, T value) {
+  if (static_cast<int>(values.size()) <= column) values.resize(static_cast<std::size_t>(column) + 1);
+  values[static_cast<std::size_t>(column)] = std::move(value);
+}
+
+template <typename T>
+T valueAt(const std::vector<T>& values, int column) {
+  return column < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(column)] : T{};
+}
+
+// The matrix's own data of one row, for moving it to another row.
+struct RowCells {
+  std::vector<std::string> texts;
+  std::vector<XtPointer> userData;
+  std::vector<Pixmap> pixmaps, masks;
+  std::vector<Pixel> foregrounds, backgrounds;
+};
+
+RowCells readRow(Widget matrix, int row) {
+  RowCells cells;
+  const int columns = XbaeMatrixNumColumns(matrix);
+  for (int column = 0; column < columns; ++column) {
+    const char* text = XbaeMatrixGetCell(matrix, row, column);
+    cells.texts.emplace_back(text != nullptr ? text : "");
+    cells.userData.push_back(XbaeMatrixGetCellUserData(matrix, row, column));
+    Pixmap pixmap = XmUNSPECIFIED_PIXMAP, mask = XmUNSPECIFIED_PIXMAP;
+    XbaeMatrixGetCellPixmap(matrix, row, column, &pixmap, &mask);
+    cells.pixmaps.push_back(pixmap);
+    cells.masks.push_back(mask);
+    cells.foregrounds.push_back(XbaeMatrixGetCellColor(matrix, row, column));
+    cells.backgrounds.push_back(XbaeMatrixGetCellBackground(matrix, row, column));
+  }
+  return cells;
+}
+
+void writeRow(Widget matrix, int row, const RowCells& cells) {
+  for (int column = 0; column < static_cast<int>(cells.texts.size()); ++column) {
+    const auto c = static_cast<std::size_t>(column);
+    XbaeMatrixSetCell(matrix, row, column, const_cast<char*>(cells.texts[c].c_str()));
+    XbaeMatrixSetCellUserData(matrix, row, column, cells.userData[c]);
+    XbaeMatrixSetCellPixmap(matrix, row, column, cells.pixmaps[c], cells.masks[c]);
+    XbaeMatrixSetCellColor(matrix, row, column, cells.foregrounds[c]);
+    XbaeMatrixSetCellBackground(matrix, row, column, cells.backgrounds[c]);
+  }
+}
+
+void paintRow(Widget matrix, int row, Pixel foreground, Pixel background) {
+  const int columns = XbaeMatrixNumColumns(matrix);
+  for (int column = 0; column < columns; ++column) {
+    XbaeMatrixSetCellColor(matrix, row, column, foreground);
+    XbaeMatrixSetCellBackground(matrix, row, column, background);
+  }
+}
+
+}  // namespace
+
+void attach(Widget matrix) {
+  if (matrix != nullptr) side(matrix);
+}
+
+void addRows(Widget matrix, int position, int count) {
+  if (matrix == nullptr || count <= 0) return;
+  MatrixSide& s = side(matrix);
+  const int rows = XbaeMatrixNumRows(matrix);
+  position = std::clamp(position, 0, rows);
+  XbaeMatrixAddRows(matrix, position, nullptr, nullptr, nullptr, count);
+  s.rows.insert(s.rows.begin() + position, static_cast<std::size_t>(count), RowSide{});
+}
+
+void deleteRows(Widget matrix, int position, int count) {
+  if (matrix == nullptr) return;
+  MatrixSide& s = side(matrix);
+  const int rows = XbaeMatrixNumRows(matrix);
+  if (position < 0 || position >= rows || count <= 0) return;
+  count = std::min(count, rows - position);
+  XbaeMatrixDeleteRows(matrix, position, count);
+  s.rows.erase(s.rows.begin() + position, s.rows.begin() + position + count);
+}
+
+void setNumRows(Widget matrix, int count) {
+  if (matrix == nullptr) return;
+  const int wanted = std::max(count, 0);
+  const int current = XbaeMatrixNumRows(matrix);
+  if (current > wanted) deleteRows(matrix, wanted, current - wanted);
+  if (current < wanted) addRows(matrix, current, wanted - current);
+}
+
+void setNumColumns(Widget matrix, int count) {
+  if (matrix == nullptr) return;
+  side(matrix);
+  if (XbaeMatrixNumRows(matrix) == 0) addRows(matrix, 0, 1);
+  const int wanted = std::max(count, 0);
+  const int current = XbaeMatrixNumColumns(matrix);
+  if (current > wanted) XbaeMatrixDeleteColumns(matrix, wanted, current - wanted);
+  if (current < wanted) {
+    std::vector<short> widths(static_cast<std::size_t>(wanted - current), 1);
+    XbaeMatrixAddColumns(matrix, current, nullptr, nullptr, widths.data(), nullptr, nullptr,
+                         nullptr, nullptr, wanted - current);
+  }
+  if (current > wanted) {
+    MatrixSide& s = side(matrix);
+    for (RowSide& row : s.rows) {
+      if (row.loads.size() > static_cast<std::size_t>(wanted)) row.loads.resize(wanted);
+      if (row.statuses.size() > static_cast<std::size_t>(wanted)) row.statuses.resize(wanted);
+      if (row.blocked.size() > static_cast<std::size_t>(wanted)) row.blocked.resize(wanted);
+    }
+    if (s.multiline.size() > static_cast<std::size_t>(wanted)) s.multiline.resize(wanted);
+  }
+}
+
+void ensureCell(Widget matrix, int row, int column) {
+  if (matrix == nullptr || row < 0 || column < 0) return;
+  const int rows = XbaeMatrixNumRows(matrix);
+  if (row >= rows) addRows(matrix, rows, row + 1 - rows);
+  if (column >= XbaeMatrixNumColumns(matrix)) setNumColumns(matrix, column + 1);
+}
+
+void swapRows(Widget matrix, int a, int b) {
+  if (matrix == nullptr || a == b) return;
+  const int rows = XbaeMatrixNumRows(matrix);
+  if (a < 0 || b < 0 || a >= rows || b >= rows) return;
+  MatrixSide& s = side(matrix);
+  const RowCells first = readRow(matrix, a);
+  writeRow(matrix, a, readRow(matrix, b));
+  writeRow(matrix, b, first);
+  std::swap(s.rows[static_cast<std::size_t>(a)], s.rows[static_cast<std::size_t>(b)]);
+}
+
+void sortRows(Widget matrix, RowCompare compare, void* data) {
+  if (matrix == nullptr || compare == nullptr) return;
+  MatrixSide& s = side(matrix);
+  const int rows = XbaeMatrixNumRows(matrix);
+  // order[i]: the old row that becomes row i.
+  std::vector<int> order(static_cast<std::size_t>(rows));
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return compare(matrix, a, b, data) < 0; });
+  std::vector<RowCells> cells;
+  cells.reserve(order.size());
+  for (int row = 0; row < rows; ++row) cells.push_back(readRow(matrix, row));
+  std::vector<RowSide> moved;
+  moved.reserve(order.size());
+  for (int row = 0; row < rows; ++row) {
+    const auto from = static_cast<std::size_t>(order[static_cast<std::size_t>(row)]);
+    if (from != static_cast<std::size_t>(row)) writeRow(matrix, row, cells[from]);
+    moved.push_back(std::move(s.rows[from]));
+  }
+  s.rows = std::move(moved);
+}
+
+std::string_view cellLoad(Widget matrix, int row, int column) {
+  const RowSide* r = rowSide(matrix, row);
+  if (r == nullptr || !inside(matrix, row, column) ||
+      column >= static_cast<int>(r->loads.size()))
+    return {};
+  return r->loads[static_cast<std::size_t>(column)];
+}
+
+void setCellLoad(Widget matrix, int row, int column, std::string_view value) {
+  if (matrix == nullptr || row < 0 || column < 0) return;
+  ensureCell(matrix, row, column);
+  putAt(side(matrix).rows[static_cast<std::size_t>(row)].loads, column, std::string(value));
+}
+
+int inputStatus(Widget matrix, int row, int column) {
+  const RowSide* r = rowSide(matrix, row);
+  if (r == nullptr || !inside(matrix, row, column)) return 0;
+  return valueAt(r->statuses, column);
+}
+
+void setInputStatus(Widget matrix, int row, int column, int status) {
+  if (!inside(matrix, row, column)) return;
+  putAt(side(matrix).rows[static_cast<std::size_t>(row)].statuses, column,
+        static_cast<unsigned char>(status));
+}
+
+void setUserSelectionColours(Widget matrix, Pixel foreground, Pixel background) {
+  if (matrix == nullptr) return;
+  MatrixSide& s = side(matrix);
+  s.userForeground = foreground;
+  s.userBackground = background;
+  s.coloursSet = true;
+  for (int row = 0; row < static_cast<int>(s.rows.size()); ++row)
+    if (s.rows[static_cast<std::size_t>(row)].userMarked)
+      paintRow(matrix, row, foreground, background);
+}
+
+void userSelectRow(Widget matrix, int row, bool on) {
+  if (matrix == nullptr || row < 0 || row >= XbaeMatrixNumRows(matrix)) return;
+  MatrixSide& s = side(matrix);
+  RowSide& r = s.rows[static_cast<std::size_t>(row)];
+  if (r.userMarked == on) return;
+  r.userMarked = on;
+  if (on) {
+    const RowCells cells = readRow(matrix, row);
+    r.savedForeground = cells.foregrounds;
+    r.savedBackground = cells.backgrounds;
+    if (s.coloursSet) paintRow(matrix, row, s.userForeground, s.userBackground);
+    return;
+  }
+  for (int column = 0; column < static_cast<int>(r.savedForeground.size()) &&
+                       column < XbaeMatrixNumColumns(matrix);
+       ++column) {
+    XbaeMatrixSetCellColor(matrix, row, column, r.savedForeground[static_cast<std::size_t>(column)]);
+    XbaeMatrixSetCellBackground(matrix, row, column,
+                                r.savedBackground[static_cast<std::size_t>(column)]);
+  }
+  r.savedForeground.clear();
+  r.savedBackground.clear();
+}
+
+bool isRowUserSelected(Widget matrix, int row) {
+  const RowSide* r = rowSide(matrix, row);
+  return r != nullptr && r->userMarked;
+}
+
+int userSelectionCells(Widget matrix) {
+  const MatrixSide* s = findSide(matrix);
+  if (s == nullptr) return 0;
+  const auto marked = std::count_if(s->rows.begin(), s->rows.end(),
+                                    [](const RowSide& r) { return r.userMarked; });
+  return static_cast<int>(marked) * XbaeMatrixNumColumns(matrix);
+}
+
+bool userPosition(Widget matrix, int* row, int* column) {
+  const MatrixSide* s = findSide(matrix);
+  const int r = s != nullptr ? s->userRow : -1;
+  const int c = s != nullptr ? s->userColumn : -1;
+  if (row != nullptr) *row = r;
+  if (column != nullptr) *column = c;
+  return r >= 0 && c >= 0;
+}
+
+void setUserPosition(Widget matrix, int row, int column) {
+  if (matrix == nullptr) return;
+  MatrixSide& s = side(matrix);
+  s.userRow = row;
+  s.userColumn = column;
+}
+
+void setColumnMultiline(Widget matrix, int column, bool on) {
+  if (matrix == nullptr || column < 0 || column >= XbaeMatrixNumColumns(matrix)) return;
+  putAt(side(matrix).multiline, column, static_cast<unsigned char>(on));
+}
+
+bool isColumnMultiline(Widget matrix, int column) {
+  const MatrixSide* s = findSide(matrix);
+  return s != nullptr && column >= 0 && valueAt(s->multiline, column) != 0;
+}
+
+void setCellTraversable(Widget matrix, int row, int column, bool on) {
+  if (!inside(matrix, row, column)) return;
+  putAt(side(matrix).rows[static_cast<std::size_t>(row)].blocked, column,
+        static_cast<unsigned char>(!on));
+}
+
+bool isCellTraversable(Widget matrix, int row, int column) {
+  if (!inside(matrix, row, column)) return false;
+  const RowSide* r = rowSide(matrix, row);
+  return r == nullptr || valueAt(r->blocked, column) == 0;
+}
+
+void setDisableUserInput(Widget matrix, bool on) {
+  if (matrix != nullptr) side(matrix).inputDisabled = on;
+}
+
+bool disableUserInput(Widget matrix) {
+  const MatrixSide* s = findSide(matrix);
+  return s != nullptr && s->inputDisabled;
+}
+
+void recomputeSize(Widget matrix) {
+  if (matrix == nullptr || XbaeMatrixNumRows(matrix) == 0) return;
+  XtWidgetGeometry preferred{};
+  XtQueryGeometry(matrix, nullptr, &preferred);
+  Dimension width = 0, height = 0;
+  XtMakeResizeRequest(matrix, preferred.width, preferred.height, &width, &height);
+}
+
+}  // namespace xbae_ext

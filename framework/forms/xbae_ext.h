@@ -1,0 +1,69 @@
+// What the grid code needs of the matrix widget beyond Xbae 4.60.4: cell
+// load values, input status, user row marks with their colours and the
+// user position, row swap and sort, per-column multiline marks, size
+// recomputation, cell traversability and "disableUserInput". The values
+// live in side tables beside the matrix; every row change of a matrix must
+// go through this layer so that the tables stay on the rows they belong to.
+// Positions outside the matrix read as empty values and are never stored.
+#pragma once
+
+#include <X11/Intrinsic.h>
+
+#include <string>
+#include <string_view>
+
+namespace xbae_ext {
+
+// Row comparison of a sort: negative, 0 or positive for rows a and b.
+using RowCompare = int (*)(Widget matrix, int a, int b, void* data);
+
+// Side tables of the matrix exist (created on first use, freed with it).
+void attach(Widget matrix);
+
+// Rows and columns. Added rows and columns are empty; deleting drops their
+// side values. `ensureCell` grows the matrix so that it holds the cell
+// (rows added in one call at the end).
+void addRows(Widget matrix, int position, int count);
+void deleteRows(Widget matrix, int position, int count);
+void setNumRows(Widget matrix, int count);
+void setNumColumns(Widget matrix, int count);
+void ensureCell(Widget matrix, int row, int column);
+
+// Exchanges two rows with their texts, user data, pictures, colours and
+// side values.
+void swapRows(Widget matrix, int a, int b);
+// Orders the rows by `compare` (stable); one permutation moves cells and
+// side values alike.
+void sortRows(Widget matrix, RowCompare compare, void* data);
+
+// Cell load value and input status; setting grows the matrix.
+std::string_view cellLoad(Widget matrix, int row, int column);
+void setCellLoad(Widget matrix, int row, int column, std::string_view value);
+int inputStatus(Widget matrix, int row, int column);
+void setInputStatus(Widget matrix, int row, int column, int status);
+
+// User row marks, drawn in the user-selection colours.
+void setUserSelectionColours(Widget matrix, Pixel foreground, Pixel background);
+void userSelectRow(Widget matrix, int row, bool on);
+bool isRowUserSelected(Widget matrix, int row);
+// Number of cells in user-marked rows.
+int userSelectionCells(Widget matrix);
+bool userPosition(Widget matrix, int* row, int* column);
+void setUserPosition(Widget matrix, int row, int column);
+
+// Multiline columns (ignored outside the columns).
+void setColumnMultiline(Widget matrix, int column, bool on);
+bool isColumnMultiline(Widget matrix, int column);
+
+// Traversability of a cell (true unless switched off; false outside).
+void setCellTraversable(Widget matrix, int row, int column, bool on);
+bool isCellTraversable(Widget matrix, int row, int column);
+
+// While set, the cell editor refuses every change of its text.
+void setDisableUserInput(Widget matrix, bool on);
+bool disableUserInput(Widget matrix);
+
+// Asks the parent for the matrix's preferred size.
+void recomputeSize(Widget matrix);
+
+}  // namespace xbae_ext

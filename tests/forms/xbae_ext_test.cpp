@@ -1,0 +1,223 @@
+// The matrix side values on real Xbae matrices: load values, input status,
+// user marks and user data stay on the row holding their text through
+// every sequence of adds, deletes, swaps, sorts and writes past the end;
+// positions outside the matrix read as empty and are not stored.
+#include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "talvo_test_toolkit.h"
+
+#include "qm_grid.h"
+#include "xbae_ext.h"
+
+#include <Xbae/Matrix.h>
+#include <Xm/Form.h>
+#include <Xm/Xm.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+int markerData = 0;
+
+// The row whose first cell holds the text, or -1.
+int rowOf(Widget matrix, const std::string& text) {
+  for (int row = 0; row < qmTbl_GetNumRows(matrix); ++row)
+    if (qmTbl_GetCellValue(matrix, row, 0) == text) return row;
+  return -1;
+}
+
+class MatrixSides : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TALVO_REQUIRE_DISPLAY(dpy);
+    top_ = talvo_test::openFrameTopLevel("talvo", 400, 300);
+    Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, top_, nullptr);
+    matrix_ = XtVaCreateManagedWidget("table", xbaeMatrixWidgetClass, form, XmNcolumns, 3,
+                                      XmNrows, 0, nullptr);
+    talvo_test::settle(top_);
+  }
+
+  // Six rows "r0".."r5"; row 5 carries every side value, row 2 a load
+  // value and status of its own.
+  void fillSixRows() {
+    qmTbl_SetNumRows(matrix_, 6);
+    for (int row = 0; row < 6; ++row)
+      qmTbl_SetCellValue(matrix_, row, 0, ("r" + std::to_string(row)).c_str());
+    qmTbl_SetCellLoadValue(matrix_, 5, 1, "L5");
+    qmTbl_SetInputStatus(matrix_, 5, 1, 4);
+    qmTbl_UserSelectRow(matrix_, 5, true);
+    qmTbl_SetUserData(matrix_, 5, 2, &markerData);
+    qmTbl_SetCellLoadValue(matrix_, 2, 0, "L2");
+    qmTbl_SetInputStatus(matrix_, 2, 0, 2);
+  }
+
+  // Every row's side values belong to the text it holds.
+  void expectSidesOnTheirRows() {
+    for (int row = 0; row < qmTbl_GetNumRows(matrix_); ++row) {
+      const std::string text = qmTbl_GetCellValue(matrix_, row, 0);
+      SCOPED_TRACE("row " + std::to_string(row) + " \"" + text + "\"");
+      const bool five = text == "r5", two = text == "r2";
+      EXPECT_STREQ(qmTbl_GetCellLoadValue(matrix_, row, 1), five ? "L5" : "");
+      EXPECT_EQ(qmTbl_GetInputStatus(matrix_, row, 1), five ? 4 : 0);
+      EXPECT_EQ(qmTbl_IsRowUserSelected(matrix_, row), five);
+      EXPECT_EQ(qmTbl_GetUserData(matrix_, row, 2), five ? &markerData : nullptr);
+      EXPECT_STREQ(qmTbl_GetCellLoadValue(matrix_, row, 0), two ? "L2" : "");
+      EXPECT_EQ(qmTbl_GetInputStatus(matrix_, row, 0), two ? 2 : 0);
+    }
+  }
+
+  Widget top_ = nullptr;
+  Widget matrix_ = nullptr;
+};
+
+int descendingByText(Widget matrix, int a, int b, void*) {
+  return -std::strcmp(XbaeMatrixGetCell(matrix, a, 0), XbaeMatrixGetCell(matrix, b, 0));
+}
+
+TEST_F(MatrixSides, SideValuesFollowTheirRowsThroughOperationSequences) {
+  using Step = std::function<void(Widget)>;
+  const Step addTwoAtTop = [](Widget m) { qmTbl_AddRows(m, 0, 2); };
+  const Step deleteRowOne = [](Widget m) { qmTbl_DeleteRows(m, 1, 1); };
+  const Step swapFiveWithTop = [](Widget m) {
+    qmTbl_SwapRows(m, rowOf(m, "r5"), 0);
+  };
+  const Step sortDescending = [](Widget m) {
+    qmTbl_Sort(m, descendingByText, nullptr);
+  };
+  const Step writePastEnd = [](Widget m) { qmTbl_SetCellValue(m, 9, 0, "x"); };
+  const Step deleteMarkedRow = [](Widget m) {
+    qmTbl_DeleteRows(m, rowOf(m, "r5"), 1);
+  };
+  const Step addBeforeMarked = [](Widget m) {
+    qmTbl_AddRows(m, rowOf(m, "r5"), 3);
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    int rows;          // row count afterwards
+    bool markedKept;   // "r5" still present
+  };
+  const Case cases[] = {
+      {"add, delete, swap, sort", {addTwoAtTop, deleteRowOne, swapFiveWithTop, sortDescending}, 7,
+       true},
+      {"rows added right before the marked row", {addBeforeMarked}, 9, true},
+      {"swap twice", {swapFiveWithTop, swapFiveWithTop}, 6, true},
+      {"write past the end, then sort", {writePastEnd, sortDescending}, 10, true},
+      {"the marked row deleted", {deleteMarkedRow, sortDescending}, 5, false},
+      {"delete above, add at top, sort", {deleteRowOne, addTwoAtTop, sortDescending}, 7, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qmTbl_SetNumRows(matrix_, 0);
+    fillSixRows();
+    for (const Step& step : c.steps) step(matrix_);
+    EXPECT_EQ(qmTbl_GetNumRows(matrix_), c.rows);
+    EXPECT_EQ(rowOf(matrix_, "r5") >= 0, c.markedKept);
+    EXPECT_EQ(qmTbl_GetUserSelectionCells(matrix_), c.markedKept ? 3 : 0);
+    expectSidesOnTheirRows();
+  }
+}
+
+TEST_F(MatrixSides, SortOrdersTextsAndKeepsAllRows) {
+  fillSixRows();
+  qmTbl_Sort(matrix_, descendingByText, nullptr);
+  for (int row = 0; row < 6; ++row)
+    EXPECT_EQ(qmTbl_GetCellValue(matrix_, row, 0), "r" + std::to_string(5 - row));
+  EXPECT_TRUE(qmTbl_IsRowUserSelected(matrix_, 0));
+}
+
+TEST_F(MatrixSides, PositionsOutsideReadEmptyAndWritesGrow) {
+  EXPECT_EQ(qmTbl_GetNumRows(matrix_), 0);
+  int row = 7, column = 7;
+  EXPECT_FALSE(qmTbl_GetCellPosition(matrix_, &row, &column));
+  EXPECT_EQ(row, -1);
+  EXPECT_EQ(column, -1);
+  EXPECT_EQ(qmTbl_GetRow(matrix_), -1);
+
+  qmTbl_SetNumRows(matrix_, 3);
+  EXPECT_STREQ(qmTbl_GetCellValue(matrix_, 3, 0), "");
+  EXPECT_STREQ(qmTbl_GetCellValue(matrix_, -1, 0), "");
+  EXPECT_STREQ(qmTbl_GetCellLoadValue(matrix_, 0, 5), "");
+  EXPECT_EQ(qmTbl_GetInputStatus(matrix_, 8, 0), 0);
+  EXPECT_EQ(qmTbl_GetUserData(matrix_, 0, 9), nullptr);
+  EXPECT_FALSE(qmTbl_IsRowUserSelected(matrix_, 3));
+  EXPECT_FALSE(qmTbl_IsCellTraversable(matrix_, 3, 0));
+  EXPECT_TRUE(qmTbl_IsCellTraversable(matrix_, 2, 2));
+  Pixmap pixmap = 0, mask = 0;
+  qmTbl_GetPixmap(matrix_, 5, 5, &pixmap, &mask);
+  EXPECT_EQ(pixmap, static_cast<Pixmap>(XmUNSPECIFIED_PIXMAP));
+  EXPECT_EQ(mask, static_cast<Pixmap>(XmUNSPECIFIED_PIXMAP));
+
+  qmTbl_SetInputStatus(matrix_, 5, 0, 4);  // outside: not stored, no growth
+  EXPECT_EQ(qmTbl_GetNumRows(matrix_), 3);
+  qmTbl_SetRowHeight(matrix_, 3, 40);  // outside: ignored
+  EXPECT_EQ(qmTbl_GetNumRows(matrix_), 3);
+
+  qmTbl_SetCellValue(matrix_, 9, 0, "neun");
+  EXPECT_EQ(qmTbl_GetNumRows(matrix_), 10);
+  EXPECT_STREQ(qmTbl_GetCellValue(matrix_, 9, 0), "neun");
+  qmTbl_SetCellLoadValue(matrix_, 10, 4, "L");
+  EXPECT_EQ(qmTbl_GetNumRows(matrix_), 11);
+  EXPECT_EQ(qmTbl_GetNumColumns(matrix_), 5);
+  EXPECT_STREQ(qmTbl_GetCellLoadValue(matrix_, 10, 4), "L");
+
+  qmTbl_SetNumRows(matrix_, -1);
+  EXPECT_EQ(qmTbl_GetNumRows(matrix_), 0);
+  EXPECT_TRUE(qmTbl_isTableEmpty(matrix_));
+}
+
+TEST_F(MatrixSides, UserMarksCountEveryCellAndShowInTheirColours) {
+  qmTbl_SetNumRows(matrix_, 100);
+  for (int row = 0; row < 100; ++row) qmTbl_UserSelectRow(matrix_, row, true);
+  EXPECT_EQ(qmTbl_GetUserSelectionCells(matrix_), 300);
+  EXPECT_TRUE(qmTbl_IsUserSelection(matrix_));
+  for (int row = 0; row < 100; ++row) qmTbl_UserSelectRow(matrix_, row, false);
+  EXPECT_FALSE(qmTbl_IsUserSelection(matrix_));
+
+  qmTbl_SetNumRows(matrix_, 2);
+  qmTbl_SetCellBackgroundColor(matrix_, 1, 0, 7);
+  const Pixel plain = XbaeMatrixGetCellBackground(matrix_, 0, 0);
+  xbae_ext::setUserSelectionColours(matrix_, 11, 12);
+  qmTbl_UserSelectRow(matrix_, 1, true);
+  EXPECT_EQ(XbaeMatrixGetCellBackground(matrix_, 1, 0), 12u);
+  EXPECT_EQ(XbaeMatrixGetCellColor(matrix_, 1, 2), 11u);
+  qmTbl_SwapRows(matrix_, 0, 1);  // the mark and its colours move together
+  EXPECT_TRUE(qmTbl_IsRowUserSelected(matrix_, 0));
+  EXPECT_EQ(XbaeMatrixGetCellBackground(matrix_, 0, 0), 12u);
+  EXPECT_EQ(XbaeMatrixGetCellBackground(matrix_, 1, 0), plain);
+  qmTbl_UserSelectRow(matrix_, 0, false);
+  EXPECT_EQ(XbaeMatrixGetCellBackground(matrix_, 0, 0), 7u);  // its own colour back
+}
+
+TEST_F(MatrixSides, DisabledInputRefusesTyping) {
+  qmTbl_SetNumRows(matrix_, 1);
+  xbae_ext::setDisableUserInput(matrix_, true);
+  EXPECT_TRUE(xbae_ext::disableUserInput(matrix_));
+  XmTextVerifyCallbackStruct verify{};
+  verify.doit = True;
+  XbaeMatrixModifyVerifyCallbackStruct call{};
+  call.verify = &verify;
+  XtCallCallbacks(matrix_, XmNmodifyVerifyCallback, &call);
+  EXPECT_FALSE(verify.doit);
+  xbae_ext::setDisableUserInput(matrix_, false);
+  verify.doit = True;
+  XtCallCallbacks(matrix_, XmNmodifyVerifyCallback, &call);
+  EXPECT_TRUE(verify.doit);
+}
+
+TEST_F(MatrixSides, TraversabilityAndMultilineStayWithCellsAndColumns) {
+  qmTbl_SetNumRows(matrix_, 3);
+  xbae_ext::setCellTraversable(matrix_, 2, 1, false);
+  EXPECT_FALSE(qmTbl_IsCellTraversable(matrix_, 2, 1));
+  qmTbl_SwapRows(matrix_, 2, 0);
+  EXPECT_FALSE(qmTbl_IsCellTraversable(matrix_, 0, 1));
+  EXPECT_TRUE(qmTbl_IsCellTraversable(matrix_, 2, 1));
+  xbae_ext::setColumnMultiline(matrix_, 2, true);
+  EXPECT_TRUE(qmTbl_IsColumnMultiline(matrix_, 2));
+  EXPECT_FALSE(qmTbl_IsColumnMultiline(matrix_, 1));
+  EXPECT_FALSE(qmTbl_IsColumnMultiline(matrix_, 7));
+}
+
+}  // namespace
