@@ -265,7 +265,7 @@ void cleanGrids(ViewRecord* view) {
         const String cell = XbaeMatrixGetCell(field->widget, row, field->keyColumn - 1);
         empty = cell == nullptr || cell[0] == '\0';
       }
-      if (empty) XbaeMatrixDeleteRows(field->widget, row, 1);
+      if (empty) qmTbl_DeleteRows(field->widget, row, 1);
     }
     if (XbaeMatrixNumRows(field->widget) > 0) qmTbl_EditCell(field->widget, 0, 0);
     XbaeMatrixEnableRedisplay(field->widget, True);

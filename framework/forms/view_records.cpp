@@ -210,7 +210,7 @@ void qm_FreeTaMemory(GridColumn** slot) {
     traceWithoutMalloc("qm_FreeTaMemory");
     return;
   }
-  std::free((*slot)->data);
+  // data is the caller's pointer (often a literal): not ours to free.
   std::free((*slot)->helpText);
   std::free(*slot);
   *slot = nullptr;

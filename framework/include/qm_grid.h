@@ -5,6 +5,19 @@
 #include <X11/Intrinsic.h>
 
 struct ViewRecord;
+struct ViewField;
+using ViewRoutine = int (*)(Widget widget, ViewRecord* view, XtPointer callData);
+
+// While set, refreshing a grid puts no cell editor on its current cell.
+extern unsigned char NoCellSelect;
+void qmTbl_NoCellSelect();
+void qmTbl_CellSelect();
+
+// User data of a picture cell: heap copies of its XPM text and two empty
+// slots, freed when the cell's picture is cleared.
+struct GridCellPicture {
+  char* texts[3];
+};
 
 // True and *index of the first finished field whose main widget is
 // `widget`; false when none.
@@ -113,3 +126,67 @@ bool qmTbl_IsUserSelection(Widget matrix);
 // False without rows; else the user position and true.
 bool qmTbl_GetUserCellPosition(Widget matrix, int* row, int* column);
 void qmTbl_SetUserCellPosition(Widget matrix, int row, int column);
+
+// --- Grid fields and columns ----------------------------------------------------
+
+// Fills the open column of the open field: title, type letters, width in
+// characters, editable (never for exactly "V"), upper case for "U" (any
+// case) and the caller's data pointer (kept as given, never freed).
+void qmTbl_CreateGridItem(ViewRecord* view, char editable, const char* title, const char* type,
+                          const char* upperCase, int width, void* data);
+// The look-up routine of the open column and its group label.
+void qmTbl_AddLookUp2GridItem(ViewRecord* view, ViewRoutine routine, const char* groupLabel);
+// Column kind and sensitivity requests: alignment comes from the grid
+// builder, editability from traversal, so these have no effect.
+void qmTbl_SetColumn2Time(Widget matrix, int column);
+void qmTbl_SetColumn2Date(Widget matrix, int column);
+void qmTbl_SetColumn2Picture(Widget matrix, int column);
+void qmTbl_SetColumn2String(Widget matrix, int column);
+void qmTbl_SetColumn2Currency(Widget matrix, int column);
+void qmTbl_SetColumn2Float(Widget matrix, int column);
+void qmTbl_SetColumn2Integer(Widget matrix, int column);
+void qmTbl_SetColumnSensitive(Widget matrix, int column, bool sensitive);
+// A managed Xbae matrix "table" with `columns` columns in the parent, its
+// resources, translation and cell callbacks (client data: the view); the
+// edit table takes input, the list does not.
+Widget CreateMainEditTable(Widget parent, ViewRecord* view, int columns);
+Widget CreateMainListTable(Widget parent, ViewRecord* view, int columns);
+// Row heights from the normal font's height F: mode -1 trunc(1.7 F) for
+// every row; -2 adds, when a multiline column wider than 0 exists,
+// trunc(2.6 F) and trunc(1.3 F n) per such column for the n newlines of
+// the row's cell; any other mode that many pixels. Then no visible-row
+// count, and the matrix is managed.
+void qmTbl_SetAllRowHeight(Widget matrix, int mode);
+void qmTbl_SetAllColumnWidth(Widget matrix, int width);
+// Every column of the view's current field gets its width in characters.
+void set_tablefieldwidth(Widget matrix, ViewRecord* view);
+// The configured column colours of a grid field (columns without a name
+// are left alone).
+void qmTbl_SetCellColors2Default(short fieldIndex, ViewRecord* view);
+// The stored value of a cell (kind conversion of its column) and the cell
+// text of a stored value (written, growing the grid); the same for the
+// load value. Dates "0000-00-00" show empty, an empty date cell stores
+// "0000-00-00"; type letters longer than one letter are not converted.
+const char* qmTbl_GetCellVfValue(ViewField* field, int row, int column);
+void qmTbl_SetCellVfValue(ViewField* field, int row, int column, const char* value);
+const char* qmTbl_GetCellVfLoadValue(ViewField* field, int row, int column);
+void qmTbl_SetCellVfLoadValue(ViewField* field, int row, int column, const char* value);
+// The picture of an XPM text in the cell (byte 255 read as a double quote;
+// a broken text traced at level 1 and not shown); an empty text frees the
+// cell's picture and user data.
+void qmTbl_FillPixmap2Cell(Widget matrix, int row, int column, const char* xpm, int width);
+// Index of the first field whose first reply binding is set.
+bool qmTbl_GetValueReplyTable(Widget widget, ViewRecord* view, short* index);
+// True when the view holds a copy of the table.
+bool isTableInitialized(ViewRecord* view, short table);
+// True when the field's grid has rows.
+bool qmTbl_areEntriesInTable(Widget unused, ViewRecord* view, short fieldIndex);
+int MinInt(int a, int b);
+int set_tablefields();
+
+// --- Grid cell callbacks ------------------------------------------------------------
+// Installed on every grid matrix (client data: the view).
+void labelClickCB(Widget matrix, XtPointer view, XtPointer callData);
+void doubleClickCB(Widget matrix, XtPointer view, XtPointer callData);
+void traverseCellCB(Widget matrix, XtPointer view, XtPointer callData);
+void resizeCellCB(Widget matrix, XtPointer view, XtPointer callData);

@@ -199,6 +199,7 @@ inline constexpr FlagText kFieldMoreFlagTexts[] = {
 
 // Flag bits of GridColumn::flags.
 inline constexpr int kColumnFlagLookUpOnEnter = 0x01;
+inline constexpr int kColumnFlagCopyFromAbove = 0x02;  // a new row takes the value above
 inline constexpr int kColumnFlagNoSave = 0x08;
 inline constexpr int kColumnFlagNoInput = 0x10;
 inline constexpr int kColumnFlagHidden = 0x200;  // the added row-order column
@@ -281,7 +282,9 @@ struct GridColumn {
   int width;            // in characters
   unsigned char editable;
   unsigned char columnOptions[2];
-  int flags;
+  unsigned char noSort;  // a click on the label does not sort
+  int flags;             // kColumnFlag... bits
+  float typingLimits[2];  // handed to the typing check
   float limits[2];  // lowest and highest cell value; 0 = no limit
   unsigned char noZero;
   Widget widget;
@@ -289,11 +292,15 @@ struct GridColumn {
   Widget selectionWidget;
   ViewRoutine zoomViewRoutine;
   ViewRoutine zoomFunctionRoutine;
-  void* data;  // owned by the column
+  void* data;  // the caller's pointer
   FieldEventTable events;  // codes 27 and 52
   unsigned char upperCase;
-  const char* selectionParameter;  // handed to the look-up routine
+  const char* selectionParameter;  // handed to the look-up routine; the group label
   char* helpText;
+  unsigned char gotInput;  // typed or loaded, not yet accepted
+  unsigned char locked;    // typing refused with the bell
+  unsigned char reload;    // leaving the cell reloads the row even when unchanged
+  unsigned int rowFlags;   // bit 0: accepting the cell accepts the whole row
 };
 
 // One field of a view.
@@ -446,7 +453,8 @@ struct ViewRecord {
   unsigned char gridRefresh;
   unsigned char lastWriteSucceeded;
   unsigned char changed;
-  unsigned char quietRefresh;
+  unsigned char quietRefresh;  // table_refresh puts no focus back into the grid
+  unsigned char doNotLoad;     // table_refresh empties the grid instead of selecting
   unsigned char raisedOnce;
   unsigned char loadingDefaults;
   unsigned char unmapped;
