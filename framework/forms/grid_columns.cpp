@@ -119,9 +119,11 @@ Pixel settingColour(const char* name) { return static_cast<Pixel>(fn_getcolor(na
 
 Widget createMatrixWidget(Widget parent, ViewRecord* view, int columns, bool takesInput) {
   if (parent == nullptr) return nullptr;
+  // Xbae 4.60.4 takes only core X fonts from a render table; the forms'
+  // table holds Xft fonts (it would end the program with "The specified tag
+  // has no font loaded"), so the matrix keeps its own font.
   Widget matrix = XtVaCreateManagedWidget(
-      "table", xbaeMatrixWidgetClass, parent, XmNrenderTable, qmVw_RenderTable(),
-      XmNtraverseFixedCells, True, XmNcolumns, columns, XmNallowColumnResize, True,
+      "table", xbaeMatrixWidgetClass, parent, XmNtraverseFixedCells, True, XmNcolumns, columns, XmNallowColumnResize, True,
       XmNallowRowResize, True, XmNfill, True, XmNhorzFill, True, XmNgridType, 5,
       XmNcellShadowType, 64, XmNcellMarginHeight, 3, XmNcellMarginWidth, 4,
       XmNcellShadowThickness, 0, XmNtextShadowThickness, 0, XmNcalcCursorPosition, True,
@@ -217,7 +219,7 @@ Widget CreateMainListTable(Widget parent, ViewRecord* view, int columns) {
 
 void qmTbl_SetAllRowHeight(Widget matrix, int mode) {
   if (matrix == nullptr) return;
-  const int font = qmVw_GetFontheight(qmWidget_TopLevel, "normal");
+  const int font = qmVw_GetFontheight(qmWidget_TopLevel, qm_GetNormalFont());
   const int base = static_cast<int>(1.7 * font);
   std::vector<int> multiline;
   if (mode == -2) {
