@@ -26,13 +26,6 @@ bool getVfNrFromWidget(Widget widget, ViewRecord* view, short* index);
 // (*index set), 3 for a grid column's button (*index and *column set), 0
 // when none (both -1).
 int getVfNrFromButtonWidget(Widget widget, ViewRecord* view, short* index, short* column);
-// Reloads the grid at the view's current field index from its table.
-void table_refresh(Widget widget, ViewRecord* view, int mode);
-// The top grid of the view (*index); false when there is none.
-bool qmTbl_GetTopRefreshTable(Widget widget, ViewRecord* view, short* index);
-// Fills the view's current grid row by row: mode 1 starts (no rows), 3
-// copies the grid table's current values into the next row, 5 finishes.
-void table_direct_refresh(Widget widget, ViewRecord* view, int mode);
 // Writes the rows of the view's current grid back into its table; false
 // when they could not be saved.
 bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument);
@@ -190,3 +183,48 @@ void labelClickCB(Widget matrix, XtPointer view, XtPointer callData);
 void doubleClickCB(Widget matrix, XtPointer view, XtPointer callData);
 void traverseCellCB(Widget matrix, XtPointer view, XtPointer callData);
 void resizeCellCB(Widget matrix, XtPointer view, XtPointer callData);
+
+// --- Loading grids --------------------------------------------------------------------
+// The view's current grid is the field at view->currentFieldIndex. Events
+// 20 and 21 are raised before and after a refresh, 22 and 23 around a row
+// when asked for.
+
+// Reloads the current grid: the rows of its table whose link columns equal
+// the current values of the master columns in the view's copies (all rows
+// of the client for a link without master), in link order or the grid's
+// own order, each copied in with DB2ViewTableRow; no statement when
+// do-not-load is set or link 0 names no column. Puts the focus back unless
+// quietRefresh is set, then reloads the child grids.
+void table_refresh(Widget widget, ViewRecord* view, int unused);
+// Fills the current grid from program code: mode 1 starts, 3 copies the
+// current values of the view's copy of the grid table into the next row,
+// 5 sets the row count to the rows copied and puts the focus back.
+void table_direct_refresh(Widget widget, ViewRecord* view, int mode);
+// Copies the current values of the view's copy of `sourceTable` into the
+// grid row (-1: the current row), following relation look-ups; a bound
+// table without a copy is reported and its column left empty. Result 0.
+int DB2ViewTableRow(Widget widget, ViewRecord* view, short fieldIndex, short sourceTable, int row,
+                    bool raiseEvents, bool fromUser);
+// The back-quoted names of the grid columns bound to the table and its
+// primary key, comma-separated, each once (scratch buffer).
+char* _getAllTableFieldNames(ViewRecord* view, short fieldIndex, short table);
+// Reloads the grids whose first master table is the parent's grid table
+// for the parent's row (emptied when the row does not exist).
+void refresh_childtables(Widget widget, ViewRecord* view, short parentIndex, int row);
+// The grid whose master is no other grid of the view (*index); false when
+// there is none.
+bool qmTbl_GetTopRefreshTable(Widget widget, ViewRecord* view, short* index);
+// Makes the top grid current and reloads it.
+void refresh_sl_CB(Widget widget, ViewRecord* view);
+// Gives a row of the grid whose matrix is `widget` its defaults: the value
+// above for columns with kColumnFlagCopyFromAbove, else the bound column's
+// default; today for a date the default of which is no valid date.
+void qmTbl_FillRowWithDefaults(Widget widget, ViewRecord* view, int row);
+// Edits the current grid's current cell (the first cell of the last row
+// when it lies outside); with NoCellSelect only scrolls it into view.
+void qmTbl_RefreshFocus(Widget widget, ViewRecord* view, int unused);
+// Make the top grid current and select its first or last row.
+void qmTbl_2Top(Widget widget, ViewRecord* view, int unused);
+void qmTbl_2Bottom(Widget widget, ViewRecord* view, int unused);
+// The watch cursor on the grid's shell (and the grid) while on.
+void set_table_watch(bool on, Widget grid);
