@@ -1,0 +1,255 @@
+// Grids loaded from the office schema: rows of the current master value and
+// client in one select, quotes in master values, all rows for a link
+// without master, relation look-ups, filling from program code, child
+// grids, row defaults, failing selects and bound tables without a copy.
+#include "office_view.h"
+
+#include "qm_dates.h"
+#include "qm_grid.h"
+#include "qm_trace.h"
+
+#include <Xbae/Matrix.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using talvo_test::recordedStatements;
+
+int eventCounts[64];
+
+template <int Code>
+int countEvent(Widget, ViewRecord*, XtPointer) {
+  ++eventCounts[Code];
+  return 1;
+}
+
+struct Column {
+  const char* table;
+  const char* name;
+  const char* type;
+  const char* relationTable = nullptr;  // relation binding
+  const char* relationColumn = nullptr;
+};
+
+class GridLoading : public talvo_test::OfficeViewTest {
+ protected:
+  void SetUp() override {
+    OfficeViewTest::SetUp();
+    std::fill(std::begin(eventCounts), std::end(eventCounts), 0);
+    qmTbl_CellSelect();
+  }
+
+  // A list grid over `gridTable` with the columns; link 0 is gridTable's
+  // `linkColumn`, with master `masterTable`.`masterColumn` when given.
+  ViewField* addGrid(ViewRecord* view, const char* gridTable, const std::vector<Column>& columns,
+                     const char* linkColumn, const char* masterTable = nullptr,
+                     const char* masterColumn = nullptr) {
+    ViewField* field = view->fields[view->lastFieldIndex];
+    field->wtyp = WTYP_LIST;
+    field->gridTable = static_cast<short>(table(gridTable));
+    if (linkColumn != nullptr) field->binding[1][0] = column(gridTable, linkColumn);
+    if (masterTable != nullptr) {
+      field->binding[2][0] = static_cast<short>(table(masterTable));
+      field->binding[3][0] = column(masterTable, masterColumn);
+    }
+    for (const Column& c : columns) {
+      GridColumn* open = field->columns[field->lastColumnIndex];
+      open->boundTable = static_cast<short>(table(c.table));
+      open->boundColumn = column(c.table, c.name);
+      if (c.relationTable != nullptr) {
+        open->linkTable = static_cast<short>(table(c.relationTable));
+        open->linkColumn = column(c.relationTable, c.relationColumn);
+      }
+      qmTbl_CreateGridItem(view, 1, c.name, c.type, "", 10, nullptr);
+      qmTbl_AddItem(&view, "GridLoading");
+    }
+    field->widget = CreateMainListTable(form_, view, static_cast<int>(columns.size()));
+    field->events.bank[0][EV_BEFORE_GRID_REFRESH] = countEvent<EV_BEFORE_GRID_REFRESH>;
+    field->events.bank[0][EV_AFTER_GRID_REFRESH] = countEvent<EV_AFTER_GRID_REFRESH>;
+    view->currentFieldIndex = view->lastFieldIndex;
+    qmVw_AddItem(&view, "GridLoading");
+    return field;
+  }
+
+  static std::vector<std::string> columnTexts(ViewField* grid, int column) {
+    std::vector<std::string> texts;
+    for (int row = 0; row < qmTbl_GetNumRows(grid->widget); ++row)
+      texts.emplace_back(qmTbl_GetCellValue(grid->widget, row, column));
+    return texts;
+  }
+
+  static int selectsOf(const char* tableName) {
+    const std::string from = std::string("from `") + tableName + "`";
+    return static_cast<int>(std::count_if(
+        recordedStatements().begin(), recordedStatements().end(),
+        [&](const std::string& s) { return s.rfind("select", 0) == 0 && s.find(from) != std::string::npos; }));
+  }
+
+  void insertHolidays() {
+    insert("insert into land (Mandant_Id, KUERZEL, NAME) values ('1', 'D', 'Deutschland'), "
+           "('1', 'A', 'Österreich'), ('1', 'A\"B''C\\\\', 'Quoten')");
+    insert("insert into landdtl (Mandant_Id, KUERZEL, Von, Bis, Name) values "
+           "('1', 'D', '2006-12-25', '2006-12-26', 'Weihnachten'), "
+           "('1', 'D', '2006-01-01', '2006-01-01', 'Neujahr'), "
+           "('1', 'A', '2006-10-26', '2006-10-26', 'Nationalfeiertag'), "
+           "('1', 'A\"B''C\\\\', '2006-05-05', '2006-05-05', 'Quote'), "
+           "('1', 'XX', '2006-07-07', '2006-07-07', 'Ohne Land'), "
+           "('2', 'D', '2006-10-03', '2006-10-03', 'Einheit')");
+  }
+};
+
+TEST_F(GridLoading, RowsOfTheMasterValueAndClientInOneOrderedSelect) {
+  insertHolidays();
+  ViewRecord* view = newView("land", {"landdtl"});
+  ViewField* grid = addGrid(view, "landdtl",
+                            {{"landdtl", "KUERZEL", "A"}, {"landdtl", "Von", "D"},
+                             {"landdtl", "Name", "A"}},
+                            "KUERZEL", "land", "KUERZEL");
+  set(view, "land", "KUERZEL", "D");
+  talvo_test::recordStatements();
+  table_refresh(nullptr, view, 0);
+  std::vector<std::string> names = columnTexts(grid, 2);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Neujahr", "Weihnachten"}));
+  EXPECT_EQ(selectsOf("landdtl"), 1);
+  ASSERT_FALSE(recordedStatements().empty());
+  EXPECT_NE(recordedStatements().front().find("order by `KUERZEL`"), std::string::npos)
+      << recordedStatements().front();
+  EXPECT_EQ(eventCounts[EV_BEFORE_GRID_REFRESH], 1);
+  EXPECT_EQ(eventCounts[EV_AFTER_GRID_REFRESH], 1);
+  const std::vector<std::string> dates = columnTexts(grid, 1);
+  EXPECT_NE(std::find(dates.begin(), dates.end(), "25.12.2006"), dates.end());
+  EXPECT_EQ(qmTbl_GetInputStatus(grid->widget, 0, 2), 2);
+
+  // A master value with a double quote, a single quote and a backslash.
+  set(view, "land", "KUERZEL", "A\"B'C\\");
+  table_refresh(nullptr, view, 0);
+  EXPECT_EQ(columnTexts(grid, 2), std::vector<std::string>{"Quote"});
+  EXPECT_EQ(columnTexts(grid, 0), std::vector<std::string>{"A\"B'C\\"});
+
+  // Only the link column: every row of client 1, ordered by it.
+  grid->binding[2][0] = grid->binding[3][0] = 0;
+  table_refresh(nullptr, view, 0);
+  EXPECT_EQ(columnTexts(grid, 0),
+            (std::vector<std::string>{"A", "A\"B'C\\", "D", "D", "XX"}));
+}
+
+TEST_F(GridLoading, RelationLookUpsFillJoinedColumnsOrShowTheKey) {
+  insertHolidays();
+  ViewRecord* view = newView("landdtl", {"land"});
+  ViewField* grid = addGrid(view, "landdtl",
+                            {{"landdtl", "Name", "A"},
+                             {"land", "KUERZEL", "A", "landdtl", "KUERZEL"},
+                             {"land", "NAME", "A"}},  // filled from the looked-up row
+                            "KUERZEL");
+  talvo_test::recordStatements();
+  table_refresh(nullptr, view, 0);
+  ASSERT_EQ(qmTbl_GetNumRows(grid->widget), 5);
+  EXPECT_EQ(columnTexts(grid, 1), (std::vector<std::string>{"A", "A\"B'C\\", "D", "D", "XX"}));
+  const std::vector<std::string> names = columnTexts(grid, 2);
+  EXPECT_EQ(names[0], "Österreich");
+  EXPECT_EQ(names[2], "Deutschland");
+  EXPECT_EQ(names[4], "");  // no country XX: the key shows, the name stays empty
+  EXPECT_EQ(selectsOf("landdtl"), 1);
+  EXPECT_EQ(selectsOf("land"), 5);  // one look-up per row
+}
+
+TEST_F(GridLoading, FillingFromProgramCodeAndChildGrids) {
+  ViewRecord* view = newView("land", {"landdtl"});
+  ViewField* grid = addGrid(view, "landdtl", {{"landdtl", "KUERZEL", "A"}, {"landdtl", "Von", "D"}},
+                            nullptr);
+  table_direct_refresh(nullptr, view, 1);
+  table_direct_refresh(nullptr, view, 5);
+  EXPECT_EQ(qmTbl_GetNumRows(grid->widget), 0);
+  EXPECT_EQ(eventCounts[EV_AFTER_GRID_REFRESH], 1);
+
+  table_direct_refresh(nullptr, view, 1);
+  set(view, "landdtl", "KUERZEL", "D");
+  set(view, "landdtl", "Von", "2006-10-20");
+  table_direct_refresh(nullptr, view, 3);
+  set(view, "landdtl", "KUERZEL", "F");
+  table_direct_refresh(nullptr, view, 3);
+  table_direct_refresh(nullptr, view, 5);
+  EXPECT_EQ(columnTexts(grid, 0), (std::vector<std::string>{"D", "F"}));
+  EXPECT_EQ(columnTexts(grid, 1), (std::vector<std::string>{"20.10.2006", "20.10.2006"}));
+  EXPECT_EQ(eventCounts[EV_AFTER_GRID_REFRESH], 2);
+
+  // Link 0 without a column: no statement, events and no rows.
+  talvo_test::recordStatements();
+  table_refresh(nullptr, view, 0);
+  EXPECT_TRUE(recordedStatements().empty());
+  EXPECT_EQ(qmTbl_GetNumRows(grid->widget), 0);
+  EXPECT_EQ(eventCounts[EV_AFTER_GRID_REFRESH], 3);
+}
+
+TEST_F(GridLoading, ChildGridsFollowTheirParent) {
+  ViewRecord* view = newView("land", {"landdtl"});
+  ViewField* parent = addGrid(view, "land", {{"land", "KUERZEL", "A"}}, "KUERZEL");
+  const short parentIndex = static_cast<short>(view->lastFieldIndex - 1);
+  ViewField* lacking = addGrid(view, "landdtl", {{"landdtl", "Name", "A"}}, "KUERZEL", "land",
+                               "NAME");  // the parent has no NAME column
+  ViewField* child = addGrid(view, "landdtl", {{"landdtl", "Name", "A"}}, "KUERZEL", "land",
+                             "KUERZEL");
+  qmTbl_SetNumRows(child->widget, 2);
+  view->currentFieldIndex = parentIndex;
+
+  // A parent without rows empties the child without a select.
+  talvo_test::recordStatements();
+  markTrace();
+  table_refresh(nullptr, view, 0);
+  EXPECT_EQ(qmTbl_GetNumRows(parent->widget), 0);
+  EXPECT_EQ(qmTbl_GetNumRows(child->widget), 0);
+  EXPECT_EQ(selectsOf("landdtl"), 0);
+  EXPECT_EQ(selectsOf("land"), 1);
+  EXPECT_NE(traced().find("Child table forces land,NAME"), std::string::npos) << traced();
+  EXPECT_EQ(qmTbl_GetNumRows(lacking->widget), 1);  // not reloaded: its one initial row
+  EXPECT_EQ(view->currentFieldIndex, parentIndex);
+
+  // With rows, the child shows the rows of the parent's last loaded row.
+  insertHolidays();
+  table_refresh(nullptr, view, 0);
+  EXPECT_EQ(qmTbl_GetNumRows(parent->widget), 3);
+  std::vector<std::string> names = columnTexts(child, 0);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Neujahr", "Weihnachten"}));
+  EXPECT_EQ(view->currentFieldIndex, parentIndex);
+}
+
+TEST_F(GridLoading, FailingSelectsAndMissingCopiesLoseNothing) {
+  insertHolidays();
+  ViewRecord* view = newView("land", {"landdtl"});
+  ViewField* grid = addGrid(view, "landdtl",
+                            {{"landdtl", "Name", "A"}, {"waehrung", "KENNUNG", "A"}}, "KUERZEL");
+  markTrace();
+  table_refresh(nullptr, view, 0);
+  EXPECT_EQ(qmTbl_GetNumRows(grid->widget), 5);
+  EXPECT_EQ(columnTexts(grid, 1), std::vector<std::string>(5, ""));
+  EXPECT_NE(traced().find("Rasterfeld 1 ist nicht initialisiert."), std::string::npos);
+
+  grid->filterClause = "and NIXDA=1";
+  table_refresh(nullptr, view, 0);
+  EXPECT_EQ(qmTbl_GetNumRows(grid->widget), 0);
+  EXPECT_EQ(eventCounts[EV_AFTER_GRID_REFRESH], 2);
+}
+
+TEST_F(GridLoading, RowDefaultsAndBoundDecimals) {
+  ViewRecord* view = newView("landdtl", {"in2modtl"});
+  ViewField* grid = addGrid(view, "landdtl",
+                            {{"landdtl", "KUERZEL", "A"}, {"landdtl", "Von", "D"},
+                             {"in2modtl", "UST_PROZENT", "N"}},
+                            "KUERZEL");
+  grid->columns[0]->flags = kColumnFlagCopyFromAbove;
+  qmTbl_SetCellVfValue(grid, 2, 2, "19");
+  EXPECT_STREQ(qmTbl_GetCellValue(grid->widget, 2, 2), "19.000");
+  qmTbl_SetCellVfValue(grid, 0, 0, "D");
+  qmSql_DBField2Default("landdtl", column("landdtl", "Von"), "0000-00-00");
+  qmTbl_FillRowWithDefaults(grid->widget, view, 1);
+  EXPECT_STREQ(qmTbl_GetCellValue(grid->widget, 1, 0), "D");
+  EXPECT_EQ(grid->columns[0]->reload, 1);
+  EXPECT_STREQ(qmTbl_GetCellVfValue(grid, 1, 1), qmSql_GetDate());
+}
+
+}  // namespace
