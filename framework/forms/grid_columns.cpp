@@ -228,6 +228,9 @@ void qmTbl_SetAllRowHeight(Widget matrix, int mode) {
         multiline.push_back(column);
   }
   const int rows = qmTbl_GetNumRows(matrix);
+  // One array for all rows: setting rows one by one lays the matrix out
+  // again for each.
+  std::vector<short> heights(static_cast<std::size_t>(rows));
   for (int row = 0; row < rows; ++row) {
     int height = mode < 0 ? base : mode;
     if (mode == -2 && !multiline.empty()) {
@@ -237,8 +240,10 @@ void qmTbl_SetAllRowHeight(Widget matrix, int mode) {
         height += static_cast<int>(1.3 * font * newlinesIn(text != nullptr ? text : ""));
       }
     }
-    qmTbl_SetRowHeight(matrix, row, height);
+    heights[static_cast<std::size_t>(row)] = static_cast<short>(height);
   }
+  if (rows > 0)
+    XtVaSetValues(matrix, XmNrowHeightInPixels, True, XmNrowHeights, heights.data(), nullptr);
   qmTbl_SetVisibleRows(matrix, 0);
   XtManageChild(matrix);
 }

@@ -296,3 +296,141 @@ bool qmTbl_GetUserCellPosition(Widget matrix, int* row, int* column) {
 void qmTbl_SetUserCellPosition(Widget matrix, int row, int column) {
   xbae_ext::setUserPosition(matrix, row, column);
 }
+
+// --- Callbacks and requests without effect -------------------------------------------
+
+void qmTbl_AddEnterCallback(Widget matrix, XtCallbackProc routine, XtPointer data) {
+  if (matrix != nullptr) XtAddCallback(matrix, XmNenterCellCallback, routine, data);
+}
+void qmTbl_AddLeaveCallback(Widget matrix, XtCallbackProc routine, XtPointer data) {
+  if (matrix != nullptr) XtAddCallback(matrix, XmNleaveCellCallback, routine, data);
+}
+void qmTbl_AddSelectCallback(Widget matrix, XtCallbackProc routine, XtPointer data) {
+  if (matrix != nullptr) XtAddCallback(matrix, XmNselectCellCallback, routine, data);
+}
+void qmTbl_AddTrackCallback(Widget matrix, XtCallbackProc routine, XtPointer data) {
+  if (matrix != nullptr) XtAddCallback(matrix, XmNtrackCellCallback, routine, data);
+}
+void qmTbl_AddDrawcellCallback(Widget matrix, XtCallbackProc routine, XtPointer data) {
+  if (matrix != nullptr) XtAddCallback(matrix, XmNdrawCellCallback, routine, data);
+}
+void qmTbl_AddValidateCallback(Widget matrix, XtCallbackProc routine, XtPointer data) {
+  if (matrix != nullptr) XtAddCallback(matrix, XmNmodifyVerifyCallback, routine, data);
+}
+void qmTbl_AddValueChangedCallback(Widget matrix, XtCallbackProc routine, XtPointer data) {
+  if (matrix != nullptr) XtAddCallback(matrix, XmNvalueChangedCallback, routine, data);
+}
+void qmTbl_RemoveSelectCallbacks(Widget matrix) {
+  if (matrix != nullptr) XtRemoveAllCallbacks(matrix, XmNselectCellCallback);
+}
+void qmTbl_RemoveEnterCallbacks(Widget matrix) {
+  if (matrix != nullptr) XtRemoveAllCallbacks(matrix, XmNenterCellCallback);
+}
+
+void qmTbl_FinishEditTable(Widget) {}
+void qmTbl_FinishListTable(Widget) {}
+void qmTbl_SetCursor(Widget) {}
+void qmTbl_SetColumnLabelBackgroundColor(Widget, Pixel) {}
+void qmTbl_SetColumnLabelAlignment(Widget, int, int) {}
+void qmTbl_PlaceRowLabels(Widget) {}
+void qmTbl_SetSelectCellList(Widget) {}
+void qmTbl_SetColumnMultiline(Widget, int) {}
+void qmTbl_SetCellAlignment(Widget, int, int) {}
+void qmTbl_SetColumn2Upper(Widget, int) {}
+void qmTbl_SetEditableContext(Widget, int, bool) {}
+void qmTbl_SetTraversableContext(Widget, int, bool) {}
+void qmTbl_SetFont(Widget, int, const char*) {}
+void qmTbl_ScrollMode(Widget, int) {}
+void qmTbl_FreezeColumn(Widget, int) {}
+void qmTbl_SetColumn2MultilineString(Widget, int) {}
+
+void qmTbl_LinkWidgetToTable() { std::printf("%s %s %d\n", __FILE__, __func__, __LINE__); }
+
+// --- Further sizes ----------------------------------------------------------------------
+
+void qmTbl_GetNumRowAndColumns(Widget matrix, int* rows, int* columns) {
+  int r = 0, c = 0;
+  if (matrix != nullptr) XtVaGetValues(matrix, XmNrows, &r, XmNcolumns, &c, nullptr);
+  if (rows != nullptr) *rows = r;
+  if (columns != nullptr) *columns = c;
+}
+
+int qmTbl_GetTableRowsAndColumns(Widget matrix, int* rows, int* columns) {
+  if (rows != nullptr) *rows = qmTbl_GetNumRows(matrix);
+  if (columns != nullptr) *columns = qmTbl_GetNumColumns(matrix);
+  return qmTbl_GetNumColumns(matrix);
+}
+
+void qmTbl_ResetRowHeights(Widget matrix) {
+  if (matrix != nullptr) XtVaSetValues(matrix, XmNrowHeights, nullptr, nullptr);
+}
+
+void qmTbl_SetColumnWidth(Widget matrix, int column, int width) {
+  if (matrix == nullptr || column < 0 || column >= XbaeMatrixNumColumns(matrix)) return;
+  XtVaSetValues(matrix, XmNcolumnWidthInPixels, True, nullptr);
+  XbaeMatrixSetColumnWidth(matrix, column, width);
+}
+
+int qmTbl_GetCellWidth(Widget matrix, int column) {
+  if (matrix == nullptr || column < 0 || column >= XbaeMatrixNumColumns(matrix)) return 0;
+  return XbaeMatrixGetColumnWidth(matrix, column);
+}
+
+void qmTbl_SetTableHeight(Widget matrix, int pixels) {
+  if (matrix != nullptr) XtVaSetValues(matrix, XmNheight, static_cast<Dimension>(pixels), nullptr);
+}
+
+void qmTbl_SetTableWidth(Widget matrix, int pixels) {
+  if (matrix != nullptr) XtVaSetValues(matrix, XmNwidth, static_cast<Dimension>(pixels), nullptr);
+}
+
+void qmTbl_SetVisibleCell(Widget matrix, int a, int b) {
+  if (matrix != nullptr) XtVaSetValues(matrix, XmNvisibleRows, a, XmNvisibleColumns, b, nullptr);
+}
+
+int qmTbl_GetVisibleRows(Widget matrix) {
+  return matrix != nullptr ? XbaeMatrixVisibleRows(matrix) : 0;
+}
+
+int qmTbl_GetVisibleColumns(Widget matrix) {
+  return matrix != nullptr ? XbaeMatrixVisibleColumns(matrix) : 0;
+}
+
+void qmTbl_MatrixRefresh(Widget matrix) {
+  if (matrix != nullptr) XbaeMatrixRefresh(matrix);
+}
+
+void qmTbl_SetCellPreValue(Widget matrix, const char* text) {
+  Widget editor = nullptr;
+  qmTbl_GetTextWidget(matrix, &editor);
+  if (editor == nullptr) return;
+  char* value = const_cast<char*>(text != nullptr ? text : "");
+  if (XmIsTextField(editor))
+    XmTextFieldSetString(editor, value);
+  else if (XmIsText(editor))
+    XmTextSetString(editor, value);
+  else
+    std::printf("Unknown Widget for GetText\n");
+}
+
+void qmTbl_SelectColumn(Widget matrix, int column, bool on) {
+  if (matrix == nullptr || column < 0 || column >= XbaeMatrixNumColumns(matrix)) return;
+  if (on)
+    XbaeMatrixSelectColumn(matrix, column);
+  else
+    XbaeMatrixDeselectColumn(matrix, column);
+}
+
+bool qmTbl_IsColumnSelected(Widget matrix, int column) {
+  return matrix != nullptr && column >= 0 && column < XbaeMatrixNumColumns(matrix) &&
+         XbaeMatrixIsColumnSelected(matrix, column);
+}
+
+bool qmTbl_GetRawCellPosition(Widget matrix, int* row, int* column) {
+  int r = -1, c = -1;
+  if (matrix != nullptr) XbaeMatrixGetCurrentCell(matrix, &r, &c);
+  const bool both = r != -1 && c != -1;
+  if (row != nullptr) *row = both ? r : -1;
+  if (column != nullptr) *column = both ? c : -1;
+  return both;
+}

@@ -120,6 +120,57 @@ bool qmTbl_IsUserSelection(Widget matrix);
 bool qmTbl_GetUserCellPosition(Widget matrix, int* row, int* column);
 void qmTbl_SetUserCellPosition(Widget matrix, int row, int column);
 
+// Cell callbacks added to or removed from the matrix.
+void qmTbl_AddEnterCallback(Widget matrix, XtCallbackProc routine, XtPointer data);
+void qmTbl_AddLeaveCallback(Widget matrix, XtCallbackProc routine, XtPointer data);
+void qmTbl_AddSelectCallback(Widget matrix, XtCallbackProc routine, XtPointer data);
+void qmTbl_AddTrackCallback(Widget matrix, XtCallbackProc routine, XtPointer data);
+void qmTbl_AddDrawcellCallback(Widget matrix, XtCallbackProc routine, XtPointer data);
+void qmTbl_AddValidateCallback(Widget matrix, XtCallbackProc routine, XtPointer data);
+void qmTbl_AddValueChangedCallback(Widget matrix, XtCallbackProc routine, XtPointer data);
+void qmTbl_RemoveSelectCallbacks(Widget matrix);
+void qmTbl_RemoveEnterCallbacks(Widget matrix);
+// Requests the matrix needs no action for.
+void qmTbl_FinishEditTable(Widget matrix);
+void qmTbl_FinishListTable(Widget matrix);
+void qmTbl_SetCursor(Widget matrix);
+void qmTbl_SetColumnLabelBackgroundColor(Widget matrix, Pixel pixel);
+void qmTbl_SetColumnLabelAlignment(Widget matrix, int column, int alignment);
+void qmTbl_PlaceRowLabels(Widget matrix);
+void qmTbl_SetSelectCellList(Widget matrix);
+void qmTbl_SetColumnMultiline(Widget matrix, int column);
+void qmTbl_SetCellAlignment(Widget matrix, int column, int alignment);
+void qmTbl_SetColumn2Upper(Widget matrix, int column);
+void qmTbl_SetEditableContext(Widget matrix, int column, bool on);
+void qmTbl_SetTraversableContext(Widget matrix, int column, bool on);
+void qmTbl_SetFont(Widget matrix, int column, const char* font);
+void qmTbl_ScrollMode(Widget matrix, int mode);
+void qmTbl_FreezeColumn(Widget matrix, int column);
+void qmTbl_SetColumn2MultilineString(Widget matrix, int column);
+// Prints its source position (no callers).
+void qmTbl_LinkWidgetToTable();
+// The "rows" and "columns" resources.
+void qmTbl_GetNumRowAndColumns(Widget matrix, int* rows, int* columns);
+// Row and column counts; the column count.
+int qmTbl_GetTableRowsAndColumns(Widget matrix, int* rows, int* columns);
+void qmTbl_ResetRowHeights(Widget matrix);
+// Column width in pixels.
+void qmTbl_SetColumnWidth(Widget matrix, int column, int width);
+int qmTbl_GetCellWidth(Widget matrix, int column);
+void qmTbl_SetTableHeight(Widget matrix, int pixels);
+void qmTbl_SetTableWidth(Widget matrix, int pixels);
+// "visibleRows" to a and "visibleColumns" to b.
+void qmTbl_SetVisibleCell(Widget matrix, int a, int b);
+int qmTbl_GetVisibleRows(Widget matrix);
+int qmTbl_GetVisibleColumns(Widget matrix);
+void qmTbl_MatrixRefresh(Widget matrix);
+// Sets the open cell editor's text.
+void qmTbl_SetCellPreValue(Widget matrix, const char* text);
+void qmTbl_SelectColumn(Widget matrix, int column, bool on);
+bool qmTbl_IsColumnSelected(Widget matrix, int column);
+// The current cell and true when neither is -1; else -1, -1 and false.
+bool qmTbl_GetRawCellPosition(Widget matrix, int* row, int* column);
+
 // --- Grid fields and columns ----------------------------------------------------
 
 // Fills the open column of the open field: title, type letters, width in
