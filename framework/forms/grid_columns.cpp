@@ -236,8 +236,8 @@ void qmTbl_SetAllRowHeight(Widget matrix, int mode) {
     if (mode == -2 && !multiline.empty()) {
       height += static_cast<int>(2.6 * font);
       for (int column : multiline) {
-        const char* text = XbaeMatrixGetCell(matrix, row, column);
-        height += static_cast<int>(1.3 * font * newlinesIn(text != nullptr ? text : ""));
+        const std::string text = xbae_ext::cellText(matrix, row, column);
+        height += static_cast<int>(1.3 * font * newlinesIn(text.c_str()));
       }
     }
     heights[static_cast<std::size_t>(row)] = static_cast<short>(height);

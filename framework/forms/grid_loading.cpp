@@ -14,6 +14,7 @@
 #include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_view.h"
+#include "xbae_ext.h"
 
 #include <Xbae/Matrix.h>
 #include <X11/cursorfont.h>
@@ -138,12 +139,14 @@ long loadRows(Widget widget, ViewRecord* view, short fieldIndex, ViewField* grid
   if (found && rows > 0) {
     qmSQL_setTableModified(widget, view->tables, table, 0);
     copy->changed = 0;
-    qmTbl_SetNumRows(grid->widget, static_cast<int>(rows));  // side tables grown once
+    // Rows and side tables made once; the texts reach the matrix in one call.
+    xbae_ext::beginFill(grid->widget, static_cast<int>(rows));
     for (long row = 0; row < rows; ++row) {
       if (!qmSql_FindSet(widget, statement.c_str(), mysql, &result, copy, row, &rows, &fields, 3))
         break;
       DB2ViewTableRow(widget, view, fieldIndex, table, static_cast<int>(row), false, false);
     }
+    xbae_ext::endFill(grid->widget);
     qmTbl_SetAllRowHeight(grid->widget, -1);
   } else {
     rows = 0;

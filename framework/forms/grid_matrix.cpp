@@ -17,7 +17,9 @@
 
 namespace {
 
+// Operations on the matrix's own cell data first add rows held aside.
 bool inside(Widget matrix, int row, int column) {
+  xbae_ext::endFill(matrix);
   return matrix != nullptr && row >= 0 && column >= 0 && row < XbaeMatrixNumRows(matrix) &&
          column < XbaeMatrixNumColumns(matrix);
 }
@@ -29,7 +31,7 @@ int rememberedRow = -1, rememberedColumn = -1;
 
 // --- Size and layout ------------------------------------------------------------
 
-int qmTbl_GetNumRows(Widget matrix) { return matrix != nullptr ? XbaeMatrixNumRows(matrix) : 0; }
+int qmTbl_GetNumRows(Widget matrix) { return xbae_ext::numRows(matrix); }
 
 int qmTbl_GetNumColumns(Widget matrix) {
   return matrix != nullptr ? XbaeMatrixNumColumns(matrix) : 0;
@@ -56,6 +58,7 @@ void qmTbl_Sort(Widget matrix, int (*compare)(Widget, int, int, void*), void* da
 }
 
 void qmTbl_SetRowHeight(Widget matrix, int row, int pixels) {
+  xbae_ext::endFill(matrix);
   if (matrix != nullptr && row >= 0 && row < XbaeMatrixNumRows(matrix))
     XbaeMatrixSetRowHeight(matrix, row, pixels);
 }
@@ -90,14 +93,11 @@ void qmTbl_Repaint(Widget matrix, bool on) {
 // --- Cells ----------------------------------------------------------------------
 
 const char* qmTbl_GetCellValue(Widget matrix, int row, int column) {
-  const char* text = inside(matrix, row, column) ? XbaeMatrixGetCell(matrix, row, column) : "";
-  return qm_StrAlloc("qmTbl_GetCellValue", text != nullptr ? text : "");
+  return qm_StrAlloc("qmTbl_GetCellValue", xbae_ext::cellText(matrix, row, column).c_str());
 }
 
 void qmTbl_SetCellValue(Widget matrix, int row, int column, const char* text) {
-  if (matrix == nullptr || row < 0 || column < 0) return;
-  xbae_ext::ensureCell(matrix, row, column);
-  XbaeMatrixSetCell(matrix, row, column, const_cast<char*>(text != nullptr ? text : ""));
+  xbae_ext::setCellText(matrix, row, column, text != nullptr ? text : "");
 }
 
 const char* qmTbl_GetCellLoadValue(Widget matrix, int row, int column) {
@@ -124,6 +124,7 @@ XtPointer qmTbl_GetUserData(Widget matrix, int row, int column) {
 void qmTbl_SetUserData(Widget matrix, int row, int column, XtPointer data) {
   if (matrix == nullptr || row < 0 || column < 0) return;
   xbae_ext::ensureCell(matrix, row, column);
+  xbae_ext::endFill(matrix);
   XbaeMatrixSetCellUserData(matrix, row, column, data);
 }
 
@@ -137,18 +138,21 @@ void qmTbl_GetPixmap(Widget matrix, int row, int column, Pixmap* pixmap, Pixmap*
 void qmTbl_SetPixmap(Widget matrix, int row, int column, Pixmap pixmap, Pixmap mask) {
   if (matrix == nullptr || row < 0 || column < 0) return;
   xbae_ext::ensureCell(matrix, row, column);
+  xbae_ext::endFill(matrix);
   XbaeMatrixSetCellPixmap(matrix, row, column, pixmap, mask);
 }
 
 void qmTbl_SetCellForegroundColor(Widget matrix, int row, int column, Pixel pixel) {
   if (matrix == nullptr || row < 0 || column < 0) return;
   xbae_ext::ensureCell(matrix, row, column);
+  xbae_ext::endFill(matrix);
   XbaeMatrixSetCellColor(matrix, row, column, pixel);
 }
 
 void qmTbl_SetCellBackgroundColor(Widget matrix, int row, int column, Pixel pixel) {
   if (matrix == nullptr || row < 0 || column < 0) return;
   xbae_ext::ensureCell(matrix, row, column);
+  xbae_ext::endFill(matrix);
   XbaeMatrixSetCellBackground(matrix, row, column, pixel);
 }
 
@@ -238,6 +242,7 @@ bool qmTbl_PushPopActualCellPosition(Widget matrix, int mode) {
 void qmTbl_EditCell(Widget matrix, int row, int column) {
   if (matrix == nullptr || row < 0 || column < 0) return;
   xbae_ext::ensureCell(matrix, row, column);
+  xbae_ext::endFill(matrix);
   XbaeMatrixSelectRow(matrix, row);
   XbaeMatrixEditCell(matrix, row, column);
   XbaeMatrixMakeCellVisible(matrix, row, column);
@@ -246,6 +251,7 @@ void qmTbl_EditCell(Widget matrix, int row, int column) {
 void qmTbl_EditCellOnly(Widget matrix, int row, int column) {
   if (matrix == nullptr || row < 0 || column < 0) return;
   xbae_ext::ensureCell(matrix, row, column);
+  xbae_ext::endFill(matrix);
   XbaeMatrixEditCell(matrix, row, column);
   XbaeMatrixMakeCellVisible(matrix, row, column);
 }
@@ -259,6 +265,7 @@ void qmTbl_MakeCellVisible(Widget matrix, int row, int column) {
 }
 
 void qmTbl_SelectRow(Widget matrix, int row, bool on) {
+  xbae_ext::endFill(matrix);
   if (matrix == nullptr || row < 0 || row >= XbaeMatrixNumRows(matrix)) return;
   if (on)
     XbaeMatrixSelectRow(matrix, row);
@@ -267,6 +274,7 @@ void qmTbl_SelectRow(Widget matrix, int row, bool on) {
 }
 
 bool qmTbl_IsRowSelected(Widget matrix, int row) {
+  xbae_ext::endFill(matrix);
   return matrix != nullptr && row >= 0 && row < XbaeMatrixNumRows(matrix) &&
          XbaeMatrixIsRowSelected(matrix, row);
 }

@@ -30,6 +30,11 @@ struct MatrixSide {
   bool coloursSet = false;
   int userRow = -1, userColumn = -1;
   bool inputDisabled = false;
+  // While rows are filled aside (fillRows >= 0) the matrix holds none; the
+  // texts wait here, row by row, for one XbaeMatrixAddRows.
+  int fillRows = -1;
+  int fillColumns = 0;
+  std::vector<std::string> fillTexts;
 };
 
 std::map<Widget, MatrixSide>& sides() {
@@ -56,7 +61,8 @@ MatrixSide& side(Widget matrix) {
   // Rows made before the first use (or outside this layer) get empty
   // entries at the end, so that indexes stay inside the table.
   const auto rows = static_cast<std::size_t>(XbaeMatrixNumRows(matrix));
-  if (entry->second.rows.size() != rows) entry->second.rows.resize(rows);
+  if (entry->second.fillRows < 0 && entry->second.rows.size() != rows)
+    entry->second.rows.resize(rows);
   return entry->second;
 }
 
@@ -66,7 +72,7 @@ const MatrixSide* findSide(Widget matrix) {
 }
 
 bool inside(Widget matrix, int row, int column) {
-  return matrix != nullptr && row >= 0 && column >= 0 && row < XbaeMatrixNumRows(matrix) &&
+  return matrix != nullptr && row >= 0 && column >= 0 && row < numRows(matrix) &&
          column < XbaeMatrixNumColumns(matrix);
 }
 
@@ -138,8 +144,68 @@ void attach(Widget matrix) {
   if (matrix != nullptr) side(matrix);
 }
 
+int numRows(Widget matrix) {
+  if (matrix == nullptr) return 0;
+  const MatrixSide* s = findSide(matrix);
+  return s != nullptr && s->fillRows >= 0 ? s->fillRows : XbaeMatrixNumRows(matrix);
+}
+
+void beginFill(Widget matrix, int rows) {
+  if (matrix == nullptr) return;
+  setNumRows(matrix, 0);
+  MatrixSide& s = side(matrix);
+  s.fillRows = std::max(rows, 0);
+  s.fillColumns = XbaeMatrixNumColumns(matrix);
+  s.fillTexts.assign(static_cast<std::size_t>(s.fillRows) * static_cast<std::size_t>(s.fillColumns),
+                     std::string());
+  s.rows.assign(static_cast<std::size_t>(s.fillRows), RowSide{});
+}
+
+void endFill(Widget matrix) {
+  auto found = sides().find(matrix);
+  if (found == sides().end() || found->second.fillRows < 0) return;
+  MatrixSide& s = found->second;
+  const int rows = s.fillRows;
+  s.fillRows = -1;
+  if (rows > 0) {
+    std::vector<String> cells;
+    cells.reserve(s.fillTexts.size());
+    for (std::string& text : s.fillTexts) cells.push_back(text.data());
+    XbaeMatrixAddRows(matrix, 0, cells.data(), nullptr, nullptr, rows);
+  }
+  s.fillTexts.clear();
+  s.fillTexts.shrink_to_fit();
+}
+
+void setCellText(Widget matrix, int row, int column, std::string_view text) {
+  if (matrix == nullptr || row < 0 || column < 0) return;
+  auto found = sides().find(matrix);
+  if (found != sides().end() && found->second.fillRows > row &&
+      found->second.fillColumns > column) {
+    MatrixSide& s = found->second;
+    s.fillTexts[static_cast<std::size_t>(row) * static_cast<std::size_t>(s.fillColumns) +
+                static_cast<std::size_t>(column)] = text;
+    return;
+  }
+  ensureCell(matrix, row, column);
+  endFill(matrix);
+  const std::string value(text);
+  XbaeMatrixSetCell(matrix, row, column, const_cast<char*>(value.c_str()));
+}
+
+std::string cellText(Widget matrix, int row, int column) {
+  if (!inside(matrix, row, column)) return {};
+  const MatrixSide* s = findSide(matrix);
+  if (s != nullptr && s->fillRows >= 0)
+    return s->fillTexts[static_cast<std::size_t>(row) * static_cast<std::size_t>(s->fillColumns) +
+                        static_cast<std::size_t>(column)];
+  const char* text = XbaeMatrixGetCell(matrix, row, column);
+  return text != nullptr ? text : "";
+}
+
 void addRows(Widget matrix, int position, int count) {
   if (matrix == nullptr || count <= 0) return;
+  endFill(matrix);
   MatrixSide& s = side(matrix);
   const int rows = XbaeMatrixNumRows(matrix);
   position = std::clamp(position, 0, rows);
@@ -149,6 +215,7 @@ void addRows(Widget matrix, int position, int count) {
 
 void deleteRows(Widget matrix, int position, int count) {
   if (matrix == nullptr) return;
+  endFill(matrix);
   MatrixSide& s = side(matrix);
   const int rows = XbaeMatrixNumRows(matrix);
   if (position < 0 || position >= rows || count <= 0) return;
@@ -159,6 +226,7 @@ void deleteRows(Widget matrix, int position, int count) {
 
 void setNumRows(Widget matrix, int count) {
   if (matrix == nullptr) return;
+  endFill(matrix);
   const int wanted = std::max(count, 0);
   const int current = XbaeMatrixNumRows(matrix);
   if (current > wanted) deleteRows(matrix, wanted, current - wanted);
@@ -167,6 +235,7 @@ void setNumRows(Widget matrix, int count) {
 
 void setNumColumns(Widget matrix, int count) {
   if (matrix == nullptr) return;
+  endFill(matrix);
   side(matrix);
   if (XbaeMatrixNumRows(matrix) == 0) addRows(matrix, 0, 1);
   const int wanted = std::max(count, 0);
@@ -189,7 +258,8 @@ void setNumColumns(Widget matrix, int count) {
 }
 
 void ensureCell(Widget matrix, int row, int column) {
-  if (matrix == nullptr || row < 0 || column < 0) return;
+  if (matrix == nullptr || row < 0 || column < 0 || inside(matrix, row, column)) return;
+  endFill(matrix);
   const int rows = XbaeMatrixNumRows(matrix);
   if (row >= rows) addRows(matrix, rows, row + 1 - rows);
   if (column >= XbaeMatrixNumColumns(matrix)) setNumColumns(matrix, column + 1);
@@ -197,6 +267,7 @@ void ensureCell(Widget matrix, int row, int column) {
 
 void swapRows(Widget matrix, int a, int b) {
   if (matrix == nullptr || a == b) return;
+  endFill(matrix);
   const int rows = XbaeMatrixNumRows(matrix);
   if (a < 0 || b < 0 || a >= rows || b >= rows) return;
   MatrixSide& s = side(matrix);
@@ -208,6 +279,7 @@ void swapRows(Widget matrix, int a, int b) {
 
 void sortRows(Widget matrix, RowCompare compare, void* data) {
   if (matrix == nullptr || compare == nullptr) return;
+  endFill(matrix);
   MatrixSide& s = side(matrix);
   const int rows = XbaeMatrixNumRows(matrix);
   // order[i]: the old row that becomes row i.
@@ -256,6 +328,7 @@ void setInputStatus(Widget matrix, int row, int column, int status) {
 
 void setUserSelectionColours(Widget matrix, Pixel foreground, Pixel background) {
   if (matrix == nullptr) return;
+  endFill(matrix);
   MatrixSide& s = side(matrix);
   s.userForeground = foreground;
   s.userBackground = background;
@@ -266,6 +339,8 @@ void setUserSelectionColours(Widget matrix, Pixel foreground, Pixel background) 
 }
 
 void userSelectRow(Widget matrix, int row, bool on) {
+  if (matrix == nullptr) return;
+  endFill(matrix);
   if (matrix == nullptr || row < 0 || row >= XbaeMatrixNumRows(matrix)) return;
   MatrixSide& s = side(matrix);
   RowSide& r = s.rows[static_cast<std::size_t>(row)];
@@ -350,6 +425,8 @@ bool disableUserInput(Widget matrix) {
 }
 
 void recomputeSize(Widget matrix) {
+  if (matrix == nullptr) return;
+  endFill(matrix);
   if (matrix == nullptr || XbaeMatrixNumRows(matrix) == 0) return;
   XtWidgetGeometry preferred{};
   XtQueryGeometry(matrix, nullptr, &preferred);

@@ -20,6 +20,18 @@ using RowCompare = int (*)(Widget matrix, int a, int b, void* data);
 // Side tables of the matrix exist (created on first use, freed with it).
 void attach(Widget matrix);
 
+// Rows held aside: beginFill empties the matrix and makes `rows` empty rows
+// that the layer counts and writes texts into without the matrix; endFill
+// (also any other change of rows, columns or cell data) adds them to the
+// matrix in one call. Loading a grid thus lays the matrix out once.
+void beginFill(Widget matrix, int rows);
+void endFill(Widget matrix);
+// The row count, rows held aside included.
+int numRows(Widget matrix);
+// Cell text; writing grows the matrix.
+void setCellText(Widget matrix, int row, int column, std::string_view text);
+std::string cellText(Widget matrix, int row, int column);
+
 // Rows and columns. Added rows and columns are empty; deleting drops their
 // side values. `ensureCell` grows the matrix so that it holds the cell
 // (rows added in one call at the end).

@@ -120,6 +120,36 @@ TEST_F(MatrixSides, SideValuesFollowTheirRowsThroughOperationSequences) {
   }
 }
 
+TEST_F(MatrixSides, RowsFilledAsideReachTheMatrixInOneCallWithTheirSides) {
+  qmTbl_SetNumRows(matrix_, 2);
+  xbae_ext::beginFill(matrix_, 3);
+  EXPECT_EQ(XbaeMatrixNumRows(matrix_), 0);
+  EXPECT_EQ(qmTbl_GetNumRows(matrix_), 3);
+  for (int row = 0; row < 3; ++row) {
+    qmTbl_SetCellValue(matrix_, row, 0, ("f" + std::to_string(row)).c_str());
+    qmTbl_SetInputStatus(matrix_, row, 1, 2);
+  }
+  qmTbl_SetCellLoadValue(matrix_, 1, 2, "L");
+  EXPECT_STREQ(qmTbl_GetCellValue(matrix_, 2, 0), "f2");
+  EXPECT_EQ(XbaeMatrixNumRows(matrix_), 0);
+  xbae_ext::endFill(matrix_);
+  ASSERT_EQ(XbaeMatrixNumRows(matrix_), 3);
+  EXPECT_STREQ(XbaeMatrixGetCell(matrix_, 1, 0), "f1");
+  EXPECT_EQ(qmTbl_GetInputStatus(matrix_, 2, 1), 2);
+  EXPECT_STREQ(qmTbl_GetCellLoadValue(matrix_, 1, 2), "L");
+
+  // Writing past the held rows, or the matrix's own cell data, adds them first.
+  xbae_ext::beginFill(matrix_, 2);
+  qmTbl_SetCellValue(matrix_, 0, 0, "a");
+  qmTbl_SetUserData(matrix_, 1, 1, &markerData);
+  EXPECT_EQ(XbaeMatrixNumRows(matrix_), 2);
+  EXPECT_STREQ(XbaeMatrixGetCell(matrix_, 0, 0), "a");
+  xbae_ext::beginFill(matrix_, 1);
+  qmTbl_SetCellValue(matrix_, 4, 0, "e");
+  EXPECT_EQ(XbaeMatrixNumRows(matrix_), 5);
+  EXPECT_STREQ(qmTbl_GetCellValue(matrix_, 4, 0), "e");
+}
+
 TEST_F(MatrixSides, SortOrdersTextsAndKeepsAllRows) {
   fillSixRows();
   qmTbl_Sort(matrix_, descendingByText, nullptr);
