@@ -1,12 +1,13 @@
 // Loading list grids of 1,000 and 20,000 rows from MariaDB with
 // table_refresh, beside a plain load in the same run: qmSql_FindSet over the
-// same select and the same texts put into a second matrix with one
-// XbaeMatrixAddRows. Reports the ratio, the time per row and the statements
+// same select and the same texts (converted as the grid's columns convert
+// them) put into a second matrix with one XbaeMatrixAddRows. Reports the ratio, the time per row and the statements
 // per load (one select expected).
 #include "bench_database.h"
 #include "bench_ratio.h"
 
 #include "qm_grid.h"
+#include "qm_numtext.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
 #include "qm_view.h"
@@ -128,8 +129,12 @@ void plainLoad(GridLoadSetup& s, TableRecord* copy, Widget matrix, const std::st
   std::vector<std::string> texts;
   texts.reserve(static_cast<std::size_t>(rows) * kColumns);
   const int columns[kColumns] = {s.column("NR"), s.column("NAME"), s.column("BETRAG")};
-  while (qmSql_FindSet(nullptr, select.c_str(), mysql, &result, copy, 0, &rows, &fields, 3))
-    for (int c : columns) texts.emplace_back(copy->columns[c]->currentValue);
+  // The texts the grid shows: NR as an integer, BETRAG as an amount.
+  while (qmSql_FindSet(nullptr, select.c_str(), mysql, &result, copy, 0, &rows, &fields, 3)) {
+    texts.emplace_back(convertnum2num(copy->columns[columns[0]]->currentValue, 0));
+    texts.emplace_back(copy->columns[columns[1]]->currentValue);
+    texts.emplace_back(convert2currency(copy->columns[columns[2]]->currentValue, 2));
+  }
   qmSql_FindSet(nullptr, select.c_str(), mysql, &result, copy, 0, nullptr, nullptr, 5);
   std::vector<String> cells;
   cells.reserve(texts.size());

@@ -60,9 +60,9 @@ MatrixSide& side(Widget matrix) {
   }
   // Rows made before the first use (or outside this layer) get empty
   // entries at the end, so that indexes stay inside the table.
+  if (entry->second.fillRows >= 0) return entry->second;
   const auto rows = static_cast<std::size_t>(XbaeMatrixNumRows(matrix));
-  if (entry->second.fillRows < 0 && entry->second.rows.size() != rows)
-    entry->second.rows.resize(rows);
+  if (entry->second.rows.size() != rows) entry->second.rows.resize(rows);
   return entry->second;
 }
 
