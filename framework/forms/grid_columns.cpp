@@ -35,10 +35,10 @@ unsigned char NoCellSelect = 0;
 
 namespace {
 
-constexpr char kNullDate[] = "0000-00-00";
+constexpr char kEmptyStoredDate[] = "0000-00-00";
 constexpr short kUnboundDecimals = 2;
 
-GridColumn* columnOf(const ViewField* field, int column) {
+GridColumn* gridColumnAt(const ViewField* field, int column) {
   if (field == nullptr || column < 0 || column >= kMaxGridColumns) return nullptr;
   return field->columns[column];
 }
@@ -67,7 +67,7 @@ short boundDecimals(const ViewField* field, const GridColumn* column) {
 std::string cellText(const ViewField* field, const GridColumn* column, const char* stored) {
   switch (convertedKind(column)) {
     case kTypeDate:
-      if (stored[0] == '\0' || std::strcmp(stored, kNullDate) == 0) return "";
+      if (stored[0] == '\0' || std::strcmp(stored, kEmptyStoredDate) == 0) return "";
       return qm_isDateValid(stored) != 0 ? qm_convert2GermanDate(stored) : stored;
     case kTypeNumber:
       return convertnum2num(stored, boundDecimals(field, column));
@@ -84,7 +84,7 @@ std::string cellText(const ViewField* field, const GridColumn* column, const cha
 std::string storedValue(const ViewField* field, const GridColumn* column, const char* text) {
   switch (convertedKind(column)) {
     case kTypeDate:
-      return text[0] == '\0' ? kNullDate : qm_convert2USDate(text);
+      return text[0] == '\0' ? kEmptyStoredDate : qm_convert2USDate(text);
     case kTypeNumber:
       return convertnum2num(text, boundDecimals(field, column));
     case kTypeMoney:
@@ -175,7 +175,7 @@ void qmTbl_CreateGridItem(ViewRecord* view, char editable, const char* title, co
     return;
   ViewField* field = view->fields[view->lastFieldIndex];
   if (field == nullptr) return;
-  GridColumn* column = columnOf(field, field->lastColumnIndex);
+  GridColumn* column = gridColumnAt(field, field->lastColumnIndex);
   if (column == nullptr) return;
   qm_field::fillTerminated(column->title, sizeof column->title, title);
   qm_field::fillTerminated(column->typeLetters, sizeof column->typeLetters, type);
@@ -191,7 +191,7 @@ void qmTbl_AddLookUp2GridItem(ViewRecord* view, ViewRoutine routine, const char*
   if (view == nullptr || view->lastFieldIndex < 0 || view->lastFieldIndex >= kMaxViewFields)
     return;
   ViewField* field = view->fields[view->lastFieldIndex];
-  GridColumn* column = field != nullptr ? columnOf(field, field->lastColumnIndex) : nullptr;
+  GridColumn* column = field != nullptr ? gridColumnAt(field, field->lastColumnIndex) : nullptr;
   if (column == nullptr) return;
   column->selectionRoutine = routine;
   column->selectionParameter = groupLabel;
@@ -260,7 +260,7 @@ void set_tablefieldwidth(Widget matrix, ViewRecord* view) {
   const ViewField* field = view->fields[view->currentFieldIndex];
   qmTbl_Repaint(matrix, false);
   for (int c = 0; c < field->lastColumnIndex && c < qmTbl_GetNumColumns(matrix); ++c)
-    if (const GridColumn* column = columnOf(field, c))
+    if (const GridColumn* column = gridColumnAt(field, c))
       XbaeMatrixSetColumnWidth(matrix, c, qm_AdjWidth(static_cast<short>(column->width)));
   qmTbl_Repaint(matrix, true);
 }
@@ -281,31 +281,37 @@ void qmTbl_SetCellColors2Default(short fieldIndex, ViewRecord* view) {
 
 // --- Cell values -------------------------------------------------------------------
 
+namespace {
+
+// The stored form of a text read from the field's matrix (scratch ring).
+const char* storedFromCell(ViewField* field, int column, const char* text, const char* tag) {
+  return qm_StrAlloc(tag, storedValue(field, gridColumnAt(field, column), text).c_str());
+}
+
+std::string shownForCell(ViewField* field, int column, const char* value) {
+  return cellText(field, gridColumnAt(field, column), value != nullptr ? value : "");
+}
+
+}  // namespace
+
 const char* qmTbl_GetCellVfValue(ViewField* field, int row, int column) {
-  if (field == nullptr) return qm_StrAlloc("qmTbl_GetCellVfValue", "");
-  const std::string text = qmTbl_GetCellValue(field->widget, row, column);
-  return qm_StrAlloc("qmTbl_GetCellVfValue",
-                     storedValue(field, columnOf(field, column), text.c_str()).c_str());
+  const char* text = field != nullptr ? qmTbl_GetCellValue(field->widget, row, column) : "";
+  return storedFromCell(field, column, text, "qmTbl_GetCellVfValue");
 }
 
 void qmTbl_SetCellVfValue(ViewField* field, int row, int column, const char* value) {
-  if (field == nullptr) return;
-  qmTbl_SetCellValue(field->widget, row, column,
-                     cellText(field, columnOf(field, column), value != nullptr ? value : "").c_str());
+  if (field != nullptr)
+    qmTbl_SetCellValue(field->widget, row, column, shownForCell(field, column, value).c_str());
 }
 
 const char* qmTbl_GetCellVfLoadValue(ViewField* field, int row, int column) {
-  if (field == nullptr) return qm_StrAlloc("qmTbl_GetCellVfLoadValue", "");
-  const std::string text = qmTbl_GetCellLoadValue(field->widget, row, column);
-  return qm_StrAlloc("qmTbl_GetCellVfLoadValue",
-                     storedValue(field, columnOf(field, column), text.c_str()).c_str());
+  const char* text = field != nullptr ? qmTbl_GetCellLoadValue(field->widget, row, column) : "";
+  return storedFromCell(field, column, text, "qmTbl_GetCellVfLoadValue");
 }
 
 void qmTbl_SetCellVfLoadValue(ViewField* field, int row, int column, const char* value) {
-  if (field == nullptr) return;
-  qmTbl_SetCellLoadValue(
-      field->widget, row, column,
-      cellText(field, columnOf(field, column), value != nullptr ? value : "").c_str());
+  if (field != nullptr)
+    qmTbl_SetCellLoadValue(field->widget, row, column, shownForCell(field, column, value).c_str());
 }
 
 void qmTbl_FillPixmap2Cell(Widget matrix, int row, int column, const char* xpm, int) {

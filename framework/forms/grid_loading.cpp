@@ -39,7 +39,7 @@ int directRowCounter = 0;
 int relationDepth = 0;
 const char* outerGroupLabel = nullptr;
 
-ViewField* fieldAt(ViewRecord* view, int index) {
+ViewField* viewFieldAt(ViewRecord* view, int index) {
   if (view == nullptr || index < 0 || index >= kMaxViewFields) return nullptr;
   return view->fields[index];
 }
@@ -48,25 +48,25 @@ bool isGrid(const ViewField* field) {
   return field != nullptr && (field->wtyp == WTYP_TABLE || field->wtyp == WTYP_LIST);
 }
 
-TableRecord* copyOf(ViewRecord* view, int table) {
+TableRecord* viewTableCopy(ViewRecord* view, int table) {
   return view != nullptr && table > 0 && table < kTableSlots ? view->tables[table] : nullptr;
 }
 
-const ColumnRecord* columnRecord(const TableRecord* table, int column) {
+const ColumnRecord* columnRecordAt(const TableRecord* table, int column) {
   if (table == nullptr || column < 0 || column >= kColumnSlots || column >= table->columnCount)
     return nullptr;
   return table->columns[column];
 }
 
-const char* currentValue(const TableRecord* table, int column) {
-  const ColumnRecord* record = columnRecord(table, column);
+const char* copyValue(const TableRecord* table, int column) {
+  const ColumnRecord* record = columnRecordAt(table, column);
   return record != nullptr && record->currentValue != nullptr ? record->currentValue : "";
 }
 
 // The back-quoted metadata name of a column of table number `table`.
-std::string columnName(int table, int column) {
+std::string sqlColumnName(int table, int column) {
   const TableRecord* record = table > 0 && table < kTableSlots ? db[table] : nullptr;
-  const ColumnRecord* c = columnRecord(record, column);
+  const ColumnRecord* c = columnRecordAt(record, column);
   return qmSql_Name(c != nullptr ? c->columnName : "");
 }
 
@@ -78,7 +78,7 @@ bool sameTable(const TableRecord* a, const TableRecord* b) {
   return a != nullptr && b != nullptr && std::strcmp(a->sqlName, b->sqlName) == 0;
 }
 
-void raise(ViewRecord* view, ViewField* field, short code) {
+void raiseGridEvent(ViewRecord* view, ViewField* field, short code) {
   qm_ExecuteUserDefinedRoutines(field->widget, field, view, code);
 }
 
@@ -95,7 +95,7 @@ void reportMissingCopy(bool relation, int table, int column) {
 // The select of table_refresh; empty when link 0 names no column.
 std::string gridSelect(ViewRecord* view, short fieldIndex, const ViewField* grid) {
   const short table = grid->gridTable;
-  const TableRecord* copy = copyOf(view, table);
+  const TableRecord* copy = viewTableCopy(view, table);
   if (copy == nullptr || grid->binding[kLinkColumnRow][0] <= 0) return {};
   std::string statement;
   std::string order;
@@ -104,14 +104,14 @@ std::string gridSelect(ViewRecord* view, short fieldIndex, const ViewField* grid
     const short m = grid->binding[kMasterTableRow][k];
     const short c = grid->binding[kMasterColumnRow][k];
     if (g <= 0) continue;
-    const std::string name = columnName(table, g);
+    const std::string name = sqlColumnName(table, g);
     if (k == 0)
       statement = std::string("select ") + _getAllTableFieldNames(view, fieldIndex, table) +
                   " from " + qmSql_Name(copy->sqlName) + " where ";
     else
       statement += " and ";
     if (m > 0 && c > 0)
-      statement += name + "=" + qmSql_Literal(mysql, currentValue(copyOf(view, m), c));
+      statement += name + "=" + qmSql_Literal(mysql, copyValue(viewTableCopy(view, m), c));
     else
       statement += name + " like '%'";
     order += (order.empty() ? " order by " : ",") + name;  // metadata names are upper case
@@ -130,7 +130,7 @@ std::string gridSelect(ViewRecord* view, short fieldIndex, const ViewField* grid
 long loadRows(Widget widget, ViewRecord* view, short fieldIndex, ViewField* grid,
               const std::string& statement) {
   const short table = grid->gridTable;
-  TableRecord* copy = copyOf(view, table);
+  TableRecord* copy = viewTableCopy(view, table);
   MYSQL_RES* result = nullptr;
   long rows = 0;
   int fields = 0;
@@ -169,7 +169,7 @@ void fillCell(ViewField* grid, int row, int column, const char* value, bool from
 
 // The view's current grid, or null.
 ViewField* currentGrid(ViewRecord* view) {
-  ViewField* field = view != nullptr ? fieldAt(view, view->currentFieldIndex) : nullptr;
+  ViewField* field = view != nullptr ? viewFieldAt(view, view->currentFieldIndex) : nullptr;
   return isGrid(field) && field->widget != nullptr ? field : nullptr;
 }
 
@@ -177,21 +177,21 @@ ViewField* currentGrid(ViewRecord* view) {
 
 char* _getAllTableFieldNames(ViewRecord* view, short fieldIndex, short table) {
   std::string list;
-  const ViewField* grid = fieldAt(view, fieldIndex);
+  const ViewField* grid = viewFieldAt(view, fieldIndex);
   if (grid != nullptr) {
     for (int c = 0; c < grid->lastColumnIndex && c < kMaxGridColumns; ++c) {
       const GridColumn* column = grid->columns[c];
       if (column == nullptr) continue;
       if (column->boundTable == table)
-        list += columnName(table, column->boundColumn) + ",";
+        list += sqlColumnName(table, column->boundColumn) + ",";
       else if (column->linkTable == table)
-        list += columnName(table, column->linkColumn) + ",";
+        list += sqlColumnName(table, column->linkColumn) + ",";
     }
   }
   short keys[16] = {};
   short keyCount = 0;
   if (getPrimaryKey(db, table, keys, &keyCount))
-    for (short k = 0; k < keyCount && k < 16; ++k) list += columnName(table, keys[k]) + ",";
+    for (short k = 0; k < keyCount && k < 16; ++k) list += sqlColumnName(table, keys[k]) + ",";
   char* names = qm_TempMemory("_getAllTableFieldNames", 65535);
   std::snprintf(names, 65535, "%s", list.c_str());
   qm_RemoveDoubleFields(names);
@@ -202,19 +202,19 @@ char* _getAllTableFieldNames(ViewRecord* view, short fieldIndex, short table) {
 
 int DB2ViewTableRow(Widget widget, ViewRecord* view, short fieldIndex, short sourceTable, int row,
                     bool raiseEvents, bool fromUser) {
-  ViewField* grid = fieldAt(view, fieldIndex);
+  ViewField* grid = viewFieldAt(view, fieldIndex);
   if (!isGrid(grid) || grid->widget == nullptr) return 0;
   if (row < 0) row = std::max(qmTbl_GetRow(grid->widget), 0);
-  if (raiseEvents) raise(view, grid, EV_BEFORE_GRID_ROW);
-  const TableRecord* source = copyOf(view, sourceTable);
+  if (raiseEvents) raiseGridEvent(view, grid, EV_BEFORE_GRID_ROW);
+  const TableRecord* source = viewTableCopy(view, sourceTable);
   for (int i = 0; i < grid->lastColumnIndex && i < kMaxGridColumns; ++i) {
     GridColumn* column = grid->columns[i];
     if (column == nullptr) continue;
     if (relationDepth == 0) outerGroupLabel = column->selectionParameter;
     const short p = column->boundTable, q = column->furtherTable, r = column->linkTable;
-    TableRecord* primary = copyOf(view, p);
-    const TableRecord* further = copyOf(view, q);
-    const TableRecord* relation = copyOf(view, r);
+    TableRecord* primary = viewTableCopy(view, p);
+    const TableRecord* further = viewTableCopy(view, q);
+    const TableRecord* relation = viewTableCopy(view, r);
     if ((p > 0 && primary == nullptr) || (q > 0 && further == nullptr)) {
       reportMissingCopy(false, p > 0 && primary == nullptr ? p : q, i);
       continue;
@@ -229,17 +229,17 @@ int DB2ViewTableRow(Widget widget, ViewRecord* view, short fieldIndex, short sou
                             std::strcmp(outerGroupLabel, label) != 0;
     if (!otherGroup) {
       if (further != nullptr && relationDepth == 0 && sameTable(source, further))
-        fillCell(grid, row, i, currentValue(further, column->furtherColumn), fromUser);
+        fillCell(grid, row, i, copyValue(further, column->furtherColumn), fromUser);
       else if (primary != nullptr && sameTable(source, primary))
-        fillCell(grid, row, i, currentValue(primary, column->boundColumn), fromUser);
+        fillCell(grid, row, i, copyValue(primary, column->boundColumn), fromUser);
     }
     if (relation == nullptr || primary == nullptr || !sameTable(source, relation)) continue;
-    const std::string key = currentValue(relation, column->linkColumn);
+    const std::string key = copyValue(relation, column->linkColumn);
     if (key.empty() || relationDepth >= kMaxRelationDepth) continue;
     const std::string statement = std::string("select ") +
                                   _getAllTableFieldNames(view, fieldIndex, p) + " from " +
                                   qmSql_Name(primary->sqlName) + " where " +
-                                  columnName(p, column->boundColumn) + "=" +
+                                  sqlColumnName(p, column->boundColumn) + "=" +
                                   qmSql_Literal(mysql, key) + ";";
     if (!qmSql_FindEntry(widget, statement.c_str(), primary->columns))
       qm_valcpy(view->tables, p, column->boundColumn, key.c_str());
@@ -247,7 +247,7 @@ int DB2ViewTableRow(Widget widget, ViewRecord* view, short fieldIndex, short sou
     DB2ViewTableRow(widget, view, fieldIndex, p, row, false, fromUser);
     --relationDepth;
   }
-  if (raiseEvents) raise(view, grid, EV_AFTER_GRID_ROW);
+  if (raiseEvents) raiseGridEvent(view, grid, EV_AFTER_GRID_ROW);
   return 0;
 }
 
@@ -256,7 +256,7 @@ void table_refresh(Widget widget, ViewRecord* view, int) {
   if (grid == nullptr) return;
   const short fieldIndex = view->currentFieldIndex;
   Widget matrix = grid->widget;
-  raise(view, grid, EV_BEFORE_GRID_REFRESH);
+  raiseGridEvent(view, grid, EV_BEFORE_GRID_REFRESH);
   qmTbl_Repaint(matrix, false);
   qmTbl_SetNumRows(matrix, 0);
   if (view->doNotLoad == 0) {
@@ -265,7 +265,7 @@ void table_refresh(Widget widget, ViewRecord* view, int) {
   }
   qmTbl_SetCellColors2Default(fieldIndex, view);
   qmTbl_Repaint(matrix, true);
-  raise(view, grid, EV_AFTER_GRID_REFRESH);
+  raiseGridEvent(view, grid, EV_AFTER_GRID_REFRESH);
   if (view->quietRefresh == 0) qmTbl_RefreshFocus(widget, view, 0);
   if (grid->binding[kLinkColumnRow][0] > 0) {
     const unsigned char noCellSelect = NoCellSelect;
@@ -280,7 +280,7 @@ void table_direct_refresh(Widget widget, ViewRecord* view, int mode) {
   if (grid == nullptr) return;
   switch (mode) {
     case 1:
-      raise(view, grid, EV_BEFORE_GRID_REFRESH);
+      raiseGridEvent(view, grid, EV_BEFORE_GRID_REFRESH);
       qmTbl_Repaint(grid->widget, false);
       directRowCounter = 0;
       break;
@@ -293,7 +293,7 @@ void table_direct_refresh(Widget widget, ViewRecord* view, int mode) {
       qmTbl_SetNumRows(grid->widget, directRowCounter);
       qmTbl_SetCellColors2Default(view->currentFieldIndex, view);
       qmTbl_Repaint(grid->widget, true);
-      raise(view, grid, EV_AFTER_GRID_REFRESH);
+      raiseGridEvent(view, grid, EV_AFTER_GRID_REFRESH);
       if (view->quietRefresh == 0) qmTbl_RefreshFocus(widget, view, 0);
       break;
     default:
@@ -302,7 +302,7 @@ void table_direct_refresh(Widget widget, ViewRecord* view, int mode) {
 }
 
 void refresh_childtables(Widget widget, ViewRecord* view, short parentIndex, int row) {
-  const ViewField* parent = fieldAt(view, parentIndex);
+  const ViewField* parent = viewFieldAt(view, parentIndex);
   if (!isGrid(parent)) return;
   const short parentTable = parent->gridTable;
   bool reloaded = false;
@@ -318,7 +318,7 @@ void refresh_childtables(Widget widget, ViewRecord* view, short parentIndex, int
       if (!reloaded) {
         const TableRecord* record =
             parentTable > 0 && parentTable < kTableSlots ? db[parentTable] : nullptr;
-        const ColumnRecord* column = columnRecord(record, masterColumn);
+        const ColumnRecord* column = columnRecordAt(record, masterColumn);
         ctrace(2, _gtprintf("Child table forces %s,%s from the parent table but cant find it.\n"
                             "Did you create such a field in the parent grid?\n",
                             lookupNameOf(parentTable), column != nullptr ? column->columnName : ""));
@@ -380,7 +380,7 @@ void qmTbl_FillRowWithDefaults(Widget widget, ViewRecord* view, int row) {
       column->reload = 1;
     } else {
       const TableRecord* record = table > 0 && table < kTableSlots ? db[table] : nullptr;
-      const ColumnRecord* bound = columnRecord(record, number);
+      const ColumnRecord* bound = columnRecordAt(record, number);
       value = bound != nullptr && bound->defaultValue != nullptr ? bound->defaultValue : "";
     }
     if (column->typeLetters[0] == kTypeDate && qm_isDateValid(value.c_str()) == 0)

@@ -18,10 +18,14 @@
 namespace {
 
 // Operations on the matrix's own cell data first add rows held aside.
-bool inside(Widget matrix, int row, int column) {
+bool insideMatrix(Widget matrix, int row, int column) {
   xbae_ext::endFill(matrix);
   return matrix != nullptr && row >= 0 && column >= 0 && row < XbaeMatrixNumRows(matrix) &&
          column < XbaeMatrixNumColumns(matrix);
+}
+
+void addCallback(Widget matrix, const char* list, XtCallbackProc routine, XtPointer data) {
+  if (matrix != nullptr) XtAddCallback(matrix, list, routine, data);
 }
 
 // The remembered cell of qmTbl_PushPopActualCellPosition.
@@ -118,7 +122,7 @@ void qmTbl_SetInputStatus(Widget matrix, int row, int column, int status) {
 }
 
 XtPointer qmTbl_GetUserData(Widget matrix, int row, int column) {
-  return inside(matrix, row, column) ? XbaeMatrixGetCellUserData(matrix, row, column) : nullptr;
+  return insideMatrix(matrix, row, column) ? XbaeMatrixGetCellUserData(matrix, row, column) : nullptr;
 }
 
 void qmTbl_SetUserData(Widget matrix, int row, int column, XtPointer data) {
@@ -130,7 +134,7 @@ void qmTbl_SetUserData(Widget matrix, int row, int column, XtPointer data) {
 
 void qmTbl_GetPixmap(Widget matrix, int row, int column, Pixmap* pixmap, Pixmap* mask) {
   Pixmap p = XmUNSPECIFIED_PIXMAP, m = XmUNSPECIFIED_PIXMAP;
-  if (inside(matrix, row, column)) XbaeMatrixGetCellPixmap(matrix, row, column, &p, &m);
+  if (insideMatrix(matrix, row, column)) XbaeMatrixGetCellPixmap(matrix, row, column, &p, &m);
   if (pixmap != nullptr) *pixmap = p;
   if (mask != nullptr) *mask = m;
 }
@@ -224,7 +228,7 @@ bool qmTbl_GetCellPosition(Widget matrix, int* row, int* column) {
 }
 
 void qmTbl_SetActualCellPosition(Widget matrix, int row, int column) {
-  if (inside(matrix, row, column)) XbaeMatrixSetCurrentCellPosition(matrix, row, column);
+  if (insideMatrix(matrix, row, column)) XbaeMatrixSetCurrentCellPosition(matrix, row, column);
 }
 
 bool qmTbl_PushPopActualCellPosition(Widget matrix, int mode) {
@@ -232,7 +236,7 @@ bool qmTbl_PushPopActualCellPosition(Widget matrix, int mode) {
     const bool rows = qmTbl_GetCellPosition(matrix, &rememberedRow, &rememberedColumn);
     return rows;
   }
-  if (mode == 5 && inside(matrix, rememberedRow, rememberedColumn)) {
+  if (mode == 5 && insideMatrix(matrix, rememberedRow, rememberedColumn)) {
     XbaeMatrixSetCurrentCellPosition(matrix, rememberedRow, rememberedColumn);
     return true;
   }
@@ -261,7 +265,7 @@ void qmTbl_CommitEdit(Widget matrix, int unmap) {
 }
 
 void qmTbl_MakeCellVisible(Widget matrix, int row, int column) {
-  if (inside(matrix, row, column)) XbaeMatrixMakeCellVisible(matrix, row, column);
+  if (insideMatrix(matrix, row, column)) XbaeMatrixMakeCellVisible(matrix, row, column);
 }
 
 void qmTbl_SelectRow(Widget matrix, int row, bool on) {
@@ -308,25 +312,25 @@ void qmTbl_SetUserCellPosition(Widget matrix, int row, int column) {
 // --- Callbacks and requests without effect -------------------------------------------
 
 void qmTbl_AddEnterCallback(Widget matrix, XtCallbackProc routine, XtPointer data) {
-  if (matrix != nullptr) XtAddCallback(matrix, XmNenterCellCallback, routine, data);
+  addCallback(matrix, XmNenterCellCallback, routine, data);
 }
 void qmTbl_AddLeaveCallback(Widget matrix, XtCallbackProc routine, XtPointer data) {
-  if (matrix != nullptr) XtAddCallback(matrix, XmNleaveCellCallback, routine, data);
+  addCallback(matrix, XmNleaveCellCallback, routine, data);
 }
 void qmTbl_AddSelectCallback(Widget matrix, XtCallbackProc routine, XtPointer data) {
-  if (matrix != nullptr) XtAddCallback(matrix, XmNselectCellCallback, routine, data);
+  addCallback(matrix, XmNselectCellCallback, routine, data);
 }
 void qmTbl_AddTrackCallback(Widget matrix, XtCallbackProc routine, XtPointer data) {
-  if (matrix != nullptr) XtAddCallback(matrix, XmNtrackCellCallback, routine, data);
+  addCallback(matrix, XmNtrackCellCallback, routine, data);
 }
 void qmTbl_AddDrawcellCallback(Widget matrix, XtCallbackProc routine, XtPointer data) {
-  if (matrix != nullptr) XtAddCallback(matrix, XmNdrawCellCallback, routine, data);
+  addCallback(matrix, XmNdrawCellCallback, routine, data);
 }
 void qmTbl_AddValidateCallback(Widget matrix, XtCallbackProc routine, XtPointer data) {
-  if (matrix != nullptr) XtAddCallback(matrix, XmNmodifyVerifyCallback, routine, data);
+  addCallback(matrix, XmNmodifyVerifyCallback, routine, data);
 }
 void qmTbl_AddValueChangedCallback(Widget matrix, XtCallbackProc routine, XtPointer data) {
-  if (matrix != nullptr) XtAddCallback(matrix, XmNvalueChangedCallback, routine, data);
+  addCallback(matrix, XmNvalueChangedCallback, routine, data);
 }
 void qmTbl_RemoveSelectCallbacks(Widget matrix) {
   if (matrix != nullptr) XtRemoveAllCallbacks(matrix, XmNselectCellCallback);
