@@ -279,6 +279,61 @@ void qmTbl_SetCellColors2Default(short fieldIndex, ViewRecord* view) {
   }
 }
 
+void qmTbl_SetCellBackgroundColor2Default(short fieldIndex, ViewRecord* view, int row, int column) {
+  if (view == nullptr || fieldIndex < 0 || fieldIndex >= kMaxViewFields || column < 0 ||
+      column >= kMaxGridColumns || view->fields[fieldIndex] == nullptr)
+    return;
+  const ViewField* field = view->fields[fieldIndex];
+  const char* name = field->columnBackground[column];
+  if (name != nullptr && name[0] != '\0')
+    qmTbl_SetCellBackgroundColor(field->widget, row, column, settingColour(name));
+}
+
+void qmTbl_SetCellForegroundColor2Default(short fieldIndex, ViewRecord* view, int row, int column) {
+  if (view == nullptr || fieldIndex < 0 || fieldIndex >= kMaxViewFields || column < 0 ||
+      column >= kMaxGridColumns || view->fields[fieldIndex] == nullptr)
+    return;
+  const ViewField* field = view->fields[fieldIndex];
+  const char* name = field->columnForeground[column];
+  if (name != nullptr && name[0] != '\0')
+    qmTbl_SetCellForegroundColor(field->widget, row, column, settingColour(name));
+}
+
+// --- Column events --------------------------------------------------------------------
+
+int qmTbl_ExecuteUserDefinedRoutines(Widget widget, GridColumn* column, ViewRecord* view,
+                                     short code) {
+  if (column == nullptr || code < 0 || code >= kEventCodes) return 0;
+  int result = 0;
+  for (int bank = 0; bank < kEventBanks - 1; ++bank) {
+    const ViewRoutine routine = column->events.bank[bank][code];
+    if (routine == nullptr) continue;
+    const int answer = routine(widget, view, nullptr);
+    if (bank == kEventBanks - 2) result = answer;
+  }
+  if (const ViewCodeRoutine last = column->events.bank7[code])
+    return last(widget, view, nullptr, code);
+  return result;
+}
+
+bool qmTbl_ExecuteUserDefinedFunctions(Widget widget, GridColumn* column, ViewRecord* view,
+                                       short code) {
+  if (column == nullptr || code < 0 || code >= kEventCodes) return true;
+  for (int bank = 0; bank < kEventBanks - 1; ++bank) {
+    const ViewRoutine routine = column->events.bank[bank][code];
+    if (routine != nullptr && (routine(widget, view, nullptr) & 0xff) == 0) return false;
+  }
+  const ViewCodeRoutine last = column->events.bank7[code];
+  return last == nullptr || (last(widget, view, nullptr, code) & 0xff) != 0;
+}
+
+bool qmTbl_isExecuteUserDefinedFunction(Widget, GridColumn* column, short code) {
+  if (column == nullptr || code < 0 || code >= kEventCodes) return false;
+  for (int bank = 0; bank < kEventBanks - 1; ++bank)
+    if (column->events.bank[bank][code] != nullptr) return true;
+  return column->events.bank7[code] != nullptr;
+}
+
 // --- Cell values -------------------------------------------------------------------
 
 namespace {

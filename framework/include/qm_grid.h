@@ -6,6 +6,7 @@
 
 struct ViewRecord;
 struct ViewField;
+struct GridColumn;
 using ViewRoutine = int (*)(Widget widget, ViewRecord* view, XtPointer callData);
 
 // While set, refreshing a grid puts no cell editor on its current cell.
@@ -207,6 +208,19 @@ void set_tablefieldwidth(Widget matrix, ViewRecord* view);
 // The configured column colours of a grid field (columns without a name
 // are left alone).
 void qmTbl_SetCellColors2Default(short fieldIndex, ViewRecord* view);
+// The configured colours of the field's column for one cell.
+void qmTbl_SetCellBackgroundColor2Default(short fieldIndex, ViewRecord* view, int row, int column);
+void qmTbl_SetCellForegroundColor2Default(short fieldIndex, ViewRecord* view, int row, int column);
+// Column events: the routines of banks 0 to 7 as (widget, view, 0), bank 7's
+// with the code; bank 7's result, else bank 6's, else 0.
+int qmTbl_ExecuteUserDefinedRoutines(Widget widget, GridColumn* column, ViewRecord* view,
+                                     short code);
+// Column checks: false at the first routine answering false (low byte 0);
+// true when none does or none exists.
+bool qmTbl_ExecuteUserDefinedFunctions(Widget widget, GridColumn* column, ViewRecord* view,
+                                       short code);
+// True when any bank of the column has a routine for the code.
+bool qmTbl_isExecuteUserDefinedFunction(Widget unused, GridColumn* column, short code);
 // The stored value of a cell (kind conversion of its column) and the cell
 // text of a stored value (written, growing the grid); the same for the
 // load value. Dates "0000-00-00" show empty, an empty date cell stores

@@ -177,6 +177,27 @@ TEST_F(GridColumns, RowHeightsFollowTheFontAndMultilineCells) {
   EXPECT_EQ(XbaeMatrixGetRowHeight(matrix, 2), 30);
 }
 
+int answerYes(Widget, ViewRecord*, XtPointer) { return 1; }
+int answerNo(Widget, ViewRecord*, XtPointer) { return 0x100; }  // low byte 0: false
+int answerSix(Widget, ViewRecord*, XtPointer) { return 6; }
+int answerCode(Widget, ViewRecord*, XtPointer, short code) { return code; }
+
+TEST_F(GridColumns, ColumnEventsAnswerFromTheirLastBanks) {
+  GridColumn column{};
+  EXPECT_EQ(qmTbl_ExecuteUserDefinedRoutines(nullptr, &column, nullptr, 18), 0);
+  EXPECT_TRUE(qmTbl_ExecuteUserDefinedFunctions(nullptr, &column, nullptr, 18));
+  EXPECT_FALSE(qmTbl_isExecuteUserDefinedFunction(nullptr, &column, 18));
+  column.events.bank[0][18] = answerYes;
+  column.events.bank[6][18] = answerSix;
+  EXPECT_EQ(qmTbl_ExecuteUserDefinedRoutines(nullptr, &column, nullptr, 18), 6);
+  column.events.bank7[18] = answerCode;
+  EXPECT_EQ(qmTbl_ExecuteUserDefinedRoutines(nullptr, &column, nullptr, 18), 18);
+  EXPECT_TRUE(qmTbl_isExecuteUserDefinedFunction(nullptr, &column, 18));
+  EXPECT_TRUE(qmTbl_ExecuteUserDefinedFunctions(nullptr, &column, nullptr, 18));
+  column.events.bank[3][18] = answerNo;
+  EXPECT_FALSE(qmTbl_ExecuteUserDefinedFunctions(nullptr, &column, nullptr, 18));
+}
+
 TEST_F(GridColumns, AnEditTableTakesInputAListDoesNot) {
   ViewField* edit = makeGrid({{"Text", "A", 1}});
   EXPECT_FALSE(xbae_ext::disableUserInput(edit->widget));
