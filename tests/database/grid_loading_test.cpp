@@ -17,6 +17,7 @@
 namespace {
 
 using talvo_test::recordedStatements;
+using talvo_test::rows;
 
 int eventCounts[64];
 
@@ -233,6 +234,47 @@ TEST_F(GridLoading, FailingSelectsAndMissingCopiesLoseNothing) {
   table_refresh(nullptr, view, 0);
   EXPECT_EQ(qmTbl_GetNumRows(grid->widget), 0);
   EXPECT_EQ(eventCounts[EV_AFTER_GRID_REFRESH], 2);
+
+  // A malformed text is refused before it reaches the server.
+  grid->filterClause = "and Name='offen";
+  table_refresh(nullptr, view, 0);
+  EXPECT_EQ(qmTbl_GetNumRows(grid->widget), 0);
+  EXPECT_EQ(eventCounts[EV_AFTER_GRID_REFRESH], 3);
+  EXPECT_EQ(rows(admin_, "select Name from landdtl").size(), 6u);
+}
+
+TEST_F(GridLoading, RowEventsAroundARowCopyAndTheFocusWithoutEditing) {
+  ViewRecord* view = newView("landdtl");
+  XtRealizeWidget(shell_);
+  ViewField* grid = addGrid(view, "landdtl", {{"landdtl", "Name", "A"}}, nullptr);
+  grid->events.bank[0][EV_BEFORE_GRID_ROW] = countEvent<EV_BEFORE_GRID_ROW>;
+  grid->events.bank[0][EV_AFTER_GRID_ROW] = countEvent<EV_AFTER_GRID_ROW>;
+  set(view, "landdtl", "Name", "Ostern");
+  DB2ViewTableRow(nullptr, view, view->currentFieldIndex, static_cast<short>(table("landdtl")), 1,
+                  true, false);
+  EXPECT_EQ(eventCounts[EV_BEFORE_GRID_ROW], 1);
+  EXPECT_EQ(eventCounts[EV_AFTER_GRID_ROW], 1);
+  EXPECT_STREQ(qmTbl_GetCellValue(grid->widget, 1, 0), "Ostern");
+
+  // Editing the focus cell (the current cell, else the first of the last
+  // row) selects its row.
+  for (const bool noCellSelect : {true, false}) {
+    SCOPED_TRACE(noCellSelect ? "NoCellSelect" : "cell select");
+    if (noCellSelect)
+      qmTbl_NoCellSelect();
+    else
+      qmTbl_CellSelect();
+    table_direct_refresh(nullptr, view, 1);
+    table_direct_refresh(nullptr, view, 3);
+    table_direct_refresh(nullptr, view, 3);
+    table_direct_refresh(nullptr, view, 5);
+    EXPECT_EQ(qmTbl_GetNumRows(grid->widget), 2);
+    const bool selected =
+        qmTbl_IsRowSelected(grid->widget, 0) || qmTbl_IsRowSelected(grid->widget, 1);
+    EXPECT_EQ(selected, !noCellSelect);
+    qmTbl_CommitEdit(grid->widget, 1);
+  }
+  qmTbl_CellSelect();
 }
 
 TEST_F(GridLoading, RowDefaultsAndBoundDecimals) {
