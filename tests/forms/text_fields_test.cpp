@@ -10,6 +10,7 @@
 #include "qm_colour_functions.h"
 #include "qm_containers.h"
 #include "qm_frame.h"
+#include "qm_grid.h"
 #include "qm_navigation.h"
 #include "qm_settings.h"
 #include "qm_system.h"
@@ -368,6 +369,12 @@ int noteZoom(Widget, ViewRecord* view, XtPointer) {
   return 0;
 }
 
+int gridReloads = 0;
+int countGridReload(Widget, ViewRecord*, XtPointer) {
+  ++gridReloads;
+  return 1;
+}
+
 TEST_F(TextFields, ChangesReloadLinkedGridsAndShowInfoTexts) {
   // Bound after creation: the metadata has no table 7.
   ViewField* key = open();
@@ -379,6 +386,8 @@ TEST_F(TextFields, ChangesReloadLinkedGridsAndShowInfoTexts) {
   grid->wtyp = WTYP_TABLE;
   grid->binding[kRoleLinkTable][0] = 7;
   grid->binding[kRoleLinkColumn][0] = 3;
+  grid->widget = CreateMainEditTable(form_, view_, 1);
+  grid->events.bank[0][EV_BEFORE_GRID_REFRESH] = countGridReload;
   qmVw_AddItem(&view_, "TextFields");
   ViewField* info = open();
   info->wtyp = WTYP_INFO;
@@ -393,9 +402,9 @@ TEST_F(TextFields, ChangesReloadLinkedGridsAndShowInfoTexts) {
   qmVw_AddItem(&view_, "TextFields");
   show();
   std::strcpy(view_->masterKey, "vorher");
-  const std::size_t mark = talvo_test::traceMark();
+  gridReloads = 0;
   EXPECT_EQ(talvo_test::insertText(key->widget, "2"), "2");
-  EXPECT_NE(talvo_test::traceSince(mark).find("table_refresh"), std::string::npos);
+  EXPECT_EQ(gridReloads, 1);
   EXPECT_STREQ(view_->masterKey, "vorher");
   EXPECT_EQ(talvo_test::labelText(info->widget), "zwei");
   EXPECT_EQ(key->changedSinceFocus, 1);
