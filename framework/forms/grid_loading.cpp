@@ -167,6 +167,18 @@ void fillCell(ViewField* grid, int row, int column, const char* value, bool from
   gridColumn->gotInput = 1;
 }
 
+// The value of a source-bound column: the source copy's, or for a row from
+// the user the text of the column's source-value function when it has one.
+const char* sourceValue(ViewField* grid, ViewRecord* view, const GridColumn* column,
+                        const TableRecord* further, bool fromUser) {
+  const ViewRoutine routine = column->events.bank[0][EV_SOURCE_VALUE];
+  if (fromUser && routine != nullptr) {
+    const SourceValueRoutine function = asSourceValueRoutine(routine);
+    if (const char* text = function(grid->widget, view, nullptr)) return text;
+  }
+  return copyValue(further, column->furtherColumn);
+}
+
 // The view's current grid, or null.
 ViewField* currentGrid(ViewRecord* view) {
   ViewField* field = view != nullptr ? viewFieldAt(view, view->currentFieldIndex) : nullptr;
@@ -229,7 +241,7 @@ int DB2ViewTableRow(Widget widget, ViewRecord* view, short fieldIndex, short sou
                             std::strcmp(outerGroupLabel, label) != 0;
     if (!otherGroup) {
       if (further != nullptr && relationDepth == 0 && sameTable(source, further))
-        fillCell(grid, row, i, copyValue(further, column->furtherColumn), fromUser);
+        fillCell(grid, row, i, sourceValue(grid, view, column, further, fromUser), fromUser);
       else if (primary != nullptr && sameTable(source, primary))
         fillCell(grid, row, i, copyValue(primary, column->boundColumn), fromUser);
     }

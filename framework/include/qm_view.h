@@ -138,6 +138,18 @@ inline constexpr short EV_ROW_COPIED = 49;
 inline constexpr short EV_ROW_MOVED = 50;
 inline constexpr short EV_ROW_DELETE = 51;
 inline constexpr short EV_CELL_VALUE_CHANGED = 52;  // a GridColumn event
+// A GridColumn's bank-0 routine for this code is a value function (stored
+// as a ViewRoutine, called as a SourceValueRoutine): the text of a
+// source-bound cell when a row is filled from a user's look-up.
+inline constexpr short EV_SOURCE_VALUE = 37;
+using SourceValueRoutine = const char* (*)(Widget widget, ViewRecord* view, XtPointer callData);
+// The two views of that slot (through void (*)(), the generic function pointer).
+inline ViewRoutine asEventRoutine(SourceValueRoutine function) {
+  return reinterpret_cast<ViewRoutine>(reinterpret_cast<void (*)()>(function));
+}
+inline SourceValueRoutine asSourceValueRoutine(ViewRoutine routine) {
+  return reinterpret_cast<SourceValueRoutine>(reinterpret_cast<void (*)()>(routine));
+}
 
 // Eight banks of 64 routines; the routine for code c in bank b is entry
 // b * 64 + c. Routines run in bank order; bank 7's also get the code.

@@ -243,6 +243,29 @@ TEST_F(GridLoading, FailingSelectsAndMissingCopiesLoseNothing) {
   EXPECT_EQ(rows(admin_, "select Name from landdtl").size(), 6u);
 }
 
+const char* typedSource(Widget, ViewRecord*, XtPointer) { return "vom Benutzer"; }
+
+TEST_F(GridLoading, SourceBoundColumnsTakeTheSourceOrTheUsersValue) {
+  ViewRecord* view = newView("landdtl", {"land"});
+  ViewField* grid = addGrid(view, "landdtl", {{"landdtl", "Name", "A"}}, nullptr);
+  GridColumn* column = grid->columns[0];
+  column->furtherTable = static_cast<short>(table("land"));
+  column->furtherColumn = OfficeViewTest::column("land", "NAME");
+  set(view, "land", "NAME", "Aus dem Land");
+  set(view, "landdtl", "Name", "Eigener");
+  const auto land = static_cast<short>(table("land"));
+  DB2ViewTableRow(nullptr, view, view->currentFieldIndex, land, 0, false, false);
+  EXPECT_STREQ(qmTbl_GetCellValue(grid->widget, 0, 0), "Aus dem Land");
+  column->events.bank[0][EV_SOURCE_VALUE] = asEventRoutine(typedSource);
+  DB2ViewTableRow(nullptr, view, view->currentFieldIndex, land, 0, false, false);
+  EXPECT_STREQ(qmTbl_GetCellValue(grid->widget, 0, 0), "Aus dem Land");  // not from the user
+  DB2ViewTableRow(nullptr, view, view->currentFieldIndex, land, 0, false, true);
+  EXPECT_STREQ(qmTbl_GetCellValue(grid->widget, 0, 0), "vom Benutzer");
+  DB2ViewTableRow(nullptr, view, view->currentFieldIndex, static_cast<short>(table("landdtl")), 0,
+                  false, false);
+  EXPECT_STREQ(qmTbl_GetCellValue(grid->widget, 0, 0), "Eigener");
+}
+
 TEST_F(GridLoading, RowEventsAroundARowCopyAndTheFocusWithoutEditing) {
   ViewRecord* view = newView("landdtl");
   XtRealizeWidget(shell_);
