@@ -279,24 +279,32 @@ void qmTbl_SetCellColors2Default(short fieldIndex, ViewRecord* view) {
   }
 }
 
-void qmTbl_SetCellBackgroundColor2Default(short fieldIndex, ViewRecord* view, int row, int column) {
+namespace {
+
+// The configured colour name of a column for one side, or null.
+const char* configuredColour(short fieldIndex, ViewRecord* view, int column, bool background,
+                             Widget* matrix) {
   if (view == nullptr || fieldIndex < 0 || fieldIndex >= kMaxViewFields || column < 0 ||
       column >= kMaxGridColumns || view->fields[fieldIndex] == nullptr)
-    return;
+    return nullptr;
   const ViewField* field = view->fields[fieldIndex];
-  const char* name = field->columnBackground[column];
-  if (name != nullptr && name[0] != '\0')
-    qmTbl_SetCellBackgroundColor(field->widget, row, column, settingColour(name));
+  *matrix = field->widget;
+  const char* name = background ? field->columnBackground[column] : field->columnForeground[column];
+  return name != nullptr && name[0] != '\0' ? name : nullptr;
+}
+
+}  // namespace
+
+void qmTbl_SetCellBackgroundColor2Default(short fieldIndex, ViewRecord* view, int row, int column) {
+  Widget matrix = nullptr;
+  if (const char* name = configuredColour(fieldIndex, view, column, true, &matrix))
+    qmTbl_SetCellBackgroundColor(matrix, row, column, settingColour(name));
 }
 
 void qmTbl_SetCellForegroundColor2Default(short fieldIndex, ViewRecord* view, int row, int column) {
-  if (view == nullptr || fieldIndex < 0 || fieldIndex >= kMaxViewFields || column < 0 ||
-      column >= kMaxGridColumns || view->fields[fieldIndex] == nullptr)
-    return;
-  const ViewField* field = view->fields[fieldIndex];
-  const char* name = field->columnForeground[column];
-  if (name != nullptr && name[0] != '\0')
-    qmTbl_SetCellForegroundColor(field->widget, row, column, settingColour(name));
+  Widget matrix = nullptr;
+  if (const char* name = configuredColour(fieldIndex, view, column, false, &matrix))
+    qmTbl_SetCellForegroundColor(matrix, row, column, settingColour(name));
 }
 
 // --- Column events --------------------------------------------------------------------
