@@ -1,9 +1,10 @@
 // Stand-ins for the allocation of the layer table until the layer functions
 // of the drawing management are built: the 257 zero-filled records at
-// start-up, freed again at the end.
+// start-up, freed again at the end, and the look-up of a layer's name.
 #include "layer_records.h"
 
 #include "qm_error.h"
+#include "qm_view_fields.h"
 #include "qm_trace.h"
 
 #include <cstdlib>
@@ -27,4 +28,11 @@ void freeLayerStruct() {
     std::free(slot);
     slot = nullptr;
   }
+}
+
+// The name field of the layer's record; null outside 1 to 255 or before the
+// table is allocated.
+char* qmCAD_LayerName(short layer) {
+  if (layer < 1 || layer > 255 || layertable[layer] == nullptr) return nullptr;
+  return layertable[layer]->name;
 }

@@ -302,9 +302,15 @@ bool qmVw_VariableText(const ViewField* field, std::string* text) {
       trunczero_str(number);
       break;
     case kVarText:
-    case kVarTextIgnoreCase:
-      *text = static_cast<const char*>(variable);
+    case kVarTextIgnoreCase: {
+      // A text filled to its size has no NUL: never read past it.
+      const auto* chars = static_cast<const char*>(variable);
+      if (field->variableSize > 0)
+        text->assign(chars, strnlen(chars, static_cast<std::size_t>(field->variableSize)));
+      else
+        *text = chars;
       return true;
+    }
     default:
       return false;
   }

@@ -80,6 +80,7 @@ bool readValue(Widget widget, ViewField* field, FieldValue* value) {
       value->set = field->widget != nullptr && XmToggleButtonGetState(field->widget);
       return true;
     case WTYP_OPTIONMENU:
+    case WTYP_OPTIONTABLE:  // the button carries the value chosen in its grid
     case WTYP_RADIOBOX:
     case WTYP_TOGGLEBOX:
       value->data = userDataOf(widget);

@@ -87,16 +87,25 @@ void freeOwnedTexts(ViewField* field) {
   if (field->infoTextsOwned != 0)
     for (const char* text : field->infoTexts) std::free(const_cast<char*>(text));
   // Choice lists of radio and toggle boxes hold copies of label and help;
-  // option menus and tables keep their lists with the option builders.
-  if (field->optionList != nullptr && field->wtyp != WTYP_OPTIONMENU &&
-      field->wtyp != WTYP_OPTIONTABLE) {
+  // option lists of option menus and tables hold copies of all three texts.
+  const bool optionKind = field->wtyp == WTYP_OPTIONMENU || field->wtyp == WTYP_OPTIONTABLE ||
+                          field->wtyp == kFieldKindOptionButton;
+  if (field->optionList != nullptr && !optionKind) {
     for (int word = 0; word + 3 < field->optionWords; word += 4) {
       XtFree(field->optionList[word]);
       XtFree(field->optionList[word + 3]);
     }
     XtFree(reinterpret_cast<char*>(field->optionList));
+  } else if (field->optionList != nullptr) {
+    for (int word = 0; word < field->optionWords; ++word) XtFree(field->optionList[word]);
+    XtFree(reinterpret_cast<char*>(field->optionList));
   }
   XtFree(reinterpret_cast<char*>(field->itemWidgets));
+  if (field->optionTableView != nullptr) qm_FreeCBMemory(&field->optionTableView);
+  for (int column = 0; column < kMaxGridColumns; ++column) {
+    std::free(field->columnBackground[column]);
+    std::free(field->columnForeground[column]);
+  }
 }
 
 }  // namespace

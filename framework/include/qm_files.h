@@ -165,7 +165,8 @@ Widget qmVw_DisplayFileContents(Widget unused, const char* path);
 // The shared status window: mode 1 shows it with the title, 3 shows the
 // text, 5 hides it. False when it could not be made.
 bool qmVw_DispProcess(Widget unused, short mode, const char* title, const char* text);
-// The progress display of the main window: mode 1 starts it for `amount`
-// units with `text`, 3 advances it to `amount`, 5 ends it.
-bool qmVw_DisplayProcedure(Widget widget, const char* text, int unused, long amount,
-                           short mode);
+// The progress display of the main window: mode 1 starts it with `text`
+// for `total` units, 3 advances it to `done` (one frame of the animation a
+// tenth of the total), 5 hides it. Nothing without a top-level window.
+bool qmVw_DisplayProcedure(Widget unused, const char* text, std::uint32_t total,
+                           std::uint32_t done, short mode);

@@ -293,3 +293,39 @@ void qmTbl_2Top(Widget widget, ViewRecord* view, int unused);
 void qmTbl_2Bottom(Widget widget, ViewRecord* view, int unused);
 // The watch cursor on the grid's shell (and the grid) while on.
 void set_table_watch(bool on, Widget grid);
+
+// --- Grid fields ------------------------------------------------------------------
+
+// Completes the open field's column list (a hidden row-order column bound
+// to (table, 3) unless one is declared; with more than 30 declared columns
+// besides it only the first 30 are kept, reported as code 5), creates the
+// matrix with the column geometry, alignments and input lengths of the
+// column types, connects the cell callbacks and adds the row buttons
+// (navigation 1 full, 3 short). Kind 3 (editable grid) or 4 (list). The
+// widget to lay out (frame, group or matrix), also LastWidget; no rows.
+Widget qmVw_CreateGrid(ViewRecord* view, const char* identifier, Widget parent, char editable,
+                       short navigation, char editableGrid, const char* title, short x, short y,
+                       short width, short height, short visibleRows, short table,
+                       const char* unusedTitle, const char* help);
+
+// --- Grid editing -----------------------------------------------------------------
+
+// Cell callbacks of a grid's matrix (client data: the view).
+void cellEnter_CB(Widget matrix, XtPointer view, XtPointer callData);
+void cellSelect_CB(Widget matrix, XtPointer view, XtPointer callData);
+void cellModify_CB(Widget matrix, XtPointer view, XtPointer callData);
+void cellValueChanged_CB(Widget matrix, XtPointer view, XtPointer callData);
+void cellLeave_CB(Widget matrix, XtPointer view, XtPointer callData);
+// The row-button bars under a grid: each button is a field of the view of
+// its own, stored in the grid field's row-button slots. The bar's group,
+// also LastWidget.
+Widget qmTbl_Navigation(Widget unused, Widget parent, ViewRecord** view, short gridIndex);
+Widget qmTbl_Navigation_Remove(Widget unused, Widget parent, ViewRecord** view, short gridIndex);
+// The row operations of the bars (client data: the view).
+void qmTbl_nav_append(Widget widget, XtPointer view, XtPointer unused);
+void qmTbl_nav_insert(Widget widget, XtPointer view, XtPointer unused);
+void qmTbl_nav_delete(Widget widget, XtPointer view, XtPointer unused);
+void qmTbl_nav_copy(Widget widget, XtPointer view, XtPointer unused);
+void qmTbl_nav_up(Widget widget, XtPointer view, XtPointer unused);
+void qmTbl_nav_down(Widget widget, XtPointer view, XtPointer unused);
+void qmTbl_nav_help(Widget widget, XtPointer view, XtPointer unused);

@@ -69,6 +69,8 @@ inline constexpr short WTYP_SELECTIONBOX = 14;
 inline constexpr short WTYP_BUTTON = 15;
 inline constexpr short WTYP_INFO = 18;
 inline constexpr short WTYP_SCROLLLIST = 20;
+// The option button without selection grid (buildoptionmenu_NEU).
+inline constexpr short kFieldKindOptionButton = 19;
 
 struct FieldKindName {
   short kind;
@@ -356,6 +358,8 @@ struct ViewField {
   int optionWork1;
   int optionWords;
   int optionWork2;
+  unsigned char fixedFontOptions;  // option-menu labels in the fixed font
+  ViewRecord* optionTableView;     // the selection grid of an option table
   unsigned char upperCase;
   unsigned char flags;
   unsigned char moreFlags;

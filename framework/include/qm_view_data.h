@@ -47,9 +47,14 @@ void qmVw_ZeroVariable(Widget widget, ViewField* field, XtPointer unused);
 void _qmVw_SyncVariableValues2Fields_CB(Widget widget, ViewField* field, XtPointer unused);
 // Writes the bound variables of all finished fields of the view.
 void qmVw_SyncCBValues(Widget widget, ViewRecord* view, XtPointer unused);
+// The same for every registered view (the other arguments are not read).
+void qmVw_SyncAllCBValues(Widget widget, XtPointer unused1 = nullptr, XtPointer unused2 = nullptr);
 // Sends request 1 (clear), 2 (reset) or 3 (refresh option menus) to the
-// registered views.
-void qmVw_SendEvent2AllViews(Widget widget, ViewRecord* sender, short request, bool sameTable);
+// registered views: clears and resets reach the raised views of the
+// sender's group (of no group: the others without one); a closed view
+// keeps the request until it is raised again. The last clear or reset
+// result, else 0.
+int qmVw_SendEvent2AllViews(Widget widget, ViewRecord* sender, short request, bool sameTable);
 
 // Reads a number from `text`; an empty text asks for one (one-line text
 // editor titled `label`), the typed number times `factor` unless that is 0.

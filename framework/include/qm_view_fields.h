@@ -90,6 +90,71 @@ Widget qmVw_CreateLabel(Widget parent, const char* text, short x, short y, const
 Widget qmVw_CreateXmLabel(Widget parent, XmString text, short x, short y, const char* tooltip);
 Widget qmVw_CreateSep(Widget parent, short x, short y, short width, short margin);
 
+// --- Option menus ----------------------------------------------------------------
+// All act on the view's open field. Its option list holds up to 4096
+// entries of label, value and colour (128-byte copies, cut at a character);
+// a separator entry has three null texts. Sources: an option file
+// "<QM_USE>/dlg/<name>" of label|value|colour lines, or one of the built-in
+// lists "AVAILABLE_QUILMER_FONTS", "..._LAYER", "..._LINETYPES",
+// "..._COLORS", "..._USERS", "..._GROUPS", "..._HOSTS".
+
+// Reads the source into a new option list and builds the option menu with
+// its label; null when no entry was read.
+Widget qmVw_CreateOptionMenuFromFile(ViewRecord* view, Widget parent, char editable,
+                                     const char* label, const char* source, short x, short y,
+                                     const char* help);
+// Reads the source and builds an option table: a button showing the entry
+// of the bound variable that opens the selection grid "Farbauswahl"; null
+// when no entry was read.
+Widget qmVw_CreateOptionTableFromFile(ViewRecord* view, Widget parent, char editable,
+                                      const char* label, const char* source, short x, short y,
+                                      const char* help);
+// Stores the arguments in the field (kind 11) and builds the option
+// table's button; the label "SET2LABEL" puts the button where the label
+// would stand.
+Widget buildoptiontable(ViewRecord* view, Widget parent, const char* label, char editable,
+                        short x, short y, int unused, const char* help);
+// Builds the option menu from the values of one column of an office table
+// (the current client's rows, in order, at most 4095); null when the query
+// fails or gives no row.
+Widget qmVw_CreateOptionMenuFromSQL(ViewRecord* view, Widget parent, char editable,
+                                    const char* label, const char* tableName, int column, short x,
+                                    short y, const char* help);
+// A button like an option table's showing the current choice, without the
+// selection grid (kind 19); prints its progress on standard output.
+Widget buildoptionmenu_NEU(ViewRecord* view, Widget parent, const char* label, char editable,
+                           short x, short y, int unused, const char* help);
+// Builds the option menu from the entries already in the list.
+Widget qmVw_CreateOptionMenuFromArray(ViewRecord* view, Widget parent, char editable,
+                                      const char* label, short x, short y, const char* help);
+// Appends an entry (the label "LINE": a separator); nothing on a full list.
+void qmVw_AddOptionItem(ViewRecord* view, const char* label, const char* value,
+                        const char* colour);
+// Empties the list and fills it from the field's source; true when a
+// choice (not only separators) was read.
+bool getOptions4OptionMenu(ViewRecord* view, Widget parent);
+// Fills the list from the field's option file; true when a choice was read.
+bool getCBOptionsfromDatabase(ViewRecord* view);
+// Stores the arguments in the field (kind 10) and builds its option menu:
+// the label ending 2 pixels left of x, the menu at x - 11, split into panes
+// of the screen's height; the bound variable picks the shown entry, else
+// gets the first entry's value.
+Widget buildoptionmenu(ViewRecord* view, Widget parent, const char* label, char editable,
+                       short x, short y, char fixedFont, const char* help);
+// Labels of option-menu buttons built afterwards pass through the message
+// catalogue.
+void qm_UseLanguageTranslation4OptionMenuItems(bool on);
+// The dash picture of the line type with `text` for each set bit of its
+// mask (scratch ring, below 1280 bytes, cut at a character).
+char* getlinientypenbezeichnung(int unused, int number, const char* text);
+// The kernel's name of layer 1 to 255: a 128-byte field, not NUL-terminated
+// when full; empty for an unused layer.
+char* qmCAD_LayerName(short layer);
+
+// Re-reads the options of field `number` of the view and, when any were
+// read, builds its option menu again; false when nothing was read.
+bool qmVw_UpdateOptionMenu(Widget unused, ViewRecord* view, short number);
+
 // --- Callbacks of fields and buttons --------------------------------------------
 
 // OK of a file-selection view: the chosen path goes into the calling field

@@ -84,3 +84,17 @@ struct QuestionWindowCall {
   int calls = 0;
 };
 const QuestionWindowCall& qmVw_LastQuestionWindowCall();
+
+// --- The text display window "Anzeige" ------------------------------------------
+
+struct ViewRecord;
+typedef void* XtPointer;
+
+// Shows the text read-only in the text display window (made once, raised
+// again); the window's shell, also LastWidget.
+Widget qmVw_DisplayTextstring(Widget parent, const char* text);
+// "Ausdruck" of the display window: the shown text becomes the view's
+// exchange text and the view is printed.
+void PrintDisplayedText_CB(Widget widget, XtPointer view, XtPointer callData);
+// Prints the view's exchange text as a report (the report output).
+void qmRp_PrintValuePointer(Widget widget, ViewRecord* view, XtPointer argument);
