@@ -1,5 +1,5 @@
 // Stand-ins for the display converters of walls, dimensions, texts,
-// surfaces, solids, elements, arcs and symbol hatches until they are built:
+// surfaces, complex solids, elements, arcs and symbol hatches until they are built:
 // such entries are not shown.
 #include "display_list.h"
 
@@ -29,9 +29,6 @@ void displayreferencesurface(Widget, const std::int32_t*, const std::uint8_t*) {
 }
 void displayscalelimitersurface(Widget, const std::int32_t*, const std::uint8_t*) {
   notShown("displayscalelimitersurface");
-}
-void displaysolid(Widget, const std::int32_t*, const std::uint8_t*, const std::uint8_t*) {
-  notShown("displaysolid");
 }
 void displayelement(Widget, const std::int32_t*) { notShown("displayelement"); }
 void displayarc(Widget, const std::int32_t*) { notShown("displayarc"); }

@@ -103,6 +103,9 @@ void layersetall(short all);
 
 // One line entry (kind 0) per work line with a line type.
 void writepiclines(Widget widget, const char* name, std::int32_t modelIndex);
+// One surface entry (kind 1) from the whole work range; a sign starting
+// with "n" marks a negative surface. Nothing for a degenerate outline.
+void writepicsurfs(Widget widget, std::int32_t modelIndex, const char* sign);
 // One arc-chord entry (kind 6) per work line; with `withText` the current
 // text record is appended first (arc dimensions: end symbols 6 and 10).
 void writepicarcs(Widget widget, std::int32_t modelIndex, std::uint8_t withText);
@@ -159,6 +162,17 @@ short Check4WrongAttributesAndCorrect(Widget widget);
 void displayline(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
 void displayhelpline(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
 
+// Simple solids: caps and side faces, outward for "p", inward for "n".
+void displaysolid(Widget widget, const std::int32_t* record, const std::uint8_t* flags,
+                  const std::uint8_t* applicationType);
+// Writes the faces of the simple solid of index record `solidRecord` under
+// `enterRecord`; `sign` gets "p" or "n". True also when the solid cannot be
+// read (nothing shown); false for a degenerate first face.
+bool displaysurfacesfromsimplesolid(Widget widget, std::int32_t solidRecord,
+                                    std::int32_t enterRecord, char* sign,
+                                    const std::uint8_t* flags,
+                                    const std::uint8_t* applicationType);
+
 // The other converters (nothing is shown until they are built).
 void displaywall(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
 void displaydims(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
@@ -169,8 +183,6 @@ void displayreferencesurface(Widget widget, const std::int32_t* record,
                              const std::uint8_t* flags);
 void displayscalelimitersurface(Widget widget, const std::int32_t* record,
                                 const std::uint8_t* flags);
-void displaysolid(Widget widget, const std::int32_t* record, const std::uint8_t* flags,
-                  const std::uint8_t* applicationType);
 void displayelement(Widget widget, const std::int32_t* record);
 void displayarc(Widget widget, const std::int32_t* record);
 void displaysymbolhatch(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
