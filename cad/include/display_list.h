@@ -173,6 +173,10 @@ bool displaysurfacesfromsimplesolid(Widget widget, std::int32_t solidRecord,
                                     const std::uint8_t* flags,
                                     const std::uint8_t* applicationType);
 
+// Unpacks the text items of the current index record's attribute text
+// (attribut) into pictext; 1 when it held a text, else 0 after a message.
+short holetext(Widget widget);
+
 // The other converters (nothing is shown until they are built).
 void displaywall(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
 void displaydims(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
