@@ -4,7 +4,11 @@
 #include "construction_commands.h"
 #include "display_list.h"
 #include "drawing_records.h"
+#include "element_paths.h"
 #include "entity_readers.h"
+
+#include "qm_attrib.h"
+#include "qm_trace.h"
 
 #include "qm_dim.h"
 #include "qm_kernel_arrays.h"
@@ -12,7 +16,9 @@
 #include "qm_work_records.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -136,11 +142,64 @@ bool displaysurfacesfromsimplesolid(Widget widget, std::int32_t solidRecord,
   return true;
 }
 
+bool readsimplesolidentry(Widget widget, std::int32_t solidRecord, char* sign) {
+  long n = solidRecord;
+  if (solidRecord <= 0 || functionreadindex_short(&n) == 0) return false;
+  resetkoorzaehler();
+  return functionreadsimplesolid_short(widget, sign, 1) != 0;
+}
+
 void displaysolid(Widget widget, const std::int32_t* record, const std::uint8_t* flags,
                   const std::uint8_t* applicationType) {
   // Wall solids are shown through their wall axis.
   if (*applicationType == APPLICATION_WALL_LINE) return;
   char sign[2] = "p";
-  if (!displaysurfacesfromsimplesolid(widget, *record, *record, sign, flags, applicationType))
+  if (!readsimplesolidentry(widget, *record, sign) ||
+      !displaysurfacesfromsimplesolid(widget, *record, *record, sign, flags, applicationType))
     doautorepair("Defekter Körper", *record);
+}
+
+short functiondisplaykomplexsolid_short(Widget widget, std::uint8_t applicationType,
+                                        std::uint8_t flags, std::int32_t enterRecord) {
+  const std::uint8_t layer = cadindex.layer;
+  if (functionreadkomplexsolid_short() == 0) return 0;
+  const ComplexSolid solid = ksolid;
+  const char sign[2] = {solid.sign == 'n' ? 'n' : 'p', '\0'};
+  if (solid.firstFace - 3 <= 0) {
+    ctrace(1, "Der Komplexkörper hat keinen Flächenzeiger.");
+    return 0;
+  }
+  short result = -1;
+  walkFaceChain(solid.firstFace - 3, solid.faceCount, [&](std::int32_t face, std::int32_t& next) {
+    resetkoorzaehler();
+    long n = face;
+    if (functionreadindex_short(&n) == 0) return false;
+    const std::uint8_t type = cadindex.applicationType;
+    if (type != APPLICATION_NORMAL && type != APPLICATION_WALL_LINE && type != 22) {
+      ctrace(1, "Der Komplexkörper hat Flächen in einem alten Format.");
+      result = 0;
+      return false;
+    }
+    short hasArcs = 0;
+    if (functionreadsurf_short(widget, 1, &hasArcs, nullptr) == 0) return false;
+    readzattribut();
+    const std::string attribute(attribut, strnlen(attribut, sizeof attribut));
+    cadindex.geometryKind = GEOMETRY_COMPLEX_SOLID;
+    cadindex.applicationType = applicationType;
+    cadindex.flags = flags;
+    cadindex.layer = layer;
+    writepicsurfs(widget, enterRecord, sign);
+    char previous[QM_ATTRIBUTE_SIZE], rest[QM_ATTRIBUTE_SIZE];
+    if (qmCAD_GetAtrib2V(attribute.c_str(), ">>s=", previous, rest) == 0) return false;
+    next = static_cast<std::int32_t>(std::strtol(rest, nullptr, 10)) - 3;
+    return true;
+  });
+  return result;
+}
+
+void displaykomplexsolid(Widget widget, const std::int32_t* record, const std::uint8_t* flags,
+                         const std::uint8_t* applicationType) {
+  if (*applicationType == APPLICATION_WALL_LINE) return;
+  if (functiondisplaykomplexsolid_short(widget, *applicationType, *flags, *record) == 0)
+    doautorepair("Defekter Komplexkörper", *record);
 }

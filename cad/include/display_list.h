@@ -177,7 +177,19 @@ bool displaysurfacesfromsimplesolid(Widget widget, std::int32_t solidRecord,
 // (attribut) into pictext; 1 when it held a text, else 0 after a message.
 short holetext(Widget widget);
 
-// The other converters (nothing is shown until they are built).
+// Reads index record `solidRecord` and its simple solid (both faces) into
+// the work lists; `sign` gets "p" or "n". False when either cannot be read.
+bool readsimplesolidentry(Widget widget, std::int32_t solidRecord, char* sign);
+// Complex solids: each face of the ">>s=" chain as a surface.
+void displaykomplexsolid(Widget widget, const std::int32_t* record, const std::uint8_t* flags,
+                         const std::uint8_t* applicationType);
+// The faces of the complex solid in cadindex under `enterRecord`: -1 done
+// (also when the chain breaks), 0 defective.
+short functiondisplaykomplexsolid_short(Widget widget, std::uint8_t applicationType,
+                                        std::uint8_t flags, std::int32_t enterRecord);
+
+// Dimensions, texts, arcs, surfaces by type, scale-limiter markers, walls
+// and symbol hatches.
 void displaywall(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
 void displaydims(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
 void displaytext(Widget widget, std::int32_t record, const std::uint8_t* flags);
@@ -187,11 +199,14 @@ void displayreferencesurface(Widget widget, const std::int32_t* record,
                              const std::uint8_t* flags);
 void displayscalelimitersurface(Widget widget, const std::int32_t* record,
                                 const std::uint8_t* flags);
-void displayelement(Widget widget, const std::int32_t* record);
 void displayarc(Widget widget, const std::int32_t* record);
 void displaysymbolhatch(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
-void displaykomplexsolid(Widget widget, const std::int32_t* record, const std::uint8_t* flags,
-                         const std::uint8_t* applicationType);
+// Not built yet: elements are not shown.
+void displayelement(Widget widget, const std::int32_t* record);
+
+// -1 while the contents of an element with hidden dimension chains are
+// converted: dimension lines and angle dimensions are not shown.
+extern std::int16_t modul_masskettenblocken_short;
 
 // --- Services of other subsystems used here (built with them) -----------------
 
