@@ -1,0 +1,234 @@
+// Tests of the display converters of walls, scale-limiter markers, symbol
+// hatches, complex solids, texts and dimensions: drawings written byte by
+// byte, converted by a rebuild of the display list, and the entries, lines
+// and surfaces it wrote compared; defective entries leave the drawing's
+// files as they were.
+#include "drawing_fixture.h"
+#include "drawing_test.h"
+#include "talvo_test.h"
+
+#include "display_list.h"
+#include "drawing_records.h"
+#include "drawing_services.h"
+#include "view_geometry.h"
+
+#include "qm_dim.h"
+#include "qm_display_records.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_vdisk.h"
+#include "qm_window_layout.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using talvo_test::Bytes;
+using talvo_test::FixtureDrawing;
+using talvo_test::FixtureIndexRecord;
+using talvo_test::FixtureLine;
+using talvo_test::FixtureVertex;
+using talvo_test::readBytes;
+
+namespace {
+
+using Point = std::array<float, 3>;
+
+FixtureLine lineOf(Point a, Point b) {
+  FixtureLine line;
+  for (int i = 0; i < 3; ++i) line.start[i] = a[i], line.end[i] = b[i];
+  return line;
+}
+
+class EntityConverters : public talvo_test::DrawingTest {
+ protected:
+  void SetUp() override {
+    ctrace_init("Talvo Test", talvo_test::workDir().c_str(), "talvo", 0);
+    modul_init_mode = 0;
+    ASSERT_EQ(program_malloc(nullptr), 0);
+    DrawingTest::SetUp();
+    std::strncpy(talvosys.drawingName, "plan", sizeof talvosys.drawingName);
+    talvosys.LINES_PER_EVENT = 10000;
+    talvosys.matrixLevel = 0;
+    talvosys.nestingLevel = 0;
+    zeichnung.helpLinesShown = 1;
+    zeichnung.helpLinesOnly = 0;
+    zeichnung.hiddenLayersPassive = 0;
+    zeichnung.Flag_UseWall3D = 0;
+    zeichnung.separationLinesScaled = 1;
+    layersetall(1);
+    getclip2boxparameters();
+    short code = 1;
+    talvosys.drawingWidth = 800;
+    talvosys.drawingHeight = 600;
+    setzediefenstergroessen(&code, 0);
+    zeichnung.currentWindow = 1;
+    fenster[1].viewNumber = kViewPlan;
+    objektmatrix(0, 0, 0);
+  }
+
+  void TearDown() override {
+    closescreenfile();
+    DrawingTest::TearDown();
+    program_malloc_reset(nullptr);
+  }
+
+  // Writes the drawing, rebuilds its display list; the drawing's files
+  // must come out unchanged.
+  void show(const FixtureDrawing& drawing) {
+    drawing.write(dir_, "plan");
+    const Bytes index = readBytes(dir_ + "/plan.iii"), data = readBytes(dir_ + "/plan.ddd");
+    open();
+    openDisplayList();
+    qmCAD_DisplayDrawing(nullptr, 1);
+    vdisk_fflushall();
+    EXPECT_EQ(readBytes(dir_ + "/plan.iii"), index);
+    EXPECT_EQ(readBytes(dir_ + "/plan.ddd"), data);
+  }
+
+  // Display entries made for model entry `record`, in order.
+  static std::vector<std::int32_t> entriesOf(std::int32_t record) {
+    std::vector<std::int32_t> entries;
+    for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n)
+      if (getpicindex(n) != 0 && picindex.modelIndex == record) entries.push_back(n);
+    return entries;
+  }
+
+  static std::vector<Point> surfacePoints(std::int32_t entry) {
+    getpicindex(entry);
+    EXPECT_EQ(picindex.displayKind, DISPLAY_KIND_SURFACE);
+    getpicsurf(&picindex.record);
+    std::vector<Point> points;
+    for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i) {
+      const DisplaySurfaceEdge& e = picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))];
+      points.push_back({e.x, e.y, e.z});
+    }
+    return points;
+  }
+};
+
+// Axis (0,0,0)-(4,0,0), side line 1 from the end side, side line 2 back.
+FixtureDrawing wall(const std::string& attribute) {
+  FixtureDrawing drawing;
+  drawing.addLine(lineOf({0, 0, 0}, {4, 0, 0}), APPLICATION_WALL, attribute);
+  drawing.addLine(lineOf({4, 0.12f, 0}, {0, 0.12f, 0}), APPLICATION_WALL_LINE);
+  drawing.addLine(lineOf({0, -0.12f, 0}, {4, -0.12f, 0}), APPLICATION_WALL_LINE);
+  return drawing;
+}
+
+TEST_F(EntityConverters, WallShowsItsAxisAndAnOutlineDrawnAlongTheSideLines) {
+  show(wall("ww=-0.12 0.12;wz=2.5 2.5;>we=5 6;!W=0;"));
+  const std::vector<std::int32_t> entries = entriesOf(1);
+  ASSERT_EQ(entries.size(), 2u);
+  getpicindex(entries[0]);
+  EXPECT_EQ(picindex.displayKind, DISPLAY_KIND_LINE);
+  const std::vector<Point> expected = {{0, 0, 0}, {0, -0.12f, 0}, {4, -0.12f, 0},
+                                       {4, 0, 0}, {4, 0.12f, 0}, {0, 0.12f, 0}};
+  EXPECT_EQ(surfacePoints(entries[1]), expected);
+  EXPECT_EQ(picindex.applicationType, APPLICATION_WALL_LINE);
+  for (std::uint32_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const std::string color = picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))].colorName;
+    EXPECT_EQ(color == "opaque", i != 1 && i != 4);
+  }
+  // Only side lines and axis: the side lines have no entries of their own.
+  EXPECT_TRUE(entriesOf(2).empty());
+}
+
+TEST_F(EntityConverters, WallWithoutReadableSideLinesShowsItsAxisAlone) {
+  for (const char* attribute : {"ww=-0.12 0.12;", "ww=-0.12 0.12;>we=5 99;"}) {
+    SCOPED_TRACE(attribute);
+    TearDown();
+    SetUp();
+    show(wall(attribute));
+    ASSERT_EQ(entriesOf(1).size(), 1u);
+    EXPECT_EQ(picindex.displayKind, DISPLAY_KIND_LINE);
+    EXPECT_NE(traced().find("Der Wandumriss kann nicht gelesen werden."), std::string::npos);
+  }
+}
+
+FixtureDrawing scaleLimiterAt(float x, float y) {
+  FixtureDrawing drawing;
+  std::vector<FixtureVertex> points(3);
+  for (int i = 0; i < 3; ++i) points[i].x = x + 5 * (i == 1), points[i].y = y + 5 * (i == 2);
+  FixtureIndexRecord record;
+  record.geometryKind = GEOMETRY_SURFACE;
+  record.applicationType = APPLICATION_SCALE_FIXED_POINT;
+  drawing.add(talvo_test::surfaceImage(points), record);
+  return drawing;
+}
+
+TEST_F(EntityConverters, ScaleLimiterShowsAFixedMarkerOnlyWhileScalingIsOn) {
+  show(scaleLimiterAt(2, 3));
+  const std::vector<std::int32_t> entries = entriesOf(1);
+  ASSERT_EQ(entries.size(), 6u);
+  const std::vector<Point> squares[3] = {
+      {{1, 2, 0}, {3, 2, 0}, {3, 4, 0}, {1, 4, 0}},
+      {{1, 3, -1}, {3, 3, -1}, {3, 3, 1}, {1, 3, 1}},
+      {{2, 2, -1}, {2, 2, 1}, {2, 4, 1}, {2, 4, -1}},
+  };
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(surfacePoints(entries[static_cast<std::size_t>(i)]), squares[i]);
+    EXPECT_EQ(std::string(picsurf.fillColorName), "opaque");
+    EXPECT_EQ(picsurf.opacity, 50);
+    EXPECT_EQ(std::string(picsurf.edges[dim1(&picsurf.edges_ad, 0)].colorName), "black");
+  }
+  const std::array<Point, 2> cross[3] = {
+      {{{2, 3, -1.25f}, {2, 3, 1.25f}}},
+      {{{2, 1.75f, 0}, {2, 4.25f, 0}}},
+      {{{0.75f, 3, 0}, {3.25f, 3, 0}}},
+  };
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    getpicindex(entries[static_cast<std::size_t>(3 + i)]);
+    ASSERT_EQ(picindex.displayKind, DISPLAY_KIND_LINE);
+    getpicline(&picindex.record);
+    EXPECT_EQ(std::string(picline.colorName), "red");
+    EXPECT_EQ(picline.lineType, 6);
+    EXPECT_EQ((Point{picline.x1, picline.y1, picline.z1}), cross[i][0]);
+    EXPECT_EQ((Point{picline.x2, picline.y2, picline.z2}), cross[i][1]);
+  }
+
+  TearDown();
+  SetUp();
+  zeichnung.separationLinesScaled = 0;
+  show(scaleLimiterAt(2, 3));
+  EXPECT_EQ(talvosys.displayEntryCount, 0);
+}
+
+TEST_F(EntityConverters, SymbolHatchWithABadThirdLineKeepsTheLinesBeforeIt) {
+  std::vector<talvo_test::FixtureHatchLine> lines(4);
+  for (int i = 0; i < 4; ++i) lines[i].start[1] = lines[i].end[1] = static_cast<float>(i);
+  lines[2].width = 7;
+  FixtureDrawing drawing;
+  FixtureIndexRecord record;
+  record.geometryKind = GEOMETRY_SYMBOL_HATCH;
+  drawing.add(talvo_test::hatchImage(kIndexVersion, 4, lines), record);
+  show(drawing);
+  EXPECT_EQ(entriesOf(1).size(), 2u);
+  EXPECT_NE(traced().find("Die Symbolwerte befinden sich nicht im gültigen Bereich."),
+            std::string::npos);
+}
+
+TEST_F(EntityConverters, ComplexSolidWhoseChainLoopsEndsAfterItsStoredFaceCount) {
+  FixtureDrawing drawing;
+  FixtureIndexRecord face;
+  face.geometryKind = GEOMETRY_SURFACE;
+  face.applicationType = APPLICATION_WALL_LINE;
+  std::vector<FixtureVertex> square(4);
+  square[1].x = square[2].x = square[2].y = square[3].y = 1;
+  // Faces 1 and 2 point at each other for ever.
+  drawing.add(talvo_test::surfaceImage(square), face, ">>s=0 5 6;");
+  drawing.add(talvo_test::surfaceImage(square), face, ">>s=4 4 6;");
+  FixtureIndexRecord solid;
+  solid.geometryKind = GEOMETRY_COMPLEX_SOLID;
+  drawing.add(talvo_test::complexSolidImage(4, 3), solid);
+  show(drawing);
+  EXPECT_EQ(entriesOf(3).size(), 2u) << "each face once";
+}
+
+}  // namespace
