@@ -27,8 +27,8 @@ std::int16_t modul_masskettenblocken_short = 0;
 
 namespace {
 
-const ModelPoint& workPoint(int i) { return koor[dim1(&koor_ad, i)]; }
-WorkLine& workLine(int i) { return linep[dim1(&linep_ad, i)]; }
+const ModelPoint& converterPoint(int i) { return koor[dim1(&koor_ad, i)]; }
+WorkLine& converterLine(int i) { return linep[dim1(&linep_ad, i)]; }
 
 // The next record of the data file at its position.
 template <std::size_t Size, typename Record>
@@ -40,9 +40,9 @@ bool readDataRecord(Record& record) {
 
 // The two end points of the first line of the current work range are equal.
 bool zeroLengthWorkLine() {
-  const WorkLine& line = workLine(talvosys.lineRangeStart);
-  const ModelPoint& a = workPoint(line.startPoint);
-  const ModelPoint& b = workPoint(line.endPoint);
+  const WorkLine& line = converterLine(talvosys.lineRangeStart);
+  const ModelPoint& a = converterPoint(line.startPoint);
+  const ModelPoint& b = converterPoint(line.endPoint);
   return functionequal_short(&a.x, &b.x) != 0 && functionequal_short(&a.y, &b.y) != 0 &&
          functionequal_short(&a.z, &b.z) != 0;
 }
@@ -84,7 +84,7 @@ void setWorkRange(int points, int lines) {
 
 void setLine(int i, int from, int to, const char* color, const char* fill,
              std::uint8_t opacity, std::uint8_t lineType) {
-  WorkLine& line = workLine(i);
+  WorkLine& line = converterLine(i);
   line = WorkLine{};
   line.startPoint = static_cast<std::int16_t>(from);
   line.endPoint = static_cast<std::int16_t>(to);
@@ -173,7 +173,7 @@ void displayscalelimitersurface(Widget widget, const std::int32_t* record,
                                 const std::uint8_t* flags) {
   if (zeichnung.separationLinesScaled == 0) return;
   if (!readSurfaceEntry(widget, flags)) return;
-  const ModelPoint p = workPoint(workLine(talvosys.lineRangeStart).startPoint);
+  const ModelPoint p = converterPoint(converterLine(talvosys.lineRangeStart).startPoint);
   using Square = std::array<ModelPoint, 4>;
   const float x = p.x, y = p.y, z = p.z;
   const Square squares[3] = {
@@ -215,9 +215,9 @@ bool readWallSide(long reference, WallSide& side) {
   if (n <= 0 || functionreadindex_short(&n) == 0) return false;
   resetkoorzaehler();
   if (functionreadlinie_short() == 0) return false;
-  side.style = workLine(talvosys.lineRangeStart);
-  side.start = workPoint(side.style.startPoint);
-  side.end = workPoint(side.style.endPoint);
+  side.style = converterLine(talvosys.lineRangeStart);
+  side.start = converterPoint(side.style.startPoint);
+  side.end = converterPoint(side.style.endPoint);
   return true;
 }
 
@@ -254,10 +254,10 @@ void displaywall(Widget widget, const std::int32_t* record, const std::uint8_t* 
   const bool axisRead = functionreadlinie_short() != 0;
   ModelPoint p1{}, p4{};
   if (axisRead) {
-    WorkLine& axis = workLine(talvosys.lineRangeStart);
+    WorkLine& axis = converterLine(talvosys.lineRangeStart);
     if (axis.lineType == 9) axis.lineType = 16;
-    p1 = workPoint(axis.startPoint);
-    p4 = workPoint(axis.endPoint);
+    p1 = converterPoint(axis.startPoint);
+    p4 = converterPoint(axis.endPoint);
     writepiclines(widget, "displaywall", *record);
   }
   if (displayWallSolid(widget, *record, flags, attribute)) return;
@@ -275,7 +275,7 @@ void displaywall(Widget widget, const std::int32_t* record, const std::uint8_t* 
   const ModelPoint outline[6] = {p1, b.start, b.end, p4, a.start, a.end};
   for (int i = 0; i < 6; ++i) koor[dim1(&koor_ad, i + 1)] = outline[i];
   for (int i = 1; i <= 6; ++i) {
-    WorkLine& line = workLine(i);
+    WorkLine& line = converterLine(i);
     line = i <= 3 ? a.style : b.style;
     line.startPoint = static_cast<std::int16_t>(i);
     line.endPoint = static_cast<std::int16_t>(i % 6 + 1);
@@ -312,7 +312,7 @@ void displaysymbolhatch(Widget widget, const std::int32_t* record, const std::ui
       return;
     }
     setLine(1, 1, 2, line.color, "opaque", 100, line.lineType);
-    WorkLine& work = workLine(1);
+    WorkLine& work = converterLine(1);
     work.pen = line.pen;
     work.width = line.width;
     setWorkRange(2, 1);

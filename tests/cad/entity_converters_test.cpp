@@ -144,7 +144,9 @@ TEST_F(EntityConverters, WallWithoutReadableSideLinesShowsItsAxisAlone) {
     TearDown();
     SetUp();
     show(wall(attribute));
-    ASSERT_EQ(entriesOf(1).size(), 1u);
+    const std::vector<std::int32_t> entries = entriesOf(1);
+    ASSERT_EQ(entries.size(), 1u);
+    getpicindex(entries[0]);
     EXPECT_EQ(picindex.displayKind, DISPLAY_KIND_LINE);
     EXPECT_NE(traced().find("Der Wandumriss kann nicht gelesen werden."), std::string::npos);
   }
@@ -229,6 +231,37 @@ TEST_F(EntityConverters, ComplexSolidWhoseChainLoopsEndsAfterItsStoredFaceCount)
   drawing.add(talvo_test::complexSolidImage(4, 3), solid);
   show(drawing);
   EXPECT_EQ(entriesOf(3).size(), 2u) << "each face once";
+}
+
+TEST_F(EntityConverters, TextsAndDimensionsCarryTheirTextRecordOrAreReported) {
+  const std::string text =
+      "tb4=0.25 1 0 0 0 0 0 0 0 0 0 0 0 0 133 0.5 149 100 0 0 1.5 0 0 0 0 0 0;"
+      "t1=Wand;t2=;fnt=arialn;fc=black;fo=blue;fa=opaque;";
+  FixtureDrawing drawing;
+  drawing.addLine(lineOf({0, 0, 0}, {2, 0, 0}), APPLICATION_TEXT, text);
+  drawing.addLine(lineOf({0, 1, 0}, {2, 1, 0}), APPLICATION_DIMENSION, text);
+  drawing.addLine(lineOf({0, 2, 0}, {0, 2, 0}), APPLICATION_TEXT, text);
+  drawing.addLine(lineOf({0, 3, 0}, {2, 3, 0}), APPLICATION_DIMENSION, "tb4=1;");
+  drawing.addLine(lineOf({0, 4, 0}, {2, 4, 0}), APPLICATION_TEXT, "t1=A;t2=;");
+  show(drawing);
+  const std::uint8_t kinds[] = {DISPLAY_KIND_TEXT, DISPLAY_KIND_DIMENSION};
+  for (std::int32_t record = 1; record <= 2; ++record) {
+    SCOPED_TRACE(record);
+    const std::vector<std::int32_t> entries = entriesOf(record);
+    ASSERT_EQ(entries.size(), 1u);
+    getpicindex(entries[0]);
+    EXPECT_EQ(picindex.displayKind, kinds[record - 1]);
+    getpicline(&picindex.record);
+    ASSERT_GT(picline.textPosition, 0);
+    gettextrecord(&picline.textPosition);
+    EXPECT_EQ(std::string(pictext.text1), "Wand");
+    EXPECT_EQ(pictext.alignment, 149);
+  }
+  for (std::int32_t record = 3; record <= 5; ++record) EXPECT_TRUE(entriesOf(record).empty());
+  const std::string log = traced();
+  for (const char* reason : {"Die Textlinie ist ungültig. (Länge 0)", "Die Maßlinie ist leer.",
+                             "Die Textlinie hat keinen Textinhalt."})
+    EXPECT_NE(log.find(reason), std::string::npos) << reason;
 }
 
 }  // namespace
