@@ -236,22 +236,8 @@ short holetext(Widget) {
       r.scaleFactor = n.integer(15);
       r.lineDistance = 2.0f;
       break;
-    case 3:
-      r.height = n.real(1);
-      r.placementFlag = n.integer(2);
-      n.point(3, r.text1Position);
-      n.point(6, r.text2Position);
-      n.point(9, r.reference1);
-      n.point(12, r.reference2);
-      r.areaMode = n.integer(15);
-      r.areaOffset = n.real(16);
-      r.alignment = n.integer(17);
-      r.scaleFactor = n.integer(18);
-      r.dimensionValue = n.real(19);
-      r.generation3Value = n.real(20);
-      r.lineDistance = 2.0f;
-      break;
     default:
+      // Generations 3 and 4 share the first 20 numbers.
       r.height = n.real(1);
       r.placementFlag = n.integer(2);
       n.point(3, r.text1Position);
@@ -264,8 +250,9 @@ short holetext(Widget) {
       r.scaleFactor = n.integer(18);
       r.dimensionValue = n.real(19);
       r.generation3Value = n.real(20);
-      r.lineDistance = n.real(21);
-      for (std::size_t i = 0; i < 6; ++i) r.generation4Values[i] = n.real(22 + i);
+      r.lineDistance = generation == 3 ? 2.0f : n.real(21);
+      if (generation == 4)
+        for (std::size_t i = 0; i < 6; ++i) r.generation4Values[i] = n.real(22 + i);
       break;
   }
   r.kind = static_cast<std::int16_t>(generation);

@@ -3,23 +3,11 @@
 // byte, converted by a rebuild of the display list, and the entries, lines
 // and surfaces it wrote compared; defective entries leave the drawing's
 // files as they were.
-#include "drawing_fixture.h"
-#include "drawing_test.h"
-#include "talvo_test.h"
+#include "display_list_fixture.h"
 
-#include "display_list.h"
 #include "drawing_records.h"
-#include "drawing_services.h"
-#include "view_geometry.h"
-
 #include "qm_dim.h"
 #include "qm_display_records.h"
-#include "qm_kernel_arrays.h"
-#include "qm_parameters.h"
-#include "qm_system.h"
-#include "qm_trace.h"
-#include "qm_vdisk.h"
-#include "qm_window_layout.h"
 
 #include <array>
 #include <cstring>
@@ -43,50 +31,21 @@ FixtureLine lineOf(Point a, Point b) {
   return line;
 }
 
-class EntityConverters : public talvo_test::DrawingTest {
+class EntityConverters : public DisplayListTest {
  protected:
   void SetUp() override {
-    ctrace_init("Talvo Test", talvo_test::workDir().c_str(), "talvo", 0);
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
-    std::strncpy(talvosys.drawingName, "plan", sizeof talvosys.drawingName);
-    talvosys.LINES_PER_EVENT = 10000;
-    talvosys.matrixLevel = 0;
-    talvosys.nestingLevel = 0;
-    zeichnung.helpLinesShown = 1;
-    zeichnung.helpLinesOnly = 0;
-    zeichnung.hiddenLayersPassive = 0;
+    DisplayListTest::SetUp();
     zeichnung.Flag_UseWall3D = 0;
     zeichnung.separationLinesScaled = 1;
-    layersetall(1);
-    getclip2boxparameters();
-    short code = 1;
-    talvosys.drawingWidth = 800;
-    talvosys.drawingHeight = 600;
-    setzediefenstergroessen(&code, 0);
-    zeichnung.currentWindow = 1;
-    fenster[1].viewNumber = kViewPlan;
-    objektmatrix(0, 0, 0);
-  }
-
-  void TearDown() override {
-    closescreenfile();
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
   }
 
   // Writes the drawing, rebuilds its display list; the drawing's files
   // must come out unchanged.
-  void show(const FixtureDrawing& drawing) {
-    drawing.write(dir_, "plan");
-    const Bytes index = readBytes(dir_ + "/plan.iii"), data = readBytes(dir_ + "/plan.ddd");
-    open();
-    openDisplayList();
-    qmCAD_DisplayDrawing(nullptr, 1);
-    vdisk_fflushall();
-    EXPECT_EQ(readBytes(dir_ + "/plan.iii"), index);
-    EXPECT_EQ(readBytes(dir_ + "/plan.ddd"), data);
+  void showKeepingFiles(const FixtureDrawing& drawing) {
+    const Bytes index = drawing.indexImage(), data = drawing.dataImage();
+    show(drawing);
+    EXPECT_EQ(file("iii"), index);
+    EXPECT_EQ(file("ddd"), data);
   }
 
   // Display entries made for model entry `record`, in order.
@@ -120,7 +79,7 @@ FixtureDrawing wall(const std::string& attribute) {
 }
 
 TEST_F(EntityConverters, WallShowsItsAxisAndAnOutlineDrawnAlongTheSideLines) {
-  show(wall("ww=-0.12 0.12;wz=2.5 2.5;>we=5 6;!W=0;"));
+  showKeepingFiles(wall("ww=-0.12 0.12;wz=2.5 2.5;>we=5 6;!W=0;"));
   const std::vector<std::int32_t> entries = entriesOf(1);
   ASSERT_EQ(entries.size(), 2u);
   getpicindex(entries[0]);
@@ -143,7 +102,7 @@ TEST_F(EntityConverters, WallWithoutReadableSideLinesShowsItsAxisAlone) {
     SCOPED_TRACE(attribute);
     TearDown();
     SetUp();
-    show(wall(attribute));
+    showKeepingFiles(wall(attribute));
     const std::vector<std::int32_t> entries = entriesOf(1);
     ASSERT_EQ(entries.size(), 1u);
     getpicindex(entries[0]);
@@ -164,7 +123,7 @@ FixtureDrawing scaleLimiterAt(float x, float y) {
 }
 
 TEST_F(EntityConverters, ScaleLimiterShowsAFixedMarkerOnlyWhileScalingIsOn) {
-  show(scaleLimiterAt(2, 3));
+  showKeepingFiles(scaleLimiterAt(2, 3));
   const std::vector<std::int32_t> entries = entriesOf(1);
   ASSERT_EQ(entries.size(), 6u);
   const std::vector<Point> squares[3] = {
@@ -198,7 +157,7 @@ TEST_F(EntityConverters, ScaleLimiterShowsAFixedMarkerOnlyWhileScalingIsOn) {
   TearDown();
   SetUp();
   zeichnung.separationLinesScaled = 0;
-  show(scaleLimiterAt(2, 3));
+  showKeepingFiles(scaleLimiterAt(2, 3));
   EXPECT_EQ(talvosys.displayEntryCount, 0);
 }
 
@@ -210,7 +169,7 @@ TEST_F(EntityConverters, SymbolHatchWithABadThirdLineKeepsTheLinesBeforeIt) {
   FixtureIndexRecord record;
   record.geometryKind = GEOMETRY_SYMBOL_HATCH;
   drawing.add(talvo_test::hatchImage(kIndexVersion, 4, lines), record);
-  show(drawing);
+  showKeepingFiles(drawing);
   EXPECT_EQ(entriesOf(1).size(), 2u);
   EXPECT_NE(traced().find("Die Symbolwerte befinden sich nicht im gültigen Bereich."),
             std::string::npos);
@@ -229,7 +188,7 @@ TEST_F(EntityConverters, ComplexSolidWhoseChainLoopsEndsAfterItsStoredFaceCount)
   FixtureIndexRecord solid;
   solid.geometryKind = GEOMETRY_COMPLEX_SOLID;
   drawing.add(talvo_test::complexSolidImage(4, 3), solid);
-  show(drawing);
+  showKeepingFiles(drawing);
   EXPECT_EQ(entriesOf(3).size(), 2u) << "each face once";
 }
 
@@ -243,7 +202,7 @@ TEST_F(EntityConverters, TextsAndDimensionsCarryTheirTextRecordOrAreReported) {
   drawing.addLine(lineOf({0, 2, 0}, {0, 2, 0}), APPLICATION_TEXT, text);
   drawing.addLine(lineOf({0, 3, 0}, {2, 3, 0}), APPLICATION_DIMENSION, "tb4=1;");
   drawing.addLine(lineOf({0, 4, 0}, {2, 4, 0}), APPLICATION_TEXT, "t1=A;t2=;");
-  show(drawing);
+  showKeepingFiles(drawing);
   const std::uint8_t kinds[] = {DISPLAY_KIND_TEXT, DISPLAY_KIND_DIMENSION};
   for (std::int32_t record = 1; record <= 2; ++record) {
     SCOPED_TRACE(record);
