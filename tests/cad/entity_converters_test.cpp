@@ -111,6 +111,35 @@ TEST_F(EntityConverters, WallWithoutReadableSideLinesShowsItsAxisAlone) {
   }
 }
 
+TEST_F(EntityConverters, ThreeDimensionalWallShowsItsAxisAndTheFacesOfItsSolid) {
+  FixtureDrawing drawing = wall("ww=-0.12 0.12;>we=5 6;>ws=7 8;>wso=9;");
+  FixtureIndexRecord face;
+  face.geometryKind = GEOMETRY_SURFACE;
+  face.applicationType = APPLICATION_WALL_LINE;
+  for (const float z : {0.0f, 2.5f}) {
+    // Closed by repeating the first corner.
+    std::vector<FixtureVertex> outline(5);
+    const float corners[5][2] = {{0, -0.12f}, {4, -0.12f}, {4, 0.12f}, {0, 0.12f}, {0, -0.12f}};
+    for (int i = 0; i < 5; ++i)
+      outline[i].x = corners[i][0], outline[i].y = corners[i][1], outline[i].z = z;
+    drawing.add(talvo_test::surfaceImage(outline), face);
+  }
+  FixtureIndexRecord solid;
+  solid.geometryKind = GEOMETRY_SOLID;
+  solid.applicationType = APPLICATION_WALL_LINE;
+  drawing.add(talvo_test::simpleSolidImage(7, 8), solid);
+  zeichnung.Flag_UseWall3D = 1;
+  showKeepingFiles(drawing);
+  const std::vector<std::int32_t> entries = entriesOf(1);
+  ASSERT_EQ(entries.size(), 7u) << "the axis and six faces, no outline";
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    getpicindex(entries[i]);
+    EXPECT_EQ(picindex.displayKind, DISPLAY_KIND_SURFACE);
+    EXPECT_EQ(picindex.applicationType, APPLICATION_WALL_LINE);
+  }
+  EXPECT_TRUE(entriesOf(6).empty()) << "the solid shows through its wall only";
+}
+
 FixtureDrawing scaleLimiterAt(float x, float y) {
   FixtureDrawing drawing;
   std::vector<FixtureVertex> points(3);
