@@ -236,3 +236,89 @@ void writepicdims(Widget, std::int32_t modelIndex) {
                    "writepicdims", modelIndex);
   if (changed != 0) putpicindexheader();
 }
+
+namespace {
+
+// Unit normal of the work outline by Newell's sums (right-hand rule) into
+// picsurf's plane; d from the first point. False for a degenerate outline.
+bool surfacePlaneOfWorkLines() {
+  double nx = 0, ny = 0, nz = 0;
+  for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i) {
+    const WorkLine& line = linep[dim1(&linep_ad, i)];
+    const ModelPoint a = placedPoint(line.startPoint);
+    const ModelPoint b = placedPoint(line.endPoint);
+    nx += (static_cast<double>(a.y) - b.y) * (static_cast<double>(a.z) + b.z);
+    ny += (static_cast<double>(a.z) - b.z) * (static_cast<double>(a.x) + b.x);
+    nz += (static_cast<double>(a.x) - b.x) * (static_cast<double>(a.y) + b.y);
+  }
+  const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+  if (!(length > 0)) return false;
+  picsurf.a = nx / length, picsurf.b = ny / length, picsurf.c = nz / length;
+  const WorkLine& first = linep[dim1(&linep_ad, talvosys.lineRangeStart)];
+  const ModelPoint p = placedPoint(first.startPoint);
+  picsurf.d = -(picsurf.a * p.x + picsurf.b * p.y + picsurf.c * p.z);
+  return true;
+}
+
+// Appends one edge point to picsurf (cut at the edge array's end).
+void appendSurfacePoint(const ModelPoint& p, const WorkLine& style, bool bridge) {
+  const std::uint32_t room =
+      static_cast<std::uint32_t>(picsurf.edges_ad.upper[1] - picsurf.edges_ad.lower[1] + 1);
+  if (picsurf.edgeCount >= room) return;
+  DisplaySurfaceEdge& edge = picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(picsurf.edgeCount))];
+  edge = DisplaySurfaceEdge{};
+  std::strncpy(edge.colorName, style.color, sizeof edge.colorName);
+  edge.colorPixel = colorPixelOf(edge.colorName);
+  edge.pen = style.pen;
+  edge.width = style.width;
+  edge.lineType = style.lineType;
+  edge.x = p.x, edge.y = p.y, edge.z = p.z;
+  edge.notDrawn = bridge || style.pen == 0 || style.width == 0 || style.lineType == 0 ? 1 : 0;
+  picsurf.edgeCount += 1;
+}
+
+}  // namespace
+
+void writepicsurfs(Widget, std::int32_t modelIndex, const char* sign) {
+  if (talvosys.lineRangeEnd < talvosys.lineRangeStart || talvosys.lineRangeStart < 1) return;
+  std::uint8_t changed = 0;
+  if (_UpdateBoundingbox(modelIndex, "writepicsurfs", &changed) == 0) return;
+  picsurf.textPosition = 0;
+  if (picsurf.parameters != nullptr) picsurf.parameters->Hatch_AutoMode = 0;
+  const WorkLine& first = linep[dim1(&linep_ad, talvosys.lineRangeStart)];
+  std::strncpy(picsurf.fillColorName, first.secondColor, sizeof picsurf.fillColorName);
+  picsurf.fillColorPixel = colorPixelOf(picsurf.fillColorName);
+  picsurf.opacity = first.opacity;
+  picsurf.a = picsurf.b = picsurf.c = picsurf.d = 0;
+  if (!surfacePlaneOfWorkLines()) return;
+  picsurf.edgeCount = 0;
+  bool broken = false;
+  ModelPoint firstBreak{};
+  const int from = talvosys.lineRangeStart, to = talvosys.lineRangeEnd;
+  for (int i = from; i <= to; ++i) {
+    const WorkLine& line = linep[dim1(&linep_ad, i)];
+    const ModelPoint start = placedPoint(line.startPoint);
+    if (i > from) {
+      const WorkLine& previous = linep[dim1(&linep_ad, i - 1)];
+      const ModelPoint end = placedPoint(previous.endPoint);
+      const bool joined = functionequal_short(&start.x, &end.x) != 0 &&
+                          functionequal_short(&start.y, &end.y) != 0 &&
+                          functionequal_short(&start.z, &end.z) != 0;
+      if (!joined) {
+        appendSurfacePoint(end, line, true);
+        if (broken) appendSurfacePoint(firstBreak, line, true);
+        else firstBreak = end, broken = true;
+      }
+    }
+    appendSurfacePoint(start, line, false);
+    if (i == to && broken) appendSurfacePoint(placedPoint(line.endPoint), line, true);
+  }
+  if (picsurf.edgeCount == 0) return;
+  appendAttribute("writepicsurfs");
+  fillCommonEntry(modelIndex, DISPLAY_KIND_SURFACE);
+  if (sign != nullptr && sign[0] == 'n') picindex.sign = 0;
+  displaylist.surfaceCount += 1;
+  putpicsurf(displaylist.surfaceCount);
+  appendEntry(displaylist.surfaceCount);
+  if (changed != 0) putpicindexheader();
+}

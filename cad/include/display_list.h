@@ -103,6 +103,9 @@ void layersetall(short all);
 
 // One line entry (kind 0) per work line with a line type.
 void writepiclines(Widget widget, const char* name, std::int32_t modelIndex);
+// One surface entry (kind 1) from the whole work range; a sign starting
+// with "n" marks a negative surface. Nothing for a degenerate outline.
+void writepicsurfs(Widget widget, std::int32_t modelIndex, const char* sign);
 // One arc-chord entry (kind 6) per work line; with `withText` the current
 // text record is appended first (arc dimensions: end symbols 6 and 10).
 void writepicarcs(Widget widget, std::int32_t modelIndex, std::uint8_t withText);
@@ -159,7 +162,34 @@ short Check4WrongAttributesAndCorrect(Widget widget);
 void displayline(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
 void displayhelpline(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
 
-// The other converters (nothing is shown until they are built).
+// Simple solids: caps and side faces, outward for "p", inward for "n".
+void displaysolid(Widget widget, const std::int32_t* record, const std::uint8_t* flags,
+                  const std::uint8_t* applicationType);
+// Writes the faces of the simple solid of index record `solidRecord` under
+// `enterRecord`; `sign` gets "p" or "n". True also when the solid cannot be
+// read (nothing shown); false for a degenerate first face.
+bool displaysurfacesfromsimplesolid(Widget widget, std::int32_t solidRecord,
+                                    std::int32_t enterRecord, char* sign,
+                                    const std::uint8_t* flags,
+                                    const std::uint8_t* applicationType);
+
+// Unpacks the text items of the current index record's attribute text
+// (attribut) into pictext; 1 when it held a text, else 0 after a message.
+short holetext(Widget widget);
+
+// Reads index record `solidRecord` and its simple solid (both faces) into
+// the work lists; `sign` gets "p" or "n". False when either cannot be read.
+bool readsimplesolidentry(Widget widget, std::int32_t solidRecord, char* sign);
+// Complex solids: each face of the ">>s=" chain as a surface.
+void displaykomplexsolid(Widget widget, const std::int32_t* record, const std::uint8_t* flags,
+                         const std::uint8_t* applicationType);
+// The faces of the complex solid in cadindex under `enterRecord`: -1 done
+// (also when the chain breaks), 0 defective.
+short functiondisplaykomplexsolid_short(Widget widget, std::uint8_t applicationType,
+                                        std::uint8_t flags, std::int32_t enterRecord);
+
+// Dimensions, texts, arcs, surfaces by type, scale-limiter markers, walls
+// and symbol hatches.
 void displaywall(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
 void displaydims(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
 void displaytext(Widget widget, std::int32_t record, const std::uint8_t* flags);
@@ -169,13 +199,14 @@ void displayreferencesurface(Widget widget, const std::int32_t* record,
                              const std::uint8_t* flags);
 void displayscalelimitersurface(Widget widget, const std::int32_t* record,
                                 const std::uint8_t* flags);
-void displaysolid(Widget widget, const std::int32_t* record, const std::uint8_t* flags,
-                  const std::uint8_t* applicationType);
-void displayelement(Widget widget, const std::int32_t* record);
 void displayarc(Widget widget, const std::int32_t* record);
 void displaysymbolhatch(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
-void displaykomplexsolid(Widget widget, const std::int32_t* record, const std::uint8_t* flags,
-                         const std::uint8_t* applicationType);
+// Not built yet: elements are not shown.
+void displayelement(Widget widget, const std::int32_t* record);
+
+// -1 while the contents of an element with hidden dimension chains are
+// converted: dimension lines and angle dimensions are not shown.
+extern std::int16_t modul_masskettenblocken_short;
 
 // --- Services of other subsystems used here (built with them) -----------------
 

@@ -3,6 +3,7 @@
 // the incremental update and its undo, the repair reports (the drawing is
 // never changed), command 268, surfaces and texts at their places, and the
 // extent and iterators of an empty list.
+#include "display_list_fixture.h"
 #include "drawing_fixture.h"
 #include "drawing_test.h"
 #include "talvo_test.h"
@@ -47,63 +48,7 @@ FixtureLine lineFrom(float x1, float y1, float x2, float y2) {
   return line;
 }
 
-class DisplayList : public talvo_test::DrawingTest {
- protected:
-  void SetUp() override {
-    ctrace_init("Talvo Test", talvo_test::workDir().c_str(), "talvo", 0);
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
-    std::strncpy(talvosys.drawingName, "plan", sizeof talvosys.drawingName);
-    talvosys.pickRecordSwitch = 1;
-    talvosys.LINES_PER_EVENT = 10000;
-    talvosys.singleWindow = 0;
-    talvosys.matrixLevel = 0;
-    talvosys.nestingLevel = 0;
-    zeichnung.helpLinesShown = 1;
-    zeichnung.helpLinesOnly = 0;
-    zeichnung.hiddenLayersPassive = 0;
-    zeichnung.LineLength_DisplayLimit = 0;
-    zeichnung.Selected_LineType = 4;
-    zeichnung.OPENGL_Line_Opaque = 1;
-    layersetall(1);
-    getclip2boxparameters();
-    layout(1);
-  }
-
-  void TearDown() override {
-    closescreenfile();
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
-  }
-
-  static void layout(short code) {
-    talvosys.drawingWidth = 800;
-    talvosys.drawingHeight = 600;
-    setzediefenstergroessen(&code, 0);
-    for (short w = 1; w <= 4; ++w) {
-      zeichnung.currentWindow = w;
-      fenster[w].viewNumber = kViewPlan;
-      objektmatrix(0, 0, 0);
-    }
-    zeichnung.currentWindow = 1;
-  }
-
-  // Writes the drawing, opens it with its display-list files and rebuilds.
-  void show(const FixtureDrawing& drawing) {
-    drawing.write(dir_, "plan");
-    open();
-    openDisplayList();
-    qmCAD_DisplayDrawing(nullptr, 1);
-  }
-
-  Bytes file(const char* extension) const {
-    vdisk_fflushall();
-    return readBytes(dir_ + "/plan." + extension);
-  }
-
-  static std::int32_t picks(int window = 1) { return fenster[window].pickRecordCount; }
-};
+using DisplayList = DisplayListTest;
 
 // Three lines and a help line; the third line is drawn behind the others.
 FixtureDrawing threeLinesAndAHelpLine() {
