@@ -1,6 +1,5 @@
-// Stand-ins for the cursor calculation and typed coordinates until they are
-// built: the cursor is the pointer's model position in the plane z = 0, and
-// no typed text gives a point.
+// Stand-in for the cursor calculation until it is built: the cursor is the
+// pointer's model position in the plane z = 0.
 #include "command_handlers.h"
 
 #include "qm_trace.h"
@@ -13,9 +12,4 @@ void calccursor(Widget, float pointerX, float pointerY, float* x, float* y, floa
   *x = pointerX;
   *y = pointerY;
   *z = 0.0f;
-}
-
-short functiongetkeyboardkoordinaten(Widget, char*, float*, float*, float*) {
-  ctrace(1, "functiongetkeyboardkoordinaten: Koordinateneingabe noch nicht verfügbar");
-  return 0;
 }
