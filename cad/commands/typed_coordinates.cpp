@@ -54,7 +54,7 @@ std::string normaliseTypedText(const char* text) {
   return s;
 }
 
-void blankAfter(std::string& s, std::size_t at) {
+void insertBlankAfter(std::string& s, std::size_t at) {
   if (at >= s.size() || s[at] != ' ') s.insert(at, 1, ' ');
 }
 
@@ -65,19 +65,19 @@ void insertKeywordBlanks(std::string& s) {
     const std::size_t next = s.find_first_of("DA", scan);
     const std::size_t polar = s.find("POL", scan);
     if (polar != std::string::npos && (next == std::string::npos || polar < next)) {
-      blankAfter(s, polar + 3);
+      insertBlankAfter(s, polar + 3);
       const std::size_t list = s.find("++", scan);
-      if (list != std::string::npos) blankAfter(s, list + 2);
+      if (list != std::string::npos) insertBlankAfter(s, list + 2);
       return;
     }
     const std::size_t list = s.find("++", scan);
     if (list != std::string::npos && (next == std::string::npos || list < next)) {
-      blankAfter(s, list + 2);
+      insertBlankAfter(s, list + 2);
       return;
     }
     if (next == std::string::npos) return;
     if (next + 1 < s.size() && (s[next + 1] == 'X' || s[next + 1] == 'Y' || s[next + 1] == 'Z'))
-      blankAfter(s, next + 2);
+      insertBlankAfter(s, next + 2);
     scan = next + 1;
   }
 }
@@ -194,7 +194,7 @@ int evaluateTypedTokens(Widget widget, std::vector<std::string>& tokens, TypedEv
 }
 
 // Pixel of the point in the active window, when it lies inside.
-void setCursorPixel(float x, float y, float z) {
+void setTypedCursorPixel(float x, float y, float z) {
   if (functiontransformpoint2bildebene_short(&x, &y, &z) == 0) return;
   std::int32_t px = 0, py = 0;
   functionmodel2screen_short(&x, &y, &px, &py);
@@ -235,6 +235,6 @@ short functiongetkeyboardkoordinaten(Widget widget, char* text, float* x, float*
   *x = static_cast<float>(result.v[0]);
   *y = static_cast<float>(result.v[1]);
   *z = static_cast<float>(result.v[2]);
-  setCursorPixel(*x, *y, *z);
+  setTypedCursorPixel(*x, *y, *z);
   return 1;
 }

@@ -1,0 +1,201 @@
+// Geometry of the cursor calculation: the direction test, the model segment
+// behind a display entry of a drawn fixture (line and surface edge), the
+// depth of a point on a viewed line by view, and the third point of a plane.
+#include "drawing_fixture.h"
+#include "drawing_test.h"
+#include "talvo_test.h"
+
+#include "command_dispatch.h"
+#include "cursor_geometry.h"
+#include "display_list.h"
+#include "drawing_services.h"
+#include "view_geometry.h"
+#include "qm_display_records.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_window_layout.h"
+#include "qm_window_records.h"
+
+#include <cstring>
+#include <vector>
+
+using talvo_test::FixtureDrawing;
+using talvo_test::FixtureLine;
+
+namespace {
+
+class CursorGeometry : public talvo_test::DrawingTest {
+ protected:
+  void SetUp() override {
+    ctrace_init("Talvo Test", talvo_test::workDir().c_str(), "talvo", 0);
+    modul_init_mode = 0;
+    ASSERT_EQ(program_malloc(nullptr), 0);
+    DrawingTest::SetUp();
+    std::strncpy(talvosys.drawingName, "plan", sizeof talvosys.drawingName);
+    talvosys.pickRecordSwitch = 1;
+    talvosys.LINES_PER_EVENT = 10000;
+    talvosys.singleWindow = 0;
+    talvosys.matrixLevel = 0;
+    talvosys.nestingLevel = 0;
+    zeichnung.helpLinesShown = 1;
+    zeichnung.helpLinesOnly = 0;
+    zeichnung.hiddenLayersPassive = 0;
+    zeichnung.LineLength_DisplayLimit = 0;
+    layersetall(1);
+    getclip2boxparameters();
+    talvosys.drawingWidth = 800;
+    talvosys.drawingHeight = 600;
+    short code = 1;
+    setzediefenstergroessen(&code, 0);
+    for (short w = 1; w <= 4; ++w) view(w, kViewPlan);
+    zeichnung.currentWindow = 1;
+    zeichnung.Prefere2D = 1;
+    NEXTPOINT = 0;
+  }
+  void TearDown() override {
+    closescreenfile();
+    DrawingTest::TearDown();
+    program_malloc_reset(nullptr);
+  }
+  static void view(short window, short number) {
+    zeichnung.currentWindow = window;
+    fenster[window].viewNumber = number;
+    fenster[window].perspective = 0;
+    objektmatrix(0, 0, 0);
+  }
+};
+
+TEST(CursorDirections, ParallelInEitherSenseAndDegenerateSegments) {
+  struct Case {
+    float a[4], b[4];
+    short parallel;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {{0, 0, 1, 1}, {5, 0, 7, 2}, -1, "same direction"},
+      {{0, 0, 1, 1}, {7, 2, 5, 0}, -1, "opposite sense"},
+      {{0, 0, 1, 0}, {0, 3, -4, 3}, -1, "horizontal both ways"},
+      {{0, 0, 1, 1}, {0, 0, 1, -1}, 0, "mirrored diagonal"},
+      {{0, 0, 1, 0}, {0, 0, 0, 1}, 0, "perpendicular"},
+      {{0, 0, 1, 0}, {0, 0, 1, 0.02f}, 0, "slope beyond the tolerance"},
+      {{0, 0, 1, 0}, {0, 0, 1, 0.005f}, 0, "a slope that is not zero"},
+      {{0, 0, 1, 0}, {0, 0, 1, 0.00005f}, -1, "a slope below the zero limit"},
+      {{0, 0, 1, 1}, {0, 0, 1, 1.01f}, -1, "directions within the tolerance"},
+      {{0, 0, 0.00005f, 0}, {0, 0, 0, 1}, -1, "a segment too short"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(functionlinienparallel_short(&c.a[0], &c.a[1], &c.a[2], &c.a[3], &c.b[0], &c.b[1],
+                                           &c.b[2], &c.b[3]),
+              c.parallel)
+        << c.shows;
+}
+
+TEST_F(CursorGeometry, ThirdPlanePointByViewAndKind) {
+  struct Case {
+    short view;
+    std::uint8_t kind;
+    float x, y, z;
+  };
+  const Case cases[] = {
+      {kViewPlan, 0, 1, 1, 0},  {kViewPlan, 1, 1, 0, 1},  {kView90, 0, 1, 1, 0},
+      {kViewFront, 0, 1, 0, 1}, {kViewBack, 1, 1, -1, 0}, {kViewRight, 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    view(1, c.view);
+    NEXTPOINT = 0;
+    float x = -9, y = -9, z = -9;
+    ASSERT_EQ(GetThirdPlanePositionPoint(c.kind, 0, 0, 0, 1, 0, 0, &x, &y, &z), 1) << c.view;
+    EXPECT_FLOAT_EQ(x, c.x) << c.view << " kind " << int(c.kind);
+    EXPECT_FLOAT_EQ(y, c.y) << c.view << " kind " << int(c.kind);
+    EXPECT_FLOAT_EQ(z, c.z) << c.view << " kind " << int(c.kind);
+    EXPECT_EQ(NEXTPOINT, 1);
+    EXPECT_FLOAT_EQ(NEXTPOINT_x, x);
+    EXPECT_FLOAT_EQ(NEXTPOINT_z, z);
+  }
+  // Refused: an axonometric view, coincident points, "Prefere2D" off.
+  float x = -9, y = -9, z = -9;
+  NEXTPOINT = 0;
+  view(1, kViewAxonometric);
+  EXPECT_EQ(GetThirdPlanePositionPoint(0, 0, 0, 0, 1, 0, 0, &x, &y, &z), 0);
+  view(1, kViewPlan);
+  EXPECT_EQ(GetThirdPlanePositionPoint(0, 1, 0, 0, 1, 0, 0.000001f, &x, &y, &z), 0);
+  zeichnung.Prefere2D = 0;
+  EXPECT_EQ(GetThirdPlanePositionPoint(0, 0, 0, 0, 1, 0, 0, &x, &y, &z), 0);
+  EXPECT_FLOAT_EQ(x, -9);
+  EXPECT_EQ(NEXTPOINT, 0);
+}
+
+TEST_F(CursorGeometry, DepthOnAViewedLineFollowsTheView) {
+  const float anchor = 7, sx = 0, sy = 0, sz = 0, ex = 4, ey = 1, ez = 8;
+  const float steepX = 0, steepY = 4;
+  float x = 2, y = 0.5f, outX = 0, outY = 0, outZ = 0;
+  passeaufviewmodean(&x, &y, &anchor, &sx, &sy, &sz, &ex, &ey, &ez, &outX, &outY, &outZ);
+  EXPECT_FLOAT_EQ(outZ, 7) << "plan view: the anchor's depth";
+  EXPECT_FLOAT_EQ(outX, 2);
+  EXPECT_FLOAT_EQ(outY, 0.5f);
+  view(1, kViewAxonometric);
+  passeaufviewmodean(&x, &y, &anchor, &sx, &sy, &sz, &ex, &ey, &ez, &outX, &outY, &outZ);
+  EXPECT_FLOAT_EQ(outZ, 4) << "along x, the longer extent";
+  y = 1;
+  passeaufviewmodean(&x, &y, &anchor, &sx, &sy, &sz, &steepX, &steepY, &ez, &outX, &outY, &outZ);
+  EXPECT_FLOAT_EQ(outZ, 2) << "along y, the longer extent";
+  passeaufviewmodean(&x, &y, &anchor, &sx, &sy, &sz, &sx, &sy, &ez, &outX, &outY, &outZ);
+  EXPECT_FLOAT_EQ(outZ, 0) << "a line seen end-on gives its start";
+  view(1, kViewPlan);
+  fenster[1].perspective = 1;
+  passeaufviewmodean(&x, &y, &anchor, &sx, &sy, &sz, &ex, &ey, &ez, &outX, &outY, &outZ);
+  EXPECT_FLOAT_EQ(outZ, 4) << "perspective: the line's own depth";
+}
+
+TEST_F(CursorGeometry, ModelSegmentOfALineAndOfASurfaceEdge) {
+  FixtureDrawing drawing;
+  FixtureLine line;
+  line.start[0] = 1, line.start[1] = 2, line.start[2] = 3;
+  line.end[0] = 4, line.end[1] = 5, line.end[2] = 6;
+  drawing.addLine(line);
+  drawing.write(dir_, "plan");
+  open();
+  openDisplayList();
+  qmCAD_DisplayDrawing(nullptr, 1);
+  ASSERT_EQ(talvosys.displayEntryCount, 1);
+  // A surface entry of four corners behind it, written as the display list
+  // keeps it.
+  const float corners[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  picsurf.edgeCount = 4;
+  for (int i = 0; i < 4; ++i) {
+    picsurf.edges[i] = DisplaySurfaceEdge{};
+    picsurf.edges[i].x = corners[i][0];
+    picsurf.edges[i].y = corners[i][1];
+  }
+  putpicsurf(1);
+  picindex = DisplayIndexRecord{};
+  picindex.displayKind = DISPLAY_KIND_SURFACE;
+  picindex.modelIndex = 2;
+  picindex.record = 1;
+  putpicindex(2);
+  talvosys.displayEntryCount = 2;
+
+  ASSERT_EQ(getpicindex4picline(1, 1), 1);
+  EXPECT_EQ(picindex.displayKind, DISPLAY_KIND_LINE);
+  EXPECT_FLOAT_EQ(picline.x1, 1);
+  EXPECT_FLOAT_EQ(picline.z2, 6);
+
+  ASSERT_EQ(getpicindex4picline(2, 1), 1);
+  EXPECT_EQ(picindex.displayKind, DISPLAY_KIND_SURFACE);
+  EXPECT_FLOAT_EQ(picline.x1, 10);
+  EXPECT_FLOAT_EQ(picline.y1, 0);
+  EXPECT_FLOAT_EQ(picline.x2, 10);
+  EXPECT_FLOAT_EQ(picline.y2, 10);
+  ASSERT_EQ(getpicindex4picline(2, 3), 1) << "the last edge closes the contour";
+  EXPECT_FLOAT_EQ(picline.x1, 0);
+  EXPECT_FLOAT_EQ(picline.y1, 10);
+  EXPECT_FLOAT_EQ(picline.x2, 0);
+  EXPECT_FLOAT_EQ(picline.y2, 0);
+
+  EXPECT_EQ(getpicindex4picline(3, 1), 0) << "no such entry";
+  EXPECT_EQ(getpicindex4picline(2, 99), 0) << "no such edge";
+}
+
+}  // namespace
