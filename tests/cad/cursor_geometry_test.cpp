@@ -6,6 +6,7 @@
 #include "talvo_test.h"
 
 #include "command_dispatch.h"
+#include "command_handlers.h"
 #include "cursor_geometry.h"
 #include "display_list.h"
 #include "drawing_services.h"
@@ -18,7 +19,9 @@
 #include "qm_window_layout.h"
 #include "qm_window_records.h"
 
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 using talvo_test::FixtureDrawing;
@@ -196,6 +199,121 @@ TEST_F(CursorGeometry, ModelSegmentOfALineAndOfASurfaceEdge) {
 
   EXPECT_EQ(getpicindex4picline(3, 1), 0) << "no such entry";
   EXPECT_EQ(getpicindex4picline(2, 99), 0) << "no such edge";
+}
+
+struct Cursor3 {
+  float x, y, z;
+};
+
+// The cursor point for a pointer position, anchor (0, 0, 0) with the
+// rubber band on, plan view of window 1.
+Cursor3 cursorAt(float x, float y, short catchMode, unsigned char catchOff = 0,
+                 unsigned char ctrl = 0) {
+  Cursor3 c{-99, -99, -99};
+  calccursor(nullptr, x, y, &c.x, &c.y, &c.z, catchOff, ctrl, 0, catchMode);
+  return c;
+}
+
+Cursor3 polar(float length, float degrees) {
+  const float a = degrees * std::numbers::pi_v<float> / 180;
+  return {length * std::cos(a), length * std::sin(a), 0};
+}
+
+class CursorSteps : public CursorGeometry {
+ protected:
+  void SetUp() override {
+    CursorGeometry::SetUp();
+    talvosys.currentPoint[0] = talvosys.currentPoint[1] = talvosys.currentPoint[2] = 0;
+    talvosys.rubberBandOn = -1;
+    global_orthogonalmoeglich = 0;
+    zeichnung.Grid_Steps = 0.25f;
+    zeichnung.Flag_UseOrtho = 0;
+    zeichnung.Ortho_Angle = std::numbers::pi_v<float> / 4;
+    zeichnung.orthoBaseAngle = 0;
+    zeichnung.orthoLength = 0;
+  }
+};
+
+TEST_F(CursorSteps, GridRoundsHalvesAwayFromZeroUnlessCatchIsOff) {
+  struct Case {
+    float in, out;
+    short mode;
+    unsigned char off;
+  };
+  const Case cases[] = {
+      {0.125f, 0.25f, 0, 0}, {-0.125f, -0.25f, 0, 0}, {0.3f, 0.25f, 0, 0},
+      {0.3f, 0.3f, 0, 1},    {0.3f, 0.3f, 2, 0},      {0.3f, 0.3f, 7, 0},
+  };
+  for (const Case& c : cases) {
+    const Cursor3 p = cursorAt(c.in, c.in, c.mode, c.off);
+    EXPECT_NEAR(p.x, c.out, 1e-6) << c.in << " mode " << c.mode << " off " << int(c.off);
+    EXPECT_NEAR(p.y, c.out, 1e-6) << c.in << " mode " << c.mode << " off " << int(c.off);
+    EXPECT_FLOAT_EQ(p.z, 0);
+  }
+}
+
+TEST_F(CursorSteps, AngleStepsFromTheBaseAngle) {
+  zeichnung.Flag_UseOrtho = 1;
+  struct Case {
+    float degrees, expected;
+  };
+  for (const Case c : {Case{23, 45}, Case{22, 0}, Case{350, 0}, Case{100, 90}, Case{200, 180}}) {
+    const Cursor3 in = polar(2, c.degrees), out = polar(2, c.expected);
+    const Cursor3 p = cursorAt(in.x, in.y, 2);
+    EXPECT_NEAR(p.x, out.x, 1e-4) << c.degrees;
+    EXPECT_NEAR(p.y, out.y, 1e-4) << c.degrees;
+  }
+  // Ctrl inverts the mode for one call only.
+  const Cursor3 in = polar(2, 23);
+  EXPECT_NEAR(cursorAt(in.x, in.y, 2, 0, 1).x, in.x, 1e-5);
+  EXPECT_EQ(zeichnung.Flag_UseOrtho, 1);
+  // A base angle of 10 degrees: steps at 10, 55, ...
+  zeichnung.orthoBaseAngle = 10 * std::numbers::pi_v<float> / 180;
+  const Cursor3 p = cursorAt(polar(2, 40).x, polar(2, 40).y, 2);
+  EXPECT_NEAR(p.x, polar(2, 55).x, 1e-4);
+}
+
+TEST_F(CursorSteps, LengthIsCutDownToWholeSteps) {
+  zeichnung.Flag_UseOrtho = 1;
+  zeichnung.orthoLength = 0.5f;
+  const Cursor3 p = cursorAt(1.2f, 0, 2);
+  EXPECT_NEAR(p.x, 1.0f, 1e-6);
+  EXPECT_NEAR(p.y, 0, 1e-6);
+  const Cursor3 q = cursorAt(0, 0.49f, 1);
+  EXPECT_NEAR(q.y, 0, 1e-6) << "below one step: on the anchor";
+}
+
+TEST_F(CursorSteps, OrthogonalModeOnlyInOrthogonalViewsWithAnAnchor) {
+  zeichnung.Flag_UseOrtho = 1;
+  const Cursor3 in = polar(2, 23);
+  view(1, kViewAxonometric);
+  EXPECT_NEAR(cursorAt(in.x, in.y, 2).y, in.y, 1e-4) << "view 6";
+  EXPECT_NEAR(cursorAt(in.x, in.y, 2, 0, 1).y, in.y, 1e-4) << "view 6 with Ctrl";
+  view(1, kViewPlan);
+  talvosys.rubberBandOn = 0;
+  EXPECT_NEAR(cursorAt(in.x, in.y, 2).y, in.y, 1e-5) << "no rubber band";
+  global_orthogonalmoeglich = 1;
+  EXPECT_NEAR(cursorAt(in.x, in.y, 2).y, polar(2, 45).y, 1e-4) << "the command allows it";
+}
+
+TEST_F(CursorSteps, GridCorrectionBringsTheStepBackOntoTheGrid) {
+  zeichnung.Flag_UseOrtho = 1;
+  zeichnung.Grid_Steps = 1;
+  // 40 degrees at length 3 goes to 45 degrees (2.12, 2.12): along the ray
+  // back to the grid at (2, 2).
+  const Cursor3 in = polar(3, 40);
+  const Cursor3 p = cursorAt(in.x, in.y, 0);
+  EXPECT_NEAR(p.x, 2, 1e-4);
+  EXPECT_NEAR(p.y, 2, 1e-4);
+}
+
+TEST_F(CursorSteps, CursorPixelOfTheResult) {
+  fenster[1].scale = 20;
+  fenster[1].offsetX = fenster[1].centerX;
+  fenster[1].offsetY = fenster[1].centerY;
+  cursorAt(1.1f, 2.1f, 0);
+  EXPECT_EQ(talvosys.cursorScreenX, fenster[1].centerX + 20);
+  EXPECT_EQ(talvosys.cursorScreenY, fenster[1].centerY + 40);
 }
 
 }  // namespace
