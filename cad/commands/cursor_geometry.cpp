@@ -38,12 +38,6 @@ bool segmentsRunParallel(double dx1, double dy1, double dx2, double dy2, double 
          std::fabs(std::fabs(dy1) - std::fabs(dy2)) < kDirectionTolerance;
 }
 
-bool orthogonalViewWithoutPerspective() {
-  const WindowRecord& window = fenster[zeichnung.currentWindow];
-  return window.perspective == 0 &&
-         qmCad_CheckCadView(static_cast<std::uint8_t>(window.viewNumber), 2) != 0;
-}
-
 }  // namespace
 
 short functionlinienparallel_short(const float* x1, const float* y1, const float* x2,
@@ -53,6 +47,16 @@ short functionlinienparallel_short(const float* x1, const float* y1, const float
                              double(*y4) - *y3, kDirectionZero)
              ? -1
              : 0;
+}
+
+short _screenlinienparallel(const PickRecord& a, const PickRecord& b) {
+  return segmentsRunParallel(a.x2 - a.x1, a.y2 - a.y1, b.x2 - b.x1, b.y2 - b.y1, 1) ? -1 : 0;
+}
+
+bool cursorKeepsAnchorDepth() {
+  const WindowRecord& window = fenster[zeichnung.currentWindow];
+  return window.perspective == 0 &&
+         qmCad_CheckCadView(static_cast<std::uint8_t>(window.viewNumber), 2) != 0;
 }
 
 short getpicindex4picline(std::int32_t entry, std::int16_t edge) {
@@ -87,7 +91,7 @@ void passeaufviewmodean(const float* x, const float* y, const float* anchorDepth
   const float px = *x, py = *y;
   *outX = px;
   *outY = py;
-  if (orthogonalViewWithoutPerspective()) {
+  if (cursorKeepsAnchorDepth()) {
     *outZ = *anchorDepth;
     return;
   }

@@ -19,6 +19,7 @@
 #include "qm_window_layout.h"
 #include "qm_window_records.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -314,6 +315,100 @@ TEST_F(CursorSteps, CursorPixelOfTheResult) {
   cursorAt(1.1f, 2.1f, 0);
   EXPECT_EQ(talvosys.cursorScreenX, fenster[1].centerX + 20);
   EXPECT_EQ(talvosys.cursorScreenY, fenster[1].centerY + 40);
+}
+
+class CursorCatching : public CursorSteps {
+ protected:
+  void SetUp() override {
+    CursorSteps::SetUp();
+    talvosys.screenWidth = 1280;
+    zeichnung.Cursor_Focus = 0.015f;  // 19 pixels
+    zeichnung.CURSOR_CATCH_PARTS = 1;
+    zeichnung.CURSOR_CATCH_SEGMENT_LENGTH = 0;
+    zeichnung.OPENGL_Line_Opaque = 1;
+    for (short w = 1; w <= 4; ++w) {
+      fenster[w].scale = 20;
+      fenster[w].offsetX = fenster[w].centerX;
+      fenster[w].offsetY = fenster[w].centerY;
+    }
+  }
+  // Draws the lines at 20 pixels to the metre, the origin in the centre.
+  void show(const std::vector<std::array<float, 6>>& lines) {
+    FixtureDrawing drawing;
+    for (const auto& l : lines) {
+      FixtureLine line;
+      line.start[0] = l[0], line.start[1] = l[1], line.start[2] = l[2];
+      line.end[0] = l[3], line.end[1] = l[4], line.end[2] = l[5];
+      drawing.addLine(line);
+    }
+    drawing.write(dir_, "plan");
+    open();
+    openDisplayList();
+    qmCAD_DisplayDrawing(nullptr, 0);
+    ASSERT_GT(fenster[1].pickRecordCount, 0);
+  }
+  // Catching at the model position (x, y) of the view plane.
+  static Cursor3 catchAt(float x, float y, unsigned char windows = 0) {
+    const WindowRecord& w = fenster[1];
+    talvosys.cursorScreenX = static_cast<std::int16_t>(w.offsetX + x * w.scale);
+    talvosys.cursorScreenY = static_cast<std::int16_t>(w.offsetY + y * w.scale);
+    Cursor3 c{-99, -99, -99};
+    calccursor(nullptr, x, y, &c.x, &c.y, &c.z, 0, 0, windows, 1);
+    return c;
+  }
+};
+
+#define EXPECT_POINT(p, ex, ey, ez)      \
+  do {                                   \
+    EXPECT_NEAR((p).x, ex, 1e-3);        \
+    EXPECT_NEAR((p).y, ey, 1e-3);        \
+    EXPECT_NEAR((p).z, ez, 1e-3);        \
+  } while (false)
+
+TEST_F(CursorCatching, EndsCrossingsAndTheNearestLine) {
+  show({{0, 0, 0, 5, 0, 0}, {5, 0, 0, 5, 5, 0}, {1, -3, 0, 4, 3, 0}});
+  EXPECT_POINT(catchAt(5.3f, 0.2f), 5, 0, 0);  // the shared end, no crossing
+  // (1,-3)-(4,3) crosses y = 0 at x = 2.5.
+  EXPECT_POINT(catchAt(2.6f, 0.3f), 2.5f, 0, 0);
+  // Near the middle of the vertical line only: its foot.
+  EXPECT_POINT(catchAt(5.4f, 2.6f), 5, 2.6f, 0);
+  // Nothing near: the point as it came.
+  EXPECT_POINT(catchAt(8, 8), 8, 8, 0);
+  zeichnung.Cursor_Focus = 0;
+  EXPECT_POINT(catchAt(5.3f, 0.2f), 5.3f, 0.2f, 0);
+}
+
+TEST_F(CursorCatching, DivisionPointsByPartsOrBySegmentLength) {
+  show({{0, 0, 0, 3.5f, 0, 0}});
+  zeichnung.CURSOR_CATCH_PARTS = 2;
+  EXPECT_POINT(catchAt(1.8f, 0.2f), 1.75f, 0, 0);
+  zeichnung.CURSOR_CATCH_PARTS = 1;
+  zeichnung.CURSOR_CATCH_SEGMENT_LENGTH = 1;
+  zeichnung.Cursor_Focus = 0.004f;  // 5 pixels: the end at 3.5 lies beyond
+  for (float at : {1.0f, 2.0f, 3.0f}) EXPECT_POINT(catchAt(at + 0.1f, 0.2f), at, 0, 0);
+}
+
+TEST_F(CursorCatching, EndDepthByViewAndStaleRecords) {
+  show({{0, 0, 2, 4, 0, 2}});
+  talvosys.currentPoint[2] = 1;
+  EXPECT_POINT(catchAt(4.2f, 0.1f), 4, 0, 1);  // plan view: the anchor's depth
+  // The display line moved since it was drawn: its record is stale.
+  std::int32_t entry = 1;
+  ASSERT_NE(getpicindex(entry), 0);
+  getpicline(&picindex.record);
+  picline.x2 = 6;
+  putpicline(picindex.record);
+  EXPECT_POINT(catchAt(4.2f, 0.1f), 4.2f, 0.1f, 1);
+}
+
+TEST_F(CursorCatching, WindowsKeyTakesOverTheLineDirection) {
+  const float c = std::cos(std::numbers::pi_v<float> / 6), s = std::sin(std::numbers::pi_v<float> / 6);
+  show({{0, 0, 0, 4 * c, 4 * s, 0}, {-4, -6, 0, -4 - 4 * c, -6 - 4 * s, 0}});
+  catchAt(2 * c, 2 * s + 0.1f, 1);
+  EXPECT_NEAR(zeichnung.orthoBaseAngle, std::numbers::pi_v<float> / 6, 1e-3);
+  zeichnung.orthoBaseAngle = 0;
+  catchAt(-4 - 2 * c, -6 - 2 * s + 0.1f, 1);
+  EXPECT_NEAR(zeichnung.orthoBaseAngle, std::numbers::pi_v<float> / 6, 1e-3);
 }
 
 }  // namespace
