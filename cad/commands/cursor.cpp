@@ -362,6 +362,33 @@ bool catchScreenPoint(const CursorPoint& pointer, float anchorDepth, unsigned ch
   return true;
 }
 
+// Catching with the orthogonal mode: the crossing of a candidate's line
+// with the stepped ray from the anchor nearest to the stepped point.
+void catchOnOrthogonalRay(CursorPoint& p, const CursorPoint& anchor) {
+  const std::int32_t radius = static_cast<std::int32_t>(talvosys.screenWidth * zeichnung.Cursor_Focus);
+  const int held = collectCandidates(radius, talvosys.cursorScreenX, talvosys.cursorScreenY);
+  const double dx = p.x - anchor.x, dy = p.y - anchor.y, length = std::hypot(dx, dy);
+  if (held == 0 || length == 0) return;
+  const float farX = static_cast<float>(anchor.x + 10000 * dx / length);
+  const float farY = static_cast<float>(anchor.y + 10000 * dy / length);
+  double best = 10000;
+  CursorPoint result = p;
+  for (int c = 0; c < held; ++c) {
+    ViewLine line{};
+    if (!viewLineOf(catchCandidates[c], line)) continue;
+    if (functionlinienparallel_short(&anchor.x, &anchor.y, &farX, &farY, &line.x1, &line.y1,
+                                     &line.x2, &line.y2) != 0)
+      continue;
+    float ix = 0, iy = 0;
+    if (functionschnittpunkt_short(&anchor.x, &anchor.y, &farX, &farY, &line.x1, &line.y1,
+                                   &line.x2, &line.y2, &ix, &iy) == 0)
+      continue;
+    const double d = std::hypot(ix - p.x, iy - p.y);
+    if (d < best) best = d, result = {ix, iy};
+  }
+  p = result;
+}
+
 }  // namespace
 
 void calccursor(Widget widget, float pointerX, float pointerY, float* x, float* y, float* z,
@@ -378,6 +405,7 @@ void calccursor(Widget widget, float pointerX, float pointerY, float* x, float* 
     float stepped = 0;
     if (catchMode == 0) p = {snapToGrid(p.x), snapToGrid(p.y)};
     if (ortho && catchMode >= 0 && catchMode <= 2) stepped = orthogonalStep(p, anchor, catchMode == 0);
+    if (catchMode == 1 && ortho) catchOnOrthogonalRay(p, anchor);
     if (catchMode == 1 && !ortho) {
       CaughtPoint caught{};
       if (catchScreenPoint(p, az, windows, caught)) p = {caught.x, caught.y}, depth = caught.z;

@@ -378,6 +378,21 @@ TEST_F(CursorCatching, EndsCrossingsAndTheNearestLine) {
   EXPECT_POINT(catchAt(5.3f, 0.2f), 5.3f, 0.2f, 0);
 }
 
+TEST_F(CursorCatching, AnEndBeatsACrossingAtTheSameDistance) {
+  // The end (2, 1) of the short line and the crossing (2, 0) of the others
+  // both lie 10 pixels from the cursor (2, 0.5).
+  show({{0, 0, 0, 4, 0, 0}, {1, -1, 0, 3, 1, 0}, {1, 1, 0, 2, 1, 0}});
+  EXPECT_POINT(catchAt(2, 0.3f), 2, 0, 0);  // the crossing alone is nearer
+  EXPECT_POINT(catchAt(2, 0.5f), 2, 1, 0);
+}
+
+TEST_F(CursorCatching, OrthogonalRayMeetsTheNearestLine) {
+  show({{2, -3, 0, 2, 3, 0}});
+  zeichnung.Flag_UseOrtho = 1;
+  // 5 degrees off the x axis: stepped onto it, then onto the line x = 2.
+  EXPECT_POINT(catchAt(2.2f, 0.19f), 2, 0, 0);
+}
+
 TEST_F(CursorCatching, DivisionPointsByPartsOrBySegmentLength) {
   show({{0, 0, 0, 3.5f, 0, 0}});
   zeichnung.CURSOR_CATCH_PARTS = 2;
@@ -399,6 +414,22 @@ TEST_F(CursorCatching, EndDepthByViewAndStaleRecords) {
   picline.x2 = 6;
   putpicline(picindex.record);
   EXPECT_POINT(catchAt(4.2f, 0.1f), 4.2f, 0.1f, 1);
+}
+
+TEST_F(CursorCatching, AxonometricViewKeepsTheCaughtDepth) {
+  show({{0, 0, 0, 4, 0, 0}});
+  talvosys.currentPoint[2] = 1;
+  view(1, kViewAxonometric);
+  qmCAD_DisplayDrawing(nullptr, 0);
+  // The end's pixel in this view, and a cursor 3 pixels beside it.
+  float x = 4, y = 0, z = 0;
+  transform(&x, &y, &z);
+  const Cursor3 p = catchAt(x + 0.15f, y);
+  float ex = 4, ey = 0, ez = 0;
+  transform(&ex, &ey, &ez);
+  EXPECT_NEAR(p.x, 4, 1e-3);
+  EXPECT_NEAR(p.y, 0, 1e-3);
+  EXPECT_NEAR(p.z, 0, 1e-3) << "its own depth, not the anchor's";
 }
 
 TEST_F(CursorCatching, WindowsKeyTakesOverTheLineDirection) {
