@@ -18,23 +18,8 @@
 
 namespace {
 
-class CadSequence : public talvo_test::DrawingTest {
+class CadSequence : public talvo_test::WindowDrawingTest {
  protected:
-  void SetUp() override {
-    ctrace_init("Talvo Test", talvo_test::workDir().c_str(), "talvo", 0);
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
-    getclip2boxparameters();
-    talvosys.drawingWidth = 800;
-    talvosys.drawingHeight = 600;
-    short code = 1;
-    setzediefenstergroessen(&code, 0);
-  }
-  void TearDown() override {
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
-  }
   std::set<std::string> files() const {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir_))

@@ -30,13 +30,10 @@ using talvo_test::FixtureLine;
 
 namespace {
 
-class CursorGeometry : public talvo_test::DrawingTest {
+class CursorGeometry : public talvo_test::WindowDrawingTest {
  protected:
   void SetUp() override {
-    ctrace_init("Talvo Test", talvo_test::workDir().c_str(), "talvo", 0);
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
+    WindowDrawingTest::SetUp();
     std::strncpy(talvosys.drawingName, "plan", sizeof talvosys.drawingName);
     talvosys.pickRecordSwitch = 1;
     talvosys.LINES_PER_EVENT = 10000;
@@ -48,20 +45,10 @@ class CursorGeometry : public talvo_test::DrawingTest {
     zeichnung.hiddenLayersPassive = 0;
     zeichnung.LineLength_DisplayLimit = 0;
     layersetall(1);
-    getclip2boxparameters();
-    talvosys.drawingWidth = 800;
-    talvosys.drawingHeight = 600;
-    short code = 1;
-    setzediefenstergroessen(&code, 0);
     for (short w = 1; w <= 4; ++w) view(w, kViewPlan);
     zeichnung.currentWindow = 1;
     zeichnung.Prefere2D = 1;
     NEXTPOINT = 0;
-  }
-  void TearDown() override {
-    closescreenfile();
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
   }
   static void view(short window, short number) {
     zeichnung.currentWindow = window;

@@ -25,27 +25,14 @@ struct Segment {
   std::uint8_t application = 1;
 };
 
-class Picking : public talvo_test::DrawingTest {
+class Picking : public talvo_test::WindowDrawingTest {
  protected:
   void SetUp() override {
-    ctrace_init("Talvo Test", talvo_test::workDir().c_str(), "talvo", 0);
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
-    getclip2boxparameters();
-    talvosys.drawingWidth = 800;
-    talvosys.drawingHeight = 600;
-    short code = 1;
-    setzediefenstergroessen(&code, 0);
-    zeichnung.currentWindow = 1;
+    WindowDrawingTest::SetUp();
     open();
     openDisplayList();
     talvosys.screenWidth = 1280;
     zeichnung.Cursor_Focus = 0.015f;  // pick radius 19 pixels
-  }
-  void TearDown() override {
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
   }
 
   static void write(const std::vector<Segment>& segments) {

@@ -27,21 +27,13 @@ struct Typed {
   float x, y, z;
 };
 
-class TypedCoordinates : public talvo_test::DrawingTest {
+class TypedCoordinates : public talvo_test::WindowDrawingTest {
  protected:
   void SetUp() override {
-    ctrace_init("Talvo Test", talvo_test::workDir().c_str(), "talvo", 0);
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
+    WindowDrawingTest::SetUp();
     talvosys.singleWindow = 0;
     talvosys.matrixLevel = 0;
     talvosys.nestingLevel = 0;
-    getclip2boxparameters();
-    talvosys.drawingWidth = 800;
-    talvosys.drawingHeight = 600;
-    short code = 1;
-    setzediefenstergroessen(&code, 0);
     for (short w = 1; w <= 4; ++w) {
       zeichnung.currentWindow = w;
       fenster[w].viewNumber = kViewPlan;
@@ -53,10 +45,6 @@ class TypedCoordinates : public talvo_test::DrawingTest {
     }
     zeichnung.currentWindow = 1;
     setLast(1, 2, 0);
-  }
-  void TearDown() override {
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
   }
 
   static void setLast(float x, float y, float z) {
