@@ -93,6 +93,10 @@ extern Widget WallMainShell;
 // The point of the next event instead of the cursor (point flag -1).
 extern std::uint8_t NEXTPOINT;
 extern float NEXTPOINT_x, NEXTPOINT_y, NEXTPOINT_z;
+// Non-zero while a command allows the orthogonal mode without a rubber band.
+extern std::int16_t global_orthogonalmoeglich;
+// The distance label beside the cursor (made on first use).
+extern Widget global_DispLabel;
 // A typed distance for the next point (0 none).
 extern float modul_distanz_sng;
 // The last command pushed onto the recent list.

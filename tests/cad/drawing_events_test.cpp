@@ -78,6 +78,16 @@ class DrawingEvents : public ::testing::Test {
     talvo_test::writeFile(index, std::string(121, '\0'));
     talvosys.indexHandle = vdisk_fopen(index.c_str(), "r+b", 4096);
     ASSERT_NE(talvosys.indexHandle, nullptr);
+    // Plan view in every window; a grid the test's positions lie on.
+    const short current = zeichnung.currentWindow >= 1 ? zeichnung.currentWindow : 1;
+    for (short w = 1; w <= 4; ++w) {
+      zeichnung.currentWindow = w;
+      fenster[w].viewNumber = kViewPlan;
+      objektmatrix(0, 0, 0);
+    }
+    zeichnung.currentWindow = current;
+    zeichnung.Grid_Steps = 0.5f;
+    zeichnung.Flag_UseOrtho = 0;
   }
 
   std::string historyPath() const {

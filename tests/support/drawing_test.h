@@ -40,6 +40,15 @@ class DrawingTest : public ::testing::Test {
   std::size_t mark_ = 0;
 };
 
+// A DrawingTest with the kernel's arrays of start mode 0 (window records,
+// matrices, the segment being drawn) and the windows of layout 1 on an
+// 800 x 600 drawing area, window 1 current; TearDown releases the arrays.
+class WindowDrawingTest : public DrawingTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 // Opens the display-list and mouse files of drawing `name` in `directory`,
 // made the work folder, and makes `name` the drawing's name.
 void openDisplayFiles(const std::string& directory, const std::string& name);

@@ -7,9 +7,11 @@
 #include "drawing_files.h"
 #include "drawing_services.h"
 #include "drawing_records.h"
+#include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_trace.h"
+#include "qm_window_layout.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,6 +57,24 @@ void openDisplayFiles(const std::string& directory, const std::string& name) {
                 directory.c_str());
   std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", name.c_str());
   openscreenfile(name.c_str());
+}
+
+void WindowDrawingTest::SetUp() {
+  ctrace_init("Talvo Test", workDir().c_str(), "talvo", 0);
+  modul_init_mode = 0;
+  ASSERT_EQ(program_malloc(nullptr), 0);
+  DrawingTest::SetUp();
+  getclip2boxparameters();
+  talvosys.drawingWidth = 800;
+  talvosys.drawingHeight = 600;
+  short layout = 1;
+  setzediefenstergroessen(&layout, 0);
+  zeichnung.currentWindow = 1;
+}
+
+void WindowDrawingTest::TearDown() {
+  DrawingTest::TearDown();
+  program_malloc_reset(nullptr);
 }
 
 std::string DrawingTest::traced() const { return traceSince(mark_); }

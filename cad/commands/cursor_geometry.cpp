@@ -1,0 +1,139 @@
+// Geometry shared by the cursor calculation, picking and the construction
+// commands: the direction test, the model segment behind a pick record, the
+// depth of a point on a viewed line and the third point of a plane.
+#include "cursor_geometry.h"
+
+#include "command_dispatch.h"
+#include "display_list.h"
+#include "view_geometry.h"
+#include "qm_dim.h"
+#include "qm_display_records.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_window_records.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kDirectionZero = 0.0001;
+constexpr double kDirectionTolerance = 0.01;
+
+int directionSign(double dx, double dy) {
+  const double x = std::fabs(dx) < kDirectionZero ? 0 : dx;
+  const double y = std::fabs(dy) < kDirectionZero ? 0 : dy;
+  const double product = x * y;
+  return (product > 0) - (product < 0);
+}
+
+// Directions of two segments alike in either sense; a segment shorter than
+// minLength runs parallel to everything.
+bool segmentsRunParallel(double dx1, double dy1, double dx2, double dy2, double minLength) {
+  const double l1 = std::hypot(dx1, dy1), l2 = std::hypot(dx2, dy2);
+  if (l1 < minLength || l2 < minLength) return true;
+  dx1 /= l1, dy1 /= l1, dx2 /= l2, dy2 /= l2;
+  return directionSign(dx1, dy1) == directionSign(dx2, dy2) &&
+         std::fabs(std::fabs(dx1) - std::fabs(dx2)) < kDirectionTolerance &&
+         std::fabs(std::fabs(dy1) - std::fabs(dy2)) < kDirectionTolerance;
+}
+
+}  // namespace
+
+short functionlinienparallel_short(const float* x1, const float* y1, const float* x2,
+                                   const float* y2, const float* x3, const float* y3,
+                                   const float* x4, const float* y4) {
+  return segmentsRunParallel(double(*x2) - *x1, double(*y2) - *y1, double(*x4) - *x3,
+                             double(*y4) - *y3, kDirectionZero)
+             ? -1
+             : 0;
+}
+
+short _screenlinienparallel(const PickRecord& a, const PickRecord& b) {
+  return segmentsRunParallel(a.x2 - a.x1, a.y2 - a.y1, b.x2 - b.x1, b.y2 - b.y1, 1) ? -1 : 0;
+}
+
+bool cursorKeepsAnchorDepth() {
+  const WindowRecord& window = fenster[zeichnung.currentWindow];
+  return window.perspective == 0 &&
+         qmCad_CheckCadView(static_cast<std::uint8_t>(window.viewNumber), 2) != 0;
+}
+
+short getpicindex4picline(std::int32_t entry, std::int16_t edge) {
+  // A pick record may name an entry the display list no longer has.
+  if (entry < 1 || entry > talvosys.displayEntryCount || getpicindex(entry) == 0) return 0;
+  switch (picindex.displayKind) {
+    case DISPLAY_KIND_LINE:
+    case DISPLAY_KIND_TEXT:
+    case DISPLAY_KIND_DIMENSION:
+    case DISPLAY_KIND_ARC_CHORD:
+      getpicline(&picindex.record);
+      return 1;
+    case DISPLAY_KIND_SURFACE: {
+      getpicsurf(&picindex.record);
+      const auto count = static_cast<std::int32_t>(picsurf.edgeCount);
+      if (edge < 0 || edge >= count) return 0;
+      const DisplaySurfaceEdge& a = picsurf.edges[dim1(&picsurf.edges_ad, edge)];
+      const DisplaySurfaceEdge& b = picsurf.edges[dim1(&picsurf.edges_ad, (edge + 1) % count)];
+      picline.x1 = a.x, picline.y1 = a.y, picline.z1 = a.z;
+      picline.x2 = b.x, picline.y2 = b.y, picline.z2 = b.z;
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+void passeaufviewmodean(const float* x, const float* y, const float* anchorDepth,
+                        const float* startX, const float* startY, const float* startZ,
+                        const float* endX, const float* endY, const float* endZ, float* outX,
+                        float* outY, float* outZ) {
+  const float px = *x, py = *y;
+  *outX = px;
+  *outY = py;
+  if (cursorKeepsAnchorDepth()) {
+    *outZ = *anchorDepth;
+    return;
+  }
+  const float dx = *endX - *startX, dy = *endY - *startY, dz = *endZ - *startZ;
+  if (dx == 0 && dy == 0) {
+    *outZ = *startZ;  // a line seen end-on: its start
+  } else if (std::fabs(dx) >= std::fabs(dy)) {
+    *outZ = *startZ + (px - *startX) * dz / dx;
+  } else {
+    *outZ = *startZ + (py - *startY) * dz / dy;
+  }
+}
+
+short GetThirdPlanePositionPoint(std::uint8_t kind, float x1, float y1, float z1, float x2,
+                                 float y2, float z2, float* outX, float* outY, float* outZ) {
+  if (zeichnung.Prefere2D == 0) return 0;
+  const float length = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1) + (z2 - z1) * (z2 - z1));
+  if (length < 0.00001f) return 0;
+  const float ux = (x2 - x1) / length, uy = (y2 - y1) / length, uz = (z2 - z1) / length;
+  float x = x2, y = y2, z = z2;
+  switch (fenster[zeichnung.currentWindow].viewNumber) {
+    case kViewPlan:
+    case kView90:
+      if (kind == 0) x -= uy, y += ux;
+      else z += 1;
+      break;
+    case kViewFront:
+    case kViewBack:
+      if (kind == 0) x -= uz, z += ux;
+      else y -= 1;
+      break;
+    case kViewRight:
+    case kViewLeft:
+      if (kind == 0) y += uz, z -= uy;
+      else x -= 1;
+      break;
+    default:
+      return 0;
+  }
+  *outX = NEXTPOINT_x = x;
+  *outY = NEXTPOINT_y = y;
+  *outZ = NEXTPOINT_z = z;
+  NEXTPOINT = 1;
+  return 1;
+}

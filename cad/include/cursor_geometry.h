@@ -1,0 +1,35 @@
+// Geometry of the cursor calculation that other commands share: the
+// direction test of two segments, the model segment of a pick record, the
+// depth of a point on a line in the view and the third point of a plane.
+#pragma once
+
+#include <cstdint>
+
+struct PickRecord;
+
+// -1 when either segment is shorter than 0.0001 or both run in the same
+// direction (either sense), else 0.
+short functionlinienparallel_short(const float* x1, const float* y1, const float* x2,
+                                   const float* y2, const float* x3, const float* y3,
+                                   const float* x4, const float* y4);
+// The same test on the end pixels of two pick records; a record shorter
+// than one pixel runs parallel to everything.
+short _screenlinienparallel(const PickRecord& a, const PickRecord& b);
+// The display entry into picindex and the model segment of its edge into
+// picline (for a surface the edge from vertex `edge` to the next one): 1, or
+// 0 when the entry cannot be read or has no segments.
+short getpicindex4picline(std::int32_t entry, std::int16_t edge);
+// (x, y) with the anchor depth in an orthogonal standard view without
+// perspective, else with the depth of the view line start-end at the point.
+void passeaufviewmodean(const float* x, const float* y, const float* anchorDepth,
+                        const float* startX, const float* startY, const float* startZ,
+                        const float* endX, const float* endY, const float* endZ, float* outX,
+                        float* outY, float* outZ);
+// With "Prefere2D" on in views 1 to 5 and 9: the third point of the plane
+// through the two points (kind 0 in the view plane, else across it) into the
+// output and NEXTPOINT; 1. Else 0 and nothing changed.
+short GetThirdPlanePositionPoint(std::uint8_t kind, float x1, float y1, float z1, float x2,
+                                 float y2, float z2, float* outX, float* outY, float* outZ);
+// True in an orthogonal standard view (1 to 5, 9) of the active window
+// without perspective: caught points take the anchor's depth there.
+bool cursorKeepsAnchorDepth();

@@ -1,0 +1,182 @@
+// Typed coordinates read against a last taken point of (1, 2, 0) in a plan
+// view of four windows: absolute, relative, polar and vector entries,
+// formulas, bare distances, wrong counts and the coordinate limit. Messages
+// go to the trace (no top-level window); the last taken point never moves.
+#include "drawing_test.h"
+#include "talvo_test.h"
+
+#include "command_handlers.h"
+#include "view_geometry.h"
+#include "qm_drawing.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_window_layout.h"
+#include "qm_window_records.h"
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+constexpr const char* kWrongCount = "Sie haben eine falsche Anzahl Parameter eingegeben.";
+
+struct Typed {
+  short result;
+  float x, y, z;
+};
+
+class TypedCoordinates : public talvo_test::WindowDrawingTest {
+ protected:
+  void SetUp() override {
+    WindowDrawingTest::SetUp();
+    talvosys.singleWindow = 0;
+    talvosys.matrixLevel = 0;
+    talvosys.nestingLevel = 0;
+    for (short w = 1; w <= 4; ++w) {
+      zeichnung.currentWindow = w;
+      fenster[w].viewNumber = kViewPlan;
+      // 20 pixels to the metre, the model origin in the window's centre.
+      fenster[w].scale = 20;
+      fenster[w].offsetX = fenster[w].centerX;
+      fenster[w].offsetY = fenster[w].centerY;
+      objektmatrix(0, 0, 0);
+    }
+    zeichnung.currentWindow = 1;
+    setLast(1, 2, 0);
+  }
+
+  static void setLast(float x, float y, float z) {
+    talvosys.currentPoint[0] = x;
+    talvosys.currentPoint[1] = y;
+    talvosys.currentPoint[2] = z;
+  }
+  // The entry read; outputs start at -99 so that untouched ones show.
+  static Typed type(const std::string& text) {
+    std::string buffer = text;
+    buffer.resize(1280, '\0');
+    Typed t{0, -99, -99, -99};
+    t.result = functiongetkeyboardkoordinaten(nullptr, buffer.data(), &t.x, &t.y, &t.z);
+    return t;
+  }
+  static void expectLastUnchanged(const std::string& text) {
+    EXPECT_FLOAT_EQ(talvosys.currentPoint[0], 1) << text;
+    EXPECT_FLOAT_EQ(talvosys.currentPoint[1], 2) << text;
+    EXPECT_FLOAT_EQ(talvosys.currentPoint[2], 0) << text;
+  }
+};
+
+TEST_F(TypedCoordinates, PointsFromEveryKindOfEntry) {
+  struct Case {
+    const char* text;
+    float x, y, z;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {"5 6 7", 5, 6, 7, "absolute triple"},
+      {"dx 3", 4, 2, 0, "relative to the last point"},
+      {"dx3 dy-1", 4, 1, 0, "keywords typed together with their values"},
+      {"ax 0", 0, 2, 0, "one absolute coordinate"},
+      {"pol 2 90 0", 1, 4, 0, "polar: length, angle, elevation"},
+      {"POL2 0 90", 1, 2, 2, "polar elevation lifts z"},
+      {"dv 1 1 1", 2, 3, 1, "vector"},
+      {"1,5 2 0", 1.5f, 2, 0, "comma as decimal mark"},
+      {"1\\0445 2 0", 1.5f, 2, 0, "escaped decimal mark"},
+      {"AX 5 AY 3", 5, 3, 0, "the second of two points is the result"},
+      {"", 1, 2, 0, "empty repeats the last point"},
+      {"   ", 1, 2, 0, "blanks only repeat the last point"},
+      {"  2*PI   0 0 ", 6.2831853f, 0, 0, "formula and surplus blanks"},
+      {"AX 10000", 10000, 2, 0, "the limit itself is accepted"},
+      {"az -10000", 1, 2, -10000, "the negative limit too"},
+  };
+  for (const Case& c : cases) {
+    const Typed t = type(c.text);
+    EXPECT_EQ(t.result, 1) << c.shows;
+    EXPECT_NEAR(t.x, c.x, 1e-4) << c.shows;
+    EXPECT_NEAR(t.y, c.y, 1e-4) << c.shows;
+    EXPECT_NEAR(t.z, c.z, 1e-4) << c.shows;
+    expectLastUnchanged(c.text);
+  }
+  EXPECT_EQ(traced().find(kWrongCount), std::string::npos);
+}
+
+TEST_F(TypedCoordinates, BareDistancesFillOnlyX) {
+  Typed t = type("++ 2,5");
+  EXPECT_EQ(t.result, 2);
+  EXPECT_FLOAT_EQ(t.x, 2.5f);
+  EXPECT_FLOAT_EQ(t.y, -99);
+  EXPECT_FLOAT_EQ(t.z, -99);
+  t = type("++1 3");
+  EXPECT_EQ(t.result, 2);
+  EXPECT_FLOAT_EQ(t.x, 3);
+  expectLastUnchanged("++");
+}
+
+TEST_F(TypedCoordinates, WrongEntriesAreRefusedWithTheirErrorNumber) {
+  struct Case {
+    const char* text;
+    int error;
+  };
+  const Case cases[] = {
+      {"abc", 2},       {"5 6", 2},          {"2 * PI 0 0", 2}, {"dx", 1},
+      {"POL 5 30", 1},  {"dv 1 2", 1},       {"1 2 3 4", 2},
+      {"1 2 3 4 5 6 7 8 9", 2},  // more tokens than the list holds
+  };
+  for (const Case& c : cases) {
+    const std::size_t mark = talvo_test::traceMark();
+    const Typed t = type(c.text);
+    EXPECT_EQ(t.result, 0) << c.text;
+    EXPECT_FLOAT_EQ(t.x, -99) << c.text;
+    const std::string expected = std::to_string(c.error) + ": " + kWrongCount;
+    EXPECT_NE(talvo_test::traceSince(mark).find(expected), std::string::npos) << c.text;
+    expectLastUnchanged(c.text);
+  }
+}
+
+TEST_F(TypedCoordinates, CoordinatesBeyondTheLimitAreRefused) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"AX 10001", "Die Koordinate in X-Richtung ist zu groß. (>10000)"},
+      {"1 -10001 0", "Die Koordinate in Y-Richtung ist zu groß. (>10000)"},
+      {"dz 20000", "Die Koordinate in Z-Richtung ist zu groß. (>10000)"},
+      {"20000 0 20000", "Die Koordinate in X-Richtung ist zu groß. (>10000)"},
+  };
+  talvosys.cursorScreenX = 17;
+  talvosys.cursorScreenY = 19;
+  for (const Case& c : cases) {
+    const std::size_t mark = talvo_test::traceMark();
+    EXPECT_EQ(type(c.text).result, 0) << c.text;
+    EXPECT_NE(talvo_test::traceSince(mark).find(c.message), std::string::npos) << c.text;
+    expectLastUnchanged(c.text);
+  }
+  EXPECT_EQ(talvosys.cursorScreenX, 17);
+  EXPECT_EQ(talvosys.cursorScreenY, 19);
+}
+
+TEST_F(TypedCoordinates, CursorPixelFollowsAPointInsideTheWindowOnly) {
+  const auto pixelOf = [](float x, float y, float z, std::int32_t* px, std::int32_t* py) {
+    transform2bildebene(&x, &y, &z);
+    functionmodel2screen_short(&x, &y, px, py);
+    return functiongetclipquadrant_short(*px, *py);
+  };
+  std::int32_t px = 0, py = 0;
+  ASSERT_EQ(pixelOf(1, 2, 0, &px, &py), 0) << "the last point lies inside the window";
+  EXPECT_EQ(px, fenster[1].centerX + 20);
+  EXPECT_EQ(py, fenster[1].centerY + 40);
+  talvosys.cursorScreenX = talvosys.cursorScreenY = -1;
+  ASSERT_EQ(type("").result, 1);
+  EXPECT_EQ(talvosys.cursorScreenX, px);
+  EXPECT_EQ(talvosys.cursorScreenY, py);
+
+  ASSERT_NE(pixelOf(9000, 9000, 0, &px, &py), 0) << "far outside the window";
+  talvosys.cursorScreenX = talvosys.cursorScreenY = -1;
+  ASSERT_EQ(type("9000 9000 0").result, 1);
+  EXPECT_EQ(talvosys.cursorScreenX, -1);
+  EXPECT_EQ(talvosys.cursorScreenY, -1);
+}
+
+}  // namespace
