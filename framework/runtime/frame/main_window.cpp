@@ -7,13 +7,14 @@
 #include "qm_errortexts.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
+#include "qm_frame_widgets.h"
 #include "qm_numbers.h"
 #include "qm_probes.h"
 #include "qm_services.h"
 #include "qm_system.h"
 #include "qm_trace.h"
 #include "qm_widgets.h"
-#include "talvo.h"
+#include "talvo_hooks.h"
 
 #include <X11/Shell.h>
 #include <X11/xpm.h>
