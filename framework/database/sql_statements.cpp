@@ -14,6 +14,7 @@
 #include "qm_system.h"
 #include "qm_trace.h"
 #include "qm_windows.h"
+#include "sql_scopes.h"
 #include "sql_send.h"
 
 #include <Xm/Xm.h>
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 
 MYSQL* mysql = nullptr;
@@ -79,17 +79,9 @@ bool qmSql_RunCommand(MYSQL* connection, const char* statement) {
   if (statement == nullptr) return false;
   if (qmSQL_isRawMode()) return sendStatement(connection, statement);
 
-  bool namesClient = false;
-  try {
-    ClientRuleResult amended = applyClientRule(statement, qm_gMand(), isTableWithoutClient);
-    workingCopy = std::move(amended.statement);
-    namesClient = amended.namesClient;
-  } catch (const std::bad_alloc&) {
-    std::string().swap(workingCopy);
-    qm_Error(QM_ERR_MEMORY, "qmSql_RunCommand", __FILE__, "qmSql_RunCommand", __LINE__);
-    return false;
-  }
-  if (!namesClient) {
+  ClientRuleResult amended = applyClientRule(statement, qm_gMand(), isTableWithoutClient);
+  workingCopy = std::move(amended.statement);
+  if (!amended.namesClient) {
     showMissingClient(workingCopy);
     return false;
   }
@@ -115,10 +107,9 @@ char* qm_sqlerror(MYSQL* connection) {
 namespace {
 
 void runLockStatement(const char* origin, const std::string& statement) {
-  qmSql_SetRawMode(true);
+  RawMode raw;
   if (!qmSql_RunCommand(mysql, statement.c_str()))
     qmVw_DispError(qmWidget_TopLevel, 0, origin, statement.c_str(), qm_sqlerror(mysql));
-  qmSql_SetRawMode(false);
 }
 
 }  // namespace

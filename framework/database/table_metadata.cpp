@@ -12,6 +12,7 @@
 #include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_windows.h"
+#include "sql_scopes.h"
 
 #include <Xm/Xm.h>
 #include <mysql.h>
@@ -171,17 +172,16 @@ bool readEnumOptions(MYSQL* connection, TableRecord* record) {
   std::string statement = "show fields from ";
   statement += qmSql_Name(record->sqlName);
   statement += ';';
-  qmSql_SetRawMode(true);
+  RawMode raw;
   if (!qmSql_RunCommand(connection, statement.c_str())) {
     qmVw_DispError(qmWidget_TopLevel, 0, "qmSql_GetEnumOptions", statement.c_str(),
                    qm_sqlerror(connection));
-    qmSql_SetRawMode(false);
     return false;
   }
   bool stored = false;
-  MYSQL_RES* result = mysql_store_result(connection);
-  if (result != nullptr && mysql_num_fields(result) >= 2) {
-    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+  const StoredResult result = storeResult(connection);
+  if (result != nullptr && mysql_num_fields(result.get()) >= 2) {
+    while (MYSQL_ROW row = mysql_fetch_row(result.get())) {
       if (row[0] == nullptr || row[1] == nullptr || std::strncmp(row[1], "enum(", 5) != 0) continue;
       ColumnRecord* column = columnNamedIgnoringCase(record, row[0]);
       if (column == nullptr) continue;
@@ -195,8 +195,6 @@ bool readEnumOptions(MYSQL* connection, TableRecord* record) {
       }
     }
   }
-  if (result != nullptr) mysql_free_result(result);
-  qmSql_SetRawMode(false);
   return stored;
 }
 
@@ -313,45 +311,35 @@ bool InitializeMySql(MYSQL* connection, TableRecord** tables) {
   if (tables == nullptr) return false;
   clearSlots(tables);
   const char* statement = "show tables;";
-  qmSql_SetRawMode(true);
+  RawMode raw;
   if (!qmSql_RunCommand(connection, statement)) {
     qmVw_DispError(qmWidget_TopLevel, 0, "InitializeMySql", statement, qm_sqlerror(connection));
-    qmSql_SetRawMode(false);
     return false;
   }
-  MYSQL_RES* list = mysql_store_result(connection);
-  if (list == nullptr || mysql_num_rows(list) == 0) {
-    if (list != nullptr) mysql_free_result(list);
-    qmSql_SetRawMode(false);
-    return true;
-  }
+  const StoredResult list = storeResult(connection);
+  if (list == nullptr || mysql_num_rows(list.get()) == 0) return true;
   bool complete = true;
   int slot = 1;
-  while (MYSQL_ROW row = mysql_fetch_row(list)) {
+  while (MYSQL_ROW row = mysql_fetch_row(list.get())) {
     const char* name = row[0];
     if (name == nullptr || *name == '\0') continue;
     if (slot > kLastTableSlot) {
       ctrace(2, _gtprintf("InitializeMySql: Kein Platz mehr für die Datenbanktabelle %s", name));
       continue;
     }
-    MYSQL_RES* fields = mysql_list_fields(connection, name, "");
+    const StoredResult fields(mysql_list_fields(connection, name, ""));
     if (fields == nullptr) {
       showDefectiveTable(name);
       complete = false;
       break;
     }
-    if (mysql_num_fields(fields) == 0) {
-      mysql_free_result(fields);
-      continue;
-    }
-    if (const char* reason = unfitReason(name, fields)) {
+    if (mysql_num_fields(fields.get()) == 0) continue;
+    if (const char* reason = unfitReason(name, fields.get())) {
       ctrace(2, _gtprintf("InitializeMySql: Die Datenbanktabelle %s wird ausgelassen (%s)", name,
                           reason));
-      mysql_free_result(fields);
       continue;
     }
-    TableRecord* record = buildTable(name, fields);
-    mysql_free_result(fields);
+    TableRecord* record = buildTable(name, fields.get());
     tables[slot] = record;
     ctrace(4,
            _gtprintf("alloc memory for table%d %s (fields:%d)", slot, name, record->columnCount));
@@ -364,8 +352,6 @@ bool InitializeMySql(MYSQL* connection, TableRecord** tables) {
   }
   tables[slot] = static_cast<TableRecord*>(std::calloc(1, sizeof(TableRecord)));
   if (tables[slot] == nullptr) outOfMemory("", "", __LINE__);
-  mysql_free_result(list);
-  qmSql_SetRawMode(false);
   return complete;
 }
 
