@@ -88,7 +88,7 @@ int tableOfColumns(ColumnRecord** columns) {
 // the k-th item of the select list. At most `itemLimit` items are read; the
 // last of them then holds the unsplit rest.
 void buildResultMap(ColumnRecord* const* columns, int count, int itemLimit,
-                    const char* statement, const char* origin) {
+                    const char* statement) {
   for (int k = 0; k < count; ++k)
     if (columns[k] != nullptr) columns[k]->resultColumn = static_cast<short>(k);
 
@@ -185,7 +185,7 @@ bool findOneRow(Widget parent, const char* statement, ColumnRecord** columns, in
     line += ')';
     ctrace(1, line.c_str());
   }
-  buildResultMap(columns, count, count, statement, kOrigin);
+  buildResultMap(columns, count, count, statement);
   MYSQL_ROW row = mysql_fetch_row(stored.get());
   if (row == nullptr) return false;
   distributeRow(columns, count, row, mysql_fetch_lengths(stored.get()), fields);
@@ -316,7 +316,7 @@ bool qmSql_FindSet(Widget, const char* statement, MYSQL* connection, MYSQL_RES**
       *result = nullptr;
       if (table != nullptr) {
         const int count = std::clamp(table->columnCount, 0, kColumnSlots);
-        buildResultMap(table->columns, count, count + 8, statement, "qmSql_FindSet");
+        buildResultMap(table->columns, count, count + 8, statement);
       }
       if (!qmSql_RunCommand(connection, statement)) {
         qmVw_DispError(qmWidget_TopLevel, 0, "qmSql_FindSet", statement != nullptr ? statement : "",

@@ -226,7 +226,7 @@ bool _CreateLabelPixmap(Widget button, std::int16_t, const char* path, const cha
     XFillRectangle(display, image, gc, 0, 0, width, height);
   }
 
-  const std::vector<std::string> lines =
+  std::vector<std::string> lines =
       path != nullptr && *path != '\0' ? readQuotedLines(path) : std::vector<std::string>{};
   if (!lines.empty()) {
     Icon icon;
