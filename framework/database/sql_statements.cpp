@@ -28,6 +28,14 @@ MYSQL* mysql = nullptr;
 
 namespace {
 
+// The window and trace texts of this file; the statement stands between the
+// first two.
+constexpr const char* kMissingClient = "Es fehlt die Angabe eines Mandanten:\n";
+constexpr const char* kCloseAndReport =
+    "\n\nBitte schließen Sie dieses Programm und melden den Fehler.";
+constexpr const char* kMissingClientHeading = "SQL-Kommando";
+constexpr const char* kRawModeNotOn = "qmSql_SetRawMode: Rohmodus ist nicht eingeschaltet";
+
 short rawModeDepth = 0;
 bool clientlessStart = false;
 SqlStatementObserver statementObserver = nullptr;
@@ -57,11 +65,9 @@ bool isTableWithoutClient(std::string_view table) {
 // The strict check's dialog: a statement that names no client is a fault
 // of the calling code.
 void showMissingClient(const std::string& statement) {
-  std::string text = "Es fehlt die Angabe eines Mandanten:\n";
-  text += statement;
-  text += "\n\nBitte schließen Sie dieses Programm und melden den Fehler.";
+  std::string text = kMissingClient + statement + kCloseAndReport;
   XmString compound = XmStringCreateLtoR(text.data(), qm_GetNormalFont());
-  qmVw_DisplayXmStringInformation(qmWidget_TopLevel, "Info", "SQL-Kommando", compound, 0, 1);
+  qmVw_DisplayXmStringInformation(qmWidget_TopLevel, "Info", kMissingClientHeading, compound, 0, 1);
   if (compound != nullptr) XmStringFree(compound);
 }
 
@@ -94,7 +100,7 @@ void qmSql_SetRawMode(bool on) {
   } else if (rawModeDepth > 0) {
     --rawModeDepth;
   } else {
-    ctrace(1, "qmSql_SetRawMode: Rohmodus ist nicht eingeschaltet");
+    ctrace(1, kRawModeNotOn);
   }
 }
 

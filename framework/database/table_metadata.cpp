@@ -77,6 +77,21 @@ constexpr const char* kAddressConstraint = "typ>=\"1\" and typ<\"9\"";
 // Position of TYP in adressen.
 inline constexpr int kAddressTypeColumn = 5;
 
+// The window and trace texts of this file.
+constexpr const char* kDefectiveTable = "Die Datenbanktabelle %s ist defekt.";
+constexpr const char* kCorrectAndRestart =
+    "Korrigieren Sie den Fehler und starten Sie das Programm neu.";
+constexpr const char* kAccessFaulty = "Der MySQL Zugriff ist fehlerhaft.";
+constexpr const char* kNoSlotLeft = "InitializeMySql: Kein Platz mehr für die Datenbanktabelle %s";
+constexpr const char* kTableLeftOut =
+    "InitializeMySql: Die Datenbanktabelle %s wird ausgelassen (%s)";
+// Why a table is left out (the second %s above).
+constexpr const char* kNameTooLong = "Name zu lang";
+constexpr const char* kTooManyColumns = "mehr als 256 Spalten";
+constexpr const char* kColumnNameTooLong = "Spaltenname zu lang";
+constexpr const char* kNoParentTable = "Es wird keine Elterndatei %s für die Datei %s gefunden.";
+constexpr const char* kNoRoomForAlias = "Es ist kein Platz für die Datei %s mehr vorhanden.";
+
 bool isBlobType(int code) { return code >= 249 && code <= 252; }
 
 bool takesDecimals(int code) { return (code >= 0 && code <= 9) || code == 13 || code == 246; }
@@ -230,11 +245,11 @@ ColumnRecord* buildColumn(const MYSQL_FIELD* field, const char* table) {
 
 // Why a table cannot be held in a record, or null when it can.
 const char* unfitReason(const char* name, MYSQL_RES* fields) {
-  if (std::strlen(name) >= sizeof(TableRecord::tableName)) return "Name zu lang";
-  if (mysql_num_fields(fields) > static_cast<unsigned>(kColumnSlots)) return "mehr als 256 Spalten";
+  if (std::strlen(name) >= sizeof(TableRecord::tableName)) return kNameTooLong;
+  if (mysql_num_fields(fields) > static_cast<unsigned>(kColumnSlots)) return kTooManyColumns;
   for (unsigned i = 0; i < mysql_num_fields(fields); ++i)
     if (std::strlen(mysql_fetch_field_direct(fields, i)->name) >= sizeof(ColumnRecord::columnName))
-      return "Spaltenname zu lang";
+      return kColumnNameTooLong;
   return nullptr;
 }
 
@@ -254,12 +269,10 @@ TableRecord* buildTable(const char* name, MYSQL_RES* fields) {
 
 void showDefectiveTable(const char* name) {
   XmString text = nullptr;
-  qm_XmString(&text, _gtprintf("Die Datenbanktabelle %s ist defekt.", name), qm_GetNormalFont());
+  qm_XmString(&text, _gtprintf(kDefectiveTable, name), qm_GetNormalFont());
   qm_XmStringNL(&text);
-  qm_XmString(&text, "Korrigieren Sie den Fehler und starten Sie das Programm neu.",
-              qm_GetNormalFont());
-  qmVw_DisplayXmStringInformation(qmWidget_TopLevel, "System", "Der MySQL Zugriff ist fehlerhaft.",
-                                  text, 0, 1);
+  qm_XmString(&text, kCorrectAndRestart, qm_GetNormalFont());
+  qmVw_DisplayXmStringInformation(qmWidget_TopLevel, "System", kAccessFaulty, text, 0, 1);
   if (text != nullptr) XmStringFree(text);
 }
 
@@ -324,7 +337,7 @@ bool InitializeMySql(MYSQL* connection, TableRecord** tables) {
     const char* name = row[0];
     if (name == nullptr || *name == '\0') continue;
     if (slot > kLastTableSlot) {
-      ctrace(2, _gtprintf("InitializeMySql: Kein Platz mehr für die Datenbanktabelle %s", name));
+      ctrace(2, _gtprintf(kNoSlotLeft, name));
       continue;
     }
     const StoredResult fields(mysql_list_fields(connection, name, ""));
@@ -335,8 +348,7 @@ bool InitializeMySql(MYSQL* connection, TableRecord** tables) {
     }
     if (mysql_num_fields(fields.get()) == 0) continue;
     if (const char* reason = unfitReason(name, fields.get())) {
-      ctrace(2, _gtprintf("InitializeMySql: Die Datenbanktabelle %s wird ausgelassen (%s)", name,
-                          reason));
+      ctrace(2, _gtprintf(kTableLeftOut, name, reason));
       continue;
     }
     TableRecord* record = buildTable(name, fields.get());
@@ -383,8 +395,7 @@ bool qmSql_BuildAliases(const char* alias, const char* parent) {
   const int parentSlot = dbnr_noinfo(parentName);
   if (parentSlot < 0) {
     qmVw_DispError(qmWidget_TopLevel, 0, "qmSql_BuildAliases", aliasName,
-                   _gtprintf("Es wird keine Elterndatei %s für die Datei %s gefunden.", parentName,
-                             aliasName));
+                   _gtprintf(kNoParentTable, parentName, aliasName));
     return false;
   }
   if (dbnr_noinfo(aliasName) >= 0) return false;
@@ -392,7 +403,7 @@ bool qmSql_BuildAliases(const char* alias, const char* parent) {
   if (slot < 0 || slot > kLastTableSlot ||
       (db[slot + 1] != nullptr && db[slot + 1]->columnCount != 0)) {
     qmVw_DispError(qmWidget_TopLevel, 0, "qmSql_BuildAliases", aliasName,
-                   _gtprintf("Es ist kein Platz für die Datei %s mehr vorhanden.", aliasName));
+                   _gtprintf(kNoRoomForAlias, aliasName));
     return false;
   }
   const TableRecord* source = db[parentSlot];
