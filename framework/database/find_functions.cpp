@@ -338,10 +338,11 @@ bool qmSql_FindSet(Widget, const char* statement, MYSQL* connection, MYSQL_RES**
                     mysql_fetch_lengths(*result), mysql_num_fields(*result));
       return true;
     }
-    case 5:
-      if (*result != nullptr) mysql_free_result(*result);
+    case 5: {
+      const StoredResult released(*result);  // the caller's set ends here
       *result = nullptr;
       return false;
+    }
     default:
       return false;
   }
