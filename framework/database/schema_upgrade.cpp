@@ -149,13 +149,12 @@ void informationWindow(Widget widget, const char* title, const char* heading,
 // Whether a column operation's table is gone: dropped by an earlier step,
 // it comes back with its current definition when the steps are done.
 bool tableGone(MYSQL* connection, const char* table) {
-  RawModeScope raw;
+  RawMode raw;
   const std::string probe =
       "select 1 from information_schema.TABLES where TABLE_SCHEMA=database() and TABLE_NAME=" +
       qmSql_Literal(connection, table) + ";";
   if (!qmSql_RunCommand(connection, probe.c_str())) return false;
-  std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> rows(mysql_store_result(connection),
-                                                                mysql_free_result);
+  const StoredResult rows = storeResult(connection);
   if (rows == nullptr || mysql_num_rows(rows.get()) > 0) return false;
   ctrace(1, _gtprintf("_UpdateTableFields: %s fehlt, wird neu angelegt", table));
   return true;
