@@ -55,7 +55,6 @@ std::string& columnToolError() {
   return text;
 }
 
-
 // `format` with its "%s" replaced by `name`.
 std::string withName(const char* format, const char* name) {
   std::string text = format;

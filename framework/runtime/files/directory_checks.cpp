@@ -73,10 +73,7 @@ std::string fillIn(const char* text, const std::string& value) {
 bool askToCreate(const std::string& identification, const std::string& path) {
   const std::string id = fillIn("Id %s", identification);
   const std::string directory = fillIn("Verzeichnis %s", path);
-  const char* question = _gtprintf("%s
-%s
-%s
-%s", id.c_str(), directory.c_str(),
+  const char* question = _gtprintf("%s\n%s\n%s\n%s", id.c_str(), directory.c_str(),
                                    qm_LangTrans("Das Verzeichnis existiert nicht."),
                                    qm_LangTrans("Wollen Sie das Verzeichnis anlegen?"));
   return qm_Query2Choices(nullptr, question, qm_LangTrans("Ja"),
