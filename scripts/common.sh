@@ -124,6 +124,18 @@ talvo_stop_xvfb() {
   TALVO_XVFB_PID=
 }
 
+# The prologue of scripts/run, scripts/test and scripts/bench: installs the
+# missing packages and, when started as root, runs the script named $1 again
+# as the user "talvo" on a staged copy of the sources (then it does not
+# return). Nothing once staged.
+talvo_prologue() {
+  [[ -n "${TALVO_STAGED:-}" ]] && return 0
+  talvo_install_packages
+  if [[ $(id -u) -eq 0 ]]; then
+    talvo_reexec_as_user "$@"
+  fi
+}
+
 # Configures and builds into $1 with the extra CMake arguments that follow.
 talvo_build() {
   local dir="$1"; shift

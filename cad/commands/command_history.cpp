@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -96,15 +95,11 @@ void _pushpopKommando(int mode, short* running) {
   const bool save = mode == 0;
   if (save) {
     // Fresh copies, sized for entries 1 to the last work point and line.
-    try {
-      const auto size = [](short last) {
-        return static_cast<std::size_t>(std::max<short>(last, 0)) + 1;
-      };
-      suspended.points.assign(size(talvosys.pointRangeEnd), ModelPoint{});
-      suspended.lines.assign(size(talvosys.lineRangeEnd), WorkLine{});
-    } catch (const std::bad_alloc&) {
-      servus_err(4, "", "tlv4call", "_pushpopKommando", __LINE__);
-    }
+    const auto size = [](short last) {
+      return static_cast<std::size_t>(std::max<short>(last, 0)) + 1;
+    };
+    suspended.points.assign(size(talvosys.pointRangeEnd), ModelPoint{});
+    suspended.lines.assign(size(talvosys.lineRangeEnd), WorkLine{});
   }
   transferCommandState(running, save);
   suspensionPending = save;

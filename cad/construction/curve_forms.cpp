@@ -6,7 +6,6 @@
 
 #include "drawing_records.h"
 #include "qm_dim.h"
-#include "qm_error.h"
 #include "qm_fields.h"
 #include "qm_kernel_arrays.h"
 #include "qm_system.h"
@@ -15,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -261,24 +259,19 @@ std::vector<Pt3> splineCurve(const std::vector<Pt3>& given) {
 }
 
 // Replaces the control polygon of the work range by the curve `form` makes
-// of it; out of memory ends the program naming `source` and `function`.
-void convertRange(std::vector<Pt3> (*form)(const std::vector<Pt3>&), const char* source,
-                  const char* function) {
-  try {
-    writeCurve(form(controlPoints()), function);
-  } catch (const std::bad_alloc&) {
-    servus_err(4, "", source, function, __LINE__);
-  }
+// of it.
+void convertRange(std::vector<Pt3> (*form)(const std::vector<Pt3>&), const char* function) {
+  writeCurve(form(controlPoints()), function);
 }
 
 }  // namespace
 
 short functionformarea2bezier_short() {
-  convertRange(bezierCurve, "tlv4bezier", "functionformarea2bezier_short");
+  convertRange(bezierCurve, "functionformarea2bezier_short");
   return -1;
 }
 
 short functionformarea2spline_short() {
-  convertRange(splineCurve, "tlv4spline", "functionformarea2spline_short");
+  convertRange(splineCurve, "functionformarea2spline_short");
   return -1;
 }

@@ -15,7 +15,6 @@
 #include "surface_writers.h"
 #include "view_geometry.h"
 #include "qm_dim.h"
-#include "qm_error.h"
 #include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_kernel_arrays.h"
@@ -26,7 +25,6 @@
 #include "qm_work_records.h"
 
 #include <cmath>
-#include <new>
 #include <vector>
 
 namespace {
@@ -38,7 +36,6 @@ constexpr short kAutomaticDimensioning = 77;
 constexpr short kSolidFromNewSurface = 325;
 constexpr std::uint8_t kReferenceLineType = 2;
 
-constexpr const char* kChainSource = "tlv4poly";
 constexpr const char* kChainEdgeLimit = "Die maximale Kantenanzahl ist erreicht.";
 
 ModelPoint& chainPoint(int n) { return koor[dim1(&koor_ad, n)]; }
@@ -69,12 +66,8 @@ void emptyRanges() {
 short startCollecting(Widget widget, short command) {
   collector.active = 1;
   collector.firstDisplayEntry = talvosys.displayEntryCount + 1;
-  try {
-    collector.lines.assign(static_cast<std::size_t>(linep_ad.upper[1]) + 1, WorkLine{});
-    collector.points.assign(static_cast<std::size_t>(koor_ad.upper[1]) + 1, ModelPoint{});
-  } catch (const std::bad_alloc&) {
-    servus_err(4, "", kChainSource, "new_collectline", __LINE__);
-  }
+  collector.lines.assign(static_cast<std::size_t>(linep_ad.upper[1]) + 1, WorkLine{});
+  collector.points.assign(static_cast<std::size_t>(koor_ad.upper[1]) + 1, ModelPoint{});
   collector.collecting = true;
   emptyRanges();
   collector.pointCount = collector.lineCount = 0;
@@ -317,11 +310,7 @@ void invertierepolyumlaufsinn() {
   const int last = talvosys.lineRangeEnd;
   if (last < first) return;
   std::vector<WorkLine> reversed;
-  try {
-    reversed.reserve(static_cast<std::size_t>(last - first + 1));
-  } catch (const std::bad_alloc&) {
-    servus_err(4, "", "tlv4poly-funcs", "invertierepolyumlaufsinn", __LINE__);
-  }
+  reversed.reserve(static_cast<std::size_t>(last - first + 1));
   for (int n = last; n >= first; --n) {
     WorkLine line = chainLine(n);
     std::swap(line.startPoint, line.endPoint);

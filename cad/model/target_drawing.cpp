@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <vector>
 
 using namespace drawing_io;
@@ -51,13 +50,9 @@ void saveState(SavedState& state) {
   state.pick = tempscrn;
   state.record = cadindex;
   std::memcpy(state.attribute, attribut, sizeof attribut);
-  try {
-    const std::size_t size = static_cast<std::size_t>(std::max(MaximalPoints4Surface, 0)) + 1;
-    state.points.assign(size, ModelPoint{});
-    state.lines.assign(size, WorkLine{});
-  } catch (const std::bad_alloc&) {
-    servus_err(QM_ERR_MEMORY, "", kSource, "pushpoptalvosystem", __LINE__);
-  }
+  const std::size_t size = static_cast<std::size_t>(std::max(MaximalPoints4Surface, 0)) + 1;
+  state.points.assign(size, ModelPoint{});
+  state.lines.assign(size, WorkLine{});
   copyWorkRange(koor, koor_ad, state.points, talvosys.pointRangeStart, talvosys.pointRangeEnd,
                 true);
   copyWorkRange(linep, linep_ad, state.lines, talvosys.lineRangeStart, talvosys.lineRangeEnd,

@@ -20,7 +20,6 @@
 
 #include <array>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -209,8 +208,6 @@ std::string valueOf(const TableRecord* record, const char* name) {
   return record->columns[column]->currentValue;
 }
 
-using CountryRows = std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)>;
-
 bool runReported(const std::string& statement, const char* subject) {
   if (qmSql_RunCommand(mysql, statement.c_str())) return true;
   qmVw_DispError(qmWidget_TopLevel, 0, "_assign2land", subject, qm_sqlerror(mysql));
@@ -257,12 +254,12 @@ void _assign2land(Widget parent, ViewRecord*, std::span<const ChartValue> accoun
   std::string select = "select KUERZEL, NAME";
   for (const ChartValue& account : accounts) select += ", " + qmSql_Name(account.column);
   select += " from land where mandant_id=" + client + " and (FORDKTO is null or FORDKTO='');";
-  RawModeScope raw;
+  RawMode raw;
   if (!qmSql_RunCommand(mysql, select.c_str())) {
     qmVw_DispError(qmWidget_TopLevel, 0, "_assign2land", "land", qm_sqlerror(mysql));
     return;
   }
-  CountryRows countries(mysql_store_result(mysql), mysql_free_result);
+  const StoredResult countries = storeResult(mysql);
   if (countries == nullptr) return;
 
   long creditorBase = -1;

@@ -71,7 +71,7 @@ bool saveRanges(const TableRecord* record) {
   statement += " where mandanten_nr=";
   statement += qmSql_Literal(mysql, valueText(record->columns[number]->currentValue));
   statement += ';';
-  RawModeScope raw;
+  RawMode raw;
   if (qmSql_RunCommand(mysql, statement.c_str())) return true;
   qmVw_DispError(qmWidget_TopLevel, 0, "SaveCB", "mandant", qm_sqlerror(mysql));
   return false;
@@ -95,7 +95,7 @@ bool insertRow(const TableRecord* record) {
   std::string statement = "insert into ";
   statement += qmSql_Name(record->sqlName);
   statement += " (" + names + ") values (" + values + ");";
-  RawModeScope raw;
+  RawMode raw;
   if (qmSql_RunCommand(mysql, statement.c_str())) return true;
   qmVw_DispError(qmWidget_TopLevel, 0, "SaveCB", record->sqlName, qm_sqlerror(mysql));
   return false;
@@ -131,7 +131,7 @@ int takeChosenClient(Widget widget, ViewRecord* view, XtPointer) {
 void loadLowestClient() {
   ctrace(4, "Get 'Mandant'-Data");
   const int table = clientRecord();
-  RawModeScope raw;
+  RawMode raw;
   if (qmSql_FindEntry(nullptr, "select * from mandant order by mandanten_nr limit 1;",
                       db[table]->columns)) {
     ctrace(4, _gtprintf("Es wird der Mandant %s %s verwendet.", clientValue("MANDANTEN_NR"),
@@ -179,7 +179,7 @@ void createFirstClient(Widget parent, ViewRecord* view, int flag) {
 }
 
 long clientCount() {
-  RawModeScope raw;
+  RawMode raw;
   const std::string count =
       valueText(qmSql_getValueFromSelection(nullptr, "select count(*) from mandant;"));
   return std::strtol(count.c_str(), nullptr, 10);
@@ -216,7 +216,7 @@ void qm_setMand(Widget parent, const char* number) {
   std::string statement = "select * from mandant where mandanten_nr=";
   statement += qmSql_Literal(mysql, client);
   statement += ';';
-  RawModeScope raw;
+  RawMode raw;
   if (!qmSql_FindEntry(parent, statement.c_str(), db[table]->columns))
     qmVw_DispError(qmWidget_TopLevel, 0, "View_Mandant", "find_SQL",
                    _gtprintf("Der Mandant %s ist nicht angelegt.", client.c_str()));

@@ -14,12 +14,12 @@
 #include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_widgets.h"
+#include "sql_scopes.h"
 
 #include <mysql.h>
 #include <strings.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "qm_fields.h"
@@ -55,17 +55,6 @@ std::string& columnToolError() {
   return text;
 }
 
-using Result = std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)>;
-
-// Raw mode for the lifetime of the object.
-class RawMode {
- public:
-  RawMode() { qmSql_SetRawMode(true); }
-  ~RawMode() { qmSql_SetRawMode(false); }
-  RawMode(const RawMode&) = delete;
-  RawMode& operator=(const RawMode&) = delete;
-};
-
 // `format` with its "%s" replaced by `name`.
 std::string withName(const char* format, const char* name) {
   std::string text = format;
@@ -75,15 +64,15 @@ std::string withName(const char* format, const char* name) {
 }
 
 // Runs a statement and keeps its rows; null when the server refused it.
-Result selectRows(MYSQL* connection, const std::string& statement) {
-  if (!qmSql_RunCommand(connection, statement.c_str())) return Result(nullptr, mysql_free_result);
-  return Result(mysql_store_result(connection), mysql_free_result);
+StoredResult selectRows(MYSQL* connection, const std::string& statement) {
+  if (!qmSql_RunCommand(connection, statement.c_str())) return nullptr;
+  return storeResult(connection);
 }
 
 // Runs a statement and discards any rows it returns.
 bool runDiscarding(MYSQL* connection, const std::string& statement) {
   if (!qmSql_RunCommand(connection, statement.c_str())) return false;
-  if (MYSQL_RES* rows = mysql_store_result(connection)) mysql_free_result(rows);
+  storeResult(connection);  // freed at once
   return true;
 }
 
@@ -196,7 +185,7 @@ char* _getControlNumber(const char* type, MYSQL* connection) {
     std::string query = "select type,last_update from `system` where type=";
     query += qmSql_Literal(connection, orEmpty(type));
     query += ';';
-    Result rows = selectRows(connection, query);
+    StoredResult rows = selectRows(connection, query);
     MYSQL_ROW row = rows ? mysql_fetch_row(rows.get()) : nullptr;
     if (row != nullptr && row[1] != nullptr) value = qptrim_str(row[1]);
   }
@@ -247,7 +236,7 @@ bool _test4ModifyField(Widget view, MYSQL* connection, const char* table,
   std::string show = "show fields from ";
   show += qmSql_Name(orEmpty(table));
   show += ';';
-  Result fields = selectRows(connection, show);
+  StoredResult fields = selectRows(connection, show);
   if (!fields) {
     showFailure(connection, "_test4ModifyField", show);
     return false;
@@ -314,7 +303,7 @@ void qm_DatabaseOptimize(Widget widget) {
   {
     RawMode raw;
     const std::string show = "show tables;";
-    Result tables = selectRows(mysql, show);
+    StoredResult tables = selectRows(mysql, show);
     if (!tables) showFailure(mysql, "OptimizeSQL", show);
     MYSQL_ROW row = nullptr;
     while (tables && (row = mysql_fetch_row(tables.get())) != nullptr) {

@@ -257,7 +257,7 @@ bool grantAccess(const char* host, const char* user, const char* password) {
   const std::string statements = _docreateUserPrivs(nullptr, host, user, password, false);
   static const char* const kSubjects[] = {"User", "db"};
   std::size_t index = 0;
-  RawModeScope raw;
+  RawMode raw;
   for (const std::string& statement : statementLines(statements)) {
     const char* subject = kSubjects[std::min<std::size_t>(index++, 1)];
     if (!qmSql_RunCommand(mysql, statement.c_str())) {
@@ -339,7 +339,7 @@ int CreateAllPermissionsToMySqlServer(const char* serverHost, const char* ownHos
     return 0;
 
   {
-    RawModeScope raw;
+    RawMode raw;
     std::string create = "create database ";
     create += qmSql_Name(database != nullptr ? database : "");
     create += " charset utf8 collate utf8_general_ci;";
@@ -358,16 +358,13 @@ int CreateAllPermissionsToMySqlServer(const char* serverHost, const char* ownHos
 
 int Check4InitializedMySqlDatabase() {
   ctrace(4, "Init SqlTables");
-  RawModeScope raw;
+  RawMode raw;
   constexpr char kShowTables[] = "show tables;";
   if (!qmSql_RunCommand(mysql, kShowTables)) {
     qmVw_DispError(qmWidget_TopLevel, 0, "Init_SQL", kShowTables, qm_sqlerror(mysql));
     return 0;
   }
-  if (MYSQL_RES* tables = mysql_store_result(mysql)) {
-    mysql_free_result(tables);
-    qm_CreateTableDefinitions(qmWidget_TopLevel, 0, 0);
-  }
+  if (storeResult(mysql) != nullptr) qm_CreateTableDefinitions(qmWidget_TopLevel, 0, 0);
   return 1;
 }
 
@@ -393,7 +390,7 @@ const char* currentValueOf(int table, const char* column) {
 // Display-less start: client 1 straight from the table.
 void loadFirstClient() {
   ctrace(4, "Get 'Mandant'-Data");
-  RawModeScope raw;
+  RawMode raw;
   const int table = clientTableSlot();
   if (table < 0) return;
   for (int i = 0; i < db[table]->columnCount && i < kColumnSlots; ++i) {

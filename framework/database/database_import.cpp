@@ -214,7 +214,7 @@ bool TableCopy::run() {
   std::printf("\nKonvertiere: %s => %s\n", from_->sqlName, to_->sqlName);
   std::fflush(stdout);
   // The rows are read in raw mode: the client rule never reaches the source.
-  RawModeScope raw;
+  RawMode raw;
   const std::string select = "select " + names_ + " from " + qmSql_Name(from_->sqlName) + ";";
   MYSQL_RES* rows = nullptr;
   qmSql_FindSet(nullptr, select.c_str(), source_, &rows, nullptr, 0, nullptr, nullptr, 1);

@@ -237,10 +237,8 @@ std::string tableTitle(std::string text) {
 
 // Statements of the set's frame in raw mode; false when the server refused.
 bool runRaw(const char* statement) {
-  qmSql_SetRawMode(true);
-  const bool ran = qmSql_RunCommand(mysql, statement);
-  qmSql_SetRawMode(false);
-  return ran;
+  RawMode raw;
+  return qmSql_RunCommand(mysql, statement);
 }
 
 // Autocommit off for the lifetime of the object.

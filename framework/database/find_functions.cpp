@@ -9,12 +9,12 @@
 #include "qm_frame.h"
 #include "qm_strings.h"
 #include "qm_trace.h"
+#include "sql_scopes.h"
 
 #include <mysql.h>
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,17 +23,6 @@ namespace {
 
 constexpr long kScratchTextBytes = 65535;
 constexpr std::size_t kFieldTextBytes = 1280;
-
-// Releases a stored result when the call ends.
-struct StoredResult {
-  MYSQL_RES* result = nullptr;
-  explicit StoredResult(MYSQL_RES* stored) : result(stored) {}
-  ~StoredResult() {
-    if (result != nullptr) mysql_free_result(result);
-  }
-  StoredResult(const StoredResult&) = delete;
-  StoredResult& operator=(const StoredResult&) = delete;
-};
 
 bool isPlainName(std::string_view name) {
   if (name.empty()) return false;
@@ -67,10 +56,10 @@ std::string selectText(const char* before, const char* column, const char* after
 
 // Runs `statement` on `connection` and stores its result; null when it
 // failed or gave no result set. *ran tells the two apart.
-MYSQL_RES* runQuery(MYSQL* connection, const char* statement, bool* ran) {
+StoredResult runQuery(MYSQL* connection, const char* statement, bool* ran) {
   *ran = qmSql_RunCommand(connection, statement);
   if (!*ran) return nullptr;
-  return mysql_store_result(connection);
+  return storeResult(connection);
 }
 
 void copyCut(char* buffer, std::size_t bufferBytes, const char* value, unsigned long length) {
@@ -99,7 +88,7 @@ int tableOfColumns(ColumnRecord** columns) {
 // the k-th item of the select list. At most `itemLimit` items are read; the
 // last of them then holds the unsplit rest.
 void buildResultMap(ColumnRecord* const* columns, int count, int itemLimit,
-                    const char* statement, const char* origin) {
+                    const char* statement) {
   for (int k = 0; k < count; ++k)
     if (columns[k] != nullptr) columns[k]->resultColumn = static_cast<short>(k);
 
@@ -111,43 +100,37 @@ void buildResultMap(ColumnRecord* const* columns, int count, int itemLimit,
   const std::size_t start = select + 6;
   if (from <= start) return;
 
-  try {
-    std::string list(text.substr(start, from - start));
-    const std::size_t first = list.find_first_not_of(' ');
-    if (first == std::string::npos) return;
-    list = list.substr(first, list.find_last_not_of(' ') - first + 1);
-    for (char& c : list)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  std::string list(text.substr(start, from - start));
+  const std::size_t first = list.find_first_not_of(' ');
+  if (first == std::string::npos) return;
+  list = list.substr(first, list.find_last_not_of(' ') - first + 1);
+  for (char& c : list)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 
-    std::vector<std::string_view> items;
-    std::size_t begin = 0;
-    while (true) {
-      const std::size_t comma = list.find(',', begin);
-      if (comma == std::string::npos || static_cast<int>(items.size()) + 1 == itemLimit) {
-        items.push_back(std::string_view(list).substr(begin));
+  std::vector<std::string_view> items;
+  std::size_t begin = 0;
+  while (true) {
+    const std::size_t comma = list.find(',', begin);
+    if (comma == std::string::npos || static_cast<int>(items.size()) + 1 == itemLimit) {
+      items.push_back(std::string_view(list).substr(begin));
+      break;
+    }
+    items.push_back(std::string_view(list).substr(begin, comma - begin));
+    begin = comma + 1;
+  }
+
+  const int mapped = std::min(static_cast<int>(items.size()), count);
+  for (int k = 0; k < mapped; ++k) {
+    if (columns[k] == nullptr) continue;
+    std::string_view item = items[k];
+    if (item.size() >= 2 && item.front() == '`' && item.back() == '`')
+      item = item.substr(1, item.size() - 2);
+    for (int j = 0; j < count; ++j) {
+      if (columns[j] != nullptr && item == columnName(columns[j])) {
+        columns[k]->resultColumn = static_cast<short>(j);
         break;
       }
-      items.push_back(std::string_view(list).substr(begin, comma - begin));
-      begin = comma + 1;
     }
-
-    const int mapped = std::min(static_cast<int>(items.size()), count);
-    for (int k = 0; k < mapped; ++k) {
-      if (columns[k] == nullptr) continue;
-      std::string_view item = items[k];
-      if (item.size() >= 2 && item.front() == '`' && item.back() == '`')
-        item = item.substr(1, item.size() - 2);
-      for (int j = 0; j < count; ++j) {
-        if (columns[j] != nullptr && item == columnName(columns[j])) {
-          columns[k]->resultColumn = static_cast<short>(j);
-          break;
-        }
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    for (int k = 0; k < count; ++k)
-      if (columns[k] != nullptr) columns[k]->resultColumn = static_cast<short>(k);
-    qmVw_DispError(qmWidget_TopLevel, 0, origin, "malloc()", "Es ist kein Speicher verfügbar.");
   }
 }
 
@@ -191,9 +174,9 @@ bool findOneRow(Widget parent, const char* statement, ColumnRecord** columns, in
     qmVw_DispError(parent, 0, kOrigin, statement != nullptr ? statement : "", qm_sqlerror(mysql));
     return false;
   }
-  if (stored.result == nullptr) return false;
-  const my_ulonglong rows = mysql_num_rows(stored.result);
-  const unsigned int fields = mysql_num_fields(stored.result);
+  if (stored.get() == nullptr) return false;
+  const my_ulonglong rows = mysql_num_rows(stored.get());
+  const unsigned int fields = mysql_num_fields(stored.get());
   if (rows == 0) return false;
   if (rows > 1) {
     std::string line = kOrigin;
@@ -202,10 +185,10 @@ bool findOneRow(Widget parent, const char* statement, ColumnRecord** columns, in
     line += ')';
     ctrace(1, line.c_str());
   }
-  buildResultMap(columns, count, count, statement, kOrigin);
-  MYSQL_ROW row = mysql_fetch_row(stored.result);
+  buildResultMap(columns, count, count, statement);
+  MYSQL_ROW row = mysql_fetch_row(stored.get());
   if (row == nullptr) return false;
-  distributeRow(columns, count, row, mysql_fetch_lengths(stored.result), fields);
+  distributeRow(columns, count, row, mysql_fetch_lengths(stored.get()), fields);
   return true;
 }
 
@@ -224,12 +207,12 @@ char* findExtreme(const char* function, const char* aggregate, const char* table
 
   bool ran = false;
   StoredResult stored(runQuery(mysql, statement.c_str(), &ran));
-  if (stored.result == nullptr || mysql_num_rows(stored.result) != 1 ||
-      mysql_num_fields(stored.result) < 1)
+  if (stored.get() == nullptr || mysql_num_rows(stored.get()) != 1 ||
+      mysql_num_fields(stored.get()) < 1)
     return text;
-  MYSQL_ROW row = mysql_fetch_row(stored.result);
+  MYSQL_ROW row = mysql_fetch_row(stored.get());
   if (row == nullptr || row[0] == nullptr) return text;
-  copyCut(text, kScratchTextBytes, row[0], mysql_fetch_lengths(stored.result)[0]);
+  copyCut(text, kScratchTextBytes, row[0], mysql_fetch_lengths(stored.get())[0]);
   return text;
 }
 
@@ -243,7 +226,7 @@ bool qmSql_Find(const char* statement) {
                    qm_sqlerror(mysql));
     return false;
   }
-  return stored.result != nullptr && mysql_num_rows(stored.result) > 0;
+  return stored.get() != nullptr && mysql_num_rows(stored.get()) > 0;
 }
 
 long qmSql_GetRows(Widget, const char* table) {
@@ -251,8 +234,8 @@ long qmSql_GetRows(Widget, const char* table) {
   statement += ';';
   bool ran = false;
   StoredResult stored(runQuery(mysql, statement.c_str(), &ran));
-  if (stored.result == nullptr) return 0;
-  return static_cast<long>(mysql_num_rows(stored.result));
+  if (stored.get() == nullptr) return 0;
+  return static_cast<long>(mysql_num_rows(stored.get()));
 }
 
 char* qmSql_FindMin(Widget, const char* table, const char* column, const char* condition,
@@ -273,10 +256,10 @@ char* qmSql_FindField(Widget parent, const char* table, const char* column) {
   StoredResult stored(runQuery(mysql, statement.c_str(), &ran));
   if (!ran) {
     qmVw_DispError(parent, 0, "qmSql_FindField", statement.c_str(), qm_sqlerror(mysql));
-  } else if (stored.result != nullptr && mysql_num_fields(stored.result) >= 1) {
-    MYSQL_ROW row = mysql_fetch_row(stored.result);
+  } else if (stored.get() != nullptr && mysql_num_fields(stored.get()) >= 1) {
+    MYSQL_ROW row = mysql_fetch_row(stored.get());
     if (row != nullptr && row[0] != nullptr)
-      copyCut(value, sizeof value, row[0], mysql_fetch_lengths(stored.result)[0]);
+      copyCut(value, sizeof value, row[0], mysql_fetch_lengths(stored.get())[0]);
   }
   return qm_StrAlloc("qmSql_FindField", value);
 }
@@ -291,13 +274,13 @@ char* qmSql_getValueFromSelection(Widget, const char* statement) {
                    qm_sqlerror(mysql));
     return text;
   }
-  if (stored.result == nullptr) return text;
-  const unsigned int fields = mysql_num_fields(stored.result);
+  if (stored.get() == nullptr) return text;
+  const unsigned int fields = mysql_num_fields(stored.get());
   MYSQL_ROW last = nullptr;
   const unsigned long* lengths = nullptr;
-  while (MYSQL_ROW row = mysql_fetch_row(stored.result)) {
+  while (MYSQL_ROW row = mysql_fetch_row(stored.get())) {
     last = row;
-    lengths = mysql_fetch_lengths(stored.result);
+    lengths = mysql_fetch_lengths(stored.get());
   }
   if (last == nullptr) return text;
   for (unsigned int k = 0; k < fields; ++k)
@@ -333,7 +316,7 @@ bool qmSql_FindSet(Widget, const char* statement, MYSQL* connection, MYSQL_RES**
       *result = nullptr;
       if (table != nullptr) {
         const int count = std::clamp(table->columnCount, 0, kColumnSlots);
-        buildResultMap(table->columns, count, count + 8, statement, "qmSql_FindSet");
+        buildResultMap(table->columns, count, count + 8, statement);
       }
       if (!qmSql_RunCommand(connection, statement)) {
         qmVw_DispError(qmWidget_TopLevel, 0, "qmSql_FindSet", statement != nullptr ? statement : "",
@@ -355,10 +338,11 @@ bool qmSql_FindSet(Widget, const char* statement, MYSQL* connection, MYSQL_RES**
                     mysql_fetch_lengths(*result), mysql_num_fields(*result));
       return true;
     }
-    case 5:
-      if (*result != nullptr) mysql_free_result(*result);
+    case 5: {
+      const StoredResult released(*result);  // the caller's set ends here
       *result = nullptr;
       return false;
+    }
     default:
       return false;
   }

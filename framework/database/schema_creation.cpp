@@ -8,10 +8,10 @@
 #include "qm_frame.h"
 #include "qm_sql.h"
 #include "qm_trace.h"
+#include "sql_scopes.h"
 
 #include <mysql.h>
 
-#include <new>
 #include <string>
 
 namespace {
@@ -54,19 +54,15 @@ int qm_CreateTableDefinitions(Widget, long, long) {
 int _mysql_createtable(const char* definition, const char* table) {
   if (definition == nullptr || table == nullptr) return 0;
   std::string statement;
-  try {
-    statement.reserve(std::char_traits<char>::length(definition) + 1024);
-    statement += "create table ";
-    statement += qmSql_Name(table);
-    statement += " (";
-    statement += kCommonColumns;
-    statement += definition;
-    statement += kTableOptions;
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  statement.reserve(std::char_traits<char>::length(definition) + 1024);
+  statement += "create table ";
+  statement += qmSql_Name(table);
+  statement += " (";
+  statement += kCommonColumns;
+  statement += definition;
+  statement += kTableOptions;
 
-  qmSql_SetRawMode(true);
+  RawMode raw;
   if (qmSql_RunCommand(mysql, statement.c_str())) {
     traceTable("create(check) sql-table %s is initialized", table);
   } else if (mysql != nullptr && mysql_errno(mysql) == kTableExists) {
@@ -74,6 +70,5 @@ int _mysql_createtable(const char* definition, const char* table) {
   } else {
     refuseCreation(statement);
   }
-  qmSql_SetRawMode(false);
   return 1;
 }

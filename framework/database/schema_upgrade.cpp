@@ -26,7 +26,6 @@
 #include <mysql.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,13 +149,12 @@ void informationWindow(Widget widget, const char* title, const char* heading,
 // Whether a column operation's table is gone: dropped by an earlier step,
 // it comes back with its current definition when the steps are done.
 bool tableGone(MYSQL* connection, const char* table) {
-  RawModeScope raw;
+  RawMode raw;
   const std::string probe =
       "select 1 from information_schema.TABLES where TABLE_SCHEMA=database() and TABLE_NAME=" +
       qmSql_Literal(connection, table) + ";";
   if (!qmSql_RunCommand(connection, probe.c_str())) return false;
-  std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> rows(mysql_store_result(connection),
-                                                                mysql_free_result);
+  const StoredResult rows = storeResult(connection);
   if (rows == nullptr || mysql_num_rows(rows.get()) > 0) return false;
   ctrace(1, _gtprintf("_UpdateTableFields: %s fehlt, wird neu angelegt", table));
   return true;
@@ -178,7 +176,7 @@ bool runOperation(Widget widget, MYSQL* connection, const Operation& op,
       return _test4DropField(widget, connection, op.table, op.column);
     case Op::DropTable: {
       const std::string statement = "drop table if exists " + qmSql_Name(op.table) + ";";
-      RawModeScope raw;
+      RawMode raw;
       return qmSql_RunCommand(connection, statement.c_str());
     }
     case Op::Invoices:
@@ -280,9 +278,9 @@ bool _UpdateTableFields(Widget widget, MYSQL* connection) {
   }
   qm_CreateTableDefinitions(widget, 0, 0);
   {
-    RawModeScope raw;
+    RawMode raw;
     if (qmSql_RunCommand(connection, "select LOGIN_PASSWD from adressen limit 0;")) {
-      if (MYSQL_RES* rows = mysql_store_result(connection)) mysql_free_result(rows);
+      storeResult(connection);  // freed at once
       _test4ModifyField(widget, connection, "adressen", "LOGIN_PASSWD", "VarChar(128)", "", "");
     }
   }
@@ -309,7 +307,7 @@ void qmSQL_UpdateTableValues(Widget widget) {
     }
   }
   {
-    RawModeScope raw;
+    RawMode raw;
     if (!qmSql_RunCommand(mysql, "update adressen set suchbegriff=ucase(suchbegriff);"))
       ctrace(2, "error in adressen (update)");
   }
@@ -320,14 +318,13 @@ void qmSQL_UpdateTableValues(Widget widget) {
 bool qmSql_ConvertTablesToInnoDB(Widget widget, MYSQL* connection) {
   std::vector<std::string> tables;
   {
-    RawModeScope raw;
+    RawMode raw;
     if (!qmSql_RunCommand(connection,
                           "select TABLE_NAME from information_schema.TABLES where "
                           "TABLE_SCHEMA=database() and TABLE_TYPE='BASE TABLE' and "
                           "ENGINE<>'InnoDB';"))
       return true;
-    std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> rows(mysql_store_result(connection),
-                                                                  mysql_free_result);
+    const StoredResult rows = storeResult(connection);
     if (rows == nullptr) return true;
     while (MYSQL_ROW row = mysql_fetch_row(rows.get()))
       if (row[0] != nullptr) tables.emplace_back(row[0]);
@@ -336,7 +333,7 @@ bool qmSql_ConvertTablesToInnoDB(Widget widget, MYSQL* connection) {
     std::string alteration = "alter table " + qmSql_Name(table) + " engine=InnoDB";
     // An auto-increment column that leads no index gets the schema's plain key.
     {
-      RawModeScope raw;
+      RawMode raw;
       const std::string probe =
           "select c.COLUMN_NAME from information_schema.COLUMNS c where c.TABLE_SCHEMA="
           "database() and c.TABLE_NAME=" + qmSql_Literal(connection, table) +
@@ -344,15 +341,14 @@ bool qmSql_ConvertTablesToInnoDB(Widget widget, MYSQL* connection) {
           "information_schema.STATISTICS s where s.TABLE_SCHEMA=c.TABLE_SCHEMA and "
           "s.TABLE_NAME=c.TABLE_NAME and s.COLUMN_NAME=c.COLUMN_NAME and s.SEQ_IN_INDEX=1);";
       if (qmSql_RunCommand(connection, probe.c_str())) {
-        std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> rows(
-            mysql_store_result(connection), mysql_free_result);
+        const StoredResult rows = storeResult(connection);
         while (MYSQL_ROW row = rows != nullptr ? mysql_fetch_row(rows.get()) : nullptr)
           if (row[0] != nullptr) alteration += ", add key (" + qmSql_Name(row[0]) + ")";
       }
     }
     const std::string title = _gtprintf("Die Datenbanktabelle %s wird aktualisiert.", table.c_str());
     qmVw_DispProcess(widget, 1, title.c_str(), alteration.c_str());
-    RawModeScope raw;
+    RawMode raw;
     const bool done = qmSql_RunCommand(connection, (alteration + ";").c_str());
     qmVw_DispProcess(widget, 5, "", "");
     if (!done) {

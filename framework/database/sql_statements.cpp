@@ -14,6 +14,7 @@
 #include "qm_system.h"
 #include "qm_trace.h"
 #include "qm_windows.h"
+#include "sql_scopes.h"
 #include "sql_send.h"
 
 #include <Xm/Xm.h>
@@ -21,12 +22,19 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 
 MYSQL* mysql = nullptr;
 
 namespace {
+
+// The window and trace texts of this file; the statement stands between the
+// first two.
+constexpr const char* kMissingClient = "Es fehlt die Angabe eines Mandanten:\n";
+constexpr const char* kCloseAndReport =
+    "\n\nBitte schließen Sie dieses Programm und melden den Fehler.";
+constexpr const char* kMissingClientHeading = "SQL-Kommando";
+constexpr const char* kRawModeNotOn = "qmSql_SetRawMode: Rohmodus ist nicht eingeschaltet";
 
 short rawModeDepth = 0;
 bool clientlessStart = false;
@@ -57,11 +65,9 @@ bool isTableWithoutClient(std::string_view table) {
 // The strict check's dialog: a statement that names no client is a fault
 // of the calling code.
 void showMissingClient(const std::string& statement) {
-  std::string text = "Es fehlt die Angabe eines Mandanten:\n";
-  text += statement;
-  text += "\n\nBitte schließen Sie dieses Programm und melden den Fehler.";
+  std::string text = kMissingClient + statement + kCloseAndReport;
   XmString compound = XmStringCreateLtoR(text.data(), qm_GetNormalFont());
-  qmVw_DisplayXmStringInformation(qmWidget_TopLevel, "Info", "SQL-Kommando", compound, 0, 1);
+  qmVw_DisplayXmStringInformation(qmWidget_TopLevel, "Info", kMissingClientHeading, compound, 0, 1);
   if (compound != nullptr) XmStringFree(compound);
 }
 
@@ -79,17 +85,9 @@ bool qmSql_RunCommand(MYSQL* connection, const char* statement) {
   if (statement == nullptr) return false;
   if (qmSQL_isRawMode()) return sendStatement(connection, statement);
 
-  bool namesClient = false;
-  try {
-    ClientRuleResult amended = applyClientRule(statement, qm_gMand(), isTableWithoutClient);
-    workingCopy = std::move(amended.statement);
-    namesClient = amended.namesClient;
-  } catch (const std::bad_alloc&) {
-    std::string().swap(workingCopy);
-    qm_Error(QM_ERR_MEMORY, "qmSql_RunCommand", __FILE__, "qmSql_RunCommand", __LINE__);
-    return false;
-  }
-  if (!namesClient) {
+  ClientRuleResult amended = applyClientRule(statement, qm_gMand(), isTableWithoutClient);
+  workingCopy = std::move(amended.statement);
+  if (!amended.namesClient) {
     showMissingClient(workingCopy);
     return false;
   }
@@ -102,7 +100,7 @@ void qmSql_SetRawMode(bool on) {
   } else if (rawModeDepth > 0) {
     --rawModeDepth;
   } else {
-    ctrace(1, "qmSql_SetRawMode: Rohmodus ist nicht eingeschaltet");
+    ctrace(1, kRawModeNotOn);
   }
 }
 
@@ -115,10 +113,9 @@ char* qm_sqlerror(MYSQL* connection) {
 namespace {
 
 void runLockStatement(const char* origin, const std::string& statement) {
-  qmSql_SetRawMode(true);
+  RawMode raw;
   if (!qmSql_RunCommand(mysql, statement.c_str()))
     qmVw_DispError(qmWidget_TopLevel, 0, origin, statement.c_str(), qm_sqlerror(mysql));
-  qmSql_SetRawMode(false);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-// Pieces the start-up files of the database layer share: raw mode for a
-// scope, the text settings of talvosys, a column of a table record by its
+// Pieces the start-up files of the database layer share (with the scope
+// objects of sql_scopes.h): the text settings of talvosys, a column of a table record by its
 // name, a server error as "text, number", and default-row sets written as
 // texts separated by '|'. Internal to the database layer.
 #pragma once
 
 #include "qm_client.h"
 #include "qm_sql.h"
+#include "sql_scopes.h"
 
 #include <cstddef>
 #include <initializer_list>
@@ -14,15 +15,6 @@
 #include <vector>
 
 struct TableRecord;
-
-// Raw mode for the lifetime of the object.
-class RawModeScope {
- public:
-  RawModeScope() { qmSql_SetRawMode(true); }
-  ~RawModeScope() { qmSql_SetRawMode(false); }
-  RawModeScope(const RawModeScope&) = delete;
-  RawModeScope& operator=(const RawModeScope&) = delete;
-};
 
 // A fixed-length text field of talvosys as a string.
 std::string settingText(const char* field, std::size_t size);

@@ -12,6 +12,7 @@
 #include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_windows.h"
+#include "sql_scopes.h"
 
 #include <Xm/Xm.h>
 #include <mysql.h>
@@ -75,6 +76,21 @@ constexpr AliasTable kAliasTables[] = {
 constexpr const char* kAddressConstraint = "typ>=\"1\" and typ<\"9\"";
 // Position of TYP in adressen.
 inline constexpr int kAddressTypeColumn = 5;
+
+// The window and trace texts of this file.
+constexpr const char* kDefectiveTable = "Die Datenbanktabelle %s ist defekt.";
+constexpr const char* kCorrectAndRestart =
+    "Korrigieren Sie den Fehler und starten Sie das Programm neu.";
+constexpr const char* kAccessFaulty = "Der MySQL Zugriff ist fehlerhaft.";
+constexpr const char* kNoSlotLeft = "InitializeMySql: Kein Platz mehr für die Datenbanktabelle %s";
+constexpr const char* kTableLeftOut =
+    "InitializeMySql: Die Datenbanktabelle %s wird ausgelassen (%s)";
+// Why a table is left out (the second %s above).
+constexpr const char* kNameTooLong = "Name zu lang";
+constexpr const char* kTooManyColumns = "mehr als 256 Spalten";
+constexpr const char* kColumnNameTooLong = "Spaltenname zu lang";
+constexpr const char* kNoParentTable = "Es wird keine Elterndatei %s für die Datei %s gefunden.";
+constexpr const char* kNoRoomForAlias = "Es ist kein Platz für die Datei %s mehr vorhanden.";
 
 bool isBlobType(int code) { return code >= 249 && code <= 252; }
 
@@ -171,17 +187,16 @@ bool readEnumOptions(MYSQL* connection, TableRecord* record) {
   std::string statement = "show fields from ";
   statement += qmSql_Name(record->sqlName);
   statement += ';';
-  qmSql_SetRawMode(true);
+  RawMode raw;
   if (!qmSql_RunCommand(connection, statement.c_str())) {
     qmVw_DispError(qmWidget_TopLevel, 0, "qmSql_GetEnumOptions", statement.c_str(),
                    qm_sqlerror(connection));
-    qmSql_SetRawMode(false);
     return false;
   }
   bool stored = false;
-  MYSQL_RES* result = mysql_store_result(connection);
-  if (result != nullptr && mysql_num_fields(result) >= 2) {
-    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+  const StoredResult result = storeResult(connection);
+  if (result != nullptr && mysql_num_fields(result.get()) >= 2) {
+    while (MYSQL_ROW row = mysql_fetch_row(result.get())) {
       if (row[0] == nullptr || row[1] == nullptr || std::strncmp(row[1], "enum(", 5) != 0) continue;
       ColumnRecord* column = columnNamedIgnoringCase(record, row[0]);
       if (column == nullptr) continue;
@@ -195,8 +210,6 @@ bool readEnumOptions(MYSQL* connection, TableRecord* record) {
       }
     }
   }
-  if (result != nullptr) mysql_free_result(result);
-  qmSql_SetRawMode(false);
   return stored;
 }
 
@@ -232,11 +245,11 @@ ColumnRecord* buildColumn(const MYSQL_FIELD* field, const char* table) {
 
 // Why a table cannot be held in a record, or null when it can.
 const char* unfitReason(const char* name, MYSQL_RES* fields) {
-  if (std::strlen(name) >= sizeof(TableRecord::tableName)) return "Name zu lang";
-  if (mysql_num_fields(fields) > static_cast<unsigned>(kColumnSlots)) return "mehr als 256 Spalten";
+  if (std::strlen(name) >= sizeof(TableRecord::tableName)) return kNameTooLong;
+  if (mysql_num_fields(fields) > static_cast<unsigned>(kColumnSlots)) return kTooManyColumns;
   for (unsigned i = 0; i < mysql_num_fields(fields); ++i)
     if (std::strlen(mysql_fetch_field_direct(fields, i)->name) >= sizeof(ColumnRecord::columnName))
-      return "Spaltenname zu lang";
+      return kColumnNameTooLong;
   return nullptr;
 }
 
@@ -256,12 +269,10 @@ TableRecord* buildTable(const char* name, MYSQL_RES* fields) {
 
 void showDefectiveTable(const char* name) {
   XmString text = nullptr;
-  qm_XmString(&text, _gtprintf("Die Datenbanktabelle %s ist defekt.", name), qm_GetNormalFont());
+  qm_XmString(&text, _gtprintf(kDefectiveTable, name), qm_GetNormalFont());
   qm_XmStringNL(&text);
-  qm_XmString(&text, "Korrigieren Sie den Fehler und starten Sie das Programm neu.",
-              qm_GetNormalFont());
-  qmVw_DisplayXmStringInformation(qmWidget_TopLevel, "System", "Der MySQL Zugriff ist fehlerhaft.",
-                                  text, 0, 1);
+  qm_XmString(&text, kCorrectAndRestart, qm_GetNormalFont());
+  qmVw_DisplayXmStringInformation(qmWidget_TopLevel, "System", kAccessFaulty, text, 0, 1);
   if (text != nullptr) XmStringFree(text);
 }
 
@@ -313,45 +324,34 @@ bool InitializeMySql(MYSQL* connection, TableRecord** tables) {
   if (tables == nullptr) return false;
   clearSlots(tables);
   const char* statement = "show tables;";
-  qmSql_SetRawMode(true);
+  RawMode raw;
   if (!qmSql_RunCommand(connection, statement)) {
     qmVw_DispError(qmWidget_TopLevel, 0, "InitializeMySql", statement, qm_sqlerror(connection));
-    qmSql_SetRawMode(false);
     return false;
   }
-  MYSQL_RES* list = mysql_store_result(connection);
-  if (list == nullptr || mysql_num_rows(list) == 0) {
-    if (list != nullptr) mysql_free_result(list);
-    qmSql_SetRawMode(false);
-    return true;
-  }
+  const StoredResult list = storeResult(connection);
+  if (list == nullptr || mysql_num_rows(list.get()) == 0) return true;
   bool complete = true;
   int slot = 1;
-  while (MYSQL_ROW row = mysql_fetch_row(list)) {
+  while (MYSQL_ROW row = mysql_fetch_row(list.get())) {
     const char* name = row[0];
     if (name == nullptr || *name == '\0') continue;
     if (slot > kLastTableSlot) {
-      ctrace(2, _gtprintf("InitializeMySql: Kein Platz mehr für die Datenbanktabelle %s", name));
+      ctrace(2, _gtprintf(kNoSlotLeft, name));
       continue;
     }
-    MYSQL_RES* fields = mysql_list_fields(connection, name, "");
+    const StoredResult fields(mysql_list_fields(connection, name, ""));
     if (fields == nullptr) {
       showDefectiveTable(name);
       complete = false;
       break;
     }
-    if (mysql_num_fields(fields) == 0) {
-      mysql_free_result(fields);
+    if (mysql_num_fields(fields.get()) == 0) continue;
+    if (const char* reason = unfitReason(name, fields.get())) {
+      ctrace(2, _gtprintf(kTableLeftOut, name, reason));
       continue;
     }
-    if (const char* reason = unfitReason(name, fields)) {
-      ctrace(2, _gtprintf("InitializeMySql: Die Datenbanktabelle %s wird ausgelassen (%s)", name,
-                          reason));
-      mysql_free_result(fields);
-      continue;
-    }
-    TableRecord* record = buildTable(name, fields);
-    mysql_free_result(fields);
+    TableRecord* record = buildTable(name, fields.get());
     tables[slot] = record;
     ctrace(4,
            _gtprintf("alloc memory for table%d %s (fields:%d)", slot, name, record->columnCount));
@@ -364,8 +364,6 @@ bool InitializeMySql(MYSQL* connection, TableRecord** tables) {
   }
   tables[slot] = static_cast<TableRecord*>(std::calloc(1, sizeof(TableRecord)));
   if (tables[slot] == nullptr) outOfMemory("", "", __LINE__);
-  mysql_free_result(list);
-  qmSql_SetRawMode(false);
   return complete;
 }
 
@@ -397,8 +395,7 @@ bool qmSql_BuildAliases(const char* alias, const char* parent) {
   const int parentSlot = dbnr_noinfo(parentName);
   if (parentSlot < 0) {
     qmVw_DispError(qmWidget_TopLevel, 0, "qmSql_BuildAliases", aliasName,
-                   _gtprintf("Es wird keine Elterndatei %s für die Datei %s gefunden.", parentName,
-                             aliasName));
+                   _gtprintf(kNoParentTable, parentName, aliasName));
     return false;
   }
   if (dbnr_noinfo(aliasName) >= 0) return false;
@@ -406,7 +403,7 @@ bool qmSql_BuildAliases(const char* alias, const char* parent) {
   if (slot < 0 || slot > kLastTableSlot ||
       (db[slot + 1] != nullptr && db[slot + 1]->columnCount != 0)) {
     qmVw_DispError(qmWidget_TopLevel, 0, "qmSql_BuildAliases", aliasName,
-                   _gtprintf("Es ist kein Platz für die Datei %s mehr vorhanden.", aliasName));
+                   _gtprintf(kNoRoomForAlias, aliasName));
     return false;
   }
   const TableRecord* source = db[parentSlot];

@@ -19,7 +19,6 @@
 #include <strings.h>
 
 #include <initializer_list>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -501,14 +500,12 @@ constexpr unsigned kUnknownTable = 1051;  // ER_BAD_TABLE_ERROR
 constexpr unsigned kCannotDrop = 1091;    // ER_CANT_DROP_FIELD_OR_KEY
 constexpr unsigned kKeyNameExists = 1061; // ER_DUP_KEYNAME
 
-using Rows = std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)>;
-
 // A statement in raw mode; its rows, if any, are kept for the caller.
-Rows query(MYSQL* connection, const std::string& statement, bool* ok = nullptr) {
-  RawModeScope raw;
+StoredResult query(MYSQL* connection, const std::string& statement, bool* ok = nullptr) {
+  RawMode raw;
   const bool done = qmSql_RunCommand(connection, statement.c_str());
   if (ok != nullptr) *ok = done;
-  return Rows(done ? mysql_store_result(connection) : nullptr, mysql_free_result);
+  return done ? storeResult(connection) : nullptr;
 }
 
 bool send(MYSQL* connection, const std::string& statement) {
@@ -595,7 +592,7 @@ bool Runner::numberListRecords(const Group& group) {
   for (const char* name : others) list += qmSql_Name(name) + ",";
   const std::string table = qmSql_Name(group.table);
   bool ok = false;
-  Rows sets = query(connection_,
+  StoredResult sets = query(connection_,
                     "select " + list + "coalesce(max(`listrec`),0) from " + table +
                         " group by " + list.substr(0, list.size() - 1) +
                         " having sum(`listrec` is null or `listrec`=0)>0;",
@@ -621,7 +618,7 @@ bool Runner::numberListRecords(const Group& group) {
 // One statement changes the key, so a refused key leaves the old one.
 bool Runner::primaryKey(const Group& group) {
   bool exists = false;
-  Rows keys = query(connection_,
+  StoredResult keys = query(connection_,
                     "show keys from " + qmSql_Name(group.table) + " where Key_name='PRIMARY';",
                     &exists);
   if (!exists) return true;  // the table is gone (dropped earlier in the step)
@@ -646,7 +643,7 @@ bool Runner::primaryKey(const Group& group) {
 
 bool Runner::everyTable(const Group& group) {
   bool listed = false;
-  Rows tables = query(connection_, "show tables;", &listed);
+  StoredResult tables = query(connection_, "show tables;", &listed);
   if (!listed) {
     qmVw_DispError(qmWidget_TopLevel, 0, "_UpdateTableFields", "show tables;",
                    qm_sqlerror(connection_));

@@ -4,6 +4,7 @@
 // focused field light up once.
 #include "qm_colour_functions.h"
 #include "qm_containers.h"
+#include "qm_frame_widgets.h"
 #include "qm_grid.h"
 #include "qm_services.h"
 #include "qm_view.h"

@@ -19,7 +19,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -54,29 +53,24 @@ Canvas canvasFor(Widget button) {
 }
 
 // The XPM data lines of a file: every run between a pair of double quotes,
-// in order. False when the list could not be held in memory.
-bool readQuotedLines(const char* path, std::vector<std::string>& lines) {
+// in order; none when the file cannot be opened.
+std::vector<std::string> readQuotedLines(const char* path) {
+  std::vector<std::string> lines;
   FILE* file = std::fopen(path, "r");
-  if (file == nullptr) return true;
-  bool ok = true;
-  try {
-    std::string current;
-    bool inside = false;
-    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
-      if (c == '"') {
-        if (inside) lines.push_back(current);
-        current.clear();
-        inside = !inside;
-      } else if (inside) {
-        current.push_back(static_cast<char>(c));
-      }
+  if (file == nullptr) return lines;
+  std::string current;
+  bool inside = false;
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+    if (c == '"') {
+      if (inside) lines.push_back(current);
+      current.clear();
+      inside = !inside;
+    } else if (inside) {
+      current.push_back(static_cast<char>(c));
     }
-  } catch (const std::bad_alloc&) {
-    lines.clear();
-    ok = false;
   }
   std::fclose(file);
-  return ok;
+  return lines;
 }
 
 // True when the header promises no more lines than there are, so that the
@@ -232,10 +226,9 @@ bool _CreateLabelPixmap(Widget button, std::int16_t, const char* path, const cha
     XFillRectangle(display, image, gc, 0, 0, width, height);
   }
 
-  std::vector<std::string> lines;
-  const bool haveLines =
-      path != nullptr && *path != '\0' && readQuotedLines(path, lines) && !lines.empty();
-  if (haveLines) {
+  std::vector<std::string> lines =
+      path != nullptr && *path != '\0' ? readQuotedLines(path) : std::vector<std::string>{};
+  if (!lines.empty()) {
     Icon icon;
     if (!createIcon(canvas, lines, icon)) {
       freeIcon(display, icon);

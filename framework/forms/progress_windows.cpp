@@ -10,6 +10,7 @@
 #include "qm_frame.h"
 #include "qm_main_window.h"
 #include "qm_parameters.h"
+#include "qm_frame_widgets.h"
 #include "qm_services.h"
 #include "qm_system.h"
 #include "qm_trace.h"

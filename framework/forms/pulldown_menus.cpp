@@ -5,6 +5,7 @@
 #include "qm_errortexts.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
+#include "qm_frame_widgets.h"
 #include "qm_mail.h"
 #include "qm_menu.h"
 #include "qm_menu_images.h"
@@ -33,6 +34,19 @@
 
 namespace {
 
+// The trace and error texts of this file.
+constexpr const char* kNoDescription = "Keine Menübeschreibung.";
+constexpr const char* kDescriptionFull =
+    "Die Menübeschreibung hat keinen Platz für einen weiteren Eintrag.";
+constexpr const char* kNoMemory = "Die Routine erhält keinen Speicher.";
+constexpr const char* kEntrySkipped = "BuildPMMenu: Menüeintrag %d [%s] %s und wird übergangen.";
+// Why an entry is skipped (the %s above).
+constexpr const char* kClosesNothing = "schließt keinen offenen Menübereich";
+constexpr const char* kNoParent = "hat kein Elternwidget";
+constexpr const char* kNoMenuBar = "steht in keiner Menüleiste";
+constexpr const char* kTooDeep = "liegt zu tief";
+constexpr const char* kNoMenu = "steht in keinem Menü";
+
 // --- Writing entries ----------------------------------------------------------
 
 // Replaces a text column's slot with a copy of `text` (null stays null).
@@ -47,11 +61,11 @@ void trace1(const std::string& text) { ctrace(1, text.c_str()); }
 // Takes the next slot for an entry of the kind; -1 when there is none.
 int appendEntry(MenuDescription* description, MenuEntryKind kind, const char* caller) {
   if (description == nullptr) {
-    trace1(std::string(caller) + ": Keine Menübeschreibung.");
+    trace1(_gtprintf("%s: %s", caller, kNoDescription));
     return -1;
   }
   if (description->entryCount < 1 || description->entryCount >= kMenuEntries) {
-    trace1(std::string(caller) + ": Die Menübeschreibung hat keinen Platz für einen weiteren Eintrag.");
+    trace1(_gtprintf("%s: %s", caller, kDescriptionFull));
     return -1;
   }
   const int entry = description->entryCount++;
@@ -198,7 +212,7 @@ class MenuBuilder {
       case kMenuCloseCascade:
       case kMenuCloseMain:
         if (level_ == 0) {
-          skipped(entry, "schließt keinen offenen Menübereich");
+          skipped(entry, kClosesNothing);
           break;
         }
         closePane();
@@ -220,8 +234,7 @@ class MenuBuilder {
 
   void skipped(int entry, const char* why) {
     const char* label = d_.label[entry] != nullptr ? d_.label[entry] : "";
-    trace1("BuildPMMenu: Menüeintrag " + std::to_string(entry) + " [" + label + "] " + why +
-           " und wird übergangen.");
+    trace1(_gtprintf(kEntrySkipped, entry, label, why));
   }
 
   // Skips an opening entry together with everything up to its close.
@@ -233,7 +246,7 @@ class MenuBuilder {
   Widget currentPane() const { return levels_[level_ - 1].pane; }
 
   void makeMenuBar(int entry) {
-    if (parent_ == nullptr) return skipped(entry, "hat kein Elternwidget");
+    if (parent_ == nullptr) return skipped(entry, kNoParent);
     WidgetArgs args;
     args.toForm(FormSide::left).toForm(FormSide::right).toForm(FormSide::top);
     args.set(XmNadjustLast, True).renderTable();
@@ -244,8 +257,8 @@ class MenuBuilder {
   }
 
   void makeMainMenu(int entry) {
-    if (d_.menuBar == nullptr) return skipPane(entry, "steht in keiner Menüleiste");
-    if (level_ >= kMenuLevels) return skipPane(entry, "liegt zu tief");
+    if (d_.menuBar == nullptr) return skipPane(entry, kNoMenuBar);
+    if (level_ >= kMenuLevels) return skipPane(entry, kTooDeep);
     Widget pane = createPane(d_.menuBar);
     Widget button =
         createButton("cascade", xmCascadeButtonWidgetClass, d_.menuBar, d_.label[entry], pane, 10);
@@ -262,8 +275,8 @@ class MenuBuilder {
   }
 
   void makeCascade(int entry) {
-    if (level_ == 0) return skipPane(entry, "steht in keinem Menü");
-    if (level_ >= kMenuLevels) return skipPane(entry, "liegt zu tief");
+    if (level_ == 0) return skipPane(entry, kNoMenu);
+    if (level_ >= kMenuLevels) return skipPane(entry, kTooDeep);
     Widget pane = createPane(currentPane());
     d_.widget[entry] =
         createButton("cascade", xmCascadeButtonWidgetClass, currentPane(), d_.label[entry], pane, 4);
@@ -272,7 +285,7 @@ class MenuBuilder {
   }
 
   void makeItem(int entry) {
-    if (level_ == 0) return skipped(entry, "steht in keinem Menü");
+    if (level_ == 0) return skipped(entry, kNoMenu);
     const bool toggle = d_.kind[entry] == kMenuToggleItem;
     const char* label = d_.label[entry] != nullptr ? d_.label[entry] : "";
     Widget button = createButton(label, toggle ? xmToggleButtonWidgetClass : xmPushButtonWidgetClass,
@@ -298,7 +311,7 @@ class MenuBuilder {
   }
 
   void makeSeparator(int entry) {
-    if (level_ == 0) return skipped(entry, "steht in keinem Menü");
+    if (level_ == 0) return skipped(entry, kNoMenu);
     if (entry > 0 && d_.kind[entry - 1] == kMenuSeparator) return;
     d_.widget[entry] =
         XtCreateManagedWidget("separator", xmSeparatorGadgetClass, currentPane(), nullptr, 0);
@@ -336,7 +349,7 @@ int qmPm_AllocMem(MenuDescription** description, const char* caller) {
   void* memory = std::calloc(1, sizeof(MenuDescription));
   if (memory == nullptr) {
     qmVw_DispError(qmWidget_TopLevel, 0, "AllocMemory", caller != nullptr ? caller : "",
-                   qm_ErrMsgTrans("Die Routine erhält keinen Speicher."));
+                   qm_ErrMsgTrans(kNoMemory));
     return 0;
   }
   *description = static_cast<MenuDescription*>(memory);
@@ -345,7 +358,7 @@ int qmPm_AllocMem(MenuDescription** description, const char* caller) {
 
 int qmPm_Init(Widget parent, MenuDescription* description) {
   if (description == nullptr) {
-    trace1("qmPm_Init: Keine Menübeschreibung.");
+    trace1(_gtprintf("qmPm_Init: %s", kNoDescription));
     return 0;
   }
   description->kind[0] = kMenuRoot;

@@ -5,6 +5,7 @@
 #include "qm_errortexts.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
+#include "qm_frame_widgets.h"
 #include "qm_services.h"
 #include "qm_trace.h"
 #include "qm_translate.h"

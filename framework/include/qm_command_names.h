@@ -2,9 +2,9 @@
 // which names its menu icon file and its entry in tool-bar containers.
 #pragma once
 
-#include <X11/Intrinsic.h>
-
 #include <cstdint>
+
+typedef struct _WidgetRec* Widget;
 
 struct CmdItem {
   std::int32_t number;

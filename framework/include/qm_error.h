@@ -43,8 +43,10 @@ char* qm_Error2(int code, int line);
 void handle_crash(int signalNumber);
 
 // Installs handle_crash, creates the self-pipe and (once) a write-back of
-// every dirty page at exit(); 0 when every signal installation succeeded,
-// else the result of the last one.
+// every dirty page at exit(), and makes running out of memory fatal (a
+// new-handler that writes the pages back and takes the fatal road with code
+// 4); 0 when every signal installation succeeded, else the result of the
+// last one.
 int qm_SetErrorSignal();
 
 // Read end of the self-pipe (-1 before qm_SetErrorSignal). The event loop

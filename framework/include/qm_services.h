@@ -1,9 +1,10 @@
 // Small services of the program frame: copies of the program's directories
 // and of the current drawing's path, settings lines, marker files, unit
-// vectors, widget placement and look-up, and one section of the error report.
+// vectors and one section of the error report. Free of the toolkit: the
+// widget services are in qm_frame_widgets.h.
 #pragma once
 
-#include <X11/Intrinsic.h>
+typedef struct _WidgetRec* Widget;
 
 #include <cstdio>
 #include <string>
@@ -74,27 +75,3 @@ void closefile(FILE** handle);
 void mail2developer_section(int unused, const char* title,
                             const std::vector<std::string>& command, FILE* report,
                             const char* inputFile = nullptr);
-
-// --- Widgets ----------------------------------------------------------------
-
-// Sets the widget's x when x >= 0 and its y when y >= 0, then updates the
-// display.
-void moveWidget(Widget widget, int x, int y);
-// Moves the child to the middle of the parent's size; nothing when either
-// is missing.
-void qmVw_placeChild(Widget parent, Widget child, int unused);
-// The nearest shell at or above the widget, or null.
-Widget qm_GetShell(Widget widget);
-// A direct child or pop-up child of that name, else one of that class
-// (class quark), else null.
-Widget qm_LookForChild(Widget widget, XrmQuark name);
-void qm_ManageChild(Widget widget);
-// 1 when an expose event of the widget's window is queued (it stays
-// queued), else 0.
-int qm_isExposeEvent(Widget widget);
-// A new pixmap with the same size, depth and picture on the frame's
-// display; the unspecified pixmap (2) and None come back unchanged.
-Pixmap qm_CopyPixmap(Pixmap pixmap);
-// An X error handler that ignores every error; returns 0.
-int IgnoreXError(Display* display, XErrorEvent* event);
-

@@ -15,6 +15,7 @@
 #include "qm_files.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
+#include "qm_frame_widgets.h"
 #include "qm_graphics_records.h"
 #include "qm_kernel_arrays.h"
 #include "qm_linetypes.h"

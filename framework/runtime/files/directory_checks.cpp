@@ -71,14 +71,12 @@ std::string fillIn(const char* text, const std::string& value) {
 }
 
 bool askToCreate(const std::string& identification, const std::string& path) {
-  std::string question = fillIn("Id %s", identification);
-  question += '\n';
-  question += fillIn("Verzeichnis %s", path);
-  question += '\n';
-  question += qm_LangTrans("Das Verzeichnis existiert nicht.");
-  question += '\n';
-  question += qm_LangTrans("Wollen Sie das Verzeichnis anlegen?");
-  return qm_Query2Choices(nullptr, question.c_str(), qm_LangTrans("Ja"),
+  const std::string id = fillIn("Id %s", identification);
+  const std::string directory = fillIn("Verzeichnis %s", path);
+  const char* question = _gtprintf("%s\n%s\n%s\n%s", id.c_str(), directory.c_str(),
+                                   qm_LangTrans("Das Verzeichnis existiert nicht."),
+                                   qm_LangTrans("Wollen Sie das Verzeichnis anlegen?"));
+  return qm_Query2Choices(nullptr, question, qm_LangTrans("Ja"),
                           qm_LangTrans("Nein"), "", -1) == kCreateAnswer;
 }
 
@@ -101,12 +99,8 @@ bool checkDirectory(const std::string& identification, const std::string& path,
       return usable(path, writable);
     }
   }
-  text += '\n';
-  text += qm_ErrMsgTrans("Id:");
-  text += identification;
-  text += '\n';
-  text += qm_ErrMsgTrans("Verzeichnis:");
-  text += path;
+  text = _gtprintf("%s\n%s%s\n%s%s", text.c_str(), qm_ErrMsgTrans("Id:"), identification.c_str(),
+                   qm_ErrMsgTrans("Verzeichnis:"), path.c_str());
   report(text, __LINE__);
   return false;
 }
@@ -134,27 +128,21 @@ bool isDirReachable(const char* /*callerName*/, const char* identification,
     if (isDirReachable("isDirReachable", id.c_str(), buffer.data(), "", writable,
                        buffer.size())) {
       if (other.size() < pathSize) {
-        std::string note = "Das Verzeichnis ";
-        note += directory;
-        note += " ist nicht lesbar oder beschreibbar.\nEs wird auf das Verzeichnis ";
-        note += other;
-        note += " umgeschaltet.";
-        ctrace(0, note.c_str());
+        ctrace(0, _gtprintf("Das Verzeichnis %s ist nicht lesbar oder beschreibbar.\n"
+                            "Es wird auf das Verzeichnis %s umgeschaltet.",
+                            directory.c_str(), other.c_str()));
         std::memcpy(path, other.c_str(), other.size() + 1);
         return true;
       }
-      ctrace(1, ("isDirReachable; das Verzeichnis " + other +
-                 " passt nicht in den Puffer des Aufrufers").c_str());
+      ctrace(1, _gtprintf("isDirReachable; das Verzeichnis %s passt nicht in den Puffer des "
+                          "Aufrufers", other.c_str()));
     }
   }
 
-  text += '\n';
-  text += qm_ErrMsgTrans(writable ? "Es kann nicht geschrieben werden."
-                                  : "Es kann nicht gelesen werden.");
-  text += '\n';
-  text += qm_ErrMsgTrans("Verzeichnis");
-  text += ':';
-  text += directory;
+  text = _gtprintf("%s\n%s\n%s:%s", text.c_str(),
+                   qm_ErrMsgTrans(writable ? "Es kann nicht geschrieben werden."
+                                           : "Es kann nicht gelesen werden."),
+                   qm_ErrMsgTrans("Verzeichnis"), directory.c_str());
   report(text, __LINE__);
   return false;
 }

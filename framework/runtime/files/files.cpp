@@ -15,7 +15,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,12 +116,7 @@ bool fcopy(Widget /*unused*/, int withMessage, const char* source,
                       translatedWith("Die Zieldatei %s lässt sich nicht öffnen.", target));
     return false;
   }
-  std::vector<char> buffer;
-  try {
-    buffer.resize(kCopyChunk + 1);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  std::vector<char> buffer(kCopyChunk + 1);
   for (;;) {
     const std::size_t got = std::fread(buffer.data(), 1, kCopyChunk, in.get());
     if (got == 0) break;

@@ -7,6 +7,7 @@
 #include "qm_error.h"
 #include "qm_strings.h"
 #include "qm_trace.h"
+#include "qm_translate.h"
 
 #include <algorithm>
 #include <atomic>
@@ -339,11 +340,7 @@ bool moveTo(VdiskSlot& slot, int32_t target, const char* function) {
     slot.seekMax = std::max(slot.seekMax, target);
     slot.seekMin = slot.seekMin < 0 ? target : std::min(slot.seekMin, target);
     if (slot.pageChanges == kSlowFileChanges) {
-      std::string text = "Slow File:[";
-      text += slot.path;
-      text += "] SwapCounter > ";
-      text += std::to_string(kSlowFileChanges);
-      trace3(text);
+      trace3(_gtprintf("Slow File:[%s] SwapCounter > %d", slot.path, kSlowFileChanges));
     }
   }
   slot.position = target;
@@ -453,10 +450,8 @@ int bufferedSeek(VdiskSlot& slot, long offset, int origin) {
 bool bufferStream(FILE* stream, const char* path, int pageLength) {
   const int index = vdisk_fhandle_frei();
   if (index < 0) {
-    std::string text = "Kein Handle frei für ";
-    text += path;
-    text += " in vdisk_fopen(), Datei wird ungepuffert geöffnet!";
-    trace3(text);
+    trace3(_gtprintf("Kein Handle frei für %s in vdisk_fopen(), Datei wird ungepuffert geöffnet!",
+                     path));
     return false;
   }
   const int fd = ::fileno(stream);
@@ -475,12 +470,8 @@ bool bufferStream(FILE* stream, const char* path, int pageLength) {
   if (page == nullptr || tables == nullptr) {
     std::free(page);
     std::free(tables);
-    std::string text = "Speicher(";
-    text += std::to_string(pageLength);
-    text += ") fehlt für Datei(";
-    text += path;
-    text += "), arbeitet ungepuffert (*.ini)";
-    trace3(text);
+    trace3(_gtprintf("Speicher(%d) fehlt für Datei(%s), arbeitet ungepuffert (*.ini)", pageLength,
+                     path));
     return false;
   }
 
@@ -520,10 +511,8 @@ bool bufferStream(FILE* stream, const char* path, int pageLength) {
 FILE* vdisk_fopen(const char* path, const char* mode, int pageLength) {
   if (path == nullptr || mode == nullptr) return nullptr;
   if (pageLength <= 0) {
-    std::string text = path;
-    text += ", filebufffer has length ";
-    text += std::to_string(pageLength);
-    qm_Error(QM_ERR_PROGRAM, text.c_str(), kPlace, "vdisk_fopen", __LINE__);
+    qm_Error(QM_ERR_PROGRAM, _gtprintf("%s, filebufffer has length %d", path, pageLength), kPlace,
+             "vdisk_fopen", __LINE__);
     return nullptr;
   }
   FILE* stream = std::fopen(path, mode);
@@ -535,9 +524,8 @@ FILE* vdisk_fopen(const char* path, const char* mode, int pageLength) {
 
 int vdisk_fseek(FILE* stream, long offset, int origin) {
   if (offset < 0) {
-    std::string text = "negative offset ";
-    text += std::to_string(offset);
-    qm_Error(QM_ERR_PROGRAM, text.c_str(), kPlace, "vdisk_fseek", __LINE__);
+    qm_Error(QM_ERR_PROGRAM, _gtprintf("negative offset %ld", offset), kPlace, "vdisk_fseek",
+             __LINE__);
     return -1;
   }
   if (stream == nullptr) return -1;
@@ -617,15 +605,8 @@ void vdisk_fclose(FILE* stream) {
   const int32_t changes = slot.pageChanges;
   std::string closeTrace;
   if (changes > kSlowFileChanges) {
-    closeTrace = "File:[";
-    closeTrace += slot.path;
-    closeTrace += "] SwapCounter:";
-    closeTrace += std::to_string(changes);
-    closeTrace += " (Seek Min:";
-    closeTrace += std::to_string(slot.seekMin);
-    closeTrace += " Max:";
-    closeTrace += std::to_string(slot.seekMax);
-    closeTrace += ")";
+    closeTrace = _gtprintf("File:[%s] SwapCounter:%d (Seek Min:%d Max:%d)", slot.path, changes,
+                           slot.seekMin, slot.seekMax);
   }
   unpair(index);
   unindexSlot(index);

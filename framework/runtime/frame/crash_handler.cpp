@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -220,6 +221,19 @@ void reportSignal(int signalNumber) {
 // strikes during it does no harm.
 void writeBackAtExit() { vdisk_writeback_in_signal(); }
 
+// Flag of the out-of-memory road, set before anything on it may allocate.
+bool memoryRoadTaken = false;
+
+// The new-handler: every dirty page written back first (without allocating),
+// then the fatal road with code 4. An allocation that fails on the way ends
+// the process at once.
+[[noreturn]] void outOfMemory() {
+  if (memoryRoadTaken || fatalRoadTaken) endAtOnce();
+  memoryRoadTaken = true;
+  vdisk_writeback_in_signal();
+  servus_err(QM_ERR_MEMORY, "", "crash_handler", "operator new", 0);
+}
+
 // Records the private temporary directory (made 0700 when missing) for the
 // traceback file, while allocating is still allowed.
 void prepareFallbackDirectory() {
@@ -263,6 +277,15 @@ int qm_SetErrorSignal() {
   prepareFallbackDirectory();
   static const bool netInstalled = std::atexit(writeBackAtExit) == 0;
   if (!netInstalled) std::perror("Can't set up the write-back at exit");
+
+  // The program's one policy for memory failure: running out of memory is
+  // fatal. A failed `new` anywhere (in Xt callbacks too, whose C frames an
+  // exception must not cross) takes the fatal road with the pages written
+  // back instead of throwing std::bad_alloc, so no code catches it. Buffers
+  // whose failure is recoverable (a picture too large) come from malloc,
+  // which this handler does not cover, and are checked where taken.
+  std::set_new_handler(outOfMemory);
+
   if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     signalPipe[0] = signalPipe[1] = -1;
   }

@@ -11,6 +11,8 @@
 #include "qm_trace.h"
 #include "qm_vdisk.h"
 
+#include <X11/Intrinsic.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Widget services of the program frame: moving and centring widgets, finding
 // shells and children, looking for queued expose events, copying pixmaps and
 // an X error handler that ignores every error.
-#include "qm_services.h"
+#include "qm_frame_widgets.h"
 
 #include "qm_frame.h"
 

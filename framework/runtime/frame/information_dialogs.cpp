@@ -4,6 +4,7 @@
 #include "qm_errortexts.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
+#include "qm_frame_widgets.h"
 #include "qm_services.h"
 #include "qm_strings.h"
 #include "qm_system.h"

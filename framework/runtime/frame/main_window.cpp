@@ -7,13 +7,14 @@
 #include "qm_errortexts.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
+#include "qm_frame_widgets.h"
 #include "qm_numbers.h"
 #include "qm_probes.h"
 #include "qm_services.h"
 #include "qm_system.h"
 #include "qm_trace.h"
 #include "qm_widgets.h"
-#include "talvo.h"
+#include "talvo_hooks.h"
 
 #include <X11/Shell.h>
 #include <X11/xpm.h>
@@ -54,6 +55,25 @@ AboutFunction aboutFunction = nullptr;
 
 constexpr float kStartupLogoSeconds = 3.0f;
 constexpr int kStatusOffset = 2;
+
+// The trace texts and tool tips of this file.
+constexpr const char* kTryingImage = "Versuche das Bild %s zu laden";
+constexpr const char* kImageUsed = "Die Datei %s wird als Bild verwendet";
+constexpr const char* kXpmTooLarge = "Die XPM-Datei %s verlangt zu viel Speicher.";
+constexpr const char* kXpmDefective =
+    "Die XPM-Datei %s ist defekt oder hat ein falsches internes Format.";
+constexpr const char* kFileNotFound = "Die Datei %s wird nicht gefunden.";
+constexpr const char* kMakingTextFields = "Text Anzeige ...";
+constexpr const char* kMakingCoordinates = "Koordinaten Anzeige ...";
+constexpr const char* kMakingInformation = "Information Anzeige ...";
+constexpr const char* kDialogField = "Dialogfeld";
+constexpr const char* kCoordinatesTip =
+    "Dieses ist die Koordinatenanzeige für die aktuelle Zeigerposition.";
+constexpr const char* kInformationTip =
+    "Dieses ist die Anzeigenkontrolle für den Fangmodus, Orthomodus und den dynamischen Modus.";
+constexpr const char* kStatusTip = "Zeichnungsstatus";
+constexpr const char* kIconsTip = "Schaltet die Icons an oder aus.";
+constexpr const char* kLogoTip = "Sie können dieses Logo auch gegen eigene Bilder austauschen.";
 
 const char* translated(const char* text) { return dcgettext("quilmer", text, LC_MESSAGES); }
 
@@ -108,7 +128,7 @@ std::string findImage(const std::string& name) {
     std::string path = directory;
     path += '/';
     path += name;
-    traceWithPath(0, "Versuche das Bild %s zu laden", path);
+    traceWithPath(0, kTryingImage, path);
     if (isRegularFile(path)) return path;
   }
   return "";
@@ -153,9 +173,9 @@ int readXpm(Display* display, const std::string& path, Pixmap* pixmap, unsigned*
 
 void traceXpmFailure(int status, const std::string& path) {
   const char* format = nullptr;
-  if (status == XpmNoMemory) format = "Die XPM-Datei %s verlangt zu viel Speicher.";
-  if (status == XpmFileInvalid) format = "Die XPM-Datei %s ist defekt oder hat ein falsches internes Format.";
-  if (status == XpmOpenFailed) format = "Die Datei %s wird nicht gefunden.";
+  if (status == XpmNoMemory) format = kXpmTooLarge;
+  if (status == XpmFileInvalid) format = kXpmDefective;
+  if (status == XpmOpenFailed) format = kFileNotFound;
   if (format != nullptr) traceWithPath(1, translated(format), path);
 }
 
@@ -221,7 +241,7 @@ Widget CreateTalvoBottomLine(Widget mainForm) {
                                       formArgs.list(), formArgs.count());
   global_UserdialogForm = form;
 
-  ctrace(0, translated("Text Anzeige ..."));
+  ctrace(0, translated(kMakingTextFields));
   Widget left = nullptr;
   for (Widget* field : {&sh_textanzeigefeld1, &sh_textanzeigefeld2}) {
     WidgetArgs args;
@@ -233,15 +253,15 @@ Widget CreateTalvoBottomLine(Widget mainForm) {
     }
     args.offset(FormSide::top, kStatusOffset).offset(FormSide::left, kStatusOffset);
     args.offset(FormSide::right, kStatusOffset).offset(FormSide::bottom, kStatusOffset);
-    *field = createStatusLabel("textanzeige", form, args, translated("Dialogfeld"));
-    AddTip2Widget(*field, "Dialogfeld", 5000, 3);
+    *field = createStatusLabel("textanzeige", form, args, translated(kDialogField));
+    AddTip2Widget(*field, kDialogField, 5000, 3);
     setLabelText(*field, "");
     XtManageChild(*field);
     left = *field;
   }
   if (modul_init_mode != 0) return form;
 
-  ctrace(0, translated("Koordinaten Anzeige ..."));
+  ctrace(0, translated(kMakingCoordinates));
   WidgetArgs coordinateArgs;
   coordinateArgs.toForm(FormSide::bottom).toForm(FormSide::right);
   coordinateArgs.offset(FormSide::top, kStatusOffset).offset(FormSide::right, kStatusOffset);
@@ -249,24 +269,20 @@ Widget CreateTalvoBottomLine(Widget mainForm) {
   sh_koordinatenanzeigefeld =
       createStatusLabel("koordinatenanzeige", form, coordinateArgs, "XYZ");
   XtManageChild(sh_koordinatenanzeigefeld);
-  AddTip2Widget(sh_koordinatenanzeigefeld,
-                "Dieses ist die Koordinatenanzeige für die aktuelle Zeigerposition.", 5000, 4);
+  AddTip2Widget(sh_koordinatenanzeigefeld, kCoordinatesTip, 5000, 4);
 
-  ctrace(0, translated("Information Anzeige ..."));
+  ctrace(0, translated(kMakingInformation));
   WidgetArgs infoArgs;
   infoArgs.toForm(FormSide::bottom).toWidget(FormSide::right, sh_koordinatenanzeigefeld);
   infoArgs.offset(FormSide::top, kStatusOffset).offset(FormSide::left, kStatusOffset);
   infoArgs.offset(FormSide::right, kStatusOffset).offset(FormSide::bottom, kStatusOffset);
   sh_infofeld = createStatusLabel("sh_infofeld", form, infoArgs, "");
   XtManageChild(sh_infofeld);
-  AddTip2Widget(sh_infofeld,
-                "Dieses ist die Anzeigenkontrolle für den Fangmodus, Orthomodus und den "
-                "dynamischen Modus.",
-                5000, 4);
+  AddTip2Widget(sh_infofeld, kInformationTip, 5000, 4);
 
   sh_statusbutton = createStatusButton(form, sh_infofeld, "?");
   XtAddCallback(sh_statusbutton, XmNactivateCallback, cb_displayer, nullptr);
-  AddTip2Widget(sh_statusbutton, "Zeichnungsstatus", 5000, 4);
+  AddTip2Widget(sh_statusbutton, kStatusTip, 5000, 4);
 
   const std::int32_t counter = global_containercounter;
   if (counter > 0 && counter <= kIconContainers) {
@@ -275,7 +291,7 @@ Widget CreateTalvoBottomLine(Widget mainForm) {
     global_ContainerToggle[counter] = toggle;
     XtAddCallback(toggle, XmNactivateCallback, cb_containertoggle,
                   reinterpret_cast<XtPointer>(static_cast<std::intptr_t>(counter)));
-    AddTip2Widget(toggle, "Schaltet die Icons an oder aus.", 5000, 4);
+    AddTip2Widget(toggle, kIconsTip, 5000, 4);
   }
   return form;
 }
@@ -367,7 +383,7 @@ Widget qmVw_DispXPMToScreen(Widget parent, const char* path, bool framed, bool v
     if (versionLabel) _AddVersionLabel(parent, result);
   }
   qmVw_WaitUntilMapped(result);
-  traceWithPath(0, "Die Datei %s wird als Bild verwendet", path);
+  traceWithPath(0, kImageUsed, path);
   return result;
 }
 
@@ -411,8 +427,7 @@ void _AddVersionLabel(Widget parent, Widget imageLabel) {
   }
   XmStringFree(text);
   if (modul_init_mode != 2) {
-    AddTip2Widget(imageLabel, "Sie können dieses Logo auch gegen eigene Bilder austauschen.",
-                  5000, 2);
+    AddTip2Widget(imageLabel, kLogoTip, 5000, 2);
   }
 }
 

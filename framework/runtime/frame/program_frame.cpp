@@ -25,7 +25,7 @@
 #include "qm_vdisk.h"
 #include "qm_view.h"
 #include "qm_window_layout.h"
-#include "talvo.h"
+#include "talvo_hooks.h"
 #include "talvo_program.h"
 
 #include <X11/Shell.h>

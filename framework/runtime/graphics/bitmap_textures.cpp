@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -119,8 +118,7 @@ bool loadTexture(BitmapTexture* record, const std::string& path) {
 BitmapTexture* newRecord(const Definition& definition, const std::string& library) {
   std::string lastTried;
   const std::string path = locate(definition, library, &lastTried);
-  auto* record = new (std::nothrow) BitmapTexture{};
-  if (record == nullptr) return nullptr;
+  auto* record = new BitmapTexture{};
   std::snprintf(record->name, sizeof record->name, "%s", definition.name);
   record->transparent = definition.transparent;
   record->kind = definition.transparent != 0 ? 1 : 2;
@@ -147,7 +145,7 @@ BitmapTexture* lookUp(const Definition& definition) {
   std::string library = qm_progDevice();
   if (!library.empty()) library += "/textur/bitmaps";
   BitmapTexture* record = newRecord(definition, library);
-  if (record != nullptr) cache.records[cache.count++] = record;
+  cache.records[cache.count++] = record;
   return record;
 }
 

@@ -7,6 +7,7 @@
 
 #include "qm_fields.h"
 #include "qm_frame.h"
+#include "qm_frame_widgets.h"
 #include "qm_parameters.h"
 #include "qm_services.h"
 #include "qm_strings.h"

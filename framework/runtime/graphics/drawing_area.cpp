@@ -15,7 +15,7 @@
 #include "qm_translate.h"
 #include "qm_window_layout.h"
 #include "qm_windows.h"
-#include "talvo.h"
+#include "talvo_hooks.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>

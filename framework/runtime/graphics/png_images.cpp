@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 
 namespace {
@@ -334,11 +333,16 @@ int LadeTexturFromPNG(std::uint32_t* texture, const char* path, int mode) {
   PngImage* image = &sharedImage;
   if (qm_Read_Png_Image(image, path) == 0) return 0;
 
+  // Taken with malloc, which the out-of-memory handler does not cover: a
+  // picture too large for memory is refused, not fatal.
+  struct FreeBytes {
+    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+  };
   std::size_t bytes = 0;
-  std::unique_ptr<std::uint8_t[]> rgba;
+  std::unique_ptr<std::uint8_t, FreeBytes> rgba;
   if (product(static_cast<std::size_t>(image->pixelWidth),
               static_cast<std::size_t>(image->pixelHeight), 4, &bytes))
-    rgba.reset(new (std::nothrow) std::uint8_t[bytes]);
+    rgba.reset(static_cast<std::uint8_t*>(std::malloc(bytes)));
   if (!rgba) {
     ctrace(1, _gtprintf("%s %s %d; cant read %s", kPngSource, "LadeTexturFromPNG", 427, path));
     qm_FreePngImage(image);

@@ -5,6 +5,7 @@
 #include "qm_window_layout.h"
 
 #include "qm_frame.h"
+#include "qm_frame_widgets.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_services.h"

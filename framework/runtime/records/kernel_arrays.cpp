@@ -9,7 +9,7 @@
 #include "qm_strings.h"
 #include "qm_system.h"
 #include "qm_trace.h"
-#include "talvo.h"
+#include "talvo_hooks.h"
 
 #include <cmath>
 #include <cstdlib>

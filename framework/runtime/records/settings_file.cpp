@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -257,9 +258,8 @@ void addPenRows(std::vector<Row>& rows) {
   }
 }
 
-void addSoundRow(std::vector<Row>& rows, const char* key, int slot, const char* fallback,
-                 const char* comment) {
-  rows.push_back(textRow(key, global(sounds[slot], sizeof sounds[slot], Store::Text), fallback, comment));
+Row soundRow(const char* key, int slot, const char* fallback, const char* comment) {
+  return textRow(key, global(sounds[slot], sizeof sounds[slot], Store::Text), fallback, comment);
 }
 
 void addPrintColorRows(std::vector<Row>& rows) {
@@ -275,419 +275,440 @@ void addPrintColorRows(std::vector<Row>& rows) {
   }
 }
 
+// Row 1: the version of the file.
+const Row kHeadRows[] = {
+    withSeparator(row("Version", "%s", Kind::Text, SYS(version), nullptr,
+                      "Versionskennung dieser Datei.\nNicht verändern."),
+                  ""),
+};
+
+// Rows 70 to 261: drawing, display, sound, server and window settings.
+const Row kDrawingRows[] = {
+    row("HelpLine_LineType", "%d", Kind::Int, DRW(HelpLine_LineType), "4",
+        "Linientyp der Hilfslinien (1 bis 16)"),
+    row("HelpLine_Length", "%f", Kind::Real, DRW(HelpLine_Length), "50",
+        "Länge der Hilfslinien in Metern (zu beiden Seiten des Punktes)"),
+    row("Selected_LineType", "%d", Kind::Int, DRW(Selected_LineType), "4",
+        "Linientyp markierter Linien (1 bis 16)"),
+    row("Checker_LineType", "%d", Kind::Int, DRW(Checker_LineType), "1",
+        "Linientyp des Perspektivrasters"),
+    textRow("HelpLine_Color_LightBackground",
+            global(HL_HellerHintergrund, sizeof HL_HellerHintergrund, Store::Text), "blue4",
+            "Farbe der Hilfslinien auf hellem und auf dunklem Hintergrund"),
+    textRow("HelpLine_Color_DarkBackground",
+            global(HL_DunklerHintergrund, sizeof HL_DunklerHintergrund, Store::Text), "khaki1",
+            nullptr),
+    textRow("BackGround_ColorTop", DRW(BackGround_ColorTop), "Grey60",
+            "Hintergrundfarbe oben (und einfarbiger Hintergrund)"),
+    textRow("BackGround_ColorBottom", DRW(BackGround_ColorBottom), "Blue",
+            "Hintergrundfarbe unten beim Farbverlauf"),
+    textRow("Current_Font", DRW(Current_Font), "normal", "Aktuelle Schrift"),
+    textRow("Text_Font", TXT(Text_Font), "normal", "Schrift der Texte"),
+    row("Text_Size", "%f", Kind::Real, TXT(Text_Size), "0.003", "Textgröße in Metern"),
+    row("Text_Alignment", "%d", Kind::Int, TXT(Text_Alignment), "132", "Textausrichtung"),
+    row("Text_Area_Mode", "%d", Kind::Int, TXT(Text_Area_Mode), "133",
+        "Textfläche\n132:Ausgerichteter Rahmen.\n133:Umschließender Rahmen."),
+    row("Text_Area_Offset", "%f", Kind::Real, TXT(Text_Area_Offset), "0.05",
+        "Rand der Textfläche als Anteil der Textgröße"),
+    row("Text_LineDistance", "%f", Kind::Real, TXT(Text_LineDistance), "1.5",
+        "Zeilenabstand der Texte\n1:Einfach.\n1.5:Anderthalbfach.\n2:Doppelt."),
+    textRow("Dimension_Font", DRW(Dimension_Font), "normal", "Schrift der Bemaßung"),
+    row("Dimension_Size", "%f", Kind::Real, DRW(Dimension_Size), "0.003",
+        "Textgröße der Bemaßung in Metern"),
+    row("Dimension_Alignment", "%d", Kind::Int, DRW(Dimension_Alignment), "129",
+        "Textausrichtung der Bemaßung"),
+    row("Dimension_EdgeRatio", "%f", Kind::Real, DRW(Dimension_EdgeRatio), "0.65",
+        "Kantenverhältnis der Bemaßung (0.5 bis 1.0)"),
+    row("Dimension_Pen", "%d", Kind::Int, DRW(Dimension_Pen), "2",
+        "Stift der Bemaßungstexte (1 bis 7)"),
+    row("Dim_LineDistance", "%f", Kind::Real, DRW(Dim_LineDistance), "1.5",
+        "Zeilenabstand der Bemaßungstexte"),
+    textRow("Surface_FillColor", DRW(Surface_FillColor), "grey90", "Füllfarbe der Flächen"),
+    textRow("Text_FillColor", TXT(Text_FillColor), "grey40", "Füllfarbe der Texte"),
+    textRow("Dimension_FillColor", DRW(Dimension_FillColor), "grey40",
+            "Füllfarbe der Bemaßungstexte"),
+    textRow("OutlineColor", DRW(OutlineColor), "black", "Umrissfarbe"),
+    textRow("Text_OutlineColor", TXT(Text_OutlineColor), "black", "Umrissfarbe der Texte"),
+    textRow("Text_AreaColor", TXT(Text_AreaColor), "white", "Farbe der Textflächen"),
+    textRow("Dimension_OutlineColor", DRW(Dimension_OutlineColor), "black",
+            "Farbe der Bemaßungslinien"),
+    textRow("Dimension_AreaColor", DRW(Dimension_AreaColor), "white",
+            "Farbe der Bemaßungstextflächen"),
+    textRow("Dimension_Line_OutlineColor", DRW(Dimension_Line_OutlineColor), "black",
+            "Umrissfarbe der Bemaßung"),
+    textRow("Process_ActiveColor", SYS(Process_ActiveColor), "RoyalBlue4",
+            "Farbe aktiver Prozesstexte"),
+    textRow("Process_PassivColor", SYS(Process_PassivColor), "grey60",
+            "Farbe passiver Prozesstexte"),
+    textRow("Selected_Color_DarkBackground", DRW(Selected_Color_DarkBackground), "red1",
+            "Markierungsfarben für Linien und Flächen auf dunklem und hellem Hintergrund"),
+    textRow("Selected_Color_LightBackground", DRW(Selected_Color_LightBackground), "red3",
+            nullptr),
+    textRow("Selected_Color_Surface_DarkBackground",
+            DRW(Selected_Color_Surface_DarkBackground), "lightyellow", nullptr),
+    textRow("Selected_Color_Surface_LightBackground",
+            DRW(Selected_Color_Surface_LightBackground), "lightyellow", nullptr),
+    row("Line_Pen", "%d", Kind::Int, DRW(Line_Pen), "1", "Aktueller Stift"),
+    row("Line_Width", "%d", Kind::Int, DRW(Line_Width), "1",
+        "Aktuelle Linienbreite\n1:Normal.\n2:Doppelt.\n3:Dreifach."),
+    row("Layer", "%d", Kind::Int, DRW(Layer), "1", "Aktuelle Folie (1 bis 255)"),
+    row("LineType", "%d", Kind::Int, DRW(LineType), "1", "Aktueller Linientyp"),
+    row("LineDispRatio", "%f", Kind::Real, SYS(LineDispRatio), "2560",
+        "Verhältnis der Liniendarstellung (kleiner zeichnet dickere Linien)"),
+    row("Hatch_Pen", "%d", Kind::Int, HAT(Hatch_Pen), "1", "Stift der Schraffur"),
+    row("Hatch_Linetype", "%d", Kind::Int, HAT(Hatch_Linetype), "1", "Linientyp der Schraffur"),
+    row("Hatch_Width", "%d", Kind::Int, HAT(Hatch_Width), "1", "Linienbreite der Schraffur"),
+    textRow("Hatch_OutlineColor", HAT(Hatch_OutlineColor), "black", "Farbe der Schraffur"),
+    flagRow("Flag_Grid", DRW(Flag_Grid), true,
+            "Raster\n0:Raster wird unterdrückt.\n-1:Raster wird dargestellt."),
+    row("Grid_Steps", "%f", Kind::Real, DRW(Grid_Steps), "1", "Rasterweite in Metern"),
+    row("Cursor_Focus", "%f", Kind::Real, DRW(Cursor_Focus), "0.015", "Fangbereich des Cursors"),
+    row("Cursor_Form", "%d", Kind::Int, DRW(Cursor_Form), "1",
+        "Cursorform\n1:Kreuz.\n2:Großes Kreuz."),
+    row("Cursor_Angle", "%f", Kind::Real, DRW(Cursor_Angle), "0", "Winkel des großen Kreuzes"),
+    row("Circle_Steps", "%d", Kind::RealTrunc, DRW(Circle_Steps), "36",
+        "Segmente je Kreis\n9:Sehr grob.\n18:Grob.\n36:Normal.\n128:Fein.\n360:Sehr fein."),
+    flagRow("Circle_2AreaQuery", DRW(Circle_2AreaQuery), true,
+            "Abfrage von Radius und Fläche bei jedem Kreis\n0:Nein.\n-1:Ja."),
+    row("Scribble_Factor", "%d", Kind::Int, DRW(Scribble_Factor), "100",
+        "Maßstab für das Zittern von Skizzen (100 für 1:100)"),
+    row("LineLength_DisplayLimit", "%f", Kind::Real, DRW(LineLength_DisplayLimit), "0",
+        "Kürzeste dargestellte Linie in Bildpunkten"),
+    row("TextSize_DisplayLimit", "%d", Kind::RealTrunc, TXT(TextSize_DisplayLimit), "6",
+        "Kleinste als Zeichen dargestellte Texthöhe in Bildpunkten"),
+    row("TextSize_FillLimit", "%d", Kind::RealTrunc, DRW(TextSize_FillLimit), "12",
+        "Kleinste gefüllt dargestellte Texthöhe in Bildpunkten"),
+    textRow("Wall_Alignment", DRW(Wall_Alignment), "MI",
+            "Bezugslinie der Wände\nDY:Dynamisch.\nMI:Achse.\nIN:Innen.\nAU:Außen.\n"
+            "IA:Innen einpassen.\nAA:Außen einpassen."),
+    flagRow("Wall_AxialFlag", DRW(Wall_AxialFlag), false,
+            "Wandachsen\n0:Keine Achsmarken.\n-1:Achsmarken."),
+    row("Wall_Width", "%f", Kind::Real, DRW(Wall_Width), "0.24", "Wandstärke in Metern"),
+    row("Wall_Height", "%f", Kind::Real, DRW(Wall_Height), "2.625", "Wandhöhe in Metern"),
+    row("Wall_Between", "%f", Kind::Real, DRW(Wall_Between), "0.075",
+        "Abstand zwischen Hintermauerung und Vorsatzschale in Metern"),
+    row("Wall_2Width", "%f", Kind::Real, DRW(Wall_2Width), "0.115",
+        "Stärke der Vorsatzschale in Metern"),
+    row("Wall_2Height", "%f", Kind::Real, DRW(Wall_2Height), "10",
+        "Höhe der Vorsatzschale in Metern"),
+    row("Wall_RestLimit", "%f", Kind::Real, DRW(Wall_RestLimit), "0.6",
+        "Restlänge in Metern, unter der verbundene Wandstücke entfernt werden"),
+    flagRow("Flag_UseOrtho", DRW(Flag_UseOrtho), false,
+            "Orthomodus\n0:Aus.\n-1:Ein."),
+    row("Ortho_Angle", "%4.0f", Kind::Degrees, DRW(Ortho_Angle), "45",
+        "Orthowinkel in Grad (15 bis 90)"),
+    row("Ortho_Angle", "%.4f", Kind::Real, DRW(orthoLength), "0",
+        "Rasterlänge des Orthomodus"),
+    flagRow("LeftButtonCatchModellLines", DRW(LeftButtonCatchModellLines), false,
+            "Linke Maustaste fängt\n0:Das Raster.\n-1:Modellkanten."),
+    flagRow("Prefere2D", DRW(Prefere2D), false,
+            "Punkte in Grundrissansichten ohne Abfrage einer Ebene\n0:Nein.\n-1:Ja."),
+    flagRow("Flag_UseFullElements", DRW(Flag_UseFullElements), true,
+            "Elemente laden\n0:Als Platzhalter.\n-1:Vollständig."),
+    flagRow("Flag_UseText", TXT(Flag_UseText), true,
+            "Texte\n0:Werden nicht dargestellt.\n-1:Werden dargestellt."),
+    row("Flag_UseWall3D", "flag", Kind::FlagReal, DRW(Flag_UseWall3D), "-1",
+        "Wände\n0:Nur zweidimensional.\n-1:Vollständig."),
+    flagRow("Flag_AutoBackup", DRW(Flag_AutoBackup), true,
+            "Automatische Sicherung für das Zurücknehmen\n0:Aus.\n-1:Ein."),
+    row("Hatch_Angle", "%4.0f", Kind::Degrees, HAT(Hatch_Angle), "45",
+        "Schraffurwinkel in Grad (0 bis 90)"),
+    row("Hatch_Size", "%f", Kind::Real, HAT(Hatch_Size), "0.15",
+        "Abstand der Schraffurlinien in Metern (0.01 bis 5)"),
+    withPost(row("Hatch_Offset", "%d", Kind::Int, HAT(Hatch_Offset), "0",
+                 "Versatz der Schraffur\n0:Kein Versatz.\n1:Ein Viertel.\n2:Ein Drittel.\n"
+                 "3:Die Hälfte.\n4:Zwei Drittel.\n5:Drei Viertel."),
+             Post::HatchOffset),
+    row("Symbolhatch_Factor", "%f", Kind::Real, HAT(Symbolhatch_Factor), "1",
+        "Größenfaktor der Symbolschraffur"),
+    row("Cursor_Type", "%d", Kind::Int, SYS(Cursor_Type), "0",
+        "Form der Rasterpunkte\n0:Punkt.\n1:Kleines Kreuz."),
+    row("Use_Detail_ViewMode", "%d", Kind::RealTrunc, DRW(Use_Detail_ViewMode), "0",
+        "Detailansicht\n0:Beide.\n1:Einträge 1:100.\n2:Einträge 1:50."),
+    row("Detail_ViewMode", "%d", Kind::RealTrunc, DRW(Detail_ViewMode), "0",
+        "Detailstufe neuer Einträge (gleiche Werte)"),
+    row("Dimension_Fineness", "%f", Kind::Real, DRW(Dimension_Fineness), "0.005",
+        "Bemaßungsschritt (auch die Genauigkeit der DXF-Ausgabe)"),
+    row("Text_ReferenceScale", "%f", Kind::Real, TXT(Text_ReferenceScale), "100",
+        kReferenceScaleComment),
+    row("Dimension_ReferenceScale", "%f", Kind::Real, DRW(Dimension_ReferenceScale), "100",
+        nullptr),
+    row("Display_ReferenceScale", "%f", Kind::Real, TXT(Display_ReferenceScale), "100",
+        nullptr),
+    row("CAD_DrawingArea_Num", "%d", Kind::RealTrunc, DRW(CAD_DrawingArea_Num), "1",
+        "Aufteilung der Zeichenfenster\n1:Ein Fenster.\n2:Zwei nebeneinander.\n"
+        "22:Zwei übereinander.\n3:Drei Fenster.\n4:Vier Fenster."),
+    row("VirtuellerLinienSpeicher", "%ld", Kind::RealRound, SYS(VirtuellerLinienSpeicher),
+        "200000", "Größe des virtuellen Linienspeichers"),
+    row("VirtuellerSpeicher_Gross", "%ld", Kind::RealRound, SYS(VirtuellerSpeicher_Gross),
+        "128000", "Große Seitenlänge des Dateipuffers"),
+    row("VirtuellerSpeicher_Klein", "%ld", Kind::RealRound, SYS(VirtuellerSpeicher_Klein),
+        "32000", "Kleine Seitenlänge des Dateipuffers"),
+    flagRow("HiddenLine_Optimize", SYS(HiddenLine_Optimize), true,
+            "Optimierung der Linien nach der Verdeckung\n"
+            "Dieser Parameter wird nicht mehr verwendet!"),
+    flagRow("Layer_DetailMode", DRW(Layer_DetailMode), false,
+            "Elemente zerfallen in ihre Folien\n0:Nein.\n-1:Ja."),
+    textRow("Plot_Papersize", DRW(Plot_Papersize), "A4",
+            "Papierformat\nA5, A4, A3, A2, A1, A0 oder A0x2"),
+    row("Plot_Nums", "%d", Kind::Int, DRW(Plot_Nums), "1", "Anzahl der Plotkopien"),
+    row("Plot_ScaleSize", "%d", Kind::Int, DRW(Plot_ScaleSize), "100", "Plotmaßstab"),
+    row("Plot_Opaque", "%d", Kind::RealTrunc, DRW(Plot_Opaque), "100",
+        "Deckung des Plots in Prozent"),
+    flagRow("Plot_Rotate", DRW(Plot_Rotate), true,
+            "Papier um 90 Grad drehen\n0:Nein.\n-1:Ja."),
+    row("Circle_Mode", "%d", Kind::Int, DRW(Circle_Mode), "0",
+        "Kreis\n0:Über den Mittelpunkt.\n1:Durch drei Punkte."),
+    row("Wall_WindowVerticalOffset", "%f", Kind::Real, DRW(Wall_WindowVerticalOffset), "0",
+        "Brüstungshöhe der Öffnungen in Metern"),
+    row("Wall_WindowWidth", "%f", Kind::Real, DRW(Wall_WindowWidth), "0.885",
+        "Breite der Öffnungen in Metern"),
+    withSeparator(row("Wall_WindowHeight", "%f", Kind::Real, DRW(Wall_WindowHeight), "2.01",
+                      "Höhe der Öffnungen in Metern"),
+                  "  "),
+    row("Wall_WindowOffset", "%d", Kind::Int, DRW(Wall_WindowOffset), "2",
+        "Lage der Öffnungen\n0:Eingegeben.\n1:Links.\n2:Mitte.\n3:Rechts."),
+    row("Dynamic_Dialogs", "flag", Kind::FlagReal, DRW(Dynamic_Dialogs), "-1",
+        "Dialoge nur bei Bedarf zeigen\n0:Nein.\n-1:Ja."),
+    row("Cursor_ShowMode", "%d", Kind::RealTrunc, DRW(Cursor_ShowMode), "1",
+        "Fangvorschau\n0:Raster.\n1:Modellkanten.\n2:Keine."),
+    row("Use_QueryBox", "%ld", Kind::RealTrunc, SYS(Use_QueryBox), "0",
+        "Abfragen\n0:In der unteren Zeile.\n1:Als Dialog."),
+    row("Dimension_AutoAdd", "%d", Kind::RealTrunc, DRW(Dimension_AutoAdd), "1",
+        "Automatische Bemaßung fasst kleine Werte zusammen"),
+    row("Dimension_AutoRefresh", "%d", Kind::RealTrunc, DRW(Dimension_AutoRefresh), "1",
+        "Automatische Bemaßung\n0:Wird nicht erneuert.\n1:Immer.\n2:Nach Rückfrage."),
+    row("Use_Sound", "%d", Kind::Int, SYS(Use_Sound), "0", "Klänge\n0:Aus.\n-1:Ein."),
+    row("Sound_Player", "", Kind::Ignored, Target{}, nullptr,
+        "Abspielprogramm für Klänge\nNicht weiter verwendet."),
+    soundRow("Sound_Warning", 2, "gong.au", "Klang: Warnung"),
+    soundRow("Sound_UserError", 3, "spring.au", "Klang: Bedienungsfehler"),
+    soundRow("Sound_ProgramError", 4, "mgun.au", "Klang: Programmfehler"),
+    soundRow("Sound_ProgramErrorSevere", 5, "whizzo.au",
+             "Klänge: Schwerer Programmfehler und Programmstart"),
+    soundRow("Sound_ProgramStart", 1, "hal9.au", nullptr),
+    soundRow("Sound_ProgramEnd", 7, "robot_dead.au", "Klang: Programmende"),
+    soundRow("Sound_JobDone", 6, "mmarker.au", "Klang: Auftrag erledigt"),
+    flagRow("Use_DispHelpLine_in_Elements", DRW(Use_DispHelpLine_in_Elements), false,
+            "Hilfslinien in Elementen\n0:Ausgeblendet.\n-1:Dargestellt."),
+    row("Hatch_AutoMode", "%d", Kind::RealTrunc, HAT(Hatch_AutoMode), "0",
+        "Neue Flächen\n0:Ohne Schraffur.\n1:Linienschraffur.\n2:Symbolschraffur."),
+    row("Solid_AutoMode", "%d", Kind::RealTrunc, DRW(Solid_AutoMode), "0",
+        "Neue Flächen werden Körper"),
+    row("Texture_Scale", "%f", Kind::Real, DRW(Texture_Scale), "1", "Maßstab der Bildtextur"),
+    row("Texture_Opaque", "%f", Kind::Real, DRW(Texture_Opaque), "1",
+        "Deckung der Bildtextur (0 bis 1)"),
+    row("Texture_Ambient", "%f", Kind::Real, DRW(Texture_Ambient), "1",
+        "Eigenleuchten der Bildtextur (0 bis 1)"),
+    row("Texture_Depth", "%f", Kind::Real, DRW(Texture_Depth), "0",
+        "Tiefe der Bildtextur (0.1 bis 1.5)"),
+    row("Texture_IsTiled", "%d", Kind::Int, DRW(Texture_IsTiled), "0",
+        "Bildtextur\n0:Eingepasst.\n1:Gekachelt.\n2:Umhüllt."),
+    row("Bump_Scale", "%f", Kind::Real, DRW(Bump_Scale), "1",
+        "Maßstab, Deckung und Eigenleuchten der Relieftextur"),
+    row("Bump_Opaque", "%f", Kind::Real, DRW(Bump_Opaque), "1", nullptr),
+    row("Bump_Ambient", "%f", Kind::Real, DRW(Bump_Ambient), "1", nullptr),
+    row("Bump_Depth", "%f", Kind::Real, DRW(Bump_Depth), "0",
+        "Tiefe und Kachelung der Relieftextur"),
+    row("Bump_IsTiled", "%d", Kind::Int, DRW(Bump_IsTiled), "0", nullptr),
+    row("VorschauEchtbildGrenze", "%d", Kind::Int,
+        global(&cdm_dispborder, sizeof cdm_dispborder, Store::I32), "20000",
+        "Einträge, bis zu denen die Vorschau beim Ziehen echte Umrisse zeigt"),
+    flagRow("Use_QueryManip", DRW(Use_QueryManip), true,
+            "Rückfrage vor jeder Manipulation\n0:Nein.\n-1:Ja."),
+    flagRow("Area_DetailMode", DRW(Area_DetailMode), false,
+            "Flächenermittlung hinterlässt nachvollziehbare Details\n0:Nein.\n-1:Ja."),
+    flagRow("Area_NettoSum", DRW(Area_NettoSum), false,
+            "Flächenermittlung bildet die Nettosumme\n0:Nein.\n-1:Ja."),
+    row("Use_Masskettendarstellung", "%d", Kind::Int, DRW(Use_Masskettendarstellung), "0",
+        "Maßketten\n0:Meter mit hochgestellter dritter Stelle.\n1:Millimeter."),
+    flagRow("Use_Wandeckendarstellung", DRW(Use_Wandeckendarstellung), true,
+            "Wandecken\n0:Durchsichtig.\n-1:Farbig."),
+    flagRow("ParameterProFolie", SYS(ParameterProFolie), false,
+            "Einstellungen je Folie\n0:Nein.\n-1:Ja."),
+    row("Use_SetCursorBlock2Num", "%d", Kind::Int, SYS(Use_SetCursorBlock2Num), "-1",
+        "Ziffernblock\n0:Unverändert.\n-1:Auf Ziffern geschaltet."),
+    row("Print_Fontsize", "%d", Kind::Int, SYS(Print_Fontsize), "8",
+        "Schriftgröße beim Drucken (8 bis 14)"),
+    row("Dimension_AngleSize", "%f", Kind::Real, DRW(Dimension_AngleSize), "1",
+        "Radius der Winkelbemaßung in Metern"),
+    row("Dimension_AngleOverlap", "%f", Kind::Real, DRW(Dimension_AngleOverlap), "0.1",
+        "Überstand der Winkelbemaßung in Metern"),
+    flagRow("Dimension_3D", DRW(Dimension_3D), false,
+            "Bemaßung auch in Modellansichten\n0:Nein.\n-1:Ja."),
+    withSeparator(row("Bemaßungslinien-Endsymbol", "%d", Kind::Int, DRW(Dimension_EndSymbol), "1",
+                      "Endsymbol der Bemaßungslinien\n1:Strich oder Kreis.\n2:Pfeil.\n3:DIN."),
+                  ""),
+    flagRow("Area_UmfeldAuto", DRW(Area_UmfeldAuto), false,
+            "Flächenermittlung findet die umgebende Fläche\n0:Nein.\n-1:Ja."),
+    flagRow("Area_Zerlegen", DRW(Area_Zerlegen), false,
+            "Flächenermittlung zerlegt in Teilflächen\n0:Nein.\n-1:Ja."),
+    row("Area_DetailMode", "%d", Kind::Int, DRW(Area_DetailCode), "0",
+        "Detailkennung der Flächenermittlung"),
+    row("Area_NettoSummen", "%d", Kind::Int, DRW(Area_NettoSummen), "0",
+        "Nettokennung der Flächenermittlung"),
+    row("OPENGL_ShadingMode", "%d", Kind::Int, DRW(OPENGL_ShadingMode), "3",
+        "OpenGL-Darstellung\n0:Drahtmodell.\n1:Verdeckte Kanten.\n2:Flach schattiert.\n"
+        "3:Weich schattiert."),
+    row("OPENGL_Fog", "%f", Kind::Real, DRW(OPENGL_Fog), "0", "Nebel (0 bis 0.5)"),
+    row("OPENGL_Opaque", "%d", Kind::Int, DRW(OPENGL_Opaque), "100", "Deckung (0 bis 100)"),
+    row("OPENGL_Shininess", "%d", Kind::Int, DRW(OPENGL_Shininess), "50", "Glanz (0 bis 100)"),
+    row("OPENGL_Ambient", "%d", Kind::Int, DRW(OPENGL_Ambient), "20",
+        "Umgebungslicht (0 bis 100)"),
+    flagRow("OPENGL_Light", DRW(OPENGL_Light), false, "OpenGL-Licht\n0:Aus.\n-1:Ein."),
+    flagRow("OPENGL_USER_Light", DRW(OPENGL_USER_Light), false,
+            "Eigene Lichtquellen\n0:Aus.\n-1:Ein."),
+    flagRow("OPENGL_Cullface", DRW(OPENGL_Cullface), false,
+            "Rückseiten ausblenden\n0:Aus.\n-1:Ein."),
+    flagRow("OPENGL_Depthtest", DRW(OPENGL_Depthtest), false,
+            "Tiefentest für Flächen\n0:Aus.\n-1:Ein."),
+    flagRow("OPENGL_DepthtestLines", DRW(OPENGL_DepthtestLines), false,
+            "Tiefentest für Linien\n0:Aus.\n-1:Ein."),
+    flagRow("OPENGL_Blending", DRW(OPENGL_Blending), false, "Überblendung\n0:Aus.\n-1:Ein."),
+    flagRow("OPENGL_Aliasing", DRW(OPENGL_Aliasing), false, "Kantenglättung\n0:Aus.\n-1:Ein."),
+    flagRow("OPENGL_ProzTex", DRW(OPENGL_ProzTex), false,
+            "Prozedurale Texturen\n0:Aus.\n-1:Ein."),
+    flagRow("OPENGL_Bitmaps", DRW(OPENGL_Bitmaps), false, "Bildtexturen\n0:Aus.\n-1:Ein."),
+    row("OPENGL_Surf_Opaque", "%f", Kind::Real, DRW(OPENGL_Surf_Opaque), "1",
+        "Deckung aller Flächen (0 bis 1)"),
+    row("OPENGL_Line_Opaque", "%f", Kind::Real, DRW(OPENGL_Line_Opaque), "1",
+        "Deckung aller Linien (0 bis 1)"),
+    textRow("OPENGL_Lightcolor", DRW(OPENGL_Lightcolor), "White", "Lichtfarbe"),
+    row("OPENGL_LightAngle", "%d", Kind::Int, DRW(OPENGL_LightAngle), "30",
+        "Öffnungswinkel des Lichtkegels (0 bis 180)"),
+    row("OPENGL_LightIntensity", "%d", Kind::Int, DRW(OPENGL_LightIntensity), "127",
+        "Lichtstärke (0 bis 255)"),
+    textRow("QMSQL_DATABASE", SYS(QMSQL_DATABASE), "Vorenta90", "Name der Datenbank"),
+    textRow("QMSQL_DATABASE_HOST", SYS(QMSQL_DATABASE_HOST), "localhost", "Datenbankserver"),
+    textRow("QMSQL_USER", SYS(QMSQL_USER), "",
+            "Benutzer der Datenbank\nLeer: der Anmeldename."),
+    textRow("QMSQL_USER_PASSWD", SYS(QMSQL_USER_PASSWD), "",
+            "Kennwort des Datenbankbenutzers\nBeispiel: Wolke7_Blau"),
+    textRow("QMSQL_ROOT", SYS(QMSQL_ROOT), "root", "Verwalter der Datenbank"),
+    textRow("QMSQL_ROOT_PASSWD", SYS(QMSQL_ROOT_PASSWD), "",
+            "Kennwort des Datenbankverwalters\nBeispiel: Zugspitze2962"),
+    textRow("QMSQL_ROOT_DATABASE", SYS(QMSQL_ROOT_DATABASE), "mysql",
+            "Datenbank des Verwalters"),
+    row("QMSQL_TIMEOUT", "%d", Kind::Int, SYS(QMSQL_TIMEOUT), "60",
+        "Wartezeit auf den Datenbankserver in Sekunden"),
+    textRow("HFAXD_USER", SYS(HFAXD_USER), "root", "Benutzer des Faxservers"),
+    textRow("HFAXD_PASS", SYS(HFAXD_PASS), "", "Kennwort des Faxservers"),
+    textRow("HFAXD_LOCALHOST", SYS(HFAXD_LOCALHOST), "127.0.0.1",
+            "Adresse dieses Rechners für den Faxserver"),
+    textRow("HFAXD_HOST", SYS(HFAXD_HOST), "127.0.0.1", "Adresse des Faxservers"),
+    textRow("HFAXD_PORT", SYS(HFAXD_PORT), "4559", "Port des Faxservers"),
+    textRow("HFAXD_OWNADDRESS", SYS(HFAXD_OWNADDRESS), "",
+            "Eigene Faxkennung, die der Empfänger sieht"),
+    textRow("EMAIL_USER", SYS(EMAIL_USER), "root", "Benutzer des Mailservers"),
+    textRow("EMAIL_PASS", SYS(EMAIL_PASS), "", "Kennwort des Mailservers"),
+    textRow("EMAIL_LOCALHOST", SYS(EMAIL_LOCALHOST), "127.0.0.1",
+            "Adresse dieses Rechners für den Mailserver"),
+    textRow("EMAIL_HOST", SYS(EMAIL_HOST), "127.0.0.1", "Adresse des Mailservers"),
+    textRow("EMAIL_PORT", SYS(EMAIL_PORT), "", "Port des Mailservers"),
+    textRow("EMAIL_OWNADDRESS", SYS(EMAIL_OWNADDRESS), "", "Eigene E-Mail-Adresse"),
+    flagRow("ICON_INIT", SYS(ICON_INIT), true, "Start mit der Symbolleiste\n0:Nein.\n-1:Ja."),
+    row("ICON_SIZE", "%d", Kind::Int, SYS(ICON_SIZE), "16", "Größe der Symbole: 16, 24 oder 32"),
+    withPost(row("FONT_SIZE", "%d", Kind::Int, SYS(FONT_SIZE), "2",
+                 "Schriftgröße\n1:Klein.\n2:Mittel.\n3:Groß."),
+             Post::FontSize),
+    withPost(row("LINES_PER_EVENT", "%d", Kind::Int, SYS(LINES_PER_EVENT), "10000",
+                 "Linien zwischen zwei Abfragen der Mausbewegung"),
+             Post::LinesPerEvent),
+    row("CURSOR_CATCH_PARTS", "%d", Kind::Int, DRW(CURSOR_CATCH_PARTS), "1",
+        "Teile, in die eine Linie zum Fangen geteilt wird\n1:Ganze Linie und Endpunkte."),
+    row("CURSOR_CATCH_SEGMENT_LENGTH", "%f", Kind::Real, DRW(CURSOR_CATCH_SEGMENT_LENGTH), "0",
+        "Abstand virtueller Fangpunkte entlang einer Linie\n0:Aus."),
+    flagRow("USE_COLOR_PPP", SYS(USE_COLOR_PPP), false,
+            "Dateivorschau\n0:Als Vektorzeichnung.\n-1:Als verkleinertes Bildschirmfoto."),
+    row("WindowScaleFactor", "%.3f", Kind::Ignored, SYS(WindowScaleFactor), nullptr,
+        "Skalierung der Fenster\nWird aus QM_FONTSCALE übernommen."),
+    flagRow("PEN_COLOR_FLAG", DRW(PEN_COLOR_FLAG), false,
+            "Stifte in ihren festen Farben zeichnen\n0:Nein.\n-1:Ja."),
+};
+
+// Rows 270 to 273: language, font family, code page and the DXF-import flag.
+const Row kProgramRows[] = {
+    withPost(textRow("USED_LANGUAGE", SYS(USED_LANGUAGE), nullptr,
+                     "Sprache\nDieser Parameter wird nicht mehr verwendet!"),
+             Post::Language),
+    row("FONTFAMILY", "%s", Kind::Ignored, SYS(FONTFAMILY), nullptr,
+        "Schriftfamilie\nWird aus QM_FONTFAMILY übernommen."),
+    textRow("FONTCODEPAGE", SYS(FONTCODEPAGE), "utf-8",
+            "Zeichensatz der Schrift\nDieser Parameter wird nicht mehr verwendet!"),
+    flagRow("DXF-IMPORT-LAYERFLAG", DRW(DXF_IMPORT_LAYERFLAG), true,
+            "DXF-Import übernimmt Stifte und Linientypen\n0:Vom Eintrag.\n-1:Von der Folie."),
+};
+
+// Rows 290 to 325: display switches and the colours of forms and order marks.
+const Row kDisplayRows[] = {
+    flagRow("DISPLAY_PEN_WIDTH", DRW(DISPLAY_PEN_WIDTH), true,
+            "Linienbreiten darstellen\n0:Nein.\n-1:Ja."),
+    flagRow("DISPLAY_LINE_MONOCHROM", DRW(DISPLAY_LINE_MONOCHROM), false,
+            "Linien schwarz-weiß darstellen\n0:Nein.\n-1:Ja."),
+    flagRow("DISPLAY_SURF_FILLED", DRW(DISPLAY_SURF_FILLED), true,
+            "Flächen gefüllt darstellen\n0:Nein.\n-1:Ja."),
+    flagRow("DISPLAY_TEXTAREA_FILLED", DRW(DISPLAY_TEXTAREA_FILLED), false,
+            "Textflächen gefüllt darstellen\n0:Nein.\n-1:Ja."),
+    flagRow("DISPLAY_SURF_GREYSCALED", DRW(DISPLAY_SURF_GREYSCALED), false,
+            "Flächen in Graustufen darstellen\n0:Nein.\n-1:Ja."),
+    flagRow("DISPLAY_2COLORED_SCREEN", DRW(DISPLAY_2COLORED_SCREEN), false,
+            "Hintergrund als Farbverlauf\n0:Nein.\n-1:Ja."),
+    textRow("PassivFGC", DRW(PassivFGC), "grey30", "Eingabezeile: passiver Vordergrund"),
+    textRow("PassivBGC", DRW(PassivBGC), "grey80", "Eingabezeile: passiver Hintergrund"),
+    textRow("ActiveFGC", DRW(ActiveFGC), "black", "Eingabezeile: aktiver Vordergrund"),
+    textRow("ActiveBGC", DRW(ActiveBGC), "white", "Eingabezeile: aktiver Hintergrund"),
+    textRow("WarningFGC", DRW(WarningFGC), "black", "Eingabezeile: Vordergrund einer Warnung"),
+    textRow("WarningBGC", DRW(WarningBGC), "gold1", "Eingabezeile: Hintergrund einer Warnung"),
+    textRow("MinusFGC", DRW(MinusFGC), "black", "Negatives Zahlenfeld: Vordergrund"),
+    textRow("MinusBGC", DRW(MinusBGC), "red", "Negatives Zahlenfeld: Hintergrund"),
+    textRow("PlusFGC", DRW(PlusFGC), "black", "Positives Zahlenfeld: Vordergrund"),
+    textRow("PlusBGC", DRW(PlusBGC), "lightgreen", "Positives Zahlenfeld: Hintergrund"),
+    textRow("SelectFGC", DRW(SelectFGC), "white", "Tabellenauswahl: Vordergrund"),
+    textRow("SelectBGC", DRW(SelectBGC), "steelblue", "Tabellenauswahl: Hintergrund"),
+    textRow("UserSelectFGC", DRW(UserSelectFGC), "white", "Benutzerauswahl: Vordergrund"),
+    textRow("UserSelectBGC", DRW(UserSelectBGC), "midnightblue", "Benutzerauswahl: Hintergrund"),
+    textRow("ShellFGC", DRW(ShellFGC), "black", "Fenster: Vordergrund"),
+    textRow("ShellBGC", DRW(ShellBGC), "grey90", "Fenster: Hintergrund"),
+    textRow("FormFGC", DRW(FormFGC), "black", "Formular: Vordergrund"),
+    textRow("FormBGC", DRW(FormBGC), "grey90", "Formular: Hintergrund"),
+    textRow("InfoFieldFGC", DRW(InfoFieldFGC), "black", "Infofeld: Vordergrund"),
+    textRow("InfoFieldBGC", DRW(InfoFieldBGC), "grey90", "Infofeld: Hintergrund"),
+    textRow("ActiveTableFGC", DRW(ActiveTableFGC), "black", "Aktive Tabelle: Vordergrund"),
+    textRow("ActiveTableBGC", DRW(ActiveTableBGC), "lightskyblue", "Aktive Tabelle: Hintergrund"),
+    textRow("PassivTableFGC", DRW(PassivTableFGC), "grey20", "Passive Tabelle: Vordergrund"),
+    textRow("PassivTableBGC", DRW(PassivTableBGC), "grey90", "Passive Tabelle: Hintergrund"),
+    textRow("Order_Position_BGC", DRW(Order_Position_BGC), "lightblue", "Markierung: Position"),
+    textRow("Order_Alternativ_BGC", DRW(Order_Alternativ_BGC), "green",
+            "Markierung: Alternativposition"),
+    textRow("Order_Eventual_BGC", DRW(Order_Eventual_BGC), "lightgreen",
+            "Markierung: Eventualposition"),
+    textRow("Order_Vorbemerkung_BGC", DRW(Order_Vorbemerkung_BGC), "lightyellow",
+            "Markierung: Vorbemerkung"),
+    textRow("Order_Kommentar_BGC", DRW(Order_Kommentar_BGC), "brown", "Markierung: Kommentar"),
+    textRow("Order_Nachtrag_BGC", DRW(Order_Nachtrag_BGC), "khaki", "Markierung: Nachtrag"),
+};
+
+// Row 332: the administrator flag.
+const Row kTailRows[] = {
+    flagRow("Administrator", SYS(administratorFlag), false,
+            "Verwalterrechte\n0:Nein.\n-1:Ja."),
+};
+
 std::vector<Row> buildTable() {
   std::vector<Row> r;
   r.reserve(kSystemIniValueCount);
-  r.push_back(withSeparator(row("Version", "%s", Kind::Text, SYS(version), nullptr,
-                                "Versionskennung dieser Datei.\nNicht verändern."),
-                            ""));
+  const auto append = [&r](std::span<const Row> rows) {
+    r.insert(r.end(), rows.begin(), rows.end());
+  };
+  append(kHeadRows);
   addLineTypeRows(r);
-  r.push_back(row("HelpLine_LineType", "%d", Kind::Int, DRW(HelpLine_LineType), "4",
-                  "Linientyp der Hilfslinien (1 bis 16)"));
-  r.push_back(row("HelpLine_Length", "%f", Kind::Real, DRW(HelpLine_Length), "50",
-                  "Länge der Hilfslinien in Metern (zu beiden Seiten des Punktes)"));
-  r.push_back(row("Selected_LineType", "%d", Kind::Int, DRW(Selected_LineType), "4",
-                  "Linientyp markierter Linien (1 bis 16)"));
-  r.push_back(row("Checker_LineType", "%d", Kind::Int, DRW(Checker_LineType), "1",
-                  "Linientyp des Perspektivrasters"));
-  r.push_back(textRow("HelpLine_Color_LightBackground",
-                      global(HL_HellerHintergrund, sizeof HL_HellerHintergrund, Store::Text), "blue4",
-                      "Farbe der Hilfslinien auf hellem und auf dunklem Hintergrund"));
-  r.push_back(textRow("HelpLine_Color_DarkBackground",
-                      global(HL_DunklerHintergrund, sizeof HL_DunklerHintergrund, Store::Text), "khaki1",
-                      nullptr));
-  r.push_back(textRow("BackGround_ColorTop", DRW(BackGround_ColorTop), "Grey60",
-                      "Hintergrundfarbe oben (und einfarbiger Hintergrund)"));
-  r.push_back(textRow("BackGround_ColorBottom", DRW(BackGround_ColorBottom), "Blue",
-                      "Hintergrundfarbe unten beim Farbverlauf"));
-  r.push_back(textRow("Current_Font", DRW(Current_Font), "normal", "Aktuelle Schrift"));
-  r.push_back(textRow("Text_Font", TXT(Text_Font), "normal", "Schrift der Texte"));
-  r.push_back(row("Text_Size", "%f", Kind::Real, TXT(Text_Size), "0.003", "Textgröße in Metern"));
-  r.push_back(row("Text_Alignment", "%d", Kind::Int, TXT(Text_Alignment), "132", "Textausrichtung"));
-  r.push_back(row("Text_Area_Mode", "%d", Kind::Int, TXT(Text_Area_Mode), "133",
-                  "Textfläche\n132:Ausgerichteter Rahmen.\n133:Umschließender Rahmen."));
-  r.push_back(row("Text_Area_Offset", "%f", Kind::Real, TXT(Text_Area_Offset), "0.05",
-                  "Rand der Textfläche als Anteil der Textgröße"));
-  r.push_back(row("Text_LineDistance", "%f", Kind::Real, TXT(Text_LineDistance), "1.5",
-                  "Zeilenabstand der Texte\n1:Einfach.\n1.5:Anderthalbfach.\n2:Doppelt."));
-  r.push_back(textRow("Dimension_Font", DRW(Dimension_Font), "normal", "Schrift der Bemaßung"));
-  r.push_back(row("Dimension_Size", "%f", Kind::Real, DRW(Dimension_Size), "0.003",
-                  "Textgröße der Bemaßung in Metern"));
-  r.push_back(row("Dimension_Alignment", "%d", Kind::Int, DRW(Dimension_Alignment), "129",
-                  "Textausrichtung der Bemaßung"));
-  r.push_back(row("Dimension_EdgeRatio", "%f", Kind::Real, DRW(Dimension_EdgeRatio), "0.65",
-                  "Kantenverhältnis der Bemaßung (0.5 bis 1.0)"));
-  r.push_back(row("Dimension_Pen", "%d", Kind::Int, DRW(Dimension_Pen), "2",
-                  "Stift der Bemaßungstexte (1 bis 7)"));
-  r.push_back(row("Dim_LineDistance", "%f", Kind::Real, DRW(Dim_LineDistance), "1.5",
-                  "Zeilenabstand der Bemaßungstexte"));
-  r.push_back(textRow("Surface_FillColor", DRW(Surface_FillColor), "grey90", "Füllfarbe der Flächen"));
-  r.push_back(textRow("Text_FillColor", TXT(Text_FillColor), "grey40", "Füllfarbe der Texte"));
-  r.push_back(textRow("Dimension_FillColor", DRW(Dimension_FillColor), "grey40",
-                      "Füllfarbe der Bemaßungstexte"));
-  r.push_back(textRow("OutlineColor", DRW(OutlineColor), "black", "Umrissfarbe"));
-  r.push_back(textRow("Text_OutlineColor", TXT(Text_OutlineColor), "black", "Umrissfarbe der Texte"));
-  r.push_back(textRow("Text_AreaColor", TXT(Text_AreaColor), "white", "Farbe der Textflächen"));
-  r.push_back(textRow("Dimension_OutlineColor", DRW(Dimension_OutlineColor), "black",
-                      "Farbe der Bemaßungslinien"));
-  r.push_back(textRow("Dimension_AreaColor", DRW(Dimension_AreaColor), "white",
-                      "Farbe der Bemaßungstextflächen"));
-  r.push_back(textRow("Dimension_Line_OutlineColor", DRW(Dimension_Line_OutlineColor), "black",
-                      "Umrissfarbe der Bemaßung"));
-  r.push_back(textRow("Process_ActiveColor", SYS(Process_ActiveColor), "RoyalBlue4",
-                      "Farbe aktiver Prozesstexte"));
-  r.push_back(textRow("Process_PassivColor", SYS(Process_PassivColor), "grey60",
-                      "Farbe passiver Prozesstexte"));
-  r.push_back(textRow("Selected_Color_DarkBackground", DRW(Selected_Color_DarkBackground), "red1",
-                      "Markierungsfarben für Linien und Flächen auf dunklem und hellem Hintergrund"));
-  r.push_back(textRow("Selected_Color_LightBackground", DRW(Selected_Color_LightBackground), "red3",
-                      nullptr));
-  r.push_back(textRow("Selected_Color_Surface_DarkBackground",
-                      DRW(Selected_Color_Surface_DarkBackground), "lightyellow", nullptr));
-  r.push_back(textRow("Selected_Color_Surface_LightBackground",
-                      DRW(Selected_Color_Surface_LightBackground), "lightyellow", nullptr));
-  r.push_back(row("Line_Pen", "%d", Kind::Int, DRW(Line_Pen), "1", "Aktueller Stift"));
-  r.push_back(row("Line_Width", "%d", Kind::Int, DRW(Line_Width), "1",
-                  "Aktuelle Linienbreite\n1:Normal.\n2:Doppelt.\n3:Dreifach."));
-  r.push_back(row("Layer", "%d", Kind::Int, DRW(Layer), "1", "Aktuelle Folie (1 bis 255)"));
-  r.push_back(row("LineType", "%d", Kind::Int, DRW(LineType), "1", "Aktueller Linientyp"));
-  r.push_back(row("LineDispRatio", "%f", Kind::Real, SYS(LineDispRatio), "2560",
-                  "Verhältnis der Liniendarstellung (kleiner zeichnet dickere Linien)"));
-  r.push_back(row("Hatch_Pen", "%d", Kind::Int, HAT(Hatch_Pen), "1", "Stift der Schraffur"));
-  r.push_back(row("Hatch_Linetype", "%d", Kind::Int, HAT(Hatch_Linetype), "1", "Linientyp der Schraffur"));
-  r.push_back(row("Hatch_Width", "%d", Kind::Int, HAT(Hatch_Width), "1", "Linienbreite der Schraffur"));
-  r.push_back(textRow("Hatch_OutlineColor", HAT(Hatch_OutlineColor), "black", "Farbe der Schraffur"));
-  r.push_back(flagRow("Flag_Grid", DRW(Flag_Grid), true,
-                      "Raster\n0:Raster wird unterdrückt.\n-1:Raster wird dargestellt."));
-  r.push_back(row("Grid_Steps", "%f", Kind::Real, DRW(Grid_Steps), "1", "Rasterweite in Metern"));
-  r.push_back(row("Cursor_Focus", "%f", Kind::Real, DRW(Cursor_Focus), "0.015", "Fangbereich des Cursors"));
-  r.push_back(row("Cursor_Form", "%d", Kind::Int, DRW(Cursor_Form), "1",
-                  "Cursorform\n1:Kreuz.\n2:Großes Kreuz."));
-  r.push_back(row("Cursor_Angle", "%f", Kind::Real, DRW(Cursor_Angle), "0", "Winkel des großen Kreuzes"));
-  r.push_back(row("Circle_Steps", "%d", Kind::RealTrunc, DRW(Circle_Steps), "36",
-                  "Segmente je Kreis\n9:Sehr grob.\n18:Grob.\n36:Normal.\n128:Fein.\n360:Sehr fein."));
-  r.push_back(flagRow("Circle_2AreaQuery", DRW(Circle_2AreaQuery), true,
-                      "Abfrage von Radius und Fläche bei jedem Kreis\n0:Nein.\n-1:Ja."));
-  r.push_back(row("Scribble_Factor", "%d", Kind::Int, DRW(Scribble_Factor), "100",
-                  "Maßstab für das Zittern von Skizzen (100 für 1:100)"));
-  r.push_back(row("LineLength_DisplayLimit", "%f", Kind::Real, DRW(LineLength_DisplayLimit), "0",
-                  "Kürzeste dargestellte Linie in Bildpunkten"));
-  r.push_back(row("TextSize_DisplayLimit", "%d", Kind::RealTrunc, TXT(TextSize_DisplayLimit), "6",
-                  "Kleinste als Zeichen dargestellte Texthöhe in Bildpunkten"));
-  r.push_back(row("TextSize_FillLimit", "%d", Kind::RealTrunc, DRW(TextSize_FillLimit), "12",
-                  "Kleinste gefüllt dargestellte Texthöhe in Bildpunkten"));
-  r.push_back(textRow("Wall_Alignment", DRW(Wall_Alignment), "MI",
-                      "Bezugslinie der Wände\nDY:Dynamisch.\nMI:Achse.\nIN:Innen.\nAU:Außen.\n"
-                      "IA:Innen einpassen.\nAA:Außen einpassen."));
-  r.push_back(flagRow("Wall_AxialFlag", DRW(Wall_AxialFlag), false,
-                      "Wandachsen\n0:Keine Achsmarken.\n-1:Achsmarken."));
-  r.push_back(row("Wall_Width", "%f", Kind::Real, DRW(Wall_Width), "0.24", "Wandstärke in Metern"));
-  r.push_back(row("Wall_Height", "%f", Kind::Real, DRW(Wall_Height), "2.625", "Wandhöhe in Metern"));
-  r.push_back(row("Wall_Between", "%f", Kind::Real, DRW(Wall_Between), "0.075",
-                  "Abstand zwischen Hintermauerung und Vorsatzschale in Metern"));
-  r.push_back(row("Wall_2Width", "%f", Kind::Real, DRW(Wall_2Width), "0.115",
-                  "Stärke der Vorsatzschale in Metern"));
-  r.push_back(row("Wall_2Height", "%f", Kind::Real, DRW(Wall_2Height), "10",
-                  "Höhe der Vorsatzschale in Metern"));
-  r.push_back(row("Wall_RestLimit", "%f", Kind::Real, DRW(Wall_RestLimit), "0.6",
-                  "Restlänge in Metern, unter der verbundene Wandstücke entfernt werden"));
-  r.push_back(flagRow("Flag_UseOrtho", DRW(Flag_UseOrtho), false,
-                      "Orthomodus\n0:Aus.\n-1:Ein."));
-  r.push_back(row("Ortho_Angle", "%4.0f", Kind::Degrees, DRW(Ortho_Angle), "45",
-                  "Orthowinkel in Grad (15 bis 90)"));
-  r.push_back(row("Ortho_Angle", "%.4f", Kind::Real, DRW(orthoLength), "0",
-                  "Rasterlänge des Orthomodus"));
-  r.push_back(flagRow("LeftButtonCatchModellLines", DRW(LeftButtonCatchModellLines), false,
-                      "Linke Maustaste fängt\n0:Das Raster.\n-1:Modellkanten."));
-  r.push_back(flagRow("Prefere2D", DRW(Prefere2D), false,
-                      "Punkte in Grundrissansichten ohne Abfrage einer Ebene\n0:Nein.\n-1:Ja."));
-  r.push_back(flagRow("Flag_UseFullElements", DRW(Flag_UseFullElements), true,
-                      "Elemente laden\n0:Als Platzhalter.\n-1:Vollständig."));
-  r.push_back(flagRow("Flag_UseText", TXT(Flag_UseText), true,
-                      "Texte\n0:Werden nicht dargestellt.\n-1:Werden dargestellt."));
-  r.push_back(row("Flag_UseWall3D", "flag", Kind::FlagReal, DRW(Flag_UseWall3D), "-1",
-                  "Wände\n0:Nur zweidimensional.\n-1:Vollständig."));
-  r.push_back(flagRow("Flag_AutoBackup", DRW(Flag_AutoBackup), true,
-                      "Automatische Sicherung für das Zurücknehmen\n0:Aus.\n-1:Ein."));
-  r.push_back(row("Hatch_Angle", "%4.0f", Kind::Degrees, HAT(Hatch_Angle), "45",
-                  "Schraffurwinkel in Grad (0 bis 90)"));
-  r.push_back(row("Hatch_Size", "%f", Kind::Real, HAT(Hatch_Size), "0.15",
-                  "Abstand der Schraffurlinien in Metern (0.01 bis 5)"));
-  r.push_back(withPost(row("Hatch_Offset", "%d", Kind::Int, HAT(Hatch_Offset), "0",
-                           "Versatz der Schraffur\n0:Kein Versatz.\n1:Ein Viertel.\n2:Ein Drittel.\n"
-                           "3:Die Hälfte.\n4:Zwei Drittel.\n5:Drei Viertel."),
-                       Post::HatchOffset));
-  r.push_back(row("Symbolhatch_Factor", "%f", Kind::Real, HAT(Symbolhatch_Factor), "1",
-                  "Größenfaktor der Symbolschraffur"));
-  r.push_back(row("Cursor_Type", "%d", Kind::Int, SYS(Cursor_Type), "0",
-                  "Form der Rasterpunkte\n0:Punkt.\n1:Kleines Kreuz."));
-  r.push_back(row("Use_Detail_ViewMode", "%d", Kind::RealTrunc, DRW(Use_Detail_ViewMode), "0",
-                  "Detailansicht\n0:Beide.\n1:Einträge 1:100.\n2:Einträge 1:50."));
-  r.push_back(row("Detail_ViewMode", "%d", Kind::RealTrunc, DRW(Detail_ViewMode), "0",
-                  "Detailstufe neuer Einträge (gleiche Werte)"));
-  r.push_back(row("Dimension_Fineness", "%f", Kind::Real, DRW(Dimension_Fineness), "0.005",
-                  "Bemaßungsschritt (auch die Genauigkeit der DXF-Ausgabe)"));
-  r.push_back(row("Text_ReferenceScale", "%f", Kind::Real, TXT(Text_ReferenceScale), "100",
-                  kReferenceScaleComment));
-  r.push_back(row("Dimension_ReferenceScale", "%f", Kind::Real, DRW(Dimension_ReferenceScale), "100",
-                  nullptr));
-  r.push_back(row("Display_ReferenceScale", "%f", Kind::Real, TXT(Display_ReferenceScale), "100",
-                  nullptr));
-  r.push_back(row("CAD_DrawingArea_Num", "%d", Kind::RealTrunc, DRW(CAD_DrawingArea_Num), "1",
-                  "Aufteilung der Zeichenfenster\n1:Ein Fenster.\n2:Zwei nebeneinander.\n"
-                  "22:Zwei übereinander.\n3:Drei Fenster.\n4:Vier Fenster."));
-  r.push_back(row("VirtuellerLinienSpeicher", "%ld", Kind::RealRound, SYS(VirtuellerLinienSpeicher),
-                  "200000", "Größe des virtuellen Linienspeichers"));
-  r.push_back(row("VirtuellerSpeicher_Gross", "%ld", Kind::RealRound, SYS(VirtuellerSpeicher_Gross),
-                  "128000", "Große Seitenlänge des Dateipuffers"));
-  r.push_back(row("VirtuellerSpeicher_Klein", "%ld", Kind::RealRound, SYS(VirtuellerSpeicher_Klein),
-                  "32000", "Kleine Seitenlänge des Dateipuffers"));
-  r.push_back(flagRow("HiddenLine_Optimize", SYS(HiddenLine_Optimize), true,
-                      "Optimierung der Linien nach der Verdeckung\n"
-                      "Dieser Parameter wird nicht mehr verwendet!"));
-  r.push_back(flagRow("Layer_DetailMode", DRW(Layer_DetailMode), false,
-                      "Elemente zerfallen in ihre Folien\n0:Nein.\n-1:Ja."));
-  r.push_back(textRow("Plot_Papersize", DRW(Plot_Papersize), "A4",
-                      "Papierformat\nA5, A4, A3, A2, A1, A0 oder A0x2"));
-  r.push_back(row("Plot_Nums", "%d", Kind::Int, DRW(Plot_Nums), "1", "Anzahl der Plotkopien"));
-  r.push_back(row("Plot_ScaleSize", "%d", Kind::Int, DRW(Plot_ScaleSize), "100", "Plotmaßstab"));
-  r.push_back(row("Plot_Opaque", "%d", Kind::RealTrunc, DRW(Plot_Opaque), "100",
-                  "Deckung des Plots in Prozent"));
-  r.push_back(flagRow("Plot_Rotate", DRW(Plot_Rotate), true,
-                      "Papier um 90 Grad drehen\n0:Nein.\n-1:Ja."));
-  r.push_back(row("Circle_Mode", "%d", Kind::Int, DRW(Circle_Mode), "0",
-                  "Kreis\n0:Über den Mittelpunkt.\n1:Durch drei Punkte."));
-  r.push_back(row("Wall_WindowVerticalOffset", "%f", Kind::Real, DRW(Wall_WindowVerticalOffset), "0",
-                  "Brüstungshöhe der Öffnungen in Metern"));
-  r.push_back(row("Wall_WindowWidth", "%f", Kind::Real, DRW(Wall_WindowWidth), "0.885",
-                  "Breite der Öffnungen in Metern"));
-  r.push_back(withSeparator(row("Wall_WindowHeight", "%f", Kind::Real, DRW(Wall_WindowHeight), "2.01",
-                                "Höhe der Öffnungen in Metern"),
-                            "  "));
-  r.push_back(row("Wall_WindowOffset", "%d", Kind::Int, DRW(Wall_WindowOffset), "2",
-                  "Lage der Öffnungen\n0:Eingegeben.\n1:Links.\n2:Mitte.\n3:Rechts."));
-  r.push_back(row("Dynamic_Dialogs", "flag", Kind::FlagReal, DRW(Dynamic_Dialogs), "-1",
-                  "Dialoge nur bei Bedarf zeigen\n0:Nein.\n-1:Ja."));
-  r.push_back(row("Cursor_ShowMode", "%d", Kind::RealTrunc, DRW(Cursor_ShowMode), "1",
-                  "Fangvorschau\n0:Raster.\n1:Modellkanten.\n2:Keine."));
-  r.push_back(row("Use_QueryBox", "%ld", Kind::RealTrunc, SYS(Use_QueryBox), "0",
-                  "Abfragen\n0:In der unteren Zeile.\n1:Als Dialog."));
-  r.push_back(row("Dimension_AutoAdd", "%d", Kind::RealTrunc, DRW(Dimension_AutoAdd), "1",
-                  "Automatische Bemaßung fasst kleine Werte zusammen"));
-  r.push_back(row("Dimension_AutoRefresh", "%d", Kind::RealTrunc, DRW(Dimension_AutoRefresh), "1",
-                  "Automatische Bemaßung\n0:Wird nicht erneuert.\n1:Immer.\n2:Nach Rückfrage."));
-  r.push_back(row("Use_Sound", "%d", Kind::Int, SYS(Use_Sound), "0", "Klänge\n0:Aus.\n-1:Ein."));
-  r.push_back(row("Sound_Player", "", Kind::Ignored, Target{}, nullptr,
-                  "Abspielprogramm für Klänge\nNicht weiter verwendet."));
-  addSoundRow(r, "Sound_Warning", 2, "gong.au", "Klang: Warnung");
-  addSoundRow(r, "Sound_UserError", 3, "spring.au", "Klang: Bedienungsfehler");
-  addSoundRow(r, "Sound_ProgramError", 4, "mgun.au", "Klang: Programmfehler");
-  addSoundRow(r, "Sound_ProgramErrorSevere", 5, "whizzo.au",
-              "Klänge: Schwerer Programmfehler und Programmstart");
-  addSoundRow(r, "Sound_ProgramStart", 1, "hal9.au", nullptr);
-  addSoundRow(r, "Sound_ProgramEnd", 7, "robot_dead.au", "Klang: Programmende");
-  addSoundRow(r, "Sound_JobDone", 6, "mmarker.au", "Klang: Auftrag erledigt");
-  r.push_back(flagRow("Use_DispHelpLine_in_Elements", DRW(Use_DispHelpLine_in_Elements), false,
-                      "Hilfslinien in Elementen\n0:Ausgeblendet.\n-1:Dargestellt."));
-  r.push_back(row("Hatch_AutoMode", "%d", Kind::RealTrunc, HAT(Hatch_AutoMode), "0",
-                  "Neue Flächen\n0:Ohne Schraffur.\n1:Linienschraffur.\n2:Symbolschraffur."));
-  r.push_back(row("Solid_AutoMode", "%d", Kind::RealTrunc, DRW(Solid_AutoMode), "0",
-                  "Neue Flächen werden Körper"));
-  r.push_back(row("Texture_Scale", "%f", Kind::Real, DRW(Texture_Scale), "1", "Maßstab der Bildtextur"));
-  r.push_back(row("Texture_Opaque", "%f", Kind::Real, DRW(Texture_Opaque), "1",
-                  "Deckung der Bildtextur (0 bis 1)"));
-  r.push_back(row("Texture_Ambient", "%f", Kind::Real, DRW(Texture_Ambient), "1",
-                  "Eigenleuchten der Bildtextur (0 bis 1)"));
-  r.push_back(row("Texture_Depth", "%f", Kind::Real, DRW(Texture_Depth), "0",
-                  "Tiefe der Bildtextur (0.1 bis 1.5)"));
-  r.push_back(row("Texture_IsTiled", "%d", Kind::Int, DRW(Texture_IsTiled), "0",
-                  "Bildtextur\n0:Eingepasst.\n1:Gekachelt.\n2:Umhüllt."));
-  r.push_back(row("Bump_Scale", "%f", Kind::Real, DRW(Bump_Scale), "1",
-                  "Maßstab, Deckung und Eigenleuchten der Relieftextur"));
-  r.push_back(row("Bump_Opaque", "%f", Kind::Real, DRW(Bump_Opaque), "1", nullptr));
-  r.push_back(row("Bump_Ambient", "%f", Kind::Real, DRW(Bump_Ambient), "1", nullptr));
-  r.push_back(row("Bump_Depth", "%f", Kind::Real, DRW(Bump_Depth), "0",
-                  "Tiefe und Kachelung der Relieftextur"));
-  r.push_back(row("Bump_IsTiled", "%d", Kind::Int, DRW(Bump_IsTiled), "0", nullptr));
-  r.push_back(row("VorschauEchtbildGrenze", "%d", Kind::Int,
-                  global(&cdm_dispborder, sizeof cdm_dispborder, Store::I32), "20000",
-                  "Einträge, bis zu denen die Vorschau beim Ziehen echte Umrisse zeigt"));
-  r.push_back(flagRow("Use_QueryManip", DRW(Use_QueryManip), true,
-                      "Rückfrage vor jeder Manipulation\n0:Nein.\n-1:Ja."));
-  r.push_back(flagRow("Area_DetailMode", DRW(Area_DetailMode), false,
-                      "Flächenermittlung hinterlässt nachvollziehbare Details\n0:Nein.\n-1:Ja."));
-  r.push_back(flagRow("Area_NettoSum", DRW(Area_NettoSum), false,
-                      "Flächenermittlung bildet die Nettosumme\n0:Nein.\n-1:Ja."));
-  r.push_back(row("Use_Masskettendarstellung", "%d", Kind::Int, DRW(Use_Masskettendarstellung), "0",
-                  "Maßketten\n0:Meter mit hochgestellter dritter Stelle.\n1:Millimeter."));
-  r.push_back(flagRow("Use_Wandeckendarstellung", DRW(Use_Wandeckendarstellung), true,
-                      "Wandecken\n0:Durchsichtig.\n-1:Farbig."));
-  r.push_back(flagRow("ParameterProFolie", SYS(ParameterProFolie), false,
-                      "Einstellungen je Folie\n0:Nein.\n-1:Ja."));
-  r.push_back(row("Use_SetCursorBlock2Num", "%d", Kind::Int, SYS(Use_SetCursorBlock2Num), "-1",
-                  "Ziffernblock\n0:Unverändert.\n-1:Auf Ziffern geschaltet."));
-  r.push_back(row("Print_Fontsize", "%d", Kind::Int, SYS(Print_Fontsize), "8",
-                  "Schriftgröße beim Drucken (8 bis 14)"));
-  r.push_back(row("Dimension_AngleSize", "%f", Kind::Real, DRW(Dimension_AngleSize), "1",
-                  "Radius der Winkelbemaßung in Metern"));
-  r.push_back(row("Dimension_AngleOverlap", "%f", Kind::Real, DRW(Dimension_AngleOverlap), "0.1",
-                  "Überstand der Winkelbemaßung in Metern"));
-  r.push_back(flagRow("Dimension_3D", DRW(Dimension_3D), false,
-                      "Bemaßung auch in Modellansichten\n0:Nein.\n-1:Ja."));
-  r.push_back(withSeparator(row("Bemaßungslinien-Endsymbol", "%d", Kind::Int, DRW(Dimension_EndSymbol), "1",
-                                "Endsymbol der Bemaßungslinien\n1:Strich oder Kreis.\n2:Pfeil.\n3:DIN."),
-                            ""));
-  r.push_back(flagRow("Area_UmfeldAuto", DRW(Area_UmfeldAuto), false,
-                      "Flächenermittlung findet die umgebende Fläche\n0:Nein.\n-1:Ja."));
-  r.push_back(flagRow("Area_Zerlegen", DRW(Area_Zerlegen), false,
-                      "Flächenermittlung zerlegt in Teilflächen\n0:Nein.\n-1:Ja."));
-  r.push_back(row("Area_DetailMode", "%d", Kind::Int, DRW(Area_DetailCode), "0",
-                  "Detailkennung der Flächenermittlung"));
-  r.push_back(row("Area_NettoSummen", "%d", Kind::Int, DRW(Area_NettoSummen), "0",
-                  "Nettokennung der Flächenermittlung"));
-  r.push_back(row("OPENGL_ShadingMode", "%d", Kind::Int, DRW(OPENGL_ShadingMode), "3",
-                  "OpenGL-Darstellung\n0:Drahtmodell.\n1:Verdeckte Kanten.\n2:Flach schattiert.\n"
-                  "3:Weich schattiert."));
-  r.push_back(row("OPENGL_Fog", "%f", Kind::Real, DRW(OPENGL_Fog), "0", "Nebel (0 bis 0.5)"));
-  r.push_back(row("OPENGL_Opaque", "%d", Kind::Int, DRW(OPENGL_Opaque), "100", "Deckung (0 bis 100)"));
-  r.push_back(row("OPENGL_Shininess", "%d", Kind::Int, DRW(OPENGL_Shininess), "50", "Glanz (0 bis 100)"));
-  r.push_back(row("OPENGL_Ambient", "%d", Kind::Int, DRW(OPENGL_Ambient), "20",
-                  "Umgebungslicht (0 bis 100)"));
-  r.push_back(flagRow("OPENGL_Light", DRW(OPENGL_Light), false, "OpenGL-Licht\n0:Aus.\n-1:Ein."));
-  r.push_back(flagRow("OPENGL_USER_Light", DRW(OPENGL_USER_Light), false,
-                      "Eigene Lichtquellen\n0:Aus.\n-1:Ein."));
-  r.push_back(flagRow("OPENGL_Cullface", DRW(OPENGL_Cullface), false, "Rückseiten ausblenden\n0:Aus.\n-1:Ein."));
-  r.push_back(flagRow("OPENGL_Depthtest", DRW(OPENGL_Depthtest), false,
-                      "Tiefentest für Flächen\n0:Aus.\n-1:Ein."));
-  r.push_back(flagRow("OPENGL_DepthtestLines", DRW(OPENGL_DepthtestLines), false,
-                      "Tiefentest für Linien\n0:Aus.\n-1:Ein."));
-  r.push_back(flagRow("OPENGL_Blending", DRW(OPENGL_Blending), false, "Überblendung\n0:Aus.\n-1:Ein."));
-  r.push_back(flagRow("OPENGL_Aliasing", DRW(OPENGL_Aliasing), false, "Kantenglättung\n0:Aus.\n-1:Ein."));
-  r.push_back(flagRow("OPENGL_ProzTex", DRW(OPENGL_ProzTex), false,
-                      "Prozedurale Texturen\n0:Aus.\n-1:Ein."));
-  r.push_back(flagRow("OPENGL_Bitmaps", DRW(OPENGL_Bitmaps), false, "Bildtexturen\n0:Aus.\n-1:Ein."));
-  r.push_back(row("OPENGL_Surf_Opaque", "%f", Kind::Real, DRW(OPENGL_Surf_Opaque), "1",
-                  "Deckung aller Flächen (0 bis 1)"));
-  r.push_back(row("OPENGL_Line_Opaque", "%f", Kind::Real, DRW(OPENGL_Line_Opaque), "1",
-                  "Deckung aller Linien (0 bis 1)"));
-  r.push_back(textRow("OPENGL_Lightcolor", DRW(OPENGL_Lightcolor), "White", "Lichtfarbe"));
-  r.push_back(row("OPENGL_LightAngle", "%d", Kind::Int, DRW(OPENGL_LightAngle), "30",
-                  "Öffnungswinkel des Lichtkegels (0 bis 180)"));
-  r.push_back(row("OPENGL_LightIntensity", "%d", Kind::Int, DRW(OPENGL_LightIntensity), "127",
-                  "Lichtstärke (0 bis 255)"));
-  r.push_back(textRow("QMSQL_DATABASE", SYS(QMSQL_DATABASE), "Vorenta90", "Name der Datenbank"));
-  r.push_back(textRow("QMSQL_DATABASE_HOST", SYS(QMSQL_DATABASE_HOST), "localhost", "Datenbankserver"));
-  r.push_back(textRow("QMSQL_USER", SYS(QMSQL_USER), "",
-                      "Benutzer der Datenbank\nLeer: der Anmeldename."));
-  r.push_back(textRow("QMSQL_USER_PASSWD", SYS(QMSQL_USER_PASSWD), "",
-                      "Kennwort des Datenbankbenutzers\nBeispiel: Wolke7_Blau"));
-  r.push_back(textRow("QMSQL_ROOT", SYS(QMSQL_ROOT), "root", "Verwalter der Datenbank"));
-  r.push_back(textRow("QMSQL_ROOT_PASSWD", SYS(QMSQL_ROOT_PASSWD), "",
-                      "Kennwort des Datenbankverwalters\nBeispiel: Zugspitze2962"));
-  r.push_back(textRow("QMSQL_ROOT_DATABASE", SYS(QMSQL_ROOT_DATABASE), "mysql",
-                      "Datenbank des Verwalters"));
-  r.push_back(row("QMSQL_TIMEOUT", "%d", Kind::Int, SYS(QMSQL_TIMEOUT), "60",
-                  "Wartezeit auf den Datenbankserver in Sekunden"));
-  r.push_back(textRow("HFAXD_USER", SYS(HFAXD_USER), "root", "Benutzer des Faxservers"));
-  r.push_back(textRow("HFAXD_PASS", SYS(HFAXD_PASS), "", "Kennwort des Faxservers"));
-  r.push_back(textRow("HFAXD_LOCALHOST", SYS(HFAXD_LOCALHOST), "127.0.0.1",
-                      "Adresse dieses Rechners für den Faxserver"));
-  r.push_back(textRow("HFAXD_HOST", SYS(HFAXD_HOST), "127.0.0.1", "Adresse des Faxservers"));
-  r.push_back(textRow("HFAXD_PORT", SYS(HFAXD_PORT), "4559", "Port des Faxservers"));
-  r.push_back(textRow("HFAXD_OWNADDRESS", SYS(HFAXD_OWNADDRESS), "",
-                      "Eigene Faxkennung, die der Empfänger sieht"));
-  r.push_back(textRow("EMAIL_USER", SYS(EMAIL_USER), "root", "Benutzer des Mailservers"));
-  r.push_back(textRow("EMAIL_PASS", SYS(EMAIL_PASS), "", "Kennwort des Mailservers"));
-  r.push_back(textRow("EMAIL_LOCALHOST", SYS(EMAIL_LOCALHOST), "127.0.0.1",
-                      "Adresse dieses Rechners für den Mailserver"));
-  r.push_back(textRow("EMAIL_HOST", SYS(EMAIL_HOST), "127.0.0.1", "Adresse des Mailservers"));
-  r.push_back(textRow("EMAIL_PORT", SYS(EMAIL_PORT), "", "Port des Mailservers"));
-  r.push_back(textRow("EMAIL_OWNADDRESS", SYS(EMAIL_OWNADDRESS), "", "Eigene E-Mail-Adresse"));
-  r.push_back(flagRow("ICON_INIT", SYS(ICON_INIT), true, "Start mit der Symbolleiste\n0:Nein.\n-1:Ja."));
-  r.push_back(row("ICON_SIZE", "%d", Kind::Int, SYS(ICON_SIZE), "16", "Größe der Symbole: 16, 24 oder 32"));
-  r.push_back(withPost(row("FONT_SIZE", "%d", Kind::Int, SYS(FONT_SIZE), "2",
-                           "Schriftgröße\n1:Klein.\n2:Mittel.\n3:Groß."),
-                       Post::FontSize));
-  r.push_back(withPost(row("LINES_PER_EVENT", "%d", Kind::Int, SYS(LINES_PER_EVENT), "10000",
-                           "Linien zwischen zwei Abfragen der Mausbewegung"),
-                       Post::LinesPerEvent));
-  r.push_back(row("CURSOR_CATCH_PARTS", "%d", Kind::Int, DRW(CURSOR_CATCH_PARTS), "1",
-                  "Teile, in die eine Linie zum Fangen geteilt wird\n1:Ganze Linie und Endpunkte."));
-  r.push_back(row("CURSOR_CATCH_SEGMENT_LENGTH", "%f", Kind::Real, DRW(CURSOR_CATCH_SEGMENT_LENGTH), "0",
-                  "Abstand virtueller Fangpunkte entlang einer Linie\n0:Aus."));
-  r.push_back(flagRow("USE_COLOR_PPP", SYS(USE_COLOR_PPP), false,
-                      "Dateivorschau\n0:Als Vektorzeichnung.\n-1:Als verkleinertes Bildschirmfoto."));
-  r.push_back(row("WindowScaleFactor", "%.3f", Kind::Ignored, SYS(WindowScaleFactor), nullptr,
-                  "Skalierung der Fenster\nWird aus QM_FONTSCALE übernommen."));
-  r.push_back(flagRow("PEN_COLOR_FLAG", DRW(PEN_COLOR_FLAG), false,
-                      "Stifte in ihren festen Farben zeichnen\n0:Nein.\n-1:Ja."));
+  append(kDrawingRows);
   addPenRows(r);
-  r.push_back(withPost(textRow("USED_LANGUAGE", SYS(USED_LANGUAGE), nullptr,
-                               "Sprache\nDieser Parameter wird nicht mehr verwendet!"),
-                       Post::Language));
-  r.push_back(row("FONTFAMILY", "%s", Kind::Ignored, SYS(FONTFAMILY), nullptr,
-                  "Schriftfamilie\nWird aus QM_FONTFAMILY übernommen."));
-  r.push_back(textRow("FONTCODEPAGE", SYS(FONTCODEPAGE), "utf-8",
-                      "Zeichensatz der Schrift\nDieser Parameter wird nicht mehr verwendet!"));
-  r.push_back(flagRow("DXF-IMPORT-LAYERFLAG", DRW(DXF_IMPORT_LAYERFLAG), true,
-                      "DXF-Import übernimmt Stifte und Linientypen\n0:Vom Eintrag.\n-1:Von der Folie."));
+  append(kProgramRows);
   addDxfPenRows(r);
-  r.push_back(flagRow("DISPLAY_PEN_WIDTH", DRW(DISPLAY_PEN_WIDTH), true,
-                      "Linienbreiten darstellen\n0:Nein.\n-1:Ja."));
-  r.push_back(flagRow("DISPLAY_LINE_MONOCHROM", DRW(DISPLAY_LINE_MONOCHROM), false,
-                      "Linien schwarz-weiß darstellen\n0:Nein.\n-1:Ja."));
-  r.push_back(flagRow("DISPLAY_SURF_FILLED", DRW(DISPLAY_SURF_FILLED), true,
-                      "Flächen gefüllt darstellen\n0:Nein.\n-1:Ja."));
-  r.push_back(flagRow("DISPLAY_TEXTAREA_FILLED", DRW(DISPLAY_TEXTAREA_FILLED), false,
-                      "Textflächen gefüllt darstellen\n0:Nein.\n-1:Ja."));
-  r.push_back(flagRow("DISPLAY_SURF_GREYSCALED", DRW(DISPLAY_SURF_GREYSCALED), false,
-                      "Flächen in Graustufen darstellen\n0:Nein.\n-1:Ja."));
-  r.push_back(flagRow("DISPLAY_2COLORED_SCREEN", DRW(DISPLAY_2COLORED_SCREEN), false,
-                      "Hintergrund als Farbverlauf\n0:Nein.\n-1:Ja."));
-  struct FormColor {
-    const char* key;
-    Target target;
-    const char* fallback;
-    const char* comment;
-  };
-  const FormColor formColors[] = {
-      {"PassivFGC", DRW(PassivFGC), "grey30", "Eingabezeile: passiver Vordergrund"},
-      {"PassivBGC", DRW(PassivBGC), "grey80", "Eingabezeile: passiver Hintergrund"},
-      {"ActiveFGC", DRW(ActiveFGC), "black", "Eingabezeile: aktiver Vordergrund"},
-      {"ActiveBGC", DRW(ActiveBGC), "white", "Eingabezeile: aktiver Hintergrund"},
-      {"WarningFGC", DRW(WarningFGC), "black", "Eingabezeile: Vordergrund einer Warnung"},
-      {"WarningBGC", DRW(WarningBGC), "gold1", "Eingabezeile: Hintergrund einer Warnung"},
-      {"MinusFGC", DRW(MinusFGC), "black", "Negatives Zahlenfeld: Vordergrund"},
-      {"MinusBGC", DRW(MinusBGC), "red", "Negatives Zahlenfeld: Hintergrund"},
-      {"PlusFGC", DRW(PlusFGC), "black", "Positives Zahlenfeld: Vordergrund"},
-      {"PlusBGC", DRW(PlusBGC), "lightgreen", "Positives Zahlenfeld: Hintergrund"},
-      {"SelectFGC", DRW(SelectFGC), "white", "Tabellenauswahl: Vordergrund"},
-      {"SelectBGC", DRW(SelectBGC), "steelblue", "Tabellenauswahl: Hintergrund"},
-      {"UserSelectFGC", DRW(UserSelectFGC), "white", "Benutzerauswahl: Vordergrund"},
-      {"UserSelectBGC", DRW(UserSelectBGC), "midnightblue", "Benutzerauswahl: Hintergrund"},
-      {"ShellFGC", DRW(ShellFGC), "black", "Fenster: Vordergrund"},
-      {"ShellBGC", DRW(ShellBGC), "grey90", "Fenster: Hintergrund"},
-      {"FormFGC", DRW(FormFGC), "black", "Formular: Vordergrund"},
-      {"FormBGC", DRW(FormBGC), "grey90", "Formular: Hintergrund"},
-      {"InfoFieldFGC", DRW(InfoFieldFGC), "black", "Infofeld: Vordergrund"},
-      {"InfoFieldBGC", DRW(InfoFieldBGC), "grey90", "Infofeld: Hintergrund"},
-      {"ActiveTableFGC", DRW(ActiveTableFGC), "black", "Aktive Tabelle: Vordergrund"},
-      {"ActiveTableBGC", DRW(ActiveTableBGC), "lightskyblue", "Aktive Tabelle: Hintergrund"},
-      {"PassivTableFGC", DRW(PassivTableFGC), "grey20", "Passive Tabelle: Vordergrund"},
-      {"PassivTableBGC", DRW(PassivTableBGC), "grey90", "Passive Tabelle: Hintergrund"},
-      {"Order_Position_BGC", DRW(Order_Position_BGC), "lightblue", "Markierung: Position"},
-      {"Order_Alternativ_BGC", DRW(Order_Alternativ_BGC), "green", "Markierung: Alternativposition"},
-      {"Order_Eventual_BGC", DRW(Order_Eventual_BGC), "lightgreen", "Markierung: Eventualposition"},
-      {"Order_Vorbemerkung_BGC", DRW(Order_Vorbemerkung_BGC), "lightyellow", "Markierung: Vorbemerkung"},
-      {"Order_Kommentar_BGC", DRW(Order_Kommentar_BGC), "brown", "Markierung: Kommentar"},
-      {"Order_Nachtrag_BGC", DRW(Order_Nachtrag_BGC), "khaki", "Markierung: Nachtrag"},
-  };
-  for (const FormColor& color : formColors) {
-    r.push_back(textRow(color.key, color.target, color.fallback, color.comment));
-  }
+  append(kDisplayRows);
   addPrintColorRows(r);
-  r.push_back(flagRow("Administrator", SYS(administratorFlag), false,
-                      "Verwalterrechte\n0:Nein.\n-1:Ja."));
+  append(kTailRows);
   return r;
 }
 

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -80,13 +79,7 @@ bool gettexturoptions(Widget, const char* definition, char* name, char* director
   putValue(float14, 0.0f);
 
   const std::string text = qm_field::orEmpty(definition);
-  std::vector<std::string> fields;
-  try {
-    fields = splitTextureFields(text, kTextureFieldLimit);
-  } catch (const std::bad_alloc&) {
-    qm_Error(QM_ERR_MEMORY, "", "vrn4shto", "gettexturoptions", __LINE__);
-    return false;
-  }
+  const std::vector<std::string> fields = splitTextureFields(text, kTextureFieldLimit);
 
   const int count = static_cast<int>(fields.size());
   if (count < 15 || count > 18) {

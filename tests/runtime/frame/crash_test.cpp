@@ -1,8 +1,8 @@
-// Tests of the crash handling and the exit roads: every road ends with its
-// status and keeps the bytes of a buffered file, crash signals leave a
-// traceback, SIGINT and SIGTERM wait in the self-pipe for the event loop,
-// a fatal toolkit error takes the fatal road, and a signal during the fatal
-// road ends the process at once.
+// Tests of the crash handling and the exit roads: every road (running out of
+// memory too) ends with its status and keeps the bytes of a buffered file,
+// crash signals leave a traceback, SIGINT and SIGTERM wait in the self-pipe
+// for the event loop, a fatal toolkit error takes the fatal road, and a
+// signal during the fatal road ends the process at once.
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 
@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -94,6 +95,9 @@ TEST_F(Crash, EveryExitRoadKeepsBufferedBytes) {
       // A plain exit() (a library's own, or the end of main) passes the
       // write-back installed with the handlers.
       {"plain exit()", 0, [] { std::exit(3); }, 3, "vorher:0\n", false, false},
+      // The new-handler, as a failed allocation calls it.
+      {"out of memory", 0, [] { std::get_new_handler()(); }, 9,
+       "exit(9) from function last_hero_action", true, false},
       {"SIGSEGV", 0, [] { raise(SIGSEGV); }, 9, "Processing signal 11\n", false, true},
       {"write to a protected page", 0,
        [] {

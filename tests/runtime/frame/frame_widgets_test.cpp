@@ -5,6 +5,7 @@
 #include "talvo_test_toolkit.h"
 
 #include "qm_frame.h"
+#include "qm_frame_widgets.h"
 #include "qm_services.h"
 
 #include <Xm/DrawingA.h>

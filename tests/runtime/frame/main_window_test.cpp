@@ -5,6 +5,7 @@
 #include "talvo_test_toolkit.h"
 
 #include "qm_frame.h"
+#include "qm_frame_widgets.h"
 #include "qm_main_window.h"
 #include "qm_numbers.h"
 #include "qm_probes.h"

@@ -1,0 +1,32 @@
+// Scope objects for the paired calls of the database layer: raw mode (the
+// client rule off) for the lifetime of a block, and a result set freed on
+// every exit. Internal to the database layer.
+#pragma once
+
+#include "qm_sql.h"
+
+#include <mysql.h>
+
+#include <memory>
+
+// Raw mode for the lifetime of the object; blocks may nest.
+class RawMode {
+ public:
+  RawMode() { qmSql_SetRawMode(true); }
+  ~RawMode() { qmSql_SetRawMode(false); }
+  RawMode(const RawMode&) = delete;
+  RawMode& operator=(const RawMode&) = delete;
+};
+
+struct FreeResult {
+  void operator()(MYSQL_RES* result) const { mysql_free_result(result); }
+};
+
+// A stored or listed result set, freed when the holder goes; may be null.
+using StoredResult = std::unique_ptr<MYSQL_RES, FreeResult>;
+
+// The result of the statement just run on `connection` (null when it
+// returned no rows or could not be stored).
+inline StoredResult storeResult(MYSQL* connection) {
+  return StoredResult(mysql_store_result(connection));
+}
