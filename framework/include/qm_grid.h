@@ -316,6 +316,10 @@ void cellSelect_CB(Widget matrix, XtPointer view, XtPointer callData);
 void cellModify_CB(Widget matrix, XtPointer view, XtPointer callData);
 void cellValueChanged_CB(Widget matrix, XtPointer view, XtPointer callData);
 void cellLeave_CB(Widget matrix, XtPointer view, XtPointer callData);
+// Normalises the grid's current cell before a save: decimal commas of a
+// number become points, a yes/no cell "J" or "N" (an empty one stays
+// empty), upper case where the column asks for it.
+void CheckCell4Syntax(Widget matrix, ViewRecord* view, XtPointer unused);
 // The row-button bars under a grid: each button is a field of the view of
 // its own, stored in the grid field's row-button slots. The bar's group,
 // also LastWidget.

@@ -483,6 +483,7 @@ struct ViewRecord {
   ViewRoutine userRoutine;
   unsigned char secondList;  // cleared after each raise of a selection list
   unsigned char overflowTraced;  // a field or column overflow was traced
+  unsigned char cellGuard;  // set while a grid cell callback runs
 };
 
 // The registered views; empty slots are null.

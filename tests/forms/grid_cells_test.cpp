@@ -1,0 +1,219 @@
+// Cell callbacks on a real matrix with built call data: leaving a cell
+// converts by kind, refuses bad dates and failed checks in the warning
+// colours, colours numbers below zero; a changed value raises the column's
+// event; the current cell is normalised before a save.
+#include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "talvo_test_toolkit.h"
+
+#include "qm_colour_functions.h"
+#include "qm_frame.h"
+#include "qm_grid.h"
+#include "qm_parameters.h"
+#include "qm_view.h"
+
+#include <Xbae/Matrix.h>
+#include <Xm/Form.h>
+#include <Xm/Xm.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CellColumn {
+  const char* title;
+  const char* type;
+};
+
+int leaveEvents = 0;
+int valueChangedEvents = 0;
+int checkAnswer = 1;
+int countLeave(Widget, ViewRecord*, XtPointer) { return ++leaveEvents; }
+int countValueChanged(Widget, ViewRecord*, XtPointer) { return ++valueChangedEvents; }
+int answerCheck(Widget, ViewRecord*, XtPointer) { return checkAnswer; }
+
+class GridCells : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TALVO_REQUIRE_DISPLAY(dpy);
+    top_ = talvo_test::openFrameTopLevel("talvo", 500, 400);
+    form_ = XtVaCreateManagedWidget("form", xmFormWidgetClass, top_, nullptr);
+    talvo_test::settle(top_);
+    std::strcpy(zeichnung.MinusFGC, "yellow");
+    std::strcpy(zeichnung.MinusBGC, "red");
+    std::strcpy(zeichnung.WarningFGC, "white");
+    std::strcpy(zeichnung.WarningBGC, "orange");
+    leaveEvents = valueChangedEvents = 0;
+    checkAnswer = 1;
+  }
+  void TearDown() override {
+    if (view_ != nullptr) qm_FreeCBMemory(&view_);
+  }
+
+  // Grid field 0 with the columns (editable, coloured blue on grey) and three rows.
+  ViewField* makeGrid(const std::vector<CellColumn>& columns, bool editTable = true) {
+    EXPECT_TRUE(qm_AllocCBMemory(&view_, nullptr, "GridCells"));
+    for (const CellColumn& c : columns) {
+      qmTbl_CreateGridItem(view_, 1, c.title, c.type, "", 10, nullptr);
+      qmTbl_AddItem(&view_, "GridCells");
+    }
+    ViewField* field = view_->fields[0];
+    field->wtyp = editTable ? WTYP_TABLE : WTYP_LIST;
+    const int count = static_cast<int>(columns.size());
+    field->widget = editTable ? CreateMainEditTable(form_, view_, count)
+                              : CreateMainListTable(form_, view_, count);
+    for (int c = 0; c < count; ++c) {
+      field->columnForeground[c] = strdup("blue");
+      field->columnBackground[c] = strdup("grey80");
+      field->columns[c]->events.bank[0][EV_CHECK_RETURN] = answerCheck;
+      field->columns[c]->events.bank[0][EV_CELL_VALUE_CHANGED] = countValueChanged;
+    }
+    field->events.bank[0][EV_CELL_LEAVE] = countLeave;
+    qmVw_AddItem(&view_, "GridCells");
+    qmTbl_SetNumRows(field->widget, 3);
+    return field;
+  }
+
+  struct Left {
+    std::string text;
+    bool doit;
+  };
+
+  // Leaves the cell with the typed text as the matrix would.
+  Left leave(ViewField* grid, int row, int column, const char* typed,
+             int reason = XbaeLeaveCellReason) {
+    XbaeMatrixLeaveCellCallbackStruct data{};
+    data.reason = static_cast<XbaeReasonType>(reason);
+    data.row = row;
+    data.column = column;
+    char* original = XtNewString(typed);
+    data.value = original;
+    data.doit = True;
+    cellLeave_CB(grid->widget, view_, &data);
+    Left left{data.value, data.doit == True};
+    // As the matrix does: its own text and a replacement are both freed.
+    if (data.value != original) XtFree(data.value);
+    XtFree(original);
+    return left;
+  }
+
+  static Pixel colour(const char* name) { return static_cast<Pixel>(fn_getcolor(name)); }
+
+  Widget top_ = nullptr;
+  Widget form_ = nullptr;
+  ViewRecord* view_ = nullptr;
+};
+
+TEST_F(GridCells, LeavingACellConvertsByKind) {
+  ViewField* grid = makeGrid({{"Datum", "D"}, {"Betrag", "C"}, {"Stück", "I"}, {"Anteil", "P"},
+                              {"Text", "A"}});
+  struct Case {
+    int column;
+    const char* typed;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {0, "1.2.06", "01.02.2006"}, {0, "", ""},          {1, "2.675", "2,68"},
+      {2, "12,7", "13"},           {3, "3,5", "3.50"},   {4, "a\"b", "a\"b"},
+  };
+  for (const Case& c : cases) {
+    const Left left = leave(grid, 1, c.column, c.typed);
+    EXPECT_EQ(left.text, c.stored) << c.typed;
+    EXPECT_TRUE(left.doit) << c.typed;
+  }
+  EXPECT_EQ(leaveEvents, 6);
+}
+
+TEST_F(GridCells, TheMatrixStoresTheConvertedTextOfAnEditedCell) {
+  ViewField* grid = makeGrid({{"Datum", "D"}, {"Text", "A"}});
+  XtAddCallback(grid->widget, XmNleaveCellCallback, cellLeave_CB, view_);
+  talvo_test::settle(top_);
+  qmTbl_EditCell(grid->widget, 0, 0);
+  qmTbl_SetCellPreValue(grid->widget, "1.2.06");
+  qmTbl_CommitEdit(grid->widget, 1);
+  EXPECT_STREQ(qmTbl_GetCellValue(grid->widget, 0, 0), "01.02.2006");
+  EXPECT_EQ(leaveEvents, 1);
+}
+
+TEST_F(GridCells, AWrongDateKeepsAnEditableCellOpenInTheWarningColours) {
+  ViewField* grid = makeGrid({{"Datum", "D"}});
+  const Left left = leave(grid, 2, 0, "31.02.2006");
+  EXPECT_FALSE(left.doit);
+  EXPECT_EQ(left.text, "31.02.2006");
+  EXPECT_EQ(XbaeMatrixGetCellBackground(grid->widget, 2, 0), colour("orange"));
+  EXPECT_EQ(XbaeMatrixGetCellColor(grid->widget, 2, 0), colour("white"));
+  EXPECT_EQ(leaveEvents, 0);
+}
+
+TEST_F(GridCells, AListKeepsAWrongDate) {
+  ViewField* grid = makeGrid({{"Datum", "D"}}, false);
+  const Left left = leave(grid, 0, 0, "31.02.2006");
+  EXPECT_TRUE(left.doit);
+  EXPECT_EQ(left.text, "31.02.2006");
+}
+
+TEST_F(GridCells, NumbersBelowZeroTakeTheMinusColours) {
+  ViewField* grid = makeGrid({{"Zahl", "N"}});
+  Left left = leave(grid, 0, 0, "-5");
+  EXPECT_TRUE(left.doit);
+  EXPECT_EQ(XbaeMatrixGetCellBackground(grid->widget, 0, 0), colour("red"));
+  EXPECT_EQ(XbaeMatrixGetCellColor(grid->widget, 0, 0), colour("yellow"));
+  left = leave(grid, 0, 0, "5");
+  EXPECT_EQ(left.text, "5.00");
+  EXPECT_EQ(XbaeMatrixGetCellBackground(grid->widget, 0, 0), colour("grey80"));
+  EXPECT_EQ(XbaeMatrixGetCellColor(grid->widget, 0, 0), colour("blue"));
+}
+
+TEST_F(GridCells, AFailedCheckRefusesAndOtherReasonsOrTheGuardDoNothing) {
+  ViewField* grid = makeGrid({{"Zahl", "N"}});
+  checkAnswer = 0;
+  Left left = leave(grid, 0, 0, "7");
+  EXPECT_FALSE(left.doit);
+  EXPECT_EQ(XbaeMatrixGetCellBackground(grid->widget, 0, 0), colour("orange"));
+  EXPECT_EQ(leaveEvents, 0);
+  EXPECT_EQ(view_->cellGuard, 0);
+
+  checkAnswer = 1;
+  left = leave(grid, 0, 0, "7", XbaeEnterCellReason);
+  EXPECT_EQ(left.text, "7");  // not converted
+  view_->cellGuard = 1;
+  left = leave(grid, 0, 0, "7");
+  EXPECT_EQ(left.text, "7");
+  view_->cellGuard = 0;
+  EXPECT_EQ(leaveEvents, 0);
+}
+
+TEST_F(GridCells, AChangedValueRaisesTheColumnsEvent) {
+  ViewField* grid = makeGrid({{"Text", "A"}, {"Mehr", "A"}});
+  XbaeMatrixValueChangedCallbackStruct data{};
+  data.reason = XbaeValueChangedReason;
+  data.column = 1;
+  cellValueChanged_CB(grid->widget, view_, &data);
+  EXPECT_EQ(valueChangedEvents, 1);
+  data.reason = XbaeLeaveCellReason;
+  cellValueChanged_CB(grid->widget, view_, &data);
+  EXPECT_EQ(valueChangedEvents, 1);
+}
+
+TEST_F(GridCells, TheCurrentCellIsNormalisedBeforeASave) {
+  ViewField* grid = makeGrid({{"Ja", "B"}, {"Name", "A"}, {"Zahl", "C"}});
+  grid->columns[1]->upperCase = 1;
+  struct Case {
+    int column;
+    const char* value;
+    const char* normalised;
+  };
+  const Case cases[] = {
+      {0, "j", "J"}, {0, "1", "J"}, {0, "x", "N"}, {0, "", ""}, {1, "meier", "MEIER"},
+  };
+  for (const Case& c : cases) {
+    qmTbl_SetCellVfValue(grid, 1, c.column, c.value);
+    qmTbl_SetActualCellPosition(grid->widget, 1, c.column);
+    CheckCell4Syntax(grid->widget, view_, nullptr);
+    EXPECT_STREQ(qmTbl_GetCellVfValue(grid, 1, c.column), c.normalised) << c.value;
+  }
+}
+
+}  // namespace
