@@ -6,6 +6,7 @@
 #include "qm_field_colours.h"
 #include "qm_grid.h"
 #include "qm_numtext.h"
+#include "qm_sql.h"
 #include "qm_sqlmeta.h"
 #include "qm_text.h"
 #include "qm_view.h"
@@ -14,11 +15,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
 
 constexpr short kCellDefaultDecimals = 2;
+constexpr int kLookUpOnEnter = 0x001;
+constexpr int kLookUpChecked = 0x040;
+constexpr int kLookUpMustExist = 0x080;
+constexpr int kCellRequired = 0x100;
 
 struct CellContext {
   ViewRecord* view = nullptr;
@@ -104,6 +110,55 @@ void colourCell(Widget matrix, int row, int column, const char* foreground,
   qmTbl_SetCellBackgroundColor(matrix, row, column, static_cast<Pixel>(fn_getcolor(background)));
 }
 
+const ColumnRecord* boundColumnRecord(const GridColumn* column) {
+  if (column->boundTable <= 0 || column->boundTable >= kTableSlots) return nullptr;
+  const TableRecord* record = db[column->boundTable];
+  if (record == nullptr || column->boundColumn < 0 || column->boundColumn >= record->columnCount ||
+      column->boundColumn >= kColumnSlots)
+    return nullptr;
+  return record->columns[column->boundColumn];
+}
+
+void callLookUp(Widget matrix, ViewRecord* view, GridColumn* column) {
+  column->selectionWidget = matrix;
+  column->selectionRoutine(matrix, view, nullptr);
+}
+
+// The look-up of a left key cell; false when the cell is refused.
+bool checkLookUp(Widget matrix, const CellContext& context, GridColumn* column, int row,
+                 const std::string& typed) {
+  ViewRecord* view = context.view;
+  ViewField* field = context.field;
+  if (column->selectionRoutine == nullptr) return !(typed.empty() && (column->flags & kCellRequired));
+  if (typed.empty()) {
+    if (!(column->flags & (kLookUpOnEnter | kLookUpChecked | kLookUpMustExist))) return true;
+    if (!view->noLookUpRoutine) callLookUp(matrix, view, column);
+    return false;
+  }
+  if (!(column->flags & (kLookUpChecked | kLookUpMustExist))) return true;
+  const ColumnRecord* key = boundColumnRecord(column);
+  if (key == nullptr) return true;
+  const TableRecord* table = db[column->boundTable];
+  const std::string where = " from " + qmSql_Name(table->sqlName) + " where " +
+                            qmSql_Name(key->columnName) + "=" + qmSql_Literal(mysql, typed) + ";";
+  if (qmSql_Find(("select " + qmSql_Name(key->columnName) + where).c_str())) {
+    if (typed != (field->enteredValue != nullptr ? field->enteredValue : "") || column->reload) {
+      TableRecord* copy = view->tables[column->boundTable];
+      if (copy != nullptr && qmSql_FindEntry(matrix, ("select *" + where).c_str(), copy->columns))
+        DB2ViewTableRow(matrix, view, context.fieldIndex, column->boundTable, row, true, true);
+      column->reload = 0;
+    }
+    return true;
+  }
+  if (!(column->flags & kLookUpMustExist)) return true;
+  if ((column->flags & kLookUpOnEnter) && !view->noLookUpRoutine) {
+    std::free(field->enteredValue);
+    field->enteredValue = strdup(typed.c_str());
+    callLookUp(matrix, view, column);
+  }
+  return false;
+}
+
 // Sets the view's cell guard for the lifetime of the object.
 class CellGuard {
  public:
@@ -128,10 +183,11 @@ void cellLeave_CB(Widget matrix, XtPointer viewData, XtPointer callData) {
   if (column == nullptr) return;
   const CellGuard guard(context.view);
   const int row = data->row;
-  bool refused = false;
   const std::string typed = data->value != nullptr ? data->value : "";
-  std::string converted;
-  if (!convertLeftText(context.view, column, typed, &converted)) {
+  bool refused = context.field->wtyp == WTYP_TABLE &&
+                 !checkLookUp(matrix, context, column, row, typed);
+  std::string converted = typed;
+  if (!refused && !convertLeftText(context.view, column, typed, &converted)) {
     // A list keeps a date it cannot read; an editable grid keeps the cell open.
     converted = typed;
     refused = context.field->wtyp == WTYP_TABLE;

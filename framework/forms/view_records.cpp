@@ -81,6 +81,7 @@ void freeOwnedTexts(ViewField* field) {
   std::free(field->ownedValueList);
   std::free(field->helpText);
   std::free(field->cellBuffer);
+  std::free(field->enteredValue);
   std::free(field->optionSource);
   std::free(field->storedText);
   if (field->linkTextOwned != 0) std::free(field->linkText);

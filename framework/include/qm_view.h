@@ -399,6 +399,7 @@ struct ViewField {
   ViewRecord* ownerAgain;
   unsigned char suppressReturn;
   char* cellBuffer;  // kCellBufferSize bytes, allocated with the field
+  char* enteredValue;  // stored value of the grid cell when it was entered (heap)
   int infoValues[kInfoEntries];
   const char* infoTexts[kInfoEntries];
   Widget traversalTarget;  // none: next tab group
@@ -484,6 +485,7 @@ struct ViewRecord {
   unsigned char secondList;  // cleared after each raise of a selection list
   unsigned char overflowTraced;  // a field or column overflow was traced
   unsigned char cellGuard;  // set while a grid cell callback runs
+  unsigned char noLookUpRoutine;  // leaving a grid cell calls no look-up routine
 };
 
 // The registered views; empty slots are null.
