@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -159,6 +160,46 @@ bool checkLookUp(Widget matrix, const CellContext& context, GridColumn* column, 
   return false;
 }
 
+// Code points of a UTF-8 text with the case folded (ASCII and Latin-1
+// letters); a broken byte stands for itself.
+std::u32string foldedCodePoints(std::string_view text) {
+  std::u32string points;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    char32_t point = lead;
+    std::size_t length = 1;
+    if (lead >= 0xC0 && lead < 0xE0 && i + 1 < text.size()) {
+      point = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+      length = 2;
+    } else if (lead >= 0xE0 && lead < 0xF0 && i + 2 < text.size()) {
+      point = ((lead & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
+              (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+      length = 3;
+    } else if (lead >= 0xF0 && i + 3 < text.size()) {
+      point = ((lead & 0x07u) << 18) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 12) |
+              ((static_cast<unsigned char>(text[i + 2]) & 0x3Fu) << 6) |
+              (static_cast<unsigned char>(text[i + 3]) & 0x3Fu);
+      length = 4;
+    }
+    if ((point >= U'A' && point <= U'Z') || (point >= 0xC0 && point <= 0xDE && point != 0xD7))
+      point += 0x20;
+    points.push_back(point);
+    i += length;
+  }
+  return points;
+}
+
+// The first row from the top whose cell in the column begins with the
+// search text (case folded); -1 when none.
+int firstRowBeginning(Widget matrix, int column, const std::u32string& search) {
+  const int rows = qmTbl_GetNumRows(matrix);
+  for (int row = 0; row < rows; ++row) {
+    const std::u32string cell = foldedCodePoints(qmTbl_GetCellValue(matrix, row, column));
+    if (cell.compare(0, search.size(), search) == 0 && cell.size() >= search.size()) return row;
+  }
+  return -1;
+}
+
 // Sets the view's cell guard for the lifetime of the object.
 class CellGuard {
  public:
@@ -254,4 +295,25 @@ void CheckCell4Syntax(Widget matrix, ViewRecord* view, XtPointer) {
     qm_uppercase(value.data());
   }
   qmTbl_SetCellVfValue(context.field, row, columnIndex, value.c_str());
+}
+
+bool findeEintragInTabelle(Widget matrix, const char* text, int* column, int* row, bool shorten) {
+  int currentRow = -1, currentColumn = -1;
+  if (!qmTbl_GetCellPosition(matrix, &currentRow, &currentColumn)) return false;
+  const int searched = *column == -1 ? currentColumn : *column;
+  if (qmTbl_GetCellWidth(matrix, searched) > 0) {
+    std::u32string search = foldedCodePoints(text != nullptr ? text : "");
+    for (;;) {
+      const int found = firstRowBeginning(matrix, searched, search);
+      if (found >= 0) {
+        *row = found;
+        *column = searched;
+        return true;
+      }
+      if (!shorten || search.size() <= 2) break;
+      search.pop_back();
+    }
+  }
+  if (!shorten) qmTbl_EditCell(matrix, currentRow, currentColumn);
+  return false;
 }

@@ -320,6 +320,12 @@ void cellLeave_CB(Widget matrix, XtPointer view, XtPointer callData);
 // number become points, a yes/no cell "J" or "N" (an empty one stays
 // empty), upper case where the column asks for it.
 void CheckCell4Syntax(Widget matrix, ViewRecord* view, XtPointer unused);
+// The first row from the top whose cell in *column (-1: the current column)
+// begins with the text, case folded per character; *row and *column set
+// and true when found. With `shorten` a failed search is repeated one
+// character shorter, down to two; a failed search without it shows the
+// current cell again. False without a current cell.
+bool findeEintragInTabelle(Widget matrix, const char* text, int* column, int* row, bool shorten);
 // The row-button bars under a grid: each button is a field of the view of
 // its own, stored in the grid field's row-button slots. The bar's group,
 // also LastWidget.

@@ -216,4 +216,33 @@ TEST_F(GridCells, TheCurrentCellIsNormalisedBeforeASave) {
   }
 }
 
+TEST_F(GridCells, SearchingAColumnFoldsCasePerCharacter) {
+  ViewField* grid = makeGrid({{"Name", "A"}, {"Ort", "A"}}, false);
+  const char* names[] = {"Apfel", "MÜNCHEN", "Müller", "mülheim"};
+  qmTbl_SetNumRows(grid->widget, 4);
+  for (int row = 0; row < 4; ++row) qmTbl_SetCellValue(grid->widget, row, 0, names[row]);
+  qmTbl_SetActualCellPosition(grid->widget, 3, 0);
+  struct Case {
+    const char* text;
+    bool shorten;
+    int row;  // -1: not found
+  };
+  const Case cases[] = {
+      {"mü", false, 1}, {"Müll", false, 2}, {"MÜLH", false, 3}, {"a", false, 0},
+      {"x", false, -1}, {"Mülx", false, -1}, {"Mülx", true, 2}, {"xy", true, -1},
+  };
+  for (const Case& c : cases) {
+    int column = -1, row = -1;
+    EXPECT_EQ(findeEintragInTabelle(grid->widget, c.text, &column, &row, c.shorten), c.row >= 0)
+        << c.text;
+    if (c.row >= 0) {
+      EXPECT_EQ(row, c.row) << c.text;
+      EXPECT_EQ(column, 0) << c.text;
+    }
+  }
+  int column = -1, row = -1;
+  qmTbl_SetNumRows(grid->widget, 0);
+  EXPECT_FALSE(findeEintragInTabelle(grid->widget, "a", &column, &row, false));
+}
+
 }  // namespace
