@@ -317,3 +317,31 @@ bool findeEintragInTabelle(Widget matrix, const char* text, int* column, int* ro
   if (!shorten) qmTbl_EditCell(matrix, currentRow, currentColumn);
   return false;
 }
+
+void PurgeSearchExpression(Widget widget, ViewRecord* view, XtPointer) {
+  short index = -1;
+  if (view != nullptr && getVfNrFromWidget(widget, view, &index))
+    view->fields[index]->searchText[0] = '\0';
+}
+
+void cellSelect_CB(Widget matrix, XtPointer viewData, XtPointer callData) {
+  const auto* data = static_cast<const XbaeMatrixSelectCellCallbackStruct*>(callData);
+  const CellContext context = cellContext(matrix, viewData);
+  if (context.field == nullptr || data == nullptr || context.view->cellGuard ||
+      data->reason != XbaeSelectCellReason)
+    return;
+  ViewRecord* view = context.view;
+  context.field->searchText[0] = '\0';
+  const short table = context.field->gridTable;
+  if (context.field->wtyp == WTYP_LIST && table > 0 && table < kTableSlots &&
+      qmSQL_isTableModified(matrix, db, table)) {
+    qmSQL_setTableModified(matrix, db, table, 0);
+    short top = -1;
+    if (qmTbl_GetTopRefreshTable(matrix, view, &top)) {
+      view->currentFieldIndex = top;
+      table_refresh(matrix, view, 0);
+    }
+  }
+  qmTbl_MakeCellVisible(matrix, data->row, data->column);
+  qm_ExecuteUserDefinedRoutines(matrix, context.field, view, EV_CELL_SELECT);
+}

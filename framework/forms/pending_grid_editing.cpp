@@ -83,7 +83,6 @@ Widget qmTbl_Navigation_Remove(Widget, Widget parent, ViewRecord** view, short g
 }
 
 void cellEnter_CB(Widget, XtPointer, XtPointer) { traceNotAvailable("cellEnter_CB"); }
-void cellSelect_CB(Widget, XtPointer, XtPointer) { traceNotAvailable("cellSelect_CB"); }
 void cellModify_CB(Widget, XtPointer, XtPointer) { traceNotAvailable("cellModify_CB"); }
 
 void qmTbl_nav_append(Widget, XtPointer, XtPointer) { traceNotAvailable("qmTbl_nav_append"); }

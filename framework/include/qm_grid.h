@@ -326,6 +326,8 @@ void CheckCell4Syntax(Widget matrix, ViewRecord* view, XtPointer unused);
 // character shorter, down to two; a failed search without it shows the
 // current cell again. False without a current cell.
 bool findeEintragInTabelle(Widget matrix, const char* text, int* column, int* row, bool shorten);
+// Empties the search text of the grid field whose matrix is `widget`.
+void PurgeSearchExpression(Widget widget, ViewRecord* view, XtPointer unused);
 // The row-button bars under a grid: each button is a field of the view of
 // its own, stored in the grid field's row-button slots. The bar's group,
 // also LastWidget.

@@ -31,6 +31,8 @@ int leaveEvents = 0;
 int valueChangedEvents = 0;
 int checkAnswer = 1;
 int countLeave(Widget, ViewRecord*, XtPointer) { return ++leaveEvents; }
+int selectEvents = 0;
+int countSelect(Widget, ViewRecord*, XtPointer) { return ++selectEvents; }
 int countValueChanged(Widget, ViewRecord*, XtPointer) { return ++valueChangedEvents; }
 int answerCheck(Widget, ViewRecord*, XtPointer) { return checkAnswer; }
 
@@ -243,6 +245,27 @@ TEST_F(GridCells, SearchingAColumnFoldsCasePerCharacter) {
   int column = -1, row = -1;
   qmTbl_SetNumRows(grid->widget, 0);
   EXPECT_FALSE(findeEintragInTabelle(grid->widget, "a", &column, &row, false));
+}
+
+TEST_F(GridCells, SelectingACellEmptiesTheSearchAndRaisesItsEvent) {
+  ViewField* grid = makeGrid({{"Name", "A"}}, false);
+  grid->events.bank[0][EV_CELL_SELECT] = countSelect;
+  selectEvents = 0;
+  std::strcpy(grid->searchText, "mü");
+  XbaeMatrixSelectCellCallbackStruct data{};
+  data.reason = XbaeEnterCellReason;
+  cellSelect_CB(grid->widget, view_, &data);
+  EXPECT_STREQ(grid->searchText, "mü");
+  EXPECT_EQ(selectEvents, 0);
+  data.reason = XbaeSelectCellReason;
+  data.row = 2;
+  cellSelect_CB(grid->widget, view_, &data);
+  EXPECT_STREQ(grid->searchText, "");
+  EXPECT_EQ(selectEvents, 1);
+
+  std::strcpy(grid->searchText, "ab");
+  PurgeSearchExpression(grid->widget, view_, nullptr);
+  EXPECT_STREQ(grid->searchText, "");
 }
 
 }  // namespace
