@@ -14,10 +14,13 @@
 #include <Xbae/Matrix.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -200,6 +203,45 @@ int firstRowBeginning(Widget matrix, int column, const std::u32string& search) {
   return -1;
 }
 
+constexpr int kPrimaryKeyFlag = 2;
+
+// True when a column of the grid is bound to a primary-key column of its table.
+bool hasPrimaryKeyColumn(const ViewField* field) {
+  const short table = field->gridTable;
+  if (table <= 0 || table >= kTableSlots || db[table] == nullptr) return false;
+  for (const GridColumn* column : field->columns) {
+    if (column == nullptr || column->boundTable != table) continue;
+    const ColumnRecord* record = boundColumnRecord(column);
+    if (record != nullptr && (record->flags & kPrimaryKeyFlag)) return true;
+  }
+  return false;
+}
+
+// Sort keys of a column, each cell converted once: numbers for "C", "I",
+// "N", stored dates for "D", case-folded texts otherwise.
+using SortKey = std::variant<double, std::string, std::u32string>;
+
+SortKey sortKeyOf(char kind, const char* text) {
+  switch (kind) {
+    case 'C':
+      return std::strtod(convertcurrency2num(text, 2), nullptr);
+    case 'I':
+    case 'N':
+      return std::strtod(convertnum2num(text, 4), nullptr);
+    case 'D':
+      return std::string(qm_convert2USDate(text));
+    default:
+      return foldedCodePoints(text);
+  }
+}
+
+int compareSortKeys(Widget, int a, int b, void* data) {
+  const auto& keys = *static_cast<const std::vector<SortKey>*>(data);
+  const SortKey& x = keys[static_cast<std::size_t>(a)];
+  const SortKey& y = keys[static_cast<std::size_t>(b)];
+  return x < y ? -1 : (y < x ? 1 : 0);
+}
+
 // Sets the view's cell guard for the lifetime of the object.
 class CellGuard {
  public:
@@ -344,4 +386,37 @@ void cellSelect_CB(Widget matrix, XtPointer viewData, XtPointer callData) {
   }
   qmTbl_MakeCellVisible(matrix, data->row, data->column);
   qm_ExecuteUserDefinedRoutines(matrix, context.field, view, EV_CELL_SELECT);
+}
+
+void labelClickCB(Widget matrix, XtPointer viewData, XtPointer callData) {
+  const auto* data = static_cast<const XbaeMatrixLabelActivateCallbackStruct*>(callData);
+  const CellContext context = cellContext(matrix, viewData);
+  if (context.field == nullptr || data == nullptr || data->row_label) return;
+  ViewField* field = context.field;
+  GridColumn* column = cellColumn(field, data->column);
+  if (column == nullptr) return;
+  if (column->selectionRoutine != nullptr) {
+    column->selectionWidget = matrix;
+    column->selectionRoutine(matrix, context.view,
+                             reinterpret_cast<XtPointer>(static_cast<std::intptr_t>(data->column)));
+  } else if (column->title[0] != '\0' && qmTbl_GetNumRows(matrix) > field->currentRow &&
+             std::string_view(column->typeLetters) != "V" && !column->noSort &&
+             hasPrimaryKeyColumn(field)) {
+    // The cell text, not the stored value, is searched for afterwards.
+    const int current = field->currentRow;
+    const std::string remembered =
+        current >= 0 ? qmTbl_GetCellValue(matrix, current, data->column) : "";
+    if (current >= 0) qmTbl_SelectRow(matrix, current, false);
+    const int rows = qmTbl_GetNumRows(matrix);
+    std::vector<SortKey> keys;
+    keys.reserve(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row)
+      keys.push_back(sortKeyOf(column->typeLetters[0], qmTbl_GetCellValue(matrix, row, data->column)));
+    qmTbl_Sort(matrix, compareSortKeys, &keys);
+    qmTbl_MatrixRefresh(matrix);
+    int foundColumn = data->column, foundRow = -1;
+    if (findeEintragInTabelle(matrix, remembered.c_str(), &foundColumn, &foundRow, false))
+      qmTbl_EditCell(matrix, foundRow, foundColumn);
+  }
+  field->searchText[0] = '\0';
 }

@@ -93,7 +93,6 @@ void qmTbl_nav_up(Widget, XtPointer, XtPointer) { traceNotAvailable("qmTbl_nav_u
 void qmTbl_nav_down(Widget, XtPointer, XtPointer) { traceNotAvailable("qmTbl_nav_down"); }
 void qmTbl_nav_help(Widget, XtPointer, XtPointer) { traceNotAvailable("qmTbl_nav_help"); }
 
-void labelClickCB(Widget, XtPointer, XtPointer) { traceNotAvailable("labelClickCB"); }
 void doubleClickCB(Widget, XtPointer, XtPointer) { traceNotAvailable("doubleClickCB"); }
 void traverseCellCB(Widget, XtPointer, XtPointer) { traceNotAvailable("traverseCellCB"); }
 void resizeCellCB(Widget, XtPointer, XtPointer) {}
