@@ -40,9 +40,3 @@ void Call_dynZoom(Widget, int, int, int) {
 void Call_dynPers(Widget, int) {
   ctrace(1, "Call_dynPers: dynamische Ansicht noch nicht verfügbar");
 }
-
-short calcnewxormatrix(short, float, float, float, float, float, float, const char*) {
-  static bool traced = false;
-  traceMissing(traced, "calcnewxormatrix: Gummiband noch nicht verfügbar");
-  return 0;
-}

@@ -711,3 +711,64 @@ TEST_F(ZoomBox, PointerMotionOnlyMovesTheBand) {
 }
 
 }  // namespace
+
+// --- Drag transform of the rubber band ----------------------------------------
+
+TEST_F(ViewGeometry, DragTransformPlacesTurnsAndStretches) {
+  talvosys.currentPoint[0] = talvosys.currentPoint[1] = talvosys.currentPoint[2] = 0;
+  const struct {
+    short step;
+    Point q;
+    const char* code;
+    Point in, want;
+  } cases[] = {
+      {1, {5, 5, 0}, "", {1, 0, 0}, {6, 5, 0}},
+      {2, {0, 2, 0}, "G", {1, 0, 0}, {0, 2, 0}},
+      {2, {0, 2, 0}, "G", {0, 1, 0}, {-2, 0, 0}},
+      {2, {0, 2, 0}, "G", {0, 0, 1}, {0, 0, 2}},
+      {2, {0, 2, 0}, "Y", {1, 0, 0}, {0, 1, 0}},
+      {2, {0, 2, 0}, "XY", {0, 1, 0}, {-1, 0, 0}},
+      {2, {0, 2, 0}, "X", {1, 0, 0}, {0, 2, 0}},
+      {2, {0, 2, 0}, "XYZ", {1, 0, 0}, {0, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "step " << c.step << " code " << c.code);
+    EXPECT_NE(calcnewxormatrix(c.step, c.q.x, c.q.y, c.q.z, 1, 1, 1, c.code), 0);
+    expectPoint(transformed(c.in, 3), c.want);
+    EXPECT_EQ(talvosys.matrixLevel, 0);
+  }
+  // "E" takes the factors given.
+  EXPECT_NE(calcnewxormatrix(2, 3, 0, 0, 2, 3, 4, "E"), 0);
+  expectPoint(transformed({1, 1, 1}, 3), {2, 3, 4});
+}
+
+TEST_F(ViewGeometry, DragTransformStepThreeTiltsThroughTheCursor) {
+  talvosys.currentPoint[0] = talvosys.currentPoint[1] = talvosys.currentPoint[2] = 0;
+  ASSERT_NE(calcnewxormatrix(2, 2, 0, 0, 1, 1, 1, ""), 0);
+  // The second point becomes the anchor; the cursor above the first line.
+  talvosys.currentPoint[0] = 2;
+  ASSERT_NE(calcnewxormatrix(3, 2, 0, 3, 1, 1, 1, "G"), 0);
+  // x stays along the first line, y points up to the cursor, scale 2.
+  expectPoint(transformed({1, 0, 0}, 3), {2, 0, 0});
+  expectPoint(transformed({0, 1, 0}, 3), {0, 0, 2});
+  ASSERT_NE(calcnewxormatrix(3, 2, 0, 3, 1, 1, 1, "Z"), 0);
+  expectPoint(transformed({0, 0, 1}, 3), {0, -2, 0});
+  ASSERT_NE(calcnewxormatrix(3, 2, 0, 3, 1, 1, 1, "XY"), 0);
+  expectPoint(transformed({1, 1, 0}, 3), {2, 0, 3});
+}
+
+TEST_F(ViewGeometry, DragTransformWithoutAPlaneKeepsTheLevels) {
+  talvosys.currentPoint[0] = talvosys.currentPoint[1] = talvosys.currentPoint[2] = 0;
+  ASSERT_NE(calcnewxormatrix(1, 5, 5, 0, 1, 1, 1, ""), 0);
+  const std::vector<double> before = viewMatrix_;
+  // Cursor on the anchor, a step outside 1-3, collinear points in step 3.
+  EXPECT_EQ(calcnewxormatrix(2, 0, 0, 0, 1, 1, 1, "G"), 0);
+  EXPECT_EQ(calcnewxormatrix(0, 7, 7, 7, 1, 1, 1, "G"), 0);
+  EXPECT_EQ(calcnewxormatrix(4, 7, 7, 7, 1, 1, 1, "G"), 0);
+  ASSERT_NE(calcnewxormatrix(2, 2, 0, 0, 1, 1, 1, ""), 0);
+  const std::vector<double> afterStep2 = viewMatrix_;
+  talvosys.currentPoint[0] = 2;
+  EXPECT_EQ(calcnewxormatrix(3, 5, 0, 0, 1, 1, 1, "G"), 0);
+  EXPECT_EQ(viewMatrix_, afterStep2);
+  EXPECT_NE(before, afterStep2);
+}
