@@ -5,26 +5,6 @@
 
 #include "qm_trace.h"
 
-namespace {
-
-// Traced once: these run with every pointer event.
-void traceMissing(bool& traced, const char* text) {
-  if (!traced) ctrace(1, text);
-  traced = true;
-}
-
-}  // namespace
-
-void xorline(short, float*, float*, float*) {
-  static bool traced = false;
-  traceMissing(traced, "xorline: Gummiband noch nicht verfügbar");
-}
-
-void SyncCdmXorLines() {
-  static bool traced = false;
-  traceMissing(traced, "SyncCdmXorLines: Ziehlinien noch nicht verfügbar");
-}
-
 void Call_dynRotate(Widget, int, int) {
   ctrace(1, "Call_dynRotate: dynamische Ansicht noch nicht verfügbar");
 }

@@ -47,6 +47,10 @@ int SetXORMode(int flag);
 // bottom of the drawing area.
 void glline_xor(int x1, int y1, int x2, int y2);
 void glsurf_xor(int x1, int y1, int x2, int y2);
+// Test seam: called by glline_xor (box 0) and glsurf_xor (box 1) with their
+// pixels before drawing; null switches it off.
+using XorDrawObserver = void (*)(int box, int x1, int y1, int x2, int y2);
+void qmGL_SetXorDrawObserver(XorDrawObserver observer);
 // Shows XOR drawing: a swap that keeps the back buffer.
 void qmGL_FlushXorline();
 // GL_FRONT or GL_BACK: the buffer drawn into.

@@ -334,7 +334,14 @@ int SetXORMode(int flag) {
   return result;
 }
 
+namespace {
+XorDrawObserver xorDrawObserver = nullptr;
+}  // namespace
+
+void qmGL_SetXorDrawObserver(XorDrawObserver observer) { xorDrawObserver = observer; }
+
 void glline_xor(int x1, int y1, int x2, int y2) {
+  if (xorDrawObserver != nullptr) xorDrawObserver(0, x1, y1, x2, y2);
   SetXORMode(1);
   if (glxDraws()) {
     glBegin(GL_LINES);
@@ -347,6 +354,7 @@ void glline_xor(int x1, int y1, int x2, int y2) {
 }
 
 void glsurf_xor(int x1, int y1, int x2, int y2) {
+  if (xorDrawObserver != nullptr) xorDrawObserver(1, x1, y1, x2, y2);
   SetXORMode(1);
   if (glxDraws()) {
     glBegin(GL_LINE_LOOP);
