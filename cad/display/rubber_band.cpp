@@ -49,6 +49,9 @@ std::int32_t crossNesting = 0;
 std::array<PixelSegment, kMaxCrossLines> crossLines{};
 std::int16_t crossLineCount = 0;
 
+// Corner pixels of the region box.
+PixelSegment regionBox;
+
 // A pass of form 4 asks for pending pointer motion once per this many lines.
 constexpr std::int32_t kMotionCheckInterval = 101;
 
@@ -303,4 +306,16 @@ void SyncCdmXorLines() {
   if (dragResume <= 0) return;
   drawDragLines(dragResume + 1, talvosys.dragLineCount);
   dragResume = 0;
+}
+
+void zeigeausschnittbox(std::uint8_t show, float x1, float y1, float x2, float y2) {
+  const std::uint8_t form = talvosys.xorForm;
+  talvosys.xorForm = kXorFormBox;
+  if (show != 0) {
+    functionmodel2screen_short(&x1, &y1, &regionBox.x1, &regionBox.y1);
+    functionmodel2screen_short(&x2, &y2, &regionBox.x2, &regionBox.y2);
+  }
+  drawxorform(0, regionBox);
+  talvosys.xorForm = form;
+  qmGL_FlushXorline();
 }

@@ -186,6 +186,9 @@ void SyncModellLines();
 void SyncCdmXorLines();
 // Rubber band: 1 start at a point, 3 hide, 4 show at a point, 5 end.
 void xorline(short mode, float* x, float* y, float* z);
+// Show non-zero: the XOR box of the model corners (x1, y1), (x2, y2) in the
+// current window (no view rotation); 0: the last box again, which removes it.
+void zeigeausschnittbox(std::uint8_t show, float x1, float y1, float x2, float y2);
 // Dynamic view by mouse drag.
 void Call_dynRotate(Widget widget, int dx, int dy);
 void Call_dynPanning(Widget widget, int dx, int dy);

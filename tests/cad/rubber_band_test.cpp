@@ -212,6 +212,17 @@ TEST_P(RubberBand, ViewMaskChoosesTheViews) {
   }
 }
 
+TEST_P(RubberBand, RegionBoxShownAndRemovedAtTheSamePixels) {
+  talvosys.xorForm = kXorFormLine;
+  zeigeausschnittbox(1, -1, -2, 3, 4);
+  const std::vector<Drawn> box = {{1, pixelX(-1), pixelY(-2), pixelX(3), pixelY(4)}};
+  EXPECT_EQ(recorded, box);
+  EXPECT_EQ(talvosys.xorForm, kXorFormLine);
+  recorded.clear();
+  zeigeausschnittbox(0, 0, 0, 0, 0);
+  EXPECT_EQ(recorded, box);
+}
+
 TEST_P(RubberBand, ShowAndHideLeaveThePixels) {
   talvosys.cursorForm = 1;
   talvosys.screenWidth = 1000;

@@ -1,0 +1,30 @@
+// The windows after a layout change: the pick files reopened and, on reset,
+// the perspective cleared and the standard views of the four windows.
+#include "display_list.h"
+#include "view_geometry.h"
+
+#include "qm_dim.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_window_layout.h"
+#include "qm_window_records.h"
+
+#include <array>
+
+void initdiefenstergroessen(void*, short reset) {
+  if (modul_init_mode != 0 || talvosys.indexHandle == nullptr) return;
+  openmousefile(talvosys.drawingName);
+  if (reset == 0) return;
+  constexpr std::array<short, 4> kStartViews = {kViewPlan, kViewFront, kViewLeft, kViewAxonometric};
+  const short current = zeichnung.currentWindow;
+  for (short w = 0; w <= 4; ++w) {
+    WindowRecord& window = fenster[dim1(&fenster_ad, w)];
+    window.eyeDistance = 0.0f;
+    window.perspectiveCenterX = window.perspectiveCenterY = window.perspectiveCenterZ = 0.0f;
+    zeichnung.currentWindow = w;
+    if (w == 0) continue;  // window 0 keeps its view
+    _ViewModel(kStartViews[static_cast<std::size_t>(w - 1)], 0);
+  }
+  zeichnung.currentWindow = current;
+}
