@@ -93,8 +93,12 @@ void emptyWorkLists() {
   talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
 }
 
+// The hide before a redraw hands back the band's cursor point, which the
+// show after it takes again; the anchor is left alone.
+std::array<float, 3> redrawBandCursor{};
+
 void hideRubberBand(short mode) {
-  xorline(mode, &talvosys.currentPoint[0], &talvosys.currentPoint[1], &talvosys.currentPoint[2]);
+  xorline(mode, &redrawBandCursor[0], &redrawBandCursor[1], &redrawBandCursor[2]);
 }
 
 void autorepairFormat(const char* format, int value, std::int32_t record) {

@@ -40,6 +40,9 @@ struct PixelSegment {
 
 PixelSegment savedBand;
 std::array<float, 3> savedCursorPoint{};
+// Between a start and an end; outside them a hide or show (the redraw's
+// bracket) leaves the band and the cursor pixel alone.
+bool bandStarted = false;
 // Last line drawn by an interrupted drag-line pass; 0 none.
 std::int32_t dragResume = 0;
 
@@ -265,6 +268,8 @@ short calcnewxormatrix(short step, float x, float y, float z, float fx, float fy
 }
 
 void xorline(short mode, float* x, float* y, float* z) {
+  if (mode == 1) bandStarted = true;
+  else if (!bandStarted) return;
   // The band from the anchor to the cursor point in window pixels.
   float ax = talvosys.currentPoint[0], ay = talvosys.currentPoint[1], az = talvosys.currentPoint[2];
   float qx = *x, qy = *y, qz = *z;
@@ -296,6 +301,7 @@ void xorline(short mode, float* x, float* y, float* z) {
       *x = savedCursorPoint[0];
       *y = savedCursorPoint[1];
       *z = savedCursorPoint[2];
+      if (mode == 5) bandStarted = false;
       break;
     default:
       break;

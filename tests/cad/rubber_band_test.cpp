@@ -180,6 +180,10 @@ TEST_P(RubberBand, PendingMotionStopsALongShowThatTheSyncCompletes) {
   event.xmotion.window = cadmain_window;
   XSendEvent(cadmain_display, cadmain_window, False, 0, &event);
   XSync(cadmain_display, False);
+  band(1, 1, 1);  // a start draws every line
+  band(3, 1, 1);
+  EXPECT_EQ(recorded.size(), 500u);
+  recorded.clear();
   band(4, 1, 1);
   EXPECT_EQ(recorded.size(), 101u);
   // Line 1 from the drag transform's origin.
@@ -193,6 +197,9 @@ TEST_P(RubberBand, PendingMotionStopsALongShowThatTheSyncCompletes) {
   // A hide draws every line without asking.
   band(3, 1, 1);
   EXPECT_EQ(recorded.size(), 250u);
+  XEvent drained;
+  while (XCheckWindowEvent(cadmain_display, cadmain_window, PointerMotionMask, &drained)) {
+  }
 }
 
 TEST_P(RubberBand, ViewMaskChoosesTheViews) {
@@ -210,6 +217,22 @@ TEST_P(RubberBand, ViewMaskChoosesTheViews) {
     band(3, 0, 0);
     EXPECT_EQ(recorded.size(), (view >= 2 && view <= 5) ? 0u : 2u);
   }
+}
+
+TEST_P(RubberBand, OutsideAStartedBandTheRedrawBracketChangesNothing) {
+  talvosys.rubberBandOn = -1;
+  talvosys.cursorForm = 1;
+  talvosys.screenWidth = 1000;
+  zeichnung.cursorSizeFactor = 0.02f;
+  band(1, 2, 2);
+  band(5, 2, 2);
+  recorded.clear();
+  talvosys.cursorScreenX = 3, talvosys.cursorScreenY = 4;
+  band(3, 0, 0);
+  band(4, 0, 0);
+  EXPECT_TRUE(recorded.empty());
+  EXPECT_EQ(talvosys.cursorScreenX, 3);
+  EXPECT_EQ(talvosys.cursorScreenY, 4);
 }
 
 TEST_P(RubberBand, RegionBoxShownAndRemovedAtTheSamePixels) {
