@@ -194,6 +194,10 @@ void Call_dynRotate(Widget widget, int dx, int dy);
 void Call_dynPanning(Widget widget, int dx, int dy);
 void Call_dynZoom(Widget widget, int dy, int startX, int startY);
 void Call_dynPers(Widget widget, int dy);
+// Sets the accumulated perspective angle to 0 and applies it.
+void Call_dynPersReset(Widget widget);
+// Accumulated perspective drag angle, radians.
+extern float dynamische_perspektive;
 // The two popup menus of the drawing area.
 void QuickWindowMenu(Widget widget);
 void HistoryWindowMenu(Widget widget, short* recent);

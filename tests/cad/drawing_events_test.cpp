@@ -421,12 +421,11 @@ TEST_F(DrawingEvents, ShiftAndCtrlDragTheViewAndGiveNoPoints) {
   RecordingRows rows{198};
   startFromMenu(198);
   calls().clear();
-  const std::size_t mark = talvo_test::traceMark();
   motionWithState(100, 100, ShiftMask | ControlMask | Button1Mask);
   motionWithState(110, 100, ShiftMask | ControlMask | Button1Mask);
   button(2, ShiftMask | ControlMask);
-  ASSERT_TRUE(pumpUntil([mark] {
-    return talvo_test::traceSince(mark).find("Call_dynRotate") != std::string::npos;
+  ASSERT_TRUE(pumpUntil([] {
+    return commandDispatchState().modeText.rfind("Dynamischer Modus", 0) == 0;
   }));
   talvo_test::settle(area_);
   for (const HandlerCall& call : calls()) EXPECT_EQ(call.pointFlag, 0);

@@ -772,3 +772,46 @@ TEST_F(ViewGeometry, DragTransformWithoutAPlaneKeepsTheLevels) {
   EXPECT_EQ(viewMatrix_, afterStep2);
   EXPECT_NE(before, afterStep2);
 }
+
+// --- Dynamic view ---------------------------------------------------------------
+
+TEST_F(ZoomBox, DynamicPanZoomTurnAndPerspective) {
+  WindowRecord& w = window();
+  w.zoomDepth = 2;
+  const float offsetX = w.offsetX, offsetY = w.offsetY;
+  Call_dynPanning(nullptr, 5, -2);
+  EXPECT_NEAR(w.offsetX, offsetX + 0.0125f * w.width, 1e-3);
+  EXPECT_NEAR(w.offsetY, offsetY + 0.0125f * w.height, 1e-3);
+  EXPECT_FLOAT_EQ(w.panX, -0.125f);
+  EXPECT_FLOAT_EQ(w.panY, 0.125f);
+  EXPECT_EQ(w.zoomDepth, 0);
+
+  // The point under the start pixel stays within a pixel.
+  const int startX = 300, startY = 250;
+  const float row = static_cast<float>(talvosys.drawingHeight - startY);
+  const float mx = (startX - w.offsetX) / w.scale, my = (row - w.offsetY) / w.scale;
+  const float scale = w.scale, amount = w.zoomAmount;
+  Call_dynZoom(nullptr, 10, startX, startY);
+  EXPECT_NEAR(w.scale, scale * 0.8f, 1e-3);
+  EXPECT_NEAR(w.offsetX + mx * w.scale, startX, 1.0);
+  EXPECT_NEAR(w.offsetY + my * w.scale, row, 1.0);
+  EXPECT_NEAR(w.zoomAmount, amount + 1, 1e-5);
+  for (int i = 0; i < 3; ++i) Call_dynZoom(nullptr, 60, 0, 0);
+  EXPECT_GT(w.scale, 0);
+
+  Call_dynRotate(nullptr, 10, 5);
+  EXPECT_EQ(w.viewNumber, kViewOntoPlane);
+  EXPECT_NEAR(w.turn, 0.1f, 1e-5);
+  EXPECT_NEAR(w.tilt, 0.05f, 1e-5);
+
+  // Within about 22 degrees the factor stays 0; 180 pixels give 90 degrees.
+  Call_dynPers(nullptr, 40);
+  EXPECT_EQ(w.perspective, 0);
+  EXPECT_EQ(w.perspectiveFactor, 0);
+  Call_dynPers(nullptr, 140);
+  EXPECT_NEAR(w.perspectiveFactor, 50, 1e-3);
+  EXPECT_EQ(w.perspective, 1);
+  Call_dynPersReset(nullptr);
+  EXPECT_EQ(w.perspective, 0);
+  EXPECT_EQ(dynamische_perspektive, 0);
+}
