@@ -1,0 +1,71 @@
+// Drawing management of the kernel: the layer table's accessors, the layer
+// defaults file "layer.ini" and the layer blocks of a drawing's settings
+// file.
+#pragma once
+
+#include "layer_records.h"
+#include "qm_parameters.h"
+
+#include <cstdint>
+#include <cstdio>
+
+typedef struct _WidgetRec* Widget;
+
+// --- Layer table ------------------------------------------------------------
+// Every accessor takes a layer number 0..256; a number outside ends the
+// program (servus_err code 5 naming the table). Setters other than
+// SetActive, SetUsed and SetActualLayer also mark the layer used.
+
+// A NUL-terminated copy of the layer's name in the scratch ring.
+char* qmCAD_LayerName(std::int16_t n);
+std::uint8_t qmCAD_LayerStift(std::int16_t n);
+std::uint8_t qmCAD_LayerLinetype(std::int16_t n);
+std::uint8_t qmCAD_LayerIsused(std::int16_t n);
+void qmCAD_LayerSetActive(std::int16_t n, int flag);
+void qmCAD_LayerSetUsed(std::int16_t n, int flag);
+void qmCAD_LayerSetStiftdicke(std::int16_t n, int pen);
+void qmCAD_LayerSetLineWidth(std::int16_t n, int width);
+void qmCAD_LayerSetLinetype(std::int16_t n, int lineType);
+// Sets the layer-number byte of the layer's parameter copy.
+void qmCAD_LayerSetActualLayer(std::int16_t n, int number);
+void qmCAD_LayerSetModelLast(std::int16_t n, float x, float y, float z);
+void qmCAD_LayerGetModelLast(std::int16_t n, float* x, float* y, float* z);
+// Copies the layer's parameters into `out`; out's hatch and text pointers
+// stay as they were.
+void qmCAD_LayerGetZeichnung(std::int16_t n, DrawingParameters* out);
+void qmCAD_LayerSetZeichnung(std::int16_t n, const DrawingParameters* parameters);
+void qmCAD_LayerSetName(std::int16_t n, const char* text);
+void qmCAD_LayerSetZusatzname(std::int16_t n, const char* text);
+// Layers 0..255: the current zeichnung (with its own layer number), last
+// point 0, 0, 0, used.
+void qmCAD_LayerResetZeichnung();
+// Layers 0..255: no names, pen, line type and width 1, inactive, unused.
+void resetLTool();
+// Layers 0..255 in use.
+std::int16_t qmCAD_LayerMaxused();
+// The first unused layer 1..255, -1 when all are used.
+std::int16_t qmCAD_LayerNextFree();
+// 1 when a layer 0..255 has exactly this name, else 0.
+int qmCAD_LayerExistname(const char* text);
+// The first layer 0..255 whose name equals the text ignoring case; 0 when
+// none does.
+std::int16_t qmDXF_GetLayerNumber(const char* text);
+
+// --- Layer defaults file "layer.ini" ------------------------------------------
+// Default path "<QM_SHARE>/lay/layer.ini"; a non-empty `path` replaces it.
+
+// Loads the layer names: a current file replaces the table's names; a
+// missing, empty or outdated file (reported) gives the 38 built-in layers
+// on top of the table. Always -1.
+int functionloadlayerini_short(Widget widget, const char* path);
+// Writes the named layers 0..255; -1 written, 0 failed (reported).
+int functionsavelayerini_short(Widget widget, const char* path);
+
+// --- Layer blocks of the settings file -------------------------------------------
+
+// Writes i16 number and LayerRecord for each named layer 1..255, then i16
+// -1, through the page-buffered file layer; a failed write is fatal. 0.
+int _writeLayer(std::FILE* stream);
+// Resets the table, then reads layer blocks up to the end mark: 1 complete,
+// 0 on a short read or a number outside 1..255.
+int _readLayer(std::FILE* stream);
