@@ -200,6 +200,9 @@ void Call_dynPersReset(Widget widget);
 extern float dynamische_perspektive;
 // The two popup menus of the drawing area.
 void QuickWindowMenu(Widget widget);
+// Sets the menu toggles from the drawing settings and the six history
+// items from the first six slots of "fhistory.dat".
+void initpulldownparameter(Widget widget);
 void HistoryWindowMenu(Widget widget, short* recent);
 // Pressing on entities without a command.
 void newdrawing_event(Widget widget, float x, float y, float z);

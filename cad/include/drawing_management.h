@@ -69,3 +69,27 @@ int _writeLayer(std::FILE* stream);
 // Resets the table, then reads layer blocks up to the end mark: 1 complete,
 // 0 on a short read or a number outside 1..255.
 int _readLayer(std::FILE* stream);
+
+// --- Settings file <dir>/<name>.sss --------------------------------------------
+// Blocks in order (layer_records.h): version, zeichnung with its hatch and
+// text blocks, windows 0..4, layer blocks, line-type blocks. Writers end the
+// program on a failed write; readers give false as soon as a read fails or
+// a value lies outside its range.
+
+// Writes the settings file anew: a temporary file in the same folder,
+// renamed over the old one once complete. Clears the modified flag, sets
+// the change date (and an empty creation date) to today.
+void savecadparameter(const char* path);
+// Loads the settings file, or regenerates it when it is missing, of another
+// version or damaged; then sets up windows, menus, view, font and colours.
+// 1 loaded, 0 regenerated.
+int loadcadparameter(Widget widget, const char* path);
+// Defaults of "system.ini" and "layer.ini", all layers visible, written as
+// a new settings file. 1.
+int _generateCadParameterFile(Widget widget, const char* path);
+int _writeZeichnung(std::FILE* stream);
+bool _readZeichnung(std::FILE* stream);
+int _writeFenster(std::FILE* stream);
+bool _readFenster(std::FILE* stream);
+int _writeLType(std::FILE* stream);
+bool _readLType(std::FILE* stream);

@@ -21,6 +21,7 @@
 #include <string>
 #include <strings.h>
 #include <type_traits>
+#include <unistd.h>
 #include <vector>
 
 // Zero-filled as a block, whatever initialisers the members may carry.
@@ -290,7 +291,10 @@ std::int16_t qmDXF_GetLayerNumber(const char* text) {
 
 int functionloadlayerini_short(Widget, const char* path) {
   const std::string file = layerIniPath(path);
-  if (std::FILE* stream = openinput(file.c_str(), talvosys.VirtuellerSpeicher_Klein)) {
+  std::FILE* stream = ::access(file.c_str(), F_OK) == 0
+                          ? openinput(file.c_str(), talvosys.VirtuellerSpeicher_Klein)
+                          : nullptr;
+  if (stream != nullptr) {
     const bool current = currentLayerIni(stream);
     if (current) readLayerLines(stream);
     vdisk_fclose(stream);

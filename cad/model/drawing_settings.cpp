@@ -1,0 +1,268 @@
+// The settings file <dir>/<name>.sss of a drawing: zeichnung with its hatch
+// and text blocks, the five window records, the layer blocks and the used
+// line types, written field by field through the record codecs. A file that
+// is missing, of another version or damaged is regenerated from the
+// defaults.
+#include "drawing_management.h"
+
+#include "command_handlers.h"
+#include "drawing_font.h"
+#include "view_geometry.h"
+
+#include "qm_colour_functions.h"
+#include "qm_dates.h"
+#include "qm_error.h"
+#include "qm_files.h"
+#include "qm_kernel_arrays.h"
+#include "qm_settings.h"
+#include "qm_strings.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_translate.h"
+#include "qm_vdisk.h"
+#include "qm_window_layout.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr char kWriteSource[] = "tlv4file-cadparameter-write";
+constexpr char kZeichnungSource[] = "tlv4file-cadparameter-type-zeichnung";
+constexpr char kFensterSource[] = "tlv4file-cadparameter-type-fenster";
+constexpr char kLTypeSource[] = "tlv4file-cadparameter-type-ltype";
+constexpr int kLineTypeEntries = 128;
+constexpr std::size_t kDateSize = sizeof(DrawingParameters::creationDate);
+
+using Image = std::vector<std::uint8_t>;
+
+void writeImage(std::FILE* stream, const Image& image, const char* source, const char* function) {
+  const auto size = static_cast<long>(image.size());
+  if (vdisk_fwrite(image.data(), 1, size, stream) != size)
+    servus_err(QM_ERR_WRITE, "", source, function, __LINE__);
+}
+
+bool readImage(std::FILE* stream, Image& image) {
+  const auto size = static_cast<long>(image.size());
+  return vdisk_fread(image.data(), 1, size, stream) == size;
+}
+
+void writeI16(std::FILE* stream, std::int16_t value, const char* source, const char* function) {
+  const auto bits = static_cast<std::uint16_t>(value);
+  writeImage(stream, Image{static_cast<std::uint8_t>(bits & 0xff), static_cast<std::uint8_t>(bits >> 8)},
+             source, function);
+}
+
+bool readI16(std::FILE* stream, std::int16_t& value) {
+  Image image(2);
+  if (!readImage(stream, image)) return false;
+  value = static_cast<std::int16_t>(image[0] | (image[1] << 8));
+  return true;
+}
+
+bool emptyDate(const char (&date)[kDateSize]) {
+  for (char c : date)
+    if (c != '\0' && c != ' ') return false;
+  return true;
+}
+
+// Values that index the window and layer tables; a file with any of them
+// out of range counts as damaged.
+bool drawingStateInRange(const DrawingParameters& parameters) {
+  return parameters.windowCount >= 1 && parameters.windowCount <= 4 &&
+         parameters.currentWindow >= 1 && parameters.currentWindow <= parameters.windowCount &&
+         parameters.Layer >= 1;
+}
+
+// The sky picture is looked up in the texture folder: only its bare name
+// counts.
+void keepPlainSkyName(DrawingParameters& parameters) {
+  const std::string name = b_fstr0(parameters.skyTextureName, sizeof parameters.skyTextureName);
+  const std::size_t slash = name.rfind('/');
+  std::string plain = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (plain == "." || plain == "..") plain.clear();
+  if (plain != name) {
+    ctrace(1, _gtprintf("Steuerdatei: Himmelsbild \"%s\" nur als Name verwendet", name.c_str()));
+    b_2fstrcpy(parameters.skyTextureName, plain.c_str(), sizeof parameters.skyTextureName);
+  }
+}
+
+// Deletes a half-written temporary file when the save does not complete.
+struct TemporaryFile {
+  std::string path;
+  bool kept = false;
+  ~TemporaryFile() {
+    if (!kept && !path.empty()) ::unlink(path.c_str());
+  }
+};
+
+}  // namespace
+
+// --- Blocks ----------------------------------------------------------------------
+
+int _writeZeichnung(std::FILE* stream) {
+  zeichnung.drawingModified = 0;
+  const char* today = qm_GetRawDate();
+  if (emptyDate(zeichnung.creationDate)) b_fstrcpy2(zeichnung.creationDate, kDateSize, today, "");
+  b_fstrcpy2(zeichnung.changeDate, kDateSize, today, "");
+
+  Image image(kDrawingParametersSize);
+  encodeRecord(zeichnung, image);
+  writeImage(stream, image, kZeichnungSource, "_writeZeichnung");
+  image.assign(kHatchParametersSize, 0);
+  if (zeichnung.hatchParameters != nullptr) encodeRecord(*zeichnung.hatchParameters, image);
+  writeImage(stream, image, kZeichnungSource, "_writeZeichnung");
+  image.assign(kTextParametersSize, 0);
+  if (zeichnung.textParameters != nullptr) encodeRecord(*zeichnung.textParameters, image);
+  writeImage(stream, image, kZeichnungSource, "_writeZeichnung");
+  return 0;
+}
+
+bool _readZeichnung(std::FILE* stream) {
+  Image image(kDrawingParametersSize);
+  if (!readImage(stream, image)) return false;
+  // The codec keeps the hatch and text pointers of zeichnung.
+  decodeRecord(image, zeichnung);
+  keepPlainSkyName(zeichnung);
+  image.assign(kHatchParametersSize, 0);
+  if (!readImage(stream, image)) return false;
+  if (zeichnung.hatchParameters != nullptr) decodeRecord(image, *zeichnung.hatchParameters);
+  image.assign(kTextParametersSize, 0);
+  if (!readImage(stream, image)) return false;
+  if (zeichnung.textParameters != nullptr) decodeRecord(image, *zeichnung.textParameters);
+  return drawingStateInRange(zeichnung);
+}
+
+int _writeFenster(std::FILE* stream) {
+  Image image(kWindowRecordSize);
+  for (int window = 0; window < static_cast<int>(kSettingsWindowCount); ++window) {
+    image.assign(kWindowRecordSize, 0);
+    encodeRecord(fenster[dim1(&fenster_ad, window)], image);
+    writeImage(stream, image, kFensterSource, "_writeFenster");
+  }
+  return 0;
+}
+
+bool _readFenster(std::FILE* stream) {
+  Image image(kWindowRecordSize);
+  int read = 0;
+  for (int window = 0; window < static_cast<int>(kSettingsWindowCount); ++window) {
+    if (!readImage(stream, image)) break;
+    // The codec keeps the record's mouse-file handle.
+    decodeRecord(image, fenster[dim1(&fenster_ad, window)]);
+    ++read;
+  }
+  return read > 0;
+}
+
+int _writeLType(std::FILE* stream) {
+  Image image(kLineTypeSize);
+  for (int n = 0; n < kLineTypeEntries; ++n) {
+    const LineType& entry = xltype[dim1(&xltype_ad, n)];
+    if (entry.width == 0) continue;
+    writeI16(stream, static_cast<std::int16_t>(n), kLTypeSource, "_writeLType");
+    image.assign(kLineTypeSize, 0);
+    encodeRecord(entry, image);
+    writeImage(stream, image, kLTypeSource, "_writeLType");
+  }
+  writeI16(stream, kSettingsBlockEnd, kLTypeSource, "_writeLType");
+  return 0;
+}
+
+bool _readLType(std::FILE* stream) {
+  Image image(kLineTypeSize);
+  for (;;) {
+    std::int16_t n = 0;
+    if (!readI16(stream, n)) return false;
+    if (n == kSettingsBlockEnd) return true;
+    if (n < 0 || n >= kLineTypeEntries) return false;
+    if (!readImage(stream, image)) return false;
+    decodeRecord(image, xltype[dim1(&xltype_ad, n)]);
+  }
+}
+
+// --- The file ----------------------------------------------------------------------
+
+void savecadparameter(const char* path) {
+  TemporaryFile temporary{std::string(path) + ".XXXXXX"};
+  const int descriptor = ::mkstemp(temporary.path.data());
+  if (descriptor < 0) {
+    temporary.path.clear();
+    servus_err(QM_ERR_OPEN, path, kWriteSource, "savecadparameter", __LINE__);
+  }
+  ::fchmod(descriptor, 0644);
+  ::close(descriptor);
+  std::FILE* stream = openbinary(temporary.path.c_str(), talvosys.VirtuellerSpeicher_Gross);
+  if (stream == nullptr) servus_err(QM_ERR_OPEN, path, kWriteSource, "savecadparameter", __LINE__);
+  if (vdisk_fseek(stream, 0, SEEK_SET) != 0)
+    servus_err(QM_ERR_SEEK, path, kWriteSource, "savecadparameter", __LINE__);
+
+  std::memset(talvosys.version, 0, sizeof talvosys.version);
+  std::memcpy(talvosys.version, kSettingsFileVersion, sizeof kSettingsFileVersion);
+  Image version(kSettingsVersionSize, 0);
+  std::memcpy(version.data(), kSettingsFileVersion, sizeof kSettingsFileVersion - 1);
+  writeImage(stream, version, kWriteSource, "savecadparameter");
+  _writeZeichnung(stream);
+  _writeFenster(stream);
+  _writeLayer(stream);
+  _writeLType(stream);
+  vdisk_fflush(stream);
+  const bool complete = std::ferror(stream) == 0;
+  vdisk_fclose(stream);
+  if (!complete || std::rename(temporary.path.c_str(), path) != 0)
+    servus_err(QM_ERR_WRITE, path, kWriteSource, "savecadparameter", __LINE__);
+  temporary.kept = true;
+}
+
+int _generateCadParameterFile(Widget, const char* path) {
+  ctrace(0, _gtprintf("Die Steuerdatei %s wird neu angelegt...", path));
+  functionloadtalvoini_short();
+  functionloadlayerini_short(nullptr, nullptr);
+  // Every layer shown.
+  for (int layer = 1; layer <= 255; ++layer)
+    zeichnung.layerVisible[layer] = static_cast<std::uint8_t>(layer);
+  qmCAD_LayerResetZeichnung();
+  initskalierung();
+  savecadparameter(path);
+  return 1;
+}
+
+int loadcadparameter(Widget widget, const char* path) {
+  bool loaded = false;
+  std::FILE* stream =
+      ::access(path, F_OK) == 0 ? openrandom(path, talvosys.VirtuellerSpeicher_Gross) : nullptr;
+  if (stream != nullptr) {
+    Image version(kSettingsVersionSize);
+    const bool current = vdisk_fseek(stream, 0, SEEK_SET) == 0 && readImage(stream, version) &&
+                         std::memcmp(version.data(), kSettingsFileVersion, 8) == 0;
+    if (current) {
+      std::memcpy(talvosys.version, version.data(), kSettingsVersionSize);
+      loaded = _readZeichnung(stream) && _readFenster(stream) && _readLayer(stream) == 1 &&
+               _readLType(stream);
+    } else {
+      ctrace(0, "Die Steuerdatei wird neu angelegt...");
+    }
+    vdisk_fclose(stream);
+  }
+  short mode = 0;
+  if (loaded) {
+    zeichnung.drawingModified = 0;
+  } else {
+    _generateCadParameterFile(widget, path);
+    mode = -1;
+  }
+  closemousefile();
+  setzediefenstergroessen(&zeichnung.CAD_DrawingArea_Num, 0);
+  initdiefenstergroessen(&zeichnung.CAD_DrawingArea_Num, mode);
+  initpulldownparameter(widget);
+  const WindowRecord& active = fenster[dim1(&fenster_ad, zeichnung.currentWindow)];
+  objektmatrix(active.tilt, 0, active.turn);
+  qm_LoadActualTTFfont(zeichnung.Current_Font);
+  setactual_talvosys_colors();
+  return loaded ? 1 : 0;
+}
