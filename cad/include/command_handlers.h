@@ -172,6 +172,9 @@ Widget dialog_maueropeningpara_Create(Widget parent, int scaled);
 void doautobackup(Widget widget, int mode);
 // Refreshes the layer dialog when it is open.
 void LayerDialog_Refresh(Widget widget, XtPointer clientData, int mode);
+// Refresh every layer option menu and every line-type option menu.
+void updateAllLayerDialogs();
+void updateAllLTypeDialogs();
 // Non-zero when a group (selection) exists.
 short functioncheck4group_short();
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 typedef struct _WidgetRec* Widget;
 
@@ -93,3 +94,49 @@ int _writeFenster(std::FILE* stream);
 bool _readFenster(std::FILE* stream);
 int _writeLType(std::FILE* stream);
 bool _readLType(std::FILE* stream);
+
+// --- New, load and save ---------------------------------------------------------
+// The unnamed drawing is "neu" in the project directory (with a world-
+// writable project directory, in "<home>/.Talvo/pro"). "fhistory.dat" in
+// the work directory ~/.Talvo/tmp holds the eleven most recent drawings.
+
+inline constexpr char kUnnamedDrawing[] = "neu";
+inline constexpr int kHistorySlots = 11;
+inline constexpr int kHistorySlotSize = 1280;
+
+// Starts the unnamed drawing "neu": the old settings saved, "neu" created
+// anew with the layers of "layer.ini" all visible, font loaded, views and
+// backups reset. Low free space only warns.
+void filenew(Widget widget);
+// Deletes the current drawing's files, then filenew and a redisplay.
+void fileclear(Widget widget);
+// Makes <directory>/<name> current (a drawing that cannot be opened ends
+// in "neu"). Always 1.
+int qmCad_LoadFile(Widget widget, const char* directory, const char* name, short redisplay,
+                   short settings, short mode);
+// qmCad_LoadFile with every flag, menus refreshed; backups reset on request.
+void doloadfile(Widget widget, const char* directory, const char* name, short backup);
+// Copies the current drawing's data set to <directory>/<name> (index and
+// data complete, or nothing replaced) and lists it in "fhistory.dat"; from
+// a named drawing asks whether to go on in the copy. 0 the copy failed (the
+// user stays in the source, modified), -1 continuing in the copy, 1 "Nein",
+// 28 cancelled.
+short filesave(Widget widget, const char* directory, const char* name, short flag);
+// Makes the current drawing safe before it is left: 0 cancelled or not
+// saved, -1 otherwise.
+short functioncheck4saving_short(Widget widget);
+// Puts <directory>/<name> into slot 0 of "fhistory.dat" unless listed.
+void add2quickpulldown(Widget widget, const char* directory, const char* name);
+
+// --- Previews -------------------------------------------------------------------
+
+// Writes <basePath>.xpm, the 80 x 80 preview of the displayed entries
+// (only the selected ones with `selectedOnly`); "" background chooses
+// "snow1" for a flat drawing, "grey90" otherwise.
+void pppausgabe(Widget widget, const char* basePath, const char* name, short selectedOnly,
+                const char* background);
+// Phases of the line preview: 1 sets up the box, 3 draws `picline`, 5
+// writes <basePath>.xpm.
+void pppausgabesingleline(Widget widget, float minX, float minY, float maxX, float maxY,
+                          const char* basePath, const char* name, short phase,
+                          const char* background);

@@ -7,3 +7,11 @@ Widget dialog_movelayer_Create(Widget parent) { return pendingParameterDialog("d
 void LayerDialog_Refresh(Widget, XtPointer, int) {
   ctrace(1, "LayerDialog_Refresh: Layerdialoge noch nicht verfügbar");
 }
+
+void updateAllLayerDialogs() {
+  ctrace(1, "updateAllLayerDialogs: Layerdialoge noch nicht verfügbar");
+}
+
+void updateAllLTypeDialogs() {
+  ctrace(1, "updateAllLTypeDialogs: Linientypdialoge noch nicht verfügbar");
+}

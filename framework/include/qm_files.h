@@ -50,6 +50,12 @@ char* qm_getMySqlDefinitionPath();
 // (traced at level 2; the remaining parts are still tried).
 int qm_mkdir(const char* path);
 
+// The typed file chooser: `kind` fixes title, start directory, pattern and
+// extension; `save` non-zero when the file is to be written. directory and
+// name are 1280-byte buffers (name: the proposal on entry, the chosen file
+// on return). 1 when a file was chosen, else 0.
+int qm_SelectFile(Widget widget, short kind, unsigned char save, char* directory, char* name);
+
 // Bytes each caller buffer of the flat listings must hold (a name of up to
 // 255 bytes and its NUL), and of the recursive listing (a path of up to
 // 1279 bytes and its NUL).

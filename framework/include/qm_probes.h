@@ -108,3 +108,10 @@ char* getprogrammversion(const char* unused = nullptr);
 char* getprogrammversion_parsed(const char* unused = nullptr);
 // The link target of `term` in the HTML file, or "index.html".
 char* getnode4htmlbrowser(const char* path, const char* term);
+
+// A screenshot of the widget's window as an XPM file of at most 255
+// colours; 1 done, 0 not possible.
+int qmVw_GrabWindow(Widget widget, const char* target);
+// The XPM picture converted to width x height into `target` (transparent
+// pixels white); 1 done, 0 when the converter is missing.
+int qm_ScaleXpmFile2Newone(const char* source, const char* target, int width, int height);

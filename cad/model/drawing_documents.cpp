@@ -1,0 +1,395 @@
+// The drawing the user works on as a document: the unnamed drawing "neu",
+// loading a drawing, saving it under another name with the question before
+// going on, the check before a drawing is left, and the list of recent
+// drawings "fhistory.dat".
+#include "drawing_management.h"
+
+#include "command_handlers.h"
+#include "drawing_files.h"
+#include "drawing_font.h"
+#include "display_list.h"
+#include "drawing_services.h"
+#include "replacing_copies.h"
+#include "talvo.h"
+#include "view_geometry.h"
+
+#include "qm_drawing.h"
+#include "qm_error.h"
+#include "qm_files.h"
+#include "qm_frame.h"
+#include "qm_graphics_records.h"
+#include "qm_identity.h"
+#include "qm_kernel_arrays.h"
+#include "qm_messages.h"
+#include "qm_probes.h"
+#include "qm_services.h"
+#include "qm_settings.h"
+#include "qm_strings.h"
+#include "qm_system.h"
+#include "qm_textures.h"
+#include "qm_trace.h"
+#include "qm_translate.h"
+#include "qm_vdisk.h"
+#include "qm_view_data.h"
+#include "qm_window_layout.h"
+
+#include <Xm/Xm.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kSource[] = "tlv4file";
+constexpr long kLowSpaceBlocks = 20L * 1024;  // 20 MByte in 1K blocks
+constexpr long kHistoryLength = static_cast<long>(kHistorySlots) * kHistorySlotSize;
+constexpr const char* kSetExtensions[] = {".iii", ".ddd", ".sss", ".xpm"};
+
+std::string joined(const char* directory, const char* name) {
+  return std::string(directory) + "/" + name;
+}
+
+std::string trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string currentBase() { return joined(talvosys.drawingDir, talvosys.drawingName); }
+
+bool unnamed() { return std::strcmp(talvosys.drawingName, kUnnamedDrawing) == 0; }
+
+void copyText(char* field, std::size_t size, const std::string& text) {
+  std::snprintf(field, size, "%s", text.c_str());
+}
+
+void traceStep(const char* step) {
+  if (cadm.debug != 0) ctrace(0, step);
+}
+
+// The folder of "neu": the project directory, unless anyone may write
+// there; then the private "<home>/.Talvo/pro".
+std::string unnamedFolder() {
+  const std::string project = zeichnung.workDirectory[WORKDIR_PROJECTS];
+  struct stat info {};
+  if (::stat(project.c_str(), &info) == 0 && (info.st_mode & S_IWOTH) == 0) return project;
+  const std::string fallback = std::string(qm_homeDevice()) + "/pro";
+  qm_mkdir(fallback.c_str());
+  ::chmod(fallback.c_str(), 0700);
+  ctrace(1, _gtprintf("Projektverzeichnis %s ist für alle beschreibbar, neu liegt in %s",
+                      project.c_str(), fallback.c_str()));
+  return fallback;
+}
+
+// Warns when the partition of `path` has less than 20 MByte left; the
+// device into `device` ("" when the query failed).
+void warnOnLowSpace(const std::string& path, std::string& device) {
+  char dev[QM_PROBE_TEXT_SIZE] = "", size[QM_PROBE_TEXT_SIZE] = "", avail[QM_PROBE_TEXT_SIZE] = "";
+  device.clear();
+  if (getdiskspace(nullptr, path.c_str(), dev, size, avail) == 0) return;
+  device = dev;
+  if (std::strtol(avail, nullptr, 10) >= kLowSpaceBlocks) return;
+  const std::string message = _gtconcat(
+      _gtprintf(qm_LangTrans("Der Plattenplatz der Partition %s ist unter %d MByte gefallen."), dev, 20),
+      _gtprintf(qm_LangTrans("Verzeichnis %s"), path.c_str()),
+      _gtprintf(qm_LangTrans("Kapazität %s"), size),
+      _gtprintf(qm_LangTrans("Verfügbar %s"), avail), nullptr);
+  qm_Error(QM_ERR_PROGRAM, message.c_str(), kSource, "filenew", __LINE__);
+}
+
+void checkFreeSpace() {
+  std::string projectDevice, workDevice;
+  warnOnLowSpace(zeichnung.workDirectory[WORKDIR_PROJECTS], projectDevice);
+  if (projectDevice.empty()) return;
+  char dev[QM_PROBE_TEXT_SIZE] = "", size[QM_PROBE_TEXT_SIZE] = "", avail[QM_PROBE_TEXT_SIZE] = "";
+  if (getdiskspace(nullptr, talvosys.directory[SYSDIR_TMP], dev, size, avail) != 0 &&
+      projectDevice != dev)
+    warnOnLowSpace(talvosys.directory[SYSDIR_TMP], workDevice);
+}
+
+void setTitle(const char* program) {
+  if (qmWidget_TopLevel == nullptr) return;
+  const char* title = _gtprintf("%s, %s, %s", program, talvosys.drawingDir, talvosys.drawingName);
+  XtVaSetValues(qmWidget_TopLevel, XmNtitle, title, nullptr);
+}
+
+void setStackName(const char* name) {
+  copyText(stapelbuffer[dim1(&stapelbuffer_ad, 0)].name, sizeof stapelbuffer->name, name);
+}
+
+void showAllLayers() {
+  for (int layer = 1; layer <= 255; ++layer)
+    zeichnung.layerVisible[layer] = static_cast<std::uint8_t>(layer);
+}
+
+// The old drawing's settings, when one is named and open.
+void saveCurrentSettings() {
+  if (talvosys.drawingName[0] == '\0') return;
+  savecadparameter((currentBase() + ".sss").c_str());
+}
+
+std::string historyPath() { return std::string(talvosys.directory[SYSDIR_TMP]) + "/fhistory.dat"; }
+
+// Creates "fhistory.dat" with eleven empty slots when it is missing or not
+// exactly eleven slots long.
+void ensureHistoryFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (info.st_size == kHistoryLength) return;
+    ctrace(1, _gtprintf("fhistory.dat hat %ld Bytes statt %ld, die Liste wird neu angelegt",
+                        static_cast<long>(info.st_size), kHistoryLength));
+  }
+  qm_mkdir(talvosys.directory[SYSDIR_TMP]);
+  std::FILE* stream = openbinaryoutput(path.c_str(), talvosys.VirtuellerSpeicher_Gross);
+  if (stream == nullptr) return;
+  const std::string empty(kHistoryLength, '\0');
+  if (vdisk_fwrite(empty.data(), 1, kHistoryLength, stream) != kHistoryLength)
+    servus_err(QM_ERR_WRITE, path.c_str(), kSource, "add2quickpulldown", __LINE__);
+  vdisk_fclose(stream);
+}
+
+}  // namespace
+
+// --- New and clear ------------------------------------------------------------------
+
+void filenew(Widget widget) {
+  saveCurrentSettings();
+  closecadfile();
+  closescreenfile();
+  checkFreeSpace();
+  traceStep("getdiscspace ... DONE");
+  killscreenfile(talvosys.drawingName);
+
+  const std::string folder = unnamedFolder();
+  setStackName(kUnnamedDrawing);
+  killcadfile(folder.c_str(), kUnnamedDrawing);
+  if (!opencadfile(widget, folder.c_str(), kUnnamedDrawing))
+    servus_err(QM_ERR_OPEN, joined(folder.c_str(), kUnnamedDrawing).c_str(), kSource, "filenew",
+               __LINE__);
+  cadfile2z();
+  copyText(talvosys.drawingDir, sizeof talvosys.drawingDir, folder);
+  copyText(talvosys.drawingName, sizeof talvosys.drawingName, kUnnamedDrawing);
+
+  traceStep("loadtalvoini");
+  functionloadtalvoini_short();
+  traceStep("loadlayerini");
+  functionloadlayerini_short(widget, nullptr);
+  traceStep("layersetall");
+  showAllLayers();
+  traceStep("setwindowsize");
+  closemousefile();
+  setzediefenstergroessen(&zeichnung.CAD_DrawingArea_Num, 0);
+  initdiefenstergroessen(&zeichnung.CAD_DrawingArea_Num, -1);
+  traceStep("copy2layer");
+  qmCAD_LayerResetZeichnung();
+  traceStep("initscale");
+  initskalierung();
+  traceStep("setaktivfont");
+  qm_LoadActualTTFfont(zeichnung.Current_Font);
+  traceStep("initpulldown");
+  initpulldownparameter(widget);
+  traceStep("layerMainShell ... DONE");
+  LayerDialog_Refresh(widget, nullptr, 0);
+  traceStep("updatealllayer");
+  updateAllLayerDialogs();
+  updateAllLTypeDialogs();
+  traceStep("updateAllLTypeDialogs ... DONE");
+  setTitle(getprogrammversion());
+  traceStep("displayer");
+  qmCAD_ShowDrawingStatus(widget);
+  qmVw_SyncAllCBValues(widget, nullptr, nullptr);
+  doautobackup(widget, 1);
+  traceStep("initautobackup ... DONE");
+  traceStep("filenew ... DONE");
+}
+
+void fileclear(Widget widget) {
+  const std::string directory = talvosys.drawingDir;
+  const std::string name = talvosys.drawingName;
+  closecadfile();
+  closescreenfile();
+  killcadfile(directory.c_str(), name.c_str());
+  killscreenfile(name.c_str());
+  talvosys.drawingName[0] = '\0';
+  filenew(widget);
+  qmCAD_DisplayDrawing(widget, 1);
+}
+
+// --- Load ---------------------------------------------------------------------------
+
+int qmCad_LoadFile(Widget widget, const char* directory, const char* name, short redisplay,
+                   short settings, short mode) {
+  // Copies first: the arguments may point into the fields changed below.
+  const std::string dir = directory;
+  const std::string drawing = name;
+  if (settings != 0) saveCurrentSettings();
+  closecadfile();
+  closescreenfile();
+  killscreenfile(talvosys.drawingName);
+  setStackName(drawing.c_str());
+  if (!opencadfile(widget, dir.c_str(), drawing.c_str())) {
+    filenew(widget);
+    qmCAD_DisplayDrawing(widget, 1);
+    return 1;
+  }
+  cadfile2z();
+  copyText(zeichnung.workDirectory[WORKDIR_PROJECTS], sizeof zeichnung.workDirectory[0], dir);
+  copyText(talvosys.drawingDir, sizeof talvosys.drawingDir, dir);
+  copyText(talvosys.drawingName, sizeof talvosys.drawingName, drawing);
+  talvosys.drawingGuard = 0;
+  if (settings != 0) loadcadparameter(widget, (joined(dir.c_str(), drawing.c_str()) + ".sss").c_str());
+  if (qmWidget_TopLevel == nullptr) return 1;
+
+  global_skyid = 0;
+  const std::string sky = b_fstr0(zeichnung.skyTextureName, sizeof zeichnung.skyTextureName);
+  if (qmDriver.glxInUse != 0 && !sky.empty()) {
+    const std::string picture = std::string(zeichnung.skyTextureDir) + "/" + sky + ".png";
+    if (exist_short(picture.c_str()) != 0) {
+      LadeTexturFromPNG(&global_skyid, picture.c_str(), 8449);
+      zeichnung.DISPLAY_2COLORED_SCREEN = 0;
+    }
+  }
+  if (redisplay != 0) qmCAD_DisplayDrawing(widget, mode != 0 ? 1 : 0);
+  updateAllLayerDialogs();
+  updateAllLTypeDialogs();
+  setTitle(GetSoftwareIdentity());
+  qmCAD_ShowDrawingStatus(widget);
+  qmVw_SyncAllCBValues(widget, nullptr, nullptr);
+  return 1;
+}
+
+void doloadfile(Widget widget, const char* directory, const char* name, short backup) {
+  const std::string dir = directory;
+  qmCad_LoadFile(widget, dir.c_str(), name, -1, -1, -1);
+  copyText(talvosys.drawingDir, sizeof talvosys.drawingDir, dir);
+  initpulldownparameter(widget);
+  if (backup != 0) doautobackup(widget, 1);
+  qm_Info(0, "", "");
+  LayerDialog_Refresh(widget, nullptr, 0);
+}
+
+// --- Save ---------------------------------------------------------------------------
+
+short filesave(Widget widget, const char* directory, const char* name, short) {
+  const std::string dir = directory;
+  const std::string drawing = name;
+  const std::string source = currentBase();
+  const std::string target = joined(dir.c_str(), drawing.c_str());
+  if (source != target) {
+    savecadparameter((source + ".sss").c_str());
+    pppausgabe(widget, source.c_str(), drawing.c_str(), 0, "");
+    zeichnung.drawingModified = 0;
+    closecadfile();
+    bool copied = true;
+    {
+      ReplacingCopies copies;
+      for (const char* extension : kSetExtensions) {
+        const auto result = copies.add(source + extension, target + extension, true);
+        const bool required = extension == kSetExtensions[0] || extension == kSetExtensions[1];
+        if (result != ReplacingCopies::Result::Copied && required) {
+          copied = false;
+          break;
+        }
+      }
+      copied = copied && copies.commit();
+    }
+    if (copied) add2quickpulldown(widget, dir.c_str(), drawing.c_str());
+    if (!opencadfile(widget, talvosys.drawingDir, talvosys.drawingName))
+      servus_err(QM_ERR_OPEN, source.c_str(), kSource, "filesave", __LINE__);
+    cadfile2z();
+    if (!copied) {
+      zeichnung.drawingModified = -1;
+      return 0;
+    }
+  } else {
+    qm_InfoWait(0, "", _gtprintf(qm_LangTrans("Sie arbeiten bereits in der Datei %s."), drawing.c_str()));
+  }
+  if (!unnamed()) {
+    const short answer = qm_Query(
+        widget, _gtprintf(qm_LangTrans("Wollen Sie mit der neuen Zeichnung %s weiterarbeiten?"), drawing.c_str()),
+        qm_LangTrans("Wollen Sie mit der neuen Zeichnung weiterarbeiten oder wollen Sie zu Ihrer "
+                     "Ausgangszeichnung zurückkehren?"),
+        1);
+    if (answer != -1) return static_cast<short>((answer + 1) & 0xffff);
+  }
+  closecadfile();
+  qmCad_LoadFile(widget, dir.c_str(), drawing.c_str(), -1, -1, -1);
+  qm_Info(0, "", "");
+  return -1;
+}
+
+short functioncheck4saving_short(Widget widget) {
+  if (talvosys.indexHandle != nullptr) {
+    for (std::FILE* stream : {talvosys.indexHandle, talvosys.dataHandle, talvosys.targetIndexHandle,
+                              talvosys.targetDataHandle, talvosys.stxHandle, talvosys.sliHandle,
+                              talvosys.sshHandle, talvosys.ssuHandle})
+      if (stream != nullptr) vdisk_fflush(stream);
+    for (int window = 1; window <= 4; ++window)
+      if (std::FILE* mouse = fenster[dim1(&fenster_ad, window)].mouseFile) vdisk_fflush(mouse);
+  }
+  if (talvosys.indexLength <= 56) return -1;
+
+  const std::string base = currentBase();
+  if (!unnamed()) {
+    if (zeichnung.drawingModified != 0 || exist_short((base + ".xpm").c_str()) == 0)
+      pppausgabe(widget, base.c_str(), talvosys.drawingName, 0, "");
+    savecadparameter((base + ".sss").c_str());
+  } else {
+    const short answer = qm_Query(
+        widget, qm_LangTrans("Wollen Sie die aktuelle Zeichnung speichern?"),
+        _gtconcat(qm_LangTrans("Diese Frage sollten Sie immer mit JA beantworten."),
+                  qm_LangTrans("Sie werden um einen Zeichnungsnamen gebeten, unter dem diese nicht "
+                               "benannte Zeichnung gespeichert und wieder geladen werden kann."),
+                  nullptr),
+        1);
+    float minX, minY, minZ, maxX, maxY, maxZ;
+    holepiclinemargins(&minX, &minY, &minZ, &maxX, &maxY, &maxZ, 0);
+    putindexheader();
+    if (answer == 27) return 0;
+    if (answer == -1) {
+      char directory[kHistorySlotSize] = "";
+      char file[kHistorySlotSize] = "";
+      copyText(directory, sizeof directory, talvosys.drawingDir);
+      copyText(file, sizeof file, talvosys.drawingName);
+      if (qm_SelectFile(widget, 1, 1, directory, file) == 0) return 0;
+      std::string chosen = file;
+      if (const std::size_t dot = chosen.rfind('.'); dot != std::string::npos) chosen.erase(dot);
+      if (filesave(widget, directory, chosen.c_str(), -1) == 0) return 0;
+    }
+  }
+  zeichnung.drawingModified = 0;
+  return -1;
+}
+
+// --- Recent drawings --------------------------------------------------------------------
+
+void add2quickpulldown(Widget, const char* directory, const char* name) {
+  const std::string path = historyPath();
+  ensureHistoryFile(path);
+  std::FILE* stream = openrandom(path.c_str(), talvosys.VirtuellerSpeicher_Gross);
+  if (stream == nullptr) return;
+  const std::string entry = trimmed(directory) + "/" + trimmed(name);
+  std::string slots(kHistoryLength, '\0');
+  if (vdisk_fseek(stream, 0, SEEK_SET) != 0)
+    servus_err(QM_ERR_SEEK, path.c_str(), kSource, "add2quickpulldown", __LINE__);
+  if (vdisk_fread(slots.data(), 1, kHistoryLength, stream) != kHistoryLength)
+    servus_err(QM_ERR_READ, path.c_str(), kSource, "add2quickpulldown", __LINE__);
+  for (int k = 0; k < kHistorySlots; ++k) {
+    const char* slot = slots.data() + static_cast<std::size_t>(k) * kHistorySlotSize;
+    if (trimmed(std::string(slot, strnlen(slot, kHistorySlotSize))) == entry) {
+      vdisk_fclose(stream);
+      return;
+    }
+  }
+  slots.insert(0, kHistorySlotSize, '\0');
+  slots.resize(kHistoryLength);
+  std::memcpy(slots.data(), entry.data(), std::min<std::size_t>(entry.size(), kHistorySlotSize));
+  if (vdisk_fseek(stream, 0, SEEK_SET) != 0)
+    servus_err(QM_ERR_SEEK, path.c_str(), kSource, "add2quickpulldown", __LINE__);
+  if (vdisk_fwrite(slots.data(), 1, kHistoryLength, stream) != kHistoryLength)
+    servus_err(QM_ERR_WRITE, path.c_str(), kSource, "add2quickpulldown", __LINE__);
+  vdisk_fclose(stream);
+}

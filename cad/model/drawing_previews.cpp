@@ -1,0 +1,156 @@
+// The 80 x 80 preview <base>.xpm that the file choosers show beside each
+// drawing: a monochrome line rendering of the displayed entries on a light
+// background (or, with USE_COLOR_PPP, a reduced screenshot).
+#include "drawing_management.h"
+
+#include "drawing_files.h"
+#include "drawing_services.h"
+
+#include "qm_display_records.h"
+#include "qm_error.h"
+#include "qm_messages.h"
+#include "qm_probes.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_translate.h"
+#include "qm_widgets.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = 80;
+constexpr int kRowBytes = kSide / 8;
+constexpr float kDrawnSide = 74;
+
+// The bitmap and the set-up of phase 1. A set bit is background.
+struct PreviewState {
+  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(kRowBytes * kSide, 0xff);
+  std::string name;
+  float scale = 0;  // model units per pixel; 0: nothing can be drawn
+  int x0 = 0, y0 = 0;
+  float minX = 0, minY = 0;
+  std::string basePath;
+  std::string background;
+};
+
+PreviewState preview;
+
+void clearPixel(int x, int y) {
+  const int p = kSide * y + x;
+  if (p < 0 || p >= kSide * kSide) return;
+  preview.pixels[static_cast<std::size_t>(p / 8)] &= static_cast<std::uint8_t>(~(0x80 >> (p % 8)));
+}
+
+bool drawn(int x, int y) {
+  const int p = kSide * y + x;
+  return (preview.pixels[static_cast<std::size_t>(p / 8)] & (0x80 >> (p % 8))) == 0;
+}
+
+void setUp(float minX, float minY, float maxX, float maxY, const char* basePath, const char* name,
+           const char* background) {
+  preview = PreviewState{};
+  preview.name = name;
+  preview.name.resize(32, ' ');
+  const float width = std::fabs(maxX - minX);
+  const float height = std::fabs(maxY - minY);
+  preview.scale = std::max(width, height) / kDrawnSide;
+  if (preview.scale > 0) {
+    preview.x0 = static_cast<int>(40 - (maxX - minX) / (2 * preview.scale));
+    preview.y0 = static_cast<int>(40 + (maxY - minY) / (2 * preview.scale));
+  }
+  preview.minX = minX;
+  preview.minY = minY;
+  preview.basePath = basePath;
+  preview.background = background;
+}
+
+// Bresenham from the first end point towards the second; the last point
+// itself is not drawn.
+void drawLine() {
+  if (!(preview.scale > 0)) return;
+  auto pixelX = [](float x) { return static_cast<int>(preview.x0 + (x - preview.minX) / preview.scale); };
+  auto pixelY = [](float y) { return static_cast<int>(preview.y0 + (preview.minY - y) / preview.scale); };
+  int x = pixelX(picline.x1), y = pixelY(picline.y1);
+  const int dx = pixelX(picline.x2) - x, dy = pixelY(picline.y2) - y;
+  if (dx == 0 && dy == 0) return;
+  const int stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -1 : 1;
+  const bool alongX = std::abs(dy) < std::abs(dx);
+  const int major = alongX ? std::abs(dx) : std::abs(dy);
+  const int minor = alongX ? std::abs(dy) : std::abs(dx);
+  int error = 2 * minor - major;
+  for (int step = 0; step < major; ++step) {
+    clearPixel(x, y);
+    if (error > 0) {
+      x += stepX;
+      y += stepY;
+      error += 2 * minor - 2 * major;
+    } else {
+      if (alongX) x += stepX; else y += stepY;
+      error += 2 * minor;
+    }
+  }
+}
+
+void writeFile() {
+  const std::string path = preview.basePath + ".xpm";
+  ::unlink(path.c_str());
+  std::FILE* stream = std::fopen(path.c_str(), "w");
+  if (stream == nullptr) {
+    qm_Error(QM_ERR_OPEN, path.c_str(), "tlv4preview", "pppausgabesingleline", __LINE__);
+    return;
+  }
+  std::string text = "/* XPM */\nstatic char * _xpm[] = {\n";
+  text += _gtprintf("\"%d %d %d %d\",\n", kSide, kSide, 2, 1);
+  text += _gtprintf("\" \tc %s\",\n", preview.background.c_str());
+  text += "\".\tc black\",\n";
+  for (int y = 0; y < kSide; ++y) {
+    text += '"';
+    for (int x = 0; x < kSide; ++x) text += drawn(x, y) ? '.' : ' ';
+    text += y + 1 < kSide ? "\",\n" : "\"}\n";
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  if (std::fclose(stream) != 0 || !written)
+    qm_Error(QM_ERR_WRITE, path.c_str(), "tlv4preview", "pppausgabesingleline", __LINE__);
+}
+
+}  // namespace
+
+void pppausgabesingleline(Widget, float minX, float minY, float maxX, float maxY,
+                          const char* basePath, const char* name, short phase,
+                          const char* background) {
+  switch (phase) {
+    case 1: setUp(minX, minY, maxX, maxY, basePath, name, background); break;
+    case 3: drawLine(); break;
+    case 5: writeFile(); break;
+    default: break;
+  }
+}
+
+void pppausgabe(Widget widget, const char* basePath, const char* name, short selectedOnly,
+                const char* background) {
+  if (talvosys.USE_COLOR_PPP != 0) {
+    const std::string shot = std::string(talvosys.directory[SYSDIR_TMP]) + "/screen2icon.xpm";
+    if (qmVw_GrabWindow(widget, shot.c_str()) != 0)
+      qm_ScaleXpmFile2Newone(shot.c_str(), (std::string(basePath) + ".xpm").c_str(), kSide, kSide);
+    return;
+  }
+  qm_WaitingCursor(widget, true);
+  float minX, minY, minZ, maxX, maxY, maxZ;
+  holepiclinemargins(&minX, &minY, &minZ, &maxX, &maxY, &maxZ, selectedOnly);
+  putindexheader();
+  qm_Info(0, "", qm_LangTrans("Die Ausgabe der Onlinebibliothek läuft."));
+  std::string colour = background != nullptr ? background : "";
+  if (colour.empty()) colour = std::fabs(maxZ - minZ) < 0.001f ? "snow1" : "grey90";
+  pppausgabesingleline(widget, minX, minY, maxX, maxY, basePath, name, 1, colour.c_str());
+  // The display entries are drawn here once the display-list walk is built.
+  ctrace(1, "pppausgabe: Anzeigeliste noch nicht verfügbar, Vorschau ohne Linien");
+  qm_Info(0, "", "");
+  pppausgabesingleline(widget, minX, minY, maxX, maxY, basePath, name, 5, colour.c_str());
+  qm_WaitingCursor(widget, false);
+}

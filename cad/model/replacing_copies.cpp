@@ -1,0 +1,108 @@
+// Streamed copies into temporary files, renamed over their targets as one
+// set (see replacing_copies.h).
+#include "replacing_copies.h"
+
+#include "qm_error.h"
+#include "qm_translate.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kBlock = 64 * 1024;
+constexpr char kSource[] = "tlv4copy";
+
+// A file descriptor closed on every road.
+struct Descriptor {
+  int fd = -1;
+  explicit Descriptor(int value) : fd(value) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+ReplacingCopies::~ReplacingCopies() {
+  for (const Pending& copy : pending_) ::unlink(copy.temporary.c_str());
+}
+
+ReplacingCopies::Result ReplacingCopies::add(const std::string& source, const std::string& target,
+                                             bool withMessage, long length) {
+  auto report = [&](const char* format, const std::string& path) {
+    if (withMessage)
+      qm_Error(QM_ERR_PROGRAM, _gtprintf(qm_LangTrans(format), path.c_str()), kSource,
+               "ReplacingCopies", __LINE__);
+  };
+  Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.fd < 0) {
+    report("Die Quelldatei %s lässt sich nicht öffnen.", source);
+    return Result::SourceMissing;
+  }
+  std::string temporary = folderOf(target) + "/.talvo-copy-XXXXXX";
+  Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (out.fd < 0) {
+    report("Die Zieldatei %s lässt sich nicht öffnen.", target);
+    return Result::TargetFailed;
+  }
+  pending_.push_back({temporary, target});
+  ::fchmod(out.fd, 0644);
+
+  std::vector<char> buffer(kBlock);
+  long left = length;
+  for (;;) {
+    std::size_t want = kBlock;
+    if (length >= 0) {
+      if (left == 0) break;
+      if (static_cast<unsigned long>(left) < want) want = static_cast<std::size_t>(left);
+    }
+    const ssize_t got = ::read(in.fd, buffer.data(), want);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Result::ShortRead;
+    if (got == 0) {
+      if (length >= 0) return Result::ShortRead;
+      break;
+    }
+    if (!writeAll(out.fd, buffer.data(), static_cast<std::size_t>(got))) {
+      report("Die Zieldatei %s lässt sich nicht öffnen.", target);
+      return Result::TargetFailed;
+    }
+    if (length >= 0) left -= got;
+  }
+  if (::fsync(out.fd) != 0) {
+    report("Die Zieldatei %s lässt sich nicht öffnen.", target);
+    return Result::TargetFailed;
+  }
+  return Result::Copied;
+}
+
+bool ReplacingCopies::commit() {
+  while (!pending_.empty()) {
+    const Pending& copy = pending_.front();
+    if (::rename(copy.temporary.c_str(), copy.target.c_str()) != 0) return false;
+    pending_.erase(pending_.begin());
+  }
+  return true;
+}

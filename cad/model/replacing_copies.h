@@ -1,0 +1,34 @@
+// Copies that replace drawing files: each source is streamed in 64 KiB
+// blocks into a temporary file beside its target; only when every copy of
+// the set is complete are the temporary files renamed over the targets.
+// Whatever is not committed is removed again.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class ReplacingCopies {
+ public:
+  ReplacingCopies() = default;
+  ReplacingCopies(const ReplacingCopies&) = delete;
+  ReplacingCopies& operator=(const ReplacingCopies&) = delete;
+  ~ReplacingCopies();
+
+  enum class Result { Copied, SourceMissing, TargetFailed, ShortRead };
+  // Copies `source` (its first `length` bytes when length >= 0, else all of
+  // it) into a temporary file beside `target`. With `withMessage` the
+  // failures "Die Quelldatei %s lässt sich nicht öffnen." and "Die Zieldatei
+  // %s lässt sich nicht öffnen." are reported through qm_Error code 5.
+  Result add(const std::string& source, const std::string& target, bool withMessage,
+             long length = -1);
+  // Renames every temporary file over its target; false (and nothing more
+  // renamed) at the first rename that fails.
+  bool commit();
+
+ private:
+  struct Pending {
+    std::string temporary;
+    std::string target;
+  };
+  std::vector<Pending> pending_;
+};

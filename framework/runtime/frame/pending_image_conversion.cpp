@@ -1,0 +1,14 @@
+// Stand-ins for the screenshot and XPM scaling until the periphery of the
+// frame is built: no picture is made.
+#include "qm_probes.h"
+#include "qm_trace.h"
+
+int qmVw_GrabWindow(Widget, const char*) {
+  ctrace(1, "qmVw_GrabWindow: Bildschirmfoto noch nicht verfügbar");
+  return 0;
+}
+
+int qm_ScaleXpmFile2Newone(const char*, const char*, int, int) {
+  ctrace(1, "qm_ScaleXpmFile2Newone: Bildumwandlung noch nicht verfügbar");
+  return 0;
+}
