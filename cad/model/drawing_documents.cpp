@@ -146,9 +146,11 @@ void ensureHistoryFile(const std::string& path) {
   std::FILE* stream = openbinaryoutput(path.c_str(), talvosys.VirtuellerSpeicher_Gross);
   if (stream == nullptr) return;
   const std::string empty(kHistoryLength, '\0');
-  if (vdisk_fwrite(empty.data(), 1, kHistoryLength, stream) != kHistoryLength)
-    servus_err(QM_ERR_WRITE, path.c_str(), kSource, "add2quickpulldown", __LINE__);
+  // A plain stream ("wb" is not page-buffered).
+  const bool written =
+      std::fwrite(empty.data(), 1, empty.size(), stream) == empty.size() && std::fflush(stream) == 0;
   vdisk_fclose(stream);
+  if (!written) servus_err(QM_ERR_WRITE, path.c_str(), kSource, "add2quickpulldown", __LINE__);
 }
 
 }  // namespace

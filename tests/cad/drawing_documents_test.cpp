@@ -1,0 +1,254 @@
+// Tests of new, load and save of a drawing on real files: the unnamed
+// drawing "neu", the recent-drawings list "fhistory.dat", saving under a
+// name with the question before going on, the check before a drawing is
+// left, and the low-space warning through a `df` on PATH.
+#include "drawing_fixture.h"
+#include "drawing_test.h"
+#include "talvo_test.h"
+
+#include "drawing_files.h"
+#include "drawing_management.h"
+#include "qm_answers.h"
+#include "qm_kernel_arrays.h"
+#include "qm_settings.h"
+#include "qm_system.h"
+#include "qm_vdisk.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using talvo_test::fileExists;
+using talvo_test::readFile;
+
+class DrawingDocuments : public talvo_test::DrawingTest {
+ protected:
+  void SetUp() override {
+    modul_init_mode = 0;
+    ASSERT_EQ(program_malloc(nullptr), 0);
+    DrawingTest::SetUp();
+    std::snprintf(talvosys.directory[SYSDIR_SHARE], sizeof talvosys.directory[0], "%s",
+                  (dir_ + "/share").c_str());
+    tmp_ = talvo_test::homeDir() + "/.Talvo/tmp";
+    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[0], "%s", tmp_.c_str());
+    fs::create_directories(tmp_);
+    functionloadtalvoini_short();  // page lengths and defaults of "system.ini"
+    project_ = dir_ + "/pro";
+    fs::create_directories(project_);
+    ::chmod(project_.c_str(), 0750);
+    setProject();
+    qm_ClearAnswers();
+  }
+  void TearDown() override {
+    qm_ClearAnswers();
+    DrawingTest::TearDown();
+    program_malloc_reset(nullptr);
+  }
+  void setProject() {
+    std::snprintf(zeichnung.workDirectory[WORKDIR_PROJECTS], sizeof zeichnung.workDirectory[0],
+                  "%s", project_.c_str());
+  }
+  // A drawing with one line entity on disk.
+  void writeDrawingWithALine(const std::string& directory, const std::string& name) {
+    talvo_test::FixtureDrawing drawing;
+    talvo_test::FixtureLine line;
+    line.end[0] = 2;
+    drawing.addLine(line);
+    drawing.write(directory, name);
+  }
+  std::vector<std::string> history() const {
+    const std::string bytes = readFile(tmp_ + "/fhistory.dat");
+    std::vector<std::string> slots;
+    for (std::size_t k = 0; k + kHistorySlotSize <= bytes.size(); k += kHistorySlotSize)
+      slots.emplace_back(bytes.c_str() + k, strnlen(bytes.c_str() + k, kHistorySlotSize));
+    return slots;
+  }
+  static std::string drawingName() { return talvosys.drawingName; }
+
+  std::string tmp_, project_;
+};
+
+TEST_F(DrawingDocuments, FilenewMakesAnEmptyNeuWithTheBuiltInLayersAllVisible) {
+  // An older "neu" with an entity is replaced.
+  writeDrawingWithALine(project_, "neu");
+  filenew(nullptr);
+  EXPECT_EQ(drawingName(), "neu");
+  EXPECT_EQ(std::string(talvosys.drawingDir), project_);
+  EXPECT_EQ(std::string(stapelbuffer[0].name), "neu");
+  vdisk_fflushall();
+  EXPECT_EQ(fs::file_size(project_ + "/neu.iii"), 55u);
+  EXPECT_EQ(fs::file_size(project_ + "/neu.ddd"), 0u);
+  EXPECT_EQ(std::string(qmCAD_LayerName(10)), "KG Mauerwerk");
+  EXPECT_EQ(std::string(qmCAD_LayerName(100)), "Flächenberechnungs-Flächen");
+  for (int layer = 1; layer <= 255; ++layer) EXPECT_NE(zeichnung.layerVisible[layer], 0) << layer;
+  EXPECT_EQ(talvosys.indexHandle != nullptr, true);
+}
+
+TEST_F(DrawingDocuments, WorldWritableProjectFolderKeepsNeuInThePrivateFolder) {
+  ::chmod(project_.c_str(), 0777);
+  filenew(nullptr);
+  const std::string privateFolder = std::string(talvo_test::homeDir()) + "/.Talvo/pro";
+  EXPECT_EQ(std::string(talvosys.drawingDir), privateFolder);
+  EXPECT_TRUE(fileExists(privateFolder + "/neu.iii"));
+  EXPECT_FALSE(fileExists(project_ + "/neu.iii"));
+}
+
+TEST_F(DrawingDocuments, LowFreeSpaceOnlyWarns) {
+  const std::string bin = dir_ + "/bin";
+  fs::create_directories(bin);
+  talvo_test::writeFile(bin + "/df",
+                        "#!/bin/sh\n"
+                        "echo 'Filesystem 1K-blocks Used Available Use% Mounted on'\n"
+                        "echo '/dev/klein 100000 95000 5000 95% /'\n");
+  ::chmod((bin + "/df").c_str(), 0755);
+  ::setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
+  filenew(nullptr);
+  const std::string log = traced();
+  EXPECT_NE(log.find("Der Plattenplatz der Partition /dev/klein ist unter 20 MByte gefallen.\n"
+                     "Verzeichnis " + project_ + "\nKapazität 100000\nVerfügbar 5000"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(drawingName(), "neu");
+  EXPECT_TRUE(fileExists(project_ + "/neu.iii"));
+}
+
+TEST_F(DrawingDocuments, HistoryKeepsElevenSlotsMostRecentFirst) {
+  // A list of the wrong length is made anew.
+  talvo_test::writeFile(tmp_ + "/fhistory.dat", "kurz");
+  add2quickpulldown(nullptr, " /a ", "eins ");
+  EXPECT_EQ(fs::file_size(tmp_ + "/fhistory.dat"), 14080u);
+  EXPECT_NE(traced().find("fhistory.dat"), std::string::npos);
+  EXPECT_EQ(history()[0], "/a/eins");
+
+  add2quickpulldown(nullptr, "/a", "zwei");
+  add2quickpulldown(nullptr, "/a", "eins");  // listed: order unchanged
+  EXPECT_EQ(history()[0], "/a/zwei");
+  EXPECT_EQ(history()[1], "/a/eins");
+
+  for (int n = 3; n <= 12; ++n) add2quickpulldown(nullptr, "/a", std::to_string(n).c_str());
+  const std::vector<std::string> slots = history();
+  ASSERT_EQ(slots.size(), 11u);
+  EXPECT_EQ(slots[0], "/a/12");
+  EXPECT_EQ(slots[10], "/a/zwei") << "the oldest, /a/eins, is dropped";
+  EXPECT_EQ(fs::file_size(tmp_ + "/fhistory.dat"), 14080u);
+}
+
+TEST_F(DrawingDocuments, SavingNeuUnderANameSwitchesToTheCopyUnasked) {
+  filenew(nullptr);
+  const std::string target = dir_ + "/ablage";
+  fs::create_directories(target);
+  EXPECT_EQ(filesave(nullptr, target.c_str(), "haus", 0), -1);
+  for (const char* extension : {".iii", ".ddd", ".sss", ".xpm"})
+    EXPECT_TRUE(fileExists(target + "/haus" + extension)) << extension;
+  EXPECT_EQ(history()[0], target + "/haus");
+  EXPECT_EQ(drawingName(), "haus");
+  EXPECT_EQ(std::string(talvosys.drawingDir), target);
+  for (const auto& entry : fs::directory_iterator(target))
+    EXPECT_EQ(entry.path().filename().string().rfind(".talvo-copy", 0), std::string::npos);
+}
+
+TEST_F(DrawingDocuments, SavingANamedDrawingAsksWhetherToGoOnInTheCopy) {
+  struct Case {
+    const char* what;
+    int answer;
+    short result;
+    const char* drawing;  // the drawing the user is in afterwards
+  };
+  const Case cases[] = {
+      {"Nein", 0, 1, "plan"},
+      {"cancelled", 27, 28, "plan"},
+      {"Ja", -1, -1, "kopie"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeDrawingWithALine(dir_, "plan");
+    qmCad_LoadFile(nullptr, dir_.c_str(), "plan", 0, -1, 0);
+    ASSERT_EQ(drawingName(), "plan");
+    qm_QueueAnswer(c.answer);
+    EXPECT_EQ(filesave(nullptr, dir_.c_str(), "kopie", 0), c.result);
+    EXPECT_EQ(drawingName(), c.drawing);
+    EXPECT_EQ(readFile(dir_ + "/kopie.ddd"), readFile(dir_ + "/plan.ddd"));
+    EXPECT_EQ(history()[0], dir_ + "/kopie");
+    EXPECT_NE(talvosys.indexHandle, nullptr);
+  }
+}
+
+TEST_F(DrawingDocuments, SavingIntoAnUnwritableFolderLeavesTheUserInTheSource) {
+  TALVO_BIND_PERMISSIONS();
+  writeDrawingWithALine(dir_, "plan");
+  qmCad_LoadFile(nullptr, dir_.c_str(), "plan", 0, -1, 0);
+  const std::string locked = dir_ + "/gesperrt";
+  fs::create_directories(locked);
+  ::chmod(locked.c_str(), 0555);
+  EXPECT_EQ(filesave(nullptr, locked.c_str(), "haus", 0), 0);
+  EXPECT_NE(traced().find("Die Zieldatei " + locked + "/haus.iii lässt sich nicht öffnen."),
+            std::string::npos)
+      << traced();
+  EXPECT_EQ(drawingName(), "plan");
+  EXPECT_NE(talvosys.indexHandle, nullptr);
+  EXPECT_EQ(zeichnung.drawingModified, -1);
+  EXPECT_FALSE(fileExists(tmp_ + "/fhistory.dat") && history()[0] == locked + "/haus");
+  EXPECT_TRUE(fs::is_empty(locked));
+}
+
+TEST_F(DrawingDocuments, CheckBeforeLeaving) {
+  // An empty drawing: nothing asked, nothing written.
+  filenew(nullptr);
+  EXPECT_EQ(functioncheck4saving_short(nullptr), -1);
+  EXPECT_FALSE(fileExists(project_ + "/neu.xpm"));
+
+  // A named drawing gets its preview and settings.
+  writeDrawingWithALine(dir_, "plan");
+  qmCad_LoadFile(nullptr, dir_.c_str(), "plan", 0, 0, 0);
+  std::filesystem::remove(dir_ + "/plan.sss");
+  zeichnung.drawingModified = -1;
+  EXPECT_EQ(functioncheck4saving_short(nullptr), -1);
+  EXPECT_TRUE(fileExists(dir_ + "/plan.xpm"));
+  EXPECT_TRUE(fileExists(dir_ + "/plan.sss"));
+  EXPECT_EQ(zeichnung.drawingModified, 0);
+
+  // "neu" with an entity: the answer decides; "Ja" opens the chooser,
+  // which chooses nothing here.
+  struct Case {
+    int answer;
+    short result;
+  };
+  for (const Case c : {Case{27, 0}, Case{0, -1}, Case{-1, 0}}) {
+    SCOPED_TRACE(c.answer);
+    writeDrawingWithALine(project_, "neu");
+    qmCad_LoadFile(nullptr, project_.c_str(), "neu", 0, 0, 0);
+    ASSERT_EQ(drawingName(), "neu");
+    qm_QueueAnswer(c.answer);
+    EXPECT_EQ(functioncheck4saving_short(nullptr), c.result);
+  }
+}
+
+TEST_F(DrawingDocuments, LoadingADrawingThatCannotBeOpenedEndsInNeu) {
+  writeDrawingWithALine(dir_, "plan");
+  qmCad_LoadFile(nullptr, dir_.c_str(), "plan", 0, -1, 0);
+  zeichnung.Line_Pen = 42;
+  savecadparameter((dir_ + "/plan.sss").c_str());
+  zeichnung.Line_Pen = 7;
+  // Without the settings flag the parameters of the previous drawing stay.
+  writeDrawingWithALine(dir_, "zweiter");
+  qmCad_LoadFile(nullptr, dir_.c_str(), "zweiter", 0, 0, 0);
+  EXPECT_EQ(zeichnung.Line_Pen, 7);
+  // With it, the drawing's own.
+  qmCad_LoadFile(nullptr, dir_.c_str(), "plan", 0, -1, 0);
+  EXPECT_EQ(zeichnung.Line_Pen, 42);
+
+  talvo_test::writeCutHeader(dir_, "kaputt", 10);
+  setProject();
+  EXPECT_EQ(qmCad_LoadFile(nullptr, dir_.c_str(), "kaputt", -1, -1, -1), 1);
+  EXPECT_EQ(drawingName(), "neu");
+  EXPECT_NE(talvosys.indexHandle, nullptr);
+}
+
+}  // namespace
