@@ -140,3 +140,10 @@ void pppausgabe(Widget widget, const char* basePath, const char* name, short sel
 void pppausgabesingleline(Widget widget, float minX, float minY, float maxX, float maxY,
                           const char* basePath, const char* name, short phase,
                           const char* background);
+
+// --- Automatic backups ------------------------------------------------------------
+// doautobackup and new_restoreformerwork are declared in command_handlers.h.
+
+// Copies the first `length` bytes of an open drawing file into a new plain
+// file (complete or not at all); a short read is shown in the message line.
+void _exportfromtalvofile(std::FILE* handle, long length, const char* path);

@@ -51,16 +51,24 @@ ReplacingCopies::~ReplacingCopies() {
 
 ReplacingCopies::Result ReplacingCopies::add(const std::string& source, const std::string& target,
                                              bool withMessage, long length) {
+  Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.fd < 0) {
+    if (withMessage)
+      qm_Error(QM_ERR_PROGRAM,
+               _gtprintf(qm_LangTrans("Die Quelldatei %s lässt sich nicht öffnen."), source.c_str()),
+               kSource, "ReplacingCopies", __LINE__);
+    return Result::SourceMissing;
+  }
+  return addFrom(in.fd, target, withMessage, length);
+}
+
+ReplacingCopies::Result ReplacingCopies::addFrom(int sourceFd, const std::string& target,
+                                                 bool withMessage, long length) {
   auto report = [&](const char* format, const std::string& path) {
     if (withMessage)
       qm_Error(QM_ERR_PROGRAM, _gtprintf(qm_LangTrans(format), path.c_str()), kSource,
                "ReplacingCopies", __LINE__);
   };
-  Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.fd < 0) {
-    report("Die Quelldatei %s lässt sich nicht öffnen.", source);
-    return Result::SourceMissing;
-  }
   std::string temporary = folderOf(target) + "/.talvo-copy-XXXXXX";
   Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
   if (out.fd < 0) {
@@ -72,13 +80,14 @@ ReplacingCopies::Result ReplacingCopies::add(const std::string& source, const st
 
   std::vector<char> buffer(kBlock);
   long left = length;
+  off_t offset = 0;
   for (;;) {
     std::size_t want = kBlock;
     if (length >= 0) {
       if (left == 0) break;
       if (static_cast<unsigned long>(left) < want) want = static_cast<std::size_t>(left);
     }
-    const ssize_t got = ::read(in.fd, buffer.data(), want);
+    const ssize_t got = ::pread(sourceFd, buffer.data(), want, offset);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return Result::ShortRead;
     if (got == 0) {
@@ -89,6 +98,7 @@ ReplacingCopies::Result ReplacingCopies::add(const std::string& source, const st
       report("Die Zieldatei %s lässt sich nicht öffnen.", target);
       return Result::TargetFailed;
     }
+    offset += got;
     if (length >= 0) left -= got;
   }
   if (::fsync(out.fd) != 0) {

@@ -21,6 +21,9 @@ class ReplacingCopies {
   // %s lässt sich nicht öffnen." are reported through qm_Error code 5.
   Result add(const std::string& source, const std::string& target, bool withMessage,
              long length = -1);
+  // The same from an open file, read with pread from byte 0 (its file
+  // position stays).
+  Result addFrom(int sourceFd, const std::string& target, bool withMessage, long length);
   // Renames every temporary file over its target; false (and nothing more
   // renamed) at the first rename that fails.
   bool commit();

@@ -1,0 +1,169 @@
+// Automatic backups: at the start of every command the current drawing's
+// index and data files are copied, up to their logical lengths, to
+// <work>/autoback<n>; Undo and Redo load them back over the drawing, and
+// "RestoreJob" offers the last one after a run that did not end cleanly.
+#include "drawing_management.h"
+
+#include "command_handlers.h"
+#include "drawing_files.h"
+#include "replacing_copies.h"
+
+#include "qm_error.h"
+#include "qm_messages.h"
+#include "qm_startup.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_translate.h"
+#include "qm_vdisk.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kKeptSpan = 132;  // oldest + 132 < highest: the oldest goes
+
+// Counters of the program run.
+struct BackupCounters {
+  std::int16_t current = 0;  // number of the next backup; undo/redo position
+  std::int16_t oldest = 0;
+  std::int16_t highest = 0;
+};
+BackupCounters counters;
+
+std::string backupBase(int n) {
+  return std::string(talvosys.directory[SYSDIR_TMP]) + "/autoback" + std::to_string(n);
+}
+
+// Copies the first `length` bytes of the open drawing file into the set;
+// a short read is shown in the message line.
+bool exportInto(ReplacingCopies& copies, std::FILE* handle, long length, const std::string& path) {
+  if (handle == nullptr) return false;
+  vdisk_fflush(handle);
+  std::fflush(handle);
+  switch (copies.addFrom(fileno(handle), path, true, length)) {
+    case ReplacingCopies::Result::Copied:
+      return true;
+    case ReplacingCopies::Result::ShortRead:
+      qm_Info(1, "",
+              _gtprintf(qm_LangTrans("Autobackup: Die Datengrenze %ld, %s ist erreicht. (Service erfragen)"),
+                        length, path.c_str()));
+      return false;
+    default:
+      return false;
+  }
+}
+
+void removeBackup(int n) {
+  const std::string base = backupBase(n);
+  for (const char* extension : {".iii", ".ddd", ".xpm", ".sss"})
+    ::unlink((base + extension).c_str());
+}
+
+void writeBackup() {
+  if (counters.current == std::numeric_limits<std::int16_t>::max()) {
+    ctrace(1, "doautobackup: Sicherungsnummer am Ende, die Sicherungen beginnen neu");
+    counters = BackupCounters{};
+  }
+  const int n = counters.current;
+  const std::string base = backupBase(n);
+  putindexheader();
+  ReplacingCopies copies;
+  if (!exportInto(copies, talvosys.indexHandle, talvosys.indexLength, base + ".iii") ||
+      !exportInto(copies, talvosys.dataHandle, talvosys.dataLength, base + ".ddd"))
+    return;
+  if (!copies.commit()) {
+    qm_Error(QM_ERR_WRITE, base.c_str(), "tlv4file-autobackup", "doautobackup", __LINE__);
+    return;
+  }
+  setnewcheckfile(n);
+  if (counters.highest < n) counters.highest = static_cast<std::int16_t>(n);
+  if (counters.oldest + kKeptSpan < counters.highest) {
+    removeBackup(counters.oldest);
+    ++counters.oldest;
+  }
+  ++counters.current;
+}
+
+void restoreBackup(Widget widget, int n) {
+  qm_Info(0, "", _gtprintf(qm_LangTrans("Backup %d wird geladen..."), n));
+  closecadfile();
+  const std::string drawing = std::string(talvosys.drawingDir) + "/" + talvosys.drawingName;
+  const std::string base = backupBase(n);
+  {
+    ReplacingCopies copies;
+    if (copies.add(base + ".iii", drawing + ".iii", true) == ReplacingCopies::Result::Copied &&
+        copies.add(base + ".ddd", drawing + ".ddd", true) == ReplacingCopies::Result::Copied)
+      copies.commit();
+  }
+  const std::string directory = talvosys.drawingDir;
+  const std::string name = talvosys.drawingName;
+  qmCad_LoadFile(widget, directory.c_str(), name.c_str(), -1, 0, 0);
+}
+
+}  // namespace
+
+void doautobackup(Widget widget, int mode) {
+  if (zeichnung.Flag_AutoBackup == 0) return;
+  switch (mode) {
+    case 0:
+      writeBackup();
+      break;
+    case 1:
+      counters = BackupCounters{};
+      break;
+    case -1:
+      if (counters.oldest < counters.current) {
+        --counters.current;
+        restoreBackup(widget, counters.current);
+      } else {
+        qm_Info(1, "", qm_LangTrans("Der erste Sicherungsstand ist erreicht."));
+      }
+      break;
+    case 2:
+      if (counters.current < counters.highest) {
+        ++counters.current;
+        restoreBackup(widget, counters.current);
+      } else {
+        qm_Info(1, "", qm_LangTrans("Der letzte Sicherungsstand ist erreicht."));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void _exportfromtalvofile(std::FILE* handle, long length, const char* path) {
+  ReplacingCopies copies;
+  if (exportInto(copies, handle, length, path)) copies.commit();
+}
+
+short new_restoreformerwork(Widget widget, short, short phase, float, float, float, short) {
+  if (phase == 5) {
+    qm_Info(0, "", "");
+    return 0;
+  }
+  if (phase != 1) return 0;
+  const int n = getlastcheckfile();
+  if (n < 0) return 0;
+  const short restore = qm_Query(
+      widget, qm_LangTrans("Wollen Sie den letzten Sicherungsstand wiederherstellen?"),
+      _gtconcat(qm_LangTrans("Das Programm hat entdeckt, dass der letzte Zeichnungsstand vor dem "
+                             "Ausschalten des Programmes nicht gespeichert wurde."),
+                qm_LangTrans("Jetzt können Sie diesen Zeichnungsstand wieder herstellen."), nullptr),
+      1);
+  bool load = restore == -1;
+  if (!load) {
+    const short discard = qm_Query(widget, qm_LangTrans("Wollen Sie den letzten Zeichnungsstand verwerfen?"),
+                                   qm_LangTrans("Wenn Sie dieses jetzt bestätigen, beginnen Sie mit "
+                                                "einer neuen Zeichnung."),
+                                   0);
+    load = discard != -1;
+  }
+  if (load) restoreBackup(widget, n);
+  killcheckfile();
+  return 0;
+}

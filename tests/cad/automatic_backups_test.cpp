@@ -1,0 +1,175 @@
+// Tests of the automatic backups on real files: backups taken at command
+// starts, Undo and Redo through them, the limit of kept backups, a short
+// read that writes no backup, and "RestoreJob".
+#include "drawing_fixture.h"
+#include "drawing_test.h"
+#include "talvo_test.h"
+
+#include "command_handlers.h"
+#include "drawing_files.h"
+#include "drawing_management.h"
+#include "entity_writers.h"
+#include "qm_answers.h"
+#include "qm_kernel_arrays.h"
+#include "qm_settings.h"
+#include "qm_startup.h"
+#include "qm_system.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using talvo_test::fileExists;
+
+class AutomaticBackups : public talvo_test::DrawingTest {
+ protected:
+  void SetUp() override {
+    modul_init_mode = 0;
+    ASSERT_EQ(program_malloc(nullptr), 0);
+    DrawingTest::SetUp();
+    functionloadtalvoini_short();
+    tmp_ = talvo_test::homeDir() + "/.Talvo/tmp";
+    fs::create_directories(tmp_);
+    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[0], "%s", tmp_.c_str());
+    std::snprintf(talvosys.directory[SYSDIR_SHARE], sizeof talvosys.directory[0], "%s",
+                  (dir_ + "/share").c_str());
+    fs::create_directories(dir_ + "/pro");
+    ::chmod((dir_ + "/pro").c_str(), 0750);
+    std::snprintf(zeichnung.workDirectory[WORKDIR_PROJECTS], sizeof zeichnung.workDirectory[0],
+                  "%s", (dir_ + "/pro").c_str());
+    filenew(nullptr);
+    zeichnung.Flag_AutoBackup = 1;
+    qm_ClearAnswers();
+  }
+  void TearDown() override {
+    qm_ClearAnswers();
+    DrawingTest::TearDown();
+    program_malloc_reset(nullptr);
+  }
+  // A command start: a backup, then the command adds one line (x = n).
+  static void commandAddingLine(int n) {
+    doautobackup(nullptr, 0);
+    functionaddnewline_lng(static_cast<float>(n), 0, 0, static_cast<float>(n), 1, 0, 1, "black",
+                           "opaque", 1, 1, 1, "");
+  }
+  static long entities() { return (talvosys.indexLength - 55) / 23; }
+  std::string backup(int n, const char* extension) const {
+    return tmp_ + "/autoback" + std::to_string(n) + extension;
+  }
+  // What a backup step shows in the message line (standard output
+  // without a status line).
+  static std::string shown(int mode) {
+    ::testing::internal::CaptureStdout();
+    doautobackup(nullptr, mode);
+    return ::testing::internal::GetCapturedStdout();
+  }
+  std::string tmp_;
+};
+
+TEST_F(AutomaticBackups, UndoRightAfterAResetReachesTheFirstState) {
+  EXPECT_EQ(shown(-1), "qm_Info: Der erste Sicherungsstand ist erreicht.\n");
+  EXPECT_EQ(shown(2), "qm_Info: Der letzte Sicherungsstand ist erreicht.\n");
+  EXPECT_FALSE(fileExists(backup(0, ".iii")));
+}
+
+TEST_F(AutomaticBackups, UndoAndRedoStepThroughTheBackups) {
+  for (int n = 0; n < 10; ++n) commandAddingLine(n);  // backup n holds n lines
+  EXPECT_EQ(getlastcheckfile(), 9);
+  for (int n = 0; n < 10; ++n) {
+    EXPECT_EQ(static_cast<long>(fs::file_size(backup(n, ".iii"))), 55 + 23L * n) << n;
+  }
+  for (int undo = 0; undo < 3; ++undo) doautobackup(nullptr, -1);
+  EXPECT_EQ(entities(), 7) << "backup 7 loaded";
+  EXPECT_EQ(std::string(talvosys.drawingName), "neu");
+
+  commandAddingLine(70);  // writes backup 7 again (7 lines), current becomes 8
+  EXPECT_EQ(fs::file_size(backup(7, ".iii")), 55u + 23u * 7);
+  EXPECT_EQ(entities(), 8);
+  doautobackup(nullptr, 2);
+  EXPECT_EQ(entities(), 9) << "backup 9, written before the undos";
+}
+
+TEST_F(AutomaticBackups, ExportIsExactlyTheLogicalLength) {
+  commandAddingLine(1);
+  commandAddingLine(2);
+  // The index file on disk may be longer than its logical length.
+  std::FILE* longer = std::fopen((dir_ + "/pro/neu.iii").c_str(), "ab");
+  ASSERT_NE(longer, nullptr);
+  std::fputs("garbage behind the logical end", longer);
+  std::fclose(longer);
+  const long length = talvosys.indexLength;
+  _exportfromtalvofile(talvosys.indexHandle, length, (dir_ + "/export.iii").c_str());
+  EXPECT_EQ(static_cast<long>(fs::file_size(dir_ + "/export.iii")), length);
+}
+
+TEST_F(AutomaticBackups, AShortReadWritesNoBackupAndKeepsTheCounters) {
+  commandAddingLine(0);
+  talvosys.dataLength += 100000;  // more than the file holds
+  EXPECT_EQ(shown(0), "qm_Info: Autobackup: Die Datengrenze " + std::to_string(talvosys.dataLength) +
+                          ", " + backup(1, ".ddd") + " ist erreicht. (Service erfragen)\n");
+  EXPECT_FALSE(fileExists(backup(1, ".iii")));
+  EXPECT_FALSE(fileExists(backup(1, ".ddd")));
+  EXPECT_EQ(getlastcheckfile(), 0);
+  for (const auto& entry : fs::directory_iterator(tmp_))
+    EXPECT_EQ(entry.path().filename().string().rfind(".talvo-copy", 0), std::string::npos);
+  talvosys.dataLength -= 100000;
+  doautobackup(nullptr, 0);
+  EXPECT_TRUE(fileExists(backup(1, ".iii"))) << "the next backup takes number 1";
+}
+
+TEST_F(AutomaticBackups, AtMost133BackupsAreKept) {
+  for (int n = 0; n < 134; ++n) doautobackup(nullptr, 0);
+  EXPECT_FALSE(fileExists(backup(0, ".iii")));
+  EXPECT_FALSE(fileExists(backup(0, ".ddd")));
+  EXPECT_TRUE(fileExists(backup(1, ".iii")));
+  EXPECT_TRUE(fileExists(backup(133, ".iii")));
+  for (int undo = 0; undo < 133; ++undo) doautobackup(nullptr, -1);
+  EXPECT_EQ(shown(-1), "qm_Info: Der erste Sicherungsstand ist erreicht.\n") << "undo stops at 1";
+}
+
+TEST_F(AutomaticBackups, SwitchedOffDoesNothing) {
+  zeichnung.Flag_AutoBackup = 0;
+  doautobackup(nullptr, 0);
+  EXPECT_FALSE(fileExists(backup(0, ".iii")));
+  EXPECT_EQ(getlastcheckfile(), -1);
+}
+
+TEST_F(AutomaticBackups, RestoreJobOffersTheLastBackup) {
+  struct Case {
+    const char* what;
+    int first, second;  // answers to the two questions (second unused on "Ja")
+    long entities;
+  };
+  const Case cases[] = {
+      {"restore", -1, 0, 2},
+      {"discard", 0, -1, 0},
+      {"not discarded", 0, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    filenew(nullptr);
+    zeichnung.Flag_AutoBackup = 1;
+    commandAddingLine(1);
+    commandAddingLine(2);
+    commandAddingLine(3);  // backup 2 holds two lines
+    filenew(nullptr);      // the next start begins with an empty "neu"
+    zeichnung.Flag_AutoBackup = 1;
+    qm_QueueAnswer(c.first);
+    if (c.first != -1) qm_QueueAnswer(c.second);
+    EXPECT_EQ(new_restoreformerwork(nullptr, 276, 1, 0, 0, 0, 0), 0);
+    EXPECT_EQ(entities(), c.entities);
+    EXPECT_EQ(getlastcheckfile(), -1) << "the marker is gone";
+    qm_ClearAnswers();
+  }
+  // Without a marker nothing is asked.
+  qm_QueueAnswer(-1);
+  EXPECT_EQ(new_restoreformerwork(nullptr, 276, 1, 0, 0, 0, 0), 0);
+  int left = 0;
+  EXPECT_TRUE(qm_TakeQueuedAnswer(&left));
+}
+
+}  // namespace
