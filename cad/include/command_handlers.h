@@ -206,6 +206,10 @@ void QuickWindowMenu(Widget widget);
 // Sets the menu toggles from the drawing settings and the six history
 // items from the first six slots of "fhistory.dat".
 void initpulldownparameter(Widget widget);
+// Writes the content list of kind `mode` (2: element drawings) of the
+// current drawing into `path`; with `deleteFlag` missing elements are
+// erased. 1 written, 0 when the file cannot be made.
+int holeliste(Widget widget, short mode, short deleteFlag, const char* path);
 void HistoryWindowMenu(Widget widget, short* recent);
 // Pressing on entities without a command.
 void newdrawing_event(Widget widget, float x, float y, float z);

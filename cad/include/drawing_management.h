@@ -147,3 +147,16 @@ void pppausgabesingleline(Widget widget, float minX, float minY, float maxX, flo
 // Copies the first `length` bytes of an open drawing file into a new plain
 // file (complete or not at all); a short read is shown in the message line.
 void _exportfromtalvofile(std::FILE* handle, long length, const char* path);
+
+// --- Archives -------------------------------------------------------------------
+
+// Asks for the archive directory (start: QM_BAC, else "/tmp") and archives
+// the drawing there.
+void projektablegen(Widget widget);
+// Archives the current drawing and every element drawing placed in it into
+// `directory`, after the question; what could not be found or copied is
+// listed in <work>/notfound.inf, which is then shown.
+void archivedrawing(Widget widget, const char* directory);
+// Copies <source>.iii, .ddd and, when those succeeded, .sss and .xpm to
+// <destination>; -1 when index and data were copied, else 0.
+int functioncopytalvodataset(const char* source, const char* destination);

@@ -3,6 +3,7 @@
 #include "qm_files.h"
 #include "qm_messages.h"
 #include "qm_trace.h"
+#include "qm_view.h"
 
 #include <string>
 
@@ -15,4 +16,9 @@ int qm_SelectFile(Widget, short kind, unsigned char, char*, char*) {
                 .c_str());
   qm_Info(1, "", kNotAvailable);
   return 0;
+}
+
+void qm_AskDir(Widget, const char*, char*, ViewRoutine, ViewRecord*) {
+  ctrace(1, "qm_AskDir: Verzeichnisauswahl noch nicht verfügbar");
+  qm_Info(1, "", kNotAvailable);
 }

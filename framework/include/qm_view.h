@@ -572,3 +572,9 @@ void _qmVw_AddProcToShellbutton(Widget shell, const char* protocol, XtCallbackPr
 // pending clear or reset and clears its unmapped flag: the activate
 // callback of the button a closed view leaves in the main window.
 void qmVw_RaiseShell(Widget widget, XtPointer view, XtPointer callData);
+
+// The directory chooser: shows every directory below `startDirectory` (a
+// buffer used as work space) and calls routine(button, view, path) with
+// the chosen path; returns at once.
+void qm_AskDir(Widget widget, const char* title, char* startDirectory, ViewRoutine routine,
+               ViewRecord* view);

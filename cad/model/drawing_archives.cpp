@@ -1,0 +1,127 @@
+// Archiving a drawing with the element drawings placed in it into one
+// directory, with a report of what could not be found or copied.
+#include "drawing_management.h"
+
+#include "command_handlers.h"
+
+#include "qm_error.h"
+#include "qm_files.h"
+#include "qm_messages.h"
+#include "qm_system.h"
+#include "qm_translate.h"
+#include "qm_view.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr char kSource[] = "tlv4archive";
+
+std::string trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::string fileNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int archiveChosen(Widget widget, ViewRecord*, XtPointer callData) {
+  archivedrawing(widget, static_cast<const char*>(callData));
+  return 0;
+}
+
+}  // namespace
+
+int functioncopytalvodataset(const char* source, const char* destination) {
+  const std::string from = source, to = destination;
+  qm_Info(0, "", _gtprintf(" %s --> %s", source, destination));
+  bool copied = fcopy(nullptr, 0, (from + ".iii").c_str(), (to + ".iii").c_str()) &&
+                fcopy(nullptr, 0, (from + ".ddd").c_str(), (to + ".ddd").c_str());
+  if (copied) {
+    fcopy(nullptr, 0, (from + ".sss").c_str(), (to + ".sss").c_str());
+    fcopy(nullptr, 0, (from + ".xpm").c_str(), (to + ".xpm").c_str());
+  }
+  qm_Info(0, "", "");
+  return copied ? -1 : 0;
+}
+
+void projektablegen(Widget widget) {
+  ViewRecord* view = nullptr;
+  if (!qm_AllocCBMemory(&view, nullptr, "projektablegen")) return;
+  const char* bac = std::getenv("QM_BAC");
+  char start[1280];
+  std::snprintf(start, sizeof start, "%s", bac != nullptr && *bac != '\0' ? bac : "/tmp");
+  qm_AskDir(widget, _gtprintf(qm_LangTrans("Archiviere die Zeichnung %s."), talvosys.drawingName),
+            start, archiveChosen, view);
+}
+
+void archivedrawing(Widget widget, const char* directory) {
+  const std::string target = directory;
+  const short answer = qm_Query(
+      widget,
+      _gtprintf(qm_LangTrans("Wollen Sie die aktuelle Zeichnung %s in das Verzeichnis %s archivieren?"),
+                talvosys.drawingName, target.c_str()),
+      _gtconcat(qm_LangTrans("Sie archivieren Ihre komplette Zeichnung und alle in der Zeichnung "
+                             "enthaltenen Elemente."),
+                qm_LangTrans("Dazu bestimmen Sie einen Zielordner, in den die Zeichnung und alle "
+                             "Elemente gespeichert werden können."),
+                nullptr),
+      1);
+  if (answer != -1) return;
+
+  const std::string work = talvosys.directory[SYSDIR_TMP];
+  const std::string reportPath = work + "/notfound.inf";
+  std::FILE* report = std::fopen(reportPath.c_str(), "w");
+  if (report == nullptr) {
+    qm_Error(QM_ERR_OPEN, reportPath.c_str(), kSource, "archivedrawing", __LINE__);
+    return;
+  }
+  std::fprintf(report, "%s\n%s:%s/%s\n", qm_LangTrans("Die Kopie ist nicht vollständig."),
+               qm_LangTrans("Projekt"), talvosys.drawingDir, talvosys.drawingName);
+  const std::string listPath = work + "/" + talvosys.drawingName + ".inf";
+  std::ifstream list;
+  if (holeliste(widget, 2, 0, listPath.c_str()) != 0) list.open(listPath);
+  if (!list) {
+    std::fclose(report);
+    qm_Error(QM_ERR_OPEN, listPath.c_str(), kSource, "archivedrawing", __LINE__);
+    return;
+  }
+
+  int counted = 0;
+  auto note = [&](const char* first, const char* label, const std::string& path) {
+    ++counted;
+    std::fprintf(report, "%s\n", _gtconcat(qm_LangTrans(first), _gtprintf(qm_LangTrans(label), path.c_str()), nullptr));
+  };
+  for (std::string line; std::getline(list, line);) {
+    line = trimmed(line);
+    if (line.empty()) continue;
+    if (line.front() == '*') {
+      ++counted;
+      std::fprintf(report, "%s\n",
+                   _gtconcat(qm_LangTrans("Der Eintrag ist nicht vorhanden."),
+                             qm_LangTrans("Der Kopiervorgang wird nicht durchgeführt."),
+                             _gtprintf(qm_LangTrans("Quelle %s"), line.c_str()), nullptr));
+      continue;
+    }
+    if (line.front() != '/') continue;
+    const std::string file = fileNameOf(line);
+    const std::string destination = target + "/" + file;
+    // A line without a plain file name would name the folder itself or its parent.
+    if (file.empty() || file == "." || file == "..") {
+      note("Der Kopiervorgang ist fehlerhaft.", "Ziel %s", destination);
+    } else if (destination == line) {
+      note("Der Eintrag ist vorhanden.", "Ziel %s", destination);
+    } else if (functioncopytalvodataset(line.c_str(), destination.c_str()) == 0) {
+      note("Der Kopiervorgang ist fehlerhaft.", "Ziel %s", destination);
+    }
+  }
+  list.close();
+  std::fclose(report);
+  if (counted > 0) qmVw_DisplayFileContents(widget, reportPath.c_str());
+}
