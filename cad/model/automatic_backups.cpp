@@ -64,6 +64,10 @@ void removeBackup(int n) {
 }
 
 void writeBackup() {
+  // Nothing open (before the first drawing, or at the end): nothing to keep.
+  if (talvosys.indexHandle == nullptr || talvosys.dataHandle == nullptr ||
+      talvosys.targetIndexHandle == nullptr)
+    return;
   if (counters.current == std::numeric_limits<std::int16_t>::max()) {
     ctrace(1, "doautobackup: Sicherungsnummer am Ende, die Sicherungen beginnen neu");
     counters = BackupCounters{};
@@ -107,6 +111,7 @@ void restoreBackup(Widget widget, int n) {
 }  // namespace
 
 void doautobackup(Widget widget, int mode) {
+  ctrace(4, _gtprintf("doautobackup: Modus %d", mode));
   if (zeichnung.Flag_AutoBackup == 0) return;
   switch (mode) {
     case 0:

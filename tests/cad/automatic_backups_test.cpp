@@ -2,7 +2,7 @@
 // starts, Undo and Redo through them, the limit of kept backups, a short
 // read that writes no backup, and "RestoreJob".
 #include "drawing_fixture.h"
-#include "drawing_test.h"
+#include "drawing_work_test.h"
 #include "talvo_test.h"
 
 #include "command_handlers.h"
@@ -25,30 +25,12 @@ namespace {
 namespace fs = std::filesystem;
 using talvo_test::fileExists;
 
-class AutomaticBackups : public talvo_test::DrawingTest {
+class AutomaticBackups : public talvo_test::DrawingWorkTest {
  protected:
   void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
-    functionloadtalvoini_short();
-    tmp_ = talvo_test::homeDir() + "/.Talvo/tmp";
-    fs::create_directories(tmp_);
-    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[0], "%s", tmp_.c_str());
-    std::snprintf(talvosys.directory[SYSDIR_SHARE], sizeof talvosys.directory[0], "%s",
-                  (dir_ + "/share").c_str());
-    fs::create_directories(dir_ + "/pro");
-    ::chmod((dir_ + "/pro").c_str(), 0750);
-    std::snprintf(zeichnung.workDirectory[WORKDIR_PROJECTS], sizeof zeichnung.workDirectory[0],
-                  "%s", (dir_ + "/pro").c_str());
+    DrawingWorkTest::SetUp();
     filenew(nullptr);
     zeichnung.Flag_AutoBackup = 1;
-    qm_ClearAnswers();
-  }
-  void TearDown() override {
-    qm_ClearAnswers();
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
   }
   // A command start: a backup, then the command adds one line (x = n).
   static void commandAddingLine(int n) {
@@ -67,7 +49,6 @@ class AutomaticBackups : public talvo_test::DrawingTest {
     doautobackup(nullptr, mode);
     return ::testing::internal::GetCapturedStdout();
   }
-  std::string tmp_;
 };
 
 TEST_F(AutomaticBackups, UndoRightAfterAResetReachesTheFirstState) {

@@ -134,7 +134,7 @@ TEST_F(CommandDispatch, SweepStepRunsTheSelectionAfterTheSweep) {
 std::vector<int> backupsSince(std::size_t mark) {
   std::vector<int> modes;
   const std::string trace = talvo_test::traceSince(mark);
-  const std::string key = "Sicherungen noch nicht verfügbar (Modus ";
+  const std::string key = "doautobackup: Modus ";
   for (std::size_t at = trace.find(key); at != std::string::npos; at = trace.find(key, at + 1))
     modes.push_back(std::atoi(trace.c_str() + at + key.size()));
   return modes;

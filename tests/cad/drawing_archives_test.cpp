@@ -2,7 +2,7 @@
 // report "notfound.inf" for entries already there or not copyable, and a
 // report that cannot be made.
 #include "drawing_fixture.h"
-#include "drawing_test.h"
+#include "drawing_work_test.h"
 #include "talvo_test.h"
 
 #include "drawing_management.h"
@@ -22,16 +22,10 @@ namespace fs = std::filesystem;
 using talvo_test::fileExists;
 using talvo_test::readFile;
 
-class DrawingArchives : public talvo_test::DrawingTest {
+class DrawingArchives : public talvo_test::DrawingWorkTest {
  protected:
   void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
-    functionloadtalvoini_short();
-    tmp_ = talvo_test::homeDir() + "/.Talvo/tmp";
-    fs::create_directories(tmp_);
-    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[0], "%s", tmp_.c_str());
+    DrawingWorkTest::SetUp();
     talvo_test::FixtureDrawing drawing;
     drawing.addLine(talvo_test::FixtureLine{});
     drawing.write(dir_, "plan");
@@ -40,15 +34,9 @@ class DrawingArchives : public talvo_test::DrawingTest {
     pppausgabesingleline(nullptr, 0, 0, 0, 0, "", "", 5, "");
     target_ = dir_ + "/archiv";
     fs::create_directories(target_);
-    qm_ClearAnswers();
-  }
-  void TearDown() override {
-    qm_ClearAnswers();
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
   }
   std::string report() const { return readFile(tmp_ + "/notfound.inf"); }
-  std::string tmp_, target_;
+  std::string target_;
 };
 
 TEST_F(DrawingArchives, DataSetIsCopiedAndNothingIsReported) {

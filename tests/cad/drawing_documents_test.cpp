@@ -3,7 +3,7 @@
 // name with the question before going on, the check before a drawing is
 // left, and the low-space warning through a `df` on PATH.
 #include "drawing_fixture.h"
-#include "drawing_test.h"
+#include "drawing_work_test.h"
 #include "talvo_test.h"
 
 #include "drawing_files.h"
@@ -28,33 +28,8 @@ namespace fs = std::filesystem;
 using talvo_test::fileExists;
 using talvo_test::readFile;
 
-class DrawingDocuments : public talvo_test::DrawingTest {
+class DrawingDocuments : public talvo_test::DrawingWorkTest {
  protected:
-  void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
-    std::snprintf(talvosys.directory[SYSDIR_SHARE], sizeof talvosys.directory[0], "%s",
-                  (dir_ + "/share").c_str());
-    tmp_ = talvo_test::homeDir() + "/.Talvo/tmp";
-    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[0], "%s", tmp_.c_str());
-    fs::create_directories(tmp_);
-    functionloadtalvoini_short();  // page lengths and defaults of "system.ini"
-    project_ = dir_ + "/pro";
-    fs::create_directories(project_);
-    ::chmod(project_.c_str(), 0750);
-    setProject();
-    qm_ClearAnswers();
-  }
-  void TearDown() override {
-    qm_ClearAnswers();
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
-  }
-  void setProject() {
-    std::snprintf(zeichnung.workDirectory[WORKDIR_PROJECTS], sizeof zeichnung.workDirectory[0],
-                  "%s", project_.c_str());
-  }
   // A drawing with one line entity on disk.
   void writeDrawingWithALine(const std::string& directory, const std::string& name) {
     talvo_test::FixtureDrawing drawing;
@@ -71,8 +46,6 @@ class DrawingDocuments : public talvo_test::DrawingTest {
     return slots;
   }
   static std::string drawingName() { return talvosys.drawingName; }
-
-  std::string tmp_, project_;
 };
 
 TEST_F(DrawingDocuments, FilenewMakesAnEmptyNeuWithTheBuiltInLayersAllVisible) {
