@@ -120,11 +120,6 @@ void setStackName(const char* name) {
   copyText(stapelbuffer[dim1(&stapelbuffer_ad, 0)].name, sizeof stapelbuffer->name, name);
 }
 
-void showAllLayers() {
-  for (int layer = 1; layer <= 255; ++layer)
-    zeichnung.layerVisible[layer] = static_cast<std::uint8_t>(layer);
-}
-
 // The old drawing's settings, when one is named and open.
 void saveCurrentSettings() {
   if (talvosys.drawingName[0] == '\0') return;
@@ -172,6 +167,7 @@ void filenew(Widget widget) {
     servus_err(QM_ERR_OPEN, joined(folder.c_str(), kUnnamedDrawing).c_str(), kSource, "filenew",
                __LINE__);
   cadfile2z();
+  openscreenfile(kUnnamedDrawing);
   copyText(talvosys.drawingDir, sizeof talvosys.drawingDir, folder);
   copyText(talvosys.drawingName, sizeof talvosys.drawingName, kUnnamedDrawing);
 
@@ -180,7 +176,7 @@ void filenew(Widget widget) {
   traceStep("loadlayerini");
   functionloadlayerini_short(widget, nullptr);
   traceStep("layersetall");
-  showAllLayers();
+  layersetall(1);
   traceStep("setwindowsize");
   closemousefile();
   setzediefenstergroessen(&zeichnung.CAD_DrawingArea_Num, 0);
@@ -238,6 +234,7 @@ int qmCad_LoadFile(Widget widget, const char* directory, const char* name, short
     return 1;
   }
   cadfile2z();
+  openscreenfile(drawing.c_str());
   copyText(zeichnung.workDirectory[WORKDIR_PROJECTS], sizeof zeichnung.workDirectory[0], dir);
   copyText(talvosys.drawingDir, sizeof talvosys.drawingDir, dir);
   copyText(talvosys.drawingName, sizeof talvosys.drawingName, drawing);

@@ -3,17 +3,20 @@
 // background (or, with USE_COLOR_PPP, a reduced screenshot).
 #include "drawing_management.h"
 
+#include "display_list.h"
 #include "drawing_files.h"
+#include "drawing_records.h"
 #include "drawing_services.h"
 
 #include "qm_display_records.h"
 #include "qm_error.h"
+#include "qm_kernel_arrays.h"
 #include "qm_messages.h"
 #include "qm_probes.h"
 #include "qm_system.h"
-#include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_widgets.h"
+#include "view_geometry.h"
 
 #include <cmath>
 #include <cstdio>
@@ -119,6 +122,52 @@ void writeFile() {
     qm_Error(QM_ERR_WRITE, path.c_str(), "tlv4preview", "pppausgabesingleline", __LINE__);
 }
 
+// One model segment into the image plane of the current window, drawn when
+// longer than `minimum`.
+void drawSegment(float x1, float y1, float z1, float x2, float y2, float z2, float minimum) {
+  if (functiontransformline2bildebene_short(&x1, &y1, &z1, &x2, &y2, &z2) == 0) return;
+  const float dx = x2 - x1, dy = y2 - y1, dz = z2 - z1;
+  if (!(std::sqrt(dx * dx + dy * dy + dz * dz) > minimum)) return;
+  picline.x1 = x1, picline.y1 = y1, picline.z1 = z1;
+  picline.x2 = x2, picline.y2 = y2, picline.z2 = z2;
+  drawLine();
+}
+
+// Every valid display entry (only selected ones with the flag), help lines
+// left out.
+void drawDisplayList(short selectedOnly, float minimum) {
+  const DisplayLineRecord saved = picline;
+  short state = 1;
+  std::int32_t position = 0, end = 0;
+  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
+    if (selectedOnly != 0 && (picindex.flags & 0x80) == 0) continue;
+    if (picindex.displayKind > 6 || picindex.applicationType == APPLICATION_HELP_LINE) continue;
+    const std::int32_t record = picindex.record;
+    switch (picindex.displayKind) {
+      case 0: case 2: case 3: case 6: {
+        getpicline(&record);
+        const DisplayLineRecord line = picline;
+        drawSegment(line.x1, line.y1, line.z1, line.x2, line.y2, line.z2, minimum);
+        break;
+      }
+      case 1: {
+        getpicsurf(&record);
+        const int count = static_cast<int>(picsurf.edgeCount);
+        for (int i = 0; i < count; ++i) {
+          const DisplaySurfaceEdge& a = picsurf.edges[dim1(&picsurf.edges_ad, i)];
+          if (a.notDrawn != 0) continue;
+          const DisplaySurfaceEdge& b = picsurf.edges[dim1(&picsurf.edges_ad, (i + 1) % count)];
+          drawSegment(a.x, a.y, a.z, b.x, b.y, b.z, minimum);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  picline = saved;
+}
+
 }  // namespace
 
 void pppausgabesingleline(Widget, float minX, float minY, float maxX, float maxY,
@@ -145,11 +194,13 @@ void pppausgabe(Widget widget, const char* basePath, const char* name, short sel
   holepiclinemargins(&minX, &minY, &minZ, &maxX, &maxY, &maxZ, selectedOnly);
   putindexheader();
   qm_Info(0, "", qm_LangTrans("Die Ausgabe der Onlinebibliothek läuft."));
+  const float minimum = 0.004f * std::sqrt((maxX - minX) * (maxX - minX) +
+                                           (maxY - minY) * (maxY - minY) +
+                                           (maxZ - minZ) * (maxZ - minZ));
   std::string colour = background != nullptr ? background : "";
   if (colour.empty()) colour = std::fabs(maxZ - minZ) < 0.001f ? "snow1" : "grey90";
   pppausgabesingleline(widget, minX, minY, maxX, maxY, basePath, name, 1, colour.c_str());
-  // The display entries are drawn here once the display-list walk is built.
-  ctrace(1, "pppausgabe: Anzeigeliste noch nicht verfügbar, Vorschau ohne Linien");
+  drawDisplayList(selectedOnly, minimum);
   qm_Info(0, "", "");
   pppausgabesingleline(widget, minX, minY, maxX, maxY, basePath, name, 5, colour.c_str());
   qm_WaitingCursor(widget, false);

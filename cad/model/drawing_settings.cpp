@@ -6,6 +6,7 @@
 #include "drawing_management.h"
 
 #include "command_handlers.h"
+#include "display_list.h"
 #include "drawing_font.h"
 #include "view_geometry.h"
 
@@ -223,9 +224,7 @@ int _generateCadParameterFile(Widget, const char* path) {
   ctrace(0, _gtprintf("Die Steuerdatei %s wird neu angelegt...", path));
   functionloadtalvoini_short();
   functionloadlayerini_short(nullptr, nullptr);
-  // Every layer shown.
-  for (int layer = 1; layer <= 255; ++layer)
-    zeichnung.layerVisible[layer] = static_cast<std::uint8_t>(layer);
+  layersetall(1);
   qmCAD_LayerResetZeichnung();
   initskalierung();
   savecadparameter(path);
