@@ -1,11 +1,19 @@
 // Tests of the 80 x 80 line preview: the phases of pppausgabesingleline
 // driven directly, the file format, where a line lands, and a box without
 // extent.
+#include "drawing_fixture.h"
 #include "drawing_test.h"
 #include "talvo_test.h"
 
+#include "display_list.h"
 #include "drawing_management.h"
+#include "drawing_services.h"
+#include "drawing_records.h"
 #include "qm_display_records.h"
+#include "qm_kernel_arrays.h"
+#include "qm_system.h"
+#include "qm_window_layout.h"
+#include "view_geometry.h"
 
 #include <sstream>
 #include <string>
@@ -91,6 +99,64 @@ TEST_F(DrawingPreviews, DiagonalAndOutsidePixelsStayInsideTheBitmap) {
   // The box diagonal from bottom left (3, 77) towards top right.
   EXPECT_EQ(rows[5 + 77][1 + 3], '.');
   EXPECT_EQ(rows[5 + 40][1 + 40], '.');
+}
+
+// pppausgabe over the display list of a real drawing in plan view.
+class PreviewOfDisplayList : public talvo_test::DrawingTest {
+ protected:
+  void SetUp() override {
+    modul_init_mode = 0;
+    ASSERT_EQ(program_malloc(nullptr), 0);
+    DrawingTest::SetUp();
+    talvosys.pickRecordSwitch = 1;
+    talvosys.LINES_PER_EVENT = 10000;
+    zeichnung.helpLinesShown = 1;
+    layersetall(1);
+    getclip2boxparameters();
+    talvosys.drawingWidth = 800;
+    talvosys.drawingHeight = 600;
+    short layout = 1;
+    setzediefenstergroessen(&layout, 0);
+    zeichnung.currentWindow = 1;
+    fenster[1].viewNumber = kViewPlan;
+    objektmatrix(0, 0, 0);
+  }
+  void TearDown() override {
+    closescreenfile();
+    DrawingTest::TearDown();
+    program_malloc_reset(nullptr);
+  }
+  static talvo_test::FixtureLine lineFrom(float x1, float y1, float x2, float y2) {
+    talvo_test::FixtureLine line;
+    line.start[0] = x1, line.start[1] = y1;
+    line.end[0] = x2, line.end[1] = y2;
+    return line;
+  }
+};
+
+TEST_F(PreviewOfDisplayList, LinesAreDrawnHelpLinesAndTinyLinesAreNot) {
+  talvo_test::FixtureDrawing drawing;
+  drawing.addLine(lineFrom(0, 0, 10, 0));
+  drawing.addLine(lineFrom(0, 10, 10, 10));
+  drawing.addLine(lineFrom(5, 2, 5, 8), APPLICATION_HELP_LINE);
+  drawing.addLine(lineFrom(5, 5, 5.01f, 5));  // below 0.004 of the box diagonal
+  drawing.write(dir_, "plan");
+  open();
+  openDisplayList();
+  qmCAD_DisplayDrawing(nullptr, 1);
+  ASSERT_EQ(talvosys.displayEntryCount, 4);
+
+  pppausgabe(nullptr, (dir_ + "/plan").c_str(), "plan", 0, "");
+  std::istringstream in(talvo_test::readFile(dir_ + "/plan.xpm"));
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(in, line);) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 85u);
+  EXPECT_EQ(rows[3], "\" \tc snow1\",") << "a flat drawing";
+  for (int y = 0; y < 80; ++y) {
+    const std::string pixels = rows[5 + y].substr(1, 80);
+    const bool line = y == 3 || y == 77;
+    EXPECT_EQ(pixels.find('.') != std::string::npos, line) << "row " << y << ": " << pixels;
+  }
 }
 
 }  // namespace
