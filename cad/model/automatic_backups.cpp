@@ -32,7 +32,7 @@ struct BackupCounters {
   std::int16_t oldest = 0;
   std::int16_t highest = 0;
 };
-BackupCounters counters;
+BackupCounters backupCounters;
 
 std::string backupBase(int n) {
   return std::string(talvosys.directory[SYSDIR_TMP]) + "/autoback" + std::to_string(n);
@@ -68,11 +68,11 @@ void writeBackup() {
   if (talvosys.indexHandle == nullptr || talvosys.dataHandle == nullptr ||
       talvosys.targetIndexHandle == nullptr)
     return;
-  if (counters.current == std::numeric_limits<std::int16_t>::max()) {
+  if (backupCounters.current == std::numeric_limits<std::int16_t>::max()) {
     ctrace(1, "doautobackup: Sicherungsnummer am Ende, die Sicherungen beginnen neu");
-    counters = BackupCounters{};
+    backupCounters = BackupCounters{};
   }
-  const int n = counters.current;
+  const int n = backupCounters.current;
   const std::string base = backupBase(n);
   putindexheader();
   ReplacingCopies copies;
@@ -84,12 +84,12 @@ void writeBackup() {
     return;
   }
   setnewcheckfile(n);
-  if (counters.highest < n) counters.highest = static_cast<std::int16_t>(n);
-  if (counters.oldest + kKeptSpan < counters.highest) {
-    removeBackup(counters.oldest);
-    ++counters.oldest;
+  if (backupCounters.highest < n) backupCounters.highest = static_cast<std::int16_t>(n);
+  if (backupCounters.oldest + kKeptSpan < backupCounters.highest) {
+    removeBackup(backupCounters.oldest);
+    ++backupCounters.oldest;
   }
-  ++counters.current;
+  ++backupCounters.current;
 }
 
 void restoreBackup(Widget widget, int n) {
@@ -118,20 +118,20 @@ void doautobackup(Widget widget, int mode) {
       writeBackup();
       break;
     case 1:
-      counters = BackupCounters{};
+      backupCounters = BackupCounters{};
       break;
     case -1:
-      if (counters.oldest < counters.current) {
-        --counters.current;
-        restoreBackup(widget, counters.current);
+      if (backupCounters.oldest < backupCounters.current) {
+        --backupCounters.current;
+        restoreBackup(widget, backupCounters.current);
       } else {
         qm_Info(1, "", qm_LangTrans("Der erste Sicherungsstand ist erreicht."));
       }
       break;
     case 2:
-      if (counters.current < counters.highest) {
-        ++counters.current;
-        restoreBackup(widget, counters.current);
+      if (backupCounters.current < backupCounters.highest) {
+        ++backupCounters.current;
+        restoreBackup(widget, backupCounters.current);
       } else {
         qm_Info(1, "", qm_LangTrans("Der letzte Sicherungsstand ist erreicht."));
       }

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr char kSource[] = "tlv4archive";
+constexpr char kArchiveSource[] = "tlv4archive";
 
-std::string trimmed(const std::string& text) {
+std::string trimmedLine(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
@@ -79,7 +79,7 @@ void archivedrawing(Widget widget, const char* directory) {
   const std::string reportPath = work + "/notfound.inf";
   std::FILE* report = std::fopen(reportPath.c_str(), "w");
   if (report == nullptr) {
-    qm_Error(QM_ERR_OPEN, reportPath.c_str(), kSource, "archivedrawing", __LINE__);
+    qm_Error(QM_ERR_OPEN, reportPath.c_str(), kArchiveSource, "archivedrawing", __LINE__);
     return;
   }
   std::fprintf(report, "%s\n%s:%s/%s\n", qm_LangTrans("Die Kopie ist nicht vollständig."),
@@ -89,7 +89,7 @@ void archivedrawing(Widget widget, const char* directory) {
   if (holeliste(widget, 2, 0, listPath.c_str()) != 0) list.open(listPath);
   if (!list) {
     std::fclose(report);
-    qm_Error(QM_ERR_OPEN, listPath.c_str(), kSource, "archivedrawing", __LINE__);
+    qm_Error(QM_ERR_OPEN, listPath.c_str(), kArchiveSource, "archivedrawing", __LINE__);
     return;
   }
 
@@ -99,7 +99,7 @@ void archivedrawing(Widget widget, const char* directory) {
     std::fprintf(report, "%s\n", _gtconcat(qm_LangTrans(first), _gtprintf(qm_LangTrans(label), path.c_str()), nullptr));
   };
   for (std::string line; std::getline(list, line);) {
-    line = trimmed(line);
+    line = trimmedLine(line);
     if (line.empty()) continue;
     if (line.front() == '*') {
       ++counted;

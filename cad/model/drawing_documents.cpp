@@ -43,22 +43,22 @@
 
 namespace {
 
-constexpr char kSource[] = "tlv4file";
+constexpr char kDocumentSource[] = "tlv4file";
 constexpr long kLowSpaceBlocks = 20L * 1024;  // 20 MByte in 1K blocks
 constexpr long kHistoryLength = static_cast<long>(kHistorySlots) * kHistorySlotSize;
 constexpr const char* kSetExtensions[] = {".iii", ".ddd", ".sss", ".xpm"};
 
-std::string joined(const char* directory, const char* name) {
+std::string pathOf(const char* directory, const char* name) {
   return std::string(directory) + "/" + name;
 }
 
-std::string trimmed(const std::string& text) {
+std::string trimmedPart(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::string currentBase() { return joined(talvosys.drawingDir, talvosys.drawingName); }
+std::string currentBase() { return pathOf(talvosys.drawingDir, talvosys.drawingName); }
 
 bool unnamed() { return std::strcmp(talvosys.drawingName, kUnnamedDrawing) == 0; }
 
@@ -97,7 +97,7 @@ void warnOnLowSpace(const std::string& path, std::string& device) {
       _gtprintf(qm_LangTrans("Verzeichnis %s"), path.c_str()),
       _gtprintf(qm_LangTrans("Kapazität %s"), size),
       _gtprintf(qm_LangTrans("Verfügbar %s"), avail), nullptr);
-  qm_Error(QM_ERR_PROGRAM, message.c_str(), kSource, "filenew", __LINE__);
+  qm_Error(QM_ERR_PROGRAM, message.c_str(), kDocumentSource, "filenew", __LINE__);
 }
 
 void checkFreeSpace() {
@@ -145,7 +145,7 @@ void ensureHistoryFile(const std::string& path) {
   const bool written =
       std::fwrite(empty.data(), 1, empty.size(), stream) == empty.size() && std::fflush(stream) == 0;
   vdisk_fclose(stream);
-  if (!written) servus_err(QM_ERR_WRITE, path.c_str(), kSource, "add2quickpulldown", __LINE__);
+  if (!written) servus_err(QM_ERR_WRITE, path.c_str(), kDocumentSource, "add2quickpulldown", __LINE__);
 }
 
 }  // namespace
@@ -164,7 +164,7 @@ void filenew(Widget widget) {
   setStackName(kUnnamedDrawing);
   killcadfile(folder.c_str(), kUnnamedDrawing);
   if (!opencadfile(widget, folder.c_str(), kUnnamedDrawing))
-    servus_err(QM_ERR_OPEN, joined(folder.c_str(), kUnnamedDrawing).c_str(), kSource, "filenew",
+    servus_err(QM_ERR_OPEN, pathOf(folder.c_str(), kUnnamedDrawing).c_str(), kDocumentSource, "filenew",
                __LINE__);
   cadfile2z();
   openscreenfile(kUnnamedDrawing);
@@ -239,7 +239,7 @@ int qmCad_LoadFile(Widget widget, const char* directory, const char* name, short
   copyText(talvosys.drawingDir, sizeof talvosys.drawingDir, dir);
   copyText(talvosys.drawingName, sizeof talvosys.drawingName, drawing);
   talvosys.drawingGuard = 0;
-  if (settings != 0) loadcadparameter(widget, (joined(dir.c_str(), drawing.c_str()) + ".sss").c_str());
+  if (settings != 0) loadcadparameter(widget, (pathOf(dir.c_str(), drawing.c_str()) + ".sss").c_str());
   if (qmWidget_TopLevel == nullptr) return 1;
 
   global_skyid = 0;
@@ -276,7 +276,7 @@ short filesave(Widget widget, const char* directory, const char* name, short) {
   const std::string dir = directory;
   const std::string drawing = name;
   const std::string source = currentBase();
-  const std::string target = joined(dir.c_str(), drawing.c_str());
+  const std::string target = pathOf(dir.c_str(), drawing.c_str());
   if (source != target) {
     savecadparameter((source + ".sss").c_str());
     pppausgabe(widget, source.c_str(), drawing.c_str(), 0, "");
@@ -297,7 +297,7 @@ short filesave(Widget widget, const char* directory, const char* name, short) {
     }
     if (copied) add2quickpulldown(widget, dir.c_str(), drawing.c_str());
     if (!opencadfile(widget, talvosys.drawingDir, talvosys.drawingName))
-      servus_err(QM_ERR_OPEN, source.c_str(), kSource, "filesave", __LINE__);
+      servus_err(QM_ERR_OPEN, source.c_str(), kDocumentSource, "filesave", __LINE__);
     cadfile2z();
     if (!copied) {
       zeichnung.drawingModified = -1;
@@ -370,15 +370,15 @@ void add2quickpulldown(Widget, const char* directory, const char* name) {
   ensureHistoryFile(path);
   std::FILE* stream = openrandom(path.c_str(), talvosys.VirtuellerSpeicher_Gross);
   if (stream == nullptr) return;
-  const std::string entry = trimmed(directory) + "/" + trimmed(name);
+  const std::string entry = trimmedPart(directory) + "/" + trimmedPart(name);
   std::string slots(kHistoryLength, '\0');
   if (vdisk_fseek(stream, 0, SEEK_SET) != 0)
-    servus_err(QM_ERR_SEEK, path.c_str(), kSource, "add2quickpulldown", __LINE__);
+    servus_err(QM_ERR_SEEK, path.c_str(), kDocumentSource, "add2quickpulldown", __LINE__);
   if (vdisk_fread(slots.data(), 1, kHistoryLength, stream) != kHistoryLength)
-    servus_err(QM_ERR_READ, path.c_str(), kSource, "add2quickpulldown", __LINE__);
+    servus_err(QM_ERR_READ, path.c_str(), kDocumentSource, "add2quickpulldown", __LINE__);
   for (int k = 0; k < kHistorySlots; ++k) {
     const char* slot = slots.data() + static_cast<std::size_t>(k) * kHistorySlotSize;
-    if (trimmed(std::string(slot, strnlen(slot, kHistorySlotSize))) == entry) {
+    if (trimmedPart(std::string(slot, strnlen(slot, kHistorySlotSize))) == entry) {
       vdisk_fclose(stream);
       return;
     }
@@ -387,8 +387,8 @@ void add2quickpulldown(Widget, const char* directory, const char* name) {
   slots.resize(kHistoryLength);
   std::memcpy(slots.data(), entry.data(), std::min<std::size_t>(entry.size(), kHistorySlotSize));
   if (vdisk_fseek(stream, 0, SEEK_SET) != 0)
-    servus_err(QM_ERR_SEEK, path.c_str(), kSource, "add2quickpulldown", __LINE__);
+    servus_err(QM_ERR_SEEK, path.c_str(), kDocumentSource, "add2quickpulldown", __LINE__);
   if (vdisk_fwrite(slots.data(), 1, kHistoryLength, stream) != kHistoryLength)
-    servus_err(QM_ERR_WRITE, path.c_str(), kSource, "add2quickpulldown", __LINE__);
+    servus_err(QM_ERR_WRITE, path.c_str(), kDocumentSource, "add2quickpulldown", __LINE__);
   vdisk_fclose(stream);
 }

@@ -27,13 +27,13 @@
 
 namespace {
 
-constexpr int kSide = 80;
-constexpr int kRowBytes = kSide / 8;
+constexpr int kPreviewSide = 80;
+constexpr int kRowBytes = kPreviewSide / 8;
 constexpr float kDrawnSide = 74;
 
 // The bitmap and the set-up of phase 1. A set bit is background.
 struct PreviewState {
-  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(kRowBytes * kSide, 0xff);
+  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(kRowBytes * kPreviewSide, 0xff);
   std::string name;
   float scale = 0;  // model units per pixel; 0: nothing can be drawn
   int x0 = 0, y0 = 0;
@@ -42,43 +42,43 @@ struct PreviewState {
   std::string background;
 };
 
-PreviewState preview;
+PreviewState currentPreview;
 
 void clearPixel(int x, int y) {
-  const int p = kSide * y + x;
-  if (p < 0 || p >= kSide * kSide) return;
-  preview.pixels[static_cast<std::size_t>(p / 8)] &= static_cast<std::uint8_t>(~(0x80 >> (p % 8)));
+  const int p = kPreviewSide * y + x;
+  if (p < 0 || p >= kPreviewSide * kPreviewSide) return;
+  currentPreview.pixels[static_cast<std::size_t>(p / 8)] &= static_cast<std::uint8_t>(~(0x80 >> (p % 8)));
 }
 
-bool drawn(int x, int y) {
-  const int p = kSide * y + x;
-  return (preview.pixels[static_cast<std::size_t>(p / 8)] & (0x80 >> (p % 8))) == 0;
+bool isDrawn(int x, int y) {
+  const int p = kPreviewSide * y + x;
+  return (currentPreview.pixels[static_cast<std::size_t>(p / 8)] & (0x80 >> (p % 8))) == 0;
 }
 
-void setUp(float minX, float minY, float maxX, float maxY, const char* basePath, const char* name,
+void setUpPreview(float minX, float minY, float maxX, float maxY, const char* basePath, const char* name,
            const char* background) {
-  preview = PreviewState{};
-  preview.name = name;
-  preview.name.resize(32, ' ');
+  currentPreview = PreviewState{};
+  currentPreview.name = name;
+  currentPreview.name.resize(32, ' ');
   const float width = std::fabs(maxX - minX);
   const float height = std::fabs(maxY - minY);
-  preview.scale = std::max(width, height) / kDrawnSide;
-  if (preview.scale > 0) {
-    preview.x0 = static_cast<int>(40 - (maxX - minX) / (2 * preview.scale));
-    preview.y0 = static_cast<int>(40 + (maxY - minY) / (2 * preview.scale));
+  currentPreview.scale = std::max(width, height) / kDrawnSide;
+  if (currentPreview.scale > 0) {
+    currentPreview.x0 = static_cast<int>(40 - (maxX - minX) / (2 * currentPreview.scale));
+    currentPreview.y0 = static_cast<int>(40 + (maxY - minY) / (2 * currentPreview.scale));
   }
-  preview.minX = minX;
-  preview.minY = minY;
-  preview.basePath = basePath;
-  preview.background = background;
+  currentPreview.minX = minX;
+  currentPreview.minY = minY;
+  currentPreview.basePath = basePath;
+  currentPreview.background = background;
 }
 
 // Bresenham from the first end point towards the second; the last point
 // itself is not drawn.
-void drawLine() {
-  if (!(preview.scale > 0)) return;
-  auto pixelX = [](float x) { return static_cast<int>(preview.x0 + (x - preview.minX) / preview.scale); };
-  auto pixelY = [](float y) { return static_cast<int>(preview.y0 + (preview.minY - y) / preview.scale); };
+void drawPreviewLine() {
+  if (!(currentPreview.scale > 0)) return;
+  auto pixelX = [](float x) { return static_cast<int>(currentPreview.x0 + (x - currentPreview.minX) / currentPreview.scale); };
+  auto pixelY = [](float y) { return static_cast<int>(currentPreview.y0 + (currentPreview.minY - y) / currentPreview.scale); };
   int x = pixelX(picline.x1), y = pixelY(picline.y1);
   const int dx = pixelX(picline.x2) - x, dy = pixelY(picline.y2) - y;
   if (dx == 0 && dy == 0) return;
@@ -100,8 +100,8 @@ void drawLine() {
   }
 }
 
-void writeFile() {
-  const std::string path = preview.basePath + ".xpm";
+void writePreviewFile() {
+  const std::string path = currentPreview.basePath + ".xpm";
   ::unlink(path.c_str());
   std::FILE* stream = std::fopen(path.c_str(), "w");
   if (stream == nullptr) {
@@ -109,13 +109,13 @@ void writeFile() {
     return;
   }
   std::string text = "/* XPM */\nstatic char * _xpm[] = {\n";
-  text += _gtprintf("\"%d %d %d %d\",\n", kSide, kSide, 2, 1);
-  text += _gtprintf("\" \tc %s\",\n", preview.background.c_str());
+  text += _gtprintf("\"%d %d %d %d\",\n", kPreviewSide, kPreviewSide, 2, 1);
+  text += _gtprintf("\" \tc %s\",\n", currentPreview.background.c_str());
   text += "\".\tc black\",\n";
-  for (int y = 0; y < kSide; ++y) {
+  for (int y = 0; y < kPreviewSide; ++y) {
     text += '"';
-    for (int x = 0; x < kSide; ++x) text += drawn(x, y) ? '.' : ' ';
-    text += y + 1 < kSide ? "\",\n" : "\"}\n";
+    for (int x = 0; x < kPreviewSide; ++x) text += isDrawn(x, y) ? '.' : ' ';
+    text += y + 1 < kPreviewSide ? "\",\n" : "\"}\n";
   }
   const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
   if (std::fclose(stream) != 0 || !written)
@@ -124,13 +124,13 @@ void writeFile() {
 
 // One model segment into the image plane of the current window, drawn when
 // longer than `minimum`.
-void drawSegment(float x1, float y1, float z1, float x2, float y2, float z2, float minimum) {
+void drawPreviewSegment(float x1, float y1, float z1, float x2, float y2, float z2, float minimum) {
   if (functiontransformline2bildebene_short(&x1, &y1, &z1, &x2, &y2, &z2) == 0) return;
   const float dx = x2 - x1, dy = y2 - y1, dz = z2 - z1;
   if (!(std::sqrt(dx * dx + dy * dy + dz * dz) > minimum)) return;
   picline.x1 = x1, picline.y1 = y1, picline.z1 = z1;
   picline.x2 = x2, picline.y2 = y2, picline.z2 = z2;
-  drawLine();
+  drawPreviewLine();
 }
 
 // Every valid display entry (only selected ones with the flag), help lines
@@ -147,7 +147,7 @@ void drawDisplayList(short selectedOnly, float minimum) {
       case 0: case 2: case 3: case 6: {
         getpicline(&record);
         const DisplayLineRecord line = picline;
-        drawSegment(line.x1, line.y1, line.z1, line.x2, line.y2, line.z2, minimum);
+        drawPreviewSegment(line.x1, line.y1, line.z1, line.x2, line.y2, line.z2, minimum);
         break;
       }
       case 1: {
@@ -157,7 +157,7 @@ void drawDisplayList(short selectedOnly, float minimum) {
           const DisplaySurfaceEdge& a = picsurf.edges[dim1(&picsurf.edges_ad, i)];
           if (a.notDrawn != 0) continue;
           const DisplaySurfaceEdge& b = picsurf.edges[dim1(&picsurf.edges_ad, (i + 1) % count)];
-          drawSegment(a.x, a.y, a.z, b.x, b.y, b.z, minimum);
+          drawPreviewSegment(a.x, a.y, a.z, b.x, b.y, b.z, minimum);
         }
         break;
       }
@@ -174,9 +174,9 @@ void pppausgabesingleline(Widget, float minX, float minY, float maxX, float maxY
                           const char* basePath, const char* name, short phase,
                           const char* background) {
   switch (phase) {
-    case 1: setUp(minX, minY, maxX, maxY, basePath, name, background); break;
-    case 3: drawLine(); break;
-    case 5: writeFile(); break;
+    case 1: setUpPreview(minX, minY, maxX, maxY, basePath, name, background); break;
+    case 3: drawPreviewLine(); break;
+    case 5: writePreviewFile(); break;
     default: break;
   }
 }
@@ -186,7 +186,7 @@ void pppausgabe(Widget widget, const char* basePath, const char* name, short sel
   if (talvosys.USE_COLOR_PPP != 0) {
     const std::string shot = std::string(talvosys.directory[SYSDIR_TMP]) + "/screen2icon.xpm";
     if (qmVw_GrabWindow(widget, shot.c_str()) != 0)
-      qm_ScaleXpmFile2Newone(shot.c_str(), (std::string(basePath) + ".xpm").c_str(), kSide, kSide);
+      qm_ScaleXpmFile2Newone(shot.c_str(), (std::string(basePath) + ".xpm").c_str(), kPreviewSide, kPreviewSide);
     return;
   }
   qm_WaitingCursor(widget, true);

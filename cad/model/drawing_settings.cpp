@@ -40,27 +40,27 @@ constexpr char kLTypeSource[] = "tlv4file-cadparameter-type-ltype";
 constexpr int kLineTypeEntries = 128;
 constexpr std::size_t kDateSize = sizeof(DrawingParameters::creationDate);
 
-using Image = std::vector<std::uint8_t>;
+using SettingsImage = std::vector<std::uint8_t>;
 
-void writeImage(std::FILE* stream, const Image& image, const char* source, const char* function) {
+void writeImage(std::FILE* stream, const SettingsImage& image, const char* source, const char* function) {
   const auto size = static_cast<long>(image.size());
   if (vdisk_fwrite(image.data(), 1, size, stream) != size)
     servus_err(QM_ERR_WRITE, "", source, function, __LINE__);
 }
 
-bool readImage(std::FILE* stream, Image& image) {
+bool readImage(std::FILE* stream, SettingsImage& image) {
   const auto size = static_cast<long>(image.size());
   return vdisk_fread(image.data(), 1, size, stream) == size;
 }
 
 void writeI16(std::FILE* stream, std::int16_t value, const char* source, const char* function) {
   const auto bits = static_cast<std::uint16_t>(value);
-  writeImage(stream, Image{static_cast<std::uint8_t>(bits & 0xff), static_cast<std::uint8_t>(bits >> 8)},
+  writeImage(stream, SettingsImage{static_cast<std::uint8_t>(bits & 0xff), static_cast<std::uint8_t>(bits >> 8)},
              source, function);
 }
 
 bool readI16(std::FILE* stream, std::int16_t& value) {
-  Image image(2);
+  SettingsImage image(2);
   if (!readImage(stream, image)) return false;
   value = static_cast<std::int16_t>(image[0] | (image[1] << 8));
   return true;
@@ -112,7 +112,7 @@ int _writeZeichnung(std::FILE* stream) {
   if (emptyDate(zeichnung.creationDate)) b_fstrcpy2(zeichnung.creationDate, kDateSize, today, "");
   b_fstrcpy2(zeichnung.changeDate, kDateSize, today, "");
 
-  Image image(kDrawingParametersSize);
+  SettingsImage image(kDrawingParametersSize);
   encodeRecord(zeichnung, image);
   writeImage(stream, image, kZeichnungSource, "_writeZeichnung");
   image.assign(kHatchParametersSize, 0);
@@ -125,7 +125,7 @@ int _writeZeichnung(std::FILE* stream) {
 }
 
 bool _readZeichnung(std::FILE* stream) {
-  Image image(kDrawingParametersSize);
+  SettingsImage image(kDrawingParametersSize);
   if (!readImage(stream, image)) return false;
   // The codec keeps the hatch and text pointers of zeichnung.
   decodeRecord(image, zeichnung);
@@ -140,7 +140,7 @@ bool _readZeichnung(std::FILE* stream) {
 }
 
 int _writeFenster(std::FILE* stream) {
-  Image image(kWindowRecordSize);
+  SettingsImage image(kWindowRecordSize);
   for (int window = 0; window < static_cast<int>(kSettingsWindowCount); ++window) {
     image.assign(kWindowRecordSize, 0);
     encodeRecord(fenster[dim1(&fenster_ad, window)], image);
@@ -150,7 +150,7 @@ int _writeFenster(std::FILE* stream) {
 }
 
 bool _readFenster(std::FILE* stream) {
-  Image image(kWindowRecordSize);
+  SettingsImage image(kWindowRecordSize);
   int read = 0;
   for (int window = 0; window < static_cast<int>(kSettingsWindowCount); ++window) {
     if (!readImage(stream, image)) break;
@@ -162,7 +162,7 @@ bool _readFenster(std::FILE* stream) {
 }
 
 int _writeLType(std::FILE* stream) {
-  Image image(kLineTypeSize);
+  SettingsImage image(kLineTypeSize);
   for (int n = 0; n < kLineTypeEntries; ++n) {
     const LineType& entry = xltype[dim1(&xltype_ad, n)];
     if (entry.width == 0) continue;
@@ -176,7 +176,7 @@ int _writeLType(std::FILE* stream) {
 }
 
 bool _readLType(std::FILE* stream) {
-  Image image(kLineTypeSize);
+  SettingsImage image(kLineTypeSize);
   for (;;) {
     std::int16_t n = 0;
     if (!readI16(stream, n)) return false;
@@ -205,7 +205,7 @@ void savecadparameter(const char* path) {
 
   std::memset(talvosys.version, 0, sizeof talvosys.version);
   std::memcpy(talvosys.version, kSettingsFileVersion, sizeof kSettingsFileVersion);
-  Image version(kSettingsVersionSize, 0);
+  SettingsImage version(kSettingsVersionSize, 0);
   std::memcpy(version.data(), kSettingsFileVersion, sizeof kSettingsFileVersion - 1);
   writeImage(stream, version, kWriteSource, "savecadparameter");
   _writeZeichnung(stream);
@@ -236,7 +236,7 @@ int loadcadparameter(Widget widget, const char* path) {
   std::FILE* stream =
       ::access(path, F_OK) == 0 ? openrandom(path, talvosys.VirtuellerSpeicher_Gross) : nullptr;
   if (stream != nullptr) {
-    Image version(kSettingsVersionSize);
+    SettingsImage version(kSettingsVersionSize);
     const bool current = vdisk_fseek(stream, 0, SEEK_SET) == 0 && readImage(stream, version) &&
                          std::memcmp(version.data(), kSettingsFileVersion, 8) == 0;
     if (current) {

@@ -29,7 +29,7 @@ static_assert(std::is_trivially_copyable_v<LayerRecord>);
 
 namespace {
 
-constexpr char kSource[] = "tlv4layer";
+constexpr char kLayerSource[] = "tlv4layer";
 constexpr char kLayerIniVersion[] = "0.84/R01";
 constexpr int kLastLayer = 255;
 
@@ -112,7 +112,7 @@ bool currentLayerIni(std::FILE* stream) {
   }
   if (!started) {
     if (std::ferror(stream))
-      servus_err(QM_ERR_READ, "layer.ini", kSource, "functionloadlayerini_short", __LINE__);
+      servus_err(QM_ERR_READ, "layer.ini", kLayerSource, "functionloadlayerini_short", __LINE__);
     return false;
   }
   return std::strcmp(readline(stream), kLayerIniVersion) == 0;
@@ -139,7 +139,7 @@ void mallocLayerStruct() {
   for (LayerRecord*& slot : layertable) {
     if (slot != nullptr) continue;
     slot = static_cast<LayerRecord*>(std::calloc(1, sizeof(LayerRecord)));
-    if (slot == nullptr) servus_err(QM_ERR_MEMORY, "", kSource, "mallocLayerStruct", __LINE__);
+    if (slot == nullptr) servus_err(QM_ERR_MEMORY, "", kLayerSource, "mallocLayerStruct", __LINE__);
   }
 }
 
@@ -303,7 +303,7 @@ int functionloadlayerini_short(Widget, const char* path) {
              _gtprintf("Die Datei %s entspricht nicht der aktuellen Version, die Datei wird neu "
                        "erzeugt.",
                        file.c_str()),
-             kSource, "functionloadlayerini_short", __LINE__);
+             kLayerSource, "functionloadlayerini_short", __LINE__);
   }
   applyBuiltInLayers();
   return -1;
@@ -315,7 +315,7 @@ int functionsavelayerini_short(Widget, const char* path) {
   const std::string file = layerIniPath(path);
   std::FILE* stream = openoutput(file.c_str(), talvosys.VirtuellerSpeicher_Klein);
   if (stream == nullptr) {
-    qm_Error(QM_ERR_OPEN, file.c_str(), kSource, "functionsavelayerini_short", __LINE__);
+    qm_Error(QM_ERR_OPEN, file.c_str(), kLayerSource, "functionsavelayerini_short", __LINE__);
     return 0;
   }
   std::string text = "\\INFO\n";
@@ -344,7 +344,7 @@ int functionsavelayerini_short(Widget, const char* path) {
       std::fflush(stream) == 0 && !std::ferror(stream);
   vdisk_fclose(stream);
   if (!written) {
-    qm_Error(QM_ERR_WRITE, file.c_str(), kSource, "functionsavelayerini_short", __LINE__);
+    qm_Error(QM_ERR_WRITE, file.c_str(), kLayerSource, "functionsavelayerini_short", __LINE__);
     return 0;
   }
   return -1;
@@ -356,7 +356,7 @@ int _writeLayer(std::FILE* stream) {
   std::vector<std::uint8_t> block(2 + kLayerRecordSize);
   auto put = [&](std::size_t size) {
     if (vdisk_fwrite(block.data(), 1, static_cast<long>(size), stream) != static_cast<long>(size))
-      servus_err(QM_ERR_WRITE, "", kSource, "_writeLayer", __LINE__);
+      servus_err(QM_ERR_WRITE, "", kLayerSource, "_writeLayer", __LINE__);
   };
   for (std::int16_t n = 1; n <= kLastLayer; ++n) {
     const LayerRecord& layer = layerAt(n, "_writeLayer");

@@ -13,16 +13,16 @@
 
 namespace {
 
-constexpr std::size_t kBlock = 64 * 1024;
-constexpr char kSource[] = "tlv4copy";
+constexpr std::size_t kCopyBlock = 64 * 1024;
+constexpr char kCopySource[] = "tlv4copy";
 
 // A file descriptor closed on every road.
-struct Descriptor {
+struct OpenDescriptor {
   int fd = -1;
-  explicit Descriptor(int value) : fd(value) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
+  explicit OpenDescriptor(int value) : fd(value) {}
+  OpenDescriptor(const OpenDescriptor&) = delete;
+  OpenDescriptor& operator=(const OpenDescriptor&) = delete;
+  ~OpenDescriptor() {
     if (fd >= 0) ::close(fd);
   }
 };
@@ -51,12 +51,12 @@ ReplacingCopies::~ReplacingCopies() {
 
 ReplacingCopies::Result ReplacingCopies::add(const std::string& source, const std::string& target,
                                              bool withMessage, long length) {
-  Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  OpenDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.fd < 0) {
     if (withMessage)
       qm_Error(QM_ERR_PROGRAM,
                _gtprintf(qm_LangTrans("Die Quelldatei %s lässt sich nicht öffnen."), source.c_str()),
-               kSource, "ReplacingCopies", __LINE__);
+               kCopySource, "ReplacingCopies", __LINE__);
     return Result::SourceMissing;
   }
   return addFrom(in.fd, target, withMessage, length);
@@ -66,11 +66,11 @@ ReplacingCopies::Result ReplacingCopies::addFrom(int sourceFd, const std::string
                                                  bool withMessage, long length) {
   auto report = [&](const char* format, const std::string& path) {
     if (withMessage)
-      qm_Error(QM_ERR_PROGRAM, _gtprintf(qm_LangTrans(format), path.c_str()), kSource,
+      qm_Error(QM_ERR_PROGRAM, _gtprintf(qm_LangTrans(format), path.c_str()), kCopySource,
                "ReplacingCopies", __LINE__);
   };
   std::string temporary = folderOf(target) + "/.talvo-copy-XXXXXX";
-  Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+  OpenDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
   if (out.fd < 0) {
     report("Die Zieldatei %s lässt sich nicht öffnen.", target);
     return Result::TargetFailed;
@@ -78,11 +78,11 @@ ReplacingCopies::Result ReplacingCopies::addFrom(int sourceFd, const std::string
   pending_.push_back({temporary, target});
   ::fchmod(out.fd, 0644);
 
-  std::vector<char> buffer(kBlock);
+  std::vector<char> buffer(kCopyBlock);
   long left = length;
   off_t offset = 0;
   for (;;) {
-    std::size_t want = kBlock;
+    std::size_t want = kCopyBlock;
     if (length >= 0) {
       if (left == 0) break;
       if (static_cast<unsigned long>(left) < want) want = static_cast<std::size_t>(left);

@@ -61,7 +61,11 @@ TEST_F(DrawingDocuments, FilenewMakesAnEmptyNeuWithTheBuiltInLayersAllVisible) {
   EXPECT_EQ(std::string(qmCAD_LayerName(10)), "KG Mauerwerk");
   EXPECT_EQ(std::string(qmCAD_LayerName(100)), "Flächenberechnungs-Flächen");
   for (int layer = 1; layer <= 255; ++layer) EXPECT_NE(zeichnung.layerVisible[layer], 0) << layer;
-  EXPECT_EQ(talvosys.indexHandle != nullptr, true);
+  EXPECT_NE(talvosys.indexHandle, nullptr);
+  // Its display-list files are open (the pick files follow the window
+  // layout, reopened by the window views in start mode 0).
+  EXPECT_NE(talvosys.sinHandle, nullptr);
+  EXPECT_NE(talvosys.sliHandle, nullptr);
 }
 
 TEST_F(DrawingDocuments, WorldWritableProjectFolderKeepsNeuInThePrivateFolder) {
