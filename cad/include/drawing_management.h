@@ -5,6 +5,7 @@
 
 #include "layer_records.h"
 #include "qm_parameters.h"
+#include "qm_view_fields.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -17,8 +18,8 @@ typedef struct _WidgetRec* Widget;
 // program (servus_err code 5 naming the table). Setters other than
 // SetActive, SetUsed and SetActualLayer also mark the layer used.
 
-// A NUL-terminated copy of the layer's name in the scratch ring.
-char* qmCAD_LayerName(std::int16_t n);
+// qmCAD_LayerName is declared with the option lists that read it
+// (qm_view_fields.h).
 std::uint8_t qmCAD_LayerStift(std::int16_t n);
 std::uint8_t qmCAD_LayerLinetype(std::int16_t n);
 std::uint8_t qmCAD_LayerIsused(std::int16_t n);

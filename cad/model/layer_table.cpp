@@ -153,8 +153,10 @@ void freeLayerStruct() {
 
 // --- Accessors ----------------------------------------------------------------
 
-char* qmCAD_LayerName(std::int16_t n) {
-  return b_fstr0(layerAt(n, "qmCAD_LayerName").name, kLayerNameSize);
+char* qmCAD_LayerName(short n) {
+  qm_dim_detail::check(&layerTableBounds, "qmCAD_LayerName", 1, n);
+  if (layertable[n] == nullptr) return nullptr;
+  return b_fstr0(layertable[n]->name, kLayerNameSize);
 }
 
 std::uint8_t qmCAD_LayerStift(std::int16_t n) {

@@ -147,8 +147,10 @@ void qm_UseLanguageTranslation4OptionMenuItems(bool on);
 // The dash picture of the line type with `text` for each set bit of its
 // mask (scratch ring, below 1280 bytes, cut at a character).
 char* getlinientypenbezeichnung(int unused, int number, const char* text);
-// The kernel's name of layer 1 to 255: a 128-byte field, not NUL-terminated
-// when full; empty for an unused layer.
+// The kernel's name of layer 0 to 256 as a NUL-terminated copy in the
+// scratch ring (at most 128 characters; empty for an unnamed layer); null
+// before the layer table is allocated. A number outside 0 to 256 ends the
+// program (code 5).
 char* qmCAD_LayerName(short layer);
 
 // Re-reads the options of field `number` of the view and, when any were
