@@ -7,6 +7,8 @@
 #include "qm_sql.h"
 #include "qm_trace.h"
 
+#include <sys/inotify.h>
+#include <poll.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -176,16 +178,71 @@ bool fileExists(const std::string& path) {
   return fs::exists(path, ec);
 }
 
-std::string waitForRecord(const std::string& path, int milliseconds) {
+bool waitForFileState(const std::string& path, const std::function<bool()>& done,
+                      int milliseconds) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  for (;;) {
-    const std::string content = fileExists(path) ? readFile(path) : std::string();
-    if ((!content.empty() && content.back() == '\n') ||
-        std::chrono::steady_clock::now() >= deadline)
-      return content;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  const std::string folder = fs::path(path).parent_path().string();
+  if (watch >= 0)
+    ::inotify_add_watch(watch, folder.empty() ? "." : folder.c_str(),
+                        IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_ATTRIB);
+  bool held = done();
+  while (!held && watch >= 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd event{watch, POLLIN, 0};
+    if (::poll(&event, 1, static_cast<int>(left.count())) > 0) {
+      char drain[4096];
+      while (::read(watch, drain, sizeof drain) > 0) {
+      }
+    }
+    held = done();
   }
+  if (watch >= 0) ::close(watch);
+  return held;
+}
+
+std::string waitForRecord(const std::string& path, int milliseconds) {
+  auto content = [&path] { return fileExists(path) ? readFile(path) : std::string(); };
+  waitForFileState(path, [&] {
+    const std::string now = content();
+    return !now.empty() && now.back() == '\n';
+  }, milliseconds);
+  return content();
+}
+
+bool waitForChild(pid_t pid, int* status, int milliseconds) {
+  const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (handle >= 0) {
+    pollfd ended{handle, POLLIN, 0};
+    ::poll(&ended, 1, milliseconds);
+    ::close(handle);
+  }
+  return ::waitpid(pid, status, WNOHANG) == pid;
+}
+
+pid_t startProgram(const std::string& program, const std::string& argument) {
+  int exec[2];
+  if (::pipe2(exec, O_CLOEXEC) != 0) return -1;
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
+    const char failed = 1;
+    (void)!::write(exec[1], &failed, 1);
+    ::_exit(127);
+  }
+  ::close(exec[1]);
+  char failed = 0;
+  const ssize_t got = pid > 0 ? ::read(exec[0], &failed, 1) : -1;
+  ::close(exec[0]);
+  if (got != 0) {
+    if (pid > 0) ::waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  return pid;
 }
 
 ChildResult runInChild(const std::function<void()>& body) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -51,6 +52,16 @@ bool fileExists(const std::string& path);
 // Waits until the file at `path` holds a complete record (it exists and
 // ends with a line end), at most `milliseconds`; returns what it holds then.
 std::string waitForRecord(const std::string& path, int milliseconds = 10000);
+// Waits until `done` holds, re-checking it whenever the folder of `path`
+// changes (inotify), at most `milliseconds`; whether it holds.
+bool waitForFileState(const std::string& path, const std::function<bool()>& done,
+                      int milliseconds = 10000);
+// Waits until the child ends (pidfd), at most `milliseconds`; whether it
+// ended, its wait status in *status.
+bool waitForChild(pid_t pid, int* status, int milliseconds);
+// Forks a child that execs `program` with `argument`; returns once the exec
+// has taken place (a close-on-exec pipe closes), or -1 when it failed.
+pid_t startProgram(const std::string& program, const std::string& argument);
 // How often `part` occurs in `text` (overlapping occurrences count).
 std::size_t occurrences(const std::string& text, const std::string& part);
 

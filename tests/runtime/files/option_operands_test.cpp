@@ -21,7 +21,6 @@
 #include <thread>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -58,14 +57,11 @@ class OptionOperands : public ::testing::Test {
   // Waits (bounded) until a whole line of the call log holds `part`; the
   // whole log.
   static std::string waitForCall(const std::string& part) {
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    auto logged = [&part] {
+    talvo_test::waitForFileState(callLog(), [&part] {
       const std::string log = calls();
       const std::size_t at = log.find(part);
       return at != std::string::npos && log.find('\n', at) != std::string::npos;
-    };
-    while (!logged() && Clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }, 30000);
     return calls();
   }
   std::string traced() const { return talvo_test::traceSince(mark_); }

@@ -75,23 +75,9 @@ class SystemProbes : public ::testing::Test {
 
   // Starts `program` with one argument and keeps it until the test ends.
   pid_t start(const std::string& program, const std::string& argument) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    children_.push_back(pid);
-    // Wait (bounded) until the exec shows up under its own name.
-    const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::error_code error;
-    while (fs::read_symlink(exe, error) != fs::path(program)) {
-      if (std::chrono::steady_clock::now() >= deadline) {
-        ADD_FAILURE() << program << " did not start";
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const pid_t pid = talvo_test::startProgram(program, argument);
+    if (pid < 0) ADD_FAILURE() << program << " did not start";
+    else children_.push_back(pid);
     return pid;
   }
 

@@ -342,13 +342,7 @@ TEST_F(SettingsFile, OnlyARegularFileIsReadAndKeptPrivate) {
     ::_exit(zeichnung.Wall_Width == 0.24f ? 0 : 1);
   }
   int status = -1;
-  bool ended = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!ended && std::chrono::steady_clock::now() < deadline) {
-    ended = ::waitpid(child, &status, WNOHANG) == child;
-    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (!ended) {
+  if (!talvo_test::waitForChild(child, &status, 60000)) {
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     FAIL() << "the load waits on the FIFO";
