@@ -1,6 +1,7 @@
 // Cell callbacks of grid matrices: leaving a cell converts and checks its
 // text by column kind and colours it, a changed value raises the column's
 // event, and the current cell is normalised before a save.
+#include "grid_support.h"
 #include "qm_colour_functions.h"
 #include "qm_dates.h"
 #include "qm_field_colours.h"
@@ -46,24 +47,10 @@ CellContext cellContext(Widget matrix, XtPointer viewData) {
   return context;
 }
 
-GridColumn* cellColumn(const ViewField* field, int column) {
-  if (field == nullptr || column < 0 || column >= kMaxGridColumns) return nullptr;
-  return field->columns[column];
-}
-
-// Decimals of a bound column; -1 when the binding is incomplete.
-short decimalsOf(const ViewRecord* view, short table, short column) {
-  if (table <= 0 || table >= kTableSlots || column < 0) return -1;
-  const TableRecord* record = view->tables[table] != nullptr ? view->tables[table] : db[table];
-  if (record == nullptr || column >= record->columnCount || column >= kColumnSlots ||
-      record->columns[column] == nullptr)
-    return -1;
-  return record->columns[column]->decimals;
-}
 
 short numberDecimals(const ViewRecord* view, const GridColumn* column) {
-  if (const short d = decimalsOf(view, column->linkTable, column->linkColumn); d >= 0) return d;
-  if (const short d = decimalsOf(view, column->boundTable, column->boundColumn); d >= 0) return d;
+  if (const short d = qmTbl_BoundDecimals(view, column->linkTable, column->linkColumn); d >= 0) return d;
+  if (const short d = qmTbl_BoundDecimals(view, column->boundTable, column->boundColumn); d >= 0) return d;
   return kCellDefaultDecimals;
 }
 
@@ -262,7 +249,7 @@ void cellLeave_CB(Widget matrix, XtPointer viewData, XtPointer callData) {
   if (context.field == nullptr || data == nullptr || context.view->cellGuard ||
       data->reason != XbaeLeaveCellReason)
     return;
-  GridColumn* column = cellColumn(context.field, data->column);
+  GridColumn* column = qmTbl_GridColumnAt(context.field, data->column);
   if (column == nullptr) return;
   const CellGuard guard(context.view);
   const int row = data->row;
@@ -311,7 +298,7 @@ void cellValueChanged_CB(Widget matrix, XtPointer viewData, XtPointer callData) 
   if (context.field == nullptr || data == nullptr || context.view->cellGuard ||
       data->reason != XbaeValueChangedReason)
     return;
-  if (GridColumn* column = cellColumn(context.field, data->column))
+  if (GridColumn* column = qmTbl_GridColumnAt(context.field, data->column))
     qmTbl_ExecuteUserDefinedRoutines(matrix, column, context.view, EV_CELL_VALUE_CHANGED);
 }
 
@@ -320,7 +307,7 @@ void CheckCell4Syntax(Widget matrix, ViewRecord* view, XtPointer) {
   if (context.field == nullptr) return;
   int row = -1, columnIndex = -1;
   if (!qmTbl_GetCellPosition(matrix, &row, &columnIndex)) return;
-  GridColumn* column = cellColumn(context.field, columnIndex);
+  GridColumn* column = qmTbl_GridColumnAt(context.field, columnIndex);
   if (column == nullptr || !column->editable) return;
   std::string value = qmTbl_GetCellVfValue(context.field, row, columnIndex);
   if (column->boundTable > 0 && column->boundTable < kTableSlots)
@@ -393,7 +380,7 @@ void labelClickCB(Widget matrix, XtPointer viewData, XtPointer callData) {
   const CellContext context = cellContext(matrix, viewData);
   if (context.field == nullptr || data == nullptr || data->row_label) return;
   ViewField* field = context.field;
-  GridColumn* column = cellColumn(field, data->column);
+  GridColumn* column = qmTbl_GridColumnAt(field, data->column);
   if (column == nullptr) return;
   if (column->selectionRoutine != nullptr) {
     column->selectionWidget = matrix;

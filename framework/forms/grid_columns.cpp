@@ -2,6 +2,7 @@
 // converting between the cell text and the stored value by column kind,
 // picture cells, row heights and colours, and finding the field that owns
 // a widget. The matrix itself is reached through grid_matrix.cpp.
+#include "grid_support.h"
 #include "qm_colour_functions.h"
 #include "qm_dates.h"
 #include "qm_fields.h"
@@ -38,10 +39,6 @@ namespace {
 constexpr char kEmptyStoredDate[] = "0000-00-00";
 constexpr short kUnboundDecimals = 2;
 
-GridColumn* gridColumnAt(const ViewField* field, int column) {
-  if (field == nullptr || column < 0 || column >= kMaxGridColumns) return nullptr;
-  return field->columns[column];
-}
 
 // The column kind letter, or 0 when the column is not converted (no column,
 // or more than one type letter).
@@ -52,15 +49,8 @@ char convertedKind(const GridColumn* column) {
 }
 
 short boundDecimals(const ViewField* field, const GridColumn* column) {
-  const short table = column->boundTable, number = column->boundColumn;
-  if (table <= 0 || table >= kTableSlots) return kUnboundDecimals;
-  const ViewRecord* view = field->owner;
-  const TableRecord* record =
-      view != nullptr && view->tables[table] != nullptr ? view->tables[table] : db[table];
-  if (record == nullptr || number < 0 || number >= record->columnCount ||
-      number >= kColumnSlots || record->columns[number] == nullptr)
-    return kUnboundDecimals;
-  return record->columns[number]->decimals;
+  const short decimals = qmTbl_BoundDecimals(field->owner, column->boundTable, column->boundColumn);
+  return decimals >= 0 ? decimals : kUnboundDecimals;
 }
 
 // _qmTbl_StringToGrid: the cell text of a stored value.
@@ -175,7 +165,7 @@ void qmTbl_CreateGridItem(ViewRecord* view, char editable, const char* title, co
     return;
   ViewField* field = view->fields[view->lastFieldIndex];
   if (field == nullptr) return;
-  GridColumn* column = gridColumnAt(field, field->lastColumnIndex);
+  GridColumn* column = qmTbl_GridColumnAt(field, field->lastColumnIndex);
   if (column == nullptr) return;
   qm_field::fillTerminated(column->title, sizeof column->title, title);
   qm_field::fillTerminated(column->typeLetters, sizeof column->typeLetters, type);
@@ -191,7 +181,7 @@ void qmTbl_AddLookUp2GridItem(ViewRecord* view, ViewRoutine routine, const char*
   if (view == nullptr || view->lastFieldIndex < 0 || view->lastFieldIndex >= kMaxViewFields)
     return;
   ViewField* field = view->fields[view->lastFieldIndex];
-  GridColumn* column = field != nullptr ? gridColumnAt(field, field->lastColumnIndex) : nullptr;
+  GridColumn* column = field != nullptr ? qmTbl_GridColumnAt(field, field->lastColumnIndex) : nullptr;
   if (column == nullptr) return;
   column->selectionRoutine = routine;
   column->selectionParameter = groupLabel;
@@ -260,7 +250,7 @@ void set_tablefieldwidth(Widget matrix, ViewRecord* view) {
   const ViewField* field = view->fields[view->currentFieldIndex];
   qmTbl_Repaint(matrix, false);
   for (int c = 0; c < field->lastColumnIndex && c < qmTbl_GetNumColumns(matrix); ++c)
-    if (const GridColumn* column = gridColumnAt(field, c))
+    if (const GridColumn* column = qmTbl_GridColumnAt(field, c))
       XbaeMatrixSetColumnWidth(matrix, c, qm_AdjWidth(static_cast<short>(column->width)));
   qmTbl_Repaint(matrix, true);
 }
@@ -348,11 +338,11 @@ namespace {
 
 // The stored form of a text read from the field's matrix (scratch ring).
 const char* storedFromCell(ViewField* field, int column, const char* text, const char* tag) {
-  return qm_StrAlloc(tag, storedValue(field, gridColumnAt(field, column), text).c_str());
+  return qm_StrAlloc(tag, storedValue(field, qmTbl_GridColumnAt(field, column), text).c_str());
 }
 
 std::string shownForCell(ViewField* field, int column, const char* value) {
-  return cellText(field, gridColumnAt(field, column), value != nullptr ? value : "");
+  return cellText(field, qmTbl_GridColumnAt(field, column), value != nullptr ? value : "");
 }
 
 }  // namespace
@@ -473,3 +463,18 @@ void qmTbl_CellSelect() { NoCellSelect = 0; }
 int MinInt(int a, int b) { return std::min(a, b); }
 
 int set_tablefields() { return 0; }
+
+GridColumn* qmTbl_GridColumnAt(const ViewField* field, int column) {
+  if (field == nullptr || column < 0 || column >= kMaxGridColumns) return nullptr;
+  return field->columns[column];
+}
+
+short qmTbl_BoundDecimals(const ViewRecord* view, short table, short column) {
+  if (table <= 0 || table >= kTableSlots || column < 0) return -1;
+  const TableRecord* record =
+      view != nullptr && view->tables[table] != nullptr ? view->tables[table] : db[table];
+  if (record == nullptr || column >= record->columnCount || column >= kColumnSlots ||
+      record->columns[column] == nullptr)
+    return -1;
+  return record->columns[column]->decimals;
+}
