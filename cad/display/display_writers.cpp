@@ -3,6 +3,7 @@
 // writer consumes the current work range of koor and linep and appends
 // records behind the counters of talvosys and `displaylist`.
 #include "display_list.h"
+#include "drag_lines.h"
 #include "drawing_records.h"
 #include "view_geometry.h"
 
@@ -88,6 +89,20 @@ void appendEntry(std::int32_t record) {
   picindex.record = record;
   talvosys.displayEntryCount += 1;
   putpicindex(talvosys.displayEntryCount);
+}
+
+// Drag mode: the display list stays untouched and every work line with a
+// line type becomes a drag line.
+bool handedToDragLines() {
+  if (modul_zielcdm == 0) return false;
+  for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i) {
+    const WorkLine& line = linep[dim1(&linep_ad, i)];
+    if (line.lineType == 0) continue;
+    const ModelPoint a = placedPoint(line.startPoint);
+    const ModelPoint b = placedPoint(line.endPoint);
+    add2cdm(nullptr, a.x, a.y, a.z, b.x, b.y, b.z);
+  }
+  return true;
 }
 
 }  // namespace
@@ -187,6 +202,7 @@ void writeLineEntries(const LineEntryStyle& style, const char* name, std::int32_
 }  // namespace
 
 void writepiclines(Widget, const char* name, std::int32_t modelIndex) {
+  if (handedToDragLines()) return;
   std::uint8_t changed = 0;
   if (_UpdateBoundingbox(modelIndex, name, &changed) == 0) return;
   appendAttribute("writepiclines");
@@ -196,6 +212,7 @@ void writepiclines(Widget, const char* name, std::int32_t modelIndex) {
 }
 
 void writepicarcs(Widget, std::int32_t modelIndex, std::uint8_t withText) {
+  if (handedToDragLines()) return;
   // The attribute text goes first: a refused arc leaves it without an entry.
   appendAttribute("writepicarcs");
   std::uint8_t changed = 0;
@@ -208,6 +225,7 @@ void writepicarcs(Widget, std::int32_t modelIndex, std::uint8_t withText) {
 }
 
 void writepictext(Widget, const char* name, std::int32_t modelIndex) {
+  if (handedToDragLines()) return;
   std::uint8_t changed = 0;
   if (_UpdateBoundingbox(modelIndex, name, &changed) == 0) return;
   pictext.textColorPixel = colorPixelOf(pictext.textColorName);
@@ -227,6 +245,7 @@ void writepictext(Widget, const char* name, std::int32_t modelIndex) {
 }
 
 void writepicdims(Widget, std::int32_t modelIndex) {
+  if (handedToDragLines()) return;
   std::uint8_t changed = 0;
   if (_UpdateBoundingbox(modelIndex, "writepicdims", &changed) == 0) return;
   const std::int32_t position = appendTextRecord();
@@ -280,6 +299,7 @@ void appendSurfacePoint(const ModelPoint& p, const WorkLine& style, bool bridge)
 }  // namespace
 
 void writepicsurfs(Widget, std::int32_t modelIndex, const char* sign) {
+  if (handedToDragLines()) return;
   if (talvosys.lineRangeEnd < talvosys.lineRangeStart || talvosys.lineRangeStart < 1) return;
   std::uint8_t changed = 0;
   if (_UpdateBoundingbox(modelIndex, "writepicsurfs", &changed) == 0) return;
