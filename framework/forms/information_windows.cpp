@@ -91,9 +91,8 @@ void setWindowColours(Widget widget, const char* foreground, const char* backgro
 
 void traceCall(const InformationWindowCall& call, XmString text) {
   std::string line = "qmVw_DisplayXmStringInformation: " + call.title + ": " + call.heading + ": ";
-  char* first = qm_CvtXmStringToString(text);
-  line += textOf(first);
-  XtFree(first);
+  // A scratch-ring block: the ring reuses it, nobody frees it.
+  line += textOf(qm_CvtXmStringToString(text));
   ctrace(1, line.c_str());
 }
 

@@ -38,7 +38,8 @@ char* qm_ParseString(int width, const char* text);
 void qm_XmString(XmString* list, const char* text, const char* tag);
 // Appends a line break to *list.
 void qm_XmStringNL(XmString* list);
-// The text of the compound string's first segment ("" for none).
+// The text of the compound string's first segment ("" for none); a
+// scratch-ring block, never to be freed.
 char* qm_CvtXmStringToString(XmString string);
 
 // Shows a text with the markup "[f]" (bold from here) and "[n]" (normal

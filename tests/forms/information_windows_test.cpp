@@ -6,6 +6,7 @@
 #include "talvo_test_toolkit.h"
 
 #include "qm_answers.h"
+#include "qm_errortexts.h"
 #include "qm_field_colours.h"
 #include "qm_frame.h"
 #include "qm_parameters.h"
@@ -218,6 +219,21 @@ TEST(InformationWindowsAbsent, WithoutWindowsNothingWaits) {
   char buffer[1025] = "bleibt";
   EXPECT_EQ(qm_TextEditorDefault(nullptr, true, "Notiz", buffer, 0, ""), 0);
   EXPECT_STREQ(buffer, "bleibt");
+}
+
+// The traced text of a window shown without windows lives in the scratch
+// ring: once the ring has come round, its block is taken again (under the
+// address sanitizer a block freed by the caller is reported here).
+TEST(InformationWindowsAbsent, TracedTextStaysInTheScratchRing) {
+  modul_init_mode = 3;
+  XmString text = nullptr;
+  qm_XmString(&text, "Inhalt", XmFONTLIST_DEFAULT_TAG);
+  const std::size_t mark = talvo_test::traceMark();
+  EXPECT_EQ(qmVw_DisplayXmStringInformation(nullptr, "Titel", "Kopf", text, 0, 0), 0);
+  XmStringFree(text);
+  EXPECT_NE(talvo_test::traceSince(mark).find("Titel: Kopf: Inhalt"), std::string::npos);
+  // Each look at the trace takes a ring block; twice round the ring.
+  for (int i = 0; i < 1100; ++i) ASSERT_FALSE(talvo_test::traceSince(mark).empty());
 }
 
 TEST(FieldColours, StateColoursComeFromTheSettings) {
