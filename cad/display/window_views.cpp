@@ -18,13 +18,16 @@ void initdiefenstergroessen(void*, short reset) {
   if (reset == 0) return;
   constexpr std::array<short, 4> kStartViews = {kViewPlan, kViewFront, kViewLeft, kViewAxonometric};
   const short current = zeichnung.currentWindow;
+  // Window 0 keeps its view. The fit of each standard view sets the eyes
+  // of every window anew, so the perspective is cleared afterwards.
+  for (short w = 1; w <= 4; ++w) {
+    zeichnung.currentWindow = w;
+    _ViewModel(kStartViews[static_cast<std::size_t>(w - 1)], 0);
+  }
   for (short w = 0; w <= 4; ++w) {
     WindowRecord& window = fenster[dim1(&fenster_ad, w)];
     window.eyeDistance = 0.0f;
     window.perspectiveCenterX = window.perspectiveCenterY = window.perspectiveCenterZ = 0.0f;
-    zeichnung.currentWindow = w;
-    if (w == 0) continue;  // window 0 keeps its view
-    _ViewModel(kStartViews[static_cast<std::size_t>(w - 1)], 0);
   }
   zeichnung.currentWindow = current;
 }

@@ -110,6 +110,22 @@ short new_ausschnitt(Widget widget, short command, short phase, float x, float y
                      short pointFlag);
 short new_viewbyplane(Widget widget, short command, short phase, float x, float y, float z,
                       short pointFlag);
+// Clips `picline`, projected into the current window's view plane, to the
+// box: -1 with the clipped segment (z 0) left in `picline`, 0 when nothing
+// of it lies in the box or it projects to nothing.
+short functionaddclipline_short(float* minX, float* minY, float* maxX, float* maxY);
+// The region of command 280 after "Ja": the display lines of the entries
+// (all visible ones when `wholeDrawing`, else the selected ones) clipped to
+// the view-plane box of the two corners, enlarged by 0.0005, written as the
+// 2D drawing <directory>/<name> with its preview; then the derived drawing
+// is finished. 0 (nothing written) when the folder takes no files.
+short saveRegionAsDrawing(Widget widget, const char* directory, const char* name, float x1,
+                          float y1, float x2, float y2, std::uint8_t wholeDrawing);
+// The projection of the current window as the 2D drawing <directory>/<name>:
+// lines at z 0 ("src=3dto2d;"), texts and dimensions only while shown,
+// surfaces as flat surfaces; the new drawing is optimised. 1, or 0 (nothing
+// written) when the folder takes no files.
+short save3dto2d(Widget widget, const char* directory, const char* name);
 // The point-chain commands: collect points; phase 6 drops the last one.
 short new_collectline(Widget widget, short phase, short command, float x, float y, float z,
                       short pointFlag);
@@ -219,6 +235,13 @@ void selectentry_event(Widget widget, float x, float y, float z);
 void selectreset();
 // Shows the information of the entity under the cursor.
 void entityonlinequery(Widget widget, float x, float y, float z);
+
+// Finishes a derived drawing: loads it, offers to take over texts and
+// dimensions, writes its preview, asks whether to continue in it.
+void abschlusshiddenlines(Widget widget, const char* directory, const char* name, short ask,
+                          short* spare);
+// Joins collinear overlapping lines of the closed drawing <directory>/<name>.
+void optimierezeichnung(Widget widget, const char* directory, const char* name);
 
 // Stand-in support: traces the missing handler and, at its start, tells
 // the user; 0 (the command does not start).

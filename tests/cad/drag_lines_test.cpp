@@ -24,21 +24,21 @@ using talvo_test::FixtureIndexRecord;
 using talvo_test::FixtureLine;
 using talvo_test::FixtureVertex;
 
-struct Segment {
+struct DragSegment {
   std::uint16_t mask;
   float x1, y1, z1, x2, y2, z2;
-  bool operator==(const Segment&) const = default;
+  bool operator==(const DragSegment&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Segment& s) {
+std::ostream& operator<<(std::ostream& out, const DragSegment& s) {
   return out << "{" << s.mask << ": (" << s.x1 << "," << s.y1 << "," << s.z1 << ")-(" << s.x2
              << "," << s.y2 << "," << s.z2 << ")}";
 }
 
 const DragLine& dragLine(int i) { return cdmline[dim1(&cdmline_ad, i)]; }
 
-std::vector<Segment> shape() {
-  std::vector<Segment> lines;
+std::vector<DragSegment> shape() {
+  std::vector<DragSegment> lines;
   for (int i = 1; i <= talvosys.dragLineCount; ++i) {
     const DragLine& l = dragLine(i);
     lines.push_back({l.viewMask, l.x1, l.y1, l.z1, l.x2, l.y2, l.z2});
@@ -93,7 +93,7 @@ TEST_F(DragLines, PredefinedShapesAndPlainPlacement) {
   setcdm(5);
   EXPECT_EQ(talvosys.dragLineCount, 3);
   EXPECT_EQ(talvosys.xorForm, kXorFormLine);
-  EXPECT_EQ(shape()[2], (Segment{3, 1, -0.1f, 0, 1, 0.1f, 0}));
+  EXPECT_EQ(shape()[2], (DragSegment{3, 1, -0.1f, 0, 1, 0.1f, 0}));
 
   // 0 and 4 fill nothing; the placement is reset all the same.
   messUpPlacement();
@@ -107,30 +107,30 @@ TEST_F(DragLines, PredefinedShapesAndPlainPlacement) {
   // The viewing pyramid: axis, four edges and twenty squares, mask 7.
   setcdm(3);
   ASSERT_EQ(talvosys.dragLineCount, 85);
-  for (const Segment& s : shape()) EXPECT_EQ(s.mask, 7);
-  EXPECT_EQ(shape()[84], (Segment{7, 95, 0.15f * 95, -0.15f * 95, 95, 0.15f * 95, 0.15f * 95}));
+  for (const DragSegment& s : shape()) EXPECT_EQ(s.mask, 7);
+  EXPECT_EQ(shape()[84], (DragSegment{7, 95, 0.15f * 95, -0.15f * 95, 95, 0.15f * 95, 0.15f * 95}));
 
   setcdm4wallline(2, 0.3f);
   EXPECT_EQ(talvosys.dragLineCount, 85);
-  EXPECT_EQ(shape()[1], (Segment{3, 0, 0.3f, 0, 1, 0.3f, 0}));
+  EXPECT_EQ(shape()[1], (DragSegment{3, 0, 0.3f, 0, 1, 0.3f, 0}));
 }
 
 TEST_F(DragLines, ExtentBoxFlatOrWithTwelveEdges) {
   // Equal z gives the rectangle in z = Z0, even with equal x as well.
   setExtent(0, 0, 2, 3, 4, 2);
   setcdm(1);
-  EXPECT_EQ(shape(), (std::vector<Segment>{{5, 0, 0, 2, 3, 0, 2},
+  EXPECT_EQ(shape(), (std::vector<DragSegment>{{5, 0, 0, 2, 3, 0, 2},
                                            {3, 3, 0, 2, 3, 4, 2},
                                            {1, 3, 4, 2, 0, 4, 2},
                                            {1, 0, 4, 2, 0, 0, 2}}));
   setExtent(1, 0, 2, 1, 4, 2);
   setcdm(1);
   ASSERT_EQ(talvosys.dragLineCount, 4);
-  EXPECT_EQ(shape()[0], (Segment{5, 1, 0, 2, 1, 0, 2}));
+  EXPECT_EQ(shape()[0], (DragSegment{5, 1, 0, 2, 1, 0, 2}));
   // Equal x, different z: the rectangle in the plane x = X0.
   setExtent(1, 0, 0, 1, 4, 2);
   setcdm(1);
-  EXPECT_EQ(shape(), (std::vector<Segment>{{3, 1, 0, 0, 1, 4, 0},
+  EXPECT_EQ(shape(), (std::vector<DragSegment>{{3, 1, 0, 0, 1, 4, 0},
                                            {6, 1, 4, 0, 1, 4, 2},
                                            {3, 1, 4, 2, 1, 0, 2},
                                            {6, 1, 0, 2, 1, 0, 0}}));
@@ -149,7 +149,7 @@ TEST_F(DragLines, ExtentBoxFlatOrWithTwelveEdges) {
   EXPECT_EQ(shownIn(1), (std::vector<int>{1, 2, 3, 4}));   // plan
   EXPECT_EQ(shownIn(4), (std::vector<int>{1, 5, 9, 10}));  // front
   EXPECT_EQ(shownIn(2), (std::vector<int>{2, 6, 10, 11}));  // side
-  EXPECT_EQ(shape()[9], (Segment{6, 1, 0, 0, 1, 0, 3}));
+  EXPECT_EQ(shape()[9], (DragSegment{6, 1, 0, 0, 1, 0, 3}));
 }
 
 TEST_F(DragLines, SegmentsWidenTheExtentAndAFullListOnlyThat) {
@@ -160,7 +160,7 @@ TEST_F(DragLines, SegmentsWidenTheExtentAndAFullListOnlyThat) {
 
   add2cdm(nullptr, 1, 2, 3, 1, 2, 4);
   ASSERT_EQ(talvosys.dragLineCount, 1);
-  EXPECT_EQ(shape()[0], (Segment{7, 1, 2, 3, 1, 2, 4}));
+  EXPECT_EQ(shape()[0], (DragSegment{7, 1, 2, 3, 1, 2, 4}));
   EXPECT_EQ(dragelement.maximum[2], 4);
 
   talvosys.dragLineCount = kMaxDragLines;
@@ -182,7 +182,7 @@ FixtureIndexRecord surfaceRecord(std::uint8_t flags) {
 }
 
 // Four corners; the stored outline closes on the first.
-const std::vector<FixtureVertex> kSquare = {{.x = 0, .y = 0, .z = 1}, {.x = 2, .y = 0, .z = 1},
+const std::vector<FixtureVertex> kSelectedSquare = {{.x = 0, .y = 0, .z = 1}, {.x = 2, .y = 0, .z = 1},
                                             {.x = 2, .y = 2, .z = 1}, {.x = 0, .y = 2, .z = 1},
                                             {.x = 0, .y = 0, .z = 1}};
 
@@ -196,13 +196,13 @@ TEST_F(DragLines, SelectionGivesItsSegmentsOrTheBox) {
     return r;
   }());
   drawing.addLine(FixtureLine{.end = {9, 9, 9}});  // not selected
-  drawing.add(talvo_test::surfaceImage(kSquare), surfaceRecord(INDEX_SELECTED));
+  drawing.add(talvo_test::surfaceImage(kSelectedSquare), surfaceRecord(INDEX_SELECTED));
   show(drawing);
 
   messUpPlacement();
   groupcdm(nullptr);
   EXPECT_EQ(talvosys.xorForm, kXorFormPlacedShape);
-  EXPECT_EQ(shape(), (std::vector<Segment>{{7, 5, 0, 0, 6, 0, 0},
+  EXPECT_EQ(shape(), (std::vector<DragSegment>{{7, 5, 0, 0, 6, 0, 0},
                                            {7, 0, 0, 1, 2, 0, 1},
                                            {7, 2, 0, 1, 2, 2, 1},
                                            {7, 2, 2, 1, 0, 2, 1},
@@ -217,7 +217,7 @@ TEST_F(DragLines, SelectionGivesItsSegmentsOrTheBox) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("BOX...\n"), std::string::npos);
   EXPECT_EQ(talvosys.dragLineCount, 12);
   expectPlainPlacement();
-  EXPECT_EQ(shape()[0], (Segment{5, 0, 0, 0, 6, 0, 0}));
+  EXPECT_EQ(shape()[0], (DragSegment{5, 0, 0, 0, 6, 0, 0}));
 }
 
 TEST_F(DragLines, NothingSelectedIsAnEmptyShapeInPlaceholderModeToo) {
@@ -279,8 +279,8 @@ TEST_F(DrawingShape, ManyLinesGiveTheStoredExtentBox) {
   messUpPlacement();
   dispcdm(nullptr, dir_.c_str(), "gross", cdmline);
   ASSERT_EQ(talvosys.dragLineCount, 12);
-  EXPECT_EQ(shape()[0], (Segment{5, -1, -2, -3, 4, -2, -3}));
-  EXPECT_EQ(shape()[6], (Segment{0, 4, 5, 6, -1, 5, 6}));
+  EXPECT_EQ(shape()[0], (DragSegment{5, -1, -2, -3, 4, -2, -3}));
+  EXPECT_EQ(shape()[6], (DragSegment{0, 4, 5, 6, -1, 5, 6}));
   expectPlainPlacement();
   expectCurrentRestored();
   EXPECT_EQ(talvo_test::readBytes(dir_ + "/gross.iii"), files.first);
@@ -296,7 +296,7 @@ TEST_F(DrawingShape, AnIndexWithACutRecordIsReadByWholeRecords) {
   talvo_test::writeFile(dir_ + "/kurz.iii", std::string(index.begin(), index.end()));
   talvosys.matrixLevel = 2;
   dispcdm(nullptr, dir_.c_str(), "kurz", cdmline);
-  EXPECT_EQ(shape(), (std::vector<Segment>{{7, 0, 0, 0, 1, 0, 0}, {7, 0, 0, 0, 2, 0, 0}, {7, 0, 0, 0, 3, 0, 0}}));
+  EXPECT_EQ(shape(), (std::vector<DragSegment>{{7, 0, 0, 0, 1, 0, 0}, {7, 0, 0, 0, 2, 0, 0}, {7, 0, 0, 0, 3, 0, 0}}));
   EXPECT_EQ(talvo_test::readBytes(dir_ + "/kurz.iii"), index);
   expectCurrentRestored();
 }

@@ -133,6 +133,35 @@ TEST_P(RubberBand, WithoutTheBandFlagOnlyTheCrossIsDrawn) {
   EXPECT_EQ(recorded, shown);
 }
 
+TEST_P(RubberBand, NestedCrossIsDrawnOnceAndOnlyInsideTheWindow) {
+  talvosys.cursorForm = 1;
+  talvosys.screenWidth = 1000;
+  talvosys.Cursor_Type = 1;
+  zeichnung.cursorSizeFactor = 0.02f;
+  // Two shows and two hides: only the outer pair draws.
+  band(1, 2, 3);
+  ASSERT_EQ(recorded.size(), 6u);
+  const std::vector<Drawn> cross = recorded;
+  recorded.clear();
+  band(4, 2, 3);
+  band(3, 2, 3);
+  EXPECT_TRUE(recorded.empty());
+  band(3, 2, 3);
+  EXPECT_EQ(recorded, cross);
+  band(5, 2, 3);
+  recorded.clear();
+
+  // A cursor pixel outside the window: no cross, and the hide removes nothing.
+  const WindowRecord& w = fenster[dim1(&fenster_ad, 1)];
+  const float outside = (static_cast<float>(w.right) - w.offsetX) / 10 + 5;
+  setAnchor(outside, 0);
+  talvosys.cursorScreenX = static_cast<std::int16_t>(w.right + 50);
+  band(1, outside + 1, 0);
+  band(3, 0, 0);
+  EXPECT_TRUE(recorded.empty());
+  band(5, 0, 0);
+}
+
 TEST_P(RubberBand, LineBoxAndOtherForms) {
   talvosys.rubberBandOn = -1;
   setAnchor(1, 1);

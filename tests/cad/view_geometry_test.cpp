@@ -27,6 +27,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -774,6 +775,27 @@ TEST_F(ViewGeometry, DragTransformWithoutAPlaneKeepsTheLevels) {
 }
 
 // --- Dynamic view ---------------------------------------------------------------
+
+TEST_F(ZoomBox, DynamicTurnKeepsTheExtentsMidpointOnTheScreen) {
+  WindowRecord& w = window();
+  const auto midpointPixel = [&w] {
+    getnewdrawingmargins();
+    const DisplayListHeader& h = picindexheader;
+    const float mx = h.viewMinX + std::fabs(h.viewMinX - h.viewMaxX) * 0.5f;
+    const float my = h.viewMinY + std::fabs(h.viewMinY - h.viewMaxY) * 0.5f;
+    return std::pair<float, float>{w.offsetX + mx * w.scale, w.offsetY + my * w.scale};
+  };
+  const auto before = midpointPixel();
+  Call_dynRotate(nullptr, 40, -25);
+  EXPECT_EQ(w.viewNumber, kViewOntoPlane);
+  const auto after = midpointPixel();
+  EXPECT_NEAR(after.first, before.first, 0.5);
+  EXPECT_NEAR(after.second, before.second, 0.5);
+  // No motion changes nothing.
+  const float turn = w.turn;
+  Call_dynRotate(nullptr, 0, 0);
+  EXPECT_EQ(w.turn, turn);
+}
 
 TEST_F(ZoomBox, DynamicPanZoomTurnAndPerspective) {
   WindowRecord& w = window();
