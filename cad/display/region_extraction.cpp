@@ -401,11 +401,23 @@ void projectSurface(const DisplayIndexRecord& entry) {
   talvosys.pointRangeStart = 1, talvosys.pointRangeEnd = static_cast<std::int16_t>(count);
   talvosys.lineRangeStart = 1, talvosys.lineRangeEnd = static_cast<std::int16_t>(count);
   const std::uint8_t type = becomesNormalSurface(entry.applicationType) ? 10 : entry.applicationType;
-  const std::uint8_t currentLayer = zeichnung.Layer;
+  // The writer takes layer, opacity, shininess and ambient from the drawing
+  // settings: the entry's for this call. The display record keeps no
+  // shininess or ambient (its bytes 26 and 25 are never written).
+  struct Settings {
+    std::uint8_t layer = zeichnung.Layer, opaque = zeichnung.OPENGL_Opaque,
+                 shininess = zeichnung.OPENGL_Shininess, ambient = zeichnung.OPENGL_Ambient;
+    ~Settings() {
+      zeichnung.Layer = layer, zeichnung.OPENGL_Opaque = opaque;
+      zeichnung.OPENGL_Shininess = shininess, zeichnung.OPENGL_Ambient = ambient;
+    }
+  } kept;
   zeichnung.Layer = entry.layer;
+  zeichnung.OPENGL_Opaque = picsurf.opacity;
+  zeichnung.OPENGL_Shininess = 0;
+  zeichnung.OPENGL_Ambient = 0;
   const std::string text = attribut;
   functionaddnewsurf_lng(type, 0, 255, text.c_str(), &linep_ad, linep, &koor_ad, koor);
-  zeichnung.Layer = currentLayer;
   resetkoorzaehler();
 }
 

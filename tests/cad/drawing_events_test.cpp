@@ -7,6 +7,8 @@
 #include "command_recorder.h"
 
 #include "qm_answers.h"
+#include "qm_dim.h"
+#include "view_geometry.h"
 #include "talvo.h"
 #include "qm_frame.h"
 #include "qm_kernel_arrays.h"
@@ -432,6 +434,37 @@ TEST_F(DrawingEvents, ShiftAndCtrlDragTheViewAndGiveNoPoints) {
   EXPECT_EQ(talvosys.singleWindow, 0);
   EXPECT_EQ(commandDispatchState().modeText.rfind("Dynamischer Modus", 0), 0u)
       << commandDispatchState().modeText;
+}
+
+TEST_F(DrawingEvents, ShiftCtrlButtonsTurnPanAndZoomTheCurrentWindow) {
+  RecordingRows rows{198};
+  startFromMenu(198);
+  WindowRecord& w = fenster[dim1(&fenster_ad, zeichnung.currentWindow)];
+  constexpr unsigned int kHeld = ShiftMask | ControlMask;
+  const float turn = w.turn;
+  // Each motion handled before the next (motions in the queue are merged).
+  const auto drag = [this](int x, int y, unsigned int state) {
+    motionWithState(x, y, state);
+    talvo_test::settle(area_);
+  };
+  drag(100, 100, kHeld | Button1Mask);
+  drag(110, 100, kHeld | Button1Mask);
+  ASSERT_TRUE(pumpUntil([&w] { return w.viewNumber == kViewOntoPlane; }));
+  EXPECT_NEAR(w.turn, functionincdec_sng(turn, -10), 1e-5);
+
+  // A new button anchors the drag anew: only the second motion pans.
+  const float offsetX = w.offsetX;
+  drag(110, 100, kHeld | Button2Mask);
+  drag(120, 100, kHeld | Button2Mask);
+  ASSERT_TRUE(pumpUntil([&w, offsetX] { return w.offsetX != offsetX; }));
+  EXPECT_NEAR(w.offsetX, offsetX + 0.025f * static_cast<float>(w.width), 1e-2);
+
+  w.scale = 10;
+  const float scale = w.scale;
+  drag(120, 100, kHeld | Button3Mask);
+  drag(120, 110, kHeld | Button3Mask);
+  ASSERT_TRUE(pumpUntil([&w, scale] { return w.scale != scale; }));
+  EXPECT_NEAR(w.scale, scale * 0.8f, 1e-3 * scale);
 }
 
 }  // namespace

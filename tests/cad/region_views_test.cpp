@@ -230,18 +230,30 @@ TEST_F(RegionViews, ProjectionOfTheFrontViewAsA2DDrawing) {
   drawing.addLine(line({0, 0, 0}, {1, 0, 1}), 1, "a=1;");
   FixtureIndexRecord surface;
   surface.geometryKind = GEOMETRY_SURFACE;
-  surface.applicationType = 10;  // 21 has no display converter yet
+  surface.applicationType = 10;
   surface.layer = 4;
   const std::vector<FixtureVertex> square = {{.x = 0, .y = 0, .z = 0}, {.x = 1, .y = 0, .z = 0},
                                              {.x = 1, .y = 0, .z = 1}, {.x = 0, .y = 0, .z = 1},
                                              {.x = 0, .y = 0, .z = 0}};
   drawing.add(talvo_test::surfaceImage(square), surface);
+  drawing.add(talvo_test::surfaceImage(square), surface);
   show(drawing);
+  // The display entries of the surfaces as types 21 (a roof face, made
+  // normal) and 44 (kept).
+  std::vector<std::uint8_t> types = {21, 44};
+  for (std::int32_t n = 1; n <= talvosys.displayEntryCount && !types.empty(); ++n) {
+    getpicindex(n);
+    if (picindex.displayKind != DISPLAY_KIND_SURFACE) continue;
+    picindex.applicationType = types.front();
+    types.erase(types.begin());
+    putpicindex(n);
+  }
+  ASSERT_TRUE(types.empty());
   _ViewModel(kViewFront, 0);
 
   ASSERT_EQ(save3dto2d(nullptr, dir_.c_str(), "flach"), 1);
   const auto written = writtenLines("flach");
-  ASSERT_EQ(written.size(), 2u);
+  ASSERT_EQ(written.size(), 3u);
   const WrittenLine& l = written[0];
   EXPECT_EQ(l.record.geometryKind, GEOMETRY_LINE);
   EXPECT_EQ(l.record.applicationType, 1);
@@ -255,6 +267,7 @@ TEST_F(RegionViews, ProjectionOfTheFrontViewAsA2DDrawing) {
   EXPECT_EQ(written[1].record.applicationType, 10);
   EXPECT_EQ(written[1].record.layer, 4);
   EXPECT_NE(written[1].attribute.find("src=3dto2d;"), std::string::npos);
+  EXPECT_EQ(written[2].record.applicationType, 44);
   EXPECT_EQ(talvosys.targetIndexHandle, talvosys.indexHandle);
 }
 
