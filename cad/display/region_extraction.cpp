@@ -63,11 +63,19 @@ bool isLineKind(std::uint8_t kind) {
          kind == DISPLAY_KIND_ARC_CHORD;
 }
 
-// The target folder takes new files (openzieldatei would end the program).
-bool targetWritable(const std::string& directory) {
+// The target folder takes new files (openzieldatei would end the program)
+// and the target is not the current drawing (it would be deleted first).
+bool targetUsable(const std::string& directory, const std::string& name) {
   struct stat info {};
-  return ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-         ::access(directory.c_str(), W_OK | X_OK) == 0;
+  if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+      ::access(directory.c_str(), W_OK | X_OK) != 0)
+    return false;
+  struct stat target {}, current {};
+  const std::string currentIndex = qm_field::trimmedBlanksAndTabs(talvosys.drawingDir) + "/" +
+                                   qm_field::trimmedBlanksAndTabs(talvosys.drawingName) + ".iii";
+  return !(::stat((directory + "/" + name + ".iii").c_str(), &target) == 0 &&
+           ::stat(currentIndex.c_str(), &current) == 0 && target.st_dev == current.st_dev &&
+           target.st_ino == current.st_ino);
 }
 
 void reportTargetNotOpened(const std::string& base, const char* function) {
@@ -217,7 +225,7 @@ short saveRegionAsDrawing(Widget widget, const char* directory, const char* name
   const std::string folder = qm_field::trimmedBlanksAndTabs(directory);
   const std::string target = qm_field::trimmedBlanksAndTabs(name);
   const std::string base = folder + "/" + target;
-  if (!targetWritable(folder)) {
+  if (!targetUsable(folder, target)) {
     reportTargetNotOpened(base, "new_ausschnitt");
     return 0;
   }
@@ -426,7 +434,7 @@ void projectSurface(const DisplayIndexRecord& entry) {
 short save3dto2d(Widget widget, const char* directory, const char* name) {
   const std::string folder = qm_field::trimmedBlanksAndTabs(directory);
   const std::string target = qm_field::trimmedBlanksAndTabs(name);
-  if (!targetWritable(folder)) {
+  if (!targetUsable(folder, target)) {
     reportTargetNotOpened(folder + "/" + target, "save3dto2d");
     return 0;
   }

@@ -13,6 +13,7 @@
 #include "qm_services.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -213,6 +214,14 @@ TEST_F(RegionViews, UnwritableFolderOrNoChosenFileWritesNothing) {
   EXPECT_NE(log.find("Die Zieldatei " + locked + "/flach lässt sich nicht öffnen."), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_empty(locked));
   ::chmod(locked.c_str(), 0700);
+
+  // The current drawing as the target would be deleted before it is read.
+  std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", dir_.c_str());
+  const Bytes index = file("iii"), data = file("ddd");
+  EXPECT_EQ(saveRegionAsDrawing(nullptr, dir_.c_str(), "plan", -5, -5, 5, 5, 1), 0);
+  EXPECT_EQ(save3dto2d(nullptr, dir_.c_str(), "plan"), 0);
+  EXPECT_EQ(file("iii"), index);
+  EXPECT_EQ(file("ddd"), data);
 
   // Command 280 with the whole drawing but no file chosen ends at once.
   qm_ClearAnswers();
