@@ -290,9 +290,36 @@ class BandPlacementKeeper {
   std::array<float, 3> factors_{cdm_faktor_x, cdm_faktor_y, cdm_faktor_z};
 };
 
+// The current model record and the conversion buffers: a symbol shape is
+// built while the caller converts or draws an entry of its own.
+class ConversionRecordsKeeper {
+ public:
+  ConversionRecordsKeeper() : record_(cadindex), pointer_(mother_apointer), length_(mother_alaenge) {
+    std::memcpy(attribute_.data(), attribut, attribute_.size());
+    std::memcpy(mother_.data(), mother_attribut, mother_.size());
+  }
+  ~ConversionRecordsKeeper() {
+    cadindex = record_;
+    mother_apointer = pointer_;
+    mother_alaenge = length_;
+    std::memcpy(attribut, attribute_.data(), attribute_.size());
+    std::memcpy(mother_attribut, mother_.data(), mother_.size());
+  }
+  ConversionRecordsKeeper(const ConversionRecordsKeeper&) = delete;
+  ConversionRecordsKeeper& operator=(const ConversionRecordsKeeper&) = delete;
+
+ private:
+  IndexRecord record_;
+  std::int32_t pointer_;
+  std::int16_t length_;
+  std::array<char, sizeof attribut> attribute_{};
+  std::array<char, sizeof mother_attribut> mother_{};
+};
+
 // Converts every whole index record of the open drawing into drag lines.
 void collectDrawing(Widget widget, ReadOnlyDrawing& drawing, const std::string& directory,
                     const std::string& name) {
+  ConversionRecordsKeeper keptRecords;
   CurrentDrawingSwap swap;
   qm_field::fillTerminated(talvosys.drawingDir, directory);
   qm_field::fillTerminated(talvosys.drawingName, name);

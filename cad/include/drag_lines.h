@@ -38,7 +38,9 @@ void groupcdm(Widget widget);
 // when `lines` is not `cdmline`); above `cdm_dispborder` lines or in
 // placeholder mode the box of the extent stored in its header. The drawing
 // is only read: a missing, refused or older drawing gives an empty shape.
-// The current drawing, the write target and the matrix level are restored;
+// The current drawing, the write target, the matrix level, the current
+// index record `cadindex` with its attribute text and the conversion
+// buffers are restored;
 // for an array other than `cdmline` also the band form, the drag offsets
 // and factors (the caller restores the count).
 void dispcdm(Widget widget, const char* directory, const char* name, DragLine* lines);

@@ -12,6 +12,7 @@
 #include "qm_settings.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -344,7 +345,14 @@ TEST_F(DrawingShape, AnotherArrayKeepsTheBandsShapeAndPlacement) {
   messUpPlacement();
   std::vector<DragLine> own(kMaxDragLines + 1);
   talvosys.matrixLevel = 2;
+  // The caller's entry being drawn stays its current record.
+  long first = 1;
+  ASSERT_EQ(functionreadindex_short(&first), -1);
+  cadindex.layer = 77;
+  std::strcpy(attribut, "hm=1;");
   dispcdm(nullptr, dir_.c_str(), "symbol", own.data());
+  EXPECT_EQ(cadindex.layer, 77);
+  EXPECT_STREQ(attribut, "hm=1;");
   EXPECT_EQ(talvosys.dragLineCount, 1);
   EXPECT_EQ(own[1].y2, 1);
   EXPECT_EQ(dragLine(1).viewMask, 255);  // the band's own list untouched
