@@ -35,3 +35,10 @@ void makegrid(Widget) {
   static bool traced = false;
   traceMissingOutput(traced, "makegrid: Arbeitsraster noch nicht verfügbar");
 }
+
+std::uint8_t qmCAD_DrawSurf2D(Widget, DisplaySurfaceRecord*, ProjectedEdge*, short, std::uint8_t,
+                              short, std::uint8_t, std::uint8_t) {
+  static bool traced = false;
+  traceMissingOutput(traced, "qmCAD_DrawSurf2D: Flächen auf dem Bildschirm noch nicht verfügbar");
+  return 0;
+}

@@ -2,6 +2,7 @@
 // items unpacked into pictext (holetext, all four generations of the
 // "tb" items) and pictext packed back into attribute items.
 #include "display_list.h"
+#include "drawing_font.h"
 #include "drawing_records.h"
 #include "entity_writers.h"
 #include "view_geometry.h"
@@ -10,6 +11,7 @@
 #include "qm_colour_functions.h"
 #include "qm_display_records.h"
 #include "qm_error.h"
+#include "qm_numbers.h"
 #include "qm_parameters.h"
 #include "qm_strings.h"
 #include "qm_system.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -289,5 +292,45 @@ short holetext(Widget) {
   r.textColorPixel = fn_getcolor(r.textColorName);
   r.outlineColorPixel = fn_getcolor(r.outlineColorName);
   r.areaColorPixel = fn_getcolor(r.areaColorName);
+  return 1;
+}
+
+std::uint8_t CalculateTextPosition(char* text, float x, float y, float z, float* screenX,
+                                   float* screenY, float* cosine, float* sine, float* size,
+                                   float* glyphScale) {
+  const DisplayLineRecord saved = picline;
+  if (pictext.scaleFactor == 0)
+    pictext.scaleFactor = static_cast<std::int16_t>(textSettings().Display_ReferenceScale);
+  if (FFILE == nullptr ||
+      std::strncmp(pictext.fontName, zeichnung.Current_Font, sizeof zeichnung.Current_Font) != 0)
+    qm_LoadActualTTFfont(std::string(pictext.fontName, strnlen(pictext.fontName,
+                                                               sizeof pictext.fontName))
+                             .c_str());
+  float p[6] = {picline.x1, picline.y1, picline.z1, picline.x2, picline.y2, picline.z2};
+  transform(&p[0], &p[1], &p[2]);
+  transform(&p[3], &p[4], &p[5]);
+  if (zeichnung.Dimension_3D != 0 && p[3] < p[0]) {
+    p[0] = saved.x2, p[1] = saved.y2, p[2] = saved.z2;
+    p[3] = saved.x1, p[4] = saved.y1, p[5] = saved.z1;
+    transform(&p[0], &p[1], &p[2]);
+    transform(&p[3], &p[4], &p[5]);
+  }
+  float dx = 0.1f, dy = 0.0f;
+  if (picindex.displayKind == DISPLAY_KIND_TEXT || picindex.displayKind == DISPLAY_KIND_DIMENSION)
+    dx = p[3] - p[0], dy = p[4] - p[1];
+  const float length = std::sqrt(dx * dx + dy * dy);
+  if (functionequalzero001_short(&length) != 0) {
+    *cosine = 1, *sine = 0;
+  } else {
+    *cosine = dx / length, *sine = dy / length;
+  }
+  *size = static_cast<float>(pictext.scaleFactor) * pictext.height;
+  Calc2DAlignment(text, x, y, z, p[0], p[1], screenX, screenY, *sine, *cosine, *size);
+  picline = saved;
+  if (std::fabs(*screenX) >= 10000.0f || std::fabs(*screenY) >= 10000.0f) {
+    doautorepair("Defekter Texteintrag", picindex.modelIndex);
+    return 0;
+  }
+  *glyphScale = *size / (cadm.glyphUnit != 0 ? cadm.glyphUnit : 256.0f);
   return 1;
 }

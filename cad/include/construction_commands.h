@@ -49,3 +49,15 @@ short proofsurfaceorientation();
 short correctsurface(const char* wanted);
 // Reverses the order and direction of the lines of the work range.
 void invertierepolyumlaufsinn();
+
+// --- Boxes --------------------------------------------------------------------
+
+// Appends the axis-parallel box between the two corners behind the current
+// work range and makes it the range: points 1-4 the bottom corners (min x,
+// min y), (max x, min y), (max x, max y), (min x, max y) at min z, points
+// 5-8 the same at max z; lines the bottom ring, the top ring and the four
+// uprights, each with the line type, pen and width given (the other line
+// fields are left as they were). Nothing when the lists have no room.
+void generatesolidbox4piclines(const float* minX, const float* minY, const float* minZ,
+                               const float* maxX, const float* maxY, const float* maxZ,
+                               const short* lineType, const short* pen, const short* width);

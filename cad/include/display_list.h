@@ -201,12 +201,79 @@ void displayscalelimitersurface(Widget widget, const std::int32_t* record,
                                 const std::uint8_t* flags);
 void displayarc(Widget widget, const std::int32_t* record);
 void displaysymbolhatch(Widget widget, const std::int32_t* record, const std::uint8_t* flags);
-// Not built yet: elements are not shown.
+// An element: the contents of its drawing, placed, through eight nesting
+// levels; a missing, refused or already open drawing, and the ninth level,
+// as a labelled unit box.
 void displayelement(Widget widget, const std::int32_t* record);
+// The element's box under `record`: mode 1 the unit box, 0 the extent
+// stored in the current (element) drawing's index header; labelled with
+// the current drawing's name.
+void _createElementPlatzhalter(Widget widget, const std::int32_t* record, short mode);
+// Writes `text` as a display text of height *height (on paper) from
+// (x1, y1, z1) towards (x2, y2, z2), centred, under *displayRecord; 1 when
+// written, 0 when the text could not be read back.
+std::int32_t platzhaltertext(Widget widget, const std::int32_t* displayRecord, const char* text,
+                             const float* height, const float* x1, const float* y1,
+                             const float* z1, const float* x2, const float* y2,
+                             const float* z2);
+// Set once the notice about elements of the old syntax was shown; cleared
+// when a drawing is opened at the top level.
+extern std::uint8_t OldElementName;
 
 // -1 while the contents of an element with hidden dimension chains are
 // converted: dimension lines and angle dimensions are not shown.
 extern std::int16_t modul_masskettenblocken_short;
+
+// --- Texts on screen ----------------------------------------------------------
+
+struct ArrayDescriptor;
+struct FontGlyph;
+struct GlyphEdge;
+struct TextRecord;
+
+// Screen position, direction, size and glyph scale of a text of pictext on
+// picline (the text's stored position x, y, z); 0 when the entry was
+// reported as defective.
+std::uint8_t CalculateTextPosition(char* text, float x, float y, float z, float* screenX,
+                                   float* screenY, float* cosine, float* sine, float* size,
+                                   float* glyphScale);
+// Insertion point (view plane) of a text of model height `height` starting
+// at (startX, startY), from pictext's alignment, placement flag and line
+// distance; the outputs stay unchanged when the text has no width.
+void Calc2DAlignment(const char* text, float offsetX, float offsetY, float offsetZ, float startX,
+                     float startY, float* outX, float* outY, float sine, float cosine,
+                     float height);
+// Lays the text out into dtext, then action 0 draws it (background area and
+// glyphs) in the draw mode, action 1 writes every glyph contour as a
+// surface entity listed in `surfaces` (element 0 the count), other actions
+// only lay it out.
+void qmCAD_DrawText(Widget widget, float x, float y, char* text, float cosine, float sine,
+                    float glyphScale, short action, ArrayDescriptor* surfaces_ad,
+                    std::int32_t* surfaces, short mode);
+// One glyph with its origin at (x, y) (view plane) in the current window.
+void _drawglyph(Widget widget, FontGlyph* glyph, float x, float y, float glyphScale, float sine,
+                float cosine, short mode);
+// The glyph's contours as one polygon joined through the closing point of
+// contour 0 into `edges` (room for MaximalTextPoints); the edge count goes
+// into picsurf. Returns the contour count, 0 (no edges) for a glyph that
+// needs more records than there is room for.
+std::int32_t chara2xpoints(const FontGlyph* glyph, GlyphEdge* edges, float sine, float cosine);
+// The background area of the laid-out text into picsurf.
+void generatedrawtextarea(Widget widget);
+// Every contour of the glyph as a surface entity of the target drawing.
+void char2solid(const FontGlyph* glyph, std::uint8_t code, float x, float y, float sine,
+                float cosine, float glyphScale, ArrayDescriptor* surfaces_ad,
+                std::int32_t* surfaces);
+// The work lines collected as one surface entity ("t2s=1;") listed in
+// `surfaces`; nothing without lines.
+void char2solidschreibeflaeche(ArrayDescriptor* surfaces_ad, std::int32_t* surfaces);
+// Width of the widest line in font width units.
+short functioncalcfonttextlen_short(const char* text);
+// Character count of the widest line (a tab moves to the count at the
+// previous tab plus 8), the number of lines, a raised digit (200-209).
+short getmaxtextbreite(const char* text);
+short getmaxtexthoehe(const char* text);
+bool charhochgestellt(const std::uint8_t* character);
 
 // --- Services of other subsystems used here (built with them) -----------------
 
@@ -227,15 +294,13 @@ void makegrid(Widget widget);
 void showorigincross(Widget widget);
 void showaxistripod(Widget widget);
 void qmCAD_ShowDrawingStatus(Widget widget);
-// Screen position, direction, size and glyph scale of a text of pictext on
-// picline; 0 when the entry cannot be drawn.
-std::uint8_t CalculateTextPosition(char* text, float x, float y, float z, float* screenX,
-                                   float* screenY, float* cosine, float* sine, float* size,
-                                   float* glyphScale);
-// Lays a text out and draws it (action 0) in the draw mode.
-void qmCAD_DrawText(Widget widget, float x, float y, char* text, float cosine, float sine,
-                    float glyphScale, short action, ArrayDescriptor* surfaces_ad,
-                    std::int32_t* surfaces, short mode);
+// A surface given by its edges in window pixels in the current window;
+// glyph outlines pass the glyph flag. 1 when filled or when the last edge
+// drawn was drawn.
+struct ProjectedEdge;
+std::uint8_t qmCAD_DrawSurf2D(Widget widget, DisplaySurfaceRecord* surface,
+                              ProjectedEdge* edges, short mode, std::uint8_t pickFlag,
+                              short colorRule, std::uint8_t glyphFlag, std::uint8_t drawEdges);
 // Enables or disables the group menu items.
 void fn_setpd_gruppe_aktiv(short groupPresent);
 // Refreshes the scale-limiter values of the drawing.

@@ -13,3 +13,28 @@
 // has records. Returns the number of faces visited.
 int walkFaceChain(std::int32_t firstFace, int storedFaceCount,
                   const std::function<bool(std::int32_t face, std::int32_t& nextFace)>& visit);
+
+#include <string>
+
+// What the element-path function answers.
+enum class ElementPathAnswer {
+  Resolved,     // indexPath names the drawing (whether or not it exists)
+  AlreadyOpen,  // the current drawing or one on the drawing stack
+  Refused,      // name or folder not allowed, or too long
+};
+
+struct ElementPath {
+  ElementPathAnswer answer = ElementPathAnswer::Refused;
+  std::string directory;  // canonical folder
+  std::string name;       // the name as given
+  std::string indexPath;  // "<directory>/<name>.iii"
+};
+
+// Every opening of an element or symbol drawing goes through here. `name`
+// must be a plain name (not blank, no "/", no ".."); `folder` (from
+// "pfad=" or "sp=") must lie, once every link is resolved, in QM_PRO,
+// QM_LIB, QM_MAU, the current drawing's folder or ~/.Talvo/tmp, for
+// symbols also in the hatch library folder. Existing ".iii" and ".ddd"
+// files must resolve inside the same folder root. The directory must fit
+// a drawing directory (1024 bytes), the name a drawing name (255).
+ElementPath resolveElementPath(const char* folder, const char* name, bool symbol);

@@ -4,6 +4,7 @@
 // page-buffered file layer; appends never read back.
 #include "drawing_files.h"
 
+#include "display_list.h"
 #include "drawing_conversion.h"
 #include "drawing_file_io.h"
 #include "drawing_records.h"
@@ -273,6 +274,8 @@ bool convertDrawing(Widget widget, const std::string& base, const std::string& n
 }  // namespace
 
 bool opencadfile(Widget widget, const char* directory, const char* name) {
+  // The old-syntax notice of elements shows once per drawing opened.
+  if (talvosys.nestingLevel == 0) OldElementName = 0;
   const std::string base = basePath(directory, name);
   const std::string indexPath = base + ".iii";
   talvosys.indexHandle = openbinary(indexPath.c_str(), indexPageLength());

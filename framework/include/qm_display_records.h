@@ -190,6 +190,23 @@ struct TextOutline {
   TextGlyph* glyphs;       // a line: its 128 glyph records (null in the text)
 };
 
+// One edge of a glyph polygon (chara2xpoints), rotated, in units of 360 em;
+// an edge that only joins two contours carries both bridge flags.
+struct GlyphEdge {
+  float x0, y0, x1, y1;
+  std::uint8_t bridge;
+  std::uint8_t secondBridge;
+};
+
+// One surface or glyph edge in window pixels, built per window for drawing.
+// The end is the next edge's start (the last edge ends at the first point).
+struct ProjectedEdge {
+  std::int32_t x1, y1, z1;
+  std::int32_t x2, y2, z2;
+  std::uint8_t notDrawn;    // the edge is not drawn as an outline
+  std::uint8_t contourEnd;  // a new contour starts after this point
+};
+
 // --- Drag lines -------------------------------------------------------------
 
 // One line of a drag shape (the rubber band's `cdmline` entries).

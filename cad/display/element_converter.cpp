@@ -1,0 +1,283 @@
+// The display converter of elements: an element entry places another
+// drawing; its contents are converted through the same converters one
+// nesting level deeper, each level composing its placement onto the view
+// matrix stack and pushing the drawing it leaves onto `stapelbuffer`.
+// Element drawings are found only through the element-path function and
+// never changed here: a relocated or old-syntax element is resolved in
+// memory. What cannot be shown becomes a labelled box.
+#include "construction_commands.h"
+#include "display_list.h"
+#include "drawing_files.h"
+#include "drawing_records.h"
+#include "element_paths.h"
+#include "entity_readers.h"
+#include "entity_writers.h"
+#include "view_geometry.h"
+
+#include "qm_attrib.h"
+#include "qm_dim.h"
+#include "qm_display_records.h"
+#include "qm_error.h"
+#include "qm_errortexts.h"
+#include "qm_fields.h"
+#include "qm_fonts.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_text.h"
+#include "qm_trace.h"
+#include "qm_vdisk.h"
+#include "qm_widgets.h"
+#include "qm_windows.h"
+#include "qm_work_records.h"
+
+#include <Xm/Xm.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+std::uint8_t OldElementName = 0;
+
+namespace {
+
+constexpr short kNestingLimit = 8;
+constexpr const char* kElementSource = "tlv4disp-entities";
+
+std::string elementField(const char* text, std::size_t size) {
+  return std::string(text, strnlen(text, size));
+}
+
+// The old-syntax notice, once until the next drawing is opened.
+void noticeOldSyntax() {
+  if (OldElementName != 0) return;
+  OldElementName = 1;
+  XmString text = nullptr;
+  qm_XmString(&text, "Das Verzeichnis der Elemente wird auf das aktuelle Verzeichnis der Zeichnung gelegt.",
+              qm_GetNormalFont());
+  qmVw_DisplayXmStringInformation(qmWidget_TopLevel, "System",
+                                  "Die Zeichnung beinhaltet eine alte Syntax.", text, 0, 1);
+  if (text != nullptr) XmStringFree(text);
+}
+
+// Where the element's drawing is named; false (after the repair report)
+// when its attributes are defective.
+bool elementSource(std::int32_t record, std::string& folder, std::string& name) {
+  const std::string oldName = qm_field::trimmedBlanksAndTabs(
+      elementField(element.oldFileName, sizeof element.oldFileName));
+  if (!oldName.empty()) {
+    noticeOldSyntax();
+    folder = elementField(zeichnung.workDirectory[WORKDIR_PROJECTS],
+                          sizeof zeichnung.workDirectory[WORKDIR_PROJECTS]);
+    name = oldName;
+    return true;
+  }
+  const std::size_t length = std::min<std::size_t>(
+      strnlen(attribut, sizeof attribut),
+      static_cast<std::size_t>(std::max<std::int32_t>(cadindex.attributeLength, 0)));
+  const std::string attribute(attribut, length);
+  char path[QM_ATTRIBUTE_SIZE], file[QM_ATTRIBUTE_SIZE];
+  if (qmCAD_GetAtrib1V(attribute.c_str(), "pfad=", path) == 0 ||
+      qmCAD_GetAtrib1V(attribute.c_str(), "file=", file) == 0) {
+    doautorepair(("(2) Defektes Element " + attribute).c_str(), record);
+    return false;
+  }
+  folder = path;
+  name = qm_field::trimmedBlanksAndTabs(file);
+  if (name.empty()) {
+    doautorepair("(1) Defektes Element", record);
+    return false;
+  }
+  return true;
+}
+
+std::string lowerCased(const std::string& text) {
+  std::string lower = text;
+  qm_lowercase(lower.data());
+  return lower;
+}
+
+// True when both files exist and the index header is of the current version.
+bool isCurrentDrawing(const std::string& directory, const std::string& name) {
+  const std::string base = directory + "/" + name;
+  if (exist_short((base + ".ddd").c_str()) == 0) return false;
+  std::FILE* file = std::fopen((base + ".iii").c_str(), "rb");
+  if (file == nullptr) return false;
+  std::array<std::uint8_t, kIndexHeaderSize> bytes{};
+  const bool read = std::fread(bytes.data(), bytes.size(), 1, file) == 1;
+  std::fclose(file);
+  IndexHeader header{};
+  return read && decodeRecord(bytes, header) &&
+         std::memcmp(header.version, kIndexVersion, sizeof header.version) == 0;
+}
+
+// The element drawing that is shown.
+struct LocatedElement {
+  bool found = false;
+  std::string directory;
+  std::string name;
+};
+
+// Tries "pfad=" and the drawings directory, each with the name as given and
+// in lower case; a refused folder counts as not found, an open drawing
+// ends the search unfound.
+LocatedElement locateElement(const std::string& folder, const std::string& name) {
+  const std::string drawings = elementField(zeichnung.workDirectory[WORKDIR_PROJECTS],
+                                            sizeof zeichnung.workDirectory[WORKDIR_PROJECTS]);
+  const std::string candidates[4][2] = {
+      {folder, name}, {folder, lowerCased(name)}, {drawings, name}, {drawings, lowerCased(name)}};
+  LocatedElement located;
+  located.directory = folder;
+  located.name = name;
+  for (const auto& candidate : candidates) {
+    const ElementPath path = resolveElementPath(candidate[0].c_str(), candidate[1].c_str(), false);
+    if (path.answer == ElementPathAnswer::AlreadyOpen) {
+      ctrace(1, ("displayelement: Die Zeichnung " + path.indexPath + " ist bereits geöffnet.").c_str());
+      return located;
+    }
+    if (path.answer != ElementPathAnswer::Resolved || exist_short(path.indexPath.c_str()) == 0)
+      continue;
+    located.directory = path.directory;
+    located.name = candidate[1];
+    if (!isCurrentDrawing(path.directory, candidate[1])) {
+      ctrace(1, ("displayelement: Die Zeichnung " + path.indexPath +
+                 " ist unvollständig oder hat eine ältere Version.").c_str());
+      return located;
+    }
+    located.found = true;
+    return located;
+  }
+  return located;
+}
+
+// One nesting level: entered on construction, left on destruction.
+class ElementLevel {
+ public:
+  ElementLevel(std::int32_t record, const LocatedElement& located, std::uint8_t elementFlags)
+      : savedMatrixLevel_(talvosys.matrixLevel), savedHeader_(ih) {
+    talvosys.nestingLevel = static_cast<std::int16_t>(talvosys.nestingLevel + 1);
+    level_ = talvosys.nestingLevel;
+    talvosys.matrixLevel = level_;
+    matrixincrement();
+    DrawingStackEntry& entry = stapelbuffer[dim1(&stapelbuffer_ad, level_)];
+    std::memcpy(entry.directory, talvosys.drawingDir, sizeof entry.directory);
+    std::memcpy(entry.name, talvosys.drawingName, sizeof entry.name);
+    entry.indexHandle = talvosys.indexHandle;
+    entry.dataHandle = talvosys.dataHandle;
+    entry.indexLength = talvosys.indexLength;
+    entry.dataLength = talvosys.dataLength;
+    entry.recordNumber = record;
+    if (level_ == 1) {
+      cadindexstapel = ElementOwnerRecord{static_cast<std::uint32_t>(record),
+                                          cadindex.applicationType, cadindex.geometryKind,
+                                          cadindex.flags, cadindex.layer};
+      if ((elementFlags & 0x02) != 0) modul_masskettenblocken_short = -1;
+    }
+    qm_field::fillFixed(talvosys.drawingDir, located.directory.c_str());
+    qm_field::fillFixed(talvosys.drawingName, located.name.c_str());
+  }
+
+  ~ElementLevel() {
+    if (level_ == 1) modul_masskettenblocken_short = 0;
+    const DrawingStackEntry& entry = stapelbuffer[dim1(&stapelbuffer_ad, level_)];
+    std::memcpy(talvosys.drawingDir, entry.directory, sizeof talvosys.drawingDir);
+    std::memcpy(talvosys.drawingName, entry.name, sizeof talvosys.drawingName);
+    talvosys.indexHandle = entry.indexHandle;
+    talvosys.dataHandle = entry.dataHandle;
+    talvosys.indexLength = entry.indexLength;
+    talvosys.dataLength = entry.dataLength;
+    talvosys.nestingLevel = static_cast<std::int16_t>(level_ - 1);
+    talvosys.matrixLevel = savedMatrixLevel_;
+    ih = savedHeader_;
+    cadfile2z();
+  }
+
+  ElementLevel(const ElementLevel&) = delete;
+  ElementLevel& operator=(const ElementLevel&) = delete;
+
+ private:
+  std::int16_t level_ = 0;
+  std::int16_t savedMatrixLevel_;
+  IndexHeader savedHeader_;
+};
+
+// The contents of the element drawing, opened as the current drawing.
+void convertElementDrawing(Widget widget, std::int32_t record, const LocatedElement& located,
+                           std::uint8_t elementFlags) {
+  if (!located.found) {
+    _createElementPlatzhalter(widget, &record, 1);
+    return;
+  }
+  if (!opencadfile(widget, located.directory.c_str(), located.name.c_str())) {
+    ctrace(1, ("displayelement: Die Zeichnung " + located.directory + "/" + located.name +
+               " kann nicht geöffnet werden.").c_str());
+    _createElementPlatzhalter(widget, &record, 1);
+    return;
+  }
+  cadfile2z();
+  if ((elementFlags & ELEMENT_PLACEHOLDER) != 0)
+    _createElementPlatzhalter(widget, &record, 0);
+  else
+    Model2DisplayList(widget);
+  closecadfile();
+}
+
+}  // namespace
+
+void displayelement(Widget widget, const std::int32_t* record) {
+  if (readelement() == 0) return;
+  const std::uint8_t elementFlags = element.flags;
+  std::string folder, name;
+  if (!elementSource(*record, folder, name)) return;
+  const LocatedElement located = locateElement(folder, name);
+  if (talvosys.nestingLevel >= kNestingLimit) {
+    _createElementPlatzhalter(widget, record, 1);
+    char text[400];
+    std::snprintf(text, sizeof text, "Rekursionsgrenze %ld in Element %s.",
+                  static_cast<long>(kNestingLimit), name.c_str());
+    ctrace(1, text);
+    return;
+  }
+  const ElementLevel level(*record, located, elementFlags);
+  convertElementDrawing(widget, *record, located, elementFlags);
+}
+
+void _createElementPlatzhalter(Widget widget, const std::int32_t* record, short mode) {
+  float low[3] = {-0.5f, -0.5f, 0.0f}, high[3] = {0.5f, 0.5f, 0.0f};
+  if (mode == 0) {
+    std::array<std::uint8_t, kIndexHeaderSize> bytes{};
+    if (vdisk_fseek(talvosys.indexHandle, 0, 0) != 0)
+      servus_err(QM_ERR_SEEK, "", kElementSource, "_createElementPlatzhalter", __LINE__);
+    IndexHeader header{};
+    if (vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.indexHandle) != 1 ||
+        !decodeRecord(bytes, header))
+      servus_err(QM_ERR_READ, "", kElementSource, "_createElementPlatzhalter", __LINE__);
+    for (int axis = 0; axis < 3; ++axis) low[axis] = header.minimum[axis], high[axis] = header.maximum[axis];
+  }
+  resetkoorzaehler();
+  const short one = 1;
+  generatesolidbox4piclines(&low[0], &low[1], &low[2], &high[0], &high[1], &high[2], &one, &one,
+                            &one);
+  for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i) {
+    WorkLine& line = linep[dim1(&linep_ad, i)];
+    qm_field::fillFixed(line.color, zeichnung.helpLineColor);
+    qm_field::fillFixed(line.secondColor, "opaque");
+    line.opacity = 100;
+    line.chordMarker = 0;
+  }
+  writepiclines(widget, "_createElementPlatzhalter", *record);
+
+  const std::string label = qm_field::trimmedBlanksAndTabs(
+      elementField(talvosys.drawingName, sizeof talvosys.drawingName));
+  if (label.empty()) return;
+  const float centre[3] = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
+  const float direction[3] = {centre[0] + 0.1f, centre[1], centre[2]};
+  float a[3] = {low[0], low[1], low[2]}, b[3] = {high[0], high[1], high[2]};
+  transform(&a[0], &a[1], &a[2]);
+  transform(&b[0], &b[1], &b[2]);
+  const float height = std::fabs(b[0] - a[0]) / static_cast<float>(label.size()) * 0.005f;
+  platzhaltertext(widget, record, label.c_str(), &height, &centre[0], &centre[1], &centre[2],
+                  &direction[0], &direction[1], &direction[2]);
+}

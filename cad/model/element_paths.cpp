@@ -1,0 +1,106 @@
+// The one gate through which element and symbol drawings are opened: a
+// name and folder taken from a drawing are accepted only inside the
+// library folders, and a drawing already open (the current one or one on
+// the drawing stack) is reported instead of opened a second time.
+#include "element_paths.h"
+
+#include "qm_dim.h"
+#include "qm_files.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_services.h"
+#include "qm_system.h"
+#include "qm_work_records.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kDirectoryRoom = 1024;  // DrawingStackEntry::directory
+constexpr std::size_t kNameRoom = 255;        // DrawingStackEntry::name
+
+bool isPlainElementName(const std::string& name) {
+  return name.find_first_not_of(" \t") != std::string::npos &&
+         name.find('/') == std::string::npos && name.find("..") == std::string::npos;
+}
+
+std::string fieldText(const char* field, std::size_t size) {
+  return std::string(field, strnlen(field, size));
+}
+
+// The folders an element drawing may come from.
+std::vector<std::string> allowedRoots(bool symbol) {
+  std::vector<std::string> roots;
+  for (int slot : {WORKDIR_PROJECTS, WORKDIR_LIBRARY, WORKDIR_OPENINGS})
+    roots.push_back(fieldText(zeichnung.workDirectory[slot], sizeof zeichnung.workDirectory[slot]));
+  roots.push_back(fieldText(talvosys.drawingDir, sizeof talvosys.drawingDir));
+  roots.push_back(qm_tmpDevice());
+  if (symbol && zeichnung.hatchParameters != nullptr)
+    roots.push_back(fieldText(zeichnung.hatchParameters->libraryDir,
+                              sizeof zeichnung.hatchParameters->libraryDir));
+  return roots;
+}
+
+// The canonical index file of an open drawing, "" when it has none.
+std::string canonicalIndexOf(const char* directory, std::size_t directorySize, const char* name,
+                             std::size_t nameSize) {
+  const std::string dir = fieldText(directory, directorySize);
+  const std::string file = fieldText(name, nameSize);
+  if (dir.empty() || file.empty()) return {};
+  char real[PATH_MAX];
+  const std::string path = dir + "/" + file + ".iii";
+  return ::realpath(path.c_str(), real) != nullptr ? std::string(real) : std::string();
+}
+
+bool isOpenDrawing(const std::string& indexPath) {
+  if (indexPath == canonicalIndexOf(talvosys.drawingDir, sizeof talvosys.drawingDir,
+                                    talvosys.drawingName, sizeof talvosys.drawingName))
+    return true;
+  if (stapelbuffer == nullptr) return false;
+  for (int level = 1; level <= talvosys.nestingLevel && level <= stapelbuffer_ad.upper[1]; ++level) {
+    const DrawingStackEntry& entry = stapelbuffer[dim1(&stapelbuffer_ad, level)];
+    if (indexPath == canonicalIndexOf(entry.directory, sizeof entry.directory, entry.name,
+                                      sizeof entry.name))
+      return true;
+  }
+  return false;
+}
+
+// An existing file must stay inside the root once its links are resolved.
+bool staysInside(const std::string& path, const std::string& root, std::string* real) {
+  if (exist_short(path.c_str()) == 0) {
+    *real = path;
+    return true;
+  }
+  *real = qm_ResolveInLibrary(path, root);
+  return !real->empty();
+}
+
+}  // namespace
+
+ElementPath resolveElementPath(const char* folder, const char* name, bool symbol) {
+  ElementPath result;
+  result.name = name != nullptr ? name : "";
+  if (folder == nullptr || *folder == '\0' || !isPlainElementName(result.name) ||
+      result.name.size() >= kNameRoom)
+    return result;
+  for (const std::string& root : allowedRoots(symbol)) {
+    const std::string directory = qm_ResolveInLibrary(folder, root);
+    if (directory.empty()) continue;
+    if (directory.size() >= kDirectoryRoom) return result;
+    const std::string base = directory + "/" + result.name;
+    std::string index, data;
+    if (!staysInside(base + ".iii", root, &index) || !staysInside(base + ".ddd", root, &data))
+      return result;
+    result.directory = directory;
+    result.indexPath = base + ".iii";
+    result.answer =
+        isOpenDrawing(index) ? ElementPathAnswer::AlreadyOpen : ElementPathAnswer::Resolved;
+    return result;
+  }
+  return result;
+}
