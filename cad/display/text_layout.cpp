@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -97,9 +98,26 @@ void layOutLine(TextOutline& line, const char* text, std::size_t length, float b
   }
 }
 
+// Without the drawing work (start mode 3) dtext has no buffers: the layout
+// then uses buffers of its own, made once.
+void ensureLayoutBuffers() {
+  if (dtext.text != nullptr && dtext.lines != nullptr) return;
+  static std::vector<char> text(kTextOutlineTextSize);
+  static std::vector<TextOutline> lines(kTextOutlineLines);
+  static std::vector<TextGlyph> glyphs(static_cast<std::size_t>(kTextOutlineLines) * kTextLineGlyphs);
+  static std::vector<char> lineTexts(static_cast<std::size_t>(kTextOutlineLines) * kTextLineTextSize);
+  for (int i = 0; i < kTextOutlineLines; ++i) {
+    lines[i].glyphs = &glyphs[static_cast<std::size_t>(i) * kTextLineGlyphs];
+    lines[i].text = &lineTexts[static_cast<std::size_t>(i) * kTextLineTextSize];
+  }
+  dtext.text = text.data();
+  dtext.lines = lines.data();
+}
+
 }  // namespace
 
 void text2dtext(char* text, float x, float y, float cosine, float sine, float glyphScale) {
+  ensureLayoutBuffers();
   TextOutline& whole = dtext;
   const std::size_t length = text != nullptr ? strnlen(text, kTextOutlineTextSize - 1) : 0;
   if (length > 0) std::memcpy(whole.text, text, length);

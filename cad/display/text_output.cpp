@@ -295,7 +295,7 @@ void char2solid(const FontGlyph* glyph, std::uint8_t, float x, float y, float si
 
 void char2solidschreibeflaeche(ArrayDescriptor* surfaces_ad, std::int32_t* surfaces) {
   if (talvosys.lineRangeEnd >= talvosys.lineRangeStart && talvosys.lineRangeStart >= 1) {
-    const std::int32_t record = functionaddnewsurf_lng(APPLICATION_NORMAL_SURFACE, 255, 255,
+    const std::int32_t record = functionaddnewsurf_lng(APPLICATION_NORMAL_SURFACE, 0, 255,
                                                        "t2s=1;", &linep_ad, linep, &koor_ad, koor);
     if (record > 0 && surfaces_ad != nullptr && surfaces != nullptr) {
       std::int32_t& listed = surfaces[dim1(surfaces_ad, 0)];

@@ -5,6 +5,7 @@
 #include "drawing_fixture.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
+#include "text_settings.h"
 
 #include "display_list.h"
 #include "drawing_files.h"
@@ -164,6 +165,33 @@ TEST_P(DisplayRedraw, AButtonDragInterruptsARedrawThatSyncModellLinesCompletes) 
   EXPECT_EQ(displaylist.redrawComplete, -1);
   EXPECT_EQ(fenster[1].pickRecordCount, 40);
   talvosys.LINES_PER_EVENT = 10000;
+}
+
+TEST_P(DisplayRedraw, TextsBelowTheDisplayLimitShowAPointPerGlyph) {
+  TALVO_REQUIRE(talvo_test::installSubstituteFont(talvo_test::qmDir("QM_USE")),
+                "fonts-liberation (Liberation Sans Narrow)");
+  talvo_test::fillTextSettings(*zeichnung.textParameters);
+  zeichnung.textParameters->TextSize_DisplayLimit = 32000;
+  zeichnung.DISPLAY_LINE_MONOCHROM = 0;
+  FixtureLine base;
+  base.start[0] = 5, base.start[1] = 5;
+  base.end[0] = 9, base.end[1] = 5;
+  FixtureDrawing drawing;
+  drawing.addLine(base, APPLICATION_TEXT,
+                  "tb4=0.01 0 0 0 0 0 0 0 0 0 0 0 0 0 133 0 128 1 0 0 1.5 0 0 0 0 0 0;"
+                  "t1=AB;t2=;fnt=arialn;fc=red;fo=red;fa=opaque;");
+  for (const std::uint8_t shown : {0, 1}) {
+    SCOPED_TRACE(static_cast<int>(shown));
+    zeichnung.textParameters->Flag_UseText = shown;
+    show(drawing, 1);
+    fenster[1].dimensionsShown = -1;
+    qmCAD_ShowDisplayList(area_, 0);
+    if (!GetParam()) glFinish();
+    XSync(cadmain_display, False);
+    EXPECT_EQ(drawnAt(1, 5, 5), shown != 0);
+    closescreenfile();
+    closecadfile();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DisplayRedraw, ::testing::Values(false, true),

@@ -101,8 +101,8 @@ TEST_F(DrawingSafety, HundredThousandEntitiesKeepTheirRecordedBytes) {
     std::size_t dataSize;
     std::uint64_t dataDigest;
   } cases[] = {
-      {200000, 2300055, 4889985668706809975ull, 9220640, 4871981026817109862ull},
-      {64, 2300055, 14179216087619516325ull, 9220640, 4871981026817109862ull},
+      {200000, 2300055, 6018742166889806237ull, 9218713, 9373243590371164448ull},
+      {64, 2300055, 7416162593979576559ull, 9218713, 9373243590371164448ull},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("line memory " + std::to_string(c.lineMemory));

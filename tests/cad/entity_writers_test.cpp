@@ -81,7 +81,7 @@ class EntityWriters : public talvo_test::DrawingTest {
     talvo_test::fill(text_.Text_FillColor, "black");
     talvo_test::fill(text_.Text_OutlineColor, "red");
     talvo_test::fill(text_.Text_AreaColor, "white");
-    text_.Text_Size = 256;  // glyph scale 1: one unit per character
+    text_.Text_Size = 256;  // glyph scale 1: font widths as they are
     text_.Display_ReferenceScale = 0.5f;
     text_.Text_ReferenceScale = 100.7f;
     text_.Text_Area_Mode = 132;
@@ -301,10 +301,20 @@ TEST_F(EntityWriters, TextsBecomeLinesWithTheirSettings) {
     float direction[3];  // direction point
     float end[3];        // end of the base line
   };
-  // Three decoded characters at glyph scale 1 and reference scale 0.5: w = 1.5.
+  // The base line is as long as the laid-out box of the three decoded
+  // characters at glyph scale 1 (font widths, a margin of (0.25 + 0.25) x
+  // 256 on either side), times the reference scale 0.5.
+  FontInfo* font = qm_LoadActualTTFfont("arialn");
+  ASSERT_NE(font, nullptr);
+  float pen = 0;
+  for (char c : {'A', ';', 'B'})
+    pen += static_cast<float>(qm_GetTTFfontCharwidth(font, qm_GetCharFromFont(font, c)));
+  const double length = (static_cast<double>(128.0f + pen + 1.0f) + 127.0) * 0.5;
   const Case cases[] = {
-      {"slanted in plan", {4, 6, 3}, {1.9f, 3.2f, 3}},
-      {"upright", {1, 2, 5}, {1, 2, 4.5f}},  // the end keeps the record's z
+      {"slanted in plan",
+       {4, 6, 3},
+       {static_cast<float>(1 + length * 0.6), static_cast<float>(2 + length * 0.8), 3}},
+      {"upright", {1, 2, 5}, {1, 2, static_cast<float>(3 + length)}},  // the end keeps the record's z
   };
   FixtureDrawing expected;
   std::int32_t n = 0;
