@@ -17,11 +17,13 @@
 #include "qm_display_records.h"
 #include "qm_drawing.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_kernel_arrays.h"
 #include "qm_messages.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
+#include "qm_text.h"
 #include "qm_trace.h"
 #include "qm_vdisk.h"
 #include "qm_widgets.h"
@@ -230,6 +232,12 @@ bool textSegmentVisible() {
 void drawText(Widget widget, int which, short mode) {
   char* text = which == 1 ? pictext.text1 : pictext.text2;
   const std::size_t size = which == 1 ? sizeof pictext.text1 : sizeof pictext.text2;
+  if (which == 1) {
+    // The layout works on single bytes: ISO-8859-15 with the escapes decoded.
+    std::string converted = qmRpt_ConvertUTF8_2_ISO885915(std::string(text, strnlen(text, size)).c_str());
+    convertfromascii(converted.data());
+    qm_field::fillFixed(pictext.text1, converted.c_str());
+  }
   const std::size_t length = strnlen(text, size);
   (which == 1 ? pictext.text1Length : pictext.text2Length) = static_cast<std::int16_t>(length);
   if (length == 0) return;

@@ -179,7 +179,7 @@ TEST_P(DisplayRedraw, TextsBelowTheDisplayLimitShowAPointPerGlyph) {
   FixtureDrawing drawing;
   drawing.addLine(base, APPLICATION_TEXT,
                   "tb4=0.01 0 0 0 0 0 0 0 0 0 0 0 0 0 133 0 128 1 0 0 1.5 0 0 0 0 0 0;"
-                  "t1=AB;t2=;fnt=arialn;fc=red;fo=red;fa=opaque;");
+                  "t1=A\\059\xC3\xBC;t2=;fnt=arialn;fc=red;fo=red;fa=opaque;");
   for (const std::uint8_t shown : {0, 1}) {
     SCOPED_TRACE(static_cast<int>(shown));
     zeichnung.textParameters->Flag_UseText = shown;
@@ -189,6 +189,8 @@ TEST_P(DisplayRedraw, TextsBelowTheDisplayLimitShowAPointPerGlyph) {
     if (!GetParam()) glFinish();
     XSync(cadmain_display, False);
     EXPECT_EQ(drawnAt(1, 5, 5), shown != 0);
+    // Laid out in single bytes: ISO-8859-15 with the escapes decoded.
+    if (shown != 0) EXPECT_EQ(std::string(dtext.text), "A;\xFC");
     closescreenfile();
     closecadfile();
   }
