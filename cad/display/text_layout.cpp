@@ -120,7 +120,7 @@ void text2dtext(char* text, float x, float y, float cosine, float sine, float gl
   ensureLayoutBuffers();
   TextOutline& whole = dtext;
   const std::size_t length = text != nullptr ? strnlen(text, kTextOutlineTextSize - 1) : 0;
-  if (length > 0) std::memcpy(whole.text, text, length);
+  if (length > 0 && text != whole.text) std::memmove(whole.text, text, length);
   whole.text[length] = '\0';
   resetBox(whole);
   whole.originX = x;

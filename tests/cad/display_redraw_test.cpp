@@ -190,7 +190,9 @@ TEST_P(DisplayRedraw, TextsBelowTheDisplayLimitShowAPointPerGlyph) {
     XSync(cadmain_display, False);
     EXPECT_EQ(drawnAt(1, 5, 5), shown != 0);
     // Laid out in single bytes: ISO-8859-15 with the escapes decoded.
-    if (shown != 0) EXPECT_EQ(std::string(dtext.text), "A;\xFC");
+    if (shown != 0) {
+      EXPECT_EQ(std::string(dtext.text), "A;\xFC");
+    }
     closescreenfile();
     closecadfile();
   }

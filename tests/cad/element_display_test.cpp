@@ -25,7 +25,7 @@ using talvo_test::Bytes;
 using talvo_test::FixtureArc;
 using talvo_test::FixtureDrawing;
 using talvo_test::FixtureIndexRecord;
-using talvo_test::FixtureLine;
+using talvo_test::lineOf;
 using talvo_test::readBytes;
 
 namespace fs = std::filesystem;
@@ -33,12 +33,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Point = std::array<float, 3>;
-
-FixtureLine lineFrom(Point a, Point b) {
-  FixtureLine line;
-  for (int i = 0; i < 3; ++i) line.start[i] = a[i], line.end[i] = b[i];
-  return line;
-}
 
 // An element placed at `at` (no turn, no scale).
 long addElement(FixtureDrawing& drawing, const std::string& attribute, Point at,
@@ -84,7 +78,7 @@ class ElementDisplay : public DisplayListTest {
   // A drawing holding one line from (0, y, 0) to (1, y, 0).
   static FixtureDrawing lineDrawing(float y) {
     FixtureDrawing drawing;
-    drawing.addLine(lineFrom({0, y, 0}, {1, y, 0}));
+    drawing.addLine(lineOf({0, y, 0}, {1, y, 0}));
     return drawing;
   }
 
@@ -173,7 +167,7 @@ class ElementDisplay : public DisplayListTest {
 
 TEST_F(ElementDisplay, MissingDrawingShowsALabelledUnitBoxUnderTheElementsRecord) {
   FixtureDrawing plan;
-  plan.addLine(lineFrom({0, 0, 0}, {1, 0, 0}));
+  plan.addLine(lineOf({0, 0, 0}, {1, 0, 0}));
   const long element = addElement(plan, inLibrary("fehlt"), {5, 5, 0});
   showKeepingFiles(plan);
   const std::vector<Shown> all = shown();
@@ -188,11 +182,11 @@ TEST_F(ElementDisplay, MissingDrawingShowsALabelledUnitBoxUnderTheElementsRecord
 TEST_F(ElementDisplay, EntriesInsideNestedElementsCarryTheOutermostElementsFields) {
   lineDrawing(0).write(library_, "inner");
   FixtureDrawing middle;
-  middle.addLine(lineFrom({0, 0, 0}, {0, 1, 0}), APPLICATION_HELP_LINE);
+  middle.addLine(lineOf({0, 0, 0}, {0, 1, 0}), APPLICATION_HELP_LINE);
   addElement(middle, inLibrary("inner"), {0, 2, 0});
   middle.write(library_, "middle");
   FixtureDrawing plan;
-  plan.addLine(lineFrom({0, 0, 0}, {1, 0, 0}));
+  plan.addLine(lineOf({0, 0, 0}, {1, 0, 0}));
   const long outer = addElement(plan, inLibrary("middle"), {10, 0, 0}, 0, "", 7);
   zeichnung.Use_DispHelpLine_in_Elements = 1;
   showKeepingFiles(plan);

@@ -17,19 +17,13 @@
 using talvo_test::Bytes;
 using talvo_test::FixtureDrawing;
 using talvo_test::FixtureIndexRecord;
-using talvo_test::FixtureLine;
 using talvo_test::FixtureVertex;
+using talvo_test::lineOf;
 using talvo_test::readBytes;
 
 namespace {
 
 using Point = std::array<float, 3>;
-
-FixtureLine lineOf(Point a, Point b) {
-  FixtureLine line;
-  for (int i = 0; i < 3; ++i) line.start[i] = a[i], line.end[i] = b[i];
-  return line;
-}
 
 class EntityConverters : public DisplayListTest {
  protected:

@@ -4,6 +4,7 @@
 // (an older version, a cut header).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -85,6 +86,8 @@ struct FixtureLine {
   float end[3] = {0, 0, 0};
 };
 Bytes lineImage(const FixtureLine& line);
+// A line of the default look from `start` to `end`.
+FixtureLine lineOf(const std::array<float, 3>& start, const std::array<float, 3>& end);
 FixtureLine parseLine(const Bytes& image, std::size_t offset);
 
 // An arc entity: 56-byte arc record and the 64-byte placement matrix, row by

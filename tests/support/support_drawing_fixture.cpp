@@ -213,6 +213,12 @@ FixtureIndexRecord parseIndexRecord(const Bytes& indexFile, long n) {
 
 Bytes lineImage(const FixtureLine& line) { return imageOf(line, 71, lineFields); }
 
+FixtureLine lineOf(const std::array<float, 3>& start, const std::array<float, 3>& end) {
+  FixtureLine line;
+  for (std::size_t i = 0; i < 3; ++i) line.start[i] = start[i], line.end[i] = end[i];
+  return line;
+}
+
 FixtureLine parseLine(const Bytes& image, std::size_t offset) {
   return parsed<FixtureLine>(image, offset, lineFields);
 }
