@@ -348,6 +348,33 @@ TEST_F(ElementDisplay, PlaceholderElementShowsTheStoredExtentOfItsDrawing) {
   EXPECT_EQ(texts[0].a, (Point{11, 0, 0.5f}));
 }
 
+TEST_F(ElementDisplay, HiddenDimensionChainsHideDimensionsButNotTextsDownTheNesting) {
+  const std::string text =
+      "tb4=0.25 1 0 0 0 0 0 0 0 0 0 0 0 0 133 0.5 149 100 0 0 1.5 0 0 0 0 0 0;"
+      "t1=Wand;t2=;fnt=arialn;fc=black;fo=blue;fa=opaque;";
+  FixtureDrawing inner;
+  inner.addLine(lineOf({0, 0, 0}, {2, 0, 0}), APPLICATION_DIMENSION, text);
+  inner.addLine(lineOf({0, 1, 0}, {2, 1, 0}), APPLICATION_TEXT, text);
+  inner.write(library_, "masse");
+  FixtureDrawing middle;
+  middle.addLine(lineOf({0, 5, 0}, {2, 5, 0}), APPLICATION_DIMENSION, text);
+  addElement(middle, inLibrary("masse"), {0, 0, 0});
+  middle.write(library_, "mitte");
+  FixtureDrawing plan;
+  addElement(plan, inLibrary("mitte"), {0, 0, 0}, 0x02);
+  addElement(plan, inLibrary("masse"), {0, 0, 0});
+  plan.addLine(lineOf({0, 9, 0}, {2, 9, 0}), APPLICATION_DIMENSION, text);
+  showKeepingFiles(plan);
+  std::vector<std::pair<std::int32_t, std::uint8_t>> kinds;
+  for (const Shown& s : shown()) kinds.emplace_back(s.modelIndex, s.displayKind);
+  const std::vector<std::pair<std::int32_t, std::uint8_t>> expected = {
+      {1, DISPLAY_KIND_TEXT},                                // only the text inside the first
+      {2, DISPLAY_KIND_DIMENSION}, {2, DISPLAY_KIND_TEXT},  // the second element shows both
+      {3, DISPLAY_KIND_DIMENSION}};
+  EXPECT_EQ(kinds, expected);
+  EXPECT_EQ(modul_masskettenblocken_short, 0);
+}
+
 TEST(SolidBoxes, BoxIsAppendedBehindTheWorkRangeWithItsLook) {
   ctrace_init("Talvo Test", talvo_test::workDir().c_str(), "talvo", 0);
   modul_init_mode = 0;

@@ -15,6 +15,7 @@
 #include "qm_display_records.h"
 #include "qm_graphics_records.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -172,6 +173,79 @@ TEST_F(TextLayout, GlyphNeedingMoreRecordsThanThereIsRoomForIsSkipped) {
   EXPECT_EQ(picsurf.edgeCount, 0u);
   MaximalTextPoints = saved;
   EXPECT_NE(traced().find("chara2xpoints: Das Zeichen 79 hat zu viele Punkte."), std::string::npos);
+}
+
+TEST_F(TextLayout, TextPositionFollowsTheDisplayLine) {
+  pictext.height = 2;
+  pictext.alignment = 128;
+  pictext.placementFlag = 0;
+  std::snprintf(pictext.fontName, sizeof pictext.fontName, "arialn");
+  picindex.displayKind = DISPLAY_KIND_TEXT;
+  struct Case {
+    const char* what;
+    float line[6];
+    std::uint8_t textsInViews;
+    float x, y, cosine, sine;
+  };
+  const Case cases[] = {
+      {"along the line", {1, 2, 0, 1, 5, 0}, 0, 1, 2, 0, 1},
+      {"a line of length 0 lies flat", {1, 2, 0, 1, 2, 0}, 0, 1, 2, 1, 0},
+      {"right to left, kept", {4, 2, 0, 1, 2, 0}, 0, 4, 2, -1, 0},
+      {"right to left in views, turned", {4, 2, 0, 1, 2, 0}, 1, 1, 2, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zeichnung.Dimension_3D = c.textsInViews;
+    picline.x1 = c.line[0], picline.y1 = c.line[1], picline.z1 = c.line[2];
+    picline.x2 = c.line[3], picline.y2 = c.line[4], picline.z2 = c.line[5];
+    pictext.scaleFactor = 3;
+    float x = 0, y = 0, cosine = 0, sine = 0, size = 0, glyphScale = 0;
+    char text[] = "AB";
+    ASSERT_EQ(CalculateTextPosition(text, 0, 0, 0, &x, &y, &cosine, &sine, &size, &glyphScale), 1);
+    EXPECT_FLOAT_EQ(x, c.x);
+    EXPECT_FLOAT_EQ(y, c.y);
+    EXPECT_NEAR(cosine, c.cosine, 1e-6);
+    EXPECT_NEAR(sine, c.sine, 1e-6);
+    EXPECT_FLOAT_EQ(size, 6);
+    EXPECT_FLOAT_EQ(glyphScale, 6.0f / 256);
+    EXPECT_EQ(picline.x1, c.line[0]) << "the line is restored";
+  }
+  zeichnung.Dimension_3D = 0;
+  picindex.modelIndex = 4;
+  picline.x1 = 20000, picline.x2 = 20001;
+  float x = 0, y = 0, cosine = 0, sine = 0, size = 0, glyphScale = 0;
+  char text[] = "AB";
+  EXPECT_EQ(CalculateTextPosition(text, 0, 0, 0, &x, &y, &cosine, &sine, &size, &glyphScale), 0);
+  EXPECT_NE(traced().find("Defekter Texteintrag"), std::string::npos);
+}
+
+TEST_F(TextLayout, BackgroundAreaFollowsTheAreaMode) {
+  pictext.areaOffset = 0;
+  std::string text = "ABCDEFGH";
+  text2dtext(text.data(), 0, 0, 0, 1, 0.01f);  // turned by 90 degrees
+  std::snprintf(pictext.areaColorName, sizeof pictext.areaColorName, "yellow");
+  pictext.areaMode = 132;
+  generatedrawtextarea(nullptr);
+  ASSERT_EQ(picsurf.edgeCount, 4u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const DisplaySurfaceEdge& e = picsurf.edges[dim1(&picsurf.edges_ad, i)];
+    EXPECT_FLOAT_EQ(e.x, dtext.corners[2 * i]);
+    EXPECT_FLOAT_EQ(e.y, dtext.corners[2 * i + 1]);
+    EXPECT_STREQ(e.colorName, "opaque");
+  }
+  EXPECT_STREQ(picsurf.fillColorName, "yellow");
+  EXPECT_EQ(picsurf.opacity, 100);
+  pictext.areaMode = 133;
+  generatedrawtextarea(nullptr);
+  const DisplaySurfaceEdge& lowerLeft = picsurf.edges[dim1(&picsurf.edges_ad, 0)];
+  const DisplaySurfaceEdge& upperRight = picsurf.edges[dim1(&picsurf.edges_ad, 2)];
+  EXPECT_FLOAT_EQ(lowerLeft.x, dtext.minX);
+  EXPECT_FLOAT_EQ(lowerLeft.y, dtext.minY);
+  EXPECT_FLOAT_EQ(upperRight.x, dtext.maxX);
+  EXPECT_FLOAT_EQ(upperRight.y, dtext.maxY);
+  // Turned by 90 degrees: the box is upright, the text runs up the y axis.
+  EXPECT_GT(dtext.maxY - dtext.minY, dtext.maxX - dtext.minX);
 }
 
 }  // namespace
