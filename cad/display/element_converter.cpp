@@ -11,12 +11,10 @@
 #include "drawing_records.h"
 #include "element_paths.h"
 #include "entity_readers.h"
-#include "entity_writers.h"
 #include "view_geometry.h"
 
 #include "qm_attrib.h"
 #include "qm_dim.h"
-#include "qm_display_records.h"
 #include "qm_error.h"
 #include "qm_errortexts.h"
 #include "qm_fields.h"
@@ -34,6 +32,7 @@
 
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>

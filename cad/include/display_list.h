@@ -229,7 +229,6 @@ extern std::int16_t modul_masskettenblocken_short;
 struct ArrayDescriptor;
 struct FontGlyph;
 struct GlyphEdge;
-struct TextRecord;
 
 // Screen position, direction, size and glyph scale of a text of pictext on
 // picline (the text's stored position x, y, z); 0 when the entry was
