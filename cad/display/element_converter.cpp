@@ -162,12 +162,7 @@ class ElementLevel {
     talvosys.matrixLevel = level_;
     matrixincrement();
     DrawingStackEntry& entry = stapelbuffer[dim1(&stapelbuffer_ad, level_)];
-    std::memcpy(entry.directory, talvosys.drawingDir, sizeof entry.directory);
-    std::memcpy(entry.name, talvosys.drawingName, sizeof entry.name);
-    entry.indexHandle = talvosys.indexHandle;
-    entry.dataHandle = talvosys.dataHandle;
-    entry.indexLength = talvosys.indexLength;
-    entry.dataLength = talvosys.dataLength;
+    saveCurrentDrawing(entry);
     entry.recordNumber = record;
     if (level_ == 1) {
       cadindexstapel = ElementOwnerRecord{static_cast<std::uint32_t>(record),
@@ -181,13 +176,7 @@ class ElementLevel {
 
   ~ElementLevel() {
     if (level_ == 1) modul_masskettenblocken_short = 0;
-    const DrawingStackEntry& entry = stapelbuffer[dim1(&stapelbuffer_ad, level_)];
-    std::memcpy(talvosys.drawingDir, entry.directory, sizeof talvosys.drawingDir);
-    std::memcpy(talvosys.drawingName, entry.name, sizeof talvosys.drawingName);
-    talvosys.indexHandle = entry.indexHandle;
-    talvosys.dataHandle = entry.dataHandle;
-    talvosys.indexLength = entry.indexLength;
-    talvosys.dataLength = entry.dataLength;
+    restoreCurrentDrawing(stapelbuffer[dim1(&stapelbuffer_ad, level_)]);
     talvosys.nestingLevel = static_cast<std::int16_t>(level_ - 1);
     talvosys.matrixLevel = savedMatrixLevel_;
     ih = savedHeader_;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+struct DrawingStackEntry;
+
 // Walks the ">>s=" chain of a complex solid from face record `firstFace`.
 // `visit` gets each face's record number and returns false to stop, or true
 // with `nextFace` set from the face's ">>s=" item (0 or less ends the
@@ -38,3 +40,9 @@ struct ElementPath {
 // files must resolve inside the same folder root. The directory must fit
 // a drawing directory (1024 bytes), the name a drawing name (255).
 ElementPath resolveElementPath(const char* folder, const char* name, bool symbol);
+
+// The current drawing (directory, name, both file handles and logical
+// lengths) into a drawing-stack entry, and back; the record number of the
+// entry is left alone. Restoring does not change the write target.
+void saveCurrentDrawing(DrawingStackEntry& entry);
+void restoreCurrentDrawing(const DrawingStackEntry& entry);

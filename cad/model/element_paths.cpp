@@ -1,7 +1,8 @@
 // The one gate through which element and symbol drawings are opened: a
 // name and folder taken from a drawing are accepted only inside the
 // library folders, and a drawing already open (the current one or one on
-// the drawing stack) is reported instead of opened a second time.
+// the drawing stack) is reported instead of opened a second time. Beside
+// it, the moves of the current drawing to and from the drawing stack.
 #include "element_paths.h"
 
 #include "qm_dim.h"
@@ -103,4 +104,22 @@ ElementPath resolveElementPath(const char* folder, const char* name, bool symbol
     return result;
   }
   return result;
+}
+
+void saveCurrentDrawing(DrawingStackEntry& entry) {
+  std::memcpy(entry.directory, talvosys.drawingDir, sizeof entry.directory);
+  std::memcpy(entry.name, talvosys.drawingName, sizeof entry.name);
+  entry.indexHandle = talvosys.indexHandle;
+  entry.dataHandle = talvosys.dataHandle;
+  entry.indexLength = talvosys.indexLength;
+  entry.dataLength = talvosys.dataLength;
+}
+
+void restoreCurrentDrawing(const DrawingStackEntry& entry) {
+  std::memcpy(talvosys.drawingDir, entry.directory, sizeof talvosys.drawingDir);
+  std::memcpy(talvosys.drawingName, entry.name, sizeof talvosys.drawingName);
+  talvosys.indexHandle = entry.indexHandle;
+  talvosys.dataHandle = entry.dataHandle;
+  talvosys.indexLength = entry.indexLength;
+  talvosys.dataLength = entry.dataLength;
 }
