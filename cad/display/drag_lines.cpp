@@ -8,6 +8,7 @@
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
+#include "element_paths.h"
 #include "geometry.h"
 #include "view_geometry.h"
 
@@ -34,7 +35,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 std::uint8_t modul_zielcdm = 0;
@@ -173,50 +173,6 @@ bool tooManyLines() {
 
 // --- Opening a drawing to read its shape --------------------------------------
 
-bool plainName(const std::string& name) {
-  return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
-}
-
-// The canonical "<folder>/<name>" of a drawing whose folder lies in one of
-// the drawing folders (for a symbol also the symbol library); "" refused.
-std::string resolveDrawing(const char* directory, const char* name, bool symbol) {
-  const std::string folder = qm_field::trimmedBlanksAndTabs(directory);
-  const std::string file = qm_field::trimmedBlanksAndTabs(name);
-  if (folder.empty() || !plainName(file)) return {};
-  std::vector<std::string> roots = {
-      zeichnung.workDirectory[WORKDIR_PROJECTS], zeichnung.workDirectory[WORKDIR_LIBRARY],
-      zeichnung.workDirectory[WORKDIR_OPENINGS], qm_field::text(talvosys.drawingDir),
-      qm_tmpDevice()};
-  if (symbol && zeichnung.hatchParameters != nullptr)
-    roots.emplace_back(zeichnung.hatchParameters->libraryDir);
-  for (const std::string& root : roots) {
-    const std::string found = qm_ResolveInLibrary(folder, root);
-    if (!found.empty()) return found + "/" + file;
-  }
-  return {};
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-  struct stat first {}, second {};
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-// The drawing is the current one or one on the drawing stack.
-bool alreadyOpen(const std::string& base) {
-  const auto opened = [&base](const char* directory, const char* name) {
-    const std::string other = qm_field::trimmedBlanksAndTabs(directory) + "/" +
-                              qm_field::trimmedBlanksAndTabs(name) + ".iii";
-    return sameFile(base + ".iii", other);
-  };
-  if (opened(talvosys.drawingDir, talvosys.drawingName)) return true;
-  for (int level = 1; level <= talvosys.nestingLevel && level <= 8; ++level) {
-    const DrawingStackEntry& entry = stapelbuffer[dim1(&stapelbuffer_ad, level)];
-    if (opened(entry.directory, entry.name)) return true;
-  }
-  return false;
-}
-
 // A drawing opened for reading only; closed without any write.
 struct ReadOnlyDrawing {
   std::FILE* index = nullptr;
@@ -246,23 +202,9 @@ std::int32_t pageLengthOf(std::size_t recordSize) {
 // of the drawing stack and put back on leaving.
 class CurrentDrawingSwap {
  public:
-  CurrentDrawingSwap() {
-    DrawingStackEntry& saved = stapelbuffer[dim1(&stapelbuffer_ad, 0)];
-    std::memcpy(saved.directory, talvosys.drawingDir, sizeof saved.directory);
-    std::memcpy(saved.name, talvosys.drawingName, sizeof saved.name);
-    saved.indexHandle = talvosys.indexHandle;
-    saved.dataHandle = talvosys.dataHandle;
-    saved.indexLength = talvosys.indexLength;
-    saved.dataLength = talvosys.dataLength;
-  }
+  CurrentDrawingSwap() { saveCurrentDrawing(stapelbuffer[dim1(&stapelbuffer_ad, 0)]); }
   ~CurrentDrawingSwap() {
-    const DrawingStackEntry& saved = stapelbuffer[dim1(&stapelbuffer_ad, 0)];
-    std::memcpy(talvosys.drawingDir, saved.directory, sizeof saved.directory);
-    std::memcpy(talvosys.drawingName, saved.name, sizeof saved.name);
-    talvosys.indexHandle = saved.indexHandle;
-    talvosys.dataHandle = saved.dataHandle;
-    talvosys.indexLength = saved.indexLength;
-    talvosys.dataLength = saved.dataLength;
+    restoreCurrentDrawing(stapelbuffer[dim1(&stapelbuffer_ad, 0)]);
     cadfile2z();
   }
   CurrentDrawingSwap(const CurrentDrawingSwap&) = delete;
@@ -431,9 +373,13 @@ void dispcdm(Widget widget, const char* directory, const char* name, DragLine* l
   talvosys.dragLineCount = 0;
 
   const std::string shownName = qm_field::trimmedBlanksAndTabs(name);
-  const std::string base = resolveDrawing(directory, name, symbol);
+  const std::string folder = qm_field::trimmedBlanksAndTabs(directory);
+  const ElementPath path = resolveElementPath(folder.c_str(), shownName.c_str(), symbol);
+  const std::string base = path.answer == ElementPathAnswer::Resolved
+                               ? path.directory + "/" + path.name
+                               : std::string();
   ReadOnlyDrawing drawing;
-  if (!base.empty() && !alreadyOpen(base) && exist_short((base + ".iii").c_str()) != 0 &&
+  if (!base.empty() && exist_short((base + ".iii").c_str()) != 0 &&
       exist_short((base + ".ddd").c_str()) != 0) {
     drawing.index = openbinaryinput((base + ".iii").c_str(), pageLengthOf(kIndexRecordSize));
     if (drawing.index != nullptr)
