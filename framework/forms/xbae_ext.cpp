@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <set>
 #include <vector>
 
 namespace xbae_ext {
@@ -35,6 +36,7 @@ struct MatrixSide {
   int fillRows = -1;
   int fillColumns = 0;
   std::vector<std::string> fillTexts;
+  Widget focusTarget = nullptr;  // set by a traverse callback during a key
 };
 
 std::map<Widget, MatrixSide>& sides() {
@@ -137,6 +139,34 @@ void paintRow(Widget matrix, int row, Pixel foreground, Pixel background) {
     XbaeMatrixSetCellBackground(matrix, row, column, background);
   }
 }
+
+Widget matrixOf(Widget widget) {
+  while (widget != nullptr && !XtIsSubclass(widget, xbaeMatrixWidgetClass))
+    widget = XtParent(widget);
+  return widget;
+}
+
+void gridKeyAction(Widget widget, XEvent* event, String* params, Cardinal* count) {
+  if (count == nullptr || *count != 1) return;
+  if (Widget matrix = matrixOf(widget)) sendKey(matrix, params[0], event);
+}
+
+// More specific bindings first: Xt takes the first that matches.
+constexpr char kKeyTranslations[] =
+    "Shift Ctrl ~Alt<Key>Insert: QmGridKey(Insert)\n"
+    "~Shift Ctrl ~Alt<Key>Insert: QmGridKey(Append)\n"
+    "~Shift ~Ctrl Alt<Key>Insert: QmGridKey(Copy)\n"
+    "Shift Ctrl<Key>Delete: QmGridKey(Delete)\n"
+    "Shift Ctrl<Key>Up: QmGridKey(ShiftUp)\n"
+    "Shift Ctrl<Key>Down: QmGridKey(ShiftDown)\n"
+    "Ctrl<Key>Return: QmGridKey(CtrlReturn)\n"
+    "~Ctrl<Key>Return: QmGridKey(Return)\n"
+    "Ctrl<Key>KP_Enter: QmGridKey(CtrlReturn)\n"
+    "~Ctrl<Key>KP_Enter: QmGridKey(Return)\n"
+    "<Key>F1: QmGridKey(Help)\n"
+    "Ctrl<Key>Home: QmGridKey(Home)\n"
+    "Ctrl<Key>End: QmGridKey(End)\n"
+    "<Key>Escape: QmGridKey(Escape)";
 
 }  // namespace
 
@@ -432,6 +462,56 @@ void recomputeSize(Widget matrix) {
   XtQueryGeometry(matrix, nullptr, &preferred);
   Dimension width = 0, height = 0;
   XtMakeResizeRequest(matrix, preferred.width, preferred.height, &width, &height);
+}
+
+void installKeys(Widget matrix) {
+  if (matrix == nullptr) return;
+  side(matrix);
+  static std::set<XtAppContext> registered;
+  XtAppContext context = XtWidgetToApplicationContext(matrix);
+  if (registered.insert(context).second) {
+    static XtActionsRec actions[] = {{const_cast<String>("QmGridKey"), gridKeyAction}};
+    XtAppAddActions(context, actions, XtNumber(actions));
+  }
+  XtTranslations keys = XtParseTranslationTable(kKeyTranslations);
+  XtOverrideTranslations(matrix, keys);
+  Widget editor = nullptr;
+  XtVaGetValues(matrix, XmNtextField, &editor, nullptr);
+  if (editor != nullptr) XtOverrideTranslations(editor, keys);
+}
+
+void sendKey(Widget matrix, const char* param, XEvent* event) {
+  if (matrix == nullptr || param == nullptr) return;
+  endFill(matrix);
+  int row = -1, column = -1;
+  XbaeMatrixGetCurrentCell(matrix, &row, &column);
+  XbaeMatrixTraverseCellCallbackStruct data{};
+  data.reason = XbaeTraverseCellReason;
+  data.event = event;
+  data.row = data.next_row = row;
+  data.column = data.next_column = column;
+  data.num_rows = XbaeMatrixNumRows(matrix);
+  data.num_columns = XbaeMatrixNumColumns(matrix);
+  data.param = const_cast<String>(param);
+  data.qparam = XrmStringToQuark(param);
+  side(matrix).focusTarget = nullptr;
+  XtCallCallbacks(matrix, XmNtraverseCellCallback, &data);
+  auto found = sides().find(matrix);
+  if (found == sides().end()) return;
+  Widget target = found->second.focusTarget;
+  found->second.focusTarget = nullptr;
+  int nowRow = -1, nowColumn = -1;
+  XbaeMatrixGetCurrentCell(matrix, &nowRow, &nowColumn);
+  if (inside(matrix, data.next_row, data.next_column) &&
+      (data.next_row != nowRow || data.next_column != nowColumn)) {
+    XbaeMatrixEditCell(matrix, data.next_row, data.next_column);
+    XbaeMatrixMakeCellVisible(matrix, data.next_row, data.next_column);
+  }
+  if (target != nullptr && XtIsRealized(target)) XmProcessTraversal(target, XmTRAVERSE_CURRENT);
+}
+
+void setFocusTarget(Widget matrix, Widget target) {
+  if (matrix != nullptr) side(matrix).focusTarget = target;
 }
 
 }  // namespace xbae_ext
