@@ -151,21 +151,35 @@ void gridKeyAction(Widget widget, XEvent* event, String* params, Cardinal* count
   if (Widget matrix = matrixOf(widget)) sendKey(matrix, params[0], event);
 }
 
-// More specific bindings first: Xt takes the first that matches.
+// More specific bindings first: Xt takes the first that matches. Motif
+// reads Insert, Delete, the arrows, Home, End, F1 and Escape as its virtual
+// keys; both names are bound.
 constexpr char kKeyTranslations[] =
+    "Shift Ctrl ~Alt<Key>osfInsert: QmGridKey(Insert)\n"
     "Shift Ctrl ~Alt<Key>Insert: QmGridKey(Insert)\n"
+    "~Shift Ctrl ~Alt<Key>osfInsert: QmGridKey(Append)\n"
     "~Shift Ctrl ~Alt<Key>Insert: QmGridKey(Append)\n"
+    "~Shift ~Ctrl Alt<Key>osfInsert: QmGridKey(Copy)\n"
     "~Shift ~Ctrl Alt<Key>Insert: QmGridKey(Copy)\n"
+    "Shift Ctrl<Key>osfDelete: QmGridKey(Delete)\n"
     "Shift Ctrl<Key>Delete: QmGridKey(Delete)\n"
+    "Shift Ctrl<Key>osfUp: QmGridKey(ShiftUp)\n"
     "Shift Ctrl<Key>Up: QmGridKey(ShiftUp)\n"
+    "Shift Ctrl<Key>osfDown: QmGridKey(ShiftDown)\n"
     "Shift Ctrl<Key>Down: QmGridKey(ShiftDown)\n"
     "Ctrl<Key>Return: QmGridKey(CtrlReturn)\n"
     "~Ctrl<Key>Return: QmGridKey(Return)\n"
     "Ctrl<Key>KP_Enter: QmGridKey(CtrlReturn)\n"
     "~Ctrl<Key>KP_Enter: QmGridKey(Return)\n"
+    "Ctrl<Key>osfActivate: QmGridKey(CtrlReturn)\n"
+    "~Ctrl<Key>osfActivate: QmGridKey(Return)\n"
+    "<Key>osfHelp: QmGridKey(Help)\n"
     "<Key>F1: QmGridKey(Help)\n"
+    "Ctrl<Key>osfBeginLine: QmGridKey(Home)\n"
     "Ctrl<Key>Home: QmGridKey(Home)\n"
+    "Ctrl<Key>osfEndLine: QmGridKey(End)\n"
     "Ctrl<Key>End: QmGridKey(End)\n"
+    "<Key>osfCancel: QmGridKey(Escape)\n"
     "<Key>Escape: QmGridKey(Escape)";
 
 }  // namespace
