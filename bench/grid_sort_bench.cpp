@@ -13,7 +13,6 @@
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
 #include "qm_view.h"
-#include "xbae_ext.h"
 
 #include <Xbae/Matrix.h>
 #include <Xm/Form.h>
