@@ -97,7 +97,7 @@ struct GridSortSetup {
       cells.push_back(const_cast<char*>(texts[static_cast<std::size_t>(k)].c_str()));
     std::vector<String*> rowsOfCells;
     for (int row = 0; row < rows; ++row) rowsOfCells.push_back(&cells[static_cast<std::size_t>(row) * kColumns]);
-    XbaeMatrixSetCells(matrix, rowsOfCells.data());
+    XtVaSetValues(matrix, XmNcells, rowsOfCells.data(), nullptr);
   }
 };
 
@@ -141,7 +141,7 @@ Widget plainMatrix(GridSortSetup& s, int rows) {
 }
 
 // The plain sort: each date converted once, the row numbers stably sorted,
-// the texts of the matrix set in the new order with one call.
+// the texts of the matrix set in the new order with one call (XmNcells).
 void plainSort(Widget matrix, int rows) {
   std::vector<std::string> keys;
   keys.reserve(static_cast<std::size_t>(rows));
@@ -161,7 +161,7 @@ void plainSort(Widget matrix, int rows) {
   for (std::string& text : texts) cells.push_back(text.data());
   std::vector<String*> rowsOfCells;
   for (int row = 0; row < rows; ++row) rowsOfCells.push_back(&cells[static_cast<std::size_t>(row) * kColumns]);
-  XbaeMatrixSetCells(matrix, rowsOfCells.data());
+  XtVaSetValues(matrix, XmNcells, rowsOfCells.data(), nullptr);
 }
 
 void BM_GridLabelSort(benchmark::State& state) {

@@ -196,6 +196,16 @@ void moveRow(const RowGrid& grid, int step) {
 
 bool isRealPixmap(Pixmap pixmap) { return pixmap != 0 && pixmap != XmUNSPECIFIED_PIXMAP; }
 
+// The end of a delete or copy: the cell (if any is left) edited again, the
+// changes noted.
+void finishRowChange(const RowGrid& grid, int row, int column, short code) {
+  qmTbl_MatrixRefresh(grid.matrix);
+  if (row >= 0) qmTbl_EditCell(grid.matrix, row, column);
+  rowsChanged(grid);
+  raise(grid, code);
+  raise(grid, EV_ROWS_CHANGED);
+}
+
 }  // namespace
 
 Widget qmTbl_Navigation(Widget, Widget parent, ViewRecord** view, short gridIndex) {
@@ -258,7 +268,7 @@ void qmTbl_nav_delete(Widget widget, XtPointer view, XtPointer callData) {
   Widget matrix = grid.matrix;
   if (qmTbl_GetNumRows(matrix) == 1) {
     qmTbl_SetNumRows(matrix, 0);
-    qmTbl_MatrixRefresh(matrix);
+    row = -1;
   } else if (qmTbl_IsUserSelection(matrix)) {
     for (int marked = 0; marked < qmTbl_GetNumRows(matrix);) {
       if (!qmTbl_IsRowUserSelected(matrix, marked)) {
@@ -275,18 +285,12 @@ void qmTbl_nav_delete(Widget widget, XtPointer view, XtPointer callData) {
         break;
       }
     }
-    qmTbl_MatrixRefresh(matrix);
-    qmTbl_EditCell(matrix, row, column);
   } else {
     qmTbl_DeleteRows(matrix, row, 1);
     const int rows = qmTbl_GetNumRows(matrix);
     if (row >= rows) row = rows - 1;
-    qmTbl_MatrixRefresh(matrix);
-    qmTbl_EditCell(matrix, row, column);
   }
-  rowsChanged(grid);
-  raise(grid, EV_ROW_DELETE);
-  raise(grid, EV_ROWS_CHANGED);
+  finishRowChange(grid, row, column, EV_ROW_DELETE);
 }
 
 void qmTbl_nav_copy(Widget widget, XtPointer view, XtPointer callData) {
@@ -307,11 +311,7 @@ void qmTbl_nav_copy(Widget widget, XtPointer view, XtPointer callData) {
     insertRowWithHeight(grid, row, copyRowHeight());
     qmTbl_CopyRow(grid.field, row + 1, row);
   }
-  qmTbl_MatrixRefresh(matrix);
-  qmTbl_EditCell(matrix, row, column);
-  rowsChanged(grid);
-  raise(grid, EV_ROW_COPIED);
-  raise(grid, EV_ROWS_CHANGED);
+  finishRowChange(grid, row, column, EV_ROW_COPIED);
 }
 
 void qmTbl_nav_up(Widget widget, XtPointer view, XtPointer callData) {

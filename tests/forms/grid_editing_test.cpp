@@ -16,7 +16,6 @@
 #include "qm_windows.h"
 #include "xbae_ext.h"
 
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <Xbae/Matrix.h>
 #include <Xm/Form.h>
@@ -402,14 +401,7 @@ TEST_F(GridEditing, TypedKeysReachTheTraversal) {
   ASSERT_TRUE(XmProcessTraversal(editor, XmTRAVERSE_CURRENT));
   talvo_test::settle(top_);
   auto press = [&](KeySym key, KeySym modifier = NoSymbol) {
-    const KeyCode code = XKeysymToKeycode(display, key);
-    const KeyCode held = modifier != NoSymbol ? XKeysymToKeycode(display, modifier) : 0;
-    if (held != 0) XTestFakeKeyEvent(display, held, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    if (held != 0) XTestFakeKeyEvent(display, held, False, CurrentTime);
-    XFlush(display);
-    talvo_test::settle(top_);
+    talvo_test::pressKey(top_, key, modifier);
   };
   press(XK_1);
   press(XK_1);
