@@ -15,6 +15,7 @@
 #include "qm_text.h"
 #include "qm_text_fields.h"
 #include "qm_view.h"
+#include "xbae_ext.h"
 
 #include <Xbae/Matrix.h>
 #include <Xm/TextF.h>
@@ -160,43 +161,49 @@ bool checkLookUp(Widget matrix, const CellContext& context, GridColumn* column, 
   return false;
 }
 
-// Code points of a UTF-8 text with the case folded (ASCII and Latin-1
-// letters); a broken byte stands for itself.
+// The code point at text[*i] with the case folded (ASCII and Latin-1
+// letters); *i moves past it. A broken byte stands for itself.
+char32_t nextFoldedPoint(std::string_view text, std::size_t* i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[*i + k]) & 0x3Fu; };
+  const auto lead = static_cast<unsigned char>(text[*i]);
+  char32_t point = lead;
+  std::size_t length = 1;
+  if (lead >= 0xC0 && lead < 0xE0 && *i + 1 < text.size()) {
+    point = ((lead & 0x1Fu) << 6) | byte(1);
+    length = 2;
+  } else if (lead >= 0xE0 && lead < 0xF0 && *i + 2 < text.size()) {
+    point = ((lead & 0x0Fu) << 12) | (byte(1) << 6) | byte(2);
+    length = 3;
+  } else if (lead >= 0xF0 && *i + 3 < text.size()) {
+    point = ((lead & 0x07u) << 18) | (byte(1) << 12) | (byte(2) << 6) | byte(3);
+    length = 4;
+  }
+  if ((point >= U'A' && point <= U'Z') || (point >= 0xC0 && point <= 0xDE && point != 0xD7))
+    point += 0x20;
+  *i += length;
+  return point;
+}
+
 std::u32string foldedCodePoints(std::string_view text) {
   std::u32string points;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    char32_t point = lead;
-    std::size_t length = 1;
-    if (lead >= 0xC0 && lead < 0xE0 && i + 1 < text.size()) {
-      point = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
-      length = 2;
-    } else if (lead >= 0xE0 && lead < 0xF0 && i + 2 < text.size()) {
-      point = ((lead & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
-              (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
-      length = 3;
-    } else if (lead >= 0xF0 && i + 3 < text.size()) {
-      point = ((lead & 0x07u) << 18) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 12) |
-              ((static_cast<unsigned char>(text[i + 2]) & 0x3Fu) << 6) |
-              (static_cast<unsigned char>(text[i + 3]) & 0x3Fu);
-      length = 4;
-    }
-    if ((point >= U'A' && point <= U'Z') || (point >= 0xC0 && point <= 0xDE && point != 0xD7))
-      point += 0x20;
-    points.push_back(point);
-    i += length;
-  }
+  for (std::size_t i = 0; i < text.size();) points.push_back(nextFoldedPoint(text, &i));
   return points;
+}
+
+// True when the text begins with the (folded) search text, case folded.
+bool beginsWithFolded(std::string_view text, const std::u32string& search) {
+  std::size_t i = 0;
+  for (const char32_t wanted : search)
+    if (i >= text.size() || nextFoldedPoint(text, &i) != wanted) return false;
+  return true;
 }
 
 // The first row from the top whose cell in the column begins with the
 // search text (case folded); -1 when none.
 int firstRowBeginning(Widget matrix, int column, const std::u32string& search) {
   const int rows = qmTbl_GetNumRows(matrix);
-  for (int row = 0; row < rows; ++row) {
-    const std::u32string cell = foldedCodePoints(qmTbl_GetCellValue(matrix, row, column));
-    if (cell.compare(0, search.size(), search) == 0 && cell.size() >= search.size()) return row;
-  }
+  for (int row = 0; row < rows; ++row)
+    if (beginsWithFolded(xbae_ext::cellText(matrix, row, column), search)) return row;
   return -1;
 }
 
@@ -397,7 +404,8 @@ void labelClickCB(Widget matrix, XtPointer viewData, XtPointer callData) {
     std::vector<SortKey> keys;
     keys.reserve(static_cast<std::size_t>(rows));
     for (int row = 0; row < rows; ++row)
-      keys.push_back(sortKeyOf(column->typeLetters[0], qmTbl_GetCellValue(matrix, row, data->column)));
+      keys.push_back(
+          sortKeyOf(column->typeLetters[0], xbae_ext::cellText(matrix, row, data->column).c_str()));
     qmTbl_Sort(matrix, compareSortKeys, &keys);
     qmTbl_MatrixRefresh(matrix);
     int foundColumn = data->column, foundRow = -1;

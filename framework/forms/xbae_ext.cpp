@@ -132,6 +132,22 @@ void writeRow(Widget matrix, int row, const RowCells& cells) {
   }
 }
 
+// Everything but the texts of `cells` into the row, where it differs from
+// what the row holds (`now`).
+void writeCellData(Widget matrix, int row, const RowCells& cells, const RowCells& now) {
+  for (std::size_t c = 0; c < cells.texts.size(); ++c) {
+    const int column = static_cast<int>(c);
+    if (cells.userData[c] != now.userData[c])
+      XbaeMatrixSetCellUserData(matrix, row, column, cells.userData[c]);
+    if (cells.pixmaps[c] != now.pixmaps[c] || cells.masks[c] != now.masks[c])
+      XbaeMatrixSetCellPixmap(matrix, row, column, cells.pixmaps[c], cells.masks[c]);
+    if (cells.foregrounds[c] != now.foregrounds[c])
+      XbaeMatrixSetCellColor(matrix, row, column, cells.foregrounds[c]);
+    if (cells.backgrounds[c] != now.backgrounds[c])
+      XbaeMatrixSetCellBackground(matrix, row, column, cells.backgrounds[c]);
+  }
+}
+
 void paintRow(Widget matrix, int row, Pixel foreground, Pixel background) {
   const int columns = XbaeMatrixNumColumns(matrix);
   for (int column = 0; column < columns; ++column) {
@@ -331,14 +347,27 @@ void sortRows(Widget matrix, RowCompare compare, void* data) {
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
                    [&](int a, int b) { return compare(matrix, a, b, data) < 0; });
+  // Read once; the texts go back in one call, the other cell data only
+  // where a row's new cell differs from its old one.
   std::vector<RowCells> cells;
   cells.reserve(order.size());
   for (int row = 0; row < rows; ++row) cells.push_back(readRow(matrix, row));
+  const int columns = XbaeMatrixNumColumns(matrix);
+  std::vector<String> texts;
+  texts.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
+  std::vector<String*> rowTexts;
+  rowTexts.reserve(order.size());
+  for (const int from : order)
+    for (std::string& text : cells[static_cast<std::size_t>(from)].texts) texts.push_back(text.data());
+  for (int row = 0; row < rows; ++row)
+    rowTexts.push_back(texts.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns));
+  if (rows > 0 && columns > 0) XtVaSetValues(matrix, XmNcells, rowTexts.data(), nullptr);
   std::vector<RowSide> moved;
   moved.reserve(order.size());
   for (int row = 0; row < rows; ++row) {
     const auto from = static_cast<std::size_t>(order[static_cast<std::size_t>(row)]);
-    if (from != static_cast<std::size_t>(row)) writeRow(matrix, row, cells[from]);
+    if (from != static_cast<std::size_t>(row))
+      writeCellData(matrix, row, cells[from], cells[static_cast<std::size_t>(row)]);
     moved.push_back(std::move(s.rows[from]));
   }
   s.rows = std::move(moved);
