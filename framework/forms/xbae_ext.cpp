@@ -132,22 +132,6 @@ void writeRow(Widget matrix, int row, const RowCells& cells) {
   }
 }
 
-// Everything but the texts of `cells` into the row, where it differs from
-// what the row holds (`now`).
-void writeCellData(Widget matrix, int row, const RowCells& cells, const RowCells& now) {
-  for (std::size_t c = 0; c < cells.texts.size(); ++c) {
-    const int column = static_cast<int>(c);
-    if (cells.userData[c] != now.userData[c])
-      XbaeMatrixSetCellUserData(matrix, row, column, cells.userData[c]);
-    if (cells.pixmaps[c] != now.pixmaps[c] || cells.masks[c] != now.masks[c])
-      XbaeMatrixSetCellPixmap(matrix, row, column, cells.pixmaps[c], cells.masks[c]);
-    if (cells.foregrounds[c] != now.foregrounds[c])
-      XbaeMatrixSetCellColor(matrix, row, column, cells.foregrounds[c]);
-    if (cells.backgrounds[c] != now.backgrounds[c])
-      XbaeMatrixSetCellBackground(matrix, row, column, cells.backgrounds[c]);
-  }
-}
-
 void paintRow(Widget matrix, int row, Pixel foreground, Pixel background) {
   const int columns = XbaeMatrixNumColumns(matrix);
   for (int column = 0; column < columns; ++column) {
@@ -347,28 +331,55 @@ void sortRows(Widget matrix, RowCompare compare, void* data) {
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
                    [&](int a, int b) { return compare(matrix, a, b, data) < 0; });
-  // Read once; the texts go back in one call, the other cell data only
-  // where a row's new cell differs from its old one.
-  std::vector<RowCells> cells;
-  cells.reserve(order.size());
-  for (int row = 0; row < rows; ++row) cells.push_back(readRow(matrix, row));
+  // Every cell read once into flat tables; the texts go back in one call,
+  // the other cell data only where a row's new cell differs from its old.
   const int columns = XbaeMatrixNumColumns(matrix);
-  std::vector<String> texts;
-  texts.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
-  std::vector<String*> rowTexts;
-  rowTexts.reserve(order.size());
-  for (const int from : order)
-    for (std::string& text : cells[static_cast<std::size_t>(from)].texts) texts.push_back(text.data());
-  for (int row = 0; row < rows; ++row)
-    rowTexts.push_back(texts.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns));
+  const auto count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+  std::vector<std::string> texts(count);
+  std::vector<XtPointer> userData(count);
+  std::vector<Pixmap> pixmaps(count), masks(count);
+  std::vector<Pixel> foregrounds(count), backgrounds(count);
+  for (int row = 0, k = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column, ++k) {
+      const auto at = static_cast<std::size_t>(k);
+      const char* text = XbaeMatrixGetCell(matrix, row, column);
+      if (text != nullptr) texts[at] = text;
+      userData[at] = XbaeMatrixGetCellUserData(matrix, row, column);
+      pixmaps[at] = masks[at] = XmUNSPECIFIED_PIXMAP;
+      XbaeMatrixGetCellPixmap(matrix, row, column, &pixmaps[at], &masks[at]);
+      foregrounds[at] = XbaeMatrixGetCellColor(matrix, row, column);
+      backgrounds[at] = XbaeMatrixGetCellBackground(matrix, row, column);
+    }
+  std::vector<String> sorted(count);
+  std::vector<String*> rowTexts(static_cast<std::size_t>(rows));
+  for (int row = 0; row < rows; ++row) {
+    const auto from = static_cast<std::size_t>(order[static_cast<std::size_t>(row)]);
+    const std::size_t base = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns);
+    rowTexts[static_cast<std::size_t>(row)] = sorted.data() + base;
+    for (int column = 0; column < columns; ++column)
+      sorted[base + static_cast<std::size_t>(column)] =
+          texts[from * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)].data();
+  }
   if (rows > 0 && columns > 0) XtVaSetValues(matrix, XmNcells, rowTexts.data(), nullptr);
   std::vector<RowSide> moved;
   moved.reserve(order.size());
   for (int row = 0; row < rows; ++row) {
     const auto from = static_cast<std::size_t>(order[static_cast<std::size_t>(row)]);
-    if (from != static_cast<std::size_t>(row))
-      writeCellData(matrix, row, cells[from], cells[static_cast<std::size_t>(row)]);
     moved.push_back(std::move(s.rows[from]));
+    if (from == static_cast<std::size_t>(row)) continue;
+    for (int column = 0; column < columns; ++column) {
+      const std::size_t source = from * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column);
+      const std::size_t target =
+          static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column);
+      if (userData[source] != userData[target])
+        XbaeMatrixSetCellUserData(matrix, row, column, userData[source]);
+      if (pixmaps[source] != pixmaps[target] || masks[source] != masks[target])
+        XbaeMatrixSetCellPixmap(matrix, row, column, pixmaps[source], masks[source]);
+      if (foregrounds[source] != foregrounds[target])
+        XbaeMatrixSetCellColor(matrix, row, column, foregrounds[source]);
+      if (backgrounds[source] != backgrounds[target])
+        XbaeMatrixSetCellBackground(matrix, row, column, backgrounds[source]);
+    }
   }
   s.rows = std::move(moved);
 }
