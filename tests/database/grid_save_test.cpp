@@ -140,6 +140,26 @@ TEST_F(GridSave, ARefusedRowLeavesEveryStoredRowAndTheFormChanged) {
             0);
 }
 
+TEST_F(GridSave, AGridSavedAloneThatFailsStopsTheFormsSave) {
+  exec("create trigger refuse_holiday before insert on landdtl for each row "
+       "if NEW.NAME = 'refuse' then signal sqlstate '45000' set message_text = 'refused'; end if");
+  ViewRecord* view = holidayForm();
+  grid_->binding[2][0] = 0;  // no master: the grid is asked about on its own
+  grid_->binding[3][0] = 0;
+  ViewField* name = addField(view, WTYP_TEXT, "land", "NAME");
+  type(name, "Geändert");
+  qmTbl_SetNumRows(grid_->widget, 0);  // saved as it stands, the grid would delete every row
+  addRow("24.12.2006", "refuse");
+  view->changed = 1;
+  qm_QueueAnswer(-1);  // "Wollen Sie die Tabelle … speichern?"
+  qm_QueueAnswer(-1);
+  SaveView_CB(nullptr, view, nullptr);
+  EXPECT_EQ(view->changed, 1);
+  EXPECT_EQ(rows(admin_, "select NAME from land where MANDANT_ID='1' and KUERZEL='D'"),
+            std::vector<std::string>{"Deutschland"});
+  EXPECT_EQ(rows(admin_, "select count(*) from landdtl").front(), "4") << "no stored row lost";
+}
+
 TEST_F(GridSave, AListRecKeyInsertsNewRowsWithoutALookUp) {
   insert("insert into hotline (Mandant_Id, LFD_NR, KUNDE, THEMA, LISTREC) values "
          "('1', 1, 'Alt', 'Drucker', 3)");

@@ -416,6 +416,27 @@ TEST_F(GridEditing, TypedKeysReachTheTraversal) {
   press(XK_Return);
   EXPECT_EQ(current(), std::make_pair(0, 1));
   EXPECT_EQ(cell(0, 0), "5.00");
+  // Ctrl+Return accepts, walks on (a row is appended) and gives the focus
+  // to the traversal target; with the suppress byte the focus stays once.
+  Widget target = XtVaCreateManagedWidget("target", xmTextFieldWidgetClass, form_, XmNtopAttachment,
+                                          XmATTACH_FORM, nullptr);
+  talvo_test::settle(top_);
+  field()->traversalTarget = target;
+  field()->suppressTraversal = 1;
+  press(XK_Return, XK_Control_L);
+  EXPECT_EQ(current(), std::make_pair(1, 0));
+  EXPECT_NE(XmGetFocusWidget(matrix()), target);
+  EXPECT_EQ(field()->suppressTraversal, 0);
+  qmTbl_DeleteRows(matrix(), 1, 1);
+  qmTbl_EditCell(matrix(), 0, 1);
+  ASSERT_TRUE(XmProcessTraversal(editor, XmTRAVERSE_CURRENT));
+  talvo_test::settle(top_);
+  press(XK_Return, XK_Control_L);
+  EXPECT_EQ(XmGetFocusWidget(matrix()), target);
+  qmTbl_DeleteRows(matrix(), 1, 1);
+  qmTbl_EditCell(matrix(), 0, 1);
+  ASSERT_TRUE(XmProcessTraversal(editor, XmTRAVERSE_CURRENT));
+  talvo_test::settle(top_);
   // Ctrl+Insert is the append accelerator and a grid key: one row only.
   field()->columns[1]->widget = matrix();  // a look-up column lets keys reach the rows
   press(XK_Insert, XK_Control_L);
