@@ -164,15 +164,37 @@ void plainSort(Widget matrix, int rows) {
   XtVaSetValues(matrix, XmNcells, rowsOfCells.data(), nullptr);
 }
 
-void BM_GridLabelSort(benchmark::State& state) {
-  GridSortSetup& s = setup();
-  if (!s.error.empty()) {
-    state.SkipWithError(s.error.c_str());
-    return;
+// A list grid of kSortRows rows beside a plain matrix of the same texts.
+struct ListPair {
+  ViewRecord* view;
+  Widget grid;
+  Widget plain;
+  explicit ListPair(GridSortSetup& s)
+      : view(gridView(s, WTYP_LIST, kSortRows)),
+        grid(view->fields[0]->widget),
+        plain(plainMatrix(s, kSortRows)) {}
+  ~ListPair() {
+    XtDestroyWidget(plain);
+    qm_FreeCBMemory(&view);
   }
-  ViewRecord* view = gridView(s, WTYP_LIST, kSortRows);
-  Widget grid = view->fields[0]->widget;
-  Widget plain = plainMatrix(s, kSortRows);
+  ListPair(const ListPair&) = delete;
+  ListPair& operator=(const ListPair&) = delete;
+};
+
+// The shared setup, or null after marking the benchmark as skipped.
+GridSortSetup* readySetup(benchmark::State& state) {
+  GridSortSetup& s = setup();
+  if (s.error.empty()) return &s;
+  state.SkipWithError(s.error.c_str());
+  return nullptr;
+}
+
+void BM_GridLabelSort(benchmark::State& state) {
+  GridSortSetup* s = readySetup(state);
+  if (s == nullptr) return;
+  ListPair pair(*s);
+  Widget grid = pair.grid;
+  Widget plain = pair.plain;
   XbaeMatrixLabelActivateCallbackStruct click{};
   click.reason = XbaeLabelActivateReason;
   click.row = -1;
@@ -181,9 +203,9 @@ void BM_GridLabelSort(benchmark::State& state) {
   talvo_bench::PairedTimer timer;
   bool sorted = true;
   for (auto _ : state) {
-    s.fill(grid, kSortRows);
-    s.fill(plain, kSortRows);
-    timer.timeSubject(state, [&] { labelClickCB(grid, view, &click); });
+    s->fill(grid, kSortRows);
+    s->fill(plain, kSortRows);
+    timer.timeSubject(state, [&] { labelClickCB(grid, pair.view, &click); });
     timer.timeBaseline([&] { plainSort(plain, kSortRows); });
     for (int row = 0; row < kSortRows; row += 997)
       sorted = sorted && std::strcmp(qmTbl_GetCellValue(grid, row, kDateColumn),
@@ -191,21 +213,16 @@ void BM_GridLabelSort(benchmark::State& state) {
   }
   timer.report(state);
   state.counters["same_order"] = sorted ? 1 : 0;
-  XtDestroyWidget(plain);
-  qm_FreeCBMemory(&view);
 }
 
 BENCHMARK(BM_GridLabelSort)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_GridTypeAhead(benchmark::State& state) {
-  GridSortSetup& s = setup();
-  if (!s.error.empty()) {
-    state.SkipWithError(s.error.c_str());
-    return;
-  }
-  ViewRecord* view = gridView(s, WTYP_LIST, kSortRows);
-  Widget grid = view->fields[0]->widget;
-  Widget plain = plainMatrix(s, kSortRows);
+  GridSortSetup* s = readySetup(state);
+  if (s == nullptr) return;
+  ListPair pair(*s);
+  Widget grid = pair.grid;
+  Widget plain = pair.plain;
   qmTbl_EditCell(grid, 0, kNameColumn);
   talvo_bench::PairedTimer timer;
   bool found = false;
@@ -225,18 +242,14 @@ void BM_GridTypeAhead(benchmark::State& state) {
   }
   timer.report(state);
   state.counters["found"] = found ? 1 : 0;
-  XtDestroyWidget(plain);
-  qm_FreeCBMemory(&view);
 }
 
 BENCHMARK(BM_GridTypeAhead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_GridSave(benchmark::State& state) {
-  GridSortSetup& s = setup();
-  if (!s.error.empty()) {
-    state.SkipWithError(s.error.c_str());
-    return;
-  }
+  GridSortSetup* ready = readySetup(state);
+  if (ready == nullptr) return;
+  GridSortSetup& s = *ready;
   const int rows = static_cast<int>(state.range(0));
   s.database.run("delete from termine");
   ViewRecord* view = gridView(s, WTYP_TABLE, rows);
