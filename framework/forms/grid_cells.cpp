@@ -203,7 +203,7 @@ bool beginsWithFolded(std::string_view text, const std::u32string& search) {
 int firstRowBeginning(Widget matrix, int column, const std::u32string& search) {
   const int rows = qmTbl_GetNumRows(matrix);
   for (int row = 0; row < rows; ++row)
-    if (beginsWithFolded(xbae_ext::cellText(matrix, row, column), search)) return row;
+    if (beginsWithFolded(xbae_ext::cellTextView(matrix, row, column), search)) return row;
   return -1;
 }
 
@@ -403,9 +403,11 @@ void labelClickCB(Widget matrix, XtPointer viewData, XtPointer callData) {
     sortColumn = data->column;
     std::vector<SortKey> keys;
     keys.reserve(static_cast<std::size_t>(rows));
-    for (int row = 0; row < rows; ++row)
-      keys.push_back(
-          sortKeyOf(column->typeLetters[0], xbae_ext::cellText(matrix, row, data->column).c_str()));
+    for (int row = 0; row < rows; ++row) {
+      // The layer's cell texts end in a NUL.
+      const std::string_view text = xbae_ext::cellTextView(matrix, row, data->column);
+      keys.push_back(sortKeyOf(column->typeLetters[0], text.empty() ? "" : text.data()));
+    }
     qmTbl_Sort(matrix, compareSortKeys, &keys);
     qmTbl_MatrixRefresh(matrix);
     int foundColumn = data->column, foundRow = -1;

@@ -238,13 +238,17 @@ void setCellText(Widget matrix, int row, int column, std::string_view text) {
 }
 
 std::string cellText(Widget matrix, int row, int column) {
+  return std::string(cellTextView(matrix, row, column));
+}
+
+std::string_view cellTextView(Widget matrix, int row, int column) {
   if (!inside(matrix, row, column)) return {};
   const MatrixSide* s = findSide(matrix);
   if (s != nullptr && s->fillRows >= 0)
     return s->fillTexts[static_cast<std::size_t>(row) * static_cast<std::size_t>(s->fillColumns) +
                         static_cast<std::size_t>(column)];
   const char* text = XbaeMatrixGetCell(matrix, row, column);
-  return text != nullptr ? text : "";
+  return text != nullptr ? std::string_view(text) : std::string_view();
 }
 
 void addRows(Widget matrix, int position, int count) {

@@ -31,6 +31,8 @@ int numRows(Widget matrix);
 // Cell text; writing grows the matrix.
 void setCellText(Widget matrix, int row, int column, std::string_view text);
 std::string cellText(Widget matrix, int row, int column);
+// The same without a copy, valid until the matrix changes.
+std::string_view cellTextView(Widget matrix, int row, int column);
 
 // Rows and columns. Added rows and columns are empty; deleting drops their
 // side values. `ensureCell` grows the matrix so that it holds the cell
