@@ -511,7 +511,8 @@ void cellModify_CB(Widget matrix, XtPointer viewData, XtPointer callData) {
     column->gotInput = 1;
     return;
   }
-  if (!inserted.empty() && verify->text != nullptr)
+  // The check may have rewritten the inserted text (case, "J"/"N").
+  if (!inserted.empty())
     inserted.assign(verify->text->ptr, static_cast<std::size_t>(verify->text->length));
   searchAsTyped(matrix, context, data, inserted);
 }
