@@ -512,7 +512,7 @@ void cellModify_CB(Widget matrix, XtPointer viewData, XtPointer callData) {
     return;
   }
   // The check may have rewritten the inserted text (case, "J"/"N").
-  if (!inserted.empty())
+  if (!inserted.empty() && verify->text->ptr != nullptr && verify->text->length > 0)
     inserted.assign(verify->text->ptr, static_cast<std::size_t>(verify->text->length));
   searchAsTyped(matrix, context, data, inserted);
 }
