@@ -313,8 +313,9 @@ bool saveView(Widget widget, ViewRecord* view, bool retain) {
       case WTYP_TABLE:
         if (field->binding[kRoleLinkTable][0] > 0 && field->binding[kRoleLinkColumn][0] > 0) {
           mainRow = true;
-        } else if (answeredYes(widget, _gtprintf(qm_LangTrans(kSaveTableQuestion), field->labelText))) {
-          qmDB_SaveTable(widget, view, nullptr);
+        } else if (answeredYes(widget, _gtprintf(qm_LangTrans(kSaveTableQuestion), field->labelText)) &&
+                   !qmDB_SaveTable(widget, view, nullptr)) {
+          return false;  // the view stays changed
         }
         break;
       default:

@@ -212,6 +212,10 @@ void showPicture(ViewField* field, const char* value) {
 
 }  // namespace
 
+void qmVw_ShowPicture2Field(ViewField* field, const char* value) {
+  if (field != nullptr) showPicture(field, value != nullptr ? value : "");
+}
+
 char* qmVw_GetValueFromTextfieldWidget(Widget widget) {
   if (widget != nullptr) {
     if (XmIsTextField(widget)) return XmTextFieldGetString(widget);

@@ -1,18 +1,24 @@
 // Cell callbacks of grid matrices: leaving a cell converts and checks its
-// text by column kind and colours it, a changed value raises the column's
-// event, and the current cell is normalised before a save.
+// text by column kind and colours it, typing is checked or searches the
+// column, a changed value raises the column's event, a label click sorts,
+// a double click marks a row or chooses it from a list, and the current
+// cell is normalised before a save. Entering a cell: grid_cell_enter.cpp.
 #include "grid_support.h"
 #include "qm_colour_functions.h"
 #include "qm_dates.h"
 #include "qm_field_colours.h"
 #include "qm_grid.h"
 #include "qm_numtext.h"
+#include "qm_outside.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
 #include "qm_text.h"
+#include "qm_text_fields.h"
 #include "qm_view.h"
+#include "xbae_ext.h"
 
 #include <Xbae/Matrix.h>
+#include <Xm/TextF.h>
 
 #include <cstdio>
 #include <cstdint>
@@ -30,6 +36,11 @@ constexpr int kLookUpOnEnter = 0x001;
 constexpr int kLookUpChecked = 0x040;
 constexpr int kLookUpMustExist = 0x080;
 constexpr int kCellRequired = 0x100;
+constexpr int kSearchColumn = 0x008 | 0x010;
+constexpr int kStatusTyped = 4;
+
+// The column of the last label-click sort.
+int sortColumn = -1;
 
 struct CellContext {
   ViewRecord* view = nullptr;
@@ -150,43 +161,49 @@ bool checkLookUp(Widget matrix, const CellContext& context, GridColumn* column, 
   return false;
 }
 
-// Code points of a UTF-8 text with the case folded (ASCII and Latin-1
-// letters); a broken byte stands for itself.
+// The code point at text[*i] with the case folded (ASCII and Latin-1
+// letters); *i moves past it. A broken byte stands for itself.
+char32_t nextFoldedPoint(std::string_view text, std::size_t* i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[*i + k]) & 0x3Fu; };
+  const auto lead = static_cast<unsigned char>(text[*i]);
+  char32_t point = lead;
+  std::size_t length = 1;
+  if (lead >= 0xC0 && lead < 0xE0 && *i + 1 < text.size()) {
+    point = ((lead & 0x1Fu) << 6) | byte(1);
+    length = 2;
+  } else if (lead >= 0xE0 && lead < 0xF0 && *i + 2 < text.size()) {
+    point = ((lead & 0x0Fu) << 12) | (byte(1) << 6) | byte(2);
+    length = 3;
+  } else if (lead >= 0xF0 && *i + 3 < text.size()) {
+    point = ((lead & 0x07u) << 18) | (byte(1) << 12) | (byte(2) << 6) | byte(3);
+    length = 4;
+  }
+  if ((point >= U'A' && point <= U'Z') || (point >= 0xC0 && point <= 0xDE && point != 0xD7))
+    point += 0x20;
+  *i += length;
+  return point;
+}
+
 std::u32string foldedCodePoints(std::string_view text) {
   std::u32string points;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    char32_t point = lead;
-    std::size_t length = 1;
-    if (lead >= 0xC0 && lead < 0xE0 && i + 1 < text.size()) {
-      point = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
-      length = 2;
-    } else if (lead >= 0xE0 && lead < 0xF0 && i + 2 < text.size()) {
-      point = ((lead & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
-              (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
-      length = 3;
-    } else if (lead >= 0xF0 && i + 3 < text.size()) {
-      point = ((lead & 0x07u) << 18) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 12) |
-              ((static_cast<unsigned char>(text[i + 2]) & 0x3Fu) << 6) |
-              (static_cast<unsigned char>(text[i + 3]) & 0x3Fu);
-      length = 4;
-    }
-    if ((point >= U'A' && point <= U'Z') || (point >= 0xC0 && point <= 0xDE && point != 0xD7))
-      point += 0x20;
-    points.push_back(point);
-    i += length;
-  }
+  for (std::size_t i = 0; i < text.size();) points.push_back(nextFoldedPoint(text, &i));
   return points;
+}
+
+// True when the text begins with the (folded) search text, case folded.
+bool beginsWithFolded(std::string_view text, const std::u32string& search) {
+  std::size_t i = 0;
+  for (const char32_t wanted : search)
+    if (i >= text.size() || nextFoldedPoint(text, &i) != wanted) return false;
+  return true;
 }
 
 // The first row from the top whose cell in the column begins with the
 // search text (case folded); -1 when none.
 int firstRowBeginning(Widget matrix, int column, const std::u32string& search) {
   const int rows = qmTbl_GetNumRows(matrix);
-  for (int row = 0; row < rows; ++row) {
-    const std::u32string cell = foldedCodePoints(qmTbl_GetCellValue(matrix, row, column));
-    if (cell.compare(0, search.size(), search) == 0 && cell.size() >= search.size()) return row;
-  }
+  for (int row = 0; row < rows; ++row)
+    if (beginsWithFolded(xbae_ext::cellTextView(matrix, row, column), search)) return row;
   return -1;
 }
 
@@ -229,18 +246,6 @@ int compareSortKeys(Widget, int a, int b, void* data) {
   return x < y ? -1 : (y < x ? 1 : 0);
 }
 
-// Sets the view's cell guard for the lifetime of the object.
-class CellGuard {
- public:
-  explicit CellGuard(ViewRecord* view) : view_(view) { view_->cellGuard = 1; }
-  ~CellGuard() { view_->cellGuard = 0; }
-  CellGuard(const CellGuard&) = delete;
-  CellGuard& operator=(const CellGuard&) = delete;
-
- private:
-  ViewRecord* view_;
-};
-
 }  // namespace
 
 void cellLeave_CB(Widget matrix, XtPointer viewData, XtPointer callData) {
@@ -251,7 +256,7 @@ void cellLeave_CB(Widget matrix, XtPointer viewData, XtPointer callData) {
     return;
   GridColumn* column = qmTbl_GridColumnAt(context.field, data->column);
   if (column == nullptr) return;
-  const CellGuard guard(context.view);
+  const GridCellGuard guard(context.view);
   const int row = data->row;
   const std::string typed = data->value != nullptr ? data->value : "";
   bool refused = context.field->wtyp == WTYP_TABLE &&
@@ -395,10 +400,14 @@ void labelClickCB(Widget matrix, XtPointer viewData, XtPointer callData) {
         current >= 0 ? qmTbl_GetCellValue(matrix, current, data->column) : "";
     if (current >= 0) qmTbl_SelectRow(matrix, current, false);
     const int rows = qmTbl_GetNumRows(matrix);
+    sortColumn = data->column;
     std::vector<SortKey> keys;
     keys.reserve(static_cast<std::size_t>(rows));
-    for (int row = 0; row < rows; ++row)
-      keys.push_back(sortKeyOf(column->typeLetters[0], qmTbl_GetCellValue(matrix, row, data->column)));
+    for (int row = 0; row < rows; ++row) {
+      // The layer's cell texts end in a NUL.
+      const std::string_view text = xbae_ext::cellTextView(matrix, row, data->column);
+      keys.push_back(sortKeyOf(column->typeLetters[0], text.empty() ? "" : text.data()));
+    }
     qmTbl_Sort(matrix, compareSortKeys, &keys);
     qmTbl_MatrixRefresh(matrix);
     int foundColumn = data->column, foundRow = -1;
@@ -406,4 +415,140 @@ void labelClickCB(Widget matrix, XtPointer viewData, XtPointer callData) {
       qmTbl_EditCell(matrix, foundRow, foundColumn);
   }
   field->searchText[0] = '\0';
+}
+
+namespace {
+
+// Length in characters of a UTF-8 text.
+int characterCount(std::string_view text) {
+  int count = 0;
+  for (const char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+  return count;
+}
+
+// Drops the last UTF-8 character of the search text.
+void dropLastCharacter(char* text) {
+  std::size_t length = std::strlen(text);
+  while (length > 0) {
+    const auto byte = static_cast<unsigned char>(text[--length]);
+    if ((byte & 0xC0) != 0x80) break;
+  }
+  text[length] = '\0';
+}
+
+void appendToSearch(ViewField* field, const std::string& inserted) {
+  const std::size_t length = std::strlen(field->searchText);
+  if (length + inserted.size() >= sizeof field->searchText) return;
+  std::memcpy(field->searchText + length, inserted.c_str(), inserted.size() + 1);
+}
+
+// Type-ahead: the column is searched for the search text with the typed
+// change; the change itself never reaches the cell.
+void searchAsTyped(Widget matrix, const CellContext& context,
+                   XbaeMatrixModifyVerifyCallbackStruct* data, const std::string& inserted) {
+  ViewField* field = context.field;
+  XmTextVerifyCallbackStruct* verify = data->verify;
+  if (!inserted.empty())
+    appendToSearch(field, inserted);
+  else
+    dropLastCharacter(field->searchText);
+  int column = data->column, row = -1;
+  if (findeEintragInTabelle(matrix, field->searchText, &column, &row, false)) {
+    qmTbl_EditCell(matrix, row, column);
+    data->row = row;
+    data->column = column;
+  } else {
+    qm_WarnTon(matrix, 0);
+    dropLastCharacter(field->searchText);
+  }
+  verify->doit = False;
+  Widget editor = nullptr;
+  qmTbl_GetTextWidget(matrix, &editor);
+  if (editor != nullptr && XmIsTextField(editor))
+    XmTextFieldSetInsertionPosition(editor, characterCount(field->searchText));
+}
+
+}  // namespace
+
+void cellModify_CB(Widget matrix, XtPointer viewData, XtPointer callData) {
+  auto* data = static_cast<XbaeMatrixModifyVerifyCallbackStruct*>(callData);
+  const CellContext context = cellContext(matrix, viewData);
+  if (context.field == nullptr || data == nullptr || data->verify == nullptr ||
+      context.view->cellGuard || data->reason != XbaeModifyVerifyReason)
+    return;
+  ViewRecord* view = context.view;
+  ViewField* field = context.field;
+  GridColumn* column = qmTbl_GridColumnAt(field, data->column);
+  if (column == nullptr) return;
+  XmTextVerifyCallbackStruct* verify = data->verify;
+  const bool search = field->wtyp == WTYP_LIST || (column->flags & kSearchColumn) != 0;
+  std::string inserted;
+  if (verify->text != nullptr && verify->text->ptr != nullptr && verify->text->length > 0)
+    inserted.assign(verify->text->ptr, static_cast<std::size_t>(verify->text->length));
+  if (!inserted.empty()) {
+    char* saved = view->exchangeText;
+    view->exchangeText = inserted.data();
+    qmTbl_ExecuteUserDefinedRoutines(matrix, column, view, EV_MODIFY_VERIFY);
+    view->exchangeText = saved;
+  }
+  if (column->locked != 0) {
+    qm_WarnTon(matrix, 0);
+    verify->doit = False;
+    return;
+  }
+  if (!qm_ProofUserInput(matrix, view, matrix, verify, data->prev_text != nullptr ? data->prev_text : "",
+                         column->boundTable, column->boundColumn, column->typeLetters[0],
+                         column->upperCase, column->typingLimits[0], column->typingLimits[1],
+                         !search)) {
+    qm_WarnTon(matrix, 0);
+    verify->doit = False;
+    return;
+  }
+  view->changed = 1;
+  if (!search) {
+    qmTbl_SetInputStatus(matrix, data->row, data->column, kStatusTyped);
+    column->gotInput = 1;
+    return;
+  }
+  // The check may have rewritten the inserted text (case, "J"/"N").
+  if (!inserted.empty() && verify->text->ptr != nullptr && verify->text->length > 0)
+    inserted.assign(verify->text->ptr, static_cast<std::size_t>(verify->text->length));
+  searchAsTyped(matrix, context, data, inserted);
+}
+
+bool qmTbl_ChooseListRow(Widget matrix, ViewRecord* view, const ViewField* field) {
+  if (field == nullptr || field->wtyp != WTYP_LIST || field->editable == 0 ||
+      view->callingView == nullptr)
+    return false;
+  if (view->shell != nullptr)
+    ok_sl_CB(matrix, view, nullptr);
+  else
+    apply_sl_CB(matrix, view, nullptr);
+  return true;
+}
+
+void doubleClickCB(Widget matrix, XtPointer viewData, XtPointer) {
+  const CellContext context = cellContext(matrix, viewData);
+  if (context.field == nullptr) return;
+  ViewField* field = context.field;
+  qm_ExecuteUserDefinedRoutines(matrix, field, context.view, EV_DOUBLE_CLICK);
+  if (field->wtyp == WTYP_TABLE && field->rowButtonKind != kRowButtonsNone) {
+    int row = -1, column = -1;
+    if (qmTbl_GetRawCellPosition(matrix, &row, &column))
+      qmTbl_UserSelectRow(matrix, row, !qmTbl_IsRowUserSelected(matrix, row));
+    return;
+  }
+  qmTbl_ChooseListRow(matrix, context.view, field);
+}
+
+void resizeCellCB(Widget, XtPointer, XtPointer) {}
+
+void showGridCB(Widget matrix, int column, int row) {
+  std::printf("Zeile:%d\n", row);
+  const int rows = qmTbl_GetNumRows(matrix);
+  for (int r = 0; r < rows; ++r)
+    std::printf("Eintrag:[%s] Reihe:%d Spalte:%d\n", qmTbl_GetCellValue(matrix, r, sortColumn), r,
+                column);
+  std::printf("\n");
 }

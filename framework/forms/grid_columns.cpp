@@ -123,6 +123,7 @@ Widget createMatrixWidget(Widget parent, ViewRecord* view, int columns, bool tak
       settingColour(zeichnung.FormFGC), XmNshadowThickness, 2, XmNhighlightThickness, 0,
       nullptr);
   xbae_ext::attach(matrix);
+  xbae_ext::installKeys(matrix);
   xbae_ext::setUserSelectionColours(matrix, settingColour(zeichnung.UserSelectFGC),
                                     settingColour(zeichnung.UserSelectBGC));
   XtOverrideTranslations(matrix,
@@ -209,7 +210,7 @@ Widget CreateMainListTable(Widget parent, ViewRecord* view, int columns) {
 
 void qmTbl_SetAllRowHeight(Widget matrix, int mode) {
   if (matrix == nullptr) return;
-  const int font = qmVw_GetFontheight(qmWidget_TopLevel, qm_GetNormalFont());
+  const int font = qmTbl_NormalFontHeight();
   const int base = static_cast<int>(1.7 * font);
   std::vector<int> multiline;
   if (mode == -2) {
@@ -478,3 +479,14 @@ short qmTbl_BoundDecimals(const ViewRecord* view, short table, short column) {
     return -1;
   return record->columns[column]->decimals;
 }
+
+ViewField* qmTbl_GridOfMatrix(Widget matrix, ViewRecord* view, short* index) {
+  short found = -1;
+  if (view == nullptr || matrix == nullptr || !getVfNrFromWidget(matrix, view, &found)) return nullptr;
+  ViewField* field = view->fields[found];
+  if (field == nullptr || (field->wtyp != WTYP_TABLE && field->wtyp != WTYP_LIST)) return nullptr;
+  if (index != nullptr) *index = found;
+  return field;
+}
+
+int qmTbl_NormalFontHeight() { return qmVw_GetFontheight(qmWidget_TopLevel, qm_GetNormalFont()); }

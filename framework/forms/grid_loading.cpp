@@ -4,6 +4,7 @@
 // row defaults and putting the focus back. Values reach SQL as escaped
 // literals and names as back-quoted metadata names; the statement layer adds
 // the client rule.
+#include "grid_support.h"
 #include "qm_dates.h"
 #include "qm_error.h"
 #include "qm_frame.h"
@@ -26,10 +27,6 @@
 
 namespace {
 
-// Rows of the grid field's binding table that hold its four links.
-constexpr int kLinkColumnRow = 1;  // G: column of the grid table
-constexpr int kMasterTableRow = 2;  // M
-constexpr int kMasterColumnRow = 3;  // C
 constexpr int kLinks = 4;
 constexpr int kMaxRelationDepth = 8;  // relation look-ups that lead back end here
 constexpr int kMaxTopGrids = 16;

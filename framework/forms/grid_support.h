@@ -4,8 +4,39 @@
 
 #include "qm_view.h"
 
+// Rows of a grid field's binding table that hold its four links.
+inline constexpr int kLinkColumnRow = 1;    // G: column of the grid table
+inline constexpr int kMasterTableRow = 2;   // M: master table
+inline constexpr int kMasterColumnRow = 3;  // C: master column
+
 // The grid column `column` of the field, or null outside its columns.
 GridColumn* qmTbl_GridColumnAt(const ViewField* field, int column);
 // The decimals of column `column` of table slot `table` (the view's copy,
 // else the metadata); -1 when the binding is incomplete.
 short qmTbl_BoundDecimals(const ViewRecord* view, short table, short column);
+
+// The grid field (kind WTYP_TABLE or WTYP_LIST) whose matrix is `matrix`,
+// with its index; null when the matrix is no grid of the view.
+ViewField* qmTbl_GridOfMatrix(Widget matrix, ViewRecord* view, short* index = nullptr);
+
+// Sets the view's cell guard while it lives; the old value comes back.
+class GridCellGuard {
+ public:
+  explicit GridCellGuard(ViewRecord* view) : view_(view), old_(view->cellGuard) {
+    view_->cellGuard = 1;
+  }
+  ~GridCellGuard() { view_->cellGuard = old_; }
+  GridCellGuard(const GridCellGuard&) = delete;
+  GridCellGuard& operator=(const GridCellGuard&) = delete;
+
+ private:
+  ViewRecord* view_;
+  unsigned char old_;
+};
+
+// The normal font's height F, from which row heights are computed.
+int qmTbl_NormalFontHeight();
+
+// A list that may choose, in a view opened by another view, hands its row
+// over (ok_sl_CB with its own shell, else apply_sl_CB); false otherwise.
+bool qmTbl_ChooseListRow(Widget matrix, ViewRecord* view, const ViewField* field);

@@ -214,23 +214,8 @@ std::string limitMessage(double value, float lower, float upper, bool whileTypin
 
 // The message of the Return limits, or "" when the number passes.
 std::string returnLimitMessage(const ViewField* field, double value) {
-  const float lower = field->returnLimits[0];
-  const float upper = field->returnLimits[1];
-  const bool hasLower = lower != 0.0F;
-  const bool hasUpper = upper != 0.0F;
-  if (hasLower && hasUpper && (value < lower || value > upper))
-    return _gtprintf(qm_LangTrans("Sie können in das Feld %s Werte von %g bis %g eingeben."),
-                     field->labelText, static_cast<double>(lower), static_cast<double>(upper));
-  if (hasLower && !hasUpper && value < lower)
-    return _gtprintf(qm_LangTrans("Sie können in das Feld %s Werte ab %g eingeben."),
-                     field->labelText, static_cast<double>(lower));
-  if (hasUpper && !hasLower && value > upper)
-    return _gtprintf(qm_LangTrans("Sie können in das Feld %s Werte bis %g eingeben."),
-                     field->labelText, static_cast<double>(upper));
-  if (field->noZero != 0 && value == 0.0)
-    return _gtprintf(qm_LangTrans("Sie dürfen in das Feld %s keinen Wert 0 eingeben."),
-                     field->labelText);
-  return {};
+  return qmVw_ReturnLimitMessage(field->labelText, field->returnLimits[0], field->returnLimits[1],
+                                 field->noZero != 0, value);
 }
 
 // Runs the field's event routines keeping the busy flag as it was.
@@ -676,4 +661,22 @@ void _AtomField_LF_CB(Widget widget, XtPointer client, XtPointer) {
   }
   copyOnLeave(widget, field, view);
   raise(widget, field, view, EV_LEAVE_FIELD);
+}
+
+std::string qmVw_ReturnLimitMessage(const char* title, float lower, float upper, bool noZero,
+                                    double value) {
+  const bool hasLower = lower != 0.0F;
+  const bool hasUpper = upper != 0.0F;
+  if (hasLower && hasUpper && (value < lower || value > upper))
+    return _gtprintf(qm_LangTrans("Sie können in das Feld %s Werte von %g bis %g eingeben."),
+                     title, static_cast<double>(lower), static_cast<double>(upper));
+  if (hasLower && !hasUpper && value < lower)
+    return _gtprintf(qm_LangTrans("Sie können in das Feld %s Werte ab %g eingeben."), title,
+                     static_cast<double>(lower));
+  if (hasUpper && !hasLower && value > upper)
+    return _gtprintf(qm_LangTrans("Sie können in das Feld %s Werte bis %g eingeben."), title,
+                     static_cast<double>(upper));
+  if (noZero && value == 0.0)
+    return _gtprintf(qm_LangTrans("Sie dürfen in das Feld %s keinen Wert 0 eingeben."), title);
+  return {};
 }

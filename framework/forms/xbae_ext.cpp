@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <set>
 #include <vector>
 
 namespace xbae_ext {
@@ -35,6 +36,7 @@ struct MatrixSide {
   int fillRows = -1;
   int fillColumns = 0;
   std::vector<std::string> fillTexts;
+  Widget focusTarget = nullptr;  // set by a traverse callback during a key
 };
 
 std::map<Widget, MatrixSide>& sides() {
@@ -138,6 +140,48 @@ void paintRow(Widget matrix, int row, Pixel foreground, Pixel background) {
   }
 }
 
+Widget matrixOf(Widget widget) {
+  while (widget != nullptr && !XtIsSubclass(widget, xbaeMatrixWidgetClass))
+    widget = XtParent(widget);
+  return widget;
+}
+
+void gridKeyAction(Widget widget, XEvent* event, String* params, Cardinal* count) {
+  if (count == nullptr || *count != 1) return;
+  if (Widget matrix = matrixOf(widget)) sendKey(matrix, params[0], event);
+}
+
+// More specific bindings first: Xt takes the first that matches. Motif
+// reads Insert, Delete, the arrows, Home, End, F1 and Escape as its virtual
+// keys; both names are bound.
+constexpr char kKeyTranslations[] =
+    "Shift Ctrl ~Alt<Key>osfInsert: QmGridKey(Insert)\n"
+    "Shift Ctrl ~Alt<Key>Insert: QmGridKey(Insert)\n"
+    "~Shift Ctrl ~Alt<Key>osfInsert: QmGridKey(Append)\n"
+    "~Shift Ctrl ~Alt<Key>Insert: QmGridKey(Append)\n"
+    "~Shift ~Ctrl Alt<Key>osfInsert: QmGridKey(Copy)\n"
+    "~Shift ~Ctrl Alt<Key>Insert: QmGridKey(Copy)\n"
+    "Shift Ctrl<Key>osfDelete: QmGridKey(Delete)\n"
+    "Shift Ctrl<Key>Delete: QmGridKey(Delete)\n"
+    "Shift Ctrl<Key>osfUp: QmGridKey(ShiftUp)\n"
+    "Shift Ctrl<Key>Up: QmGridKey(ShiftUp)\n"
+    "Shift Ctrl<Key>osfDown: QmGridKey(ShiftDown)\n"
+    "Shift Ctrl<Key>Down: QmGridKey(ShiftDown)\n"
+    "Ctrl<Key>Return: QmGridKey(CtrlReturn)\n"
+    "~Ctrl<Key>Return: QmGridKey(Return)\n"
+    "Ctrl<Key>KP_Enter: QmGridKey(CtrlReturn)\n"
+    "~Ctrl<Key>KP_Enter: QmGridKey(Return)\n"
+    "Ctrl<Key>osfActivate: QmGridKey(CtrlReturn)\n"
+    "~Ctrl<Key>osfActivate: QmGridKey(Return)\n"
+    "<Key>osfHelp: QmGridKey(Help)\n"
+    "<Key>F1: QmGridKey(Help)\n"
+    "Ctrl<Key>osfBeginLine: QmGridKey(Home)\n"
+    "Ctrl<Key>Home: QmGridKey(Home)\n"
+    "Ctrl<Key>osfEndLine: QmGridKey(End)\n"
+    "Ctrl<Key>End: QmGridKey(End)\n"
+    "<Key>osfCancel: QmGridKey(Escape)\n"
+    "<Key>Escape: QmGridKey(Escape)";
+
 }  // namespace
 
 void attach(Widget matrix) {
@@ -194,13 +238,17 @@ void setCellText(Widget matrix, int row, int column, std::string_view text) {
 }
 
 std::string cellText(Widget matrix, int row, int column) {
+  return std::string(cellTextView(matrix, row, column));
+}
+
+std::string_view cellTextView(Widget matrix, int row, int column) {
   if (!inside(matrix, row, column)) return {};
   const MatrixSide* s = findSide(matrix);
   if (s != nullptr && s->fillRows >= 0)
     return s->fillTexts[static_cast<std::size_t>(row) * static_cast<std::size_t>(s->fillColumns) +
                         static_cast<std::size_t>(column)];
   const char* text = XbaeMatrixGetCell(matrix, row, column);
-  return text != nullptr ? text : "";
+  return text != nullptr ? std::string_view(text) : std::string_view();
 }
 
 void addRows(Widget matrix, int position, int count) {
@@ -287,15 +335,55 @@ void sortRows(Widget matrix, RowCompare compare, void* data) {
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
                    [&](int a, int b) { return compare(matrix, a, b, data) < 0; });
-  std::vector<RowCells> cells;
-  cells.reserve(order.size());
-  for (int row = 0; row < rows; ++row) cells.push_back(readRow(matrix, row));
+  // Every cell read once into flat tables; the texts go back in one call,
+  // the other cell data only where a row's new cell differs from its old.
+  const int columns = XbaeMatrixNumColumns(matrix);
+  const auto count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+  std::vector<std::string> texts(count);
+  std::vector<XtPointer> userData(count);
+  std::vector<Pixmap> pixmaps(count), masks(count);
+  std::vector<Pixel> foregrounds(count), backgrounds(count);
+  for (int row = 0, k = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column, ++k) {
+      const auto at = static_cast<std::size_t>(k);
+      const char* text = XbaeMatrixGetCell(matrix, row, column);
+      if (text != nullptr) texts[at] = text;
+      userData[at] = XbaeMatrixGetCellUserData(matrix, row, column);
+      pixmaps[at] = masks[at] = XmUNSPECIFIED_PIXMAP;
+      XbaeMatrixGetCellPixmap(matrix, row, column, &pixmaps[at], &masks[at]);
+      foregrounds[at] = XbaeMatrixGetCellColor(matrix, row, column);
+      backgrounds[at] = XbaeMatrixGetCellBackground(matrix, row, column);
+    }
+  std::vector<String> sorted(count);
+  std::vector<String*> rowTexts(static_cast<std::size_t>(rows));
+  for (int row = 0; row < rows; ++row) {
+    const auto from = static_cast<std::size_t>(order[static_cast<std::size_t>(row)]);
+    const std::size_t base = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns);
+    rowTexts[static_cast<std::size_t>(row)] = sorted.data() + base;
+    for (int column = 0; column < columns; ++column)
+      sorted[base + static_cast<std::size_t>(column)] =
+          texts[from * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)].data();
+  }
+  if (rows > 0 && columns > 0) XtVaSetValues(matrix, XmNcells, rowTexts.data(), nullptr);
   std::vector<RowSide> moved;
   moved.reserve(order.size());
   for (int row = 0; row < rows; ++row) {
     const auto from = static_cast<std::size_t>(order[static_cast<std::size_t>(row)]);
-    if (from != static_cast<std::size_t>(row)) writeRow(matrix, row, cells[from]);
     moved.push_back(std::move(s.rows[from]));
+    if (from == static_cast<std::size_t>(row)) continue;
+    for (int column = 0; column < columns; ++column) {
+      const std::size_t source = from * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column);
+      const std::size_t target =
+          static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column);
+      if (userData[source] != userData[target])
+        XbaeMatrixSetCellUserData(matrix, row, column, userData[source]);
+      if (pixmaps[source] != pixmaps[target] || masks[source] != masks[target])
+        XbaeMatrixSetCellPixmap(matrix, row, column, pixmaps[source], masks[source]);
+      if (foregrounds[source] != foregrounds[target])
+        XbaeMatrixSetCellColor(matrix, row, column, foregrounds[source]);
+      if (backgrounds[source] != backgrounds[target])
+        XbaeMatrixSetCellBackground(matrix, row, column, backgrounds[source]);
+    }
   }
   s.rows = std::move(moved);
 }
@@ -432,6 +520,56 @@ void recomputeSize(Widget matrix) {
   XtQueryGeometry(matrix, nullptr, &preferred);
   Dimension width = 0, height = 0;
   XtMakeResizeRequest(matrix, preferred.width, preferred.height, &width, &height);
+}
+
+void installKeys(Widget matrix) {
+  if (matrix == nullptr) return;
+  side(matrix);
+  static std::set<XtAppContext> registered;
+  XtAppContext context = XtWidgetToApplicationContext(matrix);
+  if (registered.insert(context).second) {
+    static XtActionsRec actions[] = {{const_cast<String>("QmGridKey"), gridKeyAction}};
+    XtAppAddActions(context, actions, XtNumber(actions));
+  }
+  XtTranslations keys = XtParseTranslationTable(kKeyTranslations);
+  XtOverrideTranslations(matrix, keys);
+  Widget editor = nullptr;
+  XtVaGetValues(matrix, XmNtextField, &editor, nullptr);
+  if (editor != nullptr) XtOverrideTranslations(editor, keys);
+}
+
+void sendKey(Widget matrix, const char* param, XEvent* event) {
+  if (matrix == nullptr || param == nullptr) return;
+  endFill(matrix);
+  int row = -1, column = -1;
+  XbaeMatrixGetCurrentCell(matrix, &row, &column);
+  XbaeMatrixTraverseCellCallbackStruct data{};
+  data.reason = XbaeTraverseCellReason;
+  data.event = event;
+  data.row = data.next_row = row;
+  data.column = data.next_column = column;
+  data.num_rows = XbaeMatrixNumRows(matrix);
+  data.num_columns = XbaeMatrixNumColumns(matrix);
+  data.param = const_cast<String>(param);
+  data.qparam = XrmStringToQuark(param);
+  side(matrix).focusTarget = nullptr;
+  XtCallCallbacks(matrix, XmNtraverseCellCallback, &data);
+  auto found = sides().find(matrix);
+  if (found == sides().end()) return;
+  Widget target = found->second.focusTarget;
+  found->second.focusTarget = nullptr;
+  int nowRow = -1, nowColumn = -1;
+  XbaeMatrixGetCurrentCell(matrix, &nowRow, &nowColumn);
+  if (inside(matrix, data.next_row, data.next_column) &&
+      (data.next_row != nowRow || data.next_column != nowColumn)) {
+    XbaeMatrixEditCell(matrix, data.next_row, data.next_column);
+    XbaeMatrixMakeCellVisible(matrix, data.next_row, data.next_column);
+  }
+  if (target != nullptr && XtIsRealized(target)) XmProcessTraversal(target, XmTRAVERSE_CURRENT);
+}
+
+void setFocusTarget(Widget matrix, Widget target) {
+  if (matrix != nullptr) side(matrix).focusTarget = target;
 }
 
 }  // namespace xbae_ext

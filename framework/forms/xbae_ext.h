@@ -31,6 +31,8 @@ int numRows(Widget matrix);
 // Cell text; writing grows the matrix.
 void setCellText(Widget matrix, int row, int column, std::string_view text);
 std::string cellText(Widget matrix, int row, int column);
+// The same without a copy, valid until the matrix changes.
+std::string_view cellTextView(Widget matrix, int row, int column);
 
 // Rows and columns. Added rows and columns are empty; deleting drops their
 // side values. `ensureCell` grows the matrix so that it holds the cell
@@ -77,5 +79,19 @@ bool disableUserInput(Widget matrix);
 
 // Asks the parent for the matrix's preferred size.
 void recomputeSize(Widget matrix);
+
+// Grid keys, bound on the matrix and its cell editor: Return, Ctrl+Return,
+// the row-bar accelerators, F1, Ctrl+Home, Ctrl+End and Escape reach the
+// matrix's traverse callbacks with the parameters "Return", "CtrlReturn",
+// "Append", "Insert", "Copy", "Delete", "ShiftUp", "ShiftDown", "Help",
+// "Home", "End" and "Escape" (the arrows, Tab and the pointer keep Xbae's
+// own EditCell parameters). The call data proposes the current cell; the
+// cell the callbacks leave proposed is edited afterwards, and a widget put
+// into the focus slot gets the focus.
+void installKeys(Widget matrix);
+// What a bound key does, for callers that hold no key event.
+void sendKey(Widget matrix, const char* param, XEvent* event);
+// The focus slot of the key being handled (4.60.4's call data has none).
+void setFocusTarget(Widget matrix, Widget target);
 
 }  // namespace xbae_ext

@@ -341,3 +341,50 @@ void qmTbl_nav_copy(Widget widget, XtPointer view, XtPointer unused);
 void qmTbl_nav_up(Widget widget, XtPointer view, XtPointer unused);
 void qmTbl_nav_down(Widget widget, XtPointer view, XtPointer unused);
 void qmTbl_nav_help(Widget widget, XtPointer view, XtPointer unused);
+// Inserts one empty row with its defaults and the standard height at `row`
+// (after it when `after` is set and the row lies inside the grid); nothing
+// when the matrix is no field of the view.
+void qmTbl_InsertEmptyRow(Widget matrix, ViewRecord* view, int row, bool after);
+// Copies the cells of row `source` into row `target`: stored values, and
+// copies of picture texts and pixmaps, so that the copy owns its picture.
+void qmTbl_CopyRow(ViewField* field, int source, int target);
+
+// Stores the zoom-view (F9) and zoom-function (F8) parameters of the cell:
+// the column's own zoom routine, else the first column's that has one.
+void qmTbl_HandleZoom(Widget widget, ViewRecord* view, short fieldIndex, int column, int row);
+void qmTbl_HandleFunc(Widget widget, ViewRecord* view, short fieldIndex, int column, int row);
+// Shows, in the view's fields linked to the grid's table, the values of the
+// row their linked column's cell in `row` keys.
+void qmTbl_FillViewfields(Widget widget, ViewRecord* view, short fieldIndex, int row, int column);
+// Prints the rows of the column last sorted by (no callers).
+void showGridCB(Widget matrix, int column, int row);
+
+// --- Grid traversal ---------------------------------------------------------------
+// Accepts the current cell (Return limits, column events 27 and 47); with
+// `advance` moves the proposed next cell on, appending a row past the end
+// in a grid with the full bar.
+void _AcceptCellOnTraverse(Widget matrix, ViewRecord* view, short fieldIndex, XtPointer callData,
+                           bool advance);
+// From (*nextRow, *nextColumn) the next reachable traversable cell in the
+// direction (0 along rows, 1 down columns); false restores (row, column).
+bool qmTbl_Jump2NextCell(Widget matrix, ViewRecord* view, int row, int column, int* nextRow,
+                         int* nextColumn, int direction);
+bool _Jump2CellBelow(Widget matrix, ViewRecord* view, int column, int* nextRow, int* nextColumn);
+bool _Jump2CellAbove(Widget matrix, ViewRecord* view, int row, int column, int* nextRow,
+                     int* nextColumn);
+bool _Jump2CellLeft(Widget matrix, ViewRecord* view, int row, int column, int* nextRow,
+                    int* nextColumn);
+// True when the current cell may not be entered and another cell was found.
+bool qmTbl_ForceLeaveInactiveCell(Widget matrix, ViewRecord* view, int* row, int* column);
+// Sets a cell traversable or not; a cell made untraversable is left.
+void qmTbl_SetCellTraversable(Widget matrix, ViewRecord* view, int row, int column, bool on);
+bool qmTbl_isColumnReachable(Widget matrix, ViewRecord* view, short fieldIndex, int column);
+// The first editable visible column (else the first visible, else 0); -1
+// when the matrix is no field of the view.
+int qmTbl_getFirstEditableColumn(Widget matrix, ViewRecord* view, XtPointer unused);
+
+// --- Selection lists ------------------------------------------------------------------
+// Hand the chosen row of a list to the view it was opened from: OK closes
+// the list, apply keeps it open.
+void ok_sl_CB(Widget widget, XtPointer view, XtPointer callData);
+void apply_sl_CB(Widget widget, XtPointer view, XtPointer callData);

@@ -50,3 +50,9 @@ bool qm_ProofUserInput(Widget widget, ViewRecord* view, Widget messageParent,
                        XmTextVerifyCallbackStruct* change, const char* current, short table,
                        short column, char type, unsigned char upperCase, float lowerLimit,
                        float upperLimit, bool checkLength);
+
+// The message of the Return limits of a field or grid column titled
+// `title` (0 = no limit) for `value`: the range message, else the no-zero
+// message; "" when the value passes.
+std::string qmVw_ReturnLimitMessage(const char* title, float lower, float upper, bool noZero,
+                                    double value);

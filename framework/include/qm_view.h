@@ -89,7 +89,7 @@ inline constexpr FieldKindName kFieldKindNames[] = {
 
 // ---------------------------------------------------------------------------
 // Event codes: index within a bank of a FieldEventTable. Codes 7, 29, 32,
-// 37, 47 and 53 to 63 are not raised.
+// 37 and 53 to 63 are not raised.
 
 inline constexpr short EV_BEFORE_INSERT = 0;
 inline constexpr short EV_AFTER_INSERT = 1;
@@ -135,6 +135,7 @@ inline constexpr short EV_AFTER_RESET = 43;
 inline constexpr short EV_MODIFY_VERIFY = 44;
 inline constexpr short EV_ROWS_CHANGED = 45;
 inline constexpr short EV_RETURN_DONE = 46;
+inline constexpr short EV_CELL_ACCEPTED = 47;  // a GridColumn event
 inline constexpr short EV_ROW_ADDED = 48;
 inline constexpr short EV_ROW_COPIED = 49;
 inline constexpr short EV_ROW_MOVED = 50;
@@ -325,7 +326,7 @@ struct ViewField {
   Widget zoomMarker;
   Widget selectionButton;
   Widget clearButton;
-  Widget rowButtons[5];
+  Widget rowButtons[7];  // bar buttons: append, insert, remove, copy, up, down, info
   Widget label;
   Widget unitLabel;
   Widget valueListButton;
@@ -395,6 +396,8 @@ struct ViewField {
   char searchLabel[64];
   char searchText[256];  // typed search text of a list grid
   unsigned char noNewRow;  // no empty row appended past the last cell
+  unsigned char suppressTraversal;  // one-shot: Ctrl+Return skips the traversal target
+  int traversalDirection;           // Return moves 0 along the row, 1 down the column
   GridColumn* columns[kMaxGridColumns];
   ViewRecord* ownerAgain;
   unsigned char suppressReturn;

@@ -154,7 +154,7 @@ TEST_F(GridFields, ATitledGridWithRowButtonsLiesInAFrame) {
   ASSERT_NE(result, nullptr);
   EXPECT_STREQ(XtName(result), "frame");
   EXPECT_EQ(view_->lastFieldIndex, gridIndex + 7) << "each of the seven buttons is a field";
-  for (int slot = 0; slot < 5; ++slot) EXPECT_NE(field->rowButtons[slot], nullptr) << slot;
+  for (int slot = 0; slot < 7; ++slot) EXPECT_NE(field->rowButtons[slot], nullptr) << slot;
 
   ViewRecord* other = nullptr;
   ASSERT_TRUE(qm_AllocCBMemory(&other, nullptr, "Grid_Test"));

@@ -21,7 +21,6 @@
 #include "qm_widgets.h"
 #include "qm_windows.h"
 
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
@@ -109,15 +108,7 @@ class TextFields : public ::testing::Test {
   }
 
   void typeKey(KeySym key, KeySym modifier = NoSymbol) {
-    Display* display = XtDisplay(top_);
-    const KeyCode code = XKeysymToKeycode(display, key);
-    const KeyCode held = modifier != NoSymbol ? XKeysymToKeycode(display, modifier) : 0;
-    if (held != 0) XTestFakeKeyEvent(display, held, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    if (held != 0) XTestFakeKeyEvent(display, held, False, CurrentTime);
-    XFlush(display);
-    talvo_test::settle(top_);
+    talvo_test::pressKey(top_, key, modifier);
   }
 
   void focus(Widget widget) {

@@ -24,7 +24,6 @@
 #include "qm_widgets.h"
 #include "qm_windows.h"
 
-#include <X11/extensions/XTest.h>
 #include <X11/xpm.h>
 #include <X11/keysym.h>
 #include <Xm/Form.h>
@@ -316,14 +315,7 @@ class ButtonRow : public ::testing::Test {
     talvo_test::settle(top_);
     ASSERT_TRUE(XmProcessTraversal(view_->buttons[0].widget, XmTRAVERSE_CURRENT));
     talvo_test::settle(top_);
-    const KeyCode code = XKeysymToKeycode(display, key);
-    const KeyCode held = modifier != NoSymbol ? XKeysymToKeycode(display, modifier) : 0;
-    if (held != 0) XTestFakeKeyEvent(display, held, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    if (held != 0) XTestFakeKeyEvent(display, held, False, CurrentTime);
-    XFlush(display);
-    talvo_test::settle(top_);
+    talvo_test::pressKey(top_, key, modifier);
   }
 
   Widget top_ = nullptr;

@@ -8,6 +8,7 @@
 #include "qm_view_fields.h"
 
 #include <X11/Shell.h>
+#include <X11/extensions/XTest.h>
 #include <Xm/Form.h>
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
@@ -249,6 +250,22 @@ std::vector<ActivationWatcher::Request> ActivationWatcher::requests() {
     received_.push_back(request);
   }
   return received_;
+}
+
+}  // namespace talvo_test
+
+namespace talvo_test {
+
+void pressKey(Widget widget, KeySym key, KeySym modifier) {
+  Display* display = XtDisplay(widget);
+  const KeyCode code = XKeysymToKeycode(display, key);
+  const KeyCode held = modifier != NoSymbol ? XKeysymToKeycode(display, modifier) : 0;
+  if (held != 0) XTestFakeKeyEvent(display, held, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, True, CurrentTime);
+  XTestFakeKeyEvent(display, code, False, CurrentTime);
+  if (held != 0) XTestFakeKeyEvent(display, held, False, CurrentTime);
+  XFlush(display);
+  settle(widget);
 }
 
 }  // namespace talvo_test

@@ -50,6 +50,9 @@ std::string insertText(Widget widget, const char* text);
 // After a round trip to the server, dispatches every event pending in the
 // widget's application context.
 void settle(Widget widget);
+// Presses and releases the key through XTEST (the modifier held around it)
+// and settles the widget's application context. Hold a PointerLock.
+void pressKey(Widget widget, KeySym key, KeySym modifier = 0);
 // Settles, then dispatches events of the widget's application context
 // until the condition holds (true) or the time has passed (false).
 bool pumpUntil(Widget widget, const std::function<bool()>& condition, int milliseconds);

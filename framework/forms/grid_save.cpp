@@ -1,0 +1,189 @@
+// Saving a grid makes its table equal to it: every grid row is updated or
+// inserted (new rows numbered on by ListRec), and the stored rows of the
+// master (or of the client) that the grid no longer shows are deleted.
+// `Touched` marks the rows written by one save. Values reach SQL as escaped
+// literals, names as back-quoted metadata names; the statement layer adds
+// the client rule.
+#include "grid_support.h"
+#include "qm_errortexts.h"
+#include "qm_frame.h"
+#include "qm_grid.h"
+#include "qm_sql.h"
+#include "qm_sqlmeta.h"
+#include "qm_trace.h"
+#include "qm_view.h"
+#include "qm_view_data.h"
+#include "talvo_program.h"
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int kMaxKeyColumns = 16;
+
+void raiseOnAllFields(Widget widget, ViewRecord* view, short code) {
+  for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i)
+    if (ViewField* field = view->fields[i]) qm_ExecuteUserDefinedRoutines(widget, field, view, code);
+}
+
+std::string columnName(const TableRecord* table, int column) {
+  const ColumnRecord* record = table != nullptr && column >= 0 && column < table->columnCount &&
+                                       column < kColumnSlots
+                                   ? table->columns[column]
+                                   : nullptr;
+  return qmSql_Name(record != nullptr ? record->columnName : "");
+}
+
+const char* currentValue(const TableRecord* table, int column) {
+  if (table == nullptr || column < 0 || column >= table->columnCount || column >= kColumnSlots ||
+      table->columns[column] == nullptr || table->columns[column]->currentValue == nullptr)
+    return "";
+  return table->columns[column]->currentValue;
+}
+
+// Where the grid's rows are kept: table T, and link 0's master when set.
+struct GridTarget {
+  short table = 0;
+  TableRecord* copy = nullptr;
+  bool master = false;
+  short linkColumn = 0;  // G
+  std::string masterValue;  // V
+};
+
+// The column of T a grid column writes into; -1 when it is bound elsewhere.
+int targetColumn(const GridColumn* column, short table) {
+  if (column == nullptr) return -1;
+  if (column->boundTable == table) return column->boundColumn;
+  if (column->linkTable == table) return column->linkColumn;
+  return -1;
+}
+
+bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+// A row is saved when a cell bound to T holds more than blanks.
+bool rowHasValues(const ViewField* grid, int row, short table) {
+  for (int c = 0; c < grid->lastColumnIndex; ++c)
+    if (targetColumn(grid->columns[c], table) >= 0 &&
+        !isBlank(qmTbl_GetCellValue(grid->widget, row, c)))
+      return true;
+  return false;
+}
+
+// The row's cells (without ListRec unless asked) and the master value go into the copy.
+void writeCells(ViewRecord* view, ViewField* grid, int row, const GridTarget& target,
+                bool withListRec) {
+  for (int c = 0; c < grid->lastColumnIndex; ++c) {
+    const int column = targetColumn(grid->columns[c], target.table);
+    if (column < 0 || (column == kColumnListRec && !withListRec)) continue;
+    qm_valcpy(view->tables, target.table, column, qmTbl_GetCellVfValue(grid, row, c));
+  }
+  if (target.master)
+    qm_valcpy(view->tables, target.table, target.linkColumn, target.masterValue.c_str());
+}
+
+void reportFailure(const char* origin, const std::string& statement) {
+  qmVw_DispError(qmWidget_TopLevel, 0, origin, statement.c_str(), qm_sqlerror(mysql));
+}
+
+// The condition on the master's rows; "" without a master.
+std::string masterCondition(const GridTarget& target) {
+  if (!target.master) return {};
+  return columnName(target.copy, target.linkColumn) + "=" + qmSql_Literal(mysql, target.masterValue);
+}
+
+}  // namespace
+
+bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
+  if (view == nullptr) return false;
+  const short index = view->currentFieldIndex;
+  ViewField* grid = index >= 0 && index < kMaxViewFields ? view->fields[index] : nullptr;
+  GridTarget target;
+  target.table = grid != nullptr ? grid->gridTable : 0;
+  target.copy = target.table > 0 && target.table < kTableSlots ? view->tables[target.table] : nullptr;
+  if (grid == nullptr || grid->widget == nullptr || target.copy == nullptr) {
+    ctrace(1, "qmDB_SaveTable: Raster ohne Matrix oder ohne Tabellenkopie, nichts gespeichert");
+    return false;
+  }
+  Widget matrix = grid->widget;
+  const short masterTable = grid->binding[kMasterTableRow][0];
+  const short masterColumn = grid->binding[kMasterColumnRow][0];
+  target.linkColumn = grid->binding[kLinkColumnRow][0];
+  target.master = masterTable > 0 && masterColumn > 0 && target.linkColumn > 0;
+  if (target.master)
+    target.masterValue =
+        currentValue(masterTable < kTableSlots ? view->tables[masterTable] : nullptr, masterColumn);
+
+  raiseOnAllFields(widget, view, EV_BEFORE_INSERT);
+  CheckCell4Syntax(matrix, view, nullptr);
+  short keys[kMaxKeyColumns] = {};
+  short keyCount = 0;
+  getPrimaryKey(view->tables, target.table, keys, &keyCount);
+  bool listRecKey = false;
+  for (short k = 0; k < keyCount; ++k) listRecKey = listRecKey || keys[k] == kColumnListRec;
+
+  const std::string table = qmSql_Name(target.copy->sqlName);
+  const std::string touched = columnName(target.copy, kColumnTouched);
+  const std::string condition = masterCondition(target);
+  long last = 0;
+  {
+    const TableWriteLock lock(target.copy->sqlName);
+    const std::string untouch = "update " + table + " set " + touched + "='0'" +
+                                (condition.empty() ? "" : " where " + condition) + ";";
+    if (!qmSql_RunCommand(mysql, untouch.c_str())) reportFailure("qmDB_SaveTable", untouch);
+    const std::string highest = "select max(" + columnName(target.copy, kColumnListRec) +
+                                ") from " + table +
+                                (condition.empty() ? "" : " where " + condition) + ";";
+    last = std::atol(qmSql_getValueFromSelection(widget, highest.c_str()));
+  }
+
+  bool allWritten = true;
+  const int rows = qmTbl_GetNumRows(matrix);
+  for (int row = 0; row < rows; ++row) {
+    if (!rowHasValues(grid, row, target.table)) continue;
+    qmSql_SetTblValues2Defaults(target.copy->columns, target.table);
+    writeCells(view, grid, row, target, true);
+    // ListRec 0 in a key that holds ListRec marks a row never stored.
+    bool isNew = listRecKey && std::atol(currentValue(target.copy, kColumnListRec)) == 0;
+    if (!isNew) {
+      const std::string find = "select * from " + table + " " +
+                               pKeyWhere(view, target.table, keys, keyCount) + ";";
+      isNew = !qmSql_FindEntry(widget, find.c_str(), target.copy->columns);
+    }
+    if (isNew) {
+      qmSql_SetTblValues2Defaults(target.copy->columns, target.table);
+      qm_valcpy(view->tables, target.table, kColumnListRec, std::to_string(++last).c_str());
+      qm_valcpy(view->tables, target.table, kColumnMandantId, qm_gMandS());
+    }
+    writeCells(view, grid, row, target, false);
+    const short mainTable = view->mainTable;
+    view->mainTable = target.table;
+    bool written = false;
+    if (isNew) {
+      CheckTableBeforeSave(widget, view, argument);
+      qm_ExecuteUserDefinedRoutines(matrix, grid, view, EV_BEFORE_GRID_ROW_INSERT);
+      written = SaveDB(widget, view, argument);
+    } else {
+      CheckTableBeforeUpdate(widget, view, argument);
+      qm_ExecuteUserDefinedRoutines(matrix, grid, view, EV_BEFORE_GRID_ROW_UPDATE);
+      written = UpdateDB(widget, view, argument);
+    }
+    view->mainTable = mainTable;
+    allWritten = allWritten && written;
+  }
+  // A refused row keeps Touched 0: the delete would remove its stored row.
+  if (!allWritten) return false;
+
+  {
+    const TableWriteLock lock(target.copy->sqlName);
+    std::string erase = "delete from " + table + " where " +
+                        (condition.empty() ? "" : condition + " and ") + touched + "='0'";
+    if (grid->filterClause != nullptr && grid->filterClause[0] != '\0')
+      erase += std::string(" ") + grid->filterClause;
+    erase += ";";
+    if (!qmSql_RunCommand(mysql, erase.c_str())) reportFailure("erase_view_cb", erase);
+  }
+  raiseOnAllFields(widget, view, EV_AFTER_INSERT);
+  return true;
+}

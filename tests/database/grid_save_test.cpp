@@ -1,0 +1,195 @@
+// Saving grids on the office schema, read back through the second
+// connection: new rows are numbered on from the master's highest ListRec,
+// stored rows keep theirs, quotes stay data, removed rows are deleted for
+// the current master and client only (and only where the extra where text
+// says), a refused row loses no stored row, and a ListRec key marks new
+// rows without a look-up.
+#include "office_view.h"
+
+#include "qm_grid.h"
+
+#include <Xbae/Matrix.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class GridSave : public talvo_test::OfficeViewTest {
+ protected:
+  void SetUp() override {
+    OfficeViewTest::SetUp();
+    insert("insert into land (Mandant_Id, KUERZEL, NAME) values ('1', 'D', 'Deutschland'), "
+           "('1', 'A', 'Österreich')");
+    insert("insert into land (Mandant_Id, KUERZEL, NAME) values ('2', 'D', 'Deutschland')");
+    insert("insert into landdtl (Mandant_Id, KUERZEL, VON, BIS, NAME, LISTREC) values "
+           "('1', 'D', '2006-01-01', '2006-01-01', 'Neujahr', 5), "
+           "('1', 'D', '2006-05-01', '2006-05-01', 'Mai', 7), "
+           "('1', 'A', '2006-10-26', '2006-10-26', 'Nationalfeiertag', 1), "
+           "('2', 'D', '2006-10-03', '2006-10-03', 'Einheit', 1)");
+  }
+
+  // A form on land "D" with its holiday grid (VON, BIS, NAME, ListRec),
+  // loaded from the table.
+  ViewRecord* holidayForm() {
+    ViewRecord* view = newView("land", {"landdtl"});
+    kuerzel_ = addField(view, WTYP_TEXT, "land", "KUERZEL");
+    type(kuerzel_, "D");
+    set(view, "land", "KUERZEL", "D");
+    gridIndex_ = view->lastFieldIndex;
+    grid_ = view->fields[gridIndex_];
+    grid_->wtyp = WTYP_TABLE;
+    const short holidays = static_cast<short>(table("landdtl"));
+    grid_->gridTable = holidays;
+    grid_->binding[1][0] = column("landdtl", "KUERZEL");
+    grid_->binding[2][0] = static_cast<short>(table("land"));
+    grid_->binding[3][0] = column("land", "KUERZEL");
+    const struct {
+      const char* name;
+      const char* type;
+    } columns[] = {{"VON", "D"}, {"BIS", "D"}, {"NAME", "A"}, {"LISTREC", "I"}};
+    for (const auto& c : columns) {
+      GridColumn* open = grid_->columns[grid_->lastColumnIndex];
+      open->boundTable = holidays;
+      open->boundColumn = column("landdtl", c.name);
+      qmTbl_CreateGridItem(view, 1, c.name, c.type, "", 10, nullptr);
+      qmTbl_AddItem(&view, "GridSave");
+    }
+    grid_->widget = CreateMainEditTable(form_, view, 4);
+    qmVw_AddItem(&view, "GridSave");
+    view->currentFieldIndex = gridIndex_;
+    view->quietRefresh = 1;
+    table_refresh(nullptr, view, 0);
+    return view;
+  }
+
+  void addRow(const char* von, const char* name) {
+    const int row = qmTbl_GetNumRows(grid_->widget);
+    qmTbl_SetNumRows(grid_->widget, row + 1);
+    qmTbl_SetCellValue(grid_->widget, row, 0, von);
+    qmTbl_SetCellValue(grid_->widget, row, 1, von);
+    qmTbl_SetCellValue(grid_->widget, row, 2, name);
+  }
+
+  bool save(ViewRecord* view) {
+    view->currentFieldIndex = gridIndex_;
+    return qmDB_SaveTable(nullptr, view, nullptr);
+  }
+
+  std::vector<std::string> stored(const char* client, const char* country) {
+    return rows(admin_, std::string("select NAME, LISTREC, TOUCHED from landdtl where "
+                                    "MANDANT_ID='") +
+                            client + "' and KUERZEL='" + country + "' order by LISTREC");
+  }
+
+  ViewField* kuerzel_ = nullptr;
+  ViewField* grid_ = nullptr;
+  short gridIndex_ = 0;
+};
+
+TEST_F(GridSave, NewRowsAreNumberedOnAndStoredRowsKeepTheirNumbers) {
+  ViewRecord* view = holidayForm();
+  ASSERT_EQ(qmTbl_GetNumRows(grid_->widget), 2);
+  qmTbl_SwapRows(grid_->widget, 0, 1);  // "Mai" moved up
+  addRow("24.12.2006", "Heiligabend");
+  addRow("25.12.2006", "a\"b");
+  addRow("26.12.2006", "Stephanstag");
+  EXPECT_TRUE(save(view));
+  EXPECT_EQ(stored("1", "D"),
+            (std::vector<std::string>{"Neujahr|5|1", "Mai|7|1", "Heiligabend|8|1", "a\"b|9|1",
+                                      "Stephanstag|10|1"}));
+  EXPECT_EQ(stored("1", "A"), std::vector<std::string>{"Nationalfeiertag|1|0"});
+  EXPECT_EQ(stored("2", "D"), std::vector<std::string>{"Einheit|1|0"});
+}
+
+TEST_F(GridSave, AnEmptiedGridDeletesOnlyTheMastersRowsOfTheClient) {
+  ViewRecord* view = holidayForm();
+  qmTbl_SetNumRows(grid_->widget, 0);
+  EXPECT_TRUE(save(view));
+  EXPECT_TRUE(stored("1", "D").empty());
+  EXPECT_EQ(stored("1", "A").size(), 1u);
+  EXPECT_EQ(stored("2", "D").size(), 1u);
+}
+
+TEST_F(GridSave, TheExtraWhereTextLimitsTheDelete) {
+  ViewRecord* view = holidayForm();
+  grid_->filterClause = "and NAME='Mai'";
+  qmTbl_SetNumRows(grid_->widget, 0);
+  EXPECT_TRUE(save(view));
+  EXPECT_EQ(stored("1", "D"), std::vector<std::string>{"Neujahr|5|0"});
+}
+
+TEST_F(GridSave, ARefusedRowLeavesEveryStoredRowAndTheFormChanged) {
+  exec("create trigger refuse_holiday before insert on landdtl for each row "
+       "if NEW.NAME = 'refuse' then signal sqlstate '45000' set message_text = 'refused'; end if");
+  ViewRecord* view = holidayForm();
+  qmTbl_DeleteRows(grid_->widget, 1, 1);  // "Mai" removed from the grid
+  addRow("24.12.2006", "refuse");
+  addRow("25.12.2006", "Weihnachten");
+  view->changed = 1;
+  qm_QueueAnswer(-1);
+  SaveView_CB(nullptr, view, nullptr);
+  EXPECT_EQ(view->changed, 1);
+  EXPECT_EQ(view->lastWriteSucceeded, 0);
+  const std::vector<std::string> left = stored("1", "D");
+  EXPECT_EQ(left.size(), 3u) << "Neujahr, Mai and the accepted new row";
+  EXPECT_NE(std::find(left.begin(), left.end(), "Mai|7|0"), left.end());
+  EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                          [](const std::string& row) { return row.rfind("refuse", 0) == 0; }),
+            0);
+}
+
+TEST_F(GridSave, AGridSavedAloneThatFailsStopsTheFormsSave) {
+  exec("create trigger refuse_holiday before insert on landdtl for each row "
+       "if NEW.NAME = 'refuse' then signal sqlstate '45000' set message_text = 'refused'; end if");
+  ViewRecord* view = holidayForm();
+  grid_->binding[2][0] = 0;  // no master: the grid is asked about on its own
+  grid_->binding[3][0] = 0;
+  ViewField* name = addField(view, WTYP_TEXT, "land", "NAME");
+  type(name, "Geändert");
+  qmTbl_SetNumRows(grid_->widget, 0);  // saved as it stands, the grid would delete every row
+  addRow("24.12.2006", "refuse");
+  view->changed = 1;
+  qm_QueueAnswer(-1);  // "Wollen Sie die Tabelle … speichern?"
+  qm_QueueAnswer(-1);
+  SaveView_CB(nullptr, view, nullptr);
+  EXPECT_EQ(view->changed, 1);
+  EXPECT_EQ(rows(admin_, "select NAME from land where MANDANT_ID='1' and KUERZEL='D'"),
+            std::vector<std::string>{"Deutschland"});
+  EXPECT_EQ(rows(admin_, "select count(*) from landdtl").front(), "4") << "no stored row lost";
+}
+
+TEST_F(GridSave, AListRecKeyInsertsNewRowsWithoutALookUp) {
+  insert("insert into hotline (Mandant_Id, LFD_NR, KUNDE, THEMA, LISTREC) values "
+         "('1', 1, 'Alt', 'Drucker', 3)");
+  ViewRecord* view = newView("hotline");
+  gridIndex_ = view->lastFieldIndex;
+  grid_ = view->fields[gridIndex_];
+  grid_->wtyp = WTYP_TABLE;
+  const short hotline = static_cast<short>(table("hotline"));
+  grid_->gridTable = hotline;
+  for (const char* name : {"LFD_NR", "KUNDE", "THEMA", "LISTREC"}) {
+    GridColumn* open = grid_->columns[grid_->lastColumnIndex];
+    open->boundTable = hotline;
+    open->boundColumn = column("hotline", name);
+    qmTbl_CreateGridItem(view, 1, name, "A", "", 10, nullptr);
+    qmTbl_AddItem(&view, "GridSave");
+  }
+  grid_->widget = CreateMainEditTable(form_, view, 4);
+  qmVw_AddItem(&view, "GridSave");
+  const char* cells[2][4] = {{"1", "Neu", "Drucker", "3"}, {"", "Zweit", "Netz", ""}};
+  qmTbl_SetNumRows(grid_->widget, 2);
+  for (int row = 0; row < 2; ++row)
+    for (int c = 0; c < 4; ++c) qmTbl_SetCellValue(grid_->widget, row, c, cells[row][c]);
+  talvo_test::recordStatements();
+  EXPECT_TRUE(save(view));
+  int lookUps = 0;
+  for (const std::string& statement : talvo_test::recordedStatements())
+    if (statement.rfind("select * from `hotline`", 0) == 0) ++lookUps;
+  EXPECT_EQ(lookUps, 1) << "only the loaded row is looked up";
+  EXPECT_EQ(rows(admin_, "select KUNDE, LISTREC, TOUCHED from hotline order by LISTREC"),
+            (std::vector<std::string>{"Neu|3|1", "Zweit|4|1"}));
+}
+
+}  // namespace
