@@ -663,7 +663,7 @@ void qmCAD_ShowDisplayList(Widget widget, short decoration) {
     GLFeatures(0);
     forEachWindow([widget] {
       showorigincross(widget);
-      showaxistripod(widget);
+      showaxistripod(widget, zeichnung.currentWindow);
     });
     qmCAD_ShowDrawingStatus(widget);
     GLFeatures(1);

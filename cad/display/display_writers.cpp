@@ -4,6 +4,7 @@
 // records behind the counters of talvosys and `displaylist`.
 #include "display_list.h"
 #include "drag_lines.h"
+#include "surface_display.h"
 #include "drawing_records.h"
 #include "view_geometry.h"
 
@@ -18,6 +19,7 @@
 #include "qm_trace.h"
 #include "qm_vdisk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -298,13 +300,23 @@ void appendSurfacePoint(const ModelPoint& p, const WorkLine& style, bool bridge)
 
 }  // namespace
 
-void writepicsurfs(Widget, std::int32_t modelIndex, const char* sign) {
+void writepicsurfs(Widget widget, std::int32_t modelIndex, const char* sign) {
   if (handedToDragLines()) return;
   if (talvosys.lineRangeEnd < talvosys.lineRangeStart || talvosys.lineRangeStart < 1) return;
   std::uint8_t changed = 0;
   if (_UpdateBoundingbox(modelIndex, "writepicsurfs", &changed) == 0) return;
   picsurf.textPosition = 0;
-  if (picsurf.parameters != nullptr) picsurf.parameters->Hatch_AutoMode = 0;
+  if (picsurf.parameters != nullptr) {
+    picsurf.parameters->Hatch_AutoMode = 0;
+    if (mother_alaenge > 0) {
+      // The hatch of the surface from its attribute text (the rest of the
+      // block keeps the previous surface's values otherwise).
+      std::string attribute(mother_attribut, std::min<std::size_t>(static_cast<std::size_t>(mother_alaenge),
+                                                                    sizeof mother_attribut));
+      attribute = attribute.c_str();
+      qmCAD_GetHatchParameterFromAttribut(widget, attribute.c_str(), &picsurf.parameters);
+    }
+  }
   const WorkLine& first = linep[dim1(&linep_ad, talvosys.lineRangeStart)];
   std::strncpy(picsurf.fillColorName, first.secondColor, sizeof picsurf.fillColorName);
   picsurf.fillColorPixel = colorPixelOf(picsurf.fillColorName);

@@ -85,7 +85,8 @@ void drawEndSymbols(Widget widget, short mode, short colorRule, const WindowReco
                                                 DisplayLineRecord[(kSymbolRows + 1) * 2]);
   if (!rows) servus_err(QM_ERR_MEMORY, "", kScreenLineSource, "_DispSymbol", __LINE__);
   ArrayDescriptor rows_ad{2, sizeof(DisplayLineRecord), {0, 0, 0}, {0, kSymbolRows, 1}, "symbol"};
-  const short count = Generate2DSymbol(kind, saved.symbolSize, rows.get(), &rows_ad);
+  std::int32_t count = 0;
+  Generate2DSymbol(kind, &rows_ad, rows.get(), &count, saved.symbolSize);
   const bool first = kind <= 4 || kind == 6, second = kind <= 4 || kind == 10;
   for (int i = 1; i <= count && i <= kSymbolRows; ++i) {
     for (int column = 0; column < 2; ++column) {

@@ -16,3 +16,10 @@ void __qmCad_SetParms2Default() {
 void _qmCad_CloseTextureParameter() {
   ctrace(1, "_qmCad_CloseTextureParameter: Texturen noch nicht verfügbar");
 }
+
+const RenderTexture* _qmCad_GetTexture(const char*) {
+  static bool traced = false;
+  if (!traced) ctrace(1, "_qmCad_GetTexture: Texturen noch nicht verfügbar");
+  traced = true;
+  return nullptr;
+}

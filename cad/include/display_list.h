@@ -280,26 +280,41 @@ struct ArrayDescriptor;
 struct DisplayLineRecord;
 struct DisplaySurfaceRecord;
 
-// A display surface in every window; non-zero when something was drawn.
+// A display surface and its hatch in every window (or the current one);
+// the surface's result in the last window drawn.
 std::uint8_t qmCAD_DrawSurf(Widget widget, DisplaySurfaceRecord* surface, short mode,
-                            short outline, short fill, short pickFlag);
-// Fills rows 1..count of the end-symbol array (columns 0 start, 1 end) for
-// the kind and size; returns the count.
-short Generate2DSymbol(std::uint8_t kind, float size, DisplayLineRecord* lines,
-                       const ArrayDescriptor* lines_ad);
-// The working grid of the current window.
+                            std::uint8_t pickFlag, short colorRule, std::uint8_t drawEdges);
+// Fills rows 1..*count of the end-symbol array (columns 0 start, 1 end; only
+// x1, y1, x2, y2 written) for the form and size; *count 0 for a form that is
+// not defined (traced).
+void Generate2DSymbol(short form, const ArrayDescriptor* lines_ad, DisplayLineRecord* lines,
+                      std::int32_t* count, float size);
+// The working grid in every window (or the current one), and in one window.
 void makegrid(Widget widget);
-// Origin cross and axis tripod of the current window, the status panel.
+void makewindowgrid(Widget widget, short window);
+// Origin cross of the current window; axis tripod drawn in the current
+// window's view ("P" when `window` is in perspective); one tripod axis.
 void showorigincross(Widget widget);
-void showaxistripod(Widget widget);
+void showaxistripod(Widget widget, short window);
+void showaxisline(Widget widget, Widget area, short x0, short y0, float x1, float y1, float z1,
+                  float x2, float y2, float z2, const char* label);
+// Test cross of 0.1 at a model point with the pen, width and line type.
+void disppruefpunkt(const float* x, const float* y, const float* z, const short* pen,
+                    const short* width, const short* lineType);
+// Builds and refreshes the status panel while it is switched on.
 void qmCAD_ShowDrawingStatus(Widget widget);
-// A surface given by its edges in window pixels in the current window;
-// glyph outlines pass the glyph flag. 1 when filled or when the last edge
-// drawn was drawn.
+// A surface given by its edges in window pixels in the current window: the
+// fill (pixel by draw mode, colour rule and settings, stored into the
+// record) and the edges; glyph outlines pass the glyph flag (filled even
+// with the fill display off, pen colours off, only even edges picked).
+// 1 when filled or when the last edge drawn was drawn.
 struct ProjectedEdge;
 std::uint8_t qmCAD_DrawSurf2D(Widget widget, DisplaySurfaceRecord* surface,
                               ProjectedEdge* edges, short mode, std::uint8_t pickFlag,
                               short colorRule, std::uint8_t glyphFlag, std::uint8_t drawEdges);
+// The status panel: 1 while it is shown; its form, null until first shown.
+extern std::uint8_t modul_DispLayerFormAn;
+extern Widget modul_DispLayerForm;
 // Enables or disables the group menu items.
 void fn_setpd_gruppe_aktiv(short groupPresent);
 // Refreshes the scale-limiter values of the drawing.
