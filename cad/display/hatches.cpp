@@ -154,6 +154,7 @@ void boxOf(DisplaySurfaceRecord& r) {
 // --- Line hatches ---------------------------------------------------------------
 
 std::vector<float> crossings;  // x of the outline's crossings with one line
+std::vector<std::uint8_t> pieceFlags;  // not-drawn flags of one clipped segment's points
 
 // The scan-line clipping of the line source against the outline of w.
 DisplaySurfaceRecord* hatchItLine(const DisplaySurfaceRecord& source, DisplaySurfaceRecord& w) {
@@ -430,13 +431,17 @@ DisplaySurfaceRecord* _HatchIt_SYMB(DisplaySurfaceRecord* source, DisplaySurface
                              return std::fabs(l.x - r.x) < kTouch && std::fabs(l.y - r.y) < kTouch;
                            }),
                list.end());
-    const bool inside = startInside(w, start, end);
-    if (list.size() < 2 || (!inside && list.size() == 2)) continue;
-    std::uint8_t flag = inside ? 0 : 1;
-    for (std::size_t k = 0; k < list.size(); ++k) {
-      append(out, list[k].x, list[k].y, k + 1 == list.size() ? 1 : flag, style);
-      flag ^= 1;
+    if (list.size() < 2) continue;
+    // Each piece is drawn when its middle lies inside: a segment that only
+    // touches a vertex of the outline is not drawn beyond it.
+    pieceFlags.assign(list.size(), 1);
+    bool any = false;
+    for (std::size_t k = 0; k + 1 < list.size(); ++k) {
+      const Point2 middle{(list[k].x + list[k + 1].x) / 2, (list[k].y + list[k + 1].y) / 2};
+      if (startInside(w, middle, list[k + 1])) pieceFlags[k] = 0, any = true;
     }
+    if (!any) continue;
+    for (std::size_t k = 0; k < list.size(); ++k) append(out, list[k].x, list[k].y, pieceFlags[k], style);
   }
   return &out;
 }
