@@ -12,6 +12,7 @@
 #include "drawing_services.h"
 #include "geometry.h"
 #include "view_geometry.h"
+#include "view_matrix_access.h"
 
 #include "qm_colour_functions.h"
 #include "qm_dim.h"
@@ -150,6 +151,38 @@ void boxOf(DisplaySurfaceRecord& r) {
   }
   r.boxMinX = minX, r.boxMinY = minY, r.boxMaxX = maxX, r.boxMaxY = maxY;
 }
+
+// The hatch frame takes matrix levels 1 to 3 of the current window; they
+// are saved before and put back after (no copy of the whole stack is made
+// for every hatched surface).
+class HatchLevelsScope {
+ public:
+  HatchLevelsScope() : window_(zeichnung.currentWindow), level_(talvosys.matrixLevel) {
+    for (int l = 0; l < 3; ++l) copyLevel(l + 1, saved_[l], true);
+  }
+  ~HatchLevelsScope() {
+    for (int l = 0; l < 3; ++l) copyLevel(l + 1, saved_[l], false);
+    talvosys.matrixLevel = level_;
+  }
+  HatchLevelsScope(const HatchLevelsScope&) = delete;
+  HatchLevelsScope& operator=(const HatchLevelsScope&) = delete;
+  std::int16_t level() const { return level_; }
+
+ private:
+  void copyLevel(int level, double (&values)[16], bool save) const {
+    const view_matrix::Level m = view_matrix::level(window_, level);
+    for (int row = 1; row <= 4; ++row)
+      for (int column = 1; column <= 4; ++column) {
+        double& entry = m.at(row, column);
+        double& copy = values[(row - 1) * 4 + column - 1];
+        if (save) copy = entry;
+        else entry = copy;
+      }
+  }
+  short window_;
+  std::int16_t level_;
+  double saved_[3][16] = {};
+};
 
 // --- Line hatches ---------------------------------------------------------------
 
@@ -477,19 +510,18 @@ DisplaySurfaceRecord* qmCAD_DrawHatch(Widget widget, DisplaySurfaceRecord* surfa
              std::fabs(p1.z - p0.z) < kTouch) {
     return nullptr;  // the first edge gives the frame no direction
   }
-  pushpopmanipmatrix(1);
+  const HatchLevelsScope levels;
   const short level = qmCAD_Get3DHatchMatrix(widget, surface->parameters->Hatch_Angle, nx, ny, nz,
                                              surface->d, p0.x, p0.y, p0.z, bx, by, bz, p2.x,
                                              p2.y, p2.z);
   DisplaySurfaceRecord& w = *record(records.work);
   copyRecord(w, *surface);
-  const std::int16_t saved = talvosys.matrixLevel;
   talvosys.matrixLevel = level;
   for (std::uint32_t i = 0; i < w.edgeCount; ++i) {
     DisplaySurfaceEdge& e = edgeAt(w, i);
     transform(&e.x, &e.y, &e.z);
   }
-  talvosys.matrixLevel = saved;
+  talvosys.matrixLevel = levels.level();
   boxOf(w);
   DisplaySurfaceRecord* clipped = nullptr;
   if (kind == 1) clipped = hatchItLine(*_CreateLineHatchSource(&w), w);
@@ -497,7 +529,5 @@ DisplaySurfaceRecord* qmCAD_DrawHatch(Widget widget, DisplaySurfaceRecord* surfa
   else clipped = _HatchIt_SYMB(_CreateLineHatchSource(&w), &w);
   DisplaySurfaceRecord* result = _RetransformHatch(level, clipped);
   result->parameters->Hatch_AutoMode = 0;
-  pushpopmanipmatrix(3);
-  pushpopmanipmatrix(5);
   return result;
 }
