@@ -179,16 +179,24 @@ TEST_P(StatusPanel, TextOfTheSettingsAndTheFillSample) {
   const std::string text = talvo_test::labelText(child(1));
   EXPECT_EQ(text.substr(text.size() - 12), "\nPerspektive");
 
-  // The fill sample of "Background": an outlined grey70 rectangle.
+  // The fill sample of "Background": an outlined grey70 rectangle (read
+  // once the panel's window shows what was drawn).
   Widget sample = child(2);
-  XSync(XtDisplay(sample), False);
   Dimension width = 0;
   XtVaGetValues(sample, XmNwidth, &width, nullptr);
-  XImage* image = XGetImage(XtDisplay(sample), XtWindow(sample), 0, 0, width, 10, AllPlanes, ZPixmap);
-  ASSERT_NE(image, nullptr);
-  EXPECT_EQ(XGetPixel(image, width / 2 + 2, 2) & 0xFFFFFF, 0xB3B3B3u);
-  EXPECT_EQ(XGetPixel(image, width / 2 + 6, 5) & 0xFFFFFF, kWhite);
-  XDestroyImage(image);
+  unsigned long outline = 0, inside = 0;
+  const bool shown = talvo_test::pumpUntil(sample, [&] {
+    qmCAD_ShowDrawingStatus(area_);
+    XSync(XtDisplay(sample), False);
+    XImage* image = XGetImage(XtDisplay(sample), XtWindow(sample), 0, 0, width, 10, AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    outline = XGetPixel(image, width / 2 + 2, 2) & 0xFFFFFF;
+    inside = XGetPixel(image, width / 2 + 6, 5) & 0xFFFFFF;
+    XDestroyImage(image);
+    return outline == 0xB3B3B3u;
+  }, 5000);
+  EXPECT_TRUE(shown) << std::hex << outline;
+  EXPECT_EQ(inside, kWhite);
 
   cb_displayer(nullptr, nullptr, nullptr);
   EXPECT_EQ(modul_DispLayerFormAn, 0);
