@@ -6,9 +6,16 @@
 #include "screen_fixture.h"
 
 #include "drawing_records.h"
+#include "drawing_services.h"
+#include "qm_vdisk.h"
 #include "surface_display.h"
 
+#include <png.h>
+
 #include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -194,6 +201,60 @@ TEST_P(SurfaceScreenGl, UnshadedModesFillWhiteAndSelectionTakesItsColour) {
     draw(s);
     EXPECT_EQ(modelPixel(5, 5), zeichnung.surfaceHighlightPixel & 0xFFFFFF);
   }
+}
+
+// An 8 x 8 PNG, red in its left half and blue in its right half.
+void writeTwoColourPng(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr) << path;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
+  png_init_io(png, file);
+  png_set_IHDR(png, info, 8, 8, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(8 * 3, 0);
+  for (int x = 0; x < 8; ++x) row[3 * x + (x < 4 ? 0 : 2)] = 255;
+  for (int y = 0; y < 8; ++y) png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+}
+
+TEST_P(SurfaceScreenGl, BitmapTextureFromTheEntrysAttributeText) {
+  const std::string library = talvo_test::qmDir("QM_QUM") + "/textur/bitmaps/test";
+  std::filesystem::create_directories(library);
+  writeTwoColourPng(library + "/halves.png");
+  const std::string work = talvo_test::workDir() + "/texture";
+  std::filesystem::create_directories(work);
+  qm_field::fillTerminated(talvosys.directory[SYSDIR_TMP], work);
+  qm_field::fillTerminated(talvosys.drawingName, "plan");
+  openscreenfile("plan");
+  zeichnung.OPENGL_Bitmaps = 1;
+  // The texture frame: origin at the square's corner, axes along its edges.
+  const auto show = [&](const std::string& attribute) {
+    ASSERT_EQ(vdisk_fseek(talvosys.satHandle, 0, 0), 0);
+    ASSERT_EQ(vdisk_fwrite(attribute.data(), static_cast<long>(attribute.size()), 1,
+                           talvosys.satHandle), 1);
+    picindex.attributeOffset = 0;
+    picindex.attributeLength = static_cast<std::int16_t>(attribute.size());
+    clear();
+    Surface s(kSquare, "red");
+    qmCAD_DrawSurf(area_, s.get(), kDrawNormal, 1, 1, 0);
+  };
+  show("txt=halves,1,1,1,0,0,0,0,0,10,0,0,0,10,0;");
+  const unsigned long left = modelPixel(2.5f, 5), right = modelPixel(7.5f, 5);
+  EXPECT_TRUE((left == 0xFF0000 && right == 0x0000FF) || (left == 0x0000FF && right == 0xFF0000))
+      << std::hex << left << " " << right;
+  EXPECT_EQ(talvosys.matrixLevel, 0) << "the placement level is given back";
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "edges after the fill are not textured";
+
+  // A texture name that leaves the library: the fill without a texture.
+  show("txt=../x,1,1,1,0,0,0,0,0,10,0,0,0,10,0;");
+  EXPECT_EQ(modelPixel(2.5f, 5), kWhite);
+  EXPECT_EQ(modelPixel(7.5f, 5), kWhite);
+  closescreenfile();
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SurfaceScreenGl, ::testing::Values(false), talvo_test::pathName);
