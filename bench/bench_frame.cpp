@@ -2,10 +2,17 @@
 #include "bench_frame.h"
 
 #include "bench_scratch.h"
+#include "qm_display_records.h"
 #include "qm_frame.h"
+#include "qm_graphics_records.h"
+#include "qm_kernel_arrays.h"
 #include "qm_services.h"
+#include "qm_window_layout.h"
+
+#include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace talvo_bench {
 
@@ -21,6 +28,40 @@ bool startFrame(char* programName, int startMode) {
   char* argv[] = {programName, nullptr};
   result = qmVw_InitToplevelForm(1, argv, programName, nullptr, startMode);
   return result;
+}
+
+void installDrawingArrays() {
+  constexpr int kPoints = 2000;
+  static std::vector<ModelPoint> points(kPoints + 1);
+  static std::vector<WorkLine> lines(kPoints + 1);
+  static std::vector<double> view(4 * 4 * 4 * 9);
+  static std::vector<double> work(16);
+  static std::vector<WindowRecord> zoom(16);
+  static ScreenSegment segment{};
+  if (koor == nullptr) {
+    koor = points.data();
+    koor_ad = {1, sizeof(ModelPoint), {0, 0}, {0, kPoints}, "koor"};
+    linep = lines.data();
+    linep_ad = {1, sizeof(WorkLine), {0, 0}, {0, kPoints}, "linep"};
+  }
+  if (ViewMatrix == nullptr) {
+    ViewMatrix = view.data();
+    ViewMatrix_ad = {4, sizeof(double), {0, 1, 1, 1, 0}, {0, 4, 4, 4, 8}, "ViewMatrix"};
+    mx = work.data();
+    mx_ad = {2, sizeof(double), {0, 1, 1}, {0, 4, 4}, "mx"};
+    zoombuffer = zoom.data();
+    zoombuffer_ad = {2, sizeof(WindowRecord), {0, 1, 0}, {0, 4, 3}, "zoombuffer"};
+  }
+  if (toclip == nullptr) toclip = &segment;
+}
+
+bool startDrawingFrame(char* programName) {
+  if (!startFrame(programName, 1) || cadmain_window == 0 || qmDriver.glxInUse == 0) return false;
+  installDrawingArrays();
+  XSync(cadmain_display, False);
+  _GetActualSizes();
+  getclip2boxparameters();
+  return true;
 }
 
 }  // namespace talvo_bench

@@ -9,4 +9,15 @@ namespace talvo_bench {
 // decides: later calls share its frame and its result.
 bool startFrame(char* programName, int startMode);
 
+// Installs the arrays of start mode 0 that a start-mode-1 frame lacks, on
+// storage of the benchmark binary, where they are missing: the work lists
+// koor and linep (points 0..2000), the view matrices, the work matrix, the
+// zoom stack and the screen segment.
+void installDrawingArrays();
+
+// startFrame in start mode 1 on GLX with the drawing arrays installed, the
+// drawing-area sizes and the window clip edges read; false without a
+// display, a window or GLX.
+bool startDrawingFrame(char* programName);
+
 }  // namespace talvo_bench

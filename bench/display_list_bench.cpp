@@ -3,8 +3,8 @@
 // one and in four windows, beside a baseline in the same iteration that
 // draws the same pixel segments with gldotheclipline alone; and the
 // incremental update after one new line on 10^3 and on 10^5 lines. The
-// frame is the binary's shared one (start mode 1); the work arrays of the
-// drawing work are installed on vectors of the benchmark.
+// frame is the binary's shared one (start mode 1) with the drawing arrays
+// of bench_frame.
 #include "bench_counters.h"
 #include "bench_frame.h"
 #include "bench_ratio.h"
@@ -38,46 +38,10 @@
 
 namespace {
 
-constexpr int kPoints = 2000;
-
-// The arrays of start mode 0 that a start-mode-1 frame lacks.
-struct WorkArrays {
-  std::vector<ModelPoint> points = std::vector<ModelPoint>(kPoints + 1);
-  std::vector<WorkLine> lines = std::vector<WorkLine>(kPoints + 1);
-  std::vector<double> view = std::vector<double>(4 * 4 * 4 * 9);
-  std::vector<double> work = std::vector<double>(16);
-  std::vector<WindowRecord> zoom = std::vector<WindowRecord>(16);
-  ScreenSegment segment{};
-
-  void install() {
-    if (koor == nullptr) {
-      koor = points.data();
-      koor_ad = {1, sizeof(ModelPoint), {0, 0}, {0, kPoints}, "koor"};
-      linep = lines.data();
-      linep_ad = {1, sizeof(WorkLine), {0, 0}, {0, kPoints}, "linep"};
-    }
-    if (ViewMatrix == nullptr) {
-      ViewMatrix = view.data();
-      ViewMatrix_ad = {4, sizeof(double), {0, 1, 1, 1, 0}, {0, 4, 4, 4, 8}, "ViewMatrix"};
-      mx = work.data();
-      mx_ad = {2, sizeof(double), {0, 1, 1}, {0, 4, 4}, "mx"};
-      zoombuffer = zoom.data();
-      zoombuffer_ad = {2, sizeof(WindowRecord), {0, 1, 0}, {0, 4, 3}, "zoombuffer"};
-    }
-    if (toclip == nullptr) toclip = &segment;
-  }
-};
-
 bool frameReady() {
   static const bool ready = [] {
     static char program[] = "display_list_bench";
-    if (!talvo_bench::startFrame(program, 1) || cadmain_window == 0 || qmDriver.glxInUse == 0)
-      return false;
-    static WorkArrays arrays;
-    arrays.install();
-    XSync(cadmain_display, False);
-    _GetActualSizes();
-    getclip2boxparameters();
+    if (!talvo_bench::startDrawingFrame(program)) return false;
     std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
                   talvo_bench::scratchFolder("display").c_str());
     talvosys.VirtuellerLinienSpeicher = 1000;

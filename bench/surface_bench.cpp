@@ -38,36 +38,10 @@ namespace surface_bench {
 constexpr int kSurfaces = 10000;
 constexpr int kMaxCorners = 8;
 
-// The arrays of start mode 0 that a start-mode-1 frame lacks.
-struct WorkArrays {
-  std::vector<double> view = std::vector<double>(4 * 4 * 4 * 9);
-  std::vector<double> work = std::vector<double>(16);
-  std::vector<WindowRecord> zoom = std::vector<WindowRecord>(16);
-  ScreenSegment segment{};
-
-  void install() {
-    if (ViewMatrix == nullptr) {
-      ViewMatrix = view.data();
-      ViewMatrix_ad = {4, sizeof(double), {0, 1, 1, 1, 0}, {0, 4, 4, 4, 8}, "ViewMatrix"};
-      mx = work.data();
-      mx_ad = {2, sizeof(double), {0, 1, 1}, {0, 4, 4}, "mx"};
-      zoombuffer = zoom.data();
-      zoombuffer_ad = {2, sizeof(WindowRecord), {0, 1, 0}, {0, 4, 3}, "zoombuffer"};
-    }
-    if (toclip == nullptr) toclip = &segment;
-  }
-};
-
 bool frameReady() {
   static const bool ready = [] {
     static char program[] = "surface_bench";
-    if (!talvo_bench::startFrame(program, 1) || cadmain_window == 0 || qmDriver.glxInUse == 0)
-      return false;
-    static WorkArrays arrays;
-    arrays.install();
-    XSync(cadmain_display, False);
-    _GetActualSizes();
-    getclip2boxparameters();
+    if (!talvo_bench::startDrawingFrame(program)) return false;
     DrawingParameters& z = zeichnung;
     z.DISPLAY_PEN_WIDTH = 0, z.OPENGL_Line_Opaque = 1, z.OPENGL_Surf_Opaque = 1;
     z.OPENGL_Aliasing = 0, z.OPENGL_Light = 0, z.OPENGL_USER_Light = 0, z.OPENGL_Depthtest = 0;

@@ -4,13 +4,12 @@
 // surface, four windows; on OpenGL also blending by the fill code, the
 // white fills of the unshaded modes and the selection fill.
 #include "screen_fixture.h"
+#include "png_files.h"
 
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "qm_vdisk.h"
 #include "surface_display.h"
-
-#include <png.h>
 
 #include <array>
 #include <cstdio>
@@ -205,21 +204,12 @@ TEST_P(SurfaceScreenGl, UnshadedModesFillWhiteAndSelectionTakesItsColour) {
 
 // An 8 x 8 PNG, red in its left half and blue in its right half.
 void writeTwoColourPng(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr) << path;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
-  png_init_io(png, file);
-  png_set_IHDR(png, info, 8, 8, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(8 * 3, 0);
-  for (int x = 0; x < 8; ++x) row[3 * x + (x < 4 ? 0 : 2)] = 255;
-  for (int y = 0; y < 8; ++y) png_write_row(png, row.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(file);
+  talvo_test::PngFile image;
+  image.width = image.height = 8;
+  std::vector<std::uint8_t> row(8 * 3, 0);
+  for (int x = 0; x < 8; ++x) row[static_cast<std::size_t>(3 * x + (x < 4 ? 0 : 2))] = 255;
+  image.rows.assign(8, row);
+  talvo_test::writePng(path, image);
 }
 
 TEST_P(SurfaceScreenGl, BitmapTextureFromTheEntrysAttributeText) {

@@ -3,6 +3,7 @@
 // texels OpenGL holds after a load, and the Xlib path that loads nothing.
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
+#include "png_files.h"
 
 #include "qm_answers.h"
 #include "qm_graphics_records.h"
@@ -20,6 +21,8 @@
 
 namespace {
 
+using talvo_test::PngFile;
+using talvo_test::writePng;
 using Texel = std::array<int, 4>;
 
 std::string work(const std::string& name) { return talvo_test::workDir() + "/" + name; }
@@ -31,42 +34,6 @@ bool contains(const std::string& text, const std::string& part) {
 using talvo_test::occurrences;
 
 std::string traced() { return talvo_test::readFile(getctracefile()); }
-
-// One PNG to write: rows in PNG byte order (packed bits, big-endian
-// 16-bit samples), and for palette images the entries and tRNS alphas.
-struct PngFile {
-  int width = 1;
-  int height = 1;
-  int colourType = PNG_COLOR_TYPE_RGB;
-  int depth = 8;
-  bool interlaced = false;
-  std::vector<std::vector<std::uint8_t>> rows;
-  std::vector<png_color> palette;
-  std::vector<std::uint8_t> alphas;
-};
-
-void writePng(const std::string& path, const PngFile& image) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr) << path;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
-  png_init_io(png, file);
-  png_set_IHDR(png, info, image.width, image.height, image.depth, image.colourType,
-               image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!image.palette.empty())
-    png_set_PLTE(png, info, image.palette.data(), static_cast<int>(image.palette.size()));
-  if (!image.alphas.empty())
-    png_set_tRNS(png, info, image.alphas.data(), static_cast<int>(image.alphas.size()), nullptr);
-  png_write_info(png, info);
-  std::vector<png_bytep> rows;
-  for (const auto& row : image.rows) rows.push_back(const_cast<png_bytep>(row.data()));
-  png_write_image(png, rows.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(file);
-}
 
 // The test images; `fileOrder` is what the reader gives per pixel in file
 // order: the palette entry (red, green, blue, 255 - alpha) for index images,
