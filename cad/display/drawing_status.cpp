@@ -136,6 +136,7 @@ void drawSamples() {
 
 // The screen segment between two pixels, drawn without a pick record.
 void drawPixelLine(Widget widget, int x1, int y1, int x2, int y2, std::uint32_t colour) {
+  if (toclip == nullptr) return;  // no drawing work arrays (display-free start)
   ScreenSegment& segment = *toclip;
   segment.x1 = x1, segment.y1 = y1, segment.z1 = 0;
   segment.x2 = x2, segment.y2 = y2, segment.z2 = 0;
@@ -197,6 +198,7 @@ void showorigincross(Widget widget) {
 
 void showaxisline(Widget widget, Widget, short x0, short y0, float x1, float y1, float z1,
                   float x2, float y2, float z2, const char* label) {
+  if (toclip == nullptr) return;
   transform(&x1, &y1, &z1);
   transform(&x2, &y2, &z2);
   const int sx1 = x0 + static_cast<int>(x1), sy1 = y0 + static_cast<int>(y1);

@@ -12,6 +12,7 @@
 #include "qm_translate.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -39,14 +40,22 @@ Segment mirrored(const Segment& s) { return {-s.x1, s.y1, -s.x2, s.y2}; }
 // at the start (column 0).
 constexpr std::array<Segment, 3> kArrow{{{0, 0, 1, 0.5f}, {0, 0, 1, -0.5f}, {1, 0.5f, 1, -0.5f}}};
 
+// The framework's table entry of whole degrees, computed when the table is
+// not allocated (no drawing work).
+SineCosine sineCosine(int degrees) {
+  if (SINCOS[degrees] != nullptr) return *SINCOS[degrees];
+  const double radians = degrees * M_PI / 180.0;
+  return {static_cast<float>(std::sin(radians)), static_cast<float>(std::cos(radians))};
+}
+
 Segment separator(float ratio) { return {0, ratio, 0, ratio - 1}; }
 
 bool shapeOf(short form, float ratio, Shape& shape) {
   switch (form) {
     case 1:
       for (int m = 0; m < 6; ++m) {
-        const SineCosine& a = *SINCOS[60 * m];
-        const SineCosine& b = *SINCOS[(60 * m + 60) % 360];
+        const SineCosine a = sineCosine(60 * m);
+        const SineCosine b = sineCosine((60 * m + 60) % 360);
         const float radius = 0.2f * ratio;
         shape.add({radius * a.sine, radius * a.cosine, radius * b.sine, radius * b.cosine});
       }

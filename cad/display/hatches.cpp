@@ -87,6 +87,7 @@ void copyHeader(DisplaySurfaceRecord& to, const DisplaySurfaceRecord& from) {
 // count, as far as both arrays reach).
 void copyRecord(DisplaySurfaceRecord& to, const DisplaySurfaceRecord& from) {
   copyHeader(to, from);
+  if (to.edges == nullptr || from.edges == nullptr) return;  // a record without an edge array
   const std::uint32_t n = std::min({from.edgeCount + 1, capacityOf(from), capacityOf(to)});
   if (n > 0 && to.edges != from.edges)
     std::memmove(&edgeAt(to, 0), &edgeAt(from, 0), n * sizeof(DisplaySurfaceEdge));

@@ -96,7 +96,7 @@ std::uint32_t fillPixel(const DisplaySurfaceRecord& surface, short mode, short c
     case kDrawErase: return z.canvasBackgroundPixel;
     case kDrawHighlight: return z.surfaceHighlightPixel;
     case kDrawForeground: return z.canvasForegroundPixel;
-    case kDrawPassive: return talvosys.processPassivePixel;
+    case kDrawPassive: return zeichnung.layerForegroundPixel;
     case kDrawNormal:
     case kDrawPick: break;
     default: return surface.fillColorPixel;
@@ -393,7 +393,7 @@ std::uint8_t qmCAD_DrawSurf2D(Widget widget, DisplaySurfaceRecord* surface,
     segment.entryFlags = picindex.flags;
     short rule = colorRule;
     if (greyOutline) {
-      segment.color = talvosys.processPassivePixel;
+      segment.color = zeichnung.layerForegroundPixel;
     } else {
       segment.color = edge.colorPixel;
       if (invisibleName(edge.colorName)) rule = 0;
@@ -447,7 +447,7 @@ std::uint8_t _ProjectAndDrawSurf(Widget widget, DisplaySurfaceRecord* surface, s
 std::uint8_t qmCAD_DrawSurf(Widget widget, DisplaySurfaceRecord* surface, short mode,
                             std::uint8_t pickFlag, short colorRule, std::uint8_t drawEdges) {
   using namespace surface_output;
-  if (surface == nullptr || zeichnung.windowCount <= 0) return 0;
+  if (surface == nullptr || zeichnung.windowCount <= 0 || toclip == nullptr) return 0;
   DisplaySurfaceRecord* hatch = hatchDue(*surface) ? qmCAD_DrawHatch(widget, surface) : nullptr;
   auto drawInWindow = [&] {
     const std::uint8_t result =

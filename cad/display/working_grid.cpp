@@ -43,6 +43,7 @@ void drawModelLine(Widget widget, double x1, double y1, double x2, double y2) {
 
 // Lines on z = 0 in the current window, drawn through its view.
 void perspectiveGrid(Widget widget) {
+  if (toclip == nullptr) return;  // no drawing work arrays (display-free start)
   const double step = zeichnung.Grid_Steps;
   double x0, x1, y0, y1;
   if (headerHoldsBox()) {

@@ -4,6 +4,8 @@
 // surface, four windows; on OpenGL also blending by the fill code, the
 // white fills of the unshaded modes and the selection fill.
 #include "screen_fixture.h"
+#include "drawing_files.h"
+#include "drawing_fixture.h"
 #include "png_files.h"
 
 #include "drawing_records.h"
@@ -120,8 +122,8 @@ TEST_P(SurfaceScreen, NoFillWithoutOpacityAndAGreyOutlineForAHiddenFill) {
   for (std::uint32_t i = 0; i < 4; ++i) Surface::edgeColour(hidden->edges[i], "OPAQUE");
   draw(hidden);
   EXPECT_EQ(modelPixel(5, 5), kWhite);
-  EXPECT_EQ(modelPixel(5, 0), talvosys.processPassivePixel & 0xFFFFFF);
-  EXPECT_EQ(modelPixel(0, 5), talvosys.processPassivePixel & 0xFFFFFF);
+  EXPECT_EQ(modelPixel(5, 0), zeichnung.layerForegroundPixel & 0xFFFFFF);
+  EXPECT_EQ(modelPixel(0, 5), zeichnung.layerForegroundPixel & 0xFFFFFF);
 }
 
 TEST_P(SurfaceScreen, LineHatchIsDrawnWithItsSurfaceUnderItsSwitch) {
@@ -156,6 +158,45 @@ TEST_P(SurfaceScreen, EveryWindowOfFourShowsTheSurfaceAndTheRecordStays) {
   EXPECT_EQ(zeichnung.currentWindow, 1);
   EXPECT_EQ(std::memcmp(&before, &s->edges[2], sizeof before), 0);
   EXPECT_EQ(s->edgeCount, 4u);
+}
+
+// A surface of a drawing file whose attribute text names a line hatch shows
+// the hatch after the display list is built.
+TEST_P(SurfaceScreen, HatchOfADrawingsSurfaceShows) {
+  const std::string dir = talvo_test::workDir() + "/hatched";
+  std::filesystem::create_directories(dir);
+  qm_field::fillTerminated(talvosys.directory[SYSDIR_TMP], dir);
+  qm_field::fillTerminated(talvosys.drawingName, "plan");
+  talvo_test::FixtureDrawing drawing;
+  // The contour's points from start to end, the first repeated to close it.
+  std::vector<talvo_test::FixtureVertex> corners(5);
+  const float xs[] = {0, 10, 10, 0, 0}, ys[] = {0, 0, 10, 10, 0};
+  for (int i = 0; i < 5; ++i) corners[i].x = xs[i], corners[i].y = ys[i];
+  talvo_test::FixtureIndexRecord record;
+  record.geometryKind = GEOMETRY_SURFACE;
+  record.applicationType = APPLICATION_NORMAL_SURFACE;
+  drawing.add(talvo_test::surfaceImage(corners), record,
+              "nclw=0;hm=1;hom=0;ho=1.25;hd=2.5;ha=0;hg=0;ht=1;hc=1;hw=1;hh=blue;sf=1;sp=;sn=;");
+  drawing.write(dir, "plan");
+  ASSERT_TRUE(opencadfile(area_, dir.c_str(), "plan"));
+  cadfile2z();
+  zeichnung.hatchParameters->showLineHatch = 1;
+  layersetall(1);
+  openscreenfile("plan");
+  qmCAD_DisplayDrawing(area_, 1);
+  EXPECT_EQ(picsurf.parameters->Hatch_AutoMode, 1);
+  EXPECT_FLOAT_EQ(picsurf.parameters->Hatch_Size, 2.5f);
+  // Redrawn at 10 pixels per metre, the square 50 pixels inside the window.
+  WindowRecord& w = fenster[1];
+  w.scale = 10, w.offsetX = w.left + 50.0f, w.offsetY = w.bottom + 50.0f;
+  qmCAD_ShowDisplayList(area_, 0);
+  int blue = 0;
+  const int x = static_cast<int>(w.offsetX + 50);
+  for (const unsigned long p : region(x, static_cast<int>(w.offsetY), x, static_cast<int>(w.offsetY + 100)))
+    blue += p == 0x0000FF ? 1 : 0;
+  EXPECT_EQ(blue, 4) << "four hatch lines across the middle";
+  closescreenfile();
+  closecadfile();
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SurfaceScreen, ::testing::Values(false, true), talvo_test::pathName);
