@@ -8,6 +8,7 @@
 #include "surface_display.h"
 
 #include "display_list.h"
+#include "drag_lines.h"
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "geometry.h"
@@ -19,7 +20,6 @@
 #include "qm_display_records.h"
 #include "qm_error.h"
 #include "qm_fields.h"
-#include "qm_files.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_services.h"
@@ -40,7 +40,7 @@ namespace hatching {
 constexpr const char* kHatchSource = "tlv4disp-out-hatch";
 constexpr int kEdgeSlots = 65001;        // edges 0..65000 of a separate record
 constexpr int kClipListCapacity = 65001;  // points of a crossing or clipping list
-constexpr int kSymbolLines = 65536;       // drag lines 0..65535
+constexpr int kSymbolLines = 65536;       // drag lines 0..65535, more than dispcdm fills
 constexpr float kTouch = 0.00001f;        // equal coordinates
 constexpr float kRaise = 0.00005f;        // a vertex on a hatch line is raised by this
 
@@ -226,22 +226,6 @@ DisplaySurfaceRecord* hatchItLine(const DisplaySurfaceRecord& source, DisplaySur
 
 // --- Symbol hatches -----------------------------------------------------------------
 
-// Symbol drawings come only from the element library or the hatch library
-// ("sp="), by a plain name ("sn=").
-bool symbolDrawingAllowed(const std::string& directory, const std::string& name) {
-  if (directory.empty() || name.empty() || name.find('/') != std::string::npos ||
-      name.find("..") != std::string::npos)
-    return false;
-  const std::string libraries[] = {
-      qm_field::trimmedBlanks(qm_field::text(zeichnung.workDirectory[WORKDIR_LIBRARY])),
-      zeichnung.hatchParameters != nullptr
-          ? qm_field::trimmedBlanks(qm_field::text(zeichnung.hatchParameters->libraryDir))
-          : std::string()};
-  for (const std::string& library : libraries)
-    if (!library.empty() && !qm_ResolveInLibrary(directory, library).empty()) return true;
-  return false;
-}
-
 DragLine* symbolArray() {
   if (records.symbolLines == nullptr) {
     records.symbolLines = new (std::nothrow) DragLine[kSymbolLines]{};
@@ -259,13 +243,10 @@ DisplaySurfaceRecord* createSymbolHatchSource(Widget widget, const DisplaySurfac
   startHatchRecord(out, w);
   const HatchParameters& p = *w.parameters;
   const HatchStyle style = styleOf(p);
-  const std::string directory = qm_field::trimmedBlanks(qm_field::text(p.libraryDir));
-  const std::string name = qm_field::trimmedBlanks(qm_field::text(p.symbolName));
-  if (!symbolDrawingAllowed(directory, name)) {
-    ctrace(1, _gtprintf("Symbolschraffur %s/%s: Verzeichnis nicht erlaubt", directory.c_str(),
-                        name.c_str()));
-    return &out;
-  }
+  // dispcdm reads symbol drawings only from the drawing folders and the
+  // hatch library, by a plain name, and never changes them.
+  const std::string directory = qm_field::text(p.libraryDir);
+  const std::string name = qm_field::text(p.symbolName);
   dispcdm(widget, directory.c_str(), name.c_str(), lines);
   const int count = std::min<int>(talvosys.dragLineCount, kSymbolLines - 1);
   const float s = p.Symbolhatch_Factor;

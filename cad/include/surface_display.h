@@ -68,14 +68,3 @@ inline constexpr std::uint32_t kHatchPointCapacity = 64998;
 // absent items leave their fields. True when "hm=" was found.
 bool qmCAD_GetHatchParameterFromAttribut(Widget widget, const char* attribute,
                                          HatchParameters** record);
-
-// --- Used here, built with the drag lines ----------------------------------------
-
-struct DragLine;
-// Loads the drawing `directory`/`name` as drag lines into entries 1..count
-// of `lines` (talvosys.dragLineCount), its extent into `dragelement`.
-void dispcdm(Widget widget, const char* directory, const char* name, DragLine* lines);
-// Test seam of the stand-in: the shape the following dispcdm calls load
-// (null or a count of 0: nothing).
-void dispcdm_setTestShape(const DragLine* lines, int count, const float minimum[3],
-                          const float maximum[3]);

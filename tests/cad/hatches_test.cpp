@@ -3,6 +3,7 @@
 // general clipper far from the origin, symbol layouts from the stand-in
 // shape, refused symbol folders, the bounded line source; the hatch items
 // of an attribute text; and the surface records' copy, push and pop.
+#include "display_list_fixture.h"
 #include "talvo_test.h"
 
 #include "display_list.h"
@@ -15,6 +16,7 @@
 #include "qm_fields.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
+#include "qm_settings.h"
 #include "qm_system.h"
 
 #include <algorithm>
@@ -89,10 +91,7 @@ class Hatches : public ::testing::Test {
     zeichnung.currentWindow = 1;
     talvosys.matrixLevel = 0;
   }
-  void TearDown() override {
-    dispcdm_setTestShape(nullptr, 0, nullptr, nullptr);
-    program_malloc_reset(nullptr);
-  }
+  void TearDown() override { program_malloc_reset(nullptr); }
 
   const std::vector<Point> square_{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
   const Point up_{0, 0, 1};
@@ -180,16 +179,29 @@ TEST_F(Hatches, GeneralClipperEndsFarFromTheOrigin) {
     }
 }
 
-TEST_F(Hatches, SymbolCellsStartAtTheBoxCorner) {
+// Symbol hatches read their symbol drawing beside an open drawing.
+class SymbolHatches : public DisplayListTest {
+ protected:
+  void SetUp() override {
+    DisplayListTest::SetUp();
+    talvo_test::FixtureDrawing current;
+    current.addLine(talvo_test::FixtureLine{.end = {1, 1, 0}});
+    show(current);
+    cdm_dispborder = 20000;
+    zeichnung.Flag_UseFullElements = 0xff;
+  }
+};
+
+TEST_F(SymbolHatches, CellsStartAtTheBoxCorner) {
   const std::string library = talvo_test::workDir() + "/library";
   std::filesystem::create_directories(library + "/symbole");
   qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_LIBRARY], library);
-  const DragLine line{7, 0, 0, 0, 0.5f, 0.5f, 0};
-  const float minimum[3] = {0, 0, 0}, maximum[3] = {0.5f, 0.5f, 0};
-  dispcdm_setTestShape(&line, 1, minimum, maximum);
+  talvo_test::FixtureDrawing symbol;
+  symbol.addLine(talvo_test::FixtureLine{.start = {0, 0, 0}, .end = {0.5f, 0.5f, 0}});
+  symbol.write(library + "/symbole", "kreuz");
   const std::vector<Point> box{{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}};
   talvosys.dragLineCount = 5;
-  Surface s(box, up_, "hm=2;hg=0;ha=0;sf=2;sp=" + library + "/symbole;sn=kreuz;");
+  Surface s(box, {0, 0, 1}, "hm=2;hg=0;ha=0;sf=2;sp=" + library + "/symbole;sn=kreuz;");
   const std::vector<Segment> segments = drawn(qmCAD_DrawHatch(nullptr, s.get()));
   EXPECT_EQ(talvosys.dragLineCount, 5) << "the drag-line count is given back";
   ASSERT_EQ(segments.size(), 9u);
@@ -204,14 +216,16 @@ TEST_F(Hatches, SymbolCellsStartAtTheBoxCorner) {
   EXPECT_EQ(corners.front(), std::make_pair(0, 0));
   EXPECT_EQ(corners.back(), std::make_pair(2, 2));
 
-  // Outside the libraries or with a path in the name: no symbols.
+  // Outside the drawing folders or with a path in the name: no symbols,
+  // and nothing created.
   for (const std::string& items : {std::string("hm=2;sf=1;sp=../x;sn=kreuz;"),
-                                   "hm=2;sf=1;sp=" + library + "/symbole;sn=../kreuz;",
+                                   "hm=2;sf=1;sp=" + library + "/symbole;sn=../symbole/kreuz;",
                                    std::string("hm=2;sf=1;sp=/etc;sn=passwd;")}) {
     SCOPED_TRACE(items);
-    Surface refused(box, up_, items);
+    Surface refused(box, {0, 0, 1}, items);
     EXPECT_TRUE(drawn(qmCAD_DrawHatch(nullptr, refused.get())).empty());
   }
+  EXPECT_FALSE(talvo_test::fileExists("/etc/passwd.iii"));
 }
 
 TEST_F(Hatches, DegenerateInputGivesNoHatchOrABoundedOne) {
