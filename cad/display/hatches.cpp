@@ -247,7 +247,12 @@ DisplaySurfaceRecord* createSymbolHatchSource(Widget widget, const DisplaySurfac
   // hatch library, by a plain name, and never changes them.
   const std::string directory = qm_field::text(p.libraryDir);
   const std::string name = qm_field::text(p.symbolName);
-  dispcdm(widget, directory.c_str(), name.c_str(), lines);
+  {
+    // The entry being drawn stays the current display entry.
+    const DisplayIndexRecord entry = picindex;
+    dispcdm(widget, directory.c_str(), name.c_str(), lines);
+    picindex = entry;
+  }
   const int count = std::min<int>(talvosys.dragLineCount, kSymbolLines - 1);
   const float s = p.Symbolhatch_Factor;
   const float minX = dragelement.minimum[0] * s, minY = dragelement.minimum[1] * s;
