@@ -1,21 +1,53 @@
-// End of the drawing work: a closing curtain of black lines over the
-// drawing area, then the drawing's files are closed and the work files
-// removed. The start of the drawing work waits for the drawing management.
+// Start and end of the drawing work. The start prepares the command and
+// display state, opens the unnamed new drawing and, after a run that ended
+// without saving, requests the restore command; the end draws a closing
+// curtain of black lines over the drawing area, then closes the drawing's
+// files and removes the work files.
+#include "command_dispatch.h"
 #include "display_list.h"
 #include "drawing_files.h"
+#include "drawing_management.h"
 #include "render_textures.h"
 #include "talvo.h"
 
 #include "qm_colour_functions.h"
 #include "qm_display_records.h"
 #include "qm_drawing.h"
+#include "qm_frame.h"
 #include "qm_kernel_arrays.h"
+#include "qm_messages.h"
+#include "qm_startup.h"
 #include "qm_system.h"
 #include "qm_trace.h"
+#include "qm_window_layout.h"
+
+#include <algorithm>
+#include <utility>
+
+Widget sh_layertool = nullptr;
 
 namespace {
 
 constexpr std::int32_t kCurtainStep = 3;
+constexpr short kRestoreJobCommand = 276;
+constexpr int kClearedRecentSlots = 9;
+// Registry entries of the parameter dialogs that the start empties.
+constexpr std::pair<int, int> kEmptiedDialogSlots[] = {{1, 1}, {18, 24}, {26, 32}};
+
+void emptyParameterDialogSlots() {
+  for (const auto& [first, last] : kEmptiedDialogSlots)
+    for (int slot = first; slot <= last; ++slot) dialflag[slot] = ParameterDialogSlot{nullptr, 0};
+}
+
+// The recent-command list lives as long as the program: cleared once.
+void clearRecentCommandsOnce() {
+  static bool cleared = false;
+  if (cleared) return;
+  cleared = true;
+  CommandDispatchState& state = commandDispatchState();
+  state.recentIndex = 0;
+  std::fill_n(state.recent, kClearedRecentSlots, short{0});
+}
 
 // A vertical black line every third pixel across the drawing area; each
 // line is set anew because drawing clips the segment in place.
@@ -37,6 +69,39 @@ void drawClosingCurtain(Widget widget) {
 }
 
 }  // namespace
+
+void InitialCADSequence(Widget topLevel) {
+  ctrace(0, "load_*_ini OK => load_layer_ini...");
+  functionloadlayerini_short(topLevel, "");
+  _qmCad_GetTextureParameter();
+  __qmCad_SetParms2Default();
+  emptyParameterDialogSlots();
+  ctrace(0, "GetScreenParameter:OK");
+  getclip2boxparameters();
+
+  talvosys.cursorForm = 1;
+  talvosys.cursorScreenX = static_cast<std::int16_t>(talvosys.drawingWidth >> 1);
+  talvosys.cursorScreenY = static_cast<std::int16_t>(talvosys.drawingHeight >> 1);
+  global_disableCursorCatch = 0;
+  sh_layertool = nullptr;
+
+  ctrace(0, "FileNew:..");
+  filenew(qmWidget_TopLevel);
+  ctrace(0, "FileNew:OK");
+
+  ctrace(0, "CheckFormerInterupt:..");
+  if (proofcheckfile() != 0) {
+    // The first event starts the restore question.
+    global_KommandoModus = kRestoreJobCommand;
+    ctrace(1, "CheckFormerInterupt: detect former interrupt");
+  } else {
+    ctrace(0, "CheckFormerInterupt:OK");
+  }
+  clearRecentCommandsOnce();
+
+  qmCAD_DisplayDrawing(qmWidget_DrawingArea, 1);
+  qm_Info(0, "", "");
+}
 
 void FinishCADSequence(Widget widget) {
   _qmCad_CloseTextureParameter();

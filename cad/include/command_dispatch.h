@@ -97,6 +97,9 @@ extern float NEXTPOINT_x, NEXTPOINT_y, NEXTPOINT_z;
 extern std::int16_t global_orthogonalmoeglich;
 // The distance label beside the cursor (made on first use).
 extern Widget global_DispLabel;
+// The layer-tool shell (null until built; the start of the drawing work
+// forgets it).
+extern Widget sh_layertool;
 // A typed distance for the next point (0 none).
 extern float modul_distanz_sng;
 // The last command pushed onto the recent list.

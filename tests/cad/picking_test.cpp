@@ -6,7 +6,11 @@
 #include "talvo_test.h"
 
 #include "display_list.h"
+#include "drawing_fixture.h"
+#include "drawing_records.h"
 #include "picking.h"
+#include "qm_answers.h"
+#include "view_geometry.h"
 #include "qm_display_records.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
@@ -122,3 +126,268 @@ TEST(PickingFilters, SelectedFlagAndDistanceChoice) {
 }
 
 }  // namespace
+
+// --- Confirmed picks over drawn fixtures ----------------------------------------
+
+using talvo_test::FixtureArc;
+using talvo_test::FixtureDrawing;
+using talvo_test::FixtureLine;
+
+FixtureLine lineFrom(float x1, float y1, float x2, float y2) {
+  FixtureLine line;
+  line.start[0] = x1, line.start[1] = y1;
+  line.end[0] = x2, line.end[1] = y2;
+  return line;
+}
+
+// Window 1 in plan view at 20 pixels to the metre, the origin in its
+// centre; pick radius 19 pixels; no queued answers, Shift follows events.
+class DrawnPicking : public talvo_test::WindowDrawingTest {
+ protected:
+  void SetUp() override {
+    WindowDrawingTest::SetUp();
+    talvosys.pickRecordSwitch = 1;
+    talvosys.LINES_PER_EVENT = 10000;
+    talvosys.singleWindow = 0;
+    talvosys.matrixLevel = 0;
+    talvosys.nestingLevel = 0;
+    talvosys.screenWidth = 1280;
+    zeichnung.Cursor_Focus = 0.015f;
+    zeichnung.helpLinesShown = 1;
+    zeichnung.helpLinesOnly = 0;
+    zeichnung.hiddenLayersPassive = 0;
+    zeichnung.LineLength_DisplayLimit = 0;
+    zeichnung.OPENGL_Line_Opaque = 1;
+    layersetall(1);
+    for (short w = 1; w <= 4; ++w) {
+      zeichnung.currentWindow = w;
+      fenster[w].viewNumber = kViewPlan;
+      fenster[w].perspective = 0;
+      objektmatrix(0, 0, 0);
+      fenster[w].scale = 20;
+      fenster[w].offsetX = fenster[w].centerX;
+      fenster[w].offsetY = fenster[w].centerY;
+    }
+    zeichnung.currentWindow = 1;
+    qm_ClearAnswers();
+    qm_ForceShiftState(0);
+  }
+  void TearDown() override {
+    qm_ClearAnswers();
+    qm_ForceShiftState(-1);
+    WindowDrawingTest::TearDown();
+  }
+  void show(const FixtureDrawing& drawing) {
+    drawing.write(dir_, "plan");
+    open();
+    openDisplayList();
+    qmCAD_DisplayDrawing(nullptr, 0);
+    ASSERT_GT(fenster[1].pickRecordCount, 0);
+  }
+  // The pick pixel at the model position (x, y).
+  static void pickAt(float x, float y) {
+    const WindowRecord& w = fenster[1];
+    talvosys.pickScreenX = static_cast<std::int16_t>(w.offsetX + x * w.scale);
+    talvosys.pickScreenY = static_cast<std::int16_t>(w.offsetY + y * w.scale);
+  }
+  static short pickEntity(std::int32_t* index, const char* kinds = "", const char* types = "",
+                          short confirm = 1) {
+    return remoteindicateentity_short(nullptr, index, 0, 0, 0, kinds, types, confirm);
+  }
+};
+
+TEST_F(DrawnPicking, CoincidentLinesAreOfferedOneAfterTheOther) {
+  FixtureDrawing drawing;
+  drawing.addLine(lineFrom(0, 0, 4, 0));
+  drawing.addLine(lineFrom(0, 0, 4, 0));
+  show(drawing);
+  pickAt(2, 0.2f);
+  struct Case {
+    std::vector<int> answers;
+    short result;
+    std::int32_t index;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {{-1}, -1, 1, "the earlier record first"},
+      {{0, -1}, -1, 2, "no offers the other"},
+      {{0, 0}, 0, 0, "no again: nothing more"},
+      {{27, -1}, 0, 0, "Escape ends the pick"},
+      {{26, -1}, 0, 0, "26 cancels as well"},
+  };
+  for (const Case& c : cases) {
+    qm_ClearAnswers();
+    for (int answer : c.answers) qm_QueueAnswer(answer);
+    std::int32_t index = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(pickEntity(&index), c.result) << c.shows;
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(index, c.index) << c.shows;
+    EXPECT_EQ(said.find("Kein (weiterer) Eintrag gefunden.") != std::string::npos,
+              c.index == 0 && c.answers.back() == 0)
+        << c.shows << ": " << said;
+    if (c.result == -1) {
+      EXPECT_EQ(picindex.modelIndex, c.index);
+      EXPECT_EQ(tempscrn.entry, c.index) << "one display entry per line";
+      EXPECT_EQ(cadindex.geometryKind, 1);
+    }
+    int left = 0;
+    EXPECT_EQ(qm_TakeQueuedAnswer(&left), c.answers.front() >= 26) << c.shows << ": no further question";
+  }
+}
+
+TEST_F(DrawnPicking, ShiftOrNoConfirmationTakesTheNearestUnasked) {
+  FixtureDrawing drawing;
+  drawing.addLine(lineFrom(0, 0, 4, 0));
+  drawing.addLine(lineFrom(0, 0.5f, 4, 0.5f));
+  show(drawing);
+  pickAt(2, 0.4f);
+  std::int32_t index = 0;
+  EXPECT_EQ(pickEntity(&index, "", "", 0), -1);
+  EXPECT_EQ(index, 2);
+  qm_ForceShiftState(1);
+  index = 0;
+  EXPECT_EQ(pickEntity(&index), -1);
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(talvo_test::occurrences(traced(), "Richtig?"), 0u) << traced();
+}
+
+TEST_F(DrawnPicking, ErasedEntriesAndFilteredKindsArePassedOver) {
+  FixtureDrawing drawing;
+  drawing.addLine(lineFrom(0, 0, 4, 0));                      // plain line, nearest
+  drawing.addLine(lineFrom(0, 0.3f, 4, 0.3f), 2, "ww=0.1 0.465;");  // wall axis
+  drawing.addLine(lineFrom(0, 0.6f, 4, 0.6f));
+  show(drawing);
+  pickAt(2, 0.05f);
+  qm_ForceShiftState(1);
+  std::int32_t index = 0;
+  EXPECT_EQ(pickEntity(&index, "1,3,9", "2,3"), -1);
+  EXPECT_EQ(index, 2) << "the plain line does not pass";
+  float x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0, w1 = 0, w2 = 0;
+  EXPECT_EQ(remoteindicateaxialline(nullptr, &index, 0, 0, 0, &x1, &y1, &z1, &x2, &y2, &z2, &w1,
+                                    &w2, 1),
+            -1);
+  EXPECT_FLOAT_EQ(y1, 0.3f);
+  EXPECT_FLOAT_EQ(x2, 4);
+  EXPECT_FLOAT_EQ(w1, 0.1f);
+  EXPECT_FLOAT_EQ(w2, 0.465f);
+
+  // Erased display entries are never offered.
+  std::int32_t first = 1, second = 2;
+  erasepicindex(&first);
+  erasepicindex(&second);
+  EXPECT_EQ(pickEntity(&index), -1);
+  EXPECT_EQ(index, 3);
+  std::uint16_t kind = 0, type = 0;
+  EXPECT_EQ(remoteindicateentity4info_short(nullptr, &index, 0, 0, 0, &kind, &type), 1);
+  EXPECT_EQ(index, 3);
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(type, 1);
+  pickAt(2, -2);
+  EXPECT_EQ(remoteindicateentity4info_short(nullptr, &index, 0, 0, 0, &kind, &type), 0);
+}
+
+TEST_F(DrawnPicking, AWallAxisWithoutWidthsIsRefused) {
+  FixtureDrawing drawing;
+  drawing.addLine(lineFrom(0, 0, 4, 0), 2, "wh=2.5;");
+  show(drawing);
+  pickAt(2, 0.1f);
+  qm_ForceShiftState(1);
+  std::int32_t index = 0;
+  float v[8] = {};
+  EXPECT_EQ(remoteindicateaxialline(nullptr, &index, 0, 0, 0, &v[0], &v[1], &v[2], &v[3], &v[4],
+                                    &v[5], &v[6], &v[7], 1),
+            0);
+  EXPECT_NE(traced().find("Es sind keine Attribute vorhanden."), std::string::npos) << traced();
+}
+
+TEST_F(DrawnPicking, LinesGiveTheirEndsAndHelpLinesOnlyWhenAsked) {
+  FixtureDrawing drawing;
+  drawing.addLine(lineFrom(0, 0, 4, 0), 5);  // help line, nearest
+  drawing.addLine(lineFrom(1, 0.4f, 3, 0.4f));
+  show(drawing);
+  pickAt(2, 0.1f);
+  qm_ForceShiftState(1);
+  std::int32_t index = 0;
+  float x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
+  short kind = 0, type = 0;
+  const auto pickLine = [&](short helpLines) {
+    return remoteindicateline(nullptr, &index, 0, 0, 0, &x1, &y1, &z1, &x2, &y2, &z2, &kind, &type,
+                              helpLines);
+  };
+  EXPECT_EQ(pickLine(0), -1);
+  EXPECT_EQ(index, 2);
+  EXPECT_FLOAT_EQ(x1, 1);
+  EXPECT_FLOAT_EQ(y2, 0.4f);
+  EXPECT_EQ(type, 1);
+  EXPECT_EQ(pickLine(1), -1);
+  EXPECT_EQ(index, 1);
+  EXPECT_EQ(type, 5);
+
+  // Answered no twice: nothing more, and the message says the pick repeats.
+  qm_ForceShiftState(0);
+  qm_QueueAnswer(0);
+  qm_QueueAnswer(0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(pickLine(1), 0);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                "Kein (weiterer) Eintrag gefunden. Der Vorgang wird wiederholt."),
+            std::string::npos);
+}
+
+TEST_F(DrawnPicking, AnArcGivesItsCentrePlaneAndRadius) {
+  FixtureDrawing drawing;
+  FixtureArc arc;
+  arc.radius = 2;
+  arc.matrix[12] = 1, arc.matrix[13] = 3, arc.matrix[14] = 0.5f;
+  drawing.addArc(arc);
+  show(drawing);
+  pickAt(3.05f, 3.18f);  // just outside the chord from 0 to 10 degrees
+  qm_ForceShiftState(1);
+  float cx = 0, cy = 0, cz = 0, radius = 0;
+  double nx = 0, ny = 0, nz = 0, d = 0;
+  EXPECT_EQ(remoteindicatearc(nullptr, 0, 0, 0, &cx, &cy, &cz, &nx, &ny, &nz, &d, &radius, 1), -1);
+  EXPECT_FLOAT_EQ(cx, 1);
+  EXPECT_FLOAT_EQ(cy, 3);
+  EXPECT_FLOAT_EQ(cz, 0.5f);
+  EXPECT_DOUBLE_EQ(nz, -1);
+  EXPECT_DOUBLE_EQ(nx * cx + ny * cy + nz * cz + d, 0) << "the centre lies on the plane";
+  EXPECT_FLOAT_EQ(radius, 2);
+  // Surfaces only: the arc is not one.
+  std::int32_t index = 0;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(remoteindicatesurf(nullptr, &index, 0, 0, 0, 1), 0);
+  testing::internal::GetCapturedStdout();
+}
+
+TEST(PickingCrossings, VectorMeetsTheChosenLine) {
+  struct Case {
+    short mode, kind;
+    float v[4], a[4], b[4];
+    short result;
+    float x, y;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {1, 0, {0, 0, 1, 1}, {3, 0, 3, 5}, {0, 9, 1, 9}, -1, 3, 3, "mode 1: with A"},
+      {1, 1, {0, 0, 4, 0}, {1, 1, 3, 1}, {}, -1, 1, 0, "along A: across its start"},
+      {1, 2, {0, 0, 4, 0}, {1, 1, 3, 1}, {}, -1, 3, 0, "along A: across its end"},
+      {1, 0, {0, 0, 4, 0}, {1, 1, 3, 1}, {}, -1, 4, 0, "along A: across the vector's end"},
+      {2, 0, {0, 0, 4, 0}, {1, 1, 3, 1}, {2, -1, 2, 1}, -1, 2, 0, "along A: with B"},
+      {2, 0, {0, 0, 4, 0}, {2, -1, 2, 1}, {1, 1, 3, 1}, -1, 2, 0, "along B: with A"},
+      {2, 0, {0, 0, 4, 0}, {1, 1, 3, 1}, {0, 2, 1, 2}, 0, 4, 0, "along both: the vector's end"},
+      // Crossings at x = 1 (A) and x = 5 (B), the vector ends at x = 4.
+      {2, 0, {0, 0, 4, 0}, {1, -1, 1, 1}, {5, -1, 5, 1}, -1, 1, 0, "A lies farther from the end"},
+      {2, 0, {0, 0, 4, 0}, {5, -1, 5, 1}, {1, -1, 1, 1}, -1, 1, 0, "B lies farther from the end"},
+  };
+  for (const Case& c : cases) {
+    float x = -99, y = -99;
+    EXPECT_EQ(selectvektorschnittpunkt(c.mode, c.kind, &c.v[0], &c.v[1], &c.v[2], &c.v[3], &c.a[0],
+                                       &c.a[1], &c.a[2], &c.a[3], &c.b[0], &c.b[1], &c.b[2],
+                                       &c.b[3], &x, &y),
+              c.result)
+        << c.shows;
+    EXPECT_NEAR(x, c.x, 1e-5) << c.shows;
+    EXPECT_NEAR(y, c.y, 1e-5) << c.shows;
+  }
+}
