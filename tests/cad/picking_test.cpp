@@ -342,7 +342,11 @@ TEST_F(DrawnPicking, AnArcGivesItsCentrePlaneAndRadius) {
   arc.matrix[12] = 1, arc.matrix[13] = 3, arc.matrix[14] = 0.5f;
   drawing.addArc(arc);
   show(drawing);
-  pickAt(3.05f, 3.18f);  // just outside the chord from 0 to 10 degrees
+  // On the middle of the first chord drawn.
+  std::int32_t first = 1;
+  getscreenline(&first);
+  talvosys.pickScreenX = static_cast<std::int16_t>((tempscrn.x1 + tempscrn.x2) / 2);
+  talvosys.pickScreenY = static_cast<std::int16_t>((tempscrn.y1 + tempscrn.y2) / 2);
   qm_ForceShiftState(1);
   float cx = 0, cy = 0, cz = 0, radius = 0;
   double nx = 0, ny = 0, nz = 0, d = 0;
