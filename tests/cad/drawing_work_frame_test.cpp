@@ -6,6 +6,7 @@
 // distance label beside the cursor; the closing curtain.
 #include "drawing_fixture.h"
 #include "talvo_test.h"
+#include "text_settings.h"
 #include "talvo_test_toolkit.h"
 
 #include "command_dispatch.h"
@@ -125,12 +126,16 @@ class DrawingWorkFrame : public ::testing::TestWithParam<bool> {
 
 FixtureLine across(float y) {
   FixtureLine line;
+  line.color = "red";
   line.start[0] = 0, line.start[1] = y;
   line.end[0] = 10, line.end[1] = y;
   return line;
 }
 
 TEST_P(DrawingWorkFrame, StartRestoresAfterAnUnsavedRunAndOpensNeuForCatchingAndPicking) {
+  // The new drawing loads its font.
+  TALVO_REQUIRE(talvo_test::installSubstituteFont(talvo_test::qmDir("QM_USE")),
+                "the substitute font");
   setnewcheckfile(1);
   global_KommandoModus = 0;
   std::size_t mark = talvo_test::traceMark();
