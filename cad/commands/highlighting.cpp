@@ -4,6 +4,7 @@
 // again from the back buffer, so no redraw is needed.
 #include "picking.h"
 
+#include "cursor_geometry.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "qm_display_records.h"
@@ -25,23 +26,16 @@ short highlightMode(short on) {
   return selected ? kDrawHighlight : kDrawNormal;
 }
 
-void highlightDisplayEntry(Widget widget) {
-  switch (picindex.displayKind) {
-    case DISPLAY_KIND_LINE:
-    case DISPLAY_KIND_TEXT:
-    case DISPLAY_KIND_DIMENSION:
-    case DISPLAY_KIND_ARC_CHORD:
-      getpicline(&picindex.record);
-      _hilitepicline(widget, 1, 1);
-      break;
-    case DISPLAY_KIND_SURFACE:
-      getpicsurf(&picindex.record);
-      qmCAD_DrawSurf(widget, &picsurf, kDrawErase, 0, 1, 1);
-      qmCAD_DrawSurf(widget, &picsurf, highlightMode(1), 0, 1, 1);
-      break;
-    default:
-      break;
+// Entry `entry` lit up: its line, or its surface with the edges.
+void highlightDisplayEntry(Widget widget, std::int32_t entry) {
+  // Loads the line into picline, a surface into picsurf.
+  if (getpicindex4picline(entry, 0) == 0) return;
+  if (picindex.displayKind != DISPLAY_KIND_SURFACE) {
+    _hilitepicline(widget, 1, 1);
+    return;
   }
+  qmCAD_DrawSurf(widget, &picsurf, kDrawErase, 0, 1, 1);
+  qmCAD_DrawSurf(widget, &picsurf, highlightMode(1), 0, 1, 1);
 }
 
 }  // namespace
@@ -75,7 +69,7 @@ void hiliteentity(std::int32_t entry, short on) {
           (picindex.flags & kHighlightEntryErased) != 0 ||
           picindex.displayKind > kHighlightLastKind)
         continue;
-      highlightDisplayEntry(qmWidget_TopLevel);
+      highlightDisplayEntry(qmWidget_TopLevel, e);
     }
   }
   pushpoptalvosystem(1);
