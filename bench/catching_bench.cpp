@@ -38,10 +38,14 @@ namespace {
 
 constexpr int kCatchLines = 100000;
 constexpr int kBlockRecords = 32;
+// The cursor's model position (pixel 512, 384 below).
+constexpr float kClearingX = 20.0f;
+constexpr float kClearingY = 15.04f;
 
 // A drawing of 10^5 short lines over a 40 m by 30 m field, drawn into window
-// 1 of a 1024 x 768 drawing area (25 pixels to the metre); its display list
-// and pick file stay open. The path of the pick file, or "" when it failed.
+// 1 of a 1024 x 768 drawing area (25 pixels to the metre), a few of them
+// near the cursor; its display list and pick file stay open. The path of
+// the pick file, or "" when it failed.
 const std::string& catchingDrawing() {
   static const std::string mouseFile = [] {
     modul_init_mode = 0;
@@ -51,7 +55,7 @@ const std::string& catchingDrawing() {
     std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
                   dir.c_str());
     talvosys.VirtuellerLinienSpeicher = 1000;
-    talvosys.LINES_PER_EVENT = 200000;
+    talvosys.LINES_PER_EVENT = 30000;
     talvosys.pickRecordSwitch = 1;
     talvosys.screenWidth = 1280;
     zeichnung.Cursor_Focus = 0.015f;
@@ -64,10 +68,23 @@ const std::string& catchingDrawing() {
     talvosys.drawingWidth = 1024;
     talvosys.drawingHeight = 768;
     talvo_test::FixtureDrawing drawing;
-    for (int i = 0; i < kCatchLines; ++i) {
+    // Four lines meet near the cursor, in a clearing of 3 m; the others
+    // fill the field around it.
+    const float near[4][4] = {{19, 15.2f, 21.4f, 15.2f},
+                              {20.2f, 14, 20.2f, 16.4f},
+                              {19, 14, 21, 16},
+                              {20.3f, 15, 21.5f, 14.8f}};
+    for (const auto& l : near) {
+      talvo_test::FixtureLine line;
+      line.start[0] = l[0], line.start[1] = l[1];
+      line.end[0] = l[2], line.end[1] = l[3];
+      drawing.addLine(line);
+    }
+    for (int i = 0; drawing.recordCount() < kCatchLines; ++i) {
       talvo_test::FixtureLine line;
       const float x = static_cast<float>((i * 37) % 400) / 10.0f;
       const float y = static_cast<float>((i * 53) % 300) / 10.0f;
+      if ((x - kClearingX) * (x - kClearingX) + (y - kClearingY) * (y - kClearingY) < 9) continue;
       line.start[0] = x, line.start[1] = y;
       line.end[0] = x + 0.8f, line.end[1] = y + static_cast<float>(i % 7) * 0.1f - 0.3f;
       drawing.addLine(line);
@@ -95,7 +112,7 @@ const std::string& catchingDrawing() {
   return mouseFile;
 }
 
-// The cursor pixel between the lines, near the middle of the field.
+// The cursor pixel, in the clearing near the four lines.
 constexpr std::int16_t kCursorX = 512;
 constexpr std::int16_t kCursorY = 384;
 

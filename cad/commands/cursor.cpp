@@ -9,7 +9,6 @@
 #include "qm_display_records.h"
 #include "qm_error.h"
 #include "qm_services.h"
-#include "qm_vdisk.h"
 #include "view_geometry.h"
 #include "geometry.h"
 #include "qm_kernel_arrays.h"
@@ -137,7 +136,6 @@ constexpr int kPickBlock = 32;
 constexpr std::uint8_t kPickCatchBit = 0x80;
 constexpr std::uint8_t kPickNoCatchBit = 0x40;
 constexpr std::uint8_t kEntryErased = 0x40;
-constexpr const char* kCursorSource = "tlv4indi-cursor";
 
 // Candidate arrays: made once, refilled by every call.
 std::array<PickRecord, kCatchCandidates> catchCandidates;
@@ -178,21 +176,20 @@ bool pickRecordCurrent(const PickRecord& r) {
 
 // Collects the catchable records near the cursor pixel; the count.
 int collectCandidates(std::int32_t radius, std::int32_t px, std::int32_t py) {
-  WindowRecord& window = fenster[zeichnung.currentWindow];
+  const WindowRecord& window = fenster[zeichnung.currentWindow];
   const std::int32_t count = window.pickRecordCount;
   if (radius <= 0 || count <= 0 || window.mouseFile == nullptr) return 0;
+  // A record passing the distance tests lies within 2 R of the cursor in x
+  // and in y (its foot within R, the cursor within R past an end).
+  const std::int32_t margin = 2 * radius + 2;
   int held = 0;
-  std::array<std::uint8_t, kPickRecordSize * kPickBlock> block{};
+  std::array<PickRecord, kPickBlock> block;
   for (std::int32_t first = 1; first <= count; first += kPickBlock) {
-    const std::int32_t n = std::min<std::int32_t>(kPickBlock, count - first + 1);
-    if (vdisk_fseek(window.mouseFile, static_cast<long>(first - 1) * 20, 0) != 0)
-      servus_err(QM_ERR_SEEK, "", kCursorSource, "_getmultiscreenline", __LINE__);
-    if (vdisk_fread(block.data(), kPickRecordSize, n, window.mouseFile) != n)
-      servus_err(QM_ERR_SEEK, "", kCursorSource, "_getmultiscreenline", __LINE__);
+    const std::int32_t n = _getmultiscreenline(first, block);
     for (std::int32_t i = 0; i < n; ++i) {
-      PickRecord r{};
-      decodeRecord(std::span<const std::uint8_t>(block).subspan(static_cast<std::size_t>(i) * kPickRecordSize, kPickRecordSize), r);
+      const PickRecord& r = block[static_cast<std::size_t>(i)];
       if ((r.application & kPickCatchBit) == 0 || (r.application & kPickNoCatchBit) != 0) continue;
+      if (pickRecordOutside(r, px, py, margin)) continue;
       const double w = std::hypot(r.x2 - r.x1, r.y2 - r.y1);
       if (w == 0) continue;
       const double pa = std::hypot(px - r.x1, py - r.y1), pb = std::hypot(px - r.x2, py - r.y2);

@@ -8,16 +8,21 @@
 #include "view_geometry.h"
 #include "qm_dim.h"
 #include "qm_display_records.h"
+#include "qm_error.h"
+#include "qm_vdisk.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_window_records.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
 
 constexpr double kDirectionZero = 0.0001;
+constexpr std::size_t kPickBlockLimit = 32;
 constexpr double kDirectionTolerance = 0.01;
 
 int directionSign(double dx, double dy) {
@@ -51,6 +56,28 @@ short functionlinienparallel_short(const float* x1, const float* y1, const float
 
 short _screenlinienparallel(const PickRecord& a, const PickRecord& b) {
   return segmentsRunParallel(a.x2 - a.x1, a.y2 - a.y1, b.x2 - b.x1, b.y2 - b.y1, 1) ? -1 : 0;
+}
+
+std::int32_t _getmultiscreenline(std::int32_t first, std::span<PickRecord> out) {
+  const WindowRecord& window = fenster[zeichnung.currentWindow];
+  const std::int32_t left = window.pickRecordCount - first + 1;
+  const auto n = std::min<std::int32_t>(
+      {left, static_cast<std::int32_t>(out.size()), static_cast<std::int32_t>(kPickBlockLimit)});
+  if (n <= 0 || window.mouseFile == nullptr) return 0;
+  std::array<std::uint8_t, kPickRecordSize * kPickBlockLimit> block;
+  if (vdisk_fseek(window.mouseFile, static_cast<long>(first - 1) * kPickRecordSize, 0) != 0 ||
+      vdisk_fread(block.data(), kPickRecordSize, n, window.mouseFile) != n)
+    servus_err(QM_ERR_SEEK, "", "tlv4indi-cursor", "_getmultiscreenline", __LINE__);
+  const std::span<const std::uint8_t> bytes(block);
+  for (std::int32_t i = 0; i < n; ++i)
+    decodeRecord(bytes.subspan(static_cast<std::size_t>(i) * kPickRecordSize, kPickRecordSize),
+                 out[static_cast<std::size_t>(i)]);
+  return n;
+}
+
+bool pickRecordOutside(const PickRecord& r, std::int32_t x, std::int32_t y, std::int32_t margin) {
+  return x < std::min(r.x1, r.x2) - margin || x > std::max(r.x1, r.x2) + margin ||
+         y < std::min(r.y1, r.y2) - margin || y > std::max(r.y1, r.y2) + margin;
 }
 
 bool cursorKeepsAnchorDepth() {

@@ -35,6 +35,7 @@ constexpr std::uint8_t kPickApplicationMask = 0x7F;
 constexpr std::uint8_t kPickNeverOffered = 0x40;
 constexpr std::uint8_t kPickHelpLineType = 5;
 
+constexpr std::size_t kPickBlockRecords = 32;
 constexpr int kFilterItems = 16;
 constexpr int kFilterItemSize = 32;
 
@@ -55,17 +56,10 @@ constexpr const char* kPickNoAttributes = "Es sind keine Attribute vorhanden.";
 
 int pickSign(std::int32_t v) { return (v > 0) - (v < 0); }
 
-// Clears the marks of a new search; help lines are marked passed over
+// The mark a record starts a new search with: help lines are passed over
 // unless included.
-void resetPickMarks(std::int32_t count, std::uint8_t helpLines) {
-  for (std::int32_t k = 1; k <= count; ++k) {
-    getscreenline(&k);
-    const std::uint8_t mark =
-        helpLines == 0 && (tempscrn.application & kPickApplicationMask) == kPickHelpLineType ? 1 : 0;
-    if (tempscrn.pickMark == mark) continue;
-    tempscrn.pickMark = mark;
-    putscreenline(&k);
-  }
+std::uint8_t freshPickMark(const PickRecord& r, std::uint8_t helpLines) {
+  return helpLines == 0 && (r.application & kPickApplicationMask) == kPickHelpLineType ? 1 : 0;
 }
 
 // Truncated pixel distance from the pick pixel to the foot on the segment,
@@ -136,19 +130,30 @@ bool readPickedEntity(std::int32_t entry, std::int32_t* index) {
 short searchline(std::int32_t* record, std::int16_t x, std::int16_t y, std::int16_t* state,
                  std::uint8_t helpLines) {
   const std::int32_t count = fenster[zeichnung.currentWindow].pickRecordCount;
-  if (*state == 1) {
-    resetPickMarks(count, helpLines);
-    *state = 3;
-  }
+  // A new search clears the marks in the same pass.
+  const bool fresh = *state == 1;
+  *state = 3;
   std::int32_t best = static_cast<std::int32_t>(talvosys.screenWidth * zeichnung.Cursor_Focus);
   std::int32_t found = 0;
-  for (std::int32_t k = 1; k <= count; ++k) {
-    getscreenline(&k);
-    if ((tempscrn.application & kPickNeverOffered) != 0 || tempscrn.pickMark != 0) continue;
-    const std::int32_t d = distanceToSegment(tempscrn, x, y);
-    if (d < 0 || d >= best) continue;
-    best = d;
-    found = k;
+  std::array<PickRecord, kPickBlockRecords> block;
+  for (std::int32_t first = 1; first <= count; first += kPickBlockRecords) {
+    const std::int32_t n = _getmultiscreenline(first, block);
+    for (std::int32_t i = 0; i < n; ++i) {
+      PickRecord& r = block[static_cast<std::size_t>(i)];
+      if (fresh && r.pickMark != freshPickMark(r, helpLines)) {
+        r.pickMark = freshPickMark(r, helpLines);
+        std::int32_t k = first + i;
+        tempscrn = r;
+        putscreenline(&k);
+      }
+      if ((r.application & kPickNeverOffered) != 0 || r.pickMark != 0) continue;
+      // The foot lies on the segment: nothing farther than `best` from its box.
+      if (pickRecordOutside(r, x, y, best + 1)) continue;
+      const std::int32_t d = distanceToSegment(r, x, y);
+      if (d < 0 || d >= best) continue;
+      best = d;
+      found = first + i;
+    }
   }
   if (found == 0) {
     *state = 1;

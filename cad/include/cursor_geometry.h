@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 struct PickRecord;
 
@@ -15,6 +16,14 @@ short functionlinienparallel_short(const float* x1, const float* y1, const float
 // The same test on the end pixels of two pick records; a record shorter
 // than one pixel runs parallel to everything.
 short _screenlinienparallel(const PickRecord& a, const PickRecord& b);
+// Pick records first, first + 1, ... of the active window into `out`, read
+// as one block (at most out.size(), never past the window's record count);
+// the number read. A pick file that cannot be positioned or read ends the
+// program (code 3).
+std::int32_t _getmultiscreenline(std::int32_t first, std::span<PickRecord> out);
+// True when the pixel lies farther than `margin` (in x or in y) from the
+// box of the record's end pixels.
+bool pickRecordOutside(const PickRecord& r, std::int32_t x, std::int32_t y, std::int32_t margin);
 // The display entry into picindex and the model segment of its edge into
 // picline (for a surface the edge from vertex `edge` to the next one): 1, or
 // 0 when the entry cannot be read or has no segments.

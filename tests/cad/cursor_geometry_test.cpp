@@ -365,6 +365,19 @@ TEST_F(CursorCatching, EndsCrossingsAndTheNearestLine) {
   EXPECT_POINT(catchAt(5.3f, 0.2f), 5.3f, 0.2f, 0);
 }
 
+TEST_F(CursorCatching, MoreThan512CandidatesAreCutOff) {
+  // Crossing lines in turn, each not nearer than the one of its direction
+  // before: every record is held until the list is full.
+  std::vector<std::array<float, 6>> lines;
+  for (int i = 0; i < 300; ++i) {
+    lines.push_back({-2, 1, 0, 2, 1, 0});
+    lines.push_back({1, -2, 0, 1, 2, 0});
+  }
+  show(lines);
+  ASSERT_EQ(fenster[1].pickRecordCount, 600);
+  EXPECT_POINT(catchAt(1.1f, 1.15f), 1, 1, 0);
+}
+
 TEST_F(CursorCatching, AnEndBeatsACrossingAtTheSameDistance) {
   // The end (2, 1) of the short line and the crossing (2, 0) of the others
   // both lie 10 pixels from the cursor (2, 0.5).
