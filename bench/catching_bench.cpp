@@ -54,7 +54,7 @@ const std::string& catchingDrawing() {
     const std::string dir = talvo_bench::scratchFolder("catching");
     std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
                   dir.c_str());
-    talvosys.VirtuellerLinienSpeicher = 1000;
+    talvosys.VirtuellerLinienSpeicher = 200000;  // the setting's default
     talvosys.LINES_PER_EVENT = 30000;
     talvosys.pickRecordSwitch = 1;
     talvosys.screenWidth = 1280;

@@ -75,11 +75,6 @@ std::int32_t _getmultiscreenline(std::int32_t first, std::span<PickRecord> out) 
   return n;
 }
 
-bool pickRecordOutside(const PickRecord& r, std::int32_t x, std::int32_t y, std::int32_t margin) {
-  return x < std::min(r.x1, r.x2) - margin || x > std::max(r.x1, r.x2) + margin ||
-         y < std::min(r.y1, r.y2) - margin || y > std::max(r.y1, r.y2) + margin;
-}
-
 bool cursorKeepsAnchorDepth() {
   const WindowRecord& window = fenster[zeichnung.currentWindow];
   return window.perspective == 0 &&

@@ -3,10 +3,10 @@
 // depth of a point on a line in the view and the third point of a plane.
 #pragma once
 
+#include "qm_display_records.h"
+
 #include <cstdint>
 #include <span>
-
-struct PickRecord;
 
 // -1 when either segment is shorter than 0.0001 or both run in the same
 // direction (either sense), else 0.
@@ -22,8 +22,17 @@ short _screenlinienparallel(const PickRecord& a, const PickRecord& b);
 // program (code 3).
 std::int32_t _getmultiscreenline(std::int32_t first, std::span<PickRecord> out);
 // True when the pixel lies farther than `margin` (in x or in y) from the
-// box of the record's end pixels.
-bool pickRecordOutside(const PickRecord& r, std::int32_t x, std::int32_t y, std::int32_t margin);
+// box of the record's end pixels. Inline: both searches ask it of every
+// record.
+inline bool pickRecordOutside(const PickRecord& r, std::int32_t x, std::int32_t y,
+                              std::int32_t margin) {
+  const std::int32_t x1 = r.x1, x2 = r.x2, y1 = r.y1, y2 = r.y2;
+  const std::int32_t left = x1 < x2 ? x1 : x2, right = x1 < x2 ? x2 : x1;
+  const std::int32_t bottom = y1 < y2 ? y1 : y2, top = y1 < y2 ? y2 : y1;
+  // Without short cuts: one branch for the four tests.
+  return ((x < left - margin) | (x > right + margin) | (y < bottom - margin) |
+          (y > top + margin)) != 0;
+}
 // The display entry into picindex and the model segment of its edge into
 // picline (for a surface the edge from vertex `edge` to the next one): 1, or
 // 0 when the entry cannot be read or has no segments.
