@@ -9,6 +9,7 @@
 #include "qm_answers.h"
 #include "qm_settings.h"
 #include "qum.h"
+#include "text_settings.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -82,6 +83,8 @@ void installStandIns(const std::string& user) {
   const char* path = std::getenv("PATH");
   const std::string searched = bin + ":" + (path != nullptr ? path : "/usr/bin:/bin");
   setenv("PATH", searched.c_str(), 1);
+  // The start of the drawing work loads the new drawing's font.
+  talvo_test::installSubstituteFont(talvo_test::qmDir("QM_USE"));
 }
 
 // The private folder of the program `name` below this test's HOME.
