@@ -93,6 +93,7 @@ void listKey_CB(Widget, XtPointer client, XEvent* event, Boolean* goOn) {
 }
 
 void addListKeys(Widget widget, ViewRecord* list) {
+  if (!XtIsWidget(widget)) return;  // gadgets take no event handlers
   XtAddEventHandler(widget, KeyPressMask, False, listKey_CB, list);
   if (!XtIsComposite(widget)) return;
   WidgetList children = nullptr;

@@ -245,6 +245,7 @@ void dialogKey_CB(Widget widget, XtPointer client, XEvent* event, Boolean* goOn)
 }
 
 void addKeyHandler(Widget widget, ViewRecord* view) {
+  if (!XtIsWidget(widget)) return;  // gadgets take no event handlers
   XtAddEventHandler(widget, KeyPressMask, False, dialogKey_CB, view);
   if (!XtIsComposite(widget)) return;
   WidgetList children = nullptr;
