@@ -1,5 +1,5 @@
 // Benchmarks of the choosers. The directory chooser's walk of a tree of
-// 20,020 folders (listings and link tests, no widgets) beside a plain nftw
+// 20,021 folders (listings and link tests, no widgets) beside a plain nftw
 // walk of the same tree, with the listings per folder (opendir counted);
 // and a second opening of the file chooser on a folder of 500 PNGs with
 // previews beside a plain read of those previews, with the converter runs
@@ -40,8 +40,8 @@ int qm_ScalePngFile2NewXpm(const char*, const char*, int, int) {
   return 0;
 }
 
-extern "C" int XpmReadFileToXpmImage(char* file, XpmImage* image, XpmInfo* info) {
-  using Read = int (*)(char*, XpmImage*, XpmInfo*);
+extern "C" int XpmReadFileToXpmImage(const char* file, XpmImage* image, XpmInfo* info) {
+  using Read = int (*)(const char*, XpmImage*, XpmInfo*);
   static const auto next = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "XpmReadFileToXpmImage"));
   previewReads.fetch_add(1, std::memory_order_relaxed);
   return next(file, image, info);
@@ -52,7 +52,9 @@ namespace {
 using talvo_bench::foldersOpened;
 
 constexpr int kTop = 20, kMiddle = 20, kLeaves = 49;
-constexpr long kFolders = kTop + kTop * kMiddle + kTop * kMiddle * kLeaves;  // 20,020
+// Below the start folder; with it, 20,021 folders.
+constexpr long kBelow = kTop + kTop * kMiddle + kTop * kMiddle * kLeaves;
+constexpr long kFolders = kBelow + 1;
 
 const std::string& folderTree() {
   static const std::string root = [] {
@@ -92,7 +94,7 @@ void BM_DirectoryTreeWalk(benchmark::State& state) {
   state.counters["listings_per_folder"] =
       static_cast<double>(listings) / static_cast<double>(state.iterations()) /
       static_cast<double>(kFolders);
-  if (nodes + 1 != static_cast<std::size_t>(kFolders) || nftwFolders != kFolders)
+  if (nodes != static_cast<std::size_t>(kBelow) || nftwFolders != kFolders)
     state.SkipWithError("the walks did not see every folder");
 }
 BENCHMARK(BM_DirectoryTreeWalk)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -23,6 +23,7 @@
 #include "talvo_hooks.h"
 
 #include <Xm/FileSB.h>
+#include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
 #include <cstdlib>

@@ -23,6 +23,7 @@
 #include <X11/xpm.h>
 #include <Xbae/Matrix.h>
 #include <Xm/FileSB.h>
+#include <Xm/TextF.h>
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
 
@@ -394,10 +395,26 @@ Widget createBox(ViewRecord* view, Widget group, const char* widgetName, const c
   return box;
 }
 
+// A core X font for the matrix: Xbae 4.60.4 cannot draw with the Xft fonts
+// of the program's render table, which it would inherit from the dialog.
+XmFontList coreFont(Widget parent) {
+  static XmFontList list = [parent] {
+    XmFontListEntry entry = XmFontListEntryLoad(XtDisplay(parent), const_cast<char*>("fixed"),
+                                                XmFONT_IS_FONT,
+                                                const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
+    XmFontList made = XmFontListAppendEntry(nullptr, entry);
+    XmFontListEntryFree(&entry);
+    return made;
+  }();
+  return list;
+}
+
 Widget createPictureTable(ViewRecord* view, Widget group, Widget box) {
   short widths[kPictureColumns];
   for (short& width : widths) width = 8;
   WidgetArgs args;
+  args.set(XmNrenderTable, coreFont(group)).set(XmNfontList, coreFont(group));
+  args.set(XmNlabelFont, coreFont(group));
   args.set(XmNrows, kPictureRows).set(XmNcolumns, kPictureColumns);
   args.set(XmNvisibleRows, kPictureRows).set(XmNvisibleColumns, kPictureColumns);
   args.set(XmNcolumnWidths, widths).set(XmNgridType, XmGRID_NONE);
