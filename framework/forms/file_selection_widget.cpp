@@ -197,20 +197,34 @@ void trackPicture(Widget table, XtPointer client, XtPointer callData) {
 
 // --- Pictures -----------------------------------------------------------------
 
-Pixmap builtInPicture(Widget table, const char* const* data) {
-  Pixmap pixmap = None, mask = None;
+// The picture as a pixmap, the colour "None" drawn white; None when no
+// pixmap can be made.
+Pixmap whiteBackedPixmap(Widget table, XpmImage* image) {
+  XpmColorSymbol none = {nullptr, const_cast<char*>("None"),
+                         static_cast<Pixel>(fn_getcolor("white"))};
   XpmAttributes attributes{};
-  XpmColorSymbol none = {nullptr, const_cast<char*>("None"), 0};
-  none.pixel = fn_getcolor("white");
   attributes.colorsymbols = &none;
   attributes.numsymbols = 1;
   attributes.valuemask = XpmColorSymbols;
   Display* display = XtDisplay(table);
-  if (XpmCreatePixmapFromData(display, RootWindowOfScreen(XtScreen(table)),
-                              const_cast<char**>(data), &pixmap, &mask, &attributes) != XpmSuccess)
-    return None;
+  Pixmap pixmap = None, mask = None;
+  const int status = XpmCreatePixmapFromXpmImage(display, RootWindowOfScreen(XtScreen(table)),
+                                                 image, &pixmap, &mask, &attributes);
   if (mask != None) XFreePixmap(display, mask);
   XpmFreeAttributes(&attributes);
+  if (status < 0 && pixmap != None) {  // negative: an error, positive: a warning
+    XFreePixmap(display, pixmap);
+    pixmap = None;
+  }
+  return pixmap;
+}
+
+Pixmap builtInPicture(Widget table, const char* const* data) {
+  XpmImage image{};
+  if (XpmCreateXpmImageFromData(const_cast<char**>(data), &image, nullptr) != XpmSuccess)
+    return None;
+  const Pixmap pixmap = whiteBackedPixmap(table, &image);
+  XpmFreeXpmImage(&image);
   return pixmap;
 }
 
@@ -249,21 +263,12 @@ Pixmap previewPixmap(Widget table, FilePictureCell* cell, const ChooserExtras& e
   XpmInfo info{};
   if (XpmReadFileToXpmImage(cell->preview, &image, &info) != XpmSuccess)
     return extras.unreadablePreview;
-  XpmAttributes attributes{};
-  XpmColorSymbol none = {nullptr, const_cast<char*>("None"), 0};
-  none.pixel = fn_getcolor("white");
-  attributes.colorsymbols = &none;
-  attributes.numsymbols = 1;
-  attributes.valuemask = XpmColorSymbols;
-  Pixmap pixmap = None, mask = None;
-  const int status = XpmCreatePixmapFromXpmImage(XtDisplay(table),
-                                                 RootWindowOfScreen(XtScreen(table)), &image,
-                                                 &pixmap, &mask, &attributes);
+  const Pixmap pixmap = whiteBackedPixmap(table, &image);
   const int width = static_cast<int>(image.width);
   const int height = static_cast<int>(image.height);
   XpmFreeXpmImage(&image);
   XpmFreeXpmInfo(&info);
-  if (status != XpmSuccess || pixmap == None) {
+  if (pixmap == None) {
     std::printf("%s\n",
                 _gtprintf(qm_LangTrans("Das XPM-Bild %s ist defekt oder hat ein falsches "
                                        "internes Format."),
@@ -272,8 +277,6 @@ Pixmap previewPixmap(Widget table, FilePictureCell* cell, const ChooserExtras& e
     if (listed.count(cell->preview) == 0) ::unlink(cell->preview);
     return None;
   }
-  if (mask != None) XFreePixmap(XtDisplay(table), mask);
-  XpmFreeAttributes(&attributes);
   cell->width = width;
   cell->height = height;
   cell->pixmap = pixmap;

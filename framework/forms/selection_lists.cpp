@@ -92,16 +92,6 @@ void listKey_CB(Widget, XtPointer client, XEvent* event, Boolean* goOn) {
   }
 }
 
-void addListKeys(Widget widget, ViewRecord* list) {
-  if (!XtIsWidget(widget)) return;  // gadgets take no event handlers
-  XtAddEventHandler(widget, KeyPressMask, False, listKey_CB, list);
-  if (!XtIsComposite(widget)) return;
-  WidgetList children = nullptr;
-  Cardinal count = 0;
-  XtVaGetValues(widget, XmNchildren, &children, XmNnumChildren, &count, nullptr);
-  for (Cardinal i = 0; i < count; ++i) addListKeys(children[i], list);
-}
-
 ViewField* fieldAt(ViewRecord* view, short index) {
   return view != nullptr && index >= 0 && index < kMaxViewFields ? view->fields[index] : nullptr;
 }
@@ -293,9 +283,7 @@ Widget qmSl_Navigation(Widget parent, ViewRecord* list) {
   }
   XtManageChild(row);
   XtManageChild(group);
-  Widget outer = parent;
-  while (XtParent(outer) != nullptr && !XtIsShell(XtParent(outer))) outer = XtParent(outer);
-  addListKeys(outer, list);
+  qmVw_AddEventHandlerToTree(qmVw_OutermostForm(parent), KeyPressMask, listKey_CB, list);
   LastWidget = group;
   return group;
 }

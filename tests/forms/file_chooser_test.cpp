@@ -277,6 +277,17 @@ class FileChooserWindow : public ::testing::Test {
     XtCallCallbacks(pressed, XmNactivateCallback, &call);
   }
 
+  // The shell's title and the OK button's label.
+  static void readLooks(ViewRecord* view, std::string* title, std::string* okLabel) {
+    char* shown = nullptr;
+    XtVaGetValues(view->shell, XmNtitle, &shown, nullptr);
+    *title = shown != nullptr ? shown : "";
+    XmString label = nullptr;
+    XtVaGetValues(view->fileSelectionBox, XmNokLabelString, &label, nullptr);
+    *okLabel = talvo_test::compoundText(label);
+    XmStringFree(label);
+  }
+
   // The chooser view of qm_SelectFile: the one registered under its tag.
   static ViewRecord* chooserView() {
     for (ViewRecord* view : CBP)
@@ -296,13 +307,7 @@ TEST_F(FileChooserWindow, TitlesButtonLabelsAndTheAnswerOfTheBox) {
   whileWaiting({[&] {
     ViewRecord* view = chooserView();
     ASSERT_NE(view, nullptr);
-    char* shown = nullptr;
-    XtVaGetValues(view->shell, XmNtitle, &shown, nullptr);
-    title = shown != nullptr ? shown : "";
-    XmString label = nullptr;
-    XtVaGetValues(view->fileSelectionBox, XmNokLabelString, &label, nullptr);
-    okLabel = talvo_test::compoundText(label);
-    XmStringFree(label);
+    readLooks(view, &title, &okLabel);
     answer(view->fileSelectionBox, folder_ + "/angebot.d84", XmDIALOG_OK_BUTTON);
   }});
   ASSERT_EQ(qm_SelectFile(top_, 45, 0, directory, name), 1);
@@ -317,13 +322,7 @@ TEST_F(FileChooserWindow, TitlesButtonLabelsAndTheAnswerOfTheBox) {
   std::snprintf(name, sizeof name, "%s", "vorher");
   whileWaiting({[&] {
                   ViewRecord* view = chooserView();
-                  char* shown = nullptr;
-                  XtVaGetValues(view->shell, XmNtitle, &shown, nullptr);
-                  title = shown != nullptr ? shown : "";
-                  XmString label = nullptr;
-                  XtVaGetValues(view->fileSelectionBox, XmNokLabelString, &label, nullptr);
-                  okLabel = talvo_test::compoundText(label);
-                  XmStringFree(label);
+                  readLooks(view, &title, &okLabel);
                   answer(view->fileSelectionBox, folder_ + "/", XmDIALOG_OK_BUTTON);
                 },
                 [&] {
