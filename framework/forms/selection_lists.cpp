@@ -28,6 +28,7 @@
 #include <Xm/VendorS.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <string>
@@ -130,12 +131,6 @@ std::string lookedForValue(ViewRecord* list, const ViewField* reply) {
   return qm_field::orEmpty(owner->tables[table]->columns[column]->currentValue);
 }
 
-int firstEditableColumn(const ViewField* grid) {
-  for (int c = 0; c < grid->lastColumnIndex && c < kMaxGridColumns; ++c)
-    if (grid->columns[c] != nullptr && grid->columns[c]->editable != 0) return c;
-  return 0;
-}
-
 void positionList(ViewRecord* list, ViewField* reply) {
   Widget matrix = reply->widget;
   if (qmTbl_GetNumRows(matrix) == 0) return;
@@ -146,7 +141,7 @@ void positionList(ViewRecord* list, ViewField* reply) {
   if (!value.empty() && findeEintragInTabelle(matrix, value.c_str(), &foundColumn, &foundRow, true)) {
     qmTbl_EditCell(matrix, foundRow, foundColumn);
   } else {
-    qmTbl_EditCell(matrix, 0, firstEditableColumn(reply));
+    qmTbl_EditCell(matrix, 0, std::max(0, qmTbl_getFirstEditableColumn(matrix, list, nullptr)));
   }
   XFlush(XtDisplay(matrix));
   qmVw_WarpToShell(list->shell);

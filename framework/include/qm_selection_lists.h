@@ -8,6 +8,8 @@
 
 #include <X11/Intrinsic.h>
 
+#include "qm_grid.h"  // ok_sl_CB, apply_sl_CB
+
 struct ViewRecord;
 
 // Shows the list (mapped and raised when it has a shell of its own),
@@ -26,10 +28,9 @@ Widget qmSl_Navigation(Widget parent, ViewRecord* list);
 // to the on-choice routine of the owner's copy of the reply table when it
 // has one, else into the owner's copies and fields.
 void SLGrid2View_CB(Widget widget, XtPointer list, XtPointer callData);
-// Hands the row over and closes the list.
-void ok_sl_CB(Widget widget, XtPointer list, XtPointer callData);
-// Hands the row over and keeps the list open, the focus back in its grid.
-void apply_sl_CB(Widget widget, XtPointer list, XtPointer callData);
+// ok_sl_CB (hands the row over and closes the list) and apply_sl_CB (hands
+// it over and keeps the list open, the focus back in its grid) are declared
+// with the grid functions that call them (qm_grid.h).
 // The row of the list's grid field `fieldIndex` loaded, reply slot by reply
 // slot, into the owner's copies (by the key of the list's own copy) and
 // shown in the calling text field or grid row; the owner is marked changed
