@@ -309,8 +309,12 @@ TEST_F(SelectionListWindows, TheSearchWindowMovesTheTopGridAndReturnClosesIt) {
   ASSERT_TRUE(talvo_test::pumpUntil(top_, [&] { return shows(search); }, 5000));
   Widget text = search->fields[0]->widget;
   ASSERT_NE(text, nullptr);
+  // A term matching no row is stored in upper case; the grid stays.
+  XmTextFieldSetString(text, const_cast<char*>("qq"));
+  EXPECT_STREQ(grid_->searchText, "QQ");
+  EXPECT_EQ(qmTbl_GetRow(grid_->widget), 0);
+  // "afg" finds its row (choosing the cell empties the grid's search text).
   XmTextFieldSetString(text, const_cast<char*>("afg"));
-  EXPECT_STREQ(grid_->searchText, "AFG");
   EXPECT_EQ(qmTbl_GetRow(grid_->widget), 1);
   XmAnyCallbackStruct call{};
   call.reason = XmCR_ACTIVATE;
