@@ -26,3 +26,7 @@ void cb_displayer(Widget widget, XtPointer clientData, XtPointer callData);
 bool BuildIconContainer(Widget topLevel);
 // Shows or hides the tool bar; client data is the container number.
 void cb_containertoggle(Widget widget, XtPointer clientData, XtPointer callData);
+// Sets *result to 0 (after a notice) when an element of the current
+// drawing, at any depth, is the drawing `directory`/`name`; otherwise
+// leaves *result unchanged.
+void check4elements(Widget widget, const char* directory, const char* name, short* result);

@@ -90,8 +90,6 @@ void freePicture(GridCellPicture* picture) {
   std::free(picture);
 }
 
-bool isRealPixmap(Pixmap pixmap) { return pixmap != 0 && pixmap != XmUNSPECIFIED_PIXMAP; }
-
 void clearPicture(Widget matrix, int row, int column) {
   freePicture(static_cast<GridCellPicture*>(qmTbl_GetUserData(matrix, row, column)));
   Pixmap pixmap = XmUNSPECIFIED_PIXMAP, mask = XmUNSPECIFIED_PIXMAP;

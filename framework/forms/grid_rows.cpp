@@ -194,8 +194,6 @@ void moveRow(const RowGrid& grid, int step) {
   raise(grid, EV_ROW_MOVED);
 }
 
-bool isRealPixmap(Pixmap pixmap) { return pixmap != 0 && pixmap != XmUNSPECIFIED_PIXMAP; }
-
 // The end of a delete or copy: the cell (if any is left) edited again, the
 // changes noted.
 void finishRowChange(const RowGrid& grid, int row, int column, short code) {

@@ -4,10 +4,15 @@
 
 #include "qm_view.h"
 
+#include <Xm/Xm.h>
+
 // Rows of a grid field's binding table that hold its four links.
 inline constexpr int kLinkColumnRow = 1;    // G: column of the grid table
 inline constexpr int kMasterTableRow = 2;   // M: master table
 inline constexpr int kMasterColumnRow = 3;  // C: master column
+
+// A picture or mask that was made (neither none nor the unspecified pixmap).
+inline bool isRealPixmap(Pixmap pixmap) { return pixmap != 0 && pixmap != XmUNSPECIFIED_PIXMAP; }
 
 // The grid column `column` of the field, or null outside its columns.
 GridColumn* qmTbl_GridColumnAt(const ViewField* field, int column);

@@ -376,6 +376,13 @@ bool qmVw_AskForBool(Widget parent, const char* question, const char* firstLabel
 
 void qm_QueueTextAnswer(const char* text) { queuedTexts().push_back(textOf(text)); }
 
+bool qm_TakeQueuedTextAnswer(std::string* text) {
+  if (queuedTexts().empty()) return false;
+  if (text != nullptr) *text = queuedTexts().front();
+  queuedTexts().pop_front();
+  return true;
+}
+
 int qm_TextEditorDefault(Widget parent, unsigned char multiLine, const char* title, char* buffer,
                          int, const char* infoText) {
   if (buffer == nullptr) return 0;
@@ -383,10 +390,7 @@ int qm_TextEditorDefault(Widget parent, unsigned char multiLine, const char* tit
   if (qm_TakeQueuedAnswer(&queued)) {
     if (queued != kAnswerChosen) return 0;
     std::string text = buffer;
-    if (!queuedTexts().empty()) {
-      text = queuedTexts().front();
-      queuedTexts().pop_front();
-    }
+    qm_TakeQueuedTextAnswer(&text);
     return acceptEditedText(parent, text.c_str(), buffer) ? -1 : 0;
   }
   if (!informationWindowsAvailable()) return 0;

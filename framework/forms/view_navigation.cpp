@@ -218,13 +218,6 @@ const ButtonLook kButtonLooks[kDialogButtons] = {
     {kButtonInfo, "Info", true, 'h', "<Key>F1", "F1", nullptr, InfoButton_CB},
 };
 
-// The form right below the view's shell (or the topmost one given).
-Widget outermostForm(Widget form) {
-  Widget outer = form;
-  while (XtParent(outer) != nullptr && !XtIsShell(XtParent(outer))) outer = XtParent(outer);
-  return outer;
-}
-
 // The keys of the buttons (Ctrl+A, Escape, F1), read from the key event
 // itself, whichever widget of the view has the focus.
 void dialogKey_CB(Widget widget, XtPointer client, XEvent* event, Boolean* goOn) {
@@ -242,15 +235,6 @@ void dialogKey_CB(Widget widget, XtPointer client, XEvent* event, Boolean* goOn)
   if (goOn != nullptr) *goOn = False;
   XtCallActionProc(view->buttons[index].widget, "ArmAndActivate", event, nullptr, 0);
   (void)widget;
-}
-
-void addKeyHandler(Widget widget, ViewRecord* view) {
-  XtAddEventHandler(widget, KeyPressMask, False, dialogKey_CB, view);
-  if (!XtIsComposite(widget)) return;
-  WidgetList children = nullptr;
-  Cardinal count = 0;
-  XtVaGetValues(widget, XmNchildren, &children, XmNnumChildren, &count, nullptr);
-  for (Cardinal i = 0; i < count; ++i) addKeyHandler(children[i], view);
 }
 
 void runButton(Widget widget, ViewRecord* view, int index, XtPointer data) {
@@ -346,7 +330,7 @@ Widget qmVw_Navigation(Widget, Widget form, ViewRecord* view) {
   }
   // After all buttons exist, so that each key reaches every widget made so far.
   if ((view->buttonMask & (kButtonApply | kButtonCancel | kButtonInfo)) != 0)
-    addKeyHandler(outermostForm(form), view);
+    qmVw_AddEventHandlerToTree(qmVw_OutermostForm(form), KeyPressMask, dialogKey_CB, view);
   XtManageChild(row);
   XtManageChild(group);
   return group;

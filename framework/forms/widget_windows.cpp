@@ -196,6 +196,24 @@ Widget qmVw_FlyingTip(ViewField* field, Widget parent, const char* heading, cons
 
 // --- Waiting and events -------------------------------------------------------
 
+void qmVw_AddEventHandlerToTree(Widget root, EventMask mask, XtEventHandler handler,
+                                XtPointer data) {
+  if (root == nullptr || !XtIsWidget(root)) return;
+  XtAddEventHandler(root, mask, False, handler, data);
+  if (!XtIsComposite(root)) return;
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(root, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  for (Cardinal i = 0; i < count; ++i) qmVw_AddEventHandlerToTree(children[i], mask, handler, data);
+}
+
+Widget qmVw_OutermostForm(Widget widget) {
+  Widget outer = widget;
+  while (outer != nullptr && XtParent(outer) != nullptr && !XtIsShell(XtParent(outer)))
+    outer = XtParent(outer);
+  return outer;
+}
+
 void _setWaitingCursor(Widget widget, bool on) {
   if (!hasWindow(widget)) return;
   XDefineCursor(XtDisplay(widget), XtWindow(widget), cursorFor(XtDisplay(widget), on));

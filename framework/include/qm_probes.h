@@ -115,3 +115,6 @@ int qmVw_GrabWindow(Widget widget, const char* target);
 // The XPM picture converted to width x height into `target` (transparent
 // pixels white); 1 done, 0 when the converter is missing.
 int qm_ScaleXpmFile2Newone(const char* source, const char* target, int width, int height);
+// Writes an XPM picture of the PNG scaled to fit width x height; 1 done, 0
+// when the converters are missing.
+int qm_ScalePngFile2NewXpm(const char* source, const char* target, int width, int height);

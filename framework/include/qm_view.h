@@ -48,6 +48,7 @@ inline constexpr int kInfoEntries = 64;
 inline constexpr int kOptionEntries = 4096;       // option list entries of a field
 inline constexpr int kValueListBufferSize = 16384;
 inline constexpr int kCellBufferSize = 64;
+inline constexpr int kChooserBufferSize = 1280;  // directory and name buffers of a chooser
 
 // ---------------------------------------------------------------------------
 // Field kinds (ViewField::wtyp)
@@ -468,6 +469,15 @@ struct ViewRecord {
   unsigned char busy;
   std::uint32_t buttonMask;
   DialogButton buttons[kDialogButtons];  // OK, "Zuweisen", "Abbruch", "Info"
+  // Choosers: the file-selection box and the picture table of the file
+  // chooser, the caller's directory and name buffers of the current call
+  // (kChooserBufferSize bytes each), and the path the directory chooser
+  // answers.
+  Widget fileSelectionBox;
+  Widget pictureTable;
+  char* directoryBuffer;
+  char* nameBuffer;
+  char answerText[kRangeTextSize];
   ViewRoutine documentationRoutine;
   MenuDescription* navigationMenu;
   unsigned char gridRefresh;

@@ -133,6 +133,14 @@ Widget qmVw_FlyingTip(ViewField* field, Widget parent, const char* heading, cons
 
 // --- Waiting and events -------------------------------------------------------
 
+// Adds the event handler to the widget and every widget below it; gadgets,
+// which take no event handlers, are skipped.
+void qmVw_AddEventHandlerToTree(Widget root, EventMask mask, XtEventHandler handler,
+                                XtPointer data);
+// The outermost widget below the widget's shell (the widget itself when its
+// parent is a shell or it has none).
+Widget qmVw_OutermostForm(Widget widget);
+
 // The watch cursor (on) or the pointer on the widget, its ancestors with a
 // window, the top level, the main form and the drawing area.
 void qm_WaitingCursor(Widget widget, bool on);

@@ -47,6 +47,9 @@ Widget qmVw_dispLabel_statisch(Widget parent, const char* heading, const char* t
 // Queues the text that the next accepting queued answer (-1) of
 // qm_TextEditorDefault (qm_widgets.h) takes.
 void qm_QueueTextAnswer(const char* text);
+// Takes the oldest queued text into *text; false when none is queued. Used
+// by every question whose accepting answer carries a text.
+bool qm_TakeQueuedTextAnswer(std::string* text);
 
 // Button routines of the standard windows: answers 1, 1, 2 and 3.
 int InfoWindowOk_CB(Widget widget, ViewRecord* view, XtPointer callData);

@@ -225,7 +225,7 @@ TEST_F(RegionViews, UnwritableFolderOrNoChosenFileWritesNothing) {
 
   // Command 280 with the whole drawing but no file chosen ends at once.
   qm_ClearAnswers();
-  qm_QueueAnswer(-1);
+  qm_QueueAnswer(27);  // the file chooser, cancelled
   talvosys.xorForm = kXorFormPlacedShape;
   global_KommandoModus = 280;
   EXPECT_EQ(new_ausschnitt(nullptr, 280, kPhaseStart, 0, 0, 0, kPointMotion), 0);

@@ -378,7 +378,10 @@ TEST_F(GridEditing, DoubleClicksMarkRowsOrChooseFromAList) {
   const std::size_t mark = talvo_test::traceMark();
   qm_QueueAnswer(-1);
   doubleClickCB(matrix(), view_, nullptr);
-  EXPECT_NE(talvo_test::traceSince(mark).find("ok_sl_CB"), std::string::npos);
+  // The list chooses (it has no reply field, so only the handover's trace).
+  EXPECT_NE(talvo_test::traceSince(mark).find("SLGrid2View_CB; no parent directive in grid found"),
+            std::string::npos);
+  qm_ClearAnswers();
   std::swap(view_, list);
   list->shell = nullptr;
   qm_FreeCBMemory(&list);

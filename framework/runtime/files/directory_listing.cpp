@@ -152,7 +152,12 @@ int holealleeintraege(const char* directory, const char* filter,
   const bool filtered = filter != nullptr && *filter != '\0';
   while (const dirent* entry = ::readdir(handle.get())) {
     const std::string name = entry->d_name;
-    if (isDirectory(base + "/" + name)) {
+    // The entry's type when the file system gives it; links and unknown
+    // types are followed.
+    const bool directory = entry->d_type == DT_DIR   ? true
+                           : entry->d_type == DT_REG ? false
+                                                     : isDirectory(base + "/" + name);
+    if (directory) {
       if (name != ".") directories.push_back(name);
     } else if (!filtered || upperCase(name).find(wanted) != std::string::npos) {
       files.push_back(name);
