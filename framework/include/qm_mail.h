@@ -35,3 +35,6 @@ void qm_ClearRecordedMails();
 FILE* qmHtm_SetStdOut2HTM(int webMode, const char* site, const char* localDirectory,
                           const char* urlDirectory, const char* linkHost,
                           const char* pictureDirectory, const char* linkPort);
+// The picture directory of the HTML writer, "/" and the file name; the name
+// alone while no picture directory is set (scratch ring).
+char* _AddPICURL(const char* fileName);

@@ -15,6 +15,10 @@ MenuDescription* qmPm_CreatePulldown(Widget mainForm);
 // and its on-choice routine runs with the calling view.
 int mandant_sl(Widget parent, ViewRecord* view, XtPointer unused);
 
+// The client form "Mandant" on table `mandant` (owner view or null); the
+// form's shell widget.
+Widget View_Mandant(Widget parent, ViewRecord* owner, XtPointer mode);
+
 // Before a view's main-table row (or a grid row) is inserted or updated:
 // complete or change the current values of the view's copy of its main
 // table. The result is not used.

@@ -4,9 +4,8 @@
 #include "talvo.h"
 
 int main(int argc, char** argv) {
-  if (qmVw_InitToplevelForm(argc, argv, "Talvo", nullptr, 0) &&
-      qmSql_InitConnection()) {
-    qmVw_RunProgram();
-  }
+  if (!qmVw_InitToplevelForm(argc, argv, "Talvo", nullptr, 0)) return 1;
+  if (!qmSql_InitConnection()) return 1;
+  qmVw_RunProgram();
   return 0;
 }

@@ -11,9 +11,6 @@
 #include <deque>
 #include <string>
 
-// No menu bar: the frame puts a separator in its place.
-MenuDescription* qmPm_CreatePulldown(Widget) { return nullptr; }
-
 namespace talvo_test {
 
 std::deque<std::string>& queuedClientChoices() {

@@ -1,0 +1,177 @@
+// The menu "Datei": new, open, save and delete of drawings, the import and
+// export cascades, printing, the settings with the choice and editing of the
+// client, the six recent drawings (their labels set by the kernel through
+// `history_1` to `history_6`) and the end of the program.
+#include "menu_tables.h"
+
+namespace talvo_menus {
+namespace datei_menu {
+
+const MenuTable kImport = {
+    heading("Import", 'm', "", nullptr,
+            {"Konvertierung von verschiedenen Fremdformaten in das TALVO-Zeichnungsformat."}, {}),
+    {
+        item("DWG", 'D', "", "", command(450), "d_dwg_import", {"Lädt eine DWG-Zeichnung."},
+             {label("dwg-import"), reference("disk-linux"), reference("dwgtransfer"),
+              reference("Zeichnung neu"),
+              text("Lädt eine DWG-Zeichnung.\nEin laufender Befehl wird beendet, bevor dieser "
+                   "Befehl beginnt.")}),
+        item("DXF", 'D', "", "", command(71), "", {"Lädt eine DXF-Zeichnung."},
+             {label("dxf-import"), reference("disk-linux"), reference("dxftransfer"),
+              reference("Zeichnung neu"),
+              text("Lädt eine DXF-Zeichnung.\nEin laufender Befehl wird beendet, bevor dieser "
+                   "Befehl beginnt.")}),
+        item("Vektorisieren", 'V', "", "", command(357), "d_vec_import",
+             {"Die Funktion vektorisiert ein Bild. Es werden nur PNM Formate verwendet."},
+             {index("Vektorisieren"), label("vektorisieren"), reference("disk-linux"),
+              reference("dxftransfer"), reference("manip-bezugslaenge"), reference("Zeichnung neu"),
+              text("Die Funktion vektorisiert ein Bild. Es werden nur PNM Formate verwendet.\nEin "
+                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+    }};
+
+const MenuTable kExport = {
+    heading("Export", 'x', "", nullptr,
+            {"Konvertierung von TALVO-Zeichnungen in verschiedene Fremdformate"}, {}),
+    {
+        item("DWG", 'x', "", "", command(451), "d_dwg_export",
+             {"Konvertierung Ihrer Zeichnung in das DWG-Format"},
+             {reference("disk-linux"),
+              text("Konvertierung Ihrer Zeichnung in das DWG-Format\nEin laufender Befehl wird "
+                   "beendet, bevor dieser Befehl beginnt.")}),
+        item("DXF", 'x', "", "", command(117), "d_dxf_export",
+             {"Konvertierung Ihre Zeichnung in das DXF-Format"},
+             {reference("disk-linux"),
+              text("Konvertierung Ihre Zeichnung in das DXF-Format\nEin laufender Befehl wird "
+                   "beendet, bevor dieser Befehl beginnt.")}),
+        item("STL", 'S', "", "", command(122), "d_stl_export",
+             {"Konvertierung in das Rapidprototyping-Format STL. (Stereolithographie)"},
+             {reference("disk-linux"),
+              text("Konvertierung in das Rapidprototyping-Format STL. (Stereolithographie)\nEin "
+                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+        item("VRML", 'V', "", "", command(126), "d_vrl_export",
+             {"Konvertierung in das dreidimensionale Format VRML 1.0."},
+             {reference("disk-linux"),
+              text("Konvertierung in das dreidimensionale Format VRML 1.0.\nEin laufender Befehl "
+                   "wird beendet, bevor dieser Befehl beginnt.")}),
+        separator(),
+        item(
+            "Archivieren", 'a', "", "", command(113), "d_archivieren",
+            {"Diese Funktion speichert die aktuelle Zeichnung und die darin eventuell vorhandenen "
+             "Elemente im selben Zielverzeichnis."},
+            {reference("Elemente"), reference("Zeichnung speichern"),
+             text("Archivieren kopiert die aktuelle Zeichnung in ein Zielverzeichnis Ihrer Wahl."),
+             text("Alle Elemente, die in der Zeichnung eingefügt sind, werden in dasselbe "
+                  "Zielverzeichnis kopiert."),
+             text(
+                 "So entsteht eine vollständige Kopie, die Sie weitergeben oder sichern können.")}),
+        item("Ausschnitt", 'D', "", "", command(280), "",
+             {"Speichert einen Zeichnungsausschnitt als neue Zeichnung."},
+             {picture("ref_DEMO1800.jpg"), reference("Auswahlfenster"),
+              text("Speichert einen Zeichnungsausschnitt als neue Zeichnung.\nEin laufender Befehl "
+                   "wird beendet, bevor dieser Befehl beginnt.")}),
+    }};
+
+const MenuTable kEinstellung = {
+    heading("Einstellung", 'x', "", nullptr, {"Einstellung des Programmes"}, {}),
+    {
+        item("Einstellung speichern.", 'V', "", "", stack(449), "hi_51",
+             {"Dieses Programm sichert die aktuellen Einstellungen für den Aufruf einer neuen "
+              "Zeichnung."},
+             {text("Dieses Programm sichert die aktuellen Einstellungen für den Aufruf einer neuen "
+                   "Zeichnung.\nDer Befehl kann während eines anderen Befehls aufgerufen werden; "
+                   "dieser läuft danach weiter.")}),
+        item("Bildschirm", 'V', "", "", stack(343), "hi_5", {"Einstellungen zur Zeichenoberfläche"},
+             {index("Einstellung sichern"), label("vorgabe speichern"),
+              reference("bildschirmfarbverlauf"),
+              text("Einstellungen zur Zeichenoberfläche\nDer Befehl kann während eines anderen "
+                   "Befehls aufgerufen werden; dieser läuft danach weiter.")}),
+        separator(),
+        item("Mandanten auswählen.", 'M', "", "", chooseClient(), "",
+             {"Wählen Sie den Mandanten aus, für den Sie Ihre Arbeiten durchführen."},
+             {text("Wählen Sie aus der Liste den Mandanten aus, für den Sie arbeiten.\nDer Name "
+                   "des Mandanten erscheint danach im Fenstertitel.")}),
+        item("Mandanten bearbeiten.", 0, "Ctrl<Key>0", "Strg-0", editClient(), "", {},
+             {text("Öffnet das Formular des Mandanten, in dem Sie Anschrift, Einstellungen und "
+                   "Kontenrahmen des Mandanten bearbeiten.")}),
+    }};
+
+const MenuTable kHistory = {
+    heading("Zuletzt benutzt", 'Z', "history", nullptr,
+            {"Dieses Programm zeigt die zuletzt benutzten Zeichnungen."}, {}),
+    {
+        item(untranslated(""), 0, "", "", command(226), "history_1", {}, {}),
+        item(untranslated(""), 0, "", "", command(227), "history_2", {}, {}),
+        item(untranslated(""), 0, "", "", command(228), "history_3", {}, {}),
+        item(untranslated(""), 0, "", "", command(229), "history_4", {}, {}),
+        item(untranslated(""), 0, "", "", command(230), "history_5", {}, {}),
+        item(untranslated(""), 0, "", "", command(231), "history_6", {},
+             {text("Unter Zuletzt benutzt stehen die sechs zuletzt geöffneten Zeichnungen.\nEin "
+                   "Klick auf einen Eintrag öffnet diese Zeichnung.")}),
+    }};
+
+const MenuTable kDatei = {
+    heading("Datei", 'D', "d_menu", "quilmer_file.xpm",
+            {"Dateiverwaltende Funktionen, die TALVO zur Verfügung stellt."},
+            {picture("ref_NEW01.jpg")}),
+    {
+        item("Neu", 'n', "Alt<Key>n", "Alt n", command(130), "d_neu",
+             {"Diese Funktion erstellt eine neue Zeichnung."},
+             {label("dateimenu"), label("zeichnung neu"), reference("Elemente"),
+              text("Mit Neu legen Sie eine neue, leere Zeichnung an.\nSie wählen dazu ein "
+                   "Verzeichnis und geben der Zeichnung einen Namen."),
+              text("Die aktuellen Einstellungen des Programms werden von der neuen Zeichnung "
+                   "übernommen.\nEine geöffnete Zeichnung wird vorher gesichert und geschlossen."),
+              text("Eine neue Zeichnung kann später als Element in andere Zeichnungen eingefügt "
+                   "werden.")}),
+        item("Laden", 'Z', "Alt<Key>l", "Alt-l", command(131), "",
+             {"Lädt eine bestehende Zeichnung."},
+             {picture("ref_DEMO0500.jpg"), reference("Dateiauswahlbox"),
+              text("Laden öffnet eine bestehende Zeichnung aus einem Verzeichnis Ihrer Wahl."),
+              text("Die zuletzt geöffneten Zeichnungen finden Sie auch unter Zuletzt "
+                   "benutzt.\nEine geöffnete Zeichnung wird vorher gesichert und geschlossen.")}),
+        item("Speichern", 's', "Alt<Key>s", "Alt s", command(134), "d_speichern",
+             {"Speichert die aktuelle Zeichnung unter einem neuen Namen."},
+             {label("zeichnung speichern"), reference("neues-verzeichnis"),
+              reference("Dateiauswahlbox"),
+              text("Speichert die aktuelle Zeichnung unter einem neuen Namen.\nEin laufender "
+                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+        item("Löschen", 'l', "", "", command(129), "",
+             {"Löscht die aktuelle Zeichnung.", "Dieser Befehl ist nicht rückgängig zu machen."},
+             {text("Löschen entfernt die aktuelle Zeichnung mit allen ihren Dateien von der "
+                   "Festplatte."),
+              text("Dieser Schritt kann nicht rückgängig gemacht werden.\nSichern Sie die "
+                   "Zeichnung vorher, wenn Sie sie noch benötigen.")}),
+        cascade(&kImport),
+        cascade(&kExport),
+        separator(),
+        item("Druck", 'P', "Alt<Key>o", "Alt o", command(251), "",
+             {"Gibt die Zeichnung auf Vorschau, Drucker oder Plottern aus."},
+             {picture("ref_8AANS00.jpg"), reference("Plotten"), reference("techn-plotter"),
+              text("Gibt die Zeichnung auf Vorschau, Drucker oder Plottern aus.\nEin laufender "
+                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+        item("Bildschirm Druck", 'P', "", "", command(284), "",
+             {"Diese Funktion erstellt ein Bildschirmfoto vom Bildschirm und gibt diesen auf "
+              "Vorschau, Drucker oder Plotter aus."},
+             {reference("Drucken"),
+              text("Diese Funktion erstellt ein Bildschirmfoto vom Bildschirm und gibt diesen auf "
+                   "Vorschau, Drucker oder Plotter aus.\nEin laufender Befehl wird beendet, bevor "
+                   "dieser Befehl beginnt.")}),
+        separator(),
+        cascade(&kEinstellung),
+        separator(),
+        cascade(&kHistory),
+        separator(),
+        item("Ende", 'E', "", "", command(266), "", {"Beendet das Programm."},
+             {text("Beendet das Programm.\nEin laufender Befehl wird beendet, bevor dieser Befehl "
+                   "beginnt.")},
+             "quilmer_quit.xpm"),
+    }};
+
+}  // namespace datei_menu
+}  // namespace talvo_menus
+
+using namespace talvo_menus::datei_menu;
+
+void pulldown_Datei(Widget parent, MenuDescription* description) {
+  talvo_menus::buildMenu(parent, description, kDatei);
+}

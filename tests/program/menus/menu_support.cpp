@@ -1,0 +1,147 @@
+// The shared pieces of the menu tests (menu_support.h).
+#include "menu_support.h"
+
+#include "talvo_test.h"
+#include "talvo_test_toolkit.h"
+
+#include "command_dispatch.h"
+#include "qm_frame.h"
+#include "qm_menu.h"
+#include "qm_system.h"
+#include "talvo_menus.h"
+#include "talvo_program.h"
+
+#include <Xm/Form.h>
+#include <Xm/Xm.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+
+namespace menu_test {
+namespace {
+
+void setDirectory(SystemDirectory slot, const std::string& path) {
+  std::snprintf(talvosys.directory[slot], sizeof talvosys.directory[slot], "%s", path.c_str());
+}
+
+std::string orEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+std::string escaped(const char* text) {
+  std::string result;
+  for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
+    if (*c == '\n') {
+      result += "\\n";
+    } else {
+      result += *c;
+    }
+  }
+  return result;
+}
+
+std::string callbackName(XtCallbackProc callback) {
+  if (callback == nullptr) return "";
+  if (callback == pd_callcommand) return "pd_callcommand";
+  if (callback == pd_callstackcommand) return "pd_callstackcommand";
+  if (callback == ChooseMandant_CB) return "qm_ChooseMandant";
+  if (callback == ViewMandant_CB) return "View_Mandant";
+  return "?";
+}
+
+const char* helpKind(short kind) {
+  switch (kind) {
+    case kHelpIndex: return "index";
+    case kHelpLabel: return "label";
+    case kHelpPicture: return "picture";
+    case kHelpReference: return "reference";
+    case kHelpText: return "text";
+    case kHelpHeader: return "header";
+    default: return "?";
+  }
+}
+
+}  // namespace
+
+void useTestDirectories() {
+  talvosys.ICON_SIZE = 16;
+  setDirectory(SYSDIR_USE, std::string(TALVO_SOURCE_DIR) + "/share");
+  const std::string doc = talvo_test::qmDir("QM_DOC");
+  const std::string img = talvo_test::qmDir("QM_IMG");
+  std::filesystem::create_directories(doc);
+  std::filesystem::create_directories(img);
+  setDirectory(SYSDIR_DOC, doc);
+  setDirectory(SYSDIR_IMG, img);
+}
+
+MenuDescription* buildProgramMenuBar(Widget* mainForm) {
+  Widget top = talvo_test::openFrameTopLevel("menutest", 900, 400);
+  Widget form = XtVaCreateManagedWidget("mainform", xmFormWidgetClass, top, XmNwidth, 900,
+                                        XmNheight, 400, nullptr);
+  qmWidget_MainForm = form;
+  if (mainForm != nullptr) *mainForm = form;
+  MenuDescription* description = qmPm_CreatePulldown(form);
+  talvo_test::settle(top);
+  return description;
+}
+
+std::vector<std::string> dump(const MenuDescription& d) {
+  std::vector<std::string> lines;
+  for (int e = 0; e < d.entryCount; ++e) {
+    std::string help;
+    for (const MenuHelpItem* h = d.firstHelp[e]; h != nullptr; h = h->next) {
+      if (!help.empty()) help += ',';
+      help += helpKind(h->kind);
+    }
+    const auto data = reinterpret_cast<std::intptr_t>(d.clientData[e]);
+    std::string mnemonic;
+    if (d.mnemonic[e] != 0) mnemonic = static_cast<char>(d.mnemonic[e]);
+    std::string callback = callbackName(d.callback[e]);
+    if (!callback.empty()) callback += " " + std::to_string(data);
+    lines.push_back(std::to_string(static_cast<int>(d.kind[e])) + " | " + orEmpty(d.label[e]) +
+                    " | " + mnemonic + " | " + orEmpty(d.accelerator[e]) + " | " +
+                    orEmpty(d.acceleratorText[e]) + " | " + callback + " | " +
+                    orEmpty(d.widgetName[e]) + " | " + escaped(d.helpText[e]) + " | " + help);
+  }
+  return lines;
+}
+
+int entryOf(const MenuDescription& d, const std::string& label, const std::string& container) {
+  std::vector<std::string> open;
+  for (int e = 0; e < d.entryCount; ++e) {
+    const std::string current = open.empty() ? "" : open.back();
+    switch (d.kind[e]) {
+      case kMenuMain:
+      case kMenuHelpMain:
+      case kMenuCascade:
+        if (orEmpty(d.label[e]) == label && current == container) return e;
+        open.push_back(orEmpty(d.label[e]));
+        break;
+      case kMenuCloseMain:
+      case kMenuCloseCascade:
+        if (!open.empty()) open.pop_back();
+        break;
+      case kMenuPushItem:
+      case kMenuToggleItem:
+        if (orEmpty(d.label[e]) == label && current == container) return e;
+        break;
+      default: break;
+    }
+  }
+  return -1;
+}
+
+std::vector<std::string> helpOf(const MenuDescription& d, int entry) {
+  std::vector<std::string> records;
+  if (entry < 0) return records;
+  for (const MenuHelpItem* h = d.firstHelp[entry]; h != nullptr; h = h->next) {
+    std::string record = std::string(helpKind(h->kind)) + ":" + orEmpty(h->text);
+    if (h->kind == kHelpPicture)
+      record += " caption=" + orEmpty(h->firstText) + " " + std::to_string(h->width) + "x" +
+                std::to_string(h->height);
+    if (h->kind == kHelpHeader) record += " level=" + std::to_string(h->level);
+    records.push_back(record);
+  }
+  return records;
+}
+
+}  // namespace menu_test
