@@ -87,6 +87,21 @@ talvo_start_mariadb() {
   return 1
 }
 
+# Once per server in $1: the office database "Vorenta90" (the settings'
+# default) and the account of the user running this script, reached through
+# the socket as the server's installing user.
+talvo_prepare_office_database() {
+  local data="$1" user
+  [[ -f "$data/office-prepared" ]] && return 0
+  user=$(id -un)
+  mariadb --no-defaults --socket="$TALVO_MYSQL_SOCKET" <<SQL || return 1
+CREATE DATABASE IF NOT EXISTS \`Vorenta90\`;
+CREATE USER IF NOT EXISTS '$user'@'localhost' IDENTIFIED VIA unix_socket;
+GRANT ALL PRIVILEGES ON \`Vorenta90\`.* TO '$user'@'localhost';
+SQL
+  touch "$data/office-prepared"
+}
+
 talvo_stop_mariadb() {
   [[ -n "${TALVO_MYSQL_PID:-}" ]] || return 0
   mariadb-admin --no-defaults --socket="$TALVO_MYSQL_SOCKET" shutdown >/dev/null 2>&1 \

@@ -3,6 +3,7 @@
 // and `xmodmap` on PATH; the checks read its trace log, its output and the
 // keypad map file, and close its window the way a window manager would.
 #include "talvo_test.h"
+#include "talvo_test_toolkit.h"
 
 #include "drawing_files.h"
 #include "drawing_fixture.h"
@@ -194,50 +195,6 @@ class Probe {
   int status_ = 0;
 };
 
-// The top-level window titled `title` that takes the close request.
-Window findTopLevel(Display* display, const std::string& title, Clock::duration timeout) {
-  const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
-  const auto deadline = Clock::now() + timeout;
-  while (Clock::now() < deadline) {
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-      for (unsigned int i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) == 0 || name == nullptr) continue;
-        const bool titled = title == name;
-        XFree(name);
-        Atom* protocols = nullptr;
-        int protocolCount = 0;
-        if (!titled || !XGetWMProtocols(display, children[i], &protocols, &protocolCount))
-          continue;
-        for (int p = 0; p < protocolCount; ++p)
-          if (protocols[p] == deleteWindow) found = children[i];
-        XFree(protocols);
-      }
-      if (children != nullptr) XFree(children);
-    }
-    if (found != 0) return found;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return 0;
-}
-
-// What a window manager sends when the user closes the window.
-void sendDeleteWindow(Display* display, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
-}
-
 // A display number that no server answers on this machine.
 std::string unservedDisplay() {
   for (int number = 199; number < 299; ++number) {
@@ -353,14 +310,14 @@ TEST(ProgramFrame, WindowStartsAndClosesOnlyOnYes) {
   const std::string keyMap = programFolder(name) + "/tmp/.XKeyMap";
   EXPECT_EQ(talvo_test::readFile(keyMap), kDrawingKeypad);
 
-  const Window window = findTopLevel(display, name, kStepTimeout);
+  const Window window = talvo_test::findTopLevel(display, name, kStepTimeout);
   ASSERT_NE(window, 0u);
-  sendDeleteWindow(display, window);
+  talvo_test::sendDeleteWindow(display, window);
   ASSERT_TRUE(probe.waitFor(false, "probe: close request answered", kStepTimeout))
       << probe.output();
   EXPECT_TRUE(probe.running());
 
-  sendDeleteWindow(display, window);
+  talvo_test::sendDeleteWindow(display, window);
   EXPECT_EQ(probe.exitStatus(kStepTimeout), 0) << probe.output();
   EXPECT_EQ(occurrences(probe.output(), "probe: end hook"), 1u) << probe.output();
   EXPECT_EQ(occurrences(probe.output(), "probe: close request answered"), 1u);

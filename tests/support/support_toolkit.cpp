@@ -252,6 +252,61 @@ std::vector<ActivationWatcher::Request> ActivationWatcher::requests() {
   return received_;
 }
 
+Window findTopLevel(Display* display, const std::function<bool(const std::string&)>& titled,
+                    std::chrono::milliseconds timeout) {
+  const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+      for (unsigned int i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) == 0 || name == nullptr) continue;
+        const bool accepted = titled(name);
+        XFree(name);
+        Atom* protocols = nullptr;
+        int protocolCount = 0;
+        if (!accepted || !XGetWMProtocols(display, children[i], &protocols, &protocolCount))
+          continue;
+        for (int p = 0; p < protocolCount; ++p)
+          if (protocols[p] == deleteWindow) found = children[i];
+        XFree(protocols);
+      }
+      if (children != nullptr) XFree(children);
+    }
+    if (found != 0 || std::chrono::steady_clock::now() >= deadline) return found;
+    // Titles and protocols are properties: wait for the next change of any.
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    pollfd wait{ConnectionNumber(display), POLLIN, 0};
+    XFlush(display);
+    if (XPending(display) == 0) ::poll(&wait, 1, 50);
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+    }
+  }
+}
+
+Window findTopLevel(Display* display, const std::string& title, std::chrono::milliseconds timeout) {
+  return findTopLevel(
+      display, [&title](const std::string& name) { return name == title; }, timeout);
+}
+
+void sendDeleteWindow(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
 }  // namespace talvo_test
 
 namespace talvo_test {

@@ -4,6 +4,7 @@
 
 #include <X11/Intrinsic.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,6 +65,16 @@ bool isViewable(Widget widget);
 std::string compoundText(XmString string, std::vector<std::string>* fontTags = nullptr);
 // The text of a label's compound string, as compoundText gives it.
 std::string labelText(Widget label, std::vector<std::string>* fontTags = nullptr);
+
+// The top-level window (a child of the root) whose title `titled` accepts
+// and which takes the close request WM_DELETE_WINDOW; 0 when none appeared
+// within the timeout.
+Window findTopLevel(Display* display, const std::function<bool(const std::string&)>& titled,
+                    std::chrono::milliseconds timeout);
+// The same for the title `title`.
+Window findTopLevel(Display* display, const std::string& title, std::chrono::milliseconds timeout);
+// What a window manager sends when the user closes the window.
+void sendDeleteWindow(Display* display, Window window);
 
 // Plays the window manager's part for activation requests (there is none
 // on the test display): its own connection selects SubstructureRedirect on

@@ -94,7 +94,7 @@ TEST_F(MenuBar, DescriptionEqualsItsGoldenFile) {
   } rows[] = {
       {"Fläche", "Fläche",
        "4 | Fläche | F | <Key>F2 | F2 | pd_callcommand 255 |  | Diese Funktion zeichnet eine "
-       "Fläche über Einzelpunkte. | text"},
+       "Fläche über Einzelpunkte. | label,reference,text"},
       {"Abfrage online", "Attribut",
        "5 | Abfrage online | A | Shift<Key>F1 | Shift F1 | pd_callstackcommand 389 | "
        "online_query_toggle | In einem mitlaufenden Dialogfenster werden Informationen zu den "

@@ -100,9 +100,10 @@ TEST(MenuCatalogue, EveryTranslatedTextPassesTheCatalogue) {
   }
   ASSERT_EQ(golden.size(), 252u);
 
-  // Every text of the bar, marked; the header entry makes "" translatable.
+  // Every text of the bar, marked; the header entry (no charset: nothing is
+  // converted) makes "" translatable.
   std::map<std::string, std::string> pairs{
-      {"", "Content-Type: text/plain; charset=UTF-8\n"}, {"Ansichten", marked("Ansichten")},
+      {"", "Project-Id-Version: talvo-test\nLanguage: de\n"}, {"Ansichten", marked("Ansichten")},
       {"3D", marked("3D")}, {"7 Ansichten", marked("7 Ansichten")}};
   for (const auto& fields : golden) {
     for (const std::string& text : {fields[1], fields[4]})

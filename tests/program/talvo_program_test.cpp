@@ -1,0 +1,276 @@
+// The program talvo end to end, as a new user starts it: its own HOME and
+// QM_* folders, "system.ini" naming the test database, client 1 made
+// beforehand. Under the test display its window comes up with the menu
+// bar; the file menu opens and closes, Ctrl+z reaches the command history,
+// and a close request asks first ("Nein" keeps it, "Ja" ends it).
+#include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "talvo_test_database.h"
+#include "talvo_test_toolkit.h"
+
+#include "qm_answers.h"
+#include "qm_client.h"
+#include "qm_kernel_arrays.h"
+#include "qm_schema.h"
+#include "qm_settings.h"
+#include "qm_sql.h"
+#include "qm_sqlmeta.h"
+#include "qm_system.h"
+#include "qum.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using talvo_test::contains;
+
+namespace {
+
+// The sanitizer build starts slowly (the frame tests' start timeout).
+constexpr int kStartMilliseconds = 180000;
+constexpr int kStepMilliseconds = 30000;
+
+std::string programFolder() { return talvo_test::homeDir() + "/.Talvo"; }
+std::string runFolder() { return talvo_test::workDir() + "/talvo"; }
+std::string traceLog() { return talvo_test::readFile(runFolder() + "/Talvo.log"); }
+std::string output() { return talvo_test::readFile(runFolder() + "/talvo.out"); }
+
+// "system.ini" of a new user pointed at the test database, written by the
+// settings writer itself; then client 1 with the chart of accounts SKR 03.
+void prepareUser() {
+  fs::create_directories(programFolder());
+  ::chmod(programFolder().c_str(), 0700);
+  const auto prepared = talvo_test::runInChild([] {
+    modul_init_mode = 3;
+    program_malloc(nullptr);
+    std::snprintf(talvosys.directory[SYSDIR_PROGRAM], sizeof talvosys.directory[0], "%s",
+                  programFolder().c_str());
+    qmCAD_ResetSystemIniParameter();
+    talvo_test::useTestServerSettings();
+    std::fflush(nullptr);
+    if (!writetalvo_ini(nullptr)) _exit(1);
+    std::string why;
+    if (talvo_test::database(&why) == nullptr) _exit(2);  // made for this process
+    // The start-up chain itself: schema, its marker, then the first client.
+    if (!qmSql_InitConnection()) _exit(3);
+    if (std::string(qm_gMandS()) != "1") {
+      qm_QueueAnswer(-1);  // SKR 03
+      qm_ChooseMandant(nullptr, nullptr, 0);
+    }
+    std::fflush(nullptr);
+    _exit(std::string(qm_gMandS()) == "1" ? 0 : 4);
+  });
+  ASSERT_TRUE(prepared.exited && prepared.status == 0)
+      << prepared.status << prepared.out << prepared.err;
+}
+
+// The built program, started in its own working folder with its output
+// in "talvo.out" there; killed when the test leaves it running.
+class Program {
+ public:
+  Program() {
+    fs::create_directories(runFolder());
+    const std::string out = runFolder() + "/talvo.out";
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      if (::chdir(runFolder().c_str()) != 0) _exit(126);
+      std::freopen(out.c_str(), "w", stdout);
+      std::freopen(out.c_str(), "a", stderr);
+      ::execl(TALVO_PROGRAM, "talvo", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+  ~Program() {
+    if (running()) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  bool running() {
+    if (ended_ || pid_ <= 0) return false;
+    if (::waitpid(pid_, &status_, WNOHANG) == 0) return true;
+    ended_ = true;
+    return false;
+  }
+
+  // The exit status once it has ended; -1 when it did not in time.
+  int exitStatus(int milliseconds) {
+    if (running() && !talvo_test::waitForChild(pid_, &status_, milliseconds)) return -1;
+    ended_ = true;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -2;
+  }
+
+  // Waits until the trace log holds `text` while the program runs.
+  bool waitForTrace(const std::string& text, int milliseconds) {
+    return talvo_test::waitForFileState(
+        runFolder() + "/Talvo.log",
+        [&] { return contains(traceLog(), text) || !running(); }, milliseconds) &&
+           contains(traceLog(), text);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
+};
+
+void xdotool(const std::vector<std::string>& arguments) {
+  std::string command = "xdotool";
+  for (const std::string& argument : arguments) command += " " + argument;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Root children mapped now (windows of menus and dialogs included).
+std::set<Window> viewableWindows(Display* display) {
+  std::set<Window> viewable;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    return viewable;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, children[i], &attributes) &&
+        attributes.map_state == IsViewable)
+      viewable.insert(children[i]);
+  }
+  if (children != nullptr) XFree(children);
+  return viewable;
+}
+
+// Polls `condition` on the display until it holds or the time has passed.
+template <typename Condition>
+bool waitOnDisplay(Display* display, Condition condition, int milliseconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    XSync(display, False);
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    talvo_test::waitForFileState(runFolder() + "/Talvo.log", [] { return false; }, 50);
+  }
+}
+
+struct Origin {
+  int x = 0;
+  int y = 0;
+  unsigned width = 0;
+  unsigned height = 0;
+};
+
+Origin originOf(Display* display, Window window) {
+  Origin origin;
+  Window child = 0;
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, window, &attributes);
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &origin.x, &origin.y,
+                        &child);
+  origin.width = static_cast<unsigned>(attributes.width);
+  origin.height = static_cast<unsigned>(attributes.height);
+  return origin;
+}
+
+void pointerTo(const Origin& window, int x, int y) {
+  xdotool({"mousemove", "--sync", std::to_string(window.x + x), std::to_string(window.y + y)});
+}
+
+// The titles of the mapped windows, for failure messages.
+std::string windowTitles(Display* display) {
+  std::string titles;
+  for (Window window : viewableWindows(display)) {
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+      titles += std::string("[") + name + "] ";
+      XFree(name);
+    }
+  }
+  return titles;
+}
+
+bool isTalvoTitle(const std::string& title) {
+  return contains(title, "Talvo") || contains(title, "TALVO");
+}
+
+}  // namespace
+
+TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
+  TALVO_REQUIRE_DISPLAY(display);
+  talvo_test::PointerLock lock;
+  prepareUser();
+  setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
+
+  Program program;
+  ASSERT_TRUE(program.waitForTrace("MainLoop (program is running)...", kStartMilliseconds))
+      << windowTitles(display) << output() << traceLog();
+  const std::string started = traceLog();
+  EXPECT_TRUE(contains(started, "pulldown initialisation done")) << started;
+  const Window window = talvo_test::findTopLevel(display, isTalvoTitle,
+                                                 std::chrono::milliseconds(kStepMilliseconds));
+  ASSERT_NE(window, 0u) << output();
+  const Origin frame = originOf(display, window);
+
+  // "Datei", the first title of the bar, opens its pane; Escape closes it.
+  std::set<Window> before = viewableWindows(display);
+  pointerTo(frame, 20, 12);
+  xdotool({"click", "1"});
+  Window pane = 0;
+  ASSERT_TRUE(waitOnDisplay(
+      display,
+      [&] {
+        for (Window shown : viewableWindows(display))
+          if (before.count(shown) == 0) pane = shown;
+        return pane != 0;
+      },
+      kStepMilliseconds))
+      << "no pane of \"Datei\"";
+  xdotool({"key", "Escape"});
+  EXPECT_TRUE(waitOnDisplay(
+      display, [&] { return viewableWindows(display).count(pane) == 0; }, kStepMilliseconds));
+
+  // Ctrl+z over the drawing area: "Zurück" (command 335) enters the history.
+  const std::string history = programFolder() + "/Talvo.cmd_history";
+  pointerTo(frame, static_cast<int>(frame.width / 2), static_cast<int>(frame.height / 2));
+  xdotool({"key", "ctrl+z"});
+  EXPECT_TRUE(talvo_test::waitForFileState(
+      history, [&] { return contains(talvo_test::readFile(history), "[N335] [Zurück] "); },
+      kStepMilliseconds))
+      << talvo_test::readFile(history) << traceLog();
+
+  // The window manager's close request asks first.
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Ja" : "Nein");
+    talvo_test::sendDeleteWindow(display, window);
+    const Window question = talvo_test::findTopLevel(
+        display, [](const std::string& title) { return title == "Frage"; },
+        std::chrono::milliseconds(kStepMilliseconds));
+    ASSERT_NE(question, 0u) << output();
+    ASSERT_TRUE(waitOnDisplay(
+        display, [&] { return viewableWindows(display).count(question) == 1; },
+        kStepMilliseconds));
+    const Origin dialog = originOf(display, question);
+    pointerTo(dialog, static_cast<int>(dialog.width / 2), 10);
+    xdotool({"key", yes ? "Return" : "ctrl+a"});
+    if (!yes) {
+      ASSERT_TRUE(waitOnDisplay(
+          display, [&] { return viewableWindows(display).count(question) == 0; },
+          kStepMilliseconds));
+      EXPECT_TRUE(program.running());
+    }
+  }
+  EXPECT_EQ(program.exitStatus(10000), 0) << output();
+  EXPECT_TRUE(contains(traceLog(), "Dieses Programm wird beendet.")) << traceLog();
+}
