@@ -29,3 +29,32 @@ int CheckTableBeforeUpdate(Widget widget, ViewRecord* view, XtPointer argument);
 // (the unit sign of amount fields).
 const char* qm_getMandantWaehrung(Widget widget);
 const char* qm_GetWaehrungsKurzzeichen(const char* currency);
+
+// The country of the address with that account number, and the debtor
+// collective account of a country, as texts.
+const char* qm_getLandOfAddressByKonto(Widget widget, const char* account);
+const char* qm_getDebitorensammlerKonto(Widget widget, const char* country);
+
+// The quantity output's master data: load the row of the view's copy of
+// `artikel` or store it (0 when it was stored, else the load result), and
+// load or create the shared building section, title and trade (1 when
+// loaded or inserted).
+int ladeoderlegeneuan_artikel(Widget widget, ViewRecord* view);
+int ladeoderlegeneuan_bauabschnitt(Widget widget);
+int ladeoderlegeneuan_titel(Widget widget);
+int ladeoderlegeneuan_gewerk(Widget widget);
+// The order's preconditions (group, customer, shipping, employee) and the
+// order header of a quantity output of the order type.
+int _qm_LoadOrCreateOrderVorbedingungen(Widget widget, ViewRecord* view, const char* group,
+                                        const char* customer, const char* shipping,
+                                        const char* employee);
+int _InitMassAusgabe(Widget widget, ViewRecord* view, const char* group, const char* customer,
+                     const char* shipping, const char* employee, int orderType);
+// The article list by trade and title; the choice reaches the owner's
+// on-choice routine.
+int artikel_by_gewerk_sl(Widget widget, ViewRecord* owner, XtPointer mode);
+
+// The bodies of the user manual and of the tutorial, written through the
+// document functions into the open document.
+int qmUser_DocDokumentationUser(Widget widget, XtPointer clientData, XtPointer callData);
+int qmUser_DocDokumentationTutorial(Widget widget, XtPointer clientData, XtPointer callData);

@@ -214,6 +214,18 @@ TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
   setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
 
   Program program;
+  // A server that keeps backing store (as Xvfb does) gets a hint at the
+  // start, which the user closes.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMilliseconds);
+  while (program.running() && !contains(traceLog(), "MainLoop (program is running)...") &&
+         std::chrono::steady_clock::now() < deadline) {
+    const Window hint = talvo_test::findTopLevel(
+        display, [](const std::string& title) { return title == "XServer Hinweis"; },
+        std::chrono::milliseconds(200));
+    if (hint != 0 && viewableWindows(display).count(hint) == 1)
+      talvo_test::sendDeleteWindow(display, hint);
+  }
   ASSERT_TRUE(program.waitForTrace("MainLoop (program is running)...", kStartMilliseconds))
       << windowTitles(display) << output() << traceLog();
   const std::string started = traceLog();
