@@ -49,6 +49,8 @@ std::string output() { return talvo_test::readFile(runFolder() + "/talvo.out"); 
 // "system.ini" of a new user pointed at the test database, written by the
 // settings writer itself; then client 1 with the chart of accounts SKR 03.
 void prepareUser() {
+  TALVO_REQUIRE_MYSQL(server);  // this process's database, named for the child
+  (void)server;
   fs::create_directories(programFolder());
   ::chmod(programFolder().c_str(), 0700);
   const auto prepared = talvo_test::runInChild([] {
@@ -60,8 +62,6 @@ void prepareUser() {
     talvo_test::useTestServerSettings();
     std::fflush(nullptr);
     if (!writetalvo_ini(nullptr)) _exit(1);
-    std::string why;
-    if (talvo_test::database(&why) == nullptr) _exit(2);  // made for this process
     // The start-up chain itself: schema, its marker, then the first client.
     if (!qmSql_InitConnection()) _exit(3);
     if (std::string(qm_gMandS()) != "1") {
@@ -201,6 +201,9 @@ std::string windowTitles(Display* display) {
   return titles;
 }
 
+// Windows of other clients come and go between a query and the next look.
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
 bool isTalvoTitle(const std::string& title) {
   return contains(title, "Talvo") || contains(title, "TALVO");
 }
@@ -210,6 +213,7 @@ bool isTalvoTitle(const std::string& title) {
 TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
   TALVO_REQUIRE_DISPLAY(display);
   talvo_test::PointerLock lock;
+  XSetErrorHandler(ignoreXErrors);
   prepareUser();
   setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
 
