@@ -2,19 +2,20 @@
 // the one builder that walks the menu tables (menu_tables.h) into the menu
 // description, translating labels, shown accelerators and status texts
 // through the message catalogue and attaching each entry's help records.
-#include <libintl.h>
-
-#include <clocale>
-#include <cstdint>
-#include <string>
+#include "menu_tables.h"
 
 #include "command_dispatch.h"
-#include "menu_tables.h"
 #include "qm_client.h"
 #include "qm_mail.h"
 #include "qm_menu.h"
 #include "qm_trace.h"
 #include "talvo_program.h"
+
+#include <libintl.h>
+
+#include <clocale>
+#include <cstdint>
+#include <string>
 
 namespace talvo_menus {
 namespace {
@@ -113,6 +114,27 @@ void appendButton(MenuDescription* description, const MenuRow& row) {
   attachHelp(description, row.help);
 }
 
+// A menu or cascade: its title with its help records, its rows, its close.
+void buildPane(Widget parent, MenuDescription* description, const MenuTable& table, bool cascade) {
+  const Heading& title = table.heading;
+  const std::string label = translated(title.label);
+  const std::string status = statusText(title.status);
+  if (cascade) {
+    qmPm_OpenCascade(title.icon, kFlags, label.c_str(), title.mnemonic, widgetName(title.widget),
+                     description, nullptr, status.c_str());
+  } else {
+    qmPm_OpenMain(title.icon, kFlags, label.c_str(), title.mnemonic, widgetName(title.widget),
+                  description, nullptr, status.c_str());
+  }
+  attachHelp(description, title.help);
+  appendRows(parent, description, table.rows);
+  if (cascade) {
+    qmPm_CloseCascade(description);
+  } else {
+    qmPm_CloseMain(description);
+  }
+}
+
 }  // namespace
 
 void appendRows(Widget parent, MenuDescription* description, const std::vector<MenuRow>& rows) {
@@ -140,25 +162,11 @@ void appendRows(Widget parent, MenuDescription* description, const std::vector<M
 }
 
 void buildMenu(Widget parent, MenuDescription* description, const MenuTable& table) {
-  const Heading& title = table.heading;
-  const std::string label = translated(title.label);
-  const std::string status = statusText(title.status);
-  qmPm_OpenMain(title.icon, kFlags, label.c_str(), title.mnemonic, widgetName(title.widget),
-                description, nullptr, status.c_str());
-  attachHelp(description, title.help);
-  appendRows(parent, description, table.rows);
-  qmPm_CloseMain(description);
+  buildPane(parent, description, table, false);
 }
 
 void buildCascade(Widget parent, MenuDescription* description, const MenuTable& table) {
-  const Heading& title = table.heading;
-  const std::string label = translated(title.label);
-  const std::string status = statusText(title.status);
-  qmPm_OpenCascade(title.icon, kFlags, label.c_str(), title.mnemonic, widgetName(title.widget),
-                   description, nullptr, status.c_str());
-  attachHelp(description, title.help);
-  appendRows(parent, description, table.rows);
-  qmPm_CloseCascade(description);
+  buildPane(parent, description, table, true);
 }
 
 }  // namespace talvo_menus

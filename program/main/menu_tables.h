@@ -3,12 +3,12 @@
 // builder (menu_builder.cpp) walks the tables into a menu description.
 #pragma once
 
+#include "talvo_menus.h"
+
 #include <X11/Intrinsic.h>
 
 #include <utility>
 #include <vector>
-
-#include "talvo_menus.h"
 
 struct MenuDescription;
 

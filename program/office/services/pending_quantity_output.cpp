@@ -1,10 +1,10 @@
 // Stand-ins for the office side of the quantity output until the
 // load-or-create functions and the order header are built: nothing is
 // loaded or stored.
-#include <string>
-
 #include "qm_trace.h"
 #include "talvo_program.h"
+
+#include <string>
 
 namespace {
 
