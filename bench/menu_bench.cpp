@@ -35,6 +35,14 @@ struct PlainEntry {
   std::string shown;
 };
 
+// Dispatches what the last build and its destruction left queued, as the
+// program's event loop would.
+void drainEvents() {
+  XSync(XtDisplay(qmWidget_TopLevel), False);
+  XtAppContext context = XtWidgetToApplicationContext(qmWidget_TopLevel);
+  while (XtAppPending(context) != 0) XtAppProcessEvent(context, XtIMAll);
+}
+
 Widget newForm() {
   return XtVaCreateManagedWidget("mainform", xmFormWidgetClass, qmWidget_TopLevel, XmNwidth, 900,
                                  XmNheight, 400, nullptr);
@@ -123,6 +131,7 @@ void BM_SixMenusBuilt(benchmark::State& state) {
   Widget first = newForm();
   const std::vector<PlainEntry> entries = entriesOf(*buildSixMenus(first));
   XtDestroyWidget(first);
+  drainEvents();
   if (entries.size() != 252) {
     state.SkipWithError("the six menus do not hold 252 entries");
     return;
@@ -132,10 +141,11 @@ void BM_SixMenusBuilt(benchmark::State& state) {
     Widget form = newForm();
     timer.timeSubject(state, [form] { buildSixMenus(form); });
     XtDestroyWidget(form);
+    drainEvents();
     Widget plain = newForm();
     timer.timeBaseline([plain, &entries] { buildPlain(plain, entries); });
     XtDestroyWidget(plain);
-    XSync(XtDisplay(qmWidget_TopLevel), False);
+    drainEvents();
   }
   timer.report(state);
 }
