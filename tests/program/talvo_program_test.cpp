@@ -47,13 +47,14 @@ std::string traceLog() { return talvo_test::readFile(runFolder() + "/Talvo.log")
 std::string output() { return talvo_test::readFile(runFolder() + "/talvo.out"); }
 
 // "system.ini" of a new user pointed at the test database, written by the
-// settings writer itself; then client 1 with the chart of accounts SKR 03.
-void prepareUser() {
+// settings writer itself; then, with `client`, client 1 with the chart of
+// accounts SKR 03.
+void prepareUser(bool client = true) {
   TALVO_REQUIRE_MYSQL(server);  // this process's database, named for the child
   (void)server;
   fs::create_directories(programFolder());
   ::chmod(programFolder().c_str(), 0700);
-  const auto prepared = talvo_test::runInChild([] {
+  const auto prepared = talvo_test::runInChild([client] {
     modul_init_mode = 3;
     program_malloc(nullptr);
     std::snprintf(talvosys.directory[SYSDIR_PROGRAM], sizeof talvosys.directory[0], "%s",
@@ -289,4 +290,35 @@ TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
   }
   EXPECT_EQ(program.exitStatus(10000), 0) << output();
   EXPECT_TRUE(contains(traceLog(), "Dieses Programm wird beendet.")) << traceLog();
+}
+
+// Without a database server the start explains the refusal and ends with
+// status 1 before the event loop; the user's files stay as they were.
+TEST(TalvoProgram, AnUnreachableServerEndsTheStartWithStatusOne) {
+  TALVO_REQUIRE_DISPLAY(display);
+  talvo_test::PointerLock lock;
+  XSetErrorHandler(ignoreXErrors);
+  prepareUser(false);
+  const std::string settings = talvo_test::readFile(programFolder() + "/system.ini");
+  setenv("QMSQL_UNIX_PORT", (talvo_test::workDir() + "/kein_server.sock").c_str(), 1);
+
+  Program program;
+  // The user closes each window the start shows: the server hint, the
+  // connection's error and its explanation.
+  const std::set<std::string> titles{"XServer Hinweis", "connect_MySql", "System"};
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMilliseconds);
+  while (program.running() && std::chrono::steady_clock::now() < deadline) {
+    const Window shown = talvo_test::findTopLevel(
+        display, [&titles](const std::string& title) { return titles.count(title) == 1; },
+        std::chrono::milliseconds(200));
+    if (shown != 0 && viewableWindows(display).count(shown) == 1)
+      talvo_test::sendDeleteWindow(display, shown);
+  }
+  EXPECT_EQ(program.exitStatus(10000), 1) << output();
+  const std::string log = traceLog();
+  EXPECT_TRUE(contains(log, "QMSQL_UNIX_PORT")) << log;
+  EXPECT_FALSE(contains(log, "MainLoop (program is running)...")) << log;
+  EXPECT_EQ(talvo_test::readFile(programFolder() + "/system.ini"), settings);
+  EXPECT_FALSE(talvo_test::fileExists(programFolder() + "/Talvo.cmd_history"));
 }
