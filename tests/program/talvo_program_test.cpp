@@ -326,7 +326,7 @@ TEST(TalvoProgram, AnUnreachableServerEndsTheStartWithStatusOne) {
   }
   EXPECT_EQ(program.exitStatus(10000), 1) << output();
   // The database layer's diagnosis: its error and the missing server.
-  EXPECT_EQ(closed.count("connect_MySql"), 1u) << windowTitles(display);
+  EXPECT_EQ(closed.count("connect_MySql"), 1u) << windowTitles(display) << output();
   EXPECT_EQ(closed.count("System"), 1u);
   const std::string log = traceLog();
   EXPECT_FALSE(contains(log, "MainLoop (program is running)...")) << log;
