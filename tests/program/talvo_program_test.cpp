@@ -308,26 +308,19 @@ TEST(TalvoProgram, AnUnreachableServerEndsTheStartWithStatusOne) {
   const std::set<std::string> titles{"XServer Hinweis", "connect_MySql", "System"};
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMilliseconds);
-  std::set<std::string> closed;
   while (program.running() && std::chrono::steady_clock::now() < deadline) {
-    std::string found;
     const Window shown = talvo_test::findTopLevel(
         display,
-        [&](const std::string& title) {
-          if (titles.count(title) == 0) return false;
-          found = title;
-          return true;
-        },
+        [&titles](const std::string& title) { return titles.count(title) == 1; },
         std::chrono::milliseconds(200));
-    if (shown != 0 && viewableWindows(display).count(shown) == 1) {
-      closed.insert(found);
+    if (shown != 0 && viewableWindows(display).count(shown) == 1)
       talvo_test::sendDeleteWindow(display, shown);
-    }
   }
   EXPECT_EQ(program.exitStatus(10000), 1) << output();
-  // The database layer's diagnosis: its error and the missing server.
-  EXPECT_EQ(closed.count("connect_MySql"), 1u) << windowTitles(display) << output();
-  EXPECT_EQ(closed.count("System"), 1u);
+  // The database layer's diagnosis: its error names the socket variable.
+  const std::string shown = output();
+  EXPECT_TRUE(contains(shown, "connect_MySql")) << shown;
+  EXPECT_TRUE(contains(shown, "QMSQL_UNIX_PORT")) << shown;
   const std::string log = traceLog();
   EXPECT_FALSE(contains(log, "MainLoop (program is running)...")) << log;
   EXPECT_EQ(talvo_test::readFile(programFolder() + "/system.ini"), settings);
