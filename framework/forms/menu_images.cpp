@@ -264,6 +264,9 @@ bool _CreateLabelPixmap(Widget button, std::int16_t, const char* path, const cha
 
 void _redolabel(MenuDescription* description, std::int16_t count, const std::int16_t* entries) {
   if (description == nullptr || entries == nullptr) return;
+  // One display update for the pane once every button has its images: an
+  // update per button waits on the server each time.
+  Widget lastButton = nullptr;
   for (int i = 0; i < count; ++i) {
     const int entry = entries[i];
     if (entry < 0 || entry >= kMenuEntries || entry >= description->entryCount) continue;
@@ -272,8 +275,9 @@ void _redolabel(MenuDescription* description, std::int16_t count, const std::int
     if (description->icon[entry] == nullptr && description->label[entry] == nullptr) continue;
     _AddPixmapLabel(button, description->icon[entry], description->label[entry],
                     description->acceleratorText[entry], 0, description->clientData[entry]);
-    XmUpdateDisplay(button);
+    lastButton = button;
   }
+  if (lastButton != nullptr) XmUpdateDisplay(lastButton);
 }
 
 int _CalcLabelPixmapWidth(Widget widget, const char* label, const char* fontName,
