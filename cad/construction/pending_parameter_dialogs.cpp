@@ -56,8 +56,6 @@ Widget dialog_ManipScale_Create(Widget parent) { return pendingParameterDialog("
 
 Widget dialog_surfpara_Create(Widget parent) { return pendingParameterDialog("dialog_surfpara_Create", parent); }
 
-Widget dialog_linepara_Create(Widget parent) { return pendingParameterDialog("dialog_linepara_Create", parent); }
-
 Widget dialog_textpara_Create(Widget parent) { return pendingParameterDialog("dialog_textpara_Create", parent); }
 
 Widget dialog_masspara_Create(Widget parent) { return pendingParameterDialog("dialog_masspara_Create", parent); }
@@ -71,8 +69,6 @@ Widget dialog_mauerpara_Create(Widget parent) { return pendingParameterDialog("d
 Widget dialog_mauerconnectpara_Create(Widget parent) { return pendingParameterDialog("dialog_mauerconnectpara_Create", parent); }
 
 Widget dialog_kreispara_Create(Widget parent) { return pendingParameterDialog("dialog_kreispara_Create", parent); }
-
-Widget dialog_DruckParameter_Create(Widget parent) { return pendingParameterDialog("dialog_DruckParameter_Create", parent); }
 
 Widget dialog_texturpara_Create(Widget parent) { return pendingParameterDialog("dialog_texturpara_Create", parent); }
 

@@ -2,8 +2,6 @@
 #include "command_handlers.h"
 #include "qm_trace.h"
 
-Widget dialog_movelayer_Create(Widget parent) { return pendingParameterDialog("dialog_movelayer_Create", parent); }
-
 void LayerDialog_Refresh(Widget, XtPointer, int) {
   ctrace(1, "LayerDialog_Refresh: Layerdialoge noch nicht verfügbar");
 }

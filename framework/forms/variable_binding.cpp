@@ -2,6 +2,7 @@
 // is converted to the variable's type (bit mask, scale divisor, formula),
 // the value events are raised around the assignment, and every other field
 // on the same variable, in every open view, then shows the new value.
+#include "qm_fields.h"
 #include "qm_formula.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
@@ -132,7 +133,13 @@ void storeTextVariable(ViewField* field, std::string text) {
                         field->labelText));
     return;
   }
-  const auto room = static_cast<std::size_t>(field->variableSize - 1);
+  // A fixed field takes a text of its whole size without the NUL.
+  const auto size = static_cast<std::size_t>(field->variableSize);
+  if (field->fixedText != 0 && text.size() <= size) {
+    qm_field::fillFixed(target, size, text);
+    return;
+  }
+  const auto room = size - 1;
   if (text.size() > room) {
     ctrace(1, _gtprintf("_AssignVariableValues_CB: %s: Text auf %zu Zeichen gekürzt.",
                         field->labelText, room));

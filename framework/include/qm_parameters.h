@@ -345,6 +345,10 @@ struct HatchParameters {
   char symbolName[255];
 };
 
+// The fraction of the line distance that hatch offset code 0..5 gives
+// (0, 0.25, 0.333, 0.5, 0.666, 0.75); 0 for any other code.
+float hatchOffsetFraction(int code);
+
 struct TextParameters {
   char Text_FillColor[20];
   char Text_OutlineColor[20];

@@ -118,3 +118,5 @@ int qm_ScaleXpmFile2Newone(const char* source, const char* target, int width, in
 // Writes an XPM picture of the PNG scaled to fit width x height; 1 done, 0
 // when the converters are missing.
 int qm_ScalePngFile2NewXpm(const char* source, const char* target, int width, int height);
+// Makes the missing preview pictures of the procedural texture materials.
+void check4prozeduralpreview(Widget widget);

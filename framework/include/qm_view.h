@@ -372,6 +372,7 @@ struct ViewField {
   int bitMask;
   short variableType;
   int variableSize;  // bytes of a text variable (types 5 and 8); 0 = unknown
+  unsigned char fixedText;  // a text variable of a fixed field: a full one keeps no NUL
   float tolerance;
   float scaleFactor;  // 0 = no scaling
   unsigned char assignOnChange;

@@ -20,3 +20,7 @@ int qm_ScalePngFile2NewXpm(const char* source, const char* target, int width, in
                       height));
   return 0;
 }
+
+void check4prozeduralpreview(Widget) {
+  ctrace(1, "check4prozeduralpreview: Vorschaubilder noch nicht verfügbar");
+}

@@ -494,8 +494,5 @@ unsigned long setPixel2Grey(unsigned long pixel, int* brightnessPercent) {
 float getschraffuroffset_sng() {
   const HatchParameters* hatch = zeichnung.hatchParameters;
   if (hatch == nullptr) return 0.0f;
-  static constexpr float kFractions[] = {0.0f, 0.25f, 0.333f, 0.5f, 0.666f, 0.75f};
-  const auto code = static_cast<std::uint8_t>(hatch->Hatch_Offset);
-  const float fraction = code < std::size(kFractions) ? kFractions[code] : 0.0f;
-  return fraction * hatch->Hatch_Size;
+  return hatchOffsetFraction(hatch->Hatch_Offset) * hatch->Hatch_Size;
 }

@@ -359,3 +359,8 @@ bool encodeRecord(const TextParameters& record, std::span<std::uint8_t> out) {
 bool decodeRecord(std::span<const std::uint8_t> in, TextParameters& record) {
   return qm_bytes::decodeFields<kTextParametersSize>(in, record, textParametersFields);
 }
+
+float hatchOffsetFraction(int code) {
+  static constexpr float kFractions[] = {0.0f, 0.25f, 0.333f, 0.5f, 0.666f, 0.75f};
+  return code >= 0 && code < static_cast<int>(std::size(kFractions)) ? kFractions[code] : 0.0f;
+}

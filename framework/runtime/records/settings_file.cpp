@@ -842,11 +842,6 @@ long truncated(double value) {
   return static_cast<long>(cut);
 }
 
-float offsetFactor(int code) {
-  constexpr float kFactors[] = {0.0f, 0.25f, 0.333f, 0.5f, 0.666f, 0.75f};
-  return code >= 0 && code <= 5 ? kFactors[code] : 0.0f;
-}
-
 void afterStore(const Row& row) {
   switch (row.post) {
     case Post::Unset:
@@ -861,7 +856,8 @@ void afterStore(const Row& row) {
       break;
     case Post::HatchOffset:
       if (zeichnung.hatchParameters != nullptr) {
-        zeichnung.hatchParameters->offsetFactor = offsetFactor(zeichnung.hatchParameters->Hatch_Offset);
+        zeichnung.hatchParameters->offsetFactor =
+            hatchOffsetFraction(zeichnung.hatchParameters->Hatch_Offset);
       }
       break;
     case Post::FontSize:
