@@ -94,21 +94,25 @@ void cutExtension(Field name) {
   if (char* dot = std::strrchr(name.text, '.'); dot != nullptr) *dot = '\0';
 }
 
-// Takes the chooser's directory and name into the two fields; false (trace,
-// fields unchanged) when either does not fit.
-bool takeChoice(const ChooserRow& row, ChooserState& state) {
+// True when the chooser's directory and name fit the two fields; otherwise
+// a trace, and the fields stay as they are.
+bool fits(const ChooserRow& row, const ChooserState& state) {
   const Field directory = row.directory(), name = row.name();
   if (directory.text == nullptr || name.text == nullptr) return false;
   const std::size_t directoryLength = strnlen(state.directory, kChooserBuffer);
   const std::size_t nameLength = strnlen(state.name, kChooserBuffer);
-  if (directoryLength >= directory.size || nameLength >= name.size) {
-    ctrace(1, _gtprintf("%s: Auswahl zu lang (Verzeichnis %zu von %zu, Name %zu von %zu Zeichen), "
-                        "nicht übernommen.",
-                        row.tag, directoryLength, directory.size - 1, nameLength, name.size - 1));
-    return false;
-  }
-  qm_field::fillTerminated(directory.text, directory.size, state.directory);
-  qm_field::fillTerminated(name.text, name.size, state.name);
+  if (directoryLength < directory.size && nameLength < name.size) return true;
+  ctrace(1, _gtprintf("%s: Auswahl zu lang (Verzeichnis %zu von %zu, Name %zu von %zu Zeichen), "
+                      "nicht übernommen.",
+                      row.tag, directoryLength, directory.size - 1, nameLength, name.size - 1));
+  return false;
+}
+
+// Takes the chooser's directory and name into the two fields when they fit.
+bool takeChoice(const ChooserRow& row, const ChooserState& state) {
+  if (!fits(row, state)) return false;
+  qm_field::fillTerminated(row.directory().text, row.directory().size, state.directory);
+  qm_field::fillTerminated(row.name().text, row.name().size, state.name);
   return true;
 }
 
@@ -169,16 +173,18 @@ void openDrawing(Widget widget, ChooserState& state) {
     }
     return;
   }
+  if (!fits(row, state)) return;
   if (functioncheck4saving_short(widget) != -1) {
     if (state.view != nullptr && state.view->shell != nullptr && XtIsRealized(state.view->shell))
       XtUnmapWidget(state.view->shell);
     return;
   }
-  if (!takeChoice(row, state)) return;
-  cutExtension(row.name());
-  const Field directory = row.directory(), name = row.name();
-  add2quickpulldown(widget, directory.text, name.text);
-  const std::string folder = directory.text, drawing = name.text;
+  // The load itself takes folder and name into the project folder and the
+  // current drawing name once the drawing in work is closed.
+  const std::string folder = state.directory;
+  std::string drawing = state.name;
+  if (const std::size_t dot = drawing.rfind('.'); dot != std::string::npos) drawing.resize(dot);
+  add2quickpulldown(widget, folder.c_str(), drawing.c_str());
   doloadfile(widget, folder.c_str(), drawing.c_str(), -1);
 }
 
