@@ -31,7 +31,7 @@ constexpr int kMenus = 3;
 bool frameReady() {
   static const bool ready = [] {
     static std::string name = "dialog_bench" + std::to_string(static_cast<long>(getpid()));
-    if (!talvo_bench::startFrame(name.data(), 0) || qmWidget_TopLevel == nullptr) return false;
+    if (!talvo_bench::startFrame(name.data(), 1) || qmWidget_TopLevel == nullptr) return false;
     if (layertable[1] == nullptr) mallocLayerStruct();
     for (int layer = 1; layer <= kLayers; ++layer)
       std::snprintf(layertable[layer]->name, sizeof layertable[layer]->name, "Folie %d", layer);
@@ -59,6 +59,13 @@ void plainButtons(const std::vector<std::string>& labels) {
   }
 }
 
+// The event loop's turn between two refreshes (not timed).
+void dispatchPending() {
+  XtAppContext context = XtWidgetToApplicationContext(qmWidget_TopLevel);
+  XSync(XtDisplay(qmWidget_TopLevel), False);
+  while (XtAppPending(context) != 0) XtAppProcessEvent(context, XtIMAll);
+}
+
 void BM_LayerMenuRefresh(benchmark::State& state) {
   if (!frameReady()) {
     state.SkipWithError("no display");
@@ -74,6 +81,7 @@ void BM_LayerMenuRefresh(benchmark::State& state) {
     timer.run(
         state, [&] { qmVw_SendEvent2AllViews(qmWidget_TopLevel, sender, 3, false); },
         [&] { plainButtons(labels); });
+    dispatchPending();
   }
   timer.report(state);
   state.counters["buttons"] = kLayers * kMenus;

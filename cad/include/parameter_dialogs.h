@@ -35,21 +35,23 @@ template <auto Member>
 constexpr DialogVariable drawingVariable() {
   return {[]() -> void* { return &(zeichnung.*Member); }, sizeof(zeichnung.*Member)};
 }
+// A member of a block that the drawing parameters point to; unbound while
+// the block is missing.
+template <auto Block, auto Member>
+constexpr DialogVariable blockVariable() {
+  return {[]() -> void* {
+            auto* block = zeichnung.*Block;
+            return block != nullptr ? &(block->*Member) : nullptr;
+          },
+          sizeof((*(zeichnung.*Block)).*Member)};
+}
 template <auto Member>
 constexpr DialogVariable hatchVariable() {
-  return {[]() -> void* {
-            return zeichnung.hatchParameters != nullptr ? &(zeichnung.hatchParameters->*Member)
-                                                        : nullptr;
-          },
-          sizeof(HatchParameters{}.*Member)};
+  return blockVariable<&DrawingParameters::hatchParameters, Member>();
 }
 template <auto Member>
 constexpr DialogVariable textVariable() {
-  return {[]() -> void* {
-            return zeichnung.textParameters != nullptr ? &(zeichnung.textParameters->*Member)
-                                                       : nullptr;
-          },
-          sizeof(TextParameters{}.*Member)};
+  return blockVariable<&DrawingParameters::textParameters, Member>();
 }
 
 // One field of a dialog, in the order the fields stand.

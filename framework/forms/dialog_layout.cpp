@@ -57,8 +57,3 @@ void qm_InitDialogLayout() {
   while (units < 2000 && qm_AdjVerpos(units) - top < row) ++units;
   zadd = units;
 }
-
-void qm_ResetDialogLayout() {
-  xpos = 0;
-  zadd = 0;
-}

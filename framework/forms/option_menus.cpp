@@ -311,8 +311,8 @@ Widget makeOptionButton(Widget pane, ViewField* field, char** entry, const char*
     args.set(XmNacceleratorText, acceleratorText);
   }
   args.set(XmNuserData, entry[1]);
-  Widget button = XtCreateManagedWidget("option_button", xmPushButtonWidgetClass, pane, args.list(),
-                                        args.count());
+  Widget button =
+      XtCreateWidget("option_button", xmPushButtonWidgetClass, pane, args.list(), args.count());
   XmStringFree(label);
   if (acceleratorText != nullptr) XmStringFree(acceleratorText);
   XtAddCallback(button, XmNactivateCallback, _AssignVariableValues_CB, field);
@@ -371,11 +371,17 @@ Widget buildOptionMenu(ViewField* field, Widget parent, const char* labelText) {
   Widget firstButton = nullptr, matched = nullptr;
   int sum = 0;
   const int count = entryCount(field);
+  // A pane's entries are managed together: one layout instead of one per entry.
+  std::vector<Widget> entries;
+  const auto manageEntries = [&entries] {
+    if (!entries.empty()) XtManageChildren(entries.data(), static_cast<Cardinal>(entries.size()));
+    entries.clear();
+  };
   for (int index = 0; index < count; ++index) {
     char** entry = field->optionList + index * kWordsPerEntry;
     Widget item = nullptr;
     if (isSeparator(entry)) {
-      item = XtCreateManagedWidget("sep", xmSeparatorWidgetClass, pane, nullptr, 0);
+      item = XtCreateWidget("sep", xmSeparatorWidgetClass, pane, nullptr, 0);
     } else {
       item = makeOptionButton(pane, field, entry, tag);
       field->itemWidgets[index] = item;
@@ -383,13 +389,16 @@ Widget buildOptionMenu(ViewField* field, Widget parent, const char* labelText) {
       if (matched == nullptr && _match_variable_values(item, entry[1], field->variableType, field))
         matched = item;
     }
+    entries.push_back(item);
     if (index + 1 >= count) break;
     sum += itemHeight(item) + spacing + 4;
     if (sum >= screenHeight) {
+      manageEntries();
       pane = continuationPane(parent, pane);
       sum = 0;
     }
   }
+  manageEntries();
   XtVaSetValues(menu, XmNsubMenuId, firstPane, XmNx, qm_AdjHorpos(field->labelWidth) - 11, XmNy,
                 qm_AdjVerpos(field->row), XmNmarginHeight, 2, nullptr);
   XtManageChild(menu);

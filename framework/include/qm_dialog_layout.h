@@ -8,9 +8,6 @@
 extern std::int16_t xpos;
 extern std::int16_t zadd;
 
-// Measures both from the normal font on the top level once (again after
-// qm_ResetDialogLayout); without a top level they stay as they are.
+// Measures both from the fonts on the top level once; without a top level
+// they stay as they are.
 void qm_InitDialogLayout();
-// Forgets the measures, so that the next qm_InitDialogLayout takes the
-// current fonts.
-void qm_ResetDialogLayout();
