@@ -89,7 +89,8 @@ inline constexpr char kLayerMenuGroup[] = "_TALVO_LAYER_OPTIONMENUE_CB";
 inline constexpr char kLineTypeMenuGroup[] = "_TALVO_LTYPE_OPTIONMENUE_CB";
 
 // Builds the dialog into *view on the first call and raises it on every
-// call; its shell, null when the view cannot be allocated. A builder whose
+// call (a null parent: on the top level); its shell, null when the view
+// cannot be allocated or there is no top level (no display). A builder whose
 // notebook takes shared pages passes them in `pages` (called with the
 // notebook and the view after the table's own fields).
 using SharedPages = void (*)(Widget notebook, ViewRecord* view);

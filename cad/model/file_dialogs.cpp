@@ -217,6 +217,8 @@ void showPicture(Widget widget, XtPointer view, XtPointer) {
 
 Widget open(Chooser chooser, Widget parent, short command) {
   const ChooserRow& row = rowOf(chooser);
+  if (row.onTopLevel || parent == nullptr) parent = qmWidget_TopLevel;
+  if (parent == nullptr) return nullptr;  // no display, no chooser
   ChooserState& state = states[chooser];
   state.command = command;
   qm_field::fillTerminated(state.directory, row.directory().text);
@@ -229,7 +231,7 @@ Widget open(Chooser chooser, Widget parent, short command) {
   const std::string translatedTitle = qm_LangTrans(title);
   const std::string helpLabel = qm_LangTrans(row.show ? "Zeige" : "Info");
   return qmVw_FileSelectionWidget(
-      row.onTopLevel ? qmWidget_TopLevel : parent, &state.view, "fileselection",
+      parent, &state.view, "fileselection",
       translatedTitle.c_str(), state.directory, state.name, row.pattern, accepted,
       reinterpret_cast<XtPointer>(static_cast<std::intptr_t>(chooser)),
       row.show ? showPicture : HelpView_CB, 0, helpLabel.c_str(), 0, row.writable ? 1 : 0);

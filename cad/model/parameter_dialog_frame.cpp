@@ -8,6 +8,7 @@
 #include "display_list.h"
 #include "qm_containers.h"
 #include "qm_dialog_layout.h"
+#include "qm_frame.h"
 #include "qm_navigation.h"
 #include "qm_parameters.h"
 #include "qm_tabbook.h"
@@ -154,6 +155,9 @@ void qmCAD_AddDialogPages(Widget notebook, ViewRecord* view, const DialogTable& 
 
 Widget qmCAD_ParameterDialog(ViewRecord** view, Widget parent, const DialogTable& table,
                              std::span<const SharedPages> pages) {
+  // Without windows (no display) there is no dialog to show.
+  if (parent == nullptr) parent = qmWidget_TopLevel;
+  if (parent == nullptr) return nullptr;
   if (!qm_AllocCBMemory(view, nullptr, table.tag)) return nullptr;
   ViewRecord* record = *view;
   if (record->shell == nullptr) {

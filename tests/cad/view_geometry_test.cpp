@@ -17,6 +17,7 @@
 #include "qm_window_layout.h"
 #include "qm_window_records.h"
 #include "talvo_commands.h"
+#include "command_handlers.h"
 #include "display_list.h"
 #include "qm_files.h"
 #include "qm_vdisk.h"
