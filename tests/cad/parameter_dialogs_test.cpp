@@ -387,6 +387,13 @@ TEST_F(ParameterDialogs, LayerMenusFollowTheRefreshEvent) {
   }
   choose(fieldOf(viewOf(select), "Folie"), "12");
   EXPECT_EQ(zeichnung.Layer, 12);
+  // The other menus of the page keep their entries.
+  ViewField* detail = fieldOf(viewOf(line), "Detail");
+  ASSERT_NE(detail, nullptr);
+  talvo_test::settle(area_);
+  EXPECT_EQ(labelsOf(detail).size(), 3u);
+  choose(detail, "2");
+  EXPECT_EQ(zeichnung.Use_Detail_ViewMode, 2);
   qm_FreeCBMemory(&sender);
 }
 
