@@ -157,21 +157,6 @@ char* qmCAD_LayerName(short layer);
 // read, builds its option menu again; false when nothing was read.
 bool qmVw_UpdateOptionMenu(Widget unused, ViewRecord* view, short number);
 
-// --- File chooser ------------------------------------------------------------------
-
-// Builds the file chooser into *view on first use (nothing when its start
-// directory is not reachable, readable or, with `writable`, writable) and
-// shows it on `directory` with `pattern`; its shell (null when not built).
-// OK writes the chosen directory and name (1280-byte buffers) and then
-// calls `okCallback` with `okClientData`; the help button calls
-// `helpCallback` with the view.
-Widget qmVw_FileSelectionWidget(Widget parent, ViewRecord** view, const char* widgetName,
-                                const char* title, char* directory, char* name,
-                                const char* pattern, XtCallbackProc okCallback,
-                                XtPointer okClientData, XtCallbackProc helpCallback, int unused,
-                                const char* helpLabel, unsigned char modal,
-                                unsigned char writable);
-
 // --- Callbacks of fields and buttons --------------------------------------------
 
 // OK of a file-selection view: the chosen path goes into the calling field
