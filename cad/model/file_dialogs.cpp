@@ -7,6 +7,7 @@
 
 #include "display_list.h"
 #include "drawing_management.h"
+#include "qm_choosers.h"
 #include "qm_docviews.h"
 #include "qm_drawing.h"
 #include "qm_fields.h"
