@@ -291,10 +291,34 @@ Pixel pixelOf(const char* colour) {
   return static_cast<Pixel>(fn_getcolor(colour));
 }
 
-Widget makeOptionButton(Widget pane, ViewField* field, char** entry, const char* tag) {
+// The renditions an entry draws with: its label's font and the default
+// (accelerator texts). Every entry copies the table it is given, so the
+// entries get this small one instead of the program's whole table.
+class EntryFonts {
+ public:
+  explicit EntryFonts(const char* tag) {
+    XmRenderTable program = qmVw_RenderTable();
+    if (program == nullptr) return;
+    XmStringTag tags[] = {const_cast<char*>(tag), qm_GetRDefaultFont()};
+    table_ = XmRenderTableCopy(program, tags, 2);
+  }
+  ~EntryFonts() {
+    if (table_ != nullptr) XmRenderTableFree(table_);
+  }
+  EntryFonts(const EntryFonts&) = delete;
+  EntryFonts& operator=(const EntryFonts&) = delete;
+  XmRenderTable table() const { return table_; }
+
+ private:
+  XmRenderTable table_ = nullptr;
+};
+
+Widget makeOptionButton(Widget pane, ViewField* field, char** entry, const char* tag,
+                        const EntryFonts& fonts) {
   WidgetArgs args;
   XmString label = entryLabel(entry[0], tag);
-  args.set(XmNlabelString, label).renderTable();
+  args.set(XmNlabelString, label);
+  if (fonts.table() != nullptr) args.set(XmNrenderTable, fonts.table());
   const std::string colour(withoutBlanks(entry[2] != nullptr ? entry[2] : ""));
   if (!colour.empty()) {
     const Pixel background = pixelOf(colour.c_str());
@@ -367,6 +391,7 @@ Widget buildOptionMenu(ViewField* field, Widget parent, const char* labelText) {
   XtVaGetValues(firstPane, XmNspacing, &spacing, nullptr);
   const int screenHeight = HeightOfScreen(XtScreen(parent));
   const char* tag = field->fixedFontOptions != 0 ? qm_GetFixedFont() : qm_GetNormalFont();
+  const EntryFonts fonts(tag);
   Widget pane = firstPane;
   Widget firstButton = nullptr, matched = nullptr;
   int sum = 0;
@@ -383,7 +408,7 @@ Widget buildOptionMenu(ViewField* field, Widget parent, const char* labelText) {
     if (isSeparator(entry)) {
       item = XtCreateWidget("sep", xmSeparatorWidgetClass, pane, nullptr, 0);
     } else {
-      item = makeOptionButton(pane, field, entry, tag);
+      item = makeOptionButton(pane, field, entry, tag, fonts);
       field->itemWidgets[index] = item;
       if (firstButton == nullptr) firstButton = item;
       if (matched == nullptr && _match_variable_values(item, entry[1], field->variableType, field))

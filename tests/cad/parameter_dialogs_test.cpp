@@ -20,6 +20,7 @@
 #include "qm_containers.h"
 #include "qm_dialog_layout.h"
 #include "qm_drawing.h"
+#include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_parameters.h"
 #include "qm_settings.h"
@@ -208,6 +209,12 @@ TEST_F(ParameterDialogs, LineDialogStoresAChoiceAtOnceAndKeepsItWhenClosed) {
   EXPECT_STREQ(fieldOf(view, "Folie")->identifier, "_TALVO_LAYER_OPTIONMENUE_CB");
   EXPECT_STREQ(fieldOf(view, "Linientyp")->identifier, "_TALVO_LTYPE_OPTIONMENUE_CB");
   EXPECT_EQ(shownLabel(pen), "0.18 mm");
+  // The entries draw in the program's fonts.
+  XmRenderTable entryFonts = nullptr;
+  XtVaGetValues(buttonsOf(pen).front(), XmNrenderTable, &entryFonts, nullptr);
+  XmRendition normal = XmRenderTableGetRendition(entryFonts, qm_GetNormalFont());
+  EXPECT_NE(normal, nullptr);
+  if (normal != nullptr) XmRenditionFree(normal);
   EXPECT_EQ(fieldOf(view, "Linie")->wtyp, WTYP_OPTIONTABLE);
 
   count(pen);
