@@ -17,6 +17,7 @@
 #include "surface_writers.h"
 #include "view_geometry.h"
 #include "qm_display_records.h"
+#include "qm_frame.h"
 #include "qm_fields.h"
 #include "qm_formula.h"
 #include "qm_kernel_arrays.h"

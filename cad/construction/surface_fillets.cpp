@@ -15,6 +15,7 @@
 #include "picking.h"
 #include "surface_writers.h"
 #include "qm_display_records.h"
+#include "qm_frame.h"
 #include "qm_fields.h"
 #include "qm_messages.h"
 #include "qm_parameters.h"

@@ -17,6 +17,7 @@
 #include "surface_writers.h"
 #include "view_geometry.h"
 #include "qm_dim.h"
+#include "qm_frame.h"
 #include "qm_display_records.h"
 #include "qm_error.h"
 #include "qm_kernel_arrays.h"
@@ -126,10 +127,14 @@ int pickedPiece(const LineEntity& line, Vec3 s, Vec3 pick) {
   const float ax = static_cast<float>(a.x), ay = static_cast<float>(a.y);
   const float bx = static_cast<float>(b.x), by = static_cast<float>(b.y);
   float fx = 0, fy = 0;
-  calcnormonline(&px, &py, &ax, &ay, &cx, &cy, &fx, &fy);
-  if (functionpointonlineohnerichtung_short(&fx, &fy, &ax, &ay, &cx, &cy) != 0) return 1;
-  calcnormonline(&px, &py, &cx, &cy, &bx, &by, &fx, &fy);
-  if (functionpointonlineohnerichtung_short(&fx, &fy, &cx, &cy, &bx, &by) != 0) return 2;
+  if (trimPointsDiffer(line.a, s)) {
+    calcnormonline(&px, &py, &ax, &ay, &cx, &cy, &fx, &fy);
+    if (functionpointonlineohnerichtung_short(&fx, &fy, &ax, &ay, &cx, &cy) != 0) return 1;
+  }
+  if (trimPointsDiffer(s, line.b)) {
+    calcnormonline(&px, &py, &cx, &cy, &bx, &by, &fx, &fy);
+    if (functionpointonlineohnerichtung_short(&fx, &fy, &cx, &cy, &bx, &by) != 0) return 2;
+  }
   return 0;
 }
 
