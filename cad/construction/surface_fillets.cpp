@@ -264,13 +264,15 @@ short dofiletpolygon(Widget widget, long record1, short edge1, const float* star
 
   qmCAD_SyncEntry2Model(widget, 1);
   const std::int32_t dataLength = talvosys.targetDataLength;
-  // The gap byte, then the header (rewritten last) and the contour.
+  // The gap byte, then the header (written last) and the contour; headerAt
+  // is the file offset that becomes the data offset.
   const std::array<std::uint8_t, 1> gap = {0};
   data_records::seekTo(talvosys.targetDataHandle, dataLength, kCornerFunction);
   data_records::writeFrom(talvosys.targetDataHandle, gap, kCornerFunction);
   synczdhandle();
   const std::int32_t headerAt = dataLength + 1;
-  ContourWriter writer(headerAt + static_cast<std::int32_t>(kSurfaceHeaderSize));
+  // The writer counts positions from 1, as the arc group writer does.
+  ContourWriter writer(headerAt + 1 + static_cast<std::int32_t>(kSurfaceHeaderSize));
   if (atContourStart) {
     const SurfaceVertex& closing = contour.back().vertex;
     writer.vertex(vertexAt(contour.front().vertex, tB));
@@ -312,7 +314,7 @@ short dofiletpolygon(Widget widget, long record1, short edge1, const float* star
 
   cadindex = old;
   cadindex.dataOffset = headerAt;
-  cadindex.dataLength = static_cast<std::uint32_t>(writer.position() - headerAt);
+  cadindex.dataLength = static_cast<std::uint32_t>(writer.position() - 1 - headerAt);
   writezindex(functiongetnextfreezindexrecord_lng());
   qmCAD_RemoveFromDisplayList(widget, record1);
   eraseindex(&n1);
