@@ -229,6 +229,44 @@ TEST_F(Construction, CentreArcOnALineChoosesItsHalfByTheFourthPoint) {
   expectNear(&arc.matrix[4], {0, 1, 0}, "second row");
 }
 
+TEST_F(Construction, CentreArcWhoseFourthPointSpansNoPlaneIsRefused) {
+  start(53);
+  for (const P& p : std::vector<P>{{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 0}}) point(53, p);
+  EXPECT_EQ(global_times, 1);
+  end(53);
+  EXPECT_EQ(records(), 0);
+  EXPECT_NE(traced().find("Es ist keine definierte Ebene."), std::string::npos);
+}
+
+TEST_F(Construction, AngleDimensionArcCarriesItsTextRecord) {
+  zeichnung.Dimension_Pen = 3;
+  zeichnung.Dimension_Size = 0.003f;
+  zeichnung.Dimension_ReferenceScale = 100;
+  std::snprintf(zeichnung.Dimension_Line_OutlineColor, sizeof zeichnung.Dimension_Line_OutlineColor,
+                "%s", "blue");
+  float angle = 0, radius = 0;
+  qmCAD_SyncEntry2Model(nullptr, 1);
+  EXPECT_NE(dodrawcircle(nullptr, 76, 1, 0, 0, 0.70710678f, 0.70710678f, 0, 0, 1, 0, &angle,
+                         &radius, 0),
+            0);
+  qmCAD_SyncEntry2Model(nullptr, 3);
+  EXPECT_NEAR(angle, 90, 1e-3);
+  EXPECT_NEAR(radius, 1, 1e-5);
+  ASSERT_EQ(records(), 1);
+  const auto r = record(1);
+  EXPECT_EQ(r.applicationType, APPLICATION_DIMENSION);
+  const auto arc = arcOf(1);
+  EXPECT_EQ(arc.pen, 3);
+  EXPECT_EQ(arc.color, "blue");
+  const Bytes file = data();
+  const std::string attribute(file.begin() + r.attributeOffset,
+                              file.begin() + r.attributeOffset + r.attributeLength);
+  EXPECT_NE(attribute.find("t1=90"), std::string::npos) << attribute;
+  // Another code writes nothing.
+  EXPECT_EQ(dodrawcircle(nullptr, 56, 1, 0, 0, 0, 1, 0, -1, 0, 0, &angle, &radius, 0), 0);
+  EXPECT_EQ(records(), 1);
+}
+
 TEST_F(Construction, HelpCircleHasThirtySixChordsAndTwoHelpLines) {
   zeichnung.Circle_Steps = 24;
   start(155);
