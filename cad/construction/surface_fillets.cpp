@@ -11,10 +11,13 @@
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
+#include "entity_readers.h"
 #include "geometry.h"
 #include "picking.h"
 #include "surface_writers.h"
+#include "qm_dim.h"
 #include "qm_display_records.h"
+#include "qm_kernel_arrays.h"
 #include "qm_frame.h"
 #include "qm_fields.h"
 #include "qm_messages.h"
@@ -156,6 +159,20 @@ void showCornerPrompt(Widget widget, short command) {
   qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
 }
 
+// True when edge `edge` of surface n is a chord of one of its arcs (the
+// display records of surfaces do not carry the chord marker).
+bool isChordEdge(Widget widget, long n, short edge) {
+  const IndexRecord kept = cadindex;
+  bool chord = false;
+  short hasArcs = 0;
+  resetlinep();
+  if (functionreadindex_short(&n) != 0 && functionreadsurf_short(widget, 0, &hasArcs, nullptr) != 0 &&
+      edge >= talvosys.lineRangeStart && edge <= talvosys.lineRangeEnd)
+    chord = linep[dim1(&linep_ad, edge)].chordMarker != 0;
+  cadindex = kept;
+  return chord;
+}
+
 void cornerStep(Widget widget, short command, float x, float y, float z) {
   talvosys.currentPoint[0] = x;
   talvosys.currentPoint[1] = y;
@@ -171,7 +188,7 @@ void cornerStep(Widget widget, short command, float x, float y, float z) {
     qm_InfoWait(4, "", "Dieser Eintrag ist keine Fläche.");
     return;
   }
-  if (picline.chordMarker != 0) {
+  if (isChordEdge(widget, record, picline.workLine)) {
     qm_InfoWait(4, "", "Dieser Eintrag ist bereits eine Rundung.");
     return;
   }

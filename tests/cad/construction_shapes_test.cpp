@@ -41,7 +41,7 @@ using talvo_test::readBytes;
 
 namespace {
 
-struct P {
+struct ShapePoint {
   float x, y, z;
 };
 
@@ -94,13 +94,13 @@ class Construction : public talvo_test::DrawingTest {
     global_KommandoModus = command;
     initmaincommand(nullptr, command, 0, 0, 0, 0);
   }
-  static void point(short command, const P& p) {
+  static void point(short command, const ShapePoint& p) {
     domaincommand(nullptr, command, p.x, p.y, p.z, kPointGiven);
   }
   static void end(short command) { releasemaincommand(nullptr, command, 0, 0, 0, 0); }
-  static void draw(short command, const std::vector<P>& points) {
+  static void draw(short command, const std::vector<ShapePoint>& points) {
     start(command);
-    for (const P& p : points) point(command, p);
+    for (const ShapePoint& p : points) point(command, p);
     end(command);
   }
 
@@ -155,7 +155,7 @@ class Construction : public talvo_test::DrawingTest {
   }
 };
 
-void expectNear(const float* got, P want, const char* what) {
+void expectShapeNear(const float* got, ShapePoint want, const char* what) {
   EXPECT_NEAR(got[0], want.x, 1e-5) << what;
   EXPECT_NEAR(got[1], want.y, 1e-5) << what;
   EXPECT_NEAR(got[2], want.z, 1e-5) << what;
@@ -163,7 +163,7 @@ void expectNear(const float* got, P want, const char* what) {
 
 TEST_F(Construction, CircleAboutACentreIsOneArcEntityAndTheCommandRepeats) {
   start(55);
-  for (const P& p : std::vector<P>{{0, 0, 0}, {2, 0, 0}, {0, 1, 0}}) point(55, p);
+  for (const ShapePoint& p : std::vector<ShapePoint>{{0, 0, 0}, {2, 0, 0}, {0, 1, 0}}) point(55, p);
   EXPECT_EQ(global_times, 1);
   end(55);
   ASSERT_EQ(records(), 1);
@@ -183,8 +183,8 @@ TEST_F(Construction, CircleAboutACentreIsOneArcEntityAndTheCommandRepeats) {
 TEST_F(Construction, ArcsThroughThreePointsInAnyPlane) {
   struct Case {
     const char* what;
-    P p1, p2, p3;
-    P centre;
+    ShapePoint p1, p2, p3;
+    ShapePoint centre;
     float radius, sweep;
   };
   const Case cases[] = {
@@ -200,13 +200,13 @@ TEST_F(Construction, ArcsThroughThreePointsInAnyPlane) {
     const auto arc = arcOf(n);
     EXPECT_NEAR(arc.radius, c.radius, 1e-5);
     EXPECT_NEAR(arc.sweep, c.sweep, 1e-3);
-    expectNear(&arc.matrix[12], c.centre, "centre");
+    expectShapeNear(&arc.matrix[12], c.centre, "centre");
   }
 }
 
 TEST_F(Construction, CollinearPointsWriteNothingAndTheFourthPointRestarts) {
   start(52);
-  for (const P& p : std::vector<P>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}) point(52, p);
+  for (const ShapePoint& p : std::vector<ShapePoint>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}) point(52, p);
   EXPECT_EQ(records(), 0);
   EXPECT_EQ(global_times, 4);
   point(52, {5, 5, 0});
@@ -217,21 +217,21 @@ TEST_F(Construction, CollinearPointsWriteNothingAndTheFourthPointRestarts) {
 
 TEST_F(Construction, CentreArcOnALineChoosesItsHalfByTheFourthPoint) {
   start(53);
-  for (const P& p : std::vector<P>{{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}}) point(53, p);
+  for (const ShapePoint& p : std::vector<ShapePoint>{{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}}) point(53, p);
   EXPECT_EQ(global_times, 4);
   point(53, {0, 3, 0});
   end(53);
   ASSERT_EQ(records(), 1);
   const auto arc = arcOf(1);
   EXPECT_NEAR(arc.sweep, 180, 1e-3);
-  expectNear(&arc.matrix[0], {1, 0, 0}, "start direction");
+  expectShapeNear(&arc.matrix[0], {1, 0, 0}, "start direction");
   // The arc runs through (0, 1, 0): from u towards the second row.
-  expectNear(&arc.matrix[4], {0, 1, 0}, "second row");
+  expectShapeNear(&arc.matrix[4], {0, 1, 0}, "second row");
 }
 
 TEST_F(Construction, CentreArcWhoseFourthPointSpansNoPlaneIsRefused) {
   start(53);
-  for (const P& p : std::vector<P>{{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 0}}) point(53, p);
+  for (const ShapePoint& p : std::vector<ShapePoint>{{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 0}}) point(53, p);
   EXPECT_EQ(global_times, 1);
   end(53);
   EXPECT_EQ(records(), 0);
@@ -270,7 +270,7 @@ TEST_F(Construction, AngleDimensionArcCarriesItsTextRecord) {
 TEST_F(Construction, HelpCircleHasThirtySixChordsAndTwoHelpLines) {
   zeichnung.Circle_Steps = 24;
   start(155);
-  for (const P& p : std::vector<P>{{0, 0, 0}, {2, 0, 0}, {0, 1, 0}}) point(155, p);
+  for (const ShapePoint& p : std::vector<ShapePoint>{{0, 0, 0}, {2, 0, 0}, {0, 1, 0}}) point(155, p);
   end(155);
   EXPECT_EQ(zeichnung.Circle_Steps, 24);
   ASSERT_EQ(records(), 3);
@@ -281,15 +281,15 @@ TEST_F(Construction, HelpCircleHasThirtySixChordsAndTwoHelpLines) {
   EXPECT_EQ(arc.color, "cyan");
   EXPECT_EQ(arc.secondColor, "opaque");
   EXPECT_EQ(arc.segments, 36.0f);
-  const P ends[2][2] = {{{1, 0, 0}, {-1, 0, 0}}, {{0, 1, 0}, {0, -1, 0}}};
+  const ShapePoint ends[2][2] = {{{1, 0, 0}, {-1, 0, 0}}, {{0, 1, 0}, {0, -1, 0}}};
   for (long n = 2; n <= 3; ++n) {
     SCOPED_TRACE(n);
     EXPECT_EQ(record(n).applicationType, APPLICATION_HELP_LINE);
     const auto line = lineOf(n);
-    const P a = ends[n - 2][0], b = ends[n - 2][1];
+    const ShapePoint a = ends[n - 2][0], b = ends[n - 2][1];
     const bool forward = std::fabs(line.start[0] - a.x) < 1e-5 && std::fabs(line.start[1] - a.y) < 1e-5;
-    expectNear(line.start, forward ? a : b, "start");
-    expectNear(line.end, forward ? b : a, "end");
+    expectShapeNear(line.start, forward ? a : b, "start");
+    expectShapeNear(line.end, forward ? b : a, "end");
   }
 }
 
@@ -300,7 +300,7 @@ TEST_F(Construction, CircleSurfaceOnRequestChainsIntoSolidsOnlyInAutoMode) {
     zeichnung.Solid_AutoMode = autoMode;
     start(54);
     qm_QueueAnswer(-1);  // "Ja": a surface
-    for (const P& p : std::vector<P>{{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}}) point(54, p);
+    for (const ShapePoint& p : std::vector<ShapePoint>{{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}}) point(54, p);
     const long n = records();
     EXPECT_EQ(modulglobal.newRecord, n);
     EXPECT_EQ(global_KommandoModus, autoMode > 0 ? 325 : 54);
@@ -321,7 +321,7 @@ TEST_F(Construction, RadiusDialogAsksAgainUntilAPositiveValue) {
     qm_QueueTextAnswer(text);
   }
   qm_QueueAnswer(0);  // "Nein": the arc entity
-  for (const P& p : std::vector<P>{{0, 0, 0}, {2, 0, 0}, {0, 1, 0}}) point(55, p);
+  for (const ShapePoint& p : std::vector<ShapePoint>{{0, 0, 0}, {2, 0, 0}, {0, 1, 0}}) point(55, p);
   end(55);
   ASSERT_EQ(records(), 1);
   EXPECT_EQ(arcOf(1).radius, 1.5f);
@@ -332,7 +332,7 @@ TEST_F(Construction, RadiusDialogAsksAgainUntilAPositiveValue) {
   start(55);
   qm_QueueAnswer(0);
   qm_QueueAnswer(0);
-  for (const P& p : std::vector<P>{{0, 0, 0}, {2, 0, 0}, {0, 1, 0}}) point(55, p);
+  for (const ShapePoint& p : std::vector<ShapePoint>{{0, 0, 0}, {2, 0, 0}, {0, 1, 0}}) point(55, p);
   end(55);
   ASSERT_EQ(records(), 2);
   EXPECT_EQ(arcOf(2).radius, 2.0f);
@@ -345,8 +345,8 @@ TEST_F(Construction, EllipseIsACircleWithAShortNormalAndTwoHelpLines) {
   EXPECT_EQ(arc.radius, 2.0f);
   EXPECT_EQ(arc.sweep, 360.0f);
   // Second row u x n' of length b / a = 0.5.
-  expectNear(&arc.matrix[4], {0, 0.5f, 0}, "second row");
-  expectNear(lineOf(3).start, {0, 0.5f, 0}, "second help line");
+  expectShapeNear(&arc.matrix[4], {0, 0.5f, 0}, "second row");
+  expectShapeNear(lineOf(3).start, {0, 0.5f, 0}, "second help line");
 }
 
 TEST_F(Construction, AngleOfTheCircleThroughThreePoints) {
@@ -359,7 +359,7 @@ TEST_F(Construction, AngleOfTheCircleThroughThreePoints) {
 }
 
 TEST_F(Construction, SpiralRisesFromItsPivotAndStopsBelowItsHeight) {
-  for (const P& pivot : std::vector<P>{{0, 0, 1}, {0, 0, 5}}) {
+  for (const ShapePoint& pivot : std::vector<ShapePoint>{{0, 0, 1}, {0, 0, 5}}) {
     SCOPED_TRACE(pivot.z);
     const long before = records();
     for (const char* text : {"1", "1", "2.25", "1"}) {
@@ -371,8 +371,8 @@ TEST_F(Construction, SpiralRisesFromItsPivotAndStopsBelowItsHeight) {
     end(329);
     ASSERT_EQ(records() - before, 17);
     const auto first = lineOf(before + 1);
-    expectNear(first.start, {0, 1, pivot.z}, "first point");
-    expectNear(first.end, {-0.34202f, 0.93969f, pivot.z + 0.125f}, "second point");
+    expectShapeNear(first.start, {0, 1, pivot.z}, "first point");
+    expectShapeNear(first.end, {-0.34202f, 0.93969f, pivot.z + 0.125f}, "second point");
     EXPECT_NEAR(lineOf(before + 17).end[2], pivot.z + 2.125f, 1e-5);
   }
 }
@@ -392,16 +392,16 @@ TEST_F(Construction, RectanglesInPlanAndInSpace) {
   EXPECT_EQ(r.applicationType, APPLICATION_NORMAL_SURFACE);
   EXPECT_EQ(r.dataLength, 227u);
   const std::vector<Contour> plan = contour(1);
-  const P planCorners[5] = {{1, 1, 0.5f}, {3, 1, 0.5f}, {3, 2, 0.5f}, {1, 2, 0.5f}, {1, 1, 0.5f}};
+  const ShapePoint planCorners[5] = {{1, 1, 0.5f}, {3, 1, 0.5f}, {3, 2, 0.5f}, {1, 2, 0.5f}, {1, 1, 0.5f}};
   ASSERT_EQ(plan.size(), 5u);
-  for (int k = 0; k < 5; ++k) expectNear(&plan[k].x, planCorners[k], "plan corner");
+  for (int k = 0; k < 5; ++k) expectShapeNear(&plan[k].x, planCorners[k], "plan corner");
 
   draw(440, {{0, 0, 0}, {2, 0, 0}, {5, 1, 0}});
   ASSERT_EQ(records(), 2);
   const std::vector<Contour> space = contour(2);
-  const P spaceCorners[4] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}};
+  const ShapePoint spaceCorners[4] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}};
   ASSERT_EQ(space.size(), 5u);
-  for (int k = 0; k < 4; ++k) expectNear(&space[k].x, spaceCorners[k], "space corner");
+  for (int k = 0; k < 4; ++k) expectShapeNear(&space[k].x, spaceCorners[k], "space corner");
 }
 
 TEST_F(Construction, RectangleIgnoresCoincidentCornersAndAThirdPointOnItsSide) {
@@ -468,7 +468,7 @@ TEST_F(Construction, SurfaceChordCountsAreRefusedAboveTheSurfaceLimit) {
 class Trims : public Construction {
  protected:
   // A line entity with a look of its own and an attribute text.
-  static long line(P a, P b) {
+  static long line(ShapePoint a, ShapePoint b) {
     qmCAD_SyncEntry2Model(nullptr, 1);
     cadindex.applicationType = APPLICATION_NORMAL;
     const long n = functionaddnewline_lng(a.x, a.y, a.z, b.x, b.y, b.z, 7, "red", "blue", 3, 2, 2,
@@ -489,14 +489,14 @@ class Trims : public Construction {
     return std::string(file.begin() + r.attributeOffset,
                        file.begin() + r.attributeOffset + r.attributeLength);
   }
-  void expectPiece(long n, P a, P b) const {
+  void expectPiece(long n, ShapePoint a, ShapePoint b) const {
     SCOPED_TRACE(n);
     const auto r = record(n);
     EXPECT_GT(r.dataOffset, 0);
     EXPECT_EQ(r.layer, 7);
     const auto l = lineOf(n);
-    expectNear(l.start, a, "start");
-    expectNear(l.end, b, "end");
+    expectShapeNear(l.start, a, "start");
+    expectShapeNear(l.end, b, "end");
     EXPECT_EQ(l.color, "red");
     EXPECT_EQ(l.secondColor, "blue");
     EXPECT_EQ(l.pen, 3);
@@ -578,8 +578,8 @@ TEST_F(Trims, NewCornerInASurfaceEdge) {
   EXPECT_EQ(record(2).dataLength, 263u);
   const std::vector<Contour> c = contour(2);
   ASSERT_EQ(c.size(), 6u);
-  expectNear(&c[1].x, {2, -1, 0}, "new corner");
-  expectNear(&c[2].x, {4, 0, 0}, "edge end");
+  expectShapeNear(&c[1].x, {2, -1, 0}, "new corner");
+  expectShapeNear(&c[2].x, {4, 0, 0}, "edge end");
 }
 
 TEST_F(Trims, FilletAndItsComplementFormTheWholeCircle) {
@@ -596,8 +596,8 @@ TEST_F(Trims, FilletAndItsComplementFormTheWholeCircle) {
     const auto arc = arcOf(n);
     EXPECT_EQ(arc.radius, 1.0f);
     EXPECT_NEAR(arc.sweep, sweeps[n - 3], 1e-3);
-    expectNear(&arc.matrix[12], {1, 1, 0}, "centre");
-    expectNear(&arc.matrix[0], {0, -1, 0}, "start direction");
+    expectShapeNear(&arc.matrix[12], {1, 1, 0}, "centre");
+    expectShapeNear(&arc.matrix[0], {0, -1, 0}, "start direction");
   }
   EXPECT_GT(record(a).dataOffset, 0);
   EXPECT_GT(record(b).dataOffset, 0);
@@ -610,7 +610,7 @@ TEST_F(Trims, FilletRefusals) {
   const long skew = line({1, 1, 1}, {1, 2, 3});
   struct Case {
     long second;
-    P direction;
+    ShapePoint direction;
     const char* message;
     bool stay;
   };
@@ -641,16 +641,16 @@ TEST_F(Trims, CornerFilletOfASquare) {
   EXPECT_EQ(getI16(data(), static_cast<std::size_t>(r.dataOffset) + 44), 12);
   const std::vector<Contour> c = contour(2);
   ASSERT_EQ(c.size(), 7u);
-  expectNear(&c[0].x, {0, 0, 0}, "start");
-  expectNear(&c[1].x, {3, 0, 0}, "first tangent point");
+  expectShapeNear(&c[0].x, {0, 0, 0}, "start");
+  expectShapeNear(&c[1].x, {3, 0, 0}, "first tangent point");
   EXPECT_TRUE(c[2].arc);
-  expectNear(&c[2].x, {3, 1, 0}, "arc centre");
+  expectShapeNear(&c[2].x, {3, 1, 0}, "arc centre");
   EXPECT_EQ(c[2].radius, 1.0f);
   EXPECT_NEAR(c[2].sweep, 90, 1e-3);
-  expectNear(&c[3].x, {4, 1, 0}, "second tangent point");
-  expectNear(&c[4].x, {4, 4, 0}, "next corner");
-  expectNear(&c[5].x, {0, 4, 0}, "last corner");
-  expectNear(&c[6].x, {0, 0, 0}, "closing point");
+  expectShapeNear(&c[3].x, {4, 1, 0}, "second tangent point");
+  expectShapeNear(&c[4].x, {4, 4, 0}, "next corner");
+  expectShapeNear(&c[5].x, {0, 4, 0}, "last corner");
+  expectShapeNear(&c[6].x, {0, 0, 0}, "closing point");
 
   // Refusals write nothing.
   const long before = records();
@@ -666,11 +666,11 @@ TEST_F(Trims, CornerFilletAtTheContourStart) {
   ASSERT_EQ(dofiletpolygon(nullptr, n, 1, p0, p1, n, 4, p3, p0, 1.0f), 0);
   const std::vector<Contour> c = contour(2);
   ASSERT_EQ(c.size(), 6u);
-  expectNear(&c[0].x, {1, 0, 0}, "new start");
-  expectNear(&c[1].x, {4, 0, 0}, "first corner");
-  expectNear(&c[4].x, {0, 1, 0}, "tangent point on the last edge");
+  expectShapeNear(&c[0].x, {1, 0, 0}, "new start");
+  expectShapeNear(&c[1].x, {4, 0, 0}, "first corner");
+  expectShapeNear(&c[4].x, {0, 1, 0}, "tangent point on the last edge");
   EXPECT_TRUE(c[5].arc);
-  expectNear(&c[5].x, {1, 1, 0}, "arc centre");
+  expectShapeNear(&c[5].x, {1, 1, 0}, "arc centre");
 }
 
 }  // namespace
