@@ -2,8 +2,9 @@
 // every second one an arc (the rest lines): donewkreisaufloesung on each
 // index record read, beside a plain walk in the same iteration that reads
 // each index record through the page-buffered layer and rewrites the 4
-// bytes of each arc's segment count. Counters: the ratio and the heap
-// allocations per run.
+// bytes of each arc's segment count (36, so that every run of the subject
+// finds the counts to change again where its radius asks for fewer).
+// Counters: the ratio and the heap allocations per run.
 #include "construction_commands.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -41,6 +42,7 @@ const std::string& folder() {
 // A new drawing of lines and arcs of growing radius, left open.
 void makeDrawing() {
   modul_init_mode = 3;
+  talvosys.VirtuellerLinienSpeicher = 200000;  // the default line memory
   zeichnung.Layer = 1;
   zeichnung.Circle_Steps = 36;
   if (!opencadfile(nullptr, folder().c_str(), "chords")) std::abort();
@@ -101,6 +103,6 @@ void BM_ChordCountsByRadius(benchmark::State& state) {
   closecadfile();
   killcadfile(folder().c_str(), "chords");
 }
-BENCHMARK(BM_ChordCountsByRadius)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ChordCountsByRadius)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

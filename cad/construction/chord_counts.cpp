@@ -19,7 +19,19 @@ namespace {
 constexpr int kSurfaceStepLimit = 128;
 // The segment count is the last f32 of ArcRecord and of SurfaceArc.
 constexpr long kArcSegmentsAt = static_cast<long>(kArcRecordSize) - 4;
+constexpr long kArcRadiusAt = 44;
 constexpr long kSurfaceArcSegmentsAt = static_cast<long>(kSurfaceArcSize) - 4;
+
+// The little-endian f32 at `at`.
+template <std::size_t N>
+float floatAt(const std::array<std::uint8_t, N>& bytes, std::size_t at) {
+  const std::uint32_t bits = bytes[at] | (std::uint32_t{bytes[at + 1]} << 8) |
+                             (std::uint32_t{bytes[at + 2]} << 16) |
+                             (std::uint32_t{bytes[at + 3]} << 24);
+  float value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
 
 float chordSegmentsFor(float radius, short mode) {
   return static_cast<float>(mode != 0 ? functioncalckreisaufloesung(radius) : zeichnung.Circle_Steps);
@@ -64,9 +76,11 @@ void dopolygonkreisaufloesung(Widget, long* n, short mode) {
       continue;
     }
     const SurfaceArc group = data_records::read<SurfaceArc, kSurfaceArcSize>(data, kFunction);
-    writeChordSegments(data, position + kSurfaceArcSegmentsAt, chordSegmentsFor(group.radius, mode),
-                  kFunction);
-    syncdhandle();
+    const float segments = chordSegmentsFor(group.radius, mode);
+    if (segments != group.segments) {
+      writeChordSegments(data, position + kSurfaceArcSegmentsAt, segments, kFunction);
+      syncdhandle();
+    }
     position += static_cast<long>(kArcGroupSize - kSurfaceVertexSize);
     unit += kArcGroupEdgeUnits;
   }
@@ -90,11 +104,17 @@ short donewkreisaufloesung(Widget widget, long* n, short mode) {
       if (cadindex.applicationType != APPLICATION_NORMAL &&
           cadindex.applicationType != APPLICATION_DIMENSION)
         return 0;
+      // Radius, sweep and count close the arc record; an unchanged count is
+      // not written again.
       const long position = cadindex.dataOffset;
-      data_records::seekTo(data, position, kFunction);
-      const ArcRecord record = data_records::read<ArcRecord, kArcRecordSize>(data, kFunction);
-      writeChordSegments(data, position + kArcSegmentsAt, chordSegmentsFor(record.radius, mode), kFunction);
-      syncdhandle();
+      data_records::seekTo(data, position + kArcRadiusAt, kFunction);
+      std::array<std::uint8_t, 12> tail;
+      data_records::readInto(data, tail, kFunction);
+      const float segments = chordSegmentsFor(floatAt(tail, 0), mode);
+      if (segments != floatAt(tail, 8)) {
+        writeChordSegments(data, position + kArcSegmentsAt, segments, kFunction);
+        syncdhandle();
+      }
       return 1;
     }
     case GEOMETRY_SURFACE:
