@@ -5,6 +5,8 @@
 // three points and the circle about a centre.
 #include "construction_commands.h"
 
+#include "command_steps.h"
+
 #include "arc_frames.h"
 #include "command_dispatch.h"
 #include "command_handlers.h"
@@ -240,16 +242,6 @@ bool isHelpCircle(short command) {
          command == kHelpCircleCentre;
 }
 
-void showCirclePrompt(Widget widget, short command) {
-  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
-}
-
-void takeCirclePoint(float* slot, float x, float y, float z) {
-  slot[0] = talvosys.currentPoint[0] = x;
-  slot[1] = talvosys.currentPoint[1] = y;
-  slot[2] = talvosys.currentPoint[2] = z;
-}
-
 // Step 4: the arc through the direction point pulled onto the circle.
 void drawHalfCircle(Widget widget, short command) {
   const float* p1 = circleCommand.p[0];
@@ -272,21 +264,21 @@ void circleStep(Widget widget, short command, float x, float y, float z) {
   switch (global_times) {
     case 1:
     case 2:
-      takeCirclePoint(circleCommand.p[global_times - 1], x, y, z);
+      takeStepPoint(circleCommand.p[global_times - 1], x, y, z);
       ++global_times;
       if (global_times == 3 && (command == kCircleCentre || command == kHelpCircleCentre)) {
         // The preview of this one event runs towards the proposed third point.
         float tx = x, ty = y, tz = z;
         const float* p1 = circleCommand.p[0];
         if (GetThirdPlanePositionPoint(0, p1[0], p1[1], p1[2], x, y, z, &tx, &ty, &tz) != 0) {
-          showCirclePrompt(widget, command);
+          showStepPrompt(widget, command);
           calcnewxormatrix(global_times, tx, ty, tz, 1.0f, 1.0f, 1.0f, "G");
           return;
         }
       }
       break;
     case 3: {
-      takeCirclePoint(circleCommand.p[2], x, y, z);
+      takeStepPoint(circleCommand.p[2], x, y, z);
       const float* p1 = circleCommand.p[0];
       const float* p2 = circleCommand.p[1];
       const float* p3 = circleCommand.p[2];
@@ -300,12 +292,12 @@ void circleStep(Widget widget, short command, float x, float y, float z) {
       break;
     }
     default:
-      takeCirclePoint(circleCommand.p[3], x, y, z);
+      takeStepPoint(circleCommand.p[3], x, y, z);
       if (command == kArcCentre || command == kHelpArcCentre) drawHalfCircle(widget, command);
       global_times = 1;
       break;
   }
-  showCirclePrompt(widget, command);
+  showStepPrompt(widget, command);
   calcnewxormatrix(global_times, x, y, z, 1.0f, 1.0f, 1.0f, "G");
 }
 
@@ -351,9 +343,7 @@ SpiralValues spiralDrawing;  // the copy the drawing step reads
 float radiusOne = 0, radiusTwo = 0;  // of the dialog of two radii
 
 short endSpiralStart(Widget widget, short result) {
-  talvosys.rubberBandOn = 0;
-  global_times = 1;
-  showCirclePrompt(widget, 329);
+  startSteps(widget, 329);
   return result;
 }
 
@@ -538,7 +528,7 @@ short new_drawcircle(Widget widget, short command, short phase, float x, float y
       setcdm(2);
       talvosys.rubberBandOn = -1;
       global_times = 1;
-      showCirclePrompt(widget, command);
+      showStepPrompt(widget, command);
       return -1;
     case kPhaseStep:
       if (pointFlag == kPointMotion) {
@@ -583,12 +573,11 @@ short new_drawschnecke(Widget widget, short command, short phase, float x, float
     talvosys.currentPoint[1] = y;
     talvosys.currentPoint[2] = z;
     drawSpiral(widget, x, y, z);
-    showCirclePrompt(widget, 329);
+    showStepPrompt(widget, 329);
     return 0;
   }
   if (phase == kPhaseEnd) {
-    qm_Info(0, "", "");
-    talvosys.rubberBandOn = 0;
+    endSteps();
   }
   return 0;
 }

@@ -3,6 +3,8 @@
 // writes four corners as a surface, for the wall openings too.
 #include "construction_commands.h"
 
+#include "command_steps.h"
+
 #include "command_dispatch.h"
 #include "command_handlers.h"
 #include "display_list.h"
@@ -36,16 +38,6 @@ struct RectangleCommand {
 };
 RectangleCommand rectangle;
 
-void showRectanglePrompt(Widget widget, short command) {
-  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
-}
-
-void takeRectanglePoint(float* slot, float x, float y, float z) {
-  slot[0] = talvosys.currentPoint[0] = x;
-  slot[1] = talvosys.currentPoint[1] = y;
-  slot[2] = talvosys.currentPoint[2] = z;
-}
-
 // Writes the rectangle in one undo frame and offers it to the solid command.
 void writeRectangle(Widget widget, short command, const float* c1, const float* c2,
                     const float* c3, const float* c4) {
@@ -59,7 +51,7 @@ void writeRectangle(Widget widget, short command, const float* c1, const float* 
 }
 
 void secondCorner(Widget widget, short command, float x, float y, float z) {
-  takeRectanglePoint(rectangle.p2, x, y, z);
+  takeStepPoint(rectangle.p2, x, y, z);
   float ux = 0, uy = 0, uz = 0, length = 0;
   qmCAD_Get3DVector(rectangle.p1[0], rectangle.p1[1], rectangle.p1[2], x, y, z, &ux, &uy, &uz,
                     &length);
@@ -76,7 +68,7 @@ void secondCorner(Widget widget, short command, float x, float y, float z) {
 
 void thirdPoint(Widget widget, short command, float x, float y, float z) {
   const float p3[3] = {x, y, z};
-  takeRectanglePoint(talvosys.currentPoint, x, y, z);
+  takeStepPoint(talvosys.currentPoint, x, y, z);
   float h[3] = {}, d = 0;
   if (qmCAD_getPointOnLineClosestToPoint(rectangle.p1, rectangle.p2, p3, h, &d) != 0) {
     const float* p1 = rectangle.p1;
@@ -152,21 +144,17 @@ short new_drawmultipolygon(Widget widget, short command, short phase, float x, f
     } else {
       talvosys.xorForm = kXorFormLine;
     }
-    talvosys.rubberBandOn = 0;
-    global_times = 1;
-    showRectanglePrompt(widget, command);
-    return -1;
+    return startSteps(widget, command);
   }
   if (phase == kPhaseEnd) {
-    qm_Info(0, "", "");
-    talvosys.rubberBandOn = 0;
+    endSteps();
     talvosys.xorForm = rectangle.savedForm;
     return 0;
   }
   if (phase != kPhaseStep) return 0;
   if (pointFlag != kPointMotion) {
     if (global_times == 1) {
-      takeRectanglePoint(rectangle.p1, x, y, z);
+      takeStepPoint(rectangle.p1, x, y, z);
       global_times = 2;
       talvosys.rubberBandOn = -1;
     } else if (global_times == 2) {
@@ -174,7 +162,7 @@ short new_drawmultipolygon(Widget widget, short command, short phase, float x, f
     } else if (command == kSpaceRectangle) {
       thirdPoint(widget, command, x, y, z);
     }
-    showRectanglePrompt(widget, command);
+    showStepPrompt(widget, command);
   }
   calcnewxormatrix(global_times, x, y, z, 1.0f, 1.0f, 1.0f, "");
   return -1;

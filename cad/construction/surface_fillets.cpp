@@ -4,6 +4,8 @@
 // erases the old surface in one undo step.
 #include "construction_commands.h"
 
+#include "command_steps.h"
+
 #include "arc_frames.h"
 #include "command_dispatch.h"
 #include "command_handlers.h"
@@ -153,10 +155,6 @@ const char* cornerMessage(short code) {
     case 5: return "Diese Fläche hat zu viele Kanten.";
     default: return "Unbekannter Fehler";
   }
-}
-
-void showCornerPrompt(Widget widget, short command) {
-  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
 }
 
 // True when edge `edge` of surface n is a chord of one of its arcs (the
@@ -342,19 +340,15 @@ short dofiletpolygon(Widget widget, long record1, short edge1, const float* star
 short new_filetplane(Widget widget, short command, short phase, float x, float y, float z,
                      short pointFlag) {
   if (phase == kPhaseStart) {
-    talvosys.rubberBandOn = 0;
-    global_times = 1;
-    showCornerPrompt(widget, command);
-    return -1;
+    return startSteps(widget, command);
   }
   if (phase == kPhaseEnd) {
-    qm_Info(0, "", "");
-    talvosys.rubberBandOn = 0;
+    endSteps();
     return 0;
   }
   if (phase == kPhaseStep && pointFlag != kPointMotion) {
     cornerStep(widget, command, x, y, z);
-    showCornerPrompt(widget, command);
+    showStepPrompt(widget, command);
   }
   return 0;
 }

@@ -4,6 +4,8 @@
 // geometry `computefilet` that the surface corner fillets share.
 #include "construction_commands.h"
 
+#include "command_steps.h"
+
 #include "arc_frames.h"
 #include "command_dispatch.h"
 #include "command_handlers.h"
@@ -154,22 +156,12 @@ TrimCommand trim;
 
 std::int32_t filletFirst = 0, filletSecond = 0;
 
-void showTrimPrompt(Widget widget, short command) {
-  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
-}
-
-void takeTrimPoint(float* slot, float x, float y, float z) {
-  slot[0] = talvosys.currentPoint[0] = x;
-  slot[1] = talvosys.currentPoint[1] = y;
-  slot[2] = talvosys.currentPoint[2] = z;
-}
-
 bool pickLine(Widget widget, std::int32_t* record, float x, float y, float z) {
   return remoteindicateentity_short(widget, record, x, y, z, "1", "1", -1) != 0;
 }
 
 void trimFirstStep(Widget widget, short command, float x, float y, float z) {
-  takeTrimPoint(trim.pick1, x, y, z);
+  takeStepPoint(trim.pick1, x, y, z);
   if (command != kSurfaceCorner) {
     if (pickLine(widget, &trim.first, x, y, z)) global_times = command == kTrimAtPoint ? 3 : 2;
     return;
@@ -191,14 +183,14 @@ void trimStep(Widget widget, short command, float x, float y, float z) {
   if (global_times == 1) {
     trimFirstStep(widget, command, x, y, z);
   } else if (global_times == 2) {
-    takeTrimPoint(trim.pick2, x, y, z);
+    takeStepPoint(trim.pick2, x, y, z);
     if (pickLine(widget, &trim.second, x, y, z) &&
         trimLinesAtCrossing(widget, command, trim.first, trim.second, trim.pick1, trim.pick2))
       trim.leftover = -1;
     global_times = 1;
   } else {
     const float s[3] = {x, y, z};
-    takeTrimPoint(talvosys.currentPoint, x, y, z);
+    takeStepPoint(talvosys.currentPoint, x, y, z);
     if (command == kTrimAtPoint) {
       if (splitLineAt(widget, trim.first, s)) trim.leftover = -1;
     } else {
@@ -206,7 +198,7 @@ void trimStep(Widget widget, short command, float x, float y, float z) {
     }
     global_times = 1;
   }
-  showTrimPrompt(widget, command);
+  showStepPrompt(widget, command);
 }
 
 double trimSign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
@@ -406,18 +398,14 @@ short new_linetrim(Widget widget, short command, short phase, float x, float y, 
                    short pointFlag) {
   if (phase == kPhaseStart) {
     trim.leftover = 0;
-    talvosys.rubberBandOn = 0;
-    global_times = 1;
-    showTrimPrompt(widget, command);
-    return -1;
+    return startSteps(widget, command);
   }
   if (phase == kPhaseStep && pointFlag != kPointMotion) {
     trimStep(widget, command, x, y, z);
     return 0;
   }
   if (phase == kPhaseEnd) {
-    qm_Info(0, "", "");
-    talvosys.rubberBandOn = 0;
+    endSteps();
     if ((command == kTrimAtPoint || command == kTrimCut) && trim.leftover != 0 &&
         janein(widget, kLeftoverQuestion, kLeftoverText) == -1)
       global_KommandoModus = kDelete;
@@ -428,18 +416,14 @@ short new_linetrim(Widget widget, short command, short phase, float x, float y, 
 short new_linefilet(Widget widget, short command, short phase, float x, float y, float z,
                     short pointFlag) {
   if (phase == kPhaseStart) {
-    talvosys.rubberBandOn = 0;
-    global_times = 1;
-    showTrimPrompt(widget, command);
-    return -1;
+    return startSteps(widget, command);
   }
   if (phase == kPhaseEnd) {
-    qm_Info(0, "", "");
-    talvosys.rubberBandOn = 0;
+    endSteps();
     return 0;
   }
   if (phase != kPhaseStep || pointFlag == kPointMotion) return 0;
-  takeTrimPoint(talvosys.currentPoint, x, y, z);
+  takeStepPoint(talvosys.currentPoint, x, y, z);
   if (global_times == 1) {
     if (pickLine(widget, &filletFirst, x, y, z)) global_times = 2;
   } else if (global_times == 2) {
@@ -450,6 +434,6 @@ short new_linefilet(Widget widget, short command, short phase, float x, float y,
     filletLines(widget, command, filletFirst, filletSecond, d, &stay);
     if (!stay) global_times = 1;
   }
-  showTrimPrompt(widget, command);
+  showStepPrompt(widget, command);
   return 0;
 }

@@ -4,6 +4,7 @@
 // folder; answers from the answer queue; records read back field by field.
 #include "drawing_fixture.h"
 #include "drawing_test.h"
+#include "drawn_windows.h"
 #include "talvo_test.h"
 
 #include "command_dispatch.h"
@@ -104,20 +105,10 @@ class Construction : public talvo_test::DrawingTest {
     end(command);
   }
 
-  Bytes data() const {
-    vdisk_fflushall();
-    return readBytes(dir_ + "/plan.ddd");
-  }
-  talvo_test::FixtureIndexRecord record(long n) const {
-    vdisk_fflushall();
-    return talvo_test::parseIndexRecord(readBytes(dir_ + "/plan.iii"), n);
-  }
-  talvo_test::FixtureArc arcOf(long n) const {
-    return talvo_test::parseArc(data(), static_cast<std::size_t>(record(n).dataOffset));
-  }
-  talvo_test::FixtureLine lineOf(long n) const {
-    return talvo_test::parseLine(data(), static_cast<std::size_t>(record(n).dataOffset));
-  }
+  Bytes data() const { return talvo_test::drawingData(dir_); }
+  talvo_test::FixtureIndexRecord record(long n) const { return talvo_test::drawingRecord(dir_, n); }
+  talvo_test::FixtureLine lineOf(long n) const { return talvo_test::drawingLine(dir_, n); }
+  talvo_test::FixtureArc arcOf(long n) const { return talvo_test::drawingArc(dir_, n); }
   static long records() { return functiongetmaxrecords_lng(); }
 
   // The contour records of surface n: vertices as points, arc groups as a

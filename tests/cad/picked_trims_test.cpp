@@ -4,6 +4,7 @@
 // answers from the answer queue, records read back field by field.
 #include "drawing_fixture.h"
 #include "drawing_test.h"
+#include "drawn_windows.h"
 #include "talvo_test.h"
 
 #include "command_dispatch.h"
@@ -44,29 +45,7 @@ class PickedTrims : public talvo_test::WindowDrawingTest {
  protected:
   void SetUp() override {
     WindowDrawingTest::SetUp();
-    talvosys.pickRecordSwitch = 1;
-    talvosys.LINES_PER_EVENT = 10000;
-    talvosys.singleWindow = 0;
-    talvosys.matrixLevel = 0;
-    talvosys.nestingLevel = 0;
-    talvosys.screenWidth = 1280;
-    zeichnung.Cursor_Focus = 0.015f;
-    zeichnung.helpLinesShown = 1;
-    zeichnung.helpLinesOnly = 0;
-    zeichnung.hiddenLayersPassive = 0;
-    zeichnung.LineLength_DisplayLimit = 0;
-    zeichnung.OPENGL_Line_Opaque = 1;
-    layersetall(1);
-    for (short w = 1; w <= 4; ++w) {
-      zeichnung.currentWindow = w;
-      fenster[w].viewNumber = kViewPlan;
-      fenster[w].perspective = 0;
-      objektmatrix(0, 0, 0);
-      fenster[w].scale = 20;
-      fenster[w].offsetX = fenster[w].centerX;
-      fenster[w].offsetY = fenster[w].centerY;
-    }
-    zeichnung.currentWindow = 1;
+    talvo_test::planWindowsForPicking();
     std::snprintf(zeichnung.OutlineColor, sizeof zeichnung.OutlineColor, "%s", "black");
     std::snprintf(zeichnung.Surface_FillColor, sizeof zeichnung.Surface_FillColor, "%s",
                   "grey90");
@@ -110,27 +89,15 @@ class PickedTrims : public talvo_test::WindowDrawingTest {
   }
   // A point at the model position, picked at its pixel.
   static void point(short command, const PickedPoint& p) {
-    const WindowRecord& w = fenster[1];
-    talvosys.pickScreenX = static_cast<std::int16_t>(w.offsetX + p.x * w.scale);
-    talvosys.pickScreenY = static_cast<std::int16_t>(w.offsetY + p.y * w.scale);
+    talvo_test::pickAtModel(p.x, p.y);
     domaincommand(nullptr, command, p.x, p.y, p.z, kPointGiven);
   }
   static void end(short command) { releasemaincommand(nullptr, command, 0, 0, 0, 0); }
 
-  Bytes data() const {
-    vdisk_fflushall();
-    return readBytes(dir_ + "/plan.ddd");
-  }
-  talvo_test::FixtureIndexRecord record(long n) const {
-    vdisk_fflushall();
-    return talvo_test::parseIndexRecord(readBytes(dir_ + "/plan.iii"), n);
-  }
-  talvo_test::FixtureLine lineOf(long n) const {
-    return talvo_test::parseLine(data(), static_cast<std::size_t>(record(n).dataOffset));
-  }
-  talvo_test::FixtureArc arcOf(long n) const {
-    return talvo_test::parseArc(data(), static_cast<std::size_t>(record(n).dataOffset));
-  }
+  Bytes data() const { return talvo_test::drawingData(dir_); }
+  talvo_test::FixtureIndexRecord record(long n) const { return talvo_test::drawingRecord(dir_, n); }
+  talvo_test::FixtureLine lineOf(long n) const { return talvo_test::drawingLine(dir_, n); }
+  talvo_test::FixtureArc arcOf(long n) const { return talvo_test::drawingArc(dir_, n); }
   static long records() { return functiongetmaxrecords_lng(); }
 };
 
