@@ -5,6 +5,7 @@
 #include "drawing_fixture.h"
 #include "drawing_test.h"
 #include "drawn_windows.h"
+#include "trim_entities.h"
 #include "talvo_test.h"
 
 #include "command_dispatch.h"
@@ -69,20 +70,9 @@ class PickedTrims : public talvo_test::WindowDrawingTest {
   }
 
   static long line(PickedPoint a, PickedPoint b) {
-    qmCAD_SyncEntry2Model(nullptr, 1);
-    cadindex.applicationType = APPLICATION_NORMAL;
-    const long n = functionaddnewline_lng(a.x, a.y, a.z, b.x, b.y, b.z, 1, "red", "blue", 3, 2, 2,
-                                          "te=kante;");
-    qmCAD_SyncEntry2Model(nullptr, 3);
-    return n;
+    return talvo_test::trimLine(a.x, a.y, a.z, b.x, b.y, b.z);
   }
-  static long square() {
-    const float c[4][3] = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
-    qmCAD_SyncEntry2Model(nullptr, 1);
-    const long n = _doPolyQuad(nullptr, 255, c[0], c[1], c[2], c[3], "");
-    qmCAD_SyncEntry2Model(nullptr, 3);
-    return n;
-  }
+  static long square() { return talvo_test::trimSquare(); }
   static void start(short command) {
     global_KommandoModus = command;
     initmaincommand(nullptr, command, 0, 0, 0, 0);
