@@ -435,6 +435,39 @@ TEST_F(Construction, ChordCountsByRadiusOrFromTheSetting) {
   EXPECT_EQ(arcOf(4).segments, 36.0f);
 }
 
+TEST_F(Construction, SolidsChangeTheArcsOfTheirSurfacesButWallsKeepTheirs) {
+  closecadfile();
+  talvo_test::FixtureDrawing drawing;
+  talvo_test::FixtureVertex start, arc;
+  arc.arc = true;
+  arc.radius = 0.3f;  // 24 by radius
+  const talvo_test::Bytes surface = talvo_test::surfaceImage({start, arc});
+  talvo_test::FixtureIndexRecord face;
+  face.geometryKind = GEOMETRY_SURFACE;
+  face.applicationType = APPLICATION_WALL_LINE;
+  for (int i = 0; i < 4; ++i) drawing.add(surface, face);
+  talvo_test::FixtureIndexRecord solid;
+  solid.geometryKind = GEOMETRY_SOLID;
+  solid.applicationType = APPLICATION_NORMAL;
+  drawing.add(talvo_test::simpleSolidImage(4, 5), solid);
+  solid.applicationType = APPLICATION_WALL_LINE;
+  drawing.add(talvo_test::simpleSolidImage(6, 7), solid);
+  drawing.write(dir_, "plan");
+  open();
+  const auto segmentsOf = [&](long n) {
+    const std::size_t at = static_cast<std::size_t>(record(n).dataOffset) + kHeader + 2 * kVertex;
+    return getF32(data(), at + 32);
+  };
+  for (long n : {5L, 6L}) {
+    ASSERT_NE(functionreadindex_short(&n), 0);
+    EXPECT_EQ(donewkreisaufloesung(nullptr, &n, -1), n == 5 ? 1 : 0);
+  }
+  EXPECT_EQ(segmentsOf(1), 24.0f);
+  EXPECT_EQ(segmentsOf(2), 24.0f);
+  EXPECT_EQ(segmentsOf(3), 36.0f);
+  EXPECT_EQ(segmentsOf(4), 36.0f);
+}
+
 TEST_F(Construction, SurfaceChordCountsAreRefusedAboveTheSurfaceLimit) {
   qmCAD_SyncEntry2Model(nullptr, 1);
   functionaddnewpolygcircle_short(nullptr, 0, 0, 0, 0.5f, 360, 0, 0, -1, 1, 0, 0, 0, 0, 0, 0, 0,
@@ -638,6 +671,29 @@ TEST_F(Trims, CornerFilletOfASquare) {
   EXPECT_EQ(dofiletpolygon(nullptr, n, 1, p0, p1, n, 3, p2, p3, 1.0f), 2);
   EXPECT_EQ(dofiletpolygon(nullptr, n, 1, p0, p1, n, 2, p1, p2, 5.0f), 4);
   EXPECT_EQ(records(), before);
+}
+
+TEST_F(Trims, CornerFilletRefusesASurfaceOfTooManyEdgeUnits) {
+  closecadfile();
+  std::vector<talvo_test::FixtureVertex> points(249);
+  const float fixed[3][2] = {{0, 0}, {4, 0}, {4, 4}};
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    // The corners of the first two edges, then steps back along y = 4.
+    points[k].x = k < 3 ? fixed[k][0] : 4 - 4 * static_cast<float>(k - 2) / 246;
+    points[k].y = k < 3 ? fixed[k][1] : 4;
+  }
+  talvo_test::FixtureDrawing drawing;
+  talvo_test::FixtureIndexRecord face;
+  face.geometryKind = GEOMETRY_SURFACE;
+  face.applicationType = APPLICATION_NORMAL_SURFACE;
+  drawing.add(talvo_test::surfaceImage(points), face);
+  drawing.write(dir_, "plan");
+  open();
+  const Bytes before = data();
+  const float p0[3] = {0, 0, 0}, p1[3] = {4, 0, 0}, p2[3] = {4, 4, 0};
+  EXPECT_EQ(dofiletpolygon(nullptr, 1, 1, p0, p1, 1, 2, p1, p2, 1.0f), 5);
+  EXPECT_EQ(data(), before);
+  EXPECT_EQ(records(), 1);
 }
 
 TEST_F(Trims, CornerFilletAtTheContourStart) {
