@@ -16,9 +16,6 @@ short new_camera(Widget widget, short command, short phase, float x, float y, fl
   return pendingCommandHandler("new_camera", widget, command, phase, x, y, z, pointFlag);
 }
 
-short new_drawcircle(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_drawcircle", widget, command, phase, x, y, z, pointFlag);
-}
 
 short new_manip(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_manip", widget, command, phase, x, y, z, pointFlag);
@@ -64,13 +61,7 @@ short new_elementchange(Widget widget, short command, short phase, float x, floa
   return pendingCommandHandler("new_elementchange", widget, command, phase, x, y, z, pointFlag);
 }
 
-short new_linetrim(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_linetrim", widget, command, phase, x, y, z, pointFlag);
-}
 
-short new_linefilet(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_linefilet", widget, command, phase, x, y, z, pointFlag);
-}
 
 short new_domovef(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_domovef", widget, command, phase, x, y, z, pointFlag);
@@ -84,13 +75,7 @@ short new_selectentityorgroup(Widget widget, short command, short phase, float x
   return pendingCommandHandler("new_selectentityorgroup", widget, command, phase, x, y, z, pointFlag);
 }
 
-short new_filetplane(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_filetplane", widget, command, phase, x, y, z, pointFlag);
-}
 
-short new_drawmultipolygon(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_drawmultipolygon", widget, command, phase, x, y, z, pointFlag);
-}
 
 short new_drawsolid1surf(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_drawsolid1surf", widget, command, phase, x, y, z, pointFlag);
@@ -104,9 +89,6 @@ short new_sweep(Widget widget, short command, short phase, float x, float y, flo
   return pendingCommandHandler("new_sweep", widget, command, phase, x, y, z, pointFlag);
 }
 
-short new_drawschnecke(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_drawschnecke", widget, command, phase, x, y, z, pointFlag);
-}
 
 short new_parameterchange(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_parameterchange", widget, command, phase, x, y, z, pointFlag);

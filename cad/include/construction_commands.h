@@ -61,3 +61,94 @@ void invertierepolyumlaufsinn();
 void generatesolidbox4piclines(const float* minX, const float* minY, const float* minZ,
                                const float* maxX, const float* maxY, const float* maxZ,
                                const short* lineType, const short* pen, const short* width);
+
+// --- Circles, arcs, ellipses and spirals ---------------------------------------
+
+// Writes the circle entity of `code` (52-55, 76, 150, 151, 154, 155, 452)
+// through the three points; the caller frames it for undo. Non-zero when
+// it wrote, with the swept angle (degrees, 360 full) and the radius; 0 for
+// points that span no plane, another code or a refused question. `ask`
+// offers the radius dialog and the surface question.
+unsigned char dodrawcircle(Widget widget, short code, float x1, float y1, float z1, float x2,
+                           float y2, float z2, float x3, float y3, float z3, float* angle,
+                           float* radius, unsigned char ask);
+// -1 with the angle in degrees [0, 360) at the centre of the circle through
+// the three points from point 1 to point 3 passing point 2; 0 (angle 0)
+// when they span no plane. Writes nothing.
+short qmCAD_Angle2Lines(Widget widget, float x1, float y1, float z1, float x2, float y2, float z2,
+                        float x3, float y3, float z3, float* angle);
+// The circle through p1, p2, p3 (three floats each) in the plane of the unit
+// normal n: centre, unit start direction towards p1, radius and, with a
+// non-zero flag, the swept angle to p3 from u towards u x n (else 360).
+// 0 when the points are collinear. Levels 1 and 2 keep the arc's frame.
+short kreisdurch3punkte(const double* nx, const double* ny, const double* nz, const float* p1,
+                        const float* p2, const float* p3, float* centre, float* u, float* radius,
+                        float* angle, short flag);
+// The circle about the centre p1 through p2: u, radius and with a non-zero
+// flag the swept angle towards the direction of p3. Always -1.
+short kreisummittelpunkt(const double* nx, const double* ny, const double* nz, const float* p1,
+                         const float* p2, const float* p3, float* u, float* radius, float* angle,
+                         short flag);
+// The two radius dialogs of help circles; each is shown again while its
+// confirmed value is not above 0. The result of the last (-1 confirmed).
+short functionget2radien_short(Widget widget, float* radius1, float* radius2);
+
+// --- Rectangles ----------------------------------------------------------------
+
+// Writes the surface of the four corners (three floats each) with the
+// drawing's settings; the work range becomes points and lines 1 to 4.
+// Returns the new index record number.
+std::int32_t _doPolyQuad(Widget widget, short command, const float* c1, const float* c2,
+                         const float* c3, const float* c4, const char* attribute);
+// Foot F of the perpendicular from P on the line A-B: the unit direction
+// from F to P and the distance; 0 (direction null) for P on the line.
+short qmCAD_getPointOnLineClosestToPoint(const float* a, const float* b, const float* p,
+                                         float* direction, float* distance);
+
+// --- Trims and fillets -----------------------------------------------------------
+
+// The fillet circle in the local frame of the first line (levels 1 and 2):
+// corner (kx, 0), unit direction (vx, vy) of the second line, side signs of
+// the direction point, mode -1 fillet or 0 complementary arc, radius and the
+// plane's unit normal. Results in model coordinates: the swept angle, the
+// centre, the tangent points on both lines and the start direction (three
+// floats each). Leaves the arc's frame in levels 1 and 2.
+void computefilet(float kx, float vx, float vy, const short* sideY, const short* sideX,
+                  const short* mode, const float* radius, const double* nx, const double* ny,
+                  const double* nz, float* sweep, float* centre, float* tangent1,
+                  float* tangent2, float* start);
+// Trims the two line entities (index records first and second) at their
+// crossing, keeping the pieces picked (pick points, three floats each):
+// command 204 the picked side of each, 205 all pieces. False (nothing
+// changed, the message shown) when they do not cross.
+bool trimLinesAtCrossing(Widget widget, short command, long first, long second, const float* pick1,
+                         const float* pick2);
+// Splits line entity n at the point; false when it cannot be read.
+bool splitLineAt(Widget widget, long n, const float* point);
+// Inserts the point as a new corner into edge `edge` of surface n; false
+// after a message (full lists, defective entry).
+bool insertSurfaceCorner(Widget widget, long n, short edge, const float* point);
+// The fillet arc between line entities first and second on the side of
+// the direction point (command 202) or its complement (203); false after a
+// message, with `stay` set when another direction point may follow.
+bool filletLines(Widget widget, short command, long first, long second, const float* direction,
+                 bool* stay);
+
+// --- Surface corner fillets ------------------------------------------------------
+
+// Rounds the corner between two edges of surface entities (record, edge
+// number, start and end point as three floats each) with the radius: 0, or
+// 1 different entities, 2 not neighbours, 3 no plane, 4 radius too large,
+// 5 too many edge units, -99 unreadable.
+short dofiletpolygon(Widget widget, long record1, short edge1, const float* start1,
+                     const float* end1, long record2, short edge2, const float* start2,
+                     const float* end2, float radius);
+
+// --- Chord counts -----------------------------------------------------------------
+
+// For the entity just read into cadindex: every segment count by its
+// radius (mode non-zero) or Circle_Steps (mode 0), in place. 1 when the
+// kind is handled, else 0.
+short donewkreisaufloesung(Widget widget, long* n, short mode);
+// The same for every arc group of surface *n.
+void dopolygonkreisaufloesung(Widget widget, long* n, short mode);

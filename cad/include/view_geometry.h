@@ -167,3 +167,12 @@ short pushpopxorform(short mode);
 // Drag transform of the rubber band on levels 1-3; 0 when none was built.
 short calcnewxormatrix(short step, float x, float y, float z, float fx, float fy, float fz,
                        const char* code);
+
+// --- Window layouts -------------------------------------------------------------
+
+// After `CAD_DrawingArea_Num` changed: closes the pick files, lays the
+// windows out for that layout (window 1 active), clears dynamicViewActive,
+// refits the scale and shows the display list in every window.
+void refreshallcadwindows();
+// Always 0.
+short functionbestimmedasfenster_short();

@@ -7,6 +7,7 @@
 #include "display_list_fixture.h"
 
 #include "construction_commands.h"
+#include "drawing_files.h"
 #include "drawing_records.h"
 #include "element_paths.h"
 

@@ -8,6 +8,7 @@
 #include "display_list.h"
 #include "drawing_fixture.h"
 #include "drawing_records.h"
+#include "drawn_windows.h"
 #include "picking.h"
 #include "qm_answers.h"
 #include "view_geometry.h"
@@ -146,29 +147,7 @@ class DrawnPicking : public talvo_test::WindowDrawingTest {
  protected:
   void SetUp() override {
     WindowDrawingTest::SetUp();
-    talvosys.pickRecordSwitch = 1;
-    talvosys.LINES_PER_EVENT = 10000;
-    talvosys.singleWindow = 0;
-    talvosys.matrixLevel = 0;
-    talvosys.nestingLevel = 0;
-    talvosys.screenWidth = 1280;
-    zeichnung.Cursor_Focus = 0.015f;
-    zeichnung.helpLinesShown = 1;
-    zeichnung.helpLinesOnly = 0;
-    zeichnung.hiddenLayersPassive = 0;
-    zeichnung.LineLength_DisplayLimit = 0;
-    zeichnung.OPENGL_Line_Opaque = 1;
-    layersetall(1);
-    for (short w = 1; w <= 4; ++w) {
-      zeichnung.currentWindow = w;
-      fenster[w].viewNumber = kViewPlan;
-      fenster[w].perspective = 0;
-      objektmatrix(0, 0, 0);
-      fenster[w].scale = 20;
-      fenster[w].offsetX = fenster[w].centerX;
-      fenster[w].offsetY = fenster[w].centerY;
-    }
-    zeichnung.currentWindow = 1;
+    talvo_test::planWindowsForPicking();
     qm_ClearAnswers();
     qm_ForceShiftState(0);
   }
@@ -185,11 +164,7 @@ class DrawnPicking : public talvo_test::WindowDrawingTest {
     ASSERT_GT(fenster[1].pickRecordCount, 0);
   }
   // The pick pixel at the model position (x, y).
-  static void pickAt(float x, float y) {
-    const WindowRecord& w = fenster[1];
-    talvosys.pickScreenX = static_cast<std::int16_t>(w.offsetX + x * w.scale);
-    talvosys.pickScreenY = static_cast<std::int16_t>(w.offsetY + y * w.scale);
-  }
+  static void pickAt(float x, float y) { talvo_test::pickAtModel(x, y); }
   static short pickEntity(std::int32_t* index, const char* kinds = "", const char* types = "",
                           short confirm = 1) {
     return remoteindicateentity_short(nullptr, index, 0, 0, 0, kinds, types, confirm);

@@ -16,6 +16,7 @@
 #include "qm_trace.h"
 #include "qm_window_layout.h"
 #include "qm_window_records.h"
+#include "command_handlers.h"
 #include "talvo_commands.h"
 #include "command_handlers.h"
 #include "display_list.h"
