@@ -63,15 +63,16 @@ talvo_reexec_as_user() {
 # socket there and no TCP port. Sets TALVO_MYSQL_SOCKET and TALVO_MYSQL_PID.
 talvo_start_mariadb() {
   local data="$1"
-  mkdir -p "$data"
+  # Temporary tables go to a folder of the server's own, not the shared /tmp.
+  mkdir -p "$data/tmp"
   if [[ ! -d "$data/db/mysql" ]]; then
-    mariadb-install-db --no-defaults --datadir="$data/db" \
+    mariadb-install-db --no-defaults --datadir="$data/db" --tmpdir="$data/tmp" \
       --auth-root-authentication-method=socket --skip-test-db \
       > "$data/install.log" 2>&1 || { cat "$data/install.log" >&2; return 1; }
   fi
   TALVO_MYSQL_SOCKET="$data/mysql.sock"
-  mariadbd --no-defaults --datadir="$data/db" --socket="$TALVO_MYSQL_SOCKET" \
-    --skip-networking --pid-file="$data/mysqld.pid" --log-error="$data/error.log" \
+  mariadbd --no-defaults --datadir="$data/db" --tmpdir="$data/tmp" \
+    --socket="$TALVO_MYSQL_SOCKET" --skip-networking --pid-file="$data/mysqld.pid" --log-error="$data/error.log" \
     --innodb-buffer-pool-size=64M --character-set-server=utf8mb4 \
     --collation-server=utf8mb4_general_ci >/dev/null 2>&1 &
   TALVO_MYSQL_PID=$!
