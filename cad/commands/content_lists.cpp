@@ -39,6 +39,9 @@ namespace {
 constexpr short kListNestingLimit = 8;
 constexpr const char* kListSource = "tlv4info";
 
+// Page length of the list file when the settings give none.
+constexpr std::int32_t kListPageLength = 4096;
+
 enum ListType : short { LIST_LAYERS = 0, LIST_TEXTURES = 1, LIST_ELEMENTS = 2 };
 
 struct ListKind {
@@ -239,7 +242,7 @@ int holeliste(Widget widget, short type, short erase, const char* path) {
   if (top) {
     qm_WaitingCursor(widget, true);
     std::remove(path);
-    listFile = openbinary(path, talvosys.VirtuellerSpeicher_Klein);
+    listFile = openbinary(path, std::max<std::int32_t>(talvosys.VirtuellerSpeicher_Klein, kListPageLength));
     listedLines.clear();
     if (listFile == nullptr) {
       qm_Error(QM_ERR_OPEN, path, kListSource, "holeliste", 621);

@@ -846,7 +846,8 @@ void headerBlock(std::int32_t entry) {
   else
     lineFormatted("Tiefe", "%d", depth);
   infoLine("Detail", getNameOfDetailview(cadindex.detailView));
-  const std::string layerName = qmCAD_LayerName(cadindex.layer);
+  const char* layer = qmCAD_LayerName(cadindex.layer);
+  const std::string layerName = layer != nullptr ? layer : "";
   char value[64];
   std::snprintf(value, sizeof value, "%d,%.8s%s", static_cast<int>(cadindex.layer),
                 layerName.c_str(), zeichnung.Layer_DetailMode != 0 ? ".DT." : "");
