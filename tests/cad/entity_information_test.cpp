@@ -371,3 +371,69 @@ TEST_F(EntityInformation, MeasurementDisplays) {
 }
 
 }  // namespace
+
+// --- Articles of the quantity keys, from the office database -----------------
+
+#include "talvo_test_database.h"
+
+#include "qm_schema.h"
+#include "qm_sql.h"
+#include "qm_sqlmeta.h"
+
+namespace {
+
+class EntityArticles : public talvo_test::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (IsSkipped()) return;
+    qm_CreateTableDefinitions(nullptr, 0, 0);
+    ASSERT_TRUE(InitializeMySql(mysql, db));
+    ASSERT_TRUE(makeClientCurrent("1"));
+    ASSERT_TRUE(exec("set session sql_mode=''"));
+    ASSERT_TRUE(exec("insert into artikel (mandant_id, ARTIKELNUMMER, SUCHBEGRIFF, BEZEICHNUNG) values "
+                     "('1', 'A-100', 'a', 'Mauerwerk 24 cm'), ('1', '12''3', 'b', 'Balken zwölf'), "
+                     "('2', 'A-200', 'c', 'Fremder Artikel')"));
+    modul_init_mode = 0;
+    ASSERT_EQ(program_malloc(nullptr), 0);
+    modul_init_mode = 3;
+    talvosys.VirtuellerLinienSpeicher = 4;
+    talvosys.nestingLevel = 0;
+    layersetall(1);
+    dir_ = talvo_test::workDir() + "/articles";
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    closecadfile();
+    program_malloc_reset(nullptr);
+    DatabaseTest::TearDown();
+  }
+
+  std::string query(const std::string& attribute) {
+    FixtureDrawing drawing;
+    drawing.addLine(lineOf({0, 0, 0}, {1, 0, 0}), APPLICATION_NORMAL, attribute);
+    drawing.write(dir_, "plan");
+    EXPECT_TRUE(opencadfile(nullptr, dir_.c_str(), "plan"));
+    cadfile2z();
+    const std::string text = queryentity_str(nullptr, 1, 0);
+    closecadfile();
+    return text;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(EntityArticles, QuantityKeysShowTheArticleOfTheCurrentClient) {
+  expectInOrder(query("lae=A-100;vol=12'3;"),
+                {"Länge\tA-100", "Mauerwerk 24 cm", "Volumen\t12'3", "Balken zwölf"});
+  const std::string other = query("lae=A-200;");
+  EXPECT_TRUE(hasLine(other, "Länge\tA-200"));
+  EXPECT_EQ(other.find("Fremder Artikel"), std::string::npos);
+  const std::string quoted = query("stk=x' or '1'='1;");
+  EXPECT_TRUE(hasLine(quoted, "Stück\tx' or '1'='1"));
+  EXPECT_EQ(quoted.find("Mauerwerk"), std::string::npos);
+  EXPECT_EQ(quoted.find("Balken"), std::string::npos);
+  EXPECT_FALSE(talvo_test::contains(traced(), "syntax"));
+}
+
+}  // namespace
