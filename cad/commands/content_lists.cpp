@@ -165,22 +165,8 @@ void visitElement(Widget widget, short type, short erase, const char* path, long
                           static_cast<long>(kListNestingLimit), indexPath.c_str()));
     return;
   }
-  const std::int16_t level = static_cast<std::int16_t>(talvosys.nestingLevel + 1);
-  DrawingStackEntry& slot = stapelbuffer[dim1(&stapelbuffer_ad, level)];
-  saveCurrentDrawing(slot);
-  slot.recordNumber = static_cast<std::int32_t>(n);
-  const IndexHeader header = ih;
-  talvosys.nestingLevel = level;
-  qm_field::fillFixed(talvosys.drawingDir, located.directory.c_str());
-  qm_field::fillFixed(talvosys.drawingName, located.name.c_str());
-  if (openElementDrawing(widget, located, "holeliste")) {
-    walkDrawing(widget, type, erase, path);
-    closecadfile();
-  }
-  restoreCurrentDrawing(stapelbuffer[dim1(&stapelbuffer_ad, level)]);
-  ih = header;
-  talvosys.nestingLevel = static_cast<std::int16_t>(level - 1);
-  cadfile2z();
+  visitElementDrawing(widget, located, static_cast<std::int32_t>(n), "holeliste",
+                      [&] { walkDrawing(widget, type, erase, path); });
 }
 
 // The layer of record n read straight from the index file; false at the

@@ -115,20 +115,8 @@ void check4elementsverschachtel(Widget widget, const char* directory, const char
                              static_cast<long>(kCheckNestingLimit), drawing.c_str()));
     return;
   }
-  const std::int16_t level = static_cast<std::int16_t>(talvosys.nestingLevel + 1);
-  saveCurrentDrawing(stapelbuffer[dim1(&stapelbuffer_ad, level)]);
-  const IndexHeader header = ih;
-  talvosys.nestingLevel = level;
-  qm_field::fillFixed(talvosys.drawingDir, located.directory.c_str());
-  qm_field::fillFixed(talvosys.drawingName, located.name.c_str());
-  if (openElementDrawing(widget, located, "check4elements")) {
-    check4elementsAt(widget, targetFolder, target, ok);
-    closecadfile();
-  }
-  restoreCurrentDrawing(stapelbuffer[dim1(&stapelbuffer_ad, level)]);
-  ih = header;
-  talvosys.nestingLevel = static_cast<std::int16_t>(level - 1);
-  cadfile2z();
+  visitElementDrawing(widget, located, 0, "check4elements",
+                      [&] { check4elementsAt(widget, targetFolder, target, ok); });
 }
 
 namespace {

@@ -60,6 +60,13 @@ LocatedElement locateElementDrawing(const std::string& folder, const std::string
 // write target; false (traced) when it cannot be opened. Never creates or
 // converts a drawing.
 bool openElementDrawing(Widget widget, const LocatedElement& located, const char* caller);
+// Runs `visit` one nesting level deeper with the found element drawing as
+// the current drawing and the write target: the drawing left is kept in
+// that level's slot of `stapelbuffer` (with the element entry `record`)
+// and restored afterwards, the target too. False when the drawing cannot
+// be opened (`visit` does not run).
+bool visitElementDrawing(Widget widget, const LocatedElement& located, std::int32_t record,
+                         const char* caller, const std::function<void()>& visit);
 
 // The current drawing (directory, name, both file handles and logical
 // lengths) into a drawing-stack entry, and back; the record number of the

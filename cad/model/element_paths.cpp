@@ -9,6 +9,7 @@
 #include "drawing_records.h"
 
 #include "qm_dim.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
@@ -150,6 +151,28 @@ bool openElementDrawing(Widget widget, const LocatedElement& located, const char
   }
   cadfile2z();
   return true;
+}
+
+bool visitElementDrawing(Widget widget, const LocatedElement& located, std::int32_t record,
+                         const char* caller, const std::function<void()>& visit) {
+  const auto level = static_cast<std::int16_t>(talvosys.nestingLevel + 1);
+  DrawingStackEntry& slot = stapelbuffer[dim1(&stapelbuffer_ad, level)];
+  saveCurrentDrawing(slot);
+  slot.recordNumber = record;
+  const IndexHeader header = ih;
+  talvosys.nestingLevel = level;
+  qm_field::fillFixed(talvosys.drawingDir, located.directory.c_str());
+  qm_field::fillFixed(talvosys.drawingName, located.name.c_str());
+  const bool opened = openElementDrawing(widget, located, caller);
+  if (opened) {
+    visit();
+    closecadfile();
+  }
+  restoreCurrentDrawing(stapelbuffer[dim1(&stapelbuffer_ad, level)]);
+  ih = header;
+  talvosys.nestingLevel = static_cast<std::int16_t>(level - 1);
+  cadfile2z();
+  return opened;
 }
 
 ElementPath resolveElementPath(const char* folder, const char* name, bool symbol) {

@@ -78,6 +78,16 @@ class ContentLists : public DisplayListTest {
     }
   }
 
+  // Library drawings "raum", placing "tisch", which holds a line.
+  void roomWithTable() {
+    FixtureDrawing tisch;
+    tisch.addLine(lineOf({0, 0, 0}, {1, 0, 0}));
+    tisch.write(library_, "tisch");
+    FixtureDrawing raum;
+    addElement(raum, placing("tisch"));
+    raum.write(library_, "raum");
+  }
+
   std::string library_;
   std::string listPath_;
 };
@@ -106,12 +116,7 @@ TEST_F(ContentLists, LayersOnceEachAlsoInsideElements) {
 }
 
 TEST_F(ContentLists, ElementsAtTwoLevelsMissingOnesAndErasing) {
-  FixtureDrawing tisch;
-  tisch.addLine(lineOf({0, 0, 0}, {1, 0, 0}));
-  tisch.write(library_, "tisch");
-  FixtureDrawing raum;
-  addElement(raum, placing("tisch"));
-  raum.write(library_, "raum");
+  roomWithTable();
   FixtureDrawing plan;
   addElement(plan, placing("raum"));
   addElement(plan, placing("tisch"));
@@ -219,12 +224,7 @@ TEST_F(DrawingChecks, IndexScansAndTheCommonBeginning) {
 }
 
 TEST_F(DrawingChecks, ChooserRefusesAnElementNameAtAnyDepth) {
-  FixtureDrawing tisch;
-  tisch.addLine(lineOf({0, 0, 0}, {1, 0, 0}));
-  tisch.write(library_, "tisch");
-  FixtureDrawing raum;
-  addElement(raum, placing("tisch"));
-  raum.write(library_, "raum");
+  roomWithTable();
   FixtureDrawing plan;
   addElement(plan, placing("raum"));
   addElement(plan, placing("fehlt"));
