@@ -10,6 +10,7 @@
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
+#include "drawing_services.h"
 #include "entity_information.h"
 #include "view_geometry.h"
 
@@ -107,7 +108,7 @@ TEST_F(OnlineQueryFrame, LabelFollowsTheEntryAndIsBuiltOncePerEntry) {
   FixtureDrawing drawing;
   drawing.addLine(across(2, 0, 10), APPLICATION_WALL, "!W=1;");
   drawing.addLine(across(6, 0, 10), APPLICATION_WALL, "!W=0;");
-  drawing.addLine(across(8, 0, 10), 8);
+  drawing.addLine(across(8, 0, 10), APPLICATION_LIGHT_SOURCE);  // no title
   show(drawing);
 
   moveTo(2, 2);
@@ -136,6 +137,7 @@ TEST_F(OnlineQueryFrame, LabelFollowsTheEntryAndIsBuiltOncePerEntry) {
   moveTo(5, 6);
   EXPECT_EQ(label().rfind("Wand\n\n", 0), 0u) << label();
   moveTo(5, 8);
+  ASSERT_TRUE(shown());
   EXPECT_EQ(label().rfind("\n\n\nEintrag:\t\t3", 0), 0u) << label();
   hideonlinequery();
   EXPECT_FALSE(shown());
