@@ -149,7 +149,7 @@ void visitElement(Widget widget, short type, short erase, const char* path, long
     return;
   }
   const LocatedElement located = locateElementDrawing(folder, name, "holeliste");
-  if (!located.found && !located.alreadyOpen) {
+  if (!located.exists) {
     if (type != LIST_ELEMENTS) return;
     if (erase != 0) eraseindex(&n);
     const std::string line = "*[" + folder + "/" + name + "] " +
@@ -158,6 +158,7 @@ void visitElement(Widget widget, short type, short erase, const char* path, long
     return;
   }
   if (type == LIST_ELEMENTS) _AddListLine(listFile, type, (folder + "/" + name).c_str());
+  if (!located.found && !located.alreadyOpen) return;  // an older or incomplete drawing
   if (located.alreadyOpen || talvosys.nestingLevel >= kListNestingLimit) {
     const std::string indexPath = located.directory + "/" + located.name + ".iii";
     qm_InfoWait(4, "HoleListe",

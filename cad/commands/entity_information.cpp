@@ -827,9 +827,7 @@ void attributeBlock(Widget widget, std::int32_t entry, bool withAttribute) {
   textKeyLines(attributes, kProductKeys, std::size(kProductKeys));
   if (withAttribute) {
     infoBlankLine();
-    infoTextAppend(translated("Attribut"));
-    infoTextAppend(":\t\t");
-    infoTextAppend(attributes);
+    infoLine("Attribut", attributes);
   }
 }
 

@@ -105,11 +105,11 @@ void check4elementsverschachtel(Widget widget, const char* directory, const char
     return;
   }
   const LocatedElement located = locateElementDrawing(folder, drawing, "check4elements");
-  if (located.alreadyOpen) return;
-  if (!located.found) {
+  if (!located.exists) {
     qm_Info(1, "", _gtprintf(qm_LangTrans("Das Element %s wird nicht gefunden."), drawing.c_str()));
     return;
   }
+  if (!located.found) return;  // open already, older or incomplete
   if (talvosys.nestingLevel >= kCheckNestingLimit) {
     qm_Info(1, "", _gtprintf("check4elements: %s, %ld, %s", qm_LangTrans("Rekursionsgrenze"),
                              static_cast<long>(kCheckNestingLimit), drawing.c_str()));

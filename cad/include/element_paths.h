@@ -45,6 +45,7 @@ ElementPath resolveElementPath(const char* folder, const char* name, bool symbol
 // An element drawing as the element converter finds it.
 struct LocatedElement {
   bool found = false;       // an existing drawing of the current version
+  bool exists = false;      // its index file exists (found or not)
   bool alreadyOpen = false; // the drawing is the current one or on the stack
   std::string directory;    // where it was found, else the folder as given
   std::string name;

@@ -124,13 +124,14 @@ LocatedElement locateElementDrawing(const std::string& folder, const std::string
     const ElementPath path = resolveElementPath(candidate[0].c_str(), candidate[1].c_str(), false);
     if (path.answer == ElementPathAnswer::AlreadyOpen) {
       ctrace(1, (std::string(caller) + ": Die Zeichnung " + path.indexPath + " ist bereits geöffnet.").c_str());
-      located.alreadyOpen = true;
+      located.alreadyOpen = located.exists = true;
       return located;
     }
     if (path.answer != ElementPathAnswer::Resolved || exist_short(path.indexPath.c_str()) == 0)
       continue;
     located.directory = path.directory;
     located.name = candidate[1];
+    located.exists = true;
     if (!isCurrentDrawing(path.directory, candidate[1])) {
       ctrace(1, (std::string(caller) + ": Die Zeichnung " + path.indexPath +
                  " ist unvollständig oder hat eine ältere Version.").c_str());

@@ -140,6 +140,18 @@ TEST_F(ContentLists, ElementsAtTwoLevelsMissingOnesAndErasing) {
   EXPECT_GT(talvo_test::parseIndexRecord(index, 1).dataOffset, 0);
 }
 
+TEST_F(ContentLists, ErasingKeepsAnElementOfAnOlderVersion) {
+  FixtureDrawing old;
+  old.header.version = "80000004";
+  old.write(library_, "alt");
+  FixtureDrawing plan;
+  const long placed = addElement(plan, placing("alt"));
+  EXPECT_EQ(list(plan, 2, 1), "\\TALVO elementlist\n" + dir_ + "/plan\n" + library_ + "/alt\n");
+  long n = placed;
+  EXPECT_NE(functionreadindex_short(&n), 0);
+  EXPECT_EQ(talvo_test::readBytes(library_ + "/alt.iii").size(), 55u) << "not converted";
+}
+
 TEST_F(ContentLists, NestingStopsAtEightLevelsAndAtADrawingPlacingItself) {
   chain(9);
   FixtureDrawing plan;
