@@ -3,6 +3,7 @@
 // entry under the cursor pixel, moved on every motion, rebuilt only when
 // the entry changes and hidden over empty space.
 #include "drawing_fixture.h"
+#include "drawing_test.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 
@@ -59,18 +60,7 @@ class OnlineQueryFrame : public ::testing::Test {
   }
 
   void show(const FixtureDrawing& drawing) {
-    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
-                  dir_.c_str());
-    std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", "plan");
-    layersetall(1);
-    drawing.write(dir_, "plan");
-    ASSERT_TRUE(opencadfile(area_, dir_.c_str(), "plan"));
-    cadfile2z();
-    short layout = 1;
-    setzediefenstergroessen(&layout, 0);
-    openscreenfile("plan");
-    zeichnung.currentWindow = 1;
-    _ViewModel(kViewPlan, 0);
+    talvo_test::openPlanInWindowOne(area_, dir_, drawing);
     qmCAD_DisplayDrawing(area_, 1);
     glFinish();
     XSync(cadmain_display, False);
