@@ -13,6 +13,7 @@
 #include "entity_information.h"
 #include "picking.h"
 
+#include "qm_kernel_arrays.h"
 #include "qm_system.h"
 #include "qm_window_records.h"
 

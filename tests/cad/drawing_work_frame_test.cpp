@@ -61,14 +61,9 @@ class DrawingWorkFrame : public ::testing::TestWithParam<bool> {
     _GetActualSizes();
     dir_ = talvo_test::workDir() + "/work";
     std::filesystem::create_directories(dir_);
-    talvosys.pickRecordSwitch = 1;
-    talvosys.screenWidth = 1280;
-    zeichnung.Cursor_Focus = 0.015f;
-    zeichnung.LineLength_DisplayLimit = 0;
-    zeichnung.OPENGL_Line_Opaque = 1.0f;
+    talvo_test::usePickingSettings();
     zeichnung.OPENGL_DepthtestLines = 0;
     zeichnung.DISPLAY_PEN_WIDTH = 0;
-    zeichnung.Flag_Grid = 0;
     qm_ClearAnswers();
   }
 

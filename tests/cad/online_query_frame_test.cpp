@@ -46,12 +46,7 @@ class OnlineQueryFrame : public ::testing::Test {
     _GetActualSizes();
     dir_ = talvo_test::workDir() + "/query";
     std::filesystem::create_directories(dir_);
-    talvosys.pickRecordSwitch = 1;
-    talvosys.screenWidth = 1280;
-    zeichnung.Cursor_Focus = 0.015f;
-    zeichnung.LineLength_DisplayLimit = 0;
-    zeichnung.OPENGL_Line_Opaque = 1.0f;
-    zeichnung.Flag_Grid = 0;
+    talvo_test::usePickingSettings();
   }
   void TearDown() override {
     hideonlinequery();

@@ -53,6 +53,11 @@ class WindowDrawingTest : public DrawingTest {
   void TearDown() override;
 };
 
+// The settings of the picking tests: pick records written, a 1280-pixel
+// screen with the catch focus 0.015 (catch width 19), every line drawn
+// opaque, no grid.
+void usePickingSettings();
+
 // Writes `drawing` as <directory>/plan and opens it on the drawing area
 // `area` with its display-list and mouse files, all layers shown, in layout
 // 1 with window 1 in the plan view; the caller draws it.

@@ -55,6 +55,15 @@ void DrawingTest::open(const std::string& name) {
 
 void DrawingTest::openDisplayList(const std::string& name) { openDisplayFiles(dir_, name); }
 
+void usePickingSettings() {
+  talvosys.pickRecordSwitch = 1;
+  talvosys.screenWidth = 1280;
+  zeichnung.Cursor_Focus = 0.015f;
+  zeichnung.LineLength_DisplayLimit = 0;
+  zeichnung.OPENGL_Line_Opaque = 1.0f;
+  zeichnung.Flag_Grid = 0;
+}
+
 void openPlanInWindowOne(Widget area, const std::string& directory,
                          const FixtureDrawing& drawing) {
   std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
