@@ -129,3 +129,19 @@ TEST_F(OnlineQueryFrame, LabelFollowsTheEntryAndIsBuiltOncePerEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OnlineQueryFrame, MeasurementTextsAppearInTheDisplayWindow) {
+  Widget shell = qm_InfoDisplayDistance(area_, 0, 0, 0, 0.05f, 0, 0);
+  ASSERT_NE(shell, nullptr);
+  Widget text = XtNameToWidget(shell, "*text");
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(talvo_test::pumpUntil(shell, [&] { return talvo_test::isViewable(shell); }, 5000));
+  EXPECT_TRUE(talvo_test::contains(talvo_test::widgetText(text), "Dis:\t\t50.0 mm\n"));
+  EXPECT_EQ(qm_InfoDisplayPoint(area_, 1.23456f, -2, 0), shell) << "one window, its text replaced";
+  EXPECT_EQ(talvo_test::widgetText(text),
+            "Messpunkt XYZ. (Meter vom Ursprung):\t\t1.2346 -2.0000 0.0000\n");
+}
+
+}  // namespace
