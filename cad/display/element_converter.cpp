@@ -93,65 +93,6 @@ bool elementSource(std::int32_t record, std::string& folder, std::string& name) 
   return true;
 }
 
-std::string lowerCased(const std::string& text) {
-  std::string lower = text;
-  qm_lowercase(lower.data());
-  return lower;
-}
-
-// True when both files exist and the index header is of the current version.
-bool isCurrentDrawing(const std::string& directory, const std::string& name) {
-  const std::string base = directory + "/" + name;
-  if (exist_short((base + ".ddd").c_str()) == 0) return false;
-  std::FILE* file = std::fopen((base + ".iii").c_str(), "rb");
-  if (file == nullptr) return false;
-  std::array<std::uint8_t, kIndexHeaderSize> bytes{};
-  const bool read = std::fread(bytes.data(), bytes.size(), 1, file) == 1;
-  std::fclose(file);
-  IndexHeader header{};
-  return read && decodeRecord(bytes, header) &&
-         std::memcmp(header.version, kIndexVersion, sizeof header.version) == 0;
-}
-
-// The element drawing that is shown.
-struct LocatedElement {
-  bool found = false;
-  std::string directory;
-  std::string name;
-};
-
-// Tries "pfad=" and the drawings directory, each with the name as given and
-// in lower case; a refused folder counts as not found, an open drawing
-// ends the search unfound.
-LocatedElement locateElement(const std::string& folder, const std::string& name) {
-  const std::string drawings = elementField(zeichnung.workDirectory[WORKDIR_PROJECTS],
-                                            sizeof zeichnung.workDirectory[WORKDIR_PROJECTS]);
-  const std::string candidates[4][2] = {
-      {folder, name}, {folder, lowerCased(name)}, {drawings, name}, {drawings, lowerCased(name)}};
-  LocatedElement located;
-  located.directory = folder;
-  located.name = name;
-  for (const auto& candidate : candidates) {
-    const ElementPath path = resolveElementPath(candidate[0].c_str(), candidate[1].c_str(), false);
-    if (path.answer == ElementPathAnswer::AlreadyOpen) {
-      ctrace(1, ("displayelement: Die Zeichnung " + path.indexPath + " ist bereits geöffnet.").c_str());
-      return located;
-    }
-    if (path.answer != ElementPathAnswer::Resolved || exist_short(path.indexPath.c_str()) == 0)
-      continue;
-    located.directory = path.directory;
-    located.name = candidate[1];
-    if (!isCurrentDrawing(path.directory, candidate[1])) {
-      ctrace(1, ("displayelement: Die Zeichnung " + path.indexPath +
-                 " ist unvollständig oder hat eine ältere Version.").c_str());
-      return located;
-    }
-    located.found = true;
-    return located;
-  }
-  return located;
-}
-
 // One nesting level: entered on construction, left on destruction.
 class ElementLevel {
  public:
@@ -199,13 +140,10 @@ void convertElementDrawing(Widget widget, std::int32_t record, const LocatedElem
     _createElementPlatzhalter(widget, &record, 1);
     return;
   }
-  if (!opencadfile(widget, located.directory.c_str(), located.name.c_str())) {
-    ctrace(1, ("displayelement: Die Zeichnung " + located.directory + "/" + located.name +
-               " kann nicht geöffnet werden.").c_str());
+  if (!openElementDrawing(widget, located, "displayelement")) {
     _createElementPlatzhalter(widget, &record, 1);
     return;
   }
-  cadfile2z();
   if ((elementFlags & ELEMENT_PLACEHOLDER) != 0)
     _createElementPlatzhalter(widget, &record, 0);
   else
@@ -220,7 +158,7 @@ void displayelement(Widget widget, const std::int32_t* record) {
   const std::uint8_t elementFlags = element.flags;
   std::string folder, name;
   if (!elementSource(*record, folder, name)) return;
-  const LocatedElement located = locateElement(folder, name);
+  const LocatedElement located = locateElementDrawing(folder, name, "displayelement");
   if (talvosys.nestingLevel >= kNestingLimit) {
     _createElementPlatzhalter(widget, record, 1);
     char text[400];

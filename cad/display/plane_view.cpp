@@ -28,7 +28,7 @@ struct PlaneViewState {
   std::array<std::array<float, 3>, 3> points{};
   double a = 0, b = 0, c = 0, d = 0;
 };
-PlaneViewState plane;
+PlaneViewState viewPlane;
 
 void showPrompt(Widget widget, short command) {
   qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
@@ -37,7 +37,7 @@ void showPrompt(Widget widget, short command) {
 // Looks onto the plane from the side of (x, y, z); false when that point
 // lies in the plane.
 bool lookOntoPlane(Widget widget, float x, float y, float z) {
-  float g = static_cast<float>(plane.a * x + plane.b * y + plane.c * z + plane.d);
+  float g = static_cast<float>(viewPlane.a * x + viewPlane.b * y + viewPlane.c * z + viewPlane.d);
   if (functionequalzero_short(&g) != 0) {
     qm_InfoWait(4, "", kDirectionInPlane);
     return false;
@@ -45,7 +45,7 @@ bool lookOntoPlane(Widget widget, float x, float y, float z) {
   // w: the unit normal towards the viewer; upright means turned about z
   // first, then tilted about x.
   const double sign = g > 0 ? 1.0 : -1.0;
-  const double wx = sign * plane.a, wy = sign * plane.b, wz = sign * plane.c;
+  const double wx = sign * viewPlane.a, wy = sign * viewPlane.b, wz = sign * viewPlane.c;
   const double h = std::sqrt(wx * wx + wy * wy);
   double turn = 0, tilt = wz > 0 ? 0.0 : -M_PI;
   if (h >= 0.00001) {
@@ -78,7 +78,7 @@ short new_viewbyplane(Widget widget, short command, short phase, float x, float 
       if (pointFlag == 0) return 0;
       talvosys.currentPoint[0] = x, talvosys.currentPoint[1] = y, talvosys.currentPoint[2] = z;
       const short step = global_times;
-      if (step >= 1 && step <= 3) plane.points[static_cast<std::size_t>(step - 1)] = {x, y, z};
+      if (step >= 1 && step <= 3) viewPlane.points[static_cast<std::size_t>(step - 1)] = {x, y, z};
       if (step == 1) {
         talvosys.rubberBandOn = -1;
         global_times = 2;
@@ -86,8 +86,8 @@ short new_viewbyplane(Widget widget, short command, short phase, float x, float 
         global_times = 3;
       } else if (step == 3) {
         talvosys.rubberBandOn = 0;
-        auto& [p1, p2, p3] = plane.points;
-        const bool found = functionplaneparameter_short(&plane.a, &plane.b, &plane.c, &plane.d,
+        auto& [p1, p2, p3] = viewPlane.points;
+        const bool found = functionplaneparameter_short(&viewPlane.a, &viewPlane.b, &viewPlane.c, &viewPlane.d,
                                                         &p1[0], &p1[1], &p1[2], &p2[0], &p2[1],
                                                         &p2[2], &p3[0], &p3[1], &p3[2]) != 0;
         global_times = found ? 4 : 1;

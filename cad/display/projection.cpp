@@ -48,7 +48,7 @@ void divideByDistance(const WindowRecord& w, float distance, float* x, float* y,
 
 bool tooNearToEye(float eye, float z) { return eye - z < kNearestToEye; }
 
-std::int32_t toPixel(float value) {
+std::int32_t truncatedPixel(float value) {
   return static_cast<std::int32_t>(std::clamp(value, -kPixelLimit, kPixelLimit));
 }
 
@@ -124,8 +124,8 @@ short function3dclipping_short(float* x1, float* y1, float* z1, float* x2, float
 short functionmodel2screen_short(const float* x, const float* y, std::int32_t* px,
                                  std::int32_t* py) {
   const WindowRecord& w = currentWindowRecord();
-  *px = toPixel(w.scale * *x + w.offsetX);
-  *py = toPixel(w.scale * *y + w.offsetY);
+  *px = truncatedPixel(w.scale * *x + w.offsetX);
+  *py = truncatedPixel(w.scale * *y + w.offsetY);
   return -1;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 struct DrawingStackEntry;
+typedef struct _WidgetRec* Widget;
 
 // Walks the ">>s=" chain of a complex solid from face record `firstFace`.
 // `visit` gets each face's record number and returns false to stop, or true
@@ -40,6 +41,33 @@ struct ElementPath {
 // files must resolve inside the same folder root. The directory must fit
 // a drawing directory (1024 bytes), the name a drawing name (255).
 ElementPath resolveElementPath(const char* folder, const char* name, bool symbol);
+
+// An element drawing as the element converter finds it.
+struct LocatedElement {
+  bool found = false;       // an existing drawing of the current version
+  bool exists = false;      // its index file exists (found or not)
+  bool alreadyOpen = false; // the drawing is the current one or on the stack
+  std::string directory;    // where it was found, else the folder as given
+  std::string name;
+};
+
+// Tries the folder with the name as given and in lower case, then the
+// drawings folder (QM_PRO) the same two ways, each through
+// resolveElementPath; a refused folder counts as not found, an open
+// drawing ends the search unfound. `caller` names the trace's source.
+LocatedElement locateElementDrawing(const std::string& folder, const std::string& name,
+                                    const char* caller);
+// Opens a found element drawing as the current drawing and makes it the
+// write target; false (traced) when it cannot be opened. Never creates or
+// converts a drawing.
+bool openElementDrawing(Widget widget, const LocatedElement& located, const char* caller);
+// Runs `visit` one nesting level deeper with the found element drawing as
+// the current drawing and the write target: the drawing left is kept in
+// that level's slot of `stapelbuffer` (with the element entry `record`)
+// and restored afterwards, the target too. False when the drawing cannot
+// be opened (`visit` does not run).
+bool visitElementDrawing(Widget widget, const LocatedElement& located, std::int32_t record,
+                         const char* caller, const std::function<void()>& visit);
 
 // The current drawing (directory, name, both file handles and logical
 // lengths) into a drawing-stack entry, and back; the record number of the

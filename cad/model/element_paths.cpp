@@ -5,15 +5,23 @@
 // it, the moves of the current drawing to and from the drawing stack.
 #include "element_paths.h"
 
+#include "drawing_files.h"
+#include "drawing_records.h"
+
 #include "qm_dim.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_services.h"
 #include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_text.h"
 #include "qm_work_records.h"
 
+#include <array>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -81,7 +89,92 @@ bool staysInside(const std::string& path, const std::string& root, std::string* 
   return !real->empty();
 }
 
+std::string lowerCased(const std::string& text) {
+  std::string lower = text;
+  qm_lowercase(lower.data());
+  return lower;
+}
+
+// True when both files exist and the index header is of the current version.
+bool isCurrentDrawing(const std::string& directory, const std::string& name) {
+  const std::string base = directory + "/" + name;
+  if (exist_short((base + ".ddd").c_str()) == 0) return false;
+  std::FILE* file = std::fopen((base + ".iii").c_str(), "rb");
+  if (file == nullptr) return false;
+  std::array<std::uint8_t, kIndexHeaderSize> bytes{};
+  const bool read = std::fread(bytes.data(), bytes.size(), 1, file) == 1;
+  std::fclose(file);
+  IndexHeader header{};
+  return read && decodeRecord(bytes, header) &&
+         std::memcmp(header.version, kIndexVersion, sizeof header.version) == 0;
+}
+
 }  // namespace
+
+LocatedElement locateElementDrawing(const std::string& folder, const std::string& name,
+                                    const char* caller) {
+  const std::string drawings = fieldText(zeichnung.workDirectory[WORKDIR_PROJECTS],
+                                         sizeof zeichnung.workDirectory[WORKDIR_PROJECTS]);
+  const std::string candidates[4][2] = {
+      {folder, name}, {folder, lowerCased(name)}, {drawings, name}, {drawings, lowerCased(name)}};
+  LocatedElement located;
+  located.directory = folder;
+  located.name = name;
+  for (const auto& candidate : candidates) {
+    const ElementPath path = resolveElementPath(candidate[0].c_str(), candidate[1].c_str(), false);
+    if (path.answer == ElementPathAnswer::AlreadyOpen) {
+      ctrace(1, (std::string(caller) + ": Die Zeichnung " + path.indexPath + " ist bereits geöffnet.").c_str());
+      located.alreadyOpen = located.exists = true;
+      return located;
+    }
+    if (path.answer != ElementPathAnswer::Resolved || exist_short(path.indexPath.c_str()) == 0)
+      continue;
+    located.directory = path.directory;
+    located.name = candidate[1];
+    located.exists = true;
+    if (!isCurrentDrawing(path.directory, candidate[1])) {
+      ctrace(1, (std::string(caller) + ": Die Zeichnung " + path.indexPath +
+                 " ist unvollständig oder hat eine ältere Version.").c_str());
+      return located;
+    }
+    located.found = true;
+    return located;
+  }
+  return located;
+}
+
+bool openElementDrawing(Widget widget, const LocatedElement& located, const char* caller) {
+  if (!located.found || !isCurrentDrawing(located.directory, located.name) ||
+      !opencadfile(widget, located.directory.c_str(), located.name.c_str())) {
+    ctrace(1, (std::string(caller) + ": Die Zeichnung " + located.directory + "/" + located.name +
+               " kann nicht geöffnet werden.").c_str());
+    return false;
+  }
+  cadfile2z();
+  return true;
+}
+
+bool visitElementDrawing(Widget widget, const LocatedElement& located, std::int32_t record,
+                         const char* caller, const std::function<void()>& visit) {
+  const auto level = static_cast<std::int16_t>(talvosys.nestingLevel + 1);
+  DrawingStackEntry& slot = stapelbuffer[dim1(&stapelbuffer_ad, level)];
+  saveCurrentDrawing(slot);
+  slot.recordNumber = record;
+  const IndexHeader header = ih;
+  talvosys.nestingLevel = level;
+  qm_field::fillFixed(talvosys.drawingDir, located.directory.c_str());
+  qm_field::fillFixed(talvosys.drawingName, located.name.c_str());
+  const bool opened = openElementDrawing(widget, located, caller);
+  if (opened) {
+    visit();
+    closecadfile();
+  }
+  restoreCurrentDrawing(stapelbuffer[dim1(&stapelbuffer_ad, level)]);
+  ih = header;
+  talvosys.nestingLevel = static_cast<std::int16_t>(level - 1);
+  cadfile2z();
+  return opened;
+}
 
 ElementPath resolveElementPath(const char* folder, const char* name, bool symbol) {
   ElementPath result;

@@ -51,8 +51,10 @@ void saveState(SavedState& state) {
   state.record = cadindex;
   std::memcpy(state.attribute, attribut, sizeof attribut);
   const std::size_t size = static_cast<std::size_t>(std::max(MaximalPoints4Surface, 0)) + 1;
-  state.points.assign(size, ModelPoint{});
-  state.lines.assign(size, WorkLine{});
+  // The copies keep their memory between saves: the on-line query saves
+  // and restores on every pointer motion.
+  if (state.points.size() != size) state.points.assign(size, ModelPoint{});
+  if (state.lines.size() != size) state.lines.assign(size, WorkLine{});
   copyWorkRange(koor, koor_ad, state.points, talvosys.pointRangeStart, talvosys.pointRangeEnd,
                 true);
   copyWorkRange(linep, linep_ad, state.lines, talvosys.lineRangeStart, talvosys.lineRangeEnd,
@@ -84,8 +86,6 @@ void restoreState(SavedState& state) {
     seekOrDie(talvosys.targetIndexHandle, state.indexPosition, "pushpoptalvosystem", __LINE__);
   if (talvosys.targetDataHandle != nullptr && state.dataPosition >= 0)
     seekOrDie(talvosys.targetDataHandle, state.dataPosition, "pushpoptalvosystem", __LINE__);
-  std::vector<ModelPoint>().swap(state.points);
-  std::vector<WorkLine>().swap(state.lines);
   state.held = false;
 }
 

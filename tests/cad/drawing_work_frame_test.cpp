@@ -5,6 +5,7 @@
 // and its removal; the question in the status line or as a dialog; the
 // distance label beside the cursor; the closing curtain.
 #include "drawing_fixture.h"
+#include "drawing_test.h"
 #include "talvo_test.h"
 #include "text_settings.h"
 #include "talvo_test_toolkit.h"
@@ -14,6 +15,7 @@
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
+#include "drawing_services.h"
 #include "entity_writers.h"
 #include "picking.h"
 #include "talvo.h"
@@ -60,14 +62,9 @@ class DrawingWorkFrame : public ::testing::TestWithParam<bool> {
     _GetActualSizes();
     dir_ = talvo_test::workDir() + "/work";
     std::filesystem::create_directories(dir_);
-    talvosys.pickRecordSwitch = 1;
-    talvosys.screenWidth = 1280;
-    zeichnung.Cursor_Focus = 0.015f;
-    zeichnung.LineLength_DisplayLimit = 0;
-    zeichnung.OPENGL_Line_Opaque = 1.0f;
+    talvo_test::usePickingSettings();
     zeichnung.OPENGL_DepthtestLines = 0;
     zeichnung.DISPLAY_PEN_WIDTH = 0;
-    zeichnung.Flag_Grid = 0;
     qm_ClearAnswers();
   }
 
@@ -80,18 +77,7 @@ class DrawingWorkFrame : public ::testing::TestWithParam<bool> {
 
   // Writes and opens the drawing `plan` in layout 1, plan view.
   void show(const FixtureDrawing& drawing) {
-    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
-                  dir_.c_str());
-    std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", "plan");
-    layersetall(1);
-    drawing.write(dir_, "plan");
-    ASSERT_TRUE(opencadfile(area_, dir_.c_str(), "plan"));
-    cadfile2z();
-    short layout = 1;
-    setzediefenstergroessen(&layout, 0);
-    openscreenfile("plan");
-    zeichnung.currentWindow = 1;
-    _ViewModel(kViewPlan, 0);
+    talvo_test::openPlanInWindowOne(area_, dir_, drawing);
     redraw();
   }
   void redraw() {

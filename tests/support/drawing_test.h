@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+typedef struct _WidgetRec* Widget;
+
 namespace talvo_test {
+
+class FixtureDrawing;
 
 // Start mode 3 (qm_Error reports go to the trace), pages of four records so
 // that reads, appends and clips cross page borders, new entities in detail
@@ -48,6 +52,17 @@ class WindowDrawingTest : public DrawingTest {
   void SetUp() override;
   void TearDown() override;
 };
+
+// The settings of the picking tests: pick records written, a 1280-pixel
+// screen with the catch focus 0.015 (catch width 19), every line drawn
+// opaque, no grid.
+void usePickingSettings();
+
+// Writes `drawing` as <directory>/plan and opens it on the drawing area
+// `area` with its display-list and mouse files, all layers shown, in layout
+// 1 with window 1 in the plan view; the caller draws it.
+void openPlanInWindowOne(Widget area, const std::string& directory,
+                         const FixtureDrawing& drawing);
 
 // Opens the display-list and mouse files of drawing `name` in `directory`,
 // made the work folder, and makes `name` the drawing's name.

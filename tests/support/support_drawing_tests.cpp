@@ -1,12 +1,15 @@
 // The shared set-up of the kernel's drawing tests.
 #include "drawing_test.h"
 
+#include "drawing_fixture.h"
+
 #include "talvo_test.h"
 
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_services.h"
 #include "drawing_records.h"
+#include "view_geometry.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
@@ -51,6 +54,31 @@ void DrawingTest::open(const std::string& name) {
 }
 
 void DrawingTest::openDisplayList(const std::string& name) { openDisplayFiles(dir_, name); }
+
+void usePickingSettings() {
+  talvosys.pickRecordSwitch = 1;
+  talvosys.screenWidth = 1280;
+  zeichnung.Cursor_Focus = 0.015f;
+  zeichnung.LineLength_DisplayLimit = 0;
+  zeichnung.OPENGL_Line_Opaque = 1.0f;
+  zeichnung.Flag_Grid = 0;
+}
+
+void openPlanInWindowOne(Widget area, const std::string& directory,
+                         const FixtureDrawing& drawing) {
+  std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
+                directory.c_str());
+  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", "plan");
+  layersetall(1);
+  drawing.write(directory, "plan");
+  ASSERT_TRUE(opencadfile(area, directory.c_str(), "plan"));
+  cadfile2z();
+  short layout = 1;
+  setzediefenstergroessen(&layout, 0);
+  openscreenfile("plan");
+  zeichnung.currentWindow = 1;
+  _ViewModel(kViewPlan, 0);
+}
 
 void openDisplayFiles(const std::string& directory, const std::string& name) {
   std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
