@@ -1,0 +1,270 @@
+// Draw order and solid sign (commands 232-235, 411, 412): a picked entry
+// or the group moves one step or all the way to the back or front, every
+// other entry makes room; a solid becomes positive or negative. The parts
+// of walls and solids follow their object, each record at most once per
+// command run.
+#include "selection.h"
+
+#include "command_dispatch.h"
+#include "command_handlers.h"
+#include "construction_commands.h"
+#include "display_list.h"
+#include "drawing_files.h"
+#include "drawing_records.h"
+#include "element_paths.h"
+#include "picking.h"
+
+#include "qm_attrib.h"
+#include "qm_display_records.h"
+#include "qm_error.h"
+#include "qm_frame.h"
+#include "qm_messages.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_vdisk.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace order_detail {
+namespace {
+
+constexpr char kSource[] = "tlv4order";
+constexpr short kOneStepBack = 232;
+constexpr short kOneStepFront = 233;
+constexpr short kToBack = 234;
+constexpr short kToFront = 235;
+constexpr short kSolidPositive = 411;
+constexpr short kSolidNegative = 412;
+
+// Answer of the entry-or-group question for the running command.
+short groupAnswer = 0;
+
+bool orderCommand(short command) { return command >= kOneStepBack && command <= kToFront; }
+bool signCommand(short command) {
+  return command == kSolidPositive || command == kSolidNegative;
+}
+
+std::uint8_t newOrder(std::uint8_t order, short command, short mode) {
+  const int o = order;
+  switch (command) {
+    case kOneStepBack: return static_cast<std::uint8_t>(mode == 1 ? std::max(o - 1, 0) : o);
+    case kOneStepFront: return static_cast<std::uint8_t>(mode == 1 ? std::min(o + 1, 255) : o);
+    case kToBack: return static_cast<std::uint8_t>(mode == 1 ? 0 : std::min(o + 1, 255));
+    case kToFront: return static_cast<std::uint8_t>(mode == 1 ? 255 : std::max(o - 1, 0));
+    default: return order;
+  }
+}
+
+std::int32_t referenceOf(const char* value) {
+  return static_cast<std::int32_t>(std::atol(value)) - kEntityReferenceBias;
+}
+
+// Reads a solid record of type R at the data offset of cadindex; false
+// when it cannot be read.
+template <typename R, std::size_t N>
+bool readSolidRecord(R& record) {
+  std::FILE* data = talvosys.dataHandle;
+  std::array<std::uint8_t, N> bytes{};
+  if (data == nullptr || vdisk_fseek(data, cadindex.dataOffset, 0) != 0 ||
+      vdisk_fread(bytes.data(), static_cast<long>(N), 1, data) != 1)
+    return false;
+  return decodeRecord(bytes, record);
+}
+
+// One command run: the records whose order changed in it.
+class OrderRun {
+ public:
+  OrderRun() : changed_(static_cast<std::size_t>(functiongetmaxrecords_lng()) + 1, false) {}
+
+  void set(std::int32_t record, short command, short mode) {
+    if (!setOne(record, command, mode)) return;
+    const IndexRecord main = cadindex;
+    if (main.geometryKind == GEOMETRY_SOLID) {
+      SimpleSolid solid{};
+      if (!readSolidRecord<SimpleSolid, kSimpleSolidSize>(solid)) return;
+      setOne(solid.surface1 - kEntityReferenceBias, command, mode);
+      setOne(solid.surface2 - kEntityReferenceBias, command, mode);
+    } else if (main.geometryKind == GEOMETRY_COMPLEX_SOLID) {
+      setFaces(command, mode);
+    } else if (main.geometryKind == GEOMETRY_LINE && main.applicationType == APPLICATION_WALL) {
+      setWallParts(record, command, mode);
+    }
+  }
+
+ private:
+  bool changed(std::int32_t record) const {
+    return record > 0 && static_cast<std::size_t>(record) < changed_.size() &&
+           changed_[static_cast<std::size_t>(record)];
+  }
+
+  // The record alone; false when it cannot be read or changed before.
+  bool setOne(std::int32_t record, short command, short mode) {
+    long n = record;
+    if (record <= 0 || changed(record) || functionreadindex_short(&n) == 0) return false;
+    cadindex.depth = newOrder(cadindex.depth, command, mode);
+    writeindex(&n);
+    if (static_cast<std::size_t>(record) < changed_.size())
+      changed_[static_cast<std::size_t>(record)] = true;
+    return true;
+  }
+
+  void setFaces(short command, short mode) {
+    ComplexSolid solid{};
+    if (!readSolidRecord<ComplexSolid, kComplexSolidSize>(solid)) return;
+    walkFaceChain(solid.firstFace - kEntityReferenceBias, solid.faceCount,
+                  [&](std::int32_t face, std::int32_t& next) {
+                    setOne(face, command, mode);
+                    long f = face;
+                    if (functionreadindex_short(&f) == 0 || cadindex.attributeOffset <= 0)
+                      return false;
+                    readattribut();
+                    AttributeText previous, rest;
+                    if (qmCAD_GetAtrib2V(attribut, ">>s=", previous, rest) != 1) return false;
+                    next = referenceOf(rest);
+                    return true;
+                  });
+  }
+
+  void setWallParts(std::int32_t record, short command, short mode) {
+    long n = record;
+    if (functionreadindex_short(&n) == 0) return;
+    readattribut();
+    const std::string text = attribut;
+    AttributeText first, second;
+    if (qmCAD_GetAtrib1V(text.c_str(), ">wso=", first) == 1)
+      setOne(referenceOf(first), command, mode);
+    for (const char* key : {">ws=", ">we="}) {
+      if (qmCAD_GetAtrib2V(text.c_str(), key, first, second) != 1) continue;
+      setOne(referenceOf(first), command, mode);
+      setOne(referenceOf(second), command, mode);
+    }
+  }
+
+  std::vector<bool> changed_;
+};
+
+bool onVisibleLayer() { return zeichnung.layerVisible[cadindex.layer] != 0; }
+
+// Readable records on visible layers, selected or not as asked.
+template <typename Visit>
+void forEachVisibleRecord(bool selected, Visit visit) {
+  const long records = functiongetmaxrecords_lng();
+  for (long n = 1; n <= records; ++n) {
+    long r = n;
+    if (functionreadindex_short(&r) == 0 || !onVisibleLayer()) continue;
+    if (((cadindex.flags & INDEX_SELECTED) != 0) != selected) continue;
+    visit(static_cast<std::int32_t>(n));
+  }
+}
+
+// Every readable record on a visible layer but `picked` gets mode 0.
+void makeRoomAround(OrderRun& run, std::int32_t picked, short command) {
+  const long records = functiongetmaxrecords_lng();
+  for (long n = 1; n <= records; ++n) {
+    if (n == picked) continue;
+    long r = n;
+    if (functionreadindex_short(&r) == 0 || !onVisibleLayer()) continue;
+    run.set(static_cast<std::int32_t>(n), command, 0);
+  }
+}
+
+void showPrompt(Widget widget, short command) {
+  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
+}
+
+short startOrder(Widget widget, short command) {
+  talvosys.rubberBandOn = 0;
+  if (orderCommand(command) || signCommand(command)) {
+    groupAnswer = 0;
+    if (manipgrouporentry(widget, &groupAnswer) == 0) return 0;
+    if (groupAnswer == 0) {
+      if (orderCommand(command)) {
+        OrderRun run;
+        forEachVisibleRecord(true, [&](std::int32_t n) { run.set(n, command, 1); });
+        forEachVisibleRecord(false, [&](std::int32_t n) { run.set(n, command, 0); });
+      } else {
+        const std::uint8_t sign = command == kSolidPositive ? 'p' : 'n';
+        forEachVisibleRecord(true, [&](std::int32_t n) { _SwitchSolidSign(sign, n); });
+      }
+      qmCAD_DisplayDrawing(widget, 0);
+      showPrompt(widget, command);
+      return 0;
+    }
+  }
+  global_times = 1;
+  showPrompt(widget, command);
+  return -1;
+}
+
+}  // namespace
+}  // namespace order_detail
+
+void _SetOrdersort(std::int32_t record, short command, short mode) {
+  order_detail::OrderRun run;
+  run.set(record, command, mode);
+}
+
+bool _SwitchSolidSign(std::uint8_t sign, std::int32_t record) {
+  long n = record;
+  if (record <= 0 || functionreadindex_short(&n) == 0) return false;
+  std::FILE* data = talvosys.dataHandle;
+  const auto rewrite = [&](auto& solid, auto& bytes) {
+    if (data == nullptr || vdisk_fseek(data, cadindex.dataOffset, 0) != 0)
+      servus_err(QM_ERR_SEEK, "", order_detail::kSource, "_SwitchSolidSign", __LINE__);
+    if (vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, data) != 1)
+      servus_err(QM_ERR_READ, "", order_detail::kSource, "_SwitchSolidSign", __LINE__);
+    decodeRecord(bytes, solid);
+    solid.sign = static_cast<char>(sign);
+    encodeRecord(solid, bytes);
+    if (vdisk_fseek(data, cadindex.dataOffset, 0) != 0)
+      servus_err(QM_ERR_SEEK, "", order_detail::kSource, "_SwitchSolidSign", __LINE__);
+    if (vdisk_fwrite(bytes.data(), static_cast<long>(bytes.size()), 1, data) != 1)
+      servus_err(QM_ERR_WRITE, "", order_detail::kSource, "_SwitchSolidSign", __LINE__);
+    zeichnung.drawingModified = -1;
+  };
+  if (cadindex.geometryKind == GEOMETRY_SOLID) {
+    SimpleSolid solid{};
+    std::array<std::uint8_t, kSimpleSolidSize> bytes{};
+    rewrite(solid, bytes);
+    return true;
+  }
+  if (cadindex.geometryKind == GEOMETRY_COMPLEX_SOLID) {
+    ComplexSolid solid{};
+    std::array<std::uint8_t, kComplexSolidSize> bytes{};
+    rewrite(solid, bytes);
+    return true;
+  }
+  return false;
+}
+
+short new_order(Widget widget, short command, short phase, float x, float y, float z,
+                short pointFlag) {
+  using namespace order_detail;
+  if (phase == kPhaseStart) return startOrder(widget, command);
+  if (phase == kPhaseEnd) {
+    qm_Info(0, "", "");
+    talvosys.rubberBandOn = 0;
+    return 0;
+  }
+  if (phase != kPhaseStep || pointFlag == kPointMotion) return 0;
+  std::int32_t record = 0;
+  if (orderCommand(command)) {
+    if (remoteindicateentity_short(widget, &record, x, y, z, "0", "0", 1) != 0) {
+      const std::int32_t picked = picindex.modelIndex;
+      OrderRun run;
+      run.set(picked, command, 1);
+      makeRoomAround(run, picked, command);
+      qmCAD_DisplayDrawing(widget, 0);
+    }
+  } else if (signCommand(command)) {
+    if (remoteindicateentity_short(widget, &record, x, y, z, "3,9", "0", 1) != 0 &&
+        _SwitchSolidSign(command == kSolidPositive ? 'p' : 'n', picindex.modelIndex))
+      qmCAD_DisplayDrawing(widget, 0);
+  }
+  showPrompt(widget, command);
+  return 0;
+}

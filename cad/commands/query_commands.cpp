@@ -1,0 +1,174 @@
+// The query commands: take the cursor angle, the layer or the text settings
+// over from a picked entry (61, 139, 141), make a surface of the area
+// around a point (263), show an entry's information text or a surface's
+// corners (269, 274).
+#include "selection.h"
+
+#include "command_dispatch.h"
+#include "command_handlers.h"
+#include "construction_commands.h"
+#include "display_list.h"
+#include "drawing_files.h"
+#include "drawing_records.h"
+#include "entity_information.h"
+#include "geometry.h"
+#include "picking.h"
+#include "surface_writers.h"
+
+#include "qm_display_records.h"
+#include "qm_error.h"
+#include "qm_frame.h"
+#include "qm_kernel_arrays.h"
+#include "qm_messages.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_vdisk.h"
+#include "qm_windows.h"
+#include "qm_work_records.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace query_detail {
+namespace {
+
+constexpr char kSource[] = "tlv4query";
+constexpr short kCursorAngle = 61;
+constexpr short kGetLayer = 139;
+constexpr short kGetTextAttributes = 141;
+constexpr short kSurfaceFromArea = 263;
+constexpr short kQuery = 269;
+constexpr short kQuerySurface = 274;
+constexpr short kSolidFromNewSurface = 325;
+constexpr std::size_t kFontNameLength = 64;
+
+void showPrompt(Widget widget, short command) {
+  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
+}
+
+template <std::size_t N>
+void copyName(char (&field)[N], const char* text, std::size_t limit = N - 1) {
+  std::memset(field, 0, N);
+  std::strncpy(field, text, std::min(limit, N - 1));
+}
+
+// The pen of the dimension line in cadindex (byte 44 of its line header).
+std::uint8_t dimensionPen() {
+  std::FILE* data = talvosys.dataHandle;
+  if (data == nullptr || vdisk_fseek(data, cadindex.dataOffset, 0) != 0)
+    servus_err(QM_ERR_SEEK, "", kSource, "new_query", __LINE__);
+  std::array<std::uint8_t, kLineHeaderSize> bytes{};
+  if (vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, data) != 1)
+    servus_err(QM_ERR_READ, "", kSource, "new_query", __LINE__);
+  LineHeader header{};
+  decodeRecord(bytes, header);
+  return header.pen;
+}
+
+void takeCursorAngle(Widget widget, float x, float y, float z) {
+  std::int32_t record = 0;
+  float x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
+  short kind = 0, application = 0;
+  if (remoteindicateline(widget, &record, x, y, z, &x1, &y1, &z1, &x2, &y2, &z2, &kind,
+                         &application, 0) == 0)
+    return;
+  zeichnung.Cursor_Angle = vektoren2winkelangabe_rechterhand_sng(x1, y1, x2, y2) * 57.29577951f;
+}
+
+void takeLayer(Widget widget, float x, float y, float z) {
+  std::int32_t record = 0;
+  float x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
+  short kind = 0, application = 0;
+  if (remoteindicateline(widget, &record, x, y, z, &x1, &y1, &z1, &x2, &y2, &z2, &kind,
+                         &application, 0) == 0)
+    return;
+  zeichnung.Layer = picindex.layer;
+  qmCAD_ShowDrawingStatus(widget);
+}
+
+void takeTextAttributes(Widget widget, float x, float y, float z) {
+  std::int32_t record = 0;
+  if (remoteindicateentity_short(widget, &record, x, y, z, "1", "6,7", 1) == 0) return;
+  const IndexRecord entry = cadindex;
+  readattribut();
+  if (holetext(widget) == 0) return;
+  if (entry.applicationType == APPLICATION_TEXT) {
+    TextParameters* text = zeichnung.textParameters;
+    if (text == nullptr) return;
+    text->Text_Size = pictext.height;
+    copyName(text->Text_Font, pictext.fontName, kFontNameLength);
+    copyName(text->Text_FillColor, pictext.textColorName);
+    copyName(text->Text_OutlineColor, pictext.outlineColorName);
+    text->Text_Alignment = pictext.alignment;
+    return;
+  }
+  zeichnung.Dimension_Size = pictext.height;
+  copyName(zeichnung.Dimension_Font, pictext.fontName, kFontNameLength);
+  copyName(zeichnung.Dimension_FillColor, pictext.textColorName);
+  copyName(zeichnung.Dimension_OutlineColor, pictext.outlineColorName);
+  zeichnung.Dimension_Alignment = pictext.alignment;
+  cadindex = entry;
+  zeichnung.Dimension_Pen = dimensionPen();
+}
+
+void surfaceFromArea(Widget widget, float x, float y, float z) {
+  const std::string attribute = GenAdditionalSurfAtribs(widget);
+  talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
+  talvosys.pointRangeEnd = talvosys.lineRangeEnd = 0;
+  if (qmCAD_getAreaSurface(widget, x, y, z) == 0) {
+    modulglobal.newRecord = 0;
+    return;
+  }
+  qmCAD_SyncEntry2Model(widget, 1);
+  optimizesurflines();
+  correctsurface("p");
+  modulglobal.newRecord = functionaddnewsurf_lng(APPLICATION_NORMAL_SURFACE, 0, 255,
+                                                 attribute.c_str(), &linep_ad, linep, &koor_ad,
+                                                 koor);
+  qmCAD_SyncEntry2Model(widget, 3);
+  if (modulglobal.newRecord != 0 && zeichnung.Solid_AutoMode > 0)
+    global_KommandoModus = kSolidFromNewSurface;
+}
+
+void showInformation(Widget widget, float x, float y, float z, bool surface) {
+  std::int32_t record = 0;
+  if (remoteindicateentity_short(widget, &record, x, y, z, surface ? "2" : "0", "0", 1) == 0)
+    return;
+  const std::string text =
+      surface ? querysurf_str(widget, record) : queryentity_str(widget, record, 1);
+  qmVw_DisplayTextstring(widget, text.c_str());
+}
+
+}  // namespace
+}  // namespace query_detail
+
+short new_query(Widget widget, short command, short phase, float x, float y, float z,
+                short pointFlag) {
+  using namespace query_detail;
+  if (phase == kPhaseStart) {
+    talvosys.rubberBandOn = 0;
+    global_times = 1;
+    showPrompt(widget, command);
+    return -1;
+  }
+  if (phase == kPhaseEnd) {
+    qm_Info(0, "", "");
+    talvosys.rubberBandOn = 0;
+    return 0;
+  }
+  if (phase != kPhaseStep || pointFlag == kPointMotion) return 0;
+  switch (command) {
+    case kCursorAngle: takeCursorAngle(widget, x, y, z); break;
+    case kGetLayer: takeLayer(widget, x, y, z); break;
+    case kGetTextAttributes: takeTextAttributes(widget, x, y, z); break;
+    case kSurfaceFromArea: surfaceFromArea(widget, x, y, z); break;
+    case kQuery: showInformation(widget, x, y, z, false); break;
+    case kQuerySurface: showInformation(widget, x, y, z, true); break;
+    default: break;
+  }
+  showPrompt(widget, command);
+  return 0;
+}

@@ -1,0 +1,599 @@
+// The group: bit 0x80 of every index record and display entry that belongs
+// to it. Selecting a record spreads over its object (a wall axis brings its
+// side lines, side surfaces and solid, a solid its faces); the whole-group
+// operations walk the display list or the index; new_selectentity is the
+// selection command. Properties are selected in selection_by_property.cpp,
+// the outline behind SelectByArea is found in area_search.cpp.
+#include "selection.h"
+
+#include "command_dispatch.h"
+#include "command_handlers.h"
+#include "display_list.h"
+#include "drawing_files.h"
+#include "drawing_records.h"
+#include "element_paths.h"
+#include "entity_readers.h"
+#include "geometry.h"
+#include "picking.h"
+#include "view_geometry.h"
+
+#include "qm_attrib.h"
+#include "qm_dim.h"
+#include "qm_display_records.h"
+#include "qm_drawing.h"
+#include "qm_error.h"
+#include "qm_frame.h"
+#include "qm_kernel_arrays.h"
+#include "qm_messages.h"
+#include "qm_parameters.h"
+#include "qm_strings.h"
+#include "qm_system.h"
+#include "qm_vdisk.h"
+#include "qm_widgets.h"
+#include "qm_window_layout.h"
+#include "qm_window_records.h"
+#include "qm_work_records.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace selection_detail {
+namespace {
+
+constexpr char kSource[] = "tlv4selc";
+constexpr char kBaseSource[] = "tlv4selc-base";
+constexpr char kBlankingSource[] = "tlv4selc-blanking";
+
+constexpr char kReminderTitle[] = "Erinnerung";
+constexpr char kReminderText[] = "Das Gruppieren steht auf 'Zurücksetzen'.";
+constexpr char kNoArea[] = "Es wird keine zusammenhängende Fläche gefunden.";
+constexpr char kDrawingEmpty[] = "Die Zeichnung ist leer.";
+
+constexpr short kSelect = 285;
+constexpr short kSelectByArea = 287;
+constexpr short kSelectByColor = 289;
+constexpr short kSelectByCut = 290;
+constexpr short kSelectByWindow = 300;
+constexpr short kSelectByLibrary = 410;
+
+constexpr short kModeColor = 6;
+constexpr short kModeElement = 16;
+
+std::int32_t lastRecord = 0;
+std::uint8_t reminderShown = 0;
+float firstCorner[3] = {0, 0, 0};
+
+std::uint8_t addMode() { return zeichnung.groupAddMode != 0 ? 1 : 0; }
+
+std::uint8_t withState(std::uint8_t flags, std::uint8_t state) {
+  return state != 0 ? static_cast<std::uint8_t>(flags | INDEX_SELECTED)
+                    : static_cast<std::uint8_t>(flags & ~INDEX_SELECTED);
+}
+
+// Setting one record: only a readable record changes.
+void setRecord(std::int32_t record, std::uint8_t state) {
+  long n = record;
+  if (record <= 0 || functionreadindex_short(&n) == 0) return;
+  cadindex.flags = withState(cadindex.flags, state);
+  writeindex(&n);
+}
+
+// The attribute text of the readable record `record`; false when it cannot
+// be read.
+bool attributeOf(std::int32_t record, std::string& text) {
+  long n = record;
+  if (record <= 0 || functionreadindex_short(&n) == 0) return false;
+  readattribut();
+  text.assign(attribut);
+  return true;
+}
+
+// Record number of a stored reference (number + 3) read as a decimal.
+std::int32_t referenceOf(const char* value) {
+  return static_cast<std::int32_t>(std::atol(value)) - kEntityReferenceBias;
+}
+
+void changeSolidIndices(std::int32_t record, std::uint8_t state) {
+  setRecord(record, state);
+  std::FILE* data = talvosys.dataHandle;
+  if (data == nullptr || vdisk_fseek(data, cadindex.dataOffset, 0) != 0)
+    servus_err(QM_ERR_SEEK, "", kBaseSource, "_changesolidindices", __LINE__);
+  std::array<std::uint8_t, kSimpleSolidSize> bytes{};
+  if (vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, data) != 1)
+    servus_err(QM_ERR_READ, "", kBaseSource, "_changesolidindices", __LINE__);
+  SimpleSolid solid{};
+  decodeRecord(bytes, solid);
+  setRecord(solid.surface1 - kEntityReferenceBias, state);
+  setRecord(solid.surface2 - kEntityReferenceBias, state);
+}
+
+void changeComplexSolidIndices(std::int32_t record, std::uint8_t state) {
+  long n = record;
+  if (record <= 0 || functionreadindex_short(&n) == 0) return;
+  cadindex.flags = withState(cadindex.flags, state);
+  writeindex(&n);
+  if (functionreadkomplexsolid_short() == 0) return;
+  const ComplexSolid solid = ksolid;
+  walkFaceChain(solid.firstFace - kEntityReferenceBias, solid.faceCount,
+                [state](std::int32_t face, std::int32_t& next) {
+                  long f = face;
+                  if (functionreadindex_short(&f) == 0) return false;
+                  cadindex.flags = withState(cadindex.flags, state);
+                  writeindex(&f);
+                  if (cadindex.attributeOffset <= 0) return false;
+                  readattribut();
+                  AttributeText previous, rest;
+                  if (qmCAD_GetAtrib2V(attribut, ">>s=", previous, rest) != 1) return false;
+                  next = referenceOf(rest);
+                  return true;
+                });
+}
+
+void changeWallIndices(std::int32_t record, std::uint8_t state) {
+  std::string text;
+  if (!attributeOf(record, text)) return;
+  setRecord(record, state);
+  AttributeText first, second;
+  for (const char* key : {">we=", ">ws="}) {
+    if (qmCAD_GetAtrib2V(text.c_str(), key, first, second) != 1) continue;
+    setRecord(referenceOf(first), state);
+    setRecord(referenceOf(second), state);
+  }
+  if (qmCAD_GetAtrib1V(text.c_str(), ">wso=", first) == 1)
+    changeComplexSolidIndices(referenceOf(first), state);
+}
+
+void showReminder() {
+  if (addMode() != 0) {
+    reminderShown = 0;
+    return;
+  }
+  if (reminderShown != 0) return;
+  qm_InfoWait(4, kReminderTitle, kReminderText);
+  reminderShown = 1;
+}
+
+// The watch cursor for the length of a whole-group operation.
+class WaitingCursor {
+ public:
+  explicit WaitingCursor(Widget widget) : widget_(widget) { qm_WaitingCursor(widget_, true); }
+  ~WaitingCursor() { qm_WaitingCursor(widget_, false); }
+  WaitingCursor(const WaitingCursor&) = delete;
+  WaitingCursor& operator=(const WaitingCursor&) = delete;
+
+ private:
+  Widget widget_;
+};
+
+// Reads raw index record n (erased and hidden ones included) into cadindex;
+// false past the end of the index or when the read falls short.
+bool readRawIndex(long n, const char* source, const char* function) {
+  if (n > functiongetmaxrecords_lng() || talvosys.indexHandle == nullptr) return false;
+  if (vdisk_fseek(talvosys.indexHandle, indexRecordPosition(n), 0) != 0)
+    servus_err(QM_ERR_SEEK, "", source, function, __LINE__);
+  std::array<std::uint8_t, kIndexRecordSize> bytes{};
+  if (vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.indexHandle) != 1)
+    return false;
+  decodeRecord(bytes, cadindex);
+  return true;
+}
+
+// The colour name of the display line of the current line-like entry.
+std::string lineColorOfEntry() {
+  getpicline(&picindex.record);
+  return std::string(picline.colorName, strnlen(picline.colorName, sizeof picline.colorName));
+}
+
+bool lineLike(std::uint8_t displayKind) {
+  return displayKind == DISPLAY_KIND_LINE || displayKind == DISPLAY_KIND_TEXT ||
+         displayKind == DISPLAY_KIND_DIMENSION || displayKind == DISPLAY_KIND_ARC_CHORD;
+}
+
+bool sameName(const char* field, std::size_t size, const char* text) {
+  return std::strncmp(field, text, size) == 0 && (std::strlen(text) <= size);
+}
+
+// The comparison text of the current entry for selectstringbypicindex.
+bool entryMatchesString(short mode, const char* text, std::int32_t previousModel) {
+  if (mode == kModeColor) {
+    if (lineLike(picindex.displayKind)) {
+      getpicline(&picindex.record);
+      return sameName(picline.colorName, sizeof picline.colorName, text);
+    }
+    if (picindex.displayKind == DISPLAY_KIND_SURFACE) {
+      getpicsurf(&picindex.record);
+      for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i) {
+        const DisplaySurfaceEdge& edge = picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))];
+        if (sameName(edge.colorName, sizeof edge.colorName, text)) return true;
+      }
+    }
+    return std::strcmp(text, "-99") == 0;
+  }
+  if (mode == 5) {
+    if (picindex.displayKind == DISPLAY_KIND_SURFACE) {
+      getpicsurf(&picindex.record);
+      return sameName(picsurf.fillColorName, sizeof picsurf.fillColorName, text);
+    }
+    return std::strcmp(text, "-99") == 0;
+  }
+  if (mode == kModeElement) {
+    long n = picindex.modelIndex;
+    if (picindex.modelIndex != previousModel && functionreadindex_short(&n) != 0)
+      return std::strcmp(qmCAD_getNameOfElement(), text) == 0;
+    return std::strcmp(text, "-99") == 0;
+  }
+  return std::strcmp(text, "-99") == 0;
+}
+
+// The compared byte of the current entry for selectitembypicindex; -99 for
+// what the mode does not cover. For surfaces in modes 2 and 6 any edge
+// point with the value counts.
+int entryByte(short mode, short value) {
+  const bool surface = picindex.displayKind == DISPLAY_KIND_SURFACE;
+  switch (mode) {
+    case 2:
+    case 6:
+      if (lineLike(picindex.displayKind)) {
+        getpicline(&picindex.record);
+        return mode == 2 ? picline.lineType : picline.width;
+      }
+      if (surface) {
+        getpicsurf(&picindex.record);
+        for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i) {
+          const DisplaySurfaceEdge& edge = picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))];
+          if ((mode == 2 ? edge.lineType : edge.width) == value) return value;
+        }
+      }
+      return -99;
+    case 3:
+      return picindex.layer;
+    case 4:
+      return picindex.applicationType;
+    case 5:
+      return picindex.geometryKind;
+    case 11:
+      if (surface) {
+        getpicsurf(&picindex.record);
+        return picsurf.opacity;
+      }
+      return -99;
+    default:
+      return -99;
+  }
+}
+
+// Sets or clears the bit of the current entry n; written when it changed.
+void setEntryBit(std::int32_t n, std::uint8_t state) {
+  const std::uint8_t flags = withState(picindex.flags, state);
+  if (flags == picindex.flags) return;
+  picindex.flags = flags;
+  putpicindex(n);
+}
+
+void showPrompt(Widget widget, short command) {
+  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
+}
+
+}  // namespace
+}  // namespace selection_detail
+
+
+// --- Single records -----------------------------------------------------------
+
+void qmCAD_InitSelection(Widget) { lastRecord = 0; }
+
+void _changeindices(std::int32_t record, std::uint8_t state) {
+  using namespace selection_detail;
+  long n = record;
+  if (record <= 0 || functionreadindex_short(&n) == 0) return;
+  const std::uint8_t kind = cadindex.geometryKind;
+  const std::uint8_t application = cadindex.applicationType;
+  if (kind == GEOMETRY_SOLID && application != APPLICATION_WALL_LINE)
+    changeSolidIndices(record, state);
+  else if (kind == GEOMETRY_COMPLEX_SOLID && application != APPLICATION_WALL_LINE)
+    changeComplexSolidIndices(record, state);
+  else if (kind == GEOMETRY_LINE && application == APPLICATION_WALL)
+    changeWallIndices(record, state);
+  else
+    setRecord(record, state);
+}
+
+void qmCAD_SelectEntity(Widget widget, std::int32_t record, std::uint8_t state,
+                        std::uint8_t display) {
+  using namespace selection_detail;
+  if (record == lastRecord) return;
+  lastRecord = record;
+  showReminder();
+  _changeindices(record, state);
+  if (display != 1) return;
+  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
+    getpicindex(n);
+    if (picindex.modelIndex != record) continue;
+    if (((picindex.flags & INDEX_SELECTED) != 0) == (state != 0)) continue;
+    picindex.flags = withState(picindex.flags, state);
+    putpicindex(n);
+    if ((picindex.flags & INDEX_HIDDEN) != 0) continue;
+    showpicindex(widget, kDrawEraseNoPick);
+    showpicindex(widget, kDrawNormal);
+  }
+  qmGL_FlushAndShowDrawingPlane(false);
+}
+
+void qmCAD_SelectPicIndex(Widget, std::int32_t entry, std::uint8_t state) {
+  using namespace selection_detail;
+  getpicindex(entry);
+  setEntryBit(entry, state);
+  getpicindex(entry);
+  const std::int32_t record = picindex.modelIndex;
+  if (record == lastRecord) return;
+  lastRecord = record;
+  showReminder();
+  _changeindices(record, state);
+}
+
+// --- The whole group --------------------------------------------------------
+
+void selectreset() {
+  using namespace selection_detail;
+  Widget widget = qmWidget_TopLevel;
+  WaitingCursor watch(widget);
+  short state = 1;
+  std::int32_t position = 0, end = 0;
+  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
+    if ((picindex.flags & INDEX_SELECTED) == 0) continue;
+    const DisplayIndexRecord entry = picindex;
+    _changeindices(entry.modelIndex, 0);
+    picindex = entry;
+    setEntryBit(position, 0);
+  }
+  qmCAD_ShowDisplayList(widget, 1);
+}
+
+void selectinvert() {
+  using namespace selection_detail;
+  Widget widget = qmWidget_TopLevel;
+  WaitingCursor watch(widget);
+  short state = 1;
+  std::int32_t position = 0, end = 0;
+  std::int32_t previousModel = 0;
+  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
+    const DisplayIndexRecord entry = picindex;
+    const std::uint8_t newState = (entry.flags & INDEX_SELECTED) != 0 ? 0 : 1;
+    if (entry.modelIndex != previousModel) _changeindices(entry.modelIndex, newState);
+    previousModel = entry.modelIndex;
+    picindex = entry;
+    setEntryBit(position, newState);
+  }
+  qmCAD_ShowDisplayList(widget, 1);
+}
+
+void selectstringbypicindex(Widget widget, short mode, const char* text) {
+  using namespace selection_detail;
+  WaitingCursor watch(widget);
+  qmCAD_InitSelection(widget);
+  const std::string wanted = text != nullptr ? text : "";
+  short state = 1;
+  std::int32_t position = 0, end = 0;
+  std::int32_t previousModel = 0;
+  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
+    const std::int32_t model = picindex.modelIndex;
+    if (entryMatchesString(mode, wanted.c_str(), previousModel))
+      qmCAD_SelectPicIndex(widget, position, addMode());
+    previousModel = model;
+  }
+  qmCAD_ShowDisplayList(widget, 1);
+}
+
+void selectitembypicindex(Widget widget, short mode, short value) {
+  using namespace selection_detail;
+  WaitingCursor watch(widget);
+  qmCAD_InitSelection(widget);
+  short state = 1;
+  std::int32_t position = 0, end = 0;
+  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
+    if (entryByte(mode, value) == value) qmCAD_SelectPicIndex(widget, position, addMode());
+  }
+  qmCAD_ShowDisplayList(widget, 1);
+}
+
+void qmCAD_SelectByWindow(Widget widget, float x1, float y1, float z1, float x2, float y2,
+                          float z2, short command) {
+  using namespace selection_detail;
+  WaitingCursor watch(widget);
+  transform2bildebene(&x1, &y1, &z1);
+  transform2bildebene(&x2, &y2, &z2);
+  std::int32_t px1 = 0, py1 = 0, px2 = 0, py2 = 0;
+  functionmodel2screen_short(&x1, &y1, &px1, &py1);
+  functionmodel2screen_short(&x2, &y2, &px2, &py2);
+  const float minX = static_cast<float>(std::min(px1, px2));
+  const float maxX = static_cast<float>(std::max(px1, px2));
+  const float minY = static_cast<float>(std::min(py1, py2));
+  const float maxY = static_cast<float>(std::max(py1, py2));
+  qmCAD_InitSelection(widget);
+  const std::uint8_t mode = addMode();
+  const std::int32_t count = fenster[zeichnung.currentWindow].pickRecordCount;
+  for (std::int32_t n = 1; n <= count; ++n) {
+    getscreenline(&n);
+    const bool selected = (tempscrn.entryFlags & INDEX_SELECTED) != 0;
+    if (selected == (mode != 0)) continue;
+    const short code = qmCAD_proofLineContactsBox(tempscrn.x1, tempscrn.y1, tempscrn.x2,
+                                                  tempscrn.y2, minX, minY, maxX, maxY);
+    if (code == 1 || (code == 4 && command != kSelectByCut)) continue;
+    if (getpicindex(tempscrn.entry) == 0) continue;
+    qmCAD_SelectEntity(widget, picindex.modelIndex, mode, 0);
+  }
+  qmCAD_DisplayDrawing(widget, 0);
+}
+
+void doselectarea(Widget widget, float x, float y, float z) {
+  using namespace selection_detail;
+  talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
+  talvosys.pointRangeEnd = talvosys.lineRangeEnd = 0;
+  if (qmCAD_getAreaSurface(widget, x, y, z) == 0) {
+    qm_InfoWait(4, "", kNoArea);
+    return;
+  }
+  qmCAD_InitSelection(widget);
+  for (int line = talvosys.lineRangeStart; line <= talvosys.lineRangeEnd; ++line) {
+    const std::int32_t entry = linep[dim1(&linep_ad, line)].displayEntry;
+    if (getpicindex(entry) == 0) continue;
+    qmCAD_SelectEntity(widget, picindex.modelIndex, 1, 0);
+  }
+  qmCAD_DisplayDrawing(widget, 0);
+}
+
+void doblanking(Widget widget, short mode) {
+  using namespace selection_detail;
+  WaitingCursor watch(widget);
+  const long records = functiongetmaxrecords_lng();
+  for (long n = 1; n <= records; ++n) {
+    if (!readRawIndex(n, kBlankingSource, "doblanking") || cadindex.dataOffset <= 0) continue;
+    std::uint8_t flags = cadindex.flags;
+    if (mode != 0) {
+      flags = (flags & INDEX_SELECTED) != 0
+                  ? static_cast<std::uint8_t>(flags & ~(INDEX_SELECTED | INDEX_HIDDEN))
+                  : static_cast<std::uint8_t>(flags | INDEX_HIDDEN);
+    } else {
+      flags = (flags & INDEX_HIDDEN) != 0 ? static_cast<std::uint8_t>(flags & ~INDEX_HIDDEN)
+                                          : static_cast<std::uint8_t>(flags | INDEX_SELECTED);
+    }
+    cadindex.flags = flags;
+    writeindex(&n);
+  }
+  qmCAD_DisplayDrawing(widget, 0);
+}
+
+std::int32_t qmCAD_DeleteSelection(Widget widget) {
+  using namespace selection_detail;
+  {
+    WaitingCursor watch(widget);
+    short state = 1;
+    std::int32_t position = 0, end = 0;
+    std::int32_t previousModel = 0;
+    while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
+      if ((picindex.flags & INDEX_SELECTED) == 0) continue;
+      const std::int32_t model = picindex.modelIndex;
+      erasepicindex(&position);
+      if (model != previousModel) {
+        long n = model;
+        eraseindex(&n);
+      }
+      previousModel = model;
+    }
+    qmCAD_ShowDisplayList(widget, 1);
+  }
+  return checkifempty(widget);
+}
+
+std::int32_t checkifempty(Widget) {
+  using namespace selection_detail;
+  for (long n = 1; readRawIndex(n, kSource, "checkifempty"); ++n) {
+    if (cadindex.dataOffset > 0) return cadindex.dataOffset;
+  }
+  // The drawing keeps its files and backups, so that undo brings the
+  // entries back.
+  qm_InfoWait(4, "", kDrawingEmpty);
+  return 0;
+}
+
+char* qmCAD_getNameOfElement() {
+  using namespace selection_detail;
+  std::string path;
+  if (cadindex.geometryKind == GEOMETRY_ELEMENT && readelement() != 0) {
+    readattribut();
+    AttributeText folder, file;
+    if (qmCAD_GetAtrib1V(attribut, "pfad=", folder) == 1 &&
+        qmCAD_GetAtrib1V(attribut, "file=", file) == 1)
+      path = std::string(folder) + "/" + file;
+  }
+  char* result = qm_TempMemory("qmCAD_getNameOfElement", static_cast<long>(path.size()) + 1);
+  std::memcpy(result, path.c_str(), path.size() + 1);
+  return result;
+}
+
+// --- The selection command ----------------------------------------------------
+
+short new_selectentity(Widget widget, short command, short phase, float x, float y, float z,
+                       short pointFlag) {
+  using namespace selection_detail;
+  if (phase == kPhaseStart) {
+    pushpopxorform(0);
+    talvosys.xorForm = kXorFormBox;
+    talvosys.rubberBandOn = 0;
+    global_times = 1;
+    showPrompt(widget, command);
+    return -1;
+  }
+  if (phase == kPhaseEnd) {
+    qm_Info(0, "", "");
+    talvosys.rubberBandOn = 0;
+    pushpopxorform(1);
+    return 0;
+  }
+  if (phase != kPhaseStep || pointFlag == kPointMotion) return 0;
+
+  switch (command) {
+    case kSelect: {
+      std::int32_t record = 0;
+      if (remoteindicateentity_short(widget, &record, x, y, z, "0", "0", 1) == 0) break;
+      const bool hidden = (picindex.flags & INDEX_HIDDEN) != 0;
+      const bool selected = (picindex.flags & INDEX_SELECTED) != 0;
+      if (hidden || selected == (addMode() != 0)) break;
+      qmCAD_InitSelection(widget);
+      qmCAD_SelectEntity(widget, picindex.modelIndex, addMode(), 1);
+      break;
+    }
+    case kSelectByArea:
+      doselectarea(widget, x, y, z);
+      break;
+    case kSelectByColor: {
+      std::int32_t record = 0;
+      if (remoteindicateentity_short(widget, &record, x, y, z, "0", "0", 1) == 0) break;
+      std::string color;
+      if (lineLike(picindex.displayKind)) {
+        color = lineColorOfEntry();
+      } else if (picindex.displayKind == DISPLAY_KIND_SURFACE) {
+        getpicsurf(&picindex.record);
+        if (picsurf.edgeCount > 0) {
+          const DisplaySurfaceEdge& edge =
+              picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(picsurf.edgeCount) - 1)];
+          color.assign(edge.colorName, strnlen(edge.colorName, sizeof edge.colorName));
+        }
+      } else {
+        break;
+      }
+      selectstringbypicindex(widget, kModeColor, color.c_str());
+      break;
+    }
+    case kSelectByCut:
+    case kSelectByWindow:
+      if (global_times == 1) {
+        firstCorner[0] = x, firstCorner[1] = y, firstCorner[2] = z;
+        talvosys.currentPoint[0] = x, talvosys.currentPoint[1] = y, talvosys.currentPoint[2] = z;
+        talvosys.rubberBandOn = -1;
+        global_times = 2;
+      } else {
+        talvosys.currentPoint[0] = x, talvosys.currentPoint[1] = y, talvosys.currentPoint[2] = z;
+        qmCAD_SelectByWindow(widget, firstCorner[0], firstCorner[1], firstCorner[2], x, y, z,
+                             command);
+        global_times = 1;
+        talvosys.rubberBandOn = 0;
+      }
+      break;
+    case kSelectByLibrary: {
+      std::int32_t record = 0;
+      if (remoteindicateentity_short(widget, &record, x, y, z, "4", "0", 1) == 0) break;
+      const std::string path = qmCAD_getNameOfElement();
+      selectstringbypicindex(widget, kModeElement, path.c_str());
+      break;
+    }
+    default:
+      break;
+  }
+  showPrompt(widget, command);
+  return 0;
+}

@@ -1,0 +1,249 @@
+// Selection by property: every visible entry that shares a wall kind, a
+// wall width, a pen, a short side or an attribute joins the group (or,
+// with the add mode off, leaves it), and the outer or inner walls that the
+// wall finders name.
+#include "selection.h"
+
+#include "display_list.h"
+#include "drawing_files.h"
+#include "drawing_records.h"
+#include "geometry.h"
+#include "wall_finders.h"
+
+#include "qm_attrib.h"
+#include "qm_dim.h"
+#include "qm_display_records.h"
+#include "qm_error.h"
+#include "qm_parameters.h"
+#include "qm_strings.h"
+#include "qm_widgets.h"
+#include "qm_window_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace property_detail {
+namespace {
+
+constexpr char kWallsSource[] = "tlv4selc-walls";
+constexpr char kValuePrompt[] =
+    "Geben Sie den Wert des Attributes ein. Eine leere Eingabe wählt alles aus.";
+constexpr float kWidthTolerance = 0.00001f;
+constexpr float kWallTolerance = 0.25f;
+
+// Items of the quantity take-off and of the living-area take-off.
+constexpr const char* kQuantityKeys[] = {"lae=", "fla=", "vol=", "umf=", "obf=", "of2=", "stk=",
+                                         "mbo=", "mln=", "mli=", "mla=", "ml2=", "mfl=", "mfi=",
+                                         "mfa=", "mf2=", "mvo=", "mxl=", "mxf="};
+constexpr const char* kLivingAreaKeys[] = {"et=", "wo=", "ra=", "ar=", "f%="};
+
+// The value asked for last time; kept for the program's run.
+std::string lastAttributeValue;
+
+bool lineLike(std::uint8_t kind) {
+  return kind == DISPLAY_KIND_LINE || kind == DISPLAY_KIND_TEXT ||
+         kind == DISPLAY_KIND_DIMENSION || kind == DISPLAY_KIND_ARC_CHORD;
+}
+
+const DisplaySurfaceEdge& edgeAt(std::uint32_t i) {
+  return picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))];
+}
+
+// The attribute text of the current entry's model record, when it can be
+// read and has one.
+const char* modelAttribute() {
+  long n = picindex.modelIndex;
+  if (functionreadindex_short(&n) == 0 || cadindex.attributeOffset <= 0) return nullptr;
+  readattribut();
+  return attribut;
+}
+
+// The common frame: every valid visible entry that `matches` is selected
+// with the add mode as state; then all windows are redrawn.
+template <typename Match>
+void selectMatching(Widget widget, Match matches) {
+  qm_WaitingCursor(widget, true);
+  qmCAD_InitSelection(widget);
+  const std::uint8_t state = zeichnung.groupAddMode != 0 ? 1 : 0;
+  short iterator = 1;
+  std::int32_t position = 0, end = 0;
+  while (functiongetnextvalidpicindex_short(&iterator, &position, &end) != 0) {
+    if (matches()) qmCAD_SelectPicIndex(widget, position, state);
+  }
+  qmCAD_ShowDisplayList(widget, 1);
+  qm_WaitingCursor(widget, false);
+}
+
+bool hasAnyKey(const char* text, std::span<const char* const> keys) {
+  for (const char* key : keys)
+    if (qm_FindAttributeKey(text, key) != std::string_view::npos) return true;
+  return false;
+}
+
+// Whether the item's value, trimmed and upper-cased, starts with `wanted`
+// (already trimmed and upper-cased; empty takes every item).
+bool valueStartsWith(const char* text, const char* key, const std::string& wanted) {
+  AttributeText value;
+  if (qmCAD_GetAtrib1V(text, key, value) != 1) return false;
+  if (wanted.empty()) return true;
+  const char* item = qm_TrimUcase(value);
+  return std::strncmp(item, wanted.c_str(), wanted.size()) == 0;
+}
+
+// Runs a wall finder on freshly allocated arrays and selects the walls of
+// the array it filled; `function` names the caller in a fatal report.
+class WallArray {
+ public:
+  explicit WallArray(const char* function) {
+    descriptor_.dimensions = 2;
+    descriptor_.elementSize = kWallArrayElementSize;
+    descriptor_.lower[1] = 0, descriptor_.upper[1] = kWallArrayRows - 1;
+    descriptor_.lower[2] = 0, descriptor_.upper[2] = kWallArrayColumns - 1;
+    descriptor_.name = "walls";
+    try {
+      data_.assign(static_cast<std::size_t>(sizeofdim_lng(&descriptor_)), 0);
+    } catch (const std::bad_alloc&) {
+      servus_err(QM_ERR_MEMORY, "", kWallsSource, function, __LINE__);
+    }
+  }
+  ArrayDescriptor* descriptor() { return &descriptor_; }
+  std::uint8_t* data() { return data_.data(); }
+  std::int32_t wallAt(int row, int column) const {
+    std::int32_t record = 0;
+    std::memcpy(&record, data_.data() + sdim2(&descriptor_, row, column), sizeof record);
+    return record;
+  }
+
+ private:
+  ArrayDescriptor descriptor_{};
+  std::vector<std::uint8_t> data_;
+};
+
+void selectFoundWalls(Widget widget, const WallArray& walls, const WallFinderResult& result) {
+  selectreset();
+  qmCAD_InitSelection(widget);
+  const std::uint8_t state = zeichnung.groupAddMode != 0 ? 1 : 0;
+  for (int column = 0; column < kWallArrayColumns; ++column) {
+    const int count = std::min<int>(result.count[column], kWallArrayRows);
+    for (int row = 0; row < count; ++row)
+      qmCAD_SelectEntity(widget, walls.wallAt(row, column), state, 0);
+  }
+  qmCAD_DisplayDrawing(widget, 0);
+}
+
+}  // namespace
+}  // namespace property_detail
+
+void selectwalltype(Widget widget, std::int32_t kind) {
+  using namespace property_detail;
+  selectMatching(widget, [kind] {
+    const char* text = modelAttribute();
+    AttributeText value;
+    if (text == nullptr || qmCAD_GetAtrib1V(text, "!W=", value) != 1) return false;
+    return std::strtod(value, nullptr) == static_cast<double>(kind);
+  });
+}
+
+void selectwallwidth(Widget widget, float width) {
+  using namespace property_detail;
+  selectMatching(widget, [width] {
+    const char* text = modelAttribute();
+    AttributeText first, second;
+    if (text == nullptr || qmCAD_GetAtrib2V(text, "ww=", first, second) != 1) return false;
+    const double sum = std::fabs(std::strtod(first, nullptr)) + std::fabs(std::strtod(second, nullptr));
+    return std::fabs(sum - width) < kWidthTolerance;
+  });
+}
+
+void selectpenwidth(Widget widget, std::int32_t pen) {
+  using namespace property_detail;
+  selectMatching(widget, [pen] {
+    if (lineLike(picindex.displayKind)) {
+      getpicline(&picindex.record);
+      return picline.pen == pen;
+    }
+    if (picindex.displayKind != DISPLAY_KIND_SURFACE) return false;
+    getpicsurf(&picindex.record);
+    for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i)
+      if (edgeAt(i).pen == pen) return true;
+    return false;
+  });
+}
+
+void selectminlength(Widget widget, float length) {
+  using namespace property_detail;
+  selectMatching(widget, [length] {
+    if (lineLike(picindex.displayKind)) {
+      if (picindex.geometryKind != GEOMETRY_LINE) return false;
+      getpicline(&picindex.record);
+      return functionget3dlaengefloat_sng(&picline.x1, &picline.y1, &picline.z1, &picline.x2,
+                                          &picline.y2, &picline.z2) <= length;
+    }
+    if (picindex.displayKind != DISPLAY_KIND_SURFACE ||
+        picindex.geometryKind != GEOMETRY_SURFACE)
+      return false;
+    getpicsurf(&picindex.record);
+    const std::uint32_t count = picsurf.edgeCount;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const DisplaySurfaceEdge& a = edgeAt(i);
+      const DisplaySurfaceEdge& b = edgeAt(i + 1 < count ? i + 1 : 0);
+      if (functionget3dlaengefloat_sng(&a.x, &a.y, &a.z, &b.x, &b.y, &b.z) <= length) return true;
+    }
+    return false;
+  });
+}
+
+void selectattribut(Widget widget, const char* key) {
+  using namespace property_detail;
+  const std::string wantedKey = key != nullptr ? key : "";
+  if (wantedKey.empty()) return;
+  if (wantedKey == "mas=" || wantedKey == "woh=") {
+    const std::span<const char* const> keys =
+        wantedKey == "mas=" ? std::span<const char* const>(kQuantityKeys)
+                            : std::span<const char* const>(kLivingAreaKeys);
+    selectMatching(widget, [keys] {
+      const char* text = modelAttribute();
+      return text != nullptr && hasAnyKey(text, keys);
+    });
+    return;
+  }
+  char value[1281] = {};
+  std::strncpy(value, lastAttributeValue.c_str(), sizeof value - 1);
+  if (qm_TextEditorDefault(widget, 0, kValuePrompt, value, 0, "") == 0) return;
+  lastAttributeValue = value;
+  const std::string wanted = qm_TrimUcase(value);
+  selectMatching(widget, [&wantedKey, &wanted] {
+    const char* text = modelAttribute();
+    return text != nullptr && valueStartsWith(text, wantedKey.c_str(), wanted);
+  });
+}
+
+void selectouterwalls(Widget widget) {
+  using namespace property_detail;
+  WallArray walls("selectouterwalls");
+  WallFinderResult result{};
+  if (findouterwalls(widget, &result, walls.descriptor(), walls.data(), kWallTolerance) == 0)
+    return;
+  selectFoundWalls(widget, walls, result);
+}
+
+void selectinnerwalls(Widget widget) {
+  using namespace property_detail;
+  WallArray outer("selectinnerwalls");
+  WallArray inner("selectinnerwalls");
+  WallFinderResult result{};
+  if (findouterwalls(widget, &result, outer.descriptor(), outer.data(), kWallTolerance) == 0)
+    return;
+  WallFinderResult innerResult{};
+  if (findinnerwalls(widget, &innerResult, outer.descriptor(), outer.data(), inner.descriptor(),
+                     inner.data(), kWallTolerance) == 0)
+    return;
+  selectFoundWalls(widget, inner, innerResult);
+}
