@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 
 namespace selection_detail {
@@ -284,7 +285,7 @@ void showPrompt(Widget widget, short command) {
 
 // --- Single records -----------------------------------------------------------
 
-void qmCAD_InitSelection(Widget) { lastRecord = 0; }
+void qmCAD_InitSelection(Widget) { selection_detail::lastRecord = 0; }
 
 void _changeindices(std::int32_t record, std::uint8_t state) {
   using namespace selection_detail;
@@ -402,8 +403,14 @@ void selectitembypicindex(Widget widget, short mode, short value) {
 
 void qmCAD_SelectByWindow(Widget widget, float x1, float y1, float z1, float x2, float y2,
                           float z2, short command) {
+  selection_detail::WaitingCursor watch(widget);
+  qmCAD_SelectPicksInBox(widget, x1, y1, z1, x2, y2, z2, command);
+  qmCAD_DisplayDrawing(widget, 0);
+}
+
+long qmCAD_SelectPicksInBox(Widget widget, float x1, float y1, float z1, float x2, float y2,
+                            float z2, short command) {
   using namespace selection_detail;
-  WaitingCursor watch(widget);
   transform2bildebene(&x1, &y1, &z1);
   transform2bildebene(&x2, &y2, &z2);
   std::int32_t px1 = 0, py1 = 0, px2 = 0, py2 = 0;
@@ -415,18 +422,36 @@ void qmCAD_SelectByWindow(Widget widget, float x1, float y1, float z1, float x2,
   const float maxY = static_cast<float>(std::max(py1, py2));
   qmCAD_InitSelection(widget);
   const std::uint8_t mode = addMode();
-  const std::int32_t count = fenster[zeichnung.currentWindow].pickRecordCount;
-  for (std::int32_t n = 1; n <= count; ++n) {
-    getscreenline(&n);
-    const bool selected = (tempscrn.entryFlags & INDEX_SELECTED) != 0;
-    if (selected == (mode != 0)) continue;
-    const short code = qmCAD_proofLineContactsBox(tempscrn.x1, tempscrn.y1, tempscrn.x2,
-                                                  tempscrn.y2, minX, minY, maxX, maxY);
-    if (code == 1 || (code == 4 && command != kSelectByCut)) continue;
-    if (getpicindex(tempscrn.entry) == 0) continue;
-    qmCAD_SelectEntity(widget, picindex.modelIndex, mode, 0);
+  const WindowRecord& window = fenster[zeichnung.currentWindow];
+  const std::int32_t count = window.pickRecordCount;
+  std::FILE* mouse = window.mouseFile;
+  long hits = 0;
+  // Pick records in blocks; selecting writes only the index and display
+  // files, never the mouse file.
+  constexpr std::int32_t kBlock = 256;
+  std::array<std::uint8_t, kBlock * kPickRecordSize> block;
+  for (std::int32_t first = 1; first <= count && mouse != nullptr; first += kBlock) {
+    const std::int32_t records = std::min(kBlock, count - first + 1);
+    const long bytes = static_cast<long>(records) * static_cast<long>(kPickRecordSize);
+    if (vdisk_fseek(mouse, static_cast<long>(first - 1) * static_cast<long>(kPickRecordSize), 0) != 0 ||
+        vdisk_fread(block.data(), bytes, 1, mouse) != 1)
+      break;
+    for (std::int32_t k = 0; k < records; ++k) {
+      PickRecord pick{};
+      decodeRecord(std::span<const std::uint8_t>(block).subspan(
+                       static_cast<std::size_t>(k) * kPickRecordSize, kPickRecordSize),
+                   pick);
+      const bool selected = (pick.entryFlags & INDEX_SELECTED) != 0;
+      if (selected == (mode != 0)) continue;
+      const short code = qmCAD_proofLineContactsBox(pick.x1, pick.y1, pick.x2, pick.y2, minX,
+                                                    minY, maxX, maxY);
+      if (code == 1 || (code == 4 && command != kSelectByCut)) continue;
+      if (getpicindex(pick.entry) == 0) continue;
+      qmCAD_SelectEntity(widget, picindex.modelIndex, mode, 0);
+      ++hits;
+    }
   }
-  qmCAD_DisplayDrawing(widget, 0);
+  return hits;
 }
 
 void doselectarea(Widget widget, float x, float y, float z) {

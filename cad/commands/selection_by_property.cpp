@@ -4,6 +4,7 @@
 // wall finders name.
 #include "selection.h"
 
+#include "command_handlers.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"

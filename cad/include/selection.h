@@ -35,6 +35,10 @@ void selectitembypicindex(Widget widget, short mode, short value);
 // corners (command 290 also what crosses it); then rebuilds the display.
 void qmCAD_SelectByWindow(Widget widget, float x1, float y1, float z1, float x2, float y2,
                           float z2, short command);
+// Steps of qmCAD_SelectByWindow before the rebuild: the pick records of the
+// current window against the box; the number of records that selected.
+long qmCAD_SelectPicksInBox(Widget widget, float x1, float y1, float z1, float x2, float y2,
+                            float z2, short command);
 // Selects the outline of the closed area around the point; otherwise shows
 // "Es wird keine zusammenhängende Fläche gefunden.".
 void doselectarea(Widget widget, float x, float y, float z);
