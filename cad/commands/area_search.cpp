@@ -5,6 +5,8 @@
 // and linep, each line carrying the display entry it came from.
 #include "selection.h"
 
+#include "object_parts.h"
+
 #include "display_list.h"
 #include "drawing_services.h"
 #include "geometry.h"
@@ -60,11 +62,6 @@ bool walkedApplication(std::uint8_t type) {
   }
 }
 
-bool lineLike(std::uint8_t kind) {
-  return kind == DISPLAY_KIND_LINE || kind == DISPLAY_KIND_TEXT ||
-         kind == DISPLAY_KIND_DIMENSION || kind == DISPLAY_KIND_ARC_CHORD;
-}
-
 bool near(const Point3& p, const Point3& q) {
   return std::fabs(p.x - q.x) < kSamePoint && std::fabs(p.y - q.y) < kSamePoint &&
          std::fabs(p.z - q.z) < kSamePoint;
@@ -79,7 +76,7 @@ const DisplaySurfaceEdge& surfaceEdge(std::uint32_t i) {
 // entry's line or surface record.
 template <typename Visit>
 void forEachSegment(std::int32_t entry, Visit visit) {
-  if (lineLike(picindex.displayKind)) {
+  if (object_parts::lineLikeEntry(picindex.displayKind)) {
     getpicline(&picindex.record);
     visit(Segment{{picline.x1, picline.y1, picline.z1}, {picline.x2, picline.y2, picline.z2},
                   entry, 1});
@@ -256,7 +253,9 @@ short qmCAD_getAreaSurface(Widget, float x, float y, float z) {
   std::int32_t position = 0, last = 0;
   while (functiongetnextvalidpicindex_short(&state, &position, &last) != 0) {
     if (picindex.displayKind > DISPLAY_KIND_ARC_CHORD) continue;
-    if (lineLike(picindex.displayKind) && !walkedApplication(picindex.applicationType)) continue;
+    if (object_parts::lineLikeEntry(picindex.displayKind) &&
+        !walkedApplication(picindex.applicationType))
+      continue;
     forEachSegment(position, [&](const Segment& s) {
       if (std::fabs(s.a.z - s.b.z) >= kEqualHeight) return;
       float distance = 0;

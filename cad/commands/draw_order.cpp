@@ -5,6 +5,8 @@
 // command run.
 #include "selection.h"
 
+#include "object_parts.h"
+
 #include "command_dispatch.h"
 #include "command_handlers.h"
 #include "construction_commands.h"
@@ -59,10 +61,6 @@ std::uint8_t newOrder(std::uint8_t order, short command, short mode) {
   }
 }
 
-std::int32_t referenceOf(const char* value) {
-  return static_cast<std::int32_t>(std::atol(value)) - kEntityReferenceBias;
-}
-
 // Reads a solid record of type R at the data offset of cadindex; false
 // when it cannot be read.
 template <typename R, std::size_t N>
@@ -80,8 +78,17 @@ class OrderRun {
  public:
   OrderRun() : changed_(static_cast<std::size_t>(functiongetmaxrecords_lng()) + 1, false) {}
 
+  // Reads `record` and treats it and its parts.
   void set(std::int32_t record, short command, short mode) {
-    if (!setOne(record, command, mode)) return;
+    long n = record;
+    if (record <= 0 || functionreadindex_short(&n) == 0) return;
+    apply(record, command, mode);
+  }
+
+  // Treats `record`, already read into cadindex, and its parts; a record
+  // changed before in this run stays as it is.
+  void apply(std::int32_t record, short command, short mode) {
+    if (!applyOne(record, command, mode)) return;
     const IndexRecord main = cadindex;
     if (main.geometryKind == GEOMETRY_SOLID) {
       SimpleSolid solid{};
@@ -95,16 +102,22 @@ class OrderRun {
     }
   }
 
- private:
   bool changed(std::int32_t record) const {
     return record > 0 && static_cast<std::size_t>(record) < changed_.size() &&
            changed_[static_cast<std::size_t>(record)];
   }
 
+ private:
   // The record alone; false when it cannot be read or changed before.
   bool setOne(std::int32_t record, short command, short mode) {
     long n = record;
     if (record <= 0 || changed(record) || functionreadindex_short(&n) == 0) return false;
+    return applyOne(record, command, mode);
+  }
+
+  bool applyOne(std::int32_t record, short command, short mode) {
+    if (record <= 0 || changed(record)) return false;
+    long n = record;
     cadindex.depth = newOrder(cadindex.depth, command, mode);
     writeindex(&n);
     if (static_cast<std::size_t>(record) < changed_.size())
@@ -115,33 +128,17 @@ class OrderRun {
   void setFaces(short command, short mode) {
     ComplexSolid solid{};
     if (!readSolidRecord<ComplexSolid, kComplexSolidSize>(solid)) return;
-    walkFaceChain(solid.firstFace - kEntityReferenceBias, solid.faceCount,
-                  [&](std::int32_t face, std::int32_t& next) {
-                    setOne(face, command, mode);
-                    long f = face;
-                    if (functionreadindex_short(&f) == 0 || cadindex.attributeOffset <= 0)
-                      return false;
-                    readattribut();
-                    AttributeText previous, rest;
-                    if (qmCAD_GetAtrib2V(attribut, ">>s=", previous, rest) != 1) return false;
-                    next = referenceOf(rest);
-                    return true;
-                  });
+    object_parts::forEachFace(solid, [&](std::int32_t face) { setOne(face, command, mode); });
   }
 
   void setWallParts(std::int32_t record, short command, short mode) {
     long n = record;
     if (functionreadindex_short(&n) == 0) return;
     readattribut();
-    const std::string text = attribut;
-    AttributeText first, second;
-    if (qmCAD_GetAtrib1V(text.c_str(), ">wso=", first) == 1)
-      setOne(referenceOf(first), command, mode);
-    for (const char* key : {">ws=", ">we="}) {
-      if (qmCAD_GetAtrib2V(text.c_str(), key, first, second) != 1) continue;
-      setOne(referenceOf(first), command, mode);
-      setOne(referenceOf(second), command, mode);
-    }
+    const object_parts::WallParts parts = object_parts::wallPartsOf(attribut);
+    setOne(parts.solid, command, mode);
+    for (std::int32_t part : parts.sideSurfaces) setOne(part, command, mode);
+    for (std::int32_t part : parts.sideLines) setOne(part, command, mode);
   }
 
   std::vector<bool> changed_;
@@ -149,15 +146,29 @@ class OrderRun {
 
 bool onVisibleLayer() { return zeichnung.layerVisible[cadindex.layer] != 0; }
 
-// Readable records on visible layers, selected or not as asked.
-template <typename Visit>
-void forEachVisibleRecord(bool selected, Visit visit) {
+// The group moves (mode 1), then every other readable record on a visible
+// layer makes room (mode 0). One read per record: the others are kept from
+// the first pass, since only their order changes meanwhile.
+void orderGroup(short command) {
+  OrderRun run;
+  struct Kept {
+    std::int32_t number;
+    IndexRecord record;
+  };
+  std::vector<Kept> others;
   const long records = functiongetmaxrecords_lng();
   for (long n = 1; n <= records; ++n) {
     long r = n;
     if (functionreadindex_short(&r) == 0 || !onVisibleLayer()) continue;
-    if (((cadindex.flags & INDEX_SELECTED) != 0) != selected) continue;
-    visit(static_cast<std::int32_t>(n));
+    if ((cadindex.flags & INDEX_SELECTED) != 0)
+      run.apply(static_cast<std::int32_t>(n), command, 1);
+    else
+      others.push_back({static_cast<std::int32_t>(n), cadindex});
+  }
+  for (const Kept& kept : others) {
+    if (run.changed(kept.number)) continue;
+    cadindex = kept.record;
+    run.apply(kept.number, command, 0);
   }
 }
 
@@ -165,10 +176,21 @@ void forEachVisibleRecord(bool selected, Visit visit) {
 void makeRoomAround(OrderRun& run, std::int32_t picked, short command) {
   const long records = functiongetmaxrecords_lng();
   for (long n = 1; n <= records; ++n) {
-    if (n == picked) continue;
+    if (n == picked || run.changed(static_cast<std::int32_t>(n))) continue;
     long r = n;
     if (functionreadindex_short(&r) == 0 || !onVisibleLayer()) continue;
-    run.set(static_cast<std::int32_t>(n), command, 0);
+    run.apply(static_cast<std::int32_t>(n), command, 0);
+  }
+}
+
+// Every readable, selected record on a visible layer gets the sign.
+void signGroup(std::uint8_t sign) {
+  const long records = functiongetmaxrecords_lng();
+  for (long n = 1; n <= records; ++n) {
+    long r = n;
+    if (functionreadindex_short(&r) == 0 || !onVisibleLayer()) continue;
+    if ((cadindex.flags & INDEX_SELECTED) != 0)
+      _SwitchSolidSign(sign, static_cast<std::int32_t>(n));
   }
 }
 
@@ -182,14 +204,10 @@ short startOrder(Widget widget, short command) {
     groupAnswer = 0;
     if (manipgrouporentry(widget, &groupAnswer) == 0) return 0;
     if (groupAnswer == 0) {
-      if (orderCommand(command)) {
-        OrderRun run;
-        forEachVisibleRecord(true, [&](std::int32_t n) { run.set(n, command, 1); });
-        forEachVisibleRecord(false, [&](std::int32_t n) { run.set(n, command, 0); });
-      } else {
-        const std::uint8_t sign = command == kSolidPositive ? 'p' : 'n';
-        forEachVisibleRecord(true, [&](std::int32_t n) { _SwitchSolidSign(sign, n); });
-      }
+      if (orderCommand(command))
+        orderGroup(command);
+      else
+        signGroup(command == kSolidPositive ? 'p' : 'n');
       qmCAD_DisplayDrawing(widget, 0);
       showPrompt(widget, command);
       return 0;

@@ -6,6 +6,8 @@
 // the outline behind SelectByArea is found in area_search.cpp.
 #include "selection.h"
 
+#include "object_parts.h"
+
 #include "command_dispatch.h"
 #include "command_handlers.h"
 #include "display_list.h"
@@ -93,11 +95,6 @@ bool attributeOf(std::int32_t record, std::string& text) {
   return true;
 }
 
-// Record number of a stored reference (number + 3) read as a decimal.
-std::int32_t referenceOf(const char* value) {
-  return static_cast<std::int32_t>(std::atol(value)) - kEntityReferenceBias;
-}
-
 void changeSolidIndices(std::int32_t record, std::uint8_t state) {
   setRecord(record, state);
   std::FILE* data = talvosys.dataHandle;
@@ -119,33 +116,17 @@ void changeComplexSolidIndices(std::int32_t record, std::uint8_t state) {
   writeindex(&n);
   if (functionreadkomplexsolid_short() == 0) return;
   const ComplexSolid solid = ksolid;
-  walkFaceChain(solid.firstFace - kEntityReferenceBias, solid.faceCount,
-                [state](std::int32_t face, std::int32_t& next) {
-                  long f = face;
-                  if (functionreadindex_short(&f) == 0) return false;
-                  cadindex.flags = withState(cadindex.flags, state);
-                  writeindex(&f);
-                  if (cadindex.attributeOffset <= 0) return false;
-                  readattribut();
-                  AttributeText previous, rest;
-                  if (qmCAD_GetAtrib2V(attribut, ">>s=", previous, rest) != 1) return false;
-                  next = referenceOf(rest);
-                  return true;
-                });
+  object_parts::forEachFace(solid, [state](std::int32_t face) { setRecord(face, state); });
 }
 
 void changeWallIndices(std::int32_t record, std::uint8_t state) {
   std::string text;
   if (!attributeOf(record, text)) return;
   setRecord(record, state);
-  AttributeText first, second;
-  for (const char* key : {">we=", ">ws="}) {
-    if (qmCAD_GetAtrib2V(text.c_str(), key, first, second) != 1) continue;
-    setRecord(referenceOf(first), state);
-    setRecord(referenceOf(second), state);
-  }
-  if (qmCAD_GetAtrib1V(text.c_str(), ">wso=", first) == 1)
-    changeComplexSolidIndices(referenceOf(first), state);
+  const object_parts::WallParts parts = object_parts::wallPartsOf(text.c_str());
+  for (std::int32_t part : parts.sideLines) setRecord(part, state);
+  for (std::int32_t part : parts.sideSurfaces) setRecord(part, state);
+  if (parts.solid != 0) changeComplexSolidIndices(parts.solid, state);
 }
 
 void showReminder() {
@@ -189,11 +170,6 @@ std::string lineColorOfEntry() {
   return std::string(picline.colorName, strnlen(picline.colorName, sizeof picline.colorName));
 }
 
-bool lineLike(std::uint8_t displayKind) {
-  return displayKind == DISPLAY_KIND_LINE || displayKind == DISPLAY_KIND_TEXT ||
-         displayKind == DISPLAY_KIND_DIMENSION || displayKind == DISPLAY_KIND_ARC_CHORD;
-}
-
 bool sameName(const char* field, std::size_t size, const char* text) {
   return std::strncmp(field, text, size) == 0 && (std::strlen(text) <= size);
 }
@@ -201,7 +177,7 @@ bool sameName(const char* field, std::size_t size, const char* text) {
 // The comparison text of the current entry for selectstringbypicindex.
 bool entryMatchesString(short mode, const char* text, std::int32_t previousModel) {
   if (mode == kModeColor) {
-    if (lineLike(picindex.displayKind)) {
+    if (object_parts::lineLikeEntry(picindex.displayKind)) {
       getpicline(&picindex.record);
       return sameName(picline.colorName, sizeof picline.colorName, text);
     }
@@ -238,7 +214,7 @@ int entryByte(short mode, short value) {
   switch (mode) {
     case 2:
     case 6:
-      if (lineLike(picindex.displayKind)) {
+      if (object_parts::lineLikeEntry(picindex.displayKind)) {
         getpicline(&picindex.record);
         return mode == 2 ? picline.lineType : picline.width;
       }
@@ -579,7 +555,7 @@ short new_selectentity(Widget widget, short command, short phase, float x, float
       std::int32_t record = 0;
       if (remoteindicateentity_short(widget, &record, x, y, z, "0", "0", 1) == 0) break;
       std::string color;
-      if (lineLike(picindex.displayKind)) {
+      if (object_parts::lineLikeEntry(picindex.displayKind)) {
         color = lineColorOfEntry();
       } else if (picindex.displayKind == DISPLAY_KIND_SURFACE) {
         getpicsurf(&picindex.record);

@@ -4,6 +4,8 @@
 // wall finders name.
 #include "selection.h"
 
+#include "object_parts.h"
+
 #include "command_handlers.h"
 #include "display_list.h"
 #include "drawing_files.h"
@@ -47,11 +49,6 @@ constexpr const char* kLivingAreaKeys[] = {"et=", "wo=", "ra=", "ar=", "f%="};
 
 // The value asked for last time; kept for the program's run.
 std::string lastAttributeValue;
-
-bool lineLike(std::uint8_t kind) {
-  return kind == DISPLAY_KIND_LINE || kind == DISPLAY_KIND_TEXT ||
-         kind == DISPLAY_KIND_DIMENSION || kind == DISPLAY_KIND_ARC_CHORD;
-}
 
 const DisplaySurfaceEdge& edgeAt(std::uint32_t i) {
   return picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))];
@@ -166,7 +163,7 @@ void selectwallwidth(Widget widget, float width) {
 void selectpenwidth(Widget widget, std::int32_t pen) {
   using namespace property_detail;
   selectMatching(widget, [pen] {
-    if (lineLike(picindex.displayKind)) {
+    if (object_parts::lineLikeEntry(picindex.displayKind)) {
       getpicline(&picindex.record);
       return picline.pen == pen;
     }
@@ -181,7 +178,7 @@ void selectpenwidth(Widget widget, std::int32_t pen) {
 void selectminlength(Widget widget, float length) {
   using namespace property_detail;
   selectMatching(widget, [length] {
-    if (lineLike(picindex.displayKind)) {
+    if (object_parts::lineLikeEntry(picindex.displayKind)) {
       if (picindex.geometryKind != GEOMETRY_LINE) return false;
       getpicline(&picindex.record);
       return functionget3dlaengefloat_sng(&picline.x1, &picline.y1, &picline.z1, &picline.x2,
