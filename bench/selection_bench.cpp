@@ -18,7 +18,6 @@
 #include "selection.h"
 #include "view_geometry.h"
 
-#include "qm_answers.h"
 #include "qm_display_records.h"
 #include "qm_drawing.h"
 #include "qm_graphics_records.h"
@@ -32,8 +31,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <X11/Xlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -44,42 +41,10 @@
 
 namespace {
 
-constexpr int kPoints = 2000;
-
-// The arrays of start mode 0 that a start-mode-1 frame lacks.
-struct SelectionArrays {
-  std::vector<ModelPoint> points = std::vector<ModelPoint>(kPoints + 1);
-  std::vector<WorkLine> lines = std::vector<WorkLine>(kPoints + 1);
-  std::vector<double> view = std::vector<double>(4 * 4 * 4 * 9);
-  std::vector<double> work = std::vector<double>(16);
-  std::vector<WindowRecord> zoom = std::vector<WindowRecord>(16);
-  ScreenSegment segment{};
-};
-
 bool selectionFrameReady() {
   static const bool ready = [] {
     static char program[] = "selection_bench";
-    if (!talvo_bench::startFrame(program, 1) || cadmain_window == 0 || qmDriver.glxInUse == 0)
-      return false;
-    static SelectionArrays arrays;
-    if (koor == nullptr) {
-      koor = arrays.points.data();
-      koor_ad = {1, sizeof(ModelPoint), {0, 0}, {0, kPoints}, "koor"};
-      linep = arrays.lines.data();
-      linep_ad = {1, sizeof(WorkLine), {0, 0}, {0, kPoints}, "linep"};
-    }
-    if (ViewMatrix == nullptr) {
-      ViewMatrix = arrays.view.data();
-      ViewMatrix_ad = {4, sizeof(double), {0, 1, 1, 1, 0}, {0, 4, 4, 4, 8}, "ViewMatrix"};
-      mx = arrays.work.data();
-      mx_ad = {2, sizeof(double), {0, 1, 1}, {0, 4, 4}, "mx"};
-      zoombuffer = arrays.zoom.data();
-      zoombuffer_ad = {2, sizeof(WindowRecord), {0, 1, 0}, {0, 4, 3}, "zoombuffer"};
-    }
-    if (toclip == nullptr) toclip = &arrays.segment;
-    XSync(cadmain_display, False);
-    _GetActualSizes();
-    getclip2boxparameters();
+    if (!talvo_bench::startDrawingFrame(program)) return false;
     std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
                   talvo_bench::scratchFolder("selection").c_str());
     talvosys.VirtuellerLinienSpeicher = 1000;
@@ -128,7 +93,7 @@ talvo_test::FixtureDrawing scatteredLines(int count) {
   return drawing;
 }
 
-// The box selection without the rebuild, over an empty box (nothing is
+// The box selection without the rebuild that follows it, over an empty box (nothing is
 // selected, so both sides do the same work per record), against the mouse
 // file decoded record by record with the same box test.
 void BM_SelectPicksInBox(benchmark::State& state) {
@@ -155,7 +120,7 @@ void BM_SelectPicksInBox(benchmark::State& state) {
   for (auto _ : state) {
     timer.timeSubject(state, [&] {
       const long before = talvo_bench::newCalls.load();
-      benchmark::DoNotOptimize(qmCAD_SelectPicksInBox(nullptr, 200, 200, 0, 210, 210, 0, 300));
+      benchmark::DoNotOptimize(selectPicksInBox(nullptr, 200, 200, 0, 210, 210, 0, 300));
       allocations += talvo_bench::newCalls.load() - before;
     });
     timer.timeBaseline([&] {
@@ -180,8 +145,9 @@ void BM_SelectPicksInBox(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectPicksInBox)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Command 234 on the group (one selected record) over 10^5 records against
-// a plain read and write back of every record.
+// The order walk of command 234 on the group (one selected record) over
+// 10^5 records, without the rebuild that follows it, against a plain read
+// and write back of every record.
 void BM_OrderToBackOfGroup(benchmark::State& state) {
   if (!selectionFrameReady()) {
     state.SkipWithError("no X display with GLX");
@@ -195,8 +161,7 @@ void BM_OrderToBackOfGroup(benchmark::State& state) {
   for (auto _ : state) {
     timer.timeSubject(state, [&] {
       const long before = talvo_bench::newCalls.load();
-      qm_QueueAnswer(0);
-      new_order(nullptr, 234, 1, 0, 0, 0, 0);
+      orderRecords(234, 0);
       benchmark::DoNotOptimize(talvo_bench::newCalls.load() - before);
     });
     timer.timeBaseline([&] {

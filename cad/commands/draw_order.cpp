@@ -172,8 +172,11 @@ void orderGroup(short command) {
   }
 }
 
-// Every readable record on a visible layer but `picked` gets mode 0.
-void makeRoomAround(OrderRun& run, std::int32_t picked, short command) {
+// The picked record moves (mode 1), every other readable record on a
+// visible layer makes room (mode 0).
+void orderAround(std::int32_t picked, short command) {
+  OrderRun run;
+  run.set(picked, command, 1);
   const long records = functiongetmaxrecords_lng();
   for (long n = 1; n <= records; ++n) {
     if (n == picked || run.changed(static_cast<std::int32_t>(n))) continue;
@@ -205,7 +208,7 @@ short startOrder(Widget widget, short command) {
     if (manipgrouporentry(widget, &groupAnswer) == 0) return 0;
     if (groupAnswer == 0) {
       if (orderCommand(command))
-        orderGroup(command);
+        orderRecords(command, 0);
       else
         signGroup(command == kSolidPositive ? 'p' : 'n');
       qmCAD_DisplayDrawing(widget, 0);
@@ -220,6 +223,13 @@ short startOrder(Widget widget, short command) {
 
 }  // namespace
 }  // namespace order_detail
+
+void orderRecords(short command, std::int32_t picked) {
+  if (picked > 0)
+    order_detail::orderAround(picked, command);
+  else
+    order_detail::orderGroup(command);
+}
 
 void _SetOrdersort(std::int32_t record, short command, short mode) {
   order_detail::OrderRun run;
@@ -272,10 +282,7 @@ short new_order(Widget widget, short command, short phase, float x, float y, flo
   std::int32_t record = 0;
   if (orderCommand(command)) {
     if (remoteindicateentity_short(widget, &record, x, y, z, "0", "0", 1) != 0) {
-      const std::int32_t picked = picindex.modelIndex;
-      OrderRun run;
-      run.set(picked, command, 1);
-      makeRoomAround(run, picked, command);
+      orderRecords(command, record);
       qmCAD_DisplayDrawing(widget, 0);
     }
   } else if (signCommand(command)) {

@@ -380,11 +380,11 @@ void selectitembypicindex(Widget widget, short mode, short value) {
 void qmCAD_SelectByWindow(Widget widget, float x1, float y1, float z1, float x2, float y2,
                           float z2, short command) {
   selection_detail::WaitingCursor watch(widget);
-  qmCAD_SelectPicksInBox(widget, x1, y1, z1, x2, y2, z2, command);
+  selectPicksInBox(widget, x1, y1, z1, x2, y2, z2, command);
   qmCAD_DisplayDrawing(widget, 0);
 }
 
-long qmCAD_SelectPicksInBox(Widget widget, float x1, float y1, float z1, float x2, float y2,
+long selectPicksInBox(Widget widget, float x1, float y1, float z1, float x2, float y2,
                             float z2, short command) {
   using namespace selection_detail;
   transform2bildebene(&x1, &y1, &z1);

@@ -37,7 +37,7 @@ void qmCAD_SelectByWindow(Widget widget, float x1, float y1, float z1, float x2,
                           float z2, short command);
 // Steps of qmCAD_SelectByWindow before the rebuild: the pick records of the
 // current window against the box; the number of records that selected.
-long qmCAD_SelectPicksInBox(Widget widget, float x1, float y1, float z1, float x2, float y2,
+long selectPicksInBox(Widget widget, float x1, float y1, float z1, float x2, float y2,
                             float z2, short command);
 // Selects the outline of the closed area around the point; otherwise shows
 // "Es wird keine zusammenhängende Fläche gefunden.".
@@ -85,5 +85,9 @@ short areaDirectionAngle(float dx, float dy);
 // New draw order of `record` and the parts of its object for command
 // 232-235, mode 1 the entry itself or the group, 0 every other entry.
 void _SetOrdersort(std::int32_t record, short command, short mode);
+// The order walk of commands 232-235 before the rebuild: with `picked` 0
+// the group (mode 1) and every other record (mode 0), else the picked
+// record and every other record; each record changes at most once.
+void orderRecords(short command, std::int32_t picked);
 // Writes 'p' or 'n' into the solid record of `record`; true when written.
 bool _SwitchSolidSign(std::uint8_t sign, std::int32_t record);

@@ -13,6 +13,7 @@
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "selection.h"
+#include "view_geometry.h"
 #include "wall_finders.h"
 
 #include "qm_answers.h"
@@ -155,6 +156,24 @@ class Selection : public DisplayListTest {
     for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i)
       entries.push_back(linep[dim1(&linep_ad, i)].displayEntry);
     return entries;
+  }
+  // The pick pixel at the model point (x, y); picks take the nearest entry
+  // without a question.
+  static void pickAt(float x, float y) {
+    float px = x, py = y, pz = 0;
+    transform2bildebene(&px, &py, &pz);
+    std::int32_t sx = 0, sy = 0;
+    functionmodel2screen_short(&px, &py, &sx, &sy);
+    talvosys.pickScreenX = static_cast<std::int16_t>(sx);
+    talvosys.pickScreenY = static_cast<std::int16_t>(sy);
+    talvosys.screenWidth = 1280;
+    zeichnung.Cursor_Focus = 0.015f;
+    qm_ForceShiftState(1);
+  }
+  void TearDown() override {
+    qm_ForceShiftState(-1);
+    qm_ClearAnswers();
+    DisplayListTest::TearDown();
   }
   static short area(float x, float y) {
     talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
@@ -577,6 +596,53 @@ TEST_F(Selection, OrderOfTheGroupAndOfEveryOtherRecordOnce) {
   EXPECT_EQ(depth(4), 11);
   EXPECT_EQ(depth(5), 11);
   EXPECT_EQ(depth(2), 254) << "233 changes only the record and its parts";
+}
+
+TEST_F(Selection, PicksOrderTheEntryAndTakeItsDirection) {
+  FixtureDrawing drawing;
+  FixtureIndexRecord seven = kindOf(1, 1);
+  seven.depth = 7;
+  drawing.add(talvo_test::lineImage(lineFrom(0, 0, 4, 0)), seven);  // 1
+  drawing.addLine(lineFrom(0, 3, 4, 3));                             // 2 at 255
+  FixtureIndexRecord ten = kindOf(1, 1);
+  ten.depth = 10;
+  drawing.add(talvo_test::lineImage(lineFrom(6, 0, 6, 1)), ten);     // 3
+  show(drawing);
+
+  pickAt(2, 0.05f);
+  new_order(nullptr, 234, kPhaseStep, 2, 0, 0, kPointGiven);
+  EXPECT_EQ(depth(1), 0);
+  EXPECT_EQ(depth(2), 255);
+  EXPECT_EQ(depth(3), 11);
+  pickAt(2, 0.05f);
+  new_order(nullptr, 233, kPhaseStep, 2, 0, 0, kPointGiven);
+  EXPECT_EQ(depth(1), 1);
+  EXPECT_EQ(depth(3), 11) << "233 leaves the others";
+
+  pickAt(6.05f, 0.5f);
+  zeichnung.Cursor_Angle = 0;
+  new_query(nullptr, 61, kPhaseStep, 6, 0.5f, 0, kPointGiven);
+  EXPECT_NEAR(zeichnung.Cursor_Angle, 90.0, 0.0001);
+}
+
+TEST_F(Selection, APickInResetModeDeselectsOnlyASelectedEntry) {
+  FixtureDrawing drawing;
+  drawing.addLine(lineFrom(0, 0, 4, 0));
+  drawing.addLine(lineFrom(0, 3, 4, 3));
+  drawing.addLine(lineFrom(0, 6, 4, 6));
+  show(drawing);
+  selectRecords({1, 2});
+  zeichnung.groupAddMode = 0;
+  pickAt(2, 0.05f);
+  new_selectentity(nullptr, 285, kPhaseStep, 2, 0, 0, kPointGiven);
+  EXPECT_EQ(selected(3), (std::set<long>{2}));
+  pickAt(2, 6.05f);
+  new_selectentity(nullptr, 285, kPhaseStep, 2, 6, 0, kPointGiven);
+  EXPECT_EQ(selected(3), (std::set<long>{2}));
+  zeichnung.groupAddMode = 1;
+  pickAt(2, 6.05f);
+  new_selectentity(nullptr, 285, kPhaseStep, 2, 6, 0, kPointGiven);
+  EXPECT_EQ(selected(3), (std::set<long>{2, 3}));
 }
 
 TEST_F(Selection, TheSignIsWrittenIntoSolidsOnly) {
