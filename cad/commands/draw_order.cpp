@@ -239,15 +239,10 @@ void _SetOrdersort(std::int32_t record, short command, short mode) {
 bool _SwitchSolidSign(std::uint8_t sign, std::int32_t record) {
   long n = record;
   if (record <= 0 || functionreadindex_short(&n) == 0) return false;
-  std::FILE* data = talvosys.dataHandle;
-  const auto rewrite = [&](auto& solid, auto& bytes) {
-    if (data == nullptr || vdisk_fseek(data, cadindex.dataOffset, 0) != 0)
-      servus_err(QM_ERR_SEEK, "", order_detail::kSource, "_SwitchSolidSign", __LINE__);
-    if (vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, data) != 1)
-      servus_err(QM_ERR_READ, "", order_detail::kSource, "_SwitchSolidSign", __LINE__);
-    decodeRecord(bytes, solid);
+  const auto rewrite = [sign](auto solid, auto& bytes) {
     solid.sign = static_cast<char>(sign);
     encodeRecord(solid, bytes);
+    std::FILE* data = talvosys.dataHandle;
     if (vdisk_fseek(data, cadindex.dataOffset, 0) != 0)
       servus_err(QM_ERR_SEEK, "", order_detail::kSource, "_SwitchSolidSign", __LINE__);
     if (vdisk_fwrite(bytes.data(), static_cast<long>(bytes.size()), 1, data) != 1)
@@ -255,15 +250,17 @@ bool _SwitchSolidSign(std::uint8_t sign, std::int32_t record) {
     zeichnung.drawingModified = -1;
   };
   if (cadindex.geometryKind == GEOMETRY_SOLID) {
-    SimpleSolid solid{};
     std::array<std::uint8_t, kSimpleSolidSize> bytes{};
-    rewrite(solid, bytes);
+    rewrite(object_parts::readAtEntryOrDie<SimpleSolid>(bytes, order_detail::kSource,
+                                                         "_SwitchSolidSign"),
+            bytes);
     return true;
   }
   if (cadindex.geometryKind == GEOMETRY_COMPLEX_SOLID) {
-    ComplexSolid solid{};
     std::array<std::uint8_t, kComplexSolidSize> bytes{};
-    rewrite(solid, bytes);
+    rewrite(object_parts::readAtEntryOrDie<ComplexSolid>(bytes, order_detail::kSource,
+                                                          "_SwitchSolidSign"),
+            bytes);
     return true;
   }
   return false;

@@ -4,6 +4,8 @@
 // corners (269, 274).
 #include "selection.h"
 
+#include "object_parts.h"
+
 #include "command_dispatch.h"
 #include "command_handlers.h"
 #include "construction_commands.h"
@@ -57,34 +59,32 @@ void copyName(char (&field)[N], const char* text, std::size_t limit = N - 1) {
 
 // The pen of the dimension line in cadindex (byte 44 of its line header).
 std::uint8_t dimensionPen() {
-  std::FILE* data = talvosys.dataHandle;
-  if (data == nullptr || vdisk_fseek(data, cadindex.dataOffset, 0) != 0)
-    servus_err(QM_ERR_SEEK, "", kSource, "new_query", __LINE__);
   std::array<std::uint8_t, kLineHeaderSize> bytes{};
-  if (vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, data) != 1)
-    servus_err(QM_ERR_READ, "", kSource, "new_query", __LINE__);
-  LineHeader header{};
-  decodeRecord(bytes, header);
-  return header.pen;
+  return object_parts::readAtEntryOrDie<LineHeader>(bytes, kSource, "new_query").pen;
+}
+
+// A picked line or surface edge from its first to its second point.
+struct PickedSegment {
+  float x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
+};
+
+bool pickSegment(Widget widget, float x, float y, float z, PickedSegment& s) {
+  std::int32_t record = 0;
+  short kind = 0, application = 0;
+  return remoteindicateline(widget, &record, x, y, z, &s.x1, &s.y1, &s.z1, &s.x2, &s.y2, &s.z2,
+                            &kind, &application, 0) != 0;
 }
 
 void takeCursorAngle(Widget widget, float x, float y, float z) {
-  std::int32_t record = 0;
-  float x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
-  short kind = 0, application = 0;
-  if (remoteindicateline(widget, &record, x, y, z, &x1, &y1, &z1, &x2, &y2, &z2, &kind,
-                         &application, 0) == 0)
-    return;
-  zeichnung.Cursor_Angle = vektoren2winkelangabe_rechterhand_sng(x1, y1, x2, y2) * 57.29577951f;
+  PickedSegment s;
+  if (!pickSegment(widget, x, y, z, s)) return;
+  zeichnung.Cursor_Angle =
+      vektoren2winkelangabe_rechterhand_sng(s.x1, s.y1, s.x2, s.y2) * 57.29577951f;
 }
 
 void takeLayer(Widget widget, float x, float y, float z) {
-  std::int32_t record = 0;
-  float x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0;
-  short kind = 0, application = 0;
-  if (remoteindicateline(widget, &record, x, y, z, &x1, &y1, &z1, &x2, &y2, &z2, &kind,
-                         &application, 0) == 0)
-    return;
+  PickedSegment s;
+  if (!pickSegment(widget, x, y, z, s)) return;
   zeichnung.Layer = picindex.layer;
   qmCAD_ShowDrawingStatus(widget);
 }

@@ -97,14 +97,9 @@ bool attributeOf(std::int32_t record, std::string& text) {
 
 void changeSolidIndices(std::int32_t record, std::uint8_t state) {
   setRecord(record, state);
-  std::FILE* data = talvosys.dataHandle;
-  if (data == nullptr || vdisk_fseek(data, cadindex.dataOffset, 0) != 0)
-    servus_err(QM_ERR_SEEK, "", kBaseSource, "_changesolidindices", __LINE__);
   std::array<std::uint8_t, kSimpleSolidSize> bytes{};
-  if (vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, data) != 1)
-    servus_err(QM_ERR_READ, "", kBaseSource, "_changesolidindices", __LINE__);
-  SimpleSolid solid{};
-  decodeRecord(bytes, solid);
+  const SimpleSolid solid =
+      object_parts::readAtEntryOrDie<SimpleSolid>(bytes, kBaseSource, "_changesolidindices");
   setRecord(solid.surface1 - kEntityReferenceBias, state);
   setRecord(solid.surface2 - kEntityReferenceBias, state);
 }

@@ -157,6 +157,13 @@ class Selection : public DisplayListTest {
       entries.push_back(linep[dim1(&linep_ad, i)].displayEntry);
     return entries;
   }
+  // Closes the drawing and removes it, for the next case of a table.
+  void discard() {
+    closescreenfile();
+    closecadfile();
+    std::filesystem::remove(dir_ + "/plan.iii");
+    std::filesystem::remove(dir_ + "/plan.ddd");
+  }
   // The pick pixel at the model point (x, y); picks take the nearest entry
   // without a question.
   static void pickAt(float x, float y) {
@@ -282,10 +289,7 @@ TEST_F(Selection, BoxesSelectWhatHasAnEndInsideAndTheCutBoxWhatCrosses) {
     qmCAD_SelectByWindow(nullptr, c.corners[0], c.corners[1], 0, c.corners[2], c.corners[3], 0,
                          c.command);
     EXPECT_EQ(selected(5), c.expected) << c.what;
-    closescreenfile();
-    closecadfile();
-    std::filesystem::remove(dir_ + "/plan.iii");
-    std::filesystem::remove(dir_ + "/plan.ddd");
+    discard();
   }
 }
 
@@ -372,10 +376,7 @@ TEST_F(Selection, TheStoredDirectionOfTheStartSegmentDecides) {
     } else {
       EXPECT_EQ(found, 0);
     }
-    closescreenfile();
-    closecadfile();
-    std::filesystem::remove(dir_ + "/plan.iii");
-    std::filesystem::remove(dir_ + "/plan.ddd");
+    discard();
   }
 }
 
@@ -425,10 +426,7 @@ TEST_F(Selection, GapsHelpLinesAndPointsOutsideBreakTheWalk) {
     drawing.addLine(lineFrom(0, 2, c.gap, 0), c.lastApplication);
     show(drawing);
     EXPECT_EQ(area(c.point[0], c.point[1]), c.expected) << c.what;
-    closescreenfile();
-    closecadfile();
-    std::filesystem::remove(dir_ + "/plan.iii");
-    std::filesystem::remove(dir_ + "/plan.ddd");
+    discard();
   }
 }
 
