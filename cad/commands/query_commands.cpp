@@ -19,6 +19,7 @@
 
 #include "qm_display_records.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_kernel_arrays.h"
 #include "qm_messages.h"
@@ -28,10 +29,8 @@
 #include "qm_windows.h"
 #include "qm_work_records.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace query_detail {
@@ -49,12 +48,6 @@ constexpr std::size_t kFontNameLength = 64;
 
 void showPrompt(Widget widget, short command) {
   qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
-}
-
-template <std::size_t N>
-void copyName(char (&field)[N], const char* text, std::size_t limit = N - 1) {
-  std::memset(field, 0, N);
-  std::strncpy(field, text, std::min(limit, N - 1));
 }
 
 // The pen of the dimension line in cadindex (byte 44 of its line header).
@@ -99,16 +92,17 @@ void takeTextAttributes(Widget widget, float x, float y, float z) {
     TextParameters* text = zeichnung.textParameters;
     if (text == nullptr) return;
     text->Text_Size = pictext.height;
-    copyName(text->Text_Font, pictext.fontName, kFontNameLength);
-    copyName(text->Text_FillColor, pictext.textColorName);
-    copyName(text->Text_OutlineColor, pictext.outlineColorName);
+    qm_field::fillTerminated(text->Text_Font, qm_field::within(pictext.fontName, kFontNameLength));
+    qm_field::fillFixed(text->Text_FillColor, pictext.textColorName);
+    qm_field::fillFixed(text->Text_OutlineColor, pictext.outlineColorName);
     text->Text_Alignment = pictext.alignment;
     return;
   }
   zeichnung.Dimension_Size = pictext.height;
-  copyName(zeichnung.Dimension_Font, pictext.fontName, kFontNameLength);
-  copyName(zeichnung.Dimension_FillColor, pictext.textColorName);
-  copyName(zeichnung.Dimension_OutlineColor, pictext.outlineColorName);
+  qm_field::fillTerminated(zeichnung.Dimension_Font,
+                           qm_field::within(pictext.fontName, kFontNameLength));
+  qm_field::fillFixed(zeichnung.Dimension_FillColor, pictext.textColorName);
+  qm_field::fillFixed(zeichnung.Dimension_OutlineColor, pictext.outlineColorName);
   zeichnung.Dimension_Alignment = pictext.alignment;
   cadindex = entry;
   zeichnung.Dimension_Pen = dimensionPen();
