@@ -152,3 +152,43 @@ short dofiletpolygon(Widget widget, long record1, short edge1, const float* star
 short donewkreisaufloesung(Widget widget, long* n, short mode);
 // The same for every arc group of surface *n.
 void dopolygonkreisaufloesung(Widget widget, long* n, short mode);
+
+// --- Surface planes and work-range functions --------------------------------
+
+struct DisplaySurfaceRecord;
+
+// Plan box of the edge points: (10000, 10000, -10000, -10000) widened by each.
+void qmCAD_CalcPicsurfBoundingBox(DisplaySurfaceRecord* surface);
+// Unit plane and d of the edge points 0..n-1 (no closing pair); left
+// unchanged when the normal has length 0.
+void qmCAD_CalcPicsurfPlaneParameter(DisplaySurfaceRecord* surface);
+// Unit normal of the work-range contour into plane.a, b, c (c > 0 for a
+// counter-clockwise contour seen from above); 1, or 0 when it has length 0
+// (then the zeros are stored).
+short qmCad_Calculateplaneparameter();
+// Makes the entry a normal surface (application type 10, no attribute
+// text), writes its index record and draws it.
+void makeaplane(Widget widget, const std::int32_t* record);
+// The highest readable record with that geometry kind and application type
+// on a displayed layer; 0 when none.
+std::int32_t functionsearchlastentity_lng(const short* geometryKind, const short* applicationType);
+// The same search; *found -1 when one was found, else 0.
+void searchentitybygeomappl(const short* geometryKind, const short* applicationType,
+                            std::int32_t* result, short* found);
+// Height at (px, py) on a segment from (x1, y1, z1) rising to z2 over the
+// extents dx (or dy when dx is 0); z1 when the rise is zero.
+float gettiefe_sng(float dx, float dy, float px, float py, float x1, float y1, float z1,
+                   float unused1, float unused2, float z2);
+// The smallest closed area around the point as a counter-clockwise contour
+// in the emptied work range; 1, or 0 when none was found.
+short _getlinepsfromarea(Widget widget, float x, float y, float z);
+// The rectangle's corners against the work-range polygon: -1 all inside,
+// 27 none, 0 some.
+short functionsymbolinside_short(float x1, float x2, float y1, float y2);
+// Prints each work-range line to standard output.
+void zeigelineps();
+// One nesting level deeper: when the element drawing exists and the
+// current element is shown as a placeholder, its model extent is appended
+// to the work range as a box; the current drawing is restored afterwards.
+void collectselektionsverschachtel(Widget widget, const char* directory, const char* name,
+                                   const std::int32_t* record);
