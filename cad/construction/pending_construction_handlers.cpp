@@ -77,14 +77,6 @@ short new_selectentityorgroup(Widget widget, short command, short phase, float x
 
 
 
-short new_drawsolid1surf(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_drawsolid1surf", widget, command, phase, x, y, z, pointFlag);
-}
-
-short new_drawsolid2surf(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_drawsolid2surf", widget, command, phase, x, y, z, pointFlag);
-}
-
 short new_sweep(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_sweep", widget, command, phase, x, y, z, pointFlag);
 }

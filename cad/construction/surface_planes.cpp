@@ -4,6 +4,7 @@
 // searches and tests that walk the index or the work range.
 #include "command_handlers.h"
 #include "construction_commands.h"
+#include "selection.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -166,7 +167,7 @@ float gettiefe_sng(float dx, float dy, float px, float py, float x1, float y1, f
 short _getlinepsfromarea(Widget widget, float x, float y, float z) {
   talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
   talvosys.pointRangeEnd = talvosys.lineRangeEnd = 0;
-  if (!qmCAD_getAreaSurface(widget, x, y, z)) return 0;
+  if (qmCAD_getAreaSurface(widget, x, y, z) == 0) return 0;
   optimizesurflines();
   correctsurface("p");
   return 1;

@@ -421,9 +421,9 @@ std::uint8_t _ProjectAndDrawSurf(Widget widget, DisplaySurfaceRecord* surface, s
     float x = edge.x, y = edge.y, z = edge.z;
     transform2bildebene(&x, &y, &z);
     ProjectedEdge& p = projected[i];
-    p.x1 = toPixel(window.offsetX + window.scale * x);
-    p.y1 = toPixel(window.offsetY + window.scale * y);
-    p.z1 = toPixel(window.scale * z);
+    p.x1 = surface_output::toPixel(window.offsetX + window.scale * x);
+    p.y1 = surface_output::toPixel(window.offsetY + window.scale * y);
+    p.z1 = surface_output::toPixel(window.scale * z);
     p.notDrawn = edge.notDrawn;
     p.contourEnd = 0;
   }

@@ -233,9 +233,6 @@ void updateentry_event(Widget widget, float x, float y, float z);
 void selectentry_event(Widget widget, float x, float y, float z);
 // Ends the selection.
 void selectreset();
-// The smallest closed outline around the point among the displayed lines
-// and surfaces, left in the work range; true when one was found.
-bool qmCAD_getAreaSurface(Widget widget, float x, float y, float z);
 // Shows the information of the entity under the cursor.
 void entityonlinequery(Widget widget, float x, float y, float z);
 

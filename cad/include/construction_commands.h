@@ -192,3 +192,35 @@ void zeigelineps();
 // to the work range as a box; the current drawing is restored afterwards.
 void collectselektionsverschachtel(Widget widget, const char* directory, const char* name,
                                    const std::int32_t* record);
+
+// --- Solids from surfaces -----------------------------------------------------
+
+// The solid between surface A and surface B: side faces of a complex solid
+// (sign "p", both surfaces erased) when A is an open surface, else a simple
+// solid with the sign whose surfaces take application type 1. The index
+// reader's result for A (0: nothing written).
+short solidgenerate2planes(Widget widget, long* surfaceA, long* surfaceB, const char* sign,
+                           const char* attribute);
+// Copies the surface through matrix level 1 of the current window and
+// writes the solid between the surface and its copy (framed for undo).
+void dosolidfromplanecopy(Widget widget, long* surface, const char* sign, const char* attribute);
+// The same with level 1 the translation by the second minus the first point.
+void dothesolidfromplane(Widget widget, std::int32_t surface, float x1, float y1, float z1,
+                         float x2, float y2, float z2, const char* sign, const char* attribute);
+// dothesolidfromplane for every selected surface of type 8 or 10.
+void dothesolidfromplanebygroup(Widget widget, float x1, float y1, float z1, float x2, float y2,
+                                float z2, const char* sign, const char* attribute);
+// The roof slab of one surface: its copy raised by thickness / |normal z|
+// (plus the shift); nothing for a vertical surface.
+void dodachsolid(Widget widget, long* surface, const float* shiftX, const float* shiftY,
+                 const float* thickness, const char* sign);
+// dodachsolid for every selected surface of type 8 or 10.
+void dothedachsolidfromplanebygroup(Widget widget, float shiftX, float shiftY, float thickness,
+                                    const char* sign);
+// One complex solid "p" over the selected normal surfaces (at most 1024),
+// drawn; nothing when there is none.
+void drawkomplexsolid(Widget widget);
+// Steps of a rotation by `angle` degrees with circleSteps (1..360) chords
+// per full turn: one step when the angle is below 360 / circleSteps (integer
+// division), else as many whole largest steps as fit, evenly spread.
+void rotationSteps(double angle, short circleSteps, int* count, double* stepDegrees);

@@ -6,35 +6,30 @@
 #include "surface_writers.h"
 
 #include <cstring>
+#include <utility>
 
 namespace talvo_test {
 
-void square(std::vector<ModelPoint>& points, std::vector<WorkLine>& lines, float x0, float y0,
-            float side) {
-  const ModelPoint corners[4] = {{x0, y0, 0}, {x0 + side, y0, 0}, {x0 + side, y0 + side, 0},
-                                 {x0, y0 + side, 0}};
-  const int base = static_cast<int>(points.size());
-  for (const ModelPoint& c : corners) points.push_back(c);
-  for (int k = 0; k < 4; ++k) {
-    WorkLine w{};
-    std::strcpy(w.color, "black");
-    std::strcpy(w.secondColor, "opaque");
-    w.pen = 1;
-    w.width = 1;
-    w.lineType = 1;
-    w.startPoint = static_cast<std::int16_t>(base + k);
-    w.endPoint = static_cast<std::int16_t>(base + (k + 1) % 4);
-    lines.push_back(w);
-  }
+namespace {
+
+WorkLine blackLine(int start, int end) {
+  WorkLine w{};
+  std::strcpy(w.color, "black");
+  std::strcpy(w.secondColor, "opaque");
+  w.pen = 1;
+  w.width = 1;
+  w.lineType = 1;
+  w.startPoint = static_cast<std::int16_t>(start);
+  w.endPoint = static_cast<std::int16_t>(end);
+  return w;
 }
 
-std::int32_t writeSquares(const std::vector<std::array<float, 3>>& squares,
+// Writes the surface of lines l[1..] over points p[1..] (room is added for
+// the vertices the writer adds); the work range is empty afterwards.
+std::int32_t writeSurface(std::vector<ModelPoint> p, const std::vector<WorkLine>& l,
                           short applicationType) {
-  std::vector<ModelPoint> p(1);  // entry 0 is not a point of the list
-  std::vector<WorkLine> l(1);
-  for (const auto& s : squares) square(p, l, s[0], s[1], s[2]);
   const auto used = static_cast<std::int16_t>(p.size() - 1);
-  p.resize(64);  // room for the vertices the writer adds
+  p.resize(p.size() + 64);
   const ArrayDescriptor pd{1, sizeof(ModelPoint), {0, 0}, {0, static_cast<int>(p.size()) - 1}, "p"};
   const ArrayDescriptor ld{1, sizeof(WorkLine), {0, 0}, {0, static_cast<int>(l.size()) - 1}, "l"};
   // The writer takes the work range of the arrays it is given.
@@ -47,6 +42,36 @@ std::int32_t writeSquares(const std::vector<std::array<float, 3>>& squares,
   talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
   talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
   return n;
+}
+
+}  // namespace
+
+void square(std::vector<ModelPoint>& points, std::vector<WorkLine>& lines, float x0, float y0,
+            float side) {
+  const ModelPoint corners[4] = {{x0, y0, 0}, {x0 + side, y0, 0}, {x0 + side, y0 + side, 0},
+                                 {x0, y0 + side, 0}};
+  const int base = static_cast<int>(points.size());
+  for (const ModelPoint& c : corners) points.push_back(c);
+  for (int k = 0; k < 4; ++k) lines.push_back(blackLine(base + k, base + (k + 1) % 4));
+}
+
+std::int32_t writeOutline(const std::vector<std::array<float, 3>>& corners,
+                          short applicationType, bool closed) {
+  std::vector<ModelPoint> p(1);  // entry 0 is not a point of the list
+  std::vector<WorkLine> l(1);
+  const int count = static_cast<int>(corners.size());
+  for (const auto& c : corners) p.push_back({c[0], c[1], c[2]});
+  for (int k = 1; k < count; ++k) l.push_back(blackLine(k, k + 1));
+  if (closed) l.push_back(blackLine(count, 1));
+  return writeSurface(std::move(p), l, applicationType);
+}
+
+std::int32_t writeSquares(const std::vector<std::array<float, 3>>& squares,
+                          short applicationType) {
+  std::vector<ModelPoint> p(1);  // entry 0 is not a point of the list
+  std::vector<WorkLine> l(1);
+  for (const auto& s : squares) square(p, l, s[0], s[1], s[2]);
+  return writeSurface(std::move(p), l, applicationType);
 }
 
 }  // namespace talvo_test

@@ -24,4 +24,11 @@ void square(std::vector<ModelPoint>& points, std::vector<WorkLine>& lines, float
 std::int32_t writeSquares(const std::vector<std::array<float, 3>>& squares,
                           short applicationType = 1);
 
+// Appends one surface through the corners in turn (closed: the last line
+// back to the first corner), black, pen, width and line type 1, through the
+// surface writer; the work range is empty afterwards. Returns the new record
+// number (0 when nothing was written).
+std::int32_t writeOutline(const std::vector<std::array<float, 3>>& corners,
+                          short applicationType, bool closed = true);
+
 }  // namespace talvo_test
