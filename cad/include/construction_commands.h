@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "qm_work_records.h"
+
+struct ArrayDescriptor;
 typedef struct _WidgetRec* Widget;
 
 // --- Command conventions ----------------------------------------------------
@@ -224,3 +227,39 @@ void drawkomplexsolid(Widget widget);
 // per full turn: one step when the angle is below 360 / circleSteps (integer
 // division), else as many whole largest steps as fit, evenly spread.
 void rotationSteps(double angle, short circleSteps, int* count, double* stepDegrees);
+
+// --- Chains from selected lines -------------------------------------------------
+
+// One segment of the chaining, with the attributes of its line.
+struct ChainSegment {
+  float x1, y1, z1;      // start
+  float x2, y2, z2;      // end
+  std::int16_t taken;    // -1 once chained
+  std::int16_t marker;   // 0 a segment, 1 a bridge into a further loop, 2 a return
+  WorkLine line;
+};
+
+// Chains segments[first .. first + *count - 1] end to end (ends within
+// 0.005 per coordinate meet; the appended segment's matching end takes the
+// chain end's coordinates) into output from `first` on. *closed -1 when
+// every chain closes in plan, else 0. Mode 1 writes the chains in turn;
+// mode 2 joins them into one contour by bridges and returns and sets
+// *count to the number written.
+void linienwurm(const ArrayDescriptor* segments_ad, ChainSegment* segments,
+                const ArrayDescriptor* output_ad, ChainSegment* output, short* closed, int first,
+                int* count, short mode);
+// Gives every line of the work range its own two points; *ok 0 when the
+// point list is too small, else -1.
+void converttalvo1totalvo2(short* ok);
+// Appends one selected (or, selectedOnly 0, any) line, arc or surface to
+// the work range; 0 when the collection must stop (too many lines), else -1.
+short docollectentity4chain(Widget widget, std::int32_t index, short selectedOnly);
+// Chains the collected lines: 10 all closed, 8 open (asked when ask is 1),
+// 0 refused.
+short dochainfromcollection(Widget widget, short ask);
+// Collects the selected lines, arcs and surfaces and chains them.
+short collectselektions2chain(Widget widget, short ask);
+// Erases the selected lines, arcs and surfaces from the display and the index.
+void eraseselectedlinesandareas();
+// Command 257: one surface from the selected lines.
+void lines2polygon(Widget widget);

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace surface_planes_test {
 
 using talvo_test::WorkLists;
 
@@ -210,4 +210,4 @@ TEST_F(LastEntitySearch, HighestReadableRecordOfTheKindOnADisplayedLayer) {
   EXPECT_EQ(last(GEOMETRY_SURFACE, APPLICATION_NORMAL_SURFACE), 0) << "hidden layers are passed";
 }
 
-}  // namespace
+}  // namespace surface_planes_test

@@ -33,7 +33,7 @@ using talvo_test::getU8;
 using talvo_test::readBytes;
 using talvo_test::writeOutline;
 
-namespace {
+namespace surface_solids_test {
 
 using Corners = std::vector<std::array<float, 3>>;
 
@@ -207,4 +207,4 @@ TEST_F(SurfaceSolids, RotationBodyRefusesAZeroAngleAndABadResolution) {
   EXPECT_EQ(functiongetmaxrecords_lng(), 1);
 }
 
-}  // namespace
+}  // namespace surface_solids_test
