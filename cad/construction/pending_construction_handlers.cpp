@@ -89,5 +89,3 @@ short new_parameterchange(Widget widget, short command, short phase, float x, fl
 short new_light(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_light", widget, command, phase, x, y, z, pointFlag);
 }
-
-void new_drawtube(Widget) { ctrace(1, "new_drawtube: Röhren noch nicht verfügbar"); }

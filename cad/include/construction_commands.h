@@ -263,3 +263,27 @@ short collectselektions2chain(Widget widget, short ask);
 void eraseselectedlinesandareas();
 // Command 257: one surface from the selected lines.
 void lines2polygon(Widget widget);
+
+// --- Circles ----------------------------------------------------------------------
+
+// The two radius dialogs of help circles; each is shown again while its
+// confirmed value is not above 0. The result of the last (-1 confirmed).
+short functionget2radien_short(Widget widget, float* radius1, float* radius2);
+
+// --- Tubes ------------------------------------------------------------------------
+
+// Unit start direction of a cross-section circle for the normal n:
+// unit((0, 0, 1) x n), or (1, 0, 0) when that is shorter than 0.00001;
+// 0 and (0, 0, 0) for a zero normal, else 1.
+short _VSenkrechte(double nx, double ny, double nz, float* ux, float* uy, float* uz);
+// Asks both radii, the sign and rigid or aligned (cancelling that asks the
+// radii again); false when the sign question was left with Escape.
+bool fragerohrparameter(Widget widget, float* radius1, float* radius2, char* sign,
+                        short* aligned);
+// Per line of the work range two circle surfaces (radius1 at the start,
+// radius2 at the end) and their simple solid; aligned non-zero mitres the
+// joints. The callers frame it for undo.
+void zeichneroehren(Widget widget, const float* radius1, const float* radius2, short aligned,
+                    const char* sign);
+// Command 334: the tube along the selected lines.
+void drawtubefromgroup(Widget widget);
