@@ -1,7 +1,10 @@
-// Stand-ins for the wall finders until the wall contour classification is
-// built: each reports failure, so the group stays as it was.
+// Stand-ins for the walls, dimensions and texts until they are built: the
+// wall finders report failure, so the group stays as it was; the text
+// conversion traces and leaves the drawing as it is.
+#include "text_surfaces.h"
 #include "wall_finders.h"
 
+#include "qm_messages.h"
 #include "qm_trace.h"
 
 std::uint8_t findouterwalls(Widget, WallFinderResult*, ArrayDescriptor*, std::uint8_t*, float) {
@@ -13,4 +16,9 @@ std::uint8_t findinnerwalls(Widget, WallFinderResult*, ArrayDescriptor*, std::ui
                             ArrayDescriptor*, std::uint8_t*, float) {
   ctrace(1, "findinnerwalls: Innenwände noch nicht verfügbar");
   return 0;
+}
+
+void dotext2surfaces(Widget, std::int32_t) {
+  ctrace(1, "dotext2surfaces: Text in Flächen noch nicht verfügbar");
+  qm_Info(1, "", "Diese Funktion ist in dieser Version noch nicht verfügbar.");
 }

@@ -16,7 +16,6 @@ short new_camera(Widget widget, short command, short phase, float x, float y, fl
   return pendingCommandHandler("new_camera", widget, command, phase, x, y, z, pointFlag);
 }
 
-
 short new_manip(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_manip", widget, command, phase, x, y, z, pointFlag);
 }
@@ -61,8 +60,6 @@ short new_elementchange(Widget widget, short command, short phase, float x, floa
   return pendingCommandHandler("new_elementchange", widget, command, phase, x, y, z, pointFlag);
 }
 
-
-
 short new_domovef(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_domovef", widget, command, phase, x, y, z, pointFlag);
 }
@@ -71,16 +68,9 @@ short new_polygprojektion(Widget widget, short command, short phase, float x, fl
   return pendingCommandHandler("new_polygprojektion", widget, command, phase, x, y, z, pointFlag);
 }
 
-short new_selectentityorgroup(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_selectentityorgroup", widget, command, phase, x, y, z, pointFlag);
-}
-
-
-
 short new_sweep(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_sweep", widget, command, phase, x, y, z, pointFlag);
 }
-
 
 short new_parameterchange(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_parameterchange", widget, command, phase, x, y, z, pointFlag);

@@ -136,13 +136,14 @@ void generatesolidbox4piclines(const float* minX, const float* minY, const float
   talvosys.lineRangeEnd = static_cast<std::int16_t>(firstLine + 11);
 }
 
-void makeaplane(Widget, const std::int32_t* record) {
+void makeaplane(Widget widget, const std::int32_t* record) {
   long n = *record;
   if (functionreadindex_short(&n) == 0) return;
   cadindex.applicationType = APPLICATION_NORMAL_SURFACE;
   cadindex.attributeOffset = 0;
   cadindex.attributeLength = 0;
   writeindex(&n);
+  PutEntity2Model(widget, record);
   showentity(*record, 2);
 }
 

@@ -270,6 +270,13 @@ void lines2polygon(Widget widget);
 // confirmed value is not above 0. The result of the last (-1 confirmed).
 short functionget2radien_short(Widget widget, float* radius1, float* radius2);
 
+// --- Chord counts -----------------------------------------------------------------
+
+// For the entity just read into cadindex: every segment count by its
+// radius (mode non-zero) or Circle_Steps (mode 0), in place. 1 when the
+// kind is handled, else 0.
+short donewkreisaufloesung(Widget widget, long* n, short mode);
+
 // --- Tubes ------------------------------------------------------------------------
 
 // Unit start direction of a cross-section circle for the normal n:
@@ -287,3 +294,30 @@ void zeichneroehren(Widget widget, const float* radius1, const float* radius2, s
                     const char* sign);
 // Command 334: the tube along the selected lines.
 void drawtubefromgroup(Widget widget);
+
+// --- Decomposition and shrinking --------------------------------------------------
+
+// Shrinks the closed contour of the work range in plan, each edge moved to
+// its left by its offsetDistance (inward when counter-clockwise); corners
+// are the intersections of the moved edges, collinear neighbours keep their
+// vertex moved. 0, unchanged, for edges running back on each other or more
+// than 1024 edges; else -1.
+short functionschrumpfeflaeche(Widget widget);
+// The same for an open path, each line moved to its right and joined to
+// the previous one at their intersection. Always -1.
+short functionschrumpfepath(Widget widget);
+// Shrinks entry `index` by its kind (normal surface, open surface, simple
+// solid): `copies` copies, each shrunk once more by `distance` and lifted
+// once more by `rise`; keep 0 erases the source afterwards.
+void doschrumpel(Widget widget, std::int32_t index, short copies, float distance, float rise,
+                 short keep);
+void doschrumpelarea(Widget widget, std::int32_t index, short copies, float distance,
+                     float rise, short keep);
+void doschrumpelpath(Widget widget, std::int32_t index, short copies, float distance, float rise,
+                     short keep);
+void doschrumpelsolid(Widget widget, std::int32_t index, short copies, float distance,
+                      float rise, short keep);
+// Splits a simple or complex solid into normal surfaces and erases it.
+void makesolid2planes(Widget widget, long* solidRecord);
+// Replaces a surface by one line entity per edge.
+void makeplane2lines(Widget widget, long* surface);
