@@ -1,0 +1,139 @@
+// Group runs over 5 * 10^4 selected squares of a drawing with its display
+// list: shrinking (260, one copy each, originals kept), surfaces to lines
+// (252) and the chord-count update (336) through the handler's group run,
+// beside a plain loop in the same iteration that reads each square and
+// writes it back unchanged (functionreadsurf_short, functionaddnewsurf_lng).
+// Counters: the ratio and the C++ allocations of a run.
+#include "bench_counters.h"
+#include "bench_ratio.h"
+#include "bench_scratch.h"
+#include "work_shapes.h"
+
+#include "command_handlers.h"
+#include "construction_commands.h"
+#include "display_list.h"
+#include "drawing_files.h"
+#include "drawing_records.h"
+#include "entity_readers.h"
+#include "surface_writers.h"
+#include "qm_answers.h"
+#include "qm_frame.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_window_layout.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+namespace surface_group_bench {
+
+constexpr int kSquares = 50000;
+
+bool arraysReady() {
+  static const bool ready = [] {
+    modul_init_mode = 0;
+    if (program_malloc(nullptr) != 0) return false;
+    modul_init_mode = 3;
+    talvosys.VirtuellerLinienSpeicher = 200000;
+    short layout = 1;
+    setzediefenstergroessen(&layout, 0);
+    return true;
+  }();
+  return ready;
+}
+
+const std::string& folder() {
+  static const std::string& path = talvo_bench::scratchFolder("surface-group");
+  return path;
+}
+
+// A new drawing of selected squares with its display list, current and
+// target; false when it cannot be opened.
+bool squaresDrawing(const std::string& name) {
+  if (!opencadfile(nullptr, folder().c_str(), name.c_str())) return false;
+  cadfile2z();
+  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", name.c_str());
+  std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", folder().c_str());
+  openscreenfile(name.c_str());
+  layersetall(1);
+  zeichnung.Layer = 1;
+  talvosys.displayEntryCount = 0;
+  for (int i = 0; i < kSquares; ++i) {
+    const float x = static_cast<float>(i % 250) * 5.0f, y = static_cast<float>(i / 250) * 5.0f;
+    if (talvo_test::writeSquares({{x, y, 4}}, APPLICATION_NORMAL_SURFACE) == 0) return false;
+    long n = i + 1;
+    functionreadindex_short(&n);
+    cadindex.flags |= INDEX_SELECTED;
+    writeindex(&n);
+  }
+  return true;
+}
+
+// Reads every square and writes it back unchanged.
+void plainLoop() {
+  for (long n = 1; n <= kSquares; ++n) {
+    long m = n;
+    resetlinep();
+    if (functionreadindex_short(&m) == 0 || functionreadsurf_short(nullptr, 1, nullptr, nullptr) == 0)
+      continue;
+    functionaddnewsurf_lng(APPLICATION_NORMAL_SURFACE, 0, 255, "", &linep_ad, linep, &koor_ad, koor);
+  }
+}
+
+// Argument: the command (260, 252 or 336).
+void BM_SurfaceGroupRun(benchmark::State& state) {
+  if (!arraysReady()) {
+    state.SkipWithError("no work arrays");
+    return;
+  }
+  const short command = static_cast<short>(state.range(0));
+  zeichnung.manipCopies = 1;
+  zeichnung.manipDistance = 1;
+  zeichnung.manipRiseMode = 0;
+  talvo_bench::PairedTimer timer;
+  long allocations = 0;
+  int run = 0;
+  for (auto _ : state) {
+    const std::string subject = "group" + std::to_string(run);
+    const std::string plain = "plain" + std::to_string(run++);
+    if (!squaresDrawing(subject)) {
+      state.SkipWithError("the drawing could not be written");
+      break;
+    }
+    timer.timeSubject(state, [&] {
+      const long before = talvo_bench::newCalls.load();
+      qm_ClearAnswers();
+      qm_QueueAnswer(-1);  // keep the originals
+      qm_QueueAnswer(0);   // the group
+      global_KommandoModus = command;
+      new_selectentityorgroup(nullptr, command, 1, 0, 0, 0, 0);
+      new_selectentityorgroup(nullptr, command, 5, 0, 0, 0, 0);
+      allocations += talvo_bench::newCalls.load() - before;
+    });
+    closecadfile();
+    if (!squaresDrawing(plain)) {
+      state.SkipWithError("the drawing could not be written");
+      break;
+    }
+    timer.timeBaseline(plainLoop);
+    closecadfile();
+    killcadfile(folder().c_str(), subject.c_str());
+    killcadfile(folder().c_str(), plain.c_str());
+  }
+  global_KommandoModus = 0;
+  timer.report(state);
+  talvo_bench::reportAllocations(state, allocations);
+}
+
+BENCHMARK(BM_SurfaceGroupRun)
+    ->Arg(260)
+    ->Arg(252)
+    ->Arg(336)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace surface_group_bench
