@@ -37,6 +37,7 @@ bool arraysReady() {
     modul_init_mode = 0;
     if (program_malloc(nullptr) != 0) return false;
     modul_init_mode = 3;
+    folder();
     talvosys.VirtuellerLinienSpeicher = 200000;
     short layout = 1;
     setzediefenstergroessen(&layout, 0);
@@ -45,8 +46,14 @@ bool arraysReady() {
   return ready;
 }
 
+// The drawings and their display lists (which go to the temporary folder).
 const std::string& folder() {
-  static const std::string& path = talvo_bench::scratchFolder("surface-group");
+  static const std::string& path = [] () -> const std::string& {
+    const std::string& made = talvo_bench::scratchFolder("surface-group");
+    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
+                  made.c_str());
+    return made;
+  }();
   return path;
 }
 

@@ -321,3 +321,17 @@ void doschrumpelsolid(Widget widget, std::int32_t index, short copies, float dis
 void makesolid2planes(Widget widget, long* solidRecord);
 // Replaces a surface by one line entity per edge.
 void makeplane2lines(Widget widget, long* surface);
+
+// --- Projection of surfaces and roof pitch ----------------------------------------
+
+// Projects every selected surface onto a x + b y + c z + d = 0 along
+// (dx, dy, dz), each in an undo frame of its own: copies (copy non-zero,
+// written unselected) or moved in place. The last new record, or 0 (with a
+// message when the direction lies in the plane).
+std::int32_t dopolygprojektion(Widget widget, short copy, double a, double b, double c, double d,
+                               float dx, float dy, float dz);
+// The roof plane through the axis A-B rising at `pitch` degrees toward the
+// rise point (laid into A's height): -1 with the plane, 0 when the axis is
+// too short, the point lies on it or no plane can be formed.
+short roofPlaneThrough(const float* a, const float* b, const float* risePoint, double pitch,
+                       double* pa, double* pb, double* pc, double* pd);
