@@ -32,6 +32,17 @@ namespace surface_group_bench {
 
 constexpr int kSquares = 50000;
 
+// The drawings and their display lists (which go to the temporary folder).
+const std::string& folder() {
+  static const std::string& path = [] () -> const std::string& {
+    const std::string& made = talvo_bench::scratchFolder("surface-group");
+    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
+                  made.c_str());
+    return made;
+  }();
+  return path;
+}
+
 bool arraysReady() {
   static const bool ready = [] {
     modul_init_mode = 0;
@@ -46,16 +57,6 @@ bool arraysReady() {
   return ready;
 }
 
-// The drawings and their display lists (which go to the temporary folder).
-const std::string& folder() {
-  static const std::string& path = [] () -> const std::string& {
-    const std::string& made = talvo_bench::scratchFolder("surface-group");
-    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
-                  made.c_str());
-    return made;
-  }();
-  return path;
-}
 
 // A new drawing of selected squares with its display list, current and
 // target; false when it cannot be opened.
