@@ -64,10 +64,6 @@ short new_domovef(Widget widget, short command, short phase, float x, float y, f
   return pendingCommandHandler("new_domovef", widget, command, phase, x, y, z, pointFlag);
 }
 
-short new_sweep(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_sweep", widget, command, phase, x, y, z, pointFlag);
-}
-
 short new_parameterchange(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_parameterchange", widget, command, phase, x, y, z, pointFlag);
 }

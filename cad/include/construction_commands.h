@@ -335,3 +335,20 @@ std::int32_t dopolygprojektion(Widget widget, short copy, double a, double b, do
 // too short, the point lies on it or no plane can be formed.
 short roofPlaneThrough(const float* a, const float* b, const float* risePoint, double pitch,
                        double* pa, double* pb, double* pc, double* pd);
+
+// --- Sweep ------------------------------------------------------------------------
+
+// Projects surface `record` along (dx, dy, dz) onto the plane through
+// (px, py, pz) with normal (a, b, c) and writes the result (the source
+// stays), framed for undo. The new record, or 0.
+std::int32_t dosweep(Widget widget, std::int32_t record, float px, float py, float pz, float dx,
+                     float dy, float dz, double a, double b, double c);
+// Writes a four-cornered side face between edge i of copy A and edge i of
+// copy B for every edge, with copy A's application type, flags, attribute
+// text and edge i's look, and appends them to faces[*count + 1 ..].
+void erzeugeseitenflaechen(Widget widget, std::int32_t copyA, std::int32_t copyB,
+                           const ArrayDescriptor* faces_ad, std::int32_t* faces, int* count);
+// The sweep of the profile along the path: copies, side faces and a complex
+// solid "p"; once the solid is written the path, the profile and the copies
+// are erased. The solid's record, or 0 when nothing was written.
+std::int32_t dosweepsolid(Widget widget, std::int32_t path, std::int32_t profile);
