@@ -121,8 +121,12 @@ bool readSurface(Widget widget, long n) {
   return functionreadsurf_short(widget, 1, nullptr, nullptr) != 0;
 }
 
+// Set during a group run: the whole display list is rebuilt from the
+// drawing when the command ends, so single entries need not leave it.
+bool displayRebuiltAfterwards = false;
+
 void eraseEntry(Widget widget, long n) {
-  qmCAD_RemoveFromDisplayList(widget, n);
+  if (!displayRebuiltAfterwards) qmCAD_RemoveFromDisplayList(widget, n);
   eraseindex(&n);
 }
 
@@ -215,6 +219,7 @@ void groupRun(Widget widget, short command) {
     return;
   }
   const bool framed = command == kPolygonToLines || command == kPolygonShrink;
+  displayRebuiltAfterwards = true;
   if (framed) qmCAD_SyncEntry2Model(widget, 1);
   const long last = functiongetmaxrecords_lng();
   for (long n = 1; n <= last; ++n) {
@@ -247,6 +252,7 @@ void groupRun(Widget widget, short command) {
     }
   }
   if (framed) qmCAD_SyncEntry2Model(widget, 3);
+  displayRebuiltAfterwards = false;
 }
 
 struct PickFilter {
