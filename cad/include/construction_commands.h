@@ -264,19 +264,6 @@ void eraseselectedlinesandareas();
 // Command 257: one surface from the selected lines.
 void lines2polygon(Widget widget);
 
-// --- Circles ----------------------------------------------------------------------
-
-// The two radius dialogs of help circles; each is shown again while its
-// confirmed value is not above 0. The result of the last (-1 confirmed).
-short functionget2radien_short(Widget widget, float* radius1, float* radius2);
-
-// --- Chord counts -----------------------------------------------------------------
-
-// For the entity just read into cadindex: every segment count by its
-// radius (mode non-zero) or Circle_Steps (mode 0), in place. 1 when the
-// kind is handled, else 0.
-short donewkreisaufloesung(Widget widget, long* n, short mode);
-
 // --- Tubes ------------------------------------------------------------------------
 
 // Unit start direction of a cross-section circle for the normal n:

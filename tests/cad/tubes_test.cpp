@@ -21,6 +21,7 @@
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_vdisk.h"
+#include "qm_windows.h"
 #include "qm_work_records.h"
 
 #include <array>
@@ -97,8 +98,16 @@ class Tubes : public talvo_test::DrawingTest {
     talvosys.pointRangeEnd = static_cast<std::int16_t>(n);
     talvosys.lineRangeEnd = static_cast<std::int16_t>(n - 1);
   }
-  // Answers for the sign and rigid (0) or aligned (-1).
+  // Answers for both radii (the values as they are when not given).
+  static void radii(const char* first = nullptr, const char* second = nullptr) {
+    for (const char* radius : {first, second}) {
+      qm_QueueAnswer(-1);
+      if (radius != nullptr) qm_QueueTextAnswer(radius);
+    }
+  }
+  // Answers for both radii, a positive sign and rigid (0) or aligned (-1).
   static void answers(int alignment) {
+    radii();
     qm_QueueAnswer(-1);
     qm_QueueAnswer(alignment);
   }
@@ -140,7 +149,9 @@ class Tubes : public talvo_test::DrawingTest {
 
 TEST_F(Tubes, RigidSegmentHasPerpendicularSectionsAndASolid) {
   chain({{0, 0, 0}, {2, 0, 0}});
-  answers(0);
+  radii("0.1", "0.2");
+  qm_QueueAnswer(-1);
+  qm_QueueAnswer(0);
   new_drawtube(nullptr);
   ASSERT_EQ(functiongetmaxrecords_lng(), 3);
   const Section start = section(1), end = section(2);
@@ -150,6 +161,7 @@ TEST_F(Tubes, RigidSegmentHasPerpendicularSectionsAndASolid) {
   expectNear(end.normal, {1, 0, 0}, "end normal");
   expectNear(start.start, {0, 1, 0}, "start direction");
   EXPECT_FLOAT_EQ(start.radius, 0.1f);
+  EXPECT_FLOAT_EQ(end.radius, 0.2f);
   expectSolid(3, 'p');
 }
 
@@ -183,6 +195,7 @@ TEST_F(Tubes, VerticalSegmentStartsAlongX) {
 
 TEST_F(Tubes, EscapeAtTheSignAndTooShortChainsWriteNothing) {
   chain({{0, 0, 0}, {2, 0, 0}});
+  radii();
   qm_QueueAnswer(27);
   new_drawtube(nullptr);
   EXPECT_EQ(functiongetmaxrecords_lng(), 0);
@@ -194,12 +207,15 @@ TEST_F(Tubes, EscapeAtTheSignAndTooShortChainsWriteNothing) {
 
 TEST_F(Tubes, CancelledAlignmentAsksAgain) {
   chain({{0, 0, 0}, {2, 0, 0}});
+  radii();
   qm_QueueAnswer(-1);
   qm_QueueAnswer(27);
+  radii("0.3");  // the radii are asked again
   qm_QueueAnswer(0);  // the sign again, now negative
   qm_QueueAnswer(0);
   new_drawtube(nullptr);
   ASSERT_EQ(functiongetmaxrecords_lng(), 3);
+  EXPECT_FLOAT_EQ(section(1).radius, 0.3f);
   expectSolid(3, 'n');
 }
 
