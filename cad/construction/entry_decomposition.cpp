@@ -198,7 +198,7 @@ void shrinkEntry(Widget widget, long n) {
 }
 
 void updateCircleSteps(Widget widget, long n) {
-  if (donewkreisaufloesung(widget, &n, 0) == 0) return;
+  if (donewkreisaufloesung(widget, &n, 0) == 0 || displayRebuiltAfterwards) return;
   qmCAD_RemoveFromDisplayList(widget, n);
   const std::int32_t record = static_cast<std::int32_t>(n);
   PutEntity2Model(widget, &record);
