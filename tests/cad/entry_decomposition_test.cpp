@@ -4,6 +4,7 @@
 // into surfaces, surfaces into lines, and the group run of the handler.
 // Records are read back field by field.
 #include "drawing_fixture.h"
+#include "construction_drawing.h"
 #include "drawing_test.h"
 #include "talvo_test.h"
 #include "work_lists.h"
@@ -154,49 +155,9 @@ TEST_F(PlanShrink, OpenPathsMoveToTheRightAndJoin) {
   }
 }
 
-class ShrunkEntries : public talvo_test::DrawingTest {
+class ShrunkEntries : public talvo_test::ConstructionDrawing {
  protected:
-  void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
-    open();
-    openDisplayList();
-    std::snprintf(zeichnung.OutlineColor, sizeof zeichnung.OutlineColor, "%s", "black");
-    zeichnung.Line_Pen = zeichnung.Line_Width = zeichnung.LineType = 1;
-    zeichnung.layerVisible[1] = 1;
-    talvosys.Use_QueryBox = 1;
-    talvosys.displayEntryCount = 0;
-    global_KommandoModus = 0;
-    qm_ClearAnswers();
-  }
-  void TearDown() override {
-    qm_ClearAnswers();
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
-  }
-  talvo_test::FixtureIndexRecord record(long n) {
-    vdisk_fflushall();
-    return talvo_test::parseIndexRecord(readBytes(dir_ + "/plan.iii"), n);
-  }
-  // The distinct vertices of surface n (the closing vertex left out).
-  std::vector<std::array<float, 3>> vertices(long n) {
-    const auto r = record(n);
-    const Bytes file = readBytes(dir_ + "/plan.ddd");
-    const std::size_t at = static_cast<std::size_t>(r.dataOffset);
-    std::vector<std::array<float, 3>> result;
-    for (int v = 0; v + 1 < getI16(file, at + 44); ++v) {
-      const std::size_t o = at + 47 + 36 * static_cast<std::size_t>(v);
-      result.push_back({getF32(file, o + 24), getF32(file, o + 28), getF32(file, o + 32)});
-    }
-    return result;
-  }
   static Corners square() { return {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}; }
-  static void select(long n) {
-    ASSERT_NE(functionreadindex_short(&n), 0);
-    cadindex.flags |= INDEX_SELECTED;
-    writeindex(&n);
-  }
 };
 
 TEST_F(ShrunkEntries, CopiesAreShrunkAndLiftedStepByStep) {
@@ -205,14 +166,14 @@ TEST_F(ShrunkEntries, CopiesAreShrunkAndLiftedStepByStep) {
   ASSERT_EQ(functiongetmaxrecords_lng(), 2);
   EXPECT_EQ(record(2).applicationType, APPLICATION_NORMAL_SURFACE);
   const std::vector<std::array<float, 3>> one = {{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}};
-  EXPECT_EQ(vertices(2), one);
+  EXPECT_EQ(openVertices(2), one);
   EXPECT_GT(record(1).dataOffset, 0) << "kept";
 
   // Two copies, rise mode 2 with rise 1: steps of 0.5; the second collapses.
   doschrumpel(nullptr, 1, 2, 1, 0.5f, 0);
   ASSERT_EQ(functiongetmaxrecords_lng(), 4);
-  for (const auto& v : vertices(3)) EXPECT_FLOAT_EQ(v[2], 0.5f);
-  for (const auto& v : vertices(4)) {
+  for (const auto& v : openVertices(3)) EXPECT_FLOAT_EQ(v[2], 0.5f);
+  for (const auto& v : openVertices(4)) {
     EXPECT_FLOAT_EQ(v[0], 2);
     EXPECT_FLOAT_EQ(v[1], 2);
     EXPECT_FLOAT_EQ(v[2], 1);
@@ -240,7 +201,7 @@ TEST_F(ShrunkEntries, OpenPathCopiesStayOpen) {
   doschrumpel(nullptr, 1, 1, 1, 0, -1);
   ASSERT_EQ(functiongetmaxrecords_lng(), 2);
   EXPECT_EQ(record(2).applicationType, APPLICATION_OPEN_SURFACE);
-  const auto v = vertices(2);
+  const auto v = openVertices(2);
   ASSERT_EQ(v.size(), 2u);
   EXPECT_FLOAT_EQ(v[0][0], 0);
   EXPECT_FLOAT_EQ(v[0][1], -1);
@@ -265,10 +226,10 @@ TEST_F(ShrunkEntries, SimpleSolidGetsShrunkSolidsAndRefusesTooManyCopies) {
 
   doschrumpel(nullptr, 3, 1, 1, 0, 0);
   ASSERT_EQ(functiongetmaxrecords_lng(), 6);
-  EXPECT_EQ(vertices(4)[0][0], 1.0f);
-  EXPECT_EQ(vertices(5)[0][2], 3.0f);
+  EXPECT_EQ(openVertices(4)[0][0], 1.0f);
+  EXPECT_EQ(openVertices(5)[0][2], 3.0f);
   EXPECT_EQ(record(6).geometryKind, GEOMETRY_SOLID);
-  const Bytes file = readBytes(dir_ + "/plan.ddd");
+  const Bytes file = dataFile();
   EXPECT_EQ(file[static_cast<std::size_t>(record(6).dataOffset)], 'n');
   for (long n = 1; n <= 3; ++n) EXPECT_LT(record(n).dataOffset, 0) << n;
 }
@@ -299,7 +260,7 @@ TEST_F(ShrunkEntries, SurfaceFallsApartIntoLines) {
   makeplane2lines(nullptr, &n);
   ASSERT_EQ(functiongetmaxrecords_lng(), 4);
   EXPECT_LT(record(1).dataOffset, 0);
-  const Bytes file = readBytes(dir_ + "/plan.ddd");
+  const Bytes file = dataFile();
   for (long k = 2; k <= 4; ++k) {
     SCOPED_TRACE(k);
     const auto r = record(k);
@@ -330,7 +291,7 @@ TEST_F(ShrunkEntries, GroupRunWithNoErasesTheShrunkSquare) {
   ASSERT_EQ(functiongetmaxrecords_lng(), 3);
   EXPECT_LT(record(1).dataOffset, 0);
   EXPECT_GT(record(2).dataOffset, 0) << "not selected";
-  EXPECT_EQ(vertices(3)[0], (std::array<float, 3>{1, 1, 2}));
+  EXPECT_EQ(openVertices(3)[0], (std::array<float, 3>{1, 1, 2}));
   // The sweep's dispatch row calls the handler too: other commands are ignored.
   EXPECT_EQ(new_selectentityorgroup(nullptr, 328, 3, 0, 0, 0, 1), 0);
   EXPECT_EQ(functiongetmaxrecords_lng(), 3);

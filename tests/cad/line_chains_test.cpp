@@ -4,6 +4,7 @@
 // new drawing: closed and open outlines, the open question, the line limits
 // and a missing selection. Records are read back field by field.
 #include "drawing_fixture.h"
+#include "construction_drawing.h"
 #include "drawing_test.h"
 #include "talvo_test.h"
 
@@ -142,34 +143,9 @@ TEST(LineChaining, LoopsAreJoinedByBridgesAndReturnsToTheFirstChainEnd) {
 }
 
 constexpr short kLines = 198;
-constexpr std::size_t kSurfaceHeader = 47;
-constexpr std::size_t kChainVertex = 36;
 
-class LinesToSurface : public talvo_test::DrawingTest {
+class LinesToSurface : public talvo_test::ConstructionDrawing {
  protected:
-  void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
-    open();
-    openDisplayList();
-    std::snprintf(zeichnung.OutlineColor, sizeof zeichnung.OutlineColor, "%s", "black");
-    std::snprintf(zeichnung.Surface_FillColor, sizeof zeichnung.Surface_FillColor, "%s",
-                  "grey90");
-    zeichnung.Line_Pen = zeichnung.Line_Width = zeichnung.LineType = 1;
-    zeichnung.Solid_AutoMode = 0;
-    zeichnung.layerVisible[1] = 1;
-    talvosys.Use_QueryBox = 1;
-    talvosys.displayEntryCount = 0;
-    global_KommandoModus = 0;
-    qm_ClearAnswers();
-  }
-  void TearDown() override {
-    qm_ClearAnswers();
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
-  }
-
   // Draws each segment as a line through the line command.
   static void drawLines(const std::vector<Segment>& segments) {
     for (const Segment& s : segments) {
@@ -179,36 +155,6 @@ class LinesToSurface : public talvo_test::DrawingTest {
       domaincommand(nullptr, kLines, s.b.x, s.b.y, s.b.z, kPointGiven);
       releasemaincommand(nullptr, kLines, 0, 0, 0, 0);
     }
-  }
-  // Selects every record and every display entry.
-  static void selectAll() {
-    for (long n = 1; n <= functiongetmaxrecords_lng(); ++n) {
-      long m = n;
-      ASSERT_NE(functionreadindex_short(&m), 0);
-      cadindex.flags |= INDEX_SELECTED;
-      writeindex(&m);
-    }
-    for (std::int32_t e = 1; e <= talvosys.displayEntryCount; ++e) {
-      if (getpicindex(e) == 0) continue;
-      picindex.flags |= INDEX_SELECTED;
-      putpicindex(e);
-    }
-  }
-  talvo_test::FixtureIndexRecord record(long n) {
-    vdisk_fflushall();
-    return talvo_test::parseIndexRecord(readBytes(dir_ + "/plan.iii"), n);
-  }
-  // The vertices (x, y) of surface n.
-  std::vector<P> vertices(long n) {
-    const auto r = record(n);
-    const Bytes file = readBytes(dir_ + "/plan.ddd");
-    const std::size_t at = static_cast<std::size_t>(r.dataOffset);
-    std::vector<P> result;
-    for (int v = 0; v < getI16(file, at + 44); ++v) {
-      const std::size_t o = at + kSurfaceHeader + kChainVertex * static_cast<std::size_t>(v);
-      result.push_back({getF32(file, o + 24), getF32(file, o + 28), getF32(file, o + 32)});
-    }
-    return result;
   }
   // Runs command 257 and gives what the trace gained meanwhile (messages
   // and questions go there in start mode 3).
@@ -257,8 +203,8 @@ TEST_F(LinesToSurface, CornerGapsWithinTheToleranceStayClosedWithoutAJump) {
   EXPECT_EQ(record(5).applicationType, APPLICATION_NORMAL_SURFACE);
   const auto v = vertices(5);
   ASSERT_EQ(v.size(), 5u) << "no jump vertex";
-  EXPECT_EQ(v[1].x, 4.0f);
-  EXPECT_EQ(v[1].y, 0.0f);
+  EXPECT_EQ(v[1][0], 4.0f);
+  EXPECT_EQ(v[1][1], 0.0f);
 }
 
 TEST_F(LinesToSurface, OpenOutlineIsAskedForAndNoKeepsTheLines) {

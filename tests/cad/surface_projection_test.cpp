@@ -4,6 +4,7 @@
 // point and a pitch, and the refused pitch. Records are read back field by
 // field.
 #include "drawing_fixture.h"
+#include "construction_drawing.h"
 #include "drawing_test.h"
 #include "talvo_test.h"
 #include "work_shapes.h"
@@ -37,45 +38,8 @@ namespace surface_projection_test {
 
 using Point = std::array<float, 3>;
 
-class SurfaceProjection : public talvo_test::DrawingTest {
+class SurfaceProjection : public talvo_test::ConstructionDrawing {
  protected:
-  void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
-    open();
-    openDisplayList();
-    zeichnung.layerVisible[1] = 1;
-    talvosys.Use_QueryBox = 1;
-    talvosys.displayEntryCount = 0;
-    global_KommandoModus = 0;
-    qm_ClearAnswers();
-  }
-  void TearDown() override {
-    qm_ClearAnswers();
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
-  }
-  talvo_test::FixtureIndexRecord record(long n) {
-    vdisk_fflushall();
-    return talvo_test::parseIndexRecord(readBytes(dir_ + "/plan.iii"), n);
-  }
-  std::vector<Point> vertices(long n) {
-    const auto r = record(n);
-    const Bytes file = readBytes(dir_ + "/plan.ddd");
-    const std::size_t at = static_cast<std::size_t>(r.dataOffset);
-    std::vector<Point> result;
-    for (int v = 0; v + 1 < getI16(file, at + 44); ++v) {
-      const std::size_t o = at + 47 + 36 * static_cast<std::size_t>(v);
-      result.push_back({getF32(file, o + 24), getF32(file, o + 28), getF32(file, o + 32)});
-    }
-    return result;
-  }
-  static void select(long n) {
-    ASSERT_NE(functionreadindex_short(&n), 0);
-    cadindex.flags |= INDEX_SELECTED;
-    writeindex(&n);
-  }
   // Starts the command on the group and gives it the points.
   static void runOnGroup(short command, const std::vector<Point>& points) {
     qm_QueueAnswer(0);  // the group
@@ -90,7 +54,7 @@ TEST_F(SurfaceProjection, VerticalCopyLandsOnThePlaneUnselected) {
   select(1);
   runOnGroup(237, {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}});
   ASSERT_EQ(functiongetmaxrecords_lng(), 2);
-  for (const Point& v : vertices(2)) EXPECT_FLOAT_EQ(v[2], 1);
+  for (const Point& v : openVertices(2)) EXPECT_FLOAT_EQ(v[2], 1);
   EXPECT_EQ(record(2).flags & INDEX_SELECTED, 0);
   EXPECT_GT(record(1).dataOffset, 0) << "the source stays";
   EXPECT_EQ(global_times, 2) << "group mode goes on with a new plane";
@@ -103,7 +67,7 @@ TEST_F(SurfaceProjection, MoveAlongADirectionKeepsTheSelection) {
   ASSERT_EQ(functiongetmaxrecords_lng(), 2);
   EXPECT_LT(record(1).dataOffset, 0);
   EXPECT_NE(record(2).flags & INDEX_SELECTED, 0);
-  const auto v = vertices(2);
+  const auto v = openVertices(2);
   EXPECT_NEAR(v[0][0], -2, 1e-5);
   EXPECT_NEAR(v[0][1], 0, 1e-5);
   EXPECT_NEAR(v[0][2], 0, 1e-5);
@@ -127,7 +91,7 @@ TEST_F(SurfaceProjection, RoofPlaneRisesAtThePitchTowardTheSidePoint) {
   ASSERT_EQ(writeOutline({{0, 0, 0}, {10, 0, 0}, {5, 4, 0}}, APPLICATION_NORMAL_SURFACE), 1);
   select(1);
   ASSERT_EQ(dopolygprojektion(nullptr, 0, pa, pb, pc, pd, 0, 0, 1), 2);
-  const auto v = vertices(2);
+  const auto v = openVertices(2);
   ASSERT_EQ(v.size(), 3u);
   EXPECT_NEAR(v[0][2], 0, 1e-5);
   EXPECT_NEAR(v[1][2], 0, 1e-5);

@@ -3,6 +3,7 @@
 // complex solid over the selected surfaces, the steps of a rotation body and
 // the refusals of its start. Records are read back field by field.
 #include "drawing_fixture.h"
+#include "construction_drawing.h"
 #include "drawing_test.h"
 #include "talvo_test.h"
 #include "work_shapes.h"
@@ -39,41 +40,12 @@ using Corners = std::vector<std::array<float, 3>>;
 
 Corners rectangleAt(float z) { return {{0, 0, z}, {2, 0, z}, {2, 1, z}, {0, 1, z}}; }
 
-class SurfaceSolids : public talvo_test::DrawingTest {
+class SurfaceSolids : public talvo_test::ConstructionDrawing {
  protected:
-  void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
-    open();
-    openDisplayList();
-    std::snprintf(zeichnung.OutlineColor, sizeof zeichnung.OutlineColor, "%s", "black");
-    zeichnung.Line_Pen = zeichnung.Line_Width = zeichnung.LineType = 1;
-    zeichnung.Solid_AutoMode = 0;
-    zeichnung.layerVisible[1] = 1;
-    talvosys.Use_QueryBox = 1;
-    global_KommandoModus = 0;
-    qm_ClearAnswers();
-  }
-  void TearDown() override {
-    qm_ClearAnswers();
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
-  }
-
-  talvo_test::FixtureIndexRecord record(long n) {
-    vdisk_fflushall();
-    return talvo_test::parseIndexRecord(readBytes(dir_ + "/plan.iii"), n);
-  }
   Bytes dataOf(long n) {
     const auto r = record(n);
-    const Bytes file = readBytes(dir_ + "/plan.ddd");
+    const Bytes file = dataFile();
     return Bytes(file.begin() + r.dataOffset, file.begin() + r.dataOffset + r.dataLength);
-  }
-  static void select(long n) {
-    ASSERT_NE(functionreadindex_short(&n), 0);
-    cadindex.flags |= INDEX_SELECTED;
-    writeindex(&n);
   }
 };
 

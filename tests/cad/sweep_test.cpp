@@ -3,6 +3,7 @@
 // mitre plane of the middle copy, the look of the side faces, and a path
 // without usable edges. Records are read back field by field.
 #include "drawing_fixture.h"
+#include "construction_drawing.h"
 #include "drawing_test.h"
 #include "talvo_test.h"
 #include "work_shapes.h"
@@ -33,37 +34,8 @@ namespace sweep_test {
 
 using Point = std::array<float, 3>;
 
-class Sweep : public talvo_test::DrawingTest {
+class Sweep : public talvo_test::ConstructionDrawing {
  protected:
-  void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
-    open();
-    openDisplayList();
-    zeichnung.layerVisible[1] = 1;
-    talvosys.displayEntryCount = 0;
-    qm_ClearAnswers();
-  }
-  void TearDown() override {
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
-  }
-  talvo_test::FixtureIndexRecord record(long n) {
-    vdisk_fflushall();
-    return talvo_test::parseIndexRecord(readBytes(dir_ + "/plan.iii"), n);
-  }
-  std::vector<Point> vertices(long n) {
-    const auto r = record(n);
-    const Bytes file = readBytes(dir_ + "/plan.ddd");
-    const std::size_t at = static_cast<std::size_t>(r.dataOffset);
-    std::vector<Point> result;
-    for (int v = 0; v < getI16(file, at + 44); ++v) {
-      const std::size_t o = at + 47 + 36 * static_cast<std::size_t>(v);
-      result.push_back({getF32(file, o + 24), getF32(file, o + 28), getF32(file, o + 32)});
-    }
-    return result;
-  }
   // A triangle profile standing across the x axis at x = 0.
   static std::int32_t profile() {
     return writeOutline({{0, -0.5f, 0}, {0, 0.5f, 0}, {0, 0, 1}}, APPLICATION_NORMAL_SURFACE);
@@ -83,7 +55,7 @@ TEST_F(Sweep, ClosedSquarePathGivesFourCopiesAndARingOfTwelveFaces) {
   }
   const auto r = record(solid);
   EXPECT_EQ(r.geometryKind, GEOMETRY_COMPLEX_SOLID);
-  const Bytes file = readBytes(dir_ + "/plan.ddd");
+  const Bytes file = dataFile();
   EXPECT_EQ(file[static_cast<std::size_t>(r.dataOffset)], 'p');
   EXPECT_EQ(getI16(file, static_cast<std::size_t>(r.dataOffset) + 8), 12);
   // The start copy lies on the mitre plane of the closing corner (0, 0).
@@ -104,7 +76,7 @@ TEST_F(Sweep, SideFacesTakeTheLookOfCopyAsEdges) {
   ASSERT_EQ(writeOutline({{0, 0, 0}, {4, 0, 0}}, APPLICATION_OPEN_SURFACE, false), 1);
   ASSERT_EQ(profile(), 2);
   ASSERT_NE(dosweepsolid(nullptr, 1, 2), 0);
-  const Bytes file = readBytes(dir_ + "/plan.ddd");
+  const Bytes file = dataFile();
   const auto face = record(5);
   for (int v = 1; v < 5; ++v) {  // the edges' ends (vertex 0 starts the outline)
     const std::size_t o = static_cast<std::size_t>(face.dataOffset) + 47 + 36 * static_cast<std::size_t>(v);

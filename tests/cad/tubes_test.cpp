@@ -3,6 +3,7 @@
 // surfaces read back field by field: centre, radius, start direction and
 // normal from the placement matrix), the group command on selected lines.
 #include "drawing_fixture.h"
+#include "construction_drawing.h"
 #include "drawing_test.h"
 #include "talvo_test.h"
 
@@ -59,30 +60,8 @@ TEST(TubeSections, StartDirectionDependsOnTheNormalAlone) {
   }
 }
 
-class Tubes : public talvo_test::DrawingTest {
+class Tubes : public talvo_test::ConstructionDrawing {
  protected:
-  void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
-    open();
-    openDisplayList();
-    std::snprintf(zeichnung.OutlineColor, sizeof zeichnung.OutlineColor, "%s", "black");
-    std::snprintf(zeichnung.Surface_FillColor, sizeof zeichnung.Surface_FillColor, "%s",
-                  "grey90");
-    zeichnung.Line_Pen = zeichnung.Line_Width = zeichnung.LineType = 1;
-    zeichnung.layerVisible[1] = 1;
-    talvosys.Use_QueryBox = 1;
-    talvosys.displayEntryCount = 0;
-    global_KommandoModus = 0;
-    qm_ClearAnswers();
-  }
-  void TearDown() override {
-    qm_ClearAnswers();
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
-  }
-
   // The chain through the points as the work range.
   static void chain(const std::vector<V>& points) {
     const int n = static_cast<int>(points.size());
@@ -112,10 +91,6 @@ class Tubes : public talvo_test::DrawingTest {
     qm_QueueAnswer(alignment);
   }
 
-  talvo_test::FixtureIndexRecord record(long n) {
-    vdisk_fflushall();
-    return talvo_test::parseIndexRecord(readBytes(dir_ + "/plan.iii"), n);
-  }
   struct Section {
     V centre, start, normal;
     float radius;
@@ -126,7 +101,7 @@ class Tubes : public talvo_test::DrawingTest {
   Section section(long n) {
     const auto r = record(n);
     EXPECT_EQ(r.geometryKind, GEOMETRY_SURFACE);
-    const Bytes data = readBytes(dir_ + "/plan.ddd");
+    const Bytes data = dataFile();
     const std::size_t arc = static_cast<std::size_t>(r.dataOffset) + 47 + 36;
     auto row = [&](int k) {
       const std::size_t at = arc + 36 + 16 * static_cast<std::size_t>(k);
@@ -142,7 +117,7 @@ class Tubes : public talvo_test::DrawingTest {
   void expectSolid(long n, char sign) {
     const auto r = record(n);
     EXPECT_EQ(r.geometryKind, GEOMETRY_SOLID);
-    const Bytes data = readBytes(dir_ + "/plan.ddd");
+    const Bytes data = dataFile();
     EXPECT_EQ(static_cast<char>(data[static_cast<std::size_t>(r.dataOffset)]), sign);
   }
 };
@@ -233,17 +208,7 @@ TEST_F(Tubes, SelectedLinesBecomeATubeAndGo) {
   drawtubefromgroup(nullptr);
   EXPECT_NE(traced().find("Es sind keine Gruppen vorhanden.\nSie müssen Linien gruppieren.", before),
             std::string::npos);
-  for (long n = 1; n <= 3; ++n) {
-    long m = n;
-    ASSERT_NE(functionreadindex_short(&m), 0);
-    cadindex.flags |= INDEX_SELECTED;
-    writeindex(&m);
-  }
-  for (std::int32_t e = 1; e <= talvosys.displayEntryCount; ++e) {
-    if (getpicindex(e) == 0) continue;
-    picindex.flags |= INDEX_SELECTED;
-    putpicindex(e);
-  }
+  selectAll();
   answers(0);
   drawtubefromgroup(nullptr);
   ASSERT_EQ(functiongetmaxrecords_lng(), 3 + 9);

@@ -1,0 +1,103 @@
+// The fixture of the construction tests that write into a new drawing with
+// its display list: the drawing settings those commands read, the answer
+// queue emptied around each test, and readers of what was written (index
+// records, surface vertices, selection flags set as a user's group would).
+#pragma once
+
+#include "drawing_fixture.h"
+#include "drawing_test.h"
+
+#include "display_list.h"
+#include "drawing_files.h"
+#include "drawing_records.h"
+#include "entity_readers.h"
+#include "qm_answers.h"
+#include "qm_display_records.h"
+#include "qm_frame.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_vdisk.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace talvo_test {
+
+class ConstructionDrawing : public DrawingTest {
+ protected:
+  using Vertex = std::array<float, 3>;
+
+  void SetUp() override {
+    modul_init_mode = 0;
+    ASSERT_EQ(program_malloc(nullptr), 0);
+    DrawingTest::SetUp();
+    open();
+    openDisplayList();
+    std::snprintf(zeichnung.OutlineColor, sizeof zeichnung.OutlineColor, "%s", "black");
+    std::snprintf(zeichnung.Surface_FillColor, sizeof zeichnung.Surface_FillColor, "%s",
+                  "grey90");
+    zeichnung.Line_Pen = zeichnung.Line_Width = zeichnung.LineType = 1;
+    zeichnung.Solid_AutoMode = 0;
+    zeichnung.layerVisible[1] = 1;
+    talvosys.Use_QueryBox = 1;
+    talvosys.displayEntryCount = 0;
+    global_KommandoModus = 0;
+    qm_ClearAnswers();
+  }
+  void TearDown() override {
+    qm_ClearAnswers();
+    DrawingTest::TearDown();
+    program_malloc_reset(nullptr);
+  }
+
+  FixtureIndexRecord record(long n) {
+    vdisk_fflushall();
+    return parseIndexRecord(readBytes(dir_ + "/plan.iii"), n);
+  }
+  Bytes dataFile() {
+    vdisk_fflushall();
+    return readBytes(dir_ + "/plan.ddd");
+  }
+  // Every vertex record of surface n (the start vertex first).
+  std::vector<Vertex> vertices(long n) {
+    const auto r = record(n);
+    const Bytes file = dataFile();
+    const std::size_t at = static_cast<std::size_t>(r.dataOffset);
+    std::vector<Vertex> result;
+    for (int v = 0; v < getI16(file, at + 44); ++v) {
+      const std::size_t o = at + 47 + 36 * static_cast<std::size_t>(v);
+      result.push_back({getF32(file, o + 24), getF32(file, o + 28), getF32(file, o + 32)});
+    }
+    return result;
+  }
+  // The same without the last vertex (the closing one of a closed outline).
+  std::vector<Vertex> openVertices(long n) {
+    auto result = vertices(n);
+    if (!result.empty()) result.pop_back();
+    return result;
+  }
+  static void select(long n) {
+    ASSERT_NE(functionreadindex_short(&n), 0);
+    cadindex.flags |= INDEX_SELECTED;
+    writeindex(&n);
+  }
+  // Selects every readable record and every display entry.
+  static void selectAll() {
+    for (long n = 1; n <= functiongetmaxrecords_lng(); ++n) {
+      long m = n;
+      if (functionreadindex_short(&m) == 0) continue;
+      cadindex.flags |= INDEX_SELECTED;
+      writeindex(&m);
+    }
+    for (std::int32_t e = 1; e <= talvosys.displayEntryCount; ++e) {
+      if (getpicindex(e) == 0) continue;
+      picindex.flags |= INDEX_SELECTED;
+      putpicindex(e);
+    }
+  }
+};
+
+}  // namespace talvo_test
