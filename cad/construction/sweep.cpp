@@ -68,13 +68,6 @@ bool directionOf(const ModelPoint& s, const ModelPoint& e, Vector& u) {
   return true;
 }
 
-Vector mitre(const Vector& a, const Vector& b) {
-  const Vector sum{a[0] + b[0], a[1] + b[1], a[2] + b[2]};
-  const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
-  if (length < 0.00001) return a;
-  return {sum[0] / length, sum[1] / length, sum[2] / length};
-}
-
 // The copies of the profile along the path, each from the one before.
 class Copier {
  public:
@@ -182,10 +175,10 @@ std::int32_t dosweepsolid(Widget widget, std::int32_t path, std::int32_t profile
       if (!closed)
         copier.copy(route.starts[0], u[0], u[0]);
       else if (valid[last])
-        copier.copy(route.ends[last], sweep::mitre(u[last], u[0]), u[0]);
+        copier.copy(route.ends[last], mitreNormal(u[last], u[0]), u[0]);
     }
     if (k < last) {
-      if (nextValid) copier.copy(route.ends[k], sweep::mitre(u[k], u[k + 1]), u[k]);
+      if (nextValid) copier.copy(route.ends[k], mitreNormal(u[k], u[k + 1]), u[k]);
     } else if (!closed) {
       copier.copy(route.ends[last], u[last], u[last]);
     }

@@ -55,14 +55,6 @@ std::vector<Vector> directionsOf(const std::vector<ModelPoint>& points,
   return result;
 }
 
-// The unit bisecting normal of two unit directions; the first when they
-// cancel out.
-Vector mitre(const Vector& a, const Vector& b) {
-  const Vector sum{a[0] + b[0], a[1] + b[1], a[2] + b[2]};
-  const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
-  if (length < 0.00001) return a;
-  return {sum[0] / length, sum[1] / length, sum[2] / length};
-}
 
 std::int32_t crossSection(const ModelPoint& centre, float radius, const Vector& normal) {
   float u[3] = {};
@@ -73,6 +65,13 @@ std::int32_t crossSection(const ModelPoint& centre, float radius, const Vector& 
 }
 
 }  // namespace tubes
+
+std::array<double, 3> mitreNormal(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  const std::array<double, 3> sum{a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+  const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+  if (length < 0.00001) return a;
+  return {sum[0] / length, sum[1] / length, sum[2] / length};
+}
 
 short _VSenkrechte(double nx, double ny, double nz, float* ux, float* uy, float* uz) {
   *ux = *uy = *uz = 0;
@@ -128,8 +127,8 @@ void zeichneroehren(Widget widget, const float* radius1, const float* radius2, s
   for (std::size_t k = 0; k < count; ++k) {
     Vector startNormal = d[k], endNormal = d[k];
     if (aligned != 0 && count > 1) {
-      if (k > 0) startNormal = tubes::mitre(d[k - 1], d[k]);
-      if (k + 1 < count) endNormal = tubes::mitre(d[k], d[k + 1]);
+      if (k > 0) startNormal = mitreNormal(d[k - 1], d[k]);
+      if (k + 1 < count) endNormal = mitreNormal(d[k], d[k + 1]);
     }
     const WorkLine& line = lines[static_cast<std::size_t>(dim1(&linep_ad, first)) + k];
     long a = tubes::crossSection(points[static_cast<std::size_t>(dim1(&koor_ad, line.startPoint))],

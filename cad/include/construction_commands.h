@@ -4,6 +4,7 @@
 // Bezier and spline forms (declared with the surface writers).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "qm_work_records.h"
@@ -265,6 +266,10 @@ void eraseselectedlinesandareas();
 void lines2polygon(Widget widget);
 
 // --- Tubes ------------------------------------------------------------------------
+
+// The unit normal of the plane bisecting the joint of two unit directions
+// (their normalised sum); the first when they cancel out.
+std::array<double, 3> mitreNormal(const std::array<double, 3>& a, const std::array<double, 3>& b);
 
 // Unit start direction of a cross-section circle for the normal n:
 // unit((0, 0, 1) x n), or (1, 0, 0) when that is shorter than 0.00001;
