@@ -60,14 +60,19 @@ std::int32_t helplinedelete(Widget widget) {
     std::int32_t lastErased = 0;  // an entity may have several display entries
     while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
       if (picindex.applicationType != APPLICATION_HELP_LINE) continue;
-      const std::int32_t model = picindex.modelIndex;
-      showpicindex(widget, -1);
+      const DisplayIndexRecord entry = picindex;
+      showpicindex(widget, kDrawEraseNoPick);
+      picindex = entry;
+      const std::int32_t model = entry.modelIndex;
       if (model != lastErased) {
         long n = model;
         eraseindex(&n);
         lastErased = model;
       }
-      erasepicindex(&position);
+      // erasepicindex on the entry just read, without reading it again.
+      picindex.flags |= INDEX_HIDDEN;
+      picindex.record = -picindex.record;
+      putpicindex(position);
     }
     qmGL_FlushAndShowDrawingPlane(false);
   }

@@ -13,7 +13,7 @@
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
-#include "help_lines.h"
+#include "help_line_services.h"
 #include "picking.h"
 #include "talvo_commands.h"
 #include "view_geometry.h"
