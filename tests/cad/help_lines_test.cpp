@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace help_line_tests {
 
 using talvo_test::FixtureArc;
 using talvo_test::FixtureDrawing;
@@ -805,4 +805,4 @@ TEST(HelpLinePlane, PointDroppedOntoAPlane) {
   EXPECT_NEAR(y, -1, 1e-6);
 }
 
-}  // namespace
+}  // namespace help_line_tests
