@@ -6,6 +6,7 @@
 // crosses, the point dropped onto a plane).
 #include "drawing_fixture.h"
 #include "drawing_test.h"
+#include "drawn_windows.h"
 #include "record_codec_test.h"
 #include "talvo_test.h"
 
@@ -93,25 +94,11 @@ class HelpLines : public talvo_test::WindowDrawingTest {
  protected:
   void SetUp() override {
     WindowDrawingTest::SetUp();
-    talvosys.pickRecordSwitch = 1;
-    talvosys.LINES_PER_EVENT = 10000;
-    talvosys.singleWindow = 0;
-    talvosys.matrixLevel = 0;
-    talvosys.nestingLevel = 0;
-    talvosys.screenWidth = 1280;
-    zeichnung.Cursor_Focus = 0.015f;
-    zeichnung.helpLinesShown = 1;
-    zeichnung.helpLinesOnly = 0;
-    zeichnung.hiddenLayersPassive = 0;
-    zeichnung.LineLength_DisplayLimit = 0;
-    zeichnung.OPENGL_Line_Opaque = 1;
+    talvo_test::planWindowsForPicking();
     zeichnung.HelpLine_Length = 10;
     zeichnung.HelpLine_LineType = kHelpLineType;
     talvo_test::fill(zeichnung.helpLineColor, kHelpColor);
     zeichnung.Layer = 1;
-    layersetall(1);
-    for (short w = 1; w <= 4; ++w) setView(w, kViewPlan);
-    zeichnung.currentWindow = 1;
     qm_ClearAnswers();
     qm_ForceShiftState(1);
   }
@@ -144,11 +131,7 @@ class HelpLines : public talvo_test::WindowDrawingTest {
   void showEmpty() { show(FixtureDrawing{}); }
 
   // The pick pixel of the view point (x, y) in window 1.
-  static void pickAt(float x, float y) {
-    const WindowRecord& w = fenster[1];
-    talvosys.pickScreenX = static_cast<std::int16_t>(w.offsetX + x * w.scale);
-    talvosys.pickScreenY = static_cast<std::int16_t>(w.offsetY + y * w.scale);
-  }
+  static void pickAt(float x, float y) { talvo_test::pickAtModel(x, y); }
 
   static short start(short command) {
     return new_helpline(nullptr, command, kPhaseStart, 0, 0, 0, kPointMotion);
@@ -171,9 +154,8 @@ class HelpLines : public talvo_test::WindowDrawingTest {
   // The lines written since show(), read back from the files; every one
   // checked to be a help line of the drawing's look.
   Segments written() {
-    vdisk_fflushall();
+    const talvo_test::Bytes data = talvo_test::drawingData(dir_);
     const talvo_test::Bytes index = talvo_test::readBytes(dir_ + "/plan.iii");
-    const talvo_test::Bytes data = talvo_test::readBytes(dir_ + "/plan.ddd");
     Segments lines;
     for (long n = first_; n <= functiongetmaxrecords_lng(); ++n) {
       const FixtureIndexRecord r = talvo_test::parseIndexRecord(index, n);
