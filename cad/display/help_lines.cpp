@@ -327,13 +327,15 @@ Outcome pickFirstArc(Widget widget, const Vec& q) {
   return Outcome::kStay;
 }
 
-// Stores the plane of S1 S2 S3 and the direction of S1 S2 (144, 148, 160).
+// Stores the plane of S1 S2 S3 and the direction of S1 S2 (144, 148, 160);
+// collinear points leave the step at 3.
 Outcome storePlane() {
   HelpLineState& st = helpLineState;
   double* p = st.plane;
-  functionplaneparameter_short(&p[0], &p[1], &p[2], &p[3], &st.s[1][0], &st.s[1][1],
-                               &st.s[1][2], &st.s[2][0], &st.s[2][1], &st.s[2][2],
-                               &st.s[3][0], &st.s[3][1], &st.s[3][2]);
+  if (functionplaneparameter_short(&p[0], &p[1], &p[2], &p[3], &st.s[1][0], &st.s[1][1],
+                                   &st.s[1][2], &st.s[2][0], &st.s[2][1], &st.s[2][2],
+                                   &st.s[3][0], &st.s[3][1], &st.s[3][2]) == 0)
+    return Outcome::kStay;
   unitVector(st.s[1], st.s[2], st.u, st.uLength);
   return collect();
 }

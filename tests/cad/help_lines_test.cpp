@@ -377,6 +377,19 @@ TEST_P(HelpLineRefusals, SaysWhyAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HelpLineRefusals, testing::ValuesIn(kHelpLineRefusalsCases), caseName<HelpLineRefusalsCase>);
 
+TEST_F(HelpLines, CollinearPlanePointsStayAtStepThree) {
+  showEmpty();
+  for (short command : {144, 148, 160, 147, 172}) {
+    SCOPED_TRACE(command);
+    ASSERT_EQ(start(command), -1);
+    for (const Point& p : std::vector<Point>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}})
+      EXPECT_EQ(point(command, p), -1);
+    EXPECT_EQ(global_times, 3);
+    end(command);
+  }
+  EXPECT_TRUE(written().empty());
+}
+
 TEST_F(HelpLines, DivisionsOfPointsOnOneSpotOfTheViewStayAtStepTwo) {
   showEmpty();
   zeichnung.divisions = 4;
@@ -771,6 +784,19 @@ TEST_F(HelpLines, PlanViewQuestionSwitchesOrRefuses) {
   qm_QueueAnswer(-1);
   EXPECT_EQ(functioncontrolplanviewok_short(nullptr), -1);
   EXPECT_EQ(fenster[1].viewNumber, kViewPlan);
+}
+
+TEST_F(HelpLines, ShortHelpLineFromHelpFramePointsLeavesItsArguments) {
+  showEmpty();
+  const float ux = 0, uy = 1, uz = 0, ox = 1, oy = 2, oz = 3;
+  const double nx = 0, ny = 0, nz = 1;
+  helpmatrix(&ux, &uy, &uz, &nx, &ny, &nz, &ox, &oy, &oz);
+  const float x1 = 1, y1 = 0, z1 = 0, x2 = 0, y2 = 1, z2 = 0;
+  addnewshorthelpline(&x1, &y1, &z1, &x2, &y2, &z2);
+  // Frame x along u, y along u x n, from the origin (1, 2, 3).
+  expectLines({{{1, 3, 3}, {2, 2, 3}}}, false, "addnewshorthelpline");
+  EXPECT_EQ(x1, 1);
+  EXPECT_EQ(y2, 1);
 }
 
 TEST(HelpLinePlane, PointDroppedOntoAPlane) {
