@@ -11,6 +11,7 @@
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
+#include "entity_information.h"
 #include "entity_readers.h"
 #include "entity_writers.h"
 #include "geometry.h"
@@ -31,16 +32,6 @@
 #include "qm_work_records.h"
 
 #include <cmath>
-
-// The measurement displays (declared with the entity information once it
-// is built).
-Widget qm_InfoDisplayDistance(Widget widget, float x1, float y1, float z1, float x2, float y2,
-                              float z2);
-Widget qm_InfoDisplayIncrease(Widget widget, float x1, float y1, float z1, float x2, float y2,
-                              float z2);
-Widget qm_InfoDisplayAngle2Planes(Widget widget, float x1, float y1, float z1, float x2,
-                                  float y2, float z2);
-Widget qm_InfoDisplayPoint(Widget widget, float x, float y, float z);
 
 namespace help_lines {
 

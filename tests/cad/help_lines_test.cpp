@@ -14,6 +14,7 @@
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
+#include "entity_information.h"
 #include "help_line_services.h"
 #include "picking.h"
 #include "talvo_commands.h"
@@ -797,6 +798,24 @@ TEST_F(HelpLines, ShortHelpLineFromHelpFramePointsLeavesItsArguments) {
   expectLines({{{1, 3, 3}, {2, 2, 3}}}, false, "addnewshorthelpline");
   EXPECT_EQ(x1, 1);
   EXPECT_EQ(y2, 1);
+}
+
+TEST_F(HelpLines, MeasuringCommandsShowTheirValues) {
+  FixtureDrawing drawing;
+  drawing.addLine(lineOf({0, 0, 0}, {1, 0, 1}));
+  show(drawing);
+  run(272, {{0, 0, 0}, {0.05f, 0, 0}});
+  EXPECT_NE(std::string(infoText()).find("Dis:\t\t50.0 mm\n"), std::string::npos) << infoText();
+  run(273, {{1.23456f, -2, 0}});
+  EXPECT_EQ(std::string(infoText()),
+            "Messpunkt XYZ. (Meter vom Ursprung):\t\t1.2346 -2.0000 0.0000\n");
+  run(438, {{0.5f, 0, 0}});
+  EXPECT_EQ(std::string(infoText()), "XZ:\t\t100.00%\nYZ:\t\t0.00%\nXY:\t\t0.00%\n")
+      << "the picked line is not levelled";
+  run(270, {{0.5f, 0, 0}});
+  EXPECT_EQ(std::string(infoText()).rfind("XZ:\t\t45.00°\n", 0), 0u) << infoText();
+  EXPECT_EQ(global_times, 1);
+  EXPECT_TRUE(written().empty());
 }
 
 TEST(HelpLinePlane, PointDroppedOntoAPlane) {
