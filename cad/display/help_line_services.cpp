@@ -9,6 +9,7 @@
 #include "drawing_records.h"
 #include "entity_writers.h"
 #include "geometry.h"
+#include "selection.h"
 #include "view_geometry.h"
 
 #include "qm_dim.h"
@@ -22,9 +23,6 @@
 
 #include <cmath>
 #include <cstdint>
-
-// The empty-drawing check of the selection (declared with it once built).
-std::int32_t checkifempty(Widget widget);
 
 namespace help_lines {
 namespace {
