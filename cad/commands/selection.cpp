@@ -135,16 +135,7 @@ void showReminder() {
 }
 
 // The watch cursor for the length of a whole-group operation.
-class WaitingCursor {
- public:
-  explicit WaitingCursor(Widget widget) : widget_(widget) { qm_WaitingCursor(widget_, true); }
-  ~WaitingCursor() { qm_WaitingCursor(widget_, false); }
-  WaitingCursor(const WaitingCursor&) = delete;
-  WaitingCursor& operator=(const WaitingCursor&) = delete;
-
- private:
-  Widget widget_;
-};
+using WaitingCursor = WaitingCursorScope;
 
 // Reads raw index record n (erased and hidden ones included) into cadindex;
 // false past the end of the index or when the read falls short.

@@ -34,17 +34,6 @@ constexpr char kPlanViewQuestion[] =
 constexpr char kPlanViewText[] =
     "Diese Funktion kann nur arbeiten, wenn Sie Ihre Zeichnung plan ausrichten.";
 
-class WaitingCursor {
- public:
-  explicit WaitingCursor(Widget widget) : widget_(widget) { qm_WaitingCursor(widget_, true); }
-  ~WaitingCursor() { qm_WaitingCursor(widget_, false); }
-  WaitingCursor(const WaitingCursor&) = delete;
-  WaitingCursor& operator=(const WaitingCursor&) = delete;
-
- private:
-  Widget widget_;
-};
-
 }  // namespace
 }  // namespace help_lines
 
@@ -52,7 +41,7 @@ std::int32_t helplinedelete(Widget widget) {
   using namespace help_lines;
   if (janein(widget, kDeleteQuestion, kDeleteText) != -1) return 0;
   {
-    WaitingCursor watch(widget);
+    WaitingCursorScope watch(widget);
     short state = 1;
     std::int32_t position = 0, end = 0;
     std::int32_t lastErased = 0;  // an entity may have several display entries

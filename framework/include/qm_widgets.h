@@ -146,6 +146,17 @@ Widget qmVw_OutermostForm(Widget widget);
 void qm_WaitingCursor(Widget widget, bool on);
 // The same on the widget's own window only.
 void _setWaitingCursor(Widget widget, bool on);
+// qm_WaitingCursor on for the scope's life.
+class WaitingCursorScope {
+ public:
+  explicit WaitingCursorScope(Widget widget) : widget_(widget) { qm_WaitingCursor(widget_, true); }
+  ~WaitingCursorScope() { qm_WaitingCursor(widget_, false); }
+  WaitingCursorScope(const WaitingCursorScope&) = delete;
+  WaitingCursorScope& operator=(const WaitingCursorScope&) = delete;
+
+ private:
+  Widget widget_;
+};
 // Removes every pending event of the type for the window, leaving the last
 // one removed in *event.
 void qm_PurgeRedundantEvents(Display* display, Window window, int type, XEvent* event);
