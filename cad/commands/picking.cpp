@@ -64,6 +64,9 @@ std::uint8_t freshPickMark(const PickRecord& r, std::uint8_t helpLines) {
 
 // Truncated pixel distance from the pick pixel to the foot on the segment,
 // or -1 when the foot does not lie past its first pixel and before its end.
+// The foot may keep the first pixel's row or column (a chord rising one
+// pixel over its length has its first half there) but never move against
+// the segment's direction, and it must leave the first pixel.
 std::int32_t distanceToSegment(const PickRecord& r, std::int32_t px, std::int32_t py) {
   const double dx = r.x2 - r.x1, dy = r.y2 - r.y1;
   const double length = std::sqrt(dx * dx + dy * dy);
@@ -74,8 +77,10 @@ std::int32_t distanceToSegment(const PickRecord& r, std::int32_t px, std::int32_
   if (std::fabs(t) >= length) return -1;
   const auto fx = static_cast<std::int32_t>(r.x1 + t * dx / length);
   const auto fy = static_cast<std::int32_t>(r.y1 + t * dy / length);
-  if (pickSign(fx - r.x1) != pickSign(r.x2 - r.x1)) return -1;
-  if (pickSign(fy - r.y1) != pickSign(r.y2 - r.y1)) return -1;
+  const int sx = pickSign(fx - r.x1), sy = pickSign(fy - r.y1);
+  if (sx == 0 && sy == 0) return -1;
+  if (sx != 0 && sx != pickSign(r.x2 - r.x1)) return -1;
+  if (sy != 0 && sy != pickSign(r.y2 - r.y1)) return -1;
   const double fpx = px - fx, fpy = py - fy;
   return static_cast<std::int32_t>(std::sqrt(fpx * fpx + fpy * fpy));
 }

@@ -94,6 +94,23 @@ TEST_F(Picking, TheFootMustLieOnTheSegmentWithinTheRadius) {
   for (const Case& c : cases) EXPECT_EQ(offers(c.x, c.y).size(), c.found ? 1u : 0u) << c.shows;
 }
 
+TEST_F(Picking, ASegmentRisingOnePixelIsFoundAlongItsWholeLength) {
+  // The first half of the segment keeps row 100 after truncation.
+  write({{100, 100, 200, 101}});
+  struct Case {
+    std::int16_t x, y;
+    bool found;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {120, 105, true, "foot in the first half, on the first row"},
+      {180, 95, true, "foot in the second half"},
+      {100, 105, false, "foot on the first pixel"},
+      {90, 100, false, "foot before the first pixel"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(offers(c.x, c.y).size(), c.found ? 1u : 0u) << c.shows;
+}
+
 TEST_F(Picking, HelpLinesOnlyWhenIncludedAndMarkedRecordsNever) {
   write({{100, 100, 200, 100, 5}, {100, 102, 200, 102, 0x40 | 1}, {100, 104, 200, 104, 1}});
   EXPECT_EQ(offers(150, 100, 0), (Offers{3}));
