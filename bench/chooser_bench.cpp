@@ -6,6 +6,7 @@
 // and preview reads per opening (both counted by interposers).
 #include "qm_choosers.h"
 #include "qm_frame.h"
+#include "qm_images.h"
 #include "qm_view.h"
 
 #include "bench_counters.h"

@@ -10,6 +10,7 @@
 
 #include "qm_display_records.h"
 #include "qm_error.h"
+#include "qm_images.h"
 #include "qm_kernel_arrays.h"
 #include "qm_messages.h"
 #include "qm_probes.h"

@@ -204,6 +204,16 @@ char* qm_M_DBis() { return clientValue("DEBITOR_BIS_KONTO"); }
 char* qm_M_KVon() { return clientValue("KREDITOR_VON_KONTO"); }
 char* qm_M_KBis() { return clientValue("KREDITOR_BIS_KONTO"); }
 
+char* qm_MandantValue(const char* column) {
+  static char empty[1] = "";
+  const int table = dbnr("mandant");
+  if (table <= 0 || db[table] == nullptr || column == nullptr) return empty;
+  const int position = recordColumn(db[table], column);
+  if (position < 0) return empty;
+  char* value = db[table]->columns[position]->currentValue;
+  return value != nullptr ? value : empty;
+}
+
 char* qm_M_Name() {
   const char* name = clientValue("ANSCHRIFT_NAME");
   return qm_StrAlloc("qm_M_Name", *name != '\0' ? name : getProgrammName());

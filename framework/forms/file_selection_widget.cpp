@@ -14,7 +14,7 @@
 #include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_grid.h"
-#include "qm_probes.h"
+#include "qm_images.h"
 #include "qm_text.h"
 #include "qm_translate.h"
 #include "qm_view.h"

@@ -40,6 +40,9 @@ char* qm_M_DVon();
 char* qm_M_DBis();
 char* qm_M_KVon();
 char* qm_M_KBis();
+// The current client's value of the column, "" when it has none; a client
+// table missing from the metadata is reported by dbnr's dialog.
+char* qm_MandantValue(const char* column);
 // ANSCHRIFT_NAME of the current client, else the program name (scratch ring).
 char* qm_M_Name();
 // Loads the client's row as the current client.

@@ -33,3 +33,17 @@ int qm_ExecuteSystemCommand(Widget widget, const char* commandLine, int printOnl
 // ".XKeyMap" of the temporary folder and `xmodmap`; only when the setting
 // Use_SetCursorBlock2Num is -1.
 void setcursorblock(int code);
+
+// --- Viewers of the current client ------------------------------------------------
+
+// Starts the viewer `program` (in `directory` when not empty, else on PATH)
+// in the background with the file and, when the program was started with
+// one, "-display" and the display name. 0 when started, -1 otherwise: an
+// empty program ("Bitte erstellen Sie zuerst den Mandanten.") and a viewer
+// not installed ("Das Programm wird nicht gefunden.") are shown as errors.
+int _ShowFile(Widget widget, const char* directory, const char* program, const char* file);
+// The same with HTML_VIEWER, PS_VIEWER or PDF_VIEWER and its _PFAD folder
+// of the current client's row.
+int qm_ShowURL(Widget widget, const char* file);
+int qm_ShowPS(Widget widget, const char* file);
+int qm_ShowPDF(Widget widget, const char* file);

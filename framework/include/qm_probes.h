@@ -109,14 +109,28 @@ char* getprogrammversion_parsed(const char* unused = nullptr);
 // The link target of `term` in the HTML file, or "index.html".
 char* getnode4htmlbrowser(const char* path, const char* term);
 
-// A screenshot of the widget's window as an XPM file of at most 255
-// colours; 1 done, 0 not possible.
-int qmVw_GrabWindow(Widget widget, const char* target);
-// The XPM picture converted to width x height into `target` (transparent
-// pixels white); 1 done, 0 when the converter is missing.
-int qm_ScaleXpmFile2Newone(const char* source, const char* target, int width, int height);
-// Writes an XPM picture of the PNG scaled to fit width x height; 1 done, 0
-// when the converters are missing.
-int qm_ScalePngFile2NewXpm(const char* source, const char* target, int width, int height);
-// Makes the missing preview pictures of the procedural texture materials.
-void check4prozeduralpreview(Widget widget);
+// --- Network --------------------------------------------------------------------
+
+// Bytes of each buffer of the network look-ups.
+inline constexpr int QM_NETWORK_TEXT_SIZE = 64;
+
+// Fills, for the first interface of that name, its name and IPv4 address
+// and, for Ethernet-like and PPP interfaces, the hardware address
+// ("%2.2x.%2.2x..."), the net mask, the broadcast address, the MTU and the
+// metric; a value the kernel does not give leaves its buffer as it was.
+// Each buffer holds QM_NETWORK_TEXT_SIZE bytes. False when no interface has
+// the name, or after a report through qm_Error code 5 when the interface
+// list cannot be had.
+bool qm_getNetworkInfos(const char* name, char* interfaceName, char* address,
+                        char* hardwareAddress, char* netmask, char* broadcast, char* mtu,
+                        char* metric);
+// The interface's IPv4 address, "" when not found (scratch ring).
+char* qm_getIPAdress(const char* name);
+// The official name, the first address as a signed 32-bit number in host
+// byte order ("%i") and as dotted text, each into a QM_PROBE_TEXT_SIZE-byte
+// buffer; three empty texts when the host cannot be resolved.
+void qm_getHostbyName(const char* host, char* officialName, char* addressNumber,
+                      char* dottedAddress);
+// The same for an IPv4 address of four bytes in network order.
+void qm_getHostbyADDR(const unsigned char* address, char* officialName, char* addressNumber,
+                      char* dottedAddress);

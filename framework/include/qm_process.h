@@ -12,6 +12,14 @@ struct QmProcessResult {
   std::vector<std::string> lines;  // standard output, line ends removed
 };
 
+// Where and with what environment a program runs: an empty folder keeps
+// the caller's; each "NAME=value" of `environment` replaces or adds that
+// variable in the child's copy of the caller's environment.
+struct QmLaunchPlace {
+  std::string workingFolder;
+  std::vector<std::string> environment;
+};
+
 // Runs argv[0] with the arguments argv and waits for it. `inputFile` (or
 // null for /dev/null) becomes its standard input; with `captureOutput` its
 // standard output is returned in lines of at most `maxLineLength`
@@ -20,7 +28,26 @@ struct QmProcessResult {
 QmProcessResult qm_LaunchProgram(const std::vector<std::string>& argv,
                                  const char* inputFile = nullptr,
                                  bool captureOutput = true,
-                                 std::size_t maxLineLength = 1023);
+                                 std::size_t maxLineLength = 1023,
+                                 const QmLaunchPlace* place = nullptr);
+
+// One exit status per stage of a pipeline: -1 after a signal, 127 when the
+// stage could not be run.
+struct QmPipelineResult {
+  bool started = false;  // the target was opened and every stage started
+  std::vector<int> statuses;
+  // 0 when every stage exited 0, else the first other status (127 when a
+  // stage could not be started).
+  int firstFailure() const;
+};
+
+// Runs the stages as one pipeline: each stage's standard output is the next
+// one's standard input, the first reads `inputFile` (null: /dev/null), the
+// last writes into `targetFile` (created or truncated). Standard error is
+// discarded. Waits for every stage; nothing runs when the target cannot be
+// opened.
+QmPipelineResult qm_LaunchPipeline(const std::vector<std::vector<std::string>>& stages,
+                                   const char* targetFile, const char* inputFile = nullptr);
 
 // Starts argv[0] in the background and does not wait; true when it runs.
 bool qm_LaunchProgramDetached(const std::vector<std::string>& argv);

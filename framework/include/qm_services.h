@@ -75,3 +75,11 @@ void closefile(FILE** handle);
 void mail2developer_section(int unused, const char* title,
                             const std::vector<std::string>& command, FILE* report,
                             const char* inputFile = nullptr);
+
+// --- X resource file ----------------------------------------------------------
+
+// Writes the commented X resource file "<directory>/<className>" with the
+// sizes, colours, frames and margins of the framework's widgets (resource
+// names led by the class name or by "*"). The file is replaced only when
+// the new one was written completely. 1 when written, else 0.
+int qm_WriteResourceFile(const char* directory, const char* className);

@@ -400,11 +400,11 @@ TEST_F(FileChooserWindow, PicturesShowPreviewsOrTheBuiltInOnes) {
   EXPECT_EQ(pictureSize(table, 0, 1), Size(80, 80));  // a.xpm: itself
   EXPECT_EQ(pictureSize(table, 0, 2), Size(48, 48));  // b.iii: none
   EXPECT_EQ(pictureSize(table, 0, 3), Size(32, 32));  // c.iii: not an XPM picture
-  EXPECT_EQ(pictureSize(table, 1, 1), Size(48, 48));  // d.png: no converter here
+  EXPECT_EQ(pictureSize(table, 1, 1), Size(48, 48));  // d.png: no whole PNG to convert
   EXPECT_EQ(pictureSize(table, 1, 3), Size(48, 48));  // no "."
   const std::string traced = traceSince(mark);
-  EXPECT_TRUE(contains(traced, "qm_ScalePngFile2NewXpm: Bildumwandlung noch nicht verfügbar (" +
-                                   folder_ + "/d.png, " + folder_ + "/d.xpm, 80, 80)"))
+  EXPECT_TRUE(contains(traced, "pngtopnm | pnmscale -xysize 80 80 | ppmquant 32 | ppmtoxpm "
+                               "-hexonly < " + folder_ + "/d.png > " + folder_ + "/d.xpm"))
       << traced;
   EXPECT_FALSE(contains(traced, "e.png")) << "an empty PNG asks for no preview";
   EXPECT_TRUE(talvo_test::fileExists(folder_ + "/c.xpm")) << "a listed file is never deleted";

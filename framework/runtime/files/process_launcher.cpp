@@ -43,6 +43,21 @@ std::vector<std::string> splitLines(const std::string& output, std::size_t maxLi
   return lines;
 }
 
+// The caller's environment with the place's variables replaced or added.
+std::vector<std::string> childEnvironment(const QmLaunchPlace& place) {
+  std::vector<std::string> variables;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string variable = *entry;
+    const std::string name = variable.substr(0, variable.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& own : place.environment)
+      if (own.compare(0, name.size(), name) == 0) replaced = true;
+    if (!replaced) variables.push_back(variable);
+  }
+  variables.insert(variables.end(), place.environment.begin(), place.environment.end());
+  return variables;
+}
+
 int waitFor(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
@@ -55,7 +70,7 @@ int waitFor(pid_t pid) {
 
 QmProcessResult qm_LaunchProgram(const std::vector<std::string>& argv,
                                  const char* inputFile, bool captureOutput,
-                                 std::size_t maxLineLength) {
+                                 std::size_t maxLineLength, const QmLaunchPlace* place) {
   QmProcessResult result;
   if (argv.empty() || argv.front().empty()) return result;
   if (maxLineLength == 0) maxLineLength = 1;
@@ -73,10 +88,19 @@ QmProcessResult qm_LaunchProgram(const std::vector<std::string>& argv,
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   }
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (place != nullptr && !place->workingFolder.empty())
+    posix_spawn_file_actions_addchdir_np(&actions, place->workingFolder.c_str());
 
   std::vector<char*> args = argumentVector(argv);
+  std::vector<std::string> variables;
+  std::vector<char*> envp;
+  if (place != nullptr) {
+    variables = childEnvironment(*place);
+    envp = argumentVector(variables);
+  }
   pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(),
+                                   place != nullptr ? envp.data() : environ);
   posix_spawn_file_actions_destroy(&actions);
   if (captureOutput) close(pipeFds[1]);
   if (spawned != 0) {
@@ -100,6 +124,67 @@ QmProcessResult qm_LaunchProgram(const std::vector<std::string>& argv,
   // An input file that could not be opened or a program that could not be
   // executed ends the child with 127 before the program runs.
   result.started = result.status != 127;
+  return result;
+}
+
+int QmPipelineResult::firstFailure() const {
+  for (const int status : statuses)
+    if (status != 0) return status;
+  return started ? 0 : 127;
+}
+
+QmPipelineResult qm_LaunchPipeline(const std::vector<std::vector<std::string>>& stages,
+                                   const char* targetFile, const char* inputFile) {
+  QmPipelineResult result;
+  if (stages.empty() || targetFile == nullptr) return result;
+  for (const auto& stage : stages)
+    if (stage.empty() || stage.front().empty()) return result;
+  const int target = open(targetFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (target < 0) return result;
+
+  // Each stage reads the previous stage's pipe end, which the parent closes
+  // once the stage runs, so an early exit downstream ends upstream writers.
+  std::vector<pid_t> children;
+  int input = -1;
+  bool allStarted = true;
+  for (std::size_t i = 0; i < stages.size(); ++i) {
+    const bool last = i + 1 == stages.size();
+    int pipeFds[2] = {-1, -1};
+    if (!last && pipe2(pipeFds, O_CLOEXEC) != 0) {
+      allStarted = false;
+      break;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (input >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, input, 0);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 0, inputFile ? inputFile : "/dev/null",
+                                       O_RDONLY, 0);
+    }
+    posix_spawn_file_actions_adddup2(&actions, last ? target : pipeFds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args = argumentVector(stages[i]);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (input >= 0) close(input);
+    input = -1;
+    if (!last) close(pipeFds[1]);
+    if (spawned != 0) {
+      if (!last) close(pipeFds[0]);
+      allStarted = false;
+      break;
+    }
+    children.push_back(pid);
+    if (!last) input = pipeFds[0];
+  }
+  if (input >= 0) close(input);
+  close(target);
+  for (const pid_t child : children) result.statuses.push_back(waitFor(child));
+  result.started = allStarted;
+  for (const int status : result.statuses)
+    if (status == 127) result.started = false;
   return result;
 }
 

@@ -1,7 +1,12 @@
-// Sounds, the picture viewer and the keypad map: small outside programs
-// (`play`, "start_bitmapviewer", `xmodmap`) started from argument vectors.
-// Missing programs are not reported; only an uncreatable key map file is.
+// Sounds, the picture viewer, the client's document viewers and the keypad
+// map: small outside programs (`play`, "start_bitmapviewer", the viewers of
+// the client row, `xmodmap`) started from argument vectors. Only a missing
+// document viewer and an uncreatable key map file are reported.
+#include "qm_client.h"
 #include "qm_error.h"
+#include "qm_errortexts.h"
+#include "qm_probes.h"
+#include "qm_sqlmeta.h"
 #include "qm_identity.h"
 #include "qm_outside.h"
 #include "qm_process.h"
@@ -122,4 +127,49 @@ void setcursorblock(int code) {
   argv.push_back(mapFile);
   ctrace(0, joined(argv).c_str());
   qm_LaunchProgram(argv, nullptr, false);
+}
+
+namespace {
+
+// The viewer named by the client row's column and its "_PFAD" folder; a
+// client table missing from the metadata is reported once by dbnr.
+int showWithClientViewer(Widget widget, const std::string& column, const char* file) {
+  if (dbnr("mandant") <= 0) return -1;
+  const std::string program = qm_MandantValue(column.c_str());
+  const std::string folder = qm_MandantValue((column + "_PFAD").c_str());
+  return _ShowFile(widget, folder.c_str(), program.c_str(), file);
+}
+
+}  // namespace
+
+int _ShowFile(Widget widget, const char* directory, const char* program, const char* file) {
+  const std::string name = program != nullptr ? program : "";
+  if (name.empty()) {
+    qmVw_DispError(widget, 0, qm_LangTrans("System"), "_ShowFile",
+                   qm_LangTrans("Bitte erstellen Sie zuerst den Mandanten."));
+    return -1;
+  }
+  const std::string folder = directory != nullptr ? directory : "";
+  const std::string viewer = folder.empty() ? name : folder + "/" + name;
+  if (BinFileFound(widget, "Viewer", viewer.c_str()) == 0) {
+    qmVw_DispError(widget, 0, qm_LangTrans("System"), viewer.c_str(),
+                   qm_LangTrans("Das Programm wird nicht gefunden."));
+    return -1;
+  }
+  std::vector<std::string> argv = {viewer, file != nullptr ? file : ""};
+  addDisplay(argv);
+  ctrace(0, joined(argv).c_str());
+  return qm_LaunchProgramDetached(argv) ? 0 : -1;
+}
+
+int qm_ShowURL(Widget widget, const char* file) {
+  return showWithClientViewer(widget, "HTML_VIEWER", file);
+}
+
+int qm_ShowPS(Widget widget, const char* file) {
+  return showWithClientViewer(widget, "PS_VIEWER", file);
+}
+
+int qm_ShowPDF(Widget widget, const char* file) {
+  return showWithClientViewer(widget, "PDF_VIEWER", file);
 }

@@ -39,3 +39,43 @@ TEST(ProcessLauncher, DetachedProgramRunsOnItsOwn) {
   for (int i = 0; i < 100 && !talvo_test::fileExists(marker); ++i) usleep(20000);
   EXPECT_TRUE(talvo_test::fileExists(marker));
 }
+
+TEST(ProcessLauncher, PipelineFeedsStagesIntoTheTargetAndKeepsEveryStatus) {
+  const std::string input = talvo_test::workDir() + "/zeilen.txt";
+  const std::string target = talvo_test::workDir() + "/ziel.txt";
+  talvo_test::writeFile(input, "c None\nc #000000\nc None\n");
+  talvo_test::writeFile(target, "alter Inhalt, viel länger als das Ergebnis\n");
+  QmPipelineResult result =
+      qm_LaunchPipeline({{"sed", "-e", "s/c None/c #ffffff/g", input}, {"sort"}, {"uniq", "-c"}},
+                        target.c_str());
+  ASSERT_TRUE(result.started);
+  EXPECT_EQ(result.statuses, (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(result.firstFailure(), 0);
+  EXPECT_EQ(talvo_test::readFile(target), "      1 c #000000\n      2 c #ffffff\n");
+
+  // A failing middle stage is reported although the last one succeeds.
+  result = qm_LaunchPipeline({{"cat"}, {"sh", "-c", "cat; exit 4"}, {"cat"}}, target.c_str(),
+                             input.c_str());
+  EXPECT_EQ(result.statuses, (std::vector<int>{0, 4, 0}));
+  EXPECT_EQ(result.firstFailure(), 4);
+  EXPECT_EQ(talvo_test::readFile(target), talvo_test::readFile(input));
+
+  // Arguments stay single words; a stage that cannot run stops the rest.
+  const std::string marker = talvo_test::workDir() + "/x";
+  result = qm_LaunchPipeline({{"printf", "%s", "$(touch " + marker + ")"}, {"talvo-fehlt"}},
+                             target.c_str());
+  EXPECT_FALSE(result.started);
+  EXPECT_NE(result.firstFailure(), 0);
+  EXPECT_FALSE(talvo_test::fileExists(marker));
+  EXPECT_FALSE(qm_LaunchPipeline({{"cat"}}, (talvo_test::workDir() + "/fehlt/ziel").c_str())
+                   .started);
+}
+
+TEST(ProcessLauncher, PlaceSetsTheFolderAndEnvironmentOfTheChild) {
+  const QmLaunchPlace place{talvo_test::homeDir(), {"HOME=/anderswo", "TALVO_PROBE=1"}};
+  const QmProcessResult result =
+      qm_LaunchProgram({"sh", "-c", "pwd; echo $HOME $TALVO_PROBE; echo ${PATH:+pfad}"}, nullptr,
+                       true, 1023, &place);
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(result.lines, (std::vector<std::string>{talvo_test::homeDir(), "/anderswo 1", "pfad"}));
+}

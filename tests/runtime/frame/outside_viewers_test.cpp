@@ -1,0 +1,99 @@
+// The client's document viewers against the real server: the client row of
+// the schema's table `mandant` names them; recording viewer scripts on PATH
+// write their arguments, one per line, and stay running for a while.
+#include "talvo_test_database.h"
+
+#include "qm_client.h"
+#include "qm_identity.h"
+#include "qm_outside.h"
+#include "qm_schema.h"
+#include "qm_sql.h"
+#include "qm_sqlmeta.h"
+
+#include <mysql.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace talvo_test {
+namespace {
+
+class OutsideViewers : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    for (const SchemaTable& table : qmSql_SchemaTables())
+      if (std::string(table.name) == "mandant") _mysql_createtable(table.definition, table.name);
+    ASSERT_TRUE(exec("insert into mandant (MANDANTEN_NR, MANDANT_ID, NAME) values (1, 1, 'Büro')"));
+    ASSERT_TRUE(InitializeMySql(mysql, db));
+    bin_ = tempRoot() + "/viewers";
+    addRecorder(bin_ + "/recview", "auf-PATH.log");
+    setenv("PATH", (bin_ + ":" + std::getenv("PATH")).c_str(), 1);
+    global_argv_display = nullptr;
+  }
+  void TearDown() override {
+    global_argv_display = nullptr;
+    DatabaseTest::TearDown();
+  }
+
+  std::string log(const std::string& name) const { return workDir() + "/" + name; }
+  void addRecorder(const std::string& path, const std::string& logName) {
+    fs::create_directories(fs::path(path).parent_path());
+    writeFile(path, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" + log(logName) +
+                        ".part'\nmv '" + log(logName) + ".part' '" + log(logName) +
+                        "'\nsleep 5\n");
+    chmod(path.c_str(), 0755);
+  }
+  // Sets the client row's columns and loads it as the current client.
+  void setClient(const std::string& assignments) {
+    ASSERT_TRUE(exec("update mandant set " + assignments + " where MANDANTEN_NR=1"));
+    qm_setMand(nullptr, "1");
+  }
+
+  std::string bin_;
+};
+
+TEST_F(OutsideViewers, MissingOrUninstalledViewersStartNothing) {
+  setClient("PS_VIEWER=''");
+  markTrace();
+  EXPECT_EQ(qm_ShowPS(nullptr, "/tmp/a.ps"), -1);
+  std::string traced = newTrace();
+  EXPECT_TRUE(contains(traced, "System")) << traced;
+  EXPECT_TRUE(contains(traced, "_ShowFile")) << traced;
+  EXPECT_TRUE(contains(traced, "Bitte erstellen Sie zuerst den Mandanten.")) << traced;
+
+  // The schema's default viewer is not part of Debian.
+  setClient("PS_VIEWER=default(PS_VIEWER)");
+  EXPECT_EQ(qm_ShowPS(nullptr, "/tmp/a.ps"), -1);
+  traced = newTrace();
+  EXPECT_TRUE(contains(traced, "kghostview")) << traced;
+  EXPECT_TRUE(contains(traced, "Das Programm wird nicht gefunden.")) << traced;
+}
+
+TEST_F(OutsideViewers, TheViewerGetsTheFileAsOneArgumentAndTheDisplay) {
+  setClient("PDF_VIEWER='recview', PDF_VIEWER_PFAD=''");
+  char display[] = ":1";
+  global_argv_display = display;
+  const std::string file = workDir() + "/Angebot 'Nr. 1' \"neu\" $(touch x).pdf";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(qm_ShowPDF(nullptr, file.c_str()), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(waitForRecord(log("auf-PATH.log")), file + "\n-display\n:1\n");
+  EXPECT_FALSE(fileExists("x"));
+  EXPECT_FALSE(fileExists(workDir() + "/x"));
+
+  const std::string folder = tempRoot() + "/eigener Ordner";
+  addRecorder(folder + "/recview", "im-Ordner.log");
+  setClient("PDF_VIEWER='recview', PDF_VIEWER_PFAD='" + folder + "'");
+  global_argv_display = nullptr;
+  EXPECT_EQ(qm_ShowPDF(nullptr, "plan.pdf"), 0);
+  EXPECT_EQ(waitForRecord(log("im-Ordner.log")), "plan.pdf\n");
+}
+
+}  // namespace
+}  // namespace talvo_test
