@@ -9,6 +9,7 @@
 #include "qm_translate.h"
 #include "qm_view.h"
 
+#include <X11/IntrinsicP.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
@@ -24,9 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 int okCalls = 0;
-int cancelCalls = 0;
 void countOk(Widget, ViewRecord*, void*) { ++okCalls; }
-void countCancel(Widget, ViewRecord*, void*) { ++cancelCalls; }
 
 void collect(Widget widget, const std::function<bool(Widget)>& wanted, std::vector<Widget>& found) {
   if (widget == nullptr) return;
@@ -56,6 +55,7 @@ Widget buttonLabelled(Widget root, const std::string& label) {
 
 TEST(LanguageSelection, OffersTheProgramsTranslationsAndRunsTheHooks) {
   TALVO_REQUIRE_DISPLAY(dpy);
+  const talvo_test::PointerLock pointer;  // raising the view warps the pointer
   Widget top = talvo_test::openFrameTopLevel("talvo", 400, 300);
   setProgrammName("Talvo");
   const fs::path lan = fs::path(talvo_test::qmDir("QM_QUM")) / ".lan";
@@ -88,7 +88,6 @@ TEST(LanguageSelection, OffersTheProgramsTranslationsAndRunsTheHooks) {
   ASSERT_NE(cancel, nullptr);
   XtCallCallbacks(cancel, XmNactivateCallback, nullptr);
   EXPECT_EQ(okCalls, 0);
-  EXPECT_EQ(cancelCalls, 0);
 
   // A second call shows the same view again.
   EXPECT_EQ(qm_SelectLanguage(top, nullptr), shell);
@@ -97,7 +96,6 @@ TEST(LanguageSelection, OffersTheProgramsTranslationsAndRunsTheHooks) {
   ASSERT_NE(start, nullptr);
   XtCallCallbacks(start, XmNactivateCallback, nullptr);
   EXPECT_EQ(okCalls, 1);
-  EXPECT_EQ(cancelCalls, 0);
   EXPECT_STREQ(talvosys.USED_LANGUAGE, "english");
 }
 

@@ -36,8 +36,10 @@ std::string work(const std::string& name) { return talvo_test::workDir() + "/" +
 void writePpm(const std::string& path, int width, int height) {
   std::ofstream out(path, std::ios::binary);
   out << "P6\n" << width << ' ' << height << "\n255\n";
+  const char red[3] = {'\xff', 0, 0};
+  const char blue[3] = {0, 0, '\xff'};
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) out << (x < width / 2 ? "\xff\x00\x00" : std::string("\x00\x00\xff", 3));
+    for (int x = 0; x < width; ++x) out.write(x < width / 2 ? red : blue, 3);
 }
 
 // What "pnmfile" says of a picture fed to it through `toPnm` (empty: the
@@ -200,9 +202,10 @@ TEST_F(TexturePreviews, EveryDeclaredMaterialGetsOnePreviewOnce) {
   include("a.inc", "#declare Rot =\nmaterial { texture { pigment { color Red } } }\n");
   include("b.inc",
           "#declare Gold = material { texture { pigment { color Gold } } }\n"
-          "#declare Leer =\n\ttexture { pigment { color Blue } }\n"
-          "#declare Bad\"Name = material { texture { pigment { color Red } } }\n"
-          "#declare X;} = material { texture { pigment { color Red } } }\n");
+          "#declare Leer =\n\ttexture { pigment { color Blue } }\n");
+  // Names the renderer would not take (the scene never includes this file).
+  include("d.inc", "// fehlerhaft\n\n#declare Bad\"Name = material { texture { pigment { color Red } } }\n"
+                   "#declare X;} = material { texture { pigment { color Red } } }\n");
   const std::size_t mark = talvo_test::traceMark();
   check4prozeduralpreview(nullptr);
   for (const char* preview : {"/a/Rot.png", "/b/Gold.png"})
@@ -214,8 +217,8 @@ TEST_F(TexturePreviews, EveryDeclaredMaterialGetsOnePreviewOnce) {
   EXPECT_EQ(talvo_test::occurrences(traced,
                                     "Es werden die Vorschaubilder für alle Texturen initialisiert."),
             1u);
-  EXPECT_TRUE(talvo_test::contains(traced, includes_ + "/b.inc:4")) << traced;
-  EXPECT_TRUE(talvo_test::contains(traced, includes_ + "/b.inc:5")) << traced;
+  EXPECT_TRUE(talvo_test::contains(traced, includes_ + "/d.inc:3")) << traced;
+  EXPECT_TRUE(talvo_test::contains(traced, includes_ + "/d.inc:4")) << traced;
   expectTmpEmpty();
 
   check4prozeduralpreview(nullptr);

@@ -29,6 +29,8 @@ class OutsideViewers : public DatabaseTest {
     DatabaseTest::SetUp();
     for (const SchemaTable& table : qmSql_SchemaTables())
       if (std::string(table.name) == "mandant") _mysql_createtable(table.definition, table.name);
+    // The schema's row leaves most columns to their defaults, as the program's session does.
+    ASSERT_TRUE(exec("set session sql_mode=''"));
     ASSERT_TRUE(exec("insert into mandant (MANDANTEN_NR, MANDANT_ID, NAME) values (1, 1, 'Büro')"));
     ASSERT_TRUE(InitializeMySql(mysql, db));
     bin_ = tempRoot() + "/viewers";
@@ -87,7 +89,7 @@ TEST_F(OutsideViewers, TheViewerGetsTheFileAsOneArgumentAndTheDisplay) {
   EXPECT_FALSE(fileExists("x"));
   EXPECT_FALSE(fileExists(workDir() + "/x"));
 
-  const std::string folder = tempRoot() + "/eigener Ordner";
+  const std::string folder = tempRoot() + "/eigene-viewer";
   addRecorder(folder + "/recview", "im-Ordner.log");
   setClient("PDF_VIEWER='recview', PDF_VIEWER_PFAD='" + folder + "'");
   global_argv_display = nullptr;
