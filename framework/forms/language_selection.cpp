@@ -6,6 +6,7 @@
 
 #include "qm_containers.h"
 #include "qm_files.h"
+#include "qm_navigation.h"
 #include "qm_services.h"
 #include "qm_system.h"
 #include "qm_trace.h"
