@@ -36,7 +36,8 @@ void collect(Widget widget, const std::function<bool(Widget)>& wanted, std::vect
     XtVaGetValues(widget, XmNchildren, &children, XmNnumChildren, &count, nullptr);
     for (Cardinal i = 0; i < count; ++i) collect(children[i], wanted, found);
   }
-  // Pop-up children: the panes of option menus.
+  // Pop-up children: the panes of option menus (gadgets have none).
+  if (!XtIsWidget(widget)) return;
   for (Cardinal i = 0; i < widget->core.num_popups; ++i)
     collect(widget->core.popup_list[i], wanted, found);
 }

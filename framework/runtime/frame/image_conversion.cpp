@@ -19,6 +19,8 @@
 #include <X11/Intrinsic.h>
 #include <X11/xpm.h>
 
+#include <unistd.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,8 +77,14 @@ std::string commandText(const Pipeline& stages, const char* source, const char* 
   return text;
 }
 
-QmPipelineResult runPipeline(const Pipeline& stages, const char* source, const char* target) {
-  return qm_LaunchPipeline(stages, target, source);
+// Runs the stages; a target they wrote but did not finish is removed, so
+// that nobody takes it for a picture (a target that could not be opened is
+// left alone). The first status other than 0, else 0.
+int runPipeline(const Pipeline& stages, const char* source, const char* target) {
+  const QmPipelineResult result = qm_LaunchPipeline(stages, target, source);
+  const int status = result.firstFailure();
+  if (status != 0 && !result.statuses.empty()) ::unlink(target);
+  return status;
 }
 
 // The converters' common road: nothing runs without "sed" (the converters
@@ -85,7 +93,7 @@ int convert(const char* topic, const Pipeline& stages, const char* source, const
   if (source == nullptr || target == nullptr) return 0;
   if (BinFileFound(nullptr, topic, "sed") == 0) return 0;
   ctrace(0, commandText(stages, source, target).c_str());
-  return runPipeline(stages, source, target).firstFailure() == 0 ? 1 : 0;
+  return runPipeline(stages, source, target) == 0 ? 1 : 0;
 }
 
 Pipeline scaledToXpm(const char* firstStage, int width, int height) {
@@ -168,8 +176,7 @@ int qm_ScaleXpmFile2Newone(const char* source, const char* target, int width, in
 int qm_ReduceXpmColorsAndDepth(const char* source, const char* target, int colours, int) {
   if (source == nullptr || target == nullptr) return -1;
   return runPipeline({words(qm_getXPMToPPM()), quantStage(colours), words(qm_getPPMToXPM())},
-                     source, target)
-      .firstFailure();
+                     source, target);
 }
 
 int qmVw_GrabWindow(Widget widget, const char* target) {

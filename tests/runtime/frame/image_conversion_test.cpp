@@ -147,6 +147,8 @@ TEST_F(ImageConversion, ConvertersScaleQuantiseAndWhitenTransparency) {
   // A stage that fails gives its status; the converters report it as 0.
   EXPECT_NE(qm_ReduceXpmColorsAndDepth(ppm.c_str(), work("falsch.xpm").c_str(), 2, 0), 0);
   EXPECT_EQ(qm_ScalePngFile2NewXpm(ppm.c_str(), work("falsch2.xpm").c_str(), 8, 8), 0);
+  EXPECT_FALSE(talvo_test::fileExists(work("falsch.xpm"))) << "no half-made picture stays";
+  EXPECT_FALSE(talvo_test::fileExists(work("falsch2.xpm")));
   expectTmpEmpty();
 }
 

@@ -48,7 +48,7 @@ class OutsideViewers : public DatabaseTest {
     fs::create_directories(fs::path(path).parent_path());
     writeFile(path, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" + log(logName) +
                         ".part'\nmv '" + log(logName) + ".part' '" + log(logName) +
-                        "'\nsleep 5\n");
+                        "'\nsleep 2\n");
     chmod(path.c_str(), 0755);
   }
   // Sets the client row's columns and loads it as the current client.
