@@ -7,6 +7,7 @@
 
 #include "qm_parameters.h"
 #include "qm_view.h"
+#include "talvo_hooks.h"  // _ParaRefreshDrawing
 
 #include <X11/Intrinsic.h>
 
@@ -102,8 +103,6 @@ void qmCAD_AddDialogPages(Widget notebook, ViewRecord* view, const DialogTable& 
 
 // --- Handlers and shared pages ---------------------------------------------------
 
-// Redraws all windows from the display list.
-int _ParaRefreshDrawing(Widget widget, ViewRecord* view, XtPointer callData);
 // Rebuilds the display list from the drawing and redraws.
 int _ParaReloadDrawing(Widget widget, ViewRecord* view, XtPointer callData);
 // The pages "Stift", "Farbe" and "Misc" of the line parameters.

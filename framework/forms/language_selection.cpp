@@ -101,12 +101,10 @@ void buildLanguageView(Widget parent, ViewRecord* view) {
   view->buttonMask = kButtonOk | kButtonCancel | kButtonInfo;
   view->buttons[0] = {nullptr, runOkHook, nullptr, "Start", nullptr};
   view->buttons[2] = {nullptr, runCancelHook, nullptr, "Cancel", nullptr};
+  if (group != nullptr) XtManageChild(group);
   Widget buttons = qmVw_Navigation(nullptr, form, view);
-  if (buttons != nullptr && group != nullptr) {
-    XtVaSetValues(buttons, XmNtopAttachment, XmATTACH_NONE, XmNbottomAttachment, XmATTACH_FORM,
-                  nullptr);
-    XtVaSetValues(group, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget, buttons, nullptr);
-  }
+  if (group != nullptr && buttons != nullptr)
+    qmSl_Attach2Widgets2FormVertical_FixSize2LowerWidget(form, group, buttons);
   qmVw_ContainerFinish(nullptr, form, view);
 }
 

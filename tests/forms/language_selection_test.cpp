@@ -79,6 +79,10 @@ TEST(LanguageSelection, OffersTheProgramsTranslationsAndRunsTheHooks) {
   }
   EXPECT_EQ(offered, (std::vector<std::string>{"GERMAN", "DANSK", "ENGLISH"}));
 
+  Widget menu = XtNameToWidget(shell, "*option_optionmenu");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(talvo_test::isViewable(menu));
+
   Widget english = buttonLabelled(shell, "ENGLISH");
   ASSERT_NE(english, nullptr);
   XtCallCallbacks(english, XmNactivateCallback, nullptr);
