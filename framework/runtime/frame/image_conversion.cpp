@@ -181,7 +181,7 @@ int qm_ReduceXpmColorsAndDepth(const char* source, const char* target, int colou
 
 int qmVw_GrabWindow(Widget widget, const char* target) {
   if (widget == nullptr || target == nullptr) return 0;
-  qm_WaitingCursor(widget, true);
+  const WaitingCursorScope waiting(widget);
   int done = 0;
   if (XImage* image = grabImage(widget)) {
     PrivateTempFile shot("screenshot", ".xpm");
@@ -199,6 +199,5 @@ int qmVw_GrabWindow(Widget widget, const char* target) {
   } else {
     tellGrabImpossible(widget);
   }
-  qm_WaitingCursor(widget, false);
   return done;
 }

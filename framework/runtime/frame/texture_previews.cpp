@@ -233,7 +233,7 @@ long genxpmpreview4pov(Widget widget, const char* directory, const char* materia
 }
 
 void check4prozeduralpreview(Widget widget) {
-  qm_WaitingCursor(widget, true);
+  const WaitingCursorScope waiting(widget);
   std::vector<std::vector<char>> buffers(kIncludeFiles, std::vector<char>(kIncludeNameSize, '\0'));
   std::vector<char*> names;
   for (auto& buffer : buffers) names.push_back(buffer.data());
@@ -249,5 +249,4 @@ void check4prozeduralpreview(Widget widget) {
     if (qm_mkdir(folder.c_str()) == 0) continue;
     previewsOfFile(widget, includes + "/" + file, folder);
   }
-  qm_WaitingCursor(widget, false);
 }
