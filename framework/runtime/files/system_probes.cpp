@@ -222,8 +222,9 @@ int BinFileFound(Widget, const char* topic, const char* program) {
   const std::string name = text(program);
   const std::vector<std::string> argv = {"which", name};
   if (!name.empty()) {
-    for (const std::string& word : allWords(run(argv).lines)) {
-      if (word.find(name) != std::string::npos) return 1;
+    // Whole lines: a program's folder may contain blanks.
+    for (const std::string& line : run(argv).lines) {
+      if (line.find(name) != std::string::npos) return 1;
     }
   }
   if (name == lastMissingProgram) return 0;

@@ -116,6 +116,13 @@ TEST_F(SystemProbes, HostAndUserNamesComeFromTheSystemAndTheUserIsAskedOnce) {
 
 TEST_F(SystemProbes, BinFileFoundReportsAMissingProgramOnceUntilAnotherIsReported) {
   EXPECT_EQ(BinFileFound(nullptr, "Shell", "sh"), 1);
+  // A program named by its path, in a folder with a blank.
+  const std::string folder = work("mit Leerzeichen");
+  ASSERT_TRUE(std::filesystem::create_directories(folder));
+  const std::string viewer = folder + "/betrachter";
+  talvo_test::writeFile(viewer, "#!/bin/sh\n");
+  ASSERT_EQ(::chmod(viewer.c_str(), 0755), 0);
+  EXPECT_EQ(BinFileFound(nullptr, "Viewer", viewer.c_str()), 1);
   EXPECT_FALSE(contains(traced(), "Warnung"));
 
   const struct {
