@@ -16,23 +16,23 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace wall_erasers {
 
-constexpr char kSource[] = "tlv4wal1";
+constexpr char kWallSource[] = "tlv4wal1";
 
 // The record's attribute text, kept apart from `attribut`, which the
 // erasers' reads overwrite.
-using Text = std::array<char, kAttributeTextSize>;
+using StoredText = std::array<char, kAttributeTextSize>;
 
-Text attributeOf() {
-  Text text{};
+StoredText attributeOf() {
+  StoredText text{};
   readattribut();
   std::memcpy(text.data(), attribut, text.size());
   text.back() = '\0';
   return text;
 }
 
-void erase(long record) {
+void eraseRecord(long record) {
   if (record > 0) eraseindex(&record);
 }
 
@@ -42,17 +42,18 @@ Record readData(const char* function) {
   std::array<std::uint8_t, Size> bytes{};
   std::FILE* data = talvosys.dataHandle;
   if (vdisk_fseek(data, std::labs(static_cast<long>(cadindex.dataOffset)), 0) != 0)
-    servus_err(QM_ERR_SEEK, "", kSource, function, __LINE__);
+    servus_err(QM_ERR_SEEK, "", kWallSource, function, __LINE__);
   if (vdisk_fread(bytes.data(), static_cast<long>(Size), 1, data) != 1)
-    servus_err(QM_ERR_READ, "", kSource, function, __LINE__);
+    servus_err(QM_ERR_READ, "", kWallSource, function, __LINE__);
   Record record{};
   decodeRecord(bytes, record);
   return record;
 }
 
-}  // namespace
+}  // namespace wall_erasers
 
 long referencedRecord(const char* text, const char* key, int which) {
+  using namespace wall_erasers;
   static AttributeText values[3];
   if (qmCAD_GetAtrib3V(text, key, values[0], values[1], values[2]) == 0 &&
       qmCAD_GetAtrib2V(text, key, values[0], values[1]) == 0 &&
@@ -64,18 +65,19 @@ long referencedRecord(const char* text, const char* key, int which) {
 }
 
 void deletewallindices(long* record) {
+  using namespace wall_erasers;
   long axis = *record;
   if (functionreadindex_short(&axis) == 0) return;
-  const Text text = attributeOf();
-  erase(axis);
-  erase(referencedRecord(text.data(), ">we=", 1));
-  erase(referencedRecord(text.data(), ">we=", 2));
+  const StoredText text = attributeOf();
+  eraseRecord(axis);
+  eraseRecord(referencedRecord(text.data(), ">we=", 1));
+  eraseRecord(referencedRecord(text.data(), ">we=", 2));
   const long solid = referencedRecord(text.data(), ">wso=", 1);
   static AttributeText value;
   if (qmCAD_GetAtrib1V(text.data(), ">ws=", value) != 0) {
-    erase(referencedRecord(text.data(), ">ws=", 1));
-    erase(referencedRecord(text.data(), ">ws=", 2));
-    erase(solid);
+    eraseRecord(referencedRecord(text.data(), ">ws=", 1));
+    eraseRecord(referencedRecord(text.data(), ">ws=", 2));
+    eraseRecord(solid);
   } else if (solid > 0) {
     long complex = solid;
     deletekomplexindices(&complex);
@@ -83,15 +85,17 @@ void deletewallindices(long* record) {
 }
 
 void deletesolidindices(long* record) {
+  using namespace wall_erasers;
   long solid = *record;
   if (functionreadindex_short(&solid) == 0) return;
   eraseindex(&solid);
   const auto stored = readData<SimpleSolid, kSimpleSolidSize>("deletesolidindices");
-  erase(stored.surface1 - kEntityReferenceBias);
-  erase(stored.surface2 - kEntityReferenceBias);
+  eraseRecord(stored.surface1 - kEntityReferenceBias);
+  eraseRecord(stored.surface2 - kEntityReferenceBias);
 }
 
 void deletekomplexindices(long* record) {
+  using namespace wall_erasers;
   long solid = *record;
   if (functionreadindex_short(&solid) == 0) return;
   eraseindex(&solid);
@@ -100,7 +104,7 @@ void deletekomplexindices(long* record) {
                 [](std::int32_t face, std::int32_t& next) {
                   long n = face;
                   if (functionreadindex_short(&n) == 0) return false;
-                  const Text text = attributeOf();
+                  const StoredText text = attributeOf();
                   eraseindex(&n);
                   // A missing item or a stored 0 ends the chain.
                   next = static_cast<std::int32_t>(referencedRecord(text.data(), ">>s=", 2));

@@ -26,6 +26,7 @@
 #include "qm_messages.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
+#include "qm_window_layout.h"
 #include "qm_vdisk.h"
 #include "qm_window_records.h"
 #include "qm_work_records.h"
@@ -37,21 +38,21 @@
 #include <span>
 #include <vector>
 
-namespace {
+namespace corner_moves {
 
-constexpr char kSource[] = "tlv4man1";
+constexpr char kCornerSource[] = "tlv4man1";
 
-void seekTo(long position, const char* function) {
+void seekCornerData(long position, const char* function) {
   if (vdisk_fseek(talvosys.dataHandle, position, 0) != 0)
-    servus_err(QM_ERR_SEEK, "", kSource, function, __LINE__);
+    servus_err(QM_ERR_SEEK, "", kCornerSource, function, __LINE__);
 }
 
 template <typename Record, std::size_t Size>
-Record readAt(long position, const char* function) {
+Record readCornerRecord(long position, const char* function) {
   std::array<std::uint8_t, Size> bytes{};
-  seekTo(position, function);
+  seekCornerData(position, function);
   if (vdisk_fread(bytes.data(), static_cast<long>(Size), 1, talvosys.dataHandle) != 1)
-    servus_err(QM_ERR_READ, "", kSource, function, __LINE__);
+    servus_err(QM_ERR_READ, "", kCornerSource, function, __LINE__);
   Record record{};
   decodeRecord(bytes, record);
   return record;
@@ -62,7 +63,7 @@ ModelPoint& workPoint(int n) { return koor[dim1(&koor_ad, n)]; }
 // The stored point at `position` tested and moved.
 short movePointAt(long position, float* x, float* y, float* z, short* mode,
                   const ArrayDescriptor* box_ad, const double* box) {
-  const auto stored = readAt<LinePoint, kLinePointSize>(position, "functionmovekoordinate_short");
+  const auto stored = readCornerRecord<LinePoint, kLinePointSize>(position, "functionmovekoordinate_short");
   workPoint(1) = {stored.x, stored.y, stored.z};
   return functionmovekoordinate_short(&position, x, y, z, mode, box_ad, box);
 }
@@ -109,7 +110,7 @@ struct BoxPlanes {
   std::array<double, 24> planes{};
 };
 
-// State of one run of new_domovef.
+// State of one cornerRun of new_domovef.
 struct CornerMoveRun {
   std::unique_ptr<BoxPlanes> box;
   float corner1[3] = {}, corner2[3] = {};
@@ -119,21 +120,22 @@ struct CornerMoveRun {
   std::uint8_t savedOrtho = 0;
   std::uint8_t savedForm = 0;
 };
-CornerMoveRun run;
+CornerMoveRun cornerRun;
 
-void prompt(Widget widget, short command) {
+void cornerPrompt(Widget widget, short command) {
   qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
 }
 
 void restoreCornerSettings() {
-  zeichnung.Flag_UseOrtho = run.savedOrtho;
-  talvosys.xorForm = run.savedForm;
+  zeichnung.Flag_UseOrtho = cornerRun.savedOrtho;
+  talvosys.xorForm = cornerRun.savedForm;
 }
 
-}  // namespace
+}  // namespace corner_moves
 
 short functionmovekoordinate_short(long* position, float* x, float* y, float* z, short* mode,
                                    const ArrayDescriptor* box_ad, const double* box) {
+  using namespace corner_moves;
   const ModelPoint stored = workPoint(1);
   ModelPoint& moved = workPoint(2);
   moved = stored;
@@ -154,20 +156,21 @@ short functionmovekoordinate_short(long* position, float* x, float* y, float* z,
   }
   std::uint8_t bytes[kLinePointSize];
   encodeRecord(LinePoint{moved.x, moved.y, moved.z}, bytes);
-  seekTo(*position, "functionmovekoordinate_short");
+  seekCornerData(*position, "functionmovekoordinate_short");
   if (vdisk_fwrite(bytes, sizeof bytes, 1, talvosys.dataHandle) != 1)
-    servus_err(QM_ERR_WRITE, "", kSource, "functionmovekoordinate_short", __LINE__);
+    servus_err(QM_ERR_WRITE, "", kCornerSource, "functionmovekoordinate_short", __LINE__);
   syncdhandle();
   return -1;
 }
 
 short functionmovepolygon_short(long* position, float* x, float* y, float* z, short* mode,
                                 const ArrayDescriptor* box_ad, const double* box) {
-  const auto header = readAt<SurfaceHeader, kSurfaceHeaderSize>(*position, "functionmovepolygon_short");
+  using namespace corner_moves;
+  const auto header = readCornerRecord<SurfaceHeader, kSurfaceHeaderSize>(*position, "functionmovepolygon_short");
   short moved = 0;
   long at = *position + static_cast<long>(kSurfaceHeaderSize);
   for (int unit = 0; unit < header.edgeUnits;) {
-    const auto vertex = readAt<SurfaceVertex, kSurfaceVertexSize>(at, "functionmovepolygon_short");
+    const auto vertex = readCornerRecord<SurfaceVertex, kSurfaceVertexSize>(at, "functionmovepolygon_short");
     const bool arc = vertex.lineType == 0 && vertex.pen == kVertexArcMarker;
     const long point = at + (arc ? 120 : 24);
     if (movePointAt(point, x, y, z, mode, box_ad, box) != 0) moved = -1;
@@ -179,7 +182,8 @@ short functionmovepolygon_short(long* position, float* x, float* y, float* z, sh
 
 short functionmovesolid_short(long* position, float* x, float* y, float* z, short* mode,
                               const ArrayDescriptor* box_ad, const double* box) {
-  const auto solid = readAt<SimpleSolid, kSimpleSolidSize>(*position, "functionmovesolid_short");
+  using namespace corner_moves;
+  const auto solid = readCornerRecord<SimpleSolid, kSimpleSolidSize>(*position, "functionmovesolid_short");
   short moved = 0;
   for (const std::int32_t reference : {solid.surface1, solid.surface2}) {
     if (reference - kEntityReferenceBias < 1) break;
@@ -192,7 +196,8 @@ short functionmovesolid_short(long* position, float* x, float* y, float* z, shor
 
 short _moveksolid(long* position, float* x, float* y, float* z, short* mode,
                   const ArrayDescriptor* box_ad, const double* box) {
-  const auto solid = readAt<ComplexSolid, kComplexSolidSize>(*position, "_moveksolid");
+  using namespace corner_moves;
+  const auto solid = readCornerRecord<ComplexSolid, kComplexSolidSize>(*position, "_moveksolid");
   short moved = 0;
   walkFaceChain(solid.firstFace - kEntityReferenceBias, solid.faceCount,
                 [&](std::int32_t face, std::int32_t& next) {
@@ -209,6 +214,7 @@ short _moveksolid(long* position, float* x, float* y, float* z, short* mode,
 
 short functionmovef_short(long* record, const ArrayDescriptor* box_ad, const double* box,
                           float* x, float* y, float* z, short* mode) {
+  using namespace corner_moves;
   if (functionreadindex_short(record) == 0) return 0;
   const std::uint8_t application = cadindex.applicationType;
   const bool ownedPart = application == APPLICATION_WALL_LINE;
@@ -230,7 +236,7 @@ short functionmovef_short(long* record, const ArrayDescriptor* box_ad, const dou
     case GEOMETRY_ARC:
       return movePointAt(offset + 104, x, y, z, mode, box_ad, box);
     case GEOMETRY_SYMBOL_HATCH: {
-      const auto header = readAt<SymbolHatchHeader, kSymbolHatchHeaderSize>(offset, "functionmovef_short");
+      const auto header = readCornerRecord<SymbolHatchHeader, kSymbolHatchHeaderSize>(offset, "functionmovef_short");
       short moved = 0;
       for (std::int32_t k = 0; k < header.lineCount; ++k) {
         const long line = offset + static_cast<long>(kSymbolHatchHeaderSize + k * kSymbolHatchLineSize);
@@ -249,6 +255,7 @@ short functionmovef_short(long* record, const ArrayDescriptor* box_ad, const dou
 
 void movegroupf(Widget widget, const ArrayDescriptor* box_ad, const double* box, float x, float y,
                 float z, short mode, short group) {
+  using namespace corner_moves;
   const long last = functiongetmaxrecords_lng();
   for (long n = 1; n <= last; ++n) {
     long record = n;
@@ -266,16 +273,17 @@ void movegroupf(Widget widget, const ArrayDescriptor* box_ad, const double* box,
 
 short new_domovef(Widget widget, short command, short phase, float x, float y, float z,
                   short pointFlag) {
+  using namespace corner_moves;
   switch (phase) {
     case 1: {
       const short answer = functionallesodergruppe_short(widget);
       if (answer != -1 && answer != 0) return 0;
-      run = CornerMoveRun{};
-      run.box = std::make_unique<BoxPlanes>();
-      run.group = answer == 0 ? -1 : 0;
+      cornerRun = CornerMoveRun{};
+      cornerRun.box = std::make_unique<BoxPlanes>();
+      cornerRun.group = answer == 0 ? -1 : 0;
       talvosys.rubberBandOn = 0;
       global_times = 1;
-      prompt(widget, command);
+      cornerPrompt(widget, command);
       modulglobal.manipWallFlag = 0;
       modulglobal.manipReferenceFlag = 0;
       return -1;
@@ -283,8 +291,8 @@ short new_domovef(Widget widget, short command, short phase, float x, float y, f
     case 3:
       break;
     case 5:
-      run.box.reset();
-      if (run.cornerTaken) restoreCornerSettings();
+      cornerRun.box.reset();
+      if (cornerRun.cornerTaken) restoreCornerSettings();
       check4newautodimlines(widget);
       qm_Info(0, "", "");
       talvosys.rubberBandOn = 0;
@@ -292,32 +300,32 @@ short new_domovef(Widget widget, short command, short phase, float x, float y, f
     default:
       return 0;
   }
-  if (pointFlag == 0 || !run.box) return 0;
+  if (pointFlag == 0 || !cornerRun.box) return 0;
   switch (global_times) {
     case 1:
-      run.corner1[0] = x;
-      run.corner1[1] = y;
-      run.corner1[2] = z;
+      cornerRun.corner1[0] = x;
+      cornerRun.corner1[1] = y;
+      cornerRun.corner1[2] = z;
       talvosys.rubberBandOn = -1;
       global_times = 2;
-      run.cornerTaken = true;
-      run.savedOrtho = zeichnung.Flag_UseOrtho;
+      cornerRun.cornerTaken = true;
+      cornerRun.savedOrtho = zeichnung.Flag_UseOrtho;
       zeichnung.Flag_UseOrtho = 0;
-      run.savedForm = talvosys.xorForm;
+      cornerRun.savedForm = talvosys.xorForm;
       talvosys.xorForm = kXorFormBox;
       break;
     case 2: {
       talvosys.currentPoint[0] = x;
       talvosys.currentPoint[1] = y;
       talvosys.currentPoint[2] = z;
-      float a[3] = {run.corner1[0], run.corner1[1], run.corner1[2]};
+      float a[3] = {cornerRun.corner1[0], cornerRun.corner1[1], cornerRun.corner1[2]};
       float b[3] = {x, y, z};
       transform(&a[0], &a[1], &a[2]);
       transform(&b[0], &b[1], &b[2]);
       if (a[0] == b[0] && a[1] == b[1]) break;
       const float x1 = std::min(a[0], b[0]), x2 = std::max(a[0], b[0]);
       const float y1 = std::min(a[1], b[1]), y2 = std::max(a[1], b[1]);
-      calcboxmargins(&run.box->descriptor, run.box->planes.data(), &x1, &y1, &x2, &y2);
+      calcboxmargins(&cornerRun.box->descriptor, cornerRun.box->planes.data(), &x1, &y1, &x2, &y2);
       global_times = 3;
       talvosys.rubberBandOn = 0;
       restoreCornerSettings();
@@ -325,32 +333,33 @@ short new_domovef(Widget widget, short command, short phase, float x, float y, f
     }
     case 3:
       if (command == 209) {
-        movegroupf(widget, &run.box->descriptor, run.box->planes.data(), x, y, z, -1, run.group);
+        movegroupf(widget, &cornerRun.box->descriptor, cornerRun.box->planes.data(), x, y, z, -1, cornerRun.group);
         break;
       }
-      run.from[0] = x;
-      run.from[1] = y;
-      run.from[2] = z;
+      cornerRun.from[0] = x;
+      cornerRun.from[1] = y;
+      cornerRun.from[2] = z;
       talvosys.rubberBandOn = -1;
       global_times = 4;
       break;
     case 4:
-      movegroupf(widget, &run.box->descriptor, run.box->planes.data(), x - run.from[0],
-                 y - run.from[1], z - run.from[2], 0, run.group);
+      movegroupf(widget, &cornerRun.box->descriptor, cornerRun.box->planes.data(), x - cornerRun.from[0],
+                 y - cornerRun.from[1], z - cornerRun.from[2], 0, cornerRun.group);
       qmCAD_ShowDisplayList(widget, 1);
       talvosys.rubberBandOn = 0;
       global_times = 1;
       restoreCornerSettings();
-      run.cornerTaken = false;
+      cornerRun.cornerTaken = false;
       break;
     default:
       break;
   }
-  prompt(widget, command);
+  cornerPrompt(widget, command);
   return 0;
 }
 
 void movedrawing2ursprung(Widget widget, short command) {
+  using namespace corner_moves;
   doblanking(widget, 0);
   selectreset();
   selectinvert();

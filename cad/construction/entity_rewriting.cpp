@@ -41,9 +41,9 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace entity_rewriting {
 
-constexpr char kSource[] = "tlv4man1";
+constexpr char kRewriteSource[] = "tlv4man1";
 constexpr char kDefectEntry[] = "Dieser Eintrag ist defekt.";
 
 // Set when a defective wall was reported in the current command step.
@@ -56,21 +56,21 @@ std::vector<std::uint8_t>& entityBytes() {
   return bytes;
 }
 
-void seekTo(std::FILE* file, long position, const char* function) {
-  if (vdisk_fseek(file, position, 0) != 0) servus_err(QM_ERR_SEEK, "", kSource, function, __LINE__);
+void seekRewrite(std::FILE* file, long position, const char* function) {
+  if (vdisk_fseek(file, position, 0) != 0) servus_err(QM_ERR_SEEK, "", kRewriteSource, function, __LINE__);
 }
 
 void readInto(std::FILE* file, std::uint8_t* out, std::size_t size, const char* function) {
   if (size > 0 && vdisk_fread(out, static_cast<long>(size), 1, file) != 1)
-    servus_err(QM_ERR_READ, "", kSource, function, __LINE__);
+    servus_err(QM_ERR_READ, "", kRewriteSource, function, __LINE__);
 }
 
 // Writes into the target data file at `position` and raises its length.
-void writeTarget(long position, const void* bytes, std::size_t size, const char* function) {
+void writeTargetData(long position, const void* bytes, std::size_t size, const char* function) {
   std::FILE* data = talvosys.targetDataHandle;
-  seekTo(data, position, function);
+  seekRewrite(data, position, function);
   if (size > 0 && vdisk_fwrite(bytes, static_cast<long>(size), 1, data) != 1)
-    servus_err(QM_ERR_WRITE, "", kSource, function, __LINE__);
+    servus_err(QM_ERR_WRITE, "", kRewriteSource, function, __LINE__);
   synczdhandle();
 }
 
@@ -82,7 +82,7 @@ std::uint8_t* readMore(std::vector<std::uint8_t>& bytes, std::size_t size, const
   return bytes.data() + at;
 }
 
-bool isArcMarker(const std::uint8_t* vertex) {
+bool isArcGroupMarker(const std::uint8_t* vertex) {
   SurfaceVertex v{};
   decodeRecord(std::span(vertex, kSurfaceVertexSize), v);
   return v.lineType == 0 && v.pen == kVertexArcMarker;
@@ -92,12 +92,12 @@ bool isArcMarker(const std::uint8_t* vertex) {
 std::vector<std::uint8_t>& loadSurface(long position, const char* function) {
   auto& bytes = entityBytes();
   bytes.clear();
-  seekTo(talvosys.dataHandle, position, function);
+  seekRewrite(talvosys.dataHandle, position, function);
   SurfaceHeader header{};
   decodeRecord(std::span(readMore(bytes, kSurfaceHeaderSize, function), kSurfaceHeaderSize), header);
   for (int unit = 0; unit < header.edgeUnits;) {
     const std::uint8_t* vertex = readMore(bytes, kSurfaceVertexSize, function);
-    if (isArcMarker(vertex)) {
+    if (isArcGroupMarker(vertex)) {
       readMore(bytes, kArcGroupSize - kSurfaceVertexSize, function);
       unit += kArcGroupEdgeUnits;
     } else {
@@ -111,7 +111,7 @@ std::vector<std::uint8_t>& loadSurface(long position, const char* function) {
 std::vector<std::uint8_t>& loadFixed(long position, std::size_t size, const char* function) {
   auto& bytes = entityBytes();
   bytes.clear();
-  seekTo(talvosys.dataHandle, position, function);
+  seekRewrite(talvosys.dataHandle, position, function);
   readMore(bytes, size, function);
   return bytes;
 }
@@ -125,19 +125,19 @@ std::vector<std::uint8_t>& loadSymbolHatch(long position, const char* function) 
   return bytes;
 }
 
-LinePoint pointAt(const std::uint8_t* at) {
+LinePoint storedPointAt(const std::uint8_t* at) {
   LinePoint p{};
   decodeRecord(std::span(at, kLinePointSize), p);
   return p;
 }
 
-void putPoint(std::uint8_t* at, const LinePoint& p) { encodeRecord(p, std::span(at, kLinePointSize)); }
+void storePointAt(std::uint8_t* at, const LinePoint& p) { encodeRecord(p, std::span(at, kLinePointSize)); }
 
 // The point stored at `at`, through the current level.
 void transformStored(std::uint8_t* at) {
-  LinePoint p = pointAt(at);
+  LinePoint p = storedPointAt(at);
   transform(&p.x, &p.y, &p.z);
-  putPoint(at, p);
+  storePointAt(at, p);
 }
 
 // The stored PlacementMatrix at `at` composed with `level` (stored first).
@@ -155,7 +155,7 @@ void composeStored(std::uint8_t* at, short level) {
 void transformContour(std::vector<std::uint8_t>& bytes, short level) {
   for (std::size_t at = kSurfaceHeaderSize; at + kSurfaceVertexSize <= bytes.size();) {
     std::uint8_t* vertex = bytes.data() + at;
-    if (isArcMarker(vertex)) {
+    if (isArcGroupMarker(vertex)) {
       composeStored(vertex + kSurfaceVertexSize + kSurfaceArcSize, level);
       at += kArcGroupSize;
     } else {
@@ -167,7 +167,7 @@ void transformContour(std::vector<std::uint8_t>& bytes, short level) {
 
 bool hasArcGroups(const std::vector<std::uint8_t>& bytes) {
   for (std::size_t at = kSurfaceHeaderSize; at + kSurfaceVertexSize <= bytes.size();) {
-    if (isArcMarker(bytes.data() + at)) return true;
+    if (isArcGroupMarker(bytes.data() + at)) return true;
     at += kSurfaceVertexSize;
   }
   return false;
@@ -180,21 +180,21 @@ void transformPointFace(std::vector<std::uint8_t>& bytes, short mirror) {
   const auto pointOf = [&](std::size_t k) { return bytes.data() + kSurfaceHeaderSize + k * kSurfaceVertexSize + 24; };
   if (mirror != 0) {
     for (std::size_t k = 0; k < count / 2; ++k) {
-      const LinePoint a = pointAt(pointOf(k));
-      putPoint(pointOf(k), pointAt(pointOf(count - 1 - k)));
-      putPoint(pointOf(count - 1 - k), a);
+      const LinePoint a = storedPointAt(pointOf(k));
+      storePointAt(pointOf(k), storedPointAt(pointOf(count - 1 - k)));
+      storePointAt(pointOf(count - 1 - k), a);
     }
   }
   for (std::size_t k = 0; k < count; ++k) transformStored(pointOf(k));
 }
 
 // The current level for a scope.
-class LevelScope {
+class RewriteLevelScope {
  public:
-  explicit LevelScope(short level) : saved_(talvosys.matrixLevel) { talvosys.matrixLevel = level; }
-  ~LevelScope() { talvosys.matrixLevel = saved_; }
-  LevelScope(const LevelScope&) = delete;
-  LevelScope& operator=(const LevelScope&) = delete;
+  explicit RewriteLevelScope(short level) : saved_(talvosys.matrixLevel) { talvosys.matrixLevel = level; }
+  ~RewriteLevelScope() { talvosys.matrixLevel = saved_; }
+  RewriteLevelScope(const RewriteLevelScope&) = delete;
+  RewriteLevelScope& operator=(const RewriteLevelScope&) = delete;
 
  private:
   short saved_;
@@ -202,7 +202,7 @@ class LevelScope {
 
 // Writes the entity's bytes at its data position (the copy's or its own).
 void writeEntity(const std::vector<std::uint8_t>& bytes, const char* function) {
-  writeTarget(cadindex.dataOffset, bytes.data(), bytes.size(), function);
+  writeTargetData(cadindex.dataOffset, bytes.data(), bytes.size(), function);
 }
 
 // Appends the current attribute text behind the target data and points
@@ -211,7 +211,7 @@ void appendAttribute(const char* function) {
   const std::size_t length = std::strlen(attribut);
   cadindex.attributeOffset = talvosys.targetDataLength + 1;
   cadindex.attributeLength = static_cast<std::int32_t>(length);
-  writeTarget(cadindex.attributeOffset, attribut, length, function);
+  writeTargetData(cadindex.attributeOffset, attribut, length, function);
 }
 
 std::uint8_t deselected(std::uint8_t flags) { return static_cast<std::uint8_t>(flags & ~INDEX_SELECTED); }
@@ -379,11 +379,12 @@ void forFaces(const ComplexSolid& solid, Each each) {
                 });
 }
 
-}  // namespace
+}  // namespace entity_rewriting
 
 void manipulationStepBegins() { defectReported = false; }
 
 void getandwritenextfreeindex(short* stamp) {
+  using namespace entity_rewriting;
   const long n = functiongetnextfreezindexrecord_lng();
   if (*stamp != 0) {
     cadindex.detailView = static_cast<std::uint8_t>(zeichnung.Use_Detail_ViewMode);
@@ -391,16 +392,17 @@ void getandwritenextfreeindex(short* stamp) {
   }
   cadindex.dataOffset = talvosys.targetDataLength + 1;
   writezindex(n);
-  seekTo(talvosys.targetDataHandle, cadindex.dataOffset, "getandwritenextfreeindex");
+  seekRewrite(talvosys.targetDataHandle, cadindex.dataOffset, "getandwritenextfreeindex");
 }
 
 void addnewlinemanip(Widget widget, std::uint8_t keepText, short copy, short stamp, short level,
                      short mirror, short wallMode, long record, long*) {
+  using namespace entity_rewriting;
   const long source = cadindex.dataOffset;
-  const LevelScope scope(level);
+  const RewriteLevelScope scope(level);
   auto& bytes = loadFixed(source, kLineGeometrySize, "addnewlinemanip");
-  LinePoints points{pointAt(bytes.data() + kLineHeaderSize),
-                    pointAt(bytes.data() + kLineHeaderSize + kLinePointSize)};
+  LinePoints points{storedPointAt(bytes.data() + kLineHeaderSize),
+                    storedPointAt(bytes.data() + kLineHeaderSize + kLinePointSize)};
   const std::uint8_t application = cadindex.applicationType;
   float directionX = 1, directionY = 0;
 
@@ -408,7 +410,7 @@ void addnewlinemanip(Widget widget, std::uint8_t keepText, short copy, short sta
     rewriteWallItems(copy, mirror, wallMode);
     if (copy != 0) cadindex.attributeOffset = talvosys.targetDataLength + 1;
     if (copy != 0 || mirror != 0)
-      writeTarget(cadindex.attributeOffset, attribut, static_cast<std::size_t>(cadindex.attributeLength),
+      writeTargetData(cadindex.attributeOffset, attribut, static_cast<std::size_t>(cadindex.attributeLength),
                   "addnewlinemanip");
     if (copy != 0) getandwritenextfreeindex(&stamp);
   } else if (application == APPLICATION_DIMENSION || application == APPLICATION_TEXT) {
@@ -438,23 +440,25 @@ void addnewlinemanip(Widget widget, std::uint8_t keepText, short copy, short sta
     b.x = a.x + 0.1f * directionX;
     b.y = a.y + 0.1f * directionY;
   }
-  putPoint(bytes.data() + kLineHeaderSize, a);
-  putPoint(bytes.data() + kLineHeaderSize + kLinePointSize, b);
+  storePointAt(bytes.data() + kLineHeaderSize, a);
+  storePointAt(bytes.data() + kLineHeaderSize + kLinePointSize, b);
   writeEntity(bytes, "addnewlinemanip");
 }
 
 void addnewsurfmanip(short copy, short stamp, short level, long* lastRecord) {
+  using namespace entity_rewriting;
   auto& bytes = loadSurface(cadindex.dataOffset, "addnewsurfmanip");
   if (copy != 0) getandwritenextfreeindex(&stamp);
   *lastRecord = functiongetnextfreezindexrecord_lng() - 1;
   {
-    const LevelScope scope(level);
+    const RewriteLevelScope scope(level);
     transformContour(bytes, level);
   }
   writeEntity(bytes, "addnewsurfmanip");
 }
 
 void addnewsolidmanip(short copy, short stamp, short level, long* lastRecord) {
+  using namespace entity_rewriting;
   const IndexRecord solid = cadindex;
   auto& bytes = loadFixed(solid.dataOffset, kSimpleSolidSize, "addnewsolidmanip");
   SimpleSolid record{};
@@ -471,7 +475,7 @@ void addnewsolidmanip(short copy, short stamp, short level, long* lastRecord) {
     record.surface2 = static_cast<std::int32_t>(m + 2 + kEntityReferenceBias);
     std::uint8_t out[kSimpleSolidSize];
     encodeRecord(record, out);
-    writeTarget(cadindex.dataOffset, out, sizeof out, "addnewsolidmanip");
+    writeTargetData(cadindex.dataOffset, out, sizeof out, "addnewsolidmanip");
   }
   for (long s : surfaces)
     if (readPart(s)) addnewsurfmanip(copy, 0, level, lastRecord);
@@ -479,6 +483,7 @@ void addnewsolidmanip(short copy, short stamp, short level, long* lastRecord) {
 
 void addnewkomplexmanip(Widget, short copy, short stamp, short level, short mirror,
                         long* lastRecord) {
+  using namespace entity_rewriting;
   const IndexRecord solid = cadindex;
   std::string solidText(attribut);
   auto& bytes = loadFixed(solid.dataOffset, kComplexSolidSize, "addnewkomplexmanip");
@@ -495,7 +500,7 @@ void addnewkomplexmanip(Widget, short copy, short stamp, short level, short mirr
     auto& face = loadSurface(cadindex.dataOffset, "addnewkomplexmanip");
     if (copy != 0) getandwritenextfreeindex(&stamp);
     {
-      const LevelScope scope(level);
+      const RewriteLevelScope scope(level);
       if (hasArcGroups(face)) transformContour(face, level);
       else transformPointFace(face, mirror);
     }
@@ -519,7 +524,7 @@ void addnewkomplexmanip(Widget, short copy, short stamp, short level, short mirr
   record.firstFace = static_cast<std::int32_t>(f + kEntityReferenceBias);
   std::uint8_t out[kComplexSolidSize];
   encodeRecord(record, out);
-  writeTarget(cadindex.dataOffset, out, sizeof out, "addnewkomplexmanip");
+  writeTargetData(cadindex.dataOffset, out, sizeof out, "addnewkomplexmanip");
   cadindex.attributeOffset = 0;
   cadindex.attributeLength = 0;
   if (solid.attributeLength > 0) {
@@ -530,7 +535,7 @@ void addnewkomplexmanip(Widget, short copy, short stamp, short level, short mirr
   *lastRecord = s;
 }
 
-namespace {
+namespace entity_rewriting {
 
 // Record and PlacementMatrix: arcs and elements.
 void rewritePlaced(std::size_t recordSize, short copy, short stamp, short level,
@@ -541,21 +546,24 @@ void rewritePlaced(std::size_t recordSize, short copy, short stamp, short level,
   writeEntity(bytes, function);
 }
 
-}  // namespace
+}  // namespace entity_rewriting
 
 void addnewarcmanip(short copy, short stamp, short level, long*) {
+  using namespace entity_rewriting;
   rewritePlaced(kArcRecordSize, copy, stamp, level, "addnewarcmanip");
 }
 
 void addnewelementmanip(short copy, short stamp, short level, long*) {
+  using namespace entity_rewriting;
   rewritePlaced(kElementRecordSize, copy, stamp, level, "addnewelementmanip");
 }
 
 void addnewsymbolmanip(short copy, short stamp, short level, long*) {
+  using namespace entity_rewriting;
   auto& bytes = loadSymbolHatch(cadindex.dataOffset, "addnewsymbolmanip");
   if (copy != 0) getandwritenextfreeindex(&stamp);
   {
-    const LevelScope scope(level);
+    const RewriteLevelScope scope(level);
     for (std::size_t at = kSymbolHatchHeaderSize; at + kSymbolHatchLineSize <= bytes.size();
          at += kSymbolHatchLineSize) {
       transformStored(bytes.data() + at + 44);
@@ -566,6 +574,7 @@ void addnewsymbolmanip(short copy, short stamp, short level, long*) {
 }
 
 void manipulateentity(Widget widget, long* record, short level, short copy, short mirror) {
+  using namespace entity_rewriting;
   long n = *record;
   if (functionreadindex_short(&n) == 0) return;
   readattribut();
@@ -604,7 +613,7 @@ void manipulateentity(Widget widget, long* record, short level, short copy, shor
   }
 }
 
-namespace {
+namespace entity_rewriting {
 
 // Valid, selected and on a visible layer.
 bool inGroup(long n) {
@@ -621,9 +630,10 @@ void previewMove(short mode, short level, short preview) {
   qmGL_FlushAndShowDrawingPlane(false);
 }
 
-}  // namespace
+}  // namespace entity_rewriting
 
 void docopymanipulation(Widget widget, short level, long lastRecord, short mirror) {
+  using namespace entity_rewriting;
   qm_WaitingCursor(widget, true);
   for (long n = 1; n <= lastRecord; ++n) {
     if (!inGroup(n)) continue;
@@ -634,6 +644,7 @@ void docopymanipulation(Widget widget, short level, long lastRecord, short mirro
 }
 
 short domovemanipulation(Widget widget, short level, short preview, short mirror) {
+  using namespace entity_rewriting;
   previewMove(-1, level, preview);
   if (zeichnung.Use_QueryManip != 0 && qm_IsShiftKey() == 0 &&
       janein(widget, "Richtig?", "Wollen Sie das Ergebnis behalten?") != -1) {

@@ -1,4 +1,4 @@
-// The manipulation commands (new_manip): delete, move, copy in series,
+// The manipulation commands (new_manip): delete, moveGroup, copy in series,
 // rotate, mirror, scale and place an entry or the group, and align the
 // whole drawing on a base line. The handler collects the points, composes
 // the manipulation matrix on the view-matrix stack and hands the group to
@@ -25,12 +25,13 @@
 #include "qm_parameters.h"
 #include "qm_services.h"
 #include "qm_system.h"
+#include "qm_window_layout.h"
 #include "qm_work_records.h"
 
 #include <array>
 #include <cmath>
 
-namespace {
+namespace manipulation_command {
 
 constexpr char kZeroLength[] = "Die abgegriffene Länge muss größer als null sein.";
 constexpr char kZeroScale[] = "Der Skalierungsfaktor muss ungleich 0 sein.";
@@ -44,38 +45,38 @@ constexpr char kAlignText[] =
     "Platzieren'.";
 constexpr float kZeroScaleLimit = 0.00001f;
 
-using Point = std::array<float, 3>;
-using Rows = std::array<Point, 3>;
+using ManipPoint = std::array<float, 3>;
+using ManipRows = std::array<ManipPoint, 3>;
 
-// State of one run of the command.
+// State of one manipRun of the command.
 struct ManipulationRun {
-  Point p{}, q{}, r{}, t1{}, t2{}, t3{};
+  ManipPoint p{}, q{}, r{}, t1{}, t2{}, t3{};
   short answer = 0;  // the entry-or-group answer; 0 the group
 };
-ManipulationRun run;
+ManipulationRun manipRun;
 
-Point pointOf(float x, float y, float z) { return {x, y, z}; }
+ManipPoint manipPointOf(float x, float y, float z) { return {x, y, z}; }
 
-void prompt(Widget widget, short command) {
+void manipPrompt(Widget widget, short command) {
   qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
 }
 
-void translationLevel(short level, const Point& t) {
+void shiftLevel(short level, const ManipPoint& t) {
   const float one = 1, zero = 0;
   generatemx(level, &one, &zero, &zero, &zero, &one, &zero, &zero, &zero, &one, &t[0], &t[1],
              &t[2]);
 }
 
-void rowsLevel(short level, const Rows& m, const Point& t = {0, 0, 0}) {
+void linearLevel(short level, const ManipRows& m, const ManipPoint& t = {0, 0, 0}) {
   generatemx(level, &m[0][0], &m[0][1], &m[0][2], &m[1][0], &m[1][1], &m[1][2], &m[2][0],
              &m[2][1], &m[2][2], &t[0], &t[1], &t[2]);
 }
 
 // Levels 1-3: the linear map `m` (then the shift `t`) about the point p.
-void aboutPoint(const Point& p, const Rows& m, const Point& t = {0, 0, 0}) {
-  translationLevel(1, p);
-  rowsLevel(2, m, t);
-  translationLevel(3, {-p[0], -p[1], -p[2]});
+void aboutPoint(const ManipPoint& p, const ManipRows& m, const ManipPoint& t = {0, 0, 0}) {
+  shiftLevel(1, p);
+  linearLevel(2, m, t);
+  shiftLevel(3, {-p[0], -p[1], -p[2]});
 }
 
 short axisSetting() {
@@ -84,26 +85,26 @@ short axisSetting() {
 }
 
 // Mirror across the plane perpendicular to the axis; its mirror code.
-Rows mirrorRows(short axis) {
-  Rows m{Point{1, 0, 0}, Point{0, 1, 0}, Point{0, 0, 1}};
+ManipRows mirrorRows(short axis) {
+  ManipRows m{ManipPoint{1, 0, 0}, ManipPoint{0, 1, 0}, ManipPoint{0, 0, 1}};
   m[axis][axis] = -1;
   return m;
 }
 
 // Rotation by `angle` about the axis (points as row vectors).
-Rows rotationRows(short axis, double angle) {
+ManipRows rotationRows(short axis, double angle) {
   const float c = static_cast<float>(std::cos(angle)), s = static_cast<float>(std::sin(angle));
   switch (axis) {
     case 1:
-      return {Point{c, 0, -s}, Point{0, 1, 0}, Point{s, 0, c}};
+      return {ManipPoint{c, 0, -s}, ManipPoint{0, 1, 0}, ManipPoint{s, 0, c}};
     case 2:
-      return {Point{c, s, 0}, Point{-s, c, 0}, Point{0, 0, 1}};
+      return {ManipPoint{c, s, 0}, ManipPoint{-s, c, 0}, ManipPoint{0, 0, 1}};
     default:
-      return {Point{1, 0, 0}, Point{0, c, s}, Point{0, -s, c}};
+      return {ManipPoint{1, 0, 0}, ManipPoint{0, c, s}, ManipPoint{0, -s, c}};
   }
 }
 
-// The height offset of one copy or move by manipRiseMode.
+// The height offset of one copy or moveGroup by manipRiseMode.
 float riseStep() {
   switch (zeichnung.manipRiseMode) {
     case 1:
@@ -144,34 +145,34 @@ class CopyStep {
 
 // Back to the pick (single entry) or to the first point (group).
 void nextRound(Widget widget, short command) {
-  if (run.answer != 0) {
+  if (manipRun.answer != 0) {
     selectreset();
     global_times = 1;
   } else {
     global_times = 2;
   }
   talvosys.rubberBandOn = 0;
-  prompt(widget, command);
+  manipPrompt(widget, command);
 }
 
-void move(Widget widget, short level, short preview, short mirror) {
+void moveGroup(Widget widget, short level, short preview, short mirror) {
   manipulationStepBegins();
   domovemanipulation(widget, level, preview, mirror);
 }
 
 // Levels 1-4 of a scaling about p: level 4 the scaling, levels 1-3 its
 // inverse for taking the preview back. False for a zero factor.
-bool composeScaling(const Point& p, const Point& f) {
+bool composeScaling(const ManipPoint& p, const ManipPoint& f) {
   for (float v : f)
     if (std::fabs(v) < kZeroScaleLimit) return false;
-  aboutPoint(p, {Point{f[0], 0, 0}, Point{0, f[1], 0}, Point{0, 0, f[2]}});
-  rowsLevel(4, {Point{1, 0, 0}, Point{0, 1, 0}, Point{0, 0, 1}});
-  aboutPoint(p, {Point{1 / f[0], 0, 0}, Point{0, 1 / f[1], 0}, Point{0, 0, 1 / f[2]}});
+  aboutPoint(p, {ManipPoint{f[0], 0, 0}, ManipPoint{0, f[1], 0}, ManipPoint{0, 0, f[2]}});
+  linearLevel(4, {ManipPoint{1, 0, 0}, ManipPoint{0, 1, 0}, ManipPoint{0, 0, 1}});
+  aboutPoint(p, {ManipPoint{1 / f[0], 0, 0}, ManipPoint{0, 1 / f[1], 0}, ManipPoint{0, 0, 1 / f[2]}});
   return true;
 }
 
 // The factors of a measured ratio by manipScaleMode (0 and above 5: none).
-Point scaledAxes(float ratio) {
+ManipPoint scaledAxes(float ratio) {
   switch (zeichnung.manipScaleMode) {
     case 1:
       return {ratio, 1, 1};
@@ -188,14 +189,14 @@ Point scaledAxes(float ratio) {
   }
 }
 
-float distance(const Point& a, const Point& b) {
+float pointDistance(const ManipPoint& a, const ManipPoint& b) {
   return std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
 }
 
 // Source and target frames onto the stack; false when either spans no plane.
 // With `inverse` set the preview level holds the inverse (for scalings).
-bool placement(const Point& a, const Point& b, const Point& c, const Point& d, const Point& e,
-               const Point& f, const Point& scale, short* level, short* preview,
+bool placeFrames(const ManipPoint& a, const ManipPoint& b, const ManipPoint& c, const ManipPoint& d, const ManipPoint& e,
+               const ManipPoint& f, const ManipPoint& scale, short* level, short* preview,
                short inverse = 0) {
   return generiereplazierungsmatrix(a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2], d[0],
                                     d[1], d[2], e[0], e[1], e[2], f[0], f[1], f[2], scale[0],
@@ -208,13 +209,13 @@ void composeLevelOnto6() {
     return static_cast<float>(
         ViewMatrix[dim4(&ViewMatrix_ad, zeichnung.currentWindow, row, column, 6)]);
   };
-  Rows m{};
+  ManipRows m{};
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) m[i][j] = entry(i + 1, j + 1);
-  rowsLevel(6, m, {entry(4, 1), entry(4, 2), entry(4, 3)});
+  linearLevel(6, m, {entry(4, 1), entry(4, 2), entry(4, 3)});
 }
 
-bool spansPlane(const Point& a, const Point& b, const Point& c) {
+bool spansPlane(const ManipPoint& a, const ManipPoint& b, const ManipPoint& c) {
   double na = 0, nb = 0, nc = 0, nd = 0;
   float ux = 0, uy = 0, uz = 0, length = 0;
   return functionplaneparameter_short(&na, &nb, &nc, &nd, &a[0], &a[1], &a[2], &b[0], &b[1],
@@ -236,11 +237,11 @@ void pickStep(Widget widget, short command, float x, float y, float z) {
   qmCAD_SelectEntity(widget, picked, 1, 1);
   global_times = 2;
   talvosys.rubberBandOn = 0;
-  prompt(widget, command);
+  manipPrompt(widget, command);
 }
 
 void firstPointStep(Widget widget, short command) {
-  const Point& p = run.p;
+  const ManipPoint& p = manipRun.p;
   if (command == 56 || command == 206) {
     linkcdm(widget, nullptr);
     groupcdm(widget);
@@ -269,70 +270,70 @@ void firstPointStep(Widget widget, short command) {
       break;
     }
     case 212: {
-      const Point f{zeichnung.manipScale[0], zeichnung.manipScale[1], zeichnung.manipScale[2]};
+      const ManipPoint f{zeichnung.manipScale[0], zeichnung.manipScale[1], zeichnung.manipScale[2]};
       if (!composeScaling(p, f)) {
         qm_InfoWait(4, "", kZeroScale);
-        prompt(widget, command);
+        manipPrompt(widget, command);
         return;
       }
-      move(widget, 4, 3, 0);
+      moveGroup(widget, 4, 3, 0);
       break;
     }
     case 214:
       aboutPoint(p, mirrorRows(axis));
-      move(widget, 3, 3, mirrorCode);
+      moveGroup(widget, 3, 3, mirrorCode);
       break;
     case 216:
       aboutPoint(p, rotationRows(axis, zeichnung.manipAngle));
-      move(widget, 3, 3, 0);
+      moveGroup(widget, 3, 3, 0);
       break;
     default:
       global_times = 3;
       talvosys.rubberBandOn = -1;
-      prompt(widget, command);
+      manipPrompt(widget, command);
       return;
   }
   nextRound(widget, command);
 }
 
 void secondPointStep(Widget widget, short command) {
-  const Point& p = run.p;
-  const Point& q = run.q;
-  const Point v{q[0] - p[0], q[1] - p[1], q[2] - p[2] + riseStep()};
+  const ManipPoint& p = manipRun.p;
+  const ManipPoint& q = manipRun.q;
+  const ManipPoint v{q[0] - p[0], q[1] - p[1], q[2] - p[2] + riseStep()};
   switch (command) {
     case 206:
-      translationLevel(1, v);
-      move(widget, 1, 1, 0);
+      shiftLevel(1, v);
+      moveGroup(widget, 1, 1, 0);
       break;
     case 213: {
       float ux = 0, uy = 0, uz = 0, length = 0;
       qmCAD_Get3DVector(p[0], p[1], p[2], q[0], q[1], q[2], &ux, &uy, &uz, &length);
       if (!(length > 0)) {
         qm_InfoWait(4, "", kZeroLength);
-        prompt(widget, command);
+        manipPrompt(widget, command);
         return;
       }
       const float ratio = std::fabs(zeichnung.manipScaleLength / length);
       if (!composeScaling(p, scaledAxes(ratio))) {
         qm_InfoWait(4, "", kZeroScale);
-        prompt(widget, command);
+        manipPrompt(widget, command);
         return;
       }
-      move(widget, 4, 3, 0);
+      moveGroup(widget, 4, 3, 0);
       break;
     }
     case 56: {
       const CopyStep step(widget);
       for (std::int32_t k = 1; k <= zeichnung.manipCopies; ++k) {
         const float f = static_cast<float>(k);
-        translationLevel(1, {f * v[0], f * v[1], f * v[2]});
+        shiftLevel(1, {f * v[0], f * v[1], f * v[2]});
         docopymanipulation(widget, 1, step.lastSource(), 0);
       }
       break;
     }
     default:
       global_times = 4;
-      prompt(widget, command);
+      manipPrompt(widget, command);
       return;
   }
   nextRound(widget, command);
@@ -341,11 +342,11 @@ void secondPointStep(Widget widget, short command) {
 // Mirror across the plane through P, Q, R: p - 2((p - P).n) n.
 void mirrorThreePoints(Widget widget, short command) {
   double a = 0, b = 0, c = 0, d = 0;
-  const Point& p = run.p;
-  if (functionplaneparameter_short(&a, &b, &c, &d, &p[0], &p[1], &p[2], &run.q[0], &run.q[1],
-                                   &run.q[2], &run.r[0], &run.r[1], &run.r[2]) != 0) {
+  const ManipPoint& p = manipRun.p;
+  if (functionplaneparameter_short(&a, &b, &c, &d, &p[0], &p[1], &p[2], &manipRun.q[0], &manipRun.q[1],
+                                   &manipRun.q[2], &manipRun.r[0], &manipRun.r[1], &manipRun.r[2]) != 0) {
     const float n[3] = {static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)};
-    Rows m{};
+    ManipRows m{};
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) m[i][j] = (i == j ? 1.0f : 0.0f) - 2 * n[i] * n[j];
     aboutPoint(p, m);
@@ -353,7 +354,7 @@ void mirrorThreePoints(Widget widget, short command) {
       const CopyStep step(widget);
       docopymanipulation(widget, 3, step.lastSource(), 1);
     } else {
-      move(widget, 3, 3, 1);
+      moveGroup(widget, 3, 3, 1);
     }
   }
   nextRound(widget, command);
@@ -362,16 +363,16 @@ void mirrorThreePoints(Widget widget, short command) {
 void alignDrawing(Widget widget, short command) {
   short level = 0, preview = 0;
   float ux = 0, uy = 0, uz = 0, length = 0;
-  const Point origin{0, 0, 0};
-  const Point e = command == 372 ? Point{1, 0, 0} : Point{0, 1, 0};
-  const Point f = command == 372 ? Point{1, 1, 0} : Point{-1, 1, 0};
-  if (qmCAD_Get3DVector(run.p[0], run.p[1], run.p[2], run.q[0], run.q[1], run.q[2], &ux, &uy, &uz,
+  const ManipPoint origin{0, 0, 0};
+  const ManipPoint e = command == 372 ? ManipPoint{1, 0, 0} : ManipPoint{0, 1, 0};
+  const ManipPoint f = command == 372 ? ManipPoint{1, 1, 0} : ManipPoint{-1, 1, 0};
+  if (qmCAD_Get3DVector(manipRun.p[0], manipRun.p[1], manipRun.p[2], manipRun.q[0], manipRun.q[1], manipRun.q[2], &ux, &uy, &uz,
                         &length) != 0 &&
-      placement(run.p, run.q, run.r, origin, e, f, {1, 1, 1}, &level, &preview)) {
+      placeFrames(manipRun.p, manipRun.q, manipRun.r, origin, e, f, {1, 1, 1}, &level, &preview)) {
     doblanking(widget, 0);
     selectreset();
     selectinvert();
-    move(widget, level, preview, 0);
+    moveGroup(widget, level, preview, 0);
     selectreset();
   }
   global_KommandoModus = 0;
@@ -382,13 +383,13 @@ void thirdPointStep(Widget widget, short command) {
     case 57:
     case 210:
     case 211:
-      if (!spansPlane(run.p, run.q, run.r)) {
+      if (!spansPlane(manipRun.p, manipRun.q, manipRun.r)) {
         nextRound(widget, command);
         return;
       }
       global_times = 5;
       talvosys.rubberBandOn = 0;
-      prompt(widget, command);
+      manipPrompt(widget, command);
       return;
     case 59:
     case 215:
@@ -400,62 +401,63 @@ void thirdPointStep(Widget widget, short command) {
       return;
     default:
       global_times = 5;
-      prompt(widget, command);
+      manipPrompt(widget, command);
       return;
   }
 }
 
 // 211: the source frame laid flat at the target point.
 void planStep(Widget widget) {
-  const Point& t = run.t1;
+  const ManipPoint& t = manipRun.t1;
   short level = 0, preview = 0;
-  if (placement(run.p, run.q, run.r, t, {t[0] + 1, t[1], t[2]}, {t[0] + 1, t[1] + 1, t[2]},
+  if (placeFrames(manipRun.p, manipRun.q, manipRun.r, t, {t[0] + 1, t[1], t[2]}, {t[0] + 1, t[1] + 1, t[2]},
                 {1, 1, 1}, &level, &preview))
-    move(widget, level, preview, 0);
-  prompt(widget, 211);
+    moveGroup(widget, level, preview, 0);
+  manipPrompt(widget, 211);
 }
 
 void placeStep(Widget widget, short command) {
   global_times = 5;
   talvosys.rubberBandOn = 0;
-  if (!spansPlane(run.t1, run.t2, run.t3)) {
-    prompt(widget, command);
+  if (!spansPlane(manipRun.t1, manipRun.t2, manipRun.t3)) {
+    manipPrompt(widget, command);
     return;
   }
-  const Point scale = scaledAxes(distance(run.t1, run.t2) / distance(run.p, run.q));
+  const ManipPoint scale = scaledAxes(pointDistance(manipRun.t1, manipRun.t2) / pointDistance(manipRun.p, manipRun.q));
   short level = 0, preview = 0;
   if (command == 210) {
-    if (placement(run.p, run.q, run.r, run.t1, run.t2, run.t3, scale, &level, &preview,
+    if (placeFrames(manipRun.p, manipRun.q, manipRun.r, manipRun.t1, manipRun.t2, manipRun.t3, scale, &level, &preview,
                   zeichnung.manipScaleMode))
-      move(widget, level, preview, 0);
-    prompt(widget, command);
+      moveGroup(widget, level, preview, 0);
+    manipPrompt(widget, command);
     return;
   }
   const float rise = riseStep();
-  Point t1 = run.t1, t2 = run.t2, t3 = run.t3;
-  for (Point* t : {&t1, &t2, &t3}) (*t)[2] += rise;
-  if (!placement(run.p, run.q, run.r, t1, t2, t3, scale, &level, &preview)) {
-    prompt(widget, command);
+  ManipPoint t1 = manipRun.t1, t2 = manipRun.t2, t3 = manipRun.t3;
+  for (ManipPoint* t : {&t1, &t2, &t3}) (*t)[2] += rise;
+  if (!placeFrames(manipRun.p, manipRun.q, manipRun.r, t1, t2, t3, scale, &level, &preview)) {
+    manipPrompt(widget, command);
     return;
   }
   // Level 6 accumulates the mapping: copy k is placed by it applied k times.
-  rowsLevel(6, {Point{1, 0, 0}, Point{0, 1, 0}, Point{0, 0, 1}});
+  linearLevel(6, {ManipPoint{1, 0, 0}, ManipPoint{0, 1, 0}, ManipPoint{0, 0, 1}});
   const CopyStep step(widget);
   for (std::int32_t k = 1; k <= zeichnung.manipCopies; ++k) {
     docopymanipulation(widget, 6, step.lastSource(), 0);
     composeLevelOnto6();
   }
-  prompt(widget, command);
+  manipPrompt(widget, command);
 }
 
-}  // namespace
+}  // namespace manipulation_command
 
 short new_manip(Widget widget, short command, short phase, float x, float y, float z,
                 short pointFlag) {
+  using namespace manipulation_command;
   switch (phase) {
     case 1: {
       global_SurfModified_Flag = 0;
-      run = ManipulationRun{};
+      manipRun = ManipulationRun{};
       modulglobal.manipWallFlag = 0;
       modulglobal.manipReferenceFlag = 0;
       pushpopxorform(0);
@@ -471,22 +473,22 @@ short new_manip(Widget widget, short command, short phase, float x, float y, flo
       } else {
         const short answer = functioneintragodergruppe_short(widget);
         if (answer == 26 || answer == 27) {
-          run.answer = 0;
+          manipRun.answer = 0;
           pushpopxorform(1);
           return 0;
         }
-        run.answer = answer;
+        manipRun.answer = answer;
         if (answer == -1) selectreset();
         global_times = answer == -1 ? 1 : 2;
       }
-      prompt(widget, command);
+      manipPrompt(widget, command);
       return -1;
     }
     case 3:
       break;
     case 5:
       if (command != 72) {
-        if (run.answer != 0) selectreset();
+        if (manipRun.answer != 0) selectreset();
         check4newautodimlines(widget);
       } else {
         checkifempty(widget);
@@ -506,7 +508,7 @@ short new_manip(Widget widget, short command, short phase, float x, float y, flo
     calcnewxormatrix(step, x, y, z, 1, 1, 1, "");
     return 0;
   }
-  const Point point = pointOf(x, y, z);
+  const ManipPoint point = manipPointOf(x, y, z);
   talvosys.currentPoint[0] = x;
   talvosys.currentPoint[1] = y;
   talvosys.currentPoint[2] = z;
@@ -515,34 +517,34 @@ short new_manip(Widget widget, short command, short phase, float x, float y, flo
       pickStep(widget, command, x, y, z);
       break;
     case 2:
-      run.p = point;
+      manipRun.p = point;
       firstPointStep(widget, command);
       break;
     case 3:
-      run.q = point;
+      manipRun.q = point;
       secondPointStep(widget, command);
       break;
     case 4:
-      run.r = point;
+      manipRun.r = point;
       thirdPointStep(widget, command);
       break;
     case 5:
-      run.t1 = point;
+      manipRun.t1 = point;
       if (command == 211) {
         planStep(widget);
       } else {
         global_times = 6;
         talvosys.rubberBandOn = -1;
-        prompt(widget, command);
+        manipPrompt(widget, command);
       }
       break;
     case 6:
-      run.t2 = point;
+      manipRun.t2 = point;
       global_times = 7;
-      prompt(widget, command);
+      manipPrompt(widget, command);
       break;
     case 7:
-      run.t3 = point;
+      manipRun.t3 = point;
       placeStep(widget, command);
       break;
     default:

@@ -6,6 +6,7 @@
 #include "manipulation.h"
 
 #include "display_list.h"
+#include "drawing_records.h"
 #include "geometry.h"
 #include "view_geometry.h"
 #include "walls.h"
@@ -24,17 +25,17 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
+namespace placement_matrices {
 
-using Vector = std::array<float, 3>;
+using FrameVector = std::array<float, 3>;
 
 // The axes of a frame of three points: u from A to B, the unit plane
 // normal n (Newell) and v = u x n. False when the points span no plane.
-struct Frame {
-  Vector u, v, n;
+struct PlacementFrame {
+  FrameVector u, v, n;
 };
 
-bool frameOf(const Vector& a, const Vector& b, const Vector& c, Frame& frame) {
+bool frameOf(const FrameVector& a, const FrameVector& b, const FrameVector& c, PlacementFrame& frame) {
   double na = 0, nb = 0, nc = 0, nd = 0;
   if (functionplaneparameter_short(&na, &nb, &nc, &nd, &a[0], &a[1], &a[2], &b[0], &b[1], &b[2],
                                    &c[0], &c[1], &c[2]) == 0)
@@ -44,19 +45,19 @@ bool frameOf(const Vector& a, const Vector& b, const Vector& c, Frame& frame) {
                         &length) == 0)
     return false;
   frame.n = {static_cast<float>(na), static_cast<float>(nb), static_cast<float>(nc)};
-  const Vector& u = frame.u;
-  const Vector& n = frame.n;
+  const FrameVector& u = frame.u;
+  const FrameVector& n = frame.n;
   frame.v = {u[1] * n[2] - u[2] * n[1], u[2] * n[0] - u[0] * n[2], u[0] * n[1] - u[1] * n[0]};
   return true;
 }
 
-void translationLevel(short level, const Vector& t) {
+void frameShiftLevel(short level, const FrameVector& t) {
   const float one = 1, zero = 0;
   generatemx(level, &one, &zero, &zero, &zero, &one, &zero, &zero, &zero, &one, &t[0], &t[1],
              &t[2]);
 }
 
-void rowsLevel(short level, const Vector& r1, const Vector& r2, const Vector& r3) {
+void frameRowsLevel(short level, const FrameVector& r1, const FrameVector& r2, const FrameVector& r3) {
   const float zero = 0;
   generatemx(level, &r1[0], &r1[1], &r1[2], &r2[0], &r2[1], &r2[2], &r3[0], &r3[1], &r3[2], &zero,
              &zero, &zero);
@@ -64,18 +65,18 @@ void rowsLevel(short level, const Vector& r1, const Vector& r2, const Vector& r3
 
 // Levels 1-5: into the frame `from` (origin a), scaled, out of the frame
 // `to` (origin d).
-void composeChain(const Vector& a, const Frame& from, const Vector& d, const Frame& to,
-                  const Vector& scale) {
-  translationLevel(1, d);
-  rowsLevel(2, to.u, to.v, {-to.n[0], -to.n[1], -to.n[2]});
-  rowsLevel(3, {scale[0], 0, 0}, {0, scale[1], 0}, {0, 0, scale[2]});
-  rowsLevel(4, {from.u[0], from.v[0], -from.n[0]}, {from.u[1], from.v[1], -from.n[1]},
+void composeChain(const FrameVector& a, const PlacementFrame& from, const FrameVector& d, const PlacementFrame& to,
+                  const FrameVector& scale) {
+  frameShiftLevel(1, d);
+  frameRowsLevel(2, to.u, to.v, {-to.n[0], -to.n[1], -to.n[2]});
+  frameRowsLevel(3, {scale[0], 0, 0}, {0, scale[1], 0}, {0, 0, scale[2]});
+  frameRowsLevel(4, {from.u[0], from.v[0], -from.n[0]}, {from.u[1], from.v[1], -from.n[1]},
             {from.u[2], from.v[2], -from.n[2]});
-  translationLevel(5, {-a[0], -a[1], -a[2]});
+  frameShiftLevel(5, {-a[0], -a[1], -a[2]});
 }
 
 // One point moved as moveinscreenentry's mode says.
-void movePoint(short mode, short level, short otherLevel, float* x, float* y, float* z) {
+void moveScreenPoint(short mode, short level, short otherLevel, float* x, float* y, float* z) {
   if (mode == -1) {
     talvosys.matrixLevel = level;
     transform(x, y, z);
@@ -100,18 +101,19 @@ void forDisplayEntries(Each each) {
   while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) each(position);
 }
 
-}  // namespace
+}  // namespace placement_matrices
 
 short generiereplazierungsmatrix(float ax, float ay, float az, float bx, float by, float bz,
                                  float cx, float cy, float cz, float dx, float dy, float dz,
                                  float ex, float ey, float ez, float fx, float fy, float fz,
                                  float scaleX, float scaleY, float scaleZ, short inverse,
                                  short* level, short* inverseLevel) {
-  const Vector a{ax, ay, az}, d{dx, dy, dz};
-  Frame source{}, target{};
+  using namespace placement_matrices;
+  const FrameVector a{ax, ay, az}, d{dx, dy, dz};
+  PlacementFrame source{}, target{};
   if (!frameOf(a, {bx, by, bz}, {cx, cy, cz}, source)) return 0;
   if (!frameOf(d, {ex, ey, ez}, {fx, fy, fz}, target)) return 0;
-  const Vector scale{scaleX, scaleY, scaleZ};
+  const FrameVector scale{scaleX, scaleY, scaleZ};
   if (inverse != 0) {
     for (float s : scale)
       if (std::fabs(s) < 0.00001f) return 0;
@@ -122,7 +124,7 @@ short generiereplazierungsmatrix(float ax, float ay, float az, float bx, float b
     *level = 5;
     return -1;
   }
-  rowsLevel(6, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  frameRowsLevel(6, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
   composeChain(d, target, a, source, {1 / scaleX, 1 / scaleY, 1 / scaleZ});
   *level = 6;
   return -1;
@@ -130,13 +132,14 @@ short generiereplazierungsmatrix(float ax, float ay, float az, float bx, float b
 
 void calcboxmargins(const ArrayDescriptor* planes_ad, double* planes, const float* x1,
                     const float* y1, const float* x2, const float* y2) {
+  using namespace placement_matrices;
   // corner[layer][k]: layer 0 at depth +10000, layer 1 at -10000.
-  std::array<std::array<Vector, 4>, 2> corner{};
+  std::array<std::array<FrameVector, 4>, 2> corner{};
   for (int layer = 0; layer < 2; ++layer) {
     const float depth = layer == 0 ? 10000.0f : -10000.0f;
-    corner[layer] = {Vector{*x1, *y1, depth}, Vector{*x2, *y1, depth}, Vector{*x2, *y2, depth},
-                     Vector{*x1, *y2, depth}};
-    for (Vector& p : corner[layer]) retransform(&p[0], &p[1], &p[2]);
+    corner[layer] = {FrameVector{*x1, *y1, depth}, FrameVector{*x2, *y1, depth}, FrameVector{*x2, *y2, depth},
+                     FrameVector{*x1, *y2, depth}};
+    for (FrameVector& p : corner[layer]) retransform(&p[0], &p[1], &p[2]);
   }
   struct Corner {
     int layer, k;
@@ -146,9 +149,9 @@ void calcboxmargins(const ArrayDescriptor* planes_ad, double* planes, const floa
       {{0, 3}, {0, 2}, {1, 2}}, {{1, 0}, {0, 0}, {0, 3}}, {{0, 1}, {1, 1}, {1, 2}},
   };
   for (int i = 0; i < 6; ++i) {
-    const Vector& p = corner[kPlanes[i][0].layer][kPlanes[i][0].k];
-    const Vector& q = corner[kPlanes[i][1].layer][kPlanes[i][1].k];
-    const Vector& r = corner[kPlanes[i][2].layer][kPlanes[i][2].k];
+    const FrameVector& p = corner[kPlanes[i][0].layer][kPlanes[i][0].k];
+    const FrameVector& q = corner[kPlanes[i][1].layer][kPlanes[i][1].k];
+    const FrameVector& r = corner[kPlanes[i][2].layer][kPlanes[i][2].k];
     functionplaneparameter_short(&planes[dim2(planes_ad, i + 1, 1)],
                                  &planes[dim2(planes_ad, i + 1, 2)],
                                  &planes[dim2(planes_ad, i + 1, 3)],
@@ -158,6 +161,7 @@ void calcboxmargins(const ArrayDescriptor* planes_ad, double* planes, const floa
 }
 
 short functionineinerbox_short(const ArrayDescriptor* planes_ad, const double* planes) {
+  using namespace placement_matrices;
   const ModelPoint& p = koor[dim1(&koor_ad, 1)];
   for (int i = 1; i <= 6; ++i) {
     const double value = planes[dim2(planes_ad, i, 1)] * p.x + planes[dim2(planes_ad, i, 2)] * p.y +
@@ -168,11 +172,12 @@ short functionineinerbox_short(const ArrayDescriptor* planes_ad, const double* p
 }
 
 void moveinscreenentry(short mode, short level, short otherLevel, std::int32_t entry) {
+  using namespace placement_matrices;
   Widget widget = nullptr;
   tempscrn.entry = entry;
   showpicindex(widget, kDrawErase);
   const short saved = talvosys.matrixLevel;
-  const auto move = [&](float* p) { movePoint(mode, level, otherLevel, &p[0], &p[1], &p[2]); };
+  const auto move = [&](float* p) { moveScreenPoint(mode, level, otherLevel, &p[0], &p[1], &p[2]); };
   switch (picindex.displayKind) {
     case DISPLAY_KIND_LINE:
     case DISPLAY_KIND_TEXT:
@@ -187,8 +192,8 @@ void moveinscreenentry(short mode, short level, short otherLevel, std::int32_t e
         move(pictext.text1Position);
         move(pictext.text2Position);
       }
-      movePoint(mode, level, otherLevel, &picline.x1, &picline.y1, &picline.z1);
-      movePoint(mode, level, otherLevel, &picline.x2, &picline.y2, &picline.z2);
+      moveScreenPoint(mode, level, otherLevel, &picline.x1, &picline.y1, &picline.z1);
+      moveScreenPoint(mode, level, otherLevel, &picline.x2, &picline.y2, &picline.z2);
       if (text) {
         const float reference[3] = {picline.x1, picline.y1, picline.z1};
         shiftText(-1, reference);
@@ -212,7 +217,7 @@ void moveinscreenentry(short mode, short level, short otherLevel, std::int32_t e
       }
       for (std::uint32_t k = 0; k < picsurf.edgeCount; ++k) {
         DisplaySurfaceEdge& e = picsurf.edges[k];
-        movePoint(mode, level, otherLevel, &e.x, &e.y, &e.z);
+        moveScreenPoint(mode, level, otherLevel, &e.x, &e.y, &e.z);
       }
       if (text) {
         const float reference[3] = {first->x, first->y, first->z};
@@ -233,6 +238,7 @@ void moveinscreenentry(short mode, short level, short otherLevel, std::int32_t e
 }
 
 void moveinscreen(short mode, short level, short otherLevel) {
+  using namespace placement_matrices;
   forDisplayEntries([&](std::int32_t entry) {
     if ((picindex.flags & INDEX_SELECTED) != 0) moveinscreenentry(mode, level, otherLevel, entry);
   });
@@ -240,6 +246,7 @@ void moveinscreen(short mode, short level, short otherLevel) {
 }
 
 void MoveInScreenByIndex(std::int32_t modelIndex, short mode, short level, short otherLevel) {
+  using namespace placement_matrices;
   forDisplayEntries([&](std::int32_t entry) {
     if (picindex.modelIndex == modelIndex) moveinscreenentry(mode, level, otherLevel, entry);
   });
@@ -247,6 +254,7 @@ void MoveInScreenByIndex(std::int32_t modelIndex, short mode, short level, short
 }
 
 void check4newautodimlines(Widget widget) {
+  using namespace placement_matrices;
   if (modulglobal.manipWallFlag == 0 && modulglobal.manipReferenceFlag == 0) return;
   if (zeichnung.autoDimUpdate == 0) return;
   if (check4referenzlinien() == 0) return;
@@ -258,6 +266,7 @@ void check4newautodimlines(Widget widget) {
 }
 
 void showmatrix(short level) {
+  using namespace placement_matrices;
   double m[4][3];
   for (int row = 1; row <= 4; ++row)
     for (int column = 1; column <= 3; ++column)
