@@ -294,7 +294,9 @@ void rewriteWallItems(short copy, short mirror, short wallMode) {
 }
 
 void reportDefectiveWall(long record) {
-  ctrace(1, "manipulateentity: Wand %ld unvollständig, nicht kopiert", record);
+  char trace[96];
+  std::snprintf(trace, sizeof trace, "manipulateentity: Wand %ld unvollständig, nicht kopiert", record);
+  ctrace(1, trace);
   if (defectReported) return;
   defectReported = true;
   qm_InfoWait(4, "", kDefectEntry);
@@ -381,7 +383,7 @@ void forFaces(const ComplexSolid& solid, Each each) {
 
 }  // namespace entity_rewriting
 
-void manipulationStepBegins() { defectReported = false; }
+void manipulationStepBegins() { entity_rewriting::defectReported = false; }
 
 void getandwritenextfreeindex(short* stamp) {
   using namespace entity_rewriting;
