@@ -634,15 +634,26 @@ void previewMove(short mode, short level, short preview) {
 
 }  // namespace entity_rewriting
 
-void docopymanipulation(Widget widget, short level, long lastRecord, short mirror) {
+std::vector<long> selectedmanipulationrecords(long lastRecord) {
   using namespace entity_rewriting;
+  std::vector<long> records;
+  for (long n = 1; n <= lastRecord; ++n)
+    if (inGroup(n)) records.push_back(n);
+  return records;
+}
+
+void copymanipulationrecords(Widget widget, std::span<const long> records, short level,
+                             short mirror) {
   qm_WaitingCursor(widget, true);
-  for (long n = 1; n <= lastRecord; ++n) {
-    if (!inGroup(n)) continue;
+  for (long n : records) {
     long record = n;
     manipulateentity(widget, &record, level, -1, mirror);
   }
   qm_WaitingCursor(widget, false);
+}
+
+void docopymanipulation(Widget widget, short level, long lastRecord, short mirror) {
+  copymanipulationrecords(widget, selectedmanipulationrecords(lastRecord), level, mirror);
 }
 
 short domovemanipulation(Widget widget, short level, short preview, short mirror) {

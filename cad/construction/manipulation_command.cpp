@@ -137,10 +137,18 @@ class CopyStep {
   CopyStep& operator=(const CopyStep&) = delete;
 
   long lastSource() const { return first_ - 1; }
+  // The group of this step, walked once however many copies are made.
+  const std::vector<long>& group() {
+    if (!collected_) group_ = selectedmanipulationrecords(lastSource());
+    collected_ = true;
+    return group_;
+  }
 
  private:
   Widget widget_;
   std::int32_t first_, indexMark_, dataMark_;
+  std::vector<long> group_;
+  bool collected_ = false;
 };
 
 // Back to the pick (single entry) or to the first point (group).
@@ -260,12 +268,12 @@ void firstPointStep(Widget widget, short command) {
       break;
     }
     case 60: {
-      const CopyStep step(widget);
+      CopyStep step(widget);
       const float rise = riseStep();
       for (std::int32_t k = 1; k <= zeichnung.manipCopies; ++k) {
         aboutPoint(p, rotationRows(axis, k * static_cast<double>(zeichnung.manipAngle)),
                    {0, 0, static_cast<float>(k) * rise});
-        docopymanipulation(widget, 3, step.lastSource(), 0);
+        copymanipulationrecords(widget, step.group(), 3, 0);
       }
       break;
     }
@@ -323,11 +331,11 @@ void secondPointStep(Widget widget, short command) {
       break;
     }
     case 56: {
-      const CopyStep step(widget);
+      CopyStep step(widget);
       for (std::int32_t k = 1; k <= zeichnung.manipCopies; ++k) {
         const float f = static_cast<float>(k);
         shiftLevel(1, {f * v[0], f * v[1], f * v[2]});
-        docopymanipulation(widget, 1, step.lastSource(), 0);
+        copymanipulationrecords(widget, step.group(), 1, 0);
       }
       break;
     }
@@ -441,9 +449,9 @@ void placeStep(Widget widget, short command) {
   }
   // Level 6 accumulates the mapping: copy k is placed by it applied k times.
   linearLevel(6, {ManipPoint{1, 0, 0}, ManipPoint{0, 1, 0}, ManipPoint{0, 0, 1}});
-  const CopyStep step(widget);
+  CopyStep step(widget);
   for (std::int32_t k = 1; k <= zeichnung.manipCopies; ++k) {
-    docopymanipulation(widget, 6, step.lastSource(), 0);
+    copymanipulationrecords(widget, step.group(), 6, 0);
     composeLevelOnto6();
   }
   manipPrompt(widget, command);

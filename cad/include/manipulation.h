@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 struct ArrayDescriptor;
 typedef struct _WidgetRec* Widget;
@@ -72,6 +74,11 @@ void addnewsymbolmanip(short copy, short stamp, short level, long* lastRecord);
 void manipulationStepBegins();
 // Copies every valid, selected record 1..lastRecord on a visible layer.
 void docopymanipulation(Widget widget, short level, long lastRecord, short mirror);
+// The two halves of docopymanipulation, for commands that copy the same
+// group several times: the records it copies, and the copying of a list.
+std::vector<long> selectedmanipulationrecords(long lastRecord);
+void copymanipulationrecords(Widget widget, std::span<const long> records, short level,
+                             short mirror);
 // Previews the move of the selection, asks when Use_QueryManip is set and
 // Shift is not held; 1 moved, 0 refused (files untouched, screen moved back).
 short domovemanipulation(Widget widget, short level, short preview, short mirror);
