@@ -10,6 +10,7 @@
 
 #include "command_dispatch.h"
 #include "command_handlers.h"
+#include "construction_commands.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -40,7 +41,7 @@
 using talvo_test::Bytes;
 using talvo_test::readBytes;
 
-namespace {
+namespace manipulation_tests {
 
 struct P {
   float x, y, z;
@@ -582,4 +583,4 @@ TEST_F(Manipulation, DrawingMovesToTheOrigin) {
   expectLine(a, {0, -2, -1.5f}, {4, 2, 1.5f});
 }
 
-}  // namespace
+}  // namespace manipulation_tests
