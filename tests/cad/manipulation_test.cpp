@@ -559,7 +559,7 @@ TEST_F(Manipulation, MagneticMovePullsTowardTheFocusPoint) {
   const long n = line({0, 0, 0}, {9, 0, 0});
   show();
   start(209);
-  for (const P& p : {P{8, -1, 0}, P{10, 1, 0}, P{0, 0, 0}}) point(209, p);
+  for (const P& p : {P{5, -1, 0}, P{10, 1, 0}, P{0, 0, 0}}) point(209, p);
   EXPECT_NEAR(lineAt(n).end[0], 6, 0.0001);
   point(209, {0, 0, 0});
   EXPECT_NEAR(lineAt(n).end[0], 3.5505f, 0.0001);
