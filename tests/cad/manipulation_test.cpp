@@ -487,6 +487,65 @@ TEST_F(Manipulation, ComplexSolidsAreCopiedWithANewChainAndErasedWhole) {
   for (long n = a; n <= solid; ++n) EXPECT_GT(record(n).dataOffset, 0) << n;
 }
 
+TEST_F(Manipulation, WallWithAComplexSolidNamesTheCopiedSolid) {
+  const long axis = line({0, 0, 0}, {4, 0, 0}, APPLICATION_WALL, "ww=-0.1 0.1;wz=2 2;");
+  const long side1 = line({0, -0.1f, 0}, {4, -0.1f, 0}, APPLICATION_WALL_LINE);
+  const long side2 = line({0, 0.1f, 0}, {4, 0.1f, 0}, APPLICATION_WALL_LINE);
+  const long a = surface({{0, -0.1f, 0}, {4, -0.1f, 0}, {4, 0.1f, 0}}, 1);
+  const long b = surface({{0, -0.1f, 2}, {4, -0.1f, 2}, {4, 0.1f, 2}}, 1);
+  std::array<std::int32_t, 3> faces{0, static_cast<std::int32_t>(a), static_cast<std::int32_t>(b)};
+  ArrayDescriptor faces_ad{1, 4, {0, 0}, {0, 2}, "faces"};
+  const long solid = functionaddnewksolid_lng(nullptr, &faces_ad, faces.data(), 2, "p", 3, "");
+  ASSERT_GT(solid, 0);
+  setAttribute(axis, "ww=-0.1 0.1;wz=2 2;>we=" + std::to_string(side1 + 3) + " " +
+                         std::to_string(side2 + 3) + ";>wso=" + std::to_string(solid + 3) + ";");
+  select(axis);
+  show();
+  const long n = records() + 1;
+  qm_QueueAnswer(0);
+  run(56, {{0, 0, 0}, {0, 3, 0}});
+  // Axis, side lines, two faces, the complex solid.
+  ASSERT_EQ(records(), n + 5);
+  EXPECT_EQ(record(n + 5).geometryKind, GEOMETRY_COMPLEX_SOLID);
+  const std::string text = attributeOf(n);
+  EXPECT_NE(text.find(">wso=" + std::to_string(n + 5 + 3) + ";"), std::string::npos) << text;
+  EXPECT_NE(text.find(">we=" + std::to_string(n + 4) + " " + std::to_string(n + 5) + ";"),
+            std::string::npos) << text;
+  // Deleting the copied wall takes the copied solid and its faces.
+  dodeleteentity(n);
+  for (long k = n; k <= n + 5; ++k) EXPECT_LT(record(k).dataOffset, 0) << k;
+  EXPECT_GT(record(solid).dataOffset, 0);
+}
+
+TEST_F(Manipulation, MirroredDimensionStaysReadableAndTextKeepsItsDirection) {
+  const std::string tail = " 0 0 0 0 133 0.5 149 100 2 0 1.5 0 0 0 0 0 0;t1=2.00;t2=;fnt=arialn;"
+                           "fc=black;fo=black;fa=opaque;";
+  const long dimension =
+      line({0, 0, 0}, {2, 0, 0}, APPLICATION_DIMENSION,
+           ("tb4=0.25 43 1 0.5 0 1 0.5 0 0 0 0 2 0 0" + tail).c_str());
+  const long text = line({0, 2, 0}, {1, 2, 0}, APPLICATION_TEXT,
+                         ("tb4=0.25 0 0 0 0 0 0 0 0 2 0 1 2 0" + tail).c_str());
+  select(dimension);
+  select(text);
+  show();
+  zeichnung.manipAxis = 0;
+  qm_QueueAnswer(0);
+  run(58, {{5, 0, 0}});
+  ASSERT_EQ(records(), 4);
+  // The horizontal dimension line comes out with its ends exchanged.
+  expectLine(3, {8, 0, 0}, {10, 0, 0});
+  long copy = 3;
+  ASSERT_NE(functionreadindex_short(&copy), 0);
+  readattribut();
+  ASSERT_EQ(holetext(nullptr), 1);
+  EXPECT_EQ(pictext.placementFlag, 43);
+  EXPECT_NEAR(pictext.text1Position[0], 1, kTolerance);
+  EXPECT_NEAR(pictext.text1Position[1], 0.5f, kTolerance);
+  EXPECT_NEAR(pictext.height, 0.25f, kTolerance);
+  // The text reads in its former direction from its mirrored start.
+  expectLine(4, {10, 2, 0}, {10.1f, 2, 0});
+}
+
 // --- Moves ----------------------------------------------------------------------
 
 TEST_F(Manipulation, MoveRewritesInPlaceWithTheRise) {
