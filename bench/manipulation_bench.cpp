@@ -14,6 +14,7 @@
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
+#include "drawing_services.h"
 #include "entity_writers.h"
 #include "manipulation.h"
 #include "view_geometry.h"
