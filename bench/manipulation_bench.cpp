@@ -56,6 +56,7 @@ const std::string& kernelReady() {
     if (program_malloc(nullptr) != 0) std::abort();
     std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
                   made.c_str());
+    talvosys.VirtuellerLinienSpeicher = 200000;
     talvosys.drawingWidth = 800;
     talvosys.drawingHeight = 600;
     talvosys.pickRecordSwitch = 1;
