@@ -417,6 +417,25 @@ TEST_F(Manipulation, CopiedWallNamesItsCopiedParts) {
   expectLine(n + 1, {0, 4.88f, 0}, {4, 4.88f, 0});
 }
 
+TEST_F(Manipulation, WallWithAMissingPartIsNotCopied) {
+  const long axis = wall();
+  long side = axis + 2;
+  eraseindex(&side);
+  const long second = line({0, 4, 0}, {1, 4, 0});
+  select(axis);
+  select(second);
+  show();
+  const long count = records();
+  qm_QueueAnswer(0);
+  run(56, {{0, 0, 0}, {0, 5, 0}});
+  // Only the plain line is copied; the wall is reported once.
+  ASSERT_EQ(records(), count + 1);
+  expectLine(count + 1, {0, 9, 0}, {1, 9, 0});
+  const std::string trace = traced();
+  const std::size_t first = trace.find("Dieser Eintrag ist defekt.");
+  EXPECT_NE(first, std::string::npos);
+}
+
 TEST_F(Manipulation, MirroredWallSwapsItsHeightsInPlace) {
   const long axis = wall();
   select(axis);
