@@ -63,7 +63,8 @@ ModelPoint& workPoint(int n) { return koor[dim1(&koor_ad, n)]; }
 // The stored point at `position` tested and moved.
 short movePointAt(long position, float* x, float* y, float* z, short* mode,
                   const ArrayDescriptor* box_ad, const double* box) {
-  const auto stored = readCornerRecord<LinePoint, kLinePointSize>(position, "functionmovekoordinate_short");
+  const auto stored =
+      readCornerRecord<LinePoint, kLinePointSize>(position, "functionmovekoordinate_short");
   workPoint(1) = {stored.x, stored.y, stored.z};
   return functionmovekoordinate_short(&position, x, y, z, mode, box_ad, box);
 }
@@ -78,7 +79,8 @@ short moveLine(long offset, float* x, float* y, float* z, short* mode,
                const ArrayDescriptor* box_ad, const double* box) {
   const long first = offset + static_cast<long>(kLineHeaderSize);
   const short a = movePointAt(first, x, y, z, mode, box_ad, box);
-  const short b = movePointAt(first + static_cast<long>(kLinePointSize), x, y, z, mode, box_ad, box);
+  const short b =
+      movePointAt(first + static_cast<long>(kLinePointSize), x, y, z, mode, box_ad, box);
   return (a != 0 || b != 0) ? -1 : 0;
 }
 
@@ -166,11 +168,13 @@ short functionmovekoordinate_short(long* position, float* x, float* y, float* z,
 short functionmovepolygon_short(long* position, float* x, float* y, float* z, short* mode,
                                 const ArrayDescriptor* box_ad, const double* box) {
   using namespace corner_moves;
-  const auto header = readCornerRecord<SurfaceHeader, kSurfaceHeaderSize>(*position, "functionmovepolygon_short");
+  const auto header =
+      readCornerRecord<SurfaceHeader, kSurfaceHeaderSize>(*position, "functionmovepolygon_short");
   short moved = 0;
   long at = *position + static_cast<long>(kSurfaceHeaderSize);
   for (int unit = 0; unit < header.edgeUnits;) {
-    const auto vertex = readCornerRecord<SurfaceVertex, kSurfaceVertexSize>(at, "functionmovepolygon_short");
+    const auto vertex =
+        readCornerRecord<SurfaceVertex, kSurfaceVertexSize>(at, "functionmovepolygon_short");
     const bool arc = vertex.lineType == 0 && vertex.pen == kVertexArcMarker;
     const long point = at + (arc ? 120 : 24);
     if (movePointAt(point, x, y, z, mode, box_ad, box) != 0) moved = -1;
@@ -183,7 +187,8 @@ short functionmovepolygon_short(long* position, float* x, float* y, float* z, sh
 short functionmovesolid_short(long* position, float* x, float* y, float* z, short* mode,
                               const ArrayDescriptor* box_ad, const double* box) {
   using namespace corner_moves;
-  const auto solid = readCornerRecord<SimpleSolid, kSimpleSolidSize>(*position, "functionmovesolid_short");
+  const auto solid =
+      readCornerRecord<SimpleSolid, kSimpleSolidSize>(*position, "functionmovesolid_short");
   short moved = 0;
   for (const std::int32_t reference : {solid.surface1, solid.surface2}) {
     if (reference - kEntityReferenceBias < 1) break;
@@ -212,8 +217,8 @@ short _moveksolid(long* position, float* x, float* y, float* z, short* mode,
   return moved;
 }
 
-short functionmovef_short(long* record, const ArrayDescriptor* box_ad, const double* box,
-                          float* x, float* y, float* z, short* mode) {
+short functionmovef_short(long* record, const ArrayDescriptor* box_ad, const double* box, float* x,
+                          float* y, float* z, short* mode) {
   using namespace corner_moves;
   if (functionreadindex_short(record) == 0) return 0;
   const std::uint8_t application = cadindex.applicationType;
@@ -236,10 +241,12 @@ short functionmovef_short(long* record, const ArrayDescriptor* box_ad, const dou
     case GEOMETRY_ARC:
       return movePointAt(offset + 104, x, y, z, mode, box_ad, box);
     case GEOMETRY_SYMBOL_HATCH: {
-      const auto header = readCornerRecord<SymbolHatchHeader, kSymbolHatchHeaderSize>(offset, "functionmovef_short");
+      const auto header = readCornerRecord<SymbolHatchHeader, kSymbolHatchHeaderSize>(
+          offset, "functionmovef_short");
       short moved = 0;
       for (std::int32_t k = 0; k < header.lineCount; ++k) {
-        const long line = offset + static_cast<long>(kSymbolHatchHeaderSize + k * kSymbolHatchLineSize);
+        const long line =
+            offset + static_cast<long>(kSymbolHatchHeaderSize + k * kSymbolHatchLineSize);
         if (movePointAt(line + 44, x, y, z, mode, box_ad, box) != 0) moved = -1;
         if (movePointAt(line + 56, x, y, z, mode, box_ad, box) != 0) moved = -1;
       }
@@ -333,7 +340,8 @@ short new_domovef(Widget widget, short command, short phase, float x, float y, f
     }
     case 3:
       if (command == 209) {
-        movegroupf(widget, &cornerRun.box->descriptor, cornerRun.box->planes.data(), x, y, z, -1, cornerRun.group);
+        movegroupf(widget, &cornerRun.box->descriptor, cornerRun.box->planes.data(), x, y, z, -1,
+                   cornerRun.group);
         break;
       }
       cornerRun.from[0] = x;
@@ -343,8 +351,9 @@ short new_domovef(Widget widget, short command, short phase, float x, float y, f
       global_times = 4;
       break;
     case 4:
-      movegroupf(widget, &cornerRun.box->descriptor, cornerRun.box->planes.data(), x - cornerRun.from[0],
-                 y - cornerRun.from[1], z - cornerRun.from[2], 0, cornerRun.group);
+      movegroupf(widget, &cornerRun.box->descriptor, cornerRun.box->planes.data(),
+                 x - cornerRun.from[0], y - cornerRun.from[1], z - cornerRun.from[2], 0,
+                 cornerRun.group);
       qmCAD_ShowDisplayList(widget, 1);
       talvosys.rubberBandOn = 0;
       global_times = 1;
@@ -359,7 +368,6 @@ short new_domovef(Widget widget, short command, short phase, float x, float y, f
 }
 
 void movedrawing2ursprung(Widget widget, short command) {
-  using namespace corner_moves;
   doblanking(widget, 0);
   selectreset();
   selectinvert();

@@ -57,7 +57,8 @@ std::vector<std::uint8_t>& entityBytes() {
 }
 
 void seekRewrite(std::FILE* file, long position, const char* function) {
-  if (vdisk_fseek(file, position, 0) != 0) servus_err(QM_ERR_SEEK, "", kRewriteSource, function, __LINE__);
+  if (vdisk_fseek(file, position, 0) != 0)
+    servus_err(QM_ERR_SEEK, "", kRewriteSource, function, __LINE__);
 }
 
 void readInto(std::FILE* file, std::uint8_t* out, std::size_t size, const char* function) {
@@ -94,7 +95,8 @@ std::vector<std::uint8_t>& loadSurface(long position, const char* function) {
   bytes.clear();
   seekRewrite(talvosys.dataHandle, position, function);
   SurfaceHeader header{};
-  decodeRecord(std::span(readMore(bytes, kSurfaceHeaderSize, function), kSurfaceHeaderSize), header);
+  decodeRecord(std::span(readMore(bytes, kSurfaceHeaderSize, function), kSurfaceHeaderSize),
+               header);
   for (int unit = 0; unit < header.edgeUnits;) {
     const std::uint8_t* vertex = readMore(bytes, kSurfaceVertexSize, function);
     if (isArcGroupMarker(vertex)) {
@@ -131,7 +133,9 @@ LinePoint storedPointAt(const std::uint8_t* at) {
   return p;
 }
 
-void storePointAt(std::uint8_t* at, const LinePoint& p) { encodeRecord(p, std::span(at, kLinePointSize)); }
+void storePointAt(std::uint8_t* at, const LinePoint& p) {
+  encodeRecord(p, std::span(at, kLinePointSize));
+}
 
 // The point stored at `at`, through the current level.
 void transformStored(std::uint8_t* at) {
@@ -177,7 +181,9 @@ bool hasArcGroups(const std::vector<std::uint8_t>& bytes) {
 // mirrored (so the face stays outward), each transformed.
 void transformPointFace(std::vector<std::uint8_t>& bytes, short mirror) {
   const std::size_t count = (bytes.size() - kSurfaceHeaderSize) / kSurfaceVertexSize;
-  const auto pointOf = [&](std::size_t k) { return bytes.data() + kSurfaceHeaderSize + k * kSurfaceVertexSize + 24; };
+  const auto pointOf = [&](std::size_t k) {
+    return bytes.data() + kSurfaceHeaderSize + k * kSurfaceVertexSize + 24;
+  };
   if (mirror != 0) {
     for (std::size_t k = 0; k < count / 2; ++k) {
       const LinePoint a = storedPointAt(pointOf(k));
@@ -191,7 +197,9 @@ void transformPointFace(std::vector<std::uint8_t>& bytes, short mirror) {
 // The current level for a scope.
 class RewriteLevelScope {
  public:
-  explicit RewriteLevelScope(short level) : saved_(talvosys.matrixLevel) { talvosys.matrixLevel = level; }
+  explicit RewriteLevelScope(short level) : saved_(talvosys.matrixLevel) {
+    talvosys.matrixLevel = level;
+  }
   ~RewriteLevelScope() { talvosys.matrixLevel = saved_; }
   RewriteLevelScope(const RewriteLevelScope&) = delete;
   RewriteLevelScope& operator=(const RewriteLevelScope&) = delete;
@@ -214,7 +222,9 @@ void appendAttribute(const char* function) {
   writeTargetData(cadindex.attributeOffset, attribut, length, function);
 }
 
-std::uint8_t deselected(std::uint8_t flags) { return static_cast<std::uint8_t>(flags & ~INDEX_SELECTED); }
+std::uint8_t deselected(std::uint8_t flags) {
+  return static_cast<std::uint8_t>(flags & ~INDEX_SELECTED);
+}
 
 // Reads record n for a part of the entry being rewritten (selection cleared).
 bool readPart(long n) {
@@ -295,7 +305,8 @@ void rewriteWallItems(short copy, short mirror, short wallMode) {
 
 void reportDefectiveWall(long record) {
   char trace[96];
-  std::snprintf(trace, sizeof trace, "manipulateentity: Wand %ld unvollständig, nicht kopiert", record);
+  std::snprintf(trace, sizeof trace, "manipulateentity: Wand %ld unvollständig, nicht kopiert",
+                record);
   ctrace(1, trace);
   if (defectReported) return;
   defectReported = true;
@@ -311,8 +322,10 @@ void manipulateWall(Widget widget, long record, short level, short copy, short m
   const long side1 = referencedRecord(text.c_str(), ">we=", 1);
   const long side2 = referencedRecord(text.c_str(), ">we=", 2);
   short wallMode = 0;
-  if (qmCAD_GetAtrib1V(text.c_str(), ">ws=", item) != 0) wallMode = 1;
-  else if (qmCAD_GetAtrib1V(text.c_str(), ">wso=", item) != 0) wallMode = 2;
+  if (qmCAD_GetAtrib1V(text.c_str(), ">ws=", item) != 0)
+    wallMode = 1;
+  else if (qmCAD_GetAtrib1V(text.c_str(), ">wso=", item) != 0)
+    wallMode = 2;
   const long solid = referencedRecord(text.c_str(), ">wso=", 1);
   const long surface1 = referencedRecord(text.c_str(), ">ws=", 1);
   const long surface2 = referencedRecord(text.c_str(), ">ws=", 2);
@@ -412,8 +425,8 @@ void addnewlinemanip(Widget widget, std::uint8_t keepText, short copy, short sta
     rewriteWallItems(copy, mirror, wallMode);
     if (copy != 0) cadindex.attributeOffset = talvosys.targetDataLength + 1;
     if (copy != 0 || mirror != 0)
-      writeTargetData(cadindex.attributeOffset, attribut, static_cast<std::size_t>(cadindex.attributeLength),
-                  "addnewlinemanip");
+      writeTargetData(cadindex.attributeOffset, attribut,
+                      static_cast<std::size_t>(cadindex.attributeLength), "addnewlinemanip");
     if (copy != 0) getandwritenextfreeindex(&stamp);
   } else if (application == APPLICATION_DIMENSION || application == APPLICATION_TEXT) {
     if (application == APPLICATION_TEXT) {
@@ -422,8 +435,10 @@ void addnewlinemanip(Widget widget, std::uint8_t keepText, short copy, short sta
                                       &points.second.y, &directionX, &directionY, &length);
     }
     rewriteLineText(widget, keepText, mirror, points);
-    if (copy != 0) getandwritenextfreeindex(&stamp);
-    else writezindex(record);
+    if (copy != 0)
+      getandwritenextfreeindex(&stamp);
+    else
+      writezindex(record);
   } else if (copy != 0) {
     getandwritenextfreeindex(&stamp);
   }
@@ -503,8 +518,10 @@ void addnewkomplexmanip(Widget, short copy, short stamp, short level, short mirr
     if (copy != 0) getandwritenextfreeindex(&stamp);
     {
       const RewriteLevelScope scope(level);
-      if (hasArcGroups(face)) transformContour(face, level);
-      else transformPointFace(face, mirror);
+      if (hasArcGroups(face))
+        transformContour(face, level);
+      else
+        transformPointFace(face, mirror);
     }
     writeEntity(face, "addnewkomplexmanip");
   });
@@ -587,8 +604,10 @@ void manipulateentity(Widget widget, long* record, short level, short copy, shor
   switch (cadindex.geometryKind) {
     case GEOMETRY_LINE:
       if (ownedPart) return;
-      if (application == APPLICATION_WALL) manipulateWall(widget, n, level, copy, mirror);
-      else addnewlinemanip(widget, 0, copy, 0, level, mirror, 0, n, &last);
+      if (application == APPLICATION_WALL)
+        manipulateWall(widget, n, level, copy, mirror);
+      else
+        addnewlinemanip(widget, 0, copy, 0, level, mirror, 0, n, &last);
       return;
     case GEOMETRY_SURFACE:
       if (application == APPLICATION_NORMAL || ownedPart) return;

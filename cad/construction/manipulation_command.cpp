@@ -68,8 +68,8 @@ void shiftLevel(short level, const ManipPoint& t) {
 }
 
 void linearLevel(short level, const ManipRows& m, const ManipPoint& t = {0, 0, 0}) {
-  generatemx(level, &m[0][0], &m[0][1], &m[0][2], &m[1][0], &m[1][1], &m[1][2], &m[2][0],
-             &m[2][1], &m[2][2], &t[0], &t[1], &t[2]);
+  generatemx(level, &m[0][0], &m[0][1], &m[0][2], &m[1][0], &m[1][1], &m[1][2], &m[2][0], &m[2][1],
+             &m[2][2], &t[0], &t[1], &t[2]);
 }
 
 // Levels 1-3: the linear map `m` (then the shift `t`) about the point p.
@@ -110,8 +110,9 @@ float riseStep() {
     case 1:
       return zeichnung.manipRise;
     case 2:
-      return zeichnung.manipCopies > 0 ? zeichnung.manipRise / static_cast<float>(zeichnung.manipCopies)
-                                       : 0.0f;
+      return zeichnung.manipCopies > 0
+                 ? zeichnung.manipRise / static_cast<float>(zeichnung.manipCopies)
+                 : 0.0f;
     default:
       return 0;
   }
@@ -175,7 +176,8 @@ bool composeScaling(const ManipPoint& p, const ManipPoint& f) {
     if (std::fabs(v) < kZeroScaleLimit) return false;
   aboutPoint(p, {ManipPoint{f[0], 0, 0}, ManipPoint{0, f[1], 0}, ManipPoint{0, 0, f[2]}});
   linearLevel(4, {ManipPoint{1, 0, 0}, ManipPoint{0, 1, 0}, ManipPoint{0, 0, 1}});
-  aboutPoint(p, {ManipPoint{1 / f[0], 0, 0}, ManipPoint{0, 1 / f[1], 0}, ManipPoint{0, 0, 1 / f[2]}});
+  aboutPoint(p,
+             {ManipPoint{1 / f[0], 0, 0}, ManipPoint{0, 1 / f[1], 0}, ManipPoint{0, 0, 1 / f[2]}});
   return true;
 }
 
@@ -203,9 +205,9 @@ float pointDistance(const ManipPoint& a, const ManipPoint& b) {
 
 // Source and target frames onto the stack; false when either spans no plane.
 // With `inverse` set the preview level holds the inverse (for scalings).
-bool placeFrames(const ManipPoint& a, const ManipPoint& b, const ManipPoint& c, const ManipPoint& d, const ManipPoint& e,
-               const ManipPoint& f, const ManipPoint& scale, short* level, short* preview,
-               short inverse = 0) {
+bool placeFrames(const ManipPoint& a, const ManipPoint& b, const ManipPoint& c, const ManipPoint& d,
+                 const ManipPoint& e, const ManipPoint& f, const ManipPoint& scale, short* level,
+                 short* preview, short inverse = 0) {
   return generiereplazierungsmatrix(a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2], d[0],
                                     d[1], d[2], e[0], e[1], e[2], f[0], f[1], f[2], scale[0],
                                     scale[1], scale[2], inverse, level, preview) != 0;
@@ -226,8 +228,8 @@ void composeLevelOnto6() {
 bool spansPlane(const ManipPoint& a, const ManipPoint& b, const ManipPoint& c) {
   double na = 0, nb = 0, nc = 0, nd = 0;
   float ux = 0, uy = 0, uz = 0, length = 0;
-  return functionplaneparameter_short(&na, &nb, &nc, &nd, &a[0], &a[1], &a[2], &b[0], &b[1],
-                                      &b[2], &c[0], &c[1], &c[2]) != 0 &&
+  return functionplaneparameter_short(&na, &nb, &nc, &nd, &a[0], &a[1], &a[2], &b[0], &b[1], &b[2],
+                                      &c[0], &c[1], &c[2]) != 0 &&
          qmCAD_Get3DVector(a[0], a[1], a[2], b[0], b[1], b[2], &ux, &uy, &uz, &length) != 0;
 }
 
@@ -351,8 +353,9 @@ void secondPointStep(Widget widget, short command) {
 void mirrorThreePoints(Widget widget, short command) {
   double a = 0, b = 0, c = 0, d = 0;
   const ManipPoint& p = manipRun.p;
-  if (functionplaneparameter_short(&a, &b, &c, &d, &p[0], &p[1], &p[2], &manipRun.q[0], &manipRun.q[1],
-                                   &manipRun.q[2], &manipRun.r[0], &manipRun.r[1], &manipRun.r[2]) != 0) {
+  if (functionplaneparameter_short(&a, &b, &c, &d, &p[0], &p[1], &p[2], &manipRun.q[0],
+                                   &manipRun.q[1], &manipRun.q[2], &manipRun.r[0], &manipRun.r[1],
+                                   &manipRun.r[2]) != 0) {
     const float n[3] = {static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)};
     ManipRows m{};
     for (int i = 0; i < 3; ++i)
@@ -374,8 +377,8 @@ void alignDrawing(Widget widget, short command) {
   const ManipPoint origin{0, 0, 0};
   const ManipPoint e = command == 372 ? ManipPoint{1, 0, 0} : ManipPoint{0, 1, 0};
   const ManipPoint f = command == 372 ? ManipPoint{1, 1, 0} : ManipPoint{-1, 1, 0};
-  if (qmCAD_Get3DVector(manipRun.p[0], manipRun.p[1], manipRun.p[2], manipRun.q[0], manipRun.q[1], manipRun.q[2], &ux, &uy, &uz,
-                        &length) != 0 &&
+  if (qmCAD_Get3DVector(manipRun.p[0], manipRun.p[1], manipRun.p[2], manipRun.q[0], manipRun.q[1],
+                        manipRun.q[2], &ux, &uy, &uz, &length) != 0 &&
       placeFrames(manipRun.p, manipRun.q, manipRun.r, origin, e, f, {1, 1, 1}, &level, &preview)) {
     doblanking(widget, 0);
     selectreset();
@@ -418,8 +421,8 @@ void thirdPointStep(Widget widget, short command) {
 void planStep(Widget widget) {
   const ManipPoint& t = manipRun.t1;
   short level = 0, preview = 0;
-  if (placeFrames(manipRun.p, manipRun.q, manipRun.r, t, {t[0] + 1, t[1], t[2]}, {t[0] + 1, t[1] + 1, t[2]},
-                {1, 1, 1}, &level, &preview))
+  if (placeFrames(manipRun.p, manipRun.q, manipRun.r, t, {t[0] + 1, t[1], t[2]},
+                  {t[0] + 1, t[1] + 1, t[2]}, {1, 1, 1}, &level, &preview))
     moveGroup(widget, level, preview, 0);
   manipPrompt(widget, 211);
 }
@@ -431,11 +434,12 @@ void placeStep(Widget widget, short command) {
     manipPrompt(widget, command);
     return;
   }
-  const ManipPoint scale = scaledAxes(pointDistance(manipRun.t1, manipRun.t2) / pointDistance(manipRun.p, manipRun.q));
+  const ManipPoint scale =
+      scaledAxes(pointDistance(manipRun.t1, manipRun.t2) / pointDistance(manipRun.p, manipRun.q));
   short level = 0, preview = 0;
   if (command == 210) {
-    if (placeFrames(manipRun.p, manipRun.q, manipRun.r, manipRun.t1, manipRun.t2, manipRun.t3, scale, &level, &preview,
-                  zeichnung.manipScaleMode))
+    if (placeFrames(manipRun.p, manipRun.q, manipRun.r, manipRun.t1, manipRun.t2, manipRun.t3,
+                    scale, &level, &preview, zeichnung.manipScaleMode))
       moveGroup(widget, level, preview, 0);
     manipPrompt(widget, command);
     return;
@@ -511,8 +515,8 @@ short new_manip(Widget widget, short command, short phase, float x, float y, flo
   }
 
   if (pointFlag == 0) {
-    const short step = (command == 56 || command == 206) ? static_cast<short>(global_times - 2)
-                                                         : global_times;
+    const short step =
+        (command == 56 || command == 206) ? static_cast<short>(global_times - 2) : global_times;
     calcnewxormatrix(step, x, y, z, 1, 1, 1, "");
     return 0;
   }

@@ -35,7 +35,8 @@ struct PlacementFrame {
   FrameVector u, v, n;
 };
 
-bool frameOf(const FrameVector& a, const FrameVector& b, const FrameVector& c, PlacementFrame& frame) {
+bool frameOf(const FrameVector& a, const FrameVector& b, const FrameVector& c,
+             PlacementFrame& frame) {
   double na = 0, nb = 0, nc = 0, nd = 0;
   if (functionplaneparameter_short(&na, &nb, &nc, &nd, &a[0], &a[1], &a[2], &b[0], &b[1], &b[2],
                                    &c[0], &c[1], &c[2]) == 0)
@@ -57,7 +58,8 @@ void frameShiftLevel(short level, const FrameVector& t) {
              &t[2]);
 }
 
-void frameRowsLevel(short level, const FrameVector& r1, const FrameVector& r2, const FrameVector& r3) {
+void frameRowsLevel(short level, const FrameVector& r1, const FrameVector& r2,
+                    const FrameVector& r3) {
   const float zero = 0;
   generatemx(level, &r1[0], &r1[1], &r1[2], &r2[0], &r2[1], &r2[2], &r3[0], &r3[1], &r3[2], &zero,
              &zero, &zero);
@@ -65,13 +67,13 @@ void frameRowsLevel(short level, const FrameVector& r1, const FrameVector& r2, c
 
 // Levels 1-5: into the frame `from` (origin a), scaled, out of the frame
 // `to` (origin d).
-void composeChain(const FrameVector& a, const PlacementFrame& from, const FrameVector& d, const PlacementFrame& to,
-                  const FrameVector& scale) {
+void composeChain(const FrameVector& a, const PlacementFrame& from, const FrameVector& d,
+                  const PlacementFrame& to, const FrameVector& scale) {
   frameShiftLevel(1, d);
   frameRowsLevel(2, to.u, to.v, {-to.n[0], -to.n[1], -to.n[2]});
   frameRowsLevel(3, {scale[0], 0, 0}, {0, scale[1], 0}, {0, 0, scale[2]});
   frameRowsLevel(4, {from.u[0], from.v[0], -from.n[0]}, {from.u[1], from.v[1], -from.n[1]},
-            {from.u[2], from.v[2], -from.n[2]});
+                 {from.u[2], from.v[2], -from.n[2]});
   frameShiftLevel(5, {-a[0], -a[1], -a[2]});
 }
 
@@ -137,8 +139,8 @@ void calcboxmargins(const ArrayDescriptor* planes_ad, double* planes, const floa
   std::array<std::array<FrameVector, 4>, 2> corner{};
   for (int layer = 0; layer < 2; ++layer) {
     const float depth = layer == 0 ? 10000.0f : -10000.0f;
-    corner[layer] = {FrameVector{*x1, *y1, depth}, FrameVector{*x2, *y1, depth}, FrameVector{*x2, *y2, depth},
-                     FrameVector{*x1, *y2, depth}};
+    corner[layer] = {FrameVector{*x1, *y1, depth}, FrameVector{*x2, *y1, depth},
+                     FrameVector{*x2, *y2, depth}, FrameVector{*x1, *y2, depth}};
     for (FrameVector& p : corner[layer]) retransform(&p[0], &p[1], &p[2]);
   }
   struct Corner {
@@ -152,16 +154,14 @@ void calcboxmargins(const ArrayDescriptor* planes_ad, double* planes, const floa
     const FrameVector& p = corner[kPlanes[i][0].layer][kPlanes[i][0].k];
     const FrameVector& q = corner[kPlanes[i][1].layer][kPlanes[i][1].k];
     const FrameVector& r = corner[kPlanes[i][2].layer][kPlanes[i][2].k];
-    functionplaneparameter_short(&planes[dim2(planes_ad, i + 1, 1)],
-                                 &planes[dim2(planes_ad, i + 1, 2)],
-                                 &planes[dim2(planes_ad, i + 1, 3)],
-                                 &planes[dim2(planes_ad, i + 1, 4)], &p[0], &p[1], &p[2], &q[0],
-                                 &q[1], &q[2], &r[0], &r[1], &r[2]);
+    functionplaneparameter_short(
+        &planes[dim2(planes_ad, i + 1, 1)], &planes[dim2(planes_ad, i + 1, 2)],
+        &planes[dim2(planes_ad, i + 1, 3)], &planes[dim2(planes_ad, i + 1, 4)], &p[0], &p[1], &p[2],
+        &q[0], &q[1], &q[2], &r[0], &r[1], &r[2]);
   }
 }
 
 short functionineinerbox_short(const ArrayDescriptor* planes_ad, const double* planes) {
-  using namespace placement_matrices;
   const ModelPoint& p = koor[dim1(&koor_ad, 1)];
   for (int i = 1; i <= 6; ++i) {
     const double value = planes[dim2(planes_ad, i, 1)] * p.x + planes[dim2(planes_ad, i, 2)] * p.y +
@@ -177,7 +177,9 @@ void moveinscreenentry(short mode, short level, short otherLevel, std::int32_t e
   tempscrn.entry = entry;
   showpicindex(widget, kDrawErase);
   const short saved = talvosys.matrixLevel;
-  const auto move = [&](float* p) { moveScreenPoint(mode, level, otherLevel, &p[0], &p[1], &p[2]); };
+  const auto move = [&](float* p) {
+    moveScreenPoint(mode, level, otherLevel, &p[0], &p[1], &p[2]);
+  };
   switch (picindex.displayKind) {
     case DISPLAY_KIND_LINE:
     case DISPLAY_KIND_TEXT:
@@ -254,7 +256,6 @@ void MoveInScreenByIndex(std::int32_t modelIndex, short mode, short level, short
 }
 
 void check4newautodimlines(Widget widget) {
-  using namespace placement_matrices;
   if (modulglobal.manipWallFlag == 0 && modulglobal.manipReferenceFlag == 0) return;
   if (zeichnung.autoDimUpdate == 0) return;
   if (check4referenzlinien() == 0) return;
@@ -266,13 +267,13 @@ void check4newautodimlines(Widget widget) {
 }
 
 void showmatrix(short level) {
-  using namespace placement_matrices;
   double m[4][3];
   for (int row = 1; row <= 4; ++row)
     for (int column = 1; column <= 3; ++column)
       m[row - 1][column - 1] =
           ViewMatrix[dim4(&ViewMatrix_ad, zeichnung.currentWindow, row, column, level)];
-  std::printf("\nmatrix<\n%5.2f,%5.2f,%5.2f,\n%5.2f,%5.2f,%5.2f,\n%5.2f,%5.2f,%5.2f,\n%5.2f,%5.2f,%5.2f\n>",
-              m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2],
-              m[3][0], m[3][1], m[3][2]);
+  std::printf(
+      "\nmatrix<\n%5.2f,%5.2f,%5.2f,\n%5.2f,%5.2f,%5.2f,\n%5.2f,%5.2f,%5.2f,\n%5.2f,%5.2f,%5.2f\n>",
+      m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2], m[3][0],
+      m[3][1], m[3][2]);
 }

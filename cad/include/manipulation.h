@@ -98,8 +98,8 @@ short dodeleteentity(long index);
 void movegroupf(Widget widget, const ArrayDescriptor* box_ad, const double* box, float x, float y,
                 float z, short mode, short group);
 // -1 when a point of entry *record lay in the box and was rewritten.
-short functionmovef_short(long* record, const ArrayDescriptor* box_ad, const double* box,
-                          float* x, float* y, float* z, short* mode);
+short functionmovef_short(long* record, const ArrayDescriptor* box_ad, const double* box, float* x,
+                          float* y, float* z, short* mode);
 // The same for one surface, simple solid or complex solid whose record
 // starts at byte *position of the data file (its data offset).
 short functionmovepolygon_short(long* position, float* x, float* y, float* z, short* mode,

@@ -145,9 +145,8 @@ class Manipulation : public talvo_test::DrawingTest {
     addnewsolid(&bottom, &top, "p", APPLICATION_WALL_LINE, "", &solid);
     EXPECT_EQ(solid, top + 1);
     setAttribute(axis, "ww=-0.12 0.12;wz=2.75 3.0;>we=" + std::to_string(side1 + 3) + " " +
-                           std::to_string(side2 + 3) + ";>ws=" + std::to_string(bottom + 3) +
-                           " " + std::to_string(top + 3) + ";>wso=" + std::to_string(solid + 3) +
-                           ";");
+                           std::to_string(side2 + 3) + ";>ws=" + std::to_string(bottom + 3) + " " +
+                           std::to_string(top + 3) + ";>wso=" + std::to_string(solid + 3) + ";");
     return axis;
   }
 
@@ -221,18 +220,36 @@ TEST_F(Manipulation, PlacementCarriesTheSourceFrameOntoTheTargetFrame) {
     P in, out;
   };
   const Case cases[] = {
-      {"x axis onto y", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 0, 0}, {5, 1, 0}, {4, 0, 0}}},
-       {1, 1, 1}, {1, 0, 0}, {5, 1, 0}},
-      {"y axis onto -x", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 0, 0}, {5, 1, 0}, {4, 0, 0}}},
-       {1, 1, 1}, {0, 1, 0}, {4, 0, 0}},
-      {"z stays z", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 0, 0}, {5, 1, 0}, {4, 0, 0}}},
-       {1, 1, 1}, {0, 0, 1}, {5, 0, 1}},
-      {"scaled along x", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
-       {2, 1, 1}, {1, 0, 0}, {2, 0, 0}},
-      {"y not scaled", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
-       {2, 1, 1}, {0, 1, 0}, {0, 1, 0}},
-      {"z not scaled", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
-       {2, 1, 1}, {0, 0, 1}, {0, 0, 1}},
+      {"x axis onto y",
+       {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 0, 0}, {5, 1, 0}, {4, 0, 0}}},
+       {1, 1, 1},
+       {1, 0, 0},
+       {5, 1, 0}},
+      {"y axis onto -x",
+       {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 0, 0}, {5, 1, 0}, {4, 0, 0}}},
+       {1, 1, 1},
+       {0, 1, 0},
+       {4, 0, 0}},
+      {"z stays z",
+       {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 0, 0}, {5, 1, 0}, {4, 0, 0}}},
+       {1, 1, 1},
+       {0, 0, 1},
+       {5, 0, 1}},
+      {"scaled along x",
+       {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
+       {2, 1, 1},
+       {1, 0, 0},
+       {2, 0, 0}},
+      {"y not scaled",
+       {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
+       {2, 1, 1},
+       {0, 1, 0},
+       {0, 1, 0}},
+      {"z not scaled",
+       {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
+       {2, 1, 1},
+       {0, 0, 1},
+       {0, 0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -286,7 +303,8 @@ TEST_F(Manipulation, BoxOfARectangleInPlanKeepsItsDepth) {
   const struct {
     P p;
     short inside;
-  } cases[] = {{{5, 2, 0}, -1}, {{5, 2, 20000}, 0}, {{10, 2, 0}, -1}, {{11, 2, 0}, 0}, {{5, -1, 0}, 0}};
+  } cases[] = {
+      {{5, 2, 0}, -1}, {{5, 2, 20000}, 0}, {{10, 2, 0}, -1}, {{11, 2, 0}, 0}, {{5, -1, 0}, 0}};
   for (const auto& c : cases) {
     koor[dim1(&koor_ad, 1)] = {c.p.x, c.p.y, c.p.z};
     EXPECT_EQ(functionineinerbox_short(&planes_ad, planes.data()), c.inside)
@@ -405,10 +423,12 @@ TEST_F(Manipulation, CopiedWallNamesItsCopiedParts) {
   }
   const std::string text = attributeOf(n);
   EXPECT_NE(text.find(">we=" + std::to_string(n + 4) + " " + std::to_string(n + 5) + ";"),
-            std::string::npos) << text;
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find(">wso=" + std::to_string(n + 6) + ";"), std::string::npos) << text;
   EXPECT_NE(text.find(">ws=" + std::to_string(n + 7) + " " + std::to_string(n + 8) + ";"),
-            std::string::npos) << text;
+            std::string::npos)
+      << text;
   const Bytes d = data();
   const std::size_t solid = static_cast<std::size_t>(record(n + 3).dataOffset);
   EXPECT_EQ(talvo_test::getI32(d, solid + 10), n + 7);
@@ -493,9 +513,10 @@ TEST_F(Manipulation, ComplexSolidsAreCopiedWithANewChainAndErasedWhole) {
   EXPECT_EQ(record(f + 3).geometryKind, GEOMETRY_COMPLEX_SOLID);
   const long s = f + 3;
   EXPECT_EQ(attributeOf(f), ">>s=0 " + std::to_string(f + 4) + " " + std::to_string(s + 3) + ";");
-  EXPECT_EQ(attributeOf(f + 1), ">>s=" + std::to_string(f + 3) + " " + std::to_string(f + 5) +
-                                    " " + std::to_string(s + 3) + ";");
-  EXPECT_EQ(attributeOf(f + 2), ">>s=" + std::to_string(f + 4) + " 0 " + std::to_string(s + 3) + ";");
+  EXPECT_EQ(attributeOf(f + 1), ">>s=" + std::to_string(f + 3) + " " + std::to_string(f + 5) + " " +
+                                    std::to_string(s + 3) + ";");
+  EXPECT_EQ(attributeOf(f + 2),
+            ">>s=" + std::to_string(f + 4) + " 0 " + std::to_string(s + 3) + ";");
   const Bytes d = data();
   EXPECT_EQ(talvo_test::getI32(d, static_cast<std::size_t>(record(s).dataOffset) + 10), f + 3);
   EXPECT_NEAR(talvo_test::getF32(d, static_cast<std::size_t>(record(f).dataOffset) + 47 + 24), 3,
@@ -529,7 +550,8 @@ TEST_F(Manipulation, WallWithAComplexSolidNamesTheCopiedSolid) {
   const std::string text = attributeOf(n);
   EXPECT_NE(text.find(">wso=" + std::to_string(n + 5 + 3) + ";"), std::string::npos) << text;
   EXPECT_NE(text.find(">we=" + std::to_string(n + 4) + " " + std::to_string(n + 5) + ";"),
-            std::string::npos) << text;
+            std::string::npos)
+      << text;
   // Deleting the copied wall takes the copied solid and its faces.
   dodeleteentity(n);
   for (long k = n; k <= n + 5; ++k) EXPECT_LT(record(k).dataOffset, 0) << k;
@@ -537,11 +559,11 @@ TEST_F(Manipulation, WallWithAComplexSolidNamesTheCopiedSolid) {
 }
 
 TEST_F(Manipulation, MirroredDimensionStaysReadableAndTextKeepsItsDirection) {
-  const std::string tail = " 0 0 0 0 133 0.5 149 100 2 0 1.5 0 0 0 0 0 0;t1=2.00;t2=;fnt=arialn;"
-                           "fc=black;fo=black;fa=opaque;";
-  const long dimension =
-      line({0, 0, 0}, {2, 0, 0}, APPLICATION_DIMENSION,
-           ("tb4=0.25 43 1 0.5 0 1 0.5 0 0 0 0 2 0 0" + tail).c_str());
+  const std::string tail =
+      " 0 0 0 0 133 0.5 149 100 2 0 1.5 0 0 0 0 0 0;t1=2.00;t2=;fnt=arialn;"
+      "fc=black;fo=black;fa=opaque;";
+  const long dimension = line({0, 0, 0}, {2, 0, 0}, APPLICATION_DIMENSION,
+                              ("tb4=0.25 43 1 0.5 0 1 0.5 0 0 0 0 2 0 0" + tail).c_str());
   const long text = line({0, 2, 0}, {1, 2, 0}, APPLICATION_TEXT,
                          ("tb4=0.25 0 0 0 0 0 0 0 0 2 0 1 2 0" + tail).c_str());
   select(dimension);
@@ -604,7 +626,8 @@ TEST_F(Manipulation, RejectedMoveLeavesFilesAndDisplayAsTheyWere) {
 }
 
 TEST_F(Manipulation, AlignmentTurnsTheBaseLineOntoTheXAxis) {
-  const float c = std::cos(static_cast<float>(M_PI / 6)), s = std::sin(static_cast<float>(M_PI / 6));
+  const float c = std::cos(static_cast<float>(M_PI / 6)),
+              s = std::sin(static_cast<float>(M_PI / 6));
   const long n = line({1, 1, 0}, {1 + 2 * c, 1 + 2 * s, 0});
   // The selection stand-in selects nothing: the drawing is selected here.
   select(n);
