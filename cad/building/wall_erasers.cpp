@@ -6,80 +6,37 @@
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "element_paths.h"
+#include "object_parts.h"
 
 #include "qm_attrib.h"
-#include "qm_error.h"
-#include "qm_system.h"
-#include "qm_vdisk.h"
 
 #include <array>
-#include <cstdlib>
-#include <cstring>
 
 namespace wall_erasers {
 
 constexpr char kWallSource[] = "tlv4wal1";
 
-// The record's attribute text, kept apart from `attribut`, which the
-// erasers' reads overwrite.
-using StoredText = std::array<char, kAttributeTextSize>;
-
-StoredText attributeOf() {
-  StoredText text{};
-  readattribut();
-  std::memcpy(text.data(), attribut, text.size());
-  text.back() = '\0';
-  return text;
-}
-
 void eraseRecord(long record) {
   if (record > 0) eraseindex(&record);
 }
 
-// The data record of cadindex as stored, also when it was just erased.
-template <typename Record, std::size_t Size>
-Record readData(const char* function) {
-  std::array<std::uint8_t, Size> bytes{};
-  std::FILE* data = talvosys.dataHandle;
-  if (vdisk_fseek(data, std::labs(static_cast<long>(cadindex.dataOffset)), 0) != 0)
-    servus_err(QM_ERR_SEEK, "", kWallSource, function, __LINE__);
-  if (vdisk_fread(bytes.data(), static_cast<long>(Size), 1, data) != 1)
-    servus_err(QM_ERR_READ, "", kWallSource, function, __LINE__);
-  Record record{};
-  decodeRecord(bytes, record);
-  return record;
-}
-
 }  // namespace wall_erasers
-
-long referencedRecord(const char* text, const char* key, int which) {
-  using namespace wall_erasers;
-  static AttributeText values[3];
-  if (qmCAD_GetAtrib3V(text, key, values[0], values[1], values[2]) == 0 &&
-      qmCAD_GetAtrib2V(text, key, values[0], values[1]) == 0 &&
-      qmCAD_GetAtrib1V(text, key, values[0]) == 0)
-    return 0;
-  const char* value = values[which - 1];
-  if (value[0] == '\0') return 0;
-  return std::atol(value) - kEntityReferenceBias;
-}
 
 void deletewallindices(long* record) {
   using namespace wall_erasers;
   long axis = *record;
   if (functionreadindex_short(&axis) == 0) return;
-  const StoredText text = attributeOf();
+  readattribut();
+  const object_parts::WallParts parts = object_parts::wallPartsOf(attribut);
+  AttributeText surfaces;
+  const bool withSurfaces = qmCAD_GetAtrib1V(attribut, ">ws=", surfaces) != 0;
   eraseRecord(axis);
-  eraseRecord(referencedRecord(text.data(), ">we=", 1));
-  eraseRecord(referencedRecord(text.data(), ">we=", 2));
-  const long solid = referencedRecord(text.data(), ">wso=", 1);
-  static AttributeText value;
-  if (qmCAD_GetAtrib1V(text.data(), ">ws=", value) != 0) {
-    eraseRecord(referencedRecord(text.data(), ">ws=", 1));
-    eraseRecord(referencedRecord(text.data(), ">ws=", 2));
-    eraseRecord(solid);
-  } else if (solid > 0) {
-    long complex = solid;
+  for (const std::int32_t side : parts.sideLines) eraseRecord(side);
+  if (withSurfaces) {
+    for (const std::int32_t surface : parts.sideSurfaces) eraseRecord(surface);
+    eraseRecord(parts.solid);
+  } else if (parts.solid > 0) {
+    long complex = parts.solid;
     deletekomplexindices(&complex);
   }
 }
@@ -88,26 +45,29 @@ void deletesolidindices(long* record) {
   using namespace wall_erasers;
   long solid = *record;
   if (functionreadindex_short(&solid) == 0) return;
+  std::array<std::uint8_t, kSimpleSolidSize> bytes{};
+  const auto stored = object_parts::readAtEntryOrDie<SimpleSolid>(bytes, kWallSource,
+                                                                   "deletesolidindices");
   eraseindex(&solid);
-  const auto stored = readData<SimpleSolid, kSimpleSolidSize>("deletesolidindices");
   eraseRecord(stored.surface1 - kEntityReferenceBias);
   eraseRecord(stored.surface2 - kEntityReferenceBias);
 }
 
 void deletekomplexindices(long* record) {
-  using namespace wall_erasers;
   long solid = *record;
   if (functionreadindex_short(&solid) == 0) return;
+  std::array<std::uint8_t, kComplexSolidSize> bytes{};
+  const auto stored = object_parts::readAtEntryOrDie<ComplexSolid>(
+      bytes, wall_erasers::kWallSource, "deletekomplexindices");
   eraseindex(&solid);
-  const auto stored = readData<ComplexSolid, kComplexSolidSize>("deletekomplexindices");
   walkFaceChain(stored.firstFace - kEntityReferenceBias, stored.faceCount,
                 [](std::int32_t face, std::int32_t& next) {
                   long n = face;
                   if (functionreadindex_short(&n) == 0) return false;
-                  const StoredText text = attributeOf();
-                  eraseindex(&n);
+                  readattribut();
                   // A missing item or a stored 0 ends the chain.
-                  next = static_cast<std::int32_t>(referencedRecord(text.data(), ">>s=", 2));
+                  next = object_parts::nextFaceOf(attribut);
+                  eraseindex(&n);
                   return true;
                 });
 }

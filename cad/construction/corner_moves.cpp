@@ -11,6 +11,7 @@
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "element_paths.h"
+#include "object_parts.h"
 #include "picking.h"
 #include "selection.h"
 #include "surface_writers.h"
@@ -90,15 +91,15 @@ short moveWall(float* x, float* y, float* z, short* mode, const ArrayDescriptor*
   modulglobal.manipWallFlag = -1;
   static AttributeText item;
   readattribut();
-  const std::string text(attribut);
+  const object_parts::WallParts parts = object_parts::wallPartsOf(attribut);
+  const bool surfaces = qmCAD_GetAtrib1V(attribut, ">ws=", item) != 0;
   short moved = moveLine(cadindex.dataOffset, x, y, z, mode, box_ad, box);
-  for (int side = 1; side <= 2; ++side) {
-    const long offset = dataOffsetOf(referencedRecord(text.c_str(), ">we=", side));
+  for (const std::int32_t side : parts.sideLines) {
+    const long offset = dataOffsetOf(side);
     if (offset > 0 && moveLine(offset, x, y, z, mode, box_ad, box) != 0) moved = -1;
   }
-  long solid = dataOffsetOf(referencedRecord(text.c_str(), ">wso=", 1));
+  long solid = dataOffsetOf(parts.solid);
   if (solid > 0) {
-    const bool surfaces = qmCAD_GetAtrib1V(text.c_str(), ">ws=", item) != 0;
     const short result = surfaces ? functionmovesolid_short(&solid, x, y, z, mode, box_ad, box)
                                   : _moveksolid(&solid, x, y, z, mode, box_ad, box);
     if (result != 0) moved = -1;
@@ -209,7 +210,7 @@ short _moveksolid(long* position, float* x, float* y, float* z, short* mode,
                   long offset = dataOffsetOf(face);
                   if (offset <= 0) return false;
                   readattribut();
-                  next = static_cast<std::int32_t>(referencedRecord(attribut, ">>s=", 2));
+                  next = object_parts::nextFaceOf(attribut);
                   if (functionmovepolygon_short(&offset, x, y, z, mode, box_ad, box) != 0)
                     moved = -1;
                   return true;

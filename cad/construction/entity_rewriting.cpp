@@ -11,6 +11,7 @@
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "element_paths.h"
+#include "object_parts.h"
 #include "entity_readers.h"
 #include "entity_writers.h"
 #include "geometry.h"
@@ -319,16 +320,17 @@ void manipulateWall(Widget widget, long record, short level, short copy, short m
   static AttributeText item;
   const std::string text(attribut);
   const IndexRecord axis = cadindex;
-  const long side1 = referencedRecord(text.c_str(), ">we=", 1);
-  const long side2 = referencedRecord(text.c_str(), ">we=", 2);
+  const object_parts::WallParts parts = object_parts::wallPartsOf(text.c_str());
+  const long side1 = parts.sideLines[0];
+  const long side2 = parts.sideLines[1];
   short wallMode = 0;
   if (qmCAD_GetAtrib1V(text.c_str(), ">ws=", item) != 0)
     wallMode = 1;
   else if (qmCAD_GetAtrib1V(text.c_str(), ">wso=", item) != 0)
     wallMode = 2;
-  const long solid = referencedRecord(text.c_str(), ">wso=", 1);
-  const long surface1 = referencedRecord(text.c_str(), ">ws=", 1);
-  const long surface2 = referencedRecord(text.c_str(), ">ws=", 2);
+  const long solid = parts.solid;
+  const long surface1 = parts.sideSurfaces[0];
+  const long surface2 = parts.sideSurfaces[1];
 
   if (copy != 0) {
     // Every part the axis copy will name must be there.
@@ -388,7 +390,7 @@ void forFaces(const ComplexSolid& solid, Each each) {
                   long n = face;
                   if (functionreadindex_short(&n) == 0) return false;
                   readattribut();
-                  next = static_cast<std::int32_t>(referencedRecord(attribut, ">>s=", 2));
+                  next = object_parts::nextFaceOf(attribut);
                   each(n);
                   return true;
                 });

@@ -19,7 +19,3 @@ void deletekomplexindices(long* record);
 void wall3d(Widget widget, long* record);
 // Recomputes the dimension chains on reference lines.
 void autodimlinesaktualisierung(Widget widget);
-
-// Record number named by value `which` (1-3) of the item `key` of `text`
-// (the stored value minus the bias); 0 when the item or value is missing.
-long referencedRecord(const char* text, const char* key, int which);
