@@ -6,6 +6,7 @@
 #include "manipulation.h"
 
 #include "display_list.h"
+#include "drawing_checks.h"
 #include "drawing_records.h"
 #include "geometry.h"
 #include "view_geometry.h"

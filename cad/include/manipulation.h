@@ -115,8 +115,3 @@ short functionmovekoordinate_short(long* position, float* x, float* y, float* z,
 // Commands 217-225: moves the whole drawing so that a corner, an edge
 // middle or the centre of its extent lies at the origin.
 void movedrawing2ursprung(Widget widget, short command);
-
-// --- Services of other subsystems used here (built with them) -----------------
-
-// -1 when the drawing holds a dimension reference line.
-short check4referenzlinien();
