@@ -312,6 +312,34 @@ TEST_F(Manipulation, BoxOfARectangleInPlanKeepsItsDepth) {
   }
 }
 
+TEST_F(Manipulation, DimensionCheckRunsOnlyForChangedWallsOrReferences) {
+  line({0, 0, 0}, {1, 0, 0}, APPLICATION_DIMENSION_REFERENCE);
+  const auto updates = [this] {
+    const std::string trace = traced();
+    std::size_t count = 0;
+    for (std::size_t at = trace.find("autodimlinesaktualisierung"); at != std::string::npos;
+         at = trace.find("autodimlinesaktualisierung", at + 1))
+      ++count;
+    return count;
+  };
+  check4newautodimlines(nullptr);
+  EXPECT_EQ(updates(), 0u) << "no wall or reference changed";
+  modulglobal.manipReferenceFlag = -1;
+  zeichnung.autoDimUpdate = 0;
+  check4newautodimlines(nullptr);
+  EXPECT_EQ(updates(), 0u) << "never";
+  zeichnung.autoDimUpdate = 2;
+  qm_QueueAnswer(0);
+  check4newautodimlines(nullptr);
+  EXPECT_EQ(updates(), 0u) << "asked, answered no";
+  qm_QueueAnswer(-1);
+  check4newautodimlines(nullptr);
+  EXPECT_EQ(updates(), 1u) << "asked, answered yes";
+  zeichnung.autoDimUpdate = 1;
+  check4newautodimlines(nullptr);
+  EXPECT_EQ(updates(), 2u) << "without a question";
+}
+
 // --- Copies ----------------------------------------------------------------------
 
 TEST_F(Manipulation, CopyMoveMakesUnselectedCopiesAlongTheVector) {
