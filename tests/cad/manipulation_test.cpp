@@ -5,6 +5,7 @@
 // origin. Entities are written by the writers; answers come from the answer
 // queue; records are read back from the files field by field.
 #include "drawing_fixture.h"
+#include "command_steps.h"
 #include "drawing_test.h"
 #include "talvo_test.h"
 
@@ -152,18 +153,11 @@ class Manipulation : public talvo_test::DrawingTest {
 
   // --- Driving commands ---------------------------------------------------------
 
-  static void start(short command) {
-    global_KommandoModus = command;
-    initmaincommand(nullptr, command, 0, 0, 0, 0);
-  }
-  static void point(short command, const P& p) {
-    domaincommand(nullptr, command, p.x, p.y, p.z, kPointGiven);
-  }
-  static void end(short command) { releasemaincommand(nullptr, command, 0, 0, 0, 0); }
+  static void start(short command) { talvo_test::startCommand(command); }
+  static void point(short command, const P& p) { talvo_test::givePoint(command, p); }
+  static void end(short command) { talvo_test::endCommand(command); }
   static void run(short command, const std::vector<P>& points) {
-    start(command);
-    for (const P& p : points) point(command, p);
-    end(command);
+    talvo_test::runCommand(command, points);
   }
 
   // --- Reading back -------------------------------------------------------------
