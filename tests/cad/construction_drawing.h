@@ -19,9 +19,9 @@
 #include "qm_system.h"
 #include "qm_vdisk.h"
 
-#include <cstdlib>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
