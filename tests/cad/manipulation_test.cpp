@@ -4,6 +4,7 @@
 // erased with their parts, corner-point moves and moving the drawing to the
 // origin. Entities are written by the writers; answers come from the answer
 // queue; records are read back from the files field by field.
+#include "construction_drawing.h"
 #include "drawing_fixture.h"
 #include "command_steps.h"
 #include "drawing_test.h"
@@ -50,19 +51,11 @@ struct P {
 
 constexpr float kTolerance = 0.00001f;
 
-class Manipulation : public talvo_test::DrawingTest {
+class Manipulation : public talvo_test::ConstructionDrawing {
  protected:
   void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
-    open();
-    openDisplayList();
-    std::snprintf(zeichnung.OutlineColor, sizeof zeichnung.OutlineColor, "%s", "black");
-    std::snprintf(zeichnung.Surface_FillColor, sizeof zeichnung.Surface_FillColor, "%s", "grey90");
-    zeichnung.Line_Pen = zeichnung.Line_Width = zeichnung.LineType = 1;
+    ConstructionDrawing::SetUp();
     zeichnung.Layer = 1;
-    zeichnung.Solid_AutoMode = 0;
     zeichnung.Use_Detail_ViewMode = 0;
     zeichnung.Use_QueryManip = 0;
     zeichnung.autoDimUpdate = 1;
@@ -73,25 +66,19 @@ class Manipulation : public talvo_test::DrawingTest {
     zeichnung.manipRise = 0;
     zeichnung.manipScaleMode = 0;
     zeichnung.manipScale[0] = zeichnung.manipScale[1] = zeichnung.manipScale[2] = 1;
-    talvosys.Use_QueryBox = 1;
-    talvosys.displayEntryCount = 0;
     talvosys.matrixLevel = 0;
     Modul_DialogFlag = 0;
-    global_KommandoModus = 0;
     zeichnung.currentWindow = 1;
     fenster[dim1(&fenster_ad, 1)].viewNumber = kViewPlan;
     fenster[dim1(&fenster_ad, 1)].perspective = 0;
     objektmatrix(0, 0, 0);
     layersetall(1);
     modulglobal = CommandScratch{};
-    qm_ClearAnswers();
     qm_ForceShiftState(0);
   }
   void TearDown() override {
-    qm_ClearAnswers();
     qm_ForceShiftState(-1);
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
+    ConstructionDrawing::TearDown();
   }
 
   // --- Writing the drawing ------------------------------------------------------
@@ -126,11 +113,6 @@ class Manipulation : public talvo_test::DrawingTest {
   }
   static void setAttribute(long n, const std::string& text) {
     ASSERT_NE(addnewattribut(nullptr, &n, text.c_str()), 0);
-  }
-  static void select(long n) {
-    ASSERT_NE(functionreadindex_short(&n), 0);
-    cadindex.flags |= INDEX_SELECTED;
-    writeindex(&n);
   }
   static void show() { qmCAD_DisplayDrawing(nullptr, 1); }
 
