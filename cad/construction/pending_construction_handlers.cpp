@@ -16,10 +16,6 @@ short new_camera(Widget widget, short command, short phase, float x, float y, fl
   return pendingCommandHandler("new_camera", widget, command, phase, x, y, z, pointFlag);
 }
 
-short new_manip(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_manip", widget, command, phase, x, y, z, pointFlag);
-}
-
 short new_cutentity(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_cutentity", widget, command, phase, x, y, z, pointFlag);
 }
@@ -58,10 +54,6 @@ short new_element2main(Widget widget, short command, short phase, float x, float
 
 short new_elementchange(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_elementchange", widget, command, phase, x, y, z, pointFlag);
-}
-
-short new_domovef(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_domovef", widget, command, phase, x, y, z, pointFlag);
 }
 
 short new_parameterchange(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {

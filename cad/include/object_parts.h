@@ -1,7 +1,8 @@
 // The parts of compound objects as the group and the draw order reach
 // them: the side lines, side surfaces and solid named by a wall axis, and
 // the faces of a complex solid chained by ">>s="; and the display kinds
-// drawn as one line. Internal to the selection and draw-order commands.
+// drawn as one line. Shared by the selection, the draw order, the
+// manipulation commands and the erasers of walls and solids.
 #pragma once
 
 #include "drawing_files.h"
@@ -47,6 +48,13 @@ R readAtEntryOrDie(std::array<std::uint8_t, N>& bytes, const char* source,
   return record;
 }
 
+// The next face named by a face's ">>s=" item; 0 or less when there is none.
+inline std::int32_t nextFaceOf(const char* text) {
+  AttributeText previous, rest;
+  if (qmCAD_GetAtrib2V(text, ">>s=", previous, rest) != 1) return 0;
+  return storedReference(rest);
+}
+
 // What a wall axis's attribute text names; 0 where an item is missing.
 struct WallParts {
   std::int32_t sideLines[2] = {0, 0};     // ">we="
@@ -77,10 +85,8 @@ void forEachFace(const ComplexSolid& solid, Visit visit) {
                   if (functionreadindex_short(&f) == 0 || cadindex.attributeOffset <= 0)
                     return false;
                   readattribut();
-                  AttributeText previous, rest;
-                  if (qmCAD_GetAtrib2V(attribut, ">>s=", previous, rest) != 1) return false;
-                  next = storedReference(rest);
-                  return true;
+                  next = nextFaceOf(attribut);
+                  return next > 0;
                 });
 }
 
