@@ -242,6 +242,9 @@ void abschlusshiddenlines(Widget widget, const char* directory, const char* name
                           short* spare);
 // Joins collinear overlapping lines of the closed drawing <directory>/<name>.
 void optimierezeichnung(Widget widget, const char* directory, const char* name);
+// Moves the end points of the visible plain, dimension and text lines of
+// the current drawing by random amounts (`Scribble_Factor`), in place.
+void scribble2d(Widget widget);
 
 // Stand-in support: traces the missing handler and, at its start, tells
 // the user; 0 (the command does not start).
