@@ -4,6 +4,7 @@
 // same iteration: every line read raw and its sort key sorted in memory.
 #include "command_handlers.h"
 #include "drawing_files.h"
+#include "drawing_records.h"
 #include "entity_writers.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
@@ -45,6 +46,7 @@ std::string pristine(long count) {
   cadfile2z();
   for (long i = 0; i < count; ++i) {
     const auto f = static_cast<float>(i);
+    cadindex.applicationType = APPLICATION_NORMAL;  // the writer takes it from here
     if (i % 10 == 0) {
       // One carrier: pieces of 1.5 every 1.0, widths 1 and 2 in turn.
       const float x = f * 0.1F;
