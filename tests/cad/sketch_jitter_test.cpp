@@ -4,7 +4,11 @@
 
 #include "command_handlers.h"
 
+#include "qm_answers.h"
 #include "qm_numbers.h"
+
+#include <filesystem>
+#include <iterator>
 
 #include <cmath>
 
@@ -100,6 +104,20 @@ TEST_F(SketchJitter, RealNumbersStayInBoundsAndOtherEntriesStay) {
                          dataBefore.begin() + static_cast<long>(from)));
   (void)help;
   (void)hidden;
+}
+
+TEST_F(SketchJitter, TwoDimensionalDrawingWithTheChooserCancelledWritesNothing) {
+  FixtureDrawing drawing;
+  drawing.addLine(lineOf({0, 0, 0}, {4, 0, 0}));
+  show(drawing);
+  const auto filesBefore = std::distance(std::filesystem::directory_iterator(dir_),
+                                         std::filesystem::directory_iterator());
+  qm_QueueAnswer(27);
+  EXPECT_FALSE(generate2dzeichnung(nullptr));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
+                          std::filesystem::directory_iterator()),
+            filesBefore);
+  EXPECT_FALSE(qm_TakeQueuedAnswer(nullptr));
 }
 
 }  // namespace
