@@ -65,3 +65,75 @@ void chainCutEdges(std::vector<EdgeRecord>& table, int first, int last);
 // the rest staying in the last polygon after the notice). Returns the
 // polygon count.
 short splitCutPolygons(int count, const ArrayDescriptor* polygonEnds_ad, short* polygonEnds);
+
+// --- Writers of the clipped result -------------------------------------------
+
+// cutMode of the cut command: pieces become entries of the drawing.
+inline constexpr short kCutModeCommand = 3;
+
+// The top-level entry being cut: its record number (solid id of the planes
+// written for it), its layer (every piece goes there) and its edges-only flag.
+extern std::int32_t cutEntryRecord;
+extern std::uint8_t cutEntryLayer;
+extern short cutEntryEdgesOnly;
+
+// Writes each result polygon: in the cut command (cutMode 3) as a new
+// surface of application type typeText[0] on *cutLayer, its record number
+// into faces[*faceCount] (raised); otherwise as free edges (edgesOnly) or
+// one plane with its edges. Work ranges and lists are kept.
+void trageflaechenein(Widget widget, const short* polygonCount,
+                      const ArrayDescriptor* polygonEnds_ad, const short* polygonEnds,
+                      const char* typeText, const std::uint8_t* cutLayer,
+                      const ArrayDescriptor* faces_ad, std::int32_t* faces, short* faceCount,
+                      const char* attributeText, const char* signText, std::int32_t planeFlags,
+                      const short* edgesOnly);
+// The cap faces from schnittkanten 1..*cutCount, written reversed.
+void trageneueflaechenein(Widget widget, const short* cutCount, const std::uint8_t* cutLayer,
+                          const char* typeText, const char* signText,
+                          const ArrayDescriptor* faces_ad, std::int32_t* faces, short* faceCount,
+                          const char* attributeText, const short* edgesOnly);
+// Result edge 1 as one line: its new record number in the cut command,
+// else 1 after writing it as a free edge.
+std::int32_t functiontrageneuelinieein_lng(const char* typeText, const std::uint8_t* cutLayer,
+                                           const char* attributeText);
+// The work lines of the line range as free edges of a temporary solid.
+void addsolidlines(const short* flag);
+// The work lines as one plane with its edges (fewer than three: free edges).
+void addsolidflaeche(const char* signText, const std::int32_t* planeFlags, const short* linesOnly,
+                     const short* isVoid);
+
+// --- Cutting entries ------------------------------------------------------------
+
+// The scale limiter: per axis whether it is active, the stretch width and
+// the separation value.
+struct ScaleLimiterAxis {
+  std::uint8_t active;
+  float width;
+  float separation;
+};
+struct ScaleLimiter {
+  ScaleLimiterAxis x, y, z;
+};
+extern ScaleLimiter slim;
+
+// Stretches the point work range by `slim`; the point range end.
+short _scale_koordinates_by_scale_limiter();
+
+// Cuts entry *record of the current drawing with the plane (side *side,
+// negated in place for the second half when bothSides is set); lines,
+// surfaces and solids only where their flag is set. In the cut command the
+// pieces become entries and the entry is erased; in the other modes they
+// become planes and edges. The last cut routine's result.
+short komplexsoliddo(Widget widget, const std::int32_t* record, short bothSides, short* side,
+                     const double* a, const double* b, const double* c, const double* d,
+                     const short* lines, const short* surfaces, const short* solids,
+                     const short* selectionAsEdges);
+// The cut routines of one kind.
+std::int32_t functionschneidelinie_lng(Widget widget, const std::int32_t* record,
+                                       const short* side, const double* a, const double* b,
+                                       const double* c, const double* d,
+                                       const std::uint8_t* cutLayer);
+std::int32_t functionschneideflaeche_lng(Widget widget, const std::int32_t* record,
+                                         const short* side, const double* a, const double* b,
+                                         const double* c, const double* d,
+                                         const std::uint8_t* cutLayer, const short* flag);

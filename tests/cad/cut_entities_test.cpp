@@ -1,0 +1,142 @@
+// Cutting entries of a drawing on disk with a plane: pieces written as new
+// entries in the cut command and the cut entry erased, or free edges and
+// planes in the evaluations with nothing erased.
+#include "display_list_fixture.h"
+
+#include "cut_tables.h"
+#include "entity_readers.h"
+#include "solid_files.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using talvo_test::FixtureDrawing;
+using talvo_test::FixtureIndexRecord;
+using talvo_test::FixtureVertex;
+using talvo_test::lineOf;
+
+class CutEntities : public DisplayListTest {
+ protected:
+  void SetUp() override {
+    DisplayListTest::SetUp();
+    clearWrittenTempSolids();
+    hidden.tempPlaneCount = 0;
+    hidden.tempEdgeSlots = 0;
+  }
+  void TearDown() override {
+    talvosys.cutMode = 0;
+    DisplayListTest::TearDown();
+  }
+
+  // Cuts record n with the plane x = at, once or on both sides.
+  void cut(std::int32_t n, double at, short side, bool bothSides) {
+    const double a = 1, b = 0, c = 0, d = -at;
+    const short on = -1, off = 0;
+    komplexsoliddo(nullptr, &n, bothSides ? -1 : 0, &side, &a, &b, &c, &d, &on, &on, &on, &off);
+  }
+
+  // The points of surface n, in order.
+  std::vector<std::array<float, 3>> surfacePoints(long n) {
+    std::vector<std::array<float, 3>> points;
+    EXPECT_NE(functionreadindex_short(&n), 0);
+    talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+    talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+    short arcs = 0;
+    EXPECT_NE(functionreadsurf_short(nullptr, -1, &arcs, nullptr), 0);
+    for (short i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i) {
+      const ModelPoint& p = koor[linep[i].startPoint];
+      points.push_back({p.x, p.y, p.z});
+    }
+    return points;
+  }
+
+  talvo_test::FixtureIndexRecord record(long n) { return parseIndexRecord(file("iii"), n); }
+};
+
+TEST_F(CutEntities, CutThroughARectangleGivesTwoClosedSurfaces) {
+  FixtureDrawing drawing;
+  FixtureIndexRecord surface;
+  surface.geometryKind = 2;
+  surface.applicationType = 10;
+  surface.layer = 3;
+  const long source = drawing.add(
+      talvo_test::surfaceImage({{.x = 0, .y = 0}, {.x = 2, .y = 0}, {.x = 2, .y = 1}, {.x = 0, .y = 1}, {.x = 0, .y = 0}}),
+      surface, "a=1;");
+  show(drawing);
+  talvosys.cutMode = 3;
+  cut(static_cast<std::int32_t>(source), 1, 1, true);
+
+  EXPECT_LT(record(source).dataOffset, 0);
+  ASSERT_EQ(functiongetmaxrecords_lng(), 3);
+  for (long n : {2L, 3L}) {
+    const auto r = record(n);
+    EXPECT_EQ(r.geometryKind, 2);
+    EXPECT_EQ(r.applicationType, 10);
+    EXPECT_EQ(r.layer, 3);
+    EXPECT_EQ(talvo_test::getText(file("ddd"), static_cast<std::size_t>(r.attributeOffset),
+                                  static_cast<std::size_t>(r.attributeLength)),
+              "a=1;");
+    const auto points = surfacePoints(n);
+    std::string shown;
+    for (const auto& p : points) shown += std::to_string(p[0]) + "," + std::to_string(p[1]) + " ";
+    ASSERT_EQ(points.size(), 4U) << n << ": " << shown;
+    const bool right = n == 2;
+    for (const auto& p : points) {
+      if (right)
+        EXPECT_GE(p[0], 1.0F);
+      else
+        EXPECT_LE(p[0], 1.0F);
+    }
+  }
+}
+
+TEST_F(CutEntities, CutRemoveKeepsThePieceOfALineOnItsSide) {
+  FixtureDrawing drawing;
+  FixtureIndexRecord line;
+  line.layer = 5;
+  const long source = drawing.add(talvo_test::lineImage(lineOf({0, 0, 0}, {2, 0, 0})), line, "q=2;");
+  show(drawing);
+  talvosys.cutMode = 3;
+  cut(static_cast<std::int32_t>(source), 1, -1, false);
+
+  EXPECT_LT(record(source).dataOffset, 0);
+  ASSERT_EQ(functiongetmaxrecords_lng(), 2);
+  const auto r = record(2);
+  EXPECT_EQ(r.geometryKind, 1);
+  EXPECT_EQ(r.applicationType, 1);
+  EXPECT_EQ(r.layer, 5);
+  const auto piece = talvo_test::parseLine(file("ddd"), static_cast<std::size_t>(r.dataOffset));
+  EXPECT_EQ((std::array<float, 6>{piece.start[0], piece.start[1], piece.start[2], piece.end[0],
+                                  piece.end[1], piece.end[2]}),
+            (std::array<float, 6>{0, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(talvo_test::getText(file("ddd"), static_cast<std::size_t>(r.attributeOffset),
+                                static_cast<std::size_t>(r.attributeLength)),
+            "q=2;");
+}
+
+TEST_F(CutEntities, EvaluationWritesAFreeEdgeAndErasesNothing) {
+  FixtureDrawing drawing;
+  const long source = drawing.addLine(lineOf({0, 0, 0}, {0.5F, 1, 0}));
+  show(drawing);
+  const auto index = file("iii");
+  talvosys.cutMode = 0;
+  cut(static_cast<std::int32_t>(source), 1, -1, false);
+
+  ASSERT_EQ(writtenTempPlanes().size(), 1U);
+  const PlaneRecord& p = writtenTempPlanes()[0];
+  EXPECT_EQ(p.flags, 8);
+  EXPECT_EQ(p.a, 1.0);
+  EXPECT_EQ(p.edgeCount, 1);
+  EXPECT_EQ(p.solidId, static_cast<std::uint32_t>(source));
+  EXPECT_EQ(p.maxY, 1.0F);
+  ASSERT_EQ(writtenTempEdges().size(), 1U);
+  EXPECT_EQ(writtenTempEdges()[0].flags, 0x10);
+  EXPECT_EQ(writtenTempEdges()[0].x2, 0.5F);
+  EXPECT_EQ(hidden.tempPlaneCount, 1);
+  EXPECT_EQ(hidden.tempEdgeSlots, 1);
+  EXPECT_EQ(file("iii"), index);
+}
+
+}  // namespace
