@@ -20,10 +20,6 @@ short new_manip(Widget widget, short command, short phase, float x, float y, flo
   return pendingCommandHandler("new_manip", widget, command, phase, x, y, z, pointFlag);
 }
 
-short new_cutentity(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_cutentity", widget, command, phase, x, y, z, pointFlag);
-}
-
 short new_texturzuweisung(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_texturzuweisung", widget, command, phase, x, y, z, pointFlag);
 }

@@ -3,9 +3,14 @@
 // planes in the evaluations with nothing erased.
 #include "display_list_fixture.h"
 
+#include "command_handlers.h"
 #include "cut_tables.h"
 #include "entity_readers.h"
 #include "solid_files.h"
+#include "talvo_commands.h"
+
+#include "qm_answers.h"
+#include "qm_frame.h"
 
 #include <string>
 #include <vector>
@@ -137,6 +142,62 @@ TEST_F(CutEntities, EvaluationWritesAFreeEdgeAndErasesNothing) {
   EXPECT_EQ(hidden.tempPlaneCount, 1);
   EXPECT_EQ(hidden.tempEdgeSlots, 1);
   EXPECT_EQ(file("iii"), index);
+}
+
+}  // namespace
+
+namespace {
+
+using CutCommandSteps = CutEntities;
+
+TEST_F(CutCommandSteps, CutThroughTheSelectionAndTheBadPlanes) {
+  FixtureDrawing drawing;
+  FixtureIndexRecord surface;
+  surface.geometryKind = 2;
+  surface.applicationType = 10;
+  surface.flags = 0x80;
+  const long source = drawing.add(
+      talvo_test::surfaceImage(
+          {{.x = 0, .y = 0}, {.x = 2, .y = 0}, {.x = 2, .y = 1}, {.x = 0, .y = 1}, {.x = 0, .y = 0}}),
+      surface);
+  show(drawing);
+  global_gruppevorhanden_short = 1;
+  const auto point = [](short command, float x, float y, float z) {
+    return new_cutentity(nullptr, command, kPhaseStep, x, y, z, 1);
+  };
+
+  // 69: the group, collinear points, then a direction point in the plane.
+  qm_QueueAnswer(0);
+  ASSERT_EQ(new_cutentity(nullptr, 69, kPhaseStart, 0, 0, 0, 0), -1);
+  EXPECT_EQ(global_times, 2);
+  point(69, 0, 0, 0);
+  point(69, 1, 0, 0);
+  point(69, 2, 0, 0);
+  EXPECT_NE(traced().find("Die Ebene ist nicht definiert."), std::string::npos);
+  EXPECT_EQ(global_times, 2);
+  point(69, 1, 0, 0);
+  point(69, 1, 1, 0);
+  point(69, 1, 0, 1);
+  EXPECT_EQ(global_times, 5);
+  point(69, 1, 0.5F, 3);
+  EXPECT_NE(traced().find("Der Richtungspunkt darf nicht in der Schnittebene liegen."),
+            std::string::npos);
+  EXPECT_EQ(global_times, 4);
+  EXPECT_EQ(functiongetmaxrecords_lng(), 1);
+  new_cutentity(nullptr, 69, kPhaseEnd, 0, 0, 0, 0);
+
+  // 70 through the plane x = 1.
+  qm_QueueAnswer(0);
+  ASSERT_EQ(new_cutentity(nullptr, 70, kPhaseStart, 0, 0, 0, 0), -1);
+  point(70, 1, 0, 0);
+  point(70, 1, 1, 0);
+  point(70, 1, 0, 1);
+  EXPECT_EQ(global_KommandoModus, 0);
+  new_cutentity(nullptr, 70, kPhaseEnd, 0, 0, 0, 0);
+  EXPECT_LT(record(source).dataOffset, 0);
+  ASSERT_EQ(functiongetmaxrecords_lng(), 3);
+  EXPECT_EQ(surfacePoints(2).size(), 4U);
+  EXPECT_EQ(surfacePoints(3).size(), 4U);
 }
 
 }  // namespace
