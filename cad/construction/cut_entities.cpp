@@ -95,6 +95,8 @@ bool readEntry(const std::int32_t* record, std::string& attribute, std::uint8_t&
 
 }  // namespace
 
+void refuseCutEntry() { cutRefused = true; }
+
 short _scale_koordinates_by_scale_limiter() {
   if (slim.x.active == 0 && slim.y.active == 0 && slim.z.active == 0) return talvosys.pointRangeEnd;
   auto stretch = [](const ScaleLimiterAxis& axis, float& value) {
@@ -179,7 +181,7 @@ std::int32_t functionschneideflaeche_lng(Widget widget, const std::int32_t* reco
 
 short komplexsoliddo(Widget widget, const std::int32_t* record, short bothSides, short* side,
                      const double* a, const double* b, const double* c, const double* d,
-                     const short* lines, const short* surfaces, const short*,
+                     const short* lines, const short* surfaces, const short* solids,
                      const short* selectionAsEdges) {
   long n = *record;
   if (functionreadindex_short(&n) == 0) return 0;
@@ -218,6 +220,17 @@ short komplexsoliddo(Widget widget, const std::int32_t* record, short bothSides,
       *side = static_cast<short>(-*side);
       result = functionschneideflaeche_lng(widget, record, side, a, b, c, d, &layer,
                                            &cutEntryEdgesOnly);
+    }
+    cut = true;
+  } else if ((kind == GEOMETRY_SOLID || kind == GEOMETRY_COMPLEX_SOLID) &&
+             type != APPLICATION_WALL_LINE && *solids != 0) {
+    holetexturinformationen();
+    const auto routine = kind == GEOMETRY_SOLID ? functionschneidesimplesolid_lng
+                                                : functionschneidekomplexsolid_lng;
+    result = routine(widget, record, side, a, b, c, d, &layer, &cutEntryEdgesOnly);
+    if (bothSides != 0) {
+      *side = static_cast<short>(-*side);
+      result = routine(widget, record, side, a, b, c, d, &layer, &cutEntryEdgesOnly);
     }
     cut = true;
   }

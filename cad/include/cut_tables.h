@@ -137,3 +137,16 @@ std::int32_t functionschneideflaeche_lng(Widget widget, const std::int32_t* reco
                                          const short* side, const double* a, const double* b,
                                          const double* c, const double* d,
                                          const std::uint8_t* cutLayer, const short* flag);
+// Walls and solids: the new complex solid's record number in the cut
+// command, else 0 (walls: the axis result).
+std::int32_t functionschneidesimplesolid_lng(Widget widget, const std::int32_t* record,
+                                             const short* side, const double* a, const double* b,
+                                             const double* c, const double* d,
+                                             const std::uint8_t* cutLayer, const short* edgesOnly);
+std::int32_t functionschneidekomplexsolid_lng(Widget widget, const std::int32_t* record,
+                                              const short* side, const double* a, const double* b,
+                                              const double* c, const double* d,
+                                              const std::uint8_t* cutLayer,
+                                              const short* edgesOnly);
+// Marks the current entry as not cut (it stays in the drawing).
+void refuseCutEntry();

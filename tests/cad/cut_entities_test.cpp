@@ -12,6 +12,8 @@
 #include "qm_answers.h"
 #include "qm_frame.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -198,6 +200,88 @@ TEST_F(CutCommandSteps, CutThroughTheSelectionAndTheBadPlanes) {
   ASSERT_EQ(functiongetmaxrecords_lng(), 3);
   EXPECT_EQ(surfacePoints(2).size(), 4U);
   EXPECT_EQ(surfacePoints(3).size(), 4U);
+}
+
+}  // namespace
+
+namespace {
+
+using CutSolids = CutEntities;
+
+std::vector<FixtureVertex> squareAt(float z) {
+  std::vector<FixtureVertex> v;
+  for (const auto& p : {std::array<float, 2>{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}})
+    v.push_back({.x = p[0], .y = p[1], .z = z});
+  return v;
+}
+
+TEST_F(CutSolids, CutRemoveOfABoxGivesAClosedComplexSolid) {
+  FixtureDrawing drawing;
+  FixtureIndexRecord face;
+  face.geometryKind = 2;
+  face.applicationType = 3;
+  const long bottom = drawing.add(talvo_test::surfaceImage(squareAt(0)), face);
+  const long top = drawing.add(talvo_test::surfaceImage(squareAt(2)), face);
+  FixtureIndexRecord box;
+  box.geometryKind = 3;
+  const long source = drawing.add(
+      talvo_test::simpleSolidImage(static_cast<std::int32_t>(bottom + 3),
+                                   static_cast<std::int32_t>(top + 3), 'n'),
+      box, "k=1;");
+  show(drawing);
+  talvosys.cutMode = 3;
+  cut(static_cast<std::int32_t>(source), 1, -1, false);
+
+  EXPECT_LT(record(source).dataOffset, 0);
+  const long last = functiongetmaxrecords_lng();
+  ASSERT_EQ(last, source + 7);
+  long solid = last;
+  ASSERT_NE(functionreadindex_short(&solid), 0);
+  EXPECT_EQ(cadindex.geometryKind, 9);
+  ASSERT_NE(functionreadkomplexsolid_short(), 0);
+  EXPECT_EQ(ksolid.sign, 'n');
+  std::vector<std::string> kinds;
+  int caps = 0;
+  for (long n = source + 1; n < last; ++n) {
+    long f = n;
+    ASSERT_NE(functionreadindex_short(&f), 0);
+    readattribut();
+    const std::string text = attribut;
+    kinds.push_back(text.substr(0, text.find('=')));
+    bool onPlane = true;
+    for (const auto& p : surfacePoints(n)) onPlane = onPlane && p[0] == 1.0F;
+    if (onPlane) ++caps;
+    for (const auto& p : surfacePoints(n)) EXPECT_LE(p[0], 1.0F) << n;
+  }
+  std::sort(kinds.begin(), kinds.end());
+  EXPECT_EQ(kinds, (std::vector<std::string>{"b_area", "k", "s_area", "s_area", "s_area",
+                                             "t_area"}));
+  EXPECT_EQ(caps, 1);
+}
+
+TEST_F(CutSolids, SolidWithoutBottomNormalIsTracedAndKept) {
+  FixtureDrawing drawing;
+  FixtureIndexRecord face;
+  face.geometryKind = 2;
+  face.applicationType = 3;
+  std::vector<FixtureVertex> flat;
+  for (float x : {0.0F, 1.0F, 2.0F, 0.0F}) flat.push_back({.x = x});
+  const long bottom = drawing.add(talvo_test::surfaceImage(flat), face);
+  const long top = drawing.add(talvo_test::surfaceImage(squareAt(2)), face);
+  FixtureIndexRecord box;
+  box.geometryKind = 3;
+  const long source = drawing.add(
+      talvo_test::simpleSolidImage(static_cast<std::int32_t>(bottom + 3),
+                                   static_cast<std::int32_t>(top + 3)),
+      box);
+  show(drawing);
+  talvosys.cutMode = 3;
+  cut(static_cast<std::int32_t>(source), 1, -1, false);
+  EXPECT_NE(traced().find("Der Eintrag " + std::to_string(source) +
+                          " wird nicht verarbeitet. (Einfacher Körper)"),
+            std::string::npos);
+  EXPECT_GT(record(source).dataOffset, 0);
+  EXPECT_EQ(functiongetmaxrecords_lng(), source);
 }
 
 }  // namespace
