@@ -206,6 +206,14 @@ short komplexsoliddo(Widget widget, const std::int32_t* record, short bothSides,
       result = functionschneidelinie_lng(widget, record, side, a, b, c, d, &layer);
     }
     cut = true;
+  } else if (kind == GEOMETRY_LINE && type == APPLICATION_WALL) {
+    holetexturinformationen();
+    result = functionschneidewand_lng(widget, *record, side, a, b, c, d, &layer, &cutEntryEdgesOnly);
+    if (bothSides != 0) {
+      *side = static_cast<short>(-*side);
+      result = functionschneidewand_lng(widget, *record, side, a, b, c, d, &layer, &cutEntryEdgesOnly);
+    }
+    cut = true;
   } else if (kind == GEOMETRY_SURFACE &&
              (type == APPLICATION_OPEN_SURFACE || type == APPLICATION_NORMAL_SURFACE) &&
              *surfaces != 0) {

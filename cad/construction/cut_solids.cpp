@@ -16,7 +16,9 @@
 #include "solid_files.h"
 #include "solid_writers.h"
 #include "view_geometry.h"
+#include "geometry.h"
 #include "qm_attrib.h"
+#include "qm_error.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
@@ -257,4 +259,88 @@ std::int32_t functionschneidekomplexsolid_lng(Widget widget, const std::int32_t*
   }
   solid.caps(kFaceType, attribute.c_str(), sign);
   return solid.finish(sign, type, attribute.c_str());
+}
+
+namespace {
+
+long referenceValue(const char* text) { return std::atol(text); }
+
+// The item text of a record reference: record + 3, or 3 for none.
+std::string referenceText(std::int32_t record) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.8g", static_cast<double>(record > 0 ? record + 3 : 3));
+  return text;
+}
+
+// Puts `text` back as the current attribute text for the item routines.
+void putTextBack(const std::string& text) {
+  std::snprintf(attribut, sizeof attribut, "%s", text.c_str());
+  cadindex.attributeLength = static_cast<std::int32_t>(std::strlen(attribut));
+}
+
+}  // namespace
+
+std::int32_t functionschneidewand_lng(Widget widget, std::int32_t record, const short* side,
+                                      const double* a, const double* b, const double* c,
+                                      const double* d, const std::uint8_t* cutLayer,
+                                      const short* edgesOnly) {
+  long n = record;
+  if (functionreadindex_short(&n) == 0) return 0;
+  readattribut();
+  const std::string kept = attribut;
+  char v1[QM_ATTRIBUTE_SIZE], v2[QM_ATTRIBUTE_SIZE];
+  long solidRef = 0, surface1 = 0, side1 = 0, side2 = 0;
+  if (qmCAD_GetAtrib1V(kept.c_str(), ">wso=", v1) != 0) solidRef = referenceValue(v1);
+  if (qmCAD_GetAtrib2V(kept.c_str(), ">ws=", v1, v2) != 0) surface1 = referenceValue(v1);
+  if (qmCAD_GetAtrib2V(kept.c_str(), ">we=", v1, v2) != 0) {
+    side1 = referenceValue(v1);
+    side2 = referenceValue(v2);
+  }
+  const bool command = talvosys.cutMode == kCutModeCommand;
+  const std::int32_t result = functionschneidelinie_lng(widget, &record, side, a, b, c, d, cutLayer);
+
+  std::string changed = kept;
+  const bool sidesCut = result > 0 && (solidRef <= 3 || command);
+  if (sidesCut) {
+    std::int32_t pieces[2] = {0, 0};
+    const long sides[2] = {side1, side2};
+    for (int k = 0; k < 2; ++k) {
+      if (sides[k] <= 3) continue;
+      const auto line = static_cast<std::int32_t>(sides[k] - kEntityReferenceBias);
+      pieces[k] = functionschneidelinie_lng(widget, &line, side, a, b, c, d, cutLayer);
+    }
+    putTextBack(kept);
+    functionaktualisierungattribut2_short(">we=", referenceText(pieces[0]).c_str(),
+                                          referenceText(pieces[1]).c_str());
+    changed = attribut;
+  }
+  if (solidRef <= 3) {
+    if (command && sidesCut) {
+      long axis = result;
+      addnewattribut(nullptr, &axis, changed.c_str());
+    }
+    return result;
+  }
+  const auto solidRecord = static_cast<std::int32_t>(solidRef - kEntityReferenceBias);
+  const std::int32_t newSolid =
+      surface1 > 3
+          ? functionschneidesimplesolid_lng(widget, &solidRecord, side, a, b, c, d, cutLayer, edgesOnly)
+          : functionschneidekomplexsolid_lng(widget, &solidRecord, side, a, b, c, d, cutLayer,
+                                             edgesOnly);
+  if (!command) return result;
+  putTextBack(changed);
+  functioneraseattribut_short(">ws=");
+  functionaktualisierungattribut1_short(">wso=", referenceText(newSolid).c_str());
+  changed = attribut;
+  if (!sidesCut) {
+    if (newSolid > 0 && functionreadzindex_short(newSolid) != 0) {
+      cadindex.applicationType = APPLICATION_NORMAL;
+      writezindex(newSolid);
+    }
+    return result;
+  }
+  long axis = result;
+  if (addnewattribut(nullptr, &axis, changed.c_str()) == 0)
+    qm_Error(QM_ERR_PROGRAM, "Wandschnitt", "tlv4cuts", "functionschneidewand_lng", __LINE__);
+  return result;
 }

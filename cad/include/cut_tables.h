@@ -150,3 +150,7 @@ std::int32_t functionschneidekomplexsolid_lng(Widget widget, const std::int32_t*
                                               const short* edgesOnly);
 // Marks the current entry as not cut (it stays in the drawing).
 void refuseCutEntry();
+std::int32_t functionschneidewand_lng(Widget widget, std::int32_t record, const short* side,
+                                      const double* a, const double* b, const double* c,
+                                      const double* d, const std::uint8_t* cutLayer,
+                                      const short* edgesOnly);

@@ -285,3 +285,40 @@ TEST_F(CutSolids, SolidWithoutBottomNormalIsTracedAndKept) {
 }
 
 }  // namespace
+
+namespace {
+
+using CutWalls = CutEntities;
+
+TEST_F(CutWalls, CutThroughAWallWithoutSolidGivesTwoAxesWithTheirSideLines) {
+  FixtureDrawing drawing;
+  const long axis = drawing.addLine(lineOf({0, 0, 0}, {4, 0, 0}), 2, ">we=5 6;");
+  drawing.addLine(lineOf({0, 0.5F, 0}, {4, 0.5F, 0}), 3);
+  drawing.addLine(lineOf({0, -0.5F, 0}, {4, -0.5F, 0}), 3);
+  show(drawing);
+  talvosys.cutMode = 3;
+  cut(static_cast<std::int32_t>(axis), 2, 1, true);
+
+  EXPECT_LT(record(axis).dataOffset, 0);
+  ASSERT_EQ(functiongetmaxrecords_lng(), 9);
+  for (long n : {4L, 7L}) {
+    long r = n;
+    ASSERT_NE(functionreadindex_short(&r), 0);
+    EXPECT_EQ(cadindex.applicationType, 2);
+    readattribut();
+    EXPECT_EQ(std::string(attribut),
+              ">we=" + std::to_string(n + 1 + 3) + " " + std::to_string(n + 2 + 3) + ";")
+        << n;
+    for (long s : {n + 1, n + 2}) {
+      long sr = s;
+      ASSERT_NE(functionreadindex_short(&sr), 0);
+      EXPECT_EQ(cadindex.applicationType, 3);
+    }
+  }
+  const auto right = talvo_test::parseLine(file("ddd"), static_cast<std::size_t>(record(5).dataOffset));
+  EXPECT_EQ(right.start[0], 2.0F);
+  EXPECT_EQ(right.end[0], 4.0F);
+  EXPECT_EQ(right.start[1], 0.5F);
+}
+
+}  // namespace
