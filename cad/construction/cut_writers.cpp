@@ -31,8 +31,9 @@ class SavedWork {
   SavedWork()
       : pointStart_(talvosys.pointRangeStart), pointEnd_(talvosys.pointRangeEnd),
         lineStart_(talvosys.lineRangeStart), lineEnd_(talvosys.lineRangeEnd) {
-    points_.resize(static_cast<std::size_t>(std::max(0, koor_ad.upper[1] - koor_ad.lower[1] + 1)));
-    lines_.resize(static_cast<std::size_t>(std::max(0, linep_ad.upper[1] - linep_ad.lower[1] + 1)));
+    // Only the used part of each list is kept.
+    points_.resize(static_cast<std::size_t>(std::max(0, pointEnd_ - koor_ad.lower[1] + 1)));
+    lines_.resize(static_cast<std::size_t>(std::max(0, lineEnd_ - linep_ad.lower[1] + 1)));
     copyWorkRange(koor, koor_ad, points_, 1, pointEnd_, true);
     copyWorkRange(linep, linep_ad, lines_, 1, lineEnd_, true);
   }
