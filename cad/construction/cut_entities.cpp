@@ -1,6 +1,7 @@
 // Cutting drawing entries with a plane: the per-entry dispatcher, the cut
 // routines of lines and surfaces, and the scale limiter that stretches the
 // points of every cut entry first.
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -62,7 +63,7 @@ int loadInputEdges() {
 }
 
 struct Clip {
-  std::vector<short> ends = std::vector<short>(kMaxPolygons + 1, 0);
+  std::array<short, kMaxPolygons + 1> ends{};
   ArrayDescriptor ends_ad{1, sizeof(short), {0, 0}, {0, kMaxPolygons}, "polygonEnds"};
   short polygons = 0;
   short cuts = 0;
@@ -167,7 +168,8 @@ std::int32_t functionschneideflaeche_lng(Widget widget, const std::int32_t* reco
   }
   Clip result;
   if (!clip(result, count, side, a, b, c, d, type == APPLICATION_OPEN_SURFACE, false)) return 0;
-  std::vector<std::int32_t> faces(kMaxFaces + 1, 0);
+  // Face records matter in the cut command only; one buffer serves every call.
+  static std::vector<std::int32_t> faces(kMaxFaces + 1, 0);
   const ArrayDescriptor faces_ad{1, sizeof(std::int32_t), {0, 0}, {0, kMaxFaces}, "faces"};
   short faceCount = 0;
   const char typeText[2] = {static_cast<char>(type), '\0'};

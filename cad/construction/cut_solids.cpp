@@ -1,6 +1,7 @@
 // Cutting solids with a plane: every face of a simple or complex solid is
 // clipped, the cut edges of all faces close the solid again as cap faces;
 // in the cut command the pieces become a new complex solid.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,14 +37,20 @@ struct SolidCut {
   const double *a, *b, *c, *d;
   const std::uint8_t* cutLayer;
   const short* edgesOnly;
-  std::vector<std::int32_t> faces = std::vector<std::int32_t>(kSolidFaces + 1, 0);
+  // Face records are kept in the cut command only; one buffer serves every solid.
+  std::int32_t* faces = faceBuffer();
   ArrayDescriptor faces_ad{1, sizeof(std::int32_t), {0, 0}, {0, kSolidFaces}, "faces"};
   short faceCount = 0;
   short cuts = 0;
 
   // Clips the input edges 1..count as one closed face and writes its pieces.
+  static std::int32_t* faceBuffer() {
+    static std::vector<std::int32_t> buffer(kSolidFaces + 1, 0);
+    return buffer.data();
+  }
+
   bool face(int count, const char* typeText, const char* attribute, const char* sign) {
-    std::vector<short> ends(kSolidPolygons + 1, 0);
+    std::array<short, kSolidPolygons + 1> ends{};
     const ArrayDescriptor ends_ad{1, sizeof(short), {0, 0}, {0, kSolidPolygons}, "polygonEnds"};
     short polygons = 0;
     const short input = static_cast<short>(count), collect = 1, closed = 0;
@@ -53,13 +60,13 @@ struct SolidCut {
       return false;
     }
     trageflaechenein(widget, &polygons, &ends_ad, ends.data(), typeText, cutLayer, &faces_ad,
-                     faces.data(), &faceCount, attribute, sign, 0, edgesOnly);
+                     faces, &faceCount, attribute, sign, 0, edgesOnly);
     return true;
   }
 
   void caps(const char* typeText, const char* attribute, const char* sign) {
     if (cuts > 0)
-      trageneueflaechenein(widget, &cuts, cutLayer, typeText, sign, &faces_ad, faces.data(),
+      trageneueflaechenein(widget, &cuts, cutLayer, typeText, sign, &faces_ad, faces,
                            &faceCount, attribute, edgesOnly);
   }
 
@@ -73,7 +80,7 @@ struct SolidCut {
     const std::uint8_t layer = zeichnung.Layer;
     zeichnung.Layer = *cutLayer;
     const std::int32_t made =
-        functionaddnewksolid_lng(widget, &faces_ad, faces.data(), faceCount, sign, type, attribute);
+        functionaddnewksolid_lng(widget, &faces_ad, faces, faceCount, sign, type, attribute);
     zeichnung.Layer = layer;
     return made;
   }

@@ -2,6 +2,7 @@
 // entries of the drawing in the cut command, or planes and edges of the
 // temporary solid files in the evaluations; cap faces close a cut solid.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,20 +27,21 @@ namespace {
 
 
 // The work ranges and the used parts of koor and linep, put back on exit.
+// The copies reuse buffers of their own (the writers do not nest).
 class SavedWork {
  public:
   SavedWork()
       : pointStart_(talvosys.pointRangeStart), pointEnd_(talvosys.pointRangeEnd),
         lineStart_(talvosys.lineRangeStart), lineEnd_(talvosys.lineRangeEnd) {
     // Only the used part of each list is kept.
-    points_.resize(static_cast<std::size_t>(std::max(0, pointEnd_ - koor_ad.lower[1] + 1)));
-    lines_.resize(static_cast<std::size_t>(std::max(0, lineEnd_ - linep_ad.lower[1] + 1)));
-    copyWorkRange(koor, koor_ad, points_, 1, pointEnd_, true);
-    copyWorkRange(linep, linep_ad, lines_, 1, lineEnd_, true);
+    points().resize(static_cast<std::size_t>(std::max(0, pointEnd_ - koor_ad.lower[1] + 1)));
+    lines().resize(static_cast<std::size_t>(std::max(0, lineEnd_ - linep_ad.lower[1] + 1)));
+    copyWorkRange(koor, koor_ad, points(), 1, pointEnd_, true);
+    copyWorkRange(linep, linep_ad, lines(), 1, lineEnd_, true);
   }
   ~SavedWork() {
-    copyWorkRange(koor, koor_ad, points_, 1, pointEnd_, false);
-    copyWorkRange(linep, linep_ad, lines_, 1, lineEnd_, false);
+    copyWorkRange(koor, koor_ad, points(), 1, pointEnd_, false);
+    copyWorkRange(linep, linep_ad, lines(), 1, lineEnd_, false);
     talvosys.pointRangeStart = pointStart_;
     talvosys.pointRangeEnd = pointEnd_;
     talvosys.lineRangeStart = lineStart_;
@@ -49,9 +51,15 @@ class SavedWork {
   SavedWork& operator=(const SavedWork&) = delete;
 
  private:
+  static std::vector<ModelPoint>& points() {
+    static std::vector<ModelPoint> copy;
+    return copy;
+  }
+  static std::vector<WorkLine>& lines() {
+    static std::vector<WorkLine> copy;
+    return copy;
+  }
   std::int16_t pointStart_, pointEnd_, lineStart_, lineEnd_;
-  std::vector<ModelPoint> points_;
-  std::vector<WorkLine> lines_;
 };
 
 void widenHeader(float x, float y, float z) {
@@ -167,7 +175,7 @@ void trageneueflaechenein(Widget widget, const short* cutCount, const std::uint8
     if (!ownWidth) edge.width = 2;
     ergebniskanten[k] = edge;
   }
-  std::vector<short> ends(65, 0);
+  std::array<short, 65> ends{};
   const ArrayDescriptor ends_ad{1, sizeof(short), {0, 0}, {0, 64}, "polygonEnds"};
   const short polygons = splitCutPolygons(count, &ends_ad, ends.data());
   trageflaechenein(widget, &polygons, &ends_ad, ends.data(), typeText, cutLayer, faces_ad, faces,
