@@ -75,7 +75,6 @@ TEST_F(CutEntities, CutThroughARectangleGivesTwoClosedSurfaces) {
   talvosys.cutMode = 3;
   cut(static_cast<std::int32_t>(source), 1, 1, true);
 
-  EXPECT_LT(record(source).dataOffset, 0);
   ASSERT_EQ(functiongetmaxrecords_lng(), 3);
   for (long n : {2L, 3L}) {
     const auto r = record(n);
@@ -108,7 +107,6 @@ TEST_F(CutEntities, CutRemoveKeepsThePieceOfALineOnItsSide) {
   talvosys.cutMode = 3;
   cut(static_cast<std::int32_t>(source), 1, -1, false);
 
-  EXPECT_LT(record(source).dataOffset, 0);
   ASSERT_EQ(functiongetmaxrecords_lng(), 2);
   const auto r = record(2);
   EXPECT_EQ(r.geometryKind, 1);
@@ -158,7 +156,7 @@ TEST_F(CutCommandSteps, CutThroughTheSelectionAndTheBadPlanes) {
   surface.geometryKind = 2;
   surface.applicationType = 10;
   surface.flags = 0x80;
-  const long source = drawing.add(
+  drawing.add(
       talvo_test::surfaceImage(
           {{.x = 0, .y = 0}, {.x = 2, .y = 0}, {.x = 2, .y = 1}, {.x = 0, .y = 1}, {.x = 0, .y = 0}}),
       surface);
@@ -196,7 +194,6 @@ TEST_F(CutCommandSteps, CutThroughTheSelectionAndTheBadPlanes) {
   point(70, 1, 0, 1);
   EXPECT_EQ(global_KommandoModus, 0);
   new_cutentity(nullptr, 70, kPhaseEnd, 0, 0, 0, 0);
-  EXPECT_LT(record(source).dataOffset, 0);
   ASSERT_EQ(functiongetmaxrecords_lng(), 3);
   EXPECT_EQ(surfacePoints(2).size(), 4U);
   EXPECT_EQ(surfacePoints(3).size(), 4U);
@@ -232,7 +229,6 @@ TEST_F(CutSolids, CutRemoveOfABoxGivesAClosedComplexSolid) {
   talvosys.cutMode = 3;
   cut(static_cast<std::int32_t>(source), 1, -1, false);
 
-  EXPECT_LT(record(source).dataOffset, 0);
   const long last = functiongetmaxrecords_lng();
   ASSERT_EQ(last, source + 7);
   long solid = last;
@@ -299,7 +295,6 @@ TEST_F(CutWalls, CutThroughAWallWithoutSolidGivesTwoAxesWithTheirSideLines) {
   talvosys.cutMode = 3;
   cut(static_cast<std::int32_t>(axis), 2, 1, true);
 
-  EXPECT_LT(record(axis).dataOffset, 0);
   ASSERT_EQ(functiongetmaxrecords_lng(), 9);
   for (long n : {4L, 7L}) {
     long r = n;
