@@ -42,22 +42,7 @@ int loadInputEdges() {
   int count = 0;
   for (short i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd && i > 0; ++i) {
     if (count >= capacity) return -1;
-    const WorkLine& line = linep[dim1(&linep_ad, i)];
-    const ModelPoint& p = koor[dim1(&koor_ad, line.startPoint)];
-    const ModelPoint& q = koor[dim1(&koor_ad, line.endPoint)];
-    EdgeRecord edge{};
-    std::memcpy(edge.lineColorName, line.color, sizeof edge.lineColorName);
-    std::memcpy(edge.fillColorName, line.secondColor, sizeof edge.fillColorName);
-    edge.pen = line.pen;
-    edge.lineType = line.lineType;
-    edge.width = line.width;
-    edge.x1 = p.x;
-    edge.y1 = p.y;
-    edge.z1 = p.z;
-    edge.x2 = q.x;
-    edge.y2 = q.y;
-    edge.z2 = q.z;
-    eingabekanten[++count] = edge;
+    eingabekanten[++count] = cutEdgeOfWorkLine(i);
   }
   return count;
 }
@@ -83,8 +68,30 @@ bool clip(Clip& c, int count, const short* side, const double* a, const double* 
   return true;
 }
 
-// The common start of the cut routines: the entry read, its attribute text.
-bool readEntry(const std::int32_t* record, std::string& attribute, std::uint8_t& type) {
+}  // namespace
+
+void refuseCutEntry() { cutRefused = true; }
+
+EdgeRecord cutEdgeOfWorkLine(short i) {
+  const WorkLine& line = linep[dim1(&linep_ad, i)];
+  const ModelPoint& p = koor[dim1(&koor_ad, line.startPoint)];
+  const ModelPoint& q = koor[dim1(&koor_ad, line.endPoint)];
+  EdgeRecord edge{};
+  std::memcpy(edge.lineColorName, line.color, sizeof edge.lineColorName);
+  std::memcpy(edge.fillColorName, line.secondColor, sizeof edge.fillColorName);
+  edge.pen = line.pen;
+  edge.lineType = line.lineType;
+  edge.width = line.width;
+  edge.x1 = p.x;
+  edge.y1 = p.y;
+  edge.z1 = p.z;
+  edge.x2 = q.x;
+  edge.y2 = q.y;
+  edge.z2 = q.z;
+  return edge;
+}
+
+bool readCutEntry(const std::int32_t* record, std::string& attribute, std::uint8_t& type) {
   long n = *record;
   if (functionreadindex_short(&n) == 0) return false;
   readattribut();
@@ -93,10 +100,6 @@ bool readEntry(const std::int32_t* record, std::string& attribute, std::uint8_t&
   emptyWorkRanges();
   return true;
 }
-
-}  // namespace
-
-void refuseCutEntry() { cutRefused = true; }
 
 short _scale_koordinates_by_scale_limiter() {
   if (slim.x.active == 0 && slim.y.active == 0 && slim.z.active == 0) return talvosys.pointRangeEnd;
@@ -137,7 +140,7 @@ std::int32_t functionschneidelinie_lng(Widget, const std::int32_t* record, const
                                        const double* d, const std::uint8_t* cutLayer) {
   std::string attribute;
   std::uint8_t type = 0;
-  if (!readEntry(record, attribute, type) || cadindex.geometryKind != GEOMETRY_LINE) return 0;
+  if (!readCutEntry(record, attribute, type) || cadindex.geometryKind != GEOMETRY_LINE) return 0;
   if (functionreadlinie_short() == 0) return 0;
   transformiereelementdaten();
   _scale_koordinates_by_scale_limiter();
@@ -156,7 +159,7 @@ std::int32_t functionschneideflaeche_lng(Widget widget, const std::int32_t* reco
                                          const std::uint8_t* cutLayer, const short* flag) {
   std::string attribute;
   std::uint8_t type = 0;
-  if (!readEntry(record, attribute, type)) return 0;
+  if (!readCutEntry(record, attribute, type)) return 0;
   short hasArcs = 0;
   if (functionreadsurf_short(widget, -1, &hasArcs, nullptr) == 0) return 0;
   transformiereelementdaten();

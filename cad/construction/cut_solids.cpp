@@ -86,25 +86,6 @@ struct SolidCut {
   }
 };
 
-EdgeRecord edgeOfLine(short i) {
-  const WorkLine& line = linep[dim1(&linep_ad, i)];
-  const ModelPoint& p = koor[dim1(&koor_ad, line.startPoint)];
-  const ModelPoint& q = koor[dim1(&koor_ad, line.endPoint)];
-  EdgeRecord edge{};
-  std::memcpy(edge.lineColorName, line.color, sizeof edge.lineColorName);
-  std::memcpy(edge.fillColorName, line.secondColor, sizeof edge.fillColorName);
-  edge.pen = line.pen;
-  edge.lineType = line.lineType;
-  edge.width = line.width;
-  edge.x1 = p.x;
-  edge.y1 = p.y;
-  edge.z1 = p.z;
-  edge.x2 = q.x;
-  edge.y2 = q.y;
-  edge.z2 = q.z;
-  return edge;
-}
-
 EdgeRecord reversed(EdgeRecord e) {
   std::swap(e.x1, e.x2);
   std::swap(e.y1, e.y2);
@@ -122,21 +103,6 @@ bool loadEdges(const std::vector<EdgeRecord>& edges) {
   return true;
 }
 
-void emptyRanges() {
-  talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
-  talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
-}
-
-bool readSolidEntry(const std::int32_t* record, std::string& attribute, std::uint8_t& type) {
-  long n = *record;
-  if (functionreadindex_short(&n) == 0) return false;
-  readattribut();
-  attribute = attribut;
-  type = cadindex.applicationType;
-  emptyRanges();
-  return true;
-}
-
 const char kFaceType[2] = {static_cast<char>(APPLICATION_WALL_LINE), '\0'};
 
 }  // namespace
@@ -147,7 +113,7 @@ std::int32_t functionschneidesimplesolid_lng(Widget widget, const std::int32_t* 
                                              const std::uint8_t* cutLayer, const short* edgesOnly) {
   std::string attribute;
   std::uint8_t type = 0;
-  if (!readSolidEntry(record, attribute, type)) return 0;
+  if (!readCutEntry(record, attribute, type)) return 0;
   char sign[3] = "p";
   if (functionreadsimplesolid_short(widget, sign, -1) == 0) {
     refuseCutEntry();
@@ -163,8 +129,8 @@ std::int32_t functionschneidesimplesolid_lng(Widget widget, const std::int32_t* 
   }
   std::vector<EdgeRecord> bottom, top;
   for (int i = 0; i < n; ++i) {
-    bottom.push_back(edgeOfLine(static_cast<short>(talvosys.lineRangeStart + i)));
-    top.push_back(edgeOfLine(static_cast<short>(talvosys.lineRangeStart + n + i)));
+    bottom.push_back(cutEdgeOfWorkLine(static_cast<short>(talvosys.lineRangeStart + i)));
+    top.push_back(cutEdgeOfWorkLine(static_cast<short>(talvosys.lineRangeStart + n + i)));
   }
   double nx = 0, ny = 0, nz = 0;
   for (const EdgeRecord& e : bottom) {
@@ -230,7 +196,7 @@ std::int32_t functionschneidekomplexsolid_lng(Widget widget, const std::int32_t*
                                               const short* edgesOnly) {
   std::string attribute;
   std::uint8_t type = 0;
-  if (!readSolidEntry(record, attribute, type)) return 0;
+  if (!readCutEntry(record, attribute, type)) return 0;
   if (functionreadkomplexsolid_short() == 0) {
     refuseCutEntry();
     return 0;
@@ -249,7 +215,8 @@ std::int32_t functionschneidekomplexsolid_lng(Widget widget, const std::int32_t*
     long following = 0;
     if (qmCAD_GetAtrib3V(faceAttribute.c_str(), ">>s=", previous, next, owner) != 0)
       following = std::atol(next) - kEntityReferenceBias;
-    emptyRanges();
+    talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+    talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
     short hasArcs = 0;
     if (functionreadsurf_short(widget, -1, &hasArcs, nullptr) != 0) {
       transformiereelementdaten();
@@ -258,7 +225,7 @@ std::int32_t functionschneidekomplexsolid_lng(Widget widget, const std::int32_t*
       _scale_koordinates_by_scale_limiter();
       std::vector<EdgeRecord> edges;
       for (short i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd && i > 0; ++i)
-        edges.push_back(edgeOfLine(i));
+        edges.push_back(cutEdgeOfWorkLine(i));
       if (loadEdges(edges))
         solid.face(static_cast<int>(edges.size()), faceType, faceAttribute.c_str(), sign);
     }

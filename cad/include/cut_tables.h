@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "hidden_records.h"
@@ -150,6 +151,12 @@ std::int32_t functionschneidekomplexsolid_lng(Widget widget, const std::int32_t*
                                               const short* edgesOnly);
 // Marks the current entry as not cut (it stays in the drawing).
 void refuseCutEntry();
+// The common start of the cut routines: entry *record read, its attribute
+// text and application type kept, the work ranges emptied; false when the
+// entry does not read as valid.
+bool readCutEntry(const std::int32_t* record, std::string& attribute, std::uint8_t& type);
+// Work line i as an edge of the tables (colours, pen, line type, width, ends).
+EdgeRecord cutEdgeOfWorkLine(short i);
 std::int32_t functionschneidewand_lng(Widget widget, std::int32_t record, const short* side,
                                       const double* a, const double* b, const double* c,
                                       const double* d, const std::uint8_t* cutLayer,
