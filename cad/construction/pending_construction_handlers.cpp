@@ -16,10 +16,6 @@ short new_camera(Widget widget, short command, short phase, float x, float y, fl
   return pendingCommandHandler("new_camera", widget, command, phase, x, y, z, pointFlag);
 }
 
-short new_cutentity(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_cutentity", widget, command, phase, x, y, z, pointFlag);
-}
-
 short new_texturzuweisung(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_texturzuweisung", widget, command, phase, x, y, z, pointFlag);
 }

@@ -242,6 +242,12 @@ void abschlusshiddenlines(Widget widget, const char* directory, const char* name
                           short* spare);
 // Joins collinear overlapping lines of the closed drawing <directory>/<name>.
 void optimierezeichnung(Widget widget, const char* directory, const char* name);
+// Moves the end points of the visible plain, dimension and text lines of
+// the current drawing by random amounts (`Scribble_Factor`), in place.
+void scribble2d(Widget widget);
+// Command 110: the current window's projection as a new 2D drawing under a
+// chosen name; offers to continue in it. True when it was written.
+bool generate2dzeichnung(Widget widget);
 
 // Stand-in support: traces the missing handler and, at its start, tells
 // the user; 0 (the command does not start).
