@@ -3,16 +3,14 @@
 // records only, no data behind them), beside a baseline in the same
 // iteration that reads the same index file sequentially through the page
 // layer (vdisk_fread) and touches each record once. The counter
-// "page_ratio" compares the pages both read: the refresh reads nothing but
-// the index.
+// "page_ratio" compares the pages both read; the data file is not even open,
+// so the refresh reads nothing but the index.
 #include "bench_counters.h"
-#include "bench_frame.h"
 #include "bench_ratio.h"
 #include "bench_scratch.h"
 #include "drawing_fixture.h"
 
 #include "command_handlers.h"
-#include "drawing_files.h"
 #include "drawing_records.h"
 #include "drawing_management.h"
 #include "layer_records.h"
@@ -28,20 +26,10 @@
 
 namespace {
 
-bool frameReady() {
-  static const bool ready = [] {
-    static char program[] = "layer_refresh_bench";
-    if (!talvo_bench::startDrawingFrame(program)) return false;
-    mallocLayerStruct();
-    return true;
-  }();
-  return ready;
-}
-
 // A drawing of `count` index records on layers 1..200 (every 50th hidden
-// by the group bit), opened as the current drawing.
-void openDrawing(long count) {
-  closecadfile();
+// by the group bit), its index file opened as the current one; the data
+// file is not opened at all.
+void openIndex(long count) {
   const std::string dir = talvo_bench::scratchFolder("layers");
   const std::string name = "ebenen" + std::to_string(count);
   talvo_test::FixtureDrawing drawing;
@@ -54,7 +42,15 @@ void openDrawing(long count) {
     drawing.addRecord(record);
   }
   drawing.write(dir, name);
-  opencadfile(nullptr, dir.c_str(), name.c_str());
+  const std::string index = dir + "/" + name + ".iii";
+  talvosys.indexHandle = vdisk_fopen(index.c_str(), "r+b", 23 * 200000);
+  talvosys.indexLength = static_cast<std::int32_t>(vdisk_lof(talvosys.indexHandle));
+  talvosys.dataHandle = nullptr;
+}
+
+void closeIndex() {
+  vdisk_fclose(talvosys.indexHandle);
+  talvosys.indexHandle = nullptr;
 }
 
 // The plain sequential read of the index file the refresh walks.
@@ -76,11 +72,8 @@ long plainRead() {
 }
 
 void BM_LayerDialogRefresh(benchmark::State& state) {
-  if (!frameReady()) {
-    state.SkipWithError("no X display with GLX");
-    return;
-  }
-  openDrawing(state.range(0));
+  mallocLayerStruct();
+  openIndex(state.range(0));
   talvo_bench::PairedTimer timer;
   long subjectPages = 0, baselinePages = 0;
   for (auto _ : state) {
@@ -101,7 +94,7 @@ void BM_LayerDialogRefresh(benchmark::State& state) {
                         : 0.0;
   state.counters["used_layers"] = qmCAD_LayerMaxused();
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  closecadfile();
+  closeIndex();
 }
 BENCHMARK(BM_LayerDialogRefresh)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -122,6 +122,13 @@ void _HatchParameter(Widget notebook, ViewRecord* view);
 extern std::uint8_t Global_DruckParameterChangedFlag;
 
 Widget dialog_selclayer_Create(Widget parent);
+// "Darstellung": what the windows show and how. "Perspektive" is bound to
+// the window current at each raise. The shape of a toolkit callback; only
+// the widget is read. dialog_surfpara_Create, dialog_texturpara_Create,
+// dialog_bumppara_Create and dialog_Light_Create are declared with the
+// command handlers.
+Widget dialog_detailview_Create(Widget parent, XtPointer unused = nullptr,
+                                XtPointer unusedToo = nullptr);
 // dialog_linepara_Create, dialog_movelayer_Create and
 // dialog_DruckParameter_Create are declared with the command handlers.
 
