@@ -4,6 +4,7 @@
 // (the current one stays), the editor's input rules, and layer tables
 // saved and loaded through the file chooser's answer queue.
 #include "drawing_fixture.h"
+#include "text_settings.h"
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
 
@@ -35,7 +36,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace layer_dialogs_test {
 
 namespace fs = std::filesystem;
 
@@ -314,4 +315,4 @@ TEST_F(LayerEditor, LayerTablesAreSavedAndLoaded) {
   EXPECT_STREQ(qmCAD_LayerName(1), "Neutral1") << "the built-in layers";
 }
 
-}  // namespace
+}  // namespace layer_dialogs_test
