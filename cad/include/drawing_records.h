@@ -241,6 +241,10 @@ bool encodeRecord(const IndexHeader& record, std::span<std::uint8_t> out);
 bool decodeRecord(std::span<const std::uint8_t> in, IndexHeader& record);
 bool encodeRecord(const IndexRecord& record, std::span<std::uint8_t> out);
 bool decodeRecord(std::span<const std::uint8_t> in, IndexRecord& record);
+// The layer of a shown entry (positive data offset, hidden bit clear) read
+// straight from an index record image; -1 for any other record or a short
+// image. For walks over every record that need nothing else.
+int shownIndexLayer(std::span<const std::uint8_t> in);
 bool encodeRecord(const LineHeader& record, std::span<std::uint8_t> out);
 bool decodeRecord(std::span<const std::uint8_t> in, LineHeader& record);
 bool encodeRecord(const LinePoint& record, std::span<std::uint8_t> out);

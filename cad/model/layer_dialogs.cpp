@@ -393,8 +393,9 @@ void refreshMenus(ViewRecord*& sender, const char* tag, const char* group) {
 
 // --- Used flags ---------------------------------------------------------------------------
 
-// Reads the index file of the current drawing in blocks of whole records,
-// each decoded into cadindex; shown entries mark their layer used.
+// Reads the index file of the current drawing in blocks of whole records;
+// shown entries mark their layer used. The last record read is left in
+// cadindex.
 void markUsedLayers() {
   std::FILE* index = talvosys.indexHandle;
   const long end = talvosys.indexLength;
@@ -403,20 +404,24 @@ void markUsedLayers() {
   constexpr long kBlockRecords = 4096;
   static std::array<std::uint8_t, kBlockRecords * kIndexRecordSize> block;
   std::array<bool, kLayers> used{};
+  long last = 0;
   while (position + static_cast<long>(kIndexRecordSize) <= end) {
     const long wanted =
         std::min(kBlockRecords, (end - position) / static_cast<long>(kIndexRecordSize));
     const long got = vdisk_fread(block.data(), kIndexRecordSize, wanted, index);
     for (long i = 0; i < got; ++i) {
-      decodeRecord(std::span<const std::uint8_t>(block.data() + i * kIndexRecordSize,
-                                                 kIndexRecordSize),
-                   cadindex);
-      if (cadindex.dataOffset > 0 && (cadindex.flags & INDEX_HIDDEN) == 0)
-        used[cadindex.layer] = true;
+      const int layer = shownIndexLayer(
+          std::span<const std::uint8_t>(block.data() + i * kIndexRecordSize, kIndexRecordSize));
+      if (layer >= 0) used[static_cast<std::size_t>(layer)] = true;
     }
+    last = got;
     if (got < wanted) break;
     position += got * static_cast<long>(kIndexRecordSize);
   }
+  if (last > 0)
+    decodeRecord(std::span<const std::uint8_t>(block.data() + (last - 1) * kIndexRecordSize,
+                                               kIndexRecordSize),
+                 cadindex);
   for (int n = 0; n < kLayers; ++n)
     if (used[static_cast<std::size_t>(n)]) qmCAD_LayerSetUsed(static_cast<std::int16_t>(n), 1);
 }
