@@ -23,6 +23,7 @@
 #include <Xm/Frame.h>
 #include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
+#include <X11/xpm.h>
 
 #include <algorithm>
 #include <array>
@@ -122,32 +123,50 @@ Widget newContainer() {
   return row;
 }
 
-// The icon of a line: the file in the icon folder, or the cross when it is
-// missing or would lie outside that folder.
-const char* iconOf(const std::string& container, const std::string& file) {
+// True when the line's icon file lies in the icon folder; otherwise the
+// button gets the cross, which is traced.
+bool iconFound(const std::string& container, const std::string& file) {
   const std::string folder = qmVw_GetIconPath() != nullptr ? qmVw_GetIconPath() : "";
   const std::string path = folder + "/" + file;
   const bool inside = file.find('/') == std::string::npos && file.find("..") == std::string::npos;
   std::error_code error;
-  if (inside && fs::is_regular_file(path, error)) return nullptr;
+  if (inside && fs::is_regular_file(path, error)) return true;
   ctrace(1, _gtprintf("Container %s: Das Ikon %s wird nicht gefunden. Es wird ein Ersatzikon "
                       "verwendet.",
                       container.c_str(), path.c_str()));
-  return reinterpret_cast<const char*>(kSubstituteIcon);
+  return false;
+}
+
+void showCross(Widget button) {
+  Pixmap cross = None;
+  XpmAttributes attributes{};
+  // The program's visual, as its other icons use.
+  if (talvosys.visualInfo.visual != nullptr) {
+    attributes.valuemask = XpmVisual | XpmDepth | XpmColormap;
+    attributes.visual = static_cast<Visual*>(talvosys.visualInfo.visual);
+    attributes.depth = static_cast<unsigned>(talvosys.visualInfo.depth);
+    attributes.colormap = talvosys.colormap;
+  }
+  if (XpmCreatePixmapFromData(XtDisplay(button), RootWindowOfScreen(XtScreen(button)),
+                              const_cast<char**>(kSubstituteIcon), &cross, nullptr,
+                              &attributes) == XpmSuccess &&
+      cross != None)
+    XtVaSetValues(button, XmNlabelType, XmPIXMAP, XmNlabelPixmap, cross, nullptr);
 }
 
 bool addButton(Widget row, const std::vector<std::string>& fields, int command,
                const std::string& container) {
   const std::string file = fields[2].empty() ? fields[1] + ".xpm" : fields[2];
-  const char* substitute = iconOf(container, file);
+  const bool found = iconFound(container, file);
   const XtCallbackProc callback = !fields[0].empty() && fields[0][0] == 'A'
                                       ? static_cast<XtCallbackProc>(pd_callcommand)
                                       : pd_callstackcommand;
   Widget button = qmVw_CreateIcon(
-      iconView, row, 1, substitute != nullptr ? substitute : file.c_str(), "container_token", 0,
+      iconView, row, 1, found ? file.c_str() : nullptr, "container_token", 0,
       nullptr, nullptr, callback, reinterpret_cast<XtPointer>(static_cast<std::intptr_t>(command)),
       0, 0, fields[3].empty() ? nullptr : qm_LangTrans(fields[3].c_str()));
   if (button == nullptr) return false;
+  if (!found) showCross(button);
   XtVaSetValues(button, XmNmarginWidth, 1, XmNmarginHeight, 1, XmNborderWidth, 0, nullptr);
   qmVw_AddItem(&iconView, "AddIconToContainer");
   return true;
