@@ -66,16 +66,6 @@ bool decodeRecord(ConstBytes in, IndexRecord& r) {
   return qm_bytes::decodeFields<kIndexRecordSize>(in, r, indexRecordFields);
 }
 
-int shownIndexLayer(ConstBytes in) {
-  if (in.size() < kIndexRecordSize) return -1;
-  // dataOffset (i32, little-endian) at 0, layer at 11, flags at 13.
-  const auto offset = static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8 |
-      static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24);
-  if (offset <= 0 || (in[13] & INDEX_HIDDEN) != 0) return -1;
-  return in[11];
-}
-
 // Fields of LineHeader at their offsets.
 constexpr auto lineHeaderFields = [](const auto& io, auto& r) {
   io(0, r.color);

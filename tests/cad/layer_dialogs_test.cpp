@@ -10,6 +10,7 @@
 
 #include "command_handlers.h"
 #include "display_list.h"
+#include "drawing_records.h"
 #include "drawing_management.h"
 #include "layer_dialogs.h"
 #include "layer_records.h"
@@ -313,6 +314,31 @@ TEST_F(LayerEditor, LayerTablesAreSavedAndLoaded) {
             std::string::npos);
   EXPECT_STRNE(qmCAD_LayerName(12), "Alt");
   EXPECT_STREQ(qmCAD_LayerName(1), "Neutral1") << "the built-in layers";
+}
+
+// The refresh reads three fields straight from each record image: they
+// agree with the record's own encoder.
+TEST(LayerRefreshRecords, ShownLayersAgreeWithTheEncoder) {
+  struct Case {
+    std::int32_t dataOffset;
+    std::uint8_t flags;
+    int expected;
+  };
+  for (const Case c : {Case{1, 0, 42}, Case{70000, 0x80, 42}, Case{70000, 0x40, -1},
+                       Case{0, 0, -1}, Case{-5, 0, -1}, Case{0x7F000000, 0x3F, 42}}) {
+    SCOPED_TRACE(c.dataOffset);
+    IndexRecord record{};
+    record.dataOffset = c.dataOffset;
+    record.layer = 42;
+    record.flags = c.flags;
+    record.applicationType = 0x40;
+    record.geometryKind = 0x40;
+    std::uint8_t image[kIndexRecordSize];
+    ASSERT_TRUE(encodeRecord(record, image));
+    EXPECT_EQ(shownIndexLayer(image), c.expected);
+  }
+  std::uint8_t shortImage[kIndexRecordSize - 1] = {1};
+  EXPECT_EQ(shownIndexLayer(shortImage), -1);
 }
 
 }  // namespace layer_dialogs_test
