@@ -9,6 +9,7 @@
 #include "talvo_test_toolkit.h"
 
 #include "command_handlers.h"
+#include "dialog_fields.h"
 #include "display_list.h"
 #include "drawing_management.h"
 #include "parameter_dialogs.h"
@@ -37,18 +38,9 @@
 namespace display_dialogs_test {
 
 namespace fs = std::filesystem;
-
-ViewRecord* viewOf(Widget shell) {
-  for (ViewRecord* view : CBP)
-    if (view != nullptr && view->shell == shell) return view;
-  return nullptr;
-}
-
-ViewRecord* viewTitled(const char* title) {
-  for (ViewRecord* view : CBP)
-    if (view != nullptr && std::strcmp(view->title, title) == 0) return view;
-  return nullptr;
-}
+using dialog_fields::choose;
+using dialog_fields::viewOf;
+using dialog_fields::viewTitled;
 
 std::vector<ViewField*> fieldsOf(ViewRecord* view) {
   std::vector<ViewField*> fields;
@@ -74,34 +66,6 @@ ViewField* fieldOf(ViewRecord* view, const char* label) {
       return field;
   }
   return nullptr;
-}
-
-// Presses the option-menu entry whose value is `value`.
-void choose(ViewField* field, const std::string& value) {
-  ASSERT_NE(field, nullptr);
-  Widget pane = nullptr;
-  XtVaGetValues(field->widget, XmNsubMenuId, &pane, nullptr);
-  while (pane != nullptr) {
-    WidgetList children = nullptr;
-    Cardinal count = 0;
-    XtVaGetValues(pane, XmNchildren, &children, XmNnumChildren, &count, nullptr);
-    Widget next = nullptr;
-    for (Cardinal i = 0; i < count; ++i) {
-      if (!XmIsPushButton(children[i])) continue;
-      Widget more = nullptr;
-      XtVaGetValues(children[i], XmNsubMenuId, &more, nullptr);
-      if (more != nullptr) next = more;
-      XtPointer data = nullptr;
-      XtVaGetValues(children[i], XmNuserData, &data, nullptr);
-      if (data == nullptr || value != static_cast<const char*>(data)) continue;
-      XmPushButtonCallbackStruct call{};
-      call.reason = XmCR_ACTIVATE;
-      XtCallCallbacks(children[i], XmNactivateCallback, &call);
-      return;
-    }
-    pane = next;
-  }
-  ADD_FAILURE() << field->labelText << ": no entry " << value;
 }
 
 // Picks `colour` in an option table as a click into its colour grid does:
@@ -134,11 +98,7 @@ class DisplayDialogs : public ::testing::Test {
     ASSERT_TRUE(talvo_test::startCadFrame("dispdlg", xlib));
     area_ = qmWidget_DrawingArea;
     ASSERT_NE(area_, nullptr);
-    const fs::path dlg = fs::path(talvosys.directory[SYSDIR_USE]) / "dlg";
-    fs::create_directories(dlg);
-    for (const auto& entry : fs::directory_iterator(fs::path(TALVO_SOURCE_DIR) / "share" / "dlg"))
-      fs::copy_file(entry.path(), dlg / entry.path().filename(),
-                    fs::copy_options::overwrite_existing);
+    dialog_fields::installShippedOptionFiles();
     // A drawing to redraw and rebuild, with a named layer for the layer menus.
     ASSERT_TRUE(talvo_test::installSubstituteFont(talvosys.directory[SYSDIR_USE]));
     const std::string work = talvo_test::workDir() + "/darstellung";

@@ -9,6 +9,7 @@
 #include "talvo_test_toolkit.h"
 
 #include "command_handlers.h"
+#include "dialog_fields.h"
 #include "display_list.h"
 #include "drawing_records.h"
 #include "drawing_management.h"
@@ -40,6 +41,8 @@
 namespace layer_dialogs_test {
 
 namespace fs = std::filesystem;
+using dialog_fields::viewOf;
+using dialog_fields::viewTitled;
 
 std::vector<std::string> itemsOf(Widget list) {
   XmStringTable items = nullptr;
@@ -48,18 +51,6 @@ std::vector<std::string> itemsOf(Widget list) {
   std::vector<std::string> texts;
   for (int i = 0; i < count; ++i) texts.push_back(talvo_test::compoundText(items[i]));
   return texts;
-}
-
-ViewRecord* viewTitled(const char* title) {
-  for (ViewRecord* view : CBP)
-    if (view != nullptr && std::strcmp(view->title, title) == 0) return view;
-  return nullptr;
-}
-
-ViewRecord* viewOf(Widget shell) {
-  for (ViewRecord* view : CBP)
-    if (view != nullptr && view->shell == shell) return view;
-  return nullptr;
 }
 
 std::string informationHeading() { return qmVw_LastInformationWindowCall().heading; }
@@ -74,11 +65,7 @@ class LayerDialogs : public ::testing::Test {
     area_ = qmWidget_DrawingArea;
     ASSERT_NE(area_, nullptr);
     ASSERT_TRUE(talvo_test::installSubstituteFont(talvosys.directory[SYSDIR_USE]));
-    const fs::path dlg = fs::path(talvosys.directory[SYSDIR_USE]) / "dlg";
-    fs::create_directories(dlg);
-    for (const auto& entry : fs::directory_iterator(fs::path(TALVO_SOURCE_DIR) / "share" / "dlg"))
-      fs::copy_file(entry.path(), dlg / entry.path().filename(),
-                    fs::copy_options::overwrite_existing);
+    dialog_fields::installShippedOptionFiles();
     work_ = talvo_test::workDir() + "/layers";
     writeDrawing(work_, "plan");
     doloadfile(area_, work_.c_str(), "plan", 0);
