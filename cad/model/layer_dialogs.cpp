@@ -361,7 +361,7 @@ void editorReturn(Widget widget, XtPointer, XtPointer) { acceptEditorInput(widge
 
 void buildEditor(Widget parent) {
   ViewRecord* view = editorView;
-  Widget form = qmVw_ContainerInit(parent, qm_LangTrans(kTitle), view, kContainerDialog);
+  Widget form = qmVw_ContainerInit(parent, qm_LangTrans("Folieneditor"), view, kContainerDialog);
   Widget group = qmVw_Group(form);
   editorBox = qmVw_CreateSelectionBox(view, group, 1, qm_LangTrans("Folien"), 0, 0, 480, 0);
   if (editorBox != nullptr) {

@@ -211,7 +211,7 @@ TEST_F(LayerEditor, NamesLayersAndRefreshesTheOpenMenus) {
   ASSERT_NE(line, nullptr);
   editLTool(area_);
   ASSERT_NE(qmCAD_LayerEditorBox(), nullptr);
-  ViewRecord* editor = viewTitled("Folien");
+  ViewRecord* editor = viewTitled("Folieneditor");
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->buttonMask, kButtonOk | kButtonApply | kButtonCancel | kButtonInfo);
   std::vector<std::string> items = editorItems();
