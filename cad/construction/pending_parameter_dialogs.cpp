@@ -2,8 +2,6 @@
 // dialog, no shell.
 #include "command_handlers.h"
 
-Widget dialog_Light_Create(Widget parent) { return pendingParameterDialog("dialog_Light_Create", parent); }
-
 Widget dialog_Abschnitt_Create(Widget parent) { return pendingParameterDialog("dialog_Abschnitt_Create", parent); }
 
 Widget dialog_Teilungen_Create(Widget parent) { return pendingParameterDialog("dialog_Teilungen_Create", parent); }
@@ -54,8 +52,6 @@ Widget dialog_ManipScaleProzent_Create(Widget parent) { return pendingParameterD
 
 Widget dialog_ManipScale_Create(Widget parent) { return pendingParameterDialog("dialog_ManipScale_Create", parent); }
 
-Widget dialog_surfpara_Create(Widget parent) { return pendingParameterDialog("dialog_surfpara_Create", parent); }
-
 Widget dialog_textpara_Create(Widget parent) { return pendingParameterDialog("dialog_textpara_Create", parent); }
 
 Widget dialog_masspara_Create(Widget parent) { return pendingParameterDialog("dialog_masspara_Create", parent); }
@@ -69,10 +65,6 @@ Widget dialog_mauerpara_Create(Widget parent) { return pendingParameterDialog("d
 Widget dialog_mauerconnectpara_Create(Widget parent) { return pendingParameterDialog("dialog_mauerconnectpara_Create", parent); }
 
 Widget dialog_kreispara_Create(Widget parent) { return pendingParameterDialog("dialog_kreispara_Create", parent); }
-
-Widget dialog_texturpara_Create(Widget parent) { return pendingParameterDialog("dialog_texturpara_Create", parent); }
-
-Widget dialog_bumppara_Create(Widget parent) { return pendingParameterDialog("dialog_bumppara_Create", parent); }
 
 Widget dialog_maueropeningpara_Create(Widget parent, int) {
   return pendingParameterDialog("dialog_maueropeningpara_Create", parent);

@@ -10,6 +10,7 @@
 #include "talvo_test_toolkit.h"
 
 #include "command_recorder.h"
+#include "dialog_fields.h"
 
 #include "command_dispatch.h"
 #include "command_handlers.h"
@@ -52,6 +53,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using dialog_fields::buttonsOf;
+using dialog_fields::choose;
+using dialog_fields::viewOf;
+using dialog_fields::viewTitled;
 
 // A 4 x 4 RGB picture.
 constexpr unsigned char kPng[] = {
@@ -67,18 +72,6 @@ ViewRoutine countedHandler = nullptr;
 int countingHandler(Widget widget, ViewRecord* view, XtPointer data) {
   ++redraws;
   return countedHandler != nullptr ? countedHandler(widget, view, data) : 1;
-}
-
-ViewRecord* viewOf(Widget shell) {
-  for (ViewRecord* view : CBP)
-    if (view != nullptr && view->shell == shell) return view;
-  return nullptr;
-}
-
-ViewRecord* viewTitled(const char* title) {
-  for (ViewRecord* view : CBP)
-    if (view != nullptr && std::strcmp(view->title, title) == 0) return view;
-  return nullptr;
 }
 
 // The built choice fields of the view (not its buttons).
@@ -99,45 +92,10 @@ ViewField* fieldOf(ViewRecord* view, const char* label) {
   return nullptr;
 }
 
-std::vector<Widget> buttonsOf(ViewField* field) {
-  std::vector<Widget> buttons;
-  Widget pane = nullptr;
-  XtVaGetValues(field->widget, XmNsubMenuId, &pane, nullptr);
-  while (pane != nullptr) {
-    WidgetList children = nullptr;
-    Cardinal count = 0;
-    XtVaGetValues(pane, XmNchildren, &children, XmNnumChildren, &count, nullptr);
-    Widget next = nullptr;
-    for (Cardinal i = 0; i < count; ++i) {
-      if (!XmIsPushButton(children[i])) continue;
-      Widget more = nullptr;
-      XtVaGetValues(children[i], XmNsubMenuId, &more, nullptr);
-      if (more != nullptr) next = more;
-      buttons.push_back(children[i]);
-    }
-    pane = next;
-  }
-  return buttons;
-}
-
 std::vector<std::string> labelsOf(ViewField* field) {
   std::vector<std::string> labels;
   for (Widget button : buttonsOf(field)) labels.push_back(talvo_test::labelText(button));
   return labels;
-}
-
-// Presses the entry whose value is `value` ("" is "Freie Eingabe").
-void choose(ViewField* field, const std::string& value) {
-  for (Widget button : buttonsOf(field)) {
-    XtPointer data = nullptr;
-    XtVaGetValues(button, XmNuserData, &data, nullptr);
-    if (data == nullptr || value != static_cast<const char*>(data)) continue;
-    XmPushButtonCallbackStruct call{};
-    call.reason = XmCR_ACTIVATE;
-    XtCallCallbacks(button, XmNactivateCallback, &call);
-    return;
-  }
-  ADD_FAILURE() << field->labelText << ": no entry " << value;
 }
 
 std::string shownLabel(ViewField* field) {
@@ -154,12 +112,8 @@ class ParameterDialogs : public ::testing::Test {
     ASSERT_TRUE(talvo_test::startCadFrame("paradlg"));
     area_ = qmWidget_DrawingArea;
     ASSERT_NE(area_, nullptr);
-    const fs::path dlg = fs::path(talvosys.directory[SYSDIR_USE]) / "dlg";
-    fs::create_directories(dlg);
-    for (const auto& entry : fs::directory_iterator(fs::path(TALVO_SOURCE_DIR) / "share" / "dlg"))
-      fs::copy_file(entry.path(), dlg / entry.path().filename(),
-                    fs::copy_options::overwrite_existing);
-    dlg_ = dlg.string();
+    const std::string dlg = dialog_fields::installShippedOptionFiles();
+    dlg_ = dlg;
     work_ = talvo_test::workDir() + "/dialogs";
     fs::create_directories(work_);
     // The drawing's built-in layers: the layer menus have entries.
