@@ -12,6 +12,7 @@
 #include "qm_menu.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
+#include "qm_trace.h"
 
 #include <X11/Intrinsic.h>
 #include <Xm/Form.h>
