@@ -238,6 +238,14 @@ void HistoryWindowMenu(Widget widget, short* recent);
 void newdrawing_event(Widget widget, float x, float y, float z);
 void updateentry_event(Widget widget, float x, float y, float z);
 void selectentry_event(Widget widget, float x, float y, float z);
+// Take the settings of the entry picked last (cadindex, picindex) over
+// into the drawing parameters.
+void SetWallParameterFromPicindex(Widget widget);
+void SetLineParameterFromPicindex(Widget widget);
+void SetTextParameterFromPicindex(Widget widget);
+void SetDimParameterFromPicindex(Widget widget);
+// Makes the layer current; with settings stored per layer they change too.
+void _setcurrentlayer(Widget widget, short layer);
 // Ends the selection.
 void selectreset();
 // Shows the information of the entity under the cursor.
