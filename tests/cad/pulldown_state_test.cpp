@@ -15,7 +15,6 @@
 #include "qm_trace.h"
 
 #include <X11/Intrinsic.h>
-#include <Xm/Form.h>
 #include <Xm/Xm.h>
 
 #include <cstdio>
@@ -40,10 +39,9 @@ class PulldownState : public ::testing::Test {
     (void)dpy;
     setProgrammName("pulldownstatetest");
     talvosys.ICON_SIZE = 16;
-    top_ = talvo_test::openFrameTopLevel("pulldownstatetest", 400, 300);
-    Widget form = XtVaCreateManagedWidget("mainform", xmFormWidgetClass, top_, XmNwidth, 400,
-                                          XmNheight, 300, nullptr);
-    qmWidget_MainForm = form;
+    top_ = talvo_test::openMainFormTopLevel("pulldownstatetest", 400, 300);
+    ASSERT_NE(top_, nullptr);
+    Widget form = qmWidget_MainForm;
     MenuDescription* d = nullptr;
     ASSERT_EQ(qmPm_AllocMem(&d, "pulldown state test"), 1);
     menu_ = d;

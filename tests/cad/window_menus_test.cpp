@@ -14,7 +14,6 @@
 #include "qm_widgets.h"
 
 #include <X11/Intrinsic.h>
-#include <Xm/Form.h>
 #include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
@@ -57,10 +56,9 @@ class WindowMenus : public ::testing::Test {
     (void)dpy;
     setProgrammName("windowmenustest");
     talvosys.ICON_SIZE = 16;
-    top_ = talvo_test::openFrameTopLevel("windowmenustest", 400, 300);
-    Widget form = XtVaCreateManagedWidget("mainform", xmFormWidgetClass, top_, XmNwidth, 400,
-                                          XmNheight, 300, nullptr);
-    qmWidget_MainForm = form;
+    top_ = talvo_test::openMainFormTopLevel("windowmenustest", 400, 300);
+    ASSERT_NE(top_, nullptr);
+    Widget form = qmWidget_MainForm;
     MenuDescription* d = nullptr;
     ASSERT_EQ(qmPm_AllocMem(&d, "window menus test"), 1);
     qmPm_Init(form, d);
