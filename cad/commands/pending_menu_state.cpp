@@ -10,6 +10,10 @@ void fn_setpd_gruppe_aktiv(short) {
   ctrace(1, "fn_setpd_gruppe_aktiv: Menüzustand noch nicht verfügbar");
 }
 
+void fn_setpd_elem_aktiv(short) {
+  ctrace(1, "fn_setpd_elem_aktiv: Menüzustand noch nicht verfügbar");
+}
+
 void initpulldownparameter(Widget) {
   ctrace(1, "initpulldownparameter: Menüzustand noch nicht verfügbar");
 }

@@ -222,6 +222,9 @@ void QuickWindowMenu(Widget widget);
 // Sets the menu toggles from the drawing settings and the six history
 // items from the first six slots of "fhistory.dat".
 void initpulldownparameter(Widget widget);
+// Draws the labels of "elem_menu" and "elem_zurueckstufen" in the large font
+// (on: an element's drawing is raised for editing) or the button font.
+void fn_setpd_elem_aktiv(short on);
 // Writes the content list of kind `mode` (2: element drawings) of the
 // current drawing into `path`; with `deleteFlag` missing elements are
 // erased. 1 written, 0 when the file cannot be made.

@@ -31,4 +31,12 @@ int entryOf(const MenuDescription& description, const std::string& label,
 // caption=<caption> 320x200").
 std::vector<std::string> helpOf(const MenuDescription& description, int entry);
 
+// A call of an office tool or a manual with its client data, as the
+// recording stand-ins of these tests keep it.
+struct ToolCall {
+  std::string name;
+  const void* clientData;
+};
+std::vector<ToolCall>& toolCalls();
+
 }  // namespace menu_test
