@@ -10,7 +10,7 @@
 
 namespace {
 
-Widget notAvailable(Widget parent, const char* function, const char* title) {
+Widget addressFormNotAvailable(Widget parent, const char* function, const char* title) {
   ctrace(1, (std::string(function) + ": Adressformular noch nicht verfügbar").c_str());
   qmVw_DispError(parent != nullptr ? parent : qmWidget_TopLevel, 0, function, title,
                  "Diese Funktion ist in dieser Version noch nicht verfügbar.");
@@ -20,17 +20,17 @@ Widget notAvailable(Widget parent, const char* function, const char* title) {
 }  // namespace
 
 Widget View_Adressen(Widget parent, ViewRecord*, XtPointer) {
-  return notAvailable(parent, "View_Adressen", "Adressen");
+  return addressFormNotAvailable(parent, "View_Adressen", "Adressen");
 }
 
 Widget View_Adressen_Quickerase(Widget parent, ViewRecord*, XtPointer) {
-  return notAvailable(parent, "View_Adressen_Quickerase", "Adressen löschen.");
+  return addressFormNotAvailable(parent, "View_Adressen_Quickerase", "Adressen löschen.");
 }
 
 Widget Adressen_EmailUpdate(Widget parent, ViewRecord*, XtPointer) {
-  return notAvailable(parent, "Adressen_EmailUpdate", "Email-Adressen pflegen.");
+  return addressFormNotAvailable(parent, "Adressen_EmailUpdate", "Email-Adressen pflegen.");
 }
 
 void View_Adressen_CheckEmail(Widget parent, ViewRecord*) {
-  notAvailable(parent, "View_Adressen_CheckEmail", "Email-Adressen überprüfen.");
+  addressFormNotAvailable(parent, "View_Adressen_CheckEmail", "Email-Adressen überprüfen.");
 }

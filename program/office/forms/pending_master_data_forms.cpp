@@ -11,7 +11,7 @@
 
 namespace {
 
-Widget notAvailable(Widget parent, const char* function, const char* title) {
+Widget masterDataFormNotAvailable(Widget parent, const char* function, const char* title) {
   ctrace(1, (std::string(function) + ": Stammdatenformular noch nicht verfügbar").c_str());
   qmVw_DispError(parent != nullptr ? parent : qmWidget_TopLevel, 0, function, title,
                  "Diese Funktion ist in dieser Version noch nicht verfügbar.");
@@ -21,17 +21,17 @@ Widget notAvailable(Widget parent, const char* function, const char* title) {
 }  // namespace
 
 Widget View_Gruppen(Widget parent, ViewRecord*, XtPointer) {
-  return notAvailable(parent, "View_Gruppen", "Gruppe");
+  return masterDataFormNotAvailable(parent, "View_Gruppen", "Gruppe");
 }
 
 Widget View_Mailer(Widget parent, ViewRecord*, XtPointer) {
-  return notAvailable(parent, "View_Mailer", "Obergruppe/Zusammenfassung");
+  return masterDataFormNotAvailable(parent, "View_Mailer", "Obergruppe/Zusammenfassung");
 }
 
 Widget View_OrderTerms(Widget parent, ViewRecord*, XtPointer) {
-  return notAvailable(parent, "View_OrderTerms", "Zahlungsbedingungen");
+  return masterDataFormNotAvailable(parent, "View_OrderTerms", "Zahlungsbedingungen");
 }
 
 Widget View_Orte(Widget parent, ViewRecord*, XtPointer) {
-  return notAvailable(parent, "View_Orte", "Orte");
+  return masterDataFormNotAvailable(parent, "View_Orte", "Orte");
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-Widget notAvailable(Widget parent, const char* function, const char* title) {
+Widget tenderFormNotAvailable(Widget parent, const char* function, const char* title) {
   ctrace(1, (std::string(function) + ": Projektformular noch nicht verfügbar").c_str());
   qmVw_DispError(parent != nullptr ? parent : qmWidget_TopLevel, 0, function, title,
                  "Diese Funktion ist in dieser Version noch nicht verfügbar.");
@@ -21,13 +21,13 @@ Widget notAvailable(Widget parent, const char* function, const char* title) {
 }  // namespace
 
 Widget View_Bauvorhaben(Widget parent, ViewRecord*, XtPointer) {
-  return notAvailable(parent, "View_Bauvorhaben", "Bauvorhaben");
+  return tenderFormNotAvailable(parent, "View_Bauvorhaben", "Bauvorhaben");
 }
 
 Widget View_Bauort(Widget parent, ViewRecord*, XtPointer) {
-  return notAvailable(parent, "View_Bauort", "Bauort");
+  return tenderFormNotAvailable(parent, "View_Bauort", "Bauort");
 }
 
 Widget View_Behoerden(Widget parent, ViewRecord*, XtPointer) {
-  return notAvailable(parent, "View_Behoerden", "Behörde");
+  return tenderFormNotAvailable(parent, "View_Behoerden", "Behörde");
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-int notAvailable(const char* function) {
+int addressReportNotAvailable(const char* function) {
   ctrace(1, (std::string(function) + ": Adressliste noch nicht verfügbar").c_str());
   qm_Info(1, "", "Diese Funktion ist in dieser Version noch nicht verfügbar.");
   return 0;
@@ -18,29 +18,29 @@ int notAvailable(const char* function) {
 }  // namespace
 
 int Print_AdressenByMailer(Widget, ViewRecord*, XtPointer) {
-  return notAvailable("Print_AdressenByMailer");
+  return addressReportNotAvailable("Print_AdressenByMailer");
 }
 
 int Print_AdressenShortOrderByKonto(Widget, ViewRecord*, XtPointer) {
-  return notAvailable("Print_AdressenShortOrderByKonto");
+  return addressReportNotAvailable("Print_AdressenShortOrderByKonto");
 }
 
 int Print_AdressenShortOrderByName(Widget, ViewRecord*, XtPointer) {
-  return notAvailable("Print_AdressenShortOrderByName");
+  return addressReportNotAvailable("Print_AdressenShortOrderByName");
 }
 
 int Print_AdressenShortOrderByLand(Widget, ViewRecord*, XtPointer) {
-  return notAvailable("Print_AdressenShortOrderByLand");
+  return addressReportNotAvailable("Print_AdressenShortOrderByLand");
 }
 
 int Print_AdressenShortOrderByLandOrt(Widget, ViewRecord*, XtPointer) {
-  return notAvailable("Print_AdressenShortOrderByLandOrt");
+  return addressReportNotAvailable("Print_AdressenShortOrderByLandOrt");
 }
 
 int Print_AdressenShortOrderByEmail(Widget, ViewRecord*, XtPointer) {
-  return notAvailable("Print_AdressenShortOrderByEmail");
+  return addressReportNotAvailable("Print_AdressenShortOrderByEmail");
 }
 
 int Print_AdressenShortOrderByGruppe(Widget, ViewRecord*, XtPointer) {
-  return notAvailable("Print_AdressenShortOrderByGruppe");
+  return addressReportNotAvailable("Print_AdressenShortOrderByGruppe");
 }
