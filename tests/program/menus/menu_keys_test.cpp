@@ -1,16 +1,23 @@
 // The menu bar in the CAD frame: an accelerator typed with the pointer over
-// the drawing area reaches its entry.
+// the drawing area reaches its entry, also where a menu title's mnemonic or
+// Motif's menu-bar key (F10) is the same key; no pull-down opens.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
 
 #include "menu_support.h"
 
+#include "qm_answers.h"
 #include "qm_frame.h"
 #include "qm_frame_widgets.h"
 #include "qm_menu.h"
 #include "qm_process.h"
+#include "qm_startup.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_view.h"
 
 #include <X11/Intrinsic.h>
+#include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
 
 #include <string>
@@ -50,4 +57,97 @@ TEST(MenuKeys, ControlOOverTheDrawingAreaFlipsTheOrthoToggle) {
   xdotool({"key", "ctrl+o"});
   EXPECT_TRUE(talvo_test::pumpUntil(
       top, [before] { return qmPm_GetItemSelection("ortho_disp_toggle") != before; }, 10000));
+}
+
+namespace {
+
+// True when a pane of the bar is shown.
+bool aPaneIsShown(const MenuDescription& d) {
+  for (int e = 1; e < d.entryCount; ++e) {
+    if (d.kind[e] != kMenuMain && d.kind[e] != kMenuHelpMain) continue;
+    Widget pane = nullptr;
+    XtVaGetValues(d.widget[e], XmNsubMenuId, &pane, nullptr);
+    if (pane != nullptr && talvo_test::isViewable(XtParent(pane))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(MenuKeys, AcceleratorsWinOverTitlesAndTheMenuBarKey) {
+  talvo_test::PointerLock lock;
+  TALVO_REQUIRE_DISPLAY(dpy);
+  (void)dpy;
+  menu_test::useTestDirectories();
+  ASSERT_TRUE(talvo_test::startCadFrame("menutitles"));
+  ASSERT_FALSE(qm_isUserAdministrator());
+  ASSERT_NE(LastPM, nullptr);
+  const MenuDescription& d = *LastPM;
+  Widget area = qmWidget_DrawingArea;
+  Widget top = qmWidget_TopLevel;
+  ASSERT_TRUE(talvo_test::pumpUntil(top, [area] { return talvo_test::isViewable(area); }, 10000));
+
+  // Thirteen titles without the administrator value, "Hilfe" the help one.
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  Widget help = nullptr;
+  XtVaGetValues(d.menuBar, XmNchildren, &children, XmNnumChildren, &count, XmNmenuHelpWidget,
+                &help, nullptr);
+  int titles = 0;
+  for (Cardinal i = 0; i < count; ++i) titles += XtIsManaged(children[i]) ? 1 : 0;
+  EXPECT_EQ(titles, 13);
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(talvo_test::labelText(help), "Hilfe");
+
+  Dimension width = 0, height = 0;
+  XtVaGetValues(area, XmNwidth, &width, XmNheight, &height, nullptr);
+  Position x = 0, y = 0;
+  XtTranslateCoords(area, static_cast<Position>(width / 2), static_cast<Position>(height / 2), &x,
+                    &y);
+  XRaiseWindow(XtDisplay(top), XtWindow(top));
+  xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  talvo_test::settle(top);
+
+  const std::string history = std::string(talvosys.directory[SYSDIR_PROGRAM]) + "/" +
+                              getProgrammName() + ".cmd_history";
+  const struct {
+    const char* key;
+    const char* line;
+  } keys[] = {
+      {"ctrl+l", "[N109] [Ausschnitt] "},
+      {"shift+ctrl+l", "[N150] [Hilfsbogen 3P] "},
+      {"ctrl+F10", "[N306] [Invertieren] "},
+      {"alt+h", "[N195] [Hervorheben] "},
+      {"F10", "[N285] [Eintrag] "},
+      {"alt+a", "[N375] [Axonometrie] "},
+      {"alt+i", "[N127] [Fenster regenerieren.] "},
+  };
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.key);
+    xdotool({"key", k.key});
+    EXPECT_TRUE(talvo_test::pumpUntil(
+        top, [&] { return talvo_test::contains(talvo_test::readFile(history), k.line); }, 10000))
+        << talvo_test::readFile(history);
+    talvo_test::settle(top);
+    EXPECT_FALSE(aPaneIsShown(d));
+  }
+  // "Laden" and "Speichern" open their choosers, cancelled from the queue.
+  for (const char* key : {"alt+l", "alt+s"}) {
+    SCOPED_TRACE(key);
+    qm_ClearAnswers();
+    qm_QueueAnswer(kAnswerCancelled);
+    xdotool({"key", key});
+    int left = 0;
+    EXPECT_TRUE(talvo_test::pumpUntil(
+        top,
+        [&left] {
+          if (!qm_TakeQueuedAnswer(&left)) return true;
+          qm_QueueAnswer(left);
+          return false;
+        },
+        10000));
+    talvo_test::settle(top);
+    EXPECT_FALSE(aPaneIsShown(d));
+  }
+  qm_ClearAnswers();
 }
