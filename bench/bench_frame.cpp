@@ -10,6 +10,8 @@
 #include "qm_window_layout.h"
 
 #include <X11/Xlib.h>
+#include <Xm/Form.h>
+#include <Xm/Xm.h>
 
 #include <cstdlib>
 #include <vector>

@@ -14,7 +14,6 @@
 #include "talvo_program.h"
 
 #include <X11/Intrinsic.h>
-#include <Xm/Form.h>
 #include <Xm/Xm.h>
 
 #include <benchmark/benchmark.h>
@@ -57,20 +56,10 @@ void useIconFolder(const std::string& folder) {
                 folder.c_str());
 }
 
-void drainEvents() {
-  XSync(XtDisplay(qmWidget_TopLevel), False);
-  XtAppContext context = XtWidgetToApplicationContext(qmWidget_TopLevel);
-  while (XtAppPending(context) != 0) XtAppProcessEvent(context, XtIMAll);
-}
-
-Widget newForm() {
-  return XtVaCreateManagedWidget("mainform", xmFormWidgetClass, qmWidget_TopLevel, XmNwidth, 900,
-                                 XmNheight, 400, nullptr);
-}
 
 void destroy(Widget form) {
   XtDestroyWidget(form);
-  drainEvents();
+  talvo_bench::drainFrameEvents();
 }
 
 std::vector<EntryCopy> copyOf(const MenuDescription& d) {
@@ -155,7 +144,7 @@ void BM_MenuBarWithoutIcons(benchmark::State& state) {
       (std::filesystem::temp_directory_path() / "talvo_menu_bar_bench").string();
   std::filesystem::create_directories(empty + "/ico/xpm_16");
   useIconFolder(empty);
-  Widget first = newForm();
+  Widget first = talvo_bench::newMainForm();
   MenuDescription* built = qmPm_CreatePulldown(first);
   const std::vector<EntryCopy> entries = copyOf(*built);
   const int count = built->entryCount;
@@ -166,10 +155,10 @@ void BM_MenuBarWithoutIcons(benchmark::State& state) {
   }
   talvo_bench::PairedTimer timer;
   for (auto _ : state) {
-    Widget form = newForm();
+    Widget form = talvo_bench::newMainForm();
     timer.timeSubject(state, [form] { qmPm_CreatePulldown(form); });
     destroy(form);
-    Widget plain = newForm();
+    Widget plain = talvo_bench::newMainForm();
     timer.timeBaseline([plain, &entries] { buildWithoutLookups(plain, entries); });
     destroy(plain);
   }
@@ -183,7 +172,7 @@ void BM_MenuBarShippedIcons(benchmark::State& state) {
   int count = 0;
   double seconds = 0.0;
   for (auto _ : state) {
-    Widget form = newForm();
+    Widget form = talvo_bench::newMainForm();
     const auto start = std::chrono::steady_clock::now();
     count = qmPm_CreatePulldown(form)->entryCount;
     const double spent =

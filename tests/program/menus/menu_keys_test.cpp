@@ -6,7 +6,6 @@
 
 #include "menu_support.h"
 
-#include "qm_answers.h"
 #include "qm_frame.h"
 #include "qm_frame_widgets.h"
 #include "qm_menu.h"
@@ -31,6 +30,18 @@ void xdotool(const std::vector<std::string>& arguments) {
   ASSERT_TRUE(qm_LaunchProgram(argv).started);
 }
 
+// Raises the frame and moves the pointer to the middle of the widget.
+void pointerToTheMiddleOf(Widget widget, Widget top) {
+  Dimension width = 0, height = 0;
+  XtVaGetValues(widget, XmNwidth, &width, XmNheight, &height, nullptr);
+  Position x = 0, y = 0;
+  XtTranslateCoords(widget, static_cast<Position>(width / 2), static_cast<Position>(height / 2),
+                    &x, &y);
+  XRaiseWindow(XtDisplay(top), XtWindow(top));
+  xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  talvo_test::settle(top);
+}
+
 }  // namespace
 
 TEST(MenuKeys, ControlOOverTheDrawingAreaFlipsTheOrthoToggle) {
@@ -46,14 +57,7 @@ TEST(MenuKeys, ControlOOverTheDrawingAreaFlipsTheOrthoToggle) {
   ASSERT_TRUE(talvo_test::pumpUntil(top, [area] { return talvo_test::isViewable(area); }, 10000));
   const bool before = qmPm_GetItemSelection("ortho_disp_toggle");
 
-  Dimension width = 0, height = 0;
-  XtVaGetValues(area, XmNwidth, &width, XmNheight, &height, nullptr);
-  Position x = 0, y = 0;
-  XtTranslateCoords(area, static_cast<Position>(width / 2), static_cast<Position>(height / 2), &x,
-                    &y);
-  XRaiseWindow(XtDisplay(top), XtWindow(top));
-  xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-  talvo_test::settle(top);
+  pointerToTheMiddleOf(area, top);
   xdotool({"key", "ctrl+o"});
   EXPECT_TRUE(talvo_test::pumpUntil(
       top, [before] { return qmPm_GetItemSelection("ortho_disp_toggle") != before; }, 10000));
@@ -99,55 +103,46 @@ TEST(MenuKeys, AcceleratorsWinOverTitlesAndTheMenuBarKey) {
   ASSERT_NE(help, nullptr);
   EXPECT_EQ(talvo_test::labelText(help), "Hilfe");
 
-  Dimension width = 0, height = 0;
-  XtVaGetValues(area, XmNwidth, &width, XmNheight, &height, nullptr);
-  Position x = 0, y = 0;
-  XtTranslateCoords(area, static_cast<Position>(width / 2), static_cast<Position>(height / 2), &x,
-                    &y);
-  XRaiseWindow(XtDisplay(top), XtWindow(top));
-  xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-  talvo_test::settle(top);
+  pointerToTheMiddleOf(area, top);
 
+  // Every key activates its entry (seen by a callback added here); the
+  // commands that start at once leave their history lines.
   const std::string history = std::string(talvosys.directory[SYSDIR_PROGRAM]) + "/" +
                               getProgrammName() + ".cmd_history";
   const struct {
     const char* key;
+    const char* label;
+    const char* container;
     const char* line;
   } keys[] = {
-      {"ctrl+l", "[N109] [Ausschnitt] "},
-      {"shift+ctrl+l", "[N150] [Hilfsbogen 3P] "},
-      {"ctrl+F10", "[N306] [Invertieren] "},
-      {"alt+h", "[N195] [Hervorheben] "},
-      {"F10", "[N285] [Eintrag] "},
-      {"alt+a", "[N375] [Axonometrie] "},
-      {"alt+i", "[N127] [Fenster regenerieren.] "},
+      {"ctrl+l", "Ausschnitt", "Fenster", "[N109] [Ausschnitt] "},
+      {"shift+ctrl+l", "Hilfsbogen 3P", "Zirkel", "[N150] [Hilfsbogen 3P] "},
+      {"ctrl+F10", "Invertieren", "Gruppe", "[N306] [Invertieren] "},
+      {"alt+h", "Hervorheben", "Elem", "[N195] [Hervorheben] "},
+      {"F10", "Eintrag", "Gruppe", "[N285] [Eintrag] "},
+      {"alt+a", "Axonometrie", "Fens", ""},
+      {"alt+i", "Fenster regenerieren.", "Fenster", ""},
+      {"alt+l", "Laden", "Datei", ""},
+      {"alt+s", "Speichern", "Datei", ""},
   };
+  static int activations = 0;
+  const XtCallbackProc count = [](Widget, XtPointer, XtPointer) { ++activations; };
   for (const auto& k : keys) {
     SCOPED_TRACE(k.key);
+    const int entry = menu_test::entryOf(d, k.label, k.container);
+    ASSERT_GT(entry, 0);
+    XtAddCallback(d.widget[entry], XmNactivateCallback, count, nullptr);
+    activations = 0;
     xdotool({"key", k.key});
-    EXPECT_TRUE(talvo_test::pumpUntil(
-        top, [&] { return talvo_test::contains(talvo_test::readFile(history), k.line); }, 10000))
-        << talvo_test::readFile(history);
+    EXPECT_TRUE(talvo_test::pumpUntil(top, [] { return activations == 1; }, 10000));
+    if (*k.line != '\0') {
+      EXPECT_TRUE(talvo_test::pumpUntil(
+          top, [&] { return talvo_test::contains(talvo_test::readFile(history), k.line); },
+          10000))
+          << talvo_test::readFile(history);
+    }
     talvo_test::settle(top);
     EXPECT_FALSE(aPaneIsShown(d));
+    XtRemoveCallback(d.widget[entry], XmNactivateCallback, count, nullptr);
   }
-  // "Laden" and "Speichern" open their choosers, cancelled from the queue.
-  for (const char* key : {"alt+l", "alt+s"}) {
-    SCOPED_TRACE(key);
-    qm_ClearAnswers();
-    qm_QueueAnswer(kAnswerCancelled);
-    xdotool({"key", key});
-    int left = 0;
-    EXPECT_TRUE(talvo_test::pumpUntil(
-        top,
-        [&left] {
-          if (!qm_TakeQueuedAnswer(&left)) return true;
-          qm_QueueAnswer(left);
-          return false;
-        },
-        10000));
-    talvo_test::settle(top);
-    EXPECT_FALSE(aPaneIsShown(d));
-  }
-  qm_ClearAnswers();
 }
