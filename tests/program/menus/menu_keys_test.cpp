@@ -126,12 +126,12 @@ TEST(MenuKeys, AcceleratorsWinOverTitlesAndTheMenuBarKey) {
       {"alt+s", "Speichern", "Datei", ""},
   };
   static int activations = 0;
-  const XtCallbackProc count = [](Widget, XtPointer, XtPointer) { ++activations; };
+  const XtCallbackProc countActivation = [](Widget, XtPointer, XtPointer) { ++activations; };
   for (const auto& k : keys) {
     SCOPED_TRACE(k.key);
     const int entry = menu_test::entryOf(d, k.label, k.container);
     ASSERT_GT(entry, 0);
-    XtAddCallback(d.widget[entry], XmNactivateCallback, count, nullptr);
+    XtAddCallback(d.widget[entry], XmNactivateCallback, countActivation, nullptr);
     activations = 0;
     xdotool({"key", k.key});
     EXPECT_TRUE(talvo_test::pumpUntil(top, [] { return activations == 1; }, 10000));
@@ -143,6 +143,6 @@ TEST(MenuKeys, AcceleratorsWinOverTitlesAndTheMenuBarKey) {
     }
     talvo_test::settle(top);
     EXPECT_FALSE(aPaneIsShown(d));
-    XtRemoveCallback(d.widget[entry], XmNactivateCallback, count, nullptr);
+    XtRemoveCallback(d.widget[entry], XmNactivateCallback, countActivation, nullptr);
   }
 }
