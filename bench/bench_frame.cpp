@@ -66,4 +66,15 @@ bool startDrawingFrame(char* programName) {
   return true;
 }
 
+Widget newMainForm() {
+  return XtVaCreateManagedWidget("mainform", xmFormWidgetClass, qmWidget_TopLevel, XmNwidth, 900,
+                                 XmNheight, 400, nullptr);
+}
+
+void drainFrameEvents() {
+  XSync(XtDisplay(qmWidget_TopLevel), False);
+  XtAppContext context = XtWidgetToApplicationContext(qmWidget_TopLevel);
+  while (XtAppPending(context) != 0) XtAppProcessEvent(context, XtIMAll);
+}
+
 }  // namespace talvo_bench
