@@ -10,6 +10,8 @@
 #include "qm_window_layout.h"
 
 #include <X11/Xlib.h>
+#include <Xm/Form.h>
+#include <Xm/Xm.h>
 
 #include <cstdlib>
 #include <vector>
@@ -62,6 +64,17 @@ bool startDrawingFrame(char* programName) {
   _GetActualSizes();
   getclip2boxparameters();
   return true;
+}
+
+Widget newMainForm() {
+  return XtVaCreateManagedWidget("mainform", xmFormWidgetClass, qmWidget_TopLevel, XmNwidth, 900,
+                                 XmNheight, 400, nullptr);
+}
+
+void drainFrameEvents() {
+  XSync(XtDisplay(qmWidget_TopLevel), False);
+  XtAppContext context = XtWidgetToApplicationContext(qmWidget_TopLevel);
+  while (XtAppPending(context) != 0) XtAppProcessEvent(context, XtIMAll);
 }
 
 }  // namespace talvo_bench

@@ -2,6 +2,8 @@
 // process in a private HOME, root logins allowed.
 #pragma once
 
+#include <X11/Intrinsic.h>
+
 namespace talvo_bench {
 
 // Starts the frame in `startMode` under `programName` (kept by the frame);
@@ -19,5 +21,11 @@ void installDrawingArrays();
 // drawing-area sizes and the window clip edges read; false without a
 // display, a window or GLX.
 bool startDrawingFrame(char* programName);
+
+// A managed main form (900 × 400) on the frame's top level, for a menu bar.
+Widget newMainForm();
+// Dispatches what the last build and its destruction left queued, as the
+// program's event loop would.
+void drainFrameEvents();
 
 }  // namespace talvo_bench
