@@ -10,6 +10,7 @@
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
+#include "drawing_services.h"
 #include "view_geometry.h"
 
 #include "qm_answers.h"
