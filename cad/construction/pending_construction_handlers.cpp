@@ -35,8 +35,3 @@ short new_elementchange(Widget widget, short command, short phase, float x, floa
 short new_domovef(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_domovef", widget, command, phase, x, y, z, pointFlag);
 }
-
-short new_parameterchange(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_parameterchange", widget, command, phase, x, y, z, pointFlag);
-}
-

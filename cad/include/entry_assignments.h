@@ -20,3 +20,19 @@ short qm_GiveeingabekennungAttribut(Widget widget, const char* key, const char* 
 void _changelayer(short* moved, short layer, long record);
 // Puts every face of the complex solid in cadindex on `layer`.
 void _changekomplexlayer(short layer);
+
+// --- The current drawing parameters onto existing entries -------------------
+// Modes of parameterChangeMode: 0 all, 1 pen, 2 line type, 3 width, 4 detail
+// mode, 5 fill colour, 6 line colour, 10 dimension line colour, 11 opacity,
+// 12 dimension pen, 19 the additional surface items only.
+
+// Applies `mode` to every selected, not hidden entry (on any layer); does
+// not redraw.
+void qmCAD_UpdateGroup4LineAttributes(Widget widget, short mode);
+// Applies `mode` to entry `record` and the entries that belong to it.
+void _doparameterattraktualisierung(Widget widget, long record, short mode);
+// The record rewriters; `position` is the data offset + 1 of the entity.
+void _aktualisierunglinie(long position, short mode, short keepLineType);
+void _aktualisierungsurf(long position, short mode);
+void _aktualisierungsolid(short mode, long position);
+void _aktualisierungkomplex(Widget widget, long position, short mode);

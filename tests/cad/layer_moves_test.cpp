@@ -1,15 +1,18 @@
 // Layer moves with the parts of walls and solids, light and camera lines
-// with their attribute texts and numbering, and the point handed over by
-// the snap point command.
+// with their attribute texts and numbering, the point handed over by the
+// snap point command, and the current parameters applied to entries and
+// their parts by mode (protected line types, fill colour only).
 #include "construction_drawing.h"
 #include "work_shapes.h"
 
 #include "command_handlers.h"
 #include "construction_commands.h"
 #include "entity_writers.h"
+#include "surface_writers.h"
 #include "entry_assignments.h"
 #include "solid_writers.h"
 #include "qm_answers.h"
+#include "qm_vdisk.h"
 #include "qm_dim.h"
 #include "qm_window_records.h"
 
@@ -130,6 +133,77 @@ TEST_F(LayerMoves, SnapPointBecomesTheCurrentPointAndEnds) {
   EXPECT_EQ(talvosys.currentPoint[0], 1.0f);
   EXPECT_EQ(talvosys.currentPoint[2], 3.0f);
   EXPECT_EQ(global_KommandoModus, 0);
+}
+
+class ParameterChange : public LayerMoves {
+ protected:
+  std::uint8_t lineTypeOf(long n) {
+    return talvo_test::parseLine(dataFile(), static_cast<std::size_t>(record(n).dataOffset))
+        .lineType;
+  }
+  static void lineType(long n, std::uint8_t type) {
+    ASSERT_NE(functionreadindex_short(&n), 0);
+    LineHeader header{};
+    header.lineType = type;
+    std::snprintf(header.color, sizeof header.color, "%s", "black");
+    std::snprintf(header.secondColor, sizeof header.secondColor, "%s", "black");
+    std::array<std::uint8_t, kLineHeaderSize> bytes{};
+    encodeRecord(header, bytes);
+    ASSERT_EQ(vdisk_fseek(talvosys.dataHandle, cadindex.dataOffset, 0), 0);
+    ASSERT_EQ(vdisk_fwrite(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.dataHandle),
+              1);
+  }
+};
+
+TEST_F(ParameterChange, LineTypeModeKeepsProtectedLineTypes) {
+  const long jump = line(0, APPLICATION_NORMAL), plain = line(1, APPLICATION_NORMAL);
+  lineType(jump, 255);
+  zeichnung.LineType = 7;
+  _doparameterattraktualisierung(nullptr, jump, 2);
+  _doparameterattraktualisierung(nullptr, plain, 2);
+  EXPECT_EQ(lineTypeOf(jump), 255);
+  EXPECT_EQ(lineTypeOf(plain), 7);
+}
+
+TEST_F(ParameterChange, WallModeZeroChangesTheSideLinesButNotTheAxisLineType) {
+  wall();
+  zeichnung.LineType = 7;
+  zeichnung.Line_Pen = 3;
+  select(1);
+  qm_QueueAnswer(0);  // the group
+  zeichnung.parameterChangeMode = 0;
+  EXPECT_EQ(new_parameterchange(nullptr, 345, 1, 0, 0, 0, 0), 0);
+  EXPECT_EQ(lineTypeOf(1), 1);
+  EXPECT_EQ(lineTypeOf(2), 7);
+  EXPECT_EQ(lineTypeOf(3), 7);
+  EXPECT_EQ(talvo_test::parseLine(dataFile(), static_cast<std::size_t>(record(1).dataOffset)).pen,
+            3);
+  // The solid's surfaces follow: their start vertices keep line type 0.
+  const auto file = dataFile();
+  const std::size_t surface = static_cast<std::size_t>(record(4).dataOffset);
+  EXPECT_EQ(file[surface + 47 + 20], 0) << "contour start keeps line type 0";
+  EXPECT_EQ(file[surface + 47 + 36 + 20], 7);
+  EXPECT_NE(attributeOf(1).find(">we=5 6;"), std::string::npos) << "wall items kept";
+}
+
+TEST_F(ParameterChange, FillColourModeChangesOnlyTheSurfaceHeader) {
+  cadindex.applicationType = APPLICATION_NORMAL_SURFACE;
+  const long n = functionaddnewpolygcircle_short(nullptr, 0, 0, 0, 1, 360, 0, 0, 1, 1, 0, 0, 1, 0,
+                                                 0, 1, 0, 0, "");
+  ASSERT_GT(n, 0);
+  const auto before = dataFile();
+  std::snprintf(zeichnung.Surface_FillColor, sizeof zeichnung.Surface_FillColor, "%s", "red");
+  zeichnung.LineType = 7;
+  _doparameterattraktualisierung(nullptr, n, 5);
+  const auto after = dataFile();
+  ASSERT_EQ(before.size(), after.size());
+  const std::size_t at = static_cast<std::size_t>(record(n).dataOffset);
+  EXPECT_EQ(std::string(after.begin() + static_cast<long>(at) + 20,
+                        after.begin() + static_cast<long>(at) + 23),
+            "red");
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    if (k < at + 20 || k >= at + 40) EXPECT_EQ(before[k], after[k]) << k;
+  }
 }
 
 }  // namespace layer_moves_test
