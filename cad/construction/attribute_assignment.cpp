@@ -125,17 +125,17 @@ float frameDistance(const TexturePoint& a, const TexturePoint& b) {
   return static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz));
 }
 
-// Rebuilds the display entries of a rewritten entry; drawn pickable unless
-// the caller redraws everything afterwards.
-void redisplayAssigned(Widget widget, long record, bool draw) {
+// Rebuilds the display entries of a rewritten entry and draws them pickable.
+void redisplayAssigned(Widget widget, long record) {
   qmCAD_RemoveFromDisplayList(widget, record);
   const auto n = static_cast<std::int32_t>(record);
   PutEntity2Model(widget, &n);
-  if (draw) showentity(n, 2);
+  showentity(n, 2);
 }
 
 // Writes the current item into every grouped entry on a shown layer but the
-// parts of walls and complex solids, then redraws once.
+// parts of walls and complex solids; the one redraw at the end rebuilds the
+// display entries of every entry from the model.
 void assignToWholeGroup(Widget widget) {
   const long last = functiongetmaxrecords_lng();
   for (long n = 1; n <= last; ++n) {
@@ -143,9 +143,7 @@ void assignToWholeGroup(Widget widget) {
     if (functionreadindex_short(&m) == 0 || zeichnung.layerVisible[cadindex.layer] == 0 ||
         IsGrouped(cadindex.flags) == 0 || cadindex.applicationType == APPLICATION_WALL_LINE)
       continue;
-    if (qm_GiveeingabekennungAttribut(widget, assignment.key.c_str(), assignment.value.c_str(),
-                                      n) != 0)
-      redisplayAssigned(widget, n, false);
+    qm_GiveeingabekennungAttribut(widget, assignment.key.c_str(), assignment.value.c_str(), n);
   }
   qmCAD_DisplayDrawing(widget, 0);
 }
@@ -188,7 +186,7 @@ void assignToPickedEntry(Widget widget, float x, float y, float z) {
   if (remoteindicateentity_short(widget, &index, x, y, z, "0", "0", 1) == 0) return;
   if (qm_GiveeingabekennungAttribut(widget, assignment.key.c_str(), assignment.value.c_str(),
                                     index) != 0)
-    redisplayAssigned(widget, index, true);
+    redisplayAssigned(widget, index);
 }
 
 void assignmentPreview(Widget widget, short command, float x, float y, float z) {
@@ -224,9 +222,12 @@ short qm_GiveeingabekennungAttribut(Widget, const char* key, const char* value, 
     cadindex.attributeLength = 0;
   }
   if (functionsetattribut_short(key, value) == 0) return 0;
-  const std::string text(attribut, static_cast<std::size_t>(cadindex.attributeLength));
+  // The writer reads the text while it rewrites the current records.
+  static std::array<char, kAttributeTextSize> text;
+  std::memcpy(text.data(), attribut, text.size());
+  text.back() = '\0';
   n = record;
-  if (addnewattribut(nullptr, &n, text.c_str()) == 0) return 0;
+  if (addnewattribut(nullptr, &n, text.data()) == 0) return 0;
   assignment.lastRecord = record;
   return 1;
 }
