@@ -16,6 +16,7 @@
 #include "solid_writers.h"
 #include "qm_answers.h"
 #include "qm_frame.h"
+#include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_window_layout.h"

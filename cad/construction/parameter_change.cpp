@@ -36,16 +36,12 @@ bool parameterGroupRun = false;
 
 template <typename R, std::size_t N>
 R readRecordAt(long position, const char* function) {
-  data_records::seekTo(talvosys.dataHandle, position, function);
-  return data_records::read<R, N>(talvosys.dataHandle, function);
+  return data_records::readAt<R, N>(talvosys.dataHandle, position, function);
 }
 
 template <typename R, std::size_t N>
 void writeRecordAt(long position, const R& record, const char* function) {
-  std::array<std::uint8_t, N> bytes{};
-  encodeRecord(record, bytes);
-  data_records::seekTo(talvosys.dataHandle, position, function);
-  data_records::writeFrom(talvosys.dataHandle, bytes, function);
+  data_records::writeAt<R, N>(talvosys.dataHandle, position, record, function);
   syncdhandle();
 }
 

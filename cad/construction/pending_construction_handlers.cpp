@@ -20,10 +20,6 @@ short new_elementplace(Widget widget, short command, short phase, float x, float
   return pendingCommandHandler("new_elementplace", widget, command, phase, x, y, z, pointFlag);
 }
 
-short new_changeelement2platzhalter(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_changeelement2platzhalter", widget, command, phase, x, y, z, pointFlag);
-}
-
 short new_element2main(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_element2main", widget, command, phase, x, y, z, pointFlag);
 }

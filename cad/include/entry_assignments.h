@@ -36,3 +36,14 @@ void _aktualisierunglinie(long position, short mode, short keepLineType);
 void _aktualisierungsurf(long position, short mode);
 void _aktualisierungsolid(short mode, long position);
 void _aktualisierungkomplex(Widget widget, long position, short mode);
+
+// --- Element display switches --------------------------------------------------
+
+// Sets (flag -1) or clears (flag 0) the placeholder bit of element entry
+// `record`; rewrites the record and, with `redraw`, redraws the entry only
+// when the bit changes, then sets *changed to 1.
+void _changeelement(Widget widget, short flag, short redraw, long record, short* changed);
+// Clears (flag -1) or sets (flag 0) the bit that switches the element's
+// dimension chains off; otherwise as _changeelement.
+void _dochangeelementmassketten(Widget widget, short flag, short redraw, long record,
+                                short* changed);

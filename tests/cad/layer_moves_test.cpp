@@ -1,7 +1,8 @@
 // Layer moves with the parts of walls and solids, light and camera lines
 // with their attribute texts and numbering, the point handed over by the
-// snap point command, and the current parameters applied to entries and
-// their parts by mode (protected line types, fill colour only).
+// snap point command, the current parameters applied to entries and their
+// parts by mode (protected line types, fill colour only), and the display
+// switches of elements.
 #include "construction_drawing.h"
 #include "work_shapes.h"
 
@@ -13,6 +14,7 @@
 #include "solid_writers.h"
 #include "qm_answers.h"
 #include "qm_vdisk.h"
+#include "qm_window_records.h"
 #include "qm_dim.h"
 #include "qm_window_records.h"
 
@@ -202,8 +204,52 @@ TEST_F(ParameterChange, FillColourModeChangesOnlyTheSurfaceHeader) {
                         after.begin() + static_cast<long>(at) + 23),
             "red");
   for (std::size_t k = 0; k < after.size(); ++k) {
-    if (k < at + 20 || k >= at + 40) EXPECT_EQ(before[k], after[k]) << k;
+    if (k >= at + 20 && k < at + 40) continue;
+    EXPECT_EQ(before[k], after[k]) << k;
   }
+}
+
+class ElementSwitches : public LayerMoves {
+ protected:
+  long element() {
+    PlacementMatrix identity{};
+    for (int k = 0; k < 4; ++k) identity.values[k * 5] = 1;
+    long n = 0;
+    addnewelement("/lib", "tuer", &identity, "how=96;", &n);
+    return n;
+  }
+  std::uint8_t elementFlags(long n) {
+    return dataFile()[static_cast<std::size_t>(record(n).dataOffset) + 43];
+  }
+};
+
+TEST_F(ElementSwitches, WholeDrawingGroupAndDimensionBits) {
+  const long a = element(), b = element();
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  EXPECT_EQ(new_changeelement2platzhalter(nullptr, 187, 1, 0, 0, 0, 0), 0) << "no question";
+  EXPECT_EQ(elementFlags(a) & ELEMENT_PLACEHOLDER, ELEMENT_PLACEHOLDER);
+  EXPECT_EQ(elementFlags(b) & ELEMENT_PLACEHOLDER, ELEMENT_PLACEHOLDER);
+
+  select(a);
+  qm_QueueAnswer(0);  // the group
+  EXPECT_EQ(new_changeelement2platzhalter(nullptr, 136, 1, 0, 0, 0, 0), 0);
+  EXPECT_EQ(elementFlags(a), 0);
+  EXPECT_EQ(elementFlags(b), ELEMENT_PLACEHOLDER) << "not selected";
+
+  qm_QueueAnswer(0);
+  new_changeelement2platzhalter(nullptr, 189, 1, 0, 0, 0, 0);
+  EXPECT_EQ(elementFlags(a), 2) << "dimension chains off";
+  qm_QueueAnswer(0);
+  new_changeelement2platzhalter(nullptr, 190, 1, 0, 0, 0, 0);
+  EXPECT_EQ(elementFlags(a), 0);
+
+  short changed = 0;
+  _changeelement(nullptr, 0, 0, b, &changed);
+  EXPECT_EQ(changed, 1);
+  changed = 0;
+  _changeelement(nullptr, 0, 0, b, &changed);
+  EXPECT_EQ(changed, 0) << "no change, no rewrite";
 }
 
 }  // namespace layer_moves_test
