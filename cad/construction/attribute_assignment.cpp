@@ -179,9 +179,7 @@ short startAssignmentPicks(Widget widget, short command, GroupAnswer answer) {
 
 // Picks an entry of any kind at the point and writes the current item into it.
 void assignToPickedEntry(Widget widget, float x, float y, float z) {
-  talvosys.currentPoint[0] = x;
-  talvosys.currentPoint[1] = y;
-  talvosys.currentPoint[2] = z;
+  takeCurrentPoint(x, y, z);
   std::int32_t index = 0;
   if (remoteindicateentity_short(widget, &index, x, y, z, "0", "0", 1) == 0) return;
   if (qm_GiveeingabekennungAttribut(widget, assignment.key.c_str(), assignment.value.c_str(),
@@ -202,6 +200,18 @@ void endAssignmentCommand(Widget widget) {
     selectinvert();
     doblanking(widget, 1);
   }
+}
+
+// Phases 3 and 5 of the commands that write the item into picked entries.
+short pickingPhase(Widget widget, short command, short phase, float x, float y, float z,
+                   short pointFlag) {
+  if (phase == 3) {
+    if (pointFlag != 0 && global_times == 1) assignToPickedEntry(widget, x, y, z);
+    assignmentPreview(widget, command, x, y, z);
+  } else if (phase == 5) {
+    endAssignmentCommand(widget);
+  }
+  return 0;
 }
 
 void setAssignedItem(const char* key, std::string value) {
@@ -250,15 +260,8 @@ short new_attributzuweisung(Widget widget, short command, short phase, float x, 
       }
       return startAssignmentPicks(widget, command, attributeGroupStep(widget));
     }
-    case 3:
-      if (pointFlag != 0 && global_times == 1) assignToPickedEntry(widget, x, y, z);
-      assignmentPreview(widget, command, x, y, z);
-      return 0;
-    case 5:
-      endAssignmentCommand(widget);
-      return 0;
     default:
-      return 0;
+      return pickingPhase(widget, command, phase, x, y, z, pointFlag);
   }
 }
 
@@ -270,15 +273,8 @@ short new_texturzuweisung(Widget widget, short command, short phase, float x, fl
       assignment.textureCode = buildTextureCode(0, 1, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, kUnitTextureFrame);
       setAssignedItem(kTextureKey, assignment.textureCode);
       return startAssignmentPicks(widget, command, textureGroupStep(widget));
-    case 3:
-      if (pointFlag != 0 && global_times == 1) assignToPickedEntry(widget, x, y, z);
-      assignmentPreview(widget, command, x, y, z);
-      return 0;
-    case 5:
-      endAssignmentCommand(widget);
-      return 0;
     default:
-      return 0;
+      return pickingPhase(widget, command, phase, x, y, z, pointFlag);
   }
 }
 
@@ -287,9 +283,7 @@ namespace {
 // The bitmap steps 1 to 3 take the frame; from step 4 on each point picks.
 void bitmapFramePoint(Widget widget, float x, float y, float z) {
   const TexturePoint p{x, y, z};
-  talvosys.currentPoint[0] = x;
-  talvosys.currentPoint[1] = y;
-  talvosys.currentPoint[2] = z;
+  takeCurrentPoint(x, y, z);
   auto& frame = assignment.frame;
   switch (global_times) {
     case 1:

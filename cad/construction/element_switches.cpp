@@ -118,9 +118,7 @@ short new_changeelement2platzhalter(Widget widget, short command, short phase, f
     }
     case 3: {
       if (pointFlag == 0) return 0;
-      talvosys.currentPoint[0] = x;
-      talvosys.currentPoint[1] = y;
-      talvosys.currentPoint[2] = z;
+      takeCurrentPoint(x, y, z);
       std::int32_t index = 0;
       if (remoteindicateentity_short(widget, &index, x, y, z, "4", "0", 1) != 0)
         switchElement(widget, *c, 1, index, nullptr);

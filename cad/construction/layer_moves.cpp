@@ -139,9 +139,7 @@ short new_movelayer(Widget widget, short command, short phase, float x, float y,
     }
     case 3:
       if (pointFlag != 0) {
-        talvosys.currentPoint[0] = x;
-        talvosys.currentPoint[1] = y;
-        talvosys.currentPoint[2] = z;
+        takeCurrentPoint(x, y, z);
         std::int32_t index = 0;
         if (remoteindicateentity_short(widget, &index, x, y, z, "0", "0", 1) != 0) {
           _changelayer(&markerCommands.moved, zeichnung.Layer, index);
@@ -267,9 +265,7 @@ short new_schnapppunkt(Widget widget, short command, short phase, float x, float
       return startSteps(widget, command);
     case 3:
       if (pointFlag == 0 || global_times != 1) return 0;
-      talvosys.currentPoint[0] = x;
-      talvosys.currentPoint[1] = y;
-      talvosys.currentPoint[2] = z;
+      takeCurrentPoint(x, y, z);
       global_KommandoModus = 0;
       return 0;
     case 5:

@@ -246,9 +246,7 @@ short new_parameterchange(Widget widget, short command, short phase, float x, fl
     }
     case 3: {
       if (pointFlag == 0 || global_times != 1) return 0;
-      talvosys.currentPoint[0] = x;
-      talvosys.currentPoint[1] = y;
-      talvosys.currentPoint[2] = z;
+      takeCurrentPoint(x, y, z);
       std::int32_t index = 0;
       if (remoteindicateentity_short(widget, &index, x, y, z, "1,2,3,5,9", "!5", 1) != 0) {
         const long n = index;

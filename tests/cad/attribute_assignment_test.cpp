@@ -30,13 +30,6 @@ class AttributeAssignment : public talvo_test::ConstructionDrawing {
     cadindex.applicationType = applicationType;
     return functionaddnewline_lng(0, y, 0, 1, y, 0, layer, "black", "black", 1, 1, 1, "");
   }
-  std::string attributeOf(long n) {
-    const auto r = record(n);
-    if (r.attributeOffset <= 0 || r.attributeLength <= 0) return "";
-    const auto file = dataFile();
-    return std::string(file.begin() + r.attributeOffset,
-                       file.begin() + r.attributeOffset + r.attributeLength);
-  }
   static void massItem(const char* text) {
     std::snprintf(Global_MassCalcItem, sizeof Global_MassCalcItem, "%s", text);
   }

@@ -41,13 +41,6 @@ class LayerMoves : public talvo_test::ConstructionDrawing {
     cadindex.applicationType = applicationType;
     return functionaddnewline_lng(0, y, 0, 1, y, 0, 1, "black", "black", 1, 1, 1, attribute);
   }
-  std::string attributeOf(long n) {
-    const auto r = record(n);
-    if (r.attributeOffset <= 0 || r.attributeLength <= 0) return "";
-    const auto file = dataFile();
-    return std::string(file.begin() + r.attributeOffset,
-                       file.begin() + r.attributeOffset + r.attributeLength);
-  }
   // A wall: axis 1, side lines 2 and 3, side surfaces 4 and 5, solid 6.
   void wall() {
     ASSERT_EQ(line(0, APPLICATION_WALL), 1);
