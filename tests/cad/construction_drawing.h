@@ -62,6 +62,14 @@ class ConstructionDrawing : public DrawingTest {
     vdisk_fflushall();
     return readBytes(dir_ + "/plan.ddd");
   }
+  // The attribute text of record n as stored ("" without one).
+  std::string attributeOf(long n) {
+    const auto r = record(n);
+    if (r.attributeOffset <= 0 || r.attributeLength <= 0) return "";
+    const Bytes file = dataFile();
+    return std::string(file.begin() + r.attributeOffset,
+                       file.begin() + r.attributeOffset + r.attributeLength);
+  }
   // Every vertex record of surface n (the start vertex first); an erased
   // surface keeps its data where it was.
   std::vector<Vertex> vertices(long n) {
