@@ -3,7 +3,7 @@
 // a suspended command.
 #include "entry_assignments.h"
 
-#include "../commands/object_parts.h"
+#include "object_parts.h"
 #include "command_handlers.h"
 #include "command_steps.h"
 #include "construction_commands.h"
