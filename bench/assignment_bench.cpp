@@ -4,6 +4,7 @@
 // addnewattribut and redraws once. Counters: the ratio, the C++ allocations
 // of a run and the full redraws.
 #include "bench_counters.h"
+#include "bench_frame.h"
 #include "bench_ratio.h"
 #include "bench_scratch.h"
 
@@ -33,28 +34,11 @@ constexpr int kLines = 50000;
 constexpr char kText[] = "Wand";
 
 const std::string& folder() {
-  static const std::string& path = []() -> const std::string& {
-    const std::string& made = talvo_bench::scratchFolder("assignment");
-    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
-                  made.c_str());
-    return made;
-  }();
+  static const std::string& path = talvo_bench::kernelWorkFolder("assignment");
   return path;
 }
 
-bool arraysReady() {
-  static const bool ready = [] {
-    modul_init_mode = 0;
-    if (program_malloc(nullptr) != 0) return false;
-    modul_init_mode = 3;
-    folder();
-    talvosys.VirtuellerLinienSpeicher = 200000;
-    short layout = 1;
-    setzediefenstergroessen(&layout, 0);
-    return true;
-  }();
-  return ready;
-}
+bool arraysReady() { return !folder().empty(); }
 
 // A new drawing of selected lines with its display list; false when it
 // cannot be opened.

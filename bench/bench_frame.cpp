@@ -7,12 +7,14 @@
 #include "qm_graphics_records.h"
 #include "qm_kernel_arrays.h"
 #include "qm_services.h"
+#include "qm_system.h"
 #include "qm_window_layout.h"
 
 #include <X11/Xlib.h>
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -30,6 +32,24 @@ bool startFrame(char* programName, int startMode) {
   char* argv[] = {programName, nullptr};
   result = qmVw_InitToplevelForm(1, argv, programName, nullptr, startMode);
   return result;
+}
+
+const std::string& kernelWorkFolder(const char* stem) {
+  static const bool arrays = [] {
+    modul_init_mode = 0;
+    const bool made = program_malloc(nullptr) == 0;
+    modul_init_mode = 3;
+    return made;
+  }();
+  static const std::string none;
+  if (!arrays) return none;
+  const std::string& folder = scratchFolder(stem);
+  std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
+                folder.c_str());
+  talvosys.VirtuellerLinienSpeicher = 200000;
+  short layout = 1;
+  setzediefenstergroessen(&layout, 0);
+  return folder;
 }
 
 void installDrawingArrays() {

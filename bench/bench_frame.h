@@ -2,6 +2,8 @@
 // process in a private HOME, root logins allowed.
 #pragma once
 
+#include <string>
+
 #include <X11/Intrinsic.h>
 
 namespace talvo_bench {
@@ -16,6 +18,12 @@ bool startFrame(char* programName, int startMode);
 // koor and linep (points 0..2000), the view matrices, the work matrix, the
 // zoom stack and the screen segment.
 void installDrawingArrays();
+
+// The kernel's work arrays of start mode 0 (made once; the start mode is
+// then 3), the temporary folder in a scratch folder named after `stem`,
+// pick-file pages of 200000 lines and one drawing window. The folder, or
+// "" when the arrays cannot be made.
+const std::string& kernelWorkFolder(const char* stem);
 
 // startFrame in start mode 1 on GLX with the drawing arrays installed, the
 // drawing-area sizes and the window clip edges read; false without a
