@@ -4,10 +4,6 @@
 
 #include "qm_trace.h"
 
-short new_erzeugebool(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_erzeugebool", widget, command, phase, x, y, z, pointFlag);
-}
-
 short new_elementplace(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_elementplace", widget, command, phase, x, y, z, pointFlag);
 }

@@ -28,3 +28,20 @@ void __qmCad_ProofOnChangingElement(char* path, char* file);
 const std::vector<PlaneRecord>& writtenTempPlanes();
 const std::vector<EdgeRecord>& writtenTempEdges();
 void clearWrittenTempSolids();
+
+// --- The temporary solid set by directory and name ---------------------------------
+// Opens (creating) the three files of the set into `hidden`.
+void opensolidtempfile(const char* directory, const char* name);
+// Closes the three files of the set.
+void closesolidtempfile();
+// Removes the three files of the set; a missing file is no error.
+int killsolidtempfile(const char* directory, const char* name);
+// End marks: the last plane's chain closed and the end-mark plane appended;
+// the last solid's link set to 0.
+void schreibetempplaneabschluss();
+void schreibetempsolidabschluss();
+// Readers: solid n into `solid` (-1); plane n into `plane` (1 when not
+// deleted); edge n into `kante` (1 when not deleted).
+short functionreadsolid4planes_short(const std::int32_t* n);
+short functionreadplane_short(std::int32_t n);
+short functionreadkante_short(const std::int32_t* n);

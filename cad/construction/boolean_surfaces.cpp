@@ -1,0 +1,318 @@
+// Boolean operations on two coplanar surfaces: both outlines of the line work
+// range are projected into the second surface's plane, combined there by
+// Clipper on integer coordinates of 0.00001 m, and every resulting outer
+// polygon with its holes is written back as one surface. The only file that
+// includes Clipper.
+#include "boolean_operations.h"
+
+#include "construction_commands.h"
+#include "display_list.h"
+#include "drawing_files.h"
+#include "drawing_records.h"
+#include "surface_writers.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_work_records.h"
+
+#include <polyclipping/clipper.hpp>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Helpers live in a named namespace of their own: the kernel may be built
+// in unity batches beside files with helpers of the same names.
+namespace {
+namespace surface_boolean {
+
+constexpr double kSamePoint = 0.00001;  // construction tolerance
+constexpr double kInPlane = 0.0005;     // coplanarity of the cut tables
+constexpr double kUnit = 0.00001;       // one integer step of the plane frame
+constexpr std::uint8_t kJumpLineType = 255;
+constexpr short kApplicationSurface = 10;
+constexpr std::uint8_t kFlagsDropped = 0x80 | 0x40;
+
+using Vec = std::array<double, 3>;
+
+Vec operator-(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Vec operator+(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+Vec operator*(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec cross(const Vec& a, const Vec& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double length(const Vec& a) { return std::sqrt(dot(a, a)); }
+
+// One edge of an operand with the look of its work line.
+struct SourceEdge {
+  Vec from, to;
+  WorkLine look;
+};
+using Contour = std::vector<SourceEdge>;
+
+Vec pointOf(short n) {
+  const ModelPoint& p = koor[dim1(&koor_ad, n)];
+  return {p.x, p.y, p.z};
+}
+
+bool samePoint(const Vec& a, const Vec& b) {
+  return std::fabs(a[0] - b[0]) < kSamePoint && std::fabs(a[1] - b[1]) < kSamePoint &&
+         std::fabs(a[2] - b[2]) < kSamePoint;
+}
+
+// The lines first..last as closed contours, split at jump lines and where a
+// line does not start at the end of the line before it.
+std::vector<Contour> contoursOf(long first, long last) {
+  std::vector<Contour> contours;
+  bool open = false;
+  for (long i = first; i <= last; ++i) {
+    const WorkLine& line = linep[dim1(&linep_ad, static_cast<int>(i))];
+    if (line.lineType == kJumpLineType) {
+      open = false;
+      continue;
+    }
+    SourceEdge edge{pointOf(line.startPoint), pointOf(line.endPoint), line};
+    if (!open || !samePoint(contours.back().back().to, edge.from)) contours.emplace_back();
+    contours.back().push_back(edge);
+    open = true;
+  }
+  return contours;
+}
+
+// Newell's sums over every contour: the normal times twice the area.
+Vec newellSums(const std::vector<Contour>& contours) {
+  Vec n{0, 0, 0};
+  for (const Contour& contour : contours) {
+    for (std::size_t i = 0; i < contour.size(); ++i) {
+      const Vec& p = contour[i].from;
+      const Vec& q = contour[(i + 1) % contour.size()].from;
+      n[0] += (p[1] - q[1]) * (p[2] + q[2]);
+      n[1] += (p[2] - q[2]) * (p[0] + q[0]);
+      n[2] += (p[0] - q[0]) * (p[1] + q[1]);
+    }
+  }
+  return n;
+}
+
+// The plane frame of the second surface: origin, unit axes u and v and the
+// unit normal n = u x v.
+struct PlaneFrame {
+  Vec origin, u, v, n;
+
+  ClipperLib::IntPoint project(const Vec& p) const {
+    const Vec d = p - origin;
+    return {static_cast<ClipperLib::cInt>(std::llround(dot(d, u) / kUnit)),
+            static_cast<ClipperLib::cInt>(std::llround(dot(d, v) / kUnit))};
+  }
+  Vec model(const ClipperLib::IntPoint& p) const {
+    return origin + u * (static_cast<double>(p.X) * kUnit) +
+           v * (static_cast<double>(p.Y) * kUnit);
+  }
+};
+
+std::size_t distinctPoints(const std::vector<Contour>& contours, std::size_t enough) {
+  std::vector<Vec> seen;
+  for (const Contour& contour : contours)
+    for (const SourceEdge& edge : contour) {
+      bool known = false;
+      for (const Vec& p : seen) known = known || samePoint(p, edge.from);
+      if (!known) seen.push_back(edge.from);
+      if (seen.size() >= enough) return seen.size();
+    }
+  return seen.size();
+}
+
+// B's frame, when both operands lie in its plane and each has an area.
+std::optional<PlaneFrame> commonPlane(const std::vector<Contour>& a,
+                                      const std::vector<Contour>& b) {
+  if (distinctPoints(a, 3) < 3 || distinctPoints(b, 3) < 3) return std::nullopt;
+  const Vec sums = newellSums(b);
+  const double twiceArea = length(sums);
+  if (twiceArea < kSamePoint * kSamePoint) return std::nullopt;
+  PlaneFrame frame;
+  frame.n = sums * (1.0 / twiceArea);
+  frame.origin = b.front().front().from;
+  for (const auto* operand : {&a, &b})
+    for (const Contour& contour : *operand)
+      for (const SourceEdge& edge : contour)
+        if (std::fabs(dot(edge.from - frame.origin, frame.n)) > kInPlane ||
+            std::fabs(dot(edge.to - frame.origin, frame.n)) > kInPlane)
+          return std::nullopt;
+  if (std::fabs(dot(newellSums(a), frame.n)) < kSamePoint * kSamePoint) return std::nullopt;
+  // u along B's first edge that is not perpendicular to the plane.
+  for (const Contour& contour : b)
+    for (const SourceEdge& edge : contour) {
+      const Vec d = edge.to - edge.from;
+      const Vec inPlane = d - frame.n * dot(d, frame.n);
+      const double l = length(inPlane);
+      if (l < kSamePoint) continue;
+      frame.u = inPlane * (1.0 / l);
+      frame.v = cross(frame.n, frame.u);
+      return frame;
+    }
+  return std::nullopt;
+}
+
+ClipperLib::Paths pathsOf(const std::vector<Contour>& contours, const PlaneFrame& frame) {
+  ClipperLib::Paths paths;
+  for (const Contour& contour : contours) {
+    ClipperLib::Path path;
+    for (const SourceEdge& edge : contour) {
+      const ClipperLib::IntPoint p = frame.project(edge.from);
+      if (path.empty() || !(path.back() == p)) path.push_back(p);
+    }
+    if (path.size() > 1 && path.front() == path.back()) path.pop_back();
+    if (path.size() >= 3) paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+// Operands of each code: subject, clip, clip type. B - A for 446 to 448.
+struct Operation {
+  bool secondIsSubject;
+  ClipperLib::ClipType type;
+};
+std::optional<Operation> operationOf(short code) {
+  switch (code) {
+    case 443: return Operation{false, ClipperLib::ctIntersection};
+    case 444: return Operation{false, ClipperLib::ctXor};
+    case 445: return Operation{false, ClipperLib::ctUnion};
+    case 446:
+    case 447:
+    case 448: return Operation{true, ClipperLib::ctDifference};
+    default: return std::nullopt;
+  }
+}
+
+// One result surface: its outer polygon first (anticlockwise about the
+// normal), then its holes (clockwise).
+using ResultSurface = std::vector<ClipperLib::Path>;
+
+void collectSurfaces(const ClipperLib::PolyNode& outer, std::vector<ResultSurface>& surfaces) {
+  ResultSurface surface{outer.Contour};
+  if (!ClipperLib::Orientation(surface.front())) ClipperLib::ReversePath(surface.front());
+  for (const ClipperLib::PolyNode* hole : outer.Childs) {
+    ClipperLib::Path path = hole->Contour;
+    if (ClipperLib::Orientation(path)) ClipperLib::ReversePath(path);
+    surface.push_back(std::move(path));
+    for (const ClipperLib::PolyNode* island : hole->Childs) collectSurfaces(*island, surfaces);
+  }
+  surfaces.push_back(std::move(surface));
+}
+
+// The look of the source edge that the plane segment p-q lies on, else
+// that of B's first line.
+const WorkLine& lookOf(const ClipperLib::IntPoint& p, const ClipperLib::IntPoint& q,
+                       const PlaneFrame& frame, const std::vector<Contour>& b,
+                       const std::vector<Contour>& a) {
+  const Vec from = frame.model(p);
+  const Vec to = frame.model(q);
+  const auto onEdge = [&](const SourceEdge& edge, const Vec& point) {
+    const Vec e = edge.to - edge.from;
+    const double l = length(e);
+    if (l < kSamePoint) return false;
+    const Vec d = point - edge.from;
+    const double along = dot(d, e) / l;
+    if (along < -kInPlane || along > l + kInPlane) return false;
+    return length(d - e * (along / l)) <= kInPlane;
+  };
+  for (const auto* operand : {&b, &a})
+    for (const Contour& contour : *operand)
+      for (const SourceEdge& edge : contour)
+        if (onEdge(edge, from) && onEdge(edge, to)) return edge.look;
+  return b.front().front().look;
+}
+
+// Whether the surface fits the work arrays and a surface record (a start or
+// jump vertex per polygon besides its corners).
+bool fitsWorkArrays(const ResultSurface& surface) {
+  std::size_t needed = 0;
+  for (const ClipperLib::Path& path : surface) needed += path.size() + 1;
+  return needed < static_cast<std::size_t>(MaximalPoints4Surface);
+}
+
+// The result surface as work points and lines 1 onwards.
+void loadSurface(const ResultSurface& surface, const PlaneFrame& frame,
+                 const std::vector<Contour>& b, const std::vector<Contour>& a) {
+  resetlinep();
+  short point = 0;
+  short line = 0;
+  for (const ClipperLib::Path& path : surface) {
+    const short first = static_cast<short>(point + 1);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      const Vec p = frame.model(path[i]);
+      koor[dim1(&koor_ad, ++point)] = {static_cast<float>(p[0]), static_cast<float>(p[1]),
+                                       static_cast<float>(p[2])};
+    }
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      WorkLine& l = linep[dim1(&linep_ad, ++line)];
+      l = lookOf(path[i], path[(i + 1) % path.size()], frame, b, a);
+      l.startPoint = static_cast<short>(first + i);
+      l.endPoint = static_cast<short>(i + 1 < path.size() ? first + i + 1 : first);
+      l.chordMarker = 0;
+    }
+  }
+  talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
+  talvosys.pointRangeEnd = point;
+  talvosys.lineRangeEnd = line;
+}
+
+short combine(Widget widget, long line1, long line2, short code) {
+  const std::optional<Operation> operation = operationOf(code);
+  if (!operation || line1 < 1 || line2 <= line1 || talvosys.lineRangeEnd < line2) return 0;
+  // The reader of the second surface left its index record current.
+  const IndexRecord second = cadindex;
+  readattribut();
+  const std::string attribute = attribut;
+
+  const std::vector<Contour> a = contoursOf(line1, line2 - 1);
+  const std::vector<Contour> b = contoursOf(line2, talvosys.lineRangeEnd);
+  if (a.empty() || b.empty()) return 0;
+  const std::optional<PlaneFrame> frame = commonPlane(a, b);
+  if (!frame) return 0;
+
+  ClipperLib::PolyTree tree;
+  try {
+    ClipperLib::Clipper clipper;
+    const ClipperLib::Paths pathsA = pathsOf(a, *frame);
+    const ClipperLib::Paths pathsB = pathsOf(b, *frame);
+    clipper.AddPaths(operation->secondIsSubject ? pathsB : pathsA, ClipperLib::ptSubject, true);
+    clipper.AddPaths(operation->secondIsSubject ? pathsA : pathsB, ClipperLib::ptClip, true);
+    if (!clipper.Execute(operation->type, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd))
+      return 0;
+  } catch (const ClipperLib::clipperException& e) {
+    ctrace(1, e.what());
+    return 0;
+  }
+  std::vector<ResultSurface> surfaces;
+  for (const ClipperLib::PolyNode* outer : tree.Childs) collectSurfaces(*outer, surfaces);
+  if (surfaces.empty()) return 0;
+  for (const ResultSurface& surface : surfaces)
+    if (!fitsWorkArrays(surface)) return 0;
+
+  const std::uint8_t layer = zeichnung.Layer;
+  zeichnung.Layer = second.layer;
+  const short flags = static_cast<short>(second.flags & ~kFlagsDropped);
+  qmCAD_SyncEntry2Model(widget, 1);
+  for (const ResultSurface& surface : surfaces) {
+    loadSurface(surface, *frame, b, a);
+    functionaddnewsurf_lng(kApplicationSurface, flags, 255, attribute.c_str(), &linep_ad, linep,
+                           &koor_ad, koor);
+  }
+  qmCAD_SyncEntry2Model(widget, 3);
+  zeichnung.Layer = layer;
+  resetlinep();
+  return -1;
+}
+
+}  // namespace surface_boolean
+}  // namespace
+
+short functionboolsurfaces_short(Widget widget, long line1, long line2, short code) {
+  return surface_boolean::combine(widget, line1, line2, code);
+}
