@@ -7,7 +7,7 @@
 #include "construction_commands.h"
 #include "surface_writers.h"
 
-#include "qm_field.h"
+#include "qm_fields.h"
 
 #include <array>
 #include <cmath>
@@ -97,7 +97,7 @@ class BooleanSurfaces : public talvo_test::ConstructionDrawing {
       const ModelPoint& pe = koor[previousEnd];
       if (previousEnd == 0 || s.x != pe.x || s.y != pe.y || s.z != pe.z) result.emplace_back();
       result.back().corners.push_back({s.x, s.y, s.z});
-      result.back().colors.push_back(qm_field::text(l.color));
+      result.back().colors.push_back(qm_field::trimmedBlanks(qm_field::text(l.color)));
       previousEnd = l.endPoint;
     }
     return result;

@@ -1,0 +1,217 @@
+// The Boolean command through the dispatch's phase functions on a drawn
+// drawing: window 1 in plan at 20 pixels to the metre, operands picked at
+// model points (Shift held, so no "Richtig?"), records and files read back.
+#include "drawing_fixture.h"
+#include "drawing_test.h"
+#include "drawn_windows.h"
+#include "talvo_test.h"
+
+#include "command_dispatch.h"
+#include "command_handlers.h"
+#include "construction_commands.h"
+#include "display_list.h"
+#include "drawing_files.h"
+#include "drawing_records.h"
+#include "entity_writers.h"
+#include "solid_writers.h"
+#include "surface_writers.h"
+#include "qm_answers.h"
+#include "qm_fields.h"
+#include "qm_frame.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_services.h"
+#include "qm_system.h"
+#include "qm_vdisk.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct At {
+  float x, y, z;
+};
+
+class BooleanCommand : public talvo_test::WindowDrawingTest {
+ protected:
+  void SetUp() override {
+    WindowDrawingTest::SetUp();
+    talvo_test::planWindowsForPicking();
+    std::snprintf(zeichnung.OutlineColor, sizeof zeichnung.OutlineColor, "%s", "black");
+    std::snprintf(zeichnung.Surface_FillColor, sizeof zeichnung.Surface_FillColor, "%s",
+                  "grey90");
+    zeichnung.Line_Pen = zeichnung.Line_Width = zeichnung.LineType = 1;
+    zeichnung.Layer = 1;
+    zeichnung.Solid_AutoMode = 0;
+    talvosys.Use_QueryBox = 1;
+    Modul_DialogFlag = 0;
+    global_KommandoModus = 0;
+    open();
+    openDisplayList();
+    qm_ClearAnswers();
+    qm_ForceShiftState(1);
+  }
+  void TearDown() override {
+    qm_ClearAnswers();
+    qm_ForceShiftState(-1);
+    WindowDrawingTest::TearDown();
+  }
+
+  // The axis-parallel rectangle at height z as a surface of `type`.
+  static long rectangle(float x0, float y0, float x1, float y1, float z, short type = 10) {
+    qmCAD_SyncEntry2Model(nullptr, 1);
+    const long n = functionaddnewsurfrectangle_lng(x0, y0, z, x1, y1, 0, type, 0, 255, "");
+    qmCAD_SyncEntry2Model(nullptr, 3);
+    return n;
+  }
+  // The box [x0, x1] x [y0, y1] x [0, 1] as a simple solid.
+  static long box(float x0, float y0, float x1, float y1) {
+    long bottom = rectangle(x0, y0, x1, y1, 0, APPLICATION_WALL_LINE);
+    long top = rectangle(x0, y0, x1, y1, 1, APPLICATION_WALL_LINE);
+    long solid = 0;
+    qmCAD_SyncEntry2Model(nullptr, 1);
+    addnewsolid(&bottom, &top, "p", APPLICATION_NORMAL, "", &solid);
+    qmCAD_SyncEntry2Model(nullptr, 3);
+    return solid;
+  }
+  static long line(At a, At b) {
+    qmCAD_SyncEntry2Model(nullptr, 1);
+    cadindex.applicationType = APPLICATION_NORMAL;
+    const long n =
+        functionaddnewline_lng(a.x, a.y, a.z, b.x, b.y, b.z, 1, "black", "grey90", 1, 1, 1, "");
+    qmCAD_SyncEntry2Model(nullptr, 3);
+    return n;
+  }
+
+  static void start(short command) {
+    global_KommandoModus = command;
+    initmaincommand(nullptr, command, 0, 0, 0, 0);
+  }
+  // A point at the model position, picked at its pixel.
+  static void point(short command, const At& p) {
+    talvo_test::pickAtModel(p.x, p.y);
+    domaincommand(nullptr, command, p.x, p.y, p.z, kPointGiven);
+  }
+  static void end(short command) { releasemaincommand(nullptr, command, 0, 0, 0, 0); }
+  // The whole command on two picks.
+  static void run(short command, const At& first, const At& second) {
+    start(command);
+    point(command, first);
+    point(command, second);
+    end(command);
+  }
+
+  talvo_test::FixtureIndexRecord record(long n) const {
+    return talvo_test::drawingRecord(dir_, n);
+  }
+  bool erased(long n) const { return record(n).dataOffset < 0; }
+  static long records() { return functiongetmaxrecords_lng(); }
+  talvo_test::Bytes files() const {
+    talvo_test::Bytes both = talvo_test::drawingData(dir_);
+    const talvo_test::Bytes index = talvo_test::readBytes(dir_ + "/plan.iii");
+    both.insert(both.end(), index.begin(), index.end());
+    return both;
+  }
+  // What the private temporary folder holds.
+  static std::set<std::string> temporaryEntries() {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(qm_privateTmpDevice()))
+      names.insert(e.path().filename().string());
+    return names;
+  }
+};
+
+// Unit squares A = (0,0)-(1,1) and B = (0.5,0)-(1.5,1), picked on their
+// outer sides.
+constexpr At kPickA{0, 0.5F, 0};
+constexpr At kPickB{1.5F, 0.5F, 0};
+
+TEST_F(BooleanCommand, SurfaceOperandsGoAsEachCodeAsks) {
+  struct Case {
+    short command;
+    bool firstErased;
+    std::size_t results;
+  };
+  const Case cases[] = {{443, true, 1}, {444, true, 2}, {445, true, 1},
+                        {446, false, 1}, {447, true, 1}, {448, false, 1}};
+  float y = -6;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const long a = rectangle(0, y, 1, y + 1, 0);
+    const long b = rectangle(0.5F, y, 1.5F, y + 1, 0);
+    run(c.command, {0, y + 0.5F, 0}, {1.5F, y + 0.5F, 0});
+    EXPECT_EQ(erased(a), c.firstErased);
+    EXPECT_TRUE(erased(b));
+    ASSERT_EQ(records(), b + static_cast<long>(c.results));
+    for (long n = b + 1; n <= records(); ++n) {
+      EXPECT_EQ(record(n).geometryKind, GEOMETRY_SURFACE);
+      EXPECT_EQ(record(n).applicationType, APPLICATION_NORMAL_SURFACE);
+    }
+    EXPECT_EQ(global_KommandoModus, 0);
+    y += 2;
+  }
+}
+
+TEST_F(BooleanCommand, TheResultIsAnOperandOfTheNextRun) {
+  const long a = rectangle(0, 0, 1, 1, 0);
+  const long b = rectangle(0.5F, 0, 1.5F, 1, 0);
+  run(445, kPickA, kPickB);
+  const long merged = b + 1;
+  ASSERT_EQ(records(), merged);
+  const long c = rectangle(1.5F, 0, 2.5F, 1, 0);
+  run(445, {2.5F, 0.5F, 0}, {0, 0.5F, 0});
+  EXPECT_TRUE(erased(a));
+  EXPECT_TRUE(erased(merged));
+  EXPECT_TRUE(erased(c));
+  ASSERT_EQ(records(), c + 1);
+}
+
+TEST_F(BooleanCommand, TheSameEntryTwiceStartsAgain) {
+  const long a = rectangle(0, 0, 1, 1, 0);
+  const auto before = files();
+  qm_QueueAnswer(0);
+  start(446);
+  point(446, kPickA);
+  EXPECT_EQ(global_times, 2);
+  point(446, kPickA);
+  EXPECT_NE(traced().find("Bestimmen Sie verschiedene Körper."), std::string::npos);
+  EXPECT_EQ(global_times, 1);
+  EXPECT_EQ(global_KommandoModus, 446);
+  end(446);
+  EXPECT_EQ(files(), before);
+  EXPECT_FALSE(erased(a));
+}
+
+TEST_F(BooleanCommand, RefusedOperandsLeaveTheFilesAsTheyWere) {
+  struct Case {
+    const char* what;
+    short command;
+    const char* notice;
+  };
+  const long low = rectangle(0, 0, 1, 1, 0);
+  const long high = rectangle(0.5F, 0, 1.5F, 1, 1);
+  const long plain = line({0, 3, 0}, {1, 3, 0});
+  const long cube = box(3, 0, 4, 1);
+  ASSERT_GT(low * high * plain * cube, 0);
+  const auto temporary = temporaryEntries();
+  const auto before = files();
+
+  qm_QueueAnswer(0);
+  run(445, kPickA, kPickB);
+  EXPECT_NE(traced().find("Die beiden Flächen können nicht bearbeitet werden."),
+            std::string::npos);
+  EXPECT_EQ(files(), before);
+
+  qm_QueueAnswer(0);
+  run(47, {0.5F, 3, 0}, {4, 0.5F, 0});
+  EXPECT_NE(traced().find("Die beiden Körper können nicht bearbeitet werden."),
+            std::string::npos);
+  EXPECT_EQ(files(), before);
+  EXPECT_EQ(temporaryEntries(), temporary);
+}
+
+}  // namespace
