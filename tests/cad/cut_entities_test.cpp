@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,17 @@ class CutEntities : public DisplayListTest {
  protected:
   void SetUp() override {
     DisplayListTest::SetUp();
-    clearWrittenTempSolids();
-    hidden.tempPlaneCount = 0;
-    hidden.tempEdgeSlots = 0;
+    workSet = std::make_unique<BooleanSolidSet>();
+    ASSERT_TRUE(workSet->isOpen());
   }
   void TearDown() override {
+    workSet.reset();
     talvosys.cutMode = 0;
     DisplayListTest::TearDown();
   }
+
+  // The temporary solid set the evaluation cuts write into.
+  std::unique_ptr<BooleanSolidSet> workSet;
 
   // Cuts record n with the plane x = at, once or on both sides.
   void cut(std::int32_t n, double at, short side, bool bothSides) {
@@ -129,18 +133,19 @@ TEST_F(CutEntities, EvaluationWritesAFreeEdgeAndErasesNothing) {
   talvosys.cutMode = 0;
   cut(static_cast<std::int32_t>(source), 1, -1, false);
 
-  ASSERT_EQ(writtenTempPlanes().size(), 1U);
-  const PlaneRecord& p = writtenTempPlanes()[0];
+  ASSERT_EQ(hidden.tempPlaneCount, 1);
+  EXPECT_EQ(functionreadplane_short(1), 1);
+  const PlaneRecord p = plane;
   EXPECT_EQ(p.flags, 8);
   EXPECT_EQ(p.a, 1.0);
   EXPECT_EQ(p.edgeCount, 1);
   EXPECT_EQ(p.solidId, static_cast<std::uint32_t>(source));
   EXPECT_EQ(p.maxY, 1.0F);
-  ASSERT_EQ(writtenTempEdges().size(), 1U);
-  EXPECT_EQ(writtenTempEdges()[0].flags, 0x10);
-  EXPECT_EQ(writtenTempEdges()[0].x2, 0.5F);
-  EXPECT_EQ(hidden.tempPlaneCount, 1);
   EXPECT_EQ(hidden.tempEdgeSlots, 1);
+  const std::int32_t first = p.firstEdge;
+  EXPECT_EQ(functionreadkante_short(&first), 1);
+  EXPECT_EQ(kante.flags, 0x10);
+  EXPECT_EQ(kante.x2, 0.5F);
   EXPECT_EQ(file("iii"), index);
 }
 
