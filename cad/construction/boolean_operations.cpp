@@ -19,14 +19,10 @@
 #include "surface_writers.h"
 #include "construction_commands.h"
 #include "qm_attrib.h"
-#include "qm_error.h"
 #include "qm_kernel_arrays.h"
 #include "qm_messages.h"
 #include "qm_parameters.h"
-#include "qm_services.h"
 #include "qm_system.h"
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -42,8 +38,6 @@ constexpr char kTitle[] = "Boolesche Operation";
 constexpr char kSameEntry[] = "Bestimmen Sie verschiedene Körper.";
 constexpr char kSolidsRefused[] = "Die beiden Körper können nicht bearbeitet werden.";
 constexpr char kSurfacesRefused[] = "Die beiden Flächen können nicht bearbeitet werden.";
-constexpr char kSetName[] = "$BOOL";
-constexpr char kSource[] = "boolean_operations";
 
 // Writing operands into the temporary set only: no entry is erased, and
 // every face of a simple solid is written (3D wall ends included).
@@ -99,47 +93,15 @@ bool isSolidOperand(std::int32_t record) {
   }
 }
 
-// The temporary solid set "$BOOL" in a folder of its own inside the private
-// temporary folder; files and folder go when it ends.
-class BooleanSolidSet {
- public:
-  BooleanSolidSet() {
-    std::string path = std::string(qm_privateTmpDevice()) + "/boolXXXXXX";
-    if (mkdtemp(path.data()) == nullptr) {
-      qm_Error(QM_ERR_OPEN, path.c_str(), kSource, "new_erzeugebool", __LINE__);
-      return;
-    }
-    folder_ = path;
-    hidden.tempSolidCount = hidden.tempPlaneCount = hidden.tempEdgeSlots = 0;
-    opensolidtempfile(folder_.c_str(), kSetName);
-  }
-  ~BooleanSolidSet() {
-    if (folder_.empty()) return;
-    closesolidtempfile();
-    killsolidtempfile(folder_.c_str(), kSetName);
-    rmdir(folder_.c_str());
-  }
-  BooleanSolidSet(const BooleanSolidSet&) = delete;
-  BooleanSolidSet& operator=(const BooleanSolidSet&) = delete;
-
-  bool usable() const { return !folder_.empty(); }
-
-  // The entry as planes and edges of the set under the operand mark.
-  static void writeOperand(Widget widget, std::int32_t record, std::uint8_t mark) {
-    solid.operand = mark;
-    short side = 1;
-    const short on = -1, off = 0;
-    komplexsoliddo(widget, &record, 0, &side, &kPlaneA, &kPlaneB, &kPlaneC, &kPlaneD, &on, &on,
-                   &on, &off);
-  }
-  static void close() {
-    schreibetempplaneabschluss();
-    schreibetempsolidabschluss();
-  }
-
- private:
-  std::string folder_;
-};
+// The entry as planes and edges of the open temporary set under the
+// operand mark.
+void writeOperand(Widget widget, std::int32_t record, std::uint8_t mark) {
+  solid.operand = mark;
+  short side = 1;
+  const short on = -1, off = 0;
+  komplexsoliddo(widget, &record, 0, &side, &kPlaneA, &kPlaneB, &kPlaneC, &kPlaneD, &on, &on, &on,
+                 &off);
+}
 
 // Takes the operand from the display and the drawing with its dependants.
 void eraseOperand(Widget widget, std::int32_t record) {
@@ -155,14 +117,14 @@ void runSolids(Widget widget, short command, std::int32_t first, std::int32_t se
   long result = 0;
   {
     BooleanSolidSet set;
-    if (!set.usable()) return;
+    if (!set.isOpen()) return;
     const short cutMode = talvosys.cutMode;
     talvosys.cutMode = kCutModeSections;
-    BooleanSolidSet::writeOperand(widget, first, 1);
-    BooleanSolidSet::writeOperand(widget, second, 2);
+    writeOperand(widget, first, 1);
+    writeOperand(widget, second, 2);
     talvosys.cutMode = cutMode;
     solid.operand = 0;
-    BooleanSolidSet::close();
+    set.finish();
     result = functionboolsolids_lng(widget, command);
   }
   if (result == 0) {

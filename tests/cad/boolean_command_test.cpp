@@ -30,7 +30,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// A namespace of its own: the tests may be built in unity batches.
+namespace boolean_command_test {
 
 struct At {
   float x, y, z;
@@ -112,7 +113,7 @@ class BooleanCommand : public talvo_test::WindowDrawingTest {
   static long records() { return functiongetmaxrecords_lng(); }
   talvo_test::Bytes files() const {
     talvo_test::Bytes both = talvo_test::drawingData(dir_);
-    const talvo_test::Bytes index = talvo_test::readBytes(dir_ + "/plan.iii");
+    const talvo_test::Bytes index = talvo_test::talvo_test::readBytes(dir_ + "/plan.iii");
     both.insert(both.end(), index.begin(), index.end());
     return both;
   }
@@ -214,4 +215,4 @@ TEST_F(BooleanCommand, RefusedOperandsLeaveTheFilesAsTheyWere) {
   EXPECT_EQ(temporaryEntries(), temporary);
 }
 
-}  // namespace
+}  // namespace boolean_command_test

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// A namespace of its own: the tests may be built in unity batches.
+namespace boolean_surfaces_test {
 
 using Point = std::array<float, 3>;
 using Polygon = std::vector<Point>;
@@ -229,11 +230,11 @@ TEST_F(BooleanSurfaces, RefusalsWriteNothing) {
     const long a = surface({r.a});
     const long b = surface({r.b});
     const auto data = dataFile();
-    const auto index = readBytes(dir_ + "/plan.iii");
+    const auto index = talvo_test::readBytes(dir_ + "/plan.iii");
     EXPECT_EQ(combine(a, b, r.code), 0);
     EXPECT_EQ(dataFile(), data);
-    EXPECT_EQ(readBytes(dir_ + "/plan.iii"), index);
+    EXPECT_EQ(talvo_test::readBytes(dir_ + "/plan.iii"), index);
   }
 }
 
-}  // namespace
+}  // namespace boolean_surfaces_test
