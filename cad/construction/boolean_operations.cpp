@@ -24,6 +24,7 @@
 #include "qm_parameters.h"
 #include "qm_system.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -241,7 +242,9 @@ void loadOutline(const MarkPlane& mark) {
   talvosys.lineRangeEnd = static_cast<short>(n / 2);
 }
 
-void markPiercings(Widget widget, const MarkPlane& mark, const MarkSolid& other) {
+// Where visible edges of `other` pierce the plane inside its outline.
+void collectPiercings(const MarkPlane& mark, const MarkSolid& other,
+                      std::vector<std::array<float, 3>>& points) {
   loadOutline(mark);
   for (const MarkPlane& target : other)
     for (const MarkEdge& e : target.edges) {
@@ -251,21 +254,24 @@ void markPiercings(Widget widget, const MarkPlane& mark, const MarkSolid& other)
           functionpointonline3d_short(&x, &y, &z, &e.x1, &e.y1, &e.z1, &e.x2, &e.y2, &e.z2) == 0 ||
           functionpointinpolygon3d_short(&x, &y, &z, &linep_ad, linep, &koor_ad, koor) == 0)
         continue;
-      drawhelpcross(widget, x, y, z, kHelpCrossSize);
+      points.push_back({x, y, z});
     }
 }
 
 // Help crosses where visible edges of one solid pierce visible planes of
-// another.
+// another; the crosses are drawn after all tests, as drawing uses the work
+// lists that hold the outlines.
 void markAllPiercings(Widget widget) {
   const std::vector<MarkSolid> solids = readMarkSolids();
+  std::vector<std::array<float, 3>> points;
   for (std::size_t i = 0; i < solids.size(); ++i)
     for (const MarkPlane& mark : solids[i]) {
       if (!mark.visible || mark.outline.size() < 3) continue;
       for (std::size_t j = 0; j < solids.size(); ++j)
-        if (j != i) markPiercings(widget, mark, solids[j]);
+        if (j != i) collectPiercings(mark, solids[j], points);
     }
   resetlinep();
+  for (const auto& p : points) drawhelpcross(widget, p[0], p[1], p[2], kHelpCrossSize);
 }
 
 }  // namespace boolean_command

@@ -4,6 +4,7 @@
 #include "drawing_fixture.h"
 #include "drawing_test.h"
 #include "drawn_windows.h"
+#include "solid_volume.h"
 #include "talvo_test.h"
 
 #include "command_dispatch.h"
@@ -13,7 +14,9 @@
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_writers.h"
+#include "solid_files.h"
 #include "solid_writers.h"
+#include "boolean_operations.h"
 #include "surface_writers.h"
 #include "qm_answers.h"
 #include "qm_fields.h"
@@ -24,6 +27,9 @@
 #include "qm_system.h"
 #include "qm_vdisk.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -113,7 +119,7 @@ class BooleanCommand : public talvo_test::WindowDrawingTest {
   static long records() { return functiongetmaxrecords_lng(); }
   talvo_test::Bytes files() const {
     talvo_test::Bytes both = talvo_test::drawingData(dir_);
-    const talvo_test::Bytes index = talvo_test::talvo_test::readBytes(dir_ + "/plan.iii");
+    const talvo_test::Bytes index = talvo_test::readBytes(dir_ + "/plan.iii");
     both.insert(both.end(), index.begin(), index.end());
     return both;
   }
@@ -213,6 +219,33 @@ TEST_F(BooleanCommand, RefusedOperandsLeaveTheFilesAsTheyWere) {
             std::string::npos);
   EXPECT_EQ(files(), before);
   EXPECT_EQ(temporaryEntries(), temporary);
+}
+
+// A bar through one face of a cube: each of its four long edges pierces
+// that face once, and nothing else pierces a face of the other solid.
+TEST_F(BooleanCommand, PiercingMarksWhereEdgesOfOneSolidCrossFacesOfAnother) {
+  {
+    BooleanSolidSet set;
+    ASSERT_TRUE(set.isOpen());
+    talvo_test::writeTempSolid(talvo_test::box({0, 0, 0}, {1, 1, 1}), 1);
+    talvo_test::writeTempSolid(talvo_test::box({0.5, 0.25, 0.25}, {1.5, 0.75, 0.75}), 2);
+    set.finish();
+    EXPECT_EQ(functiondobooleanbeta_short(nullptr), 0);
+  }
+  std::set<std::array<float, 3>> centres;
+  for (long n = 1; n <= records(); ++n) {
+    const auto r = record(n);
+    EXPECT_EQ(r.applicationType, APPLICATION_HELP_LINE);
+    const auto l = talvo_test::drawingLine(dir_, n);
+    EXPECT_NEAR(std::max(std::fabs(l.end[0] - l.start[0]), std::fabs(l.end[1] - l.start[1])),
+                0.1F, 1e-5F);
+    centres.insert({std::round((l.start[0] + l.end[0]) * 50) / 100,
+                    std::round((l.start[1] + l.end[1]) * 50) / 100, l.start[2]});
+  }
+  EXPECT_EQ(centres, (std::set<std::array<float, 3>>{{1, 0.25F, 0.25F},
+                                                     {1, 0.25F, 0.75F},
+                                                     {1, 0.75F, 0.25F},
+                                                     {1, 0.75F, 0.75F}}));
 }
 
 }  // namespace boolean_command_test
