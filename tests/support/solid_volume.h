@@ -20,12 +20,14 @@ Polyhedron box(const Point3& lo, const Point3& hi);
 
 // Writes `solid` into the open temporary solid set as one solid with
 // operand mark `operand`: each face as one plane (contour and holes as one
-// edge chain), black lines, pen 1, line type 1, sign `sign`.
-void writeTempSolid(const Polyhedron& solid, std::uint8_t operand, const char* sign = "p");
+// edge chain), black lines, pen 1, line type 1, sign `sign`, the layer of
+// cadindex and the solid identifier `record` (the entry it came from).
+void writeTempSolid(const Polyhedron& solid, std::uint8_t operand, const char* sign = "p",
+                    std::uint32_t record = 0);
 
 // A solid read back from a drawing: every face a surface of its contour
-// parts (fan-triangulated per part, holes reversed), summed into the signed
-// volume of the closed surface and its box.
+// parts (fan-triangulated per part, holes running against the outline),
+// summed into the signed volume of the closed surface and its box.
 struct MeshMeasure {
   int faces = 0;
   double volume = 0;

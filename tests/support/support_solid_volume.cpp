@@ -36,7 +36,8 @@ Polyhedron box(const Point3& lo, const Point3& hi) {
   };
 }
 
-void writeTempSolid(const Polyhedron& solidFaces, std::uint8_t operand, const char* sign) {
+void writeTempSolid(const Polyhedron& solidFaces, std::uint8_t operand, const char* sign,
+                    std::uint32_t record) {
   solid = SolidRecord{};
   solid.operand = operand;
   textur[0] = '\0';
@@ -61,6 +62,7 @@ void writeTempSolid(const Polyhedron& solidFaces, std::uint8_t operand, const ch
       next = static_cast<short>(first + count);
     }
     plane = PlaneRecord{};
+    plane.solidId = record;
     plane.edgeCount = static_cast<std::int16_t>(next - 1);
     plane.minX = plane.minY = plane.minZ = 10000.0F;
     plane.maxX = plane.maxY = plane.maxZ = -10000.0F;
