@@ -204,6 +204,7 @@ TEST_F(BooleanCommand, RefusedOperandsLeaveTheFilesAsTheyWere) {
   const long plain = line({0, 3, 0}, {1, 3, 0});
   const long cube = box(3, 0, 4, 1);
   ASSERT_GT(low * high * plain * cube, 0);
+  const long apart = box(6, 0, 7, 1);
   const auto temporary = temporaryEntries();
   const auto before = files();
 
@@ -218,7 +219,56 @@ TEST_F(BooleanCommand, RefusedOperandsLeaveTheFilesAsTheyWere) {
   EXPECT_NE(traced().find("Die beiden Körper können nicht bearbeitet werden."),
             std::string::npos);
   EXPECT_EQ(files(), before);
+
+  // Disjoint cubes have no common part.
+  qm_QueueAnswer(0);
+  run(45, {4, 0.5F, 0}, {7, 0.5F, 0});
+  EXPECT_EQ(files(), before);
+  EXPECT_FALSE(erased(cube));
+  EXPECT_FALSE(erased(apart));
   EXPECT_EQ(temporaryEntries(), temporary);
+}
+
+// Unit cubes A = [0,1]^3 and B shifted 0.5 in x as simple solids, picked
+// on their outer sides; the result read back into its volume and box.
+TEST_F(BooleanCommand, SolidOperandsGoAsEachCodeAsks) {
+  struct Case {
+    short command;
+    bool firstErased;
+    double volume;
+    float lo, hi;  // in x
+    int faces;
+  };
+  const Case cases[] = {{47, true, 1.5, 0, 1.5F, 6},   {45, true, 0.5, 0.5F, 1, 6},
+                        {48, false, 0.5, 1, 1.5F, 6},  {49, true, 0.5, 1, 1.5F, 6},
+                        {442, false, 0.5, 1, 1.5F, 6}, {46, true, 1.0, 0, 1.5F, 12}};
+  float y = -6;
+  const auto temporary = temporaryEntries();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const long a = box(0, y, 1, y + 1);
+    const long b = box(0.5F, y, 1.5F, y + 1);
+    run(c.command, {0, y + 0.5F, 0}, {1.5F, y + 0.5F, 0});
+    const long result = records();
+    ASSERT_GT(result, b) << traced();
+    EXPECT_EQ(record(result).geometryKind, GEOMETRY_COMPLEX_SOLID);
+    EXPECT_EQ(record(result).applicationType, APPLICATION_NORMAL);
+    const auto m = talvo_test::measureComplexSolid(static_cast<std::int32_t>(result));
+    EXPECT_EQ(ksolid.sign, 'p');
+    EXPECT_EQ(m.faces, c.faces);
+    EXPECT_TRUE(m.closed);
+    EXPECT_NEAR(std::fabs(m.volume), c.volume, 1e-6);
+    EXPECT_NEAR(m.min[0], c.lo, 1e-6);
+    EXPECT_NEAR(m.max[0], c.hi, 1e-6);
+    EXPECT_NEAR(m.min[1], y, 1e-6);
+    EXPECT_NEAR(m.max[2], 1, 1e-6);
+    // An operand goes with its two surfaces.
+    for (long n = a - 2; n <= a; ++n) EXPECT_EQ(erased(n), c.firstErased) << n;
+    for (long n = b - 2; n <= b; ++n) EXPECT_TRUE(erased(n)) << n;
+    EXPECT_EQ(global_KommandoModus, 0);
+    EXPECT_EQ(temporaryEntries(), temporary);
+    y += 2;
+  }
 }
 
 // A bar through one face of a cube: each of its four long edges pierces
