@@ -85,6 +85,39 @@ class BooleanCommand : public talvo_test::WindowDrawingTest {
     qmCAD_SyncEntry2Model(nullptr, 3);
     return solid;
   }
+  // The box [x0, x0 + 1] x [0, 1] x [0, 1] without its top as a complex
+  // solid of five faces.
+  static long openBox(float x0) {
+    const float x1 = x0 + 1;
+    const std::vector<std::vector<At>> sides = {
+        {{x0, 0, 0}, {x0, 1, 0}, {x1, 1, 0}, {x1, 0, 0}}, {{x0, 0, 0}, {x1, 0, 0}, {x1, 0, 1}, {x0, 0, 1}},
+        {{x1, 0, 0}, {x1, 1, 0}, {x1, 1, 1}, {x1, 0, 1}}, {{x1, 1, 0}, {x0, 1, 0}, {x0, 1, 1}, {x1, 1, 1}},
+        {{x0, 1, 0}, {x0, 0, 0}, {x0, 0, 1}, {x0, 1, 1}}};
+    std::vector<std::int32_t> faces{0};
+    qmCAD_SyncEntry2Model(nullptr, 1);
+    for (const auto& side : sides) {
+      resetlinep();
+      for (short i = 1; i <= 4; ++i) {
+        const At& p = side[static_cast<std::size_t>(i - 1)];
+        koor[i] = {p.x, p.y, p.z};
+        WorkLine& l = linep[i];
+        l = {};
+        l.startPoint = i;
+        l.endPoint = static_cast<short>(i % 4 + 1);
+        qm_field::fillFixed(l.color, "black");
+        qm_field::fillFixed(l.secondColor, "grey90");
+        l.pen = l.width = l.lineType = 1;
+      }
+      talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
+      talvosys.pointRangeEnd = talvosys.lineRangeEnd = 4;
+      faces.push_back(functionaddnewsurf_lng(APPLICATION_WALL_LINE, 0, 255, "", &linep_ad, linep,
+                                             &koor_ad, koor));
+    }
+    ArrayDescriptor faces_ad{1, 4, {0, 0}, {0, 5}, "faces"};
+    const long n = functionaddnewksolid_lng(nullptr, &faces_ad, faces.data(), 5, "p", 1, "");
+    qmCAD_SyncEntry2Model(nullptr, 3);
+    return n;
+  }
   static long line(At a, At b) {
     qmCAD_SyncEntry2Model(nullptr, 1);
     cadindex.applicationType = APPLICATION_NORMAL;
@@ -92,6 +125,37 @@ class BooleanCommand : public talvo_test::WindowDrawingTest {
         functionaddnewline_lng(a.x, a.y, a.z, b.x, b.y, b.z, 1, "black", "grey90", 1, 1, 1, "");
     qmCAD_SyncEntry2Model(nullptr, 3);
     return n;
+  }
+
+  // A wall: axis (0,0,0)-(4,0,0), side lines at y -0.12 and 0.12, its
+  // footprint at heights 0 and 2.5 as surfaces and a simple solid over them;
+  // the axis names them. Returns the axis.
+  static long wall() {
+    const long axis = line({0, 0, 0}, {4, 0, 0});
+    const long side1 = line({0, -0.12F, 0}, {4, -0.12F, 0});
+    const long side2 = line({0, 0.12F, 0}, {4, 0.12F, 0});
+    long bottom = rectangle(0, -0.12F, 4, 0.12F, 0, APPLICATION_WALL_LINE);
+    long top = rectangle(0, -0.12F, 4, 0.12F, 2.5F, APPLICATION_WALL_LINE);
+    long solid = 0;
+    qmCAD_SyncEntry2Model(nullptr, 1);
+    addnewsolid(&bottom, &top, "p", APPLICATION_WALL_LINE, "", &solid);
+    for (long n : {side1, side2}) {
+      long m = n;
+      functionreadindex_short(&m);
+      cadindex.applicationType = APPLICATION_WALL_LINE;
+      writeindex(&m);
+    }
+    long m = axis;
+    functionreadindex_short(&m);
+    cadindex.applicationType = APPLICATION_WALL;
+    writeindex(&m);
+    const std::string text = "ww=-0.12 0.12;wz=2.5 2.5;>we=" + std::to_string(side1 + 3) + " " +
+                             std::to_string(side2 + 3) + ";>ws=" + std::to_string(bottom + 3) +
+                             " " + std::to_string(top + 3) + ";>wso=" +
+                             std::to_string(solid + 3) + ";";
+    EXPECT_NE(addnewattribut(nullptr, &m, text.c_str()), 0);
+    qmCAD_SyncEntry2Model(nullptr, 3);
+    return axis;
   }
 
   static void start(short command) {
@@ -205,6 +269,8 @@ TEST_F(BooleanCommand, RefusedOperandsLeaveTheFilesAsTheyWere) {
   const long cube = box(3, 0, 4, 1);
   ASSERT_GT(low * high * plain * cube, 0);
   const long apart = box(6, 0, 7, 1);
+  const long open = openBox(-3);
+  ASSERT_GT(open, 0);
   const auto temporary = temporaryEntries();
   const auto before = files();
 
@@ -219,6 +285,12 @@ TEST_F(BooleanCommand, RefusedOperandsLeaveTheFilesAsTheyWere) {
   EXPECT_NE(traced().find("Die beiden Körper können nicht bearbeitet werden."),
             std::string::npos);
   EXPECT_EQ(files(), before);
+
+  // An open box does not bound a volume.
+  qm_QueueAnswer(0);
+  run(47, {-3, 0.5F, 0}, {4, 0.5F, 0});
+  EXPECT_EQ(files(), before);
+  EXPECT_FALSE(erased(open));
 
   // Disjoint cubes have no common part.
   qm_QueueAnswer(0);
@@ -269,6 +341,25 @@ TEST_F(BooleanCommand, SolidOperandsGoAsEachCodeAsks) {
     EXPECT_EQ(temporaryEntries(), temporary);
     y += 2;
   }
+}
+
+TEST_F(BooleanCommand, AWallMergedWithACubeBecomesOneFreeSolid) {
+  const long axis = wall();
+  const long wallEnd = records();
+  const long cube = box(0, 0, 1, 1);
+  run(47, {0.5F, 1, 0}, {3, 0, 0});
+  const long result = records();
+  ASSERT_GT(result, cube) << traced();
+  EXPECT_EQ(record(result).geometryKind, GEOMETRY_COMPLEX_SOLID);
+  long n = result;
+  ASSERT_NE(functionreadindex_short(&n), 0);
+  readattribut();
+  EXPECT_STREQ(attribut, "");
+  const auto m = talvo_test::measureComplexSolid(static_cast<std::int32_t>(result));
+  EXPECT_TRUE(m.closed);
+  EXPECT_NEAR(std::fabs(m.volume), 3.28, 1e-5);
+  for (long k = axis; k <= wallEnd; ++k) EXPECT_TRUE(erased(k)) << k;
+  for (long k = cube - 2; k <= cube; ++k) EXPECT_TRUE(erased(k)) << k;
 }
 
 // A bar through one face of a cube: each of its four long edges pierces
