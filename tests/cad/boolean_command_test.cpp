@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,14 @@ TEST_F(BooleanCommand, RefusedOperandsLeaveTheFilesAsTheyWere) {
   run(47, {-3, 0.5F, 0}, {4, 0.5F, 0});
   EXPECT_EQ(files(), before);
   EXPECT_FALSE(erased(open));
+
+  // Without a usable temporary folder nothing is tried.
+  const std::string folder = qm_privateTmpDevice();
+  ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+  run(47, {4, 0.5F, 0}, {7, 0.5F, 0});
+  chmod(folder.c_str(), 0700);
+  EXPECT_NE(traced().find(folder + "/bool"), std::string::npos);
+  EXPECT_EQ(files(), before);
 
   // Disjoint cubes have no common part.
   qm_QueueAnswer(0);
