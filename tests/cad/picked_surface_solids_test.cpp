@@ -45,34 +45,13 @@ struct At {
   float x, y, z;
 };
 
-class PickedSurfaceSolids : public talvo_test::WindowDrawingTest {
+class PickedSurfaceSolids : public talvo_test::PickedCommandTest {
  protected:
   void SetUp() override {
-    WindowDrawingTest::SetUp();
-    talvo_test::planWindowsForPicking();
-    std::snprintf(zeichnung.OutlineColor, sizeof zeichnung.OutlineColor, "%s", "black");
-    std::snprintf(zeichnung.Surface_FillColor, sizeof zeichnung.Surface_FillColor, "%s",
-                  "grey90");
-    zeichnung.Line_Pen = zeichnung.Line_Width = zeichnung.LineType = 1;
-    zeichnung.Layer = 1;
-    zeichnung.Solid_AutoMode = 0;
-    zeichnung.Circle_Steps = 36;
+    PickedCommandTest::SetUp();
     zeichnung.Use_QueryManip = 0;
     zeichnung.manipAxis = 2;
     zeichnung.roofThickness = 0.2f;
-    talvosys.Use_QueryBox = 1;
-    Modul_DialogFlag = 0;
-    global_KommandoModus = 0;
-    open();
-    openDisplayList();
-    qm_ClearAnswers();
-    qm_ForceShiftState(1);
-  }
-  void TearDown() override {
-    qm_ClearAnswers();
-    qm_ForceShiftState(-1);
-    global_KommandoModus = 0;
-    WindowDrawingTest::TearDown();
   }
 
   // A surface written in an undo frame, so that it is drawn and pickable.
@@ -82,15 +61,7 @@ class PickedSurfaceSolids : public talvo_test::WindowDrawingTest {
     qmCAD_SyncEntry2Model(nullptr, 3);
     return n;
   }
-  static void start(short command) {
-    global_KommandoModus = command;
-    initmaincommand(nullptr, command, 0, 0, 0, 0);
-  }
-  static void point(short command, At p) {
-    talvo_test::pickAtModel(p.x, p.y);
-    domaincommand(nullptr, command, p.x, p.y, p.z, kPointGiven);
-  }
-  static void end(short command) { releasemaincommand(nullptr, command, 0, 0, 0, 0); }
+  static void point(short command, At p) { PickedCommandTest::point(command, p.x, p.y, p.z); }
   static void typed(const char* text) {
     qm_QueueAnswer(-1);  // the editor confirmed
     qm_QueueTextAnswer(text);
