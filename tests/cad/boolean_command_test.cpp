@@ -6,6 +6,7 @@
 #include "drawn_windows.h"
 #include "solid_volume.h"
 #include "talvo_test.h"
+#include "work_shapes.h"
 
 #include "command_dispatch.h"
 #include "command_handlers.h"
@@ -19,7 +20,6 @@
 #include "boolean_operations.h"
 #include "surface_writers.h"
 #include "qm_answers.h"
-#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
@@ -44,31 +44,8 @@ struct At {
   float x, y, z;
 };
 
-class BooleanCommand : public talvo_test::WindowDrawingTest {
+class BooleanCommand : public talvo_test::PickedCommandTest {
  protected:
-  void SetUp() override {
-    WindowDrawingTest::SetUp();
-    talvo_test::planWindowsForPicking();
-    std::snprintf(zeichnung.OutlineColor, sizeof zeichnung.OutlineColor, "%s", "black");
-    std::snprintf(zeichnung.Surface_FillColor, sizeof zeichnung.Surface_FillColor, "%s",
-                  "grey90");
-    zeichnung.Line_Pen = zeichnung.Line_Width = zeichnung.LineType = 1;
-    zeichnung.Layer = 1;
-    zeichnung.Solid_AutoMode = 0;
-    talvosys.Use_QueryBox = 1;
-    Modul_DialogFlag = 0;
-    global_KommandoModus = 0;
-    open();
-    openDisplayList();
-    qm_ClearAnswers();
-    qm_ForceShiftState(1);
-  }
-  void TearDown() override {
-    qm_ClearAnswers();
-    qm_ForceShiftState(-1);
-    WindowDrawingTest::TearDown();
-  }
-
   // The axis-parallel rectangle at height z as a surface of `type`.
   static long rectangle(float x0, float y0, float x1, float y1, float z, short type = 10) {
     qmCAD_SyncEntry2Model(nullptr, 1);
@@ -90,30 +67,14 @@ class BooleanCommand : public talvo_test::WindowDrawingTest {
   // solid of five faces.
   static long openBox(float x0) {
     const float x1 = x0 + 1;
-    const std::vector<std::vector<At>> sides = {
+    const std::vector<std::vector<std::array<float, 3>>> sides = {
         {{x0, 0, 0}, {x0, 1, 0}, {x1, 1, 0}, {x1, 0, 0}}, {{x0, 0, 0}, {x1, 0, 0}, {x1, 0, 1}, {x0, 0, 1}},
         {{x1, 0, 0}, {x1, 1, 0}, {x1, 1, 1}, {x1, 0, 1}}, {{x1, 1, 0}, {x0, 1, 0}, {x0, 1, 1}, {x1, 1, 1}},
         {{x0, 1, 0}, {x0, 0, 0}, {x0, 0, 1}, {x0, 1, 1}}};
     std::vector<std::int32_t> faces{0};
     qmCAD_SyncEntry2Model(nullptr, 1);
-    for (const auto& side : sides) {
-      resetlinep();
-      for (short i = 1; i <= 4; ++i) {
-        const At& p = side[static_cast<std::size_t>(i - 1)];
-        koor[i] = {p.x, p.y, p.z};
-        WorkLine& l = linep[i];
-        l = {};
-        l.startPoint = i;
-        l.endPoint = static_cast<short>(i % 4 + 1);
-        qm_field::fillFixed(l.color, "black");
-        qm_field::fillFixed(l.secondColor, "grey90");
-        l.pen = l.width = l.lineType = 1;
-      }
-      talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
-      talvosys.pointRangeEnd = talvosys.lineRangeEnd = 4;
-      faces.push_back(functionaddnewsurf_lng(APPLICATION_WALL_LINE, 0, 255, "", &linep_ad, linep,
-                                             &koor_ad, koor));
-    }
+    for (const auto& side : sides)
+      faces.push_back(talvo_test::writeOutline(side, APPLICATION_WALL_LINE));
     ArrayDescriptor faces_ad{1, 4, {0, 0}, {0, 5}, "faces"};
     const long n = functionaddnewksolid_lng(nullptr, &faces_ad, faces.data(), 5, "p", 1, "");
     qmCAD_SyncEntry2Model(nullptr, 3);
@@ -159,16 +120,7 @@ class BooleanCommand : public talvo_test::WindowDrawingTest {
     return axis;
   }
 
-  static void start(short command) {
-    global_KommandoModus = command;
-    initmaincommand(nullptr, command, 0, 0, 0, 0);
-  }
-  // A point at the model position, picked at its pixel.
-  static void point(short command, const At& p) {
-    talvo_test::pickAtModel(p.x, p.y);
-    domaincommand(nullptr, command, p.x, p.y, p.z, kPointGiven);
-  }
-  static void end(short command) { releasemaincommand(nullptr, command, 0, 0, 0, 0); }
+  static void point(short command, const At& p) { PickedCommandTest::point(command, p.x, p.y, p.z); }
   // The whole command on two picks.
   static void run(short command, const At& first, const At& second) {
     start(command);
