@@ -18,11 +18,13 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Helpers live in a named namespace of their own: the kernel may be built
@@ -205,28 +207,83 @@ void collectSurfaces(const ClipperLib::PolyNode& outer, std::vector<ResultSurfac
   surfaces.push_back(std::move(surface));
 }
 
-// The look of the source edge that the plane segment p-q lies on, else
-// that of B's first line.
-const WorkLine& lookOf(const ClipperLib::IntPoint& p, const ClipperLib::IntPoint& q,
-                       const PlaneFrame& frame, const std::vector<Contour>& b,
-                       const std::vector<Contour>& a) {
-  const Vec from = frame.model(p);
-  const Vec to = frame.model(q);
-  const auto onEdge = [&](const SourceEdge& edge, const Vec& point) {
-    const Vec e = edge.to - edge.from;
-    const double l = length(e);
-    if (l < kSamePoint) return false;
-    const Vec d = point - edge.from;
-    const double along = dot(d, e) / l;
-    if (along < -kInPlane || along > l + kInPlane) return false;
-    return length(d - e * (along / l)) <= kInPlane;
+// The source edges in plane coordinates (metres), B's before A's, in a
+// uniform grid of about one edge per cell, for the look of result edges.
+class EdgeLooks {
+ public:
+  EdgeLooks(const PlaneFrame& frame, const std::vector<Contour>& b,
+            const std::vector<Contour>& a)
+      : fallback_(b.front().front().look) {
+    for (const auto* operand : {&b, &a})
+      for (const Contour& contour : *operand)
+        for (const SourceEdge& edge : contour) {
+          const Vec p = edge.from - frame.origin, q = edge.to - frame.origin;
+          edges_.push_back({dot(p, frame.u), dot(p, frame.v), dot(q, frame.u), dot(q, frame.v),
+                            &edge.look});
+        }
+    lo_ = {edges_.front().u1, edges_.front().v1};
+    std::array<double, 2> hi = lo_;
+    for (const Flat& e : edges_)
+      for (const auto& [u, v] : {std::pair{e.u1, e.v1}, std::pair{e.u2, e.v2}}) {
+        lo_ = {std::min(lo_[0], u), std::min(lo_[1], v)};
+        hi = {std::max(hi[0], u), std::max(hi[1], v)};
+      }
+    side_ = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(edges_.size()))));
+    cell_ = std::max({(hi[0] - lo_[0]) / side_, (hi[1] - lo_[1]) / side_, kInPlane});
+    cells_.resize(static_cast<std::size_t>(side_) * static_cast<std::size_t>(side_));
+    for (std::size_t i = 0; i < edges_.size(); ++i) {
+      const Flat& e = edges_[i];
+      const int u1 = column(std::min(e.u1, e.u2) - kInPlane);
+      const int u2 = column(std::max(e.u1, e.u2) + kInPlane);
+      const int v1 = row(std::min(e.v1, e.v2) - kInPlane);
+      const int v2 = row(std::max(e.v1, e.v2) + kInPlane);
+      for (int r = v1; r <= v2; ++r)
+        for (int c = u1; c <= u2; ++c) cells_[index(c, r)].push_back(i);
+    }
+  }
+
+  // The look of the first source edge that the plane segment p-q lies on,
+  // else that of B's first line.
+  const WorkLine& lookOf(const ClipperLib::IntPoint& p, const ClipperLib::IntPoint& q) const {
+    const double u1 = static_cast<double>(p.X) * kUnit, v1 = static_cast<double>(p.Y) * kUnit;
+    const double u2 = static_cast<double>(q.X) * kUnit, v2 = static_cast<double>(q.Y) * kUnit;
+    const auto& candidates = cells_[index(column((u1 + u2) / 2), row((v1 + v2) / 2))];
+    for (std::size_t i : candidates) {
+      const Flat& e = edges_[i];
+      if (e.holds(u1, v1) && e.holds(u2, v2)) return *e.look;
+    }
+    return fallback_;
+  }
+
+ private:
+  struct Flat {
+    double u1, v1, u2, v2;
+    const WorkLine* look;
+    bool holds(double u, double v) const {
+      const double du = u2 - u1, dv = v2 - v1;
+      const double l = std::hypot(du, dv);
+      if (l < kSamePoint) return false;
+      const double along = ((u - u1) * du + (v - v1) * dv) / l;
+      const double across = ((u - u1) * dv - (v - v1) * du) / l;
+      return along >= -kInPlane && along <= l + kInPlane && std::fabs(across) <= kInPlane;
+    }
   };
-  for (const auto* operand : {&b, &a})
-    for (const Contour& contour : *operand)
-      for (const SourceEdge& edge : contour)
-        if (onEdge(edge, from) && onEdge(edge, to)) return edge.look;
-  return b.front().front().look;
-}
+  int column(double u) const {
+    return std::clamp(static_cast<int>((u - lo_[0]) / cell_), 0, side_ - 1);
+  }
+  int row(double v) const { return std::clamp(static_cast<int>((v - lo_[1]) / cell_), 0, side_ - 1); }
+  std::size_t index(int c, int r) const {
+    return static_cast<std::size_t>(r) * static_cast<std::size_t>(side_) +
+           static_cast<std::size_t>(c);
+  }
+
+  const WorkLine& fallback_;
+  std::vector<Flat> edges_;
+  std::array<double, 2> lo_{};
+  int side_ = 1;
+  double cell_ = 1;
+  std::vector<std::vector<std::size_t>> cells_;
+};
 
 // Whether the surface fits the work arrays and a surface record (a start or
 // jump vertex per polygon besides its corners).
@@ -237,8 +294,7 @@ bool fitsWorkArrays(const ResultSurface& surface) {
 }
 
 // The result surface as work points and lines 1 onwards.
-void loadSurface(const ResultSurface& surface, const PlaneFrame& frame,
-                 const std::vector<Contour>& b, const std::vector<Contour>& a) {
+void loadSurface(const ResultSurface& surface, const PlaneFrame& frame, const EdgeLooks& looks) {
   resetlinep();
   short point = 0;
   short line = 0;
@@ -251,7 +307,7 @@ void loadSurface(const ResultSurface& surface, const PlaneFrame& frame,
     }
     for (std::size_t i = 0; i < path.size(); ++i) {
       WorkLine& l = linep[dim1(&linep_ad, ++line)];
-      l = lookOf(path[i], path[(i + 1) % path.size()], frame, b, a);
+      l = looks.lookOf(path[i], path[(i + 1) % path.size()]);
       l.startPoint = static_cast<short>(first + i);
       l.endPoint = static_cast<short>(i + 1 < path.size() ? first + i + 1 : first);
       l.chordMarker = 0;
@@ -298,9 +354,10 @@ short combine(Widget widget, long line1, long line2, short code) {
   const std::uint8_t layer = zeichnung.Layer;
   zeichnung.Layer = second.layer;
   const short flags = static_cast<short>(second.flags & ~kFlagsDropped);
+  const EdgeLooks looks(*frame, b, a);
   qmCAD_SyncEntry2Model(widget, 1);
   for (const ResultSurface& surface : surfaces) {
-    loadSurface(surface, *frame, b, a);
+    loadSurface(surface, *frame, looks);
     functionaddnewsurf_lng(kApplicationSurface, flags, 255, attribute.c_str(), &linep_ad, linep,
                            &koor_ad, koor);
   }
