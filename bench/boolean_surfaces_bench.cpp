@@ -13,6 +13,7 @@
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
+#include "qm_trace.h"
 
 #include <benchmark/benchmark.h>
 #include <polyclipping/clipper.hpp>
@@ -39,7 +40,9 @@ double cornerY(const Gon& g, int i) { return g.cy + std::sin(2 * M_PI * i / kCor
 // when it cannot be opened.
 bool openDrawing() {
   const std::string& folder = talvo_bench::kernelWorkFolder("boolean-surfaces");
-  if (folder.empty() || !opencadfile(nullptr, folder.c_str(), "surfaces")) return false;
+  if (folder.empty()) return false;
+  ctrace_init("Talvo surface Boolean benchmark", folder.c_str(), "boolean_surfaces_bench", 0);
+  if (!opencadfile(nullptr, folder.c_str(), "surfaces")) return false;
   cadfile2z();
   std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", "surfaces");
   std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", folder.c_str());

@@ -212,6 +212,19 @@ TEST_F(BooleanSurfaces, WorksInAnyPlane) {
     for (const Point& p : part.corners) EXPECT_NEAR(p[1], 2, 0.0005);
 }
 
+TEST_F(BooleanSurfaces, ACircleTakesPartByItsChords) {
+  qmCAD_SyncEntry2Model(nullptr, 1);
+  const long circle = functionaddnewpolygcircle_short(nullptr, 0, 0, 0, 1, 360, 0, 0, 1, 1, 0, 0,
+                                                      0, 0, 0, 0, 0, 0, "");
+  qmCAD_SyncEntry2Model(nullptr, 3);
+  ASSERT_GT(circle, 0);
+  const long square = surface({rectangle(0, 0, 2, 2)});
+  ASSERT_NE(combine(circle, square, 443), 0);
+  // A quarter of the 36-gon inscribed in the unit circle.
+  EXPECT_NEAR(areaVector(square + 1)[2], 4.5 * std::sin(M_PI / 18), 1e-5);
+  EXPECT_EQ(parts(square + 1).front().corners.size(), 9U + 2U);
+}
+
 TEST_F(BooleanSurfaces, RefusalsWriteNothing) {
   struct Refusal {
     const char* what;
