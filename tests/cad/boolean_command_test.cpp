@@ -289,6 +289,7 @@ TEST_F(BooleanCommand, SolidOperandsGoAsEachCodeAsks) {
     const auto m = talvo_test::measureComplexSolid(static_cast<std::int32_t>(result));
     EXPECT_EQ(ksolid.sign, 'p');
     EXPECT_EQ(m.faces, c.faces);
+    for (int corners : m.cornersPerFace) EXPECT_EQ(corners, 4);
     EXPECT_TRUE(m.closed);
     EXPECT_NEAR(std::fabs(m.volume), c.volume, 1e-6);
     EXPECT_NEAR(m.min[0], c.lo, 1e-6);
@@ -308,6 +309,14 @@ TEST_F(BooleanCommand, AWallMergedWithACubeBecomesOneFreeSolid) {
   const long axis = wall();
   const long wallEnd = records();
   const long cube = box(0, 0, 1, 1);
+  // A side line is a wall part, not the wall.
+  const auto before = files();
+  qm_QueueAnswer(0);
+  run(47, {0.5F, 1, 0}, {3, 0.12F, 0});
+  EXPECT_NE(traced().find("Die beiden Körper können nicht bearbeitet werden."),
+            std::string::npos);
+  EXPECT_EQ(files(), before);
+
   run(47, {0.5F, 1, 0}, {3, 0, 0});
   const long result = records();
   ASSERT_GT(result, cube) << traced();
