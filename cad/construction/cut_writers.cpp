@@ -26,22 +26,25 @@ short cutEntryEdgesOnly = 0;
 namespace {
 
 
-// The work ranges and the used parts of koor and linep, put back on exit.
-// The copies reuse buffers of their own (the writers do not nest).
+// The work ranges, and the parts of koor and linep that the writer is about
+// to overwrite (points 1..points, lines 1..lines, as far as used), put back
+// on exit. The copies reuse buffers of their own (the writers do not nest).
 class SavedWork {
  public:
-  SavedWork()
+  SavedWork(int points, int lines)
       : pointStart_(talvosys.pointRangeStart), pointEnd_(talvosys.pointRangeEnd),
-        lineStart_(talvosys.lineRangeStart), lineEnd_(talvosys.lineRangeEnd) {
-    // Only the used part of each list is kept.
-    points().resize(static_cast<std::size_t>(std::max(0, pointEnd_ - koor_ad.lower[1] + 1)));
-    lines().resize(static_cast<std::size_t>(std::max(0, lineEnd_ - linep_ad.lower[1] + 1)));
-    copyWorkRange(koor, koor_ad, points(), 1, pointEnd_, true);
-    copyWorkRange(linep, linep_ad, lines(), 1, lineEnd_, true);
+        lineStart_(talvosys.lineRangeStart), lineEnd_(talvosys.lineRangeEnd),
+        points_(std::min<int>(points, pointEnd_)), lines_(std::min<int>(lines, lineEnd_)) {
+    if (pointCopy().size() <= static_cast<std::size_t>(std::max(0, points_)))
+      pointCopy().resize(static_cast<std::size_t>(points_) + 1);
+    if (lineCopy().size() <= static_cast<std::size_t>(std::max(0, lines_)))
+      lineCopy().resize(static_cast<std::size_t>(lines_) + 1);
+    copyWorkRange(koor, koor_ad, pointCopy(), 1, points_, true);
+    copyWorkRange(linep, linep_ad, lineCopy(), 1, lines_, true);
   }
   ~SavedWork() {
-    copyWorkRange(koor, koor_ad, points(), 1, pointEnd_, false);
-    copyWorkRange(linep, linep_ad, lines(), 1, lineEnd_, false);
+    copyWorkRange(koor, koor_ad, pointCopy(), 1, points_, false);
+    copyWorkRange(linep, linep_ad, lineCopy(), 1, lines_, false);
     talvosys.pointRangeStart = pointStart_;
     talvosys.pointRangeEnd = pointEnd_;
     talvosys.lineRangeStart = lineStart_;
@@ -51,15 +54,16 @@ class SavedWork {
   SavedWork& operator=(const SavedWork&) = delete;
 
  private:
-  static std::vector<ModelPoint>& points() {
+  static std::vector<ModelPoint>& pointCopy() {
     static std::vector<ModelPoint> copy;
     return copy;
   }
-  static std::vector<WorkLine>& lines() {
+  static std::vector<WorkLine>& lineCopy() {
     static std::vector<WorkLine> copy;
     return copy;
   }
   std::int16_t pointStart_, pointEnd_, lineStart_, lineEnd_;
+  int points_, lines_;
 };
 
 void widenHeader(float x, float y, float z) {
@@ -71,8 +75,9 @@ void widenHeader(float x, float y, float z) {
   planeheader.maxZ = std::max(planeheader.maxZ, z);
 }
 
-WorkLine lineOfEdge(const EdgeRecord& edge, short from, short to) {
-  WorkLine line{};
+// Fills `line` in place (a copy through the stack stalls the stores).
+void setLineOfEdge(WorkLine& line, const EdgeRecord& edge, short from, short to) {
+  line = WorkLine{};
   line.startPoint = from;
   line.endPoint = to;
   std::memcpy(line.color, edge.lineColorName, sizeof line.color);
@@ -81,7 +86,6 @@ WorkLine lineOfEdge(const EdgeRecord& edge, short from, short to) {
   line.pen = edge.pen;
   line.lineType = edge.lineType;
   line.width = edge.width;
-  return line;
 }
 
 // Loads result edges first..last as work points and lines; false when the
@@ -96,7 +100,7 @@ bool loadPolygon(int first, int last) {
     widenHeader(e.x1, e.y1, e.z1);
     widenHeader(e.x2, e.y2, e.z2);
     if (e.lineType != 255)
-      linep[dim1(&linep_ad, ++lines)] = lineOfEdge(e, static_cast<short>(points - 1), points);
+      setLineOfEdge(linep[dim1(&linep_ad, ++lines)], e, static_cast<short>(points - 1), points);
   }
   talvosys.pointRangeStart = 1;
   talvosys.pointRangeEnd = points;
@@ -123,7 +127,12 @@ void trageflaechenein(Widget, const short* polygonCount, const ArrayDescriptor* 
                       const char* signText, std::int32_t planeFlags, const short* edgesOnly) {
   // Shown once per program run.
   static bool tooManyShown = false;
-  const SavedWork saved;
+  int longest = 0;
+  for (short k = 1; k <= *polygonCount; ++k) {
+    const int first = k == 1 ? 1 : polygonEnds[dim1(polygonEnds_ad, k - 1)] + 1;
+    longest = std::max(longest, polygonEnds[dim1(polygonEnds_ad, k)] - first + 1);
+  }
+  const SavedWork saved(2 * longest, longest);
   for (short k = 1; k <= *polygonCount; ++k) {
     const short end = polygonEnds[dim1(polygonEnds_ad, k)];
     if (end <= 0) continue;
@@ -184,7 +193,7 @@ void trageneueflaechenein(Widget widget, const short* cutCount, const std::uint8
 
 std::int32_t functiontrageneuelinieein_lng(const char* typeText, const std::uint8_t* cutLayer,
                                            const char* attributeText) {
-  const SavedWork saved;
+  const SavedWork saved(2, 1);
   const EdgeRecord& e = ergebniskanten[1];
   if (talvosys.cutMode == kCutModeCommand) {
     cadindex.applicationType = static_cast<std::uint8_t>(typeText[0]);
@@ -193,7 +202,7 @@ std::int32_t functiontrageneuelinieein_lng(const char* typeText, const std::uint
   }
   koor[dim1(&koor_ad, 1)] = {e.x1, e.y1, e.z1};
   koor[dim1(&koor_ad, 2)] = {e.x2, e.y2, e.z2};
-  linep[dim1(&linep_ad, 1)] = lineOfEdge(e, 1, 2);
+  setLineOfEdge(linep[dim1(&linep_ad, 1)], e, 1, 2);
   talvosys.pointRangeStart = 1;
   talvosys.pointRangeEnd = 2;
   talvosys.lineRangeStart = 1;
