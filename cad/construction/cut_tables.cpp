@@ -80,26 +80,21 @@ CutPoint endOf(const EdgeRecord& edge) { return {edge.x2, edge.y2, edge.z2}; }
 // endSides[2 i] for its start, endSides[2 i + 1] for its end.
 std::vector<signed char> endSides;
 
-void classifyEnds(const Plane& plane, int count, double e) {
+// Shifts `e` until no end of the input edges lies in the plane and
+// classifies the ends against the shifted plane (endSides); false when a
+// degenerate input keeps a vertex in it.
+bool shiftOffVertices(const Plane& plane, int count, double* e) {
   if (endSides.size() < static_cast<std::size_t>(2 * count + 2))
     endSides.resize(static_cast<std::size_t>(2 * count + 2));
-  for (int i = 1; i <= count; ++i) {
-    const EdgeRecord& edge = eingabekanten[i];
-    endSides[2 * i] = static_cast<signed char>(signOf(plane.distance(edge.x1, edge.y1, edge.z1, e)));
-    endSides[2 * i + 1] =
-        static_cast<signed char>(signOf(plane.distance(edge.x2, edge.y2, edge.z2, e)));
-  }
-}
-
-// Shifts `e` until no end of the input edges lies in the plane; false when
-// a degenerate input keeps a vertex in it.
-bool shiftOffVertices(const Plane& plane, int count, double* e) {
   for (int shifts = 0; shifts < kMaxShifts; ++shifts) {
     bool onPlane = false;
     for (int i = 1; i <= count && !onPlane; ++i) {
       const EdgeRecord& edge = eingabekanten[i];
-      onPlane = inPlane(plane.distance(edge.x1, edge.y1, edge.z1, *e)) ||
-                inPlane(plane.distance(edge.x2, edge.y2, edge.z2, *e));
+      const double from = plane.distance(edge.x1, edge.y1, edge.z1, *e);
+      const double to = plane.distance(edge.x2, edge.y2, edge.z2, *e);
+      onPlane = inPlane(from) || inPlane(to);
+      endSides[2 * i] = static_cast<signed char>(signOf(from));
+      endSides[2 * i + 1] = static_cast<signed char>(signOf(to));
     }
     if (!onPlane) return true;
     *e += kPlaneShift;
@@ -225,6 +220,8 @@ bool clipPass(const Plane& plane, int count, int side, bool pairing, bool collec
 
 int cutTableCapacity() {
   const std::size_t size = static_cast<std::size_t>(MaximalPoints4Surface > 0 ? MaximalPoints4Surface : 0) + 1;
+  if (eingabekanten.size() == size && ergebniskanten.size() == size && schnittkanten.size() == size)
+    return static_cast<int>(size) - 1;
   for (auto* table : {&eingabekanten, &ergebniskanten, &schnittkanten})
     if (table->size() != size) table->assign(size, EdgeRecord{});
   return static_cast<int>(size) - 1;
@@ -308,7 +305,6 @@ short lineinsidetest(Widget, const short* side, const double* a, const double* b
 
   double e = *d;
   if (!shiftOffVertices(plane, count, &e)) return -1;
-  classifyEnds(plane, count, e);
   const bool pairing = pairingMode(plane, count);
 
   int resultCount = 0;
