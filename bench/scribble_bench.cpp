@@ -37,13 +37,7 @@ const std::string& folder() {
 // Opens drawing `name` with its display list, writing its lines when it is
 // new; false when it cannot be opened or written.
 bool openLines(const std::string& name) {
-  if (!opencadfile(nullptr, folder().c_str(), name.c_str())) return false;
-  cadfile2z();
-  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", name.c_str());
-  std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", folder().c_str());
-  openscreenfile(name.c_str());
-  layersetall(1);
-  zeichnung.Layer = 1;
+  if (!talvo_bench::openBenchDrawing(folder(), name)) return false;
   zeichnung.Scribble_Factor = 100;
   if (functiongetmaxrecords_lng() >= kLines) return true;
   for (int i = 0; i < kLines; ++i) {

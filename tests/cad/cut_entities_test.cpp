@@ -16,7 +16,6 @@
 #include "qm_vdisk.h"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <algorithm>
 #include <array>
@@ -350,18 +349,6 @@ class CutContents : public CutEntities {
     return "pfad=" + library_ + ";file=" + name + ";";
   }
 
-  // An element placed at `at` (no turn, no scale).
-  static long addElement(FixtureDrawing& drawing, const std::string& attribute, PiecePoint at,
-                         std::uint8_t layer = 1) {
-    FixtureArc look;
-    const float placed[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, at[0], at[1], at[2], 1};
-    std::memcpy(look.matrix, placed, sizeof placed);
-    FixtureIndexRecord record;
-    record.geometryKind = GEOMETRY_ELEMENT;
-    record.layer = layer;
-    return drawing.add(talvo_test::elementImage(look, 0, ""), record, attribute);
-  }
-
   // Library drawings lib1 .. lib<depth>, each placing the next at the
   // origin, the last holding the line (-1,0,0)-(1,0,0).
   void writeNesting(int depth) {
@@ -370,7 +357,7 @@ class CutContents : public CutEntities {
       if (level == depth)
         drawing.addLine(lineOf({-1, 0, 0}, {1, 0, 0}));
       else
-        addElement(drawing, inLibrary("lib" + std::to_string(level + 1)), {0, 0, 0});
+        drawing.addElement(inLibrary("lib" + std::to_string(level + 1)));
       drawing.write(library_, "lib" + std::to_string(level));
     }
   }
@@ -410,7 +397,7 @@ TEST_F(CutContents, CutThroughAnElementGivesThePiecesOfItsContentsOnItsLayer) {
   inner.write(library_, "inner");
   const Bytes innerIndex = readBytes(library_ + "/inner.iii");
   FixtureDrawing drawing;
-  const long element = addElement(drawing, inLibrary("inner"), {5, 0, 0}, 7);
+  const long element = drawing.addElement(inLibrary("inner"), {5, 0, 0}, 7);
   show(drawing);
   talvosys.cutMode = 3;
   cut(static_cast<std::int32_t>(element), 5, 1, true);
@@ -439,7 +426,7 @@ TEST_F(CutContents, CutThroughAnElementGivesThePiecesOfItsContentsOnItsLayer) {
 TEST_F(CutContents, ContentsThreeLevelsDeepAreCut) {
   writeNesting(3);
   FixtureDrawing drawing;
-  const long element = addElement(drawing, inLibrary("lib1"), {5, 0, 0}, 4);
+  const long element = drawing.addElement(inLibrary("lib1"), {5, 0, 0}, 4);
   show(drawing);
   talvosys.cutMode = 3;
   cut(static_cast<std::int32_t>(element), 5, -1, false);
@@ -464,7 +451,7 @@ TEST_F(CutContents, ElementsThatCannotBeCutWholeStay) {
   writeNesting(4);
   FixtureDrawing missingInside;
   missingInside.addLine(lineOf({-1, 0, 0}, {1, 0, 0}));
-  addElement(missingInside, inLibrary("gone"), {0, 0, 0});
+  missingInside.addElement(inLibrary("gone"));
   missingInside.write(library_, "partly");
   const std::vector<Case> cases = {
       {"drawing missing", inLibrary("gone"), "Die Zeichnung "},
@@ -478,7 +465,7 @@ TEST_F(CutContents, ElementsThatCannotBeCutWholeStay) {
     SCOPED_TRACE(c.what);
     FixtureDrawing drawing;
     drawing.addLine(lineOf({0, 1, 0}, {1, 1, 0}));
-    const long element = addElement(drawing, c.attribute, {5, 0, 0}, 7);
+    const long element = drawing.addElement(c.attribute, {5, 0, 0}, 7);
     show(drawing);
     talvosys.cutMode = 3;
     cut(static_cast<std::int32_t>(element), 5, 1, true);
@@ -500,8 +487,8 @@ TEST_F(CutContents, ElementsThatCannotBeCutWholeStay) {
 TEST_F(CutContents, EvaluationWritesTheEdgesOfElementContentsAndErasesNothing) {
   writeNesting(2);
   FixtureDrawing drawing;
-  const long element = addElement(drawing, inLibrary("lib1"), {5, 0, 0});
-  addElement(drawing, inLibrary("gone"), {0, 0, 0});
+  const long element = drawing.addElement(inLibrary("lib1"), {5, 0, 0});
+  drawing.addElement(inLibrary("gone"), {0, 0, 0});
   show(drawing);
   const Bytes index = file("iii");
   talvosys.cutMode = 0;
