@@ -25,8 +25,8 @@
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/connected_components.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
-#include <CGAL/Polygon_mesh_processing/measure.h>
 #include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
@@ -44,6 +44,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -102,18 +103,10 @@ struct InputPlane {
 class VertexSet {
  public:
   int add(const Vec& p) {
-    const Cell c = cellOf(p, kSamePoint);
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dz = -1; dz <= 1; ++dz) {
-          const auto it = cells_.find(Cell{c[0] + dx, c[1] + dy, c[2] + dz});
-          if (it == cells_.end()) continue;
-          for (int v : it->second)
-            if (same(points[static_cast<std::size_t>(v)], p)) return v;
-        }
-    points.push_back(p);
-    const int v = static_cast<int>(points.size()) - 1;
-    cells_[c].push_back(v);
+    const auto exact = exact_.find(p);
+    if (exact != exact_.end()) return exact->second;
+    const int v = near(p);
+    exact_.emplace(p, v);
     return v;
   }
   static bool same(const Vec& a, const Vec& b) {
@@ -135,7 +128,31 @@ class VertexSet {
   }
 
  private:
+  struct VecHash {
+    std::size_t operator()(const Vec& p) const {
+      std::hash<double> h;
+      return h(p[0]) ^ (h(p[1]) * 31) ^ (h(p[2]) * 1009);
+    }
+  };
+  // The vertex of a point not seen before: an earlier one within the
+  // tolerance, else a new one.
+  int near(const Vec& p) {
+    const Cell c = cellOf(p, kSamePoint);
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dz = -1; dz <= 1; ++dz) {
+          const auto it = cells_.find(Cell{c[0] + dx, c[1] + dy, c[2] + dz});
+          if (it == cells_.end()) continue;
+          for (int v : it->second)
+            if (same(points[static_cast<std::size_t>(v)], p)) return v;
+        }
+    points.push_back(p);
+    const int v = static_cast<int>(points.size()) - 1;
+    cells_[c].push_back(v);
+    return v;
+  }
   std::unordered_map<Cell, std::vector<int>, CellHash> cells_;
+  std::unordered_map<Vec, int, VecHash> exact_;
 };
 
 struct Operand {
@@ -252,9 +269,110 @@ bool readOperands(std::array<Operand, 2>& ops, std::vector<InputPlane>& planes) 
   return !ops[0].planes.empty() && !ops[1].planes.empty();
 }
 
+// 1 inside, 0 on the border, -1 outside the loop (even-odd, in the
+// projection along `axis`).
+int whereIn(const std::vector<int>& loop, const std::vector<Vec>& points, int axis, const Vec& q) {
+  const int ux = axis == 0 ? 1 : 0, uy = axis == 2 ? 1 : 2;
+  bool inside = false;
+  for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+    const Vec& a = points[static_cast<std::size_t>(loop[i])];
+    const Vec& b = points[static_cast<std::size_t>(loop[j])];
+    const double cr = (b[ux] - a[ux]) * (q[uy] - a[uy]) - (b[uy] - a[uy]) * (q[ux] - a[ux]);
+    const double len = std::abs(b[ux] - a[ux]) + std::abs(b[uy] - a[uy]);
+    if (std::abs(cr) <= kSamePoint * len && q[ux] >= std::min(a[ux], b[ux]) - kSamePoint &&
+        q[ux] <= std::max(a[ux], b[ux]) + kSamePoint && q[uy] >= std::min(a[uy], b[uy]) - kSamePoint &&
+        q[uy] <= std::max(a[uy], b[uy]) + kSamePoint)
+      return 0;
+    if ((a[uy] > q[uy]) != (b[uy] > q[uy]) &&
+        q[ux] < (b[ux] - a[ux]) * (q[uy] - a[uy]) / (b[uy] - a[uy]) + a[ux])
+      inside = !inside;
+  }
+  return inside ? 1 : -1;
+}
+
+// The cut writes the holes of a face as planes of their own: a one-loop
+// plane lying inside the outline of a coplanar plane of the same operand
+// becomes a hole of the smallest such plane.
+void attachHoles(Operand& op, std::vector<InputPlane>& planes) {
+  const auto& points = op.vertices.points;
+  struct Entry {
+    int plane;
+    int axis;
+    std::array<double, 4> box;  // in the projection: min u, min v, max u, max v
+    double area;
+  };
+  std::unordered_map<std::uint64_t, std::vector<Entry>> groups;
+  for (int pi : op.planes) {
+    const InputPlane& p = planes[static_cast<std::size_t>(pi)];
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+      if (std::abs(p.normal[k]) > std::abs(p.normal[axis])) axis = k;
+    const double s = p.normal[axis] > 0 ? 1.0 : -1.0;
+    std::uint64_t key = static_cast<std::uint64_t>(axis);
+    for (double c : {s * p.normal[0], s * p.normal[1], s * p.normal[2], s * p.d})
+      key = key * 1000003ULL + static_cast<std::uint64_t>(std::llround(c / (2 * kCoplanar)));
+    const int ux = axis == 0 ? 1 : 0, uy = axis == 2 ? 1 : 2;
+    Entry e{pi, axis, {1e300, 1e300, -1e300, -1e300}, 0};
+    for (int v : p.loops[0]) {
+      const Vec& q = points[static_cast<std::size_t>(v)];
+      e.box = {std::min(e.box[0], q[ux]), std::min(e.box[1], q[uy]), std::max(e.box[2], q[ux]),
+               std::max(e.box[3], q[uy])};
+    }
+    e.area = (e.box[2] - e.box[0]) * (e.box[3] - e.box[1]);
+    groups[key].push_back(e);
+  }
+  std::unordered_set<int> absorbed;
+  for (auto& [key, group] : groups) {
+    if (group.size() < 2) continue;
+    std::sort(group.begin(), group.end(), [](const Entry& a, const Entry& b) { return a.area < b.area; });
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      InputPlane& hole = planes[static_cast<std::size_t>(group[i].plane)];
+      if (hole.loops.size() != 1) continue;
+      for (std::size_t j = i + 1; j < group.size(); ++j) {
+        const Entry& outer = group[j];
+        if (outer.area <= group[i].area || absorbed.count(outer.plane) != 0) continue;
+        const auto& b = group[i].box;
+        if (b[0] < outer.box[0] - kSamePoint || b[1] < outer.box[1] - kSamePoint ||
+            b[2] > outer.box[2] + kSamePoint || b[3] > outer.box[3] + kSamePoint)
+          continue;
+        InputPlane& face = planes[static_cast<std::size_t>(outer.plane)];
+        bool inside = true, strictly = false;
+        for (int v : hole.loops[0]) {
+          const int where = whereIn(face.loops[0], points, outer.axis, points[static_cast<std::size_t>(v)]);
+          if (where < 0) inside = false;
+          if (where > 0) strictly = true;
+        }
+        if (!inside || !strictly) continue;
+        face.loops.push_back(hole.loops[0]);
+        face.edges.insert(face.edges.end(), hole.edges.begin(), hole.edges.end());
+        absorbed.insert(group[i].plane);
+        break;
+      }
+    }
+  }
+  std::erase_if(op.planes, [&](int pi) { return absorbed.count(pi) != 0; });
+}
+
 // Splits every loop edge of the operand at the operand's vertices that lie
 // on it (T-junctions).
 void splitAtVertices(Operand& op, std::vector<InputPlane>& planes) {
+  // An edge met by its reverse in another face has no vertex on it.
+  const auto key = [](int a, int b) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) |
+           static_cast<std::uint32_t>(b);
+  };
+  std::unordered_set<std::uint64_t> directed;
+  for (int pi : op.planes)
+    for (const auto& loop : planes[static_cast<std::size_t>(pi)].loops)
+      for (std::size_t i = 0; i < loop.size(); ++i) directed.insert(key(loop[i], loop[(i + 1) % loop.size()]));
+  const auto twinned = [&](int a, int b) { return directed.count(key(b, a)) != 0; };
+  bool any = false;
+  for (int pi : op.planes)
+    for (const auto& loop : planes[static_cast<std::size_t>(pi)].loops)
+      for (std::size_t i = 0; i < loop.size(); ++i)
+        if (!twinned(loop[i], loop[(i + 1) % loop.size()])) any = true;
+  if (!any) return;
+
   const auto& points = op.vertices.points;
   double total = 0;
   int count = 0;
@@ -276,6 +394,7 @@ void splitAtVertices(Operand& op, std::vector<InputPlane>& planes) {
       for (std::size_t i = 0; i < loop.size(); ++i) {
         const int a = loop[i], b = loop[(i + 1) % loop.size()];
         split.push_back(a);
+        if (twinned(a, b)) continue;
         const Vec& u = points[static_cast<std::size_t>(a)];
         const Vec d = points[static_cast<std::size_t>(b)] - u;
         const double length = norm(d);
@@ -441,9 +560,14 @@ std::optional<Mesh> meshOf(const Operand& op, const std::vector<InputPlane>& pla
     if (f == Mesh::null_face()) return std::nullopt;
     planeMap[f] = planeOf[i];
   }
-  if (!CGAL::is_closed(mesh) || PMP::does_self_intersect(mesh) || !PMP::does_bound_a_volume(mesh))
-    return std::nullopt;
-  PMP::orient_to_bound_a_volume(mesh);
+  if (!CGAL::is_closed(mesh) || PMP::does_self_intersect(mesh)) return std::nullopt;
+  // Voids come reversed in the files: one shell is simply turned outward.
+  if (PMP::connected_components(mesh, mesh.add_property_map<FaceIndex, std::size_t>("f:cc").first) == 1) {
+    if (!PMP::is_outward_oriented(mesh)) PMP::reverse_face_orientations(mesh);
+  } else {
+    PMP::orient_to_bound_a_volume(mesh);
+  }
+  if (!PMP::does_bound_a_volume(mesh)) return std::nullopt;
   return mesh;
 }
 
@@ -509,6 +633,16 @@ struct ResultFace {
 Vec pointOf(const Mesh& m, VertexIndex v) {
   const auto& p = m.point(v);
   return {CGAL::to_double(p.x()), CGAL::to_double(p.y()), CGAL::to_double(p.z())};
+}
+
+// The enclosed volume, from the points rounded to doubles.
+double volumeOf(const Mesh& m) {
+  double sum = 0;
+  for (FaceIndex f : m.faces()) {
+    const HalfedgeIndex h = m.halfedge(f);
+    sum += dot(pointOf(m, m.source(h)), cross(pointOf(m, m.target(h)), pointOf(m, m.target(m.next(h)))));
+  }
+  return sum / 6.0;
 }
 
 int findRoot(std::vector<int>& parent, int x) {
@@ -756,14 +890,17 @@ long functionboolsolids_lng(Widget widget, short code) {
     std::array<Operand, 2> ops;
     std::vector<InputPlane> planes;
     if (!readOperands(ops, planes)) return refused("operands unreadable");
-    for (Operand& op : ops) splitAtVertices(op, planes);
+    for (Operand& op : ops) {
+      attachHoles(op, planes);
+      splitAtVertices(op, planes);
+    }
     std::optional<Mesh> a = meshOf(ops[0], planes);
     if (!a) return refused("first solid not closed");
     std::optional<Mesh> b = meshOf(ops[1], planes);
     if (!b) return refused("second solid not closed");
     std::optional<Mesh> result = combine(*a, *b, code);
     if (!result || result->is_empty()) return refused("no result");
-    if (CGAL::to_double(PMP::volume(*result)) < kMinimalVolume) return refused("no volume");
+    if (volumeOf(*result) < kMinimalVolume) return refused("no volume");
     std::vector<ResultFace> faces;
     if (!facesOf(*result, planes, faces)) return refused("faces fall apart");
     const std::int32_t record = writeResult(widget, *result, faces, planes, ops[1]);

@@ -11,6 +11,9 @@
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "solid_files.h"
+#include "solid_writers.h"
+#include "surface_writers.h"
+#include "entity_writers.h"
 
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
@@ -19,6 +22,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -136,6 +140,69 @@ TEST_F(BooleanSolids, ABoxWithAColumnThroughItAndTheColumnBack) {
   EXPECT_NEAR(std::abs(back.volume), 11.0, 1e-6);
   EXPECT_TRUE(back.closed);
   expectBox(back, {0, 0, -1}, {3, 3, 2});
+}
+
+TEST_F(BooleanSolids, AWallMergedWithACube) {
+  // Axis, side lines, bottom and top surfaces and the simple solid of a
+  // 4 m wall, 0.24 m thick and 2.5 m high; the axis names its parts.
+  const auto line = [](float y, std::uint8_t application, const char* attribute) {
+    cadindex.applicationType = application;
+    return functionaddnewline_lng(0, y, 0, 4, y, 0, kLayer, "black", "opaque", 1, 1, 1, attribute);
+  };
+  const auto surface = [](float z) {
+    const std::vector<Point3> corners{{0, -0.12, z}, {4, -0.12, z}, {4, 0.12, z}, {0, 0.12, z}};
+    for (int i = 0; i < 4; ++i) {
+      koor[dim1(&koor_ad, i + 1)] = {static_cast<float>(corners[i][0]),
+                                     static_cast<float>(corners[i][1]), z};
+      WorkLine l{};
+      l.startPoint = static_cast<std::int16_t>(i + 1);
+      l.endPoint = static_cast<std::int16_t>(i < 3 ? i + 2 : 1);
+      std::strcpy(l.color, "black");
+      std::strcpy(l.secondColor, "grey90");
+      l.opacity = 100;
+      l.pen = l.width = l.lineType = l.layer = 1;
+      linep[dim1(&linep_ad, i + 1)] = l;
+    }
+    talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
+    talvosys.pointRangeEnd = talvosys.lineRangeEnd = 4;
+    return static_cast<long>(functionaddnewsurf_lng(3, 0, 255, "", &linep_ad, linep, &koor_ad, koor));
+  };
+  const long axis = line(0, APPLICATION_WALL, "ww=-0.12 0.12;wz=2.5 2.5;");
+  const long side1 = line(-0.12F, APPLICATION_WALL_LINE, "");
+  const long side2 = line(0.12F, APPLICATION_WALL_LINE, "");
+  long bottom = surface(0);
+  long top = surface(2.5F);
+  long wallSolid = 0;
+  addnewsolid(&bottom, &top, "p", APPLICATION_WALL_LINE, "", &wallSolid);
+  ASSERT_GT(wallSolid, 0);
+  const std::string names = "ww=-0.12 0.12;wz=2.5 2.5;>we=" + std::to_string(side1 + 3) + " " +
+                            std::to_string(side2 + 3) + ";>ws=" + std::to_string(bottom + 3) +
+                            " " + std::to_string(top + 3) + ";>wso=" +
+                            std::to_string(wallSolid + 3) + ";";
+  long n = axis;
+  ASSERT_NE(addnewattribut(nullptr, &n, names.c_str()), 0);
+
+  BooleanSolidSet set;
+  ASSERT_TRUE(set.isOpen());
+  cadindex.layer = kLayer;
+  talvo_test::writeTempSolid(kA, 1);
+  solid = SolidRecord{};
+  solid.operand = 2;
+  const std::int32_t record = static_cast<std::int32_t>(axis);
+  short side = 1;
+  const double a = 0, b = 0, c = -1, d = 20000;
+  const short on = -1, off = 0;
+  komplexsoliddo(nullptr, &record, 0, &side, &a, &b, &c, &d, &on, &on, &on, &off);
+  set.finish();
+  const long merged = functionboolsolids_lng(nullptr, 47);
+  ASSERT_GT(merged, 0) << traced();
+  const MeshMeasure m = talvo_test::measureComplexSolid(static_cast<std::int32_t>(merged));
+  EXPECT_NEAR(std::abs(m.volume), 2.4 + 1 - 0.12, 1e-5);
+  EXPECT_TRUE(m.closed);
+  long r = merged;
+  ASSERT_NE(functionreadindex_short(&r), 0);
+  readattribut();
+  EXPECT_STREQ(attribut, "");
 }
 
 TEST_F(BooleanSolids, FacesSplitByCutsJoinTheirNeighbours) {
