@@ -6,8 +6,6 @@
 #include "bench_ratio.h"
 
 #include "boolean_operations.h"
-#include "display_list.h"
-#include "drawing_files.h"
 #include "drawing_records.h"
 #include "qm_fields.h"
 #include "qm_kernel_arrays.h"
@@ -19,7 +17,6 @@
 #include <polyclipping/clipper.hpp>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -42,13 +39,7 @@ bool openDrawing() {
   const std::string& folder = talvo_bench::kernelWorkFolder("boolean-surfaces");
   if (folder.empty()) return false;
   ctrace_init("Talvo surface Boolean benchmark", folder.c_str(), "boolean_surfaces_bench", 0);
-  if (!opencadfile(nullptr, folder.c_str(), "surfaces")) return false;
-  cadfile2z();
-  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", "surfaces");
-  std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", folder.c_str());
-  openscreenfile("surfaces");
-  layersetall(1);
-  zeichnung.Layer = 1;
+  if (!talvo_bench::openBenchDrawing(folder, "surfaces")) return false;
   talvosys.displayEntryCount = 0;
   return true;
 }
