@@ -500,11 +500,13 @@ TEST_F(CutContents, EvaluationWritesTheEdgesOfElementContentsAndErasesNothing) {
   cut(static_cast<std::int32_t>(element), 5, -1, false);
   cut(static_cast<std::int32_t>(element + 1), 5, -1, false);
 
-  ASSERT_EQ(writtenTempEdges().size(), 1U);
-  const EdgeRecord& edge = writtenTempEdges()[0];
-  EXPECT_EQ(std::min(edge.x1, edge.x2), 4.0F);
-  EXPECT_EQ(std::max(edge.x1, edge.x2), 5.0F);
-  EXPECT_EQ(writtenTempPlanes()[0].solidId, static_cast<std::uint32_t>(element));
+  ASSERT_EQ(hidden.tempEdgeSlots, 1);
+  const std::int32_t first = 1;
+  EXPECT_EQ(functionreadkante_short(&first), 1);
+  EXPECT_EQ(std::min(kante.x1, kante.x2), 4.0F);
+  EXPECT_EQ(std::max(kante.x1, kante.x2), 5.0F);
+  EXPECT_EQ(functionreadplane_short(1), 1);
+  EXPECT_EQ(plane.solidId, static_cast<std::uint32_t>(element));
   EXPECT_EQ(traced().find("wird nicht gefunden."), std::string::npos) << "missing: no notice";
   EXPECT_EQ(file("iii"), index);
 }
@@ -569,10 +571,11 @@ TEST_F(CutContents, ArcsBecomeOpenSurfacesInTheCommandAndChordEdgesElsewhere) {
   show(drawing);
   talvosys.cutMode = 0;
   cut(static_cast<std::int32_t>(arc), 0, 1, false);
-  ASSERT_FALSE(writtenTempEdges().empty());
-  for (const EdgeRecord& e : writtenTempEdges()) {
-    EXPECT_GE(e.x1, -0.00001F);
-    EXPECT_GE(e.x2, -0.00001F);
+  ASSERT_GT(hidden.tempEdgeSlots, 0);
+  for (std::int32_t n = 1; n <= hidden.tempEdgeSlots; ++n) {
+    EXPECT_EQ(functionreadkante_short(&n), 1);
+    EXPECT_GE(kante.x1, -0.00001F);
+    EXPECT_GE(kante.x2, -0.00001F);
   }
   EXPECT_EQ(functiongetmaxrecords_lng(), arc);
 
