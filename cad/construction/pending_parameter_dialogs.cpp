@@ -4,55 +4,9 @@
 
 Widget dialog_Light_Create(Widget parent) { return pendingParameterDialog("dialog_Light_Create", parent); }
 
-Widget dialog_Abschnitt_Create(Widget parent) { return pendingParameterDialog("dialog_Abschnitt_Create", parent); }
-
-Widget dialog_Teilungen_Create(Widget parent) { return pendingParameterDialog("dialog_Teilungen_Create", parent); }
-
-Widget dialog_Angle2Line_Create(Widget parent) { return pendingParameterDialog("dialog_Angle2Line_Create", parent); }
-
-Widget dialog_Angle2Line2Point_Create(Widget parent) { return pendingParameterDialog("dialog_Angle2Line2Point_Create", parent); }
-
-Widget dialog_2Radius_Create(Widget parent) { return pendingParameterDialog("dialog_2Radius_Create", parent); }
-
-Widget dialog_2Angles_Create(Widget parent) { return pendingParameterDialog("dialog_2Angles_Create", parent); }
-
-Widget dialog_Angles4Roof_Create(Widget parent) { return pendingParameterDialog("dialog_Angles4Roof_Create", parent); }
-
-Widget dialog_Angle2Plane_Create(Widget parent) { return pendingParameterDialog("dialog_Angle2Plane_Create", parent); }
-
-Widget dialog_StepWidth_Create(Widget parent) { return pendingParameterDialog("dialog_StepWidth_Create", parent); }
-
-Widget dialog_DachThickness_Create(Widget parent) { return pendingParameterDialog("dialog_DachThickness_Create", parent); }
-
 Widget dialog_Radius_Create(Widget parent) { return pendingParameterDialog("dialog_Radius_Create", parent); }
 
-Widget dialog_ManipCopyMove_Create(Widget parent) { return pendingParameterDialog("dialog_ManipCopyMove_Create", parent); }
-
-Widget dialog_ManipCopyPlace_Create(Widget parent) { return pendingParameterDialog("dialog_ManipCopyPlace_Create", parent); }
-
-Widget dialog_ManipZDiff_Create(Widget parent) { return pendingParameterDialog("dialog_ManipZDiff_Create", parent); }
-
 Widget dialog_TextAlignment_Create(Widget parent) { return pendingParameterDialog("dialog_TextAlignment_Create", parent); }
-
-Widget dialog_AbstandUndKopien_Create(Widget parent) { return pendingParameterDialog("dialog_AbstandUndKopien_Create", parent); }
-
-Widget dialog_ManipCopySym_Create(Widget parent) { return pendingParameterDialog("dialog_ManipCopySym_Create", parent); }
-
-Widget dialog_ManipCopyTurn_Create(Widget parent) { return pendingParameterDialog("dialog_ManipCopyTurn_Create", parent); }
-
-Widget dialog_Axis_Create(Widget parent) { return pendingParameterDialog("dialog_Axis_Create", parent); }
-
-Widget dialog_ManipTurn_Create(Widget parent) { return pendingParameterDialog("dialog_ManipTurn_Create", parent); }
-
-Widget dialog_XYZ_Create(Widget parent) { return pendingParameterDialog("dialog_XYZ_Create", parent); }
-
-Widget dialog_manippara_Create(Widget parent) { return pendingParameterDialog("dialog_manippara_Create", parent); }
-
-Widget dialog_ManipPlace_Create(Widget parent) { return pendingParameterDialog("dialog_ManipPlace_Create", parent); }
-
-Widget dialog_ManipScaleProzent_Create(Widget parent) { return pendingParameterDialog("dialog_ManipScaleProzent_Create", parent); }
-
-Widget dialog_ManipScale_Create(Widget parent) { return pendingParameterDialog("dialog_ManipScale_Create", parent); }
 
 Widget dialog_surfpara_Create(Widget parent) { return pendingParameterDialog("dialog_surfpara_Create", parent); }
 

@@ -1,0 +1,284 @@
+// The value dialogs of the running commands in the CAD frame with the
+// shipped option files: typed numbers are evaluated and angles kept in
+// radians, the shared manipulation pages edit one parameter for all their
+// dialogs, "Verwackeln" scribbles at once, and "Flächenberechnung" starts
+// the area take-off only with all four names.
+#include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "talvo_test_toolkit.h"
+
+#include "command_handlers.h"
+#include "parameter_dialogs.h"
+#include "qm_answers.h"
+#include "qm_frame.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_view.h"
+#include "qm_view_data.h"
+#include "qm_view_fields.h"
+#include "value_dialogs.h"
+
+#include <X11/IntrinsicP.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
+#include <Xm/Xm.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+namespace value_dialogs_test {
+
+namespace fs = std::filesystem;
+
+ViewRecord* viewOf(Widget shell) {
+  for (ViewRecord* view : CBP)
+    if (view != nullptr && view->shell == shell) return view;
+  return nullptr;
+}
+
+ViewField* fieldOf(ViewRecord* view, const char* label, int skip = 0) {
+  for (short i = 0; view != nullptr && i < view->lastFieldIndex; ++i) {
+    ViewField* field = view->fields[i];
+    if (field != nullptr && field->widget != nullptr && std::strcmp(field->labelText, label) == 0 &&
+        skip-- == 0)
+      return field;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> labelsOf(ViewRecord* view) {
+  std::vector<std::string> labels;
+  for (short i = 0; i < view->lastFieldIndex; ++i) {
+    ViewField* field = view->fields[i];
+    if (field != nullptr && field->widget != nullptr && field->wtyp != WTYP_BUTTON)
+      labels.emplace_back(field->labelText);
+  }
+  return labels;
+}
+
+// Presses the option entry whose value is `value`.
+void choose(ViewField* field, const std::string& value) {
+  ASSERT_NE(field, nullptr);
+  Widget pane = nullptr;
+  XtVaGetValues(field->widget, XmNsubMenuId, &pane, nullptr);
+  while (pane != nullptr) {
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(pane, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    Widget next = nullptr;
+    for (Cardinal i = 0; i < count; ++i) {
+      if (!XmIsPushButton(children[i])) continue;
+      Widget more = nullptr;
+      XtVaGetValues(children[i], XmNsubMenuId, &more, nullptr);
+      if (more != nullptr) next = more;
+      XtPointer data = nullptr;
+      XtVaGetValues(children[i], XmNuserData, &data, nullptr);
+      if (data == nullptr || value != static_cast<const char*>(data)) continue;
+      XmPushButtonCallbackStruct call{};
+      call.reason = XmCR_ACTIVATE;
+      XtCallCallbacks(children[i], XmNactivateCallback, &call);
+      return;
+    }
+    pane = next;
+  }
+  ADD_FAILURE() << field->labelText << ": no entry " << value;
+}
+
+std::string shownLabel(ViewField* field) {
+  Widget shown = nullptr;
+  XtVaGetValues(field->widget, XmNmenuHistory, &shown, nullptr);
+  return shown != nullptr ? talvo_test::labelText(shown) : "";
+}
+
+void typeInto(ViewField* field, const char* text) {
+  ASSERT_NE(field, nullptr);
+  XmTextFieldSetString(field->widget, const_cast<char*>(text));
+  _AssignVariableValues_CB(field->widget, field, nullptr);
+}
+
+class ValueDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TALVO_REQUIRE_DISPLAY(dpy);
+    (void)dpy;
+    ASSERT_TRUE(talvo_test::startCadFrame("valuedlg"));
+    area_ = qmWidget_DrawingArea;
+    ASSERT_NE(area_, nullptr);
+    const fs::path dlg = fs::path(talvosys.directory[SYSDIR_USE]) / "dlg";
+    fs::create_directories(dlg);
+    for (const auto& entry : fs::directory_iterator(fs::path(TALVO_SOURCE_DIR) / "share" / "dlg"))
+      fs::copy_file(entry.path(), dlg / entry.path().filename(),
+                    fs::copy_options::overwrite_existing);
+    qm_ClearAnswers();
+  }
+  void TearDown() override {
+    qm_ClearAnswers();
+    global_KommandoModus = 0;
+  }
+
+  Widget area_ = nullptr;
+};
+
+TEST_F(ValueDialogs, TypedValuesAreEvaluatedAndAnglesKeptInRadians) {
+  struct Case {
+    Widget (*create)(Widget);
+    const char* title;
+    const char* label;
+    const char* typed;
+    const float* stored;
+    float expected;
+  };
+  const Case cases[] = {
+      {dialog_Angles4Roof_Create, "Dachneigung", "Neigung an Kante A", "30",
+       &zeichnung.roofAngleA, 0.523599f},
+      {dialog_Angles4Roof_Create, "Dachneigung", "Neigung an Kante B", "45",
+       &zeichnung.roofAngleB, 0.785398f},
+      {dialog_StepWidth_Create, "Schrittweite", "Schrittweite", "2*1.5", &zeichnung.stepWidth,
+       3.0f},
+      {dialog_2Radius_Create, "Radien", "Der Radius um den zweiten Punkt", "0.75",
+       &zeichnung.radius[1], 0.75f},
+      {dialog_2Angles_Create, "Ebenenwinkel", "Der Winkel zur XY-Ebene", "90",
+       &zeichnung.helpLineElevation, 1.570796f},
+      {dialog_Angle2Line_Create, "Winkel", "Winkel zu Linie", "15", &zeichnung.lineAngle,
+       0.261799f},
+      {dialog_AbstandUndKopien_Create, "Abstand und Kopien", "Abstand", "1.25+1",
+       &zeichnung.manipDistance, 2.25f},
+      {dialog_DachThickness_Create, "Dicke", "Dicke", "0.2", &zeichnung.roofThickness, 0.2f},
+      {dialog_Abschnitt_Create, "Abschnitte", "Abschnittslänge", "3/4", &zeichnung.sectionLength,
+       0.75f},
+      {dialog_Angle2Plane_Create, "Winkel", "Ebenenwinkel", "60", &zeichnung.planeAngle,
+       1.047198f},
+      {dialog_ManipScaleProzent_Create, "Skalieren", "X Faktor", "150", &zeichnung.manipScale[0],
+       150.0f},
+      {dialog_ManipScaleProzent_Create, "Skalieren", "Z Faktor", "50*2", &zeichnung.manipScale[2],
+       100.0f},
+      {dialog_ManipScale_Create, "Skalieren", "Bezugslänge", "2.5", &zeichnung.manipScaleLength,
+       2.5f},
+      {dialog_ManipZDiff_Create, "Höhe", "Versatzhöhe", "2.8/16", &zeichnung.manipRise, 0.175f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Widget shell = c.create(area_);
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(c.create(area_), shell) << "built once";
+    ViewRecord* view = viewOf(shell);
+    ASSERT_NE(view, nullptr);
+    EXPECT_STREQ(view->title, c.title);
+    typeInto(fieldOf(view, c.label), c.typed);
+    EXPECT_NEAR(*c.stored, c.expected, 1e-5f);
+  }
+  EXPECT_EQ(labelsOf(viewOf(dialog_2Radius_Create(area_))),
+            (std::vector<std::string>{"Der Radius um den ersten Punkt",
+                                      "Der Radius um den zweiten Punkt"}));
+}
+
+TEST_F(ValueDialogs, ManipulationPagesShareTheirParameters) {
+  // The axis chosen in "Symmetrie" shows in "Drehen".
+  ViewRecord* mirror = viewOf(dialog_ManipCopySym_Create(area_));
+  ViewRecord* turn = viewOf(dialog_ManipTurn_Create(area_));
+  ASSERT_TRUE(mirror != nullptr && turn != nullptr);
+  EXPECT_STREQ(mirror->title, "Symmetrie");
+  EXPECT_EQ(mirror->buttonMask, kButtonInfo);
+  EXPECT_EQ(labelsOf(mirror), (std::vector<std::string>{"Achse", "Abfrage"}));
+  EXPECT_EQ(labelsOf(turn), (std::vector<std::string>{"Winkel", "Achse", "Abfrage"}));
+  choose(fieldOf(mirror, "Achse"), "2");
+  EXPECT_EQ(zeichnung.manipAxis, 2);
+  choose(fieldOf(turn, "Winkel"), "90");
+  EXPECT_NEAR(zeichnung.manipAngle, 1.5708f, 1e-4f);
+  qmVw_SyncAllCBValues(area_);
+  EXPECT_EQ(shownLabel(fieldOf(turn, "Achse")), "Z-Achse");
+
+  // "Abfrage" set in "Kopieren" shows in "Platzieren".
+  ViewRecord* copy = viewOf(dialog_ManipCopyMove_Create(area_));
+  ViewRecord* place = viewOf(dialog_ManipPlace_Create(area_));
+  ASSERT_TRUE(copy != nullptr && place != nullptr);
+  EXPECT_EQ(labelsOf(copy), (std::vector<std::string>{"Kopien", "Versatz", "Versatzhöhe",
+                                                      "Abfrage"}));
+  EXPECT_EQ(labelsOf(place), (std::vector<std::string>{"Modus", "Abfrage"}));
+  zeichnung.Use_QueryManip = 0;
+  qmVw_SyncAllCBValues(area_);
+  ViewField* query = fieldOf(copy, "Abfrage");
+  ASSERT_NE(query, nullptr);
+  XmToggleButtonSetState(query->widget, True, True);
+  EXPECT_EQ(zeichnung.Use_QueryManip, 1);
+  qmVw_SyncAllCBValues(area_);
+  EXPECT_TRUE(XmToggleButtonGetState(fieldOf(place, "Abfrage")->widget));
+
+  // One count of copies (32 bits) for "Kopien" and "Anzahl".
+  choose(fieldOf(copy, "Kopien"), "10");
+  EXPECT_EQ(zeichnung.manipCopies, 10);
+  ViewRecord* distance = viewOf(dialog_AbstandUndKopien_Create(area_));
+  choose(fieldOf(distance, "Anzahl"), "3");
+  EXPECT_EQ(zeichnung.manipCopies, 3);
+  choose(fieldOf(copy, "Versatz"), "2");
+  EXPECT_EQ(zeichnung.manipRiseMode, 2);
+  choose(fieldOf(place, "Modus"), "5");
+  EXPECT_EQ(zeichnung.manipScaleMode, 5);
+
+  ViewRecord* copyTurn = viewOf(dialog_ManipCopyTurn_Create(area_));
+  EXPECT_EQ(labelsOf(copyTurn), (std::vector<std::string>{"Winkel", "Achse", "Kopien", "Versatz",
+                                                          "Versatzhöhe", "Abfrage"}));
+  ViewRecord* copyPlace = viewOf(dialog_ManipCopyPlace_Create(area_));
+  EXPECT_EQ(labelsOf(copyPlace), (std::vector<std::string>{"Modus", "Kopien", "Versatz",
+                                                           "Versatzhöhe", "Abfrage"}));
+  for (Widget (*create)(Widget) :
+       {dialog_manippara_Create, dialog_ManipKopien_Create, dialog_XYZ_Create, dialog_Axis_Create,
+        dialog_Teilungen_Create, dialog_Angle2Line2Point_Create})
+    EXPECT_NE(create(area_), nullptr);
+  choose(fieldOf(viewOf(dialog_Teilungen_Create(area_)), "Abschnitte"), "4");
+  EXPECT_EQ(zeichnung.divisions, 4);
+}
+
+TEST_F(ValueDialogs, ScribbleStrengthScribblesAtOnce) {
+  Widget shell = dialog_scribble2d_Create(area_);
+  ASSERT_NE(shell, nullptr);
+  ViewRecord* view = viewOf(shell);
+  EXPECT_STREQ(view->title, "Verwackeln");
+  EXPECT_EQ(view->buttonMask, kButtonCancel | kButtonInfo);
+  const std::size_t mark = talvo_test::traceMark();
+  choose(fieldOf(view, "Stärke"), "50");
+  EXPECT_EQ(zeichnung.Scribble_Factor, 50);
+  const std::string traced = talvo_test::traceSince(mark);
+  const std::size_t first = traced.find("scribble2d:");
+  ASSERT_NE(first, std::string::npos) << traced;
+  EXPECT_NE(traced.find("Stärke 50", first), std::string::npos) << traced;
+  EXPECT_EQ(traced.find("scribble2d:", first + 1), std::string::npos) << "once";
+}
+
+TEST_F(ValueDialogs, AreaTakeOffStartsOnlyWithAllFourNames) {
+  struct Case {
+    const char* floor;
+    const char* flat;
+    const char* room;
+    const char* factor;
+    bool starts;
+  };
+  const Case cases[] = {
+      {"", "we1", "Bad", "1.00", false},
+      {"EG", "", "Bad", "1.00", false},
+      {"EG", "we1", "", "1.00", false},
+      {"EG", "we1", "Bad", "", false},
+      {"EG", "we1", "Bad", "1.00", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.floor) + "/" + c.flat + "/" + c.room + "/" + c.factor);
+    std::snprintf(zeichnung.areaFloor, sizeof zeichnung.areaFloor, "%s", c.floor);
+    std::snprintf(zeichnung.areaFlat, sizeof zeichnung.areaFlat, "%s", c.flat);
+    std::snprintf(zeichnung.areaRoom, sizeof zeichnung.areaRoom, "%s", c.room);
+    std::snprintf(zeichnung.areaFactor, sizeof zeichnung.areaFactor, "%s", c.factor);
+    global_KommandoModus = 7;
+    qm_ClearAnswers();
+    qm_QueueAnswer(0);  // the notice's key press
+    EXPECT_EQ(checkAreaTakeOffNames(), c.starts);
+    int left = 0;
+    EXPECT_EQ(qm_TakeQueuedAnswer(&left), c.starts) << "a notice took the key press";
+    EXPECT_EQ(global_KommandoModus, c.starts ? 40 : 7);
+  }
+}
+
+}  // namespace value_dialogs_test
+}  // namespace
