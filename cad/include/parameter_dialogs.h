@@ -23,6 +23,14 @@ enum class DialogFieldKind : std::uint8_t {
   TextField,    // qmVw_CreateTextfield
   Check,        // qmVw_CreateCheck
   ToggleBox,    // qmVw_CreateTogglebox
+  RadioBox,     // qmVw_CreateRadiobox (its choices)
+};
+
+// One choice of a radio box: the number its variable takes.
+struct DialogChoice {
+  const char* label;
+  std::intptr_t value;
+  const char* help;
 };
 
 // The program variable a field shows and writes, and its size in bytes.
@@ -73,6 +81,8 @@ struct DialogField {
   bool fixedText = false;           // a text of the variable's full size keeps no NUL
   short width = 0;                  // text fields: width in layout units
   short sqlColumn = 0;              // OptionSql: the table's column
+  short lines = 0;                  // text fields: more than 1 makes a multi-line field
+  std::span<const DialogChoice> choices = {};  // RadioBox
 };
 
 // A dialog: its function name (the memory tag and field tag), title,

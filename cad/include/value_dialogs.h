@@ -25,3 +25,10 @@ Widget dialog_ManipKopien_Create(Widget parent);
 // "Flächenberechnung": checks the four names (notice of the first empty one)
 // and starts the area take-off, command 40. True when it started.
 bool checkAreaTakeOffNames();
+
+// The text-alignment commands, the values of "Text Anlehnung".
+inline constexpr int TextAlignmentHorizontal = 436;
+inline constexpr int TextAlignmentVertical = 437;
+
+// Pointer settings ("Zeiger").
+Widget dialog_setcurssize_Create(Widget parent);

@@ -75,13 +75,21 @@ Widget createField(ViewRecord* view, Widget group, const DialogField& row, short
     case DialogFieldKind::OptionSql:
       return qmVw_CreateOptionMenuFromSQL(view, group, 1, label.c_str(), row.source, row.sqlColumn,
                                           x, y, help.c_str());
-    case DialogFieldKind::TextField:
-      return qmVw_CreateTextfield(view, group, 1, label.c_str(), isNumeric(row.type) ? "N" : "A", "",
-                                  x, y, row.width, 1, help.c_str());
+    case DialogFieldKind::TextField: {
+      const char* format = row.lines > 1 ? "M" : isNumeric(row.type) ? "N" : "A";
+      return qmVw_CreateTextfield(view, group, 1, label.c_str(), format, "", x, y, row.width,
+                                  std::max<short>(row.lines, 1), help.c_str());
+    }
     case DialogFieldKind::Check:
       return qmVw_CreateCheck(view, group, 1, label.c_str(), x, y, help.c_str());
     case DialogFieldKind::ToggleBox:
       return qmVw_CreateTogglebox(group, label.c_str(), view, x, y, 1, help.c_str());
+    case DialogFieldKind::RadioBox:
+      for (const DialogChoice& choice : row.choices)
+        qmVw_AddToRadioItem(view, qm_LangTrans(choice.label), nullptr,
+                            reinterpret_cast<const char*>(choice.value),
+                            translatedHelp(choice.help).c_str());
+      return qmVw_CreateRadiobox(group, label.c_str(), view, x, y, 0, help.c_str());
   }
   return nullptr;
 }

@@ -7,6 +7,7 @@
 #include "talvo_test_toolkit.h"
 
 #include "command_handlers.h"
+#include "layer_records.h"
 #include "parameter_dialogs.h"
 #include "qm_answers.h"
 #include "qm_frame.h"
@@ -15,6 +16,7 @@
 #include "qm_view.h"
 #include "qm_view_data.h"
 #include "qm_view_fields.h"
+#include "qm_windows.h"
 #include "value_dialogs.h"
 
 #include <X11/IntrinsicP.h>
@@ -113,6 +115,8 @@ class ValueDialogs : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(fs::path(TALVO_SOURCE_DIR) / "share" / "dlg"))
       fs::copy_file(entry.path(), dlg / entry.path().filename(),
                     fs::copy_options::overwrite_existing);
+    // A named layer: the layer menus have entries.
+    std::snprintf(layertable[1]->name, sizeof layertable[1]->name, "%s", "Wand");
     qm_ClearAnswers();
   }
   void TearDown() override {
@@ -247,6 +251,165 @@ TEST_F(ValueDialogs, ScribbleStrengthScribblesAtOnce) {
   ASSERT_NE(first, std::string::npos) << traced;
   EXPECT_NE(traced.find("Stärke 50", first), std::string::npos) << traced;
   EXPECT_EQ(traced.find("scribble2d:", first + 1), std::string::npos) << "once";
+}
+
+// Counts the calls of the handler put in its place, then runs it.
+int handled = 0;
+ViewRoutine countedHandler = nullptr;
+int countingHandler(Widget widget, ViewRecord* view, XtPointer data) {
+  ++handled;
+  return countedHandler != nullptr ? countedHandler(widget, view, data) : 1;
+}
+void count(ViewField* field) {
+  ASSERT_NE(field, nullptr);
+  countedHandler = field->events.bank[0][EV_VALUE_ASSIGNED];
+  field->events.bank[0][EV_VALUE_ASSIGNED] = countingHandler;
+  handled = 0;
+}
+
+TEST_F(ValueDialogs, DimensionPlacementBitsFreeSizesAndRedraws) {
+  ViewRecord* view = viewOf(dialog_masspara_Create(area_));
+  ASSERT_NE(view, nullptr);
+  EXPECT_STREQ(view->title, "Bemaßungsparameter");
+  zeichnung.dimensionPlacement = 0;
+  choose(fieldOf(view, "Vertikal"), "8");
+  EXPECT_EQ(zeichnung.dimensionPlacement, 8);
+  choose(fieldOf(view, "Horizontal"), "1");
+  EXPECT_EQ(zeichnung.dimensionPlacement, 9);
+  choose(fieldOf(view, "Ausrichtung"), "16");
+  EXPECT_EQ(zeichnung.dimensionPlacement, 25);
+
+  ViewField* size = fieldOf(view, "Größe");
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->events.bank[0][EV_VALUE_ASSIGNED], nullptr) << "a size change does not redraw";
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer("3.5");
+  choose(size, "");
+  EXPECT_NEAR(zeichnung.Dimension_Size, 0.0035f, 1e-7f) << "typed through \"Freie Eingabe\"";
+  EXPECT_EQ(fieldOf(view, "Folie")->events.bank[0][EV_VALUE_ASSIGNED], _ParaRefreshDrawing);
+  ViewRecord* angle = viewOf(dialog_massangle_Create(area_));
+  ASSERT_NE(angle, nullptr);
+  EXPECT_EQ(fieldOf(angle, "Größe")->events.bank[0][EV_VALUE_ASSIGNED], _ParaRefreshDrawing);
+  count(fieldOf(angle, "Größe"));
+  choose(fieldOf(angle, "Größe"), "0.005");
+  EXPECT_EQ(handled, 1);
+  EXPECT_FLOAT_EQ(zeichnung.Dimension_Size, 0.005f);
+
+  // "Oben" keeps 1,279 characters and its end.
+  const std::string longText(1500, 'o');
+  std::memset(zeichnung.dimensionTextBelow, 0, sizeof zeichnung.dimensionTextBelow);
+  typeInto(fieldOf(view, "Oben"), longText.c_str());
+  EXPECT_EQ(std::strlen(zeichnung.dimensionTextAbove), sizeof zeichnung.dimensionTextAbove - 1);
+  EXPECT_EQ(zeichnung.dimensionTextBelow[0], '\0') << "nothing written past the text";
+
+  struct Range {
+    Widget (*create)(Widget);
+    const std::int16_t* stored;
+    const char* value;
+  };
+  for (const Range r : {Range{dialog_dimstype_Create, &zeichnung.dimensionChangeMode, "13"},
+                        Range{dialog_texttype_Create, &zeichnung.textChangeMode, "17"},
+                        Range{dialog_paratype_Create, &zeichnung.parameterChangeMode, "11"}}) {
+    ViewRecord* range = viewOf(r.create(area_));
+    ASSERT_NE(range, nullptr);
+    EXPECT_STREQ(range->title, "Auswahl");
+    choose(fieldOf(range, "Bereich"), r.value);
+    EXPECT_EQ(*r.stored, std::stoi(r.value));
+  }
+  ViewRecord* which = viewOf(dialog_massWhich_Create(area_));
+  choose(fieldOf(which, "Maßtext"), "2");
+  EXPECT_EQ(zeichnung.DimsWhich, 2);
+}
+
+TEST_F(ValueDialogs, PointerSnappingExcludesAndTextValuesLand) {
+  ViewRecord* pointer = viewOf(dialog_setcurssize_Create(area_));
+  ASSERT_NE(pointer, nullptr);
+  EXPECT_STREQ(pointer->title, "Zeiger");
+  EXPECT_EQ(pointer->buttonMask, kButtonCancel | kButtonInfo);
+  zeichnung.CURSOR_CATCH_SEGMENT_LENGTH = 0.5f;
+  count(fieldOf(pointer, "Teilung"));
+  choose(fieldOf(pointer, "Teilung"), "4");
+  EXPECT_EQ(zeichnung.CURSOR_CATCH_PARTS, 4);
+  EXPECT_EQ(zeichnung.CURSOR_CATCH_SEGMENT_LENGTH, 0.0f);
+  EXPECT_EQ(handled, 1);
+  choose(fieldOf(pointer, "Strecke"), "0.25");
+  EXPECT_FLOAT_EQ(zeichnung.CURSOR_CATCH_SEGMENT_LENGTH, 0.25f);
+  EXPECT_EQ(zeichnung.CURSOR_CATCH_PARTS, 0);
+  choose(fieldOf(pointer, "Teilung"), "0");
+  EXPECT_FLOAT_EQ(zeichnung.CURSOR_CATCH_SEGMENT_LENGTH, 0.25f) << "divisions 0 leave the length";
+  choose(fieldOf(pointer, "Winkel"), "15");
+  EXPECT_NEAR(zeichnung.Ortho_Angle, 0.2618f, 1e-4f);
+
+  Widget radiusShell = dialog_Radius_Create(area_);
+  ViewRecord* radius = viewOf(radiusShell);
+  ASSERT_NE(radius, nullptr);
+  EXPECT_STREQ(radius->title, "Schrittweite");
+  typeInto(fieldOf(radius, "Radius"), "0.5");
+  EXPECT_FLOAT_EQ(zeichnung.filletRadius, 0.5f);
+
+  ViewRecord* circle = viewOf(dialog_kreispara_Create(area_));
+  ASSERT_NE(circle, nullptr);
+  EXPECT_NE(fieldOf(circle, "Stift"), nullptr) << "the line pages first";
+  choose(fieldOf(circle, "Kreisauflösung"), "72");
+  EXPECT_EQ(zeichnung.Circle_Steps, 72);
+
+  TextParameters& text = *zeichnung.textParameters;
+  ViewRecord* alignment = viewOf(dialog_TextAlignment_Create(area_));
+  ASSERT_NE(alignment, nullptr);
+  EXPECT_STREQ(alignment->title, "Text Anlehnung");
+  ViewField* direction = nullptr;
+  for (short i = 0; i < alignment->lastFieldIndex; ++i)
+    if (alignment->fields[i] != nullptr && alignment->fields[i]->wtyp == WTYP_RADIOBOX)
+      direction = alignment->fields[i];
+  ASSERT_NE(direction, nullptr);
+  XmToggleButtonSetState(direction->itemWidgets[1], True, True);
+  EXPECT_EQ(text.alignmentDirection, 437);
+  XmToggleButtonSetState(direction->itemWidgets[0], True, True);
+  EXPECT_EQ(text.alignmentDirection, 436);
+
+  ViewRecord* texts = viewOf(dialog_textpara_Create(area_));
+  ASSERT_NE(texts, nullptr);
+  text.placement = 0;
+  choose(fieldOf(texts, "Ausrichtung"), "32");
+  choose(fieldOf(texts, "Vertikal"), "4");
+  EXPECT_EQ(text.placement, 36);
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer("5");
+  choose(fieldOf(texts, "Größe"), "");
+  EXPECT_NEAR(text.Text_Size, 0.005f, 1e-7f);
+  ViewField* body = fieldOf(texts, "");
+  ASSERT_NE(body, nullptr);
+  EXPECT_GT(body->lines, 1) << "a multi-line field";
+}
+
+TEST_F(ValueDialogs, WallValuesAreSharedAndOpeningsMarkedOutdated) {
+  ViewRecord* join = viewOf(dialog_mauerconnectpara_Create(area_));
+  ViewRecord* wall = viewOf(dialog_mauerpara_Create(area_));
+  ASSERT_TRUE(join != nullptr && wall != nullptr);
+  EXPECT_STREQ(wall->title, "Wand");
+  EXPECT_NE(fieldOf(wall, "Art"), nullptr) << "the hatch page";
+  choose(fieldOf(join, "Reststücklänge"), "0.25");
+  EXPECT_FLOAT_EQ(zeichnung.Wall_RestLimit, 0.25f);
+  qmVw_SyncAllCBValues(area_);
+  EXPECT_EQ(shownLabel(fieldOf(wall, "Restlänge")), "25 cm");
+  choose(fieldOf(wall, "Wand"), "0.24");
+  EXPECT_FLOAT_EQ(zeichnung.Wall_Width, 0.24f);
+  choose(fieldOf(wall, "Wand", 1), "2.75");
+  EXPECT_FLOAT_EQ(zeichnung.Wall_Height, 2.75f);
+  choose(fieldOf(wall, "Luftschicht"), "0.04");
+  EXPECT_FLOAT_EQ(zeichnung.Wall_Between, 0.04f);
+  choose(fieldOf(wall, "Wand", 2), "AU");
+  EXPECT_EQ(std::string(zeichnung.Wall_Alignment, 2), "AU");
+
+  for (int pageFlag : {1, 0}) {
+    ViewRecord* opening = viewOf(dialog_maueropeningpara_Create(area_, pageFlag));
+    ASSERT_NE(opening, nullptr);
+    EXPECT_STREQ(opening->title, "Öffnungsparameter");
+    talvosys.openingReload = 0;
+    choose(fieldOf(opening, "Breite"), "1.01");
+    EXPECT_EQ(talvosys.openingReload, -1);
+    EXPECT_FLOAT_EQ(zeichnung.Wall_WindowWidth, 1.01f);
+  }
 }
 
 TEST_F(ValueDialogs, AreaTakeOffStartsOnlyWithAllFourNames) {
