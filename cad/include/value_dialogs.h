@@ -32,3 +32,8 @@ inline constexpr int TextAlignmentVertical = 437;
 
 // Pointer settings ("Zeiger").
 Widget dialog_setcurssize_Create(Widget parent);
+
+// "Auswahl": builds the group by properties; every change selects at once
+// (nothing while the dialog is built and first shown).
+Widget dialog_selection_Create(Widget parent);
+

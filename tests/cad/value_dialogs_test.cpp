@@ -6,7 +6,14 @@
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
 
+#include "command_dispatch.h"
 #include "command_handlers.h"
+#include "display_list.h"
+#include "drawing_files.h"
+#include "drawing_fixture.h"
+#include "drawing_records.h"
+#include "drawing_services.h"
+#include "drawing_test.h"
 #include "layer_records.h"
 #include "parameter_dialogs.h"
 #include "qm_answers.h"
@@ -410,6 +417,76 @@ TEST_F(ValueDialogs, WallValuesAreSharedAndOpeningsMarkedOutdated) {
     EXPECT_EQ(talvosys.openingReload, -1);
     EXPECT_FLOAT_EQ(zeichnung.Wall_WindowWidth, 1.01f);
   }
+}
+
+// The grouped ones of index records 1..count.
+std::string grouped(long count) {
+  std::string marks;
+  for (long n = 1; n <= count; ++n) {
+    long record = n;
+    functionreadindex_short(&record);
+    marks += (cadindex.flags & INDEX_SELECTED) != 0 ? 'x' : '-';
+  }
+  return marks;
+}
+
+TEST_F(ValueDialogs, SelectionHandsEveryChangeToItsFunction) {
+  // Pen 3 on layer 1 (10 m), pen 1 on layer 2 (0.2 m), pen 3 on layer 1 (0.25 m).
+  talvo_test::FixtureDrawing drawing;
+  const struct {
+    std::uint8_t pen, layer;
+    float length;
+  } lines[] = {{3, 1, 10.0f}, {1, 2, 0.2f}, {3, 1, 0.25f}};
+  float y = 0;
+  for (const auto& l : lines) {
+    talvo_test::FixtureLine line;
+    line.pen = l.pen;
+    line.start[1] = line.end[1] = y += 1.0f;
+    line.end[0] = l.length;
+    talvo_test::FixtureIndexRecord record;
+    record.layer = l.layer;
+    drawing.add(talvo_test::lineImage(line), record);
+  }
+  std::snprintf(layertable[2]->name, sizeof layertable[2]->name, "%s", "Decke");
+  const std::string dir = talvo_test::workDir() + "/selection";
+  fs::create_directories(dir);
+  talvo_test::openPlanInWindowOne(area_, dir, drawing);
+  qmCAD_DisplayDrawing(area_, 1);
+  zeichnung.groupAddMode = 1;
+  zeichnung.Line_Pen = 2;
+
+  Widget shell = dialog_selection_Create(area_);
+  ASSERT_NE(shell, nullptr);
+  EXPECT_EQ(grouped(3), "---") << "the first opening selects nothing";
+  ViewRecord* view = viewOf(shell);
+  EXPECT_STREQ(view->title, "Auswahl");
+  EXPECT_EQ(view->buttonMask, kButtonApply | kButtonCancel | kButtonInfo);
+
+  choose(fieldOf(view, "Stift"), "3");
+  EXPECT_EQ(grouped(3), "x-x");
+  EXPECT_EQ(zeichnung.Line_Pen, 3) << "the pen is the current pen";
+  selectreset();
+  choose(fieldOf(view, "Folie"), "2");
+  EXPECT_EQ(grouped(3), "-x-");
+  EXPECT_EQ(zeichnung.Layer, 2);
+  selectreset();
+
+  ViewField* length = fieldOf(view, "Bis Länge (mm)");
+  ASSERT_NE(length, nullptr);
+  typeInto(length, "200+50");
+  EXPECT_EQ(grouped(3), "---") << "only leaving the field selects";
+  ASSERT_NE(length->events.bank[0][EV_LEAVE_FIELD], nullptr);
+  length->events.bank[0][EV_LEAVE_FIELD](length->widget, view, nullptr);
+  EXPECT_EQ(grouped(3), "-xx") << "up to 0.25 m";
+
+  EXPECT_EQ(dialog_selection_Create(area_), shell);
+  global_KommandoModus = 0;
+  ASSERT_NE(view->buttons[1].routine, nullptr);
+  EXPECT_STREQ(view->buttons[1].label, "Zurücksetzen");
+  view->buttons[1].routine(view->buttons[1].widget, view, nullptr);
+  EXPECT_EQ(global_KommandoModus, 309);
+  closescreenfile();
+  closecadfile();
 }
 
 TEST_F(ValueDialogs, AreaTakeOffStartsOnlyWithAllFourNames) {
