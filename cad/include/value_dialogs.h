@@ -37,3 +37,9 @@ Widget dialog_setcurssize_Create(Widget parent);
 // (nothing while the dialog is built and first shown).
 Widget dialog_selection_Create(Widget parent);
 
+// "Attribut": the chosen key is removed at once (_removeattribut) from all
+// shown or all grouped entries.
+Widget dialog_removeattribut_Create(Widget parent);
+int _removeattribut(Widget widget, ViewRecord* view, XtPointer callData);
+// The key chosen in "Attribut".
+extern char removeattributKey[1280];

@@ -489,6 +489,21 @@ TEST_F(ValueDialogs, SelectionHandsEveryChangeToItsFunction) {
   closecadfile();
 }
 
+TEST_F(ValueDialogs, AttributeDialogRemovesOnlyOnAChoice) {
+  qm_QueueAnswer(27);
+  Widget shell = dialog_removeattribut_Create(area_);
+  ASSERT_NE(shell, nullptr);
+  ViewRecord* view = viewOf(shell);
+  EXPECT_STREQ(view->title, "Attribut");
+  EXPECT_EQ(view->buttonMask, kButtonCancel | kButtonInfo);
+  int answer = 0;
+  ASSERT_TRUE(qm_TakeQueuedAnswer(&answer)) << "building the menu asked nothing";
+  qm_QueueAnswer(27);  // the question cancelled
+  choose(fieldOf(view, "Attribut"), "mas=");
+  EXPECT_STREQ(removeattributKey, "mas=");
+  EXPECT_FALSE(qm_TakeQueuedAnswer(&answer)) << "the choice asked";
+}
+
 TEST_F(ValueDialogs, AreaTakeOffStartsOnlyWithAllFourNames) {
   struct Case {
     const char* floor;
