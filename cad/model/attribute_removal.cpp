@@ -27,10 +27,12 @@
 namespace {
 namespace attribute_removal {
 
-constexpr std::array<const char*, 19> kQuantityKeys = {
-    "lae=", "fla=", "vol=", "umf=", "obf=", "of2=", "stk=", "mbo=", "mln=", "mli=",
-    "mla=", "ml2=", "mfl=", "mfi=", "mfa=", "mf2=", "mvo=", "mxl=", "mxf="};
-constexpr std::array<const char*, 5> kFlatKeys = {"et=", "wo=", "ra=", "ar=", "f%="};
+using namespace std::string_view_literals;
+constexpr std::array kQuantityKeys = {
+    "lae="sv, "fla="sv, "vol="sv, "umf="sv, "obf="sv, "of2="sv, "stk="sv, "mbo="sv, "mln="sv,
+    "mli="sv, "mla="sv, "ml2="sv, "mfl="sv, "mfi="sv, "mfa="sv, "mf2="sv, "mvo="sv, "mxl="sv,
+    "mxf="sv};
+constexpr std::array kFlatKeys = {"et="sv, "wo="sv, "ra="sv, "ar="sv, "f%="sv};
 
 bool shown = false;  // the menu's first filling removes nothing
 char lastValue[QM_ATTRIBUTE_SIZE];  // offered again the next time
@@ -41,12 +43,42 @@ std::string upperTrimmed(std::string_view text) {
   return value;
 }
 
-// Removes every listed key the entry's text has; true when one went.
-bool removeFamily(std::span<const char* const> keys) {
+// Removes the item of every listed key from the entry's text in one pass,
+// in place, as functioneraseattribut_short removes one: the key, its values
+// and its ";" with the blanks before the item. True when one went.
+bool removeFamily(std::span<const std::string_view> keys) {
+  const std::size_t length = std::min<std::size_t>(
+      static_cast<std::size_t>(std::max(cadindex.attributeLength, 0)), kMaxAttributeLength);
+  const std::size_t size = strnlen(attribut, length);
+  std::size_t kept = 0, item = 0;
   bool removed = false;
-  for (const char* key : keys)
-    if (functioneraseattribut_short(key) != 0) removed = true;
-  return removed;
+  while (item < size) {
+    std::size_t start = item;
+    while (start < size && attribut[start] == ' ') ++start;
+    const char* end = static_cast<const char*>(std::memchr(attribut + start, ';', size - start));
+    const std::size_t next = end != nullptr ? static_cast<std::size_t>(end - attribut) + 1 : size;
+    // The item's key runs up to its "=".
+    const char* equals =
+        end != nullptr ? static_cast<const char*>(std::memchr(attribut + start, '=', next - start))
+                       : nullptr;
+    bool listed = false;
+    if (equals != nullptr) {
+      const std::string_view key(attribut + start, static_cast<std::size_t>(equals - attribut) + 1 - start);
+      listed = std::find(keys.begin(), keys.end(), key) != keys.end();
+    }
+    if (listed) {
+      while (kept > 0 && attribut[kept - 1] == ' ') --kept;
+      removed = true;
+    } else {
+      std::memmove(attribut + kept, attribut + item, next - item);
+      kept += next - item;
+    }
+    item = next;
+  }
+  if (!removed) return false;
+  attribut[kept] = '\0';
+  cadindex.attributeLength = static_cast<std::int32_t>(kept);
+  return true;
 }
 
 // Removes the key when the entry's value begins with the wanted one
