@@ -99,26 +99,7 @@ ViewField* fieldOf(ViewRecord* view, const char* label) {
   return nullptr;
 }
 
-std::vector<Widget> buttonsOf(ViewField* field) {
-  std::vector<Widget> buttons;
-  Widget pane = nullptr;
-  XtVaGetValues(field->widget, XmNsubMenuId, &pane, nullptr);
-  while (pane != nullptr) {
-    WidgetList children = nullptr;
-    Cardinal count = 0;
-    XtVaGetValues(pane, XmNchildren, &children, XmNnumChildren, &count, nullptr);
-    Widget next = nullptr;
-    for (Cardinal i = 0; i < count; ++i) {
-      if (!XmIsPushButton(children[i])) continue;
-      Widget more = nullptr;
-      XtVaGetValues(children[i], XmNsubMenuId, &more, nullptr);
-      if (more != nullptr) next = more;
-      buttons.push_back(children[i]);
-    }
-    pane = next;
-  }
-  return buttons;
-}
+std::vector<Widget> buttonsOf(ViewField* field) { return talvo_test::optionEntries(field->widget); }
 
 std::vector<std::string> labelsOf(ViewField* field) {
   std::vector<std::string> labels;
@@ -128,23 +109,11 @@ std::vector<std::string> labelsOf(ViewField* field) {
 
 // Presses the entry whose value is `value` ("" is "Freie Eingabe").
 void choose(ViewField* field, const std::string& value) {
-  for (Widget button : buttonsOf(field)) {
-    XtPointer data = nullptr;
-    XtVaGetValues(button, XmNuserData, &data, nullptr);
-    if (data == nullptr || value != static_cast<const char*>(data)) continue;
-    XmPushButtonCallbackStruct call{};
-    call.reason = XmCR_ACTIVATE;
-    XtCallCallbacks(button, XmNactivateCallback, &call);
-    return;
-  }
-  ADD_FAILURE() << field->labelText << ": no entry " << value;
+  if (!talvo_test::chooseOption(field->widget, value))
+    ADD_FAILURE() << field->labelText << ": no entry " << value;
 }
 
-std::string shownLabel(ViewField* field) {
-  Widget shown = nullptr;
-  XtVaGetValues(field->widget, XmNmenuHistory, &shown, nullptr);
-  return shown != nullptr ? talvo_test::labelText(shown) : "";
-}
+std::string shownLabel(ViewField* field) { return talvo_test::shownOption(field->widget); }
 
 class ParameterDialogs : public ::testing::Test {
  protected:

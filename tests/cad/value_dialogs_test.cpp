@@ -72,36 +72,11 @@ std::vector<std::string> labelsOf(ViewRecord* view) {
 // Presses the option entry whose value is `value`.
 void choose(ViewField* field, const std::string& value) {
   ASSERT_NE(field, nullptr);
-  Widget pane = nullptr;
-  XtVaGetValues(field->widget, XmNsubMenuId, &pane, nullptr);
-  while (pane != nullptr) {
-    WidgetList children = nullptr;
-    Cardinal count = 0;
-    XtVaGetValues(pane, XmNchildren, &children, XmNnumChildren, &count, nullptr);
-    Widget next = nullptr;
-    for (Cardinal i = 0; i < count; ++i) {
-      if (!XmIsPushButton(children[i])) continue;
-      Widget more = nullptr;
-      XtVaGetValues(children[i], XmNsubMenuId, &more, nullptr);
-      if (more != nullptr) next = more;
-      XtPointer data = nullptr;
-      XtVaGetValues(children[i], XmNuserData, &data, nullptr);
-      if (data == nullptr || value != static_cast<const char*>(data)) continue;
-      XmPushButtonCallbackStruct call{};
-      call.reason = XmCR_ACTIVATE;
-      XtCallCallbacks(children[i], XmNactivateCallback, &call);
-      return;
-    }
-    pane = next;
-  }
-  ADD_FAILURE() << field->labelText << ": no entry " << value;
+  if (!talvo_test::chooseOption(field->widget, value))
+    ADD_FAILURE() << field->labelText << ": no entry " << value;
 }
 
-std::string shownLabel(ViewField* field) {
-  Widget shown = nullptr;
-  XtVaGetValues(field->widget, XmNmenuHistory, &shown, nullptr);
-  return shown != nullptr ? talvo_test::labelText(shown) : "";
-}
+std::string shownLabel(ViewField* field) { return talvo_test::shownOption(field->widget); }
 
 void typeInto(ViewField* field, const char* text) {
   ASSERT_NE(field, nullptr);

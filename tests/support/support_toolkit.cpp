@@ -10,6 +10,8 @@
 #include <X11/Shell.h>
 #include <X11/extensions/XTest.h>
 #include <Xm/Form.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
@@ -321,6 +323,46 @@ void pressKey(Widget widget, KeySym key, KeySym modifier) {
   if (held != 0) XTestFakeKeyEvent(display, held, False, CurrentTime);
   XFlush(display);
   settle(widget);
+}
+
+std::vector<Widget> optionEntries(Widget menu) {
+  std::vector<Widget> entries;
+  Widget pane = nullptr;
+  XtVaGetValues(menu, XmNsubMenuId, &pane, nullptr);
+  while (pane != nullptr) {
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(pane, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    Widget next = nullptr;
+    for (Cardinal i = 0; i < count; ++i) {
+      if (!XmIsPushButton(children[i])) continue;
+      Widget more = nullptr;
+      XtVaGetValues(children[i], XmNsubMenuId, &more, nullptr);
+      if (more != nullptr) next = more;
+      entries.push_back(children[i]);
+    }
+    pane = next;
+  }
+  return entries;
+}
+
+bool chooseOption(Widget menu, const std::string& value) {
+  for (Widget entry : optionEntries(menu)) {
+    XtPointer data = nullptr;
+    XtVaGetValues(entry, XmNuserData, &data, nullptr);
+    if (data == nullptr || value != static_cast<const char*>(data)) continue;
+    XmPushButtonCallbackStruct call{};
+    call.reason = XmCR_ACTIVATE;
+    XtCallCallbacks(entry, XmNactivateCallback, &call);
+    return true;
+  }
+  return false;
+}
+
+std::string shownOption(Widget menu) {
+  Widget shown = nullptr;
+  XtVaGetValues(menu, XmNmenuHistory, &shown, nullptr);
+  return shown != nullptr ? labelText(shown) : "";
 }
 
 }  // namespace talvo_test
