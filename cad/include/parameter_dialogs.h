@@ -83,6 +83,7 @@ struct DialogField {
   short sqlColumn = 0;              // OptionSql: the table's column
   short lines = 0;                  // text fields: more than 1 makes a multi-line field
   std::span<const DialogChoice> choices = {};  // RadioBox
+  unsigned char flags = 0;          // field flags (kFlag...) besides those of numeric fields
 };
 
 // A dialog: its function name (the memory tag and field tag), title,

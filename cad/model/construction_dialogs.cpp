@@ -102,7 +102,7 @@ const DialogField kRoofAngles[] = {
 
 constexpr DialogField areaText(const char* label, DialogVariable variable, const char* help) {
   return {.page = nullptr, .label = label, .kind = Kind::TextField, .variable = variable,
-          .type = kVarText, .help = help, .width = 150};
+          .type = kVarText, .help = help, .width = 150, .flags = kFlagAutoClear};
 }
 constexpr DialogField areaCheck(const char* label, DialogVariable variable, const char* help) {
   return {.page = nullptr, .label = label, .kind = Kind::Check, .variable = variable,

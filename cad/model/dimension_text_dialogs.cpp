@@ -104,10 +104,12 @@ const DialogField kDimensions[] = {
     // The two dimension texts, on their own page.
     {.page = "Maßtexte", .label = "Oben", .kind = Kind::TextField,
      .variable = drawingVariable<&P::dimensionTextAbove>(), .type = kVarText,
-     .help = "Geben Sie hier Ihre Bemaßung über der Maßlinie ein.", .width = 200},
+     .help = "Geben Sie hier Ihre Bemaßung über der Maßlinie ein.", .width = 200,
+     .flags = kFlagAutoClear},
     {.page = "Maßtexte", .label = "Unten", .kind = Kind::TextField,
      .variable = drawingVariable<&P::dimensionTextBelow>(), .type = kVarText,
-     .help = "Geben Sie hier Ihre Bemaßung unter der Maßlinie ein.", .width = 200},
+     .help = "Geben Sie hier Ihre Bemaßung unter der Maßlinie ein.", .width = 200,
+     .flags = kFlagAutoClear},
 };
 
 const DialogField kAngleDimensions[] = {
@@ -269,7 +271,8 @@ const DialogField kText[] = {
     // The text of a new text, on its own page.
     {.page = "Text", .label = "", .kind = Kind::TextField,
      .variable = textVariable<&T::newText>(), .type = kVarText,
-     .help = "Geben Sie hier Ihren Text ein.", .width = 400, .lines = 12},
+     .help = "Geben Sie hier Ihren Text ein.", .width = 400, .lines = 12,
+     .flags = kFlagAutoClear},
 };
 
 Widget build(ViewRecord** view, Widget parent, const DialogTable& table,

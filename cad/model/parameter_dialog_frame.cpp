@@ -56,6 +56,7 @@ void bindOpenField(ViewRecord* view, const DialogField& row) {
   field->tolerance = row.freeFactor;
   field->events.bank[0][EV_VALUE_ASSIGNED] = row.handler;
   qmVw_AddID(view, row.identifier);
+  field->flags |= row.flags;
   if (row.kind == DialogFieldKind::TextField && isNumeric(row.type)) {
     field->textVariable = 1;
     field->flags |= kFlagAutoClear;

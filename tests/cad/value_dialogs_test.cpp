@@ -362,6 +362,7 @@ TEST_F(ValueDialogs, PointerSnappingExcludesAndTextValuesLand) {
   ViewField* body = fieldOf(texts, "");
   ASSERT_NE(body, nullptr);
   EXPECT_GT(body->lines, 1) << "a multi-line field";
+  EXPECT_NE(body->flags & kFlagAutoClear, 0);
 }
 
 TEST_F(ValueDialogs, WallValuesAreSharedAndOpeningsMarkedOutdated) {
