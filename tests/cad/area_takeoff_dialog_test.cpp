@@ -37,10 +37,7 @@ class AreaTakeOffDialog : public DatabaseTest {
     TALVO_REQUIRE_DISPLAY(dpy);
     (void)dpy;
     ASSERT_TRUE(startCadFrame("areadlg"));
-    const fs::path dlg = fs::path(talvosys.directory[SYSDIR_USE]) / "dlg";
-    fs::create_directories(dlg);
-    fs::copy_file(fs::path(TALVO_SOURCE_DIR) / "share" / "dlg" / "aufmass_faktor.grp",
-                  dlg / "aufmass_faktor.grp", fs::copy_options::overwrite_existing);
+    installOptionFiles();
     qm_ClearAnswers();
     qm_CreateTableDefinitions(nullptr, 0, 0);
     ASSERT_TRUE(InitializeMySql(mysql, db));

@@ -123,12 +123,7 @@ class ParameterDialogs : public ::testing::Test {
     ASSERT_TRUE(talvo_test::startCadFrame("paradlg"));
     area_ = qmWidget_DrawingArea;
     ASSERT_NE(area_, nullptr);
-    const fs::path dlg = fs::path(talvosys.directory[SYSDIR_USE]) / "dlg";
-    fs::create_directories(dlg);
-    for (const auto& entry : fs::directory_iterator(fs::path(TALVO_SOURCE_DIR) / "share" / "dlg"))
-      fs::copy_file(entry.path(), dlg / entry.path().filename(),
-                    fs::copy_options::overwrite_existing);
-    dlg_ = dlg.string();
+    dlg_ = talvo_test::installOptionFiles();
     work_ = talvo_test::workDir() + "/dialogs";
     fs::create_directories(work_);
     // The drawing's built-in layers: the layer menus have entries.

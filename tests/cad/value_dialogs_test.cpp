@@ -92,11 +92,7 @@ class ValueDialogs : public ::testing::Test {
     ASSERT_TRUE(talvo_test::startCadFrame("valuedlg"));
     area_ = qmWidget_DrawingArea;
     ASSERT_NE(area_, nullptr);
-    const fs::path dlg = fs::path(talvosys.directory[SYSDIR_USE]) / "dlg";
-    fs::create_directories(dlg);
-    for (const auto& entry : fs::directory_iterator(fs::path(TALVO_SOURCE_DIR) / "share" / "dlg"))
-      fs::copy_file(entry.path(), dlg / entry.path().filename(),
-                    fs::copy_options::overwrite_existing);
+    talvo_test::installOptionFiles();
     // A named layer: the layer menus have entries.
     std::snprintf(layertable[1]->name, sizeof layertable[1]->name, "%s", "Wand");
     qm_ClearAnswers();

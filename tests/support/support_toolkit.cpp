@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,16 @@ void pressKey(Widget widget, KeySym key, KeySym modifier) {
   if (held != 0) XTestFakeKeyEvent(display, held, False, CurrentTime);
   XFlush(display);
   settle(widget);
+}
+
+std::string installOptionFiles() {
+  namespace fs = std::filesystem;
+  const fs::path dlg = fs::path(talvosys.directory[SYSDIR_USE]) / "dlg";
+  fs::create_directories(dlg);
+  for (const auto& entry : fs::directory_iterator(fs::path(TALVO_SOURCE_DIR) / "share" / "dlg"))
+    fs::copy_file(entry.path(), dlg / entry.path().filename(),
+                  fs::copy_options::overwrite_existing);
+  return dlg.string();
 }
 
 std::vector<Widget> optionEntries(Widget menu) {

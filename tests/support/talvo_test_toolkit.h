@@ -66,6 +66,10 @@ std::string compoundText(XmString string, std::vector<std::string>* fontTags = n
 // The text of a label's compound string, as compoundText gives it.
 std::string labelText(Widget label, std::vector<std::string>* fontTags = nullptr);
 
+// Copies the shipped option files (share/dlg) into the option-file folder
+// "dlg" of the use directory; that folder.
+std::string installOptionFiles();
+
 // The push buttons of an option menu's panes, cascaded panes followed, in
 // order.
 std::vector<Widget> optionEntries(Widget menu);
