@@ -7,10 +7,14 @@
 #include "qm_graphics_records.h"
 #include "qm_kernel_arrays.h"
 #include "qm_services.h"
+#include "qm_system.h"
 #include "qm_window_layout.h"
 
 #include <X11/Xlib.h>
+#include <Xm/Form.h>
+#include <Xm/Xm.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -28,6 +32,24 @@ bool startFrame(char* programName, int startMode) {
   char* argv[] = {programName, nullptr};
   result = qmVw_InitToplevelForm(1, argv, programName, nullptr, startMode);
   return result;
+}
+
+const std::string& kernelWorkFolder(const char* stem) {
+  static const bool arrays = [] {
+    modul_init_mode = 0;
+    const bool made = program_malloc(nullptr) == 0;
+    modul_init_mode = 3;
+    return made;
+  }();
+  static const std::string none;
+  if (!arrays) return none;
+  const std::string& folder = scratchFolder(stem);
+  std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
+                folder.c_str());
+  talvosys.VirtuellerLinienSpeicher = 200000;
+  short layout = 1;
+  setzediefenstergroessen(&layout, 0);
+  return folder;
 }
 
 void installDrawingArrays() {
@@ -62,6 +84,17 @@ bool startDrawingFrame(char* programName) {
   _GetActualSizes();
   getclip2boxparameters();
   return true;
+}
+
+Widget newMainForm() {
+  return XtVaCreateManagedWidget("mainform", xmFormWidgetClass, qmWidget_TopLevel, XmNwidth, 900,
+                                 XmNheight, 400, nullptr);
+}
+
+void drainFrameEvents() {
+  XSync(XtDisplay(qmWidget_TopLevel), False);
+  XtAppContext context = XtWidgetToApplicationContext(qmWidget_TopLevel);
+  while (XtAppPending(context) != 0) XtAppProcessEvent(context, XtIMAll);
 }
 
 }  // namespace talvo_bench

@@ -2,6 +2,10 @@
 // process in a private HOME, root logins allowed.
 #pragma once
 
+#include <string>
+
+#include <X11/Intrinsic.h>
+
 namespace talvo_bench {
 
 // Starts the frame in `startMode` under `programName` (kept by the frame);
@@ -15,9 +19,21 @@ bool startFrame(char* programName, int startMode);
 // zoom stack and the screen segment.
 void installDrawingArrays();
 
+// The kernel's work arrays of start mode 0 (made once; the start mode is
+// then 3), the temporary folder in a scratch folder named after `stem`,
+// pick-file pages of 200000 lines and one drawing window. The folder, or
+// "" when the arrays cannot be made.
+const std::string& kernelWorkFolder(const char* stem);
+
 // startFrame in start mode 1 on GLX with the drawing arrays installed, the
 // drawing-area sizes and the window clip edges read; false without a
 // display, a window or GLX.
 bool startDrawingFrame(char* programName);
+
+// A managed main form (900 × 400) on the frame's top level, for a menu bar.
+Widget newMainForm();
+// Dispatches what the last build and its destruction left queued, as the
+// program's event loop would.
+void drainFrameEvents();
 
 }  // namespace talvo_bench

@@ -11,7 +11,6 @@
 
 #include <X11/Intrinsic.h>
 #include <Xm/CascadeB.h>
-#include <Xm/Form.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/SeparatoG.h>
@@ -35,18 +34,6 @@ struct PlainEntry {
   std::string shown;
 };
 
-// Dispatches what the last build and its destruction left queued, as the
-// program's event loop would.
-void drainEvents() {
-  XSync(XtDisplay(qmWidget_TopLevel), False);
-  XtAppContext context = XtWidgetToApplicationContext(qmWidget_TopLevel);
-  while (XtAppPending(context) != 0) XtAppProcessEvent(context, XtIMAll);
-}
-
-Widget newForm() {
-  return XtVaCreateManagedWidget("mainform", xmFormWidgetClass, qmWidget_TopLevel, XmNwidth, 900,
-                                 XmNheight, 400, nullptr);
-}
 
 MenuDescription* buildSixMenus(Widget form) {
   static MenuDescription* description = nullptr;
@@ -128,24 +115,24 @@ void BM_SixMenusBuilt(benchmark::State& state) {
   talvosys.ICON_SIZE = 16;
   std::snprintf(talvosys.directory[SYSDIR_USE], sizeof talvosys.directory[SYSDIR_USE], "%s",
                 TALVO_SOURCE_DIR "/share");
-  Widget first = newForm();
+  Widget first = talvo_bench::newMainForm();
   const std::vector<PlainEntry> entries = entriesOf(*buildSixMenus(first));
   XtDestroyWidget(first);
-  drainEvents();
+  talvo_bench::drainFrameEvents();
   if (entries.size() != 252) {
     state.SkipWithError("the six menus do not hold 252 entries");
     return;
   }
   talvo_bench::PairedTimer timer;
   for (auto _ : state) {
-    Widget form = newForm();
+    Widget form = talvo_bench::newMainForm();
     timer.timeSubject(state, [form] { buildSixMenus(form); });
     XtDestroyWidget(form);
-    drainEvents();
-    Widget plain = newForm();
+    talvo_bench::drainFrameEvents();
+    Widget plain = talvo_bench::newMainForm();
     timer.timeBaseline([plain, &entries] { buildPlain(plain, entries); });
     XtDestroyWidget(plain);
-    drainEvents();
+    talvo_bench::drainFrameEvents();
   }
   timer.report(state);
 }

@@ -5,6 +5,7 @@
 // writes it back unchanged (functionreadsurf_short, functionaddnewsurf_lng).
 // Counters: the ratio and the C++ allocations of a run.
 #include "bench_counters.h"
+#include "bench_frame.h"
 #include "bench_ratio.h"
 #include "bench_scratch.h"
 #include "work_shapes.h"
@@ -34,28 +35,11 @@ constexpr int kSquares = 50000;
 
 // The drawings and their display lists (which go to the temporary folder).
 const std::string& folder() {
-  static const std::string& path = [] () -> const std::string& {
-    const std::string& made = talvo_bench::scratchFolder("surface-group");
-    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
-                  made.c_str());
-    return made;
-  }();
+  static const std::string& path = talvo_bench::kernelWorkFolder("surface-group");
   return path;
 }
 
-bool arraysReady() {
-  static const bool ready = [] {
-    modul_init_mode = 0;
-    if (program_malloc(nullptr) != 0) return false;
-    modul_init_mode = 3;
-    folder();
-    talvosys.VirtuellerLinienSpeicher = 200000;
-    short layout = 1;
-    setzediefenstergroessen(&layout, 0);
-    return true;
-  }();
-  return ready;
-}
+bool arraysReady() { return !folder().empty(); }
 
 
 // A new drawing of selected squares with its display list, current and

@@ -185,6 +185,9 @@ talvo_start_test_servers() {
   # libraries' own allocations are suppressed (tests/support/lsan.supp).
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
   export LSAN_OPTIONS="suppressions=$TALVO_REPO/tests/support/lsan.supp:print_suppressions=0"
+  # llvmpipe draws in the calling thread: no worker threads for the leak
+  # checker to stop at exit.
+  export LP_NUM_THREADS=0
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 }
 

@@ -14,6 +14,13 @@ inline void showStepPrompt(Widget widget, short command) {
   qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
 }
 
+// The point becomes the current point.
+inline void takeCurrentPoint(float x, float y, float z) {
+  talvosys.currentPoint[0] = x;
+  talvosys.currentPoint[1] = y;
+  talvosys.currentPoint[2] = z;
+}
+
 // The point becomes the current point and is kept in `slot` (three floats).
 inline void takeStepPoint(float* slot, float x, float y, float z) {
   slot[0] = talvosys.currentPoint[0] = x;

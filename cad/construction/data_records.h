@@ -27,4 +27,19 @@ R read(std::FILE* file, const char* function) {
   return record;
 }
 
+// The same at `position`, and its counterpart that writes a record there.
+template <typename R, std::size_t N>
+R readAt(std::FILE* file, long position, const char* function) {
+  seekTo(file, position, function);
+  return read<R, N>(file, function);
+}
+
+template <typename R, std::size_t N>
+void writeAt(std::FILE* file, long position, const R& record, const char* function) {
+  std::array<std::uint8_t, N> bytes{};
+  encodeRecord(record, bytes);
+  seekTo(file, position, function);
+  writeFrom(file, bytes, function);
+}
+
 }  // namespace data_records

@@ -4,52 +4,12 @@
 
 #include "qm_trace.h"
 
-short new_attributzuweisung(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_attributzuweisung", widget, command, phase, x, y, z, pointFlag);
-}
-
 short new_erzeugebool(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_erzeugebool", widget, command, phase, x, y, z, pointFlag);
 }
 
-short new_camera(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_camera", widget, command, phase, x, y, z, pointFlag);
-}
-
-short new_manip(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_manip", widget, command, phase, x, y, z, pointFlag);
-}
-
-short new_cutentity(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_cutentity", widget, command, phase, x, y, z, pointFlag);
-}
-
-short new_texturzuweisung(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_texturzuweisung", widget, command, phase, x, y, z, pointFlag);
-}
-
-short new_bitmaptexturzuweisung(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_bitmaptexturzuweisung", widget, command, phase, x, y, z, pointFlag);
-}
-
-short new_bumptexturzuweisung(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_bumptexturzuweisung", widget, command, phase, x, y, z, pointFlag);
-}
-
 short new_elementplace(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_elementplace", widget, command, phase, x, y, z, pointFlag);
-}
-
-short new_changeelement2platzhalter(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_changeelement2platzhalter", widget, command, phase, x, y, z, pointFlag);
-}
-
-short new_schnapppunkt(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_schnapppunkt", widget, command, phase, x, y, z, pointFlag);
-}
-
-short new_movelayer(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_movelayer", widget, command, phase, x, y, z, pointFlag);
 }
 
 short new_element2main(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
@@ -60,14 +20,3 @@ short new_elementchange(Widget widget, short command, short phase, float x, floa
   return pendingCommandHandler("new_elementchange", widget, command, phase, x, y, z, pointFlag);
 }
 
-short new_domovef(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_domovef", widget, command, phase, x, y, z, pointFlag);
-}
-
-short new_parameterchange(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_parameterchange", widget, command, phase, x, y, z, pointFlag);
-}
-
-short new_light(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_light", widget, command, phase, x, y, z, pointFlag);
-}

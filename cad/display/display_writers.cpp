@@ -12,6 +12,7 @@
 #include "qm_dim.h"
 #include "qm_display_records.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_kernel_arrays.h"
 #include "qm_numbers.h"
 #include "qm_parameters.h"
@@ -43,7 +44,7 @@ std::uint32_t colorPixelOf(const char* name) {
   static char lastName[20] = {'\x01'};
   static std::uint32_t lastPixel = 0;
   if (std::strncmp(lastName, name, sizeof lastName) != 0) {
-    std::strncpy(lastName, name, sizeof lastName);
+    qm_field::fillFixed(lastName, name);
     lastPixel = fn_getcolor(std::string(name, strnlen(name, sizeof lastName)).c_str());
   }
   return lastPixel;

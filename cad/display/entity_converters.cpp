@@ -10,6 +10,7 @@
 #include "qm_attrib.h"
 #include "qm_dim.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_kernel_arrays.h"
 #include "qm_numbers.h"
 #include "qm_parameters.h"
@@ -88,8 +89,8 @@ void setLine(int i, int from, int to, const char* color, const char* fill,
   line = WorkLine{};
   line.startPoint = static_cast<std::int16_t>(from);
   line.endPoint = static_cast<std::int16_t>(to);
-  std::strncpy(line.color, color, sizeof line.color - 1);
-  std::strncpy(line.secondColor, fill, sizeof line.secondColor - 1);
+  qm_field::fillTerminated(line.color, color);
+  qm_field::fillTerminated(line.secondColor, fill);
   line.opacity = opacity;
   line.pen = 1;
   line.width = 1;

@@ -10,6 +10,7 @@
 #include "display_list.h"
 #include "drawing_records.h"
 #include "geometry.h"
+#include "manipulation.h"
 #include "render_textures.h"
 #include "view_geometry.h"
 
@@ -150,10 +151,11 @@ void bindBitmapTexture(const BitmapTexture& texture) {
   const float distance = std::hypot(frame[3] - frame[0], frame[4] - frame[1], frame[5] - frame[2]);
   if (distance <= 0) return;
   const float factor = 1.0f / distance;
-  short level = talvosys.matrixLevel;
-  generiereplazierungsmatrix(frame[0], frame[1], frame[2], frame[3], frame[4], frame[5], frame[6],
-                             frame[7], frame[8], 0, 0, 0, 1, 0, 0, 0, 1, 0, factor, factor,
-                             factor, 0, &level);
+  short level = 0, inverseLevel = 0;
+  if (generiereplazierungsmatrix(frame[0], frame[1], frame[2], frame[3], frame[4], frame[5],
+                                 frame[6], frame[7], frame[8], 0, 0, 0, 1, 0, 0, 0, 1, 0, factor,
+                                 factor, factor, 0, &level, &inverseLevel) == 0)
+    return;
   talvosys.matrixLevel = level;
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glBindTexture(GL_TEXTURE_2D, texture.texture);

@@ -8,6 +8,7 @@
 #include "view_geometry.h"
 
 #include <X11/Intrinsic.h>
+#include <cstdint>
 
 // Handlers with the common argument order.
 short new_attributzuweisung(Widget widget, short command, short phase, float x, float y, float z,
@@ -222,6 +223,12 @@ void QuickWindowMenu(Widget widget);
 // Sets the menu toggles from the drawing settings and the six history
 // items from the first six slots of "fhistory.dat".
 void initpulldownparameter(Widget widget);
+// Highlights "elem_menu" and "elem_zurueckstufen" while an element is raised.
+void fn_setpd_elem_aktiv(short active);
+// Hook of the point-chain and wall handlers; does nothing.
+void enablecriticalbottomitems(Widget widget);
+// On-line help switch mirrored by "online_hilfe_toggle".
+extern std::uint8_t global_onlineHilfe;
 // Writes the content list of kind `mode` (2: element drawings) of the
 // current drawing into `path`; with `deleteFlag` missing elements are
 // erased. 1 written, 0 when the file cannot be made.
@@ -231,6 +238,14 @@ void HistoryWindowMenu(Widget widget, short* recent);
 void newdrawing_event(Widget widget, float x, float y, float z);
 void updateentry_event(Widget widget, float x, float y, float z);
 void selectentry_event(Widget widget, float x, float y, float z);
+// Take the settings of the entry picked last (cadindex, picindex) over
+// into the drawing parameters.
+void SetWallParameterFromPicindex(Widget widget);
+void SetLineParameterFromPicindex(Widget widget);
+void SetTextParameterFromPicindex(Widget widget);
+void SetDimParameterFromPicindex(Widget widget);
+// Makes the layer current; with settings stored per layer they change too.
+void _setcurrentlayer(Widget widget, short layer);
 // Ends the selection.
 void selectreset();
 // Shows the information of the entity under the cursor.
@@ -242,10 +257,14 @@ void abschlusshiddenlines(Widget widget, const char* directory, const char* name
                           short* spare);
 // Joins collinear overlapping lines of the closed drawing <directory>/<name>.
 void optimierezeichnung(Widget widget, const char* directory, const char* name);
+// Moves the end points of the visible plain, dimension and text lines of
+// the current drawing by random amounts (`Scribble_Factor`), in place.
+void scribble2d(Widget widget);
+// Command 110: the current window's projection as a new 2D drawing under a
+// chosen name; offers to continue in it. True when it was written.
+bool generate2dzeichnung(Widget widget);
 
 // Stand-in support: traces the missing handler and, at its start, tells
 // the user; 0 (the command does not start).
 short pendingCommandHandler(const char* name, Widget widget, short command, short phase,
                             float x, float y, float z, short pointFlag);
-// Stand-in support: traces the missing dialog; no shell.
-Widget pendingParameterDialog(const char* name, Widget parent);

@@ -241,6 +241,18 @@ bool encodeRecord(const IndexHeader& record, std::span<std::uint8_t> out);
 bool decodeRecord(std::span<const std::uint8_t> in, IndexHeader& record);
 bool encodeRecord(const IndexRecord& record, std::span<std::uint8_t> out);
 bool decodeRecord(std::span<const std::uint8_t> in, IndexRecord& record);
+// The layer of a shown entry (positive data offset, hidden bit clear) read
+// straight from an index record image; -1 for any other record or a short
+// image. For walks over every record that need nothing else; the offsets
+// are those of the record's field list.
+inline int shownIndexLayer(std::span<const std::uint8_t> in) {
+  if (in.size() < kIndexRecordSize) return -1;
+  const auto offset = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8 |
+      static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24);
+  if (offset <= 0 || (in[13] & INDEX_HIDDEN) != 0) return -1;
+  return in[11];
+}
 bool encodeRecord(const LineHeader& record, std::span<std::uint8_t> out);
 bool decodeRecord(std::span<const std::uint8_t> in, LineHeader& record);
 bool encodeRecord(const LinePoint& record, std::span<std::uint8_t> out);

@@ -275,14 +275,3 @@ char* GenAdditionalSurfAtribs(Widget widget);
 // result of the last set.
 short ChangeAdditionalSurfAtribs(Widget widget);
 
-// --- Placement (built with the manipulation commands) ------------------------
-
-// Composes on the next matrix level (*level + 1, stored back into *level)
-// the placement that maps the source frame (origin s1, x axis towards s2,
-// plane of s1, s2, s3) onto the target frame (t1, t2, t3), scaled along its
-// axes by fx, fy, fz. `mode` is not used here.
-void generiereplazierungsmatrix(float s1x, float s1y, float s1z, float s2x, float s2y,
-                                float s2z, float s3x, float s3y, float s3z, float t1x,
-                                float t1y, float t1z, float t2x, float t2y, float t2z,
-                                float t3x, float t3y, float t3z, float fx, float fy, float fz,
-                                short mode, short* level);

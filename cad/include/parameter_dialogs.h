@@ -24,6 +24,7 @@ enum class DialogFieldKind : std::uint8_t {
   Check,        // qmVw_CreateCheck
   ToggleBox,    // qmVw_CreateTogglebox
   RadioBox,     // qmVw_CreateRadiobox (its choices)
+  Button,       // qmVw_CreateButton: the handler runs when it is pressed
 };
 
 // One choice of a radio box: the number its variable takes.
@@ -84,6 +85,10 @@ struct DialogField {
   short lines = 0;                  // text fields: more than 1 makes a multi-line field
   std::span<const DialogChoice> choices = {};  // RadioBox
   unsigned char flags = 0;          // field flags (kFlag...) besides those of numeric fields
+  char mnemonic = 0;
+  const char* accelerator = nullptr;      // translation, e.g. "Ctrl<Key>m"
+  const char* acceleratorText = nullptr;  // shown, e.g. "Strg-m"
+  const char* background = nullptr;       // Button: colour name
 };
 
 // A dialog: its function name (the memory tag and field tag), title,
@@ -111,6 +116,8 @@ Widget qmCAD_ParameterDialog(ViewRecord** view, Widget parent, const DialogTable
 // Adds the fields of a table to an existing notebook of the view, under the
 // table's tag.
 void qmCAD_AddDialogPages(Widget notebook, ViewRecord* view, const DialogTable& table);
+// Adds the fields of a table as one managed group into `parent`; the group.
+Widget qmCAD_AddDialogGroup(Widget parent, ViewRecord* view, const DialogTable& table);
 
 // --- Handlers and shared pages ---------------------------------------------------
 
@@ -126,6 +133,13 @@ void _HatchParameter(Widget notebook, ViewRecord* view);
 extern std::uint8_t Global_DruckParameterChangedFlag;
 
 Widget dialog_selclayer_Create(Widget parent);
+// "Darstellung": what the windows show and how. "Perspektive" is bound to
+// the window current at each raise. The shape of a toolkit callback; only
+// the widget is read. dialog_surfpara_Create, dialog_texturpara_Create,
+// dialog_bumppara_Create and dialog_Light_Create are declared with the
+// command handlers.
+Widget dialog_detailview_Create(Widget parent, XtPointer unused = nullptr,
+                                XtPointer unusedToo = nullptr);
 // dialog_linepara_Create, dialog_movelayer_Create and
 // dialog_DruckParameter_Create are declared with the command handlers.
 

@@ -26,7 +26,8 @@ void DrawingArea_CB(Widget widget, XtPointer clientData, XEvent* event,
                     Boolean* continueDispatch);
 // Shows or hides the drawing-status window.
 void cb_displayer(Widget widget, XtPointer clientData, XtPointer callData);
-// Fills the tool bar with the icon containers; false without view memory.
+// Fills the tool bar with the icon containers and sets
+// global_containercounter; true when at least one button was built.
 bool BuildIconContainer(Widget topLevel);
 // Shows or hides the tool bar; client data is the container number.
 void cb_containertoggle(Widget widget, XtPointer clientData, XtPointer callData);

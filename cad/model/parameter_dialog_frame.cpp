@@ -54,13 +54,22 @@ void bindOpenField(ViewRecord* view, const DialogField& row) {
   field->scaleFactor = row.divisor;
   field->bitMask = row.mask;
   field->tolerance = row.freeFactor;
-  field->events.bank[0][EV_VALUE_ASSIGNED] = row.handler;
+  if (row.kind != DialogFieldKind::Button) field->events.bank[0][EV_VALUE_ASSIGNED] = row.handler;
+  field->mnemonic = static_cast<unsigned char>(row.mnemonic);
+  field->accelerator = row.accelerator;
+  field->acceleratorText = row.acceleratorText;
   qmVw_AddID(view, row.identifier);
   field->flags |= row.flags;
   if (row.kind == DialogFieldKind::TextField && isNumeric(row.type)) {
     field->textVariable = 1;
     field->flags |= kFlagAutoClear;
   }
+}
+
+// A button row's handler, called with the button and its view.
+void pressButton(Widget widget, XtPointer client, XtPointer) {
+  const auto* row = static_cast<const DialogField*>(client);
+  if (row != nullptr && row->handler != nullptr) row->handler(widget, nullptr, nullptr);
 }
 
 Widget createField(ViewRecord* view, Widget group, const DialogField& row, short x, short y) {
@@ -91,6 +100,18 @@ Widget createField(ViewRecord* view, Widget group, const DialogField& row, short
                             reinterpret_cast<const char*>(choice.value),
                             translatedHelp(choice.help).c_str());
       return qmVw_CreateRadiobox(group, label.c_str(), view, x, y, 0, help.c_str());
+    case DialogFieldKind::Button: {
+      Widget button = qmVw_CreateButton(view, group, 1, label.c_str(), row.mnemonic,
+                                        row.accelerator, row.acceleratorText, nullptr, pressButton,
+                                        const_cast<DialogField*>(&row), x, y, row.background,
+                                        help.c_str());
+      if (ViewField* field = view->fields[view->lastFieldIndex]; field != nullptr) {
+        field->widget = button;
+        field->wtyp = WTYP_BUTTON;
+        field->variable = nullptr;
+      }
+      return button;
+    }
   }
   return nullptr;
 }
@@ -160,6 +181,12 @@ std::vector<Widget> addFields(Widget container, ViewRecord* view, const DialogTa
 void qmCAD_AddDialogPages(Widget notebook, ViewRecord* view, const DialogTable& table) {
   if (notebook == nullptr || view == nullptr) return;
   dialog_frame::addFields(notebook, view, table, true);
+}
+
+Widget qmCAD_AddDialogGroup(Widget parent, ViewRecord* view, const DialogTable& table) {
+  if (parent == nullptr || view == nullptr) return nullptr;
+  const std::vector<Widget> groups = dialog_frame::addFields(parent, view, table, false);
+  return groups.empty() ? nullptr : groups.front();
 }
 
 Widget qmCAD_ParameterDialog(ViewRecord** view, Widget parent, const DialogTable& table,

@@ -1,5 +1,6 @@
-// Stand-ins for the help and print runs of views until the document facade
-// is built: the call is traced and the user is told.
+// Stand-ins for the help and print runs of views and for the printed
+// manuals until the document facade is built: the call is traced and the
+// user is told.
 #include "qm_docviews.h"
 #include "qm_errortexts.h"
 #include "qm_trace.h"
@@ -21,4 +22,12 @@ void HelpView_CB(Widget, XtPointer, XtPointer) {
 
 void PrintView_CB(Widget, XtPointer, XtPointer) {
   notAvailable("PrintView_CB: Dokumentation noch nicht verfügbar");
+}
+
+void qm_PrintDocReference(Widget, XtPointer, XtPointer) {
+  notAvailable("qm_PrintDocReference: Dokumentation noch nicht verfügbar");
+}
+
+void qm_PrintDocTutorial(Widget, XtPointer, XtPointer) {
+  notAvailable("qm_PrintDocTutorial: Dokumentation noch nicht verfügbar");
 }

@@ -6,6 +6,7 @@
 #include "qm_choosers.h"
 
 #include "chooser_pictures.h"
+#include "xbae_ext.h"
 
 #include "qm_colour_functions.h"
 #include "qm_containers.h"
@@ -398,26 +399,12 @@ Widget createBox(ViewRecord* view, Widget group, const char* widgetName, const c
   return box;
 }
 
-// A core X font for the matrix: Xbae 4.60.4 cannot draw with the Xft fonts
-// of the program's render table, which it would inherit from the dialog.
-XmFontList coreFont(Widget parent) {
-  static XmFontList list = [parent] {
-    XmFontListEntry entry = XmFontListEntryLoad(XtDisplay(parent), const_cast<char*>("fixed"),
-                                                XmFONT_IS_FONT,
-                                                const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
-    XmFontList made = XmFontListAppendEntry(nullptr, entry);
-    XmFontListEntryFree(&entry);
-    return made;
-  }();
-  return list;
-}
-
 Widget createPictureTable(ViewRecord* view, Widget group, Widget box) {
   short widths[kPictureColumns];
   for (short& width : widths) width = 8;
   WidgetArgs args;
-  args.set(XmNrenderTable, coreFont(group)).set(XmNfontList, coreFont(group));
-  args.set(XmNlabelFont, coreFont(group));
+  XmFontList font = xbae_ext::coreFontList(group);
+  args.set(XmNrenderTable, font).set(XmNfontList, font).set(XmNlabelFont, font);
   args.set(XmNrows, kPictureRows).set(XmNcolumns, kPictureColumns);
   args.set(XmNvisibleRows, kPictureRows).set(XmNvisibleColumns, kPictureColumns);
   args.set(XmNcolumnWidths, widths).set(XmNgridType, XmGRID_NONE);

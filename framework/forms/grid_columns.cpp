@@ -107,11 +107,11 @@ Pixel settingColour(const char* name) { return static_cast<Pixel>(fn_getcolor(na
 
 Widget createMatrixWidget(Widget parent, ViewRecord* view, int columns, bool takesInput) {
   if (parent == nullptr) return nullptr;
-  // Xbae 4.60.4 takes only core X fonts from a render table; the forms'
-  // table holds Xft fonts (it would end the program with "The specified tag
-  // has no font loaded"), so the matrix keeps its own font.
+  // The matrix keeps its own core font (see coreFontList).
+  XmFontList font = xbae_ext::coreFontList(parent);
   Widget matrix = XtVaCreateManagedWidget(
-      "table", xbaeMatrixWidgetClass, parent, XmNtraverseFixedCells, True, XmNcolumns, columns, XmNallowColumnResize, True,
+      "table", xbaeMatrixWidgetClass, parent, XmNrenderTable, font, XmNfontList, font,
+      XmNlabelFont, font, XmNtraverseFixedCells, True, XmNcolumns, columns, XmNallowColumnResize, True,
       XmNallowRowResize, True, XmNfill, True, XmNhorzFill, True, XmNgridType, 5,
       XmNcellShadowType, 64, XmNcellMarginHeight, 3, XmNcellMarginWidth, 4,
       XmNcellShadowThickness, 0, XmNtextShadowThickness, 0, XmNcalcCursorPosition, True,

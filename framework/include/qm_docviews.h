@@ -8,3 +8,8 @@
 void HelpView_CB(Widget widget, XtPointer view, XtPointer callData);
 // "Drucken": prints what the view shows.
 void PrintView_CB(Widget widget, XtPointer view, XtPointer callData);
+
+// The printed manuals of a menu bar: the reference manual from the help
+// records of the menu description given as client data, and the tutorial.
+void qm_PrintDocReference(Widget widget, XtPointer menuDescription, XtPointer callData);
+void qm_PrintDocTutorial(Widget widget, XtPointer menuDescription, XtPointer callData);

@@ -66,7 +66,10 @@ int isortt_compare(const void* a, const void* b);
 // Random numbers of the C library generator.
 void b_randomize();
 void b_2randomize(double seed);
-double b_rnd();  // rand() / 2147483647
+double b_rnd();  // rand() / 2147483647, or the oldest queued number
+// Random-number seam: b_rnd takes queued numbers first, oldest first.
+void qm_QueueRandom(double value);
+void qm_ClearRandoms();
 // A new number (remembered) when flag != 0, else the remembered one.
 double b_2rnd(short flag);
 

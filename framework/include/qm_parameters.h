@@ -320,6 +320,8 @@ struct DrawingParameters {
   std::int32_t evalGroupUse;         // 1-3
   std::int32_t evalFacadeOpenings;   // 1-2
   float dxfImportFactor;
+  // Dimension chains after a manipulation: 0 never updated, 1 updated, 2 asked.
+  std::int16_t autoDimUpdate;
 
   // The attached defaults; memory only (zeros in the image, kept on reading).
   HatchParameters* hatchParameters;

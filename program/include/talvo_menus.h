@@ -5,7 +5,10 @@
 
 #include <X11/Intrinsic.h>
 
+#include <type_traits>
+
 struct MenuDescription;
+struct ViewRecord;
 
 // Menus, in bar order.
 void pulldown_Datei(Widget parent, MenuDescription* description);
@@ -22,6 +25,11 @@ void pulldown_Elem(Widget parent, MenuDescription* description);
 void pulldown_Vergabe(Widget parent, MenuDescription* description);
 void pulldown_System(Widget parent, MenuDescription* description);
 void pulldown_Hilfe(Widget parent, MenuDescription* description);
+
+// The master-data menu "Stammdaten", which no bar holds, and its cascade
+// "Adressen" of the office tools.
+void pulldown_Stammdaten(Widget parent, MenuDescription* description);
+void pulldown_Stammdaten_Adressen(Widget parent, MenuDescription* description);
 
 // The parts of "Edit": "Zurück" and "Vorwärts" appended straight into the
 // open menu, then one cascade each; "Wand" runs "Fenster/Tür" first.
@@ -43,3 +51,22 @@ void pulldown_Edit_Schneiden(Widget parent, MenuDescription* description);
 // (View_Mandant, no owner view).
 void ChooseMandant_CB(Widget widget, XtPointer clientData, XtPointer callData);
 void ViewMandant_CB(Widget widget, XtPointer clientData, XtPointer callData);
+
+// The two PDA exchange items of "Stammdaten": the exchange is not part of
+// this system, so the user is told.
+void PalmPilot_CB(Widget widget, XtPointer clientData, XtPointer callData);
+
+namespace talvo_menus {
+
+// Toolkit-shaped callback of an office tool: the client data is the owner
+// view (null from the menus), the call data passed on where it is taken.
+template <auto officeTool>
+void OfficeTool_CB(Widget widget, XtPointer owner, XtPointer callData) {
+  if constexpr (std::is_invocable_v<decltype(officeTool), Widget, ViewRecord*, XtPointer>) {
+    officeTool(widget, static_cast<ViewRecord*>(owner), callData);
+  } else {
+    officeTool(widget, static_cast<ViewRecord*>(owner));
+  }
+}
+
+}  // namespace talvo_menus

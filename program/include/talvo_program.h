@@ -19,6 +19,35 @@ int mandant_sl(Widget parent, ViewRecord* view, XtPointer unused);
 // form's shell widget.
 Widget View_Mandant(Widget parent, ViewRecord* owner, XtPointer mode);
 
+// The address master data, each form built on its first call and brought to
+// the front on every later one (owner view or null); the form's shell.
+Widget View_Adressen(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Gruppen(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Mailer(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_OrderTerms(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Orte(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Bauvorhaben(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Bauort(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Behoerden(Widget parent, ViewRecord* owner, XtPointer mode);
+// The upkeep of the address stock: quick erasing, the e-mail fields in one
+// grid, and the check of every e-mail domain (asked first).
+Widget View_Adressen_Quickerase(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget Adressen_EmailUpdate(Widget parent, ViewRecord* owner, XtPointer mode);
+void View_Adressen_CheckEmail(Widget parent, ViewRecord* owner);
+
+// The address exchange: the import of a '|'-separated file and the vCard
+// export; and the address lists: by super-group and the short list in six
+// sort orders. Each returns 0 when it did not run.
+int adressen_misc_import(Widget widget, ViewRecord* owner, XtPointer mode);
+int adressen_vcf_export(Widget widget, ViewRecord* owner);
+int Print_AdressenByMailer(Widget widget, ViewRecord* owner, XtPointer mode);
+int Print_AdressenShortOrderByKonto(Widget widget, ViewRecord* owner, XtPointer mode);
+int Print_AdressenShortOrderByName(Widget widget, ViewRecord* owner, XtPointer mode);
+int Print_AdressenShortOrderByLand(Widget widget, ViewRecord* owner, XtPointer mode);
+int Print_AdressenShortOrderByLandOrt(Widget widget, ViewRecord* owner, XtPointer mode);
+int Print_AdressenShortOrderByEmail(Widget widget, ViewRecord* owner, XtPointer mode);
+int Print_AdressenShortOrderByGruppe(Widget widget, ViewRecord* owner, XtPointer mode);
+
 // Before a view's main-table row (or a grid row) is inserted or updated:
 // complete or change the current values of the view's copy of its main
 // table. The result is not used.

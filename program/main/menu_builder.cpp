@@ -13,6 +13,7 @@
 
 #include <libintl.h>
 
+#include <cassert>
 #include <clocale>
 #include <cstdint>
 #include <string>
@@ -61,7 +62,36 @@ std::string statusText(const StatusPieces& pieces) {
   return text;
 }
 
-void attachHelp(MenuDescription* description, const HelpRecords& records) {
+// How a command bound to an entry runs, for its help paragraph.
+const char* runSentence(const MenuRow& row) {
+  if (row.kind == MenuRow::Kind::toggle) return "Jede Betätigung schaltet die Einstellung um.";
+  switch (row.target.kind) {
+    case Target::Kind::command:
+      return "Ein laufender Befehl wird beendet, bevor dieser Befehl beginnt.";
+    case Target::Kind::transparent:
+      return "Der Befehl kann während eines anderen Befehls aufgerufen werden; dieser läuft "
+             "danach weiter.";
+    default:
+      return nullptr;
+  }
+}
+
+// The status pieces as one sentence run, then the sentence on the command.
+std::string explanation(const MenuRow& row) {
+  std::string text;
+  for (const char* piece : row.status) {
+    if (*piece == '\0') continue;
+    if (!text.empty()) text += ' ';
+    text += piece;
+  }
+  if (const char* sentence = runSentence(row)) text += std::string("\n") + sentence;
+  return text;
+}
+
+// Attaches the records to the entry appended last; `row` is the entry's
+// row when it is an item or toggle.
+void attachHelp(MenuDescription* description, const HelpRecords& records,
+                const MenuRow* row = nullptr) {
   for (const HelpRecord& record : records) {
     switch (record.kind) {
       case HelpRecord::Kind::index:
@@ -83,6 +113,10 @@ void attachHelp(MenuDescription* description, const HelpRecords& records) {
         qmPmDoc_DisplayImage(&description, record.caption, _AddPICURL(record.text), kPictureWidth,
                              kPictureHeight, "");
         break;
+      case HelpRecord::Kind::explained:
+        assert(row != nullptr);
+        qmPmDoc_Text(&description, explanation(*row).c_str());
+        break;
     }
   }
 }
@@ -97,34 +131,41 @@ XtCallbackProc callbackOf(const Target& target) {
       return ChooseMandant_CB;
     case Target::Kind::editClient:
       return ViewMandant_CB;
+    case Target::Kind::tool:
+    case Target::Kind::manual:
+      return target.callback;
   }
   return nullptr;
+}
+
+XtPointer clientDataOf(const Target& target, MenuDescription* description) {
+  if (target.kind == Target::Kind::manual) return description;
+  return reinterpret_cast<XtPointer>(static_cast<std::intptr_t>(target.command));
 }
 
 void appendButton(MenuDescription* description, const MenuRow& row) {
   const std::string label = labelText(row.label);
   const std::string shown = translated(row.shown);
   const std::string status = statusText(row.status);
-  XtPointer clientData =
-      reinterpret_cast<XtPointer>(static_cast<std::intptr_t>(row.target.command));
   auto append = row.kind == MenuRow::Kind::toggle ? qmPm_AddTogl : qmPm_AddItem;
   append(row.icon, kFlags, label.c_str(), row.mnemonic, row.accelerator, shown.c_str(),
-         callbackOf(row.target), clientData, widgetName(row.widget), description, nullptr,
-         status.c_str());
-  attachHelp(description, row.help);
+         callbackOf(row.target), clientDataOf(row.target, description), widgetName(row.widget),
+         description, nullptr, status.c_str());
+  attachHelp(description, row.help, &row);
 }
 
 // A menu or cascade: its title with its help records, its rows, its close.
 void buildPane(Widget parent, MenuDescription* description, const MenuTable& table, bool cascade) {
   const Heading& title = table.heading;
-  const std::string label = translated(title.label);
+  const std::string label = title.translated ? translated(title.label) : title.label;
   const std::string status = statusText(title.status);
   if (cascade) {
     qmPm_OpenCascade(title.icon, kFlags, label.c_str(), title.mnemonic, widgetName(title.widget),
                      description, nullptr, status.c_str());
   } else {
-    qmPm_OpenMain(title.icon, kFlags, label.c_str(), title.mnemonic, widgetName(title.widget),
-                  description, nullptr, status.c_str());
+    auto open = title.helpMenu ? qmPm_OpenMainH : qmPm_OpenMain;
+    open(title.icon, kFlags, label.c_str(), title.mnemonic, widgetName(title.widget), description,
+         nullptr, status.c_str());
   }
   attachHelp(description, title.help);
   appendRows(parent, description, table.rows);

@@ -16,7 +16,7 @@ namespace talvo_menus {
 
 // One help record of an entry, attached in table order.
 struct HelpRecord {
-  enum class Kind { index, label, reference, text, header, picture } kind;
+  enum class Kind { index, label, reference, text, header, picture, explained } kind;
   const char* text;          // term, anchor, paragraph, header or picture file
   const char* caption = "";  // pictures only
 };
@@ -30,6 +30,11 @@ inline HelpRecord header(const char* title) { return {HelpRecord::Kind::header, 
 inline HelpRecord picture(const char* file, const char* caption = "") {
   return {HelpRecord::Kind::picture, file, caption};
 }
+// A paragraph of the entry's status text followed by a sentence on how its
+// command runs (ends the running one, runs beside it, or flips a setting).
+inline HelpRecord explained() { return {HelpRecord::Kind::explained, ""}; }
+// A paragraph holding only a line feed.
+inline HelpRecord blankText() { return text("\n"); }
 
 using HelpRecords = std::vector<HelpRecord>;
 // A status text made of pieces, each translated on its own and joined by
@@ -38,14 +43,19 @@ using StatusPieces = std::vector<const char*>;
 
 // What an item or toggle runs.
 struct Target {
-  enum class Kind { command, transparent, chooseClient, editClient } kind;
-  int command = 0;  // client data of the command callbacks
+  enum class Kind { command, transparent, chooseClient, editClient, tool, manual } kind;
+  int command = 0;                    // client data of the command callbacks
+  XtCallbackProc callback = nullptr;  // tools and manuals
 };
 
 inline Target command(int number) { return {Target::Kind::command, number}; }
 inline Target stack(int number) { return {Target::Kind::transparent, number}; }
 inline Target chooseClient() { return {Target::Kind::chooseClient}; }
 inline Target editClient() { return {Target::Kind::editClient}; }
+// A callback of its own with client data 0 (no owner view).
+inline Target tool(XtCallbackProc callback) { return {Target::Kind::tool, 0, callback}; }
+// A callback whose client data is the description being built.
+inline Target manual(XtCallbackProc callback) { return {Target::Kind::manual, 0, callback}; }
 
 // The label of an entry: translated as a whole, kept as it stands, or an
 // untranslated prefix before a translated text.
@@ -87,11 +97,21 @@ struct Heading {
   const char* icon;
   StatusPieces status;
   HelpRecords help;
+  bool translated = true;  // the label passes the message catalogue
+  bool helpMenu = false;   // opened as the bar's help menu, at its right end
 };
 
 inline Heading heading(const char* label, char mnemonic, const char* widget, const char* icon,
                        StatusPieces status, HelpRecords help) {
   return {label, mnemonic, widget, icon, std::move(status), std::move(help)};
+}
+inline Heading untranslatedHeading(const char* label, char mnemonic, const char* widget,
+                                   const char* icon, StatusPieces status, HelpRecords help) {
+  return {label, mnemonic, widget, icon, std::move(status), std::move(help), false};
+}
+inline Heading helpHeading(const char* label, char mnemonic, const char* widget, const char* icon,
+                           StatusPieces status, HelpRecords help) {
+  return {label, mnemonic, widget, icon, std::move(status), std::move(help), true, true};
 }
 
 // A menu or cascade: its title entry, then its rows.

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -61,11 +62,20 @@ class ConstructionDrawing : public DrawingTest {
     vdisk_fflushall();
     return readBytes(dir_ + "/plan.ddd");
   }
-  // Every vertex record of surface n (the start vertex first).
+  // The attribute text of record n as stored ("" without one).
+  std::string attributeOf(long n) {
+    const auto r = record(n);
+    if (r.attributeOffset <= 0 || r.attributeLength <= 0) return "";
+    const Bytes file = dataFile();
+    return std::string(file.begin() + r.attributeOffset,
+                       file.begin() + r.attributeOffset + r.attributeLength);
+  }
+  // Every vertex record of surface n (the start vertex first); an erased
+  // surface keeps its data where it was.
   std::vector<Vertex> vertices(long n) {
     const auto r = record(n);
     const Bytes file = dataFile();
-    const std::size_t at = static_cast<std::size_t>(r.dataOffset);
+    const std::size_t at = static_cast<std::size_t>(std::abs(r.dataOffset));
     std::vector<Vertex> result;
     for (int v = 0; v < getI16(file, at + 44); ++v) {
       const std::size_t o = at + 47 + 36 * static_cast<std::size_t>(v);

@@ -2,6 +2,7 @@
 // dispatch's phase functions with model points, chord counts, and the
 // trims and fillets of picked entries, on a new drawing in the test's
 // folder; answers from the answer queue; records read back field by field.
+#include "command_steps.h"
 #include "drawing_fixture.h"
 #include "drawing_test.h"
 #include "drawn_windows.h"
@@ -92,18 +93,11 @@ class Construction : public talvo_test::DrawingTest {
     program_malloc_reset(nullptr);
   }
 
-  static void start(short command) {
-    global_KommandoModus = command;
-    initmaincommand(nullptr, command, 0, 0, 0, 0);
-  }
-  static void point(short command, const ShapePoint& p) {
-    domaincommand(nullptr, command, p.x, p.y, p.z, kPointGiven);
-  }
-  static void end(short command) { releasemaincommand(nullptr, command, 0, 0, 0, 0); }
+  static void start(short command) { talvo_test::startCommand(command); }
+  static void point(short command, const ShapePoint& p) { talvo_test::givePoint(command, p); }
+  static void end(short command) { talvo_test::endCommand(command); }
   static void draw(short command, const std::vector<ShapePoint>& points) {
-    start(command);
-    for (const ShapePoint& p : points) point(command, p);
-    end(command);
+    talvo_test::runCommand(command, points);
   }
 
   Bytes data() const { return talvo_test::drawingData(dir_); }

@@ -49,11 +49,7 @@ class DisplayRedraw : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(talvo_test::startCadFrame(GetParam() ? "redraw_x" : "redraw_gl", GetParam()));
     area_ = qmWidget_DrawingArea;
     ASSERT_NE(cadmain_window, 0u);
-    XSetWindowAttributes attributes{};
-    attributes.backing_store = WhenMapped;
-    XChangeWindowAttributes(cadmain_display, cadmain_window, CWBackingStore, &attributes);
-    talvo_test::settle(qmWidget_TopLevel);
-    _GetActualSizes();
+    talvo_test::keepDrawingPixels();
     dir_ = talvo_test::workDir() + "/redraw";
     std::filesystem::create_directories(dir_);
     std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",

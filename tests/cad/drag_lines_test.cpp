@@ -7,6 +7,7 @@
 #include "drag_lines.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
+#include "entity_readers.h"
 
 #include "qm_dim.h"
 #include "qm_display_records.h"

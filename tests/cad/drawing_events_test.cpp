@@ -402,19 +402,14 @@ TEST_F(DrawingEvents, OneStepCommandsGiveWayWithoutAHistoryLine) {
 TEST_F(DrawingEvents, ShortClickWithoutCommandOpensTheHistoryMenu) {
   global_KommandoModus = 0;
   settleMotion(5, 5);
-  std::size_t mark = talvo_test::traceMark();
   button(1, 0, ButtonPress, 50, 50);
-  button(1, 0, ButtonRelease, 51, 51);  // diagonal: nothing
+  button(1, 0, ButtonRelease, 51, 51);  // diagonal: a press on empty space
   talvo_test::settle(area_);
-  EXPECT_EQ(talvo_test::traceSince(mark).find("HistoryWindowMenu"), std::string::npos);
-  EXPECT_NE(talvo_test::traceSince(mark).find("newdrawing_event"), std::string::npos);
-  mark = talvo_test::traceMark();
+  EXPECT_EQ(commandDispatchState().historyShown, 0);
+  EXPECT_EQ(global_KommandoModus, 0);
   button(1, 0, ButtonPress, 50, 50);
   button(1, 0, ButtonRelease, 52, 50);
-  ASSERT_TRUE(pumpUntil([mark] {
-    return talvo_test::traceSince(mark).find("HistoryWindowMenu") != std::string::npos;
-  }));
-  EXPECT_EQ(commandDispatchState().historyShown, 1);
+  ASSERT_TRUE(pumpUntil([] { return commandDispatchState().historyShown == 1; }));
   settleMotion(6, 6);
   EXPECT_EQ(commandDispatchState().historyShown, 0);
 }

@@ -55,11 +55,7 @@ class DrawingWorkFrame : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(talvo_test::startCadFrame(GetParam() ? "work_x" : "work_gl", GetParam()));
     area_ = qmWidget_DrawingArea;
     ASSERT_NE(cadmain_window, 0u);
-    XSetWindowAttributes attributes{};
-    attributes.backing_store = WhenMapped;
-    XChangeWindowAttributes(cadmain_display, cadmain_window, CWBackingStore, &attributes);
-    talvo_test::settle(qmWidget_TopLevel);
-    _GetActualSizes();
+    talvo_test::keepDrawingPixels();
     dir_ = talvo_test::workDir() + "/work";
     std::filesystem::create_directories(dir_);
     talvo_test::usePickingSettings();

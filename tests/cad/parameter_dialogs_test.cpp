@@ -10,6 +10,7 @@
 #include "talvo_test_toolkit.h"
 
 #include "command_recorder.h"
+#include "dialog_fields.h"
 
 #include "command_dispatch.h"
 #include "command_handlers.h"
@@ -52,6 +53,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using dialog_fields::buttonsOf;
+using dialog_fields::choose;
+using dialog_fields::shownLabel;
+using dialog_fields::viewOf;
+using dialog_fields::viewTitled;
 
 // A 4 x 4 RGB picture.
 constexpr unsigned char kPng[] = {
@@ -67,18 +73,6 @@ ViewRoutine countedHandler = nullptr;
 int countingHandler(Widget widget, ViewRecord* view, XtPointer data) {
   ++redraws;
   return countedHandler != nullptr ? countedHandler(widget, view, data) : 1;
-}
-
-ViewRecord* viewOf(Widget shell) {
-  for (ViewRecord* view : CBP)
-    if (view != nullptr && view->shell == shell) return view;
-  return nullptr;
-}
-
-ViewRecord* viewTitled(const char* title) {
-  for (ViewRecord* view : CBP)
-    if (view != nullptr && std::strcmp(view->title, title) == 0) return view;
-  return nullptr;
 }
 
 // The built choice fields of the view (not its buttons).
@@ -99,21 +93,11 @@ ViewField* fieldOf(ViewRecord* view, const char* label) {
   return nullptr;
 }
 
-std::vector<Widget> buttonsOf(ViewField* field) { return talvo_test::optionEntries(field->widget); }
-
 std::vector<std::string> labelsOf(ViewField* field) {
   std::vector<std::string> labels;
   for (Widget button : buttonsOf(field)) labels.push_back(talvo_test::labelText(button));
   return labels;
 }
-
-// Presses the entry whose value is `value` ("" is "Freie Eingabe").
-void choose(ViewField* field, const std::string& value) {
-  if (!talvo_test::chooseOption(field->widget, value))
-    ADD_FAILURE() << field->labelText << ": no entry " << value;
-}
-
-std::string shownLabel(ViewField* field) { return talvo_test::shownOption(field->widget); }
 
 class ParameterDialogs : public ::testing::Test {
  protected:

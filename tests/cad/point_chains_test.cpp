@@ -3,6 +3,7 @@
 // surfaces, reference polygons, Bezier and spline surfaces read back with
 // conversion, dropping points, the edge limit and calls out of order.
 // Answers come through the answer queue; files are read back field by field.
+#include "command_steps.h"
 #include "drawing_fixture.h"
 #include "drawing_test.h"
 #include "talvo_test.h"
@@ -83,18 +84,11 @@ class PointChains : public talvo_test::DrawingTest {
     program_malloc_reset(nullptr);
   }
 
-  static void start(short command) {
-    global_KommandoModus = command;
-    initmaincommand(nullptr, command, 0, 0, 0, 0);
-  }
-  static void point(short command, const P& p) {
-    domaincommand(nullptr, command, p.x, p.y, p.z, kPointGiven);
-  }
-  static void end(short command) { releasemaincommand(nullptr, command, 0, 0, 0, 0); }
+  static void start(short command) { talvo_test::startCommand(command); }
+  static void point(short command, const P& p) { talvo_test::givePoint(command, p); }
+  static void end(short command) { talvo_test::endCommand(command); }
   static void draw(short command, const std::vector<P>& points) {
-    start(command);
-    for (const P& p : points) point(command, p);
-    end(command);
+    talvo_test::runCommand(command, points);
   }
 
   Bytes data() const { return readBytes(dir_ + "/plan.ddd"); }

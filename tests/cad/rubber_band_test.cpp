@@ -42,11 +42,7 @@ class RubberBand : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(talvo_test::startCadFrame(GetParam() ? "band_x" : "band_gl", GetParam()));
     ASSERT_NE(cadmain_window, 0u);
     ASSERT_NE(cdmline, nullptr);
-    XSetWindowAttributes attributes{};
-    attributes.backing_store = WhenMapped;
-    XChangeWindowAttributes(cadmain_display, cadmain_window, CWBackingStore, &attributes);
-    talvo_test::settle(qmWidget_TopLevel);
-    _GetActualSizes();
+    talvo_test::keepDrawingPixels();
     short layout = 1;
     setzediefenstergroessen(&layout, 0);
     zeichnung.currentWindow = 1;

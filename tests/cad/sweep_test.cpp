@@ -47,7 +47,10 @@ TEST_F(Sweep, ClosedSquarePathGivesFourCopiesAndARingOfTwelveFaces) {
   ASSERT_EQ(profile(), 2);
   const std::int32_t solid = dosweepsolid(nullptr, 1, 2);
   ASSERT_EQ(solid, 2 + 4 + 12 + 1);
-  for (long n = 3; n <= 6; ++n) EXPECT_EQ(record(n).geometryKind, GEOMETRY_SURFACE) << n;
+  for (long n = 3; n <= 6; ++n) {
+    EXPECT_EQ(record(n).geometryKind, GEOMETRY_SURFACE) << n;
+    EXPECT_LT(record(n).dataOffset, 0) << n << " erased once the solid stands";
+  }
   for (long n = 7; n <= 18; ++n) {
     SCOPED_TRACE(n);
     EXPECT_EQ(record(n).applicationType, APPLICATION_WALL_LINE) << "a face of the solid";

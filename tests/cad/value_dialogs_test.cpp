@@ -6,6 +6,8 @@
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
 
+#include "dialog_fields.h"
+
 #include "command_dispatch.h"
 #include "command_handlers.h"
 #include "display_list.h"
@@ -43,11 +45,9 @@ namespace value_dialogs_test {
 
 namespace fs = std::filesystem;
 
-ViewRecord* viewOf(Widget shell) {
-  for (ViewRecord* view : CBP)
-    if (view != nullptr && view->shell == shell) return view;
-  return nullptr;
-}
+using dialog_fields::choose;
+using dialog_fields::shownLabel;
+using dialog_fields::viewOf;
 
 ViewField* fieldOf(ViewRecord* view, const char* label, int skip = 0) {
   for (short i = 0; view != nullptr && i < view->lastFieldIndex; ++i) {
@@ -68,15 +68,6 @@ std::vector<std::string> labelsOf(ViewRecord* view) {
   }
   return labels;
 }
-
-// Presses the option entry whose value is `value`.
-void choose(ViewField* field, const std::string& value) {
-  ASSERT_NE(field, nullptr);
-  if (!talvo_test::chooseOption(field->widget, value))
-    ADD_FAILURE() << field->labelText << ": no entry " << value;
-}
-
-std::string shownLabel(ViewField* field) { return talvo_test::shownOption(field->widget); }
 
 void typeInto(ViewField* field, const char* text) {
   ASSERT_NE(field, nullptr);

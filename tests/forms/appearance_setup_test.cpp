@@ -7,6 +7,7 @@
 #include "qm_answers.h"
 #include "qm_appearance.h"
 #include "qm_colour_functions.h"
+#include "qm_grid.h"
 #include "qm_frame.h"
 #include "qm_parameters.h"
 #include "qm_services.h"
@@ -18,6 +19,7 @@
 #include "qm_windows.h"
 #include "talvo_hooks.h"
 
+#include <Xbae/Matrix.h>
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
 
@@ -69,6 +71,21 @@ class AppearanceSetup : public ::testing::Test {
     _AssignVariableValues_CB(field->widget, field, nullptr);
   }
 };
+
+// The frame's fallback resources give every widget an Xft render table,
+// which a matrix cannot draw with: grids keep a core font of their own.
+TEST_F(AppearanceSetup, AGridInTheFrameIsShownWithItsCoreFont) {
+  Widget shell = XtVaCreatePopupShell("grid_probe", topLevelShellWidgetClass, qmWidget_TopLevel,
+                                      XmNwidth, 300, XmNheight, 200, nullptr);
+  Widget form = XtVaCreateManagedWidget("form", xmFormWidgetClass, shell, nullptr);
+  Widget matrix = CreateMainListTable(form, nullptr, 2);
+  ASSERT_NE(matrix, nullptr);
+  XbaeMatrixAddRows(matrix, 0, nullptr, nullptr, nullptr, 1);
+  XbaeMatrixSetCell(matrix, 0, 0, const_cast<char*>("Grün"));
+  XtPopup(shell, XtGrabNone);
+  ASSERT_TRUE(talvo_test::pumpUntil(matrix, [&] { return talvo_test::isViewable(matrix); }, 10000));
+  XtDestroyWidget(shell);
+}
 
 TEST_F(AppearanceSetup, BackgroundAtOnceTheRestAfterOk) {
   const talvo_test::PointerLock pointer;  // raising the view warps the pointer

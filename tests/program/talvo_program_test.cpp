@@ -1,7 +1,8 @@
 // The program talvo end to end, as a new user starts it: its own HOME and
 // QM_* folders, "system.ini" naming the test database, client 1 made
 // beforehand. Under the test display its window comes up with the menu
-// bar; the file menu opens and closes, Ctrl+z reaches the command history,
+// bar and the shipped tool bar; the file menu opens and closes, the tool
+// bar's "Undo" icon and Ctrl+z reach the command history,
 // and a close request asks first ("Nein" keeps it, "Ja" ends it).
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_database.h"
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <utility>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -205,6 +207,42 @@ std::string windowTitles(Display* display) {
 // Windows of other clients come and go between a query and the next look.
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
+// The viewable descendants of `window` with their places on the screen.
+void collectWindows(Display* display, Window window, std::vector<std::pair<Window, Origin>>& out) {
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, children[i], &attributes) ||
+        attributes.map_state != IsViewable)
+      continue;
+    out.emplace_back(children[i], originOf(display, children[i]));
+    collectWindows(display, children[i], out);
+  }
+  if (children != nullptr) XFree(children);
+}
+
+// The first button of the tool bar: the top-left small square window below
+// the menu bar; 0 when there is none.
+Window firstToolBarButton(Display* display, Window top, const Origin& frame) {
+  std::vector<std::pair<Window, Origin>> windows;
+  collectWindows(display, top, windows);
+  Window found = 0;
+  Origin best;
+  for (const auto& [window, origin] : windows) {
+    const int w = static_cast<int>(origin.width), h = static_cast<int>(origin.height);
+    if (w < 16 || w > 44 || h < 16 || h > 44 || std::abs(w - h) > 8) continue;
+    if (origin.y < frame.y + 15 || origin.y > frame.y + 120) continue;
+    if (found == 0 || origin.y < best.y || (origin.y == best.y && origin.x < best.x)) {
+      found = window;
+      best = origin;
+    }
+  }
+  return found;
+}
+
 bool isTalvoTitle(const std::string& title) {
   return contains(title, "Talvo") || contains(title, "TALVO");
 }
@@ -217,6 +255,11 @@ TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
   XSetErrorHandler(ignoreXErrors);
   prepareUser();
   setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
+  // The shipped tool bar and icons in the user's QM_USE.
+  for (const char* folder : {"con", "ico"})
+    fs::copy(fs::path(TALVO_SOURCE_DIR) / "share" / folder,
+             fs::path(talvo_test::qmDir("QM_USE")) / folder,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 
   Program program;
   // A server that keeps backing store (as Xvfb does) gets a hint at the
@@ -258,12 +301,27 @@ TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
   EXPECT_TRUE(waitOnDisplay(
       display, [&] { return viewableWindows(display).count(pane) == 0; }, kStepMilliseconds));
 
-  // Ctrl+z over the drawing area: "Zurück" (command 335) enters the history.
+  // The shipped tool bar: its first icon, "Undo", starts "Zurück" (command
+  // 335) as its menu item does, which enters the history.
   const std::string history = programFolder() + "/Talvo.cmd_history";
+  const Window undo = firstToolBarButton(display, window, frame);
+  ASSERT_NE(undo, 0u) << "no tool bar";
+  const Origin icon = originOf(display, undo);
+  xdotool({"mousemove", "--sync", std::to_string(icon.x + static_cast<int>(icon.width / 2)),
+           std::to_string(icon.y + static_cast<int>(icon.height / 2))});
+  xdotool({"click", "1"});
+  EXPECT_TRUE(talvo_test::waitForFileState(
+      history,
+      [&] { return talvo_test::occurrences(talvo_test::readFile(history), "[N335] [Zurück] ") >= 1; },
+      kStepMilliseconds))
+      << talvo_test::readFile(history) << traceLog();
+
+  // Ctrl+z over the drawing area: "Zurück" enters the history once more.
   pointerTo(frame, static_cast<int>(frame.width / 2), static_cast<int>(frame.height / 2));
   xdotool({"key", "ctrl+z"});
   EXPECT_TRUE(talvo_test::waitForFileState(
-      history, [&] { return contains(talvo_test::readFile(history), "[N335] [Zurück] "); },
+      history,
+      [&] { return talvo_test::occurrences(talvo_test::readFile(history), "[N335] [Zurück] ") >= 2; },
       kStepMilliseconds))
       << talvo_test::readFile(history) << traceLog();
 

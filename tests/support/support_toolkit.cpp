@@ -6,6 +6,7 @@
 #include "qm_services.h"
 #include "qm_system.h"
 #include "qm_view_fields.h"
+#include "qm_window_layout.h"
 
 #include <X11/Shell.h>
 #include <X11/extensions/XTest.h>
@@ -374,6 +375,14 @@ std::string shownOption(Widget menu) {
   Widget shown = nullptr;
   XtVaGetValues(menu, XmNmenuHistory, &shown, nullptr);
   return shown != nullptr ? labelText(shown) : "";
+}
+
+void keepDrawingPixels() {
+  XSetWindowAttributes attributes{};
+  attributes.backing_store = WhenMapped;
+  XChangeWindowAttributes(cadmain_display, cadmain_window, CWBackingStore, &attributes);
+  settle(qmWidget_TopLevel);
+  _GetActualSizes();
 }
 
 }  // namespace talvo_test

@@ -32,6 +32,11 @@ bool startDrawingFrame(const char* programName, bool xlib = false);
 // start succeeded.
 bool startCadFrame(const char* programName, bool xlib = false);
 
+// The frame's drawing window keeps its pixels while mapped (so tests can
+// read back what was drawn); settles the top level and takes the window
+// sizes anew.
+void keepDrawingPixels();
+
 // Opens an application shell of class "Quilmer" (width × height) on the
 // test display, realizes it and makes it the frame's top level
 // (qum_context, qmWidget_TopLevel, qmWidget_TopLevel_Display).

@@ -291,6 +291,7 @@ constexpr auto drawingParametersFields = [](const auto& io, auto& r) {
   io(35016, r.evalGroupUse);
   io(35020, r.evalFacadeOpenings);
   io(35024, r.dxfImportFactor);
+  io(35028, r.autoDimUpdate);
   // 39292 and 39296: the block pointers, memory only, zero in the image.
 };
 

@@ -1100,6 +1100,7 @@ void resetStartValues() {
   z.manipScale[0] = z.manipScale[1] = z.manipScale[2] = 1;
   z.manipScaleLength = 1;
   z.manipScaleMode = 0;
+  z.autoDimUpdate = 1;
   z.helpLinesShown = 1;
   z.planeAngle = 0;
 

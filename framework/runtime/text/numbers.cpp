@@ -6,6 +6,7 @@
 #include <cassert>
 #include <climits>
 #include <cmath>
+#include <deque>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -182,7 +183,28 @@ void b_2randomize(double seed) {
   std::srand(static_cast<unsigned>(static_cast<long long>(bounded)));
 }
 
-double b_rnd() { return std::rand() / 2147483647.0; }
+namespace {
+
+std::deque<double>& queuedRandoms() {
+  static std::deque<double> randoms;
+  return randoms;
+}
+
+}  // namespace
+
+void qm_QueueRandom(double value) { queuedRandoms().push_back(value); }
+
+void qm_ClearRandoms() { queuedRandoms().clear(); }
+
+double b_rnd() {
+  std::deque<double>& randoms = queuedRandoms();
+  if (!randoms.empty()) {
+    const double value = randoms.front();
+    randoms.pop_front();
+    return value;
+  }
+  return std::rand() / 2147483647.0;
+}
 
 double b_2rnd(short flag) {
   if (flag != 0) rememberedRandom = b_rnd();

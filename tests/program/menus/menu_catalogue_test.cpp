@@ -1,7 +1,7 @@
 // The menu bar under a small "quilmer" catalogue that marks every text it
 // translates: labels, shown accelerators and status texts pass through it,
-// piece by piece; "3D", the "7 " before "Ansichten" and the empty labels and
-// status texts do not, even though the catalogue has a header.
+// piece by piece; "3D", "System", the "7 " before "Ansichten" and the empty
+// labels and status texts do not, even though the catalogue has a header.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 
 #include "menu_support.h"
@@ -98,13 +98,14 @@ TEST(MenuCatalogue, EveryTranslatedTextPassesTheCatalogue) {
     std::ifstream in(std::string(TALVO_SOURCE_DIR) + "/tests/program/menus/menu_bar.golden");
     for (std::string line; std::getline(in, line);) golden.push_back(fieldsOf(line));
   }
-  ASSERT_EQ(golden.size(), 252u);
+  ASSERT_EQ(golden.size(), 480u);
 
   // Every text of the bar, marked; the header entry (no charset: nothing is
   // converted) makes "" translatable.
   std::map<std::string, std::string> pairs{
       {"", "Project-Id-Version: talvo-test\nLanguage: de\n"}, {"Ansichten", marked("Ansichten")},
-      {"3D", marked("3D")}, {"7 Ansichten", marked("7 Ansichten")}};
+      {"3D", marked("3D")}, {"7 Ansichten", marked("7 Ansichten")},
+      {"System", marked("System")}};
   for (const auto& fields : golden) {
     for (const std::string& text : {fields[1], fields[4]})
       if (!text.empty()) pairs.emplace(text, marked(text));
@@ -123,6 +124,7 @@ TEST(MenuCatalogue, EveryTranslatedTextPassesTheCatalogue) {
   textdomain("quilmer");
   ASSERT_STREQ(dcgettext(nullptr, "Datei", LC_MESSAGES), "«Datei»");
 
+  menu_test::useSettingsWithAdministrator(true);
   menu_test::useTestDirectories();
   MenuDescription* d = menu_test::buildProgramMenuBar();
   ASSERT_NE(d, nullptr);
@@ -134,7 +136,7 @@ TEST(MenuCatalogue, EveryTranslatedTextPassesTheCatalogue) {
     const std::vector<std::string> fields = fieldsOf(lines[e]);
     const std::vector<std::string>& plain = golden[e];
     const std::string& label = plain[1];
-    if (label == "3D" || label.empty()) {
+    if (label == "3D" || label == "System" || label.empty()) {
       EXPECT_EQ(fields[1], label);
       untranslatedLabels += 1;
     } else if (label == "7 Ansichten") {

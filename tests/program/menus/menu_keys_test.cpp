@@ -1,5 +1,6 @@
 // The menu bar in the CAD frame: an accelerator typed with the pointer over
-// the drawing area reaches its entry.
+// the drawing area reaches its entry, also where a menu title's mnemonic or
+// Motif's menu-bar key (F10) is the same key; no pull-down opens.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
 
@@ -9,8 +10,13 @@
 #include "qm_frame_widgets.h"
 #include "qm_menu.h"
 #include "qm_process.h"
+#include "qm_startup.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_view.h"
 
 #include <X11/Intrinsic.h>
+#include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
 
 #include <string>
@@ -22,6 +28,18 @@ void xdotool(const std::vector<std::string>& arguments) {
   std::vector<std::string> argv{"xdotool"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   ASSERT_TRUE(qm_LaunchProgram(argv).started);
+}
+
+// Raises the frame and moves the pointer to the middle of the widget.
+void pointerToTheMiddleOf(Widget widget, Widget top) {
+  Dimension width = 0, height = 0;
+  XtVaGetValues(widget, XmNwidth, &width, XmNheight, &height, nullptr);
+  Position x = 0, y = 0;
+  XtTranslateCoords(widget, static_cast<Position>(width / 2), static_cast<Position>(height / 2),
+                    &x, &y);
+  XRaiseWindow(XtDisplay(top), XtWindow(top));
+  xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  talvo_test::settle(top);
 }
 
 }  // namespace
@@ -39,15 +57,92 @@ TEST(MenuKeys, ControlOOverTheDrawingAreaFlipsTheOrthoToggle) {
   ASSERT_TRUE(talvo_test::pumpUntil(top, [area] { return talvo_test::isViewable(area); }, 10000));
   const bool before = qmPm_GetItemSelection("ortho_disp_toggle");
 
-  Dimension width = 0, height = 0;
-  XtVaGetValues(area, XmNwidth, &width, XmNheight, &height, nullptr);
-  Position x = 0, y = 0;
-  XtTranslateCoords(area, static_cast<Position>(width / 2), static_cast<Position>(height / 2), &x,
-                    &y);
-  XRaiseWindow(XtDisplay(top), XtWindow(top));
-  xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-  talvo_test::settle(top);
+  pointerToTheMiddleOf(area, top);
   xdotool({"key", "ctrl+o"});
   EXPECT_TRUE(talvo_test::pumpUntil(
       top, [before] { return qmPm_GetItemSelection("ortho_disp_toggle") != before; }, 10000));
+}
+
+namespace {
+
+// True when a pane of the bar is shown.
+bool aPaneIsShown(const MenuDescription& d) {
+  for (int e = 1; e < d.entryCount; ++e) {
+    if (d.kind[e] != kMenuMain && d.kind[e] != kMenuHelpMain) continue;
+    Widget pane = nullptr;
+    XtVaGetValues(d.widget[e], XmNsubMenuId, &pane, nullptr);
+    if (pane != nullptr && talvo_test::isViewable(XtParent(pane))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(MenuKeys, AcceleratorsWinOverTitlesAndTheMenuBarKey) {
+  talvo_test::PointerLock lock;
+  TALVO_REQUIRE_DISPLAY(dpy);
+  (void)dpy;
+  menu_test::useTestDirectories();
+  ASSERT_TRUE(talvo_test::startCadFrame("menutitles"));
+  ASSERT_FALSE(qm_isUserAdministrator());
+  ASSERT_NE(LastPM, nullptr);
+  const MenuDescription& d = *LastPM;
+  Widget area = qmWidget_DrawingArea;
+  Widget top = qmWidget_TopLevel;
+  ASSERT_TRUE(talvo_test::pumpUntil(top, [area] { return talvo_test::isViewable(area); }, 10000));
+
+  // Thirteen titles without the administrator value, "Hilfe" the help one.
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  Widget help = nullptr;
+  XtVaGetValues(d.menuBar, XmNchildren, &children, XmNnumChildren, &count, XmNmenuHelpWidget,
+                &help, nullptr);
+  int titles = 0;
+  for (Cardinal i = 0; i < count; ++i) titles += XtIsManaged(children[i]) ? 1 : 0;
+  EXPECT_EQ(titles, 13);
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(talvo_test::labelText(help), "Hilfe");
+
+  pointerToTheMiddleOf(area, top);
+
+  // Every key activates its entry (seen by a callback added here); the
+  // commands that start at once leave their history lines.
+  const std::string history = std::string(talvosys.directory[SYSDIR_PROGRAM]) + "/" +
+                              getProgrammName() + ".cmd_history";
+  const struct {
+    const char* key;
+    const char* label;
+    const char* container;
+    const char* line;
+  } keys[] = {
+      {"ctrl+l", "Ausschnitt", "Fenster", "[N109] [Ausschnitt] "},
+      {"shift+ctrl+l", "Hilfsbogen 3P", "Zirkel", "[N150] [Hilfsbogen 3P] "},
+      {"ctrl+F10", "Invertieren", "Gruppe", "[N306] [Invertieren] "},
+      {"alt+h", "Hervorheben", "Elem", "[N195] [Hervorheben] "},
+      {"F10", "Eintrag", "Gruppe", "[N285] [Eintrag] "},
+      {"alt+a", "Axonometrie", "Fens", ""},
+      {"alt+i", "Fenster regenerieren.", "Fenster", ""},
+      {"alt+l", "Laden", "Datei", ""},
+      {"alt+s", "Speichern", "Datei", ""},
+  };
+  static int activations = 0;
+  const XtCallbackProc countActivation = [](Widget, XtPointer, XtPointer) { ++activations; };
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.key);
+    const int entry = menu_test::entryOf(d, k.label, k.container);
+    ASSERT_GT(entry, 0);
+    XtAddCallback(d.widget[entry], XmNactivateCallback, countActivation, nullptr);
+    activations = 0;
+    xdotool({"key", k.key});
+    EXPECT_TRUE(talvo_test::pumpUntil(top, [] { return activations == 1; }, 10000));
+    if (*k.line != '\0') {
+      EXPECT_TRUE(talvo_test::pumpUntil(
+          top, [&] { return talvo_test::contains(talvo_test::readFile(history), k.line); },
+          10000))
+          << talvo_test::readFile(history);
+    }
+    talvo_test::settle(top);
+    EXPECT_FALSE(aPaneIsShown(d));
+    XtRemoveCallback(d.widget[entry], XmNactivateCallback, countActivation, nullptr);
+  }
 }

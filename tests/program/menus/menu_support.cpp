@@ -5,8 +5,10 @@
 #include "talvo_test_toolkit.h"
 
 #include "command_dispatch.h"
+#include "qm_docviews.h"
 #include "qm_frame.h"
 #include "qm_menu.h"
+#include "qm_settings.h"
 #include "qm_system.h"
 #include "talvo_menus.h"
 #include "talvo_program.h"
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace menu_test {
 namespace {
@@ -40,11 +43,42 @@ std::string escaped(const char* text) {
 }
 
 std::string callbackName(XtCallbackProc callback) {
+  using talvo_menus::OfficeTool_CB;
+  const struct {
+    XtCallbackProc callback;
+    const char* name;
+  } known[] = {
+      {pd_callcommand, "pd_callcommand"},
+      {pd_callstackcommand, "pd_callstackcommand"},
+      {ChooseMandant_CB, "qm_ChooseMandant"},
+      {ViewMandant_CB, "View_Mandant"},
+      {qm_PrintDocReference, "qm_PrintDocReference"},
+      {qm_PrintDocTutorial, "qm_PrintDocTutorial"},
+      {PalmPilot_CB, "PalmPilot_CB"},
+      {OfficeTool_CB<View_Adressen>, "View_Adressen"},
+      {OfficeTool_CB<View_Gruppen>, "View_Gruppen"},
+      {OfficeTool_CB<View_Mailer>, "View_Mailer"},
+      {OfficeTool_CB<View_OrderTerms>, "View_OrderTerms"},
+      {OfficeTool_CB<View_Orte>, "View_Orte"},
+      {OfficeTool_CB<View_Bauvorhaben>, "View_Bauvorhaben"},
+      {OfficeTool_CB<View_Bauort>, "View_Bauort"},
+      {OfficeTool_CB<View_Behoerden>, "View_Behoerden"},
+      {OfficeTool_CB<View_Adressen_Quickerase>, "View_Adressen_Quickerase"},
+      {OfficeTool_CB<View_Adressen_CheckEmail>, "View_Adressen_CheckEmail"},
+      {OfficeTool_CB<Adressen_EmailUpdate>, "Adressen_EmailUpdate"},
+      {OfficeTool_CB<adressen_misc_import>, "adressen_misc_import"},
+      {OfficeTool_CB<adressen_vcf_export>, "adressen_vcf_export"},
+      {OfficeTool_CB<Print_AdressenByMailer>, "Print_AdressenByMailer"},
+      {OfficeTool_CB<Print_AdressenShortOrderByKonto>, "Print_AdressenShortOrderByKonto"},
+      {OfficeTool_CB<Print_AdressenShortOrderByName>, "Print_AdressenShortOrderByName"},
+      {OfficeTool_CB<Print_AdressenShortOrderByLand>, "Print_AdressenShortOrderByLand"},
+      {OfficeTool_CB<Print_AdressenShortOrderByLandOrt>, "Print_AdressenShortOrderByLandOrt"},
+      {OfficeTool_CB<Print_AdressenShortOrderByEmail>, "Print_AdressenShortOrderByEmail"},
+      {OfficeTool_CB<Print_AdressenShortOrderByGruppe>, "Print_AdressenShortOrderByGruppe"},
+  };
   if (callback == nullptr) return "";
-  if (callback == pd_callcommand) return "pd_callcommand";
-  if (callback == pd_callstackcommand) return "pd_callstackcommand";
-  if (callback == ChooseMandant_CB) return "qm_ChooseMandant";
-  if (callback == ViewMandant_CB) return "View_Mandant";
+  for (const auto& entry : known)
+    if (entry.callback == callback) return entry.name;
   return "?";
 }
 
@@ -62,6 +96,21 @@ const char* helpKind(short kind) {
 
 }  // namespace
 
+void useSettingsWithAdministrator(bool administrator) {
+  const std::string folder = talvo_test::homeDir() + "/.Talvo";
+  std::filesystem::create_directories(folder);
+  ::chmod(folder.c_str(), 0700);
+  const std::string path = folder + "/system.ini";
+  std::filesystem::remove(path);
+  functionloadtalvoini_short();  // writes the default file, administrator off
+  std::string text = talvo_test::readFile(path);
+  const std::string off = "-->Administrator = 0";
+  const std::size_t at = text.rfind(off);
+  if (administrator && at != std::string::npos) text.replace(at, off.size(), "-->Administrator = -1");
+  talvo_test::writeFile(path, text);
+  functionloadtalvoini_short();
+}
+
 void useTestDirectories() {
   talvosys.ICON_SIZE = 16;
   setDirectory(SYSDIR_USE, std::string(TALVO_SOURCE_DIR) + "/share");
@@ -73,14 +122,33 @@ void useTestDirectories() {
   setDirectory(SYSDIR_IMG, img);
 }
 
-MenuDescription* buildProgramMenuBar(Widget* mainForm) {
+namespace {
+
+Widget newMainForm(Widget* mainForm) {
   Widget top = talvo_test::openFrameTopLevel("menutest", 900, 400);
   Widget form = XtVaCreateManagedWidget("mainform", xmFormWidgetClass, top, XmNwidth, 900,
                                         XmNheight, 400, nullptr);
   qmWidget_MainForm = form;
   if (mainForm != nullptr) *mainForm = form;
+  return form;
+}
+
+}  // namespace
+
+MenuDescription* buildProgramMenuBar(Widget* mainForm) {
+  Widget form = newMainForm(mainForm);
   MenuDescription* description = qmPm_CreatePulldown(form);
-  talvo_test::settle(top);
+  talvo_test::settle(XtParent(form));
+  return description;
+}
+
+MenuDescription* buildMenuBarOf(std::initializer_list<MenuBuilder> builders, Widget* mainForm) {
+  Widget form = newMainForm(mainForm);
+  MenuDescription* description = nullptr;
+  if (!qmPm_AllocMem(&description, "menu_test") || !qmPm_Init(form, description)) return nullptr;
+  for (MenuBuilder builder : builders) builder(form, description);
+  qmPm_FinishPulldown(form, description);
+  talvo_test::settle(XtParent(form));
   return description;
 }
 
@@ -96,7 +164,8 @@ std::vector<std::string> dump(const MenuDescription& d) {
     std::string mnemonic;
     if (d.mnemonic[e] != 0) mnemonic = static_cast<char>(d.mnemonic[e]);
     std::string callback = callbackName(d.callback[e]);
-    if (!callback.empty()) callback += " " + std::to_string(data);
+    if (!callback.empty())
+      callback += " " + (d.clientData[e] == &d ? "description" : std::to_string(data));
     lines.push_back(std::to_string(static_cast<int>(d.kind[e])) + " | " + orEmpty(d.label[e]) +
                     " | " + mnemonic + " | " + orEmpty(d.accelerator[e]) + " | " +
                     orEmpty(d.acceleratorText[e]) + " | " + callback + " | " +

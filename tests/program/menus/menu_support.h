@@ -5,6 +5,7 @@
 
 #include <X11/Intrinsic.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,14 @@ void useTestDirectories();
 // The program's menu bar in a fresh main form of a new top level (on the
 // test display); null when the hook gave none.
 MenuDescription* buildProgramMenuBar(Widget* mainForm = nullptr);
+// A bar of the builders given alone, built the same way; null when the
+// description cannot be had.
+using MenuBuilder = void (*)(Widget, MenuDescription*);
+MenuDescription* buildMenuBarOf(std::initializer_list<MenuBuilder> builders,
+                                Widget* mainForm = nullptr);
+// Writes "system.ini" with the administrator value on or off and reads it
+// back as the program's start does.
+void useSettingsWithAdministrator(bool administrator);
 
 // One line per entry: kind, label, mnemonic, accelerator, shown text,
 // callback and client data, widget name, status text (line feeds written
@@ -30,5 +39,13 @@ int entryOf(const MenuDescription& description, const std::string& label,
 // The help records of an entry as "kind:text" (pictures "picture:path
 // caption=<caption> 320x200").
 std::vector<std::string> helpOf(const MenuDescription& description, int entry);
+
+// A call of an office tool or a manual with its client data, as the
+// recording stand-ins of these tests keep it.
+struct ToolCall {
+  std::string name;
+  const void* clientData;
+};
+std::vector<ToolCall>& toolCalls();
 
 }  // namespace menu_test

@@ -294,6 +294,7 @@ inline constexpr ImageField kDrawingParametersLayout[] = {
     {"evalGroupUse", 35016, 4},
     {"evalFacadeOpenings", 35020, 4},
     {"dxfImportFactor", 35024, 4},
+    {"autoDimUpdate", 35028, 2},
     // Block pointers: memory only, written as zeros
     {"hatchParameters", 39292, 4},
     {"textParameters", 39296, 4},

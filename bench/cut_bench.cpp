@@ -1,0 +1,132 @@
+// The per-entry cut in the evaluations (cutMode 0) over 10^3 and 10^4 box
+// solids, all on the kept side, beside a plain loop in the same iteration
+// that reads the same solids and hands their faces unchanged to the plane
+// and edge writers. The cost per entry must stay flat.
+#include "cut_tables.h"
+#include "drawing_files.h"
+#include "drawing_records.h"
+#include "entity_readers.h"
+#include "solid_files.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+
+#include "bench_ratio.h"
+#include "bench_scratch.h"
+#include "drawing_fixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kBoxes = 10000;
+constexpr int kWorkEntries = 400;
+
+struct WorkArrays {
+  std::vector<ModelPoint> points = std::vector<ModelPoint>(kWorkEntries + 1);
+  std::vector<WorkLine> lines = std::vector<WorkLine>(kWorkEntries + 1);
+  std::vector<double> matrix = std::vector<double>(16);
+  WorkArrays() {
+    koor = points.data();
+    koor_ad = {1, sizeof(ModelPoint), {0, 0}, {0, kWorkEntries}, "koor"};
+    linep = lines.data();
+    linep_ad = {1, sizeof(WorkLine), {0, 0}, {0, kWorkEntries}, "linep"};
+    mx = matrix.data();
+    mx_ad = {2, sizeof(double), {0, 1, 1}, {0, 4, 4}, "mx"};
+    MaximalPoints4Surface = kWorkEntries;
+  }
+};
+
+std::vector<talvo_test::FixtureVertex> square(float x, float z) {
+  std::vector<talvo_test::FixtureVertex> v;
+  for (const auto& p : {std::array<float, 2>{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}})
+    v.push_back({.x = x + p[0], .y = p[1], .z = z});
+  return v;
+}
+
+// The drawing of kBoxes box solids, open; the solid record numbers.
+const std::vector<std::int32_t>& boxes() {
+  static const std::vector<std::int32_t> solids = [] {
+    static WorkArrays arrays;
+    const std::string folder = talvo_bench::scratchFolder("cut");
+    ctrace_init("Talvo cut benchmark", folder.c_str(), "cut_bench", 0);
+    modul_init_mode = 3;
+    talvosys.VirtuellerLinienSpeicher = 200000;
+    talvo_test::FixtureDrawing drawing;
+    std::vector<std::int32_t> list;
+    talvo_test::FixtureIndexRecord face;
+    face.geometryKind = 2;
+    face.applicationType = 3;
+    talvo_test::FixtureIndexRecord box;
+    box.geometryKind = 3;
+    for (int i = 0; i < kBoxes; ++i) {
+      const auto x = static_cast<float>(i) * 2;
+      const long bottom = drawing.add(talvo_test::surfaceImage(square(x, 0)), face);
+      const long top = drawing.add(talvo_test::surfaceImage(square(x, 1)), face);
+      list.push_back(static_cast<std::int32_t>(drawing.add(
+          talvo_test::simpleSolidImage(static_cast<std::int32_t>(bottom + 3),
+                                       static_cast<std::int32_t>(top + 3)),
+          box)));
+    }
+    drawing.write(folder, "boxes");
+    if (!opencadfile(nullptr, folder.c_str(), "boxes")) std::abort();
+    cadfile2z();
+    return list;
+  }();
+  return solids;
+}
+
+void cutAll(int count) {
+  const double a = 1, b = 0, c = 0, d = 1000;
+  short side = 1;
+  const short on = -1, off = 0;
+  talvosys.cutMode = 0;
+  for (int i = 0; i < count; ++i)
+    komplexsoliddo(nullptr, &boxes()[static_cast<std::size_t>(i)], 0, &side, &a, &b, &c, &d, &on,
+                   &on, &on, &off);
+}
+
+void plainAll(int count) {
+  for (int i = 0; i < count; ++i) {
+    long n = boxes()[static_cast<std::size_t>(i)];
+    if (functionreadindex_short(&n) == 0) std::abort();
+    talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+    talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+    char sign[3] = "p";
+    if (functionreadsimplesolid_short(nullptr, sign, 0) == 0) std::abort();
+    synctempsolidpointer(0);
+    for (short l = talvosys.lineRangeStart; l <= talvosys.lineRangeEnd; ++l) {
+      kante = EdgeRecord{};
+      writekante();
+    }
+    for (int face = 0; face < 6; ++face) {
+      plane = PlaneRecord{};
+      writeplane(talvosys.lineRangeStart, sign);
+    }
+    synctempsolidpointer(1);
+  }
+}
+
+void BM_CutSolidsToPlanes(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  boxes();
+  talvo_bench::PairedTimer timer;
+  for (auto _ : state) {
+    clearWrittenTempSolids();
+    timer.timeSubject(state, [&] { cutAll(count); });
+    clearWrittenTempSolids();
+    timer.timeBaseline([&] { plainAll(count); });
+  }
+  timer.report(state);
+  state.counters["us_per_solid"] = benchmark::Counter(
+      static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                      benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CutSolidsToPlanes)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

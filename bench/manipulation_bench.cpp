@@ -1,0 +1,187 @@
+// Benchmarks of the entity rewriting, no X needed. Copies: command 56's
+// copy loop with 100 copies of 10 selected lines in a drawing of 10^5
+// records, beside a plain loop that reads the 10^5 index records once and
+// appends the same 1,000 lines with the line writer (goal: within 2 times;
+// a walk of the drawing per copy would cost about 100 times). Moves: the
+// move of 5 * 10^4 selected lines (preview and rewrite, no question) beside
+// a plain loop that reads and writes back the same line records, with the
+// allocations counted (goal: none per entry).
+#include "bench_counters.h"
+#include "bench_ratio.h"
+#include "bench_scratch.h"
+#include "drawing_fixture.h"
+
+#include "display_list.h"
+#include "drawing_files.h"
+#include "drawing_records.h"
+#include "drawing_services.h"
+#include "entity_writers.h"
+#include "manipulation.h"
+#include "view_geometry.h"
+
+#include "qm_display_records.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_vdisk.h"
+#include "qm_window_layout.h"
+#include "qm_window_records.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int kRecords = 100000;
+constexpr int kSelected = 10;
+constexpr int kCopies = 100;
+constexpr int kMoved = 50000;
+
+talvo_test::FixtureLine lineAt(int i) {
+  const float x = static_cast<float>(i % 300), y = static_cast<float>(i / 300);
+  return talvo_test::lineOf({x, y, 0}, {x + 0.5f, y, 0});
+}
+
+// The kernel's arrays of start mode 0 and one window in plan view.
+const std::string& kernelReady() {
+  static const std::string folder = [] {
+    const std::string& made = talvo_bench::scratchFolder("manipulation");
+    ctrace_init("Talvo manipulation benchmark", made.c_str(), "manipulation_bench", 0);
+    modul_init_mode = 0;
+    if (program_malloc(nullptr) != 0) std::abort();
+    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
+                  made.c_str());
+    talvosys.VirtuellerLinienSpeicher = 200000;
+    talvosys.drawingWidth = 800;
+    talvosys.drawingHeight = 600;
+    talvosys.pickRecordSwitch = 1;
+    layersetall(1);
+    for (auto& visible : zeichnung.layerVisible) visible = 1;
+    getclip2boxparameters();
+    short layout = 1;
+    setzediefenstergroessen(&layout, 0);
+    zeichnung.currentWindow = 1;
+    fenster[1].viewNumber = kViewPlan;
+    objektmatrix(0, 0, 0);
+    zeichnung.Use_QueryManip = 0;
+    // One drawing with 10 selected lines spread over it, one with 5 * 10^4
+    // selected lines.
+    talvo_test::FixtureDrawing copies;
+    for (int i = 0; i < kRecords; ++i) {
+      talvo_test::FixtureLine line = lineAt(i);
+      talvo_test::FixtureIndexRecord record;
+      if (i % (kRecords / kSelected) == 0) record.flags = INDEX_SELECTED;
+      copies.add(talvo_test::lineImage(line), record);
+    }
+    copies.write(made, "kopien");
+    talvo_test::FixtureDrawing moved;
+    for (int i = 0; i < kMoved; ++i) {
+      talvo_test::FixtureIndexRecord record;
+      record.flags = INDEX_SELECTED;
+      moved.add(talvo_test::lineImage(lineAt(i)), record);
+    }
+    moved.write(made, "verschieben");
+    return made;
+  }();
+  return folder;
+}
+
+void openDrawing(const std::string& folder, const char* name) {
+  opencadfile(nullptr, folder.c_str(), name);
+  cadfile2z();
+  std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", folder.c_str());
+  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", name);
+}
+
+void shiftLevel1(float dx, float dy, float dz) {
+  PlacementParameters shift{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {dx, dy, dz}};
+  generatemx_neu(1, &shift);
+}
+
+void BM_CopySeries(benchmark::State& state) {
+  const std::string& folder = kernelReady();
+  openDrawing(folder, "kopien");
+  std::int32_t indexMark = talvosys.indexLength, dataMark = talvosys.dataLength;
+  talvo_bench::PairedTimer timer;
+  long written = 0;
+  for (auto _ : state) {
+    timer.timeSubject(state, [&] {
+      const long last = functiongetnextfreezindexrecord_lng() - 1;
+      const std::vector<long> group = selectedmanipulationrecords(last);
+      for (int k = 1; k <= kCopies; ++k) {
+        shiftLevel1(static_cast<float>(k), 0, 0);
+        copymanipulationrecords(nullptr, group, 1, 0);
+      }
+    });
+    written = functiongetmaxrecords_lng() - kRecords;
+    clipindexfile(&indexMark);
+    clipdatafile(&dataMark);
+    timer.timeBaseline([&] {
+      std::array<long, kSelected> group{};
+      int found = 0;
+      for (long n = 1; n <= kRecords; ++n) {
+        long record = n;
+        if (functionreadindex_short(&record) != 0 && (cadindex.flags & INDEX_SELECTED) != 0 &&
+            found < kSelected)
+          group[static_cast<std::size_t>(found++)] = n;
+      }
+      for (int k = 1; k <= kCopies; ++k)
+        for (int i = 0; i < found; ++i) {
+          const auto line = lineAt(static_cast<int>(group[static_cast<std::size_t>(i)] - 1));
+          cadindex.applicationType = 1;
+          functionaddnewline_lng(line.start[0] + static_cast<float>(k), line.start[1], 0,
+                                 line.end[0] + static_cast<float>(k), line.end[1], 0, 1, "black",
+                                 "opaque", 1, 1, 1, "");
+        }
+    });
+    clipindexfile(&indexMark);
+    clipdatafile(&dataMark);
+  }
+  timer.report(state);
+  state.counters["copies"] = static_cast<double>(written);
+  closecadfile();
+  if (written != kSelected * kCopies) state.SkipWithError("wrong number of copies");
+}
+BENCHMARK(BM_CopySeries)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_MoveSelection(benchmark::State& state) {
+  const std::string& folder = kernelReady();
+  openDrawing(folder, "verschieben");
+  openscreenfile("verschieben");
+  qmCAD_DisplayDrawing(nullptr, 1);
+  talvo_bench::PairedTimer timer;
+  long allocations = 0;
+  float direction = 1;
+  for (auto _ : state) {
+    shiftLevel1(direction, 0, 0);
+    direction = -direction;
+    const long before = talvo_bench::newCalls.load();
+    timer.timeSubject(state, [] { domovemanipulation(nullptr, 1, 1, 0); });
+    allocations += talvo_bench::newCalls.load() - before;
+    timer.timeBaseline([] {
+      std::array<std::uint8_t, kLineGeometrySize> bytes{};
+      for (long n = 1; n <= kMoved; ++n) {
+        long record = n;
+        if (functionreadindex_short(&record) == 0) continue;
+        vdisk_fseek(talvosys.dataHandle, cadindex.dataOffset, 0);
+        vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.dataHandle);
+        vdisk_fseek(talvosys.dataHandle, cadindex.dataOffset, 0);
+        vdisk_fwrite(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.dataHandle);
+      }
+    });
+  }
+  timer.report(state);
+  talvo_bench::reportAllocations(state, allocations);
+  state.counters["allocations_per_entry"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations()) / kMoved;
+  closescreenfile();
+  closecadfile();
+}
+BENCHMARK(BM_MoveSelection)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,382 @@
+// Pressing on an entity while no command runs: button 1 takes over the
+// entity's settings and requests the command that draws one more of its
+// kind, button 2 the command that changes such entities, Shift with
+// button 1 selection by window. A press on another layer first makes that
+// layer current.
+#include "command_handlers.h"
+#include "display_list.h"
+#include "drawing_files.h"
+#include "drawing_font.h"
+#include "drawing_management.h"
+#include "drawing_records.h"
+#include "entity_readers.h"
+#include "picking.h"
+#include "surface_display.h"
+
+#include "qm_attrib.h"
+#include "qm_display_records.h"
+#include "qm_error.h"
+#include "qm_fields.h"
+#include "qm_frame.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_view_data.h"
+#include "qm_window_layout.h"
+#include "qm_work_records.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr char kSource[] = "tlv4call-entities";
+
+// Commands requested.
+constexpr short kSelectByWindow = 300;
+constexpr short kLineCreate = 198, kUpdateLineAttributes = 345;
+constexpr short kWall1Create = 402, kWall2Create = 403, kUpdateWallsize = 355;
+constexpr short kHelpLine2P = 146, kHelpCircle = 155;
+constexpr short kDimFreeCreate = 83, kUpdateDimParameter = 341, kDimAngle2Lines = 76;
+constexpr short kTextCreate = 331, kUpdateTextParameter = 349;
+constexpr short kPolygonCreate = 255, kPolygonReferenceCreate = 259, kAttribFloor = 38;
+constexpr short kCameraVertexCreate = 50, kScaleLimiterCreate = 434, kLightCreate = 439;
+constexpr short kSolidFromSurfCreate = 326, kCutRemove = 69;
+constexpr short kArcCreate = 53, kCircleCreate = 55;
+constexpr short kPlaceLibrary = 97, kLibraryRaise = 195, kOpeningToWallWidth = 353;
+// The placing commands an element's "how=" may request.
+constexpr short kFirstPlacing = 96, kLastPlacing = 106;
+constexpr short kOpeningPlacing1 = 105, kOpeningPlacing2 = 106;
+
+enum class Press { kNew, kUpdate };
+
+void request(short command) { global_KommandoModus = command; }
+
+void refreshStatus(Widget widget) {
+  qmCAD_ShowDrawingStatus(widget);
+  qmVw_SyncAllCBValues(widget, nullptr, nullptr);
+}
+
+// Pen, line type, width and both colours of a work line.
+void takeWorkLine(const WorkLine& line) {
+  qm_field::fillTerminated(zeichnung.OutlineColor, qm_field::within(line.color, kColorNameSize));
+  qm_field::fillTerminated(zeichnung.Surface_FillColor,
+                           qm_field::within(line.secondColor, kColorNameSize));
+  zeichnung.Line_Pen = line.pen;
+  zeichnung.Line_Width = line.width;
+  zeichnung.LineType = line.lineType;
+}
+
+// An entry referenced by an attribute item ("<key><record + 3> ..."):
+// its index record read into cadindex; false when it cannot be read.
+bool readReferenced(const char* key) {
+  AttributeText value{};
+  if (qmCAD_GetAtrib1V(attribut, key, value) == 0) return false;
+  long n = std::strtol(value, nullptr, 10) - kEntityReferenceBias;
+  return n > 0 && functionreadindex_short(&n) != 0;
+}
+
+// The line settings of the display entry in picindex into `color`.
+void takeDisplayLine(char (&color)[kColorNameSize]) {
+  if (picindex.displayKind == DISPLAY_KIND_SURFACE) {
+    getpicsurf(&picindex.record);
+    for (std::uint32_t e = 0; e < picsurf.edgeCount; ++e) {
+      const DisplaySurfaceEdge& edge = picsurf.edges[e];
+      if (edge.lineType == 0) continue;
+      zeichnung.Line_Pen = edge.pen;
+      zeichnung.LineType = edge.lineType;
+      zeichnung.Line_Width = edge.width;
+      qm_field::fillTerminated(color, qm_field::within(edge.colorName, kColorNameSize));
+      break;
+    }
+    qm_field::fillTerminated(zeichnung.Surface_FillColor,
+                             qm_field::within(picsurf.fillColorName, kColorNameSize));
+    return;
+  }
+  if (picindex.displayKind != DISPLAY_KIND_LINE && picindex.displayKind != DISPLAY_KIND_TEXT &&
+      picindex.displayKind != DISPLAY_KIND_DIMENSION && picindex.displayKind != DISPLAY_KIND_ARC_CHORD)
+    return;
+  getpicline(&picindex.record);
+  zeichnung.Line_Pen = picline.pen;
+  zeichnung.LineType = picline.lineType;
+  zeichnung.Line_Width = picline.width;
+  qm_field::fillTerminated(color, qm_field::within(picline.colorName, kColorNameSize));
+  qm_field::fillTerminated(zeichnung.Surface_FillColor, "opaque");
+}
+
+// The text record of the current index record's attribute text; false
+// when there is none.
+bool readText(Widget widget) {
+  readattribut();
+  return holetext(widget) != 0;
+}
+
+void takeTextLayout(TextParameters& text) {
+  text.Text_Alignment = pictext.alignment;
+  text.Text_Area_Mode = pictext.areaMode;
+  text.Text_Area_Offset = pictext.areaOffset;
+}
+
+// The attribute's "pfad=" and "file=" into a directory and a name; false
+// when either is missing.
+bool elementFile(char (&directory)[1024], char (&name)[255]) {
+  AttributeText folder{}, file{};
+  if (qmCAD_GetAtrib1V(attribut, "pfad=", folder) == 0 ||
+      qmCAD_GetAtrib1V(attribut, "file=", file) == 0)
+    return false;
+  qm_field::fillTerminated(directory, qm_field::within(folder, sizeof directory));
+  qm_field::fillTerminated(name, qm_field::within(file, sizeof name));
+  return true;
+}
+
+bool hasWallKind() {
+  AttributeText value{};
+  return qmCAD_GetAtrib1V(attribut, "!W=", value) != 0;
+}
+
+short wallKind() {
+  AttributeText value{};
+  qmCAD_GetAtrib1V(attribut, "!W=", value);
+  return static_cast<short>(std::strtol(value, nullptr, 10));
+}
+
+void pressOnElement(Press press) {
+  readattribut();
+  AttributeText how{};
+  const bool hasHow = qmCAD_GetAtrib1V(attribut, "how=", how) != 0;
+  const long value = hasHow ? std::strtol(how, nullptr, 10) : 0;
+  // Only the placing commands; anything else counts as missing.
+  const bool placing = hasHow && value >= kFirstPlacing && value <= kLastPlacing;
+  char (&openingDir)[1024] = zeichnung.workDirectory[WORKDIR_OPENINGS];
+  char elementDir[1024], elementName[255];
+  if (!elementFile(elementDir, elementName)) return;
+  if (press == Press::kNew) {
+    if (placing && (value == kOpeningPlacing1 || value == kOpeningPlacing2))
+      elementFile(openingDir, zeichnung.openingName);
+    else
+      elementFile(zeichnung.elementDir, zeichnung.elementName);
+    request(placing ? static_cast<short>(value) : kPlaceLibrary);
+    return;
+  }
+  if (placing && value == kOpeningPlacing2) {
+    request(kOpeningToWallWidth);
+    return;
+  }
+  if (placing && value == kOpeningPlacing1)
+    elementFile(openingDir, zeichnung.openingName);
+  else
+    elementFile(zeichnung.elementDir, zeichnung.elementName);
+  request(kLibraryRaise);
+}
+
+}  // namespace
+
+void SetLineParameterFromPicindex(Widget widget) {
+  takeDisplayLine(zeichnung.OutlineColor);
+  refreshStatus(widget);
+}
+
+void SetWallParameterFromPicindex(Widget widget) {
+  readattribut();
+  qmCAD_GetHatchParameterFromAttribut(widget, attribut, &zeichnung.hatchParameters);
+  AttributeText w1{}, w2{}, z1{}, z2{}, kind{};
+  if (qmCAD_GetAtrib2V(attribut, "ww=", w1, w2) == 0) {
+    qm_Error(5, "Der Eintrag hat keine Wanddicken-Attribute.", kSource,
+             "SetWallParameterFromPicindex", __LINE__);
+  } else if (qmCAD_GetAtrib2V(attribut, "wz=", z1, z2) == 0) {
+    qm_Error(5, "Der Eintrag hat keine Wand-Z-Attribute.", kSource, "SetWallParameterFromPicindex",
+             __LINE__);
+  } else if (qmCAD_GetAtrib1V(attribut, "!W=", kind) == 0) {
+    qm_Error(5, "Der Eintrag hat keine Wand-Attribute.", kSource, "SetWallParameterFromPicindex",
+             __LINE__);
+  } else {
+    const float thickness = std::strtof(w2, nullptr) - std::strtof(w1, nullptr);
+    const float base = std::strtof(z1, nullptr);
+    if (std::strtol(kind, nullptr, 10) == 0) {
+      zeichnung.Wall_Width = thickness;
+      zeichnung.Wall_Height = base;
+    } else {
+      zeichnung.Wall_2Width = thickness;
+      zeichnung.Wall_2Height = base;
+    }
+  }
+
+  // The line settings of the wall's solid, else of its axis.
+  const std::string wallAttribute = attribut;
+  const IndexRecord wall = cadindex;
+  short hasArcs = 0;
+  bool taken = false;
+  if (readReferenced(">ws=") && functionreadsurf_short(widget, 1, &hasArcs, nullptr) != 0) {
+    for (int l = talvosys.lineRangeStart; l <= talvosys.lineRangeEnd && !taken; ++l) {
+      if (linep[l].lineType == 0) continue;
+      takeWorkLine(linep[l]);
+      taken = true;
+    }
+  }
+  if (!taken) {
+    qm_field::fillTerminated(attribut, wallAttribute);
+    if (readReferenced(">we=") && functionreadlinie_short() != 0) takeWorkLine(linep[talvosys.lineRangeStart]);
+  }
+  cadindex = wall;
+  qm_field::fillTerminated(attribut, wallAttribute);
+}
+
+void SetTextParameterFromPicindex(Widget widget) {
+  TextParameters* text = zeichnung.textParameters;
+  if (text != nullptr && readText(widget)) {
+    text->Text_Size = pictext.height;
+    text->Text_LineDistance = pictext.lineDistance;
+    takeTextLayout(*text);
+    qm_field::fillTerminated(text->Text_Font, qm_field::within(pictext.fontName, sizeof pictext.fontName));
+    qm_field::fillFixed(text->Text_FillColor, pictext.textColorName);
+    qm_field::fillFixed(text->Text_OutlineColor, pictext.outlineColorName);
+    qm_field::fillFixed(text->Text_AreaColor, pictext.areaColorName);
+  }
+  refreshStatus(widget);
+}
+
+void SetDimParameterFromPicindex(Widget widget) {
+  if (readText(widget)) {
+    zeichnung.Dimension_Size = pictext.height;
+    zeichnung.Dim_LineDistance = pictext.lineDistance;
+    if (zeichnung.textParameters != nullptr) takeTextLayout(*zeichnung.textParameters);
+    qm_field::fillTerminated(zeichnung.Dimension_Font,
+                             qm_field::within(pictext.fontName, sizeof pictext.fontName));
+    qm_field::fillFixed(zeichnung.Dimension_FillColor, pictext.textColorName);
+    qm_field::fillFixed(zeichnung.Dimension_OutlineColor, pictext.outlineColorName);
+    qm_field::fillFixed(zeichnung.Dimension_AreaColor, pictext.areaColorName);
+  }
+  takeDisplayLine(zeichnung.Dimension_Line_OutlineColor);
+  refreshStatus(widget);
+}
+
+void _setcurrentlayer(Widget widget, short layer) {
+  if (talvosys.ParameterProFolie == 0) {
+    zeichnung.Layer = static_cast<std::uint8_t>(layer);
+    return;
+  }
+  qmCAD_LayerSetZeichnung(zeichnung.Layer, &zeichnung);
+  qmCAD_LayerSetModelLast(zeichnung.Layer, talvosys.currentPoint[0], talvosys.currentPoint[1],
+                          talvosys.currentPoint[2]);
+  zeichnung.Layer = static_cast<std::uint8_t>(layer);
+  qmCAD_LayerGetZeichnung(layer, &zeichnung);
+  zeichnung.Layer = static_cast<std::uint8_t>(layer);
+  qmCAD_LayerGetModelLast(layer, &talvosys.currentPoint[0], &talvosys.currentPoint[1],
+                          &talvosys.currentPoint[2]);
+  closemousefile();
+  setzediefenstergroessen(&zeichnung.CAD_DrawingArea_Num, 0);
+  initdiefenstergroessen(&zeichnung.CAD_DrawingArea_Num, 0);
+  initpulldownparameter(widget);
+  FFILE = qm_LoadActualTTFfont(zeichnung.Current_Font);
+}
+
+namespace {
+
+// What a press takes over before it requests its command.
+enum class TakeOver { kNothing, kLine, kDimension, kText, kSurface, kWall, kArc, kElement };
+
+struct PressRow {
+  std::uint16_t kind;
+  std::uint16_t application;  // 0: any
+  TakeOver takeOver;
+  short newCommand;     // button 1, 0: nothing
+  short updateCommand;  // button 2, 0: nothing
+};
+
+// The first row matching kind and application type holds.
+constexpr PressRow kPressRows[] = {
+    {GEOMETRY_LINE, APPLICATION_NORMAL, TakeOver::kLine, kLineCreate, kUpdateLineAttributes},
+    {GEOMETRY_LINE, APPLICATION_WALL, TakeOver::kWall, kWall1Create, kUpdateWallsize},
+    {GEOMETRY_LINE, APPLICATION_HELP_LINE, TakeOver::kNothing, kHelpLine2P, 0},
+    {GEOMETRY_LINE, APPLICATION_DIMENSION, TakeOver::kDimension, kDimFreeCreate,
+     kUpdateDimParameter},
+    {GEOMETRY_LINE, APPLICATION_TEXT, TakeOver::kText, kTextCreate, kUpdateTextParameter},
+    // Camera points and lights are lines.
+    {GEOMETRY_LINE, APPLICATION_CAMERA_POINT, TakeOver::kNothing, kCameraVertexCreate, 0},
+    {GEOMETRY_LINE, APPLICATION_LIGHT_SOURCE, TakeOver::kNothing, kLightCreate, 0},
+    {GEOMETRY_SURFACE, APPLICATION_OPEN_SURFACE, TakeOver::kSurface, kPolygonCreate,
+     kUpdateLineAttributes},
+    {GEOMETRY_SURFACE, APPLICATION_NORMAL_SURFACE, TakeOver::kSurface, kPolygonCreate,
+     kUpdateLineAttributes},
+    {GEOMETRY_SURFACE, APPLICATION_DIMENSION_REFERENCE, TakeOver::kNothing,
+     kPolygonReferenceCreate, 0},
+    {GEOMETRY_SURFACE, APPLICATION_AREA_SURFACE, TakeOver::kNothing, kAttribFloor, kAttribFloor},
+    {GEOMETRY_SURFACE, APPLICATION_CAMERA_POINT, TakeOver::kNothing, kCameraVertexCreate, 0},
+    {GEOMETRY_SURFACE, APPLICATION_SCALE_FIXED_POINT, TakeOver::kNothing, kScaleLimiterCreate, 0},
+    {GEOMETRY_SURFACE, APPLICATION_LIGHT_SOURCE, TakeOver::kNothing, kLightCreate, 0},
+    {GEOMETRY_SOLID, 0, TakeOver::kNothing, kSolidFromSurfCreate, kUpdateLineAttributes},
+    {GEOMETRY_ELEMENT, 0, TakeOver::kElement, 0, 0},
+    {GEOMETRY_ARC, APPLICATION_HELP_LINE, TakeOver::kNothing, kHelpCircle, 0},
+    {GEOMETRY_ARC, APPLICATION_DIMENSION, TakeOver::kNothing, kDimAngle2Lines,
+     kUpdateDimParameter},
+    {GEOMETRY_ARC, 0, TakeOver::kArc, kArcCreate, kUpdateLineAttributes},
+    {GEOMETRY_COMPLEX_SOLID, 0, TakeOver::kNothing, kCutRemove, kUpdateLineAttributes},
+};
+
+const PressRow* rowFor(std::uint16_t kind, std::uint16_t application) {
+  for (const PressRow& row : kPressRows)
+    if (row.kind == kind && (row.application == 0 || row.application == application)) return &row;
+  return nullptr;
+}
+
+void pressOnEntity(Widget widget, Press press, float x, float y, float z) {
+  std::int32_t index = 0;
+  std::uint16_t kind = 0, application = 0;
+  if (remoteindicateentity4info_short(widget, &index, x, y, z, &kind, &application) == 0) return;
+  long n = index;
+  if (functionreadindex_short(&n) != 0 && cadindex.layer != zeichnung.Layer)
+    _setcurrentlayer(widget, cadindex.layer);
+  const PressRow* row = rowFor(kind, application);
+  if (row == nullptr) return;
+  const bool isNew = press == Press::kNew;
+  short command = isNew ? row->newCommand : row->updateCommand;
+  switch (row->takeOver) {
+    case TakeOver::kNothing: break;
+    case TakeOver::kLine: SetLineParameterFromPicindex(widget); break;
+    case TakeOver::kDimension: SetDimParameterFromPicindex(widget); break;
+    case TakeOver::kText: SetTextParameterFromPicindex(widget); break;
+    case TakeOver::kSurface:
+      readattribut();
+      qmCAD_GetHatchParameterFromAttribut(widget, attribut, &zeichnung.hatchParameters);
+      refreshStatus(widget);
+      SetLineParameterFromPicindex(widget);
+      break;
+    case TakeOver::kWall: {
+      readattribut();
+      if (!hasWallKind()) return;
+      const bool facing = wallKind() != 0;
+      SetWallParameterFromPicindex(widget);
+      if (isNew && facing) command = kWall2Create;
+      break;
+    }
+    case TakeOver::kArc:
+      SetLineParameterFromPicindex(widget);
+      if (isNew) {
+        if (readarc() == 0) return;
+        command = std::abs(arc.sweep) <= 359.0f ? kArcCreate : kCircleCreate;
+      }
+      break;
+    case TakeOver::kElement: {
+      long again = index;
+      if (functionreadindex_short(&again) != 0) pressOnElement(press);
+      return;
+    }
+  }
+  // Solids and complex solids take the line settings over for a change.
+  if (!isNew && command == kUpdateLineAttributes && row->takeOver == TakeOver::kNothing)
+    SetLineParameterFromPicindex(widget);
+  if (command != 0) request(command);
+}
+
+}  // namespace
+
+void newdrawing_event(Widget widget, float x, float y, float z) {
+  pressOnEntity(widget, Press::kNew, x, y, z);
+}
+
+void updateentry_event(Widget widget, float x, float y, float z) {
+  pressOnEntity(widget, Press::kUpdate, x, y, z);
+}
+
+void selectentry_event(Widget, float, float, float) { request(kSelectByWindow); }

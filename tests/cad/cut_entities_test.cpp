@@ -1,0 +1,319 @@
+// Cutting entries of a drawing on disk with a plane: pieces written as new
+// entries in the cut command and the cut entry erased, or free edges and
+// planes in the evaluations with nothing erased.
+#include "display_list_fixture.h"
+
+#include "command_handlers.h"
+#include "cut_tables.h"
+#include "entity_readers.h"
+#include "solid_files.h"
+#include "talvo_commands.h"
+
+#include "qm_answers.h"
+#include "qm_frame.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+using talvo_test::FixtureDrawing;
+using talvo_test::FixtureIndexRecord;
+using talvo_test::FixtureVertex;
+using talvo_test::lineOf;
+
+class CutEntities : public DisplayListTest {
+ protected:
+  void SetUp() override {
+    DisplayListTest::SetUp();
+    clearWrittenTempSolids();
+    hidden.tempPlaneCount = 0;
+    hidden.tempEdgeSlots = 0;
+  }
+  void TearDown() override {
+    talvosys.cutMode = 0;
+    DisplayListTest::TearDown();
+  }
+
+  // Cuts record n with the plane x = at, once or on both sides.
+  void cut(std::int32_t n, double at, short side, bool bothSides) {
+    const double a = 1, b = 0, c = 0, d = -at;
+    const short on = -1, off = 0;
+    komplexsoliddo(nullptr, &n, bothSides ? -1 : 0, &side, &a, &b, &c, &d, &on, &on, &on, &off);
+  }
+
+  // The points of surface n, in order.
+  std::vector<std::array<float, 3>> surfacePoints(long n) {
+    std::vector<std::array<float, 3>> points;
+    EXPECT_NE(functionreadindex_short(&n), 0);
+    talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+    talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+    short arcs = 0;
+    EXPECT_NE(functionreadsurf_short(nullptr, -1, &arcs, nullptr), 0);
+    for (short i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i) {
+      const ModelPoint& p = koor[linep[i].startPoint];
+      points.push_back({p.x, p.y, p.z});
+    }
+    return points;
+  }
+
+  talvo_test::FixtureIndexRecord record(long n) { return parseIndexRecord(file("iii"), n); }
+};
+
+TEST_F(CutEntities, CutThroughARectangleGivesTwoClosedSurfaces) {
+  FixtureDrawing drawing;
+  FixtureIndexRecord surface;
+  surface.geometryKind = 2;
+  surface.applicationType = 10;
+  surface.layer = 3;
+  const long source = drawing.add(
+      talvo_test::surfaceImage({{.x = 0, .y = 0}, {.x = 2, .y = 0}, {.x = 2, .y = 1}, {.x = 0, .y = 1}, {.x = 0, .y = 0}}),
+      surface, "a=1;");
+  show(drawing);
+  talvosys.cutMode = 3;
+  cut(static_cast<std::int32_t>(source), 1, 1, true);
+
+  ASSERT_EQ(functiongetmaxrecords_lng(), 3);
+  for (long n : {2L, 3L}) {
+    const auto r = record(n);
+    EXPECT_EQ(r.geometryKind, 2);
+    EXPECT_EQ(r.applicationType, 10);
+    EXPECT_EQ(r.layer, 3);
+    EXPECT_EQ(talvo_test::getText(file("ddd"), static_cast<std::size_t>(r.attributeOffset),
+                                  static_cast<std::size_t>(r.attributeLength)),
+              "a=1;");
+    const auto points = surfacePoints(n);
+    std::string shown;
+    for (const auto& p : points) shown += std::to_string(p[0]) + "," + std::to_string(p[1]) + " ";
+    ASSERT_EQ(points.size(), 4U) << n << ": " << shown;
+    const bool right = n == 2;
+    for (const auto& p : points) {
+      if (right)
+        EXPECT_GE(p[0], 1.0F);
+      else
+        EXPECT_LE(p[0], 1.0F);
+    }
+  }
+}
+
+TEST_F(CutEntities, CutRemoveKeepsThePieceOfALineOnItsSide) {
+  FixtureDrawing drawing;
+  FixtureIndexRecord line;
+  line.layer = 5;
+  const long source = drawing.add(talvo_test::lineImage(lineOf({0, 0, 0}, {2, 0, 0})), line, "q=2;");
+  show(drawing);
+  talvosys.cutMode = 3;
+  cut(static_cast<std::int32_t>(source), 1, -1, false);
+
+  ASSERT_EQ(functiongetmaxrecords_lng(), 2);
+  const auto r = record(2);
+  EXPECT_EQ(r.geometryKind, 1);
+  EXPECT_EQ(r.applicationType, 1);
+  EXPECT_EQ(r.layer, 5);
+  const auto piece = talvo_test::parseLine(file("ddd"), static_cast<std::size_t>(r.dataOffset));
+  EXPECT_EQ((std::array<float, 6>{piece.start[0], piece.start[1], piece.start[2], piece.end[0],
+                                  piece.end[1], piece.end[2]}),
+            (std::array<float, 6>{0, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(talvo_test::getText(file("ddd"), static_cast<std::size_t>(r.attributeOffset),
+                                static_cast<std::size_t>(r.attributeLength)),
+            "q=2;");
+}
+
+TEST_F(CutEntities, EvaluationWritesAFreeEdgeAndErasesNothing) {
+  FixtureDrawing drawing;
+  const long source = drawing.addLine(lineOf({0, 0, 0}, {0.5F, 1, 0}));
+  show(drawing);
+  const auto index = file("iii");
+  talvosys.cutMode = 0;
+  cut(static_cast<std::int32_t>(source), 1, -1, false);
+
+  ASSERT_EQ(writtenTempPlanes().size(), 1U);
+  const PlaneRecord& p = writtenTempPlanes()[0];
+  EXPECT_EQ(p.flags, 8);
+  EXPECT_EQ(p.a, 1.0);
+  EXPECT_EQ(p.edgeCount, 1);
+  EXPECT_EQ(p.solidId, static_cast<std::uint32_t>(source));
+  EXPECT_EQ(p.maxY, 1.0F);
+  ASSERT_EQ(writtenTempEdges().size(), 1U);
+  EXPECT_EQ(writtenTempEdges()[0].flags, 0x10);
+  EXPECT_EQ(writtenTempEdges()[0].x2, 0.5F);
+  EXPECT_EQ(hidden.tempPlaneCount, 1);
+  EXPECT_EQ(hidden.tempEdgeSlots, 1);
+  EXPECT_EQ(file("iii"), index);
+}
+
+}  // namespace
+
+namespace {
+
+using CutCommandSteps = CutEntities;
+
+TEST_F(CutCommandSteps, CutThroughTheSelectionAndTheBadPlanes) {
+  FixtureDrawing drawing;
+  FixtureIndexRecord surface;
+  surface.geometryKind = 2;
+  surface.applicationType = 10;
+  surface.flags = 0x80;
+  drawing.add(
+      talvo_test::surfaceImage(
+          {{.x = 0, .y = 0}, {.x = 2, .y = 0}, {.x = 2, .y = 1}, {.x = 0, .y = 1}, {.x = 0, .y = 0}}),
+      surface);
+  show(drawing);
+  global_gruppevorhanden_short = 1;
+  const auto point = [](short command, float x, float y, float z) {
+    return new_cutentity(nullptr, command, kPhaseStep, x, y, z, 1);
+  };
+
+  // 69: the group, collinear points, then a direction point in the plane.
+  qm_QueueAnswer(0);
+  ASSERT_EQ(new_cutentity(nullptr, 69, kPhaseStart, 0, 0, 0, 0), -1);
+  EXPECT_EQ(global_times, 2);
+  point(69, 0, 0, 0);
+  point(69, 1, 0, 0);
+  point(69, 2, 0, 0);
+  EXPECT_NE(traced().find("Die Ebene ist nicht definiert."), std::string::npos);
+  EXPECT_EQ(global_times, 2);
+  point(69, 1, 0, 0);
+  point(69, 1, 1, 0);
+  point(69, 1, 0, 1);
+  EXPECT_EQ(global_times, 5);
+  point(69, 1, 0.5F, 3);
+  EXPECT_NE(traced().find("Der Richtungspunkt darf nicht in der Schnittebene liegen."),
+            std::string::npos);
+  EXPECT_EQ(global_times, 4);
+  EXPECT_EQ(functiongetmaxrecords_lng(), 1);
+  new_cutentity(nullptr, 69, kPhaseEnd, 0, 0, 0, 0);
+
+  // 70 through the plane x = 1.
+  qm_QueueAnswer(0);
+  ASSERT_EQ(new_cutentity(nullptr, 70, kPhaseStart, 0, 0, 0, 0), -1);
+  point(70, 1, 0, 0);
+  point(70, 1, 1, 0);
+  point(70, 1, 0, 1);
+  EXPECT_EQ(global_KommandoModus, 0);
+  new_cutentity(nullptr, 70, kPhaseEnd, 0, 0, 0, 0);
+  ASSERT_EQ(functiongetmaxrecords_lng(), 3);
+  EXPECT_EQ(surfacePoints(2).size(), 4U);
+  EXPECT_EQ(surfacePoints(3).size(), 4U);
+}
+
+}  // namespace
+
+namespace {
+
+using CutSolids = CutEntities;
+
+std::vector<FixtureVertex> squareAt(float z) {
+  std::vector<FixtureVertex> v;
+  for (const auto& p : {std::array<float, 2>{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}})
+    v.push_back({.x = p[0], .y = p[1], .z = z});
+  return v;
+}
+
+TEST_F(CutSolids, CutRemoveOfABoxGivesAClosedComplexSolid) {
+  FixtureDrawing drawing;
+  FixtureIndexRecord face;
+  face.geometryKind = 2;
+  face.applicationType = 3;
+  const long bottom = drawing.add(talvo_test::surfaceImage(squareAt(0)), face);
+  const long top = drawing.add(talvo_test::surfaceImage(squareAt(2)), face);
+  FixtureIndexRecord box;
+  box.geometryKind = 3;
+  const long source = drawing.add(
+      talvo_test::simpleSolidImage(static_cast<std::int32_t>(bottom + 3),
+                                   static_cast<std::int32_t>(top + 3), 'n'),
+      box, "k=1;");
+  show(drawing);
+  talvosys.cutMode = 3;
+  cut(static_cast<std::int32_t>(source), 1, -1, false);
+
+  const long last = functiongetmaxrecords_lng();
+  ASSERT_EQ(last, source + 7);
+  long solid = last;
+  ASSERT_NE(functionreadindex_short(&solid), 0);
+  EXPECT_EQ(cadindex.geometryKind, 9);
+  ASSERT_NE(functionreadkomplexsolid_short(), 0);
+  EXPECT_EQ(ksolid.sign, 'n');
+  std::vector<std::string> kinds;
+  int caps = 0;
+  for (long n = source + 1; n < last; ++n) {
+    long f = n;
+    ASSERT_NE(functionreadindex_short(&f), 0);
+    readattribut();
+    const std::string text = attribut;
+    kinds.push_back(text.substr(0, text.find('=')));
+    bool onPlane = true;
+    for (const auto& p : surfacePoints(n)) onPlane = onPlane && p[0] == 1.0F;
+    if (onPlane) ++caps;
+    for (const auto& p : surfacePoints(n)) EXPECT_LE(p[0], 1.0F) << n;
+  }
+  std::sort(kinds.begin(), kinds.end());
+  EXPECT_EQ(kinds, (std::vector<std::string>{"b_area", "k", "s_area", "s_area", "s_area",
+                                             "t_area"}));
+  EXPECT_EQ(caps, 1);
+}
+
+TEST_F(CutSolids, SolidWithoutBottomNormalIsTracedAndKept) {
+  FixtureDrawing drawing;
+  FixtureIndexRecord face;
+  face.geometryKind = 2;
+  face.applicationType = 3;
+  std::vector<FixtureVertex> flat;
+  for (float x : {0.0F, 1.0F, 2.0F, 0.0F}) flat.push_back({.x = x});
+  const long bottom = drawing.add(talvo_test::surfaceImage(flat), face);
+  const long top = drawing.add(talvo_test::surfaceImage(squareAt(2)), face);
+  FixtureIndexRecord box;
+  box.geometryKind = 3;
+  const long source = drawing.add(
+      talvo_test::simpleSolidImage(static_cast<std::int32_t>(bottom + 3),
+                                   static_cast<std::int32_t>(top + 3)),
+      box);
+  show(drawing);
+  talvosys.cutMode = 3;
+  cut(static_cast<std::int32_t>(source), 1, -1, false);
+  EXPECT_NE(traced().find("Der Eintrag " + std::to_string(source) +
+                          " wird nicht verarbeitet. (Einfacher Körper)"),
+            std::string::npos);
+  EXPECT_GT(record(source).dataOffset, 0);
+  EXPECT_EQ(functiongetmaxrecords_lng(), source);
+}
+
+}  // namespace
+
+namespace {
+
+using CutWalls = CutEntities;
+
+TEST_F(CutWalls, CutThroughAWallWithoutSolidGivesTwoAxesWithTheirSideLines) {
+  FixtureDrawing drawing;
+  const long axis = drawing.addLine(lineOf({0, 0, 0}, {4, 0, 0}), 2, ">we=5 6;");
+  drawing.addLine(lineOf({0, 0.5F, 0}, {4, 0.5F, 0}), 3);
+  drawing.addLine(lineOf({0, -0.5F, 0}, {4, -0.5F, 0}), 3);
+  show(drawing);
+  talvosys.cutMode = 3;
+  cut(static_cast<std::int32_t>(axis), 2, 1, true);
+
+  ASSERT_EQ(functiongetmaxrecords_lng(), 9);
+  for (long n : {4L, 7L}) {
+    long r = n;
+    ASSERT_NE(functionreadindex_short(&r), 0);
+    EXPECT_EQ(cadindex.applicationType, 2);
+    readattribut();
+    EXPECT_EQ(std::string(attribut),
+              ">we=" + std::to_string(n + 1 + 3) + " " + std::to_string(n + 2 + 3) + ";")
+        << n;
+    for (long s : {n + 1, n + 2}) {
+      long sr = s;
+      ASSERT_NE(functionreadindex_short(&sr), 0);
+      EXPECT_EQ(cadindex.applicationType, 3);
+    }
+  }
+  const auto right = talvo_test::parseLine(file("ddd"), static_cast<std::size_t>(record(5).dataOffset));
+  EXPECT_EQ(right.start[0], 2.0F);
+  EXPECT_EQ(right.end[0], 4.0F);
+  EXPECT_EQ(right.start[1], 0.5F);
+}
+
+}  // namespace
