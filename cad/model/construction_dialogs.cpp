@@ -7,7 +7,6 @@
 
 #include "command_handlers.h"
 #include "parameter_dialogs.h"
-#include "scribble.h"
 #include "qm_frame.h"
 #include "qm_messages.h"
 #include "qm_parameters.h"

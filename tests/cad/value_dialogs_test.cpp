@@ -20,8 +20,10 @@
 #include "parameter_dialogs.h"
 #include "qm_answers.h"
 #include "qm_frame.h"
+#include "qm_numbers.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
+#include "qm_vdisk.h"
 #include "qm_view.h"
 #include "qm_view_data.h"
 #include "qm_view_fields.h"
@@ -90,6 +92,7 @@ class ValueDialogs : public ::testing::Test {
   }
   void TearDown() override {
     qm_ClearAnswers();
+    qm_ClearRandoms();
     global_KommandoModus = 0;
   }
 
@@ -207,19 +210,38 @@ TEST_F(ValueDialogs, ManipulationPagesShareTheirParameters) {
 }
 
 TEST_F(ValueDialogs, ScribbleStrengthScribblesAtOnce) {
+  talvo_test::FixtureDrawing drawing;
+  const long line = drawing.addLine(talvo_test::lineOf({0, 0, 0}, {4, 0, 0}));
+  const std::string dir = talvo_test::workDir() + "/scribble";
+  fs::create_directories(dir);
+  talvo_test::openPlanInWindowOne(area_, dir, drawing);
+  qmCAD_DisplayDrawing(area_, 1);
+
   Widget shell = dialog_scribble2d_Create(area_);
   ASSERT_NE(shell, nullptr);
   ViewRecord* view = viewOf(shell);
   EXPECT_STREQ(view->title, "Verwackeln");
   EXPECT_EQ(view->buttonMask, kButtonCancel | kButtonInfo);
-  const std::size_t mark = talvo_test::traceMark();
+  // A positive amplitude, half of it on each coordinate, width 1. Strength
+  // 50 makes the amplitude sqrt(4 m) * (50 * 0.0001 + 0.0125) = 0.035.
+  for (double r : {0.9, 0.5, 0.5, 0.5, 0.5, 0.3}) qm_QueueRandom(r);
   choose(fieldOf(view, "Stärke"), "50");
   EXPECT_EQ(zeichnung.Scribble_Factor, 50);
-  const std::string traced = talvo_test::traceSince(mark);
-  const std::size_t first = traced.find("scribble2d:");
-  ASSERT_NE(first, std::string::npos) << traced;
-  EXPECT_NE(traced.find("Stärke 50", first), std::string::npos) << traced;
-  EXPECT_EQ(traced.find("scribble2d:", first + 1), std::string::npos) << "once";
+
+  vdisk_fflushall();
+  const talvo_test::Bytes index = talvo_test::readBytes(dir + "/plan.iii");
+  const talvo_test::FixtureLine moved = talvo_test::parseLine(
+      talvo_test::readBytes(dir + "/plan.ddd"),
+      static_cast<std::size_t>(talvo_test::parseIndexRecord(index, line).dataOffset));
+  // A second run would have moved it again by numbers of the generator.
+  EXPECT_FLOAT_EQ(moved.start[0], 0.0175f);
+  EXPECT_FLOAT_EQ(moved.start[1], 0.0175f);
+  EXPECT_FLOAT_EQ(moved.end[0], 4.0175f);
+  EXPECT_FLOAT_EQ(moved.end[1], 0.0175f);
+  EXPECT_EQ(moved.width, 1);
+  qm_ClearRandoms();
+  closescreenfile();
+  closecadfile();
 }
 
 // Counts the calls of the handler put in its place, then runs it.
