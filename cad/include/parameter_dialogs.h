@@ -83,6 +83,7 @@ struct DialogField {
   short width = 0;                  // text fields: width in layout units
   short sqlColumn = 0;              // OptionSql: the table's column
   short lines = 0;                  // text fields: more than 1 makes a multi-line field
+  const char* const* valueList = nullptr;  // text fields: offered values, null-terminated
   std::span<const DialogChoice> choices = {};  // RadioBox
   unsigned char flags = 0;          // field flags (kFlag...) besides those of numeric fields
   char mnemonic = 0;
@@ -99,6 +100,10 @@ struct DialogTable {
   bool notebook;
   std::uint32_t buttons;  // kButton... mask
   std::span<const DialogField> fields;
+  // Notebook dialogs: fields of one group below the notebook, stretched to
+  // the buttons, in a frame titled `belowTitle` when that is not null.
+  std::span<const DialogField> below = {};
+  const char* belowTitle = nullptr;
 };
 
 // Refresh groups of the layer and line-type menus.

@@ -99,17 +99,22 @@ const DialogField kRoofAngles[] = {
            "Geben Sie den Winkel der Dachneigung zur Kippachse 2 ein.", kDegrees),
 };
 
-constexpr DialogField areaText(const char* label, DialogVariable variable, const char* help) {
+constexpr DialogField areaText(const char* label, DialogVariable variable, const char* help,
+                               const char* const* offered = nullptr) {
   return {.page = nullptr, .label = label, .kind = Kind::TextField, .variable = variable,
-          .type = kVarText, .help = help, .width = 150, .flags = kFlagAutoClear};
+          .type = kVarText, .help = help, .width = 150, .valueList = offered,
+          .flags = kFlagAutoClear};
 }
 constexpr DialogField areaCheck(const char* label, DialogVariable variable, const char* help) {
   return {.page = nullptr, .label = label, .kind = Kind::Check, .variable = variable,
           .type = kVarBoolByte, .help = help};
 }
 
+constexpr const char* kFlats[] = {"we1", "we2", "we3", nullptr};
+
 const DialogField kAreaTakeOff[] = {
-    areaText("Wohnung", drawingVariable<&P::areaFlat>(), "Geben Sie den Namen der Wohnung ein."),
+    areaText("Wohnung", drawingVariable<&P::areaFlat>(), "Geben Sie den Namen der Wohnung ein.",
+             kFlats),
     {.page = nullptr, .label = "Etage", .kind = Kind::OptionSql,
      .variable = drawingVariable<&P::areaFloor>(), .type = kVarText, .source = "etage",
      .help = "Geben Sie den Etagennamen ein, den die Auswahl erhalten soll.", .sqlColumn = 4},

@@ -101,12 +101,14 @@ const DialogField kDimensions[] = {
     menu("Misc", "Automatisches Aktualisieren", drawingVariable<&P::Dimension_AutoRefresh>(),
          kVarShort, "autodim_update.grp",
          "Soll die Bemaßung bei einer Größenänderung der Zeichnung angepasst werden?"),
-    // The two dimension texts, on their own page.
-    {.page = "Maßtexte", .label = "Oben", .kind = Kind::TextField,
+};
+// The two dimension texts, in the frame "Maßtexte" below the notebook.
+const DialogField kDimensionTexts[] = {
+    {.page = nullptr, .label = "Oben", .kind = Kind::TextField,
      .variable = drawingVariable<&P::dimensionTextAbove>(), .type = kVarText,
      .help = "Geben Sie hier Ihre Bemaßung über der Maßlinie ein.", .width = 200,
      .flags = kFlagAutoClear},
-    {.page = "Maßtexte", .label = "Unten", .kind = Kind::TextField,
+    {.page = nullptr, .label = "Unten", .kind = Kind::TextField,
      .variable = drawingVariable<&P::dimensionTextBelow>(), .type = kVarText,
      .help = "Geben Sie hier Ihre Bemaßung unter der Maßlinie ein.", .width = 200,
      .flags = kFlagAutoClear},
@@ -168,12 +170,14 @@ int segmentChanged(Widget widget, ViewRecord* view, XtPointer data) {
 const DialogField kPointer[] = {
     menu("Fangen", "Radius", drawingVariable<&P::Cursor_Focus>(), kVarFloat, "cursor_size.grp",
          "Stellen Sie den Fangradius ein."),
-    menu("Fangen", "Vorschau Zeiger", drawingVariable<&P::Cursor_ShowMode>(), kVarShort,
-         "cursor_catch.grp",
-         "Ermöglicht eine Vorschau auf den nächsten zu fangenden Punkt.\n"
-         "Der Zeiger fängt in einer Vorschau Raster-, Knoten-, Eck- oder Linienpunkte.\n"
-         "Dadurch können Sie sich besser orientieren, da Sie sehen können, welcher Punkt "
-         "gefangen werden kann."),
+    {.page = "Fangen", .label = "Vorschau Zeiger", .kind = Kind::OptionMenu,
+     .variable = drawingVariable<&P::Cursor_ShowMode>(), .type = kVarShort,
+     .source = "cursor_catch.grp",
+     .help = "Ermöglicht eine Vorschau auf den nächsten zu fangenden Punkt.\n"
+             "Der Zeiger fängt in einer Vorschau Raster-, Knoten-, Eck- oder Linienpunkte.\n"
+             "Dadurch können Sie sich besser orientieren, da Sie sehen können, welcher Punkt "
+             "gefangen werden kann.",
+     .mnemonic = 'R', .accelerator = "Shift Ctrl<Key>r", .acceleratorText = "Shift-Strg-r"},
     check("Fangen", "Nur Hilfslinien", drawingVariable<&P::helpLinesOnly>(),
           "Bestimmen Sie, ob nur Hilfslinien gefangen werden sollen.", _ParaRefreshDrawing),
     check("Fangen", "Swap Maustaste", drawingVariable<&P::LeftButtonCatchModellLines>(),
@@ -268,8 +272,10 @@ const DialogField kText[] = {
          "Bestimmen Sie den Maßstab, auf den sich die Textgröße beziehen soll.\n"
          "Sie erzeugen durch diese Einstellung eine feste Zugehörigkeit von Text und Maßstab.\n"
          "mm/Maßstab"),
-    // The text of a new text, on its own page.
-    {.page = "Text", .label = "", .kind = Kind::TextField,
+};
+// The text of a new text, below the notebook.
+const DialogField kNewText[] = {
+    {.page = nullptr, .label = "", .kind = Kind::TextField,
      .variable = textVariable<&T::newText>(), .type = kVarText,
      .help = "Geben Sie hier Ihren Text ein.", .width = 400, .lines = 12,
      .flags = kFlagAutoClear},
@@ -291,7 +297,6 @@ Widget build(ViewRecord** view, Widget parent, const DialogTable& table,
     return dimension_text_tables::build(&view, parent, table);                       \
   }
 
-TABLE_DIALOG(dialog_masspara_Create, "Bemaßungsparameter", true, kButtonInfo, kDimensions)
 TABLE_DIALOG(dialog_massangle_Create, "Winkelparameter", true, kButtonInfo, kAngleDimensions)
 TABLE_DIALOG(dialog_dimstype_Create, "Auswahl", false, kButtonInfo, kDimensionRange)
 TABLE_DIALOG(dialog_texttype_Create, "Auswahl", false, kButtonInfo, kTextRange)
@@ -300,9 +305,23 @@ TABLE_DIALOG(dialog_setcurssize_Create, "Zeiger", true, kButtonCancel | kButtonI
 // The radius of a fillet, under the title of the step width.
 TABLE_DIALOG(dialog_Radius_Create, "Schrittweite", false, kButtonInfo, kRadius)
 TABLE_DIALOG(dialog_TextAlignment_Create, "Text Anlehnung", false, kButtonInfo, kTextAlignment)
-TABLE_DIALOG(dialog_textpara_Create, "Textparameter", true, kButtonInfo, kText)
 
 #undef TABLE_DIALOG
+
+Widget dialog_masspara_Create(Widget parent) {
+  static ViewRecord* view = nullptr;
+  static const DialogTable table{"dialog_masspara_Create", "Bemaßungsparameter", true,
+                                 kButtonInfo, dimension_text_tables::kDimensions,
+                                 dimension_text_tables::kDimensionTexts, "Maßtexte"};
+  return dimension_text_tables::build(&view, parent, table);
+}
+
+Widget dialog_textpara_Create(Widget parent) {
+  static ViewRecord* view = nullptr;
+  static const DialogTable table{"dialog_textpara_Create", "Textparameter", true, kButtonInfo,
+                                 dimension_text_tables::kText, dimension_text_tables::kNewText};
+  return dimension_text_tables::build(&view, parent, table);
+}
 
 Widget dialog_massWhich_Create(Widget parent) {
   static ViewRecord* view = nullptr;

@@ -83,6 +83,14 @@ TEST_F(AreaTakeOffDialog, FloorsComeFromTheClientAndAllFourNamesStartTheTakeOff)
   ASSERT_NE(room, nullptr);
   ASSERT_FALSE(labels(room).empty());
 
+  ViewField* flat = field(view, "Wohnung");
+  ASSERT_NE(flat, nullptr);
+  EXPECT_NE(flat->valueListButton, nullptr) << "the flat names are offered";
+  std::vector<std::string> offered;
+  for (int i = 0; flat->valueList != nullptr && flat->valueList[i] != nullptr; ++i)
+    offered.emplace_back(flat->valueList[i]);
+  EXPECT_EQ(offered, (std::vector<std::string>{"we1", "we2", "we3"}));
+
   ASSERT_TRUE(chooseOption(floor->widget, "EG"));
   EXPECT_STREQ(zeichnung.areaFloor, "EG");
   ASSERT_TRUE(chooseOption(room->widget, labels(room).front()));

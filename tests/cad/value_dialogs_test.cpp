@@ -286,6 +286,19 @@ TEST_F(ValueDialogs, DimensionPlacementBitsFreeSizesAndRedraws) {
   EXPECT_EQ(handled, 1);
   EXPECT_FLOAT_EQ(zeichnung.Dimension_Size, 0.005f);
 
+  // The dimension texts stand below the notebook: shown with its first page.
+  ViewField* above = fieldOf(view, "Oben");
+  ASSERT_NE(above, nullptr);
+  const auto bothShown = [](ViewField* a, ViewField* b) {
+    return talvo_test::isViewable(a->widget) && talvo_test::isViewable(b->widget);
+  };
+  EXPECT_TRUE(talvo_test::pumpUntil(area_, [&] { return bothShown(above, size); }, 5000));
+  EXPECT_TRUE(talvo_test::isViewable(fieldOf(view, "Unten")->widget));
+  Position aboveY = 0, sizeY = 0, x = 0;
+  XtTranslateCoords(above->widget, 0, 0, &x, &aboveY);
+  XtTranslateCoords(size->widget, 0, 0, &x, &sizeY);
+  EXPECT_GT(aboveY, sizeY) << "below the notebook";
+
   // "Oben" keeps 1,279 characters and its end.
   const std::string longText(1500, 'o');
   std::memset(zeichnung.dimensionTextBelow, 0, sizeof zeichnung.dimensionTextBelow);
@@ -317,6 +330,15 @@ TEST_F(ValueDialogs, PointerSnappingExcludesAndTextValuesLand) {
   ASSERT_NE(pointer, nullptr);
   EXPECT_STREQ(pointer->title, "Zeiger");
   EXPECT_EQ(pointer->buttonMask, kButtonCancel | kButtonInfo);
+  ViewField* preview = fieldOf(pointer, "Vorschau Zeiger");
+  ASSERT_NE(preview, nullptr);
+  const std::vector<Widget> entries = talvo_test::optionEntries(preview->widget);
+  ASSERT_FALSE(entries.empty());
+  KeySym mnemonic = 0;
+  String accelerator = nullptr;
+  XtVaGetValues(entries.front(), XmNmnemonic, &mnemonic, XmNaccelerator, &accelerator, nullptr);
+  EXPECT_EQ(mnemonic, static_cast<KeySym>('R'));
+  EXPECT_STREQ(accelerator, "Shift Ctrl<Key>r");
   zeichnung.CURSOR_CATCH_SEGMENT_LENGTH = 0.5f;
   count(fieldOf(pointer, "Teilung"));
   choose(fieldOf(pointer, "Teilung"), "4");
@@ -360,6 +382,16 @@ TEST_F(ValueDialogs, PointerSnappingExcludesAndTextValuesLand) {
 
   ViewRecord* texts = viewOf(dialog_textpara_Create(area_));
   ASSERT_NE(texts, nullptr);
+  // The text area stands below the notebook: shown with its first page.
+  ViewField* area = fieldOf(texts, "");
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->variable, static_cast<void*>(zeichnung.textParameters->newText));
+  ViewField* font = fieldOf(texts, "Größe");
+  ASSERT_NE(font, nullptr);
+  EXPECT_TRUE(talvo_test::pumpUntil(
+      area_,
+      [&] { return talvo_test::isViewable(area->widget) && talvo_test::isViewable(font->widget); },
+      5000));
   text.placement = 0;
   choose(fieldOf(texts, "Ausrichtung"), "32");
   choose(fieldOf(texts, "Vertikal"), "4");
