@@ -62,22 +62,21 @@ const talvo_test::FixtureDrawing& fixture() {
   return drawing;
 }
 
-// The fixture written anew, opened with its display list, built.
-void openDrawing() {
+// The fixture written anew, opened with its display list, built; false
+// when it cannot be opened.
+bool openDrawing() {
   closescreenfile();
   closecadfile();
   const std::string dir = talvo_bench::scratchFolder("attributes");
   fixture().write(dir, "plan");
-  opencadfile(nullptr, dir.c_str(), "plan");
-  cadfile2z();
-  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", "plan");
+  if (!talvo_bench::openBenchDrawing(dir, "plan")) return false;
   short layout = 1;
   setzediefenstergroessen(&layout, 0);
-  openscreenfile("plan");
   zeichnung.currentWindow = 1;
   objektmatrix(0, 0, 0);
   _ViewModel(kViewPlan, 0);
   qmCAD_DisplayDrawing(nullptr, 1);
+  return true;
 }
 
 void BM_AttributeRemoval(benchmark::State& state) {
@@ -89,7 +88,10 @@ void BM_AttributeRemoval(benchmark::State& state) {
   long allocations = 0, baselineAllocations = 0;
   std::snprintf(removeattributKey, sizeof removeattributKey, "%s", "mas=");
   for (auto _ : state) {
-    openDrawing();
+    if (!openDrawing()) {
+      state.SkipWithError("the drawing cannot be opened");
+      return;
+    }
     timer.timeBaseline([&] {
       const long before = talvo_bench::newCalls.load();
       short walk = 1;
@@ -102,7 +104,10 @@ void BM_AttributeRemoval(benchmark::State& state) {
       }
       baselineAllocations += talvo_bench::newCalls.load() - before;
     });
-    openDrawing();
+    if (!openDrawing()) {
+      state.SkipWithError("the drawing cannot be opened");
+      return;
+    }
     qm_QueueAnswer(0);  // "Alles"
     timer.timeSubject(state, [&] {
       const long before = talvo_bench::newCalls.load();
