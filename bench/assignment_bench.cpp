@@ -4,6 +4,7 @@
 // addnewattribut and redraws once. Counters: the ratio, the C++ allocations
 // of a run and the full redraws.
 #include "bench_counters.h"
+#include "bench_drawings.h"
 #include "bench_frame.h"
 #include "bench_ratio.h"
 #include "bench_scratch.h"
