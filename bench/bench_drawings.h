@@ -3,7 +3,12 @@
 // display-list files.
 #pragma once
 
+#include "bench_ratio.h"
 #include "drawing_fixture.h"
+
+#include "drawing_files.h"
+
+#include <benchmark/benchmark.h>
 
 #include <string>
 
@@ -34,5 +39,36 @@ talvo_test::FixtureDrawing scatteredLines(int count);
 // in the plan view and window 1 current; then builds the display list.
 void openPlanDrawing(const talvo_test::FixtureDrawing& drawing, const char* stem,
                      const std::string& name, short layout);
+
+// The iterations of a paired benchmark on drawings made for each: `make`
+// writes and opens "groupN" in `folder`, `subject` is timed on it and
+// `afterSubject` run untimed; then "plainN" is made and `baseline` timed on
+// it; both drawings are closed and removed. A drawing `make` cannot make
+// (false) ends the runs with an error.
+template <typename Make, typename Subject, typename AfterSubject, typename Baseline>
+void timeOnNewDrawings(benchmark::State& state, PairedTimer& timer, const std::string& folder,
+                       Make&& make, Subject&& subject, AfterSubject&& afterSubject,
+                       Baseline&& baseline) {
+  int run = 0;
+  for (auto _ : state) {
+    const std::string subjectName = "group" + std::to_string(run);
+    const std::string plainName = "plain" + std::to_string(run++);
+    if (!make(subjectName)) {
+      state.SkipWithError("the drawing could not be written");
+      break;
+    }
+    timer.timeSubject(state, subject);
+    afterSubject();
+    closecadfile();
+    if (!make(plainName)) {
+      state.SkipWithError("the drawing could not be written");
+      break;
+    }
+    timer.timeBaseline(baseline);
+    closecadfile();
+    killcadfile(folder.c_str(), subjectName.c_str());
+    killcadfile(folder.c_str(), plainName.c_str());
+  }
+}
 
 }  // namespace talvo_bench

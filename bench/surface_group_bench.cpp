@@ -106,26 +106,11 @@ void BM_SurfaceGroupRun(benchmark::State& state) {
     new_selectentityorgroup(nullptr, command, 5, 0, 0, 0, 0);
     allocations += talvo_bench::newCalls.load() - before;
   };
-  int run = 0;
-  for (auto _ : state) {
-    const std::string subject = "group" + std::to_string(run);
-    const std::string plain = "plain" + std::to_string(run++);
-    if (!squaresDrawing(subject)) {
-      state.SkipWithError("the drawing could not be written");
-      break;
-    }
-    timer.timeSubject(state, groupRun);
+  const auto rebuild = [&] {
     rebuildSeconds += elapsed([] { qmCAD_DisplayDrawing(nullptr, 0); });
-    closecadfile();
-    if (!squaresDrawing(plain)) {
-      state.SkipWithError("the drawing could not be written");
-      break;
-    }
-    timer.timeBaseline(plainLoop);
-    closecadfile();
-    killcadfile(folder().c_str(), subject.c_str());
-    killcadfile(folder().c_str(), plain.c_str());
-  }
+  };
+  talvo_bench::timeOnNewDrawings(state, timer, folder(), squaresDrawing, groupRun, rebuild,
+                                 plainLoop);
   global_KommandoModus = 0;
   timer.report(state);
   talvo_bench::reportAllocations(state, allocations);
