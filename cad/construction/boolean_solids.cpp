@@ -760,6 +760,14 @@ bool facesOf(const Mesh& m, const std::vector<InputPlane>& planes, std::vector<R
   }
   std::vector<int> group(count);
   for (std::size_t f = 0; f < count; ++f) group[f] = findRoot(parent, static_cast<int>(f));
+  // Each face keeps the look of its input plane; B's where A's and B's merge.
+  std::unordered_map<int, int> planeOfGroup;
+  for (std::size_t f = 0; f < count; ++f) {
+    const auto [it, fresh] = planeOfGroup.emplace(group[f], planeOf[f]);
+    if (!fresh && planes[static_cast<std::size_t>(planeOf[f])].operand >
+                      planes[static_cast<std::size_t>(it->second)].operand)
+      it->second = planeOf[f];
+  }
 
   const auto groupOf = [&](HalfedgeIndex h) {
     const FaceIndex f = m.face(h);
@@ -800,7 +808,7 @@ bool facesOf(const Mesh& m, const std::vector<InputPlane>& planes, std::vector<R
     if (h != start) return false;
     const int g = groupOf(start);
     const auto [it, fresh] = faceOfGroup.emplace(g, faces.size());
-    if (fresh) faces.push_back(ResultFace{planeOf[m.face(start)], {}, {}});
+    if (fresh) faces.push_back(ResultFace{planeOfGroup[g], {}, {}});
     ResultFace& face = faces[it->second];
     std::vector<VertexIndex> loop;
     std::vector<EdgeLook> looks;
