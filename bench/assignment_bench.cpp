@@ -43,13 +43,7 @@ bool arraysReady() { return !folder().empty(); }
 // A new drawing of selected lines with its display list; false when it
 // cannot be opened.
 bool linesDrawing(const std::string& name) {
-  if (!opencadfile(nullptr, folder().c_str(), name.c_str())) return false;
-  cadfile2z();
-  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", name.c_str());
-  std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", folder().c_str());
-  openscreenfile(name.c_str());
-  layersetall(1);
-  zeichnung.Layer = 1;
+  if (!talvo_bench::openBenchDrawing(folder(), name)) return false;
   talvosys.displayEntryCount = 0;
   for (int i = 0; i < kLines; ++i) {
     const float y = static_cast<float>(i) * 0.01f;

@@ -2,6 +2,9 @@
 #include "bench_frame.h"
 
 #include "bench_scratch.h"
+#include "display_list.h"
+#include "drawing_files.h"
+#include "qm_parameters.h"
 #include "qm_display_records.h"
 #include "qm_frame.h"
 #include "qm_graphics_records.h"
@@ -50,6 +53,17 @@ const std::string& kernelWorkFolder(const char* stem) {
   short layout = 1;
   setzediefenstergroessen(&layout, 0);
   return folder;
+}
+
+bool openBenchDrawing(const std::string& folder, const std::string& name) {
+  if (!opencadfile(nullptr, folder.c_str(), name.c_str())) return false;
+  cadfile2z();
+  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", name.c_str());
+  std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", folder.c_str());
+  openscreenfile(name.c_str());
+  layersetall(1);
+  zeichnung.Layer = 1;
+  return true;
 }
 
 void installDrawingArrays() {

@@ -25,6 +25,11 @@ void installDrawingArrays();
 // "" when the arrays cannot be made.
 const std::string& kernelWorkFolder(const char* stem);
 
+// Opens drawing `name` in `folder` (made when new) as the current drawing
+// and the write target with its display list, every layer shown and layer
+// 1 current; false when it cannot be opened.
+bool openBenchDrawing(const std::string& folder, const std::string& name);
+
 // startFrame in start mode 1 on GLX with the drawing arrays installed, the
 // drawing-area sizes and the window clip edges read; false without a
 // display, a window or GLX.

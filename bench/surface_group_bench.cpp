@@ -3,7 +3,10 @@
 // (252) and the chord-count update (336) through the handler's group run,
 // beside a plain loop in the same iteration that reads each square and
 // writes it back unchanged (functionreadsurf_short, functionaddnewsurf_lng).
-// Counters: the ratio and the C++ allocations of a run.
+// Both drawings have their display list built before the timing, as an
+// opened drawing has. Counters: the ratio, the C++ allocations of a run,
+// and the time of one more display rebuild of the drawing the run left,
+// timed apart (the run holds one rebuild, which grows the display files).
 #include "bench_counters.h"
 #include "bench_frame.h"
 #include "bench_ratio.h"
@@ -26,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -42,8 +46,8 @@ const std::string& folder() {
 bool arraysReady() { return !folder().empty(); }
 
 
-// A new drawing of selected squares with its display list, current and
-// target; false when it cannot be opened.
+// A new drawing of selected squares with its display list built, current
+// and target; false when it cannot be opened.
 bool squaresDrawing(const std::string& name) {
   if (!opencadfile(nullptr, folder().c_str(), name.c_str())) return false;
   cadfile2z();
@@ -61,6 +65,8 @@ bool squaresDrawing(const std::string& name) {
     cadindex.flags |= INDEX_SELECTED;
     writeindex(&n);
   }
+  // On screen, as an opened drawing is.
+  qmCAD_DisplayDrawing(nullptr, 0);
   return true;
 }
 
@@ -75,6 +81,13 @@ void plainLoop() {
   }
 }
 
+template <typename Work>
+double elapsed(Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Argument: the command (260, 252 or 336).
 void BM_SurfaceGroupRun(benchmark::State& state) {
   if (!arraysReady()) {
@@ -87,6 +100,17 @@ void BM_SurfaceGroupRun(benchmark::State& state) {
   zeichnung.manipRiseMode = 0;
   talvo_bench::PairedTimer timer;
   long allocations = 0;
+  double rebuildSeconds = 0;
+  const auto groupRun = [&] {
+    const long before = talvo_bench::newCalls.load();
+    qm_ClearAnswers();
+    qm_QueueAnswer(-1);  // keep the originals
+    qm_QueueAnswer(0);   // the group
+    global_KommandoModus = command;
+    new_selectentityorgroup(nullptr, command, 1, 0, 0, 0, 0);
+    new_selectentityorgroup(nullptr, command, 5, 0, 0, 0, 0);
+    allocations += talvo_bench::newCalls.load() - before;
+  };
   int run = 0;
   for (auto _ : state) {
     const std::string subject = "group" + std::to_string(run);
@@ -95,16 +119,8 @@ void BM_SurfaceGroupRun(benchmark::State& state) {
       state.SkipWithError("the drawing could not be written");
       break;
     }
-    timer.timeSubject(state, [&] {
-      const long before = talvo_bench::newCalls.load();
-      qm_ClearAnswers();
-      qm_QueueAnswer(-1);  // keep the originals
-      qm_QueueAnswer(0);   // the group
-      global_KommandoModus = command;
-      new_selectentityorgroup(nullptr, command, 1, 0, 0, 0, 0);
-      new_selectentityorgroup(nullptr, command, 5, 0, 0, 0, 0);
-      allocations += talvo_bench::newCalls.load() - before;
-    });
+    timer.timeSubject(state, groupRun);
+    rebuildSeconds += elapsed([] { qmCAD_DisplayDrawing(nullptr, 0); });
     closecadfile();
     if (!squaresDrawing(plain)) {
       state.SkipWithError("the drawing could not be written");
@@ -118,6 +134,8 @@ void BM_SurfaceGroupRun(benchmark::State& state) {
   global_KommandoModus = 0;
   timer.report(state);
   talvo_bench::reportAllocations(state, allocations);
+  const double runs = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+  state.counters["rebuild_ms"] = rebuildSeconds * 1e3 / runs;
 }
 
 BENCHMARK(BM_SurfaceGroupRun)

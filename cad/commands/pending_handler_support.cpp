@@ -1,4 +1,4 @@
-// What the stand-ins of command handlers and parameter dialogs share until
+// What the stand-ins of command handlers share until
 // the last of them is built: a trace, and at a command's start the notice
 // that the function is missing.
 #include "command_handlers.h"
@@ -14,9 +14,4 @@ short pendingCommandHandler(const char* name, Widget, short, short phase, float,
   ctrace(1, (std::string(name) + ": Befehl noch nicht verfügbar").c_str());
   qm_Info(1, "", "Diese Funktion ist in dieser Version noch nicht verfügbar.");
   return 0;
-}
-
-Widget pendingParameterDialog(const char* name, Widget) {
-  ctrace(1, (std::string(name) + ": Dialog noch nicht verfügbar").c_str());
-  return nullptr;
 }

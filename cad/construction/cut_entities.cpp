@@ -1,6 +1,7 @@
 // Cutting drawing entries with a plane: the per-entry dispatcher, the cut
-// routines of lines and surfaces, and the scale limiter that stretches the
-// points of every cut entry first.
+// routines of lines, surfaces, hatches and arcs, and the scale limiter that
+// stretches the points of every cut entry first.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -14,6 +15,9 @@
 #include "entity_readers.h"
 #include "manipulation.h"
 #include "picking.h"
+#include "qm_attrib.h"
+#include "qm_error.h"
+#include "qm_vdisk.h"
 #include "solid_files.h"
 #include "surface_writers.h"
 #include "view_geometry.h"
@@ -26,6 +30,8 @@ namespace {
 
 constexpr int kMaxFaces = 4096;
 constexpr int kMaxPolygons = 64;
+constexpr const char* kCutSource = "tlv8cut";
+constexpr char kNormalType[2] = {static_cast<char>(APPLICATION_NORMAL), '\0'};
 
 // Set by a cut routine whose entry could not be cut (a table too small).
 bool cutRefused = false;
@@ -66,6 +72,34 @@ bool clip(Clip& c, int count, const short* side, const double* a, const double* 
     return false;
   }
   return true;
+}
+
+// Clips one open edge alone; true when one piece is left in ergebniskanten.
+bool clipAlone(const EdgeRecord& edge, const short* side, const double* a, const double* b,
+               const double* c, const double* d) {
+  cutTableCapacity();
+  eingabekanten[1] = edge;
+  Clip result;
+  return clip(result, 1, side, a, b, c, d, true, false) && result.polygons == 1 &&
+         result.ends[1] == 1;
+}
+
+// The attribute of hatch pieces: the hatch's "txt=" item, else none.
+std::string hatchPieceAttribute(const std::string& attribute) {
+  char value[QM_ATTRIBUTE_SIZE] = "";
+  if (qmCAD_GetAtrib1V(attribute.c_str(), "txt=", value) == 0) return "";
+  return std::string("txt=") + value + ";";
+}
+
+// Every line of the work range with a line type other than 255 clipped
+// alone; each kept piece written as a line of application type 1.
+void clipLinesAlone(const short* side, const double* a, const double* b, const double* c,
+                    const double* d, const std::uint8_t* cutLayer, const std::string& attribute) {
+  for (short i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd && i > 0; ++i) {
+    const EdgeRecord edge = cutEdgeOfWorkLine(i);
+    if (edge.lineType == 255 || !clipAlone(edge, side, a, b, c, d)) continue;
+    functiontrageneuelinieein_lng(kNormalType, cutLayer, attribute.c_str());
+  }
 }
 
 }  // namespace
@@ -184,6 +218,95 @@ std::int32_t functionschneideflaeche_lng(Widget widget, const std::int32_t* reco
   return 0;
 }
 
+void schneideschraffurlinien(Widget widget, const std::int32_t* record, const short* side,
+                             const double* a, const double* b, const double* c, const double* d,
+                             const std::uint8_t* cutLayer) {
+  std::string attribute;
+  std::uint8_t type = 0;
+  if (!readCutEntry(record, attribute, type)) return;
+  short hasArcs = 0;
+  if (functionreadsurf_short(widget, -1, &hasArcs, nullptr) == 0) return;
+  transformiereelementdaten();
+  _scale_koordinates_by_scale_limiter();
+  clipLinesAlone(side, a, b, c, d, cutLayer, hatchPieceAttribute(attribute));
+}
+
+void schneidesymbollinien(Widget, const std::int32_t* record, const short* side, const double* a,
+                          const double* b, const double* c, const double* d,
+                          const std::uint8_t* cutLayer) {
+  std::string attribute;
+  std::uint8_t type = 0;
+  if (!readCutEntry(record, attribute, type)) return;
+  const std::string pieceAttribute = hatchPieceAttribute(attribute);
+  const long start = cadindex.dataOffset;
+  if (vdisk_fseek(talvosys.dataHandle, start, 0) != 0)
+    servus_err(QM_ERR_SEEK, "", kCutSource, "schneidesymbollinien", __LINE__);
+  std::array<std::uint8_t, kSymbolHatchHeaderSize> headerBytes{};
+  SymbolHatchHeader header{};
+  if (vdisk_fread(headerBytes.data(), headerBytes.size(), 1, talvosys.dataHandle) != 1 ||
+      !decodeRecord(headerBytes, header))
+    return;
+  for (std::int32_t k = 0; k < header.lineCount; ++k) {
+    // Written pieces may move the shared data file: every line is sought.
+    const long position = start + static_cast<long>(kSymbolHatchHeaderSize + k * kSymbolHatchLineSize);
+    if (vdisk_fseek(talvosys.dataHandle, position, 0) != 0)
+      servus_err(QM_ERR_SEEK, "", kCutSource, "schneidesymbollinien", __LINE__);
+    std::array<std::uint8_t, kSymbolHatchLineSize> bytes{};
+    SymbolHatchLine line{};
+    if (vdisk_fread(bytes.data(), bytes.size(), 1, talvosys.dataHandle) != 1 ||
+        !decodeRecord(bytes, line))
+      servus_err(QM_ERR_READ, "", kCutSource, "schneidesymbollinien", __LINE__);
+    koor[dim1(&koor_ad, 1)] = {line.start[0], line.start[1], line.start[2]};
+    koor[dim1(&koor_ad, 2)] = {line.end[0], line.end[1], line.end[2]};
+    WorkLine& work = linep[dim1(&linep_ad, 1)];
+    work = WorkLine{};
+    work.startPoint = 1;
+    work.endPoint = 2;
+    std::memcpy(work.color, line.color, std::min(sizeof work.color, sizeof line.color));
+    std::strncpy(work.secondColor, "opaque", sizeof work.secondColor);
+    work.opacity = 100;
+    work.lineType = line.lineType;
+    work.pen = line.pen;
+    work.width = line.width;
+    talvosys.pointRangeStart = 1;
+    talvosys.pointRangeEnd = 2;
+    talvosys.lineRangeStart = talvosys.lineRangeEnd = 1;
+    transformiereelementdaten();
+    _scale_koordinates_by_scale_limiter();
+    clipLinesAlone(side, a, b, c, d, cutLayer, pieceAttribute);
+  }
+}
+
+void schneidebogen(Widget widget, const std::int32_t* record, const short* side, const double* a,
+                   const double* b, const double* c, const double* d,
+                   const std::uint8_t* cutLayer) {
+  std::string attribute;
+  std::uint8_t type = 0;
+  if (!readCutEntry(record, attribute, type)) return;
+  if (readarc() == 0 || buildarc() == 0) return;
+  transformiereelementdaten();
+  _scale_koordinates_by_scale_limiter();
+  if (talvosys.cutMode != kCutModeCommand) {
+    clipLinesAlone(side, a, b, c, d, cutLayer, "");
+    return;
+  }
+  const int count = loadInputEdges();
+  if (count < 0) {
+    cutRefused = true;
+    return;
+  }
+  Clip result;
+  if (!clip(result, count, side, a, b, c, d, true, false)) return;
+  static std::vector<std::int32_t> faces(kMaxFaces + 1, 0);
+  const ArrayDescriptor faces_ad{1, sizeof(std::int32_t), {0, 0}, {0, kMaxFaces}, "faces"};
+  short faceCount = 0;
+  const char typeText[2] = {static_cast<char>(APPLICATION_OPEN_SURFACE), '\0'};
+  const short noFlag = 0;
+  trageflaechenein(widget, &result.polygons, &result.ends_ad, result.ends.data(), typeText,
+                   cutLayer, &faces_ad, faces.data(), &faceCount, attribute.c_str(), "p",
+                   PLANE_SINGLE_SIDED, &noFlag);
+}
+
 short komplexsoliddo(Widget widget, const std::int32_t* record, short bothSides, short* side,
                      const double* a, const double* b, const double* c, const double* d,
                      const short* lines, const short* surfaces, const short* solids,
@@ -202,51 +325,61 @@ short komplexsoliddo(Widget widget, const std::int32_t* record, short bothSides,
   const std::uint8_t layer = cutEntryLayer;
   cutRefused = false;
   std::int32_t result = 0;
-  bool cut = false;
+  bool cut = true;
+  // The routine once, and with bothSides again for the other side.
+  auto onBothSides = [&](auto&& routine) {
+    holetexturinformationen();
+    result = routine();
+    if (bothSides == 0) return;
+    *side = static_cast<short>(-*side);
+    result = routine();
+  };
+  auto withoutResult = [&](auto cutRoutine) {
+    return [&, cutRoutine] {
+      cutRoutine(widget, record, side, a, b, c, d, &layer);
+      return std::int32_t{0};
+    };
+  };
   if (kind == GEOMETRY_LINE && type == APPLICATION_NORMAL && *lines != 0) {
-    holetexturinformationen();
-    result = functionschneidelinie_lng(widget, record, side, a, b, c, d, &layer);
-    if (bothSides != 0) {
-      *side = static_cast<short>(-*side);
-      result = functionschneidelinie_lng(widget, record, side, a, b, c, d, &layer);
-    }
-    cut = true;
+    onBothSides([&] { return functionschneidelinie_lng(widget, record, side, a, b, c, d, &layer); });
   } else if (kind == GEOMETRY_LINE && type == APPLICATION_WALL) {
-    holetexturinformationen();
-    result = functionschneidewand_lng(widget, *record, side, a, b, c, d, &layer, &cutEntryEdgesOnly);
-    if (bothSides != 0) {
-      *side = static_cast<short>(-*side);
-      result = functionschneidewand_lng(widget, *record, side, a, b, c, d, &layer, &cutEntryEdgesOnly);
-    }
-    cut = true;
+    onBothSides([&] {
+      return functionschneidewand_lng(widget, *record, side, a, b, c, d, &layer, &cutEntryEdgesOnly);
+    });
+  } else if (kind == GEOMETRY_SURFACE && type == APPLICATION_LINE_HATCH && *lines != 0) {
+    onBothSides(withoutResult(schneideschraffurlinien));
   } else if (kind == GEOMETRY_SURFACE &&
              (type == APPLICATION_OPEN_SURFACE || type == APPLICATION_NORMAL_SURFACE) &&
              *surfaces != 0) {
-    holetexturinformationen();
     short flag = 0;
     if (cutEntryEdgesOnly != 0)
       flag = cutEntryEdgesOnly;
     else if (type == APPLICATION_OPEN_SURFACE && talvosys.cutMode != kCutModeCommand)
       flag = -1;
-    result = functionschneideflaeche_lng(widget, record, side, a, b, c, d, &layer, &flag);
-    if (bothSides != 0) {
-      *side = static_cast<short>(-*side);
-      result = functionschneideflaeche_lng(widget, record, side, a, b, c, d, &layer,
-                                           &cutEntryEdgesOnly);
-    }
-    cut = true;
+    // The second half is written with the edges-only flag.
+    const short* flagOfCall = &flag;
+    onBothSides([&] {
+      const std::int32_t r = functionschneideflaeche_lng(widget, record, side, a, b, c, d, &layer,
+                                                         flagOfCall);
+      flagOfCall = &cutEntryEdgesOnly;
+      return r;
+    });
   } else if ((kind == GEOMETRY_SOLID || kind == GEOMETRY_COMPLEX_SOLID) &&
              type != APPLICATION_WALL_LINE && *solids != 0) {
-    holetexturinformationen();
     const auto routine = kind == GEOMETRY_SOLID ? functionschneidesimplesolid_lng
                                                 : functionschneidekomplexsolid_lng;
-    result = routine(widget, record, side, a, b, c, d, &layer, &cutEntryEdgesOnly);
-    if (bothSides != 0) {
-      *side = static_cast<short>(-*side);
-      result = routine(widget, record, side, a, b, c, d, &layer, &cutEntryEdgesOnly);
-    }
-    cut = true;
+    onBothSides([&] { return routine(widget, record, side, a, b, c, d, &layer, &cutEntryEdgesOnly); });
+  } else if (kind == GEOMETRY_ELEMENT) {
+    cutRefused = !cutElementEntry(widget, record, bothSides, side, a, b, c, d, lines, surfaces,
+                                  solids, selectionAsEdges);
+  } else if (kind == GEOMETRY_ARC && type == APPLICATION_NORMAL && *lines != 0) {
+    onBothSides(withoutResult(schneidebogen));
+  } else if (kind == GEOMETRY_SYMBOL_HATCH && *lines != 0) {
+    onBothSides(withoutResult(schneidesymbollinien));
+  } else {
+    cut = false;
   }
+  if (cut && cutRefused) markElementContentsIncomplete();
   // An entry its routine refused stays.
   if (cut && !cutRefused && talvosys.cutMode == kCutModeCommand && talvosys.matrixLevel == 0) {
     qmCAD_RemoveFromDisplayList(widget, n);

@@ -2,10 +2,12 @@
 // clipped, the cut edges of all faces close the solid again as cap faces;
 // in the cut command the pieces become a new complex solid.
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,15 +88,14 @@ struct SolidCut {
   }
 };
 
-EdgeRecord reversed(EdgeRecord e) {
+void reverse(EdgeRecord& e) {
   std::swap(e.x1, e.x2);
   std::swap(e.y1, e.y2);
   std::swap(e.z1, e.z2);
-  return e;
 }
 
 // Loads `edges` as input edges; false when the table cannot hold them.
-bool loadEdges(const std::vector<EdgeRecord>& edges) {
+bool loadEdges(std::span<const EdgeRecord> edges) {
   if (static_cast<int>(edges.size()) > cutTableCapacity()) {
     refuseCutEntry();
     return false;
@@ -127,16 +128,18 @@ std::int32_t functionschneidesimplesolid_lng(Widget widget, const std::int32_t* 
     refuseCutEntry();
     return 0;
   }
-  std::vector<EdgeRecord> bottom, top;
-  for (int i = 0; i < n; ++i) {
-    bottom.push_back(cutEdgeOfWorkLine(static_cast<short>(talvosys.lineRangeStart + i)));
-    top.push_back(cutEdgeOfWorkLine(static_cast<short>(talvosys.lineRangeStart + n + i)));
-  }
+  const short first = talvosys.lineRangeStart;
+  auto pointOf = [](short line, bool end) -> const ModelPoint& {
+    const WorkLine& l = linep[dim1(&linep_ad, line)];
+    return koor[dim1(&koor_ad, end ? l.endPoint : l.startPoint)];
+  };
   double nx = 0, ny = 0, nz = 0;
-  for (const EdgeRecord& e : bottom) {
-    nx += double(e.y1 + e.y2) * (e.z1 - e.z2);
-    ny += double(e.z1 + e.z2) * (e.x1 - e.x2);
-    nz += double(e.x1 + e.x2) * (e.y1 - e.y2);
+  for (int i = 0; i < n; ++i) {
+    const ModelPoint& p = pointOf(static_cast<short>(first + i), false);
+    const ModelPoint& q = pointOf(static_cast<short>(first + i), true);
+    nx += double(p.y + q.y) * (p.z - q.z);
+    ny += double(p.z + q.z) * (p.x - q.x);
+    nz += double(p.x + q.x) * (p.y - q.y);
   }
   const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
   if (length == 0) {
@@ -151,13 +154,23 @@ std::int32_t functionschneidesimplesolid_lng(Widget widget, const std::int32_t* 
   ny /= length;
   nz /= length;
   const char orientation = talvosys.cutMode == kCutModeCommand ? 'p' : sign[0];
-  const double h = nx * top[0].x1 + ny * top[0].y1 + nz * top[0].z1 -
-                   (nx * bottom[0].x1 + ny * bottom[0].y1 + nz * bottom[0].z1);
+  const ModelPoint& top0 = pointOf(static_cast<short>(first + n), false);
+  const ModelPoint& bottom0 = pointOf(first, false);
+  const double h = nx * top0.x + ny * top0.y + nz * top0.z -
+                   (nx * bottom0.x + ny * bottom0.y + nz * bottom0.z);
   const bool inOrder = (h > 0 && orientation != 'n') || h == 0 || (h < 0 && orientation == 'n');
-  std::vector<EdgeRecord> lower(n), upper(n);
+  // The bottom face with the top's edges reversed, or the other way round;
+  // one pair of buffers serves every solid (the routine does not nest).
+  static std::vector<EdgeRecord> lower, upper;
+  lower.resize(static_cast<std::size_t>(n));
+  upper.resize(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
-    lower[i] = inOrder ? bottom[i] : reversed(bottom[n - 1 - i]);
-    upper[i] = inOrder ? reversed(top[n - 1 - i]) : top[i];
+    const auto bottomLine = static_cast<short>(first + (inOrder ? i : n - 1 - i));
+    const auto topLine = static_cast<short>(first + n + (inOrder ? n - 1 - i : i));
+    lower[i] = cutEdgeOfWorkLine(bottomLine);
+    if (!inOrder) reverse(lower[i]);
+    upper[i] = cutEdgeOfWorkLine(topLine);
+    if (inOrder) reverse(upper[i]);
   }
 
   SolidCut solid{widget, side, a, b, c, d, cutLayer, edgesOnly};
@@ -169,20 +182,29 @@ std::int32_t functionschneidesimplesolid_lng(Widget widget, const std::int32_t* 
     if (talvosys.cutMode <= 1 && (bi.lineType == 255 || bi.lineType == 0)) continue;
     const int s = n - i + 1;
     const EdgeRecord& ts = upper[s - 1];
-    std::vector<EdgeRecord> side4(4, bi);
+    if (cutTableCapacity() < 4) {
+      refuseCutEntry();
+      continue;
+    }
     const float corners[5][3] = {{bi.x1, bi.y1, bi.z1}, {ts.x2, ts.y2, ts.z2},
                                  {ts.x1, ts.y1, ts.z1}, {bi.x2, bi.y2, bi.z2},
                                  {bi.x1, bi.y1, bi.z1}};
+    // Built in place in the input table.
     for (int k = 0; k < 4; ++k) {
-      side4[k].x1 = corners[k][0];
-      side4[k].y1 = corners[k][1];
-      side4[k].z1 = corners[k][2];
-      side4[k].x2 = corners[k + 1][0];
-      side4[k].y2 = corners[k + 1][1];
-      side4[k].z2 = corners[k + 1][2];
+      EdgeRecord& edge = eingabekanten[k + 1];
+      edge = bi;
+      edge.x1 = corners[k][0];
+      edge.y1 = corners[k][1];
+      edge.z1 = corners[k][2];
+      edge.x2 = corners[k + 1][0];
+      edge.y2 = corners[k + 1][1];
+      edge.z2 = corners[k + 1][2];
     }
-    const std::string text = "s_area=" + std::to_string(s) + ";";
-    if (loadEdges(side4)) solid.face(4, kFaceType, text.c_str(), sign);
+    char text[24] = "s_area=";
+    char* end = std::to_chars(text + 7, text + sizeof text - 2, s).ptr;
+    *end++ = ';';
+    *end = '\0';
+    solid.face(4, kFaceType, text, sign);
   }
   const char typeText[2] = {static_cast<char>(type), '\0'};
   solid.caps(typeText, attribute.c_str(), sign);
@@ -223,7 +245,8 @@ std::int32_t functionschneidekomplexsolid_lng(Widget widget, const std::int32_t*
       correctspiegelung();
       if (talvosys.cutMode <= 2 && sign[0] == 'n') invertierepolyumlaufsinn();
       _scale_koordinates_by_scale_limiter();
-      std::vector<EdgeRecord> edges;
+      static std::vector<EdgeRecord> edges;
+      edges.clear();
       for (short i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd && i > 0; ++i)
         edges.push_back(cutEdgeOfWorkLine(i));
       if (loadEdges(edges))

@@ -30,8 +30,11 @@ struct Plane {
   double distance(float x, float y, float z, double e) const { return a * x + b * y + c * z + e; }
 };
 
-// In the plane: the distance rounds to 0 at three decimals.
-bool inPlane(double distance) { return functionrunde_sng(static_cast<float>(distance)) == 0.0F; }
+// In the plane: the distance rounds to 0 at three decimals (never for a
+// distance of 0.001 or more, which skips the rounding on most vertices).
+bool inPlane(double distance) {
+  return std::fabs(distance) < 0.001 && functionrunde_sng(static_cast<float>(distance)) == 0.0F;
+}
 
 int signOf(double distance) { return distance > 0 ? 1 : -1; }
 
@@ -73,15 +76,25 @@ EdgeRecord withEnds(const EdgeRecord& edge, const CutPoint& from, const CutPoint
 CutPoint startOf(const EdgeRecord& edge) { return {edge.x1, edge.y1, edge.z1}; }
 CutPoint endOf(const EdgeRecord& edge) { return {edge.x2, edge.y2, edge.z2}; }
 
-// Shifts `e` until no end of the input edges lies in the plane; false when
-// a degenerate input keeps a vertex in it.
+// The sides of the ends of input edge i against the shifted plane:
+// endSides[2 i] for its start, endSides[2 i + 1] for its end.
+std::vector<signed char> endSides;
+
+// Shifts `e` until no end of the input edges lies in the plane and
+// classifies the ends against the shifted plane (endSides); false when a
+// degenerate input keeps a vertex in it.
 bool shiftOffVertices(const Plane& plane, int count, double* e) {
+  if (endSides.size() < static_cast<std::size_t>(2 * count + 2))
+    endSides.resize(static_cast<std::size_t>(2 * count + 2));
   for (int shifts = 0; shifts < kMaxShifts; ++shifts) {
     bool onPlane = false;
     for (int i = 1; i <= count && !onPlane; ++i) {
       const EdgeRecord& edge = eingabekanten[i];
-      onPlane = inPlane(plane.distance(edge.x1, edge.y1, edge.z1, *e)) ||
-                inPlane(plane.distance(edge.x2, edge.y2, edge.z2, *e));
+      const double from = plane.distance(edge.x1, edge.y1, edge.z1, *e);
+      const double to = plane.distance(edge.x2, edge.y2, edge.z2, *e);
+      onPlane = inPlane(from) || inPlane(to);
+      endSides[2 * i] = static_cast<signed char>(signOf(from));
+      endSides[2 * i + 1] = static_cast<signed char>(signOf(to));
     }
     if (!onPlane) return true;
     *e += kPlaneShift;
@@ -91,7 +104,7 @@ bool shiftOffVertices(const Plane& plane, int count, double* e) {
 
 // Pairing test: whether the crossings follow each other along the plane
 // (then pairs of crossings are joined, the first with the last).
-bool pairingMode(const Plane& plane, int count, double e) {
+bool pairingMode(const Plane& plane, int count) {
   int k = 0;
   int m = 0;
   CutPoint reference{};
@@ -99,11 +112,8 @@ bool pairingMode(const Plane& plane, int count, double e) {
   float storedLength = 0;
   float lastLength = 0;
   for (int i = 1; i <= count; ++i) {
-    const EdgeRecord& edge = eingabekanten[i];
-    const int s1 = signOf(plane.distance(edge.x1, edge.y1, edge.z1, e));
-    const int s2 = signOf(plane.distance(edge.x2, edge.y2, edge.z2, e));
-    if (s1 == s2) continue;
-    const CutPoint p = crossing(plane, edge);
+    if (endSides[2 * i] == endSides[2 * i + 1]) continue;
+    const CutPoint p = crossing(plane, eingabekanten[i]);
     ++k;
     if (k == 1) {
       reference = p;
@@ -135,7 +145,7 @@ bool pairingMode(const Plane& plane, int count, double e) {
 
 // Pass 2 for a fixed shift: the result edges in input order; cut edges are
 // also copied to schnittkanten after *cutCount. False on a full table.
-bool clipPass(const Plane& plane, int count, double e, int side, bool pairing, bool collect,
+bool clipPass(const Plane& plane, int count, int side, bool pairing, bool collect,
               bool closed, int* resultCount, int* cutCount) {
   int j = 0;
   bool entering = false;
@@ -149,8 +159,8 @@ bool clipPass(const Plane& plane, int count, double e, int side, bool pairing, b
   };
   for (int i = 1; i <= count; ++i) {
     const EdgeRecord& edge = eingabekanten[i];
-    const int s1 = signOf(plane.distance(edge.x1, edge.y1, edge.z1, e));
-    const int s2 = signOf(plane.distance(edge.x2, edge.y2, edge.z2, e));
+    const int s1 = endSides[2 * i];
+    const int s2 = endSides[2 * i + 1];
     if (s1 == s2) {
       if (s1 == side && !appendResult(edge, resultCount)) return false;
       continue;
@@ -210,6 +220,8 @@ bool clipPass(const Plane& plane, int count, double e, int side, bool pairing, b
 
 int cutTableCapacity() {
   const std::size_t size = static_cast<std::size_t>(MaximalPoints4Surface > 0 ? MaximalPoints4Surface : 0) + 1;
+  if (eingabekanten.size() == size && ergebniskanten.size() == size && schnittkanten.size() == size)
+    return static_cast<int>(size) - 1;
   for (auto* table : {&eingabekanten, &ergebniskanten, &schnittkanten})
     if (table->size() != size) table->assign(size, EdgeRecord{});
   return static_cast<int>(size) - 1;
@@ -293,11 +305,11 @@ short lineinsidetest(Widget, const short* side, const double* a, const double* b
 
   double e = *d;
   if (!shiftOffVertices(plane, count, &e)) return -1;
-  const bool pairing = pairingMode(plane, count, e);
+  const bool pairing = pairingMode(plane, count);
 
   int resultCount = 0;
   int cuts = *cutCount;
-  if (!clipPass(plane, count, e, *side, pairing, collect, closed, &resultCount, &cuts)) {
+  if (!clipPass(plane, count, *side, pairing, collect, closed, &resultCount, &cuts)) {
     qm_InfoWait(4, "Verdeckte Linien", kTooManyEdges);
     return 0;
   }

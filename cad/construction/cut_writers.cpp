@@ -26,40 +26,59 @@ short cutEntryEdgesOnly = 0;
 namespace {
 
 
-// The work ranges and the used parts of koor and linep, put back on exit.
-// The copies reuse buffers of their own (the writers do not nest).
-class SavedWork {
+// Where a writer loads its polygons: behind the used parts of koor and
+// linep when the lists have room for `points` and `lines` more, else from
+// entry 1 on with the overwritten entries kept in copies (buffers of their
+// own: the writers do not nest). The work ranges and those entries are put
+// back on exit.
+class WorkArea {
  public:
-  SavedWork()
+  WorkArea(int points, int lines)
       : pointStart_(talvosys.pointRangeStart), pointEnd_(talvosys.pointRangeEnd),
         lineStart_(talvosys.lineRangeStart), lineEnd_(talvosys.lineRangeEnd) {
-    // Only the used part of each list is kept.
-    points().resize(static_cast<std::size_t>(std::max(0, pointEnd_ - koor_ad.lower[1] + 1)));
-    lines().resize(static_cast<std::size_t>(std::max(0, lineEnd_ - linep_ad.lower[1] + 1)));
-    copyWorkRange(koor, koor_ad, points(), 1, pointEnd_, true);
-    copyWorkRange(linep, linep_ad, lines(), 1, lineEnd_, true);
+    const int usedPoints = std::max<int>(pointEnd_, 0);
+    const int usedLines = std::max<int>(lineEnd_, 0);
+    if (usedPoints + points <= koor_ad.upper[1] && usedLines + lines <= linep_ad.upper[1]) {
+      pointBase_ = static_cast<short>(usedPoints);
+      lineBase_ = static_cast<short>(usedLines);
+      return;
+    }
+    savedPoints_ = std::min(points, usedPoints);
+    savedLines_ = std::min(lines, usedLines);
+    if (pointCopy().size() <= static_cast<std::size_t>(savedPoints_))
+      pointCopy().resize(static_cast<std::size_t>(savedPoints_) + 1);
+    if (lineCopy().size() <= static_cast<std::size_t>(savedLines_))
+      lineCopy().resize(static_cast<std::size_t>(savedLines_) + 1);
+    copyWorkRange(koor, koor_ad, pointCopy(), 1, savedPoints_, true);
+    copyWorkRange(linep, linep_ad, lineCopy(), 1, savedLines_, true);
   }
-  ~SavedWork() {
-    copyWorkRange(koor, koor_ad, points(), 1, pointEnd_, false);
-    copyWorkRange(linep, linep_ad, lines(), 1, lineEnd_, false);
+  ~WorkArea() {
+    copyWorkRange(koor, koor_ad, pointCopy(), 1, savedPoints_, false);
+    copyWorkRange(linep, linep_ad, lineCopy(), 1, savedLines_, false);
     talvosys.pointRangeStart = pointStart_;
     talvosys.pointRangeEnd = pointEnd_;
     talvosys.lineRangeStart = lineStart_;
     talvosys.lineRangeEnd = lineEnd_;
   }
-  SavedWork(const SavedWork&) = delete;
-  SavedWork& operator=(const SavedWork&) = delete;
+  WorkArea(const WorkArea&) = delete;
+  WorkArea& operator=(const WorkArea&) = delete;
+
+  // Entries before the area: the polygon's points and lines follow them.
+  short pointBase() const { return pointBase_; }
+  short lineBase() const { return lineBase_; }
 
  private:
-  static std::vector<ModelPoint>& points() {
+  static std::vector<ModelPoint>& pointCopy() {
     static std::vector<ModelPoint> copy;
     return copy;
   }
-  static std::vector<WorkLine>& lines() {
+  static std::vector<WorkLine>& lineCopy() {
     static std::vector<WorkLine> copy;
     return copy;
   }
   std::int16_t pointStart_, pointEnd_, lineStart_, lineEnd_;
+  short pointBase_ = 0, lineBase_ = 0;
+  int savedPoints_ = 0, savedLines_ = 0;
 };
 
 void widenHeader(float x, float y, float z) {
@@ -71,8 +90,9 @@ void widenHeader(float x, float y, float z) {
   planeheader.maxZ = std::max(planeheader.maxZ, z);
 }
 
-WorkLine lineOfEdge(const EdgeRecord& edge, short from, short to) {
-  WorkLine line{};
+// Fills `line` in place (a copy through the stack stalls the stores).
+void setLineOfEdge(WorkLine& line, const EdgeRecord& edge, short from, short to) {
+  line = WorkLine{};
   line.startPoint = from;
   line.endPoint = to;
   std::memcpy(line.color, edge.lineColorName, sizeof line.color);
@@ -81,14 +101,15 @@ WorkLine lineOfEdge(const EdgeRecord& edge, short from, short to) {
   line.pen = edge.pen;
   line.lineType = edge.lineType;
   line.width = edge.width;
-  return line;
 }
 
-// Loads result edges first..last as work points and lines; false when the
-// work lists cannot hold them.
-bool loadPolygon(int first, int last) {
-  if (2 * (last - first + 1) > koor_ad.upper[1] || last - first + 1 > linep_ad.upper[1]) return false;
-  short points = 0, lines = 0;
+// Loads result edges first..last as work points and lines into `area`;
+// false when the work lists cannot hold them.
+bool loadPolygon(const WorkArea& area, int first, int last) {
+  if (area.pointBase() + 2 * (last - first + 1) > koor_ad.upper[1] ||
+      area.lineBase() + last - first + 1 > linep_ad.upper[1])
+    return false;
+  short points = area.pointBase(), lines = area.lineBase();
   for (int i = first; i <= last; ++i) {
     const EdgeRecord& e = ergebniskanten[i];
     koor[dim1(&koor_ad, ++points)] = {e.x1, e.y1, e.z1};
@@ -96,11 +117,11 @@ bool loadPolygon(int first, int last) {
     widenHeader(e.x1, e.y1, e.z1);
     widenHeader(e.x2, e.y2, e.z2);
     if (e.lineType != 255)
-      linep[dim1(&linep_ad, ++lines)] = lineOfEdge(e, static_cast<short>(points - 1), points);
+      setLineOfEdge(linep[dim1(&linep_ad, ++lines)], e, static_cast<short>(points - 1), points);
   }
-  talvosys.pointRangeStart = 1;
+  talvosys.pointRangeStart = static_cast<short>(area.pointBase() + 1);
   talvosys.pointRangeEnd = points;
-  talvosys.lineRangeStart = 1;
+  talvosys.lineRangeStart = static_cast<short>(area.lineBase() + 1);
   talvosys.lineRangeEnd = lines;
   return true;
 }
@@ -123,12 +144,17 @@ void trageflaechenein(Widget, const short* polygonCount, const ArrayDescriptor* 
                       const char* signText, std::int32_t planeFlags, const short* edgesOnly) {
   // Shown once per program run.
   static bool tooManyShown = false;
-  const SavedWork saved;
+  int longest = 0;
+  for (short k = 1; k <= *polygonCount; ++k) {
+    const int first = k == 1 ? 1 : polygonEnds[dim1(polygonEnds_ad, k - 1)] + 1;
+    longest = std::max(longest, polygonEnds[dim1(polygonEnds_ad, k)] - first + 1);
+  }
+  const WorkArea area(2 * longest, longest);
   for (short k = 1; k <= *polygonCount; ++k) {
     const short end = polygonEnds[dim1(polygonEnds_ad, k)];
     if (end <= 0) continue;
     const int first = k == 1 ? 1 : polygonEnds[dim1(polygonEnds_ad, k - 1)] + 1;
-    if (!loadPolygon(first, end)) continue;
+    if (!loadPolygon(area, first, end)) continue;
     if (*faceCount >= faces_ad->upper[1]) {
       if (!tooManyShown) {
         const std::string text = std::string("Es sind zu viele neue Flächen entstanden.\n") +
@@ -184,20 +210,22 @@ void trageneueflaechenein(Widget widget, const short* cutCount, const std::uint8
 
 std::int32_t functiontrageneuelinieein_lng(const char* typeText, const std::uint8_t* cutLayer,
                                            const char* attributeText) {
-  const SavedWork saved;
+  const WorkArea area(2, 1);
   const EdgeRecord& e = ergebniskanten[1];
   if (talvosys.cutMode == kCutModeCommand) {
     cadindex.applicationType = static_cast<std::uint8_t>(typeText[0]);
     return functionaddnewline_lng(e.x1, e.y1, e.z1, e.x2, e.y2, e.z2, *cutLayer, e.lineColorName,
                                   e.fillColorName, e.pen, e.lineType, e.width, attributeText);
   }
-  koor[dim1(&koor_ad, 1)] = {e.x1, e.y1, e.z1};
-  koor[dim1(&koor_ad, 2)] = {e.x2, e.y2, e.z2};
-  linep[dim1(&linep_ad, 1)] = lineOfEdge(e, 1, 2);
-  talvosys.pointRangeStart = 1;
-  talvosys.pointRangeEnd = 2;
-  talvosys.lineRangeStart = 1;
-  talvosys.lineRangeEnd = 1;
+  const auto p = static_cast<short>(area.pointBase() + 1);
+  const auto l = static_cast<short>(area.lineBase() + 1);
+  koor[dim1(&koor_ad, p)] = {e.x1, e.y1, e.z1};
+  koor[dim1(&koor_ad, p + 1)] = {e.x2, e.y2, e.z2};
+  setLineOfEdge(linep[dim1(&linep_ad, l)], e, p, static_cast<short>(p + 1));
+  talvosys.pointRangeStart = p;
+  talvosys.pointRangeEnd = static_cast<short>(p + 1);
+  talvosys.lineRangeStart = l;
+  talvosys.lineRangeEnd = l;
   const short flag = 0;
   addsolidlines(&flag);
   return 1;

@@ -169,8 +169,7 @@ bool readSolidRecord(SimpleSolid& solid) {
 // --- The handler ------------------------------------------------------------------
 
 struct HandlerState {
-  short keep = -1;     // answer to the keep question
-  bool groupRun = false;
+  short keep = -1;  // answer to the keep question
 };
 
 HandlerState state;
@@ -212,15 +211,9 @@ void textEntry(Widget widget) {
   dotext2surfaces(widget, picindex.modelIndex);
 }
 
-void groupRun(Widget widget, short command) {
-  if (command == kTextToPolygons) {
-    for (std::int32_t entry = 1; entry <= talvosys.displayEntryCount; ++entry)
-      if (getpicindex(entry) != 0 && IsGrouped(picindex.flags) != 0) textEntry(widget);
-    return;
-  }
-  const bool framed = command == kPolygonToLines || command == kPolygonShrink;
-  displayRebuiltAfterwards = true;
-  if (framed) qmCAD_SyncEntry2Model(widget, 1);
+// The records 1..last of the selection on a displayed layer, handed to the
+// command's function for one entry.
+void walkSelection(Widget widget, short command) {
   const long last = functiongetmaxrecords_lng();
   for (long n = 1; n <= last; ++n) {
     long m = n;
@@ -251,8 +244,22 @@ void groupRun(Widget widget, short command) {
         break;
     }
   }
-  if (framed) qmCAD_SyncEntry2Model(widget, 3);
+}
+
+// The whole selection at once, then the drawing displayed again in one
+// rebuild. The rebuild replaces the undo frame's own conversion of what was
+// written (and drops its mark, as every rebuild does).
+void groupRun(Widget widget, short command) {
+  displayRebuiltAfterwards = true;
+  if (command == kTextToPolygons) {
+    for (std::int32_t entry = 1; entry <= talvosys.displayEntryCount; ++entry)
+      if (getpicindex(entry) != 0 && IsGrouped(picindex.flags) != 0) textEntry(widget);
+  } else {
+    if (command == kPolygonToLines || command == kPolygonShrink) qmCAD_SyncEntry2Model(widget, 1);
+    walkSelection(widget, command);
+  }
   displayRebuiltAfterwards = false;
+  qmCAD_DisplayDrawing(widget, 0);
 }
 
 struct PickFilter {
@@ -309,13 +316,11 @@ short handler(Widget widget, short command, short phase, float x, float y, float
   if (!handles(command)) return 0;
   switch (phase) {
     case 1: {
-      state.groupRun = false;
       state.keep = janein(widget, kKeepQuestion, kKeepText);
       const short answer = functioneintragodergruppe_short(widget);
       if (answer == 27) return 0;
       if (answer == 0) {
         groupRun(widget, command);
-        state.groupRun = true;
         if (state.keep == 27) {
           global_KommandoModus = 0;
           return 0;
@@ -333,7 +338,6 @@ short handler(Widget widget, short command, short phase, float x, float y, float
       showPrompt(widget, command);
       return 0;
     case 5:
-      if (state.groupRun) qmCAD_DisplayDrawing(widget, 0);
       qm_Info(0, "", "");
       talvosys.rubberBandOn = 0;
       return 0;

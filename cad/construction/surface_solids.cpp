@@ -252,7 +252,7 @@ void rotationBody(Widget widget) {
   talvosys.matrixLevel = savedLevel;
   long previous = one.surface;
   for (long copy : copies) {
-    addnewkomplexsolidfrom2planes(nullptr, previous, copy, "p", "", 0);
+    addnewkomplexsolidfrom2planes(nullptr, previous, copy, one.sign.c_str(), "", 0);
     previous = copy;
   }
   for (long copy : copies) dodeleteentity(copy);

@@ -221,7 +221,7 @@ void getmultipicline(const std::int32_t* n, void* buffer, std::int32_t bytes) {
 
 void putpicsurf(std::int32_t n) {
   picsurf.edgeOffset = static_cast<std::uint32_t>(talvosys.surfaceEdgeLength);
-  std::vector<std::uint8_t> slot(kDisplaySurfaceSlotSize);
+  std::array<std::uint8_t, kDisplaySurfaceSlotSize> slot{};
   encodeDisplaySurfaceSlot(picsurf, slot);
   seekDisplayFile(talvosys.ssuHandle, static_cast<long>(kDisplaySurfaceSlotSize) * n, "putpicsurf",
             __LINE__);
@@ -241,7 +241,7 @@ void putpicsurf(std::int32_t n) {
 }
 
 void getpicsurf(const std::int32_t* n) {
-  std::vector<std::uint8_t> slot(kDisplaySurfaceSlotSize);
+  std::array<std::uint8_t, kDisplaySurfaceSlotSize> slot{};
   seekDisplayFile(talvosys.ssuHandle, static_cast<long>(kDisplaySurfaceSlotSize) * *n, "getpicsurf",
             __LINE__);
   readDisplayFile(talvosys.ssuHandle, slot.data(), slot.size(), "getpicsurf", __LINE__);

@@ -268,5 +268,3 @@ bool generate2dzeichnung(Widget widget);
 // the user; 0 (the command does not start).
 short pendingCommandHandler(const char* name, Widget widget, short command, short phase,
                             float x, float y, float z, short pointFlag);
-// Stand-in support: traces the missing dialog; no shell.
-Widget pendingParameterDialog(const char* name, Widget parent);

@@ -149,6 +149,40 @@ std::int32_t functionschneidekomplexsolid_lng(Widget widget, const std::int32_t*
                                               const double* c, const double* d,
                                               const std::uint8_t* cutLayer,
                                               const short* edgesOnly);
+// Line hatches, symbol hatches and arcs: each hatch line or symbol line
+// clipped alone and kept pieces written as lines of application type 1
+// (with the hatch's "txt=" item); arc chords as one open polyline written
+// as open surfaces in the cut command, else each chord alone as a free edge.
+void schneideschraffurlinien(Widget widget, const std::int32_t* record, const short* side,
+                             const double* a, const double* b, const double* c, const double* d,
+                             const std::uint8_t* cutLayer);
+void schneidesymbollinien(Widget widget, const std::int32_t* record, const short* side,
+                          const double* a, const double* b, const double* c, const double* d,
+                          const std::uint8_t* cutLayer);
+void schneidebogen(Widget widget, const std::int32_t* record, const short* side, const double* a,
+                   const double* b, const double* c, const double* d,
+                   const std::uint8_t* cutLayer);
+
+// Element entry *record (just read): its drawing from "pfad=" and "file="
+// cut through komplexsoliddoverschachtel. False when its contents could not
+// all be cut; in the cut command the pieces written for the outermost
+// element are then cut back and the element stays.
+bool cutElementEntry(Widget widget, const std::int32_t* record, short bothSides, short* side,
+                     const double* a, const double* b, const double* c, const double* d,
+                     const short* lines, const short* surfaces, const short* solids,
+                     const short* selectionAsEdges);
+// Cuts every valid entry on a visible layer of the element drawing
+// path/file one nesting level deeper, placed by the element placement. The
+// cut command follows three levels, with pieces written into the drawing
+// the cut started in; other modes stop at eight (traced). A missing drawing
+// is passed over (in the cut command with a notice).
+void komplexsoliddoverschachtel(Widget widget, const char* path, const char* file,
+                                const std::int32_t* record, short bothSides, short* side,
+                                const double* a, const double* b, const double* c,
+                                const double* d, const short* lines, const short* surfaces,
+                                const short* solids, const short* selectionAsEdges);
+// Inside an element: its contents count as not all cut.
+void markElementContentsIncomplete();
 // Marks the current entry as not cut (it stays in the drawing).
 void refuseCutEntry();
 // The common start of the cut routines: entry *record read, its attribute

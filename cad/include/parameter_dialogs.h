@@ -23,7 +23,15 @@ enum class DialogFieldKind : std::uint8_t {
   TextField,    // qmVw_CreateTextfield
   Check,        // qmVw_CreateCheck
   ToggleBox,    // qmVw_CreateTogglebox
+  RadioBox,     // qmVw_CreateRadiobox (its choices)
   Button,       // qmVw_CreateButton: the handler runs when it is pressed
+};
+
+// One choice of a radio box: the number its variable takes.
+struct DialogChoice {
+  const char* label;
+  std::intptr_t value;
+  const char* help;
 };
 
 // The program variable a field shows and writes, and its size in bytes.
@@ -74,6 +82,10 @@ struct DialogField {
   bool fixedText = false;           // a text of the variable's full size keeps no NUL
   short width = 0;                  // text fields: width in layout units
   short sqlColumn = 0;              // OptionSql: the table's column
+  short lines = 0;                  // text fields: more than 1 makes a multi-line field
+  const char* const* valueList = nullptr;  // text fields: offered values, null-terminated
+  std::span<const DialogChoice> choices = {};  // RadioBox
+  unsigned char flags = 0;          // field flags (kFlag...) besides those of numeric fields
   char mnemonic = 0;
   const char* accelerator = nullptr;      // translation, e.g. "Ctrl<Key>m"
   const char* acceleratorText = nullptr;  // shown, e.g. "Strg-m"
@@ -88,6 +100,10 @@ struct DialogTable {
   bool notebook;
   std::uint32_t buttons;  // kButton... mask
   std::span<const DialogField> fields;
+  // Notebook dialogs: fields of one group below the notebook, stretched to
+  // the buttons, in a frame titled `belowTitle` when that is not null.
+  std::span<const DialogField> below = {};
+  const char* belowTitle = nullptr;
 };
 
 // Refresh groups of the layer and line-type menus.

@@ -59,6 +59,8 @@ void bindOpenField(ViewRecord* view, const DialogField& row) {
   field->accelerator = row.accelerator;
   field->acceleratorText = row.acceleratorText;
   qmVw_AddID(view, row.identifier);
+  field->flags |= row.flags;
+  if (row.valueList != nullptr) field->valueList = const_cast<const char**>(row.valueList);
   if (row.kind == DialogFieldKind::TextField && isNumeric(row.type)) {
     field->textVariable = 1;
     field->flags |= kFlagAutoClear;
@@ -84,13 +86,21 @@ Widget createField(ViewRecord* view, Widget group, const DialogField& row, short
     case DialogFieldKind::OptionSql:
       return qmVw_CreateOptionMenuFromSQL(view, group, 1, label.c_str(), row.source, row.sqlColumn,
                                           x, y, help.c_str());
-    case DialogFieldKind::TextField:
-      return qmVw_CreateTextfield(view, group, 1, label.c_str(), isNumeric(row.type) ? "N" : "A", "",
-                                  x, y, row.width, 1, help.c_str());
+    case DialogFieldKind::TextField: {
+      const char* format = row.lines > 1 ? "M" : isNumeric(row.type) ? "N" : "A";
+      return qmVw_CreateTextfield(view, group, 1, label.c_str(), format, "", x, y, row.width,
+                                  std::max<short>(row.lines, 1), help.c_str());
+    }
     case DialogFieldKind::Check:
       return qmVw_CreateCheck(view, group, 1, label.c_str(), x, y, help.c_str());
     case DialogFieldKind::ToggleBox:
       return qmVw_CreateTogglebox(group, label.c_str(), view, x, y, 1, help.c_str());
+    case DialogFieldKind::RadioBox:
+      for (const DialogChoice& choice : row.choices)
+        qmVw_AddToRadioItem(view, qm_LangTrans(choice.label), nullptr,
+                            reinterpret_cast<const char*>(choice.value),
+                            translatedHelp(choice.help).c_str());
+      return qmVw_CreateRadiobox(group, label.c_str(), view, x, y, 0, help.c_str());
     case DialogFieldKind::Button: {
       Widget button = qmVw_CreateButton(view, group, 1, label.c_str(), row.mnemonic,
                                         row.accelerator, row.acceleratorText, nullptr, pressButton,
@@ -190,18 +200,30 @@ Widget qmCAD_ParameterDialog(ViewRecord** view, Widget parent, const DialogTable
   if (record->shell == nullptr) {
     Widget form = qmVw_ContainerInit(parent, qm_LangTrans(table.title), record, kContainerDialog);
     Widget top = nullptr;
+    Widget middle = nullptr;
     if (table.notebook) {
       top = qmVw_NotebookManager(form, nullptr, nullptr);
       dialog_frame::addFields(top, record, table, true);
       for (SharedPages add : pages) add(top, record);
       XtManageChild(top);
+      if (!table.below.empty()) {
+        const DialogTable lower{table.tag, "", false, 0, table.below};
+        Widget frame = table.belowTitle != nullptr
+                           ? qmVw_Frame(form, qm_LangTrans(table.belowTitle))
+                           : nullptr;
+        const std::vector<Widget> groups =
+            dialog_frame::addFields(frame != nullptr ? frame : form, record, lower, false);
+        middle = frame != nullptr ? frame : groups.empty() ? nullptr : groups.front();
+      }
     } else {
       const std::vector<Widget> groups = dialog_frame::addFields(form, record, table, false);
       if (!groups.empty()) top = groups.front();
     }
     record->buttonMask = table.buttons;
     Widget buttons = qmVw_Navigation(nullptr, form, record);
-    if (top != nullptr && buttons != nullptr)
+    if (top != nullptr && middle != nullptr && buttons != nullptr)
+      qmSl_Attach3Widgets_FixSize2TopAndLowerWidgets(form, top, middle, buttons);
+    else if (top != nullptr && buttons != nullptr)
       qmSl_Attach2Widgets2FormVertical_FixSize2LowerWidget(form, top, buttons);
     qmVw_ContainerFinish(nullptr, form, record);
   }

@@ -25,13 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 long addElement(FixtureDrawing& drawing, const std::string& attribute) {
-  talvo_test::FixtureArc look;
-  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  std::memcpy(look.matrix, identity, sizeof identity);
-  FixtureIndexRecord record;
-  record.geometryKind = GEOMETRY_ELEMENT;
-  record.applicationType = APPLICATION_NORMAL;
-  return drawing.add(talvo_test::elementImage(look, 0, ""), record, attribute);
+  return drawing.addElement(attribute);
 }
 
 class ContentLists : public DisplayListTest {

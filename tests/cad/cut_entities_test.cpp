@@ -5,13 +5,18 @@
 
 #include "command_handlers.h"
 #include "cut_tables.h"
+#include "drawing_records.h"
 #include "entity_readers.h"
 #include "solid_files.h"
 #include "talvo_commands.h"
 
 #include "qm_answers.h"
 #include "qm_frame.h"
+#include "qm_parameters.h"
+#include "qm_vdisk.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -319,6 +324,281 @@ TEST_F(CutWalls, CutThroughAWallWithoutSolidGivesTwoAxesWithTheirSideLines) {
   EXPECT_EQ(right.start[0], 2.0F);
   EXPECT_EQ(right.end[0], 4.0F);
   EXPECT_EQ(right.start[1], 0.5F);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+using talvo_test::Bytes;
+using talvo_test::FixtureArc;
+using talvo_test::FixtureHatchLine;
+using talvo_test::readBytes;
+
+using PiecePoint = std::array<float, 3>;
+
+// Pieces of elements, hatches and arcs: element drawings in the test's own
+// library folder, read back record by record.
+class CutContents : public CutEntities {
+ protected:
+  void SetUp() override {
+    CutEntities::SetUp();
+    library_ = dir_ + "/lib";
+    fs::create_directories(library_);
+    std::snprintf(zeichnung.workDirectory[WORKDIR_LIBRARY], 1024, "%s", library_.c_str());
+    std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", dir_.c_str());
+  }
+
+  std::string inLibrary(const std::string& name) const {
+    return "pfad=" + library_ + ";file=" + name + ";";
+  }
+
+  // Library drawings lib1 .. lib<depth>, each placing the next at the
+  // origin, the last holding the line (-1,0,0)-(1,0,0).
+  void writeNesting(int depth) {
+    for (int level = depth; level >= 1; --level) {
+      FixtureDrawing drawing;
+      if (level == depth)
+        drawing.addLine(lineOf({-1, 0, 0}, {1, 0, 0}));
+      else
+        drawing.addElement(inLibrary("lib" + std::to_string(level + 1)));
+      drawing.write(library_, "lib" + std::to_string(level));
+    }
+  }
+
+  struct Piece {
+    std::uint8_t kind, type, layer;
+    PiecePoint start, end;
+    std::string attribute;
+  };
+
+  // The valid line entries from record `first` on.
+  std::vector<Piece> linesFrom(long first) {
+    std::vector<Piece> pieces;
+    for (long n = first; n <= functiongetmaxrecords_lng(); ++n) {
+      long r = n;
+      if (functionreadindex_short(&r) == 0) continue;
+      const auto index = record(n);
+      Piece p{index.geometryKind, index.applicationType, index.layer, {}, {}, {}};
+      p.attribute = talvo_test::getText(file("ddd"), static_cast<std::size_t>(index.attributeOffset),
+                                        static_cast<std::size_t>(index.attributeLength));
+      if (p.kind == GEOMETRY_LINE) {
+        const auto line = talvo_test::parseLine(file("ddd"), static_cast<std::size_t>(index.dataOffset));
+        p.start = {line.start[0], line.start[1], line.start[2]};
+        p.end = {line.end[0], line.end[1], line.end[2]};
+      }
+      pieces.push_back(p);
+    }
+    return pieces;
+  }
+
+  std::string library_;
+};
+
+TEST_F(CutContents, CutThroughAnElementGivesThePiecesOfItsContentsOnItsLayer) {
+  FixtureDrawing inner;
+  inner.addLine(lineOf({-1, 0, 0}, {1, 0, 0}));
+  inner.write(library_, "inner");
+  const Bytes innerIndex = readBytes(library_ + "/inner.iii");
+  FixtureDrawing drawing;
+  const long element = drawing.addElement(inLibrary("inner"), {5, 0, 0}, 7);
+  show(drawing);
+  talvosys.cutMode = 3;
+  cut(static_cast<std::int32_t>(element), 5, 1, true);
+
+  long erased = element;
+  EXPECT_EQ(functionreadindex_short(&erased), 0) << "the element is erased";
+  const auto pieces = linesFrom(element + 1);
+  ASSERT_EQ(pieces.size(), 2U);
+  std::vector<std::array<float, 2>> spans;
+  for (const Piece& p : pieces) {
+    EXPECT_EQ(p.kind, GEOMETRY_LINE);
+    EXPECT_EQ(p.layer, 7);
+    EXPECT_EQ(p.start[1], 0.0F);
+    EXPECT_EQ(p.end[1], 0.0F);
+    spans.push_back({std::min(p.start[0], p.end[0]), std::max(p.start[0], p.end[0])});
+  }
+  std::sort(spans.begin(), spans.end());
+  EXPECT_EQ(spans, (std::vector<std::array<float, 2>>{{4, 5}, {5, 6}}));
+  EXPECT_EQ(talvosys.matrixLevel, 0);
+  EXPECT_EQ(talvosys.nestingLevel, 0);
+  EXPECT_STREQ(talvosys.drawingName, "plan");
+  vdisk_fflushall();
+  EXPECT_EQ(readBytes(library_ + "/inner.iii"), innerIndex);
+}
+
+TEST_F(CutContents, ContentsThreeLevelsDeepAreCut) {
+  writeNesting(3);
+  FixtureDrawing drawing;
+  const long element = drawing.addElement(inLibrary("lib1"), {5, 0, 0}, 4);
+  show(drawing);
+  talvosys.cutMode = 3;
+  cut(static_cast<std::int32_t>(element), 5, -1, false);
+
+  const auto pieces = linesFrom(element + 1);
+  ASSERT_EQ(pieces.size(), 1U);
+  EXPECT_EQ(pieces[0].layer, 4);
+  EXPECT_EQ(std::min(pieces[0].start[0], pieces[0].end[0]), 4.0F);
+  EXPECT_EQ(std::max(pieces[0].start[0], pieces[0].end[0]), 5.0F);
+  long erased = element;
+  EXPECT_EQ(functionreadindex_short(&erased), 0);
+}
+
+// An element that cannot be cut whole stays, with its notice; the drawing
+// keeps its records.
+TEST_F(CutContents, ElementsThatCannotBeCutWholeStay) {
+  struct Case {
+    const char* what;
+    std::string attribute;
+    const char* notice;
+  };
+  writeNesting(4);
+  FixtureDrawing missingInside;
+  missingInside.addLine(lineOf({-1, 0, 0}, {1, 0, 0}));
+  missingInside.addElement(inLibrary("gone"));
+  missingInside.write(library_, "partly");
+  const std::vector<Case> cases = {
+      {"drawing missing", inLibrary("gone"), "Die Zeichnung "},
+      {"no pfad=", "file=lib1;", "Es ist ein undefinierter Elementname."},
+      {"name with ..", inLibrary("../x"), "wird nicht gefunden."},
+      {"folder outside the library", "pfad=/etc;file=passwd;", "wird nicht gefunden."},
+      {"four levels deep", inLibrary("lib1"), "Die maximale Rekursionsgrenze ist erreicht."},
+      {"drawing missing inside", inLibrary("partly"), "wird nicht gefunden."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FixtureDrawing drawing;
+    drawing.addLine(lineOf({0, 1, 0}, {1, 1, 0}));
+    const long element = drawing.addElement(c.attribute, {5, 0, 0}, 7);
+    show(drawing);
+    talvosys.cutMode = 3;
+    cut(static_cast<std::int32_t>(element), 5, 1, true);
+    EXPECT_NE(traced().find(c.notice), std::string::npos);
+    EXPECT_EQ(functiongetmaxrecords_lng(), element) << "pieces cut back";
+    long kept = element;
+    EXPECT_NE(functionreadindex_short(&kept), 0) << "the element stays";
+    EXPECT_EQ(talvosys.matrixLevel, 0);
+    EXPECT_EQ(talvosys.nestingLevel, 0);
+    // Writing goes on at the marks.
+    talvosys.cutMode = 3;
+    cut(1, 0.5, 1, false);
+    EXPECT_EQ(functiongetmaxrecords_lng(), element + 1);
+    closescreenfile();
+    closecadfile();
+  }
+}
+
+TEST_F(CutContents, EvaluationWritesTheEdgesOfElementContentsAndErasesNothing) {
+  writeNesting(2);
+  FixtureDrawing drawing;
+  const long element = drawing.addElement(inLibrary("lib1"), {5, 0, 0});
+  drawing.addElement(inLibrary("gone"), {0, 0, 0});
+  show(drawing);
+  const Bytes index = file("iii");
+  talvosys.cutMode = 0;
+  cut(static_cast<std::int32_t>(element), 5, -1, false);
+  cut(static_cast<std::int32_t>(element + 1), 5, -1, false);
+
+  ASSERT_EQ(writtenTempEdges().size(), 1U);
+  const EdgeRecord& edge = writtenTempEdges()[0];
+  EXPECT_EQ(std::min(edge.x1, edge.x2), 4.0F);
+  EXPECT_EQ(std::max(edge.x1, edge.x2), 5.0F);
+  EXPECT_EQ(writtenTempPlanes()[0].solidId, static_cast<std::uint32_t>(element));
+  EXPECT_EQ(traced().find("wird nicht gefunden."), std::string::npos) << "missing: no notice";
+  EXPECT_EQ(file("iii"), index);
+}
+
+TEST_F(CutContents, HatchPiecesAreLinesCarryingTheHatchTexture) {
+  // Line hatch: only its bottom line is not of type 255.
+  std::vector<FixtureVertex> outline;
+  for (const auto& p : {std::array<float, 2>{0, 0}, {2, 0}, {2, 1}, {0, 1}, {0, 0}})
+    outline.push_back({.lineType = static_cast<std::uint8_t>(p[0] == 2 && p[1] == 0 ? 1 : 255),
+                       .x = p[0], .y = p[1]});
+  FixtureIndexRecord hatch;
+  hatch.geometryKind = GEOMETRY_SURFACE;
+  hatch.applicationType = APPLICATION_LINE_HATCH;
+  hatch.layer = 2;
+  std::vector<FixtureHatchLine> symbolLines(2);
+  symbolLines[0] = {.start = {0, 3, 0}, .end = {2, 3, 0}};
+  symbolLines[1] = {.start = {0, 4, 0}, .end = {0.5F, 4, 0}};
+  FixtureIndexRecord symbols;
+  symbols.geometryKind = GEOMETRY_SYMBOL_HATCH;
+  symbols.layer = 3;
+  for (const char* attribute : {"a=1;txt=holz;", "a=1;"}) {
+    SCOPED_TRACE(attribute);
+    FixtureDrawing drawing;
+    const long lineHatch = drawing.add(talvo_test::surfaceImage(outline), hatch, attribute);
+    const long symbolHatch = drawing.add(talvo_test::hatchImage(kIndexVersion, 2, symbolLines),
+                                         symbols, attribute);
+    show(drawing);
+    talvosys.cutMode = 3;
+    cut(static_cast<std::int32_t>(lineHatch), 1, 1, false);
+    cut(static_cast<std::int32_t>(symbolHatch), 1, 1, false);
+
+    const auto pieces = linesFrom(symbolHatch + 1);
+    const std::string expected = std::string(attribute).find("txt=") != std::string::npos
+                                     ? "txt=holz;" : "";
+    ASSERT_EQ(pieces.size(), 2U) << "one hatch line, one symbol line on the kept side";
+    for (const Piece& p : pieces) {
+      EXPECT_EQ(p.type, APPLICATION_NORMAL);
+      EXPECT_EQ(p.attribute, expected);
+      EXPECT_EQ(std::min(p.start[0], p.end[0]), 1.0F);
+      EXPECT_EQ(std::max(p.start[0], p.end[0]), 2.0F);
+    }
+    EXPECT_EQ(pieces[0].layer, 2);
+    EXPECT_EQ(pieces[0].start[1], 0.0F);
+    EXPECT_EQ(pieces[1].layer, 3);
+    EXPECT_EQ(pieces[1].start[1], 3.0F);
+    for (long n : {lineHatch, symbolHatch}) {
+      long erased = n;
+      EXPECT_EQ(functionreadindex_short(&erased), 0);
+    }
+    closescreenfile();
+    closecadfile();
+  }
+}
+
+TEST_F(CutContents, ArcsBecomeOpenSurfacesInTheCommandAndChordEdgesElsewhere) {
+  FixtureArc circle;
+  circle.radius = 1;
+  circle.sweep = 360;
+  circle.segments = 36;
+  FixtureDrawing drawing;
+  const long arc = drawing.addArc(circle, "farbe=1;");
+  show(drawing);
+  talvosys.cutMode = 0;
+  cut(static_cast<std::int32_t>(arc), 0, 1, false);
+  ASSERT_FALSE(writtenTempEdges().empty());
+  for (const EdgeRecord& e : writtenTempEdges()) {
+    EXPECT_GE(e.x1, -0.00001F);
+    EXPECT_GE(e.x2, -0.00001F);
+  }
+  EXPECT_EQ(functiongetmaxrecords_lng(), arc);
+
+  // The circle starts at (1,0,0): two runs on the side x > 0, one beyond.
+  talvosys.cutMode = 3;
+  cut(static_cast<std::int32_t>(arc), 0, 1, true);
+  ASSERT_EQ(functiongetmaxrecords_lng(), arc + 3);
+  for (long n : {arc + 1, arc + 2, arc + 3}) {
+    const auto r = record(n);
+    EXPECT_EQ(r.geometryKind, GEOMETRY_SURFACE);
+    EXPECT_EQ(r.applicationType, APPLICATION_OPEN_SURFACE);
+    EXPECT_EQ(talvo_test::getText(file("ddd"), static_cast<std::size_t>(r.attributeOffset),
+                                  static_cast<std::size_t>(r.attributeLength)),
+              "farbe=1;");
+    const auto points = surfacePoints(n);
+    ASSERT_GE(points.size(), 9U);
+    const bool right = n != arc + 3;
+    for (const auto& p : points) {
+      if (right)
+        EXPECT_GE(p[0], -0.00001F) << n;
+      else
+        EXPECT_LE(p[0], 0.00001F) << n;
+    }
+  }
+  long erased = arc;
+  EXPECT_EQ(functionreadindex_short(&erased), 0);
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ class DisplayDialogs : public ::testing::Test {
     ASSERT_TRUE(talvo_test::startCadFrame("dispdlg", xlib));
     area_ = qmWidget_DrawingArea;
     ASSERT_NE(area_, nullptr);
-    dialog_fields::installShippedOptionFiles();
+    talvo_test::installOptionFiles();
     // A drawing to redraw and rebuild, with a named layer for the layer menus.
     ASSERT_TRUE(talvo_test::installSubstituteFont(talvosys.directory[SYSDIR_USE]));
     const std::string work = talvo_test::workDir() + "/darstellung";

@@ -5,6 +5,7 @@
 #include "display_list_fixture.h"
 
 #include "drag_lines.h"
+#include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
 

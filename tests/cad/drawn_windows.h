@@ -4,7 +4,12 @@
 #pragma once
 
 #include "drawing_fixture.h"
+#include "drawing_test.h"
 #include "talvo_test.h"
+
+#include "command_dispatch.h"
+#include "qm_answers.h"
+#include "qm_frame.h"
 
 #include "view_geometry.h"
 #include "display_list.h"
@@ -14,6 +19,7 @@
 #include "qm_vdisk.h"
 #include "qm_window_records.h"
 
+#include <cstdio>
 #include <string>
 
 namespace talvo_test {
@@ -67,5 +73,49 @@ inline void pickAtModel(float x, float y) {
   talvosys.pickScreenX = static_cast<std::int16_t>(w.offsetX + x * w.scale);
   talvosys.pickScreenY = static_cast<std::int16_t>(w.offsetY + y * w.scale);
 }
+
+// Commands driven through the dispatch's phase functions on a new drawing
+// with its display list in window 1 of planWindowsForPicking: black
+// outlines, pen, width and line type 1 on layer 1, circles in 36 steps, no
+// automatic solids, no dialogs, Shift held (no "Richtig?"), the answer
+// queue emptied around each test.
+class PickedCommandTest : public WindowDrawingTest {
+ protected:
+  void SetUp() override {
+    WindowDrawingTest::SetUp();
+    planWindowsForPicking();
+    std::snprintf(zeichnung.OutlineColor, sizeof zeichnung.OutlineColor, "%s", "black");
+    std::snprintf(zeichnung.Surface_FillColor, sizeof zeichnung.Surface_FillColor, "%s",
+                  "grey90");
+    zeichnung.Line_Pen = zeichnung.Line_Width = zeichnung.LineType = 1;
+    zeichnung.Layer = 1;
+    zeichnung.Solid_AutoMode = 0;
+    zeichnung.Circle_Steps = 36;
+    talvosys.Use_QueryBox = 1;
+    Modul_DialogFlag = 0;
+    global_KommandoModus = 0;
+    open();
+    openDisplayList();
+    qm_ClearAnswers();
+    qm_ForceShiftState(1);
+  }
+  void TearDown() override {
+    qm_ClearAnswers();
+    qm_ForceShiftState(-1);
+    global_KommandoModus = 0;
+    WindowDrawingTest::TearDown();
+  }
+
+  static void start(short command) {
+    global_KommandoModus = command;
+    initmaincommand(nullptr, command, 0, 0, 0, 0);
+  }
+  // A point at the model position, picked at its pixel.
+  static void point(short command, float x, float y, float z) {
+    pickAtModel(x, y);
+    domaincommand(nullptr, command, x, y, z, kPointGiven);
+  }
+  static void end(short command) { releasemaincommand(nullptr, command, 0, 0, 0, 0); }
+};
 
 }  // namespace talvo_test

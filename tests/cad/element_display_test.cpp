@@ -39,14 +39,7 @@ using Point = std::array<float, 3>;
 long addElement(FixtureDrawing& drawing, const std::string& attribute, Point at,
                 std::uint8_t flags = 0, const std::string& oldName = "",
                 std::uint8_t layer = 1) {
-  FixtureArc look;
-  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, at[0], at[1], at[2], 1};
-  std::memcpy(look.matrix, identity, sizeof identity);
-  FixtureIndexRecord record;
-  record.geometryKind = GEOMETRY_ELEMENT;
-  record.applicationType = APPLICATION_NORMAL;
-  record.layer = layer;
-  return drawing.add(talvo_test::elementImage(look, flags, oldName), record, attribute);
+  return drawing.addElement(attribute, at, layer, flags, oldName);
 }
 
 // What one display entry shows.

@@ -65,7 +65,7 @@ class LayerDialogs : public ::testing::Test {
     area_ = qmWidget_DrawingArea;
     ASSERT_NE(area_, nullptr);
     ASSERT_TRUE(talvo_test::installSubstituteFont(talvosys.directory[SYSDIR_USE]));
-    dialog_fields::installShippedOptionFiles();
+    talvo_test::installOptionFiles();
     work_ = talvo_test::workDir() + "/layers";
     writeDrawing(work_, "plan");
     doloadfile(area_, work_.c_str(), "plan", 0);

@@ -55,6 +55,7 @@ namespace {
 namespace fs = std::filesystem;
 using dialog_fields::buttonsOf;
 using dialog_fields::choose;
+using dialog_fields::shownLabel;
 using dialog_fields::viewOf;
 using dialog_fields::viewTitled;
 
@@ -98,12 +99,6 @@ std::vector<std::string> labelsOf(ViewField* field) {
   return labels;
 }
 
-std::string shownLabel(ViewField* field) {
-  Widget shown = nullptr;
-  XtVaGetValues(field->widget, XmNmenuHistory, &shown, nullptr);
-  return shown != nullptr ? talvo_test::labelText(shown) : "";
-}
-
 class ParameterDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -112,8 +107,7 @@ class ParameterDialogs : public ::testing::Test {
     ASSERT_TRUE(talvo_test::startCadFrame("paradlg"));
     area_ = qmWidget_DrawingArea;
     ASSERT_NE(area_, nullptr);
-    const std::string dlg = dialog_fields::installShippedOptionFiles();
-    dlg_ = dlg;
+    dlg_ = talvo_test::installOptionFiles();
     work_ = talvo_test::workDir() + "/dialogs";
     fs::create_directories(work_);
     // The drawing's built-in layers: the layer menus have entries.

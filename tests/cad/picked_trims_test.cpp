@@ -42,47 +42,20 @@ struct PickedPoint {
   float x, y, z;
 };
 
-class PickedTrims : public talvo_test::WindowDrawingTest {
+class PickedTrims : public talvo_test::PickedCommandTest {
  protected:
   void SetUp() override {
-    WindowDrawingTest::SetUp();
-    talvo_test::planWindowsForPicking();
-    std::snprintf(zeichnung.OutlineColor, sizeof zeichnung.OutlineColor, "%s", "black");
-    std::snprintf(zeichnung.Surface_FillColor, sizeof zeichnung.Surface_FillColor, "%s",
-                  "grey90");
-    zeichnung.Line_Pen = zeichnung.Line_Width = zeichnung.LineType = 1;
-    zeichnung.Layer = 1;
-    zeichnung.Solid_AutoMode = 0;
-    zeichnung.Circle_Steps = 36;
+    PickedCommandTest::SetUp();
     zeichnung.filletRadius = 1;
-    talvosys.Use_QueryBox = 1;
-    Modul_DialogFlag = 0;
-    global_KommandoModus = 0;
-    open();
-    openDisplayList();
-    qm_ClearAnswers();
-    qm_ForceShiftState(1);
-  }
-  void TearDown() override {
-    qm_ClearAnswers();
-    qm_ForceShiftState(-1);
-    WindowDrawingTest::TearDown();
   }
 
   static long line(PickedPoint a, PickedPoint b) {
     return talvo_test::trimLine(a.x, a.y, a.z, b.x, b.y, b.z);
   }
   static long square() { return talvo_test::trimSquare(); }
-  static void start(short command) {
-    global_KommandoModus = command;
-    initmaincommand(nullptr, command, 0, 0, 0, 0);
-  }
-  // A point at the model position, picked at its pixel.
   static void point(short command, const PickedPoint& p) {
-    talvo_test::pickAtModel(p.x, p.y);
-    domaincommand(nullptr, command, p.x, p.y, p.z, kPointGiven);
+    PickedCommandTest::point(command, p.x, p.y, p.z);
   }
-  static void end(short command) { releasemaincommand(nullptr, command, 0, 0, 0, 0); }
 
   Bytes data() const { return talvo_test::drawingData(dir_); }
   talvo_test::FixtureIndexRecord record(long n) const { return talvo_test::drawingRecord(dir_, n); }

@@ -183,6 +183,10 @@ class FixtureDrawing {
   long addLine(const FixtureLine& line, std::uint8_t applicationType = 1,
                const std::string& attribute = "");
   long addArc(const FixtureArc& arc, const std::string& attribute = "");
+  // An element of application type 1 placed at `at` (no turn, no scale).
+  long addElement(const std::string& attribute, const std::array<float, 3>& at = {0, 0, 0},
+                  std::uint8_t layer = 1, std::uint8_t flags = 0,
+                  const std::string& oldName = "");
   // An index record as given (offsets and lengths unchanged), no data.
   long addRecord(const FixtureIndexRecord& record);
   long recordCount() const { return count_; }

@@ -514,6 +514,19 @@ long FixtureDrawing::addArc(const FixtureArc& arc, const std::string& attribute)
   return add(arcImage(arc), record, attribute);
 }
 
+long FixtureDrawing::addElement(const std::string& attribute, const std::array<float, 3>& at,
+                                std::uint8_t layer, std::uint8_t flags,
+                                const std::string& oldName) {
+  FixtureArc look;
+  const float placed[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, at[0], at[1], at[2], 1};
+  std::copy(std::begin(placed), std::end(placed), look.matrix);
+  FixtureIndexRecord record;
+  record.geometryKind = 4;
+  record.applicationType = 1;
+  record.layer = layer;
+  return add(elementImage(look, flags, oldName), record, attribute);
+}
+
 Bytes FixtureDrawing::indexImage() const {
   Bytes image = headerImage(header);
   image.insert(image.end(), records_.begin(), records_.end());

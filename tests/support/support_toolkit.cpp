@@ -11,6 +11,8 @@
 #include <X11/Shell.h>
 #include <X11/extensions/XTest.h>
 #include <Xm/Form.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -322,6 +325,56 @@ void pressKey(Widget widget, KeySym key, KeySym modifier) {
   if (held != 0) XTestFakeKeyEvent(display, held, False, CurrentTime);
   XFlush(display);
   settle(widget);
+}
+
+std::string installOptionFiles() {
+  namespace fs = std::filesystem;
+  const fs::path dlg = fs::path(talvosys.directory[SYSDIR_USE]) / "dlg";
+  fs::create_directories(dlg);
+  for (const auto& entry : fs::directory_iterator(fs::path(TALVO_SOURCE_DIR) / "share" / "dlg"))
+    fs::copy_file(entry.path(), dlg / entry.path().filename(),
+                  fs::copy_options::overwrite_existing);
+  return dlg.string();
+}
+
+std::vector<Widget> optionEntries(Widget menu) {
+  std::vector<Widget> entries;
+  Widget pane = nullptr;
+  XtVaGetValues(menu, XmNsubMenuId, &pane, nullptr);
+  while (pane != nullptr) {
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(pane, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    Widget next = nullptr;
+    for (Cardinal i = 0; i < count; ++i) {
+      if (!XmIsPushButton(children[i])) continue;
+      Widget more = nullptr;
+      XtVaGetValues(children[i], XmNsubMenuId, &more, nullptr);
+      if (more != nullptr) next = more;
+      entries.push_back(children[i]);
+    }
+    pane = next;
+  }
+  return entries;
+}
+
+bool chooseOption(Widget menu, const std::string& value) {
+  for (Widget entry : optionEntries(menu)) {
+    XtPointer data = nullptr;
+    XtVaGetValues(entry, XmNuserData, &data, nullptr);
+    if (data == nullptr || value != static_cast<const char*>(data)) continue;
+    XmPushButtonCallbackStruct call{};
+    call.reason = XmCR_ACTIVATE;
+    XtCallCallbacks(entry, XmNactivateCallback, &call);
+    return true;
+  }
+  return false;
+}
+
+std::string shownOption(Widget menu) {
+  Widget shown = nullptr;
+  XtVaGetValues(menu, XmNmenuHistory, &shown, nullptr);
+  return shown != nullptr ? labelText(shown) : "";
 }
 
 void keepDrawingPixels() {

@@ -71,6 +71,19 @@ std::string compoundText(XmString string, std::vector<std::string>* fontTags = n
 // The text of a label's compound string, as compoundText gives it.
 std::string labelText(Widget label, std::vector<std::string>* fontTags = nullptr);
 
+// Copies the shipped option files (share/dlg) into the option-file folder
+// "dlg" of the use directory; that folder.
+std::string installOptionFiles();
+
+// The push buttons of an option menu's panes, cascaded panes followed, in
+// order.
+std::vector<Widget> optionEntries(Widget menu);
+// Activates the entry of option menu `menu` whose value (its user data) is
+// `value` ("" is "Freie Eingabe"); false when there is none.
+bool chooseOption(Widget menu, const std::string& value);
+// The label of the entry the option menu shows.
+std::string shownOption(Widget menu);
+
 // The top-level window (a child of the root) whose title `titled` accepts
 // and which takes the close request WM_DELETE_WINDOW; 0 when none appeared
 // within the timeout.
