@@ -3,16 +3,11 @@
 // and written back as a complex solid, beside CGAL alone on the same meshes
 // in memory (its checks and the union) in the same iteration.
 #include "boolean_operations.h"
-#include "drawing_files.h"
 #include "drawing_records.h"
 #include "solid_files.h"
-#include "qm_kernel_arrays.h"
-#include "qm_parameters.h"
-#include "qm_system.h"
-#include "qm_trace.h"
 
+#include "bench_frame.h"
 #include "bench_ratio.h"
-#include "bench_scratch.h"
 #include "solid_volume.h"
 
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
@@ -37,19 +32,6 @@ using talvo_test::Point3;
 using talvo_test::Polyhedron;
 
 constexpr int kCells = 41;  // 6 x 41² = 10,086 faces per box
-constexpr int kWorkEntries = 4000;
-
-struct WorkArrays {
-  std::vector<ModelPoint> points = std::vector<ModelPoint>(kWorkEntries + 1);
-  std::vector<WorkLine> lines = std::vector<WorkLine>(kWorkEntries + 1);
-  WorkArrays() {
-    koor = points.data();
-    koor_ad = {1, sizeof(ModelPoint), {0, 0}, {0, kWorkEntries}, "koor"};
-    linep = lines.data();
-    linep_ad = {1, sizeof(WorkLine), {0, 0}, {0, kWorkEntries}, "linep"};
-    MaximalPoints4Surface = kWorkEntries;
-  }
-};
 
 // The box [lo, lo + 1] with every side cut into kCells x kCells squares,
 // outward oriented.
@@ -104,14 +86,8 @@ const Polyhedron& boxB() {
 // The drawing the results go to and the set with both boxes, open.
 BooleanSolidSet& workSet() {
   static BooleanSolidSet* set = [] {
-    static WorkArrays arrays;
-    const std::string folder = talvo_bench::scratchFolder("boolean");
-    ctrace_init("Talvo Boolean benchmark", folder.c_str(), "boolean_bench", 0);
-    modul_init_mode = 3;
-    talvosys.VirtuellerLinienSpeicher = 200000;
-    zeichnung.Layer = 1;
-    if (!opencadfile(nullptr, folder.c_str(), "results")) std::abort();
-    cadfile2z();
+    const std::string& folder = talvo_bench::kernelWorkFolder("boolean");
+    if (folder.empty() || !talvo_bench::openBenchDrawing(folder, "results")) std::abort();
     auto* s = new BooleanSolidSet;
     if (!s->isOpen()) std::abort();
     cadindex.layer = 1;

@@ -27,9 +27,7 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/connected_components.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
-#include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
-#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <CGAL/Surface_mesh.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
@@ -328,9 +326,14 @@ void attachHoles(Operand& op, std::vector<InputPlane>& planes) {
     for (std::size_t i = 0; i < group.size(); ++i) {
       InputPlane& hole = planes[static_cast<std::size_t>(group[i].plane)];
       if (hole.loops.size() != 1) continue;
-      for (std::size_t j = i + 1; j < group.size(); ++j) {
-        const Entry& outer = group[j];
-        if (outer.area <= group[i].area || absorbed.count(outer.plane) != 0) continue;
+      // A face around a hole has the clearly larger box (not a neighbour
+      // of the same size with rounded corners).
+      const auto larger = std::upper_bound(group.begin() + static_cast<std::ptrdiff_t>(i), group.end(),
+                                           group[i].area * 1.001,
+                                           [](double area, const Entry& e) { return area < e.area; });
+      for (auto j = larger; j != group.end(); ++j) {
+        const Entry& outer = *j;
+        if (absorbed.count(outer.plane) != 0) continue;
         const auto& b = group[i].box;
         if (b[0] < outer.box[0] - kSamePoint || b[1] < outer.box[1] - kSamePoint ||
             b[2] > outer.box[2] + kSamePoint || b[3] > outer.box[3] + kSamePoint)
@@ -531,6 +534,59 @@ bool triangulate(const InputPlane& p, const std::vector<Vec>& points, std::vecto
   return true;
 }
 
+// Turns the triangles of a soup so that neighbours agree; false when an
+// edge has more than two triangles or no consistent orientation exists.
+bool orientSoup(std::vector<Triangle>& triangles) {
+  const auto key = [](std::size_t a, std::size_t b) {
+    return (static_cast<std::uint64_t>(std::min(a, b)) << 32) | std::max(a, b);
+  };
+  std::unordered_map<std::uint64_t, std::array<std::int64_t, 2>> sides;
+  sides.reserve(triangles.size() * 2);
+  for (std::size_t t = 0; t < triangles.size(); ++t)
+    for (int k = 0; k < 3; ++k) {
+      const Triangle& tri = triangles[t];
+      auto [it, fresh] = sides.try_emplace(key(tri[static_cast<std::size_t>(k)], tri[static_cast<std::size_t>((k + 1) % 3)]),
+                                           std::array<std::int64_t, 2>{-1, -1});
+      auto& pair = it->second;
+      if (pair[0] == -1) pair[0] = static_cast<std::int64_t>(t);
+      else if (pair[1] == -1) pair[1] = static_cast<std::int64_t>(t);
+      else return false;
+    }
+  // Runs a-b in the triangle's own order?
+  const auto runs = [](const Triangle& tri, std::size_t a, std::size_t b) {
+    return (tri[0] == a && tri[1] == b) || (tri[1] == a && tri[2] == b) || (tri[2] == a && tri[0] == b);
+  };
+  std::vector<signed char> flip(triangles.size(), -1);
+  std::vector<std::size_t> queue;
+  for (std::size_t start = 0; start < triangles.size(); ++start) {
+    if (flip[start] != -1) continue;
+    flip[start] = 0;
+    queue.assign(1, start);
+    while (!queue.empty()) {
+      const std::size_t t = queue.back();
+      queue.pop_back();
+      const Triangle& tri = triangles[t];
+      for (int k = 0; k < 3; ++k) {
+        const std::size_t a = tri[static_cast<std::size_t>(k)], b = tri[static_cast<std::size_t>((k + 1) % 3)];
+        const auto& pair = sides.find(key(a, b))->second;
+        const std::int64_t other = pair[0] == static_cast<std::int64_t>(t) ? pair[1] : pair[0];
+        if (other < 0) continue;
+        const auto u = static_cast<std::size_t>(other);
+        const signed char wanted = static_cast<signed char>(flip[t] ^ (runs(triangles[u], a, b) ? 1 : 0));
+        if (flip[u] == -1) {
+          flip[u] = wanted;
+          queue.push_back(u);
+        } else if (flip[u] != wanted) {
+          return false;
+        }
+      }
+    }
+  }
+  for (std::size_t t = 0; t < triangles.size(); ++t)
+    if (flip[t] == 1) std::swap(triangles[t][1], triangles[t][2]);
+  return true;
+}
+
 // The closed, self-intersection-free mesh of one operand, bounding its
 // volume outward, each face with its input plane in "f:plane".
 std::optional<Mesh> meshOf(const Operand& op, const std::vector<InputPlane>& planes) {
@@ -546,9 +602,7 @@ std::optional<Mesh> meshOf(const Operand& op, const std::vector<InputPlane>& pla
   std::vector<Exact::Point_3> points;
   points.reserve(op.vertices.points.size());
   for (const Vec& p : op.vertices.points) points.emplace_back(p[0], p[1], p[2]);
-  if (!PMP::orient_polygon_soup(points, triangles) ||
-      !PMP::is_polygon_soup_a_polygon_mesh(triangles))
-    return std::nullopt;
+  if (!orientSoup(triangles)) return std::nullopt;
   Mesh mesh;
   for (const auto& p : points) mesh.add_vertex(p);
   auto planeMap = mesh.add_property_map<FaceIndex, int>("f:plane", -1).first;
@@ -561,12 +615,14 @@ std::optional<Mesh> meshOf(const Operand& op, const std::vector<InputPlane>& pla
     planeMap[f] = planeOf[i];
   }
   if (!CGAL::is_closed(mesh) || PMP::does_self_intersect(mesh)) return std::nullopt;
-  // Voids come reversed in the files: one shell is simply turned outward.
+  // Voids come reversed in the files. One closed shell free of
+  // self-intersections bounds its volume once turned outward; nested shells
+  // are oriented and checked by CGAL.
   if (PMP::connected_components(mesh, mesh.add_property_map<FaceIndex, std::size_t>("f:cc").first) == 1) {
     if (!PMP::is_outward_oriented(mesh)) PMP::reverse_face_orientations(mesh);
-  } else {
-    PMP::orient_to_bound_a_volume(mesh);
+    return mesh;
   }
+  PMP::orient_to_bound_a_volume(mesh);
   if (!PMP::does_bound_a_volume(mesh)) return std::nullopt;
   return mesh;
 }
@@ -704,6 +760,14 @@ bool facesOf(const Mesh& m, const std::vector<InputPlane>& planes, std::vector<R
   }
   std::vector<int> group(count);
   for (std::size_t f = 0; f < count; ++f) group[f] = findRoot(parent, static_cast<int>(f));
+  // Each face keeps the look of its input plane; B's where A's and B's merge.
+  std::unordered_map<int, int> planeOfGroup;
+  for (std::size_t f = 0; f < count; ++f) {
+    const auto [it, fresh] = planeOfGroup.emplace(group[f], planeOf[f]);
+    if (!fresh && planes[static_cast<std::size_t>(planeOf[f])].operand >
+                      planes[static_cast<std::size_t>(it->second)].operand)
+      it->second = planeOf[f];
+  }
 
   const auto groupOf = [&](HalfedgeIndex h) {
     const FaceIndex f = m.face(h);
@@ -744,7 +808,7 @@ bool facesOf(const Mesh& m, const std::vector<InputPlane>& planes, std::vector<R
     if (h != start) return false;
     const int g = groupOf(start);
     const auto [it, fresh] = faceOfGroup.emplace(g, faces.size());
-    if (fresh) faces.push_back(ResultFace{planeOf[m.face(start)], {}, {}});
+    if (fresh) faces.push_back(ResultFace{planeOfGroup[g], {}, {}});
     ResultFace& face = faces[it->second];
     std::vector<VertexIndex> loop;
     std::vector<EdgeLook> looks;

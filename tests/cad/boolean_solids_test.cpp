@@ -63,6 +63,24 @@ class BooleanSolids : public talvo_test::DrawingTest {
     return functionboolsolids_lng(nullptr, code);
   }
 
+  // As run, with entry `record` of the drawing as B, written by the cut
+  // routine as the Boolean command writes it.
+  static long runWithEntry(const Polyhedron& a, long record, short code) {
+    BooleanSolidSet set;
+    EXPECT_TRUE(set.isOpen());
+    cadindex.layer = kLayer;
+    talvo_test::writeTempSolid(a, 1);
+    solid = SolidRecord{};
+    solid.operand = 2;
+    const auto entry = static_cast<std::int32_t>(record);
+    short side = 1;
+    const double pa = 0, pb = 0, pc = -1, pd = 20000;
+    const short on = -1, off = 0;
+    komplexsoliddo(nullptr, &entry, 0, &side, &pa, &pb, &pc, &pd, &on, &on, &on, &off);
+    set.finish();
+    return functionboolsolids_lng(nullptr, code);
+  }
+
   static void expectBox(const MeshMeasure& m, const Point3& lo, const Point3& hi) {
     for (int k = 0; k < 3; ++k) {
       EXPECT_NEAR(m.min[k], lo[k], 1e-6) << k;
@@ -105,6 +123,25 @@ TEST_F(BooleanSolids, CubesOverlappingByHalf) {
   }
 }
 
+TEST_F(BooleanSolids, FacesKeepTheTextureOfTheirPlaneAndBsWhereBothMerge) {
+  BooleanSolidSet set;
+  ASSERT_TRUE(set.isOpen());
+  cadindex.layer = kLayer;
+  talvo_test::writeTempSolid(kA, 1);
+  talvo_test::writeTempSolid(kB, 2, "p", 0, "holz.png");
+  set.finish();
+  const long result = functionboolsolids_lng(nullptr, 47);
+  ASSERT_GT(result, 0) << traced();
+  const MeshMeasure m = talvo_test::measureComplexSolid(static_cast<std::int32_t>(result));
+  ASSERT_EQ(m.attributePerFace.size(), 6U);
+  int textured = 0;
+  for (const std::string& text : m.attributePerFace) {
+    if (text == "txt=holz.png;") ++textured;
+    else EXPECT_EQ(text, "");
+  }
+  EXPECT_EQ(textured, 5);  // all but the face x = 0, which is A's alone
+}
+
 TEST_F(BooleanSolids, ABoxWithAColumnThroughItAndTheColumnBack) {
   const Polyhedron column = box({1, 1, -1}, {2, 2, 2});
   const long hollow = run(column, box({0, 0, 0}, {3, 3, 1}), 48);
@@ -122,19 +159,7 @@ TEST_F(BooleanSolids, ABoxWithAColumnThroughItAndTheColumnBack) {
   EXPECT_EQ(twoParts, 2);  // top and bottom
 
   // The result as an operand of the next run, through the cut routine.
-  BooleanSolidSet set;
-  ASSERT_TRUE(set.isOpen());
-  cadindex.layer = kLayer;
-  talvo_test::writeTempSolid(column, 1);
-  solid = SolidRecord{};
-  solid.operand = 2;
-  const std::int32_t record = static_cast<std::int32_t>(hollow);
-  short side = 1;
-  const double a = 0, b = 0, c = -1, d = 20000;
-  const short on = -1, off = 0;
-  komplexsoliddo(nullptr, &record, 0, &side, &a, &b, &c, &d, &on, &on, &on, &off);
-  set.finish();
-  const long merged = functionboolsolids_lng(nullptr, 47);
+  const long merged = runWithEntry(column, hollow, 47);
   ASSERT_GT(merged, 0) << traced();
   const MeshMeasure back = talvo_test::measureComplexSolid(static_cast<std::int32_t>(merged));
   EXPECT_NEAR(std::abs(back.volume), 11.0, 1e-6);
@@ -182,19 +207,7 @@ TEST_F(BooleanSolids, AWallMergedWithACube) {
   long n = axis;
   ASSERT_NE(addnewattribut(nullptr, &n, names.c_str()), 0);
 
-  BooleanSolidSet set;
-  ASSERT_TRUE(set.isOpen());
-  cadindex.layer = kLayer;
-  talvo_test::writeTempSolid(kA, 1);
-  solid = SolidRecord{};
-  solid.operand = 2;
-  const std::int32_t record = static_cast<std::int32_t>(axis);
-  short side = 1;
-  const double a = 0, b = 0, c = -1, d = 20000;
-  const short on = -1, off = 0;
-  komplexsoliddo(nullptr, &record, 0, &side, &a, &b, &c, &d, &on, &on, &on, &off);
-  set.finish();
-  const long merged = functionboolsolids_lng(nullptr, 47);
+  const long merged = runWithEntry(kA, axis, 47);
   ASSERT_GT(merged, 0) << traced();
   const MeshMeasure m = talvo_test::measureComplexSolid(static_cast<std::int32_t>(merged));
   EXPECT_NEAR(std::abs(m.volume), 2.4 + 1 - 0.12, 1e-5);

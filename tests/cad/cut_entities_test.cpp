@@ -46,6 +46,16 @@ class CutEntities : public DisplayListTest {
   // The temporary solid set the evaluation cuts write into.
   std::unique_ptr<BooleanSolidSet> workSet;
 
+  // Every edge written to the set so far, read back in file order.
+  static std::vector<EdgeRecord> writtenEdges() {
+    std::vector<EdgeRecord> edges;
+    for (std::int32_t n = 1; n <= hidden.tempEdgeSlots; ++n) {
+      functionreadkante_short(&n);
+      edges.push_back(kante);
+    }
+    return edges;
+  }
+
   // Cuts record n with the plane x = at, once or on both sides.
   void cut(std::int32_t n, double at, short side, bool bothSides) {
     const double a = 1, b = 0, c = 0, d = -at;
@@ -500,12 +510,13 @@ TEST_F(CutContents, EvaluationWritesTheEdgesOfElementContentsAndErasesNothing) {
   cut(static_cast<std::int32_t>(element), 5, -1, false);
   cut(static_cast<std::int32_t>(element + 1), 5, -1, false);
 
-  ASSERT_EQ(hidden.tempEdgeSlots, 1);
-  const std::int32_t first = 1;
-  EXPECT_EQ(functionreadkante_short(&first), 1);
-  EXPECT_EQ(std::min(kante.x1, kante.x2), 4.0F);
-  EXPECT_EQ(std::max(kante.x1, kante.x2), 5.0F);
-  EXPECT_EQ(functionreadplane_short(1), 1);
+  const std::vector<EdgeRecord> edges = writtenEdges();
+  ASSERT_EQ(edges.size(), 1U);
+  const EdgeRecord& edge = edges[0];
+  EXPECT_EQ(std::min(edge.x1, edge.x2), 4.0F);
+  EXPECT_EQ(std::max(edge.x1, edge.x2), 5.0F);
+  ASSERT_GE(hidden.tempPlaneCount, 1);
+  functionreadplane_short(1);
   EXPECT_EQ(plane.solidId, static_cast<std::uint32_t>(element));
   EXPECT_EQ(traced().find("wird nicht gefunden."), std::string::npos) << "missing: no notice";
   EXPECT_EQ(file("iii"), index);
@@ -571,11 +582,11 @@ TEST_F(CutContents, ArcsBecomeOpenSurfacesInTheCommandAndChordEdgesElsewhere) {
   show(drawing);
   talvosys.cutMode = 0;
   cut(static_cast<std::int32_t>(arc), 0, 1, false);
-  ASSERT_GT(hidden.tempEdgeSlots, 0);
-  for (std::int32_t n = 1; n <= hidden.tempEdgeSlots; ++n) {
-    EXPECT_EQ(functionreadkante_short(&n), 1);
-    EXPECT_GE(kante.x1, -0.00001F);
-    EXPECT_GE(kante.x2, -0.00001F);
+  const std::vector<EdgeRecord> edges = writtenEdges();
+  ASSERT_FALSE(edges.empty());
+  for (const EdgeRecord& e : edges) {
+    EXPECT_GE(e.x1, -0.00001F);
+    EXPECT_GE(e.x2, -0.00001F);
   }
   EXPECT_EQ(functiongetmaxrecords_lng(), arc);
 

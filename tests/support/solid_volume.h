@@ -21,9 +21,10 @@ Polyhedron box(const Point3& lo, const Point3& hi);
 // Writes `solid` into the open temporary solid set as one solid with
 // operand mark `operand`: each face as one plane (contour and holes as one
 // edge chain), black lines, pen 1, line type 1, sign `sign`, the layer of
-// cadindex and the solid identifier `record` (the entry it came from).
+// cadindex, the solid identifier `record` (the entry it came from) and the
+// texture text `texture` on every face.
 void writeTempSolid(const Polyhedron& solid, std::uint8_t operand, const char* sign = "p",
-                    std::uint32_t record = 0);
+                    std::uint32_t record = 0, const char* texture = "");
 
 // A solid read back from a drawing: every face a surface of its contour
 // parts (fan-triangulated per part, holes running against the outline),
@@ -34,6 +35,7 @@ struct MeshMeasure {
   Point3 min{}, max{};
   std::vector<int> cornersPerFace;  // vertices of each face (jumps left out)
   std::vector<int> partsPerFace;    // contour parts of each face
+  std::vector<std::string> attributePerFace;
   bool closed = false;              // every edge used once in each direction
 };
 

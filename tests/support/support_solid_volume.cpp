@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -37,10 +38,10 @@ Polyhedron box(const Point3& lo, const Point3& hi) {
 }
 
 void writeTempSolid(const Polyhedron& solidFaces, std::uint8_t operand, const char* sign,
-                    std::uint32_t record) {
+                    std::uint32_t record, const char* texture) {
   solid = SolidRecord{};
   solid.operand = operand;
-  textur[0] = '\0';
+  std::snprintf(textur, sizeof textur, "%s", texture);
   synctempsolidpointer(0);
   for (const Face& face : solidFaces) {
     short next = 1;
@@ -128,6 +129,10 @@ MeshMeasure measureComplexSolid(std::int32_t record) {
                   if (functionreadindex_short(&f) == 0) return false;
                   readattribut();
                   next = object_parts::nextFaceOf(attribut);
+                  std::string text = attribut;
+                  const std::size_t chain = text.find(">>s=");
+                  if (chain != std::string::npos) text.erase(chain, text.find(';', chain) - chain + 1);
+                  m.attributePerFace.push_back(text);
                   short arcs = 0;
                   talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
                   talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
