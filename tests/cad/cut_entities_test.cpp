@@ -5,6 +5,7 @@
 
 #include "command_handlers.h"
 #include "cut_tables.h"
+#include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
 #include "solid_files.h"
@@ -29,6 +30,7 @@ using talvo_test::FixtureDrawing;
 using talvo_test::FixtureIndexRecord;
 using talvo_test::FixtureVertex;
 using talvo_test::lineOf;
+using talvo_test::parseIndexRecord;
 
 class CutEntities : public DisplayListTest {
  protected:
