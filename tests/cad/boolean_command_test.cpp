@@ -201,6 +201,8 @@ TEST_F(BooleanCommand, TheSameEntryTwiceStartsAgain) {
   start(446);
   point(446, kPickA);
   EXPECT_EQ(global_times, 2);
+  point(446, {5, 5, 0});  // nothing there: the step stays
+  EXPECT_EQ(global_times, 2);
   point(446, kPickA);
   EXPECT_NE(traced().find("Bestimmen Sie verschiedene Körper."), std::string::npos);
   EXPECT_EQ(global_times, 1);
