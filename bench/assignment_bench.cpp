@@ -4,6 +4,7 @@
 // addnewattribut and redraws once. Counters: the ratio, the C++ allocations
 // of a run and the full redraws.
 #include "bench_counters.h"
+#include "bench_drawings.h"
 #include "bench_frame.h"
 #include "bench_ratio.h"
 #include "bench_scratch.h"
@@ -72,34 +73,18 @@ void BM_GroupFreeText(benchmark::State& state) {
   }
   talvo_bench::PairedTimer timer;
   long allocations = 0;
-  int run = 0;
-  for (auto _ : state) {
-    const std::string subject = "group" + std::to_string(run);
-    const std::string plain = "plain" + std::to_string(run++);
-    if (!linesDrawing(subject)) {
-      state.SkipWithError("the drawing could not be written");
-      break;
-    }
-    timer.timeSubject(state, [&] {
-      qm_ClearAnswers();
-      qm_QueueTextAnswer(kText);
-      qm_QueueAnswer(-1);  // the editor's OK
-      qm_QueueAnswer(-1);  // "Ja": the whole group
-      global_KommandoModus = 41;
-      const long before = talvo_bench::newCalls.load();
-      new_attributzuweisung(nullptr, 41, 1, 0, 0, 0, 0);
-      allocations += talvo_bench::newCalls.load() - before;
-    });
-    closecadfile();
-    if (!linesDrawing(plain)) {
-      state.SkipWithError("the drawing could not be written");
-      break;
-    }
-    timer.timeBaseline(plainLoop);
-    closecadfile();
-    killcadfile(folder().c_str(), subject.c_str());
-    killcadfile(folder().c_str(), plain.c_str());
-  }
+  const auto groupRun = [&] {
+    qm_ClearAnswers();
+    qm_QueueTextAnswer(kText);
+    qm_QueueAnswer(-1);  // the editor's OK
+    qm_QueueAnswer(-1);  // "Ja": the whole group
+    global_KommandoModus = 41;
+    const long before = talvo_bench::newCalls.load();
+    new_attributzuweisung(nullptr, 41, 1, 0, 0, 0, 0);
+    allocations += talvo_bench::newCalls.load() - before;
+  };
+  talvo_bench::timeOnNewDrawings(state, timer, folder(), linesDrawing, groupRun, [] {},
+                                 plainLoop);
   global_KommandoModus = 0;
   timer.report(state);
   talvo_bench::reportAllocations(state, allocations);

@@ -6,6 +6,7 @@
 // frame is the binary's shared one (start mode 1) with the drawing arrays
 // of bench_frame.
 #include "bench_counters.h"
+#include "bench_drawings.h"
 #include "bench_frame.h"
 #include "bench_ratio.h"
 #include "bench_scratch.h"
@@ -41,18 +42,9 @@ namespace {
 bool frameReady() {
   static const bool ready = [] {
     static char program[] = "display_list_bench";
-    if (!talvo_bench::startDrawingFrame(program)) return false;
-    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
-                  talvo_bench::scratchFolder("display").c_str());
-    talvosys.VirtuellerLinienSpeicher = 1000;
-    talvosys.LINES_PER_EVENT = 30000;
-    talvosys.pickRecordSwitch = 1;
+    if (!talvo_bench::startListFrame(program, "display")) return false;
     zeichnung.DISPLAY_PEN_WIDTH = 0;
-    zeichnung.OPENGL_Line_Opaque = 1.0f;
     zeichnung.OPENGL_Aliasing = 0;
-    zeichnung.helpLinesShown = 1;
-    xltype[1].mask32 = -1;
-    layersetall(1);
     return true;
   }();
   return ready;
@@ -61,32 +53,8 @@ bool frameReady() {
 // A drawing of `count` short lines spread over a 100 m square, opened with
 // its display-list files in `layout` (every window in plan view), built.
 void openDrawing(int count, short layout) {
-  closescreenfile();
-  closecadfile();
-  const std::string dir = talvo_bench::scratchFolder("display");
-  const std::string name = "plan" + std::to_string(count);
-  talvo_test::FixtureDrawing drawing;
-  for (int i = 0; i < count; ++i) {
-    talvo_test::FixtureLine line;
-    const float x = static_cast<float>((i * 37) % 1000) / 10.0f;
-    const float y = static_cast<float>((i * 53) % 1000) / 10.0f;
-    line.start[0] = x, line.start[1] = y;
-    line.end[0] = x + 3.0f, line.end[1] = y + static_cast<float>(i % 7) - 3.0f;
-    drawing.addLine(line);
-  }
-  drawing.write(dir, name);
-  opencadfile(nullptr, dir.c_str(), name.c_str());
-  cadfile2z();
-  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", name.c_str());
-  setzediefenstergroessen(&layout, 0);
-  openscreenfile(name.c_str());
-  for (short w = 1; w <= zeichnung.windowCount; ++w) {
-    zeichnung.currentWindow = w;
-    objektmatrix(0, 0, 0);
-    _ViewModel(kViewPlan, 0);
-  }
-  zeichnung.currentWindow = 1;
-  qmCAD_DisplayDrawing(nullptr, 1);
+  talvo_bench::openPlanDrawing(talvo_bench::scatteredLines(count), "display",
+                               "plan" + std::to_string(count), layout);
 }
 
 // The pixel segments the redraw draws, computed as the screen lines do.

@@ -8,6 +8,7 @@
 // turned into glyph polygons beside the same 20,000 glyphs in one text of
 // long lines (goal: the same cost per glyph, no allocation per text).
 #include "bench_counters.h"
+#include "bench_drawings.h"
 #include "bench_ratio.h"
 #include "bench_scratch.h"
 #include "drawing_fixture.h"
@@ -41,7 +42,6 @@ namespace {
 
 constexpr int kPlacements = 1000;
 constexpr int kElementLines = 1000;
-constexpr std::int32_t kDefaultLineMemory = 200000;
 
 talvo_test::FixtureLine lineAt(int i, float dx, float dy) {
   talvo_test::FixtureLine line;
@@ -59,25 +59,10 @@ float placedY(int k) { return static_cast<float>(k / 40) * 12.0f - 150.0f; }
 // The kernel's arrays of start mode 0 and one window in plan view.
 const std::string& kernelReady() {
   static const std::string folder = [] {
-    const std::string& made = talvo_bench::scratchFolder("elements");
-    ctrace_init("Talvo element benchmark", made.c_str(), "element_bench", 0);
-    modul_init_mode = 0;
-    if (program_malloc(nullptr) != 0) std::abort();
-    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
-                  made.c_str());
-    talvosys.VirtuellerLinienSpeicher = kDefaultLineMemory;
-    talvosys.drawingWidth = 800;
-    talvosys.drawingHeight = 600;
+    const std::string& made =
+        talvo_bench::planViewKernel("elements", "Talvo element benchmark", "element_bench");
     talvosys.singleWindow = 0;
-    talvosys.pickRecordSwitch = 1;
     zeichnung.hiddenLayersPassive = 0;
-    layersetall(1);
-    getclip2boxparameters();
-    short layout = 1;
-    setzediefenstergroessen(&layout, 0);
-    zeichnung.currentWindow = 1;
-    fenster[1].viewNumber = kViewPlan;
-    objektmatrix(0, 0, 0);
     return made;
   }();
   return folder;
@@ -112,10 +97,7 @@ const std::string& drawingsReady() {
 
 // Opens the drawing with its display-list files.
 void openForRebuild(const std::string& folder, const char* name) {
-  opencadfile(nullptr, folder.c_str(), name);
-  cadfile2z();
-  std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", folder.c_str());
-  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", name);
+  talvo_bench::openWorkDrawing(folder, name);
   openscreenfile(name);
 }
 

@@ -7,6 +7,7 @@
 // a plain loop that reads and writes back the same line records, with the
 // allocations counted (goal: none per entry).
 #include "bench_counters.h"
+#include "bench_drawings.h"
 #include "bench_ratio.h"
 #include "bench_scratch.h"
 #include "drawing_fixture.h"
@@ -50,24 +51,9 @@ talvo_test::FixtureLine lineAt(int i) {
 // The kernel's arrays of start mode 0 and one window in plan view.
 const std::string& kernelReady() {
   static const std::string folder = [] {
-    const std::string& made = talvo_bench::scratchFolder("manipulation");
-    ctrace_init("Talvo manipulation benchmark", made.c_str(), "manipulation_bench", 0);
-    modul_init_mode = 0;
-    if (program_malloc(nullptr) != 0) std::abort();
-    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
-                  made.c_str());
-    talvosys.VirtuellerLinienSpeicher = 200000;
-    talvosys.drawingWidth = 800;
-    talvosys.drawingHeight = 600;
-    talvosys.pickRecordSwitch = 1;
-    layersetall(1);
+    const std::string& made = talvo_bench::planViewKernel(
+        "manipulation", "Talvo manipulation benchmark", "manipulation_bench");
     for (auto& visible : zeichnung.layerVisible) visible = 1;
-    getclip2boxparameters();
-    short layout = 1;
-    setzediefenstergroessen(&layout, 0);
-    zeichnung.currentWindow = 1;
-    fenster[1].viewNumber = kViewPlan;
-    objektmatrix(0, 0, 0);
     zeichnung.Use_QueryManip = 0;
     // One drawing with 10 selected lines spread over it, one with 5 * 10^4
     // selected lines.
@@ -91,12 +77,7 @@ const std::string& kernelReady() {
   return folder;
 }
 
-void openDrawing(const std::string& folder, const char* name) {
-  opencadfile(nullptr, folder.c_str(), name);
-  cadfile2z();
-  std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", folder.c_str());
-  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", name);
-}
+using talvo_bench::openWorkDrawing;
 
 void shiftLevel1(float dx, float dy, float dz) {
   PlacementParameters shift{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {dx, dy, dz}};
@@ -105,7 +86,7 @@ void shiftLevel1(float dx, float dy, float dz) {
 
 void BM_CopySeries(benchmark::State& state) {
   const std::string& folder = kernelReady();
-  openDrawing(folder, "kopien");
+  openWorkDrawing(folder, "kopien");
   std::int32_t indexMark = talvosys.indexLength, dataMark = talvosys.dataLength;
   talvo_bench::PairedTimer timer;
   long written = 0;
@@ -151,7 +132,7 @@ BENCHMARK(BM_CopySeries)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MoveSelection(benchmark::State& state) {
   const std::string& folder = kernelReady();
-  openDrawing(folder, "verschieben");
+  openWorkDrawing(folder, "verschieben");
   openscreenfile("verschieben");
   qmCAD_DisplayDrawing(nullptr, 1);
   talvo_bench::PairedTimer timer;

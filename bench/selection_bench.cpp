@@ -4,6 +4,7 @@
 // 234 on the group) beside a plain read and write of every record; and the
 // area search of a 100-segment outline among 10^4 entries.
 #include "bench_counters.h"
+#include "bench_drawings.h"
 #include "bench_frame.h"
 #include "bench_ratio.h"
 #include "bench_scratch.h"
@@ -44,17 +45,8 @@ namespace {
 bool selectionFrameReady() {
   static const bool ready = [] {
     static char program[] = "selection_bench";
-    if (!talvo_bench::startDrawingFrame(program)) return false;
-    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
-                  talvo_bench::scratchFolder("selection").c_str());
-    talvosys.VirtuellerLinienSpeicher = 1000;
-    talvosys.LINES_PER_EVENT = 30000;
-    talvosys.pickRecordSwitch = 1;
-    zeichnung.OPENGL_Line_Opaque = 1.0f;
-    zeichnung.helpLinesShown = 1;
+    if (!talvo_bench::startListFrame(program, "selection")) return false;
     zeichnung.groupAddMode = 1;
-    xltype[1].mask32 = -1;
-    layersetall(1);
     return true;
   }();
   return ready;
@@ -63,35 +55,10 @@ bool selectionFrameReady() {
 // Opens the drawing with its display-list files in one plan window and
 // builds the display list.
 void openDrawing(const talvo_test::FixtureDrawing& drawing, const std::string& name) {
-  closescreenfile();
-  closecadfile();
-  const std::string dir = talvo_bench::scratchFolder("selection");
-  drawing.write(dir, name);
-  opencadfile(nullptr, dir.c_str(), name.c_str());
-  cadfile2z();
-  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", name.c_str());
-  short layout = 1;
-  setzediefenstergroessen(&layout, 0);
-  openscreenfile(name.c_str());
-  zeichnung.currentWindow = 1;
-  objektmatrix(0, 0, 0);
-  _ViewModel(kViewPlan, 0);
-  qmCAD_DisplayDrawing(nullptr, 1);
+  talvo_bench::openPlanDrawing(drawing, "selection", name, 1);
 }
 
-// `count` short lines spread over a 100 m square.
-talvo_test::FixtureDrawing scatteredLines(int count) {
-  talvo_test::FixtureDrawing drawing;
-  for (int i = 0; i < count; ++i) {
-    talvo_test::FixtureLine line;
-    const float x = static_cast<float>((i * 37) % 1000) / 10.0f;
-    const float y = static_cast<float>((i * 53) % 1000) / 10.0f;
-    line.start[0] = x, line.start[1] = y;
-    line.end[0] = x + 3.0f, line.end[1] = y + static_cast<float>(i % 7) - 3.0f;
-    drawing.addLine(line);
-  }
-  return drawing;
-}
+using talvo_bench::scatteredLines;
 
 // The box selection without the rebuild that follows it, over an empty box (nothing is
 // selected, so both sides do the same work per record), against the mouse

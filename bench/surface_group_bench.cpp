@@ -8,6 +8,7 @@
 // and the time of one more display rebuild of the drawing the run left,
 // timed apart (the run holds one rebuild, which grows the display files).
 #include "bench_counters.h"
+#include "bench_drawings.h"
 #include "bench_frame.h"
 #include "bench_ratio.h"
 #include "bench_scratch.h"
@@ -49,13 +50,7 @@ bool arraysReady() { return !folder().empty(); }
 // A new drawing of selected squares with its display list built, current
 // and target; false when it cannot be opened.
 bool squaresDrawing(const std::string& name) {
-  if (!opencadfile(nullptr, folder().c_str(), name.c_str())) return false;
-  cadfile2z();
-  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", name.c_str());
-  std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", folder().c_str());
-  openscreenfile(name.c_str());
-  layersetall(1);
-  zeichnung.Layer = 1;
+  if (!talvo_bench::openBenchDrawing(folder(), name)) return false;
   talvosys.displayEntryCount = 0;
   for (int i = 0; i < kSquares; ++i) {
     const float x = static_cast<float>(i % 250) * 5.0f, y = static_cast<float>(i / 250) * 5.0f;
@@ -111,26 +106,11 @@ void BM_SurfaceGroupRun(benchmark::State& state) {
     new_selectentityorgroup(nullptr, command, 5, 0, 0, 0, 0);
     allocations += talvo_bench::newCalls.load() - before;
   };
-  int run = 0;
-  for (auto _ : state) {
-    const std::string subject = "group" + std::to_string(run);
-    const std::string plain = "plain" + std::to_string(run++);
-    if (!squaresDrawing(subject)) {
-      state.SkipWithError("the drawing could not be written");
-      break;
-    }
-    timer.timeSubject(state, groupRun);
+  const auto rebuild = [&] {
     rebuildSeconds += elapsed([] { qmCAD_DisplayDrawing(nullptr, 0); });
-    closecadfile();
-    if (!squaresDrawing(plain)) {
-      state.SkipWithError("the drawing could not be written");
-      break;
-    }
-    timer.timeBaseline(plainLoop);
-    closecadfile();
-    killcadfile(folder().c_str(), subject.c_str());
-    killcadfile(folder().c_str(), plain.c_str());
-  }
+  };
+  talvo_bench::timeOnNewDrawings(state, timer, folder(), squaresDrawing, groupRun, rebuild,
+                                 plainLoop);
   global_KommandoModus = 0;
   timer.report(state);
   talvo_bench::reportAllocations(state, allocations);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -37,13 +38,20 @@ struct TypedPoint {
 // Blanks trimmed, "," and "\044" made decimal points, an empty text the
 // last taken point.
 std::string normaliseTypedText(const char* text) {
-  std::string s = text != nullptr ? text : "";
-  const auto first = s.find_first_not_of(' ');
-  s = first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(' ') - first + 1);
-  for (char& c : s)
-    if (c == ',') c = '.';
-  for (std::size_t at = s.find("\\044"); at != std::string::npos; at = s.find("\\044", at))
-    s.replace(at, 4, ".");
+  std::string_view typed = text != nullptr ? text : "";
+  const auto first = typed.find_first_not_of(' ');
+  typed = first == std::string_view::npos ? std::string_view()
+                                          : typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+  std::string s;
+  s.reserve(typed.size());
+  for (std::size_t at = 0; at < typed.size(); ++at) {
+    if (typed.substr(at, 4) == "\\044") {
+      s += '.';
+      at += 3;
+    } else {
+      s += typed[at] == ',' ? '.' : typed[at];
+    }
+  }
   if (s.empty()) {
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, "%.9g %.9g %.9g", talvosys.currentPoint[0],

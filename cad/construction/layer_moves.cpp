@@ -45,11 +45,12 @@ struct SmallCommandState {
 
 SmallCommandState markerCommands;
 
-// Puts record n on the layer; unreadable records are skipped.
-void putOnLayer(long n, short layer) {
-  if (n <= 0 || functionreadindex_short(&n) == 0) return;
+// Puts record n on the layer; unreadable records are skipped (false).
+bool putOnLayer(long n, short layer) {
+  if (n <= 0 || functionreadindex_short(&n) == 0) return false;
   cadindex.layer = static_cast<std::uint8_t>(layer);
   writeindex(&n);
+  return true;
 }
 
 void keepMarkerPoint(MarkerPoint& slot, float x, float y, float z) { takeStepPoint(slot.data(), x, y, z); }
@@ -64,6 +65,23 @@ void writeMarkerLine(Widget widget, const MarkerPoint& a, const MarkerPoint& b, 
                          zeichnung.OutlineColor, zeichnung.Line_Pen, zeichnung.LineType,
                          zeichnung.Line_Width, attribute.c_str());
   qmCAD_SyncEntry2Model(widget, 3);
+}
+
+// The first point of a marker line: kept, the rubber band on for the second.
+void startMarkerLine(MarkerPoint (&points)[2], float x, float y, float z) {
+  keepMarkerPoint(points[0], x, y, z);
+  global_times = 2;
+  talvosys.rubberBandOn = -1;
+}
+
+// The second point of a marker line: kept, the line written, the next
+// point a first one again.
+void finishMarkerLine(Widget widget, MarkerPoint (&points)[2], float x, float y, float z,
+                      std::uint8_t applicationType, const std::string& attribute) {
+  keepMarkerPoint(points[1], x, y, z);
+  writeMarkerLine(widget, points[0], points[1], applicationType, attribute);
+  global_times = 1;
+  talvosys.rubberBandOn = 0;
 }
 
 }  // namespace
@@ -101,11 +119,7 @@ void _changelayer(short* moved, short layer, long record) {
       if (parts.sideSurfaces[0] != 0 || parts.sideSurfaces[1] != 0) {
         putOnLayer(parts.solid, layer);
         for (std::int32_t surface : parts.sideSurfaces) putOnLayer(surface, layer);
-      } else if (parts.solid > 0) {
-        long s = parts.solid;
-        if (functionreadindex_short(&s) == 0) break;
-        cadindex.layer = static_cast<std::uint8_t>(layer);
-        writeindex(&s);
+      } else if (putOnLayer(parts.solid, layer)) {
         _changekomplexlayer(layer);
       }
       break;
@@ -166,19 +180,14 @@ short new_light(Widget widget, short command, short phase, float x, float y, flo
     case 3:
       if (pointFlag == 0) return 0;
       if (global_times == 1) {
-        keepMarkerPoint(markerCommands.light[0], x, y, z);
-        global_times = 2;
-        talvosys.rubberBandOn = -1;
+        startMarkerLine(markerCommands.light, x, y, z);
       } else {
-        keepMarkerPoint(markerCommands.light[1], x, y, z);
         char text[200];
         std::snprintf(text, sizeof text, "ligc=%.*s;liga=%d;ligi=%d;",
                       static_cast<int>(sizeof zeichnung.OPENGL_Lightcolor),
                       zeichnung.OPENGL_Lightcolor, zeichnung.OPENGL_LightAngle,
                       zeichnung.OPENGL_LightIntensity);
-        writeMarkerLine(widget, markerCommands.light[0], markerCommands.light[1], APPLICATION_LIGHT_SOURCE, text);
-        global_times = 1;
-        talvosys.rubberBandOn = 0;
+        finishMarkerLine(widget, markerCommands.light, x, y, z, APPLICATION_LIGHT_SOURCE, text);
       }
       showStepPrompt(widget, command);
       return 0;
@@ -233,20 +242,16 @@ short new_camera(Widget widget, short command, short phase, float x, float y, fl
     case 3:
       if (pointFlag == 0) return 0;
       if (global_times == 1) {
-        keepMarkerPoint(markerCommands.camera[0], x, y, z);
-        if (command == kCameraRename) {
-          renameCamera(widget, x, y, z);
-        } else if (command == kCameraCreate) {
-          global_times = 2;
-          talvosys.rubberBandOn = -1;
+        if (command == kCameraCreate) {
+          startMarkerLine(markerCommands.camera, x, y, z);
+        } else {
+          keepMarkerPoint(markerCommands.camera[0], x, y, z);
+          if (command == kCameraRename) renameCamera(widget, x, y, z);
         }
       } else {
-        keepMarkerPoint(markerCommands.camera[1], x, y, z);
         ++markerCommands.cameraCounter;
-        writeMarkerLine(widget, markerCommands.camera[0], markerCommands.camera[1], APPLICATION_CAMERA_POINT,
-                        "cam=" + std::to_string(markerCommands.cameraCounter) + ";");
-        global_times = 1;
-        talvosys.rubberBandOn = 0;
+        finishMarkerLine(widget, markerCommands.camera, x, y, z, APPLICATION_CAMERA_POINT,
+                         "cam=" + std::to_string(markerCommands.cameraCounter) + ";");
       }
       showStepPrompt(widget, command);
       return 0;

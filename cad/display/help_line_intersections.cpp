@@ -105,6 +105,16 @@ Outcome messageStay(const char* text) {
   return Outcome::kStay;
 }
 
+// A help line of the set length through `p` along `direction`, in one undo
+// step; `failure` shown (and nothing drawn) when the direction is null.
+Outcome lineAlong(Widget widget, const Vec& p, const Vec& direction, const char* failure) {
+  const float size = norm(direction);
+  if (size < kTolerance) return messageStay(failure);
+  UndoStep undo(widget);
+  lineThrough(p, (1 / size) * direction, zeichnung.HelpLine_Length);
+  return Outcome::kDone;
+}
+
 }  // namespace
 
 Outcome twoPointDistances(Widget widget) {
@@ -141,12 +151,7 @@ Outcome twoPlanes(Widget widget) {
   if (std::fabs(k) < kTolerance) return messageStay(kPlanesParallelChooseOthers);
   const float t = (dot(na, st.s[4]) + static_cast<float>(st.plane[3])) / k;
   const Vec x = st.s[4] - t * u;
-  const Vec v = cross(na, second.n);
-  const float size = norm(v);
-  if (size < kTolerance) return messageStay(kPlanesParallel);
-  UndoStep undo(widget);
-  lineThrough(x, (1 / size) * v, zeichnung.HelpLine_Length);
-  return Outcome::kDone;
+  return lineAlong(widget, x, cross(na, second.n), kPlanesParallel);
 }
 
 Outcome cutArcArc(Widget widget) {
@@ -247,12 +252,7 @@ Outcome roof(Widget widget) {
   const Vec nc = normalThrough(s1, s3 + n, s3);
   const Vec g = s3 + std::cos(phi2) * nc + std::sin(phi2) * n;
   const Vec m2 = normalThrough(s1, g, s3);
-  const Vec v = cross(m1, m2);
-  const float size = norm(v);
-  if (size < kTolerance) return messageStay(kNoRoofPlanes);
-  UndoStep undo(widget);
-  lineThrough(s1, (1 / size) * v, zeichnung.HelpLine_Length);
-  return Outcome::kDone;
+  return lineAlong(widget, s1, cross(m1, m2), kNoRoofPlanes);
 }
 
 Outcome tangentsFromPoint(Widget widget) {

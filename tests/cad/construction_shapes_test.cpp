@@ -2,7 +2,7 @@
 // dispatch's phase functions with model points, chord counts, and the
 // trims and fillets of picked entries, on a new drawing in the test's
 // folder; answers from the answer queue; records read back field by field.
-#include "command_steps.h"
+#include "phase_drawing.h"
 #include "drawing_fixture.h"
 #include "drawing_test.h"
 #include "drawn_windows.h"
@@ -53,58 +53,26 @@ constexpr std::size_t kVertex = 36;
 
 // The construction fixture: a new drawing with its display list, the
 // drawing settings the checks name, the active window in plan.
-class Construction : public talvo_test::DrawingTest {
+class Construction : public talvo_test::PhaseDrawingTest<ShapePoint> {
  protected:
   void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
-    open();
-    openDisplayList();
-    std::snprintf(zeichnung.OutlineColor, sizeof zeichnung.OutlineColor, "%s", "black");
-    std::snprintf(zeichnung.Surface_FillColor, sizeof zeichnung.Surface_FillColor, "%s",
-                  "grey90");
+    PhaseDrawingTest::SetUp();
+    if (!setUpDone()) return;
     std::snprintf(zeichnung.helpLineColor, sizeof zeichnung.helpLineColor, "%s", "cyan");
     zeichnung.HelpLine_LineType = 4;
-    zeichnung.Line_Pen = zeichnung.Line_Width = zeichnung.LineType = 1;
     zeichnung.Layer = 1;
-    zeichnung.Solid_AutoMode = 0;
-    zeichnung.Use_Detail_ViewMode = 0;
     zeichnung.Circle_Steps = 36;
     zeichnung.Circle_2AreaQuery = 0;
     zeichnung.filletRadius = 1;
-    talvosys.Use_QueryBox = 1;
-    talvosys.displayEntryCount = 0;
     talvosys.matrixLevel = 0;
-    Modul_DialogFlag = 0;
-    global_KommandoModus = 0;
-    zeichnung.currentWindow = 1;
     fenster[dim1(&fenster_ad, 1)].viewNumber = 1;
     fenster[dim1(&fenster_ad, 1)].perspective = 0;
-    zeichnung.surfaceAttributeFlag = 0;
-    ASSERT_NE(zeichnung.hatchParameters, nullptr);
-    *zeichnung.hatchParameters = HatchParameters{};
-    modulglobal.newRecord = 0;
-    qm_ClearAnswers();
-  }
-  void TearDown() override {
-    qm_ClearAnswers();
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
-  }
-
-  static void start(short command) { talvo_test::startCommand(command); }
-  static void point(short command, const ShapePoint& p) { talvo_test::givePoint(command, p); }
-  static void end(short command) { talvo_test::endCommand(command); }
-  static void draw(short command, const std::vector<ShapePoint>& points) {
-    talvo_test::runCommand(command, points);
   }
 
   Bytes data() const { return talvo_test::drawingData(dir_); }
   talvo_test::FixtureIndexRecord record(long n) const { return talvo_test::drawingRecord(dir_, n); }
   talvo_test::FixtureLine lineOf(long n) const { return talvo_test::drawingLine(dir_, n); }
   talvo_test::FixtureArc arcOf(long n) const { return talvo_test::drawingArc(dir_, n); }
-  static long records() { return functiongetmaxrecords_lng(); }
 
   // The contour records of surface n: vertices as points, arc groups as a
   // marker entry with the arc's radius and sweep.

@@ -1,6 +1,7 @@
 // Geometry of the cursor calculation: the direction test, the model segment
 // behind a display entry of a drawn fixture (line and surface edge), the
 // depth of a point on a viewed line by view, and the third point of a plane.
+#include "display_list_fixture.h"
 #include "drawing_fixture.h"
 #include "drawing_test.h"
 #include "talvo_test.h"
@@ -34,17 +35,7 @@ class CursorGeometry : public talvo_test::WindowDrawingTest {
  protected:
   void SetUp() override {
     WindowDrawingTest::SetUp();
-    std::strncpy(talvosys.drawingName, "plan", sizeof talvosys.drawingName);
-    talvosys.pickRecordSwitch = 1;
-    talvosys.LINES_PER_EVENT = 10000;
-    talvosys.singleWindow = 0;
-    talvosys.matrixLevel = 0;
-    talvosys.nestingLevel = 0;
-    zeichnung.helpLinesShown = 1;
-    zeichnung.helpLinesOnly = 0;
-    zeichnung.hiddenLayersPassive = 0;
-    zeichnung.LineLength_DisplayLimit = 0;
-    layersetall(1);
+    useDisplayListSettings();
     for (short w = 1; w <= 4; ++w) view(w, kViewPlan);
     zeichnung.currentWindow = 1;
     zeichnung.Prefere2D = 1;

@@ -21,6 +21,23 @@
 #include <cstdint>
 #include <cstring>
 
+// The display settings of a rebuild of the drawing "plan": pick records,
+// 10000 lines an event, every window drawn, no placement level, help lines
+// shown among the others, no length limit and every layer shown.
+inline void useDisplayListSettings() {
+  std::strncpy(talvosys.drawingName, "plan", sizeof talvosys.drawingName);
+  talvosys.pickRecordSwitch = 1;
+  talvosys.LINES_PER_EVENT = 10000;
+  talvosys.singleWindow = 0;
+  talvosys.matrixLevel = 0;
+  talvosys.nestingLevel = 0;
+  zeichnung.helpLinesShown = 1;
+  zeichnung.helpLinesOnly = 0;
+  zeichnung.hiddenLayersPassive = 0;
+  zeichnung.LineLength_DisplayLimit = 0;
+  layersetall(1);
+}
+
 class DisplayListTest : public talvo_test::DrawingTest {
  protected:
   void SetUp() override {
@@ -28,19 +45,9 @@ class DisplayListTest : public talvo_test::DrawingTest {
     modul_init_mode = 0;
     ASSERT_EQ(program_malloc(nullptr), 0);
     DrawingTest::SetUp();
-    std::strncpy(talvosys.drawingName, "plan", sizeof talvosys.drawingName);
-    talvosys.pickRecordSwitch = 1;
-    talvosys.LINES_PER_EVENT = 10000;
-    talvosys.singleWindow = 0;
-    talvosys.matrixLevel = 0;
-    talvosys.nestingLevel = 0;
-    zeichnung.helpLinesShown = 1;
-    zeichnung.helpLinesOnly = 0;
-    zeichnung.hiddenLayersPassive = 0;
-    zeichnung.LineLength_DisplayLimit = 0;
     zeichnung.Selected_LineType = 4;
     zeichnung.OPENGL_Line_Opaque = 1;
-    layersetall(1);
+    useDisplayListSettings();
     getclip2boxparameters();
     layout(1);
   }

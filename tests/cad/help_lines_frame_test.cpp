@@ -2,58 +2,24 @@
 // (start mode 0): the step prompts reach the status line, the points of a
 // construction give its help line in the drawing, and the end clears the
 // line.
-#include <gtest/gtest.h>
+#include "frame_drawing.h"
 
 #include "command_dispatch.h"
-#include "drawing_files.h"
 #include "drawing_fixture.h"
 #include "drawing_records.h"
-#include "drawing_services.h"
-#include "drawing_test.h"
 #include "talvo_commands.h"
-#include "talvo_test.h"
-#include "talvo_test_toolkit.h"
 
-#include "qm_frame.h"
-#include "qm_main_window.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_vdisk.h"
 
-#include <filesystem>
 #include <string>
 
 namespace {
 
-class HelpLinesInFrame : public ::testing::Test {
+class HelpLinesInFrame : public talvo_test::FrameDrawingTest {
  protected:
-  talvo_test::PointerLock pointerLock_;
-
-  void SetUp() override {
-    TALVO_REQUIRE_DISPLAY(dpy);
-    (void)dpy;
-    ASSERT_TRUE(talvo_test::startCadFrame("helplines"));
-    area_ = qmWidget_DrawingArea;
-    ASSERT_NE(area_, nullptr);
-    Modul_DialogFlag = 0;
-    dir_ = talvo_test::workDir() + "/helplines";
-    std::filesystem::create_directories(dir_);
-    ASSERT_TRUE(opencadfile(area_, dir_.c_str(), "plan"));
-    cadfile2z();
-    talvo_test::openDisplayFiles(dir_, "plan");
-  }
-  void TearDown() override {
-    closescreenfile();
-    closecadfile();
-  }
-
-  std::string prompt() {
-    talvo_test::settle(area_);
-    return talvo_test::labelText(sh_textanzeigefeld2);
-  }
-
-  Widget area_ = nullptr;
-  std::string dir_;
+  HelpLinesInFrame() : FrameDrawingTest("helplines") {}
 };
 
 TEST_F(HelpLinesInFrame, TwoPointsGiveTheLineThroughThem) {

@@ -130,6 +130,13 @@ class HelpLines : public talvo_test::WindowDrawingTest {
     first_ = functiongetmaxrecords_lng() + 1;
   }
   void showEmpty() { show(FixtureDrawing{}); }
+  // A drawing of these circles, then these lines.
+  void show(const std::vector<FixtureArc>& arcs, const std::vector<FixtureLine>& lines) {
+    FixtureDrawing drawing;
+    for (const FixtureArc& a : arcs) drawing.addArc(a);
+    for (const FixtureLine& l : lines) drawing.addLine(l);
+    show(drawing);
+  }
 
   // The pick pixel of the view point (x, y) in window 1.
   static void pickAt(float x, float y) { talvo_test::pickAtModel(x, y); }
@@ -449,9 +456,7 @@ TEST_P(HelpLinePickedLines, WritesItsLines) {
   const HelpLinePickedLinesCase& c = GetParam();
   SCOPED_TRACE(c.shows);
   zeichnung.HelpLine_Length = 1;
-  FixtureDrawing drawing;
-  for (const FixtureLine& l : c.fixture) drawing.addLine(l);
-  show(drawing);
+  show({}, c.fixture);
   c.set();
   run(c.command, c.points);
   expectLines(c.lines, c.anyOrder, c.shows);
@@ -595,10 +600,7 @@ using HelpLineCircles = HelpLineCases<HelpLineCirclesCase>;
 TEST_P(HelpLineCircles, WritesItsLines) {
   const HelpLineCirclesCase& c = GetParam();
   SCOPED_TRACE(c.shows);
-  FixtureDrawing drawing;
-  for (const FixtureArc& a : c.arcs) drawing.addArc(a);
-  for (const FixtureLine& l : c.lines) drawing.addLine(l);
-  show(drawing);
+  show(c.arcs, c.lines);
   run(c.command, c.points);
   expectLines(c.expected, true, c.shows);
   EXPECT_EQ(global_times, 1);
@@ -630,10 +632,7 @@ using HelpLineCircleRefusals = HelpLineCases<HelpLineCircleRefusalsCase>;
 TEST_P(HelpLineCircleRefusals, SaysWhyAndKeepsTheStep) {
   const HelpLineCircleRefusalsCase& c = GetParam();
   SCOPED_TRACE(c.shows);
-  FixtureDrawing drawing;
-  for (const FixtureArc& a : c.arcs) drawing.addArc(a);
-  for (const FixtureLine& l : c.lines) drawing.addLine(l);
-  show(drawing);
+  show(c.arcs, c.lines);
   ASSERT_EQ(start(c.command), -1);
   for (const Point& p : c.points) EXPECT_EQ(point(c.command, p), -1);
   EXPECT_EQ(global_times, 2);

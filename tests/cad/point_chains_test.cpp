@@ -3,7 +3,7 @@
 // surfaces, reference polygons, Bezier and spline surfaces read back with
 // conversion, dropping points, the edge limit and calls out of order.
 // Answers come through the answer queue; files are read back field by field.
-#include "command_steps.h"
+#include "phase_drawing.h"
 #include "drawing_fixture.h"
 #include "drawing_test.h"
 #include "talvo_test.h"
@@ -46,54 +46,22 @@ constexpr std::size_t kChainVertex = 36;
 constexpr const char* kSurfaceText =
     "nclw=0;hm=0;hom=0;ho=0;hd=0.15;ha=0.785398;hg=0;ht=1;hc=1;hw=1;hh=black;sf=1;sp=;sn=;";
 
-class PointChains : public talvo_test::DrawingTest {
+class PointChains : public talvo_test::PhaseDrawingTest<P> {
  protected:
   void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
-    open();
-    openDisplayList();
-    std::snprintf(zeichnung.OutlineColor, sizeof zeichnung.OutlineColor, "%s", "black");
-    std::snprintf(zeichnung.Surface_FillColor, sizeof zeichnung.Surface_FillColor, "%s",
-                  "grey90");
-    zeichnung.Line_Pen = zeichnung.Line_Width = zeichnung.LineType = 1;
-    zeichnung.Solid_AutoMode = 0;
-    zeichnung.Use_Detail_ViewMode = 0;
-    talvosys.Use_QueryBox = 1;
-    talvosys.displayEntryCount = 0;
-    Modul_DialogFlag = 0;
-    global_KommandoModus = 0;
-    zeichnung.currentWindow = 1;
+    PhaseDrawingTest::SetUp();
+    if (!setUpDone()) return;
     // The hatch settings of a new drawing.
-    zeichnung.surfaceAttributeFlag = 0;
-    ASSERT_NE(zeichnung.hatchParameters, nullptr);
     HatchParameters& hatch = *zeichnung.hatchParameters;
-    hatch = HatchParameters{};
     hatch.Hatch_Size = 0.15f;
     hatch.Hatch_Angle = 0.785398f;
     hatch.Hatch_Linetype = hatch.Hatch_Pen = hatch.Hatch_Width = 1;
     std::snprintf(hatch.Hatch_OutlineColor, sizeof hatch.Hatch_OutlineColor, "%s", "black");
     hatch.Symbolhatch_Factor = 1;
-    modulglobal.newRecord = 0;
-    qm_ClearAnswers();
-  }
-  void TearDown() override {
-    qm_ClearAnswers();
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
-  }
-
-  static void start(short command) { talvo_test::startCommand(command); }
-  static void point(short command, const P& p) { talvo_test::givePoint(command, p); }
-  static void end(short command) { talvo_test::endCommand(command); }
-  static void draw(short command, const std::vector<P>& points) {
-    talvo_test::runCommand(command, points);
   }
 
   Bytes data() const { return readBytes(dir_ + "/plan.ddd"); }
   Bytes index() const { return readBytes(dir_ + "/plan.iii"); }
-  static long records() { return functiongetmaxrecords_lng(); }
 
   struct Vertex {
     std::string color;

@@ -29,23 +29,31 @@ void getRaw(const Bytes& image, std::size_t offset, void* value, std::size_t siz
   std::memcpy(value, image.data() + offset, size);
 }
 
+// One number at its offset, in the host's (little-endian) byte order.
+template <typename T>
+void putValue(Bytes& image, std::size_t offset, T value) {
+  putRaw(image, offset, &value, sizeof value);
+}
+template <typename T>
+T getValue(const Bytes& image, std::size_t offset) {
+  T value{};
+  getRaw(image, offset, &value, sizeof value);
+  return value;
+}
+
 }  // namespace
 
-void putU8(Bytes& image, std::size_t offset, std::uint8_t value) {
-  putRaw(image, offset, &value, 1);
-}
+void putU8(Bytes& image, std::size_t offset, std::uint8_t value) { putValue(image, offset, value); }
 void putI16(Bytes& image, std::size_t offset, std::int16_t value) {
-  putRaw(image, offset, &value, 2);
+  putValue(image, offset, value);
 }
 void putI32(Bytes& image, std::size_t offset, std::int32_t value) {
-  putRaw(image, offset, &value, 4);
+  putValue(image, offset, value);
 }
 void putU32(Bytes& image, std::size_t offset, std::uint32_t value) {
-  putRaw(image, offset, &value, 4);
+  putValue(image, offset, value);
 }
-void putF32(Bytes& image, std::size_t offset, float value) {
-  putRaw(image, offset, &value, 4);
-}
+void putF32(Bytes& image, std::size_t offset, float value) { putValue(image, offset, value); }
 
 void putText(Bytes& image, std::size_t offset, const std::string& value, std::size_t size) {
   ensureSize(image, offset + size);
@@ -54,30 +62,18 @@ void putText(Bytes& image, std::size_t offset, const std::string& value, std::si
 }
 
 std::uint8_t getU8(const Bytes& image, std::size_t offset) {
-  std::uint8_t value = 0;
-  getRaw(image, offset, &value, 1);
-  return value;
+  return getValue<std::uint8_t>(image, offset);
 }
 std::int16_t getI16(const Bytes& image, std::size_t offset) {
-  std::int16_t value = 0;
-  getRaw(image, offset, &value, 2);
-  return value;
+  return getValue<std::int16_t>(image, offset);
 }
 std::int32_t getI32(const Bytes& image, std::size_t offset) {
-  std::int32_t value = 0;
-  getRaw(image, offset, &value, 4);
-  return value;
+  return getValue<std::int32_t>(image, offset);
 }
 std::uint32_t getU32(const Bytes& image, std::size_t offset) {
-  std::uint32_t value = 0;
-  getRaw(image, offset, &value, 4);
-  return value;
+  return getValue<std::uint32_t>(image, offset);
 }
-float getF32(const Bytes& image, std::size_t offset) {
-  float value = 0;
-  getRaw(image, offset, &value, 4);
-  return value;
-}
+float getF32(const Bytes& image, std::size_t offset) { return getValue<float>(image, offset); }
 
 std::string getText(const Bytes& image, std::size_t offset, std::size_t size) {
   if (offset + size > image.size()) throw std::out_of_range("drawing fixture: read past end");
