@@ -6,7 +6,6 @@
 #include "drawing_records.h"
 #include "solid_files.h"
 
-#include "bench_frame.h"
 #include "bench_ratio.h"
 #include "solid_volume.h"
 
@@ -15,6 +14,9 @@
 #include <CGAL/Polygon_mesh_processing/orientation.h>
 #include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <CGAL/Surface_mesh.h>
+
+// After CGAL: X's headers define macros (Complex) that Boost's use as names.
+#include "bench_frame.h"
 
 #include <benchmark/benchmark.h>
 
