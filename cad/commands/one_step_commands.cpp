@@ -60,9 +60,10 @@
 #include <string>
 #include <vector>
 
+namespace one_step_detail {
 namespace {
 
-constexpr char kSource[] = "tlv4call-1stepcommands";
+constexpr char kOneStepSource[] = "tlv4call-1stepcommands";
 constexpr char kNotAvailable[] = "Diese Funktion ist in dieser Version noch nicht verfügbar.";
 constexpr short kFirstCommand = 19;
 constexpr short kLastCommand = 453;
@@ -831,6 +832,10 @@ void runOneStep(Widget widget, short command) {
 }
 
 }  // namespace
+}  // namespace one_step_detail
+
+using one_step_detail::kOneStepSource;
+using one_step_detail::runOneStep;
 
 short new_1command(Widget widget, short command, short phase, float, float, float, short) {
   switch (phase) {
@@ -860,14 +865,14 @@ void _loadhistory(Widget widget, short n) {
     qm_Error(5,
              _gtprintf(qm_LangTrans("Der Eintrag %s, %s ist nicht gültig."), item.c_str(),
                        entry.c_str()),
-             kSource, "_loadhistory", __LINE__);
+             kOneStepSource, "_loadhistory", __LINE__);
     return;
   }
   const std::string directory = entry.substr(0, slash);
   const std::string name = entry.substr(slash + 1);
   if (exist_short((entry + ".iii").c_str()) == 0) {
     qm_Error(5, _gtprintf(qm_LangTrans("Die Zeichnung %s wird nicht gefunden."), entry.c_str()),
-             kSource, "_loadhistory", __LINE__);
+             kOneStepSource, "_loadhistory", __LINE__);
     return;
   }
   doloadfile(widget, directory.c_str(), name.c_str(), -1);
