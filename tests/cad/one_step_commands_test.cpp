@@ -12,6 +12,8 @@
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_management.h"
+#include "drawing_services.h"
+#include "view_geometry.h"
 
 #include "qm_answers.h"
 #include "qm_frame.h"
@@ -336,10 +338,12 @@ TEST_F(OneStepCommands, RecentDrawingsOpenOnlyValidEntries) {
   initpulldownparameter(qmWidget_TopLevel);
 
   const std::size_t mark = talvo_test::traceMark();
+  qm_QueueAnswer(-1);  // the error window
   run(226);
   EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark),
                                    "Der Eintrag history_1, abc ist nicht gültig."))
       << talvo_test::traceSince(mark);
+  qm_QueueAnswer(-1);
   run(227);
   EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark),
                                    "Die Zeichnung " + projects + "/fehlt wird nicht gefunden."))
@@ -352,7 +356,7 @@ TEST_F(OneStepCommands, RecentDrawingsOpenOnlyValidEntries) {
 }
 
 // The calculator and the calendar: recording scripts in <QM_QUM>/bin.
-class OutsidePrograms : public OneStepCommands {
+class OneStepPrograms : public OneStepCommands {
  protected:
   void SetUp() override {
     OneStepCommands::SetUp();
@@ -377,7 +381,7 @@ class OutsidePrograms : public OneStepCommands {
   char* savedDisplay_ = nullptr;
 };
 
-TEST_F(OutsidePrograms, DisplayNameReachesTheProgramAsOneArgument) {
+TEST_F(OneStepPrograms, DisplayNameReachesTheProgramAsOneArgument) {
   show(1);
   std::string display = "host:0;touch '" + dir_ + "/pwned' $(id)";
   global_argv_display = display.data();
@@ -397,10 +401,11 @@ TEST_F(OutsidePrograms, DisplayNameReachesTheProgramAsOneArgument) {
   EXPECT_EQ(talvo_test::waitForRecord(log("start_taschenrechner")), "\n");
 }
 
-TEST_F(OutsidePrograms, MissingProgramIsReported) {
+TEST_F(OneStepPrograms, MissingProgramIsReported) {
   show(1);
   fs::remove(bin_ + "/start_kalender");
   const std::size_t mark = talvo_test::traceMark();
+  qm_QueueAnswer(-1);  // the error window
   run(315);
   EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark), "Das Programm wird nicht gefunden."))
       << talvo_test::traceSince(mark);
@@ -429,6 +434,7 @@ TEST_F(OneStepCommands, SavedSettingsBecomeTheDefaultsOnlyWhenWritten) {
   std::string why;
   ASSERT_TRUE(talvo_test::bindPermissions(&why)) << why;
   ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+  qm_QueueAnswer(-1);  // the error window
   run(449);
   ::chmod(folder.c_str(), 0700);
   EXPECT_EQ(qmVw_LastInformationWindowCall().calls, before + 1);

@@ -32,12 +32,12 @@ namespace fs = std::filesystem;
 namespace talvo_test {
 namespace {
 
-// The drawing side of the fixture: a drawing folder and the files opened
-// in start mode 3.
-struct DrawingPart : DrawingTest {
+// The drawing side of the fixture: the kernel's arrays, a drawing folder
+// and the drawing's files.
+struct DrawingPart : WindowDrawingTest {
   using DrawingTest::open;
-  using DrawingTest::SetUp;
-  using DrawingTest::TearDown;
+  using WindowDrawingTest::SetUp;
+  using WindowDrawingTest::TearDown;
   using DrawingTest::dir_;
   void TestBody() override {}
 };
