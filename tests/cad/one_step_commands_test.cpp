@@ -108,6 +108,7 @@ class OneStepCommands : public ::testing::Test {
     FixtureDrawing drawing;
     for (int i = 0; i < lines; ++i) drawing.addLine(across(static_cast<float>(2 * i)));
     talvo_test::openPlanInWindowOne(area_, dir_, drawing);
+    std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", dir_.c_str());
     qmCAD_DisplayDrawing(area_, 1);
   }
 
@@ -437,7 +438,9 @@ TEST_F(OneStepCommands, SavedSettingsBecomeTheDefaultsOnlyWhenWritten) {
   qm_QueueAnswer(-1);  // the error window
   run(449);
   ::chmod(folder.c_str(), 0700);
-  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, before + 1);
+  // The error window was the one window more; the notice did not follow it.
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, before + 2);
+  EXPECT_EQ(qmVw_LastInformationWindowCall().title, "system");
 }
 
 }  // namespace

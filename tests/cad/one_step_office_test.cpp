@@ -77,6 +77,7 @@ class OneStepOffice : public DatabaseTest {
     drawing.write(drawing_.dir_, name);
     drawing_.open(name);
     std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", name.c_str());
+    std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", drawing_.dir_.c_str());
   }
 
   static void run(short command) {
