@@ -7,6 +7,7 @@
 #include "drawing_test.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
+#include "text_settings.h"
 
 #include "command_handlers.h"
 #include "display_list.h"
@@ -326,6 +327,7 @@ void writeHistory(const std::string& tmp,
 }
 
 TEST_F(OneStepCommands, RecentDrawingsOpenOnlyValidEntries) {
+  ASSERT_TRUE(talvo_test::installSubstituteFont(talvosys.directory[SYSDIR_USE]));
   const std::string projects = dir_ + "/projekte";
   fs::create_directories(projects);
   FixtureDrawing haus;

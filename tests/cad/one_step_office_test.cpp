@@ -9,6 +9,7 @@
 
 #include "command_handlers.h"
 #include "drawing_management.h"
+#include "drawing_services.h"
 #include "quantity_exchange.h"
 
 #include "qm_answers.h"
@@ -56,6 +57,9 @@ class OneStepOffice : public DatabaseTest {
     ASSERT_TRUE(InitializeMySql(mysql, db));
     qm_setMand(nullptr, "1");
     ASSERT_NO_FATAL_FAILURE(drawing_.SetUp());
+    // Page lengths of the settings and preview files the save writes.
+    talvosys.VirtuellerSpeicher_Klein = 32000;
+    talvosys.VirtuellerSpeicher_Gross = 64000;
     articleListCalls.clear();
     qm_ClearAnswers();
   }
@@ -94,8 +98,7 @@ TEST_F(OneStepOffice, ArticleListKeepsOneViewAndTakesEachCommandNumber) {
   run(19);
   EXPECT_TRUE(articleListCalls.empty());
 
-  drawing_.TearDown();
-  ASSERT_NO_FATAL_FAILURE(drawing_.SetUp());
+  closecadfile();
   openDrawing("plan", 2);
   run(19);
   run(37);
