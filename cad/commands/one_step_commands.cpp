@@ -304,10 +304,11 @@ void saveDrawing(Widget widget, short) {
 }
 
 void copyDrawing(Widget widget, short) {
+  const std::string project = projectDirectory();  // a chooser may move its folder setting
   Choice choice;
   if (!choose(widget, 2, false, choice)) return;
   const std::string source = choice.directory + "/" + choice.bareName();
-  const std::string target = projectDirectory() + "/" + choice.bareName();
+  const std::string target = project + "/" + choice.bareName();
   if (source != target) functioncopytalvodataset(source.c_str(), target.c_str());
 }
 

@@ -317,6 +317,33 @@ TEST_F(OneStepCommands, DwgExchangeIsNotAvailable) {
   EXPECT_TRUE(talvo_test::contains(trace, "Befehl 451: kein DWG-Umwandler vorhanden")) << trace;
 }
 
+TEST_F(OneStepCommands, CopyBringsADrawingIntoTheProjectFolderButNotOntoItself) {
+  show(1);
+  const std::string library = dir_ + "/bibliothek";
+  const std::string project = dir_ + "/projekt";
+  fs::create_directories(library);
+  fs::create_directories(project);
+  std::snprintf(zeichnung.workDirectory[WORKDIR_PROJECTS], sizeof zeichnung.workDirectory[0], "%s",
+                project.c_str());
+  FixtureDrawing tuer;
+  tuer.addLine(across(1));
+  tuer.write(library, "tuer");
+  const std::string copied = talvo_test::readFile(library + "/tuer.iii");
+
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer((library + "/tuer.iii").c_str());
+  run(128);
+  EXPECT_EQ(talvo_test::readFile(project + "/tuer.iii"), copied);
+  EXPECT_EQ(std::string(zeichnung.workDirectory[WORKDIR_PROJECTS]), project);
+
+  // Chosen in the project folder itself: nothing is copied, nothing lost.
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer((project + "/tuer.iii").c_str());
+  run(128);
+  EXPECT_EQ(talvo_test::readFile(project + "/tuer.iii"), copied);
+  EXPECT_EQ(talvo_test::readFile(project + "/tuer.ddd"), talvo_test::readFile(library + "/tuer.ddd"));
+}
+
 // "fhistory.dat" with the given slots (the rest zero bytes).
 void writeHistory(const std::string& tmp,
                   std::initializer_list<std::pair<int, std::string>> slots) {
