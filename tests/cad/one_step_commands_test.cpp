@@ -7,6 +7,7 @@
 #include "drawing_test.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
+#include "recent_drawings.h"
 #include "text_settings.h"
 
 #include "command_handlers.h"
@@ -92,13 +93,7 @@ class OneStepCommands : public ::testing::Test {
     for (const char* name : kTestToggles)
       qmPm_AddTogl(nullptr, "1111", name, 0, nullptr, nullptr, ignoreCall, nullptr, name, d,
                    nullptr, nullptr);
-    qmPm_OpenCascade(nullptr, "1111", "Zuletzt benutzt", 0, "history", d, nullptr, nullptr);
-    for (int i = 1; i <= 6; ++i) {
-      const std::string name = "history_" + std::to_string(i);
-      qmPm_AddItem(nullptr, "1111", name.c_str(), 0, nullptr, nullptr, ignoreCall, nullptr,
-                   name.c_str(), d, nullptr, nullptr);
-    }
-    qmPm_CloseCascade(d);
+    talvo_test::addRecentDrawingsCascade(d, ignoreCall);
     qmPm_CloseMain(d);
     qmPm_FinishPulldown(nullptr, d);
     talvo_test::settle(qmWidget_TopLevel);
@@ -344,15 +339,6 @@ TEST_F(OneStepCommands, CopyBringsADrawingIntoTheProjectFolderButNotOntoItself) 
   EXPECT_EQ(talvo_test::readFile(project + "/tuer.ddd"), talvo_test::readFile(library + "/tuer.ddd"));
 }
 
-// "fhistory.dat" with the given slots (the rest zero bytes).
-void writeHistory(const std::string& tmp,
-                  std::initializer_list<std::pair<int, std::string>> slots) {
-  std::string content(static_cast<std::size_t>(kHistorySlots) * kHistorySlotSize, '\0');
-  for (const auto& [index, text] : slots)
-    content.replace(static_cast<std::size_t>(index) * kHistorySlotSize, text.size(), text);
-  talvo_test::writeFile(tmp + "/fhistory.dat", content);
-}
-
 TEST_F(OneStepCommands, RecentDrawingsOpenOnlyValidEntries) {
   ASSERT_TRUE(talvo_test::installSubstituteFont(talvosys.directory[SYSDIR_USE]));
   const std::string projects = dir_ + "/projekte";
@@ -364,7 +350,8 @@ TEST_F(OneStepCommands, RecentDrawingsOpenOnlyValidEntries) {
   // The history file lies in the temporary folder the drawing uses.
   show(0);
   const std::string tmp = talvosys.directory[SYSDIR_TMP];
-  writeHistory(tmp, {{0, "abc"}, {1, projects + "/fehlt"}, {2, projects + "/haus"}});
+  talvo_test::writeRecentDrawings(
+      tmp, {{0, "abc"}, {1, projects + "/fehlt"}, {2, projects + "/haus"}});
   initpulldownparameter(qmWidget_TopLevel);
 
   const std::size_t mark = talvo_test::traceMark();
