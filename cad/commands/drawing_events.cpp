@@ -177,7 +177,11 @@ void showCoordinates(CommandDispatchState& s) {
 
 // Step 4: the pointer's model position, the cursor and the coordinates.
 void updatePointer(Widget widget, CommandDispatchState& s, XEvent& event) {
-  qm_PurgeRedundantEvents(event.xany.display, cadmain_window, MotionNotify, &event);
+  // The two synthetic motions after a request are steps of their own (the
+  // command's first phase 3, then the phase 5 of a command that ended
+  // itself): only real motion is coalesced.
+  if (event.xany.send_event == False)
+    qm_PurgeRedundantEvents(event.xany.display, cadmain_window, MotionNotify, &event);
   if (event.type == MotionNotify) {
     if (s.quickShown != 0 && Modul_QuickMenuShell1 != nullptr &&
         XtIsRealized(Modul_QuickMenuShell1))
