@@ -401,8 +401,11 @@ void writeHistory(Widget widget, const char* kind, short command) {
                    global_disableCursorCatch == 0 ? 1 : 0);
 }
 
-// Step 10: one step of the state machine with the event's point.
-void runStateMachine(Widget widget, CommandDispatchState& s, const float* p, short flag) {
+// Step 10: one step of the state machine with the event's point. A
+// synthetic event (the wake-up after a request) is a step even where the
+// point did not move.
+void runStateMachine(Widget widget, CommandDispatchState& s, const float* p, short flag,
+                     bool synthetic) {
   const short requested = global_KommandoModus;
   if (requested == 0) {
     modul_distanz_sng = 0.0f;
@@ -429,7 +432,7 @@ void runStateMachine(Widget widget, CommandDispatchState& s, const float* p, sho
   }
   if (s.running == requested) {
     const bool moved = p[0] != s.lastPoint[0] || p[1] != s.lastPoint[1] || p[2] != s.lastPoint[2];
-    if (!moved && flag == 0) return;
+    if (!moved && flag == 0 && !synthetic) return;
     rubberBand(3, nullptr);
     domaincommand(widget, requested, p[0], p[1], p[2], flag);
     rubberBand(4, p);
@@ -576,7 +579,7 @@ void DrawingArea_CB(Widget widget, XtPointer, XEvent* incoming, Boolean*) {
     NEXTPOINT = 0;
     flag = kPointForced;
   }
-  runStateMachine(widget, s, point, flag);
+  runStateMachine(widget, s, point, flag, event.xany.send_event != False);
 
   setPoint(s.lastPoint, point[0], point[1], point[2]);
   SyncModellLines();
