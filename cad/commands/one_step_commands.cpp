@@ -21,6 +21,7 @@
 #include "quantity_exchange.h"
 #include "selection.h"
 #include "talvo_program.h"
+#include "value_dialogs.h"
 #include "view_geometry.h"
 
 #include "qm_appearance.h"
@@ -720,6 +721,8 @@ struct OneStepRow {
 constexpr OneStepRow kRows[] = {
     {.commands = "19-37", .action = articleList, .needsEntries = true, .needsSaved = true,
      .endsFirst = true},
+    {.commands = "38", .action = discarding<dialog_setaufmass_Create>, .needsEntries = true},
+    {.commands = "39", .action = discarding<dialog_removeattribut_Create>},
     {.commands = "42-44", .action = textureDialog},
     {.commands = "62", .action = bigCursor},
     {.commands = "63,64", .action = catchMode},
@@ -737,6 +740,7 @@ constexpr OneStepRow kRows[] = {
     {.commands = "117", .action = drawingToDxf, .needsEntries = true},
     {.commands = "118", .action = on<fassadenabwicklung>, .needsEntries = true},
     {.commands = "120", .action = renderParkScene, .needsEntries = true, .needsSaved = true},
+    {.commands = "123", .action = discarding<dialog_scribble2d_Create>, .needsEntries = true},
     {.commands = "124,125", .action = solidsToSurfaces, .needsEntries = true},
     {.commands = "126", .action = vrmlScene, .needsEntries = true, .needsSaved = true},
     {.commands = "127", .action = refreshAll},
@@ -766,6 +770,8 @@ constexpr OneStepRow kRows[] = {
     {.commands = "268", .action = discarding<Check4WrongAttributesAndCorrect>},
     {.commands = "282,283", .action = saveGroup, .needsEntries = true},
     {.commands = "284", .action = screenshot, .needsEntries = true},
+    {.commands = "286,288,291-299", .action = discarding<dialog_selection_Create>,
+     .needsEntries = true},
     {.commands = "301", .action = on<selectinnerwalls>},
     {.commands = "302", .action = on<selectouterwalls>},
     {.commands = "303", .action = selectWindow},
@@ -783,6 +789,7 @@ constexpr OneStepRow kRows[] = {
     {.commands = "333,339,344,347", .action = detailDialog},
     {.commands = "334", .action = on<drawtubefromgroup>},
     {.commands = "337", .action = cursorAngle},
+    {.commands = "338", .action = discarding<dialog_setcurssize_Create>},
     {.commands = "343", .action = setupDialog},
     {.commands = "346", .action = ortho},
     {.commands = "357", .action = pictureToDrawing},
