@@ -466,12 +466,11 @@ void articleList(Widget, short command) {
   static ViewRecord* view = nullptr;
   const int table = dbnr("artikel");
   if (table <= 0) return;
-  if (view == nullptr) {
-    if (!qm_AllocCBMemory(&view, nullptr, "new_1command")) return;
+  if (view == nullptr && !qm_AllocCBMemory(&view, nullptr, "new_1command")) return;
+  if (view->tables[table] == nullptr) {
     if (!qmSql_CloneDBTbl(view->tables, db, "artikel")) return;
     view->tables[table]->onChoice = new_massenberechnung;
   }
-  if (view->tables[table] == nullptr) return;
   view->tables[table]->onChoiceValue = command;
   artikel_by_gewerk_sl(qmWidget_TopLevel, view, nullptr);
 }
