@@ -249,19 +249,6 @@ bool inDispatchRange(short command) {
 }
 
 // The numbers of a list like "10-16,38" (each within 0-453).
-std::vector<short> commandsOf(const char* list) {
-  std::vector<short> numbers;
-  const char* at = list;
-  while (*at != '\0') {
-    char* end = nullptr;
-    const long first = std::strtol(at, &end, 10);
-    long last = first;
-    if (*end == '-') last = std::strtol(end + 1, &end, 10);
-    for (long n = first; n <= last; ++n) numbers.push_back(static_cast<short>(n));
-    at = *end == ',' ? end + 1 : end;
-  }
-  return numbers;
-}
 
 std::bitset<kCommandCount> commandSet(const char* list) {
   std::bitset<kCommandCount> set;
@@ -335,6 +322,20 @@ void runStep(const Step& step, Widget widget, short command, int handlerResult) 
 }
 
 }  // namespace
+
+std::vector<short> commandsOf(const char* list) {
+  std::vector<short> numbers;
+  const char* at = list;
+  while (*at != '\0') {
+    char* end = nullptr;
+    const long first = std::strtol(at, &end, 10);
+    long last = first;
+    if (*end == '-') last = std::strtol(end + 1, &end, 10);
+    for (long n = first; n <= last; ++n) numbers.push_back(static_cast<short>(n));
+    at = *end == ',' ? end + 1 : end;
+  }
+  return numbers;
+}
 
 CommandRow* commandRowOf(short command) {
   if (command < 0 || command >= kCommandCount) return nullptr;

@@ -177,7 +177,11 @@ void showCoordinates(CommandDispatchState& s) {
 
 // Step 4: the pointer's model position, the cursor and the coordinates.
 void updatePointer(Widget widget, CommandDispatchState& s, XEvent& event) {
-  qm_PurgeRedundantEvents(event.xany.display, cadmain_window, MotionNotify, &event);
+  // The two synthetic motions after a request are steps of their own (the
+  // command's first phase 3, then the phase 5 of a command that ended
+  // itself): only real motion is coalesced.
+  if (event.xany.send_event == False)
+    qm_PurgeRedundantEvents(event.xany.display, cadmain_window, MotionNotify, &event);
   if (event.type == MotionNotify) {
     if (s.quickShown != 0 && Modul_QuickMenuShell1 != nullptr &&
         XtIsRealized(Modul_QuickMenuShell1))
@@ -397,8 +401,11 @@ void writeHistory(Widget widget, const char* kind, short command) {
                    global_disableCursorCatch == 0 ? 1 : 0);
 }
 
-// Step 10: one step of the state machine with the event's point.
-void runStateMachine(Widget widget, CommandDispatchState& s, const float* p, short flag) {
+// Step 10: one step of the state machine with the event's point. A
+// synthetic event (the wake-up after a request) is a step even where the
+// point did not move.
+void runStateMachine(Widget widget, CommandDispatchState& s, const float* p, short flag,
+                     bool synthetic) {
   const short requested = global_KommandoModus;
   if (requested == 0) {
     modul_distanz_sng = 0.0f;
@@ -425,7 +432,7 @@ void runStateMachine(Widget widget, CommandDispatchState& s, const float* p, sho
   }
   if (s.running == requested) {
     const bool moved = p[0] != s.lastPoint[0] || p[1] != s.lastPoint[1] || p[2] != s.lastPoint[2];
-    if (!moved && flag == 0) return;
+    if (!moved && flag == 0 && !synthetic) return;
     rubberBand(3, nullptr);
     domaincommand(widget, requested, p[0], p[1], p[2], flag);
     rubberBand(4, p);
@@ -572,7 +579,7 @@ void DrawingArea_CB(Widget widget, XtPointer, XEvent* incoming, Boolean*) {
     NEXTPOINT = 0;
     flag = kPointForced;
   }
-  runStateMachine(widget, s, point, flag);
+  runStateMachine(widget, s, point, flag, event.xany.send_event != False);
 
   setPoint(s.lastPoint, point[0], point[1], point[2]);
   SyncModellLines();

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // --- Dispatch table --------------------------------------------------------
 
@@ -60,6 +61,8 @@ struct CommandRow {
   CommandHandler secondStep = nullptr;  // called after the handler in phase 3
 };
 
+// The numbers of a list like "52-55,452".
+std::vector<short> commandsOf(const char* list);
 // The row of the command, or null (numbers of no row go to new_1command).
 CommandRow* commandRowOf(short command);
 // True for the numbers that do nothing in any phase (17, 18, 79, ...).

@@ -107,6 +107,8 @@ short new_order(Widget widget, short command, short phase, float x, float y, flo
                 short pointFlag);
 short new_1command(Widget widget, short command, short phase, float x, float y, float z,
                    short pointFlag);
+// Opens the drawing of the n-th entry (1 to 6) of the recent-drawings menu.
+void _loadhistory(Widget widget, short n);
 short new_ausschnitt(Widget widget, short command, short phase, float x, float y, float z,
                      short pointFlag);
 short new_viewbyplane(Widget widget, short command, short phase, float x, float y, float z,
@@ -268,3 +270,5 @@ bool generate2dzeichnung(Widget widget);
 // the user; 0 (the command does not start).
 short pendingCommandHandler(const char* name, Widget widget, short command, short phase,
                             float x, float y, float z, short pointFlag);
+// Stand-in support: traces the missing function and tells the user.
+void pendingFunctionNotice(const char* name);

@@ -242,7 +242,9 @@ TEST_F(DrawingEvents, TransparentCommandsSuspendAndResumeTheRunningOne) {
   pd_callstackcommand(area_, reinterpret_cast<XtPointer>(338), nullptr);
   settleMotion(13, 13);
   ASSERT_TRUE(pumpUntil([] { return count(109, 5) == 2; }));
+  // 338 acts on the next step and ends on the one after it.
   settleMotion(14, 14);
+  settleMotion(15, 15);
   ASSERT_TRUE(pumpUntil([] { return commandDispatchState().running == 198; }));
   EXPECT_EQ(global_KommandoModus, 198);
   EXPECT_EQ(count(198, 1), 1u);
@@ -261,7 +263,9 @@ TEST_F(DrawingEvents, ShiftWithButtonThreeRequestsTheTransparentCursorCommand) {
            historyLines().back().rfind("[S338]", 0) == 0;
   }));
   qm_ForceShiftState(-1);
+  // 338 acts on the next step and ends on the one after it.
   settleMotion(20, 20);
+  settleMotion(21, 21);
   ASSERT_TRUE(pumpUntil([] { return commandDispatchState().running == 198; }));
   EXPECT_EQ(count(198, 5), 0u);
   EXPECT_EQ(count(198, 1), 1u);

@@ -3,6 +3,7 @@
 // the highlight of the element and group menus.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
+#include "recent_drawings.h"
 
 #include "command_handlers.h"
 #include "display_list.h"
@@ -50,13 +51,7 @@ class PulldownState : public ::testing::Test {
     for (const char* name : kBarToggles)
       qmPm_AddTogl(nullptr, "1111", name, 0, nullptr, nullptr, ignoreCall, nullptr, name, d, nullptr,
                    nullptr);
-    qmPm_OpenCascade(nullptr, "1111", "Zuletzt benutzt", 0, "history", d, nullptr, nullptr);
-    for (int i = 1; i <= 6; ++i) {
-      const std::string name = "history_" + std::to_string(i);
-      qmPm_AddItem(nullptr, "1111", name.c_str(), 0, nullptr, nullptr, ignoreCall, nullptr,
-                   name.c_str(), d, nullptr, nullptr);
-    }
-    qmPm_CloseCascade(d);
+    talvo_test::addRecentDrawingsCascade(d, ignoreCall);
     qmPm_CloseMain(d);
     qmPm_OpenMain(nullptr, "1111", "Elem", 'E', "elem_menu", d, nullptr, nullptr);
     qmPm_AddItem(nullptr, "1111", "Zurueckstufen", 0, nullptr, nullptr, ignoreCall, nullptr,
@@ -78,10 +73,7 @@ class PulldownState : public ::testing::Test {
 
   // "fhistory.dat" with the given slots (the rest zero bytes).
   void writeHistory(std::initializer_list<std::pair<int, std::string>> slots) {
-    std::string content(static_cast<std::size_t>(kHistorySlots) * kHistorySlotSize, '\0');
-    for (const auto& [index, text] : slots)
-      content.replace(static_cast<std::size_t>(index) * kHistorySlotSize, text.size(), text);
-    talvo_test::writeFile(tmp_ + "/fhistory.dat", content);
+    talvo_test::writeRecentDrawings(tmp_, slots);
   }
 
   static bool visible(const std::string& name) { return qmPm_IsItemVisible(name.c_str()) != 0; }

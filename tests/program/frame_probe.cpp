@@ -72,6 +72,8 @@ int CheckTableBeforeSave(Widget, ViewRecord*, XtPointer) { return 0; }
 int CheckTableBeforeUpdate(Widget, ViewRecord*, XtPointer) { return 0; }
 const char* qm_getMandantWaehrung(Widget) { return ""; }
 const char* qm_GetWaehrungsKurzzeichen(const char*) { return ""; }
+// No article list.
+int artikel_by_gewerk_sl(Widget, ViewRecord*, XtPointer) { return 0; }
 
 int main(int argc, char** argv) {
   if (argc < 2) {

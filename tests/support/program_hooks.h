@@ -1,5 +1,8 @@
-// What the recording stand-ins of the program's save hooks saw.
+// What the recording stand-ins of the program's save hooks and of the
+// article list saw.
 #pragma once
+
+#include <vector>
 
 struct ViewRecord;
 
@@ -11,5 +14,12 @@ struct SaveHookCalls {
   ViewRecord* lastView = nullptr;
 };
 extern SaveHookCalls saveHookCalls;
+
+// The views the article list by trade was opened with, in order.
+struct ArticleListCall {
+  ViewRecord* view = nullptr;
+  int choiceValue = 0;  // the parked choice value of the view's "artikel"
+};
+extern std::vector<ArticleListCall> articleListCalls;
 
 }  // namespace talvo_test

@@ -5,6 +5,7 @@
 #include "talvo_program.h"
 
 #include "qm_sqlmeta.h"
+#include "qm_view.h"
 
 #include <strings.h>
 
@@ -22,6 +23,7 @@ void queueClientChoice(const std::string& number) { queuedClientChoices().push_b
 
 int clientListOpened = 0;
 SaveHookCalls saveHookCalls;
+std::vector<ArticleListCall> articleListCalls;
 
 }  // namespace talvo_test
 
@@ -57,3 +59,14 @@ int CheckTableBeforeUpdate(Widget, ViewRecord* view, XtPointer) {
 // Every client pays in euros.
 const char* qm_getMandantWaehrung(Widget) { return "EUR"; }
 const char* qm_GetWaehrungsKurzzeichen(const char*) { return "€"; }
+
+// The article list by trade: records the view and the choice value parked
+// on its copy of "artikel"; nothing is chosen.
+int artikel_by_gewerk_sl(Widget, ViewRecord* view, XtPointer) {
+  int value = 0;
+  const int table = dbnr_noinfo("artikel");
+  if (view != nullptr && table > 0 && view->tables[table] != nullptr)
+    value = view->tables[table]->onChoiceValue;
+  talvo_test::articleListCalls.push_back({view, value});
+  return 0;
+}

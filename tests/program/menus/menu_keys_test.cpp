@@ -117,9 +117,11 @@ TEST(MenuKeys, AcceleratorsWinOverTitlesAndTheMenuBarKey) {
   } keys[] = {
       {"ctrl+l", "Ausschnitt", "Fenster", "[N109] [Ausschnitt] "},
       {"shift+ctrl+l", "Hilfsbogen 3P", "Zirkel", "[N150] [Hilfsbogen 3P] "},
-      {"ctrl+F10", "Invertieren", "Gruppe", "[N306] [Invertieren] "},
       {"alt+h", "Hervorheben", "Elem", "[N195] [Hervorheben] "},
       {"F10", "Eintrag", "Gruppe", "[N285] [Eintrag] "},
+      // A one-step command runs until the pointer's next events; a command
+      // requested meanwhile takes over without a line. Last of the lines.
+      {"ctrl+F10", "Invertieren", "Gruppe", "[N306] [Invertieren] "},
       {"alt+a", "Axonometrie", "Fens", ""},
       {"alt+i", "Fenster regenerieren.", "Fenster", ""},
       {"alt+l", "Laden", "Datei", ""},

@@ -1,0 +1,16 @@
+// Stand-ins for the building commands of the menus until walls, dimensions,
+// texts and openings are built: each tells the user that it is missing.
+#include "building_commands.h"
+#include "command_handlers.h"
+
+void lines2wall(Widget, short) { pendingFunctionNotice("lines2wall"); }
+
+void wall3dall(Widget) { pendingFunctionNotice("wall3dall"); }
+
+void drawmasshelplines(Widget, short) { pendingFunctionNotice("drawmasshelplines"); }
+
+void erzeugemaueroeffnungen(Widget, XtPointer, XtPointer) {
+  pendingFunctionNotice("erzeugemaueroeffnungen");
+}
+
+void drawallfonts(Widget) { pendingFunctionNotice("drawallfonts"); }

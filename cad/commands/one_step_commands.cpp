@@ -1,0 +1,886 @@
+// The one-step commands: every command number without a row of its own in
+// the dispatch table. Such a command saves the rubber-band form at its
+// start, acts on its first step and ends; the table below names for each
+// number whether it needs entries in the drawing (E), whether the current
+// drawing must be saved or droppable first (S), and its action. Switches
+// that mirror a menu toggle have a table of their own.
+#include "building_commands.h"
+#include "command_dispatch.h"
+#include "command_handlers.h"
+#include "construction_commands.h"
+#include "derived_views.h"
+#include "display_list.h"
+#include "drawing_checks.h"
+#include "drawing_files.h"
+#include "drawing_management.h"
+#include "drawing_optimiser.h"
+#include "help_line_services.h"
+#include "layer_dialogs.h"
+#include "manipulation.h"
+#include "parameter_dialogs.h"
+#include "quantity_exchange.h"
+#include "selection.h"
+#include "talvo_program.h"
+#include "value_dialogs.h"
+#include "view_geometry.h"
+
+#include "qm_appearance.h"
+#include "qm_drawing.h"
+#include "qm_error.h"
+#include "qm_errortexts.h"
+#include "qm_files.h"
+#include "qm_fonts.h"
+#include "qm_formula.h"
+#include "qm_frame.h"
+#include "qm_identity.h"
+#include "qm_images.h"
+#include "qm_main_window.h"
+#include "qm_menu.h"
+#include "qm_messages.h"
+#include "qm_outside.h"
+#include "qm_parameters.h"
+#include "qm_probes.h"
+#include "qm_process.h"
+#include "qm_report.h"
+#include "qm_services.h"
+#include "qm_settings.h"
+#include "qm_sqlmeta.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_translate.h"
+#include "qm_view.h"
+#include "qm_widgets.h"
+#include "qm_window_layout.h"
+#include "qm_windows.h"
+
+#include <Xm/Xm.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace one_step_detail {
+namespace {
+
+constexpr char kOneStepSource[] = "tlv4call-1stepcommands";
+constexpr char kNotAvailable[] = "Diese Funktion ist in dieser Version noch nicht verfügbar.";
+constexpr short kFirstCommand = 19;
+constexpr short kLastCommand = 453;
+constexpr std::size_t kPathBuffer = 1280;  // the file chooser's buffers
+
+// --- Shared pieces ---------------------------------------------------------
+
+std::string projectDirectory() { return zeichnung.workDirectory[WORKDIR_PROJECTS]; }
+std::string exchangeDirectory() { return zeichnung.workDirectory[WORKDIR_IMPORT_OUTPUT]; }
+std::string tmpDirectory() { return talvosys.directory[SYSDIR_TMP]; }
+std::string drawingName() { return talvosys.drawingName; }
+
+Widget parentOf(Widget widget) {
+  return widget != nullptr && XtParent(widget) != nullptr ? XtParent(widget) : qmWidget_TopLevel;
+}
+
+bool toggle(const char* name) { return qmPm_GetItemSelection(name); }
+
+std::string withoutExtension(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// The file chooser; the chosen directory and name, or nothing.
+struct Choice {
+  std::string directory;
+  std::string name;
+  std::string path() const { return directory + "/" + name; }
+  std::string bareName() const { return withoutExtension(name); }
+};
+
+bool choose(Widget widget, short kind, bool save, Choice& choice) {
+  std::vector<char> directory(kPathBuffer, '\0');
+  std::vector<char> name(kPathBuffer, '\0');
+  std::snprintf(directory.data(), kPathBuffer, "%s", choice.directory.c_str());
+  std::snprintf(name.data(), kPathBuffer, "%s", choice.name.c_str());
+  if (qm_SelectFile(widget, kind, save ? 1 : 0, directory.data(), name.data()) == 0) return false;
+  choice.directory = directory.data();
+  choice.name = name.data();
+  return true;
+}
+
+bool yes(short answer) { return answer == -1; }
+
+// The information window over the top level with the text in the normal font.
+void informationWindow(const char* title, const char* heading, const std::string& text) {
+  XmString compound = nullptr;
+  qm_XmString(&compound, text.c_str(), qm_GetNormalFont());
+  qmVw_DisplayXmStringInformation(qmWidget_TopLevel, qm_LangTrans(title), qm_LangTrans(heading),
+                                  compound, 4, 0);
+  if (compound != nullptr) XmStringFree(compound);
+}
+
+std::string joined(std::initializer_list<const char*> texts) {
+  std::string text;
+  for (const char* part : texts) text += qm_LangTrans(part);
+  return text;
+}
+
+// The list file "<tmp>/<name>.inf" of the drawing.
+std::string listFile() { return tmpDirectory() + "/" + drawingName() + ".inf"; }
+
+void showList(Widget widget, short kind, short deleteFlag) {
+  const std::string file = listFile();
+  holeliste(widget, kind, deleteFlag, file.c_str());
+  qmVw_DisplayFileContents(widget, file.c_str());
+}
+
+void deleteDimensions(Widget widget, const char* text) {
+  if (!yes(janein(widget, qm_LangTrans("Wollen Sie die vorhandenen Maßketten löschen?"),
+                  qm_LangTrans(text))))
+    return;
+  selectreset();
+  selectitembypicindex(widget, 4, 6);
+  qmCAD_DeleteSelection(widget);
+}
+
+// --- Switches that mirror a menu toggle -------------------------------------
+
+enum class Redraw { none, display, displayRefit, displayList };
+
+struct SwitchRow {
+  short command;
+  const char* toggle;
+  std::uint8_t& (*field)();
+  Redraw redraw;
+};
+
+constexpr SwitchRow kSwitches[] = {
+    {184, "layer_para_toggle", []() -> std::uint8_t& { return talvosys.ParameterProFolie; }, Redraw::none},
+    {191, "elem_disp_toggle", []() -> std::uint8_t& { return zeichnung.Flag_UseFullElements; }, Redraw::display},
+    {304, "gruppe_hinzufuegen_toggle", []() -> std::uint8_t& { return zeichnung.groupAddMode; }, Redraw::none},
+    {371, "auto_disp_toggle", []() -> std::uint8_t& { return zeichnung.referenceLinesShown; }, Redraw::display},
+    {374, "dyndial_toggle", []() -> std::uint8_t& { return zeichnung.Dynamic_Dialogs; }, Redraw::none},
+    {383, "helpline_disp_toggle", []() -> std::uint8_t& { return zeichnung.Use_DispHelpLine_in_Elements; }, Redraw::display},
+    {385, "layer_disp_toggle", []() -> std::uint8_t& { return zeichnung.Layer_DetailMode; }, Redraw::display},
+    {386, "monochrom_line_disp_toggle", []() -> std::uint8_t& { return zeichnung.DISPLAY_LINE_MONOCHROM; }, Redraw::displayList},
+    {388, "online_hilfe_toggle", []() -> std::uint8_t& { return global_onlineHilfe; }, Redraw::none},
+    {391, "stiftdickenanzeige_toggle", []() -> std::uint8_t& { return zeichnung.DISPLAY_PEN_WIDTH; }, Redraw::displayList},
+    {393, "fillsurface_disp_toggle", []() -> std::uint8_t& { return zeichnung.DISPLAY_SURF_FILLED; }, Redraw::displayList},
+    {394, "monochrom_surf_disp_toggle", []() -> std::uint8_t& { return zeichnung.DISPLAY_SURF_GREYSCALED; }, Redraw::displayList},
+    {397, "text_disp_toggle", []() -> std::uint8_t& { return zeichnung.textParameters->Flag_UseText; }, Redraw::displayList},
+    {399, "wall3d_disp_toggle", []() -> std::uint8_t& { return zeichnung.Flag_UseWall3D; }, Redraw::display},
+    {400, "axial_disp_toggle", []() -> std::uint8_t& { return zeichnung.Wall_AxialFlag; }, Redraw::displayList},
+    {401, "wallkanten_disp_toggle", []() -> std::uint8_t& { return zeichnung.Use_Wandeckendarstellung; }, Redraw::displayRefit},
+};
+
+void applySwitch(Widget widget, short command) {
+  for (const SwitchRow& row : kSwitches) {
+    if (row.command != command) continue;
+    row.field() = toggle(row.toggle) ? 1 : 0;
+    switch (row.redraw) {
+      case Redraw::none: break;
+      case Redraw::display: qmCAD_DisplayDrawing(widget, 0); break;
+      case Redraw::displayRefit: qmCAD_DisplayDrawing(widget, 1); break;
+      case Redraw::displayList: qmCAD_ShowDisplayList(widget, 1); break;
+    }
+    return;
+  }
+}
+
+// --- Cursor, catching, windows and views --------------------------------------
+
+void bigCursor(Widget, short) {
+  if (toggle("kcursor_disp_toggle")) {
+    zeichnung.Cursor_Form = 2;
+  } else {
+    zeichnung.Cursor_Angle = 0;
+    zeichnung.Cursor_Form = 1;
+  }
+  talvosys.cursorForm = zeichnung.Cursor_Form;
+}
+
+// 63 and 64: catching model lines and catching the grid exclude each other.
+void catchMode(Widget, short command) {
+  const bool model = command == 63;
+  if (toggle(model ? "modellfang_toggle" : "rasterfang_toggle")) {
+    zeichnung.catchMode = model ? 1 : 0;
+    qmPm_ItemSelect(model ? "rasterfang_toggle" : "modellfang_toggle", 0);
+  } else {
+    zeichnung.catchMode = 2;
+  }
+}
+
+void cursorAngle(Widget widget, short) {
+  std::vector<char> text(kPathBuffer, '\0');
+  std::snprintf(text.data(), text.size(), "%s", functiongetinputformat_str(zeichnung.Cursor_Angle));
+  if (qm_TextEditorDefault(widget, 0, qm_LangTrans("Zeiger-Drehwinkel"), text.data(), 0, "") != -1)
+    return;
+  short ok = -1;
+  const double value = functionevaluate_dbl(widget, text.data(), &ok);
+  if (ok == 0) return;  // the evaluator has told the user
+  // Truncated to a 16-bit integer; the remainder keeps the sign.
+  const double clamped = std::fmax(-32768.0, std::fmin(32767.0, std::trunc(value)));
+  zeichnung.Cursor_Angle = static_cast<float>(static_cast<std::int16_t>(clamped) % 360);
+}
+
+void ortho(Widget, short) {
+  zeichnung.Flag_UseOrtho = zeichnung.Flag_UseOrtho != 0 ? 0 : 1;
+  qmPm_ItemSelect("ortho_disp_toggle", zeichnung.Flag_UseOrtho);
+}
+
+void grid(Widget widget, short) {
+  talvosys.singleWindow = 0;
+  zeichnung.Flag_Grid = toggle("raster_disp_toggle") ? 1 : 0;
+  if (zeichnung.Flag_Grid != 0) {
+    makegrid(widget);
+  } else {
+    qmCAD_ShowDisplayList(widget, 1);
+    qmCAD_ShowDrawingStatus(widget);
+  }
+}
+
+void onlineQuery(Widget, short) {
+  talvosys.onlineQuery = toggle("online_query_toggle") ? 1 : 0;
+  if (talvosys.onlineQuery == 0 && global_DispLabel != nullptr && XtIsRealized(global_DispLabel))
+    XUnmapWindow(XtDisplay(global_DispLabel), XtWindow(global_DispLabel));
+}
+
+void nextWindow(Widget, short) {
+  if (++zeichnung.currentWindow > zeichnung.windowCount) zeichnung.currentWindow = 1;
+  qmCAD_BlankBackground();
+}
+
+void previousWindow(Widget, short) {
+  if (--zeichnung.currentWindow < 1) zeichnung.currentWindow = zeichnung.windowCount;
+  qmCAD_BlankBackground();
+}
+
+void windowLayout(Widget, short command) {
+  constexpr struct {
+    short command;
+    std::int16_t layout;
+  } kLayouts[] = {{358, 1}, {364, 2}, {365, 22}, {366, 3}, {367, 4}};
+  for (const auto& row : kLayouts)
+    if (row.command == command) zeichnung.CAD_DrawingArea_Num = row.layout;
+  refreshallcadwindows();
+}
+
+void resizeWindow(Widget widget, short command) {
+  constexpr void (*kResizers[])(Widget) = {resizewindow2bottom, resizewindow2fullsize,
+                                           resizewindow2left, resizewindow2right,
+                                           resizewindow2top};
+  kResizers[command - 359](widget);
+}
+
+void standardView(Widget, short command) {
+  constexpr struct {
+    short command;
+    short view;
+  } kViews[] = {{368, 9}, {375, 6}, {376, 3}, {377, 7}, {378, 2}, {379, 5}, {381, 4}, {392, 1}};
+  for (const auto& row : kViews)
+    if (row.command == command) _ViewModel(row.view, 1);
+}
+
+void refreshAll(Widget widget, short) {
+  talvosys.singleWindow = 0;
+  qmCAD_ShowDisplayList(widget, 1);
+}
+
+// --- Files -----------------------------------------------------------------------
+
+void newDrawing(Widget widget, short) {
+  filenew(widget);
+  qmCAD_DisplayDrawing(widget, 1);
+}
+
+void openDrawing(Widget widget, short) {
+  sh_dateiauswahldialog = dialog_loadfile_Create(parentOf(widget), nullptr, nullptr);
+}
+
+void saveDrawing(Widget widget, short) {
+  Choice choice;
+  if (!choose(widget, 1, true, choice)) return;
+  const std::string name = choice.bareName();
+  filesave(widget, choice.directory.c_str(), name.c_str(), 0);
+  add2quickpulldown(widget, choice.directory.c_str(), name.c_str());
+}
+
+void copyDrawing(Widget widget, short) {
+  const std::string project = projectDirectory();  // a chooser may move its folder setting
+  Choice choice;
+  if (!choose(widget, 2, false, choice)) return;
+  const std::string source = choice.directory + "/" + choice.bareName();
+  const std::string target = project + "/" + choice.bareName();
+  if (source != target) functioncopytalvodataset(source.c_str(), target.c_str());
+}
+
+void eraseDrawing(Widget widget, short) {
+  if (!yes(qm_Query(widget, qm_LangTrans("Wollen Sie die Datei löschen?"),
+                    qm_LangTrans("Diese Funktion ist nicht zu widerrufen. Überlegen Sie, ob Sie "
+                                 "diese Zeichnung eventuell später noch verwenden wollen."),
+                    0)))
+    return;
+  const std::string project = projectDirectory();
+  fileclear(widget);
+  std::snprintf(zeichnung.workDirectory[WORKDIR_PROJECTS],
+                sizeof zeichnung.workDirectory[WORKDIR_PROJECTS], "%s", project.c_str());
+}
+
+void optimizeDrawing(Widget widget, short) {
+  if (yes(qm_Query(widget, qm_LangTrans("Wollen Sie die Optimierung starten?"),
+                   joined({"Dieser Vorgang bearbeitet Ihre Zeichnung.",
+                           "Dabei wird die Kreisauflösung der Kreisgröße angepasst.",
+                           "Zusätzlich werden doppelte, übereinanliegende Linien gegeneinander "
+                           "verrechnet.",
+                           "Dieses gilt aber nur für einzelne Linien. Dieses gilt nicht für "
+                           "Linien, die zu einem anderen Eintrag gehören."})
+                       .c_str(),
+                   1)))
+    OptimizeCircles(widget);
+}
+
+void archiveDrawing(Widget widget, short) { projektablegen(widget); }
+
+void recentDrawing(Widget widget, short command) {
+  _loadhistory(widget, static_cast<short>(command - 225));
+}
+
+void closeProgram(Widget widget, short) { qmVw_CloseProgram(widget, nullptr, nullptr); }
+
+void moveToOrigin(Widget widget, short command) {
+  if (yes(janein(widget, qm_LangTrans("Wollen Sie die gesamte Zeichnung justieren?"),
+                 joined({"Richten Sie die gesamte Zeichnung an dem Ursprung aus. (0,0,0)",
+                         "Diese Funktion ist praktisch, wenn Sie Ihre Zeichnung als Element "
+                         "weiterverwenden wollen.",
+                         "Da der Aufsetzpunkt eines Elementes sich nach dem Ursprung richtet, "
+                         "ist eine einfache Positionierung hier vorher einstellbar."})
+                     .c_str())))
+    movedrawing2ursprung(widget, command);
+}
+
+void saveParameters(Widget widget, short) {
+  if (writetalvo_ini(widget))
+    informationWindow("Setup", "Hinweis",
+                      qm_LangTrans("Ihre aktuellen Einstellungen werden bei Anlegen einer neuen "
+                                   "Zeichnung jetzt als Grundeinstellung verwendet."));
+}
+
+// 450 and 451: no converter of the foreign drawing format exists here.
+void foreignDrawingFormat(Widget, short command) {
+  ctrace(1, _gtprintf("Befehl %d: kein DWG-Umwandler vorhanden", command));
+  qm_Info(1, "", qm_LangTrans(kNotAvailable));
+}
+
+// --- Exchange and evaluation --------------------------------------------------------
+
+void dxfToDrawing(Widget widget, short) {
+  filenew(widget);
+  qmCAD_DisplayDrawing(widget, 1);
+  Choice choice;
+  if (!choose(widget, 4, false, choice)) return;
+  dxfimport(widget, choice.directory.c_str(), choice.name.c_str());
+  updateAllLayerDialogs();
+  updateAllLTypeDialogs();
+  qmCAD_DisplayDrawing(widget, 1);
+}
+
+void drawingToDxf(Widget widget, short) {
+  Choice choice{exchangeDirectory(), drawingName()};
+  if (choose(widget, 4, true, choice)) dxfexport(widget, choice.path().c_str());
+}
+
+// 111 and 122: the triangulated solids as DXF or STL file.
+void triangulatedExport(Widget widget, short command) {
+  const std::string tmp = tmpDirectory();
+  const std::string name = drawingName() + "_tria";
+  if (!qmCAD_CreateTriangulateSolidFile(widget, tmp.c_str(), name.c_str())) return;
+  const bool dxf = command == 111;
+  Choice choice;
+  if (!choose(widget, dxf ? 5 : 32, true, choice)) return;
+  (dxf ? solid2dxf : solid2stl)(widget, tmp.c_str(), name.c_str(), choice.directory.c_str(),
+                                choice.bareName().c_str());
+}
+
+void renderParkScene(Widget widget, short) {
+  _qmCad_GenerateRenderFile(widget, tmpDirectory().c_str(), "solid2renderpark", ".mgf", 1);
+}
+
+void vrmlScene(Widget widget, short) {
+  Choice choice{"", drawingName()};
+  if (choose(widget, 33, true, choice))
+    _qmCad_GenerateRenderFile(widget, choice.directory.c_str(), choice.bareName().c_str(), ".wrl",
+                              3);
+}
+
+struct QuantityKind {
+  short command;
+  const char* extension;
+  short mode;
+  const char* title;
+  const char* heading;
+  const char* hint;
+};
+
+constexpr QuantityKind kQuantityKinds[] = {
+    {114, "mas", 2, "Massen", "Massenberechnung", "Vergeben Sie zuerst Massenzuweisungen."},
+    {116, "kub", 1, "Kubatur", "Kubaturberechnung", "Vergeben Sie zuerst die Kubaturzuweisungen."},
+    {121, "woh", 0, "Flächenberechnung", "Flächenberechnung",
+     "Vergeben Sie zuerst Flächenberechnungszuweisungen."},
+};
+
+void quantitiesToOffice(Widget widget, const QuantityKind& kind) {
+  const std::string file =
+      projectDirectory() + "/cad_massen_ausgabe." + kind.extension;
+  const long records = _qmCad_ReadEntities(widget, kind.mode, file.c_str());
+  if (records < 0) return;  // reported by the reader
+  if (records == 0) {
+    informationWindow(kind.title, kind.heading,
+                      joined({"Diese Zeichnung enthält keine Einträge, die für eine Berechnung "
+                              "verwendet werden können.",
+                              kind.hint}));
+    return;
+  }
+  qmCAD_Export2AVA(widget, file.c_str(), kind.mode);
+}
+
+void quantities(Widget widget, short command) {
+  for (const QuantityKind& kind : kQuantityKinds) {
+    if (kind.command != command) continue;
+    if (command == 121) {
+      const long areas = check4aufmasseintraege();
+      if (areas < 0) return;  // reported there
+      if (areas == 0) {
+        qm_InfoWait(4, "",
+                    qm_LangTrans("Es werden keine Flächenberechnungsflächen gefunden. Sie müssen "
+                                 "zuerst eine Flächenaufteilung durchführen."));
+        return;
+      }
+      if (proofaufmasseintraege(widget) == 0) return;
+    }
+    quantitiesToOffice(widget, kind);
+  }
+}
+
+// 19-37: the article list by trade; the chosen article goes to the quantity
+// take-off with the command number.
+void articleList(Widget, short command) {
+  static ViewRecord* view = nullptr;
+  const int table = dbnr("artikel");
+  if (table <= 0) return;
+  if (view == nullptr && !qm_AllocCBMemory(&view, nullptr, "new_1command")) return;
+  if (view->tables[table] == nullptr) {
+    if (!qmSql_CloneDBTbl(view->tables, db, "artikel")) return;
+    view->tables[table]->onChoice = new_massenberechnung;
+  }
+  view->tables[table]->onChoiceValue = command;
+  artikel_by_gewerk_sl(qmWidget_TopLevel, view, nullptr);
+}
+
+void digitizer(Widget widget, short) {
+  static short state = 0;
+  if (state != 0) {
+    short off = 0;
+    short ignored = 0;
+    initdigitizer(widget, &off, &ignored);
+    state = 0;
+  } else {
+    short on = 1;
+    initdigitizer(widget, &on, &state);
+  }
+  qmPm_ItemSelect("digitizer_init", state);
+}
+
+void pictureToDrawing(Widget widget, short) {
+  if (functioncheck4saving_short(widget) == 0) return;
+  Choice choice;
+  if (!choose(widget, 38, false, choice)) return;
+  const WaitingCursorScope waiting(widget);
+  qm_Info(0, "", _gtprintf(qm_LangTrans("Lade das Bild %s."), choice.path().c_str()));
+  picture2drawing(widget, choice.path().c_str());
+  qm_Info(0, "", "");
+}
+
+// 282 and 283: the group as a drawing of its own; 283 then deletes it.
+void saveGroup(Widget widget, short command) {
+  if (functioncheck4group_short() != -1) {
+    qm_InfoWait(4, "", qm_LangTrans("Es sind keine Gruppen vorhanden."));
+    return;
+  }
+  Choice choice;
+  if (!choose(widget, 14, true, choice)) return;
+  const std::string name = choice.bareName();
+  long count = 0;
+  extractgruppe(widget, choice.directory.c_str(), name.c_str(), &count);
+  if (count == 0) return;
+  if (command == 282) {
+    short scratch = 0;
+    abschlusshiddenlines(widget, choice.directory.c_str(), name.c_str(), -1, &scratch);
+    qm_Info(0, "", "");
+  } else {
+    const std::string base = choice.directory + "/" + name;
+    pppausgabe(widget, base.c_str(), name.c_str(), -1, "");
+    qmCAD_DeleteSelection(widget);
+  }
+}
+
+void screenshot(Widget widget, short) {
+  const std::string file = tmpDirectory() + "/" + drawingName() + ".xpm";
+  qmCAD_ShowDisplayList(widget, 0);
+  qmGL_FlushAndShowDrawingPlane(false);
+  static ViewRecord* report = nullptr;
+  if (qmVw_GrabWindow(qmWidget_DrawingArea, file.c_str()) != 0 &&
+      (report != nullptr || qm_AllocCBMemory(&report, nullptr, "new_1command")))
+    qmRp_Init(widget, report, nullptr);
+  qmCAD_ShowDisplayList(widget, 1);
+  qmGL_FlushAndShowDrawingPlane(false);
+}
+
+// --- Outside programs ---------------------------------------------------------------
+
+// Starts <program directory>/bin/<program> in the background, with the
+// display the program was started on; the command line or nothing when the
+// program is missing (the user is told).
+std::string startProgram(Widget widget, const char* program) {
+  std::string path = qm_progDevice();
+  path += "/bin/";
+  path += program;
+  if (BinFileFound(widget, "Programm", path.c_str()) == 0) {
+    qmVw_DispError(widget != nullptr ? widget : qmWidget_TopLevel, 0, qm_LangTrans("System"),
+                   path.c_str(), qm_LangTrans("Das Programm wird nicht gefunden."));
+    return {};
+  }
+  std::vector<std::string> argv = {path};
+  if (global_argv_display != nullptr && global_argv_display[0] != '\0') {
+    argv.emplace_back("-display");
+    argv.emplace_back(global_argv_display);
+  }
+  if (!qm_LaunchProgramDetached(argv)) return {};
+  std::string line;
+  for (const std::string& word : argv) line += (line.empty() ? "" : " ") + word;
+  return line;
+}
+
+void calculator(Widget widget, short) {
+  if (!startProgram(widget, "start_taschenrechner").empty())
+    qm_Info(0, "", qm_LangTrans("Ruft den Taschenrechner auf."));
+}
+
+void calendar(Widget widget, short) {
+  const std::string line = startProgram(widget, "start_kalender");
+  if (!line.empty()) ctrace(0, line.c_str());
+}
+
+// The program's own page: name, version and licence.
+void userInformation(Widget widget, short) {
+  const std::string page = std::string(talvosys.directory[SYSDIR_SHARE]) + "/doc/talvo.html";
+  qm_ShowURL(widget, page.c_str());
+}
+
+// --- Dimensions, selection, lists and dialogs ----------------------------------------
+
+void dimensionsDelete(Widget widget, short) {
+  deleteDimensions(widget, "Alle angezeigten Maße und Maßlinien werden aus der Zeichnung entfernt.");
+}
+
+void dimensionsAutomatic(Widget widget, short command) {
+  if (check4masse(widget) != 0)
+    deleteDimensions(widget, "Sie entfernen alle Maße und Maßlinien aus der Zeichnung.");
+  if (command == 87) {
+    drawmasshelplines(widget, 0);
+    return;
+  }
+  if (yes(janein(widget, qm_LangTrans("Wollen Sie die automatische Bemaßung durchführen?"),
+                 joined({"Sie erzeugen in der bestehenden Zeichnung anhand der vorhandenen "
+                         "Mauern alle notwendigen Maßketten.",
+                         "Sie können dann bei Bedarf die Maßketten manuell nacharbeiten."})
+                     .c_str())))
+    drawmasshelplines(widget, 1);
+}
+
+void hiddenLinesBatch(Widget widget, short) {
+  if (yes(qm_Query(widget, qm_LangTrans("Wollen Sie die gesamte Berechnung durchführen?"),
+                   joined({"Es werden automatisch hintereinander die wichtigsten Ansichten "
+                           "berechnet.",
+                           "Die Ergebnisse werden mit gleichem Namen und vorangestelltem "
+                           "Nummernzeichen in dasselbe Verzeichnis geschrieben."})
+                       .c_str(),
+                   1)))
+    batchverdecktekanten(widget);
+}
+
+void purgeEmptyElements(Widget widget, short) {
+  if (!yes(qm_Query(widget, qm_LangTrans("Sollen leere Elemente aus der Zeichnung gelöscht werden?"),
+                    qm_LangTrans("Wenn Verweise auf eingebettete Elemente aus diversen Gründen "
+                                 "nicht mehr erreichbar sind, können Sie hier die defekten "
+                                 "Verweise entfernen."),
+                    0)))
+    return;
+  if (!yes(qm_Query(widget, qm_LangTrans("Sind Sie sicher?"), qm_LangTrans("Sicherheitsabfrage"),
+                    0)))
+    return;
+  showList(widget, 2, -1);
+}
+
+void contentList(Widget widget, short command) {
+  showList(widget, command == 318 ? 0 : command == 319 ? 2 : 1, 0);
+}
+
+void selectionDelete(Widget widget, short) {
+  if (yes(janein(widget, qm_LangTrans("Wollen Sie die Gruppe löschen?"),
+                 qm_LangTrans("Die angezeigte Gruppe wird aus der Zeichnung entfernt."))))
+    qmCAD_DeleteSelection(widget);
+}
+
+void selectWindow(Widget widget, short) {
+  qmCAD_DisplayDrawing(widget, 1);
+  qm_Info(0, "", "");
+}
+
+void complexSolid(Widget widget, short) {
+  if (functioncheck4group_short() == 0) return;
+  if (yes(janein(widget,
+                 qm_LangTrans("Gruppierte Flächen werden zu einem komplexen Körper "
+                              "zusammengefasst."),
+                 joined({"Ein Körper ist eine Zusammenfassung von einzelnen Flächen.",
+                         "Dabei spielt es keine Rolle, ob diese Flächen ein Volumen umschließen, "
+                         "oder ob diese Flächen willkürlich in der Zeichnung verteilt sind."})
+                     .c_str())))
+    drawkomplexsolid(widget);
+}
+
+void unerase(Widget widget, short) {
+  if (yes(janein(widget,
+                 qm_LangTrans("Wollen Sie alle gelöschten Einträge dieser Zeichnung wieder "
+                              "hervorheben?"),
+                 qm_LangTrans("Alle bislang gelöschten Einträge, die noch in dieser Zeichnung "
+                              "enthalten sind, werden wieder angezeigt."))))
+    qmCAD_UneraseDrawing(widget);
+}
+
+void textureDialog(Widget widget, short command) {
+  Widget parent = parentOf(widget);
+  if (command == 42) ProzeduralMainShell = dialog_prozeduraltextur_Create(parent, nullptr, nullptr);
+  if (command == 43) BitmapMainShell = dialog_bitmaptextur_Create(parent, nullptr, nullptr);
+  if (command == 44) BumpMainShell = dialog_bumptextur_Create(parent, nullptr, nullptr);
+}
+
+void elementChooser(Widget widget, short command) {
+  ElementMainShell = dialog_loadelement_Create(widget, static_cast<short>(command - 144));
+}
+
+void openingChooser(Widget widget, short command) {
+  WallMainShell = dialog_loadwallopening_Create(widget, command == 249 ? 105 : 106);
+}
+
+void layerTool(Widget widget, short command) {
+  if (command == 180) editLTool(widget, nullptr, nullptr);
+  if (command == 181) loadLTool(widget, nullptr, nullptr);
+  if (command == 185) saveLTool(widget, nullptr, nullptr);
+}
+
+// Actions that are one call on the widget.
+template <void (*call)(Widget)>
+void on(Widget widget, short) {
+  call(widget);
+}
+template <void (*call)()>
+void plain(Widget, short) {
+  call();
+}
+template <auto call>
+void discarding(Widget widget, short) {
+  (void)call(widget);
+}
+
+void wallsFromLines(Widget widget, short command) { lines2wall(widget, command); }
+void solidsToSurfaces(Widget widget, short command) { solid2newsurfaces(widget, command); }
+void openingGenerator(Widget widget, short) { erzeugemaueroeffnungen(widget, nullptr, nullptr); }
+void visualDialog(Widget widget, short) { qmVw_VisualDialog(widget, nullptr, nullptr); }
+void layerChoice(Widget widget, short) { dialog_layerselc_Create(widget, nullptr, nullptr); }
+void detailDialog(Widget widget, short) { dialog_detailview_Create(widget, nullptr, nullptr); }
+void setupDialog(Widget widget, short) { dialog_TALVOSetup_Create(widget, nullptr); }
+void lowerSelection(Widget widget, short) { doblanking(widget, 0); }
+void raiseSelection(Widget widget, short) { doblanking(widget, -1); }
+
+void fontSheet(Widget widget, short) {
+  newDrawing(widget, 0);
+  drawallfonts(widget);
+  qmCAD_DisplayDrawing(widget, 1);
+}
+
+// --- The table ------------------------------------------------------------------------
+
+struct OneStepRow {
+  const char* commands;
+  void (*action)(Widget widget, short command);
+  bool needsEntries = false;  // E: nothing on an empty drawing
+  bool needsSaved = false;    // S: the current drawing saved or droppable first
+  bool endsFirst = false;     // the command ends before its action
+};
+
+constexpr OneStepRow kRows[] = {
+    {.commands = "19-37", .action = articleList, .needsEntries = true, .needsSaved = true,
+     .endsFirst = true},
+    {.commands = "38", .action = discarding<dialog_setaufmass_Create>, .needsEntries = true},
+    {.commands = "39", .action = discarding<dialog_removeattribut_Create>},
+    {.commands = "42-44", .action = textureDialog},
+    {.commands = "62", .action = bigCursor},
+    {.commands = "63,64", .action = catchMode},
+    {.commands = "71", .action = dxfToDrawing, .needsSaved = true},
+    {.commands = "82", .action = dimensionsDelete, .needsEntries = true},
+    {.commands = "86,87", .action = dimensionsAutomatic},
+    {.commands = "110", .action = discarding<generate2dzeichnung>, .needsEntries = true,
+     .needsSaved = true},
+    {.commands = "111,122", .action = triangulatedExport, .needsEntries = true, .needsSaved = true},
+    {.commands = "112", .action = plain<qmCad_CallAnimation>, .needsEntries = true,
+     .needsSaved = true},
+    {.commands = "113", .action = archiveDrawing, .needsEntries = true},
+    {.commands = "114,116,121", .action = quantities, .needsEntries = true},
+    {.commands = "115", .action = visualDialog, .needsEntries = true, .needsSaved = true},
+    {.commands = "117", .action = drawingToDxf, .needsEntries = true},
+    {.commands = "118", .action = on<fassadenabwicklung>, .needsEntries = true},
+    {.commands = "120", .action = renderParkScene, .needsEntries = true, .needsSaved = true},
+    {.commands = "123", .action = discarding<dialog_scribble2d_Create>, .needsEntries = true},
+    {.commands = "124,125", .action = solidsToSurfaces, .needsEntries = true},
+    {.commands = "126", .action = vrmlScene, .needsEntries = true, .needsSaved = true},
+    {.commands = "127", .action = refreshAll},
+    {.commands = "128", .action = copyDrawing},
+    {.commands = "129", .action = eraseDrawing},
+    {.commands = "130", .action = newDrawing, .needsSaved = true},
+    {.commands = "131", .action = openDrawing},
+    {.commands = "132", .action = optimizeDrawing, .needsEntries = true},
+    {.commands = "133", .action = [](Widget widget, short) { qmCAD_ShowDisplayList(widget, 1); }},
+    {.commands = "134", .action = saveDrawing, .needsEntries = true},
+    {.commands = "161", .action = discarding<helplinedelete>},
+    {.commands = "177", .action = on<verdecktekanten>, .needsEntries = true},
+    {.commands = "178", .action = hiddenLinesBatch, .needsEntries = true},
+    {.commands = "179", .action = digitizer},
+    {.commands = "180,181,185", .action = layerTool},
+    {.commands = "184,191,304,371,374,383,385,386,388,391,393,394,397,399-401",
+     .action = applySwitch},
+    {.commands = "186", .action = layerChoice},
+    {.commands = "194", .action = purgeEmptyElements, .needsEntries = true},
+    {.commands = "200,201", .action = wallsFromLines, .needsEntries = true},
+    {.commands = "217-225", .action = moveToOrigin, .needsEntries = true},
+    {.commands = "226-231", .action = recentDrawing},
+    {.commands = "240-248", .action = elementChooser},
+    {.commands = "249,250", .action = openingChooser},
+    {.commands = "257", .action = on<lines2polygon>, .needsEntries = true},
+    {.commands = "266", .action = closeProgram, .needsSaved = true},
+    {.commands = "268", .action = discarding<Check4WrongAttributesAndCorrect>},
+    {.commands = "282,283", .action = saveGroup, .needsEntries = true},
+    {.commands = "284", .action = screenshot, .needsEntries = true},
+    {.commands = "286,288,291-299", .action = discarding<dialog_selection_Create>,
+     .needsEntries = true},
+    {.commands = "301", .action = on<selectinnerwalls>},
+    {.commands = "302", .action = on<selectouterwalls>},
+    {.commands = "303", .action = selectWindow},
+    {.commands = "305", .action = selectionDelete, .needsEntries = true},
+    {.commands = "306", .action = plain<selectinvert>, .needsEntries = true},
+    {.commands = "307", .action = lowerSelection},
+    {.commands = "308", .action = raiseSelection},
+    {.commands = "309", .action = plain<selectreset>},
+    {.commands = "311", .action = calculator},
+    {.commands = "313", .action = fontSheet, .needsSaved = true},
+    {.commands = "315", .action = calendar},
+    {.commands = "318-320", .action = contentList},
+    {.commands = "321", .action = userInformation},
+    {.commands = "324", .action = complexSolid},
+    {.commands = "333,339,344,347", .action = detailDialog},
+    {.commands = "334", .action = on<drawtubefromgroup>},
+    {.commands = "337", .action = cursorAngle},
+    {.commands = "338", .action = discarding<dialog_setcurssize_Create>},
+    {.commands = "343", .action = setupDialog},
+    {.commands = "346", .action = ortho},
+    {.commands = "357", .action = pictureToDrawing},
+    {.commands = "358,364-367", .action = windowLayout},
+    {.commands = "359-363", .action = resizeWindow},
+    {.commands = "368,375-379,381,392", .action = standardView},
+    {.commands = "382", .action = grid},
+    {.commands = "384", .action = plain<larger>},
+    {.commands = "387", .action = nextWindow},
+    {.commands = "389", .action = onlineQuery},
+    {.commands = "395", .action = previousWindow},
+    {.commands = "396", .action = on<zoomitout>},
+    {.commands = "404", .action = on<wall3dall>, .needsEntries = true},
+    {.commands = "408", .action = openingGenerator},
+    {.commands = "449", .action = saveParameters},
+    {.commands = "450", .action = foreignDrawingFormat},
+    {.commands = "451", .action = foreignDrawingFormat, .needsEntries = true},
+    {.commands = "453", .action = unerase, .needsEntries = true},
+};
+
+// Row index + 1 by command number; 0 = no row.
+const std::vector<short>& rowIndex() {
+  static const std::vector<short> index = [] {
+    std::vector<short> byCommand(kLastCommand + 1, 0);
+    for (std::size_t row = 0; row < std::size(kRows); ++row)
+      for (short n : commandsOf(kRows[row].commands))
+        byCommand[static_cast<std::size_t>(n)] = static_cast<short>(row + 1);
+    return byCommand;
+  }();
+  return index;
+}
+
+void runOneStep(Widget widget, short command) {
+  if (command >= kFirstCommand && command <= kLastCommand) {
+    const short row = rowIndex()[static_cast<std::size_t>(command)];
+    if (row != 0) {
+      const OneStepRow& step = kRows[row - 1];
+      const bool refused =
+          (step.needsEntries && qm_ModelDataEmpty(widget, talvosys.indexHandle) != 0) ||
+          (step.needsSaved && functioncheck4saving_short(widget) != -1);
+      if (!refused) {
+        if (step.endsFirst) global_KommandoModus = 0;
+        step.action(widget, command);
+      }
+    }
+  }
+  global_KommandoModus = 0;
+}
+
+}  // namespace
+}  // namespace one_step_detail
+
+using one_step_detail::kOneStepSource;
+using one_step_detail::runOneStep;
+
+short new_1command(Widget widget, short command, short phase, float, float, float, short) {
+  switch (phase) {
+    case kPhaseStart:
+      talvosys.rubberBandOn = 0;
+      pushpopxorform(0);
+      return -1;
+    case kPhaseStep:
+      runOneStep(widget, command);
+      return 0;
+    case kPhaseEnd:
+      talvosys.rubberBandOn = 0;
+      pushpopxorform(1);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void _loadhistory(Widget widget, short n) {
+  if (functioncheck4saving_short(widget) != -1) return;
+  const std::string item = "history_" + std::to_string(n);
+  const char* label = qmPm_GetItemLabel(item.c_str(), qm_GetNormalFont());
+  const std::string entry = label != nullptr ? label : "";
+  const std::size_t slash = entry.rfind('/');
+  if (slash == std::string::npos) {
+    qm_Error(5,
+             _gtprintf(qm_LangTrans("Der Eintrag %s, %s ist nicht gültig."), item.c_str(),
+                       entry.c_str()),
+             kOneStepSource, "_loadhistory", __LINE__);
+    return;
+  }
+  const std::string directory = entry.substr(0, slash);
+  const std::string name = entry.substr(slash + 1);
+  if (exist_short((entry + ".iii").c_str()) == 0) {
+    qm_Error(5, _gtprintf(qm_LangTrans("Die Zeichnung %s wird nicht gefunden."), entry.c_str()),
+             kOneStepSource, "_loadhistory", __LINE__);
+    return;
+  }
+  doloadfile(widget, directory.c_str(), name.c_str(), -1);
+}

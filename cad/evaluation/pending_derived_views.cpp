@@ -1,0 +1,42 @@
+// Stand-ins for the derived views, 3D exports and rendering the menus start,
+// until they are built: each tells the user that it is missing and reports
+// that nothing was written.
+#include "command_handlers.h"
+#include "derived_views.h"
+
+bool qmCAD_CreateTriangulateSolidFile(Widget, const char*, const char*) {
+  pendingFunctionNotice("qmCAD_CreateTriangulateSolidFile");
+  return false;
+}
+
+bool solid2dxf(Widget, const char*, const char*, const char*, const char*) {
+  pendingFunctionNotice("solid2dxf");
+  return false;
+}
+
+bool solid2stl(Widget, const char*, const char*, const char*, const char*) {
+  pendingFunctionNotice("solid2stl");
+  return false;
+}
+
+int _qmCad_GenerateRenderFile(Widget, const char*, const char*, const char*, short) {
+  pendingFunctionNotice("_qmCad_GenerateRenderFile");
+  return 0;
+}
+
+void qmCad_CallAnimation() { pendingFunctionNotice("qmCad_CallAnimation"); }
+
+void qmVw_VisualDialog(Widget, XtPointer, XtPointer) { pendingFunctionNotice("qmVw_VisualDialog"); }
+
+void fassadenabwicklung(Widget) { pendingFunctionNotice("fassadenabwicklung"); }
+
+void solid2newsurfaces(Widget, short) { pendingFunctionNotice("solid2newsurfaces"); }
+
+void verdecktekanten(Widget) { pendingFunctionNotice("verdecktekanten"); }
+
+void batchverdecktekanten(Widget) { pendingFunctionNotice("batchverdecktekanten"); }
+
+void extractgruppe(Widget, const char*, const char*, long* count) {
+  pendingFunctionNotice("extractgruppe");
+  *count = 0;
+}

@@ -1,0 +1,17 @@
+// The building commands the menus start at once: walls from lines, 3D
+// walls, the automatic dimension chains, the wall-opening generator and
+// the font sample sheet.
+#pragma once
+
+#include <X11/Intrinsic.h>
+
+// Walls along the grouped lines (command 200 or 201).
+void lines2wall(Widget widget, short command);
+// The side surfaces and solids of every wall.
+void wall3dall(Widget widget);
+// Automatic dimension chains from the walls; with values when `withValues` is 1.
+void drawmasshelplines(Widget widget, short withValues);
+// The wall-opening generator.
+void erzeugemaueroeffnungen(Widget widget, XtPointer unused, XtPointer unusedToo);
+// A sheet of every drawing font into the current drawing.
+void drawallfonts(Widget widget);

@@ -1,0 +1,30 @@
+// The quantity take-off, DXF exchange, the digitizer and the picture
+// conversion as the menus call them.
+#pragma once
+
+#include <X11/Intrinsic.h>
+
+struct ViewRecord;
+
+// The choice callback of the article list of commands 19-37: the command
+// number is the table's parked choice value.
+int new_massenberechnung(Widget widget, ViewRecord* view, XtPointer callData);
+// Writes the quantity records (mode 0 room areas, 1 cubature, 2 quantities)
+// into `file`; their number, or -1 when the file failed (reported there).
+long _qmCad_ReadEntities(Widget widget, short mode, const char* file);
+// Writes the records of `file` into the office order tables.
+void qmCAD_Export2AVA(Widget widget, const char* file, short mode);
+// The number of room-area surfaces; -1 when they cannot be counted
+// (reported there).
+long check4aufmasseintraege();
+// Non-zero when the room-area surfaces can be used.
+short proofaufmasseintraege(Widget widget);
+// Reads <directory>/<name> (DXF) into the current drawing; 1 when read.
+int dxfimport(Widget widget, const char* directory, const char* name);
+// Writes the drawing as the DXF file `path`; 1 when written.
+int dxfexport(Widget widget, const char* path);
+// Switches the digitizer on or off (*onOff 1 or 0); *state the state after.
+void initdigitizer(Widget widget, short* onOff, short* state);
+// Converts the picture file into entries of the current drawing; true when
+// it did.
+bool picture2drawing(Widget widget, const char* picture);

@@ -1,0 +1,462 @@
+// The one-step commands on a real frame (start mode 0) with a small menu of
+// the toggles they read: switches, catching, cursor angle, windows and
+// layouts, the recent drawings, the calculator and calendar started as
+// recording scripts, the settings saved as the defaults, and the refusal on
+// an empty drawing.
+#include "drawing_fixture.h"
+#include "drawing_test.h"
+#include "talvo_test.h"
+#include "talvo_test_toolkit.h"
+#include "recent_drawings.h"
+#include "text_settings.h"
+
+#include "command_handlers.h"
+#include "display_list.h"
+#include "drawing_files.h"
+#include "drawing_management.h"
+#include "drawing_services.h"
+#include "view_geometry.h"
+
+#include "qm_answers.h"
+#include "qm_frame.h"
+#include "qm_identity.h"
+#include "qm_main_window.h"
+#include "qm_menu.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_windows.h"
+
+#include <X11/Intrinsic.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+using talvo_test::FixtureDrawing;
+using talvo_test::FixtureLine;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void ignoreCall(Widget, XtPointer, XtPointer) {}
+
+// Toggles the program's bar lacks, declared here so that the commands can
+// read them.
+constexpr const char* kTestToggles[] = {
+    "kcursor_disp_toggle",       "modellfang_toggle",          "rasterfang_toggle",
+    "layer_para_toggle",         "elem_disp_toggle",           "gruppe_hinzufuegen_toggle",
+    "auto_disp_toggle",          "dyndial_toggle",             "raster_disp_toggle",
+    "helpline_disp_toggle",      "layer_disp_toggle",          "monochrom_line_disp_toggle",
+    "online_hilfe_toggle",       "online_query_toggle",        "stiftdickenanzeige_toggle",
+    "fillsurface_disp_toggle",   "monochrom_surf_disp_toggle", "text_disp_toggle",
+    "wall3d_disp_toggle",        "axial_disp_toggle",          "wallkanten_disp_toggle",
+    "ortho_disp_toggle"};
+
+FixtureLine across(float y) {
+  FixtureLine line;
+  line.start[1] = line.end[1] = y;
+  line.end[0] = 10;
+  return line;
+}
+
+class OneStepCommands : public ::testing::Test {
+ protected:
+  // Error windows take the keyboard focus.
+  talvo_test::PointerLock pointerLock_;
+
+  void SetUp() override {
+    TALVO_REQUIRE_DISPLAY(dpy);
+    (void)dpy;
+    ASSERT_TRUE(talvo_test::startCadFrame("one_step"));
+    area_ = qmWidget_DrawingArea;
+    buildMenu();
+    dir_ = talvo_test::workDir() + "/onestep";
+    fs::create_directories(dir_);
+    qm_ClearAnswers();
+    global_KommandoModus = 0;
+  }
+  void TearDown() override {
+    qm_ClearAnswers();
+    global_KommandoModus = 0;
+    closescreenfile();
+    closecadfile();
+  }
+
+  void buildMenu() {
+    MenuDescription* d = nullptr;
+    ASSERT_EQ(qmPm_AllocMem(&d, "one-step test"), 1);
+    qmPm_Init(qmWidget_MainForm, d);
+    qmPm_OpenMain(nullptr, "1111", "Ansicht", 'A', "ansicht_menu", d, nullptr, nullptr);
+    for (const char* name : kTestToggles)
+      qmPm_AddTogl(nullptr, "1111", name, 0, nullptr, nullptr, ignoreCall, nullptr, name, d,
+                   nullptr, nullptr);
+    talvo_test::addRecentDrawingsCascade(d, ignoreCall);
+    qmPm_CloseMain(d);
+    qmPm_FinishPulldown(nullptr, d);
+    talvo_test::settle(qmWidget_TopLevel);
+  }
+
+  // Opens a drawing of `lines` lines (none: an empty drawing) as "plan".
+  void show(int lines) {
+    FixtureDrawing drawing;
+    for (int i = 0; i < lines; ++i) drawing.addLine(across(static_cast<float>(2 * i)));
+    talvo_test::openPlanInWindowOne(area_, dir_, drawing);
+    std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", dir_.c_str());
+    qmCAD_DisplayDrawing(area_, 1);
+  }
+
+  // The command from its start to its end, as the state machine runs it.
+  short run(short command) {
+    global_KommandoModus = command;
+    EXPECT_EQ(new_1command(area_, command, kPhaseStart, 0, 0, 0, 0), -1) << command;
+    const short result = new_1command(area_, command, kPhaseStep, 0, 0, 0, 0);
+    EXPECT_EQ(global_KommandoModus, 0) << command;
+    new_1command(area_, command, kPhaseEnd, 0, 0, 0, 0);
+    return result;
+  }
+
+  Widget area_ = nullptr;
+  std::string dir_;
+};
+
+TEST_F(OneStepCommands, EveryNumberEndsAfterOneStepAndRestoresTheRubberBand) {
+  show(1);
+  for (const short command : {10, 119, 133, 182, 310, 454, 500}) {
+    SCOPED_TRACE(command);
+    talvosys.xorForm = kXorFormPlacedShape;
+    talvosys.rubberBandOn = -1;
+    global_KommandoModus = command;
+    EXPECT_EQ(new_1command(area_, command, kPhaseStart, 0, 0, 0, 0), -1);
+    EXPECT_EQ(talvosys.rubberBandOn, 0);
+    talvosys.xorForm = 0;
+    EXPECT_EQ(new_1command(area_, command, kPhaseStep, 0, 0, 0, 0), 0);
+    EXPECT_EQ(global_KommandoModus, 0);
+    talvosys.rubberBandOn = -1;
+    EXPECT_EQ(new_1command(area_, command, kPhaseEnd, 0, 0, 0, 0), 0);
+    EXPECT_EQ(talvosys.rubberBandOn, 0);
+    EXPECT_EQ(talvosys.xorForm, kXorFormPlacedShape);
+  }
+}
+
+TEST_F(OneStepCommands, SwitchesTakeTheStateOfTheirToggles) {
+  show(1);
+  struct Case {
+    short command;
+    const char* toggle;
+    std::uint8_t* field;
+  };
+  const Case cases[] = {
+      {184, "layer_para_toggle", &talvosys.ParameterProFolie},
+      {191, "elem_disp_toggle", &zeichnung.Flag_UseFullElements},
+      {304, "gruppe_hinzufuegen_toggle", &zeichnung.groupAddMode},
+      {371, "auto_disp_toggle", &zeichnung.referenceLinesShown},
+      {374, "dyndial_toggle", &zeichnung.Dynamic_Dialogs},
+      {382, "raster_disp_toggle", &zeichnung.Flag_Grid},
+      {383, "helpline_disp_toggle", &zeichnung.Use_DispHelpLine_in_Elements},
+      {385, "layer_disp_toggle", &zeichnung.Layer_DetailMode},
+      {386, "monochrom_line_disp_toggle", &zeichnung.DISPLAY_LINE_MONOCHROM},
+      {388, "online_hilfe_toggle", &global_onlineHilfe},
+      {389, "online_query_toggle", &talvosys.onlineQuery},
+      {391, "stiftdickenanzeige_toggle", &zeichnung.DISPLAY_PEN_WIDTH},
+      {393, "fillsurface_disp_toggle", &zeichnung.DISPLAY_SURF_FILLED},
+      {394, "monochrom_surf_disp_toggle", &zeichnung.DISPLAY_SURF_GREYSCALED},
+      {397, "text_disp_toggle", &zeichnung.textParameters->Flag_UseText},
+      {399, "wall3d_disp_toggle", &zeichnung.Flag_UseWall3D},
+      {400, "axial_disp_toggle", &zeichnung.Wall_AxialFlag},
+      {401, "wallkanten_disp_toggle", &zeichnung.Use_Wandeckendarstellung},
+  };
+  for (const Case& c : cases) {
+    for (const int on : {1, 0, 1}) {
+      SCOPED_TRACE(std::string(c.toggle) + " " + std::to_string(on));
+      qmPm_ItemSelect(c.toggle, on);
+      *c.field = static_cast<std::uint8_t>(1 - on);
+      run(c.command);
+      EXPECT_EQ(*c.field, on);
+    }
+  }
+  // Ortho is flipped and the toggle follows it.
+  zeichnung.Flag_UseOrtho = 0;
+  run(346);
+  EXPECT_EQ(zeichnung.Flag_UseOrtho, 1);
+  EXPECT_TRUE(qmPm_GetItemSelection("ortho_disp_toggle"));
+  run(346);
+  EXPECT_EQ(zeichnung.Flag_UseOrtho, 0);
+  EXPECT_FALSE(qmPm_GetItemSelection("ortho_disp_toggle"));
+}
+
+TEST_F(OneStepCommands, CatchingModelAndGridExcludeEachOther) {
+  show(1);
+  qmPm_ItemSelect("modellfang_toggle", 1);
+  run(63);
+  EXPECT_EQ(zeichnung.catchMode, 1);
+  qmPm_ItemSelect("rasterfang_toggle", 1);
+  run(64);
+  EXPECT_EQ(zeichnung.catchMode, 0);
+  EXPECT_FALSE(qmPm_GetItemSelection("modellfang_toggle"));
+  EXPECT_TRUE(qmPm_GetItemSelection("rasterfang_toggle"));
+  qmPm_ItemSelect("rasterfang_toggle", 0);
+  run(64);
+  EXPECT_EQ(zeichnung.catchMode, 2);
+  qmPm_ItemSelect("modellfang_toggle", 0);
+  zeichnung.catchMode = 1;
+  run(63);
+  EXPECT_EQ(zeichnung.catchMode, 2);
+}
+
+TEST_F(OneStepCommands, BigCursorSetsTheFormAndSmallOneClearsTheAngle) {
+  show(1);
+  zeichnung.Cursor_Angle = 30;
+  qmPm_ItemSelect("kcursor_disp_toggle", 1);
+  run(62);
+  EXPECT_EQ(zeichnung.Cursor_Form, 2);
+  EXPECT_EQ(talvosys.cursorForm, 2);
+  EXPECT_EQ(zeichnung.Cursor_Angle, 30);
+  initpulldownparameter(qmWidget_TopLevel);
+  EXPECT_TRUE(qmPm_GetItemSelection("kcursor_disp_toggle"));
+
+  qmPm_ItemSelect("kcursor_disp_toggle", 0);
+  run(62);
+  EXPECT_EQ(zeichnung.Cursor_Form, 1);
+  EXPECT_EQ(talvosys.cursorForm, 1);
+  EXPECT_EQ(zeichnung.Cursor_Angle, 0);
+  qmPm_ItemSelect("kcursor_disp_toggle", 1);
+  initpulldownparameter(qmWidget_TopLevel);
+  EXPECT_FALSE(qmPm_GetItemSelection("kcursor_disp_toggle"));
+}
+
+TEST_F(OneStepCommands, CursorAngleIsTheRemainderWithTheSignOfTheValue) {
+  show(1);
+  struct Case {
+    const char* typed;
+    float angle;
+  };
+  for (const Case c : {Case{"725", 5}, Case{"-30", -30}, Case{"360+45", 45}, Case{"-725", -5},
+                       Case{"99999", 7}}) {
+    SCOPED_TRACE(c.typed);
+    zeichnung.Cursor_Angle = 12;
+    qm_QueueAnswer(-1);
+    qm_QueueTextAnswer(c.typed);
+    run(337);
+    // 99999 is cut to the 16-bit range first: 32767 % 360 = 7.
+    EXPECT_EQ(zeichnung.Cursor_Angle, c.angle);
+  }
+  // A refused formula: its message, the angle kept.
+  zeichnung.Cursor_Angle = 12;
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer("5*(");
+  qm_QueueAnswer(0);  // the evaluator's message
+  run(337);
+  EXPECT_EQ(zeichnung.Cursor_Angle, 12);
+  // Cancelled: the angle kept.
+  qm_QueueAnswer(0);
+  run(337);
+  EXPECT_EQ(zeichnung.Cursor_Angle, 12);
+}
+
+TEST_F(OneStepCommands, NextAndPreviousWindowWrapAroundTheLayout) {
+  show(1);
+  run(367);
+  EXPECT_EQ(zeichnung.CAD_DrawingArea_Num, 4);
+  ASSERT_EQ(zeichnung.windowCount, 4);
+  zeichnung.currentWindow = 4;
+  run(387);
+  EXPECT_EQ(zeichnung.currentWindow, 1);
+  run(395);
+  EXPECT_EQ(zeichnung.currentWindow, 4);
+  run(395);
+  EXPECT_EQ(zeichnung.currentWindow, 3);
+
+  struct Case {
+    short command;
+    std::int16_t layout;
+    std::int16_t windows;
+  };
+  for (const Case c : {Case{364, 2, 2}, Case{365, 22, 2}, Case{366, 3, 3}, Case{358, 1, 1}}) {
+    SCOPED_TRACE(c.command);
+    run(c.command);
+    EXPECT_EQ(zeichnung.CAD_DrawingArea_Num, c.layout);
+    EXPECT_EQ(zeichnung.windowCount, c.windows);
+  }
+  zeichnung.currentWindow = 1;
+  run(387);
+  EXPECT_EQ(zeichnung.currentWindow, 1);
+}
+
+TEST_F(OneStepCommands, EmptyDrawingRefusesCommandsThatNeedEntries) {
+  show(0);
+  const std::size_t mark = talvo_test::traceMark();
+  run(404);
+  run(177);
+  EXPECT_FALSE(talvo_test::contains(talvo_test::traceSince(mark), "wall3dall"));
+  EXPECT_FALSE(talvo_test::contains(talvo_test::traceSince(mark), "verdecktekanten"));
+  closescreenfile();
+  closecadfile();
+  show(1);
+  run(404);
+  run(177);
+  EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark), "wall3dall: noch nicht verfügbar"));
+  EXPECT_TRUE(
+      talvo_test::contains(talvo_test::traceSince(mark), "verdecktekanten: noch nicht verfügbar"));
+}
+
+TEST_F(OneStepCommands, DwgExchangeIsNotAvailable) {
+  show(1);
+  const std::size_t mark = talvo_test::traceMark();
+  run(450);
+  run(451);
+  const std::string trace = talvo_test::traceSince(mark);
+  EXPECT_TRUE(talvo_test::contains(trace, "Befehl 450: kein DWG-Umwandler vorhanden")) << trace;
+  EXPECT_TRUE(talvo_test::contains(trace, "Befehl 451: kein DWG-Umwandler vorhanden")) << trace;
+}
+
+TEST_F(OneStepCommands, CopyBringsADrawingIntoTheProjectFolderButNotOntoItself) {
+  show(1);
+  const std::string library = dir_ + "/bibliothek";
+  const std::string project = dir_ + "/projekt";
+  fs::create_directories(library);
+  fs::create_directories(project);
+  std::snprintf(zeichnung.workDirectory[WORKDIR_PROJECTS], sizeof zeichnung.workDirectory[0], "%s",
+                project.c_str());
+  FixtureDrawing tuer;
+  tuer.addLine(across(1));
+  tuer.write(library, "tuer");
+  const std::string copied = talvo_test::readFile(library + "/tuer.iii");
+
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer((library + "/tuer.iii").c_str());
+  run(128);
+  EXPECT_EQ(talvo_test::readFile(project + "/tuer.iii"), copied);
+  EXPECT_EQ(std::string(zeichnung.workDirectory[WORKDIR_PROJECTS]), project);
+
+  // Chosen in the project folder itself: nothing is copied, nothing lost.
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer((project + "/tuer.iii").c_str());
+  run(128);
+  EXPECT_EQ(talvo_test::readFile(project + "/tuer.iii"), copied);
+  EXPECT_EQ(talvo_test::readFile(project + "/tuer.ddd"), talvo_test::readFile(library + "/tuer.ddd"));
+}
+
+TEST_F(OneStepCommands, RecentDrawingsOpenOnlyValidEntries) {
+  ASSERT_TRUE(talvo_test::installSubstituteFont(talvosys.directory[SYSDIR_USE]));
+  const std::string projects = dir_ + "/projekte";
+  fs::create_directories(projects);
+  FixtureDrawing haus;
+  haus.addLine(across(1));
+  haus.addLine(across(3));
+  haus.write(projects, "haus");
+  // The history file lies in the temporary folder the drawing uses.
+  show(0);
+  const std::string tmp = talvosys.directory[SYSDIR_TMP];
+  talvo_test::writeRecentDrawings(
+      tmp, {{0, "abc"}, {1, projects + "/fehlt"}, {2, projects + "/haus"}});
+  initpulldownparameter(qmWidget_TopLevel);
+
+  const std::size_t mark = talvo_test::traceMark();
+  qm_QueueAnswer(-1);  // the error window
+  run(226);
+  EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark),
+                                   "Der Eintrag history_1, abc ist nicht gültig."))
+      << talvo_test::traceSince(mark);
+  qm_QueueAnswer(-1);
+  run(227);
+  EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark),
+                                   "Die Zeichnung " + projects + "/fehlt wird nicht gefunden."))
+      << talvo_test::traceSince(mark);
+  EXPECT_STREQ(talvosys.drawingName, "plan");
+
+  run(228);
+  EXPECT_STREQ(talvosys.drawingName, "haus");
+  EXPECT_EQ(std::string(talvosys.drawingDir), projects);
+}
+
+// The calculator and the calendar: recording scripts in <QM_QUM>/bin.
+class OneStepPrograms : public OneStepCommands {
+ protected:
+  void SetUp() override {
+    OneStepCommands::SetUp();
+    bin_ = std::string(talvosys.directory[SYSDIR_QUM]) + "/bin";
+    if (talvosys.directory[SYSDIR_QUM][0] == '\0') bin_ = talvo_test::qmDir("QM_QUM") + "/bin";
+    fs::create_directories(bin_);
+    for (const char* program : {"start_taschenrechner", "start_kalender"}) {
+      const std::string path = bin_ + "/" + program;
+      talvo_test::writeFile(path, "#!/bin/sh\n{ for a in \"$@\"; do printf '%s|' \"$a\"; done; "
+                                  "echo; } > '" + log(program) + "'\n");
+      ::chmod(path.c_str(), 0755);
+    }
+    savedDisplay_ = global_argv_display;
+  }
+  void TearDown() override {
+    global_argv_display = savedDisplay_;
+    OneStepCommands::TearDown();
+  }
+  std::string log(const std::string& program) const { return dir_ + "/" + program + ".log"; }
+
+  std::string bin_;
+  char* savedDisplay_ = nullptr;
+};
+
+TEST_F(OneStepPrograms, DisplayNameReachesTheProgramAsOneArgument) {
+  show(1);
+  std::string display = "host:0;touch '" + dir_ + "/pwned' $(id)";
+  global_argv_display = display.data();
+  const std::size_t mark = talvo_test::traceMark();
+  run(311);
+  EXPECT_EQ(talvo_test::waitForRecord(log("start_taschenrechner")), "-display|" + display + "|\n");
+  run(315);
+  EXPECT_EQ(talvo_test::waitForRecord(log("start_kalender")), "-display|" + display + "|\n");
+  EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark),
+                                   bin_ + "/start_kalender -display " + display));
+  EXPECT_FALSE(talvo_test::fileExists(dir_ + "/pwned"));
+
+  // Without a display argument, no arguments.
+  fs::remove(log("start_taschenrechner"));
+  global_argv_display = nullptr;
+  run(311);
+  EXPECT_EQ(talvo_test::waitForRecord(log("start_taschenrechner")), "\n");
+}
+
+TEST_F(OneStepPrograms, MissingProgramIsReported) {
+  show(1);
+  fs::remove(bin_ + "/start_kalender");
+  const std::size_t mark = talvo_test::traceMark();
+  qm_QueueAnswer(-1);  // the error window
+  run(315);
+  EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark), "Das Programm wird nicht gefunden."))
+      << talvo_test::traceSince(mark);
+  EXPECT_FALSE(talvo_test::fileExists(log("start_kalender")));
+}
+
+TEST_F(OneStepCommands, SavedSettingsBecomeTheDefaultsOnlyWhenWritten) {
+  show(1);
+  const std::string folder = talvosys.directory[SYSDIR_PROGRAM];
+  const std::string settings = folder + "/system.ini";
+  fs::remove(settings);
+  const int before = qmVw_LastInformationWindowCall().calls;
+  run(449);
+  ASSERT_TRUE(talvo_test::fileExists(settings));
+  const InformationWindowCall& call = qmVw_LastInformationWindowCall();
+  EXPECT_EQ(call.calls, before + 1);
+  EXPECT_EQ(call.title, "Setup");
+  EXPECT_EQ(call.heading, "Hinweis");
+  std::string text = talvo_test::compoundText(call.text);
+  std::erase(text, '\n');
+  EXPECT_TRUE(talvo_test::contains(text, "Ihre aktuellen Einstellungen werden bei Anlegen einer "
+                                         "neuen Zeichnung"))
+      << text;
+
+  // An unwritable settings folder: the failure is reported, no notice.
+  std::string why;
+  ASSERT_TRUE(talvo_test::bindPermissions(&why)) << why;
+  ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+  qm_QueueAnswer(-1);  // the error window
+  run(449);
+  ::chmod(folder.c_str(), 0700);
+  // The error window was the one window more; the notice did not follow it.
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, before + 2);
+  EXPECT_EQ(qmVw_LastInformationWindowCall().title, "system");
+}
+
+}  // namespace
