@@ -116,10 +116,13 @@ void BM_CutSolidsToPlanes(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
   boxes();
   talvo_bench::PairedTimer timer;
+  const BooleanSolidSet workSet;
+  if (!workSet.isOpen()) std::abort();
+  const auto restart = [] { hidden.tempSolidCount = hidden.tempPlaneCount = hidden.tempEdgeSlots = 0; };
   for (auto _ : state) {
-    clearWrittenTempSolids();
+    restart();
     timer.timeSubject(state, [&] { cutAll(count); });
-    clearWrittenTempSolids();
+    restart();
     timer.timeBaseline([&] { plainAll(count); });
   }
   timer.report(state);

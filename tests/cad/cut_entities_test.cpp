@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,26 @@ class CutEntities : public DisplayListTest {
  protected:
   void SetUp() override {
     DisplayListTest::SetUp();
-    clearWrittenTempSolids();
-    hidden.tempPlaneCount = 0;
-    hidden.tempEdgeSlots = 0;
+    workSet = std::make_unique<BooleanSolidSet>();
+    ASSERT_TRUE(workSet->isOpen());
   }
   void TearDown() override {
+    workSet.reset();
     talvosys.cutMode = 0;
     DisplayListTest::TearDown();
+  }
+
+  // The temporary solid set the evaluation cuts write into.
+  std::unique_ptr<BooleanSolidSet> workSet;
+
+  // Every edge written to the set so far, read back in file order.
+  static std::vector<EdgeRecord> writtenEdges() {
+    std::vector<EdgeRecord> edges;
+    for (std::int32_t n = 1; n <= hidden.tempEdgeSlots; ++n) {
+      functionreadkante_short(&n);
+      edges.push_back(kante);
+    }
+    return edges;
   }
 
   // Cuts record n with the plane x = at, once or on both sides.
@@ -134,18 +148,19 @@ TEST_F(CutEntities, EvaluationWritesAFreeEdgeAndErasesNothing) {
   talvosys.cutMode = 0;
   cut(static_cast<std::int32_t>(source), 1, -1, false);
 
-  ASSERT_EQ(writtenTempPlanes().size(), 1U);
-  const PlaneRecord& p = writtenTempPlanes()[0];
+  ASSERT_EQ(hidden.tempPlaneCount, 1);
+  EXPECT_EQ(functionreadplane_short(1), 1);
+  const PlaneRecord p = plane;
   EXPECT_EQ(p.flags, 8);
   EXPECT_EQ(p.a, 1.0);
   EXPECT_EQ(p.edgeCount, 1);
   EXPECT_EQ(p.solidId, static_cast<std::uint32_t>(source));
   EXPECT_EQ(p.maxY, 1.0F);
-  ASSERT_EQ(writtenTempEdges().size(), 1U);
-  EXPECT_EQ(writtenTempEdges()[0].flags, 0x10);
-  EXPECT_EQ(writtenTempEdges()[0].x2, 0.5F);
-  EXPECT_EQ(hidden.tempPlaneCount, 1);
   EXPECT_EQ(hidden.tempEdgeSlots, 1);
+  const std::int32_t first = p.firstEdge;
+  EXPECT_EQ(functionreadkante_short(&first), 1);
+  EXPECT_EQ(kante.flags, 0x10);
+  EXPECT_EQ(kante.x2, 0.5F);
   EXPECT_EQ(file("iii"), index);
 }
 
@@ -495,11 +510,14 @@ TEST_F(CutContents, EvaluationWritesTheEdgesOfElementContentsAndErasesNothing) {
   cut(static_cast<std::int32_t>(element), 5, -1, false);
   cut(static_cast<std::int32_t>(element + 1), 5, -1, false);
 
-  ASSERT_EQ(writtenTempEdges().size(), 1U);
-  const EdgeRecord& edge = writtenTempEdges()[0];
+  const std::vector<EdgeRecord> edges = writtenEdges();
+  ASSERT_EQ(edges.size(), 1U);
+  const EdgeRecord& edge = edges[0];
   EXPECT_EQ(std::min(edge.x1, edge.x2), 4.0F);
   EXPECT_EQ(std::max(edge.x1, edge.x2), 5.0F);
-  EXPECT_EQ(writtenTempPlanes()[0].solidId, static_cast<std::uint32_t>(element));
+  ASSERT_GE(hidden.tempPlaneCount, 1);
+  functionreadplane_short(1);
+  EXPECT_EQ(plane.solidId, static_cast<std::uint32_t>(element));
   EXPECT_EQ(traced().find("wird nicht gefunden."), std::string::npos) << "missing: no notice";
   EXPECT_EQ(file("iii"), index);
 }
@@ -564,8 +582,9 @@ TEST_F(CutContents, ArcsBecomeOpenSurfacesInTheCommandAndChordEdgesElsewhere) {
   show(drawing);
   talvosys.cutMode = 0;
   cut(static_cast<std::int32_t>(arc), 0, 1, false);
-  ASSERT_FALSE(writtenTempEdges().empty());
-  for (const EdgeRecord& e : writtenTempEdges()) {
+  const std::vector<EdgeRecord> edges = writtenEdges();
+  ASSERT_FALSE(edges.empty());
+  for (const EdgeRecord& e : edges) {
     EXPECT_GE(e.x1, -0.00001F);
     EXPECT_GE(e.x2, -0.00001F);
   }
