@@ -8,15 +8,3 @@ short new_erzeugebool(Widget widget, short command, short phase, float x, float 
   return pendingCommandHandler("new_erzeugebool", widget, command, phase, x, y, z, pointFlag);
 }
 
-short new_elementplace(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_elementplace", widget, command, phase, x, y, z, pointFlag);
-}
-
-short new_element2main(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_element2main", widget, command, phase, x, y, z, pointFlag);
-}
-
-short new_elementchange(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_elementchange", widget, command, phase, x, y, z, pointFlag);
-}
-
