@@ -25,7 +25,7 @@ int qmCAD_GetAtrib3V(const char* text, const char* key, char* value1,
                      char* value2, char* value3);
 
 // Offset of the key's first item in `text`: the key at the start of the
-// text or right after a ";". With `ignoreCase` ASCII letters match in either
+// text or right after a ";", blanks in front of it skipped. With `ignoreCase` ASCII letters match in either
 // case. npos when there is no such item or the key is empty.
 std::size_t qm_FindAttributeKey(std::string_view text, std::string_view key,
                                 bool ignoreCase = false);

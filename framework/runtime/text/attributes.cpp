@@ -55,6 +55,8 @@ int readItem(const char* text, const char* key, char* const* outputs, int count)
 std::size_t qm_FindAttributeKey(std::string_view text, std::string_view key, bool ignoreCase) {
   if (key.empty()) return std::string_view::npos;
   for (std::size_t at = 0;;) {
+    // Element texts are written "pfad=...; file=...; ": blanks open an item.
+    while (at < text.size() && text[at] == ' ') ++at;
     if (keyAt(text, at, key, ignoreCase)) return at;
     const std::size_t semicolon = text.find(';', at);
     if (semicolon == std::string_view::npos) return std::string_view::npos;
