@@ -6,6 +6,7 @@
 // a simple or a complex solid and their texts, the 1:1 insert, the
 // replacement of an element's drawing and the bad inputs of each.
 #include "construction_drawing.h"
+#include "talvo_test.h"
 #include "work_shapes.h"
 
 #include "command_dispatch.h"
