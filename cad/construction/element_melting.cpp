@@ -119,6 +119,7 @@ void giveText(long record, const std::string& text) {
 // each gets a copy of the text it points to in the element drawing. Faces
 // of a complex solid and the solid itself come with texts of their own.
 void copyCarriedTexts(long first, long last) {
+  if (last <= first) return;  // the entry alone, without parts
   bool complexWritten = false;
   for (long r = first; r <= last; ++r)
     if (functionreadzindex_short(r) != 0 && cadindex.geometryKind == GEOMETRY_COMPLEX_SOLID)

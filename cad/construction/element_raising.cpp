@@ -5,6 +5,7 @@
 #include "command_steps.h"
 #include "drawing_files.h"
 #include "drawing_management.h"
+#include "drawing_records.h"
 #include "element_gate.h"
 #include "element_paths.h"
 #include "picking.h"

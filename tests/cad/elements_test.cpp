@@ -164,6 +164,9 @@ class Elements : public talvo_test::ConstructionDrawing {
     return talvo_test::parseLine(dataFile(), static_cast<std::size_t>(record(n).dataOffset));
   }
   bool erased(long n) { return record(n).dataOffset < 0; }
+  std::uint8_t elementFlags(long n) {
+    return dataFile()[static_cast<std::size_t>(record(n).dataOffset) + 43];
+  }
 
   static void point(short command, float x, float y, float z) {
     new_elementplace(nullptr, command, 3, x, y, z, 1);
@@ -233,15 +236,20 @@ TEST_F(Elements, OnePointRepeatsTheOriginEndsAndCollinearPointsWriteNothing) {
   for (std::size_t k = 0; k < 12; ++k) EXPECT_EQ(a[k], b[k]) << k;
   EXPECT_EQ(b[12], 4.0f);
   EXPECT_EQ(b[13], 5.0f);
+  EXPECT_EQ(elementFlags(2), 0) << "shown in full";
+  zeichnung.Flag_UseFullElements = 0;
+  point(96, 6, 5, 0);
+  EXPECT_EQ(elementFlags(3), ELEMENT_PLACEHOLDER) << "written as a box";
+  zeichnung.Flag_UseFullElements = 1;
   new_elementplace(nullptr, 96, 5, 0, 0, 0, 0);
 
   global_KommandoModus = 104;
   ASSERT_EQ(new_elementplace(nullptr, 104, 1, 0, 0, 0, 0), -1);
   point(104, 7, 8, 9);
   EXPECT_EQ(global_KommandoModus, 0) << "104 ends the command";
-  ASSERT_EQ(functiongetmaxrecords_lng(), 3);
-  expectMatrix(matrixOf(3), kIdentity, "104 at the origin");
-  EXPECT_EQ(attributeOf(3), inLibrary("tuer") + "how=104;");
+  ASSERT_EQ(functiongetmaxrecords_lng(), 4);
+  expectMatrix(matrixOf(4), kIdentity, "104 at the origin");
+  EXPECT_EQ(attributeOf(4), inLibrary("tuer") + "how=104;");
   new_elementplace(nullptr, 104, 5, 0, 0, 0, 0);
 
   global_KommandoModus = 97;
@@ -249,7 +257,7 @@ TEST_F(Elements, OnePointRepeatsTheOriginEndsAndCollinearPointsWriteNothing) {
   point(97, 0, 0, 0);
   point(97, 1, 0, 0);
   point(97, 3, 0, 0);
-  EXPECT_EQ(functiongetmaxrecords_lng(), 3) << "collinear: nothing written";
+  EXPECT_EQ(functiongetmaxrecords_lng(), 4) << "collinear: nothing written";
   EXPECT_EQ(global_times, 3);
   new_elementplace(nullptr, 97, 5, 0, 0, 0, 0);
   EXPECT_EQ(talvosys.rubberBandOn, 0);
