@@ -31,7 +31,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -63,13 +62,7 @@ const std::string& meltReady() {
     }
     parts.write(made, "teile");
     talvo_test::FixtureDrawing holder;
-    talvo_test::FixtureArc look;
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::memcpy(look.matrix, identity, sizeof identity);
-    talvo_test::FixtureIndexRecord element;
-    element.geometryKind = GEOMETRY_ELEMENT;
-    holder.add(talvo_test::elementImage(look, 0, ""), element,
-               "pfad=" + made + "; file=teile; how=104;");
+    holder.addElement("pfad=" + made + "; file=teile; how=104;");
     holder.write(made, "haupt");
     return made;
   }();

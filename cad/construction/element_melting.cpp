@@ -58,12 +58,7 @@ constexpr short kNestingLimit = 8;
 constexpr short kChooseLibraryDrawing = 2;
 
 // The drawing chosen for command 196.
-struct ReplacementChoice {
-  std::string directory;
-  std::string name;
-};
-
-ReplacementChoice replacement;
+element_gate::NamedDrawing replacement;
 
 // The element's placement as readelement left it in `mx`.
 PlacementMatrix placementFromWorkMatrix() {
@@ -210,21 +205,14 @@ short _meltelement(Widget widget, long record) {
   if (readelement() == 0) return 0;
   const PlacementMatrix placement = placementFromWorkMatrix();
   readattribut();
-  const std::string text(attribut);
-  AttributeText folder, name;
-  if (qmCAD_GetAtrib1V(text.c_str(), "pfad=", folder) == 0) {
-    qm_InfoWait(4, "", kNoFolderItem);
+  const element_gate::NamedDrawing named = element_gate::namedDrawingOf(attribut);
+  if (named.directory.empty() || named.name.empty()) {
+    qm_InfoWait(4, "", named.directory.empty() ? kNoFolderItem : kNoNameItem);
     return 0;
   }
-  if (qmCAD_GetAtrib1V(text.c_str(), "file=", name) == 0) {
-    qm_InfoWait(4, "", kNoNameItem);
-    return 0;
-  }
-  const std::string directory = qm_field::trimmedBlanksAndTabs(folder);
-  const std::string drawing = qm_field::trimmedBlanksAndTabs(name);
-  const LocatedElement located = locateElementDrawing(directory, drawing, "_meltelement");
+  const LocatedElement located = locateElementDrawing(named.directory, named.name, "_meltelement");
   if (!located.found || talvosys.nestingLevel >= kNestingLimit) {
-    element_gate::noticeUndefinedFolder(directory + "/" + drawing + ".iii");
+    element_gate::noticeUndefinedFolder(named.directory + "/" + named.name + ".iii");
     return 0;
   }
 
@@ -317,10 +305,8 @@ short new_elementchange(Widget widget, short command, short phase, float x, floa
     }
     case 3: {
       if (pointFlag == 0) return 0;
-      takeCurrentPoint(x, y, z);
-      std::int32_t index = 0;
-      if (remoteindicateentity_short(widget, &index, x, y, z, "4", "0", 1) != 0)
-        treatElement(widget, command, index);
+      if (const std::int32_t picked = element_gate::pickedElement(widget, x, y, z); picked > 0)
+        treatElement(widget, command, picked);
       showStepPrompt(widget, command);
       return 0;
     }

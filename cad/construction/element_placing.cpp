@@ -13,28 +13,20 @@
 #include "display_list.h"
 #include "drag_lines.h"
 #include "drawing_records.h"
-#include "element_paths.h"
 #include "geometry.h"
 #include "solid_writers.h"
 #include "view_geometry.h"
 
 #include "qm_display_records.h"
-#include "qm_errortexts.h"
 #include "qm_fields.h"
-#include "qm_fonts.h"
 #include "qm_formula.h"
 #include "qm_frame.h"
 #include "qm_kernel_arrays.h"
 #include "qm_messages.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
-#include "qm_trace.h"
-#include "qm_translate.h"
 #include "qm_widgets.h"
 #include "qm_window_records.h"
-#include "qm_windows.h"
-
-#include <Xm/Xm.h>
 
 #include <array>
 #include <cmath>
@@ -44,10 +36,6 @@
 
 namespace element_placing {
 
-constexpr char kPlaceTitle[] = "Platziere Element.";
-constexpr char kSelfInsertion[] = "Sie dürfen nicht dieselbe Zeichnung %s ineinander einfügen.";
-constexpr char kEndlessRecursion[] = "Dieses würde eine endlose Rekursion auslösen.";
-constexpr char kUndefinedFolder[] = "Undefiniertes Verzeichnis %s";
 constexpr char kScaleTitle[] = "Skalierung '1:x 1:y 1:z'";
 constexpr char kScaleFormat[] = "Geben Sie die Werte in dem Format 'X Y Z' korrekt ein. ";
 
@@ -197,44 +185,9 @@ bool placeByThreePoints(Widget widget, short command, const Point& third) {
   return true;
 }
 
-void showSelfInsertion(Widget widget, const std::string& drawing) {
-  const std::string first = _gtprintf(kSelfInsertion, drawing.c_str());
-  ctrace(1, (std::string(kPlaceTitle) + " " + first + " " + kEndlessRecursion).c_str());
-  XmString text = nullptr;
-  qm_XmString(&text, kEndlessRecursion, qm_GetNormalFont());
-  qmVw_DisplayXmStringInformation(widget != nullptr ? widget : qmWidget_TopLevel, kPlaceTitle,
-                                  first.c_str(), text, 0, 0);
-  if (text != nullptr) XmStringFree(text);
-}
 
 }  // namespace element_placing
 
-namespace element_gate {
-
-void noticeUndefinedFolder(const std::string& path) {
-  const std::string text = _gtprintf(element_placing::kUndefinedFolder, path.c_str());
-  ctrace(1, text.c_str());
-  qm_InfoWait(4, "", text.c_str());
-}
-
-std::string acceptedFolder(Widget widget, const std::string& folder, const std::string& name) {
-  const std::string trimmedFolder = qm_field::trimmedBlanksAndTabs(folder);
-  const std::string trimmedName = qm_field::trimmedBlanksAndTabs(name);
-  if (!elementNameIsPlain(trimmedFolder.c_str(), trimmedName.c_str())) return {};
-  const ElementPath path = resolveElementPath(trimmedFolder.c_str(), trimmedName.c_str(), false);
-  const std::string shown = trimmedFolder + "/" + trimmedName;
-  if (path.answer == ElementPathAnswer::AlreadyOpen) {
-    element_placing::showSelfInsertion(widget, shown);
-    return {};
-  }
-  if (path.answer != ElementPathAnswer::Resolved) {
-    noticeUndefinedFolder(shown);
-    return {};
-  }
-  return path.directory;
-}
-
-}  // namespace element_gate
 
 short elementdispwrite(Widget widget, const char* dir, const char* name, const char* items,
                        float sx, float sy, float sz, float p1x, float p1y, float p1z, float ux,

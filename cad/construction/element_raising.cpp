@@ -8,9 +8,7 @@
 #include "drawing_records.h"
 #include "element_gate.h"
 #include "element_paths.h"
-#include "picking.h"
 
-#include "qm_attrib.h"
 #include "qm_fields.h"
 #include "qm_messages.h"
 #include "qm_system.h"
@@ -28,12 +26,7 @@ constexpr short kLibraryLower = 192;
 constexpr short kLibraryRaise = 195;
 
 // The drawing waiting in the background; an empty name means none.
-struct BackgroundDrawing {
-  std::string directory;
-  std::string name;
-};
-
-BackgroundDrawing background;
+element_gate::NamedDrawing background;
 
 void notice(const std::string& text) {
   ctrace(1, text.c_str());
@@ -45,7 +38,7 @@ void lowerToBackground(Widget widget) {
     notice(kNoBackground);
     return;
   }
-  const BackgroundDrawing waiting = background;
+  const element_gate::NamedDrawing waiting = background;
   doloadfile(widget, waiting.directory.c_str(), waiting.name.c_str(), -1);
   background = {};
   fn_setpd_elem_aktiv(0);
@@ -55,16 +48,12 @@ void lowerToBackground(Widget widget) {
 // one; false when its items name no drawing that can be opened.
 bool raisePicked(Widget widget) {
   readattribut();
-  const std::string text(attribut);
-  AttributeText folder, name;
-  if (qmCAD_GetAtrib1V(text.c_str(), "pfad=", folder) == 0 ||
-      qmCAD_GetAtrib1V(text.c_str(), "file=", name) == 0)
-    return false;
-  const std::string directory = qm_field::trimmedBlanksAndTabs(folder);
-  const std::string drawing = qm_field::trimmedBlanksAndTabs(name);
-  const LocatedElement located = locateElementDrawing(directory, drawing, "new_element2main");
+  const element_gate::NamedDrawing named = element_gate::namedDrawingOf(attribut);
+  if (named.directory.empty() || named.name.empty()) return false;
+  const LocatedElement located =
+      locateElementDrawing(named.directory, named.name, "new_element2main");
   if (!located.exists || located.alreadyOpen) {
-    element_gate::noticeUndefinedFolder(directory + "/" + drawing + ".iii");
+    element_gate::noticeUndefinedFolder(named.directory + "/" + named.name + ".iii");
     return false;
   }
   background = {qm_field::text(talvosys.drawingDir, sizeof talvosys.drawingDir),
@@ -94,10 +83,7 @@ short new_element2main(Widget widget, short command, short phase, float x, float
       return startSteps(widget, command);
     case 3: {
       if (pointFlag == 0 || global_times != 1) return 0;
-      takeCurrentPoint(x, y, z);
-      std::int32_t index = 0;
-      if (remoteindicateentity_short(widget, &index, x, y, z, "4", "0", 1) != 0 &&
-          raisePicked(widget)) {
+      if (element_gate::pickedElement(widget, x, y, z) > 0 && raisePicked(widget)) {
         global_KommandoModus = 0;
         return 0;
       }

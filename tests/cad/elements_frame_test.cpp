@@ -27,13 +27,11 @@
 
 #include <X11/Xlib.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 
 namespace {
 
-using talvo_test::FixtureArc;
 using talvo_test::FixtureDrawing;
 using talvo_test::FixtureIndexRecord;
 
@@ -102,13 +100,7 @@ class ElementsInFrame : public ::testing::Test {
   // A plan holding the door element at the origin.
   FixtureDrawing planWithDoor() const {
     FixtureDrawing plan;
-    FixtureArc look;
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    std::memcpy(look.matrix, identity, sizeof identity);
-    FixtureIndexRecord record;
-    record.geometryKind = GEOMETRY_ELEMENT;
-    plan.add(talvo_test::elementImage(look, 0, ""), record,
-             "pfad=" + library_ + "; file=tuer; how=97;");
+    plan.addElement("pfad=" + library_ + "; file=tuer; how=97;");
     return plan;
   }
 
