@@ -305,6 +305,19 @@ TEST_F(Elements, DrawingPlacedIntoItselfIsRefusedHoweverItIsNamed) {
   EXPECT_EQ(functiongetmaxrecords_lng(), 0) << "nothing written";
 }
 
+TEST_F(Elements, AFolderNamedThroughALinkIsStoredAsTheFolderItIs) {
+  writeLineElement();
+  const std::string link =
+      talvo_test::qmDir("QM_PRO") + "/" + fs::path(library_).filename().string();
+  fs::create_directory_symlink(library_, link);
+  chooseElement(link, "tuer");
+  place(96, {{0, 0, 0}});
+  ASSERT_EQ(functiongetmaxrecords_lng(), 1);
+  EXPECT_EQ(attributeOf(1), inLibrary("tuer") + "how=96;");
+  ASSERT_EQ(_meltelement(nullptr, 1), -1);
+  EXPECT_EQ(functiongetmaxrecords_lng(), 2);
+}
+
 TEST_F(Elements, FoldersAndNamesAnElementMayNotNameWriteNothing) {
   writeLineElement();
   const std::string outside = dir_ + "_outside";
@@ -400,8 +413,11 @@ TEST_F(Elements, ElementsThatNameNoDrawingStayWithANotice) {
   const Case cases[] = {
       {"pfad=" + library_ + ";file=fehlt;",
        "Undefiniertes Verzeichnis " + library_ + "/fehlt.iii"},
-      {"pfad=" + library_ + "/..;file=tuer;", "Undefiniertes Verzeichnis " + library_ + "/../tuer.iii"},
+      {"pfad=" + library_ + "/..;file=tuer;",
+       "Undefiniertes Verzeichnis " + library_ + "/../tuer.iii"},
       {"pfad=/etc;file=passwd;", "Undefiniertes Verzeichnis /etc/passwd.iii"},
+      {"pfad=" + library_ + "/" + std::string(1100, 'a') + ";file=tuer;",
+       "Undefiniertes Verzeichnis " + library_ + "/" + std::string(1100, 'a') + "/tuer.iii"},
       {"file=tuer;", "Undefiniertes Elementverzeichnis"},
       {"pfad=" + library_ + ";", "Undefinierter Elementname"},
   };
