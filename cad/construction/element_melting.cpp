@@ -194,7 +194,10 @@ short _domeltelement(Widget widget, long record, short level) {
   const long last = functiongetnextfreezindexrecord_lng() - 1;
   if (last < first) return 0;
   copyCarriedTexts(first, last);
-  if (!text.empty() && takesSourceText(source)) giveText(first, text);
+  // The copy came with the source's pointer: the text itself goes along
+  // (none when it could not be read).
+  if (takesSourceText(source) && source.attributeOffset > 0 && source.attributeLength > 0)
+    giveText(first, text);
   return -1;
 }
 
