@@ -6,12 +6,14 @@
 // cost thousands of times), with the allocations counted (goal: none per
 // entry).
 #include "bench_counters.h"
+#include "bench_frame.h"
 #include "bench_ratio.h"
 #include "bench_scratch.h"
 #include "drawing_fixture.h"
 
 #include "drawing_files.h"
 #include "drawing_records.h"
+#include "drawing_services.h"
 #include "element_commands.h"
 #include "element_paths.h"
 #include "manipulation.h"
@@ -23,7 +25,6 @@
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_trace.h"
-#include "qm_window_layout.h"
 #include "qm_window_records.h"
 #include "qm_work_records.h"
 
@@ -37,20 +38,13 @@ namespace {
 
 constexpr int kLines = 50000;
 
-// The kernel's arrays of start mode 0, one window, the element drawing
-// "teile" and the drawing "haupt" holding it at the origin.
+// The kernel's work arrays, one window, the element drawing "teile" and the
+// drawing "haupt" holding it at the origin.
 const std::string& meltReady() {
   static const std::string folder = [] {
-    const std::string& made = talvo_bench::scratchFolder("element_melt");
+    const std::string& made = talvo_bench::kernelWorkFolder("element_melt");
+    if (made.empty()) std::abort();
     ctrace_init("Talvo element melt benchmark", made.c_str(), "element_melt_bench", 0);
-    modul_init_mode = 0;
-    if (program_malloc(nullptr) != 0) std::abort();
-    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
-                  made.c_str());
-    talvosys.VirtuellerLinienSpeicher = 200000;
-    for (auto& visible : zeichnung.layerVisible) visible = 1;
-    short layout = 1;
-    setzediefenstergroessen(&layout, 0);
     zeichnung.currentWindow = 1;
     talvo_test::FixtureDrawing parts;
     for (int i = 0; i < kLines; ++i) {
@@ -96,10 +90,10 @@ void copyByHand(const std::string& folder) {
 
 void BM_MeltElement(benchmark::State& state) {
   const std::string& folder = meltReady();
-  opencadfile(nullptr, folder.c_str(), "haupt");
-  cadfile2z();
-  std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", folder.c_str());
-  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", "haupt");
+  if (!talvo_bench::openBenchDrawing(folder, "haupt")) {
+    state.SkipWithError("the drawing cannot be opened");
+    return;
+  }
   std::int32_t indexMark = talvosys.indexLength, dataMark = talvosys.dataLength;
   talvo_bench::PairedTimer timer;
   long allocations = 0, melted = 0, copied = 0;
@@ -121,6 +115,7 @@ void BM_MeltElement(benchmark::State& state) {
   talvo_bench::reportAllocations(state, allocations);
   state.counters["allocations_per_entry"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations()) / kLines;
+  closescreenfile();
   closecadfile();
   if (melted != kLines || copied != kLines) state.SkipWithError("wrong number of copies");
 }
