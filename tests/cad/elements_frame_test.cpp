@@ -54,6 +54,9 @@ class ElementsInFrame : public ::testing::Test {
                   talvo_test::qmDir("QM_LIB").c_str());
     talvo_test::usePickingSettings();
     qm_ClearAnswers();
+    // Loading a drawing and the label of a placeholder box need the font.
+    TALVO_REQUIRE(talvo_test::installSubstituteFont(talvo_test::qmDir("QM_USE")),
+                  "the substitute font");
 
     // The element drawing: one line (1,1,0)-(2,1,0) on layer 5.
     FixtureDrawing door;
@@ -140,12 +143,23 @@ TEST_F(ElementsInFrame, PlacingDragsTheElementDrawingAndPromptsEachStep) {
   EXPECT_EQ(prompt(), "");
   EXPECT_EQ(talvosys.rubberBandOn, 0);
   EXPECT_EQ(dragelement.reserved, 0);
+
+  // Written as a placeholder, the element shows as the box of its extent.
+  zeichnung.Flag_UseFullElements = 0;
+  global_KommandoModus = 96;
+  initmaincommand(area_, 96, 0, 0, 0, 0);
+  domaincommand(area_, 96, 10, 10, 0, kPointGiven);
+  releasemaincommand(area_, 96, 0, 0, 0, 0);
+  ASSERT_EQ(functiongetmaxrecords_lng(), 2);
+  int boxLines = 0;
+  for (std::int32_t e = 1; e <= talvosys.displayEntryCount; ++e)
+    if (getpicindex(e) != 0 && picindex.modelIndex == 2 &&
+        picindex.displayKind == DISPLAY_KIND_LINE)
+      ++boxLines;
+  EXPECT_EQ(boxLines, 12);
 }
 
 TEST_F(ElementsInFrame, RaisedElementWaitsForTheBackgroundToComeBack) {
-  // Loading a drawing loads its font.
-  TALVO_REQUIRE(talvo_test::installSubstituteFont(talvo_test::qmDir("QM_USE")),
-                "the substitute font");
   show(planWithDoor());
   ASSERT_GT(talvosys.displayEntryCount, 0);
   pickAt(1.5f, 1);
