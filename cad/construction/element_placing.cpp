@@ -185,9 +185,7 @@ bool placeByThreePoints(Widget widget, short command, const Point& third) {
   return true;
 }
 
-
 }  // namespace element_placing
-
 
 short elementdispwrite(Widget widget, const char* dir, const char* name, const char* items,
                        float sx, float sy, float sz, float p1x, float p1y, float p1z, float ux,
