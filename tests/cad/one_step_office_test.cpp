@@ -8,6 +8,7 @@
 #include "talvo_test_database.h"
 
 #include "command_handlers.h"
+#include "drawing_files.h"
 #include "drawing_management.h"
 #include "drawing_services.h"
 #include "quantity_exchange.h"
