@@ -7,6 +7,7 @@
 #include "command_steps.h"
 #include "construction_commands.h"
 #include "data_records.h"
+#include "element_gate.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -118,10 +119,8 @@ short new_changeelement2platzhalter(Widget widget, short command, short phase, f
     }
     case 3: {
       if (pointFlag == 0) return 0;
-      takeCurrentPoint(x, y, z);
-      std::int32_t index = 0;
-      if (remoteindicateentity_short(widget, &index, x, y, z, "4", "0", 1) != 0)
-        switchElement(widget, *c, 1, index, nullptr);
+      if (const std::int32_t picked = element_gate::pickedElement(widget, x, y, z); picked > 0)
+        switchElement(widget, *c, 1, picked, nullptr);
       showStepPrompt(widget, command);
       return 0;
     }

@@ -42,6 +42,9 @@ void addnewopensolid(void* passed, long* surface1, long* surface2, const char* a
 void addnewelement(const char* directory, const char* name,
                    const PlacementMatrix* placement, const char* items,
                    long* newRecord);
+// False, with addnewelement's refusal, when the directory or name (blanks
+// trimmed) holds ";" or "=".
+bool elementNameIsPlain(const char* directory, const char* name);
 
 // Replaces the attribute text of target record *n by `text` (blanks
 // trimmed), appended to the data file. An empty text only clears the

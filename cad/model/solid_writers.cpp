@@ -290,6 +290,17 @@ void addnewopensolid(void* passed, long* surface1, long* surface2, const char* a
   eraseindex(surface2);
 }
 
+bool elementNameIsPlain(const char* directory, const char* name) {
+  const std::string values[] = {qptrim_str(directory), qptrim_str(name)};
+  for (const std::string& value : values) {
+    if (value.find_first_of(";=") != std::string::npos) {
+      report(format(kRawName, value.c_str()), kElementSource, "addnewelement", __LINE__);
+      return false;
+    }
+  }
+  return true;
+}
+
 void addnewelement(const char* directory, const char* name, const PlacementMatrix* placement,
                    const char* items, long* newRecord) {
   static constexpr char kFunction[] = "addnewelement";
@@ -297,12 +308,7 @@ void addnewelement(const char* directory, const char* name, const PlacementMatri
   if (newRecord != nullptr) *newRecord = 0;
   const std::string path = qptrim_str(directory);
   const std::string file = qptrim_str(name);
-  for (const std::string* value : {&path, &file}) {
-    if (value->find_first_of(";=") != std::string::npos) {
-      report(format(kRawName, value->c_str()), kElementSource, kFunction, __LINE__);
-      return;
-    }
-  }
+  if (!elementNameIsPlain(path.c_str(), file.c_str())) return;
   std::string text("pfad=");
   text += path;
   text += "; file=";

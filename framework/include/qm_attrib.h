@@ -13,7 +13,9 @@ using AttributeText = char[QM_ATTRIBUTE_SIZE];
 // Each reader first empties its outputs, then looks for the key's item and
 // copies its value(s) byte for byte; 1 when the item was found and
 // complete, else 0 with every output empty. Outputs hold QM_ATTRIBUTE_SIZE
-// bytes; a value never takes more than QM_ATTRIBUTE_SIZE - 1 of them.
+// bytes; a value never takes more than QM_ATTRIBUTE_SIZE - 1 of them. The
+// key counts at the start of the text or right after a ";", blanks in front
+// of it passed over (element texts are written "pfad=<dir>; file=<name>; ").
 
 // The whole value text: from after the key up to the next ";".
 int qmCAD_GetAtrib1V(const char* text, const char* key, char* value);

@@ -26,11 +26,27 @@ void storeValue(char* output, std::string_view value) {
   output[length] = '\0';
 }
 
-// Reads `count` values (1 to 3) of the key's item into `outputs`.
+// The anchored key search; with `blanksOpenItems` blanks in front of a key
+// are passed over.
+std::size_t findKey(std::string_view text, std::string_view key, bool ignoreCase,
+                    bool blanksOpenItems) {
+  if (key.empty()) return std::string_view::npos;
+  for (std::size_t at = 0;;) {
+    while (blanksOpenItems && at < text.size() && text[at] == ' ') ++at;
+    if (keyAt(text, at, key, ignoreCase)) return at;
+    const std::size_t semicolon = text.find(';', at);
+    if (semicolon == std::string_view::npos) return std::string_view::npos;
+    at = semicolon + 1;
+  }
+}
+
+// Reads `count` values (1 to 3) of the key's item into `outputs`. Element
+// texts are written "pfad=<dir>; file=<name>; ": the readers take an item
+// that blanks open.
 int readItem(const char* text, const char* key, char* const* outputs, int count) {
   for (int i = 0; i < count; ++i) outputs[i][0] = '\0';
   if (text == nullptr || key == nullptr || *key == '\0') return 0;
-  const std::size_t at = qm_FindAttributeKey(text, key);
+  const std::size_t at = findKey(text, key, false, true);
   if (at == std::string_view::npos) return 0;
   const char* found = text + at;
 
@@ -53,13 +69,7 @@ int readItem(const char* text, const char* key, char* const* outputs, int count)
 }  // namespace
 
 std::size_t qm_FindAttributeKey(std::string_view text, std::string_view key, bool ignoreCase) {
-  if (key.empty()) return std::string_view::npos;
-  for (std::size_t at = 0;;) {
-    if (keyAt(text, at, key, ignoreCase)) return at;
-    const std::size_t semicolon = text.find(';', at);
-    if (semicolon == std::string_view::npos) return std::string_view::npos;
-    at = semicolon + 1;
-  }
+  return findKey(text, key, ignoreCase, false);
 }
 
 int qmCAD_GetAtrib1V(const char* text, const char* key, char* value) {

@@ -50,6 +50,10 @@ TEST(Attributes, ReadersFindItemsAndSplitTheirValues) {
       {">we=1 2;we=3 4;", "we=", 2, 1, {"3", "4"}},
       {">we=1 2;", "we=", 2, 0, {}},
       {"nclw=x;hm=1;", "m=", 1, 0, {}},
+      // Blanks may open an item, as in the texts of elements.
+      {"pfad=/lib; file=tuer; how=97;", "file=", 1, 1, {"tuer"}},
+      {" pfad=/lib;file=tuer; ", "pfad=", 1, 1, {"/lib"}},
+      {"x=1; ha=2;", "a=", 1, 0, {}},
       // The first of two items wins.
       {"a=1;a=2;", "a=", 1, 1, {"1"}},
       // Empty and blank-holding values are copied as they stand.
