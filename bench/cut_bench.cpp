@@ -1,7 +1,7 @@
 // The per-entry cut in the evaluations (cutMode 0) over 10^3 and 10^4 box
 // solids, all on the kept side, beside a plain loop in the same iteration
-// that reads the same solids and hands their faces unchanged to the plane
-// and edge writers. The cost per entry must stay flat.
+// that reads the same solids and writes their six faces unchanged through
+// the same plane and edge writers. The cost per entry must stay flat.
 #include "cut_tables.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -91,6 +92,32 @@ void cutAll(int count) {
                    &on, &on, &off);
 }
 
+// Writes the face through corners[0..3] as it stands: its four edges, then
+// its plane with the normal summed over them; `line` starts on the face.
+void writeFace(const std::array<const ModelPoint*, 4>& corners, short line, const char* sign) {
+  plane = PlaneRecord{};
+  talvosys.planeFirstEdge = hidden.tempEdgeSlots;
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    const ModelPoint& from = *corners[k];
+    const ModelPoint& to = *corners[(k + 1) % corners.size()];
+    kante = EdgeRecord{};
+    kante.x1 = from.x;
+    kante.y1 = from.y;
+    kante.z1 = from.z;
+    kante.x2 = to.x;
+    kante.y2 = to.y;
+    kante.z2 = to.z;
+    kante.nextEdge = k + 1 == corners.size() ? 0 : hidden.tempEdgeSlots + 2;
+    writekante();
+    plane.a += double(from.z - to.z) * (from.y + to.y);
+    plane.b += double(from.x - to.x) * (from.z + to.z);
+    plane.c += double(from.y - to.y) * (from.x + to.x);
+  }
+  writeplane(line, sign);
+}
+
+// Reads each box and writes its six faces unchanged: bottom, top and the
+// side over each bottom line.
 void plainAll(int count) {
   for (int i = 0; i < count; ++i) {
     long n = boxes()[static_cast<std::size_t>(i)];
@@ -99,14 +126,23 @@ void plainAll(int count) {
     talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
     char sign[3] = "p";
     if (functionreadsimplesolid_short(nullptr, sign, 0) == 0) std::abort();
+    const short first = talvosys.lineRangeStart;
+    // The bottom lines, the top lines, then joining lines.
+    constexpr int sides = 4;
+    if (talvosys.lineRangeEnd - first + 1 < 2 * sides) std::abort();
+    auto point = [](short line, bool end) {
+      const WorkLine& l = linep[dim1(&linep_ad, line)];
+      return &koor[dim1(&koor_ad, end ? l.endPoint : l.startPoint)];
+    };
+    auto start = [&](int k) { return point(static_cast<short>(first + k), false); };
     synctempsolidpointer(0);
-    for (short l = talvosys.lineRangeStart; l <= talvosys.lineRangeEnd; ++l) {
-      kante = EdgeRecord{};
-      writekante();
-    }
-    for (int face = 0; face < 6; ++face) {
-      plane = PlaneRecord{};
-      writeplane(talvosys.lineRangeStart, sign);
+    writeFace({start(3), start(2), start(1), start(0)}, first, sign);
+    writeFace({start(4), start(5), start(6), start(7)}, static_cast<short>(first + sides), sign);
+    for (int k = 0; k < sides; ++k) {
+      const auto bottom = static_cast<short>(first + k);
+      const auto top = static_cast<short>(first + sides + k);
+      writeFace({point(bottom, false), point(bottom, true), point(top, true), point(top, false)},
+                bottom, sign);
     }
     synctempsolidpointer(1);
   }
@@ -122,8 +158,13 @@ void BM_CutSolidsToPlanes(benchmark::State& state) {
   for (auto _ : state) {
     restart();
     timer.timeSubject(state, [&] { cutAll(count); });
+    const auto cutPlanes = hidden.tempPlaneCount, cutEdges = hidden.tempEdgeSlots;
     restart();
     timer.timeBaseline([&] { plainAll(count); });
+    // Both sides write the same six faces of every box.
+    if (hidden.tempPlaneCount != cutPlanes || hidden.tempEdgeSlots != cutEdges ||
+        cutPlanes != 6 * count)
+      std::abort();
   }
   timer.report(state);
   state.counters["us_per_solid"] = benchmark::Counter(
