@@ -100,10 +100,29 @@ std::int64_t solidPosition(std::int32_t n) {
   return (static_cast<std::int64_t>(n) - 1) * static_cast<std::int64_t>(kSolidRecordSize);
 }
 
+// The bytes of the plane record written last, so that closing a solid or
+// the plane list does not read back the record it has just written. Every
+// plane record goes through writeTempPlane; closing the set forgets it.
+struct LastPlane {
+  std::FILE* file = nullptr;
+  std::int32_t number = 0;
+  std::array<std::uint8_t, kPlaneRecordSize> bytes{};
+};
+LastPlane lastPlane;
+
 void writeTempPlane(std::int32_t n, const char* function) {
-  writeAt<kPlaneRecordSize>(hidden.tempPlanes, planePosition(n), plane, function);
+  lastPlane.file = nullptr;
+  encodeRecord(plane, lastPlane.bytes);
+  seekOrDie(hidden.tempPlanes, planePosition(n), function);
+  if (vdisk_fwrite(lastPlane.bytes.data(), kPlaneRecordSize, 1, hidden.tempPlanes) != 1)
+    servus_err(QM_ERR_WRITE, "", kSource, function, __LINE__);
+  lastPlane.file = hidden.tempPlanes;
+  lastPlane.number = n;
 }
 void readTempPlane(std::int32_t n, const char* function) {
+  if (lastPlane.file != nullptr && lastPlane.file == hidden.tempPlanes && lastPlane.number == n &&
+      decodeRecord(lastPlane.bytes, plane))
+    return;
   readAt<kPlaneRecordSize>(hidden.tempPlanes, planePosition(n), plane, function);
 }
 
@@ -125,6 +144,7 @@ void opensolidtempfile(const char* directory, const char* name) {
 }
 
 void closesolidtempfile() {
+  lastPlane.file = nullptr;
   closefile(&hidden.tempObjects);
   closefile(&hidden.tempPlanes);
   closefile(&hidden.tempEdges);
