@@ -132,6 +132,32 @@ TEST_F(SolidWorkFiles, TheBooleanSetGoesWithItsFolder) {
   EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
+// Closing a solid ends the chain at the plane on file, also when another
+// set was written in between.
+TEST_F(SolidWorkFiles, ASetOpenedAgainEndsItsChainAtItsOwnLastPlane) {
+  BooleanSolidSet set;
+  ASSERT_TRUE(set.isOpen());
+  const std::string folder = set.folder();
+  const auto square = [](double z) {
+    return talvo_test::Polyhedron{{{Point3{0, 0, z}, {1, 0, z}, {1, 1, z}, {0, 1, z}}}};
+  };
+  for (const auto& [name, z] : {std::pair{"b", 5.0}, std::pair{"a", 2.0}}) {
+    opensolidtempfile(folder.c_str(), name);
+    hidden.tempSolidCount = hidden.tempPlaneCount = hidden.tempEdgeSlots = 0;
+    talvo_test::writeTempSolid(square(z), 1);
+    closesolidtempfile();
+  }
+  opensolidtempfile(folder.c_str(), "b");
+  hidden.tempSolidCount = hidden.tempPlaneCount = 1;
+  synctempsolidpointer(0);
+  synctempsolidpointer(1);
+  ASSERT_EQ(functionreadplane_short(1), 1);
+  EXPECT_EQ(plane.d, -5.0);
+  EXPECT_EQ(plane.nextPlane, 0);
+  closesolidtempfile();
+  for (const char* name : {"a", "b"}) EXPECT_EQ(killsolidtempfile(folder.c_str(), name), 0);
+}
+
 TEST_F(SolidWorkFiles, NoUsableTemporaryFolderIsReportedAndNothingIsWritten) {
   const std::string tmp = qm_privateTmpDevice();
   std::filesystem::remove_all(tmp);
