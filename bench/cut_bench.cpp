@@ -92,28 +92,26 @@ void cutAll(int count) {
                    &on, &on, &off);
 }
 
-// Writes the face through corners[0..3] as it stands: its four edges, then
-// its plane with the normal summed over them; `line` starts on the face.
-void writeFace(const std::array<const ModelPoint*, 4>& corners, short line, const char* sign) {
-  plane = PlaneRecord{};
-  talvosys.planeFirstEdge = hidden.tempEdgeSlots;
-  for (std::size_t k = 0; k < corners.size(); ++k) {
-    const ModelPoint& from = *corners[k];
-    const ModelPoint& to = *corners[(k + 1) % corners.size()];
-    kante = EdgeRecord{};
-    kante.x1 = from.x;
-    kante.y1 = from.y;
-    kante.z1 = from.z;
-    kante.x2 = to.x;
-    kante.y2 = to.y;
-    kante.z2 = to.z;
-    kante.nextEdge = k + 1 == corners.size() ? 0 : hidden.tempEdgeSlots + 2;
-    writekante();
-    plane.a += double(from.z - to.z) * (from.y + to.y);
-    plane.b += double(from.x - to.x) * (from.z + to.z);
-    plane.c += double(from.y - to.y) * (from.x + to.x);
+// Writes the face through `corners` as it stands: its points and lines go
+// behind the solid's in the work lists, its edges and plane to the files.
+void writeFace(const std::array<ModelPoint, 4>& corners, const char* sign) {
+  const auto points = talvosys.pointRangeEnd, lines = talvosys.lineRangeEnd;
+  const WorkLine& look = linep[dim1(&linep_ad, talvosys.lineRangeStart)];
+  for (short k = 1; k <= 4; ++k) {
+    koor[dim1(&koor_ad, points + k)] = corners[static_cast<std::size_t>(k - 1)];
+    WorkLine& line = linep[dim1(&linep_ad, lines + k)];
+    line = look;
+    line.startPoint = static_cast<short>(points + k);
+    line.endPoint = static_cast<short>(points + k % 4 + 1);
   }
-  writeplane(line, sign);
+  talvosys.planeFirstEdge = hidden.tempEdgeSlots;
+  plane = PlaneRecord{};
+  for (short k = 1; k <= 4; ++k) {
+    const auto line = static_cast<short>(lines + k);
+    kante = EdgeRecord{};
+    setkanten(line, linep[dim1(&linep_ad, line)].endPoint, k, k == 4 ? 1 : 0);
+  }
+  writeplane(static_cast<short>(lines + 1), sign);
 }
 
 // Reads each box and writes its six faces unchanged: bottom, top and the
@@ -132,17 +130,17 @@ void plainAll(int count) {
     if (talvosys.lineRangeEnd - first + 1 < 2 * sides) std::abort();
     auto point = [](short line, bool end) {
       const WorkLine& l = linep[dim1(&linep_ad, line)];
-      return &koor[dim1(&koor_ad, end ? l.endPoint : l.startPoint)];
+      return koor[dim1(&koor_ad, end ? l.endPoint : l.startPoint)];
     };
     auto start = [&](int k) { return point(static_cast<short>(first + k), false); };
     synctempsolidpointer(0);
-    writeFace({start(3), start(2), start(1), start(0)}, first, sign);
-    writeFace({start(4), start(5), start(6), start(7)}, static_cast<short>(first + sides), sign);
+    writeFace({start(3), start(2), start(1), start(0)}, sign);
+    writeFace({start(4), start(5), start(6), start(7)}, sign);
     for (int k = 0; k < sides; ++k) {
       const auto bottom = static_cast<short>(first + k);
       const auto top = static_cast<short>(first + sides + k);
       writeFace({point(bottom, false), point(bottom, true), point(top, true), point(top, false)},
-                bottom, sign);
+                sign);
     }
     synctempsolidpointer(1);
   }
