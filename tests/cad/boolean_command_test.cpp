@@ -307,6 +307,27 @@ TEST_F(BooleanCommand, SolidOperandsGoAsEachCodeAsks) {
   }
 }
 
+// The backup taken at the command start: "Zurück" brings both operands back
+// and the result goes.
+TEST_F(BooleanCommand, UndoBringsTheOperandsBack) {
+  const auto autoBackup = zeichnung.Flag_AutoBackup;
+  zeichnung.Flag_AutoBackup = 1;
+  std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", dir_.c_str());
+  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "plan");
+  doautobackup(nullptr, 1);
+  const long a = box(0, 0, 1, 1);
+  const long b = box(0.5F, 0, 1.5F, 1);
+  run(47, kPickA, kPickB);
+  ASSERT_GT(records(), b) << traced();
+  ASSERT_TRUE(erased(a));
+  ASSERT_TRUE(erased(b));
+  doautobackup(nullptr, -1);
+  EXPECT_EQ(records(), b);
+  EXPECT_FALSE(erased(a));
+  EXPECT_FALSE(erased(b));
+  zeichnung.Flag_AutoBackup = autoBackup;
+}
+
 TEST_F(BooleanCommand, AWallMergedWithACubeBecomesOneFreeSolid) {
   const long axis = wall();
   const long wallEnd = records();
