@@ -183,7 +183,15 @@ talvo_start_test_servers() {
   talvo_start_xvfb "$1/x"
   # Leak detection stays on; only the X, Motif, OpenGL and MariaDB client
   # libraries' own allocations are suppressed (tests/support/lsan.supp).
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+  # __tls_get_addr is not intercepted: when glibc takes a dynamic TLS block
+  # (Mesa's GL driver, loaded with dlopen) from the sanitizer's malloc at 16
+  # bytes past a page boundary, this runtime takes it for the layout of an
+  # old glibc, reads the heap chunk header before it as the block's start
+  # and size, and the leak check at exit scans that wild range and dies
+  # ("Tracer caught signal 11"). The blocks stay roots all the same: the
+  # leak checker counts every block the dynamic linker allocates as
+  # reachable.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"
   export LSAN_OPTIONS="suppressions=$TALVO_REPO/tests/support/lsan.supp:print_suppressions=0"
   # llvmpipe draws in the calling thread: no worker threads for the leak
   # checker to stop at exit.
