@@ -187,8 +187,14 @@ Origin originOf(Display* display, Window window) {
   return origin;
 }
 
-void pointerTo(const Origin& window, int x, int y) {
-  xdotool({"mousemove", "--sync", std::to_string(window.x + x), std::to_string(window.y + y)});
+// Moves the pointer to (x, y) of the window; the server has moved it when
+// this returns. (xdotool's "mousemove --sync" waits for the pointer to move
+// and, when it stands there already, gives up only after 500 polls of the
+// server, 15 s and more under load.)
+void pointerTo(Display* display, const Origin& window, int x, int y) {
+  XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, window.x + x,
+               window.y + y);
+  XSync(display, False);
 }
 
 // The titles of the mapped windows, for failure messages.
@@ -285,7 +291,7 @@ TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
 
   // "Datei", the first title of the bar, opens its pane; Escape closes it.
   std::set<Window> before = viewableWindows(display);
-  pointerTo(frame, 20, 12);
+  pointerTo(display, frame, 20, 12);
   xdotool({"click", "1"});
   Window pane = 0;
   ASSERT_TRUE(waitOnDisplay(
@@ -307,8 +313,7 @@ TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
   const Window undo = firstToolBarButton(display, window, frame);
   ASSERT_NE(undo, 0u) << "no tool bar";
   const Origin icon = originOf(display, undo);
-  xdotool({"mousemove", "--sync", std::to_string(icon.x + static_cast<int>(icon.width / 2)),
-           std::to_string(icon.y + static_cast<int>(icon.height / 2))});
+  pointerTo(display, icon, static_cast<int>(icon.width / 2), static_cast<int>(icon.height / 2));
   xdotool({"click", "1"});
   EXPECT_TRUE(talvo_test::waitForFileState(
       history,
@@ -317,7 +322,7 @@ TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
       << talvo_test::readFile(history) << traceLog();
 
   // Ctrl+z over the drawing area: "Zurück" enters the history once more.
-  pointerTo(frame, static_cast<int>(frame.width / 2), static_cast<int>(frame.height / 2));
+  pointerTo(display, frame, static_cast<int>(frame.width / 2), static_cast<int>(frame.height / 2));
   xdotool({"key", "ctrl+z"});
   EXPECT_TRUE(talvo_test::waitForFileState(
       history,
@@ -337,7 +342,7 @@ TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
         display, [&] { return viewableWindows(display).count(question) == 1; },
         kStepMilliseconds));
     const Origin dialog = originOf(display, question);
-    pointerTo(dialog, static_cast<int>(dialog.width / 2), 10);
+    pointerTo(display, dialog, static_cast<int>(dialog.width / 2), 10);
     xdotool({"key", yes ? "Return" : "ctrl+a"});
     if (!yes) {
       ASSERT_TRUE(waitOnDisplay(
