@@ -133,8 +133,15 @@ std::string insertText(Widget widget, const char* text) {
 
 void settle(Widget widget) {
   XtAppContext context = XtWidgetToApplicationContext(widget);
-  XSync(XtDisplay(widget), False);
-  while (XtAppPending(context) != 0) XtAppProcessEvent(context, XtIMAll);
+  // The events dispatched may send requests whose own events (a layout's
+  // configure and expose events) a busy server answers only later: a round
+  // trip after each pass shows whether more came. Bounded, should a handler
+  // answer every event with another.
+  for (int pass = 0; pass < 100; ++pass) {
+    XSync(XtDisplay(widget), False);
+    if (XtAppPending(context) == 0) return;
+    while (XtAppPending(context) != 0) XtAppProcessEvent(context, XtIMAll);
+  }
 }
 
 bool pumpUntil(Widget widget, const std::function<bool()>& condition, int milliseconds) {

@@ -53,8 +53,9 @@ std::string widgetText(Widget widget);
 // paste would (the modify-verify callbacks run); the text afterwards.
 std::string insertText(Widget widget, const char* text);
 
-// After a round trip to the server, dispatches every event pending in the
-// widget's application context.
+// Dispatches every event pending in the widget's application context, a
+// round trip to the server before each pass, until a round trip brings no
+// more.
 void settle(Widget widget);
 // Presses and releases the key through XTEST (the modifier held around it)
 // and settles the widget's application context. Hold a PointerLock.
