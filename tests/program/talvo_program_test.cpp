@@ -187,14 +187,18 @@ Origin originOf(Display* display, Window window) {
   return origin;
 }
 
-// Moves the pointer to (x, y) of the window; the server has moved it when
-// this returns. (xdotool's "mousemove --sync" waits for the pointer to move
-// and, when it stands there already, gives up only after 500 polls of the
-// server, 15 s and more under load.)
+// Moves the pointer to (x, y) of the window and waits until it stands
+// there. Where it stands there already, nothing: xdotool's "mousemove
+// --sync" waits for a move and gives up only after 500 polls of the server
+// (15 s, far more under load).
 void pointerTo(Display* display, const Origin& window, int x, int y) {
-  XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, window.x + x,
-               window.y + y);
-  XSync(display, False);
+  Window root = 0, child = 0;
+  int atX = -1, atY = -1, windowX = 0, windowY = 0;
+  unsigned int mask = 0;
+  XQueryPointer(display, DefaultRootWindow(display), &root, &child, &atX, &atY, &windowX,
+                &windowY, &mask);
+  if (atX == window.x + x && atY == window.y + y) return;
+  xdotool({"mousemove", "--sync", std::to_string(window.x + x), std::to_string(window.y + y)});
 }
 
 // The titles of the mapped windows, for failure messages.
