@@ -298,7 +298,7 @@ class PulldownBuild : public ::testing::Test {
     while (!XtIsShell(shell)) shell = XtParent(shell);
     std::vector<std::string> move{"mousemove", "--sync"};
     for (const std::string& coordinate : middleOf(widget)) move.push_back(coordinate);
-    xdotool(move);
+    if (!talvo_test::pointerStandsAt(display_, std::stoi(move[2]), std::stoi(move[3]))) xdotool(move);
     const bool onTop = pumpUntil([this, shell] {
       XRaiseWindow(display_, XtWindow(top_));
       if (shell != top_) XRaiseWindow(display_, XtWindow(shell));

@@ -188,16 +188,9 @@ Origin originOf(Display* display, Window window) {
 }
 
 // Moves the pointer to (x, y) of the window and waits until it stands
-// there. Where it stands there already, nothing: xdotool's "mousemove
-// --sync" waits for a move and gives up only after 500 polls of the server
-// (15 s, far more under load).
+// there.
 void pointerTo(Display* display, const Origin& window, int x, int y) {
-  Window root = 0, child = 0;
-  int atX = -1, atY = -1, windowX = 0, windowY = 0;
-  unsigned int mask = 0;
-  XQueryPointer(display, DefaultRootWindow(display), &root, &child, &atX, &atY, &windowX,
-                &windowY, &mask);
-  if (atX == window.x + x && atY == window.y + y) return;
+  if (talvo_test::pointerStandsAt(display, window.x + x, window.y + y)) return;
   xdotool({"mousemove", "--sync", std::to_string(window.x + x), std::to_string(window.y + y)});
 }
 

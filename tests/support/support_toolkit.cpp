@@ -131,6 +131,15 @@ std::string insertText(Widget widget, const char* text) {
   return widgetText(widget);
 }
 
+bool pointerStandsAt(Display* display, int x, int y) {
+  Window root = 0, child = 0;
+  int atX = -1, atY = -1, windowX = 0, windowY = 0;
+  unsigned int mask = 0;
+  XQueryPointer(display, DefaultRootWindow(display), &root, &child, &atX, &atY, &windowX,
+                &windowY, &mask);
+  return atX == x && atY == y;
+}
+
 void settle(Widget widget) {
   XtAppContext context = XtWidgetToApplicationContext(widget);
   // The events dispatched may send requests whose own events (a layout's

@@ -57,6 +57,10 @@ std::string insertText(Widget widget, const char* text);
 // round trip to the server before each pass, until a round trip brings no
 // more.
 void settle(Widget widget);
+// True when the pointer stands at (x, y) of the root window. Callers skip
+// xdotool's "mousemove --sync" then: it waits for a move that never comes
+// and gives up only after 500 polls of the server (15 s, more under load).
+bool pointerStandsAt(Display* display, int x, int y);
 // Presses and releases the key through XTEST (the modifier held around it)
 // and settles the widget's application context. Hold a PointerLock.
 void pressKey(Widget widget, KeySym key, KeySym modifier = 0);
