@@ -300,9 +300,16 @@ TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
       },
       kStepMilliseconds))
       << "no pane of \"Datei\"";
-  xdotool({"key", "Escape"});
-  EXPECT_TRUE(waitOnDisplay(
-      display, [&] { return viewableWindows(display).count(pane) == 0; }, kStepMilliseconds));
+  // The pane is mapped before the menu grabs the keyboard: an Escape in
+  // between goes to the frame, so it is given again until the pane closes.
+  const auto paneGone = [&] { return viewableWindows(display).count(pane) == 0; };
+  const auto escapeUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMilliseconds);
+  bool closed = false;
+  while (!closed && std::chrono::steady_clock::now() < escapeUntil) {
+    xdotool({"key", "Escape"});
+    closed = waitOnDisplay(display, paneGone, 1000);
+  }
+  ASSERT_TRUE(closed) << "the pane of \"Datei\" stays open";
 
   // The shipped tool bar: its first icon, "Undo", starts "Zurück" (command
   // 335) as its menu item does, which enters the history.
