@@ -93,7 +93,7 @@ class Elements : public talvo_test::ConstructionDrawing {
                                   attribute);
   }
 
-  // The element drawing of the acceptance: one line (1,1,0)-(2,1,0) on layer 5.
+  // The element drawing: one line (1,1,0)-(2,1,0) on layer 5.
   void writeLineElement(const std::string& name = "tuer") {
     writeDrawing(library_, name, [] { ASSERT_EQ(line(1, 1, 2, 1, APPLICATION_NORMAL, 5), 1); });
   }
