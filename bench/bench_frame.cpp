@@ -66,6 +66,19 @@ bool openBenchDrawing(const std::string& folder, const std::string& name) {
   return true;
 }
 
+void installWorkLists() {
+  constexpr int kEntries = kWorkListEntries;
+  static std::vector<ModelPoint> points(kEntries + 1);
+  static std::vector<WorkLine> lines(kEntries + 1);
+  static std::vector<double> matrix(16);
+  koor = points.data();
+  koor_ad = {1, sizeof(ModelPoint), {0, 0}, {0, kEntries}, "koor"};
+  linep = lines.data();
+  linep_ad = {1, sizeof(WorkLine), {0, 0}, {0, kEntries}, "linep"};
+  mx = matrix.data();
+  mx_ad = {2, sizeof(double), {0, 1, 1}, {0, 4, 4}, "mx"};
+}
+
 void installDrawingArrays() {
   constexpr int kPoints = 2000;
   static std::vector<ModelPoint> points(kPoints + 1);

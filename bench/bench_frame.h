@@ -19,6 +19,12 @@ bool startFrame(char* programName, int startMode);
 // zoom stack and the screen segment.
 void installDrawingArrays();
 
+// Points the work lists koor and linep (entries 0..kWorkListEntries) and
+// the work matrix mx at storage of the benchmark binary, whatever they
+// pointed at.
+inline constexpr int kWorkListEntries = 400;
+void installWorkLists();
+
 // The kernel's work arrays of start mode 0 (made once; the start mode is
 // then 3), the temporary folder in a scratch folder named after `stem`,
 // pick-file pages of 200000 lines and one drawing window. The folder, or

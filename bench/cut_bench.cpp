@@ -12,6 +12,7 @@
 #include "qm_system.h"
 #include "qm_trace.h"
 
+#include "bench_frame.h"
 #include "bench_ratio.h"
 #include "bench_scratch.h"
 #include "drawing_fixture.h"
@@ -26,22 +27,6 @@
 namespace {
 
 constexpr int kBoxes = 10000;
-constexpr int kWorkEntries = 400;
-
-struct WorkArrays {
-  std::vector<ModelPoint> points = std::vector<ModelPoint>(kWorkEntries + 1);
-  std::vector<WorkLine> lines = std::vector<WorkLine>(kWorkEntries + 1);
-  std::vector<double> matrix = std::vector<double>(16);
-  WorkArrays() {
-    koor = points.data();
-    koor_ad = {1, sizeof(ModelPoint), {0, 0}, {0, kWorkEntries}, "koor"};
-    linep = lines.data();
-    linep_ad = {1, sizeof(WorkLine), {0, 0}, {0, kWorkEntries}, "linep"};
-    mx = matrix.data();
-    mx_ad = {2, sizeof(double), {0, 1, 1}, {0, 4, 4}, "mx"};
-    MaximalPoints4Surface = kWorkEntries;
-  }
-};
 
 std::vector<talvo_test::FixtureVertex> square(float x, float z) {
   std::vector<talvo_test::FixtureVertex> v;
@@ -53,7 +38,8 @@ std::vector<talvo_test::FixtureVertex> square(float x, float z) {
 // The drawing of kBoxes box solids, open; the solid record numbers.
 const std::vector<std::int32_t>& boxes() {
   static const std::vector<std::int32_t> solids = [] {
-    static WorkArrays arrays;
+    talvo_bench::installWorkLists();
+    MaximalPoints4Surface = talvo_bench::kWorkListEntries;
     const std::string folder = talvo_bench::scratchFolder("cut");
     ctrace_init("Talvo cut benchmark", folder.c_str(), "cut_bench", 0);
     modul_init_mode = 3;

@@ -16,6 +16,7 @@
 #include "bench_counters.h"
 #include "work_shapes.h"
 
+#include "bench_frame.h"
 #include "bench_ratio.h"
 #include "bench_scratch.h"
 
@@ -35,22 +36,6 @@ namespace {
 constexpr int kEntities = 100000;
 constexpr int kTenth = kEntities / 10;
 constexpr std::int32_t kDefaultLineMemory = 200000;
-constexpr int kWorkEntries = 400;
-
-// The work arrays as start mode 0 lays them out (indices 0..n), and mx.
-struct WorkArrays {
-  std::vector<ModelPoint> points = std::vector<ModelPoint>(kWorkEntries + 1);
-  std::vector<WorkLine> lines = std::vector<WorkLine>(kWorkEntries + 1);
-  std::vector<double> matrix = std::vector<double>(16);
-  WorkArrays() {
-    koor = points.data();
-    koor_ad = {1, sizeof(ModelPoint), {0, 0}, {0, kWorkEntries}, "koor"};
-    linep = lines.data();
-    linep_ad = {1, sizeof(WorkLine), {0, 0}, {0, kWorkEntries}, "linep"};
-    mx = matrix.data();
-    mx_ad = {2, sizeof(double), {0, 1, 1}, {0, 4, 4}, "mx"};
-  }
-};
 
 void resetRange() {
   talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
@@ -125,7 +110,7 @@ void rawRead(const std::string& base) {
 }
 
 void BM_ReadEntities(benchmark::State& state) {
-  static WorkArrays arrays;
+  talvo_bench::installWorkLists();
   const std::string folder = prepareDrawing();
   std::array<double, 10> tenths{};
   long allocations = 0;
