@@ -92,29 +92,25 @@ std::string assignedTextureName() {
   return scratchField(modulglobal.textureName, sizeof modulglobal.textureName);
 }
 
+// The text printf would write for the format and arguments.
+template <typename... Args>
+std::string formatted(const char* format, Args... args) {
+  const int size = std::snprintf(nullptr, 0, format, args...);
+  std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, args...);
+  return text;
+}
+
 std::string buildTextureCode(int kind, int tiling, float scale, float edge1, float edge2, float value,
                         float depth, const std::array<TexturePoint, 3>& frame) {
   const std::string name = assignedTextureName();
   const std::string directory =
       scratchField(modulglobal.textureDirectory, sizeof modulglobal.textureDirectory);
-  const int size = std::snprintf(
-      nullptr, 0, kTextureFormat, name.c_str(), directory.c_str(), kind, tiling,
-      static_cast<double>(scale), static_cast<double>(edge1), static_cast<double>(edge2),
-      static_cast<double>(value), static_cast<double>(depth), static_cast<double>(frame[0][0]),
-      static_cast<double>(frame[0][1]), static_cast<double>(frame[0][2]),
-      static_cast<double>(frame[1][0]), static_cast<double>(frame[1][1]),
-      static_cast<double>(frame[1][2]), static_cast<double>(frame[2][0]),
-      static_cast<double>(frame[2][1]), static_cast<double>(frame[2][2]));
-  std::string code(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  std::snprintf(
-      code.data(), code.size() + 1, kTextureFormat, name.c_str(), directory.c_str(), kind, tiling,
-      static_cast<double>(scale), static_cast<double>(edge1), static_cast<double>(edge2),
-      static_cast<double>(value), static_cast<double>(depth), static_cast<double>(frame[0][0]),
-      static_cast<double>(frame[0][1]), static_cast<double>(frame[0][2]),
-      static_cast<double>(frame[1][0]), static_cast<double>(frame[1][1]),
-      static_cast<double>(frame[1][2]), static_cast<double>(frame[2][0]),
-      static_cast<double>(frame[2][1]), static_cast<double>(frame[2][2]));
-  return code;
+  const auto d = [](float v) { return static_cast<double>(v); };
+  return formatted(kTextureFormat, name.c_str(), directory.c_str(), kind, tiling, d(scale),
+                   d(edge1), d(edge2), d(value), d(depth), d(frame[0][0]), d(frame[0][1]),
+                   d(frame[0][2]), d(frame[1][0]), d(frame[1][1]), d(frame[1][2]),
+                   d(frame[2][0]), d(frame[2][1]), d(frame[2][2]));
 }
 
 constexpr std::array<TexturePoint, 3> kUnitTextureFrame = {TexturePoint{0, 0, 0}, TexturePoint{1, 0, 0}, TexturePoint{1, 1, 0}};
