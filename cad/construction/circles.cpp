@@ -540,8 +540,7 @@ short new_drawcircle(Widget widget, short command, short phase, float x, float y
     case kPhaseEnd:
       if (isHelpCircle(command)) zeichnung.Circle_Steps = circleCommand.savedSteps;
       pushpopxorform(1);
-      qm_Info(0, "", "");
-      talvosys.rubberBandOn = 0;
+      endSteps();
       return 0;
     default:
       return 0;

@@ -3,6 +3,7 @@
 // focus point, right in the data file, which stretches lines, surfaces and
 // walls; and moving the whole drawing to the origin (commands 217-225).
 #include "command_handlers.h"
+#include "command_steps.h"
 #include "manipulation.h"
 
 #include "construction_commands.h"
@@ -302,8 +303,7 @@ short new_domovef(Widget widget, short command, short phase, float x, float y, f
       cornerRun.box.reset();
       if (cornerRun.cornerTaken) restoreCornerSettings();
       check4newautodimlines(widget);
-      qm_Info(0, "", "");
-      talvosys.rubberBandOn = 0;
+      endSteps();
       return 0;
     default:
       return 0;

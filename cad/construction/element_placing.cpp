@@ -237,8 +237,7 @@ short new_elementplace(Widget widget, short command, short phase, float x, float
       break;
     case 5:
       pushpopxorform(1);
-      qm_Info(0, "", "");
-      talvosys.rubberBandOn = 0;
+      endSteps();
       dragelement.reserved = 0;
       return 0;
     default:

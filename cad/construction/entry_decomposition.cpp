@@ -4,6 +4,7 @@
 // solids get shrunk, stepped copies (260), texts become surfaces (330) and
 // circle resolutions are brought up to date (336).
 #include "command_dispatch.h"
+#include "command_steps.h"
 #include "command_handlers.h"
 #include "construction_commands.h"
 #include "display_list.h"
@@ -338,8 +339,7 @@ short handler(Widget widget, short command, short phase, float x, float y, float
       showPrompt(widget, command);
       return 0;
     case 5:
-      qm_Info(0, "", "");
-      talvosys.rubberBandOn = 0;
+      endSteps();
       return 0;
     default:
       return 0;

@@ -4,6 +4,7 @@
 // the manipulation matrix on the view-matrix stack and hands the group to
 // the entity rewriting, which moves it in place or appends copies.
 #include "command_handlers.h"
+#include "command_steps.h"
 #include "manipulation.h"
 
 #include "command_dispatch.h"
@@ -505,8 +506,7 @@ short new_manip(Widget widget, short command, short phase, float x, float y, flo
       } else {
         checkifempty(widget);
       }
-      qm_Info(0, "", "");
-      talvosys.rubberBandOn = 0;
+      endSteps();
       pushpopxorform(1);
       if (command == 72 || global_SurfModified_Flag != 0) qmCAD_ShowDisplayList(widget, 1);
       return 0;

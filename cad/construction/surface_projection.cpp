@@ -3,6 +3,7 @@
 // vertically onto the plane through a tilt axis rising at a pitch toward a
 // side point.
 #include "command_dispatch.h"
+#include "command_steps.h"
 #include "command_handlers.h"
 #include "construction_commands.h"
 #include "display_list.h"
@@ -217,8 +218,7 @@ short handler(Widget widget, short command, short phase, float x, float y, float
       return 0;
     case 5:
       if (state.groupAnswer == -1) selectreset();
-      qm_Info(0, "", "");
-      talvosys.rubberBandOn = 0;
+      endSteps();
       return 0;
     default:
       return 0;

@@ -3,6 +3,7 @@
 // the solid between two picked surfaces and one complex solid over the
 // selected surfaces. Commands 278, 279 and 323-327.
 #include "command_dispatch.h"
+#include "command_steps.h"
 #include "command_handlers.h"
 #include "construction_commands.h"
 #include "display_list.h"
@@ -431,8 +432,7 @@ short oneSurfaceHandler(Widget widget, short command, short phase, float x, floa
       return 0;
     case 5:
       if (command != kSolidFromNewSurface && one.groupAnswer == -1) selectreset();
-      qm_Info(0, "", "");
-      talvosys.rubberBandOn = 0;
+      endSteps();
       return 0;
     default:
       return 0;
@@ -479,8 +479,7 @@ short twoSurfaceHandler(Widget widget, short command, short phase, float x, floa
       return 0;
     }
     case 5:
-      qm_Info(0, "", "");
-      talvosys.rubberBandOn = 0;
+      endSteps();
       return 0;
     default:
       return 0;

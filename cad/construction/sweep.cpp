@@ -4,6 +4,7 @@
 // formed from the side faces; path, profile and copies are erased only once
 // the solid is written.
 #include "command_dispatch.h"
+#include "command_steps.h"
 #include "command_handlers.h"
 #include "construction_commands.h"
 #include "display_list.h"
@@ -230,8 +231,7 @@ short new_sweep(Widget widget, short command, short phase, float x, float y, flo
       return 0;
     }
     case 5:
-      qm_Info(0, "", "");
-      talvosys.rubberBandOn = 0;
+      endSteps();
       return 0;
     default:
       return 0;
