@@ -6,7 +6,7 @@
 #include "view_geometry.h"
 #include "view_matrix_access.h"
 
-#include "../construction/window_clipper.h"
+#include "../geometry/window_clipper.h"
 
 #include "qm_dim.h"
 #include "qm_kernel_arrays.h"

@@ -13,6 +13,9 @@ typedef union __XmStringRec* XmString;  // as Motif declares it
 
 namespace talvo_test {
 
+// A menu callback that does nothing, for entries a test only builds.
+inline void ignoreCall(Widget, XtPointer, XtPointer) {}
+
 // Initializes the toolkit, creates an application context and registers
 // `display` with it (application name "talvo", class "Talvo").
 XtAppContext openToolkit(Display* display);

@@ -9,7 +9,7 @@
 #include "drawing_font.h"
 #include "display_list.h"
 #include "drawing_services.h"
-#include "replacing_copies.h"
+#include "../model/replacing_copies.h"
 #include "talvo.h"
 #include "view_geometry.h"
 

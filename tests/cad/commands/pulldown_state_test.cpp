@@ -24,8 +24,6 @@
 
 namespace {
 
-void ignoreCall(Widget, XtPointer, XtPointer) {}
-
 // Toggles the bar declares; "fillcolor_disp_toggle" and
 // "online_hilfe_toggle" are left out, as in the program's bar.
 constexpr const char* kBarToggles[] = {"layer_disp_toggle", "layer_para_toggle",
@@ -49,16 +47,16 @@ class PulldownState : public ::testing::Test {
     qmPm_Init(form, d);
     qmPm_OpenMain(nullptr, "1111", "Ansicht", 'A', "ansicht_menu", d, nullptr, nullptr);
     for (const char* name : kBarToggles)
-      qmPm_AddTogl(nullptr, "1111", name, 0, nullptr, nullptr, ignoreCall, nullptr, name, d, nullptr,
+      qmPm_AddTogl(nullptr, "1111", name, 0, nullptr, nullptr, talvo_test::ignoreCall, nullptr, name, d, nullptr,
                    nullptr);
-    talvo_test::addRecentDrawingsCascade(d, ignoreCall);
+    talvo_test::addRecentDrawingsCascade(d, talvo_test::ignoreCall);
     qmPm_CloseMain(d);
     qmPm_OpenMain(nullptr, "1111", "Elem", 'E', "elem_menu", d, nullptr, nullptr);
-    qmPm_AddItem(nullptr, "1111", "Zurueckstufen", 0, nullptr, nullptr, ignoreCall, nullptr,
+    qmPm_AddItem(nullptr, "1111", "Zurueckstufen", 0, nullptr, nullptr, talvo_test::ignoreCall, nullptr,
                  "elem_zurueckstufen", d, nullptr, nullptr);
     qmPm_CloseMain(d);
     qmPm_OpenMain(nullptr, "1111", "Gruppe", 'G', "gruppe_menu", d, nullptr, nullptr);
-    qmPm_AddItem(nullptr, "1111", "Zurueckstufen", 0, nullptr, nullptr, ignoreCall, nullptr,
+    qmPm_AddItem(nullptr, "1111", "Zurueckstufen", 0, nullptr, nullptr, talvo_test::ignoreCall, nullptr,
                  "gruppe_zurueckstufen", d, nullptr, nullptr);
     qmPm_CloseMain(d);
     qmPm_FinishPulldown(nullptr, d);

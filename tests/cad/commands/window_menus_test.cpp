@@ -23,8 +23,6 @@
 
 namespace {
 
-void ignoreCall(Widget, XtPointer, XtPointer) {}
-
 XtPointer commandData(long command) { return reinterpret_cast<XtPointer>(command); }
 
 // The push buttons below `widget`, in creation order.
@@ -63,9 +61,9 @@ class WindowMenus : public ::testing::Test {
     ASSERT_EQ(qmPm_AllocMem(&d, "window menus test"), 1);
     qmPm_Init(form, d);
     qmPm_OpenMain(nullptr, "1111", "Ansicht", 'A', "ansicht_menu", d, nullptr, nullptr);
-    qmPm_AddItem(nullptr, "1111", "Linie", 0, nullptr, nullptr, ignoreCall, commandData(198),
+    qmPm_AddItem(nullptr, "1111", "Linie", 0, nullptr, nullptr, talvo_test::ignoreCall, commandData(198),
                  "linie", d, nullptr, nullptr);
-    qmPm_AddItem(nullptr, "1111", "Wand", 0, nullptr, nullptr, ignoreCall, commandData(402),
+    qmPm_AddItem(nullptr, "1111", "Wand", 0, nullptr, nullptr, talvo_test::ignoreCall, commandData(402),
                  "wand", d, nullptr, nullptr);
     qmPm_CloseMain(d);
     qmPm_FinishPulldown(nullptr, d);

@@ -6,7 +6,7 @@
 
 #include "command_handlers.h"
 #include "drawing_files.h"
-#include "replacing_copies.h"
+#include "../model/replacing_copies.h"
 
 #include "qm_error.h"
 #include "qm_messages.h"

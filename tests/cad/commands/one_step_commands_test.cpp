@@ -41,8 +41,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void ignoreCall(Widget, XtPointer, XtPointer) {}
-
 // Toggles the program's bar lacks, declared here so that the commands can
 // read them.
 constexpr const char* kTestToggles[] = {
@@ -91,9 +89,9 @@ class OneStepCommands : public ::testing::Test {
     qmPm_Init(qmWidget_MainForm, d);
     qmPm_OpenMain(nullptr, "1111", "Ansicht", 'A', "ansicht_menu", d, nullptr, nullptr);
     for (const char* name : kTestToggles)
-      qmPm_AddTogl(nullptr, "1111", name, 0, nullptr, nullptr, ignoreCall, nullptr, name, d,
+      qmPm_AddTogl(nullptr, "1111", name, 0, nullptr, nullptr, talvo_test::ignoreCall, nullptr, name, d,
                    nullptr, nullptr);
-    talvo_test::addRecentDrawingsCascade(d, ignoreCall);
+    talvo_test::addRecentDrawingsCascade(d, talvo_test::ignoreCall);
     qmPm_CloseMain(d);
     qmPm_FinishPulldown(nullptr, d);
     talvo_test::settle(qmWidget_TopLevel);
