@@ -210,7 +210,7 @@ std::string valueOf(const TableRecord* record, const char* name) {
 
 bool runReported(const std::string& statement, const char* subject) {
   if (qmSql_RunCommand(mysql, statement.c_str())) return true;
-  qmVw_DispError(qmWidget_TopLevel, 0, "_assign2land", subject, qm_sqlerror(mysql));
+  qmSql_ShowError(qmWidget_TopLevel, "_assign2land", subject, mysql);
   return false;
 }
 
@@ -256,7 +256,7 @@ void _assign2land(Widget parent, ViewRecord*, std::span<const ChartValue> accoun
   select += " from land where mandant_id=" + client + " and (FORDKTO is null or FORDKTO='');";
   RawMode raw;
   if (!qmSql_RunCommand(mysql, select.c_str())) {
-    qmVw_DispError(qmWidget_TopLevel, 0, "_assign2land", "land", qm_sqlerror(mysql));
+    qmSql_ShowError(qmWidget_TopLevel, "_assign2land", "land", mysql);
     return;
   }
   const StoredResult countries = storeResult(mysql);

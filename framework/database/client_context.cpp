@@ -73,7 +73,7 @@ bool saveRanges(const TableRecord* record) {
   statement += ';';
   RawMode raw;
   if (qmSql_RunCommand(mysql, statement.c_str())) return true;
-  qmVw_DispError(qmWidget_TopLevel, 0, "SaveCB", "mandant", qm_sqlerror(mysql));
+  qmSql_ShowError(qmWidget_TopLevel, "SaveCB", "mandant", mysql);
   return false;
 }
 
@@ -97,7 +97,7 @@ bool insertRow(const TableRecord* record) {
   statement += " (" + names + ") values (" + values + ");";
   RawMode raw;
   if (qmSql_RunCommand(mysql, statement.c_str())) return true;
-  qmVw_DispError(qmWidget_TopLevel, 0, "SaveCB", record->sqlName, qm_sqlerror(mysql));
+  qmSql_ShowError(qmWidget_TopLevel, "SaveCB", record->sqlName, mysql);
   return false;
 }
 

@@ -78,7 +78,7 @@ bool runDiscarding(MYSQL* connection, const std::string& statement) {
 
 void showFailure(MYSQL* connection, const char* origin, const std::string& statement) {
   columnToolError() = qm_sqlerror(connection);
-  qmVw_DispError(qmWidget_TopLevel, 0, origin, statement.c_str(), qm_sqlerror(connection));
+  qmSql_ShowError(qmWidget_TopLevel, origin, statement.c_str(), connection);
 }
 
 // Lock, alteration and unlock of one table, each sent whatever happened

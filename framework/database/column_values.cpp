@@ -212,8 +212,7 @@ bool updateDBFieldValue(int table, int column) {
   LockMySql4Write(record->sqlName);
   const bool ok = qmSql_RunCommand(mysql, statement.c_str());
   if (!ok)
-    qmVw_DispError(qmWidget_TopLevel, 0, "updateDBFieldValue", statement.c_str(),
-                   qm_sqlerror(mysql));
+    qmSql_ShowError(qmWidget_TopLevel, "updateDBFieldValue", statement.c_str(), mysql);
   UnlockMySql();
   return ok;
 }

@@ -141,6 +141,10 @@ bool openConnection(const std::string& host, const std::string& user,
                                ? static_cast<unsigned>(talvosys.QMSQL_TIMEOUT)
                                : 60u;
   mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  // A server that stops answering ends the statement after the same wait,
+  // as a lost connection.
+  mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &timeout);
+  mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &timeout);
   if (mysql_real_connect(mysql, host.c_str(), user.c_str(), password.c_str(),
                          database.c_str(), 0, serverSocket(), 0) == nullptr)
     return false;
@@ -361,7 +365,7 @@ int Check4InitializedMySqlDatabase() {
   RawMode raw;
   constexpr char kShowTables[] = "show tables;";
   if (!qmSql_RunCommand(mysql, kShowTables)) {
-    qmVw_DispError(qmWidget_TopLevel, 0, "Init_SQL", kShowTables, qm_sqlerror(mysql));
+    qmSql_ShowError(qmWidget_TopLevel, "Init_SQL", kShowTables, mysql);
     return 0;
   }
   if (storeResult(mysql) != nullptr) qm_CreateTableDefinitions(qmWidget_TopLevel, 0, 0);

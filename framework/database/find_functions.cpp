@@ -171,7 +171,7 @@ bool findOneRow(Widget parent, const char* statement, ColumnRecord** columns, in
   bool ran = false;
   StoredResult stored(runQuery(mysql, statement, &ran));
   if (!ran) {
-    qmVw_DispError(parent, 0, kOrigin, statement != nullptr ? statement : "", qm_sqlerror(mysql));
+    qmSql_ShowError(parent, kOrigin, statement != nullptr ? statement : "", mysql);
     return false;
   }
   if (stored.get() == nullptr) return false;
@@ -222,8 +222,7 @@ bool qmSql_Find(const char* statement) {
   bool ran = false;
   StoredResult stored(runQuery(mysql, statement, &ran));
   if (!ran) {
-    qmVw_DispError(qmWidget_TopLevel, 0, "qmSql_Find", statement != nullptr ? statement : "",
-                   qm_sqlerror(mysql));
+    qmSql_ShowError(qmWidget_TopLevel, "qmSql_Find", statement != nullptr ? statement : "", mysql);
     return false;
   }
   return stored.get() != nullptr && mysql_num_rows(stored.get()) > 0;
@@ -255,7 +254,7 @@ char* qmSql_FindField(Widget parent, const char* table, const char* column) {
   bool ran = false;
   StoredResult stored(runQuery(mysql, statement.c_str(), &ran));
   if (!ran) {
-    qmVw_DispError(parent, 0, "qmSql_FindField", statement.c_str(), qm_sqlerror(mysql));
+    qmSql_ShowError(parent, "qmSql_FindField", statement.c_str(), mysql);
   } else if (stored.get() != nullptr && mysql_num_fields(stored.get()) >= 1) {
     MYSQL_ROW row = mysql_fetch_row(stored.get());
     if (row != nullptr && row[0] != nullptr)
@@ -270,8 +269,7 @@ char* qmSql_getValueFromSelection(Widget, const char* statement) {
   bool ran = false;
   StoredResult stored(runQuery(mysql, statement, &ran));
   if (!ran) {
-    qmVw_DispError(qmWidget_TopLevel, 0, "MySql", statement != nullptr ? statement : "",
-                   qm_sqlerror(mysql));
+    qmSql_ShowError(qmWidget_TopLevel, "MySql", statement != nullptr ? statement : "", mysql);
     return text;
   }
   if (stored.get() == nullptr) return text;
@@ -319,8 +317,7 @@ bool qmSql_FindSet(Widget, const char* statement, MYSQL* connection, MYSQL_RES**
         buildResultMap(table->columns, count, count + 8, statement);
       }
       if (!qmSql_RunCommand(connection, statement)) {
-        qmVw_DispError(qmWidget_TopLevel, 0, "qmSql_FindSet", statement != nullptr ? statement : "",
-                       qm_sqlerror(connection));
+        qmSql_ShowError(qmWidget_TopLevel, "qmSql_FindSet", statement != nullptr ? statement : "", connection);
         return false;
       }
       *result = mysql_store_result(connection);

@@ -34,6 +34,9 @@ void traceTable(const char* format, const char* table) {
 }
 
 [[noreturn]] void refuseCreation(const std::string& statement) {
+  // A lost server has had its one message; the statement means nothing to
+  // the user.
+  if (qmSql_isConnectionLost(mysql)) qm_Exit(1, "_mysql_createtable");
   const std::string serverText = qm_sqlerror(mysql);
   qmVw_DispError(qmWidget_TopLevel, 0, "TableCreate", statement.c_str(), serverText.c_str());
   std::string message = "TableCreate: ";

@@ -352,8 +352,7 @@ bool qmSql_ConvertTablesToInnoDB(Widget widget, MYSQL* connection) {
     const bool done = qmSql_RunCommand(connection, (alteration + ";").c_str());
     qmVw_DispProcess(widget, 5, "", "");
     if (!done) {
-      qmVw_DispError(qmWidget_TopLevel, 0, "_UpdateTableFields", table.c_str(),
-                     qm_sqlerror(connection));
+      qmSql_ShowError(qmWidget_TopLevel, "_UpdateTableFields", table.c_str(), connection);
       return false;
     }
   }

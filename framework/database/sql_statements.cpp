@@ -42,6 +42,18 @@ SqlStatementObserver statementObserver = nullptr;
 // The last statement run outside raw mode, as amended by the client rule.
 std::string workingCopy;
 
+// The client library's numbers of a server that is gone or does not answer:
+// CR_CONNECTION_ERROR, CR_CONN_HOST_ERROR, CR_SERVER_GONE_ERROR,
+// CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED.
+constexpr unsigned kLostConnectionErrors[] = {2002, 2003, 2006, 2013, 2055};
+constexpr char kConnectionTitle[] = "Datenbank";
+constexpr char kConnectionLost[] = "Die Verbindung zur Datenbank ist unterbrochen.";
+constexpr char kConnectionLostHint[] =
+    "Der Datenbankserver antwortet nicht. Prüfen Sie, ob er läuft und erreichbar ist.\n"
+    "Änderungen an Daten der Datenbank werden erst wieder gespeichert, wenn er antwortet.";
+// Set once the loss is shown; a statement that succeeds clears it.
+bool lostConnectionShown = false;
+
 // A table the metadata knows without a client column (the server's
 // tables, a table of another program); tables it does not know are office
 // tables.
@@ -78,7 +90,41 @@ bool sendStatement(MYSQL* connection, std::string_view statement) {
   if (statementObserver != nullptr)
     statementObserver(statement.data(), static_cast<unsigned long>(statement.size()));
   if (connection == nullptr) return false;
-  return mysql_real_query(connection, statement.data(), statement.size()) == 0;
+  if (mysql_real_query(connection, statement.data(), statement.size()) == 0) {
+    lostConnectionShown = false;
+    return true;
+  }
+  if (qmSql_isConnectionLost(connection)) qmSql_ReportLostConnection();
+  return false;
+}
+
+bool qmSql_isConnectionLost(MYSQL* connection) {
+  if (connection == nullptr) return false;
+  const unsigned number = mysql_errno(connection);
+  return std::find(std::begin(kLostConnectionErrors), std::end(kLostConnectionErrors), number) !=
+         std::end(kLostConnectionErrors);
+}
+
+void qmSql_ReportLostConnection() {
+  if (lostConnectionShown) {
+    ctrace(4, kConnectionLost);
+    return;
+  }
+  lostConnectionShown = true;
+  ctrace(2, kConnectionLost);
+  XmString body = XmStringCreateLtoR(const_cast<char*>(kConnectionLostHint), qm_GetNormalFont());
+  qmVw_DisplayXmStringInformation(qmWidget_TopLevel, kConnectionTitle, kConnectionLost, body, 0,
+                                  0);
+  if (body != nullptr) XmStringFree(body);
+}
+
+void qmSql_ShowError(Widget parent, const char* origin, const char* subject,
+                     MYSQL* connection) {
+  if (qmSql_isConnectionLost(connection)) {
+    qmSql_ReportLostConnection();
+    return;
+  }
+  qmVw_DispError(parent, 0, origin, subject != nullptr ? subject : "", qm_sqlerror(connection));
 }
 
 bool qmSql_RunCommand(MYSQL* connection, const char* statement) {
@@ -115,7 +161,7 @@ namespace {
 void runLockStatement(const char* origin, const std::string& statement) {
   RawMode raw;
   if (!qmSql_RunCommand(mysql, statement.c_str()))
-    qmVw_DispError(qmWidget_TopLevel, 0, origin, statement.c_str(), qm_sqlerror(mysql));
+    qmSql_ShowError(qmWidget_TopLevel, origin, statement.c_str(), mysql);
 }
 
 }  // namespace

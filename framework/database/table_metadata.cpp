@@ -82,6 +82,11 @@ constexpr const char* kDefectiveTable = "Die Datenbanktabelle %s ist defekt.";
 constexpr const char* kCorrectAndRestart =
     "Korrigieren Sie den Fehler und starten Sie das Programm neu.";
 constexpr const char* kAccessFaulty = "Der MySQL Zugriff ist fehlerhaft.";
+// The server's numbers for a table whose files are damaged or missing:
+// ER_NOT_FORM_FILE, ER_FILE_NOT_FOUND, ER_NOT_KEYFILE, ER_GET_ERRNO,
+// ER_CRASHED_ON_USAGE, ER_CRASHED_ON_REPAIR, ER_INDEX_CORRUPT,
+// ER_TABLE_CORRUPT, ER_NO_SUCH_TABLE_IN_ENGINE.
+constexpr unsigned kDamagedTableErrors[] = {1033, 1017, 1034, 1030, 1194, 1195, 1712, 1877, 1932};
 constexpr const char* kNoSlotLeft = "InitializeMySql: Kein Platz mehr für die Datenbanktabelle %s";
 constexpr const char* kTableLeftOut =
     "InitializeMySql: Die Datenbanktabelle %s wird ausgelassen (%s)";
@@ -189,8 +194,7 @@ bool readEnumOptions(MYSQL* connection, TableRecord* record) {
   statement += ';';
   RawMode raw;
   if (!qmSql_RunCommand(connection, statement.c_str())) {
-    qmVw_DispError(qmWidget_TopLevel, 0, "qmSql_GetEnumOptions", statement.c_str(),
-                   qm_sqlerror(connection));
+    qmSql_ShowError(qmWidget_TopLevel, "qmSql_GetEnumOptions", statement.c_str(), connection);
     return false;
   }
   bool stored = false;
@@ -276,6 +280,18 @@ void showDefectiveTable(const char* name) {
   if (text != nullptr) XmStringFree(text);
 }
 
+// A table whose columns the server did not give: damaged only where the
+// server's error says so; a lost server gets its one message.
+void reportUnreadTable(MYSQL* connection, const char* name) {
+  const unsigned number = mysql_errno(connection);
+  if (std::find(std::begin(kDamagedTableErrors), std::end(kDamagedTableErrors), number) !=
+      std::end(kDamagedTableErrors)) {
+    showDefectiveTable(name);
+    return;
+  }
+  qmSql_ShowError(qmWidget_TopLevel, "InitializeMySql", name, connection);
+}
+
 void clearSlots(TableRecord** tables) {
   for (int slot = 1; slot < kTableSlots; ++slot) {
     freeTableRecord(tables[slot]);
@@ -326,7 +342,7 @@ bool InitializeMySql(MYSQL* connection, TableRecord** tables) {
   const char* statement = "show tables;";
   RawMode raw;
   if (!qmSql_RunCommand(connection, statement)) {
-    qmVw_DispError(qmWidget_TopLevel, 0, "InitializeMySql", statement, qm_sqlerror(connection));
+    qmSql_ShowError(qmWidget_TopLevel, "InitializeMySql", statement, connection);
     return false;
   }
   const StoredResult list = storeResult(connection);
@@ -342,7 +358,7 @@ bool InitializeMySql(MYSQL* connection, TableRecord** tables) {
     }
     const StoredResult fields(mysql_list_fields(connection, name, ""));
     if (fields == nullptr) {
-      showDefectiveTable(name);
+      reportUnreadTable(connection, name);
       complete = false;
       break;
     }

@@ -645,8 +645,7 @@ bool Runner::everyTable(const Group& group) {
   bool listed = false;
   StoredResult tables = query(connection_, "show tables;", &listed);
   if (!listed) {
-    qmVw_DispError(qmWidget_TopLevel, 0, "_UpdateTableFields", "show tables;",
-                   qm_sqlerror(connection_));
+    qmSql_ShowError(qmWidget_TopLevel, "_UpdateTableFields", "show tables;", connection_);
     return fail(group, "show tables;", qm_sqlerror(connection_));
   }
   while (MYSQL_ROW row = tables != nullptr ? mysql_fetch_row(tables.get()) : nullptr) {

@@ -84,7 +84,7 @@ void writeCells(ViewRecord* view, ViewField* grid, int row, const GridTarget& ta
 }
 
 void reportFailure(const char* origin, const std::string& statement) {
-  qmVw_DispError(qmWidget_TopLevel, 0, origin, statement.c_str(), qm_sqlerror(mysql));
+  qmSql_ShowError(qmWidget_TopLevel, origin, statement.c_str(), mysql);
 }
 
 // The condition on the master's rows; "" without a master.

@@ -31,6 +31,16 @@ void qmSql_SetRawMode(bool on);
 bool qmSQL_isRawMode();
 // The connection's last error text (scratch ring).
 char* qm_sqlerror(MYSQL* connection);
+// True when the connection's last error means the server is gone or does
+// not answer (refused, lost, timed out).
+bool qmSql_isConnectionLost(MYSQL* connection);
+// The one message of a lost connection: shown once until a statement
+// succeeds again, traced on every later call.
+void qmSql_ReportLostConnection();
+// The error window of a refused statement with the server's text; for a
+// lost connection only the one message above.
+void qmSql_ShowError(Widget parent, const char* origin, const char* subject,
+                     MYSQL* connection);
 // "lock tables <table> write;" and "unlock tables;" in raw mode; a failure
 // shows an error dialog, the caller goes on.
 void LockMySql4Write(const char* table);

@@ -436,6 +436,24 @@ TEST(ProgramFrame, DisplayLessModeOpensNoDisplay) {
   }
 }
 
+// An X protocol error ends the program as Xlib's own handler would (status
+// 1), but the failed request is in the trace log first.
+TEST(ProgramFrame, ProtocolErrorIsTracedBeforeTheEnd) {
+  installStandIns("anwender");
+  const auto result = talvo_test::runInChild([] {
+    if (!talvo_test::startDrawingFrame("fpxerror")) std::exit(3);
+    Display* display = XtDisplay(qm_toplevelWidget());
+    XMapWindow(display, 0x7fffff);  // no such window
+    XSync(display, False);
+    std::exit(0);
+  });
+  ASSERT_TRUE(result.exited) << result.out << result.err;
+  EXPECT_EQ(result.status, 1) << result.out << result.err;
+  const std::string log = talvo_test::readFile(talvo_test::workDir() + "/fpxerror.log");
+  EXPECT_TRUE(contains(log, "X-Protokollfehler: BadWindow")) << log;
+  EXPECT_TRUE(contains(log, "Anfrage 8.0, Ressource 0x7fffff")) << log;
+}
+
 // The settings file at start-up: one readable by others is narrowed to its
 // owner; a FIFO in its place does not hold the start up.
 TEST(ProgramFrame, StartKeepsTheSettingsFilePrivateAndNeverWaitsOnIt) {

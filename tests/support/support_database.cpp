@@ -8,10 +8,19 @@
 #include "qm_system.h"
 #include "qm_trace.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <mysql.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
@@ -159,6 +168,124 @@ std::string DatabaseTest::newTrace() {
   const std::string fresh = all.substr(std::min(traceMark_, all.size()));
   traceMark_ = all.size();
   return fresh;
+}
+
+}  // namespace talvo_test
+
+namespace talvo_test {
+namespace {
+
+// Starts `argv` with its output appended to `log`; -1 when it cannot start.
+pid_t spawnLogged(const std::vector<std::string>& argv, const std::string& log) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+MYSQL* connectTo(const std::string& socket) {
+  MYSQL* connection = mysql_init(nullptr);
+  if (connection == nullptr) return nullptr;
+  const unsigned timeout = 2;
+  mysql_options(connection, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  const char* user = std::getenv("TALVO_TEST_MYSQL_USER");
+  if (mysql_real_connect(connection, "localhost", user, nullptr, nullptr, 0, socket.c_str(), 0) ==
+      nullptr) {
+    mysql_close(connection);
+    return nullptr;
+  }
+  return connection;
+}
+
+}  // namespace
+
+PrivateServer::PrivateServer() {
+  char folder[] = "/tmp/talvo-db-XXXXXX";
+  if (::mkdtemp(folder) == nullptr) {
+    ADD_FAILURE() << "private server: no folder in /tmp";
+    return;
+  }
+  folder_ = folder;
+  socket_ = folder_ + "/mysql.sock";
+  const std::string data = folder_ + "/db", scratch = folder_ + "/tmp", log = folder_ + "/log";
+  std::filesystem::create_directories(scratch);
+  const pid_t install = spawnLogged({"mariadb-install-db", "--no-defaults", "--datadir=" + data,
+                                     "--tmpdir=" + scratch, "--auth-root-authentication-method=socket",
+                                     "--skip-test-db"},
+                                    log);
+  int status = 0;
+  if (install < 0 || !waitForChild(install, &status, 120'000) || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    if (install > 0 && ::kill(install, SIGKILL) == 0) ::waitpid(install, nullptr, 0);
+    ADD_FAILURE() << "private server: mariadb-install-db failed or took over 120 s:\n"
+                  << fileText(log);
+    return;
+  }
+  pid_ = spawnLogged({"mariadbd", "--no-defaults", "--datadir=" + data, "--tmpdir=" + scratch,
+                      "--socket=" + socket_, "--skip-networking", "--pid-file=" + folder_ + "/pid",
+                      "--innodb-buffer-pool-size=16M", "--character-set-server=utf8mb4",
+                      "--collation-server=utf8mb4_general_ci"},
+                     log);
+  if (pid_ < 0) {
+    ADD_FAILURE() << "private server: mariadbd cannot be started";
+    return;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (MYSQL* connection = connectTo(socket_)) {
+      mysql_close(connection);
+      return;
+    }
+    if (waitForChild(pid_, &status, 50)) {
+      pid_ = -1;
+      ADD_FAILURE() << "private server: mariadbd ended during its start:\n" << fileText(log);
+      return;
+    }
+  }
+  kill();
+  ADD_FAILURE() << "private server: no answer on " << socket_ << " within 60 s:\n"
+                << fileText(log);
+}
+
+PrivateServer::~PrivateServer() {
+  kill();
+  if (!folder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+}
+
+bool PrivateServer::createDatabase(const std::string& name) {
+  MYSQL* connection = connectTo(socket_);
+  if (connection == nullptr) {
+    ADD_FAILURE() << "private server: no connection on " << socket_;
+    return false;
+  }
+  const bool created = exec(connection, "CREATE DATABASE `" + name + "`");
+  mysql_close(connection);
+  return created;
+}
+
+void PrivateServer::kill() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGCONT);
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  if (!waitForChild(pid_, &status, 30'000))
+    ADD_FAILURE() << "private server: pid " << pid_ << " did not end within 30 s of SIGKILL";
+  pid_ = -1;
 }
 
 }  // namespace talvo_test

@@ -5,6 +5,8 @@
 
 #include "talvo_test.h"
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -80,6 +82,37 @@ class DatabaseTest : public ::testing::Test {
 
  private:
   std::size_t traceMark_ = 0;
+};
+
+}  // namespace talvo_test
+
+namespace talvo_test {
+
+// A MariaDB server of the test's own, for tests that stop or kill their
+// server: data in a fresh folder, a Unix socket in a short private folder
+// of /tmp (socket paths are limited to 107 bytes), no TCP port, the test's
+// user with all rights through the socket. Every step is bounded; a failed
+// start fails the test with the server's log. The server is killed when the
+// object goes.
+class PrivateServer {
+ public:
+  PrivateServer();
+  ~PrivateServer();
+  PrivateServer(const PrivateServer&) = delete;
+  PrivateServer& operator=(const PrivateServer&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  const std::string& socket() const { return socket_; }
+  // Creates the database `name` on it; false after a failed statement.
+  bool createDatabase(const std::string& name);
+  // Kills the server and waits (bounded) for its end.
+  void kill();
+
+ private:
+  std::string folder_;
+  std::string socket_;
+  pid_t pid_ = -1;
 };
 
 }  // namespace talvo_test

@@ -46,6 +46,7 @@ namespace {
 
 constexpr char kFrameworkClass[] = "Quilmer";
 constexpr char kGuiSource[] = "vrn4main-gui";
+constexpr char kProtocolError[] = "X-Protokollfehler: %s (Fehler %d, Anfrage %d.%d, Ressource 0x%lx)";
 constexpr char kCgiSource[] = "vrn4main-cgi";
 constexpr char kTextDomain[] = "quilmer";
 constexpr char kLocaleDirectory[] = "/usr/share/locale/";
@@ -193,6 +194,17 @@ int displayLost(Display*) {
   last_hero_action(kDisplayLost);
 }
 
+// Xlib's handler of a protocol error: the failed request goes to the trace
+// log, then the program ends as Xlib's own handler ends it (the exit net
+// writes the drawing back).
+int protocolError(Display* display, XErrorEvent* event) {
+  char text[256] = "";
+  XGetErrorText(display, event->error_code, text, sizeof text);
+  ctrace(2, _gtprintf(kProtocolError, text, event->error_code, event->request_code,
+                      event->minor_code, event->resourceid));
+  std::exit(1);
+}
+
 // A fatal toolkit error ends through the fatal road as well.
 void toolkitFailed(String message) { last_hero_action(message); }
 
@@ -202,6 +214,7 @@ void toolkitFailed(String message) { last_hero_action(message); }
 bool openToolkit(int argc, char** argv, const char* programName, char** resources) {
   XtToolkitInitialize();
   XSetIOErrorHandler(displayLost);
+  XSetErrorHandler(protocolError);
   qum_context = XtCreateApplicationContext();
   XtAppSetErrorHandler(qum_context, toolkitFailed);
   const char* applicationClass = resources != nullptr ? programName : kFrameworkClass;
