@@ -10,6 +10,7 @@
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "qm_error.h"
+#include "qm_errortexts.h"
 #include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_messages.h"
@@ -22,6 +23,10 @@
 #include "qm_vdisk.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <span>
+#include <string_view>
+#include <vector>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -155,15 +160,52 @@ std::string versionText(const IndexHeader& header) {
   return qm_field::text(header.version, kIndexVersionSize);
 }
 
-// A version that is not eight decimal digits counts as older.
-bool isOlderVersion(const IndexHeader& header) {
+// The messages of a drawing that is not opened as it stands.
+constexpr char kDrawingTitle[] = "Zeichnung";
+constexpr char kUnknownVersion[] =
+    "Die Zeichnung %s hat die unbekannte Version \"%s\". Die Datei ist beschädigt oder "
+    "stammt nicht von diesem Programm; sie wird nicht geöffnet und nicht verändert.";
+constexpr char kIndexShorterThanHeader[] =
+    "Die Indexdatei %s ist beschädigt: sie ist kürzer als ihr Kopf. Die Zeichnung wird nicht "
+    "geöffnet und nicht verändert.";
+constexpr char kIndexEmptyBesideData[] =
+    "Die Indexdatei %s ist leer, die Datendatei daneben aber nicht. Die Zeichnung wird nicht "
+    "geöffnet und nicht verändert.";
+constexpr char kIndexRecordCut[] =
+    "Die Indexdatei %s ist beschädigt: ihr letzter Eintrag ist abgeschnitten. Es werden die %ld "
+    "vollständigen Einträge geöffnet, der Rest bleibt unberücksichtigt.";
+constexpr char kConvertedUnreadable[] =
+    "Die konvertierte Zeichnung %s ist nicht lesbar. Die Zeichnung bleibt unverändert.";
+
+enum class VersionKind { current, older, unknown };
+
+// The known layouts: the current version, "80000004", "80000002", the
+// oldest layout ("800F/R08" or another eight-digit number below the
+// current one); anything else (other text, a higher number) is unknown.
+VersionKind versionKind(const IndexHeader& header) {
+  const std::string_view version(header.version, kIndexVersionSize);
+  if (version == "800F/R08") return VersionKind::older;
   long value = 0;
-  for (std::size_t i = 0; i < kIndexVersionSize; ++i) {
-    const char c = header.version[i];
-    if (c < '0' || c > '9') return true;
+  for (const char c : version) {
+    if (c < '0' || c > '9') return VersionKind::unknown;
     value = value * 10 + (c - '0');
   }
-  return value < 80000005L;
+  if (value == 80000005L) return VersionKind::current;
+  return value < 80000005L ? VersionKind::older : VersionKind::unknown;
+}
+
+// The version as it can be shown: bytes outside printable ASCII as "?".
+std::string printableVersion(const IndexHeader& header) {
+  std::string version(header.version, kIndexVersionSize);
+  for (char& c : version)
+    if (c < ' ' || c > '~') c = '?';
+  return version;
+}
+
+// Tells the user why a drawing is not opened as it stands.
+void explain(const std::string& text) {
+  ctrace(4, text.c_str());
+  qm_DisplayInformation(nullptr, kDrawingTitle, text.c_str(), 1);
 }
 
 // Closes both current files without touching their contents.
@@ -226,6 +268,38 @@ bool replaceDrawingFiles(const std::string& fresh, const std::string& base) {
   return true;
 }
 
+// True when the converted pair at `fresh` is whole: a current header, an
+// index of whole records, and every valid record's data inside the data
+// file.
+bool convertedPairReadable(const std::string& fresh) {
+  const long indexSize = getfilesize((fresh + ".iii").c_str());
+  const long dataSize = getfilesize((fresh + ".ddd").c_str());
+  if (indexSize < kEmptyIndexLength || dataSize < 0 ||
+      (indexSize - kEmptyIndexLength) % static_cast<long>(kIndexRecordSize) != 0)
+    return false;
+  std::FILE* index = std::fopen((fresh + ".iii").c_str(), "rb");
+  if (index == nullptr) return false;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(indexSize));
+  const bool read = std::fread(bytes.data(), 1, bytes.size(), index) == bytes.size();
+  std::fclose(index);
+  IndexHeader header{};
+  if (!read || !decodeRecord(std::span(bytes).first(kIndexHeaderSize), header) ||
+      versionKind(header) != VersionKind::current)
+    return false;
+  for (long n = 1; indexRecordPosition(n) + static_cast<long>(kIndexRecordSize) <= indexSize;
+       ++n) {
+    IndexRecord record{};
+    if (!decodeRecord(std::span(bytes).subspan(static_cast<std::size_t>(indexRecordPosition(n)),
+                                               kIndexRecordSize),
+                      record))
+      return false;
+    if (record.dataOffset > 0 &&
+        static_cast<long>(record.dataOffset) - 1 + static_cast<long>(record.dataLength) > dataSize)
+      return false;
+  }
+  return true;
+}
+
 // Converts the open older drawing at `base` and puts the result in its
 // place; the old version is kept in the work directory. The current files
 // are closed afterwards; true when the converted files replaced them. A
@@ -242,24 +316,25 @@ bool convertDrawing(Widget widget, const std::string& base, const std::string& n
   const bool converted =
       convertoldfile2newfile(widget, work.c_str(), newName.c_str(), oldVersion.c_str());
   closeCurrentUntouched();
+  const std::string keep = work + "/" + name;
+  auto keepOriginals = [&base, &keep] {
+    for (const char* extension : kConvertedExtensions)
+      if (!keepCopy(base + extension, keep + extension)) return false;
+    return true;
+  };
   if (!converted) {
     dokillcadfile(fresh.c_str());
     ctrace(1, _gtprintf("Die Datei %s kann nicht konvertiert werden", base.c_str()));
-    if (qm_Query(widget, kNotConvertible, "", 0) == -1) {
+    // Deleted at the user's word, but a copy stays in the work directory.
+    if (qm_Query(widget, kNotConvertible, "", 0) == -1 && keepOriginals()) {
       dokillcadfile(base.c_str());
       killscreenfile(name.c_str());
     }
     return false;
   }
-  const std::string keep = work + "/" + name;
-  bool replaced = true;
-  for (const char* extension : kConvertedExtensions) {
-    if (!keepCopy(base + extension, keep + extension)) {
-      replaced = false;
-      break;
-    }
-  }
-  replaced = replaced && replaceDrawingFiles(fresh, base);
+  bool replaced = convertedPairReadable(fresh);
+  if (!replaced) explain(_gtprintf(kConvertedUnreadable, base.c_str()));
+  replaced = replaced && keepOriginals() && replaceDrawingFiles(fresh, base);
   dokillcadfile(fresh.c_str());
   killscreenfile(newName.c_str());
   if (!replaced) return false;
@@ -271,6 +346,27 @@ bool convertDrawing(Widget widget, const std::string& base, const std::string& n
   return true;
 }
 
+// The header of the opened pair. An index whose last record is cut is
+// opened with its whole records only, and left unwritten: the user is told.
+bool openWholeRecords(const std::string& indexPath) {
+  const long indexSize = vdisk_lof(talvosys.indexHandle);
+  const long tail = indexSize < kEmptyIndexLength
+                        ? 0
+                        : (indexSize - kEmptyIndexLength) % static_cast<long>(kIndexRecordSize);
+  if (tail == 0) {
+    _generierevorspann(talvosys.indexHandle, talvosys.dataHandle, 0);
+    return true;
+  }
+  const long whole = (indexSize - kEmptyIndexLength) / static_cast<long>(kIndexRecordSize);
+  explain(_gtprintf(kIndexRecordCut, indexPath.c_str(), whole));
+  std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
+  ih.indexLength = static_cast<std::int32_t>(indexSize - tail);
+  ih.dataLength = static_cast<std::int32_t>(vdisk_lof(talvosys.dataHandle));
+  talvosys.indexLength = ih.indexLength;
+  talvosys.dataLength = ih.dataLength;
+  return true;
+}
+
 }  // namespace
 
 bool opencadfile(Widget widget, const char* directory, const char* name) {
@@ -278,25 +374,38 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
   if (talvosys.nestingLevel == 0) OldElementName = 0;
   const std::string base = basePath(directory, name);
   const std::string indexPath = base + ".iii";
+  const std::string dataPath = base + ".ddd";
+  // A data file with content beside an index without a header is a damaged
+  // drawing, not a new one.
+  const long dataSize = exist_short(dataPath.c_str()) != 0 ? getfilesize(dataPath.c_str()) : 0;
   talvosys.indexHandle = openbinary(indexPath.c_str(), indexPageLength());
   if (talvosys.indexHandle == nullptr) return false;
   const long indexSize = vdisk_lof(talvosys.indexHandle);
-  if (indexSize > 0 && (indexSize < kEmptyIndexLength || !readHeader(talvosys.indexHandle))) {
-    qm_Error(QM_ERR_READ, indexPath.c_str(), kSource, "opencadfile", __LINE__);
+  const char* refusal = nullptr;
+  if (indexSize == 0 && dataSize > 0)
+    refusal = kIndexEmptyBesideData;
+  else if (indexSize > 0 && (indexSize < kEmptyIndexLength || !readHeader(talvosys.indexHandle)))
+    refusal = kIndexShorterThanHeader;
+  if (refusal != nullptr) {
+    explain(_gtprintf(refusal, indexPath.c_str()));
     closeCurrentUntouched();
     return false;
   }
-  talvosys.dataHandle = openbinary((base + ".ddd").c_str(), dataPageLength());
+  if (indexSize > 0 && versionKind(ih) == VersionKind::unknown) {
+    explain(_gtprintf(kUnknownVersion, indexPath.c_str(), printableVersion(ih).c_str()));
+    closeCurrentUntouched();
+    return false;
+  }
+  talvosys.dataHandle = openbinary(dataPath.c_str(), dataPageLength());
   if (talvosys.dataHandle == nullptr) {
     closeCurrentUntouched();
     return false;
   }
   vdisk_pair(talvosys.indexHandle, talvosys.dataHandle);
-  if (indexSize > 0 && isOlderVersion(ih) &&
-      !convertDrawing(widget, base, qm_field::trimmedBlanksAndTabs(name)))
-    return false;
-  _generierevorspann(talvosys.indexHandle, talvosys.dataHandle, 0);
-  return true;
+  if (indexSize > 0 && versionKind(ih) == VersionKind::older)
+    return convertDrawing(widget, base, qm_field::trimmedBlanksAndTabs(name)) &&
+           openWholeRecords(indexPath);
+  return openWholeRecords(indexPath);
 }
 
 void _generierevorspann(std::FILE* indexHandle, std::FILE* dataHandle, int side) {

@@ -189,7 +189,7 @@ TEST_F(Conversion, OldestPensAreFoldedByThePenCountAndColouredByTheNewPen) {
   const Case cases[] = {
       {"800F/R08", 0, 1, "LightYellow3"},   {"800F/R08", 1, 2, "RoyalBlue3"},
       {"800F/R08", 5, 6, "DarkGoldenrod3"}, {"800F/R08", 6, 2, "RoyalBlue3"},
-      {"80000001", 5, 2, "RoyalBlue3"},     {"", 4, 5, "DarkSlateGray3"},
+      {"80000001", 5, 2, "RoyalBlue3"},     {"70000000", 4, 5, "DarkSlateGray3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.version) + " pen " + std::to_string(c.oldPen));
@@ -673,6 +673,9 @@ TEST_F(ConversionOnOpen, ADrawingThatCannotBeConvertedIsDeletedOnlyWhenTheUserSa
     } else {
       EXPECT_FALSE(fs::exists(plans_ + "/plan.iii"));
       EXPECT_FALSE(fs::exists(plans_ + "/plan.ddd"));
+      // The originals stay in the work directory all the same.
+      EXPECT_EQ(readBytes(work_ + "/plan.iii"), index_);
+      EXPECT_EQ(readBytes(work_ + "/plan.ddd"), data_);
       EXPECT_FALSE(fs::exists(work_ + "/plan.sin"));
       EXPECT_FALSE(fs::exists(work_ + "/plan.m1"));
     }

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using talvo_test::Bytes;
@@ -404,7 +405,7 @@ TEST_F(DrawingFiles, CutHeaderIsRefusedAndLeftAlone) {
 }
 
 TEST_F(DrawingFiles, OlderVersionIsConvertedWhenOpened) {
-  for (const char* version : {"80000004", "80000002", "8000000X", "abcdefgh", ""}) {
+  for (const char* version : {"80000004", "80000002", "80000001", "800F/R08"}) {
     SCOPED_TRACE(version);
     talvo_test::writeOlderDrawing(dir_, "old", version);
     const Bytes index = readBytes(base("old") + ".iii");
@@ -419,6 +420,78 @@ TEST_F(DrawingFiles, OlderVersionIsConvertedWhenOpened) {
     const std::string expected = std::string("Zeichnung old:") + version +
                                  " wird auf aktuelle Version:80000005 konvertiert";
     EXPECT_NE(traced().find(expected), std::string::npos) << traced();
+  }
+}
+
+// A damaged current drawing (two lines) is refused with a German message
+// naming it, and neither file is touched: a version that is no known layout
+// (each byte of "80000005" replaced in turn, a higher number, zeros), an
+// index emptied or cut inside its header beside the full data file.
+TEST_F(DrawingFiles, DamagedDrawingsAreRefusedAndLeftByteForByte) {
+  struct Case {
+    std::string label;
+    std::string version;     // "" keeps "80000005"
+    long indexLength = -1;   // -1 keeps the whole index
+    const char* message;
+  };
+  std::vector<Case> cases;
+  for (std::size_t i = 0; i < 8; ++i) {
+    std::string version = "80000005";
+    version[i] = i % 2 == 0 ? '?' : 'x';
+    cases.push_back({"byte " + std::to_string(i), version, -1, "hat die unbekannte Version"});
+  }
+  cases.push_back({"higher", "90000005", -1, "hat die unbekannte Version"});
+  cases.push_back({"zeros", std::string(8, '\0'), -1, "hat die unbekannte Version"});
+  cases.push_back({"index empty", "", 0, "ist leer, die Datendatei daneben aber nicht"});
+  cases.push_back({"index in its header", "", 30, "ist kürzer als ihr Kopf"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FixtureDrawing drawing;
+    drawing.addLine(lineFrom(0, 1));
+    drawing.addLine(lineFrom(1, 2));
+    Bytes index = drawing.indexImage();
+    if (!c.version.empty()) std::memcpy(index.data(), c.version.data(), 8);
+    if (c.indexLength >= 0) index.resize(static_cast<std::size_t>(c.indexLength));
+    talvo_test::writeBytes(base("bad") + ".iii", index);
+    talvo_test::writeBytes(base("bad") + ".ddd", drawing.dataImage());
+    const std::string before = traced();
+    EXPECT_FALSE(opencadfile(nullptr, dir_.c_str(), "bad"));
+    EXPECT_EQ(talvosys.indexHandle, nullptr);
+    EXPECT_EQ(talvosys.dataHandle, nullptr);
+    EXPECT_EQ(readBytes(base("bad") + ".iii"), index);
+    EXPECT_EQ(readBytes(base("bad") + ".ddd"), drawing.dataImage());
+    const std::string trace = traced().substr(before.size());
+    EXPECT_NE(trace.find(c.message), std::string::npos) << trace;
+    EXPECT_NE(trace.find(base("bad") + ".iii"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("konvertiert"), std::string::npos) << trace;
+    EXPECT_FALSE(fs::exists(work_ + "/bad.iii"));
+  }
+}
+
+// An index cut inside its last record opens with the whole records, says
+// so, and is not written by the open.
+TEST_F(DrawingFiles, IndexCutInsideARecordOpensItsWholeRecords) {
+  for (const long cut : {1L, 10L, 22L}) {
+    SCOPED_TRACE(cut);
+    FixtureDrawing drawing;
+    drawing.addLine(lineFrom(0, 1));
+    drawing.addLine(lineFrom(1, 2));
+    Bytes index = drawing.indexImage();
+    index.resize(index.size() - static_cast<std::size_t>(23 - cut));
+    talvo_test::writeBytes(base("cut") + ".iii", index);
+    talvo_test::writeBytes(base("cut") + ".ddd", drawing.dataImage());
+    const std::string before = traced();
+    ASSERT_TRUE(opencadfile(nullptr, dir_.c_str(), "cut"));
+    EXPECT_EQ(functiongetmaxrecords_lng(), 1);
+    long first = 1;
+    EXPECT_EQ(functionreadindex_short(&first), -1);
+    EXPECT_EQ(indexNow("cut"), index);
+    EXPECT_EQ(dataNow("cut"), drawing.dataImage());
+    const std::string trace = traced().substr(before.size());
+    EXPECT_NE(trace.find("ihr letzter Eintrag ist abgeschnitten. Es werden die 1 vollständigen"),
+              std::string::npos)
+        << trace;
+    closecadfile();
   }
 }
 
