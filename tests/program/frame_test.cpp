@@ -361,6 +361,23 @@ TEST(ProgramFrame, SecondInstanceIsRefusedAndTermEndsFatally) {
   EXPECT_EQ(talvo_test::readFile(keyMap), kRestoredKeypad);
 }
 
+// Windows that wait for an answer before the event loop runs (the error of
+// a missing drawing font always, the X server hint where it shows) do not
+// keep SIGTERM from ending the program through the fatal road.
+TEST(ProgramFrame, TermEndsAProgramWaitingInAStartWindow) {
+  TALVO_REQUIRE_DISPLAY(display);
+  installStandIns("anwender");
+  fs::remove(talvo_test::qmDir("QM_USE") + "/fnt/arialn.ttf");
+  Probe probe(uniqueName("fpmodal"), 0, {}, talvo_test::workDir() + "/modal");
+  // From here on the start can only go on into a window that waits.
+  ASSERT_TRUE(probe.waitFor(true, "DrawingArea: Phase6 OK", kStartTimeout))
+      << probe.output() << probe.log();
+  probe.signal(SIGTERM);
+  EXPECT_EQ(probe.exitStatus(kStepTimeout), 9) << probe.output() << probe.log();
+  EXPECT_TRUE(contains(probe.log(), "SIGTERM")) << probe.log();
+  EXPECT_FALSE(contains(probe.log(), "MainLoop (program is running)...")) << probe.log();
+}
+
 // "root" gets the whole window, then the refusal; the start reports false.
 TEST(ProgramFrame, RootIsRefusedAfterTheWindowIsBuilt) {
   TALVO_REQUIRE_DISPLAY(display);

@@ -244,7 +244,11 @@ void prepareFallbackDirectory() {
 
 }  // namespace
 
-void last_hero_action(const char* errorText) {
+namespace {
+
+// The fatal road; `asked` leaves out the error window and the report offer,
+// which wait for an answer: a program asked to end by a signal ends.
+[[noreturn]] void takeFatalRoad(const char* errorText, bool asked) {
   if (fatalRoadTaken) endAtOnce();
   fatalRoadTaken = 1;
   const std::string text = errorText != nullptr ? errorText : "";
@@ -253,14 +257,20 @@ void last_hero_action(const char* errorText) {
   syslogerror(text.c_str());
   if (talvosys.Use_Sound != 0) soundausgabe(kSevereErrorSound);
   vdisk_fflushall();
-  qmVw_DispError(qmWidget_TopLevel, 0, "Systemfehler", "Programm Abbruch", text.c_str());
-  mail2developer(qmWidget_TopLevel, "", text.c_str());
+  if (!asked) {
+    qmVw_DispError(qmWidget_TopLevel, 0, "Systemfehler", "Programm Abbruch", text.c_str());
+    mail2developer(qmWidget_TopLevel, "", text.c_str());
+  }
   setcursorblock(1);
   const std::string log = getctracefile();
   ctrace(3, _gtprintf("Die letzten Meldungen stehen in der Datei %s.", log.c_str()));
   program_malloc_reset(qmWidget_TopLevel);
   qm_Exit(kFatalStatus, "last_hero_action");
 }
+
+}  // namespace
+
+void last_hero_action(const char* errorText) { takeFatalRoad(errorText, false); }
 
 void handle_crash(int signalNumber) {
   const int savedErrno = errno;
@@ -316,5 +326,5 @@ void qm_HandlePendingSignal() {
   if (got != 1) return;
   std::fflush(stdout);
   reportSignal(byte);
-  last_hero_action(signalName(byte));
+  takeFatalRoad(signalName(byte), true);
 }

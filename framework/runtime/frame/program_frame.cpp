@@ -283,6 +283,17 @@ Widget createMenuBar(Widget mainForm) {
 // program through the fatal road.
 void serveSignalPipe(XtPointer, int*, XtInputId*) { qm_HandlePendingSignal(); }
 
+// Every event loop of `context` serves the self-pipe from now on, also the
+// modal loops of windows shown before the main loop runs.
+void watchSignalPipe(XtAppContext context) {
+  static XtAppContext watched = nullptr;
+  const int signalPipe = qm_SignalPipeFd();
+  if (context == nullptr || context == watched || signalPipe < 0) return;
+  XtAppAddInput(context, signalPipe, reinterpret_cast<XtPointer>(XtInputReadMask),
+                serveSignalPipe, nullptr);
+  watched = context;
+}
+
 }  // namespace
 
 bool qmVw_InitToplevelForm(int argc, char** argv, const char* programName,
@@ -352,6 +363,8 @@ bool _initAsGUI(int argc, char** argv, const char* programName, char** fallbackR
   XtVaSetValues(qmWidget_TopLevel, XmNtitle, GetSoftwareIdentity(), nullptr);
 
   program_malloc(qmWidget_TopLevel);
+  // From here on windows may wait for an answer: SIGTERM ends them too.
+  watchSignalPipe(qum_context);
   ctrace(0, "ReadAndInitSystem...");
   if (!ReadAndInitSystem(qmWidget_TopLevel)) {
     qm_Error(QM_ERR_PROGRAM, kSystemFailure, kGuiSource, "_initAsGUI", __LINE__);
@@ -441,11 +454,7 @@ bool qmVw_RunProgram() {
 }
 
 void _mainLoop(XtAppContext context) {
-  const int signalPipe = qm_SignalPipeFd();
-  if (signalPipe >= 0) {
-    XtAppAddInput(context, signalPipe, reinterpret_cast<XtPointer>(XtInputReadMask),
-                  serveSignalPipe, nullptr);
-  }
+  watchSignalPipe(context);
   for (;;) {
     XEvent event;
     XtAppNextEvent(context, &event);
