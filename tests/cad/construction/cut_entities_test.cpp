@@ -463,8 +463,11 @@ TEST_F(CutContents, ElementsThatCannotBeCutWholeStay) {
   struct Case {
     const char* what;
     std::string attribute;
-    const char* notice;
+    std::string notice;
   };
+  // A notice waits in the status line, cut to its 127 bytes: with a long
+  // library path only its start is seen.
+  const auto shown = [](const std::string& notice) { return notice.substr(0, 127); };
   writeNesting(4);
   FixtureDrawing missingInside;
   missingInside.addLine(lineOf({-1, 0, 0}, {1, 0, 0}));
@@ -473,7 +476,8 @@ TEST_F(CutContents, ElementsThatCannotBeCutWholeStay) {
   const std::vector<Case> cases = {
       {"drawing missing", inLibrary("gone"), "Die Zeichnung "},
       {"no pfad=", "file=lib1;", "Es ist ein undefinierter Elementname."},
-      {"name with ..", inLibrary("../x"), "wird nicht gefunden."},
+      {"name with ..", inLibrary("../x"),
+       shown("Die Zeichnung " + library_ + "/../x wird nicht gefunden.")},
       {"folder outside the library", "pfad=/etc;file=passwd;", "wird nicht gefunden."},
       {"four levels deep", inLibrary("lib1"), "Die maximale Rekursionsgrenze ist erreicht."},
       {"drawing missing inside", inLibrary("partly"), "wird nicht gefunden."},
