@@ -4,6 +4,7 @@
 // curtain of black lines over the drawing area, then closes the drawing's
 // files and removes the work files.
 #include "command_dispatch.h"
+#include "command_numbers.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_management.h"
@@ -29,7 +30,6 @@ Widget sh_layertool = nullptr;
 namespace {
 
 constexpr std::int32_t kCurtainStep = 3;
-constexpr short kRestoreJobCommand = 276;
 constexpr int kClearedRecentSlots = 9;
 // Registry entries of the parameter dialogs that the start empties.
 constexpr std::pair<int, int> kEmptiedDialogSlots[] = {{1, 1}, {18, 24}, {26, 32}};
@@ -92,7 +92,7 @@ void InitialCADSequence(Widget topLevel) {
   ctrace(0, "CheckFormerInterupt:..");
   if (proofcheckfile() != 0) {
     // The first event starts the restore question.
-    global_KommandoModus = kRestoreJobCommand;
+    global_KommandoModus = cmd::RestoreJob;
     ctrace(1, "CheckFormerInterupt: detect former interrupt");
   } else {
     ctrace(0, "CheckFormerInterupt:OK");

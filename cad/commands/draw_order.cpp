@@ -9,6 +9,7 @@
 
 #include "command_dispatch.h"
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "construction_commands.h"
 #include "display_list.h"
 #include "drawing_files.h"
@@ -35,28 +36,28 @@ namespace order_detail {
 namespace {
 
 constexpr char kSource[] = "tlv4order";
-constexpr short kOneStepBack = 232;
-constexpr short kOneStepFront = 233;
-constexpr short kToBack = 234;
-constexpr short kToFront = 235;
-constexpr short kSolidPositive = 411;
-constexpr short kSolidNegative = 412;
 
 // Answer of the entry-or-group question for the running command.
 short groupAnswer = 0;
 
-bool orderCommand(short command) { return command >= kOneStepBack && command <= kToFront; }
+bool orderCommand(short command) {
+  return command >= cmd::Order1Step2Background && command <= cmd::Order2Foreground;
+}
 bool signCommand(short command) {
-  return command == kSolidPositive || command == kSolidNegative;
+  return command == cmd::SetSolid2Positive || command == cmd::SetSolid2Negative;
 }
 
 std::uint8_t newOrder(std::uint8_t order, short command, short mode) {
   const int o = order;
   switch (command) {
-    case kOneStepBack: return static_cast<std::uint8_t>(mode == 1 ? std::max(o - 1, 0) : o);
-    case kOneStepFront: return static_cast<std::uint8_t>(mode == 1 ? std::min(o + 1, 255) : o);
-    case kToBack: return static_cast<std::uint8_t>(mode == 1 ? 0 : std::min(o + 1, 255));
-    case kToFront: return static_cast<std::uint8_t>(mode == 1 ? 255 : std::max(o - 1, 0));
+    case cmd::Order1Step2Background:
+      return static_cast<std::uint8_t>(mode == 1 ? std::max(o - 1, 0) : o);
+    case cmd::Order1Step2Foreground:
+      return static_cast<std::uint8_t>(mode == 1 ? std::min(o + 1, 255) : o);
+    case cmd::Order2Background:
+      return static_cast<std::uint8_t>(mode == 1 ? 0 : std::min(o + 1, 255));
+    case cmd::Order2Foreground:
+      return static_cast<std::uint8_t>(mode == 1 ? 255 : std::max(o - 1, 0));
     default: return order;
   }
 }
@@ -210,7 +211,7 @@ short startOrder(Widget widget, short command) {
       if (orderCommand(command))
         orderRecords(command, 0);
       else
-        signGroup(command == kSolidPositive ? 'p' : 'n');
+        signGroup(command == cmd::SetSolid2Positive ? 'p' : 'n');
       qmCAD_DisplayDrawing(widget, 0);
       showPrompt(widget, command);
       return 0;
@@ -284,7 +285,7 @@ short new_order(Widget widget, short command, short phase, float x, float y, flo
     }
   } else if (signCommand(command)) {
     if (remoteindicateentity_short(widget, &record, x, y, z, "3,9", "0", 1) != 0 &&
-        _SwitchSolidSign(command == kSolidPositive ? 'p' : 'n', picindex.modelIndex))
+        _SwitchSolidSign(command == cmd::SetSolid2Positive ? 'p' : 'n', picindex.modelIndex))
       qmCAD_DisplayDrawing(widget, 0);
   }
   showPrompt(widget, command);

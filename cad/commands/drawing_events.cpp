@@ -6,6 +6,7 @@
 #include "command_dispatch.h"
 
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "geometry.h"
 #include "qm_answers.h"
 #include "qm_colour_functions.h"
@@ -290,7 +291,7 @@ void handleKey(Widget widget, CommandDispatchState& s, XEvent& event, short* poi
 // the request.
 void requestTransparentCursorCommand(Widget widget) {
   EnableNormalCallBacks = 1;
-  pd_callstackcommand(widget, reinterpret_cast<XtPointer>(338), nullptr);
+  pd_callstackcommand(widget, reinterpret_cast<XtPointer>(cmd::UpdateCursorSize), nullptr);
   EnableNormalCallBacks = 0;
 }
 

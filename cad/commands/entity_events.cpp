@@ -4,6 +4,7 @@
 // button 1 selection by window. A press on another layer first makes that
 // layer current.
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_font.h"
@@ -33,21 +34,9 @@ namespace {
 
 constexpr char kSource[] = "tlv4call-entities";
 
-// Commands requested.
-constexpr short kSelectByWindow = 300;
-constexpr short kLineCreate = 198, kUpdateLineAttributes = 345;
-constexpr short kWall1Create = 402, kWall2Create = 403, kUpdateWallsize = 355;
-constexpr short kHelpLine2P = 146, kHelpCircle = 155;
-constexpr short kDimFreeCreate = 83, kUpdateDimParameter = 341, kDimAngle2Lines = 76;
-constexpr short kTextCreate = 331, kUpdateTextParameter = 349;
-constexpr short kPolygonCreate = 255, kPolygonReferenceCreate = 259, kAttribFloor = 38;
-constexpr short kCameraVertexCreate = 50, kScaleLimiterCreate = 434, kLightCreate = 439;
-constexpr short kSolidFromSurfCreate = 326, kCutRemove = 69;
-constexpr short kArcCreate = 53, kCircleCreate = 55;
-constexpr short kPlaceLibrary = 97, kLibraryRaise = 195, kOpeningToWallWidth = 353;
 // The placing commands an element's "how=" may request.
-constexpr short kFirstPlacing = 96, kLastPlacing = 106;
-constexpr short kOpeningPlacing1 = 105, kOpeningPlacing2 = 106;
+constexpr short kFirstPlacing = cmd::DoPlaceLibraryUsing1P,
+                kLastPlacing = cmd::DoPlaceWallopening_Scale;
 
 enum class Press { kNew, kUpdate };
 
@@ -152,22 +141,22 @@ void pressOnElement(Press press) {
   char elementDir[1024], elementName[255];
   if (!elementFile(elementDir, elementName)) return;
   if (press == Press::kNew) {
-    if (placing && (value == kOpeningPlacing1 || value == kOpeningPlacing2))
+    if (placing && (value == cmd::DoPlaceWallopening_Fix || value == cmd::DoPlaceWallopening_Scale))
       elementFile(openingDir, zeichnung.openingName);
     else
       elementFile(zeichnung.elementDir, zeichnung.elementName);
-    request(placing ? static_cast<short>(value) : kPlaceLibrary);
+    request(placing ? static_cast<short>(value) : cmd::DoPlaceLibraryUsing3P);
     return;
   }
-  if (placing && value == kOpeningPlacing2) {
-    request(kOpeningToWallWidth);
+  if (placing && value == cmd::DoPlaceWallopening_Scale) {
+    request(cmd::UpdateWallopening2Wallwidth);
     return;
   }
-  if (placing && value == kOpeningPlacing1)
+  if (placing && value == cmd::DoPlaceWallopening_Fix)
     elementFile(openingDir, zeichnung.openingName);
   else
     elementFile(zeichnung.elementDir, zeichnung.elementName);
-  request(kLibraryRaise);
+  request(cmd::LibraryRaise);
 }
 
 }  // namespace
@@ -286,32 +275,35 @@ struct PressRow {
 
 // The first row matching kind and application type holds.
 constexpr PressRow kPressRows[] = {
-    {GEOMETRY_LINE, APPLICATION_NORMAL, TakeOver::kLine, kLineCreate, kUpdateLineAttributes},
-    {GEOMETRY_LINE, APPLICATION_WALL, TakeOver::kWall, kWall1Create, kUpdateWallsize},
-    {GEOMETRY_LINE, APPLICATION_HELP_LINE, TakeOver::kNothing, kHelpLine2P, 0},
-    {GEOMETRY_LINE, APPLICATION_DIMENSION, TakeOver::kDimension, kDimFreeCreate,
-     kUpdateDimParameter},
-    {GEOMETRY_LINE, APPLICATION_TEXT, TakeOver::kText, kTextCreate, kUpdateTextParameter},
+    {GEOMETRY_LINE, APPLICATION_NORMAL, TakeOver::kLine, cmd::LineCreate,
+     cmd::UpdateLineAttributes},
+    {GEOMETRY_LINE, APPLICATION_WALL, TakeOver::kWall, cmd::Wall1Create, cmd::UpdateWallsize},
+    {GEOMETRY_LINE, APPLICATION_HELP_LINE, TakeOver::kNothing, cmd::HL_2P, 0},
+    {GEOMETRY_LINE, APPLICATION_DIMENSION, TakeOver::kDimension, cmd::DimFreeCreate,
+     cmd::UpdateDimParameter},
+    {GEOMETRY_LINE, APPLICATION_TEXT, TakeOver::kText, cmd::TextCreate, cmd::UpdateTextParameter},
     // Camera points and lights are lines.
-    {GEOMETRY_LINE, APPLICATION_CAMERA_POINT, TakeOver::kNothing, kCameraVertexCreate, 0},
-    {GEOMETRY_LINE, APPLICATION_LIGHT_SOURCE, TakeOver::kNothing, kLightCreate, 0},
-    {GEOMETRY_SURFACE, APPLICATION_OPEN_SURFACE, TakeOver::kSurface, kPolygonCreate,
-     kUpdateLineAttributes},
-    {GEOMETRY_SURFACE, APPLICATION_NORMAL_SURFACE, TakeOver::kSurface, kPolygonCreate,
-     kUpdateLineAttributes},
+    {GEOMETRY_LINE, APPLICATION_CAMERA_POINT, TakeOver::kNothing, cmd::CameraVertexCreate, 0},
+    {GEOMETRY_LINE, APPLICATION_LIGHT_SOURCE, TakeOver::kNothing, cmd::LightCreate, 0},
+    {GEOMETRY_SURFACE, APPLICATION_OPEN_SURFACE, TakeOver::kSurface, cmd::PolygonCreate,
+     cmd::UpdateLineAttributes},
+    {GEOMETRY_SURFACE, APPLICATION_NORMAL_SURFACE, TakeOver::kSurface, cmd::PolygonCreate,
+     cmd::UpdateLineAttributes},
     {GEOMETRY_SURFACE, APPLICATION_DIMENSION_REFERENCE, TakeOver::kNothing,
-     kPolygonReferenceCreate, 0},
-    {GEOMETRY_SURFACE, APPLICATION_AREA_SURFACE, TakeOver::kNothing, kAttribFloor, kAttribFloor},
-    {GEOMETRY_SURFACE, APPLICATION_CAMERA_POINT, TakeOver::kNothing, kCameraVertexCreate, 0},
-    {GEOMETRY_SURFACE, APPLICATION_SCALE_FIXED_POINT, TakeOver::kNothing, kScaleLimiterCreate, 0},
-    {GEOMETRY_SURFACE, APPLICATION_LIGHT_SOURCE, TakeOver::kNothing, kLightCreate, 0},
-    {GEOMETRY_SOLID, 0, TakeOver::kNothing, kSolidFromSurfCreate, kUpdateLineAttributes},
+     cmd::PolygonReferenceCreate, 0},
+    {GEOMETRY_SURFACE, APPLICATION_AREA_SURFACE, TakeOver::kNothing, cmd::Attrib_Floor,
+     cmd::Attrib_Floor},
+    {GEOMETRY_SURFACE, APPLICATION_CAMERA_POINT, TakeOver::kNothing, cmd::CameraVertexCreate, 0},
+    {GEOMETRY_SURFACE, APPLICATION_SCALE_FIXED_POINT, TakeOver::kNothing,
+     cmd::PolygonScaleLimiterCreate, 0},
+    {GEOMETRY_SURFACE, APPLICATION_LIGHT_SOURCE, TakeOver::kNothing, cmd::LightCreate, 0},
+    {GEOMETRY_SOLID, 0, TakeOver::kNothing, cmd::SolidFromSurfCreate, cmd::UpdateLineAttributes},
     {GEOMETRY_ELEMENT, 0, TakeOver::kElement, 0, 0},
-    {GEOMETRY_ARC, APPLICATION_HELP_LINE, TakeOver::kNothing, kHelpCircle, 0},
-    {GEOMETRY_ARC, APPLICATION_DIMENSION, TakeOver::kNothing, kDimAngle2Lines,
-     kUpdateDimParameter},
-    {GEOMETRY_ARC, 0, TakeOver::kArc, kArcCreate, kUpdateLineAttributes},
-    {GEOMETRY_COMPLEX_SOLID, 0, TakeOver::kNothing, kCutRemove, kUpdateLineAttributes},
+    {GEOMETRY_ARC, APPLICATION_HELP_LINE, TakeOver::kNothing, cmd::HL_CircleUsingCenter, 0},
+    {GEOMETRY_ARC, APPLICATION_DIMENSION, TakeOver::kNothing, cmd::DimAngle2Lines,
+     cmd::UpdateDimParameter},
+    {GEOMETRY_ARC, 0, TakeOver::kArc, cmd::CircleArcUsingCenterCreate, cmd::UpdateLineAttributes},
+    {GEOMETRY_COMPLEX_SOLID, 0, TakeOver::kNothing, cmd::CutRemove, cmd::UpdateLineAttributes},
 };
 
 const PressRow* rowFor(std::uint16_t kind, std::uint16_t application) {
@@ -347,14 +339,15 @@ void pressOnEntity(Widget widget, Press press, float x, float y, float z) {
       if (!hasWallKind()) return;
       const bool facing = wallKind() != 0;
       SetWallParameterFromPicindex(widget);
-      if (isNew && facing) command = kWall2Create;
+      if (isNew && facing) command = cmd::Wall2Create;
       break;
     }
     case TakeOver::kArc:
       SetLineParameterFromPicindex(widget);
       if (isNew) {
         if (readarc() == 0) return;
-        command = std::abs(arc.sweep) <= 359.0f ? kArcCreate : kCircleCreate;
+        command = std::abs(arc.sweep) <= 359.0f ? cmd::CircleArcUsingCenterCreate
+                                                : cmd::CircleUsingCenterCreate;
       }
       break;
     case TakeOver::kElement: {
@@ -364,7 +357,7 @@ void pressOnEntity(Widget widget, Press press, float x, float y, float z) {
     }
   }
   // Solids and complex solids take the line settings over for a change.
-  if (!isNew && command == kUpdateLineAttributes && row->takeOver == TakeOver::kNothing)
+  if (!isNew && command == cmd::UpdateLineAttributes && row->takeOver == TakeOver::kNothing)
     SetLineParameterFromPicindex(widget);
   if (command != 0) request(command);
 }
@@ -379,4 +372,4 @@ void updateentry_event(Widget widget, float x, float y, float z) {
   pressOnEntity(widget, Press::kUpdate, x, y, z);
 }
 
-void selectentry_event(Widget, float, float, float) { request(kSelectByWindow); }
+void selectentry_event(Widget, float, float, float) { request(cmd::SelectByWindow); }

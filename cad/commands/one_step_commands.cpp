@@ -7,6 +7,7 @@
 #include "building_commands.h"
 #include "command_dispatch.h"
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "construction_commands.h"
 #include "derived_views.h"
 #include "display_list.h"
@@ -154,22 +155,22 @@ struct SwitchRow {
 };
 
 constexpr SwitchRow kSwitches[] = {
-    {184, "layer_para_toggle", []() -> std::uint8_t& { return talvosys.ParameterProFolie; }, Redraw::none},
-    {191, "elem_disp_toggle", []() -> std::uint8_t& { return zeichnung.Flag_UseFullElements; }, Redraw::display},
-    {304, "gruppe_hinzufuegen_toggle", []() -> std::uint8_t& { return zeichnung.groupAddMode; }, Redraw::none},
-    {371, "auto_disp_toggle", []() -> std::uint8_t& { return zeichnung.referenceLinesShown; }, Redraw::display},
-    {374, "dyndial_toggle", []() -> std::uint8_t& { return zeichnung.Dynamic_Dialogs; }, Redraw::none},
-    {383, "helpline_disp_toggle", []() -> std::uint8_t& { return zeichnung.Use_DispHelpLine_in_Elements; }, Redraw::display},
-    {385, "layer_disp_toggle", []() -> std::uint8_t& { return zeichnung.Layer_DetailMode; }, Redraw::display},
-    {386, "monochrom_line_disp_toggle", []() -> std::uint8_t& { return zeichnung.DISPLAY_LINE_MONOCHROM; }, Redraw::displayList},
-    {388, "online_hilfe_toggle", []() -> std::uint8_t& { return global_onlineHilfe; }, Redraw::none},
-    {391, "stiftdickenanzeige_toggle", []() -> std::uint8_t& { return zeichnung.DISPLAY_PEN_WIDTH; }, Redraw::displayList},
-    {393, "fillsurface_disp_toggle", []() -> std::uint8_t& { return zeichnung.DISPLAY_SURF_FILLED; }, Redraw::displayList},
-    {394, "monochrom_surf_disp_toggle", []() -> std::uint8_t& { return zeichnung.DISPLAY_SURF_GREYSCALED; }, Redraw::displayList},
-    {397, "text_disp_toggle", []() -> std::uint8_t& { return zeichnung.textParameters->Flag_UseText; }, Redraw::displayList},
-    {399, "wall3d_disp_toggle", []() -> std::uint8_t& { return zeichnung.Flag_UseWall3D; }, Redraw::display},
-    {400, "axial_disp_toggle", []() -> std::uint8_t& { return zeichnung.Wall_AxialFlag; }, Redraw::displayList},
-    {401, "wallkanten_disp_toggle", []() -> std::uint8_t& { return zeichnung.Use_Wandeckendarstellung; }, Redraw::displayRefit},
+    {cmd::LayerParameterStoring, "layer_para_toggle", []() -> std::uint8_t& { return talvosys.ParameterProFolie; }, Redraw::none},
+    {cmd::LibraryInsertAsDummy, "elem_disp_toggle", []() -> std::uint8_t& { return zeichnung.Flag_UseFullElements; }, Redraw::display},
+    {cmd::SelectionAddmode, "gruppe_hinzufuegen_toggle", []() -> std::uint8_t& { return zeichnung.groupAddMode; }, Redraw::none},
+    {cmd::ViewDimAutoReference, "auto_disp_toggle", []() -> std::uint8_t& { return zeichnung.referenceLinesShown; }, Redraw::display},
+    {cmd::ViewDynamicDialogs, "dyndial_toggle", []() -> std::uint8_t& { return zeichnung.Dynamic_Dialogs; }, Redraw::none},
+    {cmd::ViewHLInLibrary, "helpline_disp_toggle", []() -> std::uint8_t& { return zeichnung.Use_DispHelpLine_in_Elements; }, Redraw::display},
+    {cmd::ViewLibraryLayer, "layer_disp_toggle", []() -> std::uint8_t& { return zeichnung.Layer_DetailMode; }, Redraw::display},
+    {cmd::ViewMonochrome, "monochrom_line_disp_toggle", []() -> std::uint8_t& { return zeichnung.DISPLAY_LINE_MONOCHROM; }, Redraw::displayList},
+    {cmd::ViewOnlineHelp, "online_hilfe_toggle", []() -> std::uint8_t& { return global_onlineHilfe; }, Redraw::none},
+    {cmd::ViewPenwidth, "stiftdickenanzeige_toggle", []() -> std::uint8_t& { return zeichnung.DISPLAY_PEN_WIDTH; }, Redraw::displayList},
+    {cmd::ViewPolygonColorFilled, "fillsurface_disp_toggle", []() -> std::uint8_t& { return zeichnung.DISPLAY_SURF_FILLED; }, Redraw::displayList},
+    {cmd::ViewPolygonMonochromeFilled, "monochrom_surf_disp_toggle", []() -> std::uint8_t& { return zeichnung.DISPLAY_SURF_GREYSCALED; }, Redraw::displayList},
+    {cmd::ViewText, "text_disp_toggle", []() -> std::uint8_t& { return zeichnung.textParameters->Flag_UseText; }, Redraw::displayList},
+    {cmd::ViewWall3D, "wall3d_disp_toggle", []() -> std::uint8_t& { return zeichnung.Flag_UseWall3D; }, Redraw::display},
+    {cmd::ViewWallAxiallines, "axial_disp_toggle", []() -> std::uint8_t& { return zeichnung.Wall_AxialFlag; }, Redraw::displayList},
+    {cmd::ViewWallSidelines, "wallkanten_disp_toggle", []() -> std::uint8_t& { return zeichnung.Use_Wandeckendarstellung; }, Redraw::displayRefit},
 };
 
 void applySwitch(Widget widget, short command) {
@@ -200,7 +201,7 @@ void bigCursor(Widget, short) {
 
 // 63 and 64: catching model lines and catching the grid exclude each other.
 void catchMode(Widget, short command) {
-  const bool model = command == 63;
+  const bool model = command == cmd::CursorSnaps2Modell;
   if (toggle(model ? "modellfang_toggle" : "rasterfang_toggle")) {
     zeichnung.catchMode = model ? 1 : 0;
     qmPm_ItemSelect(model ? "rasterfang_toggle" : "modellfang_toggle", 0);
@@ -258,7 +259,11 @@ void windowLayout(Widget, short command) {
   constexpr struct {
     short command;
     std::int16_t layout;
-  } kLayouts[] = {{358, 1}, {364, 2}, {365, 22}, {366, 3}, {367, 4}};
+  } kLayouts[] = {{cmd::View1Window, 1},
+                  {cmd::View2WindowsHorizontal, 2},
+                  {cmd::View2WindowsVertical, 22},
+                  {cmd::View3Windows, 3},
+                  {cmd::View4Windows, 4}};
   for (const auto& row : kLayouts)
     if (row.command == command) zeichnung.CAD_DrawingArea_Num = row.layout;
   refreshallcadwindows();
@@ -268,14 +273,16 @@ void resizeWindow(Widget widget, short command) {
   constexpr void (*kResizers[])(Widget) = {resizewindow2bottom, resizewindow2fullsize,
                                            resizewindow2left, resizewindow2right,
                                            resizewindow2top};
-  kResizers[command - 359](widget);
+  kResizers[command - cmd::View2Bottom](widget);
 }
 
 void standardView(Widget, short command) {
   constexpr struct {
     short command;
     short view;
-  } kViews[] = {{368, 9}, {375, 6}, {376, 3}, {377, 7}, {378, 2}, {379, 5}, {381, 4}, {392, 1}};
+  } kViews[] = {{cmd::View90, 9},        {cmd::ViewFromAxo, 6},   {cmd::ViewFromBack, 3},
+                {cmd::ViewFromBackaxo, 7}, {cmd::ViewFromFront, 2}, {cmd::ViewFromLeft, 5},
+                {cmd::ViewFromRight, 4},   {cmd::ViewPlane, 1}};
   for (const auto& row : kViews)
     if (row.command == command) _ViewModel(row.view, 1);
 }
@@ -341,7 +348,7 @@ void optimizeDrawing(Widget widget, short) {
 void archiveDrawing(Widget widget, short) { projektablegen(widget); }
 
 void recentDrawing(Widget widget, short command) {
-  _loadhistory(widget, static_cast<short>(command - 225));
+  _loadhistory(widget, static_cast<short>(command - cmd::OpenHistory1 + 1));
 }
 
 void closeProgram(Widget widget, short) { qmVw_CloseProgram(widget, nullptr, nullptr); }
@@ -393,7 +400,7 @@ void triangulatedExport(Widget widget, short command) {
   const std::string tmp = tmpDirectory();
   const std::string name = drawingName() + "_tria";
   if (!qmCAD_CreateTriangulateSolidFile(widget, tmp.c_str(), name.c_str())) return;
-  const bool dxf = command == 111;
+  const bool dxf = command == cmd::Drawing23DStudio;
   Choice choice;
   if (!choose(widget, dxf ? 5 : 32, true, choice)) return;
   (dxf ? solid2dxf : solid2stl)(widget, tmp.c_str(), name.c_str(), choice.directory.c_str(),
@@ -421,9 +428,11 @@ struct QuantityKind {
 };
 
 constexpr QuantityKind kQuantityKinds[] = {
-    {114, "mas", 2, "Massen", "Massenberechnung", "Vergeben Sie zuerst Massenzuweisungen."},
-    {116, "kub", 1, "Kubatur", "Kubaturberechnung", "Vergeben Sie zuerst die Kubaturzuweisungen."},
-    {121, "woh", 0, "Flächenberechnung", "Flächenberechnung",
+    {cmd::Drawing2Calculation, "mas", 2, "Massen", "Massenberechnung",
+     "Vergeben Sie zuerst Massenzuweisungen."},
+    {cmd::Drawing2Cubatur, "kub", 1, "Kubatur", "Kubaturberechnung",
+     "Vergeben Sie zuerst die Kubaturzuweisungen."},
+    {cmd::Drawing2Roomareas, "woh", 0, "Flächenberechnung", "Flächenberechnung",
      "Vergeben Sie zuerst Flächenberechnungszuweisungen."},
 };
 
@@ -445,7 +454,7 @@ void quantitiesToOffice(Widget widget, const QuantityKind& kind) {
 void quantities(Widget widget, short command) {
   for (const QuantityKind& kind : kQuantityKinds) {
     if (kind.command != command) continue;
-    if (command == 121) {
+    if (command == cmd::Drawing2Roomareas) {
       const long areas = check4aufmasseintraege();
       if (areas < 0) return;  // reported there
       if (areas == 0) {
@@ -511,7 +520,7 @@ void saveGroup(Widget widget, short command) {
   long count = 0;
   extractgruppe(widget, choice.directory.c_str(), name.c_str(), &count);
   if (count == 0) return;
-  if (command == 282) {
+  if (command == cmd::SaveGroups) {
     short scratch = 0;
     abschlusshiddenlines(widget, choice.directory.c_str(), name.c_str(), -1, &scratch);
     qm_Info(0, "", "");
@@ -584,7 +593,7 @@ void dimensionsDelete(Widget widget, short) {
 void dimensionsAutomatic(Widget widget, short command) {
   if (check4masse(widget) != 0)
     deleteDimensions(widget, "Sie entfernen alle Maße und Maßlinien aus der Zeichnung.");
-  if (command == 87) {
+  if (command == cmd::DimRasterCreate) {
     drawmasshelplines(widget, 0);
     return;
   }
@@ -621,7 +630,8 @@ void purgeEmptyElements(Widget widget, short) {
 }
 
 void contentList(Widget widget, short command) {
-  showList(widget, command == 318 ? 0 : command == 319 ? 2 : 1, 0);
+  showList(widget, command == cmd::ShowUsedLayer ? 0 : command == cmd::ShowUsedLibraries ? 2 : 1,
+           0);
 }
 
 void selectionDelete(Widget widget, short) {
@@ -658,23 +668,29 @@ void unerase(Widget widget, short) {
 
 void textureDialog(Widget widget, short command) {
   Widget parent = parentOf(widget);
-  if (command == 42) ProzeduralMainShell = dialog_prozeduraltextur_Create(parent, nullptr, nullptr);
-  if (command == 43) BitmapMainShell = dialog_bitmaptextur_Create(parent, nullptr, nullptr);
-  if (command == 44) BumpMainShell = dialog_bumptextur_Create(parent, nullptr, nullptr);
+  if (command == cmd::Attrib_Texture)
+    ProzeduralMainShell = dialog_prozeduraltextur_Create(parent, nullptr, nullptr);
+  if (command == cmd::Attrib_TextureBitmap)
+    BitmapMainShell = dialog_bitmaptextur_Create(parent, nullptr, nullptr);
+  if (command == cmd::Attrib_TextureBump)
+    BumpMainShell = dialog_bumptextur_Create(parent, nullptr, nullptr);
 }
 
 void elementChooser(Widget widget, short command) {
-  ElementMainShell = dialog_loadelement_Create(widget, static_cast<short>(command - 144));
+  ElementMainShell = dialog_loadelement_Create(
+      widget, static_cast<short>(command - cmd::PlaceLibraryUsing1P + cmd::DoPlaceLibraryUsing1P));
 }
 
 void openingChooser(Widget widget, short command) {
-  WallMainShell = dialog_loadwallopening_Create(widget, command == 249 ? 105 : 106);
+  WallMainShell = dialog_loadwallopening_Create(
+      widget, command == cmd::PlaceWallopening_Fix ? cmd::DoPlaceWallopening_Fix
+                                                   : cmd::DoPlaceWallopening_Scale);
 }
 
 void layerTool(Widget widget, short command) {
-  if (command == 180) editLTool(widget, nullptr, nullptr);
-  if (command == 181) loadLTool(widget, nullptr, nullptr);
-  if (command == 185) saveLTool(widget, nullptr, nullptr);
+  if (command == cmd::LayerEdit) editLTool(widget, nullptr, nullptr);
+  if (command == cmd::LayerLoad) loadLTool(widget, nullptr, nullptr);
+  if (command == cmd::LayerSave) saveLTool(widget, nullptr, nullptr);
 }
 
 // Actions that are one call on the widget.
@@ -710,111 +726,166 @@ void fontSheet(Widget widget, short) {
 // --- The table ------------------------------------------------------------------------
 
 struct OneStepRow {
-  const char* commands;
+  CommandList commands;
   void (*action)(Widget widget, short command);
   bool needsEntries = false;  // E: nothing on an empty drawing
   bool needsSaved = false;    // S: the current drawing saved or droppable first
   bool endsFirst = false;     // the command ends before its action
 };
 
-constexpr OneStepRow kRows[] = {
-    {.commands = "19-37", .action = articleList, .needsEntries = true, .needsSaved = true,
-     .endsFirst = true},
-    {.commands = "38", .action = discarding<dialog_setaufmass_Create>, .needsEntries = true},
-    {.commands = "39", .action = discarding<dialog_removeattribut_Create>},
-    {.commands = "42-44", .action = textureDialog},
-    {.commands = "62", .action = bigCursor},
-    {.commands = "63,64", .action = catchMode},
-    {.commands = "71", .action = dxfToDrawing, .needsSaved = true},
-    {.commands = "82", .action = dimensionsDelete, .needsEntries = true},
-    {.commands = "86,87", .action = dimensionsAutomatic},
-    {.commands = "110", .action = discarding<generate2dzeichnung>, .needsEntries = true,
-     .needsSaved = true},
-    {.commands = "111,122", .action = triangulatedExport, .needsEntries = true, .needsSaved = true},
-    {.commands = "112", .action = plain<qmCad_CallAnimation>, .needsEntries = true,
-     .needsSaved = true},
-    {.commands = "113", .action = archiveDrawing, .needsEntries = true},
-    {.commands = "114,116,121", .action = quantities, .needsEntries = true},
-    {.commands = "115", .action = visualDialog, .needsEntries = true, .needsSaved = true},
-    {.commands = "117", .action = drawingToDxf, .needsEntries = true},
-    {.commands = "118", .action = on<fassadenabwicklung>, .needsEntries = true},
-    {.commands = "120", .action = renderParkScene, .needsEntries = true, .needsSaved = true},
-    {.commands = "123", .action = discarding<dialog_scribble2d_Create>, .needsEntries = true},
-    {.commands = "124,125", .action = solidsToSurfaces, .needsEntries = true},
-    {.commands = "126", .action = vrmlScene, .needsEntries = true, .needsSaved = true},
-    {.commands = "127", .action = refreshAll},
-    {.commands = "128", .action = copyDrawing},
-    {.commands = "129", .action = eraseDrawing},
-    {.commands = "130", .action = newDrawing, .needsSaved = true},
-    {.commands = "131", .action = openDrawing},
-    {.commands = "132", .action = optimizeDrawing, .needsEntries = true},
-    {.commands = "133", .action = [](Widget widget, short) { qmCAD_ShowDisplayList(widget, 1); }},
-    {.commands = "134", .action = saveDrawing, .needsEntries = true},
-    {.commands = "161", .action = discarding<helplinedelete>},
-    {.commands = "177", .action = on<verdecktekanten>, .needsEntries = true},
-    {.commands = "178", .action = hiddenLinesBatch, .needsEntries = true},
-    {.commands = "179", .action = digitizer},
-    {.commands = "180,181,185", .action = layerTool},
-    {.commands = "184,191,304,371,374,383,385,386,388,391,393,394,397,399-401",
-     .action = applySwitch},
-    {.commands = "186", .action = layerChoice},
-    {.commands = "194", .action = purgeEmptyElements, .needsEntries = true},
-    {.commands = "200,201", .action = wallsFromLines, .needsEntries = true},
-    {.commands = "217-225", .action = moveToOrigin, .needsEntries = true},
-    {.commands = "226-231", .action = recentDrawing},
-    {.commands = "240-248", .action = elementChooser},
-    {.commands = "249,250", .action = openingChooser},
-    {.commands = "257", .action = on<lines2polygon>, .needsEntries = true},
-    {.commands = "266", .action = closeProgram, .needsSaved = true},
-    {.commands = "268", .action = discarding<Check4WrongAttributesAndCorrect>},
-    {.commands = "282,283", .action = saveGroup, .needsEntries = true},
-    {.commands = "284", .action = screenshot, .needsEntries = true},
-    {.commands = "286,288,291-299", .action = discarding<dialog_selection_Create>,
+// The one-step actions: what each number without a row in the dispatch
+// table does in its first step. Not the commands that give way to the next
+// request (kGivingWayCommands in command_dispatch.cpp), another set.
+constexpr OneStepRow kOneStepActions[] = {
+    {.commands = {cmd::Attrib_Calc_Aequator, cmd::Attrib_Calc_Area, cmd::Attrib_Calc_Length,
+                  cmd::Attrib_Calc_MaxArea, cmd::Attrib_Calc_MaxLength, cmd::Attrib_Calc_Pieces,
+                  cmd::Attrib_Calc_Surface, cmd::Attrib_Calc_Surface2, cmd::Attrib_Calc_Volume,
+                  cmd::Attrib_Calc_WallInnerLength, cmd::Attrib_Calc_WallInnerOuterLength,
+                  cmd::Attrib_Calc_WallInnerOuterSurface, cmd::Attrib_Calc_WallInnerSurface,
+                  cmd::Attrib_Calc_WallLength, cmd::Attrib_Calc_WallOuterLength,
+                  cmd::Attrib_Calc_WallOuterSurface, cmd::Attrib_Calc_WallSurface,
+                  cmd::Attrib_Calc_WallVolume, cmd::Attrib_Calc_WallbottomArea},
+     .action = articleList, .needsEntries = true, .needsSaved = true, .endsFirst = true},
+    {.commands = {cmd::Attrib_Floor}, .action = discarding<dialog_setaufmass_Create>,
      .needsEntries = true},
-    {.commands = "301", .action = on<selectinnerwalls>},
-    {.commands = "302", .action = on<selectouterwalls>},
-    {.commands = "303", .action = selectWindow},
-    {.commands = "305", .action = selectionDelete, .needsEntries = true},
-    {.commands = "306", .action = plain<selectinvert>, .needsEntries = true},
-    {.commands = "307", .action = lowerSelection},
-    {.commands = "308", .action = raiseSelection},
-    {.commands = "309", .action = plain<selectreset>},
-    {.commands = "311", .action = calculator},
-    {.commands = "313", .action = fontSheet, .needsSaved = true},
-    {.commands = "315", .action = calendar},
-    {.commands = "318-320", .action = contentList},
-    {.commands = "321", .action = userInformation},
-    {.commands = "324", .action = complexSolid},
-    {.commands = "333,339,344,347", .action = detailDialog},
-    {.commands = "334", .action = on<drawtubefromgroup>},
-    {.commands = "337", .action = cursorAngle},
-    {.commands = "338", .action = discarding<dialog_setcurssize_Create>},
-    {.commands = "343", .action = setupDialog},
-    {.commands = "346", .action = ortho},
-    {.commands = "357", .action = pictureToDrawing},
-    {.commands = "358,364-367", .action = windowLayout},
-    {.commands = "359-363", .action = resizeWindow},
-    {.commands = "368,375-379,381,392", .action = standardView},
-    {.commands = "382", .action = grid},
-    {.commands = "384", .action = plain<larger>},
-    {.commands = "387", .action = nextWindow},
-    {.commands = "389", .action = onlineQuery},
-    {.commands = "395", .action = previousWindow},
-    {.commands = "396", .action = on<zoomitout>},
-    {.commands = "404", .action = on<wall3dall>, .needsEntries = true},
-    {.commands = "408", .action = openingGenerator},
-    {.commands = "449", .action = saveParameters},
-    {.commands = "450", .action = foreignDrawingFormat},
-    {.commands = "451", .action = foreignDrawingFormat, .needsEntries = true},
-    {.commands = "453", .action = unerase, .needsEntries = true},
+    {.commands = {cmd::Attrib_Remove}, .action = discarding<dialog_removeattribut_Create>},
+    {.commands = {cmd::Attrib_Texture, cmd::Attrib_TextureBitmap, cmd::Attrib_TextureBump},
+     .action = textureDialog},
+    {.commands = {cmd::CursorBig}, .action = bigCursor},
+    {.commands = {cmd::CursorSnaps2Modell, cmd::CursorSnaps2Raster}, .action = catchMode},
+    {.commands = {cmd::DXF2Drawing}, .action = dxfToDrawing, .needsSaved = true},
+    {.commands = {cmd::DimDelete}, .action = dimensionsDelete, .needsEntries = true},
+    {.commands = {cmd::DimRasterAndValuesCreate, cmd::DimRasterCreate},
+     .action = dimensionsAutomatic},
+    {.commands = {cmd::Drawing22D}, .action = discarding<generate2dzeichnung>, .needsEntries = true,
+     .needsSaved = true},
+    {.commands = {cmd::Drawing23DStudio, cmd::Drawing2STL}, .action = triangulatedExport,
+     .needsEntries = true, .needsSaved = true},
+    {.commands = {cmd::Drawing2Animation}, .action = plain<qmCad_CallAnimation>,
+     .needsEntries = true, .needsSaved = true},
+    {.commands = {cmd::Drawing2Archive}, .action = archiveDrawing, .needsEntries = true},
+    {.commands = {cmd::Drawing2Calculation, cmd::Drawing2Cubatur, cmd::Drawing2Roomareas},
+     .action = quantities, .needsEntries = true},
+    {.commands = {cmd::Drawing2Tessarin}, .action = visualDialog, .needsEntries = true,
+     .needsSaved = true},
+    {.commands = {cmd::Drawing2DXF}, .action = drawingToDxf, .needsEntries = true},
+    {.commands = {cmd::Drawing2Facade}, .action = on<fassadenabwicklung>, .needsEntries = true},
+    {.commands = {cmd::Drawing2RenderPark}, .action = renderParkScene, .needsEntries = true,
+     .needsSaved = true},
+    {.commands = {cmd::Drawing2Scribble}, .action = discarding<dialog_scribble2d_Create>,
+     .needsEntries = true},
+    {.commands = {cmd::Drawing2Surfaces, cmd::Drawing2Triangles}, .action = solidsToSurfaces,
+     .needsEntries = true},
+    {.commands = {cmd::Drawing2VRML}, .action = vrmlScene, .needsEntries = true,
+     .needsSaved = true},
+    {.commands = {cmd::DrawingAllRefresh}, .action = refreshAll},
+    {.commands = {cmd::DrawingCopy}, .action = copyDrawing},
+    {.commands = {cmd::DrawingErase}, .action = eraseDrawing},
+    {.commands = {cmd::DrawingNew}, .action = newDrawing, .needsSaved = true},
+    {.commands = {cmd::DrawingOpen}, .action = openDrawing},
+    {.commands = {cmd::DrawingOptimize}, .action = optimizeDrawing, .needsEntries = true},
+    {.commands = {cmd::DrawingRefresh},
+     .action = [](Widget widget, short) { qmCAD_ShowDisplayList(widget, 1); }},
+    {.commands = {cmd::DrawingSave}, .action = saveDrawing, .needsEntries = true},
+    {.commands = {cmd::HL_Delete}, .action = discarding<helplinedelete>},
+    {.commands = {cmd::Hiddenlines}, .action = on<verdecktekanten>, .needsEntries = true},
+    {.commands = {cmd::HiddenlinesBatch}, .action = hiddenLinesBatch, .needsEntries = true},
+    {.commands = {cmd::InitDigitizer}, .action = digitizer},
+    {.commands = {cmd::LayerEdit, cmd::LayerLoad, cmd::LayerSave}, .action = layerTool},
+    {.commands = {cmd::LayerParameterStoring, cmd::LibraryInsertAsDummy, cmd::SelectionAddmode,
+                  cmd::ViewDimAutoReference, cmd::ViewDynamicDialogs, cmd::ViewHLInLibrary,
+                  cmd::ViewLibraryLayer, cmd::ViewMonochrome, cmd::ViewOnlineHelp,
+                  cmd::ViewPenwidth, cmd::ViewPolygonColorFilled, cmd::ViewPolygonMonochromeFilled,
+                  cmd::ViewText, cmd::ViewWall3D, cmd::ViewWallAxiallines, cmd::ViewWallSidelines},
+     .action = applySwitch},
+    {.commands = {cmd::LayerVisible}, .action = layerChoice},
+    {.commands = {cmd::LibraryPurgeNULLPointer}, .action = purgeEmptyElements,
+     .needsEntries = true},
+    {.commands = {cmd::Lines2Wall, cmd::Lines2Wall2}, .action = wallsFromLines,
+     .needsEntries = true},
+    {.commands = {cmd::ModellOrigin2LeftBottom, cmd::ModellOrigin2LeftMiddle,
+                  cmd::ModellOrigin2LeftTop, cmd::ModellOrigin2Middle,
+                  cmd::ModellOrigin2MiddleBottom, cmd::ModellOrigin2MiddleTop,
+                  cmd::ModellOrigin2RightBottom, cmd::ModellOrigin2RightMiddle,
+                  cmd::ModellOrigin2RightTop},
+     .action = moveToOrigin, .needsEntries = true},
+    {.commands = {cmd::OpenHistory1, cmd::OpenHistory2, cmd::OpenHistory3, cmd::OpenHistory4,
+                  cmd::OpenHistory5, cmd::OpenHistory6},
+     .action = recentDrawing},
+    {.commands = {cmd::PlaceLibraryUsing1P, cmd::PlaceLibraryUsing3P,
+                  cmd::PlaceLibraryUsing3P_MouseScale, cmd::PlaceLibraryUsing3P_XScale,
+                  cmd::PlaceLibraryUsing3P_XYMouseScale, cmd::PlaceLibraryUsing3P_XYZScale,
+                  cmd::PlaceLibraryUsing3P_YScale, cmd::PlaceLibraryUsing3P_ZScale,
+                  cmd::PlaceLibraryUsingNull},
+     .action = elementChooser},
+    {.commands = {cmd::PlaceWallopening_Fix, cmd::PlaceWallopening_Scale},
+     .action = openingChooser},
+    {.commands = {cmd::PolygonFromSelectedLines}, .action = on<lines2polygon>,
+     .needsEntries = true},
+    {.commands = {cmd::ProgramClose}, .action = closeProgram, .needsSaved = true},
+    {.commands = {cmd::ProofAttribParameter},
+     .action = discarding<Check4WrongAttributesAndCorrect>},
+    {.commands = {cmd::SaveGroups, cmd::SaveGroupsAndDelete}, .action = saveGroup,
+     .needsEntries = true},
+    {.commands = {cmd::Screenshot}, .action = screenshot, .needsEntries = true},
+    {.commands = {cmd::SelectByApplication, cmd::SelectByAttribut, cmd::SelectByFillcolor,
+                  cmd::SelectByGeom, cmd::SelectByLayer, cmd::SelectByLinetype,
+                  cmd::SelectByLinewidth, cmd::SelectByOpaque, cmd::SelectByPenwidth,
+                  cmd::SelectByWalltype, cmd::SelectByWallwidth},
+     .action = discarding<dialog_selection_Create>, .needsEntries = true},
+    {.commands = {cmd::SelectInnerWalls}, .action = on<selectinnerwalls>},
+    {.commands = {cmd::SelectOuterWalls}, .action = on<selectouterwalls>},
+    {.commands = {cmd::SelectWindow}, .action = selectWindow},
+    {.commands = {cmd::SelectionDelete}, .action = selectionDelete, .needsEntries = true},
+    {.commands = {cmd::SelectionInvert}, .action = plain<selectinvert>, .needsEntries = true},
+    {.commands = {cmd::SelectionLower}, .action = lowerSelection},
+    {.commands = {cmd::SelectionRaise}, .action = raiseSelection},
+    {.commands = {cmd::SelectionReset}, .action = plain<selectreset>},
+    {.commands = {cmd::ShowCalculator}, .action = calculator},
+    {.commands = {cmd::ShowFonts2Drawing}, .action = fontSheet, .needsSaved = true},
+    {.commands = {cmd::ShowKalender}, .action = calendar},
+    {.commands = {cmd::ShowUsedLayer, cmd::ShowUsedLibraries, cmd::ShowUsedTextures},
+     .action = contentList},
+    {.commands = {cmd::ShowUserinfo}, .action = userInformation},
+    {.commands = {cmd::SolidFromNPolygonsCreate}, .action = complexSolid},
+    {.commands = {cmd::TextsizeReference, cmd::UpdateDetailParameter, cmd::UpdateGridParameter,
+                  cmd::UpdatePersParameter},
+     .action = detailDialog},
+    {.commands = {cmd::TubeCreate}, .action = on<drawtubefromgroup>},
+    {.commands = {cmd::UpdateCursorAngle}, .action = cursorAngle},
+    {.commands = {cmd::UpdateCursorSize}, .action = discarding<dialog_setcurssize_Create>},
+    {.commands = {cmd::UpdateDrawingareaParameter}, .action = setupDialog},
+    {.commands = {cmd::UpdateOrthoParameter}, .action = ortho},
+    {.commands = {cmd::Vectorize2Drawing}, .action = pictureToDrawing},
+    {.commands = {cmd::View1Window, cmd::View2WindowsHorizontal, cmd::View2WindowsVertical,
+                  cmd::View3Windows, cmd::View4Windows},
+     .action = windowLayout},
+    {.commands = {cmd::View2Bottom, cmd::View2Fullsize, cmd::View2Left, cmd::View2Right,
+                  cmd::View2Top},
+     .action = resizeWindow},
+    {.commands = {cmd::View90, cmd::ViewFromAxo, cmd::ViewFromBack, cmd::ViewFromBackaxo,
+                  cmd::ViewFromFront, cmd::ViewFromLeft, cmd::ViewFromRight, cmd::ViewPlane},
+     .action = standardView},
+    {.commands = {cmd::ViewGridOn}, .action = grid},
+    {.commands = {cmd::ViewLarger}, .action = plain<larger>},
+    {.commands = {cmd::ViewNextWindow}, .action = nextWindow},
+    {.commands = {cmd::ViewOnlineQuery}, .action = onlineQuery},
+    {.commands = {cmd::ViewPreviousWindow}, .action = previousWindow},
+    {.commands = {cmd::ViewSmaller}, .action = on<zoomitout>},
+    {.commands = {cmd::Wall3D}, .action = on<wall3dall>, .needsEntries = true},
+    {.commands = {cmd::WallopeningsGenerate}, .action = openingGenerator},
+    {.commands = {cmd::SaveParameter}, .action = saveParameters},
+    {.commands = {cmd::DWG2Drawing}, .action = foreignDrawingFormat},
+    {.commands = {cmd::Drawing2DWG}, .action = foreignDrawingFormat, .needsEntries = true},
+    {.commands = {cmd::DrawingUnerase}, .action = unerase, .needsEntries = true},
 };
 
 // Row index + 1 by command number; 0 = no row.
 const std::vector<short>& rowIndex() {
   static const std::vector<short> index = [] {
     std::vector<short> byCommand(kLastCommand + 1, 0);
-    for (std::size_t row = 0; row < std::size(kRows); ++row)
-      for (short n : commandsOf(kRows[row].commands))
+    for (std::size_t row = 0; row < std::size(kOneStepActions); ++row)
+      for (short n : kOneStepActions[row].commands)
         byCommand[static_cast<std::size_t>(n)] = static_cast<short>(row + 1);
     return byCommand;
   }();
@@ -825,7 +896,7 @@ void runOneStep(Widget widget, short command) {
   if (command >= kFirstCommand && command <= kLastCommand) {
     const short row = rowIndex()[static_cast<std::size_t>(command)];
     if (row != 0) {
-      const OneStepRow& step = kRows[row - 1];
+      const OneStepRow& step = kOneStepActions[row - 1];
       const bool refused =
           (step.needsEntries && qm_ModelDataEmpty(widget, talvosys.indexHandle) != 0) ||
           (step.needsSaved && functioncheck4saving_short(widget) != -1);

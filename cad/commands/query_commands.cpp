@@ -8,6 +8,7 @@
 
 #include "command_dispatch.h"
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "construction_commands.h"
 #include "display_list.h"
 #include "drawing_files.h"
@@ -37,13 +38,6 @@ namespace query_detail {
 namespace {
 
 constexpr char kSource[] = "tlv4query";
-constexpr short kCursorAngle = 61;
-constexpr short kGetLayer = 139;
-constexpr short kGetTextAttributes = 141;
-constexpr short kSurfaceFromArea = 263;
-constexpr short kQuery = 269;
-constexpr short kQuerySurface = 274;
-constexpr short kSolidFromNewSurface = 325;
 constexpr std::size_t kFontNameLength = 64;
 
 void showPrompt(Widget widget, short command) {
@@ -124,7 +118,7 @@ void surfaceFromArea(Widget widget, float x, float y, float z) {
                                                  koor);
   qmCAD_SyncEntry2Model(widget, 3);
   if (modulglobal.newRecord != 0 && zeichnung.Solid_AutoMode > 0)
-    global_KommandoModus = kSolidFromNewSurface;
+    global_KommandoModus = cmd::SolidFromNewSurfUsingZCreate;
 }
 
 void showInformation(Widget widget, float x, float y, float z, bool surface) {
@@ -155,12 +149,12 @@ short new_query(Widget widget, short command, short phase, float x, float y, flo
   }
   if (phase != kPhaseStep || pointFlag == kPointMotion) return 0;
   switch (command) {
-    case kCursorAngle: takeCursorAngle(widget, x, y, z); break;
-    case kGetLayer: takeLayer(widget, x, y, z); break;
-    case kGetTextAttributes: takeTextAttributes(widget, x, y, z); break;
-    case kSurfaceFromArea: surfaceFromArea(widget, x, y, z); break;
-    case kQuery: showInformation(widget, x, y, z, false); break;
-    case kQuerySurface: showInformation(widget, x, y, z, true); break;
+    case cmd::CursorAngle: takeCursorAngle(widget, x, y, z); break;
+    case cmd::GetLayer: takeLayer(widget, x, y, z); break;
+    case cmd::GetTextAttributes: takeTextAttributes(widget, x, y, z); break;
+    case cmd::PolygonUsingAreaCreate: surfaceFromArea(widget, x, y, z); break;
+    case cmd::Query: showInformation(widget, x, y, z, false); break;
+    case cmd::QuerySurface: showInformation(widget, x, y, z, true); break;
     default: break;
   }
   showPrompt(widget, command);

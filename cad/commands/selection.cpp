@@ -10,6 +10,7 @@
 
 #include "command_dispatch.h"
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -55,13 +56,6 @@ constexpr char kReminderTitle[] = "Erinnerung";
 constexpr char kReminderText[] = "Das Gruppieren steht auf 'Zurücksetzen'.";
 constexpr char kNoArea[] = "Es wird keine zusammenhängende Fläche gefunden.";
 constexpr char kDrawingEmpty[] = "Die Zeichnung ist leer.";
-
-constexpr short kSelect = 285;
-constexpr short kSelectByArea = 287;
-constexpr short kSelectByColor = 289;
-constexpr short kSelectByCut = 290;
-constexpr short kSelectByWindow = 300;
-constexpr short kSelectByLibrary = 410;
 
 constexpr short kModeColor = 6;
 constexpr short kModeElement = 16;
@@ -407,7 +401,7 @@ long selectPicksInBox(Widget widget, float x1, float y1, float z1, float x2, flo
       if (selected == (mode != 0)) continue;
       const short code = qmCAD_proofLineContactsBox(pick.x1, pick.y1, pick.x2, pick.y2, minX,
                                                     minY, maxX, maxY);
-      if (code == 1 || (code == 4 && command != kSelectByCut)) continue;
+      if (code == 1 || (code == 4 && command != cmd::SelectByCut)) continue;
       if (getpicindex(pick.entry) == 0) continue;
       qmCAD_SelectEntity(widget, picindex.modelIndex, mode, 0);
       ++hits;
@@ -524,7 +518,7 @@ short new_selectentity(Widget widget, short command, short phase, float x, float
   if (phase != kPhaseStep || pointFlag == kPointMotion) return 0;
 
   switch (command) {
-    case kSelect: {
+    case cmd::Select: {
       std::int32_t record = 0;
       if (remoteindicateentity_short(widget, &record, x, y, z, "0", "0", 1) == 0) break;
       const bool hidden = (picindex.flags & INDEX_HIDDEN) != 0;
@@ -534,10 +528,10 @@ short new_selectentity(Widget widget, short command, short phase, float x, float
       qmCAD_SelectEntity(widget, picindex.modelIndex, addMode(), 1);
       break;
     }
-    case kSelectByArea:
+    case cmd::SelectByArea:
       doselectarea(widget, x, y, z);
       break;
-    case kSelectByColor: {
+    case cmd::SelectByColor: {
       std::int32_t record = 0;
       if (remoteindicateentity_short(widget, &record, x, y, z, "0", "0", 1) == 0) break;
       std::string color;
@@ -556,8 +550,8 @@ short new_selectentity(Widget widget, short command, short phase, float x, float
       selectstringbypicindex(widget, kModeColor, color.c_str());
       break;
     }
-    case kSelectByCut:
-    case kSelectByWindow:
+    case cmd::SelectByCut:
+    case cmd::SelectByWindow:
       if (global_times == 1) {
         firstCorner[0] = x, firstCorner[1] = y, firstCorner[2] = z;
         talvosys.currentPoint[0] = x, talvosys.currentPoint[1] = y, talvosys.currentPoint[2] = z;
@@ -571,7 +565,7 @@ short new_selectentity(Widget widget, short command, short phase, float x, float
         talvosys.rubberBandOn = 0;
       }
       break;
-    case kSelectByLibrary: {
+    case cmd::SelectByLibrary: {
       std::int32_t record = 0;
       if (remoteindicateentity_short(widget, &record, x, y, z, "4", "0", 1) == 0) break;
       const std::string path = qmCAD_getNameOfElement();

@@ -4,6 +4,7 @@
 #include "entry_assignments.h"
 
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "command_steps.h"
 #include "display_list.h"
 #include "drawing_files.h"
@@ -29,8 +30,6 @@
 #include <string>
 
 namespace {
-
-constexpr short kFreeTextCommand = 41;
 
 struct QuantityKey {
   short command;
@@ -243,7 +242,7 @@ short new_attributzuweisung(Widget widget, short command, short phase, float x, 
   switch (phase) {
     case 1: {
       talvosys.rubberBandOn = 0;
-      if (command == kFreeTextCommand) {
+      if (command == cmd::Attrib_Text) {
         if (qm_TextEditorDefault(widget, 0, "Freier Text", freeText.data(), 0, "") == 0) return 0;
         const std::string text = scratchField(freeText.data(), sizeof Global_MassCalcItem - 1);
         std::memcpy(Global_MassCalcItem, text.c_str(), text.size() + 1);

@@ -5,6 +5,7 @@
 #include "boolean_operations.h"
 
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "command_steps.h"
 #include "cut_tables.h"
 #include "display_list.h"
@@ -47,13 +48,14 @@ constexpr short kCutModeSections = 2;
 constexpr double kPlaneA = 0, kPlaneB = 0, kPlaneC = -1, kPlaneD = 20000;
 constexpr float kHelpCrossSize = 0.05F;
 
-bool isSurfaceCommand(short command) { return command >= 443; }
+bool isSurfaceCommand(short command) { return command >= cmd::BoolSurfacesCommon; }
 
 // Whether the first operand goes after a success.
 bool erasesFirst(short command) {
   switch (command) {
-    case 45: case 46: case 47: case 49:
-    case 443: case 444: case 445: case 447:
+    case cmd::BoolCommon: case cmd::BoolCut: case cmd::BoolMerge: case cmd::BoolSubDelete:
+    case cmd::BoolSurfacesCommon: case cmd::BoolSurfacesCut: case cmd::BoolSurfacesMerge:
+    case cmd::BoolSurfacesSubDelete:
       return true;
     default:
       return false;

@@ -5,6 +5,7 @@
 // kernel that includes CGAL.
 #include "boolean_operations.h"
 
+#include "command_numbers.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -652,13 +653,13 @@ std::optional<Mesh> combine(Mesh& a, Mesh& b, short code) {
   out.add_property_map<FaceIndex, int>("f:plane", -1);
   bool ok = false;
   switch (code) {
-    case 45:
+    case cmd::BoolCommon:
       ok = PMP::corefine_and_compute_intersection(a, b, out, withPlanes);
       break;
-    case 47:
+    case cmd::BoolMerge:
       ok = PMP::corefine_and_compute_union(a, b, out, withPlanes);
       break;
-    case 46: {
+    case cmd::BoolCut: {
       Mesh aOnly, bOnly;
       aOnly.add_property_map<FaceIndex, int>("f:plane", -1);
       bOnly.add_property_map<FaceIndex, int>("f:plane", -1);

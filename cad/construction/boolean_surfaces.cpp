@@ -5,6 +5,7 @@
 // includes Clipper.
 #include "boolean_operations.h"
 
+#include "command_numbers.h"
 #include "construction_commands.h"
 #include "display_list.h"
 #include "drawing_files.h"
@@ -181,12 +182,12 @@ struct Operation {
 };
 std::optional<Operation> operationOf(short code) {
   switch (code) {
-    case 443: return Operation{false, ClipperLib::ctIntersection};
-    case 444: return Operation{false, ClipperLib::ctXor};
-    case 445: return Operation{false, ClipperLib::ctUnion};
-    case 446:
-    case 447:
-    case 448: return Operation{true, ClipperLib::ctDifference};
+    case cmd::BoolSurfacesCommon: return Operation{false, ClipperLib::ctIntersection};
+    case cmd::BoolSurfacesCut: return Operation{false, ClipperLib::ctXor};
+    case cmd::BoolSurfacesMerge: return Operation{false, ClipperLib::ctUnion};
+    case cmd::BoolSurfacesSub:
+    case cmd::BoolSurfacesSubDelete:
+    case cmd::BoolSurfacesNeg: return Operation{true, ClipperLib::ctDifference};
     default: return std::nullopt;
   }
 }

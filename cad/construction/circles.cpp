@@ -10,6 +10,7 @@
 #include "arc_frames.h"
 #include "command_dispatch.h"
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "drag_lines.h"
 #include "cursor_geometry.h"
 #include "display_list.h"
@@ -38,17 +39,6 @@ using arc_frames::Vec3;
 
 namespace {
 
-constexpr short kArc3P = 52;
-constexpr short kArcCentre = 53;
-constexpr short kCircle3P = 54;
-constexpr short kCircleCentre = 55;
-constexpr short kDimensionArc = 76;
-constexpr short kHelpArc3P = 150;
-constexpr short kHelpArcCentre = 151;
-constexpr short kHelpCircle3P = 154;
-constexpr short kHelpCircleCentre = 155;
-constexpr short kEllipse = 452;
-constexpr short kCircleSolidCommand = 325;
 constexpr short kHelpCircleSteps = 36;
 constexpr double kCircleMinimumNormal = 0.00001;
 
@@ -101,12 +91,12 @@ enum class CircleKind { Arc, Circle, HelpCircle, Dimension, Ellipse };
 
 CircleKind kindOf(short code) {
   switch (code) {
-    case kArc3P:
-    case kArcCentre: return CircleKind::Arc;
-    case kCircle3P:
-    case kCircleCentre: return CircleKind::Circle;
-    case kDimensionArc: return CircleKind::Dimension;
-    case kEllipse: return CircleKind::Ellipse;
+    case cmd::CircleArcUsing3PCreate:
+    case cmd::CircleArcUsingCenterCreate: return CircleKind::Arc;
+    case cmd::CircleUsing3PCreate:
+    case cmd::CircleUsingCenterCreate: return CircleKind::Circle;
+    case cmd::DimAngle2Lines: return CircleKind::Dimension;
+    case cmd::EllipseUsingCenterCreate: return CircleKind::Ellipse;
     default: return CircleKind::HelpCircle;
   }
 }
@@ -159,7 +149,7 @@ void writeCircleSurface(Widget widget, const CircleGeometry& c, Vec3 start, Vec3
       static_cast<float>(c.u.x), static_cast<float>(c.u.y), static_cast<float>(c.u.z),
       static_cast<float>(start.x), static_cast<float>(start.y), static_cast<float>(start.z),
       static_cast<float>(end.x), static_cast<float>(end.y), static_cast<float>(end.z), "");
-  if (zeichnung.Solid_AutoMode > 0) global_KommandoModus = kCircleSolidCommand;
+  if (zeichnung.Solid_AutoMode > 0) global_KommandoModus = cmd::SolidFromNewSurfUsingZCreate;
 }
 
 // Two help lines through the centre, along u and along the second row of
@@ -238,8 +228,8 @@ struct CircleCommand {
 CircleCommand circleCommand;
 
 bool isHelpCircle(short command) {
-  return command == kHelpArc3P || command == kHelpArcCentre || command == kHelpCircle3P ||
-         command == kHelpCircleCentre;
+  return command == cmd::HL_ArcUsing3P || command == cmd::HL_ArcUsingCenter ||
+         command == cmd::HL_CircleUsing3P || command == cmd::HL_CircleUsingCenter;
 }
 
 // Step 4: the arc through the direction point pulled onto the circle.
@@ -253,7 +243,8 @@ void drawHalfCircle(Widget widget, short command) {
   storeCirclePoint(centre + r * arc_frames::unit(circlePoint(circleCommand.p[3]) - centre), pulled);
   float angle = 0, radius = 0;
   qmCAD_SyncEntry2Model(widget, 1);
-  const short code = command == kArcCentre ? kArc3P : kHelpArc3P;
+  const short code =
+      command == cmd::CircleArcUsingCenterCreate ? cmd::CircleArcUsing3PCreate : cmd::HL_ArcUsing3P;
   if (dodrawcircle(widget, code, p2[0], p2[1], p2[2], pulled[0], pulled[1], pulled[2], p3[0],
                    p3[1], p3[2], &angle, &radius, zeichnung.Circle_2AreaQuery) == 0)
     qm_InfoWait(4, "", kCircleNoPlane);
@@ -266,7 +257,8 @@ void circleStep(Widget widget, short command, float x, float y, float z) {
     case 2:
       takeStepPoint(circleCommand.p[global_times - 1], x, y, z);
       ++global_times;
-      if (global_times == 3 && (command == kCircleCentre || command == kHelpCircleCentre)) {
+      if (global_times == 3 &&
+          (command == cmd::CircleUsingCenterCreate || command == cmd::HL_CircleUsingCenter)) {
         // The preview of this one event runs towards the proposed third point.
         float tx = x, ty = y, tz = z;
         const float* p1 = circleCommand.p[0];
@@ -293,7 +285,8 @@ void circleStep(Widget widget, short command, float x, float y, float z) {
     }
     default:
       takeStepPoint(circleCommand.p[3], x, y, z);
-      if (command == kArcCentre || command == kHelpArcCentre) drawHalfCircle(widget, command);
+      if (command == cmd::CircleArcUsingCenterCreate || command == cmd::HL_ArcUsingCenter)
+        drawHalfCircle(widget, command);
       global_times = 1;
       break;
   }
@@ -420,10 +413,12 @@ unsigned char dodrawcircle(Widget widget, short code, float x1, float y1, float 
                            float* radius, unsigned char ask) {
   *angle = 0;
   *radius = 0;
-  const bool known = code == kArc3P || code == kArcCentre || code == kCircle3P ||
-                     code == kCircleCentre || code == kDimensionArc || code == kHelpArc3P ||
-                     code == kHelpArcCentre || code == kHelpCircle3P ||
-                     code == kHelpCircleCentre || code == kEllipse;
+  const bool known = code == cmd::CircleArcUsing3PCreate ||
+                     code == cmd::CircleArcUsingCenterCreate || code == cmd::CircleUsing3PCreate ||
+                     code == cmd::CircleUsingCenterCreate || code == cmd::DimAngle2Lines ||
+                     code == cmd::HL_ArcUsing3P || code == cmd::HL_ArcUsingCenter ||
+                     code == cmd::HL_CircleUsing3P || code == cmd::HL_CircleUsingCenter ||
+                     code == cmd::EllipseUsingCenterCreate;
   if (!known) return 0;
   const float p1[3] = {x1, y1, z1}, p2[3] = {x2, y2, z2}, p3[3] = {x3, y3, z3};
   CircleGeometry c;
@@ -434,12 +429,12 @@ unsigned char dodrawcircle(Widget widget, short code, float x1, float y1, float 
   unsigned char wrote = 0;
 
   switch (code) {
-    case kArc3P:
-    case kDimensionArc:
-    case kHelpArc3P:
-    case kCircle3P:
-    case kHelpCircle3P: {
-      const short flag = code == kCircle3P || code == kHelpCircle3P ? 0 : 1;
+    case cmd::CircleArcUsing3PCreate:
+    case cmd::DimAngle2Lines:
+    case cmd::HL_ArcUsing3P:
+    case cmd::CircleUsing3PCreate:
+    case cmd::HL_CircleUsing3P: {
+      const short flag = code == cmd::CircleUsing3PCreate || code == cmd::HL_CircleUsing3P ? 0 : 1;
       if (kreisdurch3punkte(&nx, &ny, &nz, p1, p2, p3, centre, u, &c.radius, &c.sweep, flag) == 0)
         return 0;
       c.centre = circlePoint(centre);
@@ -455,11 +450,12 @@ unsigned char dodrawcircle(Widget widget, short code, float x1, float y1, float 
       }
       break;
     }
-    case kArcCentre:
-    case kHelpArcCentre:
-    case kCircleCentre:
-    case kHelpCircleCentre: {
-      const short flag = code == kArcCentre || code == kHelpArcCentre ? 1 : 0;
+    case cmd::CircleArcUsingCenterCreate:
+    case cmd::HL_ArcUsingCenter:
+    case cmd::CircleUsingCenterCreate:
+    case cmd::HL_CircleUsingCenter: {
+      const short flag =
+          code == cmd::CircleArcUsingCenterCreate || code == cmd::HL_ArcUsingCenter ? 1 : 0;
       kreisummittelpunkt(&nx, &ny, &nz, p1, p2, p3, u, &c.radius, &c.sweep, flag);
       c.centre = circlePoint(p1);
       c.u = circlePoint(u);

@@ -6,6 +6,7 @@
 #include "command_steps.h"
 #include "manipulation.h"
 
+#include "command_numbers.h"
 #include "construction_commands.h"
 #include "display_list.h"
 #include "drawing_files.h"
@@ -340,7 +341,7 @@ short new_domovef(Widget widget, short command, short phase, float x, float y, f
       break;
     }
     case 3:
-      if (command == 209) {
+      if (command == cmd::ManipMoveUsingMagnetic) {
         movegroupf(widget, &cornerRun.box->descriptor, cornerRun.box->planes.data(), x, y, z, -1,
                    cornerRun.group);
         break;

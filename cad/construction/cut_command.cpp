@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "command_steps.h"
 #include "construction_commands.h"
 #include "cursor_geometry.h"
@@ -21,8 +22,6 @@
 #include "qm_widgets.h"
 
 namespace {
-
-constexpr short kCutRemove = 69;
 
 // State of new_cutentity between its calls.
 struct CutCommand {
@@ -43,7 +42,7 @@ void runCut(Widget widget, short command, short side) {
   qmCAD_SyncEntry2Model(widget, 1);
   qm_WaitingCursor(widget, true);
   const long records = functiongetmaxrecords_lng();
-  const short bothSides = command == kCutRemove ? 0 : -1;
+  const short bothSides = command == cmd::CutRemove ? 0 : -1;
   const short on = -1, off = 0;
   for (long n = 1; n <= records; ++n) {
     if (functionreadindex_short(&n) == 0 || zeichnung.layerVisible[cadindex.layer] == 0 ||
@@ -95,7 +94,7 @@ void cutStep(Widget widget, short command, float x, float y, float z) {
         showCutPrompt(widget, command);
         return;
       }
-      if (command == kCutRemove) {
+      if (command == cmd::CutRemove) {
         global_times = 5;
         showCutPrompt(widget, command);
         return;

@@ -9,6 +9,7 @@
 #include "element_gate.h"
 
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "command_steps.h"
 #include "construction_commands.h"
 #include "data_records.h"
@@ -51,9 +52,6 @@ constexpr char kToOrigin2[] =
     "wird.";
 constexpr char kNotReplaced[] = "Das Attribut des Elements kann nicht ersetzt werden.";
 
-constexpr short kMelt = 193;
-constexpr short kReplace = 196;
-constexpr short kPlaceAtOrigin = 104;
 constexpr short kNestingLimit = 8;
 constexpr short kChooseLibraryDrawing = 2;
 
@@ -156,7 +154,7 @@ void meltAndErase(Widget widget, long record) {
 }
 
 void treatElement(Widget widget, short command, long record) {
-  if (command == kMelt)
+  if (command == cmd::LibraryMelt)
     meltAndErase(widget, record);
   else
     _doelementreplace(widget, record, replacement.directory.c_str(), replacement.name.c_str());
@@ -256,7 +254,7 @@ void insertelement1zu1(Widget widget, const char* question, const char* dir, con
   functionplaneparameter_short(&a, &b, &c, &d, &origin[0], &origin[1], &origin[2], &second[0],
                                &second[1], &second[2], &third[0], &third[1], &third[2]);
   long record = 0;
-  const std::string how = "how=" + std::to_string(kPlaceAtOrigin) + ";";
+  const std::string how = "how=" + std::to_string(cmd::DoPlaceLibraryUsingNULL) + ";";
   if (elementdispwrite(widget, folder.c_str(), drawing.c_str(), how.c_str(), 1, 1, 1, 0, 0, 0, 1,
                        0, 0, a, b, c, &record) == 0)
     return;
@@ -291,7 +289,7 @@ short new_elementchange(Widget widget, short command, short phase, float x, floa
   using namespace element_melting;
   switch (phase) {
     case 1: {
-      if (command == kReplace && !chooseReplacement(widget)) return 0;
+      if (command == cmd::LibraryReplace && !chooseReplacement(widget)) return 0;
       const short answer = functioneintragodergruppe_short(widget);
       if (answer == 27) return 0;
       if (answer == -1) return startSteps(widget, command);

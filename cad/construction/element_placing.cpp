@@ -8,6 +8,7 @@
 #include "element_gate.h"
 
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "command_steps.h"
 #include "cursor_geometry.h"
 #include "display_list.h"
@@ -39,10 +40,6 @@ namespace element_placing {
 constexpr char kScaleTitle[] = "Skalierung '1:x 1:y 1:z'";
 constexpr char kScaleFormat[] = "Geben Sie die Werte in dem Format 'X Y Z' korrekt ein. ";
 
-constexpr short kPlaceOnePoint = 96;
-constexpr short kPlaceThreePoints = 97;
-constexpr short kPlaceTypedScale = 101;
-constexpr short kPlaceAtOrigin = 104;
 constexpr double kCollinear = 0.00001;
 constexpr float kSmallestScale = 0.0001f;
 
@@ -225,7 +222,7 @@ short new_elementplace(Widget widget, short command, short phase, float x, float
   using namespace element_placing;
   switch (phase) {
     case 1:
-      if (command == kPlaceTypedScale) askTypedScale(widget);
+      if (command == cmd::DoPlaceLibraryUsing3P_XYZScale) askTypedScale(widget);
       pushpopxorform(0);
       dispcdm(widget, fieldText(zeichnung.elementDir, sizeof zeichnung.elementDir).c_str(),
               fieldText(zeichnung.elementName, sizeof zeichnung.elementName).c_str(), cdmline);
@@ -246,7 +243,7 @@ short new_elementplace(Widget widget, short command, short phase, float x, float
 
   if (pointFlag == 0) {
     const ThreePointMode* mode = threePointModeOf(command);
-    if (command == kPlaceTypedScale)
+    if (command == cmd::DoPlaceLibraryUsing3P_XYZScale)
       calcnewxormatrix(global_times, x, y, z, placing.typedScale[0], placing.typedScale[1],
                        placing.typedScale[2], "E");
     else
@@ -258,9 +255,9 @@ short new_elementplace(Widget widget, short command, short phase, float x, float
   switch (global_times) {
     case 1:
       placing.first = point;
-      if (command == kPlaceOnePoint) {
+      if (command == cmd::DoPlaceLibraryUsing1P) {
         placeUnturned(widget, command, point);
-      } else if (command == kPlaceAtOrigin) {
+      } else if (command == cmd::DoPlaceLibraryUsingNULL) {
         placeUnturned(widget, command, Point{0, 0, 0});
         global_KommandoModus = 0;
         return 0;
@@ -272,7 +269,7 @@ short new_elementplace(Widget widget, short command, short phase, float x, float
     case 2:
       placing.second = point;
       global_times = 3;
-      if (command == kPlaceThreePoints) {
+      if (command == cmd::DoPlaceLibraryUsing3P) {
         float tx = 0, ty = 0, tz = 0;
         GetThirdPlanePositionPoint(0, placing.first[0], placing.first[1], placing.first[2], x, y,
                                    z, &tx, &ty, &tz);

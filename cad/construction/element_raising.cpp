@@ -2,6 +2,7 @@
 // element places the current drawing while the drawing that holds it waits
 // in the background; command 192 brings the background drawing back.
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "command_steps.h"
 #include "drawing_files.h"
 #include "drawing_management.h"
@@ -21,9 +22,6 @@ namespace element_raising {
 
 constexpr char kNoBackground[] = "Es ist keine Datei im Hintergrund vorhanden.";
 constexpr char kAlreadyInBackground[] = "Die Datei %s befindet sich bereits im Hintergrund. ";
-
-constexpr short kLibraryLower = 192;
-constexpr short kLibraryRaise = 195;
 
 // The drawing waiting in the background; an empty name means none.
 element_gate::NamedDrawing background;
@@ -71,11 +69,11 @@ short new_element2main(Widget widget, short command, short phase, float x, float
   switch (phase) {
     case 1:
       if (functioncheck4saving_short(widget) != -1) return 0;
-      if (command == kLibraryLower) {
+      if (command == cmd::LibraryLower) {
         lowerToBackground(widget);
         return 0;
       }
-      if (command != kLibraryRaise) return 0;
+      if (command != cmd::LibraryRaise) return 0;
       if (!background.name.empty()) {
         notice(_gtprintf(kAlreadyInBackground, background.name.c_str()));
         return 0;

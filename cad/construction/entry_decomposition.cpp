@@ -4,6 +4,7 @@
 // solids get shrunk, stepped copies (260), texts become surfaces (330) and
 // circle resolutions are brought up to date (336).
 #include "command_dispatch.h"
+#include "command_numbers.h"
 #include "command_steps.h"
 #include "command_handlers.h"
 #include "construction_commands.h"
@@ -41,11 +42,6 @@
 namespace entry_decomposition {
 
 constexpr const char* kSource = "tlv4schr";
-constexpr short kPolygonToLines = 252;
-constexpr short kPolygonShrink = 260;
-constexpr short kSolidToPolygons = 322;
-constexpr short kTextToPolygons = 330;
-constexpr short kUpdateCircleSteps = 336;
 constexpr int kMaximalVertices = 1024;
 constexpr int kMaximalSolidCopies = 1024;
 
@@ -176,8 +172,9 @@ struct HandlerState {
 HandlerState state;
 
 bool handles(short command) {
-  return command == kPolygonToLines || command == kPolygonShrink || command == kSolidToPolygons ||
-         command == kTextToPolygons || command == kUpdateCircleSteps;
+  return command == cmd::Polygon2Lines || command == cmd::PolygonShrink ||
+         command == cmd::Solid2Polygons || command == cmd::Text2Polygons ||
+         command == cmd::UpdateCircleSteps;
 }
 
 float riseStep() {
@@ -223,21 +220,21 @@ void walkSelection(Widget widget, short command) {
       continue;
     const std::uint8_t kind = cadindex.geometryKind, type = cadindex.applicationType;
     switch (command) {
-      case kSolidToPolygons:
+      case cmd::Solid2Polygons:
         if ((kind == GEOMETRY_SOLID || kind == GEOMETRY_COMPLEX_SOLID) &&
             type != APPLICATION_WALL_LINE)
           makesolid2planes(widget, &m);
         break;
-      case kPolygonToLines:
+      case cmd::Polygon2Lines:
         if (kind == GEOMETRY_SURFACE) makeplane2lines(widget, &m);
         break;
-      case kPolygonShrink:
+      case cmd::PolygonShrink:
         if ((kind == GEOMETRY_SURFACE &&
              (type == APPLICATION_NORMAL_SURFACE || type == APPLICATION_WALL_LINE)) ||
             (kind == GEOMETRY_SOLID && type != APPLICATION_WALL_LINE))
           shrinkEntry(widget, n);
         break;
-      case kUpdateCircleSteps:
+      case cmd::UpdateCircleSteps:
         if (kind == GEOMETRY_SURFACE || kind == GEOMETRY_SOLID || kind == GEOMETRY_ARC)
           updateCircleSteps(widget, n);
         break;
@@ -252,11 +249,12 @@ void walkSelection(Widget widget, short command) {
 // written (and drops its mark, as every rebuild does).
 void groupRun(Widget widget, short command) {
   displayRebuiltAfterwards = true;
-  if (command == kTextToPolygons) {
+  if (command == cmd::Text2Polygons) {
     for (std::int32_t entry = 1; entry <= talvosys.displayEntryCount; ++entry)
       if (getpicindex(entry) != 0 && IsGrouped(picindex.flags) != 0) textEntry(widget);
   } else {
-    if (command == kPolygonToLines || command == kPolygonShrink) qmCAD_SyncEntry2Model(widget, 1);
+    if (command == cmd::Polygon2Lines || command == cmd::PolygonShrink)
+      qmCAD_SyncEntry2Model(widget, 1);
     walkSelection(widget, command);
   }
   displayRebuiltAfterwards = false;
@@ -270,8 +268,9 @@ struct PickFilter {
 };
 
 constexpr PickFilter kPickFilters[] = {
-    {kSolidToPolygons, "3,9", "0"},  {kPolygonToLines, "2", "8,9,10"}, {kPolygonShrink, "2,3", "0"},
-    {kTextToPolygons, "1", "7"},     {kUpdateCircleSteps, "2,3,5", "0"},
+    {cmd::Solid2Polygons, "3,9", "0"},      {cmd::Polygon2Lines, "2", "8,9,10"},
+    {cmd::PolygonShrink, "2,3", "0"},       {cmd::Text2Polygons, "1", "7"},
+    {cmd::UpdateCircleSteps, "2,3,5", "0"},
 };
 
 void pickedEntry(Widget widget, short command, float x, float y, float z) {
@@ -285,21 +284,21 @@ void pickedEntry(Widget widget, short command, float x, float y, float z) {
     return;
   long n = index;
   switch (command) {
-    case kSolidToPolygons:
+    case cmd::Solid2Polygons:
       makesolid2planes(widget, &n);
       break;
-    case kPolygonToLines:
+    case cmd::Polygon2Lines:
       if (functionreadindex_short(&n) == 0) break;
       qmCAD_SyncEntry2Model(widget, 1);
       makeplane2lines(widget, &n);
       qmCAD_SyncEntry2Model(widget, 3);
       break;
-    case kPolygonShrink:
+    case cmd::PolygonShrink:
       qmCAD_SyncEntry2Model(widget, 1);
       shrinkEntry(widget, n);
       qmCAD_SyncEntry2Model(widget, 3);
       break;
-    case kTextToPolygons:
+    case cmd::Text2Polygons:
       textEntry(widget);
       break;
     default:

@@ -5,6 +5,7 @@
 
 #include "object_parts.h"
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "command_steps.h"
 #include "construction_commands.h"
 #include "display_list.h"
@@ -29,8 +30,6 @@
 namespace {
 
 constexpr char kLayerMovesSource[] = "layer_moves.cpp";
-constexpr short kCameraCreate = 50;
-constexpr short kCameraRename = 51;
 
 using MarkerPoint = std::array<float, 3>;
 
@@ -242,11 +241,11 @@ short new_camera(Widget widget, short command, short phase, float x, float y, fl
     case 3:
       if (pointFlag == 0) return 0;
       if (global_times == 1) {
-        if (command == kCameraCreate) {
+        if (command == cmd::CameraVertexCreate) {
           startMarkerLine(markerCommands.camera, x, y, z);
         } else {
           keepMarkerPoint(markerCommands.camera[0], x, y, z);
-          if (command == kCameraRename) renameCamera(widget, x, y, z);
+          if (command == cmd::CameraVertexRename) renameCamera(widget, x, y, z);
         }
       } else {
         ++markerCommands.cameraCounter;

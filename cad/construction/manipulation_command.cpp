@@ -8,6 +8,7 @@
 #include "manipulation.h"
 
 #include "command_dispatch.h"
+#include "command_numbers.h"
 #include "construction_commands.h"
 #include "display_list.h"
 #include "drag_lines.h"
@@ -239,7 +240,7 @@ bool spansPlane(const ManipPoint& a, const ManipPoint& b, const ManipPoint& c) {
 void pickStep(Widget widget, short command, float x, float y, float z) {
   std::int32_t picked = 0;
   if (remoteindicateentity_short(widget, &picked, x, y, z, "", "", 1) == 0) return;
-  if (command == 72) {
+  if (command == cmd::Delete) {
     qmCAD_RemoveFromDisplayList(widget, picked);
     dodeleteentity(picked);
     return;
@@ -253,7 +254,7 @@ void pickStep(Widget widget, short command, float x, float y, float z) {
 
 void firstPointStep(Widget widget, short command) {
   const ManipPoint& p = manipRun.p;
-  if (command == 56 || command == 206) {
+  if (command == cmd::CopyMove || command == cmd::ManipMove) {
     linkcdm(widget, nullptr);
     groupcdm(widget);
     cdm_offset_x = -p[0];
@@ -264,13 +265,13 @@ void firstPointStep(Widget widget, short command) {
   const short axis = axisSetting();
   const short mirrorCode = static_cast<short>(axis + 1);
   switch (command) {
-    case 58: {
+    case cmd::CopySym: {
       aboutPoint(p, mirrorRows(axis));
       const CopyStep step(widget);
       docopymanipulation(widget, 3, step.lastSource(), mirrorCode);
       break;
     }
-    case 60: {
+    case cmd::CopyTurn: {
       CopyStep step(widget);
       const float rise = riseStep();
       for (std::int32_t k = 1; k <= zeichnung.manipCopies; ++k) {
@@ -280,7 +281,7 @@ void firstPointStep(Widget widget, short command) {
       }
       break;
     }
-    case 212: {
+    case cmd::ManipScale: {
       const ManipPoint f{zeichnung.manipScale[0], zeichnung.manipScale[1], zeichnung.manipScale[2]};
       if (!composeScaling(p, f)) {
         qm_InfoWait(4, "", kZeroScale);
@@ -290,11 +291,11 @@ void firstPointStep(Widget widget, short command) {
       moveGroup(widget, 4, 3, 0);
       break;
     }
-    case 214:
+    case cmd::ManipSym:
       aboutPoint(p, mirrorRows(axis));
       moveGroup(widget, 3, 3, mirrorCode);
       break;
-    case 216:
+    case cmd::ManipTurn:
       aboutPoint(p, rotationRows(axis, zeichnung.manipAngle));
       moveGroup(widget, 3, 3, 0);
       break;
@@ -312,11 +313,11 @@ void secondPointStep(Widget widget, short command) {
   const ManipPoint& q = manipRun.q;
   const ManipPoint v{q[0] - p[0], q[1] - p[1], q[2] - p[2] + riseStep()};
   switch (command) {
-    case 206:
+    case cmd::ManipMove:
       shiftLevel(1, v);
       moveGroup(widget, 1, 1, 0);
       break;
-    case 213: {
+    case cmd::ManipScaleReflength: {
       float ux = 0, uy = 0, uz = 0, length = 0;
       qmCAD_Get3DVector(p[0], p[1], p[2], q[0], q[1], q[2], &ux, &uy, &uz, &length);
       if (!(length > 0)) {
@@ -333,7 +334,7 @@ void secondPointStep(Widget widget, short command) {
       moveGroup(widget, 4, 3, 0);
       break;
     }
-    case 56: {
+    case cmd::CopyMove: {
       CopyStep step(widget);
       for (std::int32_t k = 1; k <= zeichnung.manipCopies; ++k) {
         const float f = static_cast<float>(k);
@@ -362,7 +363,7 @@ void mirrorThreePoints(Widget widget, short command) {
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) m[i][j] = (i == j ? 1.0f : 0.0f) - 2 * n[i] * n[j];
     aboutPoint(p, m);
-    if (command == 59) {
+    if (command == cmd::CopySym2) {
       const CopyStep step(widget);
       docopymanipulation(widget, 3, step.lastSource(), 1);
     } else {
@@ -376,8 +377,10 @@ void alignDrawing(Widget widget, short command) {
   short level = 0, preview = 0;
   float ux = 0, uy = 0, uz = 0, length = 0;
   const ManipPoint origin{0, 0, 0};
-  const ManipPoint e = command == 372 ? ManipPoint{1, 0, 0} : ManipPoint{0, 1, 0};
-  const ManipPoint f = command == 372 ? ManipPoint{1, 1, 0} : ManipPoint{-1, 1, 0};
+  const ManipPoint e =
+      command == cmd::ViewDrawing2Horizontal ? ManipPoint{1, 0, 0} : ManipPoint{0, 1, 0};
+  const ManipPoint f =
+      command == cmd::ViewDrawing2Horizontal ? ManipPoint{1, 1, 0} : ManipPoint{-1, 1, 0};
   if (qmCAD_Get3DVector(manipRun.p[0], manipRun.p[1], manipRun.p[2], manipRun.q[0], manipRun.q[1],
                         manipRun.q[2], &ux, &uy, &uz, &length) != 0 &&
       placeFrames(manipRun.p, manipRun.q, manipRun.r, origin, e, f, {1, 1, 1}, &level, &preview)) {
@@ -392,9 +395,9 @@ void alignDrawing(Widget widget, short command) {
 
 void thirdPointStep(Widget widget, short command) {
   switch (command) {
-    case 57:
-    case 210:
-    case 211:
+    case cmd::CopyPlace:
+    case cmd::ManipPlace:
+    case cmd::ManipPlan:
       if (!spansPlane(manipRun.p, manipRun.q, manipRun.r)) {
         nextRound(widget, command);
         return;
@@ -403,12 +406,12 @@ void thirdPointStep(Widget widget, short command) {
       talvosys.rubberBandOn = 0;
       manipPrompt(widget, command);
       return;
-    case 59:
-    case 215:
+    case cmd::CopySym2:
+    case cmd::ManipSym2:
       mirrorThreePoints(widget, command);
       return;
-    case 372:
-    case 373:
+    case cmd::ViewDrawing2Horizontal:
+    case cmd::ViewDrawing2Vertical:
       alignDrawing(widget, command);
       return;
     default:
@@ -438,7 +441,7 @@ void placeStep(Widget widget, short command) {
   const ManipPoint scale =
       scaledAxes(pointDistance(manipRun.t1, manipRun.t2) / pointDistance(manipRun.p, manipRun.q));
   short level = 0, preview = 0;
-  if (command == 210) {
+  if (command == cmd::ManipPlace) {
     if (placeFrames(manipRun.p, manipRun.q, manipRun.r, manipRun.t1, manipRun.t2, manipRun.t3,
                     scale, &level, &preview, zeichnung.manipScaleMode))
       moveGroup(widget, level, preview, 0);
@@ -475,9 +478,9 @@ short new_manip(Widget widget, short command, short phase, float x, float y, flo
       modulglobal.manipReferenceFlag = 0;
       pushpopxorform(0);
       talvosys.rubberBandOn = 0;
-      if (command == 72) {
+      if (command == cmd::Delete) {
         global_times = 1;
-      } else if (command == 372 || command == 373) {
+      } else if (command == cmd::ViewDrawing2Horizontal || command == cmd::ViewDrawing2Vertical) {
         if (janein(widget, kAlignQuestion, kAlignText) != -1) {
           pushpopxorform(1);
           return 0;
@@ -500,7 +503,7 @@ short new_manip(Widget widget, short command, short phase, float x, float y, flo
     case 3:
       break;
     case 5:
-      if (command != 72) {
+      if (command != cmd::Delete) {
         if (manipRun.answer != 0) selectreset();
         check4newautodimlines(widget);
       } else {
@@ -508,15 +511,16 @@ short new_manip(Widget widget, short command, short phase, float x, float y, flo
       }
       endSteps();
       pushpopxorform(1);
-      if (command == 72 || global_SurfModified_Flag != 0) qmCAD_ShowDisplayList(widget, 1);
+      if (command == cmd::Delete || global_SurfModified_Flag != 0) qmCAD_ShowDisplayList(widget, 1);
       return 0;
     default:
       return 0;
   }
 
   if (pointFlag == 0) {
-    const short step =
-        (command == 56 || command == 206) ? static_cast<short>(global_times - 2) : global_times;
+    const short step = (command == cmd::CopyMove || command == cmd::ManipMove)
+                           ? static_cast<short>(global_times - 2)
+                           : global_times;
     calcnewxormatrix(step, x, y, z, 1, 1, 1, "");
     return 0;
   }
@@ -542,7 +546,7 @@ short new_manip(Widget widget, short command, short phase, float x, float y, flo
       break;
     case 5:
       manipRun.t1 = point;
-      if (command == 211) {
+      if (command == cmd::ManipPlan) {
         planStep(widget);
       } else {
         global_times = 6;

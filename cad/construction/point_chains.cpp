@@ -1,5 +1,7 @@
-// The point-chain commands (lines 198, surfaces 254, 255, 261, reference
-// polygons 259, scale separations 434, tubes 108): `new_collectline`
+// The point-chain commands (lines cmd::LineCreate; surfaces
+// cmd::PolygonCreate, cmd::PolygonBezierCreate, cmd::PolygonSplineCreate;
+// reference polygons cmd::PolygonReferenceCreate; scale separations
+// cmd::PolygonScaleLimiterCreate; tubes cmd::DoTube): `new_collectline`
 // collects the points with a temporary display entry per segment and
 // leaves the chain in the work range of koor and linep; the savers turn it
 // into line entities or one surface, closing, orienting and simplifying
@@ -8,6 +10,7 @@
 
 #include "command_dispatch.h"
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "entity_writers.h"
@@ -29,11 +32,6 @@
 
 namespace {
 
-constexpr short kLines = 198;
-constexpr short kReferencePolygon = 259;
-constexpr short kScaleSeparation = 434;
-constexpr short kAutomaticDimensioning = 77;
-constexpr short kSolidFromNewSurface = 325;
 constexpr std::uint8_t kReferenceLineType = 2;
 
 constexpr const char* kChainEdgeLimit = "Die maximale Kantenanzahl ist erreicht.";
@@ -89,8 +87,8 @@ WorkLine newSegment(short command) {
   line.opacity = 100;
   line.layer = zeichnung.Layer;
   line.pen = zeichnung.Line_Pen;
-  line.lineType = command == kReferencePolygon ? kReferenceLineType : zeichnung.LineType;
-  line.width = command == kReferencePolygon ? 1 : zeichnung.Line_Width;
+  line.lineType = command == cmd::PolygonReferenceCreate ? kReferenceLineType : zeichnung.LineType;
+  line.width = command == cmd::PolygonReferenceCreate ? 1 : zeichnung.Line_Width;
   line.chordMarker = 0;
   return line;
 }
@@ -223,12 +221,12 @@ void SaveLineps2ModellLines(Widget widget) {
 
 void SaveLineps2ModellPolygon(Widget widget, short command) {
   if (talvosys.pointRangeEnd < 2) return;
-  if (command == kReferencePolygon) {
+  if (command == cmd::PolygonReferenceCreate) {
     storeSurface(widget, 15, command, "");
-    global_KommandoModus = kAutomaticDimensioning;
+    global_KommandoModus = cmd::DimAutoCreate;
     return;
   }
-  if (command == kScaleSeparation) {
+  if (command == cmd::PolygonScaleLimiterCreate) {
     storeSurface(widget, 18, command, "");
     return;
   }
@@ -240,7 +238,7 @@ void SaveLineps2ModellPolygon(Widget widget, short command) {
   } else {
     storeSurface(widget, 8, command, "");
   }
-  if (zeichnung.Solid_AutoMode > 0) global_KommandoModus = kSolidFromNewSurface;
+  if (zeichnung.Solid_AutoMode > 0) global_KommandoModus = cmd::SolidFromNewSurfUsingZCreate;
 }
 
 short functioncheckkoorgeschlossen_short() {

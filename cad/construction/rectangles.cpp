@@ -7,6 +7,7 @@
 
 #include "command_dispatch.h"
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "display_list.h"
 #include "drawing_records.h"
 #include "geometry.h"
@@ -27,9 +28,6 @@
 
 namespace {
 
-constexpr short kPlanRectangle = 258;
-constexpr short kSpaceRectangle = 440;
-constexpr short kRectangleSolidCommand = 325;
 constexpr float kRectangleSamePoint = 0.00001f;
 
 struct RectangleCommand {
@@ -47,7 +45,7 @@ void writeRectangle(Widget widget, short command, const float* c1, const float* 
   modulglobal.newRecord = n;
   global_times = 1;
   talvosys.rubberBandOn = 0;
-  if (zeichnung.Solid_AutoMode > 0) global_KommandoModus = kRectangleSolidCommand;
+  if (zeichnung.Solid_AutoMode > 0) global_KommandoModus = cmd::SolidFromNewSurfUsingZCreate;
 }
 
 void secondCorner(Widget widget, short command, float x, float y, float z) {
@@ -56,7 +54,7 @@ void secondCorner(Widget widget, short command, float x, float y, float z) {
   qmCAD_Get3DVector(rectangle.p1[0], rectangle.p1[1], rectangle.p1[2], x, y, z, &ux, &uy, &uz,
                     &length);
   if (length < kRectangleSamePoint) return;
-  if (command == kSpaceRectangle) {
+  if (command == cmd::Polygon3PRectangleCreate) {
     global_times = 3;
     talvosys.rubberBandOn = -1;
     return;
@@ -138,7 +136,7 @@ short new_drawmultipolygon(Widget widget, short command, short phase, float x, f
                            short pointFlag) {
   if (phase == kPhaseStart) {
     rectangle.savedForm = talvosys.xorForm;
-    if (command == kPlanRectangle) {
+    if (command == cmd::PolygonRectangleCreate) {
       if (functioncontrolplanviewok_short(widget) == 0) return 0;
       talvosys.xorForm = kXorFormBox;
     } else {
@@ -159,7 +157,7 @@ short new_drawmultipolygon(Widget widget, short command, short phase, float x, f
       talvosys.rubberBandOn = -1;
     } else if (global_times == 2) {
       secondCorner(widget, command, x, y, z);
-    } else if (command == kSpaceRectangle) {
+    } else if (command == cmd::Polygon3PRectangleCreate) {
       thirdPoint(widget, command, x, y, z);
     }
     showStepPrompt(widget, command);

@@ -3,6 +3,7 @@
 // vertically onto the plane through a tilt axis rising at a pitch toward a
 // side point.
 #include "command_dispatch.h"
+#include "command_numbers.h"
 #include "command_steps.h"
 #include "command_handlers.h"
 #include "construction_commands.h"
@@ -32,10 +33,6 @@
 
 namespace surface_projection {
 
-constexpr short kCopyAlong = 236;
-constexpr short kCopyVertical = 237;
-constexpr short kMoveVertical = 239;
-constexpr short kRoofRaise = 277;
 constexpr double kDegree = 0.017453292520882225;
 constexpr const char* kParallel = "Die Projektionsebene liegt parallel zur Projektionsrichtung.";
 constexpr const char* kPitchTitle = "Dachneigung Grad";
@@ -61,7 +58,8 @@ void showPrompt(Widget widget, short command) {
 }
 
 bool vertical(short command) {
-  return command == kCopyVertical || command == kMoveVertical || command == kRoofRaise;
+  return command == cmd::PCopyPolygonUsingZ || command == cmd::PMovePolygonUsingZ ||
+         command == cmd::RoofRaise;
 }
 
 // Back to the entry or, in group mode, to the first plane step.
@@ -85,8 +83,8 @@ short start(Widget widget, short command) {
   if (manipgrouporentry(widget, &state.groupAnswer) == 0) return 0;
   if (state.groupAnswer == -1) selectreset();
   global_times = state.groupAnswer == -1 ? 1 : 2;
-  state.copy = command == kCopyAlong || command == kCopyVertical ? -1 : 0;
-  if (command == kRoofRaise) {
+  state.copy = command == cmd::PCopyPolygon || command == cmd::PCopyPolygonUsingZ ? -1 : 0;
+  if (command == cmd::RoofRaise) {
     char text[1280];
     std::snprintf(text, sizeof text, "%s", state.lastPitch);
     if (qm_TextEditorDefault(widget, 0, kPitchTitle, text, 0, "") != -1) return 0;
@@ -140,7 +138,7 @@ void point(Widget widget, short command, float x, float y, float z) {
     showPrompt(widget, command);
     return;
   }
-  if (command == kRoofRaise) {
+  if (command == cmd::RoofRaise) {
     if (global_times == 2) {
       if (!pickAxis(widget, x, y, z)) return;
       talvosys.rubberBandOn = 0;

@@ -3,6 +3,7 @@
 // the solid between two picked surfaces and one complex solid over the
 // selected surfaces. Commands 278, 279 and 323-327.
 #include "command_dispatch.h"
+#include "command_numbers.h"
 #include "command_steps.h"
 #include "command_handlers.h"
 #include "construction_commands.h"
@@ -38,11 +39,6 @@
 namespace surface_solids {
 
 constexpr const char* kSource = "tlv4solid";
-constexpr short kRoofThicken = 278;
-constexpr short kRotationBody = 279;
-constexpr short kSolidFromNewSurface = 325;
-constexpr short kSolidFromSurface = 326;
-constexpr short kSolidByHeight = 327;
 constexpr int kMaximalFaces = 1024;
 constexpr double kDegree = 0.017453292520882225;
 
@@ -158,7 +154,7 @@ bool askHeight(Widget widget, double& height) {
 
 short startOneSurface(Widget widget, short command) {
   global_times = 1;
-  if (command == kSolidFromNewSurface) {
+  if (command == cmd::SolidFromNewSurfUsingZCreate) {
     one.sign = functionfragenachsolidpositiv_str(widget, 1);
     if (!isSign(one.sign)) return 0;
     const short zDirection = janein(widget, kZDirectionQuestion, kZDirectionText);
@@ -179,7 +175,7 @@ short startOneSurface(Widget widget, short command) {
     one.sign = functionfragenachsolidpositiv_str(widget, 1);
     if (!isSign(one.sign)) return 0;
     const bool group = one.groupAnswer == 0;
-    if (command == kRotationBody) {
+    if (command == cmd::RotationFromSurfCreate) {
       if (zeichnung.Circle_Steps < 1 || zeichnung.Circle_Steps > 360) {
         char text[80];
         std::snprintf(text, sizeof text, kBadResolution, zeichnung.Circle_Steps);
@@ -199,7 +195,7 @@ short startOneSurface(Widget widget, short command) {
       double stepDegrees = 0;
       rotationSteps(angle, zeichnung.Circle_Steps, &one.stepCount, &stepDegrees);
       one.stepAngle = stepDegrees * kDegree;
-    } else if (command == kSolidByHeight) {
+    } else if (command == cmd::SolidFromSurfUsingZCreate) {
       double height = 0;
       if (!askHeight(widget, height) || height == 0) return 0;
       one.from[0] = one.from[1] = one.from[2] = 0;
@@ -210,7 +206,7 @@ short startOneSurface(Widget widget, short command) {
         return endCommand();
       }
       global_times = 3;
-    } else if (command == kRoofThicken) {
+    } else if (command == cmd::RoofThicken) {
       if (group) {
         dothedachsolidfromplanebygroup(widget, 0, 0, zeichnung.roofThickness, one.sign.c_str());
         return endCommand();
@@ -266,7 +262,7 @@ void rotationBody(Widget widget) {
 void pickedSurfaceSolid(Widget widget, short command, std::int32_t index) {
   qmCAD_InitSelection(widget);
   qmCAD_SelectEntity(widget, index, 1, 1);
-  if (command == kRoofThicken) {
+  if (command == cmd::RoofThicken) {
     long n = index;
     float shift = 0, thickness = zeichnung.roofThickness;
     dodachsolid(widget, &n, &shift, &shift, &thickness, one.sign.c_str());
@@ -281,7 +277,7 @@ void pointOneSurface(Widget widget, short command, float x, float y, float z) {
   talvosys.currentPoint[0] = x, talvosys.currentPoint[1] = y, talvosys.currentPoint[2] = z;
   switch (global_times) {
     case 1:
-      if (command == kRotationBody) {
+      if (command == cmd::RotationFromSurfCreate) {
         if (!pickSurface(widget, x, y, z, &one.surface)) return;
       } else {
         one.from[0] = x, one.from[1] = y, one.from[2] = z;
@@ -291,12 +287,12 @@ void pointOneSurface(Widget widget, short command, float x, float y, float z) {
       break;
     case 2:
       one.to[0] = x, one.to[1] = y, one.to[2] = z;
-      if (command == kRotationBody) {
+      if (command == cmd::RotationFromSurfCreate) {
         rotationBody(widget);
         endCommand();
         return;
       }
-      if (command == kSolidFromNewSurface) {
+      if (command == cmd::SolidFromNewSurfUsingZCreate) {
         dothesolidfromplane(widget, modulglobal.newRecord, one.from[0], one.from[1], one.from[2],
                             x, y, z, one.sign.c_str(), "");
         endCommand();
@@ -431,7 +427,7 @@ short oneSurfaceHandler(Widget widget, short command, short phase, float x, floa
       if (pointFlag != 0) pointOneSurface(widget, command, x, y, z);
       return 0;
     case 5:
-      if (command != kSolidFromNewSurface && one.groupAnswer == -1) selectreset();
+      if (command != cmd::SolidFromNewSurfUsingZCreate && one.groupAnswer == -1) selectreset();
       endSteps();
       return 0;
     default:

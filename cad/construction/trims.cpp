@@ -9,6 +9,7 @@
 #include "arc_frames.h"
 #include "command_dispatch.h"
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -36,14 +37,6 @@
 using arc_frames::Vec3;
 
 namespace {
-
-constexpr short kTrimAtPoint = 199;
-constexpr short kTrimConnect = 204;
-constexpr short kTrimCut = 205;
-constexpr short kSurfaceCorner = 262;
-constexpr short kFillet = 202;
-constexpr short kDelete = 72;
-constexpr short kPlainSurface = 255;
 
 constexpr const char* kNoCrossing = "Die gewählten Linien haben keinen Schnittpunkt.";
 constexpr const char* kNotASurface = "Der Eintrag ist keine Fläche und kann nicht verwendet werden.";
@@ -162,8 +155,8 @@ bool pickLine(Widget widget, std::int32_t* record, float x, float y, float z) {
 
 void trimFirstStep(Widget widget, short command, float x, float y, float z) {
   takeStepPoint(trim.pick1, x, y, z);
-  if (command != kSurfaceCorner) {
-    if (pickLine(widget, &trim.first, x, y, z)) global_times = command == kTrimAtPoint ? 3 : 2;
+  if (command != cmd::PolygonTrim) {
+    if (pickLine(widget, &trim.first, x, y, z)) global_times = command == cmd::LineTrim ? 3 : 2;
     return;
   }
   float x1, y1, z1, x2, y2, z2;
@@ -191,7 +184,7 @@ void trimStep(Widget widget, short command, float x, float y, float z) {
   } else {
     const float s[3] = {x, y, z};
     takeStepPoint(talvosys.currentPoint, x, y, z);
-    if (command == kTrimAtPoint) {
+    if (command == cmd::LineTrim) {
       if (splitLineAt(widget, trim.first, s)) trim.leftover = -1;
     } else {
       insertSurfaceCorner(widget, trim.first, trim.edge, s);
@@ -235,7 +228,7 @@ bool trimLinesAtCrossing(Widget widget, short command, long first, long second, 
     return false;
   }
   const Vec3 crossing = arc_frames::vec(s[0], s[1], s[2]);
-  if (command == kTrimConnect) {
+  if (command == cmd::LinesTrimConnect) {
     // The kept pieces are decided first: a line with none stays as it is.
     const int pieceA = pickedPiece(a, crossing, arc_frames::vec(pick1[0], pick1[1], pick1[2]));
     const int pieceB = pickedPiece(b, crossing, arc_frames::vec(pick2[0], pick2[1], pick2[2]));
@@ -286,7 +279,7 @@ bool insertSurfaceCorner(Widget widget, long n, short edge, const float* point) 
   eraseEntity(widget, n);
   optimizesurflines();
   qmCAD_SyncEntry2Model(widget, 1);
-  functionaddnewsurf_lng(index.applicationType, index.flags, kPlainSurface, attribute.c_str(),
+  functionaddnewsurf_lng(index.applicationType, index.flags, cmd::PolygonCreate, attribute.c_str(),
                          &linep_ad, linep, &koor_ad, koor);
   qmCAD_SyncEntry2Model(widget, 3);
   return true;
@@ -380,7 +373,7 @@ bool filletLines(Widget widget, short command, long first, long second, const fl
     *stay = true;
     return false;
   }
-  const short mode = command == kFillet ? -1 : 0;
+  const short mode = command == cmd::LinesFiletUsingDirectionKnot ? -1 : 0;
   const float radius = zeichnung.filletRadius;
   float sweep = 0, centre[3], ta[3], tb[3], u[3];
   computefilet(kx, vx, vy, &sideY, &sideX, &mode, &radius, &n.x, &n.y, &n.z, &sweep, centre, ta,
@@ -406,9 +399,9 @@ short new_linetrim(Widget widget, short command, short phase, float x, float y, 
   }
   if (phase == kPhaseEnd) {
     endSteps();
-    if ((command == kTrimAtPoint || command == kTrimCut) && trim.leftover != 0 &&
+    if ((command == cmd::LineTrim || command == cmd::LinesTrimCut) && trim.leftover != 0 &&
         janein(widget, kLeftoverQuestion, kLeftoverText) == -1)
-      global_KommandoModus = kDelete;
+      global_KommandoModus = cmd::Delete;
   }
   return 0;
 }

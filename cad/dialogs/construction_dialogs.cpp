@@ -6,6 +6,7 @@
 #include "value_dialogs.h"
 
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "parameter_dialogs.h"
 #include "qm_frame.h"
 #include "qm_messages.h"
@@ -282,7 +283,7 @@ bool checkAreaTakeOffNames() {
       return false;
     }
   }
-  global_KommandoModus = 40;
+  global_KommandoModus = cmd::Attrib_Room;
   return true;
 }
 

@@ -5,6 +5,7 @@
 // fits their fields, so a long path never runs past a field.
 #include "parameter_dialogs.h"
 
+#include "command_numbers.h"
 #include "display_list.h"
 #include "drawing_management.h"
 #include "qm_choosers.h"
@@ -226,9 +227,9 @@ Widget open(Chooser chooser, Widget parent, short command) {
   qm_field::fillTerminated(state.name, row.name().text);
   const char* title = row.title;
   if (chooser == kWallOpening)
-    title = command == 105   ? "Wandöffnung Auswahl, fest"
-            : command == 106 ? "Wandöffnung Auswahl, skalierbar"
-                             : "Wandöffnung Auswahl";
+    title = command == cmd::DoPlaceWallopening_Fix     ? "Wandöffnung Auswahl, fest"
+            : command == cmd::DoPlaceWallopening_Scale ? "Wandöffnung Auswahl, skalierbar"
+                                                       : "Wandöffnung Auswahl";
   const std::string translatedTitle = qm_LangTrans(title);
   const std::string helpLabel = qm_LangTrans(row.show ? "Zeige" : "Info");
   return qmVw_FileSelectionWidget(

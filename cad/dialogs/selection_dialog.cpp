@@ -4,6 +4,7 @@
 #include "value_dialogs.h"
 
 #include "command_dispatch.h"
+#include "command_numbers.h"
 #include "parameter_dialogs.h"
 #include "qm_frame.h"
 #include "qm_parameters.h"
@@ -18,8 +19,6 @@ namespace selection_table {
 
 using Kind = DialogFieldKind;
 using P = DrawingParameters;
-
-constexpr short kSelectionReset = 309;
 
 // Set once the dialog has been shown: the fields raise changes while they
 // are built and filled.
@@ -127,7 +126,8 @@ const DialogField kSelection[] = {
 };
 
 int resetSelection(Widget widget, ViewRecord*, XtPointer) {
-  pd_callcommand(widget, reinterpret_cast<XtPointer>(static_cast<std::intptr_t>(kSelectionReset)));
+  pd_callcommand(widget,
+                 reinterpret_cast<XtPointer>(static_cast<std::intptr_t>(cmd::SelectionReset)));
   return 1;
 }
 

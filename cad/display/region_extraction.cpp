@@ -4,6 +4,7 @@
 // leave the current drawing as they found it.
 #include "command_dispatch.h"
 #include "command_handlers.h"
+#include "command_numbers.h"
 #include "construction_commands.h"
 #include "display_list.h"
 #include "drawing_files.h"
@@ -299,7 +300,7 @@ void secondCorner(Widget widget, short command, float x, float y, float z) {
   float bx = x, by = y, bz = z;
   transform2bildebene(&ax, &ay, &az);
   transform2bildebene(&bx, &by, &bz);
-  if (command != 280) return;
+  if (command != cmd::SaveByWindow) return;
   zeigeausschnittbox(1, ax, ay, bx, by);
   const short answer = janein(widget, kRegionQuestion, kRegionExplanation);
   zeigeausschnittbox(0, ax, ay, bx, by);

@@ -4,6 +4,7 @@
 // set-up, halving the scale, and the zoom box with its stack of four states
 // per window (`zoombuffer`). Window records are read and written in place
 // in `fenster`.
+#include "command_numbers.h"
 #include "display_list.h"
 #include "view_geometry.h"
 #include "view_matrix_access.h"
@@ -35,7 +36,6 @@ constexpr float kViewPi = static_cast<float>(std::numbers::pi);
 constexpr float kFitMargin = 0.95f;
 // Empty projected box.
 constexpr float kNoBoxMin = 10000, kNoBoxMax = -10000;
-constexpr short kZoomCommand = 109;
 
 constexpr const char* kMaximumZoom = "Die maximale Vergrößerungsstufe ist erreicht. (4x)";
 constexpr const char* kZoomBoxTooSmall =
@@ -306,7 +306,7 @@ short new_zoom(Widget widget, short command, short phase, float x, float y, floa
         anchorAt(x, y, z);
         const ProjectedCorner first = project(zoomBox.first[0], zoomBox.first[1], zoomBox.first[2]);
         const ProjectedCorner second = project(x, y, z);
-        if (command == kZoomCommand) {
+        if (command == cmd::DoZoomByWindow) {
           zoomInto(widget, first, second);
           global_KommandoModus = 0;
         }

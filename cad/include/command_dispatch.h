@@ -4,6 +4,7 @@
 // the drawing area that drives it, and the step prompts.
 #pragma once
 
+#include "command_numbers.h"
 #include "talvo_commands.h"
 
 #include <X11/Intrinsic.h>
@@ -48,7 +49,7 @@ struct CommandStep {
 // orders), the steps of phases 1 and 5 and its flags. Tests may put a
 // recording handler into a row.
 struct CommandRow {
-  const char* commands;  // "52-55,452"
+  CommandList commands;  // by name: {cmd::LineCreate}
   CommandHandler handler = nullptr;
   CollectLineHandler collect = nullptr;  // new_collectline's order
   DrawWallHandler wall = nullptr;        // new_drawwall's order
@@ -61,8 +62,6 @@ struct CommandRow {
   CommandHandler secondStep = nullptr;  // called after the handler in phase 3
 };
 
-// The numbers of a list like "52-55,452".
-std::vector<short> commandsOf(const char* list);
 // The row of the command, or null (numbers of no row go to new_1command).
 CommandRow* commandRowOf(short command);
 // True for the numbers that do nothing in any phase (17, 18, 79, ...).
@@ -73,7 +72,8 @@ int initmaincommand(Widget widget, short command, float x, float y, float z, sho
 int domaincommand(Widget widget, short command, float x, float y, float z, short pointFlag);
 int releasemaincommand(Widget widget, short command, float x, float y, float z,
                        short pointFlag);
-// 1 for a one-step command (0 included), else 0.
+// 1 for a command that gives way to the next requested one (0 included),
+// else 0.
 int isCommandEinzelgaenger(short command);
 // Unmap, or map and raise, the shell's window; nothing for a null shell or
 // with the dynamic-dialogs switch off.

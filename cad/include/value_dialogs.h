@@ -5,6 +5,7 @@
 // raised on every call; it returns its shell (null without a display).
 #pragma once
 
+#include "command_numbers.h"
 #include "qm_view.h"
 
 #include <X11/Intrinsic.h>
@@ -27,8 +28,8 @@ Widget dialog_ManipKopien_Create(Widget parent);
 bool checkAreaTakeOffNames();
 
 // The text-alignment commands, the values of "Text Anlehnung".
-inline constexpr int TextAlignmentHorizontal = 436;
-inline constexpr int TextAlignmentVertical = 437;
+inline constexpr int TextAlignmentHorizontal = cmd::TextAlignmentHorizontal;
+inline constexpr int TextAlignmentVertical = cmd::TextAlignmentVertical;
 
 // Pointer settings ("Zeiger").
 Widget dialog_setcurssize_Create(Widget parent);

@@ -6,6 +6,7 @@
 
 #include "entity_append.h"
 
+#include "command_numbers.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
@@ -49,7 +50,6 @@ constexpr char kCannotWrite[] =
     "Interner Fehler in Funktion %s. Auf die Datei %s kann nicht geschrieben werden. (Position:%ld)";
 
 constexpr std::size_t kMaxOpenSolidFaces = 1024;
-constexpr short kNoCurveCommand = 255;
 
 // printf into a std::string.
 template <typename... Args>
@@ -264,8 +264,9 @@ std::int32_t addnewkomplexsolidfrom2planes(void* passed, long surface1, long sur
     const WorkLine a = linep[dim1(&linep_ad, first.firstLine + k)];
     const WorkLine b = linep[dim1(&linep_ad, second.firstLine + k)];
     buildSideFace(a, b, second.lastPoint, second.lastLine);
-    const std::int32_t face = functionaddnewsurf_lng(APPLICATION_WALL_LINE, flags, kNoCurveCommand,
-                                                     nullptr, &linep_ad, linep, &koor_ad, koor);
+    const std::int32_t face =
+        functionaddnewsurf_lng(APPLICATION_WALL_LINE, flags, cmd::PolygonCreate, nullptr, &linep_ad,
+                               linep, &koor_ad, koor);
     if (face > 0) faces.push_back(face);
   }
 

@@ -6,6 +6,7 @@
 
 #include "entity_append.h"
 
+#include "command_numbers.h"
 #include "drawing_file_io.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -37,9 +38,6 @@ constexpr char kSurfaceSource[] = "tlv4write_surface";
 constexpr char kTooManyEdges[] = "%s %s %d 'Zu viele Flächenkanten'";
 
 constexpr double kSamePoint = 0.00001;
-constexpr short kCurveBezier = 254;
-constexpr short kCurveSpline = 261;
-constexpr short kCurveFlags15 = 259;
 constexpr std::uint8_t kNormalSurface = APPLICATION_NORMAL_SURFACE;
 
 // The geometry of one surface, record by record.
@@ -161,11 +159,14 @@ std::int32_t functionaddnewsurf_lng(short applicationType, short flags, short cu
   }
 
   polygheader.edgeUnits = static_cast<std::int16_t>(i);
-  polygheader.curveMode = curveCommand == kCurveBezier ? 1 : curveCommand == kCurveSpline ? 2 : 0;
+  polygheader.curveMode = curveCommand == cmd::PolygonBezierCreate   ? 1
+                          : curveCommand == cmd::PolygonSplineCreate ? 2
+                                                                     : 0;
   image.rewriteHeader();
 
   cadindex.applicationType = static_cast<std::uint8_t>(applicationType);
-  cadindex.flags = static_cast<std::uint8_t>(curveCommand == kCurveFlags15 ? 15 : flags);
+  cadindex.flags =
+      static_cast<std::uint8_t>(curveCommand == cmd::PolygonReferenceCreate ? 15 : flags);
   const std::int32_t n = appendSurface(image.bytes(), attribute, attributeLength, kFunction);
   polygheader.curveMode = 0;
   return n;

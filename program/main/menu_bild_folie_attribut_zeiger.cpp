@@ -11,64 +11,67 @@ const MenuTable kBild = {
     heading("Bild", 'B', "bild_menu", "quilmer_bild.xpm",
             {"Erzeugen von Ansichten und zweidimensionalen Auswertungen."}, {}),
     {
-        item("Verdeckte Kanten", 'V', "Shift Ctrl<Key>v", "Shift Strg v", command(177), "b_1",
+        item("Verdeckte Kanten", 'V', "Shift Ctrl<Key>v", "Shift Strg v", command(cmd::Hiddenlines),
+             "b_1",
              {"Dieses Programm berechnet die sichtbaren Kanten eines dreidimensionalen Modells."},
              {picture("ref_VERDECK0.jpg"),
               text("Dieses Programm berechnet die sichtbaren Kanten eines dreidimensionalen "
                    "Modells.\nEin laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Grundriss", 'G', "Shift Ctrl<Key>g", "Shift Strg g", command(66), "b_2",
+        item("Grundriss", 'G', "Shift Ctrl<Key>g", "Shift Strg g",
+             command(cmd::Cut1PView2CutCreate), "b_2",
              {"Diese Funktion zeichnet einen zweidimensionalen Grundrissauszug."},
              {picture("ref_GRUNDRI0.jpg"),
               text("Diese Funktion zeichnet einen zweidimensionalen Grundrissauszug.\nEin "
                    "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Schnitt (momentane Ansicht)", 'M', "", "", command(67), "b_3",
+        item("Schnitt (momentane Ansicht)", 'M', "", "", command(cmd::Cut3PCreate), "b_3",
              {"Diese Funktion zeichnet einen zweidimensionalen Schnitt, der der momentan gewählten "
               "Ansicht entspricht."},
              {text("Diese Funktion zeichnet einen zweidimensionalen Schnitt, der der momentan "
                    "gewählten Ansicht entspricht.\nEin laufender Befehl wird beendet, bevor dieser "
                    "Befehl beginnt.")}),
-        item("Schnitt (Aufsicht auf Schnittebene)", 'A', "", "", command(68), "b_4",
+        item("Schnitt (Aufsicht auf Schnittebene)", 'A', "", "", command(cmd::Cut3PView2CutCreate),
+             "b_4",
              {"Diese Funktion zeichnet einen zweidimensionalen Schnitt mit Blick auf die "
               "Schnittfläche."},
              {picture("ref_SCHNFREI.jpg"),
               text("Diese Funktion zeichnet einen zweidimensionalen Schnitt mit Blick auf die "
                    "Schnittfläche.\nEin laufender Befehl wird beendet, bevor dieser Befehl "
                    "beginnt.")}),
-        item(prefixed("7 ", "Ansichten"), '7', "", "", command(178), "b_5",
+        item(prefixed("7 ", "Ansichten"), '7', "", "", command(cmd::HiddenlinesBatch), "b_5",
              {"Dieses Programm erzeugt vier Ansichten, zwei Axonometrien und eine Aufsicht. "},
              {picture("ref_BATCHORG.jpg", "Modell"),
               picture("ref_BATCH00.jpg", "Ergebnis nach Verdeckte Kanten"),
               text("Dieses Programm erzeugt vier Ansichten, zwei Axonometrien und eine "
                    "Aufsicht.\nEin laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
         separator(),
-        item("Verwackeln", 'S', "", "", command(123), "b_7",
+        item("Verwackeln", 'S', "", "", command(cmd::Drawing2Scribble), "b_7",
              {"Diese Funktion zeichnet eine zweidimensionale Zeichnung aus der momentan gewählten "
               "dreidimensionalen Ansicht. "},
              {picture("ref_SCRIBBLE.jpg"),
               text("Diese Funktion zeichnet eine zweidimensionale Zeichnung aus der momentan "
                    "gewählten dreidimensionalen Ansicht.\nEin laufender Befehl wird beendet, bevor "
                    "dieser Befehl beginnt.")}),
-        item("Zweidimensionaler Auszug", '2', "", "", command(110), "b_6",
+        item("Zweidimensionaler Auszug", '2', "", "", command(cmd::Drawing22D), "b_6",
              {"Simuliert Freihandzeichnung aus zweidimensionalen Zeichnungen."},
              {text("Simuliert Freihandzeichnung aus zweidimensionalen Zeichnungen.\nEin laufender "
                    "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Flächenauszug Auszug", 'F', "", "", command(124), "b_8",
+        item("Flächenauszug Auszug", 'F', "", "", command(cmd::Drawing2Surfaces), "b_8",
              {"Diese Funktion erzeugt einen Auszug aus einem dreidimensionalen Modell. Dieser "
               "Auszug stellt alle die Körper umgebenden Flächen dar."},
              {text("Diese Funktion erzeugt einen Auszug aus einem dreidimensionalen Modell. Dieser "
                    "Auszug stellt alle die Körper umgebenden Flächen dar.\nEin laufender Befehl "
                    "wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Triangulieren", 'T', "", "", command(125), "b_9",
+        item("Triangulieren", 'T', "", "", command(cmd::Drawing2Triangles), "b_9",
              {"Zerlegt ein dreidimensionales Modell in einzelne Dreiecksflächen."},
              {text("Zerlegt ein dreidimensionales Modell in einzelne Dreiecksflächen.\nEin "
                    "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Fassadenabwicklung", 'w', "", "", command(118), "b_10",
+        item("Fassadenabwicklung", 'w', "", "", command(cmd::Drawing2Facade), "b_10",
              {"Dieses Programm wickelt von einem Baukörper die Außenflächen ab."},
              {picture("ref_DEMO8900.jpg"),
               text("Dieses Programm wickelt von einem Baukörper die Außenflächen ab.\nEin "
                    "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
         separator(),
-        item("Optimieren", 'o', "", "", command(132), "",
+        item("Optimieren", 'o', "", "", command(cmd::DrawingOptimize), "",
              {"Löscht doppelte Linien aus zweidimensionalen Zeichnungen.",
               "Bei Erstellen von Ansichten können übereinanderliegende, doppelte Linien entstehen.",
               "Diese doppelten Linien werden gegeneinander verrechnet und entfernt.",
@@ -83,24 +86,25 @@ const MenuTable kFolie = {
     heading("Folie", 'F', "folie_menu", "quilmer_layer.xpm",
             {"Erstellung und Verwaltung von Folien"}, {}),
     {
-        item("Folien ein oder aus", 'A', "", "", command(186), "f_44",
+        item("Folien ein oder aus", 'A', "", "", command(cmd::LayerVisible), "f_44",
              {"Schaltet verwendete Folien auf sichtbar oder unsichtbar."},
              {picture("folienwerkzeug.jpg", "Folien ein- und ausblenden"), label("foliemenu"),
               label("folienwerkzeug"),
               text("Schaltet verwendete Folien auf sichtbar oder unsichtbar.\nEin laufender Befehl "
                    "wird beendet, bevor dieser Befehl beginnt.")}),
         separator(),
-        item("Eintrag auf Folie setzen.", 'w', "Alt<Key>5", "Alt-5", command(183), "f_3",
+        item("Eintrag auf Folie setzen.", 'w', "Alt<Key>5", "Alt-5", command(cmd::LayerMove), "f_3",
              {"Verschiebt einen Eintrag oder eine Gruppe auf eine bestimmte Folie."},
              {picture("folienauswahl.jpg", "Folien auswählen"), label("folienauswahl"),
               text("Verschiebt einen Eintrag oder eine Gruppe auf eine bestimmte Folie.\nEin "
                    "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        toggle("Elementdetails", 'F', "", "", command(385), "layer_disp_toggle",
+        toggle("Elementdetails", 'F', "", "", command(cmd::ViewLibraryLayer), "layer_disp_toggle",
                {"Ermöglicht, auch die Folien eines in der Zeichnung befindlichen Elementes zu "
                 "schalten. "},
                {text("Ermöglicht, auch die Folien eines in der Zeichnung befindlichen Elementes zu "
                      "schalten.\nJede Betätigung schaltet die Einstellung um.")}),
-        toggle("Werte merken.", 'W', "", "", command(184), "layer_para_toggle",
+        toggle("Werte merken.", 'W', "", "", command(cmd::LayerParameterStoring),
+               "layer_para_toggle",
                {"Dieses Programm stellt alle Zeichnungsparameter für eine Folie ein.",
                 "Diese Option ist nur aktiv, wenn Sie objektorientierte Kommandos aufrufen. "
                 "(Direkt aus der Zeichnung)"},
@@ -108,22 +112,22 @@ const MenuTable kFolie = {
                      "Option ist nur aktiv, wenn Sie objektorientierte Kommandos aufrufen. (Direkt "
                      "aus der Zeichnung)\nJede Betätigung schaltet die Einstellung um.")}),
         separator(),
-        item("Folien übernehmen.", 'F', "", "", stack(139), "pa_3",
+        item("Folien übernehmen.", 'F', "", "", stack(cmd::GetLayer), "pa_3",
              {"Übernimmt die Folie aus einem Eintrag."},
              {text("Übernimmt die Folie aus einem Eintrag.\nDer Befehl kann während eines anderen "
                    "Befehls aufgerufen werden; dieser läuft danach weiter.")}),
         separator(),
-        item("Foliennamen laden.", 'l', "", "", command(181), "f_33",
+        item("Foliennamen laden.", 'l', "", "", command(cmd::LayerLoad), "f_33",
              {"Lädt eine Folienordnung von der Festplatte."},
              {text("Lädt eine Folienordnung von der Festplatte.\nEin laufender Befehl wird "
                    "beendet, bevor dieser Befehl beginnt.")}),
-        item("Foliennamen bearbeiten.", 'b', "", "", command(180), "f_34",
+        item("Foliennamen bearbeiten.", 'b', "", "", command(cmd::LayerEdit), "f_34",
              {"Ermöglicht das Editieren der zur Verfügung stehenden Foliennamen in der aktuellen "
               "Folienordnung."},
              {text("Ermöglicht das Editieren der zur Verfügung stehenden Foliennamen in der "
                    "aktuellen Folienordnung.\nEin laufender Befehl wird beendet, bevor dieser "
                    "Befehl beginnt.")}),
-        item("Foliennamen speichern.", 's', "", "", command(185), "f_35",
+        item("Foliennamen speichern.", 's', "", "", command(cmd::LayerSave), "f_35",
              {"Speichert die Folienordnung zur Verwendung in einer anderen Zeichnung."},
              {text("Speichert die Folienordnung zur Verwendung in einer anderen Zeichnung.\nEin "
                    "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
@@ -133,7 +137,8 @@ const MenuTable kAttribut = {
     heading("Attribut", 'A', "atrib_menu", "quilmer_attrib.xpm",
             {"Zeige Information zu Zeichnungseinträgen."}, {}),
     {
-        toggle("Abfrage online", 'A', "Shift<Key>F1", "Shift F1", stack(389), "online_query_toggle",
+        toggle("Abfrage online", 'A', "Shift<Key>F1", "Shift F1", stack(cmd::ViewOnlineQuery),
+               "online_query_toggle",
                {"In einem mitlaufenden Dialogfenster werden Informationen zu den Einträgen "
                 "dargestellt. "},
                {index("Eintrags Abfrage"),
@@ -141,30 +146,31 @@ const MenuTable kAttribut = {
                 label("query-eintrag"), label("online-abfrage"), reference("tessarinparameter"),
                 text("In einem mitlaufenden Dialogfenster werden Informationen zu den Einträgen "
                      "dargestellt.\nJede Betätigung schaltet die Einstellung um.")}),
-        item("Abfrage Eintrag", 'F', "", "", stack(269), "at_1",
+        item("Abfrage Eintrag", 'F', "", "", stack(cmd::Query), "at_1",
              {"Zeigt Information über einen Eintrag."},
              {text("Zeigt Information über einen Eintrag.\nDer Befehl kann während eines anderen "
                    "Befehls aufgerufen werden; dieser läuft danach weiter.")}),
         separator(),
-        item("Verwendete Folien", 'F', "Alt<Key>1", "Alt-1", stack(318), "at_2",
+        item("Verwendete Folien", 'F', "Alt<Key>1", "Alt-1", stack(cmd::ShowUsedLayer), "at_2",
              {"Dieses Programm listet jede verwendete Folie auf."},
              {text("Dieses Programm listet jede verwendete Folie auf.\nDer Befehl kann während "
                    "eines anderen Befehls aufgerufen werden; dieser läuft danach weiter.")}),
-        item("Verwendete Textur", 'T', "", "", stack(320), "at_3",
+        item("Verwendete Textur", 'T', "", "", stack(cmd::ShowUsedTextures), "at_3",
              {"Dieses Programm listet jede verwendete Textur auf."},
              {text("Dieses Programm listet jede verwendete Textur auf.\nDer Befehl kann während "
                    "eines anderen Befehls aufgerufen werden; dieser läuft danach weiter.")}),
-        item("Verwendete Elemente", 'E', "", "", stack(319), "at_4",
+        item("Verwendete Elemente", 'E', "", "", stack(cmd::ShowUsedLibraries), "at_4",
              {"Dieses Programm listet jedes verwendete Element auf."},
              {text("Dieses Programm listet jedes verwendete Element auf.\nDer Befehl kann während "
                    "eines anderen Befehls aufgerufen werden; dieser läuft danach weiter.")}),
         separator(),
-        item("Prüft auf korrekte Attribute.", 'k', "", "", command(268), "at_111",
-             {"Prüft auf defekte Eintragsattribute."},
+        item("Prüft auf korrekte Attribute.", 'k', "", "", command(cmd::ProofAttribParameter),
+             "at_111", {"Prüft auf defekte Eintragsattribute."},
              {text("Prüft auf defekte Eintragsattribute.\nEin laufender Befehl wird beendet, bevor "
                    "dieser Befehl beginnt.")}),
-        item("Dieses Programm entfernt Attribute aus den Einträgen.", 'u', "", "", command(39),
-             "at_112", {"Löscht alle Attribute wie Textur oder AVA-Positionen eines Eintrag."},
+        item("Dieses Programm entfernt Attribute aus den Einträgen.", 'u', "", "",
+             command(cmd::Attrib_Remove), "at_112",
+             {"Löscht alle Attribute wie Textur oder AVA-Positionen eines Eintrag."},
              {text("Löscht alle Attribute wie Textur oder AVA-Positionen eines Eintrag.\nEin "
                    "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
     }};
@@ -172,12 +178,13 @@ const MenuTable kAttribut = {
 const MenuTable kZeiger = {
     heading("Zeiger", 'C', "curs_menu", "quilmer_cursor.xpm", {"Einstellungen zum Zeiger"}, {}),
     {
-        toggle("Orthogonal", 'O', "Ctrl<Key>o", "Strg o", stack(346), "ortho_disp_toggle",
+        toggle("Orthogonal", 'O', "Ctrl<Key>o", "Strg o", stack(cmd::UpdateOrthoParameter),
+               "ortho_disp_toggle",
                {"Schaltet die winkelabhängige Bewegung des Zeigers an oder aus."},
                {reference("sondertasten"),
                 text("Schaltet die winkelabhängige Bewegung des Zeigers an oder aus.\nJede "
                      "Betätigung schaltet die Einstellung um.")}),
-        item("Parameter", 'G', "", "", stack(338), "cu_1",
+        item("Parameter", 'G', "", "", stack(cmd::UpdateCursorSize), "cu_1",
              {"Einstellen der Zeigergröße und damit auch der Fangbereichsgröße."},
              {picture("dialogfangeigenschaften.jpg", "Die Einstellung des Zeigers"),
               label("cursor-parameter"),
@@ -189,15 +196,15 @@ const MenuTable kZeiger = {
                    "Zeiger bewegt."),
               header("Fangteilung"), header("Fangstrecke"), header("Ortho-Winkel")}),
         separator(),
-        toggle("Kreuzzeiger", 'K', "", "", stack(62), "kcursor_disp_toggle",
+        toggle("Kreuzzeiger", 'K', "", "", stack(cmd::CursorBig), "kcursor_disp_toggle",
                {"Schaltet zwischen normalem Zeiger und bildschirmbreiten Kreuzzeiger um."},
                {text("Schaltet zwischen normalem Zeiger und bildschirmbreiten Kreuzzeiger "
                      "um.\nJede Betätigung schaltet die Einstellung um.")}),
-        item("Winkel", 'W', "", "", stack(337), "cu_2",
+        item("Winkel", 'W', "", "", stack(cmd::UpdateCursorAngle), "cu_2",
              {"Dreht den Zeiger um einen bestimmten Winkel."},
              {text("Dreht den Zeiger um einen bestimmten Winkel.\nDer Befehl kann während eines "
                    "anderen Befehls aufgerufen werden; dieser läuft danach weiter.")}),
-        item("Winkel von Linie", 'L', "", "", stack(61), "cu_3",
+        item("Winkel von Linie", 'L', "", "", stack(cmd::CursorAngle), "cu_3",
              {"Übernimmt den Drehwinkel des Kreuzzeigers von einem bestehenden Eintrag."},
              {text("Übernimmt den Drehwinkel des Kreuzzeigers von einem bestehenden Eintrag.\nDer "
                    "Befehl kann während eines anderen Befehls aufgerufen werden; dieser läuft "

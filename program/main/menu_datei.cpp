@@ -11,17 +11,18 @@ const MenuTable kImport = {
     heading("Import", 'm', "", nullptr,
             {"Konvertierung von verschiedenen Fremdformaten in das TALVO-Zeichnungsformat."}, {}),
     {
-        item("DWG", 'D', "", "", command(450), "d_dwg_import", {"Lädt eine DWG-Zeichnung."},
+        item("DWG", 'D', "", "", command(cmd::DWG2Drawing), "d_dwg_import",
+             {"Lädt eine DWG-Zeichnung."},
              {label("dwg-import"), reference("disk-linux"), reference("dwgtransfer"),
               reference("Zeichnung neu"),
               text("Lädt eine DWG-Zeichnung.\nEin laufender Befehl wird beendet, bevor dieser "
                    "Befehl beginnt.")}),
-        item("DXF", 'D', "", "", command(71), "", {"Lädt eine DXF-Zeichnung."},
+        item("DXF", 'D', "", "", command(cmd::DXF2Drawing), "", {"Lädt eine DXF-Zeichnung."},
              {label("dxf-import"), reference("disk-linux"), reference("dxftransfer"),
               reference("Zeichnung neu"),
               text("Lädt eine DXF-Zeichnung.\nEin laufender Befehl wird beendet, bevor dieser "
                    "Befehl beginnt.")}),
-        item("Vektorisieren", 'V', "", "", command(357), "d_vec_import",
+        item("Vektorisieren", 'V', "", "", command(cmd::Vectorize2Drawing), "d_vec_import",
              {"Die Funktion vektorisiert ein Bild. Es werden nur PNM Formate verwendet."},
              {index("Vektorisieren"), label("vektorisieren"), reference("disk-linux"),
               reference("dxftransfer"), reference("manip-bezugslaenge"), reference("Zeichnung neu"),
@@ -33,29 +34,29 @@ const MenuTable kExport = {
     heading("Export", 'x', "", nullptr,
             {"Konvertierung von TALVO-Zeichnungen in verschiedene Fremdformate"}, {}),
     {
-        item("DWG", 'x', "", "", command(451), "d_dwg_export",
+        item("DWG", 'x', "", "", command(cmd::Drawing2DWG), "d_dwg_export",
              {"Konvertierung Ihrer Zeichnung in das DWG-Format"},
              {reference("disk-linux"),
               text("Konvertierung Ihrer Zeichnung in das DWG-Format\nEin laufender Befehl wird "
                    "beendet, bevor dieser Befehl beginnt.")}),
-        item("DXF", 'x', "", "", command(117), "d_dxf_export",
+        item("DXF", 'x', "", "", command(cmd::Drawing2DXF), "d_dxf_export",
              {"Konvertierung Ihre Zeichnung in das DXF-Format"},
              {reference("disk-linux"),
               text("Konvertierung Ihre Zeichnung in das DXF-Format\nEin laufender Befehl wird "
                    "beendet, bevor dieser Befehl beginnt.")}),
-        item("STL", 'S', "", "", command(122), "d_stl_export",
+        item("STL", 'S', "", "", command(cmd::Drawing2STL), "d_stl_export",
              {"Konvertierung in das Rapidprototyping-Format STL. (Stereolithographie)"},
              {reference("disk-linux"),
               text("Konvertierung in das Rapidprototyping-Format STL. (Stereolithographie)\nEin "
                    "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("VRML", 'V', "", "", command(126), "d_vrl_export",
+        item("VRML", 'V', "", "", command(cmd::Drawing2VRML), "d_vrl_export",
              {"Konvertierung in das dreidimensionale Format VRML 1.0."},
              {reference("disk-linux"),
               text("Konvertierung in das dreidimensionale Format VRML 1.0.\nEin laufender Befehl "
                    "wird beendet, bevor dieser Befehl beginnt.")}),
         separator(),
         item(
-            "Archivieren", 'a', "", "", command(113), "d_archivieren",
+            "Archivieren", 'a', "", "", command(cmd::Drawing2Archive), "d_archivieren",
             {"Diese Funktion speichert die aktuelle Zeichnung und die darin eventuell vorhandenen "
              "Elemente im selben Zielverzeichnis."},
             {reference("Elemente"), reference("Zeichnung speichern"),
@@ -64,7 +65,7 @@ const MenuTable kExport = {
                   "Zielverzeichnis kopiert."),
              text(
                  "So entsteht eine vollständige Kopie, die Sie weitergeben oder sichern können.")}),
-        item("Ausschnitt", 'D', "", "", command(280), "",
+        item("Ausschnitt", 'D', "", "", command(cmd::SaveByWindow), "",
              {"Speichert einen Zeichnungsausschnitt als neue Zeichnung."},
              {picture("ref_DEMO1800.jpg"), reference("Auswahlfenster"),
               text("Speichert einen Zeichnungsausschnitt als neue Zeichnung.\nEin laufender Befehl "
@@ -74,13 +75,14 @@ const MenuTable kExport = {
 const MenuTable kEinstellung = {
     heading("Einstellung", 'x', "", nullptr, {"Einstellung des Programmes"}, {}),
     {
-        item("Einstellung speichern.", 'V', "", "", stack(449), "hi_51",
+        item("Einstellung speichern.", 'V', "", "", stack(cmd::SaveParameter), "hi_51",
              {"Dieses Programm sichert die aktuellen Einstellungen für den Aufruf einer neuen "
               "Zeichnung."},
              {text("Dieses Programm sichert die aktuellen Einstellungen für den Aufruf einer neuen "
                    "Zeichnung.\nDer Befehl kann während eines anderen Befehls aufgerufen werden; "
                    "dieser läuft danach weiter.")}),
-        item("Bildschirm", 'V', "", "", stack(343), "hi_5", {"Einstellungen zur Zeichenoberfläche"},
+        item("Bildschirm", 'V', "", "", stack(cmd::UpdateDrawingareaParameter), "hi_5",
+             {"Einstellungen zur Zeichenoberfläche"},
              {index("Einstellung sichern"), label("vorgabe speichern"),
               reference("bildschirmfarbverlauf"),
               text("Einstellungen zur Zeichenoberfläche\nDer Befehl kann während eines anderen "
@@ -99,12 +101,12 @@ const MenuTable kHistory = {
     heading("Zuletzt benutzt", 'Z', "history", nullptr,
             {"Dieses Programm zeigt die zuletzt benutzten Zeichnungen."}, {}),
     {
-        item(untranslated(""), 0, "", "", command(226), "history_1", {}, {}),
-        item(untranslated(""), 0, "", "", command(227), "history_2", {}, {}),
-        item(untranslated(""), 0, "", "", command(228), "history_3", {}, {}),
-        item(untranslated(""), 0, "", "", command(229), "history_4", {}, {}),
-        item(untranslated(""), 0, "", "", command(230), "history_5", {}, {}),
-        item(untranslated(""), 0, "", "", command(231), "history_6", {},
+        item(untranslated(""), 0, "", "", command(cmd::OpenHistory1), "history_1", {}, {}),
+        item(untranslated(""), 0, "", "", command(cmd::OpenHistory2), "history_2", {}, {}),
+        item(untranslated(""), 0, "", "", command(cmd::OpenHistory3), "history_3", {}, {}),
+        item(untranslated(""), 0, "", "", command(cmd::OpenHistory4), "history_4", {}, {}),
+        item(untranslated(""), 0, "", "", command(cmd::OpenHistory5), "history_5", {}, {}),
+        item(untranslated(""), 0, "", "", command(cmd::OpenHistory6), "history_6", {},
              {text("Unter Zuletzt benutzt stehen die sechs zuletzt geöffneten Zeichnungen.\nEin "
                    "Klick auf einen Eintrag öffnet diese Zeichnung.")}),
     }};
@@ -114,7 +116,7 @@ const MenuTable kDatei = {
             {"Dateiverwaltende Funktionen, die TALVO zur Verfügung stellt."},
             {picture("ref_NEW01.jpg")}),
     {
-        item("Neu", 'n', "Alt<Key>n", "Alt n", command(130), "d_neu",
+        item("Neu", 'n', "Alt<Key>n", "Alt n", command(cmd::DrawingNew), "d_neu",
              {"Diese Funktion erstellt eine neue Zeichnung."},
              {label("dateimenu"), label("zeichnung neu"), reference("Elemente"),
               text("Mit Neu legen Sie eine neue, leere Zeichnung an.\nSie wählen dazu ein "
@@ -123,19 +125,19 @@ const MenuTable kDatei = {
                    "übernommen.\nEine geöffnete Zeichnung wird vorher gesichert und geschlossen."),
               text("Eine neue Zeichnung kann später als Element in andere Zeichnungen eingefügt "
                    "werden.")}),
-        item("Laden", 'Z', "Alt<Key>l", "Alt-l", command(131), "",
+        item("Laden", 'Z', "Alt<Key>l", "Alt-l", command(cmd::DrawingOpen), "",
              {"Lädt eine bestehende Zeichnung."},
              {picture("ref_DEMO0500.jpg"), reference("Dateiauswahlbox"),
               text("Laden öffnet eine bestehende Zeichnung aus einem Verzeichnis Ihrer Wahl."),
               text("Die zuletzt geöffneten Zeichnungen finden Sie auch unter Zuletzt "
                    "benutzt.\nEine geöffnete Zeichnung wird vorher gesichert und geschlossen.")}),
-        item("Speichern", 's', "Alt<Key>s", "Alt s", command(134), "d_speichern",
+        item("Speichern", 's', "Alt<Key>s", "Alt s", command(cmd::DrawingSave), "d_speichern",
              {"Speichert die aktuelle Zeichnung unter einem neuen Namen."},
              {label("zeichnung speichern"), reference("neues-verzeichnis"),
               reference("Dateiauswahlbox"),
               text("Speichert die aktuelle Zeichnung unter einem neuen Namen.\nEin laufender "
                    "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Löschen", 'l', "", "", command(129), "",
+        item("Löschen", 'l', "", "", command(cmd::DrawingErase), "",
              {"Löscht die aktuelle Zeichnung.", "Dieser Befehl ist nicht rückgängig zu machen."},
              {text("Löschen entfernt die aktuelle Zeichnung mit allen ihren Dateien von der "
                    "Festplatte."),
@@ -144,12 +146,12 @@ const MenuTable kDatei = {
         cascade(&kImport),
         cascade(&kExport),
         separator(),
-        item("Druck", 'P', "Alt<Key>o", "Alt o", command(251), "",
+        item("Druck", 'P', "Alt<Key>o", "Alt o", command(cmd::Plot), "",
              {"Gibt die Zeichnung auf Vorschau, Drucker oder Plottern aus."},
              {picture("ref_8AANS00.jpg"), reference("Plotten"), reference("techn-plotter"),
               text("Gibt die Zeichnung auf Vorschau, Drucker oder Plottern aus.\nEin laufender "
                    "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Bildschirm Druck", 'P', "", "", command(284), "",
+        item("Bildschirm Druck", 'P', "", "", command(cmd::Screenshot), "",
              {"Diese Funktion erstellt ein Bildschirmfoto vom Bildschirm und gibt diesen auf "
               "Vorschau, Drucker oder Plotter aus."},
              {reference("Drucken"),
@@ -161,7 +163,7 @@ const MenuTable kDatei = {
         separator(),
         cascade(&kHistory),
         separator(),
-        item("Ende", 'E', "", "", command(266), "", {"Beendet das Programm."},
+        item("Ende", 'E', "", "", command(cmd::ProgramClose), "", {"Beendet das Programm."},
              {text("Beendet das Programm.\nEin laufender Befehl wird beendet, bevor dieser Befehl "
                    "beginnt.")},
              "quilmer_quit.xpm"),

@@ -13,8 +13,8 @@ const MenuTable kSkalierbareOeffnungen = {
              "Sie stattdessen bei neuen Zeichnungen die festen Wandöffnungen."},
             {}),
     {
-        item("Einfügen Wandöffnung, skalierbar", 'S', "Shift<Key>F12", "Shift F12", command(250),
-             "",
+        item("Einfügen Wandöffnung, skalierbar", 'S', "Shift<Key>F12", "Shift F12",
+             command(cmd::PlaceWallopening_Scale), "",
              {"Diese Funktion ist obsolet. Diese Funktion wird für bestehende TALVO Zeichnungen "
               "beibehalten. Verwenden Sie lieber die festen Wandöffnungen. Die festen "
               "Wandöffnungen sind zwar nicht skalierbar, können aber gegen andere feste "
@@ -26,11 +26,13 @@ const MenuTable kSkalierbareOeffnungen = {
                    "festen Wandöffnungen sind zwar nicht skalierbar, können aber gegen andere "
                    "feste Wandöffnungen mit anderer Breite, Höhe und Stärke beliebig ausgetauscht "
                    "werden.\nEin laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Anpassen Wandöffnung Parameter", 'u', "", "", command(353), "",
+        item("Anpassen Wandöffnung Parameter", 'u', "", "",
+             command(cmd::UpdateWallopening2Wallwidth), "",
              {"Passt eine Wandöffnung an eine geänderte Wandstärke an."},
              {text("Passt eine Wandöffnung an eine geänderte Wandstärke an.\nEin laufender Befehl "
                    "wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Anpassen Wandöffnung an Wanddicke", 'a', "", "", command(354), "",
+        item("Anpassen Wandöffnung an Wanddicke", 'a', "", "",
+             command(cmd::UpdateWallopeningParameter), "",
              {"Passt die Werte einer variablen Wandöffnung an."},
              {text("Passt die Werte einer variablen Wandöffnung an.\nEin laufender Befehl wird "
                    "beendet, bevor dieser Befehl beginnt.")}),
@@ -39,7 +41,8 @@ const MenuTable kSkalierbareOeffnungen = {
 const MenuTable kFensterTuer = {
     heading("Fenster/Tür", 'M', "", nullptr, {"Einfügen und Erstellen von Wandöffnungen."}, {}),
     {
-        item("Erzeuge und verwende Wandöffnungen.", 'E', "", "", command(408), "",
+        item("Erzeuge und verwende Wandöffnungen.", 'E', "", "", command(cmd::WallopeningsGenerate),
+             "",
              {"Diese Funktion erzeugt Elemente, die als Wandöffnungen verwendet werden können. Sie "
               "können diese Elemente wie normale Zeichnungen verwenden und beliebig nacharbeiten."},
              {picture("genwopen.jpg", "Generiere Wandöffnungen Auswahl"),
@@ -49,7 +52,8 @@ const MenuTable kFensterTuer = {
               text("Die erzeugten Wandöffnungen können Sie wie normale Zeichnungen öffnen und "
                    "nacharbeiten.")}),
         item(
-            "Verwende bestehende Wandöffnung", 'F', "<Key>F12", "F12", command(249), "",
+            "Verwende bestehende Wandöffnung", 'F', "<Key>F12", "F12",
+            command(cmd::PlaceWallopening_Fix), "",
             {"Verwendet eine bestehende Wandöffnung und fügt diese Wandöffnung in eine Wand ein."},
             {picture("ref_MAUOEFF2.jpg", "Auswahl in Mauerverzeichnis"),
              picture("ref_MAUOEFF3.jpg", "Positionieren der Öffnung"),
@@ -65,67 +69,69 @@ const MenuTable kWand = {
     {
         cascade(pulldown_Edit_FensterTuer),
         separator(),
-        item("Wand", 'M', "<Key>F3", "F3", command(402), "",
+        item("Wand", 'M', "<Key>F3", "F3", command(cmd::Wall1Create), "",
              {"Diese Funktion zeichnet eine Wand durch zwei Punkte."},
              {picture("ref_MAUER00.jpg"), reference("mauerparameter"),
               text("Diese Funktion zeichnet eine Wand durch zwei Punkte.\nEin laufender Befehl "
                    "wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Verblender", 'V', "Shift<Key>F3", "Shift F3", command(403), "",
+        item("Verblender", 'V', "Shift<Key>F3", "Shift F3", command(cmd::Wall2Create), "",
              {"Diese Funktion zeichnet einen Verblender mit Abstand von den Aufsetzpunkten."},
              {picture("ref_VERBLE00.jpg"), reference("mauerparameter"),
               text("Diese Funktion zeichnet einen Verblender mit Abstand von den "
                    "Aufsetzpunkten.\nEin laufender Befehl wird beendet, bevor dieser Befehl "
                    "beginnt.")}),
-        item("Wand und Verblender", 'a', "Ctrl<Key>3", "Strg 3", command(409), "",
+        item("Wand und Verblender", 'a', "Ctrl<Key>3", "Strg 3", command(cmd::WallsCreate), "",
              {"Dieses Programm zeichnet die Hintermauerung und den Verblender."},
              {picture("ref_MVER00.jpg"),
               text("Dieses Programm zeichnet die Hintermauerung und den Verblender.\nEin laufender "
                    "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
         separator(),
-        item("Aktualisiert die Breite.", 'B', "", "", command(356), "",
+        item("Aktualisiert die Breite.", 'B', "", "", command(cmd::UpdateWallwidth), "",
              {"Aktualisiert die Wandbreite."},
              {picture("ref_MAUANP00.jpg"), reference("mauerparameter"),
               text("Aktualisiert die Wandbreite.\nEin laufender Befehl wird beendet, bevor dieser "
                    "Befehl beginnt.")}),
-        item("Aktualisieren der Höhe.", 'H', "", "", command(352), "", {"Ändern der Wandhöhe."},
+        item("Aktualisieren der Höhe.", 'H', "", "", command(cmd::UpdateWallhight), "",
+             {"Ändern der Wandhöhe."},
              {reference("mauerparameter"), text("Ändern der Wandhöhe.\nEin laufender Befehl wird "
                                                 "beendet, bevor dieser Befehl beginnt.")}),
-        item("Aktualisiert die Wandbreite und Wandhöhe.", 'w', "", "", command(355), "",
-             {"Ändern von Wandbreite und Wandhöhe."},
+        item("Aktualisiert die Wandbreite und Wandhöhe.", 'w', "", "", command(cmd::UpdateWallsize),
+             "", {"Ändern von Wandbreite und Wandhöhe."},
              {reference("mauerparameter"),
               text("Ändern von Wandbreite und Wandhöhe.\nEin laufender Befehl wird beendet, bevor "
                    "dieser Befehl beginnt.")}),
         separator(),
-        item(untranslated("3D"), '3', "Ctrl<Key>7", "Strg 7", command(404), "",
+        item(untranslated("3D"), '3', "Ctrl<Key>7", "Strg 7", command(cmd::Wall3D), "",
              {"Diese Funktion erzeugt eine Wand im Modell. "},
              {picture("ref_MAU3D00.jpg"), reference("mauerparameter"),
               text("Diese Funktion erzeugt eine Wand im Modell.\nEin laufender Befehl wird "
                    "beendet, bevor dieser Befehl beginnt.")}),
-        item("Wand aus Linie", 'L', "", "", command(200), "",
+        item("Wand aus Linie", 'L', "", "", command(cmd::Lines2Wall), "",
              {"Diese Funktion erzeugt Standardöffnungen für eine bestimmte Wandstärke."},
              {picture("wallfromlines1.jpg", "Zuerst werden einzelne Linien gruppiert"),
               label("linien2wand"), label("linien2wand01"),
               text("Diese Funktion erzeugt Standardöffnungen für eine bestimmte Wandstärke.\nEin "
                    "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Wand und Verblender aus Linie", 'N', "", "", command(201), "",
+        item("Wand und Verblender aus Linie", 'N', "", "", command(cmd::Lines2Wall2), "",
              {"Dieses Programm erzeugt Wände durch gruppierte Linien."},
              {picture("wallfromlines2.jpg", "Dann ensteht daraus der Wandverlauf"),
               picture("wallfromlines3.jpg",
                       "Auch mehrschichtige Wandaufbauten können erstellt werden"),
               label("linien2wand2"), label("linien2wand02"), label("linien2wand03")}),
-        item("Verbinden", 'V', "Alt<Key>3", "Alt 3", command(407), "",
+        item("Verbinden", 'V', "Alt<Key>3", "Alt 3", command(cmd::WallConnect), "",
              {"Verbindet zwei Wände, die sich auf einer gemeinsamen Ebene befinden."},
              {picture("ref_MAUVERBI.jpg"),
               text("Verbindet zwei Wände, die sich auf einer gemeinsamen Ebene befinden.\nEin "
                    "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Auffrischen", 'n', "Ctrl Alt<Key>3", "Strg Alt 3", command(351), "",
-             {"Aktualisiert eine Wand."},
+        item("Auffrischen", 'n', "Ctrl Alt<Key>3", "Strg Alt 3", command(cmd::UpdateWallParameter),
+             "", {"Aktualisiert eine Wand."},
              {text("Aktualisiert eine Wand.\nEin laufender Befehl wird beendet, bevor dieser "
                    "Befehl beginnt.")}),
-        item("Trennen", 'T', "", "", command(405), "", {"Trennt eine Wand auf."},
+        item("Trennen", 'T', "", "", command(cmd::WallBreak), "", {"Trennt eine Wand auf."},
              {picture("ref_MAUTRE0.jpg"), text("Trennt eine Wand auf.\nEin laufender Befehl wird "
                                                "beendet, bevor dieser Befehl beginnt.")}),
-        item("Abschließen", 'A', "", "", command(406), "", {"Schließt eine Wand an den Enden ab."},
+        item("Abschließen", 'A', "", "", command(cmd::WallClose), "",
+             {"Schließt eine Wand an den Enden ab."},
              {picture("ref_MAUABSCH.jpg"),
               text("Schließt eine Wand an den Enden ab.\nEin laufender Befehl wird beendet, bevor "
                    "dieser Befehl beginnt.")}),
@@ -134,12 +140,13 @@ const MenuTable kWand = {
 const MenuTable kDach = {
     heading("Dach", 'D', "", "RoofThicken.xpm", {"Erzeugen von Dächern."}, {}),
     {
-        item("Aufstellen", 'a', "", "", command(277), "",
+        item("Aufstellen", 'a', "", "", command(cmd::RoofRaise), "",
              {"Stellt eine Dachfläche in einem bestimmten Winkel auf."},
              {picture("ref_DACHA00.jpg"),
               text("Stellt eine Dachfläche in einem bestimmten Winkel auf.\nEin laufender Befehl "
                    "wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Aufdicken", 'd', "", "", command(278), "", {"Dickt eine Dachfläche auf."},
+        item("Aufdicken", 'd', "", "", command(cmd::RoofThicken), "",
+             {"Dickt eine Dachfläche auf."},
              {picture("ref_DACHDI00.jpg"), reference("Koerper-zeichnen"),
               text("Dickt eine Dachfläche auf.\nEin laufender Befehl wird beendet, bevor dieser "
                    "Befehl beginnt.")}),
@@ -148,37 +155,38 @@ const MenuTable kDach = {
 const MenuTable kText = {
     heading("Text", 'T', "", "TextCreate.xpm", {"Erzeugen von Texten."}, {}),
     {
-        item("Schreiben", 'S', "<Key>F7", "F7", command(331), "",
+        item("Schreiben", 'S', "<Key>F7", "F7", command(cmd::TextCreate), "",
              {"Diese Funktion zeichnet einen Text."},
              {picture("ref_TEXTE00.jpg"), reference("textparameter"),
               text("Diese Funktion zeichnet einen Text.\nEin laufender Befehl wird beendet, bevor "
                    "dieser Befehl beginnt.")}),
-        item("Attribute anpassen.", 'A', "Shift<Key>F7", "Shift F7", command(349), "",
+        item("Attribute anpassen.", 'A', "Shift<Key>F7", "Shift F7",
+             command(cmd::UpdateTextParameter), "",
              {"Dieses Programm ändert die zu einem Text gehörenden Parameter."},
              {reference("textparameter"),
               text("Dieses Programm ändert die zu einem Text gehörenden Parameter.\nEin laufender "
                    "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Textinhalt überarbeiten.", 'T', "Alt<Key>7", "Alt 7", command(350), "",
-             {"Editiert einen bestehenden Text."},
+        item("Textinhalt überarbeiten.", 'T', "Alt<Key>7", "Alt 7", command(cmd::UpdateTextValue),
+             "", {"Editiert einen bestehenden Text."},
              {reference("textparameter"),
               text("Editiert einen bestehenden Text.\nEin laufender Befehl wird beendet, bevor "
                    "dieser Befehl beginnt.")}),
-        item("Textinhalt neu zuweisen.", 'n', "Ctrl<Key>F7", "Strg F7", command(332), "",
-             {"Weist einem bestehenden Texteintrag einen neuen Text zu."},
+        item("Textinhalt neu zuweisen.", 'n', "Ctrl<Key>F7", "Strg F7", command(cmd::TextValueNew),
+             "", {"Weist einem bestehenden Texteintrag einen neuen Text zu."},
              {reference("textparameter"),
               text("Weist einem bestehenden Texteintrag einen neuen Text zu.\nEin laufender Befehl "
                    "wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Text in Flächen umwandeln.", 'F', "", "", command(330), "",
+        item("Text in Flächen umwandeln.", 'F', "", "", command(cmd::Text2Polygons), "",
              {"Dieses Programm wandelt Texteinträge in Flächen um."},
              {text("Dieses Programm wandelt Texteinträge in Flächen um.\nEin laufender Befehl wird "
                    "beendet, bevor dieser Befehl beginnt.")}),
         separator(),
-        item("Ausrichten", 'R', "", "", command(435), "",
+        item("Ausrichten", 'R', "", "", command(cmd::TextAlignment), "",
              {"Dieses Programm richtet Texteinträge an einem gemeinsamen Bezug aus."},
              {text("Dieses Programm richtet Texteinträge an einem gemeinsamen Bezug aus.\nEin "
                    "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
         separator(),
-        item("Font Tabelle", 'F', "", "", command(313), "hilfe_showfonts",
+        item("Font Tabelle", 'F', "", "", command(cmd::ShowFonts2Drawing), "hilfe_showfonts",
              {"Übersicht der Schriftarten"},
              {text("Übersicht der Schriftarten\nEin laufender Befehl wird beendet, bevor dieser "
                    "Befehl beginnt.")}),
@@ -188,23 +196,23 @@ const MenuTable kMass = {
     heading("Maß", 'M', "", "DimHorizontalCreate.xpm", {"Dieses Programm zeichnet Bemaßungen."},
             {}),
     {
-        item("Bemaßungsraster", 's', "", "", command(87), "",
+        item("Bemaßungsraster", 's', "", "", command(cmd::DimRasterCreate), "",
              {"Diese Funktion erstellt ein Bemaßungsraster um einen Baukörper."},
              {text("Diese Funktion erstellt ein Bemaßungsraster um einen Baukörper.\nEin laufender "
                    "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
         separator(),
-        item("Zeichnung horizontal", 'H', "<Key>F8", "F8", command(84), "",
+        item("Zeichnung horizontal", 'H', "<Key>F8", "F8", command(cmd::DimHorizontalCreate), "",
              {"Diese Funktion zeichnet eine horizontale Bemaßung."},
              {picture("ref_HBEMA00.jpg"), reference("massparameter"),
               text("Diese Funktion zeichnet eine horizontale Bemaßung.\nEin laufender Befehl wird "
                    "beendet, bevor dieser Befehl beginnt.")}),
-        item("Zeichnung vertikal", 'V', "Shift<Key>F8", "Shift F8", command(89), "",
-             {"Diese Funktion zeichnet eine vertikale Bemaßung."},
+        item("Zeichnung vertikal", 'V', "Shift<Key>F8", "Shift F8", command(cmd::DimVerticalCreate),
+             "", {"Diese Funktion zeichnet eine vertikale Bemaßung."},
              {picture("ref_VBEMA00.jpg"), reference("massparameter"),
               text("Diese Funktion zeichnet eine vertikale Bemaßung.\nEin laufender Befehl wird "
                    "beendet, bevor dieser Befehl beginnt.")}),
         item(
-            "Zeichnung frei", '2', "", "", command(83), "",
+            "Zeichnung frei", '2', "", "", command(cmd::DimFreeCreate), "",
             {"Diese Funktion zeichnet eine zweidimensionale Bemaßung in freier Richtung durch zwei "
              "Punkte."},
             {picture("ref_BEMA2P00.jpg"), reference("massparameter"),
@@ -212,75 +220,77 @@ const MenuTable kMass = {
                  "Diese Funktion zeichnet eine zweidimensionale Bemaßung in freier Richtung durch "
                  "zwei Punkte.\nEin laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
         separator(),
-        item("Modell Höhe", 'm', "Shift Ctrl<Key>7", "Shift Strg 7", command(90), "",
+        item("Modell Höhe", 'm', "Shift Ctrl<Key>7", "Shift Strg 7", command(cmd::DimZInput), "",
              {"Bemaßen von Höhen"},
              {text("Bemaßen von Höhen\nEin laufender Befehl wird beendet, bevor dieser Befehl "
                    "beginnt.")}),
-        item("Modell frei", '3', "", "", command(74), "",
+        item("Modell frei", '3', "", "", command(cmd::Dim3D2PInput), "",
              {"Diese Funktion zeichnet eine Bemaßung im dreidimensionalen Raum."},
              {text("Diese Funktion zeichnet eine Bemaßung im dreidimensionalen Raum.\nEin "
                    "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
         separator(),
         item(
-            "Per Referenzlinie", 'R', "Alt<Key>8", "Alt 8", command(259), "",
-            {"Diese Funktion zeichnet eine Maßkette automatisch über eine Referenzlinie. "},
+            "Per Referenzlinie", 'R', "Alt<Key>8", "Alt 8", command(cmd::PolygonReferenceCreate),
+            "", {"Diese Funktion zeichnet eine Maßkette automatisch über eine Referenzlinie. "},
             {picture("ref_AUBEMA00.jpg"), label("automatisch bemassen"), reference("massparameter"),
              text("Diese Funktion zeichnet eine Maßkette automatisch über eine Referenzlinie.\nEin "
                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Aktualisiere Referenzbemaßung.", 'a', "", "", command(340), "",
+        item("Aktualisiere Referenzbemaßung.", 'a', "", "", command(cmd::UpdateDimAuto), "",
              {"Aktualisiert die zu einer Referenzlinie gehörige Maßkette."},
              {text("Aktualisiert die zu einer Referenzlinie gehörige Maßkette.\nEin laufender "
                    "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Automatisch", 'A', "", "", command(86), "",
+        item("Automatisch", 'A', "", "", command(cmd::DimRasterAndValuesCreate), "",
              {"Diese Funktion zeichnet vollautomatisch eine Bemaßung um einen Baukörper. "},
              {label("vollautomatisch bemassen"), reference("mauerparameter"),
               text("Diese Funktion zeichnet vollautomatisch eine Bemaßung um einen Baukörper.\nEin "
                    "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
         separator(),
-        item("Flächenkanten", 'K', "", "", command(413), "",
+        item("Flächenkanten", 'K', "", "", command(cmd::DimSurfaceEdges), "",
              {"Bemaßt alle Kanten einer Fläche mit entsprechendem Abstand."},
              {text("Bemaßt alle Kanten einer Fläche mit entsprechendem Abstand.\nEin laufender "
                    "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
         separator(),
-        item("Kreisradius", 'R', "", "", command(80), "", {"Bemaßt den Radius eines Kreises."},
+        item("Kreisradius", 'R', "", "", command(cmd::DimCircleRadius), "",
+             {"Bemaßt den Radius eines Kreises."},
              {text("Bemaßt den Radius eines Kreises.\nEin laufender Befehl wird beendet, bevor "
                    "dieser Befehl beginnt.")}),
-        item("Kreis Durchmesser", 'D', "", "", command(78), "",
+        item("Kreis Durchmesser", 'D', "", "", command(cmd::DimCircle), "",
              {"Bemaßt den Durchmesser eines Kreises."},
              {text("Bemaßt den Durchmesser eines Kreises.\nEin laufender Befehl wird beendet, "
                    "bevor dieser Befehl beginnt.")}),
-        item("Winkel 2 Linien", 'W', "", "", command(76), "",
+        item("Winkel 2 Linien", 'W', "", "", command(cmd::DimAngle2Lines), "",
              {"Bemaßt den Winkel zwischen zwei Linien."},
              {label("winkelbemassung"),
               text("Bemaßt den Winkel zwischen zwei Linien.\nEin laufender Befehl wird beendet, "
                    "bevor dieser Befehl beginnt.")}),
         separator(),
-        item("Maßtext überarbeiten.", 'M', "Ctrl<Key>F8", "Strg F8", command(88), "",
+        item("Maßtext überarbeiten.", 'M', "Ctrl<Key>F8", "Strg F8", command(cmd::DimValueNew), "",
              {"Editieren eines bestehenden Maßtextes.",
               "Dazu gehört auch die Eingabe der unter der Maßlinie befindlichen Höhenbemaßung der "
               "Öffnung."},
              {text("Editieren eines bestehenden Maßtextes. Dazu gehört auch die Eingabe der unter "
                    "der Maßlinie befindlichen Höhenbemaßung der Öffnung.\nEin laufender Befehl "
                    "wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Maßtext verschieben.", 'v', "Shift Ctrl<Key>8", "Shift Strg 8", command(207), "",
-             {"Nachträgliches Verschieben eines Maßtextes"},
+        item("Maßtext verschieben.", 'v', "Shift Ctrl<Key>8", "Shift Strg 8",
+             command(cmd::ManipMoveDimText), "", {"Nachträgliches Verschieben eines Maßtextes"},
              {picture("ref_MASVER00.jpg"), reference("sondertasten"),
               text("Nachträgliches Verschieben eines Maßtextes\nEin laufender Befehl wird beendet, "
                    "bevor dieser Befehl beginnt.")}),
-        item("Maßketten addieren.", 'a', "", "", command(75), "",
+        item("Maßketten addieren.", 'a', "", "", command(cmd::DimAdd), "",
              {"Dieses Programm addiert zwei nebeneinander liegende Maße."},
              {text("Dieses Programm addiert zwei nebeneinander liegende Maße.\nEin laufender "
                    "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Maße aufteilen.", 'd', "", "", command(441), "", {"Teilt ein Maß in zwei Maße auf."},
+        item("Maße aufteilen.", 'd', "", "", command(cmd::DimDivide), "",
+             {"Teilt ein Maß in zwei Maße auf."},
              {text("Teilt ein Maß in zwei Maße auf.\nEin laufender Befehl wird beendet, bevor "
                    "dieser Befehl beginnt.")}),
         separator(),
-        item("Attribute anpassen.", 'a', "", "", command(341), "",
+        item("Attribute anpassen.", 'a', "", "", command(cmd::UpdateDimParameter), "",
              {"Dieses Programm passt die zu einem Maßeintrag gehörigen Attribute an."},
              {text("Dieses Programm passt die zu einem Maßeintrag gehörigen Attribute an.\nEin "
                    "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
         separator(),
-        item("Bemaßung löschen.", 'k', "", "", command(82), "",
+        item("Bemaßung löschen.", 'k', "", "", command(cmd::DimDelete), "",
              {"Diese Funktion entfernt alle Maßketten aus der Zeichnung."},
              {text("Diese Funktion entfernt alle Maßketten aus der Zeichnung.\nEin laufender "
                    "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
@@ -290,7 +300,7 @@ const MenuTable kVisualisierung = {
     heading("Visualisierung", 'L', "", nullptr, {"TALVO definiert die Visualisierungsparameter."},
             {}),
     {
-        item("Licht setzen.", 'S', "", "", command(439), "",
+        item("Licht setzen.", 'S', "", "", command(cmd::LightCreate), "",
              {"Bestimmen Sie eine Lichtquelle, die in der Visualisierung verwendet werden kann."},
              {label("pointlight"),
               text("Bestimmen Sie eine Lichtquelle, die in der Visualisierung verwendet werden "
@@ -300,13 +310,13 @@ const MenuTable kVisualisierung = {
 const MenuTable kSchneiden = {
     heading("Schneiden", 'S', "", nullptr, {"Abschneiden und Durchschneiden"}, {}),
     {
-        item("Abschneiden", 'a', "", "", command(69), "",
+        item("Abschneiden", 'a', "", "", command(cmd::CutRemove), "",
              {"Schneidet einen Eintrag oder eine Gruppe und löscht den Rest."},
              {picture("ref_SCHNITT0.jpg"), reference("3dkoor"),
               text("Schneidet einen Eintrag oder eine Gruppe und löscht den Rest.\nEin laufender "
                    "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Durchschneiden", 'd', "Shift Ctrl<Key>F12", "Shift Strg F12", command(70), "",
-             {"Schneidet einen Eintrag oder eine Gruppe."},
+        item("Durchschneiden", 'd', "Shift Ctrl<Key>F12", "Shift Strg F12",
+             command(cmd::CutThrough), "", {"Schneidet einen Eintrag oder eine Gruppe."},
              {text("Schneidet einen Eintrag oder eine Gruppe.\nEin laufender Befehl wird beendet, "
                    "bevor dieser Befehl beginnt.")}),
     }};

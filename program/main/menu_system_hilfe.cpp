@@ -14,7 +14,7 @@ const MenuTable kSystem = {
         "System", 'i', "system_menu", nullptr, {},
         {text("Dieses Menü steht nur Benutzern mit Administratorrechten zur Verfügung.")}),
     {
-        item("Zeichnung wiederherstellen.", 0, "", "", command(453), "",
+        item("Zeichnung wiederherstellen.", 0, "", "", command(cmd::DrawingUnerase), "",
              {"Diese Funktion stellt alle gelöschten Einträge der aktuellen Zeichnung wieder "
               "her."},
              {explained()}),

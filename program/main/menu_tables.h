@@ -3,6 +3,7 @@
 // builder (menu_builder.cpp) walks the tables into a menu description.
 #pragma once
 
+#include "command_numbers.h"
 #include "talvo_menus.h"
 
 #include <X11/Intrinsic.h>
