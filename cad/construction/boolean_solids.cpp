@@ -297,8 +297,8 @@ int dominantAxis(const Vec& normal) {
   return axis;
 }
 
-// A one-loop plane of an operand as a hole candidate: its outline's box in
-// the projection along its axis.
+// A plane of an operand in the hole search: its outline's box in the
+// projection along its axis.
 struct HoleEntry {
   int plane;
   int axis;
