@@ -174,6 +174,39 @@ bool pickRecordCurrent(const PickRecord& r) {
          std::abs(py2 - r.y2) <= 1;
 }
 
+// The cursor's pixel distance from the record's line, through the foot of
+// the perpendicular; false when the record has no length, the cursor lies
+// beyond its ends or farther than the radius.
+bool footDistance(const PickRecord& r, std::int32_t px, std::int32_t py, std::int32_t radius,
+                  std::int32_t& distance) {
+  const double w = std::hypot(r.x2 - r.x1, r.y2 - r.y1);
+  if (w == 0) return false;
+  const double pa = std::hypot(px - r.x1, py - r.y1), pb = std::hypot(px - r.x2, py - r.y2);
+  if (!(pa < radius + w) || !(pb < radius + w)) return false;
+  const double t = (pa * pa - pb * pb + w * w) / (2 * w);
+  const double fx = r.x1 + t * (r.x2 - r.x1) / w, fy = r.y1 + t * (r.y2 - r.y1) / w;
+  distance = pixelDistance(px - fx, py - fy);
+  return distance <= radius;
+}
+
+// A record parallel to a held candidate takes its place when nearer (and
+// still current); one not nearer than the last held parallel candidate is
+// dropped. True when the record was taken or dropped so.
+bool mergedWithParallel(const PickRecord& r, std::int32_t distance, int held) {
+  for (int c = 0; c < held; ++c) {
+    if (_screenlinienparallel(r, catchCandidates[c]) == 0) continue;
+    if (distance < catchDistances[c]) {
+      if (pickRecordCurrent(r)) {
+        catchCandidates[c] = r;
+        catchDistances[c] = static_cast<std::int16_t>(distance);
+      }
+      return true;
+    }
+    if (c == held - 1) return true;
+  }
+  return false;
+}
+
 // Collects the catchable records near the cursor pixel; the count.
 int collectCandidates(std::int32_t radius, std::int32_t px, std::int32_t py) {
   const WindowRecord& window = fenster[zeichnung.currentWindow];
@@ -190,30 +223,9 @@ int collectCandidates(std::int32_t radius, std::int32_t px, std::int32_t py) {
       const PickRecord& r = block[static_cast<std::size_t>(i)];
       if ((r.application & kPickCatchBit) == 0 || (r.application & kPickNoCatchBit) != 0) continue;
       if (pickRecordOutside(r, px, py, margin)) continue;
-      const double w = std::hypot(r.x2 - r.x1, r.y2 - r.y1);
-      if (w == 0) continue;
-      const double pa = std::hypot(px - r.x1, py - r.y1), pb = std::hypot(px - r.x2, py - r.y2);
-      if (!(pa < radius + w) || !(pb < radius + w)) continue;
-      const double t = (pa * pa - pb * pb + w * w) / (2 * w);
-      const double fx = r.x1 + t * (r.x2 - r.x1) / w, fy = r.y1 + t * (r.y2 - r.y1) / w;
-      const std::int32_t p = pixelDistance(px - fx, py - fy);
-      if (p > radius || held >= kCatchCandidates) continue;
-      bool replaced = false, dropped = false;
-      for (int c = 0; c < held; ++c) {
-        if (_screenlinienparallel(r, catchCandidates[c]) == 0) continue;
-        if (p < catchDistances[c]) {
-          if (pickRecordCurrent(r)) {
-            catchCandidates[c] = r;
-            catchDistances[c] = static_cast<std::int16_t>(p);
-          }
-          replaced = true;
-          break;
-        }
-        // Not nearer than a parallel candidate: dropped when that one is
-        // the last held.
-        if (c == held - 1) dropped = true;
-      }
-      if (replaced || dropped || !pickRecordCurrent(r)) continue;
+      std::int32_t p = 0;
+      if (!footDistance(r, px, py, radius, p) || held >= kCatchCandidates) continue;
+      if (mergedWithParallel(r, p, held) || !pickRecordCurrent(r)) continue;
       catchCandidates[held] = r;
       catchDistances[held] = static_cast<std::int16_t>(p);
       ++held;
@@ -241,6 +253,177 @@ struct CaughtPoint {
   float x, y, z;
 };
 
+// The nearest end point of the candidates to the cursor pixel within
+// radius + 2; at equal distance the later one.
+struct NearestEnd {
+  int candidate;
+  bool isStart;
+  std::int32_t distance;
+};
+NearestEnd nearestEnd(int held, std::int32_t px, std::int32_t py, std::int32_t radius) {
+  NearestEnd best{-1, false, radius + 2};
+  for (int c = 0; c < held; ++c) {
+    const PickRecord& r = catchCandidates[c];
+    const std::int32_t ds = pixelDistance(px - r.x1, py - r.y1);
+    if (ds <= best.distance) best = {c, true, ds};
+    const std::int32_t de = pixelDistance(px - r.x2, py - r.y2);
+    if (de <= best.distance) best = {c, false, de};
+  }
+  return best;
+}
+
+// How the catch divides a line: into `parts` equal parts (2 or more), else
+// in steps of the segment length, `segmentPixels` on the screen.
+struct Division {
+  int parts;
+  double segmentPixels;
+};
+Division catchDivision() {
+  const int parts = zeichnung.CURSOR_CATCH_PARTS;
+  const double segmentPixels =
+      parts < 2 && zeichnung.CURSOR_CATCH_SEGMENT_LENGTH > 0
+          ? zeichnung.CURSOR_CATCH_SEGMENT_LENGTH * fenster[zeichnung.currentWindow].scale
+          : 0;
+  return {parts, segmentPixels};
+}
+
+// The nearest division point (the k-th of its candidate) to the cursor
+// pixel within radius + 2; at equal distance the later one.
+struct NearestDivision {
+  int candidate;
+  int k;
+  std::int32_t distance;
+};
+NearestDivision nearestDivision(int held, std::int32_t px, std::int32_t py, std::int32_t radius,
+                                const Division& division) {
+  NearestDivision best{-1, 0, radius + 2};
+  for (int c = 0; c < held; ++c) {
+    const PickRecord& r = catchCandidates[c];
+    const double w = std::hypot(r.x2 - r.x1, r.y2 - r.y1);
+    const double step = division.parts >= 2 ? w / division.parts : division.segmentPixels;
+    if (!(step > 0) || (division.parts < 2 && !(w > step))) continue;
+    for (int k = 1; k * step < w; ++k) {
+      const double f = k * step / w;
+      const std::int32_t d =
+          pixelDistance(px - (r.x1 + f * (r.x2 - r.x1)), py - (r.y1 + f * (r.y2 - r.y1)));
+      if (d <= best.distance) best = {c, k, d};
+    }
+  }
+  return best;
+}
+
+// Where the screen lines of two candidates cross within the radius of the
+// cursor pixel and on both lines; false when they do not.
+bool screenCrossing(const PickRecord& a, const PickRecord& b, std::int32_t px, std::int32_t py,
+                    std::int32_t radius, double& ix, double& iy) {
+  if (_screenlinienparallel(a, b) != 0) return false;
+  const double adx = a.x2 - a.x1, ady = a.y2 - a.y1, bdx = b.x2 - b.x1, bdy = b.y2 - b.y1;
+  const double det = adx * bdy - ady * bdx;
+  if (std::fabs(det) < 0.00001) return false;
+  const double t = ((b.x1 - a.x1) * bdy - (b.y1 - a.y1) * bdx) / det;
+  ix = a.x1 + t * adx, iy = a.y1 + t * ady;
+  if (!(std::hypot(px - ix, py - iy) < radius)) return false;
+  const float fx = static_cast<float>(ix), fy = static_cast<float>(iy);
+  const float ax1 = a.x1, ay1 = a.y1, ax2 = a.x2, ay2 = a.y2;
+  const float bx1 = b.x1, by1 = b.y1, bx2 = b.x2, by2 = b.y2;
+  return functionpointonlineohnerichtung_short(&fx, &fy, &ax1, &ay1, &ax2, &ay2) != 0 &&
+         functionpointonlineohnerichtung_short(&fx, &fy, &bx1, &by1, &bx2, &by2) != 0;
+}
+
+// The two screen lines share an end point.
+bool shareEnd(const PickRecord& a, const PickRecord& b) {
+  const auto same = [](std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+    return x1 == x2 && y1 == y2;
+  };
+  return same(a.x1, a.y1, b.x1, b.y1) || same(a.x1, a.y1, b.x2, b.y2) ||
+         same(a.x2, a.y2, b.x1, b.y1) || same(a.x2, a.y2, b.x2, b.y2);
+}
+
+// The nearest crossing of two candidates that do not share an end, within
+// radius + 2 of the cursor pixel; at equal distance the later pair.
+struct NearestCrossing {
+  int a, b;
+  std::int32_t distance;
+};
+NearestCrossing nearestCrossing(int held, std::int32_t px, std::int32_t py, std::int32_t radius) {
+  NearestCrossing best{-1, -1, radius + 2};
+  for (int i = 0; i < held; ++i) {
+    for (int j = i + 1; j < held; ++j) {
+      const PickRecord& a = catchCandidates[i];
+      const PickRecord& b = catchCandidates[j];
+      double ix = 0, iy = 0;
+      if (!screenCrossing(a, b, px, py, radius, ix, iy)) continue;
+      const std::int32_t d = pixelDistance(px - static_cast<std::int32_t>(ix),
+                                           py - static_cast<std::int32_t>(iy));
+      if (d > best.distance || shareEnd(a, b)) continue;
+      best = {i, j, d};
+    }
+  }
+  return best;
+}
+
+// The crossing of the two candidates' display lines, fitted to the view
+// mode; `out` stays when a line cannot be read or both are parallel.
+void takeCrossing(const NearestCrossing& cross, float anchorDepth, unsigned char windows,
+                  CaughtPoint& out) {
+  ViewLine a{}, b{};
+  if (!viewLineOf(catchCandidates[cross.a], a) || !viewLineOf(catchCandidates[cross.b], b)) return;
+  if (functionlinienparallel_short(&a.x1, &a.y1, &a.x2, &a.y2, &b.x1, &b.y1, &b.x2, &b.y2) != 0)
+    return;
+  float ix = 0, iy = 0;
+  functionschnittpunkt_short(&a.x1, &a.y1, &a.x2, &a.y2, &b.x1, &b.y1, &b.x2, &b.y2, &ix, &iy);
+  passeaufviewmodean(&ix, &iy, &anchorDepth, &a.x1, &a.y1, &a.z1, &a.x2, &a.y2, &a.z2, &out.x,
+                     &out.y, &out.z);
+  if (windows != 0) {
+    takeOverAngle(catchCandidates[cross.a]);
+    takeOverAngle(catchCandidates[cross.b]);
+  }
+}
+
+// The end point of the candidate's display line; false when the line
+// cannot be read.
+bool takeEnd(const NearestEnd& end, float anchorDepth, CaughtPoint& out) {
+  ViewLine line{};
+  if (!viewLineOf(catchCandidates[end.candidate], line)) return false;
+  out = end.isStart ? CaughtPoint{line.x1, line.y1, caughtDepth(line.z1, anchorDepth)}
+                    : CaughtPoint{line.x2, line.y2, caughtDepth(line.z2, anchorDepth)};
+  return true;
+}
+
+// The division point on the candidate's display line; false when the line
+// cannot be read.
+bool takeDivision(const NearestDivision& between, const Division& division, float anchorDepth,
+                  CaughtPoint& out) {
+  ViewLine line{};
+  if (!viewLineOf(catchCandidates[between.candidate], line)) return false;
+  float ux = 0, uy = 0, uz = 0, length = 0;
+  qmCAD_Get3DVector(line.x1, line.y1, line.z1, line.x2, line.y2, line.z2, &ux, &uy, &uz, &length);
+  const float at = division.parts >= 2 ? between.k * length / division.parts
+                                       : between.k * zeichnung.CURSOR_CATCH_SEGMENT_LENGTH;
+  out = {line.x1 + ux * at, line.y1 + uy * at, caughtDepth(line.z1 + uz * at, anchorDepth)};
+  return true;
+}
+
+// The candidate nearest to the cursor pixel; at equal distance the later.
+int nearestLine(int held) {
+  int taken = 0;
+  for (int c = 1; c < held; ++c)
+    if (catchDistances[c] <= catchDistances[taken]) taken = c;
+  return taken;
+}
+
+// The foot of the perpendicular from the pointer on the candidate's display
+// line, fitted to the view mode; false when the line cannot be read.
+bool takeFoot(int taken, const CursorPoint& pointer, float anchorDepth, CaughtPoint& out) {
+  ViewLine line{};
+  if (!viewLineOf(catchCandidates[taken], line)) return false;
+  float fx = 0, fy = 0;
+  calcnormonline(&pointer.x, &pointer.y, &line.x1, &line.y1, &line.x2, &line.y2, &fx, &fy);
+  passeaufviewmodean(&fx, &fy, &anchorDepth, &line.x1, &line.y1, &line.z1, &line.x2, &line.y2,
+                     &line.z2, &out.x, &out.y, &out.z);
+  return true;
+}
+
 // _CatchScreenpoint: end points, division points, crossings and the nearest
 // line of the candidates near the cursor pixel; false when none is near.
 bool catchScreenPoint(const CursorPoint& pointer, float anchorDepth, unsigned char windows,
@@ -250,112 +433,29 @@ bool catchScreenPoint(const CursorPoint& pointer, float anchorDepth, unsigned ch
   const int held = collectCandidates(radius, px, py);
   if (held == 0) return false;
 
-  int endWinner = -1;
-  bool endIsStart = false;
-  std::int32_t endBest = radius + 2;
-  for (int c = 0; c < held; ++c) {
-    const PickRecord& r = catchCandidates[c];
-    const std::int32_t ds = pixelDistance(px - r.x1, py - r.y1);
-    if (ds <= endBest) endBest = ds, endWinner = c, endIsStart = true;
-    const std::int32_t de = pixelDistance(px - r.x2, py - r.y2);
-    if (de <= endBest) endBest = de, endWinner = c, endIsStart = false;
-  }
-
-  int divisionWinner = -1, divisionK = 0;
-  std::int32_t divisionBest = radius + 2;
-  const int parts = zeichnung.CURSOR_CATCH_PARTS;
-  const double segmentPixels =
-      parts < 2 && zeichnung.CURSOR_CATCH_SEGMENT_LENGTH > 0
-          ? zeichnung.CURSOR_CATCH_SEGMENT_LENGTH * fenster[zeichnung.currentWindow].scale
-          : 0;
-  for (int c = 0; c < held; ++c) {
-    const PickRecord& r = catchCandidates[c];
-    const double w = std::hypot(r.x2 - r.x1, r.y2 - r.y1);
-    const double step = parts >= 2 ? w / parts : segmentPixels;
-    if (!(step > 0) || (parts < 2 && !(w > step))) continue;
-    for (int k = 1; k * step < w; ++k) {
-      const double f = k * step / w;
-      const std::int32_t d =
-          pixelDistance(px - (r.x1 + f * (r.x2 - r.x1)), py - (r.y1 + f * (r.y2 - r.y1)));
-      if (d <= divisionBest) divisionBest = d, divisionWinner = c, divisionK = k;
-    }
-  }
-
-  int crossA = -1, crossB = -1;
-  std::int32_t crossBest = radius + 2;
-  for (int i = 0; i < held; ++i) {
-    for (int j = i + 1; j < held; ++j) {
-      const PickRecord& a = catchCandidates[i];
-      const PickRecord& b = catchCandidates[j];
-      if (_screenlinienparallel(a, b) != 0) continue;
-      const double adx = a.x2 - a.x1, ady = a.y2 - a.y1, bdx = b.x2 - b.x1, bdy = b.y2 - b.y1;
-      const double det = adx * bdy - ady * bdx;
-      if (std::fabs(det) < 0.00001) continue;
-      const double t = ((b.x1 - a.x1) * bdy - (b.y1 - a.y1) * bdx) / det;
-      const double ix = a.x1 + t * adx, iy = a.y1 + t * ady;
-      if (!(std::hypot(px - ix, py - iy) < radius)) continue;
-      const float fx = static_cast<float>(ix), fy = static_cast<float>(iy);
-      const float ax1 = a.x1, ay1 = a.y1, ax2 = a.x2, ay2 = a.y2;
-      const float bx1 = b.x1, by1 = b.y1, bx2 = b.x2, by2 = b.y2;
-      if (functionpointonlineohnerichtung_short(&fx, &fy, &ax1, &ay1, &ax2, &ay2) == 0 ||
-          functionpointonlineohnerichtung_short(&fx, &fy, &bx1, &by1, &bx2, &by2) == 0)
-        continue;
-      const std::int32_t d = pixelDistance(px - static_cast<std::int32_t>(ix),
-                                           py - static_cast<std::int32_t>(iy));
-      if (d > crossBest) continue;
-      const auto same = [](std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-        return x1 == x2 && y1 == y2;
-      };
-      if (same(a.x1, a.y1, b.x1, b.y1) || same(a.x1, a.y1, b.x2, b.y2) ||
-          same(a.x2, a.y2, b.x1, b.y1) || same(a.x2, a.y2, b.x2, b.y2))
-        continue;
-      crossBest = d, crossA = i, crossB = j;
-    }
-  }
+  const NearestEnd end = nearestEnd(held, px, py, radius);
+  const Division division = catchDivision();
+  const NearestDivision between = nearestDivision(held, px, py, radius, division);
+  const NearestCrossing cross = nearestCrossing(held, px, py, radius);
 
   out = {pointer.x, pointer.y, anchorDepth};
-  int taken = -1;
-  if (crossA >= 0 && !(endWinner >= 0 && endBest <= crossBest)) {
-    ViewLine a{}, b{};
-    if (!viewLineOf(catchCandidates[crossA], a) || !viewLineOf(catchCandidates[crossB], b))
-      return true;
-    if (functionlinienparallel_short(&a.x1, &a.y1, &a.x2, &a.y2, &b.x1, &b.y1, &b.x2, &b.y2) != 0)
-      return true;
-    float ix = 0, iy = 0;
-    functionschnittpunkt_short(&a.x1, &a.y1, &a.x2, &a.y2, &b.x1, &b.y1, &b.x2, &b.y2, &ix, &iy);
-    passeaufviewmodean(&ix, &iy, &anchorDepth, &a.x1, &a.y1, &a.z1, &a.x2, &a.y2, &a.z2, &out.x,
-                       &out.y, &out.z);
-    if (windows != 0) {
-      takeOverAngle(catchCandidates[crossA]);
-      takeOverAngle(catchCandidates[crossB]);
-    }
+  if (cross.a >= 0 && !(end.candidate >= 0 && end.distance <= cross.distance)) {
+    takeCrossing(cross, anchorDepth, windows, out);
     return true;
   }
-  ViewLine line{};
-  if (endWinner >= 0) {
-    taken = endWinner;
-    if (!viewLineOf(catchCandidates[taken], line)) return true;
-    out = endIsStart ? CaughtPoint{line.x1, line.y1, caughtDepth(line.z1, anchorDepth)}
-                     : CaughtPoint{line.x2, line.y2, caughtDepth(line.z2, anchorDepth)};
-  } else if (divisionWinner >= 0) {
-    taken = divisionWinner;
-    if (!viewLineOf(catchCandidates[taken], line)) return true;
-    float ux = 0, uy = 0, uz = 0, length = 0;
-    qmCAD_Get3DVector(line.x1, line.y1, line.z1, line.x2, line.y2, line.z2, &ux, &uy, &uz, &length);
-    const float at = parts >= 2 ? divisionK * length / parts
-                                : divisionK * zeichnung.CURSOR_CATCH_SEGMENT_LENGTH;
-    out = {line.x1 + ux * at, line.y1 + uy * at, caughtDepth(line.z1 + uz * at, anchorDepth)};
+  int taken = -1;
+  bool read = false;
+  if (end.candidate >= 0) {
+    taken = end.candidate;
+    read = takeEnd(end, anchorDepth, out);
+  } else if (between.candidate >= 0) {
+    taken = between.candidate;
+    read = takeDivision(between, division, anchorDepth, out);
   } else {
-    taken = 0;
-    for (int c = 1; c < held; ++c)
-      if (catchDistances[c] <= catchDistances[taken]) taken = c;
-    if (!viewLineOf(catchCandidates[taken], line)) return true;
-    float fx = 0, fy = 0;
-    calcnormonline(&pointer.x, &pointer.y, &line.x1, &line.y1, &line.x2, &line.y2, &fx, &fy);
-    passeaufviewmodean(&fx, &fy, &anchorDepth, &line.x1, &line.y1, &line.z1, &line.x2, &line.y2,
-                       &line.z2, &out.x, &out.y, &out.z);
+    taken = nearestLine(held);
+    read = takeFoot(taken, pointer, anchorDepth, out);
   }
-  if (windows != 0) takeOverAngle(catchCandidates[taken]);
+  if (read && windows != 0) takeOverAngle(catchCandidates[taken]);
   return true;
 }
 

@@ -289,73 +289,170 @@ int whereIn(const std::vector<int>& loop, const std::vector<Vec>& points, int ax
   return inside ? 1 : -1;
 }
 
+// The coordinate axis the plane's normal leans to most: the plane is seen
+// in the projection along it.
+int dominantAxis(const Vec& normal) {
+  int axis = 0;
+  for (int k = 1; k < 3; ++k)
+    if (std::abs(normal[k]) > std::abs(normal[axis])) axis = k;
+  return axis;
+}
+
+// A plane of an operand in the hole search: its outline's box in the
+// projection along its axis.
+struct HoleEntry {
+  int plane;
+  int axis;
+  std::array<double, 4> box;  // in the projection: min u, min v, max u, max v
+  double area;
+};
+
+// The entry of plane `pi` and the key of its coplanar group.
+HoleEntry holeEntryOf(int pi, const InputPlane& p, const std::vector<Vec>& points,
+                      std::uint64_t& key) {
+  const int axis = dominantAxis(p.normal);
+  const double s = p.normal[axis] > 0 ? 1.0 : -1.0;
+  key = static_cast<std::uint64_t>(axis);
+  for (double c : {s * p.normal[0], s * p.normal[1], s * p.normal[2], s * p.d})
+    key = key * 1000003ULL + static_cast<std::uint64_t>(std::llround(c / (2 * kCoplanar)));
+  const int ux = axis == 0 ? 1 : 0, uy = axis == 2 ? 1 : 2;
+  HoleEntry e{pi, axis, {1e300, 1e300, -1e300, -1e300}, 0};
+  for (int v : p.loops[0]) {
+    const Vec& q = points[static_cast<std::size_t>(v)];
+    e.box = {std::min(e.box[0], q[ux]), std::min(e.box[1], q[uy]), std::max(e.box[2], q[ux]),
+             std::max(e.box[3], q[uy])};
+  }
+  e.area = (e.box[2] - e.box[0]) * (e.box[3] - e.box[1]);
+  return e;
+}
+
+// The hole's box lies within the outer entry's box.
+bool boxWithin(const std::array<double, 4>& b, const HoleEntry& outer) {
+  return !(b[0] < outer.box[0] - kSamePoint || b[1] < outer.box[1] - kSamePoint ||
+           b[2] > outer.box[2] + kSamePoint || b[3] > outer.box[3] + kSamePoint);
+}
+
+// The hole loop lies inside the face's outline and not only on its border.
+bool loopInside(const std::vector<int>& hole, const InputPlane& face, int axis,
+                const std::vector<Vec>& points) {
+  bool inside = true, strictly = false;
+  for (int v : hole) {
+    const int where = whereIn(face.loops[0], points, axis, points[static_cast<std::size_t>(v)]);
+    if (where < 0) inside = false;
+    if (where > 0) strictly = true;
+  }
+  return inside && strictly;
+}
+
+// Joins each one-loop plane of a coplanar group to the smallest clearly
+// larger plane of the group around it; the planes joined go to `absorbed`.
+void attachHolesOfGroup(std::vector<HoleEntry>& group, std::vector<InputPlane>& planes,
+                        const std::vector<Vec>& points, std::unordered_set<int>& absorbed) {
+  std::sort(group.begin(), group.end(),
+            [](const HoleEntry& a, const HoleEntry& b) { return a.area < b.area; });
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    InputPlane& hole = planes[static_cast<std::size_t>(group[i].plane)];
+    if (hole.loops.size() != 1) continue;
+    // A face around a hole has the clearly larger box (not a neighbour
+    // of the same size with rounded corners).
+    const auto larger =
+        std::upper_bound(group.begin() + static_cast<std::ptrdiff_t>(i), group.end(),
+                         group[i].area * 1.001,
+                         [](double area, const HoleEntry& e) { return area < e.area; });
+    for (auto j = larger; j != group.end(); ++j) {
+      const HoleEntry& outer = *j;
+      if (absorbed.count(outer.plane) != 0 || !boxWithin(group[i].box, outer)) continue;
+      InputPlane& face = planes[static_cast<std::size_t>(outer.plane)];
+      if (!loopInside(hole.loops[0], face, outer.axis, points)) continue;
+      face.loops.push_back(hole.loops[0]);
+      face.edges.insert(face.edges.end(), hole.edges.begin(), hole.edges.end());
+      absorbed.insert(group[i].plane);
+      break;
+    }
+  }
+}
+
 // The cut writes the holes of a face as planes of their own: a one-loop
 // plane lying inside the outline of a coplanar plane of the same operand
 // becomes a hole of the smallest such plane.
 void attachHoles(Operand& op, std::vector<InputPlane>& planes) {
   const auto& points = op.vertices.points;
-  struct Entry {
-    int plane;
-    int axis;
-    std::array<double, 4> box;  // in the projection: min u, min v, max u, max v
-    double area;
-  };
-  std::unordered_map<std::uint64_t, std::vector<Entry>> groups;
+  std::unordered_map<std::uint64_t, std::vector<HoleEntry>> groups;
   for (int pi : op.planes) {
-    const InputPlane& p = planes[static_cast<std::size_t>(pi)];
-    int axis = 0;
-    for (int k = 1; k < 3; ++k)
-      if (std::abs(p.normal[k]) > std::abs(p.normal[axis])) axis = k;
-    const double s = p.normal[axis] > 0 ? 1.0 : -1.0;
-    std::uint64_t key = static_cast<std::uint64_t>(axis);
-    for (double c : {s * p.normal[0], s * p.normal[1], s * p.normal[2], s * p.d})
-      key = key * 1000003ULL + static_cast<std::uint64_t>(std::llround(c / (2 * kCoplanar)));
-    const int ux = axis == 0 ? 1 : 0, uy = axis == 2 ? 1 : 2;
-    Entry e{pi, axis, {1e300, 1e300, -1e300, -1e300}, 0};
-    for (int v : p.loops[0]) {
-      const Vec& q = points[static_cast<std::size_t>(v)];
-      e.box = {std::min(e.box[0], q[ux]), std::min(e.box[1], q[uy]), std::max(e.box[2], q[ux]),
-               std::max(e.box[3], q[uy])};
-    }
-    e.area = (e.box[2] - e.box[0]) * (e.box[3] - e.box[1]);
+    std::uint64_t key = 0;
+    const HoleEntry e = holeEntryOf(pi, planes[static_cast<std::size_t>(pi)], points, key);
     groups[key].push_back(e);
   }
   std::unordered_set<int> absorbed;
-  for (auto& [key, group] : groups) {
-    if (group.size() < 2) continue;
-    std::sort(group.begin(), group.end(), [](const Entry& a, const Entry& b) { return a.area < b.area; });
-    for (std::size_t i = 0; i < group.size(); ++i) {
-      InputPlane& hole = planes[static_cast<std::size_t>(group[i].plane)];
-      if (hole.loops.size() != 1) continue;
-      // A face around a hole has the clearly larger box (not a neighbour
-      // of the same size with rounded corners).
-      const auto larger = std::upper_bound(group.begin() + static_cast<std::ptrdiff_t>(i), group.end(),
-                                           group[i].area * 1.001,
-                                           [](double area, const Entry& e) { return area < e.area; });
-      for (auto j = larger; j != group.end(); ++j) {
-        const Entry& outer = *j;
-        if (absorbed.count(outer.plane) != 0) continue;
-        const auto& b = group[i].box;
-        if (b[0] < outer.box[0] - kSamePoint || b[1] < outer.box[1] - kSamePoint ||
-            b[2] > outer.box[2] + kSamePoint || b[3] > outer.box[3] + kSamePoint)
-          continue;
-        InputPlane& face = planes[static_cast<std::size_t>(outer.plane)];
-        bool inside = true, strictly = false;
-        for (int v : hole.loops[0]) {
-          const int where = whereIn(face.loops[0], points, outer.axis, points[static_cast<std::size_t>(v)]);
-          if (where < 0) inside = false;
-          if (where > 0) strictly = true;
-        }
-        if (!inside || !strictly) continue;
-        face.loops.push_back(hole.loops[0]);
-        face.edges.insert(face.edges.end(), hole.edges.begin(), hole.edges.end());
-        absorbed.insert(group[i].plane);
-        break;
-      }
-    }
-  }
+  for (auto& [key, group] : groups)
+    if (group.size() >= 2) attachHolesOfGroup(group, planes, points, absorbed);
   std::erase_if(op.planes, [&](int pi) { return absorbed.count(pi) != 0; });
 }
+
+// Calls visit(a, b) for each edge a-b of the operand's loops, in order.
+template <typename Visit>
+void forEachLoopEdge(const Operand& op, const std::vector<InputPlane>& planes, Visit visit) {
+  for (int pi : op.planes)
+    for (const auto& loop : planes[static_cast<std::size_t>(pi)].loops)
+      for (std::size_t i = 0; i < loop.size(); ++i) visit(loop[i], loop[(i + 1) % loop.size()]);
+}
+
+// The vertices of an operand in cubic cells of one size: finds the vertices
+// that lie on an edge without testing them all.
+class VertexGrid {
+ public:
+  VertexGrid(const std::vector<Vec>& points, double cell) : points_(points), cell_(cell) {
+    for (std::size_t v = 0; v < points.size(); ++v)
+      cells_[VertexSet::cellOf(points[v], cell)].push_back(static_cast<int>(v));
+  }
+
+  // Appends the vertices lying strictly inside the edge a-b to `out`, in
+  // order from a.
+  void appendInside(int a, int b, std::vector<int>& out) {
+    const Vec& u = points_[static_cast<std::size_t>(a)];
+    const Vec d = points_[static_cast<std::size_t>(b)] - u;
+    const double length = norm(d);
+    gatherAlong(u, d, length);
+    inside_.clear();
+    for (int v : candidates_) {
+      if (v == a || v == b) continue;
+      const Vec& p = points_[static_cast<std::size_t>(v)];
+      const double t = dot(p - u, d) / (length * length);
+      if (t <= 0 || t >= 1) continue;
+      if (VertexSet::same(u + t * d, p)) inside_.emplace_back(t, v);
+    }
+    std::sort(inside_.begin(), inside_.end());
+    for (const auto& [t, v] : inside_) out.push_back(v);
+  }
+
+ private:
+  // The vertices of the cells along u + t d (0 <= t <= 1) and of their
+  // neighbours, each once, ascending.
+  void gatherAlong(const Vec& u, const Vec& d, double length) {
+    const int steps = static_cast<int>(std::ceil(length / cell_)) + 1;
+    candidates_.clear();
+    for (int k = 0; k <= steps; ++k)
+      gatherAround(VertexSet::cellOf(u + (static_cast<double>(k) / steps) * d, cell_));
+    std::sort(candidates_.begin(), candidates_.end());
+    candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+  }
+
+  void gatherAround(const VertexSet::Cell& c) {
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dz = -1; dz <= 1; ++dz) {
+          const auto it = cells_.find(VertexSet::Cell{c[0] + dx, c[1] + dy, c[2] + dz});
+          if (it != cells_.end())
+            candidates_.insert(candidates_.end(), it->second.begin(), it->second.end());
+        }
+  }
+
+  const std::vector<Vec>& points_;
+  double cell_;
+  std::unordered_map<VertexSet::Cell, std::vector<int>, VertexSet::CellHash> cells_;
+  std::vector<int> candidates_;
+  std::vector<std::pair<double, int>> inside_;
+};
 
 // Splits every loop edge of the operand at the operand's vertices that lie
 // on it (T-junctions).
@@ -366,65 +463,31 @@ void splitAtVertices(Operand& op, std::vector<InputPlane>& planes) {
            static_cast<std::uint32_t>(b);
   };
   std::unordered_set<std::uint64_t> directed;
-  for (int pi : op.planes)
-    for (const auto& loop : planes[static_cast<std::size_t>(pi)].loops)
-      for (std::size_t i = 0; i < loop.size(); ++i) directed.insert(key(loop[i], loop[(i + 1) % loop.size()]));
+  forEachLoopEdge(op, planes, [&](int a, int b) { directed.insert(key(a, b)); });
   const auto twinned = [&](int a, int b) { return directed.count(key(b, a)) != 0; };
   bool any = false;
-  for (int pi : op.planes)
-    for (const auto& loop : planes[static_cast<std::size_t>(pi)].loops)
-      for (std::size_t i = 0; i < loop.size(); ++i)
-        if (!twinned(loop[i], loop[(i + 1) % loop.size()])) any = true;
+  forEachLoopEdge(op, planes, [&](int a, int b) {
+    if (!twinned(a, b)) any = true;
+  });
   if (!any) return;
 
+  // Cells of the mean edge length.
   const auto& points = op.vertices.points;
   double total = 0;
   int count = 0;
-  for (int pi : op.planes)
-    for (const auto& loop : planes[static_cast<std::size_t>(pi)].loops)
-      for (std::size_t i = 0; i < loop.size(); ++i, ++count)
-        total += norm(points[static_cast<std::size_t>(loop[(i + 1) % loop.size()])] -
-                      points[static_cast<std::size_t>(loop[i])]);
-  const double cell = std::max(total / std::max(count, 1), 1e-3);
-  std::unordered_map<VertexSet::Cell, std::vector<int>, VertexSet::CellHash> grid;
-  for (std::size_t v = 0; v < points.size(); ++v)
-    grid[VertexSet::cellOf(points[v], cell)].push_back(static_cast<int>(v));
+  forEachLoopEdge(op, planes, [&](int a, int b) {
+    total += norm(points[static_cast<std::size_t>(b)] - points[static_cast<std::size_t>(a)]);
+    ++count;
+  });
+  VertexGrid grid(points, std::max(total / std::max(count, 1), 1e-3));
 
-  std::vector<int> candidates;
-  std::vector<std::pair<double, int>> inside;
   for (int pi : op.planes)
     for (auto& loop : planes[static_cast<std::size_t>(pi)].loops) {
       std::vector<int> split;
       for (std::size_t i = 0; i < loop.size(); ++i) {
         const int a = loop[i], b = loop[(i + 1) % loop.size()];
         split.push_back(a);
-        if (twinned(a, b)) continue;
-        const Vec& u = points[static_cast<std::size_t>(a)];
-        const Vec d = points[static_cast<std::size_t>(b)] - u;
-        const double length = norm(d);
-        const int steps = static_cast<int>(std::ceil(length / cell)) + 1;
-        candidates.clear();
-        for (int k = 0; k <= steps; ++k) {
-          const VertexSet::Cell c = VertexSet::cellOf(u + (static_cast<double>(k) / steps) * d, cell);
-          for (int dx = -1; dx <= 1; ++dx)
-            for (int dy = -1; dy <= 1; ++dy)
-              for (int dz = -1; dz <= 1; ++dz) {
-                const auto it = grid.find(VertexSet::Cell{c[0] + dx, c[1] + dy, c[2] + dz});
-                if (it != grid.end()) candidates.insert(candidates.end(), it->second.begin(), it->second.end());
-              }
-        }
-        std::sort(candidates.begin(), candidates.end());
-        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-        inside.clear();
-        for (int v : candidates) {
-          if (v == a || v == b) continue;
-          const Vec& p = points[static_cast<std::size_t>(v)];
-          const double t = dot(p - u, d) / (length * length);
-          if (t <= 0 || t >= 1) continue;
-          if (VertexSet::same(u + t * d, p)) inside.emplace_back(t, v);
-        }
-        std::sort(inside.begin(), inside.end());
-        for (const auto& [t, v] : inside) split.push_back(v);
+        if (!twinned(a, b)) grid.appendInside(a, b, split);
       }
       loop = std::move(split);
     }
@@ -470,38 +533,36 @@ void markNesting(Cdt& cdt, Cdt::Face_handle start, int level, std::list<Cdt::Edg
   }
 }
 
+// The fan of a single strictly convex loop; false (nothing added) when the
+// loop is not strictly convex.
+template <typename Flat>
+bool convexFan(const std::vector<int>& loop, Flat flat, std::vector<Triangle>& out) {
+  const std::size_t n = loop.size();
+  int sign = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto a = flat(loop[i]), b = flat(loop[(i + 1) % n]), c = flat(loop[(i + 2) % n]);
+    const double turn = (b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]);
+    const double scale = std::abs(b[0] - a[0]) + std::abs(b[1] - a[1]) + std::abs(c[0] - b[0]) +
+                         std::abs(c[1] - b[1]);
+    if (std::abs(turn) <= 1e-9 * scale * scale) return false;
+    const int s = turn > 0 ? 1 : -1;
+    if (sign != 0 && s != sign) return false;
+    sign = s;
+  }
+  for (std::size_t i = 1; i + 1 < n; ++i)
+    out.push_back({static_cast<std::size_t>(loop[0]), static_cast<std::size_t>(loop[i]),
+                   static_cast<std::size_t>(loop[i + 1])});
+  return true;
+}
+
 bool triangulate(const InputPlane& p, const std::vector<Vec>& points, std::vector<Triangle>& out) {
-  int axis = 0;
-  for (int k = 1; k < 3; ++k)
-    if (std::abs(p.normal[k]) > std::abs(p.normal[axis])) axis = k;
+  const int axis = dominantAxis(p.normal);
   const int ux = axis == 0 ? 1 : 0, uy = axis == 2 ? 1 : 2;
   const auto flat = [&](int v) {
     const Vec& q = points[static_cast<std::size_t>(v)];
     return std::array<double, 2>{q[ux], q[uy]};
   };
-  // A single strictly convex loop: a fan.
-  if (p.loops.size() == 1) {
-    const auto& loop = p.loops[0];
-    const std::size_t n = loop.size();
-    int sign = 0;
-    bool convex = true;
-    for (std::size_t i = 0; i < n && convex; ++i) {
-      const auto a = flat(loop[i]), b = flat(loop[(i + 1) % n]), c = flat(loop[(i + 2) % n]);
-      const double turn = (b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]);
-      const double scale = std::abs(b[0] - a[0]) + std::abs(b[1] - a[1]) + std::abs(c[0] - b[0]) +
-                           std::abs(c[1] - b[1]);
-      if (std::abs(turn) <= 1e-9 * scale * scale) convex = false;
-      const int s = turn > 0 ? 1 : -1;
-      if (sign != 0 && s != sign) convex = false;
-      sign = s;
-    }
-    if (convex) {
-      for (std::size_t i = 1; i + 1 < n; ++i)
-        out.push_back({static_cast<std::size_t>(loop[0]), static_cast<std::size_t>(loop[i]),
-                       static_cast<std::size_t>(loop[i + 1])});
-      return true;
-    }
-  }
+  if (p.loops.size() == 1 && convexFan(p.loops[0], flat, out)) return true;
   Cdt cdt;
   for (const auto& loop : p.loops) {
     std::vector<Cdt::Vertex_handle> handles;
@@ -723,12 +784,10 @@ bool liesOn(const Vec& a, const Vec& b, const InputEdge& e) {
   return true;
 }
 
-// Faces of the result mesh; false when a contour falls apart.
-bool facesOf(const Mesh& m, const std::vector<InputPlane>& planes, std::vector<ResultFace>& faces) {
+// Each result face's normal (unnormalised) and input plane.
+void faceNormalsAndPlanes(const Mesh& m, const std::vector<InputPlane>& planes,
+                          std::vector<Vec>& normals, std::vector<int>& planeOf) {
   const auto planeMap = m.property_map<FaceIndex, int>("f:plane").first;
-  const std::size_t count = m.number_of_faces();
-  std::vector<Vec> normals(count);
-  std::vector<int> planeOf(count);
   for (FaceIndex f : m.faces()) {
     const HalfedgeIndex h = m.halfedge(f);
     const Vec p0 = pointOf(m, m.source(h)), p1 = pointOf(m, m.target(h)),
@@ -738,12 +797,19 @@ bool facesOf(const Mesh& m, const std::vector<InputPlane>& planes, std::vector<R
     if (p < 0 || p >= static_cast<int>(planes.size())) p = 0;
     planeOf[f] = p;
   }
+}
+
+// The group of each result face: neighbours join when they come from one
+// input plane or their input planes coincide along their normals.
+std::vector<int> coplanarGroups(const Mesh& m, const std::vector<InputPlane>& planes,
+                                const std::vector<Vec>& normals, const std::vector<int>& planeOf) {
   // Oriented plane coefficients of an input plane along a face normal.
   const auto oriented = [&](int p, const Vec& n) {
     const InputPlane& ip = planes[static_cast<std::size_t>(p)];
     const double s = dot(ip.normal, n) >= 0 ? 1.0 : -1.0;
     return std::array<double, 4>{s * ip.normal[0], s * ip.normal[1], s * ip.normal[2], s * ip.d};
   };
+  const std::size_t count = m.number_of_faces();
   std::vector<int> parent(count);
   std::iota(parent.begin(), parent.end(), 0);
   for (auto e : m.edges()) {
@@ -761,58 +827,79 @@ bool facesOf(const Mesh& m, const std::vector<InputPlane>& planes, std::vector<R
   }
   std::vector<int> group(count);
   for (std::size_t f = 0; f < count; ++f) group[f] = findRoot(parent, static_cast<int>(f));
-  // Each face keeps the look of its input plane; B's where A's and B's merge.
+  return group;
+}
+
+// The input plane whose look each group takes; B's where A's and B's merge.
+std::unordered_map<int, int> planeOfGroups(const std::vector<int>& group,
+                                           const std::vector<int>& planeOf,
+                                           const std::vector<InputPlane>& planes) {
   std::unordered_map<int, int> planeOfGroup;
-  for (std::size_t f = 0; f < count; ++f) {
+  for (std::size_t f = 0; f < group.size(); ++f) {
     const auto [it, fresh] = planeOfGroup.emplace(group[f], planeOf[f]);
     if (!fresh && planes[static_cast<std::size_t>(planeOf[f])].operand >
                       planes[static_cast<std::size_t>(it->second)].operand)
       it->second = planeOf[f];
   }
+  return planeOfGroup;
+}
 
-  const auto groupOf = [&](HalfedgeIndex h) {
-    const FaceIndex f = m.face(h);
-    return f == Mesh::null_face() ? -1 : group[f];
-  };
-  const auto onBorder = [&](HalfedgeIndex h) {
-    return m.face(h) != Mesh::null_face() && groupOf(h) != groupOf(m.opposite(h));
-  };
+// The look of the input plane's edge the segment a-b lies on; the plane's
+// first edge's where none does.
+EdgeLook lookAlong(const InputPlane& ip, const Vec& a, const Vec& b) {
+  for (const InputEdge& e : ip.edges)
+    if (liesOn(a, b, e)) return e.look;
+  return ip.edges.empty() ? EdgeLook{} : ip.edges.front().look;
+}
+
+// The contours of the face groups of a result mesh: rings of border
+// halfedges and the vertices kept on them.
+class GroupBorders {
+ public:
+  GroupBorders(const Mesh& m, const std::vector<int>& group) : m_(m), group_(group) {}
+
+  int groupOf(HalfedgeIndex h) const {
+    const FaceIndex f = m_.face(h);
+    return f == Mesh::null_face() ? -1 : group_[f];
+  }
+  bool onBorder(HalfedgeIndex h) const {
+    return m_.face(h) != Mesh::null_face() && groupOf(h) != groupOf(m_.opposite(h));
+  }
   // A vertex stays unless exactly two faces meet there and run straight
   // through it.
-  const auto dropped = [&](HalfedgeIndex in, HalfedgeIndex out) {
-    const VertexIndex v = m.target(in);
-    if (!CGAL::collinear(m.point(m.source(in)), m.point(v), m.point(m.target(out)))) return false;
+  bool dropped(HalfedgeIndex in, HalfedgeIndex out) const {
+    const VertexIndex v = m_.target(in);
+    if (!CGAL::collinear(m_.point(m_.source(in)), m_.point(v), m_.point(m_.target(out))))
+      return false;
     std::array<int, 3> seen{-1, -1, -1};
     int n = 0;
-    for (HalfedgeIndex h : CGAL::halfedges_around_target(v, m)) {
+    for (HalfedgeIndex h : CGAL::halfedges_around_target(v, m_)) {
       const int g = groupOf(h);
       if (g < 0 || std::find(seen.begin(), seen.begin() + n, g) != seen.begin() + n) continue;
       if (n == 2) return false;
       seen[static_cast<std::size_t>(n++)] = g;
     }
     return n == 2;
-  };
-
-  std::unordered_map<int, std::size_t> faceOfGroup;
-  std::vector<char> done(m.number_of_halfedges(), 0);
-  for (HalfedgeIndex start : m.halfedges()) {
-    if (done[start] != 0 || !onBorder(start)) continue;
-    std::vector<HalfedgeIndex> ring;
+  }
+  // The ring of border halfedges from `start` around its group, each marked
+  // done; false when it does not close.
+  bool ringFrom(HalfedgeIndex start, std::vector<char>& done,
+                std::vector<HalfedgeIndex>& ring) const {
     HalfedgeIndex h = start;
     do {
       done[h] = 1;
       ring.push_back(h);
-      HalfedgeIndex n = m.next(h);
-      while (!onBorder(n)) n = m.next(m.opposite(n));
+      HalfedgeIndex n = m_.next(h);
+      while (!onBorder(n)) n = m_.next(m_.opposite(n));
       h = n;
-    } while (h != start && ring.size() <= m.number_of_halfedges());
-    if (h != start) return false;
-    const int g = groupOf(start);
-    const auto [it, fresh] = faceOfGroup.emplace(g, faces.size());
-    if (fresh) faces.push_back(ResultFace{planeOfGroup[g], {}, {}});
-    ResultFace& face = faces[it->second];
-    std::vector<VertexIndex> loop;
-    std::vector<EdgeLook> looks;
+    } while (h != start && ring.size() <= m_.number_of_halfedges());
+    return h == start;
+  }
+  // The kept vertices of a ring with the look of the edge each begins;
+  // false when fewer than three are kept.
+  bool contourOf(const std::vector<HalfedgeIndex>& ring, const std::vector<InputPlane>& planes,
+                 const std::vector<int>& planeOf, std::vector<VertexIndex>& loop,
+                 std::vector<EdgeLook>& looks) const {
     const std::size_t n = ring.size();
     // Start behind a kept vertex so each kept edge begins at a kept vertex.
     std::size_t first = 0;
@@ -822,40 +909,66 @@ bool facesOf(const Mesh& m, const std::vector<InputPlane>& planes, std::vector<R
       const HalfedgeIndex out = ring[(first + 1 + k) % n];
       const HalfedgeIndex in = ring[(first + k) % n];
       if (dropped(in, out)) continue;
-      loop.push_back(m.source(out));
-      const InputPlane& ip = planes[static_cast<std::size_t>(planeOf[m.face(out)])];
-      const Vec a = pointOf(m, m.source(out)), b = pointOf(m, m.target(out));
-      EdgeLook look = ip.edges.empty() ? EdgeLook{} : ip.edges.front().look;
-      for (const InputEdge& e : ip.edges)
-        if (liesOn(a, b, e)) {
-          look = e.look;
-          break;
-        }
-      looks.push_back(look);
+      loop.push_back(m_.source(out));
+      const InputPlane& ip = planes[static_cast<std::size_t>(planeOf[m_.face(out)])];
+      looks.push_back(lookAlong(ip, pointOf(m_, m_.source(out)), pointOf(m_, m_.target(out))));
     }
-    if (loop.size() < 3) return false;
+    return loop.size() >= 3;
+  }
+
+ private:
+  const Mesh& m_;
+  const std::vector<int>& group_;
+};
+
+// Swaps the face's outer contour (largest area about its plane's normal)
+// to the front.
+void outerContourFirst(const Mesh& m, const std::vector<InputPlane>& planes, ResultFace& face) {
+  std::size_t best = 0;
+  double bestArea = -1e300;
+  for (std::size_t k = 0; k < face.loops.size(); ++k) {
+    Vec sum{};
+    const auto& loop = face.loops[k];
+    for (std::size_t i = 0; i < loop.size(); ++i)
+      sum = sum + cross(pointOf(m, loop[i]), pointOf(m, loop[(i + 1) % loop.size()]));
+    const double area = dot(sum, planes[static_cast<std::size_t>(face.plane)].normal);
+    const double signedArea = std::abs(area);
+    if (signedArea > bestArea) {
+      bestArea = signedArea;
+      best = k;
+    }
+  }
+  std::swap(face.loops[0], face.loops[best]);
+  std::swap(face.looks[0], face.looks[best]);
+}
+
+// Faces of the result mesh; false when a contour falls apart.
+bool facesOf(const Mesh& m, const std::vector<InputPlane>& planes, std::vector<ResultFace>& faces) {
+  const std::size_t count = m.number_of_faces();
+  std::vector<Vec> normals(count);
+  std::vector<int> planeOf(count);
+  faceNormalsAndPlanes(m, planes, normals, planeOf);
+  const std::vector<int> group = coplanarGroups(m, planes, normals, planeOf);
+  std::unordered_map<int, int> planeOfGroup = planeOfGroups(group, planeOf, planes);
+  const GroupBorders borders(m, group);
+
+  std::unordered_map<int, std::size_t> faceOfGroup;
+  std::vector<char> done(m.number_of_halfedges(), 0);
+  for (HalfedgeIndex start : m.halfedges()) {
+    if (done[start] != 0 || !borders.onBorder(start)) continue;
+    std::vector<HalfedgeIndex> ring;
+    if (!borders.ringFrom(start, done, ring)) return false;
+    const int g = borders.groupOf(start);
+    const auto [it, fresh] = faceOfGroup.emplace(g, faces.size());
+    if (fresh) faces.push_back(ResultFace{planeOfGroup[g], {}, {}});
+    ResultFace& face = faces[it->second];
+    std::vector<VertexIndex> loop;
+    std::vector<EdgeLook> looks;
+    if (!borders.contourOf(ring, planes, planeOf, loop, looks)) return false;
     face.loops.push_back(std::move(loop));
     face.looks.push_back(std::move(looks));
   }
-  // The outer contour (largest area about the face normal) first.
-  for (ResultFace& face : faces) {
-    std::size_t best = 0;
-    double bestArea = -1e300;
-    for (std::size_t k = 0; k < face.loops.size(); ++k) {
-      Vec sum{};
-      const auto& loop = face.loops[k];
-      for (std::size_t i = 0; i < loop.size(); ++i)
-        sum = sum + cross(pointOf(m, loop[i]), pointOf(m, loop[(i + 1) % loop.size()]));
-      const double area = dot(sum, planes[static_cast<std::size_t>(face.plane)].normal);
-      const double signedArea = std::abs(area);
-      if (signedArea > bestArea) {
-        bestArea = signedArea;
-        best = k;
-      }
-    }
-    std::swap(face.loops[0], face.loops[best]);
-    std::swap(face.looks[0], face.looks[best]);
-  }
+  for (ResultFace& face : faces) outerContourFirst(m, planes, face);
   return true;
 }
 

@@ -143,20 +143,85 @@ bool pairingMode(const Plane& plane, int count) {
   return k >= 3 && m % 2 == 0;
 }
 
-// Pass 2 for a fixed shift: the result edges in input order; cut edges are
-// also copied to schnittkanten after *cutCount. False on a full table.
-bool clipPass(const Plane& plane, int count, int side, bool pairing, bool collect,
-              bool closed, int* resultCount, int* cutCount) {
+// What pass 2 carries from crossing to crossing: the count of crossings so
+// far, the side the first one enters, the first crossing (with its edge),
+// the previous and the latest.
+struct ClipState {
+  bool collect;
+  bool closed;
+  int* resultCount;
+  int* cutCount;
   int j = 0;
   bool entering = false;
   CutPoint first{}, last{}, latest{};
   EdgeRecord firstEdge{};
-  auto collectLast = [&]() {
-    if (!collect) return true;
-    if (*cutCount + 1 >= static_cast<int>(schnittkanten.size())) return false;
-    schnittkanten[++*cutCount] = ergebniskanten[*resultCount];
-    return true;
-  };
+};
+
+// With cut edges collected, copies the latest result edge to schnittkanten;
+// false on a full table.
+bool collectLast(ClipState& st) {
+  if (!st.collect) return true;
+  if (*st.cutCount + 1 >= static_cast<int>(schnittkanten.size())) return false;
+  schnittkanten[++*st.cutCount] = ergebniskanten[*st.resultCount];
+  return true;
+}
+
+// The first crossing, kept for the edge that closes the polygon.
+void keepFirst(ClipState& st, const EdgeRecord& edge, const CutPoint& p) {
+  st.first = p;
+  st.firstEdge = edge;
+}
+
+// A crossing in pairing mode: an odd one joins the previous pair's last
+// crossing to this one (closed polygons), an even one ends the pair.
+bool pairedCrossing(ClipState& st, const EdgeRecord& edge, const CutPoint& p) {
+  bool ok = true;
+  if (st.j % 2 == 0) {
+    ok = st.entering ? verbindeschnittp2(edge, p, st.resultCount)
+                     : verbindeschnittp1(edge, p, st.resultCount);
+  } else if (st.entering) {
+    if (st.j == 1)
+      keepFirst(st, edge, p);
+    else if (st.closed)
+      ok = verbindeletzteschnitte12(edge, st.last, p, st.resultCount) && collectLast(st);
+    ok = ok && verbindeschnittp1(edge, p, st.resultCount);
+  } else {
+    ok = verbindeschnittp2(edge, p, st.resultCount);
+    if (st.j == 1)
+      keepFirst(st, edge, p);
+    else if (st.closed)
+      ok = ok && verbindeletzteschnitte21(edge, st.last, p, st.resultCount) && collectLast(st);
+  }
+  st.last = p;
+  return ok;
+}
+
+// A crossing without pairing: each odd crossing is joined to the next even
+// one (closed polygons).
+bool plainCrossing(ClipState& st, const EdgeRecord& edge, const CutPoint& p) {
+  bool ok = true;
+  if (st.j % 2 == 1) {
+    ok = st.entering ? verbindeschnittp1(edge, p, st.resultCount)
+                     : verbindeschnittp2(edge, p, st.resultCount);
+    st.last = p;
+  } else if (st.entering) {
+    ok = verbindeschnittp2(edge, p, st.resultCount);
+    if (st.closed)
+      ok = ok && verbindeletzteschnitte21(edge, st.last, p, st.resultCount) && collectLast(st);
+  } else {
+    if (st.closed)
+      ok = verbindeletzteschnitte12(edge, st.last, p, st.resultCount) && collectLast(st);
+    ok = ok && verbindeschnittp1(edge, p, st.resultCount);
+  }
+  return ok;
+}
+
+// Pass 2 for a fixed shift: the result edges in input order; cut edges are
+// also copied to schnittkanten after *cutCount. False on a full table.
+bool clipPass(const Plane& plane, int count, int side, bool pairing, bool collect,
+              bool closed, int* resultCount, int* cutCount) {
+  ClipState st{
+      .collect = collect, .closed = closed, .resultCount = resultCount, .cutCount = cutCount};
   for (int i = 1; i <= count; ++i) {
     const EdgeRecord& edge = eingabekanten[i];
     const int s1 = endSides[2 * i];
@@ -165,53 +230,18 @@ bool clipPass(const Plane& plane, int count, int side, bool pairing, bool collec
       if (s1 == side && !appendResult(edge, resultCount)) return false;
       continue;
     }
-    ++j;
+    ++st.j;
     const CutPoint p = crossing(plane, edge);
-    latest = p;
-    if (j == 1) entering = s2 == side;
-    const bool odd = j % 2 == 1;
-    bool ok = true;
-    if (pairing) {
-      if (odd) {
-        if (entering) {
-          if (j == 1) {
-            first = p;
-            firstEdge = edge;
-          } else if (closed) {
-            ok = verbindeletzteschnitte12(edge, last, p, resultCount) && collectLast();
-          }
-          ok = ok && verbindeschnittp1(edge, p, resultCount);
-        } else {
-          ok = verbindeschnittp2(edge, p, resultCount);
-          if (j == 1) {
-            first = p;
-            firstEdge = edge;
-          } else if (closed) {
-            ok = ok && verbindeletzteschnitte21(edge, last, p, resultCount) && collectLast();
-          }
-        }
-      } else {
-        ok = entering ? verbindeschnittp2(edge, p, resultCount)
-                      : verbindeschnittp1(edge, p, resultCount);
-      }
-      last = p;
-    } else if (odd) {
-      ok = entering ? verbindeschnittp1(edge, p, resultCount)
-                    : verbindeschnittp2(edge, p, resultCount);
-      last = p;
-    } else if (entering) {
-      ok = verbindeschnittp2(edge, p, resultCount);
-      if (closed) ok = ok && verbindeletzteschnitte21(edge, last, p, resultCount) && collectLast();
-    } else {
-      if (closed) ok = verbindeletzteschnitte12(edge, last, p, resultCount) && collectLast();
-      ok = ok && verbindeschnittp1(edge, p, resultCount);
-    }
+    st.latest = p;
+    if (st.j == 1) st.entering = s2 == side;
+    const bool ok = pairing ? pairedCrossing(st, edge, p) : plainCrossing(st, edge, p);
     if (!ok) return false;
   }
-  if (pairing && closed && j > 0) {
-    const bool ok = entering ? verbindeerstenschnitt21(firstEdge, first, latest, resultCount)
-                             : verbindeerstenschnitt12(firstEdge, first, latest, resultCount);
-    if (!ok || !collectLast()) return false;
+  if (pairing && closed && st.j > 0) {
+    const bool ok =
+        st.entering ? verbindeerstenschnitt21(st.firstEdge, st.first, st.latest, resultCount)
+                    : verbindeerstenschnitt12(st.firstEdge, st.first, st.latest, resultCount);
+    if (!ok || !collectLast(st)) return false;
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,107 @@ void drop(OptimizeRecord& b) { b.record = -std::abs(b.record); }
 
 enum class Strength { Equal, BStronger, AStronger };
 
+// Where A and B of a pair lie along their line, and which is stronger.
+struct Overlap {
+  float a1, a2, b1, b2;
+  bool equal, bStronger;
+};
+
+// B over A's start: ending at it or inside A. True when A or B changed;
+// nullopt when B does not lie so.
+std::optional<bool> joinOverStart(OptimizeRecord& a, OptimizeRecord& b, const Overlap& o) {
+  if (samePosition(o.b2, o.a1)) {
+    if (!o.equal) return false;
+    startAtStartOf(a, b);
+    drop(b);
+    return true;
+  }
+  if (o.b1 < o.a1 && o.a1 < o.b2 && o.b2 < o.a2) {
+    if (o.equal) {
+      startAtStartOf(a, b);
+      drop(b);
+    } else if (o.bStronger) {
+      startAtEndOf(a, b);
+    } else {
+      endAtStartOf(b, a);
+    }
+    return true;
+  }
+  return std::nullopt;
+}
+
+// B sharing an end with A. True when A or B changed; nullopt when B does
+// not lie so.
+std::optional<bool> joinAtSharedEnd(OptimizeRecord& a, OptimizeRecord& b, const Overlap& o) {
+  const bool sameStart = samePosition(o.b1, o.a1), sameEnd = samePosition(o.b2, o.a2);
+  if (sameStart && sameEnd) {
+    if (o.bStronger) takeOver(a, b);
+    drop(b);
+    return true;
+  }
+  if (sameStart && o.b2 < o.a2) {
+    if (o.bStronger) startAtEndOf(a, b);
+    else drop(b);
+    return true;
+  }
+  if (sameEnd && o.a1 < o.b1) {
+    if (o.bStronger) endAtStartOf(a, b);
+    else drop(b);
+    return true;
+  }
+  if (sameStart && o.a2 < o.b2) {
+    if (o.bStronger) {
+      takeOver(a, b);
+      drop(b);
+    } else {
+      startAtEndOf(b, a);
+    }
+    return true;
+  }
+  if (sameEnd && o.b1 < o.a1) {
+    if ((o.bStronger || o.equal) && o.a2 < o.b2) {
+      takeOver(a, b);
+      return true;
+    }
+    return false;
+  }
+  return std::nullopt;
+}
+
+// B around A, within A, or over A's end; true when A or B changed.
+bool joinAroundOrOverEnd(OptimizeRecord& a, OptimizeRecord& b, const Overlap& o) {
+  if (o.b1 < o.a1 && o.a2 < o.b2) {
+    // A weaker B reaching beyond both ends of A stays as it is.
+    if (!o.equal && !o.bStronger) return false;
+    takeOver(a, b);
+    drop(b);
+    return true;
+  }
+  if (o.a1 < o.b1 && o.b2 < o.a2) {
+    if (o.bStronger) return false;
+    drop(b);
+    return true;
+  }
+  if (o.a1 < o.b1 && o.b1 < o.a2 && o.a2 < o.b2) {
+    if (o.equal) {
+      endAtEndOf(a, b);
+      drop(b);
+    } else if (o.bStronger) {
+      endAtStartOf(a, b);
+    } else {
+      startAtEndOf(b, a);
+    }
+    return true;
+  }
+  if (samePosition(o.a2, o.b1)) {
+    if (!o.equal) return false;
+    endAtEndOf(a, b);
+    drop(b);
+    return true;
+  }
+  return false;
+}
+
 // One pair of a run; true when A or B changed.
 bool joinPair(OptimizeRecord& a, OptimizeRecord& b) {
   const float a1 = a.start, a2 = a.end, b1 = b.start, b2 = b.end;
@@ -100,88 +202,10 @@ bool joinPair(OptimizeRecord& a, OptimizeRecord& b) {
   const Strength s = keyA == keyB ? Strength::Equal
                      : keyB > keyA ? Strength::BStronger
                                    : Strength::AStronger;
-  const bool equal = s == Strength::Equal;
-  const bool bStronger = s == Strength::BStronger;
-  if (samePosition(b2, a1)) {
-    if (!equal) return false;
-    startAtStartOf(a, b);
-    drop(b);
-    return true;
-  }
-  if (b1 < a1 && a1 < b2 && b2 < a2) {
-    if (equal) {
-      startAtStartOf(a, b);
-      drop(b);
-    } else if (bStronger) {
-      startAtEndOf(a, b);
-    } else {
-      endAtStartOf(b, a);
-    }
-    return true;
-  }
-  if (samePosition(b1, a1) && samePosition(b2, a2)) {
-    if (bStronger) takeOver(a, b);
-    drop(b);
-    return true;
-  }
-  if (samePosition(b1, a1) && b2 < a2) {
-    if (bStronger) startAtEndOf(a, b);
-    else drop(b);
-    return true;
-  }
-  if (samePosition(b2, a2) && a1 < b1) {
-    if (bStronger) endAtStartOf(a, b);
-    else drop(b);
-    return true;
-  }
-  if (samePosition(b1, a1) && a2 < b2) {
-    if (bStronger) {
-      takeOver(a, b);
-      drop(b);
-    } else {
-      startAtEndOf(b, a);
-    }
-    return true;
-  }
-  if (samePosition(b2, a2) && b1 < a1) {
-    if (bStronger || equal) {
-      if (a2 < b2) {
-        takeOver(a, b);
-        return true;
-      }
-    }
-    return false;
-  }
-  if (b1 < a1 && a2 < b2) {
-    // A weaker B reaching beyond both ends of A stays as it is.
-    if (!equal && !bStronger) return false;
-    takeOver(a, b);
-    drop(b);
-    return true;
-  }
-  if (a1 < b1 && b2 < a2) {
-    if (bStronger) return false;
-    drop(b);
-    return true;
-  }
-  if (a1 < b1 && b1 < a2 && a2 < b2) {
-    if (equal) {
-      endAtEndOf(a, b);
-      drop(b);
-    } else if (bStronger) {
-      endAtStartOf(a, b);
-    } else {
-      startAtEndOf(b, a);
-    }
-    return true;
-  }
-  if (samePosition(a2, b1)) {
-    if (!equal) return false;
-    endAtEndOf(a, b);
-    drop(b);
-    return true;
-  }
-  return false;
+  const Overlap o{a1, a2, b1, b2, s == Strength::Equal, s == Strength::BStronger};
+  if (const std::optional<bool> changed = joinOverStart(a, b, o)) return *changed;
+  if (const std::optional<bool> changed = joinAtSharedEnd(a, b, o)) return *changed;
+  return joinAroundOrOverEnd(a, b, o);
 }
 
 void seekOrDie(std::FILE* file, long position, const char* step) {

@@ -171,6 +171,53 @@ bool isChordEdge(Widget widget, long n, short edge) {
   return chord;
 }
 
+// The rounding of the corner k between p and q: the tangent points tA (on
+// p-k) and tB (on k-q), and the arc's centre, radius, sweep, normal and
+// start direction.
+struct CornerRounding {
+  Vec3 p, k, q, tA, tB, centre, normal, u;
+  float radius, sweep;
+};
+
+// The contour with its first corner (where it closes) rounded.
+void writeRoundedStart(ContourWriter& writer, const std::vector<ContourRecord>& contour,
+                       const CornerRounding& r) {
+  const SurfaceVertex& closing = contour.back().vertex;
+  writer.vertex(vertexAt(contour.front().vertex, r.tB));
+  std::size_t i = 1;
+  if (!nearCornerPoint(r.tB, r.q) && i < contour.size()) writer.vertex(contour[i].vertex);
+  ++i;
+  for (; i + 1 < contour.size(); ++i) {
+    if (contour[i].arcGroup)
+      writer.arcGroup(contour[i]);
+    else
+      writer.vertex(contour[i].vertex);
+  }
+  if (!nearCornerPoint(r.tA, r.p)) writer.vertex(vertexAt(closing, r.tA));
+  writer.fillet(markerOf(closing), r.centre, r.radius, r.sweep, r.normal, r.u);
+}
+
+// The contour with its corner at k rounded.
+void writeRoundedCorner(ContourWriter& writer, const std::vector<ContourRecord>& contour,
+                        const CornerRounding& r) {
+  bool rounded = false;
+  for (std::size_t i = 0; i < contour.size(); ++i) {
+    const ContourRecord& record = contour[i];
+    if (record.arcGroup) {
+      writer.arcGroup(record);
+      continue;
+    }
+    if (rounded || i == 0 || !atCornerPoint(record.vertex, r.k)) {
+      writer.vertex(record.vertex);
+      continue;
+    }
+    rounded = true;
+    if (!nearCornerPoint(r.tA, r.p)) writer.vertex(vertexAt(record.vertex, r.tA));
+    writer.fillet(markerOf(record.vertex), r.centre, r.radius, r.sweep, r.normal, r.u);
+    if (!nearCornerPoint(r.tB, r.q)) writer.vertex(vertexAt(record.vertex, r.tB));
+  }
+}
+
 void cornerStep(Widget widget, short command, float x, float y, float z) {
   talvosys.currentPoint[0] = x;
   talvosys.currentPoint[1] = y;
@@ -272,10 +319,16 @@ short dofiletpolygon(Widget widget, long record1, short edge1, const float* star
       readContour(header, data, old.dataOffset + static_cast<long>(kSurfaceHeaderSize));
   if (contour.empty()) return -99;
 
-  const Vec3 tA = arc_frames::vec(ta[0], ta[1], ta[2]);
-  const Vec3 tB = arc_frames::vec(tb[0], tb[1], tb[2]);
-  const Vec3 c3 = arc_frames::vec(centre[0], centre[1], centre[2]);
-  const Vec3 u3 = arc_frames::vec(u[0], u[1], u[2]);
+  const CornerRounding rounding{.p = p,
+                                .k = k,
+                                .q = q,
+                                .tA = arc_frames::vec(ta[0], ta[1], ta[2]),
+                                .tB = arc_frames::vec(tb[0], tb[1], tb[2]),
+                                .centre = arc_frames::vec(centre[0], centre[1], centre[2]),
+                                .normal = n,
+                                .u = arc_frames::vec(u[0], u[1], u[2]),
+                                .radius = radius,
+                                .sweep = sweep};
 
   qmCAD_SyncEntry2Model(widget, 1);
   const std::int32_t dataLength = talvosys.targetDataLength;
@@ -288,38 +341,10 @@ short dofiletpolygon(Widget widget, long record1, short edge1, const float* star
   const std::int32_t headerAt = dataLength + 1;
   // The writer counts positions from 1, as the arc group writer does.
   ContourWriter writer(headerAt + 1 + static_cast<std::int32_t>(kSurfaceHeaderSize));
-  if (atContourStart) {
-    const SurfaceVertex& closing = contour.back().vertex;
-    writer.vertex(vertexAt(contour.front().vertex, tB));
-    std::size_t i = 1;
-    if (!nearCornerPoint(tB, q) && i < contour.size()) writer.vertex(contour[i].vertex);
-    ++i;
-    for (; i + 1 < contour.size(); ++i) {
-      if (contour[i].arcGroup)
-        writer.arcGroup(contour[i]);
-      else
-        writer.vertex(contour[i].vertex);
-    }
-    if (!nearCornerPoint(tA, p)) writer.vertex(vertexAt(closing, tA));
-    writer.fillet(markerOf(closing), c3, radius, sweep, n, u3);
-  } else {
-    bool rounded = false;
-    for (std::size_t i = 0; i < contour.size(); ++i) {
-      const ContourRecord& r = contour[i];
-      if (r.arcGroup) {
-        writer.arcGroup(r);
-        continue;
-      }
-      if (rounded || i == 0 || !atCornerPoint(r.vertex, k)) {
-        writer.vertex(r.vertex);
-        continue;
-      }
-      rounded = true;
-      if (!nearCornerPoint(tA, p)) writer.vertex(vertexAt(r.vertex, tA));
-      writer.fillet(markerOf(r.vertex), c3, radius, sweep, n, u3);
-      if (!nearCornerPoint(tB, q)) writer.vertex(vertexAt(r.vertex, tB));
-    }
-  }
+  if (atContourStart)
+    writeRoundedStart(writer, contour, rounding);
+  else
+    writeRoundedCorner(writer, contour, rounding);
   header.edgeUnits = writer.units();
   std::array<std::uint8_t, kSurfaceHeaderSize> headerBytes;
   encodeRecord(header, headerBytes);

@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,68 +153,92 @@ bool askHeight(Widget widget, double& height) {
   return true;
 }
 
-short startOneSurface(Widget widget, short command) {
-  global_times = 1;
-  if (command == cmd::SolidFromNewSurfUsingZCreate) {
-    one.sign = functionfragenachsolidpositiv_str(widget, 1);
-    if (!isSign(one.sign)) return 0;
-    const short zDirection = janein(widget, kZDirectionQuestion, kZDirectionText);
-    if (zDirection == -1) {
-      double height = 0;
-      if (askHeight(widget, height) && height != 0) {
-        one.surface = modulglobal.newRecord;
-        dothesolidfromplane(widget, one.surface, 0, 0, 0, 0, 0, static_cast<float>(height),
-                            one.sign.c_str(), "");
-      }
+// The solid over a new surface: the sign, then either a typed height (the
+// solid is made and the command ends) or the steps that follow. The
+// command's return value when it ends here; nullopt when the steps go on.
+std::optional<short> startFromNewSurface(Widget widget) {
+  one.sign = functionfragenachsolidpositiv_str(widget, 1);
+  if (!isSign(one.sign)) return 0;
+  const short zDirection = janein(widget, kZDirectionQuestion, kZDirectionText);
+  if (zDirection == -1) {
+    double height = 0;
+    if (askHeight(widget, height) && height != 0) {
+      one.surface = modulglobal.newRecord;
+      dothesolidfromplane(widget, one.surface, 0, 0, 0, 0, 0, static_cast<float>(height),
+                          one.sign.c_str(), "");
+    }
+    return endCommand();
+  }
+  if (zDirection != 0) return 0;
+  return std::nullopt;
+}
+
+// The rotation body's angle, typed, and its steps at the circle resolution;
+// false when the resolution is out of range, the input is not confirmed or
+// the angle is 0.
+bool askRotation(Widget widget) {
+  if (zeichnung.Circle_Steps < 1 || zeichnung.Circle_Steps > 360) {
+    char text[80];
+    std::snprintf(text, sizeof text, kBadResolution, zeichnung.Circle_Steps);
+    qm_Error(QM_ERR_PROGRAM, text, kSource, "new_drawsolid1surf", __LINE__);
+    return false;
+  }
+  char text[1280];
+  std::snprintf(text, sizeof text, "%s", functiongetinputformat_str(one.lastAngle));
+  if (qm_TextEditorDefault(widget, 0, kAngleTitle, text, 0, "") != -1) return false;
+  short ok = 0;
+  const double angle = functionevaluate_dbl(widget, text, &ok);
+  if (angle == 0) {
+    qm_Error(QM_ERR_PROGRAM, kZeroAngle, kSource, "new_drawsolid1surf", __LINE__);
+    return false;
+  }
+  one.lastAngle = static_cast<float>(angle);
+  double stepDegrees = 0;
+  rotationSteps(angle, zeichnung.Circle_Steps, &one.stepCount, &stepDegrees);
+  one.stepAngle = stepDegrees * kDegree;
+  return true;
+}
+
+// The solids over picked surfaces or a group: group or entry, the sign and
+// what the command asks for; a group is done at once by height and by roof
+// thickness. The command's return value when it ends here; nullopt when
+// the steps go on.
+std::optional<short> startFromPickedSurfaces(Widget widget, short command) {
+  one.groupAnswer = 0;
+  if (manipgrouporentry(widget, &one.groupAnswer) == 0) return 0;
+  if (one.groupAnswer == -1) selectreset();
+  one.sign = functionfragenachsolidpositiv_str(widget, 1);
+  if (!isSign(one.sign)) return 0;
+  const bool group = one.groupAnswer == 0;
+  if (command == cmd::RotationFromSurfCreate) {
+    if (!askRotation(widget)) return 0;
+  } else if (command == cmd::SolidFromSurfUsingZCreate) {
+    double height = 0;
+    if (!askHeight(widget, height) || height == 0) return 0;
+    one.from[0] = one.from[1] = one.from[2] = 0;
+    one.to[0] = one.to[1] = 0;
+    one.to[2] = static_cast<float>(height);
+    if (group) {
+      dothesolidfromplanebygroup(widget, 0, 0, 0, 0, 0, one.to[2], one.sign.c_str(), "");
       return endCommand();
     }
-    if (zDirection != 0) return 0;
-  } else {
-    one.groupAnswer = 0;
-    if (manipgrouporentry(widget, &one.groupAnswer) == 0) return 0;
-    if (one.groupAnswer == -1) selectreset();
-    one.sign = functionfragenachsolidpositiv_str(widget, 1);
-    if (!isSign(one.sign)) return 0;
-    const bool group = one.groupAnswer == 0;
-    if (command == cmd::RotationFromSurfCreate) {
-      if (zeichnung.Circle_Steps < 1 || zeichnung.Circle_Steps > 360) {
-        char text[80];
-        std::snprintf(text, sizeof text, kBadResolution, zeichnung.Circle_Steps);
-        qm_Error(QM_ERR_PROGRAM, text, kSource, "new_drawsolid1surf", __LINE__);
-        return 0;
-      }
-      char text[1280];
-      std::snprintf(text, sizeof text, "%s", functiongetinputformat_str(one.lastAngle));
-      if (qm_TextEditorDefault(widget, 0, kAngleTitle, text, 0, "") != -1) return 0;
-      short ok = 0;
-      const double angle = functionevaluate_dbl(widget, text, &ok);
-      if (angle == 0) {
-        qm_Error(QM_ERR_PROGRAM, kZeroAngle, kSource, "new_drawsolid1surf", __LINE__);
-        return 0;
-      }
-      one.lastAngle = static_cast<float>(angle);
-      double stepDegrees = 0;
-      rotationSteps(angle, zeichnung.Circle_Steps, &one.stepCount, &stepDegrees);
-      one.stepAngle = stepDegrees * kDegree;
-    } else if (command == cmd::SolidFromSurfUsingZCreate) {
-      double height = 0;
-      if (!askHeight(widget, height) || height == 0) return 0;
-      one.from[0] = one.from[1] = one.from[2] = 0;
-      one.to[0] = one.to[1] = 0;
-      one.to[2] = static_cast<float>(height);
-      if (group) {
-        dothesolidfromplanebygroup(widget, 0, 0, 0, 0, 0, one.to[2], one.sign.c_str(), "");
-        return endCommand();
-      }
-      global_times = 3;
-    } else if (command == cmd::RoofThicken) {
-      if (group) {
-        dothedachsolidfromplanebygroup(widget, 0, 0, zeichnung.roofThickness, one.sign.c_str());
-        return endCommand();
-      }
-      global_times = 3;
+    global_times = 3;
+  } else if (command == cmd::RoofThicken) {
+    if (group) {
+      dothedachsolidfromplanebygroup(widget, 0, 0, zeichnung.roofThickness, one.sign.c_str());
+      return endCommand();
     }
+    global_times = 3;
   }
+  return std::nullopt;
+}
+
+short startOneSurface(Widget widget, short command) {
+  global_times = 1;
+  const std::optional<short> ended = command == cmd::SolidFromNewSurfUsingZCreate
+                                         ? startFromNewSurface(widget)
+                                         : startFromPickedSurfaces(widget, command);
+  if (ended) return *ended;
   talvosys.rubberBandOn = 0;
   showPrompt(widget, command);
   return -1;

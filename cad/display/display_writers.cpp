@@ -159,6 +159,21 @@ std::int32_t appendTextRecord() {
   return position;
 }
 
+// The colour, pen, width and line type of the line record picline in the
+// writer's style (debug output: lines blue, text lines black).
+void setLineLook(const LineEntryStyle& style, const WorkLine& line, bool helpLine, bool debug) {
+  const char* color = style.textLine ? "opaque" : helpLine ? zeichnung.helpLineColor : line.color;
+  if (debug && style.displayKind == DISPLAY_KIND_LINE) color = "blue";
+  if (debug && style.textLine) color = "black";
+  std::strncpy(picline.colorName, color, sizeof picline.colorName);
+  picline.colorPixel = style.textLine && !debug ? 0 : colorPixelOf(picline.colorName);
+  picline.opacity = 100;
+  const bool plain = style.textLine || (debug && style.displayKind == DISPLAY_KIND_LINE);
+  picline.pen = plain ? 1 : line.pen;
+  picline.width = plain ? 1 : line.width;
+  picline.lineType = plain ? 1 : line.lineType;
+}
+
 // One entry per work line with a line type, after the common fields.
 void writeLineEntries(const LineEntryStyle& style, const char* name, std::int32_t modelIndex) {
   fillCommonEntry(modelIndex, style.displayKind);
@@ -176,16 +191,7 @@ void writeLineEntries(const LineEntryStyle& style, const char* name, std::int32_
       break;
     }
     picline = DisplayLineRecord{};
-    const char* color = style.textLine ? "opaque" : helpLine ? zeichnung.helpLineColor : line.color;
-    if (debug && style.displayKind == DISPLAY_KIND_LINE) color = "blue";
-    if (debug && style.textLine) color = "black";
-    std::strncpy(picline.colorName, color, sizeof picline.colorName);
-    picline.colorPixel = style.textLine && !debug ? 0 : colorPixelOf(picline.colorName);
-    picline.opacity = 100;
-    const bool plain = style.textLine || (debug && style.displayKind == DISPLAY_KIND_LINE);
-    picline.pen = plain ? 1 : line.pen;
-    picline.width = plain ? 1 : line.width;
-    picline.lineType = plain ? 1 : line.lineType;
+    setLineLook(style, line, helpLine, debug);
     picline.chordMarker = line.chordMarker;
     picline.endSymbol = style.endSymbol;
     picline.textPosition = style.textPosition;

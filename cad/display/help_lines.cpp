@@ -331,130 +331,213 @@ Outcome storePlane() {
   return collect();
 }
 
-Outcome stepWork(Widget widget, short command, const Vec& q) {
-  HelpLineState& st = helpLineState;
-  const short step = global_times;
+// --- What a step point does, command by command ----------------------------------
+
+Outcome lineInSetDirection(Widget widget, short, const Vec& q) {  // 143
   const float lh = zeichnung.HelpLine_Length;
-  switch (command) {
-    case 143: {
-      const float a = zeichnung.helpLineAzimuth, e = zeichnung.helpLineElevation;
-      UndoStep undo(widget);
-      lineThrough(q, {std::cos(e) * std::cos(a), std::cos(e) * std::sin(a), std::sin(e)}, lh);
-      return Outcome::kDone;
-    }
-    case 144:
-      if (step < 3) return collect();
-      if (step == 3) return storePlane();
-      return normalThroughPoint(widget, q);
-    case 145:
-      if (step == 1) return pickFirstLine(widget, q, true);
-      {
-        UndoStep undo(widget);
-        lineThrough(q, st.dir, lh);
-      }
-      return Outcome::kStay;
-    case 146: {
-      if (step == 1) return collect();
-      Vec d{};
-      float length = 0;
-      unitVector(st.s[1], st.s[2], d, length);
-      UndoStep undo(widget);
-      lineThrough(st.s[1] + (length / 2) * d, d, lh);
-      return Outcome::kDone;
-    }
-    case 147:
-      return step < 3 ? collect() : twoPointDistances(widget);
-    case 148:
-      if (step == 3) return storePlane();
-      return step < 6 ? collect() : twoPlanes(widget);
-    case 149:
-      return step == 1 ? pickFirstLine(widget, q, true) : lineAtAngleToLine(widget, q);
-    case 152: {
-      static constexpr Vec kAxes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-      const short axis = zeichnung.manipAxis;
-      UndoStep undo(widget);
-      lineThrough(q, kAxes[axis >= 0 && axis <= 2 ? axis : 0], lh);
-      return Outcome::kDone;
-    }
-    case 153:
-      if (pickArc(widget, q, st.arc1))
-        drawhelpcross(widget, st.arc1.centre[0], st.arc1.centre[1], st.arc1.centre[2],
-                      kCrossHalfSize);
-      return Outcome::kDone;
-    case 156:
-      drawhelpcross(widget, q[0], q[1], q[2], kCrossHalfSize);
-      return Outcome::kDone;
-    case 157:
-      if (step == 1) return pickFirstArc(widget, q);
-      if (!pickArc(widget, q, st.arc2)) return Outcome::kEnd;
-      return cutArcArc(widget);
-    case 158:
-      if (step == 1) return pickFirstArc(widget, q);
-      if (!pickLine(widget, q, false, st.p1, st.p2)) return Outcome::kEnd;
-      return cutLineArc(widget);
-    case 159:
-    case 433:
-      if (step == 1) return pickFirstLine(widget, q, true);
-      if (!pickLine(widget, q, false, st.q1, st.q2)) return Outcome::kEnd;
-      return command == 159 ? cutLineLine(widget) : bisectors(widget);
-    case 160:
-      if (step < 3) return collect();
-      if (step == 3) return storePlane();
-      if (!pickLine(widget, q, false, st.p1, st.p2)) return Outcome::kEnd;
-      return cutPlaneLine(widget);
-    case 162:
-      return step == 1 ? collect() : marksAtDistances(widget);
-    case 163:
-      return step == 1 ? pickFirstLine(widget, q, true) : parallelsAtDistances(widget, q);
-    case 164:
-    case 165:
-    case 169:
-      return step == 1 ? collect() : divisions(widget, command);
-    case 166: {
-      if (!pickLine(widget, q, false, st.p1, st.p2)) return Outcome::kStay;
-      Vec d{};
-      float length = 0;
-      unitVector(st.p1, st.p2, d, length);
-      UndoStep undo(widget);
-      lineThrough(0.5f * (st.p1 + st.p2), d, lh);
-      return Outcome::kDone;
-    }
-    case 167:
-      return step == 1 ? pickFirstLine(widget, q, true) : lineAtAddedAngle(widget, q);
-    case 168:
-      return step == 1 ? pickFirstLine(widget, q, true) : perpendicularInView(widget, q);
-    case 171:
-      return step == 1 ? collect() : rectangle(widget);
-    case 172:
-      return step < 3 ? collect() : roof(widget);
-    case 173:
-      return step == 1 ? pickFirstLine(widget, q, true) : roofTriangle(widget, q);
-    case 174:
-      return stairSteps(widget, q);
-    case 175:
-      return step == 1 ? pickFirstArc(widget, q) : tangentsFromPoint(widget);
-    case 176:
-      if (step == 1) return pickFirstArc(widget, q);
-      if (!pickArc(widget, q, st.arc2)) return Outcome::kEnd;
-      return tangentsOfArcs(widget);
-    case 270:
-    case 438:
-      if (pickLine(widget, q, false, st.p1, st.p2)) {
-        const auto show = command == 270 ? qm_InfoDisplayAngle2Planes : qm_InfoDisplayIncrease;
-        show(widget, st.p1[0], st.p1[1], st.p1[2], st.p2[0], st.p2[1], st.p2[2]);
-      }
-      return Outcome::kDone;
-    case 272:
-      if (step == 1) return collect();
-      qm_InfoDisplayDistance(widget, st.s[1][0], st.s[1][1], st.s[1][2], st.s[2][0],
-                             st.s[2][1], st.s[2][2]);
-      return Outcome::kDone;
-    case 273:
-      qm_InfoDisplayPoint(widget, q[0], q[1], q[2]);
-      return Outcome::kDone;
-    default:
-      return Outcome::kDone;
+  const float a = zeichnung.helpLineAzimuth, e = zeichnung.helpLineElevation;
+  UndoStep undo(widget);
+  lineThrough(q, {std::cos(e) * std::cos(a), std::cos(e) * std::sin(a), std::sin(e)}, lh);
+  return Outcome::kDone;
+}
+
+Outcome normalOfPlane(Widget widget, short, const Vec& q) {  // 144
+  if (global_times < 3) return collect();
+  if (global_times == 3) return storePlane();
+  return normalThroughPoint(widget, q);
+}
+
+Outcome parallelThroughPoint(Widget widget, short, const Vec& q) {  // 145
+  const float lh = zeichnung.HelpLine_Length;
+  if (global_times == 1) return pickFirstLine(widget, q, true);
+  UndoStep undo(widget);
+  lineThrough(q, helpLineState.dir, lh);
+  return Outcome::kStay;
+}
+
+Outcome lineThroughMiddle(Widget widget, short, const Vec&) {  // 146
+  const float lh = zeichnung.HelpLine_Length;
+  if (global_times == 1) return collect();
+  const HelpLineState& st = helpLineState;
+  Vec d{};
+  float length = 0;
+  unitVector(st.s[1], st.s[2], d, length);
+  UndoStep undo(widget);
+  lineThrough(st.s[1] + (length / 2) * d, d, lh);
+  return Outcome::kDone;
+}
+
+Outcome distancesOfTwoPoints(Widget widget, short, const Vec&) {  // 147
+  return global_times < 3 ? collect() : twoPointDistances(widget);
+}
+
+Outcome cutOfTwoPlanes(Widget widget, short, const Vec&) {  // 148
+  if (global_times == 3) return storePlane();
+  return global_times < 6 ? collect() : twoPlanes(widget);
+}
+
+Outcome lineAlongAxis(Widget widget, short, const Vec& q) {  // 152
+  static constexpr Vec kAxes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const float lh = zeichnung.HelpLine_Length;
+  const short axis = zeichnung.manipAxis;
+  UndoStep undo(widget);
+  lineThrough(q, kAxes[axis >= 0 && axis <= 2 ? axis : 0], lh);
+  return Outcome::kDone;
+}
+
+Outcome crossAtArcCentre(Widget widget, short, const Vec& q) {  // 153
+  HelpLineState& st = helpLineState;
+  if (pickArc(widget, q, st.arc1))
+    drawhelpcross(widget, st.arc1.centre[0], st.arc1.centre[1], st.arc1.centre[2], kCrossHalfSize);
+  return Outcome::kDone;
+}
+
+Outcome crossAtPoint(Widget widget, short, const Vec& q) {  // 156
+  drawhelpcross(widget, q[0], q[1], q[2], kCrossHalfSize);
+  return Outcome::kDone;
+}
+
+Outcome cutOfLineAndArc(Widget widget, short, const Vec& q) {  // 158
+  if (global_times == 1) return pickFirstArc(widget, q);
+  HelpLineState& st = helpLineState;
+  if (!pickLine(widget, q, false, st.p1, st.p2)) return Outcome::kEnd;
+  return cutLineArc(widget);
+}
+
+Outcome cutOfPlaneAndLine(Widget widget, short, const Vec& q) {  // 160
+  if (global_times < 3) return collect();
+  if (global_times == 3) return storePlane();
+  HelpLineState& st = helpLineState;
+  if (!pickLine(widget, q, false, st.p1, st.p2)) return Outcome::kEnd;
+  return cutPlaneLine(widget);
+}
+
+Outcome divisionsOfTwoPoints(Widget widget, short command, const Vec&) {  // 164, 165, 169
+  return global_times == 1 ? collect() : divisions(widget, command);
+}
+
+Outcome lineThroughMiddleOfLine(Widget widget, short, const Vec& q) {  // 166
+  HelpLineState& st = helpLineState;
+  const float lh = zeichnung.HelpLine_Length;
+  if (!pickLine(widget, q, false, st.p1, st.p2)) return Outcome::kStay;
+  Vec d{};
+  float length = 0;
+  unitVector(st.p1, st.p2, d, length);
+  UndoStep undo(widget);
+  lineThrough(0.5f * (st.p1 + st.p2), d, lh);
+  return Outcome::kDone;
+}
+
+Outcome roofOfThreePoints(Widget widget, short, const Vec&) {  // 172
+  return global_times < 3 ? collect() : roof(widget);
+}
+
+Outcome stairStepsOfSurface(Widget widget, short, const Vec& q) {  // 174
+  return stairSteps(widget, q);
+}
+
+Outcome tangentsFromPointToArc(Widget widget, short, const Vec& q) {  // 175
+  return global_times == 1 ? pickFirstArc(widget, q) : tangentsFromPoint(widget);
+}
+
+Outcome showLineMeasure(Widget widget, short command, const Vec& q) {  // 270, 438
+  HelpLineState& st = helpLineState;
+  if (pickLine(widget, q, false, st.p1, st.p2)) {
+    const auto show = command == 270 ? qm_InfoDisplayAngle2Planes : qm_InfoDisplayIncrease;
+    show(widget, st.p1[0], st.p1[1], st.p1[2], st.p2[0], st.p2[1], st.p2[2]);
   }
+  return Outcome::kDone;
+}
+
+Outcome showDistance(Widget widget, short, const Vec&) {  // 272
+  if (global_times == 1) return collect();
+  const HelpLineState& st = helpLineState;
+  qm_InfoDisplayDistance(widget, st.s[1][0], st.s[1][1], st.s[1][2], st.s[2][0], st.s[2][1],
+                         st.s[2][2]);
+  return Outcome::kDone;
+}
+
+Outcome showPoint(Widget widget, short, const Vec& q) {  // 273
+  qm_InfoDisplayPoint(widget, q[0], q[1], q[2]);
+  return Outcome::kDone;
+}
+
+// A line picked in step 1, the work with it in step 2.
+template <Outcome (*work)(Widget, const Vec&)>
+Outcome withPickedLine(Widget widget, short, const Vec& q) {
+  return global_times == 1 ? pickFirstLine(widget, q, true) : work(widget, q);
+}
+
+// A point collected in step 1, the work with S1 and S2 in step 2.
+template <Outcome (*work)(Widget)>
+Outcome withTwoPoints(Widget widget, short, const Vec&) {
+  return global_times == 1 ? collect() : work(widget);
+}
+
+// Two lines picked in steps 1 and 2, then the work with both.
+template <Outcome (*work)(Widget)>
+Outcome withTwoPickedLines(Widget widget, short, const Vec& q) {
+  if (global_times == 1) return pickFirstLine(widget, q, true);
+  HelpLineState& st = helpLineState;
+  if (!pickLine(widget, q, false, st.q1, st.q2)) return Outcome::kEnd;
+  return work(widget);
+}
+
+// Two arcs picked in steps 1 and 2, then the work with both.
+template <Outcome (*work)(Widget)>
+Outcome withTwoPickedArcs(Widget widget, short, const Vec& q) {
+  if (global_times == 1) return pickFirstArc(widget, q);
+  if (!pickArc(widget, q, helpLineState.arc2)) return Outcome::kEnd;
+  return work(widget);
+}
+
+struct StepRow {
+  short command;
+  Outcome (*work)(Widget widget, short command, const Vec& q);
+};
+
+constexpr StepRow kStepRows[] = {
+    {143, lineInSetDirection},
+    {144, normalOfPlane},
+    {145, parallelThroughPoint},
+    {146, lineThroughMiddle},
+    {147, distancesOfTwoPoints},
+    {148, cutOfTwoPlanes},
+    {149, withPickedLine<lineAtAngleToLine>},
+    {152, lineAlongAxis},
+    {153, crossAtArcCentre},
+    {156, crossAtPoint},
+    {157, withTwoPickedArcs<cutArcArc>},
+    {158, cutOfLineAndArc},
+    {159, withTwoPickedLines<cutLineLine>},
+    {160, cutOfPlaneAndLine},
+    {162, withTwoPoints<marksAtDistances>},
+    {163, withPickedLine<parallelsAtDistances>},
+    {164, divisionsOfTwoPoints},
+    {165, divisionsOfTwoPoints},
+    {166, lineThroughMiddleOfLine},
+    {167, withPickedLine<lineAtAddedAngle>},
+    {168, withPickedLine<perpendicularInView>},
+    {169, divisionsOfTwoPoints},
+    {171, withTwoPoints<rectangle>},
+    {172, roofOfThreePoints},
+    {173, withPickedLine<roofTriangle>},
+    {174, stairStepsOfSurface},
+    {175, tangentsFromPointToArc},
+    {176, withTwoPickedArcs<tangentsOfArcs>},
+    {270, showLineMeasure},
+    {272, showDistance},
+    {273, showPoint},
+    {433, withTwoPickedLines<bisectors>},
+    {438, showLineMeasure},
+};
+
+// The step point's work by the command's row; a command without a row is
+// done.
+Outcome stepWork(Widget widget, short command, const Vec& q) {
+  for (const StepRow& row : kStepRows)
+    if (row.command == command) return row.work(widget, command, q);
+  return Outcome::kDone;
 }
 
 }  // namespace

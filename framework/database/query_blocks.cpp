@@ -414,39 +414,51 @@ class BlockReader {
             bool stopAtComma = false, ItemShape* item = nullptr) {
     while (!failed_) {
       const bool own = tok_.depth == depth;
-      switch (tok_.kind) {
-        case TokenKind::End:
-        case TokenKind::Semicolon:
-          return true;
-        case TokenKind::Close:
-          if (tok_.depth < depth) return true;
-          break;
-        case TokenKind::Comma:
-          if (stopAtComma && own) return true;
-          break;
-        case TokenKind::Word: {
-          // Below its own depth only "select" and "(with" matter.
-          if (!own && text().size() != 6 && !(previousOpen_ && text().size() == 4)) break;
-          if (!mayBe(text(), (own ? stops : 0) | bits({kwSelect, kwWith}))) break;
-          const Keyword k = keyword();
-          if (k == kwNone) break;
-          if (own && contains(stops, k) && !isFunctionName(k)) return true;
-          if (k == kwSelect || (k == kwWith && previousOpen_)) {
-            if (conjuncts != nullptr) conjuncts->feed(tok_, k, false);
-            if (item != nullptr) item->feed(tok_, text(), false);
-            if (!readQueryExpression(tok_.depth, -1)) return false;
-            continue;
-          }
-          break;
-        }
-        default:
-          break;
+      if (endsScan(depth, stopAtComma, own)) return true;
+      if (tok_.kind == TokenKind::Word) {
+        const WordStep step = scanWord(stops, conjuncts, item, own);
+        if (step == WordStep::kStop) return true;
+        if (step == WordStep::kFailed) return false;
+        if (step == WordStep::kSelectRead) continue;
       }
       if (conjuncts != nullptr) conjuncts->feed(tok_, own ? keyword() : kwNone, own);
       if (item != nullptr) item->feed(tok_, text(), own);
       advance();
     }
     return false;
+  }
+
+  // The end, a ";", a ")" that closes `depth`, or (with stopAtComma) a ","
+  // at `depth`.
+  bool endsScan(int depth, bool stopAtComma, bool own) const {
+    switch (tok_.kind) {
+      case TokenKind::End:
+      case TokenKind::Semicolon:
+        return true;
+      case TokenKind::Close:
+        return tok_.depth < depth;
+      case TokenKind::Comma:
+        return stopAtComma && own;
+      default:
+        return false;
+    }
+  }
+
+  // What a word does to the scan: nothing (it is taken as any token), stop
+  // it, or start a select that was read as a block of its own (or failed).
+  enum class WordStep { kTake, kStop, kSelectRead, kFailed };
+
+  WordStep scanWord(KeywordSet stops, ConjunctReader* conjuncts, ItemShape* item, bool own) {
+    // Below its own depth only "select" and "(with" matter.
+    if (!own && text().size() != 6 && !(previousOpen_ && text().size() == 4)) return WordStep::kTake;
+    if (!mayBe(text(), (own ? stops : 0) | bits({kwSelect, kwWith}))) return WordStep::kTake;
+    const Keyword k = keyword();
+    if (k == kwNone) return WordStep::kTake;
+    if (own && contains(stops, k) && !isFunctionName(k)) return WordStep::kStop;
+    if (k != kwSelect && !(k == kwWith && previousOpen_)) return WordStep::kTake;
+    if (conjuncts != nullptr) conjuncts->feed(tok_, k, false);
+    if (item != nullptr) item->feed(tok_, text(), false);
+    return readQueryExpression(tok_.depth, -1) ? WordStep::kSelectRead : WordStep::kFailed;
   }
 
   // "left(" and "right(" are the string functions.
@@ -611,29 +623,34 @@ class BlockReader {
       const std::size_t rightStart = s_.blocks[block].tables.size();
       if (!readFactor(block, depth, read)) return false;
       if (at(kwOn)) {
-        advance();
-        ConditionSlot slot{true, tok_.begin, 0};
-        // A "," ends it: the next table follows.
-        if (!scan(depth, kJoinConditionEnd, nullptr, true)) return false;
-        slot.end = previousEnd_;
-        if (slot.end <= slot.begin) return fail();
-        if (join != JoinKind::Inner) {
-          // The rows an outer join may leave empty are restricted in its
-          // condition, so that the other side's rows stay.
-          QueryBlock& b = s_.blocks[block];
-          const int index = b.slotCount();
-          b.joins.push_back(slot);
-          const std::size_t from = join == JoinKind::Left ? rightStart : chainStart;
-          const std::size_t to = join == JoinKind::Left ? b.tables.size() : rightStart;
-          for (std::size_t t = from; t < to; ++t)
-            if (b.tables[t].slot == 0) b.tables[t].slot = index;
-        }
+        if (!readJoinCondition(block, depth, join, chainStart, rightStart)) return false;
       } else if (at(kwUsing)) {
         advance();
         if (!skipGroup()) return false;
       }
     }
     return !failed_;
+  }
+
+  // on condition: a "," ends it (the next table follows). The condition of
+  // an outer join becomes a slot of its own that restricts the tables the
+  // join may leave empty, so that the other side's rows stay.
+  bool readJoinCondition(int block, int depth, JoinKind join, std::size_t chainStart,
+                         std::size_t rightStart) {
+    advance();
+    ConditionSlot slot{true, tok_.begin, 0};
+    if (!scan(depth, kJoinConditionEnd, nullptr, true)) return false;
+    slot.end = previousEnd_;
+    if (slot.end <= slot.begin) return fail();
+    if (join == JoinKind::Inner) return true;
+    QueryBlock& b = s_.blocks[block];
+    const int index = b.slotCount();
+    b.joins.push_back(slot);
+    const std::size_t from = join == JoinKind::Left ? rightStart : chainStart;
+    const std::size_t to = join == JoinKind::Left ? b.tables.size() : rightStart;
+    for (std::size_t t = from; t < to; ++t)
+      if (b.tables[t].slot == 0) b.tables[t].slot = index;
+    return true;
   }
 
   // At ",": an index hint follows, not a table.
@@ -871,49 +888,62 @@ class BlockReader {
     }
 
     int clientItem = 0;  // without a column list the client comes first
-    if (tok_.kind == TokenKind::Open && !isWordOf(peek(), kwSelect) && !isWordOf(peek(), kwWith)) {
-      s_.insertHasColumnList = true;
-      clientItem = -1;
-      advance();
-      for (int index = 0; tok_.kind != TokenKind::Close; advance()) {
-        if (tok_.kind == TokenKind::End || tok_.kind == TokenKind::Semicolon) return fail();
-        if (tok_.kind == TokenKind::Comma) {
-          ++index;
-        } else if (tok_.kind == TokenKind::Dot) {
-        } else if (!isNameToken()) {
-          return fail();
-        } else if (isClientName(text(), tok_.kind)) {
-          clientItem = index;
-        }
-      }
-      advance();
-      s_.insertGivesClient = clientItem >= 0;
-    }
+    if (tok_.kind == TokenKind::Open && !isWordOf(peek(), kwSelect) && !isWordOf(peek(), kwWith) &&
+        !readInsertColumns(&clientItem))
+      return false;
+    if (!readInsertSource(clientItem)) return false;
+    if (at(kwOn) && !readDuplicateKeyUpdate()) return false;
+    return scan(0, 0);
+  }
 
+  // (column, ...) of an insert: *clientItem becomes the position of the
+  // client column, -1 when it is not listed.
+  bool readInsertColumns(int* clientItem) {
+    s_.insertHasColumnList = true;
+    *clientItem = -1;
+    advance();
+    for (int index = 0; tok_.kind != TokenKind::Close; advance()) {
+      if (tok_.kind == TokenKind::End || tok_.kind == TokenKind::Semicolon) return fail();
+      if (tok_.kind == TokenKind::Comma) {
+        ++index;
+      } else if (tok_.kind == TokenKind::Dot) {
+      } else if (!isNameToken()) {
+        return fail();
+      } else if (isClientName(text(), tok_.kind)) {
+        *clientItem = index;
+      }
+    }
+    advance();
+    s_.insertGivesClient = *clientItem >= 0;
+    return true;
+  }
+
+  // values rows | set assignments | a query expression.
+  bool readInsertSource(int clientItem) {
     if (at(kwValues) || at(kwValue)) {
       advance();
-      if (!readValueRows(clientItem)) return false;
-    } else if (at(kwSet)) {
+      return readValueRows(clientItem);
+    }
+    if (at(kwSet)) {
       s_.insertHasColumnList = true;
       advance();
-      if (!readAssignments(0, bits({kwOn, kwReturning}), &s_.insertGivesClient)) return false;
-    } else if (at(kwSelect) || at(kwWith) || tok_.kind == TokenKind::Open) {
-      if (!readQueryExpression(0, clientItem)) return false;
-    } else {
-      return fail();
+      return readAssignments(0, bits({kwOn, kwReturning}), &s_.insertGivesClient);
     }
+    if (at(kwSelect) || at(kwWith) || tok_.kind == TokenKind::Open)
+      return readQueryExpression(0, clientItem);
+    return fail();
+  }
 
-    if (at(kwOn)) {  // on duplicate key update
-      advance();
-      if (!at(kwDuplicate)) return fail();
-      advance();
-      if (!at(kwKey)) return fail();
-      advance();
-      if (!at(kwUpdate)) return fail();
-      advance();
-      if (!readAssignments(0, bits({kwReturning}))) return false;
-    }
-    return scan(0, 0);
+  // on duplicate key update assignments.
+  bool readDuplicateKeyUpdate() {
+    advance();
+    if (!at(kwDuplicate)) return fail();
+    advance();
+    if (!at(kwKey)) return fail();
+    advance();
+    if (!at(kwUpdate)) return fail();
+    advance();
+    return readAssignments(0, bits({kwReturning}));
   }
 
   // (value, ...) {, (value, ...)}: the value at clientItem of each row is a

@@ -279,6 +279,32 @@ int clearToDefaults(Widget widget, ViewRecord* view, XtPointer traversal, bool r
   return 1;
 }
 
+// One field of a load from the table: its own value when it shows the
+// table's column (and belongs to the link group in force), the linked row
+// when it links the table to another.
+void loadField(Widget widget, ViewRecord* view, short i, ViewField* field, short table,
+               const char* linkGroup, int traverse, int events) {
+  if (field->wtyp == WTYP_TABLE || field->wtyp == WTYP_LIST || field->wtyp == WTYP_INFO) return;
+  if (loadDepth == 0) groupInForce = hasText(linkGroup) ? linkGroup : field->linkGroup;
+  if (valueTable(field) == table) {
+    if (hasText(groupInForce) && hasText(field->linkGroup) &&
+        std::strcmp(field->linkGroup, groupInForce) != 0)
+      return;
+    if (TableRecord* copy = viewCopy(view, table)) copy->changed = 0;
+    showOwnValue(widget, view, i, field, copyValue(view, table, valueColumn(field)));
+  }
+  if (linkTable(field) != table || valueTable(field) <= 0 || valueTable(field) == table ||
+      viewCopy(view, valueTable(field)) == nullptr)
+    return;
+  // Links that lead back to a table already on the way would not end.
+  if (loadDepth >= kDeepestLink) {
+    ctrace(1, _gtprintf("qmSql_DB2View: Verknüpfung zu tief (%d Ebenen), %s nicht geladen.",
+                        loadDepth, viewCopy(view, valueTable(field))->lookupName));
+    return;
+  }
+  loadLinkedRow(widget, view, field, linkGroup, traverse, events);
+}
+
 }  // namespace
 
 void qmSql_DB2View(Widget widget, ViewRecord* view, short table, const char* linkGroup,
@@ -294,25 +320,7 @@ void qmSql_DB2View(Widget widget, ViewRecord* view, short table, const char* lin
   if (table == view->currentTable) setNewEntryStates(view, 0);
 
   forEachViewField(view, [&](short i, ViewField* field) {
-    if (field->wtyp == WTYP_TABLE || field->wtyp == WTYP_LIST || field->wtyp == WTYP_INFO) return;
-    if (loadDepth == 0) groupInForce = hasText(linkGroup) ? linkGroup : field->linkGroup;
-    if (valueTable(field) == table) {
-      if (hasText(groupInForce) && hasText(field->linkGroup) &&
-          std::strcmp(field->linkGroup, groupInForce) != 0)
-        return;
-      if (TableRecord* copy = viewCopy(view, table)) copy->changed = 0;
-      showOwnValue(widget, view, i, field, copyValue(view, table, valueColumn(field)));
-    }
-    if (linkTable(field) != table || valueTable(field) <= 0 || valueTable(field) == table ||
-        viewCopy(view, valueTable(field)) == nullptr)
-      return;
-    // Links that lead back to a table already on the way would not end.
-    if (loadDepth >= kDeepestLink) {
-      ctrace(1, _gtprintf("qmSql_DB2View: Verknüpfung zu tief (%d Ebenen), %s nicht geladen.",
-                          loadDepth, viewCopy(view, valueTable(field))->lookupName));
-      return;
-    }
-    loadLinkedRow(widget, view, field, linkGroup, traverse, events);
+    loadField(widget, view, i, field, table, linkGroup, traverse, events);
   });
   if (loadDepth != 0) return;
   groupInForce = nullptr;

@@ -373,44 +373,64 @@ std::string trimmed(const char* text) {
   return result;
 }
 
+// One column of a copy-on-leave list: where the value goes, whether only
+// into empty fields, and the view's copy of the table's row.
+struct CopyTarget {
+  short table;
+  short column;
+  bool onlyEmpty;
+  TableRecord* copy;
+};
+
+// The field bound to the column through a link: the row whose key column
+// holds the value is looked up and shown.
+void copyThroughLink(Widget widget, ViewRecord* view, ViewField* target, const CopyTarget& to,
+                     const std::string& value) {
+  const short linkColumn = target->binding[kRoleLinkColumn][0];
+  const ColumnRecord* link = to.copy != nullptr && linkColumn >= 0 && linkColumn < kColumnSlots
+                                 ? to.copy->columns[linkColumn]
+                                 : nullptr;
+  const std::string linked = trimmed(link != nullptr ? link->currentValue : nullptr);
+  if (to.onlyEmpty && !linked.empty()) return;
+  const ColumnRecord* key = boundColumn(to.table, to.column);
+  const TableRecord* record = boundTable(to.table);
+  if (to.copy == nullptr || key == nullptr || record == nullptr) return;
+  const std::string statement =
+      "select * from " + qmSql_Name(record->sqlName) + " where " +
+      qmSql_Name(key->columnName) + " = " + qmSql_Literal(mysql, value) + ";";
+  if (!qmSql_FindEntry(widget, statement.c_str(), to.copy->columns)) return;
+  qm_valcpy(view->tables, to.table, linkColumn, value.c_str());
+  qmSql_DB2View(widget, view, to.table, nullptr, 0, 0);
+  raise(target->widget, target, view, EV_AFTER_RETURN);
+}
+
+// A field bound to the column directly: the value shown and kept in the
+// row copy.
+void copyIntoField(ViewRecord* view, ViewField* target, const CopyTarget& to,
+                   const std::string& value) {
+  const std::string shown = trimmed(textOfWidget(target->widget).c_str());
+  if (to.onlyEmpty && !shown.empty()) return;
+  if (to.copy != nullptr) qm_valcpy(view->tables, to.table, to.column, value.c_str());
+  qmVw_PutValue2Field(target->widget, target, value.c_str());
+}
+
 // Copy-on-leave: the value goes to the fields bound to each listed column.
 void copyOnLeave(Widget widget, ViewField* field, ViewRecord* view) {
   const std::string value = qmVw_GetValueFromField(widget, field, 0);
   for (int entry = 0; entry < kCopyOnLeaveEntries && field->copyTables[entry] != 0; ++entry) {
     const short table = field->copyTables[entry];
-    const short column = field->copyColumns[entry];
-    const bool onlyEmpty = (field->copyFlags[entry] & 1) != 0;
-    TableRecord* copy = table > 0 && table < kTableSlots ? view->tables[table] : nullptr;
+    const CopyTarget to{table, field->copyColumns[entry], (field->copyFlags[entry] & 1) != 0,
+                        table > 0 && table < kTableSlots ? view->tables[table] : nullptr};
     for (int i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i) {
       ViewField* target = view->fields[i];
       if (target == nullptr || target->widget == nullptr ||
-          target->binding[kRoleValueTable][0] != table ||
-          target->binding[kRoleValueColumn][0] != column)
+          target->binding[kRoleValueTable][0] != to.table ||
+          target->binding[kRoleValueColumn][0] != to.column)
         continue;
-      const short linkTable = target->binding[kRoleLinkTable][0];
-      const short linkColumn = target->binding[kRoleLinkColumn][0];
-      if (linkTable != 0) {
-        const ColumnRecord* link =
-            copy != nullptr && linkColumn >= 0 && linkColumn < kColumnSlots ? copy->columns[linkColumn]
-                                                                           : nullptr;
-        const std::string linked = trimmed(link != nullptr ? link->currentValue : nullptr);
-        if (onlyEmpty && !linked.empty()) continue;
-        const ColumnRecord* key = boundColumn(table, column);
-        const TableRecord* record = boundTable(table);
-        if (copy == nullptr || key == nullptr || record == nullptr) continue;
-        const std::string statement =
-            "select * from " + qmSql_Name(record->sqlName) + " where " +
-            qmSql_Name(key->columnName) + " = " + qmSql_Literal(mysql, value) + ";";
-        if (!qmSql_FindEntry(widget, statement.c_str(), copy->columns)) continue;
-        qm_valcpy(view->tables, table, linkColumn, value.c_str());
-        qmSql_DB2View(widget, view, table, nullptr, 0, 0);
-        raise(target->widget, target, view, EV_AFTER_RETURN);
-        continue;
-      }
-      const std::string shown = trimmed(textOfWidget(target->widget).c_str());
-      if (onlyEmpty && !shown.empty()) continue;
-      if (copy != nullptr) qm_valcpy(view->tables, table, column, value.c_str());
-      qmVw_PutValue2Field(target->widget, target, value.c_str());
+      if (target->binding[kRoleLinkTable][0] != 0)
+        copyThroughLink(widget, view, target, to, value);
+      else
+        copyIntoField(view, target, to, value);
     }
   }
 }

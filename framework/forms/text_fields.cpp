@@ -273,6 +273,138 @@ Widget createEntry(ViewField* field, Widget parent, bool editable, int x, int y)
   return entry;
 }
 
+// The binding: bindings the metadata lacks dropped, the label and the type
+// letters stored (a text variable takes "A" in capitals).
+void bindField(ViewField* field, const char* labelText, const char* type, const char* mode) {
+  checkBindings(field, labelText);
+  qm_field::fillTerminated(field->labelText, labelText);
+  if (field->textVariable != 0) {
+    qm_field::fillTerminated(field->typeLetters, "A");
+    field->upperCase = 1;
+  } else {
+    qm_field::fillTerminated(field->typeLetters, type != nullptr ? type : "");
+    field->upperCase = mode != nullptr && std::strcmp(mode, "U") == 0 ? 1 : 0;
+  }
+}
+
+// The width in characters: wide enough for the longest allowed value of a
+// bound column that has such values.
+short widthForValues(const ViewField* field, short width) {
+  const ColumnOptionList* options =
+      allowedValues(field->binding[kRoleValueTable][0], field->binding[kRoleValueColumn][0]);
+  if (options == nullptr) return width;
+  std::size_t longest = 0;
+  for (int i = 0; i < options->count && i < kColumnOptionSlots; ++i)
+    if (options->texts[i] != nullptr) longest = std::max(longest, std::strlen(options->texts[i]));
+  return static_cast<short>(20 * longest);
+}
+
+// The geometry of the field in layout units.
+void placeField(ViewField* field, const LayoutUnits& units, short labelWidth, short row,
+                short width, short lines, char editable) {
+  field->labelWidth = labelWidth;
+  field->row = row;
+  field->width = units.width(width);
+  field->lines = lines;
+  field->lineHeight = static_cast<short>(units.fontHeight * 1.5);
+  field->editable = editable != 0 ? 1 : 0;
+  field->wtyp = WTYP_TEXT;
+}
+
+// Left of the entry: the selection button (with the clear button left of
+// it where the field takes no input) or the label.
+void buildButtonsOrLabel(ViewRecord* view, ViewField* field, Widget parent, bool acceptsInput,
+                         int x, int y) {
+  if (field->selectionRoutine != nullptr) {
+    int rightNeighbour = x;
+    if (!acceptsInput && (field->flags & kFlagForceFind) == 0) {
+      field->clearButton = sideButton(parent, "X", "Setzt das Feld auf die Vorgaben zurück.",
+                                      ClearFieldButton_CB, field, field->buttonColour,
+                                      rightNeighbour, y);
+      Position clearX = 0;
+      XtVaGetValues(field->clearButton, XmNx, &clearX, nullptr);
+      rightNeighbour = clearX;
+    }
+    field->selectionButton = sideButton(parent, field->labelText,
+                                        "Die Auswahl, die für dieses Feld gültig ist.",
+                                        selectionRoutine_CB, view, field->buttonColour,
+                                        rightNeighbour, y);
+  } else if (field->labelText[0] != '\0') {
+    XmString text = textCompound(field->labelText, qm_GetLabelFont());
+    WidgetArgs args;
+    args.renderTable().set(XmNlabelString, text).set(XmNy, y).set(XmNtraversalOn, False);
+    Widget labelWidget = XtCreateManagedWidget("qum_label", xmLabelWidgetClass, parent,
+                                               args.list(), args.count());
+    XmStringFree(text);
+    XtVaSetValues(labelWidget, XmNx, std::max(0, x - 2 - static_cast<int>(widthOf(labelWidget))),
+                  nullptr);
+    field->label = labelWidget;
+    LastWidget = labelWidget;
+  }
+}
+
+// The currency sign or "%" right of an amount or percentage entry.
+void buildUnitSign(ViewField* field, Widget parent, char unitType, int entryRight, int y) {
+  if (unitType != kTypeMoney && unitType != kTypePercent) return;
+  const char* sign = unitType == kTypePercent ? "%"
+                                              : qm_GetWaehrungsKurzzeichen(
+                                                    qm_getMandantWaehrung(parent));
+  XmString text = textCompound(sign != nullptr ? sign : "", qm_GetLabelFont());
+  Pixel background = 0;
+  XtVaGetValues(parent, XmNbackground, &background, nullptr);
+  field->unitLabel = XtVaCreateManagedWidget(
+      "qum_label", xmLabelWidgetClass, parent, XmNlabelString, text, XmNx, entryRight, XmNy, y,
+      XmNforeground, static_cast<Pixel>(fn_getcolor("grey60")), XmNbackground, background,
+      nullptr);
+  XmStringFree(text);
+  LastWidget = field->unitLabel;
+}
+
+// The green marker left of an editable entry with a zoom view.
+void buildZoomMarker(ViewField* field, Widget parent, Widget entry, int x, int y) {
+  const Pixel green = static_cast<Pixel>(fn_getcolor("green"));
+  const Dimension height = std::max<Dimension>(1, heightOf(entry));
+  field->zoomMarker = XtVaCreateWidget("disparea", xmFormWidgetClass, parent, XmNwidth, 2,
+                                       XmNheight, height, XmNx, std::max(0, x - 2), XmNy, y,
+                                       XmNbackground, green, XmNforeground, green, nullptr);
+}
+
+// The checks of text_field_checks.cpp on an editable entry.
+void installEntryCallbacks(ViewRecord* view, ViewField* field, Widget entry, char unitType) {
+  XtAddCallback(entry, XmNfocusCallback, _AtomField_FC_CB, view);
+  XtAddCallback(entry, XmNmodifyVerifyCallback, _AtomField_MV_CB, view);
+  XtAddCallback(entry, XmNvalueChangedCallback, _AtomField_VC_CB, view);
+  XtAddCallback(entry, XmNactivateCallback, _AtomField_CR_CB, view);
+  XtAddCallback(entry, XmNlosingFocusCallback, _AtomField_LF_CB, view);
+  if (unitType == kTypeMoney || unitType == kTypeInteger || unitType == kTypeNumber ||
+      unitType == kTypePercent)
+    XtAddEventHandler(entry, KeyPressMask, False, KeypadSignReturn_CB, field);
+}
+
+// The bound variable's value in the entry; an editable entry writes back
+// every change.
+void showVariableValue(ViewRecord* view, ViewField* field, Widget entry, char unitType,
+                       bool editable) {
+  std::string initial;
+  if (!qmVw_VariableText(field, &initial)) return;
+  if (unitType == kTypeMoney) initial = convert2currency(initial.c_str(), 2);
+  if (unitType == kTypeDate) initial = qm_convert2GermanDate(initial.c_str());
+  const unsigned char busy = view->busy;
+  view->busy = 1;
+  qmVw_SetValueToTextfieldWidget(entry, initial.c_str(), field);
+  view->busy = busy;
+  if (editable) XtAddCallback(entry, XmNvalueChangedCallback, _AssignVariableValues_CB, field);
+}
+
+// The entry and the widgets beside it that were created unmanaged.
+void manageFieldWidgets(ViewField* field, Widget entry) {
+  if (field->typeLetters[0] == kTypeMultiLine) XtManageChild(entry);
+  if (!XmIsTextField(entry) && !XmIsText(entry)) XtManageChild(entry);
+  if (field->zoomMarker != nullptr) XtManageChild(field->zoomMarker);
+  if (field->selectionButton != nullptr) XtManageChild(field->selectionButton);
+  if (field->clearButton != nullptr) XtManageChild(field->clearButton);
+}
+
 }  // namespace
 
 bool qmVw_VariableText(const ViewField* field, std::string* text) {
@@ -325,61 +457,14 @@ Widget qmVw_CreateTextfield(ViewRecord* view, Widget parent, char editable, cons
       view->lastFieldIndex >= kMaxViewFields || view->fields[view->lastFieldIndex] == nullptr)
     return nullptr;
   ViewField* field = view->fields[view->lastFieldIndex];
-  const char* labelText = label != nullptr ? label : "";
-  checkBindings(field, labelText);
-  qm_field::fillTerminated(field->labelText, labelText);
-  if (field->textVariable != 0) {
-    qm_field::fillTerminated(field->typeLetters, "A");
-    field->upperCase = 1;
-  } else {
-    qm_field::fillTerminated(field->typeLetters, type != nullptr ? type : "");
-    field->upperCase = mode != nullptr && std::strcmp(mode, "U") == 0 ? 1 : 0;
-  }
-  if (const ColumnOptionList* options = allowedValues(field->binding[kRoleValueTable][0],
-                                                      field->binding[kRoleValueColumn][0])) {
-    std::size_t longest = 0;
-    for (int i = 0; i < options->count && i < kColumnOptionSlots; ++i)
-      if (options->texts[i] != nullptr) longest = std::max(longest, std::strlen(options->texts[i]));
-    width = static_cast<short>(20 * longest);
-  }
+  bindField(field, label != nullptr ? label : "", type, mode);
   const LayoutUnits units = qm_LayoutUnits();
-  field->labelWidth = labelWidth;
-  field->row = row;
-  field->width = units.width(width);
-  field->lines = lines;
-  field->lineHeight = static_cast<short>(units.fontHeight * 1.5);
-  field->editable = editable != 0 ? 1 : 0;
-  field->wtyp = WTYP_TEXT;
+  placeField(field, units, labelWidth, row, widthForValues(field, width), lines, editable);
 
   const int x = units.horpos(labelWidth);
   const int y = units.verpos(row);
   const bool acceptsInput = editable != 0 && (field->flags & kFlagNoInput) == 0;
-  if (field->selectionRoutine != nullptr) {
-    int rightNeighbour = x;
-    if (!acceptsInput && (field->flags & kFlagForceFind) == 0) {
-      field->clearButton = sideButton(parent, "X", "Setzt das Feld auf die Vorgaben zurück.",
-                                      ClearFieldButton_CB, field, field->buttonColour,
-                                      rightNeighbour, y);
-      Position clearX = 0;
-      XtVaGetValues(field->clearButton, XmNx, &clearX, nullptr);
-      rightNeighbour = clearX;
-    }
-    field->selectionButton = sideButton(parent, field->labelText,
-                                        "Die Auswahl, die für dieses Feld gültig ist.",
-                                        selectionRoutine_CB, view, field->buttonColour,
-                                        rightNeighbour, y);
-  } else if (field->labelText[0] != '\0') {
-    XmString text = textCompound(field->labelText, qm_GetLabelFont());
-    WidgetArgs args;
-    args.renderTable().set(XmNlabelString, text).set(XmNy, y).set(XmNtraversalOn, False);
-    Widget labelWidget = XtCreateManagedWidget("qum_label", xmLabelWidgetClass, parent,
-                                               args.list(), args.count());
-    XmStringFree(text);
-    XtVaSetValues(labelWidget, XmNx, std::max(0, x - 2 - static_cast<int>(widthOf(labelWidget))),
-                  nullptr);
-    field->label = labelWidget;
-    LastWidget = labelWidget;
-  }
+  buildButtonsOrLabel(view, field, parent, acceptsInput, x, y);
 
   Widget entry = createEntry(field, parent, editable != 0, x, y);
   field->widget = entry;
@@ -398,27 +483,9 @@ Widget qmVw_CreateTextfield(ViewRecord* view, Widget parent, char editable, cons
   buildValueList(field, parent, entryRight, y);
 
   const char unitType = field->typeLetters[1] == '\0' ? field->typeLetters[0] : '\0';
-  if (unitType == kTypeMoney || unitType == kTypePercent) {
-    const char* sign = unitType == kTypePercent ? "%"
-                                                : qm_GetWaehrungsKurzzeichen(
-                                                      qm_getMandantWaehrung(parent));
-    XmString text = textCompound(sign != nullptr ? sign : "", qm_GetLabelFont());
-    Pixel background = 0;
-    XtVaGetValues(parent, XmNbackground, &background, nullptr);
-    field->unitLabel = XtVaCreateManagedWidget(
-        "qum_label", xmLabelWidgetClass, parent, XmNlabelString, text, XmNx, entryRight, XmNy, y,
-        XmNforeground, static_cast<Pixel>(fn_getcolor("grey60")), XmNbackground, background,
-        nullptr);
-    XmStringFree(text);
-    LastWidget = field->unitLabel;
-  }
-  if (field->zoomViewRoutine != nullptr && editable != 0) {
-    const Pixel green = static_cast<Pixel>(fn_getcolor("green"));
-    const Dimension height = std::max<Dimension>(1, heightOf(entry));
-    field->zoomMarker = XtVaCreateWidget("disparea", xmFormWidgetClass, parent, XmNwidth, 2,
-                                         XmNheight, height, XmNx, std::max(0, x - 2), XmNy, y,
-                                         XmNbackground, green, XmNforeground, green, nullptr);
-  }
+  buildUnitSign(field, parent, unitType, entryRight, y);
+  if (field->zoomViewRoutine != nullptr && editable != 0)
+    buildZoomMarker(field, parent, entry, x, y);
   if (field->linkText != nullptr && field->linkTextOwned == 0) {
     field->linkText = strdup(field->linkText);
     field->linkTextOwned = 1;
@@ -426,34 +493,9 @@ Widget qmVw_CreateTextfield(ViewRecord* view, Widget parent, char editable, cons
   const std::string tip = tooltipOf(field);
   if (!tip.empty()) AddTip2Widget(entry, tip.c_str(), kTextTipField, kTextTipDuration);
 
-  if (editable != 0) {
-    XtAddCallback(entry, XmNfocusCallback, _AtomField_FC_CB, view);
-    XtAddCallback(entry, XmNmodifyVerifyCallback, _AtomField_MV_CB, view);
-    XtAddCallback(entry, XmNvalueChangedCallback, _AtomField_VC_CB, view);
-    XtAddCallback(entry, XmNactivateCallback, _AtomField_CR_CB, view);
-    XtAddCallback(entry, XmNlosingFocusCallback, _AtomField_LF_CB, view);
-    if (unitType == kTypeMoney || unitType == kTypeInteger || unitType == kTypeNumber ||
-        unitType == kTypePercent)
-      XtAddEventHandler(entry, KeyPressMask, False, KeypadSignReturn_CB, field);
-  }
-
-  std::string initial;
-  if (qmVw_VariableText(field, &initial)) {
-    if (unitType == kTypeMoney) initial = convert2currency(initial.c_str(), 2);
-    if (unitType == kTypeDate) initial = qm_convert2GermanDate(initial.c_str());
-    const unsigned char busy = view->busy;
-    view->busy = 1;
-    qmVw_SetValueToTextfieldWidget(entry, initial.c_str(), field);
-    view->busy = busy;
-    if (editable != 0)
-      XtAddCallback(entry, XmNvalueChangedCallback, _AssignVariableValues_CB, field);
-  }
-
-  if (field->typeLetters[0] == kTypeMultiLine) XtManageChild(entry);
-  if (!XmIsTextField(entry) && !XmIsText(entry)) XtManageChild(entry);
-  if (field->zoomMarker != nullptr) XtManageChild(field->zoomMarker);
-  if (field->selectionButton != nullptr) XtManageChild(field->selectionButton);
-  if (field->clearButton != nullptr) XtManageChild(field->clearButton);
+  if (editable != 0) installEntryCallbacks(view, field, entry, unitType);
+  showVariableValue(view, field, entry, unitType, editable != 0);
+  manageFieldWidgets(field, entry);
   LastWidget = entry;
   return entry;
 }

@@ -571,6 +571,46 @@ std::uint16_t format4Lookup(const FontExtra& extra, std::uint32_t code, std::uin
   return glyph == 0 ? 0 : static_cast<std::uint16_t>(glyph + delta);
 }
 
+// The glyph of a character code in the cmap subtable at `sub`, by the
+// subtable's format; 0 for none or on a read error.
+std::uint16_t format0Glyph(const FontExtra& extra, std::uint64_t sub, std::uint64_t cmapEnd,
+                           std::uint16_t code) {
+  std::uint8_t glyph = 0;
+  if (code > 255) return 0;
+  if (sub + 6 + 256 > cmapEnd || !readAt(extra, sub + 6 + code, 1, &glyph)) {
+    std::fprintf(stderr, "Error reading TrueType font file at line %d, %s\n", 971, "vrn4ttfo");
+    return 0;
+  }
+  return glyph;
+}
+
+std::uint16_t format4Glyph(FontExtra& extra, std::uint64_t sub, std::uint64_t cmapEnd,
+                           std::uint16_t code) {
+  if (!extra.format4Read) readFormat4(extra, sub, cmapEnd);
+  std::uint16_t glyph = format4Lookup(extra, code, cmapEnd);
+  if (glyph == 0 && code < 256) glyph = format4Lookup(extra, code + 0xF000u, cmapEnd);
+  return glyph;
+}
+
+std::uint16_t format6Glyph(const FontInfo* font, const FontExtra& extra, std::uint64_t sub,
+                           std::uint64_t cmapEnd, std::uint16_t code) {
+  std::uint8_t range[4];
+  if (sub + 10 > cmapEnd || !readAt(extra, sub + 6, 4, range)) {
+    cmapSeekError(font, 938);
+    return 0;
+  }
+  const std::uint32_t firstCode = be16(range);
+  const std::uint32_t entryCount = be16(&range[2]);
+  if (code < firstCode || code >= firstCode + entryCount) return 0;
+  const std::uint64_t pos = sub + 10 + 2 * std::uint64_t{code - firstCode};
+  std::uint8_t glyph[2];
+  if (pos + 2 > cmapEnd || !readAt(extra, pos, 2, glyph)) {
+    cmapSeekError(font, 938);
+    return 0;
+  }
+  return be16(glyph);
+}
+
 }  // namespace
 
 // --- Public interface ---------------------------------------------------------
@@ -690,39 +730,12 @@ std::uint16_t _qm_TTFProcCharMap(FontInfo* font, std::uint16_t code) {
       return 0;
     }
     switch (be16(format)) {
-      case 0: {
-        std::uint8_t glyph = 0;
-        if (code > 255) return 0;
-        if (sub + 6 + 256 > cmapEnd || !readAt(*extra, sub + 6 + code, 1, &glyph)) {
-          std::fprintf(stderr, "Error reading TrueType font file at line %d, %s\n", 971,
-                       "vrn4ttfo");
-          return 0;
-        }
-        return glyph;
-      }
-      case 4: {
-        if (!extra->format4Read) readFormat4(*extra, sub, cmapEnd);
-        std::uint16_t glyph = format4Lookup(*extra, code, cmapEnd);
-        if (glyph == 0 && code < 256) glyph = format4Lookup(*extra, code + 0xF000u, cmapEnd);
-        return glyph;
-      }
-      case 6: {
-        std::uint8_t range[4];
-        if (sub + 10 > cmapEnd || !readAt(*extra, sub + 6, 4, range)) {
-          cmapSeekError(font, 938);
-          return 0;
-        }
-        const std::uint32_t firstCode = be16(range);
-        const std::uint32_t entryCount = be16(&range[2]);
-        if (code < firstCode || code >= firstCode + entryCount) return 0;
-        const std::uint64_t pos = sub + 10 + 2 * std::uint64_t{code - firstCode};
-        std::uint8_t glyph[2];
-        if (pos + 2 > cmapEnd || !readAt(*extra, pos, 2, glyph)) {
-          cmapSeekError(font, 938);
-          return 0;
-        }
-        return be16(glyph);
-      }
+      case 0:
+        return format0Glyph(*extra, sub, cmapEnd, code);
+      case 4:
+        return format4Glyph(*extra, sub, cmapEnd, code);
+      case 6:
+        return format6Glyph(font, *extra, sub, cmapEnd, code);
       default:
         break;
     }
