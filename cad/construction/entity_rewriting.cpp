@@ -87,7 +87,8 @@ bool isArcGroupMarker(const std::uint8_t* vertex) {
 std::vector<std::uint8_t>& loadSurface(long position, const char* function) {
   auto& bytes = entityBytes();
   bytes.clear();
-  record_io::seek(talvosys.dataHandle, position, record_io::Stop{kRewriteSource, function, __LINE__});
+  record_io::seek(talvosys.dataHandle, position,
+                  record_io::Stop{kRewriteSource, function, __LINE__});
   SurfaceHeader header{};
   decodeRecord(std::span(readMore(bytes, kSurfaceHeaderSize, function), kSurfaceHeaderSize),
                header);
@@ -107,7 +108,8 @@ std::vector<std::uint8_t>& loadSurface(long position, const char* function) {
 std::vector<std::uint8_t>& loadFixed(long position, std::size_t size, const char* function) {
   auto& bytes = entityBytes();
   bytes.clear();
-  record_io::seek(talvosys.dataHandle, position, record_io::Stop{kRewriteSource, function, __LINE__});
+  record_io::seek(talvosys.dataHandle, position,
+                  record_io::Stop{kRewriteSource, function, __LINE__});
   readMore(bytes, size, function);
   return bytes;
 }

@@ -251,7 +251,8 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
   talvosys.indexHandle = openbinary(indexPath.c_str(), indexPageLength());
   if (talvosys.indexHandle == nullptr) return false;
   const long indexSize = vdisk_lof(talvosys.indexHandle);
-  if (indexSize > 0 && (indexSize < kEmptyIndexLength || !record_io::readAt<kIndexHeaderSize>(talvosys.indexHandle, 0, ih))) {
+  if (indexSize > 0 && (indexSize < kEmptyIndexLength ||
+                        !record_io::readAt<kIndexHeaderSize>(talvosys.indexHandle, 0, ih))) {
     qm_Error(QM_ERR_READ, indexPath.c_str(), kSource, "opencadfile", __LINE__);
     closeCurrentUntouched();
     return false;
