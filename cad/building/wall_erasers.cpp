@@ -9,8 +9,8 @@
 #include "object_parts.h"
 
 #include "qm_attrib.h"
+#include "record_io.h"
 
-#include <array>
 
 namespace wall_erasers {
 
@@ -45,9 +45,9 @@ void deletesolidindices(long* record) {
   using namespace wall_erasers;
   long solid = *record;
   if (functionreadindex_short(&solid) == 0) return;
-  std::array<std::uint8_t, kSimpleSolidSize> bytes{};
-  const auto stored = object_parts::readAtEntryOrDie<SimpleSolid>(bytes, kWallSource,
-                                                                   "deletesolidindices");
+  SimpleSolid stored{};
+  record_io::readAt<kSimpleSolidSize>(talvosys.dataHandle, cadindex.dataOffset, stored,
+                                      record_io::Stop{kWallSource, "deletesolidindices", __LINE__});
   eraseindex(&solid);
   eraseRecord(stored.surface1 - kEntityReferenceBias);
   eraseRecord(stored.surface2 - kEntityReferenceBias);
@@ -56,9 +56,10 @@ void deletesolidindices(long* record) {
 void deletekomplexindices(long* record) {
   long solid = *record;
   if (functionreadindex_short(&solid) == 0) return;
-  std::array<std::uint8_t, kComplexSolidSize> bytes{};
-  const auto stored = object_parts::readAtEntryOrDie<ComplexSolid>(
-      bytes, wall_erasers::kWallSource, "deletekomplexindices");
+  ComplexSolid stored{};
+  record_io::readAt<kComplexSolidSize>(
+      talvosys.dataHandle, cadindex.dataOffset, stored,
+      record_io::Stop{wall_erasers::kWallSource, "deletekomplexindices", __LINE__});
   eraseindex(&solid);
   walkFaceChain(stored.firstFace - kEntityReferenceBias, stored.faceCount,
                 [](std::int32_t face, std::int32_t& next) {

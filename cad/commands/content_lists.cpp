@@ -26,6 +26,7 @@
 #include "qm_view_fields.h"
 #include "qm_widgets.h"
 #include "qm_work_records.h"
+#include "record_io.h"
 
 #include <algorithm>
 #include <array>
@@ -173,12 +174,9 @@ void visitElement(Widget widget, short type, short erase, const char* path, long
 // The layer of record n read straight from the index file; false at the
 // end of the readable records.
 bool readRawRecord(long n, IndexRecord& record) {
-  if (vdisk_fseek(talvosys.indexHandle, indexRecordPosition(n), 0) != 0)
-    servus_err(QM_ERR_SEEK, "", kListSource, "holeliste", 649);
-  std::array<std::uint8_t, kIndexRecordSize> bytes{};
-  if (vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.indexHandle) != 1)
-    return false;
-  return decodeRecord(bytes, record);
+  record_io::seek(talvosys.indexHandle, indexRecordPosition(n),
+                  record_io::Stop{kListSource, "holeliste", 649});
+  return record_io::read<kIndexRecordSize>(talvosys.indexHandle, record);
 }
 
 void walkDrawing(Widget widget, short type, short erase, const char* path) {

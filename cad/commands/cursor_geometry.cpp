@@ -9,11 +9,11 @@
 #include "qm_dim.h"
 #include "qm_display_records.h"
 #include "qm_error.h"
-#include "qm_vdisk.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_window_records.h"
+#include "record_io.h"
 
 #include <algorithm>
 #include <array>
@@ -65,8 +65,9 @@ std::int32_t _getmultiscreenline(std::int32_t first, std::span<PickRecord> out) 
       {left, static_cast<std::int32_t>(out.size()), static_cast<std::int32_t>(kPickBlockLimit)});
   if (n <= 0 || window.mouseFile == nullptr) return 0;
   std::array<std::uint8_t, kPickRecordSize * kPickBlockLimit> block;
-  if (vdisk_fseek(window.mouseFile, static_cast<long>(first - 1) * kPickRecordSize, 0) != 0 ||
-      vdisk_fread(block.data(), kPickRecordSize, n, window.mouseFile) != n)
+  // A short read ends the program as a failed positioning.
+  if (!record_io::readBytesAt(window.mouseFile, static_cast<long>(first - 1) * kPickRecordSize,
+                              block.data(), static_cast<long>(kPickRecordSize) * n))
     servus_err(QM_ERR_SEEK, "", "tlv4indi-cursor", "_getmultiscreenline", __LINE__);
   const std::span<const std::uint8_t> bytes(block);
   for (std::int32_t i = 0; i < n; ++i)

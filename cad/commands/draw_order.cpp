@@ -19,15 +19,13 @@
 
 #include "qm_attrib.h"
 #include "qm_display_records.h"
-#include "qm_error.h"
 #include "qm_frame.h"
 #include "qm_messages.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
-#include "qm_vdisk.h"
+#include "record_io.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -62,16 +60,15 @@ std::uint8_t newOrder(std::uint8_t order, short command, short mode) {
   }
 }
 
-// Reads a solid record of type R at the data offset of cadindex; false
-// when it cannot be read.
+// Gives the solid record R (N bytes) of cadindex the sign `sign` in place.
 template <typename R, std::size_t N>
-bool readSolidRecord(R& record) {
-  std::FILE* data = talvosys.dataHandle;
-  std::array<std::uint8_t, N> bytes{};
-  if (data == nullptr || vdisk_fseek(data, cadindex.dataOffset, 0) != 0 ||
-      vdisk_fread(bytes.data(), static_cast<long>(N), 1, data) != 1)
-    return false;
-  return decodeRecord(bytes, record);
+void rewriteSign(std::uint8_t sign) {
+  const record_io::Stop stop{kSource, "_SwitchSolidSign", __LINE__};
+  R solid{};
+  record_io::readAt<N>(talvosys.dataHandle, cadindex.dataOffset, solid, stop);
+  solid.sign = static_cast<char>(sign);
+  record_io::writeAt<N>(talvosys.dataHandle, cadindex.dataOffset, solid, stop);
+  zeichnung.drawingModified = -1;
 }
 
 // One command run: the records whose order changed in it.
@@ -93,7 +90,8 @@ class OrderRun {
     const IndexRecord main = cadindex;
     if (main.geometryKind == GEOMETRY_SOLID) {
       SimpleSolid solid{};
-      if (!readSolidRecord<SimpleSolid, kSimpleSolidSize>(solid)) return;
+      if (!record_io::readAt<kSimpleSolidSize>(talvosys.dataHandle, cadindex.dataOffset, solid))
+        return;
       setOne(solid.surface1 - kEntityReferenceBias, command, mode);
       setOne(solid.surface2 - kEntityReferenceBias, command, mode);
     } else if (main.geometryKind == GEOMETRY_COMPLEX_SOLID) {
@@ -128,7 +126,8 @@ class OrderRun {
 
   void setFaces(short command, short mode) {
     ComplexSolid solid{};
-    if (!readSolidRecord<ComplexSolid, kComplexSolidSize>(solid)) return;
+    if (!record_io::readAt<kComplexSolidSize>(talvosys.dataHandle, cadindex.dataOffset, solid))
+      return;
     object_parts::forEachFace(solid, [&](std::int32_t face) { setOne(face, command, mode); });
   }
 
@@ -240,28 +239,12 @@ void _SetOrdersort(std::int32_t record, short command, short mode) {
 bool _SwitchSolidSign(std::uint8_t sign, std::int32_t record) {
   long n = record;
   if (record <= 0 || functionreadindex_short(&n) == 0) return false;
-  const auto rewrite = [sign](auto solid, auto& bytes) {
-    solid.sign = static_cast<char>(sign);
-    encodeRecord(solid, bytes);
-    std::FILE* data = talvosys.dataHandle;
-    if (vdisk_fseek(data, cadindex.dataOffset, 0) != 0)
-      servus_err(QM_ERR_SEEK, "", order_detail::kSource, "_SwitchSolidSign", __LINE__);
-    if (vdisk_fwrite(bytes.data(), static_cast<long>(bytes.size()), 1, data) != 1)
-      servus_err(QM_ERR_WRITE, "", order_detail::kSource, "_SwitchSolidSign", __LINE__);
-    zeichnung.drawingModified = -1;
-  };
   if (cadindex.geometryKind == GEOMETRY_SOLID) {
-    std::array<std::uint8_t, kSimpleSolidSize> bytes{};
-    rewrite(object_parts::readAtEntryOrDie<SimpleSolid>(bytes, order_detail::kSource,
-                                                         "_SwitchSolidSign"),
-            bytes);
+    order_detail::rewriteSign<SimpleSolid, kSimpleSolidSize>(sign);
     return true;
   }
   if (cadindex.geometryKind == GEOMETRY_COMPLEX_SOLID) {
-    std::array<std::uint8_t, kComplexSolidSize> bytes{};
-    rewrite(object_parts::readAtEntryOrDie<ComplexSolid>(bytes, order_detail::kSource,
-                                                          "_SwitchSolidSign"),
-            bytes);
+    order_detail::rewriteSign<ComplexSolid, kComplexSolidSize>(sign);
     return true;
   }
   return false;

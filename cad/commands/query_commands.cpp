@@ -26,11 +26,10 @@
 #include "qm_messages.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
-#include "qm_vdisk.h"
 #include "qm_windows.h"
 #include "qm_work_records.h"
+#include "record_io.h"
 
-#include <array>
 #include <cstdio>
 #include <string>
 
@@ -46,8 +45,10 @@ void showPrompt(Widget widget, short command) {
 
 // The pen of the dimension line in cadindex (byte 44 of its line header).
 std::uint8_t dimensionPen() {
-  std::array<std::uint8_t, kLineHeaderSize> bytes{};
-  return object_parts::readAtEntryOrDie<LineHeader>(bytes, kSource, "new_query").pen;
+  LineHeader header{};
+  record_io::readAt<kLineHeaderSize>(talvosys.dataHandle, cadindex.dataOffset, header,
+                                     record_io::Stop{kSource, "new_query", __LINE__});
+  return header.pen;
 }
 
 // A picked line or surface edge from its first to its second point.

@@ -36,6 +36,7 @@
 #include "qm_window_layout.h"
 #include "qm_window_records.h"
 #include "qm_work_records.h"
+#include "record_io.h"
 
 #include <algorithm>
 #include <array>
@@ -91,9 +92,10 @@ bool attributeOf(std::int32_t record, std::string& text) {
 
 void changeSolidIndices(std::int32_t record, std::uint8_t state) {
   setRecord(record, state);
-  std::array<std::uint8_t, kSimpleSolidSize> bytes{};
-  const SimpleSolid solid =
-      object_parts::readAtEntryOrDie<SimpleSolid>(bytes, kBaseSource, "_changesolidindices");
+  SimpleSolid solid{};
+  record_io::readAt<kSimpleSolidSize>(
+      talvosys.dataHandle, cadindex.dataOffset, solid,
+      record_io::Stop{kBaseSource, "_changesolidindices", __LINE__});
   setRecord(solid.surface1 - kEntityReferenceBias, state);
   setRecord(solid.surface2 - kEntityReferenceBias, state);
 }
@@ -135,13 +137,9 @@ using WaitingCursor = WaitingCursorScope;
 // false past the end of the index or when the read falls short.
 bool readRawIndex(long n, const char* source, const char* function) {
   if (n > functiongetmaxrecords_lng() || talvosys.indexHandle == nullptr) return false;
-  if (vdisk_fseek(talvosys.indexHandle, indexRecordPosition(n), 0) != 0)
-    servus_err(QM_ERR_SEEK, "", source, function, __LINE__);
-  std::array<std::uint8_t, kIndexRecordSize> bytes{};
-  if (vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.indexHandle) != 1)
-    return false;
-  decodeRecord(bytes, cadindex);
-  return true;
+  record_io::seek(talvosys.indexHandle, indexRecordPosition(n),
+                  record_io::Stop{source, function, __LINE__});
+  return record_io::read<kIndexRecordSize>(talvosys.indexHandle, cadindex);
 }
 
 // The colour name of the display line of the current line-like entry.
@@ -389,8 +387,9 @@ long selectPicksInBox(Widget widget, float x1, float y1, float z1, float x2, flo
   for (std::int32_t first = 1; first <= count && mouse != nullptr; first += kBlock) {
     const std::int32_t records = std::min(kBlock, count - first + 1);
     const long bytes = static_cast<long>(records) * static_cast<long>(kPickRecordSize);
-    if (vdisk_fseek(mouse, static_cast<long>(first - 1) * static_cast<long>(kPickRecordSize), 0) != 0 ||
-        vdisk_fread(block.data(), bytes, 1, mouse) != 1)
+    if (!record_io::readBytesAt(
+            mouse, static_cast<long>(first - 1) * static_cast<long>(kPickRecordSize),
+            block.data(), bytes))
       break;
     for (std::int32_t k = 0; k < records; ++k) {
       PickRecord pick{};

@@ -20,8 +20,8 @@
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_trace.h"
-#include "qm_vdisk.h"
 #include "qm_work_records.h"
+#include "record_io.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
@@ -175,8 +175,7 @@ std::string textureOf(std::int32_t reference) {
   if (reference <= 0) return {};
   char text[kTextureRecordSize]{};
   std::array<std::uint8_t, kTextureRecordSize> bytes{};
-  if (vdisk_fseek(hidden.tempEdges, reference - 1, SEEK_SET) != 0 ||
-      vdisk_fread(bytes.data(), kTextureRecordSize, 1, hidden.tempEdges) != 1 ||
+  if (!record_io::readBytesAt(hidden.tempEdges, reference - 1, bytes.data(), kTextureRecordSize) ||
       !decodeRecord(bytes, text))
     return {};
   text[kTextureRecordSize - 1] = '\0';

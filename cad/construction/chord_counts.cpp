@@ -3,12 +3,13 @@
 // drawing optimiser) or from `Circle_Steps` (command 336).
 #include "construction_commands.h"
 
-#include "data_records.h"
 #include "drawing_files.h"
+#include "drawing_records.h"
 #include "geometry.h"
 #include "qm_messages.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
+#include "record_io.h"
 
 #include <array>
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 namespace {
 
+constexpr char kChordSource[] = "tlv4poly-funcs";
 constexpr int kSurfaceStepLimit = 128;
 // The segment count is the last f32 of ArcRecord and of SurfaceArc.
 constexpr long kArcSegmentsAt = static_cast<long>(kArcRecordSize) - 4;
@@ -44,8 +46,8 @@ void writeChordSegments(std::FILE* data, long position, float segments, const ch
   const std::array<std::uint8_t, 4> bytes = {
       static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
       static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
-  data_records::seekTo(data, position, function);
-  data_records::writeFrom(data, bytes, function);
+  record_io::writeBytesAt(data, position, bytes.data(), static_cast<long>(bytes.size()),
+                          record_io::Stop{kChordSource, function, __LINE__});
 }
 
 }  // namespace
@@ -61,21 +63,21 @@ void dopolygonkreisaufloesung(Widget, long* n, short mode) {
   }
   if (functionreadindex_short(n) == 0) return;
   std::FILE* data = talvosys.dataHandle;
+  const record_io::Stop stop{kChordSource, kFunction, __LINE__};
   long position = cadindex.dataOffset;
-  data_records::seekTo(data, position, kFunction);
-  const SurfaceHeader header =
-      data_records::read<SurfaceHeader, kSurfaceHeaderSize>(data, kFunction);
+  SurfaceHeader header{};
+  record_io::readAt<kSurfaceHeaderSize>(data, position, header, stop);
   position += static_cast<long>(kSurfaceHeaderSize);
   for (int unit = 0; unit < header.edgeUnits;) {
-    data_records::seekTo(data, position, kFunction);
-    const SurfaceVertex vertex =
-        data_records::read<SurfaceVertex, kSurfaceVertexSize>(data, kFunction);
+    SurfaceVertex vertex{};
+    record_io::readAt<kSurfaceVertexSize>(data, position, vertex, stop);
     position += static_cast<long>(kSurfaceVertexSize);
     if (vertex.lineType != 0 || vertex.pen != kVertexArcMarker) {
       ++unit;
       continue;
     }
-    const SurfaceArc group = data_records::read<SurfaceArc, kSurfaceArcSize>(data, kFunction);
+    SurfaceArc group{};
+    record_io::read<kSurfaceArcSize>(data, group, stop);
     const float segments = chordSegmentsFor(group.radius, mode);
     if (segments != group.segments) {
       writeChordSegments(data, position + kSurfaceArcSegmentsAt, segments, kFunction);
@@ -89,11 +91,12 @@ void dopolygonkreisaufloesung(Widget, long* n, short mode) {
 short donewkreisaufloesung(Widget widget, long* n, short mode) {
   static constexpr char kFunction[] = "donewkreisaufloesung";
   std::FILE* data = talvosys.dataHandle;
+  const record_io::Stop stop{kChordSource, kFunction, __LINE__};
   switch (cadindex.geometryKind) {
     case GEOMETRY_SOLID: {
       if (cadindex.applicationType == APPLICATION_WALL_LINE) return 0;
-      data_records::seekTo(data, cadindex.dataOffset, kFunction);
-      const SimpleSolid solid = data_records::read<SimpleSolid, kSimpleSolidSize>(data, kFunction);
+      SimpleSolid solid{};
+      record_io::readAt<kSimpleSolidSize>(data, cadindex.dataOffset, solid, stop);
       long first = solid.surface1 - kEntityReferenceBias;
       long second = solid.surface2 - kEntityReferenceBias;
       dopolygonkreisaufloesung(widget, &first, mode);
@@ -107,9 +110,9 @@ short donewkreisaufloesung(Widget widget, long* n, short mode) {
       // Radius, sweep and count close the arc record; an unchanged count is
       // not written again.
       const long position = cadindex.dataOffset;
-      data_records::seekTo(data, position + kArcRadiusAt, kFunction);
       std::array<std::uint8_t, 12> tail;
-      data_records::readInto(data, tail, kFunction);
+      record_io::readBytesAt(data, position + kArcRadiusAt, tail.data(),
+                             static_cast<long>(tail.size()), stop);
       const float segments = chordSegmentsFor(floatAt(tail, 0), mode);
       if (segments != floatAt(tail, 8)) {
         writeChordSegments(data, position + kArcSegmentsAt, segments, kFunction);

@@ -30,9 +30,9 @@
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_window_layout.h"
-#include "qm_vdisk.h"
 #include "qm_window_records.h"
 #include "qm_work_records.h"
+#include "record_io.h"
 
 #include <array>
 #include <algorithm>
@@ -45,29 +45,15 @@ namespace corner_moves {
 
 constexpr char kCornerSource[] = "tlv4man1";
 
-void seekCornerData(long position, const char* function) {
-  if (vdisk_fseek(talvosys.dataHandle, position, 0) != 0)
-    servus_err(QM_ERR_SEEK, "", kCornerSource, function, __LINE__);
-}
-
-template <typename Record, std::size_t Size>
-Record readCornerRecord(long position, const char* function) {
-  std::array<std::uint8_t, Size> bytes{};
-  seekCornerData(position, function);
-  if (vdisk_fread(bytes.data(), static_cast<long>(Size), 1, talvosys.dataHandle) != 1)
-    servus_err(QM_ERR_READ, "", kCornerSource, function, __LINE__);
-  Record record{};
-  decodeRecord(bytes, record);
-  return record;
-}
-
 ModelPoint& workPoint(int n) { return koor[dim1(&koor_ad, n)]; }
 
 // The stored point at `position` tested and moved.
 short movePointAt(long position, float* x, float* y, float* z, short* mode,
                   const ArrayDescriptor* box_ad, const double* box) {
-  const auto stored =
-      readCornerRecord<LinePoint, kLinePointSize>(position, "functionmovekoordinate_short");
+  LinePoint stored{};
+  record_io::readAt<kLinePointSize>(
+      talvosys.dataHandle, position, stored,
+      record_io::Stop{kCornerSource, "functionmovekoordinate_short", __LINE__});
   workPoint(1) = {stored.x, stored.y, stored.z};
   return functionmovekoordinate_short(&position, x, y, z, mode, box_ad, box);
 }
@@ -159,11 +145,9 @@ short functionmovekoordinate_short(long* position, float* x, float* y, float* z,
       moved.z = static_cast<float>(moved.z - pull * (dz / r));
     }
   }
-  std::uint8_t bytes[kLinePointSize];
-  encodeRecord(LinePoint{moved.x, moved.y, moved.z}, bytes);
-  seekCornerData(*position, "functionmovekoordinate_short");
-  if (vdisk_fwrite(bytes, sizeof bytes, 1, talvosys.dataHandle) != 1)
-    servus_err(QM_ERR_WRITE, "", kCornerSource, "functionmovekoordinate_short", __LINE__);
+  record_io::writeAt<kLinePointSize>(
+      talvosys.dataHandle, *position, LinePoint{moved.x, moved.y, moved.z},
+      record_io::Stop{kCornerSource, "functionmovekoordinate_short", __LINE__});
   syncdhandle();
   return -1;
 }
@@ -171,13 +155,14 @@ short functionmovekoordinate_short(long* position, float* x, float* y, float* z,
 short functionmovepolygon_short(long* position, float* x, float* y, float* z, short* mode,
                                 const ArrayDescriptor* box_ad, const double* box) {
   using namespace corner_moves;
-  const auto header =
-      readCornerRecord<SurfaceHeader, kSurfaceHeaderSize>(*position, "functionmovepolygon_short");
+  const record_io::Stop stop{kCornerSource, "functionmovepolygon_short", __LINE__};
+  SurfaceHeader header{};
+  record_io::readAt<kSurfaceHeaderSize>(talvosys.dataHandle, *position, header, stop);
   short moved = 0;
   long at = *position + static_cast<long>(kSurfaceHeaderSize);
   for (int unit = 0; unit < header.edgeUnits;) {
-    const auto vertex =
-        readCornerRecord<SurfaceVertex, kSurfaceVertexSize>(at, "functionmovepolygon_short");
+    SurfaceVertex vertex{};
+    record_io::readAt<kSurfaceVertexSize>(talvosys.dataHandle, at, vertex, stop);
     const bool arc = vertex.lineType == 0 && vertex.pen == kVertexArcMarker;
     const long point = at + (arc ? 120 : 24);
     if (movePointAt(point, x, y, z, mode, box_ad, box) != 0) moved = -1;
@@ -190,8 +175,10 @@ short functionmovepolygon_short(long* position, float* x, float* y, float* z, sh
 short functionmovesolid_short(long* position, float* x, float* y, float* z, short* mode,
                               const ArrayDescriptor* box_ad, const double* box) {
   using namespace corner_moves;
-  const auto solid =
-      readCornerRecord<SimpleSolid, kSimpleSolidSize>(*position, "functionmovesolid_short");
+  SimpleSolid solid{};
+  record_io::readAt<kSimpleSolidSize>(
+      talvosys.dataHandle, *position, solid,
+      record_io::Stop{kCornerSource, "functionmovesolid_short", __LINE__});
   short moved = 0;
   for (const std::int32_t reference : {solid.surface1, solid.surface2}) {
     if (reference - kEntityReferenceBias < 1) break;
@@ -205,7 +192,9 @@ short functionmovesolid_short(long* position, float* x, float* y, float* z, shor
 short _moveksolid(long* position, float* x, float* y, float* z, short* mode,
                   const ArrayDescriptor* box_ad, const double* box) {
   using namespace corner_moves;
-  const auto solid = readCornerRecord<ComplexSolid, kComplexSolidSize>(*position, "_moveksolid");
+  ComplexSolid solid{};
+  record_io::readAt<kComplexSolidSize>(talvosys.dataHandle, *position, solid,
+                                       record_io::Stop{kCornerSource, "_moveksolid", __LINE__});
   short moved = 0;
   walkFaceChain(solid.firstFace - kEntityReferenceBias, solid.faceCount,
                 [&](std::int32_t face, std::int32_t& next) {
@@ -244,8 +233,10 @@ short functionmovef_short(long* record, const ArrayDescriptor* box_ad, const dou
     case GEOMETRY_ARC:
       return movePointAt(offset + 104, x, y, z, mode, box_ad, box);
     case GEOMETRY_SYMBOL_HATCH: {
-      const auto header = readCornerRecord<SymbolHatchHeader, kSymbolHatchHeaderSize>(
-          offset, "functionmovef_short");
+      SymbolHatchHeader header{};
+      record_io::readAt<kSymbolHatchHeaderSize>(
+          talvosys.dataHandle, offset, header,
+          record_io::Stop{kCornerSource, "functionmovef_short", __LINE__});
       short moved = 0;
       for (std::int32_t k = 0; k < header.lineCount; ++k) {
         const long line =

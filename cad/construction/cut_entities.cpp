@@ -16,8 +16,7 @@
 #include "manipulation.h"
 #include "picking.h"
 #include "qm_attrib.h"
-#include "qm_error.h"
-#include "qm_vdisk.h"
+#include "record_io.h"
 #include "solid_files.h"
 #include "surface_writers.h"
 #include "view_geometry.h"
@@ -239,23 +238,15 @@ void schneidesymbollinien(Widget, const std::int32_t* record, const short* side,
   if (!readCutEntry(record, attribute, type)) return;
   const std::string pieceAttribute = hatchPieceAttribute(attribute);
   const long start = cadindex.dataOffset;
-  if (vdisk_fseek(talvosys.dataHandle, start, 0) != 0)
-    servus_err(QM_ERR_SEEK, "", kCutSource, "schneidesymbollinien", __LINE__);
-  std::array<std::uint8_t, kSymbolHatchHeaderSize> headerBytes{};
+  const record_io::Stop stop{kCutSource, "schneidesymbollinien", __LINE__};
+  record_io::seek(talvosys.dataHandle, start, stop);
   SymbolHatchHeader header{};
-  if (vdisk_fread(headerBytes.data(), headerBytes.size(), 1, talvosys.dataHandle) != 1 ||
-      !decodeRecord(headerBytes, header))
-    return;
+  if (!record_io::read<kSymbolHatchHeaderSize>(talvosys.dataHandle, header)) return;
   for (std::int32_t k = 0; k < header.lineCount; ++k) {
     // Written pieces may move the shared data file: every line is sought.
     const long position = start + static_cast<long>(kSymbolHatchHeaderSize + k * kSymbolHatchLineSize);
-    if (vdisk_fseek(talvosys.dataHandle, position, 0) != 0)
-      servus_err(QM_ERR_SEEK, "", kCutSource, "schneidesymbollinien", __LINE__);
-    std::array<std::uint8_t, kSymbolHatchLineSize> bytes{};
     SymbolHatchLine line{};
-    if (vdisk_fread(bytes.data(), bytes.size(), 1, talvosys.dataHandle) != 1 ||
-        !decodeRecord(bytes, line))
-      servus_err(QM_ERR_READ, "", kCutSource, "schneidesymbollinien", __LINE__);
+    record_io::readAt<kSymbolHatchLineSize>(talvosys.dataHandle, position, line, stop);
     koor[dim1(&koor_ad, 1)] = {line.start[0], line.start[1], line.start[2]};
     koor[dim1(&koor_ad, 2)] = {line.end[0], line.end[1], line.end[2]};
     WorkLine& work = linep[dim1(&linep_ad, 1)];

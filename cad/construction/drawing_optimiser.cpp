@@ -26,6 +26,7 @@
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_vdisk.h"
+#include "record_io.h"
 
 namespace {
 
@@ -208,34 +209,26 @@ bool joinPair(OptimizeRecord& a, OptimizeRecord& b) {
   return joinAroundOrOverEnd(a, b, o);
 }
 
-void seekOrDie(std::FILE* file, long position, const char* step) {
-  if (vdisk_fseek(file, position, SEEK_SET) != 0) servus_err(QM_ERR_SEEK, "", kSource, step, __LINE__);
-}
+// Sort records count from 1.
+long sortRecordPosition(long k) { return static_cast<long>(kOptimizeRecordSize) * (k - 1); }
 
 OptimizeRecord readSortRecord(std::FILE* file, long k, const char* step) {
-  seekOrDie(file, static_cast<long>(kOptimizeRecordSize) * (k - 1), step);
-  std::array<std::uint8_t, kOptimizeRecordSize> bytes{};
-  if (vdisk_fread(bytes.data(), kOptimizeRecordSize, 1, file) != 1)
-    servus_err(QM_ERR_READ, "", kSource, step, __LINE__);
   OptimizeRecord record{};
-  decodeRecord(bytes, record);
+  record_io::readAt<kOptimizeRecordSize>(file, sortRecordPosition(k), record,
+                                         record_io::Stop{kSource, step, __LINE__});
   return record;
 }
 
 void writeSortRecord(std::FILE* file, long k, const OptimizeRecord& record, const char* step) {
-  seekOrDie(file, static_cast<long>(kOptimizeRecordSize) * (k - 1), step);
-  std::array<std::uint8_t, kOptimizeRecordSize> bytes{};
-  encodeRecord(record, bytes);
-  if (vdisk_fwrite(bytes.data(), kOptimizeRecordSize, 1, file) != 1)
-    servus_err(QM_ERR_WRITE, "", kSource, step, __LINE__);
+  record_io::writeAt<kOptimizeRecordSize>(file, sortRecordPosition(k), record,
+                                          record_io::Stop{kSource, step, __LINE__});
 }
 
 // Reads the line of cadindex: its header and two points.
 void readLine(LineHeader& header, LinePoint& start, LinePoint& end, const char* step) {
-  std::array<std::uint8_t, kLineGeometrySize> bytes{};
-  seekOrDie(talvosys.dataHandle, cadindex.dataOffset, step);
-  if (vdisk_fread(bytes.data(), kLineGeometrySize, 1, talvosys.dataHandle) != 1)
-    servus_err(QM_ERR_READ, "", kSource, step, __LINE__);
+  std::array<std::uint8_t, kLineGeometrySize> bytes;
+  record_io::readBytesAt(talvosys.dataHandle, cadindex.dataOffset, bytes.data(), kLineGeometrySize,
+                         record_io::Stop{kSource, step, __LINE__});
   const std::span<const std::uint8_t> in(bytes);
   decodeRecord(in.first(kLineHeaderSize), header);
   decodeRecord(in.subspan(kLineHeaderSize, kLinePointSize), start);
@@ -248,14 +241,13 @@ long convertToSortFile(Widget widget, std::FILE* file) {
   qmVw_DisplayProcedure(widget, "Konvertieren", total, 0, 1);
   long written = 0;
   long k = 0;
-  std::array<std::uint8_t, kIndexRecordSize> bytes{};
   for (long position = static_cast<long>(kIndexHeaderSize); position < talvosys.indexLength;
        position += static_cast<long>(kIndexRecordSize)) {
     ++k;
-    seekOrDie(talvosys.indexHandle, position, "_convert2sortfile");
-    if (vdisk_fread(bytes.data(), kIndexRecordSize, 1, talvosys.indexHandle) != 1) break;
+    record_io::seek(talvosys.indexHandle, position,
+                    record_io::Stop{kSource, "_convert2sortfile", __LINE__});
     IndexRecord index{};
-    decodeRecord(bytes, index);
+    if (!record_io::read<kIndexRecordSize>(talvosys.indexHandle, index)) break;
     if (index.dataOffset <= 0 || index.geometryKind != GEOMETRY_LINE ||
         index.applicationType != APPLICATION_NORMAL)
       continue;
@@ -297,9 +289,9 @@ void _aktualisierungline(long n, const OptimizeRecord& record) {
   encodeRecord(header, out.first(kLineHeaderSize));
   encodeRecord(p1, out.subspan(kLineHeaderSize, kLinePointSize));
   encodeRecord(p2, out.subspan(kLineHeaderSize + kLinePointSize, kLinePointSize));
-  seekOrDie(talvosys.dataHandle, cadindex.dataOffset, "_aktualisierungline");
-  if (vdisk_fwrite(bytes.data(), kLineGeometrySize, 1, talvosys.dataHandle) != 1)
-    servus_err(QM_ERR_WRITE, "", kSource, "_aktualisierungline", __LINE__);
+  record_io::writeBytesAt(talvosys.dataHandle, cadindex.dataOffset, bytes.data(),
+                          kLineGeometrySize,
+                          record_io::Stop{kSource, "_aktualisierungline", __LINE__});
   syncdhandle();
   cadindex.layer = record.layer;
   cadindex.detailView = static_cast<std::uint8_t>(zeichnung.Use_Detail_ViewMode);

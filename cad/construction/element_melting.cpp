@@ -12,7 +12,6 @@
 #include "command_numbers.h"
 #include "command_steps.h"
 #include "construction_commands.h"
-#include "data_records.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -21,6 +20,7 @@
 #include "geometry.h"
 #include "manipulation.h"
 #include "picking.h"
+#include "record_io.h"
 #include "solid_writers.h"
 #include "surface_writers.h"
 #include "view_geometry.h"
@@ -44,6 +44,7 @@
 namespace element_melting {
 
 constexpr char kMeltSource[] = "tlv4elements";
+constexpr char kMeltRecordSource[] = "tlv4poly-funcs";
 constexpr char kNoFolderItem[] = "Undefiniertes Elementverzeichnis";
 constexpr char kNoNameItem[] = "Undefinierter Elementname";
 constexpr char kToOrigin1[] = "Das Element wird an den Ursprung gesetzt.";
@@ -273,11 +274,11 @@ short _doelementreplace(Widget widget, long record, const char* dir, const char*
     qm_Error(QM_ERR_PROGRAM, kNotReplaced, kMeltSource, "_doelementreplace", __LINE__);
     return 0;
   }
-  auto placed = data_records::readAt<ElementRecord, kElementRecordSize>(talvosys.dataHandle, at,
-                                                                       "_doelementreplace");
+  const record_io::Stop stop{kMeltRecordSource, "_doelementreplace", __LINE__};
+  ElementRecord placed{};
+  record_io::readAt<kElementRecordSize>(talvosys.dataHandle, at, placed, stop);
   std::memset(placed.oldFileName, 0, sizeof placed.oldFileName);
-  data_records::writeAt<ElementRecord, kElementRecordSize>(talvosys.dataHandle, at, placed,
-                                                           "_doelementreplace");
+  record_io::writeAt<kElementRecordSize>(talvosys.dataHandle, at, placed, stop);
   syncdhandle();
   qmCAD_RemoveFromDisplayList(widget, record);
   showAgain(widget, record);

@@ -6,12 +6,12 @@
 #include "command_handlers.h"
 #include "command_steps.h"
 #include "construction_commands.h"
-#include "data_records.h"
 #include "element_gate.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "picking.h"
+#include "record_io.h"
 #include "solid_writers.h"
 #include "surface_writers.h"
 
@@ -20,6 +20,7 @@
 
 namespace {
 
+constexpr char kSwitchSource[] = "tlv4poly-funcs";
 constexpr std::uint8_t kDimensionsOff = 0x02;
 
 // Sets or clears `bit` of element entry `record`.
@@ -28,13 +29,13 @@ void switchElementBit(Widget widget, std::uint8_t bit, bool set, short redraw, l
   long n = record;
   if (functionreadindex_short(&n) == 0 || cadindex.geometryKind != GEOMETRY_ELEMENT) return;
   const long at = cadindex.dataOffset;
-  auto element =
-      data_records::readAt<ElementRecord, kElementRecordSize>(talvosys.dataHandle, at, function);
+  const record_io::Stop stop{kSwitchSource, function, __LINE__};
+  ElementRecord element{};
+  record_io::readAt<kElementRecordSize>(talvosys.dataHandle, at, element, stop);
   const auto flags = static_cast<std::uint8_t>(set ? element.flags | bit : element.flags & ~bit);
   if (flags == element.flags) return;
   element.flags = flags;
-  data_records::writeAt<ElementRecord, kElementRecordSize>(talvosys.dataHandle, at, element,
-                                                           function);
+  record_io::writeAt<kElementRecordSize>(talvosys.dataHandle, at, element, stop);
   syncdhandle();
   if (changed != nullptr) *changed = 1;
   if (redraw == 0) return;

@@ -30,10 +30,10 @@
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_trace.h"
-#include "qm_vdisk.h"
 #include "qm_widgets.h"
 #include "qm_window_records.h"
 #include "qm_work_records.h"
+#include "record_io.h"
 
 #include <cmath>
 #include <cstdio>
@@ -57,22 +57,13 @@ std::vector<std::uint8_t>& entityBytes() {
   return bytes;
 }
 
-void seekRewrite(std::FILE* file, long position, const char* function) {
-  if (vdisk_fseek(file, position, 0) != 0)
-    servus_err(QM_ERR_SEEK, "", kRewriteSource, function, __LINE__);
-}
-
-void readInto(std::FILE* file, std::uint8_t* out, std::size_t size, const char* function) {
-  if (size > 0 && vdisk_fread(out, static_cast<long>(size), 1, file) != 1)
-    servus_err(QM_ERR_READ, "", kRewriteSource, function, __LINE__);
-}
-
-// Writes into the target data file at `position` and raises its length.
+// Writes into the target data file at `position` (nothing for a size of 0)
+// and raises its length.
 void writeTargetData(long position, const void* bytes, std::size_t size, const char* function) {
   std::FILE* data = talvosys.targetDataHandle;
-  seekRewrite(data, position, function);
-  if (size > 0 && vdisk_fwrite(bytes, static_cast<long>(size), 1, data) != 1)
-    servus_err(QM_ERR_WRITE, "", kRewriteSource, function, __LINE__);
+  const record_io::Stop stop{kRewriteSource, function, __LINE__};
+  record_io::seek(data, position, stop);
+  if (size > 0) record_io::writeBytes(data, bytes, static_cast<long>(size), stop);
   synczdhandle();
 }
 
@@ -80,7 +71,9 @@ void writeTargetData(long position, const void* bytes, std::size_t size, const c
 std::uint8_t* readMore(std::vector<std::uint8_t>& bytes, std::size_t size, const char* function) {
   const std::size_t at = bytes.size();
   bytes.resize(at + size);
-  readInto(talvosys.dataHandle, bytes.data() + at, size, function);
+  if (size > 0)
+    record_io::readBytes(talvosys.dataHandle, bytes.data() + at, static_cast<long>(size),
+                         record_io::Stop{kRewriteSource, function, __LINE__});
   return bytes.data() + at;
 }
 
@@ -94,7 +87,8 @@ bool isArcGroupMarker(const std::uint8_t* vertex) {
 std::vector<std::uint8_t>& loadSurface(long position, const char* function) {
   auto& bytes = entityBytes();
   bytes.clear();
-  seekRewrite(talvosys.dataHandle, position, function);
+  record_io::seek(talvosys.dataHandle, position,
+                  record_io::Stop{kRewriteSource, function, __LINE__});
   SurfaceHeader header{};
   decodeRecord(std::span(readMore(bytes, kSurfaceHeaderSize, function), kSurfaceHeaderSize),
                header);
@@ -114,7 +108,8 @@ std::vector<std::uint8_t>& loadSurface(long position, const char* function) {
 std::vector<std::uint8_t>& loadFixed(long position, std::size_t size, const char* function) {
   auto& bytes = entityBytes();
   bytes.clear();
-  seekRewrite(talvosys.dataHandle, position, function);
+  record_io::seek(talvosys.dataHandle, position,
+                  record_io::Stop{kRewriteSource, function, __LINE__});
   readMore(bytes, size, function);
   return bytes;
 }
@@ -409,7 +404,8 @@ void getandwritenextfreeindex(short* stamp) {
   }
   cadindex.dataOffset = talvosys.targetDataLength + 1;
   writezindex(n);
-  seekRewrite(talvosys.targetDataHandle, cadindex.dataOffset, "getandwritenextfreeindex");
+  record_io::seek(talvosys.targetDataHandle, cadindex.dataOffset,
+                  record_io::Stop{kRewriteSource, "getandwritenextfreeindex", __LINE__});
 }
 
 void addnewlinemanip(Widget widget, std::uint8_t keepText, short copy, short stamp, short level,

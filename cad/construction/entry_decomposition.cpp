@@ -29,10 +29,9 @@
 #include "qm_messages.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
-#include "qm_vdisk.h"
 #include "qm_work_records.h"
+#include "record_io.h"
 
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -150,17 +149,9 @@ bool shrunkCopies(Widget widget, long n, short count, float distance, float rise
 
 // Reads the simple solid of cadindex: false after reporting.
 bool readSolidRecord(SimpleSolid& solid) {
-  std::array<std::uint8_t, kSimpleSolidSize> bytes{};
-  if (vdisk_fseek(talvosys.dataHandle, cadindex.dataOffset, 0) != 0) {
-    qm_Error(QM_ERR_SEEK, "", kSource, "doschrumpelsolid", __LINE__);
-    return false;
-  }
-  if (vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.dataHandle) != 1 ||
-      !decodeRecord(bytes, solid)) {
-    qm_Error(QM_ERR_READ, "", kSource, "doschrumpelsolid", __LINE__);
-    return false;
-  }
-  return true;
+  const record_io::Report failure{kSource, "doschrumpelsolid", __LINE__};
+  return record_io::readAt<kSimpleSolidSize>(talvosys.dataHandle, cadindex.dataOffset, solid,
+                                             failure);
 }
 
 // --- The handler ------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "qm_attrib.h"
 #include "qm_parameters.h"
 #include "qm_widgets.h"
+#include "record_io.h"
 
 #include <array>
 #include <cstdio>
@@ -100,9 +101,10 @@ void _changelayer(short* moved, short layer, long record) {
   const IndexRecord entry = cadindex;
   switch (entry.geometryKind) {
     case GEOMETRY_SOLID: {
-      std::array<std::uint8_t, kSimpleSolidSize> bytes{};
-      const auto solid =
-          object_parts::readAtEntryOrDie<SimpleSolid>(bytes, kLayerMovesSource, "_changelayer");
+      SimpleSolid solid{};
+      record_io::readAt<kSimpleSolidSize>(
+          talvosys.dataHandle, cadindex.dataOffset, solid,
+          record_io::Stop{kLayerMovesSource, "_changelayer", __LINE__});
       putOnLayer(solid.surface1 - kEntityReferenceBias, layer);
       putOnLayer(solid.surface2 - kEntityReferenceBias, layer);
       break;

@@ -7,7 +7,6 @@
 #include "command_handlers.h"
 #include "command_steps.h"
 #include "construction_commands.h"
-#include "data_records.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -16,6 +15,7 @@
 #include "picking.h"
 #include "solid_writers.h"
 #include "surface_writers.h"
+#include "record_io.h"
 #include "view_geometry.h"
 
 #include "qm_error.h"
@@ -30,20 +30,10 @@
 namespace {
 
 constexpr char kParameterSource[] = "parameter_change.cpp";
+constexpr char kParameterRecordSource[] = "tlv4poly-funcs";
 
 // Whether the answer of the running command 345 was the group.
 bool parameterGroupRun = false;
-
-template <typename R, std::size_t N>
-R readRecordAt(long position, const char* function) {
-  return data_records::readAt<R, N>(talvosys.dataHandle, position, function);
-}
-
-template <typename R, std::size_t N>
-void writeRecordAt(long position, const R& record, const char* function) {
-  data_records::writeAt<R, N>(talvosys.dataHandle, position, record, function);
-  syncdhandle();
-}
 
 template <std::size_t N>
 void setColor(char (&field)[N], const char (&source)[N]) {
@@ -86,11 +76,14 @@ void renewSurfaceItems(Widget widget, long record, int line) {
 
 void changeArc(long position, short mode) {
   if (mode >= 7) return;
-  auto arc = readRecordAt<ArcRecord, kArcRecordSize>(position, "_aktualisierungbogen");
+  const record_io::Stop stop{kParameterRecordSource, "_aktualisierungbogen", __LINE__};
+  ArcRecord arc{};
+  record_io::readAt<kArcRecordSize>(talvosys.dataHandle, position, arc, stop);
   changeEdge({arc.color, sizeof arc.color, arc.lineType, arc.pen, arc.width}, mode,
              arc.lineType != kVertexJump, true);
   if (fillsSecondColor(mode) && mode != 10) setColor(arc.secondColor, zeichnung.Surface_FillColor);
-  writeRecordAt<ArcRecord, kArcRecordSize>(position, arc, "_aktualisierungbogen");
+  record_io::writeAt<kArcRecordSize>(talvosys.dataHandle, position, arc, stop);
+  syncdhandle();
 }
 
 // Reads index record n; false when it cannot be read.
@@ -107,32 +100,42 @@ void setDetailMode(long n) {
 
 void _aktualisierunglinie(long position, short mode, short keepLineType) {
   const long at = position - 1;
-  auto header = readRecordAt<LineHeader, kLineHeaderSize>(at, "_aktualisierunglinie");
+  const record_io::Stop stop{kParameterRecordSource, "_aktualisierunglinie", __LINE__};
+  LineHeader header{};
+  record_io::readAt<kLineHeaderSize>(talvosys.dataHandle, at, header, stop);
   changeEdge({header.color, sizeof header.color, header.lineType, header.pen, header.width}, mode,
              keepLineType == 0 && header.lineType != kVertexJump, true);
   if (fillsSecondColor(mode)) setColor(header.secondColor, zeichnung.Surface_FillColor);
   if (mode == 10) setColor(header.color, zeichnung.Dimension_Line_OutlineColor);
   if (mode == 12) header.pen = zeichnung.Dimension_Pen;
-  writeRecordAt<LineHeader, kLineHeaderSize>(at, header, "_aktualisierunglinie");
+  record_io::writeAt<kLineHeaderSize>(talvosys.dataHandle, at, header, stop);
+  syncdhandle();
 }
 
 void _aktualisierungsurf(long position, short mode) {
   long at = position - 1;
-  auto header = readRecordAt<SurfaceHeader, kSurfaceHeaderSize>(at, "_aktualisierungsurf");
+  std::FILE* data = talvosys.dataHandle;
+  const record_io::Stop stop{kParameterRecordSource, "_aktualisierungsurf", __LINE__};
+  SurfaceHeader header{};
+  record_io::readAt<kSurfaceHeaderSize>(data, at, header, stop);
   if (mode == 0 || mode == 5 || mode == 11) {
     if (mode != 11) setColor(header.fillColor, zeichnung.Surface_FillColor);
     if (mode != 5) header.opacity = zeichnung.OPENGL_Opaque;
-    writeRecordAt<SurfaceHeader, kSurfaceHeaderSize>(at, header, "_aktualisierungsurf");
+    record_io::writeAt<kSurfaceHeaderSize>(data, at, header, stop);
+    syncdhandle();
   }
   at += static_cast<long>(kSurfaceHeaderSize);
   for (int unit = 1; unit <= header.edgeUnits;) {
-    auto vertex = readRecordAt<SurfaceVertex, kSurfaceVertexSize>(at, "_aktualisierungsurf");
+    SurfaceVertex vertex{};
+    record_io::readAt<kSurfaceVertexSize>(data, at, vertex, stop);
     if (vertex.lineType == 0 && vertex.pen == kVertexArcMarker) {
       const long arcAt = at + static_cast<long>(kSurfaceVertexSize);
-      auto arc = readRecordAt<SurfaceArc, kSurfaceArcSize>(arcAt, "_aktualisierungsurf");
+      SurfaceArc arc{};
+      record_io::readAt<kSurfaceArcSize>(data, arcAt, arc, stop);
       changeEdge({arc.color, sizeof arc.color, arc.lineType, arc.pen, arc.width}, mode,
                  arc.lineType != kVertexJump, true);
-      writeRecordAt<SurfaceArc, kSurfaceArcSize>(arcAt, arc, "_aktualisierungsurf");
+      record_io::writeAt<kSurfaceArcSize>(data, arcAt, arc, stop);
+      syncdhandle();
       at += static_cast<long>(kArcGroupSize);
       unit += kArcGroupEdgeUnits;
       continue;
@@ -140,15 +143,18 @@ void _aktualisierungsurf(long position, short mode) {
     changeEdge({vertex.color, sizeof vertex.color, vertex.lineType, vertex.pen, vertex.width}, mode,
                vertex.lineType != 0 && vertex.lineType != kVertexJump,
                vertex.pen != kVertexArcMarker);
-    writeRecordAt<SurfaceVertex, kSurfaceVertexSize>(at, vertex, "_aktualisierungsurf");
+    record_io::writeAt<kSurfaceVertexSize>(data, at, vertex, stop);
+    syncdhandle();
     at += static_cast<long>(kSurfaceVertexSize);
     ++unit;
   }
 }
 
 void _aktualisierungsolid(short mode, long position) {
-  const auto solid =
-      readRecordAt<SimpleSolid, kSimpleSolidSize>(position - 1, "_aktualisierungsolid");
+  SimpleSolid solid{};
+  record_io::readAt<kSimpleSolidSize>(
+      talvosys.dataHandle, position - 1, solid,
+      record_io::Stop{kParameterRecordSource, "_aktualisierungsolid", __LINE__});
   for (std::int32_t link : {solid.surface1, solid.surface2}) {
     const long surface = link - kEntityReferenceBias;
     if (readEntry(surface)) _aktualisierungsurf(positionOf(cadindex), mode);
@@ -156,8 +162,10 @@ void _aktualisierungsolid(short mode, long position) {
 }
 
 void _aktualisierungkomplex(Widget, long position, short mode) {
-  const auto solid =
-      readRecordAt<ComplexSolid, kComplexSolidSize>(position - 1, "_aktualisierungkomplex");
+  ComplexSolid solid{};
+  record_io::readAt<kComplexSolidSize>(
+      talvosys.dataHandle, position - 1, solid,
+      record_io::Stop{kParameterRecordSource, "_aktualisierungkomplex", __LINE__});
   object_parts::forEachFace(solid, [mode](std::int32_t face) {
     if (!readEntry(face)) return;
     const IndexRecord entry = cadindex;

@@ -15,8 +15,8 @@
 #include "qm_numbers.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
-#include "qm_vdisk.h"
 #include "qm_widgets.h"
+#include "record_io.h"
 
 namespace {
 
@@ -36,8 +36,7 @@ std::uint8_t randomWidth() {
 bool jitterLine(double factor) {
   std::FILE* data = talvosys.dataHandle;
   std::array<std::uint8_t, kLineGeometrySize> bytes{};
-  if (vdisk_fseek(data, cadindex.dataOffset, SEEK_SET) != 0 ||
-      vdisk_fread(bytes.data(), kLineGeometrySize, 1, data) != 1)
+  if (!record_io::readBytesAt(data, cadindex.dataOffset, bytes.data(), kLineGeometrySize))
     return false;
   LineHeader header{};
   LinePoint start{}, end{};
@@ -61,10 +60,8 @@ bool jitterLine(double factor) {
   encodeRecord(header, out.first(kLineHeaderSize));
   encodeRecord(start, out.subspan(kLineHeaderSize, kLinePointSize));
   encodeRecord(end, out.subspan(kLineHeaderSize + kLinePointSize, kLinePointSize));
-  if (vdisk_fseek(data, cadindex.dataOffset, SEEK_SET) != 0)
-    servus_err(QM_ERR_SEEK, "", kSource, "scribble2d", __LINE__);
-  if (vdisk_fwrite(bytes.data(), kLineGeometrySize, 1, data) != 1)
-    servus_err(QM_ERR_WRITE, "", kSource, "scribble2d", __LINE__);
+  record_io::writeBytesAt(data, cadindex.dataOffset, bytes.data(), kLineGeometrySize,
+                          record_io::Stop{kSource, "scribble2d", __LINE__});
   syncdhandle();
   return true;
 }

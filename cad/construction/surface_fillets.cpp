@@ -9,13 +9,13 @@
 #include "arc_frames.h"
 #include "command_dispatch.h"
 #include "command_handlers.h"
-#include "data_records.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
 #include "geometry.h"
 #include "picking.h"
+#include "record_io.h"
 #include "surface_writers.h"
 #include "qm_dim.h"
 #include "qm_display_records.h"
@@ -38,6 +38,7 @@ namespace {
 
 constexpr int kCornerEdgeUnitLimit = 248;
 constexpr char kCornerFunction[] = "dofiletpolygon";
+constexpr record_io::Stop kCornerStop{"tlv4poly-funcs", kCornerFunction, __LINE__};
 
 // One contour record as read: a vertex, or an arc group (its marker and
 // the 100 bytes of arc and matrix).
@@ -64,12 +65,12 @@ std::vector<ContourRecord> readContour(const SurfaceHeader& header, std::FILE* d
   std::vector<ContourRecord> records;
   for (int unit = 0; unit < header.edgeUnits;) {
     ContourRecord r;
-    data_records::seekTo(data, position, kCornerFunction);
-    r.vertex = data_records::read<SurfaceVertex, kSurfaceVertexSize>(data, kCornerFunction);
+    record_io::readAt<kSurfaceVertexSize>(data, position, r.vertex, kCornerStop);
     position += static_cast<long>(kSurfaceVertexSize);
     r.arcGroup = r.vertex.lineType == 0 && r.vertex.pen == kVertexArcMarker;
     if (r.arcGroup) {
-      data_records::readInto(data, r.arcBytes, kCornerFunction);
+      record_io::readBytes(data, r.arcBytes.data(), static_cast<long>(r.arcBytes.size()),
+                           kCornerStop);
       position += static_cast<long>(r.arcBytes.size());
       unit += kArcGroupEdgeUnits;
     } else {
@@ -110,8 +111,8 @@ class ContourWriter {
  private:
   void put(std::span<const std::uint8_t> bytes) {
     // Data positions count from 1.
-    data_records::seekTo(talvosys.targetDataHandle, position_ - 1, kCornerFunction);
-    data_records::writeFrom(talvosys.targetDataHandle, bytes, kCornerFunction);
+    record_io::writeBytesAt(talvosys.targetDataHandle, position_ - 1, bytes.data(),
+                            static_cast<long>(bytes.size()), kCornerStop);
     synczdhandle();
     position_ += static_cast<std::int32_t>(bytes.size());
   }
@@ -312,8 +313,8 @@ short dofiletpolygon(Widget widget, long record1, short edge1, const float* star
   if (functionreadindex_short(&n1) == 0) return -99;
   const IndexRecord old = cadindex;
   std::FILE* data = talvosys.dataHandle;
-  data_records::seekTo(data, old.dataOffset, kCornerFunction);
-  SurfaceHeader header = data_records::read<SurfaceHeader, kSurfaceHeaderSize>(data, kCornerFunction);
+  SurfaceHeader header{};
+  record_io::readAt<kSurfaceHeaderSize>(data, old.dataOffset, header, kCornerStop);
   if (header.edgeUnits > kCornerEdgeUnitLimit) return 5;
   const std::vector<ContourRecord> contour =
       readContour(header, data, old.dataOffset + static_cast<long>(kSurfaceHeaderSize));
@@ -335,8 +336,8 @@ short dofiletpolygon(Widget widget, long record1, short edge1, const float* star
   // The gap byte, then the header (written last) and the contour; headerAt
   // is the file offset that becomes the data offset.
   const std::array<std::uint8_t, 1> gap = {0};
-  data_records::seekTo(talvosys.targetDataHandle, dataLength, kCornerFunction);
-  data_records::writeFrom(talvosys.targetDataHandle, gap, kCornerFunction);
+  record_io::writeBytesAt(talvosys.targetDataHandle, dataLength, gap.data(),
+                          static_cast<long>(gap.size()), kCornerStop);
   synczdhandle();
   const std::int32_t headerAt = dataLength + 1;
   // The writer counts positions from 1, as the arc group writer does.
@@ -346,10 +347,8 @@ short dofiletpolygon(Widget widget, long record1, short edge1, const float* star
   else
     writeRoundedCorner(writer, contour, rounding);
   header.edgeUnits = writer.units();
-  std::array<std::uint8_t, kSurfaceHeaderSize> headerBytes;
-  encodeRecord(header, headerBytes);
-  data_records::seekTo(talvosys.targetDataHandle, headerAt, kCornerFunction);
-  data_records::writeFrom(talvosys.targetDataHandle, headerBytes, kCornerFunction);
+  record_io::writeAt<kSurfaceHeaderSize>(talvosys.targetDataHandle, headerAt, header,
+                                         kCornerStop);
   synczdhandle();
 
   cadindex = old;

@@ -21,8 +21,8 @@
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_trace.h"
-#include "qm_vdisk.h"
 #include "qm_work_records.h"
+#include "record_io.h"
 
 #include <array>
 #include <cmath>
@@ -45,15 +45,6 @@ long lastEntityOf(short geometryKind, short applicationType) {
       return n;
   }
   return 0;
-}
-
-// Reads the index header of the current drawing into `header`.
-bool readIndexHeader(IndexHeader& header) {
-  std::array<std::uint8_t, kIndexHeaderSize> bytes{};
-  if (talvosys.indexHandle == nullptr || vdisk_fseek(talvosys.indexHandle, 0, 0) != 0) return false;
-  if (vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.indexHandle) != 1)
-    return false;
-  return decodeRecord(bytes, header);
 }
 
 }  // namespace surface_planes
@@ -215,7 +206,7 @@ void collectselektionsverschachtel(Widget widget, const char* directory, const c
       stat(path.indexPath.c_str(), &info) == 0 &&
       opencadfile(widget, path.directory.c_str(), path.name.c_str())) {
     IndexHeader header{};
-    if (surface_planes::readIndexHeader(header)) {
+    if (record_io::readAt<kIndexHeaderSize>(talvosys.indexHandle, 0, header)) {
       const short one = 1;
       generatesolidbox4piclines(&header.minimum[0], &header.minimum[1], &header.minimum[2],
                                 &header.maximum[0], &header.maximum[1], &header.maximum[2], &one,

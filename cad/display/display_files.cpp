@@ -19,6 +19,7 @@
 #include "qm_trace.h"
 #include "qm_vdisk.h"
 #include "qm_window_layout.h"
+#include "record_io.h"
 
 #include <algorithm>
 #include <array>
@@ -29,6 +30,8 @@
 
 DisplayListCounters displaylist{};
 std::int16_t global_SurfModified_Flag = 0;
+
+using record_io::Stop;
 
 namespace {
 
@@ -51,23 +54,6 @@ std::FILE* openOrDie(const std::string& path, std::int32_t pageLength) {
   std::FILE* file = openbinary(path.c_str(), std::max<std::int32_t>(pageLength, 1));
   if (file == nullptr) servus_err(QM_ERR_OPEN, path.c_str(), kFilesSource, "openscreenfile", __LINE__);
   return file;
-}
-
-void seekDisplayFile(std::FILE* file, long position, const char* function, int line) {
-  if (file == nullptr || vdisk_fseek(file, position, 0) != 0)
-    servus_err(QM_ERR_SEEK, "", kFilesSource, function, line);
-}
-
-void readDisplayFile(std::FILE* file, std::uint8_t* bytes, std::size_t size, const char* function,
-               int line) {
-  if (vdisk_fread(bytes, static_cast<long>(size), 1, file) != 1)
-    servus_err(QM_ERR_READ, "", kFilesSource, function, line);
-}
-
-void writeDisplayFile(std::FILE* file, const std::uint8_t* bytes, std::size_t size,
-                const char* function, int line) {
-  if (vdisk_fwrite(bytes, static_cast<long>(size), 1, file) != 1)
-    servus_err(QM_ERR_WRITE, "", kFilesSource, function, line);
 }
 
 WindowRecord& mouseWindow(int window) { return fenster[dim1(&fenster_ad, window)]; }
@@ -160,35 +146,24 @@ void killmousefile(const char* name) {
 }
 
 short getpicindexheader() {
-  std::array<std::uint8_t, kDisplayListHeaderSize> bytes{};
-  if (talvosys.sinHandle == nullptr || vdisk_fseek(talvosys.sinHandle, 0, 0) != 0) return 0;
-  if (vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.sinHandle) != 1)
-    return 0;
-  decodeRecord(bytes, picindexheader);
-  return 1;
+  return record_io::readAt<kDisplayListHeaderSize>(talvosys.sinHandle, 0, picindexheader) ? 1 : 0;
 }
 
 void putpicindexheader() {
-  std::array<std::uint8_t, kDisplayListHeaderSize> bytes{};
-  encodeRecord(picindexheader, bytes);
-  seekDisplayFile(talvosys.sinHandle, 0, "putpicindexheader", __LINE__);
-  writeDisplayFile(talvosys.sinHandle, bytes.data(), bytes.size(), "putpicindexheader", __LINE__);
+  record_io::writeAt<kDisplayListHeaderSize>(talvosys.sinHandle, 0, picindexheader,
+                                             Stop{kFilesSource, "putpicindexheader", __LINE__});
 }
 
 short getpicindex(std::int32_t n) {
   if (n < 1) return 0;
-  std::array<std::uint8_t, kDisplayIndexRecordSize> bytes{};
-  seekDisplayFile(talvosys.sinHandle, 40L + 24L * n, "getpicindex", __LINE__);
-  readDisplayFile(talvosys.sinHandle, bytes.data(), bytes.size(), "getpicindex", __LINE__);
-  decodeRecord(bytes, picindex);
+  record_io::readAt<kDisplayIndexRecordSize>(talvosys.sinHandle, 40L + 24L * n, picindex,
+                                             Stop{kFilesSource, "getpicindex", __LINE__});
   return picindex.record > 0 ? -1 : 0;
 }
 
 void putpicindex(std::int32_t n) {
-  std::array<std::uint8_t, kDisplayIndexRecordSize> bytes{};
-  encodeRecord(picindex, bytes);
-  seekDisplayFile(talvosys.sinHandle, 40L + 24L * n, "putpicindex", __LINE__);
-  writeDisplayFile(talvosys.sinHandle, bytes.data(), bytes.size(), "putpicindex", __LINE__);
+  record_io::writeAt<kDisplayIndexRecordSize>(talvosys.sinHandle, 40L + 24L * n, picindex,
+                                              Stop{kFilesSource, "putpicindex", __LINE__});
 }
 
 void erasepicindex(const std::int32_t* n) {
@@ -199,52 +174,45 @@ void erasepicindex(const std::int32_t* n) {
 }
 
 void getpicline(const std::int32_t* n) {
-  std::array<std::uint8_t, kDisplayLineRecordSize> bytes{};
-  seekDisplayFile(talvosys.sliHandle, 96L * *n, "getpicline", __LINE__);
-  readDisplayFile(talvosys.sliHandle, bytes.data(), bytes.size(), "getpicline", __LINE__);
-  decodeRecord(bytes, picline);
+  record_io::readAt<kDisplayLineRecordSize>(talvosys.sliHandle, 96L * *n, picline,
+                                            Stop{kFilesSource, "getpicline", __LINE__});
 }
 
 void putpicline(std::int32_t n) {
-  std::array<std::uint8_t, kDisplayLineRecordSize> bytes{};
-  encodeRecord(picline, bytes);
-  seekDisplayFile(talvosys.sliHandle, 96L * n, "putpicline", __LINE__);
-  writeDisplayFile(talvosys.sliHandle, bytes.data(), bytes.size(), "putpicline", __LINE__);
+  record_io::writeAt<kDisplayLineRecordSize>(talvosys.sliHandle, 96L * n, picline,
+                                             Stop{kFilesSource, "putpicline", __LINE__});
 }
 
 void getmultipicline(const std::int32_t* n, void* buffer, std::int32_t bytes) {
   // Starts at line n itself, as getpicline does.
-  seekDisplayFile(talvosys.sliHandle, 96L * *n, "getmultipicline", __LINE__);
-  readDisplayFile(talvosys.sliHandle, static_cast<std::uint8_t*>(buffer),
-            static_cast<std::size_t>(bytes), "getmultipicline", __LINE__);
+  record_io::readBytesAt(talvosys.sliHandle, 96L * *n, buffer, bytes,
+                         Stop{kFilesSource, "getmultipicline", __LINE__});
 }
 
 void putpicsurf(std::int32_t n) {
   picsurf.edgeOffset = static_cast<std::uint32_t>(talvosys.surfaceEdgeLength);
-  std::array<std::uint8_t, kDisplaySurfaceSlotSize> slot{};
+  std::array<std::uint8_t, kDisplaySurfaceSlotSize> slot;
   encodeDisplaySurfaceSlot(picsurf, slot);
-  seekDisplayFile(talvosys.ssuHandle, static_cast<long>(kDisplaySurfaceSlotSize) * n, "putpicsurf",
-            __LINE__);
-  writeDisplayFile(talvosys.ssuHandle, slot.data(), slot.size(), "putpicsurf", __LINE__);
+  const Stop stop{kFilesSource, "putpicsurf", __LINE__};
+  record_io::writeBytesAt(talvosys.ssuHandle, static_cast<long>(kDisplaySurfaceSlotSize) * n,
+                          slot.data(), static_cast<long>(slot.size()), stop);
   if (picsurf.edgeCount == 0) {
     traceSurfaceWithoutEdges("putpicsurf", __LINE__);
     return;
   }
-  seekDisplayFile(talvosys.sshHandle, talvosys.surfaceEdgeLength, "putpicsurf", __LINE__);
-  std::array<std::uint8_t, kDisplaySurfaceEdgeSize> bytes{};
-  for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i) {
-    encodeRecord(picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))], bytes);
-    writeDisplayFile(talvosys.sshHandle, bytes.data(), bytes.size(), "putpicsurf", __LINE__);
-  }
+  record_io::seek(talvosys.sshHandle, talvosys.surfaceEdgeLength, stop);
+  for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i)
+    record_io::write<kDisplaySurfaceEdgeSize>(
+        talvosys.sshHandle, picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))], stop);
   talvosys.surfaceEdgeLength += static_cast<std::int32_t>(kDisplaySurfaceEdgeSize * picsurf.edgeCount);
   global_SurfModified_Flag = 1;
 }
 
 void getpicsurf(const std::int32_t* n) {
-  std::array<std::uint8_t, kDisplaySurfaceSlotSize> slot{};
-  seekDisplayFile(talvosys.ssuHandle, static_cast<long>(kDisplaySurfaceSlotSize) * *n, "getpicsurf",
-            __LINE__);
-  readDisplayFile(talvosys.ssuHandle, slot.data(), slot.size(), "getpicsurf", __LINE__);
+  std::array<std::uint8_t, kDisplaySurfaceSlotSize> slot;
+  const Stop stop{kFilesSource, "getpicsurf", __LINE__};
+  record_io::readBytesAt(talvosys.ssuHandle, static_cast<long>(kDisplaySurfaceSlotSize) * *n,
+                         slot.data(), static_cast<long>(slot.size()), stop);
   decodeDisplaySurfaceSlot(slot, picsurf);
   if (picsurf.edgeCount == 0) {
     traceSurfaceWithoutEdges("getpicsurf", __LINE__);
@@ -255,42 +223,32 @@ void getpicsurf(const std::int32_t* n) {
     ctrace(1, "getpicsurf: Die Fläche hat mehr Kanten als der Speicher fasst.");
     picsurf.edgeCount = room;
   }
-  seekDisplayFile(talvosys.sshHandle, static_cast<long>(picsurf.edgeOffset), "getpicsurf", __LINE__);
-  std::array<std::uint8_t, kDisplaySurfaceEdgeSize> bytes{};
-  for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i) {
-    readDisplayFile(talvosys.sshHandle, bytes.data(), bytes.size(), "getpicsurf", __LINE__);
-    decodeRecord(bytes, picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))]);
-  }
+  record_io::seek(talvosys.sshHandle, static_cast<long>(picsurf.edgeOffset), stop);
+  for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i)
+    record_io::read<kDisplaySurfaceEdgeSize>(
+        talvosys.sshHandle, picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))], stop);
 }
 
 void gettextrecord(const std::int32_t* position) {
-  std::vector<std::uint8_t> bytes(kTextRecordSize);
-  seekDisplayFile(talvosys.stxHandle, *position - 1L, "gettextrecord", __LINE__);
-  readDisplayFile(talvosys.stxHandle, bytes.data(), bytes.size(), "gettextrecord", __LINE__);
-  decodeRecord(bytes, pictext);
+  record_io::readAt<kTextRecordSize>(talvosys.stxHandle, *position - 1L, pictext,
+                                     Stop{kFilesSource, "gettextrecord", __LINE__});
 }
 
 void puttextrecord(const std::int32_t* position) {
-  std::vector<std::uint8_t> bytes(kTextRecordSize);
-  encodeRecord(pictext, bytes);
-  seekDisplayFile(talvosys.stxHandle, *position - 1L, "puttextrecord", __LINE__);
-  writeDisplayFile(talvosys.stxHandle, bytes.data(), bytes.size(), "puttextrecord", __LINE__);
+  record_io::writeAt<kTextRecordSize>(talvosys.stxHandle, *position - 1L, pictext,
+                                      Stop{kFilesSource, "puttextrecord", __LINE__});
 }
 
 void getscreenline(const std::int32_t* n) {
-  std::FILE* file = mouseWindow(zeichnung.currentWindow).mouseFile;
-  std::array<std::uint8_t, kPickRecordSize> bytes{};
-  seekDisplayFile(file, 20L * (*n - 1), "getscreenline", __LINE__);
-  readDisplayFile(file, bytes.data(), bytes.size(), "getscreenline", __LINE__);
-  decodeRecord(bytes, tempscrn);
+  record_io::readAt<kPickRecordSize>(mouseWindow(zeichnung.currentWindow).mouseFile,
+                                     20L * (*n - 1), tempscrn,
+                                     Stop{kFilesSource, "getscreenline", __LINE__});
 }
 
 void putscreenline(const std::int32_t* n) {
-  std::FILE* file = mouseWindow(zeichnung.currentWindow).mouseFile;
-  std::array<std::uint8_t, kPickRecordSize> bytes{};
-  encodeRecord(tempscrn, bytes);
-  seekDisplayFile(file, 20L * (*n - 1), "putscreenline", __LINE__);
-  writeDisplayFile(file, bytes.data(), bytes.size(), "putscreenline", __LINE__);
+  record_io::writeAt<kPickRecordSize>(mouseWindow(zeichnung.currentWindow).mouseFile,
+                                      20L * (*n - 1), tempscrn,
+                                      Stop{kFilesSource, "putscreenline", __LINE__});
 }
 
 namespace {

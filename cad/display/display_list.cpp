@@ -28,6 +28,7 @@
 #include "qm_vdisk.h"
 #include "qm_widgets.h"
 #include "qm_window_layout.h"
+#include "record_io.h"
 
 #include <X11/Xlib.h>
 
@@ -284,9 +285,9 @@ void defineLightSource(Widget widget) {
     std::array<char, 1280> text{};
     const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(picindex.attributeLength),
                                                      text.size() - 1);
-    if (vdisk_fseek(talvosys.satHandle, picindex.attributeOffset, 0) != 0)
-      servus_err(QM_ERR_SEEK, "", "tlv4disp", "showpicindex", __LINE__);
-    if (vdisk_fread(text.data(), static_cast<long>(length), 1, talvosys.satHandle) != 1)
+    record_io::seek(talvosys.satHandle, picindex.attributeOffset,
+                    record_io::Stop{"tlv4disp", "showpicindex", __LINE__});
+    if (!record_io::readBytes(talvosys.satHandle, text.data(), static_cast<long>(length)))
       text[0] = '\0';
     std::array<char, 1280> colour{}, angle{}, intensity{};
     if (qmCAD_GetAtrib1V(text.data(), "ligc=", colour.data()) != 0 &&
@@ -498,10 +499,8 @@ void picindexsort() {
   std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]);
   std::unique_ptr<std::uint32_t[]> order(new (std::nothrow) std::uint32_t[count]);
   if (!bytes || !order) return;
-  if (vdisk_fseek(talvosys.sinHandle, 64, 0) != 0)
-    servus_err(QM_ERR_SEEK, "", kFuncsSource, "picindexsort", __LINE__);
-  if (vdisk_fread(bytes.get(), static_cast<long>(size), 1, talvosys.sinHandle) != 1)
-    servus_err(QM_ERR_READ, "", kFuncsSource, "picindexsort", __LINE__);
+  const record_io::Stop stop{kFuncsSource, "picindexsort", __LINE__};
+  record_io::readBytesAt(talvosys.sinHandle, 64, bytes.get(), static_cast<long>(size), stop);
   for (std::int32_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(i);
   std::vector<unsigned> keys(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) keys[i] = orderKey(&bytes[i * kDisplayIndexRecordSize]);
@@ -512,10 +511,7 @@ void picindexsort() {
   for (std::int32_t i = 0; i < count; ++i)
     std::memcpy(&sorted[i * kDisplayIndexRecordSize], &bytes[order[i] * kDisplayIndexRecordSize],
                 kDisplayIndexRecordSize);
-  if (vdisk_fseek(talvosys.sinHandle, 64, 0) != 0)
-    servus_err(QM_ERR_SEEK, "", kFuncsSource, "picindexsort", __LINE__);
-  if (vdisk_fwrite(sorted.get(), static_cast<long>(size), 1, talvosys.sinHandle) != 1)
-    servus_err(QM_ERR_WRITE, "", kFuncsSource, "picindexsort", __LINE__);
+  record_io::writeBytesAt(talvosys.sinHandle, 64, sorted.get(), static_cast<long>(size), stop);
 }
 
 short qmCAD_SyncEntry2Model(Widget widget, short mode) {

@@ -11,14 +11,13 @@
 #include "qm_colour_functions.h"
 #include "qm_dim.h"
 #include "qm_display_records.h"
-#include "qm_error.h"
 #include "qm_fields.h"
 #include "qm_kernel_arrays.h"
 #include "qm_numbers.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_trace.h"
-#include "qm_vdisk.h"
+#include "record_io.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,10 +58,9 @@ void appendAttribute(const char* writer) {
   picindex.attributeOffset = 0;
   picindex.attributeLength = 0;
   if (mother_apointer <= 0 || mother_alaenge <= 0) return;
-  if (vdisk_fseek(talvosys.satHandle, displaylist.attributeLength, 0) != 0)
-    servus_err(QM_ERR_SEEK, "", "tlv4disp-write-lines", writer, __LINE__);
-  if (vdisk_fwrite(mother_attribut, mother_alaenge, 1, talvosys.satHandle) != 1)
-    servus_err(QM_ERR_WRITE, "", "tlv4disp-write-lines", writer, __LINE__);
+  record_io::writeBytesAt(talvosys.satHandle, displaylist.attributeLength, mother_attribut,
+                          mother_alaenge,
+                          record_io::Stop{"tlv4disp-write-lines", writer, __LINE__});
   picindex.attributeOffset = displaylist.attributeLength;
   picindex.attributeLength = mother_alaenge;
   displaylist.attributeLength += mother_alaenge;

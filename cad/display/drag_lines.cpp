@@ -27,6 +27,7 @@
 #include "qm_translate.h"
 #include "qm_vdisk.h"
 #include "qm_work_records.h"
+#include "record_io.h"
 
 #include <algorithm>
 #include <array>
@@ -185,14 +186,6 @@ struct ReadOnlyDrawing {
     if (data != nullptr) vdisk_fclose(data);
   }
 };
-
-bool readHeaderOf(ReadOnlyDrawing& drawing) {
-  std::array<std::uint8_t, kIndexHeaderSize> bytes{};
-  if (vdisk_fseek(drawing.index, 0, SEEK_SET) != 0 ||
-      vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, drawing.index) != 1)
-    return false;
-  return decodeRecord(bytes, drawing.header);
-}
 
 std::int32_t pageLengthOf(std::size_t recordSize) {
   return static_cast<std::int32_t>(recordSize) * std::max<std::int32_t>(1, talvosys.VirtuellerLinienSpeicher);
@@ -390,7 +383,7 @@ void dispcdm(Widget widget, const char* directory, const char* name, DragLine* l
                         qm_field::orEmpty(directory), shownName.c_str()));
     return;
   }
-  if (!readHeaderOf(drawing)) {
+  if (!record_io::readAt<kIndexHeaderSize>(drawing.index, 0, drawing.header)) {
     qm_Error(QM_ERR_READ, (base + ".iii").c_str(), "tlv4disp-prelines", "dispcdm", __LINE__);
     return;
   }

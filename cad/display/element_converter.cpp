@@ -26,7 +26,7 @@
 #include "qm_system.h"
 #include "qm_text.h"
 #include "qm_trace.h"
-#include "qm_vdisk.h"
+#include "record_io.h"
 #include "qm_windows.h"
 #include "qm_work_records.h"
 
@@ -174,13 +174,10 @@ void displayelement(Widget widget, const std::int32_t* record) {
 void _createElementPlatzhalter(Widget widget, const std::int32_t* record, short mode) {
   float low[3] = {-0.5f, -0.5f, 0.0f}, high[3] = {0.5f, 0.5f, 0.0f};
   if (mode == 0) {
-    std::array<std::uint8_t, kIndexHeaderSize> bytes{};
-    if (vdisk_fseek(talvosys.indexHandle, 0, 0) != 0)
-      servus_err(QM_ERR_SEEK, "", kElementSource, "_createElementPlatzhalter", __LINE__);
     IndexHeader header{};
-    if (vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.indexHandle) != 1 ||
-        !decodeRecord(bytes, header))
-      servus_err(QM_ERR_READ, "", kElementSource, "_createElementPlatzhalter", __LINE__);
+    record_io::readAt<kIndexHeaderSize>(
+        talvosys.indexHandle, 0, header,
+        record_io::Stop{kElementSource, "_createElementPlatzhalter", __LINE__});
     for (int axis = 0; axis < 3; ++axis) low[axis] = header.minimum[axis], high[axis] = header.maximum[axis];
   }
   resetkoorzaehler();

@@ -16,7 +16,7 @@
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_trace.h"
-#include "qm_vdisk.h"
+#include "record_io.h"
 #include "qm_work_records.h"
 
 #include <array>
@@ -30,14 +30,6 @@ namespace {
 
 const ModelPoint& converterPoint(int i) { return koor[dim1(&koor_ad, i)]; }
 WorkLine& converterLine(int i) { return linep[dim1(&linep_ad, i)]; }
-
-// The next record of the data file at its position.
-template <std::size_t Size, typename Record>
-bool readDataRecord(Record& record) {
-  std::array<std::uint8_t, Size> bytes{};
-  if (vdisk_fread(bytes.data(), Size, 1, talvosys.dataHandle) != 1) return false;
-  return decodeRecord(bytes, record);
-}
 
 // The two end points of the first line of the current work range are equal.
 bool zeroLengthWorkLine() {
@@ -289,10 +281,11 @@ void displaywall(Widget widget, const std::int32_t* record, const std::uint8_t* 
 }
 
 void displaysymbolhatch(Widget widget, const std::int32_t* record, const std::uint8_t*) {
-  if (vdisk_fseek(talvosys.dataHandle, cadindex.dataOffset, 0) != 0)
-    servus_err(QM_ERR_SEEK, "", "tlv4disp-entities", "displaysymbolhatch", __LINE__);
+  std::FILE* data = talvosys.dataHandle;
+  record_io::seek(data, cadindex.dataOffset,
+                  record_io::Stop{"tlv4disp-entities", "displaysymbolhatch", __LINE__});
   SymbolHatchHeader header{};
-  if (!readDataRecord<kSymbolHatchHeaderSize>(header)) {
+  if (!record_io::read<kSymbolHatchHeaderSize>(data, header)) {
     doautorepair("Symbolkopf", *record);
     return;
   }
@@ -302,7 +295,7 @@ void displaysymbolhatch(Widget widget, const std::int32_t* record, const std::ui
   }
   for (long i = 0; i < header.lineCount; ++i) {
     SymbolHatchLine line{};
-    if (!readDataRecord<kSymbolHatchLineSize>(line)) {
+    if (!record_io::read<kSymbolHatchLineSize>(data, line)) {
       doautorepair("Die Symboldaten können nicht gelesen werden.", *record);
       return;
     }

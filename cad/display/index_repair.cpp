@@ -14,6 +14,7 @@
 #include "qm_trace.h"
 #include "qm_vdisk.h"
 #include "qm_widgets.h"
+#include "record_io.h"
 
 #include <algorithm>
 #include <array>
@@ -28,15 +29,6 @@ constexpr const char* kRepairSource = "tlv4disp-funcs";
 constexpr std::array<const char*, 1> kDefectiveKeys = {"_txt="};
 constexpr std::int32_t kAttributeLimit = 1280;
 
-void seekRepairFile(std::FILE* file, long position, const char* function, int line) {
-  if (vdisk_fseek(file, position, 0) != 0) servus_err(QM_ERR_SEEK, "", kRepairSource, function, line);
-}
-
-void writeRepairFile(std::FILE* file, const void* data, long size, const char* function, int line) {
-  if (size > 0 && vdisk_fwrite(data, size, 1, file) != 1)
-    servus_err(QM_ERR_WRITE, "", kRepairSource, function, line);
-}
-
 // Removes the items of the defective keys from one record's text; true
 // when the text changed.
 bool removeDefectiveItems(long n) {
@@ -50,10 +42,10 @@ bool removeDefectiveItems(long n) {
   }
   if (!changed) return false;
   writeindex(&n);
-  seekRepairFile(talvosys.dataHandle, cadindex.attributeOffset, "Check4WrongAttributesAndCorrect",
-            __LINE__);
-  writeRepairFile(talvosys.dataHandle, attribut, cadindex.attributeLength,
-             "Check4WrongAttributesAndCorrect", __LINE__);
+  const record_io::Stop stop{kRepairSource, "Check4WrongAttributesAndCorrect", __LINE__};
+  record_io::seek(talvosys.dataHandle, cadindex.attributeOffset, stop);
+  if (cadindex.attributeLength > 0)
+    record_io::writeBytes(talvosys.dataHandle, attribut, cadindex.attributeLength, stop);
   syncdhandle();
   return true;
 }
@@ -92,23 +84,16 @@ short functioncheckindexfilelof_short() {
   IndexRecord filler{};
   filler.dataOffset = -1;
   filler.geometryKind = 0;
-  std::array<std::uint8_t, kIndexRecordSize> record{};
-  encodeRecord(filler, record);
   cadindex = filler;
-  seekRepairFile(talvosys.indexHandle, static_cast<long>(kIndexRecordSize) * n + 55,
-            "functioncheckindexfilelof_short", __LINE__);
-  writeRepairFile(talvosys.indexHandle, record.data(), static_cast<long>(record.size()),
-             "functioncheckindexfilelof_short", __LINE__);
+  const record_io::Stop stop{kRepairSource, "functioncheckindexfilelof_short", __LINE__};
+  record_io::writeAt<kIndexRecordSize>(talvosys.indexHandle,
+                                       static_cast<long>(kIndexRecordSize) * n + 55, filler, stop);
   // The incomplete last record is now complete.
   syncihandle();
   std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
   ih.indexLength = talvosys.indexLength;
   ih.dataLength = talvosys.dataLength;
-  std::array<std::uint8_t, kIndexHeaderSize> header{};
-  encodeRecord(ih, header);
-  seekRepairFile(talvosys.indexHandle, 0, "functioncheckindexfilelof_short", __LINE__);
-  writeRepairFile(talvosys.indexHandle, header.data(), static_cast<long>(header.size()),
-             "functioncheckindexfilelof_short", __LINE__);
+  record_io::writeAt<kIndexHeaderSize>(talvosys.indexHandle, 0, ih, stop);
   return 0;
 }
 

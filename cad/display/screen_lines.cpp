@@ -16,7 +16,7 @@
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
-#include "qm_vdisk.h"
+#include "record_io.h"
 
 #include <algorithm>
 #include <array>
@@ -122,12 +122,9 @@ void writePickRecord() {
   tempscrn.y2 = static_cast<std::int16_t>(toclip->y2);
   WindowRecord& window = lineWindow();
   const std::int32_t k = ++window.pickRecordCount;
-  std::array<std::uint8_t, kPickRecordSize> bytes{};
-  encodeRecord(tempscrn, bytes);
-  if (window.mouseFile == nullptr || vdisk_fseek(window.mouseFile, 20L * (k - 1), 0) != 0)
-    servus_err(QM_ERR_SEEK, "", kScreenLineSource, "qmCAD_DrawLine2D", __LINE__);
-  if (vdisk_fwrite(bytes.data(), static_cast<long>(bytes.size()), 1, window.mouseFile) != 1)
-    servus_err(QM_ERR_WRITE, "", kScreenLineSource, "qmCAD_DrawLine2D", __LINE__);
+  record_io::writeAt<kPickRecordSize>(
+      window.mouseFile, 20L * (k - 1), tempscrn,
+      record_io::Stop{kScreenLineSource, "qmCAD_DrawLine2D", __LINE__});
 }
 
 // Colour rules of modes 0 and 2 for an unselected segment under rule 1.

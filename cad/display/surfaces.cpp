@@ -27,7 +27,7 @@
 #include "qm_textures.h"
 #include "qm_trace.h"
 #include "qm_attrib.h"
-#include "qm_vdisk.h"
+#include "record_io.h"
 #include "qm_window_layout.h"
 
 #include <GL/gl.h>
@@ -127,9 +127,10 @@ std::array<char, QM_ATTRIBUTE_SIZE> entryAttribute() {
   std::array<char, QM_ATTRIBUTE_SIZE> text{};
   const std::size_t length =
       std::min<std::size_t>(static_cast<std::size_t>(picindex.attributeLength), text.size() - 1);
-  if (vdisk_fseek(talvosys.satHandle, picindex.attributeOffset, 0) != 0)
-    servus_err(QM_ERR_SEEK, "", kSurfaceSource, "_SetAttributes", __LINE__);
-  if (vdisk_fread(text.data(), static_cast<long>(length), 1, talvosys.satHandle) != 1) text[0] = '\0';
+  record_io::seek(talvosys.satHandle, picindex.attributeOffset,
+                  record_io::Stop{kSurfaceSource, "_SetAttributes", __LINE__});
+  if (!record_io::readBytes(talvosys.satHandle, text.data(), static_cast<long>(length)))
+    text[0] = '\0';
   return text;
 }
 

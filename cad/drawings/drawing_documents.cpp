@@ -32,6 +32,7 @@
 #include "qm_vdisk.h"
 #include "qm_view_data.h"
 #include "qm_window_layout.h"
+#include "record_io.h"
 
 #include <Xm/Xm.h>
 
@@ -372,10 +373,8 @@ void add2quickpulldown(Widget, const char* directory, const char* name) {
   if (stream == nullptr) return;
   const std::string entry = trimmedPart(directory) + "/" + trimmedPart(name);
   std::string slots(kHistoryLength, '\0');
-  if (vdisk_fseek(stream, 0, SEEK_SET) != 0)
-    servus_err(QM_ERR_SEEK, path.c_str(), kDocumentSource, "add2quickpulldown", __LINE__);
-  if (vdisk_fread(slots.data(), 1, kHistoryLength, stream) != kHistoryLength)
-    servus_err(QM_ERR_READ, path.c_str(), kDocumentSource, "add2quickpulldown", __LINE__);
+  const record_io::Stop stop{kDocumentSource, "add2quickpulldown", __LINE__, path.c_str()};
+  record_io::readBytesAt(stream, 0, slots.data(), kHistoryLength, stop);
   for (int k = 0; k < kHistorySlots; ++k) {
     const char* slot = slots.data() + static_cast<std::size_t>(k) * kHistorySlotSize;
     if (trimmedPart(std::string(slot, strnlen(slot, kHistorySlotSize))) == entry) {
@@ -386,9 +385,6 @@ void add2quickpulldown(Widget, const char* directory, const char* name) {
   slots.insert(0, kHistorySlotSize, '\0');
   slots.resize(kHistoryLength);
   std::memcpy(slots.data(), entry.data(), std::min<std::size_t>(entry.size(), kHistorySlotSize));
-  if (vdisk_fseek(stream, 0, SEEK_SET) != 0)
-    servus_err(QM_ERR_SEEK, path.c_str(), kDocumentSource, "add2quickpulldown", __LINE__);
-  if (vdisk_fwrite(slots.data(), 1, kHistoryLength, stream) != kHistoryLength)
-    servus_err(QM_ERR_WRITE, path.c_str(), kDocumentSource, "add2quickpulldown", __LINE__);
+  record_io::writeBytesAt(stream, 0, slots.data(), kHistoryLength, stop);
   vdisk_fclose(stream);
 }

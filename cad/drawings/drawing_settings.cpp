@@ -22,6 +22,7 @@
 #include "qm_translate.h"
 #include "qm_vdisk.h"
 #include "qm_window_layout.h"
+#include "record_io.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,14 +44,12 @@ constexpr std::size_t kDateSize = sizeof(DrawingParameters::creationDate);
 using SettingsImage = std::vector<std::uint8_t>;
 
 void writeImage(std::FILE* stream, const SettingsImage& image, const char* source, const char* function) {
-  const auto size = static_cast<long>(image.size());
-  if (vdisk_fwrite(image.data(), 1, size, stream) != size)
-    servus_err(QM_ERR_WRITE, "", source, function, __LINE__);
+  record_io::writeBytes(stream, image.data(), static_cast<long>(image.size()),
+                        record_io::Stop{source, function, __LINE__});
 }
 
 bool readImage(std::FILE* stream, SettingsImage& image) {
-  const auto size = static_cast<long>(image.size());
-  return vdisk_fread(image.data(), 1, size, stream) == size;
+  return record_io::readBytes(stream, image.data(), static_cast<long>(image.size()));
 }
 
 void writeI16(std::FILE* stream, std::int16_t value, const char* source, const char* function) {
@@ -200,8 +199,7 @@ void savecadparameter(const char* path) {
   ::close(descriptor);
   std::FILE* stream = openbinary(temporary.path.c_str(), talvosys.VirtuellerSpeicher_Gross);
   if (stream == nullptr) servus_err(QM_ERR_OPEN, path, kWriteSource, "savecadparameter", __LINE__);
-  if (vdisk_fseek(stream, 0, SEEK_SET) != 0)
-    servus_err(QM_ERR_SEEK, path, kWriteSource, "savecadparameter", __LINE__);
+  record_io::seek(stream, 0, record_io::Stop{kWriteSource, "savecadparameter", __LINE__, path});
 
   std::memset(talvosys.version, 0, sizeof talvosys.version);
   std::memcpy(talvosys.version, kSettingsFileVersion, sizeof kSettingsFileVersion);
@@ -237,7 +235,7 @@ int loadcadparameter(Widget widget, const char* path) {
       ::access(path, F_OK) == 0 ? openrandom(path, talvosys.VirtuellerSpeicher_Gross) : nullptr;
   if (stream != nullptr) {
     SettingsImage version(kSettingsVersionSize);
-    const bool current = vdisk_fseek(stream, 0, SEEK_SET) == 0 && readImage(stream, version) &&
+    const bool current = record_io::seek(stream, 0) && readImage(stream, version) &&
                          std::memcmp(version.data(), kSettingsFileVersion, 8) == 0;
     if (current) {
       std::memcpy(talvosys.version, version.data(), kSettingsVersionSize);

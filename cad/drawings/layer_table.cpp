@@ -13,6 +13,7 @@
 #include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_vdisk.h"
+#include "record_io.h"
 
 #include <array>
 #include <cassert>
@@ -356,9 +357,9 @@ int functionsavelayerini_short(Widget, const char* path) {
 
 int _writeLayer(std::FILE* stream) {
   std::vector<std::uint8_t> block(2 + kLayerRecordSize);
+  const record_io::Stop stop{kLayerSource, "_writeLayer", __LINE__};
   auto put = [&](std::size_t size) {
-    if (vdisk_fwrite(block.data(), 1, static_cast<long>(size), stream) != static_cast<long>(size))
-      servus_err(QM_ERR_WRITE, "", kLayerSource, "_writeLayer", __LINE__);
+    record_io::writeBytes(stream, block.data(), static_cast<long>(size), stop);
   };
   for (std::int16_t n = 1; n <= kLastLayer; ++n) {
     const LayerRecord& layer = layerAt(n, "_writeLayer");
@@ -378,13 +379,11 @@ int _readLayer(std::FILE* stream) {
   std::vector<std::uint8_t> image(kLayerRecordSize);
   for (;;) {
     std::uint8_t number[2];
-    if (vdisk_fread(number, 1, 2, stream) != 2) return 0;
+    if (!record_io::readBytes(stream, number, 2)) return 0;
     const auto n = static_cast<std::int16_t>(number[0] | (number[1] << 8));
     if (n == kSettingsBlockEnd) return 1;
     if (n < 1 || n > kLastLayer) return 0;
-    if (vdisk_fread(image.data(), 1, static_cast<long>(image.size()), stream) !=
-        static_cast<long>(image.size()))
-      return 0;
+    if (!record_io::readBytes(stream, image.data(), static_cast<long>(image.size()))) return 0;
     // The codec keeps the hatch and text pointers of the destination.
     decodeRecord(image, layerAt(n, "_readLayer"));
   }

@@ -11,7 +11,7 @@
 #include "qm_kernel_arrays.h"
 #include "qm_services.h"
 #include "qm_system.h"
-#include "qm_vdisk.h"
+#include "record_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,27 +67,10 @@ bool openTempSet(const char* directory, const char* name) {
   return false;
 }
 
-void seekOrDie(std::FILE* file, std::int64_t position, const char* function) {
-  if (file == nullptr || position < 0 || vdisk_fseek(file, static_cast<long>(position), SEEK_SET) != 0)
-    servus_err(QM_ERR_SEEK, "", kSource, function, __LINE__);
-}
-
-template <std::size_t Size, typename Record>
-void writeAt(std::FILE* file, std::int64_t position, const Record& record, const char* function) {
-  std::array<std::uint8_t, Size> bytes{};
-  encodeRecord(record, bytes);
-  seekOrDie(file, position, function);
-  if (vdisk_fwrite(bytes.data(), Size, 1, file) != 1)
-    servus_err(QM_ERR_WRITE, "", kSource, function, __LINE__);
-}
-
-template <std::size_t Size, typename Record>
-void readAt(std::FILE* file, std::int64_t position, Record& record, const char* function) {
-  std::array<std::uint8_t, Size> bytes{};
-  seekOrDie(file, position, function);
-  if (vdisk_fread(bytes.data(), Size, 1, file) != 1 || !decodeRecord(bytes, record))
-    servus_err(QM_ERR_READ, "", kSource, function, __LINE__);
-}
+// A failed seek, read or write of the work files ends the program; a
+// position before the start (a record number below 1) fails as a seek.
+using record_io::seekUnlessNegative;
+using record_io::Stop;
 
 std::int64_t planePosition(std::int32_t n) {
   return static_cast<std::int64_t>(kPlaneFileHeaderSize) +
@@ -113,9 +96,9 @@ LastPlane lastPlane;
 void writeTempPlane(std::int32_t n, const char* function) {
   lastPlane.file = nullptr;
   encodeRecord(plane, lastPlane.bytes);
-  seekOrDie(hidden.tempPlanes, planePosition(n), function);
-  if (vdisk_fwrite(lastPlane.bytes.data(), kPlaneRecordSize, 1, hidden.tempPlanes) != 1)
-    servus_err(QM_ERR_WRITE, "", kSource, function, __LINE__);
+  const Stop stop{kSource, function, __LINE__};
+  seekUnlessNegative(hidden.tempPlanes, planePosition(n), stop);
+  record_io::writeBytes(hidden.tempPlanes, lastPlane.bytes.data(), kPlaneRecordSize, stop);
   lastPlane.file = hidden.tempPlanes;
   lastPlane.number = n;
 }
@@ -123,7 +106,9 @@ void readTempPlane(std::int32_t n, const char* function) {
   if (lastPlane.file != nullptr && lastPlane.file == hidden.tempPlanes && lastPlane.number == n &&
       decodeRecord(lastPlane.bytes, plane))
     return;
-  readAt<kPlaneRecordSize>(hidden.tempPlanes, planePosition(n), plane, function);
+  const Stop stop{kSource, function, __LINE__};
+  seekUnlessNegative(hidden.tempPlanes, planePosition(n), stop);
+  record_io::read<kPlaneRecordSize>(hidden.tempPlanes, plane, stop);
 }
 
 // The first plane of the solid being written; 0 before any.
@@ -160,8 +145,9 @@ int killsolidtempfile(const char* directory, const char* name) {
 }
 
 void writekante() {
-  writeAt<kEdgeRecordSize>(hidden.tempEdges, edgePosition(hidden.tempEdgeSlots + 1), kante,
-                           "writekante");
+  const Stop stop{kSource, "writekante", __LINE__};
+  seekUnlessNegative(hidden.tempEdges, edgePosition(hidden.tempEdgeSlots + 1), stop);
+  record_io::write<kEdgeRecordSize>(hidden.tempEdges, kante, stop);
   ++hidden.tempEdgeSlots;
 }
 
@@ -226,7 +212,11 @@ void writeplane(short line, const char* sign) {
   textur[kTextureRecordSize - 1] = '\0';
   if (!blank(textur, kTextureRecordSize)) {
     const std::int64_t offset = edgePosition(hidden.tempEdgeSlots + 1);
-    writeAt<kTextureRecordSize>(hidden.tempEdges, offset, textur, "writeplane");
+    const Stop stop{kSource, "writeplane", __LINE__};
+    std::array<std::uint8_t, kTextureRecordSize> bytes;
+    encodeRecord(textur, bytes);
+    seekUnlessNegative(hidden.tempEdges, offset, stop);
+    record_io::writeBytes(hidden.tempEdges, bytes.data(), kTextureRecordSize, stop);
     plane.textureReference = static_cast<std::int32_t>(offset + 1);
     hidden.tempEdgeSlots += kTextureEdgeSlots;
   }
@@ -250,8 +240,9 @@ std::int32_t synctempsolidpointer(short mode) {
   }
   solid.firstPlane = empty ? 0 : solidFirstPlane();
   solid.nextSolid = hidden.tempSolidCount + 2;
-  writeAt<kSolidRecordSize>(hidden.tempObjects, solidPosition(hidden.tempSolidCount + 1), solid,
-                            "synctempsolidpointer");
+  const Stop stop{kSource, "synctempsolidpointer", __LINE__};
+  seekUnlessNegative(hidden.tempObjects, solidPosition(hidden.tempSolidCount + 1), stop);
+  record_io::write<kSolidRecordSize>(hidden.tempObjects, solid, stop);
   ++hidden.tempSolidCount;
   return solid.firstPlane;
 }
@@ -259,9 +250,12 @@ std::int32_t synctempsolidpointer(short mode) {
 void schreibetempsolidabschluss() {
   if (hidden.tempSolidCount <= 0) return;
   const std::int64_t position = solidPosition(hidden.tempSolidCount);
-  readAt<kSolidRecordSize>(hidden.tempObjects, position, solid, "schreibetempsolidabschluss");
+  const Stop stop{kSource, "schreibetempsolidabschluss", __LINE__};
+  seekUnlessNegative(hidden.tempObjects, position, stop);
+  record_io::read<kSolidRecordSize>(hidden.tempObjects, solid, stop);
   solid.nextSolid = 0;
-  writeAt<kSolidRecordSize>(hidden.tempObjects, position, solid, "schreibetempsolidabschluss");
+  seekUnlessNegative(hidden.tempObjects, position, stop);
+  record_io::write<kSolidRecordSize>(hidden.tempObjects, solid, stop);
 }
 
 void schreibetempplaneabschluss() {
@@ -276,8 +270,9 @@ void schreibetempplaneabschluss() {
 }
 
 short functionreadsolid4planes_short(const std::int32_t* n) {
-  readAt<kSolidRecordSize>(hidden.tempObjects, solidPosition(*n), solid,
-                           "functionreadsolid4planes_short");
+  const Stop stop{kSource, "functionreadsolid4planes_short", __LINE__};
+  seekUnlessNegative(hidden.tempObjects, solidPosition(*n), stop);
+  record_io::read<kSolidRecordSize>(hidden.tempObjects, solid, stop);
   return -1;
 }
 
@@ -287,7 +282,9 @@ short functionreadplane_short(std::int32_t n) {
 }
 
 short functionreadkante_short(const std::int32_t* n) {
-  readAt<kEdgeRecordSize>(hidden.tempEdges, edgePosition(*n), kante, "functionreadkante_short");
+  const Stop stop{kSource, "functionreadkante_short", __LINE__};
+  seekUnlessNegative(hidden.tempEdges, edgePosition(*n), stop);
+  record_io::read<kEdgeRecordSize>(hidden.tempEdges, kante, stop);
   return (kante.flags & EDGE_DELETED) == 0 ? 1 : 0;
 }
 

@@ -11,11 +11,8 @@
 
 #include "qm_attrib.h"
 #include "qm_display_records.h"
-#include "qm_error.h"
 #include "qm_system.h"
-#include "qm_vdisk.h"
 
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 
@@ -30,22 +27,6 @@ inline bool lineLikeEntry(std::uint8_t displayKind) {
 // Record number of a reference stored as number + 3.
 inline std::int32_t storedReference(const char* value) {
   return static_cast<std::int32_t>(std::atol(value)) - kEntityReferenceBias;
-}
-
-// Reads the record of type R (N bytes) at the data offset of cadindex; a
-// failed positioning ends the program with code 3, a failed read with code
-// 2, naming `source` and `function`. The image is left in `bytes`.
-template <typename R, std::size_t N>
-R readAtEntryOrDie(std::array<std::uint8_t, N>& bytes, const char* source,
-                   const char* function) {
-  std::FILE* data = talvosys.dataHandle;
-  if (data == nullptr || vdisk_fseek(data, cadindex.dataOffset, 0) != 0)
-    servus_err(QM_ERR_SEEK, "", source, function, __LINE__);
-  if (vdisk_fread(bytes.data(), static_cast<long>(N), 1, data) != 1)
-    servus_err(QM_ERR_READ, "", source, function, __LINE__);
-  R record{};
-  decodeRecord(bytes, record);
-  return record;
 }
 
 // The next face named by a face's ">>s=" item; 0 or less when there is none.

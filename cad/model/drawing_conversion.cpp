@@ -6,7 +6,6 @@
 #include "drawing_conversion.h"
 
 #include "conversion_io.h"
-#include "drawing_file_io.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "solid_writers.h"
@@ -18,6 +17,7 @@
 #include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_vdisk.h"
+#include "record_io.h"
 
 #include <algorithm>
 #include <array>
@@ -41,9 +41,8 @@ constexpr long oldIndexPosition(long n) { return n * kOldIndexRecordSize + 37; }
 // when the position does not fit or the bytes cannot be read.
 bool readIndexBytes(long n, long position, std::span<std::uint8_t> bytes) {
   if (n <= 0 || position > INT32_MAX - static_cast<long>(bytes.size())) return false;
-  std::FILE* index = talvosys.indexHandle;
-  if (index == nullptr || vdisk_fseek(index, position, SEEK_SET) != 0) return false;
-  return vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, index) == 1;
+  return record_io::readBytesAt(talvosys.indexHandle, position, bytes.data(),
+                                static_cast<long>(bytes.size()));
 }
 
 // The common part of both index readers: usable when the entry points to
@@ -73,10 +72,8 @@ bool readOldIndex(long n) {
 const std::string& oldAttribute(std::int32_t offset, std::int32_t length) {
   attributeBuffer.clear();
   if (offset <= 0 || length < 1 || length > kMaxAttributeLength) return attributeBuffer;
-  std::FILE* data = talvosys.dataHandle;
   attributeBuffer.resize(static_cast<std::size_t>(length));
-  if (vdisk_fseek(data, offset, SEEK_SET) != 0 ||
-      vdisk_fread(attributeBuffer.data(), length, 1, data) != 1) {
+  if (!record_io::readBytesAt(talvosys.dataHandle, offset, attributeBuffer.data(), length)) {
     attributeBuffer.clear();
     return attributeBuffer;
   }
@@ -85,28 +82,29 @@ const std::string& oldAttribute(std::int32_t offset, std::int32_t length) {
 }
 
 void seekOld(long position, const char* function) {
-  if (vdisk_fseek(talvosys.dataHandle, position, SEEK_SET) == 0) return;
-  qm_Error(QM_ERR_SEEK, "", kSource, function, __LINE__);
-  throw EntryUnreadable{};
+  if (!record_io::seek(talvosys.dataHandle, position,
+                       record_io::Report{kSource, function, __LINE__}))
+    throw EntryUnreadable{};
 }
 
 void readOld(std::span<std::uint8_t> bytes, const char* function) {
-  if (tryReadOld(bytes)) return;
-  qm_Error(QM_ERR_READ, "", kSource, function, __LINE__);
-  throw EntryUnreadable{};
+  if (!record_io::readBytes(talvosys.dataHandle, bytes.data(), static_cast<long>(bytes.size()),
+                            record_io::Report{kSource, function, __LINE__}))
+    throw EntryUnreadable{};
 }
 
 bool tryReadOld(std::span<std::uint8_t> bytes) {
-  return vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.dataHandle) == 1;
+  return record_io::readBytes(talvosys.dataHandle, bytes.data(), static_cast<long>(bytes.size()));
 }
 
 void seekTarget(long position, const char* function) {
-  drawing_io::seekOrDie(talvosys.targetDataHandle, position, function, __LINE__, kSource);
+  record_io::seek(talvosys.targetDataHandle, position,
+                  record_io::Stop{kSource, function, __LINE__});
 }
 
 void writeTarget(std::span<const std::uint8_t> bytes, const char* function) {
-  drawing_io::writeOrDie(talvosys.targetDataHandle, bytes.data(),
-                         static_cast<long>(bytes.size()), function, __LINE__, kSource);
+  record_io::writeBytes(talvosys.targetDataHandle, bytes.data(), static_cast<long>(bytes.size()),
+                        record_io::Stop{kSource, function, __LINE__});
   synczdhandle();
 }
 

@@ -1,6 +1,7 @@
-// Internal to the drawing's file set: the record I/O, the two sides (current
-// and target) of the open file pairs and the way a side is opened and
-// closed. Shared by the current- and target-drawing code and the writers.
+// Internal to the drawing's file set: the two sides (current and target) of
+// the open file pairs and the way a side is opened and closed. Shared by the
+// current- and target-drawing code and the writers; their records go
+// through record_io.h.
 #pragma once
 
 #include <cstdint>
@@ -32,20 +33,6 @@ std::string basePath(const char* directory, const char* name);
 // Page lengths of the index (23 N) and data (256 N) files.
 std::int32_t indexPageLength();
 std::int32_t dataPageLength();
-
-// Record I/O; a failed seek, write or read ends the program (codes 3, 1, 2)
-// naming `source`.
-void seekOrDie(std::FILE* file, long position, const char* function, int line,
-               const char* source = kSource);
-void writeOrDie(std::FILE* file, const void* bytes, long size, const char* function,
-                int line, const char* source = kSource);
-// Reads the 55 header bytes at position 0 into ih; false when they fall short.
-bool readHeader(std::FILE* indexFile);
-// Writes ih at position 0.
-void writeHeader(std::FILE* indexFile, const char* function, int line);
-// Writes cadindex as record n.
-void writeRecord(std::FILE* indexFile, long n, const char* function, int line,
-                 const char* source = kSource);
 
 // Raises the side's length of `file` to the file position, mirrored to the
 // other side when it holds the same file.

@@ -21,6 +21,7 @@
 #include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_vdisk.h"
+#include "record_io.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -63,40 +64,6 @@ static std::int32_t pageLength(std::int64_t recordSize) {
 std::int32_t indexPageLength() { return pageLength(kIndexRecordSize); }
 std::int32_t dataPageLength() { return pageLength(256); }
 
-void seekOrDie(std::FILE* file, long position, const char* function, int line,
-               const char* source) {
-  if (vdisk_fseek(file, position, SEEK_SET) != 0)
-    servus_err(QM_ERR_SEEK, "", source, function, line);
-}
-
-void writeOrDie(std::FILE* file, const void* bytes, long size, const char* function, int line,
-                const char* source) {
-  if (vdisk_fwrite(bytes, size, 1, file) != 1)
-    servus_err(QM_ERR_WRITE, "", source, function, line);
-}
-
-bool readHeader(std::FILE* indexFile) {
-  std::uint8_t bytes[kIndexHeaderSize];
-  if (vdisk_fseek(indexFile, 0, SEEK_SET) != 0) return false;
-  if (vdisk_fread(bytes, sizeof bytes, 1, indexFile) != 1) return false;
-  return decodeRecord(bytes, ih);
-}
-
-void writeHeader(std::FILE* indexFile, const char* function, int line) {
-  std::uint8_t bytes[kIndexHeaderSize];
-  encodeRecord(ih, bytes);
-  seekOrDie(indexFile, 0, function, line);
-  writeOrDie(indexFile, bytes, sizeof bytes, function, line);
-}
-
-void writeRecord(std::FILE* indexFile, long n, const char* function, int line,
-                 const char* source) {
-  std::uint8_t bytes[kIndexRecordSize];
-  encodeRecord(cadindex, bytes);
-  seekOrDie(indexFile, indexRecordPosition(n), function, line, source);
-  writeOrDie(indexFile, bytes, sizeof bytes, function, line, source);
-}
-
 void raiseLength(std::FILE* file, std::int32_t& length, std::FILE* otherFile,
                  std::int32_t& otherLength) {
   const long position = vdisk_ftell(file);
@@ -126,12 +93,14 @@ void closeSide(const FileSide& side, const char* function) {
   const std::int32_t indexLength = side.indexLength;
   const std::int32_t dataLength = side.dataLength;
   if (side.index != nullptr) {
-    if (!readHeader(side.index)) servus_err(QM_ERR_READ, "", kSource, function, __LINE__);
+    if (!record_io::readAt<kIndexHeaderSize>(side.index, 0, ih))
+      servus_err(QM_ERR_READ, "", kSource, function, __LINE__);
     if (ih.indexLength != indexLength || ih.dataLength != dataLength) {
       std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
       ih.indexLength = indexLength;
       ih.dataLength = dataLength;
-      writeHeader(side.index, function, __LINE__);
+      record_io::writeAt<kIndexHeaderSize>(side.index, 0, ih,
+                                           record_io::Stop{kSource, function, __LINE__});
     }
     closeAndCut(side.index, side.otherIndex, indexLength);
   }
@@ -141,6 +110,7 @@ void closeSide(const FileSide& side, const char* function) {
 }  // namespace drawing_io
 
 using namespace drawing_io;
+using record_io::Stop;
 
 namespace {
 
@@ -384,7 +354,7 @@ bool opencadfile(Widget widget, const char* directory, const char* name) {
   const char* refusal = nullptr;
   if (indexSize == 0 && dataSize > 0)
     refusal = kIndexEmptyBesideData;
-  else if (indexSize > 0 && (indexSize < kEmptyIndexLength || !readHeader(talvosys.indexHandle)))
+  else if (indexSize > 0 && (indexSize < kEmptyIndexLength || !record_io::readAt<kIndexHeaderSize>(talvosys.indexHandle, 0, ih)))
     refusal = kIndexShorterThanHeader;
   if (refusal != nullptr) {
     explain(_gtprintf(refusal, indexPath.c_str()));
@@ -415,12 +385,13 @@ void _generierevorspann(std::FILE* indexHandle, std::FILE* dataHandle, int side)
     ih.indexLength = kEmptyIndexLength;
     ih.dataLength = 0;
   } else {
-    if (!readHeader(indexHandle)) servus_err(QM_ERR_READ, "", kSource, __func__, __LINE__);
+    if (!record_io::readAt<kIndexHeaderSize>(indexHandle, 0, ih))
+      servus_err(QM_ERR_READ, "", kSource, __func__, __LINE__);
     std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
     ih.indexLength = static_cast<std::int32_t>(vdisk_lof(indexHandle));
     ih.dataLength = static_cast<std::int32_t>(vdisk_lof(dataHandle));
   }
-  writeHeader(indexHandle, __func__, __LINE__);
+  record_io::writeAt<kIndexHeaderSize>(indexHandle, 0, ih, Stop{kSource, __func__, __LINE__});
   const FileSide chosen = side == 0 ? currentSide() : targetSide();
   chosen.indexLength = ih.indexLength;
   chosen.dataLength = ih.dataLength;
@@ -478,7 +449,8 @@ void writeindex(long* n) {
     qm_Error(QM_ERR_PROGRAM, "writeindex: Satznummer < 1", kSource, __func__, __LINE__);
     return;
   }
-  writeRecord(talvosys.indexHandle, *n, __func__, __LINE__);
+  record_io::writeAt<kIndexRecordSize>(talvosys.indexHandle, indexRecordPosition(*n), cadindex,
+                                       Stop{kSource, __func__, __LINE__});
   syncihandle();
   zeichnung.drawingModified = -1;
 }
@@ -493,9 +465,10 @@ void eraseindex(long* n) {
 void readattribut() {
   const std::int32_t length = cadindex.attributeLength;
   if (cadindex.attributeOffset > 0 && length >= 1 && length <= kMaxAttributeLength) {
-    seekOrDie(talvosys.dataHandle, cadindex.attributeOffset, __func__, __LINE__);
+    record_io::seek(talvosys.dataHandle, cadindex.attributeOffset,
+                    Stop{kSource, __func__, __LINE__});
     // A text cut off by the end of the data reads as none.
-    if (vdisk_fread(attribut, length, 1, talvosys.dataHandle) == 1) {
+    if (record_io::readBytes(talvosys.dataHandle, attribut, length)) {
       attribut[length] = '\0';
       return;
     }
@@ -512,8 +485,8 @@ void writeattribut(const char* text) {
     return;
   const long size = static_cast<long>(strnlen(text, static_cast<std::size_t>(length)));
   if (size == 0) return;
-  seekOrDie(talvosys.dataHandle, cadindex.attributeOffset, __func__, __LINE__);
-  writeOrDie(talvosys.dataHandle, text, size, __func__, __LINE__);
+  record_io::writeBytesAt(talvosys.dataHandle, cadindex.attributeOffset, text, size,
+                          Stop{kSource, __func__, __LINE__});
   syncdhandle();
 }
 
@@ -521,16 +494,14 @@ void updatelinekoordinates(long* n, float* x1, float* y1, float* z1, float* x2, 
                            float* z2) {
   if (*n < 1 || *n > functiongetmaxrecords_lng()) return;
   if (functionreadindex_short(n) == 0 || cadindex.geometryKind != GEOMETRY_LINE) return;
-  seekOrDie(talvosys.dataHandle, cadindex.dataOffset + static_cast<long>(kLineHeaderSize),
-            __func__, __LINE__);
-  std::uint8_t bytes[kLinePointSize];
+  const Stop stop{kSource, __func__, __LINE__};
   liniedata = {*x1, *y1, *z1};
-  encodeRecord(liniedata, bytes);
-  writeOrDie(talvosys.dataHandle, bytes, sizeof bytes, __func__, __LINE__);
+  record_io::writeAt<kLinePointSize>(
+      talvosys.dataHandle, cadindex.dataOffset + static_cast<long>(kLineHeaderSize), liniedata,
+      stop);
   syncdhandle();
   liniedata = {*x2, *y2, *z2};
-  encodeRecord(liniedata, bytes);
-  writeOrDie(talvosys.dataHandle, bytes, sizeof bytes, __func__, __LINE__);
+  record_io::write<kLinePointSize>(talvosys.dataHandle, liniedata, stop);
   syncdhandle();
 }
 
@@ -539,7 +510,8 @@ void clipdatafile(std::int32_t* position) {
   talvosys.dataLength = length;
   if (talvosys.dataHandle == talvosys.targetDataHandle) talvosys.targetDataLength = length;
   ih.dataLength = length;
-  writeHeader(talvosys.indexHandle, __func__, __LINE__);
+  record_io::writeAt<kIndexHeaderSize>(talvosys.indexHandle, 0, ih,
+                                       Stop{kSource, __func__, __LINE__});
 }
 
 void clipindexfile(std::int32_t* position) {
@@ -547,14 +519,16 @@ void clipindexfile(std::int32_t* position) {
   talvosys.indexLength = length;
   if (talvosys.indexHandle == talvosys.targetIndexHandle) talvosys.targetIndexLength = length;
   ih.indexLength = length;
-  writeHeader(talvosys.indexHandle, __func__, __LINE__);
+  record_io::writeAt<kIndexHeaderSize>(talvosys.indexHandle, 0, ih,
+                                       Stop{kSource, __func__, __LINE__});
 }
 
 void putindexheader() {
   std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
   ih.indexLength = talvosys.targetIndexLength;
   ih.dataLength = talvosys.targetDataLength;
-  writeHeader(talvosys.targetIndexHandle, __func__, __LINE__);
+  record_io::writeAt<kIndexHeaderSize>(talvosys.targetIndexHandle, 0, ih,
+                                       Stop{kSource, __func__, __LINE__});
   synczihandle();
 }
 

@@ -18,8 +18,8 @@
 #include "qm_trace.h"
 #include "qm_text.h"
 #include "qm_work_records.h"
+#include "record_io.h"
 
-#include <array>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -101,12 +101,10 @@ bool isCurrentDrawing(const std::string& directory, const std::string& name) {
   if (exist_short((base + ".ddd").c_str()) == 0) return false;
   std::FILE* file = std::fopen((base + ".iii").c_str(), "rb");
   if (file == nullptr) return false;
-  std::array<std::uint8_t, kIndexHeaderSize> bytes{};
-  const bool read = std::fread(bytes.data(), bytes.size(), 1, file) == 1;
-  std::fclose(file);
   IndexHeader header{};
-  return read && decodeRecord(bytes, header) &&
-         std::memcmp(header.version, kIndexVersion, sizeof header.version) == 0;
+  const bool read = record_io::read<kIndexHeaderSize>(file, header);
+  std::fclose(file);
+  return read && std::memcmp(header.version, kIndexVersion, sizeof header.version) == 0;
 }
 
 }  // namespace

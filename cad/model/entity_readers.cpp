@@ -13,6 +13,7 @@
 #include "qm_trace.h"
 #include "qm_vdisk.h"
 #include "qm_window_records.h"
+#include "record_io.h"
 #include "surface_writers.h"
 #include "view_geometry.h"
 
@@ -52,31 +53,10 @@ void reportReadError(const char* function, long position) {
   report(text);
 }
 
-// Reads `size` bytes at the current position of the file.
-bool readBytes(std::FILE* file, std::span<std::uint8_t> bytes) {
-  return file != nullptr &&
-         vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, file) == 1;
-}
-
-bool seekTo(std::FILE* file, long position) {
-  return file != nullptr && position >= 0 && vdisk_fseek(file, position, 0) == 0;
-}
-
-// Reads a record of type R at the current position of the data file.
-template <typename R, std::size_t N>
-bool readRecord(std::FILE* file, R& record) {
-  std::array<std::uint8_t, N> bytes;
-  if (!readBytes(file, bytes)) return false;
-  decodeRecord(bytes, record);
-  return true;
-}
-
 // Reads the placement matrix at the current position into mx.
 bool readMatrixFrom(std::FILE* file) {
-  std::array<std::uint8_t, kPlacementMatrixSize> bytes;
-  if (!readBytes(file, bytes)) return false;
   PlacementMatrix placement;
-  decodeRecord(bytes, placement);
+  if (!record_io::read<kPlacementMatrixSize>(file, placement)) return false;
   for (int row = 1; row <= 4; ++row)
     for (int column = 1; column <= 4; ++column)
       mx[dim2(&mx_ad, row, column)] = placement.values[(row - 1) * 4 + (column - 1)];
@@ -193,10 +173,10 @@ bool readLineEntity() {
   }
   LinePoint first;
   LinePoint second;
-  if (!seekTo(data, cadindex.dataOffset) ||
-      !readRecord<LineHeader, kLineHeaderSize>(data, linieheader) ||
-      !readRecord<LinePoint, kLinePointSize>(data, first) ||
-      !readRecord<LinePoint, kLinePointSize>(data, second)) {
+  if (!record_io::seekUnlessNegative(data, cadindex.dataOffset) ||
+      !record_io::read<kLineHeaderSize>(data, linieheader) ||
+      !record_io::read<kLinePointSize>(data, first) ||
+      !record_io::read<kLinePointSize>(data, second)) {
     reportReadError("readline", cadindex.dataOffset);
     return false;
   }
@@ -217,12 +197,12 @@ void appendLineEntity(std::uint8_t pen, std::uint8_t width, std::uint8_t lineTyp
 // when it cannot be read.
 bool readSurfaceHeader(std::FILE* data, long offset) {
   char text[200];
-  if (!seekTo(data, offset)) {
+  if (!record_io::seekUnlessNegative(data, offset)) {
     std::snprintf(text, sizeof text, "surface-pointererror %ld", offset);
     report(text);
     return false;
   }
-  if (!readRecord<SurfaceHeader, kSurfaceHeaderSize>(data, polygheader)) {
+  if (!record_io::read<kSurfaceHeaderSize>(data, polygheader)) {
     std::snprintf(text, sizeof text, "surface-readerror %ld", offset);
     report(text);
     return false;
@@ -266,7 +246,7 @@ class SurfaceEdgeReader {
   // All edge units; false (reported) when one cannot be read or placed.
   bool readAll(short* hasArcs) {
     for (int unit = 1; unit <= polygheader.edgeUnits;) {
-      if (!readRecord<SurfaceVertex, kSurfaceVertexSize>(data_, polygdata))
+      if (!record_io::read<kSurfaceVertexSize>(data_, polygdata))
         return surfaceEdgeUnreadable(unit);
       if (!isArcMarker(polygdata)) {
         if (!placeVertex()) return false;
@@ -303,7 +283,7 @@ class SurfaceEdgeReader {
   // The arc record and matrix behind an arc marker at `unit`, stepped into
   // chords; the end point only when it lies apart from the last step.
   bool placeArcGroup(int unit) {
-    if (!readRecord<SurfaceArc, kSurfaceArcSize>(data_, polygarc) || !readMatrixFrom(data_))
+    if (!record_io::read<kSurfaceArcSize>(data_, polygarc) || !readMatrixFrom(data_))
       return surfaceEdgeUnreadable(unit);
     // Repaired in memory only.
     if (!segmentsInRange(polygarc.segments, 3.0f)) polygarc.segments = 36.0f;
@@ -341,14 +321,9 @@ bool readIndexRecord(long n, const char* function) {
   if (n <= 0 || n > (std::numeric_limits<std::int32_t>::max() - 32) / 23) return false;
   std::FILE* index = talvosys.indexHandle;
   if (index == nullptr) return false;
-  if (!seekTo(index, indexRecordPosition(n))) {
-    qm_Error(QM_ERR_SEEK, "", kReadSource, function, __LINE__);
-    return false;
-  }
-  std::array<std::uint8_t, kIndexRecordSize> bytes;
-  if (!readBytes(index, bytes)) return false;
-  decodeRecord(bytes, cadindex);
-  return true;
+  return record_io::seek(index, indexRecordPosition(n),
+                         record_io::Report{kReadSource, function, __LINE__}) &&
+         record_io::read<kIndexRecordSize>(index, cadindex);
 }
 
 }  // namespace
@@ -398,7 +373,8 @@ short readmatrix() {
 
 short readarc() {
   std::FILE* data = talvosys.dataHandle;
-  if (!seekTo(data, cadindex.dataOffset) || !readRecord<ArcRecord, kArcRecordSize>(data, arc)) {
+  if (!record_io::seekUnlessNegative(data, cadindex.dataOffset) ||
+      !record_io::read<kArcRecordSize>(data, arc)) {
     reportReadError("readarc", cadindex.dataOffset);
     return 0;
   }
@@ -450,14 +426,10 @@ namespace {
 // reference is broken.
 bool readSimpleSolid(char* sign) {
   std::FILE* data = talvosys.dataHandle;
-  if (!seekTo(data, cadindex.dataOffset)) {
-    qm_Error(QM_ERR_SEEK, "", kReadSource, "functionreadsimplesolid_short", __LINE__);
+  const record_io::Report failure{kReadSource, "functionreadsimplesolid_short", __LINE__};
+  if (!record_io::seekUnlessNegative(data, cadindex.dataOffset, failure) ||
+      !record_io::read<kSimpleSolidSize>(data, solidkoerper, failure))
     return false;
-  }
-  if (!readRecord<SimpleSolid, kSimpleSolidSize>(data, solidkoerper)) {
-    qm_Error(QM_ERR_READ, "", kReadSource, "functionreadsimplesolid_short", __LINE__);
-    return false;
-  }
   if (sign != nullptr) std::snprintf(sign, 2, "%c", solidkoerper.sign == 'n' ? 'n' : 'p');
   if (solidkoerper.surface1 < 4 || solidkoerper.surface2 < 4) {
     char text[200];
@@ -560,8 +532,8 @@ short functionreadsimplesolid_short(Widget widget, char* sign, short capsOnly) {
 
 short functionreadkomplexsolid_short() {
   std::FILE* data = talvosys.dataHandle;
-  if (!seekTo(data, cadindex.dataOffset) ||
-      !readRecord<ComplexSolid, kComplexSolidSize>(data, ksolid)) {
+  if (!record_io::seekUnlessNegative(data, cadindex.dataOffset) ||
+      !record_io::read<kComplexSolidSize>(data, ksolid)) {
     reportReadError("functionreadkomplexsolid_short", cadindex.dataOffset);
     return 0;
   }
@@ -571,11 +543,11 @@ short functionreadkomplexsolid_short() {
 
 short readelement() {
   std::FILE* data = talvosys.dataHandle;
-  if (!seekTo(data, cadindex.dataOffset)) {
+  if (!record_io::seekUnlessNegative(data, cadindex.dataOffset)) {
     qm_Error(QM_ERR_SEEK, "", kReadSource, "readelement", __LINE__);
     return 0;
   }
-  if (!readRecord<ElementRecord, kElementRecordSize>(data, element) || !readMatrixFrom(data)) {
+  if (!record_io::read<kElementRecordSize>(data, element) || !readMatrixFrom(data)) {
     qm_Error(QM_ERR_READ, "", kReadSource, "readelement", __LINE__);
     return 0;
   }
@@ -592,8 +564,8 @@ short readzattribut() {
   }
   std::FILE* data = talvosys.targetDataHandle;
   const std::size_t length = static_cast<std::size_t>(cadindex.attributeLength);
-  if (!seekTo(data, cadindex.attributeOffset) ||
-      !readBytes(data, std::span(reinterpret_cast<std::uint8_t*>(attribut), length))) {
+  if (!record_io::seekUnlessNegative(data, cadindex.attributeOffset) ||
+      !record_io::readBytes(data, attribut, static_cast<long>(length))) {
     attribut[0] = '\0';
     reportReadError("readzattribut", cadindex.attributeOffset);
     return 0;
@@ -604,8 +576,8 @@ short readzattribut() {
 
 short readpolygonheader() {
   std::FILE* data = talvosys.dataHandle;
-  if (!seekTo(data, cadindex.dataOffset) ||
-      !readRecord<SurfaceHeader, kSurfaceHeaderSize>(data, polygheader)) {
+  if (!record_io::seekUnlessNegative(data, cadindex.dataOffset) ||
+      !record_io::read<kSurfaceHeaderSize>(data, polygheader)) {
     reportReadError("readpolygonheader", cadindex.dataOffset);
   }
   return 0;
@@ -618,19 +590,19 @@ long getsurfacedatabytes(long position) {
     std::snprintf(text, sizeof text, "[%s(%d)] %s", "getsurfacedatabytes", where, what);
     report(text);
   };
-  if (!seekTo(data, position)) {
+  if (!record_io::seekUnlessNegative(data, position)) {
     fail(2, "Positionierungsfehler");
     return 0;
   }
   SurfaceHeader header;
-  if (!readRecord<SurfaceHeader, kSurfaceHeaderSize>(data, header)) {
+  if (!record_io::read<kSurfaceHeaderSize>(data, header)) {
     fail(1, "Lesefehler");
     return 0;
   }
   long bytes = 0;
   for (int u = 1; u <= header.edgeUnits;) {
     SurfaceVertex vertex;
-    if (!readRecord<SurfaceVertex, kSurfaceVertexSize>(data, vertex)) {
+    if (!record_io::read<kSurfaceVertexSize>(data, vertex)) {
       fail(1, "Innerer Schleifenfehler");
       return bytes;
     }

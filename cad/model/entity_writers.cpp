@@ -6,7 +6,6 @@
 
 #include "entity_append.h"
 
-#include "drawing_file_io.h"
 #include "drawing_files.h"
 #include "drawing_font.h"
 #include "drawing_records.h"
@@ -20,6 +19,7 @@
 #include "qm_text.h"
 #include "qm_vdisk.h"
 #include "qm_window_records.h"
+#include "record_io.h"
 
 #include <algorithm>
 #include <array>
@@ -30,9 +30,7 @@
 #include <span>
 #include <string>
 
-using drawing_io::seekOrDie;
-using drawing_io::writeOrDie;
-using drawing_io::writeRecord;
+using record_io::Stop;
 
 namespace {
 
@@ -100,21 +98,21 @@ std::int32_t appendEntity(std::span<const std::uint8_t> geometry,
   cadindex.geometryKind = kind;
 
   std::FILE* data = talvosys.targetDataHandle;
+  const Stop stop{source, function, __LINE__};
   const std::uint8_t gap = 0;
-  seekOrDie(data, dataLength, function, __LINE__, source);
-  writeOrDie(data, &gap, 1, function, __LINE__, source);
-  writeOrDie(data, geometry.data(), static_cast<long>(geometry.size()), function, __LINE__,
-             source);
+  record_io::writeBytesAt(data, dataLength, &gap, 1, stop);
+  record_io::writeBytes(data, geometry.data(), static_cast<long>(geometry.size()), stop);
 
   cadindex.attributeOffset = 0;
   cadindex.attributeLength = 0;
   if (attributeLength > 0) {
     cadindex.attributeOffset = static_cast<std::int32_t>(vdisk_ftell(data));
-    writeOrDie(data, attribute, static_cast<long>(attributeLength), function, __LINE__, source);
+    record_io::writeBytes(data, attribute, static_cast<long>(attributeLength), stop);
     cadindex.attributeLength = static_cast<std::int32_t>(attributeLength);
   }
   synczdhandle();
-  writeRecord(talvosys.targetIndexHandle, n, function, __LINE__, source);
+  record_io::writeAt<kIndexRecordSize>(talvosys.targetIndexHandle, indexRecordPosition(n),
+                                       cadindex, stop);
   synczihandle();
 
   // An append into the current drawing changes it.

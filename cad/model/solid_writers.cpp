@@ -19,6 +19,7 @@
 #include "qm_trace.h"
 #include "qm_vdisk.h"
 #include "qm_window_records.h"
+#include "record_io.h"
 #include "surface_writers.h"
 
 #include <array>
@@ -356,14 +357,14 @@ short addnewattribut(void*, long* n, const char* text) {
 
   std::FILE* data = talvosys.targetDataHandle;
   const std::int32_t position = talvosys.targetDataLength;
-  if (vdisk_fseek(data, position, 0) != 0) {
+  if (!record_io::seek(data, position)) {
     ctrace(1, format(kCannotPosition, kFunction).c_str());
     return 0;
   }
   // Bytes past the logical length count only once it is raised.
   const std::uint8_t gap = 0;
-  if (vdisk_fwrite(&gap, 1, 1, data) != 1 ||
-      vdisk_fwrite(value.data(), static_cast<long>(value.size()), 1, data) != 1) {
+  if (!record_io::writeBytes(data, &gap, 1) ||
+      !record_io::writeBytes(data, value.data(), static_cast<long>(value.size()))) {
     ctrace(1, format(kCannotWrite, kFunction, targetDataName().c_str(), position + 1L).c_str());
     return 0;
   }

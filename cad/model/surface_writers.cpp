@@ -7,7 +7,6 @@
 #include "entity_append.h"
 
 #include "command_numbers.h"
-#include "drawing_file_io.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
@@ -17,8 +16,8 @@
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_trace.h"
-#include "qm_vdisk.h"
 #include "qm_window_records.h"
+#include "record_io.h"
 
 #include <array>
 #include <cassert>
@@ -28,9 +27,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-using drawing_io::seekOrDie;
-using drawing_io::writeOrDie;
 
 namespace {
 
@@ -224,9 +220,8 @@ short functionaddnewpolygarc_short(float* cx, float* cy, float* cz, float* radiu
 
   // Each record at *position, which then moves behind it.
   const auto writeAtPosition = [&](std::span<const std::uint8_t> bytes) {
-    seekOrDie(data, *position - 1, kFunction, __LINE__, kSurfaceSource);
-    writeOrDie(data, bytes.data(), static_cast<long>(bytes.size()), kFunction, __LINE__,
-               kSurfaceSource);
+    record_io::writeBytesAt(data, *position - 1, bytes.data(), static_cast<long>(bytes.size()),
+                            record_io::Stop{kSurfaceSource, kFunction, __LINE__});
     synczdhandle();
     *position += static_cast<std::int32_t>(bytes.size());
   };

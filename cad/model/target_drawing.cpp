@@ -13,6 +13,7 @@
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_vdisk.h"
+#include "record_io.h"
 #include "work_ranges.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <vector>
 
 using namespace drawing_io;
+using record_io::Stop;
 
 namespace {
 
@@ -83,9 +85,11 @@ void restoreState(SavedState& state) {
   talvosys = system;
   zeichnung = state.parameters;
   if (talvosys.targetIndexHandle != nullptr && state.indexPosition >= 0)
-    seekOrDie(talvosys.targetIndexHandle, state.indexPosition, "pushpoptalvosystem", __LINE__);
+    record_io::seek(talvosys.targetIndexHandle, state.indexPosition,
+                    Stop{kSource, "pushpoptalvosystem", __LINE__});
   if (talvosys.targetDataHandle != nullptr && state.dataPosition >= 0)
-    seekOrDie(talvosys.targetDataHandle, state.dataPosition, "pushpoptalvosystem", __LINE__);
+    record_io::seek(talvosys.targetDataHandle, state.dataPosition,
+                    Stop{kSource, "pushpoptalvosystem", __LINE__});
   state.held = false;
 }
 
@@ -106,7 +110,8 @@ void openzieldatei(Widget, const char* directory, const char* name) {
 void cadfile2z() {
   talvosys.targetIndexHandle = talvosys.indexHandle;
   talvosys.targetDataHandle = talvosys.dataHandle;
-  if (talvosys.indexHandle != nullptr && !readHeader(talvosys.indexHandle))
+  if (talvosys.indexHandle != nullptr &&
+      !record_io::readAt<kIndexHeaderSize>(talvosys.indexHandle, 0, ih))
     servus_err(QM_ERR_READ, "", kSource, __func__, __LINE__);
   talvosys.targetIndexLength = talvosys.indexLength;
   talvosys.targetDataLength = talvosys.dataLength;
@@ -121,10 +126,7 @@ short functionreadzindex_short(long n) {
   if (n < 1 || index == nullptr) return 0;
   const long position = indexRecordPosition(n);
   if (position + static_cast<long>(kIndexRecordSize) > talvosys.targetIndexLength) return 0;
-  std::uint8_t bytes[kIndexRecordSize];
-  if (vdisk_fseek(index, position, SEEK_SET) != 0) return 0;
-  if (vdisk_fread(bytes, sizeof bytes, 1, index) != 1) return 0;
-  decodeRecord(bytes, cadindex);
+  if (!record_io::readAt<kIndexRecordSize>(index, position, cadindex)) return 0;
   return cadindex.dataOffset > 0 && (cadindex.flags & INDEX_HIDDEN) == 0 ? -1 : 0;
 }
 
@@ -134,7 +136,8 @@ void writezindex(long n) {
     qm_Error(QM_ERR_PROGRAM, "writezindex: Satznummer < 1", kSource, __func__, __LINE__);
     return;
   }
-  writeRecord(talvosys.targetIndexHandle, n, __func__, __LINE__);
+  record_io::writeAt<kIndexRecordSize>(talvosys.targetIndexHandle, indexRecordPosition(n),
+                                       cadindex, Stop{kSource, __func__, __LINE__});
   synczihandle();
   if (talvosys.targetIndexHandle == talvosys.indexHandle) zeichnung.drawingModified = -1;
 }
