@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -473,35 +472,27 @@ void optimierezeichnung(Widget widget, const char* directory, const char* name) 
 
   const long count = convertToSortFile(widget, file);
   std::vector<OptimizeRecord> records;
-  bool sorted = true;
-  try {
-    records.reserve(static_cast<std::size_t>(count));
-  } catch (const std::bad_alloc&) {
-    sorted = false;
-    qm_InfoWait(4, "", "Eine Optimierung ist nicht durchführbar.");
-  }
-  if (sorted) {
-    for (long k = 1; k <= count; ++k) records.push_back(readSortRecord(file, k, "_quicksort4optimize"));
-    std::stable_sort(records.begin(), records.end(),
-                     [](const OptimizeRecord& a, const OptimizeRecord& b) {
-                       return _compare4optimize(a, b) < 0;
-                     });
-    for (long k = 1; k <= count; ++k)
-      writeSortRecord(file, k, records[static_cast<std::size_t>(k - 1)], "_quicksort4optimize");
+  records.reserve(static_cast<std::size_t>(count));
+  for (long k = 1; k <= count; ++k) records.push_back(readSortRecord(file, k, "_quicksort4optimize"));
+  std::stable_sort(records.begin(), records.end(),
+                   [](const OptimizeRecord& a, const OptimizeRecord& b) {
+                     return _compare4optimize(a, b) < 0;
+                   });
+  for (long k = 1; k <= count; ++k)
+    writeSortRecord(file, k, records[static_cast<std::size_t>(k - 1)], "_quicksort4optimize");
 
-    qmVw_DisplayProcedure(widget, "Optimieren", static_cast<std::uint32_t>(count), 0, 1);
-    for (long first = 1; first <= count;) {
-      long last = first;
-      while (last < count && sameCarrier(records[static_cast<std::size_t>(first - 1)],
-                                         records[static_cast<std::size_t>(last)]))
-        ++last;
-      if (last > first) _connectlines(file, &first, &last);
-      first = last + 1;
-    }
-    qmVw_DisplayProcedure(widget, "Optimieren", static_cast<std::uint32_t>(count),
-                          static_cast<std::uint32_t>(count), 5);
-    records = {};
+  qmVw_DisplayProcedure(widget, "Optimieren", static_cast<std::uint32_t>(count), 0, 1);
+  for (long first = 1; first <= count;) {
+    long last = first;
+    while (last < count && sameCarrier(records[static_cast<std::size_t>(first - 1)],
+                                       records[static_cast<std::size_t>(last)]))
+      ++last;
+    if (last > first) _connectlines(file, &first, &last);
+    first = last + 1;
   }
+  qmVw_DisplayProcedure(widget, "Optimieren", static_cast<std::uint32_t>(count),
+                        static_cast<std::uint32_t>(count), 5);
+  records = {};
   writeBack(widget, file, count);
 
   vdisk_fclose(file);

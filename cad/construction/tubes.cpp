@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace tubes {
@@ -116,12 +115,8 @@ void zeichneroehren(Widget widget, const float* radius1, const float* radius2, s
   assert(koor_ad.lower[1] == 0 && linep_ad.lower[1] == 0);
   std::vector<ModelPoint> points;
   std::vector<WorkLine> lines;
-  try {
-    points.assign(koor, koor + koor_ad.upper[1] + 1);
-    lines.assign(linep, linep + linep_ad.upper[1] + 1);
-  } catch (const std::bad_alloc&) {
-    return;
-  }
+  points.assign(koor, koor + koor_ad.upper[1] + 1);
+  lines.assign(linep, linep + linep_ad.upper[1] + 1);
   const std::vector<Vector> d = tubes::directionsOf(points, lines, first, last);
   const std::size_t count = d.size();
   for (std::size_t k = 0; k < count; ++k) {
