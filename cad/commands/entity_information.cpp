@@ -845,7 +845,7 @@ void headerBlock(std::int32_t entry) {
     lineFormatted("Tiefe", "%d", depth);
   infoLine("Detail", getNameOfDetailview(cadindex.detailView));
   const char* layer = qmCAD_LayerName(cadindex.layer);
-  const std::string layerName = layer != nullptr ? layer : "";
+  const std::string layerName = qm_field::orEmpty(layer);
   char value[64];
   std::snprintf(value, sizeof value, "%d,%.8s%s", static_cast<int>(cadindex.layer),
                 layerName.c_str(), zeichnung.Layer_DetailMode != 0 ? ".DT." : "");
@@ -982,7 +982,7 @@ void _CheckArticle(Widget widget, const char* label, const char* key, char*) {
   for (int column = 0; column < db[table]->columnCount && column < kColumnSlots; ++column) {
     const ColumnRecord* record = db[table]->columns[column];
     if (record == nullptr || std::strcmp(record->columnName, "BEZEICHNUNG") != 0) continue;
-    infoTextAppend(record->currentValue != nullptr ? record->currentValue : "");
+    infoTextAppend(qm_field::orEmpty(record->currentValue));
     infoTextAppend("\n");
     return;
   }

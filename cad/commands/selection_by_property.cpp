@@ -16,6 +16,7 @@
 #include "qm_attrib.h"
 #include "qm_dim.h"
 #include "qm_display_records.h"
+#include "qm_fields.h"
 #include "qm_parameters.h"
 #include "qm_strings.h"
 #include "qm_widgets.h"
@@ -193,7 +194,7 @@ void selectminlength(Widget widget, float length) {
 
 void selectattribut(Widget widget, const char* key) {
   using namespace property_detail;
-  const std::string wantedKey = key != nullptr ? key : "";
+  const std::string wantedKey = qm_field::orEmpty(key);
   if (wantedKey.empty()) return;
   if (wantedKey == "mas=" || wantedKey == "woh=") {
     const std::span<const char* const> keys =

@@ -19,6 +19,7 @@
 #include "drawing_records.h"
 #include "geometry.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_messages.h"
 #include "qm_parameters.h"
@@ -455,7 +456,7 @@ void optimierezeichnung(Widget widget, const char* directory, const char* name) 
   const SystemRecord saved = talvosys;
   const IndexHeader savedHeader = ih;
   const char* made = CreateFileWithRandomName();
-  const std::string path = made != nullptr ? made : "";
+  const std::string path = qm_field::orEmpty(made);
   std::FILE* file = path.empty() ? nullptr : openbinary(path.c_str(), kOptimizePage);
   if (file == nullptr) {
     if (!path.empty()) std::remove(path.c_str());

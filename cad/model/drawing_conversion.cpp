@@ -9,6 +9,7 @@
 #include "drawing_file_io.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
+#include "qm_fields.h"
 #include "solid_writers.h"
 #include "qm_bytes.h"
 #include "qm_error.h"
@@ -339,7 +340,7 @@ short entityconvert_v604f(void* passed) {
 
 bool convertoldfile2newfile(Widget widget, const char* directory, const char* name,
                             const char* oldVersion) {
-  const std::string version = oldVersion != nullptr ? oldVersion : "";
+  const std::string version = qm_field::orEmpty(oldVersion);
   ctrace(1, _gtprintf("File wird konvertiert; %s %s %s", directory, name, version.c_str()));
   killzieldatei(directory, name);
   openzieldatei(widget, directory, name);

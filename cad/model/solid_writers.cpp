@@ -11,6 +11,7 @@
 #include "entity_readers.h"
 #include "geometry.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_strings.h"
@@ -148,7 +149,7 @@ std::int32_t functionaddnewksolid_lng(void*, const ArrayDescriptor* faces_ad,
                                       const char* sign, short applicationType,
                                       const char* attribute) {
   static constexpr char kFunction[] = "functionaddnewksolid_lng";
-  const std::string text = attribute != nullptr ? attribute : "";
+  const std::string text = qm_field::orEmpty(attribute);
   if (!attributeFits(text, kSolidSource, kFunction)) return 0;
   if (count < 1) {
     report(format(kFaceUnreadable, 0L), kSolidSource, kFunction, __LINE__);
@@ -198,7 +199,7 @@ void addnewsolid(long* surface1, long* surface2, const char* sign, short applica
                  const char* attribute, long* newRecord) {
   static constexpr char kFunction[] = "addnewsolid";
   if (newRecord != nullptr) *newRecord = 0;
-  const std::string text = attribute != nullptr ? attribute : "";
+  const std::string text = qm_field::orEmpty(attribute);
   if (!attributeFits(text, kSolidSource, kFunction)) return;
 
   // Both surfaces are checked before either is changed.
@@ -236,7 +237,7 @@ std::int32_t addnewkomplexsolidfrom2planes(void* passed, long surface1, long sur
                                            const char* sign, const char* attribute, int) {
   static constexpr char kFunction[] = "addnewkomplexsolidfrom2planes";
   if (surface1 <= 0 || surface2 <= 0) return 0;
-  if (!attributeFits(attribute != nullptr ? attribute : "", kSolidSource, kFunction)) return 0;
+  if (!attributeFits(qm_field::orEmpty(attribute), kSolidSource, kFunction)) return 0;
 
   talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
   talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;

@@ -12,6 +12,7 @@
 #include "start_support.h"
 
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
@@ -306,7 +307,7 @@ void startImport(Widget widget, XtPointer, XtPointer) {
   for (std::size_t i = 0; i < std::size(kFields); ++i) {
     if (static_cast<int>(i) == kPasswordField) continue;
     char* text = XmTextFieldGetString(importDialog.fields[i]);
-    std::snprintf(kFields[i].setting, kFields[i].size, "%s", text != nullptr ? text : "");
+    std::snprintf(kFields[i].setting, kFields[i].size, "%s", qm_field::orEmpty(text));
     XtFree(text);
   }
   qm_DatabaseImportRun(widget);

@@ -6,6 +6,7 @@
 
 #include "column_buffers.h"
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_strings.h"
 #include "qm_trace.h"
@@ -34,7 +35,7 @@ bool isPlainName(std::string_view name) {
 
 // A plain name back-quoted; anything else (an expression) as written.
 void appendName(std::string& statement, const char* name) {
-  const std::string_view text = name != nullptr ? name : "";
+  const std::string_view text = qm_field::orEmpty(name);
   if (!isPlainName(text)) {
     statement += text;
     return;
@@ -92,7 +93,7 @@ void buildResultMap(ColumnRecord* const* columns, int count, int itemLimit,
   for (int k = 0; k < count; ++k)
     if (columns[k] != nullptr) columns[k]->resultColumn = static_cast<short>(k);
 
-  const std::string_view text = statement != nullptr ? statement : "";
+  const std::string_view text = qm_field::orEmpty(statement);
   if (text.find(" * ") != std::string_view::npos) return;
   const std::size_t select = text.find("select");
   const std::size_t from = text.find("from");
@@ -171,7 +172,7 @@ bool findOneRow(Widget parent, const char* statement, ColumnRecord** columns, in
   bool ran = false;
   StoredResult stored(runQuery(mysql, statement, &ran));
   if (!ran) {
-    qmVw_DispError(parent, 0, kOrigin, statement != nullptr ? statement : "", qm_sqlerror(mysql));
+    qmVw_DispError(parent, 0, kOrigin, qm_field::orEmpty(statement), qm_sqlerror(mysql));
     return false;
   }
   if (stored.get() == nullptr) return false;
@@ -197,12 +198,12 @@ bool findOneRow(Widget parent, const char* statement, ColumnRecord** columns, in
 char* findExtreme(const char* function, const char* aggregate, const char* table,
                   const char* column, const char* condition, const char* defaultValue) {
   char* text = qm_TempMemory(function, kScratchTextBytes);
-  const char* fallback = defaultValue != nullptr ? defaultValue : "";
+  const char* fallback = qm_field::orEmpty(defaultValue);
   copyCut(text, kScratchTextBytes, fallback, static_cast<unsigned long>(std::strlen(fallback)));
 
   std::string statement = selectText(aggregate, column, ")", table);
   statement += ' ';
-  statement += condition != nullptr ? condition : "";
+  statement += qm_field::orEmpty(condition);
   statement += ';';
 
   bool ran = false;
@@ -222,7 +223,7 @@ bool qmSql_Find(const char* statement) {
   bool ran = false;
   StoredResult stored(runQuery(mysql, statement, &ran));
   if (!ran) {
-    qmVw_DispError(qmWidget_TopLevel, 0, "qmSql_Find", statement != nullptr ? statement : "",
+    qmVw_DispError(qmWidget_TopLevel, 0, "qmSql_Find", qm_field::orEmpty(statement),
                    qm_sqlerror(mysql));
     return false;
   }
@@ -270,7 +271,7 @@ char* qmSql_getValueFromSelection(Widget, const char* statement) {
   bool ran = false;
   StoredResult stored(runQuery(mysql, statement, &ran));
   if (!ran) {
-    qmVw_DispError(qmWidget_TopLevel, 0, "MySql", statement != nullptr ? statement : "",
+    qmVw_DispError(qmWidget_TopLevel, 0, "MySql", qm_field::orEmpty(statement),
                    qm_sqlerror(mysql));
     return text;
   }
@@ -319,7 +320,7 @@ bool qmSql_FindSet(Widget, const char* statement, MYSQL* connection, MYSQL_RES**
         buildResultMap(table->columns, count, count + 8, statement);
       }
       if (!qmSql_RunCommand(connection, statement)) {
-        qmVw_DispError(qmWidget_TopLevel, 0, "qmSql_FindSet", statement != nullptr ? statement : "",
+        qmVw_DispError(qmWidget_TopLevel, 0, "qmSql_FindSet", qm_field::orEmpty(statement),
                        qm_sqlerror(connection));
         return false;
       }

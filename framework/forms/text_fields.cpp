@@ -112,7 +112,7 @@ Dimension heightOf(Widget widget) {
 }
 
 XmString textCompound(const char* text, const char* tag) {
-  return XmStringCreateLtoR(const_cast<char*>(text != nullptr ? text : ""),
+  return XmStringCreateLtoR(const_cast<char*>(qm_field::orEmpty(text)),
                             const_cast<char*>(tag));
 }
 
@@ -160,7 +160,7 @@ void fillValueList(ViewField* field) {
   std::size_t used = kValueListPointerBytes;
   int count = 0;
   for (int i = 0; i < options->count && i < kColumnOptionSlots; ++i) {
-    const char* text = options->texts[i] != nullptr ? options->texts[i] : "";
+    const char* text = qm_field::orEmpty(options->texts[i]);
     const std::size_t length = std::strlen(text) + 1;
     if (used + length > static_cast<std::size_t>(kValueListBufferSize)) break;
     std::memcpy(buffer + used, text, length);
@@ -222,7 +222,7 @@ void buildValueList(ViewField* field, Widget parent, int x, int y) {
 }
 
 std::string tooltipOf(const ViewField* field) {
-  const std::string help = field->helpText != nullptr ? field->helpText : "";
+  const std::string help = qm_field::orEmpty(field->helpText);
   if (field->typingLimits[0] != 0.0F && field->typingLimits[1] != 0.0F) {
     const double low = field->typingLimits[0];
     const double high = field->typingLimits[1];
@@ -325,14 +325,14 @@ Widget qmVw_CreateTextfield(ViewRecord* view, Widget parent, char editable, cons
       view->lastFieldIndex >= kMaxViewFields || view->fields[view->lastFieldIndex] == nullptr)
     return nullptr;
   ViewField* field = view->fields[view->lastFieldIndex];
-  const char* labelText = label != nullptr ? label : "";
+  const char* labelText = qm_field::orEmpty(label);
   checkBindings(field, labelText);
   qm_field::fillTerminated(field->labelText, labelText);
   if (field->textVariable != 0) {
     qm_field::fillTerminated(field->typeLetters, "A");
     field->upperCase = 1;
   } else {
-    qm_field::fillTerminated(field->typeLetters, type != nullptr ? type : "");
+    qm_field::fillTerminated(field->typeLetters, qm_field::orEmpty(type));
     field->upperCase = mode != nullptr && std::strcmp(mode, "U") == 0 ? 1 : 0;
   }
   if (const ColumnOptionList* options = allowedValues(field->binding[kRoleValueTable][0],
@@ -402,7 +402,7 @@ Widget qmVw_CreateTextfield(ViewRecord* view, Widget parent, char editable, cons
     const char* sign = unitType == kTypePercent ? "%"
                                                 : qm_GetWaehrungsKurzzeichen(
                                                       qm_getMandantWaehrung(parent));
-    XmString text = textCompound(sign != nullptr ? sign : "", qm_GetLabelFont());
+    XmString text = textCompound(qm_field::orEmpty(sign), qm_GetLabelFont());
     Pixel background = 0;
     XtVaGetValues(parent, XmNbackground, &background, nullptr);
     field->unitLabel = XtVaCreateManagedWidget(

@@ -4,6 +4,7 @@
 // focused key field.
 #include "qm_containers.h"
 #include "qm_docviews.h"
+#include "qm_fields.h"
 #include "qm_fonts.h"
 #include "qm_grid.h"
 #include "qm_menu.h"
@@ -403,8 +404,8 @@ void _ViewRecordPaging(Widget widget, ViewRecord* view, int step) {
 }
 
 std::string qmVw_SqlKeyLiteral(char type, const char* value) {
-  if (!isNumericFieldType(type)) return qmSql_Literal(mysql, value != nullptr ? value : "");
-  std::string text = value != nullptr ? value : "";
+  if (!isNumericFieldType(type)) return qmSql_Literal(mysql, qm_field::orEmpty(value));
+  std::string text = qm_field::orEmpty(value);
   for (char& c : text)
     if (c == ',') c = '.';
   char buffer[64];

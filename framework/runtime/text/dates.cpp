@@ -3,6 +3,7 @@
 // texts, packed dates normalised by makedate, and Gregorian calendar sums.
 // Day counts are computed arithmetically, so no date ends the program.
 #include "qm_dates.h"
+#include "qm_fields.h"
 #include "qm_strings.h"
 #include "qm_trace.h"
 
@@ -156,7 +157,7 @@ bool readStoredDate(const char* stored, int* y, int* m, int* d) {
 
 void traceBadDate(const char* stored) {
   char text[1280];
-  std::snprintf(text, sizeof text, "Falsche Datumsangabe: %s\n", stored ? stored : "");
+  std::snprintf(text, sizeof text, "Falsche Datumsangabe: %s\n", qm_field::orEmpty(stored));
   ctrace(2, text);
 }
 
@@ -276,7 +277,7 @@ char* qm_convDate2ManReadable(void* /*unused*/, const char* stored) {
 }
 
 char* functionnum2date_str(const char* yymmdd) {
-  const char* text = yymmdd ? yymmdd : "";
+  const char* text = qm_field::orEmpty(yymmdd);
   return ringText("functionnum2date_str",
                   slice(text, 5, 2) + "." + slice(text, 3, 2) + "." + slice(text, 1, 2));
 }
@@ -491,7 +492,7 @@ long datediff(long first, long second) {
 long Difference2Dates(const char* first, const char* second) {
   auto withoutDashes = [](const char* text) {
     std::string digits;
-    for (const char* c = text ? text : ""; *c; ++c)
+    for (const char* c = qm_field::orEmpty(text); *c; ++c)
       if (*c != '-') digits += *c;
     return std::strtol(digits.c_str(), nullptr, 10);
   };
