@@ -39,10 +39,7 @@ struct TypedPoint {
 // Blanks trimmed, "," and "\044" made decimal points, an empty text the
 // last taken point.
 std::string normaliseTypedText(const char* text) {
-  std::string_view typed = qm_field::orEmpty(text);
-  const auto first = typed.find_first_not_of(' ');
-  typed = first == std::string_view::npos ? std::string_view()
-                                          : typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+  const std::string typed = qm_field::trimmedBlanks(text);
   std::string s;
   s.reserve(typed.size());
   for (std::size_t at = 0; at < typed.size(); ++at) {

@@ -73,15 +73,8 @@ const char* kSubstituteIcon[] = {
 
 ViewRecord* iconView = nullptr;
 
-std::string trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  const std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 bool skipped(const std::string& line) {
-  const std::string text = trimmed(line);
+  const std::string text = qm_field::trimmedBlanksAndTabs(line);
   return text.empty() || text.rfind("//", 0) == 0 || text == "RETURN" || text == "HNULL" ||
          text == "VNULL";
 }

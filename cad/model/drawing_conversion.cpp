@@ -221,13 +221,7 @@ const std::string& carriedAttribute(long oldRecord) {
       ctrace(1, _gtprintf("Das Attribut des Eintrags %ld ist in UTF-8 zu lang und bleibt "
                           "unverändert.", oldRecord));
   }
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) {
-    text.clear();
-  } else {
-    text.erase(text.find_last_not_of(' ') + 1);
-    text.erase(0, first);
-  }
+  text = qm_field::trimmedBlanks(text);
   return text;
 }
 

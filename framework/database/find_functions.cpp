@@ -101,10 +101,8 @@ void buildResultMap(ColumnRecord* const* columns, int count, int itemLimit,
   const std::size_t start = select + 6;
   if (from <= start) return;
 
-  std::string list(text.substr(start, from - start));
-  const std::size_t first = list.find_first_not_of(' ');
-  if (first == std::string::npos) return;
-  list = list.substr(first, list.find_last_not_of(' ') - first + 1);
+  std::string list = qm_field::trimmedBlanks(text.substr(start, from - start));
+  if (list.empty()) return;
   for (char& c : list)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 

@@ -126,12 +126,6 @@ void setSource(ViewField* field, const char* source) {
   field->optionSource = strdup(source);
 }
 
-std::string_view withoutBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // --- Built-in lists ------------------------------------------------------------
 
 void addFonts(ViewField* field) {
@@ -237,7 +231,7 @@ void traceLine(const char* format, int line, const std::string& path) {
 // One line of an option file; false when the file's rest is to be ignored.
 bool readOptionLine(ViewField* field, std::string_view line, int number, const std::string& path,
                     bool* added) {
-  const std::string_view word = withoutBlanks(line);
+  const std::string word = qm_field::trimmedBlanksAndTabs(line);
   if (word.empty() || line.substr(0, 2) == "//") return true;
   if (word == "LINE") {
     addEntry(field, nullptr, nullptr, nullptr);
@@ -319,7 +313,7 @@ Widget makeOptionButton(Widget pane, ViewField* field, char** entry, const char*
   XmString label = entryLabel(entry[0], tag);
   args.set(XmNlabelString, label);
   if (fonts.table() != nullptr) args.set(XmNrenderTable, fonts.table());
-  const std::string colour(withoutBlanks(qm_field::orEmpty(entry[2])));
+  const std::string colour = qm_field::trimmedBlanksAndTabs(entry[2]);
   if (!colour.empty()) {
     const Pixel background = pixelOf(colour.c_str());
     std::uint8_t white = 0;
@@ -538,7 +532,7 @@ void buildSelectionGrid(ViewField* field) {
     char** entry = field->optionList + index * kWordsPerEntry;
     if (isSeparator(entry)) continue;
     const int row = index / kTableColumns, column = index % kTableColumns;
-    const std::string colour(withoutBlanks(qm_field::orEmpty(entry[2])));
+    const std::string colour = qm_field::trimmedBlanksAndTabs(entry[2]);
     const bool named = colour == "opaque" || colour == "background";
     XbaeMatrixSetCell(matrix, row, column, named ? const_cast<char*>(colour.c_str()) : entry[0]);
     XbaeMatrixSetCellUserData(matrix, row, column, entry[1]);

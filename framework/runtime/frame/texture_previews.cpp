@@ -99,9 +99,7 @@ std::string cleanedLine(std::string line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   for (char& c : line)
     if (c == '\t' || c == '=') c = ' ';
-  const std::size_t first = line.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return line.substr(first, line.find_last_not_of(' ') - first + 1);
+  return qm_field::trimmedBlanks(line);
 }
 
 // The material name of a "#declare" line (its second word) and the text

@@ -942,13 +942,7 @@ bool nextValue(std::FILE* stream, std::string& value) {
     if (std::strstr(line, "-->") == nullptr) continue;
     const char* equals = std::strchr(line, '=');
     if (equals == nullptr) continue;
-    std::string text = equals + 1;
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-      value.clear();
-    } else {
-      value = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    }
+    value = qm_field::trimmedBlanks(equals + 1);
     return true;
   }
   value.clear();
