@@ -41,6 +41,7 @@
 #include <vector>
 
 namespace corner_moves {
+namespace {
 
 constexpr char kCornerSource[] = "tlv4man1";
 
@@ -135,6 +136,7 @@ void restoreCornerSettings() {
   talvosys.xorForm = cornerRun.savedForm;
 }
 
+}  // namespace
 }  // namespace corner_moves
 
 short functionmovekoordinate_short(long* position, float* x, float* y, float* z, short* mode,

@@ -41,6 +41,7 @@
 #include <string>
 
 namespace element_melting {
+namespace {
 
 constexpr char kMeltSource[] = "tlv4elements";
 constexpr char kNoFolderItem[] = "Undefiniertes Elementverzeichnis";
@@ -176,6 +177,7 @@ bool chooseReplacement(Widget widget) {
   return true;
 }
 
+}  // namespace
 }  // namespace element_melting
 
 short _domeltelement(Widget widget, long record, short level) {

@@ -43,6 +43,7 @@
 #include <vector>
 
 namespace entity_rewriting {
+namespace {
 
 constexpr char kRewriteSource[] = "tlv4man1";
 constexpr char kDefectEntry[] = "Dieser Eintrag ist defekt.";
@@ -396,6 +397,7 @@ void forFaces(const ComplexSolid& solid, Each each) {
                 });
 }
 
+}  // namespace
 }  // namespace entity_rewriting
 
 void manipulationStepBegins() { entity_rewriting::defectReported = false; }
@@ -557,6 +559,7 @@ void addnewkomplexmanip(Widget, short copy, short stamp, short level, short mirr
 }
 
 namespace entity_rewriting {
+namespace {
 
 // Record and PlacementMatrix: arcs and elements.
 void rewritePlaced(std::size_t recordSize, short copy, short stamp, short level,
@@ -567,6 +570,7 @@ void rewritePlaced(std::size_t recordSize, short copy, short stamp, short level,
   writeEntity(bytes, function);
 }
 
+}  // namespace
 }  // namespace entity_rewriting
 
 void addnewarcmanip(short copy, short stamp, short level, long*) {
@@ -637,6 +641,7 @@ void manipulateentity(Widget widget, long* record, short level, short copy, shor
 }
 
 namespace entity_rewriting {
+namespace {
 
 // Valid, selected and on a visible layer.
 bool inGroup(long n) {
@@ -653,6 +658,7 @@ void previewMove(short mode, short level, short preview) {
   qmGL_FlushAndShowDrawingPlane(false);
 }
 
+}  // namespace
 }  // namespace entity_rewriting
 
 std::vector<long> selectedmanipulationrecords(long lastRecord) {

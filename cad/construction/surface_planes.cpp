@@ -30,6 +30,7 @@
 #include <sys/stat.h>
 
 namespace surface_planes {
+namespace {
 
 const ModelPoint& workPoint(int n) { return koor[dim1(&koor_ad, n)]; }
 
@@ -56,6 +57,7 @@ bool readIndexHeader(IndexHeader& header) {
   return decodeRecord(bytes, header);
 }
 
+}  // namespace
 }  // namespace surface_planes
 
 void qmCAD_CalcPicsurfBoundingBox(DisplaySurfaceRecord* surface) {

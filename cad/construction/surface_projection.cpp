@@ -31,6 +31,7 @@
 #include <cstdio>
 
 namespace surface_projection {
+namespace {
 
 constexpr short kCopyAlong = 236;
 constexpr short kCopyVertical = 237;
@@ -225,6 +226,7 @@ short handler(Widget widget, short command, short phase, float x, float y, float
   }
 }
 
+}  // namespace
 }  // namespace surface_projection
 
 short roofPlaneThrough(const float* a, const float* b, const float* risePoint, double pitch,

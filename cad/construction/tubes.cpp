@@ -23,6 +23,7 @@
 #include <vector>
 
 namespace tubes {
+namespace {
 
 using Vector = std::array<double, 3>;
 
@@ -63,6 +64,7 @@ std::int32_t crossSection(const ModelPoint& centre, float radius, const Vector& 
                                          0, 0, 0, 0, "");
 }
 
+}  // namespace
 }  // namespace tubes
 
 std::array<double, 3> mitreNormal(const std::array<double, 3>& a, const std::array<double, 3>& b) {

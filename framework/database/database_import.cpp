@@ -49,6 +49,7 @@
 TableRecord* dbo[kTableSlots] = {};
 
 namespace database_import {
+namespace {
 
 constexpr unsigned kDuplicateKey = 1062;  // ER_DUP_ENTRY
 
@@ -375,6 +376,7 @@ void buildImportDialog(Widget parent) {
   XtManageChild(form);
 }
 
+}  // namespace
 }  // namespace database_import
 
 Widget qm_DatabaseImport(Widget parent, Widget) {

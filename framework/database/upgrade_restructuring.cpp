@@ -25,6 +25,7 @@
 #include <vector>
 
 namespace restructuring_20060115 {
+namespace {
 
 enum class Kind {
   Add,           // columns added behind the anchor, each behind the one before
@@ -724,6 +725,7 @@ bool Runner::run(const Group& group) {
   return false;
 }
 
+}  // namespace
 }  // namespace restructuring_20060115
 
 bool qmSql_UpgradeStep20060115(Widget widget, MYSQL* connection, std::string* failure) {
