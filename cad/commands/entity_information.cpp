@@ -234,10 +234,8 @@ void hatchLines(const std::string& text) {
 // --- Step 2: kind block --------------------------------------------------------------
 
 std::string pointText(const ModelPoint& p) {
-  char text[96];
-  std::snprintf(text, sizeof text, "%.3f %.3f %.3f", static_cast<double>(p.x),
-                static_cast<double>(p.y), static_cast<double>(p.z));
-  return text;
+  return _gtprintf("%.3f %.3f %.3f", static_cast<double>(p.x), static_cast<double>(p.y),
+                   static_cast<double>(p.z));
 }
 
 std::string colourWithNumber(const char* name, std::size_t size) {
@@ -715,10 +713,8 @@ void textKeyLines(const std::string& attributes, const TextKey* keys, std::size_
 }
 
 std::string vectorText(const float* v) {
-  char text[128];
-  std::snprintf(text, sizeof text, "%.3f %.3f %.3f", static_cast<double>(v[0]),
-                static_cast<double>(v[1]), static_cast<double>(v[2]));
-  return text;
+  return _gtprintf("%.3f %.3f %.3f", static_cast<double>(v[0]), static_cast<double>(v[1]),
+                   static_cast<double>(v[2]));
 }
 
 void showTexturePicture(Widget widget, const char* name) {

@@ -24,6 +24,7 @@
 #include "qm_messages.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
+#include "qm_translate.h"
 #include "qm_vdisk.h"
 
 namespace {
@@ -56,9 +57,7 @@ float getF32(std::span<const std::uint8_t> in, std::size_t at) {
 bool samePosition(float a, float b) { return std::fabs(a - b) < kSamePosition; }
 
 std::string strengthKey(const OptimizeRecord& r) {
-  char key[32];
-  std::snprintf(key, sizeof key, "%2.0d %4.0d %4.0d", r.width, 255 - r.lineType, r.pen);
-  return key;
+  return _gtprintf("%2.0d %4.0d %4.0d", r.width, 255 - r.lineType, r.pen);
 }
 
 void startAt(OptimizeRecord& to, float position, float x, float y, float z) {

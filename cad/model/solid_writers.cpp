@@ -17,6 +17,7 @@
 #include "qm_strings.h"
 #include "qm_system.h"
 #include "qm_trace.h"
+#include "qm_translate.h"
 #include "qm_vdisk.h"
 #include "qm_window_records.h"
 #include "surface_writers.h"
@@ -52,16 +53,6 @@ constexpr char kCannotWrite[] =
 constexpr std::size_t kMaxOpenSolidFaces = 1024;
 constexpr short kNoCurveCommand = 255;
 
-// printf into a std::string.
-template <typename... Args>
-std::string format(const char* pattern, Args... args) {
-  const int length = std::snprintf(nullptr, 0, pattern, args...);
-  std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-  std::snprintf(text.data(), text.size(), pattern, args...);
-  text.resize(text.size() - 1);
-  return text;
-}
-
 void report(const std::string& message, const char* source, const char* function, int line) {
   qm_Error(QM_ERR_PROGRAM, message.c_str(), source, function, line);
 }
@@ -93,12 +84,13 @@ std::string targetDataName() {
 // spline forms as polygons); its index record is left in cadindex.
 bool readSurface(void* passed, long record) {
   if (functionreadzindex_short(record) == 0) {
-    report(format(kFaceUnreadable, record), kSolidSource, "addnewkomplexsolidfrom2planes",
+    report(_gtprintf(kFaceUnreadable, record), kSolidSource, "addnewkomplexsolidfrom2planes",
            __LINE__);
     return false;
   }
   if (cadindex.geometryKind != GEOMETRY_SURFACE) {
-    report(format(kNotASurface, record), kSolidSource, "addnewkomplexsolidfrom2planes", __LINE__);
+    report(_gtprintf(kNotASurface, record), kSolidSource, "addnewkomplexsolidfrom2planes",
+           __LINE__);
     return false;
   }
   short hasArcs = 0;
@@ -152,7 +144,7 @@ std::int32_t functionaddnewksolid_lng(void*, const ArrayDescriptor* faces_ad,
   const std::string text = qm_field::orEmpty(attribute);
   if (!attributeFits(text, kSolidSource, kFunction)) return 0;
   if (count < 1) {
-    report(format(kFaceUnreadable, 0L), kSolidSource, kFunction, __LINE__);
+    report(_gtprintf(kFaceUnreadable, 0L), kSolidSource, kFunction, __LINE__);
     return 0;
   }
   std::vector<long> face(static_cast<std::size_t>(count));
@@ -162,7 +154,7 @@ std::int32_t functionaddnewksolid_lng(void*, const ArrayDescriptor* faces_ad,
   const IndexRecord callerRecord = cadindex;
   for (const long record : face) {
     if (functionreadzindex_short(record) == 0) {
-      report(format(kFaceUnreadable, record), kSolidSource, kFunction, __LINE__);
+      report(_gtprintf(kFaceUnreadable, record), kSolidSource, kFunction, __LINE__);
       cadindex = callerRecord;
       return 0;
     }
@@ -190,7 +182,7 @@ std::int32_t functionaddnewksolid_lng(void*, const ArrayDescriptor* faces_ad,
     const std::string next = referenceText(k + 1 < face.size() ? face[k + 1] : 0);
     if (functionsetattribut3_short(">>s=", previous.c_str(), next.c_str(), solid.c_str()) == 0 ||
         addnewattribut(nullptr, &record, attribut) == 0)
-      report(format(kChainFailed, record), kSolidSource, kFunction, __LINE__);
+      report(_gtprintf(kChainFailed, record), kSolidSource, kFunction, __LINE__);
   }
   return n;
 }
@@ -208,7 +200,7 @@ void addnewsolid(long* surface1, long* surface2, const char* sign, short applica
   const long records[2] = {*surface1, *surface2};
   for (int i = 0; i < 2; ++i) {
     if (functionreadzindex_short(records[i]) == 0) {
-      report(format(kSurfaceUnreadable, i + 1, records[i]), kSolidSource, kFunction, __LINE__);
+      report(_gtprintf(kSurfaceUnreadable, i + 1, records[i]), kSolidSource, kFunction, __LINE__);
       cadindex = callerRecord;
       return;
     }
@@ -249,7 +241,7 @@ std::int32_t addnewkomplexsolidfrom2planes(void* passed, long surface1, long sur
   const SurfaceRange second = currentRange();
 
   if (second.lineCount() < first.lineCount()) {
-    report(format(kTooFewLines, surface1, first.lineCount(), surface2, second.lineCount()),
+    report(_gtprintf(kTooFewLines, surface1, first.lineCount(), surface2, second.lineCount()),
            kSolidSource, kFunction, __LINE__);
     return 0;
   }
@@ -295,7 +287,7 @@ bool elementNameIsPlain(const char* directory, const char* name) {
   const std::string values[] = {qptrim_str(directory), qptrim_str(name)};
   for (const std::string& value : values) {
     if (value.find_first_of(";=") != std::string::npos) {
-      report(format(kRawName, value.c_str()), kElementSource, "addnewelement", __LINE__);
+      report(_gtprintf(kRawName, value.c_str()), kElementSource, "addnewelement", __LINE__);
       return false;
     }
   }
@@ -350,21 +342,21 @@ short addnewattribut(void*, long* n, const char* text) {
   if (!attributeFits(value, kSolidSource, kFunction)) return 0;
   const long record = n != nullptr ? *n : 0;
   if (functionreadzindex_short(record) == 0) {
-    ctrace(1, format(kRecordUnreadable, kFunction, record, value.c_str()).c_str());
+    ctrace(1, _gtprintf(kRecordUnreadable, kFunction, record, value.c_str()));
     return 0;
   }
 
   std::FILE* data = talvosys.targetDataHandle;
   const std::int32_t position = talvosys.targetDataLength;
   if (vdisk_fseek(data, position, 0) != 0) {
-    ctrace(1, format(kCannotPosition, kFunction).c_str());
+    ctrace(1, _gtprintf(kCannotPosition, kFunction));
     return 0;
   }
   // Bytes past the logical length count only once it is raised.
   const std::uint8_t gap = 0;
   if (vdisk_fwrite(&gap, 1, 1, data) != 1 ||
       vdisk_fwrite(value.data(), static_cast<long>(value.size()), 1, data) != 1) {
-    ctrace(1, format(kCannotWrite, kFunction, targetDataName().c_str(), position + 1L).c_str());
+    ctrace(1, _gtprintf(kCannotWrite, kFunction, targetDataName().c_str(), position + 1L));
     return 0;
   }
   synczdhandle();

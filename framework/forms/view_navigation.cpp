@@ -25,7 +25,6 @@
 #include <Xm/Xm.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -408,11 +407,9 @@ std::string qmVw_SqlKeyLiteral(char type, const char* value) {
   std::string text = qm_field::orEmpty(value);
   for (char& c : text)
     if (c == ',') c = '.';
-  char buffer[64];
   double number = std::strtod(text.c_str(), nullptr);
   if (!std::isfinite(number)) number = 0;
-  std::snprintf(buffer, sizeof buffer, "%.15g", number);
-  return buffer;
+  return _gtprintf("%.15g", number);
 }
 
 void FirstRecord_CB(Widget w, XtPointer v, XtPointer) { _ViewRecordPaging(w, static_cast<ViewRecord*>(v), 0); }

@@ -130,12 +130,7 @@ const char* visualClassCode(int visualClass) {
 
 // A number right-aligned in two places, 0 as ".".
 std::string glxField(int value) {
-  char text[16];
-  if (value == 0)
-    std::snprintf(text, sizeof text, "%*s", 2, ".");
-  else
-    std::snprintf(text, sizeof text, "%*d", 2, value);
-  return text;
+  return value == 0 ? _gtprintf("%*s", 2, ".") : _gtprintf("%*d", 2, value);
 }
 
 int glxAttribute(Display* display, XVisualInfo* visual, int attribute) {
