@@ -13,6 +13,7 @@
 
 
 namespace wall_erasers {
+namespace {
 
 constexpr char kWallSource[] = "tlv4wal1";
 
@@ -20,6 +21,7 @@ void eraseRecord(long record) {
   if (record > 0) eraseindex(&record);
 }
 
+}  // namespace
 }  // namespace wall_erasers
 
 void deletewallindices(long* record) {

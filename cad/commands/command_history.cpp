@@ -5,6 +5,7 @@
 
 #include "qm_error.h"
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_kernel_arrays.h"
 #include "qm_main_window.h"
@@ -145,7 +146,7 @@ void _writecmdhistory(short command, const char* kind, const char* label, float 
   state.historyFirstWrite = 0;
   if (file == nullptr) return;
   std::fprintf(file, "[%s%d] [%s] [%3.3fx %3.3fy %3.3fz] [Cursor:%s]\n", kind, command,
-               label != nullptr ? label : "", static_cast<double>(x), static_cast<double>(y),
+               qm_field::orEmpty(label), static_cast<double>(x), static_cast<double>(y),
                static_cast<double>(z), catchOn != 0 ? "an" : "aus");
   std::fflush(file);
   std::fclose(file);

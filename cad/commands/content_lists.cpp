@@ -65,26 +65,19 @@ std::string listField(const char* field, std::size_t size) {
 
 std::string shortened(const std::string& text) { return displayShortstring(text.c_str(), 16); }
 
-std::string formattedNumber(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
 std::string textureFields(const TextureDefinition& t) {
   if (t.bitmap == 0) return std::string(t.name) + "\t";
   std::string text = shortened(t.directory) + "/" + shortened(t.name) + "\t\t";
   if (t.mode == 0) text += qm_LangTrans("Auf Fläche");
   if (t.mode == 1)
-    text += std::string(qm_LangTrans("Skalierung")) + "\t" + formattedNumber("%g", t.values[0]) + "\t" +
-            qm_LangTrans("Gekachelt");
+    text += _gtprintf("%s\t%g\t%s", qm_LangTrans("Skalierung"), t.values[0],
+                      qm_LangTrans("Gekachelt"));
   if (t.mode == 2) text += qm_LangTrans("Umwickeln");
-  text += "D\t" + formattedNumber("%g", t.values[3]) + "\t";
-  text += "A\t" + formattedNumber("%g", t.values[4]) + "\t";
-  text += "O\t" + formattedNumber("%g", t.values[5]) + " " + formattedNumber("%g", t.values[6]) + " " +
-          formattedNumber("%g", t.values[7]) + "\t";
+  text += _gtprintf("D\t%g\t", t.values[3]);
+  text += _gtprintf("A\t%g\t", t.values[4]);
+  text += _gtprintf("O\t%g %g %g\t", t.values[5], t.values[6], t.values[7]);
   text += "R\t";
-  for (int i = 8; i < 14; ++i) text += formattedNumber("%g", t.values[i]) + (i < 13 ? " " : "\t");
+  for (int i = 8; i < 14; ++i) text += _gtprintf(i < 13 ? "%g " : "%g\t", t.values[i]);
   return text;
 }
 
@@ -121,8 +114,8 @@ void addTextureLine(const std::string& attributes) {
     TextureDefinition t;
     parseTextureDefinition(bump, t);
     if (t.bitmap != 0)
-      text += "Bump\t" + shortened(t.directory) + "/" + shortened(t.name) + "\t[Scale]:" +
-              formattedNumber("%g", t.values[0]) + "\t[Depth]:" + formattedNumber("%g", t.values[3]) + "\t";
+      text += "Bump\t" + shortened(t.directory) + "/" + shortened(t.name) +
+              _gtprintf("\t[Scale]:%g\t[Depth]:%g\t", t.values[0], t.values[3]);
   }
   _AddListLine(listFile, LIST_TEXTURES, text.c_str());
 }

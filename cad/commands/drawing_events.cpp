@@ -512,10 +512,9 @@ void _updateinfofeld() {
     text += translatedOnce("Fangen", catching);
     s.catchOff = 0;
     if ((zeichnung.Flag_UseOrtho != 0) != ctrl) {
-      char angle[64];
-      std::snprintf(angle, sizeof angle, "%s:%d°", translatedOnce(" Orthogonal", ortho),
-                    static_cast<int>(static_cast<std::int16_t>(zeichnung.orthoBaseAngle * 57.29577951f)));
-      text += angle;
+      const int degrees =
+          static_cast<int>(static_cast<std::int16_t>(zeichnung.orthoBaseAngle * 57.29577951f));
+      text += _gtprintf("%s:%d°", translatedOnce(" Orthogonal", ortho), degrees);
     }
   }
   if (Modul_DialogFlag != 0) text += translatedOnce(" Dialog", dialog);

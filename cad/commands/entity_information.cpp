@@ -234,10 +234,8 @@ void hatchLines(const std::string& text) {
 // --- Step 2: kind block --------------------------------------------------------------
 
 std::string pointText(const ModelPoint& p) {
-  char text[96];
-  std::snprintf(text, sizeof text, "%.3f %.3f %.3f", static_cast<double>(p.x),
-                static_cast<double>(p.y), static_cast<double>(p.z));
-  return text;
+  return _gtprintf("%.3f %.3f %.3f", static_cast<double>(p.x), static_cast<double>(p.y),
+                   static_cast<double>(p.z));
 }
 
 std::string colourWithNumber(const char* name, std::size_t size) {
@@ -715,10 +713,8 @@ void textKeyLines(const std::string& attributes, const TextKey* keys, std::size_
 }
 
 std::string vectorText(const float* v) {
-  char text[128];
-  std::snprintf(text, sizeof text, "%.3f %.3f %.3f", static_cast<double>(v[0]),
-                static_cast<double>(v[1]), static_cast<double>(v[2]));
-  return text;
+  return _gtprintf("%.3f %.3f %.3f", static_cast<double>(v[0]), static_cast<double>(v[1]),
+                   static_cast<double>(v[2]));
 }
 
 void showTexturePicture(Widget widget, const char* name) {
@@ -845,7 +841,7 @@ void headerBlock(std::int32_t entry) {
     lineFormatted("Tiefe", "%d", depth);
   infoLine("Detail", getNameOfDetailview(cadindex.detailView));
   const char* layer = qmCAD_LayerName(cadindex.layer);
-  const std::string layerName = layer != nullptr ? layer : "";
+  const std::string layerName = qm_field::orEmpty(layer);
   char value[64];
   std::snprintf(value, sizeof value, "%d,%.8s%s", static_cast<int>(cadindex.layer),
                 layerName.c_str(), zeichnung.Layer_DetailMode != 0 ? ".DT." : "");
@@ -982,7 +978,7 @@ void _CheckArticle(Widget widget, const char* label, const char* key, char*) {
   for (int column = 0; column < db[table]->columnCount && column < kColumnSlots; ++column) {
     const ColumnRecord* record = db[table]->columns[column];
     if (record == nullptr || std::strcmp(record->columnName, "BEZEICHNUNG") != 0) continue;
-    infoTextAppend(record->currentValue != nullptr ? record->currentValue : "");
+    infoTextAppend(qm_field::orEmpty(record->currentValue));
     infoTextAppend("\n");
     return;
   }

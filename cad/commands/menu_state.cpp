@@ -5,6 +5,7 @@
 #include "display_list.h"
 #include "drawing_management.h"
 
+#include "qm_fields.h"
 #include "qm_fonts.h"
 #include "qm_menu.h"
 #include "qm_parameters.h"
@@ -49,9 +50,7 @@ std::string historySlot(std::ifstream& file, int index) {
   if (!file.seekg(static_cast<std::streamoff>(index) * kHistorySlotSize)) return {};
   if (!file.read(slot.data(), kHistorySlotSize)) return {};
   slot.resize(slot.find('\0') == std::string::npos ? slot.size() : slot.find('\0'));
-  const std::size_t first = slot.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return slot.substr(first, slot.find_last_not_of(" \t\r\n") - first + 1);
+  return qm_field::trimmedWhiteSpace(slot);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "qm_drawing.h"
 #include "qm_error.h"
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_fonts.h"
 #include "qm_formula.h"
@@ -937,7 +938,7 @@ void _loadhistory(Widget widget, short n) {
   if (functioncheck4saving_short(widget) != -1) return;
   const std::string item = "history_" + std::to_string(n);
   const char* label = qmPm_GetItemLabel(item.c_str(), qm_GetNormalFont());
-  const std::string entry = label != nullptr ? label : "";
+  const std::string entry = qm_field::orEmpty(label);
   const std::size_t slash = entry.rfind('/');
   if (slash == std::string::npos) {
     qm_Error(5,

@@ -3,6 +3,7 @@
 // menu label of the requested command heads the text.
 #include "command_dispatch.h"
 
+#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_menu.h"
 #include "qm_parameters.h"
@@ -263,6 +264,6 @@ char* functiongetpointtext_str(Widget widget, short step, short command) {
   // (qm_Info). Appended piece by piece: a sum with a leading literal trips
   // -Wrestrict.
   std::string text("\\[");
-  text.append(label != nullptr ? label : "").append("\\]").append(stepText(step, command));
+  text.append(qm_field::orEmpty(label)).append("\\]").append(stepText(step, command));
   return qm_StrAlloc("functiongetpointtext_str", text.c_str());
 }

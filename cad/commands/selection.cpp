@@ -25,6 +25,7 @@
 #include "qm_display_records.h"
 #include "qm_drawing.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_kernel_arrays.h"
 #include "qm_messages.h"
@@ -330,7 +331,7 @@ void selectstringbypicindex(Widget widget, short mode, const char* text) {
   using namespace selection_detail;
   WaitingCursor watch(widget);
   qmCAD_InitSelection(widget);
-  const std::string wanted = text != nullptr ? text : "";
+  const std::string wanted = qm_field::orEmpty(text);
   short state = 1;
   std::int32_t position = 0, end = 0;
   std::int32_t previousModel = 0;

@@ -16,7 +16,7 @@
 #include "qm_attrib.h"
 #include "qm_dim.h"
 #include "qm_display_records.h"
-#include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_parameters.h"
 #include "qm_strings.h"
 #include "qm_widgets.h"
@@ -26,7 +26,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,7 +34,6 @@
 namespace property_detail {
 namespace {
 
-constexpr char kWallsSource[] = "tlv4selc-walls";
 constexpr char kValuePrompt[] =
     "Geben Sie den Wert des Attributes ein. Eine leere Eingabe wählt alles aus.";
 constexpr float kWidthTolerance = 0.00001f;
@@ -96,20 +94,16 @@ bool valueStartsWith(const char* text, const char* key, const std::string& wante
 }
 
 // Runs a wall finder on freshly allocated arrays and selects the walls of
-// the array it filled; `function` names the caller in a fatal report.
+// the array it filled.
 class WallArray {
  public:
-  explicit WallArray(const char* function) {
+  WallArray() {
     descriptor_.dimensions = 2;
     descriptor_.elementSize = kWallArrayElementSize;
     descriptor_.lower[1] = 0, descriptor_.upper[1] = kWallArrayRows - 1;
     descriptor_.lower[2] = 0, descriptor_.upper[2] = kWallArrayColumns - 1;
     descriptor_.name = "walls";
-    try {
-      data_.assign(static_cast<std::size_t>(sizeofdim_lng(&descriptor_)), 0);
-    } catch (const std::bad_alloc&) {
-      servus_err(QM_ERR_MEMORY, "", kWallsSource, function, __LINE__);
-    }
+    data_.assign(static_cast<std::size_t>(sizeofdim_lng(&descriptor_)), 0);
   }
   ArrayDescriptor* descriptor() { return &descriptor_; }
   std::uint8_t* data() { return data_.data(); }
@@ -200,7 +194,7 @@ void selectminlength(Widget widget, float length) {
 
 void selectattribut(Widget widget, const char* key) {
   using namespace property_detail;
-  const std::string wantedKey = key != nullptr ? key : "";
+  const std::string wantedKey = qm_field::orEmpty(key);
   if (wantedKey.empty()) return;
   if (wantedKey == "mas=" || wantedKey == "woh=") {
     const std::span<const char* const> keys =
@@ -225,7 +219,7 @@ void selectattribut(Widget widget, const char* key) {
 
 void selectouterwalls(Widget widget) {
   using namespace property_detail;
-  WallArray walls("selectouterwalls");
+  WallArray walls;
   WallFinderResult result{};
   if (findouterwalls(widget, &result, walls.descriptor(), walls.data(), kWallTolerance) == 0)
     return;
@@ -234,8 +228,8 @@ void selectouterwalls(Widget widget) {
 
 void selectinnerwalls(Widget widget) {
   using namespace property_detail;
-  WallArray outer("selectinnerwalls");
-  WallArray inner("selectinnerwalls");
+  WallArray outer;
+  WallArray inner;
   WallFinderResult result{};
   if (findouterwalls(widget, &result, outer.descriptor(), outer.data(), kWallTolerance) == 0)
     return;

@@ -3,6 +3,7 @@
 // that starts at the last taken point; every value is a formula. The last
 // taken point itself is never changed here.
 #include "command_handlers.h"
+#include "qm_fields.h"
 #include "qm_formula.h"
 #include "qm_messages.h"
 #include "qm_system.h"
@@ -38,10 +39,7 @@ struct TypedPoint {
 // Blanks trimmed, "," and "\044" made decimal points, an empty text the
 // last taken point.
 std::string normaliseTypedText(const char* text) {
-  std::string_view typed = text != nullptr ? text : "";
-  const auto first = typed.find_first_not_of(' ');
-  typed = first == std::string_view::npos ? std::string_view()
-                                          : typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+  const std::string typed = qm_field::trimmedBlanks(text);
   std::string s;
   s.reserve(typed.size());
   for (std::size_t at = 0; at < typed.size(); ++at) {

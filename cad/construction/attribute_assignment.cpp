@@ -25,7 +25,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -91,22 +90,13 @@ std::string assignedTextureName() {
   return scratchField(modulglobal.textureName, sizeof modulglobal.textureName);
 }
 
-// The text printf would write for the format and arguments.
-template <typename... Args>
-std::string formatted(const char* format, Args... args) {
-  const int size = std::snprintf(nullptr, 0, format, args...);
-  std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  std::snprintf(text.data(), text.size() + 1, format, args...);
-  return text;
-}
-
 std::string buildTextureCode(int kind, int tiling, float scale, float edge1, float edge2, float value,
                         float depth, const std::array<TexturePoint, 3>& frame) {
   const std::string name = assignedTextureName();
   const std::string directory =
       scratchField(modulglobal.textureDirectory, sizeof modulglobal.textureDirectory);
   const auto d = [](float v) { return static_cast<double>(v); };
-  return formatted(kTextureFormat, name.c_str(), directory.c_str(), kind, tiling, d(scale),
+  return _gtprintf(kTextureFormat, name.c_str(), directory.c_str(), kind, tiling, d(scale),
                    d(edge1), d(edge2), d(value), d(depth), d(frame[0][0]), d(frame[0][1]),
                    d(frame[0][2]), d(frame[1][0]), d(frame[1][1]), d(frame[1][2]),
                    d(frame[2][0]), d(frame[2][1]), d(frame[2][2]));

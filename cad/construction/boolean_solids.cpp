@@ -16,6 +16,7 @@
 
 #include "qm_attrib.h"
 #include "qm_dim.h"
+#include "qm_fields.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
@@ -179,11 +180,7 @@ std::string textureOf(std::int32_t reference) {
       !decodeRecord(bytes, text))
     return {};
   text[kTextureRecordSize - 1] = '\0';
-  std::string value = text;
-  value.erase(value.find_last_not_of(' ') + 1);
-  value.erase(0, value.find_first_not_of(' ') == std::string::npos ? value.size()
-                                                                   : value.find_first_not_of(' '));
-  return value;
+  return qm_field::trimmedBlanks(text);
 }
 
 // Reads plane `n` of the set with its edge chain into `planes`; false for

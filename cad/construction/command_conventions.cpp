@@ -7,6 +7,7 @@
 #include "command_handlers.h"
 #include "drawing_files.h"
 #include "drawing_services.h"
+#include "qm_fields.h"
 #include "surface_writers.h"
 #include "view_geometry.h"
 #include "qm_messages.h"
@@ -77,9 +78,7 @@ void resetkoorzaehler() { resetlinep(); }
 char* functiongetinputformat_str(float value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%4.4f", static_cast<double>(value));
-  std::string text(buffer);
-  text.erase(0, text.find_first_not_of(' '));
-  text.erase(text.find_last_not_of(' ') + 1);
+  std::string text = qm_field::trimmedBlanks(buffer);
   if (text.find('.') != std::string::npos) {
     while (!text.empty() && text.back() == '0') text.pop_back();
     if (!text.empty() && text.back() == '.') text.pop_back();

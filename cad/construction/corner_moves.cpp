@@ -42,6 +42,7 @@
 #include <vector>
 
 namespace corner_moves {
+namespace {
 
 constexpr char kCornerSource[] = "tlv4man1";
 
@@ -122,6 +123,7 @@ void restoreCornerSettings() {
   talvosys.xorForm = cornerRun.savedForm;
 }
 
+}  // namespace
 }  // namespace corner_moves
 
 short functionmovekoordinate_short(long* position, float* x, float* y, float* z, short* mode,

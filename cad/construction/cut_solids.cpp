@@ -16,6 +16,7 @@
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
+#include "qm_translate.h"
 #include "solid_files.h"
 #include "solid_writers.h"
 #include "view_geometry.h"
@@ -264,9 +265,7 @@ long referenceValue(const char* text) { return std::atol(text); }
 
 // The item text of a record reference: record + 3, or 3 for none.
 std::string referenceText(std::int32_t record) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.8g", static_cast<double>(record > 0 ? record + 3 : 3));
-  return text;
+  return _gtprintf("%.8g", static_cast<double>(record > 0 ? record + 3 : 3));
 }
 
 // Puts `text` back as the current attribute text for the item routines.

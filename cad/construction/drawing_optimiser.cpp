@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,10 +20,12 @@
 #include "drawing_records.h"
 #include "geometry.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_messages.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
+#include "qm_translate.h"
 #include "qm_vdisk.h"
 #include "record_io.h"
 
@@ -58,9 +59,7 @@ float getF32(std::span<const std::uint8_t> in, std::size_t at) {
 bool samePosition(float a, float b) { return std::fabs(a - b) < kSamePosition; }
 
 std::string strengthKey(const OptimizeRecord& r) {
-  char key[32];
-  std::snprintf(key, sizeof key, "%2.0d %4.0d %4.0d", r.width, 255 - r.lineType, r.pen);
-  return key;
+  return _gtprintf("%2.0d %4.0d %4.0d", r.width, 255 - r.lineType, r.pen);
 }
 
 void startAt(OptimizeRecord& to, float position, float x, float y, float z) {
@@ -472,7 +471,7 @@ void optimierezeichnung(Widget widget, const char* directory, const char* name) 
   const SystemRecord saved = talvosys;
   const IndexHeader savedHeader = ih;
   const char* made = CreateFileWithRandomName();
-  const std::string path = made != nullptr ? made : "";
+  const std::string path = qm_field::orEmpty(made);
   std::FILE* file = path.empty() ? nullptr : openbinary(path.c_str(), kOptimizePage);
   if (file == nullptr) {
     if (!path.empty()) std::remove(path.c_str());
@@ -489,35 +488,27 @@ void optimierezeichnung(Widget widget, const char* directory, const char* name) 
 
   const long count = convertToSortFile(widget, file);
   std::vector<OptimizeRecord> records;
-  bool sorted = true;
-  try {
-    records.reserve(static_cast<std::size_t>(count));
-  } catch (const std::bad_alloc&) {
-    sorted = false;
-    qm_InfoWait(4, "", "Eine Optimierung ist nicht durchführbar.");
-  }
-  if (sorted) {
-    for (long k = 1; k <= count; ++k) records.push_back(readSortRecord(file, k, "_quicksort4optimize"));
-    std::stable_sort(records.begin(), records.end(),
-                     [](const OptimizeRecord& a, const OptimizeRecord& b) {
-                       return _compare4optimize(a, b) < 0;
-                     });
-    for (long k = 1; k <= count; ++k)
-      writeSortRecord(file, k, records[static_cast<std::size_t>(k - 1)], "_quicksort4optimize");
+  records.reserve(static_cast<std::size_t>(count));
+  for (long k = 1; k <= count; ++k) records.push_back(readSortRecord(file, k, "_quicksort4optimize"));
+  std::stable_sort(records.begin(), records.end(),
+                   [](const OptimizeRecord& a, const OptimizeRecord& b) {
+                     return _compare4optimize(a, b) < 0;
+                   });
+  for (long k = 1; k <= count; ++k)
+    writeSortRecord(file, k, records[static_cast<std::size_t>(k - 1)], "_quicksort4optimize");
 
-    qmVw_DisplayProcedure(widget, "Optimieren", static_cast<std::uint32_t>(count), 0, 1);
-    for (long first = 1; first <= count;) {
-      long last = first;
-      while (last < count && sameCarrier(records[static_cast<std::size_t>(first - 1)],
-                                         records[static_cast<std::size_t>(last)]))
-        ++last;
-      if (last > first) _connectlines(file, &first, &last);
-      first = last + 1;
-    }
-    qmVw_DisplayProcedure(widget, "Optimieren", static_cast<std::uint32_t>(count),
-                          static_cast<std::uint32_t>(count), 5);
-    records = {};
+  qmVw_DisplayProcedure(widget, "Optimieren", static_cast<std::uint32_t>(count), 0, 1);
+  for (long first = 1; first <= count;) {
+    long last = first;
+    while (last < count && sameCarrier(records[static_cast<std::size_t>(first - 1)],
+                                       records[static_cast<std::size_t>(last)]))
+      ++last;
+    if (last > first) _connectlines(file, &first, &last);
+    first = last + 1;
   }
+  qmVw_DisplayProcedure(widget, "Optimieren", static_cast<std::uint32_t>(count),
+                        static_cast<std::uint32_t>(count), 5);
+  records = {};
   writeBack(widget, file, count);
 
   vdisk_fclose(file);

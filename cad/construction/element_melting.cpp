@@ -42,6 +42,7 @@
 #include <string>
 
 namespace element_melting {
+namespace {
 
 constexpr char kMeltSource[] = "tlv4elements";
 constexpr char kMeltRecordSource[] = "tlv4poly-funcs";
@@ -175,6 +176,7 @@ bool chooseReplacement(Widget widget) {
   return true;
 }
 
+}  // namespace
 }  // namespace element_melting
 
 short _domeltelement(Widget widget, long record, short level) {

@@ -36,6 +36,7 @@
 #include <vector>
 
 namespace element_placing {
+namespace {
 
 constexpr char kScaleTitle[] = "Skalierung '1:x 1:y 1:z'";
 constexpr char kScaleFormat[] = "Geben Sie die Werte in dem Format 'X Y Z' korrekt ein. ";
@@ -182,6 +183,7 @@ bool placeByThreePoints(Widget widget, short command, const Point& third) {
   return true;
 }
 
+}  // namespace
 }  // namespace element_placing
 
 short elementdispwrite(Widget widget, const char* dir, const char* name, const char* items,

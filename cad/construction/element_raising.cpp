@@ -19,6 +19,7 @@
 #include <string>
 
 namespace element_raising {
+namespace {
 
 constexpr char kNoBackground[] = "Es ist keine Datei im Hintergrund vorhanden.";
 constexpr char kAlreadyInBackground[] = "Die Datei %s befindet sich bereits im Hintergrund. ";
@@ -61,6 +62,7 @@ bool raisePicked(Widget widget) {
   return true;
 }
 
+}  // namespace
 }  // namespace element_raising
 
 short new_element2main(Widget widget, short command, short phase, float x, float y, float z,

@@ -43,6 +43,7 @@
 #include <vector>
 
 namespace entity_rewriting {
+namespace {
 
 constexpr char kRewriteSource[] = "tlv4man1";
 constexpr char kDefectEntry[] = "Dieser Eintrag ist defekt.";
@@ -391,6 +392,7 @@ void forFaces(const ComplexSolid& solid, Each each) {
                 });
 }
 
+}  // namespace
 }  // namespace entity_rewriting
 
 void manipulationStepBegins() { entity_rewriting::defectReported = false; }
@@ -553,6 +555,7 @@ void addnewkomplexmanip(Widget, short copy, short stamp, short level, short mirr
 }
 
 namespace entity_rewriting {
+namespace {
 
 // Record and PlacementMatrix: arcs and elements.
 void rewritePlaced(std::size_t recordSize, short copy, short stamp, short level,
@@ -563,6 +566,7 @@ void rewritePlaced(std::size_t recordSize, short copy, short stamp, short level,
   writeEntity(bytes, function);
 }
 
+}  // namespace
 }  // namespace entity_rewriting
 
 void addnewarcmanip(short copy, short stamp, short level, long*) {
@@ -633,6 +637,7 @@ void manipulateentity(Widget widget, long* record, short level, short copy, shor
 }
 
 namespace entity_rewriting {
+namespace {
 
 // Valid, selected and on a visible layer.
 bool inGroup(long n) {
@@ -649,6 +654,7 @@ void previewMove(short mode, short level, short preview) {
   qmGL_FlushAndShowDrawingPlane(false);
 }
 
+}  // namespace
 }  // namespace entity_rewriting
 
 std::vector<long> selectedmanipulationrecords(long lastRecord) {

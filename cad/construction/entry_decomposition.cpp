@@ -39,6 +39,7 @@
 #include <vector>
 
 namespace entry_decomposition {
+namespace {
 
 constexpr const char* kSource = "tlv4schr";
 constexpr int kMaximalVertices = 1024;
@@ -336,6 +337,7 @@ short handler(Widget widget, short command, short phase, float x, float y, float
   }
 }
 
+}  // namespace
 }  // namespace entry_decomposition
 
 short functionschrumpfeflaeche(Widget) {

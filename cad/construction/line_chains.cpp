@@ -27,6 +27,7 @@
 #include <vector>
 
 namespace line_chains {
+namespace {
 
 constexpr int kMaximalSegments = 1024;
 constexpr int kMaximalSurfaceLines = 255;
@@ -105,6 +106,7 @@ std::vector<std::vector<ChainSegment>> chainsOf(std::vector<ChainSegment>& segme
   return chains;
 }
 
+}  // namespace
 }  // namespace line_chains
 
 void linienwurm(const ArrayDescriptor* segments_ad, ChainSegment* segments,

@@ -34,6 +34,7 @@
 #include <cmath>
 
 namespace manipulation_command {
+namespace {
 
 constexpr char kZeroLength[] = "Die abgegriffene Länge muss größer als null sein.";
 constexpr char kZeroScale[] = "Der Skalierungsfaktor muss ungleich 0 sein.";
@@ -465,6 +466,7 @@ void placeStep(Widget widget, short command) {
   manipPrompt(widget, command);
 }
 
+}  // namespace
 }  // namespace manipulation_command
 
 short new_manip(Widget widget, short command, short phase, float x, float y, float z,

@@ -27,6 +27,7 @@
 #include <cstdio>
 
 namespace placement_matrices {
+namespace {
 
 using FrameVector = std::array<float, 3>;
 
@@ -104,6 +105,7 @@ void forDisplayEntries(Each each) {
   while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) each(position);
 }
 
+}  // namespace
 }  // namespace placement_matrices
 
 short generiereplazierungsmatrix(float ax, float ay, float az, float bx, float by, float bz,

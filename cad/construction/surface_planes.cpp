@@ -30,6 +30,7 @@
 #include <sys/stat.h>
 
 namespace surface_planes {
+namespace {
 
 const ModelPoint& workPoint(int n) { return koor[dim1(&koor_ad, n)]; }
 
@@ -47,6 +48,7 @@ long lastEntityOf(short geometryKind, short applicationType) {
   return 0;
 }
 
+}  // namespace
 }  // namespace surface_planes
 
 void qmCAD_CalcPicsurfBoundingBox(DisplaySurfaceRecord* surface) {

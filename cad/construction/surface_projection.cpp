@@ -32,6 +32,7 @@
 #include <cstdio>
 
 namespace surface_projection {
+namespace {
 
 constexpr double kDegree = 0.017453292520882225;
 constexpr const char* kParallel = "Die Projektionsebene liegt parallel zur Projektionsrichtung.";
@@ -223,6 +224,7 @@ short handler(Widget widget, short command, short phase, float x, float y, float
   }
 }
 
+}  // namespace
 }  // namespace surface_projection
 
 short roofPlaneThrough(const float* a, const float* b, const float* risePoint, double pitch,

@@ -38,6 +38,7 @@
 #include <vector>
 
 namespace surface_solids {
+namespace {
 
 constexpr const char* kSource = "tlv4solid";
 constexpr int kMaximalFaces = 1024;
@@ -341,6 +342,7 @@ void pointOneSurface(Widget widget, short command, float x, float y, float z) {
   showPrompt(widget, command);
 }
 
+}  // namespace
 }  // namespace surface_solids
 
 void rotationSteps(double angle, short circleSteps, int* count, double* stepDegrees) {
@@ -413,6 +415,7 @@ void dothedachsolidfromplanebygroup(Widget widget, float shiftX, float shiftY, f
 }
 
 namespace surface_solids {
+namespace {
 
 void complexSolidOfSelection(Widget widget) {
   std::vector<std::int32_t> faces(1);  // faces[1..count]
@@ -507,6 +510,7 @@ short twoSurfaceHandler(Widget widget, short command, short phase, float x, floa
   }
 }
 
+}  // namespace
 }  // namespace surface_solids
 
 void drawkomplexsolid(Widget widget) { surface_solids::complexSolidOfSelection(widget); }

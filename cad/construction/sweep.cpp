@@ -31,6 +31,7 @@
 #include <vector>
 
 namespace sweep {
+namespace {
 
 using Vector = std::array<double, 3>;
 
@@ -107,6 +108,7 @@ void backToStart(Widget widget, short command) {
   showPrompt(widget, command);
 }
 
+}  // namespace
 }  // namespace sweep
 
 std::int32_t dosweep(Widget widget, std::int32_t record, float px, float py, float pz, float dx,

@@ -20,10 +20,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace tubes {
+namespace {
 
 using Vector = std::array<double, 3>;
 
@@ -64,6 +64,7 @@ std::int32_t crossSection(const ModelPoint& centre, float radius, const Vector& 
                                          0, 0, 0, 0, "");
 }
 
+}  // namespace
 }  // namespace tubes
 
 std::array<double, 3> mitreNormal(const std::array<double, 3>& a, const std::array<double, 3>& b) {
@@ -116,12 +117,8 @@ void zeichneroehren(Widget widget, const float* radius1, const float* radius2, s
   assert(koor_ad.lower[1] == 0 && linep_ad.lower[1] == 0);
   std::vector<ModelPoint> points;
   std::vector<WorkLine> lines;
-  try {
-    points.assign(koor, koor + koor_ad.upper[1] + 1);
-    lines.assign(linep, linep + linep_ad.upper[1] + 1);
-  } catch (const std::bad_alloc&) {
-    return;
-  }
+  points.assign(koor, koor + koor_ad.upper[1] + 1);
+  lines.assign(linep, linep + linep_ad.upper[1] + 1);
   const std::vector<Vector> d = tubes::directionsOf(points, lines, first, last);
   const std::size_t count = d.size();
   for (std::size_t k = 0; k < count; ++k) {

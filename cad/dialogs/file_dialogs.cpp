@@ -212,7 +212,7 @@ void showPicture(Widget widget, XtPointer view, XtPointer) {
   char* plain = static_cast<char*>(
       XmStringUnparse(text, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
   XmStringFree(text);
-  const std::string path = plain != nullptr ? plain : "";
+  const std::string path = qm_field::orEmpty(plain);
   XtFree(plain);
   if (isFile(path)) viewpicture(path.c_str(), 5, 1.0);
 }

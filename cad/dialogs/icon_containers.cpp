@@ -12,6 +12,7 @@
 #include "talvo_hooks.h"
 
 #include "qm_command_names.h"
+#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_services.h"
 #include "qm_system.h"
@@ -72,15 +73,8 @@ const char* kSubstituteIcon[] = {
 
 ViewRecord* iconView = nullptr;
 
-std::string trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  const std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 bool skipped(const std::string& line) {
-  const std::string text = trimmed(line);
+  const std::string text = qm_field::trimmedBlanksAndTabs(line);
   return text.empty() || text.rfind("//", 0) == 0 || text == "RETURN" || text == "HNULL" ||
          text == "VNULL";
 }
@@ -126,7 +120,7 @@ Widget newContainer() {
 // True when the line's icon file lies in the icon folder; otherwise the
 // button gets the cross, which is traced.
 bool iconFound(const std::string& container, const std::string& file) {
-  const std::string folder = qmVw_GetIconPath() != nullptr ? qmVw_GetIconPath() : "";
+  const std::string folder = qm_field::orEmpty(qmVw_GetIconPath());
   const std::string path = folder + "/" + file;
   const bool inside = file.find('/') == std::string::npos && file.find("..") == std::string::npos;
   std::error_code error;
@@ -238,7 +232,7 @@ using namespace icon_containers;
 
 bool BuildIconContainer(Widget) {
   if (!qm_AllocCBMemory(&iconView, nullptr, "BuildIconContainer")) return false;
-  ctrace(4, _gtprintf("ICONDIR %s", qmVw_GetIconPath() != nullptr ? qmVw_GetIconPath() : ""));
+  ctrace(4, _gtprintf("ICONDIR %s", qm_field::orEmpty(qmVw_GetIconPath())));
   bool built = false;
   std::string lastContainer;
   Widget row = nullptr;

@@ -14,6 +14,7 @@
 #include "parameter_dialogs.h"
 #include "qm_containers.h"
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
@@ -113,7 +114,7 @@ bool layerTableReady() { return layertable[0] != nullptr; }
 std::string itemText(XmString item) {
   char* text = static_cast<char*>(XmStringUnparse(item, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT,
                                                   nullptr, 0, XmOUTPUT_ALL));
-  std::string result = text != nullptr ? text : "";
+  std::string result = qm_field::orEmpty(text);
   XtFree(text);
   return result;
 }
@@ -325,7 +326,7 @@ std::string typedText() {
   Widget text = editorBox != nullptr ? XmSelectionBoxGetChild(editorBox, XmDIALOG_TEXT) : nullptr;
   if (text == nullptr) return "";
   char* value = XmIsTextField(text) ? XmTextFieldGetString(text) : XmTextGetString(text);
-  std::string result = value != nullptr ? value : "";
+  std::string result = qm_field::orEmpty(value);
   XtFree(value);
   return result;
 }

@@ -8,6 +8,7 @@
 #include "display_list.h"
 #include "qm_containers.h"
 #include "qm_dialog_layout.h"
+#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_navigation.h"
 #include "qm_parameters.h"
@@ -32,7 +33,7 @@ bool isNumeric(short type) { return type >= kVarUnsignedByte && type <= kVarFloa
 // The help text with each sentence translated, joined line by line.
 std::string translatedHelp(const char* help) {
   std::string joined;
-  std::string_view rest = help != nullptr ? help : "";
+  std::string_view rest = qm_field::orEmpty(help);
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
     const std::string sentence(rest.substr(0, end));
@@ -145,7 +146,7 @@ std::vector<Widget> addFields(Widget container, ViewRecord* view, const DialogTa
     const bool newPage = notebook && field.page != nullptr &&
                          (page == nullptr || std::string_view(page) != field.page);
     if (group == nullptr || newPage) {
-      if (notebook) qmVw_NotebookButton(container, qm_LangTrans(field.page != nullptr ? field.page : ""));
+      if (notebook) qmVw_NotebookButton(container, qm_LangTrans(qm_field::orEmpty(field.page)));
       group = qmVw_Group(container);
       groups.push_back(group);
       page = field.page;

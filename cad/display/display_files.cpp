@@ -11,6 +11,7 @@
 #include "qm_dim.h"
 #include "qm_display_records.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
@@ -40,7 +41,7 @@ constexpr const char* kPicsurfSource = "tlv4file-picsurf";
 constexpr int kMaxWindows = 4;
 
 std::string displayFilePath(const char* name, const char* extension) {
-  const std::string trimmed = qptrim_str(name != nullptr ? name : "");
+  const std::string trimmed = qptrim_str(qm_field::orEmpty(name));
   return std::string(talvosys.directory[SYSDIR_TMP]) + "/" + trimmed + "." + extension;
 }
 

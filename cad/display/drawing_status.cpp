@@ -29,7 +29,6 @@
 #include <Xm/Xm.h>
 
 #include <cctype>
-#include <cstdio>
 #include <string>
 
 // 1 while the status panel is shown.
@@ -94,14 +93,13 @@ std::string statusText() {
   const std::string grid = numberText(z.Grid_Steps);
   const std::string pen = qm_field::orEmpty(getNameOfLinienstaerke(z.Line_Pen));
   const std::string detail = qm_field::orEmpty(getNameOfDetailview(z.Detail_ViewMode));
-  char buffer[2048];
-  std::snprintf(buffer, sizeof buffer, kStatusFormat, word("Folie"), z.Layer, layerName.c_str(),
+  std::string result =
+      _gtprintf(kStatusFormat, word("Folie"), z.Layer, layerName.c_str(),
                 z.Layer_DetailMode != 0 ? word("Detailmodus") : "", word("Font"), font.c_str(),
                 scale.c_str(), word("Raster"), grid.c_str(), word("Stift"), pen.c_str(),
                 detail.c_str(), z.DISPLAY_LINE_MONOCHROM != 0 ? word("Linie Mono") : "",
                 z.DISPLAY_SURF_GREYSCALED != 0 ? word("Füllung mono") : "", word("Zeiger"),
                 z.CURSOR_CATCH_PARTS, static_cast<double>(z.CURSOR_CATCH_SEGMENT_LENGTH));
-  std::string result = buffer;
   const WindowRecord& window = fenster[dim1(&fenster_ad, z.currentWindow)];
   if (window.perspective != 0) result += std::string("\n") + word("Perspektive");
   return result;

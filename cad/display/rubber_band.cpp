@@ -9,6 +9,7 @@
 #include "qm_dim.h"
 #include "qm_display_records.h"
 #include "qm_drawing.h"
+#include "qm_fields.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_pointer_events.h"
@@ -208,7 +209,7 @@ float vectorLength(const DragPoint& from, const DragPoint& to) {
 
 short calcnewxormatrix(short step, float x, float y, float z, float fx, float fy, float fz,
                        const char* code) {
-  const std::string_view c = code != nullptr ? code : "";
+  const std::string_view c = qm_field::orEmpty(code);
   const DragPoint q{x, y, z};
   const DragPoint anchor{talvosys.currentPoint[0], talvosys.currentPoint[1],
                          talvosys.currentPoint[2]};

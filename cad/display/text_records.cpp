@@ -11,6 +11,7 @@
 #include "qm_colour_functions.h"
 #include "qm_display_records.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_numbers.h"
 #include "qm_parameters.h"
 #include "qm_strings.h"
@@ -105,14 +106,6 @@ class TextNumbers {
  private:
   std::vector<std::string> words_;
 };
-
-// `value` into a fixed field, cut and terminated; its length.
-std::int16_t copyField(char* field, std::size_t size, const std::string& value) {
-  const std::size_t count = std::min(value.size(), size - 1);
-  std::memcpy(field, value.data(), count);
-  field[count] = '\0';
-  return static_cast<std::int16_t>(count);
-}
 
 std::int16_t newAlignment(std::int16_t old) {
   if ((old & 0x80) != 0) return old;
@@ -209,8 +202,8 @@ short holetext(Widget) {
   }
   std::string first = text1;
   if (generation == 1) qm_ConvertForeignBytes2Utf8(first);
-  r.text1Length = copyField(r.text1, sizeof r.text1, first);
-  r.text2Length = copyField(r.text2, sizeof r.text2, text2);
+  r.text1Length = static_cast<std::int16_t>(qm_field::copyTerminated(r.text1, first));
+  r.text2Length = static_cast<std::int16_t>(qm_field::copyTerminated(r.text2, text2));
 
   const TextNumbers n(numbers);
   const TextParameters& settings = textSettings();
@@ -277,18 +270,19 @@ short holetext(Widget) {
   // Missing items take the dimension settings for dimensions, the text
   // settings for every other kind.
   const auto& z = zeichnung;
-  copyField(r.fontName, sizeof r.fontName,
-            dimension ? itemOr(attribute, "fnt=", z.Dimension_Font, sizeof z.Dimension_Font)
+  qm_field::copyTerminated(
+      r.fontName, dimension
+                      ? itemOr(attribute, "fnt=", z.Dimension_Font, sizeof z.Dimension_Font)
                       : itemOr(attribute, "fnt=", settings.Text_Font, sizeof settings.Text_Font));
-  copyField(r.textColorName, sizeof r.textColorName,
-            dimension ? itemOr(attribute, "fc=", z.Dimension_FillColor, 20)
-                      : itemOr(attribute, "fc=", settings.Text_FillColor, 20));
-  copyField(r.outlineColorName, sizeof r.outlineColorName,
-            dimension ? itemOr(attribute, "fo=", z.Dimension_OutlineColor, 20)
-                      : itemOr(attribute, "fo=", settings.Text_OutlineColor, 20));
-  copyField(r.areaColorName, sizeof r.areaColorName,
-            dimension ? itemOr(attribute, "fa=", z.Dimension_AreaColor, 20)
-                      : itemOr(attribute, "fa=", settings.Text_AreaColor, 20));
+  qm_field::copyTerminated(r.textColorName,
+                           dimension ? itemOr(attribute, "fc=", z.Dimension_FillColor, 20)
+                                     : itemOr(attribute, "fc=", settings.Text_FillColor, 20));
+  qm_field::copyTerminated(r.outlineColorName,
+                           dimension ? itemOr(attribute, "fo=", z.Dimension_OutlineColor, 20)
+                                     : itemOr(attribute, "fo=", settings.Text_OutlineColor, 20));
+  qm_field::copyTerminated(r.areaColorName,
+                           dimension ? itemOr(attribute, "fa=", z.Dimension_AreaColor, 20)
+                                     : itemOr(attribute, "fa=", settings.Text_AreaColor, 20));
   r.textColorPixel = fn_getcolor(r.textColorName);
   r.outlineColorPixel = fn_getcolor(r.outlineColorName);
   r.areaColorPixel = fn_getcolor(r.areaColorName);

@@ -5,6 +5,7 @@
 #include "command_handlers.h"
 
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_messages.h"
 #include "qm_system.h"
@@ -19,12 +20,6 @@
 namespace {
 
 constexpr char kArchiveSource[] = "tlv4archive";
-
-std::string trimmedLine(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 std::string fileNameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -99,7 +94,7 @@ void archivedrawing(Widget widget, const char* directory) {
     std::fprintf(report, "%s\n", _gtconcat(qm_LangTrans(first), _gtprintf(qm_LangTrans(label), path.c_str()), nullptr));
   };
   for (std::string line; std::getline(list, line);) {
-    line = trimmedLine(line);
+    line = qm_field::trimmedWhiteSpace(line);
     if (line.empty()) continue;
     if (line.front() == '*') {
       ++counted;

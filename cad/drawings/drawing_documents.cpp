@@ -15,6 +15,7 @@
 
 #include "qm_drawing.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_frame.h"
 #include "qm_graphics_records.h"
@@ -51,12 +52,6 @@ constexpr const char* kSetExtensions[] = {".iii", ".ddd", ".sss", ".xpm"};
 
 std::string pathOf(const char* directory, const char* name) {
   return std::string(directory) + "/" + name;
-}
-
-std::string trimmedPart(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 std::string currentBase() { return pathOf(talvosys.drawingDir, talvosys.drawingName); }
@@ -371,13 +366,14 @@ void add2quickpulldown(Widget, const char* directory, const char* name) {
   ensureHistoryFile(path);
   std::FILE* stream = openrandom(path.c_str(), talvosys.VirtuellerSpeicher_Gross);
   if (stream == nullptr) return;
-  const std::string entry = trimmedPart(directory) + "/" + trimmedPart(name);
+  const std::string entry =
+      qm_field::trimmedBlanksAndTabs(directory) + "/" + qm_field::trimmedBlanksAndTabs(name);
   std::string slots(kHistoryLength, '\0');
   const record_io::Stop stop{kDocumentSource, "add2quickpulldown", __LINE__, path.c_str()};
   record_io::readBytesAt(stream, 0, slots.data(), kHistoryLength, stop);
   for (int k = 0; k < kHistorySlots; ++k) {
     const char* slot = slots.data() + static_cast<std::size_t>(k) * kHistorySlotSize;
-    if (trimmedPart(std::string(slot, strnlen(slot, kHistorySlotSize))) == entry) {
+    if (qm_field::trimmedBlanksAndTabs(qm_field::within(slot, kHistorySlotSize)) == entry) {
       vdisk_fclose(stream);
       return;
     }

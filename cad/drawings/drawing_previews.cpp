@@ -10,6 +10,7 @@
 
 #include "qm_display_records.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_images.h"
 #include "qm_kernel_arrays.h"
 #include "qm_messages.h"
@@ -198,7 +199,7 @@ void pppausgabe(Widget widget, const char* basePath, const char* name, short sel
   const float minimum = 0.004f * std::sqrt((maxX - minX) * (maxX - minX) +
                                            (maxY - minY) * (maxY - minY) +
                                            (maxZ - minZ) * (maxZ - minZ));
-  std::string colour = background != nullptr ? background : "";
+  std::string colour = qm_field::orEmpty(background);
   if (colour.empty()) colour = std::fabs(maxZ - minZ) < 0.001f ? "snow1" : "grey90";
   pppausgabesingleline(widget, minX, minY, maxX, maxY, basePath, name, 1, colour.c_str());
   drawDisplayList(selectedOnly, minimum);

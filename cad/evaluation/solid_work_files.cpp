@@ -7,6 +7,7 @@
 #include "drawing_records.h"
 
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_kernel_arrays.h"
 #include "qm_services.h"
@@ -35,7 +36,7 @@ constexpr const char* kPlanesSuffix = "tempsol_planes";
 constexpr const char* kEdgesSuffix = "tempsol_edges";
 
 std::string setPath(const char* directory, const char* name, const char* suffix) {
-  return std::string(directory != nullptr ? directory : "") + "/" + (name != nullptr ? name : "") +
+  return std::string(qm_field::orEmpty(directory)) + "/" + qm_field::orEmpty(name) +
          "." + suffix;
 }
 
@@ -292,7 +293,7 @@ short functionreadkante_short(const std::int32_t* n) {
 
 BooleanSolidSet::BooleanSolidSet() {
   const char* base = qm_privateTmpDevice();
-  std::string pattern = std::string(base != nullptr ? base : "") + "/boolXXXXXX";
+  std::string pattern = std::string(qm_field::orEmpty(base)) + "/boolXXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (base == nullptr || ::mkdtemp(buffer.data()) == nullptr) {

@@ -8,6 +8,7 @@
 #include "conversion_io.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
+#include "qm_fields.h"
 #include "solid_writers.h"
 #include "qm_bytes.h"
 #include "qm_error.h"
@@ -218,13 +219,7 @@ const std::string& carriedAttribute(long oldRecord) {
       ctrace(1, _gtprintf("Das Attribut des Eintrags %ld ist in UTF-8 zu lang und bleibt "
                           "unverändert.", oldRecord));
   }
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) {
-    text.clear();
-  } else {
-    text.erase(text.find_last_not_of(' ') + 1);
-    text.erase(0, first);
-  }
+  text = qm_field::trimmedBlanks(text);
   return text;
 }
 
@@ -337,7 +332,7 @@ short entityconvert_v604f(void* passed) {
 
 bool convertoldfile2newfile(Widget widget, const char* directory, const char* name,
                             const char* oldVersion) {
-  const std::string version = oldVersion != nullptr ? oldVersion : "";
+  const std::string version = qm_field::orEmpty(oldVersion);
   ctrace(1, _gtprintf("File wird konvertiert; %s %s %s", directory, name, version.c_str()));
   killzieldatei(directory, name);
   openzieldatei(widget, directory, name);

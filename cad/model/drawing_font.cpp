@@ -10,6 +10,7 @@
 #include <string>
 
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_parameters.h"
 #include "qm_services.h"
@@ -33,7 +34,7 @@ constexpr double kWidthFactor = 0.18;
 constexpr double kHeightFactor = 0.14;
 
 std::string fontPath(const char* directory, const std::string& name) {
-  std::string path = directory != nullptr ? directory : "";
+  std::string path = qm_field::orEmpty(directory);
   path += "/fnt/";
   path += name;
   path += ".ttf";
@@ -95,7 +96,7 @@ std::string chooseFontFile(const std::string& name) {
 }  // namespace
 
 FontInfo* qm_LoadActualTTFfont(const char* name) {
-  const std::string requested = name != nullptr ? name : "";
+  const std::string requested = qm_field::orEmpty(name);
   storeFontName(requested);
   FFILE = nullptr;
   // The file of the last name stays chosen while the name and the font
@@ -112,7 +113,7 @@ FontInfo* qm_LoadActualTTFfont(const char* name) {
       return font;
     }
   }
-  const std::string directory = current != nullptr ? current : "";
+  const std::string directory = qm_field::orEmpty(current);
   chosen = ChosenFont{};
   const std::string path = chooseFontFile(requested);
   if (path.empty()) return nullptr;
@@ -136,7 +137,7 @@ FontGlyph* qm_GetCharFromFont(FontInfo* font, int code) {
   if (glyph == nullptr) {
     std::fprintf(stderr, "%s %s %d; font corrupt: no glyph:[%d][%c] in fontfile:[%s]\n",
                  kFontSource, "qm_GetCharFromFont", __LINE__, low, low,
-                 font->path != nullptr ? font->path : "");
+                 qm_field::orEmpty(font->path));
   }
   return glyph;
 }

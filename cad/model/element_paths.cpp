@@ -176,7 +176,7 @@ bool visitElementDrawing(Widget widget, const LocatedElement& located, std::int3
 
 ElementPath resolveElementPath(const char* folder, const char* name, bool symbol) {
   ElementPath result;
-  result.name = name != nullptr ? name : "";
+  result.name = qm_field::orEmpty(name);
   if (folder == nullptr || *folder == '\0' || !isPlainElementName(result.name) ||
       result.name.size() >= kNameRoom)
     return result;

@@ -13,6 +13,7 @@
 #include "qm_attrib.h"
 #include "qm_bytes.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_strings.h"
 #include "qm_system.h"
 #include "qm_trace.h"
@@ -589,13 +590,13 @@ bool extract_wall(void* passed, const std::int32_t* oldOffset, long record,
                   const char* attribute) {
   return conv::convertGuarded([&] {
     conv::convertWall(conv::Layout::v80000002, passed, *oldOffset, record,
-                      attribute != nullptr ? attribute : "");
+                      qm_field::orEmpty(attribute));
   });
 }
 bool convert_v604f_wall(void* passed, const std::int32_t* oldOffset, long record,
                         const char* attribute) {
   return conv::convertGuarded([&] {
     conv::convertWall(conv::Layout::oldest, passed, *oldOffset, record,
-                      attribute != nullptr ? attribute : "");
+                      qm_field::orEmpty(attribute));
   });
 }

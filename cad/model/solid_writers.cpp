@@ -12,11 +12,13 @@
 #include "entity_readers.h"
 #include "geometry.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_strings.h"
 #include "qm_system.h"
 #include "qm_trace.h"
+#include "qm_translate.h"
 #include "qm_vdisk.h"
 #include "qm_window_records.h"
 #include "record_io.h"
@@ -52,16 +54,6 @@ constexpr char kCannotWrite[] =
 
 constexpr std::size_t kMaxOpenSolidFaces = 1024;
 
-// printf into a std::string.
-template <typename... Args>
-std::string format(const char* pattern, Args... args) {
-  const int length = std::snprintf(nullptr, 0, pattern, args...);
-  std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-  std::snprintf(text.data(), text.size(), pattern, args...);
-  text.resize(text.size() - 1);
-  return text;
-}
-
 void report(const std::string& message, const char* source, const char* function, int line) {
   qm_Error(QM_ERR_PROGRAM, message.c_str(), source, function, line);
 }
@@ -93,12 +85,13 @@ std::string targetDataName() {
 // spline forms as polygons); its index record is left in cadindex.
 bool readSurface(void* passed, long record) {
   if (functionreadzindex_short(record) == 0) {
-    report(format(kFaceUnreadable, record), kSolidSource, "addnewkomplexsolidfrom2planes",
+    report(_gtprintf(kFaceUnreadable, record), kSolidSource, "addnewkomplexsolidfrom2planes",
            __LINE__);
     return false;
   }
   if (cadindex.geometryKind != GEOMETRY_SURFACE) {
-    report(format(kNotASurface, record), kSolidSource, "addnewkomplexsolidfrom2planes", __LINE__);
+    report(_gtprintf(kNotASurface, record), kSolidSource, "addnewkomplexsolidfrom2planes",
+           __LINE__);
     return false;
   }
   short hasArcs = 0;
@@ -149,10 +142,10 @@ std::int32_t functionaddnewksolid_lng(void*, const ArrayDescriptor* faces_ad,
                                       const char* sign, short applicationType,
                                       const char* attribute) {
   static constexpr char kFunction[] = "functionaddnewksolid_lng";
-  const std::string text = attribute != nullptr ? attribute : "";
+  const std::string text = qm_field::orEmpty(attribute);
   if (!attributeFits(text, kSolidSource, kFunction)) return 0;
   if (count < 1) {
-    report(format(kFaceUnreadable, 0L), kSolidSource, kFunction, __LINE__);
+    report(_gtprintf(kFaceUnreadable, 0L), kSolidSource, kFunction, __LINE__);
     return 0;
   }
   std::vector<long> face(static_cast<std::size_t>(count));
@@ -162,7 +155,7 @@ std::int32_t functionaddnewksolid_lng(void*, const ArrayDescriptor* faces_ad,
   const IndexRecord callerRecord = cadindex;
   for (const long record : face) {
     if (functionreadzindex_short(record) == 0) {
-      report(format(kFaceUnreadable, record), kSolidSource, kFunction, __LINE__);
+      report(_gtprintf(kFaceUnreadable, record), kSolidSource, kFunction, __LINE__);
       cadindex = callerRecord;
       return 0;
     }
@@ -190,7 +183,7 @@ std::int32_t functionaddnewksolid_lng(void*, const ArrayDescriptor* faces_ad,
     const std::string next = referenceText(k + 1 < face.size() ? face[k + 1] : 0);
     if (functionsetattribut3_short(">>s=", previous.c_str(), next.c_str(), solid.c_str()) == 0 ||
         addnewattribut(nullptr, &record, attribut) == 0)
-      report(format(kChainFailed, record), kSolidSource, kFunction, __LINE__);
+      report(_gtprintf(kChainFailed, record), kSolidSource, kFunction, __LINE__);
   }
   return n;
 }
@@ -199,7 +192,7 @@ void addnewsolid(long* surface1, long* surface2, const char* sign, short applica
                  const char* attribute, long* newRecord) {
   static constexpr char kFunction[] = "addnewsolid";
   if (newRecord != nullptr) *newRecord = 0;
-  const std::string text = attribute != nullptr ? attribute : "";
+  const std::string text = qm_field::orEmpty(attribute);
   if (!attributeFits(text, kSolidSource, kFunction)) return;
 
   // Both surfaces are checked before either is changed.
@@ -208,7 +201,7 @@ void addnewsolid(long* surface1, long* surface2, const char* sign, short applica
   const long records[2] = {*surface1, *surface2};
   for (int i = 0; i < 2; ++i) {
     if (functionreadzindex_short(records[i]) == 0) {
-      report(format(kSurfaceUnreadable, i + 1, records[i]), kSolidSource, kFunction, __LINE__);
+      report(_gtprintf(kSurfaceUnreadable, i + 1, records[i]), kSolidSource, kFunction, __LINE__);
       cadindex = callerRecord;
       return;
     }
@@ -237,7 +230,7 @@ std::int32_t addnewkomplexsolidfrom2planes(void* passed, long surface1, long sur
                                            const char* sign, const char* attribute, int) {
   static constexpr char kFunction[] = "addnewkomplexsolidfrom2planes";
   if (surface1 <= 0 || surface2 <= 0) return 0;
-  if (!attributeFits(attribute != nullptr ? attribute : "", kSolidSource, kFunction)) return 0;
+  if (!attributeFits(qm_field::orEmpty(attribute), kSolidSource, kFunction)) return 0;
 
   talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
   talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
@@ -249,7 +242,7 @@ std::int32_t addnewkomplexsolidfrom2planes(void* passed, long surface1, long sur
   const SurfaceRange second = currentRange();
 
   if (second.lineCount() < first.lineCount()) {
-    report(format(kTooFewLines, surface1, first.lineCount(), surface2, second.lineCount()),
+    report(_gtprintf(kTooFewLines, surface1, first.lineCount(), surface2, second.lineCount()),
            kSolidSource, kFunction, __LINE__);
     return 0;
   }
@@ -296,7 +289,7 @@ bool elementNameIsPlain(const char* directory, const char* name) {
   const std::string values[] = {qptrim_str(directory), qptrim_str(name)};
   for (const std::string& value : values) {
     if (value.find_first_of(";=") != std::string::npos) {
-      report(format(kRawName, value.c_str()), kElementSource, "addnewelement", __LINE__);
+      report(_gtprintf(kRawName, value.c_str()), kElementSource, "addnewelement", __LINE__);
       return false;
     }
   }
@@ -351,21 +344,21 @@ short addnewattribut(void*, long* n, const char* text) {
   if (!attributeFits(value, kSolidSource, kFunction)) return 0;
   const long record = n != nullptr ? *n : 0;
   if (functionreadzindex_short(record) == 0) {
-    ctrace(1, format(kRecordUnreadable, kFunction, record, value.c_str()).c_str());
+    ctrace(1, _gtprintf(kRecordUnreadable, kFunction, record, value.c_str()));
     return 0;
   }
 
   std::FILE* data = talvosys.targetDataHandle;
   const std::int32_t position = talvosys.targetDataLength;
   if (!record_io::seek(data, position)) {
-    ctrace(1, format(kCannotPosition, kFunction).c_str());
+    ctrace(1, _gtprintf(kCannotPosition, kFunction));
     return 0;
   }
   // Bytes past the logical length count only once it is raised.
   const std::uint8_t gap = 0;
   if (!record_io::writeBytes(data, &gap, 1) ||
       !record_io::writeBytes(data, value.data(), static_cast<long>(value.size()))) {
-    ctrace(1, format(kCannotWrite, kFunction, targetDataName().c_str(), position + 1L).c_str());
+    ctrace(1, _gtprintf(kCannotWrite, kFunction, targetDataName().c_str(), position + 1L));
     return 0;
   }
   synczdhandle();

@@ -8,6 +8,7 @@
 #include "start_support.h"
 
 #include "qm_answers.h"
+#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_sqlmeta.h"
 #include "qm_trace.h"
@@ -93,7 +94,7 @@ bool qm_ChooseKontenrahmen(Widget parent, ViewRecord*, int) {
   const int column = chartColumn(&slot);
   if (column < 0) return false;
   const char* current = db[slot]->columns[column]->currentValue;
-  const std::string shown = current != nullptr ? current : "";
+  const std::string shown = qm_field::orEmpty(current);
 
   int queued = 0;
   if (qm_TakeQueuedAnswer(&queued)) {

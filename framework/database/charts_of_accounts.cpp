@@ -8,6 +8,7 @@
 
 #include "qm_error.h"
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_frame.h"
 #include "qm_sql.h"
@@ -265,8 +266,8 @@ void _assign2land(Widget parent, ViewRecord*, std::span<const ChartValue> accoun
   long creditorBase = -1;
   long counter = 0;
   while (MYSQL_ROW row = mysql_fetch_row(countries.get())) {
-    const std::string code = row[0] != nullptr ? row[0] : "";
-    const std::string name = row[1] != nullptr ? row[1] : "";
+    const std::string code = qm_field::orEmpty(row[0]);
+    const std::string name = qm_field::orEmpty(row[1]);
     auto isEmpty = [&row](std::size_t index) {
       return row[index + 2] == nullptr || row[index + 2][0] == '\0';
     };

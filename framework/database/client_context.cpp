@@ -8,6 +8,7 @@
 #include "start_support.h"
 
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_identity.h"
 #include "qm_schema.h"
@@ -48,7 +49,7 @@ char* clientValue(const char* name) {
   return value != nullptr ? value : empty;
 }
 
-std::string valueText(const char* value) { return value != nullptr ? value : ""; }
+std::string valueText(const char* value) { return qm_field::orEmpty(value); }
 
 // Writes the ranges of the record's current values into the client's row.
 bool saveRanges(const TableRecord* record) {

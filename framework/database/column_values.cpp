@@ -5,6 +5,7 @@
 
 #include "qm_error.h"
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
@@ -164,8 +165,8 @@ void qm_valcpy(TableRecord** tables, int table, int column, const char* text) {
 void qm_valcat(TableRecord** tables, int table, int column, const char* text) {
   ColumnRecord* record = columnOf("qm_valcat", tables, table, column);
   if (record == nullptr) return;
-  std::string joined = record->currentValue != nullptr ? record->currentValue : "";
-  joined += text != nullptr ? text : "";
+  std::string joined = qm_field::orEmpty(record->currentValue);
+  joined += qm_field::orEmpty(text);
   storeColumnValue(record, joined.c_str(), false);
 }
 
@@ -205,7 +206,7 @@ bool updateDBFieldValue(int table, int column) {
   statement += " set ";
   statement += qmSql_Name(field->columnName);
   statement += '=';
-  statement += qmSql_Literal(mysql, field->currentValue != nullptr ? field->currentValue : "");
+  statement += qmSql_Literal(mysql, qm_field::orEmpty(field->currentValue));
   statement += " where mandant_id=";
   statement += qmSql_Literal(mysql, qm_gMandS());
   statement += ';';

@@ -9,6 +9,7 @@
 
 #include "qm_dates.h"
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_identity.h"
@@ -223,7 +224,7 @@ void diagnose(unsigned number, const std::string& scriptPath) {
           "oder der Host %s erreicht werden kann.\nDie entsprechende Einstellung finden Sie "
           "in der Datei %s.",
           {sqlErrorWithNumber(mysql), server, hint, server,
-           std::string(use != nullptr ? use : "") + "/start"});
+           std::string(qm_field::orEmpty(use)) + "/start"});
       heading = "Der MySQL-Server wird nicht gefunden.";
       text = kStartHelp;
       modal = 1;
@@ -313,7 +314,7 @@ int connect_MySql() {
 int CreateAllPermissionsToMySqlServer(const char* serverHost, const char* ownHost,
                                       const char* user, const char* password,
                                       const char* database) {
-  const std::string server = serverHost != nullptr ? serverHost : "";
+  const std::string server = qm_field::orEmpty(serverHost);
   const std::string question =
       formatted("Wollen Sie einen Zugriff auf den MySQL-Server auf dem Host %s beantragen?",
              {server});
@@ -325,7 +326,7 @@ int CreateAllPermissionsToMySqlServer(const char* serverHost, const char* ownHos
     const char* origin = "CreateAllPermissionsToMySqlServer";
     qmVw_DispError(qmWidget_TopLevel, 0, origin, connectionSubject().c_str(),
                    sqlErrorWithNumber(mysql).c_str());
-    const std::string own = ownHost != nullptr ? ownHost : "";
+    const std::string own = qm_field::orEmpty(ownHost);
     qmVw_DispError(qmWidget_TopLevel, 0, origin, connectionSubject().c_str(),
                    formatted("Der Administrator %s auf dem Server %s kann nicht vom Host %s "
                           "erreicht werden.\nDer Eintrag muss direkt auf dem Server %s "
@@ -338,14 +339,14 @@ int CreateAllPermissionsToMySqlServer(const char* serverHost, const char* ownHos
   }
 
   if (!grantAccess(ownHost, user, password)) return 0;
-  if (server == "localhost" && std::string_view(ownHost != nullptr ? ownHost : "") != "localhost" &&
+  if (server == "localhost" && std::string_view(qm_field::orEmpty(ownHost)) != "localhost" &&
       !grantAccess("localhost", user, password))
     return 0;
 
   {
     RawMode raw;
     std::string create = "create database ";
-    create += qmSql_Name(database != nullptr ? database : "");
+    create += qmSql_Name(qm_field::orEmpty(database));
     create += " charset utf8 collate utf8_general_ci;";
     if (!qmSql_RunCommand(mysql, create.c_str()) && mysql_errno(mysql) != kDatabaseExists) {
       qmVw_DispError(qmWidget_TopLevel, 0, "CreateAllPermissionsToMySqlServer",

@@ -12,6 +12,7 @@
 #include "start_support.h"
 
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
@@ -48,6 +49,7 @@
 TableRecord* dbo[kTableSlots] = {};
 
 namespace database_import {
+namespace {
 
 constexpr unsigned kDuplicateKey = 1062;  // ER_DUP_ENTRY
 
@@ -306,7 +308,7 @@ void startImport(Widget widget, XtPointer, XtPointer) {
   for (std::size_t i = 0; i < std::size(kFields); ++i) {
     if (static_cast<int>(i) == kPasswordField) continue;
     char* text = XmTextFieldGetString(importDialog.fields[i]);
-    std::snprintf(kFields[i].setting, kFields[i].size, "%s", text != nullptr ? text : "");
+    std::snprintf(kFields[i].setting, kFields[i].size, "%s", qm_field::orEmpty(text));
     XtFree(text);
   }
   qm_DatabaseImportRun(widget);
@@ -374,6 +376,7 @@ void buildImportDialog(Widget parent) {
   XtManageChild(form);
 }
 
+}  // namespace
 }  // namespace database_import
 
 Widget qm_DatabaseImport(Widget parent, Widget) {

@@ -6,6 +6,7 @@
 
 #include "column_buffers.h"
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_strings.h"
 #include "qm_trace.h"
@@ -34,7 +35,7 @@ bool isPlainName(std::string_view name) {
 
 // A plain name back-quoted; anything else (an expression) as written.
 void appendName(std::string& statement, const char* name) {
-  const std::string_view text = name != nullptr ? name : "";
+  const std::string_view text = qm_field::orEmpty(name);
   if (!isPlainName(text)) {
     statement += text;
     return;
@@ -92,7 +93,7 @@ void buildResultMap(ColumnRecord* const* columns, int count, int itemLimit,
   for (int k = 0; k < count; ++k)
     if (columns[k] != nullptr) columns[k]->resultColumn = static_cast<short>(k);
 
-  const std::string_view text = statement != nullptr ? statement : "";
+  const std::string_view text = qm_field::orEmpty(statement);
   if (text.find(" * ") != std::string_view::npos) return;
   const std::size_t select = text.find("select");
   const std::size_t from = text.find("from");
@@ -100,10 +101,8 @@ void buildResultMap(ColumnRecord* const* columns, int count, int itemLimit,
   const std::size_t start = select + 6;
   if (from <= start) return;
 
-  std::string list(text.substr(start, from - start));
-  const std::size_t first = list.find_first_not_of(' ');
-  if (first == std::string::npos) return;
-  list = list.substr(first, list.find_last_not_of(' ') - first + 1);
+  std::string list = qm_field::trimmedBlanks(text.substr(start, from - start));
+  if (list.empty()) return;
   for (char& c : list)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 
@@ -171,7 +170,7 @@ bool findOneRow(Widget parent, const char* statement, ColumnRecord** columns, in
   bool ran = false;
   StoredResult stored(runQuery(mysql, statement, &ran));
   if (!ran) {
-    qmSql_ShowError(parent, kOrigin, statement != nullptr ? statement : "", mysql);
+    qmSql_ShowError(parent, kOrigin, qm_field::orEmpty(statement), mysql);
     return false;
   }
   if (stored.get() == nullptr) return false;
@@ -197,12 +196,12 @@ bool findOneRow(Widget parent, const char* statement, ColumnRecord** columns, in
 char* findExtreme(const char* function, const char* aggregate, const char* table,
                   const char* column, const char* condition, const char* defaultValue) {
   char* text = qm_TempMemory(function, kScratchTextBytes);
-  const char* fallback = defaultValue != nullptr ? defaultValue : "";
+  const char* fallback = qm_field::orEmpty(defaultValue);
   copyCut(text, kScratchTextBytes, fallback, static_cast<unsigned long>(std::strlen(fallback)));
 
   std::string statement = selectText(aggregate, column, ")", table);
   statement += ' ';
-  statement += condition != nullptr ? condition : "";
+  statement += qm_field::orEmpty(condition);
   statement += ';';
 
   bool ran = false;
@@ -222,7 +221,7 @@ bool qmSql_Find(const char* statement) {
   bool ran = false;
   StoredResult stored(runQuery(mysql, statement, &ran));
   if (!ran) {
-    qmSql_ShowError(qmWidget_TopLevel, "qmSql_Find", statement != nullptr ? statement : "", mysql);
+    qmSql_ShowError(qmWidget_TopLevel, "qmSql_Find", qm_field::orEmpty(statement), mysql);
     return false;
   }
   return stored.get() != nullptr && mysql_num_rows(stored.get()) > 0;
@@ -269,7 +268,7 @@ char* qmSql_getValueFromSelection(Widget, const char* statement) {
   bool ran = false;
   StoredResult stored(runQuery(mysql, statement, &ran));
   if (!ran) {
-    qmSql_ShowError(qmWidget_TopLevel, "MySql", statement != nullptr ? statement : "", mysql);
+    qmSql_ShowError(qmWidget_TopLevel, "MySql", qm_field::orEmpty(statement), mysql);
     return text;
   }
   if (stored.get() == nullptr) return text;
@@ -317,7 +316,7 @@ bool qmSql_FindSet(Widget, const char* statement, MYSQL* connection, MYSQL_RES**
         buildResultMap(table->columns, count, count + 8, statement);
       }
       if (!qmSql_RunCommand(connection, statement)) {
-        qmSql_ShowError(qmWidget_TopLevel, "qmSql_FindSet", statement != nullptr ? statement : "", connection);
+        qmSql_ShowError(qmWidget_TopLevel, "qmSql_FindSet", qm_field::orEmpty(statement), connection);
         return false;
       }
       *result = mysql_store_result(connection);

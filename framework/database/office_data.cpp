@@ -4,6 +4,7 @@
 // name in "office" under QM_SHARE replaces the shipped one.
 #include "qm_client.h"
 
+#include "qm_fields.h"
 #include "qm_system.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
@@ -59,8 +60,8 @@ bool readRows(const std::string& path, DefaultRowSet& set) {
 
 DefaultRowSet qmSql_ReadOfficeData(const char* fileName, const char* table) {
   DefaultRowSet set;
-  set.table = table != nullptr ? table : "";
-  const std::string name = fileName != nullptr ? fileName : "";
+  set.table = qm_field::orEmpty(table);
+  const std::string name = qm_field::orEmpty(fileName);
   const std::string shipped = std::string(TALVO_OFFICE_DATA_DIR) + "/" + name;
 
   DefaultRowSet own = set;

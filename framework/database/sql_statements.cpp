@@ -168,7 +168,7 @@ void runLockStatement(const char* origin, const std::string& statement) {
 
 void LockMySql4Write(const char* table) {
   std::string statement = "lock tables ";
-  statement += qmSql_Name(table != nullptr ? table : "");
+  statement += qmSql_Name(qm_field::orEmpty(table));
   statement += " write;";
   runLockStatement("LockMySql4Write", statement);
 }
@@ -229,9 +229,9 @@ std::string forDoubleQuotedShellLine(const std::string& text) {
 // The privilege-column list of the old grant-table layout is not read.
 char* _docreateUserPrivs(const char* const*, const char* host, const char* user,
                          const char* password, bool forShellScript) {
-  std::string account = qmSql_Literal(mysql, user != nullptr ? user : "");
+  std::string account = qmSql_Literal(mysql, qm_field::orEmpty(user));
   account += '@';
-  account += qmSql_Literal(mysql, host != nullptr ? host : "");
+  account += qmSql_Literal(mysql, qm_field::orEmpty(host));
   const std::string_view database(talvosys.QMSQL_DATABASE,
                                   strnlen(talvosys.QMSQL_DATABASE,
                                           sizeof talvosys.QMSQL_DATABASE));
@@ -239,7 +239,7 @@ char* _docreateUserPrivs(const char* const*, const char* host, const char* user,
   std::string statements = "CREATE USER IF NOT EXISTS ";
   statements += account;
   statements += " IDENTIFIED BY ";
-  statements += qmSql_Literal(mysql, password != nullptr ? password : "");
+  statements += qmSql_Literal(mysql, qm_field::orEmpty(password));
   statements += ";\nGRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, "
                 "LOCK TABLES ON ";
   statements += qmSql_Name(database);

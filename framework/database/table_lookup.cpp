@@ -5,6 +5,7 @@
 #include "column_buffers.h"
 
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_translate.h"
 #include "qm_view.h"
@@ -46,7 +47,7 @@ void showMissingCopy(const char* origin, int table) {
 int dbnr(const char* name) {
   const int table = findTable(name);
   if (table < 0)
-    qmVw_DispError(qmWidget_TopLevel, 0, "dbnr", name != nullptr ? name : "",
+    qmVw_DispError(qmWidget_TopLevel, 0, "dbnr", qm_field::orEmpty(name),
                    "Die Datenbanktabelle wird in der Datenbank nicht gefunden, Abbruch ...");
   return table;
 }
@@ -56,7 +57,7 @@ int dbnr_noinfo(const char* name) { return findTable(name); }
 int CBdbnr(ViewRecord* view, const char* name) {
   const int table = findTable(name);
   if (table < 0) {
-    const char* shown = name != nullptr ? name : "";
+    const char* shown = qm_field::orEmpty(name);
     qmVw_DispError(
         qmWidget_TopLevel, 0, "CBdbnr", shown,
         _gtprintf("Die Datenbanktabelle %s wird in der Datenbank nicht gefunden, Abbruch ...",

@@ -7,6 +7,7 @@
 #include "column_buffers.h"
 #include "qm_error.h"
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_trace.h"
@@ -130,7 +131,7 @@ unsigned bytesPerCharacter(unsigned number) {
 // Stores `text` as the column's default, growing the buffers first when
 // it reaches the value size.
 bool setDefaultValue(ColumnRecord* column, const char* text) {
-  const char* value = text != nullptr ? text : "";
+  const char* value = qm_field::orEmpty(text);
   const std::size_t length = std::strlen(value);
   if (static_cast<long>(length) >= column->bufferSize && !growColumnBuffers(column, length))
     return false;
@@ -406,8 +407,8 @@ bool qmSql_GetEnumOptions(MYSQL* connection, int slot) {
 }
 
 bool qmSql_BuildAliases(const char* alias, const char* parent) {
-  const char* aliasName = alias != nullptr ? alias : "";
-  const char* parentName = parent != nullptr ? parent : "";
+  const char* aliasName = qm_field::orEmpty(alias);
+  const char* parentName = qm_field::orEmpty(parent);
   const int parentSlot = dbnr_noinfo(parentName);
   if (parentSlot < 0) {
     qmVw_DispError(qmWidget_TopLevel, 0, "qmSql_BuildAliases", aliasName,

@@ -9,6 +9,7 @@
 #include "start_support.h"
 
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_schema.h"
 #include "qm_sql.h"
@@ -24,6 +25,7 @@
 #include <vector>
 
 namespace restructuring_20060115 {
+namespace {
 
 enum class Kind {
   Add,           // columns added behind the anchor, each behind the one before
@@ -624,7 +626,7 @@ bool Runner::primaryKey(const Group& group) {
   if (!exists) return true;  // the table is gone (dropped earlier in the step)
   std::vector<std::string> current;
   while (MYSQL_ROW row = keys != nullptr ? mysql_fetch_row(keys.get()) : nullptr)
-    current.emplace_back(row[4] != nullptr ? row[4] : "");
+    current.emplace_back(qm_field::orEmpty(row[4]));
   keys.reset();
   bool same = current.size() == group.columns.size();
   bool withListRecord = false;
@@ -722,6 +724,7 @@ bool Runner::run(const Group& group) {
   return false;
 }
 
+}  // namespace
 }  // namespace restructuring_20060115
 
 bool qmSql_UpgradeStep20060115(Widget widget, MYSQL* connection, std::string* failure) {

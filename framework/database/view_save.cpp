@@ -10,6 +10,7 @@
 #include "qm_containers.h"
 #include "qm_error.h"
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_grid.h"
@@ -63,7 +64,7 @@ TableRecord* checkedMainCopy(ViewRecord* view) {
 }
 
 const char* columnText(const ColumnRecord* column) {
-  return column->currentValue != nullptr ? column->currentValue : "";
+  return qm_field::orEmpty(column->currentValue);
 }
 
 // The value a column is written with: the client, the login name, or the

@@ -6,6 +6,7 @@
 #include "qm_sqlmeta.h"
 
 #include "column_buffers.h"
+#include "qm_fields.h"
 #include "view_field_walk.h"
 #include "qm_errortexts.h"
 #include "qm_frame.h"
@@ -112,7 +113,7 @@ void qmSql_SetDBConstrain(TableRecord** tables, const char* table, const char* c
   const int number = dbnr(table);
   TableRecord* record = tableAt(tables, number);
   if (record == nullptr) return;
-  const char* text = condition != nullptr ? condition : "";
+  const char* text = qm_field::orEmpty(condition);
   // A cut condition would select other rows: refuse it instead.
   if (std::strlen(text) >= sizeof record->constraint) {
     ctrace(2, _gtprintf("qmSql_SetDBConstrain: Die Bedingung für %s ist zu lang.",
@@ -127,7 +128,7 @@ void qmSql_AddDBConstrain(TableRecord** tables, const char* table, const char* c
   const TableRecord* record = tableAt(tables, number);
   if (record == nullptr) return;
   const std::string joined =
-      std::string(record->constraint) + " and " + (condition != nullptr ? condition : "");
+      std::string(record->constraint) + " and " + qm_field::orEmpty(condition);
   qmSql_SetDBConstrain(tables, table, joined.c_str());
 }
 
@@ -138,7 +139,7 @@ void qmSql_DBField2Default(const char* table, int column, const char* text) {
   if (column < 0 || column >= record->columnCount || column >= kColumnSlots) return;
   ColumnRecord* field = record->columns[column];
   if (field == nullptr) return;
-  const char* value = text != nullptr ? text : "";
+  const char* value = qm_field::orEmpty(text);
   const std::size_t length = std::strlen(value);
   const bool missing = field->defaultValue == nullptr || field->currentValue == nullptr ||
                        field->loadedValue == nullptr;

@@ -7,6 +7,7 @@
 
 #include "qm_containers.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_grid.h"
 #include "qm_services.h"
 #include "qm_sql.h"
@@ -391,7 +392,7 @@ void qmSql_SetTblValues2Defaults(ColumnRecord** columns, int table) {
     const ColumnRecord* source = meta->columns[c];
     ColumnRecord* target = columns[c];
     if (source == nullptr || target == nullptr || target->currentValue == nullptr) continue;
-    const char* fallback = source->defaultValue != nullptr ? source->defaultValue : "";
+    const char* fallback = qm_field::orEmpty(source->defaultValue);
     const bool isDate = source->typeCode == kDateType;
     const bool isTime = source->typeCode == kTimeType;
     const char* value = fallback;

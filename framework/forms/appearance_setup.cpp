@@ -6,6 +6,7 @@
 
 #include "qm_colour_functions.h"
 #include "qm_containers.h"
+#include "qm_fields.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_navigation.h"
@@ -185,7 +186,7 @@ void buildSetupView(Widget parent, ViewRecord* view) {
 
 void setColourResource(Widget widget, const char* resource, const char* colour) {
   if (widget == nullptr) return;
-  XtVaSetValues(widget, resource, static_cast<Pixel>(fn_getcolor(colour != nullptr ? colour : "")),
+  XtVaSetValues(widget, resource, static_cast<Pixel>(fn_getcolor(qm_field::orEmpty(colour))),
                 nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include "qm_choosers.h"
 
 #include "qm_containers.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_fonts.h"
 #include "qm_navigation.h"
@@ -86,7 +87,7 @@ std::string labelOf(Widget button) {
                                       XmOUTPUT_ALL))
                                 : nullptr;
   XmStringFree(label);
-  std::string result = text != nullptr ? text : "";
+  std::string result = qm_field::orEmpty(text);
   XtFree(text);
   return result;
 }
@@ -183,8 +184,8 @@ void qm_AskDir(Widget widget, const char* title, char* startDirectory, ViewRouti
   qm_WaitingCursor(widget, true);
   view->buttons[0].routine = routine;
   if (view->shell == nullptr)
-    buildChooser(widget, view, startDirectory != nullptr ? startDirectory : "");
+    buildChooser(widget, view, qm_field::orEmpty(startDirectory));
   qmVw_RaiseView(widget, view, nullptr);
-  if (view->shell != nullptr) qmVw_SetWindowTitle(view->shell, title != nullptr ? title : "");
+  if (view->shell != nullptr) qmVw_SetWindowTitle(view->shell, qm_field::orEmpty(title));
   qm_WaitingCursor(widget, false);
 }

@@ -4,6 +4,7 @@
 // the OK button of the text editor window.
 #include "qm_containers.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_frame.h"
 #include "qm_services.h"
@@ -96,7 +97,7 @@ Widget qmVw_DisplayTextstring(Widget, const char* text) {
     return nullptr;
   if (displayView->shell == nullptr) buildDisplayWindow(displayView);
   qmVw_RaiseView(nullptr, displayView, nullptr);
-  XmTextSetString(displayView->callerWidget, const_cast<char*>(text != nullptr ? text : ""));
+  XmTextSetString(displayView->callerWidget, const_cast<char*>(qm_field::orEmpty(text)));
   XmUpdateDisplay(displayView->callerWidget);
   XmUpdateDisplay(displayView->shell);
   LastWidget = displayView->shell;
@@ -108,14 +109,14 @@ void PrintDisplayedText_CB(Widget widget, XtPointer client, XtPointer callData) 
   if (view == nullptr || view->callerWidget == nullptr) return;
   char* shown = qmVw_GetValueFromTextfieldWidget(view->callerWidget);
   if (view->exchangeText == printedText) XtFree(printedText);
-  printedText = XtNewString(shown != nullptr ? shown : "");
+  printedText = XtNewString(qm_field::orEmpty(shown));
   XtFree(shown);
   view->exchangeText = printedText;
   qmRp_PrintValuePointer(widget, view, callData);
 }
 
 Widget qmVw_DisplayFileContents(Widget, const char* path) {
-  const char* shownPath = path != nullptr ? path : "";
+  const char* shownPath = qm_field::orEmpty(path);
   if (qmWidget_TopLevel == nullptr) {
     ctrace(1, _gtprintf("qmVw_DisplayFileContents: %s", shownPath));
     return nullptr;

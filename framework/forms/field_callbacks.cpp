@@ -2,6 +2,7 @@
 // calling field, the value-list pop-up, the clear button, keypad signs and
 // Return on buttons, and committing open grid edits before a button runs.
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_view_fields.h"
 #include "qm_files.h"
 #include "qm_grid.h"
@@ -28,7 +29,7 @@ std::string chosenPath(XtPointer callData) {
   char* text = static_cast<char*>(
       XmStringUnparse(call->value, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0,
                       XmOUTPUT_ALL));
-  std::string path = text != nullptr ? text : "";
+  std::string path = qm_field::orEmpty(text);
   XtFree(text);
   return path;
 }

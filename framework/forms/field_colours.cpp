@@ -2,6 +2,7 @@
 // keeps in DrawingParameters; the order colours are columns of the current
 // client's row in the table metadata, found by column name.
 #include "qm_field_colours.h"
+#include "qm_fields.h"
 #include "qm_parameters.h"
 #include "qm_sqlmeta.h"
 
@@ -17,7 +18,7 @@ const char* clientColour(const char* column) {
   for (int i = 0; i < record->columnCount && i < kColumnSlots; ++i) {
     const ColumnRecord* entry = record->columns[i];
     if (entry == nullptr || std::strcmp(entry->columnName, column) != 0) continue;
-    return entry->currentValue != nullptr ? entry->currentValue : "";
+    return qm_field::orEmpty(entry->currentValue);
   }
   return "";
 }

@@ -6,6 +6,7 @@
 // empty and read back as "0000-00-00".
 #include "qm_colour_functions.h"
 #include "qm_dates.h"
+#include "qm_fields.h"
 #include "qm_view_fields.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
@@ -40,7 +41,7 @@ char shownBuffer[kValueBufferSize];
 char storedBuffer[kValueBufferSize];
 
 char* keepIn(char* buffer, const char* text) {
-  std::snprintf(buffer, kValueBufferSize, "%s", text != nullptr ? text : "");
+  std::snprintf(buffer, kValueBufferSize, "%s", qm_field::orEmpty(text));
   return buffer;
 }
 
@@ -213,7 +214,7 @@ void showPicture(ViewField* field, const char* value) {
 }  // namespace
 
 void qmVw_ShowPicture2Field(ViewField* field, const char* value) {
-  if (field != nullptr) showPicture(field, value != nullptr ? value : "");
+  if (field != nullptr) showPicture(field, qm_field::orEmpty(value));
 }
 
 char* qmVw_GetValueFromTextfieldWidget(Widget widget) {
@@ -227,7 +228,7 @@ char* qmVw_GetValueFromTextfieldWidget(Widget widget) {
           XmStringUnparse(label, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0,
                           XmOUTPUT_ALL));
       XmStringFree(label);
-      char* copy = XtNewString(text != nullptr ? text : "");
+      char* copy = XtNewString(qm_field::orEmpty(text));
       XtFree(text);
       return copy;
     }
@@ -238,7 +239,7 @@ char* qmVw_GetValueFromTextfieldWidget(Widget widget) {
 
 void qmVw_SetValueToTextfieldWidget(Widget widget, const char* value, ViewField* field) {
   if (widget == nullptr || parentTraversalOff(widget)) return;
-  const char* text = value != nullptr ? value : "";
+  const char* text = qm_field::orEmpty(value);
   if (XmIsTextField(widget)) {
     XmTextFieldSetString(widget, const_cast<char*>(text));
   } else if (XmIsText(widget)) {
@@ -259,7 +260,7 @@ void qmVw_SetValueToTextfieldWidget(Widget widget, const char* value, ViewField*
 
 void qmVw_PutValue2Field(Widget widget, ViewField* field, const char* value) {
   if (widget == nullptr || field == nullptr || parentTraversalOff(widget)) return;
-  const char* stored = value != nullptr ? value : "";
+  const char* stored = qm_field::orEmpty(value);
   const bool sensitive = XtIsSensitive(widget) != False;
   const std::string shown = shownText(field, stored);
   keepIn(shownBuffer, shown.c_str());
@@ -282,7 +283,7 @@ char* qmVw_GetValueFromField(Widget widget, ViewField* field, short mode) {
                                     XmIsLabel(widget))
                   ? qmVw_GetValueFromTextfieldWidget(widget)
                   : nullptr;
-  std::string text = raw != nullptr ? raw : "";
+  std::string text = qm_field::orEmpty(raw);
   XtFree(raw);
   if (mode == 1 && widget != nullptr && (XmIsTextField(widget) || XmIsText(widget))) {
     const XmTextPosition cursor = XmIsTextField(widget)
@@ -312,7 +313,7 @@ void qmVw_HideIfEmptyField(Widget, ViewRecord* view, short number) {
 void qmVw_ShowValue2Field(Widget widget, ViewRecord* view, short table, int column,
                           const char* value) {
   if (view == nullptr) return;
-  const char* stored = value != nullptr ? value : "";
+  const char* stored = qm_field::orEmpty(value);
   for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i) {
     ViewField* field = view->fields[i];
     if (field == nullptr) continue;

@@ -79,7 +79,7 @@ void atPosition(WidgetArgs& args, short x, short y) {
 }
 
 XmString compoundOrEmpty(const char* text, const char* tag) {
-  return XmStringCreateLtoR(const_cast<char*>(text != nullptr ? text : ""),
+  return XmStringCreateLtoR(const_cast<char*>(qm_field::orEmpty(text)),
                             const_cast<char*>(tag));
 }
 
@@ -97,7 +97,7 @@ void runSelectionRoutine(Widget button, XtPointer client, XtPointer) {
 // The tooltip of a push button with its mnemonic and short-key lines.
 std::string buttonTip(const char* tooltip, char mnemonic, const char* acceleratorText,
                       bool withAccelerator) {
-  std::string tip = tooltip != nullptr ? tooltip : "";
+  std::string tip = qm_field::orEmpty(tooltip);
   if (mnemonic > 0) tip += _gtprintf("\n\n%s: Alt-%c", qm_LangTrans("Mnemonik"), mnemonic);
   if (withAccelerator && !isEmptyText(acceleratorText))
     tip += _gtprintf("\n%s: %s", qm_LangTrans("Kurzwahl"), acceleratorText);
@@ -197,7 +197,7 @@ Widget makeChoiceToggle(Widget box, ViewField* field, int choice) {
   char** entry = field->optionList + choice * kChoiceWordCount;
   XmString label = compoundOrEmpty(entry[0], qm_GetNormalFont());
   Widget toggle = XtVaCreateManagedWidget(
-      entry[0] != nullptr ? entry[0] : "", xmToggleButtonWidgetClass, box, XmNuserData, entry[2],
+      qm_field::orEmpty(entry[0]), xmToggleButtonWidgetClass, box, XmNuserData, entry[2],
       XmNrenderTable, qmVw_RenderTable(), XmNlabelString, label, nullptr);
   XmStringFree(label);
   if (!isEmptyText(entry[3])) AddTip2Widget(toggle, entry[3], kTipField, kTipDuration);
@@ -392,7 +392,7 @@ Widget qmVw_CreateRadiobox(Widget parent, const char* title, ViewRecord* view, s
   if (!bound)
     qm_Error(QM_ERR_PROGRAM,
              _gtprintf("%s %s %d\tno vartype, wrong syntax in %s?", "vrn4view",
-                       "qmVw_CreateRadiobox", __LINE__, title != nullptr ? title : ""),
+                       "qmVw_CreateRadiobox", __LINE__, qm_field::orEmpty(title)),
              "vrn4view", "qmVw_CreateRadiobox", __LINE__);
   bool matched = false;
   for (int choice = 0; choice < count; ++choice) {

@@ -80,7 +80,7 @@ void copyAnswer(char* buffer, std::string_view text) {
 }
 
 XmString compound(const char* text, char* tag) {
-  return XmStringCreateLtoR(const_cast<char*>(text != nullptr ? text : ""), tag);
+  return XmStringCreateLtoR(const_cast<char*>(qm_field::orEmpty(text)), tag);
 }
 
 std::string textOfCompound(XmString string) {
@@ -91,7 +91,7 @@ std::string textOfCompound(XmString string) {
     text = static_cast<char*>(XmStringUnparse(string, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT,
                                               nullptr, 0, XmOUTPUT_ALL));
   }
-  std::string result = text != nullptr ? text : "";
+  std::string result = qm_field::orEmpty(text);
   XtFree(text);
   return result;
 }
@@ -458,7 +458,7 @@ void showCall(ViewRecord* view, const char* title, const char* directory, const 
   if (name != nullptr && name[0] != '\0') {
     // The proposed name, in the folder the box shows.
     Widget text = XmFileSelectionBoxGetChild(view->fileSelectionBox, XmDIALOG_TEXT);
-    std::string proposal = directory != nullptr ? directory : "";
+    std::string proposal = qm_field::orEmpty(directory);
     if (!proposal.empty() && proposal.back() != '/') proposal += '/';
     proposal += name;
     if (text != nullptr) XmTextFieldSetString(text, const_cast<char*>(proposal.c_str()));
@@ -483,7 +483,7 @@ Widget qmVw_FileSelectionWidget(Widget parent, ViewRecord** view, const char* wi
     if (!qm_AllocCBMemory(view, nullptr, kChooserTag)) return nullptr;
     (*view)->modal = modal;
     if (directory == nullptr ||
-        !isDirReachable(kChooserTag, name != nullptr ? name : "", directory, "", writable != 0,
+        !isDirReachable(kChooserTag, qm_field::orEmpty(name), directory, "", writable != 0,
                         kChooserBufferSize))
       return (*view)->shell;
     ChooserExtras& extras = extrasOf(*view);

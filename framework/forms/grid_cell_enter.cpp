@@ -3,6 +3,7 @@
 // view's fields linked to the grid show the row's values, and child grids
 // follow the row.
 #include "grid_support.h"
+#include "qm_fields.h"
 #include "qm_grid.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
@@ -134,7 +135,7 @@ void qmTbl_FillViewfields(Widget widget, ViewRecord* view, short fieldIndex, int
         " where " + qmSql_Name(key->columnName) + "=" +
         qmSql_Literal(mysql, qmTbl_GetCellVfValue(grid, row, cell)) + ";";
     if (!qmSql_FindEntry(widget, statement.c_str(), db[ownTable]->columns)) continue;
-    const char* value = shown->currentValue != nullptr ? shown->currentValue : "";
+    const char* value = qm_field::orEmpty(shown->currentValue);
     if (field->wtyp == WTYP_TEXT) {
       qmVw_PutValue2Field(field->widget, field, value);
     } else if (field->wtyp == WTYP_PICTURE) {

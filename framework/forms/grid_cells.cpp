@@ -7,6 +7,7 @@
 #include "qm_colour_functions.h"
 #include "qm_dates.h"
 #include "qm_field_colours.h"
+#include "qm_fields.h"
 #include "qm_grid.h"
 #include "qm_numtext.h"
 #include "qm_outside.h"
@@ -144,7 +145,7 @@ bool checkLookUp(Widget matrix, const CellContext& context, GridColumn* column, 
   const std::string where = " from " + qmSql_Name(table->sqlName) + " where " +
                             qmSql_Name(key->columnName) + "=" + qmSql_Literal(mysql, typed) + ";";
   if (qmSql_Find(("select " + qmSql_Name(key->columnName) + where).c_str())) {
-    if (typed != (field->enteredValue != nullptr ? field->enteredValue : "") || column->reload) {
+    if (typed != qm_field::orEmpty(field->enteredValue) || column->reload) {
       TableRecord* copy = view->tables[column->boundTable];
       if (copy != nullptr && qmSql_FindEntry(matrix, ("select *" + where).c_str(), copy->columns))
         DB2ViewTableRow(matrix, view, context.fieldIndex, column->boundTable, row, true, true);
@@ -258,7 +259,7 @@ void cellLeave_CB(Widget matrix, XtPointer viewData, XtPointer callData) {
   if (column == nullptr) return;
   const GridCellGuard guard(context.view);
   const int row = data->row;
-  const std::string typed = data->value != nullptr ? data->value : "";
+  const std::string typed = qm_field::orEmpty(data->value);
   bool refused = context.field->wtyp == WTYP_TABLE &&
                  !checkLookUp(matrix, context, column, row, typed);
   std::string converted = typed;
@@ -336,7 +337,7 @@ bool findeEintragInTabelle(Widget matrix, const char* text, int* column, int* ro
   if (!qmTbl_GetCellPosition(matrix, &currentRow, &currentColumn)) return false;
   const int searched = *column == -1 ? currentColumn : *column;
   if (qmTbl_GetCellWidth(matrix, searched) > 0) {
-    std::u32string search = foldedCodePoints(text != nullptr ? text : "");
+    std::u32string search = foldedCodePoints(qm_field::orEmpty(text));
     for (;;) {
       const int found = firstRowBeginning(matrix, searched, search);
       if (found >= 0) {
@@ -497,7 +498,7 @@ void cellModify_CB(Widget matrix, XtPointer viewData, XtPointer callData) {
     verify->doit = False;
     return;
   }
-  if (!qm_ProofUserInput(matrix, view, matrix, verify, data->prev_text != nullptr ? data->prev_text : "",
+  if (!qm_ProofUserInput(matrix, view, matrix, verify, qm_field::orEmpty(data->prev_text),
                          column->boundTable, column->boundColumn, column->typeLetters[0],
                          column->upperCase, column->typingLimits[0], column->typingLimits[1],
                          !search)) {

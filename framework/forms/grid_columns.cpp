@@ -341,7 +341,7 @@ const char* storedFromCell(ViewField* field, int column, const char* text, const
 }
 
 std::string shownForCell(ViewField* field, int column, const char* value) {
-  return cellText(field, qmTbl_GridColumnAt(field, column), value != nullptr ? value : "");
+  return cellText(field, qmTbl_GridColumnAt(field, column), qm_field::orEmpty(value));
 }
 
 }  // namespace

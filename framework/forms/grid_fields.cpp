@@ -35,7 +35,7 @@ struct ColumnRule {
 
 // The rule of a column's type letters: exactly one letter counts.
 ColumnRule ruleOf(const char* type) {
-  const std::string_view letters = type != nullptr ? type : "";
+  const std::string_view letters = qm_field::orEmpty(type);
   if (letters.size() == 1) {
     switch (letters[0]) {
       case 'N':
@@ -76,7 +76,7 @@ void makeRoomForRowOrder(ViewRecord* view, ViewField* field) {
   const std::string text =
       _gtprintf("%s %s %d:\nyou use #gridfields:%d in grid:[%s][%s]\n[col:%s],\n#max. allowed:%d",
                 "vrn4view", "qmVw_CreateGrid", kGuardLine, field->lastColumnIndex + 1,
-                field->labelText, field->identifier != nullptr ? field->identifier : "",
+                field->labelText, qm_field::orEmpty(field->identifier),
                 titles.c_str(), kMaxFinishedGridColumns);
   ctrace(2, text.c_str());
   qm_Error(QM_ERR_PROGRAM, text.c_str(), "vrn4view", "qmVw_CreateGrid", kGuardLine);

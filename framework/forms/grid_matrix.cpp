@@ -2,6 +2,7 @@
 // growth rule for writes past the end, and the side values of xbae_ext.
 // Every row change goes through xbae_ext so that load values, input status
 // and user marks stay on their rows.
+#include "qm_fields.h"
 #include "qm_grid.h"
 #include "qm_strings.h"
 #include "qm_widgets.h"
@@ -101,7 +102,7 @@ const char* qmTbl_GetCellValue(Widget matrix, int row, int column) {
 }
 
 void qmTbl_SetCellValue(Widget matrix, int row, int column, const char* text) {
-  xbae_ext::setCellText(matrix, row, column, text != nullptr ? text : "");
+  xbae_ext::setCellText(matrix, row, column, qm_field::orEmpty(text));
 }
 
 const char* qmTbl_GetCellLoadValue(Widget matrix, int row, int column) {
@@ -110,7 +111,7 @@ const char* qmTbl_GetCellLoadValue(Widget matrix, int row, int column) {
 }
 
 void qmTbl_SetCellLoadValue(Widget matrix, int row, int column, const char* text) {
-  xbae_ext::setCellLoad(matrix, row, column, text != nullptr ? text : "");
+  xbae_ext::setCellLoad(matrix, row, column, qm_field::orEmpty(text));
 }
 
 int qmTbl_GetInputStatus(Widget matrix, int row, int column) {
@@ -191,11 +192,11 @@ const char* qmTbl_GetCellPreValue(Widget matrix) {
   std::string text;
   if (XmIsTextField(editor)) {
     char* value = XmTextFieldGetString(editor);
-    text = value != nullptr ? value : "";
+    text = qm_field::orEmpty(value);
     XtFree(value);
   } else if (XmIsText(editor)) {
     char* value = XmTextGetString(editor);
-    text = value != nullptr ? value : "";
+    text = qm_field::orEmpty(value);
     XtFree(value);
   } else {
     std::printf("Unknown Widget for GetText\n");
@@ -416,7 +417,7 @@ void qmTbl_SetCellPreValue(Widget matrix, const char* text) {
   Widget editor = nullptr;
   qmTbl_GetTextWidget(matrix, &editor);
   if (editor == nullptr) return;
-  char* value = const_cast<char*>(text != nullptr ? text : "");
+  char* value = const_cast<char*>(qm_field::orEmpty(text));
   if (XmIsTextField(editor))
     XmTextFieldSetString(editor, value);
   else if (XmIsText(editor))

@@ -7,6 +7,7 @@
 #include "qm_containers.h"
 #include "qm_colour_functions.h"
 #include "qm_field_colours.h"
+#include "qm_fields.h"
 #include "qm_grid.h"
 #include "qm_numtext.h"
 #include "qm_sqlmeta.h"
@@ -67,7 +68,7 @@ std::string limitsMessage(Widget matrix, ViewRecord* view, const GridColumn* col
   short decimals = qmTbl_BoundDecimals(view, column->boundTable, column->boundColumn);
   if (decimals < 0) decimals = kLimitDefaultDecimals;
   const double value =
-      static_cast<float>(std::strtod(convertnum2num(typed != nullptr ? typed : "", decimals), nullptr));
+      static_cast<float>(std::strtod(convertnum2num(qm_field::orEmpty(typed), decimals), nullptr));
   return qmVw_ReturnLimitMessage(column->title, column->limits[0], column->limits[1],
                                  column->noZero != 0, value);
 }
@@ -221,7 +222,7 @@ void traverseCellCB(Widget matrix, XtPointer viewData, XtPointer callData) {
   short index = -1;
   const ViewField* field = qmTbl_GridOfMatrix(matrix, view, &index);
   if (field == nullptr) return;
-  const std::string_view param = data->param != nullptr ? data->param : "";
+  const std::string_view param = qm_field::orEmpty(data->param);
   if (field->wtyp == WTYP_LIST)
     traverseList(matrix, view, index, data, param);
   else

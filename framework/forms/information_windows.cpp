@@ -7,6 +7,7 @@
 #include "qm_containers.h"
 #include "qm_errortexts.h"
 #include "qm_field_colours.h"
+#include "qm_fields.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_navigation.h"
@@ -183,7 +184,7 @@ void buildEditor(Widget parent, ViewRecord* view, bool multiLine) {
 // in the stored character set; false (message, editor kept) when longer
 // than the buffer takes.
 bool acceptEditedText(Widget parent, const char* edited, char* buffer) {
-  std::string text = edited != nullptr ? edited : "";
+  std::string text = qm_field::orEmpty(edited);
   while (!text.empty() && text.back() == '\n') text.pop_back();
   char* stored = convert2ascii(text.c_str());
   const std::string result = stored != nullptr ? stored : text;
@@ -268,7 +269,7 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title, const char
 }
 
 void qmVw_dispDialog(Widget parent, const char* heading, const char* text, int, int) {
-  XmString body = XmStringCreateLtoR(const_cast<char*>(text != nullptr ? text : ""),
+  XmString body = XmStringCreateLtoR(const_cast<char*>(qm_field::orEmpty(text)),
                                      qm_GetNormalFont());
   qmVw_DisplayXmStringInformation(parent, qm_LangTrans("Info"), heading, body, 0, 1);
   XmStringFree(body);

@@ -4,6 +4,7 @@
 #include "qm_menu_images.h"
 
 #include "qm_command_names.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_frame.h"
 #include "qm_menu.h"
@@ -282,7 +283,7 @@ void _redolabel(MenuDescription* description, std::int16_t count, const std::int
 
 int _CalcLabelPixmapWidth(Widget widget, const char* label, const char* fontName,
                           const char* acceleratorText) {
-  std::string text = label ? label : "";
+  std::string text = qm_field::orEmpty(label);
   if (acceleratorText != nullptr && *acceleratorText != '\0') {
     text += ' ';
     text += acceleratorText;

@@ -1,6 +1,7 @@
 // State of the entries of the menu bar built last (LastPM), reached by
 // widget name: visibility, labels, toggle state, highlight and sensitivity;
 // and the label of a command number for status line and history.
+#include "qm_fields.h"
 #include "qm_fonts.h"
 #include "qm_menu.h"
 #include "qm_menu_images.h"
@@ -117,7 +118,7 @@ char* qmPm_GetItemLabel(const char* name, const char* tag) {
   Widget widget = _GetMenuItemWidget(name);
   XmString label = widget != nullptr ? labelOf(widget) : nullptr;
   if (label == nullptr) return qm_StrAlloc(kTag, "");
-  const std::string result = cut(textInTag(label, tag != nullptr ? tag : ""));
+  const std::string result = cut(textInTag(label, qm_field::orEmpty(tag)));
   XmStringFree(label);
   return qm_StrAlloc(kTag, result.c_str());
 }
@@ -141,8 +142,8 @@ void qmPm_ItemLabel(const char* name, const char* label, const char* tag) {
   const int entry = findEntry(name);
   if (entry < 0 || LastPM->widget[entry] == nullptr) return;
   Widget widget = LastPM->widget[entry];
-  XmString text = XmStringCreateLtoR(const_cast<char*>(label != nullptr ? label : ""),
-                                     const_cast<char*>(tag != nullptr ? tag : ""));
+  XmString text = XmStringCreateLtoR(const_cast<char*>(qm_field::orEmpty(label)),
+                                     const_cast<char*>(qm_field::orEmpty(tag)));
   XtVaSetValues(widget, XmNlabelString, text, nullptr);
   XmStringFree(text);
   _AddPixmapLabel(widget, LastPM->icon[entry], LastPM->label[entry],

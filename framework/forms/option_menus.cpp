@@ -72,7 +72,7 @@ bool isSeparator(char** entry) { return entry[0] == nullptr && entry[1] == nullp
 char* textBlock(const char* text) {
   char* block = XtMalloc(kTextBlock);
   const std::size_t length = text != nullptr ? std::strlen(text) : 0;
-  const std::size_t kept = utf8CutLength(text != nullptr ? text : "", length, kTextBlock - 1);
+  const std::size_t kept = utf8CutLength(qm_field::orEmpty(text), length, kTextBlock - 1);
   if (kept > 0) std::memcpy(block, text, kept);
   block[kept] = '\0';
   return block;
@@ -124,12 +124,6 @@ void setSource(ViewField* field, const char* source) {
   if (source == nullptr || field->optionSource == source) return;
   std::free(field->optionSource);
   field->optionSource = strdup(source);
-}
-
-std::string_view withoutBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // --- Built-in lists ------------------------------------------------------------
@@ -237,7 +231,7 @@ void traceLine(const char* format, int line, const std::string& path) {
 // One line of an option file; false when the file's rest is to be ignored.
 bool readOptionLine(ViewField* field, std::string_view line, int number, const std::string& path,
                     bool* added) {
-  const std::string_view word = withoutBlanks(line);
+  const std::string word = qm_field::trimmedBlanksAndTabs(line);
   if (word.empty() || line.substr(0, 2) == "//") return true;
   if (word == "LINE") {
     addEntry(field, nullptr, nullptr, nullptr);
@@ -319,7 +313,7 @@ Widget makeOptionButton(Widget pane, ViewField* field, char** entry, const char*
   XmString label = entryLabel(entry[0], tag);
   args.set(XmNlabelString, label);
   if (fonts.table() != nullptr) args.set(XmNrenderTable, fonts.table());
-  const std::string colour(withoutBlanks(entry[2] != nullptr ? entry[2] : ""));
+  const std::string colour = qm_field::trimmedBlanksAndTabs(entry[2]);
   if (!colour.empty()) {
     const Pixel background = pixelOf(colour.c_str());
     std::uint8_t white = 0;
@@ -364,7 +358,7 @@ Dimension itemHeight(Widget widget) {
 // placed before it is managed (a form lays a managed child out anew).
 void placeLabelBefore(ViewField* field, Widget parent, const char* text) {
   XmString label =
-      XmStringCreateLtoR(const_cast<char*>(text != nullptr ? text : ""), qm_GetLabelFont());
+      XmStringCreateLtoR(const_cast<char*>(qm_field::orEmpty(text)), qm_GetLabelFont());
   field->label = XtVaCreateWidget("qum_label", xmLabelWidgetClass, parent, XmNrenderTable,
                                   qmVw_RenderTable(), XmNlabelString, label, nullptr);
   XmStringFree(label);
@@ -538,7 +532,7 @@ void buildSelectionGrid(ViewField* field) {
     char** entry = field->optionList + index * kWordsPerEntry;
     if (isSeparator(entry)) continue;
     const int row = index / kTableColumns, column = index % kTableColumns;
-    const std::string colour(withoutBlanks(entry[2] != nullptr ? entry[2] : ""));
+    const std::string colour = qm_field::trimmedBlanksAndTabs(entry[2]);
     const bool named = colour == "opaque" || colour == "background";
     XbaeMatrixSetCell(matrix, row, column, named ? const_cast<char*>(colour.c_str()) : entry[0]);
     XbaeMatrixSetCellUserData(matrix, row, column, entry[1]);
@@ -612,7 +606,7 @@ void qmVw_AddOptionItem(ViewRecord* view, const char* label, const char* value,
     addEntry(field, nullptr, nullptr, nullptr);
     return;
   }
-  addEntry(field, label != nullptr ? label : "", value, colour);
+  addEntry(field, qm_field::orEmpty(label), value, colour);
 }
 
 bool getCBOptionsfromDatabase(ViewRecord* view) {
@@ -641,7 +635,7 @@ bool getOptions4OptionMenu(ViewRecord* view, Widget) {
   ViewField* field = currentField(view);
   if (field == nullptr) return false;
   emptyList(field);
-  const char* source = field->optionSource != nullptr ? field->optionSource : "";
+  const char* source = qm_field::orEmpty(field->optionSource);
   for (const BuiltInList& list : kBuiltInLists) {
     if (std::strcmp(list.key, source) != 0) continue;
     list.fill(field);
@@ -697,7 +691,7 @@ bool qmVw_UpdateOptionMenu(Widget, ViewRecord* view, short number) {
 char* getlinientypenbezeichnung(int, int number, const char* text) {
   std::string picture;
   if (xltype != nullptr && number >= 0 && number <= 127)
-    picture = dashPicture(xltype[number].mask32, text != nullptr ? text : "");
+    picture = dashPicture(xltype[number].mask32, qm_field::orEmpty(text));
   picture.resize(utf8CutLength(picture.c_str(), picture.size(), kLineLimit));
   return qm_StrAlloc("getlinientypenbezeichnung", picture.c_str());
 }
@@ -766,7 +760,7 @@ Widget qmVw_CreateOptionMenuFromSQL(ViewRecord* view, Widget parent, char editab
   emptyList(field);
   while (MYSQL_ROW row = mysql_fetch_row(result)) {
     if (entryCount(field) >= kOptionEntries - 1) continue;  // read and dropped
-    addEntry(field, row[0] != nullptr ? row[0] : "", row[0] != nullptr ? row[0] : "", "");
+    addEntry(field, qm_field::orEmpty(row[0]), qm_field::orEmpty(row[0]), "");
   }
   mysql_free_result(result);
   if (!hasChoice(field)) return nullptr;

@@ -5,6 +5,7 @@
 // pending X events, so other callbacks may run inside a long operation.
 #include "qm_colour_functions.h"
 #include "qm_containers.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
@@ -164,7 +165,7 @@ void showFrame(int frame) {
 }
 
 void setLabelText(Widget label, const char* text, const char* fontTag) {
-  XmString string = XmStringGenerate(const_cast<char*>(text != nullptr ? text : ""),
+  XmString string = XmStringGenerate(const_cast<char*>(qm_field::orEmpty(text)),
                                      const_cast<char*>(fontTag), XmCHARSET_TEXT, nullptr);
   XtVaSetValues(label, XmNlabelString, string, nullptr);
   XmStringFree(string);
@@ -203,7 +204,7 @@ void advanceProgress(std::uint32_t done) {
 void traceProgress(short mode, const char* text, std::uint32_t total, std::uint32_t done) {
   char line[1400];
   std::snprintf(line, sizeof line, "qmVw_DisplayProcedure(%d): %s | %u %u", mode,
-                text != nullptr ? text : "", done, total);
+                qm_field::orEmpty(text), done, total);
   ctrace(1, line);
 }
 
@@ -235,7 +236,7 @@ void openProcessWindow() {
 }
 
 void showProcessLine(const char* text) {
-  const std::string line = text != nullptr ? text : "";
+  const std::string line = qm_field::orEmpty(text);
   setLabelText(processWindow.label, line.c_str(), qm_GetBoldFont());
   XmUpdateDisplay(processWindow.label);
   dispatchPending(processWindow.label);
@@ -271,7 +272,7 @@ bool qmVw_DispProcess(Widget, short mode, const char* title, const char* text) {
   if (qmWidget_TopLevel == nullptr) {
     char line[2600];
     std::snprintf(line, sizeof line, "qmVw_DispProcess(%d): %s | %s", mode,
-                  title != nullptr ? title : "", text != nullptr ? text : "");
+                  qm_field::orEmpty(title), qm_field::orEmpty(text));
     ctrace(0, line);
     return true;
   }
@@ -292,7 +293,7 @@ bool qmVw_DispProcess(Widget, short mode, const char* title, const char* text) {
       if (processWindow.firstUpdate) {
         if (view->shell != nullptr) setShellTitle(view->shell, title);
         showProcessLine(text);
-      } else if (processWindow.lastLine != (text != nullptr ? text : "")) {
+      } else if (processWindow.lastLine != qm_field::orEmpty(text)) {
         showProcessLine(text);
       }
       processWindow.firstUpdate = false;

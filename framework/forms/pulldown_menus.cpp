@@ -3,6 +3,7 @@
 // with panes, buttons, separators, accelerators, tool tips and images.
 #include "qm_error.h"
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_frame_widgets.h"
@@ -141,7 +142,7 @@ bool isEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
 // The label as a compound string in the button font, lines split at "\n".
 XmString buttonString(const char* text) {
-  return XmStringCreateLtoR(const_cast<char*>(text != nullptr ? text : ""),
+  return XmStringCreateLtoR(const_cast<char*>(qm_field::orEmpty(text)),
                             qm_GetButtonFont());
 }
 
@@ -233,7 +234,7 @@ class MenuBuilder {
   }
 
   void skipped(int entry, const char* why) {
-    const char* label = d_.label[entry] != nullptr ? d_.label[entry] : "";
+    const char* label = qm_field::orEmpty(d_.label[entry]);
     trace1(_gtprintf(kEntrySkipped, entry, label, why));
   }
 
@@ -287,7 +288,7 @@ class MenuBuilder {
   void makeItem(int entry) {
     if (level_ == 0) return skipped(entry, kNoMenu);
     const bool toggle = d_.kind[entry] == kMenuToggleItem;
-    const char* label = d_.label[entry] != nullptr ? d_.label[entry] : "";
+    const char* label = qm_field::orEmpty(d_.label[entry]);
     Widget button = createButton(label, toggle ? xmToggleButtonWidgetClass : xmPushButtonWidgetClass,
                                  currentPane(), label, nullptr, 4);
     d_.widget[entry] = button;
@@ -348,7 +349,7 @@ int qmPm_AllocMem(MenuDescription** description, const char* caller) {
   if (*description != nullptr) return 1;
   void* memory = std::calloc(1, sizeof(MenuDescription));
   if (memory == nullptr) {
-    qmVw_DispError(qmWidget_TopLevel, 0, "AllocMemory", caller != nullptr ? caller : "",
+    qmVw_DispError(qmWidget_TopLevel, 0, "AllocMemory", qm_field::orEmpty(caller),
                    qm_ErrMsgTrans(kNoMemory));
     return 0;
   }

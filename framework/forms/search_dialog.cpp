@@ -37,7 +37,7 @@ ViewField* searchedGrid() {
 
 std::string typedTerm(Widget text) {
   char* typed = XmTextFieldGetString(text);
-  std::string term = typed != nullptr ? typed : "";
+  std::string term = qm_field::orEmpty(typed);
   XtFree(typed);
   qm_uppercase(term.data());
   return term;

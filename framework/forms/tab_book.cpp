@@ -3,6 +3,7 @@
 // into an inner bulletin board (the clip) below the tabs. Pressing a tab
 // shows its page; the new-page callbacks run before (and may refuse) and
 // after each change. The notebook lays out its tabs and pages itself.
+#include "qm_fields.h"
 #include "qm_tabbook.h"
 
 #include "qm_fonts.h"
@@ -606,7 +607,7 @@ Widget qmVw_NotebookManager(Widget parent, XtCallbackProc callback, XtPointer cl
 }
 
 Widget qmVw_NotebookButton(Widget notebook, const char* label) {
-  const char* text = label != nullptr ? label : "";
+  const char* text = qm_field::orEmpty(label);
   XmString string = XmStringCreateLtoR(const_cast<char*>(text), qm_GetLabelFont());
   XtVaCreateManagedWidget(text, xmPushButtonWidgetClass, notebook, XmNrenderTable,
                           qmVw_RenderTable(), XmNlabelString, string, XmNtopAttachment,

@@ -7,6 +7,7 @@
 #include "qm_containers.h"
 #include "qm_dates.h"
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_fonts.h"
 #include "qm_field_colours.h"
 #include "qm_colour_functions.h"
@@ -76,7 +77,7 @@ void showMessage(Widget parent, const char* title, const std::string& text) {
 
 std::string textOfWidget(Widget widget) {
   char* text = qmVw_GetValueFromTextfieldWidget(widget);
-  std::string result = text != nullptr ? text : "";
+  std::string result = qm_field::orEmpty(text);
   XtFree(text);
   return result;
 }
@@ -184,7 +185,7 @@ std::string joinedValues(const ColumnOptionList* options) {
   std::string joined;
   for (int i = 0; i < options->count && i < kColumnOptionSlots; ++i) {
     if (i > 0) joined += ", ";
-    joined += options->texts[i] != nullptr ? options->texts[i] : "";
+    joined += qm_field::orEmpty(options->texts[i]);
   }
   return joined;
 }
@@ -365,7 +366,7 @@ void accept(Widget widget, ViewField* field, ViewRecord* view, bool control) {
 }
 
 std::string trimmed(const char* text) {
-  std::string result = text != nullptr ? text : "";
+  std::string result = qm_field::orEmpty(text);
   const auto first = result.find_first_not_of(" \t\n");
   if (first == std::string::npos) return {};
   result.erase(0, first);
@@ -458,7 +459,7 @@ bool qm_ProofUserInput(Widget, ViewRecord*, Widget messageParent,
   const ColumnRecord* record = boundColumn(table, column);
   if (record == nullptr) return true;
 
-  const std::string before = current != nullptr ? current : "";
+  const std::string before = qm_field::orEmpty(current);
   const auto start = std::min<std::size_t>(static_cast<std::size_t>(std::max(0L, static_cast<long>(change->startPos))), before.size());
   const auto end = std::min<std::size_t>(std::max<std::size_t>(start, static_cast<std::size_t>(std::max(0L, static_cast<long>(change->endPos)))), before.size());
   const std::string typed = before.substr(0, start) + inserted + before.substr(end);
@@ -480,7 +481,7 @@ bool qm_ProofUserInput(Widget, ViewRecord*, Widget messageParent,
       }
       const char* source = record->defaultValue != nullptr && record->defaultValue[0] != '\0'
                                ? record->defaultValue
-                               : options->texts[0] != nullptr ? options->texts[0] : "";
+                               : qm_field::orEmpty(options->texts[0]);
       replaceInserted(change, firstCharacters(source, characterCount(inserted)));
     }
   }
@@ -544,7 +545,7 @@ void _AtomField_MV_CB(Widget widget, XtPointer client, XtPointer callData) {
     char* saved = view->exchangeText;
     view->exchangeText = inserted.data();
     raise(widget, field, view, EV_MODIFY_VERIFY);
-    const std::string replaced = view->exchangeText != nullptr ? view->exchangeText : "";
+    const std::string replaced = qm_field::orEmpty(view->exchangeText);
     view->exchangeText = saved;
     if (replaced != std::string(block->ptr, static_cast<std::size_t>(block->length)))
       replaceInserted(change, replaced);

@@ -112,7 +112,7 @@ Dimension heightOf(Widget widget) {
 }
 
 XmString textCompound(const char* text, const char* tag) {
-  return XmStringCreateLtoR(const_cast<char*>(text != nullptr ? text : ""),
+  return XmStringCreateLtoR(const_cast<char*>(qm_field::orEmpty(text)),
                             const_cast<char*>(tag));
 }
 
@@ -160,7 +160,7 @@ void fillValueList(ViewField* field) {
   std::size_t used = kValueListPointerBytes;
   int count = 0;
   for (int i = 0; i < options->count && i < kColumnOptionSlots; ++i) {
-    const char* text = options->texts[i] != nullptr ? options->texts[i] : "";
+    const char* text = qm_field::orEmpty(options->texts[i]);
     const std::size_t length = std::strlen(text) + 1;
     if (used + length > static_cast<std::size_t>(kValueListBufferSize)) break;
     std::memcpy(buffer + used, text, length);
@@ -222,7 +222,7 @@ void buildValueList(ViewField* field, Widget parent, int x, int y) {
 }
 
 std::string tooltipOf(const ViewField* field) {
-  const std::string help = field->helpText != nullptr ? field->helpText : "";
+  const std::string help = qm_field::orEmpty(field->helpText);
   if (field->typingLimits[0] != 0.0F && field->typingLimits[1] != 0.0F) {
     const double low = field->typingLimits[0];
     const double high = field->typingLimits[1];

@@ -1,5 +1,6 @@
 // Prompts for a missing value: an empty text or number is asked for in the
 // one-line text editor window, titled with the prompt.
+#include "qm_fields.h"
 #include "qm_numbers.h"
 #include "qm_strings.h"
 #include "qm_view_data.h"
@@ -16,9 +17,9 @@ constexpr int kValueBytes = 1280;  // 1,279 characters and the NUL
 
 char* getfreestring(Widget widget, const char* text, const char* prompt, const char*) {
   char value[kValueBytes];
-  std::snprintf(value, sizeof value, "%s", text != nullptr ? text : "");
+  std::snprintf(value, sizeof value, "%s", qm_field::orEmpty(text));
   if (value[0] == '\0')
-    qm_TextEditorDefault(widget, 0, prompt != nullptr ? prompt : "", value, 0, "");
+    qm_TextEditorDefault(widget, 0, qm_field::orEmpty(prompt), value, 0, "");
   return qm_StrAlloc("getfreestring", value);
 }
 
@@ -26,7 +27,7 @@ double getfreevalue(Widget widget, const char* text, float factor, const char* p
                     const char*) {
   if (text != nullptr && text[0] != '\0') return std::strtod(text, nullptr);
   char typed[kValueBytes] = "";
-  qm_TextEditorDefault(widget, 0, prompt != nullptr ? prompt : "", typed, 0, "");
+  qm_TextEditorDefault(widget, 0, qm_field::orEmpty(prompt), typed, 0, "");
   const double number = std::strtod(typed, nullptr);
   return functionequalzero_short(&factor) != 0 ? number : number * factor;
 }

@@ -93,7 +93,7 @@ bool readValue(Widget widget, ViewField* field, FieldValue* value) {
         value->text = static_cast<const char*>(value->data);
       return true;
     case 19:
-      value->text = field->storedText != nullptr ? field->storedText : "";
+      value->text = qm_field::orEmpty(field->storedText);
       return true;
     case WTYP_BUTTON:
       return false;

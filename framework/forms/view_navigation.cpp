@@ -4,6 +4,7 @@
 // focused key field.
 #include "qm_containers.h"
 #include "qm_docviews.h"
+#include "qm_fields.h"
 #include "qm_fonts.h"
 #include "qm_grid.h"
 #include "qm_menu.h"
@@ -24,7 +25,6 @@
 #include <Xm/Xm.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -403,15 +403,13 @@ void _ViewRecordPaging(Widget widget, ViewRecord* view, int step) {
 }
 
 std::string qmVw_SqlKeyLiteral(char type, const char* value) {
-  if (!isNumericFieldType(type)) return qmSql_Literal(mysql, value != nullptr ? value : "");
-  std::string text = value != nullptr ? value : "";
+  if (!isNumericFieldType(type)) return qmSql_Literal(mysql, qm_field::orEmpty(value));
+  std::string text = qm_field::orEmpty(value);
   for (char& c : text)
     if (c == ',') c = '.';
-  char buffer[64];
   double number = std::strtod(text.c_str(), nullptr);
   if (!std::isfinite(number)) number = 0;
-  std::snprintf(buffer, sizeof buffer, "%.15g", number);
-  return buffer;
+  return _gtprintf("%.15g", number);
 }
 
 void FirstRecord_CB(Widget w, XtPointer v, XtPointer) { _ViewRecordPaging(w, static_cast<ViewRecord*>(v), 0); }

@@ -3,6 +3,7 @@
 // look-up of fields by identifier. A view owns its table copies, fields and
 // columns; a field owns its help, link and information texts and the value
 // list allocated with it, never a list a builder put there.
+#include "qm_fields.h"
 #include "qm_view_fields.h"
 #include "qm_frame.h"
 #include "qm_menu.h"
@@ -30,7 +31,7 @@ namespace {
 constexpr const char* kWithoutMalloc = "calling this function without previous malloc.";
 
 void showOutOfMemory(const char* tag) {
-  qmVw_DispError(qmWidget_TopLevel, 0, "AllocMemory", tag != nullptr ? tag : "",
+  qmVw_DispError(qmWidget_TopLevel, 0, "AllocMemory", qm_field::orEmpty(tag),
                  qm_LangTrans("Die Routine erhält keinen Speicher."));
 }
 
@@ -42,7 +43,7 @@ void traceWithoutMalloc(const char* function) {
 void traceOverflowOnce(ViewRecord* view, const char* what, const char* tag) {
   if (view->overflowTraced != 0) return;
   view->overflowTraced = 1;
-  ctrace(2, _gtprintf("%s: %s; %s", tag != nullptr ? tag : "", what,
+  ctrace(2, _gtprintf("%s: %s; %s", qm_field::orEmpty(tag), what,
                       "der letzte Eintrag wird überschrieben."));
 }
 
@@ -139,7 +140,7 @@ bool qm_AllocCBMemory(ViewRecord** view, ViewRecord* calling, const char* tag) {
   if (!registered)
     ctrace(1, _gtprintf("qm_AllocCBMemory: %s: alle %d Plätze belegt, die Sicht wird nicht "
                         "registriert.",
-                        tag != nullptr ? tag : "", kMaxOpenViews));
+                        qm_field::orEmpty(tag), kMaxOpenViews));
   record->callingView = calling;
   *view = record;
   return true;

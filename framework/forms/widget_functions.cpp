@@ -2,6 +2,7 @@
 // sensitivity, labels and row-columns, colours, value tests, allowed values
 // of enum columns, toggle and radio choices, timers and file loading.
 #include "qm_colour_functions.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_fonts.h"
 #include "qm_sqlmeta.h"
@@ -168,7 +169,7 @@ bool qmVw_isWidgetActive(Widget widget) {
 
 Widget qmVw_CreateLabel_INT(Widget parent, const char* text) {
   if (parent == nullptr) return nullptr;
-  XmString label = XmStringCreateLtoR(const_cast<char*>(text != nullptr ? text : ""),
+  XmString label = XmStringCreateLtoR(const_cast<char*>(qm_field::orEmpty(text)),
                                       qm_GetLabelFont());
   LastWidget = XtVaCreateManagedWidget("qum_label", xmLabelWidgetClass, parent, XmNrenderTable,
                                        qmVw_RenderTable(), XmNlabelString, label, nullptr);
@@ -204,7 +205,7 @@ void qmVw_ChangeTextfieldCurrency(ViewRecord* view, int, short fieldNumber, cons
   const ViewField* field = fieldAt(view, fieldNumber);
   if (field == nullptr || field->unitLabel == nullptr) return;
   if (std::strcmp(field->typeLetters, "C") != 0) return;
-  XmString label = XmStringCreateLtoR(const_cast<char*>(text != nullptr ? text : ""),
+  XmString label = XmStringCreateLtoR(const_cast<char*>(qm_field::orEmpty(text)),
                                       qm_GetLabelFont());
   XtVaSetValues(field->unitLabel, XmNlabelString, label, nullptr);
   XmStringFree(label);
@@ -213,7 +214,7 @@ void qmVw_ChangeTextfieldCurrency(ViewRecord* view, int, short fieldNumber, cons
 // --- Values -------------------------------------------------------------------
 
 bool qmVw_isValueEmpty(Widget, ViewRecord*, char type, const char* text) {
-  const char* value = text != nullptr ? text : "";
+  const char* value = qm_field::orEmpty(text);
   switch (type) {
     case kTypeMoney:
     case kTypeNumber:

@@ -2,6 +2,7 @@
 // row, kept in step with the matrix by doing every row change here. A row
 // move (swap, sort) moves the matrix's own cell data (text, user data,
 // picture, colours) and the side entry together.
+#include "qm_fields.h"
 #include "xbae_ext.h"
 
 #include <Xbae/Matrix.h>
@@ -121,7 +122,7 @@ RowCells readRow(Widget matrix, int row) {
   const int columns = XbaeMatrixNumColumns(matrix);
   for (int column = 0; column < columns; ++column) {
     const char* text = XbaeMatrixGetCell(matrix, row, column);
-    cells.texts.emplace_back(text != nullptr ? text : "");
+    cells.texts.emplace_back(qm_field::orEmpty(text));
     cells.userData.push_back(XbaeMatrixGetCellUserData(matrix, row, column));
     Pixmap pixmap = XmUNSPECIFIED_PIXMAP, mask = XmUNSPECIFIED_PIXMAP;
     XbaeMatrixGetCellPixmap(matrix, row, column, &pixmap, &mask);

@@ -31,6 +31,9 @@ void fillFixed(char* field, std::size_t n, std::string_view text);
 // Copies at most n bytes and a NUL only when the text is shorter; the bytes
 // behind the NUL keep their values.
 void copyFixed(char* field, std::size_t n, std::string_view text);
+// Copies at most n - 1 bytes and a NUL; the bytes behind the NUL keep their
+// values. The number of bytes copied (without the NUL); n must not be 0.
+std::size_t copyTerminated(char* field, std::size_t n, std::string_view text);
 
 inline void fillTerminated(char* field, std::size_t n, const char* text) {
   fillTerminated(field, n, within(text, n));
@@ -55,6 +58,10 @@ template <std::size_t N, typename Text>
 void copyFixed(char (&field)[N], const Text& text) {
   copyFixed(field, N, text);
 }
+template <std::size_t N>
+std::size_t copyTerminated(char (&field)[N], std::string_view text) {
+  return copyTerminated(field, N, text);
+}
 
 // The field's text: its bytes up to the first NUL, at most n.
 inline std::string text(const char* field, std::size_t n) { return std::string(within(field, n)); }
@@ -68,6 +75,9 @@ std::string text(const char (&field)[N]) {
 std::string trimmedBlanks(std::string_view text);
 // The text without the blanks and tabs at its start and end.
 std::string trimmedBlanksAndTabs(std::string_view text);
+// The text without the blanks, tabs, carriage returns and line feeds at its
+// start and end.
+std::string trimmedWhiteSpace(std::string_view text);
 
 // The same for a C text; "" for a null one.
 inline std::string trimmedBlanks(const char* text) {

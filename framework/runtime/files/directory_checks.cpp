@@ -2,6 +2,7 @@
 // when missing and probed for reading or writing; on failure the user is
 // told why in German, may have it created, and an alternative may be used.
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_messages.h"
 #include "qm_trace.h"
@@ -116,12 +117,12 @@ bool isDirReachable(const char* /*callerName*/, const char* identification,
                     char* path, const char* alternative, bool writable,
                     std::size_t pathSize) {
   if (path == nullptr) return false;
-  const std::string id = identification != nullptr ? identification : "";
+  const std::string id = qm_field::orEmpty(identification);
   const std::string directory = path;
   std::string text;
   if (checkDirectory(id, directory, writable, text)) return true;
 
-  const std::string other = alternative != nullptr ? alternative : "";
+  const std::string other = qm_field::orEmpty(alternative);
   if (!other.empty()) {
     std::vector<char> buffer(other.begin(), other.end());
     buffer.push_back('\0');
@@ -148,7 +149,7 @@ bool isDirReachable(const char* /*callerName*/, const char* identification,
 }
 
 bool isFileReachable(const char* path, bool writable) {
-  const std::string file = path != nullptr ? path : "";
+  const std::string file = qm_field::orEmpty(path);
   std::string directory = directoryPart(file);
   if (directory.empty()) return false;
   std::vector<char> buffer(directory.begin(), directory.end());

@@ -2,6 +2,7 @@
 // directory creation, the random-name file and the small path functions.
 // They use the C library directly, not the page-buffered layer.
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_services.h"
 #include "qm_strings.h"
@@ -148,7 +149,7 @@ char* CreateFileWithRandomName() {
 int loaddeffile(const char* path, char* buffer) {
   Stream file(path != nullptr ? std::fopen(path, "r") : nullptr);
   if (!file) {
-    std::printf("%s nicht gefunden\n", path != nullptr ? path : "");
+    std::printf("%s nicht gefunden\n", qm_field::orEmpty(path));
     return 0;
   }
   int found = 0;
@@ -225,7 +226,7 @@ std::string qm_ResolveInLibrary(const std::string& path, const std::string& libr
 }
 
 char* extractName(const char* path) {
-  const std::string text = path != nullptr ? path : "";
+  const std::string text = qm_field::orEmpty(path);
   const std::size_t slash = text.rfind('/');
   const std::string name =
       (slash == std::string::npos || slash == 0) ? text : text.substr(slash + 1);
@@ -233,7 +234,7 @@ char* extractName(const char* path) {
 }
 
 char* functionextractfilename_str(const char* path) {
-  const std::string text = path != nullptr ? path : "";
+  const std::string text = qm_field::orEmpty(path);
   const std::size_t slash = text.rfind('/');
   const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
   return qm_StrAlloc("functionextractfilename_str", name.c_str());
@@ -249,14 +250,14 @@ int TruncFileExtension(char* path) {
 
 char* qm_ExtractFileExtension(const char* path) {
   static std::string extension;
-  const std::string text = path != nullptr ? path : "";
+  const std::string text = qm_field::orEmpty(path);
   const std::size_t dot = text.rfind('.');
   return keep(extension, dot == std::string::npos ? std::string() : text.substr(dot + 1));
 }
 
 char* qm_TruncFileExtension(const char* path) {
   static std::string truncated;
-  const std::string text = path != nullptr ? path : "";
+  const std::string text = qm_field::orEmpty(path);
   return keep(truncated, text.substr(0, text.rfind('.')));
 }
 

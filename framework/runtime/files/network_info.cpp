@@ -4,6 +4,7 @@
 #include "qm_probes.h"
 
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_strings.h"
 
 #include <arpa/inet.h>
@@ -112,7 +113,7 @@ void describeHost(const hostent* host, char* officialName, char* addressNumber,
   char text[INET_ADDRSTRLEN] = "";
   inet_ntop(AF_INET, host->h_addr_list[0], text, sizeof text);
   if (officialName != nullptr)
-    std::snprintf(officialName, QM_PROBE_TEXT_SIZE, "%s", host->h_name != nullptr ? host->h_name : "");
+    std::snprintf(officialName, QM_PROBE_TEXT_SIZE, "%s", qm_field::orEmpty(host->h_name));
   if (addressNumber != nullptr) std::snprintf(addressNumber, QM_PROBE_TEXT_SIZE, "%i", number);
   if (dottedAddress != nullptr) std::snprintf(dottedAddress, QM_PROBE_TEXT_SIZE, "%s", text);
 }
@@ -132,7 +133,7 @@ bool qm_getNetworkInfos(const char* name, char* interfaceName, char* address,
     reportFailure("ioctl SIOCGIFCONF");
     return false;
   }
-  const std::string wanted = name != nullptr ? name : "";
+  const std::string wanted = qm_field::orEmpty(name);
   bool found = false;
   for (const ifreq& entry : entries) {
     ifreq request = entry;

@@ -3,6 +3,7 @@
 // space and the browser start. Every command runs through the launcher with
 // an argument vector; filtering of its output happens here.
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_probes.h"
 #include "qm_process.h"
@@ -27,7 +28,7 @@ constexpr std::size_t kMaxLine = 65535;
 constexpr int kMaxLibraryEntries = 64;
 constexpr std::size_t kLibraryEntryLength = 63;
 
-std::string text(const char* value) { return value != nullptr ? value : ""; }
+std::string text(const char* value) { return qm_field::orEmpty(value); }
 
 std::string commandText(const std::vector<std::string>& argv) {
   std::string command;

@@ -1,6 +1,7 @@
 // The directory tree walk: hands every file with a given extension in a
 // directory and all directories below it to a routine of the caller, the
 // files of a directory before those of its subdirectories.
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_trace.h"
 
@@ -97,7 +98,7 @@ void visit(Walk& walk, const std::string& directory) {
 void qm_ListAllSubDirs(Widget widget, const char* directory, const char* extension,
                        qmListFileRoutine routine) {
   if (directory == nullptr) return;
-  Walk walk{widget, extension != nullptr ? extension : "", routine, {}};
+  Walk walk{widget, qm_field::orEmpty(extension), routine, {}};
   WalkedId id;
   if (walkedId(directory, id)) walk.onPath.push_back(id);
   visit(walk, directory);

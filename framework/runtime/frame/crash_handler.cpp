@@ -4,6 +4,7 @@
 #include "qm_error.h"
 
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_kernel_arrays.h"
 #include "qm_outside.h"
@@ -251,7 +252,7 @@ namespace {
 [[noreturn]] void takeFatalRoad(const char* errorText, bool asked) {
   if (fatalRoadTaken) endAtOnce();
   fatalRoadTaken = 1;
-  const std::string text = errorText != nullptr ? errorText : "";
+  const std::string text = qm_field::orEmpty(errorText);
 
   ctrace(2, text.c_str());
   syslogerror(text.c_str());

@@ -7,6 +7,7 @@
 #include "private_temp_file.h"
 
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_frame_widgets.h"
 #include "qm_probes.h"
 #include "qm_process.h"
@@ -153,7 +154,7 @@ int qm_PPMFile2NewPNG(const char* ppmFile, const char* pngFile) {
 }
 
 int qm_ScaleJpgFile2NewXpm(const char* jpgFile, const char* xpmFile, int width, int height) {
-  ctrace(0, _gtprintf("%s: %s", "qm_ScaleJpgFile2NewXpm", jpgFile != nullptr ? jpgFile : ""));
+  ctrace(0, _gtprintf("%s: %s", "qm_ScaleJpgFile2NewXpm", qm_field::orEmpty(jpgFile)));
   return convert("qm_ScaleJpgFile2NewXpm", scaledToXpm(qm_getJPGToPNM(), width, height), jpgFile,
                  xpmFile);
 }

@@ -2,6 +2,7 @@
 // and error dialogs. Without a display (start mode 3, or before the top
 // level exists) the dialogs write to the trace instead.
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_frame_widgets.h"
@@ -178,8 +179,8 @@ int qm_DisplayStringInformation(Widget widget, const char* title, const char* su
   if (compound == nullptr) appendCompound(&compound, "", qm_GetNormalFont());
   if (compound == nullptr) return 0;
 
-  const int result = qmVw_DisplayXmStringInformation(widget, title != nullptr ? title : "",
-                                                     subtitle != nullptr ? subtitle : "",
+  const int result = qmVw_DisplayXmStringInformation(widget, qm_field::orEmpty(title),
+                                                     qm_field::orEmpty(subtitle),
                                                      compound, kind, flag);
   XmStringFree(compound);
   return result;
@@ -188,7 +189,7 @@ int qm_DisplayStringInformation(Widget widget, const char* title, const char* su
 int qm_DisplayInformation(Widget, const char* title, const char* text, int kind) {
   if (kind != 1 && kind != 4) return 0;
   if (!windowsAvailable()) {
-    ctrace(kind == 4 ? 0 : 1, text != nullptr ? text : "");
+    ctrace(kind == 4 ? 0 : 1, qm_field::orEmpty(text));
     return 0;
   }
   return qm_DisplayStringInformation(qmWidget_TopLevel, title, "", text, kind,

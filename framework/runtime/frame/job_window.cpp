@@ -1,6 +1,7 @@
 // The job window: runs one outside command at a time and shows its output
 // in a read-only text, turning "%%<n>" progress lines into "finished: <n>%"
 // once per tens. The window is created on first use and kept.
+#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_outside.h"
 #include "qm_process.h"
@@ -119,7 +120,7 @@ int runJob(const char* commandLine) {
 }  // namespace
 
 int qm_ExecuteSystemCommand(Widget, const char* commandLine, int printOnly) {
-  const char* line = commandLine != nullptr ? commandLine : "";
+  const char* line = qm_field::orEmpty(commandLine);
   const bool windowed = qmWidget_TopLevel != nullptr;
   if (windowed) showJobWindow(line);
   int result = 0;

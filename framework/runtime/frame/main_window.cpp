@@ -5,6 +5,7 @@
 
 #include "qm_colour_functions.h"
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_frame_widgets.h"
@@ -336,7 +337,7 @@ void qm_DisplayStartupLogo(const char* text, bool show) {
 
   WidgetArgs args;
   args.set(XmNallowShellResize, True);
-  args.set(XmNtitle, text != nullptr ? text : "");
+  args.set(XmNtitle, qm_field::orEmpty(text));
   if (talvosys.visualInfo.visual != nullptr) {
     args.set(XmNvisual, talvosys.visualInfo.visual);
     args.set(XmNdepth, talvosys.visualInfo.depth);
@@ -498,7 +499,7 @@ void qm_SetInputFocus(Display* display, Window window, int revertTo, Time time) 
 
 Widget SH_CreatePushButton(Widget parent, const char* text, Widget left, Widget right, Widget top,
                            Widget bottom) {
-  XmString label = compound(text != nullptr ? text : "", qm_GetNormalFont());
+  XmString label = compound(qm_field::orEmpty(text), qm_GetNormalFont());
   WidgetArgs args;
   args.set(XmNheight, 28).set(XmNrecomputeSize, True);
   args.set(XmNlabelString, label).renderTable();

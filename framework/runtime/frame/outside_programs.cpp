@@ -5,6 +5,7 @@
 #include "qm_client.h"
 #include "qm_error.h"
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_probes.h"
 #include "qm_sqlmeta.h"
 #include "qm_identity.h"
@@ -70,7 +71,7 @@ int playSound(const char* soundFile) {
   if (talvosys.Use_Sound == 0) return 0;
   std::string path = qm_progDevice();
   path += "/sounds/";
-  path += soundFile != nullptr ? soundFile : "";
+  path += qm_field::orEmpty(soundFile);
   const std::vector<std::string> argv = {"play", path};
   ctrace(0, joined(argv).c_str());
   const QmProcessResult played = qm_LaunchProgram(argv, nullptr, false);
@@ -98,7 +99,7 @@ int viewpicture(const char* path, int, double) {
   }
   std::string viewer = qm_progDevice();
   viewer += "/bin/start_bitmapviewer";
-  std::vector<std::string> argv = {viewer, path != nullptr ? path : ""};
+  std::vector<std::string> argv = {viewer, qm_field::orEmpty(path)};
   addDisplay(argv);
   ctrace(0, joined(argv).c_str());
   return qm_LaunchProgramDetached(argv) ? 0 : kNotRun;
@@ -143,20 +144,20 @@ int showWithClientViewer(Widget widget, const std::string& column, const char* f
 }  // namespace
 
 int _ShowFile(Widget widget, const char* directory, const char* program, const char* file) {
-  const std::string name = program != nullptr ? program : "";
+  const std::string name = qm_field::orEmpty(program);
   if (name.empty()) {
     qmVw_DispError(widget, 0, qm_LangTrans("System"), "_ShowFile",
                    qm_LangTrans("Bitte erstellen Sie zuerst den Mandanten."));
     return -1;
   }
-  const std::string folder = directory != nullptr ? directory : "";
+  const std::string folder = qm_field::orEmpty(directory);
   const std::string viewer = folder.empty() ? name : folder + "/" + name;
   if (BinFileFound(widget, "Viewer", viewer.c_str()) == 0) {
     qmVw_DispError(widget, 0, qm_LangTrans("System"), viewer.c_str(),
                    qm_LangTrans("Das Programm wird nicht gefunden."));
     return -1;
   }
-  std::vector<std::string> argv = {viewer, file != nullptr ? file : ""};
+  std::vector<std::string> argv = {viewer, qm_field::orEmpty(file)};
   addDisplay(argv);
   ctrace(0, joined(argv).c_str());
   return qm_LaunchProgramDetached(argv) ? 0 : -1;

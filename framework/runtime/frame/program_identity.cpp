@@ -3,6 +3,7 @@
 // diagnostics written to the trace, and the overlay-visual detection.
 #include "qm_identity.h"
 
+#include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_graphics_records.h"
 #include "qm_sqlmeta.h"
@@ -129,12 +130,7 @@ const char* visualClassCode(int visualClass) {
 
 // A number right-aligned in two places, 0 as ".".
 std::string glxField(int value) {
-  char text[16];
-  if (value == 0)
-    std::snprintf(text, sizeof text, "%*s", 2, ".");
-  else
-    std::snprintf(text, sizeof text, "%*d", 2, value);
-  return text;
+  return value == 0 ? _gtprintf("%*s", 2, ".") : _gtprintf("%*d", 2, value);
 }
 
 int glxAttribute(Display* display, XVisualInfo* visual, int attribute) {
@@ -145,7 +141,7 @@ int glxAttribute(Display* display, XVisualInfo* visual, int attribute) {
 
 const char* glText(GLenum name) {
   const auto* text = reinterpret_cast<const char*>(glGetString(name));
-  return text != nullptr ? text : "";
+  return qm_field::orEmpty(text);
 }
 
 void traceGLVisualRow(Display* display) {
@@ -236,7 +232,7 @@ void ShowVisualInformation(Display* unused) {
   const char* displayName = XDisplayName(nullptr);
   ctrace(0, "");
   ctrace(0, _gtprintf("XServer:%s Rel:%d", ServerVendor(display), VendorRelease(display)));
-  ctrace(0, _gtprintf("XDisplay:%s", displayName != nullptr ? displayName : ""));
+  ctrace(0, _gtprintf("XDisplay:%s", qm_field::orEmpty(displayName)));
   ctrace(0, _gtprintf("XServer_Overlays: %s", detectOverlaySupport(display) ? "YES" : "NO"));
   ctrace(0, " visual___");
   ctrace(0, " id dep cl");
@@ -258,7 +254,7 @@ void ShowGLInformation(Display* display) {
   ctrace(0, _gtprintf("GL_Renderer: %s", glText(GL_RENDERER)));
   ctrace(0, _gtprintf("GL_Version: %s", glText(GL_VERSION)));
   const auto* glu = reinterpret_cast<const char*>(gluGetString(GLU_VERSION));
-  ctrace(0, _gtprintf("GLU_Version: %s", glu != nullptr ? glu : ""));
+  ctrace(0, _gtprintf("GLU_Version: %s", qm_field::orEmpty(glu)));
   ctrace(0, " bf lv rg do st  R  G  B  A ax dp st  accumbuffs");
   ctrace(0, " sz l  ci bu ro sz sz sz sz bf th cl  R  G  B  A");
   ctrace(0, rule.c_str());

@@ -8,6 +8,7 @@
 #include "private_temp_file.h"
 
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_probes.h"
 #include "qm_process.h"
@@ -98,9 +99,7 @@ std::string cleanedLine(std::string line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   for (char& c : line)
     if (c == '\t' || c == '=') c = ' ';
-  const std::size_t first = line.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return line.substr(first, line.find_last_not_of(' ') - first + 1);
+  return qm_field::trimmedBlanks(line);
 }
 
 // The material name of a "#declare" line (its second word) and the text
@@ -200,8 +199,8 @@ int qm_RunPovray(const std::vector<std::string>& arguments,
 }
 
 long genxpmpreview4pov(Widget widget, const char* directory, const char* material) {
-  const std::string name = material != nullptr ? material : "";
-  const std::string target = std::string(directory != nullptr ? directory : "") + "/" + name + ".png";
+  const std::string name = qm_field::orEmpty(material);
+  const std::string target = std::string(qm_field::orEmpty(directory)) + "/" + name + ".png";
   const long existing = fileLength(target);
   if (existing > 0) return existing;
   if (!isIdentifier(name)) {

@@ -4,6 +4,7 @@
 #include "qm_textures.h"
 
 #include "qm_colour_functions.h"
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_graphics_records.h"
 #include "qm_services.h"
@@ -152,7 +153,7 @@ BitmapTexture* lookUp(const Definition& definition) {
 }  // namespace
 
 BitmapTexture* glx_GetBitmapTextur(Widget widget, const char* definition) {
-  const char* text = definition != nullptr ? definition : "";
+  const char* text = qm_field::orEmpty(definition);
   if (!cache.hasLast || cache.lastText != text) {
     parse(widget, text, &cache.last);
     cache.current = lookUp(cache.last);

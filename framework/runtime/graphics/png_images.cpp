@@ -4,6 +4,7 @@
 #include "qm_textures.h"
 
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_graphics_records.h"
 #include "qm_messages.h"
 #include "qm_strings.h"
@@ -326,7 +327,7 @@ int LadeTexturFromPNG(std::uint32_t* texture, const char* path, int mode) {
   glBindTexture(GL_TEXTURE_2D, *texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 
-  const std::string shown = _gtprintf("loading texture %s", path != nullptr ? path : "");
+  const std::string shown = _gtprintf("loading texture %s", qm_field::orEmpty(path));
   qm_Info(4, "", shown.c_str());
   ctrace(0, shown.c_str());
 
@@ -354,8 +355,8 @@ int LadeTexturFromPNG(std::uint32_t* texture, const char* path, int mode) {
   qm_FreePngImage(image);
   if (result != 0) {
     const char* reason = reinterpret_cast<const char*>(gluErrorString(static_cast<GLenum>(result)));
-    std::fprintf(stderr, "GLULib%s\n", reason != nullptr ? reason : "");
-    qm_Error(QM_ERR_PROGRAM, _gtprintf("GLULib%s", reason != nullptr ? reason : ""), kPngSource,
+    std::fprintf(stderr, "GLULib%s\n", qm_field::orEmpty(reason));
+    qm_Error(QM_ERR_PROGRAM, _gtprintf("GLULib%s", qm_field::orEmpty(reason)), kPngSource,
              "LadeTexturFromPNG", __LINE__);
     return 0;
   }

@@ -5,6 +5,7 @@
 
 #include "layer_records.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_graphics_records.h"
 #include "qm_strings.h"
 #include "qm_system.h"
@@ -243,5 +244,5 @@ void program_malloc_reset(Widget widget) {
 }
 
 void qm_SetAllocationFailureAt(const char* arrayName) {
-  failingBlock = arrayName != nullptr ? arrayName : "";
+  failingBlock = qm_field::orEmpty(arrayName);
 }

@@ -908,27 +908,16 @@ std::string formatValue(const Row& row) {
   if (format.empty() || from.block == Block::Unset) return {};
   if (format == "flag") return loadInteger(from) != 0 ? "-1" : "0";
   if (format == "%s") return loadText(from);
-  char buffer[128];
   if (format.back() == 'd') {
-    if (format == "%ld") {
-      std::snprintf(buffer, sizeof buffer, "%ld", loadInteger(from));
-    } else {
-      std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(loadInteger(from)));
-    }
-    return buffer;
+    if (format == "%ld") return _gtprintf("%ld", loadInteger(from));
+    return _gtprintf("%d", static_cast<int>(loadInteger(from)));
   }
   double value = loadReal(from);
   if (row.kind == Kind::Degrees) value = rad2deg(&value);
-  if (format == "%4.0f") {
-    std::snprintf(buffer, sizeof buffer, "%4.0f", value);
-  } else if (format == "%.4f") {
-    std::snprintf(buffer, sizeof buffer, "%.4f", value);
-  } else if (format == "%.3f") {
-    std::snprintf(buffer, sizeof buffer, "%.3f", value);
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%f", value);
-  }
-  return buffer;
+  if (format == "%4.0f") return _gtprintf("%4.0f", value);
+  if (format == "%.4f") return _gtprintf("%.4f", value);
+  if (format == "%.3f") return _gtprintf("%.3f", value);
+  return _gtprintf("%f", value);
 }
 
 // --- Reading --------------------------------------------------------------------
@@ -942,13 +931,7 @@ bool nextValue(std::FILE* stream, std::string& value) {
     if (std::strstr(line, "-->") == nullptr) continue;
     const char* equals = std::strchr(line, '=');
     if (equals == nullptr) continue;
-    std::string text = equals + 1;
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-      value.clear();
-    } else {
-      value = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    }
+    value = qm_field::trimmedBlanks(equals + 1);
     return true;
   }
   value.clear();

@@ -1,6 +1,7 @@
 // Conversions of the German special characters between UTF-8 (the program's
 // own form), ISO-8859-15, code page 850, HTML entities and plain ASCII: chains
 // of replacements in a fixed order, so a later step sees what earlier ones made.
+#include "qm_fields.h"
 #include "qm_strings.h"
 #include "qm_text.h"
 
@@ -49,7 +50,7 @@ const char kFileNameChars[] =
 
 constexpr long kConversionBlock = 65535;
 
-std::string startText(const char* text) { return std::string(text ? text : ""); }
+std::string startText(const char* text) { return std::string(qm_field::orEmpty(text)); }
 
 long doubledSize(const char* text) {
   return 2 * static_cast<long>(text ? std::strlen(text) : 0) + 64;

@@ -3,8 +3,10 @@
 // texts, packed dates normalised by makedate, and Gregorian calendar sums.
 // Day counts are computed arithmetically, so no date ends the program.
 #include "qm_dates.h"
+#include "qm_fields.h"
 #include "qm_strings.h"
 #include "qm_trace.h"
+#include "qm_translate.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,7 +24,6 @@ using qm_plain::isDigit;
 
 namespace {
 
-constexpr long kDateBlock = 64;
 constexpr const char* kDomain = "quilmer";
 
 const char* const kDayNames[7] = {"Montag",     "Dienstag", "Mittwoch", "Donnerstag",
@@ -40,13 +41,6 @@ constexpr long long kDaysIn400Years = 146097;
 
 char* ringText(const char* tag, const std::string& text) {
   return qm_StrAlloc(tag, text.c_str());
-}
-
-template <typename... Values>
-std::string printed(const char* pattern, Values... values) {
-  char text[kDateBlock];
-  std::snprintf(text, sizeof text, pattern, values...);
-  return text;
 }
 
 char* translated(const char* tag, const char* name) {
@@ -156,7 +150,7 @@ bool readStoredDate(const char* stored, int* y, int* m, int* d) {
 
 void traceBadDate(const char* stored) {
   char text[1280];
-  std::snprintf(text, sizeof text, "Falsche Datumsangabe: %s\n", stored ? stored : "");
+  std::snprintf(text, sizeof text, "Falsche Datumsangabe: %s\n", qm_field::orEmpty(stored));
   ctrace(2, text);
 }
 
@@ -251,7 +245,7 @@ int qm_isDateValid(const char* text) {
 char* qm_convert2USDate(const char* text) {
   int d, m, y;
   if (!qm_isCorrectDate(text, &d, &m, &y)) return ringText("qm_convert2USDate", "0000-00-00");
-  return ringText("qm_convert2USDate", printed("%04d-%02d-%02d", y, m, d));
+  return _gtprintf("%04d-%02d-%02d", y, m, d);
 }
 
 char* qm_convert2GermanDate(const char* stored) {
@@ -276,7 +270,7 @@ char* qm_convDate2ManReadable(void* /*unused*/, const char* stored) {
 }
 
 char* functionnum2date_str(const char* yymmdd) {
-  const char* text = yymmdd ? yymmdd : "";
+  const char* text = qm_field::orEmpty(yymmdd);
   return ringText("functionnum2date_str",
                   slice(text, 5, 2) + "." + slice(text, 3, 2) + "." + slice(text, 1, 2));
 }
@@ -302,30 +296,27 @@ char* qm_GetFormattedDate(short type) {
   const std::tm now = localNow();
   const int y = now.tm_year + 1900, yy = y % 100, m = now.tm_mon + 1, d = now.tm_mday;
   switch (type) {
-    case 0: return ringText("qm_GetFormattedDate", printed("%02d%02d%02d", yy, m, d));
-    case 1: return ringText("qm_GetFormattedDate", printed("%02d%02d%02d", m, d, yy));
-    case 2: return ringText("qm_GetFormattedDate", printed("%04d-%02d-%02d", y, m, d));
-    case 3: return ringText("qm_GetFormattedDate", printed("%02d%02d%02d", d, m, yy));
+    case 0: return _gtprintf("%02d%02d%02d", yy, m, d);
+    case 1: return _gtprintf("%02d%02d%02d", m, d, yy);
+    case 2: return _gtprintf("%04d-%02d-%02d", y, m, d);
+    case 3: return _gtprintf("%02d%02d%02d", d, m, yy);
     default: return ringText("qm_GetFormattedDate", "");
   }
 }
 
 char* qm_GetRawDate() {
   const std::tm now = localNow();
-  return ringText("qm_GetRawDate",
-                  printed("%2.0d%2.0d%2.0d", now.tm_mon + 1, now.tm_mday, (now.tm_year + 1900) % 100));
+  return _gtprintf("%2.0d%2.0d%2.0d", now.tm_mon + 1, now.tm_mday, (now.tm_year + 1900) % 100);
 }
 
 char* qm_Get6LDate() {
   const std::tm now = localNow();
-  return ringText("qm_Get6LDate",
-                  printed("%02d%02d%02d", now.tm_mday, now.tm_mon + 1, (now.tm_year + 1900) % 100));
+  return _gtprintf("%02d%02d%02d", now.tm_mday, now.tm_mon + 1, (now.tm_year + 1900) % 100);
 }
 
 char* b_date_ymd_str() {
   const std::tm now = localNow();
-  return ringText("b_date_ymd_str",
-                  printed("%4.0d%2.0d%2.0d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday));
+  return _gtprintf("%4.0d%2.0d%2.0d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
 }
 
 char* qm_GetTime(short type) {
@@ -336,9 +327,9 @@ char* qm_GetTime(short type) {
       if (asctime_r(&now, text) == nullptr) return ringText("qm_GetTime", "");
       return ringText("qm_GetTime", slice(text, 12, 8));
     }
-    case 1: return ringText("qm_GetTime", printed("%02d%02d%02d", now.tm_hour, now.tm_min, now.tm_sec));
-    case 2: return ringText("qm_GetTime", printed("%02d%02d", now.tm_hour, now.tm_min));
-    case 3: return ringText("qm_GetTime", printed("%02d:%02d:%02d", now.tm_hour, now.tm_min, now.tm_sec));
+    case 1: return _gtprintf("%02d%02d%02d", now.tm_hour, now.tm_min, now.tm_sec);
+    case 2: return _gtprintf("%02d%02d", now.tm_hour, now.tm_min);
+    case 3: return _gtprintf("%02d:%02d:%02d", now.tm_hour, now.tm_min, now.tm_sec);
     default: return ringText("qm_GetTime", "");
   }
 }
@@ -491,7 +482,7 @@ long datediff(long first, long second) {
 long Difference2Dates(const char* first, const char* second) {
   auto withoutDashes = [](const char* text) {
     std::string digits;
-    for (const char* c = text ? text : ""; *c; ++c)
+    for (const char* c = qm_field::orEmpty(text); *c; ++c)
       if (*c != '-') digits += *c;
     return std::strtol(digits.c_str(), nullptr, 10);
   };
@@ -499,7 +490,7 @@ long Difference2Dates(const char* first, const char* second) {
 }
 
 char* qm_calcAge(void* /*unused*/, const char* start, const char* end) {
-  return ringText("qm_calcAge", printed("%ld", Difference2Dates(end, start)));
+  return _gtprintf("%ld", Difference2Dates(end, start));
 }
 
 long Difference2Times(const char* first, const char* second) {

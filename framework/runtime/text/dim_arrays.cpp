@@ -3,6 +3,7 @@
 // fixed strings.
 #include "qm_dim.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -74,8 +75,8 @@ long b_erasestr_go(void* data, const ArrayDescriptor* d) {
 
 void parseit(const char* text, const ArrayDescriptor* d, char* data,
              const char* separator, short* count) {
-  const std::string copy = text != nullptr ? text : "";
-  const char* pattern = separator != nullptr ? separator : "";
+  const std::string copy = qm_field::orEmpty(text);
+  const char* pattern = qm_field::orEmpty(separator);
   // Parts 1 .. upper - 1 are split off; the part at the upper bound takes
   // the unsplit rest.
   const long lastSplit = static_cast<long>(d->upper[1]) - 1;

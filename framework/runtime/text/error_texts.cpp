@@ -2,6 +2,7 @@
 // labels, Xpm status names, digits in words, line wrapping, and the
 // supplier's contact block read from "supplier.ini" in the QUM directory.
 #include "qm_errortexts.h"
+#include "qm_fields.h"
 #include "qm_services.h"
 #include "qm_strings.h"
 #include "qm_system.h"
@@ -71,7 +72,7 @@ std::string qumDirectory() {
                        strnlen(talvosys.directory[SYSDIR_QUM], sizeof talvosys.directory[0]));
   }
   const char* fromEnvironment = std::getenv("QM_QUM");
-  return fromEnvironment != nullptr ? fromEnvironment : "";
+  return qm_field::orEmpty(fromEnvironment);
 }
 
 // Read on every call, so a changed file counts at once; a missing file
@@ -88,7 +89,7 @@ SupplierContact readSupplierContact() {
                                  &contact.web, &contact.errorReportAddress};
   for (std::string* field : fields) {
     const char* value = readline(file.get());
-    *field = value != nullptr ? value : "";
+    *field = qm_field::orEmpty(value);
   }
   return contact;
 }

@@ -3,6 +3,7 @@
 #include "qm_fields.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace qm_field {
 
@@ -34,8 +35,18 @@ void copyFixed(char* field, std::size_t n, std::string_view text) {
   if (length < n) field[length] = '\0';
 }
 
+std::size_t copyTerminated(char* field, std::size_t n, std::string_view text) {
+  assert(n != 0);
+  const std::size_t length = std::min(text.size(), n - 1);
+  if (length != 0) std::memmove(field, text.data(), length);
+  field[length] = '\0';
+  return length;
+}
+
 std::string trimmedBlanks(std::string_view text) { return trimmedOf(text, " "); }
 
 std::string trimmedBlanksAndTabs(std::string_view text) { return trimmedOf(text, " \t"); }
+
+std::string trimmedWhiteSpace(std::string_view text) { return trimmedOf(text, " \t\r\n"); }
 
 }  // namespace qm_field

@@ -1,6 +1,7 @@
 // The formula evaluator: prepares the typed text (upper case, no blanks,
 // constants written out), then runs fixed passes over it, each replacing one
 // operation by its result with 8 significant digits until a number remains.
+#include "qm_fields.h"
 #include "qm_formula.h"
 #include "qm_messages.h"
 #include "qm_numbers.h"
@@ -526,7 +527,7 @@ double functionevaluate_dbl(Widget, char* text, short* ok) {
 
 void termblock(short* position, const char* text, char* leftText, double* leftValue,
                char* restText, double* rightValue) {
-  const std::string formula = text != nullptr ? text : "";
+  const std::string formula = qm_field::orEmpty(text);
   const int at = position != nullptr ? *position : 0;
   LeftOperand left{std::string(), 0};
   RightOperand right{std::string(), 0};
@@ -541,7 +542,7 @@ void termblock(short* position, const char* text, char* leftText, double* leftVa
 }
 
 void termblockr(const char* text, short* position, char* restText, double* value) {
-  const std::string formula = text != nullptr ? text : "";
+  const std::string formula = qm_field::orEmpty(text);
   const int at = position != nullptr ? *position : 0;
   RightOperand right{std::string(), 0};
   if (at >= 0 && static_cast<std::size_t>(at) <= formula.size()) {

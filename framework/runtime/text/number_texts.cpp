@@ -5,6 +5,7 @@
 #include "qm_numtext.h"
 #include "qm_fields.h"
 #include "qm_strings.h"
+#include "qm_translate.h"
 
 #include <algorithm>
 #include <charconv>
@@ -82,11 +83,7 @@ void roundDecimalDigits(std::string& integer, std::string& fraction, std::size_t
 // The number with `decimals` decimals and a decimal point, rounded half
 // away from zero on its shortest 15-digit decimal form.
 std::string formatRounded(double value, std::size_t decimals) {
-  if (!std::isfinite(value)) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", value);
-    return text;
-  }
+  if (!std::isfinite(value)) return _gtprintf("%f", value);
   char text[64];
   const auto result = std::to_chars(text, text + sizeof text - 1, std::fabs(value),
                                     std::chars_format::scientific, 14);

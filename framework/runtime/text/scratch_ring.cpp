@@ -3,6 +3,7 @@
 // each request and never freed, so the steady state allocates nothing: a
 // block only grows (the recorded size is what was asked for last).
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_strings.h"
 #include "qm_trace.h"
 
@@ -34,7 +35,7 @@ char* qm_TempMemory(const char* tag, long size) {
     void* grown = std::realloc(ring.blocks[slot], wanted);
     if (grown == nullptr) {
       char text[1280];
-      std::snprintf(text, sizeof text, "[%s]: %s (%s: %ld Bytes)", tag ? tag : "",
+      std::snprintf(text, sizeof text, "[%s]: %s (%s: %ld Bytes)", qm_field::orEmpty(tag),
                     "Es steht kein Speicher zur Verfügung.", "Gefordert", size);
       ctrace(2, text);
       qm_Error(QM_ERR_PROGRAM, text, "vrn4blib-memory", "qm_TempMemory", __LINE__);

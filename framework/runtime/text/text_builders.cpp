@@ -1,6 +1,7 @@
 // The small text builders with which all three deliverables assemble their
 // (translated) messages. Each result is a block of the scratch ring, so
 // callers neither free it nor keep it for long.
+#include "qm_fields.h"
 #include "qm_strings.h"
 #include "qm_translate.h"
 
@@ -17,7 +18,7 @@ constexpr long kFormatBlock = 1280;
 // `separator` between each two, into one ring block.
 char* joinTexts(const char* tag, const char* separator, const char* first,
                 va_list rest) {
-  std::string joined = first != nullptr ? first : "";
+  std::string joined = qm_field::orEmpty(first);
   if (first != nullptr) {
     while (const char* next = va_arg(rest, const char*)) {
       joined += separator;
@@ -58,7 +59,7 @@ char* _gtconcat(const char* first, ...) {
 }
 
 char* _gtaddcr(const char* text) {
-  const std::string withBreak = std::string(text != nullptr ? text : "") + "\n";
+  const std::string withBreak = std::string(qm_field::orEmpty(text)) + "\n";
   char* block = qm_TempMemory("_gtaddcr", static_cast<long>(withBreak.size() + 1));
   std::memcpy(block, withBreak.c_str(), withBreak.size() + 1);
   return block;

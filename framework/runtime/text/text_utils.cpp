@@ -1,6 +1,7 @@
 // Text tools beside the BASIC string functions: in-place rewriting, copies
 // and queries for display and input checks, values written as key{value},
 // and the backslash escaping of separators used in attribute and exchange texts.
+#include "qm_fields.h"
 #include "qm_strings.h"
 #include "qm_text.h"
 
@@ -158,7 +159,7 @@ void qm_uppercase(char* buffer) {
 // --- Copies and queries ---
 
 char* functionreplacechar_str(const char* text, const char* c1, const char* c2) {
-  char* copy = ringCopy("functionreplacechar_str", text ? text : "");
+  char* copy = ringCopy("functionreplacechar_str", qm_field::orEmpty(text));
   if (c1 == nullptr || c2 == nullptr || *c1 == '\0' || *c2 == '\0') return copy;
   for (char* p = copy; *p != '\0'; ++p) {
     if (*p == *c1) *p = *c2;
@@ -176,7 +177,7 @@ char* qm_removeLastCRs(const char* text) {
 }
 
 char* displayShortstring(const char* text, int n) {
-  const std::string_view whole(text ? text : "");
+  const std::string_view whole(qm_field::orEmpty(text));
   if (static_cast<long>(whole.size()) < n) {
     return ringCopy("displayShortstring", whole);
   }
@@ -189,8 +190,8 @@ char* displayShortstring(const char* text, int n) {
 
 char* Prefix2Filename(const char* name, const char* prefix) {
   constexpr std::size_t kLimit = 64;
-  std::string_view file(name ? name : "");
-  const std::string_view front(prefix ? prefix : "");
+  std::string_view file(qm_field::orEmpty(name));
+  const std::string_view front(qm_field::orEmpty(prefix));
   if (front.size() + file.size() > kLimit) {
     const std::size_t keep = front.size() < kLimit ? kLimit - front.size() : 0;
     file = file.substr(file.size() - keep);

@@ -2,6 +2,7 @@
 // file and the same number in one translation file per language. Look-ups
 // return the translated block, and in learning mode collect unknown texts
 // in both files. Also the language setting and its predefined-language file.
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_errortexts.h"
 #include "qm_services.h"
@@ -260,9 +261,9 @@ char* _doLangTrans(const char* extension, const char* text,
     return qm_StrAlloc("_doLangTrans", text);
   }
 
-  const std::string dir = directory != nullptr ? directory : "";
-  const std::string stem = dir + "/" + (baseName != nullptr ? baseName : "") +
-                           (extension != nullptr ? extension : "");
+  const std::string dir = qm_field::orEmpty(directory);
+  const std::string stem = dir + "/" + qm_field::orEmpty(baseName) +
+                           qm_field::orEmpty(extension);
   const std::string referencePath = stem + ".txt";
   const std::string translationPath =
       stem + "_" + talvosys.USED_LANGUAGE + ".txt";
@@ -360,6 +361,6 @@ int qm_WritePredefinedLanguage(Widget, const char* language) {
     ::close(fd);
     return 0;
   }
-  std::fprintf(file, "%s\n", language != nullptr ? language : "");
+  std::fprintf(file, "%s\n", qm_field::orEmpty(language));
   return std::fclose(file);
 }
