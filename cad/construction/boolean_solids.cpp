@@ -889,7 +889,7 @@ std::int32_t writeResult(Widget widget, const Mesh& m, const std::vector<ResultF
 
   const std::uint8_t layer = zeichnung.Layer;
   zeichnung.Layer = b.layer;
-  if (widget != nullptr) qmCAD_SyncEntry2Model(widget, 1);
+  if (widget != nullptr) qmCAD_SyncEntry2Model(widget, kSyncMark);
   std::vector<std::int32_t> records(faces.size() + 1, 0);
   std::size_t written = 0;
   for (const ResultFace& face : faces) {
@@ -935,7 +935,7 @@ std::int32_t writeResult(Widget widget, const Mesh& m, const std::vector<ResultF
     result = functionaddnewksolid_lng(nullptr, &facesAd, records.data(), static_cast<short>(written),
                                       b.isVoid ? "n" : "p", 1, attribute.c_str());
   }
-  if (widget != nullptr) qmCAD_SyncEntry2Model(widget, 3);
+  if (widget != nullptr) qmCAD_SyncEntry2Model(widget, kSyncDraw);
   zeichnung.Layer = layer;
   return result;
 }

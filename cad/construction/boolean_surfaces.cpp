@@ -355,13 +355,13 @@ short combine(Widget widget, long line1, long line2, short code) {
   zeichnung.Layer = second.layer;
   const short flags = static_cast<short>(second.flags & ~kFlagsDropped);
   const EdgeLooks looks(*frame, b, a);
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   for (const ResultSurface& surface : surfaces) {
     loadSurface(surface, *frame, looks);
     functionaddnewsurf_lng(kApplicationSurface, flags, 255, attribute.c_str(), &linep_ad, linep,
                            &koor_ad, koor);
   }
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   zeichnung.Layer = layer;
   resetlinep();
   return -1;

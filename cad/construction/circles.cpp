@@ -252,12 +252,12 @@ void drawHalfCircle(Widget widget, short command) {
   float pulled[3];
   storeCirclePoint(centre + r * arc_frames::unit(circlePoint(circleCommand.p[3]) - centre), pulled);
   float angle = 0, radius = 0;
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   const short code = command == kArcCentre ? kArc3P : kHelpArc3P;
   if (dodrawcircle(widget, code, p2[0], p2[1], p2[2], pulled[0], pulled[1], pulled[2], p3[0],
                    p3[1], p3[2], &angle, &radius, zeichnung.Circle_2AreaQuery) == 0)
     qm_InfoWait(4, "", kCircleNoPlane);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
 }
 
 void circleStep(Widget widget, short command, float x, float y, float z) {
@@ -283,11 +283,11 @@ void circleStep(Widget widget, short command, float x, float y, float z) {
       const float* p2 = circleCommand.p[1];
       const float* p3 = circleCommand.p[2];
       float angle = 0, radius = 0;
-      qmCAD_SyncEntry2Model(widget, 1);
+      qmCAD_SyncEntry2Model(widget, kSyncMark);
       const unsigned char wrote =
           dodrawcircle(widget, command, p1[0], p1[1], p1[2], p2[0], p2[1], p2[2], p3[0], p3[1],
                        p3[2], &angle, &radius, zeichnung.Circle_2AreaQuery);
-      qmCAD_SyncEntry2Model(widget, 3);
+      qmCAD_SyncEntry2Model(widget, kSyncDraw);
       global_times = wrote != 0 ? 1 : 4;
       break;
     }
@@ -354,7 +354,7 @@ void drawSpiral(Widget widget, float x0, float y0, float z0) {
   const double dz = static_cast<double>(s.height) / s.turns / s.steps;
   const double dr = (static_cast<double>(s.r2) - s.r1) / s.turns / s.steps;
   const double top = static_cast<double>(z0) + s.height;
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   float px = 0, py = 0, pz = 0;
   for (long k = 0;; ++k) {
     const double z = z0 + k * dz;
@@ -373,7 +373,7 @@ void drawSpiral(Widget widget, float x0, float y0, float z0) {
     py = y;
     pz = static_cast<float>(z);
   }
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void showCutPrompt(Widget widget, short command) {
 
 void runCut(Widget widget, short command, short side) {
   talvosys.cutMode = kCutModeCommand;
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   qm_WaitingCursor(widget, true);
   const long records = functiongetmaxrecords_lng();
   const short bothSides = command == kCutRemove ? 0 : -1;
@@ -54,7 +54,7 @@ void runCut(Widget widget, short command, short side) {
                    &cutState.d, &on, &on, &on, &off);
   }
   qm_WaitingCursor(widget, false);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   global_KommandoModus = 0;
   if (cutState.answer != 0) selectreset();
   showCutPrompt(widget, command);

@@ -256,7 +256,8 @@ void groupRun(Widget widget, short command) {
     for (std::int32_t entry = 1; entry <= talvosys.displayEntryCount; ++entry)
       if (getpicindex(entry) != 0 && IsGrouped(picindex.flags) != 0) textEntry(widget);
   } else {
-    if (command == kPolygonToLines || command == kPolygonShrink) qmCAD_SyncEntry2Model(widget, 1);
+    if (command == kPolygonToLines || command == kPolygonShrink)
+      qmCAD_SyncEntry2Model(widget, kSyncMark);
     walkSelection(widget, command);
   }
   displayRebuiltAfterwards = false;
@@ -290,14 +291,14 @@ void pickedEntry(Widget widget, short command, float x, float y, float z) {
       break;
     case kPolygonToLines:
       if (functionreadindex_short(&n) == 0) break;
-      qmCAD_SyncEntry2Model(widget, 1);
+      qmCAD_SyncEntry2Model(widget, kSyncMark);
       makeplane2lines(widget, &n);
-      qmCAD_SyncEntry2Model(widget, 3);
+      qmCAD_SyncEntry2Model(widget, kSyncDraw);
       break;
     case kPolygonShrink:
-      qmCAD_SyncEntry2Model(widget, 1);
+      qmCAD_SyncEntry2Model(widget, kSyncMark);
       shrinkEntry(widget, n);
-      qmCAD_SyncEntry2Model(widget, 3);
+      qmCAD_SyncEntry2Model(widget, kSyncDraw);
       break;
     case kTextToPolygons:
       textEntry(widget);

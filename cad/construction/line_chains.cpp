@@ -301,7 +301,7 @@ void lines2polygon(Widget widget) {
     return;
   }
   eraseselectedlinesandareas();
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   functionaddnewsurf_lng(applicationType, 0, 255, "", &linep_ad, linep, &koor_ad, koor);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
 }

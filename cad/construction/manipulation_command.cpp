@@ -129,10 +129,10 @@ class CopyStep {
         indexMark_(talvosys.indexLength),
         dataMark_(talvosys.dataLength) {
     manipulationStepBegins();
-    qmCAD_SyncEntry2Model(widget_, 1);
+    qmCAD_SyncEntry2Model(widget_, kSyncMark);
   }
   ~CopyStep() {
-    qmCAD_SyncEntry2Model(widget_, 3);
+    qmCAD_SyncEntry2Model(widget_, kSyncDraw);
     functionfragebehalten_short(widget_, &first_, &indexMark_, &dataMark_);
   }
   CopyStep(const CopyStep&) = delete;

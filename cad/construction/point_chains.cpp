@@ -188,10 +188,10 @@ void endCollecting() {
 // Stores the work range as one surface and keeps its record for the
 // command that follows.
 void storeSurface(Widget widget, short applicationType, short command, const char* attribute) {
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   modulglobal.newRecord = functionaddnewsurf_lng(applicationType, 0, command, attribute,
                                                  &linep_ad, linep, &koor_ad, koor);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
 }
 
 }  // namespace
@@ -209,7 +209,7 @@ short new_collectline(Widget widget, short phase, short command, float x, float 
 
 void SaveLineps2ModellLines(Widget widget) {
   if (talvosys.pointRangeEnd < 2) return;
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   for (int n = talvosys.lineRangeStart; n <= talvosys.lineRangeEnd; ++n) {
     const WorkLine& line = chainLine(n);
     const ModelPoint& s = chainPoint(line.startPoint);
@@ -218,7 +218,7 @@ void SaveLineps2ModellLines(Widget widget) {
     functionaddnewline_lng(s.x, s.y, s.z, e.x, e.y, e.z, line.layer, line.color,
                            line.secondColor, line.pen, line.lineType, line.width, "");
   }
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
 }
 
 void SaveLineps2ModellPolygon(Widget widget, short command) {

@@ -277,7 +277,7 @@ short dofiletpolygon(Widget widget, long record1, short edge1, const float* star
   const Vec3 c3 = arc_frames::vec(centre[0], centre[1], centre[2]);
   const Vec3 u3 = arc_frames::vec(u[0], u[1], u[2]);
 
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   const std::int32_t dataLength = talvosys.targetDataLength;
   // The gap byte, then the header (written last) and the contour; headerAt
   // is the file offset that becomes the data offset.
@@ -333,7 +333,7 @@ short dofiletpolygon(Widget widget, long record1, short edge1, const float* star
   writezindex(functiongetnextfreezindexrecord_lng());
   qmCAD_RemoveFromDisplayList(widget, record1);
   eraseindex(&n1);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   return 0;
 }
 

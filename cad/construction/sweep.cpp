@@ -115,10 +115,10 @@ std::int32_t dosweep(Widget widget, std::int32_t record, float px, float py, flo
   if (functionreadindex_short(&n) == 0) return 0;
   const double d = -(a * px + b * py + c * pz);
   const double s = a * dx + b * dy + c * dz;
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   const std::int32_t written = functionaddprojektionsurface_lng(
       widget, record, -1, a, b, c, d, static_cast<float>(s), dx, dy, dz);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   return written;
 }
 
@@ -129,7 +129,7 @@ void erzeugeseitenflaechen(Widget widget, std::int32_t copyA, std::int32_t copyB
       !sweep::readOutline(widget, copyB, b))
     return;
   const std::size_t edges = std::min(a.lines.size(), b.lines.size());
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   for (std::size_t i = 0; i < edges; ++i) {
     const ModelPoint corners[4] = {a.starts[i], b.starts[i], b.ends[i], a.ends[i]};
     for (int k = 0; k < 4; ++k) {
@@ -148,7 +148,7 @@ void erzeugeseitenflaechen(Widget widget, std::int32_t copyA, std::int32_t copyB
     faces[dim1(faces_ad, *count + 1)] = face;
     ++*count;
   }
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
 }
 
 std::int32_t dosweepsolid(Widget widget, std::int32_t path, std::int32_t profile) {
@@ -197,11 +197,11 @@ std::int32_t dosweepsolid(Widget widget, std::int32_t path, std::int32_t profile
     erzeugeseitenflaechen(widget, copies.back(), copies.front(), &facesAd, faces.data(), &count);
   if (count == 0) return 0;
 
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   const std::int32_t solid = functionaddnewksolid_lng(nullptr, &facesAd, faces.data(),
                                                       static_cast<short>(count), "p",
                                                       APPLICATION_NORMAL, "");
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   if (solid == 0) return 0;
   dodeleteentity(path);
   dodeleteentity(profile);

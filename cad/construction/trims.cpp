@@ -209,9 +209,9 @@ bool splitLineAt(Widget widget, long n, const float* point) {
   LineEntity line;
   if (!readLineEntity(n, line)) return false;
   eraseEntity(widget, n);
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   writeBothPieces(line, arc_frames::vec(point[0], point[1], point[2]));
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   return true;
 }
 
@@ -241,18 +241,18 @@ bool trimLinesAtCrossing(Widget widget, short command, long first, long second, 
     const int pieceB = pickedPiece(b, crossing, arc_frames::vec(pick2[0], pick2[1], pick2[2]));
     if (pieceA != 0) eraseEntity(widget, first);
     if (pieceB != 0) eraseEntity(widget, second);
-    qmCAD_SyncEntry2Model(widget, 1);
+    qmCAD_SyncEntry2Model(widget, kSyncMark);
     writePicked(a, crossing, pieceA);
     writePicked(b, crossing, pieceB);
-    qmCAD_SyncEntry2Model(widget, 3);
+    qmCAD_SyncEntry2Model(widget, kSyncDraw);
     return true;
   }
   eraseEntity(widget, first);
   eraseEntity(widget, second);
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   writeBothPieces(a, crossing);
   writeBothPieces(b, crossing);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   return true;
 }
 
@@ -285,10 +285,10 @@ bool insertSurfaceCorner(Widget widget, long n, short edge, const float* point) 
   talvosys.lineRangeEnd = static_cast<std::int16_t>(last + 1);
   eraseEntity(widget, n);
   optimizesurflines();
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   functionaddnewsurf_lng(index.applicationType, index.flags, kPlainSurface, attribute.c_str(),
                          &linep_ad, linep, &koor_ad, koor);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   return true;
 }
 
@@ -385,12 +385,12 @@ bool filletLines(Widget widget, short command, long first, long second, const fl
   float sweep = 0, centre[3], ta[3], tb[3], u[3];
   computefilet(kx, vx, vy, &sideY, &sideX, &mode, &radius, &n.x, &n.y, &n.z, &sweep, centre, ta,
                tb, u);
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   addnewarc(centre[0], centre[1], centre[2], radius, sweep, n.x, n.y, n.z, u[0], u[1], u[2],
             APPLICATION_NORMAL, zeichnung.Layer, zeichnung.OutlineColor,
             zeichnung.Surface_FillColor, zeichnung.Line_Pen, zeichnung.LineType,
             zeichnung.Line_Width, "");
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   return true;
 }
 

@@ -145,9 +145,9 @@ void new_drawtube(Widget widget) {
   char sign[1279] = "";
   short aligned = 0;
   if (!fragerohrparameter(widget, &radius1, &radius2, sign, &aligned)) return;
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   zeichneroehren(widget, &radius1, &radius2, aligned, sign);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
 }
 
 void drawtubefromgroup(Widget widget) {
@@ -167,7 +167,7 @@ void drawtubefromgroup(Widget widget) {
   short aligned = 0;
   if (!fragerohrparameter(widget, &radius1, &radius2, sign, &aligned)) return;
   eraseselectedlinesandareas();
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   zeichneroehren(widget, &radius1, &radius2, aligned, sign);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
 }

@@ -521,7 +521,7 @@ void picindexsort() {
 short qmCAD_SyncEntry2Model(Widget widget, short mode) {
   widget = drawingWidget(widget);
   switch (mode) {
-    case 1:
+    case kSyncMark:
       mark = UndoMark{};
       mark.set = true;
       mark.nextRecord = static_cast<std::int32_t>(functiongetnextfreezindexrecord_lng());
@@ -531,7 +531,7 @@ short qmCAD_SyncEntry2Model(Widget widget, short mode) {
       mark.indexLength = talvosys.targetIndexLength;
       mark.dataLength = talvosys.targetDataLength;
       return -1;
-    case 3: {
+    case kSyncDraw: {
       if (!mark.set) return -1;
       const std::int32_t drawnFrom = talvosys.displayEntryCount;
       std::int32_t n = mark.convertFrom;
@@ -542,7 +542,7 @@ short qmCAD_SyncEntry2Model(Widget widget, short mode) {
       mark.valid = -1;
       return -1;
     }
-    case 0:
+    case kSyncUndo:
       if (mark.valid == 0) {
         ctrace(1, "Der Eintrag kann nicht rückgängig gemacht werden.");
         return 0;
@@ -554,7 +554,7 @@ short qmCAD_SyncEntry2Model(Widget widget, short mode) {
       clipindexfile(&mark.indexLength);
       mark = UndoMark{};
       return -1;
-    case 5:
+    case kSyncDrop:
       mark = UndoMark{};
       return -1;
     default: {

@@ -478,8 +478,8 @@ void lineBetween(const Vec& a, const Vec& b) {
   addnewhelpline(a[0], a[1], a[2], b[0], b[1], b[2], 0);
 }
 
-UndoStep::UndoStep(Widget widget) : widget_(widget) { qmCAD_SyncEntry2Model(widget_, 1); }
-UndoStep::~UndoStep() { qmCAD_SyncEntry2Model(widget_, 3); }
+UndoStep::UndoStep(Widget widget) : widget_(widget) { qmCAD_SyncEntry2Model(widget_, kSyncMark); }
+UndoStep::~UndoStep() { qmCAD_SyncEntry2Model(widget_, kSyncDraw); }
 
 void message(const char* text) { qm_InfoWait(4, "", text); }
 
