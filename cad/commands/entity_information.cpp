@@ -127,8 +127,7 @@ void loadEntry(std::int32_t entry) {
   readattribut();
 }
 
-WorkLine& firstLine() { return linep[dim1(&linep_ad, talvosys.lineRangeStart)]; }
-ModelPoint& workPoint(int n) { return koor[dim1(&koor_ad, n)]; }
+WorkLine& firstLine() { return workLine(talvosys.lineRangeStart); }
 
 // The five appearance values of the kind block.
 struct Appearance {
@@ -1020,7 +1019,7 @@ char* querysurf_str(Widget widget, std::int32_t entry) {
                 static_cast<int>(talvosys.lineRangeEnd));
   infoTextAppend(text);
   for (int n = talvosys.lineRangeStart; n <= talvosys.lineRangeEnd && n >= 1; ++n) {
-    const WorkLine& edge = linep[dim1(&linep_ad, n)];
+    const WorkLine& edge = workLine(n);
     const ModelPoint a = workPoint(edge.startPoint), b = workPoint(edge.endPoint);
     std::snprintf(text, sizeof text, "%s %d  %s:%.4f %.4f %.4f  -> %.4f %.4f %.4f\n", translated("Kante"),
                   n, translated("Koordinate"), static_cast<double>(a.x), static_cast<double>(a.y),

@@ -426,7 +426,7 @@ void doselectarea(Widget widget, float x, float y, float z) {
   }
   qmCAD_InitSelection(widget);
   for (int line = talvosys.lineRangeStart; line <= talvosys.lineRangeEnd; ++line) {
-    const std::int32_t entry = linep[dim1(&linep_ad, line)].displayEntry;
+    const std::int32_t entry = workLine(line).displayEntry;
     if (getpicindex(entry) == 0) continue;
     qmCAD_SelectEntity(widget, picindex.modelIndex, 1, 0);
   }

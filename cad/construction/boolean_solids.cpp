@@ -901,7 +901,7 @@ std::int32_t writeResult(Widget widget, const Mesh& m, const std::vector<ResultF
       const auto size = static_cast<short>(loop.size());
       for (short i = 0; i < size; ++i) {
         const Vec p = pointOf(m, loop[static_cast<std::size_t>(i)]);
-        koor[dim1(&koor_ad, first + i)] =
+        workPoint(first + i) =
             ModelPoint{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
         const EdgeLook& look = face.looks[k][static_cast<std::size_t>(i)];
         WorkLine line{};
@@ -914,7 +914,7 @@ std::int32_t writeResult(Widget widget, const Mesh& m, const std::vector<ResultF
         line.width = look.width;
         line.lineType = look.lineType;
         line.layer = b.layer;
-        linep[dim1(&linep_ad, first + i)] = line;
+        workLine(first + i) = line;
       }
       next = static_cast<short>(first + size);
     }

@@ -60,8 +60,6 @@ Record readCornerRecord(long position, const char* function) {
   return record;
 }
 
-ModelPoint& workPoint(int n) { return koor[dim1(&koor_ad, n)]; }
-
 // The stored point at `position` tested and moved.
 short movePointAt(long position, float* x, float* y, float* z, short* mode,
                   const ArrayDescriptor* box_ad, const double* box) {

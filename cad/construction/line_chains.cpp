@@ -155,15 +155,15 @@ void converttalvo1totalvo2(short* ok) {
       *ok = 0;
       return;
     }
-    WorkLine& line = linep[dim1(&linep_ad, i)];
-    copies.push_back(koor[dim1(&koor_ad, line.startPoint)]);
-    copies.push_back(koor[dim1(&koor_ad, line.endPoint)]);
+    WorkLine& line = workLine(i);
+    copies.push_back(workPoint(line.startPoint));
+    copies.push_back(workPoint(line.endPoint));
     line.startPoint = static_cast<std::int16_t>(next);
     line.endPoint = static_cast<std::int16_t>(next + 1);
     next += 2;
   }
   for (std::size_t k = 0; k < copies.size(); ++k)
-    koor[dim1(&koor_ad, start + static_cast<int>(k))] = copies[k];
+    workPoint(start + static_cast<int>(k)) = copies[k];
   talvosys.pointRangeEnd = static_cast<std::int16_t>(next - 1);
   *ok = -1;
 }
@@ -214,9 +214,9 @@ short dochainfromcollection(Widget widget, short ask) {
   }
   std::vector<ChainSegment> segments(static_cast<std::size_t>(count) + 1);
   for (int k = 1; k <= count; ++k) {
-    const WorkLine& line = linep[dim1(&linep_ad, k)];
-    const ModelPoint& s = koor[dim1(&koor_ad, line.startPoint)];
-    const ModelPoint& e = koor[dim1(&koor_ad, line.endPoint)];
+    const WorkLine& line = workLine(k);
+    const ModelPoint& s = workPoint(line.startPoint);
+    const ModelPoint& e = workPoint(line.endPoint);
     segments[static_cast<std::size_t>(k)] = ChainSegment{s.x, s.y, s.z, e.x, e.y, e.z, 0, 0, line};
   }
   std::vector<ChainSegment> chained(segments.size());
@@ -226,12 +226,12 @@ short dochainfromcollection(Widget widget, short ask) {
   linienwurm(&segmentsAd, segments.data(), &segmentsAd, chained.data(), &closed, 1, &used, 1);
   for (int k = 1; k <= count; ++k) {
     const ChainSegment& c = chained[static_cast<std::size_t>(k)];
-    WorkLine& line = linep[dim1(&linep_ad, k)];
+    WorkLine& line = workLine(k);
     line = c.line;
     line.startPoint = static_cast<std::int16_t>(2 * k - 1);
     line.endPoint = static_cast<std::int16_t>(2 * k);
-    koor[dim1(&koor_ad, 2 * k - 1)] = ModelPoint{c.x1, c.y1, c.z1};
-    koor[dim1(&koor_ad, 2 * k)] = ModelPoint{c.x2, c.y2, c.z2};
+    workPoint(2 * k - 1) = ModelPoint{c.x1, c.y1, c.z1};
+    workPoint(2 * k) = ModelPoint{c.x2, c.y2, c.z2};
   }
   qm_WaitingCursor(widget, false);
   if (closed != 0) return APPLICATION_NORMAL_SURFACE;

@@ -166,7 +166,7 @@ bool isChordEdge(Widget widget, long n, short edge) {
   resetlinep();
   if (functionreadindex_short(&n) != 0 && functionreadsurf_short(widget, 0, &hasArcs, nullptr) != 0 &&
       edge >= talvosys.lineRangeStart && edge <= talvosys.lineRangeEnd)
-    chord = linep[dim1(&linep_ad, edge)].chordMarker != 0;
+    chord = workLine(edge).chordMarker != 0;
   cadindex = kept;
   return chord;
 }

@@ -53,10 +53,10 @@ bool readOutline(Widget widget, long n, Outline& outline) {
   outline.attribute = qm_field::text(attribut);
   if (functionreadsurf_short(widget, 1, nullptr, nullptr) == 0) return false;
   for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i) {
-    const WorkLine& line = linep[dim1(&linep_ad, i)];
+    const WorkLine& line = workLine(i);
     outline.lines.push_back(line);
-    outline.starts.push_back(koor[dim1(&koor_ad, line.startPoint)]);
-    outline.ends.push_back(koor[dim1(&koor_ad, line.endPoint)]);
+    outline.starts.push_back(workPoint(line.startPoint));
+    outline.ends.push_back(workPoint(line.endPoint));
   }
   return true;
 }
@@ -133,11 +133,11 @@ void erzeugeseitenflaechen(Widget widget, std::int32_t copyA, std::int32_t copyB
   for (std::size_t i = 0; i < edges; ++i) {
     const ModelPoint corners[4] = {a.starts[i], b.starts[i], b.ends[i], a.ends[i]};
     for (int k = 0; k < 4; ++k) {
-      koor[dim1(&koor_ad, k + 1)] = corners[k];
+      workPoint(k + 1) = corners[k];
       WorkLine line = a.lines[i];
       line.startPoint = static_cast<std::int16_t>(k + 1);
       line.endPoint = static_cast<std::int16_t>(k == 3 ? 1 : k + 2);
-      linep[dim1(&linep_ad, k + 1)] = line;
+      workLine(k + 1) = line;
     }
     talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
     talvosys.pointRangeEnd = talvosys.lineRangeEnd = 4;

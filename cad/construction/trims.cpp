@@ -70,8 +70,8 @@ bool readLineEntity(long n, LineEntity& line) {
   const IndexRecord index = cadindex;
   resetlinep();
   if (functionreadlinie_short() == 0) return false;
-  const ModelPoint& a = koor[dim1(&koor_ad, talvosys.pointRangeStart)];
-  const ModelPoint& b = koor[dim1(&koor_ad, talvosys.pointRangeStart + 1)];
+  const ModelPoint& a = workPoint(talvosys.pointRangeStart);
+  const ModelPoint& b = workPoint(talvosys.pointRangeStart + 1);
   line.n = n;
   line.a = arc_frames::vec(a.x, a.y, a.z);
   line.b = arc_frames::vec(b.x, b.y, b.z);
@@ -277,11 +277,11 @@ bool insertSurfaceCorner(Widget widget, long n, short edge, const float* point) 
     return false;
   }
   if (edge < talvosys.lineRangeStart || edge > last) return false;
-  for (int k = last; k >= edge; --k) linep[dim1(&linep_ad, k + 1)] = linep[dim1(&linep_ad, k)];
+  for (int k = last; k >= edge; --k) workLine(k + 1) = workLine(k);
   const int p = ++talvosys.pointRangeEnd;
-  koor[dim1(&koor_ad, p)] = ModelPoint{point[0], point[1], point[2]};
-  linep[dim1(&linep_ad, edge)].endPoint = static_cast<std::int16_t>(p);
-  linep[dim1(&linep_ad, edge + 1)].startPoint = static_cast<std::int16_t>(p);
+  workPoint(p) = ModelPoint{point[0], point[1], point[2]};
+  workLine(edge).endPoint = static_cast<std::int16_t>(p);
+  workLine(edge + 1).startPoint = static_cast<std::int16_t>(p);
   talvosys.lineRangeEnd = static_cast<std::int16_t>(last + 1);
   eraseEntity(widget, n);
   optimizesurflines();

@@ -392,11 +392,11 @@ void projectSurface(const DisplayIndexRecord& entry) {
   resetkoorzaehler();
   for (std::int32_t i = 0; i < count; ++i) {
     const DisplaySurfaceEdge& edge = picsurf.edges[dim1(&picsurf.edges_ad, i)];
-    ModelPoint& p = koor[dim1(&koor_ad, i + 1)];
+    ModelPoint& p = workPoint(i + 1);
     p = {edge.x, edge.y, edge.z};
     transform2bildebene(&p.x, &p.y, &p.z);
     p.z = 0;
-    WorkLine& line = linep[dim1(&linep_ad, i + 1)];
+    WorkLine& line = workLine(i + 1);
     line = WorkLine{};
     line.startPoint = static_cast<std::int16_t>(i + 1);
     line.endPoint = static_cast<std::int16_t>(i + 1 == count ? 1 : i + 2);

@@ -97,14 +97,11 @@ void startRange() {
   talvosys.lineRangeStart = static_cast<std::int16_t>(talvosys.lineRangeEnd + 1);
 }
 
-ModelPoint& pointAt(long i) { return koor[dim1(&koor_ad, static_cast<int>(i))]; }
-WorkLine& lineAt(long i) { return linep[dim1(&linep_ad, static_cast<int>(i))]; }
-
 // Appends a line between the two points; false when linep is full.
 WorkLine* newLine(long from, long to) {
   if (lineFull()) return nullptr;
   ++talvosys.lineRangeEnd;
-  WorkLine& line = lineAt(talvosys.lineRangeEnd);
+  WorkLine& line = workLine(talvosys.lineRangeEnd);
   line.startPoint = static_cast<std::int16_t>(from);
   line.endPoint = static_cast<std::int16_t>(to);
   return &line;
@@ -201,8 +198,8 @@ bool readLineEntity() {
     return false;
   }
   liniedata = second;
-  pointAt(talvosys.pointRangeEnd + 1) = {first.x, first.y, first.z};
-  pointAt(talvosys.pointRangeEnd + 2) = {second.x, second.y, second.z};
+  workPoint(talvosys.pointRangeEnd + 1) = {first.x, first.y, first.z};
+  workPoint(talvosys.pointRangeEnd + 2) = {second.x, second.y, second.z};
   return true;
 }
 
@@ -288,7 +285,7 @@ class SurfaceEdgeReader {
       if (pointFull()) return surfaceFull(5, talvosys.pointRangeEnd + 1);
       ++talvosys.pointRangeEnd;
     }
-    pointAt(talvosys.pointRangeEnd) = {polygdata.x, polygdata.y, polygdata.z};
+    workPoint(talvosys.pointRangeEnd) = {polygdata.x, polygdata.y, polygdata.z};
     if (hasPoint_ && polygdata.lineType != kVertexJump) {
       WorkLine* line = newLine(talvosys.pointRangeEnd - 1, talvosys.pointRangeEnd);
       if (line == nullptr) return surfaceFull(6, talvosys.lineRangeEnd + 1);
@@ -319,7 +316,7 @@ class SurfaceEdgeReader {
       if (pointFull()) return surfaceFull(isEnd ? 3 : 1, talvosys.pointRangeEnd + 1);
       ++talvosys.pointRangeEnd;
     }
-    pointAt(talvosys.pointRangeEnd) = point;
+    workPoint(talvosys.pointRangeEnd) = point;
     if (afterArc_) {
       WorkLine* line = newLine(talvosys.pointRangeEnd - 1, talvosys.pointRangeEnd);
       if (line == nullptr) return surfaceFull(isEnd ? 4 : 2, talvosys.lineRangeEnd + 1);
@@ -417,7 +414,7 @@ short buildarc() {
       return false;
     }
     ++talvosys.pointRangeEnd;
-    pointAt(talvosys.pointRangeEnd) = point;
+    workPoint(talvosys.pointRangeEnd) = point;
     if (!first) {
       WorkLine* line = newLine(talvosys.pointRangeEnd - 1, talvosys.pointRangeEnd);
       setLook(*line, arc.color, arc.secondColor, 100, arc.pen, arc.width, arc.lineType, -1);
@@ -518,7 +515,7 @@ bool joinSurfaces(const SolidSurface& first, const SolidSurface& second) {
   for (long k = 0; k < lines1; ++k) {
     const long number = k + 1;  // line number within surface 1
     if (wall && number != 2 && number != 3 && number != 5 && number != 6) continue;
-    const WorkLine& look = lineAt(wall ? first.firstLine + 1 : first.firstLine + k);
+    const WorkLine& look = workLine(wall ? first.firstLine + 1 : first.firstLine + k);
     const long from = first.firstPoint + k;
     const long to = second.firstPoint + k;
     if (to > talvosys.pointRangeEnd) break;
