@@ -41,19 +41,20 @@ void showCutPrompt(Widget widget, short command) {
 void runCut(Widget widget, short command, short side) {
   talvosys.cutMode = kCutModeCommand;
   qmCAD_SyncEntry2Model(widget, kSyncMark);
-  qm_WaitingCursor(widget, true);
-  const long records = functiongetmaxrecords_lng();
-  const short bothSides = command == kCutRemove ? 0 : -1;
-  const short on = -1, off = 0;
-  for (long n = 1; n <= records; ++n) {
-    if (functionreadindex_short(&n) == 0 || zeichnung.layerVisible[cadindex.layer] == 0 ||
-        IsGrouped(cadindex.flags) == 0)
-      continue;
-    const auto record = static_cast<std::int32_t>(n);
-    komplexsoliddo(widget, &record, bothSides, &side, &cutState.a, &cutState.b, &cutState.c,
-                   &cutState.d, &on, &on, &on, &off);
+  {
+    const WaitingCursorScope waiting(widget);
+    const long records = functiongetmaxrecords_lng();
+    const short bothSides = command == kCutRemove ? 0 : -1;
+    const short on = -1, off = 0;
+    for (long n = 1; n <= records; ++n) {
+      if (functionreadindex_short(&n) == 0 || zeichnung.layerVisible[cadindex.layer] == 0 ||
+          IsGrouped(cadindex.flags) == 0)
+        continue;
+      const auto record = static_cast<std::int32_t>(n);
+      komplexsoliddo(widget, &record, bothSides, &side, &cutState.a, &cutState.b, &cutState.c,
+                     &cutState.d, &on, &on, &on, &off);
+    }
   }
-  qm_WaitingCursor(widget, false);
   qmCAD_SyncEntry2Model(widget, kSyncDraw);
   global_KommandoModus = 0;
   if (cutState.answer != 0) selectreset();

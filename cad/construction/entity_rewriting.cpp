@@ -665,12 +665,11 @@ std::vector<long> selectedmanipulationrecords(long lastRecord) {
 
 void copymanipulationrecords(Widget widget, std::span<const long> records, short level,
                              short mirror) {
-  qm_WaitingCursor(widget, true);
+  const WaitingCursorScope waiting(widget);
   for (long n : records) {
     long record = n;
     manipulateentity(widget, &record, level, -1, mirror);
   }
-  qm_WaitingCursor(widget, false);
 }
 
 void docopymanipulation(Widget widget, short level, long lastRecord, short mirror) {
@@ -685,7 +684,7 @@ short domovemanipulation(Widget widget, short level, short preview, short mirror
     previewMove(0, level, preview);
     return 0;
   }
-  qm_WaitingCursor(widget, true);
+  const WaitingCursorScope waiting(widget);
   // Fixed once: nothing the move appends is visited.
   const long last = functiongetnextfreezindexrecord_lng() - 1;
   for (long n = 1; n <= last; ++n) {
@@ -693,6 +692,5 @@ short domovemanipulation(Widget widget, short level, short preview, short mirror
     long record = n;
     manipulateentity(widget, &record, level, 0, mirror);
   }
-  qm_WaitingCursor(widget, false);
   return 1;
 }

@@ -244,15 +244,13 @@ short dochainfromcollection(Widget widget, short ask) {
 short collectselektions2chain(Widget widget, short ask) {
   talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
   talvosys.pointRangeEnd = talvosys.lineRangeEnd = 0;
-  qm_WaitingCursor(widget, true);
-  const long last = functiongetmaxrecords_lng();
-  for (long n = 1; n <= last; ++n) {
-    if (docollectentity4chain(widget, static_cast<std::int32_t>(n), 1) == 0) {
-      qm_WaitingCursor(widget, false);
-      return 0;
+  {
+    const WaitingCursorScope waiting(widget);
+    const long last = functiongetmaxrecords_lng();
+    for (long n = 1; n <= last; ++n) {
+      if (docollectentity4chain(widget, static_cast<std::int32_t>(n), 1) == 0) return 0;
     }
   }
-  qm_WaitingCursor(widget, false);
   return dochainfromcollection(widget, ask);
 }
 

@@ -446,8 +446,7 @@ void PutEntity2Model(Widget widget, const std::int32_t* record) {
 }
 
 void Model2DisplayList(Widget widget) {
-  const bool top = talvosys.nestingLevel == 0;
-  if (top) qm_WaitingCursor(widget, true);
+  const WaitingCursorScope waiting(widget, talvosys.nestingLevel == 0);
   check4scalelines();
   set2indexbeginn();
   // The records present now; converters that read others cannot cut the walk short.
@@ -455,7 +454,6 @@ void Model2DisplayList(Widget widget) {
       std::max<std::int32_t>(talvosys.indexLength - static_cast<std::int32_t>(kIndexHeaderSize), 0) /
       static_cast<std::int32_t>(kIndexRecordSize);
   for (std::int32_t n = 1; n <= count; ++n) PutEntity2Model(widget, &n);
-  if (top) qm_WaitingCursor(widget, false);
 }
 
 void qmCAD_DisplayDrawing(Widget widget, std::uint8_t refit) {

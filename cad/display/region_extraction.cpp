@@ -234,22 +234,23 @@ short saveRegionAsDrawing(Widget widget, const char* directory, const char* name
   const std::array<std::uint8_t, 2> accepted =
       wholeDrawing != 0 ? std::array<std::uint8_t, 2>{0x00, 0x80} : std::array<std::uint8_t, 2>{0x80, 0x80};
   RegionWorkFile work;
-  qm_WaitingCursor(widget, true);
-  collectRegion(work, box, accepted);
+  {
+    const WaitingCursorScope waiting(widget);
+    collectRegion(work, box, accepted);
 
-  killzieldatei(folder.c_str(), target.c_str());
-  openzieldatei(widget, folder.c_str(), target.c_str());
-  pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(), target.c_str(), 1,
-                       kPreviewBackground);
-  work.forEach([&](const DisplayLineRecord& line, std::uint8_t layer) {
-    writeRegionLine(line, layer);
-    picline = line;
-    pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(),
-                         target.c_str(), 3, kPreviewBackground);
-  });
-  pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(), target.c_str(), 5,
-                       kPreviewBackground);
-  qm_WaitingCursor(widget, false);
+    killzieldatei(folder.c_str(), target.c_str());
+    openzieldatei(widget, folder.c_str(), target.c_str());
+    pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(), target.c_str(), 1,
+                         kPreviewBackground);
+    work.forEach([&](const DisplayLineRecord& line, std::uint8_t layer) {
+      writeRegionLine(line, layer);
+      picline = line;
+      pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(),
+                           target.c_str(), 3, kPreviewBackground);
+    });
+    pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(), target.c_str(), 5,
+                         kPreviewBackground);
+  }
   closezieldatei();
   cadfile2z();
   short spare = 0;
