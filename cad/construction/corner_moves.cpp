@@ -112,7 +112,7 @@ struct BoxPlanes {
   std::array<double, 24> planes{};
 };
 
-// State of one cornerRun of new_domovef.
+// State of one run of new_domovef.
 struct CornerMoveRun {
   std::unique_ptr<BoxPlanes> box;
   float corner1[3] = {}, corner2[3] = {};
