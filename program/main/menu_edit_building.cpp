@@ -20,20 +20,13 @@ const MenuTable kSkalierbareOeffnungen = {
               "Wandöffnungen sind zwar nicht skalierbar, können aber gegen andere feste "
               "Wandöffnungen mit anderer Breite, Höhe und Stärke beliebig ausgetauscht werden."},
              {reference("maueroeffnungen"), reference("mauerparameter"),
-              reference("Dateiauswahlbox"),
-              text("Diese Funktion ist obsolet. Diese Funktion wird für bestehende TALVO "
-                   "Zeichnungen beibehalten. Verwenden Sie lieber die festen Wandöffnungen. Die "
-                   "festen Wandöffnungen sind zwar nicht skalierbar, können aber gegen andere "
-                   "feste Wandöffnungen mit anderer Breite, Höhe und Stärke beliebig ausgetauscht "
-                   "werden.\nEin laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+              reference("Dateiauswahlbox"), explained()}),
         item("Anpassen Wandöffnung Parameter", 'u', "", "", command(353), "",
              {"Passt eine Wandöffnung an eine geänderte Wandstärke an."},
-             {text("Passt eine Wandöffnung an eine geänderte Wandstärke an.\nEin laufender Befehl "
-                   "wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         item("Anpassen Wandöffnung an Wanddicke", 'a', "", "", command(354), "",
              {"Passt die Werte einer variablen Wandöffnung an."},
-             {text("Passt die Werte einer variablen Wandöffnung an.\nEin laufender Befehl wird "
-                   "beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
     }};
 
 const MenuTable kFensterTuer = {
@@ -54,9 +47,7 @@ const MenuTable kFensterTuer = {
             {picture("ref_MAUOEFF2.jpg", "Auswahl in Mauerverzeichnis"),
              picture("ref_MAUOEFF3.jpg", "Positionieren der Öffnung"),
              picture("ref_MAUOEFF.jpg", "Nach Verdeckte-Kanten Lauf"), reference("maueroeffnungen"),
-             reference("mauerparameter"), reference("Dateiauswahlbox"),
-             text("Verwendet eine bestehende Wandöffnung und fügt diese Wandöffnung in eine Wand "
-                  "ein.\nEin laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             reference("mauerparameter"), reference("Dateiauswahlbox"), explained()}),
         cascade(&kSkalierbareOeffnungen),
     }};
 
@@ -67,34 +58,22 @@ const MenuTable kWand = {
         separator(),
         item("Wand", 'M', "<Key>F3", "F3", command(402), "",
              {"Diese Funktion zeichnet eine Wand durch zwei Punkte."},
-             {picture("ref_MAUER00.jpg"), reference("mauerparameter"),
-              text("Diese Funktion zeichnet eine Wand durch zwei Punkte.\nEin laufender Befehl "
-                   "wird beendet, bevor dieser Befehl beginnt.")}),
+             {picture("ref_MAUER00.jpg"), reference("mauerparameter"), explained()}),
         item("Verblender", 'V', "Shift<Key>F3", "Shift F3", command(403), "",
              {"Diese Funktion zeichnet einen Verblender mit Abstand von den Aufsetzpunkten."},
-             {picture("ref_VERBLE00.jpg"), reference("mauerparameter"),
-              text("Diese Funktion zeichnet einen Verblender mit Abstand von den "
-                   "Aufsetzpunkten.\nEin laufender Befehl wird beendet, bevor dieser Befehl "
-                   "beginnt.")}),
+             {picture("ref_VERBLE00.jpg"), reference("mauerparameter"), explained()}),
         item("Wand und Verblender", 'a', "Ctrl<Key>3", "Strg 3", command(409), "",
              {"Dieses Programm zeichnet die Hintermauerung und den Verblender."},
-             {picture("ref_MVER00.jpg"),
-              text("Dieses Programm zeichnet die Hintermauerung und den Verblender.\nEin laufender "
-                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {picture("ref_MVER00.jpg"), explained()}),
         separator(),
         item("Aktualisiert die Breite.", 'B', "", "", command(356), "",
              {"Aktualisiert die Wandbreite."},
-             {picture("ref_MAUANP00.jpg"), reference("mauerparameter"),
-              text("Aktualisiert die Wandbreite.\nEin laufender Befehl wird beendet, bevor dieser "
-                   "Befehl beginnt.")}),
+             {picture("ref_MAUANP00.jpg"), reference("mauerparameter"), explained()}),
         item("Aktualisieren der Höhe.", 'H', "", "", command(352), "", {"Ändern der Wandhöhe."},
-             {reference("mauerparameter"), text("Ändern der Wandhöhe.\nEin laufender Befehl wird "
-                                                "beendet, bevor dieser Befehl beginnt.")}),
+             {reference("mauerparameter"), explained()}),
         item("Aktualisiert die Wandbreite und Wandhöhe.", 'w', "", "", command(355), "",
              {"Ändern von Wandbreite und Wandhöhe."},
-             {reference("mauerparameter"),
-              text("Ändern von Wandbreite und Wandhöhe.\nEin laufender Befehl wird beendet, bevor "
-                   "dieser Befehl beginnt.")}),
+             {reference("mauerparameter"), explained()}),
         separator(),
         item(untranslated("3D"), '3', "Ctrl<Key>7", "Strg 7", command(404), "",
              {"Diese Funktion erzeugt eine Wand im Modell. "},
@@ -104,9 +83,7 @@ const MenuTable kWand = {
         item("Wand aus Linie", 'L', "", "", command(200), "",
              {"Diese Funktion erzeugt Standardöffnungen für eine bestimmte Wandstärke."},
              {picture("wallfromlines1.jpg", "Zuerst werden einzelne Linien gruppiert"),
-              label("linien2wand"), label("linien2wand01"),
-              text("Diese Funktion erzeugt Standardöffnungen für eine bestimmte Wandstärke.\nEin "
-                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+              label("linien2wand"), label("linien2wand01"), explained()}),
         item("Wand und Verblender aus Linie", 'N', "", "", command(201), "",
              {"Dieses Programm erzeugt Wände durch gruppierte Linien."},
              {picture("wallfromlines2.jpg", "Dann ensteht daraus der Wandverlauf"),
@@ -115,20 +92,14 @@ const MenuTable kWand = {
               label("linien2wand2"), label("linien2wand02"), label("linien2wand03")}),
         item("Verbinden", 'V', "Alt<Key>3", "Alt 3", command(407), "",
              {"Verbindet zwei Wände, die sich auf einer gemeinsamen Ebene befinden."},
-             {picture("ref_MAUVERBI.jpg"),
-              text("Verbindet zwei Wände, die sich auf einer gemeinsamen Ebene befinden.\nEin "
-                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {picture("ref_MAUVERBI.jpg"), explained()}),
         item("Auffrischen", 'n', "Ctrl Alt<Key>3", "Strg Alt 3", command(351), "",
              {"Aktualisiert eine Wand."},
-             {text("Aktualisiert eine Wand.\nEin laufender Befehl wird beendet, bevor dieser "
-                   "Befehl beginnt.")}),
+             {explained()}),
         item("Trennen", 'T', "", "", command(405), "", {"Trennt eine Wand auf."},
-             {picture("ref_MAUTRE0.jpg"), text("Trennt eine Wand auf.\nEin laufender Befehl wird "
-                                               "beendet, bevor dieser Befehl beginnt.")}),
+             {picture("ref_MAUTRE0.jpg"), explained()}),
         item("Abschließen", 'A', "", "", command(406), "", {"Schließt eine Wand an den Enden ab."},
-             {picture("ref_MAUABSCH.jpg"),
-              text("Schließt eine Wand an den Enden ab.\nEin laufender Befehl wird beendet, bevor "
-                   "dieser Befehl beginnt.")}),
+             {picture("ref_MAUABSCH.jpg"), explained()}),
     }};
 
 const MenuTable kDach = {
@@ -136,13 +107,9 @@ const MenuTable kDach = {
     {
         item("Aufstellen", 'a', "", "", command(277), "",
              {"Stellt eine Dachfläche in einem bestimmten Winkel auf."},
-             {picture("ref_DACHA00.jpg"),
-              text("Stellt eine Dachfläche in einem bestimmten Winkel auf.\nEin laufender Befehl "
-                   "wird beendet, bevor dieser Befehl beginnt.")}),
+             {picture("ref_DACHA00.jpg"), explained()}),
         item("Aufdicken", 'd', "", "", command(278), "", {"Dickt eine Dachfläche auf."},
-             {picture("ref_DACHDI00.jpg"), reference("Koerper-zeichnen"),
-              text("Dickt eine Dachfläche auf.\nEin laufender Befehl wird beendet, bevor dieser "
-                   "Befehl beginnt.")}),
+             {picture("ref_DACHDI00.jpg"), reference("Koerper-zeichnen"), explained()}),
     }};
 
 const MenuTable kText = {
@@ -150,38 +117,27 @@ const MenuTable kText = {
     {
         item("Schreiben", 'S', "<Key>F7", "F7", command(331), "",
              {"Diese Funktion zeichnet einen Text."},
-             {picture("ref_TEXTE00.jpg"), reference("textparameter"),
-              text("Diese Funktion zeichnet einen Text.\nEin laufender Befehl wird beendet, bevor "
-                   "dieser Befehl beginnt.")}),
+             {picture("ref_TEXTE00.jpg"), reference("textparameter"), explained()}),
         item("Attribute anpassen.", 'A', "Shift<Key>F7", "Shift F7", command(349), "",
              {"Dieses Programm ändert die zu einem Text gehörenden Parameter."},
-             {reference("textparameter"),
-              text("Dieses Programm ändert die zu einem Text gehörenden Parameter.\nEin laufender "
-                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {reference("textparameter"), explained()}),
         item("Textinhalt überarbeiten.", 'T', "Alt<Key>7", "Alt 7", command(350), "",
              {"Editiert einen bestehenden Text."},
-             {reference("textparameter"),
-              text("Editiert einen bestehenden Text.\nEin laufender Befehl wird beendet, bevor "
-                   "dieser Befehl beginnt.")}),
+             {reference("textparameter"), explained()}),
         item("Textinhalt neu zuweisen.", 'n', "Ctrl<Key>F7", "Strg F7", command(332), "",
              {"Weist einem bestehenden Texteintrag einen neuen Text zu."},
-             {reference("textparameter"),
-              text("Weist einem bestehenden Texteintrag einen neuen Text zu.\nEin laufender Befehl "
-                   "wird beendet, bevor dieser Befehl beginnt.")}),
+             {reference("textparameter"), explained()}),
         item("Text in Flächen umwandeln.", 'F', "", "", command(330), "",
              {"Dieses Programm wandelt Texteinträge in Flächen um."},
-             {text("Dieses Programm wandelt Texteinträge in Flächen um.\nEin laufender Befehl wird "
-                   "beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         separator(),
         item("Ausrichten", 'R', "", "", command(435), "",
              {"Dieses Programm richtet Texteinträge an einem gemeinsamen Bezug aus."},
-             {text("Dieses Programm richtet Texteinträge an einem gemeinsamen Bezug aus.\nEin "
-                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         separator(),
         item("Font Tabelle", 'F', "", "", command(313), "hilfe_showfonts",
              {"Übersicht der Schriftarten"},
-             {text("Übersicht der Schriftarten\nEin laufender Befehl wird beendet, bevor dieser "
-                   "Befehl beginnt.")}),
+             {explained()}),
     }};
 
 const MenuTable kMass = {
@@ -190,36 +146,26 @@ const MenuTable kMass = {
     {
         item("Bemaßungsraster", 's', "", "", command(87), "",
              {"Diese Funktion erstellt ein Bemaßungsraster um einen Baukörper."},
-             {text("Diese Funktion erstellt ein Bemaßungsraster um einen Baukörper.\nEin laufender "
-                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         separator(),
         item("Zeichnung horizontal", 'H', "<Key>F8", "F8", command(84), "",
              {"Diese Funktion zeichnet eine horizontale Bemaßung."},
-             {picture("ref_HBEMA00.jpg"), reference("massparameter"),
-              text("Diese Funktion zeichnet eine horizontale Bemaßung.\nEin laufender Befehl wird "
-                   "beendet, bevor dieser Befehl beginnt.")}),
+             {picture("ref_HBEMA00.jpg"), reference("massparameter"), explained()}),
         item("Zeichnung vertikal", 'V', "Shift<Key>F8", "Shift F8", command(89), "",
              {"Diese Funktion zeichnet eine vertikale Bemaßung."},
-             {picture("ref_VBEMA00.jpg"), reference("massparameter"),
-              text("Diese Funktion zeichnet eine vertikale Bemaßung.\nEin laufender Befehl wird "
-                   "beendet, bevor dieser Befehl beginnt.")}),
+             {picture("ref_VBEMA00.jpg"), reference("massparameter"), explained()}),
         item(
             "Zeichnung frei", '2', "", "", command(83), "",
             {"Diese Funktion zeichnet eine zweidimensionale Bemaßung in freier Richtung durch zwei "
              "Punkte."},
-            {picture("ref_BEMA2P00.jpg"), reference("massparameter"),
-             text(
-                 "Diese Funktion zeichnet eine zweidimensionale Bemaßung in freier Richtung durch "
-                 "zwei Punkte.\nEin laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+            {picture("ref_BEMA2P00.jpg"), reference("massparameter"), explained()}),
         separator(),
         item("Modell Höhe", 'm', "Shift Ctrl<Key>7", "Shift Strg 7", command(90), "",
              {"Bemaßen von Höhen"},
-             {text("Bemaßen von Höhen\nEin laufender Befehl wird beendet, bevor dieser Befehl "
-                   "beginnt.")}),
+             {explained()}),
         item("Modell frei", '3', "", "", command(74), "",
              {"Diese Funktion zeichnet eine Bemaßung im dreidimensionalen Raum."},
-             {text("Diese Funktion zeichnet eine Bemaßung im dreidimensionalen Raum.\nEin "
-                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         separator(),
         item(
             "Per Referenzlinie", 'R', "Alt<Key>8", "Alt 8", command(259), "",
@@ -229,8 +175,7 @@ const MenuTable kMass = {
                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
         item("Aktualisiere Referenzbemaßung.", 'a', "", "", command(340), "",
              {"Aktualisiert die zu einer Referenzlinie gehörige Maßkette."},
-             {text("Aktualisiert die zu einer Referenzlinie gehörige Maßkette.\nEin laufender "
-                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         item("Automatisch", 'A', "", "", command(86), "",
              {"Diese Funktion zeichnet vollautomatisch eine Bemaßung um einen Baukörper. "},
              {label("vollautomatisch bemassen"), reference("mauerparameter"),
@@ -239,51 +184,38 @@ const MenuTable kMass = {
         separator(),
         item("Flächenkanten", 'K', "", "", command(413), "",
              {"Bemaßt alle Kanten einer Fläche mit entsprechendem Abstand."},
-             {text("Bemaßt alle Kanten einer Fläche mit entsprechendem Abstand.\nEin laufender "
-                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         separator(),
         item("Kreisradius", 'R', "", "", command(80), "", {"Bemaßt den Radius eines Kreises."},
-             {text("Bemaßt den Radius eines Kreises.\nEin laufender Befehl wird beendet, bevor "
-                   "dieser Befehl beginnt.")}),
+             {explained()}),
         item("Kreis Durchmesser", 'D', "", "", command(78), "",
              {"Bemaßt den Durchmesser eines Kreises."},
-             {text("Bemaßt den Durchmesser eines Kreises.\nEin laufender Befehl wird beendet, "
-                   "bevor dieser Befehl beginnt.")}),
+             {explained()}),
         item("Winkel 2 Linien", 'W', "", "", command(76), "",
              {"Bemaßt den Winkel zwischen zwei Linien."},
-             {label("winkelbemassung"),
-              text("Bemaßt den Winkel zwischen zwei Linien.\nEin laufender Befehl wird beendet, "
-                   "bevor dieser Befehl beginnt.")}),
+             {label("winkelbemassung"), explained()}),
         separator(),
         item("Maßtext überarbeiten.", 'M', "Ctrl<Key>F8", "Strg F8", command(88), "",
              {"Editieren eines bestehenden Maßtextes.",
               "Dazu gehört auch die Eingabe der unter der Maßlinie befindlichen Höhenbemaßung der "
               "Öffnung."},
-             {text("Editieren eines bestehenden Maßtextes. Dazu gehört auch die Eingabe der unter "
-                   "der Maßlinie befindlichen Höhenbemaßung der Öffnung.\nEin laufender Befehl "
-                   "wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         item("Maßtext verschieben.", 'v', "Shift Ctrl<Key>8", "Shift Strg 8", command(207), "",
              {"Nachträgliches Verschieben eines Maßtextes"},
-             {picture("ref_MASVER00.jpg"), reference("sondertasten"),
-              text("Nachträgliches Verschieben eines Maßtextes\nEin laufender Befehl wird beendet, "
-                   "bevor dieser Befehl beginnt.")}),
+             {picture("ref_MASVER00.jpg"), reference("sondertasten"), explained()}),
         item("Maßketten addieren.", 'a', "", "", command(75), "",
              {"Dieses Programm addiert zwei nebeneinander liegende Maße."},
-             {text("Dieses Programm addiert zwei nebeneinander liegende Maße.\nEin laufender "
-                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         item("Maße aufteilen.", 'd', "", "", command(441), "", {"Teilt ein Maß in zwei Maße auf."},
-             {text("Teilt ein Maß in zwei Maße auf.\nEin laufender Befehl wird beendet, bevor "
-                   "dieser Befehl beginnt.")}),
+             {explained()}),
         separator(),
         item("Attribute anpassen.", 'a', "", "", command(341), "",
              {"Dieses Programm passt die zu einem Maßeintrag gehörigen Attribute an."},
-             {text("Dieses Programm passt die zu einem Maßeintrag gehörigen Attribute an.\nEin "
-                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         separator(),
         item("Bemaßung löschen.", 'k', "", "", command(82), "",
              {"Diese Funktion entfernt alle Maßketten aus der Zeichnung."},
-             {text("Diese Funktion entfernt alle Maßketten aus der Zeichnung.\nEin laufender "
-                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
     }};
 
 const MenuTable kVisualisierung = {
@@ -292,9 +224,7 @@ const MenuTable kVisualisierung = {
     {
         item("Licht setzen.", 'S', "", "", command(439), "",
              {"Bestimmen Sie eine Lichtquelle, die in der Visualisierung verwendet werden kann."},
-             {label("pointlight"),
-              text("Bestimmen Sie eine Lichtquelle, die in der Visualisierung verwendet werden "
-                   "kann.\nEin laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {label("pointlight"), explained()}),
     }};
 
 const MenuTable kSchneiden = {
@@ -302,13 +232,10 @@ const MenuTable kSchneiden = {
     {
         item("Abschneiden", 'a', "", "", command(69), "",
              {"Schneidet einen Eintrag oder eine Gruppe und löscht den Rest."},
-             {picture("ref_SCHNITT0.jpg"), reference("3dkoor"),
-              text("Schneidet einen Eintrag oder eine Gruppe und löscht den Rest.\nEin laufender "
-                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {picture("ref_SCHNITT0.jpg"), reference("3dkoor"), explained()}),
         item("Durchschneiden", 'd', "Shift Ctrl<Key>F12", "Shift Strg F12", command(70), "",
              {"Schneidet einen Eintrag oder eine Gruppe."},
-             {text("Schneidet einen Eintrag oder eine Gruppe.\nEin laufender Befehl wird beendet, "
-                   "bevor dieser Befehl beginnt.")}),
+             {explained()}),
     }};
 
 }  // namespace edit_building_cascades
