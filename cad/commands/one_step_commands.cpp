@@ -216,8 +216,7 @@ void showList(Widget widget, short kind, short deleteFlag) {
 }
 
 void deleteDimensions(Widget widget, const char* text) {
-  if (!yes(janein(widget, qm_LangTrans(kDeleteDimensionsQuestion),
-                  qm_LangTrans(text))))
+  if (!yes(janein(widget, qm_LangTrans(kDeleteDimensionsQuestion), qm_LangTrans(text))))
     return;
   selectreset();
   selectitembypicindex(widget, 4, 6);
@@ -407,9 +406,7 @@ void eraseDrawing(Widget widget, short) {
 }
 
 void optimizeDrawing(Widget widget, short) {
-  if (yes(qm_Query(widget, qm_LangTrans(kOptimiseQuestion),
-                   joined(kOptimiseText).c_str(),
-                   1)))
+  if (yes(qm_Query(widget, qm_LangTrans(kOptimiseQuestion), joined(kOptimiseText).c_str(), 1)))
     OptimizeCircles(widget);
 }
 
@@ -422,15 +419,13 @@ void recentDrawing(Widget widget, short command) {
 void closeProgram(Widget widget, short) { qmVw_CloseProgram(widget, nullptr, nullptr); }
 
 void moveToOrigin(Widget widget, short command) {
-  if (yes(janein(widget, qm_LangTrans(kMoveToOriginQuestion),
-                 joined(kMoveToOriginText).c_str())))
+  if (yes(janein(widget, qm_LangTrans(kMoveToOriginQuestion), joined(kMoveToOriginText).c_str())))
     movedrawing2ursprung(widget, command);
 }
 
 void saveParameters(Widget widget, short) {
   if (writetalvo_ini(widget))
-    informationWindow("Setup", "Hinweis",
-                      qm_LangTrans(kParametersSaved));
+    informationWindow("Setup", "Hinweis", qm_LangTrans(kParametersSaved));
 }
 
 // 450 and 451: no converter of the foreign drawing format exists here.
@@ -516,8 +511,7 @@ void quantities(Widget widget, short command) {
       const long areas = check4aufmasseintraege();
       if (areas < 0) return;  // reported there
       if (areas == 0) {
-        qm_InfoWait(4, "",
-                    qm_LangTrans(kNoAreaEntries));
+        qm_InfoWait(4, "", qm_LangTrans(kNoAreaEntries));
         return;
       }
       if (proofaufmasseintraege(widget) == 0) return;
@@ -667,8 +661,7 @@ void hiddenLinesBatch(Widget widget, short) {
 }
 
 void purgeEmptyElements(Widget widget, short) {
-  if (!yes(qm_Query(widget, qm_LangTrans(kPurgeElementsQuestion),
-                    qm_LangTrans(kPurgeElementsText),
+  if (!yes(qm_Query(widget, qm_LangTrans(kPurgeElementsQuestion), qm_LangTrans(kPurgeElementsText),
                     0)))
     return;
   if (!yes(qm_Query(widget, qm_LangTrans(kAreYouSure), qm_LangTrans(kSafetyQuestion),
@@ -682,8 +675,7 @@ void contentList(Widget widget, short command) {
 }
 
 void selectionDelete(Widget widget, short) {
-  if (yes(janein(widget, qm_LangTrans(kDeleteGroupQuestion),
-                 qm_LangTrans(kDeleteGroupText))))
+  if (yes(janein(widget, qm_LangTrans(kDeleteGroupQuestion), qm_LangTrans(kDeleteGroupText))))
     qmCAD_DeleteSelection(widget);
 }
 
@@ -694,16 +686,12 @@ void selectWindow(Widget widget, short) {
 
 void complexSolid(Widget widget, short) {
   if (functioncheck4group_short() == 0) return;
-  if (yes(janein(widget,
-                 qm_LangTrans(kComplexSolidQuestion),
-                 joined(kComplexSolidText).c_str())))
+  if (yes(janein(widget, qm_LangTrans(kComplexSolidQuestion), joined(kComplexSolidText).c_str())))
     drawkomplexsolid(widget);
 }
 
 void unerase(Widget widget, short) {
-  if (yes(janein(widget,
-                 qm_LangTrans(kUneraseQuestion),
-                 qm_LangTrans(kUneraseText))))
+  if (yes(janein(widget, qm_LangTrans(kUneraseQuestion), qm_LangTrans(kUneraseText))))
     qmCAD_UneraseDrawing(widget);
 }
 
@@ -922,9 +910,7 @@ void _loadhistory(Widget widget, short n) {
   const std::string entry = label != nullptr ? label : "";
   const std::size_t slash = entry.rfind('/');
   if (slash == std::string::npos) {
-    qm_Error(5,
-             _gtprintf(qm_LangTrans(kInvalidHistoryEntry), item.c_str(),
-                       entry.c_str()),
+    qm_Error(5, _gtprintf(qm_LangTrans(kInvalidHistoryEntry), item.c_str(), entry.c_str()),
              kOneStepSource, "_loadhistory", __LINE__);
     return;
   }

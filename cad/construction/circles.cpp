@@ -55,6 +55,16 @@ constexpr double kCircleMinimumNormal = 0.00001;
 constexpr const char* kCircleNoPlane = "Es ist keine definierte Ebene.";
 constexpr const char* kRadiusTitle = "Radius (>0)";
 constexpr const char* kRadiusText = "Geben Sie den Radius des Kreises oder Bogens in Metern ein.";
+constexpr const char* kFirstRadiusTitle = "Radius 1 (>0)";
+constexpr const char* kFirstRadiusText =
+    "Geben Sie den Radius des ersten Hilfskreises in Metern ein.";
+constexpr const char* kSecondRadiusTitle = "Radius 2 (>0)";
+constexpr const char* kSecondRadiusText =
+    "Geben Sie den Radius des zweiten Hilfskreises in Metern ein.";
+constexpr const char* kSpiralHeightTitle = "Höhe der Spirale (>0)";
+constexpr const char* kSpiralHeightText = "Welche Höhe in Metern soll die Spirale haben?";
+constexpr const char* kSpiralTurnsTitle = "Anzahl der Windungen (>0)";
+constexpr const char* kSpiralTurnsText = "Wie viele Windungen soll die Spirale haben?";
 
 // The surface questions of arcs, circles and ellipses.
 constexpr const char* kArcSurfaceQuestion = "Wollen Sie eine Bogenfläche erzeugen?";
@@ -505,11 +515,9 @@ short qmCAD_Angle2Lines(Widget, float x1, float y1, float z1, float x2, float y2
 short functionget2radien_short(Widget widget, float* radius1, float* radius2) {
   radiusOne = *radius1;
   radiusTwo = *radius2;
-  askRadiusAgain(widget, "Radius 1 (>0)",
-                 "Geben Sie den Radius des ersten Hilfskreises in Metern ein.", &radiusOne);
+  askRadiusAgain(widget, kFirstRadiusTitle, kFirstRadiusText, &radiusOne);
   const short result =
-      askRadiusAgain(widget, "Radius 2 (>0)",
-                     "Geben Sie den Radius des zweiten Hilfskreises in Metern ein.", &radiusTwo);
+      askRadiusAgain(widget, kSecondRadiusTitle, kSecondRadiusText, &radiusTwo);
   *radius1 = radiusOne;
   *radius2 = radiusTwo;
   return result;
@@ -558,11 +566,9 @@ short new_drawschnecke(Widget widget, short command, short phase, float x, float
     if (spiral.steps == 0) spiral.steps = 18;
     if (functionget2radien_short(widget, &spiral.r1, &spiral.r2) != -1)
       return endSpiralStart(widget, 0);
-    if (askPositive(widget, "Höhe der Spirale (>0)",
-                    "Welche Höhe in Metern soll die Spirale haben?", &spiral.height) != -1)
+    if (askPositive(widget, kSpiralHeightTitle, kSpiralHeightText, &spiral.height) != -1)
       return endSpiralStart(widget, 0);
-    if (askPositive(widget, "Anzahl der Windungen (>0)",
-                    "Wie viele Windungen soll die Spirale haben?", &spiral.turns) != -1)
+    if (askPositive(widget, kSpiralTurnsTitle, kSpiralTurnsText, &spiral.turns) != -1)
       return endSpiralStart(widget, 0);
     spiralDrawing = spiral;
     return endSpiralStart(widget, -1);
