@@ -37,6 +37,12 @@ constexpr short kSolidFromNewSurface = 325;
 constexpr std::uint8_t kReferenceLineType = 2;
 
 constexpr const char* kChainEdgeLimit = "Die maximale Kantenanzahl ist erreicht.";
+constexpr const char* kOpenSurfaceQuestion =
+    "Die Fläche ist offen. Wollen Sie diese Fläche schließen?";
+constexpr const char* kOpenSurfaceText =
+    "Sie haben einen Flächenzug eingegeben, dessen Endpunkt nicht an den Anfangspunkt "
+    "anschließt.\nSie können wählen, ob Sie diesen Flächenzug automatisch schließen möchten, "
+    "oder ob Sie einen offenen Linienzug behalten möchten.";
 
 void showPrompt(Widget widget, short command) {
   qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
@@ -252,11 +258,7 @@ short functioncheckkoorgeschlossen_short() {
 short functionkoorgeschlossen_short(Widget widget) {
   if (functioncheckkoorgeschlossen_short() != 0) return -1;
   if (talvosys.pointRangeEnd - talvosys.pointRangeStart < 2) return 0;
-  const short answer = janein(
-      widget, "Die Fläche ist offen. Wollen Sie diese Fläche schließen?",
-      "Sie haben einen Flächenzug eingegeben, dessen Endpunkt nicht an den Anfangspunkt "
-      "anschließt.\nSie können wählen, ob Sie diesen Flächenzug automatisch schließen möchten, "
-      "oder ob Sie einen offenen Linienzug behalten möchten.");
+  const short answer = janein(widget, kOpenSurfaceQuestion, kOpenSurfaceText);
   if (answer != -1) return answer;
   schliesseeineoffeneflaeche();
   return -1;
