@@ -48,6 +48,7 @@ namespace {
 constexpr char kSource[] = "tlv4iou1";
 constexpr char kTargetNotOpened[] = "Die Zieldatei %s lässt sich nicht öffnen.";
 constexpr char kRegionQuestion[] = "Wollen Sie diesen Ausschnitt speichern?";
+constexpr char kMakingFlatFile[] = "Bilde die zweidimensionale Datei %s aus %s.";
 constexpr char kRegionExplanation[] =
     "Der gewählte Ausschnitt wird als eigenständige Zeichnung unter einem neuen Namen "
     "gespeichert.\nDiese neue Zeichnung ist zweidimensional.";
@@ -439,7 +440,7 @@ short save3dto2d(Widget widget, const char* directory, const char* name) {
     reportTargetNotOpened(folder + "/" + target, "save3dto2d");
     return 0;
   }
-  qm_Info(0, "", _gtprintf(qm_LangTrans("Bilde die zweidimensionale Datei %s aus %s."), target.c_str(),
+  qm_Info(0, "", _gtprintf(qm_LangTrans(kMakingFlatFile), target.c_str(),
                            qm_field::trimmedBlanksAndTabs(talvosys.drawingName).c_str()));
   killzieldatei(folder.c_str(), target.c_str());
   openzieldatei(widget, folder.c_str(), target.c_str());

@@ -34,6 +34,10 @@ namespace {
 
 constexpr long kOldIndexRecordSize = 18;
 constexpr char kFaultyKind[] = "Die Zeichnung hat einen fehlerhaften geometrischen Eintrag.";
+constexpr char kAttributeTooLong[] =
+    "Das Attribut des Eintrags %ld ist in UTF-8 zu lang und bleibt "
+    "unverändert.";
+constexpr char kConvertingFile[] = "File wird konvertiert; %s %s %s";
 
 constexpr long oldIndexPosition(long n) { return n * kOldIndexRecordSize + 37; }
 
@@ -217,8 +221,7 @@ const std::string& carriedAttribute(long oldRecord) {
     if (converted.size() <= static_cast<std::size_t>(kMaxAttributeLength))
       text.swap(converted);
     else
-      ctrace(1, _gtprintf("Das Attribut des Eintrags %ld ist in UTF-8 zu lang und bleibt "
-                          "unverändert.", oldRecord));
+      ctrace(1, _gtprintf(kAttributeTooLong, oldRecord));
   }
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) {
@@ -340,7 +343,7 @@ short entityconvert_v604f(void* passed) {
 bool convertoldfile2newfile(Widget widget, const char* directory, const char* name,
                             const char* oldVersion) {
   const std::string version = oldVersion != nullptr ? oldVersion : "";
-  ctrace(1, _gtprintf("File wird konvertiert; %s %s %s", directory, name, version.c_str()));
+  ctrace(1, _gtprintf(conv::kConvertingFile, directory, name, version.c_str()));
   killzieldatei(directory, name);
   openzieldatei(widget, directory, name);
   conv::chooseLayout(version);

@@ -181,6 +181,8 @@ void closeCurrentUntouched() {
 const char* const kConvertedExtensions[] = {".iii", ".ddd"};
 constexpr char kNotConvertible[] =
     "Die Datei ist nicht konvertierbar. Wollen Sie diese Datei löschen?";
+constexpr char kConvertingDrawing[] = "Zeichnung %s:%s wird auf aktuelle Version:%s konvertiert";
+constexpr char kConversionFailed[] = "Die Datei %s kann nicht konvertiert werden";
 
 // Keeps the content of `source` at `target` (replacing a file there): a
 // second link where both lie on one file system, since a drawing's file is
@@ -232,8 +234,7 @@ bool replaceDrawingFiles(const std::string& fresh, const std::string& base) {
 // drawing that cannot be converted may be deleted at the user's word.
 bool convertDrawing(Widget widget, const std::string& base, const std::string& name) {
   const std::string oldVersion = versionText(ih);
-  ctrace(1, _gtprintf("Zeichnung %s:%s wird auf aktuelle Version:%s konvertiert", name.c_str(),
-                      oldVersion.c_str(), kIndexVersion));
+  ctrace(1, _gtprintf(kConvertingDrawing, name.c_str(), oldVersion.c_str(), kIndexVersion));
   talvosys.indexLength = ih.indexLength;
   talvosys.dataLength = ih.dataLength;
   const std::string work = qm_tmpDevice();
@@ -244,7 +245,7 @@ bool convertDrawing(Widget widget, const std::string& base, const std::string& n
   closeCurrentUntouched();
   if (!converted) {
     dokillcadfile(fresh.c_str());
-    ctrace(1, _gtprintf("Die Datei %s kann nicht konvertiert werden", base.c_str()));
+    ctrace(1, _gtprintf(kConversionFailed, base.c_str()));
     if (qm_Query(widget, kNotConvertible, "", 0) == -1) {
       dokillcadfile(base.c_str());
       killscreenfile(name.c_str());

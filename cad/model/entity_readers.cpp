@@ -29,6 +29,12 @@ namespace {
 
 constexpr char kReadSource[] = "tlv4read";
 constexpr char kEdgeLimit[] = "Die maximale Kantengrenze ist bei den Flächen erreicht.";
+constexpr char kEdgeUnreadable[] = "Flächenlesefehler bei Kante %d.";
+constexpr char kMatrixUnreadable[] = "readmatrix: Lesefehler der Matrix";
+constexpr char kDefectiveFacePointer[] = "Der Körper hat einen defekten Flächenzeiger. (%s %d)";
+constexpr char kNoFirstFace[] = "Der Körper hat keine Fläche 1. (%s %d)";
+constexpr char kOldFaceFormat[] =
+    "Der Körper %d hat eine Fläche in einem alten Format. (Applikation:%d)";
 constexpr double kDegree = 0.017453292519943295;
 constexpr double kFullTurn = 6.283185307179586;
 
@@ -247,7 +253,7 @@ bool surfaceFull(int step, long entry) {
 // Reports a failed read at edge unit `unit`; false.
 bool surfaceEdgeUnreadable(int unit) {
   char text[200];
-  std::snprintf(text, sizeof text, "Flächenlesefehler bei Kante %d.", unit);
+  std::snprintf(text, sizeof text, kEdgeUnreadable, unit);
   report(text);
   return false;
 }
@@ -389,7 +395,7 @@ short functionreadlinieappend_short() {
 
 short readmatrix() {
   if (readMatrixFrom(talvosys.dataHandle)) return -1;
-  report("readmatrix: Lesefehler der Matrix");
+  report(kMatrixUnreadable);
   return 0;
 }
 
@@ -458,8 +464,7 @@ bool readSimpleSolid(char* sign) {
   if (sign != nullptr) std::snprintf(sign, 2, "%c", solidkoerper.sign == 'n' ? 'n' : 'p');
   if (solidkoerper.surface1 < 4 || solidkoerper.surface2 < 4) {
     char text[200];
-    std::snprintf(text, sizeof text, "Der Körper hat einen defekten Flächenzeiger. (%s %d)",
-                  kReadSource, __LINE__);
+    std::snprintf(text, sizeof text, kDefectiveFacePointer, kReadSource, __LINE__);
     qm_Error(QM_ERR_PROGRAM, text, kReadSource, "functionreadsimplesolid_short", __LINE__);
     return false;
   }
@@ -484,16 +489,13 @@ bool readSolidSurface(Widget widget, std::int32_t reference, int index, SolidSur
   }
   char text[200];
   if (cadindex.geometryKind != GEOMETRY_SURFACE) {
-    std::snprintf(text, sizeof text, "Der Körper hat keine Fläche 1. (%s %d)", kReadSource,
-                  __LINE__);
+    std::snprintf(text, sizeof text, kNoFirstFace, kReadSource, __LINE__);
     qm_Error(QM_ERR_PROGRAM, text, kReadSource, "functionreadsimplesolid_short", __LINE__);
     return false;
   }
   const int application = cadindex.applicationType;
   if (application != 1 && application != 3 && application != 22) {
-    std::snprintf(text, sizeof text,
-                  "Der Körper %d hat eine Fläche in einem alten Format. (Applikation:%d)",
-                  index == 0 ? 2 : 1, application);
+    std::snprintf(text, sizeof text, kOldFaceFormat, index == 0 ? 2 : 1, application);
     ctrace(1, text);
     return false;
   }
