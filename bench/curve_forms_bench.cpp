@@ -64,8 +64,8 @@ bool arraysReady() {
 // The control polygon back into the work range, as the reader leaves it.
 void loadControl() {
   const Control& c = control();
-  for (int k = 0; k < kControlPoints; ++k) koor[dim1(&koor_ad, k + 1)] = c.points[static_cast<std::size_t>(k)];
-  for (int k = 0; k + 1 < kControlPoints; ++k) linep[dim1(&linep_ad, k + 1)] = c.lines[static_cast<std::size_t>(k)];
+  for (int k = 0; k < kControlPoints; ++k) workPoint(k + 1) = c.points[static_cast<std::size_t>(k)];
+  for (int k = 0; k + 1 < kControlPoints; ++k) workLine(k + 1) = c.lines[static_cast<std::size_t>(k)];
   talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
   talvosys.pointRangeEnd = kControlPoints;
   talvosys.lineRangeEnd = kControlPoints - 1;

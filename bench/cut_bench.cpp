@@ -82,10 +82,10 @@ void cutAll(int count) {
 // behind the solid's in the work lists, its edges and plane to the files.
 void writeFace(const std::array<ModelPoint, 4>& corners, const char* sign) {
   const auto points = talvosys.pointRangeEnd, lines = talvosys.lineRangeEnd;
-  const WorkLine& look = linep[dim1(&linep_ad, talvosys.lineRangeStart)];
+  const WorkLine& look = workLine(talvosys.lineRangeStart);
   for (short k = 1; k <= 4; ++k) {
-    koor[dim1(&koor_ad, points + k)] = corners[static_cast<std::size_t>(k - 1)];
-    WorkLine& line = linep[dim1(&linep_ad, lines + k)];
+    workPoint(points + k) = corners[static_cast<std::size_t>(k - 1)];
+    WorkLine& line = workLine(lines + k);
     line = look;
     line.startPoint = static_cast<short>(points + k);
     line.endPoint = static_cast<short>(points + k % 4 + 1);
@@ -95,7 +95,7 @@ void writeFace(const std::array<ModelPoint, 4>& corners, const char* sign) {
   for (short k = 1; k <= 4; ++k) {
     const auto line = static_cast<short>(lines + k);
     kante = EdgeRecord{};
-    setkanten(line, linep[dim1(&linep_ad, line)].endPoint, k, k == 4 ? 1 : 0);
+    setkanten(line, workLine(line).endPoint, k, k == 4 ? 1 : 0);
   }
   writeplane(static_cast<short>(lines + 1), sign);
 }
@@ -115,8 +115,8 @@ void plainAll(int count) {
     constexpr int sides = 4;
     if (talvosys.lineRangeEnd - first + 1 < 2 * sides) std::abort();
     auto point = [](short line, bool end) {
-      const WorkLine& l = linep[dim1(&linep_ad, line)];
-      return koor[dim1(&koor_ad, end ? l.endPoint : l.startPoint)];
+      const WorkLine& l = workLine(line);
+      return workPoint(end ? l.endPoint : l.startPoint);
     };
     auto start = [&](int k) { return point(static_cast<short>(first + k), false); };
     synctempsolidpointer(0);

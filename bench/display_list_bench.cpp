@@ -121,13 +121,13 @@ void BM_DisplayListAddOneLine(benchmark::State& state) {
   }
   openDrawing(static_cast<int>(state.range(0)), 1);
   for (auto _ : state) {
-    qmCAD_SyncEntry2Model(nullptr, 1);
+    qmCAD_SyncEntry2Model(nullptr, kSyncMark);
     cadindex.applicationType = APPLICATION_NORMAL;
     functionaddnewline_lng(1, 1, 0, 9, 9, 0, 1, "black", "opaque", 1, 1, 1, "");
-    qmCAD_SyncEntry2Model(nullptr, 3);
+    qmCAD_SyncEntry2Model(nullptr, kSyncDraw);
     glFinish();
     state.PauseTiming();
-    qmCAD_SyncEntry2Model(nullptr, 0);
+    qmCAD_SyncEntry2Model(nullptr, kSyncUndo);
     state.ResumeTiming();
   }
 }

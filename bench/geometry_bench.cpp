@@ -42,12 +42,12 @@ bool arraysReady() {
     for (int i = 0; i < kEdges; ++i) {
       const double angle = 2 * std::numbers::pi * i / kEdges;
       const double radius = i % 2 == 0 ? 10.0 : 8.0;
-      koor[dim1(&koor_ad, i + 1)] = ModelPoint{static_cast<float>(radius * std::cos(angle)),
+      workPoint(i + 1) = ModelPoint{static_cast<float>(radius * std::cos(angle)),
                                                static_cast<float>(radius * std::sin(angle)), 0};
       WorkLine line{};
       line.startPoint = static_cast<std::int16_t>(i + 1);
       line.endPoint = static_cast<std::int16_t>(i + 1 < kEdges ? i + 2 : 1);
-      linep[dim1(&linep_ad, i + 1)] = line;
+      workLine(i + 1) = line;
     }
     talvosys.lineRangeStart = 1;
     talvosys.lineRangeEnd = kEdges;

@@ -119,10 +119,10 @@ bool appendAreaPoint(std::int32_t entry, short mode, const Point3& point) {
   if (talvosys.pointRangeEnd >= koor_ad.upper[1] || talvosys.lineRangeEnd >= linep_ad.upper[1])
     return false;
   ++talvosys.pointRangeEnd;
-  koor[dim1(&koor_ad, talvosys.pointRangeEnd)] = ModelPoint{point.x, point.y, point.z};
+  workPoint(talvosys.pointRangeEnd) = ModelPoint{point.x, point.y, point.z};
   if (mode == kFirstPoint) return true;
   ++talvosys.lineRangeEnd;
-  WorkLine& line = linep[dim1(&linep_ad, talvosys.lineRangeEnd)];
+  WorkLine& line = workLine(talvosys.lineRangeEnd);
   line = WorkLine{};
   line.startPoint = static_cast<std::int16_t>(talvosys.pointRangeEnd - 1);
   line.endPoint = talvosys.pointRangeEnd;

@@ -217,14 +217,13 @@ void _AddListLine(std::FILE* file, short type, const char* text) {
 int holeliste(Widget widget, short type, short erase, const char* path) {
   if (type < LIST_LAYERS || type > LIST_ELEMENTS) return 0;
   const bool top = talvosys.nestingLevel == 0;
+  const WaitingCursorScope waiting(widget, top);
   if (top) {
-    qm_WaitingCursor(widget, true);
     std::remove(path);
     listFile = openbinary(path, std::max<std::int32_t>(talvosys.VirtuellerSpeicher_Klein, kListPageLength));
     listedLines.clear();
     if (listFile == nullptr) {
       qm_Error(QM_ERR_OPEN, path, kListSource, "holeliste", 621);
-      qm_WaitingCursor(widget, false);
       return 0;
     }
     qm_Info(0, "", qm_LangTrans(kListKinds[type].progress));
@@ -239,7 +238,6 @@ int holeliste(Widget widget, short type, short erase, const char* path) {
     vdisk_fclose(listFile);
     listFile = nullptr;
     listedLines.clear();
-    qm_WaitingCursor(widget, false);
   }
   return 1;
 }

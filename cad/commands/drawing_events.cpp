@@ -176,7 +176,8 @@ void showCoordinates(CommandDispatchState& s) {
   XmUpdateDisplay(sh_koordinatenanzeigefeld);
 }
 
-// Step 4: the pointer's model position, the cursor and the coordinates.
+// The pointer's model position: the cursor caught from it, the coordinates
+// shown and, with the online query on, the entry under it described.
 void updatePointer(Widget widget, CommandDispatchState& s, XEvent& event) {
   // The two synthetic motions after a request are steps of their own (the
   // command's first phase 3, then the phase 5 of a command that ended
@@ -209,7 +210,8 @@ void updatePointer(Widget widget, CommandDispatchState& s, XEvent& event) {
   if (talvosys.onlineQuery != 0) entityonlinequery(widget, s.cursor[0], s.cursor[1], s.cursor[2]);
 }
 
-// Step 5: Shift + Ctrl held; the view follows the drag.
+// Shift + Ctrl held: the view follows the drag (perspective with all three
+// buttons, else rotation, panning or zoom by the button held).
 void dynamicView(Widget widget, CommandDispatchState& s, const XEvent& event) {
   const EventPosition position = positionOf(event).value_or(EventPosition{});
   const int x = position.x, y = position.y;
@@ -235,7 +237,7 @@ void dynamicView(Widget widget, CommandDispatchState& s, const XEvent& event) {
   talvosys.singleWindow = 0;
 }
 
-// Step 6: typed coordinates and the command keys.
+// Typed coordinates and the command keys.
 void handleKey(Widget widget, CommandDispatchState& s, XEvent& event, short* pointFlag) {
   char buffer[20] = {};
   KeySym keysym = NoSymbol;
@@ -295,7 +297,11 @@ void requestTransparentCursorCommand(Widget widget) {
   EnableNormalCallBacks = 0;
 }
 
-// Step 7.
+// A button press. During a command the point buttons give the cursor as
+// the point, and button 3 calls the cursor command (Shift), drops the last
+// point (Ctrl) or ends the command. Without one, button 1 draws (selects
+// with Shift), button 2 edits the entry (clears the selection with Shift)
+// and button 3 repeats the last command (the cursor command with Shift).
 void handlePress(Widget widget, CommandDispatchState& s, const XButtonEvent& press,
                  short* pointFlag) {
   s.pressX = press.x;
@@ -351,7 +357,9 @@ void handlePress(Widget widget, CommandDispatchState& s, const XButtonEvent& pre
   }
 }
 
-// Step 8.
+// A button release closes the logo and hides the file chooser; a click in
+// place without a command, Shift or Ctrl opens the history menu (button 1)
+// or the quick window menu (button 2).
 void handleRelease(Widget widget, CommandDispatchState& s, const XButtonEvent& release) {
   if (sh_logo != nullptr) {
     XtUnmapWidget(sh_logo);
@@ -402,7 +410,7 @@ void writeHistory(Widget widget, const char* kind, short command) {
                    global_disableCursorCatch == 0 ? 1 : 0);
 }
 
-// Step 10: one step of the state machine with the event's point. A
+// One step of the state machine with the event's point. A
 // synthetic event (the wake-up after a request) is a step even where the
 // point did not move.
 void runStateMachine(Widget widget, CommandDispatchState& s, const float* p, short flag,

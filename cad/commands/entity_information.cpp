@@ -1,7 +1,7 @@
 // The information text of one entry: header, kind block with the look of
 // the entity, appearance, measurements and the building attributes, built
-// infoLine by infoLine into the text buffer that the measurement displays share.
-// The on-infoLine query builds the same text without side effects.
+// line by line into the text buffer that the measurement displays share.
+// The on-line query builds the same text without side effects.
 #include "entity_information.h"
 
 #include "construction_commands.h"
@@ -103,7 +103,7 @@ void lineFormatted(const char* label, const char* format, ...) {
 
 void infoBlankLine() { infoTextAppend("\n"); }
 
-// A infoLine holding only the word.
+// A line holding only the word.
 void wordLine(const char* word) {
   infoTextAppend(translated(word));
   infoTextAppend("\n");
@@ -127,8 +127,7 @@ void loadEntry(std::int32_t entry) {
   readattribut();
 }
 
-WorkLine& firstLine() { return linep[dim1(&linep_ad, talvosys.lineRangeStart)]; }
-ModelPoint& workPoint(int n) { return koor[dim1(&koor_ad, n)]; }
+WorkLine& firstLine() { return workLine(talvosys.lineRangeStart); }
 
 // The five appearance values of the kind block.
 struct Appearance {
@@ -153,7 +152,7 @@ void lookOfLine(Appearance& look) {
   look.opacity = 100;
 }
 
-// Edge look of the first infoLine of the work range, fill and opacity from
+// Edge look of the first line of the work range, fill and opacity from
 // the surface header.
 void lookOfSurface(Appearance& look) {
   if (talvosys.lineRangeEnd >= talvosys.lineRangeStart && talvosys.lineRangeStart >= 1) {
@@ -184,7 +183,7 @@ void lookOfFirstFace(Widget widget, Appearance& look, bool edges) {
   look.opacity = polygheader.opacity;
 }
 
-// Options of one build: the on-infoLine query has no side effects.
+// Options of one build: the on-line query has no side effects.
 struct BuildOptions {
   bool sideEffects = true;
 };
@@ -197,7 +196,7 @@ void wallMessage(const char* text) {
     qm_Info(1, "", text);
 }
 
-// --- Step 4: hatch lines -----------------------------------------------------------
+// --- Hatch lines -------------------------------------------------------------
 
 void hatchLines(const std::string& text) {
   AttributeItem item;
@@ -231,7 +230,7 @@ void hatchLines(const std::string& text) {
   if (item.found) infoLine("Symbol", item.first);
 }
 
-// --- Step 2: kind block --------------------------------------------------------------
+// --- Kind block --------------------------------------------------------------
 
 std::string pointText(const ModelPoint& p) {
   return _gtprintf("%.3f %.3f %.3f", static_cast<double>(p.x), static_cast<double>(p.y),
@@ -430,7 +429,7 @@ void kindBlock(Widget widget, Appearance& look) {
   }
 }
 
-// --- Step 3: appearance -----------------------------------------------------------
+// --- Appearance --------------------------------------------------------------
 
 void appearanceBlock(const Appearance& look) {
   infoBlankLine();
@@ -450,7 +449,7 @@ void appearanceBlock(const Appearance& look) {
   infoBlankLine();
 }
 
-// --- Step 5: measurements ---------------------------------------------------------
+// --- Measurements ------------------------------------------------------------
 
 // The solid value with the sign rule: negative for a void.
 double signedValue(float value, char sign) {
@@ -479,8 +478,8 @@ float polygonArea(float* perimeter) {
   return area;
 }
 
-// Length of a wall side infoLine: the end points of a infoLine, the arc length of
-// an arc, else 0.
+// Length of a wall side line: the distance of a line's end points, the arc
+// length of an arc, else 0.
 float sideLineLength(std::int32_t record) {
   if (!readIndexRecord(record)) return 0;
   if (cadindex.geometryKind == GEOMETRY_LINE) {
@@ -667,7 +666,7 @@ void measurementBlock(Widget widget, std::int32_t entry) {
   }
 }
 
-// --- Step 6: attributes ------------------------------------------------------------
+// --- Attributes --------------------------------------------------------------
 
 struct ArticleKey {
   const char* key;
@@ -827,7 +826,7 @@ void attributeBlock(Widget widget, std::int32_t entry, bool withAttribute) {
   }
 }
 
-// --- Step 1: header ------------------------------------------------------------------
+// --- Header ------------------------------------------------------------------
 
 void headerBlock(std::int32_t entry) {
   infoTextAppend(_tabbit_int("Eintrag", entry));
@@ -1016,7 +1015,7 @@ char* querysurf_str(Widget widget, std::int32_t entry) {
                 static_cast<int>(talvosys.lineRangeEnd));
   infoTextAppend(text);
   for (int n = talvosys.lineRangeStart; n <= talvosys.lineRangeEnd && n >= 1; ++n) {
-    const WorkLine& edge = linep[dim1(&linep_ad, n)];
+    const WorkLine& edge = workLine(n);
     const ModelPoint a = workPoint(edge.startPoint), b = workPoint(edge.endPoint);
     std::snprintf(text, sizeof text, "%s %d  %s:%.4f %.4f %.4f  -> %.4f %.4f %.4f\n", translated("Kante"),
                   n, translated("Koordinate"), static_cast<double>(a.x), static_cast<double>(a.y),

@@ -57,9 +57,11 @@
 
 #include <Xm/Xm.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,86 @@ constexpr char kNotAvailable[] = "Diese Funktion ist in dieser Version noch nich
 constexpr short kFirstCommand = 19;
 constexpr short kLastCommand = 453;
 constexpr std::size_t kPathBuffer = 1280;  // the file chooser's buffers
+
+// The commands' messages; the texts given in pieces are translated piece by piece.
+constexpr char kDeleteDimensionsQuestion[] = "Wollen Sie die vorhandenen Maßketten löschen?";
+constexpr char kDeleteDrawingQuestion[] = "Wollen Sie die Datei löschen?";
+constexpr char kDeleteDrawingWarning[] =
+    "Diese Funktion ist nicht zu widerrufen. Überlegen Sie, ob Sie "
+    "diese Zeichnung eventuell später noch verwenden wollen.";
+constexpr char kOptimiseQuestion[] = "Wollen Sie die Optimierung starten?";
+constexpr char kMoveToOriginQuestion[] = "Wollen Sie die gesamte Zeichnung justieren?";
+constexpr char kParametersSaved[] =
+    "Ihre aktuellen Einstellungen werden bei Anlegen einer neuen "
+    "Zeichnung jetzt als Grundeinstellung verwendet.";
+constexpr char kNoDwgConverter[] = "Befehl %d: kein DWG-Umwandler vorhanden";
+constexpr char kNoAreaEntries[] =
+    "Es werden keine Flächenberechnungsflächen gefunden. Sie müssen "
+    "zuerst eine Flächenaufteilung durchführen.";
+constexpr char kLoadingPicture[] = "Lade das Bild %s.";
+constexpr char kNoGroups[] = "Es sind keine Gruppen vorhanden.";
+constexpr char kProgramNotFound[] = "Das Programm wird nicht gefunden.";
+constexpr char kCalculatorCalled[] = "Ruft den Taschenrechner auf.";
+constexpr char kRemoveShownDimensions[] =
+    "Alle angezeigten Maße und Maßlinien werden aus der Zeichnung entfernt.";
+constexpr char kRemoveAllDimensions[] = "Sie entfernen alle Maße und Maßlinien aus der Zeichnung.";
+constexpr char kAutomaticDimensionsQuestion[] = "Wollen Sie die automatische Bemaßung durchführen?";
+constexpr char kHiddenLinesBatchQuestion[] = "Wollen Sie die gesamte Berechnung durchführen?";
+constexpr char kPurgeElementsQuestion[] =
+    "Sollen leere Elemente aus der Zeichnung gelöscht werden?";
+constexpr char kPurgeElementsText[] =
+    "Wenn Verweise auf eingebettete Elemente aus diversen Gründen "
+    "nicht mehr erreichbar sind, können Sie hier die defekten "
+    "Verweise entfernen.";
+constexpr char kAreYouSure[] = "Sind Sie sicher?";
+constexpr char kSafetyQuestion[] = "Sicherheitsabfrage";
+constexpr char kDeleteGroupQuestion[] = "Wollen Sie die Gruppe löschen?";
+constexpr char kDeleteGroupText[] = "Die angezeigte Gruppe wird aus der Zeichnung entfernt.";
+constexpr char kComplexSolidQuestion[] =
+    "Gruppierte Flächen werden zu einem komplexen Körper "
+    "zusammengefasst.";
+constexpr char kUneraseQuestion[] =
+    "Wollen Sie alle gelöschten Einträge dieser Zeichnung wieder "
+    "hervorheben?";
+constexpr char kUneraseText[] =
+    "Alle bislang gelöschten Einträge, die noch in dieser Zeichnung "
+    "enthalten sind, werden wieder angezeigt.";
+constexpr char kInvalidHistoryEntry[] = "Der Eintrag %s, %s ist nicht gültig.";
+constexpr char kDrawingNotFound[] = "Die Zeichnung %s wird nicht gefunden.";
+constexpr char kNoQuantityEntries[] =
+    "Diese Zeichnung enthält keine Einträge, die für eine Berechnung "
+    "verwendet werden können.";
+constexpr const char* kOptimiseText[] = {
+    "Dieser Vorgang bearbeitet Ihre Zeichnung.",
+    "Dabei wird die Kreisauflösung der Kreisgröße angepasst.",
+    "Zusätzlich werden doppelte, übereinanliegende Linien gegeneinander "
+    "verrechnet.",
+    "Dieses gilt aber nur für einzelne Linien. Dieses gilt nicht für "
+    "Linien, die zu einem anderen Eintrag gehören.",
+};
+constexpr const char* kMoveToOriginText[] = {
+    "Richten Sie die gesamte Zeichnung an dem Ursprung aus. (0,0,0)",
+    "Diese Funktion ist praktisch, wenn Sie Ihre Zeichnung als Element "
+    "weiterverwenden wollen.",
+    "Da der Aufsetzpunkt eines Elementes sich nach dem Ursprung richtet, "
+    "ist eine einfache Positionierung hier vorher einstellbar.",
+};
+constexpr const char* kAutomaticDimensionsText[] = {
+    "Sie erzeugen in der bestehenden Zeichnung anhand der vorhandenen "
+    "Mauern alle notwendigen Maßketten.",
+    "Sie können dann bei Bedarf die Maßketten manuell nacharbeiten.",
+};
+constexpr const char* kHiddenLinesBatchText[] = {
+    "Es werden automatisch hintereinander die wichtigsten Ansichten "
+    "berechnet.",
+    "Die Ergebnisse werden mit gleichem Namen und vorangestelltem "
+    "Nummernzeichen in dasselbe Verzeichnis geschrieben.",
+};
+constexpr const char* kComplexSolidText[] = {
+    "Ein Körper ist eine Zusammenfassung von einzelnen Flächen.",
+    "Dabei spielt es keine Rolle, ob diese Flächen ein Volumen umschließen, "
+    "oder ob diese Flächen willkürlich in der Zeichnung verteilt sind.",
+};
 
 // --- Shared pieces ---------------------------------------------------------
 
@@ -120,7 +202,7 @@ void informationWindow(const char* title, const char* heading, const std::string
   if (compound != nullptr) XmStringFree(compound);
 }
 
-std::string joined(std::initializer_list<const char*> texts) {
+std::string joined(std::span<const char* const> texts) {
   std::string text;
   for (const char* part : texts) text += qm_LangTrans(part);
   return text;
@@ -136,8 +218,7 @@ void showList(Widget widget, short kind, short deleteFlag) {
 }
 
 void deleteDimensions(Widget widget, const char* text) {
-  if (!yes(janein(widget, qm_LangTrans("Wollen Sie die vorhandenen Maßketten löschen?"),
-                  qm_LangTrans(text))))
+  if (!yes(janein(widget, qm_LangTrans(kDeleteDimensionsQuestion), qm_LangTrans(text))))
     return;
   selectreset();
   selectitembypicindex(widget, 4, 6);
@@ -322,9 +403,8 @@ void copyDrawing(Widget widget, short) {
 }
 
 void eraseDrawing(Widget widget, short) {
-  if (!yes(qm_Query(widget, qm_LangTrans("Wollen Sie die Datei löschen?"),
-                    qm_LangTrans("Diese Funktion ist nicht zu widerrufen. Überlegen Sie, ob Sie "
-                                 "diese Zeichnung eventuell später noch verwenden wollen."),
+  if (!yes(qm_Query(widget, qm_LangTrans(kDeleteDrawingQuestion),
+                    qm_LangTrans(kDeleteDrawingWarning),
                     0)))
     return;
   const std::string project = projectDirectory();
@@ -334,15 +414,7 @@ void eraseDrawing(Widget widget, short) {
 }
 
 void optimizeDrawing(Widget widget, short) {
-  if (yes(qm_Query(widget, qm_LangTrans("Wollen Sie die Optimierung starten?"),
-                   joined({"Dieser Vorgang bearbeitet Ihre Zeichnung.",
-                           "Dabei wird die Kreisauflösung der Kreisgröße angepasst.",
-                           "Zusätzlich werden doppelte, übereinanliegende Linien gegeneinander "
-                           "verrechnet.",
-                           "Dieses gilt aber nur für einzelne Linien. Dieses gilt nicht für "
-                           "Linien, die zu einem anderen Eintrag gehören."})
-                       .c_str(),
-                   1)))
+  if (yes(qm_Query(widget, qm_LangTrans(kOptimiseQuestion), joined(kOptimiseText).c_str(), 1)))
     OptimizeCircles(widget);
 }
 
@@ -355,26 +427,18 @@ void recentDrawing(Widget widget, short command) {
 void closeProgram(Widget widget, short) { qmVw_CloseProgram(widget, nullptr, nullptr); }
 
 void moveToOrigin(Widget widget, short command) {
-  if (yes(janein(widget, qm_LangTrans("Wollen Sie die gesamte Zeichnung justieren?"),
-                 joined({"Richten Sie die gesamte Zeichnung an dem Ursprung aus. (0,0,0)",
-                         "Diese Funktion ist praktisch, wenn Sie Ihre Zeichnung als Element "
-                         "weiterverwenden wollen.",
-                         "Da der Aufsetzpunkt eines Elementes sich nach dem Ursprung richtet, "
-                         "ist eine einfache Positionierung hier vorher einstellbar."})
-                     .c_str())))
+  if (yes(janein(widget, qm_LangTrans(kMoveToOriginQuestion), joined(kMoveToOriginText).c_str())))
     movedrawing2ursprung(widget, command);
 }
 
 void saveParameters(Widget widget, short) {
   if (writetalvo_ini(widget))
-    informationWindow("Setup", "Hinweis",
-                      qm_LangTrans("Ihre aktuellen Einstellungen werden bei Anlegen einer neuen "
-                                   "Zeichnung jetzt als Grundeinstellung verwendet."));
+    informationWindow("Setup", "Hinweis", qm_LangTrans(kParametersSaved));
 }
 
 // 450 and 451: no converter of the foreign drawing format exists here.
 void foreignDrawingFormat(Widget, short command) {
-  ctrace(1, _gtprintf("Befehl %d: kein DWG-Umwandler vorhanden", command));
+  ctrace(1, _gtprintf(kNoDwgConverter, command));
   qm_Info(1, "", qm_LangTrans(kNotAvailable));
 }
 
@@ -444,9 +508,7 @@ void quantitiesToOffice(Widget widget, const QuantityKind& kind) {
   if (records < 0) return;  // reported by the reader
   if (records == 0) {
     informationWindow(kind.title, kind.heading,
-                      joined({"Diese Zeichnung enthält keine Einträge, die für eine Berechnung "
-                              "verwendet werden können.",
-                              kind.hint}));
+                      joined(std::array<const char*, 2>{kNoQuantityEntries, kind.hint}));
     return;
   }
   qmCAD_Export2AVA(widget, file.c_str(), kind.mode);
@@ -459,9 +521,7 @@ void quantities(Widget widget, short command) {
       const long areas = check4aufmasseintraege();
       if (areas < 0) return;  // reported there
       if (areas == 0) {
-        qm_InfoWait(4, "",
-                    qm_LangTrans("Es werden keine Flächenberechnungsflächen gefunden. Sie müssen "
-                                 "zuerst eine Flächenaufteilung durchführen."));
+        qm_InfoWait(4, "", qm_LangTrans(kNoAreaEntries));
         return;
       }
       if (proofaufmasseintraege(widget) == 0) return;
@@ -504,7 +564,7 @@ void pictureToDrawing(Widget widget, short) {
   Choice choice;
   if (!choose(widget, 38, false, choice)) return;
   const WaitingCursorScope waiting(widget);
-  qm_Info(0, "", _gtprintf(qm_LangTrans("Lade das Bild %s."), choice.path().c_str()));
+  qm_Info(0, "", _gtprintf(qm_LangTrans(kLoadingPicture), choice.path().c_str()));
   picture2drawing(widget, choice.path().c_str());
   qm_Info(0, "", "");
 }
@@ -512,7 +572,7 @@ void pictureToDrawing(Widget widget, short) {
 // 282 and 283: the group as a drawing of its own; 283 then deletes it.
 void saveGroup(Widget widget, short command) {
   if (functioncheck4group_short() != -1) {
-    qm_InfoWait(4, "", qm_LangTrans("Es sind keine Gruppen vorhanden."));
+    qm_InfoWait(4, "", qm_LangTrans(kNoGroups));
     return;
   }
   Choice choice;
@@ -555,7 +615,7 @@ std::string startProgram(Widget widget, const char* program) {
   path += program;
   if (BinFileFound(widget, "Programm", path.c_str()) == 0) {
     qmVw_DispError(widget != nullptr ? widget : qmWidget_TopLevel, 0, qm_LangTrans("System"),
-                   path.c_str(), qm_LangTrans("Das Programm wird nicht gefunden."));
+                   path.c_str(), qm_LangTrans(kProgramNotFound));
     return {};
   }
   std::vector<std::string> argv = {path};
@@ -571,7 +631,7 @@ std::string startProgram(Widget widget, const char* program) {
 
 void calculator(Widget widget, short) {
   if (!startProgram(widget, "start_taschenrechner").empty())
-    qm_Info(0, "", qm_LangTrans("Ruft den Taschenrechner auf."));
+    qm_Info(0, "", qm_LangTrans(kCalculatorCalled));
 }
 
 void calendar(Widget widget, short) {
@@ -588,43 +648,33 @@ void userInformation(Widget widget, short) {
 // --- Dimensions, selection, lists and dialogs ----------------------------------------
 
 void dimensionsDelete(Widget widget, short) {
-  deleteDimensions(widget, "Alle angezeigten Maße und Maßlinien werden aus der Zeichnung entfernt.");
+  deleteDimensions(widget, kRemoveShownDimensions);
 }
 
 void dimensionsAutomatic(Widget widget, short command) {
   if (check4masse(widget) != 0)
-    deleteDimensions(widget, "Sie entfernen alle Maße und Maßlinien aus der Zeichnung.");
+    deleteDimensions(widget, kRemoveAllDimensions);
   if (command == cmd::DimRasterCreate) {
     drawmasshelplines(widget, 0);
     return;
   }
-  if (yes(janein(widget, qm_LangTrans("Wollen Sie die automatische Bemaßung durchführen?"),
-                 joined({"Sie erzeugen in der bestehenden Zeichnung anhand der vorhandenen "
-                         "Mauern alle notwendigen Maßketten.",
-                         "Sie können dann bei Bedarf die Maßketten manuell nacharbeiten."})
-                     .c_str())))
+  if (yes(janein(widget, qm_LangTrans(kAutomaticDimensionsQuestion),
+                 joined(kAutomaticDimensionsText).c_str())))
     drawmasshelplines(widget, 1);
 }
 
 void hiddenLinesBatch(Widget widget, short) {
-  if (yes(qm_Query(widget, qm_LangTrans("Wollen Sie die gesamte Berechnung durchführen?"),
-                   joined({"Es werden automatisch hintereinander die wichtigsten Ansichten "
-                           "berechnet.",
-                           "Die Ergebnisse werden mit gleichem Namen und vorangestelltem "
-                           "Nummernzeichen in dasselbe Verzeichnis geschrieben."})
-                       .c_str(),
+  if (yes(qm_Query(widget, qm_LangTrans(kHiddenLinesBatchQuestion),
+                   joined(kHiddenLinesBatchText).c_str(),
                    1)))
     batchverdecktekanten(widget);
 }
 
 void purgeEmptyElements(Widget widget, short) {
-  if (!yes(qm_Query(widget, qm_LangTrans("Sollen leere Elemente aus der Zeichnung gelöscht werden?"),
-                    qm_LangTrans("Wenn Verweise auf eingebettete Elemente aus diversen Gründen "
-                                 "nicht mehr erreichbar sind, können Sie hier die defekten "
-                                 "Verweise entfernen."),
+  if (!yes(qm_Query(widget, qm_LangTrans(kPurgeElementsQuestion), qm_LangTrans(kPurgeElementsText),
                     0)))
     return;
-  if (!yes(qm_Query(widget, qm_LangTrans("Sind Sie sicher?"), qm_LangTrans("Sicherheitsabfrage"),
+  if (!yes(qm_Query(widget, qm_LangTrans(kAreYouSure), qm_LangTrans(kSafetyQuestion),
                     0)))
     return;
   showList(widget, 2, -1);
@@ -636,8 +686,7 @@ void contentList(Widget widget, short command) {
 }
 
 void selectionDelete(Widget widget, short) {
-  if (yes(janein(widget, qm_LangTrans("Wollen Sie die Gruppe löschen?"),
-                 qm_LangTrans("Die angezeigte Gruppe wird aus der Zeichnung entfernt."))))
+  if (yes(janein(widget, qm_LangTrans(kDeleteGroupQuestion), qm_LangTrans(kDeleteGroupText))))
     qmCAD_DeleteSelection(widget);
 }
 
@@ -648,22 +697,12 @@ void selectWindow(Widget widget, short) {
 
 void complexSolid(Widget widget, short) {
   if (functioncheck4group_short() == 0) return;
-  if (yes(janein(widget,
-                 qm_LangTrans("Gruppierte Flächen werden zu einem komplexen Körper "
-                              "zusammengefasst."),
-                 joined({"Ein Körper ist eine Zusammenfassung von einzelnen Flächen.",
-                         "Dabei spielt es keine Rolle, ob diese Flächen ein Volumen umschließen, "
-                         "oder ob diese Flächen willkürlich in der Zeichnung verteilt sind."})
-                     .c_str())))
+  if (yes(janein(widget, qm_LangTrans(kComplexSolidQuestion), joined(kComplexSolidText).c_str())))
     drawkomplexsolid(widget);
 }
 
 void unerase(Widget widget, short) {
-  if (yes(janein(widget,
-                 qm_LangTrans("Wollen Sie alle gelöschten Einträge dieser Zeichnung wieder "
-                              "hervorheben?"),
-                 qm_LangTrans("Alle bislang gelöschten Einträge, die noch in dieser Zeichnung "
-                              "enthalten sind, werden wieder angezeigt."))))
+  if (yes(janein(widget, qm_LangTrans(kUneraseQuestion), qm_LangTrans(kUneraseText))))
     qmCAD_UneraseDrawing(widget);
 }
 
@@ -913,6 +952,8 @@ void runOneStep(Widget widget, short command) {
 }  // namespace
 }  // namespace one_step_detail
 
+using one_step_detail::kDrawingNotFound;
+using one_step_detail::kInvalidHistoryEntry;
 using one_step_detail::kOneStepSource;
 using one_step_detail::runOneStep;
 
@@ -941,16 +982,14 @@ void _loadhistory(Widget widget, short n) {
   const std::string entry = qm_field::orEmpty(label);
   const std::size_t slash = entry.rfind('/');
   if (slash == std::string::npos) {
-    qm_Error(5,
-             _gtprintf(qm_LangTrans("Der Eintrag %s, %s ist nicht gültig."), item.c_str(),
-                       entry.c_str()),
+    qm_Error(5, _gtprintf(qm_LangTrans(kInvalidHistoryEntry), item.c_str(), entry.c_str()),
              kOneStepSource, "_loadhistory", __LINE__);
     return;
   }
   const std::string directory = entry.substr(0, slash);
   const std::string name = entry.substr(slash + 1);
   if (exist_short((entry + ".iii").c_str()) == 0) {
-    qm_Error(5, _gtprintf(qm_LangTrans("Die Zeichnung %s wird nicht gefunden."), entry.c_str()),
+    qm_Error(5, _gtprintf(qm_LangTrans(kDrawingNotFound), entry.c_str()),
              kOneStepSource, "_loadhistory", __LINE__);
     return;
   }

@@ -293,8 +293,8 @@ short remoteindicateaxialline(Widget widget, std::int32_t* index, float x, float
     qm_Error(QM_ERR_PROGRAM, kPickDefective, kPickSource, "remoteindicateaxialline", __LINE__);
     return 0;
   }
-  const ModelPoint& a = koor[dim1(&koor_ad, talvosys.pointRangeStart)];
-  const ModelPoint& b = koor[dim1(&koor_ad, talvosys.pointRangeStart + 1)];
+  const ModelPoint& a = workPoint(talvosys.pointRangeStart);
+  const ModelPoint& b = workPoint(talvosys.pointRangeStart + 1);
   readattribut();
   char first[QM_ATTRIBUTE_SIZE], second[QM_ATTRIBUTE_SIZE];
   if (qmCAD_GetAtrib2V(attribut, "ww=", first, second) == 0) {

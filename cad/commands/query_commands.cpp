@@ -111,13 +111,13 @@ void surfaceFromArea(Widget widget, float x, float y, float z) {
     modulglobal.newRecord = 0;
     return;
   }
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   optimizesurflines();
   correctsurface("p");
   modulglobal.newRecord = functionaddnewsurf_lng(APPLICATION_NORMAL_SURFACE, 0, 255,
                                                  attribute.c_str(), &linep_ad, linep, &koor_ad,
                                                  koor);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   if (modulglobal.newRecord != 0 && zeichnung.Solid_AutoMode > 0)
     global_KommandoModus = cmd::SolidFromNewSurfUsingZCreate;
 }

@@ -131,9 +131,6 @@ void showReminder() {
   reminderShown = 1;
 }
 
-// The watch cursor for the length of a whole-group operation.
-using WaitingCursor = WaitingCursorScope;
-
 // Reads raw index record n (erased and hidden ones included) into cadindex;
 // false past the end of the index or when the read falls short.
 bool readRawIndex(long n, const char* source, const char* function) {
@@ -296,7 +293,7 @@ void qmCAD_SelectPicIndex(Widget, std::int32_t entry, std::uint8_t state) {
 void selectreset() {
   using namespace selection_detail;
   Widget widget = qmWidget_TopLevel;
-  WaitingCursor watch(widget);
+  const WaitingCursorScope watch(widget);
   short state = 1;
   std::int32_t position = 0, end = 0;
   while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
@@ -312,7 +309,7 @@ void selectreset() {
 void selectinvert() {
   using namespace selection_detail;
   Widget widget = qmWidget_TopLevel;
-  WaitingCursor watch(widget);
+  const WaitingCursorScope watch(widget);
   short state = 1;
   std::int32_t position = 0, end = 0;
   std::int32_t previousModel = 0;
@@ -329,7 +326,7 @@ void selectinvert() {
 
 void selectstringbypicindex(Widget widget, short mode, const char* text) {
   using namespace selection_detail;
-  WaitingCursor watch(widget);
+  const WaitingCursorScope watch(widget);
   qmCAD_InitSelection(widget);
   const std::string wanted = qm_field::orEmpty(text);
   short state = 1;
@@ -346,7 +343,7 @@ void selectstringbypicindex(Widget widget, short mode, const char* text) {
 
 void selectitembypicindex(Widget widget, short mode, short value) {
   using namespace selection_detail;
-  WaitingCursor watch(widget);
+  const WaitingCursorScope watch(widget);
   qmCAD_InitSelection(widget);
   short state = 1;
   std::int32_t position = 0, end = 0;
@@ -358,7 +355,7 @@ void selectitembypicindex(Widget widget, short mode, short value) {
 
 void qmCAD_SelectByWindow(Widget widget, float x1, float y1, float z1, float x2, float y2,
                           float z2, short command) {
-  selection_detail::WaitingCursor watch(widget);
+  const WaitingCursorScope watch(widget);
   selectPicksInBox(widget, x1, y1, z1, x2, y2, z2, command);
   qmCAD_DisplayDrawing(widget, 0);
 }
@@ -420,7 +417,7 @@ void doselectarea(Widget widget, float x, float y, float z) {
   }
   qmCAD_InitSelection(widget);
   for (int line = talvosys.lineRangeStart; line <= talvosys.lineRangeEnd; ++line) {
-    const std::int32_t entry = linep[dim1(&linep_ad, line)].displayEntry;
+    const std::int32_t entry = workLine(line).displayEntry;
     if (getpicindex(entry) == 0) continue;
     qmCAD_SelectEntity(widget, picindex.modelIndex, 1, 0);
   }
@@ -429,7 +426,7 @@ void doselectarea(Widget widget, float x, float y, float z) {
 
 void doblanking(Widget widget, short mode) {
   using namespace selection_detail;
-  WaitingCursor watch(widget);
+  const WaitingCursorScope watch(widget);
   const long records = functiongetmaxrecords_lng();
   for (long n = 1; n <= records; ++n) {
     if (!readRawIndex(n, kBlankingSource, "doblanking") || cadindex.dataOffset <= 0) continue;
@@ -451,7 +448,7 @@ void doblanking(Widget widget, short mode) {
 std::int32_t qmCAD_DeleteSelection(Widget widget) {
   using namespace selection_detail;
   {
-    WaitingCursor watch(widget);
+    const WaitingCursorScope watch(widget);
     short state = 1;
     std::int32_t position = 0, end = 0;
     std::int32_t previousModel = 0;

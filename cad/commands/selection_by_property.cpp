@@ -65,7 +65,7 @@ const char* modelAttribute() {
 // with the add mode as state; then all windows are redrawn.
 template <typename Match>
 void selectMatching(Widget widget, Match matches) {
-  qm_WaitingCursor(widget, true);
+  const WaitingCursorScope waiting(widget);
   qmCAD_InitSelection(widget);
   const std::uint8_t state = zeichnung.groupAddMode != 0 ? 1 : 0;
   short iterator = 1;
@@ -74,7 +74,6 @@ void selectMatching(Widget widget, Match matches) {
     if (matches()) qmCAD_SelectPicIndex(widget, position, state);
   }
   qmCAD_ShowDisplayList(widget, 1);
-  qm_WaitingCursor(widget, false);
 }
 
 bool hasAnyKey(const char* text, std::span<const char* const> keys) {

@@ -54,6 +54,9 @@ constexpr char kKeepGroupExplanation[] =
     "Sie können alle gruppierten Einträge ausblenden.\n"
     "Damit werden diese Bereiche unsichtbar.\n"
     "Bei Bedarf können Sie diese Gruppe wieder einblenden.";
+constexpr char kAttributeGroupQuestion[] =
+    "Wollen Sie das Attribut %s der gesamten Gruppe zuweisen?";
+constexpr char kTextureGroupQuestion[] = "Wollen Sie die Textur %s der gesamten Gruppe zuweisen?";
 constexpr float kLeastFrameEdge = 0.00001f;
 
 using TexturePoint = std::array<float, 3>;
@@ -147,12 +150,11 @@ GroupAnswer assignmentGroupStep(Widget widget, const std::string& question) {
 }
 
 GroupAnswer attributeGroupStep(Widget widget) {
-  return assignmentGroupStep(widget, _gtprintf("Wollen Sie das Attribut %s der gesamten Gruppe zuweisen?",
-                                     assignment.value.c_str()));
+  return assignmentGroupStep(widget, _gtprintf(kAttributeGroupQuestion, assignment.value.c_str()));
 }
 
 GroupAnswer textureGroupStep(Widget widget) {
-  return assignmentGroupStep(widget, _gtprintf("Wollen Sie die Textur %s der gesamten Gruppe zuweisen?",
+  return assignmentGroupStep(widget, _gtprintf(kTextureGroupQuestion,
                                      assignedTextureName().c_str()));
 }
 

@@ -232,9 +232,9 @@ void loadOutline(const MarkPlane& mark) {
   resetlinep();
   short n = 0;
   for (const MarkEdge& e : mark.outline) {
-    koor[dim1(&koor_ad, n + 1)] = {e.x1, e.y1, e.z1};
-    koor[dim1(&koor_ad, n + 2)] = {e.x2, e.y2, e.z2};
-    WorkLine& line = linep[dim1(&linep_ad, n / 2 + 1)];
+    workPoint(n + 1) = {e.x1, e.y1, e.z1};
+    workPoint(n + 2) = {e.x2, e.y2, e.z2};
+    WorkLine& line = workLine(n / 2 + 1);
     line.startPoint = static_cast<short>(n + 1);
     line.endPoint = static_cast<short>(n + 2);
     n = static_cast<short>(n + 2);

@@ -999,7 +999,7 @@ std::int32_t writeResult(Widget widget, const Mesh& m, const std::vector<ResultF
 
   const std::uint8_t layer = zeichnung.Layer;
   zeichnung.Layer = b.layer;
-  if (widget != nullptr) qmCAD_SyncEntry2Model(widget, 1);
+  if (widget != nullptr) qmCAD_SyncEntry2Model(widget, kSyncMark);
   std::vector<std::int32_t> records(faces.size() + 1, 0);
   std::size_t written = 0;
   for (const ResultFace& face : faces) {
@@ -1011,7 +1011,7 @@ std::int32_t writeResult(Widget widget, const Mesh& m, const std::vector<ResultF
       const auto size = static_cast<short>(loop.size());
       for (short i = 0; i < size; ++i) {
         const Vec p = pointOf(m, loop[static_cast<std::size_t>(i)]);
-        koor[dim1(&koor_ad, first + i)] =
+        workPoint(first + i) =
             ModelPoint{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
         const EdgeLook& look = face.looks[k][static_cast<std::size_t>(i)];
         WorkLine line{};
@@ -1024,7 +1024,7 @@ std::int32_t writeResult(Widget widget, const Mesh& m, const std::vector<ResultF
         line.width = look.width;
         line.lineType = look.lineType;
         line.layer = b.layer;
-        linep[dim1(&linep_ad, first + i)] = line;
+        workLine(first + i) = line;
       }
       next = static_cast<short>(first + size);
     }
@@ -1045,7 +1045,7 @@ std::int32_t writeResult(Widget widget, const Mesh& m, const std::vector<ResultF
     result = functionaddnewksolid_lng(nullptr, &facesAd, records.data(), static_cast<short>(written),
                                       b.isVoid ? "n" : "p", 1, attribute.c_str());
   }
-  if (widget != nullptr) qmCAD_SyncEntry2Model(widget, 3);
+  if (widget != nullptr) qmCAD_SyncEntry2Model(widget, kSyncDraw);
   zeichnung.Layer = layer;
   return result;
 }

@@ -59,7 +59,7 @@ struct SourceEdge {
 using Contour = std::vector<SourceEdge>;
 
 Vec pointOf(short n) {
-  const ModelPoint& p = koor[dim1(&koor_ad, n)];
+  const ModelPoint& p = workPoint(n);
   return {p.x, p.y, p.z};
 }
 
@@ -74,7 +74,7 @@ std::vector<Contour> contoursOf(long first, long last) {
   std::vector<Contour> contours;
   bool open = false;
   for (long i = first; i <= last; ++i) {
-    const WorkLine& line = linep[dim1(&linep_ad, static_cast<int>(i))];
+    const WorkLine& line = workLine(static_cast<int>(i));
     if (line.lineType == kJumpLineType) {
       open = false;
       continue;
@@ -303,11 +303,11 @@ void loadSurface(const ResultSurface& surface, const PlaneFrame& frame, const Ed
     const short first = static_cast<short>(point + 1);
     for (std::size_t i = 0; i < path.size(); ++i) {
       const Vec p = frame.model(path[i]);
-      koor[dim1(&koor_ad, ++point)] = {static_cast<float>(p[0]), static_cast<float>(p[1]),
+      workPoint(++point) = {static_cast<float>(p[0]), static_cast<float>(p[1]),
                                        static_cast<float>(p[2])};
     }
     for (std::size_t i = 0; i < path.size(); ++i) {
-      WorkLine& l = linep[dim1(&linep_ad, ++line)];
+      WorkLine& l = workLine(++line);
       l = looks.lookOf(path[i], path[(i + 1) % path.size()]);
       l.startPoint = static_cast<short>(first + i);
       l.endPoint = static_cast<short>(i + 1 < path.size() ? first + i + 1 : first);
@@ -356,13 +356,13 @@ short combine(Widget widget, long line1, long line2, short code) {
   zeichnung.Layer = second.layer;
   const short flags = static_cast<short>(second.flags & ~kFlagsDropped);
   const EdgeLooks looks(*frame, b, a);
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   for (const ResultSurface& surface : surfaces) {
     loadSurface(surface, *frame, looks);
     functionaddnewsurf_lng(kApplicationSurface, flags, 255, attribute.c_str(), &linep_ad, linep,
                            &koor_ad, koor);
   }
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   zeichnung.Layer = layer;
   resetlinep();
   return -1;

@@ -45,6 +45,16 @@ constexpr double kCircleMinimumNormal = 0.00001;
 constexpr const char* kCircleNoPlane = "Es ist keine definierte Ebene.";
 constexpr const char* kRadiusTitle = "Radius (>0)";
 constexpr const char* kRadiusText = "Geben Sie den Radius des Kreises oder Bogens in Metern ein.";
+constexpr const char* kFirstRadiusTitle = "Radius 1 (>0)";
+constexpr const char* kFirstRadiusText =
+    "Geben Sie den Radius des ersten Hilfskreises in Metern ein.";
+constexpr const char* kSecondRadiusTitle = "Radius 2 (>0)";
+constexpr const char* kSecondRadiusText =
+    "Geben Sie den Radius des zweiten Hilfskreises in Metern ein.";
+constexpr const char* kSpiralHeightTitle = "Höhe der Spirale (>0)";
+constexpr const char* kSpiralHeightText = "Welche Höhe in Metern soll die Spirale haben?";
+constexpr const char* kSpiralTurnsTitle = "Anzahl der Windungen (>0)";
+constexpr const char* kSpiralTurnsText = "Wie viele Windungen soll die Spirale haben?";
 
 // The surface questions of arcs, circles and ellipses.
 constexpr const char* kArcSurfaceQuestion = "Wollen Sie eine Bogenfläche erzeugen?";
@@ -242,13 +252,13 @@ void drawHalfCircle(Widget widget, short command) {
   float pulled[3];
   storeCirclePoint(centre + r * arc_frames::unit(circlePoint(circleCommand.p[3]) - centre), pulled);
   float angle = 0, radius = 0;
-  qmCAD_SyncEntry2Model(widget, 1);
-  const short code =
-      command == cmd::CircleArcUsingCenterCreate ? cmd::CircleArcUsing3PCreate : cmd::HL_ArcUsing3P;
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
+  const short code = command == cmd::CircleArcUsingCenterCreate ? cmd::CircleArcUsing3PCreate
+                                                              : cmd::HL_ArcUsing3P;
   if (dodrawcircle(widget, code, p2[0], p2[1], p2[2], pulled[0], pulled[1], pulled[2], p3[0],
                    p3[1], p3[2], &angle, &radius, zeichnung.Circle_2AreaQuery) == 0)
     qm_InfoWait(4, "", kCircleNoPlane);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
 }
 
 void circleStep(Widget widget, short command, float x, float y, float z) {
@@ -275,11 +285,11 @@ void circleStep(Widget widget, short command, float x, float y, float z) {
       const float* p2 = circleCommand.p[1];
       const float* p3 = circleCommand.p[2];
       float angle = 0, radius = 0;
-      qmCAD_SyncEntry2Model(widget, 1);
+      qmCAD_SyncEntry2Model(widget, kSyncMark);
       const unsigned char wrote =
           dodrawcircle(widget, command, p1[0], p1[1], p1[2], p2[0], p2[1], p2[2], p3[0], p3[1],
                        p3[2], &angle, &radius, zeichnung.Circle_2AreaQuery);
-      qmCAD_SyncEntry2Model(widget, 3);
+      qmCAD_SyncEntry2Model(widget, kSyncDraw);
       global_times = wrote != 0 ? 1 : 4;
       break;
     }
@@ -347,7 +357,7 @@ void drawSpiral(Widget widget, float x0, float y0, float z0) {
   const double dz = static_cast<double>(s.height) / s.turns / s.steps;
   const double dr = (static_cast<double>(s.r2) - s.r1) / s.turns / s.steps;
   const double top = static_cast<double>(z0) + s.height;
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   float px = 0, py = 0, pz = 0;
   for (long k = 0;; ++k) {
     const double z = z0 + k * dz;
@@ -366,7 +376,7 @@ void drawSpiral(Widget widget, float x0, float y0, float z0) {
     py = y;
     pz = static_cast<float>(z);
   }
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
 }
 
 }  // namespace
@@ -501,11 +511,9 @@ short qmCAD_Angle2Lines(Widget, float x1, float y1, float z1, float x2, float y2
 short functionget2radien_short(Widget widget, float* radius1, float* radius2) {
   radiusOne = *radius1;
   radiusTwo = *radius2;
-  askRadiusAgain(widget, "Radius 1 (>0)",
-                 "Geben Sie den Radius des ersten Hilfskreises in Metern ein.", &radiusOne);
+  askRadiusAgain(widget, kFirstRadiusTitle, kFirstRadiusText, &radiusOne);
   const short result =
-      askRadiusAgain(widget, "Radius 2 (>0)",
-                     "Geben Sie den Radius des zweiten Hilfskreises in Metern ein.", &radiusTwo);
+      askRadiusAgain(widget, kSecondRadiusTitle, kSecondRadiusText, &radiusTwo);
   *radius1 = radiusOne;
   *radius2 = radiusTwo;
   return result;
@@ -554,11 +562,9 @@ short new_drawschnecke(Widget widget, short command, short phase, float x, float
     if (spiral.steps == 0) spiral.steps = 18;
     if (functionget2radien_short(widget, &spiral.r1, &spiral.r2) != -1)
       return endSpiralStart(widget, 0);
-    if (askPositive(widget, "Höhe der Spirale (>0)",
-                    "Welche Höhe in Metern soll die Spirale haben?", &spiral.height) != -1)
+    if (askPositive(widget, kSpiralHeightTitle, kSpiralHeightText, &spiral.height) != -1)
       return endSpiralStart(widget, 0);
-    if (askPositive(widget, "Anzahl der Windungen (>0)",
-                    "Wie viele Windungen soll die Spirale haben?", &spiral.turns) != -1)
+    if (askPositive(widget, kSpiralTurnsTitle, kSpiralTurnsText, &spiral.turns) != -1)
       return endSpiralStart(widget, 0);
     spiralDrawing = spiral;
     return endSpiralStart(widget, -1);

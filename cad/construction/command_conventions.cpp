@@ -22,6 +22,29 @@
 
 namespace {
 
+constexpr const char* kGroupExists = "Es ist eine Gruppe vorhanden.";
+constexpr const char* kFormStackFull = "%s: Stapel voll (%d Einträge).";
+constexpr const char* kEntryOrGroupTitle = "(E)eintrag oder (G)gruppe";
+constexpr const char* kEntryOrGroupText =
+    "Wollen Sie die Bearbeitung auf die gesamte Gruppe beziehen oder "
+    "wünschen Sie die Bearbeitung eines einzelnen Eintrags?";
+constexpr const char* kAllOrGroupTitle = "(A)alles oder (G)gruppe";
+constexpr const char* kAllOrGroupText =
+    "Wollen Sie die Bearbeitung auf die Gruppe begrenzen oder wünschen "
+    "Sie die Bearbeitung der gesamten Zeichnung?";
+constexpr const char* kKeepResultQuestion = "Wollen Sie das Ergebnis behalten?";
+constexpr const char* kKeepResultText =
+    "Ist das Ergebnis richtig und wollen Sie das Resultat behalten, oder wollen Sie "
+    "den Vorgang rückgängig machen?";
+constexpr const char* kPositiveSolidQuestion = "Soll ein positiver Körper entstehen?";
+constexpr const char* kPositiveSolidText =
+    "Dieses Programm kennt zwei Arten von Volumen. (Körper)\n"
+    "Unter einem positiven Körper versteht TALVO einen massiven Gegenstand.\n"
+    "Unter einem negativen Körper versteht TALVO einen Hohlraum.\n"
+    "Hohlräume werden gegen massive Körper verrechnet.\n"
+    "Dabei entstehen in den massiven Körpern Löcher. Diese Löcher werden in den Ansichten "
+    "berechnet.";
+
 // A stack of 128 form bytes; a push onto a full one and a pop from an
 // empty one change nothing.
 class FormStack {
@@ -30,7 +53,7 @@ class FormStack {
     if (mode == 0) {
       if (depth_ == static_cast<short>(entries_.size())) {
         char text[120];
-        std::snprintf(text, sizeof text, "%s: Stapel voll (%d Einträge).", name, depth_);
+        std::snprintf(text, sizeof text, kFormStackFull, name, depth_);
         ctrace(1, text);
         return depth_;
       }
@@ -49,8 +72,6 @@ class FormStack {
 
 FormStack xorForms;
 FormStack cursorForms;
-
-constexpr const char* kGroupExists = "Es ist eine Gruppe vorhanden.";
 
 // An entry-or-group style question: -1 without asking when no group exists.
 short askGroupQuestion(Widget widget, const char* question, const char* first,
@@ -89,9 +110,7 @@ char* functiongetinputformat_str(float value) {
 }
 
 short functioneintragodergruppe_short(Widget widget) {
-  return askGroupQuestion(widget, "(E)eintrag oder (G)gruppe", "E",
-                          "Wollen Sie die Bearbeitung auf die gesamte Gruppe beziehen oder "
-                          "wünschen Sie die Bearbeitung eines einzelnen Eintrags?");
+  return askGroupQuestion(widget, kEntryOrGroupTitle, "E", kEntryOrGroupText);
 }
 
 short manipgrouporentry(Widget widget, short* answer) {
@@ -106,18 +125,14 @@ short manipgrouporentry(Widget widget, short* answer) {
 }
 
 short functionallesodergruppe_short(Widget widget) {
-  return askGroupQuestion(widget, "(A)alles oder (G)gruppe", "A",
-                          "Wollen Sie die Bearbeitung auf die Gruppe begrenzen oder wünschen "
-                          "Sie die Bearbeitung der gesamten Zeichnung?");
+  return askGroupQuestion(widget, kAllOrGroupTitle, "A", kAllOrGroupText);
 }
 
 short functionfragebehalten_short(Widget widget, std::int32_t* firstRecord,
                                   std::int32_t* indexMark, std::int32_t* dataMark) {
   if (zeichnung.Use_QueryManip == 0 || qm_IsShiftKey() != 0) return -1;
   const short answer =
-      janein(widget, "Wollen Sie das Ergebnis behalten?",
-             "Ist das Ergebnis richtig und wollen Sie das Resultat behalten, oder wollen Sie "
-             "den Vorgang rückgängig machen?");
+      janein(widget, kKeepResultQuestion, kKeepResultText);
   if (answer == -1) return 0;
   const long last = functiongetnextfreezindexrecord_lng() - 1;
   const long first = firstRecord != nullptr ? *firstRecord : last + 1;
@@ -135,14 +150,7 @@ short functionfragebehalten_short(Widget widget, std::int32_t* firstRecord,
 
 char* functionfragenachsolidpositiv_str(Widget widget, short ask) {
   if (ask == 0) return qm_StrAlloc("functionfragenachsolidpositiv_str", "p");
-  const short answer = janein(
-      widget, "Soll ein positiver Körper entstehen?",
-      "Dieses Programm kennt zwei Arten von Volumen. (Körper)\n"
-      "Unter einem positiven Körper versteht TALVO einen massiven Gegenstand.\n"
-      "Unter einem negativen Körper versteht TALVO einen Hohlraum.\n"
-      "Hohlräume werden gegen massive Körper verrechnet.\n"
-      "Dabei entstehen in den massiven Körpern Löcher. Diese Löcher werden in den Ansichten "
-      "berechnet.");
+  const short answer = janein(widget, kPositiveSolidQuestion, kPositiveSolidText);
   const char* sign = answer == -1 ? "p" : answer == 0 ? "n" : "";
   return qm_StrAlloc("functionfragenachsolidpositiv_str", sign);
 }

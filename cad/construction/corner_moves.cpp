@@ -46,7 +46,6 @@ namespace {
 
 constexpr char kCornerSource[] = "tlv4man1";
 
-ModelPoint& workPoint(int n) { return koor[dim1(&koor_ad, n)]; }
 
 // The stored point at `position` tested and moved.
 short movePointAt(long position, float* x, float* y, float* z, short* mode,
@@ -102,7 +101,7 @@ struct BoxPlanes {
   std::array<double, 24> planes{};
 };
 
-// State of one cornerRun of new_domovef.
+// State of one run of new_domovef.
 struct CornerMoveRun {
   std::unique_ptr<BoxPlanes> box;
   float corner1[3] = {}, corner2[3] = {};

@@ -28,9 +28,6 @@ constexpr double kBezierStep = 0.025;
 constexpr int kSplineSteps = 16;
 constexpr float kEqual = 0.00001f;
 
-ModelPoint& curvePointAt(int n) { return koor[dim1(&koor_ad, n)]; }
-WorkLine& curveLineAt(int n) { return linep[dim1(&linep_ad, n)]; }
-
 // The control points of the point work range.
 std::vector<Pt3> controlPoints() {
   std::vector<Pt3> points;
@@ -39,7 +36,7 @@ std::vector<Pt3> controlPoints() {
   if (first < 1 || last < first) return points;
   points.reserve(static_cast<std::size_t>(last - first + 1));
   for (int n = first; n <= last; ++n) {
-    const ModelPoint& p = curvePointAt(n);
+    const ModelPoint& p = workPoint(n);
     points.push_back({p.x, p.y, p.z});
   }
   return points;
@@ -52,7 +49,7 @@ void writeCurve(const std::vector<Pt3>& curve, const char* function) {
   const int pointStart = talvosys.pointRangeStart;
   const int lineStart = talvosys.lineRangeStart;
   WorkLine look{};
-  if (talvosys.lineRangeEnd >= lineStart && lineStart >= 1) look = curveLineAt(lineStart);
+  if (talvosys.lineRangeEnd >= lineStart && lineStart >= 1) look = workLine(lineStart);
   int count = static_cast<int>(curve.size());
   const int room = std::min(koor_ad.upper[1] - pointStart + 1, linep_ad.upper[1] - lineStart + 2);
   if (count > room) {
@@ -72,10 +69,10 @@ void writeCurve(const std::vector<Pt3>& curve, const char* function) {
   line.chordMarker = 0;
   if (count > 0) {
     // Both ends checked against the arrays; the entries between are contiguous.
-    ModelPoint* points = &curvePointAt(pointStart);
-    (void)curvePointAt(pointStart + count - 1);
-    WorkLine* lines = count > 1 ? &curveLineAt(lineStart) : nullptr;
-    if (count > 1) (void)curveLineAt(lineStart + count - 2);
+    ModelPoint* points = &workPoint(pointStart);
+    (void)workPoint(pointStart + count - 1);
+    WorkLine* lines = count > 1 ? &workLine(lineStart) : nullptr;
+    if (count > 1) (void)workLine(lineStart + count - 2);
     for (int i = 0; i < count; ++i) {
       const Pt3& p = curve[static_cast<std::size_t>(i)];
       points[i] = ModelPoint{static_cast<float>(p.x), static_cast<float>(p.y),

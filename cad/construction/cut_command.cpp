@@ -39,21 +39,22 @@ void showCutPrompt(Widget widget, short command) {
 
 void runCut(Widget widget, short command, short side) {
   talvosys.cutMode = kCutModeCommand;
-  qmCAD_SyncEntry2Model(widget, 1);
-  qm_WaitingCursor(widget, true);
-  const long records = functiongetmaxrecords_lng();
-  const short bothSides = command == cmd::CutRemove ? 0 : -1;
-  const short on = -1, off = 0;
-  for (long n = 1; n <= records; ++n) {
-    if (functionreadindex_short(&n) == 0 || zeichnung.layerVisible[cadindex.layer] == 0 ||
-        IsGrouped(cadindex.flags) == 0)
-      continue;
-    const auto record = static_cast<std::int32_t>(n);
-    komplexsoliddo(widget, &record, bothSides, &side, &cutState.a, &cutState.b, &cutState.c,
-                   &cutState.d, &on, &on, &on, &off);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
+  {
+    const WaitingCursorScope waiting(widget);
+    const long records = functiongetmaxrecords_lng();
+    const short bothSides = command == cmd::CutRemove ? 0 : -1;
+    const short on = -1, off = 0;
+    for (long n = 1; n <= records; ++n) {
+      if (functionreadindex_short(&n) == 0 || zeichnung.layerVisible[cadindex.layer] == 0 ||
+          IsGrouped(cadindex.flags) == 0)
+        continue;
+      const auto record = static_cast<std::int32_t>(n);
+      komplexsoliddo(widget, &record, bothSides, &side, &cutState.a, &cutState.b, &cutState.c,
+                     &cutState.d, &on, &on, &on, &off);
+    }
   }
-  qm_WaitingCursor(widget, false);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   global_KommandoModus = 0;
   if (cutState.answer != 0) selectreset();
   showCutPrompt(widget, command);

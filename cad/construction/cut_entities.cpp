@@ -106,9 +106,9 @@ void clipLinesAlone(const short* side, const double* a, const double* b, const d
 void refuseCutEntry() { cutRefused = true; }
 
 EdgeRecord cutEdgeOfWorkLine(short i) {
-  const WorkLine& line = linep[dim1(&linep_ad, i)];
-  const ModelPoint& p = koor[dim1(&koor_ad, line.startPoint)];
-  const ModelPoint& q = koor[dim1(&koor_ad, line.endPoint)];
+  const WorkLine& line = workLine(i);
+  const ModelPoint& p = workPoint(line.startPoint);
+  const ModelPoint& q = workPoint(line.endPoint);
   EdgeRecord edge{};
   std::memcpy(edge.lineColorName, line.color, sizeof edge.lineColorName);
   std::memcpy(edge.fillColorName, line.secondColor, sizeof edge.fillColorName);
@@ -141,7 +141,7 @@ short _scale_koordinates_by_scale_limiter() {
     value += axis.separation > value ? -axis.width / 2 : axis.width / 2;
   };
   for (short i = talvosys.pointRangeStart; i <= talvosys.pointRangeEnd && i > 0; ++i) {
-    ModelPoint& p = koor[dim1(&koor_ad, i)];
+    ModelPoint& p = workPoint(i);
     stretch(slim.x, p.x);
     stretch(slim.y, p.y);
     stretch(slim.z, p.z);
@@ -161,7 +161,7 @@ void check4scalelines() {
     short hasArcs = 0;
     if (functionreadsurf_short(nullptr, -1, &hasArcs, nullptr) == 0) continue;
     transformiereelementdaten();
-    const ModelPoint& first = koor[dim1(&koor_ad, talvosys.pointRangeStart)];
+    const ModelPoint& first = workPoint(talvosys.pointRangeStart);
     slim.x = {1, 0, first.x};
     slim.y = {1, 0, first.y};
     slim.z = {1, 0, first.z};
@@ -247,9 +247,9 @@ void schneidesymbollinien(Widget, const std::int32_t* record, const short* side,
     const long position = start + static_cast<long>(kSymbolHatchHeaderSize + k * kSymbolHatchLineSize);
     SymbolHatchLine line{};
     record_io::readAt<kSymbolHatchLineSize>(talvosys.dataHandle, position, line, stop);
-    koor[dim1(&koor_ad, 1)] = {line.start[0], line.start[1], line.start[2]};
-    koor[dim1(&koor_ad, 2)] = {line.end[0], line.end[1], line.end[2]};
-    WorkLine& work = linep[dim1(&linep_ad, 1)];
+    workPoint(1) = {line.start[0], line.start[1], line.start[2]};
+    workPoint(2) = {line.end[0], line.end[1], line.end[2]};
+    WorkLine& work = workLine(1);
     work = WorkLine{};
     work.startPoint = 1;
     work.endPoint = 2;

@@ -131,8 +131,8 @@ std::int32_t functionschneidesimplesolid_lng(Widget widget, const std::int32_t* 
   }
   const short first = talvosys.lineRangeStart;
   auto pointOf = [](short line, bool end) -> const ModelPoint& {
-    const WorkLine& l = linep[dim1(&linep_ad, line)];
-    return koor[dim1(&koor_ad, end ? l.endPoint : l.startPoint)];
+    const WorkLine& l = workLine(line);
+    return workPoint(end ? l.endPoint : l.startPoint);
   };
   double nx = 0, ny = 0, nz = 0;
   for (int i = 0; i < n; ++i) {

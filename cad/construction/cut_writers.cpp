@@ -112,12 +112,12 @@ bool loadPolygon(const WorkArea& area, int first, int last) {
   short points = area.pointBase(), lines = area.lineBase();
   for (int i = first; i <= last; ++i) {
     const EdgeRecord& e = ergebniskanten[i];
-    koor[dim1(&koor_ad, ++points)] = {e.x1, e.y1, e.z1};
-    koor[dim1(&koor_ad, ++points)] = {e.x2, e.y2, e.z2};
+    workPoint(++points) = {e.x1, e.y1, e.z1};
+    workPoint(++points) = {e.x2, e.y2, e.z2};
     widenHeader(e.x1, e.y1, e.z1);
     widenHeader(e.x2, e.y2, e.z2);
     if (e.lineType != 255)
-      setLineOfEdge(linep[dim1(&linep_ad, ++lines)], e, static_cast<short>(points - 1), points);
+      setLineOfEdge(workLine(++lines), e, static_cast<short>(points - 1), points);
   }
   talvosys.pointRangeStart = static_cast<short>(area.pointBase() + 1);
   talvosys.pointRangeEnd = points;
@@ -219,9 +219,9 @@ std::int32_t functiontrageneuelinieein_lng(const char* typeText, const std::uint
   }
   const auto p = static_cast<short>(area.pointBase() + 1);
   const auto l = static_cast<short>(area.lineBase() + 1);
-  koor[dim1(&koor_ad, p)] = {e.x1, e.y1, e.z1};
-  koor[dim1(&koor_ad, p + 1)] = {e.x2, e.y2, e.z2};
-  setLineOfEdge(linep[dim1(&linep_ad, l)], e, p, static_cast<short>(p + 1));
+  workPoint(p) = {e.x1, e.y1, e.z1};
+  workPoint(p + 1) = {e.x2, e.y2, e.z2};
+  setLineOfEdge(workLine(l), e, p, static_cast<short>(p + 1));
   talvosys.pointRangeStart = p;
   talvosys.pointRangeEnd = static_cast<short>(p + 1);
   talvosys.lineRangeStart = l;
@@ -234,10 +234,10 @@ std::int32_t functiontrageneuelinieein_lng(const char* typeText, const std::uint
 void addsolidlines(const short*) {
   synctempsolidpointer(0);
   for (short i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd && i > 0; ++i) {
-    const WorkLine& line = linep[dim1(&linep_ad, i)];
+    const WorkLine& line = workLine(i);
     if (line.lineType == 0) continue;
-    const ModelPoint& p = koor[dim1(&koor_ad, line.startPoint)];
-    const ModelPoint& q = koor[dim1(&koor_ad, line.endPoint)];
+    const ModelPoint& p = workPoint(line.startPoint);
+    const ModelPoint& q = workPoint(line.endPoint);
     talvosys.planeFirstEdge = hidden.tempEdgeSlots;
     kante = cutEdgeOfWorkLine(i);
     kante.flags = EDGE_FREE_LINE;
@@ -259,7 +259,7 @@ void addsolidflaeche(const char* signText, const std::int32_t* planeFlags, const
   const short flag = 0;
   if (*linesOnly != 0) {
     for (short i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd && i > 0; ++i) {
-      WorkLine& line = linep[dim1(&linep_ad, i)];
+      WorkLine& line = workLine(i);
       if (line.lineType == 0) continue;
       line.width = 1;
       line.lineType = 9;
@@ -273,11 +273,11 @@ void addsolidflaeche(const char* signText, const std::int32_t* planeFlags, const
     return;
   }
   talvosys.planeFirstEdge = hidden.tempEdgeSlots;
-  const WorkLine& l1 = linep[dim1(&linep_ad, first)];
-  const WorkLine& l2 = linep[dim1(&linep_ad, first + 1)];
-  const ModelPoint& s1 = koor[dim1(&koor_ad, l1.startPoint)];
-  const ModelPoint& e1 = koor[dim1(&koor_ad, l1.endPoint)];
-  const ModelPoint& e2 = koor[dim1(&koor_ad, l2.endPoint)];
+  const WorkLine& l1 = workLine(first);
+  const WorkLine& l2 = workLine(first + 1);
+  const ModelPoint& s1 = workPoint(l1.startPoint);
+  const ModelPoint& e1 = workPoint(l1.endPoint);
+  const ModelPoint& e2 = workPoint(l2.endPoint);
   plane = PlaneRecord{};
   plane.holeEdgeCount = 0;
   plane.solidId = static_cast<std::uint32_t>(cutEntryRecord);
@@ -290,7 +290,7 @@ void addsolidflaeche(const char* signText, const std::int32_t* planeFlags, const
   const float points[9] = {s1.x, s1.y, s1.z, e1.x, e1.y, e1.z, e2.x, e2.y, e2.z};
   std::copy(std::begin(points), std::end(points), plane.points);
   for (short i = first; i <= last; ++i) {
-    const WorkLine& line = linep[dim1(&linep_ad, i)];
+    const WorkLine& line = workLine(i);
     kante = EdgeRecord{};
     kante.flags = line.lineType == 0 ? EDGE_INVISIBLE : 0;
     setkanten(i, line.endPoint, static_cast<short>(i - first + 1), i == last ? 1 : 0);

@@ -145,13 +145,13 @@ void showAgain(Widget widget, long record) {
 // in one undo step and erased when that succeeded.
 void meltAndErase(Widget widget, long record) {
   qmCAD_RemoveFromDisplayList(widget, record);
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   const bool melted = _meltelement(widget, record) == -1;
   if (melted) {
     long n = record;
     eraseindex(&n);
   }
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   if (!melted) showAgain(widget, record);
 }
 

@@ -210,10 +210,10 @@ short elementdispwrite(Widget widget, const char* dir, const char* name, const c
   if (folder.empty()) return 0;
 
   const WaitingCursorScope cursor(widget);
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   long record = 0;
   addnewelement(folder.c_str(), file.c_str(), &matrix, items, &record);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   if (record <= 0) return 0;
   if (outRecord != nullptr) *outRecord = record;
   return 1;

@@ -47,6 +47,10 @@ namespace {
 
 constexpr char kRewriteSource[] = "tlv4man1";
 constexpr char kDefectEntry[] = "Dieser Eintrag ist defekt.";
+constexpr char kDefectiveWall[] = "manipulateentity: Wand %ld unvollständig, nicht kopiert";
+constexpr char kNoFacePointer[] = "Der Komplexkörper hat keinen Flächenzeiger.";
+constexpr char kRightTitle[] = "Richtig?";
+constexpr char kKeepMoveQuestion[] = "Wollen Sie das Ergebnis behalten?";
 
 // Set when a defective wall was reported in the current command step.
 bool defectReported = false;
@@ -302,8 +306,7 @@ void rewriteWallItems(short copy, short mirror, short wallMode) {
 
 void reportDefectiveWall(long record) {
   char trace[96];
-  std::snprintf(trace, sizeof trace, "manipulateentity: Wand %ld unvollständig, nicht kopiert",
-                record);
+  std::snprintf(trace, sizeof trace, kDefectiveWall, record);
   ctrace(1, trace);
   if (defectReported) return;
   defectReported = true;
@@ -508,7 +511,7 @@ void addnewkomplexmanip(Widget, short copy, short stamp, short level, short mirr
   decodeRecord(std::span(bytes.data(), kComplexSolidSize), record);
   const long firstFace = record.firstFace - kEntityReferenceBias;
   if (firstFace < 1) {
-    ctrace(1, "Der Komplexkörper hat keinen Flächenzeiger.");
+    ctrace(1, kNoFacePointer);
     return;
   }
   const long f = functiongetnextfreezindexrecord_lng();
@@ -667,12 +670,11 @@ std::vector<long> selectedmanipulationrecords(long lastRecord) {
 
 void copymanipulationrecords(Widget widget, std::span<const long> records, short level,
                              short mirror) {
-  qm_WaitingCursor(widget, true);
+  const WaitingCursorScope waiting(widget);
   for (long n : records) {
     long record = n;
     manipulateentity(widget, &record, level, -1, mirror);
   }
-  qm_WaitingCursor(widget, false);
 }
 
 void docopymanipulation(Widget widget, short level, long lastRecord, short mirror) {
@@ -683,11 +685,11 @@ short domovemanipulation(Widget widget, short level, short preview, short mirror
   using namespace entity_rewriting;
   previewMove(-1, level, preview);
   if (zeichnung.Use_QueryManip != 0 && qm_IsShiftKey() == 0 &&
-      janein(widget, "Richtig?", "Wollen Sie das Ergebnis behalten?") != -1) {
+      janein(widget, kRightTitle, kKeepMoveQuestion) != -1) {
     previewMove(0, level, preview);
     return 0;
   }
-  qm_WaitingCursor(widget, true);
+  const WaitingCursorScope waiting(widget);
   // Fixed once: nothing the move appends is visited.
   const long last = functiongetnextfreezindexrecord_lng() - 1;
   for (long n = 1; n <= last; ++n) {
@@ -695,6 +697,5 @@ short domovemanipulation(Widget widget, short level, short preview, short mirror
     long record = n;
     manipulateentity(widget, &record, level, 0, mirror);
   }
-  qm_WaitingCursor(widget, false);
   return 1;
 }

@@ -58,9 +58,6 @@ constexpr const char* kTooManySolids = "Es können maximal 1024 Körper erstellt
 constexpr const char* kNotASolid = "Der Eintrag ist kein Körper.";
 constexpr const char* kIncompleteSolid = "Die Flächen des Körpers sind nicht komplett.";
 
-ModelPoint& point(int n) { return koor[dim1(&koor_ad, n)]; }
-WorkLine& line(int n) { return linep[dim1(&linep_ad, n)]; }
-
 bool layerDisplayed(std::uint8_t layer) { return zeichnung.layerVisible[layer] != 0; }
 
 // The moved corners of one shrink, kept from call to call so that a run
@@ -103,12 +100,12 @@ void cornerOf(const ShrinkArrays& a, std::size_t before, std::size_t k, std::siz
 
 // Adds `rise` to z of every point of the work range.
 void lift(float rise) {
-  for (int n = talvosys.pointRangeStart; n <= talvosys.pointRangeEnd; ++n) point(n).z += rise;
+  for (int n = talvosys.pointRangeStart; n <= talvosys.pointRangeEnd; ++n) workPoint(n).z += rise;
 }
 
 void setDistances(float distance) {
   for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i)
-    line(i).offsetDistance = distance;
+    workLine(i).offsetDistance = distance;
 }
 
 // Reads surface n into an emptied work range.
@@ -246,7 +243,7 @@ void groupRun(Widget widget, short command) {
       if (getpicindex(entry) != 0 && IsGrouped(picindex.flags) != 0) textEntry(widget);
   } else {
     if (command == cmd::Polygon2Lines || command == cmd::PolygonShrink)
-      qmCAD_SyncEntry2Model(widget, 1);
+      qmCAD_SyncEntry2Model(widget, kSyncMark);
     walkSelection(widget, command);
   }
   displayRebuiltAfterwards = false;
@@ -281,14 +278,14 @@ void pickedEntry(Widget widget, short command, float x, float y, float z) {
       break;
     case cmd::Polygon2Lines:
       if (functionreadindex_short(&n) == 0) break;
-      qmCAD_SyncEntry2Model(widget, 1);
+      qmCAD_SyncEntry2Model(widget, kSyncMark);
       makeplane2lines(widget, &n);
-      qmCAD_SyncEntry2Model(widget, 3);
+      qmCAD_SyncEntry2Model(widget, kSyncDraw);
       break;
     case cmd::PolygonShrink:
-      qmCAD_SyncEntry2Model(widget, 1);
+      qmCAD_SyncEntry2Model(widget, kSyncMark);
       shrinkEntry(widget, n);
-      qmCAD_SyncEntry2Model(widget, 3);
+      qmCAD_SyncEntry2Model(widget, kSyncDraw);
       break;
     case cmd::Text2Polygons:
       textEntry(widget);
@@ -353,8 +350,8 @@ short functionschrumpfeflaeche(Widget) {
   const auto n = static_cast<std::size_t>(count);
   a.resize(n);
   for (std::size_t k = 0; k < n; ++k) {
-    const WorkLine& l = entry_decomposition::line(first + static_cast<int>(k));
-    const ModelPoint& p = entry_decomposition::point(l.startPoint);
+    const WorkLine& l = workLine(first + static_cast<int>(k));
+    const ModelPoint& p = workPoint(l.startPoint);
     a.x[k] = p.x;
     a.y[k] = p.y;
     a.distance[k] = l.offsetDistance;
@@ -377,9 +374,9 @@ short functionschrumpfeflaeche(Widget) {
   for (std::size_t k = 0; k < n; ++k)
     entry_decomposition::cornerOf(a, (k + n - 1) % n, k, (k + 1) % n, a.newX[k], a.newY[k]);
   for (std::size_t k = 0; k < n; ++k) {
-    const WorkLine& l = entry_decomposition::line(first + static_cast<int>(k));
-    ModelPoint& start = entry_decomposition::point(l.startPoint);
-    ModelPoint& end = entry_decomposition::point(l.endPoint);
+    const WorkLine& l = workLine(first + static_cast<int>(k));
+    ModelPoint& start = workPoint(l.startPoint);
+    ModelPoint& end = workPoint(l.endPoint);
     start.x = a.newX[k], start.y = a.newY[k];
     end.x = a.newX[(k + 1) % n], end.y = a.newY[(k + 1) % n];
   }
@@ -395,9 +392,9 @@ short functionschrumpfepath(Widget) {
   };
   std::vector<Moved> moved;
   for (int i = first; i <= last; ++i) {
-    const WorkLine& l = entry_decomposition::line(i);
-    const ModelPoint& s = entry_decomposition::point(l.startPoint);
-    const ModelPoint& e = entry_decomposition::point(l.endPoint);
+    const WorkLine& l = workLine(i);
+    const ModelPoint& s = workPoint(l.startPoint);
+    const ModelPoint& e = workPoint(l.endPoint);
     const double dx = static_cast<double>(e.x) - s.x, dy = static_cast<double>(e.y) - s.y;
     const double length = std::sqrt(dx * dx + dy * dy);
     if (length < 0.00001) {
@@ -442,9 +439,9 @@ short functionschrumpfepath(Widget) {
   }
   for (int i = first; i <= last; ++i) {
     const Moved& m = moved[static_cast<std::size_t>(i - first)];
-    const WorkLine& l = entry_decomposition::line(i);
-    ModelPoint& s = entry_decomposition::point(l.startPoint);
-    ModelPoint& e = entry_decomposition::point(l.endPoint);
+    const WorkLine& l = workLine(i);
+    ModelPoint& s = workPoint(l.startPoint);
+    ModelPoint& e = workPoint(l.endPoint);
     s.x = m.x1, s.y = m.y1;
     e.x = m.x2, e.y = m.y2;
   }
@@ -554,9 +551,9 @@ void makeplane2lines(Widget widget, long* surface) {
   const std::uint8_t layer = cadindex.layer;
   entry_decomposition::eraseEntry(widget, *surface);
   for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i) {
-    const WorkLine& l = entry_decomposition::line(i);
-    const ModelPoint& s = entry_decomposition::point(l.startPoint);
-    const ModelPoint& e = entry_decomposition::point(l.endPoint);
+    const WorkLine& l = workLine(i);
+    const ModelPoint& s = workPoint(l.startPoint);
+    const ModelPoint& e = workPoint(l.endPoint);
     char color[sizeof l.color + 1] = {}, secondColor[sizeof l.secondColor + 1] = {};
     std::memcpy(color, l.color, sizeof l.color);
     std::memcpy(secondColor, l.secondColor, sizeof l.secondColor);

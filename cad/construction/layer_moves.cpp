@@ -59,12 +59,12 @@ void keepMarkerPoint(MarkerPoint& slot, float x, float y, float z) { takeStepPoi
 // its display entries are added.
 void writeMarkerLine(Widget widget, const MarkerPoint& a, const MarkerPoint& b, std::uint8_t applicationType,
                      const std::string& attribute) {
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   cadindex.applicationType = applicationType;
   functionaddnewline_lng(a[0], a[1], a[2], b[0], b[1], b[2], zeichnung.Layer, zeichnung.OutlineColor,
                          zeichnung.OutlineColor, zeichnung.Line_Pen, zeichnung.LineType,
                          zeichnung.Line_Width, attribute.c_str());
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
 }
 
 // The first point of a marker line: kept, the rubber band on for the second.

@@ -157,15 +157,15 @@ void converttalvo1totalvo2(short* ok) {
       *ok = 0;
       return;
     }
-    WorkLine& line = linep[dim1(&linep_ad, i)];
-    copies.push_back(koor[dim1(&koor_ad, line.startPoint)]);
-    copies.push_back(koor[dim1(&koor_ad, line.endPoint)]);
+    WorkLine& line = workLine(i);
+    copies.push_back(workPoint(line.startPoint));
+    copies.push_back(workPoint(line.endPoint));
     line.startPoint = static_cast<std::int16_t>(next);
     line.endPoint = static_cast<std::int16_t>(next + 1);
     next += 2;
   }
   for (std::size_t k = 0; k < copies.size(); ++k)
-    koor[dim1(&koor_ad, start + static_cast<int>(k))] = copies[k];
+    workPoint(start + static_cast<int>(k)) = copies[k];
   talvosys.pointRangeEnd = static_cast<std::int16_t>(next - 1);
   *ok = -1;
 }
@@ -216,9 +216,9 @@ short dochainfromcollection(Widget widget, short ask) {
   }
   std::vector<ChainSegment> segments(static_cast<std::size_t>(count) + 1);
   for (int k = 1; k <= count; ++k) {
-    const WorkLine& line = linep[dim1(&linep_ad, k)];
-    const ModelPoint& s = koor[dim1(&koor_ad, line.startPoint)];
-    const ModelPoint& e = koor[dim1(&koor_ad, line.endPoint)];
+    const WorkLine& line = workLine(k);
+    const ModelPoint& s = workPoint(line.startPoint);
+    const ModelPoint& e = workPoint(line.endPoint);
     segments[static_cast<std::size_t>(k)] = ChainSegment{s.x, s.y, s.z, e.x, e.y, e.z, 0, 0, line};
   }
   std::vector<ChainSegment> chained(segments.size());
@@ -228,12 +228,12 @@ short dochainfromcollection(Widget widget, short ask) {
   linienwurm(&segmentsAd, segments.data(), &segmentsAd, chained.data(), &closed, 1, &used, 1);
   for (int k = 1; k <= count; ++k) {
     const ChainSegment& c = chained[static_cast<std::size_t>(k)];
-    WorkLine& line = linep[dim1(&linep_ad, k)];
+    WorkLine& line = workLine(k);
     line = c.line;
     line.startPoint = static_cast<std::int16_t>(2 * k - 1);
     line.endPoint = static_cast<std::int16_t>(2 * k);
-    koor[dim1(&koor_ad, 2 * k - 1)] = ModelPoint{c.x1, c.y1, c.z1};
-    koor[dim1(&koor_ad, 2 * k)] = ModelPoint{c.x2, c.y2, c.z2};
+    workPoint(2 * k - 1) = ModelPoint{c.x1, c.y1, c.z1};
+    workPoint(2 * k) = ModelPoint{c.x2, c.y2, c.z2};
   }
   qm_WaitingCursor(widget, false);
   if (closed != 0) return APPLICATION_NORMAL_SURFACE;
@@ -246,15 +246,13 @@ short dochainfromcollection(Widget widget, short ask) {
 short collectselektions2chain(Widget widget, short ask) {
   talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
   talvosys.pointRangeEnd = talvosys.lineRangeEnd = 0;
-  qm_WaitingCursor(widget, true);
-  const long last = functiongetmaxrecords_lng();
-  for (long n = 1; n <= last; ++n) {
-    if (docollectentity4chain(widget, static_cast<std::int32_t>(n), 1) == 0) {
-      qm_WaitingCursor(widget, false);
-      return 0;
+  {
+    const WaitingCursorScope waiting(widget);
+    const long last = functiongetmaxrecords_lng();
+    for (long n = 1; n <= last; ++n) {
+      if (docollectentity4chain(widget, static_cast<std::int32_t>(n), 1) == 0) return 0;
     }
   }
-  qm_WaitingCursor(widget, false);
   return dochainfromcollection(widget, ask);
 }
 
@@ -303,7 +301,7 @@ void lines2polygon(Widget widget) {
     return;
   }
   eraseselectedlinesandareas();
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   functionaddnewsurf_lng(applicationType, 0, 255, "", &linep_ad, linep, &koor_ad, koor);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
 }

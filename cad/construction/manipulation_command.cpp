@@ -1,4 +1,4 @@
-// The manipulation commands (new_manip): delete, moveGroup, copy in series,
+// The manipulation commands (new_manip): delete, move, copy in series,
 // rotate, mirror, scale and place an entry or the group, and align the
 // whole drawing on a base line. The handler collects the points, composes
 // the manipulation matrix on the view-matrix stack and hands the group to
@@ -51,7 +51,7 @@ constexpr float kZeroScaleLimit = 0.00001f;
 using ManipPoint = std::array<float, 3>;
 using ManipRows = std::array<ManipPoint, 3>;
 
-// State of one manipRun of the command.
+// State of one run of the command.
 struct ManipulationRun {
   ManipPoint p{}, q{}, r{}, t1{}, t2{}, t3{};
   short answer = 0;  // the entry-or-group answer; 0 the group
@@ -107,7 +107,7 @@ ManipRows rotationRows(short axis, double angle) {
   }
 }
 
-// The height offset of one copy or moveGroup by manipRiseMode.
+// The height offset of one copy or move by manipRiseMode.
 float riseStep() {
   switch (zeichnung.manipRiseMode) {
     case 1:
@@ -131,10 +131,10 @@ class CopyStep {
         indexMark_(talvosys.indexLength),
         dataMark_(talvosys.dataLength) {
     manipulationStepBegins();
-    qmCAD_SyncEntry2Model(widget_, 1);
+    qmCAD_SyncEntry2Model(widget_, kSyncMark);
   }
   ~CopyStep() {
-    qmCAD_SyncEntry2Model(widget_, 3);
+    qmCAD_SyncEntry2Model(widget_, kSyncDraw);
     functionfragebehalten_short(widget_, &first_, &indexMark_, &dataMark_);
   }
   CopyStep(const CopyStep&) = delete;

@@ -165,7 +165,7 @@ void calcboxmargins(const ArrayDescriptor* planes_ad, double* planes, const floa
 }
 
 short functionineinerbox_short(const ArrayDescriptor* planes_ad, const double* planes) {
-  const ModelPoint& p = koor[dim1(&koor_ad, 1)];
+  const ModelPoint& p = workPoint(1);
   for (int i = 1; i <= 6; ++i) {
     const double value = planes[dim2(planes_ad, i, 1)] * p.x + planes[dim2(planes_ad, i, 2)] * p.y +
                          planes[dim2(planes_ad, i, 4)] + planes[dim2(planes_ad, i, 3)] * p.z;

@@ -35,9 +35,12 @@ namespace {
 constexpr std::uint8_t kReferenceLineType = 2;
 
 constexpr const char* kChainEdgeLimit = "Die maximale Kantenanzahl ist erreicht.";
-
-ModelPoint& chainPoint(int n) { return koor[dim1(&koor_ad, n)]; }
-WorkLine& chainLine(int n) { return linep[dim1(&linep_ad, n)]; }
+constexpr const char* kOpenSurfaceQuestion =
+    "Die Fläche ist offen. Wollen Sie diese Fläche schließen?";
+constexpr const char* kOpenSurfaceText =
+    "Sie haben einen Flächenzug eingegeben, dessen Endpunkt nicht an den Anfangspunkt "
+    "anschließt.\nSie können wählen, ob Sie diesen Flächenzug automatisch schließen möchten, "
+    "oder ob Sie einen offenen Linienzug behalten möchten.";
 
 void showPrompt(Widget widget, short command) {
   qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
@@ -99,9 +102,9 @@ void showSegment(Widget widget) {
   const short n = collector.lineCount;
   const WorkLine& line = collector.lines[static_cast<std::size_t>(n)];
   talvosys.lineRangeStart = talvosys.lineRangeEnd = n;
-  chainPoint(line.startPoint) = collector.points[static_cast<std::size_t>(line.startPoint)];
-  chainPoint(line.endPoint) = collector.points[static_cast<std::size_t>(line.endPoint)];
-  chainLine(n) = line;
+  workPoint(line.startPoint) = collector.points[static_cast<std::size_t>(line.startPoint)];
+  workPoint(line.endPoint) = collector.points[static_cast<std::size_t>(line.endPoint)];
+  workLine(n) = line;
   cadindex.flags = 0;
   cadindex.applicationType = 1;
   cadindex.geometryKind = GEOMETRY_LINE;
@@ -170,9 +173,9 @@ void endCollecting() {
     talvosys.pointRangeEnd = collector.pointCount;
     talvosys.lineRangeEnd = collector.lineCount;
     for (int n = 1; n <= collector.pointCount; ++n)
-      chainPoint(n) = collector.points[static_cast<std::size_t>(n)];
+      workPoint(n) = collector.points[static_cast<std::size_t>(n)];
     for (int n = 1; n <= collector.lineCount; ++n)
-      chainLine(n) = collector.lines[static_cast<std::size_t>(n)];
+      workLine(n) = collector.lines[static_cast<std::size_t>(n)];
   }
   talvosys.rubberBandOn = 0;
   pushpopxorform(1);
@@ -186,10 +189,10 @@ void endCollecting() {
 // Stores the work range as one surface and keeps its record for the
 // command that follows.
 void storeSurface(Widget widget, short applicationType, short command, const char* attribute) {
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   modulglobal.newRecord = functionaddnewsurf_lng(applicationType, 0, command, attribute,
                                                  &linep_ad, linep, &koor_ad, koor);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
 }
 
 }  // namespace
@@ -207,16 +210,16 @@ short new_collectline(Widget widget, short phase, short command, float x, float 
 
 void SaveLineps2ModellLines(Widget widget) {
   if (talvosys.pointRangeEnd < 2) return;
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   for (int n = talvosys.lineRangeStart; n <= talvosys.lineRangeEnd; ++n) {
-    const WorkLine& line = chainLine(n);
-    const ModelPoint& s = chainPoint(line.startPoint);
-    const ModelPoint& e = chainPoint(line.endPoint);
+    const WorkLine& line = workLine(n);
+    const ModelPoint& s = workPoint(line.startPoint);
+    const ModelPoint& e = workPoint(line.endPoint);
     cadindex.applicationType = 1;
     functionaddnewline_lng(s.x, s.y, s.z, e.x, e.y, e.z, line.layer, line.color,
                            line.secondColor, line.pen, line.lineType, line.width, "");
   }
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
 }
 
 void SaveLineps2ModellPolygon(Widget widget, short command) {
@@ -242,8 +245,8 @@ void SaveLineps2ModellPolygon(Widget widget, short command) {
 }
 
 short functioncheckkoorgeschlossen_short() {
-  const ModelPoint& a = chainPoint(talvosys.pointRangeStart);
-  const ModelPoint& b = chainPoint(talvosys.pointRangeEnd);
+  const ModelPoint& a = workPoint(talvosys.pointRangeStart);
+  const ModelPoint& b = workPoint(talvosys.pointRangeEnd);
   return functionequal_short(&a.x, &b.x) != 0 && functionequal_short(&a.y, &b.y) != 0 &&
                  functionequal_short(&a.z, &b.z) != 0
              ? -1
@@ -253,11 +256,7 @@ short functioncheckkoorgeschlossen_short() {
 short functionkoorgeschlossen_short(Widget widget) {
   if (functioncheckkoorgeschlossen_short() != 0) return -1;
   if (talvosys.pointRangeEnd - talvosys.pointRangeStart < 2) return 0;
-  const short answer = janein(
-      widget, "Die Fläche ist offen. Wollen Sie diese Fläche schließen?",
-      "Sie haben einen Flächenzug eingegeben, dessen Endpunkt nicht an den Anfangspunkt "
-      "anschließt.\nSie können wählen, ob Sie diesen Flächenzug automatisch schließen möchten, "
-      "oder ob Sie einen offenen Linienzug behalten möchten.");
+  const short answer = janein(widget, kOpenSurfaceQuestion, kOpenSurfaceText);
   if (answer != -1) return answer;
   schliesseeineoffeneflaeche();
   return -1;
@@ -266,18 +265,18 @@ short functionkoorgeschlossen_short(Widget widget) {
 void schliesseeineoffeneflaeche() {
   const int point = ++talvosys.pointRangeEnd;
   const int line = ++talvosys.lineRangeEnd;
-  chainPoint(point) = chainPoint(talvosys.pointRangeStart);
-  WorkLine closing = chainLine(line - 1);
+  workPoint(point) = workPoint(talvosys.pointRangeStart);
+  WorkLine closing = workLine(line - 1);
   closing.startPoint = static_cast<std::int16_t>(point - 1);
   closing.endPoint = static_cast<std::int16_t>(point);
-  chainLine(line) = closing;
+  workLine(line) = closing;
 }
 
 short proofsurfaceorientation() {
   float a = 0.0f, b = 0.0f, c = 0.0f;
   for (int n = talvosys.lineRangeStart; n <= talvosys.lineRangeEnd; ++n) {
-    const ModelPoint& s = chainPoint(chainLine(n).startPoint);
-    const ModelPoint& e = chainPoint(chainLine(n).endPoint);
+    const ModelPoint& s = workPoint(workLine(n).startPoint);
+    const ModelPoint& e = workPoint(workLine(n).endPoint);
     a += (s.y + e.y) * (s.z - e.z);
     b += (s.z + e.z) * (s.x - e.x);
     c += (s.x + e.x) * (s.y - e.y);
@@ -285,8 +284,8 @@ short proofsurfaceorientation() {
   const float length = std::sqrt(a * a + b * b + c * c);
   if (length == 0.0f) return -1;
   const float normal = c / length;
-  const ModelPoint& q = chainPoint(chainLine(talvosys.lineRangeStart).endPoint);
-  const ModelPoint& r = chainPoint(1);
+  const ModelPoint& q = workPoint(workLine(talvosys.lineRangeStart).endPoint);
+  const ModelPoint& r = workPoint(1);
   const float d = q.z == 0.0f ? normal
                               : (a * q.x + b * q.y) / length + normal * q.z -
                                     ((a * r.x + b * r.y) / length + normal * r.z);
@@ -310,9 +309,9 @@ void invertierepolyumlaufsinn() {
   std::vector<WorkLine> reversed;
   reversed.reserve(static_cast<std::size_t>(last - first + 1));
   for (int n = last; n >= first; --n) {
-    WorkLine line = chainLine(n);
+    WorkLine line = workLine(n);
     std::swap(line.startPoint, line.endPoint);
     reversed.push_back(line);
   }
-  for (int n = first; n <= last; ++n) chainLine(n) = reversed[static_cast<std::size_t>(n - first)];
+  for (int n = first; n <= last; ++n) workLine(n) = reversed[static_cast<std::size_t>(n - first)];
 }

@@ -39,9 +39,9 @@ RectangleCommand rectangle;
 // Writes the rectangle in one undo frame and offers it to the solid command.
 void writeRectangle(Widget widget, short command, const float* c1, const float* c2,
                     const float* c3, const float* c4) {
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   const std::int32_t n = _doPolyQuad(widget, command, c1, c2, c3, c4, GenAdditionalSurfAtribs(widget));
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   modulglobal.newRecord = n;
   global_times = 1;
   talvosys.rubberBandOn = 0;

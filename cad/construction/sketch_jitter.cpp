@@ -70,26 +70,28 @@ bool jitterLine(double factor) {
 
 void scribble2d(Widget widget) {
   const double factor = zeichnung.Scribble_Factor * 0.0001 + 0.0125;
-  qm_WaitingCursor(widget, true);
-  const auto total = static_cast<std::uint32_t>(talvosys.indexLength > 0 ? talvosys.indexLength : 0);
-  qmVw_DisplayProcedure(widget, "Zeichnung verwackeln.", total, 0, 1);
-  b_randomize();
-  const long records = functiongetmaxrecords_lng();
-  // The progress moves at most once per percent.
-  long shownPercent = 0;
-  for (long n = 1; n <= records; ++n) {
-    if (functionreadindex_short(&n) != 0 && zeichnung.layerVisible[cadindex.layer] != 0 &&
-        cadindex.geometryKind == GEOMETRY_LINE && jittered(cadindex.applicationType))
-      jitterLine(factor);
-    const long percent = n * 100 / records;
-    if (percent > shownPercent) {
-      shownPercent = percent;
-      qmVw_DisplayProcedure(widget, "Zeichnung verwackeln.", total,
-                            static_cast<std::uint32_t>(indexRecordPosition(n) + kIndexRecordSize),
-                            3);
+  {
+    const WaitingCursorScope waiting(widget);
+    const auto total =
+        static_cast<std::uint32_t>(talvosys.indexLength > 0 ? talvosys.indexLength : 0);
+    qmVw_DisplayProcedure(widget, "Zeichnung verwackeln.", total, 0, 1);
+    b_randomize();
+    const long records = functiongetmaxrecords_lng();
+    // The progress moves at most once per percent.
+    long shownPercent = 0;
+    for (long n = 1; n <= records; ++n) {
+      if (functionreadindex_short(&n) != 0 && zeichnung.layerVisible[cadindex.layer] != 0 &&
+          cadindex.geometryKind == GEOMETRY_LINE && jittered(cadindex.applicationType))
+        jitterLine(factor);
+      const long percent = n * 100 / records;
+      if (percent > shownPercent) {
+        shownPercent = percent;
+        qmVw_DisplayProcedure(widget, "Zeichnung verwackeln.", total,
+                              static_cast<std::uint32_t>(indexRecordPosition(n) + kIndexRecordSize),
+                              3);
+      }
     }
+    qmVw_DisplayProcedure(widget, "Zeichnung verwackeln.", total, total, 5);
   }
-  qmVw_DisplayProcedure(widget, "Zeichnung verwackeln.", total, total, 5);
-  qm_WaitingCursor(widget, false);
   qmCAD_DisplayDrawing(widget, 0);
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-WorkLine& workLine(int n) { return linep[dim1(&linep_ad, n)]; }
-
 // Width, line type and pen agree (compared as three bytes, zeros included)
 // and the lines run in the same direction.
 bool mergeable(short a, short b) {

@@ -167,7 +167,7 @@ bool isChordEdge(Widget widget, long n, short edge) {
   resetlinep();
   if (functionreadindex_short(&n) != 0 && functionreadsurf_short(widget, 0, &hasArcs, nullptr) != 0 &&
       edge >= talvosys.lineRangeStart && edge <= talvosys.lineRangeEnd)
-    chord = linep[dim1(&linep_ad, edge)].chordMarker != 0;
+    chord = workLine(edge).chordMarker != 0;
   cadindex = kept;
   return chord;
 }
@@ -331,7 +331,7 @@ short dofiletpolygon(Widget widget, long record1, short edge1, const float* star
                                 .radius = radius,
                                 .sweep = sweep};
 
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   const std::int32_t dataLength = talvosys.targetDataLength;
   // The gap byte, then the header (written last) and the contour; headerAt
   // is the file offset that becomes the data offset.
@@ -357,7 +357,7 @@ short dofiletpolygon(Widget widget, long record1, short edge1, const float* star
   writezindex(functiongetnextfreezindexrecord_lng());
   qmCAD_RemoveFromDisplayList(widget, record1);
   eraseindex(&n1);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   return 0;
 }
 

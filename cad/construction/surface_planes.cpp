@@ -32,8 +32,6 @@
 namespace surface_planes {
 namespace {
 
-const ModelPoint& workPoint(int n) { return koor[dim1(&koor_ad, n)]; }
-
 bool layerDisplayed(std::uint8_t layer) { return zeichnung.layerVisible[layer] != 0; }
 
 // The highest readable record below the next free one with that kind and
@@ -85,9 +83,9 @@ void qmCAD_CalcPicsurfPlaneParameter(DisplaySurfaceRecord* surface) {
 short qmCad_Calculateplaneparameter() {
   double a = 0, b = 0, c = 0;
   for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i) {
-    const WorkLine& line = linep[dim1(&linep_ad, i)];
-    const ModelPoint& s = surface_planes::workPoint(line.startPoint);
-    const ModelPoint& e = surface_planes::workPoint(line.endPoint);
+    const WorkLine& line = workLine(i);
+    const ModelPoint& s = workPoint(line.startPoint);
+    const ModelPoint& e = workPoint(line.endPoint);
     a += (static_cast<double>(e.z) - s.z) * (static_cast<double>(e.y) + s.y);
     b += (static_cast<double>(e.x) - s.x) * (static_cast<double>(e.z) + s.z);
     c += (static_cast<double>(e.y) - s.y) * (static_cast<double>(e.x) + s.x);
@@ -111,12 +109,12 @@ void generatesolidbox4piclines(const float* minX, const float* minY, const float
   const float xs[4] = {*minX, *maxX, *maxX, *minX};
   const float ys[4] = {*minY, *minY, *maxY, *maxY};
   for (int i = 0; i < 8; ++i)
-    koor[dim1(&koor_ad, firstPoint + i)] = ModelPoint{xs[i % 4], ys[i % 4], i < 4 ? *minZ : *maxZ};
+    workPoint(firstPoint + i) = ModelPoint{xs[i % 4], ys[i % 4], i < 4 ? *minZ : *maxZ};
   constexpr std::array<std::array<int, 2>, 12> kEdges{{{0, 1}, {1, 2}, {2, 3}, {3, 0},
                                                        {4, 5}, {5, 6}, {6, 7}, {7, 4},
                                                        {0, 4}, {1, 5}, {2, 6}, {3, 7}}};
   for (int i = 0; i < 12; ++i) {
-    WorkLine& line = linep[dim1(&linep_ad, firstLine + i)];
+    WorkLine& line = workLine(firstLine + i);
     line.startPoint = static_cast<std::int16_t>(firstPoint + kEdges[i][0]);
     line.endPoint = static_cast<std::int16_t>(firstPoint + kEdges[i][1]);
     line.lineType = static_cast<std::uint8_t>(*lineType);
@@ -178,9 +176,9 @@ short functionsymbolinside_short(float x1, float x2, float y1, float y2) {
 
 void zeigelineps() {
   for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i) {
-    const WorkLine& line = linep[dim1(&linep_ad, i)];
-    const ModelPoint& s = surface_planes::workPoint(line.startPoint);
-    const ModelPoint& e = surface_planes::workPoint(line.endPoint);
+    const WorkLine& line = workLine(i);
+    const ModelPoint& s = workPoint(line.startPoint);
+    const ModelPoint& e = workPoint(line.endPoint);
     std::printf("%d  P1:%2.2f %2.2f %2.2f -> P2:%2.2f %2.2f %2.2f\n", i, s.x, s.y, s.z, e.x, e.y,
                 e.z);
   }

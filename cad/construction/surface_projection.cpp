@@ -264,10 +264,10 @@ std::int32_t dopolygprojektion(Widget widget, short copy, double a, double b, do
       continue;
     // Copies are written unselected; moved surfaces keep their flags.
     if (copy != 0) cadindex.flags = static_cast<std::uint8_t>(cadindex.flags & ~INDEX_SELECTED);
-    qmCAD_SyncEntry2Model(widget, 1);
+    qmCAD_SyncEntry2Model(widget, kSyncMark);
     const std::int32_t written = functionaddprojektionsurface_lng(
         widget, n, copy, a, b, c, d, static_cast<float>(s), dx, dy, dz);
-    qmCAD_SyncEntry2Model(widget, 3);
+    qmCAD_SyncEntry2Model(widget, kSyncDraw);
     if (written != 0) last = written;
   }
   return last;

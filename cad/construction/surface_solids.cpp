@@ -256,31 +256,33 @@ void rotationBody(Widget widget) {
   std::int32_t indexMark = talvosys.targetIndexLength;
   std::int32_t dataMark = talvosys.targetDataLength;
   std::int32_t firstRecord = static_cast<std::int32_t>(firstCopy);
-  qmCAD_SyncEntry2Model(widget, 1);
-  qm_WaitingCursor(widget, true);
-  const short axis = zeichnung.manipAxis >= 0 && zeichnung.manipAxis <= 2 ? zeichnung.manipAxis : 0;
-  const short savedLevel = talvosys.matrixLevel;
-  std::vector<long> copies;
-  for (int i = 1; i <= one.stepCount; ++i) {
-    translationLevel(1, p[0], p[1], p[2]);
-    rotationLevel(2, axis, i * one.stepAngle);
-    translationLevel(3, -p[0], -p[1], -p[2]);
-    talvosys.matrixLevel = 3;
-    long source = one.surface;
-    if (functionreadindex_short(&source) == 0) break;
-    const long before = functiongetnextfreezindexrecord_lng();
-    manipulateentity(widget, &source, 3, 1, 0);
-    if (functiongetnextfreezindexrecord_lng() > before) copies.push_back(before);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
+  {
+    const WaitingCursorScope waiting(widget);
+    const short axis =
+        zeichnung.manipAxis >= 0 && zeichnung.manipAxis <= 2 ? zeichnung.manipAxis : 0;
+    const short savedLevel = talvosys.matrixLevel;
+    std::vector<long> copies;
+    for (int i = 1; i <= one.stepCount; ++i) {
+      translationLevel(1, p[0], p[1], p[2]);
+      rotationLevel(2, axis, i * one.stepAngle);
+      translationLevel(3, -p[0], -p[1], -p[2]);
+      talvosys.matrixLevel = 3;
+      long source = one.surface;
+      if (functionreadindex_short(&source) == 0) break;
+      const long before = functiongetnextfreezindexrecord_lng();
+      manipulateentity(widget, &source, 3, 1, 0);
+      if (functiongetnextfreezindexrecord_lng() > before) copies.push_back(before);
+    }
+    talvosys.matrixLevel = savedLevel;
+    long previous = one.surface;
+    for (long copy : copies) {
+      addnewkomplexsolidfrom2planes(nullptr, previous, copy, one.sign.c_str(), "", 0);
+      previous = copy;
+    }
+    for (long copy : copies) dodeleteentity(copy);
   }
-  talvosys.matrixLevel = savedLevel;
-  long previous = one.surface;
-  for (long copy : copies) {
-    addnewkomplexsolidfrom2planes(nullptr, previous, copy, one.sign.c_str(), "", 0);
-    previous = copy;
-  }
-  for (long copy : copies) dodeleteentity(copy);
-  qm_WaitingCursor(widget, false);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   const short kept = functionfragebehalten_short(widget, &firstRecord, &indexMark, &dataMark);
   if (kept == 0 || talvosys.targetIndexLength > indexMark) dodeleteentity(one.surface);
 }
@@ -378,11 +380,11 @@ void dosolidfromplanecopy(Widget widget, long* surface, const char* sign, const 
   long copy = functiongetnextfreezindexrecord_lng() > before ? before : 0;
   qmCAD_RemoveFromDisplayList(widget, *surface);
   if (copy != 0) qmCAD_RemoveFromDisplayList(widget, copy);
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   n = *surface;
   if (copy != 0 && functionreadindex_short(&n) != 0)
     solidgenerate2planes(widget, surface, &copy, sign, attribute);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
 }
 
 void dothesolidfromplane(Widget widget, std::int32_t surface, float x1, float y1, float z1,
@@ -492,9 +494,9 @@ short twoSurfaceHandler(Widget widget, short command, short phase, float x, floa
       if (edgesA == edgesB) {
         qmCAD_RemoveFromDisplayList(widget, a);
         qmCAD_RemoveFromDisplayList(widget, b);
-        qmCAD_SyncEntry2Model(widget, 1);
+        qmCAD_SyncEntry2Model(widget, kSyncMark);
         solidgenerate2planes(widget, &a, &b, two.sign.c_str(), "");
-        qmCAD_SyncEntry2Model(widget, 3);
+        qmCAD_SyncEntry2Model(widget, kSyncDraw);
       } else {
         qm_InfoWait(4, "", kEdgeCountsDiffer);
       }

@@ -54,10 +54,10 @@ bool readOutline(Widget widget, long n, Outline& outline) {
   outline.attribute = qm_field::text(attribut);
   if (functionreadsurf_short(widget, 1, nullptr, nullptr) == 0) return false;
   for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i) {
-    const WorkLine& line = linep[dim1(&linep_ad, i)];
+    const WorkLine& line = workLine(i);
     outline.lines.push_back(line);
-    outline.starts.push_back(koor[dim1(&koor_ad, line.startPoint)]);
-    outline.ends.push_back(koor[dim1(&koor_ad, line.endPoint)]);
+    outline.starts.push_back(workPoint(line.startPoint));
+    outline.ends.push_back(workPoint(line.endPoint));
   }
   return true;
 }
@@ -117,10 +117,10 @@ std::int32_t dosweep(Widget widget, std::int32_t record, float px, float py, flo
   if (functionreadindex_short(&n) == 0) return 0;
   const double d = -(a * px + b * py + c * pz);
   const double s = a * dx + b * dy + c * dz;
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   const std::int32_t written = functionaddprojektionsurface_lng(
       widget, record, -1, a, b, c, d, static_cast<float>(s), dx, dy, dz);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   return written;
 }
 
@@ -131,15 +131,15 @@ void erzeugeseitenflaechen(Widget widget, std::int32_t copyA, std::int32_t copyB
       !sweep::readOutline(widget, copyB, b))
     return;
   const std::size_t edges = std::min(a.lines.size(), b.lines.size());
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   for (std::size_t i = 0; i < edges; ++i) {
     const ModelPoint corners[4] = {a.starts[i], b.starts[i], b.ends[i], a.ends[i]};
     for (int k = 0; k < 4; ++k) {
-      koor[dim1(&koor_ad, k + 1)] = corners[k];
+      workPoint(k + 1) = corners[k];
       WorkLine line = a.lines[i];
       line.startPoint = static_cast<std::int16_t>(k + 1);
       line.endPoint = static_cast<std::int16_t>(k == 3 ? 1 : k + 2);
-      linep[dim1(&linep_ad, k + 1)] = line;
+      workLine(k + 1) = line;
     }
     talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
     talvosys.pointRangeEnd = talvosys.lineRangeEnd = 4;
@@ -150,7 +150,7 @@ void erzeugeseitenflaechen(Widget widget, std::int32_t copyA, std::int32_t copyB
     faces[dim1(faces_ad, *count + 1)] = face;
     ++*count;
   }
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
 }
 
 std::int32_t dosweepsolid(Widget widget, std::int32_t path, std::int32_t profile) {
@@ -199,11 +199,11 @@ std::int32_t dosweepsolid(Widget widget, std::int32_t path, std::int32_t profile
     erzeugeseitenflaechen(widget, copies.back(), copies.front(), &facesAd, faces.data(), &count);
   if (count == 0) return 0;
 
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   const std::int32_t solid = functionaddnewksolid_lng(nullptr, &facesAd, faces.data(),
                                                       static_cast<short>(count), "p",
                                                       APPLICATION_NORMAL, "");
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   if (solid == 0) return 0;
   dodeleteentity(path);
   dodeleteentity(profile);

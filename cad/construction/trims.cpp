@@ -63,8 +63,8 @@ bool readLineEntity(long n, LineEntity& line) {
   const IndexRecord index = cadindex;
   resetlinep();
   if (functionreadlinie_short() == 0) return false;
-  const ModelPoint& a = koor[dim1(&koor_ad, talvosys.pointRangeStart)];
-  const ModelPoint& b = koor[dim1(&koor_ad, talvosys.pointRangeStart + 1)];
+  const ModelPoint& a = workPoint(talvosys.pointRangeStart);
+  const ModelPoint& b = workPoint(talvosys.pointRangeStart + 1);
   line.n = n;
   line.a = arc_frames::vec(a.x, a.y, a.z);
   line.b = arc_frames::vec(b.x, b.y, b.z);
@@ -202,9 +202,9 @@ bool splitLineAt(Widget widget, long n, const float* point) {
   LineEntity line;
   if (!readLineEntity(n, line)) return false;
   eraseEntity(widget, n);
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   writeBothPieces(line, arc_frames::vec(point[0], point[1], point[2]));
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   return true;
 }
 
@@ -234,18 +234,18 @@ bool trimLinesAtCrossing(Widget widget, short command, long first, long second, 
     const int pieceB = pickedPiece(b, crossing, arc_frames::vec(pick2[0], pick2[1], pick2[2]));
     if (pieceA != 0) eraseEntity(widget, first);
     if (pieceB != 0) eraseEntity(widget, second);
-    qmCAD_SyncEntry2Model(widget, 1);
+    qmCAD_SyncEntry2Model(widget, kSyncMark);
     writePicked(a, crossing, pieceA);
     writePicked(b, crossing, pieceB);
-    qmCAD_SyncEntry2Model(widget, 3);
+    qmCAD_SyncEntry2Model(widget, kSyncDraw);
     return true;
   }
   eraseEntity(widget, first);
   eraseEntity(widget, second);
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   writeBothPieces(a, crossing);
   writeBothPieces(b, crossing);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   return true;
 }
 
@@ -270,18 +270,18 @@ bool insertSurfaceCorner(Widget widget, long n, short edge, const float* point) 
     return false;
   }
   if (edge < talvosys.lineRangeStart || edge > last) return false;
-  for (int k = last; k >= edge; --k) linep[dim1(&linep_ad, k + 1)] = linep[dim1(&linep_ad, k)];
+  for (int k = last; k >= edge; --k) workLine(k + 1) = workLine(k);
   const int p = ++talvosys.pointRangeEnd;
-  koor[dim1(&koor_ad, p)] = ModelPoint{point[0], point[1], point[2]};
-  linep[dim1(&linep_ad, edge)].endPoint = static_cast<std::int16_t>(p);
-  linep[dim1(&linep_ad, edge + 1)].startPoint = static_cast<std::int16_t>(p);
+  workPoint(p) = ModelPoint{point[0], point[1], point[2]};
+  workLine(edge).endPoint = static_cast<std::int16_t>(p);
+  workLine(edge + 1).startPoint = static_cast<std::int16_t>(p);
   talvosys.lineRangeEnd = static_cast<std::int16_t>(last + 1);
   eraseEntity(widget, n);
   optimizesurflines();
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   functionaddnewsurf_lng(index.applicationType, index.flags, cmd::PolygonCreate, attribute.c_str(),
                          &linep_ad, linep, &koor_ad, koor);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   return true;
 }
 
@@ -378,12 +378,12 @@ bool filletLines(Widget widget, short command, long first, long second, const fl
   float sweep = 0, centre[3], ta[3], tb[3], u[3];
   computefilet(kx, vx, vy, &sideY, &sideX, &mode, &radius, &n.x, &n.y, &n.z, &sweep, centre, ta,
                tb, u);
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   addnewarc(centre[0], centre[1], centre[2], radius, sweep, n.x, n.y, n.z, u[0], u[1], u[2],
             APPLICATION_NORMAL, zeichnung.Layer, zeichnung.OutlineColor,
             zeichnung.Surface_FillColor, zeichnung.Line_Pen, zeichnung.LineType,
             zeichnung.Line_Width, "");
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
   return true;
 }
 

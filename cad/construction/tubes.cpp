@@ -33,6 +33,10 @@ constexpr const char* kAlignText =
     "Es werden in einer Kette hintereinanliegende Röhren gezeichnet.\n"
     "Sollen die einzelnen Segmente für sich einzeln starr gezeichnet werden oder wünschen Sie eine "
     "durchgehende Rohrstruktur?";
+constexpr const char* kNoGroups = "Es sind keine Gruppen vorhanden.";
+constexpr const char* kGroupLines = "Sie müssen Linien gruppieren.";
+constexpr const char* kTooManyLines = "Es sind zu viele Linien.";
+constexpr const char* kNoSurface = "Eine Fläche kann nicht erstellt werden.";
 
 // The radii of the tube dialog, kept from one tube to the next.
 float firstRadius = 0;
@@ -142,21 +146,19 @@ void new_drawtube(Widget widget) {
   char sign[1279] = "";
   short aligned = 0;
   if (!fragerohrparameter(widget, &radius1, &radius2, sign, &aligned)) return;
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   zeichneroehren(widget, &radius1, &radius2, aligned, sign);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
 }
 
 void drawtubefromgroup(Widget widget) {
   if (functioncheck4group_short() == 0) {
-    qm_InfoWait(4, "", _gtconcat("Es sind keine Gruppen vorhanden.", "Sie müssen Linien gruppieren.",
-                                 nullptr));
+    qm_InfoWait(4, "", _gtconcat(tubes::kNoGroups, tubes::kGroupLines, nullptr));
     return;
   }
   if (collectselektions2chain(widget, 0) <= 0) return;
   if (talvosys.lineRangeEnd > tubes::kMaximalGroupLines) {
-    qm_InfoWait(4, "", _gtconcat("Es sind zu viele Linien.", "Eine Fläche kann nicht erstellt werden.",
-                                 nullptr));
+    qm_InfoWait(4, "", _gtconcat(tubes::kTooManyLines, tubes::kNoSurface, nullptr));
     return;
   }
   float radius1 = 0, radius2 = 0;
@@ -164,7 +166,7 @@ void drawtubefromgroup(Widget widget) {
   short aligned = 0;
   if (!fragerohrparameter(widget, &radius1, &radius2, sign, &aligned)) return;
   eraseselectedlinesandareas();
-  qmCAD_SyncEntry2Model(widget, 1);
+  qmCAD_SyncEntry2Model(widget, kSyncMark);
   zeichneroehren(widget, &radius1, &radius2, aligned, sign);
-  qmCAD_SyncEntry2Model(widget, 3);
+  qmCAD_SyncEntry2Model(widget, kSyncDraw);
 }

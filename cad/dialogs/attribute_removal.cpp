@@ -125,7 +125,7 @@ int _removeattribut(Widget widget, ViewRecord*, XtPointer) {
     wanted = upperTrimmed(lastValue);
   }
 
-  qm_WaitingCursor(widget, true);
+  const WaitingCursorScope waiting(widget);
   short state = 1;
   std::int32_t position = 0, end = 0;
   while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
@@ -146,7 +146,6 @@ int _removeattribut(Widget widget, ViewRecord*, XtPointer) {
     }
     writeindex(&n);
   }
-  qm_WaitingCursor(widget, false);
   return 1;
 }
 

@@ -57,6 +57,8 @@ constexpr int kVisibleItems = 12;
 
 constexpr char kTitle[] = "Folien";
 constexpr char kInfoTip[] = "Information über die Folien";
+constexpr char kNotHideableTitle[] = "Diese Folie ist nicht ausblendbar.";
+constexpr char kEditorTip[] = "Auswahl der Folien und Bearbeitung";
 constexpr std::array kDialogHelp = {
     "Alle Folien, die in der linken Liste angezeigt sind, werden in der Zeichnung dargestellt.",
     "Wenn Sie einzelne Folien oder Gruppen von Folien ausblenden möchten, markieren Sie mit der "
@@ -226,8 +228,7 @@ void moveSelected(Widget widget, Widget source, Widget target, bool toHidden) {
   XtFree(reinterpret_cast<char*>(positions));
   if (!moved.empty()) XmListDeletePositions(source, moved.data(), static_cast<int>(moved.size()));
   if (stayed) {
-    showInformation(widget, "Diese Folie ist nicht ausblendbar.", kNotHideable,
-                    qm_GetNormalFont());
+    showInformation(widget, kNotHideableTitle, kNotHideable, qm_GetNormalFont());
     dialog_selclayer_Create(widget);
   }
   recomputeVisibility(widget, layerView, nullptr);
@@ -366,7 +367,7 @@ void buildEditor(Widget parent) {
   Widget group = qmVw_Group(form);
   editorBox = qmVw_CreateSelectionBox(view, group, 1, qm_LangTrans("Folien"), 0, 0, 480, 0);
   if (editorBox != nullptr) {
-    AddTip2Widget(editorBox, qm_LangTrans("Auswahl der Folien und Bearbeitung"), 1, 5000);
+    AddTip2Widget(editorBox, qm_LangTrans(kEditorTip), 1, 5000);
     if (Widget text = XmSelectionBoxGetChild(editorBox, XmDIALOG_TEXT))
       XtAddCallback(text, XmNactivateCallback, editorReturn, nullptr);
   }

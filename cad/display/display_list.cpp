@@ -447,8 +447,7 @@ void PutEntity2Model(Widget widget, const std::int32_t* record) {
 }
 
 void Model2DisplayList(Widget widget) {
-  const bool top = talvosys.nestingLevel == 0;
-  if (top) qm_WaitingCursor(widget, true);
+  const WaitingCursorScope waiting(widget, talvosys.nestingLevel == 0);
   check4scalelines();
   set2indexbeginn();
   // The records present now; converters that read others cannot cut the walk short.
@@ -456,7 +455,6 @@ void Model2DisplayList(Widget widget) {
       std::max<std::int32_t>(talvosys.indexLength - static_cast<std::int32_t>(kIndexHeaderSize), 0) /
       static_cast<std::int32_t>(kIndexRecordSize);
   for (std::int32_t n = 1; n <= count; ++n) PutEntity2Model(widget, &n);
-  if (top) qm_WaitingCursor(widget, false);
 }
 
 void qmCAD_DisplayDrawing(Widget widget, std::uint8_t refit) {
@@ -517,7 +515,7 @@ void picindexsort() {
 short qmCAD_SyncEntry2Model(Widget widget, short mode) {
   widget = drawingWidget(widget);
   switch (mode) {
-    case 1:
+    case kSyncMark:
       mark = UndoMark{};
       mark.set = true;
       mark.nextRecord = static_cast<std::int32_t>(functiongetnextfreezindexrecord_lng());
@@ -527,7 +525,7 @@ short qmCAD_SyncEntry2Model(Widget widget, short mode) {
       mark.indexLength = talvosys.targetIndexLength;
       mark.dataLength = talvosys.targetDataLength;
       return -1;
-    case 3: {
+    case kSyncDraw: {
       if (!mark.set) return -1;
       const std::int32_t drawnFrom = talvosys.displayEntryCount;
       std::int32_t n = mark.convertFrom;
@@ -538,7 +536,7 @@ short qmCAD_SyncEntry2Model(Widget widget, short mode) {
       mark.valid = -1;
       return -1;
     }
-    case 0:
+    case kSyncUndo:
       if (mark.valid == 0) {
         ctrace(1, "Der Eintrag kann nicht rückgängig gemacht werden.");
         return 0;
@@ -550,7 +548,7 @@ short qmCAD_SyncEntry2Model(Widget widget, short mode) {
       clipindexfile(&mark.indexLength);
       mark = UndoMark{};
       return -1;
-    case 5:
+    case kSyncDrop:
       mark = UndoMark{};
       return -1;
     default: {

@@ -32,7 +32,7 @@ namespace {
 constexpr float kModelLimit = 10000.0f;
 
 ModelPoint placedPoint(int i) {
-  ModelPoint p = koor[dim1(&koor_ad, i)];
+  ModelPoint p = workPoint(i);
   if (talvosys.nestingLevel > 0) transform(&p.x, &p.y, &p.z);
   return p;
 }
@@ -97,7 +97,7 @@ void appendEntry(std::int32_t record) {
 bool handedToDragLines() {
   if (modul_zielcdm == 0) return false;
   for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i) {
-    const WorkLine& line = linep[dim1(&linep_ad, i)];
+    const WorkLine& line = workLine(i);
     if (line.lineType == 0) continue;
     const ModelPoint a = placedPoint(line.startPoint);
     const ModelPoint b = placedPoint(line.endPoint);
@@ -179,7 +179,7 @@ void writeLineEntries(const LineEntryStyle& style, const char* name, std::int32_
   const bool debug = cadm.debug != 0;
   const int first = talvosys.lineRangeStart, last = talvosys.lineRangeEnd;
   for (int i = first; i <= last; ++i) {
-    const WorkLine& line = linep[dim1(&linep_ad, i)];
+    const WorkLine& line = workLine(i);
     if (line.lineType == 0) continue;
     const ModelPoint a = placedPoint(line.startPoint);
     const ModelPoint b = placedPoint(line.endPoint);
@@ -270,7 +270,7 @@ namespace {
 bool surfacePlaneOfWorkLines() {
   double nx = 0, ny = 0, nz = 0;
   for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i) {
-    const WorkLine& line = linep[dim1(&linep_ad, i)];
+    const WorkLine& line = workLine(i);
     const ModelPoint a = placedPoint(line.startPoint);
     const ModelPoint b = placedPoint(line.endPoint);
     nx += (static_cast<double>(a.y) - b.y) * (static_cast<double>(a.z) + b.z);
@@ -280,7 +280,7 @@ bool surfacePlaneOfWorkLines() {
   const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
   if (!(length > 0)) return false;
   picsurf.a = nx / length, picsurf.b = ny / length, picsurf.c = nz / length;
-  const WorkLine& first = linep[dim1(&linep_ad, talvosys.lineRangeStart)];
+  const WorkLine& first = workLine(talvosys.lineRangeStart);
   const ModelPoint p = placedPoint(first.startPoint);
   picsurf.d = -(picsurf.a * p.x + picsurf.b * p.y + picsurf.c * p.z);
   return true;
@@ -322,7 +322,7 @@ void writepicsurfs(Widget widget, std::int32_t modelIndex, const char* sign) {
       qmCAD_GetHatchParameterFromAttribut(widget, attribute.c_str(), &picsurf.parameters);
     }
   }
-  const WorkLine& first = linep[dim1(&linep_ad, talvosys.lineRangeStart)];
+  const WorkLine& first = workLine(talvosys.lineRangeStart);
   std::strncpy(picsurf.fillColorName, first.secondColor, sizeof picsurf.fillColorName);
   picsurf.fillColorPixel = colorPixelOf(picsurf.fillColorName);
   picsurf.opacity = first.opacity;
@@ -333,10 +333,10 @@ void writepicsurfs(Widget widget, std::int32_t modelIndex, const char* sign) {
   ModelPoint firstBreak{};
   const int from = talvosys.lineRangeStart, to = talvosys.lineRangeEnd;
   for (int i = from; i <= to; ++i) {
-    const WorkLine& line = linep[dim1(&linep_ad, i)];
+    const WorkLine& line = workLine(i);
     const ModelPoint start = placedPoint(line.startPoint);
     if (i > from) {
-      const WorkLine& previous = linep[dim1(&linep_ad, i - 1)];
+      const WorkLine& previous = workLine(i - 1);
       const ModelPoint end = placedPoint(previous.endPoint);
       const bool joined = functionequal_short(&start.x, &end.x) != 0 &&
                           functionequal_short(&start.y, &end.y) != 0 &&

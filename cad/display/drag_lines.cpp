@@ -46,6 +46,7 @@ constexpr float kModelRange = 10000.0f;
 constexpr float kShortestSegment = 0.0001f;
 constexpr std::uint16_t kEveryView = 7;
 constexpr char kNoExtent[] = "Das Element %s %s hat keine Umgebungsgrößen.";
+constexpr char kDrawingNotOpened[] = "dispcdm: Die Zeichnung %s/%s wird nicht geöffnet.";
 
 // The array the fill operations write into; null means `cdmline`.
 DragLine* writeTarget = nullptr;
@@ -379,8 +380,7 @@ void dispcdm(Widget widget, const char* directory, const char* name, DragLine* l
       drawing.data = openbinaryinput((base + ".ddd").c_str(), pageLengthOf(256));
   }
   if (drawing.index == nullptr || drawing.data == nullptr) {
-    ctrace(1, _gtprintf("dispcdm: Die Zeichnung %s/%s wird nicht geöffnet.",
-                        qm_field::orEmpty(directory), shownName.c_str()));
+    ctrace(1, _gtprintf(kDrawingNotOpened, qm_field::orEmpty(directory), shownName.c_str()));
     return;
   }
   if (!record_io::readAt<kIndexHeaderSize>(drawing.index, 0, drawing.header)) {

@@ -185,7 +185,7 @@ void _createElementPlatzhalter(Widget widget, const std::int32_t* record, short 
   generatesolidbox4piclines(&low[0], &low[1], &low[2], &high[0], &high[1], &high[2], &one, &one,
                             &one);
   for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i) {
-    WorkLine& line = linep[dim1(&linep_ad, i)];
+    WorkLine& line = workLine(i);
     qm_field::fillFixed(line.color, zeichnung.helpLineColor);
     qm_field::fillFixed(line.secondColor, "opaque");
     line.opacity = 100;

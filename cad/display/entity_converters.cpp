@@ -28,14 +28,12 @@ std::int16_t modul_masskettenblocken_short = 0;
 
 namespace {
 
-const ModelPoint& converterPoint(int i) { return koor[dim1(&koor_ad, i)]; }
-WorkLine& converterLine(int i) { return linep[dim1(&linep_ad, i)]; }
 
 // The two end points of the first line of the current work range are equal.
 bool zeroLengthWorkLine() {
-  const WorkLine& line = converterLine(talvosys.lineRangeStart);
-  const ModelPoint& a = converterPoint(line.startPoint);
-  const ModelPoint& b = converterPoint(line.endPoint);
+  const WorkLine& line = workLine(talvosys.lineRangeStart);
+  const ModelPoint& a = workPoint(line.startPoint);
+  const ModelPoint& b = workPoint(line.endPoint);
   return functionequal_short(&a.x, &b.x) != 0 && functionequal_short(&a.y, &b.y) != 0 &&
          functionequal_short(&a.z, &b.z) != 0;
 }
@@ -77,7 +75,7 @@ void setWorkRange(int points, int lines) {
 
 void setLine(int i, int from, int to, const char* color, const char* fill,
              std::uint8_t opacity, std::uint8_t lineType) {
-  WorkLine& line = converterLine(i);
+  WorkLine& line = workLine(i);
   line = WorkLine{};
   line.startPoint = static_cast<std::int16_t>(from);
   line.endPoint = static_cast<std::int16_t>(to);
@@ -166,7 +164,7 @@ void displayscalelimitersurface(Widget widget, const std::int32_t* record,
                                 const std::uint8_t* flags) {
   if (zeichnung.separationLinesScaled == 0) return;
   if (!readSurfaceEntry(widget, flags)) return;
-  const ModelPoint p = converterPoint(converterLine(talvosys.lineRangeStart).startPoint);
+  const ModelPoint p = workPoint(workLine(talvosys.lineRangeStart).startPoint);
   using Square = std::array<ModelPoint, 4>;
   const float x = p.x, y = p.y, z = p.z;
   const Square squares[3] = {
@@ -175,7 +173,7 @@ void displayscalelimitersurface(Widget widget, const std::int32_t* record,
       {{{x, y - 1, z - 1}, {x, y - 1, z + 1}, {x, y + 1, z + 1}, {x, y + 1, z - 1}}},
   };
   for (const Square& square : squares) {
-    for (int i = 0; i < 5; ++i) koor[dim1(&koor_ad, i + 1)] = square[static_cast<std::size_t>(i % 4)];
+    for (int i = 0; i < 5; ++i) workPoint(i + 1) = square[static_cast<std::size_t>(i % 4)];
     for (int i = 1; i <= 4; ++i) setLine(i, i, i + 1, "black", "opaque", 50, 6);
     setWorkRange(5, 4);
     writepicsurfs(widget, *record, "p");
@@ -187,8 +185,8 @@ void displayscalelimitersurface(Widget widget, const std::int32_t* record,
       {{x - kHalf, y, z}, {x + kHalf, y, z}},
   };
   for (const auto& ends : cross) {
-    koor[dim1(&koor_ad, 1)] = ends[0];
-    koor[dim1(&koor_ad, 2)] = ends[1];
+    workPoint(1) = ends[0];
+    workPoint(2) = ends[1];
     setLine(1, 1, 2, "red", "opaque", 50, 6);
     setWorkRange(2, 1);
     writepiclines(widget, "_write_virtuel_surfs_from_path", *record);
@@ -208,9 +206,9 @@ bool readWallSide(long reference, WallSide& side) {
   if (n <= 0 || functionreadindex_short(&n) == 0) return false;
   resetkoorzaehler();
   if (functionreadlinie_short() == 0) return false;
-  side.style = converterLine(talvosys.lineRangeStart);
-  side.start = converterPoint(side.style.startPoint);
-  side.end = converterPoint(side.style.endPoint);
+  side.style = workLine(talvosys.lineRangeStart);
+  side.start = workPoint(side.style.startPoint);
+  side.end = workPoint(side.style.endPoint);
   return true;
 }
 
@@ -247,10 +245,10 @@ void displaywall(Widget widget, const std::int32_t* record, const std::uint8_t* 
   const bool axisRead = functionreadlinie_short() != 0;
   ModelPoint p1{}, p4{};
   if (axisRead) {
-    WorkLine& axis = converterLine(talvosys.lineRangeStart);
+    WorkLine& axis = workLine(talvosys.lineRangeStart);
     if (axis.lineType == 9) axis.lineType = 16;
-    p1 = converterPoint(axis.startPoint);
-    p4 = converterPoint(axis.endPoint);
+    p1 = workPoint(axis.startPoint);
+    p4 = workPoint(axis.endPoint);
     writepiclines(widget, "displaywall", *record);
   }
   if (displayWallSolid(widget, *record, flags, attribute)) return;
@@ -266,9 +264,9 @@ void displaywall(Widget widget, const std::int32_t* record, const std::uint8_t* 
   }
   // The hexagon P1..P6: axis start, side 2, axis end, side 1.
   const ModelPoint outline[6] = {p1, b.start, b.end, p4, a.start, a.end};
-  for (int i = 0; i < 6; ++i) koor[dim1(&koor_ad, i + 1)] = outline[i];
+  for (int i = 0; i < 6; ++i) workPoint(i + 1) = outline[i];
   for (int i = 1; i <= 6; ++i) {
-    WorkLine& line = converterLine(i);
+    WorkLine& line = workLine(i);
     line = i <= 3 ? a.style : b.style;
     line.startPoint = static_cast<std::int16_t>(i);
     line.endPoint = static_cast<std::int16_t>(i % 6 + 1);
@@ -299,14 +297,14 @@ void displaysymbolhatch(Widget widget, const std::int32_t* record, const std::ui
       doautorepair("Die Symboldaten können nicht gelesen werden.", *record);
       return;
     }
-    koor[dim1(&koor_ad, 1)] = ModelPoint{line.start[0], line.start[1], line.start[2]};
-    koor[dim1(&koor_ad, 2)] = ModelPoint{line.end[0], line.end[1], line.end[2]};
+    workPoint(1) = ModelPoint{line.start[0], line.start[1], line.start[2]};
+    workPoint(2) = ModelPoint{line.end[0], line.end[1], line.end[2]};
     if (line.lineType >= 128 || line.pen >= 128 || line.width > 3) {
       doautorepair("Die Symbolwerte befinden sich nicht im gültigen Bereich.", *record);
       return;
     }
     setLine(1, 1, 2, line.color, "opaque", 100, line.lineType);
-    WorkLine& work = converterLine(1);
+    WorkLine& work = workLine(1);
     work.pen = line.pen;
     work.width = line.width;
     setWorkRange(2, 1);

@@ -269,14 +269,14 @@ Outcome stairSteps(Widget widget, const Vec& q) {
   if (functionreadsurf_short(widget, 1, &hasArcs, nullptr) == 0) return Outcome::kStay;
 
   const auto pointOf = [](short number) {
-    const ModelPoint& p = koor[dim1(&koor_ad, number)];
+    const ModelPoint& p = workPoint(number);
     return Vec{p.x, p.y, p.z};
   };
   const float width = zeichnung.stepWidth;
   float total = 0, next = 0;
   UndoStep undo(widget);
   for (short i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i) {
-    const WorkLine& line = linep[dim1(&linep_ad, i)];
+    const WorkLine& line = workLine(i);
     const Vec s = pointOf(line.startPoint), e = pointOf(line.endPoint);
     Vec v{};
     float length = 0;
@@ -561,8 +561,8 @@ void lineBetween(const Vec& a, const Vec& b) {
   addnewhelpline(a[0], a[1], a[2], b[0], b[1], b[2], 0);
 }
 
-UndoStep::UndoStep(Widget widget) : widget_(widget) { qmCAD_SyncEntry2Model(widget_, 1); }
-UndoStep::~UndoStep() { qmCAD_SyncEntry2Model(widget_, 3); }
+UndoStep::UndoStep(Widget widget) : widget_(widget) { qmCAD_SyncEntry2Model(widget_, kSyncMark); }
+UndoStep::~UndoStep() { qmCAD_SyncEntry2Model(widget_, kSyncDraw); }
 
 void message(const char* text) { qm_InfoWait(4, "", text); }
 

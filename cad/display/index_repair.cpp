@@ -99,26 +99,28 @@ short functioncheckindexfilelof_short() {
 
 short Check4WrongAttributesAndCorrect(Widget widget) {
   functioncheckindexfilelof_short();
-  qm_WaitingCursor(widget, true);
-  const long count = functiongetmaxrecords_lng();
-  for (long n = 1; n <= count; ++n) {
-    if (functionreadindex_short(&n) == 0) continue;
-    if (cadindex.attributeLength >= kAttributeLimit || cadindex.attributeOffset < 0) {
-      cadindex.attributeOffset = 0;
-      cadindex.attributeLength = 0;
-      writezindex(n);
-      continue;
+  {
+    const WaitingCursorScope waiting(widget);
+    const long count = functiongetmaxrecords_lng();
+    for (long n = 1; n <= count; ++n) {
+      if (functionreadindex_short(&n) == 0) continue;
+      if (cadindex.attributeLength >= kAttributeLimit || cadindex.attributeOffset < 0) {
+        cadindex.attributeOffset = 0;
+        cadindex.attributeLength = 0;
+        writezindex(n);
+        continue;
+      }
+      readattribut();
+      if (cadindex.attributeLength <= 0) continue;
+      const char* last = std::strrchr(attribut, ';');
+      const std::int32_t upToLast =
+          last != nullptr ? static_cast<std::int32_t>(last - attribut) + 1 : 0;
+      cadindex.attributeLength = std::min(upToLast, cadindex.attributeLength);
+      attribut[cadindex.attributeLength] = '\0';
+      // Only a record whose items change is rewritten.
+      removeDefectiveItems(n);
     }
-    readattribut();
-    if (cadindex.attributeLength <= 0) continue;
-    const char* last = std::strrchr(attribut, ';');
-    const std::int32_t upToLast = last != nullptr ? static_cast<std::int32_t>(last - attribut) + 1 : 0;
-    cadindex.attributeLength = std::min(upToLast, cadindex.attributeLength);
-    attribut[cadindex.attributeLength] = '\0';
-    // Only a record whose items change is rewritten.
-    removeDefectiveItems(n);
   }
-  qm_WaitingCursor(widget, false);
   qm_InfoWait(4, "", "Die Zeichnung wurde auf defekte Einträge überprüft.");
   return 1;
 }

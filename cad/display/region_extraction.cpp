@@ -49,6 +49,7 @@ namespace {
 constexpr char kSource[] = "tlv4iou1";
 constexpr char kTargetNotOpened[] = "Die Zieldatei %s lässt sich nicht öffnen.";
 constexpr char kRegionQuestion[] = "Wollen Sie diesen Ausschnitt speichern?";
+constexpr char kMakingFlatFile[] = "Bilde die zweidimensionale Datei %s aus %s.";
 constexpr char kRegionExplanation[] =
     "Der gewählte Ausschnitt wird als eigenständige Zeichnung unter einem neuen Namen "
     "gespeichert.\nDiese neue Zeichnung ist zweidimensional.";
@@ -235,22 +236,23 @@ short saveRegionAsDrawing(Widget widget, const char* directory, const char* name
   const std::array<std::uint8_t, 2> accepted =
       wholeDrawing != 0 ? std::array<std::uint8_t, 2>{0x00, 0x80} : std::array<std::uint8_t, 2>{0x80, 0x80};
   RegionWorkFile work;
-  qm_WaitingCursor(widget, true);
-  collectRegion(work, box, accepted);
+  {
+    const WaitingCursorScope waiting(widget);
+    collectRegion(work, box, accepted);
 
-  killzieldatei(folder.c_str(), target.c_str());
-  openzieldatei(widget, folder.c_str(), target.c_str());
-  pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(), target.c_str(), 1,
-                       kPreviewBackground);
-  work.forEach([&](const DisplayLineRecord& line, std::uint8_t layer) {
-    writeRegionLine(line, layer);
-    picline = line;
-    pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(),
-                         target.c_str(), 3, kPreviewBackground);
-  });
-  pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(), target.c_str(), 5,
-                       kPreviewBackground);
-  qm_WaitingCursor(widget, false);
+    killzieldatei(folder.c_str(), target.c_str());
+    openzieldatei(widget, folder.c_str(), target.c_str());
+    pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(), target.c_str(), 1,
+                         kPreviewBackground);
+    work.forEach([&](const DisplayLineRecord& line, std::uint8_t layer) {
+      writeRegionLine(line, layer);
+      picline = line;
+      pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(),
+                           target.c_str(), 3, kPreviewBackground);
+    });
+    pppausgabesingleline(widget, box.minX, box.minY, box.maxX, box.maxY, base.c_str(), target.c_str(), 5,
+                         kPreviewBackground);
+  }
   closezieldatei();
   cadfile2z();
   short spare = 0;
@@ -393,11 +395,11 @@ void projectSurface(const DisplayIndexRecord& entry) {
   resetkoorzaehler();
   for (std::int32_t i = 0; i < count; ++i) {
     const DisplaySurfaceEdge& edge = picsurf.edges[dim1(&picsurf.edges_ad, i)];
-    ModelPoint& p = koor[dim1(&koor_ad, i + 1)];
+    ModelPoint& p = workPoint(i + 1);
     p = {edge.x, edge.y, edge.z};
     transform2bildebene(&p.x, &p.y, &p.z);
     p.z = 0;
-    WorkLine& line = linep[dim1(&linep_ad, i + 1)];
+    WorkLine& line = workLine(i + 1);
     line = WorkLine{};
     line.startPoint = static_cast<std::int16_t>(i + 1);
     line.endPoint = static_cast<std::int16_t>(i + 1 == count ? 1 : i + 2);
@@ -439,7 +441,7 @@ short save3dto2d(Widget widget, const char* directory, const char* name) {
     reportTargetNotOpened(folder + "/" + target, "save3dto2d");
     return 0;
   }
-  qm_Info(0, "", _gtprintf(qm_LangTrans("Bilde die zweidimensionale Datei %s aus %s."), target.c_str(),
+  qm_Info(0, "", _gtprintf(qm_LangTrans(kMakingFlatFile), target.c_str(),
                            qm_field::trimmedBlanksAndTabs(talvosys.drawingName).c_str()));
   killzieldatei(folder.c_str(), target.c_str());
   openzieldatei(widget, folder.c_str(), target.c_str());

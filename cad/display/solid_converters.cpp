@@ -32,7 +32,7 @@ struct SolidEdge {
 };
 
 SolidEdge solidEdge(const std::vector<ModelPoint>& points, int line, bool reversed) {
-  const WorkLine& w = linep[dim1(&linep_ad, line)];
+  const WorkLine& w = workLine(line);
   const int first = talvosys.pointRangeStart;
   SolidEdge edge{};
   edge.start = points.at(static_cast<std::size_t>(w.startPoint - first));
@@ -48,9 +48,9 @@ SolidEdge solidEdge(const std::vector<ModelPoint>& points, int line, bool revers
 // `style`; the opacity byte of the work line is kept.
 void setSolidWorkLine(int line, const ModelPoint& from, const ModelPoint& to,
                       const SolidEdge& style) {
-  koor[dim1(&koor_ad, 2 * line - 1)] = from;
-  koor[dim1(&koor_ad, 2 * line)] = to;
-  WorkLine& w = linep[dim1(&linep_ad, line)];
+  workPoint(2 * line - 1) = from;
+  workPoint(2 * line) = to;
+  WorkLine& w = workLine(line);
   w.startPoint = static_cast<std::int16_t>(2 * line - 1);
   w.endPoint = static_cast<std::int16_t>(2 * line);
   std::memcpy(w.color, style.color, sizeof w.color);
@@ -85,7 +85,7 @@ bool displaysurfacesfromsimplesolid(Widget widget, std::int32_t solidRecord,
   const int firstLine = talvosys.lineRangeStart;
   std::vector<ModelPoint> points;
   for (int i = talvosys.pointRangeStart; i <= talvosys.pointRangeEnd; ++i)
-    points.push_back(koor[dim1(&koor_ad, i)]);
+    points.push_back(workPoint(i));
   const auto edgeOf = [&](int j, bool reversed) {
     return solidEdge(points, firstLine + j - 1, reversed);
   };

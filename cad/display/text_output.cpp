@@ -274,11 +274,11 @@ void char2solid(const FontGlyph* glyph, std::uint8_t, float x, float y, float si
       talvosys.lineRangeStart = 1;
     }
     const int a = talvosys.pointRangeEnd + 1, b = a + 1;
-    koor[dim1(&koor_ad, a)] = ModelPoint{x + glyphScale * e.x0, y + glyphScale * e.y0, 0};
-    koor[dim1(&koor_ad, b)] = ModelPoint{x + glyphScale * e.x1, y + glyphScale * e.y1, 0};
+    workPoint(a) = ModelPoint{x + glyphScale * e.x0, y + glyphScale * e.y0, 0};
+    workPoint(b) = ModelPoint{x + glyphScale * e.x1, y + glyphScale * e.y1, 0};
     talvosys.pointRangeEnd = static_cast<std::int16_t>(b);
     talvosys.lineRangeEnd = static_cast<std::int16_t>(talvosys.lineRangeEnd + 1);
-    WorkLine& line = linep[dim1(&linep_ad, talvosys.lineRangeEnd)];
+    WorkLine& line = workLine(talvosys.lineRangeEnd);
     line = WorkLine{};
     line.startPoint = static_cast<std::int16_t>(a);
     line.endPoint = static_cast<std::int16_t>(b);
@@ -315,9 +315,9 @@ std::int32_t platzhaltertext(Widget widget, const std::int32_t* displayRecord, c
                              const float* z1, const float* x2, const float* y2,
                              const float* z2) {
   resetkoorzaehler();
-  koor[dim1(&koor_ad, 1)] = ModelPoint{*x1, *y1, *z1};
-  koor[dim1(&koor_ad, 2)] = ModelPoint{*x2, *y2, *z2};
-  WorkLine& line = linep[dim1(&linep_ad, 1)];
+  workPoint(1) = ModelPoint{*x1, *y1, *z1};
+  workPoint(2) = ModelPoint{*x2, *y2, *z2};
+  WorkLine& line = workLine(1);
   line = WorkLine{};
   line.startPoint = 1;
   line.endPoint = 2;

@@ -143,7 +143,7 @@ void transformiereelementdaten() {
   if (talvosys.matrixLevel <= 0) return;
   const view_matrix::Level m = currentMatrixLevel();
   for (int i = talvosys.pointRangeStart; i <= talvosys.pointRangeEnd; ++i) {
-    ModelPoint& p = koor[dim1(&koor_ad, i)];
+    ModelPoint& p = workPoint(i);
     view_matrix::transformPoint(m, &p.x, &p.y, &p.z);
   }
 }

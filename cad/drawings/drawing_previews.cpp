@@ -191,7 +191,7 @@ void pppausgabe(Widget widget, const char* basePath, const char* name, short sel
       qm_ScaleXpmFile2Newone(shot.c_str(), (std::string(basePath) + ".xpm").c_str(), kPreviewSide, kPreviewSide);
     return;
   }
-  qm_WaitingCursor(widget, true);
+  const WaitingCursorScope waiting(widget);
   float minX, minY, minZ, maxX, maxY, maxZ;
   holepiclinemargins(&minX, &minY, &minZ, &maxX, &maxY, &maxZ, selectedOnly);
   putindexheader();
@@ -205,5 +205,4 @@ void pppausgabe(Widget widget, const char* basePath, const char* name, short sel
   drawDisplayList(selectedOnly, minimum);
   qm_Info(0, "", "");
   pppausgabesingleline(widget, minX, minY, maxX, maxY, basePath, name, 5, colour.c_str());
-  qm_WaitingCursor(widget, false);
 }

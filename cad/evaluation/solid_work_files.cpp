@@ -153,9 +153,9 @@ void writekante() {
 }
 
 void setkanten(short line, short endPoint, short, short last) {
-  const WorkLine& l = linep[dim1(&linep_ad, line)];
-  const ModelPoint& from = koor[dim1(&koor_ad, l.startPoint)];
-  const ModelPoint& to = koor[dim1(&koor_ad, endPoint)];
+  const WorkLine& l = workLine(line);
+  const ModelPoint& from = workPoint(l.startPoint);
+  const ModelPoint& to = workPoint(endPoint);
   kante.x1 = from.x;
   kante.y1 = from.y;
   kante.z1 = from.z;
@@ -197,14 +197,14 @@ void writeplane(short line, const char* sign) {
   plane.a /= length;
   plane.b /= length;
   plane.c /= length;
-  const ModelPoint& start = koor[dim1(&koor_ad, linep[dim1(&linep_ad, line)].startPoint)];
+  const ModelPoint& start = workPoint(workLine(line).startPoint);
   plane.d = -(plane.a * start.x + plane.b * start.y + plane.c * start.z);
   adjustplaneparameter();
   if (sign != nullptr && sign[0] == 'n') {
     plane.flags |= PLANE_VOID;
     talvosys.voidFaces = -1;
   }
-  const WorkLine& first = linep[dim1(&linep_ad, 1)];
+  const WorkLine& first = workLine(1);
   std::memcpy(plane.lineColorName, first.color, sizeof plane.lineColorName);
   std::memcpy(plane.fillColorName, first.secondColor, sizeof plane.fillColorName);
   plane.pen = first.pen;

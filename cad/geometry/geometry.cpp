@@ -95,9 +95,9 @@ void halfwayDirection(double x1, double y1, double z1, double x2, double y2, dou
 
 // Unit direction of line n of `linep`; the null vector for a short line.
 void lineDirection(short n, float* ux, float* uy, float* uz) {
-  const WorkLine& line = linep[dim1(&linep_ad, n)];
-  const ModelPoint& s = koor[dim1(&koor_ad, line.startPoint)];
-  const ModelPoint& e = koor[dim1(&koor_ad, line.endPoint)];
+  const WorkLine& line = workLine(n);
+  const ModelPoint& s = workPoint(line.startPoint);
+  const ModelPoint& e = workPoint(line.endPoint);
   *ux = *uy = *uz = 0.0f;
   float length = 0.0f;
   qmCAD_Get3DVector(s.x, s.y, s.z, e.x, e.y, e.z, ux, uy, uz, &length);

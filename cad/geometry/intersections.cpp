@@ -257,7 +257,7 @@ short functionpointinpolygon_short(const float* px, float* py) {
   const int last = talvosys.lineRangeEnd;
   if (last <= 0) return 0;
   // Lines 1..last lie together; both ends are checked once.
-  const WorkLine* lines = &linep[dim1(&linep_ad, 1)];
+  const WorkLine* lines = &workLine(1);
   static_cast<void>(dim1(&linep_ad, last));
   const double x = *px;
   for (;;) {
@@ -269,8 +269,8 @@ short functionpointinpolygon_short(const float* px, float* py) {
     EdgeVerdict verdict = EdgeVerdict::Passed;
     for (int i = 1; i <= last && verdict != EdgeVerdict::ThroughVertex; ++i) {
       const WorkLine& line = lines[i - 1];
-      const ModelPoint& start = koor[dim1(&koor_ad, line.startPoint)];
-      const ModelPoint& end = koor[dim1(&koor_ad, line.endPoint)];
+      const ModelPoint& start = workPoint(line.startPoint);
+      const ModelPoint& end = workPoint(line.endPoint);
       if ((start.y < low && end.y < low) || (start.y > high && end.y > high)) continue;
       verdict = rayAgainstEdge(x, *py, start.x, start.y, end.x, end.y);
       if (verdict == EdgeVerdict::Crossed) ++crossings;

@@ -123,8 +123,12 @@ std::uint8_t _UpdateBoundingbox(std::int32_t modelIndex, const char* name,
 void PutEntity2Model(Widget widget, const std::int32_t* record);
 void Model2DisplayList(Widget widget);
 void qmCAD_DisplayDrawing(Widget widget, std::uint8_t refit);
-// Modes 1 mark, 3 convert and draw what was written since, 0 undo to the
-// mark, 5 drop the mark.
+// Modes of qmCAD_SyncEntry2Model.
+inline constexpr short kSyncUndo = 0;  // undo to the mark
+inline constexpr short kSyncMark = 1;  // mark the end of the drawing
+inline constexpr short kSyncDraw = 3;  // convert and draw what was written since the mark
+inline constexpr short kSyncDrop = 5;  // drop the mark
+// -1; 0 for an undo without a valid mark and for an unknown mode.
 short qmCAD_SyncEntry2Model(Widget widget, short mode);
 void qmCAD_SyncDisplayList(std::int32_t start, short mode);
 // Non-zero when something was drawn.

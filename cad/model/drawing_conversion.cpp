@@ -35,6 +35,10 @@ namespace {
 
 constexpr long kOldIndexRecordSize = 18;
 constexpr char kFaultyKind[] = "Die Zeichnung hat einen fehlerhaften geometrischen Eintrag.";
+constexpr char kAttributeTooLong[] =
+    "Das Attribut des Eintrags %ld ist in UTF-8 zu lang und bleibt "
+    "unverändert.";
+constexpr char kConvertingFile[] = "File wird konvertiert; %s %s %s";
 
 constexpr long oldIndexPosition(long n) { return n * kOldIndexRecordSize + 37; }
 
@@ -216,8 +220,7 @@ const std::string& carriedAttribute(long oldRecord) {
     if (converted.size() <= static_cast<std::size_t>(kMaxAttributeLength))
       text.swap(converted);
     else
-      ctrace(1, _gtprintf("Das Attribut des Eintrags %ld ist in UTF-8 zu lang und bleibt "
-                          "unverändert.", oldRecord));
+      ctrace(1, _gtprintf(kAttributeTooLong, oldRecord));
   }
   text = qm_field::trimmedBlanks(text);
   return text;
@@ -333,7 +336,7 @@ short entityconvert_v604f(void* passed) {
 bool convertoldfile2newfile(Widget widget, const char* directory, const char* name,
                             const char* oldVersion) {
   const std::string version = qm_field::orEmpty(oldVersion);
-  ctrace(1, _gtprintf("File wird konvertiert; %s %s %s", directory, name, version.c_str()));
+  ctrace(1, _gtprintf(conv::kConvertingFile, directory, name, version.c_str()));
   killzieldatei(directory, name);
   openzieldatei(widget, directory, name);
   conv::chooseLayout(version);

@@ -193,6 +193,8 @@ void closeCurrentUntouched() {
 const char* const kConvertedExtensions[] = {".iii", ".ddd"};
 constexpr char kNotConvertible[] =
     "Die Datei ist nicht konvertierbar. Wollen Sie diese Datei löschen?";
+constexpr char kConvertingDrawing[] = "Zeichnung %s:%s wird auf aktuelle Version:%s konvertiert";
+constexpr char kConversionFailed[] = "Die Datei %s kann nicht konvertiert werden";
 
 // Keeps the content of `source` at `target` (replacing a file there): a
 // second link where both lie on one file system, since a drawing's file is
@@ -276,8 +278,7 @@ bool convertedPairReadable(const std::string& fresh) {
 // drawing that cannot be converted may be deleted at the user's word.
 bool convertDrawing(Widget widget, const std::string& base, const std::string& name) {
   const std::string oldVersion = versionText(ih);
-  ctrace(1, _gtprintf("Zeichnung %s:%s wird auf aktuelle Version:%s konvertiert", name.c_str(),
-                      oldVersion.c_str(), kIndexVersion));
+  ctrace(1, _gtprintf(kConvertingDrawing, name.c_str(), oldVersion.c_str(), kIndexVersion));
   talvosys.indexLength = ih.indexLength;
   talvosys.dataLength = ih.dataLength;
   const std::string work = qm_tmpDevice();
@@ -294,7 +295,7 @@ bool convertDrawing(Widget widget, const std::string& base, const std::string& n
   };
   if (!converted) {
     dokillcadfile(fresh.c_str());
-    ctrace(1, _gtprintf("Die Datei %s kann nicht konvertiert werden", base.c_str()));
+    ctrace(1, _gtprintf(kConversionFailed, base.c_str()));
     // Deleted at the user's word, but a copy stays in the work directory.
     if (qm_Query(widget, kNotConvertible, "", 0) == -1 && keepOriginals()) {
       dokillcadfile(base.c_str());

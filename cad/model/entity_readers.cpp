@@ -30,6 +30,12 @@ namespace {
 
 constexpr char kReadSource[] = "tlv4read";
 constexpr char kEdgeLimit[] = "Die maximale Kantengrenze ist bei den Flächen erreicht.";
+constexpr char kEdgeUnreadable[] = "Flächenlesefehler bei Kante %d.";
+constexpr char kMatrixUnreadable[] = "readmatrix: Lesefehler der Matrix";
+constexpr char kDefectiveFacePointer[] = "Der Körper hat einen defekten Flächenzeiger. (%s %d)";
+constexpr char kNoFirstFace[] = "Der Körper hat keine Fläche 1. (%s %d)";
+constexpr char kOldFaceFormat[] =
+    "Der Körper %d hat eine Fläche in einem alten Format. (Applikation:%d)";
 constexpr double kDegree = 0.017453292519943295;
 constexpr double kFullTurn = 6.283185307179586;
 
@@ -77,14 +83,11 @@ void startRange() {
   talvosys.lineRangeStart = static_cast<std::int16_t>(talvosys.lineRangeEnd + 1);
 }
 
-ModelPoint& pointAt(long i) { return koor[dim1(&koor_ad, static_cast<int>(i))]; }
-WorkLine& lineAt(long i) { return linep[dim1(&linep_ad, static_cast<int>(i))]; }
-
 // Appends a line between the two points; false when linep is full.
 WorkLine* newLine(long from, long to) {
   if (lineFull()) return nullptr;
   ++talvosys.lineRangeEnd;
-  WorkLine& line = lineAt(talvosys.lineRangeEnd);
+  WorkLine& line = workLine(talvosys.lineRangeEnd);
   line.startPoint = static_cast<std::int16_t>(from);
   line.endPoint = static_cast<std::int16_t>(to);
   return &line;
@@ -181,8 +184,8 @@ bool readLineEntity() {
     return false;
   }
   liniedata = second;
-  pointAt(talvosys.pointRangeEnd + 1) = {first.x, first.y, first.z};
-  pointAt(talvosys.pointRangeEnd + 2) = {second.x, second.y, second.z};
+  workPoint(talvosys.pointRangeEnd + 1) = {first.x, first.y, first.z};
+  workPoint(talvosys.pointRangeEnd + 2) = {second.x, second.y, second.z};
   return true;
 }
 
@@ -230,7 +233,7 @@ bool surfaceFull(int step, long entry) {
 // Reports a failed read at edge unit `unit`; false.
 bool surfaceEdgeUnreadable(int unit) {
   char text[200];
-  std::snprintf(text, sizeof text, "Flächenlesefehler bei Kante %d.", unit);
+  std::snprintf(text, sizeof text, kEdgeUnreadable, unit);
   report(text);
   return false;
 }
@@ -268,7 +271,7 @@ class SurfaceEdgeReader {
       if (pointFull()) return surfaceFull(5, talvosys.pointRangeEnd + 1);
       ++talvosys.pointRangeEnd;
     }
-    pointAt(talvosys.pointRangeEnd) = {polygdata.x, polygdata.y, polygdata.z};
+    workPoint(talvosys.pointRangeEnd) = {polygdata.x, polygdata.y, polygdata.z};
     if (hasPoint_ && polygdata.lineType != kVertexJump) {
       WorkLine* line = newLine(talvosys.pointRangeEnd - 1, talvosys.pointRangeEnd);
       if (line == nullptr) return surfaceFull(6, talvosys.lineRangeEnd + 1);
@@ -299,7 +302,7 @@ class SurfaceEdgeReader {
       if (pointFull()) return surfaceFull(isEnd ? 3 : 1, talvosys.pointRangeEnd + 1);
       ++talvosys.pointRangeEnd;
     }
-    pointAt(talvosys.pointRangeEnd) = point;
+    workPoint(talvosys.pointRangeEnd) = point;
     if (afterArc_) {
       WorkLine* line = newLine(talvosys.pointRangeEnd - 1, talvosys.pointRangeEnd);
       if (line == nullptr) return surfaceFull(isEnd ? 4 : 2, talvosys.lineRangeEnd + 1);
@@ -367,7 +370,7 @@ short functionreadlinieappend_short() {
 
 short readmatrix() {
   if (readMatrixFrom(talvosys.dataHandle)) return -1;
-  report("readmatrix: Lesefehler der Matrix");
+  report(kMatrixUnreadable);
   return 0;
 }
 
@@ -393,7 +396,7 @@ short buildarc() {
       return false;
     }
     ++talvosys.pointRangeEnd;
-    pointAt(talvosys.pointRangeEnd) = point;
+    workPoint(talvosys.pointRangeEnd) = point;
     if (!first) {
       WorkLine* line = newLine(talvosys.pointRangeEnd - 1, talvosys.pointRangeEnd);
       setLook(*line, arc.color, arc.secondColor, 100, arc.pen, arc.width, arc.lineType, -1);
@@ -433,8 +436,7 @@ bool readSimpleSolid(char* sign) {
   if (sign != nullptr) std::snprintf(sign, 2, "%c", solidkoerper.sign == 'n' ? 'n' : 'p');
   if (solidkoerper.surface1 < 4 || solidkoerper.surface2 < 4) {
     char text[200];
-    std::snprintf(text, sizeof text, "Der Körper hat einen defekten Flächenzeiger. (%s %d)",
-                  kReadSource, __LINE__);
+    std::snprintf(text, sizeof text, kDefectiveFacePointer, kReadSource, __LINE__);
     qm_Error(QM_ERR_PROGRAM, text, kReadSource, "functionreadsimplesolid_short", __LINE__);
     return false;
   }
@@ -459,16 +461,13 @@ bool readSolidSurface(Widget widget, std::int32_t reference, int index, SolidSur
   }
   char text[200];
   if (cadindex.geometryKind != GEOMETRY_SURFACE) {
-    std::snprintf(text, sizeof text, "Der Körper hat keine Fläche 1. (%s %d)", kReadSource,
-                  __LINE__);
+    std::snprintf(text, sizeof text, kNoFirstFace, kReadSource, __LINE__);
     qm_Error(QM_ERR_PROGRAM, text, kReadSource, "functionreadsimplesolid_short", __LINE__);
     return false;
   }
   const int application = cadindex.applicationType;
   if (application != 1 && application != 3 && application != 22) {
-    std::snprintf(text, sizeof text,
-                  "Der Körper %d hat eine Fläche in einem alten Format. (Applikation:%d)",
-                  index == 0 ? 2 : 1, application);
+    std::snprintf(text, sizeof text, kOldFaceFormat, index == 0 ? 2 : 1, application);
     ctrace(1, text);
     return false;
   }
@@ -490,7 +489,7 @@ bool joinSurfaces(const SolidSurface& first, const SolidSurface& second) {
   for (long k = 0; k < lines1; ++k) {
     const long number = k + 1;  // line number within surface 1
     if (wall && number != 2 && number != 3 && number != 5 && number != 6) continue;
-    const WorkLine& look = lineAt(wall ? first.firstLine + 1 : first.firstLine + k);
+    const WorkLine& look = workLine(wall ? first.firstLine + 1 : first.firstLine + k);
     const long from = first.firstPoint + k;
     const long to = second.firstPoint + k;
     if (to > talvosys.pointRangeEnd) break;

@@ -112,10 +112,10 @@ SurfaceRange currentRange() {
 // points from point `base` + 1 and four lines from line `lineBase` + 1 with
 // the look of a, made the work range.
 void buildSideFace(const WorkLine& a, const WorkLine& b, int base, int lineBase) {
-  const ModelPoint corners[5] = {koor[dim1(&koor_ad, a.startPoint)], koor[dim1(&koor_ad, a.endPoint)],
-                                 koor[dim1(&koor_ad, b.endPoint)], koor[dim1(&koor_ad, b.startPoint)],
-                                 koor[dim1(&koor_ad, a.startPoint)]};
-  for (int i = 0; i < 5; ++i) koor[dim1(&koor_ad, base + 1 + i)] = corners[i];
+  const ModelPoint corners[5] = {workPoint(a.startPoint), workPoint(a.endPoint),
+                                 workPoint(b.endPoint), workPoint(b.startPoint),
+                                 workPoint(a.startPoint)};
+  for (int i = 0; i < 5; ++i) workPoint(base + 1 + i) = corners[i];
   for (int j = 0; j < 4; ++j) {
     WorkLine side{};
     side.startPoint = static_cast<std::int16_t>(base + 1 + j);
@@ -127,7 +127,7 @@ void buildSideFace(const WorkLine& a, const WorkLine& b, int base, int lineBase)
     side.width = a.width;
     side.lineType = a.lineType;
     side.layer = a.layer;
-    linep[dim1(&linep_ad, lineBase + 1 + j)] = side;
+    workLine(lineBase + 1 + j) = side;
   }
   talvosys.pointRangeStart = static_cast<std::int16_t>(base + 1);
   talvosys.pointRangeEnd = static_cast<std::int16_t>(base + 5);
@@ -255,8 +255,8 @@ std::int32_t addnewkomplexsolidfrom2planes(void* passed, long surface1, long sur
   zeichnung.Layer = layer;
   std::vector<std::int32_t> faces;
   for (int k = 0; k < first.lineCount() && faces.size() < kMaxOpenSolidFaces; ++k) {
-    const WorkLine a = linep[dim1(&linep_ad, first.firstLine + k)];
-    const WorkLine b = linep[dim1(&linep_ad, second.firstLine + k)];
+    const WorkLine a = workLine(first.firstLine + k);
+    const WorkLine b = workLine(second.firstLine + k);
     buildSideFace(a, b, second.lastPoint, second.lastLine);
     const std::int32_t face =
         functionaddnewsurf_lng(APPLICATION_WALL_LINE, flags, cmd::PolygonCreate, nullptr, &linep_ad,

@@ -254,7 +254,7 @@ std::int32_t functionaddprojektionsurface_lng(Widget widget, long recordNumber, 
 
   const double inverse = 1.0 / static_cast<double>(s);
   for (int p = talvosys.pointRangeStart; p >= 1 && p <= talvosys.pointRangeEnd; ++p) {
-    ModelPoint& point = koor[dim1(&koor_ad, p)];
+    ModelPoint& point = workPoint(p);
     const float t = static_cast<float>((a * point.x + b * point.y + c * point.z + d) * inverse);
     point.x -= t * dx;
     point.y -= t * dy;
@@ -274,8 +274,8 @@ std::int32_t functionaddnewsurfrectangle_lng(float x1, float y1, float z1, float
                                              short curveCommand, const char* attribute) {
   const ModelPoint corners[4] = {{x1, y1, z1}, {x2, y1, z1}, {x2, y2, z1}, {x1, y2, z1}};
   for (int k = 1; k <= 4; ++k) {
-    koor[dim1(&koor_ad, k)] = corners[k - 1];
-    WorkLine& line = linep[dim1(&linep_ad, k)];
+    workPoint(k) = corners[k - 1];
+    WorkLine& line = workLine(k);
     line.startPoint = static_cast<std::int16_t>(k);
     line.endPoint = static_cast<std::int16_t>(k % 4 + 1);
     line.lineType = zeichnung.LineType;
@@ -295,9 +295,9 @@ std::int32_t functionaddnewsurfrectangle_lng(float x1, float y1, float z1, float
 
 void _showSurfaceData() {
   for (int k = talvosys.lineRangeStart; k >= 1 && k <= talvosys.lineRangeEnd; ++k) {
-    const WorkLine& line = linep[dim1(&linep_ad, k)];
-    const ModelPoint& p = koor[dim1(&koor_ad, line.startPoint)];
-    const ModelPoint& q = koor[dim1(&koor_ad, line.endPoint)];
+    const WorkLine& line = workLine(k);
+    const ModelPoint& p = workPoint(line.startPoint);
+    const ModelPoint& q = workPoint(line.endPoint);
     const double length = std::hypot(static_cast<double>(q.x) - p.x,
                                       static_cast<double>(q.y) - p.y,
                                       static_cast<double>(q.z) - p.z);

@@ -114,11 +114,10 @@ void migrateRanges(Widget parent, ViewRecord* view) {
   char stored[11] = {};
   std::snprintf(stored, sizeof stored, "%s", _getControlNumber(marker.c_str(), mysql));
   if (std::memcmp(stored, kRangeMarkerDate, sizeof stored) >= 0) return;
-  qm_WaitingCursor(parent, true);
+  const WaitingCursorScope waiting(parent);
   const int table = clientRecord();
   if (table > 0 && qm_DefineMandantKonten(parent, view, 0) && saveRanges(db[table]))
     _setControlNumber(kRangeMarkerDate, marker.c_str(), mysql);
-  qm_WaitingCursor(parent, false);
 }
 
 // The chooser's on-choice routine: db's record holds the chosen row.
@@ -166,17 +165,13 @@ void createFirstClient(Widget parent, ViewRecord* view, int flag) {
                    "arbeiten zu können.");
     qm_Exit(1, "qm_ChooseMandant");
   }
-  qm_WaitingCursor(parent, true);
+  const WaitingCursorScope waiting(parent);
   setValue(table, "MANDANTEN_NR", "1");
   setValue(table, "MANDANT_ID", "1");
-  if (!qm_DefineMandantKonten(parent, view, 0) || !insertRow(record)) {
-    qm_WaitingCursor(parent, false);
-    return;
-  }
+  if (!qm_DefineMandantKonten(parent, view, 0) || !insertRow(record)) return;
   qm_CreateDefaultValues4Tables(parent, view, flag);
   qm_ReloadMandantData(parent, view, "1");
   qmSQL_UpdateTableValues(parent);
-  qm_WaitingCursor(parent, false);
 }
 
 long clientCount() {

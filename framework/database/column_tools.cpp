@@ -297,22 +297,23 @@ bool _test4DropField(Widget view, MYSQL* connection, const char* table,
 void qm_DatabaseOptimize(Widget widget) {
   if (!userConfirmsOptimisation(widget)) return;
 
-  qm_WaitingCursor(widget, true);
-  qm_LogInformationSystem(widget, kOptimiseLogTitle, 1, 0);
-  qm_LogInformationSystem(widget, "\n", 2, 0);
   {
-    RawMode raw;
-    const std::string show = "show tables;";
-    StoredResult tables = selectRows(mysql, show);
-    if (!tables) showFailure(mysql, "OptimizeSQL", show);
-    MYSQL_ROW row = nullptr;
-    while (tables && (row = mysql_fetch_row(tables.get())) != nullptr) {
-      if (row[0] == nullptr) continue;
-      qm_LogInformationSystem(widget, withName(kOptimisingTable, row[0]).c_str(), 3, 0);
-      if (!optimiseTable(row[0])) break;
-      qm_LogInformationSystem(widget, kOptimiseDone, 3, 0);
+    const WaitingCursorScope waiting(widget);
+    qm_LogInformationSystem(widget, kOptimiseLogTitle, 1, 0);
+    qm_LogInformationSystem(widget, "\n", 2, 0);
+    {
+      RawMode raw;
+      const std::string show = "show tables;";
+      StoredResult tables = selectRows(mysql, show);
+      if (!tables) showFailure(mysql, "OptimizeSQL", show);
+      MYSQL_ROW row = nullptr;
+      while (tables && (row = mysql_fetch_row(tables.get())) != nullptr) {
+        if (row[0] == nullptr) continue;
+        qm_LogInformationSystem(widget, withName(kOptimisingTable, row[0]).c_str(), 3, 0);
+        if (!optimiseTable(row[0])) break;
+        qm_LogInformationSystem(widget, kOptimiseDone, 3, 0);
+      }
     }
   }
-  qm_WaitingCursor(widget, false);
   qm_LogInformationSystem(widget, "", 5, 0);
 }

@@ -83,6 +83,73 @@ constexpr char kStartHelp[] =
     "arbeitet.\n('localhost')\n"
     "Sofern Sie dieses Programm in einer Netzwerkumgebung einsetzen wollen, setzen Sie sich "
     "mit dem Administrator in Verbindung.";
+constexpr char kConnected[] = "Die MySQL Verbindung ist aktiviert.";
+constexpr char kNoDatabaseRightsText[] =
+    "%s\n%s\n\n%s\nDer Anwender %s hat keine Erlaubnis für den Zugriff auf "
+    "die Datenbank %s des aktiven MySQL-Servers auf dem Host %s.";
+constexpr char kAccessDeniedText[] =
+    "%s\n%s\n\n%s\nDer Anwender %s hat keine Zugriffserlaubnis auf die "
+    "Datenbank %s auf dem Host %s.\nDer Administrator muss einen Eintrag "
+    "für den Anwender %s in die QMSQL-Grunddatenbank des aktiven "
+    "MySQL-Servers eintragen.";
+constexpr char kUnknownDatabaseText[] =
+    "%s\n%s\n\n%s\nDie Datenbank %s ist auf dem MySQL-Server, der auf dem "
+    "Host %s arbeitet, nicht vorhanden.";
+constexpr char kDatabaseMissingHeading[] = "Die MySQL Datenbank wird nicht gefunden.";
+constexpr char kDatabaseMissingHelp[] =
+    "Sie wollen auf eine Datenbank auf Ihrem aktiven MySQL-Server zugreifen.\n"
+    "Diese Datenbank ist aber noch nicht vorhanden.\n"
+    "Daher wird jetzt versucht, diese Datenbank anzulegen.";
+constexpr char kHostNotAllowedText[] =
+    "%s\n%s\n\n%s\nDieser Host %s hat keine Erlaubnis für den Zugriff auf den aktiven "
+    "MySQL-Server, der auf dem Host %s arbeitet.\nDer Administrator muss einen Eintrag "
+    "für den Host %s in die QMSQL-Grunddatenbank des aktiven MySQL-Servers eintragen.\n"
+    "Das dafür nötige Script wurde erzeugt und heißt:\n\n%s\n\n"
+    "Kopieren Sie das Script auf den Server und führen Sie dieses Script als Anwender "
+    "'root' aus.\nVersuchen Sie dann erneut von dieser Maschine eine Anmeldung "
+    "durchzuführen.";
+constexpr char kSocketHint[] =
+    "Sofern Ihr lokaler MySQL-Server eine andere Adresse verwendet, "
+    "können Sie diese Adresse mit der Umgebungsvariablen %s "
+    "einstellen.";
+constexpr char kNoServerText[] =
+    "%s\nEs wird kein aktiver MySQL-Server auf dem Host %s gefunden.\n\n"
+    "Bitte prüfen Sie, ob die in der Fehlermeldung angegebene Socket-Adresse vorhanden "
+    "ist.\n%s\n\nEin Beispiel für SuSE LINUX:\n"
+    "export 'QMSQL_UNIX_PORT'=/var/lib/mysql/mysql.sock\n"
+    "Ein Beispiel für DEBIAN LINUX:\n"
+    "export 'QMSQL_UNIX_PORT'=/var/run/mysqld/mysqld.sock\n\n"
+    "Bitte prüfen Sie, ob auf dem angegebenen Host ein entsprechender Prozess läuft "
+    "oder der Host %s erreicht werden kann.\nDie entsprechende Einstellung finden Sie "
+    "in der Datei %s.";
+constexpr char kNoServerHeading[] = "Der MySQL-Server wird nicht gefunden.";
+constexpr char kCheckHostName[] =
+    "Überprüfen Sie die Schreibweise des Hostnamens.\nSofern dieser Vorgang zu keinem "
+    "Erfolg führt, wenden Sie sich bitte an Ihren Administrator, der Ihnen die "
+    "entsprechende Erlaubnis zuweisen kann.";
+constexpr char kHostNotFound[] = "Der HOST %s wird nicht gefunden.";
+constexpr char kLogInAsUser[] = "Sie müssen sich als Anwender anmelden.";
+constexpr char kLogInAsUserText[] =
+    "Dieses Programm kann nur arbeiten, wenn Sie sich als Anwender angemeldet "
+    "haben.\nBitte melden Sie sich ab und melden sich erneut als Anwender an.";
+constexpr char kConnectionTrace[] = "MySQL: Anwender %s@%s, Datenbank %s@%s";
+constexpr char kRequestAccessQuestion[] =
+    "Wollen Sie einen Zugriff auf den MySQL-Server auf dem Host %s beantragen?";
+constexpr char kAdministratorUnreachable[] =
+    "Der Administrator %s auf dem Server %s kann nicht vom Host %s "
+    "erreicht werden.\nDer Eintrag muss direkt auf dem Server %s "
+    "durchgeführt werden.";
+constexpr char kAccessFaulty[] = "Der MySQL Zugriff ist fehlerhaft.";
+constexpr char kRestartAfterFix[] = "Korrigieren Sie den Fehler und starten Sie das Programm neu.";
+constexpr char kAccessGranted[] = "Der MySQL Zugriff ist jetzt eingerichtet.";
+constexpr char kAccessGrantedText[] =
+    "Sie haben jetzt unter Ihrem Namen und dem Namen Ihres Rechners einen "
+    "Zugriff auf den MySQL-Server eingerichtet.";
+constexpr char kClientTableMissing[] =
+    "Die Datenbanktabelle wird in der Datenbank nicht gefunden, Abbruch ...";
+constexpr char kClientUsed[] = "Es wird der Mandant %s %s verwendet.";
+constexpr char kFirstClientMissing[] = "Mandant 1 wird nicht gefunden";
+constexpr char kCreateClientFirst[] = "Legen Sie zuerst den Mandanten an.";
 
 
 void storeSetting(char* field, std::size_t size, const std::string& value) {
@@ -156,7 +223,7 @@ bool connectAsUser() {
   if (!openConnection(QM_SETTING(QMSQL_DATABASE_HOST), QM_SETTING(QMSQL_USER),
                       QM_SETTING(QMSQL_USER_PASSWD), QM_SETTING(QMSQL_DATABASE)))
     return false;
-  ctrace(0, qm_LangTrans("Die MySQL Verbindung ist aktiviert."));
+  ctrace(0, qm_LangTrans(kConnected));
   return true;
 }
 
@@ -174,58 +241,29 @@ void diagnose(unsigned number, const std::string& scriptPath) {
   int modal = 0;
   switch (number) {
     case kNoDatabaseRights:
-      message = formatted("%s\n%s\n\n%s\nDer Anwender %s hat keine Erlaubnis für den Zugriff auf "
-                       "die Datenbank %s des aktiven MySQL-Servers auf dem Host %s.",
-                       {kStatusOk, found, kStatusWrong, userTag, database, server});
+      message = formatted(kNoDatabaseRightsText,
+                          {kStatusOk, found, kStatusWrong, userTag, database, server});
       break;
     case kAccessDenied:
-      message = formatted("%s\n%s\n\n%s\nDer Anwender %s hat keine Zugriffserlaubnis auf die "
-                       "Datenbank %s auf dem Host %s.\nDer Administrator muss einen Eintrag "
-                       "für den Anwender %s in die QMSQL-Grunddatenbank des aktiven "
-                       "MySQL-Servers eintragen.",
-                       {kStatusOk, found, kStatusWrong, userTag, database, server, user});
+      message = formatted(kAccessDeniedText,
+                          {kStatusOk, found, kStatusWrong, userTag, database, server, user});
       break;
     case kUnknownDatabase:
-      message = formatted("%s\n%s\n\n%s\nDie Datenbank %s ist auf dem MySQL-Server, der auf dem "
-                       "Host %s arbeitet, nicht vorhanden.",
-                       {kStatusOk, found, kStatusWrong, database, server});
-      heading = "Die MySQL Datenbank wird nicht gefunden.";
-      text = "Sie wollen auf eine Datenbank auf Ihrem aktiven MySQL-Server zugreifen.\n"
-             "Diese Datenbank ist aber noch nicht vorhanden.\n"
-             "Daher wird jetzt versucht, diese Datenbank anzulegen.";
+      message = formatted(kUnknownDatabaseText, {kStatusOk, found, kStatusWrong, database, server});
+      heading = kDatabaseMissingHeading;
+      text = kDatabaseMissingHelp;
       break;
     case kHostNotAllowed:
-      message = formatted(
-          "%s\n%s\n\n%s\nDieser Host %s hat keine Erlaubnis für den Zugriff auf den aktiven "
-          "MySQL-Server, der auf dem Host %s arbeitet.\nDer Administrator muss einen Eintrag "
-          "für den Host %s in die QMSQL-Grunddatenbank des aktiven MySQL-Servers eintragen.\n"
-          "Das dafür nötige Script wurde erzeugt und heißt:\n\n%s\n\n"
-          "Kopieren Sie das Script auf den Server und führen Sie dieses Script als Anwender "
-          "'root' aus.\nVersuchen Sie dann erneut von dieser Maschine eine Anmeldung "
-          "durchzuführen.",
-          {kStatusOk, found, kStatusWrong, ownHost, server, ownHost, scriptPath});
+      message = formatted(kHostNotAllowedText,
+                          {kStatusOk, found, kStatusWrong, ownHost, server, ownHost, scriptPath});
       break;
     case kNoLocalServer:
     case kNoRemoteServer: {
-      const std::string hint =
-          formatted(qm_LangTrans("Sofern Ihr lokaler MySQL-Server eine andere Adresse verwendet, "
-                              "können Sie diese Adresse mit der Umgebungsvariablen %s "
-                              "einstellen."),
-                 {"'QMSQL_UNIX_PORT'"});
+      const std::string hint = formatted(qm_LangTrans(kSocketHint), {"'QMSQL_UNIX_PORT'"});
       const char* use = getenv("QM_USE");
-      message = formatted(
-          "%s\nEs wird kein aktiver MySQL-Server auf dem Host %s gefunden.\n\n"
-          "Bitte prüfen Sie, ob die in der Fehlermeldung angegebene Socket-Adresse vorhanden "
-          "ist.\n%s\n\nEin Beispiel für SuSE LINUX:\n"
-          "export 'QMSQL_UNIX_PORT'=/var/lib/mysql/mysql.sock\n"
-          "Ein Beispiel für DEBIAN LINUX:\n"
-          "export 'QMSQL_UNIX_PORT'=/var/run/mysqld/mysqld.sock\n\n"
-          "Bitte prüfen Sie, ob auf dem angegebenen Host ein entsprechender Prozess läuft "
-          "oder der Host %s erreicht werden kann.\nDie entsprechende Einstellung finden Sie "
-          "in der Datei %s.",
-          {sqlErrorWithNumber(mysql), server, hint, server,
-           std::string(qm_field::orEmpty(use)) + "/start"});
-      heading = "Der MySQL-Server wird nicht gefunden.";
+      message = formatted(kNoServerText, {sqlErrorWithNumber(mysql), server, hint, server,
+                                          std::string(qm_field::orEmpty(use)) + "/start"});
+      heading = kNoServerHeading;
       text = kStartHelp;
       modal = 1;
       break;
@@ -233,14 +271,12 @@ void diagnose(unsigned number, const std::string& scriptPath) {
     default:
       message = sqlErrorWithNumber(mysql);
       heading = nullptr;
-      text = "Überprüfen Sie die Schreibweise des Hostnamens.\nSofern dieser Vorgang zu keinem "
-             "Erfolg führt, wenden Sie sich bitte an Ihren Administrator, der Ihnen die "
-             "entsprechende Erlaubnis zuweisen kann.";
+      text = kCheckHostName;
       break;
   }
   qmVw_DispError(qmWidget_TopLevel, 0, "connect_MySql", connectionSubject().c_str(),
                  message.c_str());
-  const std::string otherHeading = formatted("Der HOST %s wird nicht gefunden.", {server});
+  const std::string otherHeading = formatted(kHostNotFound, {server});
   showInformation(heading != nullptr ? heading : otherHeading.c_str(), text, modal);
 }
 
@@ -279,11 +315,8 @@ bool grantAccess(const char* host, const char* user, const char* password) {
 int connect_MySql() {
   const std::string login = qm_Username();
   if (login == "root" && !qm_isRootLoginEnabled()) {
-    showInformation("Sie müssen sich als Anwender anmelden.",
-                    "Dieses Programm kann nur arbeiten, wenn Sie sich als Anwender angemeldet "
-                    "haben.\nBitte melden Sie sich ab und melden sich erneut als Anwender an.",
-                    0);
-    if (qmWidget_TopLevel == nullptr) ctrace(2, "Sie müssen sich als Anwender anmelden.");
+    showInformation(kLogInAsUser, kLogInAsUserText, 0);
+    if (qmWidget_TopLevel == nullptr) ctrace(2, kLogInAsUser);
     return 0;
   }
   const std::string ownHost = inLowerCase(qm_FullHostname());
@@ -291,9 +324,8 @@ int connect_MySql() {
   if (QM_SETTING(QMSQL_DATABASE_HOST).empty()) STORE(QMSQL_DATABASE_HOST, ownHost);
   STORE(ownHostName, ownHost);
 
-  ctrace(3, _gtprintf("MySQL: Anwender %s@%s, Datenbank %s@%s", QM_SETTING(QMSQL_USER).c_str(),
-                      ownHost.c_str(), QM_SETTING(QMSQL_DATABASE).c_str(),
-                      QM_SETTING(QMSQL_DATABASE_HOST).c_str()));
+  ctrace(3, _gtprintf(kConnectionTrace, QM_SETTING(QMSQL_USER).c_str(), ownHost.c_str(),
+                      QM_SETTING(QMSQL_DATABASE).c_str(), QM_SETTING(QMSQL_DATABASE_HOST).c_str()));
   if (connectAsUser()) return 1;
 
   unsigned number = mysql != nullptr ? mysql_errno(mysql) : 0;
@@ -316,8 +348,7 @@ int CreateAllPermissionsToMySqlServer(const char* serverHost, const char* ownHos
                                       const char* database) {
   const std::string server = qm_field::orEmpty(serverHost);
   const std::string question =
-      formatted("Wollen Sie einen Zugriff auf den MySQL-Server auf dem Host %s beantragen?",
-             {server});
+      formatted(kRequestAccessQuestion, {server});
   if (qm_Query(qmWidget_TopLevel, question.c_str(), "", 1) != -1) return 0;
 
   const std::string administrator = QM_SETTING(QMSQL_ROOT);
@@ -328,13 +359,9 @@ int CreateAllPermissionsToMySqlServer(const char* serverHost, const char* ownHos
                    sqlErrorWithNumber(mysql).c_str());
     const std::string own = qm_field::orEmpty(ownHost);
     qmVw_DispError(qmWidget_TopLevel, 0, origin, connectionSubject().c_str(),
-                   formatted("Der Administrator %s auf dem Server %s kann nicht vom Host %s "
-                          "erreicht werden.\nDer Eintrag muss direkt auf dem Server %s "
-                          "durchgeführt werden.",
-                          {administrator, server, own, server})
+                   formatted(kAdministratorUnreachable, {administrator, server, own, server})
                        .c_str());
-    showInformation("Der MySQL Zugriff ist fehlerhaft.",
-                    "Korrigieren Sie den Fehler und starten Sie das Programm neu.", 0);
+    showInformation(kAccessFaulty, kRestartAfterFix, 0);
     return 0;
   }
 
@@ -354,10 +381,7 @@ int CreateAllPermissionsToMySqlServer(const char* serverHost, const char* ownHos
       return 0;
     }
   }
-  showInformation("Der MySQL Zugriff ist jetzt eingerichtet.",
-                  "Sie haben jetzt unter Ihrem Namen und dem Namen Ihres Rechners einen "
-                  "Zugriff auf den MySQL-Server eingerichtet.",
-                  0);
+  showInformation(kAccessGranted, kAccessGrantedText, 0);
   return 1;
 }
 
@@ -381,8 +405,7 @@ int clientTableSlot() {
     if (db[slot] == nullptr || db[slot]->columnCount == 0) break;
     if (std::strcmp(db[slot]->lookupName, "mandant") == 0) return slot;
   }
-  qmVw_DispError(qmWidget_TopLevel, 0, "dbnr", "mandant",
-                 "Die Datenbanktabelle wird in der Datenbank nicht gefunden, Abbruch ...");
+  qmVw_DispError(qmWidget_TopLevel, 0, "dbnr", "mandant", kClientTableMissing);
   return -1;
 }
 
@@ -406,10 +429,10 @@ void loadFirstClient() {
   }
   if (qmSql_FindEntry_RetainValues(nullptr, "select * from mandant where mandanten_nr=\"1\";",
                                    db[table]->columns)) {
-    ctrace(4, _gtprintf("Es wird der Mandant %s %s verwendet.",
-                        currentValueOf(table, "MANDANTEN_NR"), currentValueOf(table, "NAME")));
+    ctrace(4, _gtprintf(kClientUsed, currentValueOf(table, "MANDANTEN_NR"),
+                        currentValueOf(table, "NAME")));
   } else {
-    ctrace(2, "Mandant 1 wird nicht gefunden");
+    ctrace(2, kFirstClientMissing);
   }
 }
 
@@ -429,7 +452,7 @@ bool qmSql_InitConnection() {
       qm_ChooseMandant(qmWidget_TopLevel, nullptr, 0);
     } else {
       qmVw_DispError(qmWidget_TopLevel, 0, "qmSql_InitConnection", "Nicht vorhanden",
-                     "Legen Sie zuerst den Mandanten an.");
+                     kCreateClientFirst);
     }
     return true;
   }

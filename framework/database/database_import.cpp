@@ -408,7 +408,7 @@ void qm_DatabaseImportRun(Widget) {
   std::fflush(stdout);
   if (!InitializeMySql(source.handle, dbo)) return;
 
-  qm_WaitingCursor(qmWidget_TopLevel, true);
+  const WaitingCursorScope waiting(qmWidget_TopLevel);
   qmVw_DispProcess(qmWidget_TopLevel, 1, "", "");
   std::vector<std::string> done;
   const int targets = tableCount(db);
@@ -427,7 +427,6 @@ void qm_DatabaseImportRun(Widget) {
   }
   std::fflush(stdout);
   qmVw_DispProcess(qmWidget_TopLevel, 5, "", "");
-  qm_WaitingCursor(qmWidget_TopLevel, false);
 }
 
 bool qmSql_DetectNewSyntax(int) { return qm_DoneTag(nullptr, "convdone") != 0; }

@@ -235,6 +235,46 @@ void stepFailed(const char* date, const std::string& failure = "") {
   qmVw_DispError(qmWidget_TopLevel, 0, "_UpdateTableFields", date, text.c_str());
 }
 
+// The date of the step that failed and what its operation reported.
+struct StepFailure {
+  const char* date = kSchemaDate;
+  std::string reason;
+};
+
+// Runs the steps of every date after the stored marker, setting the marker
+// after a date's last step, then rereads the table definitions and sets the
+// marker to the schema's date. False, with `failed` filled in, when a step
+// or a marker fails.
+bool runPendingSteps(Widget widget, MYSQL* connection, StepFailure& failed) {
+  const std::size_t count = std::size(kSteps);
+  for (std::size_t i = 0; i < count;) {
+    const char* date = kSteps[i].date;
+    std::size_t end = i;
+    while (end < count && std::strcmp(kSteps[end].date, date) == 0) ++end;
+    const std::string stored = _getControlNumber(kMarker, connection);
+    if (compareDates(stored.c_str(), date) < 0) {
+      for (std::size_t k = i; k < end; ++k) {
+        std::string failure;
+        if (!runOperation(widget, connection, kSteps[k], failure) ||
+            (k + 1 == end && !_setControlNumber(date, kMarker, connection))) {
+          failed = {date, failure};
+          return false;
+        }
+      }
+    }
+    i = end;
+  }
+  qm_CreateTableDefinitions(widget, 0, 0);
+  {
+    RawMode raw;
+    if (qmSql_RunCommand(connection, "select LOGIN_PASSWD from adressen limit 0;")) {
+      storeResult(connection);  // freed at once
+      _test4ModifyField(widget, connection, "adressen", "LOGIN_PASSWD", "VarChar(128)", "", "");
+    }
+  }
+  return _setControlNumber(kSchemaDate, kMarker, connection);
+}
+
 }  // namespace
 
 bool _UpdateTableFields(Widget widget, MYSQL* connection) {
@@ -256,44 +296,20 @@ bool _UpdateTableFields(Widget widget, MYSQL* connection) {
                          "diese Softwareversion %s nicht mit den bestehenden Daten arbeiten.\n",
                          marker.c_str(), kSchemaDate));
 
-  qm_WaitingCursor(widget, true);
-  const std::size_t count = std::size(kSteps);
-  for (std::size_t i = 0; i < count;) {
-    const char* date = kSteps[i].date;
-    std::size_t end = i;
-    while (end < count && std::strcmp(kSteps[end].date, date) == 0) ++end;
-    const std::string stored = _getControlNumber(kMarker, connection);
-    if (compareDates(stored.c_str(), date) < 0) {
-      for (std::size_t k = i; k < end; ++k) {
-        std::string failure;
-        if (!runOperation(widget, connection, kSteps[k], failure) ||
-            (k + 1 == end && !_setControlNumber(date, kMarker, connection))) {
-          qm_WaitingCursor(widget, false);
-          stepFailed(date, failure);
-          return false;
-        }
-      }
-    }
-    i = end;
-  }
-  qm_CreateTableDefinitions(widget, 0, 0);
+  StepFailure failed;
+  bool upgraded = false;
   {
-    RawMode raw;
-    if (qmSql_RunCommand(connection, "select LOGIN_PASSWD from adressen limit 0;")) {
-      storeResult(connection);  // freed at once
-      _test4ModifyField(widget, connection, "adressen", "LOGIN_PASSWD", "VarChar(128)", "", "");
-    }
+    const WaitingCursorScope waiting(widget);
+    upgraded = runPendingSteps(widget, connection, failed);
   }
-  const bool marked = _setControlNumber(kSchemaDate, kMarker, connection);
-  qm_WaitingCursor(widget, false);
-  if (!marked) stepFailed(kSchemaDate);
-  return marked;
+  if (!upgraded) stepFailed(failed.date, failed.reason);
+  return upgraded;
 }
 
 void qmSQL_UpdateTableValues(Widget widget) {
   const std::string marker = std::string("MandantUpdate_") + qm_gMandS();
   if (compareDates(_getControlNumber(marker.c_str(), mysql), kClientDataDate) >= 0) return;
-  qm_WaitingCursor(widget, true);
+  const WaitingCursorScope waiting(widget);
   qm_CreateDefaultValues4Tables(widget, nullptr, 0);
   for (const char* kind : {"A", "E", "K"}) {
     TableWriteLock lock("postyp");
@@ -312,7 +328,6 @@ void qmSQL_UpdateTableValues(Widget widget) {
       ctrace(2, "error in adressen (update)");
   }
   _setControlNumber(kClientDataDate, marker.c_str(), mysql);
-  qm_WaitingCursor(widget, false);
 }
 
 bool qmSql_ConvertTablesToInnoDB(Widget widget, MYSQL* connection) {

@@ -207,7 +207,7 @@ void focusRefusedField(const ViewField* field) {
   if (XtIsRealized(field->widget)) XmProcessTraversal(field->widget, XmTRAVERSE_CURRENT);
 }
 
-// The field checks of step 5: Return checks of active text fields and
+// The field checks before a save: Return checks of active text fields and
 // refused values; false after telling the user.
 bool fieldChecksPass(Widget widget, ViewRecord* view) {
   bool passed = true;

@@ -70,22 +70,6 @@ void kindNotDefined(const char* function, int line) {
   std::printf("%s %s %d; CB->wtyp not defined in function.\n", __FILE__, function, line);
 }
 
-// The watch cursor on the view's widget while the scope lives.
-class WatchCursor {
- public:
-  explicit WatchCursor(Widget widget) : widget_(widget) {
-    if (widget_ != nullptr) qm_WaitingCursor(widget_, true);
-  }
-  ~WatchCursor() {
-    if (widget_ != nullptr) qm_WaitingCursor(widget_, false);
-  }
-  WatchCursor(const WatchCursor&) = delete;
-  WatchCursor& operator=(const WatchCursor&) = delete;
-
- private:
-  Widget widget_;
-};
-
 // Every copy the load of `table` touches must exist: the table itself and
 // the tables linked from it. False after reporting the first missing one.
 bool copiesPresent(ViewRecord* view, short table) {
@@ -317,7 +301,7 @@ void qmSql_DB2View(Widget widget, ViewRecord* view, short table, const char* lin
       if (valueTable(field) == table)
         qm_ExecuteUserDefinedRoutines(field->widget, field, view, EV_BEFORE_LOAD);
     });
-  WatchCursor watch(loadDepth == 0 ? widget : nullptr);
+  const WaitingCursorScope waiting(widget, loadDepth == 0 && widget != nullptr);
   if (table == view->currentTable) setNewEntryStates(view, 0);
 
   forEachViewField(view, [&](short i, ViewField* field) {

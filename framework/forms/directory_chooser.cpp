@@ -181,11 +181,10 @@ std::vector<DirectoryTreeNode> qm_ReadDirectoryTree(const std::string& start) {
 void qm_AskDir(Widget widget, const char* title, char* startDirectory, ViewRoutine routine,
                ViewRecord* view) {
   if (view == nullptr) return;
-  qm_WaitingCursor(widget, true);
+  const WaitingCursorScope waiting(widget);
   view->buttons[0].routine = routine;
   if (view->shell == nullptr)
     buildChooser(widget, view, qm_field::orEmpty(startDirectory));
   qmVw_RaiseView(widget, view, nullptr);
   if (view->shell != nullptr) qmVw_SetWindowTitle(view->shell, qm_field::orEmpty(title));
-  qm_WaitingCursor(widget, false);
 }

@@ -47,6 +47,7 @@ constexpr int kChoiceWordCount = 4;  // label, callback, value, help
 constexpr int kPictureMargin = 2;
 constexpr const char* kSelectionTip =
     "Durch Drücken auf diesen Knopf rufen Sie die Auswahl des betreffenden Feldes auf.";
+constexpr const char* kIconUnusable = "Das Bild %s kann nicht berechnet werden.";
 
 bool isEmptyText(const char* text) { return text == nullptr || text[0] == '\0'; }
 
@@ -145,9 +146,7 @@ int readIcon(Widget button, const char* icon, Pixel noneColour, const char* fore
 
 void reportIcon(const char* icon, int line) {
   const bool file = std::strstr(icon, ".xpm") != nullptr;
-  qm_Error(QM_ERR_PROGRAM,
-           _gtprintf(qm_LangTrans("Das Bild %s kann nicht berechnet werden."),
-                     file ? icon : "(XPM)"),
+  qm_Error(QM_ERR_PROGRAM, _gtprintf(qm_LangTrans(kIconUnusable), file ? icon : "(XPM)"),
            "vrn4view", "qmVw_CreateButton", line);
 }
 

@@ -166,7 +166,7 @@ bool acceptSelection(const std::string& selection, char* directory, char* name) 
   return true;
 }
 
-// Step 4: the user's answer, or the queued ones. Without a window and
+// The user's answer, or the queued ones. Without a window and
 // without a queued answer nothing is chosen.
 int waitForChoice(Widget shell, char* directory, char* name) {
   modal_response = kAnswerWaiting;
@@ -198,8 +198,8 @@ std::string joined(std::string folder, const std::string& name) {
 
 bool exists(const std::string& path) { return exist_short(path.c_str()) != 0; }
 
-// Step 6 for saving: the name gets the kind's extension; an existing file
-// must be confirmed.
+// A name to save under gets the kind's extension; overwriting an existing
+// file must be confirmed.
 bool confirmSaveName(Widget widget, const FileKind& kind, const char* directory, char* name) {
   std::string file = name;
   if (const std::size_t dot = file.rfind('.'); dot != std::string::npos) file.erase(dot);
@@ -216,7 +216,8 @@ bool confirmSaveName(Widget widget, const FileKind& kind, const char* directory,
   return qm_Query(widget, question.c_str(), "", 0) == kAnswerChosen;
 }
 
-// Step 7: not the drawing in work, not the name of one of its elements.
+// A drawing may not be saved over the drawing in work nor under the name
+// of one of its elements.
 bool acceptableDrawingName(Widget widget, const char* directory, const char* name) {
   const std::string chosen = joined(directory, name);
   const std::string inWork = joined(

@@ -180,9 +180,9 @@ void buildEditor(Widget parent, ViewRecord* view, bool multiLine) {
   qmVw_ContainerFinish(nullptr, form, view);
 }
 
-// Steps 5 of the editor: the accepted text without trailing newlines, back
-// in the stored character set; false (message, editor kept) when longer
-// than the buffer takes.
+// The editor's accepted text without trailing newlines, back in the stored
+// character set; false (message, editor kept) when longer than the buffer
+// takes.
 bool acceptEditedText(Widget parent, const char* edited, char* buffer) {
   std::string text = qm_field::orEmpty(edited);
   while (!text.empty() && text.back() == '\n') text.pop_back();

@@ -568,11 +568,9 @@ template <typename Build>
 Widget buildFromSource(ViewRecord* view, Widget parent, const char* source, Build build) {
   ViewField* field = currentField(view);
   if (field == nullptr || parent == nullptr) return nullptr;
-  qm_WaitingCursor(parent, true);
+  const WaitingCursorScope waiting(parent);
   setSource(field, source);
-  Widget made = getOptions4OptionMenu(view, parent) ? build() : nullptr;
-  qm_WaitingCursor(parent, false);
-  return made;
+  return getOptions4OptionMenu(view, parent) ? build() : nullptr;
 }
 
 // The pull-down panes of an option menu live in menu shells of the menu's

@@ -237,12 +237,11 @@ int qmSl_RaiseSelection(Widget widget, ViewRecord* list, XtPointer) {
   const short mainTable = list->mainTable;
   if (qmSQL_isTableModified(widget, db, mainTable) || list->raisedOnce == 0) {
     qmSQL_setTableModified(widget, db, mainTable, 0);
-    qm_WaitingCursor(list->callerWidget, true);
+    const WaitingCursorScope waiting(list->callerWidget);
     const unsigned char keptQuiet = list->quietRefresh;
     if (list->shell == nullptr) list->quietRefresh = 1;
     refresh_sl_CB(list->shell == nullptr ? nullptr : widget, list);
     list->quietRefresh = keptQuiet;
-    qm_WaitingCursor(list->callerWidget, false);
   }
   short replyIndex = -1;
   if (qmTbl_GetValueReplyTable(widget, list, &replyIndex)) {
@@ -286,11 +285,10 @@ Widget qmSl_Navigation(Widget parent, ViewRecord* list) {
 void SLGrid2View_CB(Widget widget, XtPointer client, XtPointer) {
   auto* list = static_cast<ViewRecord*>(client);
   if (list == nullptr) return;
-  qm_WaitingCursor(widget, true);
+  const WaitingCursorScope waiting(widget);
   short replyIndex = -1;
   if (!qmTbl_GetValueReplyTable(widget, list, &replyIndex)) {
     ctrace(2, "SLGrid2View_CB; no parent directive in grid found");
-    qm_WaitingCursor(widget, false);
     return;
   }
   ViewField* reply = list->fields[replyIndex];
@@ -304,7 +302,6 @@ void SLGrid2View_CB(Widget widget, XtPointer client, XtPointer) {
       _grid2view(widget, list, replyIndex);
     qm_ExecuteUserDefinedRoutines(reply->widget, reply, list, EV_AFTER_LIST_CHOICE);
   }
-  qm_WaitingCursor(widget, false);
 }
 
 void ok_sl_CB(Widget widget, XtPointer list, XtPointer callData) {

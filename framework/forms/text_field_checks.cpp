@@ -134,8 +134,8 @@ void replaceInserted(XmTextVerifyCallbackStruct* change, const std::string& text
   block->length = static_cast<int>(text.size());
 }
 
-// Step 1 of the check: every inserted character by the type letter; false
-// when one is refused.
+// Every inserted character checked by the type letter; false when one is
+// refused.
 bool filterCharacters(Widget parent, std::string* inserted, char type, bool upperCase) {
   bool first = true;
   for (char& c : *inserted) {
@@ -251,7 +251,7 @@ void openSelection(ViewField* field, ViewRecord* view) {
 
 enum class Verdict { accepted, refused, refusedKeepFocus };
 
-// Step 6: the looked-up row of a key field (flags 64 and 128).
+// The looked-up row of a key field (flags 64 and 128).
 Verdict lookUp(Widget widget, ViewField* field, ViewRecord* view, const std::string& value) {
   const short table = field->binding[kRoleValueTable][0];
   const short column = field->binding[kRoleValueColumn][0];
@@ -278,7 +278,9 @@ Verdict lookUp(Widget widget, ViewField* field, ViewRecord* view, const std::str
   return Verdict::refusedKeepFocus;
 }
 
-// Steps 3 to 8 of Return.
+// The checks of Return: the date of a date field, the user's check
+// routines, the look-up of a key field, a value that must be typed or
+// chosen, the limits of a number.
 Verdict checkReturn(Widget widget, ViewField* field, ViewRecord* view) {
   const char type = field->typeLetters[0];
   if (type == kTypeDate) {

@@ -144,7 +144,7 @@ void selectionRoutine_CB(Widget widget, XtPointer client, XtPointer) {
   if (field->selectionRoutine != nullptr) field->selectionRoutine(widget, view, nullptr);
 }
 
-// Step 10: the allowed values of the link or value binding, copied into
+// The allowed values of the link or value binding, copied into
 // the field's value-list buffer (pointers first, then the texts).
 void fillValueList(ViewField* field) {
   if (field->valueList != nullptr && field->valueList[0] != nullptr) return;
@@ -171,7 +171,7 @@ void fillValueList(ViewField* field) {
   field->valueList = const_cast<const char**>(pointers);
 }
 
-// Step 11: the ".." button and its pop-up menu, continued in cascades
+// The ".." button and its pop-up menu, continued in cascades
 // labelled "..." where a menu would outgrow the screen.
 void buildValueList(ViewField* field, Widget parent, int x, int y) {
   if (field->valueList == nullptr || field->valueList[0] == nullptr) {

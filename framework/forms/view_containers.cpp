@@ -46,6 +46,10 @@ constexpr const char* kGridOnlyByRowButtons =
     "Sie können eine Tabellenzeile nur durch die Tabellenfunktionen löschen.";
 constexpr const char* kGridSavedOnly = "Veränderungen an einer Tabelle können nur gespeichert werden.";
 constexpr const char* kGridNoDelete = "Sie können keine Einträge aus dieser Tabelle entfernen.";
+constexpr const char* kNoKeyCondition =
+    "EraseView_CB: %s: keine Schlüsselbedingung, nichts gelöscht.";
+constexpr const char* kShellGone = "Container Shell ist bereits NULL.";
+constexpr const char* kDeleteEntryQuestion = "Wollen Sie den Eintrag löschen?";
 constexpr const char* kAboutLines[] = {
     "Erstellen Sie professionelle Anwendungen schneller mit einer integrierten "
     "Entwicklungsbibliothek.",
@@ -179,8 +183,7 @@ bool deleteShownRow(Widget widget, ViewRecord* view) {
   raiseOnAllFields(view, EV_BEFORE_DELETE);
   const std::string where = pKeyWhere(view, table, keys, count);
   if (where.empty()) {
-    ctrace(2, _gtprintf("EraseView_CB: %s: keine Schlüsselbedingung, nichts gelöscht.",
-                        copy->lookupName));
+    ctrace(2, _gtprintf(kNoKeyCondition, copy->lookupName));
     return false;
   }
   const std::string statement = "delete from " + qmSql_Name(copy->sqlName) + " " + where + ";";
@@ -307,7 +310,7 @@ void qmVw_HandlePendingEvents(Widget widget, XtPointer client, XtPointer) {
 void destroy_CB(Widget, XtPointer client) {
   auto* view = static_cast<ViewRecord*>(client);
   if (view == nullptr || view->shell == nullptr) {
-    ctrace(1, qm_LangTrans("Container Shell ist bereits NULL."));
+    ctrace(1, qm_LangTrans(kShellGone));
     return;
   }
   qmVw_DestroyShell(&view->shell);
@@ -333,8 +336,7 @@ void EraseView_CB(Widget widget, XtPointer client, XtPointer) {
   if (view == nullptr || gridsRefuseDelete(view)) return;
   bool checked = false;
   if (!deleteChecksPass(view, &checked)) return;
-  if (!checked && qm_Query(widget, qm_LangTrans("Wollen Sie den Eintrag löschen?"), "", 0) !=
-                      kAnswerChosen)
+  if (!checked && qm_Query(widget, qm_LangTrans(kDeleteEntryQuestion), "", 0) != kAnswerChosen)
     return;
   deleteShownRow(widget, view);
 }

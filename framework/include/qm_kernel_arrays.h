@@ -64,6 +64,9 @@ extern ModelPoint* koor;  // 0..MaximalPoints4Surface
 extern ArrayDescriptor koor_ad;
 extern WorkLine* linep;  // 0..MaximalPoints4Surface
 extern ArrayDescriptor linep_ad;
+// Work point n (koor) and work line n (linep), the subscript checked.
+inline ModelPoint& workPoint(int n) { return koor[dim1(&koor_ad, n)]; }
+inline WorkLine& workLine(int n) { return linep[dim1(&linep_ad, n)]; }
 // The edges of picsurf (picsurf.edges, picsurf.edges_ad): 0..MaximalPoints4Surface.
 extern DragLine* cdmline;  // 0..65535
 extern ArrayDescriptor cdmline_ad;

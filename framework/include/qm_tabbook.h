@@ -41,9 +41,9 @@ extern WidgetClass xcgTabBookWidgetClass;
 // callbacks); before the first layout only stores the number. 1 when the
 // page is active or stored, 0 when no tab has that number.
 int XcgTabBookSetActivePage(Widget notebook, int page, int flags);
-// The activePage number.
+// The active page's number.
 int XcgTabBookGetActivePage(Widget notebook);
-// The page widget with the activePage number, or null.
+// The widget of the active page, or null.
 Widget XcgTabBookGetActivePageWidget(Widget notebook);
 // Maps and raises (map true) or unmaps the tab with that number; 1 when it
 // exists. Before the first layout 0, changing nothing.

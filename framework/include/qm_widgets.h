@@ -146,16 +146,22 @@ Widget qmVw_OutermostForm(Widget widget);
 void qm_WaitingCursor(Widget widget, bool on);
 // The same on the widget's own window only.
 void _setWaitingCursor(Widget widget, bool on);
-// qm_WaitingCursor on for the scope's life.
+// qm_WaitingCursor on for the scope's life; with `when` false it does
+// nothing.
 class WaitingCursorScope {
  public:
-  explicit WaitingCursorScope(Widget widget) : widget_(widget) { qm_WaitingCursor(widget_, true); }
-  ~WaitingCursorScope() { qm_WaitingCursor(widget_, false); }
+  explicit WaitingCursorScope(Widget widget, bool when = true) : widget_(widget), on_(when) {
+    if (on_) qm_WaitingCursor(widget_, true);
+  }
+  ~WaitingCursorScope() {
+    if (on_) qm_WaitingCursor(widget_, false);
+  }
   WaitingCursorScope(const WaitingCursorScope&) = delete;
   WaitingCursorScope& operator=(const WaitingCursorScope&) = delete;
 
  private:
   Widget widget_;
+  bool on_;
 };
 // Removes every pending event of the type for the window, leaving the last
 // one removed in *event.

@@ -14,29 +14,18 @@ const MenuTable kBild = {
         item("Verdeckte Kanten", 'V', "Shift Ctrl<Key>v", "Shift Strg v", command(cmd::Hiddenlines),
              "b_1",
              {"Dieses Programm berechnet die sichtbaren Kanten eines dreidimensionalen Modells."},
-             {picture("ref_VERDECK0.jpg"),
-              text("Dieses Programm berechnet die sichtbaren Kanten eines dreidimensionalen "
-                   "Modells.\nEin laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Grundriss", 'G', "Shift Ctrl<Key>g", "Shift Strg g",
-             command(cmd::Cut1PView2CutCreate), "b_2",
+             {picture("ref_VERDECK0.jpg"), explained()}),
+        item("Grundriss", 'G', "Shift Ctrl<Key>g", "Shift Strg g", command(cmd::Cut1PView2CutCreate), "b_2",
              {"Diese Funktion zeichnet einen zweidimensionalen Grundrissauszug."},
-             {picture("ref_GRUNDRI0.jpg"),
-              text("Diese Funktion zeichnet einen zweidimensionalen Grundrissauszug.\nEin "
-                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {picture("ref_GRUNDRI0.jpg"), explained()}),
         item("Schnitt (momentane Ansicht)", 'M', "", "", command(cmd::Cut3PCreate), "b_3",
              {"Diese Funktion zeichnet einen zweidimensionalen Schnitt, der der momentan gewählten "
               "Ansicht entspricht."},
-             {text("Diese Funktion zeichnet einen zweidimensionalen Schnitt, der der momentan "
-                   "gewählten Ansicht entspricht.\nEin laufender Befehl wird beendet, bevor dieser "
-                   "Befehl beginnt.")}),
-        item("Schnitt (Aufsicht auf Schnittebene)", 'A', "", "", command(cmd::Cut3PView2CutCreate),
-             "b_4",
+             {explained()}),
+        item("Schnitt (Aufsicht auf Schnittebene)", 'A', "", "", command(cmd::Cut3PView2CutCreate), "b_4",
              {"Diese Funktion zeichnet einen zweidimensionalen Schnitt mit Blick auf die "
               "Schnittfläche."},
-             {picture("ref_SCHNFREI.jpg"),
-              text("Diese Funktion zeichnet einen zweidimensionalen Schnitt mit Blick auf die "
-                   "Schnittfläche.\nEin laufender Befehl wird beendet, bevor dieser Befehl "
-                   "beginnt.")}),
+             {picture("ref_SCHNFREI.jpg"), explained()}),
         item(prefixed("7 ", "Ansichten"), '7', "", "", command(cmd::HiddenlinesBatch), "b_5",
              {"Dieses Programm erzeugt vier Ansichten, zwei Axonometrien und eine Aufsicht. "},
              {picture("ref_BATCHORG.jpg", "Modell"),
@@ -53,23 +42,17 @@ const MenuTable kBild = {
                    "dieser Befehl beginnt.")}),
         item("Zweidimensionaler Auszug", '2', "", "", command(cmd::Drawing22D), "b_6",
              {"Simuliert Freihandzeichnung aus zweidimensionalen Zeichnungen."},
-             {text("Simuliert Freihandzeichnung aus zweidimensionalen Zeichnungen.\nEin laufender "
-                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         item("Flächenauszug Auszug", 'F', "", "", command(cmd::Drawing2Surfaces), "b_8",
              {"Diese Funktion erzeugt einen Auszug aus einem dreidimensionalen Modell. Dieser "
               "Auszug stellt alle die Körper umgebenden Flächen dar."},
-             {text("Diese Funktion erzeugt einen Auszug aus einem dreidimensionalen Modell. Dieser "
-                   "Auszug stellt alle die Körper umgebenden Flächen dar.\nEin laufender Befehl "
-                   "wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         item("Triangulieren", 'T', "", "", command(cmd::Drawing2Triangles), "b_9",
              {"Zerlegt ein dreidimensionales Modell in einzelne Dreiecksflächen."},
-             {text("Zerlegt ein dreidimensionales Modell in einzelne Dreiecksflächen.\nEin "
-                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         item("Fassadenabwicklung", 'w', "", "", command(cmd::Drawing2Facade), "b_10",
              {"Dieses Programm wickelt von einem Baukörper die Außenflächen ab."},
-             {picture("ref_DEMO8900.jpg"),
-              text("Dieses Programm wickelt von einem Baukörper die Außenflächen ab.\nEin "
-                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {picture("ref_DEMO8900.jpg"), explained()}),
         separator(),
         item("Optimieren", 'o', "", "", command(cmd::DrawingOptimize), "",
              {"Löscht doppelte Linien aus zweidimensionalen Zeichnungen.",
@@ -89,15 +72,12 @@ const MenuTable kFolie = {
         item("Folien ein oder aus", 'A', "", "", command(cmd::LayerVisible), "f_44",
              {"Schaltet verwendete Folien auf sichtbar oder unsichtbar."},
              {picture("folienwerkzeug.jpg", "Folien ein- und ausblenden"), label("foliemenu"),
-              label("folienwerkzeug"),
-              text("Schaltet verwendete Folien auf sichtbar oder unsichtbar.\nEin laufender Befehl "
-                   "wird beendet, bevor dieser Befehl beginnt.")}),
+              label("folienwerkzeug"), explained()}),
         separator(),
         item("Eintrag auf Folie setzen.", 'w', "Alt<Key>5", "Alt-5", command(cmd::LayerMove), "f_3",
              {"Verschiebt einen Eintrag oder eine Gruppe auf eine bestimmte Folie."},
              {picture("folienauswahl.jpg", "Folien auswählen"), label("folienauswahl"),
-              text("Verschiebt einen Eintrag oder eine Gruppe auf eine bestimmte Folie.\nEin "
-                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+              explained()}),
         toggle("Elementdetails", 'F', "", "", command(cmd::ViewLibraryLayer), "layer_disp_toggle",
                {"Ermöglicht, auch die Folien eines in der Zeichnung befindlichen Elementes zu "
                 "schalten. "},
@@ -108,29 +88,22 @@ const MenuTable kFolie = {
                {"Dieses Programm stellt alle Zeichnungsparameter für eine Folie ein.",
                 "Diese Option ist nur aktiv, wenn Sie objektorientierte Kommandos aufrufen. "
                 "(Direkt aus der Zeichnung)"},
-               {text("Dieses Programm stellt alle Zeichnungsparameter für eine Folie ein. Diese "
-                     "Option ist nur aktiv, wenn Sie objektorientierte Kommandos aufrufen. (Direkt "
-                     "aus der Zeichnung)\nJede Betätigung schaltet die Einstellung um.")}),
+               {explained()}),
         separator(),
         item("Folien übernehmen.", 'F', "", "", stack(cmd::GetLayer), "pa_3",
              {"Übernimmt die Folie aus einem Eintrag."},
-             {text("Übernimmt die Folie aus einem Eintrag.\nDer Befehl kann während eines anderen "
-                   "Befehls aufgerufen werden; dieser läuft danach weiter.")}),
+             {explained()}),
         separator(),
         item("Foliennamen laden.", 'l', "", "", command(cmd::LayerLoad), "f_33",
              {"Lädt eine Folienordnung von der Festplatte."},
-             {text("Lädt eine Folienordnung von der Festplatte.\nEin laufender Befehl wird "
-                   "beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         item("Foliennamen bearbeiten.", 'b', "", "", command(cmd::LayerEdit), "f_34",
              {"Ermöglicht das Editieren der zur Verfügung stehenden Foliennamen in der aktuellen "
               "Folienordnung."},
-             {text("Ermöglicht das Editieren der zur Verfügung stehenden Foliennamen in der "
-                   "aktuellen Folienordnung.\nEin laufender Befehl wird beendet, bevor dieser "
-                   "Befehl beginnt.")}),
+             {explained()}),
         item("Foliennamen speichern.", 's', "", "", command(cmd::LayerSave), "f_35",
              {"Speichert die Folienordnung zur Verwendung in einer anderen Zeichnung."},
-             {text("Speichert die Folienordnung zur Verwendung in einer anderen Zeichnung.\nEin "
-                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
     }};
 
 const MenuTable kAttribut = {
@@ -148,31 +121,24 @@ const MenuTable kAttribut = {
                      "dargestellt.\nJede Betätigung schaltet die Einstellung um.")}),
         item("Abfrage Eintrag", 'F', "", "", stack(cmd::Query), "at_1",
              {"Zeigt Information über einen Eintrag."},
-             {text("Zeigt Information über einen Eintrag.\nDer Befehl kann während eines anderen "
-                   "Befehls aufgerufen werden; dieser läuft danach weiter.")}),
+             {explained()}),
         separator(),
         item("Verwendete Folien", 'F', "Alt<Key>1", "Alt-1", stack(cmd::ShowUsedLayer), "at_2",
              {"Dieses Programm listet jede verwendete Folie auf."},
-             {text("Dieses Programm listet jede verwendete Folie auf.\nDer Befehl kann während "
-                   "eines anderen Befehls aufgerufen werden; dieser läuft danach weiter.")}),
+             {explained()}),
         item("Verwendete Textur", 'T', "", "", stack(cmd::ShowUsedTextures), "at_3",
              {"Dieses Programm listet jede verwendete Textur auf."},
-             {text("Dieses Programm listet jede verwendete Textur auf.\nDer Befehl kann während "
-                   "eines anderen Befehls aufgerufen werden; dieser läuft danach weiter.")}),
+             {explained()}),
         item("Verwendete Elemente", 'E', "", "", stack(cmd::ShowUsedLibraries), "at_4",
              {"Dieses Programm listet jedes verwendete Element auf."},
-             {text("Dieses Programm listet jedes verwendete Element auf.\nDer Befehl kann während "
-                   "eines anderen Befehls aufgerufen werden; dieser läuft danach weiter.")}),
+             {explained()}),
         separator(),
-        item("Prüft auf korrekte Attribute.", 'k', "", "", command(cmd::ProofAttribParameter),
-             "at_111", {"Prüft auf defekte Eintragsattribute."},
-             {text("Prüft auf defekte Eintragsattribute.\nEin laufender Befehl wird beendet, bevor "
-                   "dieser Befehl beginnt.")}),
-        item("Dieses Programm entfernt Attribute aus den Einträgen.", 'u', "", "",
-             command(cmd::Attrib_Remove), "at_112",
-             {"Löscht alle Attribute wie Textur oder AVA-Positionen eines Eintrag."},
-             {text("Löscht alle Attribute wie Textur oder AVA-Positionen eines Eintrag.\nEin "
-                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+        item("Prüft auf korrekte Attribute.", 'k', "", "", command(cmd::ProofAttribParameter), "at_111",
+             {"Prüft auf defekte Eintragsattribute."},
+             {explained()}),
+        item("Dieses Programm entfernt Attribute aus den Einträgen.", 'u', "", "", command(cmd::Attrib_Remove),
+             "at_112", {"Löscht alle Attribute wie Textur oder AVA-Positionen eines Eintrag."},
+             {explained()}),
     }};
 
 const MenuTable kZeiger = {
@@ -181,9 +147,7 @@ const MenuTable kZeiger = {
         toggle("Orthogonal", 'O', "Ctrl<Key>o", "Strg o", stack(cmd::UpdateOrthoParameter),
                "ortho_disp_toggle",
                {"Schaltet die winkelabhängige Bewegung des Zeigers an oder aus."},
-               {reference("sondertasten"),
-                text("Schaltet die winkelabhängige Bewegung des Zeigers an oder aus.\nJede "
-                     "Betätigung schaltet die Einstellung um.")}),
+               {reference("sondertasten"), explained()}),
         item("Parameter", 'G', "", "", stack(cmd::UpdateCursorSize), "cu_1",
              {"Einstellen der Zeigergröße und damit auch der Fangbereichsgröße."},
              {picture("dialogfangeigenschaften.jpg", "Die Einstellung des Zeigers"),
@@ -198,17 +162,13 @@ const MenuTable kZeiger = {
         separator(),
         toggle("Kreuzzeiger", 'K', "", "", stack(cmd::CursorBig), "kcursor_disp_toggle",
                {"Schaltet zwischen normalem Zeiger und bildschirmbreiten Kreuzzeiger um."},
-               {text("Schaltet zwischen normalem Zeiger und bildschirmbreiten Kreuzzeiger "
-                     "um.\nJede Betätigung schaltet die Einstellung um.")}),
+               {explained()}),
         item("Winkel", 'W', "", "", stack(cmd::UpdateCursorAngle), "cu_2",
              {"Dreht den Zeiger um einen bestimmten Winkel."},
-             {text("Dreht den Zeiger um einen bestimmten Winkel.\nDer Befehl kann während eines "
-                   "anderen Befehls aufgerufen werden; dieser läuft danach weiter.")}),
+             {explained()}),
         item("Winkel von Linie", 'L', "", "", stack(cmd::CursorAngle), "cu_3",
              {"Übernimmt den Drehwinkel des Kreuzzeigers von einem bestehenden Eintrag."},
-             {text("Übernimmt den Drehwinkel des Kreuzzeigers von einem bestehenden Eintrag.\nDer "
-                   "Befehl kann während eines anderen Befehls aufgerufen werden; dieser läuft "
-                   "danach weiter.")}),
+             {explained()}),
     }};
 
 }  // namespace view_menus

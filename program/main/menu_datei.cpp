@@ -14,20 +14,15 @@ const MenuTable kImport = {
         item("DWG", 'D', "", "", command(cmd::DWG2Drawing), "d_dwg_import",
              {"Lädt eine DWG-Zeichnung."},
              {label("dwg-import"), reference("disk-linux"), reference("dwgtransfer"),
-              reference("Zeichnung neu"),
-              text("Lädt eine DWG-Zeichnung.\nEin laufender Befehl wird beendet, bevor dieser "
-                   "Befehl beginnt.")}),
+              reference("Zeichnung neu"), explained()}),
         item("DXF", 'D', "", "", command(cmd::DXF2Drawing), "", {"Lädt eine DXF-Zeichnung."},
              {label("dxf-import"), reference("disk-linux"), reference("dxftransfer"),
-              reference("Zeichnung neu"),
-              text("Lädt eine DXF-Zeichnung.\nEin laufender Befehl wird beendet, bevor dieser "
-                   "Befehl beginnt.")}),
+              reference("Zeichnung neu"), explained()}),
         item("Vektorisieren", 'V', "", "", command(cmd::Vectorize2Drawing), "d_vec_import",
              {"Die Funktion vektorisiert ein Bild. Es werden nur PNM Formate verwendet."},
              {index("Vektorisieren"), label("vektorisieren"), reference("disk-linux"),
               reference("dxftransfer"), reference("manip-bezugslaenge"), reference("Zeichnung neu"),
-              text("Die Funktion vektorisiert ein Bild. Es werden nur PNM Formate verwendet.\nEin "
-                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+              explained()}),
     }};
 
 const MenuTable kExport = {
@@ -36,24 +31,16 @@ const MenuTable kExport = {
     {
         item("DWG", 'x', "", "", command(cmd::Drawing2DWG), "d_dwg_export",
              {"Konvertierung Ihrer Zeichnung in das DWG-Format"},
-             {reference("disk-linux"),
-              text("Konvertierung Ihrer Zeichnung in das DWG-Format\nEin laufender Befehl wird "
-                   "beendet, bevor dieser Befehl beginnt.")}),
+             {reference("disk-linux"), explained()}),
         item("DXF", 'x', "", "", command(cmd::Drawing2DXF), "d_dxf_export",
              {"Konvertierung Ihre Zeichnung in das DXF-Format"},
-             {reference("disk-linux"),
-              text("Konvertierung Ihre Zeichnung in das DXF-Format\nEin laufender Befehl wird "
-                   "beendet, bevor dieser Befehl beginnt.")}),
+             {reference("disk-linux"), explained()}),
         item("STL", 'S', "", "", command(cmd::Drawing2STL), "d_stl_export",
              {"Konvertierung in das Rapidprototyping-Format STL. (Stereolithographie)"},
-             {reference("disk-linux"),
-              text("Konvertierung in das Rapidprototyping-Format STL. (Stereolithographie)\nEin "
-                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {reference("disk-linux"), explained()}),
         item("VRML", 'V', "", "", command(cmd::Drawing2VRML), "d_vrl_export",
              {"Konvertierung in das dreidimensionale Format VRML 1.0."},
-             {reference("disk-linux"),
-              text("Konvertierung in das dreidimensionale Format VRML 1.0.\nEin laufender Befehl "
-                   "wird beendet, bevor dieser Befehl beginnt.")}),
+             {reference("disk-linux"), explained()}),
         separator(),
         item(
             "Archivieren", 'a', "", "", command(cmd::Drawing2Archive), "d_archivieren",
@@ -67,9 +54,7 @@ const MenuTable kExport = {
                  "So entsteht eine vollständige Kopie, die Sie weitergeben oder sichern können.")}),
         item("Ausschnitt", 'D', "", "", command(cmd::SaveByWindow), "",
              {"Speichert einen Zeichnungsausschnitt als neue Zeichnung."},
-             {picture("ref_DEMO1800.jpg"), reference("Auswahlfenster"),
-              text("Speichert einen Zeichnungsausschnitt als neue Zeichnung.\nEin laufender Befehl "
-                   "wird beendet, bevor dieser Befehl beginnt.")}),
+             {picture("ref_DEMO1800.jpg"), reference("Auswahlfenster"), explained()}),
     }};
 
 const MenuTable kEinstellung = {
@@ -78,15 +63,10 @@ const MenuTable kEinstellung = {
         item("Einstellung speichern.", 'V', "", "", stack(cmd::SaveParameter), "hi_51",
              {"Dieses Programm sichert die aktuellen Einstellungen für den Aufruf einer neuen "
               "Zeichnung."},
-             {text("Dieses Programm sichert die aktuellen Einstellungen für den Aufruf einer neuen "
-                   "Zeichnung.\nDer Befehl kann während eines anderen Befehls aufgerufen werden; "
-                   "dieser läuft danach weiter.")}),
-        item("Bildschirm", 'V', "", "", stack(cmd::UpdateDrawingareaParameter), "hi_5",
-             {"Einstellungen zur Zeichenoberfläche"},
+             {explained()}),
+        item("Bildschirm", 'V', "", "", stack(cmd::UpdateDrawingareaParameter), "hi_5", {"Einstellungen zur Zeichenoberfläche"},
              {index("Einstellung sichern"), label("vorgabe speichern"),
-              reference("bildschirmfarbverlauf"),
-              text("Einstellungen zur Zeichenoberfläche\nDer Befehl kann während eines anderen "
-                   "Befehls aufgerufen werden; dieser läuft danach weiter.")}),
+              reference("bildschirmfarbverlauf"), explained()}),
         separator(),
         item("Mandanten auswählen.", 'M', "", "", chooseClient(), "",
              {"Wählen Sie den Mandanten aus, für den Sie Ihre Arbeiten durchführen."},
@@ -134,9 +114,7 @@ const MenuTable kDatei = {
         item("Speichern", 's', "Alt<Key>s", "Alt s", command(cmd::DrawingSave), "d_speichern",
              {"Speichert die aktuelle Zeichnung unter einem neuen Namen."},
              {label("zeichnung speichern"), reference("neues-verzeichnis"),
-              reference("Dateiauswahlbox"),
-              text("Speichert die aktuelle Zeichnung unter einem neuen Namen.\nEin laufender "
-                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+              reference("Dateiauswahlbox"), explained()}),
         item("Löschen", 'l', "", "", command(cmd::DrawingErase), "",
              {"Löscht die aktuelle Zeichnung.", "Dieser Befehl ist nicht rückgängig zu machen."},
              {text("Löschen entfernt die aktuelle Zeichnung mit allen ihren Dateien von der "
@@ -149,23 +127,18 @@ const MenuTable kDatei = {
         item("Druck", 'P', "Alt<Key>o", "Alt o", command(cmd::Plot), "",
              {"Gibt die Zeichnung auf Vorschau, Drucker oder Plottern aus."},
              {picture("ref_8AANS00.jpg"), reference("Plotten"), reference("techn-plotter"),
-              text("Gibt die Zeichnung auf Vorschau, Drucker oder Plottern aus.\nEin laufender "
-                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+              explained()}),
         item("Bildschirm Druck", 'P', "", "", command(cmd::Screenshot), "",
              {"Diese Funktion erstellt ein Bildschirmfoto vom Bildschirm und gibt diesen auf "
               "Vorschau, Drucker oder Plotter aus."},
-             {reference("Drucken"),
-              text("Diese Funktion erstellt ein Bildschirmfoto vom Bildschirm und gibt diesen auf "
-                   "Vorschau, Drucker oder Plotter aus.\nEin laufender Befehl wird beendet, bevor "
-                   "dieser Befehl beginnt.")}),
+             {reference("Drucken"), explained()}),
         separator(),
         cascade(&kEinstellung),
         separator(),
         cascade(&kHistory),
         separator(),
         item("Ende", 'E', "", "", command(cmd::ProgramClose), "", {"Beendet das Programm."},
-             {text("Beendet das Programm.\nEin laufender Befehl wird beendet, bevor dieser Befehl "
-                   "beginnt.")},
+             {explained()},
              "quilmer_quit.xpm"),
     }};
 

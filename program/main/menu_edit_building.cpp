@@ -20,22 +20,13 @@ const MenuTable kSkalierbareOeffnungen = {
               "Wandöffnungen sind zwar nicht skalierbar, können aber gegen andere feste "
               "Wandöffnungen mit anderer Breite, Höhe und Stärke beliebig ausgetauscht werden."},
              {reference("maueroeffnungen"), reference("mauerparameter"),
-              reference("Dateiauswahlbox"),
-              text("Diese Funktion ist obsolet. Diese Funktion wird für bestehende TALVO "
-                   "Zeichnungen beibehalten. Verwenden Sie lieber die festen Wandöffnungen. Die "
-                   "festen Wandöffnungen sind zwar nicht skalierbar, können aber gegen andere "
-                   "feste Wandöffnungen mit anderer Breite, Höhe und Stärke beliebig ausgetauscht "
-                   "werden.\nEin laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Anpassen Wandöffnung Parameter", 'u', "", "",
-             command(cmd::UpdateWallopening2Wallwidth), "",
+              reference("Dateiauswahlbox"), explained()}),
+        item("Anpassen Wandöffnung Parameter", 'u', "", "", command(cmd::UpdateWallopening2Wallwidth), "",
              {"Passt eine Wandöffnung an eine geänderte Wandstärke an."},
-             {text("Passt eine Wandöffnung an eine geänderte Wandstärke an.\nEin laufender Befehl "
-                   "wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Anpassen Wandöffnung an Wanddicke", 'a', "", "",
-             command(cmd::UpdateWallopeningParameter), "",
+             {explained()}),
+        item("Anpassen Wandöffnung an Wanddicke", 'a', "", "", command(cmd::UpdateWallopeningParameter), "",
              {"Passt die Werte einer variablen Wandöffnung an."},
-             {text("Passt die Werte einer variablen Wandöffnung an.\nEin laufender Befehl wird "
-                   "beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
     }};
 
 const MenuTable kFensterTuer = {
@@ -58,9 +49,7 @@ const MenuTable kFensterTuer = {
             {picture("ref_MAUOEFF2.jpg", "Auswahl in Mauerverzeichnis"),
              picture("ref_MAUOEFF3.jpg", "Positionieren der Öffnung"),
              picture("ref_MAUOEFF.jpg", "Nach Verdeckte-Kanten Lauf"), reference("maueroeffnungen"),
-             reference("mauerparameter"), reference("Dateiauswahlbox"),
-             text("Verwendet eine bestehende Wandöffnung und fügt diese Wandöffnung in eine Wand "
-                  "ein.\nEin laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             reference("mauerparameter"), reference("Dateiauswahlbox"), explained()}),
         cascade(&kSkalierbareOeffnungen),
     }};
 
@@ -71,35 +60,22 @@ const MenuTable kWand = {
         separator(),
         item("Wand", 'M', "<Key>F3", "F3", command(cmd::Wall1Create), "",
              {"Diese Funktion zeichnet eine Wand durch zwei Punkte."},
-             {picture("ref_MAUER00.jpg"), reference("mauerparameter"),
-              text("Diese Funktion zeichnet eine Wand durch zwei Punkte.\nEin laufender Befehl "
-                   "wird beendet, bevor dieser Befehl beginnt.")}),
+             {picture("ref_MAUER00.jpg"), reference("mauerparameter"), explained()}),
         item("Verblender", 'V', "Shift<Key>F3", "Shift F3", command(cmd::Wall2Create), "",
              {"Diese Funktion zeichnet einen Verblender mit Abstand von den Aufsetzpunkten."},
-             {picture("ref_VERBLE00.jpg"), reference("mauerparameter"),
-              text("Diese Funktion zeichnet einen Verblender mit Abstand von den "
-                   "Aufsetzpunkten.\nEin laufender Befehl wird beendet, bevor dieser Befehl "
-                   "beginnt.")}),
+             {picture("ref_VERBLE00.jpg"), reference("mauerparameter"), explained()}),
         item("Wand und Verblender", 'a', "Ctrl<Key>3", "Strg 3", command(cmd::WallsCreate), "",
              {"Dieses Programm zeichnet die Hintermauerung und den Verblender."},
-             {picture("ref_MVER00.jpg"),
-              text("Dieses Programm zeichnet die Hintermauerung und den Verblender.\nEin laufender "
-                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {picture("ref_MVER00.jpg"), explained()}),
         separator(),
         item("Aktualisiert die Breite.", 'B', "", "", command(cmd::UpdateWallwidth), "",
              {"Aktualisiert die Wandbreite."},
-             {picture("ref_MAUANP00.jpg"), reference("mauerparameter"),
-              text("Aktualisiert die Wandbreite.\nEin laufender Befehl wird beendet, bevor dieser "
-                   "Befehl beginnt.")}),
-        item("Aktualisieren der Höhe.", 'H', "", "", command(cmd::UpdateWallhight), "",
-             {"Ändern der Wandhöhe."},
-             {reference("mauerparameter"), text("Ändern der Wandhöhe.\nEin laufender Befehl wird "
-                                                "beendet, bevor dieser Befehl beginnt.")}),
-        item("Aktualisiert die Wandbreite und Wandhöhe.", 'w', "", "", command(cmd::UpdateWallsize),
-             "", {"Ändern von Wandbreite und Wandhöhe."},
-             {reference("mauerparameter"),
-              text("Ändern von Wandbreite und Wandhöhe.\nEin laufender Befehl wird beendet, bevor "
-                   "dieser Befehl beginnt.")}),
+             {picture("ref_MAUANP00.jpg"), reference("mauerparameter"), explained()}),
+        item("Aktualisieren der Höhe.", 'H', "", "", command(cmd::UpdateWallhight), "", {"Ändern der Wandhöhe."},
+             {reference("mauerparameter"), explained()}),
+        item("Aktualisiert die Wandbreite und Wandhöhe.", 'w', "", "", command(cmd::UpdateWallsize), "",
+             {"Ändern von Wandbreite und Wandhöhe."},
+             {reference("mauerparameter"), explained()}),
         separator(),
         item(untranslated("3D"), '3', "Ctrl<Key>7", "Strg 7", command(cmd::Wall3D), "",
              {"Diese Funktion erzeugt eine Wand im Modell. "},
@@ -109,9 +85,7 @@ const MenuTable kWand = {
         item("Wand aus Linie", 'L', "", "", command(cmd::Lines2Wall), "",
              {"Diese Funktion erzeugt Standardöffnungen für eine bestimmte Wandstärke."},
              {picture("wallfromlines1.jpg", "Zuerst werden einzelne Linien gruppiert"),
-              label("linien2wand"), label("linien2wand01"),
-              text("Diese Funktion erzeugt Standardöffnungen für eine bestimmte Wandstärke.\nEin "
-                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+              label("linien2wand"), label("linien2wand01"), explained()}),
         item("Wand und Verblender aus Linie", 'N', "", "", command(cmd::Lines2Wall2), "",
              {"Dieses Programm erzeugt Wände durch gruppierte Linien."},
              {picture("wallfromlines2.jpg", "Dann ensteht daraus der Wandverlauf"),
@@ -120,21 +94,14 @@ const MenuTable kWand = {
               label("linien2wand2"), label("linien2wand02"), label("linien2wand03")}),
         item("Verbinden", 'V', "Alt<Key>3", "Alt 3", command(cmd::WallConnect), "",
              {"Verbindet zwei Wände, die sich auf einer gemeinsamen Ebene befinden."},
-             {picture("ref_MAUVERBI.jpg"),
-              text("Verbindet zwei Wände, die sich auf einer gemeinsamen Ebene befinden.\nEin "
-                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Auffrischen", 'n', "Ctrl Alt<Key>3", "Strg Alt 3", command(cmd::UpdateWallParameter),
-             "", {"Aktualisiert eine Wand."},
-             {text("Aktualisiert eine Wand.\nEin laufender Befehl wird beendet, bevor dieser "
-                   "Befehl beginnt.")}),
+             {picture("ref_MAUVERBI.jpg"), explained()}),
+        item("Auffrischen", 'n', "Ctrl Alt<Key>3", "Strg Alt 3", command(cmd::UpdateWallParameter), "",
+             {"Aktualisiert eine Wand."},
+             {explained()}),
         item("Trennen", 'T', "", "", command(cmd::WallBreak), "", {"Trennt eine Wand auf."},
-             {picture("ref_MAUTRE0.jpg"), text("Trennt eine Wand auf.\nEin laufender Befehl wird "
-                                               "beendet, bevor dieser Befehl beginnt.")}),
-        item("Abschließen", 'A', "", "", command(cmd::WallClose), "",
-             {"Schließt eine Wand an den Enden ab."},
-             {picture("ref_MAUABSCH.jpg"),
-              text("Schließt eine Wand an den Enden ab.\nEin laufender Befehl wird beendet, bevor "
-                   "dieser Befehl beginnt.")}),
+             {picture("ref_MAUTRE0.jpg"), explained()}),
+        item("Abschließen", 'A', "", "", command(cmd::WallClose), "", {"Schließt eine Wand an den Enden ab."},
+             {picture("ref_MAUABSCH.jpg"), explained()}),
     }};
 
 const MenuTable kDach = {
@@ -142,14 +109,9 @@ const MenuTable kDach = {
     {
         item("Aufstellen", 'a', "", "", command(cmd::RoofRaise), "",
              {"Stellt eine Dachfläche in einem bestimmten Winkel auf."},
-             {picture("ref_DACHA00.jpg"),
-              text("Stellt eine Dachfläche in einem bestimmten Winkel auf.\nEin laufender Befehl "
-                   "wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Aufdicken", 'd', "", "", command(cmd::RoofThicken), "",
-             {"Dickt eine Dachfläche auf."},
-             {picture("ref_DACHDI00.jpg"), reference("Koerper-zeichnen"),
-              text("Dickt eine Dachfläche auf.\nEin laufender Befehl wird beendet, bevor dieser "
-                   "Befehl beginnt.")}),
+             {picture("ref_DACHA00.jpg"), explained()}),
+        item("Aufdicken", 'd', "", "", command(cmd::RoofThicken), "", {"Dickt eine Dachfläche auf."},
+             {picture("ref_DACHDI00.jpg"), reference("Koerper-zeichnen"), explained()}),
     }};
 
 const MenuTable kText = {
@@ -157,39 +119,27 @@ const MenuTable kText = {
     {
         item("Schreiben", 'S', "<Key>F7", "F7", command(cmd::TextCreate), "",
              {"Diese Funktion zeichnet einen Text."},
-             {picture("ref_TEXTE00.jpg"), reference("textparameter"),
-              text("Diese Funktion zeichnet einen Text.\nEin laufender Befehl wird beendet, bevor "
-                   "dieser Befehl beginnt.")}),
-        item("Attribute anpassen.", 'A', "Shift<Key>F7", "Shift F7",
-             command(cmd::UpdateTextParameter), "",
+             {picture("ref_TEXTE00.jpg"), reference("textparameter"), explained()}),
+        item("Attribute anpassen.", 'A', "Shift<Key>F7", "Shift F7", command(cmd::UpdateTextParameter), "",
              {"Dieses Programm ändert die zu einem Text gehörenden Parameter."},
-             {reference("textparameter"),
-              text("Dieses Programm ändert die zu einem Text gehörenden Parameter.\nEin laufender "
-                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Textinhalt überarbeiten.", 'T', "Alt<Key>7", "Alt 7", command(cmd::UpdateTextValue),
-             "", {"Editiert einen bestehenden Text."},
-             {reference("textparameter"),
-              text("Editiert einen bestehenden Text.\nEin laufender Befehl wird beendet, bevor "
-                   "dieser Befehl beginnt.")}),
-        item("Textinhalt neu zuweisen.", 'n', "Ctrl<Key>F7", "Strg F7", command(cmd::TextValueNew),
-             "", {"Weist einem bestehenden Texteintrag einen neuen Text zu."},
-             {reference("textparameter"),
-              text("Weist einem bestehenden Texteintrag einen neuen Text zu.\nEin laufender Befehl "
-                   "wird beendet, bevor dieser Befehl beginnt.")}),
+             {reference("textparameter"), explained()}),
+        item("Textinhalt überarbeiten.", 'T', "Alt<Key>7", "Alt 7", command(cmd::UpdateTextValue), "",
+             {"Editiert einen bestehenden Text."},
+             {reference("textparameter"), explained()}),
+        item("Textinhalt neu zuweisen.", 'n', "Ctrl<Key>F7", "Strg F7", command(cmd::TextValueNew), "",
+             {"Weist einem bestehenden Texteintrag einen neuen Text zu."},
+             {reference("textparameter"), explained()}),
         item("Text in Flächen umwandeln.", 'F', "", "", command(cmd::Text2Polygons), "",
              {"Dieses Programm wandelt Texteinträge in Flächen um."},
-             {text("Dieses Programm wandelt Texteinträge in Flächen um.\nEin laufender Befehl wird "
-                   "beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         separator(),
         item("Ausrichten", 'R', "", "", command(cmd::TextAlignment), "",
              {"Dieses Programm richtet Texteinträge an einem gemeinsamen Bezug aus."},
-             {text("Dieses Programm richtet Texteinträge an einem gemeinsamen Bezug aus.\nEin "
-                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         separator(),
         item("Font Tabelle", 'F', "", "", command(cmd::ShowFonts2Drawing), "hilfe_showfonts",
              {"Übersicht der Schriftarten"},
-             {text("Übersicht der Schriftarten\nEin laufender Befehl wird beendet, bevor dieser "
-                   "Befehl beginnt.")}),
+             {explained()}),
     }};
 
 const MenuTable kMass = {
@@ -198,36 +148,26 @@ const MenuTable kMass = {
     {
         item("Bemaßungsraster", 's', "", "", command(cmd::DimRasterCreate), "",
              {"Diese Funktion erstellt ein Bemaßungsraster um einen Baukörper."},
-             {text("Diese Funktion erstellt ein Bemaßungsraster um einen Baukörper.\nEin laufender "
-                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         separator(),
         item("Zeichnung horizontal", 'H', "<Key>F8", "F8", command(cmd::DimHorizontalCreate), "",
              {"Diese Funktion zeichnet eine horizontale Bemaßung."},
-             {picture("ref_HBEMA00.jpg"), reference("massparameter"),
-              text("Diese Funktion zeichnet eine horizontale Bemaßung.\nEin laufender Befehl wird "
-                   "beendet, bevor dieser Befehl beginnt.")}),
-        item("Zeichnung vertikal", 'V', "Shift<Key>F8", "Shift F8", command(cmd::DimVerticalCreate),
-             "", {"Diese Funktion zeichnet eine vertikale Bemaßung."},
-             {picture("ref_VBEMA00.jpg"), reference("massparameter"),
-              text("Diese Funktion zeichnet eine vertikale Bemaßung.\nEin laufender Befehl wird "
-                   "beendet, bevor dieser Befehl beginnt.")}),
+             {picture("ref_HBEMA00.jpg"), reference("massparameter"), explained()}),
+        item("Zeichnung vertikal", 'V', "Shift<Key>F8", "Shift F8", command(cmd::DimVerticalCreate), "",
+             {"Diese Funktion zeichnet eine vertikale Bemaßung."},
+             {picture("ref_VBEMA00.jpg"), reference("massparameter"), explained()}),
         item(
             "Zeichnung frei", '2', "", "", command(cmd::DimFreeCreate), "",
             {"Diese Funktion zeichnet eine zweidimensionale Bemaßung in freier Richtung durch zwei "
              "Punkte."},
-            {picture("ref_BEMA2P00.jpg"), reference("massparameter"),
-             text(
-                 "Diese Funktion zeichnet eine zweidimensionale Bemaßung in freier Richtung durch "
-                 "zwei Punkte.\nEin laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+            {picture("ref_BEMA2P00.jpg"), reference("massparameter"), explained()}),
         separator(),
         item("Modell Höhe", 'm', "Shift Ctrl<Key>7", "Shift Strg 7", command(cmd::DimZInput), "",
              {"Bemaßen von Höhen"},
-             {text("Bemaßen von Höhen\nEin laufender Befehl wird beendet, bevor dieser Befehl "
-                   "beginnt.")}),
+             {explained()}),
         item("Modell frei", '3', "", "", command(cmd::Dim3D2PInput), "",
              {"Diese Funktion zeichnet eine Bemaßung im dreidimensionalen Raum."},
-             {text("Diese Funktion zeichnet eine Bemaßung im dreidimensionalen Raum.\nEin "
-                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         separator(),
         item(
             "Per Referenzlinie", 'R', "Alt<Key>8", "Alt 8", command(cmd::PolygonReferenceCreate),
@@ -237,8 +177,7 @@ const MenuTable kMass = {
                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
         item("Aktualisiere Referenzbemaßung.", 'a', "", "", command(cmd::UpdateDimAuto), "",
              {"Aktualisiert die zu einer Referenzlinie gehörige Maßkette."},
-             {text("Aktualisiert die zu einer Referenzlinie gehörige Maßkette.\nEin laufender "
-                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         item("Automatisch", 'A', "", "", command(cmd::DimRasterAndValuesCreate), "",
              {"Diese Funktion zeichnet vollautomatisch eine Bemaßung um einen Baukörper. "},
              {label("vollautomatisch bemassen"), reference("mauerparameter"),
@@ -247,53 +186,38 @@ const MenuTable kMass = {
         separator(),
         item("Flächenkanten", 'K', "", "", command(cmd::DimSurfaceEdges), "",
              {"Bemaßt alle Kanten einer Fläche mit entsprechendem Abstand."},
-             {text("Bemaßt alle Kanten einer Fläche mit entsprechendem Abstand.\nEin laufender "
-                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         separator(),
-        item("Kreisradius", 'R', "", "", command(cmd::DimCircleRadius), "",
-             {"Bemaßt den Radius eines Kreises."},
-             {text("Bemaßt den Radius eines Kreises.\nEin laufender Befehl wird beendet, bevor "
-                   "dieser Befehl beginnt.")}),
+        item("Kreisradius", 'R', "", "", command(cmd::DimCircleRadius), "", {"Bemaßt den Radius eines Kreises."},
+             {explained()}),
         item("Kreis Durchmesser", 'D', "", "", command(cmd::DimCircle), "",
              {"Bemaßt den Durchmesser eines Kreises."},
-             {text("Bemaßt den Durchmesser eines Kreises.\nEin laufender Befehl wird beendet, "
-                   "bevor dieser Befehl beginnt.")}),
+             {explained()}),
         item("Winkel 2 Linien", 'W', "", "", command(cmd::DimAngle2Lines), "",
              {"Bemaßt den Winkel zwischen zwei Linien."},
-             {label("winkelbemassung"),
-              text("Bemaßt den Winkel zwischen zwei Linien.\nEin laufender Befehl wird beendet, "
-                   "bevor dieser Befehl beginnt.")}),
+             {label("winkelbemassung"), explained()}),
         separator(),
         item("Maßtext überarbeiten.", 'M', "Ctrl<Key>F8", "Strg F8", command(cmd::DimValueNew), "",
              {"Editieren eines bestehenden Maßtextes.",
               "Dazu gehört auch die Eingabe der unter der Maßlinie befindlichen Höhenbemaßung der "
               "Öffnung."},
-             {text("Editieren eines bestehenden Maßtextes. Dazu gehört auch die Eingabe der unter "
-                   "der Maßlinie befindlichen Höhenbemaßung der Öffnung.\nEin laufender Befehl "
-                   "wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Maßtext verschieben.", 'v', "Shift Ctrl<Key>8", "Shift Strg 8",
-             command(cmd::ManipMoveDimText), "", {"Nachträgliches Verschieben eines Maßtextes"},
-             {picture("ref_MASVER00.jpg"), reference("sondertasten"),
-              text("Nachträgliches Verschieben eines Maßtextes\nEin laufender Befehl wird beendet, "
-                   "bevor dieser Befehl beginnt.")}),
+             {explained()}),
+        item("Maßtext verschieben.", 'v', "Shift Ctrl<Key>8", "Shift Strg 8", command(cmd::ManipMoveDimText), "",
+             {"Nachträgliches Verschieben eines Maßtextes"},
+             {picture("ref_MASVER00.jpg"), reference("sondertasten"), explained()}),
         item("Maßketten addieren.", 'a', "", "", command(cmd::DimAdd), "",
              {"Dieses Programm addiert zwei nebeneinander liegende Maße."},
-             {text("Dieses Programm addiert zwei nebeneinander liegende Maße.\nEin laufender "
-                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Maße aufteilen.", 'd', "", "", command(cmd::DimDivide), "",
-             {"Teilt ein Maß in zwei Maße auf."},
-             {text("Teilt ein Maß in zwei Maße auf.\nEin laufender Befehl wird beendet, bevor "
-                   "dieser Befehl beginnt.")}),
+             {explained()}),
+        item("Maße aufteilen.", 'd', "", "", command(cmd::DimDivide), "", {"Teilt ein Maß in zwei Maße auf."},
+             {explained()}),
         separator(),
         item("Attribute anpassen.", 'a', "", "", command(cmd::UpdateDimParameter), "",
              {"Dieses Programm passt die zu einem Maßeintrag gehörigen Attribute an."},
-             {text("Dieses Programm passt die zu einem Maßeintrag gehörigen Attribute an.\nEin "
-                   "laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
         separator(),
         item("Bemaßung löschen.", 'k', "", "", command(cmd::DimDelete), "",
              {"Diese Funktion entfernt alle Maßketten aus der Zeichnung."},
-             {text("Diese Funktion entfernt alle Maßketten aus der Zeichnung.\nEin laufender "
-                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {explained()}),
     }};
 
 const MenuTable kVisualisierung = {
@@ -302,9 +226,7 @@ const MenuTable kVisualisierung = {
     {
         item("Licht setzen.", 'S', "", "", command(cmd::LightCreate), "",
              {"Bestimmen Sie eine Lichtquelle, die in der Visualisierung verwendet werden kann."},
-             {label("pointlight"),
-              text("Bestimmen Sie eine Lichtquelle, die in der Visualisierung verwendet werden "
-                   "kann.\nEin laufender Befehl wird beendet, bevor dieser Befehl beginnt.")}),
+             {label("pointlight"), explained()}),
     }};
 
 const MenuTable kSchneiden = {
@@ -312,13 +234,10 @@ const MenuTable kSchneiden = {
     {
         item("Abschneiden", 'a', "", "", command(cmd::CutRemove), "",
              {"Schneidet einen Eintrag oder eine Gruppe und löscht den Rest."},
-             {picture("ref_SCHNITT0.jpg"), reference("3dkoor"),
-              text("Schneidet einen Eintrag oder eine Gruppe und löscht den Rest.\nEin laufender "
-                   "Befehl wird beendet, bevor dieser Befehl beginnt.")}),
-        item("Durchschneiden", 'd', "Shift Ctrl<Key>F12", "Shift Strg F12",
-             command(cmd::CutThrough), "", {"Schneidet einen Eintrag oder eine Gruppe."},
-             {text("Schneidet einen Eintrag oder eine Gruppe.\nEin laufender Befehl wird beendet, "
-                   "bevor dieser Befehl beginnt.")}),
+             {picture("ref_SCHNITT0.jpg"), reference("3dkoor"), explained()}),
+        item("Durchschneiden", 'd', "Shift Ctrl<Key>F12", "Shift Strg F12", command(cmd::CutThrough), "",
+             {"Schneidet einen Eintrag oder eine Gruppe."},
+             {explained()}),
     }};
 
 }  // namespace edit_building_cascades

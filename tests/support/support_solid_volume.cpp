@@ -50,7 +50,7 @@ void writeTempSolid(const Polyhedron& solidFaces, std::uint8_t operand, const ch
       const auto count = static_cast<short>(ring.size());
       for (short i = 0; i < count; ++i) {
         const Point3& q = ring[static_cast<std::size_t>(i)];
-        koor[dim1(&koor_ad, first + i)] =
+        workPoint(first + i) =
             ModelPoint{static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2])};
         WorkLine line{};
         line.startPoint = static_cast<std::int16_t>(first + i);
@@ -58,7 +58,7 @@ void writeTempSolid(const Polyhedron& solidFaces, std::uint8_t operand, const ch
         std::strcpy(line.color, "black");
         std::strcpy(line.secondColor, "opaque");
         line.pen = line.width = line.lineType = 1;
-        linep[dim1(&linep_ad, first + i)] = line;
+        workLine(first + i) = line;
       }
       next = static_cast<short>(first + count);
     }
@@ -69,7 +69,7 @@ void writeTempSolid(const Polyhedron& solidFaces, std::uint8_t operand, const ch
     plane.maxX = plane.maxY = plane.maxZ = -10000.0F;
     talvosys.planeFirstEdge = hidden.tempEdgeSlots;
     for (short i = 1; i < next; ++i) {
-      const ModelPoint& q = koor[dim1(&koor_ad, i)];
+      const ModelPoint& q = workPoint(i);
       plane.minX = std::min(plane.minX, q.x);
       plane.minY = std::min(plane.minY, q.y);
       plane.minZ = std::min(plane.minZ, q.z);
@@ -77,7 +77,7 @@ void writeTempSolid(const Polyhedron& solidFaces, std::uint8_t operand, const ch
       plane.maxY = std::max(plane.maxY, q.y);
       plane.maxZ = std::max(plane.maxZ, q.z);
       kante = EdgeRecord{};
-      setkanten(i, linep[dim1(&linep_ad, i)].endPoint, i, i + 1 == next ? 1 : 0);
+      setkanten(i, workLine(i).endPoint, i, i + 1 == next ? 1 : 0);
     }
     writeplane(1, sign);
   }
@@ -96,13 +96,13 @@ std::vector<std::vector<Point3>> surfaceParts() {
   std::vector<std::vector<Point3>> parts;
   const ModelPoint* previousEnd = nullptr;
   for (short i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd && i > 0; ++i) {
-    const WorkLine& line = linep[dim1(&linep_ad, i)];
+    const WorkLine& line = workLine(i);
     if (line.lineType == 255) {
       previousEnd = nullptr;
       continue;
     }
-    const ModelPoint& s = koor[dim1(&koor_ad, line.startPoint)];
-    const ModelPoint& e = koor[dim1(&koor_ad, line.endPoint)];
+    const ModelPoint& s = workPoint(line.startPoint);
+    const ModelPoint& e = workPoint(line.endPoint);
     if (previousEnd == nullptr || previousEnd->x != s.x || previousEnd->y != s.y ||
         previousEnd->z != s.z)
       parts.emplace_back();

@@ -35,14 +35,14 @@ class WorkLists : public ::testing::Test {
                       const std::vector<std::uint8_t>& pens = {}) {
     const int count = static_cast<int>(corners.size());
     for (int i = 0; i < count; ++i) {
-      koor[dim1(&koor_ad, i + 1)] = ModelPoint{corners[i].first, corners[i].second, 0.0f};
+      workPoint(i + 1) = ModelPoint{corners[i].first, corners[i].second, 0.0f};
       WorkLine line{};
       line.startPoint = static_cast<std::int16_t>(i + 1);
       line.endPoint = static_cast<std::int16_t>(i + 1 < count ? i + 2 : 1);
       line.pen = pens.empty() ? 1 : pens[static_cast<std::size_t>(i)];
       line.width = 1;
       line.lineType = 1;
-      linep[dim1(&linep_ad, i + 1)] = line;
+      workLine(i + 1) = line;
     }
     talvosys.pointRangeStart = 1;
     talvosys.pointRangeEnd = static_cast<std::int16_t>(count);

@@ -36,6 +36,16 @@ const ChangeError kChangeErrors[] = {
     {ELOOP, "Es sind zu viele symbolische Links im Verzeichnis vorhanden."},
 };
 const char kOtherError[] = "Es wird ein Eingabe- oder Ausgabefehler gemeldet.";
+const char kNoDirectory[] = "Das Verzeichnis existiert nicht.";
+const char kCreateDirectoryQuestion[] = "Wollen Sie das Verzeichnis anlegen?";
+const char kSwitchedDirectory[] =
+    "Das Verzeichnis %s ist nicht lesbar oder beschreibbar.\n"
+    "Es wird auf das Verzeichnis %s umgeschaltet.";
+const char kPathTooLong[] =
+    "isDirReachable; das Verzeichnis %s passt nicht in den Puffer des "
+    "Aufrufers";
+const char kNotWritable[] = "Es kann nicht geschrieben werden.";
+const char kNotReadable[] = "Es kann nicht gelesen werden.";
 
 const char* changeErrorMessage(int error) {
   for (const ChangeError& entry : kChangeErrors) {
@@ -75,8 +85,8 @@ bool askToCreate(const std::string& identification, const std::string& path) {
   const std::string id = fillIn("Id %s", identification);
   const std::string directory = fillIn("Verzeichnis %s", path);
   const char* question = _gtprintf("%s\n%s\n%s\n%s", id.c_str(), directory.c_str(),
-                                   qm_LangTrans("Das Verzeichnis existiert nicht."),
-                                   qm_LangTrans("Wollen Sie das Verzeichnis anlegen?"));
+                                   qm_LangTrans(kNoDirectory),
+                                   qm_LangTrans(kCreateDirectoryQuestion));
   return qm_Query2Choices(nullptr, question, qm_LangTrans("Ja"),
                           qm_LangTrans("Nein"), "", -1) == kCreateAnswer;
 }
@@ -129,20 +139,16 @@ bool isDirReachable(const char* /*callerName*/, const char* identification,
     if (isDirReachable("isDirReachable", id.c_str(), buffer.data(), "", writable,
                        buffer.size())) {
       if (other.size() < pathSize) {
-        ctrace(0, _gtprintf("Das Verzeichnis %s ist nicht lesbar oder beschreibbar.\n"
-                            "Es wird auf das Verzeichnis %s umgeschaltet.",
-                            directory.c_str(), other.c_str()));
+        ctrace(0, _gtprintf(kSwitchedDirectory, directory.c_str(), other.c_str()));
         std::memcpy(path, other.c_str(), other.size() + 1);
         return true;
       }
-      ctrace(1, _gtprintf("isDirReachable; das Verzeichnis %s passt nicht in den Puffer des "
-                          "Aufrufers", other.c_str()));
+      ctrace(1, _gtprintf(kPathTooLong, other.c_str()));
     }
   }
 
   text = _gtprintf("%s\n%s\n%s:%s", text.c_str(),
-                   qm_ErrMsgTrans(writable ? "Es kann nicht geschrieben werden."
-                                           : "Es kann nicht gelesen werden."),
+                   qm_ErrMsgTrans(writable ? kNotWritable : kNotReadable),
                    qm_ErrMsgTrans("Verzeichnis"), directory.c_str());
   report(text, __LINE__);
   return false;

@@ -70,6 +70,11 @@ constexpr char kSystemFailure[] = "Das Programmsystem kann nicht initialisiert w
 constexpr char kMenuFailure[] = "Das Pulldownmenü kann nicht initialisiert werden.";
 constexpr char kDrawingAreaFailure[] = "Der XServer kann die Zeichenfläche nicht aufbauen.";
 constexpr char kDisplayLost[] = "Die Verbindung zum XServer ist unterbrochen.";
+constexpr char kPleaseWait[] = "Bitte warten ...";
+constexpr char kExternalResources[] =
+    "Das Programm %s initialisiert den XServer mit externen Resourcen ...";
+constexpr char kStandardResources[] =
+    "Das Programm %s initialisiert den XServer mit Standardresourcen ...";
 
 // The resources the toolkit falls back on when the program brings none.
 const char* const kFallbackResources[] = {
@@ -263,7 +268,7 @@ std::string startupLogoText(const char* programName) {
     text += global_argv_display;
   }
   text += ",\n";
-  text += gettext("Bitte warten ...");
+  text += gettext(kPleaseWait);
   return text;
 }
 
@@ -331,9 +336,7 @@ bool qmVw_InitToplevelForm(int argc, char** argv, const char* programName,
 bool _initAsGUI(int argc, char** argv, const char* programName, char** fallbackResources) {
   global_talvostatus = 0;
   XtSetLanguageProc(nullptr, nullptr, nullptr);
-  ctrace(0, _gtprintf(fallbackResources != nullptr
-                          ? "Das Programm %s initialisiert den XServer mit externen Resourcen ..."
-                          : "Das Programm %s initialisiert den XServer mit Standardresourcen ...",
+  ctrace(0, _gtprintf(fallbackResources != nullptr ? kExternalResources : kStandardResources,
                       kFrameworkClass));
   for (int i = 0; argv != nullptr && i < argc && argv[i] != nullptr; ++i)
     ctrace(0, _gtprintf("argument%d = %s", i, argv[i]));

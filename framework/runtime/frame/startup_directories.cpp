@@ -25,6 +25,7 @@ const char kCheckCaller[] = "_loadsystemini";
 const char kCheckId[] = "init";
 const char kMissingEnvironment[] =
     "Es fehlen die Umgebungsvariablen. Diese werden von diesem Programm benötigt.";
+const char kTmpNotExported[] = "Die Umgebungsvariable TALVOTMP kann nicht geschrieben werden.";
 const char kSettingsFileName[] = "system.ini";
 const char kDefaultProgramName[] = "Talvo";
 constexpr std::size_t kDirectoryField = 1024;
@@ -177,7 +178,7 @@ int ReadAndInitSystem(Widget widget) {
     return missingEnvironment(__LINE__);
   }
   if (::setenv("TALVOTMP", tmpFolder.c_str(), 1) != 0) {
-    ctrace(1, qm_LangTrans("Die Umgebungsvariable TALVOTMP kann nicht geschrieben werden."));
+    ctrace(1, qm_LangTrans(kTmpNotExported));
   }
   if (!checkDirectory(talvosys.directory[SYSDIR_PROGRAM], "", true) ||
       !checkDirectory(talvosys.directory[SYSDIR_TMP], "", true)) {

@@ -37,6 +37,11 @@ constexpr char kNoGlxVisual[] =
     "GLX_STEREO\n";
 constexpr char kNoFont[] = "Kein X Font erhältlich";
 constexpr char kNoDbeVisual[] = "Es ist kein 'Doublebuffer Visual' vorhanden.";
+constexpr char kOpenGlSupported[] = "Das OPENGL-Protokoll wird unterstützt.";
+constexpr char kDoubleBufferSupported[] = "Der XServer unterstützt X11-Doublebuffering.";
+constexpr char kOpenGlMissing[] =
+    "Das OPENGL-Protokoll wird nicht unterstützt. Es wird die normale XLib "
+    "verwendet.";
 constexpr char kNoDbeHeading[] =
     "Der XServer unterstützt nicht die Option %s. Laden Sie das Modul 'DBE' nach.";
 constexpr const char* kNoDbeLines[] = {
@@ -163,7 +168,7 @@ void installKernelHandlers(Widget drawingArea) {
 
 // Makes the GLX context current and builds the text lists of the font.
 void prepareGlxDrawing(Display* display, Window window) {
-  ctrace(0, qm_SysMsgTrans("Das OPENGL-Protokoll wird unterstützt."));
+  ctrace(0, qm_SysMsgTrans(kOpenGlSupported));
   if (!makeContextCurrent(display, window, static_cast<GLXContext>(qmDriver.glxContext))) {
     ctrace(2, "visual doesnt fit.");
     return;
@@ -249,8 +254,7 @@ bool GetXLIBGraphicContext(Display* display, Widget drawingArea) {
 bool GetDBEContext(Display* display, Window window) {
   int major = 0, minor = 0;
   if (!XdbeQueryExtension(display, &major, &minor)) return false;
-  ctrace(0, _gtprintf("%s  %d.%d...", qm_SysMsgTrans("Der XServer unterstützt X11-Doublebuffering."),
-                      major, minor));
+  ctrace(0, _gtprintf("%s  %d.%d...", qm_SysMsgTrans(kDoubleBufferSupported), major, minor));
 
   int screenCount = 0;
   XdbeScreenVisualInfo* screens = XdbeGetVisualInfo(display, nullptr, &screenCount);
@@ -323,9 +327,7 @@ bool _InitCADDrawArea(Widget mainForm, Widget upper, Widget lower) {
     if (qmDriver.glxInUse != 0) {
       prepareGlxDrawing(cadmain_display, cadmain_window);
     } else {
-      ctrace(1, qm_SysMsgTrans(
-                    "Das OPENGL-Protokoll wird nicht unterstützt. Es wird die normale XLib "
-                    "verwendet."));
+      ctrace(1, qm_SysMsgTrans(kOpenGlMissing));
       if (!GetDBEContext(cadmain_display, cadmain_window)) refuseWithoutDoubleBuffer();
     }
 

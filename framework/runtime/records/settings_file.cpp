@@ -50,6 +50,12 @@ std::int32_t cdm_dispborder = 0;
 namespace {
 
 constexpr char kSourceFile[] = "settings_file.cpp";
+constexpr char kOutOfRange[] = "liegt außerhalb des Wertebereichs.";
+constexpr char kSettingsRead[] = "Die Initialisierung ist abgeschlossen.";
+constexpr char kNotARegularFile[] = "ist keine gewöhnliche Datei; es gelten die Voreinstellungen.";
+constexpr char kSettingsWritten[] = "Die Initialisierung ist geschrieben.";
+constexpr char kColoursDefined[] = "Definition der Farben.";
+constexpr char kSettingsReplaced[] = "Änderung %s im Verzeichnis %s.";
 
 // --- The table ----------------------------------------------------------------
 
@@ -1003,14 +1009,13 @@ ReadResult readValues(std::FILE* stream) {
   for (const Row& row : table()) {
     if (nextValue(stream, value)) ++result.found;
     if (!fitsField(row, value.c_str())) {
-      ctrace(1, _gtprintf("system.ini: %s %s", row.key.c_str(),
-                          qm_SysMsgTrans("liegt außerhalb des Wertebereichs.")));
+      ctrace(1, _gtprintf("system.ini: %s %s", row.key.c_str(), qm_SysMsgTrans(kOutOfRange)));
       ++result.outOfRange;
       continue;
     }
     storeValue(row, value.c_str());
   }
-  ctrace(4, qm_SysMsgTrans("Die Initialisierung ist abgeschlossen."));
+  ctrace(4, qm_SysMsgTrans(kSettingsRead));
   return result;
 }
 
@@ -1157,8 +1162,7 @@ void reportNotRegular(const std::string& path) {
   static bool said = false;
   if (said) return;
   said = true;
-  ctrace(1, _gtprintf("%s %s", path.c_str(),
-                      qm_SysMsgTrans("ist keine gewöhnliche Datei; es gelten die Voreinstellungen.")));
+  ctrace(1, _gtprintf("%s %s", path.c_str(), qm_SysMsgTrans(kNotARegularFile)));
 }
 
 
@@ -1317,7 +1321,7 @@ bool writetalvo_ini(Widget) {
     qm_Error(QM_ERR_WRITE, path.c_str(), kSourceFile, "writetalvo_ini", __LINE__);
     return false;
   }
-  ctrace(4, qm_SysMsgTrans("Die Initialisierung ist geschrieben."));
+  ctrace(4, qm_SysMsgTrans(kSettingsWritten));
   return true;
 }
 
@@ -1326,13 +1330,13 @@ short functionloadtalvoini_short() {
   const std::string path = settingsPath();
   const FileState state = readSettingsFile(path);
   deriveAfterLoad();
-  if (cadm.debug) ctrace(0, "Definition der Farben.");
+  if (cadm.debug) ctrace(0, kColoursDefined);
   setactual_talvosys_colors();
   if (state == FileState::Replace) {
-    ctrace(0, _gtprintf("Änderung %s im Verzeichnis %s.", "system.ini", settingsDirectory().c_str()));
+    ctrace(0, _gtprintf(kSettingsReplaced, "system.ini", settingsDirectory().c_str()));
     writetalvo_ini(nullptr);
   }
   if (cadm.debug) ctrace(0, "loadtalvoinit OK");
-  ctrace(4, qm_SysMsgTrans("Die Initialisierung ist abgeschlossen."));
+  ctrace(4, qm_SysMsgTrans(kSettingsRead));
   return -1;
 }

@@ -146,12 +146,12 @@ TEST_P(DrawingWorkFrame, StartRestoresAfterAnUnsavedRunAndOpensNeuForCatchingAnd
     fenster[w].offsetY = fenster[w].centerY;
   }
   zeichnung.currentWindow = 1;
-  qmCAD_SyncEntry2Model(area_, 1);
+  qmCAD_SyncEntry2Model(area_, kSyncMark);
   cadindex.applicationType = APPLICATION_NORMAL;
   const std::int32_t record =
       functionaddnewline_lng(-2, 1, 0, 3, 1, 0, 1, "Black", "opaque", 1, 1, 1, "");
   ASSERT_EQ(record, 1);
-  qmCAD_SyncEntry2Model(area_, 3);
+  qmCAD_SyncEntry2Model(area_, kSyncDraw);
   settleDrawing();
   ASSERT_EQ(fenster[1].pickRecordCount, 1);
   EXPECT_TRUE(talvo_test::fileExists(std::string(talvosys.directory[SYSDIR_TMP]) + "/neu.m1"));

@@ -146,7 +146,7 @@ class Selection : public DisplayListTest {
   static std::vector<std::array<float, 2>> outlinePoints() {
     std::vector<std::array<float, 2>> points;
     for (int i = talvosys.pointRangeStart; i <= talvosys.pointRangeEnd; ++i) {
-      const ModelPoint& p = koor[dim1(&koor_ad, i)];
+      const ModelPoint& p = workPoint(i);
       points.push_back({p.x, p.y});
     }
     return points;
@@ -154,7 +154,7 @@ class Selection : public DisplayListTest {
   static std::vector<std::int32_t> outlineEntries() {
     std::vector<std::int32_t> entries;
     for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i)
-      entries.push_back(linep[dim1(&linep_ad, i)].displayEntry);
+      entries.push_back(workLine(i).displayEntry);
     return entries;
   }
   // Closes the drawing and removes it, for the next case of a table.

@@ -48,9 +48,9 @@ class BooleanCommand : public talvo_test::PickedCommandTest {
  protected:
   // The axis-parallel rectangle at height z as a surface of `type`.
   static long rectangle(float x0, float y0, float x1, float y1, float z, short type = 10) {
-    qmCAD_SyncEntry2Model(nullptr, 1);
+    qmCAD_SyncEntry2Model(nullptr, kSyncMark);
     const long n = functionaddnewsurfrectangle_lng(x0, y0, z, x1, y1, 0, type, 0, 255, "");
-    qmCAD_SyncEntry2Model(nullptr, 3);
+    qmCAD_SyncEntry2Model(nullptr, kSyncDraw);
     return n;
   }
   // The box [x0, x1] x [y0, y1] x [0, 1] as a simple solid.
@@ -58,9 +58,9 @@ class BooleanCommand : public talvo_test::PickedCommandTest {
     long bottom = rectangle(x0, y0, x1, y1, 0, APPLICATION_WALL_LINE);
     long top = rectangle(x0, y0, x1, y1, 1, APPLICATION_WALL_LINE);
     long solid = 0;
-    qmCAD_SyncEntry2Model(nullptr, 1);
+    qmCAD_SyncEntry2Model(nullptr, kSyncMark);
     addnewsolid(&bottom, &top, "p", APPLICATION_NORMAL, "", &solid);
-    qmCAD_SyncEntry2Model(nullptr, 3);
+    qmCAD_SyncEntry2Model(nullptr, kSyncDraw);
     return solid;
   }
   // The box [x0, x0 + 1] x [0, 1] x [0, 1] without its top as a complex
@@ -72,20 +72,20 @@ class BooleanCommand : public talvo_test::PickedCommandTest {
         {{x1, 0, 0}, {x1, 1, 0}, {x1, 1, 1}, {x1, 0, 1}}, {{x1, 1, 0}, {x0, 1, 0}, {x0, 1, 1}, {x1, 1, 1}},
         {{x0, 1, 0}, {x0, 0, 0}, {x0, 0, 1}, {x0, 1, 1}}};
     std::vector<std::int32_t> faces{0};
-    qmCAD_SyncEntry2Model(nullptr, 1);
+    qmCAD_SyncEntry2Model(nullptr, kSyncMark);
     for (const auto& side : sides)
       faces.push_back(talvo_test::writeOutline(side, APPLICATION_WALL_LINE));
     ArrayDescriptor faces_ad{1, 4, {0, 0}, {0, 5}, "faces"};
     const long n = functionaddnewksolid_lng(nullptr, &faces_ad, faces.data(), 5, "p", 1, "");
-    qmCAD_SyncEntry2Model(nullptr, 3);
+    qmCAD_SyncEntry2Model(nullptr, kSyncDraw);
     return n;
   }
   static long line(At a, At b) {
-    qmCAD_SyncEntry2Model(nullptr, 1);
+    qmCAD_SyncEntry2Model(nullptr, kSyncMark);
     cadindex.applicationType = APPLICATION_NORMAL;
     const long n =
         functionaddnewline_lng(a.x, a.y, a.z, b.x, b.y, b.z, 1, "black", "grey90", 1, 1, 1, "");
-    qmCAD_SyncEntry2Model(nullptr, 3);
+    qmCAD_SyncEntry2Model(nullptr, kSyncDraw);
     return n;
   }
 
@@ -99,7 +99,7 @@ class BooleanCommand : public talvo_test::PickedCommandTest {
     long bottom = rectangle(0, -0.12F, 4, 0.12F, 0, APPLICATION_WALL_LINE);
     long top = rectangle(0, -0.12F, 4, 0.12F, 2.5F, APPLICATION_WALL_LINE);
     long solid = 0;
-    qmCAD_SyncEntry2Model(nullptr, 1);
+    qmCAD_SyncEntry2Model(nullptr, kSyncMark);
     addnewsolid(&bottom, &top, "p", APPLICATION_WALL_LINE, "", &solid);
     for (long n : {side1, side2}) {
       long m = n;
@@ -116,7 +116,7 @@ class BooleanCommand : public talvo_test::PickedCommandTest {
                              " " + std::to_string(top + 3) + ";>wso=" +
                              std::to_string(solid + 3) + ";";
     EXPECT_NE(addnewattribut(nullptr, &m, text.c_str()), 0);
-    qmCAD_SyncEntry2Model(nullptr, 3);
+    qmCAD_SyncEntry2Model(nullptr, kSyncDraw);
     return axis;
   }
 

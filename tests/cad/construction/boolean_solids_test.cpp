@@ -177,7 +177,7 @@ TEST_F(BooleanSolids, AWallMergedWithACube) {
   const auto surface = [](float z) {
     const std::vector<Point3> corners{{0, -0.12, z}, {4, -0.12, z}, {4, 0.12, z}, {0, 0.12, z}};
     for (int i = 0; i < 4; ++i) {
-      koor[dim1(&koor_ad, i + 1)] = {static_cast<float>(corners[i][0]),
+      workPoint(i + 1) = {static_cast<float>(corners[i][0]),
                                      static_cast<float>(corners[i][1]), z};
       WorkLine l{};
       l.startPoint = static_cast<std::int16_t>(i + 1);
@@ -186,7 +186,7 @@ TEST_F(BooleanSolids, AWallMergedWithACube) {
       std::strcpy(l.secondColor, "grey90");
       l.opacity = 100;
       l.pen = l.width = l.lineType = l.layer = 1;
-      linep[dim1(&linep_ad, i + 1)] = l;
+      workLine(i + 1) = l;
     }
     talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
     talvosys.pointRangeEnd = talvosys.lineRangeEnd = 4;

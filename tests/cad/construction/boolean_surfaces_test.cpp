@@ -58,10 +58,10 @@ class BooleanSurfaces : public talvo_test::ConstructionDrawing {
     talvosys.pointRangeEnd = point;
     talvosys.lineRangeEnd = line;
     zeichnung.Layer = look.layer;
-    qmCAD_SyncEntry2Model(nullptr, 1);
+    qmCAD_SyncEntry2Model(nullptr, kSyncMark);
     const long n = functionaddnewsurf_lng(10, look.flags, 255, look.attribute, &linep_ad, linep,
                                           &koor_ad, koor);
-    qmCAD_SyncEntry2Model(nullptr, 3);
+    qmCAD_SyncEntry2Model(nullptr, kSyncDraw);
     zeichnung.Layer = 1;
     return n;
   }
@@ -213,10 +213,10 @@ TEST_F(BooleanSurfaces, WorksInAnyPlane) {
 }
 
 TEST_F(BooleanSurfaces, ACircleTakesPartByItsChords) {
-  qmCAD_SyncEntry2Model(nullptr, 1);
+  qmCAD_SyncEntry2Model(nullptr, kSyncMark);
   const long circle = functionaddnewpolygcircle_short(nullptr, 0, 0, 0, 1, 360, 0, 0, 1, 1, 0, 0,
                                                       0, 0, 0, 0, 0, 0, "");
-  qmCAD_SyncEntry2Model(nullptr, 3);
+  qmCAD_SyncEntry2Model(nullptr, kSyncDraw);
   ASSERT_GT(circle, 0);
   const long square = surface({rectangle(0, 0, 2, 2)});
   ASSERT_NE(combine(circle, square, 443), 0);

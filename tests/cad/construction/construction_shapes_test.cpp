@@ -199,11 +199,11 @@ TEST_F(Construction, AngleDimensionArcCarriesItsTextRecord) {
   std::snprintf(zeichnung.Dimension_Line_OutlineColor, sizeof zeichnung.Dimension_Line_OutlineColor,
                 "%s", "blue");
   float angle = 0, radius = 0;
-  qmCAD_SyncEntry2Model(nullptr, 1);
+  qmCAD_SyncEntry2Model(nullptr, kSyncMark);
   EXPECT_NE(dodrawcircle(nullptr, 76, 1, 0, 0, 0.70710678f, 0.70710678f, 0, 0, 1, 0, &angle,
                          &radius, 0),
             0);
-  qmCAD_SyncEntry2Model(nullptr, 3);
+  qmCAD_SyncEntry2Model(nullptr, kSyncDraw);
   EXPECT_NEAR(angle, 90, 1e-3);
   EXPECT_NEAR(radius, 1, 1e-5);
   ASSERT_EQ(records(), 1);
@@ -376,12 +376,12 @@ TEST_F(Construction, ChordCountsByRadiusOrFromTheSetting) {
     float segments;
   };
   const Case cases[] = {{0.01f, 6}, {0.01001f, 9}, {0.5f, 36}};
-  qmCAD_SyncEntry2Model(nullptr, 1);
+  qmCAD_SyncEntry2Model(nullptr, kSyncMark);
   for (const Case& c : cases)
     addnewarc(0, 0, 0, c.radius, 360, 0, 0, -1, 1, 0, 0, 1, 1, "black", "opaque", 1, 1, 1, "");
   addnewarc(0, 0, 0, 0.01f, 360, 0, 0, -1, 1, 0, 0, APPLICATION_HELP_LINE, 1, "black", "opaque",
             1, 1, 1, "");
-  qmCAD_SyncEntry2Model(nullptr, 3);
+  qmCAD_SyncEntry2Model(nullptr, kSyncDraw);
   const Bytes before = data();
   for (long n = 1; n <= 4; ++n) {
     ASSERT_NE(functionreadindex_short(&n), 0);
@@ -431,10 +431,10 @@ TEST_F(Construction, SolidsChangeTheArcsOfTheirSurfacesButWallsKeepTheirs) {
 }
 
 TEST_F(Construction, SurfaceChordCountsAreRefusedAboveTheSurfaceLimit) {
-  qmCAD_SyncEntry2Model(nullptr, 1);
+  qmCAD_SyncEntry2Model(nullptr, kSyncMark);
   functionaddnewpolygcircle_short(nullptr, 0, 0, 0, 0.5f, 360, 0, 0, -1, 1, 0, 0, 0, 0, 0, 0, 0,
                                   0, "");
-  qmCAD_SyncEntry2Model(nullptr, 3);
+  qmCAD_SyncEntry2Model(nullptr, kSyncDraw);
   const std::size_t arcAt = static_cast<std::size_t>(record(1).dataOffset) + kHeader + kVertex;
   zeichnung.Circle_Steps = 200;
   const Bytes before = data();

@@ -29,7 +29,7 @@ class CurveForms : public talvo_test::WorkLists {
   // line 1 red with pen 3, type 4, width 2, the others blue.
   static void polygon(const std::vector<Q>& points, int first = 1, int firstLine = 1) {
     for (std::size_t i = 0; i < points.size(); ++i)
-      koor[dim1(&koor_ad, first + static_cast<int>(i))] = {points[i].x, points[i].y, points[i].z};
+      workPoint(first + static_cast<int>(i)) = {points[i].x, points[i].y, points[i].z};
     for (std::size_t i = 1; i < points.size(); ++i) {
       WorkLine line{};
       line.startPoint = static_cast<std::int16_t>(first + static_cast<int>(i) - 1);
@@ -38,7 +38,7 @@ class CurveForms : public talvo_test::WorkLists {
       line.pen = i == 1 ? 3 : 1;
       line.lineType = i == 1 ? 4 : 1;
       line.width = i == 1 ? 2 : 1;
-      linep[dim1(&linep_ad, firstLine + static_cast<int>(i) - 1)] = line;
+      workLine(firstLine + static_cast<int>(i) - 1) = line;
     }
     talvosys.pointRangeStart = static_cast<std::int16_t>(first);
     talvosys.pointRangeEnd = static_cast<std::int16_t>(first + static_cast<int>(points.size()) - 1);
@@ -49,7 +49,7 @@ class CurveForms : public talvo_test::WorkLists {
 
   static int pointCount() { return talvosys.pointRangeEnd - talvosys.pointRangeStart + 1; }
   static const ModelPoint& point(int k) {
-    return koor[dim1(&koor_ad, talvosys.pointRangeStart + k - 1)];
+    return workPoint(talvosys.pointRangeStart + k - 1);
   }
 
   // Every line joins neighbouring curve points in the first control line's look.
@@ -57,7 +57,7 @@ class CurveForms : public talvo_test::WorkLists {
     EXPECT_EQ(talvosys.lineRangeEnd - talvosys.lineRangeStart + 1, pointCount() - 1);
     for (int n = talvosys.lineRangeStart; n <= talvosys.lineRangeEnd; ++n) {
       SCOPED_TRACE(n);
-      const WorkLine& line = linep[dim1(&linep_ad, n)];
+      const WorkLine& line = workLine(n);
       const int k = n - talvosys.lineRangeStart;
       EXPECT_EQ(line.startPoint, talvosys.pointRangeStart + k);
       EXPECT_EQ(line.endPoint, talvosys.pointRangeStart + k + 1);

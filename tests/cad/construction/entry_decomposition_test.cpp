@@ -44,13 +44,13 @@ class PlanShrink : public talvo_test::WorkLists {
  protected:
   static void distances(float d) {
     for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i)
-      linep[dim1(&linep_ad, i)].offsetDistance = d;
+      workLine(i).offsetDistance = d;
   }
   // The start point of each line.
   static std::vector<XY> starts() {
     std::vector<XY> result;
     for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i) {
-      const ModelPoint& p = koor[dim1(&koor_ad, linep[dim1(&linep_ad, i)].startPoint)];
+      const ModelPoint& p = workPoint(workLine(i).startPoint);
       result.push_back({p.x, p.y});
     }
     return result;
@@ -67,12 +67,12 @@ class PlanShrink : public talvo_test::WorkLists {
   static void path(const std::vector<XY>& points) {
     int p = 0;
     for (std::size_t k = 0; k + 1 < points.size(); ++k) {
-      koor[dim1(&koor_ad, ++p)] = ModelPoint{points[k].first, points[k].second, 3};
-      koor[dim1(&koor_ad, ++p)] = ModelPoint{points[k + 1].first, points[k + 1].second, 3};
+      workPoint(++p) = ModelPoint{points[k].first, points[k].second, 3};
+      workPoint(++p) = ModelPoint{points[k + 1].first, points[k + 1].second, 3};
       WorkLine line{};
       line.startPoint = static_cast<std::int16_t>(p - 1);
       line.endPoint = static_cast<std::int16_t>(p);
-      linep[dim1(&linep_ad, static_cast<int>(k) + 1)] = line;
+      workLine(static_cast<int>(k) + 1) = line;
     }
     talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
     talvosys.pointRangeEnd = static_cast<std::int16_t>(p);
@@ -81,9 +81,9 @@ class PlanShrink : public talvo_test::WorkLists {
   static std::vector<XY> pathPoints() {
     std::vector<XY> result;
     for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i) {
-      const WorkLine& l = linep[dim1(&linep_ad, i)];
-      const ModelPoint& s = koor[dim1(&koor_ad, l.startPoint)];
-      const ModelPoint& e = koor[dim1(&koor_ad, l.endPoint)];
+      const WorkLine& l = workLine(i);
+      const ModelPoint& s = workPoint(l.startPoint);
+      const ModelPoint& e = workPoint(l.endPoint);
       EXPECT_EQ(s.z, 3.0f) << "z stays";
       result.push_back({s.x, s.y});
       result.push_back({e.x, e.y});

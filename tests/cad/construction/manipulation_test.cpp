@@ -94,9 +94,9 @@ class Manipulation : public talvo_test::ConstructionDrawing {
     resetkoorzaehler();
     const int count = static_cast<int>(points.size());
     for (int i = 0; i < count; ++i) {
-      ModelPoint& p = koor[dim1(&koor_ad, i + 1)];
+      ModelPoint& p = workPoint(i + 1);
       p = {points[i].x, points[i].y, points[i].z};
-      WorkLine& l = linep[dim1(&linep_ad, i + 1)];
+      WorkLine& l = workLine(i + 1);
       l = WorkLine{};
       l.startPoint = static_cast<std::int16_t>(i + 1);
       l.endPoint = static_cast<std::int16_t>(i + 1 < count ? i + 2 : 1);
@@ -282,7 +282,7 @@ TEST_F(Manipulation, BoxOfARectangleInPlanKeepsItsDepth) {
   } cases[] = {
       {{5, 2, 0}, -1}, {{5, 2, 20000}, 0}, {{10, 2, 0}, -1}, {{11, 2, 0}, 0}, {{5, -1, 0}, 0}};
   for (const auto& c : cases) {
-    koor[dim1(&koor_ad, 1)] = {c.p.x, c.p.y, c.p.z};
+    workPoint(1) = {c.p.x, c.p.y, c.p.z};
     EXPECT_EQ(functionineinerbox_short(&planes_ad, planes.data()), c.inside)
         << c.p.x << " " << c.p.y << " " << c.p.z;
   }

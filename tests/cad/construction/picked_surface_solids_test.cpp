@@ -56,9 +56,9 @@ class PickedSurfaceSolids : public talvo_test::PickedCommandTest {
 
   // A surface written in an undo frame, so that it is drawn and pickable.
   static long drawn(const Corners& corners, short type, bool closed = true) {
-    qmCAD_SyncEntry2Model(nullptr, 1);
+    qmCAD_SyncEntry2Model(nullptr, kSyncMark);
     const long n = talvo_test::writeOutline(corners, type, closed);
-    qmCAD_SyncEntry2Model(nullptr, 3);
+    qmCAD_SyncEntry2Model(nullptr, kSyncDraw);
     return n;
   }
   static void point(short command, At p) { PickedCommandTest::point(command, p.x, p.y, p.z); }

@@ -103,7 +103,7 @@ class PointChains : public talvo_test::PhaseDrawingTest<P> {
   }
   static int rangePoints() { return talvosys.pointRangeEnd - talvosys.pointRangeStart + 1; }
   static const ModelPoint& rangePoint(int k) {
-    return koor[dim1(&koor_ad, talvosys.pointRangeStart + k - 1)];
+    return workPoint(talvosys.pointRangeStart + k - 1);
   }
 };
 
@@ -309,7 +309,7 @@ TEST_F(PointChains, CurveSurfacesKeepTheirControlPolygonAndReadBackAsCurves) {
   EXPECT_EQ(rangePoint(41).x, 2.0f);
   EXPECT_EQ(rangePoint(41).y, 0.0f);
   for (int n = talvosys.lineRangeStart; n <= talvosys.lineRangeEnd; ++n) {
-    const WorkLine& line = linep[dim1(&linep_ad, n)];
+    const WorkLine& line = workLine(n);
     EXPECT_EQ(std::string(line.color), "black");
     EXPECT_EQ(line.pen, 2);
     EXPECT_EQ(line.lineType, 1);

@@ -103,7 +103,7 @@ TEST_F(SurfacePlanes, WorkRangePlaneIsTheUnitNormalOfTheContour) {
 
   // A 45-degree surface rising in y.
   outline({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-  koor[dim1(&koor_ad, 3)].z = koor[dim1(&koor_ad, 4)].z = 1;
+  workPoint(3).z = workPoint(4).z = 1;
   EXPECT_EQ(qmCad_Calculateplaneparameter(), 1);
   EXPECT_NEAR(plane.b, -0.70710678, 1e-7);
   EXPECT_NEAR(plane.c, 0.70710678, 1e-7);
@@ -124,7 +124,7 @@ TEST_F(SurfacePlanes, BoxOnAnEmptyWorkRangeTakesPointsOneToEightAndLinesOneToTwe
   EXPECT_EQ(talvosys.pointRangeEnd, 8);
   EXPECT_EQ(talvosys.lineRangeStart, 1);
   EXPECT_EQ(talvosys.lineRangeEnd, 12);
-  const ModelPoint& p7 = koor[dim1(&koor_ad, 7)];
+  const ModelPoint& p7 = workPoint(7);
   EXPECT_EQ(p7.x, 1.0f);
   EXPECT_EQ(p7.y, 2.0f);
   EXPECT_EQ(p7.z, 3.0f);

@@ -66,12 +66,12 @@ class Tubes : public talvo_test::ConstructionDrawing {
   static void chain(const std::vector<V>& points) {
     const int n = static_cast<int>(points.size());
     for (int i = 0; i < n; ++i)
-      koor[dim1(&koor_ad, i + 1)] = ModelPoint{points[i][0], points[i][1], points[i][2]};
+      workPoint(i + 1) = ModelPoint{points[i][0], points[i][1], points[i][2]};
     for (int i = 1; i < n; ++i) {
       WorkLine line{};
       line.startPoint = static_cast<std::int16_t>(i);
       line.endPoint = static_cast<std::int16_t>(i + 1);
-      linep[dim1(&linep_ad, i)] = line;
+      workLine(i) = line;
     }
     talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
     talvosys.pointRangeEnd = static_cast<std::int16_t>(n);

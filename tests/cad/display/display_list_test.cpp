@@ -97,25 +97,25 @@ TEST_F(DisplayList, IncrementalUpdateAddsOnceAndUndoRestoresCountsAndLengths) {
   cadfile2z();
   const std::int32_t entries = talvosys.displayEntryCount, pickCount = picks();
   const std::int32_t indexLength = talvosys.targetIndexLength, dataLength = talvosys.targetDataLength;
-  EXPECT_EQ(qmCAD_SyncEntry2Model(nullptr, 0), 0) << "nothing to undo yet";
-  ASSERT_EQ(qmCAD_SyncEntry2Model(nullptr, 1), -1);
-  EXPECT_EQ(qmCAD_SyncEntry2Model(nullptr, 0), 0) << "a mark without entries";
-  ASSERT_EQ(qmCAD_SyncEntry2Model(nullptr, 1), -1);
+  EXPECT_EQ(qmCAD_SyncEntry2Model(nullptr, kSyncUndo), 0) << "nothing to undo yet";
+  ASSERT_EQ(qmCAD_SyncEntry2Model(nullptr, kSyncMark), -1);
+  EXPECT_EQ(qmCAD_SyncEntry2Model(nullptr, kSyncUndo), 0) << "a mark without entries";
+  ASSERT_EQ(qmCAD_SyncEntry2Model(nullptr, kSyncMark), -1);
   cadindex.applicationType = APPLICATION_NORMAL;
   for (int i = 0; i < 3; ++i)
     ASSERT_GT(functionaddnewline_lng(1, 1 + i, 0, 9, 1 + i, 0, 1, "black", "opaque", 1, 1, 1, ""), 0);
-  ASSERT_EQ(qmCAD_SyncEntry2Model(nullptr, 3), -1);
+  ASSERT_EQ(qmCAD_SyncEntry2Model(nullptr, kSyncDraw), -1);
   EXPECT_EQ(talvosys.displayEntryCount, entries + 3);
   EXPECT_EQ(picks(), pickCount + 3);
-  ASSERT_EQ(qmCAD_SyncEntry2Model(nullptr, 3), -1);
+  ASSERT_EQ(qmCAD_SyncEntry2Model(nullptr, kSyncDraw), -1);
   EXPECT_EQ(talvosys.displayEntryCount, entries + 3) << "a second mode 3 adds no duplicates";
   EXPECT_EQ(picks(), pickCount + 3);
-  ASSERT_EQ(qmCAD_SyncEntry2Model(nullptr, 0), -1);
+  ASSERT_EQ(qmCAD_SyncEntry2Model(nullptr, kSyncUndo), -1);
   EXPECT_EQ(talvosys.displayEntryCount, entries);
   EXPECT_EQ(picks(), pickCount);
   EXPECT_EQ(talvosys.targetIndexLength, indexLength);
   EXPECT_EQ(talvosys.targetDataLength, dataLength);
-  EXPECT_EQ(qmCAD_SyncEntry2Model(nullptr, 0), 0);
+  EXPECT_EQ(qmCAD_SyncEntry2Model(nullptr, kSyncUndo), 0);
   EXPECT_NE(traced().find("Der Eintrag kann nicht rückgängig gemacht werden."), std::string::npos);
   EXPECT_EQ(qmCAD_SyncEntry2Model(nullptr, 7), 0);
   EXPECT_NE(traced().find("Falscher Modus in der Funktion qmCAD_SyncEntry2Model."),

@@ -382,14 +382,14 @@ TEST(SolidBoxes, BoxIsAppendedBehindTheWorkRangeWithItsLook) {
   EXPECT_EQ(talvosys.pointRangeEnd, 11);
   EXPECT_EQ(talvosys.lineRangeStart, 3);
   EXPECT_EQ(talvosys.lineRangeEnd, 14);
-  const ModelPoint& top = koor[dim1(&koor_ad, 4 + 6)];
+  const ModelPoint& top = workPoint(4 + 6);
   EXPECT_EQ(top.x, 2);
   EXPECT_EQ(top.y, 3);
   EXPECT_EQ(top.z, 4);
   const int ends[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
                            {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
   for (int i = 0; i < 12; ++i) {
-    const WorkLine& line = linep[dim1(&linep_ad, 3 + i)];
+    const WorkLine& line = workLine(3 + i);
     EXPECT_EQ(line.startPoint, 4 + ends[i][0]);
     EXPECT_EQ(line.endPoint, 4 + ends[i][1]);
     EXPECT_EQ(line.lineType, 5);

@@ -319,13 +319,13 @@ TEST_F(HelpLines, ACrossIsOneUndoStepAndTheServiceCrossHasItsSize) {
   showEmpty();
   run(156, {{1, 1, 0}});
   ASSERT_EQ(written().size(), 2u);
-  qmCAD_SyncEntry2Model(nullptr, 0);
+  qmCAD_SyncEntry2Model(nullptr, kSyncUndo);
   EXPECT_EQ(functiongetmaxrecords_lng(), first_ - 1) << "one undo removes both lines";
 
   drawhelpcross(nullptr, 2, 3, 1, 0.5f);
   expectLines({{{1.5f, 3.5f, 1}, {2.5f, 2.5f, 1}}, {{1.5f, 2.5f, 1}, {2.5f, 3.5f, 1}}}, false,
               "drawhelpcross");
-  qmCAD_SyncEntry2Model(nullptr, 0);
+  qmCAD_SyncEntry2Model(nullptr, kSyncUndo);
   EXPECT_EQ(functiongetmaxrecords_lng(), first_ - 1);
 }
 

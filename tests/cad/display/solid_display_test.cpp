@@ -49,7 +49,7 @@ class SolidDisplay : public talvo_test::DrawingTest {
   static long addFace(const Face& corners, bool firstEdgeOpaque = false) {
     const int count = static_cast<int>(corners.size());
     for (int i = 0; i < count; ++i) {
-      koor[dim1(&koor_ad, i + 1)] = ModelPoint{corners[i][0], corners[i][1], corners[i][2]};
+      workPoint(i + 1) = ModelPoint{corners[i][0], corners[i][1], corners[i][2]};
       WorkLine line{};
       line.startPoint = static_cast<std::int16_t>(i + 1);
       line.endPoint = static_cast<std::int16_t>(i + 1 < count ? i + 2 : 1);
@@ -57,7 +57,7 @@ class SolidDisplay : public talvo_test::DrawingTest {
       std::strcpy(line.secondColor, "grey");
       line.opacity = 100;
       line.pen = line.width = line.lineType = 1;
-      linep[dim1(&linep_ad, i + 1)] = line;
+      workLine(i + 1) = line;
     }
     talvosys.pointRangeStart = 1;
     talvosys.pointRangeEnd = static_cast<std::int16_t>(count);

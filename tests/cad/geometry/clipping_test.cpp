@@ -70,11 +70,11 @@ TEST_F(Polygon, PointInPolygon3dAlongTheFirstLine) {
   // A square standing in the plane y = 1.
   const float corners[4][3] = {{0, 1, 0}, {2, 1, 0}, {2, 1, 2}, {0, 1, 2}};
   for (int i = 0; i < 4; ++i) {
-    koor[dim1(&koor_ad, i + 1)] = ModelPoint{corners[i][0], corners[i][1], corners[i][2]};
+    workPoint(i + 1) = ModelPoint{corners[i][0], corners[i][1], corners[i][2]};
     WorkLine line{};
     line.startPoint = static_cast<std::int16_t>(i + 1);
     line.endPoint = static_cast<std::int16_t>(i < 3 ? i + 2 : 1);
-    linep[dim1(&linep_ad, i + 1)] = line;
+    workLine(i + 1) = line;
   }
   talvosys.lineRangeStart = 1;
   talvosys.lineRangeEnd = 4;
@@ -146,16 +146,16 @@ TEST_F(SurfaceEdges, CollinearNeighboursMerge) {
   ASSERT_EQ(talvosys.lineRangeEnd, 4);
   const std::int16_t ends[4][2] = {{1, 3}, {3, 5}, {5, 7}, {7, 1}};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(linep[dim1(&linep_ad, i + 1)].startPoint, ends[i][0]);
-    EXPECT_EQ(linep[dim1(&linep_ad, i + 1)].endPoint, ends[i][1]);
+    EXPECT_EQ(workLine(i + 1).startPoint, ends[i][0]);
+    EXPECT_EQ(workLine(i + 1).endPoint, ends[i][1]);
   }
 
   // Starting in the middle of a side, the last line joins the first.
   outline({{1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}, {0, 0}});
   optimizesurflines();
   ASSERT_EQ(talvosys.lineRangeEnd, 4);
-  EXPECT_EQ(linep[dim1(&linep_ad, 1)].startPoint, 8);
-  EXPECT_EQ(linep[dim1(&linep_ad, 1)].endPoint, 2);
+  EXPECT_EQ(workLine(1).startPoint, 8);
+  EXPECT_EQ(workLine(1).endPoint, 2);
 }
 
 TEST_F(SurfaceEdges, DifferentPensAndSingleLinesStay) {
@@ -165,13 +165,13 @@ TEST_F(SurfaceEdges, DifferentPensAndSingleLinesStay) {
           {1, 2, 3, 3, 4, 4, 5, 6});
   optimizesurflines();
   EXPECT_EQ(talvosys.lineRangeEnd, 6);
-  EXPECT_EQ(linep[dim1(&linep_ad, 6)].pen, 6);
+  EXPECT_EQ(workLine(6).pen, 6);
 
   outline({{0, 0}, {1, 0}});
   talvosys.lineRangeEnd = 1;
   optimizesurflines();
   EXPECT_EQ(talvosys.lineRangeEnd, 1);
-  EXPECT_EQ(linep[dim1(&linep_ad, 1)].endPoint, 2);
+  EXPECT_EQ(workLine(1).endPoint, 2);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ class SolidWriters : public talvo_test::DrawingTest {
                          std::uint8_t layer) {
     const int count = static_cast<int>(corners.size());
     for (int i = 0; i < count; ++i) {
-      koor[dim1(&koor_ad, i + 1)] = ModelPoint{corners[i].first, corners[i].second, z};
+      workPoint(i + 1) = ModelPoint{corners[i].first, corners[i].second, z};
       WorkLine line{};
       line.startPoint = static_cast<std::int16_t>(i + 1);
       line.endPoint = static_cast<std::int16_t>(i + 1 < count ? i + 2 : 1);
@@ -73,7 +73,7 @@ class SolidWriters : public talvo_test::DrawingTest {
       line.pen = 2;
       line.width = 1;
       line.lineType = static_cast<std::uint8_t>(i + 1);
-      linep[dim1(&linep_ad, i + 1)] = line;
+      workLine(i + 1) = line;
     }
     talvosys.pointRangeStart = 1;
     talvosys.pointRangeEnd = static_cast<std::int16_t>(count);

@@ -100,8 +100,8 @@ class SurfaceWriters : public talvo_test::DrawingTest {
     const float corners[4][2] = {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}};
     const int firstPoint = talvosys.pointRangeEnd + 1;
     for (int k = 0; k < 4; ++k) {
-      koor[dim1(&koor_ad, firstPoint + k)] = {corners[k][0], corners[k][1], 0.5f};
-      WorkLine& line = linep[dim1(&linep_ad, talvosys.lineRangeEnd + 1 + k)];
+      workPoint(firstPoint + k) = {corners[k][0], corners[k][1], 0.5f};
+      WorkLine& line = workLine(talvosys.lineRangeEnd + 1 + k);
       line = WorkLine{};
       line.startPoint = static_cast<std::int16_t>(firstPoint + k);
       line.endPoint = static_cast<std::int16_t>(firstPoint + (k + 1) % 4);
@@ -275,7 +275,7 @@ TEST_F(SurfaceWriters, CutSurfaceReadsBackIntoTheSameArrays) {
   ASSERT_EQ(functionreadsurf_short(nullptr, 1, &hasArcs, nullptr), -1);
   EXPECT_EQ(talvosys.pointRangeEnd - talvosys.pointRangeStart + 1, 8);
   EXPECT_EQ(talvosys.lineRangeEnd - talvosys.lineRangeStart + 1, 6);  // 4 edges and 2 of the hole
-  const ModelPoint& jump = koor[dim1(&koor_ad, talvosys.pointRangeStart + 5)];
+  const ModelPoint& jump = workPoint(talvosys.pointRangeStart + 5);
   EXPECT_EQ(jump.x, 2);
   EXPECT_EQ(jump.y, 2);
 }
@@ -408,8 +408,8 @@ TEST_F(SurfaceWriters, RectangleFillsTheWorkRange) {
             1);
   EXPECT_EQ(talvosys.lineRangeStart, 1);
   EXPECT_EQ(talvosys.lineRangeEnd, 4);
-  EXPECT_EQ(linep[dim1(&linep_ad, 4)].endPoint, 1);
-  EXPECT_EQ(linep[dim1(&linep_ad, 2)].opacity, 80);
+  EXPECT_EQ(workLine(4).endPoint, 1);
+  EXPECT_EQ(workLine(2).opacity, 80);
   const Bytes data = closedData();
   const auto r = talvo_test::parseIndexRecord(indexFile(), 1);
   EXPECT_EQ(r.applicationType, APPLICATION_AREA_SURFACE);

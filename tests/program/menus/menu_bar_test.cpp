@@ -284,7 +284,7 @@ TEST_F(MenuBar, HelpRecordsStandInTableOrder) {
                          "erstellt werden 320x200",
                      "label:linien2wand2", "label:linien2wand02", "label:linien2wand03"}));
 
-  // The menus of the later Parts.
+  // Entries of the menus Manipulation, Vergabe, Flächenberechnung, Rendern and Hilfe.
   const auto texts = [](const Records& records) {
     return std::count_if(records.begin(), records.end(),
                          [](const std::string& r) { return r.rfind("text:", 0) == 0; });
