@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "command_handlers.h"
-#include "command_steps.h"
 #include "construction_commands.h"
 #include "cursor_geometry.h"
 #include "cut_tables.h"
@@ -17,7 +16,10 @@
 #include "selection.h"
 #include "talvo_commands.h"
 #include "view_geometry.h"
+#include "qm_frame.h"
+#include "qm_messages.h"
 #include "qm_parameters.h"
+#include "qm_system.h"
 #include "qm_widgets.h"
 
 namespace {

@@ -3,7 +3,6 @@
 // vertically onto the plane through a tilt axis rising at a pitch toward a
 // side point.
 #include "command_dispatch.h"
-#include "command_steps.h"
 #include "command_handlers.h"
 #include "construction_commands.h"
 #include "display_list.h"
@@ -14,6 +13,7 @@
 #include "picking.h"
 #include "selection.h"
 #include "surface_writers.h"
+#include "talvo_commands.h"
 #include "view_geometry.h"
 
 #include "qm_dim.h"
@@ -56,24 +56,13 @@ struct ProjectionState {
 
 ProjectionState state;
 
-void showPrompt(Widget widget, short command) {
-  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
-}
-
 bool vertical(short command) {
   return command == kCopyVertical || command == kMoveVertical || command == kRoofRaise;
 }
 
 // Back to the entry or, in group mode, to the first plane step.
 void nextRound(Widget widget, short command) {
-  if (state.groupAnswer == -1) {
-    selectreset();
-    global_times = 1;
-  } else {
-    global_times = 2;
-  }
-  talvosys.rubberBandOn = 0;
-  showPrompt(widget, command);
+  startNextRound(widget, command, state.groupAnswer == -1);
 }
 
 void project(Widget widget, const Plane& p, float dx, float dy, float dz) {
@@ -96,7 +85,7 @@ short start(Widget widget, short command) {
     if (state.pitch <= 0) return 0;
   }
   talvosys.rubberBandOn = 0;
-  showPrompt(widget, command);
+  showStepPrompt(widget, command);
   return -1;
 }
 
@@ -129,7 +118,7 @@ bool pickAxis(Widget widget, float x, float y, float z) {
 }
 
 void point(Widget widget, short command, float x, float y, float z) {
-  talvosys.currentPoint[0] = x, talvosys.currentPoint[1] = y, talvosys.currentPoint[2] = z;
+  takeCurrentPoint(x, y, z);
   if (global_times == 1) {
     std::int32_t index = 0;
     if (remoteindicateentity_short(widget, &index, x, y, z, "2", "10", 1) == 0) return;
@@ -137,7 +126,7 @@ void point(Widget widget, short command, float x, float y, float z) {
     qmCAD_SelectEntity(widget, index, 1, 1);
     talvosys.rubberBandOn = 0;
     global_times = 2;
-    showPrompt(widget, command);
+    showStepPrompt(widget, command);
     return;
   }
   if (command == kRoofRaise) {
@@ -145,7 +134,7 @@ void point(Widget widget, short command, float x, float y, float z) {
       if (!pickAxis(widget, x, y, z)) return;
       talvosys.rubberBandOn = 0;
       global_times = 3;
-      showPrompt(widget, command);
+      showStepPrompt(widget, command);
       return;
     }
     Plane plane;
@@ -205,24 +194,18 @@ void point(Widget widget, short command, float x, float y, float z) {
       break;
     }
   }
-  showPrompt(widget, command);
+  showStepPrompt(widget, command);
 }
 
 short handler(Widget widget, short command, short phase, float x, float y, float z,
               short pointFlag) {
-  switch (phase) {
-    case 1:
-      return start(widget, command);
-    case 3:
-      if (pointFlag != 0) point(widget, command, x, y, z);
-      return 0;
-    case 5:
-      if (state.groupAnswer == -1) selectreset();
-      endSteps();
-      return 0;
-    default:
-      return 0;
-  }
+  return pointSteps(
+      phase, pointFlag, [&] { return start(widget, command); },
+      [&] { point(widget, command, x, y, z); },
+      [] {
+        if (state.groupAnswer == -1) selectreset();
+        endSteps();
+      });
 }
 
 }  // namespace surface_projection
