@@ -16,6 +16,7 @@
 #include "geometry.h"
 #include "picking.h"
 #include "surface_writers.h"
+#include "talvo_commands.h"
 
 #include "qm_display_records.h"
 #include "qm_error.h"
@@ -45,10 +46,6 @@ constexpr short kQuery = 269;
 constexpr short kQuerySurface = 274;
 constexpr short kSolidFromNewSurface = 325;
 constexpr std::size_t kFontNameLength = 64;
-
-void showPrompt(Widget widget, short command) {
-  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
-}
 
 // The pen of the dimension line in cadindex (byte 44 of its line header).
 std::uint8_t dimensionPen() {
@@ -136,24 +133,8 @@ void showInformation(Widget widget, float x, float y, float z, bool surface) {
   qmVw_DisplayTextstring(widget, text.c_str());
 }
 
-}  // namespace
-}  // namespace query_detail
-
-short new_query(Widget widget, short command, short phase, float x, float y, float z,
-                short pointFlag) {
-  using namespace query_detail;
-  if (phase == kPhaseStart) {
-    talvosys.rubberBandOn = 0;
-    global_times = 1;
-    showPrompt(widget, command);
-    return -1;
-  }
-  if (phase == kPhaseEnd) {
-    qm_Info(0, "", "");
-    talvosys.rubberBandOn = 0;
-    return 0;
-  }
-  if (phase != kPhaseStep || pointFlag == kPointMotion) return 0;
+// The command's query at the point.
+void queryAt(Widget widget, short command, float x, float y, float z) {
   switch (command) {
     case kCursorAngle: takeCursorAngle(widget, x, y, z); break;
     case kGetLayer: takeLayer(widget, x, y, z); break;
@@ -163,6 +144,14 @@ short new_query(Widget widget, short command, short phase, float x, float y, flo
     case kQuerySurface: showInformation(widget, x, y, z, true); break;
     default: break;
   }
-  showPrompt(widget, command);
-  return 0;
+}
+
+}  // namespace
+}  // namespace query_detail
+
+short new_query(Widget widget, short command, short phase, float x, float y, float z,
+                short pointFlag) {
+  using namespace query_detail;
+  return pickingSteps(widget, command, phase, pointFlag,
+                      [&] { queryAt(widget, command, x, y, z); });
 }
