@@ -16,6 +16,7 @@
 #include "drawing_records.h"
 #include "element_paths.h"
 #include "picking.h"
+#include "talvo_commands.h"
 
 #include "qm_attrib.h"
 #include "qm_display_records.h"
@@ -197,10 +198,6 @@ void signGroup(std::uint8_t sign) {
   }
 }
 
-void showPrompt(Widget widget, short command) {
-  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
-}
-
 short startOrder(Widget widget, short command) {
   talvosys.rubberBandOn = 0;
   if (orderCommand(command) || signCommand(command)) {
@@ -212,13 +209,27 @@ short startOrder(Widget widget, short command) {
       else
         signGroup(command == cmd::SetSolid2Positive ? 'p' : 'n');
       qmCAD_DisplayDrawing(widget, 0);
-      showPrompt(widget, command);
+      showStepPrompt(widget, command);
       return 0;
     }
   }
-  global_times = 1;
-  showPrompt(widget, command);
-  return -1;
+  return promptFirstStep(widget, command);
+}
+
+// Moves the entry picked at the point in the draw order or switches its
+// sign.
+void orderPicked(Widget widget, short command, float x, float y, float z) {
+  std::int32_t record = 0;
+  if (orderCommand(command)) {
+    if (remoteindicateentity_short(widget, &record, x, y, z, "0", "0", 1) != 0) {
+      orderRecords(command, record);
+      qmCAD_DisplayDrawing(widget, 0);
+    }
+  } else if (signCommand(command)) {
+    if (remoteindicateentity_short(widget, &record, x, y, z, "3,9", "0", 1) != 0 &&
+        _SwitchSolidSign(command == kSolidPositive ? 'p' : 'n', picindex.modelIndex))
+      qmCAD_DisplayDrawing(widget, 0);
+  }
 }
 
 }  // namespace
@@ -253,24 +264,7 @@ bool _SwitchSolidSign(std::uint8_t sign, std::int32_t record) {
 short new_order(Widget widget, short command, short phase, float x, float y, float z,
                 short pointFlag) {
   using namespace order_detail;
-  if (phase == kPhaseStart) return startOrder(widget, command);
-  if (phase == kPhaseEnd) {
-    qm_Info(0, "", "");
-    talvosys.rubberBandOn = 0;
-    return 0;
-  }
-  if (phase != kPhaseStep || pointFlag == kPointMotion) return 0;
-  std::int32_t record = 0;
-  if (orderCommand(command)) {
-    if (remoteindicateentity_short(widget, &record, x, y, z, "0", "0", 1) != 0) {
-      orderRecords(command, record);
-      qmCAD_DisplayDrawing(widget, 0);
-    }
-  } else if (signCommand(command)) {
-    if (remoteindicateentity_short(widget, &record, x, y, z, "3,9", "0", 1) != 0 &&
-        _SwitchSolidSign(command == cmd::SetSolid2Positive ? 'p' : 'n', picindex.modelIndex))
-      qmCAD_DisplayDrawing(widget, 0);
-  }
-  showPrompt(widget, command);
-  return 0;
+  return pickingSteps(widget, command, phase, pointFlag,
+                      [&] { return startOrder(widget, command); },
+                      [&] { orderPicked(widget, command, x, y, z); });
 }

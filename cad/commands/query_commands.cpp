@@ -17,6 +17,7 @@
 #include "geometry.h"
 #include "picking.h"
 #include "surface_writers.h"
+#include "talvo_commands.h"
 
 #include "qm_display_records.h"
 #include "qm_error.h"
@@ -38,10 +39,6 @@ namespace {
 
 constexpr char kSource[] = "tlv4query";
 constexpr std::size_t kFontNameLength = 64;
-
-void showPrompt(Widget widget, short command) {
-  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
-}
 
 // The pen of the dimension line in cadindex (byte 44 of its line header).
 std::uint8_t dimensionPen() {
@@ -131,24 +128,8 @@ void showInformation(Widget widget, float x, float y, float z, bool surface) {
   qmVw_DisplayTextstring(widget, text.c_str());
 }
 
-}  // namespace
-}  // namespace query_detail
-
-short new_query(Widget widget, short command, short phase, float x, float y, float z,
-                short pointFlag) {
-  using namespace query_detail;
-  if (phase == kPhaseStart) {
-    talvosys.rubberBandOn = 0;
-    global_times = 1;
-    showPrompt(widget, command);
-    return -1;
-  }
-  if (phase == kPhaseEnd) {
-    qm_Info(0, "", "");
-    talvosys.rubberBandOn = 0;
-    return 0;
-  }
-  if (phase != kPhaseStep || pointFlag == kPointMotion) return 0;
+// The command's query at the point.
+void queryAt(Widget widget, short command, float x, float y, float z) {
   switch (command) {
     case cmd::CursorAngle: takeCursorAngle(widget, x, y, z); break;
     case cmd::GetLayer: takeLayer(widget, x, y, z); break;
@@ -158,6 +139,14 @@ short new_query(Widget widget, short command, short phase, float x, float y, flo
     case cmd::QuerySurface: showInformation(widget, x, y, z, true); break;
     default: break;
   }
-  showPrompt(widget, command);
-  return 0;
+}
+
+}  // namespace
+}  // namespace query_detail
+
+short new_query(Widget widget, short command, short phase, float x, float y, float z,
+                short pointFlag) {
+  using namespace query_detail;
+  return pickingSteps(widget, command, phase, pointFlag,
+                      [&] { queryAt(widget, command, x, y, z); });
 }

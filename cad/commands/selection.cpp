@@ -18,6 +18,7 @@
 #include "entity_readers.h"
 #include "geometry.h"
 #include "picking.h"
+#include "talvo_commands.h"
 #include "view_geometry.h"
 
 #include "qm_attrib.h"
@@ -225,10 +226,6 @@ void setEntryBit(std::int32_t n, std::uint8_t state) {
   if (flags == picindex.flags) return;
   picindex.flags = flags;
   putpicindex(n);
-}
-
-void showPrompt(Widget widget, short command) {
-  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
 }
 
 }  // namespace
@@ -495,25 +492,11 @@ char* qmCAD_getNameOfElement() {
 
 // --- The selection command ----------------------------------------------------
 
-short new_selectentity(Widget widget, short command, short phase, float x, float y, float z,
-                       short pointFlag) {
-  using namespace selection_detail;
-  if (phase == kPhaseStart) {
-    pushpopxorform(0);
-    talvosys.xorForm = kXorFormBox;
-    talvosys.rubberBandOn = 0;
-    global_times = 1;
-    showPrompt(widget, command);
-    return -1;
-  }
-  if (phase == kPhaseEnd) {
-    qm_Info(0, "", "");
-    talvosys.rubberBandOn = 0;
-    pushpopxorform(1);
-    return 0;
-  }
-  if (phase != kPhaseStep || pointFlag == kPointMotion) return 0;
+namespace {
 
+// The command's selection at the point.
+void selectAt(Widget widget, short command, float x, float y, float z) {
+  using namespace selection_detail;
   switch (command) {
     case cmd::Select: {
       std::int32_t record = 0;
@@ -550,12 +533,11 @@ short new_selectentity(Widget widget, short command, short phase, float x, float
     case cmd::SelectByCut:
     case cmd::SelectByWindow:
       if (global_times == 1) {
-        firstCorner[0] = x, firstCorner[1] = y, firstCorner[2] = z;
-        talvosys.currentPoint[0] = x, talvosys.currentPoint[1] = y, talvosys.currentPoint[2] = z;
+        takeStepPoint(firstCorner, x, y, z);
         talvosys.rubberBandOn = -1;
         global_times = 2;
       } else {
-        talvosys.currentPoint[0] = x, talvosys.currentPoint[1] = y, talvosys.currentPoint[2] = z;
+        takeCurrentPoint(x, y, z);
         qmCAD_SelectByWindow(widget, firstCorner[0], firstCorner[1], firstCorner[2], x, y, z,
                              command);
         global_times = 1;
@@ -572,6 +554,23 @@ short new_selectentity(Widget widget, short command, short phase, float x, float
     default:
       break;
   }
-  showPrompt(widget, command);
-  return 0;
+}
+
+}  // namespace
+
+short new_selectentity(Widget widget, short command, short phase, float x, float y, float z,
+                       short pointFlag) {
+  using namespace selection_detail;
+  return pickingSteps(
+      widget, command, phase, pointFlag,
+      [&] {
+        pushpopxorform(0);
+        talvosys.xorForm = kXorFormBox;
+        return startSteps(widget, command);
+      },
+      [&] { selectAt(widget, command, x, y, z); },
+      [] {
+        endSteps();
+        pushpopxorform(1);
+      });
 }

@@ -3,9 +3,9 @@
 // written into picked entries or into every grouped entry.
 #include "entry_assignments.h"
 
+#include "command_dispatch.h"
 #include "command_handlers.h"
 #include "command_numbers.h"
-#include "command_steps.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -14,10 +14,14 @@
 #include "selection.h"
 #include "solid_writers.h"
 #include "surface_writers.h"
+#include "talvo_commands.h"
 #include "view_geometry.h"
 
+#include "qm_frame.h"
+#include "qm_messages.h"
 #include "qm_parameters.h"
 #include "qm_strings.h"
+#include "qm_system.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_widgets.h"
@@ -192,10 +196,10 @@ void endAssignmentCommand(Widget widget) {
 // Phases 3 and 5 of the commands that write the item into picked entries.
 short pickingPhase(Widget widget, short command, short phase, float x, float y, float z,
                    short pointFlag) {
-  if (phase == 3) {
-    if (pointFlag != 0 && global_times == 1) assignToPickedEntry(widget, x, y, z);
+  if (phase == kPhaseStep) {
+    if (pointFlag != kPointMotion && global_times == 1) assignToPickedEntry(widget, x, y, z);
     assignmentPreview(widget, command, x, y, z);
-  } else if (phase == 5) {
+  } else if (phase == kPhaseEnd) {
     endAssignmentCommand(widget);
   }
   return 0;
@@ -232,7 +236,7 @@ short qm_GiveeingabekennungAttribut(Widget, const char* key, const char* value, 
 short new_attributzuweisung(Widget widget, short command, short phase, float x, float y, float z,
                             short pointFlag) {
   switch (phase) {
-    case 1: {
+    case kPhaseStart: {
       talvosys.rubberBandOn = 0;
       if (command == cmd::Attrib_Text) {
         if (qm_TextEditorDefault(widget, 0, "Freier Text", freeText.data(), 0, "") == 0) return 0;
@@ -255,7 +259,7 @@ short new_attributzuweisung(Widget widget, short command, short phase, float x, 
 short new_texturzuweisung(Widget widget, short command, short phase, float x, float y, float z,
                           short pointFlag) {
   switch (phase) {
-    case 1:
+    case kPhaseStart:
       talvosys.rubberBandOn = 0;
       assignment.textureCode = buildTextureCode(0, 1, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, kUnitTextureFrame);
       setAssignedItem(kTextureKey, assignment.textureCode);
@@ -305,7 +309,7 @@ void bitmapFramePoint(Widget widget, float x, float y, float z) {
 short new_bitmaptexturzuweisung(Widget widget, short command, short phase, float x, float y,
                                 float z, short pointFlag) {
   switch (phase) {
-    case 1: {
+    case kPhaseStart: {
       talvosys.rubberBandOn = 0;
       assignment.textureCode =
           buildTextureCode(-1, 2, zeichnung.Texture_Scale, assignment.firstEdge, assignment.secondEdge,
@@ -326,11 +330,11 @@ short new_bitmaptexturzuweisung(Widget widget, short command, short phase, float
       showStepPrompt(widget, command);
       return -1;
     }
-    case 3:
-      if (pointFlag != 0) bitmapFramePoint(widget, x, y, z);
+    case kPhaseStep:
+      if (pointFlag != kPointMotion) bitmapFramePoint(widget, x, y, z);
       assignmentPreview(widget, command, x, y, z);
       return 0;
-    case 5:
+    case kPhaseEnd:
       endAssignmentCommand(widget);
       return 0;
     default:
@@ -340,7 +344,7 @@ short new_bitmaptexturzuweisung(Widget widget, short command, short phase, float
 
 // Bump textures are not offered yet: the command tells so and ends.
 short new_bumptexturzuweisung(Widget, short, short phase, float, float, float, short) {
-  if (phase != 1) return 0;
+  if (phase != kPhaseStart) return 0;
   constexpr char kNotYet[] = "Diese Funktion ist in dieser Version noch nicht verfügbar.";
   qm_Info(1, "", kNotYet);
   ctrace(1, kNotYet);

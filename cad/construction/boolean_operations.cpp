@@ -6,7 +6,6 @@
 
 #include "command_handlers.h"
 #include "command_numbers.h"
-#include "command_steps.h"
 #include "cut_tables.h"
 #include "display_list.h"
 #include "drawing_files.h"
@@ -19,7 +18,9 @@
 #include "solid_files.h"
 #include "surface_writers.h"
 #include "construction_commands.h"
+#include "talvo_commands.h"
 #include "qm_attrib.h"
+#include "qm_frame.h"
 #include "qm_kernel_arrays.h"
 #include "qm_messages.h"
 #include "qm_parameters.h"
@@ -281,18 +282,17 @@ void markAllPiercings(Widget widget) {
 
 short new_erzeugebool(Widget widget, short command, short phase, float x, float y, float z,
                       short pointFlag) {
-  if (phase == kPhaseStart) {
-    boolean_command::boolState = {};
-    return startSteps(widget, command);
-  }
-  if (phase == kPhaseStep) {
-    if (pointFlag == kPointMotion || global_times < 1 || global_times > 2) return 0;
-    takeCurrentPoint(x, y, z);
-    boolean_command::pickStep(widget, command, x, y, z);
-    return 0;
-  }
-  if (phase == kPhaseEnd) endSteps();
-  return 0;
+  return pointSteps(
+      phase, pointFlag,
+      [&] {
+        boolean_command::boolState = {};
+        return startSteps(widget, command);
+      },
+      [&] {
+        if (global_times < 1 || global_times > 2) return;
+        takeCurrentPoint(x, y, z);
+        boolean_command::pickStep(widget, command, x, y, z);
+      });
 }
 
 short functiondobooleanbeta_short(Widget widget) {

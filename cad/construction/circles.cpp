@@ -5,7 +5,7 @@
 // three points and the circle about a centre.
 #include "construction_commands.h"
 
-#include "command_steps.h"
+#include "talvo_commands.h"
 
 #include "arc_frames.h"
 #include "command_dispatch.h"
@@ -531,9 +531,7 @@ short new_drawcircle(Widget widget, short command, short phase, float x, float y
       linkcdm(widget, nullptr);
       setcdm(2);
       talvosys.rubberBandOn = -1;
-      global_times = 1;
-      showStepPrompt(widget, command);
-      return -1;
+      return promptFirstStep(widget, command);
     case kPhaseStep:
       if (pointFlag == kPointMotion) {
         calcnewxormatrix(global_times, x, y, z, 1.0f, 1.0f, 1.0f, "G");
@@ -551,34 +549,39 @@ short new_drawcircle(Widget widget, short command, short phase, float x, float y
   }
 }
 
+namespace {
+
+// Asks the spiral's values; the command waits for the pivot only when all
+// were confirmed.
+short startSpiral(Widget widget) {
+  if (spiral.r1 == 0) spiral.r1 = 0.1f;
+  if (spiral.r2 == 0) spiral.r2 = 0.1f;
+  if (spiral.height == 0) spiral.height = 1.0f;
+  if (spiral.turns == 0) spiral.turns = 10.0f;
+  if (spiral.steps == 0) spiral.steps = 18;
+  if (functionget2radien_short(widget, &spiral.r1, &spiral.r2) != -1)
+    return endSpiralStart(widget, 0);
+  if (askPositive(widget, "Höhe der Spirale (>0)",
+                  "Welche Höhe in Metern soll die Spirale haben?", &spiral.height) != -1)
+    return endSpiralStart(widget, 0);
+  if (askPositive(widget, "Anzahl der Windungen (>0)",
+                  "Wie viele Windungen soll die Spirale haben?", &spiral.turns) != -1)
+    return endSpiralStart(widget, 0);
+  spiralDrawing = spiral;
+  return endSpiralStart(widget, -1);
+}
+
+}  // namespace
+
 short new_drawschnecke(Widget widget, short command, short phase, float x, float y, float z,
                        short pointFlag) {
   (void)command;
-  if (phase == kPhaseStart) {
-    if (spiral.r1 == 0) spiral.r1 = 0.1f;
-    if (spiral.r2 == 0) spiral.r2 = 0.1f;
-    if (spiral.height == 0) spiral.height = 1.0f;
-    if (spiral.turns == 0) spiral.turns = 10.0f;
-    if (spiral.steps == 0) spiral.steps = 18;
-    if (functionget2radien_short(widget, &spiral.r1, &spiral.r2) != -1)
-      return endSpiralStart(widget, 0);
-    if (askPositive(widget, kSpiralHeightTitle, kSpiralHeightText, &spiral.height) != -1)
-      return endSpiralStart(widget, 0);
-    if (askPositive(widget, kSpiralTurnsTitle, kSpiralTurnsText, &spiral.turns) != -1)
-      return endSpiralStart(widget, 0);
-    spiralDrawing = spiral;
-    return endSpiralStart(widget, -1);
-  }
-  if (phase == kPhaseStep && pointFlag != kPointMotion && global_times == 1) {
-    talvosys.currentPoint[0] = x;
-    talvosys.currentPoint[1] = y;
-    talvosys.currentPoint[2] = z;
-    drawSpiral(widget, x, y, z);
-    showStepPrompt(widget, 329);
-    return 0;
-  }
-  if (phase == kPhaseEnd) {
-    endSteps();
-  }
-  return 0;
+  return pointSteps(
+      phase, pointFlag, [&] { return startSpiral(widget); },
+      [&] {
+        if (global_times != 1) return;
+        takeCurrentPoint(x, y, z);
+        drawSpiral(widget, x, y, z);
+        showStepPrompt(widget, 329);
+      });
 }

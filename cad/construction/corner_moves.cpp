@@ -3,8 +3,8 @@
 // focus point, right in the data file, which stretches lines, surfaces and
 // walls; and moving the whole drawing to the origin (commands 217-225).
 #include "command_handlers.h"
-#include "command_steps.h"
 #include "manipulation.h"
+#include "talvo_commands.h"
 
 #include "command_numbers.h"
 #include "construction_commands.h"
@@ -112,10 +112,6 @@ struct CornerMoveRun {
   std::uint8_t savedForm = 0;
 };
 CornerMoveRun cornerRun;
-
-void cornerPrompt(Widget widget, short command) {
-  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
-}
 
 void restoreCornerSettings() {
   zeichnung.Flag_UseOrtho = cornerRun.savedOrtho;
@@ -277,22 +273,20 @@ short new_domovef(Widget widget, short command, short phase, float x, float y, f
                   short pointFlag) {
   using namespace corner_moves;
   switch (phase) {
-    case 1: {
+    case kPhaseStart: {
       const short answer = functionallesodergruppe_short(widget);
       if (answer != -1 && answer != 0) return 0;
       cornerRun = CornerMoveRun{};
       cornerRun.box = std::make_unique<BoxPlanes>();
       cornerRun.group = answer == 0 ? -1 : 0;
-      talvosys.rubberBandOn = 0;
-      global_times = 1;
-      cornerPrompt(widget, command);
+      startSteps(widget, command);
       modulglobal.manipWallFlag = 0;
       modulglobal.manipReferenceFlag = 0;
       return -1;
     }
-    case 3:
+    case kPhaseStep:
       break;
-    case 5:
+    case kPhaseEnd:
       cornerRun.box.reset();
       if (cornerRun.cornerTaken) restoreCornerSettings();
       check4newautodimlines(widget);
@@ -301,7 +295,7 @@ short new_domovef(Widget widget, short command, short phase, float x, float y, f
     default:
       return 0;
   }
-  if (pointFlag == 0 || !cornerRun.box) return 0;
+  if (pointFlag == kPointMotion || !cornerRun.box) return 0;
   switch (global_times) {
     case 1:
       cornerRun.corner1[0] = x;
@@ -316,9 +310,7 @@ short new_domovef(Widget widget, short command, short phase, float x, float y, f
       talvosys.xorForm = kXorFormBox;
       break;
     case 2: {
-      talvosys.currentPoint[0] = x;
-      talvosys.currentPoint[1] = y;
-      talvosys.currentPoint[2] = z;
+      takeCurrentPoint(x, y, z);
       float a[3] = {cornerRun.corner1[0], cornerRun.corner1[1], cornerRun.corner1[2]};
       float b[3] = {x, y, z};
       transform(&a[0], &a[1], &a[2]);
@@ -357,7 +349,7 @@ short new_domovef(Widget widget, short command, short phase, float x, float y, f
     default:
       break;
   }
-  cornerPrompt(widget, command);
+  showStepPrompt(widget, command);
   return 0;
 }
 

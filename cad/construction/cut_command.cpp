@@ -6,7 +6,6 @@
 
 #include "command_handlers.h"
 #include "command_numbers.h"
-#include "command_steps.h"
 #include "construction_commands.h"
 #include "cursor_geometry.h"
 #include "cut_tables.h"
@@ -18,7 +17,10 @@
 #include "selection.h"
 #include "talvo_commands.h"
 #include "view_geometry.h"
+#include "qm_frame.h"
+#include "qm_messages.h"
 #include "qm_parameters.h"
+#include "qm_system.h"
 #include "qm_widgets.h"
 
 namespace {

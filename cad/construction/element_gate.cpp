@@ -4,10 +4,10 @@
 // element shared by the element commands.
 #include "element_gate.h"
 
-#include "command_steps.h"
 #include "element_paths.h"
 #include "picking.h"
 #include "solid_writers.h"
+#include "talvo_commands.h"
 
 #include "qm_attrib.h"
 #include "qm_errortexts.h"

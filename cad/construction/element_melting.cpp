@@ -10,7 +10,6 @@
 
 #include "command_handlers.h"
 #include "command_numbers.h"
-#include "command_steps.h"
 #include "construction_commands.h"
 #include "display_list.h"
 #include "drawing_files.h"
@@ -23,6 +22,7 @@
 #include "record_io.h"
 #include "solid_writers.h"
 #include "surface_writers.h"
+#include "talvo_commands.h"
 #include "view_geometry.h"
 
 #include "qm_attrib.h"
@@ -287,37 +287,35 @@ short _doelementreplace(Widget widget, long record, const char* dir, const char*
   return -1;
 }
 
+namespace {
+
+// The group's elements at once, or the steps that pick one element each.
+short startElementChange(Widget widget, short command) {
+  using namespace element_melting;
+  if (command == kReplace && !chooseReplacement(widget)) return 0;
+  const short answer = functioneintragodergruppe_short(widget);
+  if (answer == 27) return 0;
+  if (answer == -1) return startSteps(widget, command);
+  const WaitingCursorScope cursor(widget);
+  const long last = functiongetmaxrecords_lng();
+  for (long n = 1; n <= last; ++n) {
+    long m = n;
+    if (functionreadindex_short(&m) == 0 || cadindex.geometryKind != GEOMETRY_ELEMENT ||
+        IsGrouped(cadindex.flags) == 0 || zeichnung.layerVisible[cadindex.layer] == 0)
+      continue;
+    treatElement(widget, command, n);
+  }
+  return 0;
+}
+
+}  // namespace
+
 short new_elementchange(Widget widget, short command, short phase, float x, float y, float z,
                         short pointFlag) {
-  using namespace element_melting;
-  switch (phase) {
-    case 1: {
-      if (command == cmd::LibraryReplace && !chooseReplacement(widget)) return 0;
-      const short answer = functioneintragodergruppe_short(widget);
-      if (answer == 27) return 0;
-      if (answer == -1) return startSteps(widget, command);
-      const WaitingCursorScope cursor(widget);
-      const long last = functiongetmaxrecords_lng();
-      for (long n = 1; n <= last; ++n) {
-        long m = n;
-        if (functionreadindex_short(&m) == 0 || cadindex.geometryKind != GEOMETRY_ELEMENT ||
-            IsGrouped(cadindex.flags) == 0 || zeichnung.layerVisible[cadindex.layer] == 0)
-          continue;
-        treatElement(widget, command, n);
-      }
-      return 0;
-    }
-    case 3: {
-      if (pointFlag == 0) return 0;
-      if (const std::int32_t picked = element_gate::pickedElement(widget, x, y, z); picked > 0)
-        treatElement(widget, command, picked);
-      showStepPrompt(widget, command);
-      return 0;
-    }
-    case 5:
-      endSteps();
-      return 0;
-    default:
-      return 0;
-  }
+  return pickingSteps(
+      widget, command, phase, pointFlag, [&] { return startElementChange(widget, command); },
+      [&] {
+        if (const std::int32_t picked = element_gate::pickedElement(widget, x, y, z); picked > 0)
+          element_melting::treatElement(widget, command, picked);
+      });
 }

@@ -9,13 +9,13 @@
 
 #include "command_handlers.h"
 #include "command_numbers.h"
-#include "command_steps.h"
 #include "cursor_geometry.h"
 #include "display_list.h"
 #include "drag_lines.h"
 #include "drawing_records.h"
 #include "geometry.h"
 #include "solid_writers.h"
+#include "talvo_commands.h"
 #include "view_geometry.h"
 
 #include "qm_display_records.h"
@@ -223,18 +223,16 @@ short new_elementplace(Widget widget, short command, short phase, float x, float
                        short pointFlag) {
   using namespace element_placing;
   switch (phase) {
-    case 1:
-      if (command == cmd::DoPlaceLibraryUsing3P_XYZScale) askTypedScale(widget);
+    case kPhaseStart:
+      if (command == kPlaceTypedScale) askTypedScale(widget);
       pushpopxorform(0);
       dispcdm(widget, fieldText(zeichnung.elementDir, sizeof zeichnung.elementDir).c_str(),
               fieldText(zeichnung.elementName, sizeof zeichnung.elementName).c_str(), cdmline);
       talvosys.rubberBandOn = -1;
-      global_times = 1;
-      showStepPrompt(widget, command);
-      return -1;
-    case 3:
+      return promptFirstStep(widget, command);
+    case kPhaseStep:
       break;
-    case 5:
+    case kPhaseEnd:
       pushpopxorform(1);
       endSteps();
       dragelement.reserved = 0;
@@ -243,7 +241,7 @@ short new_elementplace(Widget widget, short command, short phase, float x, float
       return 0;
   }
 
-  if (pointFlag == 0) {
+  if (pointFlag == kPointMotion) {
     const ThreePointMode* mode = threePointModeOf(command);
     if (command == cmd::DoPlaceLibraryUsing3P_XYZScale)
       calcnewxormatrix(global_times, x, y, z, placing.typedScale[0], placing.typedScale[1],

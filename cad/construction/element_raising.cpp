@@ -3,14 +3,15 @@
 // in the background; command 192 brings the background drawing back.
 #include "command_handlers.h"
 #include "command_numbers.h"
-#include "command_steps.h"
 #include "drawing_files.h"
 #include "drawing_management.h"
 #include "drawing_records.h"
 #include "element_gate.h"
 #include "element_paths.h"
+#include "talvo_commands.h"
 
 #include "qm_fields.h"
+#include "qm_frame.h"
 #include "qm_messages.h"
 #include "qm_system.h"
 #include "qm_trace.h"
@@ -62,38 +63,34 @@ bool raisePicked(Widget widget) {
   return true;
 }
 
-}  // namespace
+// Lowering ends at once; raising waits for the element to pick.
+short startRaising(Widget widget, short command) {
+  if (functioncheck4saving_short(widget) != -1) return 0;
+  if (command == kLibraryLower) {
+    lowerToBackground(widget);
+    return 0;
+  }
+  if (command != kLibraryRaise) return 0;
+  if (!background.name.empty()) {
+    notice(_gtprintf(kAlreadyInBackground, background.name.c_str()));
+    return 0;
+  }
+  return startSteps(widget, command);
+}
+
 }  // namespace element_raising
 
 short new_element2main(Widget widget, short command, short phase, float x, float y, float z,
                        short pointFlag) {
   using namespace element_raising;
-  switch (phase) {
-    case 1:
-      if (functioncheck4saving_short(widget) != -1) return 0;
-      if (command == cmd::LibraryLower) {
-        lowerToBackground(widget);
-        return 0;
-      }
-      if (command != cmd::LibraryRaise) return 0;
-      if (!background.name.empty()) {
-        notice(_gtprintf(kAlreadyInBackground, background.name.c_str()));
-        return 0;
-      }
-      return startSteps(widget, command);
-    case 3: {
-      if (pointFlag == 0 || global_times != 1) return 0;
-      if (element_gate::pickedElement(widget, x, y, z) > 0 && raisePicked(widget)) {
-        global_KommandoModus = 0;
-        return 0;
-      }
-      showStepPrompt(widget, command);
-      return 0;
-    }
-    case 5:
-      endSteps();
-      return 0;
-    default:
-      return 0;
-  }
+  return pointSteps(
+      phase, pointFlag, [&] { return startRaising(widget, command); },
+      [&] {
+        if (global_times != 1) return;
+        if (element_gate::pickedElement(widget, x, y, z) > 0 && raisePicked(widget)) {
+          global_KommandoModus = 0;
+          return;
+        }
+        showStepPrompt(widget, command);
+      });
 }

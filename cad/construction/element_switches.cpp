@@ -4,7 +4,6 @@
 #include "entry_assignments.h"
 
 #include "command_handlers.h"
-#include "command_steps.h"
 #include "construction_commands.h"
 #include "element_gate.h"
 #include "display_list.h"
@@ -14,6 +13,7 @@
 #include "record_io.h"
 #include "solid_writers.h"
 #include "surface_writers.h"
+#include "talvo_commands.h"
 
 #include "qm_parameters.h"
 #include "qm_system.h"
@@ -85,6 +85,24 @@ void forEachShownElement(bool groupOnly, Visit visit) {
   }
 }
 
+// The whole drawing or the group at once, or the steps that pick one
+// element each.
+short startSwitching(Widget widget, short command, const SwitchCommand& c) {
+  if (c.wholeDrawing) {
+    short changed = 0;
+    forEachShownElement(false, [&](long n) { switchElement(widget, c, 0, n, &changed); });
+    if (changed != 0) qmCAD_DisplayDrawing(widget, 0);
+    return 0;
+  }
+  const short answer = functioneintragodergruppe_short(widget);
+  if (answer == 27) return 0;
+  if (answer == 0) {
+    forEachShownElement(true, [&](long n) { switchElement(widget, c, 1, n, nullptr); });
+    return 0;
+  }
+  return startSteps(widget, command);
+}
+
 }  // namespace
 
 void _changeelement(Widget widget, short flag, short redraw, long record, short* changed) {
@@ -102,33 +120,10 @@ short new_changeelement2platzhalter(Widget widget, short command, short phase, f
                                     float z, short pointFlag) {
   const SwitchCommand* c = switchCommandOf(command);
   if (c == nullptr) return 0;
-  switch (phase) {
-    case 1: {
-      if (c->wholeDrawing) {
-        short changed = 0;
-        forEachShownElement(false, [&](long n) { switchElement(widget, *c, 0, n, &changed); });
-        if (changed != 0) qmCAD_DisplayDrawing(widget, 0);
-        return 0;
-      }
-      const short answer = functioneintragodergruppe_short(widget);
-      if (answer == 27) return 0;
-      if (answer == 0) {
-        forEachShownElement(true, [&](long n) { switchElement(widget, *c, 1, n, nullptr); });
-        return 0;
-      }
-      return startSteps(widget, command);
-    }
-    case 3: {
-      if (pointFlag == 0) return 0;
-      if (const std::int32_t picked = element_gate::pickedElement(widget, x, y, z); picked > 0)
-        switchElement(widget, *c, 1, picked, nullptr);
-      showStepPrompt(widget, command);
-      return 0;
-    }
-    case 5:
-      endSteps();
-      return 0;
-    default:
-      return 0;
-  }
+  return pickingSteps(
+      widget, command, phase, pointFlag, [&] { return startSwitching(widget, command, *c); },
+      [&] {
+        if (const std::int32_t picked = element_gate::pickedElement(widget, x, y, z); picked > 0)
+          switchElement(widget, *c, 1, picked, nullptr);
+      });
 }

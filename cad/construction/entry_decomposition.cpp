@@ -5,7 +5,6 @@
 // circle resolutions are brought up to date (336).
 #include "command_dispatch.h"
 #include "command_numbers.h"
-#include "command_steps.h"
 #include "command_handlers.h"
 #include "construction_commands.h"
 #include "display_list.h"
@@ -18,6 +17,7 @@
 #include "picking.h"
 #include "solid_writers.h"
 #include "surface_writers.h"
+#include "talvo_commands.h"
 #include "text_surfaces.h"
 
 #include "qm_attrib.h"
@@ -296,42 +296,33 @@ void pickedEntry(Widget widget, short command, float x, float y, float z) {
   }
 }
 
-void showPrompt(Widget widget, short command) {
-  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
+// Decomposes the group when that is the answer, then waits for entries to
+// pick, unless either question was left with Escape.
+short startDecomposition(Widget widget, short command) {
+  state.keep = janein(widget, kKeepQuestion, kKeepText);
+  const short answer = functioneintragodergruppe_short(widget);
+  if (answer == 27) return 0;
+  if (answer == 0) {
+    groupRun(widget, command);
+    if (state.keep == 27) {
+      global_KommandoModus = 0;
+      return 0;
+    }
+  }
+  return startSteps(widget, command);
 }
 
 short handler(Widget widget, short command, short phase, float x, float y, float z,
               short pointFlag) {
   if (!handles(command)) return 0;
-  switch (phase) {
-    case 1: {
-      state.keep = janein(widget, kKeepQuestion, kKeepText);
-      const short answer = functioneintragodergruppe_short(widget);
-      if (answer == 27) return 0;
-      if (answer == 0) {
-        groupRun(widget, command);
-        if (state.keep == 27) {
-          global_KommandoModus = 0;
-          return 0;
-        }
-      }
-      talvosys.rubberBandOn = 0;
-      global_times = 1;
-      showPrompt(widget, command);
-      return -1;
-    }
-    case 3:
-      if (pointFlag == 0 || global_times != 1) return 0;
-      talvosys.currentPoint[0] = x, talvosys.currentPoint[1] = y, talvosys.currentPoint[2] = z;
-      pickedEntry(widget, command, x, y, z);
-      showPrompt(widget, command);
-      return 0;
-    case 5:
-      endSteps();
-      return 0;
-    default:
-      return 0;
-  }
+  return pointSteps(
+      phase, pointFlag, [&] { return startDecomposition(widget, command); },
+      [&] {
+        if (global_times != 1) return;
+        takeCurrentPoint(x, y, z);
+        pickedEntry(widget, command, x, y, z);
+        showStepPrompt(widget, command);
+      });
 }
 
 }  // namespace

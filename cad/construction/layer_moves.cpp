@@ -6,7 +6,6 @@
 #include "object_parts.h"
 #include "command_handlers.h"
 #include "command_numbers.h"
-#include "command_steps.h"
 #include "construction_commands.h"
 #include "display_list.h"
 #include "drawing_files.h"
@@ -17,9 +16,12 @@
 #include "picking.h"
 #include "solid_writers.h"
 #include "surface_writers.h"
+#include "talvo_commands.h"
 #include "view_geometry.h"
 
 #include "qm_attrib.h"
+#include "qm_frame.h"
+#include "qm_messages.h"
 #include "qm_parameters.h"
 #include "qm_widgets.h"
 #include "record_io.h"
@@ -133,7 +135,7 @@ void _changelayer(short* moved, short layer, long record) {
 short new_movelayer(Widget widget, short command, short phase, float x, float y, float z,
                     short pointFlag) {
   switch (phase) {
-    case 1: {
+    case kPhaseStart: {
       const short answer = functioneintragodergruppe_short(widget);
       if (answer == 27) return 0;
       if (answer == 0) {
@@ -152,8 +154,8 @@ short new_movelayer(Widget widget, short command, short phase, float x, float y,
       }
       return startSteps(widget, command);
     }
-    case 3:
-      if (pointFlag != 0) {
+    case kPhaseStep:
+      if (pointFlag != kPointMotion) {
         takeCurrentPoint(x, y, z);
         std::int32_t index = 0;
         if (remoteindicateentity_short(widget, &index, x, y, z, "0", "0", 1) != 0) {
@@ -164,7 +166,7 @@ short new_movelayer(Widget widget, short command, short phase, float x, float y,
       showStepPrompt(widget, command);
       calcnewxormatrix(global_times, x, y, z, 1.0f, 1.0f, 1.0f, "");
       return 0;
-    case 5:
+    case kPhaseEnd:
       if (markerCommands.moved != 0) qmCAD_DisplayDrawing(widget, 0);
       endSteps();
       return 0;
@@ -175,29 +177,18 @@ short new_movelayer(Widget widget, short command, short phase, float x, float y,
 
 short new_light(Widget widget, short command, short phase, float x, float y, float z,
                 short pointFlag) {
-  switch (phase) {
-    case 1:
-      return startSteps(widget, command);
-    case 3:
-      if (pointFlag == 0) return 0;
-      if (global_times == 1) {
-        startMarkerLine(markerCommands.light, x, y, z);
-      } else {
-        char text[200];
-        std::snprintf(text, sizeof text, "ligc=%.*s;liga=%d;ligi=%d;",
-                      static_cast<int>(sizeof zeichnung.OPENGL_Lightcolor),
-                      zeichnung.OPENGL_Lightcolor, zeichnung.OPENGL_LightAngle,
-                      zeichnung.OPENGL_LightIntensity);
-        finishMarkerLine(widget, markerCommands.light, x, y, z, APPLICATION_LIGHT_SOURCE, text);
-      }
-      showStepPrompt(widget, command);
-      return 0;
-    case 5:
-      endSteps();
-      return 0;
-    default:
-      return 0;
-  }
+  return pickingSteps(widget, command, phase, pointFlag, [&] {
+    if (global_times == 1) {
+      startMarkerLine(markerCommands.light, x, y, z);
+    } else {
+      char text[200];
+      std::snprintf(text, sizeof text, "ligc=%.*s;liga=%d;ligi=%d;",
+                    static_cast<int>(sizeof zeichnung.OPENGL_Lightcolor),
+                    zeichnung.OPENGL_Lightcolor, zeichnung.OPENGL_LightAngle,
+                    zeichnung.OPENGL_LightIntensity);
+      finishMarkerLine(widget, markerCommands.light, x, y, z, APPLICATION_LIGHT_SOURCE, text);
+    }
+  });
 }
 
 namespace {
@@ -236,48 +227,36 @@ void renameCamera(Widget widget, float x, float y, float z) {
 
 short new_camera(Widget widget, short command, short phase, float x, float y, float z,
                  short pointFlag) {
-  switch (phase) {
-    case 1:
-      markerCommands.cameraCounter = 0;
-      return startSteps(widget, command);
-    case 3:
-      if (pointFlag == 0) return 0;
-      if (global_times == 1) {
-        if (command == cmd::CameraVertexCreate) {
-          startMarkerLine(markerCommands.camera, x, y, z);
+  return pickingSteps(
+      widget, command, phase, pointFlag,
+      [&] {
+        markerCommands.cameraCounter = 0;
+        return startSteps(widget, command);
+      },
+      [&] {
+        if (global_times == 1) {
+          if (command == kCameraCreate) {
+            startMarkerLine(markerCommands.camera, x, y, z);
+          } else {
+            keepMarkerPoint(markerCommands.camera[0], x, y, z);
+            if (command == kCameraRename) renameCamera(widget, x, y, z);
+          }
         } else {
-          keepMarkerPoint(markerCommands.camera[0], x, y, z);
-          if (command == cmd::CameraVertexRename) renameCamera(widget, x, y, z);
+          ++markerCommands.cameraCounter;
+          finishMarkerLine(widget, markerCommands.camera, x, y, z, APPLICATION_CAMERA_POINT,
+                           "cam=" + std::to_string(markerCommands.cameraCounter) + ";");
         }
-      } else {
-        ++markerCommands.cameraCounter;
-        finishMarkerLine(widget, markerCommands.camera, x, y, z, APPLICATION_CAMERA_POINT,
-                         "cam=" + std::to_string(markerCommands.cameraCounter) + ";");
-      }
-      showStepPrompt(widget, command);
-      return 0;
-    case 5:
-      endSteps();
-      return 0;
-    default:
-      return 0;
-  }
+      });
 }
 
 short new_schnapppunkt(Widget widget, short command, short phase, float x, float y, float z,
                        short pointFlag) {
-  switch (phase) {
-    case 1:
-      return startSteps(widget, command);
-    case 3:
-      if (pointFlag == 0 || global_times != 1) return 0;
-      takeCurrentPoint(x, y, z);
-      global_KommandoModus = 0;
-      return 0;
-    case 5:
-      qm_Info(0, "", "");
-      return 0;
-    default:
-      return 0;
-  }
+  return pointSteps(
+      phase, pointFlag, [&] { return startSteps(widget, command); },
+      [&] {
+        if (global_times != 1) return;
+        takeCurrentPoint(x, y, z);
+        global_KommandoModus = 0;
+      },
+      [] { qm_Info(0, "", ""); });
 }

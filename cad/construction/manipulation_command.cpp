@@ -4,8 +4,8 @@
 // the manipulation matrix on the view-matrix stack and hands the group to
 // the entity rewriting, which moves it in place or appends copies.
 #include "command_handlers.h"
-#include "command_steps.h"
 #include "manipulation.h"
+#include "talvo_commands.h"
 
 #include "command_dispatch.h"
 #include "command_numbers.h"
@@ -59,10 +59,6 @@ struct ManipulationRun {
 ManipulationRun manipRun;
 
 ManipPoint manipPointOf(float x, float y, float z) { return {x, y, z}; }
-
-void manipPrompt(Widget widget, short command) {
-  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
-}
 
 void shiftLevel(short level, const ManipPoint& t) {
   const float one = 1, zero = 0;
@@ -157,14 +153,7 @@ class CopyStep {
 
 // Back to the pick (single entry) or to the first point (group).
 void nextRound(Widget widget, short command) {
-  if (manipRun.answer != 0) {
-    selectreset();
-    global_times = 1;
-  } else {
-    global_times = 2;
-  }
-  talvosys.rubberBandOn = 0;
-  manipPrompt(widget, command);
+  startNextRound(widget, command, manipRun.answer != 0);
 }
 
 void moveGroup(Widget widget, short level, short preview, short mirror) {
@@ -250,7 +239,7 @@ void pickStep(Widget widget, short command, float x, float y, float z) {
   qmCAD_SelectEntity(widget, picked, 1, 1);
   global_times = 2;
   talvosys.rubberBandOn = 0;
-  manipPrompt(widget, command);
+  showStepPrompt(widget, command);
 }
 
 void firstPointStep(Widget widget, short command) {
@@ -286,7 +275,7 @@ void firstPointStep(Widget widget, short command) {
       const ManipPoint f{zeichnung.manipScale[0], zeichnung.manipScale[1], zeichnung.manipScale[2]};
       if (!composeScaling(p, f)) {
         qm_InfoWait(4, "", kZeroScale);
-        manipPrompt(widget, command);
+        showStepPrompt(widget, command);
         return;
       }
       moveGroup(widget, 4, 3, 0);
@@ -303,7 +292,7 @@ void firstPointStep(Widget widget, short command) {
     default:
       global_times = 3;
       talvosys.rubberBandOn = -1;
-      manipPrompt(widget, command);
+      showStepPrompt(widget, command);
       return;
   }
   nextRound(widget, command);
@@ -323,13 +312,13 @@ void secondPointStep(Widget widget, short command) {
       qmCAD_Get3DVector(p[0], p[1], p[2], q[0], q[1], q[2], &ux, &uy, &uz, &length);
       if (!(length > 0)) {
         qm_InfoWait(4, "", kZeroLength);
-        manipPrompt(widget, command);
+        showStepPrompt(widget, command);
         return;
       }
       const float ratio = std::fabs(zeichnung.manipScaleLength / length);
       if (!composeScaling(p, scaledAxes(ratio))) {
         qm_InfoWait(4, "", kZeroScale);
-        manipPrompt(widget, command);
+        showStepPrompt(widget, command);
         return;
       }
       moveGroup(widget, 4, 3, 0);
@@ -346,7 +335,7 @@ void secondPointStep(Widget widget, short command) {
     }
     default:
       global_times = 4;
-      manipPrompt(widget, command);
+      showStepPrompt(widget, command);
       return;
   }
   nextRound(widget, command);
@@ -405,7 +394,7 @@ void thirdPointStep(Widget widget, short command) {
       }
       global_times = 5;
       talvosys.rubberBandOn = 0;
-      manipPrompt(widget, command);
+      showStepPrompt(widget, command);
       return;
     case cmd::CopySym2:
     case cmd::ManipSym2:
@@ -417,7 +406,7 @@ void thirdPointStep(Widget widget, short command) {
       return;
     default:
       global_times = 5;
-      manipPrompt(widget, command);
+      showStepPrompt(widget, command);
       return;
   }
 }
@@ -429,14 +418,14 @@ void planStep(Widget widget) {
   if (placeFrames(manipRun.p, manipRun.q, manipRun.r, t, {t[0] + 1, t[1], t[2]},
                   {t[0] + 1, t[1] + 1, t[2]}, {1, 1, 1}, &level, &preview))
     moveGroup(widget, level, preview, 0);
-  manipPrompt(widget, 211);
+  showStepPrompt(widget, 211);
 }
 
 void placeStep(Widget widget, short command) {
   global_times = 5;
   talvosys.rubberBandOn = 0;
   if (!spansPlane(manipRun.t1, manipRun.t2, manipRun.t3)) {
-    manipPrompt(widget, command);
+    showStepPrompt(widget, command);
     return;
   }
   const ManipPoint scale =
@@ -446,14 +435,14 @@ void placeStep(Widget widget, short command) {
     if (placeFrames(manipRun.p, manipRun.q, manipRun.r, manipRun.t1, manipRun.t2, manipRun.t3,
                     scale, &level, &preview, zeichnung.manipScaleMode))
       moveGroup(widget, level, preview, 0);
-    manipPrompt(widget, command);
+    showStepPrompt(widget, command);
     return;
   }
   const float rise = riseStep();
   ManipPoint t1 = manipRun.t1, t2 = manipRun.t2, t3 = manipRun.t3;
   for (ManipPoint* t : {&t1, &t2, &t3}) (*t)[2] += rise;
   if (!placeFrames(manipRun.p, manipRun.q, manipRun.r, t1, t2, t3, scale, &level, &preview)) {
-    manipPrompt(widget, command);
+    showStepPrompt(widget, command);
     return;
   }
   // Level 6 accumulates the mapping: copy k is placed by it applied k times.
@@ -463,7 +452,7 @@ void placeStep(Widget widget, short command) {
     copymanipulationrecords(widget, step.group(), 6, 0);
     composeLevelOnto6();
   }
-  manipPrompt(widget, command);
+  showStepPrompt(widget, command);
 }
 
 }  // namespace
@@ -473,7 +462,7 @@ short new_manip(Widget widget, short command, short phase, float x, float y, flo
                 short pointFlag) {
   using namespace manipulation_command;
   switch (phase) {
-    case 1: {
+    case kPhaseStart: {
       global_SurfModified_Flag = 0;
       manipRun = ManipulationRun{};
       modulglobal.manipWallFlag = 0;
@@ -499,13 +488,13 @@ short new_manip(Widget widget, short command, short phase, float x, float y, flo
         if (answer == -1) selectreset();
         global_times = answer == -1 ? 1 : 2;
       }
-      manipPrompt(widget, command);
+      showStepPrompt(widget, command);
       return -1;
     }
-    case 3:
+    case kPhaseStep:
       break;
-    case 5:
-      if (command != cmd::Delete) {
+    case kPhaseEnd:
+      if (command != 72) {
         if (manipRun.answer != 0) selectreset();
         check4newautodimlines(widget);
       } else {
@@ -519,17 +508,14 @@ short new_manip(Widget widget, short command, short phase, float x, float y, flo
       return 0;
   }
 
-  if (pointFlag == 0) {
-    const short step = (command == cmd::CopyMove || command == cmd::ManipMove)
-                           ? static_cast<short>(global_times - 2)
-                           : global_times;
+  if (pointFlag == kPointMotion) {
+    const short step =
+        (command == 56 || command == 206) ? static_cast<short>(global_times - 2) : global_times;
     calcnewxormatrix(step, x, y, z, 1, 1, 1, "");
     return 0;
   }
   const ManipPoint point = manipPointOf(x, y, z);
-  talvosys.currentPoint[0] = x;
-  talvosys.currentPoint[1] = y;
-  talvosys.currentPoint[2] = z;
+  takeCurrentPoint(x, y, z);
   switch (global_times) {
     case 1:
       pickStep(widget, command, x, y, z);
@@ -553,13 +539,13 @@ short new_manip(Widget widget, short command, short phase, float x, float y, flo
       } else {
         global_times = 6;
         talvosys.rubberBandOn = -1;
-        manipPrompt(widget, command);
+        showStepPrompt(widget, command);
       }
       break;
     case 6:
       manipRun.t2 = point;
       global_times = 7;
-      manipPrompt(widget, command);
+      showStepPrompt(widget, command);
       break;
     case 7:
       manipRun.t3 = point;

@@ -5,7 +5,6 @@
 
 #include "object_parts.h"
 #include "command_handlers.h"
-#include "command_steps.h"
 #include "construction_commands.h"
 #include "display_list.h"
 #include "drawing_files.h"
@@ -15,11 +14,12 @@
 #include "picking.h"
 #include "solid_writers.h"
 #include "surface_writers.h"
-#include "record_io.h"
+#include "talvo_commands.h"
 #include "view_geometry.h"
 
 #include "qm_error.h"
 #include "qm_fields.h"
+#include "qm_frame.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
 
@@ -240,39 +240,36 @@ void qmCAD_UpdateGroup4LineAttributes(Widget widget, short mode) {
 short new_parameterchange(Widget widget, short command, short phase, float x, float y, float z,
                           short pointFlag) {
   const short mode = zeichnung.parameterChangeMode;
-  switch (phase) {
-    case 1: {
-      parameterGroupRun = false;
-      const short answer = functioneintragodergruppe_short(widget);
-      if (answer == 27) return 0;
-      if (answer == 0) {
-        parameterGroupRun = true;
-        qmCAD_UpdateGroup4LineAttributes(widget, mode);
-        return 0;
-      }
-      return startSteps(widget, command);
-    }
-    case 3: {
-      if (pointFlag == 0 || global_times != 1) return 0;
-      takeCurrentPoint(x, y, z);
-      std::int32_t index = 0;
-      if (remoteindicateentity_short(widget, &index, x, y, z, "1,2,3,5,9", "!5", 1) != 0) {
-        const long n = index;
-        if (mode == 0 || mode == 4) setDetailMode(n);
-        if (cadindex.applicationType != APPLICATION_WALL_LINE)
-          _doparameterattraktualisierung(widget, n, mode);
-        qmCAD_RemoveFromDisplayList(widget, n);
-        PutEntity2Model(widget, &index);
-        showentity(index, 2);
-      }
-      showStepPrompt(widget, command);
-      return 0;
-    }
-    case 5:
-      if (parameterGroupRun) qmCAD_DisplayDrawing(widget, 0);
-      endSteps();
-      return 0;
-    default:
-      return 0;
-  }
+  return pointSteps(
+      phase, pointFlag,
+      [&]() -> short {
+        parameterGroupRun = false;
+        const short answer = functioneintragodergruppe_short(widget);
+        if (answer == 27) return 0;
+        if (answer == 0) {
+          parameterGroupRun = true;
+          qmCAD_UpdateGroup4LineAttributes(widget, mode);
+          return 0;
+        }
+        return startSteps(widget, command);
+      },
+      [&] {
+        if (global_times != 1) return;
+        takeCurrentPoint(x, y, z);
+        std::int32_t index = 0;
+        if (remoteindicateentity_short(widget, &index, x, y, z, "1,2,3,5,9", "!5", 1) != 0) {
+          const long n = index;
+          if (mode == 0 || mode == 4) setDetailMode(n);
+          if (cadindex.applicationType != APPLICATION_WALL_LINE)
+            _doparameterattraktualisierung(widget, n, mode);
+          qmCAD_RemoveFromDisplayList(widget, n);
+          PutEntity2Model(widget, &index);
+          showentity(index, 2);
+        }
+        showStepPrompt(widget, command);
+      },
+      [&] {
+        if (parameterGroupRun) qmCAD_DisplayDrawing(widget, 0);
+        endSteps();
+      });
 }

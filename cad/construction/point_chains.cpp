@@ -16,6 +16,7 @@
 #include "entity_writers.h"
 #include "geometry.h"
 #include "surface_writers.h"
+#include "talvo_commands.h"
 #include "view_geometry.h"
 #include "qm_dim.h"
 #include "qm_fields.h"
@@ -41,10 +42,6 @@ constexpr const char* kOpenSurfaceText =
     "Sie haben einen Flächenzug eingegeben, dessen Endpunkt nicht an den Anfangspunkt "
     "anschließt.\nSie können wählen, ob Sie diesen Flächenzug automatisch schließen möchten, "
     "oder ob Sie einen offenen Linienzug behalten möchten.";
-
-void showPrompt(Widget widget, short command) {
-  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
-}
 
 // The chain being collected: from phase 1 to phase 5 of one command run.
 struct Collector {
@@ -76,7 +73,7 @@ short startCollecting(Widget widget, short command) {
   global_times = 1;
   pushpopxorform(0);
   talvosys.xorForm = 0;
-  showPrompt(widget, command);
+  showStepPrompt(widget, command);
   return 1;
 }
 
@@ -118,27 +115,25 @@ void takePoint(Widget widget, short command, float x, float y, float z) {
   const bool first = global_times == 1;
   if (!first && x == talvosys.currentPoint[0] && y == talvosys.currentPoint[1] &&
       z == talvosys.currentPoint[2]) {
-    showPrompt(widget, command);
+    showStepPrompt(widget, command);
     return;
   }
   if (collector.pointCount >= koor_ad.upper[1] || (!first && collector.lineCount >= linep_ad.upper[1])) {
     qm_Info(1, "", kChainEdgeLimit);
     return;
   }
-  talvosys.currentPoint[0] = x;
-  talvosys.currentPoint[1] = y;
-  talvosys.currentPoint[2] = z;
+  takeCurrentPoint(x, y, z);
   collector.points[static_cast<std::size_t>(++collector.pointCount)] = ModelPoint{x, y, z};
   if (first) {
     global_times = 2;
     talvosys.rubberBandOn = -1;
-    showPrompt(widget, command);
+    showStepPrompt(widget, command);
     return;
   }
   collector.lines[static_cast<std::size_t>(++collector.lineCount)] = newSegment(command);
   showSegment(widget);
   ++global_times;
-  showPrompt(widget, command);
+  showStepPrompt(widget, command);
 }
 
 // Drops the newest point and its segment while one is shown.
@@ -150,9 +145,7 @@ void dropPoint(Widget widget, short command) {
   --collector.lineCount;
   --collector.pointCount;
   const ModelPoint& back = collector.points[static_cast<std::size_t>(collector.pointCount)];
-  talvosys.currentPoint[0] = back.x;
-  talvosys.currentPoint[1] = back.y;
-  talvosys.currentPoint[2] = back.z;
+  takeCurrentPoint(back.x, back.y, back.z);
   float px = back.x, py = back.y, pz = back.z;
   transform2bildebene(&px, &py, &pz);
   std::int32_t pixelX = 0, pixelY = 0;
@@ -160,7 +153,7 @@ void dropPoint(Widget widget, short command) {
   talvosys.cursorScreenX = static_cast<std::int16_t>(pixelX);
   talvosys.cursorScreenY = static_cast<std::int16_t>(pixelY);
   --global_times;
-  showPrompt(widget, command);
+  showStepPrompt(widget, command);
 }
 
 // Leaves the collected chain in the work range.

@@ -3,7 +3,7 @@
 // writes four corners as a surface, for the wall openings too.
 #include "construction_commands.h"
 
-#include "command_steps.h"
+#include "talvo_commands.h"
 
 #include "command_dispatch.h"
 #include "command_handlers.h"
@@ -66,7 +66,7 @@ void secondCorner(Widget widget, short command, float x, float y, float z) {
 
 void thirdPoint(Widget widget, short command, float x, float y, float z) {
   const float p3[3] = {x, y, z};
-  takeStepPoint(talvosys.currentPoint, x, y, z);
+  takeCurrentPoint(x, y, z);
   float h[3] = {}, d = 0;
   if (qmCAD_getPointOnLineClosestToPoint(rectangle.p1, rectangle.p2, p3, h, &d) != 0) {
     const float* p1 = rectangle.p1;

@@ -4,7 +4,7 @@
 // erases the old surface in one undo step.
 #include "construction_commands.h"
 
-#include "command_steps.h"
+#include "talvo_commands.h"
 
 #include "arc_frames.h"
 #include "command_dispatch.h"
@@ -220,9 +220,7 @@ void writeRoundedCorner(ContourWriter& writer, const std::vector<ContourRecord>&
 }
 
 void cornerStep(Widget widget, short command, float x, float y, float z) {
-  talvosys.currentPoint[0] = x;
-  talvosys.currentPoint[1] = y;
-  talvosys.currentPoint[2] = z;
+  takeCurrentPoint(x, y, z);
   std::int32_t record = 0;
   float s[3], e[3];
   short kind = 0, application = 0;
@@ -363,16 +361,6 @@ short dofiletpolygon(Widget widget, long record1, short edge1, const float* star
 
 short new_filetplane(Widget widget, short command, short phase, float x, float y, float z,
                      short pointFlag) {
-  if (phase == kPhaseStart) {
-    return startSteps(widget, command);
-  }
-  if (phase == kPhaseEnd) {
-    endSteps();
-    return 0;
-  }
-  if (phase == kPhaseStep && pointFlag != kPointMotion) {
-    cornerStep(widget, command, x, y, z);
-    showStepPrompt(widget, command);
-  }
-  return 0;
+  return pickingSteps(widget, command, phase, pointFlag,
+                      [&] { cornerStep(widget, command, x, y, z); });
 }

@@ -4,7 +4,6 @@
 // side point.
 #include "command_dispatch.h"
 #include "command_numbers.h"
-#include "command_steps.h"
 #include "command_handlers.h"
 #include "construction_commands.h"
 #include "display_list.h"
@@ -15,6 +14,7 @@
 #include "picking.h"
 #include "selection.h"
 #include "surface_writers.h"
+#include "talvo_commands.h"
 #include "view_geometry.h"
 
 #include "qm_dim.h"
@@ -54,10 +54,6 @@ struct ProjectionState {
 
 ProjectionState state;
 
-void showPrompt(Widget widget, short command) {
-  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
-}
-
 bool vertical(short command) {
   return command == cmd::PCopyPolygonUsingZ || command == cmd::PMovePolygonUsingZ ||
          command == cmd::RoofRaise;
@@ -65,14 +61,7 @@ bool vertical(short command) {
 
 // Back to the entry or, in group mode, to the first plane step.
 void nextRound(Widget widget, short command) {
-  if (state.groupAnswer == -1) {
-    selectreset();
-    global_times = 1;
-  } else {
-    global_times = 2;
-  }
-  talvosys.rubberBandOn = 0;
-  showPrompt(widget, command);
+  startNextRound(widget, command, state.groupAnswer == -1);
 }
 
 void project(Widget widget, const Plane& p, float dx, float dy, float dz) {
@@ -95,7 +84,7 @@ short start(Widget widget, short command) {
     if (state.pitch <= 0) return 0;
   }
   talvosys.rubberBandOn = 0;
-  showPrompt(widget, command);
+  showStepPrompt(widget, command);
   return -1;
 }
 
@@ -128,7 +117,7 @@ bool pickAxis(Widget widget, float x, float y, float z) {
 }
 
 void point(Widget widget, short command, float x, float y, float z) {
-  talvosys.currentPoint[0] = x, talvosys.currentPoint[1] = y, talvosys.currentPoint[2] = z;
+  takeCurrentPoint(x, y, z);
   if (global_times == 1) {
     std::int32_t index = 0;
     if (remoteindicateentity_short(widget, &index, x, y, z, "2", "10", 1) == 0) return;
@@ -136,7 +125,7 @@ void point(Widget widget, short command, float x, float y, float z) {
     qmCAD_SelectEntity(widget, index, 1, 1);
     talvosys.rubberBandOn = 0;
     global_times = 2;
-    showPrompt(widget, command);
+    showStepPrompt(widget, command);
     return;
   }
   if (command == cmd::RoofRaise) {
@@ -144,7 +133,7 @@ void point(Widget widget, short command, float x, float y, float z) {
       if (!pickAxis(widget, x, y, z)) return;
       talvosys.rubberBandOn = 0;
       global_times = 3;
-      showPrompt(widget, command);
+      showStepPrompt(widget, command);
       return;
     }
     Plane plane;
@@ -204,24 +193,18 @@ void point(Widget widget, short command, float x, float y, float z) {
       break;
     }
   }
-  showPrompt(widget, command);
+  showStepPrompt(widget, command);
 }
 
 short handler(Widget widget, short command, short phase, float x, float y, float z,
               short pointFlag) {
-  switch (phase) {
-    case 1:
-      return start(widget, command);
-    case 3:
-      if (pointFlag != 0) point(widget, command, x, y, z);
-      return 0;
-    case 5:
-      if (state.groupAnswer == -1) selectreset();
-      endSteps();
-      return 0;
-    default:
-      return 0;
-  }
+  return pointSteps(
+      phase, pointFlag, [&] { return start(widget, command); },
+      [&] { point(widget, command, x, y, z); },
+      [] {
+        if (state.groupAnswer == -1) selectreset();
+        endSteps();
+      });
 }
 
 }  // namespace

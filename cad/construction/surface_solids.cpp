@@ -4,7 +4,6 @@
 // selected surfaces. Commands 278, 279 and 323-327.
 #include "command_dispatch.h"
 #include "command_numbers.h"
-#include "command_steps.h"
 #include "command_handlers.h"
 #include "construction_commands.h"
 #include "display_list.h"
@@ -17,6 +16,7 @@
 #include "selection.h"
 #include "solid_writers.h"
 #include "surface_writers.h"
+#include "talvo_commands.h"
 #include "view_geometry.h"
 
 #include "qm_dim.h"
@@ -133,10 +133,6 @@ struct TwoSurfaceState {
 
 TwoSurfaceState two;
 
-void showPrompt(Widget widget, short command) {
-  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
-}
-
 short endCommand() {
   global_KommandoModus = 0;
   return 0;
@@ -241,7 +237,7 @@ short startOneSurface(Widget widget, short command) {
                                          : startFromPickedSurfaces(widget, command);
   if (ended) return *ended;
   talvosys.rubberBandOn = 0;
-  showPrompt(widget, command);
+  showStepPrompt(widget, command);
   return -1;
 }
 
@@ -302,7 +298,7 @@ void pickedSurfaceSolid(Widget widget, short command, std::int32_t index) {
 }
 
 void pointOneSurface(Widget widget, short command, float x, float y, float z) {
-  talvosys.currentPoint[0] = x, talvosys.currentPoint[1] = y, talvosys.currentPoint[2] = z;
+  takeCurrentPoint(x, y, z);
   switch (global_times) {
     case 1:
       if (command == cmd::RotationFromSurfCreate) {
@@ -341,7 +337,7 @@ void pointOneSurface(Widget widget, short command, float x, float y, float z) {
       break;
     }
   }
-  showPrompt(widget, command);
+  showStepPrompt(widget, command);
 }
 
 }  // namespace
@@ -450,66 +446,59 @@ void complexSolidOfSelection(Widget widget) {
 
 short oneSurfaceHandler(Widget widget, short command, short phase, float x, float y, float z,
                         short pointFlag) {
-  switch (phase) {
-    case 1:
-      return startOneSurface(widget, command);
-    case 3:
-      if (pointFlag != 0) pointOneSurface(widget, command, x, y, z);
-      return 0;
-    case 5:
-      if (command != cmd::SolidFromNewSurfUsingZCreate && one.groupAnswer == -1) selectreset();
-      endSteps();
-      return 0;
-    default:
-      return 0;
+  return pointSteps(
+      phase, pointFlag, [&] { return startOneSurface(widget, command); },
+      [&] { pointOneSurface(widget, command, x, y, z); },
+      [&] {
+        if (command != kSolidFromNewSurface && one.groupAnswer == -1) selectreset();
+        endSteps();
+      });
+}
+
+// Asks the solids' sign, then waits for the first surface.
+short startTwoSurfaces(Widget widget, short command) {
+  global_times = 1;
+  two.sign = functionfragenachsolidpositiv_str(widget, 1);
+  if (!isSign(two.sign)) return 0;
+  talvosys.rubberBandOn = 0;
+  showStepPrompt(widget, command);
+  return -1;
+}
+
+// Step 1 picks the first surface, step 2 the second and joins both.
+void pointTwoSurfaces(Widget widget, short command, float x, float y, float z) {
+  std::int32_t index = 0;
+  if (!pickSurface(widget, x, y, z, &index)) return;
+  if (global_times == 1) {
+    two.first = index;
+    global_times = 2;
+    showStepPrompt(widget, command);
+    return;
   }
+  long a = two.first, b = index;
+  if (!readSurfaceContour(widget, a)) return;
+  const int edgesA = talvosys.lineRangeEnd;
+  if (!readSurfaceContour(widget, b)) return;
+  const int edgesB = talvosys.lineRangeEnd;
+  resetlinep();
+  if (edgesA == edgesB) {
+    qmCAD_RemoveFromDisplayList(widget, a);
+    qmCAD_RemoveFromDisplayList(widget, b);
+    qmCAD_SyncEntry2Model(widget, 1);
+    solidgenerate2planes(widget, &a, &b, two.sign.c_str(), "");
+    qmCAD_SyncEntry2Model(widget, 3);
+  } else {
+    qm_InfoWait(4, "", kEdgeCountsDiffer);
+  }
+  global_times = 1;
+  showStepPrompt(widget, command);
 }
 
 short twoSurfaceHandler(Widget widget, short command, short phase, float x, float y, float z,
                         short pointFlag) {
-  switch (phase) {
-    case 1:
-      global_times = 1;
-      two.sign = functionfragenachsolidpositiv_str(widget, 1);
-      if (!isSign(two.sign)) return 0;
-      talvosys.rubberBandOn = 0;
-      showPrompt(widget, command);
-      return -1;
-    case 3: {
-      if (pointFlag == 0) return 0;
-      std::int32_t index = 0;
-      if (!pickSurface(widget, x, y, z, &index)) return 0;
-      if (global_times == 1) {
-        two.first = index;
-        global_times = 2;
-        showPrompt(widget, command);
-        return 0;
-      }
-      long a = two.first, b = index;
-      if (!readSurfaceContour(widget, a)) return 0;
-      const int edgesA = talvosys.lineRangeEnd;
-      if (!readSurfaceContour(widget, b)) return 0;
-      const int edgesB = talvosys.lineRangeEnd;
-      resetlinep();
-      if (edgesA == edgesB) {
-        qmCAD_RemoveFromDisplayList(widget, a);
-        qmCAD_RemoveFromDisplayList(widget, b);
-        qmCAD_SyncEntry2Model(widget, kSyncMark);
-        solidgenerate2planes(widget, &a, &b, two.sign.c_str(), "");
-        qmCAD_SyncEntry2Model(widget, kSyncDraw);
-      } else {
-        qm_InfoWait(4, "", kEdgeCountsDiffer);
-      }
-      global_times = 1;
-      showPrompt(widget, command);
-      return 0;
-    }
-    case 5:
-      endSteps();
-      return 0;
-    default:
-      return 0;
-  }
+  return pointSteps(
+      phase, pointFlag, [&] { return startTwoSurfaces(widget, command); },
+      [&] { pointTwoSurfaces(widget, command, x, y, z); });
 }
 
 }  // namespace

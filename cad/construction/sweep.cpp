@@ -4,7 +4,6 @@
 // formed from the side faces; path, profile and copies are erased only once
 // the solid is written.
 #include "command_dispatch.h"
-#include "command_steps.h"
 #include "command_handlers.h"
 #include "construction_commands.h"
 #include "display_list.h"
@@ -15,6 +14,7 @@
 #include "picking.h"
 #include "solid_writers.h"
 #include "surface_writers.h"
+#include "talvo_commands.h"
 
 #include "qm_dim.h"
 #include "qm_fields.h"
@@ -98,17 +98,6 @@ struct SweepState {
 
 SweepState state;
 
-void showPrompt(Widget widget, short command) {
-  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
-}
-
-void backToStart(Widget widget, short command) {
-  global_times = 1;
-  talvosys.rubberBandOn = 0;
-  showPrompt(widget, command);
-}
-
-}  // namespace
 }  // namespace sweep
 
 std::int32_t dosweep(Widget widget, std::int32_t record, float px, float py, float pz, float dx,
@@ -213,29 +202,19 @@ std::int32_t dosweepsolid(Widget widget, std::int32_t path, std::int32_t profile
 
 short new_sweep(Widget widget, short command, short phase, float x, float y, float z,
                 short pointFlag) {
-  switch (phase) {
-    case 1:
-      sweep::backToStart(widget, command);
-      return -1;
-    case 3: {
-      if (pointFlag == 0) return 0;
-      talvosys.currentPoint[0] = x, talvosys.currentPoint[1] = y, talvosys.currentPoint[2] = z;
-      std::int32_t index = 0;
-      if (remoteindicateentity_short(widget, &index, x, y, z, "2", "8,10", 1) == 0) return 0;
-      if (global_times == 1) {
-        sweep::state.path = index;
-        global_times = 2;
-        sweep::showPrompt(widget, command);
-        return 0;
-      }
-      if (dosweepsolid(widget, sweep::state.path, index) != 0) qmCAD_DisplayDrawing(widget, 0);
-      sweep::backToStart(widget, command);
-      return 0;
-    }
-    case 5:
-      endSteps();
-      return 0;
-    default:
-      return 0;
-  }
+  return pointSteps(
+      phase, pointFlag, [&] { return startSteps(widget, command); },
+      [&] {
+        takeCurrentPoint(x, y, z);
+        std::int32_t index = 0;
+        if (remoteindicateentity_short(widget, &index, x, y, z, "2", "8,10", 1) == 0) return;
+        if (global_times == 1) {
+          sweep::state.path = index;
+          global_times = 2;
+          showStepPrompt(widget, command);
+          return;
+        }
+        if (dosweepsolid(widget, sweep::state.path, index) != 0) qmCAD_DisplayDrawing(widget, 0);
+        startSteps(widget, command);
+      });
 }

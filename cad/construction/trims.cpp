@@ -4,7 +4,7 @@
 // geometry `computefilet` that the surface corner fillets share.
 #include "construction_commands.h"
 
-#include "command_steps.h"
+#include "talvo_commands.h"
 
 #include "arc_frames.h"
 #include "command_dispatch.h"
@@ -183,8 +183,8 @@ void trimStep(Widget widget, short command, float x, float y, float z) {
     global_times = 1;
   } else {
     const float s[3] = {x, y, z};
-    takeStepPoint(talvosys.currentPoint, x, y, z);
-    if (command == cmd::LineTrim) {
+    takeCurrentPoint(x, y, z);
+    if (command == kTrimAtPoint) {
       if (splitLineAt(widget, trim.first, s)) trim.leftover = -1;
     } else {
       insertSurfaceCorner(widget, trim.first, trim.edge, s);
@@ -389,44 +389,34 @@ bool filletLines(Widget widget, short command, long first, long second, const fl
 
 short new_linetrim(Widget widget, short command, short phase, float x, float y, float z,
                    short pointFlag) {
-  if (phase == kPhaseStart) {
-    trim.leftover = 0;
-    return startSteps(widget, command);
-  }
-  if (phase == kPhaseStep && pointFlag != kPointMotion) {
-    trimStep(widget, command, x, y, z);
-    return 0;
-  }
-  if (phase == kPhaseEnd) {
-    endSteps();
-    if ((command == cmd::LineTrim || command == cmd::LinesTrimCut) && trim.leftover != 0 &&
-        janein(widget, kLeftoverQuestion, kLeftoverText) == -1)
-      global_KommandoModus = cmd::Delete;
-  }
-  return 0;
+  return pointSteps(
+      phase, pointFlag,
+      [&] {
+        trim.leftover = 0;
+        return startSteps(widget, command);
+      },
+      [&] { trimStep(widget, command, x, y, z); },
+      [&] {
+        endSteps();
+        if ((command == kTrimAtPoint || command == kTrimCut) && trim.leftover != 0 &&
+            janein(widget, kLeftoverQuestion, kLeftoverText) == -1)
+          global_KommandoModus = kDelete;
+      });
 }
 
 short new_linefilet(Widget widget, short command, short phase, float x, float y, float z,
                     short pointFlag) {
-  if (phase == kPhaseStart) {
-    return startSteps(widget, command);
-  }
-  if (phase == kPhaseEnd) {
-    endSteps();
-    return 0;
-  }
-  if (phase != kPhaseStep || pointFlag == kPointMotion) return 0;
-  takeStepPoint(talvosys.currentPoint, x, y, z);
-  if (global_times == 1) {
-    if (pickLine(widget, &filletFirst, x, y, z)) global_times = 2;
-  } else if (global_times == 2) {
-    if (pickLine(widget, &filletSecond, x, y, z)) global_times = 3;
-  } else {
-    const float d[3] = {x, y, z};
-    bool stay = false;
-    filletLines(widget, command, filletFirst, filletSecond, d, &stay);
-    if (!stay) global_times = 1;
-  }
-  showStepPrompt(widget, command);
-  return 0;
+  return pickingSteps(widget, command, phase, pointFlag, [&] {
+    takeCurrentPoint(x, y, z);
+    if (global_times == 1) {
+      if (pickLine(widget, &filletFirst, x, y, z)) global_times = 2;
+    } else if (global_times == 2) {
+      if (pickLine(widget, &filletSecond, x, y, z)) global_times = 3;
+    } else {
+      const float d[3] = {x, y, z};
+      bool stay = false;
+      filletLines(widget, command, filletFirst, filletSecond, d, &stay);
+      if (!stay) global_times = 1;
+    }
+  });
 }

@@ -86,10 +86,6 @@ Vec foot(const Vec& q) {
 
 const WindowRecord& currentWindow() { return fenster[dim1(&fenster_ad, zeichnung.currentWindow)]; }
 
-void showPrompt(Widget widget, short command) {
-  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
-}
-
 // --- Constructions of points, lines and divisions ------------------------------
 
 Outcome normalThroughPoint(Widget widget, const Vec& q) {  // 144, step 4
@@ -609,16 +605,13 @@ short new_helpline(Widget widget, short command, short phase, float x, float y, 
         st.byPartLength = false;
       }
       if (command == 171) talvosys.xorForm = kXorFormBox;
-      talvosys.rubberBandOn = 0;
-      global_times = 1;
-      showPrompt(widget, command);
-      return -1;
+      return startSteps(widget, command);
     case kPhaseStep: {
       if (pointFlag == kPointMotion) {
         calcnewxormatrix(global_times, x, y, z, 1, 1, 1, "");
         return -1;
       }
-      talvosys.currentPoint[0] = x, talvosys.currentPoint[1] = y, talvosys.currentPoint[2] = z;
+      takeCurrentPoint(x, y, z);
       const Vec q{x, y, z};
       if (global_times >= 1 && global_times <= 6) st.s[static_cast<std::size_t>(global_times)] = q;
       switch (stepWork(widget, command, q)) {
@@ -631,14 +624,12 @@ short new_helpline(Widget widget, short command, short phase, float x, float y, 
         case Outcome::kStay:
           break;
       }
-      showPrompt(widget, command);
+      showStepPrompt(widget, command);
       calcnewxormatrix(global_times, x, y, z, 1, 1, 1, "");
       return -1;
     }
     case kPhaseEnd:
-      talvosys.rubberBandOn = 0;
-      pushpopxorform(1);
-      qm_Info(0, "", "");
+      endStepsPoppingForm();
       return 0;
     default:
       return 0;

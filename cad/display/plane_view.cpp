@@ -30,10 +30,6 @@ struct PlaneViewState {
 };
 PlaneViewState viewPlane;
 
-void showPrompt(Widget widget, short command) {
-  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
-}
-
 // Looks onto the plane from the side of (x, y, z); false when that point
 // lies in the plane.
 bool lookOntoPlane(Widget widget, float x, float y, float z) {
@@ -68,42 +64,26 @@ bool lookOntoPlane(Widget widget, float x, float y, float z) {
 
 short new_viewbyplane(Widget widget, short command, short phase, float x, float y, float z,
                       short pointFlag) {
-  switch (phase) {
-    case kPhaseStart:
+  return pickingSteps(widget, command, phase, pointFlag, [&] {
+    takeCurrentPoint(x, y, z);
+    const short step = global_times;
+    if (step >= 1 && step <= 3) viewPlane.points[static_cast<std::size_t>(step - 1)] = {x, y, z};
+    if (step == 1) {
+      talvosys.rubberBandOn = -1;
+      global_times = 2;
+    } else if (step == 2) {
+      global_times = 3;
+    } else if (step == 3) {
+      talvosys.rubberBandOn = 0;
+      auto& [p1, p2, p3] = viewPlane.points;
+      const bool found = functionplaneparameter_short(&viewPlane.a, &viewPlane.b, &viewPlane.c, &viewPlane.d,
+                                                      &p1[0], &p1[1], &p1[2], &p2[0], &p2[1],
+                                                      &p2[2], &p3[0], &p3[1], &p3[2]) != 0;
+      global_times = found ? 4 : 1;
+    } else {
+      lookOntoPlane(widget, x, y, z);
       talvosys.rubberBandOn = 0;
       global_times = 1;
-      showPrompt(widget, command);
-      return -1;
-    case kPhaseStep: {
-      if (pointFlag == 0) return 0;
-      talvosys.currentPoint[0] = x, talvosys.currentPoint[1] = y, talvosys.currentPoint[2] = z;
-      const short step = global_times;
-      if (step >= 1 && step <= 3) viewPlane.points[static_cast<std::size_t>(step - 1)] = {x, y, z};
-      if (step == 1) {
-        talvosys.rubberBandOn = -1;
-        global_times = 2;
-      } else if (step == 2) {
-        global_times = 3;
-      } else if (step == 3) {
-        talvosys.rubberBandOn = 0;
-        auto& [p1, p2, p3] = viewPlane.points;
-        const bool found = functionplaneparameter_short(&viewPlane.a, &viewPlane.b, &viewPlane.c, &viewPlane.d,
-                                                        &p1[0], &p1[1], &p1[2], &p2[0], &p2[1],
-                                                        &p2[2], &p3[0], &p3[1], &p3[2]) != 0;
-        global_times = found ? 4 : 1;
-      } else {
-        lookOntoPlane(widget, x, y, z);
-        talvosys.rubberBandOn = 0;
-        global_times = 1;
-      }
-      showPrompt(widget, command);
-      return 0;
     }
-    case kPhaseEnd:
-      qm_Info(0, "", "");
-      talvosys.rubberBandOn = 0;
-      return 0;
-    default:
-      return 0;
-  }
+  });
 }

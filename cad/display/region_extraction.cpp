@@ -270,10 +270,6 @@ struct RegionCommand {
 };
 RegionCommand region;
 
-void showRegionPrompt(Widget widget, short command) {
-  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
-}
-
 // The chosen name without its extension.
 void dropExtension(char* name) {
   std::string text = name;
@@ -290,9 +286,7 @@ short startRegion(Widget widget, short command) {
   region.directory[0] = region.name[0] = '\0';
   if (qm_SelectFile(widget, 15, 1, region.directory, region.name) == 0) return 0;
   dropExtension(region.name);
-  talvosys.rubberBandOn = 0;
-  global_times = 1;
-  showRegionPrompt(widget, command);
+  startSteps(widget, command);
   talvosys.xorForm = kXorFormBox;
   return -1;
 }
@@ -319,26 +313,24 @@ short new_ausschnitt(Widget widget, short command, short phase, float x, float y
     case kPhaseStart:
       return startRegion(widget, command);
     case kPhaseStep:
-      if (pointFlag != 0) {
-        talvosys.currentPoint[0] = x, talvosys.currentPoint[1] = y, talvosys.currentPoint[2] = z;
+      if (pointFlag != kPointMotion) {
+        takeCurrentPoint(x, y, z);
         if (global_times == 1) {
           region.first[0] = x, region.first[1] = y, region.first[2] = z;
           talvosys.rubberBandOn = -1;
           global_times = 2;
-          showRegionPrompt(widget, command);
+          showStepPrompt(widget, command);
         } else if (global_times == 2) {
           secondCorner(widget, command, x, y, z);
           global_times = 1;
           talvosys.rubberBandOn = 0;
-          showRegionPrompt(widget, command);
+          showStepPrompt(widget, command);
         }
       }
       calcnewxormatrix(global_times, x, y, z, 1, 1, 1, "");
       return 0;
     case kPhaseEnd:
-      talvosys.rubberBandOn = 0;
-      pushpopxorform(1);
-      qm_Info(0, "", "");
+      endStepsPoppingForm();
       return 0;
     default:
       return 0;

@@ -112,22 +112,11 @@ void redrawDisplay(Widget widget) {
   qmCAD_ShowDisplayList(widget != nullptr ? widget : qmWidget_TopLevel, 1);
 }
 
-void showStepPrompt(Widget widget, short command) {
-  qm_Info(4, "", functiongetpointtext_str(widget, global_times, command));
-}
-
 // The zoom command's corners, kept from step 1 to step 2.
 struct ZoomBox {
   float first[3];
 };
 ZoomBox zoomBox;
-
-// Makes the corner the rubber band's anchor.
-void anchorAt(float x, float y, float z) {
-  talvosys.currentPoint[0] = x;
-  talvosys.currentPoint[1] = y;
-  talvosys.currentPoint[2] = z;
-}
 
 // A corner in the view plane and in window pixels.
 struct ProjectedCorner {
@@ -286,24 +275,19 @@ short new_zoom(Widget widget, short command, short phase, float x, float y, floa
     pushpopxorform(0);
     const bool allowed = currentWindow().zoomDepth < kZoomStackDepth;
     if (!allowed) qm_InfoWait(4, "", kMaximumZoom);
-    global_times = 1;
-    talvosys.rubberBandOn = 0;
-    showStepPrompt(widget, command);
+    startSteps(widget, command);
     talvosys.xorForm = kXorFormBox;
     return allowed ? -1 : 0;
   }
   if (phase == kPhaseStep) {
-    if (pointFlag != 0) {
+    if (pointFlag != kPointMotion) {
       if (global_times == 1) {
-        zoomBox.first[0] = x;
-        zoomBox.first[1] = y;
-        zoomBox.first[2] = z;
-        anchorAt(x, y, z);
+        takeStepPoint(zoomBox.first, x, y, z);
         talvosys.rubberBandOn = -1;
         global_times = 2;
         showStepPrompt(widget, command);
       } else if (global_times == 2) {
-        anchorAt(x, y, z);
+        takeCurrentPoint(x, y, z);
         const ProjectedCorner first = project(zoomBox.first[0], zoomBox.first[1], zoomBox.first[2]);
         const ProjectedCorner second = project(x, y, z);
         if (command == cmd::DoZoomByWindow) {
@@ -317,10 +301,6 @@ short new_zoom(Widget widget, short command, short phase, float x, float y, floa
     calcnewxormatrix(global_times, x, y, z, 1, 1, 1, "");
     return 0;
   }
-  if (phase == kPhaseEnd) {
-    talvosys.rubberBandOn = 0;
-    pushpopxorform(1);
-    qm_Info(0, "", "");
-  }
+  if (phase == kPhaseEnd) endStepsPoppingForm();
   return 0;
 }

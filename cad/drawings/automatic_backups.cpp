@@ -147,11 +147,11 @@ void _exportfromtalvofile(std::FILE* handle, long length, const char* path) {
 }
 
 short new_restoreformerwork(Widget widget, short, short phase, float, float, float, short) {
-  if (phase == 5) {
+  if (phase == kPhaseEnd) {
     qm_Info(0, "", "");
     return 0;
   }
-  if (phase != 1) return 0;
+  if (phase != kPhaseStart) return 0;
   const int n = getlastcheckfile();
   if (n < 0) return 0;
   const short restore = qm_Query(
