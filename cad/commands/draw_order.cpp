@@ -227,7 +227,7 @@ void orderPicked(Widget widget, short command, float x, float y, float z) {
     }
   } else if (signCommand(command)) {
     if (remoteindicateentity_short(widget, &record, x, y, z, "3,9", "0", 1) != 0 &&
-        _SwitchSolidSign(command == kSolidPositive ? 'p' : 'n', picindex.modelIndex))
+        _SwitchSolidSign(command == cmd::SetSolid2Positive ? 'p' : 'n', picindex.modelIndex))
       qmCAD_DisplayDrawing(widget, 0);
   }
 }

@@ -292,7 +292,7 @@ namespace {
 // The group's elements at once, or the steps that pick one element each.
 short startElementChange(Widget widget, short command) {
   using namespace element_melting;
-  if (command == kReplace && !chooseReplacement(widget)) return 0;
+  if (command == cmd::LibraryReplace && !chooseReplacement(widget)) return 0;
   const short answer = functioneintragodergruppe_short(widget);
   if (answer == 27) return 0;
   if (answer == -1) return startSteps(widget, command);

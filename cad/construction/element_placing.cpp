@@ -224,7 +224,7 @@ short new_elementplace(Widget widget, short command, short phase, float x, float
   using namespace element_placing;
   switch (phase) {
     case kPhaseStart:
-      if (command == kPlaceTypedScale) askTypedScale(widget);
+      if (command == cmd::DoPlaceLibraryUsing3P_XYZScale) askTypedScale(widget);
       pushpopxorform(0);
       dispcdm(widget, fieldText(zeichnung.elementDir, sizeof zeichnung.elementDir).c_str(),
               fieldText(zeichnung.elementName, sizeof zeichnung.elementName).c_str(), cdmline);

@@ -66,11 +66,11 @@ bool raisePicked(Widget widget) {
 // Lowering ends at once; raising waits for the element to pick.
 short startRaising(Widget widget, short command) {
   if (functioncheck4saving_short(widget) != -1) return 0;
-  if (command == kLibraryLower) {
+  if (command == cmd::LibraryLower) {
     lowerToBackground(widget);
     return 0;
   }
-  if (command != kLibraryRaise) return 0;
+  if (command != cmd::LibraryRaise) return 0;
   if (!background.name.empty()) {
     notice(_gtprintf(kAlreadyInBackground, background.name.c_str()));
     return 0;
@@ -78,6 +78,7 @@ short startRaising(Widget widget, short command) {
   return startSteps(widget, command);
 }
 
+}  // namespace
 }  // namespace element_raising
 
 short new_element2main(Widget widget, short command, short phase, float x, float y, float z,

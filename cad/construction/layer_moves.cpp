@@ -235,11 +235,11 @@ short new_camera(Widget widget, short command, short phase, float x, float y, fl
       },
       [&] {
         if (global_times == 1) {
-          if (command == kCameraCreate) {
+          if (command == cmd::CameraVertexCreate) {
             startMarkerLine(markerCommands.camera, x, y, z);
           } else {
             keepMarkerPoint(markerCommands.camera[0], x, y, z);
-            if (command == kCameraRename) renameCamera(widget, x, y, z);
+            if (command == cmd::CameraVertexRename) renameCamera(widget, x, y, z);
           }
         } else {
           ++markerCommands.cameraCounter;

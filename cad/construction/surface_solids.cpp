@@ -450,7 +450,7 @@ short oneSurfaceHandler(Widget widget, short command, short phase, float x, floa
       phase, pointFlag, [&] { return startOneSurface(widget, command); },
       [&] { pointOneSurface(widget, command, x, y, z); },
       [&] {
-        if (command != kSolidFromNewSurface && one.groupAnswer == -1) selectreset();
+        if (command != cmd::SolidFromNewSurfUsingZCreate && one.groupAnswer == -1) selectreset();
         endSteps();
       });
 }

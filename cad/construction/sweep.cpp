@@ -98,6 +98,7 @@ struct SweepState {
 
 SweepState state;
 
+}  // namespace
 }  // namespace sweep
 
 std::int32_t dosweep(Widget widget, std::int32_t record, float px, float py, float pz, float dx,

@@ -184,7 +184,7 @@ void trimStep(Widget widget, short command, float x, float y, float z) {
   } else {
     const float s[3] = {x, y, z};
     takeCurrentPoint(x, y, z);
-    if (command == kTrimAtPoint) {
+    if (command == cmd::LineTrim) {
       if (splitLineAt(widget, trim.first, s)) trim.leftover = -1;
     } else {
       insertSurfaceCorner(widget, trim.first, trim.edge, s);
@@ -398,9 +398,9 @@ short new_linetrim(Widget widget, short command, short phase, float x, float y, 
       [&] { trimStep(widget, command, x, y, z); },
       [&] {
         endSteps();
-        if ((command == kTrimAtPoint || command == kTrimCut) && trim.leftover != 0 &&
+        if ((command == cmd::LineTrim || command == cmd::LinesTrimCut) && trim.leftover != 0 &&
             janein(widget, kLeftoverQuestion, kLeftoverText) == -1)
-          global_KommandoModus = kDelete;
+          global_KommandoModus = cmd::Delete;
       });
 }
 
