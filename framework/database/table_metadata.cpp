@@ -86,8 +86,10 @@ constexpr const char* kAccessFaulty = "Der MySQL Zugriff ist fehlerhaft.";
 // The server's numbers for a table whose files are damaged or missing:
 // ER_NOT_FORM_FILE, ER_FILE_NOT_FOUND, ER_NOT_KEYFILE, ER_GET_ERRNO,
 // ER_CRASHED_ON_USAGE, ER_CRASHED_ON_REPAIR, ER_INDEX_CORRUPT,
-// ER_TABLE_CORRUPT, ER_NO_SUCH_TABLE_IN_ENGINE.
-constexpr unsigned kDamagedTableErrors[] = {1033, 1017, 1034, 1030, 1194, 1195, 1712, 1877, 1932};
+// ER_TABLE_CORRUPT, ER_NO_SUCH_TABLE_IN_ENGINE, ER_NO_SUCH_TABLE (listed
+// but gone), ER_VIEW_INVALID (a view over a table that is gone).
+constexpr unsigned kDamagedTableErrors[] = {1033, 1017, 1034, 1030, 1194, 1195,
+                                            1712, 1877, 1932, 1146, 1356};
 constexpr const char* kNoSlotLeft = "InitializeMySql: Kein Platz mehr für die Datenbanktabelle %s";
 constexpr const char* kTableLeftOut =
     "InitializeMySql: Die Datenbanktabelle %s wird ausgelassen (%s)";

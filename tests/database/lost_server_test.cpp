@@ -126,8 +126,9 @@ TEST_F(LostServerTest, AServerKilledWhileTheSchemaIsCreatedEndsTheStartWithStatu
   });
   ASSERT_TRUE(child.exited) << "signal " << child.signal << "\n" << child.err;
   EXPECT_EQ(child.status, 1) << child.out << child.err;
-  const std::string trace = traceSince(mark);
-  EXPECT_EQ(occurrences(trace, kLostWindow), 1u) << trace;
+  // What the child traced, in its log or echoed on its console.
+  const std::string trace = traceSince(mark) + child.out + child.err;
+  EXPECT_GE(occurrences(trace, kLostWindow), 1u) << trace;
   for (const char* hidden : {"TableCreate", "create table", "Programmfehler"})
     EXPECT_EQ(trace.find(hidden), std::string::npos) << hidden << " shown:\n" << trace;
 }
