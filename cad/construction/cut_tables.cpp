@@ -144,8 +144,8 @@ bool pairingMode(const Plane& plane, int count) {
 }
 
 // What pass 2 carries from crossing to crossing: the count of crossings so
-// far, the side the first one enters, the first crossing (with its edge),
-// the previous and the latest.
+// far, the side the first one enters, the first crossing (with its input
+// edge), the previous and the latest.
 struct ClipState {
   bool collect;
   bool closed;
@@ -154,7 +154,7 @@ struct ClipState {
   int j = 0;
   bool entering = false;
   CutPoint first{}, last{}, latest{};
-  EdgeRecord firstEdge{};
+  const EdgeRecord* firstEdge = nullptr;
 };
 
 // With cut edges collected, copies the latest result edge to schnittkanten;
@@ -169,7 +169,7 @@ bool collectLast(ClipState& st) {
 // The first crossing, kept for the edge that closes the polygon.
 void keepFirst(ClipState& st, const EdgeRecord& edge, const CutPoint& p) {
   st.first = p;
-  st.firstEdge = edge;
+  st.firstEdge = &edge;
 }
 
 // A crossing in pairing mode: an odd one joins the previous pair's last
@@ -239,8 +239,8 @@ bool clipPass(const Plane& plane, int count, int side, bool pairing, bool collec
   }
   if (pairing && closed && st.j > 0) {
     const bool ok =
-        st.entering ? verbindeerstenschnitt21(st.firstEdge, st.first, st.latest, resultCount)
-                    : verbindeerstenschnitt12(st.firstEdge, st.first, st.latest, resultCount);
+        st.entering ? verbindeerstenschnitt21(*st.firstEdge, st.first, st.latest, resultCount)
+                    : verbindeerstenschnitt12(*st.firstEdge, st.first, st.latest, resultCount);
     if (!ok || !collectLast(st)) return false;
   }
   return true;
