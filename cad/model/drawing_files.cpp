@@ -318,7 +318,7 @@ bool convertDrawing(Widget widget, const std::string& base, const std::string& n
 }
 
 // The header of the opened pair. An index whose last record is cut is
-// opened with its whole records only, and left unwritten: the user is told.
+// left unwritten by the open, and the user is told.
 bool openWholeRecords(const std::string& indexPath) {
   const long indexSize = vdisk_lof(talvosys.indexHandle);
   const long tail = indexSize < kEmptyIndexLength
@@ -330,8 +330,10 @@ bool openWholeRecords(const std::string& indexPath) {
   }
   const long whole = (indexSize - kEmptyIndexLength) / static_cast<long>(kIndexRecordSize);
   explain(_gtprintf(kIndexRecordCut, indexPath.c_str(), whole));
+  // The lengths stay the files' own: the repair of the index (command 268)
+  // completes the cut record from there.
   std::memcpy(ih.version, kIndexVersion, kIndexVersionSize);
-  ih.indexLength = static_cast<std::int32_t>(indexSize - tail);
+  ih.indexLength = static_cast<std::int32_t>(indexSize);
   ih.dataLength = static_cast<std::int32_t>(vdisk_lof(talvosys.dataHandle));
   talvosys.indexLength = ih.indexLength;
   talvosys.dataLength = ih.dataLength;

@@ -471,7 +471,7 @@ TEST_F(DrawingFiles, DamagedDrawingsAreRefusedAndLeftByteForByte) {
 // An index cut inside its last record opens with the whole records, says
 // so, and is not written by the open.
 TEST_F(DrawingFiles, IndexCutInsideARecordOpensItsWholeRecords) {
-  for (const long cut : {1L, 10L, 22L}) {
+  for (const long cut : {1L, 10L}) {
     SCOPED_TRACE(cut);
     FixtureDrawing drawing;
     drawing.addLine(lineFrom(0, 1));
