@@ -58,6 +58,20 @@ class LostServerTest : public ::testing::Test {
   PrivateServer server_;
 };
 
+// SIGSTOP takes effect some time after kill() returns: waits (bounded)
+// until the process state is "stopped".
+bool waitUntilStopped(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string stat = readFile(path);
+    const std::size_t end = stat.rfind(')');
+    if (end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 double secondsOf(const std::function<void()>& call) {
   const auto start = std::chrono::steady_clock::now();
   call();
@@ -70,6 +84,7 @@ TEST_F(LostServerTest, AStoppedServerEndsTheCallWithinItsTimeoutAndOneMessage) {
   ASSERT_TRUE(qmSql_RunCommand(mysql, "create table t (a int);"));
   const std::size_t mark = traceMark();
   ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
+  ASSERT_TRUE(waitUntilStopped(server_.pid())) << "the server did not stop within 10 s";
 
   // Should the timeout not work, the server resumes after the bound and the
   // call returns, so the test fails instead of hanging.
