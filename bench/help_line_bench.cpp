@@ -10,6 +10,7 @@
 #include "bench_ratio.h"
 #include "bench_pick_field.h"
 
+#include "command_handlers.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"

@@ -13,6 +13,7 @@
 #include "command_handlers.h"
 #include "drawing_records.h"
 #include "drawing_management.h"
+#include "layer_dialogs.h"
 #include "layer_records.h"
 
 #include "qm_system.h"

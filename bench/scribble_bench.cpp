@@ -13,6 +13,7 @@
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "entity_writers.h"
+#include "value_dialogs.h"
 #include "qm_numbers.h"
 #include "qm_parameters.h"
 #include "qm_system.h"

@@ -21,6 +21,7 @@
 #include "drawing_records.h"
 #include "entity_readers.h"
 #include "surface_writers.h"
+#include "work_ranges.h"
 #include "qm_answers.h"
 #include "qm_frame.h"
 #include "qm_kernel_arrays.h"

@@ -9,7 +9,6 @@
 #include "drawing_files.h"
 #include "drawing_management.h"
 #include "render_textures.h"
-#include "talvo.h"
 
 #include "qm_colour_functions.h"
 #include "qm_display_records.h"

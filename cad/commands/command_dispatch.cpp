@@ -5,7 +5,12 @@
 #include "command_dispatch.h"
 
 #include "command_handlers.h"
+#include "display_list.h"
 #include "drawing_files.h"
+#include "drawing_management.h"
+#include "layer_dialogs.h"
+#include "parameter_dialogs.h"
+#include "value_dialogs.h"
 #include "qm_frame.h"
 #include "qm_parameters.h"
 #include "qm_system.h"

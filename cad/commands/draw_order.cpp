@@ -10,7 +10,6 @@
 #include "command_dispatch.h"
 #include "command_handlers.h"
 #include "command_numbers.h"
-#include "construction_commands.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"

@@ -8,6 +8,7 @@
 #include "command_handlers.h"
 #include "command_numbers.h"
 #include "geometry.h"
+#include "view_geometry.h"
 #include "qm_answers.h"
 #include "qm_colour_functions.h"
 #include "qm_drawing.h"
@@ -25,7 +26,6 @@
 #include "qm_widgets.h"
 #include "qm_window_layout.h"
 #include "qm_window_records.h"
-#include "talvo.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

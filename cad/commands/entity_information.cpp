@@ -4,7 +4,6 @@
 // The on-line query builds the same text without side effects.
 #include "entity_information.h"
 
-#include "construction_commands.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -13,6 +12,7 @@
 #include "measuring.h"
 #include "picking.h"
 #include "view_geometry.h"
+#include "work_ranges.h"
 
 #include "qm_attrib.h"
 #include "qm_colour_functions.h"

@@ -19,6 +19,7 @@
 #include "surface_writers.h"
 #include "construction_commands.h"
 #include "talvo_commands.h"
+#include "work_ranges.h"
 #include "qm_attrib.h"
 #include "qm_frame.h"
 #include "qm_kernel_arrays.h"

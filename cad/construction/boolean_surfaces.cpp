@@ -11,6 +11,7 @@
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "surface_writers.h"
+#include "work_ranges.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"

@@ -19,6 +19,7 @@
 #include "surface_writers.h"
 #include "talvo_commands.h"
 #include "text_surfaces.h"
+#include "work_ranges.h"
 
 #include "qm_attrib.h"
 #include "qm_dim.h"

@@ -3,6 +3,7 @@
 // a suspended command.
 #include "entry_assignments.h"
 
+#include "layer_dialogs.h"
 #include "object_parts.h"
 #include "command_handlers.h"
 #include "command_numbers.h"

@@ -17,6 +17,7 @@
 #include "picking.h"
 #include "record_io.h"
 #include "surface_writers.h"
+#include "work_ranges.h"
 #include "qm_dim.h"
 #include "qm_display_records.h"
 #include "qm_kernel_arrays.h"

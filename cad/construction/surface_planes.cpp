@@ -12,6 +12,7 @@
 #include "geometry.h"
 #include "hidden_records.h"
 #include "view_geometry.h"
+#include "work_ranges.h"
 
 #include "qm_dim.h"
 #include "qm_display_records.h"
@@ -96,35 +97,6 @@ short qmCad_Calculateplaneparameter() {
   plane.b = b;
   plane.c = c;
   return length != 0 ? 1 : 0;
-}
-
-void generatesolidbox4piclines(const float* minX, const float* minY, const float* minZ,
-                               const float* maxX, const float* maxY, const float* maxZ,
-                               const short* lineType, const short* pen, const short* width) {
-  const int firstPoint = talvosys.pointRangeEnd + 1;
-  const int firstLine = talvosys.lineRangeEnd + 1;
-  if (koor == nullptr || linep == nullptr || firstPoint + 7 > koor_ad.upper[1] ||
-      firstLine + 11 > linep_ad.upper[1])
-    return;
-  const float xs[4] = {*minX, *maxX, *maxX, *minX};
-  const float ys[4] = {*minY, *minY, *maxY, *maxY};
-  for (int i = 0; i < 8; ++i)
-    workPoint(firstPoint + i) = ModelPoint{xs[i % 4], ys[i % 4], i < 4 ? *minZ : *maxZ};
-  constexpr std::array<std::array<int, 2>, 12> kEdges{{{0, 1}, {1, 2}, {2, 3}, {3, 0},
-                                                       {4, 5}, {5, 6}, {6, 7}, {7, 4},
-                                                       {0, 4}, {1, 5}, {2, 6}, {3, 7}}};
-  for (int i = 0; i < 12; ++i) {
-    WorkLine& line = workLine(firstLine + i);
-    line.startPoint = static_cast<std::int16_t>(firstPoint + kEdges[i][0]);
-    line.endPoint = static_cast<std::int16_t>(firstPoint + kEdges[i][1]);
-    line.lineType = static_cast<std::uint8_t>(*lineType);
-    line.pen = static_cast<std::uint8_t>(*pen);
-    line.width = static_cast<std::uint8_t>(*width);
-  }
-  talvosys.pointRangeStart = static_cast<std::int16_t>(firstPoint);
-  talvosys.pointRangeEnd = static_cast<std::int16_t>(firstPoint + 7);
-  talvosys.lineRangeStart = static_cast<std::int16_t>(firstLine);
-  talvosys.lineRangeEnd = static_cast<std::int16_t>(firstLine + 11);
 }
 
 void makeaplane(Widget widget, const std::int32_t* record) {

@@ -10,6 +10,7 @@
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
+#include "geometry.h"
 #include "hidden_records.h"
 #include "manipulation.h"
 #include "picking.h"
@@ -18,6 +19,7 @@
 #include "surface_writers.h"
 #include "talvo_commands.h"
 #include "view_geometry.h"
+#include "work_ranges.h"
 
 #include "qm_dim.h"
 #include "qm_error.h"

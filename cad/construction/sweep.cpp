@@ -15,6 +15,7 @@
 #include "solid_writers.h"
 #include "surface_writers.h"
 #include "talvo_commands.h"
+#include "work_ranges.h"
 
 #include "qm_dim.h"
 #include "qm_fields.h"

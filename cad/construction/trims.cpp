@@ -19,6 +19,7 @@
 #include "picking.h"
 #include "surface_writers.h"
 #include "view_geometry.h"
+#include "work_ranges.h"
 #include "qm_dim.h"
 #include "qm_frame.h"
 #include "qm_display_records.h"

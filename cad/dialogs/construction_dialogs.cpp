@@ -5,7 +5,6 @@
 // kept in radians (the field's divisor).
 #include "value_dialogs.h"
 
-#include "command_handlers.h"
 #include "command_numbers.h"
 #include "parameter_dialogs.h"
 #include "qm_frame.h"

@@ -3,7 +3,6 @@
 // a bit mask: each stores only its bits of the placement word.
 #include "value_dialogs.h"
 
-#include "command_handlers.h"
 #include "parameter_dialogs.h"
 #include "qm_parameters.h"
 

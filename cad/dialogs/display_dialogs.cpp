@@ -5,7 +5,6 @@
 // window current when "Darstellung" was raised.
 #include "parameter_dialogs.h"
 
-#include "command_handlers.h"
 #include "view_geometry.h"
 
 #include "qm_colour_functions.h"

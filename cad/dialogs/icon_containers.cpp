@@ -6,7 +6,7 @@
 // place in a position file.
 #include "icon_containers.h"
 
-#include "command_dispatch.h"
+#include "command_requests.h"
 #include "display_list.h"
 #include "drawing_services.h"
 #include "talvo_hooks.h"

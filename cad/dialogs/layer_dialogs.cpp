@@ -6,7 +6,6 @@
 // layer or line-type table.
 #include "layer_dialogs.h"
 
-#include "command_handlers.h"
 #include "drawing_files.h"
 #include "drawing_management.h"
 #include "drawing_records.h"

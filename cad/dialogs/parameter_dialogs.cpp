@@ -3,7 +3,6 @@
 // "Plot-Parameter"; each is built by the frame's one builder.
 #include "parameter_dialogs.h"
 
-#include "command_handlers.h"
 #include "qm_parameters.h"
 
 #include <array>

@@ -4,7 +4,6 @@
 // placement prepare its opening anew.
 #include "value_dialogs.h"
 
-#include "command_handlers.h"
 #include "parameter_dialogs.h"
 #include "qm_parameters.h"
 #include "qm_system.h"

@@ -4,7 +4,6 @@
 // of one model entry. Drawing never changes the drawing: defective entries
 // are reported and skipped.
 #include "display_list.h"
-#include "command_handlers.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_readers.h"

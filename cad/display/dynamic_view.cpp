@@ -1,6 +1,5 @@
 // The dynamic view: Shift+Ctrl drags turn, pan and zoom the current window
 // and set its perspective.
-#include "command_handlers.h"
 #include "view_geometry.h"
 
 #include "display_list.h"

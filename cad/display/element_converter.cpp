@@ -5,13 +5,13 @@
 // Element drawings are found only through the element-path function and
 // never changed here: a relocated or old-syntax element is resolved in
 // memory. What cannot be shown becomes a labelled box.
-#include "construction_commands.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "element_paths.h"
 #include "entity_readers.h"
 #include "view_geometry.h"
+#include "work_ranges.h"
 
 #include "qm_attrib.h"
 #include "qm_dim.h"
@@ -38,8 +38,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-std::uint8_t OldElementName = 0;
 
 namespace {
 

@@ -2,10 +2,10 @@
 // markers, walls and symbol hatches: each reads its entity into the work
 // lists, shapes what the screen shows and hands it to the writers. A
 // defective entry is reported (doautorepair) and skipped.
-#include "construction_commands.h"
 #include "display_list.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
+#include "work_ranges.h"
 
 #include "qm_attrib.h"
 #include "qm_dim.h"

@@ -1,6 +1,6 @@
 // Whether a group exists: some usable entry of the current drawing is
 // selected, shown on its layer and counts as a group member on its own.
-#include "command_handlers.h"
+#include "display_list.h"
 
 #include "drawing_files.h"
 #include "drawing_records.h"

@@ -1,8 +1,7 @@
 // The rubber band: the XOR line, box or drag-line shape from the anchor to
-// the cursor, the cursor cross that travels with it, and the drag transform
-// on matrix levels 1-3 that places, turns and stretches the drag-line shape
-// under the cursor.
-#include "command_handlers.h"
+// the cursor, the cursor cross that travels with it, the drag transform on
+// matrix levels 1-3 that places, turns and stretches the drag-line shape
+// under the cursor, and the stacks of the rubber-band and cursor forms.
 #include "geometry.h"
 #include "view_geometry.h"
 
@@ -15,15 +14,19 @@
 #include "qm_pointer_events.h"
 #include "qm_services.h"
 #include "qm_system.h"
+#include "qm_trace.h"
 #include "qm_window_records.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <string_view>
 
 namespace {
+
+constexpr const char* kFormStackFull = "%s: Stapel voll (%d Einträge).";
 
 struct DragPoint {
   float x = 0, y = 0, z = 0;
@@ -205,7 +208,41 @@ float vectorLength(const DragPoint& from, const DragPoint& to) {
   return length;
 }
 
+// A stack of 128 form bytes; a push onto a full one and a pop from an
+// empty one change nothing.
+class FormStack {
+ public:
+  short pushOrPop(short mode, std::uint8_t& form, const char* name) {
+    if (mode == 0) {
+      if (depth_ == static_cast<short>(entries_.size())) {
+        char text[120];
+        std::snprintf(text, sizeof text, kFormStackFull, name, depth_);
+        ctrace(1, text);
+        return depth_;
+      }
+      entries_[static_cast<std::size_t>(depth_++)] = form;
+      return depth_;
+    }
+    if (depth_ == 0) return form;
+    form = static_cast<std::uint8_t>(entries_[static_cast<std::size_t>(--depth_)]);
+    return form;
+  }
+
+ private:
+  std::array<short, 128> entries_{};
+  short depth_ = 0;
+};
+
+FormStack xorForms;
+FormStack cursorForms;
+
 }  // namespace
+
+short pushpopxorform(short mode) { return xorForms.pushOrPop(mode, talvosys.xorForm, "pushpopxorform"); }
+
+short pushpopcursorform(short mode) {
+  return cursorForms.pushOrPop(mode, talvosys.cursorForm, "pushpopcursorform");
+}
 
 short calcnewxormatrix(short step, float x, float y, float z, float fx, float fy, float fz,
                        const char* code) {

@@ -1,11 +1,11 @@
 // Display converters of simple solids: the two faces of a solid become its
 // caps and one four-sided side face per edge, all facing outward for a
 // positive solid and inward for a negative one.
-#include "construction_commands.h"
 #include "display_list.h"
 #include "drawing_records.h"
 #include "element_paths.h"
 #include "entity_readers.h"
+#include "work_ranges.h"
 
 #include "qm_attrib.h"
 #include "qm_trace.h"

@@ -10,7 +10,6 @@
 #include "display_list.h"
 #include "drawing_records.h"
 #include "geometry.h"
-#include "manipulation.h"
 #include "render_textures.h"
 #include "view_geometry.h"
 

@@ -3,13 +3,13 @@
 // background area, each glyph contour written as a surface entity, and the
 // placeholder label of an element. Glyph polygons are built in one buffer
 // kept for the run: a text costs no allocation.
-#include "construction_commands.h"
 #include "display_list.h"
 #include "drawing_font.h"
 #include "drawing_records.h"
 #include "entity_writers.h"
 #include "surface_writers.h"
 #include "view_geometry.h"
+#include "work_ranges.h"
 
 #include "qm_colour_functions.h"
 #include "qm_dim.h"

@@ -148,17 +148,6 @@ void transformiereelementdaten() {
   }
 }
 
-void arcmatrix(float* x, float* y, float* z) {
-  const double p[3] = {*x, *y, *z};
-  double q[3];
-  for (int column = 1; column <= 3; ++column)
-    q[column - 1] = p[0] * workEntry(1, column) + p[1] * workEntry(2, column) + p[2] * workEntry(3, column) +
-                    workEntry(4, column);
-  *x = static_cast<float>(q[0]);
-  *y = static_cast<float>(q[1]);
-  *z = static_cast<float>(q[2]);
-}
-
 void objektmatrix(float aboutX, float aboutY, float aboutZ) {
   const double sa = std::sin(aboutX), ca = std::cos(aboutX);
   const double sb = std::sin(aboutY), cb = std::cos(aboutY);

@@ -4,7 +4,6 @@
 // "RestoreJob" offers the last one after a run that did not end cleanly.
 #include "drawing_management.h"
 
-#include "command_handlers.h"
 #include "drawing_files.h"
 #include "../model/replacing_copies.h"
 

@@ -2,7 +2,6 @@
 // directory, with a report of what could not be found or copied.
 #include "drawing_management.h"
 
-#include "command_handlers.h"
 
 #include "qm_error.h"
 #include "qm_fields.h"

@@ -4,13 +4,12 @@
 // drawings "fhistory.dat".
 #include "drawing_management.h"
 
-#include "command_handlers.h"
 #include "drawing_files.h"
 #include "drawing_font.h"
 #include "display_list.h"
 #include "drawing_services.h"
+#include "layer_dialogs.h"
 #include "../model/replacing_copies.h"
-#include "talvo.h"
 #include "view_geometry.h"
 
 #include "qm_drawing.h"

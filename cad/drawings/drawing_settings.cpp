@@ -5,7 +5,6 @@
 // defaults.
 #include "drawing_management.h"
 
-#include "command_handlers.h"
 #include "display_list.h"
 #include "drawing_font.h"
 #include "view_geometry.h"

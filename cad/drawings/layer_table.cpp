@@ -1,7 +1,7 @@
-// The layer table of the running program: allocation, the accessors every
-// layer dialog and command goes through, the layer defaults file
-// "layer.ini" and the layer blocks of a drawing's settings file. The byte
-// image of one layer record is layer_records.cpp's codec.
+// The layer table of the running program: the accessors every layer dialog
+// and command goes through, the layer defaults file "layer.ini" and the
+// layer blocks of a drawing's settings file. The table's allocation and the
+// byte image of one layer record are layer_records.cpp's.
 #include "drawing_management.h"
 
 #include "qm_dim.h"
@@ -132,25 +132,6 @@ void readLayerLines(std::FILE* stream) {
 }
 
 }  // namespace
-
-// --- Allocation ---------------------------------------------------------------
-
-void mallocLayerStruct() {
-  ctrace(1, "mallocLayerStruct: Folientabelle angelegt");
-  for (LayerRecord*& slot : layertable) {
-    if (slot != nullptr) continue;
-    slot = static_cast<LayerRecord*>(std::calloc(1, sizeof(LayerRecord)));
-    if (slot == nullptr) servus_err(QM_ERR_MEMORY, "", kLayerSource, "mallocLayerStruct", __LINE__);
-  }
-}
-
-void freeLayerStruct() {
-  ctrace(1, "freeLayerStruct: Folientabelle freigegeben");
-  for (LayerRecord*& slot : layertable) {
-    std::free(slot);
-    slot = nullptr;
-  }
-}
 
 // --- Accessors ----------------------------------------------------------------
 

@@ -208,6 +208,18 @@ short functionvektorsenkrechte_short(const float* x, const float* y, const float
   return result;
 }
 
+void arcmatrix(float* x, float* y, float* z) {
+  const auto entry = [](int row, int column) { return mx[dim2(&mx_ad, row, column)]; };
+  const double p[3] = {*x, *y, *z};
+  double q[3];
+  for (int column = 1; column <= 3; ++column)
+    q[column - 1] = p[0] * entry(1, column) + p[1] * entry(2, column) + p[2] * entry(3, column) +
+                    entry(4, column);
+  *x = static_cast<float>(q[0]);
+  *y = static_cast<float>(q[1]);
+  *z = static_cast<float>(q[2]);
+}
+
 short sortmostneartopoint(float x1, float y1, float z1, float x2, float y2, float z2,
                           float referenceX, float referenceY, float referenceZ, short* result) {
   const double d1 = distance3(x1, y1, z1, referenceX, referenceY, referenceZ);

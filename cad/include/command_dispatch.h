@@ -5,6 +5,7 @@
 #pragma once
 
 #include "command_numbers.h"
+#include "command_requests.h"
 #include "talvo_commands.h"
 
 #include <X11/Intrinsic.h>
@@ -139,12 +140,9 @@ struct CommandDispatchState {
 };
 CommandDispatchState& commandDispatchState();
 
-// Menu and icon callback: requests the command (client data) on a later
-// turn of the event loop; ignored while the handler runs or a transparent
-// command is requested.
-void pd_callcommand(Widget widget, XtPointer command, XtPointer callData = nullptr);
-// Callback of transparent commands: suspends the running command around it.
-void pd_callstackcommand(Widget widget, XtPointer command, XtPointer unused);
+// The menu and icon callbacks (pd_callcommand, pd_callstackcommand) are
+// declared in command_requests.h.
+
 // Sends a release and two motions to the drawing area's window.
 void kickstart4event();
 // Shift and Ctrl of the last decoded event (0 or 1).

@@ -1,11 +1,15 @@
 // The functions the command dispatch and the drawing-area handler call
 // out to: the command handlers (new_..., the protocol of talvo_commands.h),
-// the parameter dialogs, cursor, rubber band, dynamic view, window menus,
-// entity events, backups and the group test.
+// the cursor, window menus and entity events of the commands, and the
+// stand-in support. Most handlers are defined above the commands, by the
+// command families (construction/, building/, evaluation/, exchange/):
+// they are declared here, in the commands' layer, so that the dispatch
+// tables reach them without including a family's header. The parameter
+// dialogs, the rubber band, the dynamic view and the backups are declared
+// with their own layers.
 #pragma once
 
 #include "talvo_commands.h"
-#include "view_geometry.h"
 
 #include <X11/Intrinsic.h>
 #include <cstdint>
@@ -113,6 +117,9 @@ short new_ausschnitt(Widget widget, short command, short phase, float x, float y
                      short pointFlag);
 short new_viewbyplane(Widget widget, short command, short phase, float x, float y, float z,
                       short pointFlag);
+// Command 109: the zoom box.
+short new_zoom(Widget widget, short command, short phase, float x, float y, float z,
+               short pointFlag);
 // Clips `picline`, projected into the current window's view plane, to the
 // box: -1 with the clipped segment (z 0) left in `picline`, 0 when nothing
 // of it lies in the box or it projects to nothing.
@@ -134,68 +141,11 @@ short new_collectline(Widget widget, short phase, short command, float x, float 
                       short pointFlag);
 short new_drawwall(Widget widget, short phase, float x, float y, float z, short command,
                    short pointFlag);
-short new_restoreformerwork(Widget widget, short command, short phase, float x, float y,
-                            float z, short pointFlag);
 // Store the collected points of a point-chain command.
 void new_drawtube(Widget widget);
 void SaveLineps2ModellLines(Widget widget);
 void SaveLineps2ModellPolygon(Widget widget, short command);
 
-// Parameter dialogs: build on first use, show, return the shell.
-Widget dialog_Light_Create(Widget parent);
-Widget dialog_Abschnitt_Create(Widget parent);
-Widget dialog_Teilungen_Create(Widget parent);
-Widget dialog_Angle2Line_Create(Widget parent);
-Widget dialog_Angle2Line2Point_Create(Widget parent);
-Widget dialog_2Radius_Create(Widget parent);
-Widget dialog_2Angles_Create(Widget parent);
-Widget dialog_Angles4Roof_Create(Widget parent);
-Widget dialog_Angle2Plane_Create(Widget parent);
-Widget dialog_StepWidth_Create(Widget parent);
-Widget dialog_DachThickness_Create(Widget parent);
-Widget dialog_Radius_Create(Widget parent);
-Widget dialog_ManipCopyMove_Create(Widget parent);
-Widget dialog_ManipCopyPlace_Create(Widget parent);
-Widget dialog_ManipZDiff_Create(Widget parent);
-Widget dialog_TextAlignment_Create(Widget parent);
-Widget dialog_AbstandUndKopien_Create(Widget parent);
-Widget dialog_ManipCopySym_Create(Widget parent);
-Widget dialog_ManipCopyTurn_Create(Widget parent);
-Widget dialog_Axis_Create(Widget parent);
-Widget dialog_ManipTurn_Create(Widget parent);
-Widget dialog_XYZ_Create(Widget parent);
-Widget dialog_manippara_Create(Widget parent);
-Widget dialog_ManipPlace_Create(Widget parent);
-Widget dialog_ManipScaleProzent_Create(Widget parent);
-Widget dialog_ManipScale_Create(Widget parent);
-Widget dialog_surfpara_Create(Widget parent);
-Widget dialog_linepara_Create(Widget parent);
-Widget dialog_textpara_Create(Widget parent);
-Widget dialog_masspara_Create(Widget parent);
-Widget dialog_massWhich_Create(Widget parent);
-Widget dialog_massangle_Create(Widget parent);
-Widget dialog_mauerpara_Create(Widget parent);
-Widget dialog_mauerconnectpara_Create(Widget parent);
-Widget dialog_kreispara_Create(Widget parent);
-Widget dialog_DruckParameter_Create(Widget parent);
-Widget dialog_texturpara_Create(Widget parent);
-Widget dialog_bumppara_Create(Widget parent);
-Widget dialog_paratype_Create(Widget parent);
-Widget dialog_texttype_Create(Widget parent);
-Widget dialog_dimstype_Create(Widget parent);
-Widget dialog_movelayer_Create(Widget parent);
-// scaled: 0 fixed size, 1 scaled to the wall.
-Widget dialog_maueropeningpara_Create(Widget parent, int scaled);
-
-// Backups: mode 0 takes one, 2 steps forward, -1 steps back.
-void doautobackup(Widget widget, int mode);
-// Refreshes the layer dialog when it is open.
-void LayerDialog_Refresh(Widget widget, XtPointer clientData, int mode);
-// Refresh every layer option menu and every line-type option menu.
-void updateAllLayerDialogs();
-void updateAllLTypeDialogs();
-// Non-zero when a group (selection) exists.
-short functioncheck4group_short();
 
 // The snapped cursor point for the pointer's model position.
 void calccursor(Widget widget, float pointerX, float pointerY, float* x, float* y, float* z,
@@ -203,38 +153,14 @@ void calccursor(Widget widget, float pointerX, float pointerY, float* x, float* 
                 short catchMode);
 // Reads typed coordinates: 1 a point, 2 a bare distance (in *x), 0 none.
 short functiongetkeyboardkoordinaten(Widget widget, char* text, float* x, float* y, float* z);
-// Copy the model lines and the rubber band's drag lines to the screen.
-void SyncModellLines();
-void SyncCdmXorLines();
-// Rubber band: 1 start at a point, 3 hide, 4 show at a point, 5 end.
-void xorline(short mode, float* x, float* y, float* z);
-// Show non-zero: the XOR box of the model corners (x1, y1), (x2, y2) in the
-// current window (no view rotation); 0: the last box again, which removes it.
-void zeigeausschnittbox(std::uint8_t show, float x1, float y1, float x2, float y2);
-// Dynamic view by mouse drag.
-void Call_dynRotate(Widget widget, int dx, int dy);
-void Call_dynPanning(Widget widget, int dx, int dy);
-void Call_dynZoom(Widget widget, int dy, int startX, int startY);
-void Call_dynPers(Widget widget, int dy);
-// Sets the accumulated perspective angle to 0 and applies it.
-void Call_dynPersReset(Widget widget);
-// Accumulated perspective drag angle, radians.
-extern float dynamische_perspektive;
 // The two popup menus of the drawing area.
 void QuickWindowMenu(Widget widget);
-// Sets the menu toggles from the drawing settings and the six history
-// items from the first six slots of "fhistory.dat".
-void initpulldownparameter(Widget widget);
 // Highlights "elem_menu" and "elem_zurueckstufen" while an element is raised.
 void fn_setpd_elem_aktiv(short active);
 // Hook of the point-chain and wall handlers; does nothing.
 void enablecriticalbottomitems(Widget widget);
 // On-line help switch mirrored by "online_hilfe_toggle".
 extern std::uint8_t global_onlineHilfe;
-// Writes the content list of kind `mode` (2: element drawings) of the
-// current drawing into `path`; with `deleteFlag` missing elements are
-// erased. 1 written, 0 when the file cannot be made.
-int holeliste(Widget widget, short mode, short deleteFlag, const char* path);
 void HistoryWindowMenu(Widget widget, short* recent);
 // Pressing on entities without a command.
 void newdrawing_event(Widget widget, float x, float y, float z);
@@ -259,12 +185,47 @@ void abschlusshiddenlines(Widget widget, const char* directory, const char* name
                           short* spare);
 // Joins collinear overlapping lines of the closed drawing <directory>/<name>.
 void optimierezeichnung(Widget widget, const char* directory, const char* name);
-// Moves the end points of the visible plain, dimension and text lines of
-// the current drawing by random amounts (`Scribble_Factor`), in place.
-void scribble2d(Widget widget);
 // Command 110: the current window's projection as a new 2D drawing under a
 // chosen name; offers to continue in it. True when it was written.
 bool generate2dzeichnung(Widget widget);
+
+// --- One-step actions of the command families ---------------------------------
+// Defined by the construction family, run by the one-step commands.
+
+// Command 161: after "Wollen Sie die Hilfslinien löschen?" erases every help
+// line on a visible layer from the screen, the display list and the
+// drawing (no undo step); the result of checkifempty, or 0 when refused.
+std::int32_t helplinedelete(Widget widget);
+// One complex solid "p" over the selected normal surfaces (at most 1024),
+// drawn; nothing when there is none.
+void drawkomplexsolid(Widget widget);
+// Command 257: one surface from the selected lines.
+void lines2polygon(Widget widget);
+// Command 334: the tube along the selected lines.
+void drawtubefromgroup(Widget widget);
+// Commands 217-225: moves the whole drawing so that a corner, an edge
+// middle or the centre of its extent lies at the origin.
+void movedrawing2ursprung(Widget widget, short command);
+// The one-step command: optimise the current drawing, recompute the chord
+// counts of its visible surfaces, solids and arcs, and redisplay it.
+void OptimizeCircles(Widget widget);
+
+// --- Standard questions of the commands ------------------------------------
+
+// -1 a single entry (also when no group exists), 0 the group, 27 cancelled.
+short functioneintragodergruppe_short(Widget widget);
+// While *answer is 0 asks entry or group into it; 0 when cancelled (the
+// entry value put back), else -1.
+short manipgrouporentry(Widget widget, short* answer);
+// -1 the whole drawing (also when no group exists), 0 the group, 27 cancelled.
+short functionallesodergruppe_short(Widget widget);
+// After a manipulation's closing update: asks whether to keep the result;
+// No or Escape removes the records from *firstRecord on and cuts both
+// files back to the marks. 0 kept after asking, -1 otherwise.
+short functionfragebehalten_short(Widget widget, std::int32_t* firstRecord,
+                                  std::int32_t* indexMark, std::int32_t* dataMark);
+// "p" without a question when ask is 0; else "p", "n" or "" (Escape).
+char* functionfragenachsolidpositiv_str(Widget widget, short ask);
 
 // Stand-in support: traces the missing handler and, at its start, tells
 // the user; 0 (the command does not start).

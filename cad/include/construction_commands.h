@@ -1,7 +1,9 @@
-// What the construction commands share: the rubber-band and cursor-form
-// stacks, the work range reset, input defaults, the standard questions,
-// the point-chain collector with its savers and closure helpers, and the
-// Bezier and spline forms (declared with the surface writers).
+// What the construction commands share: two checks of the display state,
+// the point-chain collector with its savers and closure helpers. The form
+// stacks are declared with the view geometry, the standard questions with
+// the command handlers, the work range reset with the work ranges, input
+// defaults and surface outlines with the geometry, the Bezier and spline
+// forms with the surface writers.
 #pragma once
 
 #include <array>
@@ -12,32 +14,15 @@
 struct ArrayDescriptor;
 typedef struct _WidgetRec* Widget;
 
-// --- Command conventions ----------------------------------------------------
+// --- Checks of the display state --------------------------------------------
 
-// The rubber-band form stack, pushpopxorform, is declared with the view
-// geometry; this is the same for talvosys.cursorForm.
-short pushpopcursorform(short mode);
-// Empty the work range of koor and linep (all four range fields 0).
-void resetlinep();
-void resetkoorzaehler();
-// The value as offered for typed input ("%4.4f" without blanks, trailing
-// zeros and a trailing point; never "-0"), a copy in the scratch ring.
-char* functiongetinputformat_str(float value);
-
-// -1 a single entry (also when no group exists), 0 the group, 27 cancelled.
-short functioneintragodergruppe_short(Widget widget);
-// While *answer is 0 asks entry or group into it; 0 when cancelled (the
-// entry value put back), else -1.
-short manipgrouporentry(Widget widget, short* answer);
-// -1 the whole drawing (also when no group exists), 0 the group, 27 cancelled.
-short functionallesodergruppe_short(Widget widget);
-// After a manipulation's closing update: asks whether to keep the result;
-// No or Escape removes the records from *firstRecord on and cuts both
-// files back to the marks. 0 kept after asking, -1 otherwise.
-short functionfragebehalten_short(Widget widget, std::int32_t* firstRecord,
-                                  std::int32_t* indexMark, std::int32_t* dataMark);
-// "p" without a question when ask is 0; else "p", "n" or "" (Escape).
-char* functionfragenachsolidpositiv_str(Widget widget, short ask);
+// -1 when display entry `picindex` is not erased and the layer of `cadindex`
+// is shown; with a non-zero argument the entry must also be selected.
+short functionvalidindex_short(short selectedOnly);
+// With more than one window open: the window whose pixel rectangle holds
+// (x, y) becomes the active window when it is not the one found last time
+// (-1); else 0.
+short functionselectcadfensterbymouse_short(const short* x, const short* y);
 
 // --- Point chains -----------------------------------------------------------
 
@@ -47,24 +32,6 @@ short functioncheckkoorgeschlossen_short();
 short functionkoorgeschlossen_short(Widget widget);
 // Closes the chain with a copy of the last line to the first point.
 void schliesseeineoffeneflaeche();
-// Rotation sense of the line work range: 1, -1 or 0.
-short proofsurfaceorientation();
-// Reverses the chain when its sense is the one named by `wanted` ("p"/"n").
-short correctsurface(const char* wanted);
-// Reverses the order and direction of the lines of the work range.
-void invertierepolyumlaufsinn();
-
-// --- Boxes --------------------------------------------------------------------
-
-// Appends the axis-parallel box between the two corners behind the current
-// work range and makes it the range: points 1-4 the bottom corners (min x,
-// min y), (max x, min y), (max x, max y), (min x, max y) at min z, points
-// 5-8 the same at max z; lines the bottom ring, the top ring and the four
-// uprights, each with the line type, pen and width given (the other line
-// fields are left as they were). Nothing when the lists have no room.
-void generatesolidbox4piclines(const float* minX, const float* minY, const float* minZ,
-                               const float* maxX, const float* maxY, const float* maxZ,
-                               const short* lineType, const short* pen, const short* width);
 
 // --- Circles, arcs, ellipses and spirals ---------------------------------------
 
@@ -221,9 +188,6 @@ void dodachsolid(Widget widget, long* surface, const float* shiftX, const float*
 // dodachsolid for every selected surface of type 8 or 10.
 void dothedachsolidfromplanebygroup(Widget widget, float shiftX, float shiftY, float thickness,
                                     const char* sign);
-// One complex solid "p" over the selected normal surfaces (at most 1024),
-// drawn; nothing when there is none.
-void drawkomplexsolid(Widget widget);
 // Steps of a rotation by `angle` degrees with circleSteps (1..360) chords
 // per full turn: one step when the angle is below 360 / circleSteps (integer
 // division), else as many whole largest steps as fit, evenly spread.
@@ -262,8 +226,6 @@ short dochainfromcollection(Widget widget, short ask);
 short collectselektions2chain(Widget widget, short ask);
 // Erases the selected lines, arcs and surfaces from the display and the index.
 void eraseselectedlinesandareas();
-// Command 257: one surface from the selected lines.
-void lines2polygon(Widget widget);
 
 // --- Tubes ------------------------------------------------------------------------
 
@@ -284,8 +246,6 @@ bool fragerohrparameter(Widget widget, float* radius1, float* radius2, char* sig
 // joints. The callers frame it for undo.
 void zeichneroehren(Widget widget, const float* radius1, const float* radius2, short aligned,
                     const char* sign);
-// Command 334: the tube along the selected lines.
-void drawtubefromgroup(Widget widget);
 
 // --- Decomposition and shrinking --------------------------------------------------
 

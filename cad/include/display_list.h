@@ -141,6 +141,8 @@ short functiongetelementdetaillayer_short(short level, std::uint8_t entryLayer,
                                           std::uint8_t elementLayer);
 // The widget the redraw hands to the screen primitives (the drawing area).
 void qmCAD_SetDisplayWidget(Widget widget);
+// Non-zero when a group (selection) exists.
+short functioncheck4group_short();
 
 // --- Screen lines ---------------------------------------------------------------
 
@@ -220,9 +222,6 @@ std::int32_t platzhaltertext(Widget widget, const std::int32_t* displayRecord, c
                              const float* height, const float* x1, const float* y1,
                              const float* z1, const float* x2, const float* y2,
                              const float* z2);
-// Set once the notice about elements of the old syntax was shown; cleared
-// when a drawing is opened at the top level.
-extern std::uint8_t OldElementName;
 
 // -1 while the contents of an element with hidden dimension chains are
 // converted: dimension lines and angle dimensions are not shown.
@@ -319,6 +318,12 @@ std::uint8_t qmCAD_DrawSurf2D(Widget widget, DisplaySurfaceRecord* surface,
 // The status panel: 1 while it is shown; its form, null until first shown.
 extern std::uint8_t modul_DispLayerFormAn;
 extern Widget modul_DispLayerForm;
+
+// --- Hooks above the display -----------------------------------------------------
+// Declared here, defined by the commands' menu state (commands/) and the
+// cutting commands (construction/): Model2DisplayList calls up into them
+// when it rebuilds the display list.
+
 // Enables or disables the group menu items.
 void fn_setpd_gruppe_aktiv(short groupPresent);
 // Refreshes the scale-limiter values of the drawing.

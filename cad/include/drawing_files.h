@@ -16,6 +16,9 @@ typedef struct _WidgetRec* Widget;
 // header is cut short or the conversion fails (a drawing that cannot be
 // converted is deleted when the user answers the question with "Ja").
 bool opencadfile(Widget widget, const char* directory, const char* name);
+// Set once the notice about elements of the old syntax was shown (by the
+// element converter); cleared when a drawing is opened at the top level.
+extern std::uint8_t OldElementName;
 // Writes the header of a newly opened pair and sets that side's logical
 // lengths (side 0 current, 1 target).
 void _generierevorspann(std::FILE* indexHandle, std::FILE* dataHandle, int side);

@@ -143,7 +143,13 @@ void pppausgabesingleline(Widget widget, float minX, float minY, float maxX, flo
                           const char* background);
 
 // --- Automatic backups ------------------------------------------------------------
-// doautobackup and new_restoreformerwork are declared in command_handlers.h.
+
+// Backups: mode 0 takes one, 2 steps forward, -1 steps back.
+void doautobackup(Widget widget, int mode);
+// Command 276 ("RestoreJob"): offers the backup that a run which did not
+// end cleanly left, and loads it or drops it.
+short new_restoreformerwork(Widget widget, short command, short phase, float x, float y,
+                            float z, short pointFlag);
 
 // Copies the first `length` bytes of an open drawing file into a new plain
 // file (complete or not at all); a short read is shown in the message line.
@@ -161,3 +167,16 @@ void archivedrawing(Widget widget, const char* directory);
 // Copies <source>.iii, .ddd and, when those succeeded, .sss and .xpm to
 // <destination>; -1 when index and data were copied, else 0.
 int functioncopytalvodataset(const char* source, const char* destination);
+
+// --- Hooks into the commands -------------------------------------------------------
+// Declared here, defined by the commands (commands/): the archive reads the
+// element list that the content lists write, and a loaded drawing's
+// settings reach the menu toggles.
+
+// Writes the content list of kind `mode` (2: element drawings) of the
+// current drawing into `path`; with `deleteFlag` missing elements are
+// erased. 1 written, 0 when the file cannot be made.
+int holeliste(Widget widget, short mode, short deleteFlag, const char* path);
+// Sets the menu toggles from the drawing settings and the six history
+// items from the first six slots of "fhistory.dat".
+void initpulldownparameter(Widget widget);

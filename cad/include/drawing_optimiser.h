@@ -41,7 +41,5 @@ int _compare4optimize(const OptimizeRecord& a, const OptimizeRecord& b);
 // Joins records *first..*last of the sort file (one carrier) until a pass
 // changes nothing; changed records are written back in place.
 void _connectlines(std::FILE* file, const long* first, const long* last);
-// optimierezeichnung is declared with the command handlers.
-// The one-step command: optimise the current drawing, recompute the chord
-// counts of its visible surfaces, solids and arcs, and redisplay it.
-void OptimizeCircles(Widget widget);
+// optimierezeichnung and the one-step command OptimizeCircles are declared
+// with the command handlers.

@@ -1,10 +1,9 @@
 // Services of the display-list pipeline, the hatch code and the tool bar
-// that the drawing's file set calls.
+// that the drawing's file set calls: declared here, at the ground, and
+// defined above it by the display list (display/) and the tool bar
+// (dialogs/), so that the file set reaches them without including their
+// headers.
 #pragma once
-
-// The display list that the commands use (qmCAD_SyncEntry2Model,
-// qmCAD_SyncDisplayList, writepiclines, qmCAD_DisplayDrawing).
-#include "display_list.h"
 
 typedef struct _WidgetRec* Widget;
 struct DisplaySurfaceRecord;

@@ -39,7 +39,10 @@ std::int32_t addnewarc(float cx, float cy, float cz, float radius, float sweep,
 std::int32_t addnewtext(const char* text, float x, float y, float z, float dx,
                         float dy, float dz, std::int32_t* recordNumber);
 
-// --- Text services of the display pipeline used here (built with it) -------
+// --- Text services of the display pipeline ---------------------------------
+// Declared here, defined above the ground by the display's text layout and
+// text records (display/): the text writer calls up into them to lay out
+// and encode the text it appends.
 
 // Lays the text out with the current drawing font into dtext, at (x, y) in
 // direction (cosine, sine) with the glyph scale; reads the area offset, the

@@ -65,6 +65,9 @@ void CrossProdukt(float a1, float a2, float a3, float b1, float b2, float b3, fl
 // vertical vector (±1, 0, 0). 0 with (0, 0, 0) for the null vector.
 short functionvektorsenkrechte_short(const float* x, const float* y, const float* z, float* outX,
                                      float* outY, float* outZ);
+// The point (x, y, z) by the work matrix `mx` (rows 1-3 turn, row 4 shifts),
+// in place.
+void arcmatrix(float* x, float* y, float* z);
 
 // 1 when point 1 is nearer to the reference, else 2 (a tie gives 2); also
 // written to *result.
@@ -212,7 +215,7 @@ short functionpointinpolygon3d_short(const float* px, const float* py, const flo
 short qmCAD_proofLineContactsBox(float x1, float y1, float x2, float y2, float xmin, float ymin,
                                  float xmax, float ymax);
 
-// --- Clipping and edge merging -----------------------------------------------
+// --- Clipping and surface outlines -------------------------------------------
 
 // Clips the 2D segment in place to the clip edges of the active window
 // (`fenstergrenze`, pairs from `globalclip2box`), whose free coordinates it
@@ -223,22 +226,24 @@ short functiondocliplinefloat_short(float* x1, float* y1, float* x2, float* y2);
 // the first; a merged line keeps the first one's start and the second's
 // other fields. A single line stays.
 void optimizesurflines();
+// Rotation sense of the line work range: 1, -1 or 0.
+short proofsurfaceorientation();
+// Reverses the chain when its sense is the one named by `wanted` ("p"/"n").
+short correctsurface(const char* wanted);
+// Reverses the order and direction of the lines of the work range.
+void invertierepolyumlaufsinn();
 
-// --- Small checks of the display and texts -----------------------------------
+// --- Number and name texts ----------------------------------------------------
 
-// -1 when display entry `picindex` is not erased and the layer of `cadindex`
-// is shown; with a non-zero argument the entry must also be selected.
-short functionvalidindex_short(short selectedOnly);
-// With more than one window open: the window whose pixel rectangle holds
-// (x, y) becomes the active window when it is not the one found last time
-// (-1); else 0.
-short functionselectcadfensterbymouse_short(const short* x, const short* y);
 // A number text without blanks, leading and trailing "0" and trailing ","
 // and "."; changed in place, a scratch-ring copy is returned.
 char* functionremoveuselesszeros_str(char* text);
 // Letters A-Z (either case) and digits kept, every other character "A"; over
 // 8 characters "!" and the last 7. A scratch-ring copy.
 char* functionfummelumaufgoodname_str(const char* text);
+// The value as offered for typed input ("%4.4f" without blanks, trailing
+// zeros and a trailing point; never "-0"), a copy in the scratch ring.
+char* functiongetinputformat_str(float value);
 
 // --- Attribute texts -----------------------------------------------------------
 // The current text is the first cadindex.attributeLength bytes of

@@ -1,6 +1,7 @@
 // Help lines: line entities of application type 5 in the help-line colour
-// and line type. The command handler `new_helpline` (declared with the
-// other handlers) builds them from points and picks; these are the services
+// and line type. The command handler `new_helpline` and the deletion of
+// every help line (command 161) are declared with the other handlers;
+// `new_helpline` builds them from points and picks, these are the services
 // it shares with the rest of the kernel.
 #pragma once
 
@@ -8,10 +9,6 @@
 
 typedef struct _WidgetRec* Widget;
 
-// Command 161: after "Wollen Sie die Hilfslinien löschen?" erases every help
-// line on a visible layer from the screen, the display list and the
-// drawing (no undo step); the result of checkifempty, or 0 when refused.
-std::int32_t helplinedelete(Widget widget);
 // -1 when the current window shows the plan view or the user let it switch
 // there; 0 when the user refused (the view stays).
 short functioncontrolplanviewok_short(Widget widget);

@@ -1,7 +1,7 @@
 // The layer dialog "Folien" (visible and hidden layers of the drawing), the
 // layer editor "Folieneditor", and saving and loading layer tables in the
-// layer-defaults format. LayerDialog_Refresh and the two broadcasts are
-// declared with the command handlers (command_handlers.h).
+// layer-defaults format; the refresh of the layer dialog and the two
+// broadcasts to every layer and line-type menu.
 #pragma once
 
 #include <X11/Intrinsic.h>
@@ -23,3 +23,9 @@ void loadLTool(Widget widget, XtPointer unused = nullptr, XtPointer unusedToo = 
 // before).
 Widget qmCAD_LayerDialogList(bool hidden);
 Widget qmCAD_LayerEditorBox();
+
+// Refreshes the layer dialog when it is open.
+void LayerDialog_Refresh(Widget widget, XtPointer clientData, int mode);
+// Refresh every layer option menu and every line-type option menu.
+void updateAllLayerDialogs();
+void updateAllLTypeDialogs();

@@ -15,17 +15,8 @@ typedef struct _WidgetRec* Widget;
 
 // --- Placement matrices and the box ---------------------------------------------
 
-// Composes on levels 1-5 of the current window the placement that carries
-// the frame A, B, C onto the frame D, E, F with the scales along the frame
-// axes. *level gets 5; with `inverse` set level 6 holds the placement, the
-// levels 1-5 its inverse and *level 6. *inverseLevel always gets 5.
-// 0 when either frame does not span a plane, or when the inverse is asked
-// for with a scale below 0.00001 in size; nothing is changed then.
-short generiereplazierungsmatrix(float ax, float ay, float az, float bx, float by, float bz,
-                                 float cx, float cy, float cz, float dx, float dy, float dz,
-                                 float ex, float ey, float ez, float fx, float fy, float fz,
-                                 float scaleX, float scaleY, float scaleZ, short inverse,
-                                 short* level, short* inverseLevel);
+// generiereplazierungsmatrix is declared with the view geometry.
+
 // The six planes (1..6 x a, b, c, d) of the box over the view rectangle
 // (x1, y1)-(x2, y2) (x1 < x2, y1 < y2), depth ±10000, in model space; the
 // normals point inwards.
@@ -112,6 +103,3 @@ short _moveksolid(long* position, float* x, float* y, float* z, short* mode,
 // lies in the box (-1), else 0.
 short functionmovekoordinate_short(long* position, float* x, float* y, float* z, short* mode,
                                    const ArrayDescriptor* box_ad, const double* box);
-// Commands 217-225: moves the whole drawing so that a corner, an edge
-// middle or the centre of its extent lies at the origin.
-void movedrawing2ursprung(Widget widget, short command);

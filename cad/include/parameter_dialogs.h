@@ -140,13 +140,18 @@ extern std::uint8_t Global_DruckParameterChangedFlag;
 Widget dialog_selclayer_Create(Widget parent);
 // "Darstellung": what the windows show and how. "Perspektive" is bound to
 // the window current at each raise. The shape of a toolkit callback; only
-// the widget is read. dialog_surfpara_Create, dialog_texturpara_Create,
-// dialog_bumppara_Create and dialog_Light_Create are declared with the
-// command handlers.
+// the widget is read.
 Widget dialog_detailview_Create(Widget parent, XtPointer unused = nullptr,
                                 XtPointer unusedToo = nullptr);
-// dialog_linepara_Create, dialog_movelayer_Create and
-// dialog_DruckParameter_Create are declared with the command handlers.
+// The parameter dialogs the commands open: build on first use, show, return
+// the shell.
+Widget dialog_linepara_Create(Widget parent);
+Widget dialog_movelayer_Create(Widget parent);
+Widget dialog_DruckParameter_Create(Widget parent);
+Widget dialog_surfpara_Create(Widget parent);
+Widget dialog_texturpara_Create(Widget parent);
+Widget dialog_bumppara_Create(Widget parent);
+Widget dialog_Light_Create(Widget parent);
 
 // --- File choosers ------------------------------------------------------------------
 // Each opens the file chooser on its library folder and name and returns

@@ -12,6 +12,10 @@ typedef struct _WidgetRec* Widget;
 
 // --- Selection ----------------------------------------------------------------
 
+// "Auswahl": builds the group by properties; every change selects at once
+// (nothing while the dialog is built and first shown).
+Widget dialog_selection_Create(Widget parent);
+
 // Forgets the last record, so that the next single selection acts even on
 // the same record.
 void qmCAD_InitSelection(Widget widget);

@@ -56,11 +56,14 @@ std::int32_t functionaddnewsurfrectangle_lng(float x1, float y1, float z1, float
 // Prints the work lines of the current range to standard output.
 void _showSurfaceData();
 
-// --- Services of other subsystems used here (built with them) ---------------
+// --- The display list --------------------------------------------------------
+// Declared here, defined above the ground by the display list (display/):
+// the projection writer takes the original surface off the screen.
 
 // Marks the display-list entries of index record `indexNumber` as erased.
 void qmCAD_RemoveFromDisplayList(Widget widget, long indexNumber);
-// --- Curve forms (construction) -------------------------------------------
+
+// --- Curve forms ---------------------------------------------------------------
 
 // Replace the control polygon of the work range by points on its Bezier or
 // spline curve, one line per neighbouring pair in the look of the first

@@ -34,13 +34,57 @@ inline constexpr int TextAlignmentVertical = cmd::TextAlignmentVertical;
 // Pointer settings ("Zeiger").
 Widget dialog_setcurssize_Create(Widget parent);
 
-// "Auswahl": builds the group by properties; every change selects at once
-// (nothing while the dialog is built and first shown).
-Widget dialog_selection_Create(Widget parent);
-
 // "Attribut": the chosen key is removed at once (_removeattribut) from all
 // shown or all grouped entries.
 Widget dialog_removeattribut_Create(Widget parent);
 int _removeattribut(Widget widget, ViewRecord* view, XtPointer callData);
 // The key chosen in "Attribut".
 extern char removeattributKey[1280];
+
+// The value dialogs the commands open: build on first use, show, return the
+// shell.
+Widget dialog_Abschnitt_Create(Widget parent);
+Widget dialog_Teilungen_Create(Widget parent);
+Widget dialog_Angle2Line_Create(Widget parent);
+Widget dialog_Angle2Line2Point_Create(Widget parent);
+Widget dialog_2Radius_Create(Widget parent);
+Widget dialog_2Angles_Create(Widget parent);
+Widget dialog_Angles4Roof_Create(Widget parent);
+Widget dialog_Angle2Plane_Create(Widget parent);
+Widget dialog_StepWidth_Create(Widget parent);
+Widget dialog_DachThickness_Create(Widget parent);
+Widget dialog_Radius_Create(Widget parent);
+Widget dialog_ManipCopyMove_Create(Widget parent);
+Widget dialog_ManipCopyPlace_Create(Widget parent);
+Widget dialog_ManipZDiff_Create(Widget parent);
+Widget dialog_TextAlignment_Create(Widget parent);
+Widget dialog_AbstandUndKopien_Create(Widget parent);
+Widget dialog_ManipCopySym_Create(Widget parent);
+Widget dialog_ManipCopyTurn_Create(Widget parent);
+Widget dialog_Axis_Create(Widget parent);
+Widget dialog_ManipTurn_Create(Widget parent);
+Widget dialog_XYZ_Create(Widget parent);
+Widget dialog_manippara_Create(Widget parent);
+Widget dialog_ManipPlace_Create(Widget parent);
+Widget dialog_ManipScaleProzent_Create(Widget parent);
+Widget dialog_ManipScale_Create(Widget parent);
+Widget dialog_textpara_Create(Widget parent);
+Widget dialog_masspara_Create(Widget parent);
+Widget dialog_massWhich_Create(Widget parent);
+Widget dialog_massangle_Create(Widget parent);
+Widget dialog_mauerpara_Create(Widget parent);
+Widget dialog_mauerconnectpara_Create(Widget parent);
+Widget dialog_kreispara_Create(Widget parent);
+Widget dialog_paratype_Create(Widget parent);
+Widget dialog_texttype_Create(Widget parent);
+Widget dialog_dimstype_Create(Widget parent);
+// scaled: 0 fixed size, 1 scaled to the wall.
+Widget dialog_maueropeningpara_Create(Widget parent, int scaled);
+
+// --- Hook into the construction commands --------------------------------------
+// Declared here, defined by the construction family (construction/): every
+// change in "Verwackeln" applies the scribble at once.
+
+// Moves the end points of the visible plain, dimension and text lines of
+// the current drawing by random amounts (`Scribble_Factor`), in place.
+void scribble2d(Widget widget);

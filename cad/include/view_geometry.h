@@ -35,8 +35,6 @@ void transformSize(float* length);
 // At a level above 0: every point of the work range of `koor` (first point
 // to last point used) by the current level.
 void transformiereelementdaten();
-// Point by the work matrix `mx`.
-void arcmatrix(float* x, float* y, float* z);
 // Level 0 of the current window from the angles about x, y and z (radians):
 // turned first about y, then z, then x.
 void objektmatrix(float aboutX, float aboutY, float aboutZ);
@@ -142,16 +140,13 @@ void getperspektivefaktoren();
 void larger();
 // Back to the previous zoom state, or larger() on an empty stack.
 void zoomitout(Widget widget);
-// Command 109: the zoom box.
-short new_zoom(Widget widget, short command, short phase, float x, float y, float z,
-               short pointFlag);
 // After a rebuild: fit (when the header holds a box) or default scale;
 // with fit 0 a box leaves the scale alone.
 void getnewskalierung(short fit);
 // -1 when the display-list header holds a box.
 short functionhatzeichnungschongrenzen_short();
 
-// --- Services of other subsystems used here (built with them) -----------------
+// --- Rubber band and dynamic view ------------------------------------------------
 
 // Rubber-band forms (talvosys.xorForm); other values draw nothing.
 inline constexpr std::uint8_t kXorFormLine = 0;       // anchor to cursor
@@ -164,9 +159,44 @@ inline constexpr std::uint8_t kXorFormPlacedShape = 4;  // drag lines by the dra
 // returns it. A push onto a full stack changes nothing (traced); a pop from
 // an empty one leaves xorForm.
 short pushpopxorform(short mode);
+// The same stack for talvosys.cursorForm.
+short pushpopcursorform(short mode);
 // Drag transform of the rubber band on levels 1-3; 0 when none was built.
 short calcnewxormatrix(short step, float x, float y, float z, float fx, float fy, float fz,
                        const char* code);
+// Copy the model lines and the rubber band's drag lines to the screen.
+void SyncModellLines();
+void SyncCdmXorLines();
+// Rubber band: 1 start at a point, 3 hide, 4 show at a point, 5 end.
+void xorline(short mode, float* x, float* y, float* z);
+// Show non-zero: the XOR box of the model corners (x1, y1), (x2, y2) in the
+// current window (no view rotation); 0: the last box again, which removes it.
+void zeigeausschnittbox(std::uint8_t show, float x1, float y1, float x2, float y2);
+// Dynamic view by mouse drag.
+void Call_dynRotate(Widget widget, int dx, int dy);
+void Call_dynPanning(Widget widget, int dx, int dy);
+void Call_dynZoom(Widget widget, int dy, int startX, int startY);
+void Call_dynPers(Widget widget, int dy);
+// Sets the accumulated perspective angle to 0 and applies it.
+void Call_dynPersReset(Widget widget);
+// Accumulated perspective drag angle, radians.
+extern float dynamische_perspektive;
+
+// --- Hook into the manipulation commands -------------------------------------
+// Declared here, defined by the manipulation commands' placement matrices
+// (construction/): the surface display places a texture with it.
+
+// Composes on levels 1-5 of the current window the placement that carries
+// the frame A, B, C onto the frame D, E, F with the scales along the frame
+// axes. *level gets 5; with `inverse` set level 6 holds the placement, the
+// levels 1-5 its inverse and *level 6. *inverseLevel always gets 5.
+// 0 when either frame does not span a plane, or when the inverse is asked
+// for with a scale below 0.00001 in size; nothing is changed then.
+short generiereplazierungsmatrix(float ax, float ay, float az, float bx, float by, float bz,
+                                 float cx, float cy, float cz, float dx, float dy, float dz,
+                                 float ex, float ey, float ez, float fx, float fy, float fz,
+                                 float scaleX, float scaleY, float scaleZ, short inverse,
+                                 short* level, short* inverseLevel);
 
 // --- Window layouts -------------------------------------------------------------
 

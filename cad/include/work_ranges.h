@@ -1,11 +1,26 @@
-// Copies of a range of the work lists (`koor`, `linep`) kept while other
-// work uses the lists: a temporary read, a transparent command.
+// The work ranges of the work lists (`koor`, `linep`): emptied, a box
+// appended, and copies of a range kept while other work uses the lists (a
+// temporary read, a transparent command).
 #pragma once
 
 #include "qm_dim.h"
 
 #include <cstddef>
 #include <vector>
+
+// Empty the work range of koor and linep (all four range fields 0).
+void resetlinep();
+void resetkoorzaehler();
+
+// Appends the axis-parallel box between the two corners behind the current
+// work range and makes it the range: points 1-4 the bottom corners (min x,
+// min y), (max x, min y), (max x, max y), (min x, max y) at min z, points
+// 5-8 the same at max z; lines the bottom ring, the top ring and the four
+// uprights, each with the line type, pen and width given (the other line
+// fields are left as they were). Nothing when the lists have no room.
+void generatesolidbox4piclines(const float* minX, const float* minY, const float* minZ,
+                               const float* maxX, const float* maxY, const float* maxZ,
+                               const short* lineType, const short* pen, const short* width);
 
 // Copies entries first..last of a DIM array between it and `copy` (indexed
 // by the same numbers); nothing when the array is missing or the range is

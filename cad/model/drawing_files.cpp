@@ -4,7 +4,6 @@
 // page-buffered file layer; appends never read back.
 #include "drawing_files.h"
 
-#include "display_list.h"
 #include "drawing_conversion.h"
 #include "drawing_file_io.h"
 #include "drawing_records.h"
@@ -32,6 +31,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+std::uint8_t OldElementName = 0;
 
 namespace drawing_io {
 

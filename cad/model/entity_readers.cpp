@@ -5,6 +5,7 @@
 
 #include "drawing_files.h"
 #include "drawing_records.h"
+#include "geometry.h"
 #include "qm_error.h"
 #include "qm_kernel_arrays.h"
 #include "qm_messages.h"
@@ -15,7 +16,6 @@
 #include "qm_window_records.h"
 #include "record_io.h"
 #include "surface_writers.h"
-#include "view_geometry.h"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,22 @@
-// The layer table and the byte image of a layer record as it stands in the
-// settings file; the embedded drawing parameters use their own codec.
+// The layer table with its allocation, and the byte image of a layer record
+// as it stands in the settings file; the embedded drawing parameters use
+// their own codec.
 #include "layer_records.h"
 
 #include "qm_bytes.h"
+#include "qm_error.h"
+#include "qm_trace.h"
 #include "qm_window_records.h"
 
+#include <cstdlib>
+
 LayerRecord* layertable[kLayerSlots];
+
+namespace {
+
+constexpr char kLayerSource[] = "tlv4layer";
+
+}  // namespace
 
 static_assert(sizeof(LayerRecord::name) == kLayerNameSize);
 static_assert(sizeof(LayerRecord::extraName) == kLayerNameSize);
@@ -37,4 +48,21 @@ bool encodeRecord(const LayerRecord& r, qm_bytes::Bytes b) {
 
 bool decodeRecord(qm_bytes::ConstBytes in, LayerRecord& r) {
   return qm_bytes::decodeFields<kLayerRecordSize>(in, r, layerRecordFields);
+}
+
+void mallocLayerStruct() {
+  ctrace(1, "mallocLayerStruct: Folientabelle angelegt");
+  for (LayerRecord*& slot : layertable) {
+    if (slot != nullptr) continue;
+    slot = static_cast<LayerRecord*>(std::calloc(1, sizeof(LayerRecord)));
+    if (slot == nullptr) servus_err(QM_ERR_MEMORY, "", kLayerSource, "mallocLayerStruct", __LINE__);
+  }
+}
+
+void freeLayerStruct() {
+  ctrace(1, "freeLayerStruct: Folientabelle freigegeben");
+  for (LayerRecord*& slot : layertable) {
+    std::free(slot);
+    slot = nullptr;
+  }
 }

@@ -8,6 +8,7 @@
 #include "command_handlers.h"
 #include "drawing_checks.h"
 #include "drawing_files.h"
+#include "drawing_management.h"
 #include "drawing_records.h"
 #include "layer_records.h"
 #include "talvo_hooks.h"

@@ -13,6 +13,7 @@
 #include "construction_commands.h"
 #include "display_list.h"
 #include "drawing_files.h"
+#include "drawing_management.h"
 #include "drawing_records.h"
 #include "entity_writers.h"
 #include "solid_files.h"

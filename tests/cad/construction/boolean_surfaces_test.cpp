@@ -6,6 +6,7 @@
 #include "boolean_operations.h"
 #include "construction_commands.h"
 #include "surface_writers.h"
+#include "work_ranges.h"
 
 #include "qm_fields.h"
 

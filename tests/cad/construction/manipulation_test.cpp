@@ -22,6 +22,7 @@
 #include "solid_writers.h"
 #include "surface_writers.h"
 #include "view_geometry.h"
+#include "work_ranges.h"
 #include "qm_answers.h"
 #include "qm_dim.h"
 #include "qm_display_records.h"

@@ -14,6 +14,7 @@
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
+#include "work_ranges.h"
 #include "qm_answers.h"
 #include "qm_dim.h"
 #include "qm_frame.h"

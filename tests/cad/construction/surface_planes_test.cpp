@@ -12,6 +12,7 @@
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "hidden_records.h"
+#include "work_ranges.h"
 
 #include "qm_dim.h"
 #include "qm_display_records.h"

@@ -28,6 +28,7 @@
 #include "qm_view_data.h"
 #include "qm_view_fields.h"
 #include "qm_windows.h"
+#include "selection.h"
 #include "value_dialogs.h"
 
 #include <X11/IntrinsicP.h>

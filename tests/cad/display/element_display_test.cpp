@@ -10,6 +10,7 @@
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "element_paths.h"
+#include "work_ranges.h"
 
 #include "qm_dim.h"
 #include "qm_display_records.h"

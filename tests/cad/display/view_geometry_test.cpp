@@ -17,6 +17,7 @@
 #include "qm_window_layout.h"
 #include "qm_window_records.h"
 #include "command_handlers.h"
+#include "geometry.h"
 #include "talvo_commands.h"
 #include "command_handlers.h"
 #include "display_list.h"

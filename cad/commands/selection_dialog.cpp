@@ -1,14 +1,13 @@
 // The table of the selection dialog "Auswahl": each field edits the current
 // drawing parameter where one exists and hands the chosen value to its
 // selection function; nothing is selected before the dialog was first shown.
-#include "value_dialogs.h"
+#include "selection.h"
 
 #include "command_dispatch.h"
 #include "command_numbers.h"
 #include "parameter_dialogs.h"
 #include "qm_frame.h"
 #include "qm_parameters.h"
-#include "selection.h"
 
 #include <cstdint>
 #include <cstring>

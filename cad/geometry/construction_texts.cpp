@@ -1,10 +1,12 @@
-// Two small text helpers of the construction code: a number text without
-// its needless zeros, and a short name made only of letters and digits.
+// Small text helpers of the construction code: a number text without its
+// needless zeros, a value as offered for typed input, and a short name made
+// only of letters and digits.
 #include "geometry.h"
 
 #include "qm_fields.h"
 #include "qm_strings.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -25,6 +27,19 @@ char* functionremoveuselesszeros_str(char* text) {
   // Never longer than the text it came from.
   std::memcpy(text, number.c_str(), number.size() + 1);
   return qm_StrAlloc("functionremoveuselesszeros_str", text);
+}
+
+char* functiongetinputformat_str(float value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%4.4f", static_cast<double>(value));
+  std::string text = qm_field::trimmedBlanks(buffer);
+  if (text.find('.') != std::string::npos) {
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+  }
+  // A value that rounds to zero is offered without its sign.
+  if (text == "-0") text = "0";
+  return qm_StrAlloc("functiongetinputformat_str", text.c_str());
 }
 
 char* functionfummelumaufgoodname_str(const char* text) {

@@ -15,6 +15,7 @@
 #include "surface_writers.h"
 #include "talvo_commands.h"
 #include "view_geometry.h"
+#include "work_ranges.h"
 
 #include "qm_dim.h"
 #include "qm_display_records.h"

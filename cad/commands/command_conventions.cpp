@@ -1,13 +1,11 @@
-// What every construction command shares: the stacks of the rubber-band
-// and cursor forms, the reset of the work range, the text of a value
-// offered as an input default and the five standard questions.
-#include "construction_commands.h"
+// The five standard questions every command may ask: entry or group, all
+// or group, keep the result, and the sign of a new solid.
+#include "command_handlers.h"
 
 #include "command_dispatch.h"
-#include "command_handlers.h"
+#include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_services.h"
-#include "qm_fields.h"
 #include "surface_writers.h"
 #include "view_geometry.h"
 #include "qm_messages.h"
@@ -16,14 +14,11 @@
 #include "qm_system.h"
 #include "qm_trace.h"
 
-#include <array>
-#include <cstdio>
 #include <string>
 
 namespace {
 
 constexpr const char* kGroupExists = "Es ist eine Gruppe vorhanden.";
-constexpr const char* kFormStackFull = "%s: Stapel voll (%d Einträge).";
 constexpr const char* kEntryOrGroupTitle = "(E)eintrag oder (G)gruppe";
 constexpr const char* kEntryOrGroupText =
     "Wollen Sie die Bearbeitung auf die gesamte Gruppe beziehen oder "
@@ -45,34 +40,6 @@ constexpr const char* kPositiveSolidText =
     "Dabei entstehen in den massiven Körpern Löcher. Diese Löcher werden in den Ansichten "
     "berechnet.";
 
-// A stack of 128 form bytes; a push onto a full one and a pop from an
-// empty one change nothing.
-class FormStack {
- public:
-  short pushOrPop(short mode, std::uint8_t& form, const char* name) {
-    if (mode == 0) {
-      if (depth_ == static_cast<short>(entries_.size())) {
-        char text[120];
-        std::snprintf(text, sizeof text, kFormStackFull, name, depth_);
-        ctrace(1, text);
-        return depth_;
-      }
-      entries_[static_cast<std::size_t>(depth_++)] = form;
-      return depth_;
-    }
-    if (depth_ == 0) return form;
-    form = static_cast<std::uint8_t>(entries_[static_cast<std::size_t>(--depth_)]);
-    return form;
-  }
-
- private:
-  std::array<short, 128> entries_{};
-  short depth_ = 0;
-};
-
-FormStack xorForms;
-FormStack cursorForms;
-
 // An entry-or-group style question: -1 without asking when no group exists.
 short askGroupQuestion(Widget widget, const char* question, const char* first,
                        const char* explanation) {
@@ -82,32 +49,6 @@ short askGroupQuestion(Widget widget, const char* question, const char* first,
 }
 
 }  // namespace
-
-short pushpopxorform(short mode) { return xorForms.pushOrPop(mode, talvosys.xorForm, "pushpopxorform"); }
-
-short pushpopcursorform(short mode) {
-  return cursorForms.pushOrPop(mode, talvosys.cursorForm, "pushpopcursorform");
-}
-
-void resetlinep() {
-  talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
-  talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
-}
-
-void resetkoorzaehler() { resetlinep(); }
-
-char* functiongetinputformat_str(float value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%4.4f", static_cast<double>(value));
-  std::string text = qm_field::trimmedBlanks(buffer);
-  if (text.find('.') != std::string::npos) {
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
-  }
-  // A value that rounds to zero is offered without its sign.
-  if (text == "-0") text = "0";
-  return qm_StrAlloc("functiongetinputformat_str", text.c_str());
-}
 
 short functioneintragodergruppe_short(Widget widget) {
   return askGroupQuestion(widget, kEntryOrGroupTitle, "E", kEntryOrGroupText);
