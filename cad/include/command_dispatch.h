@@ -6,10 +6,8 @@
 
 #include "command_numbers.h"
 #include "command_requests.h"
+#include "qm_widget_handle.h"
 #include "talvo_commands.h"
-
-#include <X11/Intrinsic.h>
-#include <X11/Xlib.h>
 
 #include <array>
 #include <cstdint>

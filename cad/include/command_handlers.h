@@ -9,9 +9,9 @@
 // with their own layers.
 #pragma once
 
+#include "qm_widget_handle.h"
 #include "talvo_commands.h"
 
-#include <X11/Intrinsic.h>
 #include <cstdint>
 
 // Handlers with the common argument order.

@@ -4,7 +4,8 @@
 // the dispatch's header.
 #pragma once
 
-typedef struct _WidgetRec* Widget;
+#include "qm_widget_handle.h"
+
 typedef void* XtPointer;
 
 // Menu and icon callback: requests the command (client data) on a later

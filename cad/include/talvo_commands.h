@@ -3,7 +3,7 @@
 // shares, and the registry of the commands' parameter dialogs.
 #pragma once
 
-#include <X11/Intrinsic.h>
+#include "qm_widget_handle.h"
 
 // Phases a handler is called with.
 inline constexpr short kPhaseStart = 1;      // a zero result ends the command

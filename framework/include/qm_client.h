@@ -3,7 +3,7 @@
 // a new client, the charts of accounts and the dated schema upgrade.
 #pragma once
 
-#include <X11/Intrinsic.h>
+#include "qm_widget_handle.h"
 
 #include <span>
 #include <string>

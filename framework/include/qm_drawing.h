@@ -4,7 +4,7 @@
 // texts, lights and materials). Flags count by their low byte.
 #pragma once
 
-#include <X11/Intrinsic.h>
+#include "qm_widget_handle.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // (`cadmain_window` on the top-level display), outside callback dispatch.
 #pragma once
 
-#include <X11/Intrinsic.h>
+#include "qm_widget_handle.h"
 
 // 1 when a pointer-motion event of the drawing window is queued, else 0;
 // the event stays queued.

@@ -3,7 +3,7 @@
 // `system` and the optimisation of all tables.
 #pragma once
 
-#include <X11/Intrinsic.h>
+#include "qm_widget_handle.h"
 
 #include <span>
 

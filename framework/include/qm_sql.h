@@ -3,7 +3,7 @@
 // the find functions that hand results to callers or to column buffers.
 #pragma once
 
-#include <X11/Intrinsic.h>
+#include "qm_widget_handle.h"
 
 #include <string>
 #include <string_view>
