@@ -1,12 +1,13 @@
 // The functions the command dispatch and the drawing-area handler call
-// out to: the command handlers (new_..., the protocol of talvo_commands.h),
-// the cursor, window menus and entity events of the commands, and the
-// stand-in support. Most handlers are defined above the commands, by the
-// command families (construction/, building/, evaluation/, exchange/):
-// they are declared here, in the commands' layer, so that the dispatch
-// tables reach them without including a family's header. The parameter
-// dialogs, the rubber band, the dynamic view and the backups are declared
-// with their own layers.
+// out to: the command handlers (new_..., the protocol of talvo_commands.h)
+// and the one-step actions, the cursor, window menus and entity events of
+// the commands, the standard questions and the stand-in support. Most
+// handlers and actions are defined above the commands, by the command
+// families (construction/, building/, evaluation/, exchange/): they are
+// declared here, in the commands' layer, so that the dispatch tables reach
+// them without including a family's header. The parameter dialogs, the
+// rubber band, the dynamic view and the backups are declared with their
+// own layers.
 #pragma once
 
 #include "qm_widget_handle.h"
@@ -145,7 +146,6 @@ short new_drawwall(Widget widget, short phase, float x, float y, float z, short 
 void new_drawtube(Widget widget);
 void SaveLineps2ModellLines(Widget widget);
 void SaveLineps2ModellPolygon(Widget widget, short command);
-
 
 // The snapped cursor point for the pointer's model position.
 void calccursor(Widget widget, float pointerX, float pointerY, float* x, float* y, float* z,

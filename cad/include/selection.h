@@ -1,7 +1,8 @@
 // The group: selection flags of index records and display entries, set by
-// picks, boxes, areas, colours, elements and properties, and the operations
-// on the whole group (reset, invert, raise, lower, delete); the closed
-// outline around a point; draw order, solid sign and the query commands.
+// picks, boxes, areas, colours, elements and properties (also through the
+// dialog "Auswahl"), and the operations on the whole group (reset, invert,
+// raise, lower, delete); the closed outline around a point; draw order,
+// solid sign and the query commands.
 // Handlers new_selectentity, new_order and new_query are declared in
 // command_handlers.h, selectreset there as well.
 #pragma once
