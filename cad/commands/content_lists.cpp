@@ -3,7 +3,7 @@
 // while the walk descends into every placed element drawing (at most 8
 // levels). The element list is read back by the drawing archive. Element
 // drawings are found and opened as the element converter finds them.
-#include "command_handlers.h"
+#include "drawing_management.h"
 #include "entity_information.h"
 
 #include "drawing_files.h"

@@ -1,7 +1,7 @@
 // Two checks of the display state that construction code may ask: whether
 // the current display entry counts for a command, and which drawing window
 // a pixel position falls in.
-#include "geometry.h"
+#include "construction_commands.h"
 
 #include "drawing_records.h"
 #include "qm_dim.h"

@@ -4,6 +4,7 @@
 #include "help_line_state.h"
 #include "help_line_services.h"
 
+#include "command_handlers.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "command_handlers.h"
+#include "value_dialogs.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"

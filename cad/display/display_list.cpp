@@ -8,6 +8,7 @@
 #include "drawing_records.h"
 #include "entity_readers.h"
 #include "geometry.h"
+#include "surface_writers.h"
 #include "view_geometry.h"
 
 #include "qm_attrib.h"
