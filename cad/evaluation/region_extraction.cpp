@@ -47,7 +47,7 @@
 
 namespace {
 
-constexpr char kSource[] = "tlv4iou1";
+constexpr char kRegionSource[] = "tlv4iou1";
 constexpr char kTargetNotOpened[] = "Die Zieldatei %s lässt sich nicht öffnen.";
 constexpr char kRegionQuestion[] = "Wollen Sie diesen Ausschnitt speichern?";
 constexpr char kMakingFlatFile[] = "Bilde die zweidimensionale Datei %s aus %s.";
@@ -82,7 +82,7 @@ bool targetUsable(const std::string& directory, const std::string& name) {
 }
 
 void reportTargetNotOpened(const std::string& base, const char* function) {
-  qm_Error(QM_ERR_PROGRAM, _gtprintf(qm_LangTrans(kTargetNotOpened), base.c_str()), kSource, function,
+  qm_Error(QM_ERR_PROGRAM, _gtprintf(qm_LangTrans(kTargetNotOpened), base.c_str()), kRegionSource, function,
            __LINE__);
 }
 
@@ -94,9 +94,9 @@ class RegionWorkFile {
   RegionWorkFile() {
     path_ = std::string(qm_privateTmpDevice()) + "/lines-XXXXXX";
     const int fd = ::mkostemp(path_.data(), O_CLOEXEC);
-    if (fd < 0) servus_err(QM_ERR_OPEN, path_.c_str(), kSource, "new_ausschnitt", __LINE__);
+    if (fd < 0) servus_err(QM_ERR_OPEN, path_.c_str(), kRegionSource, "new_ausschnitt", __LINE__);
     file_ = ::fdopen(fd, "w+b");
-    if (file_ == nullptr) servus_err(QM_ERR_OPEN, path_.c_str(), kSource, "new_ausschnitt", __LINE__);
+    if (file_ == nullptr) servus_err(QM_ERR_OPEN, path_.c_str(), kRegionSource, "new_ausschnitt", __LINE__);
   }
   ~RegionWorkFile() {
     if (file_ != nullptr) std::fclose(file_);
@@ -110,12 +110,12 @@ class RegionWorkFile {
     encodeRecord(line, image);
     image[44] = layer;
     if (std::fwrite(image.data(), image.size(), 1, file_) != 1)
-      servus_err(QM_ERR_WRITE, path_.c_str(), kSource, "new_ausschnitt", __LINE__);
+      servus_err(QM_ERR_WRITE, path_.c_str(), kRegionSource, "new_ausschnitt", __LINE__);
   }
 
   void forEach(const std::function<void(const DisplayLineRecord&, std::uint8_t)>& visit) {
     if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0)
-      servus_err(QM_ERR_SEEK, path_.c_str(), kSource, "new_ausschnitt", __LINE__);
+      servus_err(QM_ERR_SEEK, path_.c_str(), kRegionSource, "new_ausschnitt", __LINE__);
     std::array<std::uint8_t, kDisplayLineRecordSize> image{};
     DisplayLineRecord line{};
     while (std::fread(image.data(), image.size(), 1, file_) == 1) {

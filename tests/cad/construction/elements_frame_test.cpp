@@ -24,6 +24,7 @@
 #include "qm_main_window.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
+#include "qm_window_layout.h"
 
 #include <X11/Xlib.h>
 
