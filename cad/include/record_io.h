@@ -71,7 +71,9 @@ bool writeBytes(std::FILE* file, const void* bytes, long size, const On& on = {}
   return vdisk_fwrite(bytes, size, 1, file) == 1 || failed(QM_ERR_WRITE, on);
 }
 
-// The N bytes of a record; `record` changes only when all were read.
+// The N bytes of a record; `record` changes only when all were read. The
+// codec is found through R's namespace: a char-array record (a texture
+// text) has none and goes through the Bytes calls.
 template <std::size_t N, typename R, typename On = Quiet>
 bool read(std::FILE* file, R& record, const On& on = {}) {
   std::array<std::uint8_t, N> bytes;
