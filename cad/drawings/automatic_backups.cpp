@@ -4,6 +4,7 @@
 // "RestoreJob" offers the last one after a run that did not end cleanly.
 #include "drawing_management.h"
 
+#include "command_phases.h"
 #include "drawing_files.h"
 #include "../model/replacing_copies.h"
 

@@ -1,20 +1,10 @@
-// The calling protocol of the drawing-command handlers (new_...): phases,
-// point flags and handler signatures, the step protocol every handler
-// shares, and the registry of the commands' parameter dialogs.
+// The calling protocol of the drawing-command handlers (new_...): phases
+// and point flags (command_phases.h), handler signatures, the step protocol
+// every handler shares, and the registry of the commands' parameter dialogs.
 #pragma once
 
+#include "command_phases.h"
 #include "qm_widget_handle.h"
-
-// Phases a handler is called with.
-inline constexpr short kPhaseStart = 1;      // a zero result ends the command
-inline constexpr short kPhaseStep = 3;       // pointer event or point
-inline constexpr short kPhaseEnd = 5;
-inline constexpr short kPhaseDropPoint = 6;  // new_collectline only: drop the last point
-
-// Point flags.
-inline constexpr short kPointMotion = 0;   // the pointer only moved
-inline constexpr short kPointGiven = 1;    // by a button or typed coordinates
-inline constexpr short kPointForced = -1;  // through NEXTPOINT
 
 // The command numbers the dispatch tables cover.
 inline constexpr short kFirstDispatchedCommand = 10;
