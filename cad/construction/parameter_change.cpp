@@ -22,6 +22,7 @@
 #include "qm_frame.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
+#include "record_io.h"
 
 #include <array>
 #include <cstring>
