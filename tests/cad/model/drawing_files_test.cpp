@@ -441,8 +441,8 @@ TEST_F(DrawingFiles, DamagedDrawingsAreRefusedAndLeftByteForByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     FixtureDrawing drawing;
-    drawing.addLine(lineFrom(0, 1));
-    drawing.addLine(lineFrom(1, 2));
+    drawing.addLine(lineFrom(0, 0, 1, 0));
+    drawing.addLine(lineFrom(1, 0, 2, 0));
     Bytes index = drawing.indexImage();
     if (!c.version.empty()) std::memcpy(index.data(), c.version.data(), 8);
     if (c.indexLength >= 0) index.resize(static_cast<std::size_t>(c.indexLength));
@@ -468,8 +468,8 @@ TEST_F(DrawingFiles, IndexCutInsideARecordOpensItsWholeRecords) {
   for (const long cut : {1L, 10L}) {
     SCOPED_TRACE(cut);
     FixtureDrawing drawing;
-    drawing.addLine(lineFrom(0, 1));
-    drawing.addLine(lineFrom(1, 2));
+    drawing.addLine(lineFrom(0, 0, 1, 0));
+    drawing.addLine(lineFrom(1, 0, 2, 0));
     Bytes index = drawing.indexImage();
     index.resize(index.size() - static_cast<std::size_t>(23 - cut));
     talvo_test::writeBytes(base("cut") + ".iii", index);
