@@ -74,7 +74,6 @@ class Stepping : public talvo_test::DatabaseTest {
     if (view_ != nullptr) qm_FreeCBMemory(&view_);
     if (other_ != nullptr) qm_FreeCBMemory(&other_);
     qmWidget_MainForm = nullptr;
-    qm_ClearAnswers();
     DatabaseTest::TearDown();
   }
 

@@ -91,8 +91,6 @@ class ValueDialogs : public ::testing::Test {
     qm_ClearAnswers();
   }
   void TearDown() override {
-    qm_ClearAnswers();
-    qm_ClearRandoms();
     global_KommandoModus = 0;
   }
 
