@@ -70,13 +70,6 @@ class PickedSurfaceSolids : public talvo_test::PickedCommandTest {
 
   talvo_test::FixtureIndexRecord record(long n) const { return talvo_test::drawingRecord(dir_, n); }
   Bytes data() const { return talvo_test::drawingData(dir_); }
-  // The bytes of index records 1 to last as the index file holds them.
-  Bytes indexRecords(long last) const {
-    const Bytes index = talvo_test::readBytes(dir_ + "/plan.iii");
-    const auto end = static_cast<std::size_t>(indexRecordPosition(last + 1));
-    if (index.size() < end) return index;
-    return Bytes(index.begin() + indexRecordPosition(1), index.begin() + static_cast<long>(end));
-  }
   Bytes dataOf(long n) const {
     const auto r = record(n);
     const Bytes file = data();
@@ -280,9 +273,11 @@ TEST_F(PickedSurfaceSolids, RotationBodyTakenBackLeavesTheDrawingAsBefore) {
   qm_ForceShiftState(0);
   const long source =
       drawn({{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}}, APPLICATION_NORMAL_SURFACE);
-  vdisk_fflushall();
-  const Bytes before = indexRecords(source);
-  const Bytes surface = dataOf(source);
+  // The files as closing writes them, the drawing opened again.
+  closecadfile();
+  const Bytes before = talvo_test::readBytes(dir_ + "/plan.iii");
+  const Bytes beforeData = data();
+  open();
   qm_QueueAnswer(-1);  // positive
   typed("45");
   start(279);
@@ -294,9 +289,9 @@ TEST_F(PickedSurfaceSolids, RotationBodyTakenBackLeavesTheDrawingAsBefore) {
   end(279);
   EXPECT_EQ(records(), source);
   EXPECT_GT(record(source).dataOffset, 0);
-  vdisk_fflushall();
-  EXPECT_EQ(indexRecords(source), before);
-  EXPECT_EQ(dataOf(source), surface);
+  closecadfile();
+  EXPECT_EQ(talvo_test::readBytes(dir_ + "/plan.iii"), before);
+  EXPECT_EQ(data(), beforeData);
 }
 
 TEST_F(PickedSurfaceSolids, SolidBetweenTwoPickedSurfacesOfEqualEdgeCounts) {
