@@ -15,6 +15,8 @@ namespace {
 
 // Marks the end of the queued random numbers: no test queues it.
 constexpr double kLastRandom = -1.0e300;
+// More queued random numbers than any test queues: the mark was lost.
+constexpr int kMostRandoms = 100000;
 
 }  // namespace
 
@@ -27,8 +29,15 @@ std::string takeUnusedAnswers() {
   for (std::string text; qm_TakeQueuedTextAnswer(&text);) add("text \"" + text + "\"");
   // b_rnd takes queued numbers while any are queued: the mark ends them.
   qm_QueueRandom(kLastRandom);
-  for (double random = b_rnd(); random != kLastRandom; random = b_rnd())
+  int randoms = 0;
+  for (double random = b_rnd(); random != kLastRandom; random = b_rnd()) {
+    if (++randoms > kMostRandoms) {
+      ADD_FAILURE() << "the queue of random numbers does not end at its mark";
+      qm_ClearRandoms();
+      break;
+    }
     add("random " + std::to_string(random));
+  }
   return left;
 }
 
