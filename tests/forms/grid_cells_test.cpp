@@ -2,6 +2,7 @@
 // converts by kind, refuses bad dates and failed checks in the warning
 // colours, colours numbers below zero; a changed value raises the column's
 // event; the current cell is normalised before a save.
+#include "grid_form.h"
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
 
@@ -36,22 +37,16 @@ int countSelect(Widget, ViewRecord*, XtPointer) { return ++selectEvents; }
 int countValueChanged(Widget, ViewRecord*, XtPointer) { return ++valueChangedEvents; }
 int answerCheck(Widget, ViewRecord*, XtPointer) { return checkAnswer; }
 
-class GridCells : public ::testing::Test {
+class GridCells : public talvo_test::GridFormTest {
  protected:
   void SetUp() override {
-    TALVO_REQUIRE_DISPLAY(dpy);
-    top_ = talvo_test::openFrameTopLevel("talvo", 500, 400);
-    form_ = XtVaCreateManagedWidget("form", xmFormWidgetClass, top_, nullptr);
-    talvo_test::settle(top_);
+    ASSERT_NO_FATAL_FAILURE(openForm(500, 400));
     std::strcpy(zeichnung.MinusFGC, "yellow");
     std::strcpy(zeichnung.MinusBGC, "red");
     std::strcpy(zeichnung.WarningFGC, "white");
     std::strcpy(zeichnung.WarningBGC, "orange");
     leaveEvents = valueChangedEvents = 0;
     checkAnswer = 1;
-  }
-  void TearDown() override {
-    if (view_ != nullptr) qm_FreeCBMemory(&view_);
   }
 
   // Grid field 0 with the columns (editable, coloured blue on grey) and three rows.
@@ -103,9 +98,6 @@ class GridCells : public ::testing::Test {
 
   static Pixel colour(const char* name) { return static_cast<Pixel>(fn_getcolor(name)); }
 
-  Widget top_ = nullptr;
-  Widget form_ = nullptr;
-  ViewRecord* view_ = nullptr;
 };
 
 TEST_F(GridCells, LeavingACellConvertsByKind) {

@@ -2,6 +2,7 @@
 // column kind, picture cells (valid, old quotes, broken, cleared), row
 // heights by mode, the edit table against the list, and finding a field by
 // a widget it does not own.
+#include "grid_form.h"
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
 
@@ -27,17 +28,9 @@ struct ColumnSpec {
   char editable;
 };
 
-class GridColumns : public ::testing::Test {
+class GridColumns : public talvo_test::GridFormTest {
  protected:
-  void SetUp() override {
-    TALVO_REQUIRE_DISPLAY(dpy);
-    top_ = talvo_test::openFrameTopLevel("talvo", 500, 400);
-    form_ = XtVaCreateManagedWidget("form", xmFormWidgetClass, top_, nullptr);
-    talvo_test::settle(top_);
-  }
-  void TearDown() override {
-    if (view_ != nullptr) qm_FreeCBMemory(&view_);
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(openForm(500, 400)); }
 
   // A grid field 0 with the columns, on an edit table or a list.
   ViewField* makeGrid(const std::vector<ColumnSpec>& columns, bool editTable = true) {
@@ -55,9 +48,6 @@ class GridColumns : public ::testing::Test {
     return field;
   }
 
-  Widget top_ = nullptr;
-  Widget form_ = nullptr;
-  ViewRecord* view_ = nullptr;
 };
 
 TEST_F(GridColumns, CellTextsAndStoredValuesFollowTheColumnKind) {

@@ -3,6 +3,7 @@
 // limits and appending rows, the other traversal keys, type-ahead search in
 // lists and double clicks. Keys go through the layer's key action
 // (xbae_ext::sendKey) as the bindings send them; one test types them.
+#include "grid_form.h"
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
 
@@ -29,8 +30,6 @@
 
 namespace {
 
-using talvo_test::isViewable;
-
 constexpr short kEditTable = 7;
 
 std::array<int, kEventCodes> editRaised{};
@@ -48,21 +47,13 @@ struct EditColumn {
   int width = 8;
 };
 
-class GridEditing : public ::testing::Test {
+class GridEditing : public talvo_test::GridFormTest {
  protected:
   void SetUp() override {
-    TALVO_REQUIRE_DISPLAY(dpy);
-    top_ = talvo_test::openFrameTopLevel("talvo", 700, 500);
-    form_ = XtVaCreateManagedWidget("mainform", xmFormWidgetClass, top_, XmNwidth, 700, XmNheight,
-                                    500, nullptr);
-    ASSERT_TRUE(talvo_test::pumpUntil(top_, [&] { return isViewable(top_); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(openMainForm(700, 500));
     ASSERT_TRUE(qm_AllocCBMemory(&view_, nullptr, "GridEditing"));
     editRaised.fill(0);
     rowEventOrder.clear();
-  }
-  void TearDown() override {
-    if (view_ != nullptr) qm_FreeCBMemory(&view_);
-    qm_ClearAnswers();
   }
 
   // A grid of the columns (and the hidden row-rowEventOrder column) with the bar
@@ -105,9 +96,6 @@ class GridEditing : public ::testing::Test {
   }
   void typeIntoCell(const char* text) { qmTbl_SetCellPreValue(matrix(), text); }
 
-  Widget top_ = nullptr;
-  Widget form_ = nullptr;
-  ViewRecord* view_ = nullptr;
   short index_ = 0;
 };
 
@@ -376,12 +364,11 @@ TEST_F(GridEditing, DoubleClicksMarkRowsOrChooseFromAList) {
   fillRows({{"a"}});
   qmTbl_EditCell(matrix(), 0, 0);
   const std::size_t mark = talvo_test::traceMark();
-  qm_QueueAnswer(-1);
   doubleClickCB(matrix(), view_, nullptr);
   // The list chooses (it has no reply field, so only the handover's trace).
   EXPECT_NE(talvo_test::traceSince(mark).find("SLGrid2View_CB; no parent directive in grid found"),
             std::string::npos);
-  qm_ClearAnswers();
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
   std::swap(view_, list);
   list->shell = nullptr;
   qm_FreeCBMemory(&list);

@@ -1,6 +1,7 @@
 // Grid fields on a real Motif top level with the Xbae matrix: the added
 // row-order column, the column rules of the type letters, label buttons,
 // containers, the row-button bar, and the guard for too many columns.
+#include "grid_form.h"
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
 
@@ -22,27 +23,16 @@
 
 namespace {
 
-using talvo_test::isViewable;
-
 constexpr short kTable = 7;
 
 int ownListRec(Widget, ViewRecord*, XtPointer) { return 1; }
 
-class GridFields : public ::testing::Test {
+class GridFields : public talvo_test::GridFormTest {
  protected:
   void SetUp() override {
-    TALVO_REQUIRE_DISPLAY(dpy);
-    top_ = talvo_test::openFrameTopLevel("talvo", 700, 500);
-    form_ = XtVaCreateManagedWidget("mainform", xmFormWidgetClass, top_, XmNwidth, 700, XmNheight,
-                                    500, nullptr);
-    ASSERT_TRUE(talvo_test::pumpUntil(
-        top_, [&] { return isViewable(top_); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(openMainForm(700, 500));
     ctrace(4, "GridFields");
     ASSERT_TRUE(qm_AllocCBMemory(&view_, nullptr, "Grid_Test"));
-  }
-  void TearDown() override {
-    if (view_ != nullptr) qm_FreeCBMemory(&view_);
-    qm_ClearAnswers();
   }
 
   void column(const char* title, const char* type, int width, char editable = 1,
@@ -56,9 +46,6 @@ class GridFields : public ::testing::Test {
   }
   ViewField* grid() { return view_->fields[view_->lastFieldIndex]; }
 
-  Widget top_ = nullptr;
-  Widget form_ = nullptr;
-  ViewRecord* view_ = nullptr;
 };
 
 template <typename T>

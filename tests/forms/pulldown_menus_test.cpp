@@ -7,7 +7,6 @@
 
 #include "qm_frame.h"
 #include "qm_menu.h"
-#include "qm_process.h"
 #include "qm_system.h"
 #include "qm_trace.h"
 
@@ -38,6 +37,7 @@ XtPointer number(std::intptr_t value) { return reinterpret_cast<XtPointer>(value
 using talvo_test::isViewable;
 using talvo_test::occurrences;
 using talvo_test::PointerLock;
+using talvo_test::xdotool;
 
 MenuDescription* freshDescription(Widget parent) {
   menu = nullptr;
@@ -270,12 +270,6 @@ class PulldownBuild : public ::testing::Test {
 
   bool pumpUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
     return talvo_test::pumpUntil(top_, condition, milliseconds);
-  }
-
-  static void xdotool(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{"xdotool"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    ASSERT_TRUE(qm_LaunchProgram(argv).started);
   }
 
   // The middle of the widget on the screen.

@@ -36,6 +36,7 @@
 
 namespace fs = std::filesystem;
 using talvo_test::contains;
+using talvo_test::xdotool;
 
 namespace {
 
@@ -131,12 +132,6 @@ class Program {
   bool ended_ = false;
   int status_ = 0;
 };
-
-void xdotool(const std::vector<std::string>& arguments) {
-  std::string command = "xdotool";
-  for (const std::string& argument : arguments) command += " " + argument;
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
 
 // Root children mapped now (windows of menus and dialogs included).
 std::set<Window> viewableWindows(Display* display) {

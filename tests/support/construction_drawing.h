@@ -1,23 +1,25 @@
 // The fixture of the construction tests that write into a new drawing with
-// its display list: the drawing settings those commands read, the answer
-// queue emptied around each test, and readers of what was written (index
-// records, surface vertices, selection flags set as a user's group would).
+// its display list: the kernel's arrays of start mode 0, the drawing
+// settings those commands read, the hatch settings reset, no dialogs,
+// window 1 current, and readers of what was written (index records,
+// surface vertices, selection flags set as a user's group would).
 #pragma once
 
 #include "drawing_fixture.h"
 #include "drawing_test.h"
 
+#include "command_dispatch.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
-#include "qm_answers.h"
 #include "qm_display_records.h"
 #include "qm_frame.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_vdisk.h"
+#include "qm_work_records.h"
 
 #include <array>
 #include <cstdio>
@@ -27,14 +29,13 @@
 
 namespace talvo_test {
 
-class ConstructionDrawing : public DrawingTest {
+class ConstructionDrawing : public KernelArraysDrawingTest {
  protected:
   using Vertex = std::array<float, 3>;
 
   void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
+    KernelArraysDrawingTest::SetUp();
+    if (HasFatalFailure()) return;
     open();
     openDisplayList();
     std::snprintf(zeichnung.OutlineColor, sizeof zeichnung.OutlineColor, "%s", "black");
@@ -45,14 +46,16 @@ class ConstructionDrawing : public DrawingTest {
     zeichnung.layerVisible[1] = 1;
     talvosys.Use_QueryBox = 1;
     talvosys.displayEntryCount = 0;
+    Modul_DialogFlag = 0;
     global_KommandoModus = 0;
-    qm_ClearAnswers();
+    zeichnung.currentWindow = 1;
+    zeichnung.surfaceAttributeFlag = 0;
+    ASSERT_NE(zeichnung.hatchParameters, nullptr);
+    *zeichnung.hatchParameters = HatchParameters{};
+    modulglobal.newRecord = 0;
   }
-  void TearDown() override {
-    qm_ClearAnswers();
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
-  }
+  // Whether SetUp got through, for the SetUp of a derived fixture.
+  bool setUpDone() const { return !HasFatalFailure() && !IsSkipped(); }
 
   FixtureIndexRecord record(long n) {
     vdisk_fflushall();

@@ -38,13 +38,11 @@ inline void useDisplayListSettings() {
   layersetall(1);
 }
 
-class DisplayListTest : public talvo_test::DrawingTest {
+class DisplayListTest : public talvo_test::KernelArraysDrawingTest {
  protected:
   void SetUp() override {
     ctrace_init("Talvo Test", talvo_test::workDir().c_str(), "talvo", 0);
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(KernelArraysDrawingTest::SetUp());
     zeichnung.Selected_LineType = 4;
     zeichnung.OPENGL_Line_Opaque = 1;
     useDisplayListSettings();
@@ -54,8 +52,7 @@ class DisplayListTest : public talvo_test::DrawingTest {
 
   void TearDown() override {
     closescreenfile();
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
+    KernelArraysDrawingTest::TearDown();
   }
 
   static void layout(short code) {

@@ -88,6 +88,8 @@ struct FixtureLine {
 Bytes lineImage(const FixtureLine& line);
 // A line of the default look from `start` to `end`.
 FixtureLine lineOf(const std::array<float, 3>& start, const std::array<float, 3>& end);
+// A line of the default look from (x1, y1) to (x2, y2), both at height z.
+FixtureLine lineFrom(float x1, float y1, float x2, float y2, float z = 0);
 FixtureLine parseLine(const Bytes& image, std::size_t offset);
 
 // An arc entity: 56-byte arc record and the 64-byte placement matrix, row by

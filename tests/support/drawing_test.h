@@ -44,10 +44,32 @@ class DrawingTest : public ::testing::Test {
   std::size_t mark_ = 0;
 };
 
+// Allocates the kernel's arrays as start mode 0 does and leaves the start
+// mode at 0; a failure is fatal (ASSERT_NO_FATAL_FAILURE passes it on).
+// program_malloc_reset releases them.
+void allocateKernelArrays();
+
 // A DrawingTest with the kernel's arrays of start mode 0 (window records,
-// matrices, the segment being drawn) and the windows of layout 1 on an
-// 800 x 600 drawing area, window 1 current; TearDown releases the arrays.
-class WindowDrawingTest : public DrawingTest {
+// matrices, the segment being drawn), allocated before the drawing
+// fixture's set-up; TearDown releases them after its own.
+class KernelArraysDrawingTest : public DrawingTest {
+ protected:
+  using DrawingTest::DrawingTest;
+
+  void SetUp() override;
+  void TearDown() override;
+};
+
+// A KernelArraysDrawingTest with the trace in the working folder and the
+// windows of layout 1 on an 800 x 600 drawing area, window 1 current.
+class WindowDrawingTest : public KernelArraysDrawingTest {
+ protected:
+  void SetUp() override;
+};
+
+// The kernel's arrays of start mode 0 for a test without a drawing: the
+// start mode stays 0; TearDown releases them.
+class KernelArraysTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;

@@ -1,13 +1,12 @@
 // The fixture of the drawing-management tests: every work array (start
 // mode 0, then the drawing fixture's mode 3), the defaults of "system.ini",
 // the private work folder ~/.Talvo/tmp, the layer defaults below the test's
-// folder, a project folder of its own and no queued answers.
+// folder and a project folder of its own.
 #pragma once
 
 #include "drawing_test.h"
 #include "talvo_test.h"
 
-#include "qm_answers.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_settings.h"
@@ -20,12 +19,10 @@
 
 namespace talvo_test {
 
-class DrawingWorkTest : public DrawingTest {
+class DrawingWorkTest : public KernelArraysDrawingTest {
  protected:
   void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(KernelArraysDrawingTest::SetUp());
     functionloadtalvoini_short();  // page lengths and defaults
     tmp_ = homeDir() + "/.Talvo/tmp";
     std::filesystem::create_directories(tmp_);
@@ -35,12 +32,6 @@ class DrawingWorkTest : public DrawingTest {
     std::filesystem::create_directories(project_);
     ::chmod(project_.c_str(), 0750);
     setProject();
-    qm_ClearAnswers();
-  }
-  void TearDown() override {
-    qm_ClearAnswers();
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
   }
   // The project folder of zeichnung (system.ini's defaults replace it).
   void setProject() {

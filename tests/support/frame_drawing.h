@@ -1,6 +1,5 @@
-// The fixture of the command tests that run in the CAD frame under Xvfb
-// (start mode 0): a new drawing "plan" with its display list in a work
-// folder of the test's own, and the prompt as the status line shows it.
+// The fixtures of the tests that run in the CAD frame under Xvfb (start
+// mode 0) in this process.
 #pragma once
 
 #include "command_dispatch.h"
@@ -20,27 +19,45 @@
 
 namespace talvo_test {
 
-class FrameDrawingTest : public ::testing::Test {
+// The CAD frame (start mode 0) on the test display with its drawing area
+// `area_` and a drawing folder `dir_` of the test's own below the working
+// folder; TearDown closes the display-list files and the drawing.
+class CadFrameTest : public ::testing::Test {
+ protected:
+  // Starts the frame under the program name `name` (on Xlib with `xlib`)
+  // and makes the folder <working folder>/<folder>; a failure is fatal.
+  void startFrame(const std::string& name, const std::string& folder, bool xlib = false) {
+    TALVO_REQUIRE_DISPLAY(dpy);
+    (void)dpy;
+    ASSERT_TRUE(startCadFrame(name.c_str(), xlib));
+    area_ = qmWidget_DrawingArea;
+    ASSERT_NE(area_, nullptr);
+    dir_ = workDir() + "/" + folder;
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    closescreenfile();
+    closecadfile();
+  }
+
+  Widget area_ = nullptr;
+  std::string dir_;
+};
+
+// The fixture of the command tests that run in the CAD frame: a new
+// drawing "plan" with its display list in the folder, no dialogs, and the
+// prompt as the status line shows it.
+class FrameDrawingTest : public CadFrameTest {
  protected:
   // `folder`: the frame's name and the drawing's folder below the work folder.
   explicit FrameDrawingTest(std::string folder) : folder_(std::move(folder)) {}
 
   void SetUp() override {
-    TALVO_REQUIRE_DISPLAY(dpy);
-    (void)dpy;
-    ASSERT_TRUE(startCadFrame(folder_.c_str()));
-    area_ = qmWidget_DrawingArea;
-    ASSERT_NE(area_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(startFrame(folder_, folder_));
     Modul_DialogFlag = 0;
-    dir_ = workDir() + "/" + folder_;
-    std::filesystem::create_directories(dir_);
     ASSERT_TRUE(opencadfile(area_, dir_.c_str(), "plan"));
     cadfile2z();
     openDisplayFiles(dir_, "plan");
-  }
-  void TearDown() override {
-    closescreenfile();
-    closecadfile();
   }
 
   // The status line's prompt once the frame has settled.
@@ -50,8 +67,6 @@ class FrameDrawingTest : public ::testing::Test {
   }
 
   PointerLock pointerLock_;
-  Widget area_ = nullptr;
-  std::string dir_;
 
  private:
   std::string folder_;

@@ -215,6 +215,10 @@ FixtureLine lineOf(const std::array<float, 3>& start, const std::array<float, 3>
   return line;
 }
 
+FixtureLine lineFrom(float x1, float y1, float x2, float y2, float z) {
+  return lineOf({x1, y1, z}, {x2, y2, z});
+}
+
 FixtureLine parseLine(const Bytes& image, std::size_t offset) {
   return parsed<FixtureLine>(image, offset, lineFields);
 }

@@ -87,11 +87,20 @@ void openDisplayFiles(const std::string& directory, const std::string& name) {
   openscreenfile(name.c_str());
 }
 
+void KernelArraysDrawingTest::SetUp() {
+  ASSERT_NO_FATAL_FAILURE(allocateKernelArrays());
+  DrawingTest::SetUp();
+}
+
+void KernelArraysDrawingTest::TearDown() {
+  DrawingTest::TearDown();
+  program_malloc_reset(nullptr);
+}
+
 void WindowDrawingTest::SetUp() {
   ctrace_init("Talvo Test", workDir().c_str(), "talvo", 0);
-  modul_init_mode = 0;
-  ASSERT_EQ(program_malloc(nullptr), 0);
-  DrawingTest::SetUp();
+  KernelArraysDrawingTest::SetUp();
+  if (HasFatalFailure()) return;
   getclip2boxparameters();
   talvosys.drawingWidth = 800;
   talvosys.drawingHeight = 600;
@@ -100,10 +109,14 @@ void WindowDrawingTest::SetUp() {
   zeichnung.currentWindow = 1;
 }
 
-void WindowDrawingTest::TearDown() {
-  DrawingTest::TearDown();
-  program_malloc_reset(nullptr);
+void allocateKernelArrays() {
+  modul_init_mode = 0;
+  ASSERT_EQ(program_malloc(nullptr), 0);
 }
+
+void KernelArraysTest::SetUp() { allocateKernelArrays(); }
+
+void KernelArraysTest::TearDown() { program_malloc_reset(nullptr); }
 
 std::string DrawingTest::traced() const { return traceSince(mark_); }
 

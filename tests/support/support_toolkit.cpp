@@ -1,6 +1,8 @@
 // The X toolkit set-up shared by the widget tests.
 #include "talvo_test_toolkit.h"
 
+#include "talvo_test.h"
+
 #include "qm_answers.h"
 #include "qm_frame.h"
 #include "qm_services.h"
@@ -17,8 +19,12 @@
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -129,6 +135,38 @@ std::string insertText(Widget widget, const char* text) {
     XmTextInsert(widget, XmTextGetLastPosition(widget), const_cast<char*>(text));
   }
   return widgetText(widget);
+}
+
+bool xdotool(const std::vector<std::string>& arguments, int seconds) {
+  std::string step = "xdotool";
+  std::vector<char*> argv{const_cast<char*>("xdotool")};
+  for (const std::string& argument : arguments) {
+    step += " " + argument;
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (::posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) {
+    ADD_FAILURE() << step << ": not started";
+    return false;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (waitForChild(pid, &status, static_cast<int>(std::max<long>(left.count(), 0)))) break;
+    if (left.count() > 0) continue;  // woken early: the child still runs
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ADD_FAILURE() << step << ": still running after " << seconds << " s, killed";
+    return false;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    ADD_FAILURE() << step << ": ended with wait status " << status;
+    return false;
+  }
+  return true;
 }
 
 bool pointerStandsAt(Display* display, int x, int y) {

@@ -64,6 +64,12 @@ void settle(Widget widget);
 // xdotool's "mousemove --sync" then: it waits for a move that never comes
 // and gives up only after 500 polls of the server (15 s, more under load).
 bool pointerStandsAt(Display* display, int x, int y);
+// Runs xdotool with `arguments`, a step of a test that moves the pointer,
+// clicks or types as a user would, and waits for it to end, at most
+// `seconds`. Fails the test naming the step when xdotool cannot be started,
+// ends with a status other than 0, or is still running at the deadline (it
+// is killed then); whether the step was done. Hold a PointerLock.
+bool xdotool(const std::vector<std::string>& arguments, int seconds = 30);
 // Presses and releases the key through XTEST (the modifier held around it)
 // and settles the widget's application context. Hold a PointerLock.
 void pressKey(Widget widget, KeySym key, KeySym modifier = 0);

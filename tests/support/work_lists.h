@@ -4,6 +4,8 @@
 // `linep` as the work range.
 #pragma once
 
+#include "drawing_test.h"
+
 #include "qm_dim.h"
 #include "qm_kernel_arrays.h"
 #include "qm_system.h"
@@ -17,16 +19,14 @@
 
 namespace talvo_test {
 
-class WorkLists : public ::testing::Test {
+class WorkLists : public KernelArraysTest {
  protected:
   void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(KernelArraysTest::SetUp());
     modul_init_mode = 3;
     talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
     talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
   }
-  void TearDown() override { program_malloc_reset(nullptr); }
 
   // A closed outline in the plane z = 0 as lines 1..n (line i from corner i
   // to corner i + 1), pen 1, width 1, line type 1; `pens` (when given) sets

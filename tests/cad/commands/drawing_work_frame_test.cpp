@@ -6,6 +6,7 @@
 // distance label beside the cursor; the closing curtain.
 #include "drawing_fixture.h"
 #include "drawing_test.h"
+#include "frame_drawing.h"
 #include "talvo_test.h"
 #include "text_settings.h"
 #include "talvo_test_toolkit.h"
@@ -47,28 +48,21 @@ using talvo_test::FixtureLine;
 
 namespace {
 
-class DrawingWorkFrame : public ::testing::TestWithParam<bool> {
+class DrawingWorkFrame : public talvo_test::CadFrameTest,
+                         public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
-    TALVO_REQUIRE_DISPLAY(dpy);
-    (void)dpy;
-    ASSERT_TRUE(talvo_test::startCadFrame(GetParam() ? "work_x" : "work_gl", GetParam()));
-    area_ = qmWidget_DrawingArea;
+    ASSERT_NO_FATAL_FAILURE(startFrame(GetParam() ? "work_x" : "work_gl", "work", GetParam()));
     ASSERT_NE(cadmain_window, 0u);
     talvo_test::keepDrawingPixels();
-    dir_ = talvo_test::workDir() + "/work";
-    std::filesystem::create_directories(dir_);
     talvo_test::usePickingSettings();
     zeichnung.OPENGL_DepthtestLines = 0;
     zeichnung.DISPLAY_PEN_WIDTH = 0;
-    qm_ClearAnswers();
   }
 
   void TearDown() override {
-    qm_ClearAnswers();
     qm_ForceShiftState(-1);
-    closescreenfile();
-    closecadfile();
+    CadFrameTest::TearDown();
   }
 
   // Writes and opens the drawing `plan` in layout 1, plan view.
@@ -101,9 +95,6 @@ class DrawingWorkFrame : public ::testing::TestWithParam<bool> {
     return value;
   }
   static unsigned long rgb(std::uint32_t pixelValue) { return pixelValue & 0xFFFFFF; }
-
-  Widget area_ = nullptr;
-  std::string dir_;
 };
 
 FixtureLine across(float y) {

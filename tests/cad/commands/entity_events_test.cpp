@@ -3,6 +3,7 @@
 // for each kind, and the current layer following the press.
 #include "drawing_fixture.h"
 #include "drawing_test.h"
+#include "frame_drawing.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 
@@ -44,30 +45,22 @@ FixtureLine across(float y, float from, float to) {
   return line;
 }
 
-class EntityEvents : public ::testing::Test {
+class EntityEvents : public talvo_test::CadFrameTest {
  protected:
   // An error window takes the keyboard focus.
   talvo_test::PointerLock pointerLock_;
 
   void SetUp() override {
-    TALVO_REQUIRE_DISPLAY(dpy);
-    (void)dpy;
-    ASSERT_TRUE(talvo_test::startCadFrame("entity_events"));
-    area_ = qmWidget_DrawingArea;
+    ASSERT_NO_FATAL_FAILURE(startFrame("entity_events", "events"));
     talvo_test::settle(qmWidget_TopLevel);
     _GetActualSizes();
-    dir_ = talvo_test::workDir() + "/events";
-    std::filesystem::create_directories(dir_);
     talvo_test::usePickingSettings();
-    qm_ClearAnswers();
     global_KommandoModus = 0;
     talvosys.ParameterProFolie = 0;
   }
   void TearDown() override {
-    qm_ClearAnswers();
     global_KommandoModus = 0;
-    closescreenfile();
-    closecadfile();
+    CadFrameTest::TearDown();
   }
 
   void show(const FixtureDrawing& drawing) {
@@ -106,8 +99,6 @@ class EntityEvents : public ::testing::Test {
     return global_KommandoModus;
   }
 
-  Widget area_ = nullptr;
-  std::string dir_;
 };
 
 TEST_F(EntityEvents, LinesWallsAndLightsRequestTheirCommands) {

@@ -394,8 +394,7 @@ class EntityArticles : public talvo_test::DatabaseTest {
     ASSERT_TRUE(exec("insert into artikel (mandant_id, ARTIKELNUMMER, SUCHBEGRIFF, BEZEICHNUNG) values "
                      "('1', 'A-100', 'a', 'Mauerwerk 24 cm'), ('1', '12''3', 'b', 'Balken zwölf'), "
                      "('2', 'A-200', 'c', 'Fremder Artikel')"));
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(talvo_test::allocateKernelArrays());
     modul_init_mode = 3;
     talvosys.VirtuellerLinienSpeicher = 4;
     talvosys.nestingLevel = 0;

@@ -5,6 +5,7 @@
 // an empty drawing.
 #include "drawing_fixture.h"
 #include "drawing_test.h"
+#include "frame_drawing.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 #include "recent_drawings.h"
@@ -60,27 +61,19 @@ FixtureLine across(float y) {
   return line;
 }
 
-class OneStepCommands : public ::testing::Test {
+class OneStepCommands : public talvo_test::CadFrameTest {
  protected:
   // Error windows take the keyboard focus.
   talvo_test::PointerLock pointerLock_;
 
   void SetUp() override {
-    TALVO_REQUIRE_DISPLAY(dpy);
-    (void)dpy;
-    ASSERT_TRUE(talvo_test::startCadFrame("one_step"));
-    area_ = qmWidget_DrawingArea;
+    ASSERT_NO_FATAL_FAILURE(startFrame("one_step", "onestep"));
     buildMenu();
-    dir_ = talvo_test::workDir() + "/onestep";
-    fs::create_directories(dir_);
-    qm_ClearAnswers();
     global_KommandoModus = 0;
   }
   void TearDown() override {
-    qm_ClearAnswers();
     global_KommandoModus = 0;
-    closescreenfile();
-    closecadfile();
+    CadFrameTest::TearDown();
   }
 
   void buildMenu() {
@@ -116,8 +109,6 @@ class OneStepCommands : public ::testing::Test {
     return result;
   }
 
-  Widget area_ = nullptr;
-  std::string dir_;
 };
 
 TEST_F(OneStepCommands, EveryNumberEndsAfterOneStepAndRestoresTheRubberBand) {

@@ -4,6 +4,7 @@
 // the entry changes and hidden over empty space.
 #include "drawing_fixture.h"
 #include "drawing_test.h"
+#include "frame_drawing.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 
@@ -35,23 +36,17 @@ using talvo_test::FixtureLine;
 
 namespace {
 
-class OnlineQueryFrame : public ::testing::Test {
+class OnlineQueryFrame : public talvo_test::CadFrameTest {
  protected:
   void SetUp() override {
-    TALVO_REQUIRE_DISPLAY(dpy);
-    (void)dpy;
-    ASSERT_TRUE(talvo_test::startCadFrame("online_query"));
-    area_ = qmWidget_DrawingArea;
+    ASSERT_NO_FATAL_FAILURE(startFrame("online_query", "query"));
     talvo_test::settle(qmWidget_TopLevel);
     _GetActualSizes();
-    dir_ = talvo_test::workDir() + "/query";
-    std::filesystem::create_directories(dir_);
     talvo_test::usePickingSettings();
   }
   void TearDown() override {
     hideonlinequery();
-    closescreenfile();
-    closecadfile();
+    CadFrameTest::TearDown();
   }
 
   void show(const FixtureDrawing& drawing) {
@@ -77,9 +72,6 @@ class OnlineQueryFrame : public ::testing::Test {
     return talvo_test::labelText(XtNameToWidget(global_DispLabel, "*display_label"));
   }
   bool shown() const { return global_DispLabel != nullptr && talvo_test::isViewable(global_DispLabel); }
-
-  Widget area_ = nullptr;
-  std::string dir_;
 };
 
 FixtureLine across(float y, float from, float to) {

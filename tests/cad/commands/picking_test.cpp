@@ -150,13 +150,7 @@ TEST(PickingFilters, SelectedFlagAndDistanceChoice) {
 using talvo_test::FixtureArc;
 using talvo_test::FixtureDrawing;
 using talvo_test::FixtureLine;
-
-FixtureLine lineFrom(float x1, float y1, float x2, float y2) {
-  FixtureLine line;
-  line.start[0] = x1, line.start[1] = y1;
-  line.end[0] = x2, line.end[1] = y2;
-  return line;
-}
+using talvo_test::lineFrom;
 
 // Window 1 in plan view at 20 pixels to the metre, the origin in its
 // centre; pick radius 19 pixels; no queued answers, Shift follows events.
@@ -169,7 +163,6 @@ class DrawnPicking : public talvo_test::WindowDrawingTest {
     qm_ForceShiftState(0);
   }
   void TearDown() override {
-    qm_ClearAnswers();
     qm_ForceShiftState(-1);
     WindowDrawingTest::TearDown();
   }

@@ -40,6 +40,7 @@ using talvo_test::FixtureDrawing;
 using talvo_test::FixtureIndexRecord;
 using talvo_test::FixtureLine;
 using talvo_test::FixtureVertex;
+using talvo_test::lineFrom;
 
 // The wall finder the selection of outer and inner walls calls: this
 // double answers with the walls a test put here (none: failure).
@@ -71,13 +72,6 @@ std::uint8_t findinnerwalls(Widget, WallFinderResult* result, ArrayDescriptor*, 
 }
 
 namespace {
-
-FixtureLine lineFrom(float x1, float y1, float x2, float y2, float z = 0) {
-  FixtureLine line;
-  line.start[0] = x1, line.start[1] = y1, line.start[2] = z;
-  line.end[0] = x2, line.end[1] = y2, line.end[2] = z;
-  return line;
-}
 
 FixtureIndexRecord kindOf(std::uint8_t kind, std::uint8_t application) {
   FixtureIndexRecord record;
@@ -179,7 +173,6 @@ class Selection : public DisplayListTest {
   }
   void TearDown() override {
     qm_ForceShiftState(-1);
-    qm_ClearAnswers();
     DisplayListTest::TearDown();
   }
   static short area(float x, float y) {

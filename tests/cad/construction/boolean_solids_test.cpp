@@ -35,20 +35,17 @@ using talvo_test::Polyhedron;
 
 constexpr std::uint8_t kLayer = 4;
 
-class BooleanSolids : public talvo_test::DrawingTest {
+class BooleanSolids : public talvo_test::KernelArraysDrawingTest {
  protected:
-  BooleanSolids() : DrawingTest(0, kLayer) {}
+  BooleanSolids() : KernelArraysDrawingTest(0, kLayer) {}
   void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(KernelArraysDrawingTest::SetUp());
     open();
     talvosys.cutMode = 2;
   }
   void TearDown() override {
     talvosys.cutMode = 0;
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
+    KernelArraysDrawingTest::TearDown();
   }
 
   // Writes A as operand 1 and B as operand 2 into a fresh set and runs the

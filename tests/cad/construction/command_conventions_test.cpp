@@ -72,13 +72,11 @@ TEST(SolidSign, AsksOnlyWhenToldTo) {
   }
 }
 
-class Questions : public talvo_test::DrawingTest {
+// The work arrays of the drawing work: a redisplay converts the drawing.
+class Questions : public talvo_test::KernelArraysDrawingTest {
  protected:
   void SetUp() override {
-    // The work arrays of the drawing work: a redisplay converts the drawing.
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(KernelArraysDrawingTest::SetUp());
     open();
     openDisplayList();
     talvosys.Use_QueryBox = 1;
@@ -88,10 +86,8 @@ class Questions : public talvo_test::DrawingTest {
     qm_ForceShiftState(0);
   }
   void TearDown() override {
-    qm_ClearAnswers();
     qm_ForceShiftState(-1);
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
+    KernelArraysDrawingTest::TearDown();
   }
 
   static void addLines(int count) {

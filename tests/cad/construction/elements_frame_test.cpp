@@ -5,6 +5,7 @@
 // waits in the background, then brought back.
 #include "drawing_fixture.h"
 #include "drawing_test.h"
+#include "frame_drawing.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 #include "text_settings.h"
@@ -36,25 +37,18 @@ namespace {
 using talvo_test::FixtureDrawing;
 using talvo_test::FixtureIndexRecord;
 
-class ElementsInFrame : public ::testing::Test {
+class ElementsInFrame : public talvo_test::CadFrameTest {
  protected:
   talvo_test::PointerLock pointerLock_;
 
   void SetUp() override {
-    TALVO_REQUIRE_DISPLAY(dpy);
-    (void)dpy;
-    ASSERT_TRUE(talvo_test::startCadFrame("elements"));
-    area_ = qmWidget_DrawingArea;
-    ASSERT_NE(area_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(startFrame("elements", "elements"));
     Modul_DialogFlag = 0;
-    dir_ = talvo_test::workDir() + "/elements";
     library_ = talvo_test::qmDir("QM_LIB") + "/frame";
-    std::filesystem::create_directories(dir_);
     std::filesystem::create_directories(library_);
     std::snprintf(zeichnung.workDirectory[WORKDIR_LIBRARY], 1024, "%s",
                   talvo_test::qmDir("QM_LIB").c_str());
     talvo_test::usePickingSettings();
-    qm_ClearAnswers();
     // Loading a drawing and the label of a placeholder box need the font.
     TALVO_REQUIRE(talvo_test::installSubstituteFont(talvo_test::qmDir("QM_USE")),
                   "the substitute font");
@@ -68,10 +62,8 @@ class ElementsInFrame : public ::testing::Test {
     door.write(library_, "tuer");
   }
   void TearDown() override {
-    qm_ClearAnswers();
     qm_ForceShiftState(-1);
-    closescreenfile();
-    closecadfile();
+    CadFrameTest::TearDown();
   }
 
   // Opens `plan` in window 1 (plan view, 40 pixels a metre) and draws it.
@@ -108,8 +100,7 @@ class ElementsInFrame : public ::testing::Test {
     return plan;
   }
 
-  Widget area_ = nullptr;
-  std::string dir_, library_;
+  std::string library_;
 };
 
 TEST_F(ElementsInFrame, PlacingDragsTheElementDrawingAndPromptsEachStep) {

@@ -174,18 +174,12 @@ TEST_F(SurfacePlanes, WorkRangeIsPrintedLineByLine) {
             "3  P1:0.00 2.00 0.00 -> P2:0.00 0.00 0.00\n");
 }
 
-class LastEntitySearch : public talvo_test::DrawingTest {
+class LastEntitySearch : public talvo_test::KernelArraysDrawingTest {
  protected:
   void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(KernelArraysDrawingTest::SetUp());
     open();
     zeichnung.layerVisible[1] = 1;
-  }
-  void TearDown() override {
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
   }
   static std::int32_t last(short geometryKind, short applicationType) {
     std::int32_t result = -5;

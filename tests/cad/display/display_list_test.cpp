@@ -37,16 +37,10 @@ using talvo_test::FixtureLine;
 using talvo_test::getI32;
 using talvo_test::getU8;
 using talvo_test::getF32;
+using talvo_test::lineFrom;
 using talvo_test::readBytes;
 
 namespace {
-
-FixtureLine lineFrom(float x1, float y1, float x2, float y2) {
-  FixtureLine line;
-  line.start[0] = x1, line.start[1] = y1;
-  line.end[0] = x2, line.end[1] = y2;
-  return line;
-}
 
 using DisplayList = DisplayListTest;
 

@@ -3,6 +3,7 @@
 // a four-window layout with a pick record per window, and a button drag in
 // the event queue interrupts a long redraw, which SyncModellLines completes.
 #include "drawing_fixture.h"
+#include "frame_drawing.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 #include "text_settings.h"
@@ -41,17 +42,12 @@ FixtureLine across(float y) {
   return line;
 }
 
-class DisplayRedraw : public ::testing::TestWithParam<bool> {
+class DisplayRedraw : public talvo_test::CadFrameTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
-    TALVO_REQUIRE_DISPLAY(dpy);
-    (void)dpy;
-    ASSERT_TRUE(talvo_test::startCadFrame(GetParam() ? "redraw_x" : "redraw_gl", GetParam()));
-    area_ = qmWidget_DrawingArea;
+    ASSERT_NO_FATAL_FAILURE(startFrame(GetParam() ? "redraw_x" : "redraw_gl", "redraw", GetParam()));
     ASSERT_NE(cadmain_window, 0u);
     talvo_test::keepDrawingPixels();
-    dir_ = talvo_test::workDir() + "/redraw";
-    std::filesystem::create_directories(dir_);
     std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
                   dir_.c_str());
     std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", "plan");
@@ -62,11 +58,6 @@ class DisplayRedraw : public ::testing::TestWithParam<bool> {
     zeichnung.DISPLAY_PEN_WIDTH = 0;
     zeichnung.Flag_Grid = 0;
     layersetall(1);
-  }
-
-  void TearDown() override {
-    closescreenfile();
-    closecadfile();
   }
 
   // Writes and opens the drawing in `layout` with every window in plan view.
@@ -113,9 +104,6 @@ class DisplayRedraw : public ::testing::TestWithParam<bool> {
       if (pixel(px, py + dy) != background) return true;
     return false;
   }
-
-  Widget area_ = nullptr;
-  std::string dir_;
 };
 
 TEST_P(DisplayRedraw, AKnownLineLandsOnItsPixelsInOneAndFourWindows) {

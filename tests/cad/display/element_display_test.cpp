@@ -372,8 +372,7 @@ TEST_F(ElementDisplay, HiddenDimensionChainsHideDimensionsButNotTextsDownTheNest
 
 TEST(SolidBoxes, BoxIsAppendedBehindTheWorkRangeWithItsLook) {
   ctrace_init("Talvo Test", talvo_test::workDir().c_str(), "talvo", 0);
-  modul_init_mode = 0;
-  ASSERT_EQ(program_malloc(nullptr), 0);
+  ASSERT_NO_FATAL_FAILURE(talvo_test::allocateKernelArrays());
   talvosys.pointRangeStart = 1, talvosys.pointRangeEnd = 3;
   talvosys.lineRangeStart = 1, talvosys.lineRangeEnd = 2;
   const float lo[3] = {0, 0, 0}, hi[3] = {2, 3, 4};

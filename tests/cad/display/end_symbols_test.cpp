@@ -2,6 +2,7 @@
 // scaled by the size, in the start and end columns; the edge ratio moving
 // the separator line; undefined forms traced without lines; fields other
 // than x1, y1, x2, y2 left alone.
+#include "drawing_test.h"
 #include "talvo_test.h"
 
 #include "display_list.h"
@@ -22,16 +23,14 @@ struct Line {
   float x1, y1, x2, y2;
 };
 
-class EndSymbols : public ::testing::Test {
+class EndSymbols : public talvo_test::KernelArraysTest {
  protected:
   void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(KernelArraysTest::SetUp());
     DisplayLineRecord sentinel{};
     sentinel.z1 = 7, sentinel.z2 = 8, sentinel.pen = 3, sentinel.x1 = 99;
     rows_.assign(2 * 1025, sentinel);
   }
-  void TearDown() override { program_malloc_reset(nullptr); }
 
   std::int32_t generate(short form, float size, float ratio = 0.65f) {
     zeichnung.Dimension_EdgeRatio = ratio;

@@ -82,16 +82,14 @@ std::vector<Segment> drawn(const DisplaySurfaceRecord* hatch) {
 
 bool near(float a, float b, float tolerance = 0.001f) { return std::fabs(a - b) <= tolerance; }
 
-class Hatches : public ::testing::Test {
+class Hatches : public talvo_test::KernelArraysTest {
  protected:
   void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(KernelArraysTest::SetUp());
     zeichnung.windowCount = 1;
     zeichnung.currentWindow = 1;
     talvosys.matrixLevel = 0;
   }
-  void TearDown() override { program_malloc_reset(nullptr); }
 
   const std::vector<Point> square_{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
   const Point up_{0, 0, 1};

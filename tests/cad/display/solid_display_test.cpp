@@ -27,21 +27,14 @@ namespace {
 using Corner = std::array<float, 3>;
 using Face = std::vector<Corner>;
 
-class SolidDisplay : public talvo_test::DrawingTest {
+class SolidDisplay : public talvo_test::KernelArraysDrawingTest {
  protected:
   void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(KernelArraysDrawingTest::SetUp());
     talvosys.nestingLevel = 0;
     talvosys.matrixLevel = 0;
     layersetall(1);
     open();
-  }
-
-  void TearDown() override {
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
   }
 
   // A closed polygon through `corners` as a surface; edge 1 may be drawn

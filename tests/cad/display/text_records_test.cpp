@@ -19,23 +19,16 @@
 
 namespace {
 
-class TextRecords : public talvo_test::DrawingTest {
+class TextRecords : public talvo_test::KernelArraysDrawingTest {
  protected:
   void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(KernelArraysDrawingTest::SetUp());
     talvosys.nestingLevel = 0;
     talvo_test::fillTextSettings(*zeichnung.textParameters);
     std::strcpy(zeichnung.Dimension_Font, "dimfont");
     std::strcpy(zeichnung.Dimension_FillColor, "green");
     std::strcpy(zeichnung.Dimension_OutlineColor, "yellow");
     std::strcpy(zeichnung.Dimension_AreaColor, "grey");
-  }
-
-  void TearDown() override {
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
   }
 
   // holetext on `attribute` as the text of an entry of `type`.

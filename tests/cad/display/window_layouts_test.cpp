@@ -5,6 +5,7 @@
 #include "drawing_files.h"
 #include "drawing_services.h"
 #include "drawing_test.h"
+#include "frame_drawing.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 #include "view_geometry.h"
@@ -18,30 +19,21 @@
 
 namespace {
 
-class WindowLayouts : public ::testing::Test {
+class WindowLayouts : public talvo_test::CadFrameTest {
  protected:
   talvo_test::PointerLock pointerLock_;
 
   void SetUp() override {
-    TALVO_REQUIRE_DISPLAY(dpy);
-    (void)dpy;
-    ASSERT_TRUE(talvo_test::startCadFrame("layouts"));
-    area_ = qmWidget_DrawingArea;
-    ASSERT_NE(area_, nullptr);
-    const std::string dir = talvo_test::workDir() + "/layouts";
-    std::filesystem::create_directories(dir);
-    ASSERT_TRUE(opencadfile(area_, dir.c_str(), "plan"));
+    ASSERT_NO_FATAL_FAILURE(startFrame("layouts", "layouts"));
+    ASSERT_TRUE(opencadfile(area_, dir_.c_str(), "plan"));
     cadfile2z();
-    talvo_test::openDisplayFiles(dir, "plan");
+    talvo_test::openDisplayFiles(dir_, "plan");
   }
   void TearDown() override {
     zeichnung.CAD_DrawingArea_Num = 1;
     refreshallcadwindows();
-    closescreenfile();
-    closecadfile();
+    CadFrameTest::TearDown();
   }
-
-  Widget area_ = nullptr;
 };
 
 TEST_F(WindowLayouts, FourWindowsWithTheFirstActiveAndNoDynamicView) {

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+using talvo_test::lineFrom;
+
 namespace {
 
 class DrawingPreviews : public talvo_test::DrawingTest {
@@ -102,35 +104,16 @@ TEST_F(DrawingPreviews, DiagonalAndOutsidePixelsStayInsideTheBitmap) {
 }
 
 // pppausgabe over the display list of a real drawing in plan view.
-class PreviewOfDisplayList : public talvo_test::DrawingTest {
+class PreviewOfDisplayList : public talvo_test::WindowDrawingTest {
  protected:
   void SetUp() override {
-    modul_init_mode = 0;
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(WindowDrawingTest::SetUp());
     talvosys.pickRecordSwitch = 1;
     talvosys.LINES_PER_EVENT = 10000;
     zeichnung.helpLinesShown = 1;
     layersetall(1);
-    getclip2boxparameters();
-    talvosys.drawingWidth = 800;
-    talvosys.drawingHeight = 600;
-    short layout = 1;
-    setzediefenstergroessen(&layout, 0);
-    zeichnung.currentWindow = 1;
     fenster[1].viewNumber = kViewPlan;
     objektmatrix(0, 0, 0);
-  }
-  void TearDown() override {
-    closescreenfile();
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
-  }
-  static talvo_test::FixtureLine lineFrom(float x1, float y1, float x2, float y2) {
-    talvo_test::FixtureLine line;
-    line.start[0] = x1, line.start[1] = y1;
-    line.end[0] = x2, line.end[1] = y2;
-    return line;
   }
 };
 

@@ -24,12 +24,11 @@ using talvo_test::putI16;
 
 constexpr std::size_t kLineTypeBlock = 2 + kLineTypeSize;
 
-class DrawingSettings : public talvo_test::DrawingTest {
+// Every work array; the fixture then goes on in mode 3.
+class DrawingSettings : public talvo_test::KernelArraysDrawingTest {
  protected:
   void SetUp() override {
-    modul_init_mode = 0;  // every work array; the fixture then goes on in mode 3
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(KernelArraysDrawingTest::SetUp());
     std::snprintf(talvosys.directory[SYSDIR_SHARE], sizeof talvosys.directory[0], "%s",
                   dir_.c_str());
     std::filesystem::create_directories(talvo_test::homeDir() + "/.Talvo");
@@ -40,10 +39,6 @@ class DrawingSettings : public talvo_test::DrawingTest {
     resetLTool();
     for (int n = 0; n < 128; ++n) xltype[n].width = n < 10 ? static_cast<std::int16_t>(n + 1) : 0;
     path_ = dir_ + "/plan.sss";
-  }
-  void TearDown() override {
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
   }
   Bytes file() const {
     const std::string text = talvo_test::readFile(path_);

@@ -590,8 +590,7 @@ FixtureDrawing everyKind() {
 }
 
 TEST_F(ConversionOnOpen, AnOlderDrawingIsConvertedInPlaceAndKeptInTheWorkDirectory) {
-  modul_init_mode = 0;
-  ASSERT_EQ(program_malloc(nullptr), 0);
+  ASSERT_NO_FATAL_FAILURE(allocateKernelArrays());
   modul_init_mode = 3;
   FixtureDrawing drawing = everyKind();
   write(drawing, "80000004");

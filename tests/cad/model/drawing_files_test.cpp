@@ -26,6 +26,7 @@ using talvo_test::FixtureHeader;
 using talvo_test::FixtureIndexRecord;
 using talvo_test::FixtureLine;
 using talvo_test::getI32;
+using talvo_test::lineFrom;
 using talvo_test::readBytes;
 
 namespace {
@@ -35,13 +36,6 @@ constexpr std::int32_t kDefaultLineMemory = 200000;
 // The index records behind the header (the header of an open drawing keeps
 // the lengths it was opened with).
 Bytes recordsOf(const Bytes& index) { return Bytes(index.begin() + 55, index.end()); }
-
-FixtureLine lineFrom(float x1, float x2) {
-  FixtureLine line;
-  line.start[0] = x1;
-  line.end[0] = x2;
-  return line;
-}
 
 class DrawingFiles : public talvo_test::DrawingTest {
  protected:
@@ -121,8 +115,8 @@ TEST_P(DrawingLife, AppendsClipsAndReopens) {
   open();
   FixtureDrawing expected;
 
-  EXPECT_EQ(append(lineFrom(0, 1)), 1);
-  expected.addLine(lineFrom(0, 1));
+  EXPECT_EQ(append(lineFrom(0, 0, 1, 0)), 1);
+  expected.addLine(lineFrom(0, 0, 1, 0));
   EXPECT_EQ(talvosys.indexLength, 78);
   EXPECT_EQ(talvosys.dataLength, 72);
   EXPECT_EQ(talvosys.targetIndexLength, 78);
@@ -132,8 +126,8 @@ TEST_P(DrawingLife, AppendsClipsAndReopens) {
   EXPECT_EQ(functionhatzeichnungeintraege_short(), -1);
   EXPECT_EQ(zeichnung.drawingModified, -1);
 
-  EXPECT_EQ(append(lineFrom(1, 2), "abc=1;def=2;"), 2);
-  expected.addLine(lineFrom(1, 2), 1, "abc=1;def=2;");
+  EXPECT_EQ(append(lineFrom(1, 0, 2, 0), "abc=1;def=2;"), 2);
+  expected.addLine(lineFrom(1, 0, 2, 0), 1, "abc=1;def=2;");
   EXPECT_EQ(talvo_test::parseIndexRecord(indexNow(), 2).dataOffset, 73);
   EXPECT_EQ(talvo_test::parseIndexRecord(indexNow(), 2).attributeOffset, 144);
 
@@ -155,8 +149,8 @@ TEST_P(DrawingLife, AppendsClipsAndReopens) {
   readattribut();
   EXPECT_STREQ(attribut, "abc=1;def=2;");
   for (int i = 3; i <= 9; ++i) {
-    EXPECT_EQ(append(lineFrom(static_cast<float>(i), 0), "n=" + std::to_string(i)), i);
-    expected.addLine(lineFrom(static_cast<float>(i), 0), 1, "n=" + std::to_string(i));
+    EXPECT_EQ(append(lineFrom(static_cast<float>(i), 0, 0, 0), "n=" + std::to_string(i)), i);
+    expected.addLine(lineFrom(static_cast<float>(i), 0, 0, 0), 1, "n=" + std::to_string(i));
   }
   EXPECT_EQ(recordsOf(indexNow()), recordsOf(expected.indexImage()));
   EXPECT_EQ(getI32(indexNow(), 34), 101);
@@ -175,7 +169,7 @@ TEST_P(DrawingLife, AppendsClipsAndReopens) {
   EXPECT_EQ(getI32(indexNow(), 34), indexBefore);
   EXPECT_EQ(getI32(indexNow(), 38), dataBefore);
   EXPECT_EQ(functionreadzindex_short(9), 0);  // past the end now
-  EXPECT_EQ(append(lineFrom(9, 0), "n=9"), 9);
+  EXPECT_EQ(append(lineFrom(9, 0, 0, 0), "n=9"), 9);
   EXPECT_EQ(recordsOf(indexNow()), recordsOf(expected.indexImage()));
   EXPECT_EQ(dataNow(), expected.dataImage());
 
@@ -197,8 +191,8 @@ INSTANTIATE_TEST_SUITE_P(LineMemory, DrawingLife, ::testing::Values(4, kDefaultL
 
 TEST_F(DrawingFiles, HeaderLengthsComeFromTheFileSizes) {
   FixtureDrawing drawing;
-  drawing.addLine(lineFrom(0, 1), 1, "a=1;");
-  drawing.addLine(lineFrom(1, 2));
+  drawing.addLine(lineFrom(0, 0, 1, 0), 1, "a=1;");
+  drawing.addLine(lineFrom(1, 0, 2, 0));
   drawing.header.reservedBytes[3] = 7;  // kept as found
   drawing.header.unusedBytes[4] = 9;
   const Bytes index = drawing.indexImage();
@@ -213,7 +207,7 @@ TEST_F(DrawingFiles, HeaderLengthsComeFromTheFileSizes) {
 
 TEST_F(DrawingFiles, SeparateTargetLeavesTheCurrentDrawingAlone) {
   open();
-  append(lineFrom(0, 1));
+  append(lineFrom(0, 0, 1, 0));
   zeichnung.drawingModified = 0;
   const std::int32_t indexLength = talvosys.indexLength;
   const std::int32_t dataLength = talvosys.dataLength;
@@ -221,16 +215,16 @@ TEST_F(DrawingFiles, SeparateTargetLeavesTheCurrentDrawingAlone) {
   const Bytes currentData = dataNow();
 
   FixtureDrawing old;
-  old.addLine(lineFrom(5, 6));
-  old.addLine(lineFrom(7, 8));
+  old.addLine(lineFrom(5, 0, 6, 0));
+  old.addLine(lineFrom(7, 0, 8, 0));
   old.write(dir_, "derived");
   killzieldatei(dir_.c_str(), "derived");
   EXPECT_FALSE(fs::exists(base("derived") + ".iii"));
   openzieldatei(nullptr, dir_.c_str(), "derived");
   EXPECT_EQ(talvosys.targetIndexLength, 55);
   EXPECT_EQ(talvosys.targetDataLength, 0);
-  EXPECT_EQ(append(lineFrom(2, 3), "z=1;"), 1);
-  EXPECT_EQ(append(lineFrom(3, 4)), 2);
+  EXPECT_EQ(append(lineFrom(2, 0, 3, 0), "z=1;"), 1);
+  EXPECT_EQ(append(lineFrom(3, 0, 4, 0)), 2);
   EXPECT_EQ(talvosys.indexLength, indexLength);
   EXPECT_EQ(talvosys.dataLength, dataLength);
   EXPECT_EQ(zeichnung.drawingModified, 0);
@@ -246,8 +240,8 @@ TEST_F(DrawingFiles, SeparateTargetLeavesTheCurrentDrawingAlone) {
   EXPECT_EQ(functiongetnextfreezindexrecord_lng(), 2);
 
   FixtureDrawing derived;
-  derived.addLine(lineFrom(2, 3), 1, "z=1;");
-  derived.addLine(lineFrom(3, 4));
+  derived.addLine(lineFrom(2, 0, 3, 0), 1, "z=1;");
+  derived.addLine(lineFrom(3, 0, 4, 0));
   EXPECT_EQ(readBytes(base("derived") + ".iii"), derived.indexImage());
   EXPECT_EQ(readBytes(base("derived") + ".ddd"), derived.dataImage());
   EXPECT_EQ(indexNow(), currentIndex);
@@ -262,7 +256,7 @@ TEST_F(DrawingFiles, SeparateTargetLeavesTheCurrentDrawingAlone) {
 TEST_F(DrawingFiles, TargetHeaderAndLastEntry) {
   open();
   openzieldatei(nullptr, dir_.c_str(), "derived");
-  append(lineFrom(0, 1));
+  append(lineFrom(0, 0, 1, 0));
   ih.minimum[0] = -2.5f;
   ih.maximum[2] = 4.0f;
   putindexheader();
@@ -295,12 +289,12 @@ class RecordsInPlace : public DrawingFiles {
  protected:
   void SetUp() override {
     DrawingFiles::SetUp();
-    drawing_.addLine(lineFrom(0, 1), 1, "abc=1;");
+    drawing_.addLine(lineFrom(0, 0, 1, 0), 1, "abc=1;");
     drawing_.addArc(talvo_test::FixtureArc{});
     FixtureIndexRecord hidden;
     hidden.flags = INDEX_HIDDEN;
-    drawing_.add(talvo_test::lineImage(lineFrom(2, 3)), hidden);
-    drawing_.addLine(lineFrom(3, 4), 1, "a much longer attribute text;");
+    drawing_.add(talvo_test::lineImage(lineFrom(2, 0, 3, 0)), hidden);
+    drawing_.addLine(lineFrom(3, 0, 4, 0), 1, "a much longer attribute text;");
     drawing_.write(dir_, "plan");
     open();
   }
@@ -447,8 +441,8 @@ TEST_F(DrawingFiles, DamagedDrawingsAreRefusedAndLeftByteForByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     FixtureDrawing drawing;
-    drawing.addLine(lineFrom(0, 1));
-    drawing.addLine(lineFrom(1, 2));
+    drawing.addLine(lineFrom(0, 0, 1, 0));
+    drawing.addLine(lineFrom(1, 0, 2, 0));
     Bytes index = drawing.indexImage();
     if (!c.version.empty()) std::memcpy(index.data(), c.version.data(), 8);
     if (c.indexLength >= 0) index.resize(static_cast<std::size_t>(c.indexLength));
@@ -474,8 +468,8 @@ TEST_F(DrawingFiles, IndexCutInsideARecordOpensItsWholeRecords) {
   for (const long cut : {1L, 10L}) {
     SCOPED_TRACE(cut);
     FixtureDrawing drawing;
-    drawing.addLine(lineFrom(0, 1));
-    drawing.addLine(lineFrom(1, 2));
+    drawing.addLine(lineFrom(0, 0, 1, 0));
+    drawing.addLine(lineFrom(1, 0, 2, 0));
     Bytes index = drawing.indexImage();
     index.resize(index.size() - static_cast<std::size_t>(23 - cut));
     talvo_test::writeBytes(base("cut") + ".iii", index);
@@ -521,7 +515,7 @@ TEST_F(DrawingFiles, KillDeletesTheDrawingFilesOnly) {
 TEST_F(DrawingFiles, CloseTalvoFileSystemClosesAndRemovesTheMarker) {
   talvo_test::writeFile(work_ + "/lastfile.chk", "plan");
   open();
-  append(lineFrom(0, 1));
+  append(lineFrom(0, 0, 1, 0));
   std::int32_t clipped = 55;
   std::int32_t noData = 0;
   clipdatafile(&noData);
@@ -537,7 +531,7 @@ TEST_F(DrawingFiles, CloseTalvoFileSystemClosesAndRemovesTheMarker) {
 TEST_F(DrawingFiles, ModelDataEmptyLooksAtTheFileLength) {
   open();
   EXPECT_EQ(qm_ModelDataEmpty(nullptr, talvosys.indexHandle), 1);
-  append(lineFrom(0, 1));
+  append(lineFrom(0, 0, 1, 0));
   EXPECT_EQ(qm_ModelDataEmpty(nullptr, talvosys.indexHandle), 0);
 }
 

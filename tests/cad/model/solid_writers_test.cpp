@@ -34,20 +34,13 @@ using talvo_test::readBytes;
 
 namespace {
 
-class SolidWriters : public talvo_test::DrawingTest {
+class SolidWriters : public talvo_test::KernelArraysDrawingTest {
  protected:
-  SolidWriters() : DrawingTest(0, kLayer) {}
+  SolidWriters() : KernelArraysDrawingTest(0, kLayer) {}
 
   void SetUp() override {
-    modul_init_mode = 0;  // the work arrays of start mode 0
-    ASSERT_EQ(program_malloc(nullptr), 0);
-    DrawingTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(KernelArraysDrawingTest::SetUp());
     open();
-  }
-
-  void TearDown() override {
-    DrawingTest::TearDown();
-    program_malloc_reset(nullptr);
   }
 
   // Appends a line entity (record numbers follow the calls).

@@ -9,7 +9,6 @@
 #include "qm_frame.h"
 #include "qm_frame_widgets.h"
 #include "qm_menu.h"
-#include "qm_process.h"
 #include "qm_startup.h"
 #include "qm_system.h"
 #include "qm_trace.h"
@@ -22,13 +21,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using talvo_test::xdotool;
 
-void xdotool(const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv{"xdotool"};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  ASSERT_TRUE(qm_LaunchProgram(argv).started);
-}
+namespace {
 
 // Raises the frame and moves the pointer to the middle of the widget.
 void pointerToTheMiddleOf(Widget widget, Widget top) {
