@@ -2,9 +2,9 @@
 // replaced and erased in `attribut`, whose length lives in `cadindex`, and
 // the hatch items of a surface. Keys are found by the readers' search
 // (start of the text or right after ";", blanks in front of the key passed
-// over) without regard to case. A change
-// that would put ";" or "=" into a value or push the text past its field is
-// refused with a notice; the text then stays as it was.
+// over) without regard to case. A change that would put ";" or "=" into a
+// value or push the text past its field is refused with a notice; the text
+// then stays as it was.
 #include "geometry.h"
 
 #include "drawing_records.h"
