@@ -434,8 +434,10 @@ void runStateMachine(Widget widget, CommandDispatchState& s, const float* p, sho
     global_KommandoStapel = 0;
     initmaincommand(widget, requested, p[0], p[1], p[2], flag);
     rubberBand(1, p);
-    writeHistory(widget, "N", requested);
-    pushmaincommand(widget, requested, s.recent);
+    // The command requested after phase 1: none when phase 1 refused it.
+    const short started = global_KommandoModus;
+    if (started != 0) writeHistory(widget, "N", started);
+    pushmaincommand(widget, started, s.recent);
     focusDrawingArea(widget);
     return;
   }

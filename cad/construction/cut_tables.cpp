@@ -317,6 +317,13 @@ short splitCutPolygons(int count, const ArrayDescriptor* polygonEnds_ad, short* 
   return polygons;
 }
 
+bool cutPairingMode(double a, double b, double c, double d, int inputCount) {
+  const Plane plane{a, b, c, d};
+  double e = d;
+  return inputCount > 0 && inputCount <= cutTableCapacity() &&
+         shiftOffVertices(plane, inputCount, &e) && pairingMode(plane, inputCount);
+}
+
 short lineinsidetest(Widget, const short* side, const double* a, const double* b, const double* c,
                      const double* d, const short* inputCount, short* polygonCount,
                      const ArrayDescriptor* polygonEnds_ad, short* polygonEnds,

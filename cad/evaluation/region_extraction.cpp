@@ -68,10 +68,11 @@ bool isLineKind(std::uint8_t kind) {
 
 // The target folder takes new files (openzieldatei would end the program)
 // and the target is not the current drawing (it would be deleted first).
+// The folder is checked with the rights the files are opened with.
 bool targetUsable(const std::string& directory, const std::string& name) {
   struct stat info {};
   if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-      ::access(directory.c_str(), W_OK | X_OK) != 0)
+      ::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
     return false;
   struct stat target {}, current {};
   const std::string currentIndex = qm_field::trimmedBlanksAndTabs(talvosys.drawingDir) + "/" +

@@ -35,6 +35,11 @@ short lineinsidetest(Widget widget, const short* side, const double* a, const do
                      short* polygonEnds, const short* collectCut, short* cutCount,
                      const short* open);
 
+// The pairing test of lineinsidetest on eingabekanten 1..inputCount and the
+// plane a x + b y + c z + d = 0: whether the crossings are joined in pairs
+// (the first with the last) rather than each odd one with the next.
+bool cutPairingMode(double a, double b, double c, double d, int inputCount);
+
 // A crossing point of the clipper.
 struct CutPoint {
   float x, y, z;

@@ -1,9 +1,10 @@
 // Editing of the current attribute text: items "<key><values>;" set,
 // replaced and erased in `attribut`, whose length lives in `cadindex`, and
 // the hatch items of a surface. Keys are found by the readers' search
-// (start of the text or right after ";") without regard to case. A change
-// that would put ";" or "=" into a value or push the text past its field is
-// refused with a notice; the text then stays as it was.
+// (start of the text or right after ";", blanks in front of the key passed
+// over) without regard to case. A change that would put ";" or "=" into a
+// value or push the text past its field is refused with a notice; the text
+// then stays as it was.
 #include "geometry.h"
 
 #include "drawing_records.h"
@@ -94,7 +95,7 @@ struct ItemPlace {
 
 ItemPlace findItem(std::string_view text, const char* key) {
   ItemPlace place;
-  place.key = qm_FindAttributeKey(text, key, true);
+  place.key = qm_FindAttributeItem(text, key, true);
   if (place.key != kNoPlace) place.end = text.find(';', place.key + 1);
   return place;
 }

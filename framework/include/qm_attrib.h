@@ -31,3 +31,7 @@ int qmCAD_GetAtrib3V(const char* text, const char* key, char* value1,
 // case. npos when there is no such item or the key is empty.
 std::size_t qm_FindAttributeKey(std::string_view text, std::string_view key,
                                 bool ignoreCase = false);
+// Offset of the key's first item as the readers find it: as
+// qm_FindAttributeKey, blanks in front of the key passed over.
+std::size_t qm_FindAttributeItem(std::string_view text, std::string_view key,
+                                 bool ignoreCase = false);

@@ -72,6 +72,10 @@ std::size_t qm_FindAttributeKey(std::string_view text, std::string_view key, boo
   return findKey(text, key, ignoreCase, false);
 }
 
+std::size_t qm_FindAttributeItem(std::string_view text, std::string_view key, bool ignoreCase) {
+  return findKey(text, key, ignoreCase, true);
+}
+
 int qmCAD_GetAtrib1V(const char* text, const char* key, char* value) {
   char* const outputs[] = {value};
   return readItem(text, key, outputs, 1);

@@ -13,6 +13,7 @@
 #include "qm_frame.h"
 #include "qm_kernel_arrays.h"
 #include "qm_main_window.h"
+#include "qm_messages.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_trace.h"
@@ -24,6 +25,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <Xm/Xm.h>
 
 #include <algorithm>
 #include <cctype>
@@ -250,6 +252,97 @@ TEST_F(DrawingEvents, TransparentCommandsSuspendAndResumeTheRunningOne) {
   EXPECT_EQ(count(198, 1), 1u);
   EXPECT_EQ(count(198, 5), 0u);
   EXPECT_TRUE(isHistoryLine(historyLines().back(), "S338")) << historyLines().back();
+}
+
+// The two prompt fields as the user sees them: label texts and colours.
+struct PromptFields {
+  std::string first, second;
+  Pixel firstBackground = 0, firstForeground = 0;
+  bool operator==(const PromptFields&) const = default;
+};
+
+PromptFields promptFields() {
+  PromptFields shown;
+  shown.first = talvo_test::labelText(sh_textanzeigefeld1);
+  shown.second = talvo_test::labelText(sh_textanzeigefeld2);
+  XtVaGetValues(sh_textanzeigefeld1, XmNbackground, &shown.firstBackground, XmNforeground,
+                &shown.firstForeground, nullptr);
+  return shown;
+}
+
+TEST_F(DrawingEvents, ResumedCommandShowsItsPromptsAgain) {
+  RecordingRows rows{198, 109};
+  ASSERT_NE(sh_textanzeigefeld1, nullptr);
+  ASSERT_NE(sh_textanzeigefeld2, nullptr);
+  startFromMenu(198);
+  qm_Info(4, "", "\\[Bestimmen Sie den VON-Punkt.\\]Linie");
+  const PromptFields before = promptFields();
+  ASSERT_EQ(before.first, "Bestimmen Sie den VON-Punkt.");
+  ASSERT_EQ(before.second, "Linie");
+  // The transparent command shows prompts of its own, in other colours.
+  command_test::onCall() = [](const HandlerCall& call) {
+    if (call.command == 109 && call.phase == 1) qm_Info(1, "", "\\[\\]Auswahl");
+  };
+  pd_callstackcommand(area_, reinterpret_cast<XtPointer>(109), nullptr);
+  settleMotion(10, 10);
+  ASSERT_TRUE(pumpUntil([] { return count(109, 1) == 1; }));
+  const PromptFields during = promptFields();
+  ASSERT_EQ(during.first, "");
+  ASSERT_EQ(during.second, "Auswahl");
+  ASSERT_NE(during.firstBackground, before.firstBackground);
+
+  global_KommandoModus = 0;  // 109 ends itself
+  settleMotion(11, 11);
+  ASSERT_TRUE(pumpUntil([] { return commandDispatchState().running == 198; }));
+  EXPECT_EQ(promptFields(), before);
+}
+
+TEST_F(DrawingEvents, RestoreWithoutASavedPromptReportsStapelfehler) {
+  // A save while the first prompt field is missing keeps no label of it.
+  qm_Info(4, "", "\\[Bestimmen Sie den VON-Punkt.\\]Linie");
+  Widget first = sh_textanzeigefeld1;
+  ASSERT_NE(first, nullptr);
+  sh_textanzeigefeld1 = nullptr;
+  pushpopcadinfo(0);
+  sh_textanzeigefeld1 = first;
+  qm_Info(1, "", "\\[Anderer Schritt\\]Auswahl");
+  qm_ClearAnswers();
+  qm_QueueAnswer(-1);  // closes the error window
+  testing::internal::CaptureStderr();
+  pushpopcadinfo(1);
+  const std::string reported = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(qm_TakeQueuedAnswer(nullptr)) << "the error window was shown";
+  EXPECT_NE(reported.find("Stapelfehler"), std::string::npos) << reported;
+  EXPECT_NE(reported.find("pushpopcadinfo"), std::string::npos) << reported;
+  // The saved values are set all the same: the second field's text comes
+  // back, the first keeps its text.
+  EXPECT_EQ(talvo_test::labelText(sh_textanzeigefeld2), "Linie");
+  EXPECT_EQ(talvo_test::labelText(sh_textanzeigefeld1), "Anderer Schritt");
+}
+
+TEST_F(DrawingEvents, CommandRefusedInPhaseOneIsNeitherRecordedNorRepeated) {
+  RecordingRows rows{198, 109};
+  startFromMenu(198);
+  button(3);
+  ASSERT_TRUE(pumpUntil([] { return count(198, 5) == 1; }));
+  const std::vector<std::string> lines = historyLines();
+  ASSERT_FALSE(lines.empty());
+  ASSERT_TRUE(isHistoryLine(lines.back(), "N198")) << lines.back();
+  ASSERT_EQ(MerkeLetztenBefehl, 198);
+
+  // Phase 1 of 109 returns 0: the dispatch takes the request back.
+  command_test::startResult() = 0;
+  startFromMenu(109);
+  ASSERT_TRUE(pumpUntil([] { return count(109, 5) == 1; }));
+  EXPECT_EQ(historyLines(), lines);
+  EXPECT_EQ(commandDispatchState().recent[0], 198);
+  EXPECT_EQ(MerkeLetztenBefehl, 198);
+
+  // Escape repeats the last command that started.
+  command_test::startResult() = 1;
+  key(XK_Escape);
+  ASSERT_TRUE(pumpUntil([] { return count(198, 1) == 2; }));
+  EXPECT_EQ(count(109, 1), 1u);
 }
 
 TEST_F(DrawingEvents, ShiftWithButtonThreeRequestsTheTransparentCursorCommand) {

@@ -245,6 +245,7 @@ TEST_F(BooleanCommand, RefusedOperandsLeaveTheFilesAsTheyWere) {
   EXPECT_FALSE(erased(open));
 
   // Without a usable temporary folder nothing is tried.
+  TALVO_BIND_PERMISSIONS();
   const std::string folder = qm_privateTmpDevice();
   ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
   run(47, {4, 0.5F, 0}, {7, 0.5F, 0});
@@ -289,7 +290,7 @@ TEST_F(BooleanCommand, SolidOperandsGoAsEachCodeAsks) {
     EXPECT_EQ(m.faces, c.faces);
     for (int corners : m.cornersPerFace) EXPECT_EQ(corners, 4);
     EXPECT_TRUE(m.closed);
-    EXPECT_NEAR(std::fabs(m.volume), c.volume, 1e-6);
+    EXPECT_NEAR(m.volume, c.volume, 1e-6) << "faces turned outwards";
     EXPECT_NEAR(m.min[0], c.lo, 1e-6);
     EXPECT_NEAR(m.max[0], c.hi, 1e-6);
     EXPECT_NEAR(m.min[1], y, 1e-6);
@@ -345,7 +346,7 @@ TEST_F(BooleanCommand, AWallMergedWithACubeBecomesOneFreeSolid) {
   EXPECT_STREQ(attribut, "");
   const auto m = talvo_test::measureComplexSolid(static_cast<std::int32_t>(result));
   EXPECT_TRUE(m.closed);
-  EXPECT_NEAR(std::fabs(m.volume), 3.28, 1e-5);
+  EXPECT_NEAR(m.volume, 3.28, 1e-5);
   for (long k = axis; k <= wallEnd; ++k) EXPECT_TRUE(erased(k)) << k;
   for (long k = cube - 2; k <= cube; ++k) EXPECT_TRUE(erased(k)) << k;
 }

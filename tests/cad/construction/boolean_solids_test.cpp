@@ -5,6 +5,7 @@
 #include "drawing_fixture.h"
 #include "drawing_test.h"
 #include "solid_volume.h"
+#include "work_shapes.h"
 
 #include "boolean_operations.h"
 #include "cut_tables.h"
@@ -113,11 +114,31 @@ TEST_F(BooleanSolids, CubesOverlappingByHalf) {
     const MeshMeasure m = talvo_test::measureComplexSolid(static_cast<std::int32_t>(result));
     EXPECT_EQ(ksolid.sign, 'p');
     EXPECT_EQ(m.faces, c.faces);
-    EXPECT_NEAR(std::abs(m.volume), c.volume, 1e-6);
+    EXPECT_NEAR(m.volume, c.volume, 1e-6) << "faces turned outwards";
     EXPECT_TRUE(m.closed);
     for (int corners : m.cornersPerFace) EXPECT_EQ(corners, 4);
     expectBox(m, c.lo, c.hi);
   }
+}
+
+// A void operand, written by the cut routine as the command writes it
+// (faces turned inwards, planes marked void), gives its sign to the result,
+// whose faces still turn outwards.
+TEST_F(BooleanSolids, AVoidOperandKeepsItsSignOnAnOutwardResult) {
+  const auto square = [](float z) {
+    return talvo_test::writeOutline({{0.5f, 0, z}, {1.5f, 0, z}, {1.5f, 1, z}, {0.5f, 1, z}},
+                                    APPLICATION_NORMAL_SURFACE);
+  };
+  long bottom = square(0), top = square(1), hollow = 0;
+  addnewsolid(&bottom, &top, "n", APPLICATION_NORMAL, "", &hollow);
+  ASSERT_GT(hollow, 0);
+  const long merged = runWithEntry(kA, hollow, 47);
+  ASSERT_GT(merged, 0) << traced();
+  const MeshMeasure m = talvo_test::measureComplexSolid(static_cast<std::int32_t>(merged));
+  EXPECT_EQ(ksolid.sign, 'n');
+  EXPECT_TRUE(m.closed);
+  EXPECT_NEAR(m.volume, 1.5, 1e-6);
+  expectBox(m, {0, 0, 0}, {1.5, 1, 1});
 }
 
 TEST_F(BooleanSolids, FacesKeepTheTextureOfTheirPlaneAndBsWhereBothMerge) {
@@ -144,7 +165,7 @@ TEST_F(BooleanSolids, ABoxWithAColumnThroughItAndTheColumnBack) {
   const long hollow = run(column, box({0, 0, 0}, {3, 3, 1}), 48);
   ASSERT_GT(hollow, 0) << traced();
   const MeshMeasure m = talvo_test::measureComplexSolid(static_cast<std::int32_t>(hollow));
-  EXPECT_NEAR(std::abs(m.volume), 8.0, 1e-6);
+  EXPECT_NEAR(m.volume, 8.0, 1e-6);
   EXPECT_EQ(m.faces, 10);
   EXPECT_TRUE(m.closed);
   int twoParts = 0;
@@ -159,7 +180,7 @@ TEST_F(BooleanSolids, ABoxWithAColumnThroughItAndTheColumnBack) {
   const long merged = runWithEntry(column, hollow, 47);
   ASSERT_GT(merged, 0) << traced();
   const MeshMeasure back = talvo_test::measureComplexSolid(static_cast<std::int32_t>(merged));
-  EXPECT_NEAR(std::abs(back.volume), 11.0, 1e-6);
+  EXPECT_NEAR(back.volume, 11.0, 1e-6);
   EXPECT_TRUE(back.closed);
   expectBox(back, {0, 0, -1}, {3, 3, 2});
 }
@@ -207,7 +228,7 @@ TEST_F(BooleanSolids, AWallMergedWithACube) {
   const long merged = runWithEntry(kA, axis, 47);
   ASSERT_GT(merged, 0) << traced();
   const MeshMeasure m = talvo_test::measureComplexSolid(static_cast<std::int32_t>(merged));
-  EXPECT_NEAR(std::abs(m.volume), 2.4 + 1 - 0.12, 1e-5);
+  EXPECT_NEAR(m.volume, 2.4 + 1 - 0.12, 1e-5);
   EXPECT_TRUE(m.closed);
   long r = merged;
   ASSERT_NE(functionreadindex_short(&r), 0);
@@ -223,7 +244,7 @@ TEST_F(BooleanSolids, FacesSplitByCutsJoinTheirNeighbours) {
   const long result = run(split, box({0.25, 0.25, 0.5}, {0.75, 0.75, 2}), 47);
   ASSERT_GT(result, 0) << traced();
   const MeshMeasure m = talvo_test::measureComplexSolid(static_cast<std::int32_t>(result));
-  EXPECT_NEAR(std::abs(m.volume), 1.0 + 0.25, 1e-6);
+  EXPECT_NEAR(m.volume, 1.0 + 0.25, 1e-6);
   EXPECT_TRUE(m.closed);
 }
 

@@ -2,12 +2,14 @@
 // entries in the cut command and the cut entry erased, or free edges and
 // planes in the evaluations with nothing erased.
 #include "display_list_fixture.h"
+#include "solid_volume.h"
 
 #include "command_handlers.h"
 #include "cut_tables.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
+#include "render_textures.h"
 #include "solid_files.h"
 #include "talvo_commands.h"
 
@@ -166,6 +168,79 @@ TEST_F(CutEntities, EvaluationWritesAFreeEdgeAndErasesNothing) {
   EXPECT_EQ(file("iii"), index);
 }
 
+// The scale limiter stretches the point work range on each active axis:
+// down by half the width below the separation, up by half from it on.
+TEST_F(CutEntities, ScaleLimiterMovesPointsApartAtTheSeparation) {
+  const struct Guard {
+    ~Guard() { slim = ScaleLimiter{}; }
+  } reset;
+  slim = ScaleLimiter{};
+  slim.x = {1, 2, 1};     // separation x = 1, width 2
+  slim.z = {1, 1, 0};     // separation z = 0, width 1
+  slim.y = {0, 8, 100};   // inactive
+  const struct {
+    ModelPoint before, after;
+  } cases[] = {
+      {{0, 5, -1}, {-1, 5, -1.5F}},     // below on both axes
+      {{1, 5, 0}, {2, 5, 0.5F}},        // at both separations: up
+      {{3, 200, 2}, {4, 200, 2.5F}},    // above on both axes
+      {{0.999F, 0, 1}, {-0.001F, 0, 1.5F}},
+  };
+  talvosys.pointRangeStart = 2;
+  talvosys.pointRangeEnd = static_cast<short>(1 + std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) koor[2 + i] = cases[i].before;
+  koor[1] = {0, 0, 0};  // outside the range
+  EXPECT_EQ(_scale_koordinates_by_scale_limiter(), talvosys.pointRangeEnd);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(koor[2 + i].x, cases[i].after.x, 1e-6);
+    EXPECT_NEAR(koor[2 + i].y, cases[i].after.y, 1e-6);
+    EXPECT_NEAR(koor[2 + i].z, cases[i].after.z, 1e-6);
+  }
+  EXPECT_EQ(koor[1].x, 0.0F);
+
+  // Widths 0: nothing moves.
+  slim.x.width = slim.z.width = 0;
+  koor[2] = {0, 5, -1};
+  _scale_koordinates_by_scale_limiter();
+  EXPECT_EQ(koor[2].x, 0.0F);
+  EXPECT_EQ(koor[2].z, -1.0F);
+}
+
+// A drawing with a scale fixpoint surface (first corner 1, 1, 0): the
+// scene's scale arms the limiter there with its widths, and the cut
+// command writes the stretched piece of a line it keeps whole.
+TEST_F(CutEntities, ScaleFixpointSurfaceStretchesWhatTheCutWrites) {
+  const struct Guard {
+    ~Guard() { slim = ScaleLimiter{}; }
+  } reset;
+  FixtureDrawing drawing;
+  const long source = drawing.add(talvo_test::lineImage(lineOf({0, 0, 0}, {2, 0, 0})),
+                                  FixtureIndexRecord{});
+  FixtureIndexRecord fixpoint;
+  fixpoint.geometryKind = 2;
+  fixpoint.applicationType = APPLICATION_SCALE_FIXED_POINT;
+  drawing.add(talvo_test::surfaceImage({{.x = 1, .y = 1}, {.x = 2, .y = 1}, {.x = 2, .y = 2},
+                                        {.x = 1, .y = 1}}),
+              fixpoint);
+  show(drawing);
+  EXPECT_EQ(qmCad_ScaleModel(1, 2, 4, 6), 1);
+  EXPECT_EQ(slim.x.separation, 1.0F);
+  EXPECT_EQ(slim.y.separation, 1.0F);
+  EXPECT_EQ(slim.z.separation, 0.0F);
+  talvosys.cutMode = 3;
+  cut(static_cast<std::int32_t>(source), 100, -1, false);
+
+  const long piece = functiongetmaxrecords_lng();
+  ASSERT_EQ(piece, 3);
+  const auto r = record(piece);
+  ASSERT_EQ(r.geometryKind, 1);
+  const auto line = talvo_test::parseLine(file("ddd"), static_cast<std::size_t>(r.dataOffset));
+  EXPECT_EQ((std::array<float, 6>{line.start[0], line.start[1], line.start[2], line.end[0],
+                                  line.end[1], line.end[2]}),
+            (std::array<float, 6>{-1, -2, 3, 3, -2, 3}));
+}
+
 }  // namespace
 
 namespace {
@@ -234,8 +309,8 @@ std::vector<FixtureVertex> squareAt(float z) {
   return v;
 }
 
-TEST_F(CutSolids, CutRemoveOfABoxGivesAClosedComplexSolid) {
-  FixtureDrawing drawing;
+// The void box [0, 2]^3 as a simple solid over its bottom and top; its record.
+long addVoidBox(FixtureDrawing& drawing) {
   FixtureIndexRecord face;
   face.geometryKind = 2;
   face.applicationType = 3;
@@ -243,10 +318,14 @@ TEST_F(CutSolids, CutRemoveOfABoxGivesAClosedComplexSolid) {
   const long top = drawing.add(talvo_test::surfaceImage(squareAt(2)), face);
   FixtureIndexRecord box;
   box.geometryKind = 3;
-  const long source = drawing.add(
-      talvo_test::simpleSolidImage(static_cast<std::int32_t>(bottom + 3),
-                                   static_cast<std::int32_t>(top + 3), 'n'),
-      box, "k=1;");
+  return drawing.add(talvo_test::simpleSolidImage(static_cast<std::int32_t>(bottom + 3),
+                                                  static_cast<std::int32_t>(top + 3), 'n'),
+                     box, "k=1;");
+}
+
+TEST_F(CutSolids, CutRemoveOfABoxGivesAClosedComplexSolid) {
+  FixtureDrawing drawing;
+  const long source = addVoidBox(drawing);
   show(drawing);
   talvosys.cutMode = 3;
   cut(static_cast<std::int32_t>(source), 1, -1, false);
@@ -275,6 +354,46 @@ TEST_F(CutSolids, CutRemoveOfABoxGivesAClosedComplexSolid) {
   EXPECT_EQ(kinds, (std::vector<std::string>{"b_area", "k", "s_area", "s_area", "s_area",
                                              "t_area"}));
   EXPECT_EQ(caps, 1);
+  // The half x < 1 of the 2 m box, closed by its cap, every face turned
+  // outwards; the void sign stays on the solid.
+  const talvo_test::MeshMeasure m = talvo_test::measureComplexSolid(static_cast<std::int32_t>(last));
+  EXPECT_EQ(m.faces, 6);
+  EXPECT_TRUE(m.closed);
+  EXPECT_NEAR(m.volume, 4.0, 1e-5);
+  EXPECT_EQ(ksolid.sign, 'n');
+}
+
+// In the evaluations a void solid keeps its sign on every plane and turns
+// its faces inwards; the cap closes the half like the cut faces.
+TEST_F(CutSolids, EvaluationWritesTheHalfOfAVoidBoxInsideOutWithVoidPlanes) {
+  FixtureDrawing drawing;
+  const long source = addVoidBox(drawing);
+  show(drawing);
+  talvosys.cutMode = 2;
+  cut(static_cast<std::int32_t>(source), 1, -1, false);
+
+  ASSERT_EQ(hidden.tempPlaneCount, 6);
+  double volume = 0;
+  for (std::int32_t n = 1; n <= hidden.tempPlaneCount; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(functionreadplane_short(n), 1);
+    const PlaneRecord p = plane;
+    EXPECT_NE(p.flags & PLANE_VOID, 0);
+    EXPECT_EQ(p.solidId, static_cast<std::uint32_t>(source));
+    // The fan of the face's edge ring from its first corner.
+    std::int32_t edge = p.firstEdge;
+    std::array<double, 3> origin{};
+    for (int k = 0; k < p.edgeCount; ++k) {
+      ASSERT_EQ(functionreadkante_short(&edge), 1);
+      const std::array<double, 3> a{kante.x1, kante.y1, kante.z1}, b{kante.x2, kante.y2, kante.z2};
+      if (k == 0) origin = a;
+      volume += (origin[0] * (a[1] * b[2] - a[2] * b[1]) - origin[1] * (a[0] * b[2] - a[2] * b[0]) +
+                 origin[2] * (a[0] * b[1] - a[1] * b[0])) / 6;
+      edge = kante.nextEdge;
+    }
+  }
+  EXPECT_NEAR(volume, -4.0, 1e-5);
+  EXPECT_GT(record(source).dataOffset, 0) << "nothing erased";
 }
 
 TEST_F(CutSolids, SolidWithoutBottomNormalIsTracedAndKept) {

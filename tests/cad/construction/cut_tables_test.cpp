@@ -134,6 +134,55 @@ TEST_F(CutClipper, UAcrossBothLegsGivesTwoPolygonsWithOneCutEdgeEach) {
   EXPECT_EQ(cuts_, 4);
 }
 
+// Whether the crossings follow each other along the plane decides how
+// they are joined: a U whose crossings come in order (x = 3, 2, 1, 0) pairs
+// each odd one with the next; an arch whose crossings come out of order
+// (x = 0, 3, 2, 1) pairs them, the first with the last.
+TEST_F(CutClipper, PairingFollowsTheOrderOfTheCrossingsAlongThePlane) {
+  load({{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}});
+  EXPECT_FALSE(cutPairingMode(0, 1, 0, -2, count_)) << "U, crossings in order";
+  load({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  EXPECT_FALSE(cutPairingMode(1, 0, 0, -0.5, count_)) << "two crossings";
+
+  // The arch: legs x in [0, 1] and [2, 3] from y = -1 up to the bar y in [1, 2].
+  const auto arch = [this] {
+    load({{0, -1}, {0, 2}, {3, 2}, {3, -1}, {2, -1}, {2, 1}, {1, 1}, {1, -1}});
+  };
+  arch();
+  EXPECT_TRUE(cutPairingMode(0, 1, 0, 0, count_));
+  const struct {
+    short side;
+    std::vector<Edges> polygons;
+    Edges cuts;
+  } cases[] = {
+      // Above y = 0: the bar with both leg stubs is one polygon.
+      {1,
+       {{{0, 0, 0, 2}, {0, 2, 3, 2}, {3, 2, 3, 0}, {3, 0, 2, 0}, {2, 0, 2, 1}, {2, 1, 1, 1},
+         {1, 1, 1, 0}, {1, 0, 0, 0}}},
+       {{3, 0, 2, 0}, {1, 0, 0, 0}}},
+      // Below: the feet of the two legs, each closed along the plane.
+      {-1,
+       {{{0, -1, 0, 0}, {0, 0, 1, 0}, {1, 0, 1, -1}, {1, -1, 0, -1}},
+        {{2, 0, 3, 0}, {3, 0, 3, -1}, {3, -1, 2, -1}, {2, -1, 2, 0}}},
+       {{2, 0, 3, 0}, {0, 0, 1, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.side);
+    arch();
+    cuts_ = 0;
+    ASSERT_EQ(clip(0, 1, 0, c.side, false, true), -1);
+    ASSERT_EQ(polygons_, static_cast<short>(c.polygons.size()));
+    for (std::size_t k = 0; k < c.polygons.size(); ++k)
+      EXPECT_EQ(polygon(static_cast<int>(k) + 1), c.polygons[k]) << "polygon " << k + 1;
+    Edges cuts;
+    for (int i = 1; i <= cuts_; ++i) {
+      const EdgeRecord& e = schnittkanten[i];
+      cuts.push_back({e.x1, e.y1, e.x2, e.y2});
+    }
+    EXPECT_EQ(cuts, c.cuts);
+  }
+}
+
 TEST_F(CutClipper, OpenPolylineGetsNoPlaneEdgesAndEachRunIsItsOwnPolygon) {
   load({{0, 3}, {0, 0}, {3, 0}, {3, 3}}, true);
   ASSERT_EQ(clip(0, 1, -2, 1, true, true), -1);

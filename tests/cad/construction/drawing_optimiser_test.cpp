@@ -158,6 +158,7 @@ TEST_F(DrawingOptimiser, UnwritableTemporaryFolderChangesNothing) {
   d.write(dir_, "opt");
   const talvo_test::Bytes index = bytes("iii"), data = bytes("ddd");
   const std::string tmp = qm_privateTmpDevice();
+  TALVO_BIND_PERMISSIONS();
   ASSERT_EQ(chmod(tmp.c_str(), 0500), 0);
   optimise();
   chmod(tmp.c_str(), 0700);

@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 using talvo_test::Bytes;
@@ -261,9 +262,35 @@ TEST_F(PickedSurfaceSolids, RotationBodyTakesTheAskedSignAndErasesItsSteps) {
     EXPECT_GT(record(n).dataOffset, 0) << n;
     EXPECT_EQ(dataOf(n)[0], 'n') << n;
   }
-  for (const Vertex& p : vertices(copies.back())) {
-    EXPECT_NEAR(p[0], 0, 1e-4);
-    EXPECT_GE(std::fabs(p[1]), 1 - 1e-4);
+  // Copy k turned by 10 k degrees counter-clockwise seen from above: the
+  // rectangle's corners at radius 1 and 2, heights 0 and 1.
+  const auto turned = [](int k) {
+    const double angle = k * 10 * std::acos(-1.0) / 180;
+    Corners corners;
+    for (const auto& [r, z] : {std::pair{1.0, 0.0}, {2.0, 0.0}, {2.0, 1.0}, {1.0, 1.0}, {1.0, 0.0}})
+      corners.push_back({static_cast<float>(r * std::cos(angle)),
+                         static_cast<float>(r * std::sin(angle)), static_cast<float>(z)});
+    return corners;
+  };
+  const auto expectCorners = [](const Corners& got, const Corners& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t v = 0; v < want.size(); ++v)
+      for (int x = 0; x < 3; ++x) EXPECT_NEAR(got[v][x], want[v][x], 1e-4) << v << " " << x;
+  };
+  for (std::size_t k = 0; k < copies.size(); ++k) {
+    SCOPED_TRACE(k + 1);
+    expectCorners(vertices(copies[k]), turned(static_cast<int>(k) + 1));
+  }
+  // The four faces before each solid join edge i of step k to edge i of
+  // step k + 1 (step 0 the surface itself).
+  for (std::size_t k = 0; k < solids.size(); ++k) {
+    const Corners a = turned(static_cast<int>(k)), b = turned(static_cast<int>(k) + 1);
+    for (int i = 0; i < 4; ++i) {
+      const long face = solids[k] - 4 + i;
+      SCOPED_TRACE(face);
+      ASSERT_EQ(record(face).applicationType, APPLICATION_WALL_LINE);
+      expectCorners(vertices(face), {a[i], a[i + 1], b[i + 1], b[i], a[i]});
+    }
   }
   EXPECT_LT(record(source).dataOffset, 0) << "the turned surface goes with the result";
 }

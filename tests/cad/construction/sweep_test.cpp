@@ -5,6 +5,7 @@
 #include "drawing_fixture.h"
 #include "construction_drawing.h"
 #include "drawing_test.h"
+#include "solid_volume.h"
 #include "talvo_test.h"
 #include "work_shapes.h"
 
@@ -63,6 +64,49 @@ TEST_F(Sweep, ClosedSquarePathGivesFourCopiesAndARingOfTwelveFaces) {
   EXPECT_EQ(getI16(file, static_cast<std::size_t>(r.dataOffset) + 8), 12);
   // The start copy lies on the mitre plane of the closing corner (0, 0).
   for (const Point& p : vertices(3)) EXPECT_NEAR(p[0], p[1], 1e-5);
+}
+
+// The ring of a triangle (area 0.5, centroid on the path) carried around
+// the 4 x 4 square: 0.5 x 16 by the mitred prisms. Side face A[i], B[i],
+// B[i+1], A[i+1] turns its front to the side the profile's outline turns
+// away from: a profile whose normal runs along the path gives inward faces.
+TEST_F(Sweep, ClosedRingIsAClosedSolidWhoseFacesJoinConsecutiveCopies) {
+  const struct {
+    const char* what;
+    std::vector<Point> profile;
+    double volume;
+  } cases[] = {
+      {"normal along the path", {{0, -0.5f, 0}, {0, 0.5f, 0}, {0, 0, 1}}, -8},
+      {"normal against the path", {{0, 0.5f, 0}, {0, -0.5f, 0}, {0, 0, 1}}, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t path =
+        writeOutline({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, APPLICATION_NORMAL_SURFACE);
+    ASSERT_EQ(writeOutline(c.profile, APPLICATION_NORMAL_SURFACE), path + 1);
+    const std::int32_t solid = dosweepsolid(nullptr, path, path + 1);
+    ASSERT_EQ(solid, path + 18);
+    const talvo_test::MeshMeasure m = talvo_test::measureComplexSolid(solid);
+    EXPECT_EQ(m.faces, 12);
+    EXPECT_TRUE(m.closed);
+    EXPECT_NEAR(m.volume, c.volume, 1e-4);
+    // Four copies around the ring, then twelve faces, three for each pair
+    // of consecutive copies, the last pair closing the ring.
+    for (int k = 0; k < 4; ++k) {
+      const auto a = vertices(path + 2 + k), b = vertices(path + 2 + (k + 1) % 4);
+      ASSERT_EQ(a.size(), 4u);
+      ASSERT_EQ(b.size(), 4u);
+      for (int i = 0; i < 3; ++i) {
+        const long face = path + 6 + 3 * k + i;
+        SCOPED_TRACE(face);
+        const std::vector<Point> corners = {a[i], b[i], b[i + 1], a[i + 1], a[i]};
+        const auto got = vertices(face);
+        ASSERT_EQ(got.size(), corners.size());
+        for (std::size_t v = 0; v < corners.size(); ++v)
+          for (int x = 0; x < 3; ++x) EXPECT_NEAR(got[v][x], corners[v][x], 1e-5) << v;
+      }
+    }
+  }
 }
 
 TEST_F(Sweep, OpenRightAnglePathGivesThreeCopiesTheMiddleOnTheMitre) {

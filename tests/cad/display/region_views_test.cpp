@@ -206,7 +206,8 @@ TEST_F(RegionViews, UnwritableFolderOrNoChosenFileWritesNothing) {
   show(drawing);
   const std::string locked = dir_ + "/gesperrt";
   std::filesystem::create_directories(locked);
-  ::chmod(locked.c_str(), 0500);
+  TALVO_BIND_PERMISSIONS();
+  ASSERT_EQ(::chmod(locked.c_str(), 0500), 0);
   ASSERT_EQ(saveRegionAsDrawing(nullptr, locked.c_str(), "teil", -5, -5, 5, 5, 1), 0);
   EXPECT_EQ(save3dto2d(nullptr, locked.c_str(), "flach"), 0);
   const std::string log = traced();

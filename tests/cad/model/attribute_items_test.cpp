@@ -7,6 +7,7 @@
 
 #include "drawing_records.h"
 #include "geometry.h"
+#include "qm_attrib.h"
 #include "qm_parameters.h"
 #include "qm_settings.h"
 
@@ -56,7 +57,8 @@ TEST_F(AttributeItems, SetReplacesTheAnchoredKeyOrAppends) {
       {"", "hm=", "  2", "hm=2;"},
       {"a=1;b=2;c=3;", "b=", "20", "a=1;b=20;c=3;"},
       {"a=1;   ", "b=", "2", "a=1;b=2;"},
-      {"a=1;  b=2;", "b=", "3", "a=1;  b=2;b=3;"},  // a key only right after ";"
+      {"a=1;  b=2;", "b=", "3", "a=1;b=3;"},  // blanks after ";" open the item
+      {"x=1; ha=2;", "a=", "3", "x=1; ha=2;a=3;"},  // a key only at an item's start
       {"a=1;b=;", "b=", "", "a=1;b=;"},
   };
   for (const auto& c : cases) {
@@ -84,7 +86,7 @@ TEST_F(AttributeItems, SetOfThreeValues) {
       {"", ">>s=", -1, ">>s=1 2  3;"},
       {"ab=7;   ", ">>s=", -1, "ab=7;>>s=1 2  3;"},
       {"x=1;>>s=0 0 0;y=2;", ">>s=", -1, "x=1;>>s=1 2  3;y=2;"},
-      {"x=1; >>s=0 0 0;", ">>s=", -1, "x=1; >>s=0 0 0;>>s=1 2  3;"},
+      {"x=1; >>s=0 0 0;", ">>s=", -1, "x=1;>>s=1 2  3;"},
       {"ha=5;", "a=", -1, "ha=5;a=1 2  3;"},
       {"a=5", "a=", 0, "a=5"},
   };
@@ -119,7 +121,7 @@ TEST_F(AttributeItems, ReplaceAndEraseNeedTheKeyAndItsSemicolon) {
   const struct {
     const char* text;
     const char* key;
-  } missing[] = {{"a=1;b=2", "b="}, {"a=1;b=2", "c="}, {"ha=1;", "a="}, {"x=1; a=2;", "a="}};
+  } missing[] = {{"a=1;b=2", "b="}, {"a=1;b=2", "c="}, {"ha=1;", "a="}, {"x=1; ha=2;", "a="}};
   for (const auto& c : missing) {
     SCOPED_TRACE(std::string(c.text) + " " + c.key);
     setText(c.text);
@@ -128,6 +130,46 @@ TEST_F(AttributeItems, ReplaceAndEraseNeedTheKeyAndItsSemicolon) {
     EXPECT_EQ(functioneraseattribut_short(c.key), 0);
     EXPECT_EQ(storedText(), c.text);
   }
+}
+
+// Element texts are written "pfad=<dir>; file=<name>; ": each editor finds
+// the item that blanks open, as the readers do, and never adds a second one.
+TEST_F(AttributeItems, EditorsFindKeysAfterBlanksAsTheReadersDo) {
+  const std::string element = "pfad=/lib; file=tuer;  how=97; ";
+  const struct {
+    const char* what;
+    short (*edit)();
+    const char* after;
+    const char* file;  // what the reader gives afterwards
+  } cases[] = {
+      {"set", [] { return functionsetattribut_short("file=", "fenster"); },
+       "pfad=/lib;file=fenster;  how=97; ", "fenster"},
+      {"set3", [] { return functionsetattribut3_short("file=", "a", "b", "c"); },
+       "pfad=/lib;file=a b c;  how=97; ", "a b c"},
+      {"replace1", [] { return functionaktualisierungattribut1_short("file=", "tor"); },
+       "pfad=/lib;file=tor;  how=97; ", "tor"},
+      {"replace2", [] { return functionaktualisierungattribut2_short("file=", "a", "b"); },
+       "pfad=/lib;file=a b;  how=97; ", "a b"},
+      {"replace3", [] { return functionaktualisierungattribut3_short("file=", "a", "b", "c"); },
+       "pfad=/lib;file=a b c;  how=97; ", "a b c"},
+      {"erase", [] { return functioneraseattribut_short("file="); }, "pfad=/lib;  how=97; ", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setText(element);
+    EXPECT_EQ(c.edit(), -1);
+    const std::string after = storedText();
+    EXPECT_EQ(after, c.after);
+    AttributeText value;
+    EXPECT_EQ(qmCAD_GetAtrib1V(after.c_str(), "file=", value), *c.file != '\0' ? 1 : 0);
+    EXPECT_STREQ(value, c.file);
+    EXPECT_EQ(qmCAD_GetAtrib1V(after.c_str(), "how=", value), 1);
+    EXPECT_STREQ(value, "97");
+  }
+  // A text that opens with blanks.
+  setText("  how=1;");
+  EXPECT_EQ(functionsetattribut_short("how=", "2"), -1);
+  EXPECT_EQ(storedText(), "how=2;");
 }
 
 TEST_F(AttributeItems, RefusalsKeepTextAndLength) {
