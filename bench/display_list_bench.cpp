@@ -1,6 +1,7 @@
 // Benchmark of the display list on a frame with GLX: a redraw of 10^5 lines
 // (display entries, line records and one pick record per drawn segment) in
-// one and in four windows, beside a baseline in the same iteration that
+// one and in four windows, and of 10^6 lines (display files larger than
+// their pages) in one, beside a baseline in the same iteration that
 // draws the same pixel segments with gldotheclipline alone; and the
 // incremental update after one new line on 10^3 and on 10^5 lines. The
 // frame is the binary's shared one (start mode 1) with the drawing arrays
@@ -81,14 +82,14 @@ std::vector<ScreenSegment> pixelSegments() {
   return list;
 }
 
-// Redraw of 10^5 lines in 1 or 4 windows; the ratio is per drawn segment,
+// Redraw of 10^5 or 10^6 lines in 1 or 4 windows; the ratio is per drawn segment,
 // so per window, against gldotheclipline alone.
 void BM_DisplayListRedraw(benchmark::State& state) {
   if (!frameReady()) {
     state.SkipWithError("no X display with GLX");
     return;
   }
-  openDrawing(100000, static_cast<short>(state.range(0)));
+  openDrawing(static_cast<int>(state.range(1)), static_cast<short>(state.range(0)));
   std::vector<ScreenSegment> segments = pixelSegments();
   talvo_bench::PairedTimer timer;
   long allocations = 0;
@@ -109,7 +110,12 @@ void BM_DisplayListRedraw(benchmark::State& state) {
   state.counters["segments"] = static_cast<double>(segments.size());
   state.counters["picks_window1"] = fenster[1].pickRecordCount;
 }
-BENCHMARK(BM_DisplayListRedraw)->Arg(1)->Arg(4)->ArgNames({"layout"})->UseManualTime()
+BENCHMARK(BM_DisplayListRedraw)
+    ->Args({1, 100000})
+    ->Args({4, 100000})
+    ->Args({1, 1000000})
+    ->ArgNames({"layout", "lines"})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 // Mark, one new line, convert and draw it, undo: on 10^3 and on 10^5 lines
