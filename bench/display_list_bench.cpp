@@ -93,12 +93,15 @@ void BM_DisplayListRedraw(benchmark::State& state) {
   std::vector<ScreenSegment> segments = pixelSegments();
   talvo_bench::PairedTimer timer;
   long allocations = 0;
+  long reads = 0;
   for (auto _ : state) {
     timer.timeSubject(state, [&] {
       const long before = talvo_bench::newCalls.load();
+      const long readsBefore = talvo_bench::pagesRead.load();
       qmCAD_SyncDisplayList(0, kDrawPick);
       glFinish();
       allocations += talvo_bench::newCalls.load() - before;
+      reads += talvo_bench::pagesRead.load() - readsBefore;
     });
     timer.timeBaseline([&] {
       for (ScreenSegment& s : segments) gldotheclipline(nullptr, &s, 0, 1);
@@ -108,6 +111,8 @@ void BM_DisplayListRedraw(benchmark::State& state) {
   timer.report(state);
   talvo_bench::reportAllocations(state, allocations);
   state.counters["segments"] = static_cast<double>(segments.size());
+  state.counters["page_reads_per_frame"] =
+      static_cast<double>(reads) / static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
   state.counters["picks_window1"] = fenster[1].pickRecordCount;
 }
 BENCHMARK(BM_DisplayListRedraw)
