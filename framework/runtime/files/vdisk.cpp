@@ -59,6 +59,7 @@ struct SlotState {
   int32_t dirtyLow;
   int32_t dirtyHigh;
   int32_t readAhead;      // blocks of the next read-ahead
+  bool pageContinues;     // the page follows one loaded to its end
   uint16_t dataPartner;   // an index file's data file, slot + 1
   uint16_t indexPartner;  // a data file's index file, slot + 1
   uint16_t chainNext;     // next entry of the stream index, slot + 1
@@ -193,9 +194,10 @@ void loadAroundSpan(VdiskSlot& slot, int32_t block) {
 
 // Makes bytes [from, to) of the held page hold the file's bytes: the
 // blocks not loaded yet are read, runs of clean ones in one read. A read
-// that continues loaded blocks (also one that starts in the last of them)
-// reads ahead, further at each continuation, but not past the logical
-// length; each block of an in-order walk is read once.
+// that continues loaded blocks (also one that starts in the last of them,
+// or at the start of a page that follows one read to its end) reads ahead,
+// further at each continuation, but not past the logical length; each
+// block of an in-order walk is read once.
 void loadPagePart(VdiskSlot& slot, int64_t from, int64_t to) {
   SlotState& state = stateOf(slot);
   const int32_t first = static_cast<int32_t>(from / kBlock);
@@ -206,7 +208,7 @@ void loadPagePart(VdiskSlot& slot, int64_t from, int64_t to) {
       loadAroundSpan(slot, block);
       continue;
     }
-    if (block > 0 && testBit(state.loaded, block - 1)) {
+    if (block > 0 ? testBit(state.loaded, block - 1) : state.pageContinues) {
       const int64_t inFile = std::clamp<int64_t>(slot.length - pageStart(slot), 0, slot.pageLength);
       const int32_t lastInFile = static_cast<int32_t>((inFile - 1) / kBlock);
       last = std::max(last, std::min(block + state.readAhead - 1, lastInFile));
@@ -339,10 +341,12 @@ bool moveTo(VdiskSlot& slot, int32_t target, const char* function) {
     // read of the new page brings. The file on disk is never longer than
     // the logical length, so that end passes the length only when the page
     // starts beyond it, with nothing to read: then it is the page's start.
+    SlotState& state = stateOf(slot);
+    state.pageContinues =
+        targetPage == slot.pageNumber + 1 && state.loadedHigh == state.blockCount - 1;
     slot.pageNumber = targetPage;
     const int64_t start = pageStart(slot);
     slot.length = static_cast<int32_t>(std::max<int64_t>({slot.length, slot.position, start}));
-    SlotState& state = stateOf(slot);
     clearBits(state.loaded, state.loadedLow, state.loadedHigh);
     state.loadedLow = INT32_MAX;
     state.loadedHigh = -1;
@@ -541,6 +545,7 @@ bool bufferStream(FILE* stream, const char* path, int pageLength) {
   state.dirtyLow = INT32_MAX;
   state.dirtyHigh = -1;
   state.readAhead = kReadAhead;
+  state.pageContinues = false;
   state.dataPartner = 0;
   state.indexPartner = 0;
   signalFence();
