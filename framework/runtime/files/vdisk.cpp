@@ -478,7 +478,7 @@ char* allocatePage(size_t size) {
   char* aligned = reinterpret_cast<char*>(
       (reinterpret_cast<uintptr_t>(start) + kHugePage - 1) / kHugePage * kHugePage);
   if (aligned > start) ::munmap(start, static_cast<size_t>(aligned - start));
-  const size_t tail = static_cast<size_t>(start + length + kHugePage - (aligned + length));
+  const size_t tail = static_cast<size_t>(start + kHugePage - aligned);
   if (tail > 0) ::munmap(aligned + length, tail);
   ::madvise(aligned, length, MADV_HUGEPAGE);
   return aligned;
