@@ -4,6 +4,7 @@
 #include "bench_scratch.h"
 #include "display_list.h"
 #include "drawing_files.h"
+#include "qm_answers.h"
 #include "qm_parameters.h"
 #include "qm_display_records.h"
 #include "qm_frame.h"
@@ -33,7 +34,12 @@ bool startFrame(char* programName, int startMode) {
   unsetenv("QM_XLIB");
   qm_EnableRootLogin();
   char* argv[] = {programName, nullptr};
+  // A start in mode 0 on a server that keeps backing store (Xvfb does)
+  // shows a hint that waits for the user: the answer queue closes it, as in
+  // the tests; an answer left unused is dropped.
+  if (startMode == 0) qm_QueueAnswer(-1);
   result = qmVw_InitToplevelForm(1, argv, programName, nullptr, startMode);
+  qm_ClearAnswers();
   return result;
 }
 

@@ -1,6 +1,7 @@
 // Benchmark of the display list on a frame with GLX: a redraw of 10^5 lines
 // (display entries, line records and one pick record per drawn segment) in
-// one and in four windows, beside a baseline in the same iteration that
+// one and in four windows, and of 10^6 lines (display files larger than
+// their pages) in one, beside a baseline in the same iteration that
 // draws the same pixel segments with gldotheclipline alone; and the
 // incremental update after one new line on 10^3 and on 10^5 lines. The
 // frame is the binary's shared one (start mode 1) with the drawing arrays
@@ -81,23 +82,26 @@ std::vector<ScreenSegment> pixelSegments() {
   return list;
 }
 
-// Redraw of 10^5 lines in 1 or 4 windows; the ratio is per drawn segment,
+// Redraw of 10^5 or 10^6 lines in 1 or 4 windows; the ratio is per drawn segment,
 // so per window, against gldotheclipline alone.
 void BM_DisplayListRedraw(benchmark::State& state) {
   if (!frameReady()) {
     state.SkipWithError("no X display with GLX");
     return;
   }
-  openDrawing(100000, static_cast<short>(state.range(0)));
+  openDrawing(static_cast<int>(state.range(1)), static_cast<short>(state.range(0)));
   std::vector<ScreenSegment> segments = pixelSegments();
   talvo_bench::PairedTimer timer;
   long allocations = 0;
+  long reads = 0;
   for (auto _ : state) {
     timer.timeSubject(state, [&] {
       const long before = talvo_bench::newCalls.load();
+      const long readsBefore = talvo_bench::pagesRead.load();
       qmCAD_SyncDisplayList(0, kDrawPick);
       glFinish();
       allocations += talvo_bench::newCalls.load() - before;
+      reads += talvo_bench::pagesRead.load() - readsBefore;
     });
     timer.timeBaseline([&] {
       for (ScreenSegment& s : segments) gldotheclipline(nullptr, &s, 0, 1);
@@ -107,9 +111,16 @@ void BM_DisplayListRedraw(benchmark::State& state) {
   timer.report(state);
   talvo_bench::reportAllocations(state, allocations);
   state.counters["segments"] = static_cast<double>(segments.size());
+  state.counters["page_reads_per_frame"] =
+      static_cast<double>(reads) / static_cast<double>(state.iterations() > 0 ? state.iterations() : 1);
   state.counters["picks_window1"] = fenster[1].pickRecordCount;
 }
-BENCHMARK(BM_DisplayListRedraw)->Arg(1)->Arg(4)->ArgNames({"layout"})->UseManualTime()
+BENCHMARK(BM_DisplayListRedraw)
+    ->Args({1, 100000})
+    ->Args({4, 100000})
+    ->Args({1, 1000000})
+    ->ArgNames({"layout", "lines"})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 // Mark, one new line, convert and draw it, undo: on 10^3 and on 10^5 lines

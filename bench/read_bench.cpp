@@ -2,8 +2,8 @@
 // and squares with a square hole) read in a sequential walk, the work range
 // reset per entity, timed in tenths, beside a raw read of the same bytes in
 // the same iteration. The cost per entity must stay flat (slowest tenth
-// against the median one), with no C++ allocation per read and each page
-// loaded once.
+// against the median one), with no C++ allocation per read and each block
+// read once per walk; each walk starts on a freshly opened drawing.
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
@@ -119,6 +119,10 @@ void BM_ReadEntities(benchmark::State& state) {
   int runs = 0;
   talvo_bench::PairedTimer timer;
   for (auto _ : state) {
+    // Each walk starts on a freshly opened drawing, as the first redraw after
+    // an open does: no page held yet.
+    closecadfile();
+    if (!opencadfile(nullptr, folder.c_str(), "lesen")) std::abort();
     const long newBefore = talvo_bench::newCalls.load();
     const long readsBefore = talvo_bench::pagesRead.load();
     timer.timeSubject(state, [&] {

@@ -146,11 +146,13 @@ XmString buttonString(const char* text) {
                             qm_GetButtonFont());
 }
 
-// A labelled button of the menu (cascade, push or toggle).
+// A labelled button of the menu (cascade, push or toggle), with `args` of
+// its own: a resource given at creation costs no round trip to the server,
+// where a change after it does (the toolkit asks for the input focus).
 Widget createButton(const char* name, WidgetClass widgetClass, Widget parent,
-                    const char* label, Widget subMenu, Dimension marginWidth) {
+                    const char* label, Widget subMenu, Dimension marginWidth,
+                    WidgetArgs args = {}) {
   XmString text = buttonString(label);
-  WidgetArgs args;
   if (subMenu != nullptr) args.set(XmNsubMenuId, subMenu);
   args.renderTable();
   args.set(XmNlabelType, XmPIXMAP_AND_STRING).set(XmNlabelString, text);
@@ -289,23 +291,21 @@ class MenuBuilder {
     if (level_ == 0) return skipped(entry, kNoMenu);
     const bool toggle = d_.kind[entry] == kMenuToggleItem;
     const char* label = qm_field::orEmpty(d_.label[entry]);
+    WidgetArgs args;
+    if (d_.callback[entry] == nullptr) args.set(XmNsensitive, False);
+    if (d_.mnemonic[entry] != 0) args.set(XmNmnemonic, static_cast<KeySym>(d_.mnemonic[entry]));
+    XmString acceleratorText = nullptr;
+    if (!isEmpty(d_.accelerator[entry])) {
+      acceleratorText = buttonString(d_.acceleratorText[entry]);
+      args.set(XmNaccelerator, d_.accelerator[entry]).set(XmNacceleratorText, acceleratorText);
+    }
     Widget button = createButton(label, toggle ? xmToggleButtonWidgetClass : xmPushButtonWidgetClass,
-                                 currentPane(), label, nullptr, 4);
+                                 currentPane(), label, nullptr, 4, std::move(args));
+    if (acceleratorText != nullptr) XmStringFree(acceleratorText);
     d_.widget[entry] = button;
-    if (d_.callback[entry] == nullptr) {
-      XtSetSensitive(button, False);
-    } else {
+    if (d_.callback[entry] != nullptr)
       XtAddCallback(button, toggle ? XmNvalueChangedCallback : XmNactivateCallback,
                     d_.callback[entry], d_.clientData[entry]);
-    }
-    if (d_.mnemonic[entry] != 0)
-      XtVaSetValues(button, XmNmnemonic, static_cast<KeySym>(d_.mnemonic[entry]), nullptr);
-    if (!isEmpty(d_.accelerator[entry])) {
-      XmString text = buttonString(d_.acceleratorText[entry]);
-      XtVaSetValues(button, XmNaccelerator, d_.accelerator[entry], XmNacceleratorText, text,
-                    nullptr);
-      XmStringFree(text);
-    }
     addTip(button, d_.helpText[entry]);
     runCreationFunction(d_.creationFunction[entry]);
     record(entry);

@@ -1,7 +1,8 @@
 // Probes of the machine through its own tools: host and user name, rpm
 // packages, installed programs and their libraries, running processes, disk
 // space and the browser start. Every command runs through the launcher with
-// an argument vector; filtering of its output happens here.
+// an argument vector; filtering of its output happens here. The running
+// processes are read from /proc.
 #include "qm_error.h"
 #include "qm_fields.h"
 #include "qm_files.h"
@@ -10,6 +11,11 @@
 #include "qm_strings.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -59,6 +65,36 @@ Words allWords(const std::vector<std::string>& lines) {
     words.insert(words.end(), part.begin(), part.end());
   }
   return words;
+}
+
+// The command lines of the processes of the effective user, as "ps x"
+// lists them (arguments joined by blanks), read from /proc without starting
+// a process. False when /proc cannot be read.
+bool readOwnCommandLines(std::vector<std::string>& lines) {
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return false;
+  const uid_t user = ::geteuid();
+  const int folder = ::dirfd(proc);
+  while (const dirent* entry = ::readdir(proc)) {
+    if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) continue;
+    struct stat info {};
+    if (::fstatat(folder, entry->d_name, &info, 0) != 0 || info.st_uid != user) continue;
+    const std::string path = std::string(entry->d_name) + "/cmdline";
+    const int fd = ::openat(folder, path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    std::string line;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+      line.append(buffer, static_cast<std::size_t>(got));
+    ::close(fd);
+    for (char& c : line) {
+      if (c == '\0') c = ' ';
+    }
+    lines.push_back(std::move(line));
+  }
+  ::closedir(proc);
+  return true;
 }
 
 QmProcessResult run(const std::vector<std::string>& argv) {
@@ -289,12 +325,12 @@ int allLibrariesOK(Widget, const char* directory, const char* program, const cha
 
 int ProgramAlreadyRunning(Widget, const char* program, int allowed) {
   if (program == nullptr || *program == '\0') return 0;
-  const QmProcessResult result = run({"ps", "x"});
-  if (!result.started) return 0;
+  std::vector<std::string> lines;
+  if (!readOwnCommandLines(lines)) return 0;
   std::string wanted = "bin/";
   wanted += lowerCase(program);
   int seen = 0;
-  for (const std::string& word : allWords(result.lines)) {
+  for (const std::string& word : allWords(lines)) {
     if (word.find(wanted) != std::string::npos) ++seen;
   }
   return seen > allowed ? 1 : 0;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,9 +32,12 @@ constexpr int kSlowFileChanges = 10;
 // A clean page is read from the file in blocks, only where it is used; a
 // write marks the bytes it changes, and a write-back sends only those.
 constexpr int64_t kBlock = 1024;
-// A read that continues the blocks before it reads this many blocks ahead.
+// A read that continues the blocks before it reads ahead: first this many
+// blocks, twice as many at each further continuation, up to the most.
 constexpr int32_t kReadAhead = 64;
+constexpr int32_t kMostReadAhead = 1024;
 constexpr int kWordBits = 64;
+constexpr size_t kHugePage = size_t{2} << 20;
 
 // Bytes [from, to) of one block written since the last write-back.
 struct DirtySpan {
@@ -54,6 +58,8 @@ struct SlotState {
   int32_t loadedHigh;
   int32_t dirtyLow;
   int32_t dirtyHigh;
+  int32_t readAhead;      // blocks of the next read-ahead
+  bool pageContinues;     // the page follows one loaded to its end
   uint16_t dataPartner;   // an index file's data file, slot + 1
   uint16_t indexPartner;  // a data file's index file, slot + 1
   uint16_t chainNext;     // next entry of the stream index, slot + 1
@@ -188,7 +194,10 @@ void loadAroundSpan(VdiskSlot& slot, int32_t block) {
 
 // Makes bytes [from, to) of the held page hold the file's bytes: the
 // blocks not loaded yet are read, runs of clean ones in one read. A read
-// that continues loaded blocks reads ahead, but not past the logical length.
+// that continues loaded blocks (also one that starts in the last of them,
+// or at the start of a page that follows one read to its end) reads ahead,
+// further at each continuation, but not past the logical length; each
+// block of an in-order walk is read once.
 void loadPagePart(VdiskSlot& slot, int64_t from, int64_t to) {
   SlotState& state = stateOf(slot);
   const int32_t first = static_cast<int32_t>(from / kBlock);
@@ -199,10 +208,13 @@ void loadPagePart(VdiskSlot& slot, int64_t from, int64_t to) {
       loadAroundSpan(slot, block);
       continue;
     }
-    if (block == first && block > 0 && testBit(state.loaded, block - 1)) {
+    if (block > 0 ? testBit(state.loaded, block - 1) : state.pageContinues) {
       const int64_t inFile = std::clamp<int64_t>(slot.length - pageStart(slot), 0, slot.pageLength);
       const int32_t lastInFile = static_cast<int32_t>((inFile - 1) / kBlock);
-      last = std::max(last, std::min(block + kReadAhead - 1, lastInFile));
+      last = std::max(last, std::min(block + state.readAhead - 1, lastInFile));
+      state.readAhead = std::min(2 * state.readAhead, kMostReadAhead);
+    } else {
+      state.readAhead = kReadAhead;
     }
     int32_t end = block + 1;
     while (end <= last && !testBit(state.loaded, end) && !testBit(state.dirtyBits, end)) ++end;
@@ -329,10 +341,12 @@ bool moveTo(VdiskSlot& slot, int32_t target, const char* function) {
     // read of the new page brings. The file on disk is never longer than
     // the logical length, so that end passes the length only when the page
     // starts beyond it, with nothing to read: then it is the page's start.
+    SlotState& state = stateOf(slot);
+    state.pageContinues =
+        targetPage == slot.pageNumber + 1 && state.loadedHigh == state.blockCount - 1;
     slot.pageNumber = targetPage;
     const int64_t start = pageStart(slot);
     slot.length = static_cast<int32_t>(std::max<int64_t>({slot.length, slot.position, start}));
-    SlotState& state = stateOf(slot);
     clearBits(state.loaded, state.loadedLow, state.loadedHigh);
     state.loadedLow = INT32_MAX;
     state.loadedHigh = -1;
@@ -446,6 +460,38 @@ int bufferedSeek(VdiskSlot& slot, long offset, int origin) {
   return moveTo(slot, static_cast<int32_t>(target), "vdisk_fseek") ? 0 : -1;
 }
 
+// Page memory. A large page is mapped on its own at a huge-page boundary
+// and the system may back it with huge pages: filling a fresh page then
+// costs a fault per 2 MB instead of per 4 KB (faults are dear, above all on
+// a virtual machine). A file that is touched at all then holds at least one
+// huge page of memory.
+size_t mappedSize(size_t size) { return (size + kHugePage - 1) / kHugePage * kHugePage; }
+
+char* allocatePage(size_t size) {
+  if (size < 2 * kHugePage) return static_cast<char*>(std::malloc(size));
+  const size_t length = mappedSize(size);
+  void* mapped = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  // Only the aligned part stays mapped.
+  char* start = static_cast<char*>(mapped);
+  char* aligned = reinterpret_cast<char*>(
+      (reinterpret_cast<uintptr_t>(start) + kHugePage - 1) / kHugePage * kHugePage);
+  if (aligned > start) ::munmap(start, static_cast<size_t>(aligned - start));
+  const size_t tail = static_cast<size_t>(start + kHugePage - aligned);
+  if (tail > 0) ::munmap(aligned + length, tail);
+  ::madvise(aligned, length, MADV_HUGEPAGE);
+  return aligned;
+}
+
+void freePage(char* page, size_t size) {
+  if (page == nullptr) return;
+  if (size < 2 * kHugePage)
+    sh_free(kPlace, __LINE__, page);
+  else
+    ::munmap(page, mappedSize(size));
+}
+
 // Takes a slot for a freshly opened stream; false leaves the stream plain.
 bool bufferStream(FILE* stream, const char* path, int pageLength) {
   const int index = vdisk_fhandle_frei();
@@ -460,7 +506,7 @@ bool bufferStream(FILE* stream, const char* path, int pageLength) {
   if (::fstat(fd, &info) != 0 || info.st_size > kMaxPosition) return false;
 
   const size_t bufferSize = static_cast<size_t>(pageLength) + kSlack;
-  char* page = static_cast<char*>(std::malloc(bufferSize));
+  char* page = allocatePage(bufferSize);
   // The block tables: two bitmaps and the spans, all zero (nothing loaded,
   // nothing dirty).
   const int32_t blockCount = static_cast<int32_t>((pageLength + kBlock - 1) / kBlock);
@@ -468,7 +514,7 @@ bool bufferStream(FILE* stream, const char* path, int pageLength) {
   void* tables = std::calloc(1, 2 * words * sizeof(uint64_t) +
                                     static_cast<size_t>(blockCount) * sizeof(DirtySpan));
   if (page == nullptr || tables == nullptr) {
-    std::free(page);
+    freePage(page, bufferSize);
     std::free(tables);
     trace3(_gtprintf("Speicher(%d) fehlt für Datei(%s), arbeitet ungepuffert (*.ini)", pageLength,
                      path));
@@ -498,6 +544,8 @@ bool bufferStream(FILE* stream, const char* path, int pageLength) {
   state.loadedHigh = -1;
   state.dirtyLow = INT32_MAX;
   state.dirtyHigh = -1;
+  state.readAhead = kReadAhead;
+  state.pageContinues = false;
   state.dataPartner = 0;
   state.indexPartner = 0;
   signalFence();
@@ -621,7 +669,7 @@ void vdisk_fclose(FILE* stream) {
   state.loaded = nullptr;
   state.dirtyBits = nullptr;
   state.dirty = nullptr;
-  sh_free(kPlace, __LINE__, page);
+  freePage(page, static_cast<size_t>(slot.pageLength) + kSlack);
   std::fclose(stream);
   if (!closeTrace.empty()) trace3(closeTrace);
 }

@@ -670,6 +670,60 @@ TEST_F(Vdisk, PairedIndexFileGoesToDiskOnlyAfterItsDataFile) {
   EXPECT_EQ(vdisk_fhandle_frei(), firstFree);
 }
 
+// An in-order walk in records that straddle blocks reads far ahead, also
+// on into the next page; what it reads ahead never covers bytes written and
+// not yet written back, nor bytes past the logical length, and the walk
+// gives the file's bytes. In one large page and in many small ones (not a
+// whole number of blocks).
+TEST_F(Vdisk, InOrderWalkReadsAheadAroundUnwrittenChanges) {
+  for (const int pageLength : {4000000, 30000}) {
+    SCOPED_TRACE(pageLength);
+    const std::string path = workPath("voraus" + std::to_string(pageLength) + ".dat");
+    constexpr std::size_t kOnDisk = 3000000;
+    talvo_test::writeFile(path, numbered(kOnDisk));
+    FILE* f = vdisk_fopen(path.c_str(), "r+b", pageLength);
+    ASSERT_NE(f, nullptr);
+    std::string expected = numbered(kOnDisk);
+    // A short change inside a block, a change of whole blocks and bytes
+    // behind the length on disk.
+    const struct {
+      long at;
+      std::string bytes;
+    } changes[] = {
+        {300001, "XYZ"},
+        {1200000, std::string(5000, 'w')},
+        {static_cast<long>(kOnDisk) + 100, std::string(700, 'e')},
+    };
+    for (const auto& change : changes) {
+      ASSERT_EQ(vdisk_fseek(f, change.at, 0), 0);
+      ASSERT_EQ(vdisk_fwrite(change.bytes.data(), 1, static_cast<long>(change.bytes.size()), f),
+                static_cast<long>(change.bytes.size()));
+      expected.resize(std::max(expected.size(), change.at + change.bytes.size()), '\0');
+      expected.replace(static_cast<std::size_t>(change.at), change.bytes.size(), change.bytes);
+    }
+    // The file on disk changes behind the layer where nothing was read yet:
+    // the walk must see those bytes, so nothing was held before it.
+    {
+      FILE* other = std::fopen(path.c_str(), "r+b");
+      ASSERT_NE(other, nullptr);
+      ASSERT_EQ(std::fseek(other, 2500000, SEEK_SET), 0);
+      ASSERT_EQ(std::fwrite("ANDERS", 1, 6, other), 6u);
+      std::fclose(other);
+      expected.replace(2500000, 6, "ANDERS");
+    }
+    ASSERT_EQ(vdisk_fseek(f, 0, 0), 0);
+    std::string walked;
+    char record[23];
+    long got = 0;
+    while ((got = vdisk_fread(record, 1, sizeof record, f)) > 0)
+      walked.append(record, static_cast<std::size_t>(got));
+    EXPECT_EQ(walked.size(), expected.size());
+    EXPECT_TRUE(walked == expected);
+    vdisk_fclose(f);
+    EXPECT_TRUE(talvo_test::readFile(path) == expected);
+  }
+}
+
 TEST_F(Vdisk, WriteBackSendsOnlyTheBytesWrittenIntoALargePage) {
   // Bytes beside the written ones may change on disk behind the layer
   // (another file of the pair, a repair) and stay as they are.
