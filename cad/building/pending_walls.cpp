@@ -25,8 +25,6 @@ void dotext2surfaces(Widget, std::int32_t) {
   qm_Info(1, "", "Diese Funktion ist in dieser Version noch nicht verfügbar.");
 }
 
-void wall3d(Widget, long*) { ctrace(1, "wall3d: Wandkörper noch nicht verfügbar"); }
-
 void autodimlinesaktualisierung(Widget) {
   ctrace(1, "autodimlinesaktualisierung: Bemaßungsketten noch nicht verfügbar");
 }

@@ -14,6 +14,7 @@
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_management.h"
+#include "drawing_records.h"
 #include "drawing_services.h"
 #include "view_geometry.h"
 
@@ -101,6 +102,18 @@ class OneStepCommands : public ::testing::Test {
   void show(int lines) {
     FixtureDrawing drawing;
     for (int i = 0; i < lines; ++i) drawing.addLine(across(static_cast<float>(2 * i)));
+    talvo_test::openPlanInWindowOne(area_, dir_, drawing);
+    std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", dir_.c_str());
+    qmCAD_DisplayDrawing(area_, 1);
+  }
+
+  // A drawing of one wall (0,0,0)-(4,0,0), 0.24 thick and 2.75 high.
+  void showWall() {
+    FixtureDrawing drawing;
+    drawing.addLine(talvo_test::lineOf({0, 0, 0}, {4, 0, 0}), APPLICATION_WALL,
+                    "ww=-0.12 0.12;wz=2.75 2.75;>we=5 6;!W=0;");
+    drawing.addLine(talvo_test::lineOf({4, 0.12F, 0}, {0, 0.12F, 0}), APPLICATION_WALL_LINE);
+    drawing.addLine(talvo_test::lineOf({0, -0.12F, 0}, {4, -0.12F, 0}), APPLICATION_WALL_LINE);
     talvo_test::openPlanInWindowOne(area_, dir_, drawing);
     std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", dir_.c_str());
     qmCAD_DisplayDrawing(area_, 1);
@@ -292,10 +305,11 @@ TEST_F(OneStepCommands, EmptyDrawingRefusesCommandsThatNeedEntries) {
   EXPECT_FALSE(talvo_test::contains(talvo_test::traceSince(mark), "verdecktekanten"));
   closescreenfile();
   closecadfile();
-  show(1);
+  showWall();
   run(404);
   run(177);
-  EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark), "wall3dall: noch nicht verfügbar"));
+  // The wall got its two outline surfaces and its solid.
+  EXPECT_EQ(functiongetmaxrecords_lng(), 6);
   EXPECT_TRUE(
       talvo_test::contains(talvo_test::traceSince(mark), "verdecktekanten: noch nicht verfügbar"));
 }
