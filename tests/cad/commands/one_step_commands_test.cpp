@@ -54,7 +54,7 @@ constexpr const char* kTestToggles[] = {
     "wall3d_disp_toggle",        "axial_disp_toggle",          "wallkanten_disp_toggle",
     "ortho_disp_toggle"};
 
-FixtureLine across(float y) {
+FixtureLine acrossAt(float y) {
   FixtureLine line;
   line.start[1] = line.end[1] = y;
   line.end[0] = 10;
@@ -101,7 +101,7 @@ class OneStepCommands : public ::testing::Test {
   // Opens a drawing of `lines` lines (none: an empty drawing) as "plan".
   void show(int lines) {
     FixtureDrawing drawing;
-    for (int i = 0; i < lines; ++i) drawing.addLine(across(static_cast<float>(2 * i)));
+    for (int i = 0; i < lines; ++i) drawing.addLine(acrossAt(static_cast<float>(2 * i)));
     talvo_test::openPlanInWindowOne(area_, dir_, drawing);
     std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", dir_.c_str());
     qmCAD_DisplayDrawing(area_, 1);
@@ -333,7 +333,7 @@ TEST_F(OneStepCommands, CopyBringsADrawingIntoTheProjectFolderButNotOntoItself) 
   std::snprintf(zeichnung.workDirectory[WORKDIR_PROJECTS], sizeof zeichnung.workDirectory[0], "%s",
                 project.c_str());
   FixtureDrawing tuer;
-  tuer.addLine(across(1));
+  tuer.addLine(acrossAt(1));
   tuer.write(library, "tuer");
   const std::string copied = talvo_test::readFile(library + "/tuer.iii");
 
@@ -356,8 +356,8 @@ TEST_F(OneStepCommands, RecentDrawingsOpenOnlyValidEntries) {
   const std::string projects = dir_ + "/projekte";
   fs::create_directories(projects);
   FixtureDrawing haus;
-  haus.addLine(across(1));
-  haus.addLine(across(3));
+  haus.addLine(acrossAt(1));
+  haus.addLine(acrossAt(3));
   haus.write(projects, "haus");
   // The history file lies in the temporary folder the drawing uses.
   show(0);
