@@ -38,10 +38,7 @@ constexpr float kShortestChainLine = 0.05F;
 constexpr int kChainLimit = 1024;
 constexpr int kChainLineLimit = 255;
 
-double distance3(const ModelPoint& a, const ModelPoint& b) {
-  return std::sqrt(double(a.x - b.x) * (a.x - b.x) + double(a.y - b.y) * (a.y - b.y) +
-                   double(a.z - b.z) * (a.z - b.z));
-}
+using wall_model::distance3;
 
 bool withWall(short command) { return command == 402 || command == 409; }
 

@@ -33,10 +33,8 @@ constexpr double kDirectionMatch = 0.0001;
 constexpr double kParallel = 0.0001;
 constexpr double kJoinMatch = 0.00001;
 
-double distance3(const ModelPoint& a, const ModelPoint& b) {
-  return std::sqrt(double(a.x - b.x) * (a.x - b.x) + double(a.y - b.y) * (a.y - b.y) +
-                   double(a.z - b.z) * (a.z - b.z));
-}
+using wall_model::distance3;
+
 double distance2(const ModelPoint& a, const ModelPoint& b) {
   return std::hypot(double(a.x - b.x), double(a.y - b.y));
 }
@@ -166,8 +164,8 @@ bool heightsOf(long axis, float& h1, float& h2) {
 }
 
 // Erases the neighbour and gives W the heights; W's geometry follows later.
-void joinNeighbour(Widget widget, AxialMarkerEntry& w, AxialMarkerEntry& n, float h1, float h2) {
-  long wAxis = w.axisRecord, nAxis = n.axisRecord;
+void joinNeighbour(Widget widget, const AxialMarkerEntry& w, long neighbour, float h1, float h2) {
+  long wAxis = w.axisRecord, nAxis = neighbour;
   wall_model::hideAxis(widget, wAxis);
   wall_model::hideAxis(widget, nAxis);
   deletewallindices(&nAxis);
@@ -198,6 +196,48 @@ void rebuildParts(Widget widget, long first, long second, bool threeD) {
   } else {
     wall_model::showAxis(widget, first);
     wall_model::showAxis(widget, second);
+  }
+}
+
+
+// Joins W (entry 1) with its single neighbour N (entry 2) at W's start or
+// end when N continues W in line with the same section and a linear height
+// profile; N's side lines are taken in W's direction.
+void joinCollinear(Widget widget, long axis, ArrayDescriptor* ad, AxialMarkerEntry* array,
+                   short count, bool atStart) {
+  if (count != 2) return;
+  AxialMarkerEntry& w = array[dim1(ad, 1)];
+  const AxialMarkerEntry n = array[dim1(ad, 2)];
+  float wh1 = 0, wh2 = 0, nh1 = 0, nh2 = 0;
+  if (!heightsOf(axis, wh1, wh2) || !heightsOf(n.axisRecord, nh1, nh2)) return;
+  const double lw = distance3(w.axisStart, w.axisEnd), ln = distance3(n.axisStart, n.axisEnd);
+  const bool nStarts = n.endCode == 1;
+  const bool sameWay = atStart != nStarts;
+  const ModelPoint nFar = nStarts ? n.axisEnd : n.axisStart;
+  const float nNearH = nStarts ? nh1 : nh2, nFarH = nStarts ? nh2 : nh1;
+  const ModelPoint a1f = sameWay ? n.side1First : n.side2First;
+  const ModelPoint a1s = sameWay ? n.side1Second : n.side2Second;
+  const ModelPoint a2f = sameWay ? n.side2First : n.side1First;
+  const ModelPoint a2s = sameWay ? n.side2Second : n.side1Second;
+  if (!(sameWay ? sameDirection(w.axisStart, w.axisEnd, n.axisStart, n.axisEnd)
+                : sameDirection(w.axisStart, w.axisEnd, n.axisEnd, n.axisStart)))
+    return;
+  if (atStart) {
+    if (ln <= 0 || !samePoint(w.side2First, a2s) || !samePoint(w.side1Second, a1f) ||
+        !same(wh1, nNearH) || !same((wh2 - nFarH) / (lw + ln), (wh1 - nFarH) / ln))
+      return;
+    joinNeighbour(widget, w, n.axisRecord, nFarH, wh2);
+    w.axisStart = nFar;
+    w.side1Second = a1s;
+    w.side2First = a2f;
+  } else {
+    if (lw <= 0 || !samePoint(w.side2Second, a2f) || !samePoint(w.side1First, a1s) ||
+        !same(wh2, nNearH) || !same((nFarH - wh1) / (lw + ln), (wh2 - wh1) / lw))
+      return;
+    joinNeighbour(widget, w, n.axisRecord, wh1, nFarH);
+    w.axisEnd = nFar;
+    w.side2Second = a2s;
+    w.side1First = a1f;
   }
 }
 
@@ -400,62 +440,10 @@ void wallcomputecuts(Widget widget, ArrayDescriptor* ad, AxialMarkerEntry* array
 
 void _verbindemitgleicherrichtung1(Widget widget, long axis, ArrayDescriptor* ad,
                                    AxialMarkerEntry* array, short count) {
-  using namespace wall_joints;
-  if (count != 2) return;
-  AxialMarkerEntry& w = array[dim1(ad, 1)];
-  AxialMarkerEntry& n = array[dim1(ad, 2)];
-  float wh1 = 0, wh2 = 0, nh1 = 0, nh2 = 0;
-  if (!heightsOf(axis, wh1, wh2) || !heightsOf(n.axisRecord, nh1, nh2)) return;
-  const double lw = distance3(w.axisStart, w.axisEnd), ln = distance3(n.axisStart, n.axisEnd);
-  if (ln <= 0) return;
-  if (n.endCode == 1) {
-    if (!sameDirection(w.axisStart, w.axisEnd, n.axisEnd, n.axisStart) ||
-        !samePoint(w.side2First, n.side1Second) || !samePoint(w.side1Second, n.side2First) ||
-        !same(wh1, nh1) || !same((wh2 - nh2) / (lw + ln), (wh1 - nh2) / ln))
-      return;
-    joinNeighbour(widget, w, n, nh2, wh2);
-    w.axisStart = n.axisEnd;
-    w.side1Second = n.side2Second;
-    w.side2First = n.side1First;
-  } else {
-    if (!sameDirection(w.axisStart, w.axisEnd, n.axisStart, n.axisEnd) ||
-        !samePoint(w.side2First, n.side2Second) || !samePoint(w.side1Second, n.side1First) ||
-        !same(wh1, nh2) || !same((wh2 - nh1) / (lw + ln), (wh1 - nh1) / ln))
-      return;
-    joinNeighbour(widget, w, n, nh1, wh2);
-    w.axisStart = n.axisStart;
-    w.side1Second = n.side1Second;
-    w.side2First = n.side2First;
-  }
+  wall_joints::joinCollinear(widget, axis, ad, array, count, true);
 }
 
 void _verbindemitgleicherrichtung2(Widget widget, long axis, ArrayDescriptor* ad,
                                    AxialMarkerEntry* array, short count) {
-  using namespace wall_joints;
-  if (count != 2) return;
-  AxialMarkerEntry& w = array[dim1(ad, 1)];
-  AxialMarkerEntry& n = array[dim1(ad, 2)];
-  float wh1 = 0, wh2 = 0, nh1 = 0, nh2 = 0;
-  if (!heightsOf(axis, wh1, wh2) || !heightsOf(n.axisRecord, nh1, nh2)) return;
-  const double lw = distance3(w.axisStart, w.axisEnd), ln = distance3(n.axisStart, n.axisEnd);
-  if (lw <= 0) return;
-  if (n.endCode == 1) {
-    if (!sameDirection(w.axisStart, w.axisEnd, n.axisStart, n.axisEnd) ||
-        !samePoint(w.side2Second, n.side2First) || !samePoint(w.side1First, n.side1Second) ||
-        !same(wh2, nh1) || !same((nh2 - wh1) / (lw + ln), (wh2 - wh1) / lw))
-      return;
-    joinNeighbour(widget, w, n, wh1, nh2);
-    w.axisEnd = n.axisEnd;
-    w.side2Second = n.side2Second;
-    w.side1First = n.side1First;
-  } else {
-    if (!sameDirection(w.axisStart, w.axisEnd, n.axisEnd, n.axisStart) ||
-        !samePoint(w.side2Second, n.side1First) || !samePoint(w.side1First, n.side2Second) ||
-        !same(wh2, nh2) || !same((nh1 - wh1) / (lw + ln), (wh2 - wh1) / lw))
-      return;
-    joinNeighbour(widget, w, n, wh1, nh1);
-    w.axisEnd = n.axisStart;
-    w.side2Second = n.side1Second;
-    w.side1First = n.side2First;
-  }
+  wall_joints::joinCollinear(widget, axis, ad, array, count, false);
 }

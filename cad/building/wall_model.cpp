@@ -111,6 +111,11 @@ void sideLines(const ModelPoint& a, const ModelPoint& b, float w1, float w2, Axi
   e.side2Second = {b.x + w2 * nx, b.y + w2 * ny, b.z};
 }
 
+double distance3(const ModelPoint& a, const ModelPoint& b) {
+  return std::sqrt(double(a.x - b.x) * (a.x - b.x) + double(a.y - b.y) * (a.y - b.y) +
+                   double(a.z - b.z) * (a.z - b.z));
+}
+
 void hideAxis(Widget widget, long axis) { qmCAD_RemoveFromDisplayList(widget, axis); }
 
 void showAxis(Widget widget, long axis) {

@@ -47,6 +47,9 @@ void sideLines(const ModelPoint& a, const ModelPoint& b, float w1, float w2, Axi
 // Unit right-hand normal of a->b in plan; false for no plan length.
 bool rightNormal(const ModelPoint& a, const ModelPoint& b, float& nx, float& ny);
 
+// 3D distance of two points.
+double distance3(const ModelPoint& a, const ModelPoint& b);
+
 // Takes the axis out of the display list / puts it back, drawn pickable.
 void hideAxis(Widget widget, long axis);
 void showAxis(Widget widget, long axis);

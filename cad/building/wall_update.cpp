@@ -42,10 +42,7 @@ class HatchKeeper {
   HatchParameters saved_;
 };
 
-double distance3(const ModelPoint& a, const ModelPoint& b) {
-  return std::sqrt(double(a.x - b.x) * (a.x - b.x) + double(a.y - b.y) * (a.y - b.y) +
-                   double(a.z - b.z) * (a.z - b.z));
-}
+using wall_model::distance3;
 
 // Turns a wall with a complex solid into one with the simple form.
 void simplifySolid(Widget widget, long axis, const wall_model::WallText& t) {

@@ -248,15 +248,35 @@ TEST_F(WallCommands, AKeptRebuildOfA2DWallWritesNoText) {
   EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark), "Dieser Eintrag ist gelöscht."));
 }
 
+// The rebuilt wall W is drawn second; its neighbour N first, either way.
 TEST_F(WallCommands, CollinearNeighboursOfEqualSectionBecomeOneWall) {
-  run(402, {{0, 0, 0}, {2, 0, 0}});
-  run(402, {{2, 0, 0}, {4, 0, 0}});
-  long axis = 1;
-  _dowallupdate(nullptr, &axis, -1, 3);
-  EXPECT_LT(record(4).dataOffset, 0);
-  EXPECT_NEAR(line(1).end[0], 4, 1e-6);
-  EXPECT_NEAR(side(1, 2).end[0], 4, 1e-6);
-  EXPECT_NEAR(side(1, 1).start[0], 4, 1e-6);
+  struct Case {
+    const char* name;
+    P n0, n1, w0, w1;
+    float start, end;  // W's axis after the rebuild (x)
+    bool third;        // a third wall at the joint point
+  };
+  float y = 0;
+  for (const Case& c : {Case{"N ends at W's start", {0, 0, 0}, {2, 0, 0}, {2, 0, 0}, {4, 0, 0}, 0, 4, false},
+                       Case{"N starts at W's start", {2, 0, 0}, {0, 0, 0}, {2, 0, 0}, {4, 0, 0}, 0, 4, false},
+                       Case{"N starts at W's end", {2, 0, 0}, {4, 0, 0}, {0, 0, 0}, {2, 0, 0}, 0, 4, false},
+                       Case{"N ends at W's end", {4, 0, 0}, {2, 0, 0}, {0, 0, 0}, {2, 0, 0}, 0, 4, false},
+                       Case{"a third wall", {0, 0, 0}, {2, 0, 0}, {2, 0, 0}, {4, 0, 0}, 2, 4, true}}) {
+    SCOPED_TRACE(c.name);
+    const auto at = [y](P p) { return P{p.x, p.y + y, p.z}; };
+    const long n = functiongetmaxrecords_lng() + 1;
+    run(402, {at(c.n0), at(c.n1)});
+    long w = n + 3;
+    run(402, {at(c.w0), at(c.w1)});
+    if (c.third) run(402, {at({2, 0, 0}), at({2, 3, 0})});
+    _dowallupdate(nullptr, &w, -1, 3);
+    EXPECT_EQ(record(n).dataOffset < 0, !c.third);
+    EXPECT_NEAR(line(w).start[0], c.start, 1e-5);
+    EXPECT_NEAR(line(w).end[0], c.end, 1e-5);
+    EXPECT_NEAR(side(w, 2).end[0], c.third ? 4 : c.end, 1e-5);
+    EXPECT_NEAR(side(w, 1).end[0], c.start + (c.third ? 0.12F : 0), 1e-5);
+    y += 10;
+  }
 }
 
 TEST_F(WallCommands, ConnectingTwoWallsMakesACornerAndReportsMissedAxes) {

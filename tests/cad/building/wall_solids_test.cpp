@@ -253,7 +253,7 @@ TEST_F(WallSolids, UpdateCollectionFindsEndsWithinTheCoarseTolerance) {
     float dx;
     short count;
   };
-  for (const Case c : {Case{0.0009F, 2}, Case{0.0011F, 1}}) {
+  for (const Case c : {Case{0.0009F, 2}, Case{0.001F, 1}}) {
     SCOPED_TRACE(c.dx);
     const long other = addWall({c.dx, 0, 0}, {c.dx, 4, 0}, -0.12F, 0.12F, 2.75F, 2.75F);
     WallMarkerArray markers;
