@@ -13,6 +13,7 @@
 #include "drawing_records.h"
 #include "entity_readers.h"
 #include "entity_writers.h"
+#include "surface_writers.h"
 #include "walls.h"
 
 #include "qm_answers.h"
@@ -352,6 +353,47 @@ TEST_F(WallCommands, ASelectedClosedChainBecomesWallsWithMitredCorners) {
     }
   }
   EXPECT_EQ(walls, 4);
+}
+
+TEST_F(WallCommands, ClosingAPickedWallShowsItsFreeEnds) {
+  run(402, {{0, 0, 0}, {4, 0, 0}});
+  run(402, {{4, 0, 0}, {4, 4, 0}});
+  wall3dall(nullptr);  // surfaces 7, 8 and 10, 11
+  ASSERT_EQ(functiongetmaxrecords_lng(), 12);
+  run(406, {{2, 0.05F, 0}});
+  const Bytes d = talvo_test::drawingData(dir_);
+  const auto lineTypeAt = [&](long surface, int k) {
+    return d[static_cast<std::size_t>(record(surface).dataOffset) + 47 + 36 * (k - 1) + 20];
+  };
+  for (const long surface : {7L, 8L}) {
+    EXPECT_EQ(lineTypeAt(surface, 2), 1) << surface;  // free start
+    EXPECT_EQ(lineTypeAt(surface, 7), 1) << surface;
+    EXPECT_EQ(lineTypeAt(surface, 4), 0) << surface;  // the corner stays open
+    EXPECT_EQ(lineTypeAt(surface, 5), 0) << surface;
+  }
+}
+
+TEST_F(WallCommands, ConnectingPickedWallsAndDefectiveAxes) {
+  run(402, {{0, 0, 0}, {3, 0, 0}});
+  run(402, {{4, 1, 0}, {4, 4, 0}});
+  run(407, {{1.5F, 0, 0}, {4, 2.5F, 0}});
+  EXPECT_NEAR(line(1).end[0], 4, 1e-5);
+  EXPECT_NEAR(line(4).start[1], 0, 1e-5);
+
+  struct Case {
+    long first, second;
+    const char* message;
+  };
+  long erased = 4;
+  qmCAD_RemoveFromDisplayList(nullptr, erased);
+  deletewallindices(&erased);
+  for (const Case& c : {Case{4, 1, "Die 1. Wandlinie ist defekt."},
+                        Case{1, 4, "Die 2. Wandlinie ist defekt."}}) {
+    long first = c.first, second = c.second;
+    const std::size_t mark = talvo_test::traceMark();
+    _dowallconnect(nullptr, &first, &second, 0);
+    EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark), c.message)) << c.message;
+  }
 }
 
 }  // namespace
