@@ -51,6 +51,28 @@ class WallCommands : public talvo_test::PickedCommandTest {
   }
   static void align(const char* code) { std::memcpy(zeichnung.Wall_Alignment, code, 2); }
 
+  // Plain selected lines through the points, in the display list.
+  static void selectedChain(const std::vector<P>& points) {
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      const P &a = points[i], &b = points[i + 1];
+      cadindex = IndexRecord{};
+      cadindex.applicationType = APPLICATION_NORMAL;
+      cadindex.flags = INDEX_SELECTED;
+      const std::int32_t n = functionaddnewline_lng(a.x, a.y, a.z, b.x, b.y, b.z, 1, "black",
+                                                    "opaque", 1, 1, 1, "");
+      long m = n;
+      functionreadindex_short(&m);
+      cadindex.flags |= INDEX_SELECTED;
+      writeindex(&m);
+      PutEntity2Model(nullptr, &n);
+    }
+    for (std::int32_t e = 1; e <= talvosys.displayEntryCount; ++e) {
+      if (getpicindex(e) == 0) continue;
+      picindex.flags |= INDEX_SELECTED;
+      putpicindex(e);
+    }
+  }
+
   // A run of command 402, 403 or 409 through the points.
   static void run(short command, const std::vector<P>& points) {
     start(command);
@@ -312,26 +334,7 @@ TEST_F(WallCommands, LinesToWallsWithoutSelectionChangesNothing) {
 }
 
 TEST_F(WallCommands, ASelectedClosedChainBecomesWallsWithMitredCorners) {
-  const P corners[4] = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}};
-  for (int i = 0; i < 4; ++i) {
-    const P &a = corners[i], &b = corners[(i + 1) % 4];
-    cadindex = IndexRecord{};
-    cadindex.applicationType = APPLICATION_NORMAL;
-    const std::int32_t n = functionaddnewline_lng(a.x, a.y, a.z, b.x, b.y, b.z, 1, "black",
-                                                  "opaque", 1, 1, 1, "");
-    PutEntity2Model(nullptr, &n);
-  }
-  for (long n = 1; n <= 4; ++n) {
-    long m = n;
-    functionreadindex_short(&m);
-    cadindex.flags |= INDEX_SELECTED;
-    writeindex(&m);
-  }
-  for (std::int32_t e = 1; e <= talvosys.displayEntryCount; ++e) {
-    if (getpicindex(e) == 0) continue;
-    picindex.flags |= INDEX_SELECTED;
-    putpicindex(e);
-  }
+  selectedChain({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}, {0, 0, 0}});
   qm_QueueAnswer(-1);  // "Ja": make the walls
   lines2wall(nullptr, 200);
   // The lines are erased; four walls of three records each follow.
@@ -394,6 +397,20 @@ TEST_F(WallCommands, ConnectingPickedWallsAndDefectiveAxes) {
     _dowallconnect(nullptr, &first, &second, 0);
     EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark), c.message)) << c.message;
   }
+}
+
+TEST_F(WallCommands, AChainOfTooManyLinesIsRefused) {
+  std::vector<P> points;
+  for (int i = 0; i <= 256; ++i) points.push_back({static_cast<float>(i), (i % 2) * 0.5F, 0});
+  selectedChain(points);
+  const long before = functiongetmaxrecords_lng();
+  ASSERT_EQ(before, 256);
+  const std::size_t mark = talvo_test::traceMark();
+  qm_QueueAnswer(-1);
+  lines2wall(nullptr, 200);
+  EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark), "Es sind zu viele Linien."));
+  EXPECT_EQ(functiongetmaxrecords_lng(), before);
+  for (long n = 1; n <= before; ++n) ASSERT_GT(record(n).dataOffset, 0) << n;
 }
 
 }  // namespace
