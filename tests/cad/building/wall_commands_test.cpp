@@ -413,4 +413,31 @@ TEST_F(WallCommands, AChainOfTooManyLinesIsRefused) {
   for (long n = 1; n <= before; ++n) ASSERT_GT(record(n).dataOffset, 0) << n;
 }
 
+TEST_F(WallCommands, ClosingTheGroupClosesOnlySelectedWalls) {
+  run(402, {{0, 0, 0}, {4, 0, 0}});
+  run(402, {{0, 5, 0}, {4, 5, 0}});
+  wall3dall(nullptr);  // surfaces 7, 8 and 10, 11
+  ASSERT_EQ(functiongetmaxrecords_lng(), 12);
+  long axis = 4;
+  functionreadindex_short(&axis);
+  cadindex.flags |= INDEX_SELECTED;
+  writeindex(&axis);
+  for (std::int32_t e = 1; e <= talvosys.displayEntryCount; ++e) {
+    if (getpicindex(e) == 0 || picindex.modelIndex != 4) continue;
+    picindex.flags |= INDEX_SELECTED;
+    putpicindex(e);
+  }
+  qm_QueueAnswer(0);  // the group
+  start(406);
+  end(406);
+  const Bytes d = talvo_test::drawingData(dir_);
+  const auto lineTypeAt = [&](long surface, int k) {
+    return d[static_cast<std::size_t>(record(surface).dataOffset) + 47 + 36 * (k - 1) + 20];
+  };
+  for (const int k : {2, 4, 5, 7}) {
+    EXPECT_EQ(lineTypeAt(7, k), 0) << k;   // not selected
+    EXPECT_EQ(lineTypeAt(10, k), 1) << k;  // selected
+  }
+}
+
 }  // namespace
