@@ -179,6 +179,7 @@ void drawStep(Widget widget, short command, float x, float y, float z) {
 long _zeichnewand(Widget widget, ArrayDescriptor* ad, AxialMarkerEntry* array, short kind, float x1,
                   float y1, float z1, float x2, float y2, float z2) {
   const HatchParameters saved = *zeichnung.hatchParameters;
+  // Cut walls load their own hatch items; the new wall gets the current ones.
   AxialMarkerEntry& own = array[dim1(ad, 1)];
   ModelPoint ends[2] = {{x1, y1, z1}, {x2, y2, z2}};
   for (short endCode = 1; endCode <= 2; ++endCode) {

@@ -302,6 +302,7 @@ short functionwallcutinto2_short(Widget widget, float* x, float* y, float* z, lo
   using namespace wall_joints;
   long n = axis;
   if (functionreadindex_short(&n) == 0) return 0;
+  const wall_model::HatchKeeper hatch;
   const IndexRecord remembered = cadindex;
   readattribut();
   const std::string oldText = attribut;

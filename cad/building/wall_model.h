@@ -7,6 +7,7 @@
 
 #include "drawing_records.h"
 
+#include "qm_parameters.h"
 #include "qm_work_records.h"
 
 #include <string>
@@ -46,6 +47,18 @@ void sideLines(const ModelPoint& a, const ModelPoint& b, float w1, float w2, Axi
 
 // Unit right-hand normal of a->b in plan; false for no plan length.
 bool rightNormal(const ModelPoint& a, const ModelPoint& b, float& nx, float& ny);
+
+// Keeps the current hatch parameters for the scope's life.
+class HatchKeeper {
+ public:
+  HatchKeeper() : saved_(*zeichnung.hatchParameters) {}
+  ~HatchKeeper() { *zeichnung.hatchParameters = saved_; }
+  HatchKeeper(const HatchKeeper&) = delete;
+  HatchKeeper& operator=(const HatchKeeper&) = delete;
+
+ private:
+  HatchParameters saved_;
+};
 
 // 3D distance of two points.
 double distance3(const ModelPoint& a, const ModelPoint& b);

@@ -30,17 +30,7 @@
 namespace wall_update {
 namespace {
 
-// Keeps the current hatch parameters for the scope's life.
-class HatchKeeper {
- public:
-  HatchKeeper() : saved_(*zeichnung.hatchParameters) {}
-  ~HatchKeeper() { *zeichnung.hatchParameters = saved_; }
-  HatchKeeper(const HatchKeeper&) = delete;
-  HatchKeeper& operator=(const HatchKeeper&) = delete;
-
- private:
-  HatchParameters saved_;
-};
+using wall_model::HatchKeeper;
 
 using wall_model::distance3;
 

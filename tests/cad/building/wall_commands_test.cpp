@@ -13,6 +13,7 @@
 #include "drawing_records.h"
 #include "entity_readers.h"
 #include "entity_writers.h"
+#include "surface_display.h"
 #include "surface_writers.h"
 #include "walls.h"
 
@@ -438,6 +439,21 @@ TEST_F(WallCommands, ClosingTheGroupClosesOnlySelectedWalls) {
     EXPECT_EQ(lineTypeAt(7, k), 0) << k;   // not selected
     EXPECT_EQ(lineTypeAt(10, k), 1) << k;  // selected
   }
+}
+
+TEST_F(WallCommands, CuttingAWallKeepsTheCurrentHatchParameters) {
+  run(402, {{0, 0, 0}, {4, 0, 0}});
+  HatchParameters* current = zeichnung.hatchParameters;
+  qmCAD_GetHatchParameterFromAttribut(nullptr, "hm=1;", &current);
+  const HatchParameters before = *zeichnung.hatchParameters;
+  float x = 2, y = 0, z = 0;
+  long second = 0;
+  ASSERT_EQ(functionwallcutinto2_short(nullptr, &x, &y, &z, 1, &second), -1);
+  EXPECT_EQ(second, 4);
+  EXPECT_EQ(std::memcmp(&before, zeichnung.hatchParameters, sizeof before), 0);
+  // Both parts keep the wall's own items.
+  EXPECT_EQ(textOf(1).substr(textOf(1).find("!W=0;")), textOf(4).substr(textOf(4).find("!W=0;")));
+  EXPECT_EQ(textOf(4).find("hm=1;"), std::string::npos) << textOf(4);
 }
 
 }  // namespace
