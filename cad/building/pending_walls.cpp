@@ -1,7 +1,6 @@
-// Stand-ins for the walls, dimensions and texts until they are built: the
-// wall finders report failure, so the group stays as it was; the others
-// trace and leave the drawing as it is (a mirrored wall keeps its axis and
-// side lines, without 3D parts).
+// Stand-ins for the wall finders, dimensions and texts until they are
+// built: the wall finders report failure, so the group stays as it was;
+// the others trace and leave the drawing as it is.
 #include "text_surfaces.h"
 #include "wall_finders.h"
 #include "walls.h"
