@@ -41,7 +41,6 @@ class WallCommands : public talvo_test::PickedCommandTest {
   void SetUp() override {
     PickedCommandTest::SetUp();
     if (HasFatalFailure()) return;
-    talvosys.displayEntryCount = 0;  // the new drawing's display list is empty
     zeichnung.Wall_Width = 0.24F;
     zeichnung.Wall_Height = 2.75F;
     zeichnung.Wall_Between = 0.06F;
