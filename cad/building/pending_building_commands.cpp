@@ -3,10 +3,6 @@
 #include "building_commands.h"
 #include "command_handlers.h"
 
-void lines2wall(Widget, short) { pendingFunctionNotice("lines2wall"); }
-
-void wall3dall(Widget) { pendingFunctionNotice("wall3dall"); }
-
 void drawmasshelplines(Widget, short) { pendingFunctionNotice("drawmasshelplines"); }
 
 void erzeugemaueroeffnungen(Widget, XtPointer, XtPointer) {

@@ -34,23 +34,6 @@ short new_textholenundueberarbeiten(Widget widget, short command, short phase, f
   return pendingCommandHandler("new_textholenundueberarbeiten", widget, command, phase, x, y, z, pointFlag);
 }
 
-short new_updatewall(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_updatewall", widget, command, phase, x, y, z, pointFlag);
-}
-
 short new_walladjustwopen(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_walladjustwopen", widget, command, phase, x, y, z, pointFlag);
-}
-
-short new_wallclose(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_wallclose", widget, command, phase, x, y, z, pointFlag);
-}
-
-short new_wallconnect(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_wallconnect", widget, command, phase, x, y, z, pointFlag);
-}
-
-short new_drawwall(Widget widget, short phase, float x, float y, float z, short command,
-                   short pointFlag) {
-  return pendingCommandHandler("new_drawwall", widget, command, phase, x, y, z, pointFlag);
 }

@@ -1,7 +1,6 @@
-// Stand-ins for the walls, dimensions and texts until they are built: the
-// wall finders report failure, so the group stays as it was; the others
-// trace and leave the drawing as it is (a mirrored wall keeps its axis and
-// side lines, without 3D parts).
+// Stand-ins for the wall finders, dimensions and texts until they are
+// built: the wall finders report failure, so the group stays as it was;
+// the others trace and leave the drawing as it is.
 #include "text_surfaces.h"
 #include "wall_finders.h"
 #include "walls.h"
@@ -24,8 +23,6 @@ void dotext2surfaces(Widget, std::int32_t) {
   ctrace(1, "dotext2surfaces: Text in Flächen noch nicht verfügbar");
   qm_Info(1, "", "Diese Funktion ist in dieser Version noch nicht verfügbar.");
 }
-
-void wall3d(Widget, long*) { ctrace(1, "wall3d: Wandkörper noch nicht verfügbar"); }
 
 void autodimlinesaktualisierung(Widget) {
   ctrace(1, "autodimlinesaktualisierung: Bemaßungsketten noch nicht verfügbar");

@@ -77,8 +77,8 @@ inline void pickAtModel(float x, float y) {
 // Commands driven through the dispatch's phase functions on a new drawing
 // with its display list in window 1 of planWindowsForPicking: black
 // outlines, pen, width and line type 1 on layer 1, circles in 36 steps, no
-// automatic solids, no dialogs, Shift held (no "Richtig?"), the answer
-// queue emptied around each test.
+// automatic solids, no dialogs, Shift held (no "Richtig?"), an empty
+// display list, the answer queue emptied around each test.
 class PickedCommandTest : public WindowDrawingTest {
  protected:
   void SetUp() override {
@@ -96,6 +96,7 @@ class PickedCommandTest : public WindowDrawingTest {
     global_KommandoModus = 0;
     open();
     openDisplayList();
+    talvosys.displayEntryCount = 0;  // the new drawing's display list is empty
     qm_ClearAnswers();
     qm_ForceShiftState(1);
   }

@@ -15,6 +15,7 @@
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_management.h"
+#include "drawing_records.h"
 #include "drawing_services.h"
 #include "view_geometry.h"
 
@@ -54,7 +55,7 @@ constexpr const char* kTestToggles[] = {
     "wall3d_disp_toggle",        "axial_disp_toggle",          "wallkanten_disp_toggle",
     "ortho_disp_toggle"};
 
-FixtureLine across(float y) {
+FixtureLine acrossAt(float y) {
   FixtureLine line;
   line.start[1] = line.end[1] = y;
   line.end[0] = 10;
@@ -93,7 +94,19 @@ class OneStepCommands : public talvo_test::CadFrameTest {
   // Opens a drawing of `lines` lines (none: an empty drawing) as "plan".
   void show(int lines) {
     FixtureDrawing drawing;
-    for (int i = 0; i < lines; ++i) drawing.addLine(across(static_cast<float>(2 * i)));
+    for (int i = 0; i < lines; ++i) drawing.addLine(acrossAt(static_cast<float>(2 * i)));
+    talvo_test::openPlanInWindowOne(area_, dir_, drawing);
+    std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", dir_.c_str());
+    qmCAD_DisplayDrawing(area_, 1);
+  }
+
+  // A drawing of one wall (0,0,0)-(4,0,0), 0.24 thick and 2.75 high.
+  void showWall() {
+    FixtureDrawing drawing;
+    drawing.addLine(talvo_test::lineOf({0, 0, 0}, {4, 0, 0}), APPLICATION_WALL,
+                    "ww=-0.12 0.12;wz=2.75 2.75;>we=5 6;!W=0;");
+    drawing.addLine(talvo_test::lineOf({4, 0.12F, 0}, {0, 0.12F, 0}), APPLICATION_WALL_LINE);
+    drawing.addLine(talvo_test::lineOf({0, -0.12F, 0}, {4, -0.12F, 0}), APPLICATION_WALL_LINE);
     talvo_test::openPlanInWindowOne(area_, dir_, drawing);
     std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", dir_.c_str());
     qmCAD_DisplayDrawing(area_, 1);
@@ -283,10 +296,11 @@ TEST_F(OneStepCommands, EmptyDrawingRefusesCommandsThatNeedEntries) {
   EXPECT_FALSE(talvo_test::contains(talvo_test::traceSince(mark), "verdecktekanten"));
   closescreenfile();
   closecadfile();
-  show(1);
+  showWall();
   run(404);
   run(177);
-  EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark), "wall3dall: noch nicht verfügbar"));
+  // The wall got its two outline surfaces and its solid.
+  EXPECT_EQ(functiongetmaxrecords_lng(), 6);
   EXPECT_TRUE(
       talvo_test::contains(talvo_test::traceSince(mark), "verdecktekanten: noch nicht verfügbar"));
 }
@@ -310,7 +324,7 @@ TEST_F(OneStepCommands, CopyBringsADrawingIntoTheProjectFolderButNotOntoItself) 
   std::snprintf(zeichnung.workDirectory[WORKDIR_PROJECTS], sizeof zeichnung.workDirectory[0], "%s",
                 project.c_str());
   FixtureDrawing tuer;
-  tuer.addLine(across(1));
+  tuer.addLine(acrossAt(1));
   tuer.write(library, "tuer");
   const std::string copied = talvo_test::readFile(library + "/tuer.iii");
 
@@ -333,8 +347,8 @@ TEST_F(OneStepCommands, RecentDrawingsOpenOnlyValidEntries) {
   const std::string projects = dir_ + "/projekte";
   fs::create_directories(projects);
   FixtureDrawing haus;
-  haus.addLine(across(1));
-  haus.addLine(across(3));
+  haus.addLine(acrossAt(1));
+  haus.addLine(acrossAt(3));
   haus.write(projects, "haus");
   // The history file lies in the temporary folder the drawing uses.
   show(0);

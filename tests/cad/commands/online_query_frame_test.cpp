@@ -74,7 +74,7 @@ class OnlineQueryFrame : public talvo_test::CadFrameTest {
   bool shown() const { return global_DispLabel != nullptr && talvo_test::isViewable(global_DispLabel); }
 };
 
-FixtureLine across(float y, float from, float to) {
+FixtureLine acrossSpan(float y, float from, float to) {
   FixtureLine line;
   line.start[0] = from, line.start[1] = y;
   line.end[0] = to, line.end[1] = y;
@@ -83,9 +83,9 @@ FixtureLine across(float y, float from, float to) {
 
 TEST_F(OnlineQueryFrame, LabelFollowsTheEntryAndIsBuiltOncePerEntry) {
   FixtureDrawing drawing;
-  drawing.addLine(across(2, 0, 10), APPLICATION_WALL, "!W=1;");
-  drawing.addLine(across(6, 0, 10), APPLICATION_WALL, "!W=0;");
-  drawing.addLine(across(8, 0, 10), APPLICATION_LIGHT_SOURCE);  // no title
+  drawing.addLine(acrossSpan(2, 0, 10), APPLICATION_WALL, "!W=1;");
+  drawing.addLine(acrossSpan(6, 0, 10), APPLICATION_WALL, "!W=0;");
+  drawing.addLine(acrossSpan(8, 0, 10), APPLICATION_LIGHT_SOURCE);  // no title
   show(drawing);
 
   moveTo(2, 2);

@@ -469,8 +469,14 @@ TEST_F(Manipulation, MirroredWallSwapsItsHeightsInPlace) {
   zeichnung.manipAxis = 0;
   qm_QueueAnswer(0);
   run(214, {{2, 0, 0}});
-  EXPECT_EQ(records(), count);
+  // The old body is erased and the wall made 3D again: two surfaces and a solid.
+  EXPECT_EQ(records(), count + 3);
   EXPECT_NE(attributeOf(axis).find("wz=3.0 2.75;"), std::string::npos) << attributeOf(axis);
+  EXPECT_NE(attributeOf(axis).find(">ws=" + std::to_string(count + 4) + " " +
+                                   std::to_string(count + 5) + ";>wso=" +
+                                   std::to_string(count + 6) + ";"),
+            std::string::npos)
+      << attributeOf(axis);
   expectLine(axis, {4, 0, 0}, {0, 0, 0});
   EXPECT_EQ(modulglobal.manipWallFlag, -1);
 }
