@@ -10,6 +10,7 @@
 #include "geometry.h"
 #include "record_io.h"
 #include "surface_writers.h"
+#include "work_ranges.h"
 
 #include "qm_attrib.h"
 #include "qm_kernel_arrays.h"
