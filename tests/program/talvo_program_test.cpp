@@ -3,7 +3,9 @@
 // beforehand. Under the test display its window comes up with the menu
 // bar and the shipped tool bar; the file menu opens and closes, the tool
 // bar's "Undo" icon and Ctrl+z reach the command history,
-// and a close request asks first ("Nein" keeps it, "Ja" ends it).
+// and a close request asks first ("Nein" keeps it, "Ja" ends it). On the
+// screen: a click on a drawn line or rectangle picks it; the shipped files
+// are found beside the program; its pop-ups show as drawn.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_database.h"
 #include "talvo_test_toolkit.h"
@@ -558,7 +560,7 @@ TEST(TalvoProgram, AnUnreachableServerEndsTheStartWithStatusOne) {
 // Picking in the running program: a line drawn with "Linie" is deleted by
 // a click on it ("Löschen"), a rectangle is moved by a click on its edge
 // ("Verschieben"); what the screen shows follows.
-TEST(TalvoProgram, AClickOnADrawnLineDeletesItAndOnARectangleMovesIt) {
+TEST(ProgramOnScreen, AClickOnADrawnLineDeletesItAndOnARectangleMovesIt) {
   TALVO_REQUIRE_DISPLAY(display);
   talvo_test::PointerLock lock;
   XSetErrorHandler(ignoreXErrors);
@@ -644,7 +646,7 @@ TEST(TalvoProgram, AClickOnADrawnLineDeletesItAndOnARectangleMovesIt) {
 // program reads its shipped files beside itself: the shipped icons, its
 // logos and the option files of a parameter box. Its menu pane, a parameter box and a
 // question show on the screen as they are drawn.
-TEST(TalvoProgram, FindsItsShippedFilesAndShowsItsPopUpsOnTheScreen) {
+TEST(ProgramOnScreen, FindsItsShippedFilesAndShowsItsPopUpsOnTheScreen) {
   TALVO_REQUIRE_DISPLAY(display);
   talvo_test::PointerLock lock;
   XSetErrorHandler(ignoreXErrors);
