@@ -414,6 +414,28 @@ void waitForCommand(const std::string& entry, std::size_t count, const char* ste
       << step << ": " << talvo_test::readFile(history) << traceLog();
 }
 
+// Starts a command by its key and waits until it was requested.
+void startCommand(const char* key, const std::string& entry, const char* step) {
+  xdotool({"key", key});
+  waitForCommand(entry, 1, step);
+}
+
+// Draws with the command of `key` through two points (area coordinates),
+// ends it with the right button and gives the topmost edge then shown.
+EdgeRun drawThroughTwoPoints(Display* display, const Origin& area, const char* key,
+                             const std::string& entry, const char* step, int x1, int y1, int x2,
+                             int y2) {
+  startCommand(key, entry, step);
+  clickAt(display, area, x1, y1);
+  clickAt(display, area, x2, y2);
+  EdgeRun drawn;
+  EXPECT_TRUE(waitOnDisplay(display, [&] { return (drawn = darkRun(display, area)).found(); },
+                            kStepMilliseconds))
+      << step << ": nothing is drawn\n" << traceLog();
+  clickAt(display, area, 10, 10, 3);
+  return drawn;
+}
+
 // Picks the entity drawn at the run's middle (the command asked for it
 // already) and confirms it with the left button once it shows highlighted.
 void pickAndConfirm(Display* display, const Origin& area, const EdgeRun& run, const char* step) {
@@ -580,19 +602,12 @@ TEST(ProgramOnScreen, AClickOnADrawnLineDeletesItAndOnARectangleMovesIt) {
 
   // "Linie" (Shift+F2): two points, the right button ends it.
   pointerTo(display, area, static_cast<int>(area.width / 2), static_cast<int>(area.height / 2));
-  xdotool({"key", "shift+F2"});
-  waitForCommand("[N198] [Linie]", 1, "Linie");
-  clickAt(display, area, 150, 120);
-  clickAt(display, area, 450, 120);
-  EdgeRun line;
-  ASSERT_TRUE(waitOnDisplay(display, [&] { return (line = darkRun(display, area)).found(); },
-                            kStepMilliseconds))
-      << "the line is not drawn\n" << traceLog();
-  clickAt(display, area, 450, 120, 3);
+  const EdgeRun line = drawThroughTwoPoints(display, area, "shift+F2", "[N198] [Linie]", "Linie",
+                                            150, 120, 450, 120);
+  ASSERT_TRUE(line.found());
 
   // "Löschen" (Alt+2): the click on the line picks it; confirmed, it goes.
-  xdotool({"key", "alt+2"});
-  waitForCommand("[N72] [Löschen]", 1, "Löschen");
+  startCommand("alt+2", "[N72] [Löschen]", "Löschen");
   pickAndConfirm(display, area, line, "Löschen");
   ASSERT_TRUE(waitOnDisplay(
       display,
@@ -607,17 +622,10 @@ TEST(ProgramOnScreen, AClickOnADrawnLineDeletesItAndOnARectangleMovesIt) {
 
   // "Rechteck" (Shift+Ctrl+F5): two corners; then "Verschieben" (F6) picks
   // it by its top edge and moves it from its corner 160 pixels down.
-  xdotool({"key", "shift+ctrl+F5"});
-  waitForCommand("[N258] [Rechteck]", 1, "Rechteck");
-  clickAt(display, area, 200, 120);
-  clickAt(display, area, 440, 260);
-  EdgeRun top;
-  ASSERT_TRUE(waitOnDisplay(display, [&] { return (top = darkRun(display, area)).found(); },
-                            kStepMilliseconds))
-      << "the rectangle is not drawn\n" << traceLog();
-  clickAt(display, area, 10, 10, 3);
-  xdotool({"key", "F6"});
-  waitForCommand("[N206] [Verschieben]", 1, "Verschieben");
+  const EdgeRun top = drawThroughTwoPoints(display, area, "shift+ctrl+F5", "[N258] [Rechteck]",
+                                           "Rechteck", 200, 120, 440, 260);
+  ASSERT_TRUE(top.found());
+  startCommand("F6", "[N206] [Verschieben]", "Verschieben");
   pickAndConfirm(display, area, top, "Verschieben");
   clickAt(display, area, top.x1, top.y);
   clickAt(display, area, top.x1, top.y + 160);
