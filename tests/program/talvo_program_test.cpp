@@ -414,6 +414,20 @@ void waitForCommand(const std::string& entry, std::size_t count, const char* ste
       << step << ": " << talvo_test::readFile(history) << traceLog();
 }
 
+// The program's window once its event loop runs; 0 (the test failed) when
+// it did not start in time.
+Window runningWindow(Display* display, Program& program) {
+  closeHintsUntilRunning(display, program);
+  if (!program.waitForTrace("MainLoop (program is running)...", kStartMilliseconds)) {
+    ADD_FAILURE() << "no event loop\n" << windowTitles(display) << output() << traceLog();
+    return 0;
+  }
+  const Window window = talvo_test::findTopLevel(display, isTalvoTitle,
+                                                 std::chrono::milliseconds(kStepMilliseconds));
+  EXPECT_NE(window, 0u) << "no window titled Talvo\n" << output();
+  return window;
+}
+
 // Starts a command by its key and waits until it was requested.
 void startCommand(const char* key, const std::string& entry, const char* step) {
   xdotool({"key", key});
@@ -589,12 +603,8 @@ TEST(ProgramOnScreen, AClickOnADrawnLineDeletesItAndOnARectangleMovesIt) {
   prepareUser();
   setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
   Program program;
-  closeHintsUntilRunning(display, program);
-  ASSERT_TRUE(program.waitForTrace("MainLoop (program is running)...", kStartMilliseconds))
-      << windowTitles(display) << output() << traceLog();
-  const Window window = talvo_test::findTopLevel(display, isTalvoTitle,
-                                                 std::chrono::milliseconds(kStepMilliseconds));
-  ASSERT_NE(window, 0u) << output();
+  const Window window = runningWindow(display, program);
+  ASSERT_NE(window, 0u);
   const Origin area = drawingAreaOf(display, window, originOf(display, window));
   ASSERT_GT(area.width, 500u) << "no drawing area";
   ASSERT_GT(area.height, 400u) << "no drawing area";
@@ -662,12 +672,8 @@ TEST(ProgramOnScreen, FindsItsShippedFilesAndShowsItsPopUpsOnTheScreen) {
   setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
   for (const char* variable : {"QM_QUM", "QM_SHARE", "QM_USE"}) unsetenv(variable);
   Program program;
-  closeHintsUntilRunning(display, program);
-  ASSERT_TRUE(program.waitForTrace("MainLoop (program is running)...", kStartMilliseconds))
-      << windowTitles(display) << output() << traceLog();
-  const Window window = talvo_test::findTopLevel(display, isTalvoTitle,
-                                                 std::chrono::milliseconds(kStepMilliseconds));
-  ASSERT_NE(window, 0u) << output();
+  const Window window = runningWindow(display, program);
+  ASSERT_NE(window, 0u);
 
   // The shipped files: no shipped icon missed, both logos shown.
   const std::string log = traceLog();
