@@ -428,9 +428,26 @@ Window runningWindow(Display* display, Program& program) {
   return window;
 }
 
-// Starts a command by its key and waits until it was requested.
+// The program started hereafter takes its shipped files (option files,
+// icons, fonts, logos) from its own folder, as a user's program does.
+void useProgramFolder() {
+  for (const char* variable : {"QM_QUM", "QM_SHARE", "QM_USE"}) unsetenv(variable);
+}
+
+// Starts a command by its key and waits until it was requested. A key given
+// before the frame has the keyboard focus is lost: it is given again, each
+// time after a second without the request.
 void startCommand(const char* key, const std::string& entry, const char* step) {
-  xdotool({"key", key});
+  const std::string history = programFolder() + "/Talvo.cmd_history";
+  const auto requested = [&] {
+    return talvo_test::occurrences(talvo_test::readFile(history), entry) >= 1;
+  };
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMilliseconds);
+  while (!requested() && std::chrono::steady_clock::now() < deadline) {
+    xdotool({"key", key});
+    talvo_test::waitForFileState(history, requested, 1000);
+  }
   waitForCommand(entry, 1, step);
 }
 
@@ -602,6 +619,7 @@ TEST(ProgramOnScreen, AClickOnADrawnLineDeletesItAndOnARectangleMovesIt) {
   XSetErrorHandler(ignoreXErrors);
   prepareUser();
   setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
+  useProgramFolder();
   Program program;
   const Window window = runningWindow(display, program);
   ASSERT_NE(window, 0u);
@@ -670,7 +688,7 @@ TEST(ProgramOnScreen, FindsItsShippedFilesAndShowsItsPopUpsOnTheScreen) {
   XSetErrorHandler(ignoreXErrors);
   prepareUser();
   setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
-  for (const char* variable : {"QM_QUM", "QM_SHARE", "QM_USE"}) unsetenv(variable);
+  useProgramFolder();
   Program program;
   const Window window = runningWindow(display, program);
   ASSERT_NE(window, 0u);
