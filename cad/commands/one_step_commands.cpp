@@ -441,11 +441,12 @@ void foreignDrawingFormat(Widget, short command) {
 
 // --- Exchange and evaluation --------------------------------------------------------
 
+// The file is chosen first: a cancelled choice leaves the open drawing.
 void dxfToDrawing(Widget widget, short) {
-  filenew(widget);
-  qmCAD_DisplayDrawing(widget, 1);
   Choice choice;
   if (!choose(widget, 4, false, choice)) return;
+  filenew(widget);
+  qmCAD_DisplayDrawing(widget, 1);
   dxfimport(widget, choice.directory.c_str(), choice.name.c_str());
   updateAllLayerDialogs();
   updateAllLTypeDialogs();

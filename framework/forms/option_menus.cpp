@@ -460,6 +460,10 @@ void setEntryColours(Widget widget, const char* colour) {
 
 // The table's button shows the entry of the bound variable.
 void showChosenEntry(ViewField* field) {
+  // Without a matching entry the button shows nothing, not its widget name.
+  XmString empty = XmStringCreateLocalized(const_cast<char*>(""));
+  XtVaSetValues(field->widget, XmNlabelString, empty, nullptr);
+  XmStringFree(empty);
   for (int index = 0; index < entryCount(field); ++index) {
     char** entry = field->optionList + index * kWordsPerEntry;
     if (isSeparator(entry) ||

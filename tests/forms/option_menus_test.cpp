@@ -373,3 +373,30 @@ TEST_F(OptionMenus, TheButtonWithoutGridShowsTheChoiceAsKind19) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bound value that no entry has: both option buttons show no label
+// rather than their widget name "pushbutton".
+TEST_F(OptionMenus, AButtonWithoutAMatchingEntryShowsNoLabel) {
+  struct Case {
+    const char* builder;
+    Widget (*build)(ViewRecord*, Widget, const char*, char, short, short, int, const char*);
+  };
+  const Case cases[] = {{"option table", buildoptiontable}, {"option button", buildoptionmenu_NEU}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.builder);
+    ViewField* f = field();
+    char chosen[8] = "z";
+    f->variable = chosen;
+    f->variableType = kVarText;
+    for (const char* value : {"a", "b"}) qmVw_AddOptionItem(view_, value, value, "");
+    Widget button = c.build(view_, form_, "W", 1, 10, 1, 0, "");
+    ASSERT_NE(button, nullptr);
+    EXPECT_STREQ(XtName(button), "pushbutton");
+    EXPECT_EQ(talvo_test::labelText(button), "");
+    XtDestroyWidget(button);
+  }
+}
+
+}  // namespace

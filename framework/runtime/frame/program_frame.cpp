@@ -375,6 +375,8 @@ bool _initAsGUI(int argc, char** argv, const char* programName, char** fallbackR
   }
   qm_DisplayStartupLogo(startupLogoText(programName).c_str(), true);
   ctrace(0, "init_system ok");
+  // Every drawn segment leaves its pick record from here on.
+  talvosys.pickRecordSwitch = -1;
 
   qmWidget_MainForm = XmCreateForm(qmWidget_TopLevel, const_cast<char*>("mainform"), nullptr, 0);
   global_cadpulldown = createMenuBar(qmWidget_MainForm);

@@ -315,6 +315,18 @@ TEST_F(OneStepCommands, DwgExchangeIsNotAvailable) {
   EXPECT_TRUE(talvo_test::contains(trace, "Befehl 451: kein DWG-Umwandler vorhanden")) << trace;
 }
 
+// "Import" > "DXF" asks for the file first: without a choice the open
+// drawing stays as it is.
+TEST_F(OneStepCommands, DxfImportWithoutAChosenFileKeepsTheDrawing) {
+  show(2);
+  const auto length = talvosys.indexLength;
+  ASSERT_GT(length, 56);
+  qm_QueueAnswer(0);  // the chooser is cancelled
+  run(71);
+  EXPECT_STREQ(talvosys.drawingName, "plan");
+  EXPECT_EQ(talvosys.indexLength, length);
+}
+
 TEST_F(OneStepCommands, CopyBringsADrawingIntoTheProjectFolderButNotOntoItself) {
   show(1);
   const std::string library = dir_ + "/bibliothek";
