@@ -11,12 +11,16 @@
 #include <poll.h>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <linux/capability.h>
 #include <sys/file.h>
@@ -34,6 +38,15 @@ const char* const kDirectoryVariables[] = {
     "QM_QUM", "QM_SHARE", "QM_USE", "QM_EXE", "QM_DOC", "QM_IMG",
     "QM_DAT", "QM_PRO", "QM_IOU", "QM_WOH", "QM_KUB", "QM_RBU",
     "QM_LIB", "QM_MAU", "QM_FAX", "QM_PIC", "QM_MAS", "QM_BAC"};
+
+// Every connection of the tests gives up instead of waiting forever on a
+// server that does not answer (seconds).
+void boundConnection(MYSQL* m) {
+  const unsigned int connect = 10, transfer = 60;
+  mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &connect);
+  mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &transfer);
+  mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &transfer);
+}
 
 struct State {
   std::string root;
@@ -100,6 +113,7 @@ st_mysql* database(std::string* why) {
     } else {
       const char* user = std::getenv("TALVO_TEST_MYSQL_USER");
       MYSQL* m = mysql_init(nullptr);
+      boundConnection(m);
       if (!mysql_real_connect(m, nullptr, user, nullptr, nullptr, 0, socket, 0)) {
         s.dbError = mysql_error(m);
         mysql_close(m);
@@ -129,6 +143,7 @@ bool openOfficeConnection(std::string* why) {
   const char* socket = std::getenv("TALVO_TEST_MYSQL_SOCKET");
   const char* user = std::getenv("TALVO_TEST_MYSQL_USER");
   MYSQL* m = mysql_init(nullptr);
+  boundConnection(m);
   if (!mysql_real_connect(m, nullptr, user, nullptr, state().dbName.c_str(), 0, socket, 0) ||
       !qmSql_SetupSession(m)) {
     if (why) *why = mysql_error(m);
@@ -245,7 +260,7 @@ pid_t startProgram(const std::string& program, const std::string& argument) {
   return pid;
 }
 
-ChildResult runInChild(const std::function<void()>& body) {
+ChildResult runInChild(const std::function<void()>& body, int seconds) {
   ChildResult result;
   const std::string outPath = state().root + "/child.out";
   const std::string errPath = state().root + "/child.err";
@@ -261,7 +276,15 @@ ChildResult runInChild(const std::function<void()>& body) {
     _exit(0);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (pid < 0) {
+    ADD_FAILURE() << "runInChild: fork failed: " << std::strerror(errno);
+    return result;
+  }
+  if (!waitForChild(pid, &status, seconds * 1000)) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    result.timedOut = true;
+  }
   if (WIFEXITED(status)) {
     result.exited = true;
     result.status = WEXITSTATUS(status);
@@ -270,6 +293,10 @@ ChildResult runInChild(const std::function<void()>& body) {
   }
   result.out = readFile(outPath);
   result.err = readFile(errPath);
+  if (result.timedOut)
+    ADD_FAILURE() << "runInChild: the child still ran after " << seconds
+                  << " s and was killed; its output so far:\n"
+                  << result.out << "\nits errors so far:\n" << result.err;
   return result;
 }
 
@@ -341,7 +368,9 @@ int main(int argc, char** argv) {
 
 namespace talvo_test {
 
-// The lock file lies beside the test executables of the build.
+// The lock file lies beside the test executables of the build; its holder
+// writes its process id into it. The wait retries whenever a holder closes
+// the file (inotify), up to the deadline.
 PointerLock::PointerLock() {
   char path[4096] = {};
   const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
@@ -349,7 +378,22 @@ PointerLock::PointerLock() {
   file.resize(file.rfind('/') + 1);
   file += ".pointer.lock";
   fd_ = ::open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  if (fd_ < 0)
+    throw std::runtime_error("pointer lock: cannot open " + file + ": " + std::strerror(errno));
+  const bool taken = waitForFileState(
+      file, [this] { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }, kPointerLockSeconds * 1000);
+  if (!taken) {
+    const std::string holder = readFile(file);
+    const std::string command =
+        holder.empty() ? "" : readFile("/proc/" + holder + "/cmdline");
+    ::close(fd_);
+    fd_ = -1;
+    throw std::runtime_error("pointer lock: not taken within " +
+                             std::to_string(kPointerLockSeconds) + " s; held by process " +
+                             (holder.empty() ? "?" : holder) + " (" + command.c_str() + ")");
+  }
+  const std::string self = std::to_string(static_cast<long>(getpid()));
+  if (::ftruncate(fd_, 0) == 0) (void)!::pwrite(fd_, self.data(), self.size(), 0);
 }
 
 PointerLock::~PointerLock() {
@@ -368,6 +412,63 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 }
 
 std::string workPath(const std::string& name) { return workDir() + "/" + name; }
+
+std::string mappedWindowTitles(Display* display) {
+  std::string titles;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (display == nullptr ||
+      !XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    return titles;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    char* name = nullptr;
+    if (!XGetWindowAttributes(display, children[i], &attributes) ||
+        attributes.map_state != IsViewable || XFetchName(display, children[i], &name) == 0 ||
+        name == nullptr)
+      continue;
+    titles += std::string("[") + name + "] ";
+    XFree(name);
+  }
+  if (children != nullptr) XFree(children);
+  return titles;
+}
+
+struct Watchdog::Guard {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool done = false;
+  std::thread thread;
+};
+
+Watchdog::Watchdog(std::string step, int seconds) : guard_(new Guard) {
+  guard_->thread = std::thread([guard = guard_, step = std::move(step), seconds] {
+    std::unique_lock<std::mutex> lock(guard->mutex);
+    if (guard->changed.wait_for(lock, std::chrono::seconds(seconds), [guard] { return guard->done; }))
+      return;
+    std::fprintf(stderr, "\n%s: still not done after %d s\n", step.c_str(), seconds);
+    std::fflush(nullptr);
+    // A connection of its own: the blocked thread may be inside Xlib.
+    const char* name = std::getenv("DISPLAY");
+    if (Display* own = name != nullptr ? XOpenDisplay(name) : nullptr) {
+      std::fprintf(stderr, "windows shown: %s\n", mappedWindowTitles(own).c_str());
+      XCloseDisplay(own);
+    }
+    std::fflush(nullptr);
+    std::_Exit(1);
+  });
+}
+
+Watchdog::~Watchdog() {
+  {
+    std::lock_guard<std::mutex> lock(guard_->mutex);
+    guard_->done = true;
+  }
+  guard_->changed.notify_all();
+  guard_->thread.join();
+  delete guard_;
+}
 
 std::string traceLog() { return readFile(getctracefile()); }
 
