@@ -10,6 +10,7 @@
 #include <sys/inotify.h>
 #include <poll.h>
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -199,16 +200,20 @@ bool waitForFileState(const std::string& path, const std::function<bool()>& done
       std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   const std::string folder = fs::path(path).parent_path().string();
-  if (watch >= 0)
-    ::inotify_add_watch(watch, folder.empty() ? "." : folder.c_str(),
-                        IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_ATTRIB);
+  // A folder that does not exist yet cannot be watched: then the state is
+  // looked at every 100 ms.
+  const bool watching =
+      watch >= 0 && ::inotify_add_watch(watch, folder.empty() ? "." : folder.c_str(),
+                                        IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO |
+                                            IN_ATTRIB) >= 0;
   bool held = done();
   while (!held && watch >= 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd event{watch, POLLIN, 0};
-    if (::poll(&event, 1, static_cast<int>(left.count())) > 0) {
+    const int wait = static_cast<int>(watching ? left.count() : std::min<long>(left.count(), 100));
+    if (::poll(&event, 1, wait) > 0) {
       char drain[4096];
       while (::read(watch, drain, sizeof drain) > 0) {
       }
