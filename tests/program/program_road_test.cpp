@@ -103,9 +103,9 @@ std::vector<Leaf> leavesOf(Display* display, Window window) {
 
 // The first start through scripts/run's start-up: the servers come up, the
 // start shows no hint about the server it started itself and no other
-// window but the program's, asks for the new client's chart of accounts
-// and then shows the client's form, and traces no missing folder variable.
-// The program and both servers end with the test (its process group).
+// window but the program's, asks for the new client's chart of accounts,
+// fills the client's tables, traces no missing folder variable and ends on
+// the close question's "Ja", stopping both servers.
 TEST(ProgramRoad, AFirstStartThroughTheRunScriptShowsNoHintAndSetsUpTheClient) {
   const talvo_test::TestDeadline deadline(kRoadSeconds);
   ScriptedStart::forgetTestEnvironment();
@@ -144,20 +144,39 @@ TEST(ProgramRoad, AFirstStartThroughTheRunScriptShowsNoHintAndSetsUpTheClient) {
                             deadline.seconds(kRoadXdotoolSeconds));
     talvo_test::xdotool({"click", "1"}, deadline.seconds(kRoadXdotoolSeconds));
   }
-  // Then the new client's own form, which the user fills in.
+  // Then the client's tables are filled ("Mandantenpflege" shows the
+  // progress) and the event loop runs.
+  const auto startWindow = [](const std::string& title) {
+    return isProgramTitle(title) || title == "Sachkontenrahmen" || title == "Mandantenpflege";
+  };
   ASSERT_TRUE(talvo_test::watchStart(
-      display, program, "first start until the new client's form is shown",
-      [&] {
-        return talvo_test::findTopLevel(display, "Mandantenpflege", std::chrono::milliseconds(0)) !=
-               0;
-      },
-      [](const std::string& title) { return isProgramTitle(title) || title == "Sachkontenrahmen"; },
+      display, program, "first start until the event loop runs",
+      [] { return contains(roadTraceLog(), "MainLoop (program is running)..."); }, startWindow,
       [](const std::string&) { return false; },
-      std::chrono::milliseconds(deadline.milliseconds(kRoadStepMilliseconds)), &failure))
+      std::chrono::milliseconds(deadline.milliseconds(kRoadStartMilliseconds)), &failure))
       << failure << "\ntrace:\n" << roadTraceLog();
   // Every folder variable was set: no warning about a missing one.
   const std::string output = program.output();
   EXPECT_FALSE(contains(output, "NOT found")) << output;
   EXPECT_FALSE(contains(roadTraceLog(), "NOT found")) << roadTraceLog();
-  XCloseDisplay(display);
+
+  // The close question's "Ja" ends the program and, with it, the start-up.
+  const Window window = talvo_test::findTopLevel(
+      display, isProgramTitle, std::chrono::milliseconds(deadline.milliseconds(kRoadStepMilliseconds)));
+  ASSERT_NE(window, 0u) << "the main window: " << talvo_test::mappedWindowTitles(display);
+  talvo_test::sendDeleteWindow(display, window);
+  const Window question = talvo_test::findTopLevel(
+      display, "Frage", std::chrono::milliseconds(deadline.milliseconds(kRoadStepMilliseconds)));
+  ASSERT_NE(question, 0u) << "the close question: " << talvo_test::mappedWindowTitles(display);
+  XWindowAttributes attributes;
+  Window child = 0;
+  int x = 0, y = 0;
+  XGetWindowAttributes(display, question, &attributes);
+  XTranslateCoordinates(display, question, DefaultRootWindow(display), attributes.width / 2, 10,
+                        &x, &y, &child);
+  talvo_test::movePointer(display, x, y, deadline.seconds(kRoadXdotoolSeconds));
+  XCloseDisplay(display);  // the start-up stops its server after the program
+  talvo_test::xdotool({"key", "Return"}, deadline.seconds(kRoadXdotoolSeconds));
+  EXPECT_EQ(program.exitStatus(deadline.milliseconds(kRoadStepMilliseconds)), 0)
+      << "the end after \"Ja\": " << program.outputTail();
 }
