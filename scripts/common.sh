@@ -60,11 +60,17 @@ talvo_reexec_as_user() {
 }
 
 # Starts a MariaDB server with its data in $1 (made when missing), on a Unix
-# socket there and no TCP port. Sets TALVO_MYSQL_SOCKET and TALVO_MYSQL_PID.
+# socket there and no TCP port. Sets TALVO_MYSQL_SOCKET (reached through a
+# short link in /tmp, TALVO_MYSQL_LINK) and TALVO_MYSQL_PID.
 talvo_start_mariadb() {
   local data="$1"
   # Temporary tables go to a folder of the server's own, not the shared /tmp.
   mkdir -p "$data/tmp"
+  # mariadb-install-db splits paths at blanks, and a socket path may have at
+  # most 107 bytes: the server reaches its folder through a short link.
+  TALVO_MYSQL_LINK=$(mktemp -d /tmp/talvo-db-XXXXXX)
+  ln -s "$(cd "$data" && pwd)" "$TALVO_MYSQL_LINK/d"
+  data="$TALVO_MYSQL_LINK/d"
   if [[ ! -d "$data/db/mysql" ]]; then
     mariadb-install-db --no-defaults --datadir="$data/db" --tmpdir="$data/tmp" \
       --auth-root-authentication-method=socket --skip-test-db \
@@ -109,6 +115,8 @@ talvo_stop_mariadb() {
     || kill "$TALVO_MYSQL_PID" 2>/dev/null || true
   wait "$TALVO_MYSQL_PID" 2>/dev/null || true
   TALVO_MYSQL_PID=
+  [[ -n "${TALVO_MYSQL_LINK:-}" ]] && rm -rf "$TALVO_MYSQL_LINK"
+  TALVO_MYSQL_LINK=
 }
 
 # Starts Xvfb with GLX and the double-buffer extension on a free display;

@@ -253,29 +253,11 @@ class Road {
     return ::testing::AssertionSuccess();
   }
 
-  // The children of the root window mapped now.
-  std::set<Window> mapped() {
-    std::set<Window> shown;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
-      return shown;
-    for (unsigned int i = 0; i < count; ++i) {
-      XWindowAttributes attributes;
-      if (XGetWindowAttributes(display_, children[i], &attributes) &&
-          attributes.map_state == IsViewable)
-        shown.insert(children[i]);
-    }
-    if (children != nullptr) XFree(children);
-    return shown;
-  }
-
   // Clicks "Datei", the first title of the menu bar, and then part `entry`
   // of its pane, counted from the top (0 lies above the entries, then
   // "Neu", "Laden", "Speichern").
   ::testing::AssertionResult fileMenu(std::size_t entry) {
-    const std::set<Window> before = mapped();
+    const std::set<unsigned long> before = talvo_test::viewableTopLevels(display_);
     Window child = 0;
     int x = 0, y = 0;
     XTranslateCoordinates(display_, main_, DefaultRootWindow(display_), 20, 12, &x, &y, &child);
@@ -285,7 +267,7 @@ class Road {
                        std::chrono::milliseconds(deadline_.milliseconds(kRoadStepMilliseconds));
     while (pane == 0 && std::chrono::steady_clock::now() < until) {
       // A pane is a new window that no window manager would place.
-      for (Window shown : mapped()) {
+      for (const unsigned long shown : talvo_test::viewableTopLevels(display_)) {
         XWindowAttributes attributes;
         if (before.count(shown) == 0 && XGetWindowAttributes(display_, shown, &attributes) &&
             attributes.override_redirect)

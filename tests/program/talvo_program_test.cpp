@@ -101,20 +101,8 @@ class Program : public talvo_test::ProgramProcess {
 
 // Root children mapped now (windows of menus and dialogs included).
 std::set<Window> viewableWindows(Display* display) {
-  std::set<Window> viewable;
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-    return viewable;
-  for (unsigned int i = 0; i < count; ++i) {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, children[i], &attributes) &&
-        attributes.map_state == IsViewable)
-      viewable.insert(children[i]);
-  }
-  if (children != nullptr) XFree(children);
-  return viewable;
+  const std::set<unsigned long> viewable = talvo_test::viewableTopLevels(display);
+  return std::set<Window>(viewable.begin(), viewable.end());
 }
 
 // Polls `condition` on the display until it holds or the time has passed.
@@ -155,18 +143,6 @@ void pointerTo(Display* display, const talvo_test::TestDeadline& deadline, const
   talvo_test::movePointer(display, window.x + x, window.y + y, deadline.seconds(kXdotoolSeconds));
 }
 
-// The titles of the mapped windows, for failure messages.
-std::string windowTitles(Display* display) {
-  std::string titles;
-  for (Window window : viewableWindows(display)) {
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
-      titles += std::string("[") + name + "] ";
-      XFree(name);
-    }
-  }
-  return titles;
-}
 
 
 // The viewable descendants of `window` with their places on the screen.
@@ -242,7 +218,8 @@ TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
   EXPECT_TRUE(contains(started, "pulldown initialisation done")) << started;
   const Window window = talvo_test::findTopLevel(
       display, isTalvoTitle, std::chrono::milliseconds(deadline.milliseconds(kStepMilliseconds)));
-  ASSERT_NE(window, 0u) << "the main window: " << windowTitles(display) << program.outputTail();
+  ASSERT_NE(window, 0u) << "the main window: " << talvo_test::mappedWindowTitles(display)
+                        << program.outputTail();
   const Origin frame = originOf(display, window);
 
   // "Datei", the first title of the bar, opens its pane; Escape closes it.
@@ -258,7 +235,7 @@ TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
         return pane != 0;
       },
       deadline.milliseconds(kStepMilliseconds)))
-      << "no pane of \"Datei\"; windows: " << windowTitles(display);
+      << "no pane of \"Datei\"; windows: " << talvo_test::mappedWindowTitles(display);
   // The pane is mapped before the menu grabs the keyboard: an Escape in
   // between goes to the frame, so it is given again until the pane closes.
   const auto paneGone = [&] { return viewableWindows(display).count(pane) == 0; };
@@ -303,7 +280,7 @@ TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
     const Window question = talvo_test::findTopLevel(
         display, [](const std::string& title) { return title == "Frage"; },
         std::chrono::milliseconds(deadline.milliseconds(kStepMilliseconds)));
-    ASSERT_NE(question, 0u) << "the close question: " << windowTitles(display)
+    ASSERT_NE(question, 0u) << "the close question: " << talvo_test::mappedWindowTitles(display)
                             << program.outputTail();
     ASSERT_TRUE(waitOnDisplay(
         display, [&] { return viewableWindows(display).count(question) == 1; },

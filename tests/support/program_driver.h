@@ -56,7 +56,10 @@ struct ShownWindow {
   unsigned long window = 0;
   std::string title;
 };
-// The viewable children of the root window that carry a title.
+// The viewable children of the root window (windows of menus and dialogs
+// included).
+std::set<unsigned long> viewableTopLevels(_XDisplay* display);
+// Those of them that carry a title.
 std::vector<ShownWindow> shownWindows(_XDisplay* display);
 
 // A program started in `folder` (made when missing) with `arguments`, its

@@ -382,9 +382,10 @@ PointerLock::PointerLock() {
   std::string file = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "";
   file.resize(file.rfind('/') + 1);
   file += ".pointer.lock";
+  // A lock file of another user is not ours to take: then the test runs
+  // without it, as ctest's resource lock keeps such tests apart anyway.
   fd_ = ::open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd_ < 0)
-    throw std::runtime_error("pointer lock: cannot open " + file + ": " + std::strerror(errno));
+  if (fd_ < 0) return;
   const bool taken = waitForFileState(
       file, [this] { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }, kPointerLockSeconds * 1000);
   if (!taken) {
@@ -417,28 +418,6 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 }
 
 std::string workPath(const std::string& name) { return workDir() + "/" + name; }
-
-std::string mappedWindowTitles(Display* display) {
-  std::string titles;
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (display == nullptr ||
-      !XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-    return titles;
-  for (unsigned int i = 0; i < count; ++i) {
-    XWindowAttributes attributes;
-    char* name = nullptr;
-    if (!XGetWindowAttributes(display, children[i], &attributes) ||
-        attributes.map_state != IsViewable || XFetchName(display, children[i], &name) == 0 ||
-        name == nullptr)
-      continue;
-    titles += std::string("[") + name + "] ";
-    XFree(name);
-  }
-  if (children != nullptr) XFree(children);
-  return titles;
-}
 
 struct Watchdog::Guard {
   std::mutex mutex;

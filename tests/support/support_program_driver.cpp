@@ -103,25 +103,39 @@ int TestDeadline::milliseconds(int stepBound) const {
   return static_cast<int>(std::max<long long>(1, std::min<long long>(stepBound, left)));
 }
 
-std::vector<ShownWindow> shownWindows(Display* display) {
-  std::vector<ShownWindow> shown;
+std::set<unsigned long> viewableTopLevels(Display* display) {
+  std::set<unsigned long> viewable;
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
   if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-    return shown;
+    return viewable;
   for (unsigned int i = 0; i < count; ++i) {
     XWindowAttributes attributes;
-    char* name = nullptr;
-    if (!XGetWindowAttributes(display, children[i], &attributes) ||
-        attributes.map_state != IsViewable || XFetchName(display, children[i], &name) == 0 ||
-        name == nullptr)
-      continue;
-    shown.push_back({children[i], name});
-    XFree(name);
+    if (XGetWindowAttributes(display, children[i], &attributes) &&
+        attributes.map_state == IsViewable)
+      viewable.insert(children[i]);
   }
   if (children != nullptr) XFree(children);
+  return viewable;
+}
+
+std::vector<ShownWindow> shownWindows(Display* display) {
+  std::vector<ShownWindow> shown;
+  for (const unsigned long window : viewableTopLevels(display)) {
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) == 0 || name == nullptr) continue;
+    shown.push_back({window, name});
+    XFree(name);
+  }
   return shown;
+}
+
+std::string mappedWindowTitles(Display* display) {
+  std::string titles;
+  if (display == nullptr) return titles;
+  for (const ShownWindow& shown : shownWindows(display)) titles += "[" + shown.title + "] ";
+  return titles;
 }
 
 ProgramProcess::ProgramProcess(const std::string& program,
