@@ -211,10 +211,13 @@ TEST_F(ClientStartTest, UpgradeMarksAnEmptyDatabaseAndRefusesANewerOne) {
 
 TEST_F(ClientStartTest, UpgradeRefusedByTheUserEndsAndLeavesTheMarker) {
   _setControlNumber("2006-06-24", "TableUpdate", mysql);
-  qm_QueueAnswer(-1);
-  qm_QueueAnswer(0);
   markTrace();
-  const ChildResult child = runInChild([] { _UpdateTableFields(nullptr, mysql); });
+  // The questions are asked in the child: its queue holds their answers.
+  const ChildResult child = runInChild([] {
+    qm_QueueAnswer(-1);
+    qm_QueueAnswer(0);
+    _UpdateTableFields(nullptr, mysql);
+  });
   EXPECT_TRUE(child.exited && child.status == 9);
   EXPECT_NE(traced().find("Sie wollen Ihren Datenbestand 2006-06-24 nicht aktualisieren."),
             std::string::npos)

@@ -268,7 +268,7 @@ TEST_F(ColumnTools, OptimiseDeclinedSendsNothing) {
   for (const auto& answers : answerRuns) {
     SCOPED_TRACE(::testing::PrintToString(answers));
     restart();
-    qm_ClearAnswers();
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
     for (int answer : answers) qm_QueueAnswer(answer);
     qm_DatabaseOptimize(nullptr);
     EXPECT_EQ(recordedStatements(), Statements{});

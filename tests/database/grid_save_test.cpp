@@ -152,7 +152,6 @@ TEST_F(GridSave, AGridSavedAloneThatFailsStopsTheFormsSave) {
   addRow("24.12.2006", "refuse");
   view->changed = 1;
   qm_QueueAnswer(-1);  // "Wollen Sie die Tabelle … speichern?"
-  qm_QueueAnswer(-1);
   SaveView_CB(nullptr, view, nullptr);
   EXPECT_EQ(view->changed, 1);
   EXPECT_EQ(rows(admin_, "select NAME from land where MANDANT_ID='1' and KUERZEL='D'"),

@@ -43,7 +43,6 @@ class OfficeViewTest : public DatabaseTest {
   void TearDown() override {
     for (ViewRecord*& view : views_)
       if (view != nullptr) qm_FreeCBMemory(&view);
-    qm_ClearAnswers();
     DatabaseTest::TearDown();
   }
 

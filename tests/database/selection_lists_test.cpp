@@ -303,7 +303,7 @@ TEST_F(SelectionListWindows, TheSearchWindowMovesTheTopGridAndReturnClosesIt) {
   qm_QueueAnswer(-1);  // the reports of icons missing here
   qm_QueueAnswer(-1);
   search_Create(top_, list);
-  qm_ClearAnswers();
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
   ViewRecord* search = searchWindow();
   ASSERT_NE(search, nullptr);
   ASSERT_TRUE(talvo_test::pumpUntil(top_, [&] { return shows(search); }, 5000));

@@ -163,10 +163,10 @@ TEST_F(AppearanceSetup, OkWhenTheSettingsCannotBeWrittenShowsNoNotice) {
   const std::string home = qm_homeDevice();
   chmod(home.c_str(), 0500);
   // The write error is reported; its window is answered by the queue.
-  for (int i = 0; i < 4; ++i) qm_QueueAnswer(1);
+  qm_QueueAnswer(1);
   set_TALVOSetup(view->buttons[0].widget, view, nullptr);
   chmod(home.c_str(), 0700);
-  qm_ClearAnswers();
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
   EXPECT_NE(qmVw_LastInformationWindowCall().heading, "Hinweis");
 }
 

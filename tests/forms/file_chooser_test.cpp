@@ -84,7 +84,6 @@ class FileChooserAnswers : public ::testing::Test {
     elementNameTaken = false;
     elementChecks = 0;
   }
-  void TearDown() override { qm_ClearAnswers(); }
 
   int select(short kind, bool save) { return qm_SelectFile(nullptr, kind, save ? 1 : 0, buffers_.directory, buffers_.name); }
 
@@ -100,7 +99,9 @@ TEST_F(FileChooserAnswers, UndefinedKindsAreRefusedAndChangeNothing) {
     EXPECT_TRUE(contains(traceSince(mark), "Der Bereich ist nicht definiert.")) << kind;
     EXPECT_STREQ(buffers_.directory, "unverändert");
     EXPECT_STREQ(buffers_.name, "vorschlag.txt");
-    qm_ClearAnswers();
+    // The chooser was never asked: its answer and its selection are left.
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer -1, text \"" + folder_ + "/plan.dxf\"")
+        << kind;
   }
 }
 
@@ -255,7 +256,6 @@ class FileChooserWindow : public ::testing::Test {
     std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", "haus");
   }
   void TearDown() override {
-    qm_ClearAnswers();
     steps.clear();
   }
 

@@ -364,12 +364,11 @@ TEST_F(GridEditing, DoubleClicksMarkRowsOrChooseFromAList) {
   fillRows({{"a"}});
   qmTbl_EditCell(matrix(), 0, 0);
   const std::size_t mark = talvo_test::traceMark();
-  qm_QueueAnswer(-1);
   doubleClickCB(matrix(), view_, nullptr);
   // The list chooses (it has no reply field, so only the handover's trace).
   EXPECT_NE(talvo_test::traceSince(mark).find("SLGrid2View_CB; no parent directive in grid found"),
             std::string::npos);
-  qm_ClearAnswers();
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
   std::swap(view_, list);
   list->shell = nullptr;
   qm_FreeCBMemory(&list);

@@ -54,7 +54,6 @@ class InformationWindows : public ::testing::Test {
     steps.clear();
   }
   void TearDown() override {
-    qm_ClearAnswers();
     steps.clear();
   }
 

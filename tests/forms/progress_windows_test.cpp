@@ -170,7 +170,7 @@ TEST(ValuePrompts, EmptyValuesAreAskedFor) {
   qm_QueueAnswer(-1);
   qm_QueueTextAnswer("Decke");
   EXPECT_STREQ(getfreestring(nullptr, "", "Name", ""), "Decke");
-  qm_ClearAnswers();
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
 }
 
 }  // namespace
@@ -187,7 +187,7 @@ class DisplayWindow : public ProgressWindows {
   std::string missing_;
   // A missing file is reported by the opener and by the window.
   static void queueErrorAnswers() {
-    for (int i = 0; i < 4; ++i) qm_QueueAnswer(-1);
+    for (int i = 0; i < 2; ++i) qm_QueueAnswer(-1);
   }
   std::string writeFile(const char* name, const std::vector<std::string>& lines) {
     const std::string path = std::filesystem::absolute(name).string();
@@ -217,7 +217,7 @@ class DisplayWindow : public ProgressWindows {
 TEST_F(DisplayWindow, LongLinesArriveInPiecesAndTheTextEndsAtItsLimit) {
   queueErrorAnswers();
   EXPECT_EQ(qmVw_DisplayFileContents(nullptr, missing_.c_str()), nullptr) << "no window yet";
-  qm_ClearAnswers();
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
 
   const std::string path = writeFile("zeilen.txt", {std::string(300, 'a'), std::string(300, 'b')});
   Widget shell = qmVw_DisplayFileContents(nullptr, path.c_str());
@@ -231,7 +231,7 @@ TEST_F(DisplayWindow, LongLinesArriveInPiecesAndTheTextEndsAtItsLimit) {
   EXPECT_EQ(lengths, (std::vector<std::size_t>{253, 47, 253, 47}));
   queueErrorAnswers();
   EXPECT_EQ(qmVw_DisplayFileContents(nullptr, missing_.c_str()), shell) << "the last window";
-  qm_ClearAnswers();
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
 
   const std::string big =
       writeFile("gross.txt", std::vector<std::string>(1400, std::string(250, 'x')));

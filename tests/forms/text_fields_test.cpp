@@ -58,7 +58,6 @@ class TextFields : public ::testing::Test {
   void TearDown() override {
     if (view_ != nullptr) qm_FreeCBMemory(&view_);
     qmWidget_MainForm = nullptr;
-    qm_ClearAnswers();
   }
 
   ViewField* open() { return view_->fields[view_->lastFieldIndex]; }

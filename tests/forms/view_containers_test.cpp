@@ -50,7 +50,6 @@ class ViewContainers : public ::testing::Test {
     for (ViewRecord*& view : views_)
       if (view != nullptr) qm_FreeCBMemory(&view);
     qmWidget_MainForm = nullptr;
-    qm_ClearAnswers();
   }
 
   ViewRecord*& newView() {

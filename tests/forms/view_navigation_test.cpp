@@ -74,7 +74,6 @@ class Stepping : public talvo_test::DatabaseTest {
     if (view_ != nullptr) qm_FreeCBMemory(&view_);
     if (other_ != nullptr) qm_FreeCBMemory(&other_);
     qmWidget_MainForm = nullptr;
-    qm_ClearAnswers();
     DatabaseTest::TearDown();
   }
 
@@ -231,9 +230,9 @@ TEST_F(Stepping, MissingBindingIsReportedAndTheFieldBuiltUnbound) {
   field->binding[kRoleValueTable][0] = static_cast<short>(dbnr("steuer"));
   field->binding[kRoleValueColumn][0] = 999;
   const std::size_t mark = talvo_test::traceMark();
-  for (int i = 0; i < 4; ++i) qm_QueueAnswer(-1);  // the error's windows
+  qm_QueueAnswer(-1);  // the error's window
   Widget entry = qmVw_CreateTextfield(view_, form_, 1, "Fehlt", "A", "", 10, 0, 20, 1, "");
-  qm_ClearAnswers();
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(field->binding[kRoleValueTable][0], 0);
   EXPECT_EQ(field->binding[kRoleValueColumn][0], 0);

@@ -100,7 +100,6 @@ class PickedCommandTest : public WindowDrawingTest {
     qm_ForceShiftState(1);
   }
   void TearDown() override {
-    qm_ClearAnswers();
     qm_ForceShiftState(-1);
     global_KommandoModus = 0;
     WindowDrawingTest::TearDown();

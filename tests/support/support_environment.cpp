@@ -368,6 +368,7 @@ class ProcessEnvironment : public ::testing::Environment {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new talvo_test::ProcessEnvironment);
+  talvo_test::checkUnusedAnswers();
   return RUN_ALL_TESTS();
 }
 

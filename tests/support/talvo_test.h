@@ -90,6 +90,16 @@ std::string mappedWindowTitles(_XDisplay* display);
 std::size_t traceMark();
 std::string traceSince(std::size_t mark);
 
+// Makes every test of the process fail that ends with an answer of the
+// modal questions' queues (answers, texts, random numbers) still queued:
+// the question it stood for was never asked.
+void checkUnusedAnswers();
+// Empties those queues; what they held, oldest first, one "answer -1",
+// "text \"…\"" or "random 0.500000" each, separated by ", " ("" when
+// nothing was left). A test that queues an answer a refusal must leave
+// unused checks it with this.
+std::string takeUnusedAnswers();
+
 // Runs body in a forked child; its standard output and error are captured.
 // A child still running after `seconds` is killed (SIGKILL, so `signal`
 // is 9 then) and the test fails, naming the step and the output so far.

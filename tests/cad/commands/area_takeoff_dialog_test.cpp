@@ -46,7 +46,6 @@ class AreaTakeOffDialog : public DatabaseTest {
     qm_ClearAnswers();
   }
   void TearDown() override {
-    qm_ClearAnswers();
     global_KommandoModus = 0;
     DatabaseTest::TearDown();
   }

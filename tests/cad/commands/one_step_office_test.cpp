@@ -65,7 +65,6 @@ class OneStepOffice : public DatabaseTest {
     qm_ClearAnswers();
   }
   void TearDown() override {
-    qm_ClearAnswers();
     drawing_.TearDown();
     DatabaseTest::TearDown();
   }

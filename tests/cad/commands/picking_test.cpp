@@ -163,7 +163,6 @@ class DrawnPicking : public talvo_test::WindowDrawingTest {
     qm_ForceShiftState(0);
   }
   void TearDown() override {
-    qm_ClearAnswers();
     qm_ForceShiftState(-1);
     WindowDrawingTest::TearDown();
   }

@@ -173,7 +173,6 @@ class Selection : public DisplayListTest {
   }
   void TearDown() override {
     qm_ForceShiftState(-1);
-    qm_ClearAnswers();
     DisplayListTest::TearDown();
   }
   static short area(float x, float y) {

@@ -197,7 +197,6 @@ TEST_F(BooleanCommand, TheResultIsAnOperandOfTheNextRun) {
 TEST_F(BooleanCommand, TheSameEntryTwiceStartsAgain) {
   const long a = rectangle(0, 0, 1, 1, 0);
   const auto before = files();
-  qm_QueueAnswer(0);
   start(446);
   point(446, kPickA);
   EXPECT_EQ(global_times, 2);
@@ -229,20 +228,17 @@ TEST_F(BooleanCommand, RefusedOperandsLeaveTheFilesAsTheyWere) {
   const auto temporary = temporaryEntries();
   const auto before = files();
 
-  qm_QueueAnswer(0);
   run(445, kPickA, kPickB);
   EXPECT_NE(traced().find("Die beiden Flächen können nicht bearbeitet werden."),
             std::string::npos);
   EXPECT_EQ(files(), before);
 
-  qm_QueueAnswer(0);
   run(47, {0.5F, 3, 0}, {4, 0.5F, 0});
   EXPECT_NE(traced().find("Die beiden Körper können nicht bearbeitet werden."),
             std::string::npos);
   EXPECT_EQ(files(), before);
 
   // An open box does not bound a volume.
-  qm_QueueAnswer(0);
   run(47, {-3, 0.5F, 0}, {4, 0.5F, 0});
   EXPECT_EQ(files(), before);
   EXPECT_FALSE(erased(open));
@@ -256,7 +252,6 @@ TEST_F(BooleanCommand, RefusedOperandsLeaveTheFilesAsTheyWere) {
   EXPECT_EQ(files(), before);
 
   // Disjoint cubes have no common part.
-  qm_QueueAnswer(0);
   run(45, {4, 0.5F, 0}, {7, 0.5F, 0});
   EXPECT_EQ(files(), before);
   EXPECT_FALSE(erased(cube));
@@ -334,7 +329,6 @@ TEST_F(BooleanCommand, AWallMergedWithACubeBecomesOneFreeSolid) {
   const long cube = box(0, 0, 1, 1);
   // A side line is a wall part, not the wall.
   const auto before = files();
-  qm_QueueAnswer(0);
   run(47, {0.5F, 1, 0}, {3, 0.12F, 0});
   EXPECT_NE(traced().find("Die beiden Körper können nicht bearbeitet werden."),
             std::string::npos);

@@ -273,19 +273,25 @@ TEST_F(PickedSurfaceSolids, RotationBodyTakenBackLeavesTheDrawingAsBefore) {
   qm_ForceShiftState(0);
   const long source =
       drawn({{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}}, APPLICATION_NORMAL_SURFACE);
-  vdisk_fflushall();
+  // The files as closing writes them, the drawing opened again.
+  closecadfile();
   const Bytes before = talvo_test::readBytes(dir_ + "/plan.iii");
+  const Bytes beforeData = data();
+  open();
   qm_QueueAnswer(-1);  // positive
   typed("45");
   start(279);
+  qm_QueueAnswer(-1);  // "Richtig?": without Shift the pick asks for the surface
   point(279, {1.5f, 0, 0});
+  EXPECT_EQ(global_times, 2) << "the surface is picked";
   qm_QueueAnswer(0);  // "Wollen Sie das Ergebnis behalten?" No
   point(279, {0, 0, 0});
   end(279);
   EXPECT_EQ(records(), source);
   EXPECT_GT(record(source).dataOffset, 0);
-  vdisk_fflushall();
+  closecadfile();
   EXPECT_EQ(talvo_test::readBytes(dir_ + "/plan.iii"), before);
+  EXPECT_EQ(data(), beforeData);
 }
 
 TEST_F(PickedSurfaceSolids, SolidBetweenTwoPickedSurfacesOfEqualEdgeCounts) {

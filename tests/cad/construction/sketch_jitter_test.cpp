@@ -28,10 +28,6 @@ class SketchJitter : public DisplayListTest {
     DisplayListTest::SetUp();
     zeichnung.Scribble_Factor = 100;
   }
-  void TearDown() override {
-    qm_ClearRandoms();
-    DisplayListTest::TearDown();
-  }
 
   FixtureLine line(long n) {
     const talvo_test::Bytes index = file("iii");

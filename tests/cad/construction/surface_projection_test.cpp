@@ -108,7 +108,7 @@ TEST_F(SurfaceProjection, PitchOfZeroOrCancelledEndsTheRoofCommand) {
     qm_QueueAnswer(-1);
     qm_QueueTextAnswer(pitch);
     EXPECT_EQ(new_polygprojektion(nullptr, 277, 1, 0, 0, 0, 0), 0);
-    qm_ClearAnswers();
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
   }
   qm_QueueAnswer(0);
   EXPECT_EQ(new_polygprojektion(nullptr, 277, 1, 0, 0, 0, 0), 0);

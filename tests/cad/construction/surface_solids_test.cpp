@@ -159,10 +159,12 @@ TEST_F(SurfaceSolids, RotationBodyRefusesAZeroAngleAndABadResolution) {
     short circleSteps;
     const char* angle;
     const char* message;
+    const char* unasked;  // what a refused resolution leaves of the answers
   } cases[] = {
-      {"zero angle", 36, "0", "Der Rotationswinkel muss ungleich 0 sein."},
-      {"resolution 0", 0, "90", "Die Kreisauflösung 0 ist ungültig."},
-      {"resolution 361", 361, "90", "Die Kreisauflösung 361 ist ungültig."},
+      {"zero angle", 36, "0", "Der Rotationswinkel muss ungleich 0 sein.", ""},
+      {"resolution 0", 0, "90", "Die Kreisauflösung 0 ist ungültig.", "answer -1, text \"90\""},
+      {"resolution 361", 361, "90", "Die Kreisauflösung 361 ist ungültig.",
+       "answer -1, text \"90\""},
   };
   ASSERT_EQ(writeOutline(rectangleAt(0), APPLICATION_NORMAL_SURFACE), 1);
   for (const auto& c : cases) {
@@ -174,7 +176,7 @@ TEST_F(SurfaceSolids, RotationBodyRefusesAZeroAngleAndABadResolution) {
     global_KommandoModus = 279;
     EXPECT_EQ(new_drawsolid1surf(nullptr, 279, 1, 0, 0, 0, 0), 0);
     EXPECT_NE(traced().find(c.message), std::string::npos) << traced();
-    qm_ClearAnswers();
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), c.unasked) << "the angle is asked only then";
   }
   EXPECT_EQ(functiongetmaxrecords_lng(), 1);
 }

@@ -178,6 +178,8 @@ TEST_F(Tubes, EscapeAtTheSignAndTooShortChainsWriteNothing) {
   answers(0);
   new_drawtube(nullptr);
   EXPECT_EQ(functiongetmaxrecords_lng(), 0);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer -1, answer -1, answer -1, answer 0")
+      << "a chain of one point asks nothing";
 }
 
 TEST_F(Tubes, CancelledAlignmentAsksAgain) {

@@ -56,10 +56,6 @@ class AttributeRemoval : public DisplayListTest {
     cadfile2z();
     qm_ClearAnswers();
   }
-  void TearDown() override {
-    qm_ClearAnswers();
-    DisplayListTest::TearDown();
-  }
 
   // The attribute texts of the records as read back.
   static std::vector<std::string> texts() {

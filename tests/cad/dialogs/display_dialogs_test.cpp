@@ -114,7 +114,6 @@ class DisplayDialogs : public ::testing::Test {
     qm_ClearAnswers();
     redraws = 0;
   }
-  void TearDown() override { qm_ClearAnswers(); }
 
   // Puts the redraw counter in place of a field's handler.
   static void countInstead(ViewField* field) {

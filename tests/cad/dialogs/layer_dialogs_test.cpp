@@ -78,7 +78,6 @@ class LayerDialogs : public ::testing::Test {
     zeichnung.Layer = 1;
     qm_ClearAnswers();
   }
-  void TearDown() override { qm_ClearAnswers(); }
 
   static void writeDrawing(const std::string& directory, const std::string& name) {
     fs::create_directories(directory);

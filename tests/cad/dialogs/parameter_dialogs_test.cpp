@@ -116,7 +116,6 @@ class ParameterDialogs : public ::testing::Test {
     redraws = 0;
   }
   void TearDown() override {
-    qm_ClearAnswers();
     global_KommandoModus = 0;
   }
 

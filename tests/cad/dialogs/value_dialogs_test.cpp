@@ -91,8 +91,6 @@ class ValueDialogs : public ::testing::Test {
     qm_ClearAnswers();
   }
   void TearDown() override {
-    qm_ClearAnswers();
-    qm_ClearRandoms();
     global_KommandoModus = 0;
   }
 
@@ -239,7 +237,7 @@ TEST_F(ValueDialogs, ScribbleStrengthScribblesAtOnce) {
   EXPECT_FLOAT_EQ(moved.end[0], 4.0175f);
   EXPECT_FLOAT_EQ(moved.end[1], 0.0175f);
   EXPECT_EQ(moved.width, 1);
-  qm_ClearRandoms();
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
   closescreenfile();
   closecadfile();
 }
@@ -543,7 +541,7 @@ TEST_F(ValueDialogs, AreaTakeOffStartsOnlyWithAllFourNames) {
     std::snprintf(zeichnung.areaRoom, sizeof zeichnung.areaRoom, "%s", c.room);
     std::snprintf(zeichnung.areaFactor, sizeof zeichnung.areaFactor, "%s", c.factor);
     global_KommandoModus = 7;
-    qm_ClearAnswers();
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
     qm_QueueAnswer(0);  // the notice's key press
     EXPECT_EQ(checkAreaTakeOffNames(), c.starts);
     int left = 0;

@@ -104,7 +104,6 @@ class HelpLines : public talvo_test::WindowDrawingTest {
     qm_ForceShiftState(1);
   }
   void TearDown() override {
-    qm_ClearAnswers();
     qm_ForceShiftState(-1);
     WindowDrawingTest::TearDown();
   }

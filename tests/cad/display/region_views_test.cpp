@@ -224,7 +224,7 @@ TEST_F(RegionViews, UnwritableFolderOrNoChosenFileWritesNothing) {
   EXPECT_EQ(file("ddd"), data);
 
   // Command 280 with the whole drawing but no file chosen ends at once.
-  qm_ClearAnswers();
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
   qm_QueueAnswer(27);  // the file chooser, cancelled
   talvosys.xorForm = kXorFormPlacedShape;
   global_KommandoModus = 280;

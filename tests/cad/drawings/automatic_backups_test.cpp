@@ -144,7 +144,7 @@ TEST_F(AutomaticBackups, RestoreJobOffersTheLastBackup) {
     EXPECT_EQ(new_restoreformerwork(nullptr, 276, 1, 0, 0, 0, 0), 0);
     EXPECT_EQ(entities(), c.entities);
     EXPECT_EQ(getlastcheckfile(), -1) << "the marker is gone";
-    qm_ClearAnswers();
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
   }
   // Without a marker nothing is asked.
   qm_QueueAnswer(-1);

@@ -179,7 +179,7 @@ TEST_F(DrawingArea, MissingUniversalFontIsReportedAndStartGoesOnWithoutTextLists
 
   qm_QueueAnswer(-1);  // the report's window
   const bool built = buildDrawingArea("drawing_area_nofont");
-  qm_ClearAnswers();
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
   std::memcpy(fontName, kept.c_str(), kept.size() + 1);
   ASSERT_TRUE(built);
   EXPECT_EQ(talvosys.font, nullptr);
