@@ -60,11 +60,17 @@ talvo_reexec_as_user() {
 }
 
 # Starts a MariaDB server with its data in $1 (made when missing), on a Unix
-# socket there and no TCP port. Sets TALVO_MYSQL_SOCKET and TALVO_MYSQL_PID.
+# socket there and no TCP port. Sets TALVO_MYSQL_SOCKET (reached through a
+# short link in /tmp, TALVO_MYSQL_LINK) and TALVO_MYSQL_PID.
 talvo_start_mariadb() {
   local data="$1"
   # Temporary tables go to a folder of the server's own, not the shared /tmp.
   mkdir -p "$data/tmp"
+  # mariadb-install-db splits paths at blanks, and a socket path may have at
+  # most 107 bytes: the server reaches its folder through a short link.
+  TALVO_MYSQL_LINK=$(mktemp -d /tmp/talvo-db-XXXXXX)
+  ln -s "$(cd "$data" && pwd)" "$TALVO_MYSQL_LINK/d"
+  data="$TALVO_MYSQL_LINK/d"
   if [[ ! -d "$data/db/mysql" ]]; then
     mariadb-install-db --no-defaults --datadir="$data/db" --tmpdir="$data/tmp" \
       --auth-root-authentication-method=socket --skip-test-db \
@@ -109,16 +115,20 @@ talvo_stop_mariadb() {
     || kill "$TALVO_MYSQL_PID" 2>/dev/null || true
   wait "$TALVO_MYSQL_PID" 2>/dev/null || true
   TALVO_MYSQL_PID=
+  [[ -n "${TALVO_MYSQL_LINK:-}" ]] && rm -rf "$TALVO_MYSQL_LINK"
+  TALVO_MYSQL_LINK=
 }
 
-# Starts Xvfb with GLX and the double-buffer extension on a free display.
-# Sets DISPLAY and TALVO_XVFB_PID.
+# Starts Xvfb with GLX and the double-buffer extension on a free display;
+# further arguments go to Xvfb. Sets DISPLAY and TALVO_XVFB_PID.
 talvo_start_xvfb() {
   local dir="$1" fdfile
+  shift
   mkdir -p "$dir"
   fdfile="$dir/display"
+  : >"$fdfile"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX +extension DOUBLE-BUFFER \
-    -nolisten tcp 3>"$fdfile" >"$dir/xvfb.log" 2>&1 &
+    -nolisten tcp "$@" 3>"$fdfile" >"$dir/xvfb.log" 2>&1 &
   TALVO_XVFB_PID=$!
   local i
   for i in $(seq 100); do
@@ -131,6 +141,53 @@ talvo_start_xvfb() {
   done
   talvo_log "Xvfb did not start:"; cat "$dir/xvfb.log" >&2
   return 1
+}
+
+# The folders an installation's profile sets for the program in $1: its
+# own files beside it, the user's work folders below ~/.Talvo (made when
+# missing), the GUI font. Exported, so the start finds each one set.
+talvo_export_program_folders() {
+  local program_dir="$1" user_dir="$HOME/.Talvo" pair
+  local variable
+  for variable in QM_QUM QM_SHARE QM_USE QM_EXE QM_DOC QM_IMG; do
+    export "$variable=$program_dir"
+  done
+  for pair in DAT:dat PRO:pro IOU:tmp WOH:woh KUB:kub RBU:rbu LIB:tmp MAU:mau FAX:fax \
+              PIC:pic MAS:tmp BAC:sic; do
+    mkdir -p -m 0700 "$user_dir/${pair#*:}"
+    export "QM_${pair%%:*}=$user_dir/${pair#*:}"
+  done
+  export QM_FONTFAMILY="${QM_FONTFAMILY:-helvetica}" QM_FONTSCALE="${QM_FONTSCALE:-1.00}"
+}
+
+# Starts the program $1 as scripts/run does, with the arguments that follow:
+# a MariaDB server with its data in ~/.Talvo/mysql unless TALVO_MYSQL_SOCKET
+# names a running one, Xvfb without backing store (below ~/.Talvo/xvfb, its
+# display number in "display" there) unless DISPLAY is set, the program's
+# folders exported; in $HOME. Both servers are stopped on every exit; the
+# program's exit status is returned.
+talvo_run_program() {
+  local program="$1"; shift
+  trap 'talvo_stop_xvfb; talvo_stop_mariadb' EXIT
+  trap 'exit 130' INT TERM
+  if [[ -z "${TALVO_MYSQL_SOCKET:-}" ]]; then
+    mkdir -p -m 0700 "$HOME/.Talvo"
+    talvo_start_mariadb "$HOME/.Talvo/mysql" || return 1
+    talvo_prepare_office_database "$HOME/.Talvo/mysql" || return 1
+  fi
+  export TALVO_MYSQL_SOCKET
+  # The database layer reaches a local server through this socket.
+  export QMSQL_UNIX_PORT="$TALVO_MYSQL_SOCKET"
+  if [[ -z "${DISPLAY:-}" ]]; then
+    # Without backing store: the program's hint about that server option is
+    # for real servers that keep it, not for this one.
+    talvo_start_xvfb "$HOME/.Talvo/xvfb" -bs || return 1
+  fi
+  talvo_export_program_folders "$(dirname "$program")"
+  cd "$HOME" || return 1
+  local status=0
+  "$program" "$@" || status=$?
+  return "$status"
 }
 
 talvo_stop_xvfb() {

@@ -163,7 +163,10 @@ bool qmSql_ConvertDatabaseToUtf8(Widget widget) {
       argv.push_back("--result-file=" + dump);
       argv.push_back("--");
       argv.push_back(database);
-      const QmProcessResult dumped = qm_LaunchProgram(argv, nullptr, false);
+      // A large database takes its time: an hour for each of dump and load.
+      QmLaunchPlace place;
+      place.timeoutSeconds = 3600;
+      const QmProcessResult dumped = qm_LaunchProgram(argv, nullptr, false, 1023, &place);
       if (fd < 0 || !dumped.started || dumped.status != 0) {
         reportFailure("mysqldump", _gtprintf("Die Datenbank %s kann nicht gesichert werden (%s).",
                                       database.c_str(), dump.c_str()));
@@ -177,7 +180,8 @@ bool qmSql_ConvertDatabaseToUtf8(Widget widget) {
                        "sql_mode='NO_ENGINE_SUBSTITUTION'");
         load.push_back("--");
         load.push_back(database);
-        const QmProcessResult loaded = qm_LaunchProgram(load, converted.c_str(), false);
+        const QmProcessResult loaded =
+            qm_LaunchProgram(load, converted.c_str(), false, 1023, &place);
         done = loaded.started && loaded.status == 0;
         if (!done)
           reportFailure("mysql", _gtprintf("Die Datei %s kann nicht geladen werden.", converted.c_str()));

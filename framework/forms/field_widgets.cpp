@@ -650,13 +650,14 @@ Widget qmVw_CreateLabel(Widget parent, const char* text, short x, short y, const
   WidgetArgs args;
   args.renderTable().set(XmNlabelType, XmSTRING).set(XmNalignment, XmALIGNMENT_BEGINNING);
   args.set(XmNhighlightThickness, 0).set(XmNshadowThickness, 0).set(XmNtraversalOn, False);
-  XmString label = text != nullptr ? compoundOrEmpty(text, qm_GetLabelFont()) : nullptr;
-  if (label != nullptr) args.set(XmNlabelString, label);
+  // Without a text the label is empty (Motif would show the widget's name).
+  XmString label = compoundOrEmpty(text, qm_GetLabelFont());
+  args.set(XmNlabelString, label);
   if (x != 0) args.set(XmNx, qm_AdjHorpos(x));
   if (y != 0) args.set(XmNy, qm_AdjVerpos(y) + 4);
   Widget widget =
       XtCreateManagedWidget("qum_label", xmLabelWidgetClass, parent, args.list(), args.count());
-  if (label != nullptr) XmStringFree(label);
+  XmStringFree(label);
   if (!isEmptyText(tooltip)) AddTip2Widget(widget, tooltip, kTipLabel, kTipDuration);
   LastWidget = widget;
   return widget;
@@ -669,11 +670,14 @@ Widget qmVw_CreateXmLabel(Widget parent, XmString text, short x, short y, const 
   args.set(XmNhighlightThickness, 0).set(XmNshadowThickness, 0).set(XmNtraversalOn, False);
   args.toForm(FormSide::left).toForm(FormSide::right).toForm(FormSide::top);
   args.toForm(FormSide::bottom);
-  if (text != nullptr) args.set(XmNlabelString, text);
+  // Without a text the label is empty (Motif would show the widget's name).
+  XmString empty = text == nullptr ? compoundOrEmpty("", qm_GetLabelFont()) : nullptr;
+  args.set(XmNlabelString, text != nullptr ? text : empty);
   if (x != 0) args.set(XmNx, qm_AdjHorpos(x));
   if (y != 0) args.set(XmNy, qm_AdjVerpos(y) + 4);
   Widget widget =
       XtCreateManagedWidget("qum_label", xmLabelWidgetClass, parent, args.list(), args.count());
+  if (empty != nullptr) XmStringFree(empty);
   AddTip2Widget(widget, tooltip, kTipLabel, kTipDuration);
   LastWidget = widget;
   return widget;

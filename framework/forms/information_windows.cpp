@@ -252,7 +252,8 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title, const char
   if (first) buildInformationWindow(parent, title, modal);
   view->modal = modal != 0 ? 1 : 0;
   if (view->shell != nullptr) qmVw_SetWindowTitle(view->shell, textOf(title).c_str());
-  if (heading != nullptr && heading[0] != '\0') setLabel(informationHeading, headingText);
+  // A call without a heading shows none, not the one of an earlier call.
+  setLabel(informationHeading, headingText);
   setLabel(informationText, text);
   XmStringFree(headingText);
   if (qm_getQueryAlarmstatus(parent) != 0) {

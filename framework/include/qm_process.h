@@ -10,21 +10,31 @@ struct QmProcessResult {
   bool started = false;            // false when the program could not be run
   int status = -1;                 // exit status; -1 when ended by a signal
   std::vector<std::string> lines;  // standard output, line ends removed
+  bool timedOut = false;           // killed at the deadline (status -1)
 };
+
+// How long qm_LaunchProgram waits for a program (and its output) unless its
+// place says otherwise: ten minutes.
+constexpr int kQmLaunchSeconds = 600;
 
 // Where and with what environment a program runs: an empty folder keeps
 // the caller's; each "NAME=value" of `environment` replaces or adds that
-// variable in the child's copy of the caller's environment.
+// variable in the child's copy of the caller's environment. A program still
+// running (or whose output is still open) after `timeoutSeconds` is killed.
 struct QmLaunchPlace {
   std::string workingFolder;
   std::vector<std::string> environment;
+  int timeoutSeconds = kQmLaunchSeconds;
 };
 
 // Runs argv[0] with the arguments argv and waits for it. `inputFile` (or
 // null for /dev/null) becomes its standard input; with `captureOutput` its
 // standard output is returned in lines of at most `maxLineLength`
 // characters (a longer line continues in the next one), otherwise it goes
-// to /dev/null. Standard error is discarded.
+// to /dev/null. Standard error is discarded. The wait is bounded by the
+// place's timeout (kQmLaunchSeconds without a place): then the program is
+// killed, what it wrote so far is returned, `timedOut` is set and a trace
+// line names the program.
 QmProcessResult qm_LaunchProgram(const std::vector<std::string>& argv,
                                  const char* inputFile = nullptr,
                                  bool captureOutput = true,

@@ -13,10 +13,12 @@
 #include "qm_settings.h"
 #include "qm_system.h"
 #include "qm_view.h"
+#include "qm_view_fields.h"
 #include "qm_widgets.h"
 #include "qm_windows.h"
 
 #include <Xm/Form.h>
+#include <Xm/Label.h>
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
@@ -24,6 +26,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -147,6 +150,52 @@ TEST_F(InformationWindows, InformationWaitsForOkAndShowsItsTexts) {
   const int calls = qmVw_LastInformationWindowCall().calls;
   qmVw_dispLabel(top_, "", "", 0, 0);
   EXPECT_EQ(qmVw_LastInformationWindowCall().calls, calls);
+}
+
+// The texts of every label below `widget` (widget name and text).
+void collectLabels(Widget widget, std::vector<std::pair<std::string, std::string>>& labels) {
+  if (XmIsLabel(widget)) labels.emplace_back(XtName(widget), talvo_test::labelText(widget));
+  if (!XtIsComposite(widget)) return;
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(widget, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  for (Cardinal i = 0; i < count; ++i) collectLabels(children[i], labels);
+}
+
+// A label made without a text shows none (Motif would show its widget name,
+// "qum_label"); a window without a heading shows none, also after one with.
+TEST_F(InformationWindows, LabelsShowTheirTextOrNoneNeverTheirName) {
+  std::vector<std::pair<std::string, std::string>> shown;
+  whileWaiting({[&] {
+    ViewRecord* view = qmVw_InformationWindowView();
+    ASSERT_NE(view, nullptr);
+    collectLabels(view->shell, shown);
+    press(view, 0);
+  }});
+  qm_DisplayStringInformation(top_, "XServer Hinweis", "", "Der Text", 4, 1);
+  std::vector<std::string> texts;
+  for (const auto& [name, text] : shown) {
+    EXPECT_NE(text, "qum_label") << "a label shows its name";
+    texts.push_back(text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"", "Der Text", "OK"}));
+
+  for (const char* heading : {"Kopf", ""}) {
+    SCOPED_TRACE(heading);
+    shown.clear();
+    whileWaiting({[&] {
+      collectLabels(qmVw_InformationWindowView()->shell, shown);
+      press(qmVw_InformationWindowView(), 0);
+    }});
+    qm_DisplayStringInformation(top_, "Info", heading, "Text", 4, 1);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().second, heading);
+  }
+
+  Widget form = XtNameToWidget(top_, "mainform");
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(talvo_test::labelText(qmVw_CreateLabel(form, nullptr, 0, 0, nullptr)), "");
+  EXPECT_EQ(talvo_test::labelText(qmVw_CreateXmLabel(form, nullptr, 0, 0, nullptr)), "");
 }
 
 TEST_F(InformationWindows, TextEditorAcceptsCancelsAndRefusesTooLongTexts) {

@@ -290,9 +290,8 @@ class PulldownBuild : public ::testing::Test {
                const std::function<bool()>& done) {
     Widget shell = widget;
     while (!XtIsShell(shell)) shell = XtParent(shell);
-    std::vector<std::string> move{"mousemove", "--sync"};
-    for (const std::string& coordinate : middleOf(widget)) move.push_back(coordinate);
-    if (!talvo_test::pointerStandsAt(display_, std::stoi(move[2]), std::stoi(move[3]))) xdotool(move);
+    const std::vector<std::string> middle = middleOf(widget);
+    talvo_test::movePointer(display_, std::stoi(middle[0]), std::stoi(middle[1]));
     const bool onTop = pumpUntil([this, shell] {
       XRaiseWindow(display_, XtWindow(top_));
       if (shell != top_) XRaiseWindow(display_, XtWindow(shell));

@@ -7,8 +7,10 @@
 // screen: a click on a drawn line or rectangle picks it; the shipped files
 // are found beside the program; its pop-ups show as drawn.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "program_driver.h"
 #include "talvo_test_database.h"
 #include "talvo_test_toolkit.h"
+#include "text_settings.h"
 
 #include "qm_answers.h"
 #include "qm_client.h"
@@ -43,14 +45,17 @@ using talvo_test::xdotool;
 
 namespace {
 
-// The sanitizer build starts slowly (the frame tests' start timeout).
-constexpr int kStartMilliseconds = 180000;
-constexpr int kStepMilliseconds = 30000;
+// Every step ends well inside ctest's timeout of 300 s: the start (the
+// sanitizer build starts slowly) at most 120 s, each step after it at most
+// 15 s, an xdotool call at most 10 s, all of them together at most 270 s.
+constexpr auto kTestSeconds = std::chrono::seconds(270);
+constexpr int kStartMilliseconds = 120000;
+constexpr int kStepMilliseconds = 15000;
+constexpr int kXdotoolSeconds = 10;
 
 std::string programFolder() { return talvo_test::homeDir() + "/.Talvo"; }
 std::string runFolder() { return talvo_test::workDir() + "/talvo"; }
 std::string traceLog() { return talvo_test::readFile(runFolder() + "/Talvo.log"); }
-std::string output() { return talvo_test::readFile(runFolder() + "/talvo.out"); }
 
 // "system.ini" of a new user pointed at the test database, written by the
 // settings writer itself; then, with `client`, client 1 with the chart of
@@ -83,44 +88,10 @@ void prepareUser(bool client = true) {
 }
 
 // The built program, started in its own working folder with its output
-// in "talvo.out" there; killed when the test leaves it running.
-class Program {
+// in "program.out" there; killed when the test leaves it running.
+class Program : public talvo_test::ProgramProcess {
  public:
-  Program() {
-    fs::create_directories(runFolder());
-    const std::string out = runFolder() + "/talvo.out";
-    std::fflush(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      if (::chdir(runFolder().c_str()) != 0) _exit(126);
-      std::freopen(out.c_str(), "w", stdout);
-      std::freopen(out.c_str(), "a", stderr);
-      ::execl(TALVO_PROGRAM, "talvo", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-  ~Program() {
-    if (running()) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  bool running() {
-    if (ended_ || pid_ <= 0) return false;
-    if (::waitpid(pid_, &status_, WNOHANG) == 0) return true;
-    ended_ = true;
-    return false;
-  }
-
-  // The exit status once it has ended; -1 when it did not in time.
-  int exitStatus(int milliseconds) {
-    if (running() && !talvo_test::waitForChild(pid_, &status_, milliseconds)) return -1;
-    ended_ = true;
-    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -2;
-  }
+  Program() : ProgramProcess(TALVO_PROGRAM, {}, runFolder()) {}
 
   // Waits until the trace log holds `text` while the program runs.
   bool waitForTrace(const std::string& text, int milliseconds) {
@@ -129,29 +100,12 @@ class Program {
         [&] { return contains(traceLog(), text) || !running(); }, milliseconds) &&
            contains(traceLog(), text);
   }
-
- private:
-  pid_t pid_ = -1;
-  bool ended_ = false;
-  int status_ = 0;
 };
 
 // Root children mapped now (windows of menus and dialogs included).
 std::set<Window> viewableWindows(Display* display) {
-  std::set<Window> viewable;
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-    return viewable;
-  for (unsigned int i = 0; i < count; ++i) {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, children[i], &attributes) &&
-        attributes.map_state == IsViewable)
-      viewable.insert(children[i]);
-  }
-  if (children != nullptr) XFree(children);
-  return viewable;
+  const std::set<unsigned long> viewable = talvo_test::viewableTopLevels(display);
+  return std::set<Window>(viewable.begin(), viewable.end());
 }
 
 // Polls `condition` on the display until it holds or the time has passed.
@@ -186,27 +140,13 @@ Origin originOf(Display* display, Window window) {
 }
 
 // Moves the pointer to (x, y) of the window and waits until it stands
-// there.
-void pointerTo(Display* display, const Origin& window, int x, int y) {
-  if (talvo_test::pointerStandsAt(display, window.x + x, window.y + y)) return;
-  xdotool({"mousemove", "--sync", std::to_string(window.x + x), std::to_string(window.y + y)});
+// there, within the test's deadline.
+void pointerTo(Display* display, const talvo_test::TestDeadline& deadline, const Origin& window,
+               int x, int y) {
+  talvo_test::movePointer(display, window.x + x, window.y + y, deadline.seconds(kXdotoolSeconds));
 }
 
-// The titles of the mapped windows, for failure messages.
-std::string windowTitles(Display* display) {
-  std::string titles;
-  for (Window window : viewableWindows(display)) {
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
-      titles += std::string("[") + name + "] ";
-      XFree(name);
-    }
-  }
-  return titles;
-}
 
-// Windows of other clients come and go between a query and the next look.
-int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 // The viewable descendants of `window` with their places on the screen.
 void collectWindows(Display* display, Window window, std::vector<std::pair<Window, Origin>>& out) {
@@ -480,32 +420,44 @@ void pickAndConfirm(Display* display, const Origin& area, const EdgeRun& run, co
 }  // namespace
 
 TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
-  TALVO_REQUIRE_DISPLAY(display);
-  talvo_test::PointerLock lock;
-  XSetErrorHandler(ignoreXErrors);
+  const talvo_test::TestDeadline deadline(kTestSeconds);
+  // A server of its own that keeps backing store (as Xvfb does by default):
+  // the start shows its hint, which the user closes.
+  const talvo_test::PrivateDisplay server(true);
+  Display* display = server.display();
   prepareUser();
   setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
-  // The shipped tool bar and icons in the user's QM_USE.
+  // The shipped tool bar and icons and the substitute drawing font in the
+  // user's QM_USE.
   for (const char* folder : {"con", "ico"})
     fs::copy(fs::path(TALVO_SOURCE_DIR) / "share" / folder,
              fs::path(talvo_test::qmDir("QM_USE")) / folder,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  TALVO_REQUIRE(talvo_test::installSubstituteFont(talvo_test::qmDir("QM_USE")),
+                talvo_test::kLiberationNarrow);
 
   Program program;
-  closeHintsUntilRunning(display, program);
-  ASSERT_TRUE(program.waitForTrace("MainLoop (program is running)...", kStartMilliseconds))
-      << windowTitles(display) << output() << traceLog();
+  // Each appearance of the hint gets one close request; any other window
+  // but the program's own fails the start at once.
+  std::string failure;
+  ASSERT_TRUE(talvo_test::watchStart(
+      display, program, "start until the event loop runs",
+      [] { return contains(traceLog(), "MainLoop (program is running)..."); }, isTalvoTitle,
+      [](const std::string& title) { return title == "XServer Hinweis"; },
+      std::chrono::milliseconds(deadline.milliseconds(kStartMilliseconds)), &failure))
+      << failure << "\ntrace:\n" << traceLog();
   const std::string started = traceLog();
   EXPECT_TRUE(contains(started, "pulldown initialisation done")) << started;
-  const Window window = talvo_test::findTopLevel(display, isTalvoTitle,
-                                                 std::chrono::milliseconds(kStepMilliseconds));
-  ASSERT_NE(window, 0u) << output();
+  const Window window = talvo_test::findTopLevel(
+      display, isTalvoTitle, std::chrono::milliseconds(deadline.milliseconds(kStepMilliseconds)));
+  ASSERT_NE(window, 0u) << "the main window: " << talvo_test::mappedWindowTitles(display)
+                        << program.outputTail();
   const Origin frame = originOf(display, window);
 
   // "Datei", the first title of the bar, opens its pane; Escape closes it.
   std::set<Window> before = viewableWindows(display);
-  pointerTo(display, frame, 20, 12);
-  xdotool({"click", "1"});
+  pointerTo(display, deadline, frame, 20, 12);
+  xdotool({"click", "1"}, deadline.seconds(kXdotoolSeconds));
   Window pane = 0;
   ASSERT_TRUE(waitOnDisplay(
       display,
@@ -514,15 +466,16 @@ TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
           if (before.count(shown) == 0) pane = shown;
         return pane != 0;
       },
-      kStepMilliseconds))
-      << "no pane of \"Datei\"";
+      deadline.milliseconds(kStepMilliseconds)))
+      << "no pane of \"Datei\"; windows: " << talvo_test::mappedWindowTitles(display);
   // The pane is mapped before the menu grabs the keyboard: an Escape in
   // between goes to the frame, so it is given again until the pane closes.
   const auto paneGone = [&] { return viewableWindows(display).count(pane) == 0; };
-  const auto escapeUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMilliseconds);
+  const auto escapeUntil = std::chrono::steady_clock::now() +
+                           std::chrono::milliseconds(deadline.milliseconds(kStepMilliseconds));
   bool closed = false;
   while (!closed && std::chrono::steady_clock::now() < escapeUntil) {
-    xdotool({"key", "Escape"});
+    xdotool({"key", "Escape"}, deadline.seconds(kXdotoolSeconds));
     closed = waitOnDisplay(display, paneGone, 1000);
   }
   ASSERT_TRUE(closed) << "the pane of \"Datei\" stays open";
@@ -533,22 +486,24 @@ TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
   const Window undo = firstToolBarButton(display, window, frame);
   ASSERT_NE(undo, 0u) << "no tool bar";
   const Origin icon = originOf(display, undo);
-  pointerTo(display, icon, static_cast<int>(icon.width / 2), static_cast<int>(icon.height / 2));
-  xdotool({"click", "1"});
+  pointerTo(display, deadline, icon, static_cast<int>(icon.width / 2),
+            static_cast<int>(icon.height / 2));
+  xdotool({"click", "1"}, deadline.seconds(kXdotoolSeconds));
   EXPECT_TRUE(talvo_test::waitForFileState(
       history,
       [&] { return talvo_test::occurrences(talvo_test::readFile(history), "[N335] [Zurück] ") >= 1; },
-      kStepMilliseconds))
-      << talvo_test::readFile(history) << traceLog();
+      deadline.milliseconds(kStepMilliseconds)))
+      << "\"Zurück\" from the tool bar: " << talvo_test::readFile(history) << traceLog();
 
   // Ctrl+z over the drawing area: "Zurück" enters the history once more.
-  pointerTo(display, frame, static_cast<int>(frame.width / 2), static_cast<int>(frame.height / 2));
-  xdotool({"key", "ctrl+z"});
+  pointerTo(display, deadline, frame, static_cast<int>(frame.width / 2),
+            static_cast<int>(frame.height / 2));
+  xdotool({"key", "ctrl+z"}, deadline.seconds(kXdotoolSeconds));
   EXPECT_TRUE(talvo_test::waitForFileState(
       history,
       [&] { return talvo_test::occurrences(talvo_test::readFile(history), "[N335] [Zurück] ") >= 2; },
-      kStepMilliseconds))
-      << talvo_test::readFile(history) << traceLog();
+      deadline.milliseconds(kStepMilliseconds)))
+      << "\"Zurück\" from Ctrl+z: " << talvo_test::readFile(history) << traceLog();
 
   // The window manager's close request asks first.
   for (const bool yes : {false, true}) {
@@ -556,52 +511,56 @@ TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
     talvo_test::sendDeleteWindow(display, window);
     const Window question = talvo_test::findTopLevel(
         display, [](const std::string& title) { return title == "Frage"; },
-        std::chrono::milliseconds(kStepMilliseconds));
-    ASSERT_NE(question, 0u) << output();
+        std::chrono::milliseconds(deadline.milliseconds(kStepMilliseconds)));
+    ASSERT_NE(question, 0u) << "the close question: " << talvo_test::mappedWindowTitles(display)
+                            << program.outputTail();
     ASSERT_TRUE(waitOnDisplay(
         display, [&] { return viewableWindows(display).count(question) == 1; },
-        kStepMilliseconds));
+        deadline.milliseconds(kStepMilliseconds)))
+        << "the close question is not mapped";
     const Origin dialog = originOf(display, question);
-    pointerTo(display, dialog, static_cast<int>(dialog.width / 2), 10);
-    xdotool({"key", yes ? "Return" : "ctrl+a"});
+    pointerTo(display, deadline, dialog, static_cast<int>(dialog.width / 2), 10);
+    xdotool({"key", yes ? "Return" : "ctrl+a"}, deadline.seconds(kXdotoolSeconds));
     if (!yes) {
       ASSERT_TRUE(waitOnDisplay(
           display, [&] { return viewableWindows(display).count(question) == 0; },
-          kStepMilliseconds));
+          deadline.milliseconds(kStepMilliseconds)))
+          << "the close question stays after \"Nein\"";
       EXPECT_TRUE(program.running());
     }
   }
-  EXPECT_EQ(program.exitStatus(10000), 0) << output();
+  EXPECT_EQ(program.exitStatus(deadline.milliseconds(10000)), 0)
+      << "the end after \"Ja\": " << program.outputTail();
   EXPECT_TRUE(contains(traceLog(), "Dieses Programm wird beendet.")) << traceLog();
 }
 
 // Without a database server the start explains the refusal and ends with
 // status 1 before the event loop; the user's files stay as they were.
 TEST(TalvoProgram, AnUnreachableServerEndsTheStartWithStatusOne) {
-  TALVO_REQUIRE_DISPLAY(display);
-  talvo_test::PointerLock lock;
-  XSetErrorHandler(ignoreXErrors);
+  const talvo_test::TestDeadline deadline(kTestSeconds);
+  const talvo_test::PrivateDisplay server(true);
+  Display* display = server.display();
   prepareUser(false);
   const std::string settings = talvo_test::readFile(programFolder() + "/system.ini");
   setenv("QMSQL_UNIX_PORT", (talvo_test::workDir() + "/kein_server.sock").c_str(), 1);
+  TALVO_REQUIRE(talvo_test::installSubstituteFont(talvo_test::qmDir("QM_USE")),
+                talvo_test::kLiberationNarrow);
 
   Program program;
   // The user closes each window the start shows: the server hint, the
-  // connection's error and its explanation.
+  // connection's error and its explanation; the program ends by itself.
+  // Its own windows (the start-up logo) may come and go meanwhile.
   const std::set<std::string> titles{"XServer Hinweis", "connect_MySql", "System"};
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMilliseconds);
-  while (program.running() && std::chrono::steady_clock::now() < deadline) {
-    const Window shown = talvo_test::findTopLevel(
-        display,
-        [&titles](const std::string& title) { return titles.count(title) == 1; },
-        std::chrono::milliseconds(200));
-    if (shown != 0 && viewableWindows(display).count(shown) == 1)
-      talvo_test::sendDeleteWindow(display, shown);
-  }
-  EXPECT_EQ(program.exitStatus(10000), 1) << output();
+  std::string failure;
+  talvo_test::watchStart(
+      display, program, "start without a server", [&] { return !program.running(); },
+      isTalvoTitle,
+      [&titles](const std::string& title) { return titles.count(title) == 1; },
+      std::chrono::milliseconds(deadline.milliseconds(kStartMilliseconds)), &failure);
+  EXPECT_EQ(program.exitStatus(deadline.milliseconds(10000)), 1)
+      << failure << "\n" << program.outputTail();
   // The database layer's diagnosis: its error names the socket variable.
-  const std::string shown = output();
+  const std::string shown = program.output();
   EXPECT_TRUE(contains(shown, "connect_MySql")) << shown;
   EXPECT_TRUE(contains(shown, "QMSQL_UNIX_PORT")) << shown;
   const std::string log = traceLog();

@@ -10,13 +10,18 @@
 #include <sys/inotify.h>
 #include <poll.h>
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <linux/capability.h>
 #include <sys/file.h>
@@ -34,6 +39,15 @@ const char* const kDirectoryVariables[] = {
     "QM_QUM", "QM_SHARE", "QM_USE", "QM_EXE", "QM_DOC", "QM_IMG",
     "QM_DAT", "QM_PRO", "QM_IOU", "QM_WOH", "QM_KUB", "QM_RBU",
     "QM_LIB", "QM_MAU", "QM_FAX", "QM_PIC", "QM_MAS", "QM_BAC"};
+
+// Every connection of the tests gives up instead of waiting forever on a
+// server that does not answer (seconds).
+void boundConnection(MYSQL* m) {
+  const unsigned int connect = 10, transfer = 60;
+  mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &connect);
+  mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &transfer);
+  mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &transfer);
+}
 
 struct State {
   std::string root;
@@ -100,6 +114,7 @@ st_mysql* database(std::string* why) {
     } else {
       const char* user = std::getenv("TALVO_TEST_MYSQL_USER");
       MYSQL* m = mysql_init(nullptr);
+      boundConnection(m);
       if (!mysql_real_connect(m, nullptr, user, nullptr, nullptr, 0, socket, 0)) {
         s.dbError = mysql_error(m);
         mysql_close(m);
@@ -129,6 +144,7 @@ bool openOfficeConnection(std::string* why) {
   const char* socket = std::getenv("TALVO_TEST_MYSQL_SOCKET");
   const char* user = std::getenv("TALVO_TEST_MYSQL_USER");
   MYSQL* m = mysql_init(nullptr);
+  boundConnection(m);
   if (!mysql_real_connect(m, nullptr, user, nullptr, state().dbName.c_str(), 0, socket, 0) ||
       !qmSql_SetupSession(m)) {
     if (why) *why = mysql_error(m);
@@ -184,16 +200,20 @@ bool waitForFileState(const std::string& path, const std::function<bool()>& done
       std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   const std::string folder = fs::path(path).parent_path().string();
-  if (watch >= 0)
-    ::inotify_add_watch(watch, folder.empty() ? "." : folder.c_str(),
-                        IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_ATTRIB);
+  // A folder that does not exist yet cannot be watched: then the state is
+  // looked at every 100 ms.
+  const bool watching =
+      watch >= 0 && ::inotify_add_watch(watch, folder.empty() ? "." : folder.c_str(),
+                                        IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO |
+                                            IN_ATTRIB) >= 0;
   bool held = done();
   while (!held && watch >= 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd event{watch, POLLIN, 0};
-    if (::poll(&event, 1, static_cast<int>(left.count())) > 0) {
+    const int wait = static_cast<int>(watching ? left.count() : std::min<long>(left.count(), 100));
+    if (::poll(&event, 1, wait) > 0) {
       char drain[4096];
       while (::read(watch, drain, sizeof drain) > 0) {
       }
@@ -245,7 +265,7 @@ pid_t startProgram(const std::string& program, const std::string& argument) {
   return pid;
 }
 
-ChildResult runInChild(const std::function<void()>& body) {
+ChildResult runInChild(const std::function<void()>& body, int seconds) {
   ChildResult result;
   const std::string outPath = state().root + "/child.out";
   const std::string errPath = state().root + "/child.err";
@@ -261,7 +281,15 @@ ChildResult runInChild(const std::function<void()>& body) {
     _exit(0);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (pid < 0) {
+    ADD_FAILURE() << "runInChild: fork failed: " << std::strerror(errno);
+    return result;
+  }
+  if (!waitForChild(pid, &status, seconds * 1000)) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    result.timedOut = true;
+  }
   if (WIFEXITED(status)) {
     result.exited = true;
     result.status = WEXITSTATUS(status);
@@ -270,6 +298,10 @@ ChildResult runInChild(const std::function<void()>& body) {
   }
   result.out = readFile(outPath);
   result.err = readFile(errPath);
+  if (result.timedOut)
+    ADD_FAILURE() << "runInChild: the child still ran after " << seconds
+                  << " s and was killed; its output so far:\n"
+                  << result.out << "\nits errors so far:\n" << result.err;
   return result;
 }
 
@@ -342,15 +374,33 @@ int main(int argc, char** argv) {
 
 namespace talvo_test {
 
-// The lock file lies beside the test executables of the build.
+// The lock file lies beside the test executables of the build; its holder
+// writes its process id into it. The wait retries whenever a holder closes
+// the file (inotify), up to the deadline.
 PointerLock::PointerLock() {
   char path[4096] = {};
   const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
   std::string file = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "";
   file.resize(file.rfind('/') + 1);
   file += ".pointer.lock";
+  // A lock file of another user is not ours to take: then the test runs
+  // without it, as ctest's resource lock keeps such tests apart anyway.
   fd_ = ::open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  if (fd_ < 0) return;
+  const bool taken = waitForFileState(
+      file, [this] { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }, kPointerLockSeconds * 1000);
+  if (!taken) {
+    const std::string holder = readFile(file);
+    const std::string command =
+        holder.empty() ? "" : readFile("/proc/" + holder + "/cmdline");
+    ::close(fd_);
+    fd_ = -1;
+    throw std::runtime_error("pointer lock: not taken within " +
+                             std::to_string(kPointerLockSeconds) + " s; held by process " +
+                             (holder.empty() ? "?" : holder) + " (" + command.c_str() + ")");
+  }
+  const std::string self = std::to_string(static_cast<long>(getpid()));
+  if (::ftruncate(fd_, 0) == 0) (void)!::pwrite(fd_, self.data(), self.size(), 0);
 }
 
 PointerLock::~PointerLock() {
@@ -369,6 +419,41 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 }
 
 std::string workPath(const std::string& name) { return workDir() + "/" + name; }
+
+struct Watchdog::Guard {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool done = false;
+  std::thread thread;
+};
+
+Watchdog::Watchdog(std::string step, int seconds) : guard_(new Guard) {
+  guard_->thread = std::thread([guard = guard_, step = std::move(step), seconds] {
+    std::unique_lock<std::mutex> lock(guard->mutex);
+    if (guard->changed.wait_for(lock, std::chrono::seconds(seconds), [guard] { return guard->done; }))
+      return;
+    std::fprintf(stderr, "\n%s: still not done after %d s\n", step.c_str(), seconds);
+    std::fflush(nullptr);
+    // A connection of its own: the blocked thread may be inside Xlib.
+    const char* name = std::getenv("DISPLAY");
+    if (Display* own = name != nullptr ? XOpenDisplay(name) : nullptr) {
+      std::fprintf(stderr, "windows shown: %s\n", mappedWindowTitles(own).c_str());
+      XCloseDisplay(own);
+    }
+    std::fflush(nullptr);
+    std::_Exit(1);
+  });
+}
+
+Watchdog::~Watchdog() {
+  {
+    std::lock_guard<std::mutex> lock(guard_->mutex);
+    guard_->done = true;
+  }
+  guard_->changed.notify_all();
+  guard_->thread.join();
+  delete guard_;
+}
 
 std::string traceLog() { return readFile(getctracefile()); }
 

@@ -57,6 +57,9 @@ namespace {
 // Answers for the information windows the start may show (a missing
 // folder, a server hint); taken after the answers a test queued itself.
 constexpr int kStartWindowAnswers = 8;
+// A start that has not returned by then waits in a modal window beyond the
+// queued answers: the process ends, naming the step and the windows shown.
+constexpr int kStartSeconds = 90;
 
 bool startFrame(const char* programName, int startMode) {
   qm_EnableRootLogin();
@@ -65,7 +68,13 @@ bool startFrame(const char* programName, int startMode) {
   std::snprintf(program, sizeof program, "%s", programName);
   char* argv[] = {program, nullptr};
   for (int i = 0; i < kStartWindowAnswers; ++i) qm_QueueAnswer(-1);
-  const bool started = qmVw_InitToplevelForm(1, argv, program, nullptr, startMode);
+  bool started = false;
+  {
+    const Watchdog watchdog(std::string("start of the frame \"") + program +
+                                "\" (a modal window beyond the queued answers?)",
+                            kStartSeconds);
+    started = qmVw_InitToplevelForm(1, argv, program, nullptr, startMode);
+  }
   std::vector<int> left;
   for (int answer = 0; qm_TakeQueuedAnswer(&answer);) left.push_back(answer);
   const std::size_t theirs = left.size() > kStartWindowAnswers ? left.size() - kStartWindowAnswers : 0;
@@ -167,6 +176,12 @@ bool xdotool(const std::vector<std::string>& arguments, int seconds) {
     return false;
   }
   return true;
+}
+
+bool movePointer(Display* display, int x, int y, int seconds) {
+  if (pointerStandsAt(display, x, y)) return true;
+  return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}, seconds) &&
+         pointerStandsAt(display, x, y);
 }
 
 bool pointerStandsAt(Display* display, int x, int y) {

@@ -65,6 +65,27 @@ pid_t startProgram(const std::string& program, const std::string& argument);
 // How often `part` occurs in `text` (overlapping occurrences count).
 std::size_t occurrences(const std::string& text, const std::string& part);
 
+// Ends this process with status 1 when it is still alive `seconds` after
+// the watchdog was made and before it is destroyed: for in-process steps
+// that may block in a loop of their own (a modal window nobody answers). On
+// expiry it prints the step and the titles of the windows then mapped on
+// the test display to standard error.
+class Watchdog {
+ public:
+  Watchdog(std::string step, int seconds);
+  ~Watchdog();
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+ private:
+  struct Guard;
+  Guard* guard_;
+};
+
+// The titles of the top-level windows mapped on `display` now, each in
+// brackets, for failure messages.
+std::string mappedWindowTitles(_XDisplay* display);
+
 // The size of the trace log now, and what it has gained since such a mark.
 std::size_t traceMark();
 std::string traceSince(std::size_t mark);
@@ -80,20 +101,25 @@ void checkUnusedAnswers();
 std::string takeUnusedAnswers();
 
 // Runs body in a forked child; its standard output and error are captured.
+// A child still running after `seconds` is killed (SIGKILL, so `signal`
+// is 9 then) and the test fails, naming the step and the output so far.
 struct ChildResult {
   bool exited = false;   // ended through exit()
   int status = -1;       // exit status when exited
   int signal = 0;        // terminating signal otherwise
+  bool timedOut = false; // killed at the deadline
   std::string out;
   std::string err;
 };
-ChildResult runInChild(const std::function<void()>& body);
+ChildResult runInChild(const std::function<void()>& body, int seconds = 120);
 
 // Held by a test that moves the test display's pointer, types on it or sets
 // its keyboard focus: such tests of all test binaries of a build run one at
-// a time.
+// a time. Waits for the lock at most kPointerLockSeconds; then it throws
+// std::runtime_error (the test fails) naming the process that holds it.
 class PointerLock {
  public:
+  static constexpr int kPointerLockSeconds = 150;
   PointerLock();
   ~PointerLock();
   PointerLock(const PointerLock&) = delete;

@@ -70,6 +70,10 @@ bool pointerStandsAt(Display* display, int x, int y);
 // ends with a status other than 0, or is still running at the deadline (it
 // is killed then); whether the step was done. Hold a PointerLock.
 bool xdotool(const std::vector<std::string>& arguments, int seconds = 30);
+// Moves the pointer to (x, y) of the root window as a user would and waits
+// until it stands there: one bounded xdotool step as above (none when it
+// stands there already); whether it stands there. Hold a PointerLock.
+bool movePointer(Display* display, int x, int y, int seconds = 30);
 // Presses and releases the key through XTEST (the modifier held around it)
 // and settles the widget's application context. Hold a PointerLock.
 void pressKey(Widget widget, KeySym key, KeySym modifier = 0);

@@ -2,12 +2,18 @@
 // ever sees a name, path or display that came from the user or a file.
 #include "qm_process.h"
 
+#include "qm_trace.h"
+
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +72,53 @@ int waitFor(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left until the deadline, at least 0.
+int millisecondsLeft(Clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Waits for the child until the deadline (its pidfd becomes readable when
+// it ends); false when it still runs then.
+bool waitUntil(pid_t pid, Clock::time_point deadline, int* status) {
+  const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  for (;;) {
+    const pid_t ended = waitpid(pid, status, WNOHANG);
+    if (ended == pid || (ended < 0 && errno != EINTR)) break;
+    const int left = millisecondsLeft(deadline);
+    if (left == 0) {
+      if (handle >= 0) close(handle);
+      return false;
+    }
+    // Without a pidfd (an old kernel) the child is looked at every 10 ms.
+    pollfd event{handle, POLLIN, 0};
+    if (handle >= 0)
+      poll(&event, 1, left);
+    else
+      poll(nullptr, 0, left < 10 ? left : 10);
+  }
+  if (handle >= 0) close(handle);
+  return true;
+}
+
+// Reads the pipe to its end or until the deadline; false at the deadline.
+bool readUntil(int fd, Clock::time_point deadline, std::string* output) {
+  char chunk[4096];
+  for (;;) {
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = poll(&ready, 1, millisecondsLeft(deadline));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) return false;
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return true;
+    output->append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
 }  // namespace
 
 QmProcessResult qm_LaunchProgram(const std::vector<std::string>& argv,
@@ -108,19 +161,26 @@ QmProcessResult qm_LaunchProgram(const std::vector<std::string>& argv,
     return result;
   }
 
+  const int seconds = place != nullptr ? place->timeoutSeconds : kQmLaunchSeconds;
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
+  bool inTime = true;
   if (captureOutput) {
     std::string output;
-    char chunk[4096];
-    for (;;) {
-      const ssize_t n = read(pipeFds[0], chunk, sizeof chunk);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      output.append(chunk, static_cast<std::size_t>(n));
-    }
+    inTime = readUntil(pipeFds[0], deadline, &output);
     close(pipeFds[0]);
     result.lines = splitLines(output, maxLineLength);
   }
-  result.status = waitFor(pid);
+  int status = 0;
+  if (inTime) inTime = waitUntil(pid, deadline, &status);
+  if (!inTime) {
+    kill(pid, SIGKILL);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.timedOut = true;
+    ctrace(1, ("Programm " + argv.front() + " nach " + std::to_string(seconds) +
+               " s abgebrochen").c_str());
+  }
+  result.status = !result.timedOut && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   // An input file that could not be opened or a program that could not be
   // executed ends the child with 127 before the program runs.
   result.started = result.status != 127;

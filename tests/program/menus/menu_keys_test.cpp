@@ -33,8 +33,7 @@ void pointerToTheMiddleOf(Widget widget, Widget top) {
   XtTranslateCoords(widget, static_cast<Position>(width / 2), static_cast<Position>(height / 2),
                     &x, &y);
   XRaiseWindow(XtDisplay(top), XtWindow(top));
-  if (!talvo_test::pointerStandsAt(XtDisplay(top), x, y))
-    xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  talvo_test::movePointer(XtDisplay(top), x, y);
   talvo_test::settle(top);
 }
 

@@ -3,6 +3,7 @@
 #include "qm_process.h"
 #include "talvo_test.h"
 
+#include <chrono>
 #include <sys/stat.h>
 
 TEST(ProcessLauncher, ArgumentsReachTheProgramUninterpreted) {
@@ -78,4 +79,39 @@ TEST(ProcessLauncher, PlaceSetsTheFolderAndEnvironmentOfTheChild) {
                        true, 1023, &place);
   ASSERT_EQ(result.status, 0);
   EXPECT_EQ(result.lines, (std::vector<std::string>{talvo_test::homeDir(), "/anderswo 1", "pfad"}));
+}
+
+// A program that does not end, or leaves its output open behind it, is
+// killed at its place's deadline; what it wrote until then comes back.
+TEST(ProcessLauncher, AProgramPastItsDeadlineIsKilled) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> argv;
+    bool capture;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"never ends", {"sleep", "60"}, false, {}},
+      {"writes, then never ends", {"sh", "-c", "echo erst; exec sleep 60"}, true, {"erst"}},
+      {"ends, its output stays open in a child",
+       {"sh", "-c", "echo erst; sleep 8 & exit 0"}, true, {"erst"}},
+  };
+  QmLaunchPlace place;
+  place.timeoutSeconds = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto start = std::chrono::steady_clock::now();
+    const QmProcessResult result = qm_LaunchProgram(c.argv, nullptr, c.capture, 1023, &place);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(result.started);
+    EXPECT_TRUE(result.timedOut);
+    EXPECT_EQ(result.status, -1);
+    EXPECT_EQ(result.lines, c.lines);
+    EXPECT_LT(took, std::chrono::seconds(5));
+  }
+  // Within its deadline a program ends as usual.
+  const QmProcessResult quick = qm_LaunchProgram({"sh", "-c", "echo da"}, nullptr, true, 1023, &place);
+  EXPECT_FALSE(quick.timedOut);
+  EXPECT_EQ(quick.status, 0);
+  EXPECT_EQ(quick.lines, (std::vector<std::string>{"da"}));
 }

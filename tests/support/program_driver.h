@@ -1,0 +1,105 @@
+// Driving a built program from outside as a user would: an X server of the
+// test's own, the program in a process of its own, and bounded waits on its
+// windows and its trace, each naming the step and what was seen when it
+// runs out.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <set>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct _XDisplay;
+
+namespace talvo_test {
+
+// An Xvfb of this test alone (1280x1024x24, GLX), so no other test's
+// windows, pointer moves or focus can disturb it; made this process's
+// DISPLAY (xdotool uses it). `backingStore` false starts it with "-bs" as
+// scripts/run does. Stopped by the destructor. A server that does not come
+// up within 20 s throws std::runtime_error with its log.
+class PrivateDisplay {
+ public:
+  explicit PrivateDisplay(bool backingStore);
+  ~PrivateDisplay();
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+  const std::string& name() const { return name_; }
+  // This process's own connection to it.
+  _XDisplay* display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+  _XDisplay* display_ = nullptr;
+};
+
+// One deadline for all steps of a test, set well inside ctest's timeout:
+// each step waits at most its own bound and never past the deadline.
+class TestDeadline {
+ public:
+  explicit TestDeadline(std::chrono::seconds total)
+      : end_(std::chrono::steady_clock::now() + total) {}
+  // The step's bound cut to what is left (at least 1).
+  int milliseconds(int stepBound) const;
+  int seconds(int stepBound) const { return (milliseconds(stepBound * 1000) + 999) / 1000; }
+
+ private:
+  std::chrono::steady_clock::time_point end_;
+};
+
+// A mapped top-level window: its id and title.
+struct ShownWindow {
+  unsigned long window = 0;
+  std::string title;
+};
+// The viewable children of the root window (windows of menus and dialogs
+// included).
+std::set<unsigned long> viewableTopLevels(_XDisplay* display);
+// Those of them that carry a title.
+std::vector<ShownWindow> shownWindows(_XDisplay* display);
+
+// A program started in `folder` (made when missing) with `arguments`, its
+// standard output and error in "<folder>/program.out", in a process group of
+// its own; killed with its group when still running at destruction.
+class ProgramProcess {
+ public:
+  ProgramProcess(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& folder);
+  ~ProgramProcess();
+  ProgramProcess(const ProgramProcess&) = delete;
+  ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  bool running();
+  // The exit status once it has ended within `milliseconds`; -1 when it
+  // still runs then, -2 when a signal ended it.
+  int exitStatus(int milliseconds);
+  // What it wrote to standard output and error so far.
+  std::string output() const;
+  // The last `lines` lines of that output, for failure messages.
+  std::string outputTail(std::size_t lines = 40) const;
+
+ private:
+  pid_t pid_ = -1;
+  std::string outPath_;
+  bool ended_ = false;
+  int status_ = 0;
+};
+
+// Watches the windows a program shows while `done` does not hold, at most
+// `timeout`: a window whose title `answer` accepts gets one close request
+// (WM_DELETE_WINDOW) per appearance; a window whose title neither `answer`
+// nor `expected` accepts ends the watch at once. True when `done` held;
+// otherwise *failure says which step ran out or which window appeared
+// (its title) and the program's output tail.
+bool watchStart(_XDisplay* display, ProgramProcess& program, const std::string& step,
+                const std::function<bool()>& done,
+                const std::function<bool(const std::string&)>& expected,
+                const std::function<bool(const std::string&)>& answer,
+                std::chrono::milliseconds timeout, std::string* failure);
+
+}  // namespace talvo_test

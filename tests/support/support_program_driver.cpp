@@ -1,0 +1,244 @@
+// Driving a built program from outside: a private X server, the program's
+// process and bounded watches of its windows.
+#include "program_driver.h"
+
+#include "talvo_test.h"
+#include "talvo_test_toolkit.h"
+
+#include <X11/Xlib.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace talvo_test {
+
+namespace {
+
+constexpr int kServerStartMilliseconds = 20000;
+
+// Windows of other clients come and go between a query and the next look.
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+PrivateDisplay::PrivateDisplay(bool backingStore) {
+  int number[2];
+  if (::pipe2(number, O_CLOEXEC) != 0) throw std::runtime_error("private Xvfb: no pipe");
+  const std::string log = tempRoot() + "/xvfb.log";
+  std::fflush(nullptr);
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::dup2(number[1], 3);  // dup2 clears close-on-exec
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out >= 0) {
+      ::dup2(out, 1);
+      ::dup2(out, 2);
+    }
+    ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "+extension",
+             "GLX", "-nolisten", "tcp", backingStore ? "+bs" : "-bs",
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(number[1]);
+  std::string read;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerStartMilliseconds);
+  while (pid_ > 0 && (read.empty() || read.back() != '\n')) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd ready{number[0], POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+    char chunk[32];
+    const ssize_t got = ::read(number[0], chunk, sizeof chunk);
+    if (got <= 0) break;
+    read.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::close(number[0]);
+  if (read.empty() || read.back() != '\n') {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    throw std::runtime_error("private Xvfb: no display number within " +
+                             std::to_string(kServerStartMilliseconds / 1000) + " s; its log: " +
+                             readFile(log));
+  }
+  read.pop_back();
+  name_ = ":" + read;
+  ::setenv("DISPLAY", name_.c_str(), 1);
+  display_ = XOpenDisplay(name_.c_str());
+  if (display_ == nullptr) throw std::runtime_error("private Xvfb: cannot open " + name_);
+  XSetErrorHandler(ignoreXErrors);
+}
+
+PrivateDisplay::~PrivateDisplay() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    if (!waitForChild(pid_, &status, 5000)) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+}
+
+int TestDeadline::milliseconds(int stepBound) const {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        end_ - std::chrono::steady_clock::now())
+                        .count();
+  return static_cast<int>(std::max<long long>(1, std::min<long long>(stepBound, left)));
+}
+
+std::set<unsigned long> viewableTopLevels(Display* display) {
+  std::set<unsigned long> viewable;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    return viewable;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, children[i], &attributes) &&
+        attributes.map_state == IsViewable)
+      viewable.insert(children[i]);
+  }
+  if (children != nullptr) XFree(children);
+  return viewable;
+}
+
+std::vector<ShownWindow> shownWindows(Display* display) {
+  std::vector<ShownWindow> shown;
+  for (const unsigned long window : viewableTopLevels(display)) {
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) == 0 || name == nullptr) continue;
+    shown.push_back({window, name});
+    XFree(name);
+  }
+  return shown;
+}
+
+std::string mappedWindowTitles(Display* display) {
+  std::string titles;
+  if (display == nullptr) return titles;
+  for (const ShownWindow& shown : shownWindows(display)) titles += "[" + shown.title + "] ";
+  return titles;
+}
+
+ProgramProcess::ProgramProcess(const std::string& program,
+                               const std::vector<std::string>& arguments,
+                               const std::string& folder)
+    : outPath_(folder + "/program.out") {
+  fs::create_directories(folder);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::setpgid(0, 0);
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    const int out = ::open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out >= 0) {
+      ::dup2(out, 1);
+      ::dup2(out, 2);
+    }
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  if (pid_ > 0) ::setpgid(pid_, pid_);
+}
+
+ProgramProcess::~ProgramProcess() {
+  if (pid_ > 0) ::kill(-pid_, SIGKILL);
+  if (running()) ::waitpid(pid_, nullptr, 0);
+}
+
+bool ProgramProcess::running() {
+  if (ended_ || pid_ <= 0) return false;
+  if (::waitpid(pid_, &status_, WNOHANG) == 0) return true;
+  ended_ = true;
+  return false;
+}
+
+int ProgramProcess::exitStatus(int milliseconds) {
+  if (running() && !waitForChild(pid_, &status_, milliseconds)) return -1;
+  ended_ = true;
+  return WIFEXITED(status_) ? WEXITSTATUS(status_) : -2;
+}
+
+std::string ProgramProcess::output() const { return readFile(outPath_); }
+
+std::string ProgramProcess::outputTail(std::size_t lines) const {
+  const std::string all = output();
+  std::size_t at = all.size();
+  for (std::size_t found = 0; at > 0 && found <= lines; --at)
+    if (all[at - 1] == '\n') ++found;
+  return all.substr(at);
+}
+
+bool watchStart(Display* display, ProgramProcess& program, const std::string& step,
+                const std::function<bool()>& done,
+                const std::function<bool(const std::string&)>& expected,
+                const std::function<bool(const std::string&)>& answer,
+                std::chrono::milliseconds timeout, std::string* failure) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::set<unsigned long> answered;  // mapped windows that got their close request
+  std::string seen;
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  for (;;) {
+    if (done()) return true;
+    const std::vector<ShownWindow> windows = shownWindows(display);
+    seen.clear();
+    std::set<unsigned long> mapped;
+    for (const ShownWindow& shown : windows) {
+      seen += "[" + shown.title + "] ";
+      mapped.insert(shown.window);
+      if (answer(shown.title)) {
+        if (answered.insert(shown.window).second) sendDeleteWindow(display, shown.window);
+      } else if (!expected(shown.title)) {
+        *failure = step + ": the window \"" + shown.title + "\" appeared; windows: " + seen +
+                   "\nprogram output:\n" + program.outputTail();
+        return false;
+      }
+    }
+    // A window unmapped since counts as a new appearance when it comes back.
+    for (auto it = answered.begin(); it != answered.end();)
+      it = mapped.count(*it) == 0 ? answered.erase(it) : std::next(it);
+    if (!program.running()) {
+      if (done()) return true;
+      *failure = step + ": the program ended (status " + std::to_string(program.exitStatus(0)) +
+                 "); windows: " + seen + "\nprogram output:\n" + program.outputTail();
+      return false;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      *failure = step + ": not done within " +
+                 std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) +
+                 " s; windows: " + seen + "\nprogram output:\n" + program.outputTail();
+      return false;
+    }
+    // The next change of the window tree, or a look at the state in 100 ms.
+    XFlush(display);
+    pollfd event{ConnectionNumber(display), POLLIN, 0};
+    if (XPending(display) == 0) ::poll(&event, 1, 100);
+    while (XPending(display) > 0) {
+      XEvent drained;
+      XNextEvent(display, &drained);
+    }
+  }
+}
+
+}  // namespace talvo_test
