@@ -236,6 +236,17 @@ TEST_F(VariableSync, ClearsReachTheRaisedViewsOfTheSendersGroup) {
   qmVw_SendEvent2AllViews(nullptr, groupedClosed, 1, true);
   EXPECT_EQ(grouped->pendingEvent, kPendingNone) << "another main table";
   EXPECT_EQ(open->pendingEvent, kPendingNone);
+
+  // Without a sender every raised view is reached, of a group or not.
+  for (ViewRecord* view : {sender, open, closed, neverRaised, grouped, groupedClosed})
+    view->pendingEvent = kPendingNone;
+  grouped->unmapped = 0;
+  cleared.clear();
+  qmVw_SendEvent2AllViews(nullptr, nullptr, 1, false);
+  EXPECT_EQ(cleared, (std::vector<ViewRecord*>{sender, open, grouped}));
+  EXPECT_EQ(closed->pendingEvent, kPendingClear);
+  EXPECT_EQ(groupedClosed->pendingEvent, kPendingClear);
+  EXPECT_EQ(neverRaised->pendingEvent, kPendingNone);
 }
 
 }  // namespace
