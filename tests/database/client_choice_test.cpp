@@ -52,21 +52,6 @@ void press(Widget button) {
   XtCallCallbacks(button, XmNactivateCallback, &call);
 }
 
-// Sends a key press to the widget's window, as the server delivers a key
-// typed while the window has the focus.
-void sendKey(Widget widget, KeySym key) {
-  Display* display = XtDisplay(widget);
-  XEvent event{};
-  event.xkey.type = KeyPress;
-  event.xkey.display = display;
-  event.xkey.window = XtWindow(widget);
-  event.xkey.root = DefaultRootWindow(display);
-  event.xkey.keycode = XKeysymToKeycode(display, key);
-  event.xkey.same_screen = True;
-  XSendEvent(display, XtWindow(widget), True, KeyPressMask, &event);
-  XFlush(display);
-}
-
 // The user at the chart dialog: once it is up, notes the chart shown,
 // picks a chart and assigns, cancels, types Escape or closes the window.
 enum class Act { kAssign, kCancel, kEscape, kClose };
@@ -91,7 +76,7 @@ Boolean actWhenShown(XtPointer data) {
   switch (user->act) {
     case Act::kAssign: press(view->buttons[0].widget); break;
     case Act::kCancel: press(view->buttons[2].widget); break;
-    case Act::kEscape: sendKey(box->itemWidgets[0], XK_Escape); break;
+    case Act::kEscape: sendKeyEvent(box->itemWidgets[0], XK_Escape); break;
     case Act::kClose: {
       // The window manager's close request.
       Display* display = XtDisplay(view->shell);

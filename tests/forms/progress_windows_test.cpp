@@ -260,21 +260,6 @@ TEST_F(DisplayWindow, AusdruckHandsTheShownTextToThePrinting) {
   EXPECT_TRUE(isViewable(shell)) << "printing keeps the window open";
 }
 
-// Sends a key press to the widget's window, as the server delivers a key
-// typed while the window has the focus.
-void sendKey(Widget widget, KeySym key) {
-  Display* display = XtDisplay(widget);
-  XEvent event{};
-  event.xkey.type = KeyPress;
-  event.xkey.display = display;
-  event.xkey.window = XtWindow(widget);
-  event.xkey.root = DefaultRootWindow(display);
-  event.xkey.keycode = XKeysymToKeycode(display, key);
-  event.xkey.same_screen = True;
-  XSendEvent(display, XtWindow(widget), True, KeyPressMask, &event);
-  XFlush(display);
-}
-
 TEST_F(DisplayWindow, F1AsksForHelpAndEscapeCloses) {
   Widget shell = qmVw_DisplayTextstring(top_, "Zeile");
   ASSERT_NE(shell, nullptr);
@@ -285,13 +270,13 @@ TEST_F(DisplayWindow, F1AsksForHelpAndEscapeCloses) {
   EXPECT_EQ(talvo_test::labelText(view->buttons[2].widget), "Abbruch");
   const std::size_t mark = talvo_test::traceMark();
   qm_QueueAnswer(-1);  // a message the help may show
-  sendKey(view->buttons[0].widget, XK_F1);
+  talvo_test::sendKeyEvent(view->buttons[0].widget, XK_F1);
   EXPECT_TRUE(talvo_test::pumpUntil(
       top_, [&] { return talvo_test::traceSince(mark).find("HelpView_CB") != std::string::npos; },
       5000))
       << "F1 did not reach the help";
   qm_ClearAnswers();
-  sendKey(view->buttons[0].widget, XK_Escape);
+  talvo_test::sendKeyEvent(view->buttons[0].widget, XK_Escape);
   EXPECT_TRUE(talvo_test::pumpUntil(top_, [&] { return !isViewable(shell); }, 5000))
       << "Escape did not close the window";
 }
