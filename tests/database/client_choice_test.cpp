@@ -77,19 +77,7 @@ Boolean actWhenShown(XtPointer data) {
     case Act::kAssign: press(view->buttons[0].widget); break;
     case Act::kCancel: press(view->buttons[2].widget); break;
     case Act::kEscape: sendKeyEvent(box->itemWidgets[0], XK_Escape); break;
-    case Act::kClose: {
-      // The window manager's close request.
-      Display* display = XtDisplay(view->shell);
-      XEvent event{};
-      event.xclient.type = ClientMessage;
-      event.xclient.window = XtWindow(view->shell);
-      event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-      event.xclient.format = 32;
-      event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-      event.xclient.data.l[1] = CurrentTime;
-      XSendEvent(display, XtWindow(view->shell), False, NoEventMask, &event);
-      break;
-    }
+    case Act::kClose: sendDeleteWindow(XtDisplay(view->shell), XtWindow(view->shell)); break;
   }
   user->acted = true;
   return True;
@@ -347,9 +335,12 @@ TEST_F(ClientChoice, AClientDeletedMeanwhileIsReportedAndTheCurrentOneStays) {
   Widget grid = openList();
   ASSERT_NE(grid, nullptr);
   exec("delete from mandant where MANDANTEN_NR=2");  // another user
-  const std::string before = one("select group_concat(TYPE) from `system`") + "/" +
-                             one("select * from mandant") + "/" +
-                             one("select count(*) from postyp");
+  // What a switch would write: markers, the client row, default rows.
+  const auto written = [this] {
+    return one("select group_concat(TYPE) from `system`") + "/" + one("select * from mandant") +
+           "/" + one("select count(*) from postyp");
+  };
+  const std::string before = written();
   const int messages = qmVw_LastInformationWindowCall().calls;
   qm_QueueAnswer(-1);  // the message window
   choose(grid, "Zwei", "OK");
@@ -359,9 +350,7 @@ TEST_F(ClientChoice, AClientDeletedMeanwhileIsReportedAndTheCurrentOneStays) {
       << compoundText(qmVw_LastInformationWindowCall().text);
   EXPECT_STREQ(qm_gMandS(), "1");
   EXPECT_EQ(currentChart(), "SKR_03");
-  EXPECT_EQ(one("select group_concat(TYPE) from `system`") + "/" + one("select * from mandant") +
-                "/" + one("select count(*) from postyp"),
-            before);
+  EXPECT_EQ(written(), before);
 
   // Switching to it by number from code: the message, the current client stays.
   qm_QueueAnswer(-1);
