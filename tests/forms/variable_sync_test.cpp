@@ -5,6 +5,7 @@
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
 
+#include "qm_answers.h"
 #include "qm_frame.h"
 #include "qm_trace.h"
 #include "qm_view.h"
@@ -242,7 +243,9 @@ TEST_F(VariableSync, ClearsReachTheRaisedViewsOfTheSendersGroup) {
     view->pendingEvent = kPendingNone;
   grouped->unmapped = 0;
   cleared.clear();
+  for (int i = 0; i < 3; ++i) qm_QueueAnswer(-1);  // each clear reports the missing main copy
   qmVw_SendEvent2AllViews(nullptr, nullptr, 1, false);
+  qm_ClearAnswers();
   EXPECT_EQ(cleared, (std::vector<ViewRecord*>{sender, open, grouped}));
   EXPECT_EQ(closed->pendingEvent, kPendingClear);
   EXPECT_EQ(groupedClosed->pendingEvent, kPendingClear);
