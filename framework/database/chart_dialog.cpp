@@ -1,32 +1,30 @@
-// The chart dialog "Sachkontenrahmen": a modal window with the three charts
-// as a radio box, bound to KONTENRAHMEN of the client record, and the
-// buttons "Zuweisen" and "Abbrechen". A queued answer (-1 assign the shown
-// choice, 1 to 3 assign that chart, anything else cancel) stands for the
-// user.
+// The chart dialog "Sachkontenrahmen": a modal view of its own with the
+// three charts as a radio box, bound to KONTENRAHMEN of the caller's copy
+// of mandant, and the buttons "Zuweisen", "Abbrechen" (Escape, and closing
+// the window) and "Info" (F1). A queued answer (-1 assign the shown choice,
+// 1 to 3 assign that chart, anything else cancel) stands for the user.
 #include "qm_client.h"
 
 #include "start_support.h"
 
 #include "qm_answers.h"
+#include "qm_containers.h"
 #include "qm_fields.h"
 #include "qm_frame.h"
+#include "qm_navigation.h"
 #include "qm_sqlmeta.h"
 #include "qm_trace.h"
+#include "qm_view.h"
+#include "qm_view_data.h"
+#include "qm_view_fields.h"
+#include "qm_widgets.h"
 
-#include <Xm/DialogS.h>
-#include <Xm/Form.h>
-#include <Xm/Label.h>
-#include <Xm/PushB.h>
-#include <Xm/RowColumn.h>
-#include <Xm/ToggleB.h>
-#include <Xm/Protocols.h>
-#include <Xm/Xm.h>
-#include <strings.h>
-
-#include <cstring>
+#include <cstdio>
 #include <string>
 
 namespace {
+
+constexpr char kChartTag[] = "qm_ChooseKontenrahmen";
 
 struct ChartChoice {
   const char* label;
@@ -40,85 +38,88 @@ const ChartChoice kChoices[] = {
      "Schweizer Standard-Sachkontenrahmen 'Kleinere und mittlere Unternehmen'"},
 };
 
-struct DialogState {
-  Widget shell = nullptr;
-  Widget toggles[3] = {};
-  int answer = 0;  // 0 open, 1 assign, 2 cancel
-};
-DialogState chartDialog;
+ViewRecord* chartView = nullptr;
+char shownChart[32];  // the radio box's variable
 
-void onAssign(Widget, XtPointer, XtPointer) { chartDialog.answer = 1; }
-void onCancel(Widget, XtPointer, XtPointer) { chartDialog.answer = 2; }
-
-void buildChartDialog(Widget parent) {
-  Arg args[4];
-  int n = 0;
-  XtSetArg(args[n], XmNtitle, "Sachkontenrahmen"); ++n;
-  XtSetArg(args[n], XmNdeleteResponse, XmDO_NOTHING); ++n;
-  chartDialog.shell = XmCreateDialogShell(parent, const_cast<char*>("qm_ChooseKontenrahmen"), args, n);
-  Atom deleteWindow = XmInternAtom(XtDisplay(chartDialog.shell), const_cast<char*>("WM_DELETE_WINDOW"),
-                                   False);
-  XmAddWMProtocolCallback(chartDialog.shell, deleteWindow, onCancel, nullptr);
-  Widget form = XmCreateForm(chartDialog.shell, const_cast<char*>("form"), nullptr, 0);
-  Widget title = XtVaCreateManagedWidget(
-      "Bitte verwenden Sie folgende Kontenrahmen:", xmLabelWidgetClass, form, XmNtopAttachment,
-      XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, nullptr);
-  Widget box = XmCreateRadioBox(form, const_cast<char*>("radiobox"), nullptr, 0);
-  XtVaSetValues(box, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, title, XmNleftAttachment,
-                XmATTACH_FORM, nullptr);
-  for (int i = 0; i < 3; ++i)
-    chartDialog.toggles[i] = XtVaCreateManagedWidget(kChoices[i].label, xmToggleButtonWidgetClass,
-                                                box, nullptr);
-  XtManageChild(box);
-  Widget assign = XtVaCreateManagedWidget("Zuweisen", xmPushButtonWidgetClass, form,
-                                          XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, box,
-                                          XmNleftAttachment, XmATTACH_FORM, nullptr);
-  Widget cancel = XtVaCreateManagedWidget("Abbrechen", xmPushButtonWidgetClass, form,
-                                          XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, box,
-                                          XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget,
-                                          assign, nullptr);
-  XtAddCallback(assign, XmNactivateCallback, onAssign, nullptr);
-  XtAddCallback(cancel, XmNactivateCallback, onCancel, nullptr);
-  XtManageChild(form);
+int assignChart(Widget, ViewRecord* view, XtPointer) {
+  view->answer = kAnswerChosen;
+  return 0;
+}
+int cancelChart(Widget, ViewRecord* view, XtPointer) {
+  view->answer = kAnswerCancelled;
+  return 0;
+}
+void closeChart_CB(Widget widget, XtPointer view, XtPointer) {
+  cancelChart(widget, static_cast<ViewRecord*>(view), nullptr);
 }
 
-int chartColumn(int* slot) {
+void buildChartView(Widget parent, ViewRecord* view) {
+  view->modal = 1;
+  Widget form = qmVw_ContainerInit(parent, "Sachkontenrahmen", view, kContainerDialog);
+  Widget group = qmVw_Group(form);
+  ViewField* field = view->fields[view->lastFieldIndex];
+  field->variable = shownChart;
+  field->variableType = kVarText;
+  field->variableSize = sizeof shownChart;
+  for (const ChartChoice& choice : kChoices)
+    qmVw_AddToRadioItem(view, choice.label, nullptr, choice.value, choice.tip);
+  qmVw_CreateRadiobox(group, "Bitte verwenden Sie folgende Kontenrahmen:", view, 0, 0, 0,
+                      "Wählen Sie den Sachkontenrahmen aus, der für diesen Mandanten verwendet "
+                      "werden soll.");
+  qmVw_AddItem(&view, kChartTag);
+  XtManageChild(group);
+
+  view->buttonMask = kButtonOk | kButtonCancel | kButtonInfo;
+  view->buttons[0] = {nullptr, assignChart, nullptr, "Zuweisen", nullptr};
+  view->buttons[2] = {nullptr, cancelChart, nullptr, "Abbrechen", nullptr};
+  Widget buttons = qmVw_Navigation(nullptr, form, view);
+  if (buttons != nullptr) qmSl_Attach2Widgets2FormVertical_FixSize2LowerWidget(form, group, buttons);
+  _qmVw_AddProcToShellbutton(view->shell, "WM_DELETE_WINDOW", closeChart_CB, view);
+  qmVw_ContainerFinish(nullptr, form, view);
+}
+
+// The caller's copy of mandant and the position of KONTENRAHMEN in it.
+TableRecord* chartCopy(ViewRecord* view, int* slot, int* column) {
   *slot = dbnr_noinfo("mandant");
-  return *slot > 0 ? recordColumn(db[*slot], "KONTENRAHMEN") : -1;
+  *column = -1;
+  if (view == nullptr || *slot <= 0 || view->tables[*slot] == nullptr) return nullptr;
+  *column = recordColumn(view->tables[*slot], "KONTENRAHMEN");
+  return *column >= 0 ? view->tables[*slot] : nullptr;
+}
+
+// The chart the dialog's answer assigns, or null when it cancels.
+const char* answeredChart(int answer) {
+  if (answer >= 1 && answer <= 3) return kChoices[answer - 1].value;
+  return answer == kAnswerChosen ? shownChart : nullptr;
 }
 
 }  // namespace
 
-bool qm_ChooseKontenrahmen(Widget parent, ViewRecord*, int) {
-  int slot = -1;
-  const int column = chartColumn(&slot);
-  if (column < 0) return false;
-  const char* current = db[slot]->columns[column]->currentValue;
-  const std::string shown = qm_field::orEmpty(current);
-
-  int queued = 0;
-  if (qm_TakeQueuedAnswer(&queued)) {
-    if (queued >= 1 && queued <= 3) {
-      qm_valcpy(db, slot, column, kChoices[queued - 1].value);
-      return true;
+bool qm_ChooseKontenrahmen(Widget parent, ViewRecord* view, int) {
+  int slot = -1, column = -1;
+  TableRecord* copy = chartCopy(view, &slot, &column);
+  if (copy == nullptr) return false;
+  std::snprintf(shownChart, sizeof shownChart, "%s",
+                qm_field::orEmpty(copy->columns[column]->currentValue));
+  if (chartView == nullptr && !qm_AllocCBMemory(&chartView, view, kChartTag)) return false;
+  chartView->callingView = view;
+  if (chartView->shell == nullptr) {
+    if (qmWidget_TopLevel == nullptr) {
+      // Without a display only a queued answer can choose.
+      int queued = kAnswerCancelled;
+      if (!qm_TakeQueuedAnswer(&queued))
+        ctrace(2, "qm_ChooseKontenrahmen: keine Anzeige, der Kontenrahmen bleibt");
+      chartView->answer = static_cast<short>(queued);
+    } else {
+      buildChartView(parent, chartView);
     }
-    return queued == -1;
   }
-  if (parent == nullptr || qmWidget_TopLevel == nullptr) {
-    ctrace(2, "qm_ChooseKontenrahmen: keine Anzeige, der Kontenrahmen bleibt");
-    return false;
+  if (chartView->shell != nullptr) {
+    qmVw_SyncCBValues(parent, chartView, nullptr);
+    qmVw_RaiseView(parent, chartView, view);
   }
-  if (chartDialog.shell == nullptr) buildChartDialog(qmWidget_TopLevel);
-  for (int i = 0; i < 3; ++i)
-    XmToggleButtonSetState(chartDialog.toggles[i], shown == kChoices[i].value, False);
-  chartDialog.answer = 0;
-  XtManageChild(XtNameToWidget(chartDialog.shell, "form"));
-  XtPopup(chartDialog.shell, XtGrabExclusive);
-  while (chartDialog.answer == 0) XtAppProcessEvent(qum_context, XtIMAll);
-  XtPopdown(chartDialog.shell);
-  if (chartDialog.answer != 1) return false;
-  for (int i = 0; i < 3; ++i)
-    if (XmToggleButtonGetState(chartDialog.toggles[i]))
-      qm_valcpy(db, slot, column, kChoices[i].value);
+  const char* chosen = answeredChart(chartView->answer);
+  if (chosen == nullptr) return false;
+  qm_valcpy(view->tables, slot, column, chosen);
   return true;
 }

@@ -15,6 +15,8 @@
 #include "qm_sqlmeta.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
+#include "qm_view.h"
+#include "qm_view_data.h"
 
 #include <mysql.h>
 #include <strings.h>
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -209,23 +212,75 @@ std::string valueOf(const TableRecord* record, const char* name) {
   return record->columns[column]->currentValue;
 }
 
-bool runReported(const std::string& statement, const char* subject) {
-  if (qmSql_RunCommand(mysql, statement.c_str())) return true;
-  qmSql_ShowError(qmWidget_TopLevel, "_assign2land", subject, mysql);
-  return false;
+void setValueOf(ViewRecord* view, int table, const char* name, const std::string& value) {
+  const int column = recordColumn(view->tables[table], name);
+  if (column >= 0) qm_valcpy(view->tables, table, column, value.c_str());
+}
+
+// The country view of _assign2land with its copies of land and adressen.
+ViewRecord* countryView = nullptr;
+
+ViewRecord* countryViewWithCopies() {
+  if (countryView == nullptr) {
+    if (!qm_AllocCBMemory(&countryView, nullptr, "_assign2land")) return nullptr;
+    if (!qmSql_CloneDBTbl(countryView->tables, db, "land") ||
+        !qmSql_CloneDBTbl(countryView->tables, db, "adressen"))
+      return nullptr;
+  }
+  return countryView;
+}
+
+// The current values of every row of the statement, read through the copy.
+std::vector<std::vector<std::string>> rowsOf(Widget parent, const std::string& statement,
+                                             TableRecord* copy) {
+  std::vector<std::vector<std::string>> rows;
+  MYSQL_RES* result = nullptr;
+  long count = 0;
+  int fields = 0;
+  if (qmSql_FindSet(parent, statement.c_str(), mysql, &result, copy, 0, &count, &fields, 1)) {
+    for (long row = 0; row < count; ++row) {
+      if (!qmSql_FindSet(parent, statement.c_str(), mysql, &result, copy, row, &count, &fields, 3))
+        break;
+      std::vector<std::string>& values = rows.emplace_back();
+      for (int c = 0; c < copy->columnCount && c < kColumnSlots; ++c)
+        values.push_back(copy->columns[c] != nullptr
+                             ? qm_field::orEmpty(copy->columns[c]->currentValue)
+                             : "");
+    }
+  }
+  if (result != nullptr)
+    qmSql_FindSet(parent, statement.c_str(), mysql, &result, copy, 0, &count, &fields, 5);
+  return rows;
+}
+
+// Saves the country's cheque creditor from the view's copy of adressen.
+bool saveCreditor(Widget parent, ViewRecord* view, const std::string& code,
+                  const std::string& name, const std::string& number) {
+  const int table = dbnr_noinfo("adressen");
+  view->mainTable = static_cast<short>(table);
+  qmSql_SetTblValues2Defaults(view->tables[table]->columns, table);
+  setValueOf(view, table, "SUCHBEGRIFF", "SK." + code);
+  setValueOf(view, table, "KONTENNUMMER", number);
+  setValueOf(view, table, "NAME", "Scheck-Kreditor " + name);
+  setValueOf(view, table, "TYP", "2");
+  setValueOf(view, table, "VORTRAG", "J");
+  setValueOf(view, table, "OP_KENNZ", "2");
+  setValueOf(view, table, "LAND", code);
+  const bool saved = SaveCB(parent, view, nullptr);
+  view->mainTable = static_cast<short>(dbnr_noinfo("land"));
+  return saved;
 }
 
 }  // namespace
 
-bool qm_DefineMandantKonten(Widget, ViewRecord*, int) {
-  int slot = -1;
-  TableRecord* record = clientRecordOf(&slot);
-  if (record == nullptr) return false;
-  const Chart chart = chartOf(valueOf(record, "KONTENRAHMEN"));
+bool qm_DefineMandantKonten(Widget, ViewRecord* view, int) {
+  const int slot = dbnr_noinfo("mandant");
+  if (view == nullptr || slot <= 0 || view->tables[slot] == nullptr) return false;
+  const Chart chart = chartOf(valueOf(view->tables[slot], "KONTENRAHMEN"));
   if (chart == kChartCount) return false;
   for (const ChartRow& row : kClientParameters) {
-    const int column = recordColumn(record, row.column);
-    if (column >= 0) qm_valcpy(db, slot, column, row.values[chart]);
+    const int column = recordColumn(view->tables[slot], row.column);
+    if (column >= 0) qm_valcpy(view->tables, slot, column, row.values[chart]);
   }
   return true;
 }
@@ -249,55 +304,34 @@ void qm_CreateDefaultValues4SKR(Widget parent, ViewRecord* view, int) {
 }
 
 void _assign2land(Widget parent, ViewRecord*, std::span<const ChartValue> accounts) {
+  ViewRecord* view = countryViewWithCopies();
+  if (view == nullptr) return;
   qmVw_DispProcess(parent, 3, qm_LangTrans("Mandantenpflege"),
                    qm_LangTrans("Definieren Sie die Landeskonten."));
-  const std::string client = qm_gMand();
-  std::string select = "select KUERZEL, NAME";
-  for (const ChartValue& account : accounts) select += ", " + qmSql_Name(account.column);
-  select += " from land where mandant_id=" + client + " and (FORDKTO is null or FORDKTO='');";
-  RawMode raw;
-  if (!qmSql_RunCommand(mysql, select.c_str())) {
-    qmSql_ShowError(qmWidget_TopLevel, "_assign2land", "land", mysql);
-    return;
-  }
-  const StoredResult countries = storeResult(mysql);
-  if (countries == nullptr) return;
-
+  const int land = dbnr_noinfo("land");
+  view->mainTable = view->currentTable = static_cast<short>(land);
+  TableRecord* copy = view->tables[land];
+  const std::string select = std::string("select * from land where mandant_id=") + qm_gMand() + ";";
   long creditorBase = -1;
   long counter = 0;
-  while (MYSQL_ROW row = mysql_fetch_row(countries.get())) {
-    const std::string code = qm_field::orEmpty(row[0]);
-    const std::string name = qm_field::orEmpty(row[1]);
-    auto isEmpty = [&row](std::size_t index) {
-      return row[index + 2] == nullptr || row[index + 2][0] == '\0';
-    };
-    std::string update;
-    auto assign = [&update](const ChartValue& account, const std::string& value) {
-      if (value.empty()) return;
-      update += update.empty() ? "update land set " : ", ";
-      update += qmSql_Name(account.column) + "=" + qmSql_Literal(mysql, value);
-    };
-    std::string creditorNumber;
-    for (std::size_t i = 0; i < accounts.size(); ++i) {
-      const ChartValue& account = accounts[i];
+  for (const std::vector<std::string>& row : rowsOf(parent, select, copy)) {
+    for (int c = 0; c < static_cast<int>(row.size()); ++c)
+      if (copy->columns[c] != nullptr) qm_valcpy(view->tables, land, c, row[c].c_str());
+    if (!valueOf(copy, "FORDKTO").empty()) continue;
+    const std::string code = valueOf(copy, "KUERZEL");
+    const std::string name = valueOf(copy, "NAME");
+    for (const ChartValue& account : accounts) {
+      const bool empty = valueOf(copy, account.column).empty();
       if (std::strcmp(account.column, "SCHECKK_KONTO") == 0) {
         if (creditorBase < 0) creditorBase = std::strtol(account.value, nullptr, 10);
-        creditorNumber = std::to_string(creditorBase + counter + 1);
+        const std::string number = std::to_string(creditorBase + counter + 1);
         ++counter;
-        std::string insert =
-            "insert into adressen (SUCHBEGRIFF, KONTENNUMMER, NAME, TYP, VORTRAG, OP_KENNZ, "
-            "LAND, mandant_id) values (";
-        insert += qmSql_Literal(mysql, "SK." + code) + ", " + creditorNumber + ", ";
-        insert += qmSql_Literal(mysql, "Scheck-Kreditor " + name) + ", '2', 'J', '2', ";
-        insert += qmSql_Literal(mysql, code) + ", " + client + ");";
-        if (!runReported(insert, "adressen")) return;
-        if (isEmpty(i)) assign(account, creditorNumber);
+        if (!saveCreditor(parent, view, code, name, number)) return;
+        if (empty) setValueOf(view, land, account.column, number);
         continue;
       }
-      if (isEmpty(i)) assign(account, account.value);
+      if (empty) setValueOf(view, land, account.column, account.value);
     }
-    if (update.empty()) continue;
-    update += " where mandant_id=" + client + " and KUERZEL=" + qmSql_Literal(mysql, code) + ";";
-    if (!runReported(update, "land")) return;
+    if (!SaveCB(parent, view, nullptr)) return;
   }
 }

@@ -17,6 +17,7 @@
 #include "qm_strings.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
+#include "qm_view.h"
 #include "qm_view_data.h"
 #include "qm_widgets.h"
 #include "talvo_program.h"
@@ -31,98 +32,119 @@
 namespace {
 
 constexpr char kRangeMarkerDate[] = "2005-10-21";
+constexpr char kChooserTag[] = "qm_ChooseMandant";
+// The chooser's copies; the aliases among them exist after the first call.
+constexpr const char* kChooserTables[] = {"mandant",   "waehrung",  "steuer",      "adressen",
+                                          "kunde",     "lieferant", "bestellt",    "mitarbeiter",
+                                          "sachkonto", "versand"};
 
 char quotedClient[64];
 char plainClient[64];
 bool firstChoice = true;
+ViewRecord* chooser = nullptr;
 
 int clientRecord() { return dbnr_noinfo("mandant"); }
 
+// The current value of a column of a record's columns, or "".
+char* columnValue(TableRecord* record, const char* name) {
+  static char empty[1] = "";
+  if (record == nullptr) return empty;
+  const int column = recordColumn(record, name);
+  if (column < 0) return empty;
+  char* value = record->columns[column]->currentValue;
+  return value != nullptr ? value : empty;
+}
+
 // The current value of a column of db's mandant record, or "".
 char* clientValue(const char* name) {
-  static char empty[1] = "";
   const int table = clientRecord();
-  if (table <= 0 || db[table] == nullptr) return empty;
-  const int column = recordColumn(db[table], name);
-  if (column < 0) return empty;
-  char* value = db[table]->columns[column]->currentValue;
-  return value != nullptr ? value : empty;
+  return columnValue(table > 0 ? db[table] : nullptr, name);
 }
 
 std::string valueText(const char* value) { return qm_field::orEmpty(value); }
 
-// Writes the ranges of the record's current values into the client's row.
-bool saveRanges(const TableRecord* record) {
-  static const char* const kRangeColumns[] = {
-      "SACHKONTEN_LEN",    "PERSKONTEN_LEN",     "SACHK_VON_KONTO", "SACHK_BIS_KONTO",
-      "DEBITOR_VON_KONTO", "DEBITOR_BIS_KONTO",  "KREDITOR_VON_KONTO", "KREDITOR_BIS_KONTO"};
-  std::string statement = "update mandant set ";
-  bool first = true;
-  for (const char* name : kRangeColumns) {
-    const int column = recordColumn(record, name);
-    if (column < 0) continue;
-    if (!first) statement += ", ";
-    first = false;
-    statement += qmSql_Name(name);
-    statement += '=';
-    statement += qmSql_Literal(mysql, valueText(record->columns[column]->currentValue));
+void setValue(TableRecord** tables, int table, const char* name, const char* value) {
+  const int column = recordColumn(tables[table], name);
+  if (column >= 0) qm_valcpy(tables, table, column, value);
+}
+
+// The view's copy of mandant, or null.
+TableRecord* clientCopy(ViewRecord* view) {
+  const int table = clientRecord();
+  return view != nullptr && table > 0 ? view->tables[table] : nullptr;
+}
+
+// The chooser's view with its copies (allocated once); null without memory.
+ViewRecord* chooserView(ViewRecord* owner) {
+  const bool fresh = chooser == nullptr;
+  if (!qm_AllocCBMemory(&chooser, owner, kChooserTag)) return nullptr;
+  if (fresh) {
+    chooser->mainTable = chooser->currentTable = static_cast<short>(clientRecord());
+    qmSQL_Create_Application_Table_Definitions();
+    for (const char* name : kChooserTables) qmSql_CloneDBTbl(chooser->tables, db, name);
   }
-  const int number = recordColumn(record, "MANDANTEN_NR");
-  if (first || number < 0) return false;
-  statement += " where mandanten_nr=";
-  statement += qmSql_Literal(mysql, valueText(record->columns[number]->currentValue));
-  statement += ';';
-  RawMode raw;
-  if (qmSql_RunCommand(mysql, statement.c_str())) return true;
-  qmSql_ShowError(qmWidget_TopLevel, "SaveCB", "mandant", mysql);
-  return false;
+  return chooser;
 }
 
-// Inserts the record's non-empty current values as a new row.
-bool insertRow(const TableRecord* record) {
-  std::string names;
-  std::string values;
-  for (int i = 0; i < record->columnCount && i < kColumnSlots; ++i) {
-    const ColumnRecord* column = record->columns[i];
-    if (column == nullptr || column->currentValue == nullptr || column->currentValue[0] == '\0')
-      continue;
-    if (!names.empty()) {
-      names += ',';
-      values += ',';
-    }
-    names += qmSql_Name(column->columnName);
-    values += qmSql_Literal(mysql, column->currentValue);
+// Gives the view a fresh copy of mandant holding the current client (the
+// on-choice routine of the old copy kept) and makes mandant its main table.
+bool takeCurrentClient(ViewRecord* view) {
+  const int table = clientRecord();
+  const TableRecord* old = clientCopy(view);
+  const TableChoiceRoutine routine = old != nullptr ? old->onChoice : nullptr;
+  if (!qmSql_CloneDBTbl(view->tables, db, "mandant")) return false;
+  view->tables[table]->onChoice = routine;
+  view->mainTable = static_cast<short>(table);
+  return true;
+}
+
+// Loads the client's row into db's record; a client without a row is
+// reported and the current client stays.
+bool loadClient(Widget parent, const std::string& number) {
+  const int table = clientRecord();
+  if (table <= 0) return false;
+  const std::string condition = "where mandanten_nr=" + qmSql_Literal(mysql, number);
+  RawMode raw;
+  const std::string count = valueText(
+      qmSql_getValueFromSelection(parent, ("select count(*) from mandant " + condition + ";").c_str()));
+  if (count == "0" || count.empty() ||
+      !qmSql_FindEntry(parent, ("select * from mandant " + condition + ";").c_str(),
+                       db[table]->columns)) {
+    qmVw_DispError(qmWidget_TopLevel, 0, "View_Mandant", "find_SQL",
+                   _gtprintf("Der Mandant %s ist nicht angelegt.", number.c_str()));
+    return false;
   }
-  std::string statement = "insert into ";
-  statement += qmSql_Name(record->sqlName);
-  statement += " (" + names + ") values (" + values + ");";
-  RawMode raw;
-  if (qmSql_RunCommand(mysql, statement.c_str())) return true;
-  qmSql_ShowError(qmWidget_TopLevel, "SaveCB", record->sqlName, mysql);
-  return false;
+  return true;
 }
 
-void setValue(int table, const char* name, const char* value) {
-  const int column = recordColumn(db[table], name);
-  if (column >= 0) qm_valcpy(db, table, column, value);
-}
-
-// The one-time account ranges of a client from its chart.
+// The one-time account ranges of the current client from its chart, set
+// in the view's copy (which holds the current client) and saved.
 void migrateRanges(Widget parent, ViewRecord* view) {
   const std::string number = qm_gMandS();
   const std::string marker = std::string("MandantKonten_") + number;
   char stored[11] = {};
   std::snprintf(stored, sizeof stored, "%s", _getControlNumber(marker.c_str(), mysql));
   if (std::memcmp(stored, kRangeMarkerDate, sizeof stored) >= 0) return;
+  if (view == nullptr || columnValue(clientCopy(view), "MANDANTEN_NR") != number) {
+    view = chooserView(nullptr);
+    if (view == nullptr || !takeCurrentClient(view)) return;
+  }
   const WaitingCursorScope waiting(parent);
-  const int table = clientRecord();
-  if (table > 0 && qm_DefineMandantKonten(parent, view, 0) && saveRanges(db[table]))
-    _setControlNumber(kRangeMarkerDate, marker.c_str(), mysql);
+  view->mainTable = static_cast<short>(clientRecord());
+  if (!qm_DefineMandantKonten(parent, view, 0)) return;
+  bool saved = false;
+  {
+    RawMode raw;
+    saved = SaveCB(qmWidget_TopLevel, view, nullptr);
+  }
+  if (!saved) return;
+  _setControlNumber(kRangeMarkerDate, marker.c_str(), mysql);
+  loadClient(parent, number);  // the current client with its new ranges
 }
 
-// The chooser's on-choice routine: db's record holds the chosen row.
+// The chooser's on-choice routine: the view's copy holds the chosen row.
 int takeChosenClient(Widget widget, ViewRecord* view, XtPointer) {
-  const std::string number = qm_gMandS();
+  const std::string number = columnValue(clientCopy(view), "MANDANTEN_NR");
   qm_ReloadMandantData(widget, view, number.c_str());
   qmSQL_UpdateTableValues(widget);
   return 1;
@@ -143,13 +165,13 @@ void loadLowestClient() {
 }
 
 // Client 1 in an empty client table, with its chart, default rows and
-// chart data.
+// chart data, saved from the view's copy.
 void createFirstClient(Widget parent, ViewRecord* view, int flag) {
   ctrace(4, "Create New-'Mandant'-Data");
   const int table = clientRecord();
-  TableRecord* record = db[table];
-  for (int i = 0; i < record->columnCount && i < kColumnSlots; ++i)
-    qm_valcpy(db, table, i, valueText(record->columns[i]->defaultValue).c_str());
+  TableRecord* copy = clientCopy(view);
+  if (copy == nullptr) return;
+  qmSql_SetTblValues2Defaults(copy->columns, table);
   static const ChartValue kFirstClient[] = {
       {"KONTENRAHMEN", "SKR_03"},   {"LAND", "D"},
       {"ANSCHRIFT_TITEL", "Firma"}, {"ANSCHRIFT_LAND", "D"},
@@ -157,7 +179,8 @@ void createFirstClient(Widget parent, ViewRecord* view, int flag) {
       {"BANK1_FKONTO", "1200"},     {"POSTBANK_BLZ", "44433322"},
       {"POSTBANK_KONTO", "12345-67"}, {"BANK2_FKONTO", "1210"},
       {"FINANZAMT", "DEMO-FINANZAMT"}};
-  for (const ChartValue& value : kFirstClient) setValue(table, value.column, value.value);
+  for (const ChartValue& value : kFirstClient)
+    setValue(view->tables, table, value.column, value.value);
 
   if (!qm_ChooseKontenrahmen(parent, view, 0)) {
     qmVw_DispError(qmWidget_TopLevel, 0, "Programm Abbruch", "Programm Abbruch",
@@ -166,11 +189,20 @@ void createFirstClient(Widget parent, ViewRecord* view, int flag) {
     qm_Exit(1, "qm_ChooseMandant");
   }
   const WaitingCursorScope waiting(parent);
-  setValue(table, "MANDANTEN_NR", "1");
-  setValue(table, "MANDANT_ID", "1");
-  if (!qm_DefineMandantKonten(parent, view, 0) || !insertRow(record)) return;
+  setValue(db, table, "MANDANTEN_NR", "1");
+  setValue(view->tables, table, "MANDANTEN_NR", "1");
+  setValue(db, table, "KONTENRAHMEN", columnValue(copy, "KONTENRAHMEN"));
+  if (!qm_DefineMandantKonten(parent, view, 0)) return;
+  view->mainTable = static_cast<short>(table);
+  bool saved = false;
+  {
+    RawMode raw;
+    saved = SaveCB(qmWidget_TopLevel, view, nullptr);
+  }
+  if (!saved) return;
   qm_CreateDefaultValues4Tables(parent, view, flag);
-  qm_ReloadMandantData(parent, view, "1");
+  const std::string number = columnValue(copy, "MANDANTEN_NR");
+  qm_ReloadMandantData(parent, view, number.c_str());
   qmSQL_UpdateTableValues(parent);
 }
 
@@ -215,21 +247,10 @@ char* qm_M_Name() {
   return qm_StrAlloc("qm_M_Name", *name != '\0' ? name : getProgrammName());
 }
 
-void qm_setMand(Widget parent, const char* number) {
-  const int table = clientRecord();
-  if (table <= 0) return;
-  const std::string client = valueText(number);
-  std::string statement = "select * from mandant where mandanten_nr=";
-  statement += qmSql_Literal(mysql, client);
-  statement += ';';
-  RawMode raw;
-  if (!qmSql_FindEntry(parent, statement.c_str(), db[table]->columns))
-    qmVw_DispError(qmWidget_TopLevel, 0, "View_Mandant", "find_SQL",
-                   _gtprintf("Der Mandant %s ist nicht angelegt.", client.c_str()));
-}
+void qm_setMand(Widget parent, const char* number) { loadClient(parent, valueText(number)); }
 
 void qm_ReloadMandantData(Widget parent, ViewRecord* view, const char* number) {
-  qm_setMand(parent, number);
+  if (!loadClient(parent, valueText(number))) return;
   if (qmWidget_TopLevel != nullptr)
     qmVw_SetWindowTitle(qmWidget_TopLevel, GetSoftwareIdentity());
   migrateRanges(parent, view);
@@ -237,17 +258,19 @@ void qm_ReloadMandantData(Widget parent, ViewRecord* view, const char* number) {
     if (db[slot] == nullptr || db[slot]->columnCount == 0) break;
     qmSQL_setTableModified(parent, db, slot, 1);
   }
+  if (view != nullptr) view->groupName = nullptr;
   qmVw_SendEvent2AllViews(parent, view, 2, false);
 }
 
 void qm_ChooseMandant(Widget parent, ViewRecord* owner, int flag) {
   const int table = clientRecord();
   if (table <= 0) return;
-  if (firstChoice) qmSQL_Create_Application_Table_Definitions();
+  ViewRecord* view = chooserView(owner);
+  if (view == nullptr) return;
 
   const long clients = clientCount();
   if (clients == 0) {
-    createFirstClient(parent, owner, flag);
+    createFirstClient(parent, view, flag);
     firstChoice = false;
   } else {
     if (firstChoice || clients == 1) {
@@ -256,11 +279,13 @@ void qm_ChooseMandant(Widget parent, ViewRecord* owner, int flag) {
     }
     qmSQL_UpdateTableValues(parent);
     if (clients == 1) {
-      migrateRanges(parent, owner);
+      if (takeCurrentClient(view)) migrateRanges(parent, view);
     } else {
       ctrace(4, "Choose 'Mandant'-Data");
-      db[table]->onChoice = takeChosenClient;
-      mandant_sl(parent, owner, 0);
+      if (takeCurrentClient(view)) {
+        view->tables[table]->onChoice = takeChosenClient;
+        mandant_sl(parent, view, 0);
+      }
     }
   }
   if (qmWidget_TopLevel != nullptr)

@@ -17,20 +17,18 @@
 #include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_messages.h"
+#include "qm_navigation.h"
 #include "qm_services.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
 #include "qm_system.h"
 #include "qm_trace.h"
+#include "qm_text_fields.h"
 #include "qm_translate.h"
+#include "qm_view.h"
 #include "qm_widgets.h"
 #include "qm_windows.h"
 
-#include <Xm/DialogS.h>
-#include <Xm/Form.h>
-#include <Xm/Label.h>
-#include <Xm/Protocols.h>
-#include <Xm/PushB.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 #include <mysql.h>
@@ -232,24 +230,25 @@ bool TableCopy::run() {
 // characters, the setting it edits and its help text.
 struct Field {
   const char* label;
-  short columns;
+  short row;    // layout units
+  short width;  // layout units
   char* setting;
   std::size_t size;
   const char* help;
 };
 
 const Field kFields[] = {
-    {"Anwender", 25, talvosys.importUser, sizeof talvosys.importUser,
+    {"Anwender", 0, 50, talvosys.importUser, sizeof talvosys.importUser,
      "Geben Sie den Namen des Anwenders ein, der Zugriff auf die zu importierende Datenbank "
      "hat.\nDieser Name ist oft identisch mit Ihrem Loginnamen."},
-    {"Passwort", 25, talvosys.importPassword, sizeof talvosys.importPassword,
+    {"Passwort", 16, 50, talvosys.importPassword, sizeof talvosys.importPassword,
      "Sofern ein Passwort für den Zugriff auf die zu importierende Datenbank gefordert wird, "
      "geben Sie das Passwort ein.\nDas Passwort wird selten verwendet."},
-    {"Datenbank", 50, talvosys.importDatabase, sizeof talvosys.importDatabase,
+    {"Datenbank", 32, 150, talvosys.importDatabase, sizeof talvosys.importDatabase,
      "Geben Sie den Namen der Datenbank ein, die Sie importieren wollen.\nDie Voreinstellung "
      "bei Auslieferung der Software ist 'Vorenta90'.\nAchten Sie auf korrekte Gross- und "
      "Kleinschreibung."},
-    {"Datenbank Host", 50, talvosys.importHost, sizeof talvosys.importHost,
+    {"Datenbank Host", 48, 150, talvosys.importHost, sizeof talvosys.importHost,
      "Geben Sie den Namen des Servers ein, der die Datenbank beinhaltet.\nSofern der "
      "Datenbankserver auf Ihrem lokalen Rechner arbeitet, geben Sie den Namen Ihres Rechners "
      "ein oder verwenden Sie den Begriff 'localhost'."},
@@ -257,7 +256,7 @@ const Field kFields[] = {
 constexpr int kPasswordField = 1;
 
 struct ImportDialog {
-  Widget shell = nullptr;
+  ViewRecord* view = nullptr;
   Widget fields[std::size(kFields)] = {};
   std::vector<std::string> password;  // one entry per character typed
 };
@@ -300,11 +299,8 @@ void maskPassword(Widget, XtPointer, XtPointer callData) {
   std::memcpy(talvosys.importPassword, joined.data(), joined.size());
 }
 
-void closeDialog(Widget, XtPointer, XtPointer) {
-  if (importDialog.shell != nullptr) XtPopdown(importDialog.shell);
-}
-
-void startImport(Widget widget, XtPointer, XtPointer) {
+// "OK": the typed source into the settings, then the import.
+int startImport(Widget widget, ViewRecord*, XtPointer) {
   for (std::size_t i = 0; i < std::size(kFields); ++i) {
     if (static_cast<int>(i) == kPasswordField) continue;
     char* text = XmTextFieldGetString(importDialog.fields[i]);
@@ -312,68 +308,49 @@ void startImport(Widget widget, XtPointer, XtPointer) {
     XtFree(text);
   }
   qm_DatabaseImportRun(widget);
-  closeDialog(widget, nullptr, nullptr);
+  return 0;
 }
 
-void showHelp(Widget, XtPointer, XtPointer) {
+// "Info": the help texts of the fields.
+int showHelp(Widget, ViewRecord*, XtPointer) {
   std::string lines;
   for (const Field& field : kFields) lines += std::string(field.label) + ":\n" + field.help + "\n";
   XmString text = XmStringCreateLtoR(const_cast<char*>(lines.c_str()), qm_GetNormalFont());
   qmVw_DisplayXmStringInformation(qmWidget_TopLevel, "MySQL-Server Importauswahl",
                                   "Starten Sie den Datenimport.", text, 1, 0);
   if (text != nullptr) XmStringFree(text);
+  return 0;
 }
 
-void buildImportDialog(Widget parent) {
-  Arg args[3];
-  int n = 0;
-  XtSetArg(args[n], XmNtitle, "MySQL-Server Importauswahl"); ++n;
-  XtSetArg(args[n], XmNdeleteResponse, XmDO_NOTHING); ++n;
-  importDialog.shell =
-      XmCreateDialogShell(parent, const_cast<char*>("qm_DatabaseImport"), args, n);
-  Atom deleteWindow = XmInternAtom(XtDisplay(importDialog.shell),
-                                   const_cast<char*>("WM_DELETE_WINDOW"), False);
-  XmAddWMProtocolCallback(importDialog.shell, deleteWindow, closeDialog, nullptr);
-  Widget form = XmCreateForm(importDialog.shell, const_cast<char*>("form"), nullptr, 0);
-  Widget above = nullptr;
+// The view's text fields, bound to the source settings (the password only
+// through its mask), and its button row.
+void buildImportDialog(Widget parent, ViewRecord* view) {
+  Widget form = qmVw_ContainerInit(parent, "MySQL-Server Importauswahl", view, kContainerDialog);
+  Widget group = qmVw_Group(form);
   for (std::size_t i = 0; i < std::size(kFields); ++i) {
-    const Field& field = kFields[i];
-    Widget label = XtVaCreateManagedWidget(
-        field.label, xmLabelWidgetClass, form, XmNleftAttachment, XmATTACH_FORM,
-        XmNtopAttachment, above != nullptr ? XmATTACH_WIDGET : XmATTACH_FORM, XmNtopWidget,
-        above, XmNwidth, 140, XmNrecomputeSize, False, XmNalignment, XmALIGNMENT_BEGINNING,
-        nullptr);
-    Widget text = XtVaCreateManagedWidget(
-        (std::string("text") + std::to_string(i)).c_str(), xmTextFieldWidgetClass, form,
-        XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget, label, XmNtopAttachment,
-        above != nullptr ? XmATTACH_WIDGET : XmATTACH_FORM, XmNtopWidget, above, XmNcolumns,
-        field.columns, XmNmaxLength, static_cast<int>(field.size) - 1, nullptr);
-    XmString tip = XmStringCreateLtoR(const_cast<char*>(field.help), qm_GetNormalFont());
-    XtVaSetValues(label, XmNtoolTipString, tip, nullptr);
-    XtVaSetValues(text, XmNtoolTipString, tip, nullptr);
-    XmStringFree(tip);
-    if (static_cast<int>(i) == kPasswordField)
-      XtAddCallback(text, XmNmodifyVerifyCallback, maskPassword, nullptr);
-    importDialog.fields[i] = text;
-    above = text;
-  }
-  Widget left = nullptr;
-  for (const auto& [name, action] :
-       {std::pair{"OK", &startImport}, std::pair{"Abbruch", &closeDialog},
-        std::pair{"Info", &showHelp}}) {
-    Widget button = XtVaCreateManagedWidget(
-        name, xmPushButtonWidgetClass, form, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
-        above, XmNleftAttachment, left != nullptr ? XmATTACH_WIDGET : XmATTACH_FORM,
-        XmNleftWidget, left, XmNbottomAttachment, XmATTACH_FORM, nullptr);
-    XtAddCallback(button, XmNactivateCallback, action, nullptr);
-    if (std::strcmp(name, "OK") == 0) {
-      XmString tip = XmStringCreateLocalized(const_cast<char*>("Starten Sie den Datenimport."));
-      XtVaSetValues(button, XmNtoolTipString, tip, nullptr);
-      XmStringFree(tip);
+    const Field& entry = kFields[i];
+    const bool password = static_cast<int>(i) == kPasswordField;
+    ViewField* field = view->fields[view->lastFieldIndex];
+    if (!password) {
+      field->variable = entry.setting;
+      field->variableType = kVarText;
+      field->variableSize = static_cast<int>(entry.size);
     }
-    left = button;
+    field->flags |= 4;
+    Widget text = qmVw_CreateTextfield(view, group, 1, entry.label, "A", "", 80, entry.row,
+                                       entry.width, 1, entry.help);
+    qmVw_AddItem(&view, "qm_DatabaseImport");
+    XtVaSetValues(text, XmNmaxLength, static_cast<int>(entry.size) - 1, nullptr);
+    if (password) XtAddCallback(text, XmNmodifyVerifyCallback, maskPassword, nullptr);
+    importDialog.fields[i] = text;
   }
-  XtManageChild(form);
+  XtManageChild(group);
+  view->buttonMask = kButtonOk | kButtonCancel | kButtonInfo;
+  view->buttons[0] = {nullptr, startImport, "Starten Sie den Datenimport.", nullptr, nullptr};
+  view->buttons[3] = {nullptr, showHelp, nullptr, nullptr, nullptr};
+  Widget buttons = qmVw_Navigation(nullptr, form, view);
+  if (buttons != nullptr) qmSl_Attach2Widgets2FormVertical_FixSize2LowerWidget(form, group, buttons);
+  qmVw_ContainerFinish(nullptr, form, view);
 }
 
 }  // namespace
@@ -382,14 +359,15 @@ void buildImportDialog(Widget parent) {
 Widget qm_DatabaseImport(Widget parent, Widget) {
   using namespace database_import;
   Widget owner = parent != nullptr ? parent : qmWidget_TopLevel;
-  if (owner == nullptr) {
+  if (owner == nullptr || qmWidget_TopLevel == nullptr) {
     ctrace(2, "qm_DatabaseImport: keine Anzeige");
     return nullptr;
   }
-  if (importDialog.shell == nullptr) buildImportDialog(owner);
-  XtManageChild(XtNameToWidget(importDialog.shell, "form"));
-  XtPopup(importDialog.shell, XtGrabNone);
-  return importDialog.shell;
+  ViewRecord*& view = importDialog.view;
+  if (view == nullptr && !qm_AllocCBMemory(&view, nullptr, "qm_DatabaseImport")) return nullptr;
+  if (view->shell == nullptr) buildImportDialog(owner, view);
+  qmVw_RaiseView(owner, view, nullptr);
+  return view->shell;
 }
 
 void qm_DatabaseImportRun(Widget) {

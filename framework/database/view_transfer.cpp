@@ -33,6 +33,7 @@ namespace {
 
 constexpr int kDateType = 10;  // MYSQL_TYPE_DATE
 constexpr int kTimeType = 11;  // MYSQL_TYPE_TIME
+constexpr char kPictureNoneColour[] = "#F0F0F0";  // the transparent colour of pictures
 
 // Links are followed at most this many levels deep.
 constexpr int kDeepestLink = 8;
@@ -123,8 +124,8 @@ void showOwnValue(Widget widget, ViewRecord* view, short index, ViewField* field
       ColumnRecord* record = columnOfCopy(viewCopy(view, valueTable(field)), valueColumn(field));
       if (record != nullptr && record->currentValue != nullptr)
         qm_ConvStr255To34(record->currentValue);
-      qmVw_ShowValue2Field(widget, view, valueTable(field), valueColumn(field),
-                           copyValue(view, valueTable(field), valueColumn(field)));
+      qmVw_ShowPicture2Field(field, copyValue(view, valueTable(field), valueColumn(field)),
+                             kPictureNoneColour);
       field->valueState = kValueLoaded;
       return;
     }

@@ -1,15 +1,17 @@
-// The text display window "Anzeige": a read-only multi-line text with the
-// buttons "Ausdruck" and "Abbruch", made once and raised again for every
-// text; the showing of a text file in it, line by line up to a limit; and
+// The text display window "Anzeige": a view with a read-only multi-line
+// text field and the button row "Ausdruck", "Abbruch" and "Info", made once
+// and raised again for every text; the showing of a text file in it, line by line up to a limit; and
 // the OK button of the text editor window.
 #include "qm_containers.h"
 #include "qm_error.h"
 #include "qm_fields.h"
+#include "qm_navigation.h"
 #include "qm_files.h"
 #include "qm_frame.h"
 #include "qm_services.h"
 #include "qm_strings.h"
 #include "qm_system.h"
+#include "qm_text_fields.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_view.h"
@@ -17,8 +19,6 @@
 #include "qm_widgets.h"
 #include "qm_windows.h"
 
-#include <Xm/PushB.h>
-#include <Xm/RowColumn.h>
 #include <Xm/Text.h>
 #include <Xm/Xm.h>
 
@@ -37,34 +37,26 @@ ViewRecord* displayView = nullptr;
 Widget lastDisplayShell = nullptr;
 char* printedText = nullptr;  // the exchange text this window handed over
 
-Widget makeWindowButton(Widget row, const char* label, const char* tip, XtCallbackProc callback,
-                  ViewRecord* view) {
-  XmString text = XmStringCreateLocalized(const_cast<char*>(label));
-  Widget button = XtVaCreateManagedWidget("pushbutton", xmPushButtonWidgetClass, row,
-                                          XmNlabelString, text, nullptr);
-  XmStringFree(text);
-  XtAddCallback(button, XmNactivateCallback, callback, view);
-  if (tip != nullptr) AddTip2Widget(button, tip, 0, 0);
-  return button;
-}
-
-// The window's text and its button row, laid out below the text.
+// The window's read-only text field and its button row below it:
+// "Ausdruck" (the OK button, printing and staying open), "Abbruch" (also
+// Escape) and "Info" (also F1).
 void buildDisplayWindow(ViewRecord* view) {
   Widget form =
       qmVw_ContainerInit(qmWidget_TopLevel, qm_LangTrans("Anzeige"), view, kContainerDialog);
-  WidgetArgs args;
-  args.set(XmNeditMode, XmMULTI_LINE_EDIT).set(XmNeditable, False);
-  args.set(XmNcolumns, kTextColumns).set(XmNrows, kTextRows).renderTable();
-  Widget text = XmCreateScrolledText(form, const_cast<char*>("text"), args.list(), args.count());
-  XtManageChild(text);
+  Widget text =
+      qmVw_CreateTextfield(view, form, 0, "", "M", "", 0, 0, kTextColumns, kTextRows, "");
+  qmVw_AddItem(&view, "qmVw_DisplayTextstring");
   view->callerWidget = text;
   Widget scrolled = XtParent(text);
   qmVw_Align2Form(scrolled);
-  Widget row = qmVw_RowColumn(form, XmHORIZONTAL);
-  makeWindowButton(row, qm_LangTrans("Ausdruck"),
-             qm_LangTrans("Ausdruck der Anzeige auf einem beliebigen Drucker"),
-             PrintDisplayedText_CB, view);
-  makeWindowButton(row, qm_LangTrans("Abbruch"), nullptr, cancel_CB, view);
+  view->buttonMask = kButtonOk | kButtonCancel | kButtonInfo;
+  view->buttons[0] = {nullptr, nullptr,
+                      qm_LangTrans("Ausdruck der Anzeige auf einem beliebigen Drucker"),
+                      qm_LangTrans("Ausdruck"), nullptr};
+  Widget row = qmVw_Navigation(nullptr, form, view);
+  Widget print = view->buttons[0].widget;
+  XtRemoveAllCallbacks(print, XmNactivateCallback);
+  XtAddCallback(print, XmNactivateCallback, PrintDisplayedText_CB, view);
   qmSl_Attach2Widgets2FormVertical_FixSize2LowerWidget(form, scrolled, row);
   qmVw_ContainerFinish(nullptr, form, view);
 }

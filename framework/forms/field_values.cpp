@@ -177,13 +177,24 @@ const char* const kPlaceholderXpm[] = {
     "..................................",
 };
 
-Pixmap picturePixmap(Widget label, const char* value) {
+// The pixel of a colour name on the label's screen; white when unknown.
+Pixel pixelOf(Widget label, const char* name) {
+  if (name == nullptr) return static_cast<Pixel>(fn_getcolor("white"));
+  Pixel pixel = 0;
+  XrmValue from{static_cast<unsigned int>(std::strlen(name) + 1), const_cast<XPointer>(name)};
+  XrmValue to{sizeof pixel, reinterpret_cast<XPointer>(&pixel)};
+  if (!XtConvertAndStore(label, XtRString, &from, XtRPixel, &to))
+    return static_cast<Pixel>(fn_getcolor("white"));
+  return pixel;
+}
+
+Pixmap picturePixmap(Widget label, const char* value, const char* noneColour) {
   Display* display = XtDisplay(label);
   const Window root = RootWindowOfScreen(XtScreen(label));
   XpmColorSymbol none{};
   none.name = nullptr;
   none.value = const_cast<char*>("none");
-  none.pixel = static_cast<Pixel>(fn_getcolor("white"));
+  none.pixel = pixelOf(label, noneColour);
   XpmAttributes attributes{};
   attributes.valuemask = XpmColorSymbols;
   attributes.colorsymbols = &none;
@@ -204,17 +215,17 @@ Pixmap picturePixmap(Widget label, const char* value) {
   return pixmap;
 }
 
-void showPicture(ViewField* field, const char* value) {
+void showPicture(ViewField* field, const char* value, const char* noneColour = nullptr) {
   if (field->widget == nullptr) return;
-  const Pixmap pixmap = picturePixmap(field->widget, value);
+  const Pixmap pixmap = picturePixmap(field->widget, value, noneColour);
   if (pixmap == None) return;
   XtVaSetValues(field->widget, XmNlabelType, XmPIXMAP, XmNlabelPixmap, pixmap, nullptr);
 }
 
 }  // namespace
 
-void qmVw_ShowPicture2Field(ViewField* field, const char* value) {
-  if (field != nullptr) showPicture(field, qm_field::orEmpty(value));
+void qmVw_ShowPicture2Field(ViewField* field, const char* value, const char* noneColour) {
+  if (field != nullptr) showPicture(field, qm_field::orEmpty(value), noneColour);
 }
 
 char* qmVw_GetValueFromTextfieldWidget(Widget widget) {

@@ -389,7 +389,12 @@ bool _grid2rout(Widget widget, ViewRecord* list, short fieldIndex) {
                                 qmSql_Name(columnNameOf(table, column)) + "=" +
                                 qmSql_Literal(mysql, value) + ";";
   TableRecord* copy = owner->tables[table];
-  if (qmSql_FindEntry(widget, statement.c_str(), copy->columns) && copy->onChoice != nullptr)
-    copy->onChoice(widget, owner, nullptr);
+  if (!qmSql_FindEntry(widget, statement.c_str(), copy->columns)) {
+    // Deleted meanwhile: the routine is not called.
+    showTableError("_grid2rout", "Tabelle",
+                   _gtprintf("Der gewählte Eintrag \"%s\" ist nicht mehr vorhanden.", value.c_str()));
+    return true;
+  }
+  if (copy->onChoice != nullptr) copy->onChoice(widget, owner, nullptr);
   return true;
 }

@@ -86,10 +86,12 @@ bool readValue(Widget widget, ViewField* field, FieldValue* value) {
     case WTYP_TOGGLEBOX:
       value->data = userDataOf(widget);
       value->set = widget != nullptr && XmIsToggleButton(widget) && XmToggleButtonGetState(widget);
-      // Option menus and toggle boxes carry their value text; a flag of a
-      // toggle box is the byte its button points to.
-      if (field->wtyp != WTYP_RADIOBOX && field->variableType != kVarBoolByte &&
-          value->data != nullptr)
+      // Option menus and toggle boxes carry their value text, radio boxes
+      // bound to a text too; a flag of a toggle box is the byte its button
+      // points to.
+      if ((field->wtyp != WTYP_RADIOBOX || field->variableType == kVarText ||
+           field->variableType == kVarTextIgnoreCase) &&
+          field->variableType != kVarBoolByte && value->data != nullptr)
         value->text = static_cast<const char*>(value->data);
       return true;
     case 19:

@@ -277,16 +277,17 @@ void qmVw_SyncAllCBValues(Widget widget, XtPointer, XtPointer) {
 }
 
 int qmVw_SendEvent2AllViews(Widget widget, ViewRecord* sender, short request, bool sameTable) {
-  if (sender == nullptr) return 0;
   int result = 0;
   for (ViewRecord* view : CBP) {
     if (view == nullptr) continue;
     if (request == 3) {
-      refreshOptionMenus(widget, view, sender);
+      if (sender != nullptr) refreshOptionMenus(widget, view, sender);
       continue;
     }
     if (request != 1 && request != 2) continue;
-    if (!addressed(view, sender, sameTable) || view->raisedOnce == 0) continue;
+    // Without a sender every raised view is addressed.
+    if (sender != nullptr && !addressed(view, sender, sameTable)) continue;
+    if (view->raisedOnce == 0) continue;
     if (view->unmapped != 0) {
       view->pendingEvent = request;
       continue;

@@ -45,11 +45,16 @@ char* qm_M_KBis();
 char* qm_MandantValue(const char* column);
 // ANSCHRIFT_NAME of the current client, else the program name (scratch ring).
 char* qm_M_Name();
-// Loads the client's row as the current client.
+// Loads the client's row as the current client; a number without a row
+// is reported and the current client stays.
 void qm_setMand(Widget parent, const char* number);
-// Switches the program to that client.
+// Switches the program to that client (the view's copy of mandant, when it
+// holds that client, takes the one-time ranges) and resets every open view
+// (of the view's group; without a view, all).
 void qm_ReloadMandantData(Widget parent, ViewRecord* view, const char* number);
-// The client choice of the start-up (creates client 1 in an empty table).
+// The client choice of the start-up through the view "qm_ChooseMandant":
+// creates client 1 in an empty table, takes a single client, or opens the
+// client list, whose choice reaches the view's copy of mandant.
 void qm_ChooseMandant(Widget parent, ViewRecord* owner, int flag);
 
 // --- Default rows ------------------------------------------------------------------
@@ -83,14 +88,16 @@ struct ChartValue {
 // The chart data of the current client's chart.
 void qm_CreateDefaultValues4SKR(Widget parent, ViewRecord* view, int unused);
 // Completes every country of the current client and gives each one
-// without accounts its cheque creditor.
+// without accounts its cheque creditor, both saved through a view of its
+// own.
 void _assign2land(Widget parent, ViewRecord* view, std::span<const ChartValue> accounts);
-// Sets the account ranges of the chart named in db's record of mandant in
-// that record (saving is the caller's task). False for an unknown chart
-// (qm_Error code 5).
+// Sets the account ranges of the chart named in the view's copy of mandant
+// in that copy (saving is the caller's task). False without a copy or for
+// an unknown chart (qm_Error code 5).
 bool qm_DefineMandantKonten(Widget parent, ViewRecord* view, int unused);
-// The modal chart dialog "Sachkontenrahmen" bound to KONTENRAHMEN of db's
-// record of mandant; true for "Zuweisen".
+// The modal chart dialog "Sachkontenrahmen" bound to KONTENRAHMEN of the
+// view's copy of mandant; true for "Zuweisen", false (the copy unchanged)
+// when cancelled.
 bool qm_ChooseKontenrahmen(Widget parent, ViewRecord* view, int unused);
 
 // --- Schema upgrade ----------------------------------------------------------------

@@ -51,9 +51,9 @@ void qmVw_SyncCBValues(Widget widget, ViewRecord* view, XtPointer unused);
 void qmVw_SyncAllCBValues(Widget widget, XtPointer unused1 = nullptr, XtPointer unused2 = nullptr);
 // Sends request 1 (clear), 2 (reset) or 3 (refresh option menus) to the
 // registered views: clears and resets reach the raised views of the
-// sender's group (of no group: the others without one); a closed view
-// keeps the request until it is raised again. The last clear or reset
-// result, else 0.
+// sender's group (of no group: the others without one; without a sender:
+// every one); a closed view keeps the request until it is raised again.
+// The last clear or reset result, else 0.
 int qmVw_SendEvent2AllViews(Widget widget, ViewRecord* sender, short request, bool sameTable);
 
 // Reads a number from `text`; an empty text asks for one (one-line text

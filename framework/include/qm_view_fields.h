@@ -177,10 +177,11 @@ char* qmVw_GetValueFromTextfieldWidget(Widget widget);
 // Writes a text into the widget of the field (labels keep their laid-out
 // size where the field records one).
 void qmVw_SetValueToTextfieldWidget(Widget widget, const char* value, ViewField* field);
-// Shows an XPM text (byte 255 read as a double quote, "None" drawn white;
-// a placeholder when empty or unreadable) as the label pixmap of a picture
-// field.
-void qmVw_ShowPicture2Field(ViewField* field, const char* value);
+// Shows an XPM text (byte 255 read as a double quote, "None" drawn in
+// `noneColour`, white when null; a placeholder when empty or unreadable) as
+// the label pixmap of a picture field.
+void qmVw_ShowPicture2Field(ViewField* field, const char* value,
+                            const char* noneColour = nullptr);
 // Shows a stored value in the field by its data-type letter.
 void qmVw_PutValue2Field(Widget widget, ViewField* field, const char* value);
 void qmVw_PutValue2FieldNumber(ViewRecord* view, short number, const char* value);

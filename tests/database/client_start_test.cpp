@@ -2,9 +2,11 @@
 // with its default rows and chart data, the client choice among several,
 // the dated upgrade's decisions and the connection's access set-up.
 #include "talvo_test_database.h"
+#include "program_hooks.h"
 
 #include "qm_answers.h"
 #include "qm_client.h"
+#include "qm_probes.h"
 #include "qm_schema.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
@@ -131,42 +133,28 @@ TEST_F(ClientStartTest, SetsAnUnknownChartAsideWithoutWriting) {
   EXPECT_EQ(one("select count(*) from steuer"), before);
 }
 
-TEST_F(ClientStartTest, SeveralClientsLoadTheLowestAndSwitchOnChoice) {
+TEST_F(ClientStartTest, ClientOneAndTheRangeMigrationAreSavedRows) {
+  // User_Id holds four characters.
+  const std::string user = std::string(qm_Username()).substr(0, 4);
+  const int inserts = saveHookCalls.beforeSave;
   createFirstClient(-1);
-  exec("set session sql_mode=''");
-  exec("insert into mandant (Mandant_Id, ListRec, MANDANTEN_NR, NAME, KONTENRAHMEN) "
-       "values (2, 0, 2, 'Zwei', 'SKR_04')");
-  exec("insert into postyp (mandant_id, ListRec, POSTYP, NAME) values (2,0,'A','a'),"
-       "(2,0,'E','e'),(2,0,'K','k'),(1,0,'A','a')");
-  for (int slot = 1; slot < kTableSlots && db[slot] != nullptr && db[slot]->columnCount; ++slot)
-    db[slot]->modified = 0;
-  const int opened = clientListOpened;
-  queueClientChoice("2");
-  qm_ChooseMandant(nullptr, nullptr, 0);
-  EXPECT_EQ(clientListOpened, opened + 1);
-  EXPECT_STREQ(qm_gMandS(), "2");
-  EXPECT_EQ(db[dbnr_noinfo("steuer")]->modified, 1);
-  // Client 2 had no range marker: its chart's ranges are set once.
-  EXPECT_EQ(one("select KREDITOR_VON_KONTO from mandant where MANDANTEN_NR=2"), "70000");
-  EXPECT_EQ(one("select count(*) from `system` where TYPE='MandantKonten_2'"), "1");
-  EXPECT_EQ(one("select group_concat(POSTYP order by POSTYP) from postyp where mandant_id=2"),
-            "N,P,V");
-  EXPECT_EQ(one("select count(*) from postyp where mandant_id=1 and POSTYP='A'"), "1");
-}
+  EXPECT_EQ(one("select Touched, User_Id from mandant where MANDANTEN_NR=1"), "1|" + user);
+  EXPECT_EQ(one("select count(*) from adressen where SUCHBEGRIFF like 'SK.%' and Touched=1 and "
+                "User_Id='" + user + "'"),
+            "165");
+  EXPECT_EQ(saveHookCalls.beforeSave, inserts + 1 + 165)
+      << "the save hook saw the new client and each country's cheque creditor";
 
-TEST_F(ClientStartTest, ClientWithRangeMarkerKeepsItsRanges) {
-  createFirstClient(-1);
-  exec("set session sql_mode=''");
-  exec("insert into mandant (Mandant_Id, ListRec, MANDANTEN_NR, NAME, KONTENRAHMEN, "
-       "KREDITOR_VON_KONTO) values (2, 0, 2, 'Zwei', 'SKR_04', 80000)");
-  exec("insert into `system` (TYPE, LAST_UPDATE) values ('MandantKonten_2', '2005-10-21'), "
-       "('MandantUpdate_2', '2006-06-08')");
-  queueClientChoice("2");
+  // A single client without range marker: its ranges are saved once as a row.
+  exec("update mandant set KONTENRAHMEN='SKR_KMU', Touched=0, User_Id='jem'");
+  exec("delete from `system` where TYPE='MandantKonten_1'");
+  const int updates = saveHookCalls.beforeUpdate;
   qm_ChooseMandant(nullptr, nullptr, 0);
-  EXPECT_STREQ(qm_gMandS(), "2");
-  EXPECT_EQ(one("select KREDITOR_VON_KONTO from mandant where MANDANTEN_NR=2"), "80000");
-  EXPECT_EQ(one("select count(*) from anrede where mandant_id=2"), "0")
-      << "a client with a data marker gets no default rows";
+  EXPECT_EQ(one("select SACHK_BIS_KONTO, KREDITOR_VON_KONTO, Touched, User_Id from mandant"),
+            "99999|700000|1|" + user);
+  EXPECT_EQ(saveHookCalls.beforeUpdate, updates + 1);
+  EXPECT_EQ(one("select LAST_UPDATE from `system` where TYPE='MandantKonten_1'"), "2005-10-21");
+  EXPECT_STREQ(qm_M_KVon(), "700000");
 }
 
 TEST_F(ClientStartTest, DefaultRowSetSkipsExistingRowsAndStopsAtAnotherError) {

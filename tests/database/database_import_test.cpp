@@ -17,6 +17,8 @@
 #include "qm_trace.h"
 #include "qm_windows.h"
 
+#include <X11/keysym.h>
+#include <Xm/PushB.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 #include <gtest/gtest.h>
@@ -183,8 +185,16 @@ class DatabaseImportDialogTest : public DatabaseImportTest {
       return nullptr;
     return shell;
   }
-  static Widget field(Widget shell, int number) {
-    return XtNameToWidget(shell, ("form.text" + std::to_string(number)).c_str());
+  // The dialog's view.
+  static ViewRecord* view() {
+    for (ViewRecord* found : CBP)
+      if (found != nullptr && std::string(found->title) == "MySQL-Server Importauswahl")
+        return found;
+    return nullptr;
+  }
+  static Widget field(Widget, int number) {
+    ViewRecord* dialog = view();
+    return dialog != nullptr ? dialog->fields[number]->widget : nullptr;
   }
   static std::string shown(Widget text) {
     char* value = XmTextFieldGetString(text);
@@ -192,9 +202,14 @@ class DatabaseImportDialogTest : public DatabaseImportTest {
     XtFree(value);
     return copy;
   }
-  static void press(Widget shell, const char* button) {
-    XtCallCallbacks(XtNameToWidget(shell, (std::string("form.") + button).c_str()),
-                    XmNactivateCallback, nullptr);
+  // Presses a button of the row (OK, Abbruch or Info).
+  static void press(Widget, const char* button) {
+    ViewRecord* dialog = view();
+    ASSERT_NE(dialog, nullptr);
+    const int index = std::string(button) == "OK" ? 0 : std::string(button) == "Abbruch" ? 2 : 3;
+    XmPushButtonCallbackStruct call{};
+    call.reason = XmCR_ACTIVATE;
+    XtCallCallbacks(dialog->buttons[index].widget, XmNactivateCallback, &call);
   }
 };
 
@@ -204,8 +219,14 @@ TEST_F(DatabaseImportDialogTest, TypedSourceIsImportedAndThePasswordIsOnlyMasked
   char* title = nullptr;
   XtVaGetValues(shell, XmNtitle, &title, nullptr);
   EXPECT_STREQ(title, "MySQL-Server Importauswahl");
-  for (const char* label : {"Anwender", "Passwort", "Datenbank", "Datenbank Host"})
-    EXPECT_NE(XtNameToWidget(shell, (std::string("form.") + label).c_str()), nullptr) << label;
+  const char* const kLabels[] = {"Anwender", "Passwort", "Datenbank", "Datenbank Host"};
+  for (int i = 0; i < 4; ++i) EXPECT_STREQ(view()->fields[i]->labelText, kLabels[i]);
+
+  // Escape closes it; nothing is imported.
+  sendKeyEvent(view()->buttons[0].widget, XK_Escape);
+  EXPECT_TRUE(pumpUntil(shell, [&] { return !isViewable(shell); }, 5000)) << "Escape closes";
+  EXPECT_EQ(one("select count(*) from adressen where mandant_id=2"), "0");
+  ASSERT_EQ(open(), shell);
 
   XmTextFieldSetString(field(shell, 0), const_cast<char*>(user_.c_str()));
   XmTextFieldInsert(field(shell, 1), 0, const_cast<char*>("Falsch-ä"));

@@ -115,6 +115,35 @@ TEST_F(ViewTransfer, PicturesKeepTheirQuotesAndOldBytes255ReadAsQuotes) {
   EXPECT_EQ(labelType, XmPIXMAP);
 }
 
+// The pixels of the first row of a picture field's pixmap (none: empty).
+std::vector<unsigned long> pictureRow(ViewField* field) {
+  Pixmap pixmap = XmUNSPECIFIED_PIXMAP;
+  XtVaGetValues(field->widget, XmNlabelPixmap, &pixmap, nullptr);
+  if (pixmap == XmUNSPECIFIED_PIXMAP || pixmap == None) return {};
+  Display* display = XtDisplay(field->widget);
+  XImage* image = XGetImage(display, pixmap, 0, 0, 2, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  std::vector<unsigned long> pixels = {XGetPixel(image, 0, 0) & 0xFFFFFF,
+                                       XGetPixel(image, 1, 0) & 0xFFFFFF};
+  XDestroyImage(image);
+  return pixels;
+}
+
+TEST_F(ViewTransfer, APictureDrawsNoneGreyAndOnlyInTheFieldsOfTheLoadedGroup) {
+  const std::string xpm =
+      "/* XPM */\nstatic char *p[] = {\n\"2 1 2 1\",\n\"a c None\",\n\"b c #FF0000\",\n"
+      "\"ab\"};\n";
+  ViewRecord* view = newView("land");
+  ViewField* picture = addField(view, WTYP_PICTURE, "land", "Memo");
+  picture->linkGroup = "Bild";
+  ViewField* other = addField(view, WTYP_PICTURE, "land", "Memo");
+  other->linkGroup = "Andere";
+  set(view, "land", "Memo", xpm.c_str());
+  qmSql_DB2View(nullptr, view, view->mainTable, "Bild", 0, 0);
+  EXPECT_EQ(pictureRow(picture), (std::vector<unsigned long>{0xF0F0F0, 0xFF0000}));
+  EXPECT_EQ(pictureRow(other), std::vector<unsigned long>{}) << "a field of another group";
+}
+
 TEST_F(ViewTransfer, AViewMissingACopyItShowsIsReportedAndLoadsNothing) {
   ViewRecord* view = newView("orte");  // no copy of land
   ViewField* ort = addField(view, WTYP_TEXT, "orte", "ORTSNAME");

@@ -10,7 +10,9 @@
 #include "qm_answers.h"
 #include "qm_colour_functions.h"
 #include "qm_frame.h"
+#include "qm_containers.h"
 #include "qm_grid.h"
+#include "qm_navigation.h"
 #include "qm_parameters.h"
 #include "qm_trace.h"
 #include "qm_view.h"
@@ -431,6 +433,59 @@ TEST_F(GridEditing, TypedKeysReachTheTraversal) {
   field()->columns[1]->widget = matrix();  // a look-up column lets keys reach the rows
   press(XK_Insert, XK_Control_L);
   EXPECT_EQ(qmTbl_GetNumRows(matrix()), 2);
+}
+
+Widget selectedWith = nullptr;
+int lookUps = 0;
+int noteLookUp(Widget widget, ViewRecord*, XtPointer) {
+  selectedWith = widget;
+  ++lookUps;
+  return 0;
+}
+
+TEST_F(GridEditing, FindCallsTheLookUpOfTheColumnBeingEdited) {
+  makeGrid({{"Konto", "A"}, {"Name", "A"}, {"Ort", "A"}}, kRowButtonsNone);
+  fillRows({{"1", "a", "x"}, {"2", "b", "y"}});
+  field()->columns[1]->selectionRoutine = noteLookUp;
+  field()->columns[1]->selectionWidget = top_;
+  field()->columns[2]->selectionRoutine = noteLookUp;  // no selection widget
+  const struct {
+    int column;
+    int lookUps;
+    int messages;
+  } kCases[] = {{0, 0, 0}, {1, 1, 0}, {2, 0, 1}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.column);
+    qmTbl_EditCell(matrix(), 1, c.column);
+    Widget focused = nullptr;
+    ASSERT_TRUE(qmVw_getCursorWidget(nullptr, view_, &focused)) << "the cell editor";
+    lookUps = 0;
+    selectedWith = nullptr;
+    const int messages = qmVw_LastInformationWindowCall().calls;
+    qm_QueueAnswer(-1);  // the message window
+    FindView_CB(nullptr, view_, nullptr);
+    qm_ClearAnswers();
+    EXPECT_EQ(lookUps, c.lookUps);
+    if (c.lookUps > 0) {
+      EXPECT_EQ(selectedWith, top_);
+    }
+    EXPECT_EQ(qmVw_LastInformationWindowCall().calls, messages + c.messages);
+  }
+}
+
+TEST_F(GridEditing, TheFirstActiveFieldStartsEditingInTheFirstEditableCellOfAFilledGrid) {
+  makeGrid({{"Pos", "I", 0}, {"Name", "A"}}, kRowButtonsNone);
+  const std::pair<int, int> empty = current();
+  qmVw_Traverse2FirstActiveField(nullptr, view_, nullptr);
+  EXPECT_EQ(current(), empty) << "an empty grid starts nothing";
+  fillRows({{"1", "a"}, {"2", "b"}});
+  qmTbl_EditCell(matrix(), 1, 0);
+  qmVw_Traverse2FirstActiveField(nullptr, view_, nullptr);
+  EXPECT_EQ(current(), std::make_pair(0, 1));
+  qmTbl_EditCell(matrix(), 1, 0);
+  field()->editable = 0;
+  qmVw_Traverse2FirstActiveField(nullptr, view_, nullptr);
+  EXPECT_EQ(current(), std::make_pair(1, 0)) << "a grid without input is left as it is";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "qm_widgets.h"
 #include "qm_windows.h"
 
+#include <X11/keysym.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/Text.h>
@@ -248,7 +249,7 @@ TEST_F(DisplayWindow, AusdruckHandsTheShownTextToThePrinting) {
   EXPECT_EQ(LastWidget, shell);
   ViewRecord* view = displayView();
   ASSERT_NE(view, nullptr);
-  Widget print = XtNameToWidget(shell, "*pushbutton");
+  Widget print = view->buttons[0].widget;
   ASSERT_NE(print, nullptr);
   EXPECT_EQ(talvo_test::labelText(print), "Ausdruck");
   const std::size_t mark = talvo_test::traceMark();
@@ -256,6 +257,28 @@ TEST_F(DisplayWindow, AusdruckHandsTheShownTextToThePrinting) {
   ASSERT_NE(view->exchangeText, nullptr);
   EXPECT_STREQ(view->exchangeText, "Zeile 1\nZeile 2");
   EXPECT_NE(talvo_test::traceSince(mark).find("qmRp_PrintValuePointer"), std::string::npos);
+  EXPECT_TRUE(isViewable(shell)) << "printing keeps the window open";
+}
+
+TEST_F(DisplayWindow, F1AsksForHelpAndEscapeCloses) {
+  Widget shell = qmVw_DisplayTextstring(top_, "Zeile");
+  ASSERT_NE(shell, nullptr);
+  ViewRecord* view = displayView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(talvo_test::pumpUntil(top_, [&] { return isViewable(shell); }, 5000))
+      << "the window was not shown";
+  EXPECT_EQ(talvo_test::labelText(view->buttons[2].widget), "Abbruch");
+  const std::size_t mark = talvo_test::traceMark();
+  qm_QueueAnswer(-1);  // a message the help may show
+  talvo_test::sendKeyEvent(view->buttons[0].widget, XK_F1);
+  EXPECT_TRUE(talvo_test::pumpUntil(
+      top_, [&] { return talvo_test::traceSince(mark).find("HelpView_CB") != std::string::npos; },
+      5000))
+      << "F1 did not reach the help";
+  qm_ClearAnswers();
+  talvo_test::sendKeyEvent(view->buttons[0].widget, XK_Escape);
+  EXPECT_TRUE(talvo_test::pumpUntil(top_, [&] { return !isViewable(shell); }, 5000))
+      << "Escape did not close the window";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
 
+#include "qm_answers.h"
 #include "qm_frame.h"
 #include "qm_trace.h"
 #include "qm_view.h"
@@ -236,6 +237,19 @@ TEST_F(VariableSync, ClearsReachTheRaisedViewsOfTheSendersGroup) {
   qmVw_SendEvent2AllViews(nullptr, groupedClosed, 1, true);
   EXPECT_EQ(grouped->pendingEvent, kPendingNone) << "another main table";
   EXPECT_EQ(open->pendingEvent, kPendingNone);
+
+  // Without a sender every raised view is reached, of a group or not.
+  for (ViewRecord* view : {sender, open, closed, neverRaised, grouped, groupedClosed})
+    view->pendingEvent = kPendingNone;
+  grouped->unmapped = 0;
+  cleared.clear();
+  for (int i = 0; i < 3; ++i) qm_QueueAnswer(-1);  // each clear reports the missing main copy
+  qmVw_SendEvent2AllViews(nullptr, nullptr, 1, false);
+  qm_ClearAnswers();
+  EXPECT_EQ(cleared, (std::vector<ViewRecord*>{sender, open, grouped}));
+  EXPECT_EQ(closed->pendingEvent, kPendingClear);
+  EXPECT_EQ(groupedClosed->pendingEvent, kPendingClear);
+  EXPECT_EQ(neverRaised->pendingEvent, kPendingNone);
 }
 
 }  // namespace

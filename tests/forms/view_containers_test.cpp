@@ -280,23 +280,36 @@ TEST_F(ViewContainers, DeleteIsRefusedByGridsAndChecks) {
   qmVw_AddItem(&checked, "View_Test");
   checked->fields[1]->events.bank[0][EV_CHECK_DELETE] = checkFalse;
   qmVw_AddItem(&checked, "View_Test");
+  // A delete that goes on reports the missing copy of the main table.
   qm_QueueAnswer(-1);
-  std::size_t mark = talvo_test::traceMark();
+  int windows = qmVw_LastInformationWindowCall().calls;
   EraseView_CB(nullptr, checked, nullptr);
   int left = 0;
   EXPECT_TRUE(qm_TakeQueuedAnswer(&left));
-  EXPECT_EQ(talvo_test::traceSince(mark).find("MoveView2db"), std::string::npos);
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows) << "the delete went on";
 
   // Without fields the user is asked; "Nein" ends it.
   ViewRecord*& empty = newView();
   qm_QueueAnswer(0);
-  mark = talvo_test::traceMark();
+  std::size_t mark = talvo_test::traceMark();
+  windows = qmVw_LastInformationWindowCall().calls;
   EraseView_CB(nullptr, empty, nullptr);
   const std::string traced = talvo_test::traceSince(mark);
   EXPECT_NE(traced.find("qm_Query2Choices: Wollen Sie den Eintrag löschen? -> 0"),
             std::string::npos)
       << traced;
-  EXPECT_EQ(traced.find("MoveView2db"), std::string::npos);
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows) << "the delete went on";
+  EXPECT_FALSE(qm_TakeQueuedAnswer(&left));
+
+  // Checks that all pass: no question, the delete goes on (and reports the
+  // missing copy).
+  ViewRecord*& passing = newView();
+  passing->fields[0]->events.bank[0][EV_CHECK_DELETE] = checkTrue;
+  qmVw_AddItem(&passing, "View_Test");
+  qm_QueueAnswer(-1);  // the report's window
+  windows = qmVw_LastInformationWindowCall().calls;
+  EraseView_CB(nullptr, passing, nullptr);
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
   EXPECT_FALSE(qm_TakeQueuedAnswer(&left));
 }
 

@@ -1,5 +1,5 @@
 // What the recording stand-ins of the program's save hooks and of the
-// article list saw.
+// article list saw, and the test programs' client list.
 #pragma once
 
 #include <vector>
@@ -21,5 +21,10 @@ struct ArticleListCall {
   int choiceValue = 0;  // the parked choice value of the view's "artikel"
 };
 extern std::vector<ArticleListCall> articleListCalls;
+
+// The client list (a selection list on the test display, built at its
+// first opening) and the number of its openings.
+extern ViewRecord* clientList;
+extern int clientListOpened;
 
 }  // namespace talvo_test

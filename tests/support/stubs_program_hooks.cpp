@@ -1,47 +1,100 @@
 // Stand-ins for the program's hooks that libqum and libtalvo call, for test
 // and benchmark executables that do not exercise them. The save hooks
-// record their calls (program_hooks.h).
+// record their calls, the client list is a real selection list
+// (program_hooks.h).
 #include "program_hooks.h"
 #include "talvo_program.h"
 
+#include "qm_containers.h"
+#include "qm_frame.h"
+#include "qm_grid.h"
+#include "qm_selection_lists.h"
 #include "qm_sqlmeta.h"
 #include "qm_view.h"
+#include "qm_view_data.h"
+#include "qm_widgets.h"
 
 #include <strings.h>
 
-#include <deque>
-#include <string>
+#include <cstdio>
 
 namespace talvo_test {
 
-std::deque<std::string>& queuedClientChoices() {
-  static std::deque<std::string> choices;
-  return choices;
-}
-
-void queueClientChoice(const std::string& number) { queuedClientChoices().push_back(number); }
-
 int clientListOpened = 0;
+ViewRecord* clientList = nullptr;
 SaveHookCalls saveHookCalls;
 std::vector<ArticleListCall> articleListCalls;
 
 }  // namespace talvo_test
 
-// The client list: takes the oldest queued client number as the user's
-// choice (none queued: the list stays open, nothing is chosen).
-int mandant_sl(Widget parent, ViewRecord* view, XtPointer) {
+namespace {
+
+// The client list's routine before a row is handed over: every other open
+// view is reset.
+int resetOtherViews(Widget widget, ViewRecord* list, XtPointer) {
+  list->groupName = nullptr;
+  return qmVw_SendEvent2AllViews(widget, list, 2, false);
+}
+
+short columnOf(short table, const char* name) {
+  for (int i = 0; i < db[table]->columnCount && i < kColumnSlots; ++i)
+    if (db[table]->columns[i] != nullptr && strcasecmp(db[table]->columns[i]->columnName, name) == 0)
+      return static_cast<short>(i);
+  return -1;
+}
+
+// One read-only column of the open grid bound to mandant.
+void clientColumn(ViewRecord* list, short table, const char* name, const char* title,
+                  const char* type, int width) {
+  ViewField* grid = list->fields[list->lastFieldIndex];
+  GridColumn* column = grid->columns[grid->lastColumnIndex];
+  column->boundTable = table;
+  column->boundColumn = columnOf(table, name);
+  qmTbl_CreateGridItem(list, 1, title, type, "", width, nullptr);
+  qmTbl_AddItem(&list, "mandant_sl");
+}
+
+void buildClientList(Widget parent, ViewRecord* list) {
+  Widget form = qmVw_ContainerInit(parent, "Mandant", list, kContainerDialog);
+  const short table = static_cast<short>(dbnr("mandant"));
+  list->mainTable = list->currentTable = table;
+  qmSql_CloneDBTbl(list->tables, db, "mandant");
+  ViewField* grid = list->fields[list->lastFieldIndex];
+  std::snprintf(grid->searchTitle, sizeof grid->searchTitle, "%s", "Mandant Suche");
+  std::snprintf(grid->searchLabel, sizeof grid->searchLabel, "%s", "Suchbegriff");
+  grid->lastColumnIndex = 0;
+  clientColumn(list, table, "MANDANTEN_NR", "Nr", "N", 5);
+  clientColumn(list, table, "NAME", "Name", "A", 25);
+  const short name = columnOf(table, "NAME");
+  grid->binding[kRoleValueColumn][0] = name;
+  grid->binding[kRoleReturnTable][0] = table;
+  grid->binding[kRoleReturnColumn][0] = name;
+  grid->orderClause = "order by mandanten_nr";
+  grid->events.bank[0][EV_BEFORE_LIST_CHOICE] = resetOtherViews;
+  Widget matrix = qmVw_CreateGrid(list, nullptr, form, 1, 0, 0, "", 0, 0, 0, 0, 12, table,
+                                  "Auswahl", "Wählen Sie Ihren Mandanten aus.");
+  list->currentFieldIndex = list->lastFieldIndex;
+  qmVw_AddItem(&list, "mandant_sl");
+  Widget buttons = qmSl_Navigation(form, list);
+  qmSl_Attach2Widgets2FormVertical_FixSize2LowerWidget(form, matrix, buttons);
+  qmVw_ContainerFinish(parent, form, list);
+}
+
+}  // namespace
+
+// The client list, a selection list over mandant built as the program
+// builds it: the chosen row goes to the owner's copy of mandant (by NAME)
+// and its on-choice routine. Without a display it cannot be shown.
+int mandant_sl(Widget parent, ViewRecord* owner, XtPointer) {
   ++talvo_test::clientListOpened;
-  std::deque<std::string>& choices = talvo_test::queuedClientChoices();
-  if (choices.empty()) return 0;
-  const std::string number = choices.front();
-  choices.pop_front();
-  const int table = dbnr_noinfo("mandant");
-  if (table <= 0) return 0;
-  for (int i = 0; i < db[table]->columnCount; ++i)
-    if (strcasecmp(db[table]->columns[i]->columnName, "MANDANTEN_NR") == 0)
-      qm_valcpy(db, table, i, number.c_str());
-  if (db[table]->onChoice != nullptr) db[table]->onChoice(parent, view, nullptr);
-  return 1;
+  ViewRecord*& list = talvo_test::clientList;
+  if (!qm_AllocCBMemory(&list, owner, "mandant_sl")) return 0;
+  list->callerWidget = parent;
+  if (list->shell == nullptr) {
+    if (qmWidget_TopLevel == nullptr || parent == nullptr) return 0;
+    buildClientList(parent, list);
+  }
+  return qmSl_RaiseSelection(parent, list, nullptr);
 }
 
 int CheckTableBeforeSave(Widget, ViewRecord* view, XtPointer) {

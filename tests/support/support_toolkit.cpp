@@ -454,4 +454,18 @@ void keepDrawingPixels() {
   _GetActualSizes();
 }
 
+
+void sendKeyEvent(Widget widget, KeySym key) {
+  Display* display = XtDisplay(widget);
+  XEvent event{};
+  event.xkey.type = KeyPress;
+  event.xkey.display = display;
+  event.xkey.window = XtWindow(widget);
+  event.xkey.root = DefaultRootWindow(display);
+  event.xkey.keycode = XKeysymToKeycode(display, key);
+  event.xkey.same_screen = True;
+  XSendEvent(display, XtWindow(widget), True, KeyPressMask, &event);
+  XFlush(display);
+}
+
 }  // namespace talvo_test

@@ -46,11 +46,6 @@ void setText(char (&field)[N], const std::string& value) {
 // database on "localhost".
 void useTestServerSettings();
 
-// The client list of the test programs: queues the client number the next
-// opening of the list chooses; counts the openings.
-void queueClientChoice(const std::string& number);
-extern int clientListOpened;
-
 // Display-less start mode, the framework's connection `mysql` on this
 // process's database, emptied of what earlier tests left, and a second
 // connection `admin_` to it.

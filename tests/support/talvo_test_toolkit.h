@@ -77,6 +77,9 @@ bool movePointer(Display* display, int x, int y, int seconds = 30);
 // Presses and releases the key through XTEST (the modifier held around it)
 // and settles the widget's application context. Hold a PointerLock.
 void pressKey(Widget widget, KeySym key, KeySym modifier = 0);
+// Sends a key press (no modifier) to the widget's window, as the server
+// delivers a key typed while it has the focus; no pointer or focus moves.
+void sendKeyEvent(Widget widget, KeySym key);
 // Settles, then dispatches events of the widget's application context
 // until the condition holds (true) or the time has passed (false).
 bool pumpUntil(Widget widget, const std::function<bool()>& condition, int milliseconds);

@@ -127,7 +127,7 @@ namespace {
 TEST_F(OnlineQueryFrame, MeasurementTextsAppearInTheDisplayWindow) {
   Widget shell = qm_InfoDisplayDistance(area_, 0, 0, 0, 0.05f, 0, 0);
   ASSERT_NE(shell, nullptr);
-  Widget text = XtNameToWidget(shell, "*text");
+  Widget text = XtNameToWidget(shell, "*texteingabe");
   ASSERT_NE(text, nullptr);
   EXPECT_TRUE(talvo_test::pumpUntil(shell, [&] { return talvo_test::isViewable(shell); }, 5000));
   EXPECT_TRUE(talvo_test::contains(talvo_test::widgetText(text), "Dis:\t\t50.0 mm\n"));
