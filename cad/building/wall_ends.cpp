@@ -93,10 +93,7 @@ void wallgetaxmerkaktualisierung(Widget, ArrayDescriptor* ad, AxialMarkerEntry* 
     if (!object_parts::lineLikeEntry(entry.displayKind) || entry.geometryKind != GEOMETRY_LINE ||
         entry.applicationType != APPLICATION_WALL || entry.modelIndex == ownAxis)
       continue;
-    long axis = entry.modelIndex;
-    if (functionreadindex_short(&axis) == 0) continue;
-    readattribut();
-    const wall_model::WallText text = wall_model::parseWallText(attribut);
+    const long axis = entry.modelIndex;
     ModelPoint a{}, b{};
     if (!wall_model::readWallLine(axis, a, b)) continue;
     short endCode = 0;
@@ -105,6 +102,9 @@ void wallgetaxmerkaktualisierung(Widget, ArrayDescriptor* ad, AxialMarkerEntry* 
     else if (wall_ends::atJointPoint(b, x, y, z))
       endCode = 2;
     if (endCode != 0) {
+      // Only a wall at the point has its text read (cadindex is the axis's).
+      readattribut();
+      const wall_model::WallText text = wall_model::parseWallText(attribut);
       workPoint(1) = a;
       workPoint(2) = b;
       schreibearray(ad, array, count, endCode, axis, text.side1, text.side2);

@@ -259,12 +259,7 @@ void wallgetaxialmerker(Widget widget, ArrayDescriptor* ad, AxialMarkerEntry* ar
       if (entry.displayKind != DISPLAY_KIND_LINE || entry.geometryKind != GEOMETRY_LINE ||
           entry.applicationType != APPLICATION_WALL)
         continue;
-      long axis = entry.modelIndex;
-      if (functionreadindex_short(&axis) == 0) continue;
-      readattribut();
-      const wall_model::WallText t = wall_model::parseWallText(attribut);
-      const bool kindMatches = kind == -1 || ((kind == 0 || kind == 1) && t.kind == kind);
-      if (!kindMatches) continue;
+      const long axis = entry.modelIndex;
       ModelPoint a{}, b{};
       if (!wall_model::readWallLine(axis, a, b)) continue;
       short endCode = 0;
@@ -272,6 +267,13 @@ void wallgetaxialmerker(Widget widget, ArrayDescriptor* ad, AxialMarkerEntry* ar
         endCode = 1;
       else if (distance3(b, p) < kPointMatch)
         endCode = 2;
+      const bool through = endCode == 0 && onAxis(a, b, p);
+      if (endCode == 0 && !through) continue;
+      // Only a wall at the point has its text read (cadindex is the axis's).
+      readattribut();
+      const wall_model::WallText t = wall_model::parseWallText(attribut);
+      const bool kindMatches = kind == -1 || ((kind == 0 || kind == 1) && t.kind == kind);
+      if (!kindMatches) continue;
       if (endCode != 0) {
         workPoint(1) = a;
         workPoint(2) = b;
@@ -281,7 +283,7 @@ void wallgetaxialmerker(Widget widget, ArrayDescriptor* ad, AxialMarkerEntry* ar
                                        static_cast<long>(ad->upper[1])));
           break;
         }
-      } else if (onAxis(a, b, p)) {
+      } else {
         wall_model::hideAxis(widget, axis);
         long second = 0;
         if (functionwallcutinto2_short(widget, x, y, z, axis, &second) != 0)
