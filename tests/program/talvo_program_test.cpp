@@ -145,6 +145,10 @@ void pointerTo(Display* display, const talvo_test::TestDeadline& deadline, const
                int x, int y) {
   talvo_test::movePointer(display, window.x + x, window.y + y, deadline.seconds(kXdotoolSeconds));
 }
+// The same within one xdotool bound.
+void pointerTo(Display* display, const Origin& window, int x, int y) {
+  talvo_test::movePointer(display, window.x + x, window.y + y, kXdotoolSeconds);
+}
 
 
 
@@ -188,22 +192,6 @@ bool isTalvoTitle(const std::string& title) {
   return contains(title, "Talvo") || contains(title, "TALVO");
 }
 
-
-// A server that keeps backing store (as Xvfb does) gets a hint at the
-// start, which the user closes; until the event loop runs or the start
-// timeout has passed.
-void closeHintsUntilRunning(Display* display, Program& program) {
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMilliseconds);
-  while (program.running() && !contains(traceLog(), "MainLoop (program is running)...") &&
-         std::chrono::steady_clock::now() < deadline) {
-    const Window hint = talvo_test::findTopLevel(
-        display, [](const std::string& title) { return title == "XServer Hinweis"; },
-        std::chrono::milliseconds(200));
-    if (hint != 0 && viewableWindows(display).count(hint) == 1)
-      talvo_test::sendDeleteWindow(display, hint);
-  }
-}
 
 // The screen as seen in a rectangle of the root window.
 class ScreenPicture {
@@ -357,14 +345,18 @@ void waitForCommand(const std::string& entry, std::size_t count, const char* ste
 // The program's window once its event loop runs; 0 (the test failed) when
 // it did not start in time.
 Window runningWindow(Display* display, Program& program) {
-  closeHintsUntilRunning(display, program);
-  if (!program.waitForTrace("MainLoop (program is running)...", kStartMilliseconds)) {
-    ADD_FAILURE() << "no event loop\n" << windowTitles(display) << output() << traceLog();
+  std::string failure;
+  if (!talvo_test::watchStart(
+          display, program, "start until the event loop runs",
+          [] { return contains(traceLog(), "MainLoop (program is running)..."); }, isTalvoTitle,
+          [](const std::string& title) { return title == "XServer Hinweis"; },
+          std::chrono::milliseconds(kStartMilliseconds), &failure)) {
+    ADD_FAILURE() << failure << "\ntrace:\n" << traceLog();
     return 0;
   }
   const Window window = talvo_test::findTopLevel(display, isTalvoTitle,
                                                  std::chrono::milliseconds(kStepMilliseconds));
-  EXPECT_NE(window, 0u) << "no window titled Talvo\n" << output();
+  EXPECT_NE(window, 0u) << "no window titled Talvo\n" << program.outputTail();
   return window;
 }
 
@@ -573,9 +565,9 @@ TEST(TalvoProgram, AnUnreachableServerEndsTheStartWithStatusOne) {
 // a click on it ("Löschen"), a rectangle is moved by a click on its edge
 // ("Verschieben"); what the screen shows follows.
 TEST(ProgramOnScreen, AClickOnADrawnLineDeletesItAndOnARectangleMovesIt) {
-  TALVO_REQUIRE_DISPLAY(display);
-  talvo_test::PointerLock lock;
-  XSetErrorHandler(ignoreXErrors);
+  // A server of its own that keeps backing store, as Xvfb does by default.
+  const talvo_test::PrivateDisplay server(true);
+  Display* display = server.display();
   prepareUser();
   setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
   useProgramFolder();
@@ -642,9 +634,9 @@ TEST(ProgramOnScreen, AClickOnADrawnLineDeletesItAndOnARectangleMovesIt) {
 // logos and the option files of a parameter box. Its menu pane, a parameter box and a
 // question show on the screen as they are drawn.
 TEST(ProgramOnScreen, FindsItsShippedFilesAndShowsItsPopUpsOnTheScreen) {
-  TALVO_REQUIRE_DISPLAY(display);
-  talvo_test::PointerLock lock;
-  XSetErrorHandler(ignoreXErrors);
+  // A server of its own that keeps backing store, as Xvfb does by default.
+  const talvo_test::PrivateDisplay server(true);
+  Display* display = server.display();
   prepareUser();
   setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
   useProgramFolder();
