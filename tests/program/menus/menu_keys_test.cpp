@@ -101,7 +101,8 @@ TEST(MenuKeys, AcceleratorsWinOverTitlesAndTheMenuBarKey) {
   pointerToTheMiddleOf(area, top);
 
   // Every key activates its entry (seen by a callback added here); the
-  // commands that start at once leave their history lines.
+  // commands that start at once leave their history lines. "Ausschnitt"
+  // refuses to start on the empty drawing, so it leaves none.
   const std::string history = std::string(talvosys.directory[SYSDIR_PROGRAM]) + "/" +
                               getProgrammName() + ".cmd_history";
   const struct {
@@ -110,7 +111,7 @@ TEST(MenuKeys, AcceleratorsWinOverTitlesAndTheMenuBarKey) {
     const char* container;
     const char* line;
   } keys[] = {
-      {"ctrl+l", "Ausschnitt", "Fenster", "[N109] [Ausschnitt] "},
+      {"ctrl+l", "Ausschnitt", "Fenster", ""},
       {"shift+ctrl+l", "Hilfsbogen 3P", "Zirkel", "[N150] [Hilfsbogen 3P] "},
       {"alt+h", "Hervorheben", "Elem", "[N195] [Hervorheben] "},
       {"F10", "Eintrag", "Gruppe", "[N285] [Eintrag] "},
@@ -142,4 +143,6 @@ TEST(MenuKeys, AcceleratorsWinOverTitlesAndTheMenuBarKey) {
     EXPECT_FALSE(aPaneIsShown(d));
     XtRemoveCallback(d.widget[entry], XmNactivateCallback, countActivation, nullptr);
   }
+  EXPECT_FALSE(talvo_test::contains(talvo_test::readFile(history), "[N109]"))
+      << talvo_test::readFile(history);
 }
