@@ -58,12 +58,14 @@ class OutsidePrograms : public ::testing::Test {
     chmod(path.c_str(), 0755);
   }
 
-  // A job script printing `output` (printf format) under bin_.
+  // A job script printing `output` (printf format) under bin_, named by its
+  // name alone: a job's command line is split at blanks, and the temporary
+  // folder may contain some, so the job is found on PATH.
   std::string addJob(const std::string& name, const std::string& output) {
     const std::string path = bin_ + "/" + name;
     talvo_test::writeFile(path, "#!/bin/sh\nprintf '" + output + "'\n");
     chmod(path.c_str(), 0755);
-    return path;
+    return name;
   }
 
   std::string callLog() const { return talvo_test::workDir() + "/calls.log"; }
@@ -202,7 +204,7 @@ TEST_F(OutsidePrograms, JobResultsWithoutWindow) {
       {"progress to 100", addJob("job100", "%%%%37\\n%%%%39\\n%%%%100\\n"), 0, 0},
       {"no progress", addJob("jobplain", "eins\\nzwei\\n"), 0, 1},
       {"stops at 99", addJob("job99", "%%%%50\\n%%%%99\\n"), 0, 1},
-      {"missing program", bin_ + "/fehlt", 0, 2},
+      {"missing program", "fehlt", 0, 2},
       {"empty line", "   ", 0, 2},
       {"print only", "rm -rf /", 1, 0},
   };
