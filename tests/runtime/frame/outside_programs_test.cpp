@@ -36,8 +36,8 @@ class OutsidePrograms : public ::testing::Test {
     for (const char* name : {"play", "xmodmap"}) addRecorder(bin_ + "/" + name);
     fs::create_directories(talvo_test::qmDir("QM_QUM") + "/bin");
     addRecorder(talvo_test::qmDir("QM_QUM") + "/bin/start_bitmapviewer");
-    std::string path = bin_ + ":" + std::getenv("PATH");
-    setenv("PATH", path.c_str(), 1);
+    path_ = std::getenv("PATH");
+    setenv("PATH", (bin_ + ":" + path_).c_str(), 1);
     tmp_ = talvo_test::homeDir() + "/.Talvo/tmp";
     fs::create_directories(tmp_);
     setDirectory(SYSDIR_QUM, talvo_test::qmDir("QM_QUM"));
@@ -46,6 +46,9 @@ class OutsidePrograms : public ::testing::Test {
     talvosys.Use_SetCursorBlock2Num = -1;
     global_argv_display = nullptr;
   }
+
+  // The next test of the process finds the programs again.
+  void TearDown() override { setenv("PATH", path_.c_str(), 1); }
 
   static void setDirectory(SystemDirectory slot, const std::string& value) {
     std::snprintf(talvosys.directory[slot], sizeof talvosys.directory[slot], "%s", value.c_str());
@@ -77,6 +80,7 @@ class OutsidePrograms : public ::testing::Test {
 
   std::string bin_;
   std::string tmp_;
+  std::string path_;
 };
 
 const char kDrawingMap[] =
