@@ -36,8 +36,8 @@ class OutsidePrograms : public ::testing::Test {
     for (const char* name : {"play", "xmodmap"}) addRecorder(bin_ + "/" + name);
     fs::create_directories(talvo_test::qmDir("QM_QUM") + "/bin");
     addRecorder(talvo_test::qmDir("QM_QUM") + "/bin/start_bitmapviewer");
-    std::string path = bin_ + ":" + std::getenv("PATH");
-    setenv("PATH", path.c_str(), 1);
+    path_ = std::getenv("PATH");
+    setenv("PATH", (bin_ + ":" + path_).c_str(), 1);
     tmp_ = talvo_test::homeDir() + "/.Talvo/tmp";
     fs::create_directories(tmp_);
     setDirectory(SYSDIR_QUM, talvo_test::qmDir("QM_QUM"));
@@ -46,6 +46,9 @@ class OutsidePrograms : public ::testing::Test {
     talvosys.Use_SetCursorBlock2Num = -1;
     global_argv_display = nullptr;
   }
+
+  // The next test of the process finds the programs again.
+  void TearDown() override { setenv("PATH", path_.c_str(), 1); }
 
   static void setDirectory(SystemDirectory slot, const std::string& value) {
     std::snprintf(talvosys.directory[slot], sizeof talvosys.directory[slot], "%s", value.c_str());
@@ -58,12 +61,14 @@ class OutsidePrograms : public ::testing::Test {
     chmod(path.c_str(), 0755);
   }
 
-  // A job script printing `output` (printf format) under bin_.
+  // A job script printing `output` (printf format) under bin_, named by its
+  // name alone: a job's command line is split at blanks, and the temporary
+  // folder may contain some, so the job is found on PATH.
   std::string addJob(const std::string& name, const std::string& output) {
     const std::string path = bin_ + "/" + name;
     talvo_test::writeFile(path, "#!/bin/sh\nprintf '" + output + "'\n");
     chmod(path.c_str(), 0755);
-    return path;
+    return name;
   }
 
   std::string callLog() const { return talvo_test::workDir() + "/calls.log"; }
@@ -75,6 +80,7 @@ class OutsidePrograms : public ::testing::Test {
 
   std::string bin_;
   std::string tmp_;
+  std::string path_;
 };
 
 const char kDrawingMap[] =
@@ -202,7 +208,7 @@ TEST_F(OutsidePrograms, JobResultsWithoutWindow) {
       {"progress to 100", addJob("job100", "%%%%37\\n%%%%39\\n%%%%100\\n"), 0, 0},
       {"no progress", addJob("jobplain", "eins\\nzwei\\n"), 0, 1},
       {"stops at 99", addJob("job99", "%%%%50\\n%%%%99\\n"), 0, 1},
-      {"missing program", bin_ + "/fehlt", 0, 2},
+      {"missing program", "fehlt", 0, 2},
       {"empty line", "   ", 0, 2},
       {"print only", "rm -rf /", 1, 0},
   };

@@ -89,8 +89,12 @@ TEST_F(OutsideViewers, TheViewerGetsTheFileAsOneArgumentAndTheDisplay) {
   EXPECT_FALSE(fileExists("x"));
   EXPECT_FALSE(fileExists(workDir() + "/x"));
 
-  const std::string folder = tempRoot() + "/eigene-viewer";
-  addRecorder(folder + "/recview", "im-Ordner.log");
+  // The folder column holds 80 characters, too few for a folder below a long
+  // temporary folder: the folder (with a blank) is named from the working
+  // folder.
+  const std::string folder = "eigene viewer.d";
+  ASSERT_EQ(fs::current_path(), fs::path(workDir()));
+  addRecorder(workDir() + "/" + folder + "/recview", "im-Ordner.log");
   setClient("PDF_VIEWER='recview', PDF_VIEWER_PFAD='" + folder + "'");
   global_argv_display = nullptr;
   EXPECT_EQ(qm_ShowPDF(nullptr, "plan.pdf"), 0);
