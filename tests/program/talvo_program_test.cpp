@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <utility>
 #include <string>
@@ -561,18 +562,29 @@ TEST(TalvoProgram, AnUnreachableServerEndsTheStartWithStatusOne) {
   EXPECT_FALSE(talvo_test::fileExists(programFolder() + "/Talvo.cmd_history"));
 }
 
+// The program started as a new user on a server of its own that keeps
+// backing store, as Xvfb does by default; its window once the event loop
+// runs (0 when the start failed).
+class ProgramOnScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prepareUser();
+    setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
+    useProgramFolder();
+    program_ = std::make_unique<Program>();
+    window = runningWindow(display, *program_);
+  }
+
+  const talvo_test::PrivateDisplay server{true};
+  Display* display = server.display();
+  std::unique_ptr<Program> program_;
+  Window window = 0;
+};
+
 // Picking in the running program: a line drawn with "Linie" is deleted by
 // a click on it ("Löschen"), a rectangle is moved by a click on its edge
 // ("Verschieben"); what the screen shows follows.
-TEST(ProgramOnScreen, AClickOnADrawnLineDeletesItAndOnARectangleMovesIt) {
-  // A server of its own that keeps backing store, as Xvfb does by default.
-  const talvo_test::PrivateDisplay server(true);
-  Display* display = server.display();
-  prepareUser();
-  setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
-  useProgramFolder();
-  Program program;
-  const Window window = runningWindow(display, program);
+TEST_F(ProgramOnScreen, AClickOnADrawnLineDeletesItAndOnARectangleMovesIt) {
   ASSERT_NE(window, 0u);
   const Origin area = drawingAreaOf(display, window, originOf(display, window));
   ASSERT_GT(area.width, 500u) << "no drawing area";
@@ -633,15 +645,7 @@ TEST(ProgramOnScreen, AClickOnADrawnLineDeletesItAndOnARectangleMovesIt) {
 // program reads its shipped files beside itself: the shipped icons, its
 // logos and the option files of a parameter box. Its menu pane, a parameter box and a
 // question show on the screen as they are drawn.
-TEST(ProgramOnScreen, FindsItsShippedFilesAndShowsItsPopUpsOnTheScreen) {
-  // A server of its own that keeps backing store, as Xvfb does by default.
-  const talvo_test::PrivateDisplay server(true);
-  Display* display = server.display();
-  prepareUser();
-  setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
-  useProgramFolder();
-  Program program;
-  const Window window = runningWindow(display, program);
+TEST_F(ProgramOnScreen, FindsItsShippedFilesAndShowsItsPopUpsOnTheScreen) {
   ASSERT_NE(window, 0u);
 
   // The shipped files: no shipped icon missed, both logos shown.
