@@ -169,13 +169,16 @@ class Road {
               [](const std::string&) { return false; },
               std::chrono::milliseconds(deadline_.milliseconds(kRoadStartMilliseconds)), &failure))
         return ::testing::AssertionFailure() << failure << "\ntrace:\n" << roadTraceLog();
-      // Its title, three choices, "Zuweisen" and "Abbrechen": the user takes
-      // the first, SKR 03, and assigns it.
+      // Three choices above a row of buttons ("Zuweisen", "Abbrechen",
+      // "Info"): the user takes the first, SKR 03, and assigns it.
       const std::vector<Leaf> parts = laidOut(topLevel("Sachkontenrahmen", 0), 6);
-      if (parts.size() != 6)
-        return ::testing::AssertionFailure() << "the chart dialog's parts are not shown";
-      click(parts[1]);
-      click(parts[4]);
+      std::size_t row = parts.size();
+      while (row > 0 && parts[row - 1].y == parts.back().y) --row;
+      if (row < 3 || parts.size() - row < 2)
+        return ::testing::AssertionFailure() << "the chart dialog's parts are not shown ("
+                                             << parts.size() << ")";
+      click(parts[row - 3]);
+      click(parts[row]);
     }
     // The client's tables are filled ("Mandantenpflege" shows the progress).
     const auto startWindow = [](const std::string& title) {
@@ -375,7 +378,9 @@ std::vector<SavedEntity> savedEntities(const std::string& stem, long count) {
 // a line and a rectangle drawn through the menus' keys and the drawing
 // area are saved under a name through the save dialog; the close question's
 // "Ja" ends the program and both servers. The saved drawing holds the two
-// entities: the line along x from left to right, and the surface.
+// entities: the line along x from left to right, and the surface. A second
+// start opens the drawing through "Datei" and saves it under another name:
+// the same entities come back.
 TEST(ProgramRoad, ANewUserDrawsAndSavesADrawing) {
   const talvo_test::TestDeadline deadline(kRoadSeconds);
   ScriptedStart::forgetTestEnvironment();
@@ -408,4 +413,32 @@ TEST(ProgramRoad, ANewUserDrawsAndSavesADrawing) {
   const talvo_test::FixtureLine line = talvo_test::parseLine(drawn[0].data, 0);
   EXPECT_EQ(line.start[1], line.end[1]);
   EXPECT_LT(line.start[0], line.end[0]);
+
+  {
+    Road road(deadline);
+    ASSERT_TRUE(road.start(false));
+    // "Datei", "Laden": the drawing is taken once the title names it.
+    ASSERT_TRUE(road.choose(2, "Zeichnungsauswahl", projects + "/Strasse.iii"));
+    ASSERT_NE(road.topLevel(
+                  [](const std::string& title) {
+                    return isProgramTitle(title) && contains(title, "Strasse");
+                  },
+                  kRoadStepMilliseconds),
+              0u)
+        << "the drawing is not opened; windows: " << road.titles();
+    // What the program read back, saved under another name.
+    ASSERT_TRUE(road.choose(3, "Zeichnung unter neuem Namen speichern.",
+                            projects + "/Wieder"));
+    ASSERT_TRUE(talvo_test::waitForFileState(
+        projects + "/Wieder.iii", [&] { return talvo_test::fileExists(projects + "/Wieder.iii"); },
+        deadline.milliseconds(kRoadStepMilliseconds)))
+        << "not saved again; windows: " << road.titles();
+    ASSERT_TRUE(road.close());
+  }
+  const std::vector<SavedEntity> reread = savedEntities(projects + "/Wieder", 2);
+  ASSERT_EQ(reread.size(), drawn.size());
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    EXPECT_EQ(reread[i].kind, drawn[i].kind) << "entity " << i;
+    EXPECT_EQ(reread[i].data, drawn[i].data) << "entity " << i;
+  }
 }
