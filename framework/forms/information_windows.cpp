@@ -51,6 +51,7 @@ InformationWindowCall lastInformationCall;
 QuestionWindowCall lastQuestionCall;
 
 ViewRecord* informationView = nullptr;
+Widget informationForm = nullptr;
 Widget informationHeading = nullptr;
 Widget informationText = nullptr;
 
@@ -113,6 +114,7 @@ void buildInformationWindow(Widget parent, const char* title, int modal) {
   ViewRecord* view = informationView;
   view->modal = modal != 0 ? 1 : 0;
   Widget form = qmVw_ContainerInit(parent, title, view, kContainerDialog);
+  informationForm = form;
   XtVaSetValues(form, XmNshadowThickness, 0, XmNhighlightThickness, 0, XmNmarginWidth, 0,
                 XmNmarginHeight, 0, nullptr);
   Widget column = qmVw_RowColumn(form, XmVERTICAL);
@@ -129,7 +131,12 @@ void buildInformationWindow(Widget parent, const char* title, int modal) {
     XtVaSetValues(buttons, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, column,
                   XmNbottomAttachment, XmATTACH_FORM, nullptr);
   _qmVw_AddProcToShellbutton(view->shell, "WM_DELETE_WINDOW", closeInformation, view);
-  qmVw_ContainerFinish(nullptr, form, view);
+}
+
+// Places and maps the built window once its texts are in: its first expose
+// draws it whole, at the size it keeps.
+void showInformationWindow(ViewRecord* view) {
+  qmVw_ContainerFinish(nullptr, informationForm, view);
   if (view->shell != nullptr && XtIsRealized(view->shell)) {
     Display* display = XtDisplay(view->shell);
     XDefineCursor(display, XtWindow(view->shell), XCreateFontCursor(display, XC_right_ptr));
@@ -263,6 +270,7 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title, const char
     setWindowColours(informationHeading, "black", "grey85");
     setWindowColours(informationText, "black", "grey90");
   }
+  if (first) showInformationWindow(view);
   if (view->shell != nullptr) XmUpdateDisplay(view->shell);
   qmVw_RaiseView(parent, view, nullptr);
   activateParent(parent);

@@ -198,6 +198,55 @@ TEST_F(InformationWindows, LabelsShowTheirTextOrNoneNeverTheirName) {
   EXPECT_EQ(talvo_test::labelText(qmVw_CreateXmLabel(form, nullptr, 0, 0, nullptr)), "");
 }
 
+// The first information window is mapped with its texts in: from its first
+// map on it keeps its size, so its first expose draws it whole (an empty
+// window mapped first grows afterwards and shows undrawn parts).
+TEST_F(InformationWindows, FirstMappedAtTheSizeItKeeps) {
+  Display* display = XtDisplay(top_);
+  Display* watch = XOpenDisplay(DisplayString(display));
+  ASSERT_NE(watch, nullptr);
+  XSelectInput(watch, DefaultRootWindow(watch), SubstructureNotifyMask);
+  XSync(watch, False);
+  std::vector<XEvent> seen;
+  whileWaiting({[&] {
+    XSync(display, False);  // the window's requests are done ...
+    XSync(watch, False);    // ... and their events have reached the watch
+    while (XPending(watch) > 0) {
+      XEvent event;
+      XNextEvent(watch, &event);
+      seen.push_back(event);
+    }
+    press(qmVw_InformationWindowView(), 0);
+  }});
+  qm_DisplayStringInformation(top_, "XServer Hinweis", "Kopf",
+                              "[f]XServer Hinweis:[n]\n\nEine Zeile, die breiter ist als ein leeres "
+                              "Fenster.\nUnd noch eine.",
+                              4, 1);
+  XCloseDisplay(watch);
+  ViewRecord* view = qmVw_InformationWindowView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(XtIsRealized(view->shell));
+  const Window shell = XtWindow(view->shell);
+  int width = 0, height = 0;
+  bool mapped = false;
+  for (const XEvent& event : seen) {
+    if (event.type == CreateNotify && event.xcreatewindow.window == shell) {
+      width = event.xcreatewindow.width;
+      height = event.xcreatewindow.height;
+    } else if (event.type == ConfigureNotify && event.xconfigure.window == shell) {
+      EXPECT_FALSE(mapped && (event.xconfigure.width != width ||
+                              event.xconfigure.height != height))
+          << "mapped at " << width << "x" << height << ", then " << event.xconfigure.width << "x"
+          << event.xconfigure.height;
+      width = event.xconfigure.width;
+      height = event.xconfigure.height;
+    } else if (event.type == MapNotify && event.xmap.window == shell) {
+      mapped = true;
+    }
+  }
+  EXPECT_TRUE(mapped) << "the window was not mapped while it waited";
+}
+
 TEST_F(InformationWindows, TextEditorAcceptsCancelsAndRefusesTooLongTexts) {
   char buffer[1025] = "alt";
   // Accepted: trailing newlines go.

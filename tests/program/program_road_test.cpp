@@ -25,7 +25,7 @@ using talvo_test::contains;
 namespace {
 
 // Every step ends well inside ctest's timeout of 300 s: the servers at most
-// 60 s, the start at most 120 s, each step after it at most 15 s, all of
+// 60 s, each start at most 120 s, each step after it at most 15 s, all of
 // them together at most 270 s.
 constexpr auto kRoadSeconds = std::chrono::seconds(270);
 constexpr int kServersMilliseconds = 60000;
@@ -169,13 +169,16 @@ class Road {
               [](const std::string&) { return false; },
               std::chrono::milliseconds(deadline_.milliseconds(kRoadStartMilliseconds)), &failure))
         return ::testing::AssertionFailure() << failure << "\ntrace:\n" << roadTraceLog();
-      // Its title, three choices, "Zuweisen" and "Abbrechen": the user takes
-      // the first, SKR 03, and assigns it.
+      // Three choices above a row of buttons ("Zuweisen", "Abbrechen",
+      // "Info"): the user takes the first, SKR 03, and assigns it.
       const std::vector<Leaf> parts = laidOut(topLevel("Sachkontenrahmen", 0), 6);
-      if (parts.size() != 6)
-        return ::testing::AssertionFailure() << "the chart dialog's parts are not shown";
-      click(parts[1]);
-      click(parts[4]);
+      std::size_t row = parts.size();
+      while (row > 0 && parts[row - 1].y == parts.back().y) --row;
+      if (row < 3 || parts.size() - row < 2)
+        return ::testing::AssertionFailure() << "the chart dialog's parts are not shown ("
+                                             << parts.size() << ")";
+      click(parts[row - 3]);
+      click(parts[row]);
     }
     // The client's tables are filled ("Mandantenpflege" shows the progress).
     const auto startWindow = [](const std::string& title) {
@@ -255,33 +258,65 @@ class Road {
 
   // Clicks "Datei", the first title of the menu bar, and then part `entry`
   // of its pane, counted from the top (0 lies above the entries, then
-  // "Neu", "Laden", "Speichern").
+  // "Neu", "Laden", "Speichern"). The main window may still move after it
+  // is shown (without a window manager the program places it itself):
+  // "Datei" is looked for where the window stands at each click, and the
+  // click is given again each time a second passes without a pane.
   ::testing::AssertionResult fileMenu(std::size_t entry) {
     const std::set<unsigned long> before = talvo_test::viewableTopLevels(display_);
     Window child = 0;
     int x = 0, y = 0;
-    XTranslateCoordinates(display_, main_, DefaultRootWindow(display_), 20, 12, &x, &y, &child);
-    click({0, 0, x, y});
     Window pane = 0;
     const auto until = std::chrono::steady_clock::now() +
                        std::chrono::milliseconds(deadline_.milliseconds(kRoadStepMilliseconds));
     while (pane == 0 && std::chrono::steady_clock::now() < until) {
-      // A pane is a new window that no window manager would place.
-      for (const unsigned long shown : talvo_test::viewableTopLevels(display_)) {
-        XWindowAttributes attributes;
-        if (before.count(shown) == 0 && XGetWindowAttributes(display_, shown, &attributes) &&
-            attributes.override_redirect)
-          pane = shown;
+      XTranslateCoordinates(display_, main_, DefaultRootWindow(display_), 20, 12, &x, &y, &child);
+      click({0, 0, x, y});
+      const auto again = std::min(until, std::chrono::steady_clock::now() + std::chrono::seconds(1));
+      while (pane == 0 && std::chrono::steady_clock::now() < again) {
+        // A pane is a new window that no window manager would place.
+        for (const unsigned long shown : talvo_test::viewableTopLevels(display_)) {
+          XWindowAttributes attributes;
+          if (before.count(shown) == 0 && XGetWindowAttributes(display_, shown, &attributes) &&
+              attributes.override_redirect)
+            pane = shown;
+        }
+        if (pane == 0) talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(50));
       }
-      if (pane == 0) talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(50));
     }
-    if (pane == 0) return ::testing::AssertionFailure() << "no pane of \"Datei\"";
+    if (pane == 0)
+      return ::testing::AssertionFailure() << "no pane of \"Datei\" after a click at " << x << ","
+                                           << y << "; " << pointerState() << "; windows: "
+                                           << titles();
     const std::vector<Leaf> entries = laidOut(pane, entry + 1);
     if (entries.size() <= entry)
       return ::testing::AssertionFailure() << "the pane of \"Datei\" shows " << entries.size()
                                            << " entries";
     click(entries[entry]);
     return ::testing::AssertionSuccess();
+  }
+
+  // Where the pointer stands (the top-level window under it and its title)
+  // and whether some client holds the pointer grabbed.
+  std::string pointerState() {
+    Window root = 0, child = 0;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &x, &y, &windowX,
+                  &windowY, &mask);
+    char* name = nullptr;
+    std::string under = child == 0 ? "the root" : "window " + std::to_string(child);
+    if (child != 0 && XFetchName(display_, child, &name) != 0 && name != nullptr) {
+      under += " \"" + std::string(name) + "\"";
+      XFree(name);
+    }
+    const int grab = XGrabPointer(display_, DefaultRootWindow(display_), False, 0, GrabModeAsync,
+                                  GrabModeAsync, None, None, CurrentTime);
+    if (grab == GrabSuccess) XUngrabPointer(display_, CurrentTime);
+    XSync(display_, False);
+    return "the pointer at " + std::to_string(x) + "," + std::to_string(y) + " over " + under +
+           (child == main_ ? " (the main window)" : "") +
+           (grab == AlreadyGrabbed ? ", grabbed by the program" : ", not grabbed");
   }
 
   // Opens the file chooser titled `title` with part `entry` of "Datei",
@@ -303,6 +338,18 @@ class Road {
     talvo_test::xdotool({"click", "--repeat", "3", "1"}, deadline_.seconds(kRoadXdotoolSeconds));
     talvo_test::xdotool({"type", path}, deadline_.seconds(kRoadXdotoolSeconds));
     this->keys("Return");
+    return ::testing::AssertionSuccess();
+  }
+
+  // "Datei", "Speichern" under `stem` through the save dialog; waits until
+  // the drawing's index is written.
+  ::testing::AssertionResult saveAs(const std::string& stem) {
+    if (auto chosen = choose(3, "Zeichnung unter neuem Namen speichern.", stem); !chosen)
+      return chosen;
+    const std::string index = stem + ".iii";
+    if (!talvo_test::waitForFileState(index, [&] { return talvo_test::fileExists(index); },
+                                      deadline_.milliseconds(kRoadStepMilliseconds)))
+      return ::testing::AssertionFailure() << "not saved as " << stem << "; windows: " << titles();
     return ::testing::AssertionSuccess();
   }
 
@@ -375,7 +422,9 @@ std::vector<SavedEntity> savedEntities(const std::string& stem, long count) {
 // a line and a rectangle drawn through the menus' keys and the drawing
 // area are saved under a name through the save dialog; the close question's
 // "Ja" ends the program and both servers. The saved drawing holds the two
-// entities: the line along x from left to right, and the surface.
+// entities: the line along x from left to right, and the surface. A second
+// start opens the drawing through "Datei" and saves it under another name:
+// the same entities come back.
 TEST(ProgramRoad, ANewUserDrawsAndSavesADrawing) {
   const talvo_test::TestDeadline deadline(kRoadSeconds);
   ScriptedStart::forgetTestEnvironment();
@@ -392,13 +441,7 @@ TEST(ProgramRoad, ANewUserDrawsAndSavesADrawing) {
     ASSERT_TRUE(road.draw("shift+F2", {{-100, 0}, {100, 0}}, "[N198] [Linie]"));
     // The key of "Edit", "Fläche", "Rechteck" (Shift+Ctrl+F5): a diagonal.
     ASSERT_TRUE(road.draw("shift+ctrl+F5", {{-80, 50}, {80, 120}}, "[N258] [Rechteck]"));
-    // "Datei", "Speichern".
-    ASSERT_TRUE(road.choose(3, "Zeichnung unter neuem Namen speichern.",
-                            projects + "/Strasse"));
-    ASSERT_TRUE(talvo_test::waitForFileState(
-        projects + "/Strasse.iii", [&] { return talvo_test::fileExists(projects + "/Strasse.iii"); },
-        deadline.milliseconds(kRoadStepMilliseconds)))
-        << "not saved; windows: " << road.titles();
+    ASSERT_TRUE(road.saveAs(projects + "/Strasse"));
     ASSERT_TRUE(road.close());
   }
   const std::vector<SavedEntity> drawn = savedEntities(projects + "/Strasse", 2);
@@ -408,4 +451,27 @@ TEST(ProgramRoad, ANewUserDrawsAndSavesADrawing) {
   const talvo_test::FixtureLine line = talvo_test::parseLine(drawn[0].data, 0);
   EXPECT_EQ(line.start[1], line.end[1]);
   EXPECT_LT(line.start[0], line.end[0]);
+
+  {
+    Road road(deadline);
+    ASSERT_TRUE(road.start(false));
+    // "Datei", "Laden": the drawing is taken once the title names it.
+    ASSERT_TRUE(road.choose(2, "Zeichnungsauswahl", projects + "/Strasse.iii"));
+    ASSERT_NE(road.topLevel(
+                  [](const std::string& title) {
+                    return isProgramTitle(title) && contains(title, "Strasse");
+                  },
+                  kRoadStepMilliseconds),
+              0u)
+        << "the drawing is not opened; windows: " << road.titles();
+    // What the program read back, saved under another name.
+    ASSERT_TRUE(road.saveAs(projects + "/Wieder"));
+    ASSERT_TRUE(road.close());
+  }
+  const std::vector<SavedEntity> reread = savedEntities(projects + "/Wieder", 2);
+  ASSERT_EQ(reread.size(), drawn.size());
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    EXPECT_EQ(reread[i].kind, drawn[i].kind) << "entity " << i;
+    EXPECT_EQ(reread[i].data, drawn[i].data) << "entity " << i;
+  }
 }
