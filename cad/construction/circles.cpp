@@ -242,7 +242,8 @@ bool isHelpCircle(short command) {
          command == cmd::HL_CircleUsing3P || command == cmd::HL_CircleUsingCenter;
 }
 
-// Step 4: the arc through the direction point pulled onto the circle.
+// Draws the half circle: the arc through the direction point pulled onto
+// the circle.
 void drawHalfCircle(Widget widget, short command) {
   const float* p1 = circleCommand.p[0];
   const float* p2 = circleCommand.p[1];

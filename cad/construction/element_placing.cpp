@@ -156,7 +156,8 @@ void placeUnturned(Widget widget, short command, const Point& at) {
                    &record);
 }
 
-// Step 3: the plane of p1, p2, p3; nothing written for collinear points.
+// Places the element in the plane of p1, p2 and the third point; writes
+// nothing for collinear points.
 bool placeByThreePoints(Widget widget, short command, const Point& third) {
   const ThreePointMode* mode = threePointModeOf(command);
   if (mode == nullptr) return false;

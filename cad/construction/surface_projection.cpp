@@ -88,7 +88,8 @@ short start(Widget widget, short command) {
   return -1;
 }
 
-// Step 2 of 277: the tilt axis laid into the picked point's height.
+// Takes the tilt axis of the projection (277) and lays it into the picked
+// point's height.
 bool pickAxis(Widget widget, float x, float y, float z) {
   std::int32_t index = 0;
   short kind = 0, type = 0;

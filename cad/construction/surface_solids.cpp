@@ -467,7 +467,7 @@ short startTwoSurfaces(Widget widget, short command) {
   return -1;
 }
 
-// Step 1 picks the first surface, step 2 the second and joins both.
+// Picks the first surface, then the second, and joins both.
 void pointTwoSurfaces(Widget widget, short command, float x, float y, float z) {
   std::int32_t index = 0;
   if (!pickSurface(widget, x, y, z, &index)) return;

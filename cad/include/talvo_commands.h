@@ -46,7 +46,8 @@ void takeCurrentPoint(float x, float y, float z);
 // The point becomes the current point and is kept in `slot` (three floats).
 void takeStepPoint(float* slot, float x, float y, float z);
 
-// Step 1 and its prompt; -1.
+// Sets the command to its first step and shows that step's prompt;
+// returns -1.
 short promptFirstStep(Widget widget, short command);
 
 // No rubber band, step 1 and its prompt; -1: the start of a command

@@ -58,18 +58,16 @@ class LostServerTest : public ::testing::Test {
   PrivateServer server_;
 };
 
-// SIGSTOP takes effect some time after kill() returns: waits (bounded)
-// until the process state is "stopped".
+// SIGSTOP takes effect some time after kill() returns: waits (at most
+// 10 s) until the process state in /proc is "stopped".
 bool waitUntilStopped(pid_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-  while (std::chrono::steady_clock::now() < deadline) {
+  const auto stopped = [&] {
     const std::string stat = readFile(path);
     const std::size_t end = stat.rfind(')');
-    if (end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T') return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
+  };
+  return talvo_test::waitForFileState(path, stopped, 10000);
 }
 
 double secondsOf(const std::function<void()>& call) {

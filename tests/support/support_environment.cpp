@@ -200,10 +200,10 @@ bool waitForFileState(const std::string& path, const std::function<bool()>& done
       std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   const std::string folder = fs::path(path).parent_path().string();
-  // A folder that does not exist yet cannot be watched: then the state is
-  // looked at every 100 ms.
+  // A folder that does not exist yet cannot be watched, nor /proc (its
+  // files change without events): then the state is looked at every 100 ms.
   const bool watching =
-      watch >= 0 && ::inotify_add_watch(watch, folder.empty() ? "." : folder.c_str(),
+      watch >= 0 && !folder.starts_with("/proc/") && ::inotify_add_watch(watch, folder.empty() ? "." : folder.c_str(),
                                         IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO |
                                             IN_ATTRIB) >= 0;
   bool held = done();
