@@ -180,22 +180,10 @@ std::vector<Widget> addFields(Widget container, ViewRecord* view, const DialogTa
   return groups;
 }
 
-int answerChosen(Widget, ViewRecord* view, XtPointer) {
-  view->answer = kAnswerChosen;
-  return 0;
-}
-int answerCancelled(Widget, ViewRecord* view, XtPointer) {
-  view->answer = kAnswerCancelled;
-  return 0;
-}
-void closeUnanswered(Widget widget, XtPointer view, XtPointer) {
-  answerCancelled(widget, static_cast<ViewRecord*>(view), nullptr);
-}
-
 // The two answering buttons of a modal dialog, before its button row is made.
 void setAnswerButtons(ViewRecord* view, const DialogAnswers& answers) {
-  view->buttons[0] = {nullptr, answerChosen, nullptr, answers.accept, nullptr};
-  view->buttons[2] = {nullptr, answerCancelled, nullptr, answers.cancel, nullptr};
+  view->buttons[0] = {nullptr, qmVw_AnswerChosen_CB, nullptr, answers.accept, nullptr};
+  view->buttons[2] = {nullptr, qmVw_AnswerCancelled_CB, nullptr, answers.cancel, nullptr};
 }
 
 }  // namespace dialog_frame
@@ -245,7 +233,7 @@ Widget qmCAD_ParameterDialog(ViewRecord** view, Widget parent, const DialogTable
     record->buttonMask = table.buttons;
     if (table.answers != nullptr) {
       dialog_frame::setAnswerButtons(record, *table.answers);
-      _qmVw_AddProcToShellbutton(record->shell, "WM_DELETE_WINDOW", dialog_frame::closeUnanswered,
+      _qmVw_AddProcToShellbutton(record->shell, "WM_DELETE_WINDOW", qmVw_CloseUnanswered_CB,
                                  record);
     }
     Widget buttons = qmVw_Navigation(nullptr, form, record);
