@@ -20,7 +20,18 @@ namespace evaluation_options {
 using P = DrawingParameters;
 
 constexpr DialogAnswers kAnswers{"Aktivieren", "Abbrechen"};
-constexpr std::uint32_t kButtons = kButtonOk | kButtonCancel;
+
+// One dialog: a framed radio box bound to a 32-bit field, Aktivieren and
+// Abbrechen.
+constexpr DialogField radioBox(const char* label, DialogVariable field, const char* help,
+                               std::span<const DialogChoice> choices) {
+  return {.page = nullptr, .label = label, .kind = DialogFieldKind::RadioBox, .variable = field,
+          .type = kVarInt, .help = help, .choices = choices, .framed = true};
+}
+constexpr DialogTable optionDialog(const char* tag, const char* title,
+                                   std::span<const DialogField> box) {
+  return {tag, title, false, kButtonOk | kButtonCancel, box, {}, nullptr, &kAnswers};
+}
 
 constexpr DialogChoice kEntityChoices[] = {
     {"Körper, Flächen, Linien", 1, nullptr},
@@ -28,43 +39,36 @@ constexpr DialogChoice kEntityChoices[] = {
     {"Körper", 3, nullptr},
     {"Flächen", 4, nullptr},
 };
-const DialogField kEntityFields[] = {
-    {.page = nullptr, .label = "Modus", .kind = DialogFieldKind::RadioBox,
-     .variable = drawingVariable<&P::evalEntitySelection>(), .type = kVarInt,
-     .help = "Bestimmen Sie, welche Ausgabe Sie wünschen.\n"
-             "Bestimmen Sie, welche Einträge Ihres Modelles in die Berechnung mit einbezogen "
-             "werden sollen.",
-     .choices = kEntityChoices, .framed = true},
-};
-const DialogTable kEntityTable{"dialog_HiddenEntity_Create", "Verwendete Einträge", false,
-                               kButtons, kEntityFields, {}, nullptr, &kAnswers};
+const DialogField kEntityBox[] = {radioBox(
+    "Modus", drawingVariable<&P::evalEntitySelection>(),
+    "Bestimmen Sie, welche Ausgabe Sie wünschen.\n"
+    "Bestimmen Sie, welche Einträge Ihres Modelles in die Berechnung mit einbezogen werden "
+    "sollen.",
+    kEntityChoices)};
+const DialogTable kEntityTable =
+    optionDialog("dialog_HiddenEntity_Create", "Verwendete Einträge", kEntityBox);
 
 constexpr DialogChoice kGroupChoices[] = {
     {"Die Zeichnung wird komplett verwendet.", 1, nullptr},
     {"Nur die gruppierten Einträge werden verwendet.", 2, nullptr},
     {"Die gruppierten Einträge werden als Drahtmodell verwendet.", 3, nullptr},
 };
-const DialogField kGroupFields[] = {
-    {.page = nullptr, .label = "Gruppe", .kind = DialogFieldKind::RadioBox,
-     .variable = drawingVariable<&P::evalGroupUse>(), .type = kVarInt,
-     .help = "Bestimmen Sie, wie die gruppierten Einträge dargestellt werden sollen.",
-     .choices = kGroupChoices, .framed = true},
-};
-const DialogTable kGroupTable{"dialog_HiddenGroup_Create", "Gruppenverwendung", false, kButtons,
-                              kGroupFields, {}, nullptr, &kAnswers};
+const DialogField kGroupBox[] = {
+    radioBox("Gruppe", drawingVariable<&P::evalGroupUse>(),
+             "Bestimmen Sie, wie die gruppierten Einträge dargestellt werden sollen.",
+             kGroupChoices)};
+const DialogTable kGroupTable =
+    optionDialog("dialog_HiddenGroup_Create", "Gruppenverwendung", kGroupBox);
 
 constexpr DialogChoice kFacadeChoices[] = {
     {"Tür- und Fensteröffnungen werden dargestellt.", 1, nullptr},
     {"Außenfläche wird ohne Öffnungen verwendet.", 2, nullptr},
 };
-const DialogField kFacadeFields[] = {
-    {.page = nullptr, .label = "Öffnungen", .kind = DialogFieldKind::RadioBox,
-     .variable = drawingVariable<&P::evalFacadeOpenings>(), .type = kVarInt,
-     .help = "Bestimmen Sie, ob Sie verwendete Öffnungen darstellen sollen.",
-     .choices = kFacadeChoices, .framed = true},
-};
-const DialogTable kFacadeTable{"dialog_HiddenFassade_Create", "Öffnungen in Außenfläche", false,
-                               kButtons, kFacadeFields, {}, nullptr, &kAnswers};
+const DialogField kFacadeBox[] = {
+    radioBox("Öffnungen", drawingVariable<&P::evalFacadeOpenings>(),
+             "Bestimmen Sie, ob Sie verwendete Öffnungen darstellen sollen.", kFacadeChoices)};
+const DialogTable kFacadeTable =
+    optionDialog("dialog_HiddenFassade_Create", "Öffnungen in Außenfläche", kFacadeBox);
 
 ViewRecord* entityView = nullptr;
 ViewRecord* groupView = nullptr;
