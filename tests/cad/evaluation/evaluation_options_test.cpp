@@ -279,5 +279,25 @@ TEST_F(EvaluationOptionDialogs, AktivierenClickedKeepsTheClickedChoice) {
   EXPECT_EQ(shownChoice(view()), 3);
 }
 
+// Without a display no dialog is built: a queued answer stands for the
+// user, else the question counts as cancelled.
+TEST(EvaluationOptionsWithoutDisplay, OnlyAQueuedAnswerChooses) {
+  ASSERT_EQ(qmWidget_TopLevel, nullptr);
+  qm_ClearAnswers();
+  zeichnung.evalEntitySelection = 2;
+  std::int16_t lines = 7, surfaces = 7, solids = 7, spare = 7;
+  EXPECT_EQ(functionhiddenoption_short(nullptr, &lines, &surfaces, &solids, &spare), 0);
+  EXPECT_EQ(lines, 7);
+  qm_QueueAnswer(-1);
+  EXPECT_EQ(functionhiddenoption_short(nullptr, &lines, &surfaces, &solids, &spare), -1);
+  EXPECT_EQ(lines, 0);
+  EXPECT_EQ(surfaces, -1);
+  EXPECT_EQ(solids, -1);
+  qm_QueueAnswer(-1);
+  EXPECT_EQ(dialog_HiddenGroup_Create(nullptr, nullptr, 0), -1);
+  qm_QueueAnswer(0);
+  EXPECT_EQ(dialog_HiddenFassade_Create(nullptr, nullptr, 0), 0);
+}
+
 }  // namespace evaluation_options_test
 }  // namespace
