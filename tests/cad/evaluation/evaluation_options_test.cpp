@@ -15,6 +15,7 @@
 
 #include <X11/IntrinsicP.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
@@ -232,27 +233,35 @@ TEST_F(EvaluationOptionDialogs, EntitySelectionGivesTheFamiliesOfPass1) {
   }
 }
 
-// The window manager's close request answers like "Abbrechen": the
-// families stay untouched and the dialog goes down.
-TEST_F(EvaluationOptionDialogs, ClosingTheWindowCancels) {
-  zeichnung.evalEntitySelection = 3;
-  whileShown("the entity selection closed through the window manager",
-             {{[] {
-                 ViewRecord* view = viewTitled("Verwendete Einträge");
-                 return view != nullptr && isViewable(view->shell);
-               },
-               [] {
-                 Widget shell = viewTitled("Verwendete Einträge")->shell;
-                 talvo_test::sendDeleteWindow(XtDisplay(shell), XtWindow(shell));
-               }}});
-  std::int16_t lines = 7, surfaces = 7, solids = 7, spare = 7;
-  EXPECT_EQ(functionhiddenoption_short(top_, &lines, &surfaces, &solids, &spare), 0);
-  answered();
-  EXPECT_EQ(lines, 7);
-  EXPECT_EQ(surfaces, 7);
-  EXPECT_EQ(solids, 7);
-  EXPECT_EQ(zeichnung.evalEntitySelection, 3);
-  EXPECT_FALSE(isViewable(viewTitled("Verwendete Einträge")->shell));
+// The window manager's close request and Escape answer like "Abbrechen":
+// the families stay untouched and the dialog goes down.
+TEST_F(EvaluationOptionDialogs, ClosingEscapeAndAbbrechenCancel) {
+  const auto shown = [] { return viewTitled("Verwendete Einträge"); };
+  const struct {
+    const char* what;
+    std::function<void()> act;
+  } ways[] = {
+      {"the entity selection closed through the window manager",
+       [&] { talvo_test::sendDeleteWindow(XtDisplay(shown()->shell), XtWindow(shown()->shell)); }},
+      {"the entity selection left with Escape",
+       [&] { talvo_test::sendKeyEvent(radioBox(shown())->itemWidgets[0], XK_Escape); }},
+      {"the entity selection left with Abbrechen",
+       [&] { XtCallCallbacks(shown()->buttons[2].widget, XmNactivateCallback, nullptr); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    zeichnung.evalEntitySelection = 3;
+    whileShown(way.what, {{[&] { return shown() != nullptr && isViewable(shown()->shell); },
+                           way.act}});
+    std::int16_t lines = 7, surfaces = 7, solids = 7, spare = 7;
+    EXPECT_EQ(functionhiddenoption_short(top_, &lines, &surfaces, &solids, &spare), 0);
+    answered();
+    EXPECT_EQ(lines, 7);
+    EXPECT_EQ(surfaces, 7);
+    EXPECT_EQ(solids, 7);
+    EXPECT_EQ(zeichnung.evalEntitySelection, 3);
+    EXPECT_FALSE(isViewable(shown()->shell));
+  }
 }
 
 // A user clicks the third choice and "Aktivieren": the choice lands in the
