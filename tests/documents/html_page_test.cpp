@@ -174,6 +174,9 @@ TEST_F(HtmlPage, PageWithEveryElementPassesTidyAndChromium) {
   const std::string picture = html_test::pictureDirectory() + "/thumbnail.jpg";
   qmHtm_DisplayImage("Bild", picture.c_str(), picture.c_str(), 24, 24, "Unterschrift");
   qmHtm_Item("Begriff", "Text");
+  qmHtm_ItalicOn();
+  qmHtm_Print("kursiv");
+  qmHtm_ItalicOff();
   qmHtm_SetLink("Verweis", "a.html", "Titel");
   qmHtm_LeftHeader("Links");
   qmHtm_BeginTextInfoBlock();
@@ -220,7 +223,7 @@ TEST_F(HtmlPage, XpmPictureIsConvertedOnceInsideTheLocalDirectory) {
   const PictureRun first = showPicture("../a b", kXpm);
   EXPECT_EQ(first.html, "<img src=\"" + local_ + "/-.-a-b-8-8.png\">") << first.trace;
   EXPECT_TRUE(talvo_test::fileExists(local_ + "/-.-a-b-8-8.png"));
-  EXPECT_FALSE(talvo_test::fileExists(talvo_test::workPath("a b-8-8.xpm")));
+  EXPECT_FALSE(talvo_test::fileExists(talvo_test::workPath("a-b-8-8.xpm")));
   EXPECT_EQ(talvo_test::occurrences(first.trace, "rm -f"), 1u);
 
   const PictureRun again = showPicture("../a b", kXpm);
