@@ -28,7 +28,6 @@ using qm_plain::textOf;
 namespace {
 
 
-const char* translated(const char* text) { return dcgettext("quilmer", text, LC_MESSAGES); }
 
 struct MenuLevelLine {
   int level;
@@ -108,7 +107,7 @@ void writeNoScriptNote(bool german) {
   if (german) {
     qmHtm_LeftHeader("Diese Seiten benötigen JavaScript");
     qmHtm_BeginTextInfoBlock();
-    qmHtm_Print(translated("Stellen Sie sicher, dass Sie Javascript in Ihrem Browser aktiviert haben."));
+    qmHtm_Print(htmlTranslated("Stellen Sie sicher, dass Sie Javascript in Ihrem Browser aktiviert haben."));
   } else {
     qmHtm_LeftHeader("This page uses JavaScript");
     qmHtm_BeginTextInfoBlock();
@@ -276,7 +275,7 @@ void qmHtm_WelcomePage(const char* title) {
     htmlWrite("<br>");
   }
   if (!state.ipAddress.empty()) {
-    HPrint(translated("Sie werden angemeldet unter der IP-Nummer %s."), state.ipAddress.c_str());
+    HPrint(htmlTranslated("Sie werden angemeldet unter der IP-Nummer %s."), state.ipAddress.c_str());
     htmlWrite("<br>");
   }
   htmlWrite("</font>");
@@ -297,7 +296,7 @@ void qmHtm_ShowAdress(const char* company, const char* contact, const char* stre
   htmlWrite(htmlTableOpening(htmlState().formColour, 6));
   for (const auto& [label, value] : rows) {
     htmlWrite("<tr>");
-    qmHtm_TextCell(0, translated(label));
+    qmHtm_TextCell(0, htmlTranslated(label));
     qmHtm_TextCell(1, value.c_str());
     htmlWrite("</tr>");
   }
@@ -394,7 +393,7 @@ void qmHtm_ShowPicture(ViewRecord*, const char* name, const char* xpm, int width
       return;
     }
   }
-  qmHtm_Header(3, _gtprintf("%s\n%s", translated("Fehler"),
-                            _gtprintf(translated("Sehen Sie sich die Datei %s an."),
+  qmHtm_Header(3, _gtprintf("%s\n%s", htmlTranslated("Fehler"),
+                            _gtprintf(htmlTranslated("Sehen Sie sich die Datei %s an."),
                                       "'Talvo.log'")));
 }

@@ -92,19 +92,22 @@ void writeLetterheadLines() {
   }
 }
 
-// Raises the page's access count in its counter file; the new count.
+// Raises the page's access count in its counter file; the new count. No
+// file is read or written while no local directory is set.
 long countAccess() {
   HtmlWriterState& state = htmlState();
   const std::string path =
       state.localDirectory + "/" + getProgrammName() + "-" + state.accessName + ".access";
   long count = 0;
-  if (FILE* in = std::fopen(path.c_str(), "r")) {
+  FILE* in = state.localDirectory.empty() ? nullptr : std::fopen(path.c_str(), "r");
+  if (in != nullptr) {
     if (std::fscanf(in, "%ld", &count) != 1) count = 0;
     std::fclose(in);
   } else {
     count = 10000 + static_cast<long>(10000 * b_rnd());
   }
   ++count;
+  if (state.localDirectory.empty()) return count;
   if (FILE* out = std::fopen(path.c_str(), "w")) {
     std::fprintf(out, "%ld\n", count);
     std::fclose(out);
@@ -112,10 +115,12 @@ long countAccess() {
   return count;
 }
 
-// Creates the shared script file when it is missing; its path.
+// Creates the shared script file when it is missing (and a local directory
+// is set); its path.
 std::string ensureScriptFile() {
   const HtmlWriterState& state = htmlState();
   const std::string path = state.localDirectory + "/" + getProgrammName() + ".js";
+  if (state.localDirectory.empty()) return path;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
   if (fd >= 0) {
     const std::string script = htmlScriptText();
@@ -187,6 +192,8 @@ const std::string& htmlConverted(std::string_view text) {
   qm_AppendUTF8AsHTML(buffer, text);
   return buffer;
 }
+
+const char* htmlTranslated(const char* text) { return dcgettext("quilmer", text, LC_MESSAGES); }
 
 std::string htmlEscaped(std::string_view text) {
   std::string out;

@@ -39,6 +39,8 @@ void htmlWrite(std::string_view text);
 void htmlAppendConverted(std::string& out, std::string_view text);
 // The converted text (a reused buffer, valid until the next call).
 const std::string& htmlConverted(std::string_view text);
+// The text through the message catalogue "quilmer".
+const char* htmlTranslated(const char* text);
 // Text with "&", "<", ">" and '"' as entities.
 std::string htmlEscaped(std::string_view text);
 // Copies the text into a fixed field of `size` bytes, cut at a UTF-8
