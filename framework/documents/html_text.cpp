@@ -7,6 +7,7 @@
 #include "html_state.h"
 #include "qm_colour_functions.h"
 #include "qm_sqlmeta.h"
+#include "qm_translate.h"
 
 #include <string>
 
@@ -59,6 +60,27 @@ void writeMessageBlock(const char* colour, const char* first, const char* second
   htmlWrite("<br></b>");
   writePrinted(std::string(viewOf(third)) + "\n", true);
   closeFonts();
+}
+
+// "<p>", a small table and its first row's picture cell.
+void openPictureRow(const char* image) {
+  htmlWrite("<p>");
+  htmlWrite(htmlTableOpening("", 6));
+  htmlWrite("<tr>");
+  qmHtm_BeginTableColumn("", 0);
+  htmlWrite(image);
+  htmlWrite("</td>");
+}
+
+// A cell of printed text in the base font ("arial, helvetica").
+void writeItemTextCell(const char* text, bool bold) {
+  qmHtm_BeginTableColumn("", 0);
+  writeBaseFont("arial, helvetica");
+  if (bold) htmlWrite("<b>");
+  qmHtm_Print(text);
+  if (bold) htmlWrite("</b>");
+  closeFonts();
+  htmlWrite("</td>");
 }
 
 void writeShadowCell(const char* picture) {
@@ -240,40 +262,20 @@ void qmHtm_SubItem(const char* term, const char* text) {
 }
 
 void qmHtm_Item(const char* term, const char* text) {
-  htmlWrite("<p>");
-  htmlWrite(htmlTableOpening("", 6));
-  htmlWrite("<tr>");
-  qmHtm_BeginTableColumn("", 0);
-  HPrint("<img SRC=\"%s/green.gif\" HSPACE=10 align=BOTTOM>", htmlState().pictureDirectory.c_str());
-  htmlWrite("</td>");
-  qmHtm_BeginTableColumn("", 0);
-  writeBaseFont("arial, helvetica");
-  htmlWrite("<b>");
-  qmHtm_Print(term);
-  htmlWrite("</b>");
-  closeFonts();
-  htmlWrite("</td></tr><tr>");
+  openPictureRow(_gtprintf("<img SRC=\"%s/green.gif\" HSPACE=10 align=BOTTOM>",
+                           htmlState().pictureDirectory.c_str()));
+  writeItemTextCell(term, true);
+  htmlWrite("</tr><tr>");
   qmHtm_BeginTableColumn("", 0);
   htmlWrite("</td>");
-  qmHtm_BeginTableColumn("", 0);
-  writeBaseFont("arial, helvetica");
-  qmHtm_Print(text);
-  closeFonts();
-  htmlWrite("</td></tr></table>");
+  writeItemTextCell(text, false);
+  htmlWrite("</tr></table>");
 }
 
 void qmHtm_IconedItem(const char* picture, const char* text) {
-  htmlWrite("<p>");
-  htmlWrite(htmlTableOpening("", 6));
-  htmlWrite("<tr>");
-  qmHtm_BeginTableColumn("", 0);
-  HPrint("<img SRC=\"%s\" align=BOTTOM>", picture ? picture : "");
-  htmlWrite("</td>");
-  qmHtm_BeginTableColumn("", 0);
-  writeBaseFont("arial, helvetica");
-  qmHtm_Print(text);
-  closeFonts();
-  htmlWrite("</td></tr></table>");
+  openPictureRow(_gtprintf("<img SRC=\"%s\" align=BOTTOM>", picture ? picture : ""));
+  writeItemTextCell(text, false);
+  htmlWrite("</tr></table>");
 }
 
 // --- Blocks -------------------------------------------------------------------------------------

@@ -97,22 +97,27 @@ inline ToolRun runTool(const std::vector<std::string>& arguments, int seconds = 
   return run;
 }
 
+// The lines of the text that contain `marker`, each with its line feed.
+inline std::string linesContaining(const std::string& text, const char* marker) {
+  std::string lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    if (line.find(marker) != std::string::npos) lines += line + "\n";
+    start = end + 1;
+  }
+  return lines;
+}
+
 // tidy's error lines of the page ("" when it has none), after checking its
 // exit status stays below 2.
 inline std::string tidyErrors(const std::string& page) {
   const ToolRun run = runTool({"tidy", "-errors", "-q", page});
   EXPECT_TRUE(run.ended && WIFEXITED(run.status) && WEXITSTATUS(run.status) < 2)
       << "tidy status " << run.status << "\n" << run.output;
-  std::string errors;
-  std::size_t start = 0;
-  while (start < run.output.size()) {
-    std::size_t end = run.output.find('\n', start);
-    if (end == std::string::npos) end = run.output.size();
-    const std::string line = run.output.substr(start, end - start);
-    if (line.find("Error:") != std::string::npos) errors += line + "\n";
-    start = end + 1;
-  }
-  return errors;
+  return linesContaining(run.output, "Error:");
 }
 
 // The console lines chromium logs while it loads the page and runs its
@@ -127,16 +132,7 @@ inline std::string chromiumConsole(const std::string& page) {
   EXPECT_TRUE(run.ended && WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
       << "chromium status " << run.status << "\n" << run.output;
   EXPECT_NE(run.output.find("</html>"), std::string::npos) << "no DOM dumped:\n" << run.output;
-  std::string console;
-  std::size_t start = 0;
-  while (start < run.output.size()) {
-    std::size_t end = run.output.find('\n', start);
-    if (end == std::string::npos) end = run.output.size();
-    const std::string line = run.output.substr(start, end - start);
-    if (line.find(":CONSOLE") != std::string::npos) console += line + "\n";
-    start = end + 1;
-  }
-  return console;
+  return linesContaining(run.output, ":CONSOLE");
 }
 
 // Every picture address (SRC=, src=, BACKGROUND=, image.src=) of the page
