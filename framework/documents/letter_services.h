@@ -1,7 +1,7 @@
 // The report output services the e-mail letter uses: the address check,
 // the delivery question, the PDF conversion, the MIME mailer and the
 // report's failure log. Until the report output is built they are the
-// stand-ins of pending_letter_mail.cpp.
+// stand-ins of pending_letter_output.cpp.
 #pragma once
 
 typedef struct _WidgetRec* Widget;
