@@ -27,6 +27,25 @@ void appendPrinted(std::string& out, std::string_view text) {
   out.append(text.substr(start));
 }
 
+const char* const kAlignments[] = {
+    " style=\"vertical-align: top;horizontal-align: left;\"",
+    " style=\"vertical-align: top;horizontal-align: center;\"",
+    " style=\"vertical-align: top;horizontal-align: right;\"",
+};
+
+// One text cell as qmHtm_TextCell writes it, appended to `out`.
+void appendTextCell(std::string& out, short bold, std::string_view text) {
+  out += "<td";
+  out += kAlignments[0];
+  out += "><font size=";
+  out += std::to_string(modul_basisfontsize);
+  out += "><font color=\"#000022\"><font face=\"arial, helvetica\">";
+  if (bold) out += "<b>";
+  appendPrinted(out, text);
+  if (bold) out += "</b>";
+  out += "</font></font></font></td>";
+}
+
 void writePrinted(std::string_view text, bool convert) {
   static std::string out;
   out.clear();
@@ -88,11 +107,14 @@ void writeShadowCell(const char* picture) {
   htmlWrite("</td>");
 }
 
+// A row of text cells written in one piece.
 void writeRow(std::initializer_list<std::pair<short, const char*>> cells, bool convert) {
-  htmlWrite("<tr>");
+  static std::string row;
+  row.assign("<tr>");
   for (const auto& [bold, text] : cells)
-    qmHtm_TextCell(bold, convert ? htmlConverted(viewOf(text)).c_str() : text);
-  htmlWrite("</tr>");
+    appendTextCell(row, bold, convert ? std::string_view(htmlConverted(viewOf(text))) : viewOf(text));
+  row += "</tr>";
+  htmlWrite(row);
 }
 
 }  // namespace
@@ -164,11 +186,6 @@ void qmHtm_CloseTableColumn() { htmlWrite("</td>"); }
 void qmHtm_FinishTable() { htmlWrite("</table>"); }
 
 void qmHtm_BeginTableColumn(const char* background, short alignment) {
-  static const char* const kAlignments[] = {
-      " style=\"vertical-align: top;horizontal-align: left;\"",
-      " style=\"vertical-align: top;horizontal-align: center;\"",
-      " style=\"vertical-align: top;horizontal-align: right;\"",
-  };
   const std::string_view colour = viewOf(background);
   const char* align = alignment >= 0 && alignment <= 2 ? kAlignments[alignment] : "";
   htmlWrite("<td");
@@ -187,15 +204,10 @@ void qmHtm_NextTableColumn(const char* background, short alignment) {
 }
 
 void qmHtm_TextCell(short bold, const char* text) {
-  qmHtm_BeginTableColumn("", 0);
-  HPrint("<font size=%d>", modul_basisfontsize);
-  HPrint("<font color=\"%s\">", "#000022");
-  HPrint("<font face=\"%s\">", "arial, helvetica");
-  if (bold) htmlWrite("<b>");
-  writePrinted(viewOf(text), false);
-  if (bold) htmlWrite("</b>");
-  closeFonts();
-  htmlWrite("</td>");
+  static std::string cell;
+  cell.clear();
+  appendTextCell(cell, bold, viewOf(text));
+  htmlWrite(cell);
 }
 
 void qmHtm_TRow2Col(short b1, const char* t1, short b2, const char* t2) {
