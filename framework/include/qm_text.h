@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // --- Rewriting in place; the caller's buffer must hold the result. ---
 
@@ -101,6 +102,9 @@ void convertfromascii(char* buffer);
 char* qmRpt_ConvertUTF8_2_AEOEUE(const char* text);
 char* qmRpt_ConvertISO885915_2_AEOEUE(const char* text);
 char* qmRpt_ConvertUTF8_2_HTML(const char* text);
+// The same conversion appended to `out`, for texts of any length (no cut,
+// no scratch block).
+void qm_AppendUTF8AsHTML(std::string& out, std::string_view text);
 char* qmRpt_ConvertFOREIGN_2_UTF8(const char* text);
 // Only the character-set part of the one above, in place and of any
 // length: the ISO euro byte and the umlauts and signs; words stay.

@@ -88,6 +88,22 @@ char* qmRpt_ConvertUTF8_2_HTML(const char* text) {
   return finish("qmRpt_ConvertUTF8_2_HTML", result, kConversionBlock, true);
 }
 
+void qm_AppendUTF8AsHTML(std::string& out, std::string_view text) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '\xC3') continue;
+    for (const CharacterForms& c : kUmlauts) {
+      if (text[i + 1] != c.utf8[1]) continue;
+      out.append(text.substr(start, i - start));
+      out.append(c.html);
+      start = i + 2;
+      ++i;
+      break;
+    }
+  }
+  out.append(text.substr(start));
+}
+
 namespace {
 
 // The umlauts and signs: per character the code-page-850 byte first, the

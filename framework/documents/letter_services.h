@@ -1,0 +1,24 @@
+// The report output services the e-mail letter uses: the address check,
+// the delivery question, the PDF conversion, the MIME mailer and the
+// report's failure log. Until the report output is built they are the
+// stand-ins of pending_letter_output.cpp.
+#pragma once
+
+typedef struct _WidgetRec* Widget;
+struct ViewRecord;
+
+// True when the address is usable (an at sign, longer than five
+// characters, a "." and no "..").
+bool Check4GoodEmailstring(Widget parent, char* address);
+// False when the user closed the delivery question.
+bool qmEmail_ask4DeliveryMail(Widget parent);
+// 1 when the conversion of the spool into a PDF of the paper was started.
+int qm_PSFile2PDFFile(const char* source, const char* target, const char* paper);
+// True when every part was accepted by "sendmail"; the lists end with "".
+bool qmEmail_Send(Widget parent, const char* subject, const char* senderName,
+                  const char* senderAddress, const char* copies, char** recipients,
+                  char** attachments, char** types, char** names);
+// Appends the text as a numbered line to the report's failure log.
+void qmRp_LogFailure(ViewRecord* view, const char* text);
+// The paper name of the view's report.
+const char* qmRp_PaperName(ViewRecord* view);

@@ -1,0 +1,35 @@
+// Stand-ins for the report output services of the e-mail letter until the
+// report end and output are built: the address check applies its rule
+// without the entry dialog, the delivery question is not asked, the PDF
+// conversion and the mailer are not available, the failure log line goes
+// to the trace, and the paper is the default "A4".
+#include "letter_services.h"
+#include "qm_trace.h"
+#include "qm_translate.h"
+
+#include <cstring>
+
+bool Check4GoodEmailstring(Widget, char* address) {
+  const char* text = address ? address : "";
+  return std::strchr(text, '@') != nullptr && std::strlen(text) > 5 &&
+         std::strchr(text, '.') != nullptr && std::strstr(text, "..") == nullptr;
+}
+
+bool qmEmail_ask4DeliveryMail(Widget) { return true; }
+
+int qm_PSFile2PDFFile(const char*, const char*, const char*) {
+  ctrace(1, "qm_PSFile2PDFFile: PDF-Umwandlung noch nicht verfügbar");
+  return 0;
+}
+
+bool qmEmail_Send(Widget, const char*, const char*, const char*, const char*, char**, char**,
+                  char**, char**) {
+  ctrace(1, "qmEmail_Send: Emailversand noch nicht verfügbar");
+  return false;
+}
+
+void qmRp_LogFailure(ViewRecord*, const char* text) {
+  ctrace(1, _gtprintf("printer.log: %s", text ? text : ""));
+}
+
+const char* qmRp_PaperName(ViewRecord*) { return "A4"; }
