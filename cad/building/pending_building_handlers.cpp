@@ -6,10 +6,6 @@ short new_dimedit(Widget widget, short command, short phase, float x, float y, f
   return pendingCommandHandler("new_dimedit", widget, command, phase, x, y, z, pointFlag);
 }
 
-short new_textedit(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_textedit", widget, command, phase, x, y, z, pointFlag);
-}
-
 short new_dimneuzuweisen(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_dimneuzuweisen", widget, command, phase, x, y, z, pointFlag);
 }
@@ -24,10 +20,6 @@ short new_textneuzuweisen(Widget widget, short command, short phase, float x, fl
 
 short new_autodimupdate(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_autodimupdate", widget, command, phase, x, y, z, pointFlag);
-}
-
-short new_dimtextparachange(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_dimtextparachange", widget, command, phase, x, y, z, pointFlag);
 }
 
 short new_textholenundueberarbeiten(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
