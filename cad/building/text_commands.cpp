@@ -1,13 +1,17 @@
-// The text commands: a text written between two points (331), a text lined
-// up with a reference point (435), the current text or dimension settings
-// applied by area to texts (349) and dimensions (341), and the sheet of
-// every drawing font (313). Texts and dimensions are line entities whose
-// attribute text holds the text record; every change rewrites that text.
+// The text commands: a text written between two points (331) or as a
+// dimension value (81), a text lined up with a reference point (435), a
+// text taken from one entry and given to others (350), the current text
+// content given to texts (332) and the override texts to dimensions (88),
+// the current text or dimension settings applied by area to texts (349)
+// and dimensions (341), and the sheet of every drawing font (313). Texts
+// and dimensions are line entities whose attribute text holds the text
+// record; every change rewrites that text.
 #include "text_surfaces.h"
 
 #include "building_commands.h"
 #include "command_handlers.h"
 #include "command_numbers.h"
+#include "dimensions.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_font.h"
@@ -31,6 +35,7 @@
 #include "qm_services.h"
 #include "qm_system.h"
 #include "qm_text.h"
+#include "qm_view_data.h"
 #include "qm_window_records.h"
 
 #include <cmath>
@@ -48,13 +53,13 @@ constexpr char kTextTypes[] = "7";
 constexpr char kDimensionTypes[] = "6";
 constexpr char kLinesAndArcs[] = "1,5";
 
-TextParameters& textSettings() { return *zeichnung.textParameters; }
+TextParameters& textDefaults() { return *zeichnung.textParameters; }
 
 // The state of the running text command.
 struct TextRun {
   float first[3] = {0, 0, 0};      // 331, 81: the first point
   float reference[3] = {0, 0, 0};  // 435: the reference point
-  bool groupRun = false;           // 349, 341: the group was changed at the start
+  bool groupRun = false;           // 332, 88, 349, 341: the group was changed at the start
 } run;
 
 // --- Settings by area ---------------------------------------------------------
@@ -73,7 +78,7 @@ struct AreaRow {
 };
 
 #define TEXT_NAME(field, source) \
-  [](TextRecord& r) { setName(r.field, textSettings().source, sizeof textSettings().source); }
+  [](TextRecord& r) { setName(r.field, textDefaults().source, sizeof textDefaults().source); }
 #define DIMENSION_NAME(field, source) \
   [](TextRecord& r) { setName(r.field, zeichnung.source, sizeof zeichnung.source); }
 
@@ -81,31 +86,31 @@ const AreaRow kAreaRows[] = {
     {5, TEXT_NAME(textColorName, Text_FillColor), DIMENSION_NAME(textColorName, Dimension_FillColor)},
     {6, TEXT_NAME(outlineColorName, Text_OutlineColor),
      DIMENSION_NAME(outlineColorName, Dimension_OutlineColor)},
-    {7, [](TextRecord& r) { r.height = textSettings().Text_Size; },
+    {7, [](TextRecord& r) { r.height = textDefaults().Text_Size; },
      [](TextRecord& r) { r.height = zeichnung.Dimension_Size; }},
     {8, TEXT_NAME(fontName, Text_Font), DIMENSION_NAME(fontName, Dimension_Font)},
-    {9, [](TextRecord& r) { r.alignment = textSettings().Text_Alignment; },
+    {9, [](TextRecord& r) { r.alignment = textDefaults().Text_Alignment; },
      [](TextRecord& r) { r.alignment = zeichnung.Dimension_Alignment; }},
     {13, nullptr, [](TextRecord& r) { r.alignment = zeichnung.Dimension_Alignment; }},
     {14, TEXT_NAME(areaColorName, Text_AreaColor), DIMENSION_NAME(areaColorName, Dimension_AreaColor)},
     {15,
      [](TextRecord& r) {
-       r.areaMode = textSettings().Text_Area_Mode;
-       r.areaOffset = textSettings().Text_Area_Offset;
+       r.areaMode = textDefaults().Text_Area_Mode;
+       r.areaOffset = textDefaults().Text_Area_Offset;
      },
      [](TextRecord& r) {
-       r.areaMode = textSettings().Text_Area_Mode;
-       r.areaOffset = textSettings().Text_Area_Offset;
+       r.areaMode = textDefaults().Text_Area_Mode;
+       r.areaOffset = textDefaults().Text_Area_Offset;
      }},
     {17,
      [](TextRecord& r) {
-       r.scaleFactor = static_cast<std::int16_t>(std::trunc(textSettings().Text_ReferenceScale));
+       r.scaleFactor = static_cast<std::int16_t>(std::trunc(textDefaults().Text_ReferenceScale));
      },
      [](TextRecord& r) {
        r.scaleFactor = static_cast<std::int16_t>(std::trunc(zeichnung.Dimension_ReferenceScale));
      }},
-    {18, [](TextRecord& r) { r.lineDistance = textSettings().Text_LineDistance; },
-     [](TextRecord& r) { r.lineDistance = textSettings().Text_LineDistance; }},
+    {18, [](TextRecord& r) { r.lineDistance = textDefaults().Text_LineDistance; },
+     [](TextRecord& r) { r.lineDistance = textDefaults().Text_LineDistance; }},
 };
 
 #undef TEXT_NAME
@@ -165,7 +170,7 @@ void fitCarrierLine(long n) {
   std::string text = qm_field::text(pictext.text1);
   convertfromascii(text.data());
   text2dtext(text.data(), s.x, s.y, 1.0f, 0.0f, pictext.height / cadm.glyphUnit);
-  const float width = (dtext.maxX - dtext.minX) * textSettings().Display_ReferenceScale;
+  const float width = (dtext.maxX - dtext.minX) * textDefaults().Display_ReferenceScale;
   float x1 = s.x, y1 = s.y, z1 = s.z;
   float x2 = s.x + width * ux, y2 = s.y + width * uy, z2 = s.z + width * uz;
   updatelinekoordinates(&n, &x1, &y1, &z1, &x2, &y2, &z2);
@@ -196,7 +201,7 @@ bool isDimensionCommand(short command) { return command == cmd::UpdateDimParamet
 
 // --- The steps ------------------------------------------------------------------
 
-// 331: the first point, then the text from it towards the second.
+// 331, 81: the first point, then the text from it towards the second.
 void textStep(Widget widget, short command, float x, float y, float z) {
   if (global_times == 1) {
     takeStepPoint(run.first, x, y, z);
@@ -204,7 +209,8 @@ void textStep(Widget widget, short command, float x, float y, float z) {
     talvosys.rubberBandOn = -1;
   } else {
     takeCurrentPoint(x, y, z);
-    const std::string text = qm_field::text(textSettings().newText);
+    std::string text = qm_field::text(textDefaults().newText);
+    if (command == cmd::DimCreate) text = _Text2Mass(widget, text.c_str());
     qmCAD_SyncEntry2Model(widget, kSyncMark);
     std::int32_t record = 0;
     addnewtext(text.c_str(), run.first[0], run.first[1], run.first[2], x, y, z, &record);
@@ -241,8 +247,8 @@ void alignStep(Widget widget, short command, float x, float y, float z) {
       const ModelPoint& a = workPoint(talvosys.pointRangeStart);
       const ModelPoint& b = workPoint(talvosys.pointRangeStart + 1);
       float s[3] = {a.x, a.y, a.z}, e[3] = {b.x, b.y, b.z};
-      if (textSettings().straighten != 0) straighten(widget, n, s, e);
-      const std::int32_t axis = textSettings().alignmentDirection;
+      if (textDefaults().straighten != 0) straighten(widget, n, s, e);
+      const std::int32_t axis = textDefaults().alignmentDirection;
       float shift[3] = {0, 0, 0};
       if (axis == cmd::TextAlignmentHorizontal) shift[0] = run.reference[0] - s[0];
       if (axis == cmd::TextAlignmentVertical) shift[1] = run.reference[1] - s[1];
@@ -283,10 +289,71 @@ void settingsPick(Widget widget, short command, float x, float y, float z) {
   redraw(widget, index);
 }
 
+// 350: the text of the first picked text becomes the current text content
+// (blanks trimmed, the dialogs refreshed); every later pick receives it.
+void takeOrGiveStep(Widget widget, float x, float y, float z) {
+  takeCurrentPoint(x, y, z);
+  std::int32_t index = 0;
+  if (remoteindicateentity_short(widget, &index, x, y, z, kLinesAndArcs, kTextTypes, 1) == 0)
+    return;
+  if (global_times == 1) {
+    readattribut();
+    if (holetext(widget) == 0) return;
+    qm_field::fillTerminated(textDefaults().newText,
+                             qm_field::trimmedBlanks(qm_field::within(pictext.text1, sizeof pictext.text1)));
+    qmVw_SyncAllCBValues(widget);
+    global_times = 2;
+    return;
+  }
+  schreibetextneu(widget, index, qm_field::text(textDefaults().newText).c_str());
+  redraw(widget, index);
+}
+
+// 332: the current text content into text record n; 88: the override
+// texts into dimension n (converted once, by schreibedimneu).
+void giveContents(Widget widget, short command, std::int32_t n) {
+  if (command == cmd::DimValueNew) {
+    schreibedimneu(widget, n, qm_field::text(zeichnung.dimensionTextAbove).c_str(),
+                   qm_field::text(zeichnung.dimensionTextBelow).c_str());
+  } else {
+    schreibetextneu(widget, n, qm_field::text(textDefaults().newText).c_str());
+  }
+}
+
+short contentsStart(Widget widget, short command) {
+  run.groupRun = false;
+  const short answer = functioneintragodergruppe_short(widget);
+  if (answer == 27) return 0;
+  if (answer != 0) return startSteps(widget, command);
+  run.groupRun = true;
+  forSelectedEntries(
+      command == cmd::DimValueNew ? APPLICATION_DIMENSION : APPLICATION_TEXT,
+      [](std::uint8_t kind) { return kind == GEOMETRY_LINE || kind == GEOMETRY_ARC; },
+      [&](std::int32_t n) { giveContents(widget, command, n); });
+  return 0;
+}
+
+void contentsPick(Widget widget, short command, float x, float y, float z) {
+  takeCurrentPoint(x, y, z);
+  std::int32_t index = 0;
+  if (remoteindicateentity_short(widget, &index, x, y, z, kLinesAndArcs,
+                                 command == cmd::DimValueNew ? kDimensionTypes : kTextTypes, 1) == 0)
+    return;
+  giveContents(widget, command, index);
+  redraw(widget, index);
+}
+
+// The end of a command that may have changed the group: the drawing shown again.
+void endGroupSteps(Widget widget) {
+  if (run.groupRun) qmCAD_DisplayDrawing(widget, 0);
+  run.groupRun = false;
+  endSteps();
+}
+
 // --- The font sample sheet ----------------------------------------------------------
 
 void sheetText(const char* text, const char* font, float size, float x, float y) {
-  TextParameters& settings = textSettings();
+  TextParameters& settings = textDefaults();
   qm_field::fillFixed(settings.Text_Font, font);
   settings.Text_Size = size;
   std::int32_t record = 0;
@@ -297,8 +364,6 @@ void sheetText(const char* text, const char* font, float size, float x, float y)
 
 short new_textedit(Widget widget, short command, short phase, float x, float y, float z,
                    short pointFlag) {
-  if (command == cmd::DimCreate)
-    return pendingCommandHandler("new_textedit", widget, command, phase, x, y, z, pointFlag);
   return pointSteps(
       phase, pointFlag, [&] { return startSteps(widget, command); },
       [&] {
@@ -309,16 +374,29 @@ short new_textedit(Widget widget, short command, short phase, float x, float y, 
       });
 }
 
+short new_textholenundueberarbeiten(Widget widget, short command, short phase, float x, float y,
+                                    float z, short pointFlag) {
+  return pickingSteps(widget, command, phase, pointFlag,
+                      [&] { takeOrGiveStep(widget, x, y, z); });
+}
+
+short new_textneuzuweisen(Widget widget, short command, short phase, float x, float y, float z,
+                          short pointFlag) {
+  return pickingSteps(
+      widget, command, phase, pointFlag, [&] { return contentsStart(widget, command); },
+      [&] { contentsPick(widget, command, x, y, z); }, [&] { endGroupSteps(widget); });
+}
+
+short new_dimneuzuweisen(Widget widget, short command, short phase, float x, float y, float z,
+                         short pointFlag) {
+  return new_textneuzuweisen(widget, command, phase, x, y, z, pointFlag);
+}
+
 short new_dimtextparachange(Widget widget, short command, short phase, float x, float y, float z,
                             short pointFlag) {
   return pickingSteps(
       widget, command, phase, pointFlag, [&] { return settingsStart(widget, command); },
-      [&] { settingsPick(widget, command, x, y, z); },
-      [&] {
-        if (run.groupRun) qmCAD_DisplayDrawing(widget, 0);
-        run.groupRun = false;
-        endSteps();
-      });
+      [&] { settingsPick(widget, command, x, y, z); }, [&] { endGroupSteps(widget); });
 }
 
 void _dodimtextparaaktualisierung(Widget widget, std::int32_t record, short command, short code) {
@@ -331,7 +409,13 @@ void _dodimtextparaaktualisierung(Widget widget, std::int32_t record, short comm
   const bool dimension = isDimensionCommand(command);
   pictext.placementFlag = dimension ? kDimensionKind : kTextKind;
   copyArea(dimension, code);
-  if (dimension) changeDimensionHeader(entry, code);
+  if (dimension) {
+    changeDimensionHeader(entry, code);
+    if (code == 0 || code == 13) {
+      qm_field::fillFixed(pictext.text1, functiongetdimtext_str(pictext.dimensionValue));
+      pictext.text1Length = static_cast<std::int16_t>(strnlen(pictext.text1, sizeof pictext.text1));
+    }
+  }
   cadindex = entry;
   if (addnewattribut(nullptr, &n, CreateDimTextAttributString(&pictext)) == 0) {
     qm_Error(QM_ERR_PROGRAM, "", kChangeParameterSource, "_dodimtextparaaktualisierung", __LINE__);
@@ -351,7 +435,7 @@ short functiontoleranzequal_short(const float* a, const float* b, const float* t
 }
 
 void drawallfonts(Widget) {
-  TextParameters& settings = textSettings();
+  TextParameters& settings = textDefaults();
   settings.Text_Alignment = kAlignLeftBase;
   qm_field::fillFixed(settings.Text_OutlineColor, "opaque");
   qm_field::fillFixed(settings.Text_FillColor, "black");

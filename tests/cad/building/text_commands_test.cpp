@@ -8,6 +8,7 @@
 #include "text_settings.h"
 
 #include "building_commands.h"
+#include "command_handlers.h"
 #include "command_numbers.h"
 #include "display_list.h"
 #include "drawing_files.h"
@@ -15,6 +16,7 @@
 #include "drawing_records.h"
 #include "entity_readers.h"
 #include "entity_writers.h"
+#include "surface_writers.h"
 #include "text_surfaces.h"
 
 #include "qm_answers.h"
@@ -99,9 +101,9 @@ class TextCommands : public talvo_test::PickedCommandTest {
 
   // A dimension entity (line or arc) of stored length `length` with the
   // text record of a text written with the current settings.
-  static std::int32_t dimension(float length, bool arc = false) {
+  static std::int32_t dimension(float length, bool arc = false, const char* text1 = "2.50") {
     std::int32_t t = 0;
-    EXPECT_NE(addnewtext("2.50", 0, -5, 0, 1, -5, 0, &t), 0);
+    EXPECT_NE(addnewtext(text1, 0, -5, 0, 1, -5, 0, &t), 0);
     long m = t;
     EXPECT_NE(functionreadindex_short(&m), 0);
     readattribut();
@@ -195,6 +197,108 @@ TEST_F(TextCommands, TextGoesFromTheFirstPointTowardsTheSecondAndTheCommandGoesO
   EXPECT_FLOAT_EQ(second.start[0], 5);
   EXPECT_FLOAT_EQ(second.end[1], 5);
   EXPECT_GT(second.end[0], 5);
+}
+
+// 81 writes the current text as a dimension value: numbers evaluated and
+// formatted, other texts as they are.
+TEST_F(TextCommands, DimensionValueTextIsEvaluatedWhenItIsANumber) {
+  struct Case {
+    const char* typed;
+    const char* written;
+  };
+  const Case cases[] = {{"2,5", "2.50"}, {"1.2+0.3", "1.50"}, {"Flur", "Flur"}};
+  long n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    set(settings().newText, c.typed);
+    start(cmd::DimCreate);
+    point(cmd::DimCreate, 1, 1, 0);
+    point(cmd::DimCreate, 3, 1, 0);
+    end(cmd::DimCreate);
+    ASSERT_EQ(functiongetmaxrecords_lng(), ++n);
+    EXPECT_EQ(record(n).applicationType, APPLICATION_TEXT);
+    EXPECT_EQ(look(n).text1, c.written);
+    EXPECT_EQ(qm_text(settings().newText, sizeof settings().newText), c.typed) << "the setting stays";
+  }
+}
+
+// --- Taking and giving texts ------------------------------------------------------------
+
+TEST_F(TextCommands, TakenTextWithoutBlanksGoesToEveryLaterPick) {
+  const std::int32_t source = text("  K\\252che  ", 1, 1, 2, 1);
+  const std::int32_t a = text("a", 1, 3, 2, 3);
+  const std::int32_t b = text("b", 1, 5, 2, 5);
+  set(settings().newText, "alt");
+  start(cmd::UpdateTextValue);
+  point(cmd::UpdateTextValue, 1.05f, 1, 0);
+  EXPECT_EQ(qm_text(settings().newText, sizeof settings().newText), "K\\252che");
+  EXPECT_EQ(global_times, 2);
+  point(cmd::UpdateTextValue, 1.05f, 3, 0);
+  point(cmd::UpdateTextValue, 1.05f, 5, 0);
+  EXPECT_EQ(global_times, 2);
+  end(cmd::UpdateTextValue);
+  EXPECT_EQ(look(a).text1, "K\\252che");
+  EXPECT_EQ(look(b).text1, "K\\252che");
+  EXPECT_EQ(look(source).text1, "  K\\252che  ") << "the source keeps its text";
+}
+
+// 332 gives texts the current content, 88 gives dimensions the override
+// texts converted once: by pick and for the group alike.
+TEST_F(TextCommands, ContentsGoToPickedEntriesAndToTheSelectedOnesOfTheType) {
+  set(settings().newText, "neu");
+  set(zeichnung.dimensionTextAbove, "0,1");
+  zeichnung.dimensionTextBelow[0] = '\0';
+  struct Case {
+    const char* what;
+    short command;
+    bool group;
+  };
+  const Case cases[] = {{"332 picked", cmd::TextValueNew, false},
+                        {"332 group", cmd::TextValueNew, true},
+                        {"88 picked", cmd::DimValueNew, false},
+                        {"88 group", cmd::DimValueNew, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool dim = c.command == cmd::DimValueNew;
+    const std::int32_t target = dim ? dimension(2.5f) : text("alt", 1, 1, 2, 1);
+    const std::int32_t otherType = dim ? text("alt", 1, 3, 2, 3) : dimension(2.5f);
+    const std::int32_t unselected = dim ? dimension(2.5f) : text("alt", 1, 5, 2, 5);
+    const Look otherBefore = look(otherType), unselectedBefore = look(unselected);
+    std::string text2Before = "";
+    if (dim) {
+      long m = target;
+      ASSERT_NE(functionreadindex_short(&m), 0);
+      readattribut();
+      ASSERT_NE(holetext(nullptr), 0);
+      text2Before = qm_text(pictext.text2, sizeof pictext.text2);
+    }
+    if (c.group) {
+      select(target);
+      select(otherType);
+      qm_QueueAnswer(0);
+      start(c.command);
+    } else {
+      start(c.command);
+      // The dimension lies from (0, 0) to (2.5, 0), the text from (1, 1) on.
+      point(c.command, dim ? 1.25f : 1.05f, dim ? 0 : 1, 0);
+    }
+    end(c.command);
+    EXPECT_EQ(look(target).text1, dim ? "10" : "neu");
+    if (dim) {
+      EXPECT_EQ(qm_text(pictext.text2, sizeof pictext.text2), text2Before);
+    }
+    EXPECT_EQ(look(otherType), otherBefore);
+    EXPECT_EQ(look(unselected), unselectedBefore);
+    // Clean slate for the next case.
+    selectreset();
+    for (long n = 1; n <= functiongetmaxrecords_lng(); ++n) {
+      long m = n;
+      if (functionreadindex_short(&m) == 0) continue;
+      qmCAD_RemoveFromDisplayList(nullptr, n);
+      cadindex.flags |= INDEX_HIDDEN;
+      writeindex(&m);
+    }
+  }
 }
 
 // --- Lining texts up -----------------------------------------------------------------
@@ -356,6 +460,30 @@ TEST_F(TextCommands, DimensionHeaderTakesPenAndColoursByTheCode) {
   _dodimtextparaaktualisierung(nullptr, a, cmd::UpdateDimParameter, 12);
   EXPECT_EQ(arc(a).pen, 1);
   EXPECT_EQ(arc(a).color, "green");
+  EXPECT_EQ(arc(a).secondColor, "yellow");
+}
+
+// Code 13 takes the alignment and renews text 1 from the stored length;
+// code 0 also renews the entity's header (an arc has no second colour).
+TEST_F(TextCommands, DimensionTextIsRenewedFromTheStoredLength) {
+  const std::int32_t d = dimension(2.5f, false, "alt");
+  const Look before = look(d);
+  zeichnung.Dimension_Alignment = 130;
+  zeichnung.dimensionChangeMode = 13;
+  start(cmd::UpdateDimParameter);
+  point(cmd::UpdateDimParameter, 1.25f, 0, 0);
+  end(cmd::UpdateDimParameter);
+  Look expected = before;
+  expected.text1 = "2.50";
+  expected.alignment = 130;
+  EXPECT_EQ(look(d), expected);
+  EXPECT_EQ(line(d).pen, 3) << "code 13 leaves the header";
+
+  const std::int32_t a = dimension(0.875f, true, "alt");
+  _dodimtextparaaktualisierung(nullptr, a, cmd::UpdateDimParameter, 0);
+  EXPECT_EQ(look(a).text1, "87\xCD");
+  EXPECT_EQ(arc(a).pen, 1);
+  EXPECT_EQ(arc(a).color, "blue");
   EXPECT_EQ(arc(a).secondColor, "yellow");
 }
 

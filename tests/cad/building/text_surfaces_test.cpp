@@ -6,6 +6,7 @@
 #include "talvo_test.h"
 #include "text_settings.h"
 
+#include "command_numbers.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_font.h"
@@ -14,6 +15,7 @@
 #include "entity_writers.h"
 #include "text_surfaces.h"
 
+#include "qm_answers.h"
 #include "qm_display_records.h"
 #include "qm_graphics_records.h"
 #include "qm_kernel_arrays.h"
@@ -176,6 +178,40 @@ TEST_F(TextSurfaces, ADimensionIsConvertedByItsUpperTextAndDeleted) {
   EXPECT_EQ(written(d, GEOMETRY_SURFACE).size(), 1u);
   EXPECT_TRUE(erased(d));
   EXPECT_FALSE(erased(t)) << "only the converted entry goes";
+}
+
+// The selection command 330 hands over a picked text, or every selected one.
+TEST_F(TextSurfaces, TheSelectionCommandConvertsPickedAndSelectedTexts) {
+  zeichnung.textParameters->Text_Size = 0.01f;  // a carrier line of some pixels to pick
+  const std::int32_t picked = text("l", 2, 3);
+  showentity(picked, 2);
+  qm_QueueAnswer(-1);  // keep: not asked of texts
+  start(cmd::Text2Polygons);
+  point(cmd::Text2Polygons, 2.05f, 3, 0);
+  end(cmd::Text2Polygons);
+  EXPECT_TRUE(erased(picked));
+  EXPECT_EQ(written(picked, GEOMETRY_SURFACE).size(), 1u);
+
+  const std::int32_t first = text("l", 2, 0), second = text("l", 2, -2), kept = text("l", 2, -4);
+  for (std::int32_t n : {first, second}) {
+    long m = n;
+    ASSERT_NE(functionreadindex_short(&m), 0);
+    cadindex.flags |= INDEX_SELECTED;
+    writeindex(&m);
+    for (std::int32_t e = 1; e <= talvosys.displayEntryCount; ++e) {
+      if (getpicindex(e) == 0 || picindex.modelIndex != n) continue;
+      picindex.flags |= INDEX_SELECTED;
+      putpicindex(e);
+    }
+  }
+  qm_QueueAnswer(-1);
+  qm_QueueAnswer(0);  // the group
+  start(cmd::Text2Polygons);
+  end(cmd::Text2Polygons);
+  EXPECT_TRUE(erased(first));
+  EXPECT_TRUE(erased(second));
+  EXPECT_FALSE(erased(kept));
+  EXPECT_EQ(written(kept, GEOMETRY_SURFACE).size(), 2u);
 }
 
 TEST_F(TextSurfaces, EntriesThatGiveNoSurfaceStayAsTheyWere) {
