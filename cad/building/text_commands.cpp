@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -77,13 +78,21 @@ struct AreaRow {
   void (*dimension)(TextRecord&);
 };
 
+// Rows that take the text settings for dimensions as well.
+void takeTextArea(TextRecord& r) {
+  r.areaMode = textDefaults().Text_Area_Mode;
+  r.areaOffset = textDefaults().Text_Area_Offset;
+}
+void takeTextLineDistance(TextRecord& r) { r.lineDistance = textDefaults().Text_LineDistance; }
+
 #define TEXT_NAME(field, source) \
   [](TextRecord& r) { setName(r.field, textDefaults().source, sizeof textDefaults().source); }
 #define DIMENSION_NAME(field, source) \
   [](TextRecord& r) { setName(r.field, zeichnung.source, sizeof zeichnung.source); }
 
 const AreaRow kAreaRows[] = {
-    {5, TEXT_NAME(textColorName, Text_FillColor), DIMENSION_NAME(textColorName, Dimension_FillColor)},
+    {5, TEXT_NAME(textColorName, Text_FillColor),
+     DIMENSION_NAME(textColorName, Dimension_FillColor)},
     {6, TEXT_NAME(outlineColorName, Text_OutlineColor),
      DIMENSION_NAME(outlineColorName, Dimension_OutlineColor)},
     {7, [](TextRecord& r) { r.height = textDefaults().Text_Size; },
@@ -92,16 +101,9 @@ const AreaRow kAreaRows[] = {
     {9, [](TextRecord& r) { r.alignment = textDefaults().Text_Alignment; },
      [](TextRecord& r) { r.alignment = zeichnung.Dimension_Alignment; }},
     {13, nullptr, [](TextRecord& r) { r.alignment = zeichnung.Dimension_Alignment; }},
-    {14, TEXT_NAME(areaColorName, Text_AreaColor), DIMENSION_NAME(areaColorName, Dimension_AreaColor)},
-    {15,
-     [](TextRecord& r) {
-       r.areaMode = textDefaults().Text_Area_Mode;
-       r.areaOffset = textDefaults().Text_Area_Offset;
-     },
-     [](TextRecord& r) {
-       r.areaMode = textDefaults().Text_Area_Mode;
-       r.areaOffset = textDefaults().Text_Area_Offset;
-     }},
+    {14, TEXT_NAME(areaColorName, Text_AreaColor),
+     DIMENSION_NAME(areaColorName, Dimension_AreaColor)},
+    {15, takeTextArea, takeTextArea},
     {17,
      [](TextRecord& r) {
        r.scaleFactor = static_cast<std::int16_t>(std::trunc(textDefaults().Text_ReferenceScale));
@@ -109,8 +111,7 @@ const AreaRow kAreaRows[] = {
      [](TextRecord& r) {
        r.scaleFactor = static_cast<std::int16_t>(std::trunc(zeichnung.Dimension_ReferenceScale));
      }},
-    {18, [](TextRecord& r) { r.lineDistance = textDefaults().Text_LineDistance; },
-     [](TextRecord& r) { r.lineDistance = textDefaults().Text_LineDistance; }},
+    {18, takeTextLineDistance, takeTextLineDistance},
 };
 
 #undef TEXT_NAME
@@ -197,7 +198,80 @@ void forSelectedEntries(std::uint8_t type, Accepts accepts, Each each) {
   }
 }
 
-bool isDimensionCommand(short command) { return command == cmd::UpdateDimParameter; }
+// The picked line or arc entry of application types `types` at the point;
+// 0 when none.
+std::int32_t pickEntry(Widget widget, float x, float y, float z, const char* types) {
+  takeCurrentPoint(x, y, z);
+  std::int32_t index = 0;
+  return remoteindicateentity_short(widget, &index, x, y, z, kLinesAndArcs, types, 1) != 0 ? index
+                                                                                           : 0;
+}
+
+// What a command on one entry or the group changes: entries of one
+// application type and of the geometry kinds `accepts` lets through.
+struct EntryChange {
+  std::uint8_t type;
+  bool (*accepts)(std::uint8_t kind);
+  void (*change)(Widget widget, short command, std::int32_t record);
+};
+
+bool lineOrArc(std::uint8_t kind) { return kind == GEOMETRY_LINE || kind == GEOMETRY_ARC; }
+bool notElement(std::uint8_t kind) { return kind != GEOMETRY_ELEMENT; }
+
+// 332: the current text content into text record n; 88: the override
+// texts into dimension n (converted once, by schreibedimneu).
+void giveContents(Widget widget, short command, std::int32_t n) {
+  if (command == cmd::DimValueNew) {
+    schreibedimneu(widget, n, qm_field::text(zeichnung.dimensionTextAbove).c_str(),
+                   qm_field::text(zeichnung.dimensionTextBelow).c_str());
+  } else {
+    schreibetextneu(widget, n, qm_field::text(textDefaults().newText).c_str());
+  }
+}
+
+// 349, 341: the settings of the chosen area into text or dimension n.
+void applySettings(Widget widget, short command, std::int32_t n) {
+  const short code =
+      command == cmd::UpdateDimParameter ? zeichnung.dimensionChangeMode : zeichnung.textChangeMode;
+  _dodimtextparaaktualisierung(widget, n, command, code);
+}
+
+EntryChange entryChangeOf(short command) {
+  switch (command) {
+    case cmd::TextValueNew:
+      return {APPLICATION_TEXT, lineOrArc, giveContents};
+    case cmd::DimValueNew:
+      return {APPLICATION_DIMENSION, lineOrArc, giveContents};
+    case cmd::UpdateDimParameter:
+      return {APPLICATION_DIMENSION, notElement, applySettings};
+    default:
+      return {APPLICATION_TEXT, notElement, applySettings};
+  }
+}
+
+// The start: asks for one entry or the group. The group is changed at once
+// and the command ends (0, the display rebuilt at its end); a single entry
+// waits for its pick (-1); cancelled: 0.
+short entryOrGroupStart(Widget widget, short command) {
+  run.groupRun = false;
+  const short answer = functioneintragodergruppe_short(widget);
+  if (answer == 27) return 0;
+  if (answer != 0) return startSteps(widget, command);
+  run.groupRun = true;
+  const EntryChange change = entryChangeOf(command);
+  forSelectedEntries(change.type, change.accepts,
+                     [&](std::int32_t n) { change.change(widget, command, n); });
+  return 0;
+}
+
+void entryPick(Widget widget, short command, float x, float y, float z) {
+  const EntryChange change = entryChangeOf(command);
+  const std::int32_t n = pickEntry(
+      widget, x, y, z, change.type == APPLICATION_DIMENSION ? kDimensionTypes : kTextTypes);
+  if (n == 0) return;
+  change.change(widget, command, n);
+  redraw(widget, n);
+}
 
 // --- The steps ------------------------------------------------------------------
 
@@ -261,85 +335,21 @@ void alignStep(Widget widget, short command, float x, float y, float z) {
   showStepPrompt(widget, command);
 }
 
-// 349, 341: the group at the start, or the entry picked.
-short settingsStart(Widget widget, short command) {
-  run.groupRun = false;
-  const short answer = functioneintragodergruppe_short(widget);
-  if (answer == 27) return 0;
-  if (answer != 0) return startSteps(widget, command);
-  run.groupRun = true;
-  const bool dimension = isDimensionCommand(command);
-  const short code = dimension ? zeichnung.dimensionChangeMode : zeichnung.textChangeMode;
-  forSelectedEntries(
-      dimension ? APPLICATION_DIMENSION : APPLICATION_TEXT,
-      [](std::uint8_t kind) { return kind != GEOMETRY_ELEMENT; },
-      [&](std::int32_t n) { _dodimtextparaaktualisierung(widget, n, command, code); });
-  return 0;
-}
-
-void settingsPick(Widget widget, short command, float x, float y, float z) {
-  takeCurrentPoint(x, y, z);
-  const bool dimension = isDimensionCommand(command);
-  std::int32_t index = 0;
-  if (remoteindicateentity_short(widget, &index, x, y, z, kLinesAndArcs,
-                                 dimension ? kDimensionTypes : kTextTypes, 1) == 0)
-    return;
-  _dodimtextparaaktualisierung(widget, index, command,
-                               dimension ? zeichnung.dimensionChangeMode : zeichnung.textChangeMode);
-  redraw(widget, index);
-}
-
 // 350: the text of the first picked text becomes the current text content
 // (blanks trimmed, the dialogs refreshed); every later pick receives it.
 void takeOrGiveStep(Widget widget, float x, float y, float z) {
-  takeCurrentPoint(x, y, z);
-  std::int32_t index = 0;
-  if (remoteindicateentity_short(widget, &index, x, y, z, kLinesAndArcs, kTextTypes, 1) == 0)
-    return;
+  const std::int32_t index = pickEntry(widget, x, y, z, kTextTypes);
+  if (index == 0) return;
   if (global_times == 1) {
     readattribut();
     if (holetext(widget) == 0) return;
-    qm_field::fillTerminated(textDefaults().newText,
-                             qm_field::trimmedBlanks(qm_field::within(pictext.text1, sizeof pictext.text1)));
+    const std::string_view taken = qm_field::within(pictext.text1, sizeof pictext.text1);
+    qm_field::fillTerminated(textDefaults().newText, qm_field::trimmedBlanks(taken));
     qmVw_SyncAllCBValues(widget);
     global_times = 2;
     return;
   }
   schreibetextneu(widget, index, qm_field::text(textDefaults().newText).c_str());
-  redraw(widget, index);
-}
-
-// 332: the current text content into text record n; 88: the override
-// texts into dimension n (converted once, by schreibedimneu).
-void giveContents(Widget widget, short command, std::int32_t n) {
-  if (command == cmd::DimValueNew) {
-    schreibedimneu(widget, n, qm_field::text(zeichnung.dimensionTextAbove).c_str(),
-                   qm_field::text(zeichnung.dimensionTextBelow).c_str());
-  } else {
-    schreibetextneu(widget, n, qm_field::text(textDefaults().newText).c_str());
-  }
-}
-
-short contentsStart(Widget widget, short command) {
-  run.groupRun = false;
-  const short answer = functioneintragodergruppe_short(widget);
-  if (answer == 27) return 0;
-  if (answer != 0) return startSteps(widget, command);
-  run.groupRun = true;
-  forSelectedEntries(
-      command == cmd::DimValueNew ? APPLICATION_DIMENSION : APPLICATION_TEXT,
-      [](std::uint8_t kind) { return kind == GEOMETRY_LINE || kind == GEOMETRY_ARC; },
-      [&](std::int32_t n) { giveContents(widget, command, n); });
-  return 0;
-}
-
-void contentsPick(Widget widget, short command, float x, float y, float z) {
-  takeCurrentPoint(x, y, z);
-  std::int32_t index = 0;
-  if (remoteindicateentity_short(widget, &index, x, y, z, kLinesAndArcs,
-                                 command == cmd::DimValueNew ? kDimensionTypes : kTextTypes, 1) == 0)
-    return;
-  giveContents(widget, command, index);
   redraw(widget, index);
 }
 
@@ -376,15 +386,14 @@ short new_textedit(Widget widget, short command, short phase, float x, float y, 
 
 short new_textholenundueberarbeiten(Widget widget, short command, short phase, float x, float y,
                                     float z, short pointFlag) {
-  return pickingSteps(widget, command, phase, pointFlag,
-                      [&] { takeOrGiveStep(widget, x, y, z); });
+  return pickingSteps(widget, command, phase, pointFlag, [&] { takeOrGiveStep(widget, x, y, z); });
 }
 
 short new_textneuzuweisen(Widget widget, short command, short phase, float x, float y, float z,
                           short pointFlag) {
   return pickingSteps(
-      widget, command, phase, pointFlag, [&] { return contentsStart(widget, command); },
-      [&] { contentsPick(widget, command, x, y, z); }, [&] { endGroupSteps(widget); });
+      widget, command, phase, pointFlag, [&] { return entryOrGroupStart(widget, command); },
+      [&] { entryPick(widget, command, x, y, z); }, [&] { endGroupSteps(widget); });
 }
 
 short new_dimneuzuweisen(Widget widget, short command, short phase, float x, float y, float z,
@@ -395,8 +404,8 @@ short new_dimneuzuweisen(Widget widget, short command, short phase, float x, flo
 short new_dimtextparachange(Widget widget, short command, short phase, float x, float y, float z,
                             short pointFlag) {
   return pickingSteps(
-      widget, command, phase, pointFlag, [&] { return settingsStart(widget, command); },
-      [&] { settingsPick(widget, command, x, y, z); }, [&] { endGroupSteps(widget); });
+      widget, command, phase, pointFlag, [&] { return entryOrGroupStart(widget, command); },
+      [&] { entryPick(widget, command, x, y, z); }, [&] { endGroupSteps(widget); });
 }
 
 void _dodimtextparaaktualisierung(Widget widget, std::int32_t record, short command, short code) {
@@ -406,7 +415,7 @@ void _dodimtextparaaktualisierung(Widget widget, std::int32_t record, short comm
   const IndexRecord entry = cadindex;
   readattribut();
   if (holetext(widget) == 0) return;
-  const bool dimension = isDimensionCommand(command);
+  const bool dimension = command == cmd::UpdateDimParameter;
   pictext.placementFlag = dimension ? kDimensionKind : kTextKind;
   copyArea(dimension, code);
   if (dimension) {
@@ -422,8 +431,8 @@ void _dodimtextparaaktualisierung(Widget widget, std::int32_t record, short comm
   } else if (!dimension) {
     fitCarrierLine(n);
   }
-  const bool fontChanged = std::strncmp(zeichnung.Current_Font, saved.Current_Font,
-                                        sizeof saved.Current_Font) != 0;
+  const bool fontChanged =
+      std::strncmp(zeichnung.Current_Font, saved.Current_Font, sizeof saved.Current_Font) != 0;
   zeichnung = saved;
   // The loaded font and the name beside it stay in step for the display.
   if (fontChanged && saved.Current_Font[0] != '\0')

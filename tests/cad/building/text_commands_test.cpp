@@ -113,8 +113,8 @@ class TextCommands : public talvo_test::PickedCommandTest {
     const std::string attribute = CreateDimTextAttributString(&pictext);
     std::int32_t d = 0;
     if (arc) {
-      d = addnewarc(0, 0, 0, 1, 90, 0, 0, -1, 1, 0, 0, APPLICATION_DIMENSION, 1, "green", "yellow", 3,
-                    1, 1, attribute.c_str());
+      d = addnewarc(0, 0, 0, 1, 90, 0, 0, -1, 1, 0, 0, APPLICATION_DIMENSION, 1, "green", "yellow",
+                    3, 1, 1, attribute.c_str());
     } else {
       cadindex.applicationType = APPLICATION_DIMENSION;
       d = functionaddnewline_lng(0, 0, 0, length, 0, 0, 1, "green", "yellow", 3, 1, 1,
@@ -218,7 +218,8 @@ TEST_F(TextCommands, DimensionValueTextIsEvaluatedWhenItIsANumber) {
     ASSERT_EQ(functiongetmaxrecords_lng(), ++n);
     EXPECT_EQ(record(n).applicationType, APPLICATION_TEXT);
     EXPECT_EQ(look(n).text1, c.written);
-    EXPECT_EQ(qm_text(settings().newText, sizeof settings().newText), c.typed) << "the setting stays";
+    EXPECT_EQ(qm_text(settings().newText, sizeof settings().newText), c.typed)
+        << "the setting stays";
   }
 }
 
@@ -316,7 +317,12 @@ TEST_F(TextCommands, AlignmentMovesTheTextOnlyAlongItsAxisAndStraightensFirstWhe
       {"in x", cmd::TextAlignmentHorizontal, false, 3, {5, 3}, {0, 0}},
       {"in y", cmd::TextAlignmentVertical, false, 1, {2, 7}, {0, 0}},
       {"another axis moves nothing", 0, false, -1, {2, -1}, {0, 0}},
-      {"straightened upright, then in x", cmd::TextAlignmentHorizontal, true, -3, {5, -3}, {0, 0.5f}},
+      {"straightened upright, then in x",
+       cmd::TextAlignmentHorizontal,
+       true,
+       -3,
+       {5, -3},
+       {0, 0.5f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -334,8 +340,10 @@ TEST_F(TextCommands, AlignmentMovesTheTextOnlyAlongItsAxisAndStraightensFirstWhe
     const auto after = line(n);
     EXPECT_NEAR(after.start[0], c.to[0], 1e-5);
     EXPECT_NEAR(after.start[1], c.to[1], 1e-5);
-    const float dx = c.along[0] == 0 && c.along[1] == 0 ? before.end[0] - before.start[0] : c.along[0];
-    const float dy = c.along[0] == 0 && c.along[1] == 0 ? before.end[1] - before.start[1] : c.along[1];
+    const float dx =
+        c.along[0] == 0 && c.along[1] == 0 ? before.end[0] - before.start[0] : c.along[0];
+    const float dy =
+        c.along[0] == 0 && c.along[1] == 0 ? before.end[1] - before.start[1] : c.along[1];
     EXPECT_NEAR(after.end[0] - after.start[0], dx, 1e-5);
     EXPECT_NEAR(after.end[1] - after.start[1], dy, 1e-5);
     EXPECT_EQ(look(n).text1, "Ab");
@@ -563,8 +571,10 @@ TEST_F(TextCommands, SampleSheetPutsSixtyFontsInAColumnThenStartsTheNext) {
 
 TEST_F(TextCommands, ToleranceEqualityIncludesTheBound) {
   const float a = 1, tolerance = 0.5f;
-  for (const float b : {1.5f, 0.5f, 1.0f}) EXPECT_EQ(functiontoleranzequal_short(&a, &b, &tolerance), -1) << b;
-  for (const float b : {1.51f, 0.49f}) EXPECT_EQ(functiontoleranzequal_short(&a, &b, &tolerance), 0) << b;
+  for (const float b : {1.5f, 0.5f, 1.0f})
+    EXPECT_EQ(functiontoleranzequal_short(&a, &b, &tolerance), -1) << b;
+  for (const float b : {1.51f, 0.49f})
+    EXPECT_EQ(functiontoleranzequal_short(&a, &b, &tolerance), 0) << b;
 }
 
 }  // namespace

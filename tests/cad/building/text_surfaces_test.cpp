@@ -58,7 +58,8 @@ class TextSurfaces : public talvo_test::PickedCommandTest {
   static void convert(std::int32_t n) {
     for (std::int32_t e = 1; e <= talvosys.displayEntryCount; ++e) {
       if (getpicindex(e) == 0 || picindex.modelIndex != n) continue;
-      if (picindex.displayKind != DISPLAY_KIND_TEXT && picindex.displayKind != DISPLAY_KIND_DIMENSION)
+      if (picindex.displayKind != DISPLAY_KIND_TEXT &&
+          picindex.displayKind != DISPLAY_KIND_DIMENSION)
         continue;
       getpicline(&picindex.record);
       dotext2surfaces(nullptr, n);
@@ -88,7 +89,8 @@ class TextSurfaces : public talvo_test::PickedCommandTest {
   std::string attributeOf(long n) const {
     const auto r = record(n);
     const talvo_test::Bytes d = talvo_test::drawingData(dir_);
-    return std::string(d.begin() + r.attributeOffset, d.begin() + r.attributeOffset + r.attributeLength);
+    return std::string(d.begin() + r.attributeOffset,
+                       d.begin() + r.attributeOffset + r.attributeLength);
   }
   // Every vertex of surface n.
   std::vector<std::array<float, 2>> vertices(long n) const {
