@@ -522,6 +522,22 @@ TEST_F(TextCommands, GroupRunChangesOnlySelectedShownEntriesOfItsType) {
   EXPECT_EQ(record(hidden).attributeOffset, hiddenText) << "a hidden entry stays";
 }
 
+// A setting that would carry the attribute text past its field is refused:
+// the entry keeps its text record and the failure is reported.
+TEST_F(TextCommands, ChangeThatMakesTheAttributeTooLongIsRefused) {
+  const std::string content(1100, 'x');
+  const std::int32_t n = text(content.c_str(), 1, 1, 2, 1);
+  const Look before = look(n);
+  const auto lineBefore = line(n);
+  set(settings().Text_Font, std::string(200, 'f').c_str());
+  const std::size_t mark = traced().size();
+  _dodimtextparaaktualisierung(nullptr, n, cmd::UpdateTextParameter, 8);
+  EXPECT_EQ(look(n), before);
+  EXPECT_FLOAT_EQ(line(n).end[0], lineBefore.end[0]);
+  EXPECT_NE(traced().find("_dodimtextparaaktualisierung", mark), std::string::npos)
+      << traced().substr(mark);
+}
+
 // --- The font sample sheet -------------------------------------------------------------
 
 TEST_F(TextCommands, SampleSheetPutsSixtyFontsInAColumnThenStartsTheNext) {
