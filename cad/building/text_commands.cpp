@@ -43,6 +43,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -126,35 +127,32 @@ void copyArea(bool dimension, short code) {
   }
 }
 
-// The dimension entity's own header for codes 0 (pen, colour and, for a
-// line, second colour), 10 (colour) and 12 (pen), rewritten in place.
-void changeDimensionHeader(const IndexRecord& entry, short code) {
-  if (code != 0 && code != 10 && code != 12) return;
+// Pen (codes 0, 12) and colour (0, 10) of a dimension's line header or
+// arc record at `at`, rewritten in place; a line also takes its second
+// colour with code 0.
+template <std::size_t Size, typename Header>
+void rewriteDimensionHeader(long at, short code) {
   const record_io::Stop stop{kChangeParameterSource, "_dodimtextparaaktualisierung", __LINE__};
-  const long at = entry.dataOffset;
-  const bool pen = code == 0 || code == 12, colour = code == 0 || code == 10;
-  if (entry.geometryKind == GEOMETRY_LINE) {
-    LineHeader header{};
-    record_io::readAt<kLineHeaderSize>(talvosys.dataHandle, at, header, stop);
-    if (pen) header.pen = zeichnung.Dimension_Pen;
-    if (colour)
-      setName(header.color, zeichnung.Dimension_Line_OutlineColor,
-              sizeof zeichnung.Dimension_Line_OutlineColor);
+  Header header{};
+  record_io::readAt<Size>(talvosys.dataHandle, at, header, stop);
+  if (code == 0 || code == 12) header.pen = zeichnung.Dimension_Pen;
+  if (code == 0 || code == 10)
+    setName(header.color, zeichnung.Dimension_Line_OutlineColor,
+            sizeof zeichnung.Dimension_Line_OutlineColor);
+  if constexpr (std::is_same_v<Header, LineHeader>) {
     if (code == 0)
       setName(header.secondColor, zeichnung.Surface_FillColor, sizeof zeichnung.Surface_FillColor);
-    record_io::writeAt<kLineHeaderSize>(talvosys.dataHandle, at, header, stop);
-  } else if (entry.geometryKind == GEOMETRY_ARC) {
-    ArcRecord arc{};
-    record_io::readAt<kArcRecordSize>(talvosys.dataHandle, at, arc, stop);
-    if (pen) arc.pen = zeichnung.Dimension_Pen;
-    if (colour)
-      setName(arc.color, zeichnung.Dimension_Line_OutlineColor,
-              sizeof zeichnung.Dimension_Line_OutlineColor);
-    record_io::writeAt<kArcRecordSize>(talvosys.dataHandle, at, arc, stop);
-  } else {
-    return;
   }
+  record_io::writeAt<Size>(talvosys.dataHandle, at, header, stop);
   syncdhandle();
+}
+
+void changeDimensionHeader(const IndexRecord& entry, short code) {
+  if (code != 0 && code != 10 && code != 12) return;
+  if (entry.geometryKind == GEOMETRY_LINE)
+    rewriteDimensionHeader<kLineHeaderSize, LineHeader>(entry.dataOffset, code);
+  else if (entry.geometryKind == GEOMETRY_ARC)
+    rewriteDimensionHeader<kArcRecordSize, ArcRecord>(entry.dataOffset, code);
 }
 
 // Fits the carrier line of text record n to its text as pictext now holds

@@ -3,9 +3,7 @@
 // points, lined up with a reference point, the text and dimension settings
 // applied by area to picked entries and to the group, and the font sample
 // sheet; records and text records read back from the drawing's files.
-#include "drawn_windows.h"
-#include "talvo_test.h"
-#include "text_settings.h"
+#include "text_drawing.h"
 
 #include "building_commands.h"
 #include "command_handlers.h"
@@ -57,46 +55,11 @@ void set(char (&field)[N], const char* text) {
   std::snprintf(field, N, "%s", text);
 }
 
-class TextCommands : public talvo_test::PickedCommandTest {
+class TextCommands : public talvo_test::TextDrawing {
  protected:
   void SetUp() override {
-    PickedCommandTest::SetUp();
-    if (HasFatalFailure()) return;
-    TALVO_REQUIRE(talvo_test::installSubstituteFont(talvo_test::qmDir("QM_USE")),
-                  "fonts-liberation (Liberation Sans Narrow)");
-    TextParameters& text = settings();
-    talvo_test::fillTextSettings(text);
-    text.Text_Size = 0.0025f;
-    text.Display_ReferenceScale = 100;
-    text.Text_ReferenceScale = 100;
-    text.Text_Alignment = 128;
-    text.Text_LineDistance = 1.5f;
-    text.Text_Area_Mode = 133;
-    text.Text_Area_Offset = 0;
-    text.Flag_UseText = 1;
-    for (short w = 1; w <= 4; ++w) fenster[w].dimensionsShown = -1;
-    set(zeichnung.Dimension_Font, "arialn");
-    set(zeichnung.Dimension_FillColor, "black");
-    set(zeichnung.Dimension_OutlineColor, "red");
-    set(zeichnung.Dimension_AreaColor, "white");
-    set(zeichnung.Dimension_Line_OutlineColor, "blue");
-    zeichnung.Dimension_Size = 0.0025f;
-    zeichnung.Dimension_ReferenceScale = 100;
-    zeichnung.Dimension_Alignment = 1;
-    zeichnung.Dimension_Pen = 1;
-    zeichnung.Use_Masskettendarstellung = 0;
-    zeichnung.Dimension_Fineness = 0;
-  }
-
-  static TextParameters& settings() { return *zeichnung.textParameters; }
-
-  // A text entry from (x, y) towards (dx, dy), drawn pickable.
-  static std::int32_t text(const char* content, float x, float y, float dx, float dy) {
-    std::int32_t n = 0;
-    EXPECT_NE(addnewtext(content, x, y, 0, dx, dy, 0, &n), 0) << content;
-    PutEntity2Model(nullptr, &n);
-    showentity(n, 2);
-    return n;
+    TextDrawing::SetUp();
+    zeichnung.Dimension_Pen = 1;  // the dimensions below are written with pen 3
   }
 
   // A dimension entity (line or arc) of stored length `length` with the
@@ -148,20 +111,7 @@ class TextCommands : public talvo_test::PickedCommandTest {
     return std::string(field, strnlen(field, n));
   }
 
-  talvo_test::FixtureIndexRecord record(long n) const { return talvo_test::drawingRecord(dir_, n); }
-  talvo_test::FixtureLine line(long n) const { return talvo_test::drawingLine(dir_, n); }
   talvo_test::FixtureArc arc(long n) const { return talvo_test::drawingArc(dir_, n); }
-
-  static void select(long n) {
-    ASSERT_NE(functionreadindex_short(&n), 0);
-    cadindex.flags |= INDEX_SELECTED;
-    writeindex(&n);
-    for (std::int32_t e = 1; e <= talvosys.displayEntryCount; ++e) {
-      if (getpicindex(e) == 0 || picindex.modelIndex != n) continue;
-      picindex.flags |= INDEX_SELECTED;
-      putpicindex(e);
-    }
-  }
 
   static float length(const talvo_test::FixtureLine& l) {
     return std::hypot(l.end[0] - l.start[0], l.end[1] - l.start[1], l.end[2] - l.start[2]);

@@ -2,9 +2,7 @@
 // hands them over (the display line of the entry read): one surface per
 // glyph contour where the text stands, a complex solid over several, the
 // text entry deleted; entries that give no surface stay as they were.
-#include "drawn_windows.h"
-#include "talvo_test.h"
-#include "text_settings.h"
+#include "text_drawing.h"
 
 #include "command_numbers.h"
 #include "display_list.h"
@@ -29,28 +27,11 @@
 
 namespace {
 
-class TextSurfaces : public talvo_test::PickedCommandTest {
+class TextSurfaces : public talvo_test::TextDrawing {
  protected:
-  void SetUp() override {
-    PickedCommandTest::SetUp();
-    if (HasFatalFailure()) return;
-    TALVO_REQUIRE(talvo_test::installSubstituteFont(talvo_test::qmDir("QM_USE")),
-                  "fonts-liberation (Liberation Sans Narrow)");
-    TextParameters& text = *zeichnung.textParameters;
-    talvo_test::fillTextSettings(text);
-    text.Text_Size = 0.0025f;  // 0.25 in the drawing at the scale 100
-    text.Display_ReferenceScale = 100;
-    text.Text_Alignment = 128;
-    text.Flag_UseText = 1;
-    for (short w = 1; w <= 4; ++w) fenster[w].dimensionsShown = -1;
-  }
-
-  // A text entry from (x, y) to the right, in the display list.
+  // A text entry from (x, y) to the right.
   static std::int32_t text(const char* content, float x = 2, float y = 3) {
-    std::int32_t n = 0;
-    EXPECT_NE(addnewtext(content, x, y, 0, x + 1, y, 0, &n), 0) << content;
-    PutEntity2Model(nullptr, &n);
-    return n;
+    return TextDrawing::text(content, x, y, x + 1, y);
   }
 
   // Converts record n as the selection command does: through the display
@@ -85,13 +66,6 @@ class TextSurfaces : public talvo_test::PickedCommandTest {
     return false;
   }
 
-  talvo_test::FixtureIndexRecord record(long n) const { return talvo_test::drawingRecord(dir_, n); }
-  std::string attributeOf(long n) const {
-    const auto r = record(n);
-    const talvo_test::Bytes d = talvo_test::drawingData(dir_);
-    return std::string(d.begin() + r.attributeOffset,
-                       d.begin() + r.attributeOffset + r.attributeLength);
-  }
   // Every vertex of surface n.
   std::vector<std::array<float, 2>> vertices(long n) const {
     const auto r = record(n);
@@ -184,9 +158,8 @@ TEST_F(TextSurfaces, ADimensionIsConvertedByItsUpperTextAndDeleted) {
 
 // The selection command 330 hands over a picked text, or every selected one.
 TEST_F(TextSurfaces, TheSelectionCommandConvertsPickedAndSelectedTexts) {
-  zeichnung.textParameters->Text_Size = 0.01f;  // a carrier line of some pixels to pick
+  settings().Text_Size = 0.01f;  // a carrier line of some pixels to pick
   const std::int32_t picked = text("l", 2, 3);
-  showentity(picked, 2);
   qm_QueueAnswer(-1);  // keep: not asked of texts
   start(cmd::Text2Polygons);
   point(cmd::Text2Polygons, 2.05f, 3, 0);
@@ -195,17 +168,8 @@ TEST_F(TextSurfaces, TheSelectionCommandConvertsPickedAndSelectedTexts) {
   EXPECT_EQ(written(picked, GEOMETRY_SURFACE).size(), 1u);
 
   const std::int32_t first = text("l", 2, 0), second = text("l", 2, -2), kept = text("l", 2, -4);
-  for (std::int32_t n : {first, second}) {
-    long m = n;
-    ASSERT_NE(functionreadindex_short(&m), 0);
-    cadindex.flags |= INDEX_SELECTED;
-    writeindex(&m);
-    for (std::int32_t e = 1; e <= talvosys.displayEntryCount; ++e) {
-      if (getpicindex(e) == 0 || picindex.modelIndex != n) continue;
-      picindex.flags |= INDEX_SELECTED;
-      putpicindex(e);
-    }
-  }
+  select(first);
+  select(second);
   qm_QueueAnswer(-1);
   qm_QueueAnswer(0);  // the group
   start(cmd::Text2Polygons);
