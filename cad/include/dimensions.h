@@ -77,3 +77,15 @@ std::int32_t schreibetextneu(Widget widget, std::int32_t record, const char* tex
 // 1 when dimensions may be entered in the current view, else a notice and 0.
 short control4Enable3DDims(Widget widget);
 short control4Enable2DDims(Widget widget);
+
+// --- Cut points along a reference line ---------------------------------------
+
+// The points where the probe lines of the current work range cross the
+// visible geometry, as feet on the line through (*x, *y) with unit
+// direction (*vx, *vy), ordered along it, into positions 1.. of `result`;
+// *count their number. *flag 0 takes only selected entries.
+void _findallcuts(ArrayDescriptor* resultDescriptor, ModelPoint* result, const float* x,
+                  const float* y, const float* vx, const float* vy, short* count,
+                  const short* flag);
+// The notice of a full cut buffer.
+void _zuvielekanten();
