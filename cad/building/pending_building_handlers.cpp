@@ -22,10 +22,6 @@ short new_textneuzuweisen(Widget widget, short command, short phase, float x, fl
   return pendingCommandHandler("new_textneuzuweisen", widget, command, phase, x, y, z, pointFlag);
 }
 
-short new_autodimupdate(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_autodimupdate", widget, command, phase, x, y, z, pointFlag);
-}
-
 short new_dimtextparachange(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_dimtextparachange", widget, command, phase, x, y, z, pointFlag);
 }

@@ -3,7 +3,6 @@
 // the others trace and leave the drawing as it is.
 #include "text_surfaces.h"
 #include "wall_finders.h"
-#include "walls.h"
 
 #include "qm_messages.h"
 #include "qm_trace.h"
@@ -22,8 +21,4 @@ std::uint8_t findinnerwalls(Widget, WallFinderResult*, ArrayDescriptor*, std::ui
 void dotext2surfaces(Widget, std::int32_t) {
   ctrace(1, "dotext2surfaces: Text in Flächen noch nicht verfügbar");
   qm_Info(1, "", "Diese Funktion ist in dieser Version noch nicht verfügbar.");
-}
-
-void autodimlinesaktualisierung(Widget) {
-  ctrace(1, "autodimlinesaktualisierung: Bemaßungsketten noch nicht verfügbar");
 }
