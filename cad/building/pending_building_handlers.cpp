@@ -10,10 +10,6 @@ short new_wallplaceopenings(Widget widget, short command, short phase, float x, 
   return pendingCommandHandler("new_wallplaceopenings", widget, command, phase, x, y, z, pointFlag);
 }
 
-short new_autodimupdate(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_autodimupdate", widget, command, phase, x, y, z, pointFlag);
-}
-
 short new_walladjustwopen(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_walladjustwopen", widget, command, phase, x, y, z, pointFlag);
 }

@@ -1,8 +1,6 @@
-// Stand-ins for the wall finders and the dimension chains until they are
-// built: the wall finders report failure, so the group stays as it was;
-// the chains trace and leave the drawing as it is.
+// Stand-ins for the wall finders until they are built: they report
+// failure, so the group stays as it was.
 #include "wall_finders.h"
-#include "walls.h"
 
 #include "qm_trace.h"
 
@@ -15,8 +13,4 @@ std::uint8_t findinnerwalls(Widget, WallFinderResult*, ArrayDescriptor*, std::ui
                             ArrayDescriptor*, std::uint8_t*, float) {
   ctrace(1, "findinnerwalls: Innenwände noch nicht verfügbar");
   return 0;
-}
-
-void autodimlinesaktualisierung(Widget) {
-  ctrace(1, "autodimlinesaktualisierung: Bemaßungsketten noch nicht verfügbar");
 }

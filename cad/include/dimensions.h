@@ -77,3 +77,35 @@ std::int32_t schreibetextneu(Widget widget, std::int32_t record, const char* tex
 // 1 when dimensions may be entered in the current view, else a notice and 0.
 short control4Enable3DDims(Widget widget);
 short control4Enable2DDims(Widget widget);
+
+// --- Cut points along a reference line ---------------------------------------
+
+// The points where the probe lines of the current work range cross the
+// visible geometry, as feet on the line through (*x, *y) with unit
+// direction (*vx, *vy), ordered along it, into positions 1.. of `result`;
+// *count their number. *flag 0 takes only selected entries.
+void _findallcuts(ArrayDescriptor* resultDescriptor, ModelPoint* result, const float* x,
+                  const float* y, const float* vx, const float* vy, short* count,
+                  const short* flag);
+// The notice of a full cut buffer.
+void _zuvielekanten();
+// --- Reference lines and dimension chains ------------------------------------
+
+// A chain along the line through (x, y) with unit direction (vx, vy); the
+// probe lines are the current work range. flag as for _findallcuts.
+void generateautodimlinefrom1line(Widget widget, float x, float y, float z, float vx, float vy,
+                                  float vz, std::int32_t flag);
+// The same through the reference polygon `record`, whose attribute text
+// then holds the reference line record.
+void generateautodimlines(Widget widget, std::int32_t record, float x, float y, float z,
+                          float vx, float vy, float vz, std::int32_t flag);
+// Regenerates the chain of reference polygon `record`: -1 done or not a
+// usable polygon, 0 a polygon whose record lacks an item.
+std::int32_t changedimchain(Widget widget, std::int32_t record, std::int32_t flag);
+// Regenerates every chain; defective polygons are deleted. The number of
+// the last index record visited.
+std::int32_t autodimlinesaktualisierung(Widget widget);
+// Dimensions every edge of the current index record's surface at `distance`.
+void autodimarea(Widget widget, std::int32_t record, float distance);
+// 0 saves the current point and line lists, any other value restores them.
+void _pushpop_koor_lineps(short flag);

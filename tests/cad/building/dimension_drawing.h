@@ -9,6 +9,7 @@
 #include "text_settings.h"
 
 #include "dimensions.h"
+#include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_writers.h"
@@ -84,14 +85,15 @@ class DimensionDrawing : public PickedCommandTest {
     }
     return found;
   }
-  // A plain visible line in the display list.
+  // A plain visible line, drawn (display list and pick records).
   static long plainLine(float x1, float y1, float x2, float y2, const char* color = "black",
                         std::uint8_t type = APPLICATION_NORMAL) {
+    qmCAD_SyncEntry2Model(nullptr, kSyncMark);
     cadindex = IndexRecord{};
     cadindex.applicationType = type;
     const std::int32_t n =
         functionaddnewline_lng(x1, y1, 0, x2, y2, 0, 1, color, "opaque", 1, 1, 1, "");
-    PutEntity2Model(nullptr, &n);
+    qmCAD_SyncEntry2Model(nullptr, kSyncDraw);
     return n;
   }
 };
