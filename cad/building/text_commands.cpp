@@ -22,6 +22,7 @@
 #include "picking.h"
 #include "record_io.h"
 #include "solid_writers.h"
+#include "surface_writers.h"
 #include "talvo_commands.h"
 #include "view_geometry.h"
 
