@@ -2,10 +2,6 @@
 // each refuses to start and tells the user so.
 #include "command_handlers.h"
 
-short new_dimedit(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_dimedit", widget, command, phase, x, y, z, pointFlag);
-}
-
 short new_textedit(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_textedit", widget, command, phase, x, y, z, pointFlag);
 }
