@@ -37,6 +37,9 @@ namespace {
 constexpr char kCutSource[] = "tlv4txt1-funcs";
 constexpr int kMaximalCuts = 9999;
 constexpr float kMinimalLength = 0.00001f;
+// A cut lies on both segments within 0.00001; boxes wider by far more
+// cannot reject one.
+constexpr float kBoxMargin = 0.001f;
 
 constexpr const char* kTooManyEdgesText[] = {
     "Für eine automatische Bemaßung sind zu viele Einträge oder Kanten vorhanden.",
@@ -48,6 +51,7 @@ constexpr const char* kTooManyEdgesText[] = {
 // per call in display-list order.
 struct Candidate {
   float x1, y1, x2, y2;
+  float minX, minY, maxX, maxY;  // box widened by kBoxMargin
   bool usable;      // at least 0.00001 long
   bool alongAxis;   // runs along x or y (0.001)
   std::int32_t entry;  // display entry, so that a full buffer skips a surface's other edges
@@ -73,12 +77,15 @@ void addCandidate(std::vector<Candidate>& out, float x1, float y1, float z1, flo
   const bool usable = length >= kMinimalLength;
   const bool alongAxis = usable && (functionequalgrob_short(std::fabs(ux), 1) != 0 ||
                                     functionequalgrob_short(std::fabs(uy), 1) != 0);
-  out.push_back({x1, y1, x2, y2, usable, alongAxis, entry});
+  out.push_back({x1, y1, x2, y2, std::min(x1, x2) - kBoxMargin, std::min(y1, y2) - kBoxMargin,
+                 std::max(x1, x2) + kBoxMargin, std::max(y1, y2) + kBoxMargin, usable, alongAxis,
+                 entry});
 }
 
 // The candidate segments of the display list in its order.
 std::vector<Candidate> gatherCandidates(short flag) {
   std::vector<Candidate> found;
+  found.reserve(static_cast<std::size_t>(std::max(talvosys.displayEntryCount, 0)));
   short state = 1;
   std::int32_t entry = 0, end = 0;
   while (functiongetnextvalidpicindex_short(&state, &entry, &end) != 0) {
@@ -114,6 +121,9 @@ std::vector<Candidate> gatherCandidates(short flag) {
 
 // Where the probe p1-p2 crosses the candidate, into (x, y); false for none.
 bool crossing(const float* p1, const float* p2, const Candidate& c, float* x, float* y) {
+  if (std::max(p1[0], p2[0]) < c.minX || std::min(p1[0], p2[0]) > c.maxX ||
+      std::max(p1[1], p2[1]) < c.minY || std::min(p1[1], p2[1]) > c.maxY)
+    return false;
   if (functionschnittpunkt_short(&p1[0], &p1[1], &p2[0], &p2[1], &c.x1, &c.y1, &c.x2, &c.y2, x,
                                  y) == 0)
     return false;

@@ -34,6 +34,8 @@ class DimensionDrawing : public PickedCommandTest {
     TALVO_REQUIRE(installSubstituteFont(qmDir("QM_USE")),
                   "fonts-liberation (Liberation Sans Narrow)");
     fillTextSettings(*zeichnung.textParameters);
+    zeichnung.textParameters->Flag_UseText = 1;
+    for (short w = 1; w <= 4; ++w) fenster[w].dimensionsShown = 1;  // drawn, so that picks find them
     zeichnung.Dimension_Size = 0.0025f;
     zeichnung.Dimension_ReferenceScale = 100;
     zeichnung.Dimension_Alignment = 1;

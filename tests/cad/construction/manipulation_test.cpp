@@ -316,6 +316,7 @@ TEST_F(Manipulation, DimensionCheckRunsOnlyForChangedWallsOrReferences) {
   zeichnung.autoDimUpdate = 1;
   check4newautodimlines(nullptr);
   EXPECT_EQ(updates(), 2u) << "without a question";
+  modulglobal.manipReferenceFlag = 0;  // the next test of this process starts without a change
 }
 
 // --- Copies ----------------------------------------------------------------------
