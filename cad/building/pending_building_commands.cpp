@@ -1,5 +1,5 @@
-// Stand-ins for the building commands of the menus until walls, dimensions,
-// texts and openings are built: each tells the user that it is missing.
+// Stand-ins for the building commands of the menus until the automatic wall
+// dimensions and the opening generator are built: each tells the user that it is missing.
 #include "building_commands.h"
 #include "command_handlers.h"
 
@@ -8,5 +8,3 @@ void drawmasshelplines(Widget, short) { pendingFunctionNotice("drawmasshelplines
 void erzeugemaueroeffnungen(Widget, XtPointer, XtPointer) {
   pendingFunctionNotice("erzeugemaueroeffnungen");
 }
-
-void drawallfonts(Widget) { pendingFunctionNotice("drawallfonts"); }

@@ -5,12 +5,12 @@
 // dimension check after walls or reference surfaces changed.
 #include "manipulation.h"
 
+#include "dimensions.h"
 #include "display_list.h"
 #include "drawing_checks.h"
 #include "drawing_records.h"
 #include "geometry.h"
 #include "view_geometry.h"
-#include "walls.h"
 
 #include "qm_dim.h"
 #include "qm_display_records.h"

@@ -104,9 +104,6 @@ void wallmake3d(Widget widget, long record);
 // wallmake3d for the walls of entries 2 to count.
 void wallrefresh3d(Widget widget, ArrayDescriptor* ad, AxialMarkerEntry* array, short count);
 
-// Recomputes the dimension chains on reference lines.
-void autodimlinesaktualisierung(Widget widget);
-
 // --- Wall joints -----------------------------------------------------------
 
 // Collects the walls of `kind` (-1 any, 0 walls, 1 facings) whose axis

@@ -290,15 +290,16 @@ TEST_F(Manipulation, BoxOfARectangleInPlanKeepsItsDepth) {
 }
 
 TEST_F(Manipulation, DimensionCheckRunsOnlyForChangedWallsOrReferences) {
-  line({0, 0, 0}, {1, 0, 0}, APPLICATION_DIMENSION_REFERENCE);
-  const auto updates = [this] {
-    const std::string trace = traced();
-    std::size_t count = 0;
-    for (std::size_t at = trace.find("autodimlinesaktualisierung"); at != std::string::npos;
-         at = trace.find("autodimlinesaktualisierung", at + 1))
-      ++count;
-    return count;
-  };
+  // A reference polygon across two lines: every update of the chains erases
+  // its dimension and draws it anew, one record more.
+  line({1, -2, 0}, {1, 2, 0});
+  line({3, -2, 0}, {3, 2, 0});
+  const long polygon =
+      surface({{0, -1, 0}, {4, -1, 0}, {4, 1, 0}, {0, 1, 0}}, APPLICATION_DIMENSION_REFERENCE);
+  setAttribute(polygon, "pt=0 0;vx=1 0;ts=0.0025;tc=0;lc=1;e1=0;e2=0;");
+  show();
+  const long before = records();
+  const auto updates = [&] { return static_cast<std::size_t>(records() - before); };
   check4newautodimlines(nullptr);
   EXPECT_EQ(updates(), 0u) << "no wall or reference changed";
   modulglobal.manipReferenceFlag = -1;
@@ -315,6 +316,7 @@ TEST_F(Manipulation, DimensionCheckRunsOnlyForChangedWallsOrReferences) {
   zeichnung.autoDimUpdate = 1;
   check4newautodimlines(nullptr);
   EXPECT_EQ(updates(), 2u) << "without a question";
+  modulglobal.manipReferenceFlag = 0;  // the next test of this process starts without a change
 }
 
 // --- Copies ----------------------------------------------------------------------

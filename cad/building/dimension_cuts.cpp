@@ -1,0 +1,220 @@
+// Cut points along a reference line: where the probe lines of the current
+// work range cross the visible lines and surface edges of the display list,
+// projected onto the reference line, sorted along it and merged. The
+// automatic dimension chains dimension the gaps between these points.
+#include "dimensions.h"
+
+#include "display_list.h"
+#include "drawing_records.h"
+#include "geometry.h"
+
+#include "qm_dim.h"
+#include "qm_display_records.h"
+#include "qm_error.h"
+#include "qm_errortexts.h"
+#include "qm_fonts.h"
+#include "qm_frame.h"
+#include "qm_kernel_arrays.h"
+#include "qm_numbers.h"
+#include "qm_services.h"
+#include "qm_system.h"
+#include "qm_translate.h"
+#include "qm_windows.h"
+#include "qm_work_records.h"
+
+#include <Xm/Xm.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kCutSource[] = "tlv4txt1-funcs";
+constexpr int kMaximalCuts = 9999;
+constexpr float kMinimalLength = 0.00001f;
+// A cut lies on both segments within 0.00001; boxes wider by far more
+// cannot reject one.
+constexpr float kBoxMargin = 0.001f;
+
+constexpr const char* kTooManyEdgesText[] = {
+    "Für eine automatische Bemaßung sind zu viele Einträge oder Kanten vorhanden.",
+    "Bemaßen Sie weniger Einträge.",
+    "Es kann sein, dass die automatisch zeichneten Maßketten nicht vollständig sind.",
+};
+
+// One candidate segment with what the cut test needs of it, gathered once
+// per call in display-list order.
+struct Candidate {
+  float x1, y1, x2, y2;
+  float minX, minY, maxX, maxY;  // box widened by kBoxMargin
+  bool usable;      // at least 0.00001 long
+  bool alongAxis;   // runs along x or y (0.001)
+  std::int32_t entry;  // display entry, so that a full buffer skips a surface's other edges
+};
+
+bool drawnColor(const char* name, std::size_t size) {
+  const std::string color(name, strnlen(name, size));
+  return color != "opaque" && color != "background";
+}
+
+bool isCandidateEntry(short flag) {
+  if (flag == 0 && (picindex.flags & INDEX_SELECTED) == 0) return false;
+  if (picindex.cutMarker != 0) return false;
+  const std::uint8_t type = picindex.applicationType;
+  return type == APPLICATION_NORMAL || type == APPLICATION_WALL_LINE ||
+         type == APPLICATION_NORMAL_SURFACE;
+}
+
+void addCandidate(std::vector<Candidate>& out, float x1, float y1, float z1, float x2, float y2,
+                  float z2, std::int32_t entry) {
+  float ux = 0, uy = 0, uz = 0, length = 0;
+  qmCAD_Get3DVector(x1, y1, z1, x2, y2, z2, &ux, &uy, &uz, &length);
+  const bool usable = length >= kMinimalLength;
+  const bool alongAxis = usable && (functionequalgrob_short(std::fabs(ux), 1) != 0 ||
+                                    functionequalgrob_short(std::fabs(uy), 1) != 0);
+  out.push_back({x1, y1, x2, y2, std::min(x1, x2) - kBoxMargin, std::min(y1, y2) - kBoxMargin,
+                 std::max(x1, x2) + kBoxMargin, std::max(y1, y2) + kBoxMargin, usable, alongAxis,
+                 entry});
+}
+
+// The candidate segments of the display list in its order.
+std::vector<Candidate> gatherCandidates(short flag) {
+  std::vector<Candidate> found;
+  found.reserve(static_cast<std::size_t>(std::max(talvosys.displayEntryCount, 0)));
+  short state = 1;
+  std::int32_t entry = 0, end = 0;
+  while (functiongetnextvalidpicindex_short(&state, &entry, &end) != 0) {
+    if (!isCandidateEntry(flag)) continue;
+    const std::int32_t record = picindex.record;
+    switch (picindex.displayKind) {
+      case DISPLAY_KIND_LINE:
+      case DISPLAY_KIND_TEXT:
+      case DISPLAY_KIND_DIMENSION:
+      case DISPLAY_KIND_ARC_CHORD:
+        getpicline(&record);
+        if (drawnColor(picline.colorName, sizeof picline.colorName))
+          addCandidate(found, picline.x1, picline.y1, picline.z1, picline.x2, picline.y2,
+                       picline.z2, entry);
+        break;
+      case DISPLAY_KIND_SURFACE: {
+        getpicsurf(&record);
+        const std::uint32_t count = picsurf.edgeCount;
+        for (std::uint32_t i = 0; i < count; ++i) {
+          const DisplaySurfaceEdge& a = picsurf.edges[i];
+          const DisplaySurfaceEdge& b = picsurf.edges[i + 1 < count ? i + 1 : 0];
+          if (drawnColor(a.colorName, sizeof a.colorName))
+            addCandidate(found, a.x, a.y, a.z, b.x, b.y, b.z, entry);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return found;
+}
+
+// Where the probe p1-p2 crosses the candidate, into (x, y); false for none.
+bool crossing(const float* p1, const float* p2, const Candidate& c, float* x, float* y) {
+  if (std::max(p1[0], p2[0]) < c.minX || std::min(p1[0], p2[0]) > c.maxX ||
+      std::max(p1[1], p2[1]) < c.minY || std::min(p1[1], p2[1]) > c.maxY)
+    return false;
+  if (functionschnittpunkt_short(&p1[0], &p1[1], &p2[0], &p2[1], &c.x1, &c.y1, &c.x2, &c.y2, x,
+                                 y) == 0)
+    return false;
+  if (functionpointonline_short(x, y, &c.x1, &c.y1, &c.x2, &c.y2) == 0) return false;
+  if (functionpointonline_short(x, y, &p1[0], &p1[1], &p2[0], &p2[1]) == 0) return false;
+  if (c.alongAxis) return true;
+  if (!c.usable) return false;
+  const auto at = [&](float px, float py) {
+    return functionequal_short(x, &px) != 0 && functionequal_short(y, &py) != 0;
+  };
+  return at(c.x1, c.y1) || at(c.x2, c.y2);
+}
+
+}  // namespace
+
+void _zuvielekanten() {
+  std::string text;
+  for (const char* line : kTooManyEdgesText) {
+    if (!text.empty()) text += '\n';
+    text += qm_LangTrans(line);
+  }
+  XmString compound = nullptr;
+  qm_XmString(&compound, text.c_str(), qm_GetNormalFont());
+  qmVw_DisplayXmStringInformation(qmWidget_TopLevel, qm_LangTrans("Info"),
+                                  qm_LangTrans("Zu viele Kanten"), compound, 4, 1);
+  if (compound != nullptr) XmStringFree(compound);
+}
+
+void _findallcuts(ArrayDescriptor* resultDescriptor, ModelPoint* result, const float* x,
+                  const float* y, const float* vx, const float* vy, short* count,
+                  const short* flag) {
+  *count = 0;
+  std::vector<ModelPoint> cuts;
+  std::vector<Candidate> candidates;
+  try {
+    cuts.reserve(kMaximalCuts);
+    candidates = gatherCandidates(*flag);
+  } catch (const std::bad_alloc&) {
+    servus_err(4, "", kCutSource, "_findallcuts", __LINE__);
+  }
+  const double ox = *x, oy = *y, dx = *vx, dy = *vy;
+  bool noticeOn = true;
+  for (int l = talvosys.lineRangeStart; l <= talvosys.lineRangeEnd; ++l) {
+    const WorkLine& probe = workLine(l);
+    const ModelPoint& s = workPoint(probe.startPoint);
+    const ModelPoint& e = workPoint(probe.endPoint);
+    const float p1[2] = {s.x, s.y}, p2[2] = {e.x, e.y};
+    std::int32_t skippedEntry = 0;
+    for (const Candidate& c : candidates) {
+      if (skippedEntry != 0 && c.entry == skippedEntry) continue;
+      float cx = 0, cy = 0;
+      if (!crossing(p1, p2, c, &cx, &cy)) continue;
+      if (static_cast<int>(cuts.size()) < kMaximalCuts) {
+        const double t = dx * cx + dy * cy - (dx * ox + dy * oy);
+        cuts.push_back({static_cast<float>(ox + t * dx), static_cast<float>(oy + t * dy), 0});
+        continue;
+      }
+      if (noticeOn) {
+        _zuvielekanten();
+        noticeOn = false;
+      }
+      skippedEntry = c.entry;
+    }
+  }
+
+  const bool swap = std::fabs(dy) > std::fabs(dx);
+  const bool reverse = swap && (dy < 0 || dx < 0);
+  if (swap)
+    for (ModelPoint& p : cuts) std::swap(p.x, p.y);
+  std::vector<int> order(cuts.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return cuts[a].x != cuts[b].x ? cuts[a].x < cuts[b].x : cuts[a].y < cuts[b].y;
+  });
+
+  short taken = 0;
+  const ModelPoint* last = nullptr;
+  for (const int i : order) {
+    const ModelPoint& p = cuts[i];
+    if (last != nullptr && functionequalgrob_short(p.x, last->x) != 0 &&
+        functionequalgrob_short(p.y, last->y) != 0)
+      continue;
+    if (taken + 1 > resultDescriptor->upper[1]) break;  // the result list is full
+    ModelPoint& out = result[dim1(resultDescriptor, taken + 1)];
+    out.x = swap ? p.y : p.x;
+    out.y = swap ? p.x : p.y;
+    ++taken;
+    last = &p;
+  }
+  if (reverse)
+    for (int j = 1; j <= taken / 2; ++j)
+      std::swap(result[dim1(resultDescriptor, j)], result[dim1(resultDescriptor, taken - j + 1)]);
+  *count = taken;
+}
