@@ -11,6 +11,7 @@
 #include "sql_send.h"
 #include "start_support.h"
 
+#include "qm_containers.h"
 #include "qm_errortexts.h"
 #include "qm_fields.h"
 #include "qm_files.h"
