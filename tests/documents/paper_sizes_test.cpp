@@ -70,5 +70,40 @@ TEST(PaperSizes, ThePrintableAreaIsThePaperLessTheMargins) {
   qm_FreeCBMemory(&view);
 }
 
+TEST(PaperSizes, ThePageValuesArePrintedInTheirOrder) {
+  const talvo_test::ChildResult printed = talvo_test::runInChild(
+      [] {
+        ViewRecord* view = nullptr;
+        if (!qm_AllocCBMemory(&view, nullptr, "paper_values")) return;
+        ReportState& r = view->report;
+        qm_field::fillTerminated(r.paper, "A3");
+        r.landscape = 1;
+        r.pointsPerInch = 72;
+        r.completedPages = 3;
+        r.line = 12.5f;
+        r.colourDensity = 80;
+        r.copies = 2;
+        r.paperWidth = 16.5f;
+        r.paperHeight = 11.75f;
+        r.printableWidth = 16;
+        r.printableHeight = 11;
+        r.marginLeft = 0.25f;
+        r.marginRight = 0.5f;
+        r.marginTop = 0.125f;
+        r.marginBottom = 0.375f;
+        r.columns = 160;
+        r.linesPerPage = 71.5f;
+        qmRpt_showPaperValues(nullptr, view);
+      },
+      30);
+  ASSERT_TRUE(printed.exited) << printed.err;
+  EXPECT_EQ(printed.out,
+            "\n\nPostscript-Daten:\nResolution:72.000000\nSeite:3\nZeile:12.500000\nFormat:A3\n"
+            "Ausrichtung:Landscape\nDichte:80\nKopien:2\nPapierbreite:16.500000\n"
+            "Papierhöhe:11.750000\nPapierbreite-DB:16.000000\nPapierhöhe-DB:11.000000\n"
+            "Linker Rand:0.250000\nRechter Rand:0.500000\nUnterer Rand:0.375000\n"
+            "Oberer Rand:0.125000\nSpalten:160.000000\nZeilen:71.500000\n\n");
+}
+
 }  // namespace
 }  // namespace report_test
