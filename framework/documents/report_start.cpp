@@ -5,8 +5,6 @@
 // report slots and break keys reset. The page follows in qmRp_InitPage.
 #include "qm_report.h"
 
-#include "report_spool.h"
-
 #include "qm_client.h"
 #include "qm_fields.h"
 #include "qm_files.h"
@@ -18,32 +16,11 @@
 #include "qm_translate.h"
 #include "qm_widgets.h"
 
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 ReportProcessState qmRp_process{};
-
-namespace qm_report {
-
-void spoolf(ViewRecord* view, const char* format, ...) {
-  std::FILE* spool = view != nullptr ? view->report.spool : nullptr;
-  if (spool == nullptr) return;
-  va_list arguments;
-  va_start(arguments, format);
-  std::vfprintf(spool, format, arguments);
-  va_end(arguments);
-}
-
-void spoolLine(ViewRecord* view, const char* text) {
-  std::FILE* spool = view != nullptr ? view->report.spool : nullptr;
-  if (spool == nullptr) return;
-  std::fputs(text, spool);
-  std::fputc('\n', spool);
-}
-
-}  // namespace qm_report
 
 namespace {
 
@@ -178,7 +155,8 @@ void openFailureLog(short mode) {
   qmRp_process.failureCount = 0;
   qm_field::fillTerminated(qmRp_process.failureLogPath,
                            std::string(qm_privateTmpDevice()) + "/.printer.log");
-  qmRp_process.failureLog = openoutput(qmRp_process.failureLogPath, talvosys.VirtuellerSpeicher_Klein);
+  qmRp_process.failureLog =
+      openoutput(qmRp_process.failureLogPath, talvosys.VirtuellerSpeicher_Klein);
   if (qmRp_process.failureLog != nullptr)
     std::fprintf(qmRp_process.failureLog, "%s:\n\n", qm_LangTrans(failureLogTitle(mode)));
 }

@@ -77,7 +77,8 @@ void qmRp_ApplyFont(ViewRecord* view) {
   const double si = scaledSize(view);
   switch (view->report.fontStyle) {
     case 1:
-      qm_report::spoolf(view, "/%s-Bold findfont %d scalefont setfont\n%%HPGL2>SD6,7;SI%.3f,%.3f;\n",
+      qm_report::spoolf(view,
+                        "/%s-Bold findfont %d scalefont setfont\n%%HPGL2>SD6,7;SI%.3f,%.3f;\n",
                         family, fontSize(view), si, si);
       break;
     case 2:

@@ -211,7 +211,8 @@ void writeHpglJobHeader(ViewRecord* view, const std::string& date, const std::st
   qm_report::spoolf(view, "%%HPGL2>@PJL SET RENDERMODE=%s\n",
                     report.grey ? "GRAYSCALE" : "COLOR");
   qm_report::spoolf(view,
-                    "%%HPGL2>@PJL SET PRINTAREA=INKEDAREA\n%%HPGL2>@PJL SET PALETTESOURCE=SOFTWARE\n"
+                    "%%HPGL2>@PJL SET PRINTAREA=INKEDAREA\n"
+                    "%%HPGL2>@PJL SET PALETTESOURCE=SOFTWARE\n"
                     "%%HPGL2>@PJL ENTER LANGUAGE=HPGL2\n%%HPGL2>DT#,1;\n%%HPGL2>PS;\n");
   if (report.hpglRotate) qm_report::spoolLine(view, "%HPGL2>RO 90;");
   qm_report::spoolf(view, "%%HPGL2>NP8;\n%%HPGL2>CR;\n%%HPGL2>WU0;\n%%HPGL2>TR0;\n%%HPGL2>%s\n",

@@ -33,8 +33,10 @@ TEST_F(SpoolFonts, EachStyleWritesItsFontLinesOrNothing) {
   const StyleCase cases[] = {
       {1, "Helvetica", 10,
        "/Helvetica-Bold findfont 10 scalefont setfont\n%HPGL2>SD6,7;SI0.100,0.100;\n"},
-      {2, "Times", 12, "/Times findfont  12 scalefont setfont\n%HPGL2>SD6,0;SD5,0;SI0.120,0.120;\n"},
-      {4, "Courier", 7, "/Courier findfont  7 scalefont setfont\n%HPGL2>SD6,0;SD5,0;SI0.070,0.070;\n"},
+      {2, "Times", 12,
+       "/Times findfont  12 scalefont setfont\n%HPGL2>SD6,0;SD5,0;SI0.120,0.120;\n"},
+      {4, "Courier", 7,
+       "/Courier findfont  7 scalefont setfont\n%HPGL2>SD6,0;SD5,0;SI0.070,0.070;\n"},
       {3, "Helvetica", 8,
        "/Helvetica-Oblique findfont  8 scalefont setfont\n%HPGL2>SD5,1;SI0.080,0.080;\n"},
       {11, "Helvetica", 8, "%%Setze Unterstrich AN\n"},

@@ -141,7 +141,8 @@ TEST_F(SpoolPen, ColoursAreLightenedAndGiveTheirFillAndPenColour) {
       EXPECT_EQ(raster, std::string::npos);
     } else {
       ASSERT_NE(raster, std::string::npos);
-      const std::string pattern = out.substr(raster + 22, out.find('\n', raster + 22) - raster - 22);
+      const std::size_t start = raster + 22;
+      const std::string pattern = out.substr(start, out.find('\n', start) - start);
       EXPECT_EQ(occurrences(pattern, ",1"), static_cast<std::size_t>(c.inkedEntries)) << pattern;
       EXPECT_EQ(occurrences(pattern, ","), 64u);
       EXPECT_EQ(pattern.back(), ';');

@@ -256,7 +256,8 @@ class SpoolConsumers : public SpoolSetup {
       y -= 20;
     }
     std::fputs("n readpath\nF0A0A V1010 R20 V00F6 ~\nS\n", v->report.spool);
-    std::fputs("GS /DeviceGray setcolorspace 100 300 translate 20 20 scale 1 1 2 psp_imagedict image\nJ,~>\nGR\n",
+    std::fputs("GS /DeviceGray setcolorspace 100 300 translate 20 20 scale\n"
+               "1 1 2 psp_imagedict image\nJ,~>\nGR\n",
                v->report.spool);
     FormFeedPage(nullptr, v);
     qmRp_Rotate90(nullptr, v);
