@@ -596,8 +596,9 @@ void screenshot(Widget widget, short) {
   qmGL_FlushAndShowDrawingPlane(false);
   static ViewRecord* report = nullptr;
   if (qmVw_GrabWindow(qmWidget_DrawingArea, file.c_str()) != 0 &&
-      (report != nullptr || qm_AllocCBMemory(&report, nullptr, "new_1command")))
-    qmRp_Init(widget, report, nullptr);
+      (report != nullptr || qm_AllocCBMemory(&report, nullptr, "new_1command")) &&
+      qmRp_Init(widget, report, nullptr))
+    qmRp_InitPage(widget, report, nullptr);
   qmCAD_ShowDisplayList(widget, 1);
   qmGL_FlushAndShowDrawingPlane(false);
 }

@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kUnreachableColumn = 0x200;
 constexpr int kStatusAccepted = 1;
-constexpr int kStatusTyped = 4;
+constexpr int kTraversalStatusTyped = 4;
 constexpr unsigned kRowFlagAcceptRow = 1;
 constexpr short kLimitDefaultDecimals = 2;
 
@@ -248,13 +248,13 @@ void _AcceptCellOnTraverse(Widget matrix, ViewRecord* view, short fieldIndex, Xt
   }
   if (column->gotInput != 0) {
     if ((column->rowFlags & kRowFlagAcceptRow) != 0 &&
-        (qmTbl_GetInputStatus(matrix, row, columnIndex) & kStatusTyped) != 0)
+        (qmTbl_GetInputStatus(matrix, row, columnIndex) & kTraversalStatusTyped) != 0)
       for (int c = 0; c < qmTbl_GetNumColumns(matrix); ++c)
         qmTbl_SetInputStatus(matrix, row, c, kStatusAccepted);
     qmTbl_CommitEdit(matrix, 0);
     raiseGuarded(matrix, view, column, EV_CELL_TRAVERSE);
     column->gotInput = 0;
-    qmTbl_SetInputStatus(matrix, row, columnIndex, kStatusTyped);
+    qmTbl_SetInputStatus(matrix, row, columnIndex, kTraversalStatusTyped);
   }
   qmTbl_CommitEdit(matrix, 0);
   raiseGuarded(matrix, view, column, EV_CELL_ACCEPTED);

@@ -9,6 +9,7 @@
 #include <X11/Intrinsic.h>
 
 #include <cstdint>
+#include <cstdio>
 
 #include "qm_sqlmeta.h"
 
@@ -24,8 +25,84 @@ using ViewRoutine = int (*)(Widget widget, ViewRecord* view, XtPointer callData)
 using ViewCodeRoutine = int (*)(Widget widget, ViewRecord* view, XtPointer callData,
                                 short code);
 
-// Placeholder for the report engine's state; the report engine fills it.
-struct ReportState {};
+// --- The report engine's records ---------------------------------------------
+
+inline constexpr int kReportLevels = 17;       // levels 0..16
+inline constexpr int kReportSlotKinds = 4;     // 0 footer, 1 header, 2 and 3 unused
+inline constexpr int kReportBreakKeys = 8;     // break keys per level
+inline constexpr int kBreakKeySize = 128;
+inline constexpr int kReportTitleSize = 1280;
+inline constexpr int kSpoolNameSize = 1024;
+inline constexpr int kPaperNameSize = 16;
+inline constexpr int kReportColourSize = 256;
+inline constexpr int kFontFamilySize = 130;
+inline constexpr int kPrinterNameSize = 64;
+inline constexpr int kCommandOptionsSize = 1024;
+inline constexpr int kReservedTextSize = 16;
+
+// The values of a printer definition file ("*.prd"), in the order the file
+// gives them after its version line; margins in millimetres as read.
+struct PrinterDefinition {
+  char printerName[kPrinterNameSize];
+  std::int16_t conversion;  // 0 PostScript, 1 HPGL/2, 2 EPS, 3 PDF
+  char commandOptions[kCommandOptionsSize];
+  std::int16_t outputMode;  // 1 lpr, 2 file, 3 preview, 4 fax, 5 e-mail, 6 kprinter
+  float hpglStepX, hpglStepY;  // mm per plotter unit
+  float marginLeft, marginRight, marginTop, marginBottom;
+  char reservedText[kReservedTextSize];
+  std::uint8_t hpglRotate;
+  std::uint8_t solidFill;
+};
+
+// The report part of a view record: spool, paper and margins (inches),
+// printable area, font and colour state, page and line counters, the values
+// of the printer definition, the report slots and the break keys.
+struct ReportState {
+  char title[kReportTitleSize];
+  char spoolName[kSpoolNameSize];
+  std::FILE* spool;  // null when no report output is open
+  char paper[kPaperNameSize];  // "" means "A4"
+  std::uint8_t landscape;
+  std::uint8_t noLetterhead;
+  float paperWidth, paperHeight;
+  float marginLeft, marginRight, marginTop, marginBottom;
+  float printableWidth, printableHeight;
+  float pointsPerInch;
+  float columns;
+  float linesPerPage;
+  char colourName[kReportColourSize];
+  char fontFamily[kFontFamilySize];
+  std::int16_t fontSize;   // 0: the system print font size
+  std::int16_t fontStyle;  // 1 bold, 2 and 4 normal, 3 oblique, 11/12 underline on/off
+  std::uint8_t printed;
+  std::uint8_t grey;
+  std::int16_t pageCount;
+  std::int16_t completedPages;
+  std::uint8_t firstPagePending;
+  float line;
+  float pendingLine;
+  std::int16_t lineSpacing;
+  std::int16_t colourDensity;  // percent
+  std::int16_t copies;
+  float plotScale;
+  char printerName[kPrinterNameSize];
+  std::int16_t conversion;
+  char commandOptions[kCommandOptionsSize];
+  std::int16_t outputMode;  // the caller's request before qmRp_Init
+  char reservedText[kReservedTextSize];
+  std::uint8_t hpglRotate;
+  std::uint8_t solidFill;
+  float printerMarginLeft, printerMarginRight, printerMarginTop, printerMarginBottom;  // mm
+  float hpglStepX, hpglStepY;
+  ViewRoutine slots[kReportLevels][kReportSlotKinds];
+  ViewRoutine bodySlots[2];
+  std::uint8_t pageSlotRunning;
+  std::uint8_t sectionSlotRunning;
+  std::uint8_t headerOpen[kReportLevels];
+  const char* breakKeySources[kReportLevels][kReportBreakKeys];
+  char storedBreakKeys[kReportLevels][kReportBreakKeys][kBreakKeySize];
+  const char* valuePointer;  // the text the view print prints
+};
 
 // ---------------------------------------------------------------------------
 // Sizes

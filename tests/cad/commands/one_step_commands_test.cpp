@@ -27,6 +27,9 @@
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_trace.h"
+#include "qm_services.h"
+#include "qm_vdisk.h"
+#include "qm_view.h"
 #include "qm_windows.h"
 
 #include <X11/Intrinsic.h>
@@ -325,6 +328,34 @@ TEST_F(OneStepCommands, DxfImportWithoutAChosenFileKeepsTheDrawing) {
   run(71);
   EXPECT_STREQ(talvosys.drawingName, "plan");
   EXPECT_EQ(talvosys.indexLength, length);
+}
+
+// "Bildschirmfoto" grabs the window and starts a report on the printer
+// definition the user chooses: its spool gets the whole head.
+TEST_F(OneStepCommands, ScreenshotStartsAReportWithASpoolHead) {
+  show(1);
+  std::string qum = talvosys.directory[SYSDIR_QUM];
+  if (qum.empty()) qum = talvo_test::qmDir("QM_QUM");
+  std::filesystem::create_directories(qum + "/printer");
+  std::filesystem::copy_file(std::string(TALVO_SOURCE_DIR) + "/share/printer/EPS-Datei.prd",
+                             qum + "/printer/EPS-Datei.prd",
+                             std::filesystem::copy_options::overwrite_existing);
+  if (talvosys.VirtuellerSpeicher_Klein <= 0) talvosys.VirtuellerSpeicher_Klein = 32000;
+  qm_QueueAnswer(kAnswerChosen);
+  qm_QueueTextAnswer((qum + "/printer/EPS-Datei.prd").c_str());
+  // Without an office database the database layer reports the missing
+  // client table at each client look-up: the two offsets and the name.
+  for (int i = 0; i < 3; ++i) qm_QueueAnswer(kAnswerChosen);
+  run(284);
+  EXPECT_TRUE(talvo_test::fileExists(std::string(talvosys.directory[SYSDIR_TMP]) + "/plan.xpm"));
+  std::fflush(nullptr);
+  vdisk_fflushall();
+  const std::string spool =
+      talvo_test::readFile(std::string(qm_privateTmpDevice()) + "/PrintSpooler_1");
+  EXPECT_EQ(spool.rfind("%!PS-Adobe-3.0\n", 0), 0u) << spool.substr(0, 200);
+  EXPECT_NE(spool.find("%%EndProlog\n"), std::string::npos);
+  EXPECT_NE(spool.find("%HPGL2>SP1;\n"), std::string::npos);
+  EXPECT_NE(spool.find("%%BeginSetup\n"), std::string::npos);
 }
 
 TEST_F(OneStepCommands, CopyBringsADrawingIntoTheProjectFolderButNotOntoItself) {

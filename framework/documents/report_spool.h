@@ -1,0 +1,16 @@
+// What the files of the report engine share: formatted lines into the
+// view's spool. Every writer goes through it, so that nothing is written
+// while no spool is open.
+#pragma once
+
+#include "qm_view.h"
+
+namespace qm_report {
+
+// Writes the formatted text into the view's spool; nothing when none is
+// open. The format carries its own line end.
+void spoolf(ViewRecord* view, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Writes the text and a line end.
+void spoolLine(ViewRecord* view, const char* text);
+
+}  // namespace qm_report

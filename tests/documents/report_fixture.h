@@ -1,0 +1,164 @@
+// Fixtures of the report engine's tests. SpoolFixture: a view whose spool
+// is a file in the work folder, colours looked up on the test display
+// (the frame's top level), no database. ReportFixture: in addition the
+// office database with one client row (NAME, PRN_XOFS, PRN_YOFS), this
+// process's QM_QUM holding the shipped printer definitions and font
+// programs, and helpers to write definitions of the test's own.
+#pragma once
+
+#include "talvo_test.h"
+#include "talvo_test_database.h"
+#include "talvo_test_toolkit.h"
+
+#include "qm_fields.h"
+#include "qm_report.h"
+#include "qm_services.h"
+#include "qm_sql.h"
+#include "qm_sqlmeta.h"
+#include "qm_client.h"
+#include "qm_system.h"
+#include "qm_vdisk.h"
+#include "qm_view.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace report_test {
+
+namespace fs = std::filesystem;
+
+// Opens the frame's top level on the test display, so that colour names
+// are looked up by the X server.
+inline void openColourDisplay() {
+  TALVO_REQUIRE_DISPLAY(display);
+  static_cast<void>(display);
+  modul_init_mode = 1;
+  talvo_test::openFrameTopLevel("Talvo", 200, 100);
+}
+
+// Closes the view's spool; what it holds.
+inline std::string closedSpool(ViewRecord* view) {
+  closefile(&view->report.spool);
+  return talvo_test::readFile(view->report.spoolName);
+}
+
+// The spool's lines from `mark` (a byte offset) on, after closing it.
+inline std::string spoolAfter(ViewRecord* view, std::size_t mark) {
+  const std::string all = closedSpool(view);
+  return all.substr(std::min(mark, all.size()));
+}
+
+class SpoolFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(openColourDisplay());
+    ASSERT_TRUE(qm_AllocCBMemory(&view_, nullptr, "spool_test"));
+    ReportState& report = view_->report;
+    qm_field::fillTerminated(report.spoolName, talvo_test::workPath("spool.ps"));
+    report.spool = std::fopen(report.spoolName, "w");
+    ASSERT_NE(report.spool, nullptr);
+    report.colourDensity = 100;
+    report.copies = 1;
+    report.hpglStepX = report.hpglStepY = 0.025f;
+    report.pointsPerInch = 72.0f;
+    qmRp_ForgetPen();
+  }
+  void TearDown() override {
+    if (view_ != nullptr) {
+      if (view_->report.spool != nullptr) std::fclose(view_->report.spool);
+      view_->report.spool = nullptr;
+      qm_FreeCBMemory(&view_);
+    }
+  }
+
+  // What the spool holds so far (it stays open).
+  std::string written() const {
+    std::fflush(view_->report.spool);
+    return talvo_test::readFile(view_->report.spoolName);
+  }
+  // What was written by `write`.
+  template <typename Write>
+  std::string writtenBy(Write write) {
+    const std::size_t mark = written().size();
+    write();
+    return written().substr(mark);
+  }
+
+  ViewRecord* view_ = nullptr;
+};
+
+// The values of a printer definition the tests write.
+struct Values {
+  std::string version = "0.84/R10";
+  std::string name = "Testdrucker";
+  std::string conversion = "0";
+  std::string options = "-P test";
+  std::string mode = "1";
+  std::string stepX = "0.025", stepY = "0.025";
+  std::string left = "10", right = "10", top = "10", bottom = "10";
+  std::string reserved = "frei";
+  std::string rotate = "0", solid = "0";
+};
+
+class ReportFixture : public talvo_test::DatabaseTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(DatabaseTest::SetUp());
+    createClientTable({1}, ", NAME varchar(40), PRN_XOFS int, PRN_YOFS int");
+    exec("update mandant set NAME='Planungsbüro Nord', PRN_XOFS=0, PRN_YOFS=0");
+    ASSERT_TRUE(InitializeMySql(mysql, db));
+    loadClient();
+    qum_ = talvo_test::qmDir("QM_QUM");
+    std::snprintf(talvosys.directory[SYSDIR_QUM], sizeof talvosys.directory[0], "%s",
+                  qum_.c_str());
+    fs::create_directories(qum_);
+    fs::copy(std::string(TALVO_SOURCE_DIR) + "/share/printer", qum_ + "/printer",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    talvosys.Print_Fontsize = 9;
+    talvosys.VirtuellerSpeicher_Klein = 32000;  // the settings' page length
+    ASSERT_TRUE(qm_AllocCBMemory(&view_, nullptr, "report_test"));
+  }
+  void TearDown() override {
+    if (view_ != nullptr) {
+      closefile(&view_->report.spool);
+      qm_FreeCBMemory(&view_);
+    }
+    closefile(&qmRp_process.failureLog);
+    DatabaseTest::TearDown();
+  }
+
+  // Reloads the client row (after the test changed it).
+  void loadClient() { qm_setMand(nullptr, "1"); }
+
+  // A definition file below the printer directory with the version line
+  // and the thirteen values after "\START".
+  std::string definitionText(const Values& v, const std::string& head = "Testdefinition\n") {
+    return head + "\\START\nVersion=" + v.version + "\nName=" + v.name + "\nKonvertierung=" +
+           v.conversion + "\nOptionen=" + v.options + "\nAusgabe=" + v.mode +
+           "\nSchritt X=" + v.stepX + "\nSchritt Y=" + v.stepY + "\nRand links=" + v.left +
+           "\nRand rechts=" + v.right + "\nRand oben=" + v.top + "\nRand unten=" + v.bottom +
+           "\nReserviert=" + v.reserved + "\nDrehen=" + v.rotate + "\nFuellung=" + v.solid +
+           "\n";
+  }
+  std::string printerPath(const std::string& file) const { return qum_ + "/printer/" + file; }
+  void writeDefinition(const std::string& file, const std::string& text) {
+    fs::create_directories(fs::path(printerPath(file)).parent_path());
+    talvo_test::writeFile(printerPath(file), text);
+  }
+
+  // Starts a report with requested mode 3, whose fixed definition the test
+  // replaced by `values`.
+  int startWith(const Values& values) {
+    writeDefinition("prev_eps.prd", definitionText(values));
+    view_->report.outputMode = 3;
+    return qmRp_Init(nullptr, view_, nullptr);
+  }
+
+  std::string tmpFolder() const { return qm_privateTmpDevice(); }
+
+  std::string qum_;
+  ViewRecord* view_ = nullptr;
+};
+
+}  // namespace report_test
