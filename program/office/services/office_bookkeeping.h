@@ -114,8 +114,8 @@ int isZahlungsBuchung(Widget widget, const char* account1, const char* account2)
 // --- Account numbers and the save hooks ---------------------------------------------
 
 // The next free account number of the range first..last (scratch ring),
-// read through the view's copy of its main table; last + 1 after a dialog
-// when the range is full.
+// found by one statement on the (client, account) index; last + 1 after a
+// dialog when the range is full. The view is not read.
 char* _findNextKontoNummer(Widget widget, ViewRecord* view, long first, long last);
 // The address parts of the update and insert hooks.
 void checkKontonummerBeforeUpdate(Widget widget, ViewRecord* view);

@@ -66,42 +66,33 @@ std::string loadedValue(ViewRecord* view, int table, const char* column) {
 
 }  // namespace
 
-char* _findNextKontoNummer(Widget widget, ViewRecord* view, long first, long last) {
-  long result = first;
-  const int table = view != nullptr ? view->mainTable : -1;
-  TableRecord* copy = table > 0 && table < kTableSlots ? view->tables[table] : nullptr;
-  const int column = officeColumn(table, "KONTENNUMMER");
-  if (copy != nullptr && column >= 0) {
-    const std::string statement =
-        "select `kontennummer` from `adressen` where `kontennummer` between " +
-        std::to_string(first) + " and " + std::to_string(last) + " order by `kontennummer`;";
-    MYSQL_RES* rows = nullptr;
-    long count = 0;
-    int fields = 0;
-    if (qmSql_FindSet(widget, statement.c_str(), mysql, &rows, copy, 0, &count, &fields, 1)) {
-      long previous = first - 1;
-      bool gap = false;
-      while (!gap &&
-             qmSql_FindSet(widget, statement.c_str(), mysql, &rows, copy, 0, &count, &fields, 3)) {
-        const long number = std::atol(copy->columns[column]->currentValue);
-        if (number - previous > 1)
-          gap = true;
-        else
-          previous = number;
-      }
-      qmSql_FindSet(widget, statement.c_str(), mysql, &rows, copy, 0, &count, &fields, 5);
-      result = previous + 1;
-      if (!gap && previous == last) {
-        char text[256];
-        std::snprintf(text, sizeof text,
-                      dcgettext("quilmer",
-                                "Es stehen keine Kontennummern mehr zur Verfügung %d->%d.",
-                                LC_MESSAGES),
-                      static_cast<int>(first), static_cast<int>(last));
-        qmVw_DispError(qmWidget_TopLevel, 0, "_findNextKontoNummer",
-                       dcgettext("quilmer", "Personenkontonummern", LC_MESSAGES), text);
-      }
-    }
+// One statement walks the used numbers of the range upwards on the (client,
+// account) index and stops at the first free one: F itself when the first
+// used number lies above it, else the first used number whose successor in
+// the range is free. For a full range that is L + 1; no row means F (a
+// failed statement too, after the statement layer's dialog).
+char* _findNextKontoNummer(Widget widget, ViewRecord*, long first, long last) {
+  const std::string f = std::to_string(first), l = std::to_string(last);
+  const std::string freeBefore =
+      "not exists (select `mandant_id` from `adressen` `b` where `b`.`kontennummer` between " + f +
+      " and `a`.`kontennummer` - 1)";
+  const std::string statement =
+      "select if(`a`.`kontennummer` > " + f + " and " + freeBefore + ", " + f +
+      ", `a`.`kontennummer` + 1) from `adressen` `a` where `a`.`kontennummer` between " + f +
+      " and " + l + " and ((`a`.`kontennummer` > " + f + " and " + freeBefore +
+      ") or not exists (select `mandant_id` from `adressen` `c` where `c`.`kontennummer` = "
+      "`a`.`kontennummer` + 1 and `c`.`kontennummer` <= " + l +
+      ")) order by `a`.`kontennummer` limit 1;";
+  const char* found = qmSql_getValueFromSelection(widget, statement.c_str());
+  const long result = found[0] != '\0' ? std::atol(found) : first;
+  if (result > last) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  dcgettext("quilmer", "Es stehen keine Kontennummern mehr zur Verfügung %d->%d.",
+                            LC_MESSAGES),
+                  static_cast<int>(first), static_cast<int>(last));
+    qmVw_DispError(qmWidget_TopLevel, 0, "_findNextKontoNummer",
+                   dcgettext("quilmer", "Personenkontonummern", LC_MESSAGES), text);
   }
   char* text = qm_TempMemory("_findNextKontoNummer", 1280);
   std::snprintf(text, 1280, "%ld", result);

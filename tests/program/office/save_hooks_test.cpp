@@ -49,6 +49,7 @@ TEST_F(SaveHooks, ANewCustomerTakesTheFirstFreeDebtorNumber) {
       {"the first free", {10001, 10002}, "10000"},
       {"none used", {}, "10000"},
       {"outside the range only", {9999, 10006}, "10000"},
+      {"the last one, its successor used", {10000, 10001, 10002, 10003, 10004, 10006}, "10005"},
   };
   setRanges("10000", "10005", "70000", "99999");
   for (const Case& c : cases) {
@@ -61,6 +62,16 @@ TEST_F(SaveHooks, ANewCustomerTakesTheFirstFreeDebtorNumber) {
   EXPECT_EQ(traced().find("Kontennummern"), std::string::npos);
   EXPECT_EQ(read("select ERSTER_KONTAKT, VORTRAG from adressen where SUCHBEGRIFF = 'NEU'"),
             Strings{std::string(qmSql_GetDate()) + "|J"});
+  // Another client's numbers are no obstacle; one statement per number.
+  exec("delete from adressen");
+  insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER) values "
+         "(2, 'K1', 1, 10000), (2, 'K2', 1, 10001), (1, 'K3', 1, 10001)");
+  ViewRecord* view = newView("kunde");
+  talvo_test::recordStatements();
+  EXPECT_STREQ(_findNextKontoNummer(nullptr, view, 10000, 10005), "10000");
+  EXPECT_EQ(talvo_test::recordedStatements().size(), 1u);
+  exec("update adressen set KONTENNUMMER = 10000 where SUCHBEGRIFF = 'K3'");
+  EXPECT_STREQ(_findNextKontoNummer(nullptr, view, 10000, 10005), "10001");
 }
 
 TEST_F(SaveHooks, AFullRangeIsReportedAndNumberedBehindIt) {
