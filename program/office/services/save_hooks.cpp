@@ -66,23 +66,24 @@ std::string loadedValue(ViewRecord* view, int table, const char* column) {
 
 }  // namespace
 
-// One statement walks the used numbers of the range upwards on the (client,
-// account) index and stops at the first free one: F itself when the first
-// used number lies above it, else the first used number whose successor in
-// the range is free. For a full range that is L + 1; no row means F (a
-// failed statement too, after the statement layer's dialog).
+// One statement on the (client, account) index: F when F is free; the
+// number after the highest when the used numbers run from F without a gap
+// (counted, not walked: L + 1 for a full range); else the first used number
+// whose successor in the range is free, walked upwards to the first gap.
+// No row means F (a failed statement too, after the statement layer's
+// dialog).
 char* _findNextKontoNummer(Widget widget, ViewRecord*, long first, long last) {
   const std::string f = std::to_string(first), l = std::to_string(last);
-  const std::string freeBefore =
-      "not exists (select `mandant_id` from `adressen` `b` where `b`.`kontennummer` between " + f +
-      " and `a`.`kontennummer` - 1)";
-  const std::string statement =
-      "select if(`a`.`kontennummer` > " + f + " and " + freeBefore + ", " + f +
-      ", `a`.`kontennummer` + 1) from `adressen` `a` where `a`.`kontennummer` between " + f +
-      " and " + l + " and ((`a`.`kontennummer` > " + f + " and " + freeBefore +
-      ") or not exists (select `mandant_id` from `adressen` `c` where `c`.`kontennummer` = "
+  const std::string firstGap =
+      "(select `a`.`kontennummer` + 1 from `adressen` `a` where `a`.`kontennummer` between " + f +
+      " and " + l +
+      " and not exists (select `mandant_id` from `adressen` `c` where `c`.`kontennummer` = "
       "`a`.`kontennummer` + 1 and `c`.`kontennummer` <= " + l +
-      ")) order by `a`.`kontennummer` limit 1;";
+      ") order by `a`.`kontennummer` limit 1)";
+  const std::string statement =
+      "select if(count(*) = 0 or min(`kontennummer`) > " + f + ", " + f +
+      ", if(count(*) = max(`kontennummer`) - " + f + " + 1, max(`kontennummer`) + 1, " + firstGap +
+      ")) from `adressen` where `kontennummer` between " + f + " and " + l + ";";
   const char* found = qmSql_getValueFromSelection(widget, statement.c_str());
   const long result = found[0] != '\0' ? std::atol(found) : first;
   if (result > last) {
