@@ -32,31 +32,14 @@ class OrderGrid : public talvo_test::OfficeViewTest {
     set(view, "kunde", "SUCHBEGRIFF", "KUNDE");
     set(view, "bestellt", "SUCHBEGRIFF", "BESTELLER");
     set(view, "mitarbeiter", "SUCHBEGRIFF", "MA");
-    gridIndex_ = view->lastFieldIndex;
-    grid_ = view->fields[gridIndex_];
-    grid_->wtyp = WTYP_TABLE;
-    const short lines = static_cast<short>(table("orderdtl"));
-    grid_->gridTable = lines;
-    grid_->binding[1][0] = column("orderdtl", "ORDER_NUMBER");
-    grid_->binding[2][0] = static_cast<short>(table("orderhea"));
-    grid_->binding[3][0] = column("orderhea", "ORDER_NUMBER");
-    const struct {
-      const char* name;
-      const char* type;
-    } columns[] = {{"ARTIKELNUMMER", "A"}, {"QTY_ORDERED", "N"}, {"EP_VKNETTO", "N"},
-                   {"RABATTSATZ", "N"},    {"LAYERNR", "I"},     {"LISTREC", "I"}};
-    for (const auto& c : columns) {
-      GridColumn* open = grid_->columns[grid_->lastColumnIndex];
-      open->boundTable = lines;
-      open->boundColumn = column("orderdtl", c.name);
-      qmTbl_CreateGridItem(view, 1, c.name, c.type, "", 10, nullptr);
-      qmTbl_AddItem(&view, "OrderGrid");
-    }
-    grid_->widget = CreateMainEditTable(form_, view, 4);
-    qmVw_AddItem(&view, "OrderGrid");
-    view->currentFieldIndex = gridIndex_;
-    view->quietRefresh = 1;
-    table_refresh(nullptr, view, 0);
+    grid_ = addGrid(view, "orderdtl", "ORDER_NUMBER", "orderhea", "ORDER_NUMBER",
+                    {{"ARTIKELNUMMER", "A"},
+                     {"QTY_ORDERED", "N"},
+                     {"EP_VKNETTO", "N"},
+                     {"RABATTSATZ", "N"},
+                     {"LAYERNR", "I"},
+                     {"LISTREC", "I"}},
+                    &gridIndex_);
     return view;
   }
 
