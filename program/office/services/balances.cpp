@@ -39,19 +39,13 @@ char* GetSaldoBetrag(Widget, double soll, double haben) {
 
 char* GetNeuSaldoSollHabenSH(Widget widget, const char* side, double amount, double soll,
                              double haben) {
-  if (isSide(side, 'S'))
-    soll += amount;
-  else
-    haben += amount;
+  (isSide(side, 'S') ? soll : haben) += amount;
   return GetSaldoSH(widget, soll, haben);
 }
 
 char* GetNeuSaldoSollHabenBetrag(Widget widget, const char* side, double amount, double soll,
                                  double haben) {
-  if (isSide(side, 'S'))
-    soll += amount;
-  else
-    haben += amount;
+  (isSide(side, 'S') ? soll : haben) += amount;
   return GetSaldoBetrag(widget, soll, haben);
 }
 

@@ -26,6 +26,13 @@ class MasterData : public office_test::OfficeTest {
     for (const auto& [column, text] : values)
       qm_valcpy(db, number, talvo_test::columnIndex(number, column), text);
   }
+  // A view without copies, as the quantity output hands it over.
+  ViewRecord* emptyView() {
+    ViewRecord* view = nullptr;
+    if (!qm_AllocCBMemory(&view, nullptr, "MasterData")) return nullptr;
+    views_.push_back(view);
+    return view;
+  }
   static std::string shared(const char* table, const char* column) {
     const int number = dbnr(table);
     return db[number]->columns[talvo_test::columnIndex(number, column)]->currentValue;
@@ -132,9 +139,8 @@ TEST_F(MasterData, ViewCopiesAreLoadedOrSavedAndTheMainTableRestored) {
 }
 
 TEST_F(MasterData, TheQuantityOutputCreatesItsMasterDataAndOneHeaderPerCall) {
-  ViewRecord* view = nullptr;
-  ASSERT_TRUE(qm_AllocCBMemory(&view, nullptr, "MasterData"));
-  views_.push_back(view);
+  ViewRecord* view = emptyView();
+  ASSERT_NE(view, nullptr);
   ASSERT_EQ(_InitMassAusgabe(nullptr, view, "Allgemein", "haus1", "Frei", "ZAV-Idedid", 14), 1);
   const std::string today = qmSql_GetDate();
   EXPECT_EQ(read("select SUCHBEGRIFF, TYP, NAME, KENNUNG, KONTENNUMMER from adressen "
@@ -161,9 +167,8 @@ TEST_F(MasterData, TheQuantityOutputCreatesItsMasterDataAndOneHeaderPerCall) {
 
 TEST_F(MasterData, ALongDrawingNameFindsItsCustomerAgain) {
   const std::string name(60, 'h');
-  ViewRecord* view = nullptr;
-  ASSERT_TRUE(qm_AllocCBMemory(&view, nullptr, "MasterData"));
-  views_.push_back(view);
+  ViewRecord* view = emptyView();
+  ASSERT_NE(view, nullptr);
   ASSERT_EQ(_InitMassAusgabe(nullptr, view, "Allgemein", name.c_str(), "Frei", "ZAV", 14), 1);
   ASSERT_EQ(_InitMassAusgabe(nullptr, view, "Allgemein", name.c_str(), "Frei", "ZAV", 14), 1);
   EXPECT_EQ(read("select count(*) from adressen where TYP = 1"), Strings{"1"});
@@ -172,9 +177,8 @@ TEST_F(MasterData, ALongDrawingNameFindsItsCustomerAgain) {
 }
 
 TEST_F(MasterData, AHeaderTheServerRefusesStopsTheOutput) {
-  ViewRecord* view = nullptr;
-  ASSERT_TRUE(qm_AllocCBMemory(&view, nullptr, "MasterData"));
-  views_.push_back(view);
+  ViewRecord* view = emptyView();
+  ASSERT_NE(view, nullptr);
   // Another workstation stores the same next header number meanwhile.
   exec("create trigger taken before insert on orderhea for each row "
        "signal sqlstate '23000' set message_text = 'Duplicate entry'");
