@@ -56,8 +56,8 @@ struct AccountDatabase : ScratchDatabase {
       std::string insert = "insert into adressen (Mandant_Id, SUCHBEGRIFF, KONTENNUMMER) values ";
       for (int k = first; k < std::min(used, first + 2000); ++k) {
         if (k != first) insert += ',';
-        insert += "('" + client + "','K" + std::to_string(k) + "'," +
-                  std::to_string(kFirst + k) + ")";
+        insert +=
+            "('" + client + "','K" + std::to_string(k) + "'," + std::to_string(kFirst + k) + ")";
       }
       if (!run(insert)) return false;
     }

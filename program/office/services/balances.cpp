@@ -49,8 +49,7 @@ char* GetNeuSaldoSollHabenBetrag(Widget widget, const char* side, double amount,
   return GetSaldoBetrag(widget, soll, haben);
 }
 
-char* AddTwoSaldenSH(Widget, const char* side1, double amount1, const char* side2,
-                     double amount2) {
+char* AddTwoSaldenSH(Widget, const char* side1, double amount1, const char* side2, double amount2) {
   bool debit;
   if (isSide(side1, 'S'))
     debit = isSide(side2, 'S') || !(amount2 >= amount1);

@@ -69,22 +69,22 @@ constexpr FieldLookup kLookups[] = {
      Fallback::Empty, nullptr, nullptr, false},
     {"qm_getKundenKonto", "adressen", "KONTENNUMMER", "suchbegriff", KeyKind::Text, "typ = '1'",
      Fallback::Zero, "Adresse", "Die Adresse [%s] ist nicht angelegt.", false},
-    {"_getUSTIdNr", "adressen", "USTIDNR", "kontennummer", KeyKind::Text, nullptr,
-     Fallback::Empty, "Adresse", "Die Adresse mit Kontonummer:[%s] ist nicht angelegt.", false},
+    {"_getUSTIdNr", "adressen", "USTIDNR", "kontennummer", KeyKind::Text, nullptr, Fallback::Empty,
+     "Adresse", "Die Adresse mit Kontonummer:[%s] ist nicht angelegt.", false},
     {"GetZahlungszielDesKontos", "adressen", "TERMS", "kontennummer", KeyKind::Text, nullptr,
      Fallback::Empty, "adressen", kAccountMissing, false},
     {"GetKontoArtDesKontos", "adressen", "ART", "kontennummer", KeyKind::Text, nullptr,
      Fallback::Empty, "adressen", kAccountMissing, false},
-    {"GetNameDerSteuer", "steuer", "BEMERKUNG", "code", KeyKind::Number, nullptr,
-     Fallback::Empty, nullptr, nullptr, false},
+    {"GetNameDerSteuer", "steuer", "BEMERKUNG", "code", KeyKind::Number, nullptr, Fallback::Empty,
+     nullptr, nullptr, false},
     {"GetSteuerMwStKonto", "steuer", "UKTO", "code", KeyKind::Number, nullptr, Fallback::Empty,
      "Steuer", kTaxAccountMissing, false},
     {"GetSteuerVStKonto", "steuer", "VKTO", "code", KeyKind::Number, nullptr, Fallback::Empty,
      "Steuer", kTaxAccountMissing, false},
     {"getBankBic", "blz", "BIC", "blz", KeyKind::Text, nullptr, Fallback::Empty, nullptr, nullptr,
      true},
-    {"getBankName", "blz", "BANK", "blz", KeyKind::Text, nullptr, Fallback::Empty, nullptr,
-     nullptr, true},
+    {"getBankName", "blz", "BANK", "blz", KeyKind::Text, nullptr, Fallback::Empty, nullptr, nullptr,
+     true},
     {"GetNrDerFakturierungsArt", "ordertyp", "NR", "name", KeyKind::Text, nullptr, Fallback::Zero,
      nullptr, nullptr, false},
     {"GetNameDerFakturierungsArt", "ordertyp", "NAME", "nr", KeyKind::Number, nullptr,
@@ -101,8 +101,8 @@ constexpr FieldLookup kLookups[] = {
      nullptr, nullptr, false},
     {"isAutomatikKonto", "adressen", "AUTOMATIK", "kontennummer", KeyKind::Text, nullptr,
      Fallback::Empty, "adressen", kAccountMissing, false},
-    {"isFinanzKonto", "adressen", "FINANZ", "kontennummer", KeyKind::Text, nullptr,
-     Fallback::Empty, "adressen", kAccountMissing, false},
+    {"isFinanzKonto", "adressen", "FINANZ", "kontennummer", KeyKind::Text, nullptr, Fallback::Empty,
+     "adressen", kAccountMissing, false},
     {"isTransitKonto", "adressen", "ZF", "kontennummer", KeyKind::Text, nullptr, Fallback::Empty,
      "adressen", kAccountMissing, false},
     {"isVerdichtenKonto", "adressen", "VERDICHTEN", "kontennummer", KeyKind::Text, nullptr,
@@ -113,8 +113,8 @@ constexpr FieldLookup kLookups[] = {
      Fallback::Empty, nullptr, nullptr, false},
     {"isOffenePostenKontoArt1", "adressen", "OP_KENNZ", "kontennummer", KeyKind::Text, nullptr,
      Fallback::Empty, nullptr, nullptr, false},
-    {"isProvisionsMitarbeiter", "adressen", "PROVISION", "suchbegriff", KeyKind::Text,
-     "typ = '3'", Fallback::Empty, nullptr, nullptr, false},
+    {"isProvisionsMitarbeiter", "adressen", "PROVISION", "suchbegriff", KeyKind::Text, "typ = '3'",
+     Fallback::Empty, nullptr, nullptr, false},
     {"isArtikelPreisAusUnterartikeln", "artikel", "PRS_UARTIK", "artikelnummer", KeyKind::Text,
      nullptr, Fallback::Empty, nullptr, nullptr, false},
     {"getArtikelNachkommastellen", "artikel", "NACHKOMMASTELLE", "artikelnummer", KeyKind::Text,
@@ -147,8 +147,7 @@ const char* selectField(Widget widget, const char* table, const char* column,
   return value != nullptr ? value : "";
 }
 
-void showMissing(const char* function, const char* heading, const char* message,
-                 const char* key) {
+void showMissing(const char* function, const char* heading, const char* message, const char* key) {
   const char* shownHeading = std::strcmp(heading, "adressen") == 0 ? heading : translated(heading);
   char text[1280];
   std::snprintf(text, sizeof text, translated(message), key != nullptr ? key : "");
@@ -160,8 +159,7 @@ void showMissing(const char* function, const char* heading, const char* message,
 const char* runLookup(const FieldLookup& lookup, Widget widget, const char* key) {
   std::string condition = qmSql_Name(lookup.keyColumn) + " = " + keyValue(lookup.keyKind, key);
   if (lookup.condition != nullptr) condition.append(" and ").append(lookup.condition);
-  const char* value =
-      selectField(widget, lookup.table, lookup.column, condition, lookup.firstRow);
+  const char* value = selectField(widget, lookup.table, lookup.column, condition, lookup.firstRow);
   if (value == nullptr && lookup.heading != nullptr)
     showMissing(lookup.function, lookup.heading, lookup.message, key);
   return value;
@@ -257,8 +255,7 @@ std::string articleCondition(const char* article) {
 char* latestDate(Widget widget, const char* function, const char* table, const char* column,
                  const std::string& condition) {
   const char* value = selectField(widget, table, column,
-                                  condition + " order by " + qmSql_Name(column) + " desc",
-                                  true);
+                                  condition + " order by " + qmSql_Name(column) + " desc", true);
   if (value == nullptr) return nullptr;
   return ringText(function, value);
 }
@@ -291,12 +288,11 @@ char* GetNameDesKontos(Widget w, long account) {
 char* GetKlasseDesKontos(Widget w, const char* account) {
   const FieldLookup& lookup = lookupOf(__func__);
   const char* value = runLookup(lookup, w, account);
-  return ringText(__func__, value != nullptr ? trimmed(value).c_str() : fallbackText(lookup.fallback));
+  return ringText(__func__,
+                  value != nullptr ? trimmed(value).c_str() : fallbackText(lookup.fallback));
 }
 char* getIdentityOfAddress(Widget w, const char* term) { return textLookup(__func__, w, term); }
-char* getBriefanredeOfAddress(Widget w, const char* term) {
-  return textLookup(__func__, w, term);
-}
+char* getBriefanredeOfAddress(Widget w, const char* term) { return textLookup(__func__, w, term); }
 char* qm_getKundenKonto(Widget w, const char* term) { return textLookup(__func__, w, term); }
 char* _getUSTIdNr(Widget w, const char* account) { return textLookup(__func__, w, account); }
 char* GetZahlungszielDesKontos(Widget w, const char* account) {
@@ -311,9 +307,8 @@ char* GetSteuerVStKonto(Widget w, const char* code) { return textLookup(__func__
 
 char* GetSteuerSatzDerSteuer(Widget w, const char* code, const char* date) {
   const int table = dbnr("steuer");
-  const std::string statement =
-      "select `DATUM`,`NSATZ`,`ASATZ` from `steuer` where `code` = " +
-      keyValue(KeyKind::Number, code) + ";";
+  const std::string statement = "select `DATUM`,`NSATZ`,`ASATZ` from `steuer` where `code` = " +
+                                keyValue(KeyKind::Number, code) + ";";
   if (table <= 0 || !qmSql_FindEntry(w, statement.c_str(), db[table]->columns))
     return ringText(__func__, "");
   const char* validFrom = aliasValue("steuer", "DATUM");
@@ -323,9 +318,7 @@ char* GetSteuerSatzDerSteuer(Widget w, const char* code, const char* date) {
 
 char* getBankBic(Widget w, const char* bankCode) { return textLookup(__func__, w, bankCode); }
 char* getBankName(Widget w, const char* bankCode) { return textLookup(__func__, w, bankCode); }
-char* GetNrDerFakturierungsArt(Widget w, const char* name) {
-  return textLookup(__func__, w, name);
-}
+char* GetNrDerFakturierungsArt(Widget w, const char* name) { return textLookup(__func__, w, name); }
 char* GetNameDerFakturierungsArt(Widget w, short number) {
   return textLookup(__func__, w, numberText(number).c_str());
 }
@@ -334,11 +327,11 @@ char* GetNameDerZahlungsbedingung(Widget w, short number) {
 }
 
 char* GetNameOfKurztextKennung(Widget w, const char* identifier, const char* variant) {
-  const char* value = selectField(
-      w, "varvorg", "VARBEZ",
-      "`kennung` = " + qmSql_Literal(mysql, identifier != nullptr ? identifier : "") +
-          " and `datvar` = " + qmSql_Literal(mysql, variant != nullptr ? variant : ""),
-      false);
+  const char* value =
+      selectField(w, "varvorg", "VARBEZ",
+                  "`kennung` = " + qmSql_Literal(mysql, identifier != nullptr ? identifier : "") +
+                      " and `datvar` = " + qmSql_Literal(mysql, variant != nullptr ? variant : ""),
+                  false);
   return ringText(__func__, value != nullptr ? value : translated("Undefiniert"));
 }
 
@@ -349,14 +342,14 @@ char* GetNameDerKostenstelle(Widget w, const char* number) {
 // Building sections and trades: a missing row shows the statement and the
 // server's last error text.
 namespace {
-char* nameWithStatementDialog(Widget w, const char* function, const char* table,
-                              const char* column, const char* keyColumn, const char* key) {
+char* nameWithStatementDialog(Widget w, const char* function, const char* table, const char* column,
+                              const char* keyColumn, const char* key) {
   const std::string condition =
       qmSql_Name(keyColumn) + " = " + qmSql_Literal(mysql, key != nullptr ? key : "");
   const char* value = selectField(w, table, column, condition, false);
   if (value != nullptr) return ringText(function, value);
-  const std::string statement = "select " + qmSql_Name(column) + " from " + qmSql_Name(table) +
-                                " where " + condition + ";";
+  const std::string statement =
+      "select " + qmSql_Name(column) + " from " + qmSql_Name(table) + " where " + condition + ";";
   qmVw_DispError(qmWidget_TopLevel, 0, function, statement.c_str(), qm_sqlerror(mysql));
   return ringText(function, "");
 }
@@ -474,8 +467,7 @@ double getArtikelPreis(Widget w, const char* article, const char* term) {
 double getArtikelRabatt(Widget w, const char* article, const char* term) {
   if (!loadAlias(w, "backarti", "`RABATTGRUPPE`", articleCondition(article))) return 0.0;
   const short group = static_cast<short>(std::atoi(aliasValue("backarti", "RABATTGRUPPE")));
-  if (!loadAlias(w, "backadre",
-                 "`RABATT1`,`RABATT2`,`RABATT3`,`RABATT4`,`RABATT5`,`RABATT6`",
+  if (!loadAlias(w, "backadre", "`RABATT1`,`RABATT2`,`RABATT3`,`RABATT4`,`RABATT5`,`RABATT6`",
                  customerCondition(term)))
     return 0.0;
   const char* column = groupColumn("RABATT", group);
@@ -542,9 +534,9 @@ int checkKontobewKonten(Widget widget) {
   qm_XmString(&text, translated("Ein Sach- oder Personenkonto fehlt."), qm_GetBoldFont());
   qm_XmStringNL(&text);
   qm_XmStringNL(&text);
-  qm_XmString(&text,
-              translated("Sie haben eine Kontobewegung, zu der kein entsprechendes Konto vorliegt."),
-              qm_GetNormalFont());
+  qm_XmString(
+      &text, translated("Sie haben eine Kontobewegung, zu der kein entsprechendes Konto vorliegt."),
+      qm_GetNormalFont());
   qm_XmStringNL(&text);
   qm_XmString(&text,
               _gtaddcr(translated("Bitte tragen Sie dieses Konto nach, damit eine Zuordnung der "
@@ -578,8 +570,8 @@ int checkKontobewKonten(Widget widget) {
     qm_XmString(&text, translated("Der Vorgang kann nicht durchgeführt werden."),
                 qm_GetNormalFont());
     qmVw_DisplayXmStringInformation(qmWidget_TopLevel, "Info",
-                                    _gtprintf(translated("Es fehlen %d Konten."), missing), text,
-                                    0, 0);
+                                    _gtprintf(translated("Es fehlen %d Konten."), missing), text, 0,
+                                    0);
   }
   if (text != nullptr) XmStringFree(text);
   return missing > 0 ? 0 : 1;

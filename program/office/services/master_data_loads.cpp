@@ -40,7 +40,8 @@ std::string keyCondition(TableRecord* record, int table, std::initializer_list<K
     const int position = officeColumn(table, key.column);
     const char* value = position >= 0 ? record->columns[position]->currentValue : nullptr;
     if (!condition.empty()) condition += " and ";
-    condition += qmSql_Name(key.column) + " = " + keyLiteral(key.kind, value != nullptr ? value : "");
+    condition +=
+        qmSql_Name(key.column) + " = " + keyLiteral(key.kind, value != nullptr ? value : "");
   }
   return condition;
 }
@@ -86,8 +87,8 @@ int loadOrCreateShared(Widget widget, const char* table, std::initializer_list<K
     if (!columns.empty()) columns += ", ";
     columns += qmSql_Name(record->columns[i]->columnName);
   }
-  const std::string statement = "insert into " + qmSql_Name(record->sqlName) + " (" + columns +
-                                ") values (" + values + ");";
+  const std::string statement =
+      "insert into " + qmSql_Name(record->sqlName) + " (" + columns + ") values (" + values + ");";
   std::string error;
   if (qmSql_RunLocked(record->sqlName, statement, &error)) return 1;
   qmVw_DispError(qmWidget_TopLevel, 0,
@@ -110,8 +111,7 @@ int ladeoderlegeneuan_lieferant(Widget widget, ViewRecord* view) {
                             "`typ` = 2");
 }
 int ladeoderlegeneuan_kunde(Widget widget, ViewRecord* view) {
-  return loadOrCreateInView(widget, view, "kunde", {{"SUCHBEGRIFF", KeyKind::Text}},
-                            "`typ` = 1");
+  return loadOrCreateInView(widget, view, "kunde", {{"SUCHBEGRIFF", KeyKind::Text}}, "`typ` = 1");
 }
 int ladeoderlegeneuan_adresse(Widget widget, ViewRecord* view) {
   return loadOrCreateInView(widget, view, "adressen",

@@ -125,10 +125,10 @@ int _InitMassAusgabe(Widget widget, ViewRecord* view, const char* group, const c
                      const char* shipping, const char* employee, int orderType) {
   qm_WaitingCursor(widget, true);  // the output switches it off at its end
   static const char* const kTables[] = {
-      "orderhea", "orderdtl",  "adressen", "kunde",        "bestellt", "versand",
-      "mitarbeiter", "lieferant", "steuer", "gewerke",     "artikel",  "artiklag",
-      "artiklif", "artikdtl",  "bauabschnitt", "ordertyp", "orderterms", "postyp",
-      "gruppe",   "bauvorhaben", "raum",   "etage"};
+      "orderhea",    "orderdtl",    "adressen",     "kunde",    "bestellt",   "versand",
+      "mitarbeiter", "lieferant",   "steuer",       "gewerke",  "artikel",    "artiklag",
+      "artiklif",    "artikdtl",    "bauabschnitt", "ordertyp", "orderterms", "postyp",
+      "gruppe",      "bauvorhaben", "raum",         "etage"};
   const int header = dbnr("orderhea");
   if (view == nullptr || header <= 0) return 0;
   view->mainTable = static_cast<short>(header);

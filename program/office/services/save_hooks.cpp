@@ -78,8 +78,8 @@ char* _findNextKontoNummer(Widget widget, ViewRecord*, long first, long last) {
       "(select `a`.`kontennummer` + 1 from `adressen` `a` where `a`.`kontennummer` between " + f +
       " and " + l +
       " and not exists (select `mandant_id` from `adressen` `c` where `c`.`kontennummer` = "
-      "`a`.`kontennummer` + 1 and `c`.`kontennummer` <= " + l +
-      ") order by `a`.`kontennummer` limit 1)";
+      "`a`.`kontennummer` + 1 and `c`.`kontennummer` <= " +
+      l + ") order by `a`.`kontennummer` limit 1)";
   const std::string statement =
       "select if(count(*) = 0 or min(`kontennummer`) > " + f + ", " + f +
       ", if(count(*) = max(`kontennummer`) - " + f + " + 1, max(`kontennummer`) + 1, " + firstGap +
@@ -111,8 +111,8 @@ void checkKontonummerBeforeUpdate(Widget widget, ViewRecord* view) {
   // its current number) is not renumbered.
   const long stored = numberOf(loadedValue(view, table, "KONTENNUMMER"));
   if (hasPostings(account) || (stored != account && hasPostings(stored))) {
-    ctrace(1, _gtprintf("checkKontonummerBeforeUpdate: Konto %ld hat Buchungen und bleibt",
-                        account));
+    ctrace(1,
+           _gtprintf("checkKontonummerBeforeUpdate: Konto %ld hat Buchungen und bleibt", account));
     return;
   }
   const std::string next = _findNextKontoNummer(widget, view, range.first, range.last);
@@ -172,7 +172,8 @@ void orderdtl_update(Widget widget, ViewRecord* view, XtPointer) {
   if (value("MEMO").empty()) set("MEMO", item("INTERNE_MEMO"));
   const std::string orderer = copyValue(view, bestellt, "SUCHBEGRIFF");
   if (value("EP_VKNETTO").empty()) {
-    const float price = static_cast<float>(getArtikelPreis(widget, article.c_str(), orderer.c_str()));
+    const float price =
+        static_cast<float>(getArtikelPreis(widget, article.c_str(), orderer.c_str()));
     set("EP_VKNETTO", amountText("orderdtl_update", price));
   }
   if (value("RABATTSATZ").empty()) {
@@ -207,8 +208,8 @@ int CheckTableBeforeUpdate(Widget widget, ViewRecord* view, XtPointer argument) 
 
 int CheckTableBeforeSave(Widget widget, ViewRecord* view, XtPointer argument) {
   const std::string table = mainTableName(view);
-  if (isOneOf(table,
-              {"adressen", "kunde", "lieferant", "bestellt", "mitarbeiter", "sachkonto", "bauherr"}))
+  if (isOneOf(table, {"adressen", "kunde", "lieferant", "bestellt", "mitarbeiter", "sachkonto",
+                      "bauherr"}))
     checkAdresseBeforeSave(widget, view);
   else if (table == "orderhea")
     setCopyValue(view, view->mainTable, "ORDER_DATE", qmSql_GetDate());

@@ -45,9 +45,9 @@ struct MovementCase {
 
 TEST(Balances, AMovementGoesToDebitOnlyForExactlyS) {
   const MovementCase cases[] = {
-      {"H", 10, 100, 95, "H", "5.00"},   {"S", 10, 100, 95, "S", "15.00"},
-      {"s", 10, 100, 95, "H", "5.00"},   {"SS", 10, 100, 95, "H", "5.00"},
-      {"", 5, 0, 0, "H", "5.00"},        {"S", 999.995, 0, 0, "S", "1000.00"},
+      {"H", 10, 100, 95, "H", "5.00"}, {"S", 10, 100, 95, "S", "15.00"},
+      {"s", 10, 100, 95, "H", "5.00"}, {"SS", 10, 100, 95, "H", "5.00"},
+      {"", 5, 0, 0, "H", "5.00"},      {"S", 999.995, 0, 0, "S", "1000.00"},
   };
   for (const MovementCase& c : cases) {
     SCOPED_TRACE(std::string("side '") + c.side + "' " + std::to_string(c.amount));
@@ -93,10 +93,10 @@ TEST(Balances, TaxSplitTermsAndSortNumbers) {
   EXPECT_STREQ(getFormattedSkonti(nullptr, "2.5", "", "abc", "x", "8"), "0025|0000|08");
   EXPECT_STREQ(getFormattedSkonti(nullptr, "5000", "1", "0", "0", "0"), "01-32768|0000|00");
 
-  const std::pair<const char*, int> posTypes[] = {
-      {"V", 1}, {"P", 2}, {"N", 3}, {"Vx", 1}, {"v", 0}, {"", 0}, {"K", 0}};
+  const std::pair<const char*, int> posTypes[] = {{"V", 1}, {"P", 2}, {"N", 3}, {"Vx", 1},
+                                                  {"v", 0}, {"", 0},  {"K", 0}};
   for (const auto& [text, sort] : posTypes) EXPECT_EQ(GetPosTypSort(text), sort) << text;
-  const std::pair<const char*, int> artTypes[] = {{"P", 1}, {"A", 2}, {"E", 3}, {"K", 4},
+  const std::pair<const char*, int> artTypes[] = {{"P", 1}, {"A", 2},  {"E", 3}, {"K", 4},
                                                   {"N", 5}, {"Kx", 4}, {"V", 0}, {"", 0}};
   for (const auto& [text, sort] : artTypes) EXPECT_EQ(GetArtTypSort(text), sort) << text;
 }
@@ -106,8 +106,9 @@ class AccountKinds : public talvo_test::DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    createClientTable({1}, ", DEBITOR_VON_KONTO varchar(10), DEBITOR_BIS_KONTO varchar(10), "
-                           "KREDITOR_VON_KONTO varchar(10), KREDITOR_BIS_KONTO varchar(10)");
+    createClientTable({1},
+                      ", DEBITOR_VON_KONTO varchar(10), DEBITOR_BIS_KONTO varchar(10), "
+                      "KREDITOR_VON_KONTO varchar(10), KREDITOR_BIS_KONTO varchar(10)");
     ASSERT_TRUE(InitializeMySql(mysql, db));
     ASSERT_TRUE(makeClientCurrent("1"));
     setRanges("10000", "69999", "70000", "99999");
@@ -127,9 +128,9 @@ TEST_F(AccountKinds, ByTheCurrentRanges) {
     int ledger, debtor, creditor;
   };
   const Case cases[] = {
-      {"1200", 1, 0, 0},  {"5", 1, 0, 0},      {"10000", 0, 1, 0}, {"69999", 0, 1, 0},
-      {"70000", 0, 0, 1}, {"99999", 0, 0, 1},  {"100000", 0, 0, 0}, {"0", 0, 0, 0},
-      {"", 0, 0, 0},      {"abc", 0, 0, 0},    {"12ab", 1, 0, 0},  {"-5", 0, 0, 0},
+      {"1200", 1, 0, 0},  {"5", 1, 0, 0},     {"10000", 0, 1, 0},  {"69999", 0, 1, 0},
+      {"70000", 0, 0, 1}, {"99999", 0, 0, 1}, {"100000", 0, 0, 0}, {"0", 0, 0, 0},
+      {"", 0, 0, 0},      {"abc", 0, 0, 0},   {"12ab", 1, 0, 0},   {"-5", 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.account);

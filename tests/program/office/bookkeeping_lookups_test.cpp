@@ -18,22 +18,24 @@ class BookkeepingLookups : public office_test::OfficeTest {
   // The customer "MEIER" (account 10001) with every field the look-ups read,
   // and a supplier "LIEF" (account 70001).
   void insertAddresses() {
-    insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME, BRIEFANREDE, "
-           "IDENTITY, BPOS, USTPOS, BANK_BLZ, BANK_KONTO, KLASSE, USTIDNR, TERMS, ART, AUTOMATIK, "
-           "FINANZ, ZF, VERDICHTEN, EGUSTVST, OP_KENNZ, PROVISION, PREISGRUPPE, RABATT2) values "
-           "(1, 'MEIER', 1, 10001, 'Meier GmbH', 'Sehr geehrte Frau Meier', 'id-7', 'B12', 'U3', "
-           "'37040044', '123456', ' 4', 'DE123', 5, 'P', 'J', 'J', 'J', 'N', 'J', '2', 'J', '4', "
-           "3.5), (1, 'JA', 1, 10009, '', '', '', 'B14', 'U5', '', '', '0', '', 1, 'A', 'N', 'N', "
-           "'JA', 'N', 'N', '0', 'N', '1', 0), (1, 'LIEF', 2, 70001, 'Lieferant', '', '', 'B13', 'U4', '', '', '0', '', 1, "
-           "'A', 'N', 'N', '--', 'J', 'N', '1', 'N', '4', 0)");
+    insert(
+        "insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME, BRIEFANREDE, "
+        "IDENTITY, BPOS, USTPOS, BANK_BLZ, BANK_KONTO, KLASSE, USTIDNR, TERMS, ART, AUTOMATIK, "
+        "FINANZ, ZF, VERDICHTEN, EGUSTVST, OP_KENNZ, PROVISION, PREISGRUPPE, RABATT2) values "
+        "(1, 'MEIER', 1, 10001, 'Meier GmbH', 'Sehr geehrte Frau Meier', 'id-7', 'B12', 'U3', "
+        "'37040044', '123456', ' 4', 'DE123', 5, 'P', 'J', 'J', 'J', 'N', 'J', '2', 'J', '4', "
+        "3.5), (1, 'JA', 1, 10009, '', '', '', 'B14', 'U5', '', '', '0', '', 1, 'A', 'N', 'N', "
+        "'JA', 'N', 'N', '0', 'N', '1', 0), (1, 'LIEF', 2, 70001, 'Lieferant', '', '', 'B13', "
+        "'U4', '', '', '0', '', 1, 'A', 'N', 'N', '--', 'J', 'N', '1', 'N', '4', 0)");
   }
   bool traceHas(const std::string& text) { return traced().find(text) != std::string::npos; }
 };
 
 TEST_F(BookkeepingLookups, SingleFieldsAndTheirDefaults) {
   insertAddresses();
-  insert("insert into steuer (Mandant_Id, CODE, BEMERKUNG, DATUM, NSATZ, ASATZ, VKTO, UKTO) "
-         "values (1, 3, 'Voll', '2007-01-01', 19, 16, 1576, 1776)");
+  insert(
+      "insert into steuer (Mandant_Id, CODE, BEMERKUNG, DATUM, NSATZ, ASATZ, VKTO, UKTO) "
+      "values (1, 3, 'Voll', '2007-01-01', 19, 16, 1576, 1776)");
   insert("insert into ordertyp (Mandant_Id, NR, NAME) values (1, 14, 'Massen')");
   insert("insert into orderterms (Mandant_Id, NR, NAME) values (1, 2, '14 Tage')");
   insert("insert into blz (Mandant_Id, BLZ, BANK, BIC) values (1, '37040044', 'Bank', 'COBA')");
@@ -58,21 +60,21 @@ TEST_F(BookkeepingLookups, SingleFieldsAndTheirDefaults) {
        "U3", ""},
       {"GetNameDesKontos", GetNameDesKontos(nullptr, 10001), GetNameDesKontos(nullptr, 1),
        "Meier GmbH", "Undefiniert"},
-      {"GetKlasseDesKontos", GetKlasseDesKontos(nullptr, "10001"),
-       GetKlasseDesKontos(nullptr, "1"), "4", "Undefiniert"},
+      {"GetKlasseDesKontos", GetKlasseDesKontos(nullptr, "10001"), GetKlasseDesKontos(nullptr, "1"),
+       "4", "Undefiniert"},
       {"getIdentityOfAddress", getIdentityOfAddress(nullptr, "MEIER"),
        getIdentityOfAddress(nullptr, "X"), "id-7", ""},
       {"getBriefanredeOfAddress", getBriefanredeOfAddress(nullptr, "MEIER"),
        getBriefanredeOfAddress(nullptr, "X"), "Sehr geehrte Frau Meier", ""},
-      {"qm_getKundenKonto", qm_getKundenKonto(nullptr, "MEIER"),
-       qm_getKundenKonto(nullptr, "LIEF"), "10001", "0"},
+      {"qm_getKundenKonto", qm_getKundenKonto(nullptr, "MEIER"), qm_getKundenKonto(nullptr, "LIEF"),
+       "10001", "0"},
       {"_getUSTIdNr", _getUSTIdNr(nullptr, "10001"), _getUSTIdNr(nullptr, "1"), "DE123", ""},
       {"GetZahlungszielDesKontos", GetZahlungszielDesKontos(nullptr, "10001"),
        GetZahlungszielDesKontos(nullptr, "1"), "5", ""},
       {"GetKontoArtDesKontos", GetKontoArtDesKontos(nullptr, "10001"),
        GetKontoArtDesKontos(nullptr, "1"), "P", ""},
-      {"GetNameDerSteuer", GetNameDerSteuer(nullptr, "3"), GetNameDerSteuer(nullptr, "9"),
-       "Voll", ""},
+      {"GetNameDerSteuer", GetNameDerSteuer(nullptr, "3"), GetNameDerSteuer(nullptr, "9"), "Voll",
+       ""},
       {"GetSteuerMwStKonto", GetSteuerMwStKonto(nullptr, "3"), GetSteuerMwStKonto(nullptr, "9"),
        "1776", ""},
       {"GetSteuerVStKonto", GetSteuerVStKonto(nullptr, "3"), GetSteuerVStKonto(nullptr, "9"),
@@ -89,8 +91,8 @@ TEST_F(BookkeepingLookups, SingleFieldsAndTheirDefaults) {
        GetNameOfKurztextKennung(nullptr, "K", "W"), "Var", "Undefiniert"},
       {"GetNameDerKostenstelle", GetNameDerKostenstelle(nullptr, "7"),
        GetNameDerKostenstelle(nullptr, "8"), "Lager", "Undefiniert"},
-      {"getBauabschnittName", getBauabschnittName(nullptr, "2"),
-       getBauabschnittName(nullptr, "3"), "Keller", ""},
+      {"getBauabschnittName", getBauabschnittName(nullptr, "2"), getBauabschnittName(nullptr, "3"),
+       "Keller", ""},
       {"getGewerkName", getGewerkName(nullptr, "4"), getGewerkName(nullptr, "5"), "Maurer", ""},
   };
   for (const Case& c : cases) {
@@ -147,8 +149,10 @@ TEST_F(BookkeepingLookups, SingleFieldsAndTheirDefaults) {
 TEST_F(BookkeepingLookups, KeysWithQuotesAreValuesAndTouchNoOtherRow) {
   insertAddresses();
   const char* term = "O'Neil \"Bau\" \\x";
-  insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME, IDENTITY) "
-         "values (1, " + qmSql_Literal(mysql, term) + ", 1, 10002, 'Quote', 'q')");
+  insert(
+      "insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME, IDENTITY) "
+      "values (1, " +
+      qmSql_Literal(mysql, term) + ", 1, 10002, 'Quote', 'q')");
   ASSERT_EQ(read("select SUCHBEGRIFF from adressen where KONTENNUMMER = 10002"),
             std::vector<std::string>{term});
   EXPECT_EQ(std::string(qm_getKundenKonto(nullptr, term)), "10002");
@@ -160,10 +164,12 @@ TEST_F(BookkeepingLookups, KeysWithQuotesAreValuesAndTouchNoOtherRow) {
 }
 
 TEST_F(BookkeepingLookups, StaticArticleResultsAndTaxRateByDate) {
-  insert("insert into artikel (Mandant_Id, ARTIKELNUMMER, ARTIKEL_ART, UST_SATZ, "
-         "NACHKOMMASTELLE, PRS_UARTIK) values (1, 'A1', 'M', 2, 3, 'J')");
-  insert("insert into steuer (Mandant_Id, CODE, DATUM, NSATZ, ASATZ) values "
-         "(1, 1, '2007-01-01', 19, 16)");
+  insert(
+      "insert into artikel (Mandant_Id, ARTIKELNUMMER, ARTIKEL_ART, UST_SATZ, "
+      "NACHKOMMASTELLE, PRS_UARTIK) values (1, 'A1', 'M', 2, 3, 'J')");
+  insert(
+      "insert into steuer (Mandant_Id, CODE, DATUM, NSATZ, ASATZ) values "
+      "(1, 1, '2007-01-01', 19, 16)");
   EXPECT_STREQ(getArtikelArt(nullptr, "A1"), "M");
   EXPECT_STREQ(getArtikelArt(nullptr, "A2"), "");
   EXPECT_STREQ(getArtikelUstSatz(nullptr, "A1"), "2");
@@ -179,10 +185,12 @@ TEST_F(BookkeepingLookups, StaticArticleResultsAndTaxRateByDate) {
 
 TEST_F(BookkeepingLookups, PriceAndDiscountByTheCustomersGroups) {
   insertAddresses();
-  insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, PREISGRUPPE) values "
-         "(1, 'LEER', 1, 10003, '')");
-  insert("insert into artikel (Mandant_Id, ARTIKELNUMMER, VKP1, VKP2, VKP3, VKP4, VKP5, VKP6, "
-         "RABATTGRUPPE) values (1, 'A1', 1, 2, 3, 4.5, 5, 6, 2), (1, 'A9', 1, 2, 3, 4, 5, 6, 9)");
+  insert(
+      "insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, PREISGRUPPE) values "
+      "(1, 'LEER', 1, 10003, '')");
+  insert(
+      "insert into artikel (Mandant_Id, ARTIKELNUMMER, VKP1, VKP2, VKP3, VKP4, VKP5, VKP6, "
+      "RABATTGRUPPE) values (1, 'A1', 1, 2, 3, 4.5, 5, 6, 2), (1, 'A9', 1, 2, 3, 4, 5, 6, 9)");
   EXPECT_DOUBLE_EQ(getArtikelPreis(nullptr, "A1", "MEIER"), 4.5);
   EXPECT_DOUBLE_EQ(getArtikelRabatt(nullptr, "A1", "MEIER"), 3.5);
   EXPECT_EQ(getArtikelPreis(nullptr, "A1", "LIEF"), 0.0);  // a supplier: no dialog
@@ -200,26 +208,30 @@ TEST_F(BookkeepingLookups, UsageChecksAndLastUse) {
   set(view, "adressen", "SUCHBEGRIFF", "MEIER");
   set(view, "adressen", "KONTENNUMMER", "10001");
   EXPECT_EQ(isAdressUsedInFibuOrFaktura(nullptr, view, 0), 0);
-  insert("insert into orderhea (Mandant_Id, ORDER_NUMBER, CUSTOMER_NUMBER, ORDERED_BY, "
-         "COURIER_ID, SALESPERSON_ID, RECHNUNGSDATUM) values "
-         "(1, 1, 'X', 'X', 'MEIER', 'X', '2020-03-01')");
+  insert(
+      "insert into orderhea (Mandant_Id, ORDER_NUMBER, CUSTOMER_NUMBER, ORDERED_BY, "
+      "COURIER_ID, SALESPERSON_ID, RECHNUNGSDATUM) values "
+      "(1, 1, 'X', 'X', 'MEIER', 'X', '2020-03-01')");
   EXPECT_EQ(isAdressUsedInFaktura(nullptr, view, 0), 1);
   EXPECT_EQ(isAdressUsedInFibu(nullptr, view, 0), 0);
   EXPECT_EQ(isAdressUsedInFibuOrFaktura(nullptr, view, 0), 1);
-  insert("insert into beleg (Mandant_Id, KONTO, GEGEN, BELDAT, BELEG, TEXT1) values "
-         "(1, 1200, 10001, '2021-05-02', 'B1', 't')");
+  insert(
+      "insert into beleg (Mandant_Id, KONTO, GEGEN, BELDAT, BELEG, TEXT1) values "
+      "(1, 1200, 10001, '2021-05-02', 'B1', 't')");
   EXPECT_EQ(isAdressUsedInFibu(nullptr, view, 0), 1);
 
   EXPECT_EQ(hasKontoBewegungen(nullptr, "10001"), 0);
-  insert("insert into kontobew (Mandant_Id, STATUS, KONTO, GEGEN, BELDAT) values "
-         "(1, '0', 10001, 1200, '2021-04-01'), (1, '0', 1200, 10001, '2021-06-01')");
+  insert(
+      "insert into kontobew (Mandant_Id, STATUS, KONTO, GEGEN, BELDAT) values "
+      "(1, '0', 10001, 1200, '2021-04-01'), (1, '0', 1200, 10001, '2021-06-01')");
   EXPECT_EQ(hasKontoBewegungen(nullptr, "10001"), 1);
   EXPECT_STREQ(last_AdressUsedInFibu(nullptr, view, "10001"), "2021-06-01");
   EXPECT_EQ(last_AdressUsedInFibu(nullptr, view, "10009"), nullptr);
   EXPECT_STREQ(last_AdressUsedInFaktura(nullptr, view, "MEIER"), "2020-03-01");
   EXPECT_EQ(last_AdressUsedInFaktura(nullptr, view, "10009"), nullptr);
-  insert("insert into rechbuch (Mandant_Id, ORDER_NUMBER, DEBITOR, RECHNUNGSDATUM) values "
-         "(1, 1, 10001, '2019-01-01'), (1, 2, 10001, '2019-02-01')");
+  insert(
+      "insert into rechbuch (Mandant_Id, ORDER_NUMBER, DEBITOR, RECHNUNGSDATUM) values "
+      "(1, 1, 10001, '2019-01-01'), (1, 2, 10001, '2019-02-01')");
   EXPECT_STREQ(last_AdressUsedInFaktura(nullptr, view, "10001"), "2019-02-01");
 
   set(view, "artikel", "ARTIKELNUMMER", "A1");
@@ -230,9 +242,10 @@ TEST_F(BookkeepingLookups, UsageChecksAndLastUse) {
 
 TEST_F(BookkeepingLookups, InvoiceAccountAndPaymentBookings) {
   insertAddresses();
-  insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, RKONTO, FINANZ) "
-         "values (1, 'FILIALE', 1, 10005, 'MEIER', 'N'), (1, 'ZULIEF', 1, 10006, 'LIEF', 'N'), "
-         "(1, 'KASSE', 9, 1000, '', 'J')");
+  insert(
+      "insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, RKONTO, FINANZ) "
+      "values (1, 'FILIALE', 1, 10005, 'MEIER', 'N'), (1, 'ZULIEF', 1, 10006, 'LIEF', 'N'), "
+      "(1, 'KASSE', 9, 1000, '', 'J')");
   EXPECT_STREQ(qm_getAbwRechnungskonto(nullptr, "10005"), "10001");
   EXPECT_EQ(isAbwRechnungsKonto(nullptr, "10005"), 1);
   EXPECT_STREQ(qm_getAbwRechnungskonto(nullptr, "10001"), "10001");
@@ -260,13 +273,15 @@ std::string plainText(XmString text) {
 }
 
 TEST_F(BookkeepingLookups, MissingAccountsOfPostingsAreListedOnce) {
-  insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER) values "
-         "(1, 'BANK', 9, 1200)");
+  insert(
+      "insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER) values "
+      "(1, 'BANK', 9, 1200)");
   const int before = qmVw_LastInformationWindowCall().calls;
   EXPECT_EQ(checkKontobewKonten(nullptr), 1);
-  insert("insert into kontobew (Mandant_Id, STATUS, KONTO, BELDAT, ERFNR) values "
-         "(1, '0', 1200, '2021-01-01', 1), (1, '0', 1200, '2021-01-02', 2), "
-         "(1, '0', 8400, '2021-01-03', 3)");
+  insert(
+      "insert into kontobew (Mandant_Id, STATUS, KONTO, BELDAT, ERFNR) values "
+      "(1, '0', 1200, '2021-01-01', 1), (1, '0', 1200, '2021-01-02', 2), "
+      "(1, '0', 8400, '2021-01-03', 3)");
   EXPECT_EQ(checkKontobewKonten(nullptr), 0);
   const InformationWindowCall& call = qmVw_LastInformationWindowCall();
   EXPECT_EQ(call.calls, before + 1);

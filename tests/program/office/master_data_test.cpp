@@ -48,20 +48,38 @@ TEST_F(MasterData, SharedRecordsAreInsertedOnceAndThenLoaded) {
     const char* stored;
   };
   const Case cases[] = {
-      {"gewerke", {{"LAYERNR", "1"}, {"LAYERNAME", "Erdarbeiten"}}, ladeoderlegeneuan_gewerk,
-       "LAYERNAME", "Erdarbeiten"},
-      {"bauabschnitt", {{"NR", "2"}, {"NAME", "Keller"}}, ladeoderlegeneuan_bauabschnitt, "NAME",
+      {"gewerke",
+       {{"LAYERNR", "1"}, {"LAYERNAME", "Erdarbeiten"}},
+       ladeoderlegeneuan_gewerk,
+       "LAYERNAME",
+       "Erdarbeiten"},
+      {"bauabschnitt",
+       {{"NR", "2"}, {"NAME", "Keller"}},
+       ladeoderlegeneuan_bauabschnitt,
+       "NAME",
        "Keller"},
-      {"titel", {{"LAYERNR", "1"}, {"NR", "3"}, {"NAME", "O'Titel"}}, ladeoderlegeneuan_titel,
-       "NAME", "O'Titel"},
+      {"titel",
+       {{"LAYERNR", "1"}, {"NR", "3"}, {"NAME", "O'Titel"}},
+       ladeoderlegeneuan_titel,
+       "NAME",
+       "O'Titel"},
       {"lose", {{"NR", "4"}, {"NAME", "Los"}}, ladeoderlegeneuan_los, "NAME", "Los"},
       {"makro", {{"NR", "5"}, {"NAME", "Makro"}}, ladeoderlegeneuan_makro, "NAME", "Makro"},
-      {"gruppe", {{"GRUPPE", "Allgemein \"A\""}}, ladeoderlegeneuan_gruppe, "GRUPPE",
+      {"gruppe",
+       {{"GRUPPE", "Allgemein \"A\""}},
+       ladeoderlegeneuan_gruppe,
+       "GRUPPE",
        "Allgemein \"A\""},
-      {"orderterms", {{"NR", "1"}, {"NAME", "Barzahlung"}}, ladeoderlegeneuan_orderterms, "NAME",
+      {"orderterms",
+       {{"NR", "1"}, {"NAME", "Barzahlung"}},
+       ladeoderlegeneuan_orderterms,
+       "NAME",
        "Barzahlung"},
-      {"steuer", {{"CODE", "1"}, {"BEMERKUNG", "Nachtragen"}}, ladeoderlegeneuan_steuer,
-       "BEMERKUNG", "Nachtragen"},
+      {"steuer",
+       {{"CODE", "1"}, {"BEMERKUNG", "Nachtragen"}},
+       ladeoderlegeneuan_steuer,
+       "BEMERKUNG",
+       "Nachtragen"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
@@ -180,8 +198,9 @@ TEST_F(MasterData, AHeaderTheServerRefusesStopsTheOutput) {
   ViewRecord* view = emptyView();
   ASSERT_NE(view, nullptr);
   // Another workstation stores the same next header number meanwhile.
-  exec("create trigger taken before insert on orderhea for each row "
-       "signal sqlstate '23000' set message_text = 'Duplicate entry'");
+  exec(
+      "create trigger taken before insert on orderhea for each row "
+      "signal sqlstate '23000' set message_text = 'Duplicate entry'");
   EXPECT_EQ(_InitMassAusgabe(nullptr, view, "Allgemein", "haus1", "Frei", "ZAV", 14), 0);
   EXPECT_EQ(read("select count(*) from orderhea"), Strings{"0"});
 }

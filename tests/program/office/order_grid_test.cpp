@@ -16,18 +16,20 @@ class OrderGrid : public talvo_test::OfficeViewTest {
  protected:
   void SetUp() override {
     OfficeViewTest::SetUp();
-    insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, PREISGRUPPE) "
-           "values (1, 'BESTELLER', 1, 10001, '4')");
-    insert("insert into artikel (Mandant_Id, ARTIKELNUMMER, BEZEICHNUNG, VKP4, GEWERK) values "
-           "(1, 'A1', 'Mauerwerk', 12.5, 7)");
+    insert(
+        "insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, PREISGRUPPE) "
+        "values (1, 'BESTELLER', 1, 10001, '4')");
+    insert(
+        "insert into artikel (Mandant_Id, ARTIKELNUMMER, BEZEICHNUNG, VKP4, GEWERK) values "
+        "(1, 'A1', 'Mauerwerk', 12.5, 7)");
     insert("insert into orderhea (Mandant_Id, ORDER_NUMBER, CUSTOMER_NUMBER) values (1, 1, 'K')");
   }
 
   // An order form on orderhea 1 with a grid of its lines (article,
   // quantity, price, discount, ListRec) and the copies the hook reads.
   ViewRecord* orderForm() {
-    ViewRecord* view = newView("orderhea", {"orderdtl", "kunde", "bestellt", "mitarbeiter",
-                                            "artikel"});
+    ViewRecord* view =
+        newView("orderhea", {"orderdtl", "kunde", "bestellt", "mitarbeiter", "artikel"});
     set(view, "orderhea", "ORDER_NUMBER", "1");
     set(view, "kunde", "SUCHBEGRIFF", "KUNDE");
     set(view, "bestellt", "SUCHBEGRIFF", "BESTELLER");
@@ -63,9 +65,10 @@ TEST_F(OrderGrid, EachRowIsCompletedAndPricedByTheOrderer) {
   addRow("A1", "2", "5.00", "0", "4");
   view->currentFieldIndex = gridIndex_;
   ASSERT_TRUE(qmDB_SaveTable(nullptr, view, nullptr));
-  EXPECT_EQ(talvo_test::rows(admin_, "select QTY_ORDERED, EP_VKNETTO, GP_VKNETTO, GP_ENDSUMME, "
-                                     "KURZTEXT1, LAYERNR, MITARBEITER from orderdtl order by "
-                                     "QTY_ORDERED desc"),
+  EXPECT_EQ(talvo_test::rows(admin_,
+                             "select QTY_ORDERED, EP_VKNETTO, GP_VKNETTO, GP_ENDSUMME, "
+                             "KURZTEXT1, LAYERNR, MITARBEITER from orderdtl order by "
+                             "QTY_ORDERED desc"),
             (std::vector<std::string>{"3.000|10.00|30.00|27.00|Mauerwerk|7|MA",
                                       "2.000|5.00|10.00|10.00|Mauerwerk|4|MA"}));
 }

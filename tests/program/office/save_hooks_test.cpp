@@ -64,8 +64,9 @@ TEST_F(SaveHooks, ANewCustomerTakesTheFirstFreeDebtorNumber) {
             Strings{std::string(qmSql_GetDate()) + "|J"});
   // Another client's numbers are no obstacle; one statement per number.
   exec("delete from adressen");
-  insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER) values "
-         "(2, 'K1', 1, 10000), (2, 'K2', 1, 10001), (1, 'K3', 1, 10001)");
+  insert(
+      "insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER) values "
+      "(2, 'K1', 1, 10000), (2, 'K2', 1, 10001), (1, 'K3', 1, 10001)");
   ViewRecord* view = newView("kunde");
   talvo_test::recordStatements();
   EXPECT_STREQ(_findNextKontoNummer(nullptr, view, 10000, 10005), "10000");
@@ -97,8 +98,9 @@ TEST_F(SaveHooks, AccountsOnInsertAndUpdateByType) {
 
   // A posting names 55: the customer keeps it on update.
   ASSERT_TRUE(saveCustomer("GEBUCHT", "56"));
-  insert("insert into kontobew (Mandant_Id, STATUS, KONTO, GEGEN, BELDAT) values "
-         "(1, '0', 1200, 56, '2021-01-01')");
+  insert(
+      "insert into kontobew (Mandant_Id, STATUS, KONTO, GEGEN, BELDAT) values "
+      "(1, '0', 1200, 56, '2021-01-01')");
   markTrace();
   ASSERT_TRUE(saveCustomer("GEBUCHT", "56"));
   EXPECT_EQ(accountOf("GEBUCHT"), Strings{"56"});
@@ -138,12 +140,14 @@ class OrderLines : public office_test::OfficeTest {
  protected:
   void SetUp() override {
     OfficeTest::SetUp();
-    insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, PREISGRUPPE, "
-           "RABATT2) values (1, 'BESTELLER', 1, 10001, '4', 7.5), "
-           "(1, 'KUNDE', 1, 10002, '1', 0), (1, 'LEER', 1, 10003, '', 0)");
-    insert("insert into artikel (Mandant_Id, ARTIKELNUMMER, BEZEICHNUNG, EINHEIT, VKP1, VKP4, "
-           "EK_MITTEL, RABATTGRUPPE, PROVISION, INTERNE_MEMO, LANGTEXT, ZEIT, GEWERK) values "
-           "(1, 'A1', 'Mauerwerk', 'm2', 1, 12.5, 8, 2, 5, 'intern', 'lang', 0.5, 7)");
+    insert(
+        "insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, PREISGRUPPE, "
+        "RABATT2) values (1, 'BESTELLER', 1, 10001, '4', 7.5), "
+        "(1, 'KUNDE', 1, 10002, '1', 0), (1, 'LEER', 1, 10003, '', 0)");
+    insert(
+        "insert into artikel (Mandant_Id, ARTIKELNUMMER, BEZEICHNUNG, EINHEIT, VKP1, VKP4, "
+        "EK_MITTEL, RABATTGRUPPE, PROVISION, INTERNE_MEMO, LANGTEXT, ZEIT, GEWERK) values "
+        "(1, 'A1', 'Mauerwerk', 'm2', 1, 12.5, 8, 2, 5, 'intern', 'lang', 0.5, 7)");
   }
   // A view on orderdtl with the copies the completion reads; orderer and
   // customer differ.
@@ -162,8 +166,7 @@ class OrderLines : public office_test::OfficeTest {
     if (view->tables[dbnr("kunde")] != nullptr) set(view, "kunde", "SUCHBEGRIFF", "KUNDE");
     if (view->tables[dbnr("bestellt")] != nullptr)
       set(view, "bestellt", "SUCHBEGRIFF", "BESTELLER");
-    if (view->tables[dbnr("mitarbeiter")] != nullptr)
-      set(view, "mitarbeiter", "SUCHBEGRIFF", "MA");
+    if (view->tables[dbnr("mitarbeiter")] != nullptr) set(view, "mitarbeiter", "SUCHBEGRIFF", "MA");
     return view;
   }
 };
@@ -187,8 +190,7 @@ TEST_F(OrderLines, ALineIsCompletedFromItsArticleAndPricedByTheOrderer) {
   ASSERT_TRUE(SaveCB(nullptr, second, nullptr));
   EXPECT_EQ(value(second, "orderdtl", "EP_VKNETTO"), "12.50");
   EXPECT_EQ(value(second, "orderdtl", "RABATTSATZ"), "7.50");
-  EXPECT_EQ(read("select EP_VKNETTO, GP_VKNETTO, LAYERNR from orderdtl"),
-            Strings{"12.50|37.50|4"});
+  EXPECT_EQ(read("select EP_VKNETTO, GP_VKNETTO, LAYERNR from orderdtl"), Strings{"12.50|37.50|4"});
 }
 
 TEST_F(OrderLines, LinesWithoutWhatTheyNeedAreSavedUnchanged) {
