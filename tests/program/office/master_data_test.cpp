@@ -109,10 +109,18 @@ TEST_F(MasterData, ARefusedSharedInsertIsReportedWithTheTablesTitle) {
   EXPECT_NE(trace.find("insert into `titel`"), std::string::npos) << trace;
   EXPECT_NE(trace.find("doesn't exist"), std::string::npos) << trace;
   EXPECT_EQ(shared("titel", "NAME"), "Neu");
-  // The table is unlocked again: another table takes a write.
   exec("rename table titel_weg to titel");
+
+  // Refused after the lock was taken: the dialog names the server's text
+  // and the table is unlocked again (another table takes a write).
+  exec("create trigger refused before insert on titel for each row "
+       "signal sqlstate '45000' set message_text = 'Titel gesperrt'");
+  markTrace();
+  EXPECT_EQ(ladeoderlegeneuan_titel(nullptr), 0);
+  EXPECT_NE(traced().find("Titel gesperrt"), std::string::npos) << traced();
   prepare("gewerke", {{"LAYERNR", "1"}});
   EXPECT_EQ(ladeoderlegeneuan_gewerk(nullptr), 1);
+  EXPECT_EQ(read("select count(*) from gewerke"), Strings{"1"});
 }
 
 TEST_F(MasterData, ViewCopiesAreLoadedOrSavedAndTheMainTableRestored) {
