@@ -37,30 +37,8 @@ class GridSave : public talvo_test::OfficeViewTest {
     kuerzel_ = addField(view, WTYP_TEXT, "land", "KUERZEL");
     type(kuerzel_, "D");
     set(view, "land", "KUERZEL", "D");
-    gridIndex_ = view->lastFieldIndex;
-    grid_ = view->fields[gridIndex_];
-    grid_->wtyp = WTYP_TABLE;
-    const short holidays = static_cast<short>(table("landdtl"));
-    grid_->gridTable = holidays;
-    grid_->binding[1][0] = column("landdtl", "KUERZEL");
-    grid_->binding[2][0] = static_cast<short>(table("land"));
-    grid_->binding[3][0] = column("land", "KUERZEL");
-    const struct {
-      const char* name;
-      const char* type;
-    } columns[] = {{"VON", "D"}, {"BIS", "D"}, {"NAME", "A"}, {"LISTREC", "I"}};
-    for (const auto& c : columns) {
-      GridColumn* open = grid_->columns[grid_->lastColumnIndex];
-      open->boundTable = holidays;
-      open->boundColumn = column("landdtl", c.name);
-      qmTbl_CreateGridItem(view, 1, c.name, c.type, "", 10, nullptr);
-      qmTbl_AddItem(&view, "GridSave");
-    }
-    grid_->widget = CreateMainEditTable(form_, view, 4);
-    qmVw_AddItem(&view, "GridSave");
-    view->currentFieldIndex = gridIndex_;
-    view->quietRefresh = 1;
-    table_refresh(nullptr, view, 0);
+    grid_ = addGrid(view, "landdtl", "KUERZEL", "land", "KUERZEL",
+                    {{"VON", "D"}, {"BIS", "D"}, {"NAME", "A"}, {"LISTREC", "I"}}, &gridIndex_);
     return view;
   }
 

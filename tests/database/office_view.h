@@ -8,6 +8,7 @@
 #include "talvo_test_toolkit.h"
 
 #include "qm_answers.h"
+#include "qm_grid.h"
 #include "qm_schema.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
@@ -90,6 +91,39 @@ class OfficeViewTest : public DatabaseTest {
       field->widget = XtVaCreateManagedWidget("picture", xmLabelWidgetClass, form_, nullptr);
     qmVw_AddItem(&view, "OfficeViewTest");
     return field;
+  }
+
+  struct GridColumnSpec {
+    const char* name;
+    const char* type;
+  };
+  // A grid of the view on detailTable, its link column tied to
+  // masterTable.masterColumn, with the columns, loaded from the table; its
+  // field index in *index.
+  ViewField* addGrid(ViewRecord* view, const char* detailTable, const char* linkColumn,
+                     const char* masterTable, const char* masterColumn,
+                     std::initializer_list<GridColumnSpec> columns, short* index) {
+    *index = view->lastFieldIndex;
+    ViewField* grid = view->fields[*index];
+    grid->wtyp = WTYP_TABLE;
+    const short detail = static_cast<short>(table(detailTable));
+    grid->gridTable = detail;
+    grid->binding[1][0] = column(detailTable, linkColumn);
+    grid->binding[2][0] = static_cast<short>(table(masterTable));
+    grid->binding[3][0] = column(masterTable, masterColumn);
+    for (const GridColumnSpec& c : columns) {
+      GridColumn* open = grid->columns[grid->lastColumnIndex];
+      open->boundTable = detail;
+      open->boundColumn = column(detailTable, c.name);
+      qmTbl_CreateGridItem(view, 1, c.name, c.type, "", 10, nullptr);
+      qmTbl_AddItem(&view, "OfficeViewTest");
+    }
+    grid->widget = CreateMainEditTable(form_, view, static_cast<int>(columns.size()));
+    qmVw_AddItem(&view, "OfficeViewTest");
+    view->currentFieldIndex = *index;
+    view->quietRefresh = 1;
+    table_refresh(nullptr, view, 0);
+    return grid;
   }
 
   static void type(ViewField* field, const char* text) {

@@ -5,22 +5,19 @@
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 
 #include "menu_support.h"
+#include "message_catalogue.h"
 
 #include "qm_menu.h"
 
 #include <libintl.h>
 
 #include <clocale>
-#include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -55,39 +52,6 @@ std::string joined(const std::vector<std::string>& pieces) {
   return text;
 }
 
-void put32(std::string& bytes, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// A GNU message catalogue (little-endian, no hash table) of the pairs.
-std::string messageCatalogue(const std::map<std::string, std::string>& pairs) {
-  const auto count = static_cast<std::uint32_t>(pairs.size());
-  const std::uint32_t originals = 28, translations = originals + 8 * count;
-  std::uint32_t offset = translations + 8 * count;
-  std::string header, tables, strings;
-  put32(header, 0x950412de);
-  put32(header, 0);
-  put32(header, count);
-  put32(header, originals);
-  put32(header, translations);
-  put32(header, 0);
-  put32(header, offset);
-  std::string originalTable, translationTable;
-  for (const auto& [id, text] : pairs) {
-    put32(originalTable, static_cast<std::uint32_t>(id.size()));
-    put32(originalTable, offset);
-    strings += id + '\0';
-    offset += static_cast<std::uint32_t>(id.size() + 1);
-  }
-  for (const auto& [id, text] : pairs) {
-    put32(translationTable, static_cast<std::uint32_t>(text.size()));
-    put32(translationTable, offset);
-    strings += text + '\0';
-    offset += static_cast<std::uint32_t>(text.size() + 1);
-  }
-  return header + originalTable + translationTable + strings;
-}
-
 }  // namespace
 
 TEST(MenuCatalogue, EveryTranslatedTextPassesTheCatalogue) {
@@ -112,16 +76,7 @@ TEST(MenuCatalogue, EveryTranslatedTextPassesTheCatalogue) {
     for (const std::string& piece : statusPieces(fields[7]))
       if (!piece.empty()) pairs.emplace(piece, marked(piece));
   }
-  const std::string folder = talvo_test::workPath("locale");
-  for (const char* language : {"de", "C.utf8"}) {
-    fs::create_directories(folder + "/" + language + "/LC_MESSAGES");
-    talvo_test::writeFile(folder + "/" + language + "/LC_MESSAGES/quilmer.mo",
-                          messageCatalogue(pairs));
-  }
-  ASSERT_NE(std::setlocale(LC_MESSAGES, "C.utf8"), nullptr);
-  setenv("LANGUAGE", "de", 1);
-  bindtextdomain("quilmer", folder.c_str());
-  textdomain("quilmer");
+  ASSERT_TRUE(talvo_test::useQuilmerCatalogue(pairs));
   ASSERT_STREQ(dcgettext(nullptr, "Datei", LC_MESSAGES), "«Datei»");
 
   menu_test::useSettingsWithAdministrator(true);

@@ -1,0 +1,160 @@
+// Load-or-create of master data that arrives from outside the forms (the
+// quantity output, the imports): a view's own copy stored through the save
+// procedure, or db's shared record inserted under a table write lock.
+#include "office_bookkeeping.h"
+#include "office_values.h"
+#include "talvo_program.h"
+
+#include "qm_errortexts.h"
+#include "qm_frame.h"
+#include "qm_sql.h"
+#include "qm_sqlmeta.h"
+#include "qm_view.h"
+#include "qm_view_data.h"
+
+#include <libintl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+enum class KeyKind { Text, Number };
+
+struct Key {
+  const char* column;
+  KeyKind kind;
+};
+
+std::string keyLiteral(KeyKind kind, const std::string& value) {
+  if (kind == KeyKind::Number) return std::to_string(std::atol(value.c_str()));
+  return qmSql_Literal(mysql, value);
+}
+
+// "`a` = 'x' and `b` = 2" from the values of `record`'s key columns.
+std::string keyCondition(TableRecord* record, int table, std::initializer_list<Key> keys) {
+  std::string condition;
+  for (const Key& key : keys) {
+    const int position = officeColumn(table, key.column);
+    const char* value = position >= 0 ? record->columns[position]->currentValue : nullptr;
+    if (!condition.empty()) condition += " and ";
+    condition +=
+        qmSql_Name(key.column) + " = " + keyLiteral(key.kind, value != nullptr ? value : "");
+  }
+  return condition;
+}
+
+// The view family: the existence test goes to the table's SQL name (the
+// address views ask adressen), with an extra condition for the type.
+int loadOrCreateInView(Widget widget, ViewRecord* view, const char* table,
+                       std::initializer_list<Key> keys, const char* typeCondition = nullptr) {
+  const int number = dbnr(table);
+  if (view == nullptr || number <= 0 || viewCopy(view, table) <= 0) return 0;
+  const short previous = view->mainTable;
+  view->mainTable = static_cast<short>(number);
+  TableRecord* copy = view->tables[number];
+  std::string condition = keyCondition(copy, number, keys);
+  if (typeCondition != nullptr) condition.append(" and ").append(typeCondition);
+  const std::string from = " from " + qmSql_Name(copy->sqlName) + " where " + condition + ";";
+  int result = 0;
+  if (!qmSql_Find(("select `mandant_id`" + from).c_str())) {
+    SaveCB(widget, view, nullptr);
+  } else {
+    result = qmSql_FindEntry(widget, ("select *" + from).c_str(), copy->columns) ? 1 : 0;
+  }
+  view->mainTable = previous;
+  return result;
+}
+
+// The shared-record family: titles of the insert's error dialog pass the
+// catalogue unless `translateTitle` is false.
+int loadOrCreateShared(Widget widget, const char* table, std::initializer_list<Key> keys,
+                       const char* title, bool translateTitle = true) {
+  const int number = dbnr(table);
+  if (number <= 0 || db[number] == nullptr) return 0;
+  TableRecord* record = db[number];
+  const std::string from =
+      " from " + qmSql_Name(record->sqlName) + " where " + keyCondition(record, number, keys) + ";";
+  if (qmSql_Find(("select `mandant_id`" + from).c_str()))
+    return qmSql_FindEntry(widget, ("select *" + from).c_str(), record->columns) ? 1 : 0;
+  std::string values;
+  if (!qmSql_GetValues4Table(db, number, &values)) return 0;
+  std::string columns;
+  for (int i = 0; i < record->columnCount && i < kColumnSlots; ++i) {
+    if (record->columns[i] == nullptr) continue;
+    if (!columns.empty()) columns += ", ";
+    columns += qmSql_Name(record->columns[i]->columnName);
+  }
+  const std::string statement =
+      "insert into " + qmSql_Name(record->sqlName) + " (" + columns + ") values (" + values + ");";
+  std::string error;
+  if (qmSql_RunLocked(record->sqlName, statement, &error)) return 1;
+  qmVw_DispError(qmWidget_TopLevel, 0,
+                 translateTitle ? dcgettext("quilmer", title, LC_MESSAGES) : title,
+                 statement.c_str(), error.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int ladeoderlegeneuan_artikel(Widget widget, ViewRecord* view) {
+  return loadOrCreateInView(widget, view, "artikel", {{"ARTIKELNUMMER", KeyKind::Text}});
+}
+int ladeoderlegeneuan_mitarbeiter(Widget widget, ViewRecord* view) {
+  return loadOrCreateInView(widget, view, "mitarbeiter", {{"SUCHBEGRIFF", KeyKind::Text}},
+                            "`typ` = 3");
+}
+int ladeoderlegeneuan_lieferant(Widget widget, ViewRecord* view) {
+  return loadOrCreateInView(widget, view, "lieferant", {{"SUCHBEGRIFF", KeyKind::Text}},
+                            "`typ` = 2");
+}
+int ladeoderlegeneuan_kunde(Widget widget, ViewRecord* view) {
+  return loadOrCreateInView(widget, view, "kunde", {{"SUCHBEGRIFF", KeyKind::Text}}, "`typ` = 1");
+}
+int ladeoderlegeneuan_adresse(Widget widget, ViewRecord* view) {
+  return loadOrCreateInView(widget, view, "adressen",
+                            {{"SUCHBEGRIFF", KeyKind::Text}, {"TYP", KeyKind::Number}});
+}
+int ladeoderlegeneuan_adresse_konto(Widget widget, ViewRecord* view) {
+  return loadOrCreateInView(widget, view, "adressen", {{"KONTENNUMMER", KeyKind::Number}});
+}
+int ladeoderlegeneuan_versand(Widget widget, ViewRecord* view) {
+  return loadOrCreateInView(widget, view, "versand", {{"SUCHBEGRIFF", KeyKind::Text}});
+}
+int ladeoderlegeneuan_jahrgang(Widget widget, ViewRecord* view) {
+  return loadOrCreateInView(widget, view, "jahrgang",
+                            {{"KONTENNUMMER", KeyKind::Number}, {"JAHR", KeyKind::Text}});
+}
+int ladeoderlegeneuan_jahrgdtl(Widget widget, ViewRecord* view) {
+  return loadOrCreateInView(
+      widget, view, "jahrgdtl",
+      {{"KONTENNUMMER", KeyKind::Number}, {"JAHR", KeyKind::Text}, {"KOST_NR", KeyKind::Number}});
+}
+
+int ladeoderlegeneuan_bauabschnitt(Widget widget) {
+  return loadOrCreateShared(widget, "bauabschnitt", {{"NR", KeyKind::Number}}, "Bauabschnitt");
+}
+int ladeoderlegeneuan_los(Widget widget) {
+  return loadOrCreateShared(widget, "lose", {{"NR", KeyKind::Number}}, "Lose");
+}
+int ladeoderlegeneuan_titel(Widget widget) {
+  return loadOrCreateShared(widget, "titel", {{"LAYERNR", KeyKind::Text}, {"NR", KeyKind::Text}},
+                            "Titel");
+}
+int ladeoderlegeneuan_makro(Widget widget) {
+  return loadOrCreateShared(widget, "makro", {{"NR", KeyKind::Text}}, "Makro");
+}
+int ladeoderlegeneuan_gewerk(Widget widget) {
+  return loadOrCreateShared(widget, "gewerke", {{"LAYERNR", KeyKind::Number}}, "Gewerk");
+}
+int ladeoderlegeneuan_gruppe(Widget widget) {
+  return loadOrCreateShared(widget, "gruppe", {{"GRUPPE", KeyKind::Text}}, "Gruppe");
+}
+int ladeoderlegeneuan_orderterms(Widget widget) {
+  return loadOrCreateShared(widget, "orderterms", {{"NR", KeyKind::Text}}, "Terms", false);
+}
+int ladeoderlegeneuan_steuer(Widget widget) {
+  return loadOrCreateShared(widget, "steuer", {{"CODE", KeyKind::Number}}, "Steuer");
+}

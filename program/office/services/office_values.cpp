@@ -1,0 +1,73 @@
+// Column helpers and amount texts of the office services.
+#include "office_values.h"
+
+#include "qm_sqlmeta.h"
+#include "qm_strings.h"
+#include "qm_view.h"
+
+#include <strings.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+int officeColumn(int table, const char* column) {
+  if (table <= 0 || table >= kTableSlots || db[table] == nullptr) return -1;
+  for (int i = 0; i < db[table]->columnCount && i < kColumnSlots; ++i)
+    if (db[table]->columns[i] != nullptr &&
+        strcasecmp(db[table]->columns[i]->columnName, column) == 0)
+      return i;
+  return -1;
+}
+
+int viewCopy(ViewRecord* view, const char* table) {
+  if (view == nullptr) return -1;
+  const int number = CBdbnr(view, table);
+  if (number <= 0 || number >= kTableSlots || view->tables[number] == nullptr) return -1;
+  return number;
+}
+
+std::string copyValue(ViewRecord* view, int table, const char* column) {
+  const int position = officeColumn(table, column);
+  if (view == nullptr || position < 0 || view->tables[table] == nullptr) return {};
+  const char* value = view->tables[table]->columns[position]->currentValue;
+  return value != nullptr ? value : "";
+}
+
+void setCopyValue(ViewRecord* view, int table, const char* column, const char* text) {
+  const int position = officeColumn(table, column);
+  if (view == nullptr || position < 0 || view->tables[table] == nullptr) return;
+  qm_valcpy(view->tables, table, position, text);
+}
+
+char* amountText(const char* tag, double amount) {
+  char* text = qm_TempMemory(tag, 1280);
+  amount = std::fabs(amount);
+  if (!std::isfinite(amount)) {
+    std::snprintf(text, 1280, "%.2f", amount);
+    return text;
+  }
+  char digits[400];
+  const auto written =
+      std::to_chars(digits, digits + sizeof digits, amount, std::chars_format::fixed);
+  const std::string decimal(digits, written.ptr);
+  std::string whole = decimal, fraction;
+  if (const std::size_t point = decimal.find('.'); point != std::string::npos) {
+    whole = decimal.substr(0, point);
+    fraction = decimal.substr(point + 1);
+  }
+  const bool up = fraction.size() > 2 && fraction[2] >= '5';
+  fraction.resize(2, '0');
+  std::string kept = whole + fraction;
+  if (up) {
+    int i = static_cast<int>(kept.size()) - 1;
+    for (; i >= 0 && kept[i] == '9'; --i) kept[i] = '0';
+    if (i < 0)
+      kept.insert(kept.begin(), '1');
+    else
+      ++kept[i];
+  }
+  std::snprintf(text, 1280, "%s.%s", kept.substr(0, kept.size() - 2).c_str(),
+                kept.substr(kept.size() - 2).c_str());
+  return text;
+}

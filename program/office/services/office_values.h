@@ -1,0 +1,21 @@
+// Small helpers of the office services: columns of db's records and of a
+// view's table copies by name, and amounts as texts.
+#pragma once
+
+#include <string>
+
+struct ViewRecord;
+
+// The position of the column (any case) in db's record of the table, or -1.
+int officeColumn(int table, const char* column);
+// The number of the view's copy of the table, -1 (after the table
+// look-up's dialog) when the view holds none.
+int viewCopy(ViewRecord* view, const char* table);
+// The current value of the column in the view's copy of the table ("" when
+// the copy or the column is missing), and setting it.
+std::string copyValue(ViewRecord* view, int table, const char* column);
+void setCopyValue(ViewRecord* view, int table, const char* column, const char* text);
+// The absolute amount with two decimals, rounded half away from zero on its
+// shortest decimal text (2.675 gives 2.68, not 2.67 as printf would), in
+// the scratch ring.
+char* amountText(const char* tag, double amount);

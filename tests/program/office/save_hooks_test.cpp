@@ -1,0 +1,242 @@
+// The save hooks through the framework's save procedure on the office
+// schema: account numbers of new and updated addresses, dates, and order
+// lines completed and priced by the orderer.
+#include "office_test.h"
+
+#include "office_bookkeeping.h"
+
+#include "qm_sql.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class SaveHooks : public office_test::OfficeTest {
+ protected:
+  // A customer through the kunde view, saved with SaveCB.
+  bool saveCustomer(const char* term, const char* account, const char* table = "kunde",
+                    const char* type = "1") {
+    ViewRecord* view = newView(table);
+    defaults(view, table);
+    set(view, table, "SUCHBEGRIFF", term);
+    set(view, table, "TYP", type);
+    set(view, table, "KONTENNUMMER", account);
+    set(view, table, "ERSTER_KONTAKT", "");
+    return SaveCB(nullptr, view, nullptr);
+  }
+  static void insertAccounts(const std::vector<int>& accounts) {
+    for (int account : accounts)
+      insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER) values (1, 'K" +
+             std::to_string(account) + "', 1, " + std::to_string(account) + ")");
+  }
+  Strings accountOf(const char* term) {
+    return read(std::string("select KONTENNUMMER from adressen where SUCHBEGRIFF = '") + term +
+                "'");
+  }
+};
+
+TEST_F(SaveHooks, ANewCustomerTakesTheFirstFreeDebtorNumber) {
+  struct Case {
+    const char* label;
+    std::vector<int> used;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a gap", {10000, 10001, 10003}, "10002"},
+      {"the first free", {10001, 10002}, "10000"},
+      {"none used", {}, "10000"},
+      {"outside the range only", {9999, 10006}, "10000"},
+      {"the last one, its successor used", {10000, 10001, 10002, 10003, 10004, 10006}, "10005"},
+  };
+  setRanges("10000", "10005", "70000", "99999");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    exec("delete from adressen");
+    insertAccounts(c.used);
+    ASSERT_TRUE(saveCustomer("NEU", ""));
+    EXPECT_EQ(accountOf("NEU"), Strings{c.expected});
+  }
+  EXPECT_EQ(traced().find("Kontennummern"), std::string::npos);
+  EXPECT_EQ(read("select ERSTER_KONTAKT, VORTRAG from adressen where SUCHBEGRIFF = 'NEU'"),
+            Strings{std::string(qmSql_GetDate()) + "|J"});
+  // Another client's numbers are no obstacle; one statement per number.
+  exec("delete from adressen");
+  insert(
+      "insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER) values "
+      "(2, 'K1', 1, 10000), (2, 'K2', 1, 10001), (1, 'K3', 1, 10001)");
+  ViewRecord* view = newView("kunde");
+  talvo_test::recordStatements();
+  EXPECT_STREQ(_findNextKontoNummer(nullptr, view, 10000, 10005), "10000");
+  EXPECT_EQ(talvo_test::recordedStatements().size(), 1u);
+  exec("update adressen set KONTENNUMMER = 10000 where SUCHBEGRIFF = 'K3'");
+  EXPECT_STREQ(_findNextKontoNummer(nullptr, view, 10000, 10005), "10001");
+}
+
+TEST_F(SaveHooks, AFullRangeIsReportedAndNumberedBehindIt) {
+  setRanges("10000", "10005", "70000", "99999");
+  insertAccounts({10000, 10001, 10002, 10003, 10004, 10005});
+  ViewRecord* view = newView("kunde");
+  EXPECT_STREQ(_findNextKontoNummer(nullptr, view, 10000, 10005), "10006");
+  EXPECT_NE(traced().find("Es stehen keine Kontennummern mehr zur Verfügung 10000->10005."),
+            std::string::npos)
+      << traced();
+  EXPECT_NE(traced().find("_findNextKontoNummer"), std::string::npos);
+  ASSERT_TRUE(saveCustomer("NEU", "0"));
+  EXPECT_EQ(accountOf("NEU"), Strings{"10006"});
+}
+
+TEST_F(SaveHooks, AccountsOnInsertAndUpdateByType) {
+  // Inserted with 55: stays, although outside the debtor range.
+  ASSERT_TRUE(saveCustomer("KUNDE55", "55"));
+  EXPECT_EQ(accountOf("KUNDE55"), Strings{"55"});
+  // Saved again (an update): renumbered into the range.
+  ASSERT_TRUE(saveCustomer("KUNDE55", "55"));
+  EXPECT_EQ(accountOf("KUNDE55"), Strings{"10000"});
+
+  // A posting names 55: the customer keeps it on update.
+  ASSERT_TRUE(saveCustomer("GEBUCHT", "56"));
+  insert(
+      "insert into kontobew (Mandant_Id, STATUS, KONTO, GEGEN, BELDAT) values "
+      "(1, '0', 1200, 56, '2021-01-01')");
+  markTrace();
+  ASSERT_TRUE(saveCustomer("GEBUCHT", "56"));
+  EXPECT_EQ(accountOf("GEBUCHT"), Strings{"56"});
+  EXPECT_NE(traced().find("Konto 56 hat Buchungen"), std::string::npos) << traced();
+
+  // An employee is never renumbered; a supplier takes the creditor range.
+  ASSERT_TRUE(saveCustomer("MITARB", "57", "mitarbeiter", "3"));
+  ASSERT_TRUE(saveCustomer("MITARB", "57", "mitarbeiter", "3"));
+  EXPECT_EQ(accountOf("MITARB"), Strings{"57"});
+  ASSERT_TRUE(saveCustomer("LIEF", "", "lieferant", "2"));
+  EXPECT_EQ(accountOf("LIEF"), Strings{"70000"});
+  ASSERT_TRUE(saveCustomer("MITARB2", "", "mitarbeiter", "3"));
+  EXPECT_EQ(accountOf("MITARB2"), Strings{"70001"});
+  // A ledger account gets only its date.
+  ASSERT_TRUE(saveCustomer("SACH", "1200", "sachkonto", "9"));
+  EXPECT_EQ(read("select KONTENNUMMER, VORTRAG, ERSTER_KONTAKT from adressen where "
+                 "SUCHBEGRIFF = 'SACH'"),
+            Strings{std::string("1200|N|") + qmSql_GetDate()});
+}
+
+TEST_F(SaveHooks, ANewOrderHeaderIsDatedTodayAndAnUpdateKeepsItsDate) {
+  ViewRecord* view = newView("orderhea");
+  defaults(view, "orderhea");
+  set(view, "orderhea", "ORDER_DATE", "2001-02-03");
+  set(view, "orderhea", "CUSTOMER_NUMBER", "K");
+  ASSERT_TRUE(SaveCB(nullptr, view, nullptr));
+  EXPECT_EQ(read("select ORDER_NUMBER, ORDER_DATE from orderhea"),
+            Strings{std::string("1|") + qmSql_GetDate()});
+  exec("update orderhea set ORDER_DATE = '2001-02-03'");
+  set(view, "orderhea", "ORDER_DATE", "2001-02-03");
+  set(view, "orderhea", "MEMO", "geändert");
+  ASSERT_TRUE(SaveCB(nullptr, view, nullptr));
+  EXPECT_EQ(read("select ORDER_DATE, MEMO from orderhea"), Strings{"2001-02-03|geändert"});
+}
+
+class OrderLines : public office_test::OfficeTest {
+ protected:
+  void SetUp() override {
+    OfficeTest::SetUp();
+    insert(
+        "insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, PREISGRUPPE, "
+        "RABATT2) values (1, 'BESTELLER', 1, 10001, '4', 7.5), "
+        "(1, 'KUNDE', 1, 10002, '1', 0), (1, 'LEER', 1, 10003, '', 0)");
+    insert(
+        "insert into artikel (Mandant_Id, ARTIKELNUMMER, BEZEICHNUNG, EINHEIT, VKP1, VKP4, "
+        "EK_MITTEL, RABATTGRUPPE, PROVISION, INTERNE_MEMO, LANGTEXT, ZEIT, GEWERK) values "
+        "(1, 'A1', 'Mauerwerk', 'm2', 1, 12.5, 8, 2, 5, 'intern', 'lang', 0.5, 7)");
+  }
+  // A view on orderdtl with the copies the completion reads; orderer and
+  // customer differ.
+  ViewRecord* lineView(std::initializer_list<const char*> copies = {"kunde", "bestellt",
+                                                                    "mitarbeiter", "artikel"}) {
+    ViewRecord* view = newView("orderdtl", copies);
+    defaults(view, "orderdtl");
+    set(view, "orderdtl", "ORDER_NUMBER", "1");
+    set(view, "orderdtl", "ARTIKELNUMMER", "A1");
+    set(view, "orderdtl", "QTY_ORDERED", "3");
+    set(view, "orderdtl", "POSTYP", "V");
+    set(view, "orderdtl", "ARTTYP", "K");
+    set(view, "orderdtl", "LAYERNR", "0");
+    set(view, "orderdtl", "EP_VKNETTO", "");
+    set(view, "orderdtl", "RABATTSATZ", "");
+    if (view->tables[dbnr("kunde")] != nullptr) set(view, "kunde", "SUCHBEGRIFF", "KUNDE");
+    if (view->tables[dbnr("bestellt")] != nullptr)
+      set(view, "bestellt", "SUCHBEGRIFF", "BESTELLER");
+    if (view->tables[dbnr("mitarbeiter")] != nullptr) set(view, "mitarbeiter", "SUCHBEGRIFF", "MA");
+    return view;
+  }
+};
+
+TEST_F(OrderLines, ALineIsCompletedFromItsArticleAndPricedByTheOrderer) {
+  ViewRecord* view = lineView();
+  set(view, "orderdtl", "EP_VKNETTO", "10.00");
+  set(view, "orderdtl", "RABATTSATZ", "10.00");
+  ASSERT_TRUE(SaveCB(nullptr, view, nullptr));
+  EXPECT_EQ(value(view, "orderdtl", "GP_VKNETTO"), "30.000000");
+  EXPECT_EQ(value(view, "orderdtl", "GP_ENDSUMME"), "27.000000");
+  EXPECT_EQ(read("select GP_VKNETTO, GP_ENDSUMME, GP_EKNETTO, ZEITEINH_SOLL, KURZTEXT1, "
+                 "LANGTEXT, MEMO, EINHEIT, RABATTGRUPPE, MITARBEITER, PROV_SATZ, LAYERNR, "
+                 "POSTYP_SORT, ARTTYP_SORT from orderdtl"),
+            Strings{"30.00|27.00|24.00|1.50|Mauerwerk|lang|intern|m2|2|MA|5.00|7|1|4"});
+
+  // Empty price and discount: the orderer's group 4 and discount group 2.
+  exec("delete from orderdtl");
+  ViewRecord* second = lineView();
+  set(second, "orderdtl", "LAYERNR", "4");
+  ASSERT_TRUE(SaveCB(nullptr, second, nullptr));
+  EXPECT_EQ(value(second, "orderdtl", "EP_VKNETTO"), "12.50");
+  EXPECT_EQ(value(second, "orderdtl", "RABATTSATZ"), "7.50");
+  EXPECT_EQ(read("select EP_VKNETTO, GP_VKNETTO, LAYERNR from orderdtl"), Strings{"12.50|37.50|4"});
+}
+
+TEST_F(OrderLines, LinesWithoutWhatTheyNeedAreSavedUnchanged) {
+  struct Case {
+    const char* label;
+    const char* table;
+    const char* column;
+    const char* trace;
+  };
+  const Case cases[] = {
+      {"no customer", "kunde", "SUCHBEGRIFF", "orderdtl_update result: no'kunde'"},
+      {"no orderer", "bestellt", "SUCHBEGRIFF", "orderdtl_update result: no'besteller'"},
+      {"no employee", "mitarbeiter", "SUCHBEGRIFF", "orderdtl_update result: no'mitarbeiter'"},
+      {"no article number", "orderdtl", "ARTIKELNUMMER", "orderdtl_update result: no'artikel'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    exec("delete from orderdtl");
+    markTrace();
+    ViewRecord* view = lineView();
+    set(view, c.table, c.column, "");
+    ASSERT_TRUE(SaveCB(nullptr, view, nullptr));
+    EXPECT_NE(traced().find(c.trace), std::string::npos) << traced();
+    EXPECT_EQ(read("select KURZTEXT1, POSTYP_SORT from orderdtl"), Strings{"|0"});
+  }
+  // An unknown article: no trace, unchanged.
+  exec("delete from orderdtl");
+  ViewRecord* unknown = lineView();
+  set(unknown, "orderdtl", "ARTIKELNUMMER", "A9");
+  ASSERT_TRUE(SaveCB(nullptr, unknown, nullptr));
+  EXPECT_EQ(read("select KURZTEXT1, POSTYP_SORT from orderdtl"), Strings{"|0"});
+  // A view without its artikel copy: the table look-up's message.
+  exec("delete from orderdtl");
+  markTrace();
+  ViewRecord* noArticle = lineView({"kunde", "bestellt", "mitarbeiter"});
+  ASSERT_TRUE(SaveCB(nullptr, noArticle, nullptr));
+  EXPECT_NE(traced().find("artikel"), std::string::npos) << traced();
+  EXPECT_EQ(read("select KURZTEXT1, POSTYP_SORT from orderdtl"), Strings{"|0"});
+  // An orderer with an empty price group: price 0 after the dialog, saved.
+  exec("delete from orderdtl");
+  markTrace();
+  ViewRecord* empty = lineView();
+  set(empty, "bestellt", "SUCHBEGRIFF", "LEER");
+  ASSERT_TRUE(SaveCB(nullptr, empty, nullptr));
+  EXPECT_NE(traced().find("Kunde hat falsche Preisgruppe:0 (richtig: 1-6)"), std::string::npos);
+  EXPECT_EQ(read("select EP_VKNETTO, KURZTEXT1 from orderdtl"), Strings{"0.00|Mauerwerk"});
+}
+
+}  // namespace
