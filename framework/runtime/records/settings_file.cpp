@@ -1090,6 +1090,10 @@ void resetStartValues() {
   z.manipScaleMode = 0;
   z.autoDimUpdate = 1;
   z.helpLinesShown = 1;
+  // The evaluation option dialogs start on their first choice.
+  z.evalEntitySelection = 1;
+  z.evalGroupUse = 1;
+  z.evalFacadeOpenings = 1;
   z.planeAngle = 0;
 
   z.parameterChangeMode = 0;

@@ -123,6 +123,9 @@ TEST_F(SettingsFile, FreshHomeGetsTheDefaultFile) {
   EXPECT_STREQ(talvosys.EMAIL_LOCALHOST, "127.0.0.1");
   EXPECT_STREQ(talvosys.QMSQL_DATABASE, "Vorenta90");
   EXPECT_EQ(zeichnung.Flag_Grid, 1);
+  EXPECT_EQ(zeichnung.evalEntitySelection, 1);
+  EXPECT_EQ(zeichnung.evalGroupUse, 1);
+  EXPECT_EQ(zeichnung.evalFacadeOpenings, 1);
   EXPECT_EQ(zeichnung.dxfPen[1].number, 5);
   EXPECT_STREQ(zeichnung.dxfPen[1].color, "red");
   EXPECT_STREQ(zeichnung.PassivPrintColor[5], "saddlebrown");

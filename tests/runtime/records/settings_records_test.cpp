@@ -155,6 +155,7 @@ TEST(SettingsRecords, DrawingParametersGoldenImage) {
   r->layerVisible[255] = 1;
   r->DimsWhich = 2;
   r->manipCopies = 70000;
+  r->evalGroupUse = 3;
   r->dxfImportFactor = 1.0f;
 
   const Bytes expected = Golden(kDrawingParametersSize)
@@ -180,6 +181,7 @@ TEST(SettingsRecords, DrawingParametersGoldenImage) {
                              .u8(17819, 1)
                              .i16(18142, 2)
                              .i32(20768, 70000)
+                             .i32(35016, 3)
                              .f32(35024, 1.0f)
                              .bytes;
   Bytes image(kDrawingParametersSize);
