@@ -15,6 +15,11 @@ typedef struct _WidgetRec* Widget;
 
 // --- Pass 1 ---------------------------------------------------------------------
 
+// The plane a, b, c, d and side that evaluations which do not cut hand to
+// pass 1: it keeps everything below 20000 m, beyond the model range.
+inline constexpr double kUncutPlane[4] = {0, 0, -1, 20000};
+inline constexpr short kUncutSide = 1;
+
 // Pass 1: the entries of the current drawing on shown layers, of the
 // families whose flag is -1 (lines, surfaces, solids; wall axes always),
 // cut by the cutter with the plane a x + b y + c z + d = 0 on side *side,
