@@ -1,7 +1,8 @@
 // The frame of every parameter dialog of the kernel: one builder walks a
 // dialog's table, writes each row's binding into the view's open field,
 // creates the field in its group (a notebook page or the one group of the
-// dialog) and adds it to the view; a built dialog is only raised again.
+// dialog) and adds it to the view; a built dialog is only raised again. A
+// modal dialog's two buttons and its window's close answer it.
 // Also the two redraw handlers the fields call after a stored change.
 #include "parameter_dialogs.h"
 
@@ -101,7 +102,9 @@ Widget createField(ViewRecord* view, Widget group, const DialogField& row, short
         qmVw_AddToRadioItem(view, qm_LangTrans(choice.label), nullptr,
                             reinterpret_cast<const char*>(choice.value),
                             translatedHelp(choice.help).c_str());
-      return qmVw_CreateRadiobox(group, label.c_str(), view, x, y, 0, help.c_str());
+      // At (0, 0) the box stands in a frame titled with its label.
+      return row.framed ? qmVw_CreateRadiobox(group, label.c_str(), view, 0, 0, 0, help.c_str())
+                        : qmVw_CreateRadiobox(group, label.c_str(), view, x, y, 0, help.c_str());
     case DialogFieldKind::Button: {
       Widget button = qmVw_CreateButton(view, group, 1, label.c_str(), row.mnemonic,
                                         row.accelerator, row.acceleratorText, nullptr, pressButton,
@@ -177,6 +180,12 @@ std::vector<Widget> addFields(Widget container, ViewRecord* view, const DialogTa
   return groups;
 }
 
+// The two answering buttons of a modal dialog, before its button row is made.
+void setAnswerButtons(ViewRecord* view, const DialogAnswers& answers) {
+  view->buttons[0] = {nullptr, qmVw_AnswerChosen_CB, nullptr, answers.accept, nullptr};
+  view->buttons[2] = {nullptr, qmVw_AnswerCancelled_CB, nullptr, answers.cancel, nullptr};
+}
+
 }  // namespace dialog_frame
 }  // namespace
 
@@ -199,6 +208,7 @@ Widget qmCAD_ParameterDialog(ViewRecord** view, Widget parent, const DialogTable
   if (!qm_AllocCBMemory(view, nullptr, table.tag)) return nullptr;
   ViewRecord* record = *view;
   if (record->shell == nullptr) {
+    record->modal = table.answers != nullptr ? 1 : 0;
     Widget form = qmVw_ContainerInit(parent, qm_LangTrans(table.title), record, kContainerDialog);
     Widget top = nullptr;
     Widget middle = nullptr;
@@ -221,6 +231,11 @@ Widget qmCAD_ParameterDialog(ViewRecord** view, Widget parent, const DialogTable
       if (!groups.empty()) top = groups.front();
     }
     record->buttonMask = table.buttons;
+    if (table.answers != nullptr) {
+      dialog_frame::setAnswerButtons(record, *table.answers);
+      _qmVw_AddProcToShellbutton(record->shell, "WM_DELETE_WINDOW", qmVw_CloseUnanswered_CB,
+                                 record);
+    }
     Widget buttons = qmVw_Navigation(nullptr, form, record);
     if (top != nullptr && middle != nullptr && buttons != nullptr)
       qmSl_Attach3Widgets_FixSize2TopAndLowerWidgets(form, top, middle, buttons);

@@ -152,3 +152,15 @@ bool decodeRecord(std::span<const std::uint8_t> in, TileBox& record);
 // The texture record: the 256 bytes of the text as they stand.
 bool encodeRecord(const char (&texture)[kTextureRecordSize], std::span<std::uint8_t> out);
 bool decodeRecord(std::span<const std::uint8_t> in, char (&texture)[kTextureRecordSize]);
+
+// Where a segment's line crosses the sides of `boxparameter`: pair 0 is not
+// used, 1 bottom (y = minimum y), 2 left (x = minimum x), 3 top (y = maximum
+// y), 4 right (x = maximum x). The caller presets each side's fixed
+// coordinate; dosurfbox fills in the other.
+struct BoxCrossings {
+  struct Point {
+    float x, y;
+  };
+  Point pair[5];
+};
+extern BoxCrossings TruncBox;

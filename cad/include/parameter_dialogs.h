@@ -90,6 +90,15 @@ struct DialogField {
   const char* accelerator = nullptr;      // translation, e.g. "Ctrl<Key>m"
   const char* acceleratorText = nullptr;  // shown, e.g. "Strg-m"
   const char* background = nullptr;       // Button: colour name
+  bool framed = false;  // RadioBox: in a frame titled with the label, filling its group
+};
+
+// The buttons of a modal dialog: the first (kButtonOk) answers
+// kAnswerChosen; the cancel button (kButtonCancel), Escape and closing the
+// window answer kAnswerCancelled.
+struct DialogAnswers {
+  const char* accept;  // labels of the two buttons
+  const char* cancel;
 };
 
 // A dialog: its function name (the memory tag and field tag), title,
@@ -104,6 +113,9 @@ struct DialogTable {
   // the buttons, in a frame titled `belowTitle` when that is not null.
   std::span<const DialogField> below = {};
   const char* belowTitle = nullptr;
+  // Set: the dialog is modal, and every raise returns once it is answered
+  // (ViewRecord::answer).
+  const DialogAnswers* answers = nullptr;
 };
 
 // Refresh groups of the layer and line-type menus.
@@ -111,8 +123,9 @@ inline constexpr char kLayerMenuGroup[] = "_TALVO_LAYER_OPTIONMENUE_CB";
 inline constexpr char kLineTypeMenuGroup[] = "_TALVO_LTYPE_OPTIONMENUE_CB";
 
 // Builds the dialog into *view on the first call and raises it on every
-// call (a null parent: on the top level); its shell, null when the view
-// cannot be allocated or there is no top level (no display). A builder whose
+// call (a null parent: on the top level); a modal dialog is down again and
+// answered on return. Its shell, null when the view cannot be allocated or
+// there is no top level (no display). A builder whose
 // notebook takes shared pages passes them in `pages` (called with the
 // notebook and the view after the table's own fields).
 using SharedPages = void (*)(Widget notebook, ViewRecord* view);

@@ -41,18 +41,6 @@ const ChartChoice kChoices[] = {
 ViewRecord* chartView = nullptr;
 char shownChart[32];  // the radio box's variable
 
-int assignChart(Widget, ViewRecord* view, XtPointer) {
-  view->answer = kAnswerChosen;
-  return 0;
-}
-int cancelChart(Widget, ViewRecord* view, XtPointer) {
-  view->answer = kAnswerCancelled;
-  return 0;
-}
-void closeChart_CB(Widget widget, XtPointer view, XtPointer) {
-  cancelChart(widget, static_cast<ViewRecord*>(view), nullptr);
-}
-
 void buildChartView(Widget parent, ViewRecord* view) {
   view->modal = 1;
   Widget form = qmVw_ContainerInit(parent, "Sachkontenrahmen", view, kContainerDialog);
@@ -70,11 +58,11 @@ void buildChartView(Widget parent, ViewRecord* view) {
   XtManageChild(group);
 
   view->buttonMask = kButtonOk | kButtonCancel | kButtonInfo;
-  view->buttons[0] = {nullptr, assignChart, nullptr, "Zuweisen", nullptr};
-  view->buttons[2] = {nullptr, cancelChart, nullptr, "Abbrechen", nullptr};
+  view->buttons[0] = {nullptr, qmVw_AnswerChosen_CB, nullptr, "Zuweisen", nullptr};
+  view->buttons[2] = {nullptr, qmVw_AnswerCancelled_CB, nullptr, "Abbrechen", nullptr};
   Widget buttons = qmVw_Navigation(nullptr, form, view);
   if (buttons != nullptr) qmSl_Attach2Widgets2FormVertical_FixSize2LowerWidget(form, group, buttons);
-  _qmVw_AddProcToShellbutton(view->shell, "WM_DELETE_WINDOW", closeChart_CB, view);
+  _qmVw_AddProcToShellbutton(view->shell, "WM_DELETE_WINDOW", qmVw_CloseUnanswered_CB, view);
   qmVw_ContainerFinish(nullptr, form, view);
 }
 

@@ -364,6 +364,20 @@ void InfoButton_CB(Widget widget, XtPointer client, XtPointer data) {
   if (hasFinishedField(view)) HelpView_CB(widget, view, data);
 }
 
+int qmVw_AnswerChosen_CB(Widget, ViewRecord* view, XtPointer) {
+  if (view != nullptr) view->answer = kAnswerChosen;
+  return 0;
+}
+
+int qmVw_AnswerCancelled_CB(Widget, ViewRecord* view, XtPointer) {
+  if (view != nullptr) view->answer = kAnswerCancelled;
+  return 0;
+}
+
+void qmVw_CloseUnanswered_CB(Widget widget, XtPointer view, XtPointer) {
+  qmVw_AnswerCancelled_CB(widget, static_cast<ViewRecord*>(view), nullptr);
+}
+
 void _ViewRecordPaging(Widget widget, ViewRecord* view, int step) {
   if (view == nullptr || view->busy != 0 || step < 0 || step > 5) return;
   Widget focused = nullptr;

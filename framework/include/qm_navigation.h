@@ -33,6 +33,12 @@ void OkButton_CB(Widget widget, XtPointer view, XtPointer callData);
 void AssignButton_CB(Widget widget, XtPointer view, XtPointer callData);
 void CancelButton_CB(Widget widget, XtPointer view, XtPointer callData);
 void InfoButton_CB(Widget widget, XtPointer view, XtPointer callData);
+// Button routines of a modal view: its answer becomes kAnswerChosen or
+// kAnswerCancelled. The close request of its window (WM_DELETE_WINDOW)
+// answers as cancelled.
+int qmVw_AnswerChosen_CB(Widget widget, ViewRecord* view, XtPointer callData);
+int qmVw_AnswerCancelled_CB(Widget widget, ViewRecord* view, XtPointer callData);
+void qmVw_CloseUnanswered_CB(Widget widget, XtPointer view, XtPointer callData);
 
 // --- Record stepping ----------------------------------------------------------------
 
