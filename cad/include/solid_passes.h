@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "hidden_records.h"
+#include "qm_work_records.h"
 
 typedef struct _WidgetRec* Widget;
 
@@ -94,6 +95,34 @@ void seeifboxinside(const short* count, short* inside);
 // Depth of kantearray[row][column] at x (at y when |dx| is below 0.00001).
 float functiontiefe_sng(const float* dx, const float* dy, const float* x, const float* y,
                         const short* row, const short* column);
+
+// --- The cut box -----------------------------------------------------------------
+
+// Mode 1: the polygon's edge count in kantearray row 1 on the way in (reset
+// to 0), the edges written to row 4 (columns 1 on) on the way out.
+extern std::int16_t modul_newkantencount;
+// Clips the current `plane` (picture-plane coordinates) to `boxparameter`
+// with TruncBox preset for it: mode 0 from its chain in the solid edges file
+// into the cut set (one plane of tile `tile` with a closed chain), mode 1
+// from row 1 into row 4. Planes with flag 0x80, outside the box, or with
+// nothing inside it are skipped. 1; 0 in mode 1 when the piece does not fit
+// row 4 ("Die Anzahl der Flächenkanten ist zu groß.", the plot skips it).
+short generatecutboxsurface(Widget widget, short mode, short tile);
+// The invisible border pieces of the four box sides where they run inside
+// the polygon of the *count edges of row 1; *ok becomes -1. Mode 0 ends
+// the chain with link 0.
+void randkanten(short mode, const short* count, short* ok);
+// The pieces of one side from (s1, t1) to (s2, t1): swapped 0 for a
+// horizontal side (s = x, t = y), -1 for a vertical one (s = y, t = x);
+// the crossings go to `crossings` (newboxcut). 1.
+short randstuecke(short mode, short swapped, const float* s1, const float* t1, const float* s2,
+                  const float* t2, const ArrayDescriptor* crossings_ad, ModelPoint* crossings,
+                  const short* count);
+// The four box sides as invisible edges, the last with link 0.
+void addwholebox(short mode);
+// Appends `kante`'s geometry to ".parse_k" with the flags, colours, pen,
+// line type and width of kantearray[row][column]; link 0 when *last is set.
+void writecutvisible(const short* row, const short* column, const short* last);
 
 // --- Texture sort ----------------------------------------------------------------
 

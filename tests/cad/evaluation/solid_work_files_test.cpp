@@ -147,7 +147,9 @@ TEST_F(SolidWorkFiles, PlanesAreKeyedAndTurnedToTheirCanonicalSide) {
                                      plane.original[3]}),
               c.original);
     for (double v : {plane.a, plane.b, plane.c, plane.original[0], plane.original[1], plane.original[2]}) {
-      if (v == 0.0) EXPECT_FALSE(std::signbit(v)) << "a zero is stored +0.0";
+      if (v == 0.0) {
+        EXPECT_FALSE(std::signbit(v)) << "a zero is stored +0.0";
+      }
     }
     std::array<std::uint8_t, kPlaneRecordSize> bytes{};
     ASSERT_TRUE(encodeRecord(plane, bytes));
