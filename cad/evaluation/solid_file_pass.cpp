@@ -8,6 +8,7 @@
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
+#include "evaluation_options.h"
 #include "picking.h"
 #include "solid_files.h"
 
@@ -62,6 +63,27 @@ short writeSolidSet(Widget widget, const PrivateSolidSet& temp, const char* dire
   return result;
 }
 
+// Step 1: with a window and a group, the group-use dialog decides how the
+// grouped entries take part. False when it was cancelled or its stored
+// choice is not one of 1 to 3.
+bool askGroupUse(Widget widget, short* allEntries, bool& groupedOnly, short& wire) {
+  if (qmWidget_TopLevel == nullptr || functioncheck4group_short() == 0) return true;
+  if (dialog_HiddenGroup_Create(widget, qmWidget_TopLevel, 0) == 0) return false;
+  switch (zeichnung.evalGroupUse) {
+    case 1:
+      return true;
+    case 2:
+      *allEntries = 0;
+      groupedOnly = true;
+      return true;
+    case 3:
+      wire = -1;
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace pass_one
 
 short functionerzeugesolidfile_short(Widget widget, const char* directory, const char* name,
@@ -70,7 +92,8 @@ short functionerzeugesolidfile_short(Widget widget, const char* directory, const
                                      double* c, double* d) {
   using namespace pass_one;
   short wire = 0;
-  const bool groupedOnly = false;
+  bool groupedOnly = false;
+  if (!askGroupUse(widget, allEntries, groupedOnly, wire)) return 2;
   planeheader = PlaneFileHeader{};
   planeheader.minX = planeheader.minY = planeheader.minZ = 10000.0f;
   planeheader.maxX = planeheader.maxY = planeheader.maxZ = -10000.0f;

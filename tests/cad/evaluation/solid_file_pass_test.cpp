@@ -5,14 +5,17 @@
 #include "drawing_test.h"
 #include "solid_volume.h"
 #include "talvo_test.h"
+#include "talvo_test_toolkit.h"
 #include "work_shapes.h"
 
+#include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_writers.h"
 #include "solid_files.h"
 #include "solid_passes.h"
 #include "solid_writers.h"
 
+#include "qm_answers.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_services.h"
@@ -151,6 +154,56 @@ TEST_F(SolidFilePass, ASolidSetThatCannotBeMadeIsReportedAndNothingIsLeft) {
   EXPECT_NE(traced().find(missing + "/sol"), std::string::npos) << traced();
   EXPECT_EQ(temporaryEntries(), temporary);
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/no"));
+}
+
+// With a window and a group, the group-use dialog decides how the grouped
+// box (of two) takes part; a cancelled dialog or a stored choice outside 1
+// to 3 gives 2 before any work file is made.
+TEST_F(SolidFilePass, TheGroupUseDialogDecidesHowGroupedEntriesTakePart) {
+  TALVO_REQUIRE_DISPLAY(dpy);
+  (void)dpy;
+  ASSERT_NE(talvo_test::openMainFormTopLevel("talvo", 400, 300), nullptr);
+  qm_ClearAnswers();
+  long grouped = box(0, 0, 0, 1, 1, 1, "p");
+  box(3, 0, 0, 4, 1, 1, "p");
+  ASSERT_NE(functionreadindex_short(&grouped), 0);
+  cadindex.flags |= INDEX_SELECTED;
+  writeindex(&grouped);
+  struct Case {
+    const char* what;
+    int answer;
+    std::int32_t stored;
+    short result;
+    int faces;  // planes that are faces
+    bool wire;  // free-line carriers too
+  };
+  const Case cases[] = {
+      {"whole drawing", -1, 1, -1, 12, false},
+      {"grouped entries only", -1, 2, -1, 6, false},
+      {"grouped entries as a wire model", -1, 3, -1, 6, true},
+      {"Abbrechen", 0, 1, 2, 0, false},
+      {"a stored choice outside 1 to 3", -1, 4, 2, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    killsolidfile(solidDir_.c_str(), "sol");
+    zeichnung.evalGroupUse = c.stored;
+    qm_QueueAnswer(c.answer);
+    const auto temporary = temporaryEntries();
+    ASSERT_EQ(pass1(solidDir_), c.result) << traced();
+    EXPECT_EQ(temporaryEntries(), temporary);
+    if (c.result != -1) {
+      EXPECT_FALSE(std::filesystem::exists(solidDir_ + "/sol.sol_planes"));
+      continue;
+    }
+    int faces = 0, carriers = 0;
+    for (const PlaneRecord& p : planes()) {
+      if (p.flags == PLANE_END_MARK) continue;
+      ((p.flags & PLANE_FREE_LINES) != 0 ? carriers : faces) += 1;
+    }
+    EXPECT_EQ(faces, c.faces) << dump();
+    EXPECT_EQ(carriers > 0, c.wire) << dump();
+  }
 }
 
 }  // namespace solid_file_pass_test
