@@ -226,7 +226,9 @@ bool writeEqualised(bool merge, short row3Count, short row4Count, std::int16_t g
       return true;
     }
   }
-  std::vector<std::pair<short, short>> cells;
+  // One list for every plane: no allocation per plane.
+  static std::vector<std::pair<short, short>> cells;
+  cells.clear();
   for (short c = 1; c <= row3Count; ++c)
     if (!deleted(3, c)) cells.emplace_back(3, c);
   short holes = 0;
@@ -628,10 +630,21 @@ short equalizekanten(const short* notOnOutline, const short* m, const short*, sh
 
 short functiondoequalizeplanes_short(short outerSide, short voidSide, const std::int32_t* first,
                                      const std::int32_t* last, const std::int16_t* group) {
+  // The group's records, read once and kept in step with the file: the
+  // pairs are chosen in memory (one list for every group).
+  static std::vector<PlaneRecord> members;
+  members.clear();
+  for (std::int32_t n = *first; n <= *last; ++n) {
+    functionreadplane_short(n);
+    members.push_back(plane);
+  }
+  const auto member = [&](std::int32_t n) -> PlaneRecord& {
+    return members[static_cast<std::size_t>(n - *first)];
+  };
   for (std::int32_t k = *first; k <= *last; ++k) {
-    functionreadplane_short(k);
-    if (!isOuter(plane, outerSide)) continue;
-    const PlaneRecord outer = plane;
+    if (!isOuter(member(k), outerSide)) continue;
+    const PlaneRecord outer = member(k);
+    plane = outer;
     short n = 0;
     if (!tempChainIntoRows({1, 3}, n)) {
       tooManyEdges();  // the plane stays as it is
@@ -641,8 +654,10 @@ short functiondoequalizeplanes_short(short outerSide, short voidSide, const std:
     bool merge = false, changed = false;
     for (std::int32_t i = *first; i <= *last; ++i) {
       if (i == k) continue;
-      functionreadplane_short(i);
-      if (!isVoid(plane, voidSide) || !boxWithin(plane, outer, projectionAxis(plane))) continue;
+      const PlaneRecord& candidate = member(i);
+      if (!isVoid(candidate, voidSide) || !boxWithin(candidate, outer, projectionAxis(candidate)))
+        continue;
+      plane = candidate;
       short m = 0;
       if (!tempChainIntoRows({2}, m)) {
         tooManyEdges();
@@ -656,12 +671,14 @@ short functiondoequalizeplanes_short(short outerSide, short voidSide, const std:
       if (merged == 0) return 0;
       plane.flags |= PLANE_DELETED;
       writeplane2(i);
+      member(i) = plane;
       changed = true;
     }
     if (!changed) continue;
     plane = outer;
     plane.flags |= PLANE_DELETED;
     writeplane2(k);
+    member(k) = plane;
     holeundschreibetexturneu();
     hidden.savedEdgeSlots = hidden.solidEdgeSlots;
     if (!writeEqualised(merge, row3Count, row4Count, *group)) return 0;
