@@ -40,24 +40,30 @@ namespace {
 
 constexpr const char* kSource = "tlv4hidd";
 
-constexpr const char* kObjectSuffix = "tempsol_object";
-constexpr const char* kPlanesSuffix = "tempsol_planes";
-constexpr const char* kEdgesSuffix = "tempsol_edges";
-constexpr const char* kSolidObjectSuffix = "sol_object";
-constexpr const char* kSolidPlanesSuffix = "sol_planes";
-constexpr const char* kSolidEdgesSuffix = "sol_edges";
-// The cut set's names follow the set name directly.
-constexpr const char* kCutSuffixes[3] = {".parse_p", ".parse_k", ".parse_b"};
+// One file of a set: its handle in `hidden`, the text behind the set's
+// name ("." and the suffix, or the cut set's ".parse_…" directly) and the
+// bytes of one unit of its page (VirtuellerLinienSpeicher units a page).
+struct SetFile {
+  std::FILE* HiddenLineFiles::*handle;
+  const char* suffix;
+  std::int64_t bytesPerUnit;
+};
+using FileSet = std::array<SetFile, 3>;
+
+constexpr FileSet kTempSet = {{{&HiddenLineFiles::tempObjects, ".tempsol_object", 9},
+                               {&HiddenLineFiles::tempPlanes, ".tempsol_planes", kPlaneRecordSize},
+                               {&HiddenLineFiles::tempEdges, ".tempsol_edges", 4 * kEdgeRecordSize}}};
+constexpr FileSet kSolidSet = {{{&HiddenLineFiles::solidObjects, ".sol_object", 9},
+                                {&HiddenLineFiles::solidPlanes, ".sol_planes", kPlaneRecordSize},
+                                {&HiddenLineFiles::solidEdges, ".sol_edges", 4 * kEdgeRecordSize}}};
+constexpr FileSet kCutSet = {{{&HiddenLineFiles::cutPlanes, ".parse_p", kPlaneRecordSize},
+                              {&HiddenLineFiles::cutEdges, ".parse_k", kEdgeRecordSize},
+                              {&HiddenLineFiles::cutBoxes, ".parse_b", kTileBoxSize}}};
 
 constexpr const char* kTooManyEdges = "Die Anzahl der Flächenkanten ist zu groß.";
 
-std::string setPath(const char* directory, const char* name, const char* suffix) {
-  return std::string(qm_field::orEmpty(directory)) + "/" + qm_field::orEmpty(name) +
-         "." + suffix;
-}
-std::string cutPath(const char* directory, const char* name, int file) {
-  return std::string(qm_field::orEmpty(directory)) + "/" + qm_field::orEmpty(name) +
-         kCutSuffixes[file];
+std::string setPath(const char* directory, const char* name, const SetFile& file) {
+  return std::string(qm_field::orEmpty(directory)) + "/" + qm_field::orEmpty(name) + file.suffix;
 }
 
 std::int32_t pageLength(std::int64_t bytesPerUnit) {
@@ -77,44 +83,44 @@ std::FILE* openWorkFile(const std::string& path, std::int64_t bytesPerUnit) {
   return openbinary(path.c_str(), pageLength(bytesPerUnit));
 }
 
+void closeSet(const FileSet& set) {
+  for (const SetFile& file : set) closefile(&(hidden.*file.handle));
+}
+
+// Opens the three files (closing what the set had open); false, with
+// nothing left open, when one cannot be opened.
+bool openSet(const FileSet& set, const char* directory, const char* name) {
+  closeSet(set);
+  bool opened = true;
+  for (const SetFile& file : set) {
+    hidden.*file.handle = openWorkFile(setPath(directory, name, file), file.bytesPerUnit);
+    opened = opened && hidden.*file.handle != nullptr;
+  }
+  if (!opened) closeSet(set);
+  return opened;
+}
+
+// Removes the three files; a missing file is no error. The last result.
+int killSet(const FileSet& set, const char* directory, const char* name) {
+  int result = 0;
+  for (const SetFile& file : set) {
+    result = ::unlink(setPath(directory, name, file).c_str());
+    if (result != 0 && errno == ENOENT) result = 0;
+  }
+  return result;
+}
+
 bool openTempSet(const char* directory, const char* name) {
-  closesolidtempfile();
-  hidden.tempObjects = openWorkFile(setPath(directory, name, kObjectSuffix), 9);
-  hidden.tempPlanes = openWorkFile(setPath(directory, name, kPlanesSuffix), kPlaneRecordSize);
-  hidden.tempEdges = openWorkFile(setPath(directory, name, kEdgesSuffix), 4 * kEdgeRecordSize);
-  if (hidden.tempObjects != nullptr && hidden.tempPlanes != nullptr && hidden.tempEdges != nullptr)
-    return true;
-  closesolidtempfile();
-  return false;
-}
-
-bool openSolidSet(const char* directory, const char* name) {
-  closesolidfile();
-  hidden.solidObjects = openWorkFile(setPath(directory, name, kSolidObjectSuffix), 9);
-  hidden.solidPlanes = openWorkFile(setPath(directory, name, kSolidPlanesSuffix), kPlaneRecordSize);
-  hidden.solidEdges = openWorkFile(setPath(directory, name, kSolidEdgesSuffix), 4 * kEdgeRecordSize);
-  if (hidden.solidObjects != nullptr && hidden.solidPlanes != nullptr && hidden.solidEdges != nullptr)
-    return true;
-  closesolidfile();
-  return false;
-}
-
-bool openCutSet(const char* directory, const char* name) {
-  closeparsefiles();
-  hidden.cutPlanes = openWorkFile(cutPath(directory, name, 0), kPlaneRecordSize);
-  hidden.cutEdges = openWorkFile(cutPath(directory, name, 1), kEdgeRecordSize);
-  hidden.cutBoxes = openWorkFile(cutPath(directory, name, 2), kTileBoxSize);
-  if (hidden.cutPlanes != nullptr && hidden.cutEdges != nullptr && hidden.cutBoxes != nullptr)
-    return true;
-  closeparsefiles();
-  return false;
+  closesolidtempfile();  // forgets the plane written last as well
+  return openSet(kTempSet, directory, name);
 }
 
 // True when each path can be opened or created as a plain file; the files
 // made here are removed again.
-bool creatable(const std::vector<std::string>& paths) {
+bool creatable(const FileSet& set, const char* directory, const char* name) {
   bool usable = true;
-  for (const std::string& path : paths) {
+  for (const SetFile& file : set) {
+    const std::string path = setPath(directory, name, file);
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
       ::close(fd);
@@ -193,18 +199,11 @@ void opensolidtempfile(const char* directory, const char* name) {
 
 void closesolidtempfile() {
   lastPlane.file = nullptr;
-  closefile(&hidden.tempObjects);
-  closefile(&hidden.tempPlanes);
-  closefile(&hidden.tempEdges);
+  closeSet(kTempSet);
 }
 
 int killsolidtempfile(const char* directory, const char* name) {
-  int result = 0;
-  for (const char* suffix : {kObjectSuffix, kPlanesSuffix, kEdgesSuffix}) {
-    result = ::unlink(setPath(directory, name, suffix).c_str());
-    if (result != 0 && errno == ENOENT) result = 0;
-  }
-  return result;
+  return killSet(kTempSet, directory, name);
 }
 
 void writekante() {
@@ -354,55 +353,33 @@ short functionreadkante_short(const std::int32_t* n) {
 // --- The solid set and the cut set ----------------------------------------
 
 void opensolidfile(const char* directory, const char* name) {
-  if (!openSolidSet(directory, name))
+  if (!openSet(kSolidSet, directory, name))
     servus_err(QM_ERR_OPEN, "", kSource, "opensolidfile", __LINE__);
 }
 
-void closesolidfile() {
-  closefile(&hidden.solidObjects);
-  closefile(&hidden.solidPlanes);
-  closefile(&hidden.solidEdges);
-}
+void closesolidfile() { closeSet(kSolidSet); }
 
 int killsolidfile(const char* directory, const char* name) {
-  int result = 0;
-  for (const char* suffix : {kSolidObjectSuffix, kSolidPlanesSuffix, kSolidEdgesSuffix}) {
-    result = ::unlink(setPath(directory, name, suffix).c_str());
-    if (result != 0 && errno == ENOENT) result = 0;
-  }
-  return result;
+  return killSet(kSolidSet, directory, name);
 }
 
 void openparsefiles(const char* directory, const char* name) {
-  if (!openCutSet(directory, name))
+  if (!openSet(kCutSet, directory, name))
     servus_err(QM_ERR_OPEN, "", kSource, "openparsefiles", __LINE__);
 }
 
-void closeparsefiles() {
-  closefile(&hidden.cutPlanes);
-  closefile(&hidden.cutEdges);
-  closefile(&hidden.cutBoxes);
-}
+void closeparsefiles() { closeSet(kCutSet); }
 
 int killparsefiles(const char* directory, const char* name) {
-  int result = 0;
-  for (int file = 0; file < 3; ++file) {
-    result = ::unlink(cutPath(directory, name, file).c_str());
-    if (result != 0 && errno == ENOENT) result = 0;
-  }
-  return result;
+  return killSet(kCutSet, directory, name);
 }
 
 bool solidfilesetusable(const char* directory, const char* name) {
-  std::vector<std::string> paths;
-  for (const char* suffix : {kSolidObjectSuffix, kSolidPlanesSuffix, kSolidEdgesSuffix})
-    paths.push_back(setPath(directory, name, suffix));
-  return creatable(paths);
+  return creatable(kSolidSet, directory, name);
 }
 
 bool parsefilesetusable(const char* directory, const char* name) {
-  return creatable({cutPath(directory, name, 0), cutPath(directory, name, 1),
-                    cutPath(directory, name, 2)});
+  return creatable(kCutSet, directory, name);
 }
 
 short readplanesolid(const std::int32_t* n) {
@@ -704,7 +681,7 @@ PrivateSolidSet::PrivateSolidSet(const char* name, const char* prefix) : name_(n
   }
   folder_ = buffer.data();
   if (!openTempSet(folder_.c_str(), name_)) {
-    qm_Error(QM_ERR_OPEN, setPath(folder_.c_str(), name_, kObjectSuffix).c_str(),
+    qm_Error(QM_ERR_OPEN, setPath(folder_.c_str(), name_, kTempSet[0]).c_str(),
              __FILE__, "PrivateSolidSet", __LINE__);
     remove();
     return;
