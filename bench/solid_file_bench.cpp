@@ -24,7 +24,8 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
+// A namespace of its own: the benchmarks are built in unity batches.
+namespace solid_file_bench {
 
 // Box grids of about `faces` faces, with or without their pockets (void
 // faces turned inwards, as the cutters write them).
@@ -120,4 +121,4 @@ BENCHMARK(BM_PassTwoCutsFlushPockets)
     ->RangeMultiplier(10)->Range(100, 100000)->UseManualTime()->Complexity()
     ->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace solid_file_bench

@@ -641,6 +641,30 @@ short functiondoequalizeplanes_short(short outerSide, short voidSide, const std:
   const auto member = [&](std::int32_t n) -> PlaneRecord& {
     return members[static_cast<std::size_t>(n - *first)];
   };
+  // The group's void faces by the least x (y when the faces are projected
+  // on y and z): an outer face looks only at those whose x range can lie
+  // in its own, then takes them in file order.
+  static std::vector<std::int32_t> voids, candidates;
+  voids.clear();
+  const short axis = projectionAxis(members.front());
+  bool oneAxis = true;
+  for (std::int32_t n = *first; n <= *last; ++n) {
+    oneAxis = oneAxis && projectionAxis(member(n)) == axis;
+    if (isVoid(member(n), voidSide)) voids.push_back(n);
+  }
+  const auto least = [&](std::int32_t n) { return axis == 1 ? member(n).minY : member(n).minX; };
+  std::stable_sort(voids.begin(), voids.end(),
+                   [&](std::int32_t a, std::int32_t b) { return least(a) < least(b); });
+  const auto candidatesFor = [&](const PlaneRecord& outer) {
+    candidates.clear();
+    const float from = (axis == 1 ? outer.minY : outer.minX) - 0.001f;
+    const float to = (axis == 1 ? outer.maxY : outer.maxX) + 0.001f;
+    auto it = oneAxis ? std::lower_bound(voids.begin(), voids.end(), from,
+                                         [&](std::int32_t n, float v) { return least(n) < v; })
+                      : voids.begin();
+    for (; it != voids.end() && (!oneAxis || least(*it) <= to); ++it) candidates.push_back(*it);
+    std::sort(candidates.begin(), candidates.end());
+  };
   for (std::int32_t k = *first; k <= *last; ++k) {
     if (!isOuter(member(k), outerSide)) continue;
     const PlaneRecord outer = member(k);
@@ -652,7 +676,8 @@ short functiondoequalizeplanes_short(short outerSide, short voidSide, const std:
     }
     short row3Count = n, row4Count = 0;
     bool merge = false, changed = false;
-    for (std::int32_t i = *first; i <= *last; ++i) {
+    candidatesFor(outer);
+    for (const std::int32_t i : candidates) {
       if (i == k) continue;
       const PlaneRecord& candidate = member(i);
       if (!isVoid(candidate, voidSide) || !boxWithin(candidate, outer, projectionAxis(candidate)))
