@@ -19,6 +19,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -376,6 +377,38 @@ TEST_F(PlaneEqualisation, TexturesSortAFinishedSetAndEdgesStay) {
   EXPECT_EQ(order, (std::vector<std::string>{"", "Holz", "Ziegel", "Ziegel"}));
   EXPECT_EQ(x, (std::vector<float>{2, 4, 0, 6})) << "equal texts keep their order";
   EXPECT_EQ(talvo_test::readBytes(folder + "/s.sol_edges"), edgesBefore);
+}
+
+// The chain readers stop at the last column of the work array with their
+// notice; the rows hold the chain's first edges in order.
+TEST_F(PlaneEqualisation, ChainReadersStopAtTheLastColumn) {
+  polygon({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}});
+  ASSERT_EQ(pass2(), -1);
+  const EdgeWorkArray narrow(3);
+  struct Case {
+    const char* what;
+    std::function<short()> read;
+    std::vector<short> rows;
+  };
+  const Case cases[] = {
+      {"solid set", [] { short n = 0; const std::int32_t one = 1; readplanesolid(&one); return readsolkantenarrayx(2, &n); }, {2}},
+      {"temporary set", [] { short n = 0; functionreadplane_short(1); return readkantenarrayx(4, &n); }, {4}},
+      {"temporary set, rows 1 and 3", [] { short n = 0; functionreadplane_short(1); return readkantenarray1u3(&n); }, {1, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (short row = 1; row <= 4; ++row)
+      for (short col = 1; col <= 3; ++col) workEdge(row, col) = EdgeRecord{};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.read(), 3);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Die Anzahl der Flächenkanten ist zu groß."),
+              std::string::npos);
+    for (short row : c.rows) {
+      EXPECT_EQ(workEdge(row, 1).x1, 0.0f);
+      EXPECT_EQ(workEdge(row, 2).x1, 1.0f);
+      EXPECT_EQ(workEdge(row, 3).x1, 2.0f);
+    }
+  }
 }
 
 }  // namespace plane_equalisation_test
