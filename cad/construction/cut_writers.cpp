@@ -291,6 +291,11 @@ void addsolidflaeche(const char* signText, const std::int32_t* planeFlags, const
   std::copy(std::begin(points), std::end(points), plane.points);
   for (short i = first; i <= last; ++i) {
     const WorkLine& line = workLine(i);
+    // The box of the face: every corner starts one of its lines.
+    const ModelPoint& corner = workPoint(line.startPoint);
+    plane.minX = std::min(plane.minX, corner.x), plane.maxX = std::max(plane.maxX, corner.x);
+    plane.minY = std::min(plane.minY, corner.y), plane.maxY = std::max(plane.maxY, corner.y);
+    plane.minZ = std::min(plane.minZ, corner.z), plane.maxZ = std::max(plane.maxZ, corner.z);
     kante = EdgeRecord{};
     kante.flags = line.lineType == 0 ? EDGE_INVISIBLE : 0;
     setkanten(i, line.endPoint, static_cast<short>(i - first + 1), i == last ? 1 : 0);

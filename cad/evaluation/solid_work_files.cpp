@@ -1,10 +1,19 @@
-// The temporary solid set of the hidden-line work files: opening, closing
-// and removing it, the writers of planes, edges and solids with their end
-// marks, and the readers of single records. The Boolean command's set lives
-// in a private folder of its own (BooleanSolidSet).
+// The hidden-line work files: the temporary solid set, the solid set and
+// the cut set; opening, closing and removing them, the writers of planes,
+// edges and solids with their end marks, and the readers of single records
+// and of edge chains into the work array. The temporary sets of the
+// Boolean command and of pass 1 live in private folders (PrivateSolidSet).
 #include "solid_files.h"
 
+#include "drawing_files.h"
 #include "drawing_records.h"
+#include "geometry.h"
+#include "view_geometry.h"
+
+#include "qm_attrib.h"
+#include "qm_messages.h"
+#include "qm_trace.h"
+#include "qm_translate.h"
 
 #include "qm_error.h"
 #include "qm_fields.h"
@@ -31,13 +40,30 @@ namespace {
 
 constexpr const char* kSource = "tlv4hidd";
 
-constexpr const char* kObjectSuffix = "tempsol_object";
-constexpr const char* kPlanesSuffix = "tempsol_planes";
-constexpr const char* kEdgesSuffix = "tempsol_edges";
+// One file of a set: its handle in `hidden`, the text behind the set's
+// name ("." and the suffix, or the cut set's ".parse_…" directly) and the
+// bytes of one unit of its page (VirtuellerLinienSpeicher units a page).
+struct SetFile {
+  std::FILE* HiddenLineFiles::*handle;
+  const char* suffix;
+  std::int64_t bytesPerUnit;
+};
+using FileSet = std::array<SetFile, 3>;
 
-std::string setPath(const char* directory, const char* name, const char* suffix) {
-  return std::string(qm_field::orEmpty(directory)) + "/" + qm_field::orEmpty(name) +
-         "." + suffix;
+constexpr FileSet kTempSet = {{{&HiddenLineFiles::tempObjects, ".tempsol_object", 9},
+                               {&HiddenLineFiles::tempPlanes, ".tempsol_planes", kPlaneRecordSize},
+                               {&HiddenLineFiles::tempEdges, ".tempsol_edges", 4 * kEdgeRecordSize}}};
+constexpr FileSet kSolidSet = {{{&HiddenLineFiles::solidObjects, ".sol_object", 9},
+                                {&HiddenLineFiles::solidPlanes, ".sol_planes", kPlaneRecordSize},
+                                {&HiddenLineFiles::solidEdges, ".sol_edges", 4 * kEdgeRecordSize}}};
+constexpr FileSet kCutSet = {{{&HiddenLineFiles::cutPlanes, ".parse_p", kPlaneRecordSize},
+                              {&HiddenLineFiles::cutEdges, ".parse_k", kEdgeRecordSize},
+                              {&HiddenLineFiles::cutBoxes, ".parse_b", kTileBoxSize}}};
+
+constexpr const char* kTooManyEdges = "Die Anzahl der Flächenkanten ist zu groß.";
+
+std::string setPath(const char* directory, const char* name, const SetFile& file) {
+  return std::string(qm_field::orEmpty(directory)) + "/" + qm_field::orEmpty(name) + file.suffix;
 }
 
 std::int32_t pageLength(std::int64_t bytesPerUnit) {
@@ -57,15 +83,57 @@ std::FILE* openWorkFile(const std::string& path, std::int64_t bytesPerUnit) {
   return openbinary(path.c_str(), pageLength(bytesPerUnit));
 }
 
+void closeSet(const FileSet& set) {
+  for (const SetFile& file : set) closefile(&(hidden.*file.handle));
+}
+
+// Opens the three files (closing what the set had open); false, with
+// nothing left open, when one cannot be opened.
+bool openSet(const FileSet& set, const char* directory, const char* name) {
+  closeSet(set);
+  bool opened = true;
+  for (const SetFile& file : set) {
+    hidden.*file.handle = openWorkFile(setPath(directory, name, file), file.bytesPerUnit);
+    opened = opened && hidden.*file.handle != nullptr;
+  }
+  if (!opened) closeSet(set);
+  return opened;
+}
+
+// Removes the three files; a missing file is no error. The last result.
+int killSet(const FileSet& set, const char* directory, const char* name) {
+  int result = 0;
+  for (const SetFile& file : set) {
+    result = ::unlink(setPath(directory, name, file).c_str());
+    if (result != 0 && errno == ENOENT) result = 0;
+  }
+  return result;
+}
+
 bool openTempSet(const char* directory, const char* name) {
-  closesolidtempfile();
-  hidden.tempObjects = openWorkFile(setPath(directory, name, kObjectSuffix), 9);
-  hidden.tempPlanes = openWorkFile(setPath(directory, name, kPlanesSuffix), kPlaneRecordSize);
-  hidden.tempEdges = openWorkFile(setPath(directory, name, kEdgesSuffix), 4 * kEdgeRecordSize);
-  if (hidden.tempObjects != nullptr && hidden.tempPlanes != nullptr && hidden.tempEdges != nullptr)
-    return true;
-  closesolidtempfile();
-  return false;
+  closesolidtempfile();  // forgets the plane written last as well
+  return openSet(kTempSet, directory, name);
+}
+
+// True when each path can be opened or created as a plain file; the files
+// made here are removed again.
+bool creatable(const FileSet& set, const char* directory, const char* name) {
+  bool usable = true;
+  for (const SetFile& file : set) {
+    const std::string path = setPath(directory, name, file);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(path.c_str());
+      continue;
+    }
+    if (errno != EEXIST) return false;
+    const int existing = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info {};
+    usable = usable && existing >= 0 && ::fstat(existing, &info) == 0 && S_ISREG(info.st_mode);
+    if (existing >= 0) ::close(existing);
+  }
+  return usable;
 }
 
 // A failed seek, read or write of the work files ends the program; a
@@ -131,18 +199,11 @@ void opensolidtempfile(const char* directory, const char* name) {
 
 void closesolidtempfile() {
   lastPlane.file = nullptr;
-  closefile(&hidden.tempObjects);
-  closefile(&hidden.tempPlanes);
-  closefile(&hidden.tempEdges);
+  closeSet(kTempSet);
 }
 
 int killsolidtempfile(const char* directory, const char* name) {
-  int result = 0;
-  for (const char* suffix : {kObjectSuffix, kPlanesSuffix, kEdgesSuffix}) {
-    result = ::unlink(setPath(directory, name, suffix).c_str());
-    if (result != 0 && errno == ENOENT) result = 0;
-  }
-  return result;
+  return killSet(kTempSet, directory, name);
 }
 
 void writekante() {
@@ -185,7 +246,7 @@ void adjustplaneparameter() {
   if (decisive == plane.keys + 3 || *decisive > 0) return;
   for (int i = 0; i < 4; ++i) {
     plane.keys[i] = -plane.keys[i];
-    *coefficients[i] = -*coefficients[i];
+    *coefficients[i] = *coefficients[i] == 0.0 ? 0.0 : -*coefficients[i];
   }
   plane.reversed = 1;
 }
@@ -289,21 +350,339 @@ short functionreadkante_short(const std::int32_t* n) {
   return (kante.flags & EDGE_DELETED) == 0 ? 1 : 0;
 }
 
-// --- The Boolean command's set ------------------------------------------------
+// --- The solid set and the cut set ----------------------------------------
 
-BooleanSolidSet::BooleanSolidSet() {
+void opensolidfile(const char* directory, const char* name) {
+  if (!openSet(kSolidSet, directory, name))
+    servus_err(QM_ERR_OPEN, "", kSource, "opensolidfile", __LINE__);
+}
+
+void closesolidfile() { closeSet(kSolidSet); }
+
+int killsolidfile(const char* directory, const char* name) {
+  return killSet(kSolidSet, directory, name);
+}
+
+void openparsefiles(const char* directory, const char* name) {
+  if (!openSet(kCutSet, directory, name))
+    servus_err(QM_ERR_OPEN, "", kSource, "openparsefiles", __LINE__);
+}
+
+void closeparsefiles() { closeSet(kCutSet); }
+
+int killparsefiles(const char* directory, const char* name) {
+  return killSet(kCutSet, directory, name);
+}
+
+bool solidfilesetusable(const char* directory, const char* name) {
+  return creatable(kSolidSet, directory, name);
+}
+
+bool parsefilesetusable(const char* directory, const char* name) {
+  return creatable(kCutSet, directory, name);
+}
+
+short readplanesolid(const std::int32_t* n) {
+  const Stop stop{kSource, "readplanesolid", __LINE__};
+  seekUnlessNegative(hidden.solidPlanes, planePosition(*n), stop);
+  record_io::read<kPlaneRecordSize>(hidden.solidPlanes, plane, stop);
+  return 0;
+}
+
+short readsolkante(std::int32_t n) {
+  const Stop stop{kSource, "readsolkante", __LINE__};
+  seekUnlessNegative(hidden.solidEdges, edgePosition(n), stop);
+  record_io::read<kEdgeRecordSize>(hidden.solidEdges, kante, stop);
+  return 0;
+}
+
+short readcutplane(const std::int32_t* n) {
+  const Stop stop{kSource, "readcutplane", __LINE__};
+  seekUnlessNegative(hidden.cutPlanes, planePosition(*n), stop);
+  record_io::read<kPlaneRecordSize>(hidden.cutPlanes, plane, stop);
+  return 0;
+}
+
+short readcutkante(const std::int32_t* n) {
+  const Stop stop{kSource, "readcutkante", __LINE__};
+  seekUnlessNegative(hidden.cutEdges, edgePosition(*n), stop);
+  record_io::read<kEdgeRecordSize>(hidden.cutEdges, kante, stop);
+  return 0;
+}
+
+const char* holetexturfromsolid() {
+  std::memset(textur, 0, sizeof textur);
+  if (plane.textureReference <= 0) return _gtprintf("%s", "");
+  const Stop stop{kSource, "holetexturfromsolid", __LINE__};
+  std::array<std::uint8_t, kTextureRecordSize> bytes;
+  seekUnlessNegative(hidden.solidEdges, plane.textureReference - 1, stop);
+  record_io::readBytes(hidden.solidEdges, bytes.data(), kTextureRecordSize, stop);
+  decodeRecord(bytes, textur);
+  return _gtprintf("%s", qm_field::trimmedBlanks(std::string_view(textur, strnlen(textur, sizeof textur))).c_str());
+}
+
+void holetexturinformationen() {
+  std::memset(textur, 0, sizeof textur);
+  if (cadindex.attributeOffset <= 0 || cadindex.attributeLength <= 0) return;
+  readattribut();
+  static char value[kAttributeTextSize];
+  value[0] = '\0';
+  if (qmCAD_GetAtrib1V(attribut, "txt=", value) == 0) return;
+  std::snprintf(textur, sizeof textur, "%.255s", value);
+}
+
+namespace {
+
+PlaneFileHeader readSolidHeader(const char* function) {
+  const Stop stop{kSource, function, __LINE__};
+  PlaneFileHeader header{};
+  seekUnlessNegative(hidden.solidPlanes, 0, stop);
+  record_io::read<kPlaneFileHeaderSize>(hidden.solidPlanes, header, stop);
+  return header;
+}
+
+}  // namespace
+
+void getrenderminmax(float* minX, float* minY, float* minZ, float* maxX, float* maxY,
+                     float* maxZ) {
+  planeheader = readSolidHeader("getrenderminmax");
+  *minX = planeheader.minX;
+  *minY = planeheader.minY;
+  *minZ = planeheader.minZ;
+  *maxX = planeheader.maxX;
+  *maxY = planeheader.maxY;
+  *maxZ = planeheader.maxZ;
+}
+
+std::int32_t getmaxsolidplanes() {
+  planeheader = readSolidHeader("getmaxsolidplanes");
+  return planeheader.planeCount;
+}
+
+void getsolidminmax(float* minX, float* minY, float* minZ, float* maxX, float* maxY,
+                    float* maxZ) {
+  *minX = *minY = *minZ = *maxX = *maxY = *maxZ = 0.0f;
+  const long planes = (vdisk_lof(hidden.solidPlanes) - static_cast<long>(kPlaneFileHeaderSize)) /
+                      static_cast<long>(kPlaneRecordSize);
+  for (std::int32_t n = 1; n <= planes; ++n) {
+    readplanesolid(&n);
+    if (plane.flags == PLANE_END_MARK) break;
+    std::int32_t edge = plane.firstEdge;
+    for (int guard = 0; edge > 0 && guard < INT16_MAX; ++guard) {
+      readsolkante(edge);
+      for (const auto& [x, y, z] : {std::array<float, 3>{kante.x1, kante.y1, kante.z1},
+                                    std::array<float, 3>{kante.x2, kante.y2, kante.z2}}) {
+        *minX = std::min(*minX, x), *minY = std::min(*minY, y), *minZ = std::min(*minZ, z);
+        *maxX = std::max(*maxX, x), *maxY = std::max(*maxY, y), *maxZ = std::max(*maxZ, z);
+      }
+      edge = kante.nextEdge;
+    }
+  }
+}
+
+EdgeRecord& workEdge(int row, int column) { return kantearray[dim2(&kantearray_ad, row, column)]; }
+
+EdgeWorkArray::EdgeWorkArray(int columns) {
+  kantearray = static_cast<EdgeRecord*>(std::calloc(4 * static_cast<std::size_t>(columns), sizeof(EdgeRecord)));
+  if (kantearray == nullptr) servus_err(QM_ERR_MEMORY, "", kSource, "kantearray", __LINE__);
+  kantearray_ad = ArrayDescriptor{2, static_cast<int>(sizeof(EdgeRecord)), {0, 1, 1}, {0, 4, columns}, "kantearray"};
+}
+
+EdgeWorkArray::~EdgeWorkArray() {
+  std::free(kantearray);
+  kantearray = nullptr;
+  kantearray_ad = ArrayDescriptor{0, 0, {}, {}, "kantearray"};
+}
+
+namespace {
+
+// Follows the chain from the current plane's first edge through `read`
+// (which fills kante) into the rows, stopping with the notice at the last
+// column.
+template <typename Read>
+short chainIntoRows(std::initializer_list<short> rows, Read read) {
+  const int capacity = kantearray_ad.upper[2];
+  short count = 0;
+  std::int32_t edge = plane.firstEdge;
+  while (edge > 0) {
+    if (count >= capacity) {
+      qm_Info(1, "", kTooManyEdges);
+      break;
+    }
+    read(edge);
+    ++count;
+    for (short row : rows) workEdge(row, count) = kante;
+    edge = kante.nextEdge;
+  }
+  return count;
+}
+
+}  // namespace
+
+short readsolkantenarrayx(short row, short* count) {
+  *count = chainIntoRows({row}, [](std::int32_t n) { readsolkante(n); });
+  return *count;
+}
+
+short readkantenarrayx(short row, short* count) {
+  *count = chainIntoRows({row}, [](std::int32_t n) { functionreadkante_short(&n); });
+  return *count;
+}
+
+short readkantenarray1u3(short* count) {
+  *count = chainIntoRows({1, 3}, [](std::int32_t n) { functionreadkante_short(&n); });
+  return *count;
+}
+
+const char* functiongetebenensortdata_str(const std::int32_t* n) {
+  static char text[96];
+  PlaneRecord keyed{};
+  const Stop stop{kSource, "functiongetebenensortdata_str", __LINE__};
+  seekUnlessNegative(hidden.tempPlanes, planePosition(*n), stop);
+  record_io::read<kPlaneRecordSize>(hidden.tempPlanes, keyed, stop);
+  std::snprintf(text, sizeof text, " %.6ld %.6ld %.6ld %.6ld %ld", static_cast<long>(keyed.keys[0]),
+                static_cast<long>(keyed.keys[1]), static_cast<long>(keyed.keys[2]),
+                static_cast<long>(keyed.keys[3]), static_cast<long>(*n));
+  return text;
+}
+
+void printtempsolid() {
+  for (std::int32_t n = 1; n <= hidden.tempPlaneCount; ++n) {
+    functionreadplane_short(n);
+    ctrace(0, _gtprintf(" %.6ld %.6ld %.6ld %.6ld %c", static_cast<long>(plane.keys[0]),
+                        static_cast<long>(plane.keys[1]), static_cast<long>(plane.keys[2]),
+                        static_cast<long>(plane.keys[3]), plane.reversed != 0 ? '1' : '0'));
+  }
+}
+
+std::int32_t syncsolidpointer(short mode) {
+  static std::int32_t first = 0;
+  if (mode == 0) {
+    first = hidden.solidPlaneCount + 1;
+    return first;
+  }
+  solid.firstPlane = first;
+  solid.nextSolid = hidden.solidCount + 2;
+  const Stop stop{kSource, "syncsolidpointer", __LINE__};
+  seekUnlessNegative(hidden.solidObjects, solidPosition(hidden.solidCount + 1), stop);
+  record_io::write<kSolidRecordSize>(hidden.solidObjects, solid, stop);
+  ++hidden.solidCount;
+  return first;
+}
+
+void writeplanesolid(std::int16_t origin) {
+  plane.origin = origin;
+  const Stop stop{kSource, "writeplanesolid", __LINE__};
+  seekUnlessNegative(hidden.solidPlanes, planePosition(hidden.solidPlaneCount + 1), stop);
+  record_io::write<kPlaneRecordSize>(hidden.solidPlanes, plane, stop);
+  ++hidden.solidPlaneCount;
+}
+
+void writeplane2(std::int32_t n) { writeTempPlane(n, "writeplane2"); }
+
+void writekantesolid(short row, short column) {
+  const Stop stop{kSource, "writekantesolid", __LINE__};
+  seekUnlessNegative(hidden.solidEdges, edgePosition(hidden.solidEdgeSlots + 1), stop);
+  record_io::write<kEdgeRecordSize>(hidden.solidEdges, workEdge(row, column), stop);
+  ++hidden.solidEdgeSlots;
+}
+
+void holeundschreibetexturneu() {
+  if (plane.textureReference <= 0) return;
+  const Stop stop{kSource, "holeundschreibetexturneu", __LINE__};
+  std::array<std::uint8_t, kTextureRecordSize> bytes;
+  seekUnlessNegative(hidden.tempEdges, plane.textureReference - 1, stop);
+  record_io::readBytes(hidden.tempEdges, bytes.data(), kTextureRecordSize, stop);
+  const std::int64_t offset = edgePosition(hidden.solidEdgeSlots + 1);
+  seekUnlessNegative(hidden.solidEdges, offset, stop);
+  record_io::writeBytes(hidden.solidEdges, bytes.data(), kTextureRecordSize, stop);
+  hidden.solidEdgeSlots += kTextureEdgeSlots;
+  plane.textureReference = static_cast<std::int32_t>(offset + 1);
+}
+
+void writecutplane() {
+  plane.firstEdge = hidden.cutEdgesBeforePlane + 1;
+  const Stop stop{kSource, "writecutplane", __LINE__};
+  seekUnlessNegative(hidden.cutPlanes, planePosition(hidden.cutPlaneCount + 1), stop);
+  record_io::write<kPlaneRecordSize>(hidden.cutPlanes, plane, stop);
+  ++hidden.cutPlaneCount;
+}
+
+void writecutkante() {
+  const Stop stop{kSource, "writecutkante", __LINE__};
+  seekUnlessNegative(hidden.cutEdges, edgePosition(hidden.cutEdgeCount + 1), stop);
+  record_io::write<kEdgeRecordSize>(hidden.cutEdges, kante, stop);
+  ++hidden.cutEdgeCount;
+}
+
+void writeplanebacksolid(const short* cull) {
+  constexpr double kEdgeOn = 0.00001;
+  const bool edgeOn = std::fabs(plane.c) < kEdgeOn;
+  if (*cull != 0) {
+    const bool away = (plane.reversed == 0 && plane.c > 0) || (plane.reversed == 1 && plane.c < 0);
+    if (edgeOn || away) {
+      plane.flags |= PLANE_NOT_SHOWN;
+      return;
+    }
+    plane.flags &= static_cast<std::uint8_t>(~PLANE_NOT_SHOWN);
+  } else if ((plane.flags & PLANE_SINGLE_SIDED) != 0 && edgeOn) {
+    plane.flags |= PLANE_NOT_SHOWN;
+    return;
+  }
+  hidden.pictureMinX = std::min(hidden.pictureMinX, plane.minX);
+  hidden.pictureMinY = std::min(hidden.pictureMinY, plane.minY);
+  hidden.pictureMaxX = std::max(hidden.pictureMaxX, plane.maxX);
+  hidden.pictureMaxY = std::max(hidden.pictureMaxY, plane.maxY);
+  const Stop stop{kSource, "writeplanebacksolid", __LINE__};
+  seekUnlessNegative(hidden.solidPlanes, planePosition(hidden.tempPlaneCount + 1), stop);
+  record_io::write<kPlaneRecordSize>(hidden.solidPlanes, plane, stop);
+  ++hidden.tempPlaneCount;
+}
+
+void tauscheebenen(const std::int32_t* a, const std::int32_t* b) {
+  readTempPlane(*a, "tauscheebenen");
+  const PlaneRecord first = plane;
+  readTempPlane(*b, "tauscheebenen");
+  writeTempPlane(*a, "tauscheebenen");
+  plane = first;
+  writeTempPlane(*b, "tauscheebenen");
+}
+
+void sortxminplanetauscheebene(const std::int32_t* a, const std::int32_t* b) {
+  readplanesolid(a);
+  const PlaneRecord first = plane;
+  readplanesolid(b);
+  const Stop stop{kSource, "sortxminplanetauscheebene", __LINE__};
+  seekUnlessNegative(hidden.solidPlanes, planePosition(*a), stop);
+  record_io::write<kPlaneRecordSize>(hidden.solidPlanes, plane, stop);
+  seekUnlessNegative(hidden.solidPlanes, planePosition(*b), stop);
+  record_io::write<kPlaneRecordSize>(hidden.solidPlanes, first, stop);
+  plane = first;
+}
+
+void correctspiegelung() {
+  if (talvosys.matrixLevel <= 0) return;
+  double diagonal[3] = {1.0, 1.0, 1.0};
+  scaleformdbl(&diagonal[0], &diagonal[1], &diagonal[2]);
+  for (double element : diagonal)
+    if (element < 0.0) invertierepolyumlaufsinn();
+}
+
+// --- Private temporary sets ------------------------------------------------
+
+PrivateSolidSet::PrivateSolidSet(const char* name, const char* prefix) : name_(name) {
   const char* base = qm_privateTmpDevice();
-  std::string pattern = std::string(qm_field::orEmpty(base)) + "/boolXXXXXX";
+  std::string pattern = std::string(qm_field::orEmpty(base)) + "/" + prefix + "XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (base == nullptr || ::mkdtemp(buffer.data()) == nullptr) {
-    qm_Error(QM_ERR_OPEN, pattern.c_str(), __FILE__, "BooleanSolidSet", __LINE__);
+    qm_Error(QM_ERR_OPEN, pattern.c_str(), __FILE__, "PrivateSolidSet", __LINE__);
     return;
   }
   folder_ = buffer.data();
-  if (!openTempSet(folder_.c_str(), kBooleanSetName)) {
-    qm_Error(QM_ERR_OPEN, setPath(folder_.c_str(), kBooleanSetName, kObjectSuffix).c_str(),
-             __FILE__, "BooleanSolidSet", __LINE__);
+  if (!openTempSet(folder_.c_str(), name_)) {
+    qm_Error(QM_ERR_OPEN, setPath(folder_.c_str(), name_, kTempSet[0]).c_str(),
+             __FILE__, "PrivateSolidSet", __LINE__);
     remove();
     return;
   }
@@ -311,19 +690,19 @@ BooleanSolidSet::BooleanSolidSet() {
   open_ = true;
 }
 
-BooleanSolidSet::~BooleanSolidSet() { remove(); }
+PrivateSolidSet::~PrivateSolidSet() { remove(); }
 
-void BooleanSolidSet::finish() {
+void PrivateSolidSet::finish() {
   if (!open_) return;
   schreibetempplaneabschluss();
   schreibetempsolidabschluss();
 }
 
-void BooleanSolidSet::remove() {
+void PrivateSolidSet::remove() {
   if (open_) closesolidtempfile();
   open_ = false;
   if (folder_.empty()) return;
-  killsolidtempfile(folder_.c_str(), kBooleanSetName);
+  killsolidtempfile(folder_.c_str(), name_);
   ::rmdir(folder_.c_str());
   folder_.clear();
 }

@@ -80,7 +80,7 @@ extern double* mx;  // row 1..4, column 1..4
 extern ArrayDescriptor mx_ad;
 extern WindowRecord* zoombuffer;  // window 1..4, level 0..3
 extern ArrayDescriptor zoombuffer_ad;
-extern ModelPoint* newboxcut;  // 0..256, crossings of a box side
+extern ModelPoint* newboxcut;  // 0..500, crossings of a box side (one per polygon edge)
 extern ArrayDescriptor newboxcut_ad;
 extern std::int32_t* piclineindex;  // 0..0
 extern ArrayDescriptor piclineindex_ad;

@@ -26,6 +26,18 @@ Polyhedron box(const Point3& lo, const Point3& hi);
 void writeTempSolid(const Polyhedron& solid, std::uint8_t operand, const char* sign = "p",
                     std::uint32_t record = 0, const char* texture = "");
 
+// Unit cubes [2i, 2i + 1] x [2j, 2j + 1] x [0, 1] of an nx by ny grid, row
+// by row (six faces each).
+std::vector<Polyhedron> boxGrid(int nx, int ny);
+
+// The records of the work file set <directory>/<name> with suffixes
+// "<prefix>_object", "<prefix>_planes", "<prefix>_edges" (prefix "sol" or
+// "tempsol") as read from disk after the page buffers were flushed: the
+// header, then one line per plane up to the end mark with its edge chain,
+// for failure messages.
+std::string dumpWorkFiles(const std::string& directory, const std::string& name,
+                          const std::string& prefix);
+
 // A solid read back from a drawing: every face a surface of its contour
 // parts (fan-triangulated per part, holes running against the outline),
 // summed into the signed volume of the closed surface and its box.

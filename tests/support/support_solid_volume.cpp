@@ -12,13 +12,17 @@
 #include "qm_dim.h"
 #include "qm_kernel_arrays.h"
 #include "qm_system.h"
+#include "qm_vdisk.h"
 #include "qm_work_records.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <tuple>
 
 namespace talvo_test {
@@ -82,6 +86,58 @@ void writeTempSolid(const Polyhedron& solidFaces, std::uint8_t operand, const ch
     writeplane(1, sign);
   }
   synctempsolidpointer(1);
+}
+
+std::vector<Polyhedron> boxGrid(int nx, int ny) {
+  std::vector<Polyhedron> boxes;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i)
+      boxes.push_back(box({2.0 * i, 2.0 * j, 0}, {2.0 * i + 1, 2.0 * j + 1, 1}));
+  return boxes;
+}
+
+namespace {
+
+std::vector<std::uint8_t> fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+std::string dumpWorkFiles(const std::string& directory, const std::string& name,
+                          const std::string& prefix) {
+  vdisk_fflushall();
+  const std::string base = directory + "/" + name + "." + prefix;
+  const auto planes = fileBytes(base + "_planes");
+  const auto edges = fileBytes(base + "_edges");
+  std::ostringstream out;
+  PlaneFileHeader header{};
+  if (decodeRecord(planes, header))
+    out << "header count " << header.planeCount << " extent " << header.minX << ' ' << header.minY
+        << ' ' << header.minZ << " .. " << header.maxX << ' ' << header.maxY << ' ' << header.maxZ
+        << '\n';
+  for (std::size_t at = kPlaneFileHeaderSize, n = 1; at + kPlaneRecordSize <= planes.size();
+       at += kPlaneRecordSize, ++n) {
+    PlaneRecord p{};
+    decodeRecord(std::span<const std::uint8_t>(planes).subspan(at, kPlaneRecordSize), p);
+    out << "plane " << n << " keys " << p.keys[0] << ' ' << p.keys[1] << ' ' << p.keys[2] << ' '
+        << p.keys[3] << " rev " << int(p.reversed) << " flags " << int(p.flags) << " origin "
+        << p.origin << " edges " << p.edgeCount << " holes " << p.holeEdgeCount << " first "
+        << p.firstEdge << " texture " << p.textureReference << '\n';
+    if (p.flags == PLANE_END_MARK) break;
+    std::int32_t e = p.firstEdge;
+    for (int guard = 0; e > 0 && guard < 1000; ++guard) {
+      const std::size_t offset = static_cast<std::size_t>(e - 1) * kEdgeRecordSize;
+      if (offset + kEdgeRecordSize > edges.size()) break;
+      EdgeRecord k{};
+      decodeRecord(std::span<const std::uint8_t>(edges).subspan(offset, kEdgeRecordSize), k);
+      out << "  edge " << e << " flags " << int(k.flags) << " (" << k.x1 << ' ' << k.y1 << ' '
+          << k.z1 << ")-(" << k.x2 << ' ' << k.y2 << ' ' << k.z2 << ") next " << k.nextEdge << '\n';
+      e = k.nextEdge;
+    }
+  }
+  return out.str();
 }
 
 namespace {

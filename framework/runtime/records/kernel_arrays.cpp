@@ -140,7 +140,7 @@ void drawingArrays(const Step& step) {
   step(globalhelpmx, globalhelpmx_ad, "globalhelpmx", {{1, 4}, {1, 3}});
   step(mx, mx_ad, "mx", {{1, 4}, {1, 4}});
   step(zoombuffer, zoombuffer_ad, "zoombuffer", {{1, 4}, {0, 3}});
-  step(newboxcut, newboxcut_ad, "newboxcut", {{0, 256}});
+  step(newboxcut, newboxcut_ad, "newboxcut", {{0, 500}});
   step(piclineindex, piclineindex_ad, "piclineindex", {{0, 0}});
 }
 

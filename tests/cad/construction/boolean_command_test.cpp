@@ -304,6 +304,27 @@ TEST_F(BooleanCommand, SolidOperandsGoAsEachCodeAsks) {
   }
 }
 
+// The texture of an operand's entry ("txt=") reaches the faces of the
+// result that came from it.
+TEST_F(BooleanCommand, AnOperandsTextureStaysOnItsFaces) {
+  box(0, 0, 1, 1);
+  long b = box(0.5F, 0, 1.5F, 1);
+  qmCAD_SyncEntry2Model(nullptr, kSyncMark);
+  ASSERT_NE(addnewattribut(nullptr, &b, "txt=holz.png;"), 0);
+  qmCAD_SyncEntry2Model(nullptr, kSyncDraw);
+  run(47, kPickA, kPickB);
+  const long result = records();
+  ASSERT_GT(result, b) << traced();
+  const auto m = talvo_test::measureComplexSolid(static_cast<std::int32_t>(result));
+  ASSERT_EQ(m.attributePerFace.size(), 6U);
+  int textured = 0;
+  for (const std::string& text : m.attributePerFace) {
+    if (text == "txt=holz.png;") ++textured;
+    else EXPECT_EQ(text, "");
+  }
+  EXPECT_EQ(textured, 5) << "all but the face x = 0, which is the plain operand's alone";
+}
+
 // The backup taken at the command start: "Zurück" brings both operands back
 // and the result goes.
 TEST_F(BooleanCommand, UndoBringsTheOperandsBack) {

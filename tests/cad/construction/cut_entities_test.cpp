@@ -3,6 +3,7 @@
 // planes in the evaluations with nothing erased.
 #include "display_list_fixture.h"
 #include "solid_volume.h"
+#include "work_shapes.h"
 
 #include "command_handlers.h"
 #include "cut_tables.h"
@@ -11,6 +12,7 @@
 #include "entity_readers.h"
 #include "render_textures.h"
 #include "solid_files.h"
+#include "solid_writers.h"
 #include "talvo_commands.h"
 
 #include "qm_answers.h"
@@ -738,6 +740,72 @@ TEST_F(CutContents, ArcsBecomeOpenSurfacesInTheCommandAndChordEdgesElsewhere) {
   }
   long erased = arc;
   EXPECT_EQ(functionreadindex_short(&erased), 0);
+}
+
+// A complex solid in an element placed mirrored in one, two or three
+// axes: the evaluation's faces still turn outwards (one or three mirrored
+// axes reverse the placed polygons, which the cut turns back).
+TEST_F(CutContents, MirroredElementsKeepTheirFacesTurnedOutwards) {
+  ASSERT_TRUE(opencadfile(nullptr, library_.c_str(), "mbox"));
+  cadfile2z();
+  std::vector<std::int32_t> faces{0};
+  for (const auto& face : talvo_test::box({0, 0, 0}, {1, 1, 1})) {
+    std::vector<std::array<float, 3>> corners;
+    for (const auto& q : face[0])
+      corners.push_back({static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2])});
+    faces.push_back(talvo_test::writeOutline(corners, APPLICATION_WALL_LINE));
+  }
+  const ArrayDescriptor faces_ad{1, 4, {0, 0}, {0, 6}, "faces"};
+  ASSERT_GT(functionaddnewksolid_lng(nullptr, &faces_ad, faces.data(), 6, "p", 1, ""), 0);
+  closezieldatei();
+  closecadfile();
+  struct Case {
+    const char* what;
+    float sx, sy, sz;
+  };
+  const Case cases[] = {{"not mirrored", 1, 1, 1},
+                        {"mirrored in x", -1, 1, 1},
+                        {"mirrored in x and y", -1, -1, 1},
+                        {"mirrored in x, y and z", -1, -1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FixtureDrawing drawing;
+    FixtureArc look;
+    const float placed[16] = {c.sx, 0, 0, 0, 0, c.sy, 0, 0, 0, 0, c.sz, 0, 5, 0, 0, 1};
+    std::copy(std::begin(placed), std::end(placed), look.matrix);
+    FixtureIndexRecord element;
+    element.geometryKind = 4;
+    element.applicationType = 1;
+    const long record = drawing.add(talvo_test::elementImage(look, 0, ""), element, inLibrary("mbox"));
+    show(drawing);
+    workSet.reset();  // the handles are global: the old set goes first
+    workSet = std::make_unique<BooleanSolidSet>();
+    ASSERT_TRUE(workSet->isOpen());
+    talvosys.cutMode = 0;
+    const auto n = static_cast<std::int32_t>(record);
+    short side = 1;
+    const double a = 0, b = 0, cc = -1, d = 20000;
+    const short on = -1, off = 0;
+    komplexsoliddo(nullptr, &n, 0, &side, &a, &b, &cc, &d, &on, &on, &on, &off);
+    ASSERT_EQ(hidden.tempPlaneCount, 6) << traced();
+    double volume = 0;
+    for (std::int32_t k = 1; k <= hidden.tempPlaneCount; ++k) {
+      functionreadplane_short(k);
+      std::int32_t edge = plane.firstEdge;
+      std::array<double, 3> origin{};
+      for (int i = 0; i < plane.edgeCount; ++i) {
+        functionreadkante_short(&edge);
+        const std::array<double, 3> p{kante.x1, kante.y1, kante.z1}, q{kante.x2, kante.y2, kante.z2};
+        if (i == 0) origin = p;
+        volume += (origin[0] * (p[1] * q[2] - p[2] * q[1]) - origin[1] * (p[0] * q[2] - p[2] * q[0]) +
+                   origin[2] * (p[0] * q[1] - p[1] * q[0])) / 6;
+        edge = kante.nextEdge;
+      }
+    }
+    EXPECT_NEAR(volume, 1.0, 1e-5) << "faces turned outwards";
+    closescreenfile();
+    closecadfile();
+  }
 }
 
 }  // namespace

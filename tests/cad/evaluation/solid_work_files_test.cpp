@@ -13,6 +13,7 @@
 #include "qm_kernel_arrays.h"
 #include "qm_services.h"
 #include "qm_system.h"
+#include "qm_vdisk.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,6 +116,104 @@ TEST_F(SolidWorkFiles, PlanesEdgesAndSolidsReadBackWithTheirEndMarks) {
   const auto bytes = talvo_test::readBytes(folder + "/$BOOL.tempsol_edges");
   ASSERT_GE(bytes.size(), 10U * 72 + 256);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 10 * 72), "holz.png");
+}
+
+// Keys, canonical orientation and the coefficients before it; a zero
+// coefficient stays +0.0 when the plane is turned.
+TEST_F(SolidWorkFiles, PlanesAreKeyedAndTurnedToTheirCanonicalSide) {
+  struct Case {
+    std::array<double, 4> abcd;
+    std::array<std::int32_t, 4> keys;
+    std::array<double, 4> stored;
+    std::uint8_t reversed;
+    std::array<double, 4> original;
+  };
+  const Case cases[] = {
+      {{0, 0, -1, 0.125}, {0, 0, 100, -13}, {0, 0, 1, -0.125}, 1, {0, 0, 1, -0.125}},
+      {{0, -1, 0, 2}, {0, 100, 0, -200}, {0, 1, 0, -2}, 1, {0, 1, 0, -2}},
+      {{-0.004, 0.999992, 0, 0}, {0, 100, 0, 0}, {-0.004, 0.999992, 0, 0}, 0, {0.004, -0.999992, 0, 0}},
+      {{0, 0, 0, -1}, {0, 0, 0, -100}, {0, 0, 0, -1}, 0, {0, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.abcd[0] + 10 * c.abcd[1] + 100 * c.abcd[2]);
+    plane = PlaneRecord{};
+    plane.a = c.abcd[0], plane.b = c.abcd[1], plane.c = c.abcd[2], plane.d = c.abcd[3];
+    adjustplaneparameter();
+    EXPECT_EQ((std::array<std::int32_t, 4>{plane.keys[0], plane.keys[1], plane.keys[2], plane.keys[3]}),
+              c.keys);
+    EXPECT_EQ((std::array<double, 4>{plane.a, plane.b, plane.c, plane.d}), c.stored);
+    EXPECT_EQ(plane.reversed, c.reversed);
+    EXPECT_EQ((std::array<double, 4>{plane.original[0], plane.original[1], plane.original[2],
+                                     plane.original[3]}),
+              c.original);
+    for (double v : {plane.a, plane.b, plane.c, plane.original[0], plane.original[1], plane.original[2]}) {
+      if (v == 0.0) {
+        EXPECT_FALSE(std::signbit(v)) << "a zero is stored +0.0";
+      }
+    }
+    std::array<std::uint8_t, kPlaneRecordSize> bytes{};
+    ASSERT_TRUE(encodeRecord(plane, bytes));
+    double at204[4];
+    std::memcpy(at204, bytes.data() + 204, sizeof at204);
+    EXPECT_EQ((std::array<double, 4>{at204[0], at204[1], at204[2], at204[3]}), c.original);
+  }
+}
+
+// A textured square, then one without: chains, texture slots, the next
+// plane links and the end mark on disk.
+TEST_F(SolidWorkFiles, WritersLayTexturesBehindTheEdgesAndEndTheFile) {
+  BooleanSolidSet set;
+  ASSERT_TRUE(set.isOpen());
+  const auto writeSquare = [](const char* texture) {
+    outline({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    for (short i = 1; i <= 4; ++i) workPoint(i).z = 1;
+    std::snprintf(textur, sizeof textur, "%s", texture);
+    talvosys.planeFirstEdge = hidden.tempEdgeSlots;
+    plane = PlaneRecord{};
+    for (short i = 1; i <= 4; ++i) {
+      kante = EdgeRecord{};
+      setkanten(i, workLine(i).endPoint, i, i == 4 ? 1 : 0);
+    }
+    writeplane(1, "p");
+  };
+  writeSquare("Holz");
+  writeSquare("");
+  ASSERT_EQ(functionreadplane_short(1), 1);
+  EXPECT_EQ(plane.nextPlane, 2);
+  schreibetempplaneabschluss();
+  vdisk_fflushall();
+  const auto planes = talvo_test::readBytes(set.folder() + "/$BOOL.tempsol_planes");
+  EXPECT_EQ(planes.size(), 36U + 3 * 236);
+  const auto edges = talvo_test::readBytes(set.folder() + "/$BOOL.tempsol_edges");
+  ASSERT_GE(edges.size(), 288U + 256);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(edges.data()) + 288), "Holz");
+  ASSERT_EQ(functionreadplane_short(1), 1);
+  EXPECT_EQ(plane.firstEdge, 1);
+  EXPECT_EQ(plane.textureReference, 289);
+  std::vector<std::int32_t> links;
+  for (std::int32_t e = 1; e <= 4; ++e) {
+    functionreadkante_short(&e);
+    links.push_back(kante.nextEdge);
+  }
+  EXPECT_EQ(links, (std::vector<std::int32_t>{2, 3, 4, 0}));
+  ASSERT_EQ(functionreadplane_short(2), 1);
+  EXPECT_EQ(plane.firstEdge, 13);
+  EXPECT_EQ(plane.textureReference, 0);
+  const PlaneRecord second = plane;
+  EXPECT_EQ(functionreadplane_short(3), 0);
+  EXPECT_EQ(plane.flags, PLANE_END_MARK);
+  EXPECT_EQ(plane.nextPlane, 0);
+  EXPECT_EQ(plane.firstEdge, 0);
+  EXPECT_EQ(plane.keys[3], second.keys[3]);
+  EXPECT_EQ(plane.a, second.a);
+  std::array<std::uint8_t, kPlaneRecordSize> a{}, b{};
+  encodeRecord(plane, a);
+  PlaneRecord expected = second;
+  expected.flags = PLANE_END_MARK;
+  expected.nextPlane = 0;
+  expected.firstEdge = 0;
+  encodeRecord(expected, b);
+  EXPECT_EQ(a, b) << "a copy of plane 2";
 }
 
 TEST_F(SolidWorkFiles, TheBooleanSetGoesWithItsFolder) {

@@ -54,7 +54,7 @@ std::vector<ArrayCase> drawingArrays() {
       {"mx", &mx_ad, reinterpret_cast<void* const*>(&mx), sizeof(double), {{1, 4}, {1, 4}}},
       {"zoombuffer", &zoombuffer_ad, reinterpret_cast<void* const*>(&zoombuffer), sizeof(WindowRecord),
        {{1, 4}, {0, 3}}},
-      {"newboxcut", &newboxcut_ad, reinterpret_cast<void* const*>(&newboxcut), sizeof(ModelPoint), {{0, 256}}},
+      {"newboxcut", &newboxcut_ad, reinterpret_cast<void* const*>(&newboxcut), sizeof(ModelPoint), {{0, 500}}},
       {"piclineindex", &piclineindex_ad, reinterpret_cast<void* const*>(&piclineindex),
        sizeof(std::int32_t), {{0, 0}}},
   };
