@@ -410,7 +410,7 @@ TEST_F(DxfImport, NothingIsWrittenWhenTheDrawingIsTooLargeOrEmpty) {
   };
   DxfWriter empty;
   empty.end();
-  DxfWriter small = dxfEntities({{"LINE", {{8, "0"}, {10, "0.1"}, {11, "0.5"}}}});
+  const DxfWriter small = dxfEntities({{"LINE", {{8, "0"}, {10, "0.1"}, {11, "0.5"}}}});
   const Case cases[] = {
       {"factor 1", dxfEntities({{"LINE", kLongLine}}), 1,
        {"Die Daten werden zu groß.", "xyz-min:\t1000.000 2000.000 0.000",
@@ -428,7 +428,13 @@ TEST_F(DxfImport, NothingIsWrittenWhenTheDrawingIsTooLargeOrEmpty) {
     EXPECT_TRUE(entities().empty()) << c.name;
   }
   import(small);
-  EXPECT_EQ(entities().size(), 1u) << "a drawing below 1 unit is not too large";
+  EXPECT_EQ(entities().size(), 1u) << "a drawing inside 0..1 is not too large";
+  fresh();
+  import(dxfEntities({{"LINE", {{8, "0"}, {10, "-20000"}, {20, "-20000"}, {11, "-19999.5"},
+                                {21, "-20000"}}}}));
+  const std::vector<Imported> negative = entities();
+  ASSERT_EQ(negative.size(), 1u) << "a small drawing far below 1 is not too large";
+  EXPECT_FLOAT_EQ(negative[0].line.end[0], 0.5f);
 }
 
 TEST_F(DxfImport, AFileWithoutLineEndsIsRefused) {
