@@ -13,6 +13,7 @@
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "dxf_import.h"
+#include "qm_colour_functions.h"
 #include "qm_kernel_arrays.h"
 #include "qm_linetypes.h"
 #include "qm_parameters.h"
@@ -45,6 +46,26 @@ struct Imported {
 };
 
 const DxfGroups kLongLine = {{8, "0"}, {10, "1000"}, {20, "2000"}, {11, "21000"}, {21, "2000"}};
+
+// Line types (one twice, one with 73 = 300, one of dots) and two layers
+// whose names differ in case only.
+DxfWriter tablesFile() {
+  DxfWriter w;
+  w.beginSection("TABLES");
+  w.beginTable("LTYPE");
+  w.item("LTYPE", {{2, "dashed"}, {3, "Dashed __ __"}, {72, "65"}, {73, "2"}, {40, "0.75"},
+                   {49, "0.5"}, {49, "-0.25"}});
+  w.item("LTYPE", {{2, "DASHED"}, {73, "2"}, {49, "0.1"}, {49, "-0.1"}});
+  w.item("LTYPE", {{2, "HUGE"}, {73, "300"}, {49, "0.001"}, {49, "-0.001"}});
+  w.item("LTYPE", {{2, "DOTS"}, {73, "4"}, {49, "0"}, {49, "-1"}, {49, "0"}, {49, "-1"}});
+  w.endTable();
+  w.beginTable("LAYER");
+  w.item("LAYER", {{2, "Wall"}, {70, "0"}, {62, "3"}, {6, "DASHED"}});
+  w.item("LAYER", {{2, "WALL"}, {70, "0"}, {6, "CONTINUOUS"}});
+  w.endTable();
+  w.endSection();
+  return w;
+}
 
 class DxfImport : public DisplayListTest {
  protected:
@@ -195,16 +216,27 @@ TEST_F(DxfImport, LongLinesKeep1023CharactersAndStayInStep) {
   qmDXF_CloseReader();
 }
 
-TEST_F(DxfImport, CutFilesEndTheReaderAtEveryByte) {
-  DxfWriter w = dxfEntities({{"LINE", kLongLine}, {"ARC", {{10, "1"}, {40, "2"}}}});
+TEST_F(DxfImport, FilesCutAtAnyByteImportWhatTheyHold) {
+  DxfWriter w = tablesFile();
+  w.beginSection("BLOCKS");
+  w.item("BLOCK", {{8, "0"}, {2, "B"}, {10, "1"}, {20, "2"}});
+  w.item("ENDBLK", {});
+  w.endSection();
+  w.section("ENTITIES", {{"LINE", {{8, "Wall"}, {10, "0"}, {20, "0"}, {11, "2"}, {21, "0"}}},
+                         {"ARC", {{8, "0"}, {10, "1"}, {40, "2"}, {50, "0"}, {51, "90"}}}});
   const std::string all = w.text(DxfLineEnd::CRLF);
   for (std::size_t cut = 0; cut <= all.size(); ++cut) {
     ASSERT_TRUE(w.write(dxfPath(), DxfLineEnd::CRLF, cut));
-    ASSERT_TRUE(qmDXF_OpenReader(dxfPath().c_str()));
-    qmDXF_MainReadLoop(nullptr, 0);
-    EXPECT_LE(qmDXF_ReaderPosition(), static_cast<long>(cut));
-    qmDXF_CloseReader();
+    importFile(0.001f);
+    EXPECT_LE(modul_MaxLType, 20) << cut;
   }
+  // Without EOF the pass ends at the end of the file with every entity.
+  ASSERT_TRUE(w.write(dxfPath(), DxfLineEnd::CRLF));
+  importFile();
+  const std::vector<Imported> e = entities();
+  ASSERT_GE(e.size(), 2u);
+  EXPECT_EQ(e[e.size() - 2].record.geometryKind, GEOMETRY_LINE);
+  EXPECT_EQ(e.back().record.geometryKind, GEOMETRY_ARC);
 }
 
 TEST_F(DxfImport, SpecialCodesOfTexts) {
@@ -291,24 +323,6 @@ TEST_F(DxfImport, DefectiveAndUnknownSectionsEndThePassButKeepWhatWasRead) {
 }
 
 // --- Tables and blocks --------------------------------------------------------------
-
-DxfWriter tablesFile() {
-  DxfWriter w;
-  w.beginSection("TABLES");
-  w.beginTable("LTYPE");
-  w.item("LTYPE", {{2, "dashed"}, {3, "Dashed __ __"}, {72, "65"}, {73, "2"}, {40, "0.75"},
-                   {49, "0.5"}, {49, "-0.25"}});
-  w.item("LTYPE", {{2, "DASHED"}, {73, "2"}, {49, "0.1"}, {49, "-0.1"}});
-  w.item("LTYPE", {{2, "HUGE"}, {73, "300"}, {49, "0.001"}, {49, "-0.001"}});
-  w.item("LTYPE", {{2, "DOTS"}, {73, "4"}, {49, "0"}, {49, "-1"}, {49, "0"}, {49, "-1"}});
-  w.endTable();
-  w.beginTable("LAYER");
-  w.item("LAYER", {{2, "Wall"}, {70, "0"}, {62, "3"}, {6, "DASHED"}});
-  w.item("LAYER", {{2, "WALL"}, {70, "0"}, {6, "CONTINUOUS"}});
-  w.endTable();
-  w.endSection();
-  return w;
-}
 
 TEST_F(DxfImport, LineTypesAreAppendedOnceWithTheirPatterns) {
   DxfWriter w = tablesFile();
@@ -435,6 +449,40 @@ TEST_F(DxfImport, NothingIsWrittenWhenTheDrawingIsTooLargeOrEmpty) {
   const std::vector<Imported> negative = entities();
   ASSERT_EQ(negative.size(), 1u) << "a small drawing far below 1 is not too large";
   EXPECT_FLOAT_EQ(negative[0].line.end[0], 0.5f);
+}
+
+TEST_F(DxfImport, TheBlockTableHolds10240Blocks) {
+  DxfWriter w;
+  w.beginSection("BLOCKS");
+  for (int i = 0; i <= kDxfMaxBlocks; ++i) {
+    w.item("BLOCK", {{2, "B" + std::to_string(i)}, {10, "0"}});
+    w.item("ENDBLK", {});
+  }
+  w.endSection();
+  w.section("ENTITIES", {{"LINE", {{8, "0"}, {10, "0"}, {11, "1"}}}});
+  w.end();
+  const std::size_t mark = talvo_test::traceMark();
+  import(w);
+  EXPECT_EQ(modul_maxblock, kDxfMaxBlocks);
+  EXPECT_EQ(talvo_test::occurrences(talvo_test::traceSince(mark),
+                                    "Es können nicht mehr als 10240 Blöcke gelesen werden."),
+            2u)
+      << "once in each pass";
+  EXPECT_EQ(entities().size(), 1u);
+}
+
+TEST_F(DxfImport, SavedPensReachTheSettingsFile) {
+  fs::create_directories(talvo_test::homeDir() + "/.Talvo");
+  std::snprintf(zeichnung.dxfPen[1].color, sizeof zeichnung.dxfPen[1].color, "%s", "green");
+  zeichnung.dxfPen[1].pixel = 12345;
+  DXF_StiftFarbe_CB(nullptr, nullptr, nullptr);
+  EXPECT_EQ(zeichnung.dxfPen[1].pixel, fn_getcolor("green"));
+  DXF_Sichern_CB(nullptr, nullptr, nullptr);
+  const std::string ini = talvo_test::readFile(talvo_test::homeDir() + "/.Talvo/system.ini");
+  const std::size_t at = ini.find("DFX_PEN__COLOR1");
+  ASSERT_NE(at, std::string::npos) << ini;
+  const std::string line = ini.substr(at, ini.find('\n', at) - at);
+  EXPECT_TRUE(talvo_test::contains(line, "green")) << line;
 }
 
 TEST_F(DxfImport, AFileWithoutLineEndsIsRefused) {
