@@ -495,6 +495,35 @@ TEST_F(DxfImport, AFileWithoutLineEndsIsRefused) {
       << "no pass read the file";
 }
 
+// Files written by another program (ezdxf, see fixtures/make_dxf_fixtures.py):
+// the same plan in millimetres as R12 and as R2000 with CLASSES and OBJECTS.
+TEST_F(DxfImport, PlansOfAnotherProgramArriveInMetresAtTheOrigin) {
+  for (const char* name : {"plan_r12.dxf", "plan_r2000.dxf"}) {
+    fresh();
+    fs::copy_file(std::string(TALVO_SOURCE_DIR) + "/tests/cad/exchange/fixtures/" + name,
+                  dxfPath(), fs::copy_options::overwrite_existing);
+    importFile(0.001f);
+    EXPECT_STREQ(qmCAD_LayerName(qmDXF_GetLayerNumber("Wand")), "Wand") << name;
+    EXPECT_EQ(qmCAD_LayerStift(qmDXF_GetLayerNumber("Wand")), 3) << name;
+    EXPECT_EQ(qmCAD_LayerLinetype(qmDXF_GetLayerNumber("Achse")), qmDXF_GetLTypeNumber("DASHED"))
+        << name;
+    EXPECT_GT(qmDXF_GetLTypeNumber("DASHED"), kDxfFirstLineType) << name;
+    const std::vector<Imported> e = entities();
+    ASSERT_EQ(e.size(), 9u) << name << ": three lines, an arc, a circle, a point of four\n"
+                            << log();
+    EXPECT_EQ(e[0].record.layer, qmDXF_GetLayerNumber("Wand")) << name;
+    EXPECT_FLOAT_EQ(e[0].line.start[0], 0) << name;
+    EXPECT_FLOAT_EQ(e[0].line.start[1], 0) << name;
+    EXPECT_FLOAT_EQ(e[0].line.end[0], 5) << name;
+    EXPECT_EQ(e[3].record.geometryKind, GEOMETRY_ARC) << name;
+    EXPECT_FLOAT_EQ(e[3].arc.radius, 0.5f) << name;
+    EXPECT_FLOAT_EQ(e[3].arc.sweep, 180) << name;
+    EXPECT_FLOAT_EQ(e[4].arc.sweep, 360) << name;
+    EXPECT_EQ(e[4].arc.color, "blue") << name << ": colour 5 of its own";
+    EXPECT_FALSE(talvo_test::contains(log(), "Unbekannte Gruppe")) << name << "\n" << log();
+  }
+}
+
 // --- Entities -------------------------------------------------------------------------------
 
 TEST_F(DxfImport, ArcsSweepCounterClockwiseFromTheirStart) {
