@@ -179,7 +179,7 @@ constexpr DialogVariable dxfPenNumber() {
 template <int N>
 constexpr DialogField dxfPenColourField(const char* label) {
   return {.page = kDxfImportPage, .label = label, .kind = DialogFieldKind::OptionTable, .variable = dxfPenColour<N>(),
-          .type = kVarTextIgnoreCase, .source = "AVAILABLE_QUILMER_COLORS",
+          .type = kVarText, .source = "AVAILABLE_QUILMER_COLORS",
           .handler = DXF_StiftFarbe_CB, .help = kDxfPenColourHelp};
 }
 template <int N>
