@@ -208,8 +208,11 @@ void __doarc(Widget widget, const char*) {
         }
       }))
     return;
-  float sweep = end - start;
-  while (!(sweep > 0)) sweep += 360;
+  // The swept angle in (0, 360], as adding 360 until it is above 0 gives it;
+  // an angle that is no number leaves the arc out.
+  float sweep = std::fmod(end - start, 360.0f);
+  if (!std::isfinite(sweep)) return;
+  if (!(sweep > 0)) sweep += 360;
   const DxfPoint p1 = dxfPlaced(dxfOnCircle(m, radius, start + 90.0));
   const DxfPoint p2 = dxfPlaced(dxfOnCircle(m, radius, start + kDxfThirdPointOffset + 90.0));
   const DxfPoint c = dxfPlaced(m);

@@ -153,7 +153,7 @@ void buildDxfPattern(const DxfLineTypeEntry& e, char (&pattern)[kDxfPatternSteps
   const int n = std::max(0, std::min<int>(e.declared, e.read));
   double sum = 0;
   for (int i = 0; i < n; ++i) sum += std::fabs(e.dashes[i]);
-  if (n == 0 || sum == 0) {
+  if (n == 0 || sum == 0 || !std::isfinite(sum)) {
     std::fill(pattern, pattern + kDxfPatternSteps, '*');
     return;
   }

@@ -524,6 +524,31 @@ TEST_F(DxfImport, PlansOfAnotherProgramArriveInMetresAtTheOrigin) {
   }
 }
 
+// Inputs the fuzz target found (and the faults mended on purpose): each is
+// imported by both passes without a fault; the sanitizer build checks
+// every array access.
+TEST_F(DxfImport, FoundInputsImportWithoutFault) {
+  const fs::path folder = fs::path(TALVO_SOURCE_DIR) / "tests/cad/fuzz/dxf_regressions";
+  int replayed = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    fresh();
+    fs::copy_file(entry.path(), dxfPath(), fs::copy_options::overwrite_existing);
+    importFile();
+    EXPECT_LE(modul_MaxLType, 127) << entry.path();
+    ++replayed;
+  }
+  EXPECT_GE(replayed, 7);
+  // The arcs with far angles are written with a sweep in (0, 360].
+  fresh();
+  fs::copy_file(folder / "arc_angles_far_and_nan.dxf", dxfPath(),
+                fs::copy_options::overwrite_existing);
+  importFile();
+  const std::vector<Imported> e = entities();
+  ASSERT_EQ(e.size(), 1u) << "the far angles; the arcs without a number are left out";
+  EXPECT_GT(e[0].arc.sweep, 0);
+  EXPECT_LE(e[0].arc.sweep, 360);
+}
+
 // --- Entities -------------------------------------------------------------------------------
 
 TEST_F(DxfImport, ArcsSweepCounterClockwiseFromTheirStart) {
