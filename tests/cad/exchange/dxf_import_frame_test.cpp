@@ -45,15 +45,6 @@ void press(Widget button) {
   XtCallCallbacks(button, XmNactivateCallback, &call);
 }
 
-ViewField* fieldLabelled(ViewRecord* view, const char* label) {
-  for (short i = 0; i < view->lastFieldIndex; ++i) {
-    ViewField* field = view->fields[i];
-    if (field != nullptr && field->widget != nullptr && std::strcmp(field->labelText, label) == 0)
-      return field;
-  }
-  return nullptr;
-}
-
 // Opens the colour table of the field as a click does and picks the cell
 // of `colour`.
 void chooseColour(ViewField* field, const char* colour) {
@@ -114,7 +105,7 @@ TEST_F(DxfImportInFrame, Command71ImportsAPlanAndSavesThePens) {
   EXPECT_EQ(talvo_test::labelText(view->buttons[0].widget), "Import");
   EXPECT_EQ(talvo_test::labelText(view->buttons[1].widget), "Sichern");
 
-  ViewField* factor = fieldLabelled(view, "Faktor");
+  ViewField* factor = dialog_fields::fieldOf(view, "Faktor");
   ASSERT_NE(factor, nullptr);
   EXPECT_EQ(dialog_fields::shownLabel(factor), "Millimeter");
   dialog_fields::choose(factor, "1");
@@ -144,7 +135,7 @@ TEST_F(DxfImportInFrame, Command71ImportsAPlanAndSavesThePens) {
   EXPECT_FLOAT_EQ(minimum[0], 0);
   EXPECT_FLOAT_EQ(minimum[1], 0);
 
-  ViewField* pen2 = fieldLabelled(view, "DXF Stift 2");
+  ViewField* pen2 = dialog_fields::fieldOf(view, "DXF Stift 2");
   ASSERT_NE(pen2, nullptr);
   chooseColour(pen2, "green");
   EXPECT_STREQ(zeichnung.dxfPen[1].color, "green");
