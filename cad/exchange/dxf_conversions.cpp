@@ -7,6 +7,7 @@
 
 #include "drawing_records.h"
 #include "entity_writers.h"
+#include "drawing_management.h"
 #include "qm_colors.h"
 #include "qm_kernel_arrays.h"
 #include "qm_linetypes.h"
@@ -17,7 +18,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "view_geometry.h"
 
@@ -72,6 +77,9 @@ struct DxfColorMemory {
   DxfColorMemory() { std::fill(std::begin(nearest), std::end(nearest), -2); }
 };
 DxfColorMemory dxfColors;
+
+// Layer numbers of the names looked up since the layer table last changed.
+std::unordered_map<std::string, std::int16_t> dxfLayerNumbers;
 
 bool conversionInBlock() { return talvosys.matrixLevel != 0; }
 
@@ -183,6 +191,18 @@ char* ConvertColorNumber2ColorName(int color) {
 }
 
 void qmDXF_ResetColorMemory() { dxfColors = DxfColorMemory{}; }
+
+std::int16_t qmDXF_LayerOfName(const char* name) {
+  std::string key(name);
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const auto known = dxfLayerNumbers.find(key);
+  if (known != dxfLayerNumbers.end()) return known->second;
+  const std::int16_t number = qmDXF_GetLayerNumber(name);
+  dxfLayerNumbers.emplace(std::move(key), number);
+  return number;
+}
+
+void qmDXF_ForgetLayerNames() { dxfLayerNumbers.clear(); }
 
 short qmDXF_GetLTypeNumber(const char* name) {
   if (xltype == nullptr) return 1;

@@ -53,7 +53,7 @@ struct DxfLook {
       case 62: color = dxfpara.integer & 0xFF; return true;
       case 6: lineType = qmDXF_GetLTypeNumber(dxfpara.text); return true;
       case 8:
-        layer = in.inside != 0 ? in.layer : qmDXF_GetLayerNumber(dxfpara.text);
+        layer = in.inside != 0 ? in.layer : qmDXF_LayerOfName(dxfpara.text);
         if (zeichnung.DXF_IMPORT_LAYERFLAG != 0) {
           color = qmCAD_LayerStift(layer);
           lineType = qmCAD_LayerLinetype(layer);

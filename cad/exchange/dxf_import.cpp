@@ -102,6 +102,7 @@ void resetDxfReadingState() {
   modul_section_str[0] = '\0';
   qmDXF_ResetColorMemory();
   resetLTool();
+  qmDXF_ForgetLayerNames();
   resetLType(kDxfFirstLineType);
 }
 

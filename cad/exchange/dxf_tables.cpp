@@ -251,7 +251,7 @@ void takeBlockGroup(DxfBlockEntry& e, int code) {
     case 3: copyDxfText(e.name, dxfpara.text); break;
     case 4: copyDxfText(e.description, dxfpara.text); break;
     case 5: copyDxfText(e.handle, dxfpara.text); break;
-    case 8: e.layer = static_cast<std::uint8_t>(qmDXF_GetLayerNumber(dxfpara.text)); break;
+    case 8: e.layer = static_cast<std::uint8_t>(qmDXF_LayerOfName(dxfpara.text)); break;
     case 10:
       e.base[0] = dxfpara.x;
       e.base[1] = dxfpara.y;
@@ -326,6 +326,7 @@ bool __dolayer(Widget widget, const char*) {
   const std::int16_t n = qmCAD_LayerNextFree();
   if (n < 1) return true;
   qmCAD_LayerSetName(n, e.name);
+  qmDXF_ForgetLayerNames();
   qmCAD_LayerSetZusatzname(n, e.description);
   qmCAD_LayerSetStiftdicke(n, e.color);
   qmCAD_LayerSetLinetype(n, qmDXF_GetLTypeNumber(e.lineType));

@@ -164,6 +164,10 @@ char* ConvertColorNumber2ColorName(int color);
 // Forgets the remembered colour and pen and the colour map of the last import.
 void qmDXF_ResetColorMemory();
 short qmDXF_GetLTypeNumber(const char* name);
+// qmDXF_GetLayerNumber through a map of case-folded names; the map is
+// emptied whenever the layer table changes (qmDXF_ForgetLayerNames).
+std::int16_t qmDXF_LayerOfName(const char* name);
+void qmDXF_ForgetLayerNames();
 // "src=<line>->-><entity>" with the inserted block, then ";" (scratch).
 char* qmDXF_genAttribDescription(const char* entity);
 void qmDXF_HelpCross(float x, float y, float z, short width, const char* attribute);

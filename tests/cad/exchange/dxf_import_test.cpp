@@ -361,6 +361,20 @@ TEST_F(DxfImport, LayersKeepTheirCaseAndTakeTheColourBefore) {
   EXPECT_EQ(e[0].record.layer, 1);
 }
 
+TEST_F(DxfImport, EntityLayersFollowLayersAddedLater) {
+  DxfWriter w;
+  w.section("TABLES", {{"LAYER", {{2, "A"}, {62, "2"}}}});
+  w.section("ENTITIES", {{"LINE", {{8, "late"}, {10, "0"}, {11, "1"}}}});
+  w.section("TABLES", {{"LAYER", {{2, "Late"}, {62, "4"}}}});
+  w.section("ENTITIES", {{"LINE", {{8, "late"}, {10, "0"}, {11, "2"}}}});
+  w.end();
+  import(w);
+  const std::vector<Imported> e = entities();
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].record.layer, 1) << "no such layer yet: layer 0, written on 1";
+  EXPECT_EQ(e[1].record.layer, 2) << "the layer added in between";
+}
+
 TEST_F(DxfImport, BlocksAreRegisteredWithTheirBaseInMetres) {
   DxfWriter w;
   w.beginSection("BLOCKS");
