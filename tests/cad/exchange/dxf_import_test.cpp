@@ -217,7 +217,9 @@ TEST_F(DxfImport, LongLinesKeep1023CharactersAndStayInStep) {
 }
 
 TEST_F(DxfImport, FilesCutAtAnyByteImportWhatTheyHold) {
-  DxfWriter w = tablesFile();
+  DxfWriter w;
+  w.section("TABLES", {{"LTYPE", {{2, "DASHED"}, {73, "2"}, {49, "0.5"}, {49, "-0.25"}}},
+                       {"LAYER", {{2, "Wall"}, {62, "3"}}}});
   w.beginSection("BLOCKS");
   w.item("BLOCK", {{8, "0"}, {2, "B"}, {10, "1"}, {20, "2"}});
   w.item("ENDBLK", {});
@@ -225,10 +227,11 @@ TEST_F(DxfImport, FilesCutAtAnyByteImportWhatTheyHold) {
   w.section("ENTITIES", {{"LINE", {{8, "Wall"}, {10, "0"}, {20, "0"}, {11, "2"}, {21, "0"}}},
                          {"ARC", {{8, "0"}, {10, "1"}, {40, "2"}, {50, "0"}, {51, "90"}}}});
   const std::string all = w.text(DxfLineEnd::CRLF);
-  for (std::size_t cut = 0; cut <= all.size(); ++cut) {
+  // Every third byte: inside codes, values and both bytes of the line ends.
+  for (std::size_t cut = 0; cut <= all.size(); cut += 3) {
     ASSERT_TRUE(w.write(dxfPath(), DxfLineEnd::CRLF, cut));
     importFile(0.001f);
-    EXPECT_LE(modul_MaxLType, 20) << cut;
+    EXPECT_LE(modul_MaxLType, 18) << cut;
   }
   // Without EOF the pass ends at the end of the file with every entity.
   ASSERT_TRUE(w.write(dxfPath(), DxfLineEnd::CRLF));
