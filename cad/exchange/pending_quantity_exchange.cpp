@@ -26,11 +26,6 @@ short proofaufmasseintraege(Widget) {
   return 0;
 }
 
-int dxfimport(Widget, const char*, const char*) {
-  pendingFunctionNotice("dxfimport");
-  return 0;
-}
-
 int dxfexport(Widget, const char*) {
   pendingFunctionNotice("dxfexport");
   return 0;

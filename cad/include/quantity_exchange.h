@@ -19,7 +19,8 @@ void qmCAD_Export2AVA(Widget widget, const char* file, short mode);
 long check4aufmasseintraege();
 // Non-zero when the room-area surfaces can be used.
 short proofaufmasseintraege(Widget widget);
-// Reads <directory>/<name> (DXF) into the current drawing; 1 when read.
+// Keeps <directory>/<name> (DXF) for the import and opens its dialog
+// "Import Verhältnis" (an import factor of 0 becomes 1); 1 when it opened.
 int dxfimport(Widget widget, const char* directory, const char* name);
 // Writes the drawing as the DXF file `path`; 1 when written.
 int dxfexport(Widget widget, const char* path);

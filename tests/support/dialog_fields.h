@@ -28,6 +28,16 @@ inline ViewRecord* viewTitled(const char* title) {
   return nullptr;
 }
 
+// The built field of the view with this label; null when there is none.
+inline ViewField* fieldOf(ViewRecord* view, const char* label) {
+  for (short i = 0; i < view->lastFieldIndex; ++i) {
+    ViewField* field = view->fields[i];
+    if (field != nullptr && field->widget != nullptr && std::strcmp(field->labelText, label) == 0)
+      return field;
+  }
+  return nullptr;
+}
+
 // The entry buttons of an option field's menu, through its panes.
 inline std::vector<Widget> buttonsOf(ViewField* field) {
   return talvo_test::optionEntries(field->widget);

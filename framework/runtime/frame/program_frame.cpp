@@ -210,8 +210,9 @@ int protocolError(Display* display, XErrorEvent* event) {
   std::exit(1);
 }
 
-// A fatal toolkit error ends through the fatal road as well.
-void toolkitFailed(String message) { last_hero_action(message); }
+// A fatal toolkit error ends through the fatal road as well (GNU noreturn:
+// clang takes it into the handler type the toolkit declares).
+__attribute__((noreturn)) void toolkitFailed(String message) { last_hero_action(message); }
 
 // Opens the display and the top-level shell into qum_context and
 // qmWidget_TopLevel. A display that cannot be opened leaves both null and

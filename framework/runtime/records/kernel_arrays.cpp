@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <numbers>
-#include <source_location>
 #include <string>
 
 std::int32_t MaximalPoints4Surface = 0;
@@ -72,16 +71,15 @@ struct Bounds {
 // `count` zero-filled elements, or the end of the program.
 template <typename T>
 T* allocateBlock(const char* name, std::size_t count = 1, const char* function = kFunction,
-                 std::source_location where = std::source_location::current()) {
+                 int line = __builtin_LINE()) {
   void* block = failingBlock == name ? nullptr : std::calloc(count, sizeof(T));
-  if (block == nullptr)
-    servus_err(QM_ERR_MEMORY, "", kArraysSource, function, static_cast<int>(where.line()));
+  if (block == nullptr) servus_err(QM_ERR_MEMORY, "", kArraysSource, function, line);
   return static_cast<T*>(block);
 }
 
 template <typename T>
-void release(T*& block, std::source_location where = std::source_location::current()) {
-  sh_free(kArraysSource, static_cast<int>(where.line()), block);
+void release(T*& block, int line = __builtin_LINE()) {
+  sh_free(kArraysSource, line, block);
   block = nullptr;
 }
 
@@ -91,7 +89,7 @@ struct AllocateArray {
   template <typename T>
   void operator()(T*& data, ArrayDescriptor& descriptor, const char* name,
                   std::initializer_list<Bounds> bounds,
-                  std::source_location where = std::source_location::current()) const {
+                  int line = __builtin_LINE()) const {
     descriptor = ArrayDescriptor{};
     descriptor.dimensions = static_cast<short>(bounds.size());
     descriptor.elementSize = static_cast<int>(sizeof(T));
@@ -103,7 +101,7 @@ struct AllocateArray {
     }
     descriptor.name = name;
     const auto bytes = static_cast<std::size_t>(sizeofdim_lng(&descriptor));
-    data = static_cast<T*>(static_cast<void*>(allocateBlock<char>(name, bytes, kFunction, where)));
+    data = static_cast<T*>(static_cast<void*>(allocateBlock<char>(name, bytes, kFunction, line)));
   }
 };
 
@@ -112,8 +110,8 @@ struct ReleaseArray {
   template <typename T>
   void operator()(T*& data, ArrayDescriptor& descriptor, const char*,
                   std::initializer_list<Bounds>,
-                  std::source_location where = std::source_location::current()) const {
-    release(data, where);
+                  int line = __builtin_LINE()) const {
+    release(data, line);
     descriptor = ArrayDescriptor{};
   }
 };

@@ -39,6 +39,7 @@ namespace display_dialogs_test {
 
 namespace fs = std::filesystem;
 using dialog_fields::choose;
+using dialog_fields::fieldOf;
 using dialog_fields::viewOf;
 using dialog_fields::viewTitled;
 
@@ -57,15 +58,6 @@ std::vector<std::string> labelsOf(ViewRecord* view) {
   std::vector<std::string> labels;
   for (ViewField* field : fieldsOf(view)) labels.emplace_back(field->labelText);
   return labels;
-}
-
-ViewField* fieldOf(ViewRecord* view, const char* label) {
-  for (short i = 0; i < view->lastFieldIndex; ++i) {
-    ViewField* field = view->fields[i];
-    if (field != nullptr && field->widget != nullptr && std::strcmp(field->labelText, label) == 0)
-      return field;
-  }
-  return nullptr;
 }
 
 // Picks `colour` in an option table as a click into its colour grid does:

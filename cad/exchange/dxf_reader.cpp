@@ -1,0 +1,369 @@
+// The DXF group dxfReader under the whole import: the file is read once into
+// memory, so a step back is a move inside the buffer; groups are read into
+// dxfpara by the class of their code, and the section loop hands every
+// group 0 to the handler of its section.
+#include "dxf_import.h"
+
+#include "qm_files.h"
+#include "qm_strings.h"
+#include "qm_system.h"
+#include "qm_text.h"
+#include "qm_trace.h"
+#include "qm_translate.h"
+#include "qm_vdisk.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+DxfGroupState dxfpara{};
+std::int16_t modul_ImportMode = 0;
+long ActualLine = 0;
+char modul_section_str[1280] = "";
+long InfoCounter = 0;
+
+namespace {
+
+constexpr int kDxfLineKept = 1023;
+constexpr int kDxfWordKept = 127;
+constexpr int kDxfReportLimit = 127;
+
+constexpr char kDxfUnknownGroup[] = "Unbekannte Gruppe %d, Value:%s, Command:%s";
+constexpr char kDxfReportLine[] = "(%s)(%d)(line %ld)->section [%s], cmd [%s]";
+constexpr char kDxfMoreCommands[] = "Es folgen noch weitere Kommandos.";
+constexpr char kDxfDefective[] = "Die DXF-Datei ist defekt.";
+constexpr char kDxfUnknownSection[] = "Unbekannte Sektion";
+
+// The file's bytes and the dxfReader's place in them. `line` is the number of
+// lines before `position`; each remembered position keeps its line count.
+struct DxfReaderState {
+  std::string data;
+  std::size_t position = 0;
+  long line = 0;
+  std::size_t groupStart = 0;  // the code line of the last group
+  long groupLine = 0;
+  long lastPercent = -1;       // of the progress display
+  std::unordered_map<std::size_t, long> lines;  // line counts of handed-out positions
+};
+DxfReaderState dxfReader;
+
+struct ReaderMark {
+  std::size_t position;
+  long line;
+};
+
+bool readerInBlock() { return talvosys.matrixLevel != 0; }
+
+ReaderMark readerMark() { return {dxfReader.position, dxfReader.line}; }
+
+// ActualLine follows the file's lines outside inserted blocks only.
+void restoreReader(const ReaderMark& m) {
+  dxfReader.position = m.position;
+  dxfReader.line = m.line;
+  if (!readerInBlock()) ActualLine = m.line;
+}
+
+bool readerAtEnd() { return dxfReader.position >= dxfReader.data.size(); }
+
+enum class DxfGroupClass { String, Point, Real, Integer, Comment, Unknown };
+
+DxfGroupClass groupClassOf(int code) {
+  if ((code >= 0 && code <= 9) || code == 100 || (code >= 300 && code <= 369))
+    return DxfGroupClass::String;
+  if (code >= 10 && code <= 19) return DxfGroupClass::Point;
+  if ((code >= 38 && code <= 59) || code == 102 || code == 105 || (code >= 110 && code <= 149) ||
+      (code >= 170 && code <= 179) || (code >= 210 && code <= 239) ||
+      (code >= 270 && code <= 299))
+    return DxfGroupClass::Real;
+  if ((code >= 60 && code <= 79) || (code >= 90 && code <= 99) || code == 370 || code == 371 ||
+      code == 372 || code == 380 || code == 390)
+    return DxfGroupClass::Integer;
+  if (code >= 999) return DxfGroupClass::Comment;
+  return DxfGroupClass::Unknown;
+}
+
+// The leading decimal number of a line; 0 without one.
+long dxfLeadingNumber(const char* text) { return std::strtol(text, nullptr, 10); }
+
+void readDxfReal(const char* text, double* value) {
+  double v;
+  if (std::sscanf(text, "%lf", &v) == 1) *value = v;
+}
+
+void copyDxfField(char* field, std::size_t size, const char* text) {
+  std::snprintf(field, size, "%s", text);
+}
+
+// Reads the group that the point group `code` may continue with (code + 10
+// for y, + 20 for z) into *value, or steps back.
+void readDxfPointPart(int code, double* value) {
+  const ReaderMark before = readerMark();
+  if (readerAtEnd()) return;
+  const long next = dxfLeadingNumber(_getdxfline());
+  if (next == code && !readerAtEnd()) {
+    readDxfReal(_getdxfline(), value);
+    return;
+  }
+  restoreReader(before);
+}
+
+void traceDxfPoint(const char* function) {
+  if (cadm.debug == 0) return;
+  ctrace(0, _gtprintf("FUNC:%s, DXF,xyz(%ld) => %.4f %.4f %.4f", function, ActualLine, dxfpara.x,
+                      dxfpara.y, dxfpara.z));
+}
+
+using DxfSectionHandler = bool (*)(Widget, const char*);
+
+struct DxfSection {
+  const char* name;
+  DxfSectionHandler handler;
+};
+
+constexpr DxfSection kDxfSections[] = {
+    {"HEADER", _doHeader},   {"CLASSES", _doClass}, {"OBJECTS", _doObjects},
+    {"TABLES", _doTables},   {"BLOCKS", _doBlocks}, {"ENTITIES", _doEntities},
+};
+
+DxfSectionHandler sectionHandlerOf(const char* section) {
+  for (const DxfSection& s : kDxfSections)
+    if (std::strcmp(s.name, section) == 0) return s.handler;
+  return nullptr;
+}
+
+void advanceDxfProgress() {
+  if (modul_ImportMode != 1 || readerInBlock()) return;
+  const std::size_t size = dxfReader.data.size();
+  const long percent = size == 0 ? 100 : static_cast<long>(dxfReader.position * 100 / size);
+  if (percent == dxfReader.lastPercent) return;
+  dxfReader.lastPercent = percent;
+  qmVw_DisplayProcedure(nullptr, "", static_cast<std::uint32_t>(size / 100),
+                        static_cast<std::uint32_t>((dxfReader.position + 1) / 100), 3);
+}
+
+// "SECTION": the next group names the section; false ends the loop.
+bool openDxfSection(Widget widget) {
+  if (!qmDXF_readGroup(widget)) return true;
+  if (dxfpara.code != 2) {
+    qm_LogInformationSystem(widget, _gtconcat(qm_LangTrans(kDxfDefective), "", "", nullptr), 2, 0);
+    return false;
+  }
+  copyDxfField(modul_section_str, sizeof modul_section_str, qm_TrimUcase(dxfpara.text));
+  if (cadm.debug != 0)
+    std::printf("%s %s %d Section:(%s) Gruppe:%4d(%s)\n", __FILE__, __func__, __LINE__,
+                modul_section_str, dxfpara.code, dxfpara.text);
+  return true;
+}
+
+// Replaces every `from` in `text` by `to`.
+void replaceAllOf(std::string& text, const char* from, const char* to) {
+  const std::size_t length = std::strlen(from);
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + std::strlen(to)))
+    text.replace(at, length, to);
+}
+
+// A character code as UTF-8: from 128 up its two-byte form.
+std::string dxfCodeCharacter(unsigned value) {
+  if (value < 128) return std::string(1, static_cast<char>(value));
+  return {static_cast<char>(0xC0 | (value >> 6)), static_cast<char>(0x80 | (value & 0x3F))};
+}
+
+}  // namespace
+
+bool qmDXF_OpenReader(const char* path) {
+  dxfReader = DxfReaderState{};
+  std::FILE* file = openinput(path, 65536);
+  if (file == nullptr) return false;
+  const long length = vdisk_lof(file);
+  bool read = length >= 0;
+  if (read && length > 0) {
+    dxfReader.data.resize(static_cast<std::size_t>(length));
+    read = vdisk_fread(dxfReader.data.data(), 1, length, file) == length;
+  }
+  vdisk_fclose(file);
+  if (!read) dxfReader = DxfReaderState{};
+  dxfpara.file = nullptr;
+  return read;
+}
+
+void qmDXF_CloseReader() { dxfReader = DxfReaderState{}; }
+
+long qmDXF_ReaderPosition() {
+  dxfReader.lines[dxfReader.position] = dxfReader.line;
+  return static_cast<long>(dxfReader.position);
+}
+long qmDXF_ReaderLength() { return static_cast<long>(dxfReader.data.size()); }
+
+void qmDXF_SeekReader(long position) {
+  const std::size_t target = std::min(static_cast<std::size_t>(std::max(position, 0L)),
+                                      dxfReader.data.size());
+  if (const auto known = dxfReader.lines.find(target); known != dxfReader.lines.end()) {
+    restoreReader({target, known->second});
+    return;
+  }
+  // A position never handed out: its line count is counted from the start.
+  dxfReader.position = 0;
+  dxfReader.line = 0;
+  while (dxfReader.position < target) {
+    const char c = dxfReader.data[dxfReader.position++];
+    if (c == '\n' || (c == '\r' && (dxfReader.position >= dxfReader.data.size() ||
+                                    dxfReader.data[dxfReader.position] != '\n')))
+      ++dxfReader.line;
+  }
+  if (!readerInBlock()) ActualLine = dxfReader.line;
+}
+
+char* _getdxfline() {
+  const std::string& data = dxfReader.data;
+  const std::size_t start = dxfReader.position;
+  std::size_t end = start;
+  while (end < data.size() && data[end] != '\n' && data[end] != '\r') ++end;
+  std::size_t next = end;
+  if (next < data.size()) {
+    if (data[next] == '\r' && next + 1 < data.size() && data[next + 1] == '\n') ++next;
+    ++next;
+  }
+  dxfReader.position = next;
+  ++dxfReader.line;
+  if (!readerInBlock()) ActualLine = dxfReader.line;
+
+  std::size_t first = start;
+  std::size_t last = std::min(end, start + kDxfLineKept);
+  while (first < last && data[first] == ' ') ++first;
+  while (last > first && data[last - 1] == ' ') --last;
+  char* line = qm_TempMemory("_getdxfline", kDxfLineKept + 1);
+  std::memcpy(line, data.data() + first, last - first);
+  line[last - first] = '\0';
+  return line;
+}
+
+bool qmDXF_readGroup(Widget widget) {
+  dxfReader.groupStart = dxfReader.position;
+  dxfReader.groupLine = dxfReader.line;
+  if (readerAtEnd()) return false;
+  const int code = static_cast<std::int16_t>(dxfLeadingNumber(_getdxfline()));
+  dxfpara.code = static_cast<std::int16_t>(code);
+  if (readerAtEnd()) return false;
+  const char* value = _getdxfline();
+  switch (groupClassOf(code)) {
+    case DxfGroupClass::String:
+      copyDxfField(dxfpara.text, sizeof dxfpara.text, value);
+      break;
+    case DxfGroupClass::Point:
+      dxfpara.x = dxfpara.y = dxfpara.z = 0;
+      readDxfReal(value, &dxfpara.x);
+      readDxfPointPart(code + 10, &dxfpara.y);
+      readDxfPointPart(code + 20, &dxfpara.z);
+      break;
+    case DxfGroupClass::Real:
+      readDxfReal(value, &dxfpara.real);
+      break;
+    case DxfGroupClass::Integer:
+      dxfpara.integer = static_cast<std::int16_t>(dxfLeadingNumber(value));
+      break;
+    case DxfGroupClass::Comment:
+      copyDxfField(dxfpara.comment, sizeof dxfpara.comment, value);
+      break;
+    case DxfGroupClass::Unknown:
+      copyDxfField(dxfpara.text, sizeof dxfpara.text, value);
+      qmDXF_CommandNotFound(widget, "qmDXF_readGroup",
+                            _gtprintf(kDxfUnknownGroup, code, dxfpara.text, ""));
+      break;
+  }
+  traceDxfPoint("qmDXF_readGroup");
+  return true;
+}
+
+void qmDXF_posFileBeforeReadGroup() { restoreReader({dxfReader.groupStart, dxfReader.groupLine}); }
+
+void qmDXF_MainReadLoop(Widget widget, int level) {
+  while (!readerAtEnd()) {
+    advanceDxfProgress();
+    if (!qmDXF_readGroup(widget)) return;
+    char word[kDxfWordKept + 1];
+    copyDxfField(word, sizeof word, dxfpara.text);
+    if (level != 0 && std::strcmp(word, "ENDBLK") == 0) return;
+    const bool header = std::strcmp(modul_section_str, "HEADER") == 0;
+    if (dxfpara.code != 0 && !(dxfpara.code == 9 && header)) continue;
+
+    if (std::strcmp(word, "SECTION") == 0) {
+      if (!openDxfSection(widget)) return;
+      continue;
+    }
+    if (std::strcmp(word, "ENDSEC") == 0) {
+      modul_section_str[0] = '\0';
+      continue;
+    }
+    if (std::strcmp(word, "EOF") == 0) return;
+    const DxfSectionHandler handler = sectionHandlerOf(modul_section_str);
+    if (handler == nullptr) {
+      if (cadm.debug != 0) std::printf("unknown:%s\n", modul_section_str);
+      qm_LogInformationSystem(
+          widget, _gtprintf("%s:%s\n\n", qm_LangTrans(kDxfUnknownSection), modul_section_str), 2, 1);
+      return;
+    }
+    if (!handler(widget, word)) {
+      if (cadm.debug != 0)
+        std::printf("%s %s %d => FINI bei %s (%s)\n", __FILE__, __func__, __LINE__,
+                    modul_section_str, word);
+      return;
+    }
+  }
+}
+
+void qmDXF_CommandNotFound(Widget widget, const char* function, const char* text) {
+  if (modul_ImportMode != 1) return;
+  ++InfoCounter;
+  if (InfoCounter <= kDxfReportLimit) {
+    const char* line = _gtprintf(kDxfReportLine, function, static_cast<int>(InfoCounter), ActualLine,
+                                 modul_section_str, text);
+    ctrace(1, line);
+    qm_LogInformationSystem(widget, line, 3, 1);
+  } else if (InfoCounter == kDxfReportLimit + 1) {
+    const char* line = qm_LangTrans(kDxfMoreCommands);
+    ctrace(1, line);
+    qm_LogInformationSystem(widget, line, 3, 0);
+  }
+}
+
+void qmDXF_isNotResolved(Widget widget, const char* function, const char* name,
+                         const char* const* known) {
+  bool listed = false;
+  for (const char* const* k = known; k != nullptr && *k != nullptr && !listed; ++k)
+    listed = std::strcmp(*k, name) == 0;
+  if (!listed) qmDXF_CommandNotFound(widget, function, name);
+  while (qmDXF_readGroup(widget)) {
+    if (dxfpara.code == 0 || dxfpara.code == 9) {
+      qmDXF_posFileBeforeReadGroup();
+      return;
+    }
+  }
+}
+
+char* qmDXF_ConvertSonderzeichen(const char* text) {
+  char copy[1280];
+  copyDxfField(copy, sizeof copy, text != nullptr ? text : "");
+  std::string result = qmRpt_ConvertFOREIGN_2_UTF8(copy);
+  replaceAllOf(result, "\\U+2205", "d");
+  replaceAllOf(result, "%%c", "d");
+  replaceAllOf(result, "%%d", "\xC2\xB0");
+  replaceAllOf(result, "\\P", "\n");
+  for (std::size_t at = result.find("%%"); at != std::string::npos; at = result.find("%%", at)) {
+    if (at + 2 >= result.size()) break;
+    const char d = result[at + 2];
+    const std::size_t digits = (d >= '3' && d <= '9') ? 2 : (d == '1' || d == '2') ? 3 : 0;
+    if (digits == 0 || at + 2 + digits > result.size()) break;
+    const unsigned value =
+        static_cast<unsigned>(std::strtoul(result.substr(at + 2, digits).c_str(), nullptr, 10)) &
+        0xFF;
+    if (value == 0) break;
+    const std::string character = dxfCodeCharacter(value);
+    result.replace(at, 2 + digits, character);
+    at += character.size();
+  }
+  return qm_StrAlloc("qmDXF_ConvertSonderzeichen", result.substr(0, 1279).c_str());
+}

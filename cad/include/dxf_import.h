@@ -1,0 +1,229 @@
+// The DXF import: a text DXF file read group by group, twice. Pass 1 only
+// widens the import limits; pass 2 takes over layers and line types,
+// registers blocks and writes the entities into the open drawing, moved so
+// that the pass-1 minimum lies at the origin. The records here are shared by
+// the reader, the section handlers and the entity readers.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+typedef struct _WidgetRec* Widget;
+typedef void* XtPointer;
+struct ViewRecord;
+
+// --- Records -------------------------------------------------------------------
+
+// The last group read. A value is stored only in the field of its code's
+// class; the other fields keep what they held.
+struct DxfGroupState {
+  double x, y, z;     // point groups 10 to 19 (with their 20s and 30s)
+  double limits[6];   // minimum x, y, z, maximum x, y, z of the drawing
+  std::int16_t code;
+  std::FILE* file;    // the open DXF file
+  char text[256];     // string groups
+  double real;        // real groups
+  std::int16_t integer;
+  char comment[256];  // 999 and the extended-data groups above 999
+};
+
+// A registered block definition.
+struct DxfBlockEntry {
+  char text1[128];         // group 1
+  char name[128];          // groups 2 and 3
+  char handle[128];        // group 5
+  char description[256];   // group 4
+  std::uint8_t layer;      // group 8 as a layer number
+  std::int32_t position;   // reader position of the group 0 after the header
+  std::int32_t flags;      // group 70
+  double base[3];          // group 10, times the import factor
+  float rotation;          // not filled by the block reader
+  std::uint8_t rotationFlag;
+};
+
+// The insert being placed: every entity reader takes its layer while the
+// inside flag is set.
+struct DxfInsertRecord {
+  char name[128];
+  std::uint8_t layer;
+  std::uint8_t inside;
+};
+
+// One LAYER entry; reused, so a value missing from an entry is the one of
+// the entry before.
+struct DxfLayerEntry {
+  char name[128];
+  char description[128];
+  char flags[128];
+  char lineType[128];
+  std::int16_t color;
+};
+
+inline constexpr int kDxfMaxDashes = 256;
+
+// One LTYPE entry; reused.
+struct DxfLineTypeEntry {
+  char name[128];
+  char description[128];
+  std::int16_t declared;  // group 73 of this entry
+  std::int16_t read;      // dash elements read
+  float dashes[kDxfMaxDashes];
+  float patternLength;    // group 40, kept
+};
+
+struct DxfStyleEntry {
+  char name[128];      // 2
+  char font[128];      // 3
+  char bigFont[128];   // 4
+  float height;        // 40
+  float widthFactor;   // 41
+  float lastHeight;    // 42
+  std::int32_t oblique;          // 50
+  std::int32_t flags;            // 70
+  std::int32_t generationFlags;  // 71
+};
+
+struct DxfDimStyleEntry {
+  char subclass[128];    // last group 100
+  char text[6][128];     // groups 2 (the name) to 7
+  float real40[9];       // 40 to 48
+  float real140[9];      // 140 to 148
+  std::int32_t int70[10];   // 70 to 79
+  std::int32_t int170[10];  // 170 to 179
+  std::int32_t int270[19];  // 270 to 288
+  float real340[5];      // 340 to 344
+  std::int32_t int371[2];   // 371, 372
+};
+
+inline constexpr int kDxfMaxBlocks = 10240;  // block indexes 0 to 10,240
+inline constexpr int kDxfMaxStyles = 128;
+inline constexpr int kDxfFirstLineType = 17;  // entries below are built in
+inline constexpr double kDxfNoPoint = 4294967295.0;  // pass-1 minimum before any point
+
+// --- State of the import -----------------------------------------------------------
+
+extern DxfGroupState dxfpara;
+extern std::int16_t modul_ImportMode;  // 0 pass 1, 1 pass 2
+extern long ActualLine;                // file line of the reader's position
+extern char modul_section_str[1280];
+extern long InfoCounter;
+extern std::int16_t modul_blockstapel;  // block stack index of the insert
+extern std::int16_t modul_MaxLType;
+extern long modul_maxblock;
+extern DxfBlockEntry* block;  // 0 to kDxfMaxBlocks while the import runs
+extern DxfInsertRecord in;
+extern std::uint8_t DoItWithHatch;
+extern DxfLayerEntry dxfLayerEntry;
+extern DxfLineTypeEntry dxfLineTypeEntry;
+
+// --- Group reader and section loop -------------------------------------------------
+
+// Reads the whole file at `path` (opened through the page-buffered layer)
+// into the reader and sets the position to its start; false when it cannot
+// be read. Lines end at LF, CR LF or a lone CR.
+bool qmDXF_OpenReader(const char* path);
+void qmDXF_CloseReader();
+// Reader position in bytes and the file length; a seek restores the line
+// count of that position.
+long qmDXF_ReaderPosition();
+long qmDXF_ReaderLength();
+void qmDXF_SeekReader(long position);
+
+// One line, at most 1,023 characters kept, CR and LF and outer blanks
+// removed; "" at the end. Counts ActualLine unless a block is inserted.
+char* _getdxfline();
+// Reads one group into dxfpara; false at the end of the file.
+bool qmDXF_readGroup(Widget widget);
+// The next qmDXF_readGroup reads the last group again.
+void qmDXF_posFileBeforeReadGroup();
+// The section loop; level 0 for the whole file, else it also ends at ENDBLK.
+void qmDXF_MainReadLoop(Widget widget, int level);
+// Reports one unhandled item in pass 2 (up to 127, then one closing line).
+void qmDXF_CommandNotFound(Widget widget, const char* function, const char* text);
+// Reports `name` unless it is in the null-terminated `known`, then skips
+// the item up to the next group 0 or 9.
+void qmDXF_isNotResolved(Widget widget, const char* function, const char* name,
+                         const char* const* known);
+// The text value with its DXF special codes converted (scratch ring).
+char* qmDXF_ConvertSonderzeichen(const char* text);
+
+// --- Conversions and help marks ---------------------------------------------------
+
+double qmDXF_AdjustUnit(double value);
+void qmDXF_AdjustUnits(double& x, double& y, double& z);
+void qmDXF_AdjustOrigin(double& x, double& y, double& z);
+void qmDXF_SetBorderValues(double x, double y, double z);
+void qmDXF_Transform(double& x, double& y, double& z);
+double qmDXF_ScaleSingle(double length);
+void qmDXF_Scale(double& x, double& y, double& z);
+float qmDXF_TranformAngle(float angle);
+short ConvertDXFStift2TALVOStift(int color);
+// The colour name of a DXF colour number (scratch ring); unchanged for a
+// number outside 0 to 255.
+char* ConvertColorNumber2ColorName(int color);
+// Forgets the remembered colour and pen and the colour map of the last import.
+void qmDXF_ResetColorMemory();
+short qmDXF_GetLTypeNumber(const char* name);
+// qmDXF_GetLayerNumber through a map of case-folded names; the map is
+// emptied whenever the layer table changes (qmDXF_ForgetLayerNames).
+std::int16_t qmDXF_LayerOfName(const char* name);
+void qmDXF_ForgetLayerNames();
+// "src=<line>->-><entity>" with the inserted block, then ";" (scratch).
+char* qmDXF_genAttribDescription(const char* entity);
+void qmDXF_HelpCross(float x, float y, float z, short width, const char* attribute);
+void qmDXF_HelpLine(float x1, float y1, float z1, float x2, float y2, float z2, short unused,
+                    const char* attribute);
+// DXF colour numbers 0 to 255 as red, green, blue.
+extern const std::int16_t DXF_Color[256][3];
+
+// --- Header, tables and blocks -------------------------------------------------------
+
+bool _doHeader(Widget widget, const char* word);
+bool _doClass(Widget widget, const char* word);
+bool _doObjects(Widget widget, const char* word);
+bool _doTables(Widget widget, const char* word);
+bool _doBlocks(Widget widget, const char* word);
+bool __dolayer(Widget widget, const char* word);
+bool __doltype(Widget widget, const char* word);
+bool __dostyle(Widget widget, const char* word);
+bool __dodimstyle(Widget widget, const char* word);
+void ResetStyleCount();
+void ResetDimStyleCount();
+int qmDXF_StyleCount();
+int qmDXF_DimStyleCount();
+const DxfStyleEntry* getStyle(const char* name);
+const DxfDimStyleEntry* getDimStyle(const char* name);
+
+// --- Entities --------------------------------------------------------------------------
+
+bool _doEntities(Widget widget, const char* word);
+void _executeline(float x1, float y1, float z1, float x2, float y2, float z2,
+                  std::uint32_t attributes, const char* entity);
+void __doline(Widget widget, const char* entity);
+void __doarc(Widget widget, const char* entity);
+void __dopoint(Widget widget, const char* entity);
+void __dohatch(Widget widget, const char* entity);
+// Not yet built: each skips its entity and reports it in pass 2.
+void __doinsert(Widget widget, const char* entity);
+void __dotext(Widget widget, const char* entity);
+void __domtext(Widget widget, const char* entity);
+void __dopolyline(Widget widget, const char* entity);
+void __dolwpolyline(Widget widget, const char* entity);
+void __dovertex(Widget widget, const char* entity);
+void __doseqend(Widget widget, const char* entity);
+void __do3dface(Widget widget, const char* entity);
+void __dosolid(Widget widget, const char* entity);
+
+// --- Command, dialog and passes ---------------------------------------------------------
+
+// dxfimport is declared with the other exchange commands (quantity_exchange.h).
+Widget qmDXF_setParameter(Widget widget);
+// "Import": both passes.
+int DXF_StarteImport_CB(Widget widget, ViewRecord* view, XtPointer callData);
+// One pass in modul_ImportMode: 0 ran, 2 not openable, 1 refused (the
+// import ends).
+int dodxfimport(Widget widget);
+int DXF_Sichern_CB(Widget widget, ViewRecord* view, XtPointer callData);
+int DXF_StiftFarbe_CB(Widget widget, ViewRecord* view, XtPointer callData);
+// Sets the file the next "Import" reads (kept by dxfimport).
+void qmDXF_SetImportFile(const char* directory, const char* name);

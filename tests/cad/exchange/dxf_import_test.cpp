@@ -1,0 +1,685 @@
+// Tests of the DXF import on real files: the group reader (line ends, point
+// groups, value classes, special codes), the reports of pass 2 in the
+// information log, the layer and line-type tables, block registration, the
+// two passes with their limits, and the points, lines and arcs read back
+// from the drawing's files.
+#include "display_list_fixture.h"
+#include "drawing_fixture.h"
+#include "dxf_writer.h"
+#include "talvo_test.h"
+
+#include "drawing_management.h"
+#include "drawing_files.h"
+#include "drawing_records.h"
+#include "drawing_services.h"
+#include "dxf_import.h"
+#include "qm_colour_functions.h"
+#include "qm_kernel_arrays.h"
+#include "qm_linetypes.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "qm_vdisk.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using talvo_test::DxfGroups;
+using talvo_test::DxfLineEnd;
+using talvo_test::DxfWriter;
+using talvo_test::dxfEntities;
+
+namespace {
+
+// One entity of the imported drawing, read from its files.
+struct Imported {
+  talvo_test::FixtureIndexRecord record;
+  talvo_test::FixtureLine line;
+  talvo_test::FixtureArc arc;
+  std::string attribute;
+};
+
+const DxfGroups kLongLine = {{8, "0"}, {10, "1000"}, {20, "2000"}, {11, "21000"}, {21, "2000"}};
+
+// Line types (one twice, one with 73 = 300, one of dots) and two layers
+// whose names differ in case only.
+DxfWriter tablesFile() {
+  DxfWriter w;
+  w.beginSection("TABLES");
+  w.beginTable("LTYPE");
+  w.item("LTYPE", {{2, "dashed"}, {3, "Dashed __ __"}, {72, "65"}, {73, "2"}, {40, "0.75"},
+                   {49, "0.5"}, {49, "-0.25"}});
+  w.item("LTYPE", {{2, "DASHED"}, {73, "2"}, {49, "0.1"}, {49, "-0.1"}});
+  w.item("LTYPE", {{2, "HUGE"}, {73, "300"}, {49, "0.001"}, {49, "-0.001"}});
+  w.item("LTYPE", {{2, "DOTS"}, {73, "4"}, {49, "0"}, {49, "-1"}, {49, "0"}, {49, "-1"}});
+  w.endTable();
+  w.beginTable("LAYER");
+  w.item("LAYER", {{2, "Wall"}, {70, "0"}, {62, "3"}, {6, "DASHED"}});
+  w.item("LAYER", {{2, "WALL"}, {70, "0"}, {6, "CONTINUOUS"}});
+  w.endTable();
+  w.endSection();
+  return w;
+}
+
+class DxfImport : public DisplayListTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(DisplayListTest::SetUp());
+    open();
+    openDisplayList();
+    setProgrammName("talvo");
+    talvosys.VirtuellerSpeicher_Klein = 32000;
+    const char* colours[8] = {"black", "red", "lightyellow", "green",
+                              "cyan",  "blue", "magenta",    "black"};
+    const short pens[8] = {1, 5, 4, 3, 2, 7, 6, 1};
+    for (int i = 0; i < 8; ++i) {
+      zeichnung.dxfPen[i].number = pens[i];
+      std::snprintf(zeichnung.dxfPen[i].color, sizeof zeichnung.dxfPen[i].color, "%s", colours[i]);
+    }
+    zeichnung.dxfImportFactor = 1;
+    zeichnung.DXF_IMPORT_LAYERFLAG = 0;
+    zeichnung.Circle_Steps = 36;
+    qmDXF_ResetColorMemory();
+  }
+
+  // A new empty drawing of its own as the import's target.
+  void fresh() {
+    closescreenfile();
+    closecadfile();
+    name_ = "plan" + std::to_string(++drawings_);
+    open(name_);
+    openDisplayList(name_);
+    std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", name_.c_str());
+  }
+
+  std::string dxfPath() const { return talvo_test::workPath("in.dxf"); }
+
+  // Writes the file and runs both passes as the "Import" button does.
+  void import(const DxfWriter& writer, DxfLineEnd end = DxfLineEnd::LF, float factor = 1) {
+    ASSERT_TRUE(writer.write(dxfPath(), end));
+    importFile(factor);
+  }
+  void importFile(float factor = 1) {
+    zeichnung.dxfImportFactor = factor;
+    qmDXF_SetImportFile(talvo_test::workDir().c_str(), "in.dxf");
+    DXF_StarteImport_CB(nullptr, nullptr, nullptr);
+  }
+
+  // The entities of the drawing, read from its closed files; it is opened
+  // again afterwards.
+  std::vector<Imported> entities() {
+    closescreenfile();
+    closecadfile();
+    const talvo_test::Bytes index = talvo_test::readBytes(dir_ + "/" + name_ + ".iii");
+    const talvo_test::Bytes data = talvo_test::readBytes(dir_ + "/" + name_ + ".ddd");
+    const long count = (talvo_test::parseHeader(index).indexLength - 32) / 23 - 1;
+    std::vector<Imported> out;
+    for (long n = 1; n <= count; ++n) {
+      Imported e;
+      e.record = talvo_test::parseIndexRecord(index, n);
+      if (e.record.geometryKind == GEOMETRY_LINE)
+        e.line = talvo_test::parseLine(data, static_cast<std::size_t>(e.record.dataOffset));
+      if (e.record.geometryKind == GEOMETRY_ARC)
+        e.arc = talvo_test::parseArc(data, static_cast<std::size_t>(e.record.dataOffset));
+      e.attribute.assign(reinterpret_cast<const char*>(data.data()) + e.record.attributeOffset,
+                         static_cast<std::size_t>(e.record.attributeLength));
+      out.push_back(e);
+    }
+    open(name_);
+    openDisplayList(name_);
+    return out;
+  }
+
+  // The information log "tmp.log" of the program's temporary folder.
+  static std::string logPath() {
+    std::string folder = talvosys.directory[SYSDIR_TMP];
+    folder.erase(0, folder.find_first_not_of(' '));
+    folder.erase(folder.find_last_not_of(' ') + 1);
+    return folder + "/tmp.log";
+  }
+  std::string log() const { return talvo_test::readFile(logPath()); }
+
+  std::string name_ = "plan";
+  int drawings_ = 0;
+};
+
+// `count` numbers of the attribute text after `key`.
+std::vector<double> numbersAfter(const std::string& text, const std::string& key, int count) {
+  std::vector<double> numbers(static_cast<std::size_t>(count), NAN);
+  const std::size_t at = text.find(key);
+  if (at == std::string::npos) return numbers;
+  const char* p = text.c_str() + at + key.size();
+  for (double& n : numbers) {
+    char* end = nullptr;
+    n = std::strtod(p, &end);
+    p = end;
+  }
+  return numbers;
+}
+
+// Reads every group of a file written with `end` through the reader alone.
+std::vector<std::string> groupsOf(const DxfWriter& writer, DxfLineEnd end, const std::string& path) {
+  EXPECT_TRUE(writer.write(path, end));
+  EXPECT_TRUE(qmDXF_OpenReader(path.c_str()));
+  dxfpara = DxfGroupState{};
+  std::vector<std::string> seen;
+  while (qmDXF_readGroup(nullptr)) {
+    char value[1000];
+    std::snprintf(value, sizeof value, "%d|%s|%g|%d|%g %g %g|%s", dxfpara.code, dxfpara.text,
+                  dxfpara.real, dxfpara.integer, dxfpara.x, dxfpara.y, dxfpara.z, dxfpara.comment);
+    seen.emplace_back(value);
+  }
+  qmDXF_CloseReader();
+  return seen;
+}
+
+// --- Group reader ---------------------------------------------------------------
+
+TEST_F(DxfImport, LineEndsGiveTheSameGroupsAndPointGroupsStopAtTheNextCode) {
+  DxfWriter w;
+  w.groups({{0, "SECTION"}, {2, "  ENTITIES "}, {10, "1.5"}, {40, "2.0"}, {62, "300"},
+            {11, "4"}, {21, "5"}, {31, "6"}, {999, "note"}, {1001, "APP"}, {1, "kept"},
+            {0, "EOF"}});
+  const std::vector<std::string> lf = groupsOf(w, DxfLineEnd::LF, talvo_test::workPath("lf.dxf"));
+  ASSERT_EQ(lf.size(), 10u);
+  EXPECT_EQ(lf[1], "2|ENTITIES|0|0|0 0 0|") << "value lines are trimmed";
+  EXPECT_EQ(lf[2], "10|ENTITIES|0|0|1.5 0 0|") << "10 then 40: y and z are 0";
+  EXPECT_EQ(lf[3], "40|ENTITIES|2|0|1.5 0 0|") << "group 40 is read after the point";
+  EXPECT_EQ(lf[4], "62|ENTITIES|2|300|1.5 0 0|");
+  EXPECT_EQ(lf[5], "11|ENTITIES|2|300|4 5 6|");
+  EXPECT_EQ(lf[7], "1001|ENTITIES|2|300|4 5 6|APP") << "999 and 1001 leave the text field";
+  EXPECT_EQ(lf[8], "1|kept|2|300|4 5 6|APP");
+  for (DxfLineEnd end : {DxfLineEnd::CRLF, DxfLineEnd::CR}) {
+    EXPECT_EQ(groupsOf(w, end, talvo_test::workPath("other.dxf")), lf)
+        << "line end " << static_cast<int>(end);
+  }
+}
+
+TEST_F(DxfImport, LongLinesKeep1023CharactersAndStayInStep) {
+  const std::string longName(5000, 'A');
+  DxfWriter w;
+  w.groups({{0, longName}, {10, "7"}, {0, "EOF"}});
+  ASSERT_TRUE(w.write(dxfPath()));
+  ASSERT_TRUE(qmDXF_OpenReader(dxfPath().c_str()));
+  ASSERT_TRUE(qmDXF_readGroup(nullptr));
+  EXPECT_EQ(std::string(dxfpara.text), longName.substr(0, 255));
+  ASSERT_TRUE(qmDXF_readGroup(nullptr));
+  EXPECT_EQ(dxfpara.code, 10) << "the rest of the long line is no group";
+  EXPECT_EQ(dxfpara.x, 7);
+  EXPECT_EQ(ActualLine, 4);
+  qmDXF_CloseReader();
+}
+
+TEST_F(DxfImport, FilesCutAtAnyByteImportWhatTheyHold) {
+  DxfWriter w;
+  w.section("TABLES", {{"LTYPE", {{2, "DASHED"}, {73, "2"}, {49, "0.5"}, {49, "-0.25"}}},
+                       {"LAYER", {{2, "Wall"}, {62, "3"}}}});
+  w.beginSection("BLOCKS");
+  w.item("BLOCK", {{8, "0"}, {2, "B"}, {10, "1"}, {20, "2"}});
+  w.item("ENDBLK", {});
+  w.endSection();
+  w.section("ENTITIES", {{"LINE", {{8, "Wall"}, {10, "0"}, {20, "0"}, {11, "2"}, {21, "0"}}},
+                         {"ARC", {{8, "0"}, {10, "1"}, {40, "2"}, {50, "0"}, {51, "90"}}}});
+  const std::string all = w.text(DxfLineEnd::CRLF);
+  // Every third byte: inside codes, values and both bytes of the line ends.
+  for (std::size_t cut = 0; cut <= all.size(); cut += 3) {
+    ASSERT_TRUE(w.write(dxfPath(), DxfLineEnd::CRLF, cut));
+    importFile(0.001f);
+    EXPECT_LE(modul_MaxLType, 18) << cut;
+  }
+  // Without EOF the pass ends at the end of the file with every entity.
+  ASSERT_TRUE(w.write(dxfPath(), DxfLineEnd::CRLF));
+  importFile();
+  const std::vector<Imported> e = entities();
+  ASSERT_GE(e.size(), 2u);
+  EXPECT_EQ(e[e.size() - 2].record.geometryKind, GEOMETRY_LINE);
+  EXPECT_EQ(e.back().record.geometryKind, GEOMETRY_ARC);
+}
+
+TEST_F(DxfImport, SpecialCodesOfTexts) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"%%c25", "d25"},
+      {"\\U+2205" "12", "d12"},
+      {"%%d", "\xC2\xB0"},
+      {"a\\Pb", "a\nb"},
+      {"x%%65y", "xAy"},
+      {"%%176", "\xC2\xB0"},
+      {"%%p%%65", "%%p%%65"},
+      {"%%65%%p%%66", "A%%p%%66"},
+      {"%%", "%%"},
+      {"%%9", "%%9"},
+  };
+  for (const Case& c : cases)
+    EXPECT_STREQ(qmDXF_ConvertSonderzeichen(c.text), c.expected) << c.text;
+}
+
+// --- Reports of pass 2 -------------------------------------------------------------
+
+TEST_F(DxfImport, UnknownGroupsAndEntitiesAreReportedUpTo127) {
+  DxfWriter w;
+  w.beginSection("ENTITIES");
+  const long firstSpline = w.item("SPLINE", {{8, "0"}}) - 2;
+  for (int i = 1; i < 130; ++i) w.item("SPLINE", {{8, "0"}});
+  w.item("ELLIPSE", {{8, "0"}});
+  w.item("LINE", {{8, "0"}, {10, "0"}, {11, "1"}});
+  w.group(20, "7");
+  w.endSection();
+  w.end();
+  ASSERT_EQ(firstSpline, 6);
+  import(w);
+  const std::string text = log();
+  EXPECT_TRUE(talvo_test::contains(
+      text, "(_doEntities)(1)(line 6)->section [ENTITIES], cmd [SPLINE]\n"));
+  EXPECT_TRUE(talvo_test::contains(text, "(_doEntities)(127)("));
+  EXPECT_TRUE(talvo_test::contains(text, "Es folgen noch weitere Kommandos.\n"));
+  EXPECT_FALSE(talvo_test::contains(text, "(128)"));
+  EXPECT_FALSE(talvo_test::contains(text, "ELLIPSE"));
+  EXPECT_FALSE(talvo_test::contains(text, "Unbekannte Gruppe")) << "after the limit nothing";
+  EXPECT_EQ(entities().size(), 1u) << "the LINE after the reports";
+}
+
+TEST_F(DxfImport, AStrayGroup20IsReportedWithItsLine) {
+  DxfWriter w;
+  w.beginSection("ENTITIES");
+  w.item("LINE", {{8, "0"}, {10, "0"}, {11, "1"}});
+  const long line = w.group(20, "7");
+  w.endSection();
+  w.end();
+  import(w);
+  EXPECT_TRUE(talvo_test::contains(
+      log(), "(qmDXF_readGroup)(1)(line " + std::to_string(line) +
+                 ")->section [ENTITIES], cmd [Unbekannte Gruppe 20, Value:7, Command:]\n"));
+}
+
+TEST_F(DxfImport, DefectiveAndUnknownSectionsEndThePassButKeepWhatWasRead) {
+  struct Case {
+    const char* name;
+    DxfGroups tail;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"SECTION without 2", {{0, "SECTION"}, {3, "X"}}, "Die DXF-Datei ist defekt.\n\n\n"},
+      {"unknown section", {{0, "SECTION"}, {2, "THUMBNAILIMAGE"}, {0, "LINE"}},
+       "Unbekannte Sektion:THUMBNAILIMAGE\n\n"},
+  };
+  for (const Case& c : cases) {
+    DxfWriter w;
+    w.section("ENTITIES", {{"LINE", {{8, "0"}, {10, "0"}, {11, "1"}}}});
+    w.groups(c.tail);
+    w.section("ENTITIES", {{"LINE", {{8, "0"}, {10, "5"}, {11, "9"}}}});
+    w.end();
+    fresh();
+    import(w);
+    EXPECT_TRUE(talvo_test::contains(log(), c.logged)) << c.name << "\n" << log();
+    EXPECT_EQ(entities().size(), 1u) << c.name;
+  }
+}
+
+// --- Tables and blocks --------------------------------------------------------------
+
+TEST_F(DxfImport, LineTypesAreAppendedOnceWithTheirPatterns) {
+  DxfWriter w = tablesFile();
+  w.end();
+  import(w);
+  ASSERT_EQ(modul_MaxLType, 20) << "DASHED, HUGE and DOTS; the second DASHED adds nothing";
+  const LineType& dashed = xltype[18];
+  EXPECT_STREQ(dashed.name, "DASHED");
+  EXPECT_STREQ(dashed.displayName, "DASHED __ __");
+  EXPECT_EQ(std::string(dashed.pattern32), std::string(21, '*') + std::string(11, ' '));
+  EXPECT_EQ(std::string(dashed.pattern16), std::string(16, '*'));
+  EXPECT_EQ(static_cast<std::uint32_t>(dashed.mask32), 0xFFFFF800u);
+  EXPECT_EQ(dashed.mask16High, 0xFFC0);
+  EXPECT_EQ(dashed.mask16Low, 0x03FF);
+  EXPECT_EQ(dashed.width, 10);
+  EXPECT_EQ(std::string(xltype[19].pattern32), std::string(16, '*') + std::string(16, ' '))
+      << "73 = 300 with two elements read uses two";
+  EXPECT_EQ(std::string(xltype[20].pattern32), "*" + std::string(16, ' ') + "*" + std::string(14, ' '))
+      << "a dot is one character besides its gap";
+  EXPECT_EQ(qmDXF_GetLTypeNumber("DASHED"), 18);
+  EXPECT_EQ(qmDXF_GetLTypeNumber("dashed"), 1) << "case counts";
+}
+
+TEST_F(DxfImport, LayersKeepTheirCaseAndTakeTheColourBefore) {
+  DxfWriter w = tablesFile();
+  w.section("ENTITIES", {{"LINE", {{8, "wall"}, {10, "0"}, {11, "1"}}}});
+  w.end();
+  import(w);
+  EXPECT_STREQ(qmCAD_LayerName(1), "Wall");
+  EXPECT_STREQ(qmCAD_LayerName(2), "WALL");
+  EXPECT_EQ(qmCAD_LayerStift(1), 3);
+  EXPECT_EQ(qmCAD_LayerStift(2), 3) << "no 62: the colour of the entry before";
+  EXPECT_EQ(qmCAD_LayerLinetype(1), 18);
+  const std::vector<Imported> e = entities();
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].record.layer, 1);
+}
+
+TEST_F(DxfImport, EntityLayersFollowLayersAddedLater) {
+  DxfWriter w;
+  w.section("TABLES", {{"LAYER", {{2, "A"}, {62, "2"}}}});
+  w.section("ENTITIES", {{"LINE", {{8, "late"}, {10, "0"}, {11, "1"}}}});
+  w.section("TABLES", {{"LAYER", {{2, "Late"}, {62, "4"}}}});
+  w.section("ENTITIES", {{"LINE", {{8, "late"}, {10, "0"}, {11, "2"}}}});
+  w.end();
+  import(w);
+  const std::vector<Imported> e = entities();
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].record.layer, 1) << "no such layer yet: layer 0, written on 1";
+  EXPECT_EQ(e[1].record.layer, 2) << "the layer added in between";
+}
+
+TEST_F(DxfImport, BlocksAreRegisteredWithTheirBaseInMetres) {
+  DxfWriter w;
+  w.beginSection("BLOCKS");
+  w.item("BLOCK", {{8, "0"}, {2, "DOOR"}, {70, "0"}, {10, "10"}, {20, "20"}, {30, "0"}, {3, "DOOR"}});
+  w.item("LINE", {{8, "0"}, {10, "0"}, {11, "1"}});
+  w.item("ENDBLK", {{8, "0"}});
+  w.endSection();
+  w.end();
+  ASSERT_TRUE(w.write(dxfPath()));
+  block = new DxfBlockEntry[kDxfMaxBlocks + 1];
+  zeichnung.dxfImportFactor = 0.001f;
+  qmDXF_SetImportFile(talvo_test::workDir().c_str(), "in.dxf");
+  modul_ImportMode = 1;
+  ASSERT_EQ(dodxfimport(nullptr), 0);
+  ASSERT_EQ(modul_maxblock, 1);
+  EXPECT_STREQ(block[0].name, "DOOR");
+  EXPECT_NEAR(block[0].base[0], 0.01, 1e-9);
+  EXPECT_NEAR(block[0].base[1], 0.02, 1e-9);
+  EXPECT_EQ(block[0].base[2], 0);
+  ASSERT_TRUE(qmDXF_OpenReader(dxfPath().c_str()));
+  qmDXF_SeekReader(block[0].position);
+  ASSERT_TRUE(qmDXF_readGroup(nullptr));
+  EXPECT_EQ(dxfpara.code, 0);
+  EXPECT_STREQ(dxfpara.text, "LINE") << "the position is the block's first entity";
+  qmDXF_CloseReader();
+  delete[] block;
+  block = nullptr;
+  EXPECT_TRUE(entities().empty()) << "block entities are written only when inserted";
+}
+
+// --- Passes ------------------------------------------------------------------------------
+
+TEST_F(DxfImport, AMillimetreDrawingMovesToTheOriginAndNamesItsSource) {
+  DxfWriter w;
+  w.beginSection("ENTITIES");
+  const long last = w.item("LINE", kLongLine);
+  w.endSection();
+  w.end();
+  for (DxfLineEnd end : {DxfLineEnd::LF, DxfLineEnd::CRLF, DxfLineEnd::CR}) {
+    fresh();
+    import(w, end, 0.001f);
+    const std::vector<Imported> e = entities();
+    ASSERT_EQ(e.size(), 1u) << static_cast<int>(end);
+    EXPECT_FLOAT_EQ(e[0].line.start[0], 0);
+    EXPECT_FLOAT_EQ(e[0].line.start[1], 0);
+    EXPECT_FLOAT_EQ(e[0].line.start[2], 0);
+    EXPECT_FLOAT_EQ(e[0].line.end[0], 20);
+    EXPECT_FLOAT_EQ(e[0].line.end[1], 0);
+    EXPECT_EQ(e[0].attribute, "src=" + std::to_string(last) + "->->LINE;");
+  }
+  const std::string crOnly = w.text(DxfLineEnd::CR);
+  EXPECT_EQ(talvo_test::readFile(dxfPath()), crOnly) << "the file stays unchanged";
+}
+
+TEST_F(DxfImport, NothingIsWrittenWhenTheDrawingIsTooLargeOrEmpty) {
+  struct Case {
+    const char* name;
+    DxfWriter file;
+    float factor;
+    std::vector<const char*> traced;
+  };
+  DxfWriter empty;
+  empty.end();
+  const DxfWriter small = dxfEntities({{"LINE", {{8, "0"}, {10, "0.1"}, {11, "0.5"}}}});
+  const Case cases[] = {
+      {"factor 1", dxfEntities({{"LINE", kLongLine}}), 1,
+       {"Die Daten werden zu groß.", "xyz-min:\t1000.000 2000.000 0.000",
+        "xyz-max:\t21000.000 2000.000 0.000"}},
+      {"only EOF", empty, 1, {"Die Daten werden nicht gefunden."}},
+      {"only a zero-length line", dxfEntities({{"LINE", {{8, "0"}, {10, "3"}, {11, "3"}}}}), 1,
+       {"Die Daten werden nicht gefunden."}},
+  };
+  for (const Case& c : cases) {
+    const std::size_t mark = talvo_test::traceMark();
+    import(c.file, DxfLineEnd::LF, c.factor);
+    const std::string traced = talvo_test::traceSince(mark);
+    for (const char* text : c.traced)
+      EXPECT_TRUE(talvo_test::contains(traced, text)) << c.name << ": " << text << "\n" << traced;
+    EXPECT_TRUE(entities().empty()) << c.name;
+  }
+  import(small);
+  EXPECT_EQ(entities().size(), 1u) << "a drawing inside 0..1 is not too large";
+  fresh();
+  import(dxfEntities({{"LINE", {{8, "0"}, {10, "-20000"}, {20, "-20000"}, {11, "-19999.5"},
+                                {21, "-20000"}}}}));
+  const std::vector<Imported> negative = entities();
+  ASSERT_EQ(negative.size(), 1u) << "a small drawing far below 1 is not too large";
+  EXPECT_FLOAT_EQ(negative[0].line.end[0], 0.5f);
+}
+
+TEST_F(DxfImport, TheBlockTableHolds10240Blocks) {
+  DxfWriter w;
+  w.beginSection("BLOCKS");
+  for (int i = 0; i <= kDxfMaxBlocks; ++i) {
+    w.item("BLOCK", {{2, "B" + std::to_string(i)}, {10, "0"}});
+    w.item("ENDBLK", {});
+  }
+  w.endSection();
+  w.section("ENTITIES", {{"LINE", {{8, "0"}, {10, "0"}, {11, "1"}}}});
+  w.end();
+  const std::size_t mark = talvo_test::traceMark();
+  import(w);
+  EXPECT_EQ(modul_maxblock, kDxfMaxBlocks);
+  EXPECT_EQ(talvo_test::occurrences(talvo_test::traceSince(mark),
+                                    "Es können nicht mehr als 10240 Blöcke gelesen werden."),
+            2u)
+      << "once in each pass";
+  EXPECT_EQ(entities().size(), 1u);
+}
+
+TEST_F(DxfImport, SavedPensReachTheSettingsFile) {
+  fs::create_directories(talvo_test::homeDir() + "/.Talvo");
+  std::snprintf(zeichnung.dxfPen[1].color, sizeof zeichnung.dxfPen[1].color, "%s", "green");
+  zeichnung.dxfPen[1].pixel = 12345;
+  DXF_StiftFarbe_CB(nullptr, nullptr, nullptr);
+  EXPECT_EQ(zeichnung.dxfPen[1].pixel, fn_getcolor("green"));
+  DXF_Sichern_CB(nullptr, nullptr, nullptr);
+  const std::string ini = talvo_test::readFile(talvo_test::homeDir() + "/.Talvo/system.ini");
+  const std::size_t at = ini.find("DFX_PEN__COLOR1");
+  ASSERT_NE(at, std::string::npos) << ini;
+  const std::string line = ini.substr(at, ini.find('\n', at) - at);
+  EXPECT_TRUE(talvo_test::contains(line, "green")) << line;
+}
+
+TEST_F(DxfImport, AFileWithoutLineEndsIsRefused) {
+  talvo_test::writeFile(dxfPath(), std::string(1279, 'x') + "\n0\nEOF\n");
+  const std::size_t mark = talvo_test::traceMark();
+  importFile();
+  EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark),
+                                   "Die DXF-Datei " + dxfPath() + " hat keinen Zeilenabschluss."));
+  EXPECT_FALSE(talvo_test::fileExists(logPath()))
+      << "no pass read the file";
+}
+
+// Files written by another program (ezdxf, see fixtures/make_dxf_fixtures.py):
+// the same plan in millimetres as R12 and as R2000 with CLASSES and OBJECTS.
+TEST_F(DxfImport, PlansOfAnotherProgramArriveInMetresAtTheOrigin) {
+  for (const char* name : {"plan_r12.dxf", "plan_r2000.dxf"}) {
+    fresh();
+    fs::copy_file(std::string(TALVO_SOURCE_DIR) + "/tests/cad/exchange/fixtures/" + name,
+                  dxfPath(), fs::copy_options::overwrite_existing);
+    importFile(0.001f);
+    EXPECT_STREQ(qmCAD_LayerName(qmDXF_GetLayerNumber("Wand")), "Wand") << name;
+    EXPECT_EQ(qmCAD_LayerStift(qmDXF_GetLayerNumber("Wand")), 3) << name;
+    EXPECT_EQ(qmCAD_LayerLinetype(qmDXF_GetLayerNumber("Achse")), qmDXF_GetLTypeNumber("DASHED"))
+        << name;
+    EXPECT_GT(qmDXF_GetLTypeNumber("DASHED"), kDxfFirstLineType) << name;
+    const std::vector<Imported> e = entities();
+    ASSERT_EQ(e.size(), 9u) << name << ": three lines, an arc, a circle, a point of four\n"
+                            << log();
+    EXPECT_EQ(e[0].record.layer, qmDXF_GetLayerNumber("Wand")) << name;
+    EXPECT_FLOAT_EQ(e[0].line.start[0], 0) << name;
+    EXPECT_FLOAT_EQ(e[0].line.start[1], 0) << name;
+    EXPECT_FLOAT_EQ(e[0].line.end[0], 5) << name;
+    EXPECT_EQ(e[3].record.geometryKind, GEOMETRY_ARC) << name;
+    EXPECT_FLOAT_EQ(e[3].arc.radius, 0.5f) << name;
+    EXPECT_FLOAT_EQ(e[3].arc.sweep, 180) << name;
+    EXPECT_FLOAT_EQ(e[4].arc.sweep, 360) << name;
+    EXPECT_EQ(e[4].arc.color, "blue") << name << ": colour 5 of its own";
+    EXPECT_FALSE(talvo_test::contains(log(), "Unbekannte Gruppe")) << name << "\n" << log();
+  }
+}
+
+// Inputs the fuzz target found (and the faults mended on purpose): each is
+// imported by both passes without a fault; the sanitizer build checks
+// every array access.
+TEST_F(DxfImport, FoundInputsImportWithoutFault) {
+  const fs::path folder = fs::path(TALVO_SOURCE_DIR) / "tests/cad/fuzz/dxf_regressions";
+  int replayed = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    fresh();
+    fs::copy_file(entry.path(), dxfPath(), fs::copy_options::overwrite_existing);
+    importFile();
+    EXPECT_LE(modul_MaxLType, 127) << entry.path();
+    ++replayed;
+  }
+  EXPECT_GE(replayed, 7);
+  // The arcs with far angles are written with a sweep in (0, 360].
+  fresh();
+  fs::copy_file(folder / "arc_angles_far_and_nan.dxf", dxfPath(),
+                fs::copy_options::overwrite_existing);
+  importFile();
+  const std::vector<Imported> e = entities();
+  ASSERT_EQ(e.size(), 1u) << "the far angles; the arcs without a number are left out";
+  EXPECT_GT(e[0].arc.sweep, 0);
+  EXPECT_LE(e[0].arc.sweep, 360);
+}
+
+// --- Entities -------------------------------------------------------------------------------
+
+TEST_F(DxfImport, ArcsSweepCounterClockwiseFromTheirStart) {
+  struct Case {
+    const char* name;
+    DxfGroups groups;
+    float sweep;
+  };
+  const Case cases[] = {
+      {"350 to 10", {{8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "350"}, {51, "10"}}, 20},
+      {"0 to 270", {{8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "0"}, {51, "270"}}, 270},
+      {"circle", {{8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}}, 360},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    import(dxfEntities({{"ARC", c.groups}}));
+    const std::vector<Imported> e = entities();
+    ASSERT_EQ(e.size(), 1u) << c.name;
+    EXPECT_EQ(e[0].record.geometryKind, GEOMETRY_ARC);
+    EXPECT_FLOAT_EQ(e[0].arc.sweep, c.sweep) << c.name;
+    EXPECT_FLOAT_EQ(e[0].arc.radius, 1) << c.name;
+    const std::vector<double> normal = numbersAfter(e[0].attribute, "ABC:", 3);
+    EXPECT_NEAR(normal[0], 0, 1e-9) << e[0].attribute;
+    EXPECT_NEAR(normal[1], 0, 1e-9) << e[0].attribute;
+    EXPECT_EQ(normal[2], -1) << e[0].attribute;
+    EXPECT_EQ(e[0].arc.segments, 36) << "radius 1: 36 chords";
+  }
+  EXPECT_EQ(zeichnung.Circle_Steps, 36);
+}
+
+TEST_F(DxfImport, ArcStartDirectionAndTheUsersCircleResolution) {
+  zeichnung.Circle_Steps = 12;
+  import(dxfEntities({{"ARC", {{8, "0"}, {10, "0"}, {20, "0"}, {40, "0.3"}, {50, "0"},
+                               {51, "270"}}}}));
+  const std::vector<Imported> e = entities();
+  ASSERT_EQ(e.size(), 1u);
+  const std::vector<double> start = numbersAfter(e[0].attribute, "Vec:", 3);
+  EXPECT_NEAR(start[0], 1, 1e-9) << e[0].attribute;
+  EXPECT_NEAR(start[1], 0, 1e-9) << e[0].attribute;
+  EXPECT_EQ(start[2], 0) << e[0].attribute;
+  EXPECT_TRUE(talvo_test::contains(e[0].attribute, "SA:90 EA360 A:270 Ra:0.3")) << e[0].attribute;
+  EXPECT_EQ(e[0].arc.segments, 24) << "radius 0.3: 24 chords";
+  EXPECT_EQ(zeichnung.Circle_Steps, 12) << "the user's value after the import";
+}
+
+TEST_F(DxfImport, ZeroLengthLinesAndPointsAsSquares) {
+  import(dxfEntities({{"LINE", {{8, "0"}, {10, "5"}, {20, "5"}, {11, "5"}, {21, "5"}}},
+                      {"POINT", {{8, "0"}, {10, "1"}, {20, "1"}}},
+                      {"POINT", {{8, "0"}, {10, "3"}, {20, "2"}, {39, "0"}}}}));
+  const std::vector<Imported> e = entities();
+  ASSERT_EQ(e.size(), 8u) << "the zero line is not written; two squares of four lines";
+  const float expected[4][4] = {
+      {-0.05f, -0.05f, 0.05f, -0.05f},
+      {0.05f, -0.05f, 0.05f, 0.05f},
+      {0.05f, 0.05f, -0.05f, 0.05f},
+      {-0.05f, 0.05f, -0.05f, -0.05f},
+  };
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(e[i].line.start[0], expected[i][0], 1e-6) << i;
+    EXPECT_NEAR(e[i].line.start[1], expected[i][1], 1e-6) << i;
+    EXPECT_NEAR(e[i].line.end[0], expected[i][2], 1e-6) << i;
+    EXPECT_NEAR(e[i].line.end[1], expected[i][3], 1e-6) << i;
+    EXPECT_EQ(e[i].attribute.substr(e[i].attribute.size() - 8), "->POINT;");
+  }
+  EXPECT_EQ(e[4].line.start[0], e[4].line.end[0]) << "39 = 0: lines of length 0, written";
+  EXPECT_FLOAT_EQ(e[4].line.start[0], 2) << "the minimum (1, 1) lies at the origin";
+}
+
+TEST_F(DxfImport, ColoursFromEntitiesLayersAndPenSlots) {
+  struct Case {
+    const char* name;
+    bool layerRule;
+    DxfGroups groups;
+    std::uint8_t pen;
+    const char* colour;
+  };
+  const Case cases[] = {
+      {"62 = 1", false, {{8, "Wall"}, {62, "1"}, {10, "0"}, {11, "1"}}, 5, "red"},
+      {"rule, 8 then 62", true, {{8, "Wall"}, {62, "1"}, {10, "0"}, {11, "1"}}, 5, "red"},
+      {"rule, 62 then 8", true, {{62, "1"}, {8, "Wall"}, {10, "0"}, {11, "1"}}, 3, "green"},
+      {"no rule, 62 then 8", false, {{62, "1"}, {8, "Wall"}, {10, "0"}, {11, "1"}}, 5, "red"},
+      {"colour 8: the last pen", false, {{8, "Wall"}, {62, "8"}, {10, "0"}, {11, "1"}}, 1,
+       "white"},
+  };
+  for (const Case& c : cases) {
+    DxfWriter w;
+    w.beginSection("TABLES");
+    w.item("LAYER", {{2, "Wall"}, {62, "3"}});
+    w.endSection();
+    w.section("ENTITIES", {{"LINE", c.groups}});
+    w.end();
+    fresh();
+    zeichnung.DXF_IMPORT_LAYERFLAG = c.layerRule ? 1 : 0;
+    qmDXF_ResetColorMemory();
+    import(w);
+    const std::vector<Imported> e = entities();
+    ASSERT_EQ(e.size(), 1u) << c.name;
+    EXPECT_EQ(e[0].line.pen, c.pen) << c.name;
+    EXPECT_EQ(e[0].line.color, c.colour) << c.name;
+  }
+  EXPECT_STREQ(ConvertColorNumber2ColorName(256), "white") << "256 keeps the last name";
+  EXPECT_STREQ(ConvertColorNumber2ColorName(1), "red");
+  EXPECT_STREQ(ConvertColorNumber2ColorName(256), "red");
+  EXPECT_STREQ(ConvertColorNumber2ColorName(-3), "red");
+}
+
+TEST_F(DxfImport, BlockNamesInAttributeTextsCannotAddItems) {
+  std::snprintf(in.name, sizeof in.name, "%s", "DO;OR=x\x01");
+  talvosys.matrixLevel = 3;
+  ActualLine = 120;
+  const std::string text = qmDXF_genAttribDescription("LINE");
+  talvosys.matrixLevel = 0;
+  EXPECT_EQ(text, "src=120->->LINE(DO_OR_x_ S3);");
+  EXPECT_STREQ(qmDXF_genAttribDescription("LINE"), "src=120->->LINE;");
+}
+
+}  // namespace

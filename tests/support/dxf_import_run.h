@@ -1,0 +1,58 @@
+// The DXF import run headless on a file, for the fuzz target, its replay
+// test and the benchmarks: the kernel in start mode 3 with its arrays, a
+// drawing of its own with its display-list files, and both passes as the
+// dialog's "Import" button runs them. Free of the test framework.
+#pragma once
+
+#include "display_list.h"
+#include "drawing_files.h"
+#include "drawing_services.h"
+#include "dxf_import.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+
+#include <cstdio>
+#include <string>
+
+namespace talvo_test {
+
+// Allocates the kernel's arrays once and starts the trace in `folder`;
+// false when the arrays cannot be had.
+inline bool startHeadlessKernel(const std::string& folder) {
+  static bool started = false;
+  if (started) return true;
+  modul_init_mode = 0;
+  if (program_malloc(nullptr) != 0) return false;
+  modul_init_mode = 3;
+  ctrace_init("Talvo DXF", folder.c_str(), "talvo", 0);
+  setProgrammName("talvo");
+  talvosys.VirtuellerLinienSpeicher = 200000;
+  talvosys.VirtuellerSpeicher_Klein = 32000;
+  started = true;
+  return true;
+}
+
+// Closes the current drawing and opens (creating) `folder`/`name` as the
+// import's target, with its display-list files; false when it cannot.
+inline bool openImportTarget(const std::string& folder, const std::string& name) {
+  closescreenfile();
+  closecadfile();
+  if (!opencadfile(nullptr, folder.c_str(), name.c_str())) return false;
+  cadfile2z();
+  std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
+                folder.c_str());
+  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", name.c_str());
+  openscreenfile(name.c_str());
+  return true;
+}
+
+// Both passes on `folder`/`file` with the import factor.
+inline void runDxfImport(const std::string& folder, const std::string& file, float factor) {
+  zeichnung.dxfImportFactor = factor;
+  qmDXF_SetImportFile(folder.c_str(), file.c_str());
+  DXF_StarteImport_CB(nullptr, nullptr, nullptr);
+}
+
+}  // namespace talvo_test

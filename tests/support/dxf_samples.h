@@ -1,0 +1,66 @@
+// Sample DXF files of every kind the import meets, written by the test
+// writer: a header, classes, tables (line types, layers, styles, dimension
+// styles, viewports), blocks, entities handled and not handled, objects.
+// The fuzz target's seed corpus and the benchmarks start from them.
+#pragma once
+
+#include "dxf_writer.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace talvo_test {
+
+inline DxfWriter dxfSampleOfEveryKind() {
+  DxfWriter w;
+  w.beginSection("HEADER");
+  w.item("$ACADVER", {{1, "AC1015"}}, 9);
+  w.item("$EXTMIN", {{10, "0"}, {20, "0"}, {30, "0"}}, 9);
+  w.item("$MADEUP", {{70, "1"}}, 9);
+  w.endSection();
+  w.section("CLASSES", {{"CLASS", {{1, "X"}, {2, "Y"}, {90, "0"}}}});
+  w.beginSection("TABLES");
+  w.beginTable("VPORT");
+  w.item("VPORT", {{2, "*ACTIVE"}, {10, "0"}, {20, "0"}});
+  w.endTable();
+  w.beginTable("LTYPE");
+  w.item("LTYPE", {{2, "DASHED"}, {3, "__ __"}, {73, "2"}, {40, "0.75"}, {49, "0.5"},
+                   {49, "-0.25"}});
+  w.endTable();
+  w.beginTable("LAYER");
+  w.item("LAYER", {{2, "Wall"}, {70, "0"}, {62, "3"}, {6, "DASHED"}});
+  w.endTable();
+  w.beginTable("STYLE");
+  w.item("STYLE", {{2, "STANDARD"}, {3, "txt"}, {40, "0"}, {41, "1"}, {70, "0"}});
+  w.endTable();
+  w.beginTable("DIMSTYLE");
+  w.item("DIMSTYLE", {{100, "AcDbDimStyleTableRecord"}, {2, "STANDARD"}, {41, "2.5"},
+                      {173, "0"}, {271, "2"}, {340, "11"}});
+  w.endTable();
+  w.endSection();
+  w.beginSection("BLOCKS");
+  w.item("BLOCK", {{8, "0"}, {2, "DOOR"}, {70, "0"}, {10, "10"}, {20, "20"}, {30, "0"}});
+  w.item("LINE", {{8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}});
+  w.item("ENDBLK", {{8, "0"}});
+  w.endSection();
+  w.section("ENTITIES",
+            {{"LINE", {{8, "Wall"}, {62, "1"}, {10, "1000"}, {20, "2000"}, {11, "3000"}, {21, "2000"}}},
+             {"3DLINE", {{8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "0"}, {21, "5"}, {31, "1"}}},
+             {"ARC", {{8, "0"}, {10, "5"}, {20, "5"}, {40, "2"}, {50, "350"}, {51, "10"}}},
+             {"CIRCLE", {{8, "Wall"}, {10, "7"}, {20, "7"}, {40, "1"}}},
+             {"POINT", {{8, "0"}, {10, "3"}, {20, "3"}, {39, "0.5"}}},
+             {"TEXT", {{8, "0"}, {10, "1"}, {20, "1"}, {40, "0.3"}, {1, "%%c25 %%d \\P"}}},
+             {"INSERT", {{8, "0"}, {2, "DOOR"}, {10, "4"}, {20, "4"}}},
+             {"POLYLINE", {{8, "0"}, {66, "1"}}},
+             {"VERTEX", {{8, "0"}, {10, "0"}, {20, "0"}}},
+             {"SEQEND", {{8, "0"}}},
+             {"SPLINE", {{8, "0"}, {71, "3"}, {10, "0"}, {20, "0"}}},
+             {"HATCH", {{8, "0"}, {2, "SOLID"}, {91, "1"}, {1001, "APP"}, {999, "note"}}},
+             {"ELLIPSE", {{8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}}});
+  w.section("OBJECTS", {{"DICTIONARY", {{5, "C"}, {3, "ACAD_GROUP"}}}});
+  w.end();
+  return w;
+}
+
+}  // namespace talvo_test
