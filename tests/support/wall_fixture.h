@@ -24,4 +24,16 @@ inline long addWall(FixtureDrawing& drawing, float x1, float y1, float x2, float
   return axis;
 }
 
+// Four walls round the axis rectangle, counter-clockwise from the bottom
+// one: bottom, right, top, left; the bottom wall's axis record (the others
+// follow three records apart).
+inline long addRoom(FixtureDrawing& drawing, float minX, float minY, float maxX, float maxY,
+                    float half) {
+  const long bottom = addWall(drawing, minX, minY, maxX, minY, half);
+  addWall(drawing, maxX, minY, maxX, maxY, half);
+  addWall(drawing, maxX, maxY, minX, maxY, half);
+  addWall(drawing, minX, maxY, minX, minY, half);
+  return bottom;
+}
+
 }  // namespace talvo_test

@@ -84,13 +84,17 @@ int occurrences(const std::string& text, const std::string& part) {
 }
 
 using Records = std::vector<std::int32_t>;
+
+std::int32_t wallOf(FixtureDrawing& drawing, float x1, float y1, float x2, float y2, float half) {
+  return static_cast<std::int32_t>(talvo_test::addWall(drawing, x1, y1, x2, y2, half));
+}
 using RecordSet = std::set<std::int32_t>;
 
 class WallContourTest : public DisplayListTest {};
 
 TEST_F(WallContourTest, AFreeStandingWallIsOuterOnAllFourSidesAndInnerNowhere) {
   FixtureDrawing drawing;
-  const auto wall = static_cast<std::int32_t>(talvo_test::addWall(drawing, 0, 0, 4, 0, 0.2f));
+  const auto wall = wallOf(drawing, 0, 0, 4, 0, 0.2f);
   show(drawing);
   ContourTables t;
   ASSERT_EQ(t.findOuter(), 1);
@@ -111,21 +115,15 @@ TEST_F(WallContourTest, AFreeStandingWallIsOuterOnAllFourSidesAndInnerNowhere) {
 }
 
 // A room of walls 0.24 thick on the axes (0,0)-(6,4), centre (3, 2), a
-// wall inside on x = 2, a wall line that is no wall outline (a plain line)
-// and no wall at all.
+// wall inside on x = 2 and a plain line, which is no wall.
 struct Room {
   std::int32_t bottom, right, top, left, inside;
 };
 Room room(FixtureDrawing& drawing) {
-  const auto wall = [&drawing](float x1, float y1, float x2, float y2) {
-    return static_cast<std::int32_t>(talvo_test::addWall(drawing, x1, y1, x2, y2, 0.12f));
-  };
   Room r{};
-  r.bottom = wall(0, 0, 6, 0);
-  r.right = wall(6, 0, 6, 4);
-  r.top = wall(6, 4, 0, 4);
-  r.left = wall(0, 4, 0, 0);
-  r.inside = wall(2, 3.5f, 2, 0.5f);
+  r.bottom = static_cast<std::int32_t>(talvo_test::addRoom(drawing, 0, 0, 6, 4, 0.12f));
+  r.right = r.bottom + 3, r.top = r.bottom + 6, r.left = r.bottom + 9;
+  r.inside = wallOf(drawing, 2, 3.5f, 2, 0.5f, 0.12f);
   drawing.addLine(lineFrom(4, 1, 4, 3));
   return r;
 }
@@ -185,12 +183,11 @@ TEST_F(WallContourTest, DiagonalsAndSidesOnTheCentreLineEnterNoInnerClass) {
   // degrees (all its edges at 45 degrees) and a horizontal wall whose lower
   // side lies on the centre line y = 4 and whose upper side lies above it.
   FixtureDrawing drawing;
-  for (const auto& axis : {std::array<float, 4>{0, 0, 8, 0}, {8, 0, 8, 8}, {8, 8, 0, 8}, {0, 8, 0, 0}})
-    talvo_test::addWall(drawing, axis[0], axis[1], axis[2], axis[3], 0.05f);
+  talvo_test::addRoom(drawing, 0, 0, 8, 8, 0.05f);
   const auto diagonal =
-      static_cast<std::int32_t>(talvo_test::addWall(drawing, 5, 5, 7, 7, 0.05f));
+      wallOf(drawing, 5, 5, 7, 7, 0.05f);
   const auto onCentre =
-      static_cast<std::int32_t>(talvo_test::addWall(drawing, 3, 4.125f, 5, 4.125f, 0.125f));
+      wallOf(drawing, 3, 4.125f, 5, 4.125f, 0.125f);
   show(drawing);
   ContourTables t;
   ASSERT_EQ(t.findOuter(), 1);
@@ -230,11 +227,11 @@ TEST_F(WallContourTest, AWallBetweenTwoScanLinesIsNotHitFromThatDirection) {
   // crossed wall where it stands, the upright wall elsewhere.
   FixtureDrawing drawing;
   const auto upright =
-      static_cast<std::int32_t>(talvo_test::addWall(drawing, 0, 0, 0, 6, 0.001f));
+      wallOf(drawing, 0, 0, 0, 6, 0.001f);
   const auto between =
-      static_cast<std::int32_t>(talvo_test::addWall(drawing, 0.05f, 3, 0.2f, 3, 0.3f));
+      wallOf(drawing, 0.05f, 3, 0.2f, 3, 0.3f);
   const auto crossed =
-      static_cast<std::int32_t>(talvo_test::addWall(drawing, 1.05f, 3, 1.3f, 3, 0.3f));
+      wallOf(drawing, 1.05f, 3, 1.3f, 3, 0.3f);
   show(drawing);
   ContourTables t;
   ASSERT_EQ(t.findOuter(), 1);
@@ -250,15 +247,13 @@ TEST_F(WallContourTest, AFullClassTakesNoMoreAndKeepsTheOtherClasses) {
   // 1,100 thin horizontal walls stacked below the centre inside a frame of
   // walls; one wall above the centre.
   FixtureDrawing drawing;
-  for (const auto& axis : {std::array<float, 4>{-1, -1, 2, -1}, {2, -1, 2, 11}, {2, 11, -1, 11},
-                           {-1, 11, -1, -1}})
-    talvo_test::addWall(drawing, axis[0], axis[1], axis[2], axis[3], 0.001f);
+  talvo_test::addRoom(drawing, -1, -1, 2, 11, 0.001f);
   constexpr int kStacked = 1100;
   for (int i = 0; i < kStacked; ++i) {
     const float y = 0.004f * static_cast<float>(i);
     talvo_test::addWall(drawing, 0, y, 1, y, 0.001f);
   }
-  const auto above = static_cast<std::int32_t>(talvo_test::addWall(drawing, 0.3f, 8, 0.7f, 8, 0.001f));
+  const auto above = wallOf(drawing, 0.3f, 8, 0.7f, 8, 0.001f);
   show(drawing);
   ContourTables t;
   ASSERT_EQ(t.findOuter(), 1);

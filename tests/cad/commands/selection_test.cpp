@@ -509,9 +509,8 @@ TEST_F(Selection, OuterAndInnerWallsFirstClearTheGroup) {
   // A room of four walls (axes 1, 4, 7, 10) with a wall inside (axis 13)
   // and a plain line 16.
   FixtureDrawing drawing;
-  for (const auto& axis : {std::array<float, 4>{0, 0, 6, 0}, {6, 0, 6, 4}, {6, 4, 0, 4},
-                           {0, 4, 0, 0}, {2, 3.5f, 2, 0.5f}})
-    talvo_test::addWall(drawing, axis[0], axis[1], axis[2], axis[3], 0.12f);
+  talvo_test::addRoom(drawing, 0, 0, 6, 4, 0.12f);
+  talvo_test::addWall(drawing, 2, 3.5f, 2, 0.5f, 0.12f);
   drawing.addLine(lineFrom(4, 1, 4, 3));
   show(drawing);
   const auto axes = [this] {
