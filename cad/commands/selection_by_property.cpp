@@ -37,7 +37,7 @@ namespace {
 constexpr char kValuePrompt[] =
     "Geben Sie den Wert des Attributes ein. Eine leere Eingabe wählt alles aus.";
 constexpr float kWidthTolerance = 0.00001f;
-constexpr float kWallTolerance = 0.25f;
+constexpr float kWallStep = 0.25f;
 
 // Items of the quantity take-off and of the living-area take-off.
 constexpr const char* kQuantityKeys[] = {"lae=", "fla=", "vol=", "umf=", "obf=", "of2=", "stk=",
@@ -92,39 +92,37 @@ bool valueStartsWith(const char* text, const char* key, const std::string& wante
   return std::strncmp(item, wanted.c_str(), wanted.size()) == 0;
 }
 
-// Runs a wall finder on freshly allocated arrays and selects the walls of
-// the array it filled.
-class WallArray {
+// A wall table of the finders, freshly allocated with its descriptor.
+class WallTable {
  public:
-  WallArray() {
+  WallTable() {
     descriptor_.dimensions = 2;
-    descriptor_.elementSize = kWallArrayElementSize;
-    descriptor_.lower[1] = 0, descriptor_.upper[1] = kWallArrayRows - 1;
-    descriptor_.lower[2] = 0, descriptor_.upper[2] = kWallArrayColumns - 1;
+    descriptor_.elementSize = sizeof(WallContourEntry);
+    descriptor_.lower[1] = 0, descriptor_.upper[1] = kWallTableRows - 1;
+    descriptor_.lower[2] = 0, descriptor_.upper[2] = kWallTableClasses - 1;
     descriptor_.name = "walls";
-    data_.assign(static_cast<std::size_t>(sizeofdim_lng(&descriptor_)), 0);
+    data_.assign(static_cast<std::size_t>(kWallTableRows) * kWallTableClasses, WallContourEntry{});
   }
   ArrayDescriptor* descriptor() { return &descriptor_; }
-  std::uint8_t* data() { return data_.data(); }
-  std::int32_t wallAt(int row, int column) const {
-    std::int32_t record = 0;
-    std::memcpy(&record, data_.data() + sdim2(&descriptor_, row, column), sizeof record);
-    return record;
+  WallContourEntry* data() { return data_.data(); }
+  std::int32_t wallAt(int row, int side) const {
+    return data_[static_cast<std::size_t>(dim2(&descriptor_, row, side))].record;
   }
 
  private:
   ArrayDescriptor descriptor_{};
-  std::vector<std::uint8_t> data_;
+  std::vector<WallContourEntry> data_;
 };
 
-void selectFoundWalls(Widget widget, const WallArray& walls, const WallFinderResult& result) {
+// Selects the walls of the table's classes, `counts` entries each.
+void selectFoundWalls(Widget widget, const WallTable& walls, const std::int16_t (&counts)[4]) {
   selectreset();
   qmCAD_InitSelection(widget);
   const std::uint8_t state = zeichnung.groupAddMode != 0 ? 1 : 0;
-  for (int column = 0; column < kWallArrayColumns; ++column) {
-    const int count = std::min<int>(result.count[column], kWallArrayRows);
+  for (int side = 0; side < kWallTableClasses; ++side) {
+    const int count = std::min<int>(counts[side], kWallTableRows);
     for (int row = 0; row < count; ++row)
-      qmCAD_SelectEntity(widget, walls.wallAt(row, column), state, 0);
+      qmCAD_SelectEntity(widget, walls.wallAt(row, side), state, 0);
   }
   qmCAD_DisplayDrawing(widget, 0);
 }
@@ -218,23 +216,20 @@ void selectattribut(Widget widget, const char* key) {
 
 void selectouterwalls(Widget widget) {
   using namespace property_detail;
-  WallArray walls;
-  WallFinderResult result{};
-  if (findouterwalls(widget, &result, walls.descriptor(), walls.data(), kWallTolerance) == 0)
-    return;
-  selectFoundWalls(widget, walls, result);
+  WallTable walls;
+  WallContour contour{};
+  if (findouterwalls(widget, &contour, walls.descriptor(), walls.data(), kWallStep) == 0) return;
+  selectFoundWalls(widget, walls, contour.outerCount);
 }
 
 void selectinnerwalls(Widget widget) {
   using namespace property_detail;
-  WallArray outer;
-  WallArray inner;
-  WallFinderResult result{};
-  if (findouterwalls(widget, &result, outer.descriptor(), outer.data(), kWallTolerance) == 0)
+  WallTable outer;
+  WallTable inner;
+  WallContour contour{};
+  if (findouterwalls(widget, &contour, outer.descriptor(), outer.data(), kWallStep) == 0) return;
+  if (findinnerwalls(widget, &contour, outer.descriptor(), outer.data(), inner.descriptor(),
+                     inner.data()) == 0)
     return;
-  WallFinderResult innerResult{};
-  if (findinnerwalls(widget, &innerResult, outer.descriptor(), outer.data(), inner.descriptor(),
-                     inner.data(), kWallTolerance) == 0)
-    return;
-  selectFoundWalls(widget, inner, innerResult);
+  selectFoundWalls(widget, inner, contour.innerCount);
 }

@@ -7,6 +7,7 @@
 #include "drawing_fixture.h"
 #include "drawing_test.h"
 #include "talvo_test.h"
+#include "wall_fixture.h"
 
 #include "command_handlers.h"
 #include "display_list.h"
@@ -14,7 +15,6 @@
 #include "drawing_records.h"
 #include "selection.h"
 #include "view_geometry.h"
-#include "wall_finders.h"
 
 #include "qm_answers.h"
 #include "qm_dim.h"
@@ -41,35 +41,6 @@ using talvo_test::FixtureIndexRecord;
 using talvo_test::FixtureLine;
 using talvo_test::FixtureVertex;
 using talvo_test::lineFrom;
-
-// The wall finder the selection of outer and inner walls calls: this
-// double answers with the walls a test put here (none: failure).
-namespace {
-std::vector<std::int32_t> foundOuterWalls;
-std::vector<std::int32_t> foundInnerWalls;
-
-std::uint8_t fillWalls(const std::vector<std::int32_t>& walls, WallFinderResult* result,
-                       ArrayDescriptor* walls_ad, std::uint8_t* data) {
-  if (walls.empty()) return 0;
-  *result = WallFinderResult{};
-  for (std::size_t i = 0; i < walls.size(); ++i) {
-    const int column = static_cast<int>(i % 4), row = static_cast<int>(i / 4);
-    std::memcpy(data + sdim2(walls_ad, row, column), &walls[i], sizeof(std::int32_t));
-    ++result->count[column];
-  }
-  return 1;
-}
-}  // namespace
-
-std::uint8_t findouterwalls(Widget, WallFinderResult* result, ArrayDescriptor* walls_ad,
-                            std::uint8_t* walls, float) {
-  return fillWalls(foundOuterWalls, result, walls_ad, walls);
-}
-
-std::uint8_t findinnerwalls(Widget, WallFinderResult* result, ArrayDescriptor*, std::uint8_t*,
-                            ArrayDescriptor* inner_ad, std::uint8_t* inner, float) {
-  return fillWalls(foundInnerWalls, result, inner_ad, inner);
-}
 
 namespace {
 
@@ -108,8 +79,6 @@ class Selection : public DisplayListTest {
     DisplayListTest::SetUp();
     zeichnung.groupAddMode = 1;
     qm_ClearAnswers();
-    foundOuterWalls.clear();
-    foundInnerWalls.clear();
     qmCAD_InitSelection(nullptr);
   }
 
@@ -524,7 +493,7 @@ TEST_F(Selection, PenAndByteSelectionsTakeEdgesOfSurfaces) {
   EXPECT_EQ(selected(3), (std::set<long>{2}));
 }
 
-TEST_F(Selection, OuterWallsFirstClearTheGroupAndFailureKeepsIt) {
+TEST_F(Selection, OuterWallsFailingWithoutWallLinesKeepTheGroup) {
   FixtureDrawing drawing;
   for (int i = 0; i < 4; ++i)
     drawing.addLine(lineFrom(0, static_cast<float>(i), 5, static_cast<float>(i)));
@@ -532,12 +501,30 @@ TEST_F(Selection, OuterWallsFirstClearTheGroupAndFailureKeepsIt) {
   selectRecords({4});
   selectouterwalls(nullptr);
   EXPECT_EQ(selected(4), (std::set<long>{4})) << "a failed finder keeps the group";
-  foundOuterWalls = {1, 2};
-  selectouterwalls(nullptr);
-  EXPECT_EQ(selected(4), (std::set<long>{1, 2}));
-  foundInnerWalls = {3};
   selectinnerwalls(nullptr);
-  EXPECT_EQ(selected(4), (std::set<long>{3}));
+  EXPECT_EQ(selected(4), (std::set<long>{4})) << "a failed finder keeps the group";
+}
+
+TEST_F(Selection, OuterAndInnerWallsFirstClearTheGroup) {
+  // A room of four walls (axes 1, 4, 7, 10) with a wall inside (axis 13)
+  // and a plain line 16.
+  FixtureDrawing drawing;
+  talvo_test::addRoom(drawing, 0, 0, 6, 4, 0.12f);
+  talvo_test::addWall(drawing, 2, 3.5f, 2, 0.5f, 0.12f);
+  drawing.addLine(lineFrom(4, 1, 4, 3));
+  show(drawing);
+  const auto axes = [this] {
+    std::set<long> result;
+    for (long n : selected(16))
+      if (n % 3 == 1) result.insert(n);
+    return result;
+  };
+  selectRecords({16});
+  selectouterwalls(nullptr);
+  EXPECT_EQ(axes(), (std::set<long>{1, 4, 7, 10}));
+  EXPECT_EQ(selected(16).count(16), 0u) << "the group is cleared first";
+  selectinnerwalls(nullptr);
+  EXPECT_EQ(axes(), (std::set<long>{4, 7, 13})) << "the inner table: the right, top and inside walls";
 }
 
 // --- Draw order, solid sign and the surface from an area -------------------------

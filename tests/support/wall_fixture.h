@@ -1,0 +1,39 @@
+// A wall as the wall commands leave it in a drawing: its axis (application
+// type 2) naming its two side lines (application type 3) in ">we=", which
+// the display shows as one outline surface of the axis.
+#pragma once
+
+#include "drawing_fixture.h"
+#include "drawing_records.h"
+
+#include <cmath>
+#include <string>
+
+namespace talvo_test {
+
+// Appends axis, side 1 (from the end back, on the left) and side 2 (from
+// the start, on the right), each `half` from the axis; the axis's record.
+inline long addWall(FixtureDrawing& drawing, float x1, float y1, float x2, float y2, float half) {
+  const float length = std::hypot(x2 - x1, y2 - y1);
+  const float nx = -(y2 - y1) / length * half, ny = (x2 - x1) / length * half;
+  const long axis = drawing.recordCount() + 1;
+  drawing.addLine(lineFrom(x1, y1, x2, y2), APPLICATION_WALL,
+                  ">we=" + std::to_string(axis + 4) + " " + std::to_string(axis + 5) + ";");
+  drawing.addLine(lineFrom(x2 + nx, y2 + ny, x1 + nx, y1 + ny), APPLICATION_WALL_LINE);
+  drawing.addLine(lineFrom(x1 - nx, y1 - ny, x2 - nx, y2 - ny), APPLICATION_WALL_LINE);
+  return axis;
+}
+
+// Four walls round the axis rectangle, counter-clockwise from the bottom
+// one: bottom, right, top, left; the bottom wall's axis record (the others
+// follow three records apart).
+inline long addRoom(FixtureDrawing& drawing, float minX, float minY, float maxX, float maxY,
+                    float half) {
+  const long bottom = addWall(drawing, minX, minY, maxX, minY, half);
+  addWall(drawing, maxX, minY, maxX, maxY, half);
+  addWall(drawing, maxX, maxY, minX, maxY, half);
+  addWall(drawing, minX, maxY, minX, minY, half);
+  return bottom;
+}
+
+}  // namespace talvo_test
