@@ -4,6 +4,7 @@
 #include "raster_trace.h"
 #include "vectorizer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -126,19 +127,26 @@ bool binarySamples(PnmScanner& scan, Bitmap& bitmap, int samples, unsigned long 
   if (scan.left() / rowBytes < static_cast<std::size_t>(bitmap.map.h))
     return fail(why, "the image data end before the last row");
   const unsigned char* bytes = scan.at();
+  const int width = bitmap.map.w;
   for (int row = 0; row < bitmap.map.h; ++row) {
     potrace_word* line = scanline(bitmap, row);
-    for (int x = 0; x < bitmap.map.w; ++x, bytes += pixelBytes) {
-      bool ink;
-      if (sampleBytes == 1)
-        ink = samples == 1 ? grayInk(bytes[0], maximum)
-                           : colourInk(bytes[0], bytes[1], bytes[2], maximum);
-      else if (samples == 1)
-        ink = grayInk(bytes[0] * 256ul + bytes[1], maximum);
-      else
-        ink = colourInk(bytes[0] * 256ul + bytes[1], bytes[2] * 256ul + bytes[3],
-                        bytes[4] * 256ul + bytes[5], maximum);
-      if (ink) setInk(line, x);
+    // Each word is gathered in a register, most significant bit first.
+    for (int first = 0; first < width; first += kWordBits) {
+      const int count = std::min(kWordBits, width - first);
+      potrace_word word = 0;
+      for (int i = 0; i < count; ++i, bytes += pixelBytes) {
+        bool ink;
+        if (sampleBytes == 1)
+          ink = samples == 1 ? grayInk(bytes[0], maximum)
+                             : colourInk(bytes[0], bytes[1], bytes[2], maximum);
+        else if (samples == 1)
+          ink = grayInk(bytes[0] * 256ul + bytes[1], maximum);
+        else
+          ink = colourInk(bytes[0] * 256ul + bytes[1], bytes[2] * 256ul + bytes[3],
+                          bytes[4] * 256ul + bytes[5], maximum);
+        word = (word << 1) | static_cast<potrace_word>(ink);
+      }
+      line[first / kWordBits] = word << (kWordBits - count);
     }
   }
   return true;
@@ -219,10 +227,14 @@ bool parsePnm(const unsigned char* data, std::size_t size, Bitmap& bitmap, std::
 bool readPnm(const char* path, Bitmap& bitmap, std::string* why) {
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return fail(why, std::strerror(errno));
+  // The whole file at once: its size first, then one read.
   std::vector<unsigned char> data;
-  unsigned char chunk[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.insert(data.end(), chunk, chunk + got);
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    const long size = std::ftell(file);
+    if (size > 0) data.resize(static_cast<std::size_t>(size));
+    std::rewind(file);
+  }
+  data.resize(std::fread(data.data(), 1, data.size(), file));
   const bool readError = std::ferror(file) != 0;
   std::fclose(file);
   if (readError) return fail(why, "the file cannot be read");
