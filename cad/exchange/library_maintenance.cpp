@@ -32,7 +32,7 @@ constexpr const char* kLibrarySource = "tlv4ldir";
 constexpr std::array<const char*, 4> kDrawingExtensions = {".iii", ".ddd", ".sss", ".xpm"};
 constexpr short kFillColourMode = 5;
 
-bool exists(const std::string& path) {
+bool libraryFileExists(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0;
 }
@@ -109,7 +109,7 @@ bool renameDrawing(const std::string& directory, const std::string& from, const 
   std::size_t done = 0;
   for (; done < kDrawingExtensions.size(); ++done) {
     const std::string source = directory + "/" + from + kDrawingExtensions[done];
-    if (!exists(source)) continue;
+    if (!libraryFileExists(source)) continue;
     if (std::rename(source.c_str(), (directory + "/" + to + kDrawingExtensions[done]).c_str()) != 0)
       break;
   }
@@ -118,7 +118,7 @@ bool renameDrawing(const std::string& directory, const std::string& from, const 
            __LINE__);
   while (done-- > 0) {
     const std::string target = directory + "/" + to + kDrawingExtensions[done];
-    if (exists(target))
+    if (libraryFileExists(target))
       std::rename(target.c_str(), (directory + "/" + from + kDrawingExtensions[done]).c_str());
   }
   return false;
@@ -142,7 +142,7 @@ void _AdjustLibEntry(Widget widget, const char* directory, const char* fileName)
   const std::string folder = directory;
   std::string name(fileName, std::strcspn(fileName, "."));
   std::printf("Zu bearbeiten: %s=>[%s]\n", directory, name.c_str());
-  if (exists(folder + "/" + name + ".xpm")) return;
+  if (libraryFileExists(folder + "/" + name + ".xpm")) return;
 
   const ProjectFolderKept project;
   doloadfile(widget, directory, name.c_str(), 1);
@@ -182,7 +182,7 @@ void _AdjustLibEntry(Widget widget, const char* directory, const char* fileName)
     std::printf("Datei gesichert...");
   }
 
-  if (exists(folder + "/" + name + ".xpm")) return;
+  if (libraryFileExists(folder + "/" + name + ".xpm")) return;
   if (!empty) {
     // Its icon could not be written: the drawing stays for the next run.
     qm_Error(QM_ERR_WRITE, (folder + "/" + name + ".xpm").c_str(), kLibrarySource,

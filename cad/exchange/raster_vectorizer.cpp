@@ -285,7 +285,7 @@ namespace {
 
 // The suffix of a path: the text after its last "." when that comes after
 // the last "/"; compared without regard to case.
-bool hasSuffix(const char* path, std::initializer_list<const char*> suffixes) {
+bool hasVectorSuffix(const char* path, std::initializer_list<const char*> suffixes) {
   const char* dot = std::strrchr(path, '.');
   const char* slash = std::strrchr(path, '/');
   if (dot == nullptr || (slash != nullptr && dot < slash)) return false;
@@ -306,7 +306,7 @@ void vectorize_message_cb(const char* message, int type, void* failed) {
 }
 
 int qmCad_Vectorize(const char* input, const char* output) {
-  if (!hasSuffix(input, {"pnm", "ppm"})) return 0;
+  if (!hasVectorSuffix(input, {"pnm", "ppm"})) return 0;
   int failed = 0;
   raster_trace::Bitmap bitmap;
   std::string why;
@@ -315,7 +315,7 @@ int qmCad_Vectorize(const char* input, const char* output) {
     return 0;
   }
   const bool toStandardOutput = std::strcmp(output, "-") == 0;
-  if (!toStandardOutput && !hasSuffix(output, {"dxf"})) return 0;
+  if (!toStandardOutput && !hasVectorSuffix(output, {"dxf"})) return 0;
 
   potrace_param_t* param = potrace_param_default();
   if (param == nullptr) {

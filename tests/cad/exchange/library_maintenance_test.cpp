@@ -37,7 +37,7 @@ using talvo_test::FixtureIndexRecord;
 using talvo_test::FixtureVertex;
 
 // A flat rectangle surface at height z.
-Bytes rectangle(float width, float depth, float z) {
+Bytes boxSide(float width, float depth, float z) {
   std::vector<FixtureVertex> points(4);
   const float xs[] = {0, width, width, 0}, ys[] = {0, 0, depth, depth};
   for (int i = 0; i < 4; ++i) {
@@ -59,8 +59,8 @@ void writeBox(const std::string& directory, const std::string& name, float width
   } else {
     FixtureIndexRecord surface;
     surface.geometryKind = GEOMETRY_SURFACE;
-    drawing.add(rectangle(width, depth, 0), surface);
-    drawing.add(rectangle(width, depth, height), surface);
+    drawing.add(boxSide(width, depth, 0), surface);
+    drawing.add(boxSide(width, depth, height), surface);
     FixtureIndexRecord solid;
     solid.geometryKind = GEOMETRY_SOLID;
     drawing.add(talvo_test::simpleSolidImage(1 + 3, 2 + 3), solid);

@@ -24,13 +24,13 @@ using talvo_test::workPath;
 using namespace std::string_literals;
 
 // The colour of pixel (column, row), rows counted from the top.
-using Shade = std::function<int(int column, int row)>;
+using PnmShade = std::function<int(int column, int row)>;
 
 // Writes a PNM image of kind P1-P6 with the maximum value `maximum`: gray
 // shades are 0..maximum; P1 and P4 take a shade below half as ink; P3 and
 // P6 write the shade into all three samples.
 void writePnm(const std::string& path, char kind, int width, int height, int maximum,
-              const Shade& shade) {
+              const PnmShade& shade) {
   std::string out = std::string("P") + kind + "\n# test image\n" + std::to_string(width) + " " +
                     std::to_string(height) + "\n";
   if (kind != '1' && kind != '4') out += std::to_string(maximum) + "\n";
@@ -69,7 +69,7 @@ int blockShade(int column, int row, int maximum) {
   return column >= 50 && column < 150 && row >= 20 && row < 80 ? 0 : maximum;
 }
 
-struct Line {
+struct DxfLine {
   std::string layer;
   double x1, y1, x2, y2;
 };
@@ -79,7 +79,7 @@ struct Line {
 // structure.
 struct Dxf {
   std::vector<std::string> sections;
-  std::vector<Line> lines;
+  std::vector<DxfLine> lines;
   std::size_t otherEntities = 0;
   std::string error;
 };
@@ -111,7 +111,7 @@ Dxf readDxf(const std::string& text) {
     } else if (what == "ENDSEC") {
       section.clear();
     } else if (section == "ENTITIES" && what == "LINE") {
-      Line line{"", NAN, NAN, NAN, NAN};
+      DxfLine line{"", NAN, NAN, NAN, NAN};
       for (std::size_t j = i + 1; j < groups.size() && groups[j].first != 0; ++j) {
         const double v = std::atof(groups[j].second.c_str());
         switch (groups[j].first) {
@@ -131,9 +131,9 @@ Dxf readDxf(const std::string& text) {
   return dxf;
 }
 
-using Point = std::pair<long, long>;
+using JoinPoint = std::pair<long, long>;
 // A point rounded to thousandths, for joining line ends.
-Point key(double x, double y) { return {std::lround(x * 1000), std::lround(y * 1000)}; }
+JoinPoint joinKey(double x, double y) { return {std::lround(x * 1000), std::lround(y * 1000)}; }
 
 // Checks that the lines form exactly one closed outline on the boundary of
 // the rectangle (x0, y0)-(x1, y1) that passes through its four corners.
@@ -142,8 +142,8 @@ void expectRectangleOutline(const Dxf& dxf, double x0, double y0, double x1, dou
   ASSERT_EQ(dxf.sections, (std::vector<std::string>{"HEADER", "ENTITIES"}));
   EXPECT_EQ(dxf.otherEntities, 0u);
   ASSERT_FALSE(dxf.lines.empty());
-  std::map<Point, std::vector<Point>> joins;
-  for (const Line& l : dxf.lines) {
+  std::map<JoinPoint, std::vector<JoinPoint>> joins;
+  for (const DxfLine& l : dxf.lines) {
     EXPECT_EQ(l.layer, "0");
     for (auto [x, y] : {std::pair{l.x1, l.y1}, std::pair{l.x2, l.y2}}) {
       const bool onSide = std::fabs(x - x0) < 1e-3 || std::fabs(x - x1) < 1e-3 ||
@@ -151,25 +151,25 @@ void expectRectangleOutline(const Dxf& dxf, double x0, double y0, double x1, dou
       EXPECT_TRUE(onSide && x > x0 - 1e-3 && x < x1 + 1e-3 && y > y0 - 1e-3 && y < y1 + 1e-3)
           << "(" << x << ", " << y << ") is off the outline";
     }
-    if (key(l.x1, l.y1) == key(l.x2, l.y2)) continue;
-    joins[key(l.x1, l.y1)].push_back(key(l.x2, l.y2));
-    joins[key(l.x2, l.y2)].push_back(key(l.x1, l.y1));
+    if (joinKey(l.x1, l.y1) == joinKey(l.x2, l.y2)) continue;
+    joins[joinKey(l.x1, l.y1)].push_back(joinKey(l.x2, l.y2));
+    joins[joinKey(l.x2, l.y2)].push_back(joinKey(l.x1, l.y1));
   }
   for (const auto& [point, ends] : joins)
     EXPECT_EQ(ends.size(), 2u) << "the outline is open or branches at (" << point.first / 1000.0
                                << ", " << point.second / 1000.0 << ")";
-  for (Point corner : {key(x0, y0), key(x1, y0), key(x1, y1), key(x0, y1)})
+  for (JoinPoint corner : {joinKey(x0, y0), joinKey(x1, y0), joinKey(x1, y1), joinKey(x0, y1)})
     EXPECT_EQ(joins.count(corner), 1u)
         << "corner (" << corner.first / 1000.0 << ", " << corner.second / 1000.0 << ") missing";
   // One loop: walking from a point comes back after visiting every point.
   if (joins.empty()) return;
-  const Point start = joins.begin()->first;
-  Point previous = start;
-  Point at = joins.begin()->second.front();
+  const JoinPoint start = joins.begin()->first;
+  JoinPoint previous = start;
+  JoinPoint at = joins.begin()->second.front();
   std::size_t steps = 1;
   while (at != start && steps <= joins.size()) {
     const auto& ends = joins[at];
-    const Point next = ends[0] == previous ? ends[1] : ends[0];
+    const JoinPoint next = ends[0] == previous ? ends[1] : ends[0];
     previous = at;
     at = next;
     ++steps;
@@ -320,7 +320,7 @@ TEST_F(Vectorizer, DashWritesToStandardOutputAndMessagesGoToStandardError) {
 // a corner is two lines through its vertex.
 TEST(VectorizerFlattening, ChordErrorAtMostATenthAndCornersKept) {
   struct Sink : raster_trace::SegmentSink {
-    std::vector<Line> lines;
+    std::vector<DxfLine> lines;
     void segment(double x1, double y1, double x2, double y2) override {
       lines.push_back({"", x1, y1, x2, y2});
     }
@@ -347,14 +347,14 @@ TEST(VectorizerFlattening, ChordErrorAtMostATenthAndCornersKept) {
     EXPECT_LT(curveLines, 200u) << "split far more than the error needs";
     if (c.c1.x == 5.02) { EXPECT_EQ(curveLines, 1u); }
     for (std::size_t i = 0; i + 1 < sink.lines.size(); ++i)
-      EXPECT_EQ(key(sink.lines[i].x2, sink.lines[i].y2), key(sink.lines[i + 1].x1, sink.lines[i + 1].y1));
-    EXPECT_EQ(key(sink.lines.back().x2, sink.lines.back().y2), key(c.start.x, c.start.y));
-    EXPECT_EQ(key(sink.lines[curveLines].x2, sink.lines[curveLines].y2), key(-10, -10));
+      EXPECT_EQ(joinKey(sink.lines[i].x2, sink.lines[i].y2), joinKey(sink.lines[i + 1].x1, sink.lines[i + 1].y1));
+    EXPECT_EQ(joinKey(sink.lines.back().x2, sink.lines.back().y2), joinKey(c.start.x, c.start.y));
+    EXPECT_EQ(joinKey(sink.lines[curveLines].x2, sink.lines[curveLines].y2), joinKey(-10, -10));
     // Every point of the curve lies within 0.1 of the lines, and the other way round.
     auto distanceToLines = [&](double x, double y) {
       double best = INFINITY;
       for (std::size_t i = 0; i < curveLines; ++i) {
-        const Line& l = sink.lines[i];
+        const DxfLine& l = sink.lines[i];
         const double dx = l.x2 - l.x1, dy = l.y2 - l.y1;
         const double len2 = dx * dx + dy * dy;
         double t = len2 > 0 ? ((x - l.x1) * dx + (y - l.y1) * dy) / len2 : 0;
