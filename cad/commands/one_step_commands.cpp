@@ -20,6 +20,7 @@
 #include "selection.h"
 #include "talvo_program.h"
 #include "value_dialogs.h"
+#include "vectorizer.h"
 #include "view_geometry.h"
 
 #include "qm_appearance.h"
@@ -58,9 +59,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace one_step_detail {
 namespace {
@@ -87,6 +91,7 @@ constexpr char kNoAreaEntries[] =
     "Es werden keine Flächenberechnungsflächen gefunden. Sie müssen "
     "zuerst eine Flächenaufteilung durchführen.";
 constexpr char kLoadingPicture[] = "Lade das Bild %s.";
+constexpr char kPictureUnreadable[] = "Das Bild %s kann nicht gelesen werden.";
 constexpr char kNoGroups[] = "Es sind keine Gruppen vorhanden.";
 constexpr char kProgramNotFound[] = "Das Programm wird nicht gefunden.";
 constexpr char kCalculatorCalled[] = "Ruft den Taschenrechner auf.";
@@ -561,10 +566,30 @@ void pictureToDrawing(Widget widget, short) {
   if (functioncheck4saving_short(widget) == 0) return;
   Choice choice;
   if (!choose(widget, 38, false, choice)) return;
+  // The traced lines go through a private temporary DXF file, kept for the
+  // import dialog until the next picture comes.
+  static std::string traced;
+  if (!traced.empty()) unlink(traced.c_str());
+  traced = std::string(qm_privateTmpDevice()) + "/vecXXXXXX.dxf";
+  const int fd = mkstemps(traced.data(), 4);
+  if (fd < 0) {
+    qm_Error(QM_ERR_OPEN, traced.c_str(), kOneStepSource, "pictureToDrawing", __LINE__);
+    traced.clear();
+    return;
+  }
+  close(fd);
   const WaitingCursorScope waiting(widget);
   qm_Info(0, "", _gtprintf(qm_LangTrans(kLoadingPicture), choice.path().c_str()));
-  picture2drawing(widget, choice.path().c_str());
+  const int vectorized = qmCad_Vectorize(choice.path().c_str(), traced.c_str());
   qm_Info(0, "", "");
+  if (vectorized == 0) {
+    unlink(traced.c_str());
+    traced.clear();
+    qm_InfoWait(4, "", _gtprintf(qm_LangTrans(kPictureUnreadable), choice.path().c_str()));
+    return;
+  }
+  const std::size_t slash = traced.rfind('/');
+  dxfimport(widget, traced.substr(0, slash).c_str(), traced.substr(slash + 1).c_str());
 }
 
 // 282 and 283: the group as a drawing of its own; 283 then deletes it.

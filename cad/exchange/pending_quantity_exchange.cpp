@@ -30,13 +30,3 @@ int dxfexport(Widget, const char*) {
   pendingFunctionNotice("dxfexport");
   return 0;
 }
-
-void initdigitizer(Widget, short*, short* state) {
-  pendingFunctionNotice("initdigitizer");
-  *state = 0;
-}
-
-bool picture2drawing(Widget, const char*) {
-  pendingFunctionNotice("picture2drawing");
-  return false;
-}

@@ -26,6 +26,3 @@ int dxfimport(Widget widget, const char* directory, const char* name);
 int dxfexport(Widget widget, const char* path);
 // Switches the digitizer on or off (*onOff 1 or 0); *state the state after.
 void initdigitizer(Widget widget, short* onOff, short* state);
-// Converts the picture file into entries of the current drawing; true when
-// it did.
-bool picture2drawing(Widget widget, const char* picture);

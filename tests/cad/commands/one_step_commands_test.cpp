@@ -25,6 +25,7 @@
 #include "qm_main_window.h"
 #include "qm_menu.h"
 #include "qm_parameters.h"
+#include "qm_services.h"
 #include "qm_system.h"
 #include "qm_trace.h"
 #include "qm_services.h"
@@ -33,9 +34,12 @@
 #include "qm_windows.h"
 
 #include <X11/Intrinsic.h>
+#include <X11/StringDefs.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -503,6 +507,73 @@ TEST_F(OneStepCommands, SavedSettingsBecomeTheDefaultsOnlyWhenWritten) {
   // The error window was the one window more; the notice did not follow it.
   EXPECT_EQ(qmVw_LastInformationWindowCall().calls, before + 2);
   EXPECT_EQ(qmVw_LastInformationWindowCall().title, "system");
+}
+
+// "Vektorisieren" traces the chosen picture into a private temporary DXF
+// file for the import, kept until the next picture; the project folder is
+// not touched. A picture that cannot be read is reported and nothing is
+// handed on.
+TEST_F(OneStepCommands, PictureIsTracedIntoAPrivateTemporaryDxfFile) {
+  show(1);
+  const std::string pictures = dir_ + "/bilder";
+  fs::create_directories(pictures);
+  std::string image = "P5 200 100 255\n";
+  for (int row = 0; row < 100; ++row)
+    for (int column = 0; column < 200; ++column)
+      image += column >= 50 && column < 150 && row >= 20 && row < 80 ? '\0' : '\xff';
+  talvo_test::writeFile(pictures + "/plan.pnm", image);
+  talvo_test::writeFile(pictures + "/kaputt.ppm", "P6 200 100 255\nzu kurz");
+  const std::string tmp = std::string(qm_privateTmpDevice());
+  auto traced = [&tmp] {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(tmp))
+      if (entry.path().extension() == ".dxf") files.push_back(entry.path().string());
+    return files;
+  };
+  // No "<picture>.dxf" beside the picture or in the drawing's folder.
+  auto dxfInFolders = [&] {
+    std::string found;
+    for (const std::string& path : {pictures + "/plan.dxf", dir_ + "/plan.dxf",
+                                    pictures + "/kaputt.dxf", dir_ + "/kaputt.dxf"})
+      if (talvo_test::fileExists(path)) found += path + " ";
+    return found;
+  };
+
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer((pictures + "/plan.pnm").c_str());
+  run(357);
+  std::vector<std::string> files = traced();
+  ASSERT_EQ(files.size(), 1u);
+  const std::string dxf = talvo_test::readFile(files[0]);
+  EXPECT_TRUE(talvo_test::contains(dxf, "ENTITIES"));
+  // The block's outline: at least its four sides.
+  EXPECT_GE(talvo_test::occurrences(dxf, "\nLINE\n"), 4u);
+  struct stat info {};
+  ASSERT_EQ(stat(files[0].c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(dxfInFolders(), "");
+
+  // The status line's texts while the command runs.
+  static std::vector<std::string> shown;
+  shown.clear();
+  const XtCallbackProc record = [](Widget, XtPointer, XtPointer call) {
+    const auto* change = static_cast<XtChangeHookDataRec*>(call);
+    if (std::strcmp(change->type, XtHsetValues) == 0 && change->widget == sh_textanzeigefeld2)
+      shown.push_back(talvo_test::labelText(sh_textanzeigefeld2));
+  };
+  Widget hooks = XtHooksOfDisplay(XtDisplay(area_));
+  XtAddCallback(hooks, XtNchangeHook, record, nullptr);
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer((pictures + "/kaputt.ppm").c_str());
+  qm_QueueAnswer(0);  // the message
+  run(357);
+  XtRemoveCallback(hooks, XtNchangeHook, record, nullptr);
+  const std::string message = "Das Bild " + pictures + "/kaputt.ppm kann nicht gelesen werden.";
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const std::string& text) {
+    return talvo_test::contains(text, message.substr(0, 100));
+  })) << testing::PrintToString(shown);
+  EXPECT_TRUE(traced().empty()) << "the earlier file and the failed one are removed";
+  EXPECT_EQ(dxfInFolders(), "");
 }
 
 }  // namespace
