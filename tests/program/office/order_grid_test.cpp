@@ -73,4 +73,27 @@ TEST_F(OrderGrid, EachRowIsCompletedAndPricedByTheOrderer) {
                                       "2.000|5.00|10.00|10.00|Mauerwerk|4|MA"}));
 }
 
+// Empty price and discount cells reach the hook empty, as empty fields of a
+// single line do, so the orderer's price and discount fill them; a price
+// typed into the row is kept. The empty price is also the current cell,
+// which the save normalises first.
+TEST_F(OrderGrid, EmptyNumberCellsArePricedAsOnASingleLine) {
+  const int clients = dbnr("mandant");
+  qm_valcpy(db, clients, talvo_test::columnIndex(clients, "DEBITOR_VON_KONTO"), "10000");
+  ViewRecord* view = orderForm();
+  addRow("A1", "4", "", "", "0");
+  addRow("A1", "2", "5.00", "", "0");
+  addRow("A1", "1", "", "10", "0");
+  qmTbl_SetActualCellPosition(grid_->widget, 0, 2);
+  view->currentFieldIndex = gridIndex_;
+  ASSERT_TRUE(qmDB_SaveTable(nullptr, view, nullptr));
+  EXPECT_EQ(talvo_test::rows(admin_,
+                             "select QTY_ORDERED, EP_VKNETTO, RABATTSATZ, GP_VKNETTO, "
+                             "GP_ENDSUMME from orderdtl order by QTY_ORDERED desc"),
+            (std::vector<std::string>{"4.000|12.50|0.00|50.00|50.00",
+                                      "2.000|5.00|0.00|10.00|10.00",
+                                      "1.000|12.50|10.00|12.50|11.25"}));
+  EXPECT_STREQ(qmTbl_GetCellValue(grid_->widget, 0, 2), "");  // left empty, not "0.00"
+}
+
 }  // namespace
