@@ -86,8 +86,9 @@ int tableOfColumns(ColumnRecord** columns) {
 
 // Sets the result-column map of the first `count` columns: identity, and
 // for a statement naming its columns, column k maps to the column named by
-// the k-th item of the select list. At most `itemLimit` items are read; the
-// last of them then holds the unsplit rest.
+// the k-th item of the select list, matched without the white space around
+// it and with or without back quotes. At most `itemLimit` items are read;
+// the last of them then holds the unsplit rest.
 void buildResultMap(ColumnRecord* const* columns, int count, int itemLimit,
                     const char* statement) {
   for (int k = 0; k < count; ++k)
@@ -106,15 +107,18 @@ void buildResultMap(ColumnRecord* const* columns, int count, int itemLimit,
   for (char& c : list)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 
-  std::vector<std::string_view> items;
+  // "A, B" names B as "A,B" does: a blank after a comma must not leave B
+  // to the column at its position (the client number is column 0).
+  std::vector<std::string> items;
+  const std::string_view rest(list);
   std::size_t begin = 0;
   while (true) {
-    const std::size_t comma = list.find(',', begin);
-    if (comma == std::string::npos || static_cast<int>(items.size()) + 1 == itemLimit) {
-      items.push_back(std::string_view(list).substr(begin));
+    const std::size_t comma = rest.find(',', begin);
+    if (comma == std::string_view::npos || static_cast<int>(items.size()) + 1 == itemLimit) {
+      items.push_back(qm_field::trimmedWhiteSpace(rest.substr(begin)));
       break;
     }
-    items.push_back(std::string_view(list).substr(begin, comma - begin));
+    items.push_back(qm_field::trimmedWhiteSpace(rest.substr(begin, comma - begin)));
     begin = comma + 1;
   }
 

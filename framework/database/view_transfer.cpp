@@ -5,6 +5,7 @@
 // stored text; quotes are data and pass unchanged.
 #include "view_field_walk.h"
 
+#include "column_buffers.h"
 #include "qm_containers.h"
 #include "qm_error.h"
 #include "qm_fields.h"
@@ -385,8 +386,9 @@ void qmSql_SetTblValues2Defaults(ColumnRecord** columns, int table) {
       value = qmSql_GetDate();
     else if (isTime && (fallback[0] == '\0' || std::strcmp(fallback, "00:00:00") == 0))
       value = qmSql_GetTime();
-    std::snprintf(target->currentValue, static_cast<std::size_t>(target->bufferSize), "%s",
-                  value);
+    // Stored whole: a default as wide as its column (a date in a date
+    // column) fills the value size and needs the byte for its end.
+    storeColumnValue(target, value, false);
   }
 }
 

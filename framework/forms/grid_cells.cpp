@@ -320,6 +320,8 @@ void CheckCell4Syntax(Widget matrix, ViewRecord* view, XtPointer) {
     qmSQL_setTableModified(matrix, db, column->boundTable, 1);
   const std::string kind = column->typeLetters;
   if (kind == "N" || kind == "C" || kind == "I") {
+    // An empty number cell stays empty (written back it would show 0).
+    if (value.empty()) return;
     if (isNum(value.c_str()))
       for (char& c : value)
         if (c == ',') c = '.';

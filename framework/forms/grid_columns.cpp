@@ -70,15 +70,17 @@ std::string cellText(const ViewField* field, const GridColumn* column, const cha
   }
 }
 
-// _qmTbl_GridToString: the stored value of a cell text.
+// _qmTbl_GridToString: the stored value of a cell text. An empty number
+// cell stays empty, as an empty number field does: a save hook tells "not
+// given" from 0.
 std::string storedValue(const ViewField* field, const GridColumn* column, const char* text) {
   switch (convertedKind(column)) {
     case kTypeDate:
       return text[0] == '\0' ? kEmptyStoredDate : qm_convert2USDate(text);
     case kTypeNumber:
-      return convertnum2num(text, boundDecimals(field, column));
+      return text[0] == '\0' ? "" : convertnum2num(text, boundDecimals(field, column));
     case kTypeMoney:
-      return convertcurrency2num(text, 2);
+      return text[0] == '\0' ? "" : convertcurrency2num(text, 2);
     default:
       return text;
   }

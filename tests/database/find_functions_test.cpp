@@ -92,9 +92,15 @@ TEST_F(FindFunctions, RowFillsColumnsThroughTheResultMap) {
       {"select B,A from t where A='a2';", {{"A", "a2"}, {"B", "b2"}, {"MANDANT_ID", "#"}}},
       {"select `B`,`A` from t where A='a2';", {{"A", "a2"}, {"B", "b2"}}},
       {"select  n,`OFFSET`,b  from t where A='a2';", {{"N", "n2"}, {"OFFSET", "2"}, {"B", "b2"}}},
-      // A blank after the comma: the item behind it goes to the column at
-      // its own position (column 1, Touched).
-      {"select B, A from t where A='a2';", {{"B", "b2"}, {"TOUCHED", "a2"}, {"A", "#"}}},
+      // Blanks around the items: matched as the bare names, nothing lands
+      // in the first columns (client number, Touched).
+      {"select B, A from t where A='a2';",
+       {{"B", "b2"}, {"A", "a2"}, {"MANDANT_ID", "#"}, {"TOUCHED", "#"}}},
+      {"select `N` , `B`,\t`OFFSET` from t where A='a2';",
+       {{"N", "n2"}, {"B", "b2"}, {"OFFSET", "2"}, {"MANDANT_ID", "#"}, {"TOUCHED", "#"},
+        {"USER_ID", "#"}}},
+      {"select\n  B,\n  A\nfrom t where A='a2';",
+       {{"B", "b2"}, {"A", "a2"}, {"MANDANT_ID", "#"}, {"TOUCHED", "#"}}},
       // An expression keeps its own position.
       {"select concat(A,'x'),B from t where A='a2';",
        {{"MANDANT_ID", "a2x"}, {"TOUCHED", "b2"}, {"B", "#"}}},
@@ -199,7 +205,9 @@ TEST_F(FindFunctions, FindSetWalksTheRows) {
   MYSQL_RES* result = nullptr;
   long rows = -1;
   int fields = -1;
-  const char* statement = "select B,A from t order by A;";
+  // A blank after the comma: A is still matched by its name.
+  const char* statement = "select B, A from t order by A;";
+  markAll("#");
   ASSERT_TRUE(qmSql_FindSet(nullptr, statement, mysql, &result, db[t_], 0, &rows, &fields, 1));
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(rows, 3);
@@ -209,6 +217,8 @@ TEST_F(FindFunctions, FindSetWalksTheRows) {
     ASSERT_TRUE(qmSql_FindSet(nullptr, statement, mysql, &result, db[t_], 0, &rows, &fields, 3));
     EXPECT_EQ(current("A"), std::string("a") + expected);
     EXPECT_EQ(loaded("B"), std::string("b") + expected);
+    EXPECT_EQ(current("MANDANT_ID"), "#");
+    EXPECT_EQ(current("TOUCHED"), "#");
   }
   // After the last row: false, and no buffer changes.
   const std::vector<std::string> before = snapshot();
