@@ -328,10 +328,15 @@ TEST_F(Construction, AngleOfTheCircleThroughThreePoints) {
 }
 
 TEST_F(Construction, SpiralRisesFromItsPivotAndStopsBelowItsHeight) {
-  for (const ShapePoint& pivot : std::vector<ShapePoint>{{0, 0, 1}, {0, 0, 5}}) {
+  // The height typed with a decimal point, then with the decimal comma.
+  const struct {
+    ShapePoint pivot;
+    const char* height;
+  } cases[] = {{{0, 0, 1}, "2.25"}, {{0, 0, 5}, "1,5+0,75"}};
+  for (const auto& [pivot, height] : cases) {
     SCOPED_TRACE(pivot.z);
     const long before = records();
-    for (const char* text : {"1", "1", "2.25", "1"}) {
+    for (const char* text : {"1", "1", height, "1"}) {
       qm_QueueAnswer(-1);
       qm_QueueTextAnswer(text);
     }
