@@ -174,8 +174,7 @@ short startSurfaceEdges(Widget widget, short command) {
   if (control4Enable2DDims(widget) == 0) return 0;
   char text[1280] = {};
   std::snprintf(text, sizeof text, "%s", functiongetinputformat_str(state.distance));
-  if (qm_TextEditorDefault(widget, 0, qm_LangTrans(kDistanceTitle), text, 0, "") == 0) return 0;
-  convertfromascii(text);  // the editor hands the text back escaped, "," as "\044"
+  if (qm_TextEditorUnescaped(widget, qm_LangTrans(kDistanceTitle), text, "") == 0) return 0;
   short ok = 0;
   state.distance = static_cast<float>(functionevaluate_dbl(widget, text, &ok));
   return startSteps(widget, command);

@@ -297,8 +297,7 @@ void catchMode(Widget, short command) {
 void cursorAngle(Widget widget, short) {
   std::vector<char> text(kPathBuffer, '\0');
   std::snprintf(text.data(), text.size(), "%s", functiongetinputformat_str(zeichnung.Cursor_Angle));
-  if (qm_TextEditorDefault(widget, 0, qm_LangTrans("Zeiger-Drehwinkel"), text.data(), 0, "") != -1)
-    return;
+  if (qm_TextEditorUnescaped(widget, qm_LangTrans("Zeiger-Drehwinkel"), text.data(), "") != -1) return;
   short ok = -1;
   const double value = functionevaluate_dbl(widget, text.data(), &ok);
   if (ok == 0) return;  // the evaluator has told the user

@@ -63,18 +63,22 @@ std::uint8_t freshPickMark(const PickRecord& r, std::uint8_t helpLines) {
 }
 
 // Truncated pixel distance from the pick pixel to the foot on the segment,
-// or -1 when the foot does not lie past its first pixel and before its end.
+// or -1 when the foot does not lie past its first pixel and up to its end.
 // The foot may keep the first pixel's row or column (a chord rising one
 // pixel over its length has its first half there) but never move against
-// the segment's direction, and it must leave the first pixel.
+// the segment's direction, and it must leave the first pixel. The end pixel
+// belongs to the segment: the point two chords share (an arc's) is the end
+// of the one and the first pixel of the other.
 std::int32_t distanceToSegment(const PickRecord& r, std::int32_t px, std::int32_t py) {
   const double dx = r.x2 - r.x1, dy = r.y2 - r.y1;
-  const double length = std::sqrt(dx * dx + dy * dy);
-  if (length == 0) return -1;
+  const double squared = dx * dx + dy * dy;
+  if (squared == 0) return -1;
+  const double length = std::sqrt(squared);
   const double pa = (px - r.x1) * double(px - r.x1) + (py - r.y1) * double(py - r.y1);
   const double pb = (px - r.x2) * double(px - r.x2) + (py - r.y2) * double(py - r.y2);
-  const double t = (pa - pb + length * length) / (2 * length);
-  if (std::fabs(t) >= length) return -1;
+  // |t| <= length compared in whole numbers: exact at the end pixel.
+  if (std::fabs(pa - pb + squared) > 2 * squared) return -1;
+  const double t = (pa - pb + squared) / (2 * length);
   const auto fx = static_cast<std::int32_t>(r.x1 + t * dx / length);
   const auto fy = static_cast<std::int32_t>(r.y1 + t * dy / length);
   const int sx = pickSign(fx - r.x1), sy = pickSign(fy - r.y1);

@@ -312,7 +312,7 @@ void circleStep(Widget widget, short command, float x, float y, float z) {
 short askPositive(Widget widget, const char* title, const char* text, float* value) {
   char buffer[1280];
   std::snprintf(buffer, sizeof buffer, "%s", functiongetinputformat_str(*value));
-  if (qm_TextEditorDefault(widget, 0, title, buffer, 0, text) != -1) return 0;
+  if (qm_TextEditorUnescaped(widget, title, buffer, text) != -1) return 0;
   short ok = 0;
   const double entered = functionevaluate_dbl(widget, buffer, &ok);
   if (ok != -1 || entered <= 0) return 0;
@@ -327,7 +327,7 @@ short askRadiusAgain(Widget widget, const char* title, const char* text, float* 
   for (;;) {
     char buffer[1280];
     std::snprintf(buffer, sizeof buffer, "%s", functiongetinputformat_str(*radius));
-    if (qm_TextEditorDefault(widget, 0, title, buffer, 0, text) != -1) return 0;
+    if (qm_TextEditorUnescaped(widget, title, buffer, text) != -1) return 0;
     short ok = 0;
     const double value = functionevaluate_dbl(widget, buffer, &ok);
     if (ok == -1 && value > 0) {

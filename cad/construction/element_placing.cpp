@@ -118,7 +118,7 @@ void askTypedScale(Widget widget) {
   for (;;) {
     char buffer[1280];
     std::snprintf(buffer, sizeof buffer, "%s", text.c_str());
-    text = qm_TextEditorDefault(widget, 0, kScaleTitle, buffer, 0, "") == -1
+    text = qm_TextEditorUnescaped(widget, kScaleTitle, buffer, "") == -1
                ? qm_field::trimmedBlanksAndTabs(buffer)
                : placing.typedText;
     Point scale{};

@@ -77,7 +77,7 @@ short start(Widget widget, short command) {
   if (command == cmd::RoofRaise) {
     char text[1280];
     std::snprintf(text, sizeof text, "%s", state.lastPitch);
-    if (qm_TextEditorDefault(widget, 0, kPitchTitle, text, 0, "") != -1) return 0;
+    if (qm_TextEditorUnescaped(widget, kPitchTitle, text, "") != -1) return 0;
     std::snprintf(state.lastPitch, sizeof state.lastPitch, "%s", text);
     short ok = 0;
     state.pitch = functionevaluate_dbl(widget, text, &ok);

@@ -145,7 +145,7 @@ short endCommand() {
 bool askHeight(Widget widget, double& height) {
   char text[1280];
   std::snprintf(text, sizeof text, "%s", one.lastHeight);
-  if (qm_TextEditorDefault(widget, 0, kHeightTitle, text, 0, "") != -1) return false;
+  if (qm_TextEditorUnescaped(widget, kHeightTitle, text, "") != -1) return false;
   std::snprintf(one.lastHeight, sizeof one.lastHeight, "%s", text);
   short ok = 0;
   height = functionevaluate_dbl(widget, text, &ok);
@@ -184,7 +184,7 @@ bool askRotation(Widget widget) {
   }
   char text[1280];
   std::snprintf(text, sizeof text, "%s", functiongetinputformat_str(one.lastAngle));
-  if (qm_TextEditorDefault(widget, 0, kAngleTitle, text, 0, "") != -1) return false;
+  if (qm_TextEditorUnescaped(widget, kAngleTitle, text, "") != -1) return false;
   short ok = 0;
   const double angle = functionevaluate_dbl(widget, text, &ok);
   if (angle == 0) {

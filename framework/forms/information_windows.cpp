@@ -435,6 +435,13 @@ int qm_TextEditorDefault(Widget parent, unsigned char multiLine, const char* tit
   return view->answer == kAnswerChosen ? -1 : 0;
 }
 
+int qm_TextEditorUnescaped(Widget parent, const char* title, char* buffer,
+                           const char* infoText) {
+  if (qm_TextEditorDefault(parent, 0, title, buffer, 0, infoText) != -1) return 0;
+  convertfromascii(buffer);
+  return -1;
+}
+
 ViewRecord* qmVw_InformationWindowView() { return informationView; }
 ViewRecord* qmVw_QuestionWindowView() { return questionView; }
 ViewRecord* qmVw_TextEditorView(bool multiLine) { return editorViews[multiLine ? 1 : 0]; }

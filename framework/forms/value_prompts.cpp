@@ -6,8 +6,10 @@
 #include "qm_view_data.h"
 #include "qm_widgets.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -27,7 +29,8 @@ double getfreevalue(Widget widget, const char* text, float factor, const char* p
                     const char*) {
   if (text != nullptr && text[0] != '\0') return std::strtod(text, nullptr);
   char typed[kValueBytes] = "";
-  qm_TextEditorDefault(widget, 0, qm_field::orEmpty(prompt), typed, 0, "");
+  qm_TextEditorUnescaped(widget, qm_field::orEmpty(prompt), typed, "");
+  std::replace(typed, typed + std::strlen(typed), ',', '.');  // the decimal comma
   const double number = std::strtod(typed, nullptr);
   return functionequalzero_short(&factor) != 0 ? number : number * factor;
 }

@@ -249,3 +249,7 @@ void wm_nodecorations(Widget widget);
 // is).
 int qm_TextEditorDefault(Widget parent, unsigned char multiLine, const char* title, char* text,
                          int unused, const char* information);
+// The one-line qm_TextEditorDefault for a text read as a number: on -1 the
+// buffer holds the text as typed (its "," not escaped, convertfromascii),
+// so that a decimal comma reaches the evaluator; 0 as there.
+int qm_TextEditorUnescaped(Widget parent, const char* title, char* text, const char* information);

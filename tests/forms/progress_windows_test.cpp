@@ -169,6 +169,9 @@ TEST(ValuePrompts, EmptyValuesAreAskedFor) {
   qm_QueueTextAnswer("2.5");
   EXPECT_DOUBLE_EQ(getfreevalue(nullptr, "", 0.0F, "Wert", ""), 2.5) << "factor 0: as typed";
   qm_QueueAnswer(-1);
+  qm_QueueTextAnswer("2,5");
+  EXPECT_DOUBLE_EQ(getfreevalue(nullptr, "", 100.0F, "Wert", ""), 250.0) << "decimal comma";
+  qm_QueueAnswer(-1);
   qm_QueueTextAnswer("Decke");
   EXPECT_STREQ(getfreestring(nullptr, "", "Name", ""), "Decke");
   EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");

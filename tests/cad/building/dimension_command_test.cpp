@@ -167,13 +167,19 @@ TEST_F(DimensionCommand, CircleDimensionsMeasureDiameterOrRadius) {
                       1, 1, ""),
             0);
   qmCAD_SyncEntry2Model(nullptr, kSyncDraw);
-  run(78, {{3, 5, 0}});
-  run(80, {{3, 5, 0}});
-  ASSERT_EQ(records(), 3);
-  expectEnds(2, {1, 3, 0}, {5, 3, 0}, "diameter");
-  EXPECT_EQ(item(2, "t1="), "4.00");
-  expectEnds(3, {3, 3, 0}, {5, 3, 0}, "radius");
-  EXPECT_EQ(item(3, "t1="), "2.00");
+  // Picked at the top and where the circle starts and ends.
+  long n = 1;
+  for (const DimPoint& at : {DimPoint{3, 5, 0}, DimPoint{5, 3, 0}}) {
+    SCOPED_TRACE(at.x);
+    run(78, {at});
+    run(80, {at});
+    ASSERT_EQ(records(), n + 2);
+    expectEnds(n + 1, {1, 3, 0}, {5, 3, 0}, "diameter");
+    EXPECT_EQ(item(n + 1, "t1="), "4.00");
+    expectEnds(n + 2, {3, 3, 0}, {5, 3, 0}, "radius");
+    EXPECT_EQ(item(n + 2, "t1="), "2.00");
+    n += 2;
+  }
 }
 
 TEST_F(DimensionCommand, AnglesOfLinesThatCrossOnlyInTheViewAreAskedFirst) {

@@ -243,13 +243,14 @@ TEST_F(OneStepCommands, CursorAngleIsTheRemainderWithTheSignOfTheValue) {
     float angle;
   };
   for (const Case c : {Case{"725", 5}, Case{"-30", -30}, Case{"360+45", 45}, Case{"-725", -5},
-                       Case{"99999", 7}}) {
+                       Case{"99999", 7}, Case{"22,5", 22}, Case{"2,5*10", 25}}) {
     SCOPED_TRACE(c.typed);
     zeichnung.Cursor_Angle = 12;
     qm_QueueAnswer(-1);
     qm_QueueTextAnswer(c.typed);
     run(337);
-    // 99999 is cut to the 16-bit range first: 32767 % 360 = 7.
+    // 99999 is cut to the 16-bit range first: 32767 % 360 = 7. The
+    // decimal comma is read as a point.
     EXPECT_EQ(zeichnung.Cursor_Angle, c.angle);
   }
   // A refused formula: its message, the angle kept.

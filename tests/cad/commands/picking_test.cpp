@@ -20,6 +20,7 @@
 #include "qm_window_layout.h"
 #include "qm_window_records.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -347,6 +348,64 @@ TEST_F(DrawnPicking, AnArcGivesItsCentrePlaneAndRadius) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(remoteindicatesurf(nullptr, &index, 0, 0, 0, 1), 0);
   testing::internal::GetCapturedStdout();
+}
+
+TEST_F(DrawnPicking, ArcsAreFoundAtTheirExtremePoints) {
+  // The placement mirrors y: a positive sweep runs clockwise in plan view,
+  // from the point at 0 degrees. Each point lies on a pixel two chords
+  // share; the first pixel of an open arc belongs to no chord, as that of
+  // any segment (TheFootMustLieOnTheSegmentWithinTheRadius).
+  struct Arc {
+    float centreX, sweep;
+  };
+  const Arc arcs[] = {{-8, 360}, {0, 90}, {8, 180}, {16, -90}};
+  FixtureDrawing drawing;
+  for (const Arc& a : arcs) {
+    FixtureArc arc;
+    arc.radius = 2;
+    arc.sweep = a.sweep;
+    arc.matrix[12] = a.centreX, arc.matrix[13] = 3;
+    drawing.addArc(arc);
+  }
+  show(drawing);
+  struct Case {
+    int arc;
+    int degrees;  // in plan, anticlockwise from +x
+    bool found;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {0, 0, true, "full circle: where it starts and ends"},
+      {0, 90, true, "full circle: top"},
+      {0, 180, true, "full circle: left"},
+      {0, 270, true, "full circle: bottom"},
+      {1, 270, true, "quarter: its end"},
+      {1, 90, false, "quarter: top, off the arc"},
+      {1, 180, false, "quarter: left, off the arc"},
+      {2, 270, true, "half: its middle"},
+      {2, 180, true, "half: its end"},
+      {2, 90, false, "half: top, off the arc"},
+      {3, 90, true, "anticlockwise quarter: its end"},
+      {3, 180, false, "anticlockwise quarter: left, off the arc"},
+      {3, 270, false, "anticlockwise quarter: bottom, off the arc"},
+  };
+  qm_ForceShiftState(1);
+  for (const Case& c : cases) {
+    const Arc& a = arcs[c.arc];
+    const double angle = c.degrees * M_PI / 180;
+    pickAt(a.centreX + 2 * static_cast<float>(std::cos(angle)),
+           3 + 2 * static_cast<float>(std::sin(angle)));
+    float cx = 0, cy = 0, cz = 0, radius = 0;
+    double nx = 0, ny = 0, nz = 0, d = 0;
+    testing::internal::CaptureStdout();
+    const short result =
+        remoteindicatearc(nullptr, 0, 0, 0, &cx, &cy, &cz, &nx, &ny, &nz, &d, &radius, 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, c.found ? -1 : 0) << c.shows;
+    if (c.found) {
+      EXPECT_FLOAT_EQ(cx, a.centreX) << c.shows;
+    }
+  }
 }
 
 TEST(PickingCrossings, VectorMeetsTheChosenLine) {

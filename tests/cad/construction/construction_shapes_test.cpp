@@ -290,6 +290,21 @@ TEST_F(Construction, RadiusDialogAsksAgainUntilAPositiveValue) {
   end(55);
   ASSERT_EQ(records(), 2);
   EXPECT_EQ(arcOf(2).radius, 2.0f);
+
+  // The decimal comma, also inside a formula.
+  long n = 2;
+  for (const char* text : {"1,5", "0,5+1"}) {
+    SCOPED_TRACE(text);
+    start(55);
+    qm_QueueAnswer(-1);
+    qm_QueueTextAnswer(text);
+    qm_QueueAnswer(0);
+    for (const ShapePoint& p : std::vector<ShapePoint>{{0, 0, 0}, {2, 0, 0}, {0, 1, 0}})
+      point(55, p);
+    end(55);
+    ASSERT_EQ(records(), ++n);
+    EXPECT_EQ(arcOf(n).radius, 1.5f);
+  }
 }
 
 TEST_F(Construction, EllipseIsACircleWithAShortNormalAndTwoHelpLines) {
@@ -313,10 +328,15 @@ TEST_F(Construction, AngleOfTheCircleThroughThreePoints) {
 }
 
 TEST_F(Construction, SpiralRisesFromItsPivotAndStopsBelowItsHeight) {
-  for (const ShapePoint& pivot : std::vector<ShapePoint>{{0, 0, 1}, {0, 0, 5}}) {
+  // The height typed with a decimal point, then with the decimal comma.
+  const struct {
+    ShapePoint pivot;
+    const char* height;
+  } cases[] = {{{0, 0, 1}, "2.25"}, {{0, 0, 5}, "1,5+0,75"}};
+  for (const auto& [pivot, height] : cases) {
     SCOPED_TRACE(pivot.z);
     const long before = records();
-    for (const char* text : {"1", "1", "2.25", "1"}) {
+    for (const char* text : {"1", "1", height, "1"}) {
       qm_QueueAnswer(-1);
       qm_QueueTextAnswer(text);
     }

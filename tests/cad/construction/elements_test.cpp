@@ -281,6 +281,12 @@ TEST_F(Elements, TypedScaleAsksAgainUntilThreeValuesAndSmallValuesCountAsOne) {
   qm_QueueAnswer(0);
   place(101, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
   expectMatrix(matrixOf(2), {1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1}, "kept");
+
+  // The decimal comma, also inside a formula.
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer("1,5 2 0,5*6");
+  place(101, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  expectMatrix(matrixOf(3), {1.5, 0, 0, 0, 0, 2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1}, "decimal comma");
 }
 
 TEST_F(Elements, DrawingPlacedIntoItselfIsRefusedHoweverItIsNamed) {

@@ -190,6 +190,17 @@ TEST_F(PickedSurfaceSolids, HeightSolidsForTheGroupAndThenForPickedSurfaces) {
   typed("0");
   start(327);
   EXPECT_EQ(records(), c + 2);
+
+  // The decimal comma, also inside a formula.
+  selectreset();
+  const long d = drawn(rectangle(-5), APPLICATION_NORMAL_SURFACE);
+  qm_QueueAnswer(-1);  // positive
+  typed("0,5*2+0,5");
+  start(327);
+  point(327, {-4.5f, 0, 0});
+  end(327);
+  ASSERT_EQ(records(), d + 2);
+  expectLifted(d + 1, d, 1.5f);
 }
 
 TEST_F(PickedSurfaceSolids, RoofSlabOfAPickedSurfaceStandsPerpendicularlyThick) {
