@@ -6,18 +6,14 @@
 #include "drawing_fixture.h"
 #include "drawing_test.h"
 
+#include "work_shapes.h"
+
 #include "drawing_records.h"
-#include "qm_dim.h"
-#include "qm_kernel_arrays.h"
-#include "qm_system.h"
-#include "qm_work_records.h"
-#include "surface_writers.h"
+#include "solid_writers.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace talvo_test {
@@ -37,21 +33,11 @@ class ExchangeDrawing : public KernelArraysDrawingTest {
   // 1) with attribute text `attribute`; its record number.
   static long addFace(const std::vector<Corner>& corners, const char* attribute = "",
                       short applicationType = APPLICATION_NORMAL) {
-    const int count = static_cast<int>(corners.size());
-    for (int i = 0; i < count; ++i) {
-      workPoint(i + 1) = ModelPoint{corners[i][0], corners[i][1], corners[i][2]};
-      WorkLine line{};
-      line.startPoint = static_cast<std::int16_t>(i + 1);
-      line.endPoint = static_cast<std::int16_t>(i + 1 < count ? i + 2 : 1);
-      std::strcpy(line.color, "black");
-      std::strcpy(line.secondColor, "opaque");
-      line.pen = line.width = line.lineType = 1;
-      workLine(i + 1) = line;
+    long n = writeOutline(corners, applicationType);
+    if (n > 0 && attribute[0] != '\0') {
+      EXPECT_EQ(addnewattribut(nullptr, &n, attribute), -1);
     }
-    talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
-    talvosys.pointRangeEnd = talvosys.lineRangeEnd = static_cast<std::int16_t>(count);
-    return functionaddnewsurf_lng(applicationType, 1, 255, attribute, &linep_ad, linep, &koor_ad,
-                                  koor);
+    return n;
   }
 };
 
