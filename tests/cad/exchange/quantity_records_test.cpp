@@ -166,4 +166,24 @@ TEST_F(QuantityRecords, RecordsOfTheThreeRuns) {
   }
 }
 
+// A quantity file on a full disk: the record that cannot be written back is
+// reported with the file's path and the result says so.
+TEST_F(QuantityRecords, AFullDiskIsReportedWithThePath) {
+  measuredLine("lae=123;");
+  massFilePath = "/dev/full";
+  std::FILE* file = vdisk_fopen("/dev/full", "w+b", static_cast<int>(kQuantityRecordSize));
+  ASSERT_NE(file, nullptr);
+  const std::size_t mark = talvo_test::traceMark();
+  std::vector<short> results;
+  for (int i = 0; i < 3; ++i)
+    results.push_back(_WriteMassEntity(file, "", kMassRunQuantities, 1, 4.0f));
+  const std::string trace = talvo_test::traceSince(mark);
+  vdisk_fclose(file);
+  EXPECT_EQ(results.front(), 1) << "the first record fits the page";
+  EXPECT_EQ(results.back(), -1);
+  const std::size_t at = trace.find("tlv4mas1-kernel");
+  ASSERT_NE(at, std::string::npos) << trace;
+  EXPECT_NE(trace.rfind("/dev/full", at), std::string::npos) << trace;
+}
+
 }  // namespace
