@@ -74,28 +74,28 @@ TEST_F(MeasuringKernels, LineLengthInThreeDimensions) {
 // A box [0, sx] x [0, sy] x [0, sz] loaded as a simple solid: the bottom
 // square (closed, five points) counter-clockwise seen from above, then the
 // top one; `sideLines` adds the lines joining them, as a read with side
-// lines loads them behind the caps.
-void loadBox(float sx, float sy, float sz, bool sideLines) {
+// lines loads them behind the caps. The points start at point `first`.
+void loadBox(float sx, float sy, float sz, bool sideLines, int first = 1) {
   const std::pair<float, float> square[5] = {{0, 0}, {sx, 0}, {sx, sy}, {0, sy}, {0, 0}};
   int line = 0;
   for (int cap = 0; cap < 2; ++cap) {
     for (int i = 0; i < 5; ++i)
-      workPoint(cap * 5 + i + 1) = ModelPoint{square[i].first, square[i].second, cap * sz};
-    for (int i = 1; i < 5; ++i) {
+      workPoint(first + cap * 5 + i) = ModelPoint{square[i].first, square[i].second, cap * sz};
+    for (int i = 0; i < 4; ++i) {
       WorkLine l{};
-      l.startPoint = static_cast<std::int16_t>(cap * 5 + i);
-      l.endPoint = static_cast<std::int16_t>(cap * 5 + i + 1);
+      l.startPoint = static_cast<std::int16_t>(first + cap * 5 + i);
+      l.endPoint = static_cast<std::int16_t>(first + cap * 5 + i + 1);
       workLine(++line) = l;
     }
   }
-  for (int i = 1; sideLines && i <= 5; ++i) {
+  for (int i = 0; sideLines && i < 5; ++i) {
     WorkLine l{};
-    l.startPoint = static_cast<std::int16_t>(i);
-    l.endPoint = static_cast<std::int16_t>(i + 5);
+    l.startPoint = static_cast<std::int16_t>(first + i);
+    l.endPoint = static_cast<std::int16_t>(first + i + 5);
     workLine(++line) = l;
   }
-  talvosys.pointRangeStart = 1;
-  talvosys.pointRangeEnd = 10;
+  talvosys.pointRangeStart = static_cast<std::int16_t>(first);
+  talvosys.pointRangeEnd = static_cast<std::int16_t>(first + 9);
   talvosys.lineRangeStart = 1;
   talvosys.lineRangeEnd = static_cast<std::int16_t>(line);
 }
@@ -127,6 +127,21 @@ TEST_F(MeasuringKernels, SimpleSolidValues) {
     EXPECT_EQ(workPoint(2).x, c.sx);
     EXPECT_EQ(workPoint(2).y, 0);
   }
+}
+
+// A solid whose points end at the end of the point list: no side face is
+// built behind them, the caps are still measured.
+TEST_F(MeasuringKernels, ASolidFillingThePointListLeavesOutTheSideFaces) {
+  const int last = koor_ad.upper[1];
+  loadBox(1, 1, 1, false, last - 9);
+  const std::size_t mark = talvo_test::traceMark();
+  float volume = -1, surface = -1, extent = -1, bottom = -1, top = -1, side = -1;
+  EXPECT_EQ(functionberechnesolid_short(&volume, &surface, &extent, &bottom, &top, &side), -1);
+  EXPECT_NEAR(volume, 1.0f / 3, 1e-5) << "the top's share only";
+  EXPECT_NEAR(surface, 2, 1e-5);
+  EXPECT_EQ(side, 0);
+  EXPECT_NEAR(extent, 1.7320508f, 1e-5);
+  EXPECT_NE(talvo_test::traceSince(mark).find("Seitenflächen"), std::string::npos);
 }
 
 TEST_F(MeasuringKernels, LargestDistance) {
