@@ -520,9 +520,7 @@ void quantities(Widget widget, short command) {
   for (const QuantityKind& kind : kQuantityKinds) {
     if (kind.command != command) continue;
     if (command == cmd::Drawing2Roomareas) {
-      const long areas = check4aufmasseintraege();
-      if (areas < 0) return;  // reported there
-      if (areas == 0) {
+      if (check4aufmasseintraege() == 0) {
         qm_InfoWait(4, "", qm_LangTrans(kNoAreaEntries));
         return;
       }

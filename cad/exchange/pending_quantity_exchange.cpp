@@ -16,16 +16,6 @@ long _qmCad_ReadEntities(Widget, short, const char*) {
 
 void qmCAD_Export2AVA(Widget, const char*, short) { pendingFunctionNotice("qmCAD_Export2AVA"); }
 
-long check4aufmasseintraege() {
-  pendingFunctionNotice("check4aufmasseintraege");
-  return -1;
-}
-
-short proofaufmasseintraege(Widget) {
-  pendingFunctionNotice("proofaufmasseintraege");
-  return 0;
-}
-
 int dxfexport(Widget, const char*) {
   pendingFunctionNotice("dxfexport");
   return 0;

@@ -14,10 +14,11 @@ int new_massenberechnung(Widget widget, ViewRecord* view, XtPointer callData);
 long _qmCad_ReadEntities(Widget widget, short mode, const char* file);
 // Writes the records of `file` into the office order tables.
 void qmCAD_Export2AVA(Widget widget, const char* file, short mode);
-// The number of room-area surfaces; -1 when they cannot be counted
-// (reported there).
+// -1 when the drawing holds a valid, visible area-calculation surface on a
+// switched-on layer, else 0.
 long check4aufmasseintraege();
-// Non-zero when the room-area surfaces can be used.
+// -1 when every such surface carries "et=", "wo=", "ra=" and "f%=";
+// else 0 after the information window names the first gap.
 short proofaufmasseintraege(Widget widget);
 // Keeps <directory>/<name> (DXF) for the import and opens its dialog
 // "Import Verhältnis" (an import factor of 0 becomes 1); 1 when it opened.
