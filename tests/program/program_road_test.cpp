@@ -31,6 +31,9 @@ constexpr auto kRoadSeconds = std::chrono::seconds(270);
 constexpr int kServersMilliseconds = 60000;
 constexpr int kRoadStartMilliseconds = 120000;
 constexpr int kRoadStepMilliseconds = 15000;
+// The end: the program saves nothing more, but the start-up then stops its
+// database and X server, which takes longer on a busy machine.
+constexpr int kRoadEndMilliseconds = 60000;
 constexpr int kRoadXdotoolSeconds = 10;
 
 std::string roadProgramFolder() { return talvo_test::homeDir() + "/.Talvo"; }
@@ -371,7 +374,11 @@ class Road {
     XCloseDisplay(display_);
     display_ = nullptr;
     keys("Return");
-    const int status = program_->exitStatus(deadline_.milliseconds(kRoadStepMilliseconds));
+    const int bound = deadline_.milliseconds(kRoadEndMilliseconds);
+    const int status = program_->exitStatus(bound);
+    if (status == -1)
+      return ::testing::AssertionFailure() << "the end after \"Ja\": still running after "
+                                           << bound << " ms\n" << program_->outputTail();
     if (status != 0)
       return ::testing::AssertionFailure() << "the end after \"Ja\": status " << status << "\n"
                                            << program_->outputTail();
