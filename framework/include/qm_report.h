@@ -17,6 +17,9 @@ struct DisplaySurfaceRecord;
 
 // 25.45 mm to the inch throughout the report engine.
 inline constexpr double kReportMillimetresPerInch = 25.45;
+// A report line holds at most 1279 bytes.
+inline constexpr int kReportLineSize = 1280;
+inline constexpr int kCurrencySignSize = 31;
 
 // The process-wide part of the report state (one report runs at a time).
 struct ReportProcessState {
@@ -30,6 +33,10 @@ struct ReportProcessState {
   std::int32_t penLineType;
   std::int16_t penMode;
   float penWidth;
+  // The text of the last qmRp_String.
+  char lastPrintedLine[kReportLineSize];
+  // The currency sign of amount columns; empty: the client's.
+  char currencySign[kCurrencySignSize];
 };
 extern ReportProcessState qmRp_process;
 
@@ -126,3 +133,67 @@ void qmRp_WriteTrailer(ViewRecord* view);
 // document header, prolog, fonts, procedures, HPGL/2 job header, page 1
 // set-up, font and colour.
 void qmRp_InitPage(Widget widget, ViewRecord* view, XtPointer unused);
+
+// --- Line position, page breaks and break keys -------------------------------------
+
+// The next line output moves to `line` first.
+void qmRp_SetVerticalPosition(float line, ViewRecord* view);
+float qmRp_GetVerticalPosition(ViewRecord* view);
+// 2: a text line advances 1.25 lines; else 1.
+void qmRp_SetLinespacing(int mode, ViewRecord* view);
+void qmRp_OneLineForward(Widget unused, ViewRecord* view);
+// One line step back unless the line is above it.
+void qmRp_OneLineBack(Widget unused, ViewRecord* view);
+void qmRp_OneLittleOffsetForward(Widget unused, ViewRecord* view);
+// One line step back when the last qmRp_String printed an empty text.
+void IgnoreLastEmptyString(Widget unused, ViewRecord* view);
+void qmRp_ResetPagebreak(Widget unused, ViewRecord* view, XtPointer unused2);
+// Line 9999: the next output starts a new page.
+void qmRp_ForcePagebreak(Widget unused, ViewRecord* view, XtPointer unused2);
+// A new page when `rows` more lines would not fit on this one.
+void qmRp_WidowRows(Widget unused, ViewRecord* view, short rows);
+// The number of the page being written.
+short qmRp_GetActualPage(ViewRecord* view);
+// 1 when the line is beyond the lines per page.
+int isSeitenumbruch(ViewRecord* view);
+// True when the level's header ran and its footer not yet.
+bool TopPageWasPrinted(ViewRecord* view, short level);
+bool TopSectionWasPrinted(ViewRecord* view, short level);
+// Binds key `key` of `level` to the break buffer of a column of the view's
+// table copy `table`; the stored key becomes "-null-".
+void qmRp_SetBreaks(Widget unused, short level, short key, short table, short column,
+                    ViewRecord* view);
+// Binds the key to the caller's text, which the caller keeps up to date.
+void qmRp_CheckDynamicBreak(Widget unused, short level, short key, const char* source,
+                            ViewRecord* view);
+// Compares every bound key of a level that has a header or footer slot with
+// its stored value (first 128 bytes) and stores the changed ones; true when
+// any changed.
+bool isPageBreak(ViewRecord* view, short level);
+// True for a level without header and footer slots, or for a section level
+// where a key of it or of an outer section level changed; stores nothing.
+bool isSectionBreak(ViewRecord* view, short level);
+// Empties slots and keys of every level, closes the levels and resets the
+// nesting of qmRp_Pagecheck.
+void qmRp_Reset(Widget unused, ViewRecord* view);
+// (Re)sizes the previous-value buffer of a column to its value size.
+void NewFormerValueCalloc(ViewRecord* view, short table, short column);
+
+// --- Report text with column codes ------------------------------------------------
+
+// Lays out one line with its column codes at start x and baseline y (points
+// on the printable area) and writes its pieces; lines over 1279 bytes after
+// the conversion to ISO-8859-15 are cut.
+void qmRp_LayoutLine(Widget parent, short startX, short baseY, const char* text,
+                     ViewRecord* view);
+// Formats one piece by its number type (0 text, 1 decimal, 2 currency,
+// 3 percent, 4 integer, 5 thousands) and writes it with its signs.
+void __postscript_drawtext(Widget parent, ViewRecord* view, const char* piece, short x, short y,
+                           const char* procedure, int clip, float pitch, short type);
+// Writes one piece in both languages, clipped when `clip` is not 0 and
+// character by character with a letter pitch.
+void __do_postscript_drawtext(ViewRecord* view, const char* piece, int hpglX, int hpglY,
+                              int postscriptX, int postscriptY, const char* procedure, int clip,
+                              float pitch);
+// The currency sign of amount columns; none or empty: the client's.
+void qmRpt_SetCurrencySign(Widget unused, const char* sign);
