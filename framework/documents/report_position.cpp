@@ -5,6 +5,7 @@
 
 #include "qm_fields.h"
 #include "qm_sqlmeta.h"
+#include "report_spool.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,8 +15,6 @@ namespace {
 
 constexpr char kNoBreakKey[] = "-null-";
 constexpr float kForcedLine = 9999.0f;
-
-float lineStep(const ReportState& report) { return report.lineSpacing == 2 ? 1.25f : 1.0f; }
 
 bool validLevel(short level) { return level >= 0 && level < kReportLevels; }
 bool validKey(short key) { return key >= 0 && key < kReportBreakKeys; }
@@ -59,12 +58,12 @@ void qmRp_SetLinespacing(int mode, ViewRecord* view) {
 }
 
 void qmRp_OneLineForward(Widget, ViewRecord* view) {
-  if (view != nullptr) view->report.line += lineStep(view->report);
+  if (view != nullptr) view->report.line += qm_report::lineStep(view->report);
 }
 
 void qmRp_OneLineBack(Widget, ViewRecord* view) {
   if (view == nullptr) return;
-  const float step = lineStep(view->report);
+  const float step = qm_report::lineStep(view->report);
   if (view->report.line >= step) view->report.line -= step;
 }
 

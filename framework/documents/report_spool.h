@@ -12,5 +12,9 @@ namespace qm_report {
 void spoolf(ViewRecord* view, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Writes the text and a line end.
 void spoolLine(ViewRecord* view, const char* text);
+// The advance of a printed line: 1.25 lines with line spacing 2, else 1.
+inline float lineStep(const ReportState& report) {
+  return report.lineSpacing == 2 ? 1.25f : 1.0f;
+}
 
 }  // namespace qm_report

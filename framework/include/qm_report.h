@@ -21,6 +21,17 @@ inline constexpr double kReportMillimetresPerInch = 25.45;
 inline constexpr int kReportLineSize = 1280;
 inline constexpr int kCurrencySignSize = 31;
 
+// Text attributes a report line saves and restores.
+struct ReportTextAttributes {
+  char colourName[kReportColourSize];
+  char fontFamily[kFontFamilySize];
+  std::int16_t fontSize;
+  std::int16_t fontStyle;
+  std::int16_t lineSpacing;
+};
+inline constexpr int kAttributeSaveDepths = 9;  // nesting of qmRp_Pagecheck 0..8
+inline constexpr int kAttributeStackSize = 8;
+
 // The process-wide part of the report state (one report runs at a time).
 struct ReportProcessState {
   std::int16_t spoolCounter;      // numbers the spools; incremented before use
@@ -37,6 +48,15 @@ struct ReportProcessState {
   char lastPrintedLine[kReportLineSize];
   // The currency sign of amount columns; empty: the client's.
   char currencySign[kCurrencySignSize];
+  // qmRp_String saves the attributes at its nesting depth of qmRp_Pagecheck
+  // and restores them when slots printed inside the page check.
+  ReportTextAttributes savedAttributes[kAttributeSaveDepths];
+  std::int16_t lastSaveDepth;
+  ReportTextAttributes attributeStack[kAttributeStackSize];
+  std::int16_t attributeCount;
+  // The top of the area qmRp_FillArea fills (inches) and its last kind.
+  float fillAreaTop;
+  std::int16_t fillAreaKind;
 };
 extern ReportProcessState qmRp_process;
 
@@ -197,3 +217,37 @@ void __do_postscript_drawtext(ViewRecord* view, const char* piece, int hpglX, in
                               float pitch);
 // The currency sign of amount columns; none or empty: the client's.
 void qmRpt_SetCurrencySign(Widget unused, const char* sign);
+
+// --- Report line output ---------------------------------------------------------------
+// Each operation first lets qmRp_Pagecheck start a page, document or group.
+// Positions are millimetres from the left (top) edge of the printable area.
+
+// Page and level control: true when a new page or document was begun.
+bool qmRp_Pagecheck(Widget parent, ViewRecord* view);
+// Prints one line with column codes at the current line and advances it.
+void qmRp_String(Widget parent, const char* text, ViewRecord* view);
+// Prints the text wrapped to the printable width, each line through the
+// format (with one "%s"); empty lines only advance.
+void qmRp_Text(Widget parent, const char* format, const char* text, ViewRecord* view);
+// A three-line ruler of the columns 0 to 170.
+void qmRp_Lineal(Widget parent, ViewRecord* view);
+// "-" at 10 mm from the paper's left edge.
+void qmRp_LeftMarker(Widget parent, ViewRecord* view);
+// A black rule (from < 0: the left edge; to -1 or beyond: the right edge),
+// one line (mode 0) or half a line (mode 1) below the baseline; advances
+// half a line.
+void qmRp_HorLine(Widget parent, float from, float to, float width, short mode,
+                  ViewRecord* view);
+// Fills the band of the current line.
+void qmRp_FillLine(Widget parent, float from, float to, const char* colour, ViewRecord* view);
+// Kind 1 marks the top of an area, kind 5 (after kind 1 or 3) fills it
+// down to the current line.
+void qmRp_FillArea(Widget parent, float from, float to, const char* colour, ViewRecord* view,
+                   short kind);
+// A straight line in a colour; lineType -1 solid or a dash mask.
+void qmRp_FreeLine(Widget parent, float x1, float y1, float x2, float y2, float width,
+                   const char* colour, std::int32_t lineType, ViewRecord* view);
+// Writes the lightened colour and keeps it as the text colour.
+void qmRp_SetFontColor(ViewRecord* view, const char* colour);
+// 1 pushes colour, font family, style and size (at most 8), 5 pops them.
+void qmRp_PushPopAttributes(Widget parent, short operation, ViewRecord* view);
