@@ -19,23 +19,6 @@ constexpr float kForcedLine = 9999.0f;
 bool validLevel(short level) { return level >= 0 && level < kReportLevels; }
 bool validKey(short key) { return key >= 0 && key < kReportBreakKeys; }
 
-bool levelHasSlots(const ReportState& report, short level) {
-  return report.slots[level][0] != nullptr || report.slots[level][1] != nullptr;
-}
-
-// Keys compare and store their first kBreakKeySize bytes.
-bool keyDiffers(const ReportState& report, short level, int key) {
-  const char* source = report.breakKeySources[level][key];
-  return source != nullptr &&
-         std::strncmp(source, report.storedBreakKeys[level][key], kBreakKeySize) != 0;
-}
-
-void storeKey(char (&stored)[kBreakKeySize], const char* source) {
-  const std::size_t length = strnlen(source, kBreakKeySize);
-  std::memcpy(stored, source, length);
-  std::memset(stored + length, 0, kBreakKeySize - length);
-}
-
 ColumnRecord* viewColumn(ViewRecord* view, short table, short column) {
   if (table < 0 || table >= kTableSlots || view->tables[table] == nullptr) return nullptr;
   TableRecord* copy = view->tables[table];
@@ -44,6 +27,29 @@ ColumnRecord* viewColumn(ViewRecord* view, short table, short column) {
 }
 
 }  // namespace
+
+namespace qm_report {
+
+bool levelHasSlots(const ReportState& report, int level) {
+  return report.slots[level][0] != nullptr || report.slots[level][1] != nullptr;
+}
+
+bool breakKeyDiffers(const ReportState& report, int level, int key) {
+  const char* source = report.breakKeySources[level][key];
+  return source != nullptr &&
+         std::strncmp(source, report.storedBreakKeys[level][key], kBreakKeySize) != 0;
+}
+
+void storeBreakKey(ReportState& report, int level, int key) {
+  const char* source = report.breakKeySources[level][key];
+  if (source == nullptr) return;
+  char* stored = report.storedBreakKeys[level][key];
+  const std::size_t length = strnlen(source, kBreakKeySize);
+  std::memcpy(stored, source, length);
+  std::memset(stored + length, 0, kBreakKeySize - length);
+}
+
+}  // namespace qm_report
 
 void qmRp_SetVerticalPosition(float line, ViewRecord* view) {
   if (view != nullptr) view->report.pendingLine = line;
@@ -124,11 +130,11 @@ void qmRp_CheckDynamicBreak(Widget, short level, short key, const char* source, 
 bool isPageBreak(ViewRecord* view, short level) {
   if (view == nullptr || !validLevel(level)) return false;
   ReportState& report = view->report;
-  if (!levelHasSlots(report, level)) return false;
+  if (!qm_report::levelHasSlots(report, level)) return false;
   bool changed = false;
   for (int key = 0; key < kReportBreakKeys; ++key) {
-    if (!keyDiffers(report, level, key)) continue;
-    storeKey(report.storedBreakKeys[level][key], report.breakKeySources[level][key]);
+    if (!qm_report::breakKeyDiffers(report, level, key)) continue;
+    qm_report::storeBreakKey(report, level, key);
     changed = true;
   }
   return changed;
@@ -137,11 +143,11 @@ bool isPageBreak(ViewRecord* view, short level) {
 bool isSectionBreak(ViewRecord* view, short level) {
   if (view == nullptr || !validLevel(level)) return false;
   const ReportState& report = view->report;
-  if (!levelHasSlots(report, level)) return true;
+  if (!qm_report::levelHasSlots(report, level)) return true;
   if (level <= 8) return false;
   for (short outer = level; outer >= 9; --outer)
     for (int key = 0; key < kReportBreakKeys; ++key)
-      if (keyDiffers(report, outer, key)) return true;
+      if (qm_report::breakKeyDiffers(report, outer, key)) return true;
   return false;
 }
 

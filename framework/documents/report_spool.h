@@ -17,4 +17,12 @@ inline float lineStep(const ReportState& report) {
   return report.lineSpacing == 2 ? 1.25f : 1.0f;
 }
 
+// True when the bound key `key` of `level` differs from its stored value
+// (first kBreakKeySize bytes); an unbound key never differs.
+bool breakKeyDiffers(const ReportState& report, int level, int key);
+// Stores the key's source as its stored value.
+void storeBreakKey(ReportState& report, int level, int key);
+// True when the level has a header or a footer slot.
+bool levelHasSlots(const ReportState& report, int level);
+
 }  // namespace qm_report

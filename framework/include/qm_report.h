@@ -218,12 +218,32 @@ void __do_postscript_drawtext(ViewRecord* view, const char* piece, int hpglX, in
 // The currency sign of amount columns; none or empty: the client's.
 void qmRpt_SetCurrencySign(Widget unused, const char* sign);
 
+// --- Report levels, sections and the trigger -----------------------------------------
+// Slot kinds of a level and the preferred body slot.
+inline constexpr short RepProc_End = 0;    // footer
+inline constexpr short RepProc_Begin = 1;  // header
+inline constexpr short RepProc_Body = 1;   // bodySlots[0] is its fallback
+
+// Processes one data record: break buffers and previous values of every
+// column of the table copies around the body slot.
+int qmRp_Trigger(Widget parent, ViewRecord* view, XtPointer unused);
+// Page and level control before an output: true when a new page or
+// document was begun by this call.
+bool qmRp_Pagecheck(Widget parent, ViewRecord* view);
+// Closes and opens section levels whose keys changed.
+void qmRp_Sectioncheck(Widget parent, ViewRecord* view);
+// Runs one slot of a page (0..8) or section (9..16) level; a section footer
+// sees the values of the group it closes.
+void printPage(Widget parent, ViewRecord* view, short level, short kind);
+void printSection(Widget parent, ViewRecord* view, short level, short kind);
+// Runs the footers of every open level, sections 16..9, then pages 8..0.
+int qmRp_CloseTrigger(Widget parent, ViewRecord* view, XtPointer unused);
+// Ends the current document: 1 for a document break, 0 at the report end.
+void qmRp_CloseDocument(Widget parent, ViewRecord* view, short finalFlag);
+
 // --- Report line output ---------------------------------------------------------------
 // Each operation first lets qmRp_Pagecheck start a page, document or group.
 // Positions are millimetres from the left (top) edge of the printable area.
-
-// Page and level control: true when a new page or document was begun.
-bool qmRp_Pagecheck(Widget parent, ViewRecord* view);
 // Prints one line with column codes at the current line and advances it.
 void qmRp_String(Widget parent, const char* text, ViewRecord* view);
 // Prints the text wrapped to the printable width, each line through the
