@@ -97,8 +97,12 @@ std::string formatted(std::string_view format, std::string_view text) {
 void qmRp_String(Widget parent, const char* text, ViewRecord* view) {
   if (view == nullptr) return;
   ReportState& r = view->report;
+  // Cut at a character boundary: the layout converts the line.
+  const char* source = qm_field::orEmpty(text);
   char line[kReportLineSize];
-  qm_field::fillTerminated(line, qm_field::orEmpty(text));
+  qm_field::fillTerminated(
+      line, std::string_view(source, qm_report::characterCut(source, std::strlen(source),
+                                                             kReportLineSize - 1)));
   qm_field::fillTerminated(qmRp_process.lastPrintedLine, line);
 
   const int depth = saveDepth();
@@ -130,7 +134,7 @@ void qmRp_Text(Widget parent, const char* format, const char* text, ViewRecord* 
   ReportState& r = view->report;
   const int size = r.fontSize != 0 ? r.fontSize : talvosys.Print_Fontsize;
   const int width =
-      size > 0 ? static_cast<int>(100.0 / size * r.printableWidth * 1.2) : 1;
+      std::max(1, size > 0 ? static_cast<int>(100.0 / size * r.printableWidth * 1.2) : 1);
   const std::string cut(qm_field::orEmpty(text), std::min(std::strlen(qm_field::orEmpty(text)),
                                                           kTextLimit));
   std::string wrapped = qm_field::orEmpty(qm_ParseString(width, cut.c_str()));

@@ -5,6 +5,8 @@
 
 #include "qm_view.h"
 
+#include <cstddef>
+
 namespace qm_report {
 
 // Writes the formatted text into the view's spool; nothing when none is
@@ -17,6 +19,9 @@ inline float lineStep(const ReportState& report) {
   return report.lineSpacing == 2 ? 1.25f : 1.0f;
 }
 
+// The byte count of the longest start of the text within `limit` bytes
+// that does not split a UTF-8 sequence.
+std::size_t characterCut(const char* text, std::size_t length, std::size_t limit);
 // True when the bound key `key` of `level` differs from its stored value
 // (first kBreakKeySize bytes); an unbound key never differs.
 bool breakKeyDiffers(const ReportState& report, int level, int key);

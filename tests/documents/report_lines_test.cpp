@@ -76,9 +76,16 @@ TEST_F(ReportLines, ALineIsPrintedAtTheCurrentLineWithoutTrailingBlanks) {
   EXPECT_FLOAT_EQ(view_->report.line, 14.0f);
   EXPECT_FLOAT_EQ(view_->report.pendingLine, 0.0f);
 
+  // A line over 1279 bytes is cut before a character, not inside it.
+  std::string umlauts;
+  for (int i = 0; i < 650; ++i) umlauts += "\xC3\xA4";
+  const std::string cut = string(umlauts.c_str());
+  EXPECT_NE(cut.find("(" + std::string(639, '\344') + ") 0 "), std::string::npos)
+      << cut.substr(0, 100);
+
   string("");
   IgnoreLastEmptyString(nullptr, view_);
-  EXPECT_FLOAT_EQ(view_->report.line, 14.0f) << "the empty line is taken back";
+  EXPECT_FLOAT_EQ(view_->report.line, 15.0f) << "the empty line is taken back";
 }
 
 TEST_F(ReportLines, ATextIsWrappedAndItsEmptyLinesOnlyAdvance) {
