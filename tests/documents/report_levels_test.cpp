@@ -129,12 +129,16 @@ TEST_F(ReportLevels, APageLevelKeyChangeEndsTheDocumentAndRestartsItsPages) {
   r.slots[2][RepProc_Begin] = pageNumberHeader;
   r.slots[2][RepProc_End] = recordingSlot<2, RepProc_End>;
   qmRp_SetBreaks(nullptr, 2, 0, table_, column_, view_);
+  // A second page level that changes at the same record.
+  r.slots[3][RepProc_End] = recordingSlot<3, RepProc_End>;
+  qmRp_SetBreaks(nullptr, 3, 1, table_, column_, view_);
   qm_field::fillTerminated(r.colourName, "black");
   for (const char* key : {"Nord", "Nord", "Süd"}) trigger(key);
+  EXPECT_STREQ(r.storedBreakKeys[3][1], "Süd") << "both page levels are stored at once";
   const std::string spool = finish();
   // Page footers see the current record.
-  EXPECT_EQ(events, (std::vector<std::string>{"2H:Nord", "L:Nord", "L:Nord", "2F:Süd", "2H:Süd",
-                                               "L:Süd", "2F:Süd"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"2H:Nord", "L:Nord", "L:Nord", "3F:Süd", "2F:Süd",
+                                               "2H:Süd", "L:Süd", "3F:Süd", "2F:Süd"}));
   EXPECT_EQ(occurrences(spool, "(-1-) 28 811 SH\n"), 2u) << "the numbering starts again";
   const std::size_t eject = spool.find("SP\n%\n%%Page: 2 2\n");
   ASSERT_NE(eject, std::string::npos);
