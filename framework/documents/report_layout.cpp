@@ -25,7 +25,7 @@ constexpr int kLineBytes = kReportLineSize - 1;
 // A PostScript string of a piece whose every byte is escaped.
 constexpr int kEscapedSize = 2 * kReportLineSize;
 
-enum NumberType : short { kText = 0, kDecimal, kCurrency, kPercent, kInteger, kThousands };
+enum NumberType : short { kPlainPiece = 0, kDecimalPiece, kCurrencyPiece, kPercentPiece, kIntegerPiece, kThousandsPiece };
 
 int columnPoints(double units, const ViewRecord* view) {
   return static_cast<int>(units * view->report.pointsPerInch * kColumnUnitInch);
@@ -43,7 +43,7 @@ void escapePostscript(std::string_view text, char* out) {
 
 // The HPGL/2 label of a text: "#" ends a label, so it is written as its
 // own label under the terminator "@".
-void writeLabel(ViewRecord* view, std::string_view text) {
+void writeHpglLabel(ViewRecord* view, std::string_view text) {
   qm_report::spoolf(view, "%%HPGL2>");
   std::size_t start = 0;
   while (true) {
@@ -58,13 +58,13 @@ void writeLabel(ViewRecord* view, std::string_view text) {
   qm_report::spoolf(view, "\n");
 }
 
-void writeShadow(ViewRecord* view, int hpglX, int hpglY, std::string_view label) {
+void writePieceShadow(ViewRecord* view, int hpglX, int hpglY, std::string_view label) {
   qm_report::spoolf(view, "%%HPGL2>PUPA%d %d;\n", hpglX, hpglY);
-  writeLabel(view, label);
+  writeHpglLabel(view, label);
   qm_report::spoolLine(view, "%HPGL2>PU;");
 }
 
-void writeShow(ViewRecord* view, std::string_view text, int x, int y, const char* procedure) {
+void writePieceShow(ViewRecord* view, std::string_view text, int x, int y, const char* procedure) {
   char escaped[kEscapedSize];
   escapePostscript(text, escaped);
   qm_report::spoolf(view, "(%s) %d %d %s\n", escaped, x, y, procedure);
@@ -78,7 +78,7 @@ const char* currencySign(Widget parent) {
 }
 
 // The layout state of the line being read.
-struct Layout {
+struct LineLayout {
   short startX, baseY;
   int x;
   float column;
@@ -92,14 +92,14 @@ struct Layout {
   int length;
 };
 
-void flush(Widget parent, ViewRecord* view, Layout& l) {
+void flushPiece(Widget parent, ViewRecord* view, LineLayout& l) {
   l.piece[l.length] = '\0';
   __postscript_drawtext(parent, view, l.piece, static_cast<short>(l.x), l.baseY, l.procedure,
                         l.clip, l.pitch, l.type);
   l.length = 0;
 }
 
-void startPiece(Layout& l, float column, int x, const char* procedure, short type) {
+void startPiece(LineLayout& l, float column, int x, const char* procedure, short type) {
   l.column = column;
   l.x = x;
   l.procedure = procedure;
@@ -119,25 +119,25 @@ double codeNumber(const char* text, std::size_t* at) {
 
 // Applies the code letter at text[at] (after its backslash); false when
 // the letter is no code.
-bool applyCode(Widget parent, ViewRecord* view, Layout& l, const char* text, std::size_t* at) {
+bool applyCode(Widget parent, ViewRecord* view, LineLayout& l, const char* text, std::size_t* at) {
   const char letter = text[*at];
   const char* procedure = "SH";
-  short type = kText;
+  short type = kPlainPiece;
   switch (letter) {
     case 'l': break;
     case 'm': procedure = "CS"; break;
     case 'r': procedure = "RS"; break;
     case 'P': break;
-    case 'n': case 'z': procedure = "RS"; type = kDecimal; break;
-    case 'c': procedure = "RS"; type = kCurrency; break;
-    case 'p': procedure = "RS"; type = kPercent; break;
-    case 'i': procedure = "RS"; type = kInteger; break;
-    case 'C': procedure = "RS"; type = kThousands; break;
+    case 'n': case 'z': procedure = "RS"; type = kDecimalPiece; break;
+    case 'c': procedure = "RS"; type = kCurrencyPiece; break;
+    case 'p': procedure = "RS"; type = kPercentPiece; break;
+    case 'i': procedure = "RS"; type = kIntegerPiece; break;
+    case 'C': procedure = "RS"; type = kThousandsPiece; break;
     case 'h': {
       ++*at;
-      flush(parent, view, l);
+      flushPiece(parent, view, l);
       const float old = l.column;
-      startPiece(l, old + 8.0f, l.startX + columnPoints(old + 12.0f, view), "SH", kText);
+      startPiece(l, old + 8.0f, l.startX + columnPoints(old + 12.0f, view), "SH", kPlainPiece);
       return true;
     }
     case 'L': case 'R': case 'x': {
@@ -152,7 +152,7 @@ bool applyCode(Widget parent, ViewRecord* view, Layout& l, const char* text, std
   }
   ++*at;
   const auto column = static_cast<float>(codeNumber(text, at));
-  flush(parent, view, l);
+  flushPiece(parent, view, l);
   int x = l.startX + columnPoints(column, view);
   if (letter == 'P')
     x = static_cast<int>(columnPoints(column, view) -
@@ -161,7 +161,7 @@ bool applyCode(Widget parent, ViewRecord* view, Layout& l, const char* text, std
   return true;
 }
 
-void addCharacter(Layout& l, char c) {
+void addCharacter(LineLayout& l, char c) {
   if (l.length >= kLineBytes) return;
   // A line feed inside a piece would end its shadow line.
   l.piece[l.length++] = (c == '\n' || c == '\r') ? ' ' : c;
@@ -170,7 +170,7 @@ void addCharacter(Layout& l, char c) {
   if (l.underlineStart == 0.0f) l.underlineStart = l.column;
 }
 
-void drawUnderline(ViewRecord* view, const Layout& l) {
+void drawUnderline(ViewRecord* view, const LineLayout& l) {
   const ReportState& r = view->report;
   const double ppi = r.pointsPerInch;
   const auto thousandths = [&](double points) { return static_cast<int>(points / ppi * 1000.0); };
@@ -200,8 +200,8 @@ void __do_postscript_drawtext(ViewRecord* view, const char* piece, int hpglX, in
   }
   const std::string_view text(piece);
   if (pitch == 0.0f) {
-    writeShow(view, text, postscriptX, postscriptY, procedure);
-    writeShadow(view, hpglX, hpglY, text);
+    writePieceShow(view, text, postscriptX, postscriptY, procedure);
+    writePieceShadow(view, hpglX, hpglY, text);
   } else {
     const ReportState& r = view->report;
     const double stretch = static_cast<double>(text.size()) - 1.0;
@@ -216,7 +216,7 @@ void __do_postscript_drawtext(ViewRecord* view, const char* piece, int hpglX, in
                         procedure);
       const int advance =
           static_cast<int>(offset / r.pointsPerInch * kReportMillimetresPerInch / r.hpglStepX);
-      writeShadow(view, hpglX + advance, hpglY, text.substr(i, 1));
+      writePieceShadow(view, hpglX + advance, hpglY, text.substr(i, 1));
     }
   }
   if (clip != 0) qm_report::spoolLine(view, "GR");
@@ -236,8 +236,8 @@ void __postscript_drawtext(Widget parent, ViewRecord* view, const char* piece, s
   };
 
   const bool numeric = isNum(piece) != 0;
-  switch (numeric ? type : static_cast<short>(kText)) {
-    case kDecimal: {
+  switch (numeric ? type : static_cast<short>(kPlainPiece)) {
+    case kDecimalPiece: {
       const char* number = convert2ZippedNum(convert2currency(piece, 4));
       const char* point = std::strrchr(number, '.');
       if (point == nullptr) {
@@ -250,25 +250,25 @@ void __postscript_drawtext(Widget parent, ViewRecord* view, const char* piece, s
       }
       break;
     }
-    case kCurrency: write(convert2currency(piece, 2), procedure); break;
-    case kPercent:
+    case kCurrencyPiece: write(convert2currency(piece, 2), procedure); break;
+    case kPercentPiece:
       write(convert2ZippedNum(convert2currency(piece, 4)), procedure);
       qm_report::spoolf(view, "(%%) %d %d SH\n", psX, psY);
-      writeShadow(view, hpglX, hpglY, " %");
+      writePieceShadow(view, hpglX, hpglY, " %");
       break;
-    case kInteger:
-    case kThousands: write(convert2integer(piece), procedure); break;
+    case kIntegerPiece:
+    case kThousandsPiece: write(convert2integer(piece), procedure); break;
     default: write(piece, procedure); break;
   }
 
-  if (type == kCurrency || type == kThousands) {
+  if (type == kCurrencyPiece || type == kThousandsPiece) {
     char sign[kCurrencySignSize + 2];
-    std::snprintf(sign, sizeof sign, " %s%s", type == kThousands ? "K" : "", currencySign(parent));
+    std::snprintf(sign, sizeof sign, " %s%s", type == kThousandsPiece ? "K" : "", currencySign(parent));
     qm_report::spoolf(view, "/FuturaBT-Medium findfont %d scalefont setfont\n",
                       r.fontSize != 0 ? r.fontSize : talvosys.Print_Fontsize);
-    writeShow(view, sign, psX, psY, "SH");
+    writePieceShow(view, sign, psX, psY, "SH");
     qmRp_ApplyFont(view);
-    writeShadow(view, hpglX, hpglY, sign);
+    writePieceShadow(view, hpglX, hpglY, sign);
   }
   view->report.printed = 1;
 }
@@ -281,10 +281,10 @@ void qmRp_LayoutLine(Widget parent, short startX, short baseY, const char* text,
   qm_field::fillTerminated(
       line, std::string_view(converted, qm_report::characterCut(converted, std::strlen(converted),
                                                      kLineBytes)));
-  Layout l{};
+  LineLayout l{};
   l.startX = startX;
   l.baseY = baseY;
-  startPiece(l, 0.0f, startX, "SH", kText);
+  startPiece(l, 0.0f, startX, "SH", kPlainPiece);
 
   for (std::size_t at = 0; line[at] != '\0';) {
     const char c = line[at];
@@ -302,15 +302,15 @@ void qmRp_LayoutLine(Widget parent, short startX, short baseY, const char* text,
     }
     ++at;
     if (c == '\t' || c == '\1') {
-      flush(parent, view, l);
+      flushPiece(parent, view, l);
       const float column = l.column + (c == '\t' ? 8.0f : 4.0f);
-      startPiece(l, column, startX + columnPoints(column, view), "SH", kText);
+      startPiece(l, column, startX + columnPoints(column, view), "SH", kPlainPiece);
       l.addedSinceCode = 0;
       continue;
     }
     addCharacter(l, c);
   }
-  flush(parent, view, l);
+  flushPiece(parent, view, l);
   if (view->report.fontStyle == 11) drawUnderline(view, l);
   view->report.printed = 1;
 }

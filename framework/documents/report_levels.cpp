@@ -22,7 +22,7 @@ constexpr int kFirstSectionLevel = 9, kLastSectionLevel = 16;
 constexpr int kNestingLimit = 8;
 
 // Copies a value of at most `sourceSize` bytes into a buffer of `size`.
-void copyValue(char* target, std::size_t size, const char* source, std::size_t sourceSize) {
+void copyColumnValue(char* target, std::size_t size, const char* source, std::size_t sourceSize) {
   if (target == nullptr || size == 0) return;
   const std::size_t length =
       source != nullptr ? std::min(strnlen(source, sourceSize), size - 1) : 0;
@@ -50,7 +50,7 @@ void forEachColumn(ViewRecord* view, Visit visit) {
 void ensurePrevious(ViewRecord* view, int table, int column, ColumnRecord& c) {
   if (c.previousValue != nullptr && c.previousSize == c.bufferSize) return;
   NewFormerValueCalloc(view, static_cast<short>(table), static_cast<short>(column));
-  copyValue(c.previousValue, previousBytes(c), c.currentValue,
+  copyColumnValue(c.previousValue, previousBytes(c), c.currentValue,
             static_cast<std::size_t>(c.bufferSize));
 }
 
@@ -64,7 +64,7 @@ void exchangeValues(ViewRecord* view) {
             : std::string();
     qm_valcpy(view->tables, table, column, c.previousValue);
     ensurePrevious(view, table, column, c);
-    copyValue(c.previousValue, previousBytes(c), current.c_str(), current.size());
+    copyColumnValue(c.previousValue, previousBytes(c), current.c_str(), current.size());
   });
 }
 
@@ -153,7 +153,7 @@ int qmRp_Trigger(Widget parent, ViewRecord* view, XtPointer) {
   forEachColumn(view, [&](int table, int column, ColumnRecord& c) {
     ensurePrevious(view, table, column, c);
     if (c.breakValue != nullptr)
-      copyValue(c.breakValue, static_cast<std::size_t>(c.bufferSize) + 1, c.currentValue,
+      copyColumnValue(c.breakValue, static_cast<std::size_t>(c.bufferSize) + 1, c.currentValue,
                 static_cast<std::size_t>(c.bufferSize));
   });
   const ViewRoutine body = view->report.bodySlots[RepProc_Body] != nullptr
@@ -165,7 +165,7 @@ int qmRp_Trigger(Widget parent, ViewRecord* view, XtPointer) {
     ctrace(1, "In der Reportroutine ist kein Abschnitt 'RepProc_Body' definiert.");
   forEachColumn(view, [&](int table, int column, ColumnRecord& c) {
     ensurePrevious(view, table, column, c);
-    copyValue(c.previousValue, previousBytes(c), c.currentValue,
+    copyColumnValue(c.previousValue, previousBytes(c), c.currentValue,
               static_cast<std::size_t>(c.bufferSize));
   });
   return 0;

@@ -19,12 +19,12 @@ namespace {
 constexpr double kReportLinesPerInch = 6.5;
 constexpr float kDashScale = 10.0f;
 constexpr short kRoundEnds = 2;
-constexpr std::size_t kTextLimit = 65535;
+constexpr std::size_t kWrappedTextLimit = 65535;
 
 float baseline(const ReportState& r) {
   return static_cast<float>(r.printableHeight - r.line / kReportLinesPerInch);
 }
-float lineHeight(const ReportState& r) {
+float reportLineHeight(const ReportState& r) {
   return r.linesPerPage > 0.0f ? r.printableHeight / r.linesPerPage : 0.0f;
 }
 
@@ -45,13 +45,13 @@ float toX(float millimetres, const ReportState& r) {
   return millimetres == -1.0f || inches > r.printableWidth ? r.printableWidth : inches;
 }
 // A vertical position given from the top of the printable area.
-float fromTop(float millimetres, const ReportState& r) {
+float fromTopEdge(float millimetres, const ReportState& r) {
   if (millimetres < 0.0f) return r.printableHeight;
   const float inches = static_cast<float>(millimetres / kReportMillimetresPerInch);
   return r.printableHeight - std::min(inches, r.printableHeight);
 }
 
-void setColour(ViewRecord* view, const char* colour) {
+void keepTextColour(ViewRecord* view, const char* colour) {
   const std::string kept = qm_field::orEmpty(colour);
   qmRp_WriteColourLine(view, kept.c_str());
   qm_field::fillTerminated(view->report.colourName, kept);
@@ -70,7 +70,7 @@ int saveDepth() {
 }
 
 // The format with the text in place of its first "%s" ("%%" is one "%").
-std::string formatted(std::string_view format, std::string_view text) {
+std::string lineInFormat(std::string_view format, std::string_view text) {
   std::string out;
   bool placed = false;
   for (std::size_t i = 0; i < format.size(); ++i) {
@@ -116,7 +116,7 @@ void qmRp_String(Widget parent, const char* text, ViewRecord* view) {
     r.fontStyle = a.fontStyle;
     r.lineSpacing = a.lineSpacing;
     qmRp_ApplyFont(view);
-    setColour(view, a.colourName);
+    keepTextColour(view, a.colourName);
   }
   qmRp_process.lastSaveDepth = static_cast<std::int16_t>(depth);
   takePendingLine(r);
@@ -136,7 +136,7 @@ void qmRp_Text(Widget parent, const char* format, const char* text, ViewRecord* 
   const int width =
       std::max(1, size > 0 ? static_cast<int>(100.0 / size * r.printableWidth * 1.2) : 1);
   const std::string cut(qm_field::orEmpty(text), std::min(std::strlen(qm_field::orEmpty(text)),
-                                                          kTextLimit));
+                                                          kWrappedTextLimit));
   std::string wrapped = qm_field::orEmpty(qm_ParseString(width, cut.c_str()));
   while (!wrapped.empty() && wrapped.back() == '\n') wrapped.pop_back();
   if (wrapped.empty()) return;
@@ -148,7 +148,7 @@ void qmRp_Text(Widget parent, const char* format, const char* text, ViewRecord* 
     if (line.empty())
       r.line += qm_report::lineStep(r);
     else
-      qmRp_String(parent, formatted(lineFormat, line).c_str(), view);
+      qmRp_String(parent, lineInFormat(lineFormat, line).c_str(), view);
     start = end + 1;
   }
 }
@@ -184,12 +184,12 @@ void qmRp_HorLine(Widget parent, float from, float to, float width, short mode,
   qmRp_Pagecheck(parent, view);
   takePendingLine(r);
   float y = baseline(r);
-  if (mode == 0) y += lineHeight(r);
-  if (mode == 1) y += lineHeight(r) / 2.0f;
+  if (mode == 0) y += reportLineHeight(r);
+  if (mode == 1) y += reportLineHeight(r) / 2.0f;
   qmRp_DrawLine(view, fromX(from, r), y, toX(to, r), y, "black", -1, kDashScale, width,
                 kRoundEnds);
   r.line += 0.5f;
-  setColour(view, kept.c_str());
+  keepTextColour(view, kept.c_str());
 }
 
 void qmRp_FillLine(Widget parent, float from, float to, const char* colour, ViewRecord* view) {
@@ -197,10 +197,10 @@ void qmRp_FillLine(Widget parent, float from, float to, const char* colour, View
   ReportState& r = view->report;
   qmRp_Pagecheck(parent, view);
   const std::string kept = r.colourName;
-  const float y = baseline(r), half = lineHeight(r) / 2.0f;
+  const float y = baseline(r), half = reportLineHeight(r) / 2.0f;
   qmRp_PrintRectangle(view, fromX(from, r), y + half, toX(to, r), y - half,
                       qm_field::orEmpty(colour));
-  setColour(view, kept.c_str());
+  keepTextColour(view, kept.c_str());
 }
 
 void qmRp_FillArea(Widget parent, float from, float to, const char* colour, ViewRecord* view,
@@ -210,17 +210,17 @@ void qmRp_FillArea(Widget parent, float from, float to, const char* colour, View
   const short previous = qmRp_process.fillAreaKind;
   qmRp_process.fillAreaKind = kind;
   if (kind == 1) {
-    qmRp_process.fillAreaTop = baseline(r) + lineHeight(r) / 2.0f;
+    qmRp_process.fillAreaTop = baseline(r) + reportLineHeight(r) / 2.0f;
     return;
   }
   if (kind != 5 || (previous != 1 && previous != 3)) return;
   const std::string kept = r.colourName;
   qmRp_Pagecheck(parent, view);
-  const float bottom = baseline(r) + lineHeight(r) / 2.0f;
+  const float bottom = baseline(r) + reportLineHeight(r) / 2.0f;
   if (bottom < qmRp_process.fillAreaTop)
     qmRp_PrintRectangle(view, fromX(from, r), qmRp_process.fillAreaTop, toX(to, r), bottom,
                         qm_field::orEmpty(colour));
-  setColour(view, kept.c_str());
+  keepTextColour(view, kept.c_str());
 }
 
 void qmRp_FreeLine(Widget parent, float x1, float y1, float x2, float y2, float width,
@@ -229,13 +229,13 @@ void qmRp_FreeLine(Widget parent, float x1, float y1, float x2, float y2, float 
   ReportState& r = view->report;
   const std::string kept = r.colourName;
   qmRp_Pagecheck(parent, view);
-  qmRp_DrawLine(view, fromX(x1, r), fromTop(y1, r), toX(x2, r), fromTop(y2, r),
+  qmRp_DrawLine(view, fromX(x1, r), fromTopEdge(y1, r), toX(x2, r), fromTopEdge(y2, r),
                 qm_field::orEmpty(colour), lineType, kDashScale, width, kRoundEnds);
-  setColour(view, kept.c_str());
+  keepTextColour(view, kept.c_str());
 }
 
 void qmRp_SetFontColor(ViewRecord* view, const char* colour) {
-  if (view != nullptr) setColour(view, colour);
+  if (view != nullptr) keepTextColour(view, colour);
 }
 
 void qmRp_PushPopAttributes(Widget, short operation, ViewRecord* view) {
@@ -253,5 +253,5 @@ void qmRp_PushPopAttributes(Widget, short operation, ViewRecord* view) {
   qmRp_Fonttype(a.fontFamily, view);
   qmRp_Fontsize(a.fontSize, view);
   qmRp_Fontmode(a.fontStyle, view);
-  setColour(view, a.colourName);
+  keepTextColour(view, a.colourName);
 }
