@@ -5,6 +5,8 @@
 
 #include "qm_view.h"
 
+#include <cstddef>
+
 namespace qm_report {
 
 // Writes the formatted text into the view's spool; nothing when none is
@@ -12,5 +14,20 @@ namespace qm_report {
 void spoolf(ViewRecord* view, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Writes the text and a line end.
 void spoolLine(ViewRecord* view, const char* text);
+// The advance of a printed line: 1.25 lines with line spacing 2, else 1.
+inline float lineStep(const ReportState& report) {
+  return report.lineSpacing == 2 ? 1.25f : 1.0f;
+}
+
+// The byte count of the longest start of the text within `limit` bytes
+// that does not split a UTF-8 sequence.
+std::size_t characterCut(const char* text, std::size_t length, std::size_t limit);
+// True when the bound key `key` of `level` differs from its stored value
+// (first kBreakKeySize bytes); an unbound key never differs.
+bool breakKeyDiffers(const ReportState& report, int level, int key);
+// Stores the key's source as its stored value.
+void storeBreakKey(ReportState& report, int level, int key);
+// True when the level has a header or a footer slot.
+bool levelHasSlots(const ReportState& report, int level);
 
 }  // namespace qm_report

@@ -27,7 +27,6 @@ namespace {
 constexpr char kUnreadable[] = "Das Druckskript kann nicht gelesen werden.";
 constexpr char kWrongVersion[] = "Das Druckskript entspricht nicht der aktuellen Version.";
 constexpr char kDefinitionVersion[] = "0.84/R10";
-constexpr char kNoBreakKey[] = "-null-";
 constexpr int kPrinterDefinitionKind = 17;
 
 // The fixed definition file of a requested output mode, or null (the user
@@ -161,19 +160,6 @@ void openFailureLog(short mode) {
     std::fprintf(qmRp_process.failureLog, "%s:\n\n", qm_LangTrans(failureLogTitle(mode)));
 }
 
-void resetSlotsAndKeys(ReportState& report) {
-  for (int level = 0; level < kReportLevels; ++level) {
-    for (int key = 0; key < kReportBreakKeys; ++key) {
-      report.breakKeySources[level][key] = nullptr;
-      qm_field::fillTerminated(report.storedBreakKeys[level][key], kNoBreakKey);
-    }
-    for (ViewRoutine& slot : report.slots[level]) slot = nullptr;
-    report.headerOpen[level] = 0;
-  }
-  report.bodySlots[0] = report.bodySlots[1] = nullptr;
-  report.pageSlotRunning = report.sectionSlotRunning = 0;
-}
-
 }  // namespace
 
 int qmRp_Init(Widget widget, ViewRecord* view, XtPointer) {
@@ -210,8 +196,7 @@ int qmRp_Init(Widget widget, ViewRecord* view, XtPointer) {
 
   openFailureLog(report.outputMode);
   report.printed = 0;
-  resetSlotsAndKeys(report);
-  qmRp_process.pagecheckNesting = 0;
+  qmRp_Reset(widget, view);
   qm_WaitingCursor(widget, true);
   return 1;
 }

@@ -17,6 +17,20 @@ struct DisplaySurfaceRecord;
 
 // 25.45 mm to the inch throughout the report engine.
 inline constexpr double kReportMillimetresPerInch = 25.45;
+// A report line holds at most 1279 bytes.
+inline constexpr int kReportLineSize = 1280;
+inline constexpr int kCurrencySignSize = 31;
+
+// Text attributes a report line saves and restores.
+struct ReportTextAttributes {
+  char colourName[kReportColourSize];
+  char fontFamily[kFontFamilySize];
+  std::int16_t fontSize;
+  std::int16_t fontStyle;
+  std::int16_t lineSpacing;
+};
+inline constexpr int kAttributeSaveDepths = 9;  // nesting of qmRp_Pagecheck 0..8
+inline constexpr int kAttributeStackSize = 8;
 
 // The process-wide part of the report state (one report runs at a time).
 struct ReportProcessState {
@@ -30,6 +44,19 @@ struct ReportProcessState {
   std::int32_t penLineType;
   std::int16_t penMode;
   float penWidth;
+  // The text of the last qmRp_String.
+  char lastPrintedLine[kReportLineSize];
+  // The currency sign of amount columns; empty: the client's.
+  char currencySign[kCurrencySignSize];
+  // qmRp_String saves the attributes at its nesting depth of qmRp_Pagecheck
+  // and restores them when slots printed inside the page check.
+  ReportTextAttributes savedAttributes[kAttributeSaveDepths];
+  std::int16_t lastSaveDepth;
+  ReportTextAttributes attributeStack[kAttributeStackSize];
+  std::int16_t attributeCount;
+  // The top of the area qmRp_FillArea fills (inches) and its last kind.
+  float fillAreaTop;
+  std::int16_t fillAreaKind;
 };
 extern ReportProcessState qmRp_process;
 
@@ -126,3 +153,121 @@ void qmRp_WriteTrailer(ViewRecord* view);
 // document header, prolog, fonts, procedures, HPGL/2 job header, page 1
 // set-up, font and colour.
 void qmRp_InitPage(Widget widget, ViewRecord* view, XtPointer unused);
+
+// --- Line position, page breaks and break keys -------------------------------------
+
+// The next line output moves to `line` first.
+void qmRp_SetVerticalPosition(float line, ViewRecord* view);
+float qmRp_GetVerticalPosition(ViewRecord* view);
+// 2: a text line advances 1.25 lines; else 1.
+void qmRp_SetLinespacing(int mode, ViewRecord* view);
+void qmRp_OneLineForward(Widget unused, ViewRecord* view);
+// One line step back unless the line is above it.
+void qmRp_OneLineBack(Widget unused, ViewRecord* view);
+void qmRp_OneLittleOffsetForward(Widget unused, ViewRecord* view);
+// One line step back when the last qmRp_String printed an empty text.
+void IgnoreLastEmptyString(Widget unused, ViewRecord* view);
+void qmRp_ResetPagebreak(Widget unused, ViewRecord* view, XtPointer unused2);
+// Line 9999: the next output starts a new page.
+void qmRp_ForcePagebreak(Widget unused, ViewRecord* view, XtPointer unused2);
+// A new page when `rows` more lines would not fit on this one.
+void qmRp_WidowRows(Widget unused, ViewRecord* view, short rows);
+// The number of the page being written.
+short qmRp_GetActualPage(ViewRecord* view);
+// 1 when the line is beyond the lines per page.
+int isSeitenumbruch(ViewRecord* view);
+// True when the level's header ran and its footer not yet.
+bool TopPageWasPrinted(ViewRecord* view, short level);
+bool TopSectionWasPrinted(ViewRecord* view, short level);
+// Binds key `key` of `level` to the break buffer of a column of the view's
+// table copy `table`; the stored key becomes "-null-".
+void qmRp_SetBreaks(Widget unused, short level, short key, short table, short column,
+                    ViewRecord* view);
+// Binds the key to the caller's text, which the caller keeps up to date.
+void qmRp_CheckDynamicBreak(Widget unused, short level, short key, const char* source,
+                            ViewRecord* view);
+// Compares every bound key of a level that has a header or footer slot with
+// its stored value (first 128 bytes) and stores the changed ones; true when
+// any changed.
+bool isPageBreak(ViewRecord* view, short level);
+// True for a level without header and footer slots, or for a section level
+// where a key of it or of an outer section level changed; stores nothing.
+bool isSectionBreak(ViewRecord* view, short level);
+// Empties slots and keys of every level, closes the levels and resets the
+// nesting of qmRp_Pagecheck.
+void qmRp_Reset(Widget unused, ViewRecord* view);
+// (Re)sizes the previous-value buffer of a column to its value size.
+void NewFormerValueCalloc(ViewRecord* view, short table, short column);
+
+// --- Report text with column codes ------------------------------------------------
+
+// Lays out one line with its column codes at start x and baseline y (points
+// on the printable area) and writes its pieces; lines over 1279 bytes after
+// the conversion to ISO-8859-15 are cut.
+void qmRp_LayoutLine(Widget parent, short startX, short baseY, const char* text,
+                     ViewRecord* view);
+// Formats one piece by its number type (0 text, 1 decimal, 2 currency,
+// 3 percent, 4 integer, 5 thousands) and writes it with its signs.
+void __postscript_drawtext(Widget parent, ViewRecord* view, const char* piece, short x, short y,
+                           const char* procedure, int clip, float pitch, short type);
+// Writes one piece in both languages, clipped when `clip` is not 0 and
+// character by character with a letter pitch.
+void __do_postscript_drawtext(ViewRecord* view, const char* piece, int hpglX, int hpglY,
+                              int postscriptX, int postscriptY, const char* procedure, int clip,
+                              float pitch);
+// The currency sign of amount columns; none or empty: the client's.
+void qmRpt_SetCurrencySign(Widget unused, const char* sign);
+
+// --- Report levels, sections and the trigger -----------------------------------------
+// Slot kinds of a level and the preferred body slot.
+inline constexpr short RepProc_End = 0;    // footer
+inline constexpr short RepProc_Begin = 1;  // header
+inline constexpr short RepProc_Body = 1;   // bodySlots[0] is its fallback
+
+// Processes one data record: break buffers and previous values of every
+// column of the table copies around the body slot.
+int qmRp_Trigger(Widget parent, ViewRecord* view, XtPointer unused);
+// Page and level control before an output: true when a new page or
+// document was begun by this call.
+bool qmRp_Pagecheck(Widget parent, ViewRecord* view);
+// Closes and opens section levels whose keys changed.
+void qmRp_Sectioncheck(Widget parent, ViewRecord* view);
+// Runs one slot of a page (0..8) or section (9..16) level; a section footer
+// sees the values of the group it closes.
+void printPage(Widget parent, ViewRecord* view, short level, short kind);
+void printSection(Widget parent, ViewRecord* view, short level, short kind);
+// Runs the footers of every open level, sections 16..9, then pages 8..0.
+int qmRp_CloseTrigger(Widget parent, ViewRecord* view, XtPointer unused);
+// Ends the current document: 1 for a document break, 0 at the report end.
+void qmRp_CloseDocument(Widget parent, ViewRecord* view, short finalFlag);
+
+// --- Report line output ---------------------------------------------------------------
+// Each operation first lets qmRp_Pagecheck start a page, document or group.
+// Positions are millimetres from the left (top) edge of the printable area.
+// Prints one line with column codes at the current line and advances it.
+void qmRp_String(Widget parent, const char* text, ViewRecord* view);
+// Prints the text wrapped to the printable width, each line through the
+// format (with one "%s"); empty lines only advance.
+void qmRp_Text(Widget parent, const char* format, const char* text, ViewRecord* view);
+// A three-line ruler of the columns 0 to 170.
+void qmRp_Lineal(Widget parent, ViewRecord* view);
+// "-" at 10 mm from the paper's left edge.
+void qmRp_LeftMarker(Widget parent, ViewRecord* view);
+// A black rule (from < 0: the left edge; to -1 or beyond: the right edge),
+// one line (mode 0) or half a line (mode 1) below the baseline; advances
+// half a line.
+void qmRp_HorLine(Widget parent, float from, float to, float width, short mode,
+                  ViewRecord* view);
+// Fills the band of the current line.
+void qmRp_FillLine(Widget parent, float from, float to, const char* colour, ViewRecord* view);
+// Kind 1 marks the top of an area, kind 5 (after kind 1 or 3) fills it
+// down to the current line.
+void qmRp_FillArea(Widget parent, float from, float to, const char* colour, ViewRecord* view,
+                   short kind);
+// A straight line in a colour; lineType -1 solid or a dash mask.
+void qmRp_FreeLine(Widget parent, float x1, float y1, float x2, float y2, float width,
+                   const char* colour, std::int32_t lineType, ViewRecord* view);
+// Writes the lightened colour and keeps it as the text colour.
+void qmRp_SetFontColor(ViewRecord* view, const char* colour);
+// 1 pushes colour, font family, style and size (at most 8), 5 pops them.
+void qmRp_PushPopAttributes(Widget parent, short operation, ViewRecord* view);

@@ -20,6 +20,9 @@
 #include "qm_vdisk.h"
 #include "qm_view.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -47,6 +50,21 @@ inline std::string closedSpool(ViewRecord* view) {
 inline std::string spoolAfter(ViewRecord* view, std::size_t mark) {
   const std::string all = closedSpool(view);
   return all.substr(std::min(mark, all.size()));
+}
+
+// Runs the program with its arguments in a child, at most 120 s.
+inline talvo_test::ChildResult run(const std::vector<std::string>& arguments) {
+  return talvo_test::runInChild(
+      [&] {
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+          argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        std::perror(argv[0]);
+        _exit(127);
+      },
+      120);
 }
 
 class SpoolFixture : public ::testing::Test {

@@ -191,21 +191,6 @@ TEST_F(SpoolSetup, TheHpglJobHeaderIsShadowLinesButThreePercentLines) {
 
 // --- The spool read by its consumers ---------------------------------------------
 
-// Runs the program with its arguments in a child, at most 120 s.
-talvo_test::ChildResult run(const std::vector<std::string>& arguments) {
-  return talvo_test::runInChild(
-      [&] {
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-          argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        std::perror(argv[0]);
-        _exit(127);
-      },
-      120);
-}
-
 // Width and height of a binary PPM page.
 std::pair<int, int> ppmSize(const std::string& path) {
   std::istringstream in(readFile(path));

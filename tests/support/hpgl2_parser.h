@@ -23,6 +23,7 @@ struct HpglJob {
   std::string error;  // why it was refused
   std::vector<std::string> commands;  // the mnemonics in order ("ESC%-1B", "PJL", ...)
   std::vector<HpglStroke> strokes;
+  std::vector<std::string> labels;  // the texts of the labels in order
 };
 
 // Reads the job.

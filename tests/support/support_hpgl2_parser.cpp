@@ -191,6 +191,7 @@ class Reader {
   bool label() {
     const std::size_t end = text_.find(terminator_, at_);
     if (end == std::string::npos) return fail("label without its terminator");
+    job_.labels.push_back(text_.substr(at_, end - at_));
     at_ = end + 1;
     job_.commands.push_back("LB");
     return true;

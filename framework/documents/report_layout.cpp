@@ -1,0 +1,316 @@
+// The layout of one report line: inline codes set column, alignment,
+// number format, clipping and letter pitch of the pieces that follow; each
+// piece is written as a PostScript show command and as an HPGL/2 label.
+// Numbers are formatted German-style, amounts get the currency sign.
+#include "qm_report.h"
+
+#include "qm_error.h"
+#include "qm_fields.h"
+#include "qm_numtext.h"
+#include "qm_system.h"
+#include "qm_text.h"
+#include "report_spool.h"
+#include "talvo_program.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr double kColumnUnitInch = 0.040515;
+constexpr int kLineBytes = kReportLineSize - 1;
+// A PostScript string of a piece whose every byte is escaped.
+constexpr int kEscapedSize = 2 * kReportLineSize;
+
+enum NumberType : short { kPlainPiece = 0, kDecimalPiece, kCurrencyPiece, kPercentPiece, kIntegerPiece, kThousandsPiece };
+
+int columnPoints(double units, const ViewRecord* view) {
+  return static_cast<int>(units * view->report.pointsPerInch * kColumnUnitInch);
+}
+
+// Bytes that keep a PostScript string valid: a backslash before
+// parentheses and backslashes.
+void escapePostscript(std::string_view text, char* out) {
+  for (const char c : text) {
+    if (c == '(' || c == ')' || c == '\\') *out++ = '\\';
+    *out++ = c;
+  }
+  *out = '\0';
+}
+
+// The HPGL/2 label of a text: "#" ends a label, so it is written as its
+// own label under the terminator "@".
+void writeHpglLabel(ViewRecord* view, std::string_view text) {
+  qm_report::spoolf(view, "%%HPGL2>");
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t hash = text.find('#', start);
+    const std::string_view part = text.substr(start, hash - start);
+    if (!part.empty())
+      qm_report::spoolf(view, "LB%.*s#;", static_cast<int>(part.size()), part.data());
+    if (hash == std::string_view::npos) break;
+    qm_report::spoolf(view, "DT@,1;LB#@DT#,1;");
+    start = hash + 1;
+  }
+  qm_report::spoolf(view, "\n");
+}
+
+void writePieceShadow(ViewRecord* view, int hpglX, int hpglY, std::string_view label) {
+  qm_report::spoolf(view, "%%HPGL2>PUPA%d %d;\n", hpglX, hpglY);
+  writeHpglLabel(view, label);
+  qm_report::spoolLine(view, "%HPGL2>PU;");
+}
+
+void writePieceShow(ViewRecord* view, std::string_view text, int x, int y, const char* procedure) {
+  char escaped[kEscapedSize];
+  escapePostscript(text, escaped);
+  qm_report::spoolf(view, "(%s) %d %d %s\n", escaped, x, y, procedure);
+}
+
+const char* currencySign(Widget parent) {
+  if (qmRp_process.currencySign[0] != '\0')
+    return qmRpt_ConvertUTF8_2_ISO885915(qmRp_process.currencySign);
+  return qmRpt_ConvertUTF8_2_ISO885915(
+      qm_field::orEmpty(qm_GetWaehrungsKurzzeichen(qm_getMandantWaehrung(parent))));
+}
+
+// The layout state of the line being read.
+struct LineLayout {
+  short startX, baseY;
+  int x;
+  float column;
+  const char* procedure;
+  short type;
+  int clip;
+  float pitch;
+  float underlineStart, underlineEnd;
+  int addedSinceCode;
+  char piece[kReportLineSize];
+  int length;
+};
+
+void flushPiece(Widget parent, ViewRecord* view, LineLayout& l) {
+  l.piece[l.length] = '\0';
+  __postscript_drawtext(parent, view, l.piece, static_cast<short>(l.x), l.baseY, l.procedure,
+                        l.clip, l.pitch, l.type);
+  l.length = 0;
+}
+
+void startPiece(LineLayout& l, float column, int x, const char* procedure, short type) {
+  l.column = column;
+  l.x = x;
+  l.procedure = procedure;
+  l.type = type;
+  l.clip = 0;
+  l.pitch = 0.0f;
+}
+
+// The number of up to three characters after a code.
+double codeNumber(const char* text, std::size_t* at) {
+  char digits[4] = "";
+  int n = 0;
+  while (n < 3 && text[*at] != '\0') digits[n++] = text[(*at)++];
+  digits[n] = '\0';
+  return std::atof(digits);
+}
+
+// Applies the code letter at text[at] (after its backslash); false when
+// the letter is no code.
+bool applyCode(Widget parent, ViewRecord* view, LineLayout& l, const char* text, std::size_t* at) {
+  const char letter = text[*at];
+  const char* procedure = "SH";
+  short type = kPlainPiece;
+  switch (letter) {
+    case 'l': break;
+    case 'm': procedure = "CS"; break;
+    case 'r': procedure = "RS"; break;
+    case 'P': break;
+    case 'n': case 'z': procedure = "RS"; type = kDecimalPiece; break;
+    case 'c': procedure = "RS"; type = kCurrencyPiece; break;
+    case 'p': procedure = "RS"; type = kPercentPiece; break;
+    case 'i': procedure = "RS"; type = kIntegerPiece; break;
+    case 'C': procedure = "RS"; type = kThousandsPiece; break;
+    case 'h': {
+      ++*at;
+      flushPiece(parent, view, l);
+      const float old = l.column;
+      startPiece(l, old + 8.0f, l.startX + columnPoints(old + 12.0f, view), "SH", kPlainPiece);
+      return true;
+    }
+    case 'L': case 'R': case 'x': {
+      ++*at;
+      const int width = columnPoints(static_cast<int>(codeNumber(text, at)), view);
+      if (letter == 'L') l.clip = width;
+      else if (letter == 'R') l.clip = -width;
+      else l.pitch = static_cast<float>(width);
+      return true;
+    }
+    default: return false;
+  }
+  ++*at;
+  const auto column = static_cast<float>(codeNumber(text, at));
+  flushPiece(parent, view, l);
+  int x = l.startX + columnPoints(column, view);
+  if (letter == 'P')
+    x = static_cast<int>(columnPoints(column, view) -
+                         view->report.pointsPerInch * view->report.marginLeft);
+  startPiece(l, column, x, procedure, type);
+  return true;
+}
+
+void addCharacter(LineLayout& l, char c) {
+  if (l.length >= kLineBytes) return;
+  // A line feed inside a piece would end its shadow line.
+  l.piece[l.length++] = (c == '\n' || c == '\r') ? ' ' : c;
+  ++l.addedSinceCode;
+  l.underlineEnd = l.column + static_cast<float>(l.addedSinceCode);
+  if (l.underlineStart == 0.0f) l.underlineStart = l.column;
+}
+
+void drawUnderline(ViewRecord* view, const LineLayout& l) {
+  const ReportState& r = view->report;
+  const double ppi = r.pointsPerInch;
+  const auto thousandths = [&](double points) { return static_cast<int>(points / ppi * 1000.0); };
+  const double left = static_cast<int>(ppi * r.marginLeft);
+  const double y = l.baseY - 3 + static_cast<int>(ppi * r.marginBottom);
+  qm_report::spoolLine(view, "0.25 setlinewidth");
+  qm_report::spoolLine(view, "0 setlinecap");
+  qm_report::spoolf(view, "n %d %d M %d %d L S\n",
+                    thousandths(l.startX + columnPoints(l.underlineStart, view) + left),
+                    thousandths(y),
+                    thousandths(l.startX + columnPoints(l.underlineEnd, view) + left),
+                    thousandths(y));
+}
+
+}  // namespace
+
+void qmRpt_SetCurrencySign(Widget, const char* sign) {
+  qm_field::fillTerminated(qmRp_process.currencySign, qm_field::orEmpty(sign));
+}
+
+void __do_postscript_drawtext(ViewRecord* view, const char* piece, int hpglX, int hpglY,
+                              int postscriptX, int postscriptY, const char* procedure, int clip,
+                              float pitch) {
+  if (clip != 0) {
+    qm_report::spoolLine(view, "GS");
+    qm_report::spoolf(view, "%d 1000 %d 0 DOCLIPBOX\n", postscriptX, postscriptX + clip);
+  }
+  const std::string_view text(piece);
+  if (pitch == 0.0f) {
+    writePieceShow(view, text, postscriptX, postscriptY, procedure);
+    writePieceShadow(view, hpglX, hpglY, text);
+  } else {
+    const ReportState& r = view->report;
+    const double stretch = static_cast<double>(text.size()) - 1.0;
+    int shift = 0;
+    if (std::strcmp(procedure, "RS") == 0) shift = static_cast<int>(0.1 * pitch * stretch);
+    if (std::strcmp(procedure, "CS") == 0) shift = static_cast<int>(0.05 * pitch * stretch);
+    char escaped[3];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const double offset = static_cast<double>(i) * 0.1 * pitch - shift;
+      escapePostscript(text.substr(i, 1), escaped);
+      qm_report::spoolf(view, "(%s) %.2f %d %s\n", escaped, postscriptX + offset, postscriptY,
+                        procedure);
+      const int advance =
+          static_cast<int>(offset / r.pointsPerInch * kReportMillimetresPerInch / r.hpglStepX);
+      writePieceShadow(view, hpglX + advance, hpglY, text.substr(i, 1));
+    }
+  }
+  if (clip != 0) qm_report::spoolLine(view, "GR");
+}
+
+void __postscript_drawtext(Widget parent, ViewRecord* view, const char* piece, short x, short y,
+                           const char* procedure, int clip, float pitch, short type) {
+  if (view == nullptr || piece == nullptr || piece[0] == '\0') return;
+  const ReportState& r = view->report;
+  const double ppi = r.pointsPerInch;
+  const int hpglX = static_cast<int>(x / ppi * kReportMillimetresPerInch / r.hpglStepX);
+  const int hpglY = static_cast<int>(y / ppi * kReportMillimetresPerInch / r.hpglStepY);
+  const int psX = x + static_cast<int>(ppi * r.marginLeft);
+  const int psY = y + static_cast<int>(ppi * r.marginBottom);
+  const auto write = [&](const char* text, const char* how) {
+    __do_postscript_drawtext(view, text, hpglX, hpglY, psX, psY, how, clip, pitch);
+  };
+
+  const bool numeric = isNum(piece) != 0;
+  switch (numeric ? type : static_cast<short>(kPlainPiece)) {
+    case kDecimalPiece: {
+      const char* number = convert2ZippedNum(convert2currency(piece, 4));
+      const char* point = std::strrchr(number, '.');
+      if (point == nullptr) {
+        write(number, procedure);
+      } else {
+        char whole[kReportLineSize];
+        qm_field::fillTerminated(whole, std::string_view(number, point - number));
+        write(whole, "RS");
+        write(point, "SH");
+      }
+      break;
+    }
+    case kCurrencyPiece: write(convert2currency(piece, 2), procedure); break;
+    case kPercentPiece:
+      write(convert2ZippedNum(convert2currency(piece, 4)), procedure);
+      qm_report::spoolf(view, "(%%) %d %d SH\n", psX, psY);
+      writePieceShadow(view, hpglX, hpglY, " %");
+      break;
+    case kIntegerPiece:
+    case kThousandsPiece: write(convert2integer(piece), procedure); break;
+    default: write(piece, procedure); break;
+  }
+
+  if (type == kCurrencyPiece || type == kThousandsPiece) {
+    char sign[kCurrencySignSize + 2];
+    std::snprintf(sign, sizeof sign, " %s%s", type == kThousandsPiece ? "K" : "", currencySign(parent));
+    qm_report::spoolf(view, "/FuturaBT-Medium findfont %d scalefont setfont\n",
+                      r.fontSize != 0 ? r.fontSize : talvosys.Print_Fontsize);
+    writePieceShow(view, sign, psX, psY, "SH");
+    qmRp_ApplyFont(view);
+    writePieceShadow(view, hpglX, hpglY, sign);
+  }
+  view->report.printed = 1;
+}
+
+void qmRp_LayoutLine(Widget parent, short startX, short baseY, const char* text,
+                     ViewRecord* view) {
+  if (view == nullptr) return;
+  const char* converted = qmRpt_ConvertUTF8_2_ISO885915(qm_field::orEmpty(text));
+  char line[kReportLineSize];
+  qm_field::fillTerminated(
+      line, std::string_view(converted, qm_report::characterCut(converted, std::strlen(converted),
+                                                     kLineBytes)));
+  LineLayout l{};
+  l.startX = startX;
+  l.baseY = baseY;
+  startPiece(l, 0.0f, startX, "SH", kPlainPiece);
+
+  for (std::size_t at = 0; line[at] != '\0';) {
+    const char c = line[at];
+    if (c == '\\' && line[at + 1] != '\0') {
+      ++at;
+      if (applyCode(parent, view, l, line, &at)) {
+        l.addedSinceCode = 0;
+        continue;
+      }
+      // A backslash before another letter is dropped; before anything
+      // else it is text.
+      if (std::isalpha(static_cast<unsigned char>(line[at])) == 0) addCharacter(l, '\\');
+      addCharacter(l, line[at++]);
+      continue;
+    }
+    ++at;
+    if (c == '\t' || c == '\1') {
+      flushPiece(parent, view, l);
+      const float column = l.column + (c == '\t' ? 8.0f : 4.0f);
+      startPiece(l, column, startX + columnPoints(column, view), "SH", kPlainPiece);
+      l.addedSinceCode = 0;
+      continue;
+    }
+    addCharacter(l, c);
+  }
+  flushPiece(parent, view, l);
+  if (view->report.fontStyle == 11) drawUnderline(view, l);
+  view->report.printed = 1;
+}

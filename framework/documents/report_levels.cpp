@@ -1,0 +1,249 @@
+// Report levels and the trigger: the caller's header, footer and body slots
+// run record by record; every output first lets the page check begin a
+// page (footers 8 to 1, page eject, headers 1 to 8), a document (a
+// page-level key changed) or groups (inner footers first, with the values
+// of the group they close).
+#include "qm_report.h"
+
+#include "qm_error.h"
+#include "qm_sqlmeta.h"
+#include "qm_system.h"
+#include "qm_trace.h"
+#include "report_spool.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kFirstPageLevel = 1, kLastPageLevel = 8;
+constexpr int kFirstSectionLevel = 9, kLastSectionLevel = 16;
+constexpr int kNestingLimit = 8;
+
+// Copies a value of at most `sourceSize` bytes into a buffer of `size`.
+void copyColumnValue(char* target, std::size_t size, const char* source, std::size_t sourceSize) {
+  if (target == nullptr || size == 0) return;
+  const std::size_t length =
+      source != nullptr ? std::min(strnlen(source, sourceSize), size - 1) : 0;
+  if (length > 0) std::memmove(target, source, length);
+  target[length] = '\0';
+}
+
+std::size_t previousBytes(const ColumnRecord& c) {
+  return std::max<std::size_t>(128, static_cast<std::size_t>(c.bufferSize) + 1);
+}
+
+// Calls `visit(table, column, record)` for every column of every table copy.
+template <typename Visit>
+void forEachColumn(ViewRecord* view, Visit visit) {
+  for (int table = 0; table < kTableSlots; ++table) {
+    TableRecord* copy = view->tables[table];
+    if (copy == nullptr) continue;
+    for (int column = 0; column < copy->columnCount && column < kColumnSlots; ++column)
+      if (copy->columns[column] != nullptr) visit(table, column, *copy->columns[column]);
+  }
+}
+
+// A previous-value buffer for the column's value size; a new one gets the
+// current value.
+void ensurePrevious(ViewRecord* view, int table, int column, ColumnRecord& c) {
+  if (c.previousValue != nullptr && c.previousSize == c.bufferSize) return;
+  NewFormerValueCalloc(view, static_cast<short>(table), static_cast<short>(column));
+  copyColumnValue(c.previousValue, previousBytes(c), c.currentValue,
+            static_cast<std::size_t>(c.bufferSize));
+}
+
+// Exchanges current and previous values of every column.
+void exchangeValues(ViewRecord* view) {
+  forEachColumn(view, [&](int table, int column, ColumnRecord& c) {
+    if (c.previousValue == nullptr) return;
+    const std::string current =
+        c.currentValue != nullptr
+            ? std::string(c.currentValue, strnlen(c.currentValue, c.bufferSize))
+            : std::string();
+    qm_valcpy(view->tables, table, column, c.previousValue);
+    ensurePrevious(view, table, column, c);
+    copyColumnValue(c.previousValue, previousBytes(c), current.c_str(), current.size());
+  });
+}
+
+void resetTextState(ViewRecord* view) {
+  if (view->report.spool == nullptr) return;
+  qmRp_Fontsize(talvosys.Print_Fontsize, view);
+  qmRp_Fonttype("Helvetica", view);
+  qmRp_Fontmode(2, view);
+  qmRp_SetFontColor(view, "black");
+}
+
+void runSlot(Widget parent, ViewRecord* view, int level, int kind, bool section) {
+  ReportState& r = view->report;
+  if (kind == RepProc_End) r.headerOpen[level] = 0;
+  if (kind == RepProc_Begin) {
+    r.headerOpen[level] = 1;
+    if (section)
+      for (int key = 0; key < kReportBreakKeys; ++key) qm_report::storeBreakKey(r, level, key);
+  }
+  const ViewRoutine slot = r.slots[level][kind];
+  if (slot == nullptr) return;
+  std::uint8_t& running = section ? r.sectionSlotRunning : r.pageSlotRunning;
+  running = 1;
+  resetTextState(view);
+  const bool footer = section && kind == RepProc_End;
+  if (footer) exchangeValues(view);
+  slot(parent, view, nullptr);
+  if (footer) exchangeValues(view);
+  running = 0;
+}
+
+void pageHeaders(Widget parent, ViewRecord* view) {
+  for (int level = kFirstPageLevel; level <= kLastPageLevel; ++level)
+    printPage(parent, view, static_cast<short>(level), RepProc_Begin);
+}
+
+void sectionHeaders(Widget parent, ViewRecord* view, int from) {
+  for (int level = from; level <= kLastSectionLevel; ++level)
+    printSection(parent, view, static_cast<short>(level), RepProc_Begin);
+}
+
+void firstPageStart(Widget parent, ViewRecord* view) {
+  printPage(parent, view, 0, RepProc_Begin);
+  view->report.firstPagePending = 0;
+  pageHeaders(parent, view);
+  qmRp_Sectioncheck(parent, view);
+}
+
+// Counts one active page check while it lives; a call above the limit is
+// reported and not counted.
+class NestingGuard {
+ public:
+  NestingGuard() {
+    if (qmRp_process.pagecheckNesting >= kNestingLimit) {
+      qm_Error(5, "Fehler im Report, Stapel größer 8. Überprüfen Sie die Sektionen.", "vrn4prnt",
+               "qmRp_Pagecheck", __LINE__);
+      return;
+    }
+    ++qmRp_process.pagecheckNesting;
+    counted_ = true;
+  }
+  ~NestingGuard() {
+    if (counted_ && qmRp_process.pagecheckNesting > 0) --qmRp_process.pagecheckNesting;
+  }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+
+ private:
+  bool counted_ = false;
+};
+
+}  // namespace
+
+void printPage(Widget parent, ViewRecord* view, short level, short kind) {
+  if (view == nullptr || level < 0 || level > kLastPageLevel) return;
+  runSlot(parent, view, level, kind, false);
+}
+
+void printSection(Widget parent, ViewRecord* view, short level, short kind) {
+  if (view == nullptr || level < kFirstSectionLevel || level > kLastSectionLevel) return;
+  runSlot(parent, view, level, kind, true);
+}
+
+int qmRp_Trigger(Widget parent, ViewRecord* view, XtPointer) {
+  if (view == nullptr) return 0;
+  forEachColumn(view, [&](int table, int column, ColumnRecord& c) {
+    ensurePrevious(view, table, column, c);
+    if (c.breakValue != nullptr)
+      copyColumnValue(c.breakValue, static_cast<std::size_t>(c.bufferSize) + 1, c.currentValue,
+                static_cast<std::size_t>(c.bufferSize));
+  });
+  const ViewRoutine body = view->report.bodySlots[RepProc_Body] != nullptr
+                               ? view->report.bodySlots[RepProc_Body]
+                               : view->report.bodySlots[0];
+  if (body != nullptr)
+    body(parent, view, nullptr);
+  else
+    ctrace(1, "In der Reportroutine ist kein Abschnitt 'RepProc_Body' definiert.");
+  forEachColumn(view, [&](int table, int column, ColumnRecord& c) {
+    ensurePrevious(view, table, column, c);
+    copyColumnValue(c.previousValue, previousBytes(c), c.currentValue,
+              static_cast<std::size_t>(c.bufferSize));
+  });
+  return 0;
+}
+
+bool qmRp_Pagecheck(Widget parent, ViewRecord* view) {
+  if (view == nullptr) return false;
+  const NestingGuard nesting;
+  ReportState& r = view->report;
+  if (r.pageSlotRunning != 0) return false;
+  const bool full = r.line > r.linesPerPage;
+  // Every page level is compared and stored, so that a record whose keys
+  // changed on several page levels ends its document once.
+  bool changed = false;
+  for (int level = kFirstPageLevel; level <= kLastPageLevel; ++level)
+    changed = isPageBreak(view, static_cast<short>(level)) || changed;
+
+  if (r.firstPagePending != 0) {
+    firstPageStart(parent, view);
+    return false;
+  }
+  if (!full && !changed) {
+    qmRp_Sectioncheck(parent, view);
+    return false;
+  }
+  const bool anyOpen = std::any_of(&r.headerOpen[kFirstPageLevel],
+                                   &r.headerOpen[kLastPageLevel] + 1,
+                                   [](std::uint8_t open) { return open != 0; });
+  if (!anyOpen) {
+    pageHeaders(parent, view);
+    qmRp_Sectioncheck(parent, view);
+    return false;
+  }
+  if (changed) qmRp_Sectioncheck(parent, view);
+  for (int level = kLastPageLevel; level >= kFirstPageLevel; --level)
+    printPage(parent, view, static_cast<short>(level), RepProc_End);
+  if (full) {
+    FormFeedPage(parent, view);
+    ++r.completedPages;
+  } else {
+    qmRp_CloseDocument(parent, view, 1);
+    r.completedPages = 0;
+    if (r.firstPagePending != 0) {
+      firstPageStart(parent, view);
+      return true;
+    }
+  }
+  pageHeaders(parent, view);
+  qmRp_Sectioncheck(parent, view);
+  return true;
+}
+
+void qmRp_Sectioncheck(Widget parent, ViewRecord* view) {
+  if (view == nullptr) return;
+  ReportState& r = view->report;
+  if (r.pageSlotRunning != 0 || r.sectionSlotRunning != 0) return;
+  for (int level = kLastSectionLevel; level > kFirstSectionLevel; --level) {
+    if (qm_report::levelHasSlots(r, level) && !isSectionBreak(view, static_cast<short>(level))) {
+      sectionHeaders(parent, view, level + 1);
+      return;
+    }
+    if (r.headerOpen[level] != 0) printSection(parent, view, static_cast<short>(level), RepProc_End);
+  }
+  if (isSectionBreak(view, kFirstSectionLevel)) {
+    if (r.headerOpen[kFirstSectionLevel] != 0)
+      printSection(parent, view, kFirstSectionLevel, RepProc_End);
+    printSection(parent, view, kFirstSectionLevel, RepProc_Begin);
+  }
+  sectionHeaders(parent, view, kFirstSectionLevel + 1);
+}
+
+int qmRp_CloseTrigger(Widget parent, ViewRecord* view, XtPointer) {
+  if (view == nullptr) return 0;
+  for (int level = kLastSectionLevel; level >= kFirstSectionLevel; --level)
+    if (view->report.headerOpen[level] != 0)
+      printSection(parent, view, static_cast<short>(level), RepProc_End);
+  for (int level = kLastPageLevel; level >= 0; --level)
+    if (view->report.headerOpen[level] != 0)
+      printPage(parent, view, static_cast<short>(level), RepProc_End);
+  return 0;
+}
