@@ -301,11 +301,25 @@ TEST_F(OneStepCommands, EmptyDrawingRefusesCommandsThatNeedEntries) {
   closecadfile();
   showWall();
   run(404);
-  run(177);
   // The wall got its two outline surfaces and its solid.
   EXPECT_EQ(functiongetmaxrecords_lng(), 6);
-  EXPECT_TRUE(
-      talvo_test::contains(talvo_test::traceSince(mark), "verdecktekanten: noch nicht verfügbar"));
+  // 177 on it: the chooser names the target, "Verwendete Einträge" is
+  // accepted, and "Nein" to going on in the view returns to the drawing.
+  // Loading the view reads its fonts.
+  TALVO_REQUIRE(talvo_test::installSubstituteFont(talvo_test::qmDir("QM_USE")),
+                "fonts-liberation (Liberation Sans Narrow)");
+  zeichnung.evalEntitySelection = 1;
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer((dir_ + "/sicht").c_str());
+  qm_QueueAnswer(-1);
+  qm_QueueAnswer(0);
+  run(177);
+  int left = 0;
+  EXPECT_FALSE(qm_TakeQueuedAnswer(&left)) << "answer left: " << left;
+  EXPECT_TRUE(fs::exists(dir_ + "/sicht.iii"));
+  EXPECT_TRUE(fs::exists(dir_ + "/sicht.xpm"));
+  EXPECT_STREQ(talvosys.drawingName, "plan");
+  EXPECT_EQ(functiongetmaxrecords_lng(), 6);
 }
 
 TEST_F(OneStepCommands, DwgExchangeIsNotAvailable) {

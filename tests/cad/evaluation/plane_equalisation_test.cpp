@@ -4,6 +4,7 @@
 // void faces cut out of coplanar faces as holes or by reshaping the
 // outline, the groups of one plane, overflows of the work array, the point
 // in polygon tests and the texture sort.
+#include "drawing_fixture.h"
 #include "solid_volume.h"
 #include "talvo_test.h"
 #include "work_lists.h"
