@@ -322,6 +322,29 @@ TEST_F(OneStepCommands, EmptyDrawingRefusesCommandsThatNeedEntries) {
   EXPECT_EQ(functiongetmaxrecords_lng(), 6);
 }
 
+// 178 after its question: the seven views beside the drawing, each with its
+// index, data and preview files, and the drawing current again.
+TEST_F(OneStepCommands, HiddenLinesBatchWritesTheSevenViewsBesideTheDrawing) {
+  showWall();
+  run(404);
+  TALVO_REQUIRE(talvo_test::installSubstituteFont(talvo_test::qmDir("QM_USE")),
+                "fonts-liberation (Liberation Sans Narrow)");
+  zeichnung.evalEntitySelection = 1;
+  qm_QueueAnswer(-1);  // "Wollen Sie die gesamte Berechnung durchführen?"
+  qm_QueueAnswer(-1);  // "Verwendete Einträge"
+  run(178);
+  int left = 0;
+  EXPECT_FALSE(qm_TakeQueuedAnswer(&left)) << "answer left: " << left;
+  for (const char* view : {"plan", "vorne", "hinten", "links", "rechts", "axo", "axohinten"})
+    for (const char* extension : {".iii", ".ddd", ".xpm"}) {
+      const std::string path = dir_ + "/i_plan_" + view + extension;
+      EXPECT_TRUE(fs::exists(path)) << path;
+    }
+  EXPECT_FALSE(fs::exists(dir_ + "/p_plan_plan.iii"));
+  EXPECT_STREQ(talvosys.drawingName, "plan");
+  EXPECT_EQ(functiongetmaxrecords_lng(), 6);
+}
+
 TEST_F(OneStepCommands, DwgExchangeIsNotAvailable) {
   show(1);
   const std::size_t mark = talvo_test::traceMark();

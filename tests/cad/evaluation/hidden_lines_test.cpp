@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A namespace of its own: the tests may be built in unity batches.
@@ -155,6 +156,61 @@ TEST(HiddenLineHelpers, CrossingOfTwoLines) {
     EXPECT_NEAR(x, c.x, 1e-6);
     EXPECT_NEAR(y, c.y, 1e-6);
   }
+}
+
+// An edge along y = 0 against the square [1, 3] x [-1, 1] in the plane
+// z = 1: the visible pieces (u from, u to) for edges behind, in front and
+// through that plane, starting outside or inside the square.
+TEST(HiddenLineHelpers, CutsKeepWhatTheCoveringFaceDoesNotHide) {
+  struct Case {
+    const char* what;
+    float x1, z1, x2, z2;
+    std::vector<std::pair<float, float>> visible;
+  };
+  const Case cases[] = {
+      {"behind, across", 0, 0, 4, 0, {{0, 1}, {3, 4}}},
+      {"behind, from inside", 2, 0, 4, 0, {{3, 4}}},
+      {"rising through it", 0, 0, 4, 2, {{0, 1}, {2, 4}}},
+      {"falling through it", 0, 2, 4, 0, {{0, 2}, {3, 4}}},
+  };
+  const float square[4][4] = {{1, -1, 3, -1}, {3, -1, 3, 1}, {3, 1, 1, 1}, {1, 1, 1, -1}};
+  plane = PlaneRecord{};
+  plane.c = 1, plane.d = -1;
+  const std::int32_t points = MaximalPoints4Surface;
+  MaximalPoints4Surface = 32000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestedEdge edge{c.x1, 0, c.z1, c.x2, 0, c.z2, 0, 0, 0, 0};
+    const short transposed = 0;
+    std::vector<CutPoint> cuts;
+    short right = 0, rightOfEnd = 0;
+    const auto record = [&](float u, float v) {
+      cuts.push_back({u, v, static_cast<float>(functionforeground_short(&u, &v, &edge, &transposed))});
+      right += u > edge.us ? 1 : 0;
+      rightOfEnd += u > edge.ue ? 1 : 0;
+    };
+    const float line[4] = {edge.us, edge.vs, edge.ue, edge.ve};
+    for (const auto& side : square) {
+      float u = 0, v = 0;
+      if (functionkante2kante_short(line, side, &u, &v) == 0) continue;
+      if (v > std::min(side[1], side[3]) && v < std::max(side[1], side[3])) record(u, v);
+    }
+    record(edge.us, edge.vs);
+    record(edge.ue, edge.ve);
+    std::vector<EdgePiece> pieces(8);
+    pieces[0] = {edge.us, edge.vs, 0, edge.ue, edge.ve, 0};
+    short count = 1, cutCount = static_cast<short>(cuts.size()), result = 7;
+    _makecuts(&edge, pieces.data(), cuts.data(), &count, &cutCount, &right, &rightOfEnd,
+              &transposed, &result);
+    EXPECT_EQ(result, -1);
+    std::vector<std::pair<float, float>> visible;
+    for (short i = 0; i < count; ++i)
+      if (pieces[i].u2 - pieces[i].u1 > 0.0001f)
+        visible.emplace_back(std::round(pieces[i].u1 * 1000) / 1000,
+                             std::round(pieces[i].u2 * 1000) / 1000);
+    EXPECT_EQ(visible, c.visible);
+  }
+  MaximalPoints4Surface = points;
 }
 
 }  // namespace hidden_lines_test
