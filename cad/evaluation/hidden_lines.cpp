@@ -257,6 +257,37 @@ bool writeVisibleEdges() {
   return true;
 }
 
+// The planes a band's tiles clip, left to right: those overlapping the
+// band in y, entering when their minimum x reaches the tile and leaving
+// after their maximum x; the active ones stay in record order. The planes
+// left out are those the cut box writes nothing for.
+struct BandSweep {
+  std::vector<std::size_t> band;    // overlapping the band, record order (ascending minimum x)
+  std::size_t next = 0;
+  std::vector<std::size_t> active;  // record order
+
+  void start(const std::vector<PlaneRecord>& planes, float minY, float maxY) {
+    for (std::size_t i = 0; i < planes.size(); ++i) {
+      const PlaneRecord& p = planes[i];
+      if ((p.flags & PLANE_NOT_SHOWN) != 0) continue;
+      if ((p.flags & PLANE_FREE_LINES) == 0 && (p.pictureMinY > maxY || p.pictureMaxY < minY))
+        continue;
+      band.push_back(i);
+    }
+  }
+  void advance(const std::vector<PlaneRecord>& planes, const TileBox& tile) {
+    for (; next < band.size(); ++next) {
+      const PlaneRecord& p = planes[band[next]];
+      if ((p.flags & PLANE_FREE_LINES) == 0 && p.pictureMinX > tile.maxX) break;
+      active.push_back(band[next]);
+    }
+    std::erase_if(active, [&](std::size_t i) {
+      const PlaneRecord& p = planes[i];
+      return (p.flags & PLANE_FREE_LINES) == 0 && p.pictureMaxX < tile.minX;
+    });
+  }
+};
+
 // Piercing point of the edge's 3D line through the plane of `plane`.
 bool piercing(const TestedEdge& e, short transposed, float& u, float& v, float& z) {
   float x1, y1, x2, y2;
@@ -274,6 +305,8 @@ bool piercing(const TestedEdge& e, short transposed, float& u, float& v, float& 
 }  // namespace hidden_lines
 
 namespace hl = hidden_lines;
+
+bool hiddenLinesPlainScans = false;
 
 std::int32_t functionplanerecordpointer_lng(const std::int32_t* n) { return *n * 236 - 235; }
 std::int32_t functionsortxminplanepointer_lng(const std::int32_t* n) { return *n * 236 - 235; }
@@ -611,6 +644,9 @@ void optimizeparse(Widget widget, short* result) {
   std::int16_t tile = 0;
   const record_io::Stop stop{hl::kSource, "optimizeparse", __LINE__};
   for (int r = 0; r < rows; ++r) {
+    hl::BandSweep sweep;
+    sweep.start(planes, hidden.pictureMinY + static_cast<float>(r) * bandHeight,
+                hidden.pictureMinY + static_cast<float>(r + 1) * bandHeight);
     int column = 0;
     float left = hidden.pictureMinX;
     while (column < hl::kColumns) {
@@ -628,10 +664,17 @@ void optimizeparse(Widget widget, short* result) {
       record_io::write<kTileBoxSize>(hidden.cutBoxes, boxparameter, stop);
       TruncBox.pair[1].y = boxparameter.minY, TruncBox.pair[2].x = boxparameter.minX;
       TruncBox.pair[3].y = boxparameter.maxY, TruncBox.pair[4].x = boxparameter.maxX;
-      for (const PlaneRecord& record : planes) {
-        plane = record;
-        hidden.cutEdgesBeforePlane = hidden.cutEdgeCount;
-        generatecutboxsurface(widget, 0, tile);
+      if (hiddenLinesPlainScans) {
+        for (const PlaneRecord& record : planes) {
+          plane = record;
+          generatecutboxsurface(widget, 0, tile);
+        }
+      } else {
+        sweep.advance(planes, boxparameter);
+        for (const std::size_t i : sweep.active) {
+          plane = planes[i];
+          generatecutboxsurface(widget, 0, tile);
+        }
       }
       left = right;
     }

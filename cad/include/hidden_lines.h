@@ -77,7 +77,11 @@ void hiddenlines(Widget widget, const char* solidDir, const char* solidName,
                  const char* targetDir, const char* targetName, short view, short* result,
                  short optimise);
 // Tiles and the cut set from the open transformed set; leaves *result.
+// Each band's tiles take the planes that reach them from a sweep in x;
+// with hiddenLinesPlainScans every tile is offered every plane (the
+// results are the same).
 void optimizeparse(Widget widget, short* result);
+extern bool hiddenLinesPlainScans;
 // Step 1 starts the derived drawing <directory>/<name>, step 2 finishes it
 // and asks; *continueThere -1 when the user stays in it.
 void handlenewzielzeichnung(Widget widget, const char* directory, const char* name, short step,

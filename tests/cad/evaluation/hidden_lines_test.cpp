@@ -136,6 +136,43 @@ TEST_F(HiddenLines, AHigherBoxHidesTheLowerOutlineUnderIt) {
       << traced();
 }
 
+// Grids of k x k boxes 1 m wide at 2 m spacing (96 and 1,014 faces) in
+// plan, front and axonometric view: the tiles fed by the sweep give the
+// same result drawing, byte for byte, as tiles offered every plane.
+TEST_F(HiddenLines, TheSweptTilesWriteTheSameDrawingAsThePlainScans) {
+  for (const int k : {4, 13}) {
+    for (int i = 0; i < k; ++i)
+      for (int j = 0; j < k; ++j)
+        box(2.0f * i, 2.0f * j, 0, 2.0f * i + 1, 2.0f * j + 1, 1);
+    short on = -1, reserved = 0, all = -1, side = kUncutSide;
+    double a = kUncutPlane[0], b = kUncutPlane[1], c = kUncutPlane[2], d = kUncutPlane[3];
+    ASSERT_EQ(functionerzeugesolidfile_short(nullptr, solidDir_.c_str(), "sol", &on, &on, &on,
+                                             &reserved, &all, &side, &a, &b, &c, &d),
+              -1)
+        << traced();
+    for (const short view : {kViewPlan, kViewFront, kViewAxonometric}) {
+      SCOPED_TRACE(testing::Message() << "k " << k << ", view " << view);
+      _ViewModel(view, 0);
+      for (const bool plain : {true, false}) {
+        hiddenLinesPlainScans = plain;
+        short result = 0;
+        hiddenlines(nullptr, solidDir_.c_str(), "sol", dir_.c_str(), plain ? "plain" : "swept",
+                    0, &result, 0);
+        EXPECT_EQ(result, -1);
+      }
+      hiddenLinesPlainScans = false;
+      for (const char* extension : {".iii", ".ddd"}) {
+        const std::string plain = talvo_test::readFile(dir_ + "/plain" + extension);
+        EXPECT_GT(plain.size(), 1000U) << extension;
+        EXPECT_TRUE(plain == talvo_test::readFile(dir_ + "/swept" + extension)) << extension;
+      }
+    }
+    // The next grid in a drawing of its own.
+    open("grid" + std::to_string(k));
+    talvo_test::openDisplayFiles(dir_, "grid" + std::to_string(k));
+  }
+}
+
 TEST(HiddenLineHelpers, CrossingOfTwoLines) {
   struct Case {
     float a[4], b[4];
