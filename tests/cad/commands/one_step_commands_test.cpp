@@ -345,6 +345,22 @@ TEST_F(OneStepCommands, HiddenLinesBatchWritesTheSevenViewsBesideTheDrawing) {
   EXPECT_EQ(functiongetmaxrecords_lng(), 6);
 }
 
+// 177 with "Körper" on a drawing of lines: pass 1 finds nothing, the user
+// is told, and no view is written.
+TEST_F(OneStepCommands, HiddenLinesOfSolidsOnADrawingOfLinesWriteNoView) {
+  show(3);
+  zeichnung.evalEntitySelection = 3;
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer((dir_ + "/leer").c_str());
+  qm_QueueAnswer(-1);  // "Verwendete Einträge"
+  qm_QueueAnswer(-1);  // the notice "Die Zeichnung ist leer."
+  run(177);
+  int left = 0;
+  EXPECT_FALSE(qm_TakeQueuedAnswer(&left)) << "answer left: " << left;
+  EXPECT_FALSE(fs::exists(dir_ + "/leer.iii"));
+  EXPECT_STREQ(talvosys.drawingName, "plan");
+}
+
 TEST_F(OneStepCommands, DwgExchangeIsNotAvailable) {
   show(1);
   const std::size_t mark = talvo_test::traceMark();
