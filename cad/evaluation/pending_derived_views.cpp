@@ -32,10 +32,6 @@ void fassadenabwicklung(Widget) { pendingFunctionNotice("fassadenabwicklung"); }
 
 void solid2newsurfaces(Widget, short) { pendingFunctionNotice("solid2newsurfaces"); }
 
-void verdecktekanten(Widget) { pendingFunctionNotice("verdecktekanten"); }
-
-void batchverdecktekanten(Widget) { pendingFunctionNotice("batchverdecktekanten"); }
-
 void extractgruppe(Widget, const char*, const char*, long* count) {
   pendingFunctionNotice("extractgruppe");
   *count = 0;

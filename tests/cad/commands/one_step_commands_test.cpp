@@ -306,11 +306,64 @@ TEST_F(OneStepCommands, EmptyDrawingRefusesCommandsThatNeedEntries) {
   closecadfile();
   showWall();
   run(404);
-  run(177);
   // The wall got its two outline surfaces and its solid.
   EXPECT_EQ(functiongetmaxrecords_lng(), 6);
-  EXPECT_TRUE(
-      talvo_test::contains(talvo_test::traceSince(mark), "verdecktekanten: noch nicht verfügbar"));
+  // 177 on it: the chooser names the target, "Verwendete Einträge" is
+  // accepted, and "Nein" to going on in the view returns to the drawing.
+  // Loading the view reads its fonts.
+  TALVO_REQUIRE(talvo_test::installSubstituteFont(talvo_test::qmDir("QM_USE")),
+                "fonts-liberation (Liberation Sans Narrow)");
+  zeichnung.evalEntitySelection = 1;
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer((dir_ + "/sicht").c_str());
+  qm_QueueAnswer(-1);
+  qm_QueueAnswer(0);
+  run(177);
+  int left = 0;
+  EXPECT_FALSE(qm_TakeQueuedAnswer(&left)) << "answer left: " << left;
+  EXPECT_TRUE(fs::exists(dir_ + "/sicht.iii"));
+  EXPECT_TRUE(fs::exists(dir_ + "/sicht.xpm"));
+  EXPECT_STREQ(talvosys.drawingName, "plan");
+  EXPECT_EQ(functiongetmaxrecords_lng(), 6);
+}
+
+// 178 after its question: the seven views beside the drawing, each with its
+// index, data and preview files, and the drawing current again.
+TEST_F(OneStepCommands, HiddenLinesBatchWritesTheSevenViewsBesideTheDrawing) {
+  showWall();
+  run(404);
+  TALVO_REQUIRE(talvo_test::installSubstituteFont(talvo_test::qmDir("QM_USE")),
+                "fonts-liberation (Liberation Sans Narrow)");
+  zeichnung.evalEntitySelection = 1;
+  qm_QueueAnswer(-1);  // "Wollen Sie die gesamte Berechnung durchführen?"
+  qm_QueueAnswer(-1);  // "Verwendete Einträge"
+  run(178);
+  int left = 0;
+  EXPECT_FALSE(qm_TakeQueuedAnswer(&left)) << "answer left: " << left;
+  for (const char* view : {"plan", "vorne", "hinten", "links", "rechts", "axo", "axohinten"})
+    for (const char* extension : {".iii", ".ddd", ".xpm"}) {
+      const std::string path = dir_ + "/i_plan_" + view + extension;
+      EXPECT_TRUE(fs::exists(path)) << path;
+    }
+  EXPECT_FALSE(fs::exists(dir_ + "/p_plan_plan.iii"));
+  EXPECT_STREQ(talvosys.drawingName, "plan");
+  EXPECT_EQ(functiongetmaxrecords_lng(), 6);
+}
+
+// 177 with "Körper" on a drawing of lines: pass 1 finds nothing, the user
+// is told, and no view is written.
+TEST_F(OneStepCommands, HiddenLinesOfSolidsOnADrawingOfLinesWriteNoView) {
+  show(3);
+  zeichnung.evalEntitySelection = 3;
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer((dir_ + "/leer").c_str());
+  qm_QueueAnswer(-1);  // "Verwendete Einträge"
+  qm_QueueAnswer(-1);  // the notice "Die Zeichnung ist leer."
+  run(177);
+  int left = 0;
+  EXPECT_FALSE(qm_TakeQueuedAnswer(&left)) << "answer left: " << left;
+  EXPECT_FALSE(fs::exists(dir_ + "/leer.iii"));
+  EXPECT_STREQ(talvosys.drawingName, "plan");
 }
 
 TEST_F(OneStepCommands, DwgExchangeIsNotAvailable) {
