@@ -2,6 +2,9 @@
 // drawing (command 280) and the 2D extraction of a window's projection, on
 // drawings written byte by byte and read back field by field.
 #include "display_list_fixture.h"
+#include "frame_drawing.h"
+#include "text_settings.h"
+#include "text_settings.h"
 
 #include "command_handlers.h"
 #include "drawing_records.h"
@@ -34,6 +37,36 @@ struct RegionPoint {
   float x, y, z;
 };
 
+FixtureLine line(RegionPoint a, RegionPoint b) {
+  FixtureLine l;
+  l.start[0] = a.x, l.start[1] = a.y, l.start[2] = a.z;
+  l.end[0] = b.x, l.end[1] = b.y, l.end[2] = b.z;
+  return l;
+}
+
+
+// The line entities of a written drawing: end points and record.
+struct WrittenLine {
+  FixtureIndexRecord record;
+  talvo_test::FixtureLine line;
+  std::string attribute;
+};
+std::vector<WrittenLine> writtenLines(const std::string& dir, const std::string& name) {
+  vdisk_fflushall();
+  const Bytes index = talvo_test::readBytes(dir + "/" + name + ".iii");
+  const Bytes data = talvo_test::readBytes(dir + "/" + name + ".ddd");
+  std::vector<WrittenLine> lines;
+  for (long n = 1; talvo_test::fixtureRecordPosition(n) + 23 <= index.size(); ++n) {
+    const FixtureIndexRecord r = talvo_test::parseIndexRecord(index, n);
+    WrittenLine w{r, {}, ""};
+    if (r.geometryKind == GEOMETRY_LINE) w.line = talvo_test::parseLine(data, static_cast<std::size_t>(r.dataOffset));
+    if (r.attributeLength > 0)
+      w.attribute = std::string(data.begin() + r.attributeOffset, data.begin() + r.attributeOffset + r.attributeLength);
+    lines.push_back(w);
+  }
+  return lines;
+}
+
 class RegionViews : public DisplayListTest {
  protected:
   WindowRecord& window() { return fenster[dim1(&fenster_ad, 1)]; }
@@ -45,34 +78,6 @@ class RegionViews : public DisplayListTest {
     for (const RegionPoint& p : points) new_viewbyplane(nullptr, 398, kPhaseStep, p.x, p.y, p.z, kPointGiven);
   }
 
-  static FixtureLine line(RegionPoint a, RegionPoint b) {
-    FixtureLine l;
-    l.start[0] = a.x, l.start[1] = a.y, l.start[2] = a.z;
-    l.end[0] = b.x, l.end[1] = b.y, l.end[2] = b.z;
-    return l;
-  }
-
-  // The line entities of a written drawing: end points and record.
-  struct WrittenLine {
-    FixtureIndexRecord record;
-    talvo_test::FixtureLine line;
-    std::string attribute;
-  };
-  std::vector<WrittenLine> writtenLines(const std::string& name) {
-    vdisk_fflushall();
-    const Bytes index = talvo_test::readBytes(dir_ + "/" + name + ".iii");
-    const Bytes data = talvo_test::readBytes(dir_ + "/" + name + ".ddd");
-    std::vector<WrittenLine> lines;
-    for (long n = 1; talvo_test::fixtureRecordPosition(n) + 23 <= index.size(); ++n) {
-      const FixtureIndexRecord r = talvo_test::parseIndexRecord(index, n);
-      WrittenLine w{r, {}, ""};
-      if (r.geometryKind == GEOMETRY_LINE) w.line = talvo_test::parseLine(data, static_cast<std::size_t>(r.dataOffset));
-      if (r.attributeLength > 0)
-        w.attribute = std::string(data.begin() + r.attributeOffset, data.begin() + r.attributeOffset + r.attributeLength);
-      lines.push_back(w);
-    }
-    return lines;
-  }
 };
 
 TEST_F(RegionViews, PlaneViewLooksUprightOntoThePlane) {
@@ -114,7 +119,33 @@ TEST_F(RegionViews, PlaneViewRefusesALineOrADirectionInThePlane) {
   new_viewbyplane(nullptr, 398, kPhaseEnd, 0, 0, 0, kPointMotion);
 }
 
-TEST_F(RegionViews, RegionKeepsTheClippedLinesOnTheirLayers) {
+// The region saved as a drawing: the finishing step loads it once (its
+// preview, with its fonts) and comes back to the drawing, as in the program.
+class RegionViewsInFrame : public talvo_test::CadFrameTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(startFrame("region", "region"));
+    TALVO_REQUIRE(talvo_test::installSubstituteFont(talvo_test::qmDir("QM_USE")),
+                  "fonts-liberation (Liberation Sans Narrow)");
+  }
+
+  void show(const FixtureDrawing& drawing) {
+    talvo_test::openPlanInWindowOne(area_, dir_, drawing);
+    std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", dir_.c_str());
+    qmCAD_DisplayDrawing(area_, 1);
+  }
+
+  // The region written, "Nein" to going on in it; no answer left over.
+  short save(const char* name, float x1, float y1, float x2, float y2, short whole) {
+    qm_QueueAnswer(0);
+    const short result = saveRegionAsDrawing(area_, dir_.c_str(), name, x1, y1, x2, y2, whole);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+    EXPECT_STREQ(talvosys.drawingName, "plan");
+    return result;
+  }
+};
+
+TEST_F(RegionViewsInFrame, RegionKeepsTheClippedLinesOnTheirLayers) {
   FixtureDrawing drawing;
   const RegionPoint corners[] = {{0, 0, 3}, {2, 0, 3}, {2, 2, 3}, {0, 2, 3}};
   for (int i = 0; i < 4; ++i) {
@@ -128,8 +159,8 @@ TEST_F(RegionViews, RegionKeepsTheClippedLinesOnTheirLayers) {
   show(drawing);
   const int before = talvosys.displayEntryCount;
 
-  ASSERT_EQ(saveRegionAsDrawing(nullptr, dir_.c_str(), "teil", -1, -1, 1, 1, 1), -1);
-  const auto lines = writtenLines("teil");
+  ASSERT_EQ(save("teil", -1, -1, 1, 1, 1), -1);
+  const auto lines = writtenLines(dir_, "teil");
   ASSERT_EQ(lines.size(), 2u);
   std::set<std::uint8_t> layers;
   for (const WrittenLine& w : lines) {
@@ -158,15 +189,15 @@ TEST_F(RegionViews, RegionKeepsTheClippedLinesOnTheirLayers) {
   EXPECT_EQ(talvosys.displayEntryCount, before);
 }
 
-TEST_F(RegionViews, RegionOfTheSelectionOnly) {
+TEST_F(RegionViewsInFrame, RegionOfTheSelectionOnly) {
   FixtureDrawing drawing;
   FixtureIndexRecord selected;
   selected.flags = INDEX_SELECTED;
   drawing.add(talvo_test::lineImage(line({0, 0, 0}, {1, 0, 0})), selected);
   drawing.addLine(line({0, 0.5f, 0}, {1, 0.5f, 0}));
   show(drawing);
-  ASSERT_EQ(saveRegionAsDrawing(nullptr, dir_.c_str(), "auswahl", -5, -5, 5, 5, 0), -1);
-  const auto lines = writtenLines("auswahl");
+  ASSERT_EQ(save("auswahl", -5, -5, 5, 5, 0), -1);
+  const auto lines = writtenLines(dir_, "auswahl");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].line.start[1], 0);
 }
@@ -262,7 +293,7 @@ TEST_F(RegionViews, ProjectionOfTheFrontViewAsA2DDrawing) {
   _ViewModel(kViewFront, 0);
 
   ASSERT_EQ(save3dto2d(nullptr, dir_.c_str(), "flach"), 1);
-  const auto written = writtenLines("flach");
+  const auto written = writtenLines(dir_, "flach");
   ASSERT_EQ(written.size(), 3u);
   const WrittenLine& l = written[0];
   EXPECT_EQ(l.record.geometryKind, GEOMETRY_LINE);
