@@ -3,6 +3,7 @@
 // after kind and size, saved with its icon) and deletes the empty ones.
 #include "library_maintenance.h"
 
+#include "command_handlers.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_management.h"
