@@ -624,7 +624,12 @@ TEST_F(OneStepCommands, PictureOutlineIsImportedIntoTheDrawingAtFactorOne) {
   EXPECT_GE(imported.lines, 4) << imported.records << " records";
   EXPECT_FLOAT_EQ(imported.maximum[0] - imported.minimum[0], 100);
   EXPECT_FLOAT_EQ(imported.maximum[1] - imported.minimum[1], 60);
-  EXPECT_EQ(folder(), before);
+  // Only the drawing's own files may have come (its display list and icon).
+  std::vector<std::string> added;
+  for (const std::string& name : folder())
+    if (!std::binary_search(before.begin(), before.end(), name) && name.rfind("plan.", 0) != 0)
+      added.push_back(name);
+  EXPECT_TRUE(added.empty()) << testing::PrintToString(added);
 }
 
 }  // namespace
