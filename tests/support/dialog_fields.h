@@ -1,6 +1,6 @@
 // Probes of the kernel's dialogs shared by their tests: views by shell or
-// title, and an option field's entries, chosen value and shown entry (on
-// the option-menu helpers of the test toolkit).
+// title, an option field's entries, chosen value and shown entry (on the
+// option-menu helpers of the test toolkit), and a button pressed.
 #pragma once
 
 #include "talvo_test_toolkit.h"
@@ -8,6 +8,7 @@
 #include "qm_view.h"
 
 #include <X11/Intrinsic.h>
+#include <Xm/PushB.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -52,5 +53,13 @@ inline void choose(ViewField* field, const std::string& value) {
 
 // The label of the entry an option field shows.
 inline std::string shownLabel(ViewField* field) { return talvo_test::shownOption(field->widget); }
+
+// Activates a push button as a click does.
+inline void press(Widget button) {
+  ASSERT_NE(button, nullptr);
+  XmPushButtonCallbackStruct call{};
+  call.reason = XmCR_ACTIVATE;
+  XtCallCallbacks(button, XmNactivateCallback, &call);
+}
 
 }  // namespace dialog_fields

@@ -3,8 +3,10 @@
 // layouts, the recent drawings, the calculator and calendar started as
 // recording scripts, the settings saved as the defaults, and the refusal on
 // an empty drawing.
+#include "dialog_fields.h"
 #include "drawing_fixture.h"
 #include "drawing_test.h"
+#include "dxf_import_run.h"
 #include "frame_drawing.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
@@ -42,6 +44,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using talvo_test::FixtureDrawing;
 using talvo_test::FixtureLine;
@@ -628,6 +631,58 @@ TEST_F(OneStepCommands, PictureIsTracedIntoAPrivateTemporaryDxfFile) {
   })) << testing::PrintToString(shown);
   EXPECT_TRUE(traced().empty()) << "the earlier file and the failed one are removed";
   EXPECT_EQ(dxfInFolders(), "");
+}
+
+// "Import" at factor 1 in the dialog 357 opens puts the traced outline of a
+// 100 x 60 block into the drawing, one unit per pixel, and leaves the
+// drawing's folder as it was.
+TEST_F(OneStepCommands, PictureOutlineIsImportedIntoTheDrawingAtFactorOne) {
+  show(1);
+  // The program's own temporary folder, apart from the drawing's (the
+  // fixture shares one for the display list).
+  const std::string tmp = talvo_test::workDir() + "/private_tmp";
+  fs::create_directories(tmp);
+  std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
+                tmp.c_str());
+  talvo_test::installOptionFiles();
+  ASSERT_TRUE(talvo_test::installSubstituteFont(talvosys.directory[SYSDIR_USE]));
+  const std::string picture = talvo_test::workDir() + "/block.pnm";
+  std::string image = "P5 140 100 255\n";
+  for (int row = 0; row < 100; ++row)
+    for (int column = 0; column < 140; ++column)
+      image += column >= 20 && column < 120 && row >= 30 && row < 90 ? '\0' : '\xff';
+  talvo_test::writeFile(picture, image);
+  auto folder = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = folder();
+
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer(picture.c_str());
+  run(357);
+  ViewRecord* view = nullptr;
+  ASSERT_TRUE(talvo_test::pumpUntil(area_, [&] {
+    view = dialog_fields::viewTitled("Import Verhältnis");
+    return view != nullptr && talvo_test::isViewable(view->shell);
+  }, 20000)) << "waited for the dialog \"Import Verhältnis\" to be mapped";
+  dialog_fields::choose(dialog_fields::fieldOf(view, "Faktor"), "1");
+  EXPECT_EQ(zeichnung.dxfImportFactor, 1.0f);
+  dialog_fields::press(view->buttons[0].widget);
+
+  const talvo_test::ImportedLines imported = talvo_test::importedLines();
+  EXPECT_EQ(imported.unreadable, 0);
+  EXPECT_GE(imported.lines, 4) << imported.records << " records";
+  EXPECT_FLOAT_EQ(imported.maximum[0] - imported.minimum[0], 100);
+  EXPECT_FLOAT_EQ(imported.maximum[1] - imported.minimum[1], 60);
+  // Only the drawing's own files may have come (its display list and icon).
+  std::vector<std::string> added;
+  for (const std::string& name : folder())
+    if (!std::binary_search(before.begin(), before.end(), name) && name.rfind("plan.", 0) != 0)
+      added.push_back(name);
+  EXPECT_TRUE(added.empty()) << testing::PrintToString(added);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "talvo_test_toolkit.h"
 
 #include "dialog_fields.h"
+#include "dxf_import_run.h"
 #include "text_settings.h"
 
 #include "command_requests.h"
@@ -26,10 +27,8 @@
 #include "qm_windows.h"
 
 #include <Xbae/Matrix.h>
-#include <Xm/PushB.h>
 #include <Xm/Xm.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -37,13 +36,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void press(Widget button) {
-  ASSERT_NE(button, nullptr);
-  XmPushButtonCallbackStruct call{};
-  call.reason = XmCR_ACTIVATE;
-  XtCallCallbacks(button, XmNactivateCallback, &call);
-}
 
 // Opens the colour table of the field as a click does and picks the cell
 // of `colour`.
@@ -110,37 +102,23 @@ TEST_F(DxfImportInFrame, Command71ImportsAPlanAndSavesThePens) {
   EXPECT_EQ(dialog_fields::shownLabel(factor), "Millimeter");
   dialog_fields::choose(factor, "1");
   EXPECT_EQ(zeichnung.dxfImportFactor, 1.0f);
-  press(view->buttons[0].widget);
+  dialog_fields::press(view->buttons[0].widget);
 
   EXPECT_STREQ(qmCAD_LayerName(qmDXF_GetLayerNumber("Wand")), "Wand");
   EXPECT_NE(qmDXF_GetLayerNumber("Achse"), 0);
-  vdisk_fflushall();
-  const long count = (talvosys.indexLength - 32) / 23 - 1;
-  int lines = 0;
-  float minimum[2] = {1e9f, 1e9f};
-  for (long n = 1; n <= count; ++n) {
-    long record = n;
-    if (functionreadindex_short(&record) != -1 || cadindex.geometryKind != GEOMETRY_LINE) continue;
-    readattribut();
-    if (std::strstr(attribut, "->LINE;") == nullptr) continue;  // the point's square
-    ASSERT_EQ(functionreadlinie_short(), -1);
-    ++lines;
-    for (int p = talvosys.pointRangeStart; p <= talvosys.pointRangeEnd; ++p) {
-      minimum[0] = std::min(minimum[0], koor[p].x);
-      minimum[1] = std::min(minimum[1], koor[p].y);
-    }
-  }
-  EXPECT_EQ(lines, 3) << count << " records";
-  EXPECT_EQ(count, 9) << "three lines, an arc, a circle and the point's square";
-  EXPECT_FLOAT_EQ(minimum[0], 0);
-  EXPECT_FLOAT_EQ(minimum[1], 0);
+  const talvo_test::ImportedLines imported = talvo_test::importedLines();
+  EXPECT_EQ(imported.unreadable, 0);
+  EXPECT_EQ(imported.lines, 3) << imported.records << " records";
+  EXPECT_EQ(imported.records, 9) << "three lines, an arc, a circle and the point's square";
+  EXPECT_FLOAT_EQ(imported.minimum[0], 0);
+  EXPECT_FLOAT_EQ(imported.minimum[1], 0);
 
   ViewField* pen2 = dialog_fields::fieldOf(view, "DXF Stift 2");
   ASSERT_NE(pen2, nullptr);
   chooseColour(pen2, "green");
   EXPECT_STREQ(zeichnung.dxfPen[1].color, "green");
   EXPECT_EQ(zeichnung.dxfPen[1].pixel, fn_getcolor("green")) << "the field callback sets the pixel";
-  press(view->buttons[1].widget);
+  dialog_fields::press(view->buttons[1].widget);
   const std::string ini = talvo_test::readFile(std::string(qm_homeDevice()) + "/system.ini");
   const std::size_t at = ini.find("DFX_PEN__COLOR1");
   ASSERT_NE(at, std::string::npos);
