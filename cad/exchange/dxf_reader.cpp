@@ -4,6 +4,7 @@
 // group 0 to the handler of its section.
 #include "dxf_import.h"
 
+#include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_strings.h"
 #include "qm_system.h"
@@ -94,7 +95,7 @@ void readDxfReal(const char* text, double* value) {
 }
 
 void copyDxfField(char* field, std::size_t size, const char* text) {
-  std::snprintf(field, size, "%s", text);
+  if (size > 0) qm_field::copyTerminated(field, size, qm_field::orEmpty(text));
 }
 
 // Reads the group that the point group `code` may continue with (code + 10

@@ -6,6 +6,7 @@
 
 #include "drawing_management.h"
 #include "qm_error.h"
+#include "qm_fields.h"
 #include "qm_kernel_arrays.h"
 #include "qm_linetypes.h"
 #include "qm_messages.h"
@@ -94,7 +95,7 @@ std::vector<std::unique_ptr<DxfDimStyleEntry>> dxfDimStyles;
 
 template <std::size_t N>
 void copyDxfText(char (&field)[N], const char* text) {
-  std::snprintf(field, N, "%s", text);
+  qm_field::copyTerminated(field, N, qm_field::orEmpty(text));
 }
 
 // Reads the groups of one item up to the group 0 (or, with `orNine`, 9)
