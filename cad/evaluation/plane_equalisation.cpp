@@ -153,8 +153,8 @@ bool joins(const EdgeRecord& from, const EdgeRecord& to) {
          near(from.z2, to.z1, 0.001f);
 }
 
-// Step 4 c: the outline of row 3, all holes used up, as one or more closed
-// polygons, each written as a plane of its own.
+// Writes the outline of row 3, once all holes are used up, as one or more
+// closed polygons, each a plane of its own.
 void writePolygons(short row3Count, std::int16_t group) {
   std::int32_t polygonStart = hidden.savedEdgeSlots;
   short polygonEdges = 0;

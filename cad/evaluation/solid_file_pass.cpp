@@ -63,8 +63,8 @@ short writeSolidSet(Widget widget, const PrivateSolidSet& temp, const char* dire
   return result;
 }
 
-// Step 1: with a window and a group, the group-use dialog decides how the
-// grouped entries take part. False when it was cancelled or its stored
+// With a window and a group, the group-use dialog decides how the grouped
+// entries take part. False when it was cancelled or its stored
 // choice is not one of 1 to 3.
 bool askGroupUse(Widget widget, short* allEntries, bool& groupedOnly, short& wire) {
   if (qmWidget_TopLevel == nullptr || functioncheck4group_short() == 0) return true;

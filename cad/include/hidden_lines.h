@@ -82,8 +82,8 @@ void hiddenlines(Widget widget, const char* solidDir, const char* solidName,
 // results are the same).
 void optimizeparse(Widget widget, short* result);
 extern bool hiddenLinesPlainScans;
-// Step 1 starts the derived drawing <directory>/<name>, step 2 finishes it
-// and asks; *continueThere -1 when the user stays in it.
+// With `step` 1 starts the derived drawing <directory>/<name>, with 2
+// finishes it and asks; *continueThere -1 when the user stays in it.
 void handlenewzielzeichnung(Widget widget, const char* directory, const char* name, short step,
                             short* continueThere);
 // Preview of <directory>/<name>, then back to <returnDir>/<returnName>

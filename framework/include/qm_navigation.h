@@ -13,9 +13,10 @@ struct ViewRecord;
 
 // --- Navigation menu ------------------------------------------------------------
 
-// The full menu for the view in `form` (steps 1, 3 and 5); the description.
+// The full menu for the view in `form` (`step` 1, 3 and 5 of the call
+// below); the description.
 MenuDescription* qmPm_Navigation(Widget widget, Widget form, ViewRecord* view);
-// Step 1 starts the shared description in the form, 3 adds "Bearbeiten",
+// `step` 1 starts the shared description in the form, 3 adds "Bearbeiten",
 // 5 adds "Info", builds the bar and stores it as the view's navigation menu;
 // other steps do nothing. The description (null without memory).
 MenuDescription* qmPm_Navigation_NEU(Widget widget, Widget form, ViewRecord* view, int step);
