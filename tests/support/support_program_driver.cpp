@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -196,7 +198,13 @@ bool watchStart(Display* display, ProgramProcess& program, const std::string& st
                 const std::function<bool(const std::string&)>& answer,
                 std::chrono::milliseconds timeout, std::string* failure) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  std::set<unsigned long> answered;  // mapped windows that got their close request
+  // Mapped windows that got their close request: the title they had and
+  // the request number of the close request.
+  struct Asked {
+    std::string title;
+    unsigned long request = 0;
+  };
+  std::map<unsigned long, Asked> answered;
   std::string seen;
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   for (;;) {
@@ -208,7 +216,12 @@ bool watchStart(Display* display, ProgramProcess& program, const std::string& st
       seen += "[" + shown.title + "] ";
       mapped.insert(shown.window);
       if (answer(shown.title)) {
-        if (answered.insert(shown.window).second) sendDeleteWindow(display, shown.window);
+        // A window the program reuses under another title asks anew.
+        const auto it = answered.find(shown.window);
+        if (it == answered.end() || it->second.title != shown.title) {
+          answered[shown.window] = {shown.title, NextRequest(display)};
+          sendDeleteWindow(display, shown.window);
+        }
       } else if (!expected(shown.title)) {
         *failure = step + ": the window \"" + shown.title + "\" appeared; windows: " + seen +
                    "\nprogram output:\n" + program.outputTail();
@@ -217,7 +230,7 @@ bool watchStart(Display* display, ProgramProcess& program, const std::string& st
     }
     // A window unmapped since counts as a new appearance when it comes back.
     for (auto it = answered.begin(); it != answered.end();)
-      it = mapped.count(*it) == 0 ? answered.erase(it) : std::next(it);
+      it = mapped.count(it->first) == 0 ? answered.erase(it) : std::next(it);
     if (!program.running()) {
       if (done()) return true;
       *failure = step + ": the program ended (status " + std::to_string(program.exitStatus(0)) +
@@ -234,9 +247,14 @@ bool watchStart(Display* display, ProgramProcess& program, const std::string& st
     XFlush(display);
     pollfd event{ConnectionNumber(display), POLLIN, 0};
     if (XPending(display) == 0) ::poll(&event, 1, 100);
+    // An unmap after the close request (the program closed the window and
+    // mapped it again before the next look) also makes it new.
     while (XPending(display) > 0) {
       XEvent drained;
       XNextEvent(display, &drained);
+      if (drained.type != UnmapNotify) continue;
+      const auto it = answered.find(drained.xunmap.window);
+      if (it != answered.end() && drained.xany.serial >= it->second.request) answered.erase(it);
     }
   }
 }
