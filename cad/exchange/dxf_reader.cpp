@@ -1,7 +1,8 @@
-// The DXF group dxfReader under the whole import: the file is read once into
-// memory, so a step back is a move inside the buffer; groups are read into
-// dxfpara by the class of their code, and the section loop hands every
-// group 0 to the handler of its section.
+// The DXF group reader under the whole import: the file is read through a
+// window of bounded size that always holds the last group, so a step back
+// is a move inside the window and memory stays flat whatever the file's
+// size; groups are read into dxfpara by the class of their code, and the
+// section loop hands every group 0 to the handler of its section.
 #include "dxf_import.h"
 
 #include "qm_fields.h"
@@ -38,10 +39,15 @@ constexpr char kDxfMoreCommands[] = "Es folgen noch weitere Kommandos.";
 constexpr char kDxfDefective[] = "Die DXF-Datei ist defekt.";
 constexpr char kDxfUnknownSection[] = "Unbekannte Sektion";
 
-// The file's bytes and the dxfReader's place in them. `line` is the number of
-// lines before `position`; each remembered position keeps its line count.
+// The reader's window on the file and its place in it. Positions are byte
+// offsets in the file; `line` is the number of lines before `position`, and
+// each handed-out position keeps its line count.
 struct DxfReaderState {
-  std::string data;
+  std::FILE* file = nullptr;
+  std::size_t length = 0;       // of the file
+  std::size_t windowBytes = kDxfReaderWindow;
+  std::string window;           // the file's bytes from windowStart on
+  std::size_t windowStart = 0;
   std::size_t position = 0;
   long line = 0;
   std::size_t groupStart = 0;  // the code line of the last group
@@ -50,6 +56,46 @@ struct DxfReaderState {
   std::unordered_map<std::size_t, long> lines;  // line counts of handed-out positions
 };
 DxfReaderState dxfReader;
+
+void closeReaderFile() {
+  if (dxfReader.file != nullptr) vdisk_fclose(dxfReader.file);
+  dxfReader = DxfReaderState{};
+}
+
+// Reads up to the window size of the file from `from` on and appends it.
+bool appendToWindow(std::size_t from) {
+  DxfReaderState& r = dxfReader;
+  const std::size_t want = std::min(r.windowBytes, r.length - from);
+  if (want == 0 || vdisk_fseek(r.file, static_cast<long>(from), SEEK_SET) != 0) return false;
+  const std::size_t kept = r.window.size();
+  r.window.resize(kept + want);
+  const long got = vdisk_fread(r.window.data() + kept, 1, static_cast<long>(want), r.file);
+  r.window.resize(kept + static_cast<std::size_t>(std::max(got, 0L)));
+  return got > 0;
+}
+
+// Makes the byte at `offset` part of the window; false at the end of the
+// file. Reading on past the window drops what lies before the last group
+// (or before the position when the group lies elsewhere); any other offset
+// starts a new window there.
+bool inWindow(std::size_t offset) {
+  DxfReaderState& r = dxfReader;
+  const std::size_t end = r.windowStart + r.window.size();
+  if (offset >= r.windowStart && offset < end) return true;
+  if (offset >= r.length || r.file == nullptr) return false;
+  if (offset == end && r.position >= r.windowStart) {
+    const bool groupKept = r.groupStart >= r.windowStart && r.groupStart <= r.position;
+    const std::size_t keep = groupKept ? r.groupStart : r.position;
+    r.window.erase(0, keep - r.windowStart);
+    r.windowStart = keep;
+  } else {
+    r.window.clear();
+    r.windowStart = offset;
+  }
+  return appendToWindow(r.windowStart + r.window.size());
+}
+
+char byteAt(std::size_t offset) { return dxfReader.window[offset - dxfReader.windowStart]; }
 
 struct ReaderMark {
   std::size_t position;
@@ -67,7 +113,7 @@ void restoreReader(const ReaderMark& m) {
   if (!readerInBlock()) ActualLine = m.line;
 }
 
-bool readerAtEnd() { return dxfReader.position >= dxfReader.data.size(); }
+bool readerAtEnd() { return dxfReader.position >= dxfReader.length; }
 
 enum class DxfGroupClass { String, Point, Real, Integer, Comment, Unknown };
 
@@ -137,7 +183,7 @@ DxfSectionHandler sectionHandlerOf(const char* section) {
 
 void advanceDxfProgress() {
   if (modul_ImportMode != 1 || readerInBlock()) return;
-  const std::size_t size = dxfReader.data.size();
+  const std::size_t size = dxfReader.length;
   const long percent = size == 0 ? 100 : static_cast<long>(dxfReader.position * 100 / size);
   if (percent == dxfReader.lastPercent) return;
   dxfReader.lastPercent = percent;
@@ -175,33 +221,37 @@ std::string dxfCodeCharacter(unsigned value) {
 
 }  // namespace
 
-bool qmDXF_OpenReader(const char* path) {
-  dxfReader = DxfReaderState{};
+bool qmDXF_OpenReader(const char* path, std::size_t windowBytes) {
+  closeReaderFile();
+  dxfpara.file = nullptr;
   std::FILE* file = openinput(path, 65536);
   if (file == nullptr) return false;
   const long length = vdisk_lof(file);
-  bool read = length >= 0;
-  if (read && length > 0) {
-    dxfReader.data.resize(static_cast<std::size_t>(length));
-    read = vdisk_fread(dxfReader.data.data(), 1, length, file) == length;
+  if (length < 0) {
+    vdisk_fclose(file);
+    return false;
   }
-  vdisk_fclose(file);
-  if (!read) dxfReader = DxfReaderState{};
-  dxfpara.file = nullptr;
-  return read;
+  dxfReader.file = file;
+  dxfReader.length = static_cast<std::size_t>(length);
+  dxfReader.windowBytes = std::max<std::size_t>(windowBytes, 1);
+  if (dxfReader.length > 0 && !inWindow(0)) {
+    closeReaderFile();
+    return false;
+  }
+  return true;
 }
 
-void qmDXF_CloseReader() { dxfReader = DxfReaderState{}; }
+void qmDXF_CloseReader() { closeReaderFile(); }
 
 long qmDXF_ReaderPosition() {
   dxfReader.lines[dxfReader.position] = dxfReader.line;
   return static_cast<long>(dxfReader.position);
 }
-long qmDXF_ReaderLength() { return static_cast<long>(dxfReader.data.size()); }
+long qmDXF_ReaderLength() { return static_cast<long>(dxfReader.length); }
 
 void qmDXF_SeekReader(long position) {
-  const std::size_t target = std::min(static_cast<std::size_t>(std::max(position, 0L)),
-                                      dxfReader.data.size());
+  const std::size_t target =
+      std::min(static_cast<std::size_t>(std::max(position, 0L)), dxfReader.length);
   if (const auto known = dxfReader.lines.find(target); known != dxfReader.lines.end()) {
     restoreReader({target, known->second});
     return;
@@ -209,35 +259,42 @@ void qmDXF_SeekReader(long position) {
   // A position never handed out: its line count is counted from the start.
   dxfReader.position = 0;
   dxfReader.line = 0;
-  while (dxfReader.position < target) {
-    const char c = dxfReader.data[dxfReader.position++];
-    if (c == '\n' || (c == '\r' && (dxfReader.position >= dxfReader.data.size() ||
-                                    dxfReader.data[dxfReader.position] != '\n')))
+  while (dxfReader.position < target && inWindow(dxfReader.position)) {
+    const char c = byteAt(dxfReader.position++);
+    if (c == '\n' || (c == '\r' && (!inWindow(dxfReader.position) ||
+                                    byteAt(dxfReader.position) != '\n')))
       ++dxfReader.line;
   }
   if (!readerInBlock()) ActualLine = dxfReader.line;
 }
 
 char* _getdxfline() {
-  const std::string& data = dxfReader.data;
-  const std::size_t start = dxfReader.position;
+  DxfReaderState& r = dxfReader;
+  const std::size_t start = r.position;
   std::size_t end = start;
-  while (end < data.size() && data[end] != '\n' && data[end] != '\r') ++end;
+  while (inWindow(end)) {
+    const char* bytes = r.window.data();
+    const std::size_t stop = r.windowStart + r.window.size();
+    while (end < stop && bytes[end - r.windowStart] != '\n' && bytes[end - r.windowStart] != '\r')
+      ++end;
+    if (end < stop) break;
+  }
   std::size_t next = end;
-  if (next < data.size()) {
-    if (data[next] == '\r' && next + 1 < data.size() && data[next + 1] == '\n') ++next;
+  if (inWindow(next)) {
+    if (byteAt(next) == '\r' && inWindow(next + 1) && byteAt(next + 1) == '\n') ++next;
     ++next;
   }
-  dxfReader.position = next;
-  ++dxfReader.line;
-  if (!readerInBlock()) ActualLine = dxfReader.line;
+  r.position = next;
+  ++r.line;
+  if (!readerInBlock()) ActualLine = r.line;
 
+  // The window still starts at or before `start`: it keeps the last group.
   std::size_t first = start;
   std::size_t last = std::min(end, start + kDxfLineKept);
-  while (first < last && data[first] == ' ') ++first;
-  while (last > first && data[last - 1] == ' ') --last;
+  while (first < last && byteAt(first) == ' ') ++first;
+  while (last > first && byteAt(last - 1) == ' ') --last;
   char* line = qm_TempMemory("_getdxfline", kDxfLineKept + 1);
-  std::memcpy(line, data.data() + first, last - first);
+  if (last > first) std::memcpy(line, r.window.data() + (first - r.windowStart), last - first);
   line[last - first] = '\0';
   return line;
 }

@@ -5,6 +5,7 @@
 // the reader, the section handlers and the entity readers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -118,10 +119,14 @@ extern DxfLineTypeEntry dxfLineTypeEntry;
 
 // --- Group reader and section loop -------------------------------------------------
 
-// Reads the whole file at `path` (opened through the page-buffered layer)
-// into the reader and sets the position to its start; false when it cannot
-// be read. Lines end at LF, CR LF or a lone CR.
-bool qmDXF_OpenReader(const char* path);
+// The bytes the reader reads from the file at a time.
+inline constexpr std::size_t kDxfReaderWindow = std::size_t{1} << 20;
+
+// Opens the file at `path` (through the page-buffered layer) for the reader
+// and sets the position to its start; false when it cannot be read. The
+// reader keeps about `windowBytes` of the file at a time (more only for a
+// longer group). Lines end at LF, CR LF or a lone CR.
+bool qmDXF_OpenReader(const char* path, std::size_t windowBytes = kDxfReaderWindow);
 void qmDXF_CloseReader();
 // Reader position in bytes and the file length; a seek restores the line
 // count of that position.

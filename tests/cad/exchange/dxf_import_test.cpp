@@ -216,6 +216,55 @@ TEST_F(DxfImport, LongLinesKeep1023CharactersAndStayInStep) {
   qmDXF_CloseReader();
 }
 
+// The reader keeps only a window of the file: whatever its size, the groups,
+// their line numbers, the step back after a point group and a seek back to
+// a handed-out position give what the whole file in memory gives.
+TEST_F(DxfImport, TheReadersWindowSizeChangesNoGroup) {
+  const std::string longValue(3000, 'B');
+  DxfWriter w;
+  w.groups({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "1.5"}, {20, "2.5"},
+            {11, "4"}, {40, "2.0"}, {1, longValue}, {12, "7"}, {22, "8"}, {32, "9"},
+            {999, "   padded   "}, {62, "3"}, {0, "EOF"}});
+  const auto read = [](const std::string& path, std::size_t window) {
+    EXPECT_TRUE(qmDXF_OpenReader(path.c_str(), window));
+    dxfpara = DxfGroupState{};
+    std::vector<std::string> seen;
+    long mark = -1;
+    long markLine = 0;
+    bool returned = false;
+    while (qmDXF_readGroup(nullptr)) {
+      char value[1500];
+      std::snprintf(value, sizeof value, "%d|%.40s|%g|%d|%g %g %g|%s|%ld", dxfpara.code,
+                    dxfpara.text, dxfpara.real, dxfpara.integer, dxfpara.x, dxfpara.y,
+                    dxfpara.z, dxfpara.comment, ActualLine);
+      seen.emplace_back(value);
+      if (dxfpara.code == 11 && mark < 0) {
+        mark = qmDXF_ReaderPosition();
+        markLine = ActualLine;
+      }
+      // Once at the end of the entity: back to the handed-out position.
+      if (dxfpara.code == 62 && mark >= 0 && !returned) {
+        returned = true;
+        qmDXF_SeekReader(mark);
+        seen.push_back("seek|" + std::to_string(ActualLine == markLine));
+      }
+    }
+    qmDXF_CloseReader();
+    return seen;
+  };
+  for (DxfLineEnd end : {DxfLineEnd::LF, DxfLineEnd::CRLF, DxfLineEnd::CR}) {
+    const std::string path = talvo_test::workPath("window.dxf");
+    ASSERT_TRUE(w.write(path, end));
+    const std::vector<std::string> whole = read(path, kDxfReaderWindow);
+    ASSERT_EQ(whole.size(), 17u);
+    EXPECT_EQ(whole[3], "10|LINE|0|0|1.5 2.5 0||10") << "the point stops at group 11";
+    for (std::size_t window : {1, 2, 3, 5, 7, 16, 64, 1000, 4096}) {
+      EXPECT_EQ(read(path, window), whole)
+          << "line end " << static_cast<int>(end) << ", window " << window;
+    }
+  }
+}
+
 TEST_F(DxfImport, FilesCutAtAnyByteImportWhatTheyHold) {
   DxfWriter w;
   w.section("TABLES", {{"LTYPE", {{2, "DASHED"}, {73, "2"}, {49, "0.5"}, {49, "-0.25"}}},
