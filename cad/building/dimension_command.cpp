@@ -15,6 +15,7 @@
 #include "drawing_records.h"
 #include "entity_information.h"
 #include "entity_readers.h"
+#include "entity_writers.h"
 #include "geometry.h"
 #include "picking.h"
 #include "solid_writers.h"

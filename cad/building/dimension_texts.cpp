@@ -17,6 +17,7 @@
 #include "qm_error.h"
 #include "qm_fields.h"
 #include "qm_formula.h"
+#include "qm_kernel_arrays.h"
 #include "qm_messages.h"
 #include "qm_numbers.h"
 #include "qm_parameters.h"

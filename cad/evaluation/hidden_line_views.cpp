@@ -3,6 +3,7 @@
 #include "derived_views.h"
 #include "hidden_lines.h"
 
+#include "command_handlers.h"
 #include "display_list.h"
 #include "drawing_management.h"
 #include "evaluation_options.h"
