@@ -3,18 +3,24 @@
 // 1, and the whole import, each beside a plain getline read of the same file
 // in the same iteration. The reader should stay within twice the getline
 // read; the time per entity at 10^6 within 1.5 times that at 10^4 (the
-// counter "s_per_entity"), and the peak memory ("peak_rss_mb") flat.
+// counter "s_per_entity"), and the heap an iteration adds at its peak
+// ("peak_heap_mb") flat.
 #include "bench_ratio.h"
 #include "bench_scratch.h"
 #include "dxf_import_run.h"
 #include "dxf_writer.h"
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -69,11 +75,42 @@ void getlineRead(const std::string& path) {
   benchmark::DoNotOptimize(lines);
 }
 
-void report(benchmark::State& state, const talvo_bench::PairedTimer& timer) {
+// The heap in use in kB: what is allocated now, whether the allocator
+// keeps freed memory resident or not.
+long heapInUseKb() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
+
+class PeakGrowth {
+ public:
+  template <typename Run>
+  void measure(Run run) {
+    const long before = heapInUseKb();
+    std::atomic<bool> running{true};
+    std::atomic<long> peak{before};
+    std::thread sampler([&] {
+      while (running.load()) {
+        const long now = heapInUseKb();
+        if (now > peak.load()) peak.store(now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    run();
+    running.store(false);
+    sampler.join();
+    if (before >= 0) most_ = std::max(most_, peak.load() - before);
+  }
+  double megabytes() const { return static_cast<double>(most_) / 1024.0; }
+
+ private:
+  long most_ = 0;
+};
+
+void report(benchmark::State& state, const talvo_bench::PairedTimer& timer,
+            const PeakGrowth& growth) {
   timer.report(state);
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["peak_heap_mb"] = growth.megabytes();
   state.counters["s_per_entity"] = benchmark::Counter(
       static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
                                                benchmark::Counter::kInvert);
@@ -87,19 +124,22 @@ void BM_DxfReadGroups(benchmark::State& state) {
   if (!ready()) return state.SkipWithError("no kernel arrays");
   const std::string path = pathOf(generatedFile(state.range(0)));
   talvo_bench::PairedTimer timer;
+  PeakGrowth growth;
   for (auto _ : state) {
-    timer.run(
-        state,
-        [&] {
-          qmDXF_OpenReader(path.c_str());
-          long groups = 0;
-          while (qmDXF_readGroup(nullptr)) ++groups;
-          qmDXF_CloseReader();
-          benchmark::DoNotOptimize(groups);
-        },
-        [&] { getlineRead(path); });
+    growth.measure([&] {
+      timer.run(
+          state,
+          [&] {
+            qmDXF_OpenReader(path.c_str());
+            long groups = 0;
+            while (qmDXF_readGroup(nullptr)) ++groups;
+            qmDXF_CloseReader();
+            benchmark::DoNotOptimize(groups);
+          },
+          [&] { getlineRead(path); });
+    });
   }
-  report(state, timer);
+  report(state, timer, growth);
 }
 
 void BM_DxfPass1(benchmark::State& state) {
@@ -108,20 +148,23 @@ void BM_DxfPass1(benchmark::State& state) {
   const std::string name = generatedFile(state.range(0));
   if (!talvo_test::openImportTarget(folder, "pass1")) return state.SkipWithError("no drawing");
   talvo_bench::PairedTimer timer;
+  PeakGrowth growth;
   for (auto _ : state) {
-    timer.run(
-        state,
-        [&] {
-          block = new DxfBlockEntry[kDxfMaxBlocks + 1];
-          qmDXF_SetImportFile(folder.c_str(), name.c_str());
-          modul_ImportMode = 0;
-          dodxfimport(nullptr);
-          delete[] block;
-          block = nullptr;
-        },
-        [&] { getlineRead(pathOf(name)); });
+    growth.measure([&] {
+      timer.run(
+          state,
+          [&] {
+            block = new DxfBlockEntry[kDxfMaxBlocks + 1];
+            qmDXF_SetImportFile(folder.c_str(), name.c_str());
+            modul_ImportMode = 0;
+            dodxfimport(nullptr);
+            delete[] block;
+            block = nullptr;
+          },
+          [&] { getlineRead(pathOf(name)); });
+    });
   }
-  report(state, timer);
+  report(state, timer, growth);
 }
 
 void BM_DxfImport(benchmark::State& state) {
@@ -129,15 +172,18 @@ void BM_DxfImport(benchmark::State& state) {
   const std::string& folder = talvo_bench::scratchFolder("dxf");
   const std::string name = generatedFile(state.range(0));
   talvo_bench::PairedTimer timer;
+  PeakGrowth growth;
   int run = 0;
   for (auto _ : state) {
     if (!talvo_test::openImportTarget(folder, "import" + std::to_string(run++)))
       return state.SkipWithError("no drawing");
-    timer.run(
-        state, [&] { talvo_test::runDxfImport(folder, name, 0.001f); },
-        [&] { getlineRead(pathOf(name)); });
+    growth.measure([&] {
+      timer.run(
+          state, [&] { talvo_test::runDxfImport(folder, name, 0.001f); },
+          [&] { getlineRead(pathOf(name)); });
+    });
   }
-  report(state, timer);
+  report(state, timer, growth);
 }
 
 BENCHMARK(BM_DxfReadGroups)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);

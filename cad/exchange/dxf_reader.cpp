@@ -15,11 +15,13 @@
 #include "qm_vdisk.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 DxfGroupState dxfpara{};
 std::int16_t modul_ImportMode = 0;
@@ -57,9 +59,12 @@ struct DxfReaderState {
 };
 DxfReaderState dxfReader;
 
+// Closes the file and frees the window (an assignment would keep the
+// window's buffer).
 void closeReaderFile() {
   if (dxfReader.file != nullptr) vdisk_fclose(dxfReader.file);
-  dxfReader = DxfReaderState{};
+  DxfReaderState closed;
+  std::swap(dxfReader, closed);
 }
 
 // Reads up to the window size of the file from `from` on and appends it.
@@ -133,11 +138,26 @@ DxfGroupClass groupClassOf(int code) {
 }
 
 // The leading decimal number of a line; 0 without one.
-long dxfLeadingNumber(const char* text) { return std::strtol(text, nullptr, 10); }
+long dxfLeadingNumber(const char* text) {
+  long value = 0;
+  const char* end = text + std::strlen(text);
+  const auto [rest, error] = std::from_chars(text, end, value);
+  if (error == std::errc{} && rest == end) return value;
+  return std::strtol(text, nullptr, 10);  // signs, blanks, trailing text
+}
 
+// The leading real number of a line into *value; unchanged without one.
 void readDxfReal(const char* text, double* value) {
-  double v;
-  if (std::sscanf(text, "%lf", &v) == 1) *value = v;
+  const char* end = text + std::strlen(text);
+  double v = 0;
+  const auto [rest, error] = std::from_chars(text, end, v);
+  if (error == std::errc{} && rest == end) {
+    *value = v;
+    return;
+  }
+  char* parsed = nullptr;
+  v = std::strtod(text, &parsed);
+  if (parsed != text) *value = v;
 }
 
 void copyDxfField(char* field, std::size_t size, const char* text) {
@@ -273,11 +293,13 @@ char* _getdxfline() {
   const std::size_t start = r.position;
   std::size_t end = start;
   while (inWindow(end)) {
-    const char* bytes = r.window.data();
-    const std::size_t stop = r.windowStart + r.window.size();
-    while (end < stop && bytes[end - r.windowStart] != '\n' && bytes[end - r.windowStart] != '\r')
-      ++end;
-    if (end < stop) break;
+    const char* from = r.window.data() + (end - r.windowStart);
+    const std::size_t left = r.windowStart + r.window.size() - end;
+    const void* feed = std::memchr(from, '\n', left);
+    const std::size_t before = feed != nullptr ? static_cast<const char*>(feed) - from : left;
+    const void* cr = std::memchr(from, '\r', before);
+    end += cr != nullptr ? static_cast<const char*>(cr) - from : before;
+    if (cr != nullptr || feed != nullptr) break;
   }
   std::size_t next = end;
   if (inWindow(next)) {
