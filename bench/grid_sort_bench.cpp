@@ -246,20 +246,31 @@ void BM_GridTypeAhead(benchmark::State& state) {
 
 BENCHMARK(BM_GridTypeAhead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Saving a grid of `rows` rows again, beside one update per row: as loaded
+// (argument 2 is 0), or with every row's name changed before each save (1).
 void BM_GridSave(benchmark::State& state) {
   GridSortSetup* ready = readySetup(state);
   if (ready == nullptr) return;
   GridSortSetup& s = *ready;
   const int rows = static_cast<int>(state.range(0));
+  const bool changing = state.range(1) != 0;
   s.database.run("delete from termine");
   ViewRecord* view = gridView(s, WTYP_TABLE, rows);
   const std::string table = qmSql_Name(db[s.table]->sqlName);
+  view->currentFieldIndex = 0;
+  bool saved = qmDB_SaveTable(nullptr, view, nullptr);  // the rows are stored
   qmSql_SetStatementObserver(countStatement);
   talvo_bench::PairedTimer timer;
   long saveStatements = 0;
   long saves = 0;
-  bool saved = true;
+  std::vector<std::string> names(static_cast<std::size_t>(rows));
   for (auto _ : state) {
+    for (int row = 0; row < rows; ++row) {
+      std::string& name = names[static_cast<std::size_t>(row)];
+      name = s.texts[static_cast<std::size_t>(row) * kColumns + 2];
+      if (changing) name += " " + std::to_string(saves);
+      qmTbl_SetCellValue(view->fields[0]->widget, row, 2, name.c_str());
+    }
     timer.timeSubject(state, [&] {
       const long before = statementsSent;
       view->currentFieldIndex = 0;
@@ -269,7 +280,7 @@ void BM_GridSave(benchmark::State& state) {
     timer.timeBaseline([&] {
       for (int row = 0; row < rows; ++row) {
         const std::string update = "update " + table + " set `NAME`=" +
-                                   qmSql_Literal(mysql, s.texts[static_cast<std::size_t>(row) * kColumns + 2]) +
+                                   qmSql_Literal(mysql, names[static_cast<std::size_t>(row)]) +
                                    " where `NR`=" + std::to_string(row + 1) + ";";
         qmSql_RunCommand(mysql, update.c_str());
       }
@@ -284,6 +295,12 @@ void BM_GridSave(benchmark::State& state) {
   qm_FreeCBMemory(&view);
 }
 
-BENCHMARK(BM_GridSave)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridSave)
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({100, 1})
+    ->Args({1000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

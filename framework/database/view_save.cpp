@@ -30,9 +30,11 @@
 #include <Xbae/Matrix.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -438,20 +440,52 @@ bool SaveDB(Widget widget, ViewRecord* view, XtPointer) {
   return runWrite(widget, view, copy, statement);
 }
 
-bool UpdateDB(Widget widget, ViewRecord* view, XtPointer) {
-  if (view == nullptr) return false;
+namespace {
+
+// Whether the copy's values equal `stored` in every column but Touched.
+bool holdsStoredValues(const TableRecord* copy, const std::vector<std::string>& stored) {
+  const int count = std::min(copy->columnCount, kColumnSlots);
+  if (static_cast<int>(stored.size()) != count) return false;
+  for (int c = 0; c < count; ++c) {
+    const ColumnRecord* column = copy->columns[c];
+    if (c == kColumnTouched || column == nullptr) continue;
+    if (stored[static_cast<std::size_t>(c)] != columnText(column)) return false;
+  }
+  return true;
+}
+
+bool updateMainRow(Widget widget, ViewRecord* view, const std::vector<std::string>* stored,
+                   bool* unchanged) {
   SaveDepth depth(updateDepth);
   TableRecord* copy = copyAfterStatementEvents(widget, view, EV_BEFORE_UPDATE_SQL);
   if (copy == nullptr) return false;
   short keys[kMaxKeys] = {};
   short count = 0;
   if (!getPrimaryKey(view->tables, view->mainTable, keys, &count) || count == 0) return true;
+  if (stored != nullptr && holdsStoredValues(copy, *stored)) {
+    if (unchanged != nullptr) *unchanged = true;
+    return true;
+  }
   qm_valcpy(view->tables, view->mainTable, kColumnTouched, "1");
   std::string assignments;
   getUpdateStringFromDB(view, &assignments);
   const std::string statement = "update " + qmSql_Name(copy->sqlName) + " set " + assignments +
                                 " " + pKeyWhere(view, view->mainTable, keys, count) + ";";
   return runWrite(widget, view, copy, statement);
+}
+
+}  // namespace
+
+bool UpdateDB(Widget widget, ViewRecord* view, XtPointer) {
+  if (view == nullptr) return false;
+  return updateMainRow(widget, view, nullptr, nullptr);
+}
+
+bool UpdateDBUnlessStored(Widget widget, ViewRecord* view, XtPointer,
+                          const std::vector<std::string>& stored, bool* unchanged) {
+  if (unchanged != nullptr) *unchanged = false;
+  if (view == nullptr) return false;
+  return updateMainRow(widget, view, &stored, unchanged);
 }
 
 bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument) {

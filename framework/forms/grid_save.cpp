@@ -1,9 +1,11 @@
 // Saving a grid makes its table equal to it: every grid row is updated or
 // inserted (new rows numbered on by ListRec), and the stored rows of the
 // master (or of the client) that the grid no longer shows are deleted.
-// `Touched` marks the rows written by one save. Values reach SQL as escaped
-// literals, names as back-quoted metadata names; the statement layer adds
-// the client rule.
+// `Touched` marks the rows kept by one save. The stored rows are read once
+// per save; a row the grid leaves as stored is not written again, only
+// marked with the other unchanged rows in one statement. Values reach SQL
+// as escaped literals, names as back-quoted metadata names; the statement
+// layer adds the client rule.
 #include "grid_support.h"
 #include "qm_errortexts.h"
 #include "qm_frame.h"
@@ -15,9 +17,13 @@
 #include "qm_view_data.h"
 #include "talvo_program.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -93,6 +99,84 @@ std::string masterCondition(const GridTarget& target) {
   return columnName(target.copy, target.linkColumn) + "=" + qmSql_Literal(mysql, target.masterValue);
 }
 
+// Stored rows by the key condition that finds each (pKeyWhere), with the
+// values of every column of the copy.
+using StoredRows = std::unordered_map<std::string, std::vector<std::string>>;
+
+constexpr std::size_t kRowsPerTouch = 256;
+
+std::vector<std::string> valuesOf(const TableRecord* copy) {
+  const int count = std::min(copy->columnCount, kColumnSlots);
+  std::vector<std::string> values(static_cast<std::size_t>(count));
+  for (int c = 0; c < count; ++c) values[static_cast<std::size_t>(c)] = currentValue(copy, c);
+  return values;
+}
+
+// Puts a stored row into the copy as a find of it would: loaded and current.
+bool restoreRow(TableRecord* copy, const std::vector<std::string>& values) {
+  const int count = std::min(copy->columnCount, kColumnSlots);
+  if (static_cast<int>(values.size()) != count) return false;
+  for (int c = 0; c < count; ++c) {
+    ColumnRecord* column = copy->columns[c];
+    const std::string& value = values[static_cast<std::size_t>(c)];
+    if (column == nullptr) continue;
+    if (column->currentValue == nullptr || column->loadedValue == nullptr ||
+        static_cast<long>(value.size()) > column->bufferSize)
+      return false;
+  }
+  for (int c = 0; c < count; ++c) {
+    ColumnRecord* column = copy->columns[c];
+    if (column == nullptr) continue;
+    const std::string& value = values[static_cast<std::size_t>(c)];
+    std::memcpy(column->currentValue, value.c_str(), value.size() + 1);
+    std::memcpy(column->loadedValue, value.c_str(), value.size() + 1);
+  }
+  return true;
+}
+
+// The master's (or the table's) stored rows of the current client.
+StoredRows readStoredRows(Widget widget, ViewRecord* view, const GridTarget& target,
+                          const std::string& table, const std::string& condition,
+                          const short* keys, short keyCount) {
+  StoredRows stored;
+  if (keyCount <= 0) return stored;
+  const std::string select =
+      "select * from " + table + (condition.empty() ? "" : " where " + condition) + ";";
+  MYSQL_RES* result = nullptr;
+  if (qmSql_FindSet(widget, select.c_str(), mysql, &result, target.copy, 0, nullptr, nullptr, 1)) {
+    const std::string client = qm_gMandS();
+    while (qmSql_FindSet(widget, select.c_str(), mysql, &result, target.copy, 0, nullptr, nullptr,
+                         3)) {
+      if (target.copy->columns[kColumnMandantId] != nullptr &&
+          client != currentValue(target.copy, kColumnMandantId))
+        continue;
+      stored.emplace(pKeyWhere(view, target.table, keys, keyCount), valuesOf(target.copy));
+    }
+  }
+  qmSql_FindSet(widget, select.c_str(), mysql, &result, target.copy, 0, nullptr, nullptr, 5);
+  return stored;
+}
+
+// Marks the rows found by `conditions` ("where (…)" each) as kept.
+bool touchRows(const TableRecord* copy, const std::string& table, const std::string& touched,
+               const std::vector<std::string>& conditions) {
+  for (std::size_t first = 0; first < conditions.size(); first += kRowsPerTouch) {
+    std::string statement = "update " + table + " set " + touched + "='1' where (";
+    const std::size_t last = std::min(conditions.size(), first + kRowsPerTouch);
+    for (std::size_t i = first; i < last; ++i) {
+      if (i > first) statement += " or ";
+      statement += std::string_view(conditions[i]).substr(std::string_view("where ").size());
+    }
+    statement += ");";
+    std::string error;
+    if (!qmSql_RunLocked(copy->sqlName, statement, &error)) {
+      reportFailure("qmDB_SaveTable", statement);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
@@ -137,6 +221,9 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
                                 (condition.empty() ? "" : " where " + condition) + ";";
     last = std::atol(qmSql_getValueFromSelection(widget, highest.c_str()));
   }
+  const StoredRows storedRows =
+      readStoredRows(widget, view, target, table, condition, keys, keyCount);
+  std::vector<std::string> unchangedRows;
 
   bool allWritten = true;
   const int rows = qmTbl_GetNumRows(matrix);
@@ -146,10 +233,19 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
     writeCells(view, grid, row, target, true);
     // ListRec 0 in a key that holds ListRec marks a row never stored.
     bool isNew = listRecKey && std::atol(currentValue(target.copy, kColumnListRec)) == 0;
+    const std::vector<std::string>* stored = nullptr;
+    std::string key;
     if (!isNew) {
-      const std::string find = "select * from " + table + " " +
-                               pKeyWhere(view, target.table, keys, keyCount) + ";";
-      isNew = !qmSql_FindEntry(widget, find.c_str(), target.copy->columns);
+      key = pKeyWhere(view, target.table, keys, keyCount);
+      const auto found = storedRows.find(key);
+      if (found != storedRows.end() && restoreRow(target.copy, found->second)) {
+        stored = &found->second;
+      } else {
+        // Not found by its text: the server compares (a date or number
+        // written otherwise, a collation).
+        const std::string find = "select * from " + table + " " + key + ";";
+        isNew = !qmSql_FindEntry(widget, find.c_str(), target.copy->columns);
+      }
     }
     if (isNew) {
       qmSql_SetTblValues2Defaults(target.copy->columns, target.table);
@@ -167,11 +263,16 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
     } else {
       CheckTableBeforeUpdate(widget, view, argument);
       qm_ExecuteUserDefinedRoutines(matrix, grid, view, EV_BEFORE_GRID_ROW_UPDATE);
-      written = UpdateDB(widget, view, argument);
+      bool unchanged = false;
+      written = stored != nullptr
+                    ? UpdateDBUnlessStored(widget, view, argument, *stored, &unchanged)
+                    : UpdateDB(widget, view, argument);
+      if (written && unchanged) unchangedRows.push_back(key);
     }
     view->mainTable = mainTable;
     allWritten = allWritten && written;
   }
+  if (!touchRows(target.copy, table, touched, unchangedRows)) return false;
   // A refused row keeps Touched 0: the delete would remove its stored row.
   if (!allWritten) return false;
 

@@ -7,6 +7,7 @@
 #include <X11/Intrinsic.h>
 
 #include <string>
+#include <vector>
 
 struct ColumnRecord;
 struct TableRecord;
@@ -76,6 +77,11 @@ bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument);
 // The insert and the update of the main-table row; false when refused.
 bool SaveDB(Widget widget, ViewRecord* view, XtPointer argument);
 bool UpdateDB(Widget widget, ViewRecord* view, XtPointer argument);
+// UpdateDB of a row whose stored values (one per column of the main-table
+// copy) are known: when the copy, after the statement events, holds them
+// all (Touched aside), nothing is written and *unchanged is set.
+bool UpdateDBUnlessStored(Widget widget, ViewRecord* view, XtPointer argument,
+                          const std::vector<std::string>& stored, bool* unchanged);
 // Fills the empty auto-increment columns of the main-table copy with the
 // current client's largest number plus 1.
 void qmSql_GetDBNextAutoincValues(Widget widget, ViewRecord* view, XtPointer argument);

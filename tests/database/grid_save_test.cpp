@@ -81,6 +81,56 @@ TEST_F(GridSave, NewRowsAreNumberedOnAndStoredRowsKeepTheirNumbers) {
   EXPECT_EQ(stored("2", "D"), std::vector<std::string>{"Einheit|1|0"});
 }
 
+std::vector<std::string> sentStatements;
+void recordStatement(const char* statement, unsigned long length) {
+  sentStatements.emplace_back(statement, length);
+}
+
+// The writes of one save to landdtl: row updates, inserts, and the one
+// statement that marks the unchanged rows.
+struct HolidayWrites {
+  int rowUpdates = 0;
+  int inserts = 0;
+  int marks = 0;
+};
+HolidayWrites holidayWrites() {
+  HolidayWrites writes;
+  for (const std::string& statement : sentStatements) {
+    if (statement.rfind("insert into `landdtl`", 0) == 0) ++writes.inserts;
+    if (statement.rfind("update `landdtl` set", 0) != 0) continue;
+    if (statement.find("`NAME`=") != std::string::npos) ++writes.rowUpdates;
+    else if (statement.rfind("update `landdtl` set `TOUCHED`='1' where", 0) == 0) ++writes.marks;
+  }
+  return writes;
+}
+
+// Saved again as loaded, no row is written: the rows stay, marked kept in
+// one statement; a changed cell writes its row only.
+TEST_F(GridSave, OnlyChangedRowsAreWrittenAndUnchangedOnesStay) {
+  ViewRecord* view = holidayForm();
+  addRow("24.12.2006", "Heiligabend");
+  ASSERT_TRUE(save(view));
+  sentStatements.clear();
+  qmSql_SetStatementObserver(recordStatement);
+  const bool unchangedSaved = save(view);
+  const HolidayWrites unchanged = holidayWrites();
+  qmTbl_SetCellValue(grid_->widget, 1, 2, "Maifeiertag");
+  sentStatements.clear();
+  const bool changedSaved = save(view);
+  const HolidayWrites changed = holidayWrites();
+  qmSql_SetStatementObserver(nullptr);
+  ASSERT_TRUE(unchangedSaved);
+  ASSERT_TRUE(changedSaved);
+  EXPECT_EQ(unchanged.rowUpdates, 0);
+  EXPECT_EQ(unchanged.inserts, 0);
+  EXPECT_EQ(unchanged.marks, 1);
+  EXPECT_EQ(changed.rowUpdates, 1);
+  EXPECT_EQ(changed.inserts, 0);
+  EXPECT_EQ(stored("1", "D"),
+            (std::vector<std::string>{"Neujahr|5|1", "Maifeiertag|7|1", "Heiligabend|8|1"}));
+  EXPECT_EQ(stored("2", "D"), std::vector<std::string>{"Einheit|1|0"});
+}
+
 TEST_F(GridSave, AnEmptiedGridDeletesOnlyTheMastersRowsOfTheClient) {
   ViewRecord* view = holidayForm();
   qmTbl_SetNumRows(grid_->widget, 0);
