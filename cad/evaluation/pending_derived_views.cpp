@@ -23,9 +23,9 @@ void qmCad_CallAnimation() { pendingFunctionNotice("qmCad_CallAnimation"); }
 
 void qmVw_VisualDialog(Widget, XtPointer, XtPointer) { pendingFunctionNotice("qmVw_VisualDialog"); }
 
-void fassadenabwicklung(Widget) { pendingFunctionNotice("fassadenabwicklung"); }
-
-void solid2newsurfaces(Widget, short) { pendingFunctionNotice("solid2newsurfaces"); }
+void extracttextdims(Widget, const char*, const char*) {
+  pendingFunctionNotice("extracttextdims");
+}
 
 void extractgruppe(Widget, const char*, const char*, long* count) {
   pendingFunctionNotice("extractgruppe");
