@@ -77,8 +77,10 @@ void hiddenlines(Widget widget, const char* solidDir, const char* solidName,
                  const char* targetDir, const char* targetName, short view, short* result,
                  short optimise);
 // Tiles and the cut set from the open transformed set; leaves *result.
-// Each band's tiles take the planes that reach them from a sweep in x;
-// with hiddenLinesPlainScans every tile is offered every plane (the
+// Each band's tiles take the planes that reach them from a sweep in x, and
+// the visibility test offers an edge the pieces of its tile that a grid
+// over the tile files near the edge's box; with hiddenLinesPlainScans every
+// tile is offered every plane and every edge every piece of its tile (the
 // results are the same).
 void optimizeparse(Widget widget, short* result);
 extern bool hiddenLinesPlainScans;

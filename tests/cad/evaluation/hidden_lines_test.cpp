@@ -137,8 +137,10 @@ TEST_F(HiddenLines, AHigherBoxHidesTheLowerOutlineUnderIt) {
 }
 
 // Grids of k x k boxes 1 m wide at 2 m spacing (96 and 1,014 faces) in
-// plan, front and axonometric view: the tiles fed by the sweep give the
-// same result drawing, byte for byte, as tiles offered every plane.
+// plan, front and axonometric view: the tiles fed by the sweep, with each
+// edge offered the pieces its tile's grid files near it, give the same
+// result drawing, byte for byte, as tiles offered every plane and edges
+// offered every piece.
 TEST_F(HiddenLines, TheSweptTilesWriteTheSameDrawingAsThePlainScans) {
   for (const int k : {4, 13}) {
     for (int i = 0; i < k; ++i)
