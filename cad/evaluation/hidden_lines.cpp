@@ -29,7 +29,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,7 +89,7 @@ struct TilePiece {
 
 // The cut list and its counters while one edge is tested.
 struct CutList {
-  std::vector<CutPoint> points;
+  std::vector<LineCut> points;
   short rightOfStart = 0, rightOfEnd = 0;
 };
 
@@ -135,11 +137,67 @@ bool boxesOverlapStrictly(const PlaneRecord& p, const PlaneRecord& q) {
          p.pictureMinY < q.pictureMaxY && p.pictureMaxY > q.pictureMinY;
 }
 
+// The pieces of a tile filed by their picture boxes in a uniform grid over
+// the tile, about one piece a cell. A box's cells come from one monotone
+// mapping of its coordinates, so every piece whose box meets a given box
+// shares a cell with it.
+class TileGrid {
+ public:
+  TileGrid(const std::vector<TilePiece>& tile, const TileBox& box)
+      : side_(std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(tile.size())))))),
+        minX_(box.minX), minY_(box.minY),
+        width_(std::max(box.maxX - box.minX, kPointTolerance)),
+        height_(std::max(box.maxY - box.minY, kPointTolerance)),
+        cells_(static_cast<std::size_t>(side_) * static_cast<std::size_t>(side_)),
+        seen_(tile.size(), 0) {
+    for (std::size_t i = 0; i < tile.size(); ++i) {
+      const PlaneRecord& r = tile[i].record;
+      forCells(r.pictureMinX, r.pictureMinY, r.pictureMaxX, r.pictureMaxY,
+               [&](std::vector<std::size_t>& cell) { cell.push_back(i); });
+    }
+  }
+
+  // The pieces in the cells the box touches, each once, in file order.
+  const std::vector<std::size_t>& candidates(float minX, float minY, float maxX, float maxY) {
+    found_.clear();
+    ++stamp_;
+    forCells(minX, minY, maxX, maxY, [&](const std::vector<std::size_t>& cell) {
+      for (std::size_t i : cell)
+        if (seen_[i] != stamp_) seen_[i] = stamp_, found_.push_back(i);
+    });
+    std::sort(found_.begin(), found_.end());
+    return found_;
+  }
+
+ private:
+  int index(float value, float low, float size) const {
+    const double at = std::floor((static_cast<double>(value) - low) / size * side_);
+    return static_cast<int>(std::clamp(at, 0.0, static_cast<double>(side_ - 1)));
+  }
+  template <typename Each>
+  void forCells(float minX, float minY, float maxX, float maxY, Each each) {
+    const int x0 = index(minX, minX_, width_), x1 = index(maxX, minX_, width_);
+    const int y0 = index(minY, minY_, height_), y1 = index(maxY, minY_, height_);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        each(cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(side_) +
+                    static_cast<std::size_t>(x)]);
+  }
+
+  int side_;
+  float minX_, minY_, width_, height_;
+  std::vector<std::vector<std::size_t>> cells_;
+  std::vector<std::uint32_t> seen_;
+  std::uint32_t stamp_ = 0;
+  std::vector<std::size_t> found_;
+};
+
 // The visible pieces of edge k of piece p against the other pieces of its
-// tile; false when the run must end.
+// tile (those the grid offers, or all of them without one); false when the
+// run must end.
 bool hiddentest(const TilePiece& p, const EdgeRecord& k, const std::vector<TilePiece>& tile,
-                std::size_t self, const TileBox& tileBox, std::vector<EdgePiece>& pieces,
-                short& transposed) {
+                std::size_t self, const TileBox& tileBox, TileGrid* grid,
+                std::vector<EdgePiece>& pieces, short& transposed) {
   TestedEdge edge{};
   transposed = std::fabs(k.y1 - k.y2) > std::fabs(k.x1 - k.x2) ? -1 : 0;
   float u1, v1, u2, v2;
@@ -157,7 +215,15 @@ bool hiddentest(const TilePiece& p, const EdgeRecord& k, const std::vector<TileP
   stellekantengrenzenher(&edge, &count, &transposed, pieces.data());
   CutList list;
   list.points.reserve(64);
-  for (std::size_t qi = 0; qi < tile.size() && !pieces.empty(); ++qi) {
+  std::vector<std::size_t> all;
+  if (grid == nullptr) {
+    all.resize(tile.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  }
+  const std::vector<std::size_t>& offered =
+      grid == nullptr ? all : grid->candidates(edge.minX, edge.minY, edge.maxX, edge.maxY);
+  for (std::size_t qi : offered) {
+    if (pieces.empty()) break;
     if (qi == self) continue;
     const TilePiece& q = tile[qi];
     if (q.record.origin == p.record.origin || !boxesOverlapStrictly(p.record, q.record)) continue;
@@ -241,6 +307,8 @@ bool writeVisibleEdges() {
                                     record_io::Stop{kSource, "_hiddentest", __LINE__});
     const std::vector<TilePiece> tile = loadTile(&next, tileNumber);
     if (tile.empty()) break;
+    std::optional<TileGrid> grid;
+    if (!hiddenLinesPlainScans) grid.emplace(tile, box);
     for (std::size_t i = 0; i < tile.size(); ++i) {
       const TilePiece& p = tile[i];
       if ((p.record.flags & PLANE_NOT_SHOWN) != 0) continue;
@@ -248,7 +316,8 @@ bool writeVisibleEdges() {
         if ((k.flags & EDGE_INVISIBLE) != 0 || k.pen == 0 || k.lineType == 0 || k.width == 0)
           continue;
         short transposed = 0;
-        const bool goOn = hiddentest(p, k, tile, i, box, pieces, transposed);
+        const bool goOn =
+            hiddentest(p, k, tile, i, box, grid ? &*grid : nullptr, pieces, transposed);
         for (const EdgePiece& piece : pieces) writePiece(k, piece, transposed);
         if (!goOn) return false;
       }
@@ -486,7 +555,7 @@ short functionkante2kante_short(const float* a, const float* b, float* x, float*
   return -1;
 }
 
-void _makecuts(const TestedEdge* edge, EdgePiece* pieces, CutPoint* cuts, short* pieceCount,
+void _makecuts(const TestedEdge* edge, EdgePiece* pieces, LineCut* cuts, short* pieceCount,
                short* cutCount, short* rightOfStart, short* rightOfEnd, const short* transposed,
                short* result) {
   *result = -1;
@@ -503,14 +572,14 @@ void _makecuts(const TestedEdge* edge, EdgePiece* pieces, CutPoint* cuts, short*
   std::vector<int> order(static_cast<std::size_t>(m));
   for (int i = 0; i < m; ++i) order[static_cast<std::size_t>(i)] = i;
   std::stable_sort(order.begin(), order.end(), [&](int l, int r) {
-    const CutPoint &a = cuts[l], &b = cuts[r];
+    const LineCut &a = cuts[l], &b = cuts[r];
     if (a.u != b.u) return a.u < b.u;
     if (a.v != b.v) return a.v < b.v;
     return a.front < b.front;
   });
   const int first = m - *rightOfStart - 1, last = m - *rightOfEnd - 1;
   if (first < 0 || last < first || last >= m) return;
-  const auto at = [&](int i) -> const CutPoint& { return cuts[order[static_cast<std::size_t>(i)]]; };
+  const auto at = [&](int i) -> const LineCut& { return cuts[order[static_cast<std::size_t>(i)]]; };
   std::vector<EdgePiece> fresh;
   bool open = false;
   EdgePiece current{};
@@ -520,13 +589,13 @@ void _makecuts(const TestedEdge* edge, EdgePiece* pieces, CutPoint* cuts, short*
     fresh.push_back(current);
     open = false;
   };
-  const CutPoint& start = at(first);
-  const CutPoint& end = at(last);
+  const LineCut& start = at(first);
+  const LineCut& end = at(last);
   const bool inside = (*rightOfStart % 2) == 0;
   if (!inside || start.front != 0) openAt(start.u, start.v);
   bool front = start.front != 0;
   for (int i = first + 1; i <= last; ++i) {
-    const CutPoint& point = at(i);
+    const LineCut& point = at(i);
     if (point.front == 0) {
       if (!open) {
         openAt(point.u, point.v);

@@ -4,11 +4,6 @@
 #include "command_handlers.h"
 #include "derived_views.h"
 
-bool qmCAD_CreateTriangulateSolidFile(Widget, const char*, const char*) {
-  pendingFunctionNotice("qmCAD_CreateTriangulateSolidFile");
-  return false;
-}
-
 bool solid2dxf(Widget, const char*, const char*, const char*, const char*) {
   pendingFunctionNotice("solid2dxf");
   return false;
@@ -28,9 +23,9 @@ void qmCad_CallAnimation() { pendingFunctionNotice("qmCad_CallAnimation"); }
 
 void qmVw_VisualDialog(Widget, XtPointer, XtPointer) { pendingFunctionNotice("qmVw_VisualDialog"); }
 
-void fassadenabwicklung(Widget) { pendingFunctionNotice("fassadenabwicklung"); }
-
-void solid2newsurfaces(Widget, short) { pendingFunctionNotice("solid2newsurfaces"); }
+void extracttextdims(Widget, const char*, const char*) {
+  pendingFunctionNotice("extracttextdims");
+}
 
 void extractgruppe(Widget, const char*, const char*, long* count) {
   pendingFunctionNotice("extractgruppe");

@@ -1,4 +1,4 @@
-// Stand-ins for the evaluation, plot and section-view handlers until they
+// Stand-ins for the evaluation and plot handlers until they
 // are built: each refuses to start and tells the user so.
 #include "command_handlers.h"
 
@@ -8,8 +8,4 @@ short new_aufmassberechnung(Widget widget, short command, short phase, float x, 
 
 short new_plot(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_plot", widget, command, phase, x, y, z, pointFlag);
-}
-
-short new_erzeugeschnittansicht(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_erzeugeschnittansicht", widget, command, phase, x, y, z, pointFlag);
 }

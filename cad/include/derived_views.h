@@ -26,6 +26,19 @@ void fassadenabwicklung(Widget widget);
 void solid2newsurfaces(Widget widget, short command);
 void verdecktekanten(Widget widget);
 void batchverdecktekanten(Widget widget);
+// The section of the drawing by the plane a x + b y + c z + d = 0 on
+// `side`, as the hidden-line drawing <directory>/<name> seen through the
+// window (view 0) or along the help frame (-1), finished with its
+// question; for the one-point sections seen along the cut the texts and
+// dimensions are offered too. -1 when the drawing was written completely.
+// `extension` is not used.
+short do_erzeugeschnittansicht(Widget widget, const char* directory, const char* name,
+                               const char* extension, short view, short allEntries, double a,
+                               double b, double c, double d, short side, short command);
+// The texts and dimension lines of the drawing and of the element drawings
+// it places, as the drawing <directory>/<name>; none there when there is
+// nothing to copy.
+void extracttextdims(Widget widget, const char* directory, const char* name);
 // Writes the selected group as the drawing <directory>/<name>; *count the
 // entries written.
 void extractgruppe(Widget widget, const char* directory, const char* name, long* count);

@@ -137,8 +137,10 @@ TEST_F(HiddenLines, AHigherBoxHidesTheLowerOutlineUnderIt) {
 }
 
 // Grids of k x k boxes 1 m wide at 2 m spacing (96 and 1,014 faces) in
-// plan, front and axonometric view: the tiles fed by the sweep give the
-// same result drawing, byte for byte, as tiles offered every plane.
+// plan, front and axonometric view: the tiles fed by the sweep, with each
+// edge offered the pieces its tile's grid files near it, give the same
+// result drawing, byte for byte, as tiles offered every plane and edges
+// offered every piece.
 TEST_F(HiddenLines, TheSweptTilesWriteTheSameDrawingAsThePlainScans) {
   for (const int k : {4, 13}) {
     for (int i = 0; i < k; ++i)
@@ -219,7 +221,7 @@ TEST(HiddenLineHelpers, CutsKeepWhatTheCoveringFaceDoesNotHide) {
     SCOPED_TRACE(c.what);
     TestedEdge edge{c.x1, 0, c.z1, c.x2, 0, c.z2, 0, 0, 0, 0};
     const short transposed = 0;
-    std::vector<CutPoint> cuts;
+    std::vector<LineCut> cuts;
     short right = 0, rightOfEnd = 0;
     const auto record = [&](float u, float v) {
       cuts.push_back({u, v, static_cast<float>(functionforeground_short(&u, &v, &edge, &transposed))});
