@@ -306,3 +306,22 @@ bool qmRp_PictureFromFile(Widget parent, const char* directory, const char* file
 // text is traced and prints nothing. Always true.
 bool qmRp_Picture(Widget parent, const char* xpm, float horizontal, float scaleX, float scaleY,
                   short mode, ViewRecord* view);
+
+// --- Letterhead ------------------------------------------------------------------------
+// Texts and switches ("J" yes) come from the current client's row of
+// mandant: the first-page columns while no page of the document is
+// completed, the "FS_" columns after; KOPFZEILENPOS, KOPFDRUCKEN (also the
+// page bottom) and JOBINFO serve both. The view's no-letterhead flag
+// leaves out letterhead lines, pictures and the page bottom.
+
+// Prints the text in 8-point bold at column KOPFZEILENPOS unless it is
+// blank; true when it printed.
+bool qmRp_doqmRp_PageHeader(Widget parent, const char* text, ViewRecord* view);
+// The letterhead lines (one empty line after them), the header and footer
+// pictures (with the picture flag), then on one line the report title with
+// the date line (JOBINFO) and the page number "-n-" at column 179, each
+// when its flag is set; two empty lines after that line.
+void qmRp_PageHeader(Widget parent, ViewRecord* view, int titleFlag, int pageNumberFlag,
+                     int pictureFlag);
+// Line 68 in 7-point oblique, with "-n-" at column 179 when the flag is set.
+void qmRp_PageBottom(Widget parent, ViewRecord* view, int pageNumberFlag);

@@ -1,9 +1,10 @@
 // Fixtures of the report engine's tests. SpoolFixture: a view whose spool
 // is a file in the work folder, colours looked up on the test display
 // (the frame's top level), no database. ReportFixture: in addition the
-// office database with one client row (NAME, PRN_XOFS, PRN_YOFS), this
-// process's QM_QUM holding the shipped printer definitions and font
-// programs, and helpers to write definitions of the test's own.
+// office database with one client row (NAME, PRN_XOFS, PRN_YOFS and the
+// columns a test adds), this process's QM_QUM holding the shipped printer
+// definitions and font programs, and helpers to write definitions of the
+// test's own.
 #pragma once
 
 #include "talvo_test.h"
@@ -123,7 +124,7 @@ class ReportFixture : public talvo_test::DatabaseTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(DatabaseTest::SetUp());
-    createClientTable({1}, ", NAME varchar(40), PRN_XOFS int, PRN_YOFS int");
+    createClientTable({1}, ", NAME varchar(40), PRN_XOFS int, PRN_YOFS int" + moreClientColumns());
     exec("update mandant set NAME='Planungsbüro Nord', PRN_XOFS=0, PRN_YOFS=0");
     ASSERT_TRUE(InitializeMySql(mysql, db));
     loadClient();
@@ -145,6 +146,9 @@ class ReportFixture : public talvo_test::DatabaseTest {
     closefile(&qmRp_process.failureLog);
     DatabaseTest::TearDown();
   }
+
+  // Column definitions a test adds to the client table (", NAME2 int").
+  virtual std::string moreClientColumns() const { return ""; }
 
   // Reloads the client row (after the test changed it).
   void loadClient() { qm_setMand(nullptr, "1"); }
