@@ -126,6 +126,32 @@ TEST_F(ReportLetterhead, TheHeaderPrintsTheSetOfThePageAndMovesTheLineByWhatItPr
   }
 }
 
+TEST_F(ReportLetterhead, PicturesArePlacedWhenSwitchedOnAndAskedFor) {
+  const std::string logo = talvo_test::workPath("kopf.xpm");
+  talvo_test::writeFile(logo, "/* XPM */\nstatic char* k[] = {\n\"1 1 1 1\",\n\". c #00CC00\",\n"
+                              "\".\"\n};\n");
+  struct Case {
+    const char* header;
+    const char* footer;
+    int pictureFlag;
+    std::size_t pictures;
+  };
+  const Case cases[] = {
+      {"J", "J", 1, 2}, {"J", "N", 1, 1}, {"N", "J", 1, 1}, {"J", "J", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.header) + c.footer + std::to_string(c.pictureFlag));
+    ASSERT_NO_FATAL_FAILURE(setClient(std::string("ENABLEHEADER='") + c.header +
+                                      "', ENABLEFOOTER='" + c.footer + "', HEADERPIC='" + logo +
+                                      "', FOOTERPIC='" + logo + "'"));
+    view_->report.line = 0.0f;
+    const std::size_t mark = written().size();
+    qmRp_PageHeader(nullptr, view_, 0, 0, c.pictureFlag);
+    EXPECT_EQ(occurrences(written().substr(mark), "colorimage"), c.pictures);
+    EXPECT_FLOAT_EQ(view_->report.line, 3.0f) << "pictures do not move the line";
+  }
+}
+
 TEST_F(ReportLetterhead, TheDateLineStandsGreyBesideTheTitle) {
   setClient("JOBINFO='J', KOPFDRUCKEN='N'");
   qm_field::fillTerminated(view_->report.title, "Adressliste");
