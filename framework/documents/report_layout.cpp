@@ -276,11 +276,8 @@ void __postscript_drawtext(Widget parent, ViewRecord* view, const char* piece, s
 void qmRp_LayoutLine(Widget parent, short startX, short baseY, const char* text,
                      ViewRecord* view) {
   if (view == nullptr) return;
-  const char* converted = qmRpt_ConvertUTF8_2_ISO885915(qm_field::orEmpty(text));
   char line[kReportLineSize];
-  qm_field::fillTerminated(
-      line, std::string_view(converted, qm_report::characterCut(converted, std::strlen(converted),
-                                                     kLineBytes)));
+  qm_ConvertUTF8ToISO885915Into(text, line, sizeof line);
   LineLayout l{};
   l.startX = startX;
   l.baseY = baseY;
