@@ -349,6 +349,11 @@ TEST_F(ReportPicturePages, GhostscriptAndPopplerShowThePictureInPlaceAndTheShado
   const talvo_test::HpglJob read = talvo_test::parseHpgl2(job);
   ASSERT_TRUE(read.accepted) << read.error;
   EXPECT_EQ(occurrences(job, "colorimage"), 0u);
+  const std::vector<std::string>& labels = read.labels;
+  const auto text = std::find(labels.begin(), labels.end(), "Nach dem Bild a");
+  ASSERT_GE(labels.end() - text, 3) << "the labels of the line after the picture";
+  EXPECT_EQ(text[1], "#");
+  EXPECT_EQ(text[2], "b");
   talvo_test::writeFile(base + ".hpgl", job);
   const talvo_test::ChildResult plot =
       run({"hp2xx", "-q", "-m", "pbm", "-f", base + ".pbm", base + ".hpgl"});
