@@ -170,6 +170,11 @@ std::size_t qm_ConvertUTF8ToISO885915Into(const char* text, char* out, std::size
   const std::string_view in(qm_field::orEmpty(text));
   std::size_t read = 0, written = 0;
   while (read < in.size()) {
+    if (static_cast<unsigned char>(in[read]) < 0x80) {  // ASCII stays
+      if (written + 1 > size - 1) break;
+      out[written++] = in[read++];
+      continue;
+    }
     std::size_t consumed = 1;
     const char iso = isoByteAt(in.substr(read), &consumed);
     if (iso == 0)
