@@ -21,9 +21,11 @@
 #include "bench_database.h"
 #include "bench_ratio.h"
 #include "bench_scratch.h"
+#include "bench_spool.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -137,14 +139,10 @@ void BM_ReportRecords(benchmark::State& state) {
   const std::string spoolPath = folder + "/PrintSpooler_bench", plainPath = folder + "/plain";
   talvo_bench::PairedTimer timer;
   long allocations = 0;
+  const int pagesBefore = r.pageCount;
   for (auto _ : state) {
-    qm_field::fillTerminated(r.spoolName, spoolPath);
-    r.spool = openoutput(r.spoolName, talvosys.VirtuellerSpeicher_Klein);
-    std::FILE* plain = std::fopen(plainPath.c_str(), "w");
-    if (r.spool == nullptr || plain == nullptr) {
-      state.SkipWithError("cannot open the spool or the plain file");
-      break;
-    }
+    std::FILE* plain = talvo_bench::openSpoolAndPlain(state, view, spoolPath, plainPath);
+    if (plain == nullptr) break;
     r.line = 0.0f;
     // The first record is not counted: it sizes the previous values.
     recordNumber = 0;
@@ -170,7 +168,8 @@ void BM_ReportRecords(benchmark::State& state) {
   }
   timer.report(state);
   talvo_bench::reportAllocations(state, allocations);
-  state.counters["pages"] = r.pageCount;
+  state.counters["pages"] = static_cast<double>(r.pageCount - pagesBefore) /
+                            static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.SetItemsProcessed(state.iterations() * kRecords);
   qmRpt_SetCurrencySign(nullptr, nullptr);
   qm_FreeCBMemory(&view);

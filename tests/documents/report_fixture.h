@@ -23,6 +23,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -68,6 +69,23 @@ inline talvo_test::ChildResult run(const std::vector<std::string>& arguments) {
       120);
 }
 
+// The labels after the label `first` begin with `following`.
+inline void expectLabelsAfter(const std::vector<std::string>& labels, const std::string& first,
+                              const std::vector<std::string>& following) {
+  const auto at = std::find(labels.begin(), labels.end(), first);
+  ASSERT_NE(at, labels.end()) << "no label " << first;
+  ASSERT_GE(static_cast<std::size_t>(labels.end() - at - 1), following.size());
+  EXPECT_EQ(std::vector<std::string>(at + 1, at + 1 + following.size()), following);
+}
+
+// hp2xx plots the HPGL/2 job, written to `base` + ".hpgl".
+inline void expectHp2xxPlots(const std::string& job, const std::string& base) {
+  talvo_test::writeFile(base + ".hpgl", job);
+  const talvo_test::ChildResult plot =
+      run({"hp2xx", "-q", "-m", "pbm", "-f", base + ".pbm", base + ".hpgl"});
+  EXPECT_TRUE(plot.exited && plot.status == 0) << plot.out << plot.err;
+}
+
 class SpoolFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,6 +107,13 @@ class SpoolFixture : public ::testing::Test {
       view_->report.spool = nullptr;
       qm_FreeCBMemory(&view_);
     }
+  }
+
+  // A printable area of the size (inches) with that many lines.
+  void usePage(float width, float height, float lines) {
+    view_->report.printableWidth = width;
+    view_->report.printableHeight = height;
+    view_->report.linesPerPage = lines;
   }
 
   // What the spool holds so far (it stays open).
@@ -149,6 +174,15 @@ class ReportFixture : public talvo_test::DatabaseTest {
 
   // Column definitions a test adds to the client table (", NAME2 int").
   virtual std::string moreClientColumns() const { return ""; }
+
+  // Starts an A4 report on the test's definition with the spool head
+  // written; colours are looked up on the test display.
+  void startA4Report() {
+    ASSERT_NO_FATAL_FAILURE(openColourDisplay());
+    ASSERT_EQ(startWith(Values{}), 1);
+    qm_field::fillTerminated(view_->report.paper, "A4");
+    qmRp_InitPage(nullptr, view_, nullptr);
+  }
 
   // Reloads the client row (after the test changed it).
   void loadClient() { qm_setMand(nullptr, "1"); }

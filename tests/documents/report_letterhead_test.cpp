@@ -37,10 +37,7 @@ class ReportLetterhead : public ReportFixture {
   std::string moreClientColumns() const override { return letterheadColumns(); }
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
-    ASSERT_NO_FATAL_FAILURE(openColourDisplay());
-    ASSERT_EQ(startWith(Values{}), 1);
-    qm_field::fillTerminated(view_->report.paper, "A4");
-    qmRp_InitPage(nullptr, view_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(startA4Report());
     setClient("KOPFDRUCKEN='J', RZEILE1='Planungsbuero Nord', RZEILE2='   ', "
               "RZEILE3='Hafenstrasse 1', FS_KOPFDRUCKEN='J', FS_RZEILE2='Folgeseite', "
               "KOPFZEILENPOS=20, JOBINFO='N'");

@@ -50,10 +50,7 @@ class ReportLevels : public ReportFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
-    ASSERT_NO_FATAL_FAILURE(openColourDisplay());
-    ASSERT_EQ(startWith(Values{}), 1);
-    qm_field::fillTerminated(view_->report.paper, "A4");
-    qmRp_InitPage(nullptr, view_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(startA4Report());
     ASSERT_TRUE(qmSql_CloneDBTbl(view_->tables, db, "mandant"));
     table_ = static_cast<short>(dbnr("mandant"));
     column_ = static_cast<short>(talvo_test::columnIndex(table_, "NAME"));

@@ -62,9 +62,7 @@ class ReportPictures : public SpoolFixture {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(SpoolFixture::SetUp());
     ReportState& r = view_->report;
-    r.printableWidth = 7.0f;
-    r.printableHeight = 10.0f;
-    r.linesPerPage = 65.0f;  // a line is 72 x 10 / 65 = 11 points
+    usePage(7.0f, 10.0f, 65.0f);  // a line is 72 x 10 / 65 = 11 points
     r.marginLeft = 0.5f;     // 36 points
     r.marginBottom = 0.25f;  // 18 points
     r.marginTop = 0.75f;     // 54 points
@@ -229,10 +227,7 @@ class ReportPicturePages : public ReportFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
-    ASSERT_NO_FATAL_FAILURE(openColourDisplay());
-    ASSERT_EQ(startWith(Values{}), 1);
-    qm_field::fillTerminated(view_->report.paper, "A4");
-    qmRp_InitPage(nullptr, view_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(startA4Report());
     qmRp_process.pictureHexPairs = 0;
   }
   std::string finish() {
@@ -349,15 +344,8 @@ TEST_F(ReportPicturePages, GhostscriptAndPopplerShowThePictureInPlaceAndTheShado
   const talvo_test::HpglJob read = talvo_test::parseHpgl2(job);
   ASSERT_TRUE(read.accepted) << read.error;
   EXPECT_EQ(occurrences(job, "colorimage"), 0u);
-  const std::vector<std::string>& labels = read.labels;
-  const auto text = std::find(labels.begin(), labels.end(), "Nach dem Bild a");
-  ASSERT_GE(labels.end() - text, 3) << "the labels of the line after the picture";
-  EXPECT_EQ(text[1], "#");
-  EXPECT_EQ(text[2], "b");
-  talvo_test::writeFile(base + ".hpgl", job);
-  const talvo_test::ChildResult plot =
-      run({"hp2xx", "-q", "-m", "pbm", "-f", base + ".pbm", base + ".hpgl"});
-  EXPECT_TRUE(plot.exited && plot.status == 0) << plot.out << plot.err;
+  expectLabelsAfter(read.labels, "Nach dem Bild a", {"#", "b"});
+  expectHp2xxPlots(job, base);
 }
 
 }  // namespace
