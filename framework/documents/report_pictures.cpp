@@ -163,13 +163,12 @@ void qmRp_EmitColorImage(const XpmImage* image, int x, int y, float scaleX, floa
   for (unsigned i = 0; i < colours; ++i) colourDigits(image->colorTable[i], &digits[i * 6]);
   // Three components of two digits a pixel, a line feed every 20 pairs.
   std::vector<char> row(static_cast<std::size_t>(width) * 6 + width * 3 / kHexPairsPerLine + 4);
-  std::FILE* spool = r.spool;
-  for (unsigned line = 0; line < height && spool != nullptr; ++line) {
+  for (unsigned line = 0; line < height && r.spool != nullptr; ++line) {
     const unsigned* pixels = image->data + static_cast<std::size_t>(line) * width;
     char* end = row.data();
     for (int component = 0; component < 3; ++component)
       end = rowComponent(end, pixels, width, digits, colours, component);
-    std::fwrite(row.data(), 1, static_cast<std::size_t>(end - row.data()), spool);
+    qm_report::spoolBytes(view, row.data(), static_cast<std::size_t>(end - row.data()));
   }
   qm_report::spoolLine(view, "");
   qm_report::spoolLine(view, "GR");
