@@ -14,6 +14,7 @@
 #include "bench_counters.h"
 #include "bench_ratio.h"
 #include "bench_scratch.h"
+#include "bench_spool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,13 +70,8 @@ void BM_DrawLine_OnePen(benchmark::State& state) {
   long allocations = 0;
   long penBytes = 0, segmentBytes = 0;
   for (auto _ : state) {
-    qm_field::fillTerminated(r.spoolName, spoolPath);
-    r.spool = openoutput(r.spoolName, talvosys.VirtuellerSpeicher_Klein);
-    std::FILE* plain = std::fopen(plainPath.c_str(), "w");
-    if (r.spool == nullptr || plain == nullptr) {
-      state.SkipWithError("cannot open the spool or the plain file");
-      break;
-    }
+    std::FILE* plain = talvo_bench::openSpoolAndPlain(state, view, spoolPath, plainPath);
+    if (plain == nullptr) break;
     qmRp_ForgetPen();
     // The first segment sets the pen; it is not timed.
     qmRp_DrawLine(view, 0, 0, 0.01f, 0.01f, "black", kSolid, 10.0f, 0.13f, 2);

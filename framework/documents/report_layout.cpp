@@ -13,6 +13,7 @@
 #include "talvo_program.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +23,6 @@ namespace {
 
 constexpr double kColumnUnitInch = 0.040515;
 constexpr int kLineBytes = kReportLineSize - 1;
-// A PostScript string of a piece whose every byte is escaped.
-constexpr int kEscapedSize = 2 * kReportLineSize;
 
 enum NumberType : short { kPlainPiece = 0, kDecimalPiece, kCurrencyPiece, kPercentPiece, kIntegerPiece, kThousandsPiece };
 
@@ -41,33 +40,81 @@ void escapePostscript(std::string_view text, char* out) {
   *out = '\0';
 }
 
+// Spool text composed in one buffer and written when the buffer is full
+// and at the end of its scope: the lines of a piece cost one write and no
+// format call.
+class SpoolText {
+ public:
+  explicit SpoolText(ViewRecord* view) : view_(view) {}
+  ~SpoolText() { flush(); }
+  SpoolText(const SpoolText&) = delete;
+  SpoolText& operator=(const SpoolText&) = delete;
+
+  SpoolText& operator<<(std::string_view text) {
+    if (text.size() > sizeof data_ - length_) {
+      flush();
+      if (text.size() > sizeof data_) {
+        qm_report::spoolBytes(view_, text.data(), text.size());
+        return *this;
+      }
+    }
+    std::memcpy(data_ + length_, text.data(), text.size());
+    length_ += text.size();
+    return *this;
+  }
+  SpoolText& operator<<(int number) {
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+    return *this << std::string_view(digits, static_cast<std::size_t>(end.ptr - digits));
+  }
+  // The text inside a PostScript string: a backslash before parentheses
+  // and backslashes keeps the string valid.
+  SpoolText& escaped(std::string_view text) {
+    for (const char c : text) {
+      if (sizeof data_ - length_ < 2) flush();
+      if (c == '(' || c == ')' || c == '\\') data_[length_++] = '\\';
+      data_[length_++] = c;
+    }
+    return *this;
+  }
+
+ private:
+  void flush() {
+    if (length_ > 0) qm_report::spoolBytes(view_, data_, length_);
+    length_ = 0;
+  }
+  ViewRecord* view_;
+  char data_[4096];
+  std::size_t length_ = 0;
+};
+
 // The HPGL/2 label of a text: "#" ends a label, so it is written as its
 // own label under the terminator "@".
-void writeHpglLabel(ViewRecord* view, std::string_view text) {
-  qm_report::spoolf(view, "%%HPGL2>");
+void writeHpglLabel(SpoolText& out, std::string_view text) {
+  out << "%HPGL2>";
   std::size_t start = 0;
   while (true) {
     const std::size_t hash = text.find('#', start);
     const std::string_view part = text.substr(start, hash - start);
-    if (!part.empty())
-      qm_report::spoolf(view, "LB%.*s#;", static_cast<int>(part.size()), part.data());
+    if (!part.empty()) out << "LB" << part << "#;";
     if (hash == std::string_view::npos) break;
-    qm_report::spoolf(view, "DT@,1;LB#@DT#,1;");
+    out << "DT@,1;LB#@DT#,1;";
     start = hash + 1;
   }
-  qm_report::spoolf(view, "\n");
+  out << "\n";
 }
 
 void writePieceShadow(ViewRecord* view, int hpglX, int hpglY, std::string_view label) {
-  qm_report::spoolf(view, "%%HPGL2>PUPA%d %d;\n", hpglX, hpglY);
-  writeHpglLabel(view, label);
-  qm_report::spoolLine(view, "%HPGL2>PU;");
+  SpoolText out(view);
+  out << "%HPGL2>PUPA" << hpglX << " " << hpglY << ";\n";
+  writeHpglLabel(out, label);
+  out << "%HPGL2>PU;\n";
 }
 
 void writePieceShow(ViewRecord* view, std::string_view text, int x, int y, const char* procedure) {
-  char escaped[kEscapedSize];
-  escapePostscript(text, escaped);
-  qm_report::spoolf(view, "(%s) %d %d %s\n", escaped, x, y, procedure);
+  SpoolText out(view);
+  out << "(";
+  out.escaped(text) << ") " << x << " " << y << " " << procedure << "\n";
 }
 
 const char* currencySign(Widget parent) {
@@ -276,11 +323,8 @@ void __postscript_drawtext(Widget parent, ViewRecord* view, const char* piece, s
 void qmRp_LayoutLine(Widget parent, short startX, short baseY, const char* text,
                      ViewRecord* view) {
   if (view == nullptr) return;
-  const char* converted = qmRpt_ConvertUTF8_2_ISO885915(qm_field::orEmpty(text));
   char line[kReportLineSize];
-  qm_field::fillTerminated(
-      line, std::string_view(converted, qm_report::characterCut(converted, std::strlen(converted),
-                                                     kLineBytes)));
+  qm_ConvertUTF8ToISO885915Into(text, line, sizeof line);
   LineLayout l{};
   l.startX = startX;
   l.baseY = baseY;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,11 +22,15 @@ constexpr int kFirstPageLevel = 1, kLastPageLevel = 8;
 constexpr int kFirstSectionLevel = 9, kLastSectionLevel = 16;
 constexpr int kNestingLimit = 8;
 
-// Copies a value of at most `sourceSize` bytes into a buffer of `size`.
+// Buffers up to this size are copied whole, without looking for the end.
+constexpr std::size_t kWholeCopyLimit = 256;
+
+// Copies a value of at most `sourceSize` bytes (all of them readable) into
+// a buffer of `size`; the copy ends with a NUL.
 void copyColumnValue(char* target, std::size_t size, const char* source, std::size_t sourceSize) {
   if (target == nullptr || size == 0) return;
-  const std::size_t length =
-      source != nullptr ? std::min(strnlen(source, sourceSize), size - 1) : 0;
+  std::size_t length = source != nullptr ? std::min(sourceSize, size - 1) : 0;
+  if (length > kWholeCopyLimit) length = strnlen(source, length);
   if (length > 0) std::memmove(target, source, length);
   target[length] = '\0';
 }
@@ -67,6 +72,35 @@ void exchangeValues(ViewRecord* view) {
     copyColumnValue(c.previousValue, previousBytes(c), current.c_str(), current.size());
   });
 }
+
+// The columns with a break buffer, listed by the trigger when it visited
+// every column before the body. While the view, its table copies and its
+// key bindings stay the same, the next trigger fills only these before its
+// body (the pass after each body leaves every column with its previous
+// value, so nothing else needs the visit).
+class BreakColumnList {
+ public:
+  bool matches(const ViewRecord* view) const {
+    return view == view_ && std::memcmp(tables_, view->tables, sizeof tables_) == 0 &&
+           std::memcmp(sources_, view->report.breakKeySources, sizeof sources_) == 0;
+  }
+  // Forgets the list and notes the view's copies and bindings.
+  void start(const ViewRecord* view) {
+    view_ = view;
+    std::memcpy(tables_, view->tables, sizeof tables_);
+    std::memcpy(sources_, view->report.breakKeySources, sizeof sources_);
+    columns_.clear();
+  }
+  void add(ColumnRecord* column) { columns_.push_back(column); }
+  const std::vector<ColumnRecord*>& columns() const { return columns_; }
+
+ private:
+  const ViewRecord* view_ = nullptr;
+  TableRecord* tables_[kTableSlots] = {};
+  const char* sources_[kReportLevels][kReportBreakKeys] = {};
+  std::vector<ColumnRecord*> columns_;
+};
+BreakColumnList breakColumns;
 
 void resetTextState(ViewRecord* view) {
   if (view->report.spool == nullptr) return;
@@ -150,12 +184,23 @@ void printSection(Widget parent, ViewRecord* view, short level, short kind) {
 
 int qmRp_Trigger(Widget parent, ViewRecord* view, XtPointer) {
   if (view == nullptr) return 0;
-  forEachColumn(view, [&](int table, int column, ColumnRecord& c) {
-    ensurePrevious(view, table, column, c);
-    if (c.breakValue != nullptr)
-      copyColumnValue(c.breakValue, static_cast<std::size_t>(c.bufferSize) + 1, c.currentValue,
-                static_cast<std::size_t>(c.bufferSize));
-  });
+  // The part of the value a key compares: the break buffer holds it even
+  // after the value size grew.
+  const auto fillBreakBuffer = [](ColumnRecord& c) {
+    copyColumnValue(c.breakValue, kBreakKeySize + 1, c.currentValue,
+                    std::min<std::size_t>(static_cast<std::size_t>(c.bufferSize), kBreakKeySize));
+  };
+  if (breakColumns.matches(view)) {
+    for (ColumnRecord* c : breakColumns.columns()) fillBreakBuffer(*c);
+  } else {
+    breakColumns.start(view);
+    forEachColumn(view, [&](int table, int column, ColumnRecord& c) {
+      ensurePrevious(view, table, column, c);
+      if (c.breakValue == nullptr) return;
+      fillBreakBuffer(c);
+      breakColumns.add(&c);
+    });
+  }
   const ViewRoutine body = view->report.bodySlots[RepProc_Body] != nullptr
                                ? view->report.bodySlots[RepProc_Body]
                                : view->report.bodySlots[0];

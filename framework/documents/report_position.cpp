@@ -114,8 +114,11 @@ void qmRp_SetBreaks(Widget, short level, short key, short table, short column, V
   ColumnRecord* record = viewColumn(view, table, column);
   if (record == nullptr) return;
   if (record->breakValue == nullptr) {
-    record->breakValue =
-        static_cast<char*>(std::calloc(static_cast<std::size_t>(record->bufferSize) + 1, 1));
+    // Keys compare their first kBreakKeySize bytes, which the trigger copies
+    // however the value size grows later.
+    record->breakValue = static_cast<char*>(std::calloc(
+        std::max<std::size_t>(static_cast<std::size_t>(record->bufferSize), kBreakKeySize) + 1,
+        1));
     if (record->breakValue == nullptr) return;
   }
   view->report.breakKeySources[level][key] = record->breakValue;

@@ -22,6 +22,11 @@ void spoolLine(ViewRecord* view, const char* text) {
   std::fputc('\n', spool);
 }
 
+void spoolBytes(ViewRecord* view, const char* bytes, std::size_t size) {
+  std::FILE* spool = view != nullptr ? view->report.spool : nullptr;
+  if (spool != nullptr && size > 0) std::fwrite(bytes, 1, size, spool);
+}
+
 // The byte count of the longest start of the text within `limit` bytes
 // that does not split a UTF-8 sequence the conversion left.
 std::size_t characterCut(const char* text, std::size_t length, std::size_t limit) {

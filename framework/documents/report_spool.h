@@ -14,6 +14,8 @@ namespace qm_report {
 void spoolf(ViewRecord* view, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Writes the text and a line end.
 void spoolLine(ViewRecord* view, const char* text);
+// Writes `size` bytes as they are.
+void spoolBytes(ViewRecord* view, const char* bytes, std::size_t size);
 // The advance of a printed line: 1.25 lines with line spacing 2, else 1.
 inline float lineStep(const ReportState& report) {
   return report.lineSpacing == 2 ? 1.25f : 1.0f;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <X11/Intrinsic.h>
+#include <X11/xpm.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -57,6 +58,9 @@ struct ReportProcessState {
   // The top of the area qmRp_FillArea fills (inches) and its last kind.
   float fillAreaTop;
   std::int16_t fillAreaKind;
+  // Hex pairs of picture data since its last line feed; runs on across
+  // pictures.
+  std::int32_t pictureHexPairs;
 };
 extern ReportProcessState qmRp_process;
 
@@ -271,3 +275,53 @@ void qmRp_FreeLine(Widget parent, float x1, float y1, float x2, float y2, float 
 void qmRp_SetFontColor(ViewRecord* view, const char* colour);
 // 1 pushes colour, font family, style and size (at most 8), 5 pops them.
 void qmRp_PushPopAttributes(Widget parent, short operation, ViewRecord* view);
+
+// --- Pictures ---------------------------------------------------------------------------
+// Horizontal positions in report units (0.040515 inch), vertical ones in
+// lines; positions in points are measured from the lower-left corner of the
+// printable area, and the picture hangs down from them. A scale divides the
+// picture's size. Colours "#RRGGBB" are copied as they stand, "None" is
+// white, other forms go through the colour look-up.
+
+// Writes the picture as a PostScript colour image (none in the HPGL/2
+// shadow), sets "printed" and empties the pen cache.
+void qmRp_EmitColorImage(const XpmImage* image, int x, int y, float scaleX, float scaleY,
+                         ViewRecord* view);
+// Reads the XPM file and writes it; false after a level-1 trace when it is
+// missing, defective or too large (or silently for another failure).
+bool qmRp_LoadXPMPicture(const char* path, int x, int y, float scaleX, float scaleY,
+                         ViewRecord* view);
+bool qmRp_XPMPictureFromfile(const char* path, int x, int y, float scaleX, float scaleY,
+                             ViewRecord* view);
+// After the page check places "<directory>/<file>" (the file alone for an
+// empty directory): mode 1 at a column and line of the report grid, one
+// line above the baseline; any other mode from the paper's top-left corner.
+// The current line stays. False for an empty path or a picture not placed.
+bool qmRp_PictureFromFile(Widget parent, const char* directory, const char* file,
+                          float horizontal, float vertical, float scaleX, float scaleY,
+                          short mode, ViewRecord* view);
+// Places a picture given as XPM text (byte 255 read as a double quote) at
+// the current line, which advances by its height in lines (height x 0.1 /
+// y scale); a picture that does not fit moves to the next page. A defective
+// text is traced and prints nothing. Always true.
+bool qmRp_Picture(Widget parent, const char* xpm, float horizontal, float scaleX, float scaleY,
+                  short mode, ViewRecord* view);
+
+// --- Letterhead ------------------------------------------------------------------------
+// Texts and switches ("J" yes) come from the current client's row of
+// mandant: the first-page columns while no page of the document is
+// completed, the "FS_" columns after; KOPFZEILENPOS, KOPFDRUCKEN (also the
+// page bottom) and JOBINFO serve both. The view's no-letterhead flag
+// leaves out letterhead lines, pictures and the page bottom.
+
+// Prints the text in 8-point bold at column KOPFZEILENPOS unless it is
+// blank; true when it printed.
+bool qmRp_doqmRp_PageHeader(Widget parent, const char* text, ViewRecord* view);
+// The letterhead lines (one empty line after them), the header and footer
+// pictures (with the picture flag), then on one line the report title with
+// the date line (JOBINFO) and the page number "-n-" at column 179, each
+// when its flag is set; two empty lines after that line.
+void qmRp_PageHeader(Widget parent, ViewRecord* view, int titleFlag, int pageNumberFlag,
+                     int pictureFlag);
+// Line 68 in 7-point oblique, with "-n-" at column 179 when the flag is set.
+void qmRp_PageBottom(Widget parent, ViewRecord* view, int pageNumberFlag);

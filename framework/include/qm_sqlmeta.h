@@ -49,7 +49,7 @@ struct ColumnRecord {
   // Owned by the report engine.
   char* previousValue;
   int previousSize;  // -1 when there is no previous-value buffer
-  char* breakValue;  // bufferSize + 1 bytes
+  char* breakValue;  // max(bufferSize, 128) + 1 bytes: the part a key compares
 };
 
 struct TableRecord {

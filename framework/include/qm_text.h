@@ -112,4 +112,8 @@ void qm_ConvertForeignBytes2Utf8(std::string& text);
 char* qmRpt_ConvertDOS_2_UTF8(const char* text);
 char* qmRpt_ConvertISO885915_2_UTF8(const char* text);
 char* qmRpt_ConvertUTF8_2_ISO885915(const char* text);
+// The same conversion into `out` (`size` bytes with the NUL), which may be
+// the text itself (the result is never longer); no allocation. A result
+// that does not fit is cut before a character. The bytes written.
+std::size_t qm_ConvertUTF8ToISO885915Into(const char* text, char* out, std::size_t size);
 char* qmRpt_ConvertISO885915_2_USASCII(const char* text);

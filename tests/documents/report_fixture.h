@@ -1,9 +1,10 @@
 // Fixtures of the report engine's tests. SpoolFixture: a view whose spool
 // is a file in the work folder, colours looked up on the test display
 // (the frame's top level), no database. ReportFixture: in addition the
-// office database with one client row (NAME, PRN_XOFS, PRN_YOFS), this
-// process's QM_QUM holding the shipped printer definitions and font
-// programs, and helpers to write definitions of the test's own.
+// office database with one client row (NAME, PRN_XOFS, PRN_YOFS and the
+// columns a test adds), this process's QM_QUM holding the shipped printer
+// definitions and font programs, and helpers to write definitions of the
+// test's own.
 #pragma once
 
 #include "talvo_test.h"
@@ -22,6 +23,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -67,6 +69,23 @@ inline talvo_test::ChildResult run(const std::vector<std::string>& arguments) {
       120);
 }
 
+// The labels after the label `first` begin with `following`.
+inline void expectLabelsAfter(const std::vector<std::string>& labels, const std::string& first,
+                              const std::vector<std::string>& following) {
+  const auto at = std::find(labels.begin(), labels.end(), first);
+  ASSERT_NE(at, labels.end()) << "no label " << first;
+  ASSERT_GE(static_cast<std::size_t>(labels.end() - at - 1), following.size());
+  EXPECT_EQ(std::vector<std::string>(at + 1, at + 1 + following.size()), following);
+}
+
+// hp2xx plots the HPGL/2 job, written to `base` + ".hpgl".
+inline void expectHp2xxPlots(const std::string& job, const std::string& base) {
+  talvo_test::writeFile(base + ".hpgl", job);
+  const talvo_test::ChildResult plot =
+      run({"hp2xx", "-q", "-m", "pbm", "-f", base + ".pbm", base + ".hpgl"});
+  EXPECT_TRUE(plot.exited && plot.status == 0) << plot.out << plot.err;
+}
+
 class SpoolFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -88,6 +107,13 @@ class SpoolFixture : public ::testing::Test {
       view_->report.spool = nullptr;
       qm_FreeCBMemory(&view_);
     }
+  }
+
+  // A printable area of the size (inches) with that many lines.
+  void usePage(float width, float height, float lines) {
+    view_->report.printableWidth = width;
+    view_->report.printableHeight = height;
+    view_->report.linesPerPage = lines;
   }
 
   // What the spool holds so far (it stays open).
@@ -123,7 +149,7 @@ class ReportFixture : public talvo_test::DatabaseTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(DatabaseTest::SetUp());
-    createClientTable({1}, ", NAME varchar(40), PRN_XOFS int, PRN_YOFS int");
+    createClientTable({1}, ", NAME varchar(40), PRN_XOFS int, PRN_YOFS int" + moreClientColumns());
     exec("update mandant set NAME='Planungsbüro Nord', PRN_XOFS=0, PRN_YOFS=0");
     ASSERT_TRUE(InitializeMySql(mysql, db));
     loadClient();
@@ -144,6 +170,18 @@ class ReportFixture : public talvo_test::DatabaseTest {
     }
     closefile(&qmRp_process.failureLog);
     DatabaseTest::TearDown();
+  }
+
+  // Column definitions a test adds to the client table (", NAME2 int").
+  virtual std::string moreClientColumns() const { return ""; }
+
+  // Starts an A4 report on the test's definition with the spool head
+  // written; colours are looked up on the test display.
+  void startA4Report() {
+    ASSERT_NO_FATAL_FAILURE(openColourDisplay());
+    ASSERT_EQ(startWith(Values{}), 1);
+    qm_field::fillTerminated(view_->report.paper, "A4");
+    qmRp_InitPage(nullptr, view_, nullptr);
   }
 
   // Reloads the client row (after the test changed it).

@@ -224,16 +224,8 @@ TEST_F(ReportLayoutConsumers, GhostscriptPopplerAndHp2xxReadTheLines) {
   const std::string job = talvo_test::hpglJobOfSpool(talvo_test::readFile(spool));
   const talvo_test::HpglJob read = talvo_test::parseHpgl2(job);
   ASSERT_TRUE(read.accepted) << read.error;
-  const std::vector<std::string>& labels = read.labels;
-  const auto a = std::find(labels.begin(), labels.end(), "a");
-  ASSERT_NE(a, labels.end());
-  ASSERT_GE(labels.end() - a, 3);
-  EXPECT_EQ(a[1], "#");
-  EXPECT_EQ(a[2], "b");
-  talvo_test::writeFile(base + ".hpgl", job);
-  const talvo_test::ChildResult plot =
-      run({"hp2xx", "-q", "-m", "pbm", "-f", base + ".pbm", base + ".hpgl"});
-  EXPECT_TRUE(plot.exited && plot.status == 0) << plot.out << plot.err;
+  expectLabelsAfter(read.labels, "a", {"#", "b"});
+  expectHp2xxPlots(job, base);
 }
 
 }  // namespace

@@ -50,10 +50,7 @@ class ReportLevels : public ReportFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
-    ASSERT_NO_FATAL_FAILURE(openColourDisplay());
-    ASSERT_EQ(startWith(Values{}), 1);
-    qm_field::fillTerminated(view_->report.paper, "A4");
-    qmRp_InitPage(nullptr, view_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(startA4Report());
     ASSERT_TRUE(qmSql_CloneDBTbl(view_->tables, db, "mandant"));
     table_ = static_cast<short>(dbnr("mandant"));
     column_ = static_cast<short>(talvo_test::columnIndex(table_, "NAME"));
@@ -122,6 +119,46 @@ TEST_F(ReportLevels, AnOuterGroupChangeClosesInnerGroupsFirstWithTheClosedValues
   EXPECT_EQ(events, (std::vector<std::string>{"9H:A", "12H:A", "L:A", "L:A", "12F:A", "9F:A",
                                                "9H:B", "12H:B", "L:B", "12F:B", "9F:B"}));
   EXPECT_STREQ(keyColumn->currentValue, "B") << "the values are exchanged back";
+}
+
+TEST_F(ReportLevels, KeysBoundOrCopiesReplacedBetweenRecordsBreakAtTheirNextChange) {
+  ReportState& r = view_->report;
+  r.slots[9][RepProc_Begin] = recordingSlot<9, RepProc_Begin>;
+  r.slots[9][RepProc_End] = recordingSlot<9, RepProc_End>;
+  for (const char* key : {"A", "A"}) trigger(key);
+  // Bound only now (stored as "-null-"): the next records fill its break
+  // buffer, so the group opens and then changes.
+  qmRp_SetBreaks(nullptr, 9, 0, table_, column_, view_);
+  for (const char* key : {"A", "B"}) trigger(key);
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"L:A", "L:A", "9H:A", "L:A", "9F:A", "9H:B", "L:B"}));
+
+  // A fresh copy of the table, bound again.
+  events.clear();
+  ASSERT_TRUE(qmSql_CloneDBTbl(view_->tables, db, "mandant"));
+  keyColumn = view_->tables[table_]->columns[column_];
+  qmRp_SetBreaks(nullptr, 9, 0, table_, column_, view_);
+  for (const char* key : {"B", "C"}) trigger(key);
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"9F:B", "9H:B", "L:B", "9F:B", "9H:C", "L:C"}));
+}
+
+TEST_F(ReportLevels, AColumnKeyLongerThanItsColumnBreaksOnlyWhenItsFirst128BytesChange) {
+  ReportState& r = view_->report;
+  r.slots[9][RepProc_Begin] = recordingSlot<9, RepProc_Begin>;
+  qmRp_SetBreaks(nullptr, 9, 0, table_, column_, view_);
+  // The value outgrows the 40 characters of the column after the binding.
+  std::string key(300, 'k');
+  trigger(key);
+  key[200] = 'z';
+  trigger(key);
+  key[127] = 'z';
+  trigger(key);
+  std::vector<std::string> headers;
+  for (const std::string& e : events)
+    if (e.rfind("9H:", 0) == 0) headers.push_back(e.substr(3));
+  ASSERT_EQ(headers.size(), 2u);
+  EXPECT_EQ(headers[1][127], 'z');
 }
 
 TEST_F(ReportLevels, APageLevelKeyChangeEndsTheDocumentAndRestartsItsPages) {

@@ -20,9 +20,7 @@ class ReportLines : public SpoolFixture {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(SpoolFixture::SetUp());
     ReportState& r = view_->report;
-    r.printableWidth = 7.0f;
-    r.printableHeight = 10.0f;
-    r.linesPerPage = 65.0f;  // one line 10 / 65 inch
+    usePage(7.0f, 10.0f, 65.0f);  // one line 10 / 65 inch
     r.lineSpacing = 1;
     qm_field::fillTerminated(r.fontFamily, "Helvetica");
     qm_field::fillTerminated(r.colourName, "black");

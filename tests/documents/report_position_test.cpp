@@ -142,7 +142,10 @@ TEST_F(ReportColumnKeys, AColumnKeyReadsTheColumnsBreakBuffer) {
   ColumnRecord* c = column();
   ASSERT_NE(c->breakValue, nullptr);
   EXPECT_EQ(view_->report.breakKeySources[3][2], c->breakValue);
-  talvo_test::expectBufferBytes(c->breakValue, static_cast<std::size_t>(c->bufferSize) + 1);
+  // Room for the 128 bytes a key compares, whatever the value size.
+  talvo_test::expectBufferBytes(
+      c->breakValue,
+      std::max<std::size_t>(static_cast<std::size_t>(c->bufferSize), kBreakKeySize) + 1);
   EXPECT_TRUE(isPageBreak(view_, 3)) << "an empty value against \"-null-\"";
   EXPECT_FALSE(isPageBreak(view_, 3));
   std::snprintf(c->breakValue, static_cast<std::size_t>(c->bufferSize) + 1, "Nord");

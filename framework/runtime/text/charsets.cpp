@@ -144,13 +144,59 @@ char* qmRpt_ConvertISO885915_2_UTF8(const char* text) {
   return finish("qmRpt_ConvertISO885915_2_UTF8", startText(text), doubledSize(text), false);
 }
 
+namespace {
+
+// The ISO-8859-15 byte of the character at the text's start when it is an
+// umlaut, a sign or the euro; `consumed` gets its UTF-8 length.
+char isoByteAt(std::string_view text, std::size_t* consumed) {
+  if (text.size() < 2 || (text[0] != '\xC3' && text[0] != '\xC2' && text[0] != '\xE2')) return 0;
+  const auto matches = [&](const CharacterForms& c) {
+    const std::string_view utf8(c.utf8);
+    if (text.substr(0, utf8.size()) != utf8) return false;
+    *consumed = utf8.size();
+    return true;
+  };
+  for (const CharacterForms& c : kUmlauts)
+    if (matches(c)) return c.iso[0];
+  for (const CharacterForms& c : kSigns)
+    if (matches(c)) return c.iso[0];
+  return matches(kEuro) ? kEuro.iso[0] : 0;
+}
+
+}  // namespace
+
+std::size_t qm_ConvertUTF8ToISO885915Into(const char* text, char* out, std::size_t size) {
+  if (out == nullptr || size == 0) return 0;
+  const std::string_view in(qm_field::orEmpty(text));
+  std::size_t read = 0, written = 0;
+  while (read < in.size()) {
+    if (static_cast<unsigned char>(in[read]) < 0x80) {  // ASCII stays
+      if (written + 1 > size - 1) break;
+      out[written++] = in[read++];
+      continue;
+    }
+    std::size_t consumed = 1;
+    const char iso = isoByteAt(in.substr(read), &consumed);
+    if (iso == 0)
+      while (read + consumed < in.size() && isUtf8Continuation(in[read + consumed])) ++consumed;
+    const std::size_t produced = iso != 0 ? 1 : consumed;
+    if (written + produced > size - 1) break;
+    if (iso != 0)
+      out[written] = iso;
+    else
+      std::memmove(out + written, in.data() + read, consumed);
+    written += produced;
+    read += consumed;
+  }
+  out[written] = '\0';
+  return written;
+}
+
 char* qmRpt_ConvertUTF8_2_ISO885915(const char* text) {
-  std::string result = startText(text);
-  for (const CharacterForms& c : kUmlauts) replaceAll(result, c.utf8, c.iso);
-  for (const CharacterForms& c : kSigns) replaceAll(result, c.utf8, c.iso);
-  replaceAll(result, kEuro.utf8, kEuro.iso);
   const long size = static_cast<long>(text ? std::strlen(text) : 0) + 64;
-  return finish("qmRpt_ConvertUTF8_2_ISO885915", result, size, false);
+  char* block = qm_TempMemory("qmRpt_ConvertUTF8_2_ISO885915", size);
+  qm_ConvertUTF8ToISO885915Into(text, block, static_cast<std::size_t>(size));
+  return block;
 }
 
 char* qmRpt_ConvertISO885915_2_USASCII(const char* text) {

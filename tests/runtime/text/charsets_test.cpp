@@ -109,3 +109,36 @@ TEST(Charsets, ResultsLargerThanTheirBlockAreCutBetweenCharacters) {
 }
 
 }  // namespace
+
+TEST(Charsets, TheConversionIntoABufferWorksInPlaceAndCutsBeforeACharacter) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::size_t size;  // of the buffer, with the NUL
+    std::string expected;
+  } cases[] = {
+      {"all rows", "Preis " + kUtf8Euro + " " + kUtf8Umlauts + kUtf8Signs, 64,
+       "Preis \xA4 " + kIsoUmlauts + kIsoSigns},
+      {"other characters stay UTF-8", "\xC3\xA9t\xC3\xA9 \xE2\x80\x93", 64,
+       "\xC3\xA9t\xC3\xA9 \xE2\x80\x93"},
+      {"a converted character counts one byte", kUtf8Euro + kUtf8Euro + "ab", 5,
+       "\xA4\xA4" "ab"},
+      {"cut before an unconverted character", "ab\xC3\xA9", 4, "ab"},
+      {"cut before a converted one", "abc\xC3\xA4", 4, "abc"},
+      {"an empty buffer end", "abc", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string buffer(c.size, '#');
+    EXPECT_EQ(qm_ConvertUTF8ToISO885915Into(c.input.c_str(), buffer.data(), c.size),
+              c.expected.size());
+    EXPECT_STREQ(buffer.c_str(), c.expected.c_str());
+    if (c.input.size() < c.size) {
+      // In place: the text is its own buffer.
+      std::string own = c.input;
+      qm_ConvertUTF8ToISO885915Into(own.c_str(), own.data(), own.size() + 1);
+      EXPECT_STREQ(own.c_str(), c.expected.c_str());
+    }
+  }
+  EXPECT_EQ(qm_ConvertUTF8ToISO885915Into(nullptr, nullptr, 0), 0u);
+}
