@@ -18,6 +18,7 @@
 
 #include <Xm/ToggleB.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -111,10 +112,10 @@ Widget createFilteredGrids(ViewRecord** view, const OfficeList& list, Widget con
   qm_ManageChild(inner);
   ViewField* field = (*view)->fields[(*view)->lastFieldIndex];
   field->variable = list.filterVariable;
-  field->variableType = kVarText;
-  field->variableSize = list.filterVariableSize;
+  field->variableType = kVarInt;
   for (const ListFilter& filter : list.filters)
-    qmVw_AddToRadioItem(*view, qm_LangTrans(filter.label), filter.routine, filter.value,
+    qmVw_AddToRadioItem(*view, qm_LangTrans(filter.label), filter.routine,
+                        reinterpret_cast<const char*>(static_cast<std::intptr_t>(filter.value)),
                         qm_LangTrans(filter.help));
   Widget radio = qmVw_CreateRadiobox(outer, "Vorauswahl", *view, 0, 0, 1, "");
   qmVw_AddItem(view, list.tag);

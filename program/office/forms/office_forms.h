@@ -138,7 +138,7 @@ Widget openOfficeForm(const OfficeForm& form, ViewRecord** view, Widget parent,
 struct ListFilter {
   const char* label;
   XtCallbackProc routine;
-  const char* value;
+  int value;  // the box's choices carry numbers
   const char* help = "";
 };
 
@@ -149,8 +149,7 @@ struct OfficeList {
   std::array<const char*, 3> clones{};  // none given: the main table alone
   std::span<const OfficeGrid> grids;
   std::span<const ListFilter> filters{};  // a radio box "Vorauswahl" beside the grid
-  char* filterVariable = nullptr;         // its bound variable (text)
-  int filterVariableSize = 0;
+  int* filterVariable = nullptr;          // its bound variable
 };
 
 // The list entry: builds the list into *view on the first call, stores
