@@ -186,6 +186,9 @@ struct ListEntry {
   ViewRecord** view;
 };
 std::span<const ListEntry> officeLists();
+// The client list's row and view (mandant_sl).
+extern const OfficeList kClientList;
+extern ViewRecord* clientListView;
 
 // --- Look-ups of the forms' routines ------------------------------------------
 
@@ -242,3 +245,7 @@ int liefgrup_sl(Widget, ViewRecord*, XtPointer);
 int stundenaufloesung_sl(Widget, ViewRecord*, XtPointer);
 int xpm_file_sl(Widget, ViewRecord*, XtPointer);
 int xpm_content_sl(Widget, ViewRecord*, XtPointer);
+
+// Before the client list hands a client over: every other open view is
+// reset (keeping the fields marked to keep their contents).
+int mandant_choice_cb(Widget widget, ViewRecord* list, XtPointer unused);

@@ -366,6 +366,7 @@ const ListEntry kEntries[] = {
     entry<kVersandList>(versand_sl),
     entry<kLandList>(land_sl),
     entry<kAdressenList>(adressen_sl),
+    {"mandant_sl", mandant_sl, &kClientList, &clientListView},
     entry<kSteuerList>(steuer_sl),
     entry<kWaehrungList>(waehrung_sl),
     entry<kSachkontoList>(sachkonto_sl),

@@ -85,6 +85,8 @@ std::string dump(const office::ListEntry& entry, ViewRecord* list) {
             << ",";
     out << " condition=" << orNone(field->filterClause) << " order=" << orNone(field->orderClause)
         << "\n  help=" << oneLine(field->helpText) << "\n";
+    for (int code = 0; code < kEventCodes; ++code)
+      if (field->events.bank[0][code] != nullptr) out << "  event " << code << "\n";
     for (int c = 0; c < field->lastColumnIndex; ++c) {
       const GridColumn* column = field->columns[c];
       out << "  col \"" << column->title << "\" " << nameOf(column->boundTable, column->boundColumn)
