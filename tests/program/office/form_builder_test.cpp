@@ -11,6 +11,8 @@
 #include "qm_windows.h"
 
 #include <X11/IntrinsicP.h>
+#include <X11/keysym.h>
+#include <Xm/Xm.h>
 #include <X11/CompositeP.h>
 
 #include <string>
@@ -220,6 +222,85 @@ TEST_F(FormBuilder, LookUpsReachExactlyTheirRowsOfTheCurrentClient) {
   }
   EXPECT_EQ(office::officeLookup("NR", "sachkonto", {{"KONTENNUMMER", "1'2"}, {"TYP", "9"}}),
             "select NR from `adressen` where `KONTENNUMMER`='1\\'2' and `TYP`='9';");
+}
+
+// The test form used as a new user would: typing, the country list from
+// the label button of AL1, F2 and "Ja".
+class OfficeFormEndToEnd : public FormBuilder {
+ protected:
+  void focusIn(Widget shell, Widget widget) {
+    XSetInputFocus(XtDisplay(shell), XtWindow(shell), RevertToParent, CurrentTime);
+    talvo_test::settle(shell_);
+    ASSERT_TRUE(XmProcessTraversal(widget, XmTRAVERSE_CURRENT));
+    talvo_test::settle(shell_);
+  }
+  void type(const std::string& text) {
+    ASSERT_TRUE(talvo_test::xdotool({"type", "--delay", "15", text}));
+    talvo_test::settle(shell_);
+  }
+  void click(Widget widget) {
+    Dimension width = 0, height = 0;
+    XtVaGetValues(widget, XmNwidth, &width, XmNheight, &height, nullptr);
+    Position x = 0, y = 0;
+    XtTranslateCoords(widget, static_cast<Position>(width / 2), static_cast<Position>(height / 2),
+                      &x, &y);
+    ASSERT_TRUE(talvo_test::movePointer(XtDisplay(widget), x, y));
+    ASSERT_TRUE(talvo_test::xdotool({"click", "1"}));
+    talvo_test::settle(shell_);
+  }
+};
+
+TEST_F(OfficeFormEndToEnd, TypedAddressWithChosenCountryIsSavedForItsClientOnly) {
+  talvo_test::PointerLock lock;
+  exec("insert into land (Mandant_Id, KUERZEL, NAME) values (1, 'A', 'Österreich'), "
+       "(1, 'D', 'Deutschland'), (2, 'A', 'Austria of B')");
+  exec("insert into adressen (Mandant_Id, KONTENNUMMER, SUCHBEGRIFF, NAME, TYP, LAND, LAND2) "
+       "values (2, 10001, 'TESTO', 'B1', '1', 'A', 'A'), (2, 10002, 'ANDERS', 'B2', '1', 'A', 'A')");
+  const std::string clientTwo = one("select group_concat(concat_ws('|', KONTENNUMMER, SUCHBEGRIFF, "
+                                    "NAME, LAND, LAND2) order by KONTENNUMMER) from adressen "
+                                    "where Mandant_Id=2");
+  Widget shell = View_Test(shell_, nullptr, nullptr);
+  ASSERT_NE(shell, nullptr);
+  ASSERT_TRUE(shown(shell)) << "the form's window was not shown";
+  XtVaSetValues(shell, XmNx, 40, XmNy, 40, nullptr);  // wholly on the screen
+  talvo_test::settle(shell_);
+
+  const std::string name = "O'Neil \"Co\" \\ 50% ; x";
+  focusIn(shell, testView->fields[0]->widget);
+  type("testo");
+  focusIn(shell, testView->fields[1]->widget);
+  type(name);
+  EXPECT_EQ(shownText(0), "TESTO");
+  EXPECT_EQ(shownText(1), name);
+
+  click(testView->fields[2]->selectionButton);
+  ViewRecord* list = *office::officeLists()[1].view;  // land_sl
+  ASSERT_STREQ(office::officeLists()[1].tag, "land_sl");
+  ASSERT_NE(list, nullptr) << "the label button opened no list";
+  ASSERT_TRUE(shown(list->shell)) << "the list \"Land\" was not shown";
+  EXPECT_STREQ(list->title, "Land");
+  focusIn(list->shell, list->fields[0]->widget);
+  talvo_test::pressKey(shell_, XK_a);
+  talvo_test::pressKey(shell_, XK_Return);
+  EXPECT_TRUE(talvo_test::pumpUntil(shell_, [] { return shownText(3) == "Österreich"; }, 10000))
+      << "the chosen country's name did not show in AL1: " << shownText(3);
+  EXPECT_EQ(shownText(2), "A");
+  EXPECT_EQ(shownText(4), "D") << "AL2 keeps its country";
+  EXPECT_NE(shownText(5), "Österreich");
+
+  qm_QueueAnswer(-1);  // "Ja" to "Wollen Sie den Eintrag speichern?"
+  focusIn(shell, testView->fields[1]->widget);
+  talvo_test::pressKey(shell_, XK_F2);
+  EXPECT_TRUE(talvo_test::pumpUntil(
+      shell_, [this] { return one("select count(*) from adressen where Mandant_Id=1") == "1"; },
+      10000))
+      << "F2 saved no row";
+  EXPECT_EQ(talvo_test::rows(admin_, "select SUCHBEGRIFF, NAME, LAND, LAND2 from adressen "
+                                     "where Mandant_Id=1"),
+            std::vector<std::string>{"TESTO|" + name + "|A|D"});
+  EXPECT_EQ(one("select group_concat(concat_ws('|', KONTENNUMMER, SUCHBEGRIFF, NAME, LAND, LAND2) "
+                "order by KONTENNUMMER) from adressen where Mandant_Id=2"),
+            clientTwo);
 }
 
 }  // namespace
