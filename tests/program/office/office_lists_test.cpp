@@ -339,6 +339,19 @@ TEST_F(OfficeLists, ACallerThatIsNoFieldOfTheOwnerGetsNothing) {
   EXPECT_EQ(value(owner_, "land", "KUERZEL"), "");
 }
 
+TEST_F(OfficeLists, AListOfAnUnknownTableBuildsNothing) {
+  static constexpr office::GridColumnRow kColumns[] = {{"Nr", "NR", "I", 40, true}};
+  static constexpr office::OfficeGrid kGrid[] = {{.table = "keinetabelle", .columns = kColumns}};
+  const office::OfficeList unknown{"unbekannt_sl", "Unbekannt", "keinetabelle", {}, kGrid};
+  ViewRecord* view = nullptr;
+  const int windows = qmVw_LastInformationWindowCall().calls;
+  qm_QueueAnswer(-1);  // the dbnr dialog
+  EXPECT_EQ(office::openOfficeList(unknown, &view, shell_, owner_), 0);
+  EXPECT_EQ(view, nullptr);
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+}
+
 // A list with a filter radio box on adressen: all addresses or customers.
 const char* const kAllAddresses = nullptr;
 const char* const kCustomersOnly = "and typ=\"1\"";
