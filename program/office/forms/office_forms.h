@@ -131,6 +131,13 @@ struct OfficeForm {
 Widget openOfficeForm(const OfficeForm& form, ViewRecord** view, Widget parent,
                       ViewRecord* calling, XtPointer mode);
 
+// A form entry as a field's zoom-view routine (menu "Einblenden", F9).
+using FormEntry = Widget (*)(Widget parent, ViewRecord* calling, XtPointer mode);
+template <FormEntry Form>
+int zoomTo(Widget parent, ViewRecord* calling, XtPointer mode) {
+  return Form(parent, calling, mode) != nullptr ? 1 : 0;
+}
+
 // --- Selection lists ----------------------------------------------------------------
 
 // An entry of a list's filter radio box; the routine replaces the grid

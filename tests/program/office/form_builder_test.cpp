@@ -7,11 +7,13 @@
 
 #include "office_forms.h"
 
+#include "qm_navigation.h"
 #include "qm_tabbook.h"
 #include "qm_windows.h"
 
 #include <X11/IntrinsicP.h>
 #include <X11/keysym.h>
+#include <Xm/TextF.h>
 #include <Xm/Xm.h>
 #include <X11/CompositeP.h>
 
@@ -23,6 +25,8 @@ namespace {
 
 using office::FormRow;
 using office::FormRowKind;
+
+Widget View_LandTest(Widget parent, ViewRecord* calling, XtPointer mode);
 
 int resets = 0;
 int countReset(Widget, ViewRecord*, XtPointer) {
@@ -37,7 +41,7 @@ constexpr FormRow kTestRows[] = {
     {.kind = FormRowKind::kNotebook},
     {.kind = FormRowKind::kPage, .label = "Land"},
     {.label = "Land", .binding = "land.KUERZEL", .mode = "U", .x = 100, .width = 50,
-     .list = land_sl, .linkGroup = "AL1", .reference = "LAND"},
+     .list = land_sl, .zoomView = office::zoomTo<View_LandTest>, .linkGroup = "AL1", .reference = "LAND"},
     {.label = "", .binding = "land.NAME", .edit = 0, .x = 160, .width = 200, .linkGroup = "AL1"},
     {.kind = FormRowKind::kNotebook},
     {.kind = FormRowKind::kPage, .label = "Zweites Land"},
@@ -58,6 +62,17 @@ Widget View_Test(Widget parent, ViewRecord* calling, XtPointer mode) {
   return office::openOfficeForm(kTestForm, &testView, parent, calling, mode);
 }
 
+// A country form, the zoom view of AL1's country.
+constexpr FormRow kLandRows[] = {
+    {.label = "Kürzel", .binding = "KUERZEL", .mode = "U", .x = 100, .width = 50},
+    {.label = "Name", .binding = "NAME", .x = 100, .y = 10, .width = 200},
+};
+constexpr office::OfficeForm kLandForm{"View_LandTest", "Land", "land", {}, {}, kLandRows};
+ViewRecord* landView = nullptr;
+Widget View_LandTest(Widget parent, ViewRecord* calling, XtPointer mode) {
+  return office::openOfficeForm(kLandForm, &landView, parent, calling, mode);
+}
+
 // The widgets of the tree below `widget` of the class.
 void collect(Widget widget, WidgetClass kind, std::vector<Widget>* found) {
   if (XtIsSubclass(widget, kind)) found->push_back(widget);
@@ -74,6 +89,7 @@ class FormBuilder : public OfficeScreenTest {
     resets = 0;
   }
   void TearDown() override {
+    if (landView != nullptr) qm_FreeCBMemory(&landView);
     if (testView != nullptr) qm_FreeCBMemory(&testView);
     OfficeScreenTest::TearDown();
   }
@@ -142,6 +158,22 @@ TEST_F(FormBuilder, TwoLinkGroupsShowTwoRowsOfOneTable) {
   EXPECT_EQ(shownText(3), "Österreich") << "client 1's row, not client 2's";
   EXPECT_EQ(shownText(4), "D");
   EXPECT_EQ(shownText(5), "Deutschland");
+}
+
+TEST_F(FormBuilder, AsAZoomViewTheFormShowsTheCallingFieldsRow) {
+  exec("insert into land (Mandant_Id, KUERZEL, NAME) values (1, 'A', 'Österreich'), "
+       "(2, 'A', 'Austria of B')");
+  Widget fromMenu = View_LandTest(shell_, nullptr, nullptr);
+  ASSERT_NE(fromMenu, nullptr);
+  EXPECT_EQ(talvo_test::widgetText(landView->fields[1]->widget), "") << "from a menu: empty";
+
+  ASSERT_NE(View_Test(shell_, nullptr, nullptr), nullptr);
+  XmTextFieldSetString(testView->fields[2]->widget, const_cast<char*>("A"));
+  ASSERT_TRUE(_NotiereZoomParameter(testView->fields[2]->widget, testView, nullptr));
+  ZoomView_CB(testView->fields[2]->widget, testView, nullptr);
+  EXPECT_EQ(landView->callingView, testView);
+  EXPECT_EQ(talvo_test::widgetText(landView->fields[0]->widget), "A");
+  EXPECT_EQ(talvo_test::widgetText(landView->fields[1]->widget), "Österreich");
 }
 
 // Descriptors naming what the database lacks.
