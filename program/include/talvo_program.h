@@ -11,8 +11,9 @@ struct ViewRecord;
 // description cannot be had.
 MenuDescription* qmPm_CreatePulldown(Widget mainForm);
 
-// The client selection list: the user's choice goes to db's mandant record
-// and its on-choice routine runs with the calling view.
+// The client selection list "Mandant" (all clients of the database): the
+// chosen client reaches the caller's copy of mandant, by its on-choice
+// routine when that copy has one; every other shown view is reset first.
 int mandant_sl(Widget parent, ViewRecord* view, XtPointer unused);
 
 // The client form "Mandant" on table `mandant` (owner view or null); the

@@ -21,15 +21,15 @@
 
 namespace {
 
-enum class KeyKind { Text, Number };
+enum class LoadKeyKind { Text, Number };
 
 struct Key {
   const char* column;
-  KeyKind kind;
+  LoadKeyKind kind;
 };
 
-std::string keyLiteral(KeyKind kind, const std::string& value) {
-  if (kind == KeyKind::Number) return std::to_string(std::atol(value.c_str()));
+std::string keyLiteral(LoadKeyKind kind, const std::string& value) {
+  if (kind == LoadKeyKind::Number) return std::to_string(std::atol(value.c_str()));
   return qmSql_Literal(mysql, value);
 }
 
@@ -100,61 +100,61 @@ int loadOrCreateShared(Widget widget, const char* table, std::initializer_list<K
 }  // namespace
 
 int ladeoderlegeneuan_artikel(Widget widget, ViewRecord* view) {
-  return loadOrCreateInView(widget, view, "artikel", {{"ARTIKELNUMMER", KeyKind::Text}});
+  return loadOrCreateInView(widget, view, "artikel", {{"ARTIKELNUMMER", LoadKeyKind::Text}});
 }
 int ladeoderlegeneuan_mitarbeiter(Widget widget, ViewRecord* view) {
-  return loadOrCreateInView(widget, view, "mitarbeiter", {{"SUCHBEGRIFF", KeyKind::Text}},
+  return loadOrCreateInView(widget, view, "mitarbeiter", {{"SUCHBEGRIFF", LoadKeyKind::Text}},
                             "`typ` = 3");
 }
 int ladeoderlegeneuan_lieferant(Widget widget, ViewRecord* view) {
-  return loadOrCreateInView(widget, view, "lieferant", {{"SUCHBEGRIFF", KeyKind::Text}},
+  return loadOrCreateInView(widget, view, "lieferant", {{"SUCHBEGRIFF", LoadKeyKind::Text}},
                             "`typ` = 2");
 }
 int ladeoderlegeneuan_kunde(Widget widget, ViewRecord* view) {
-  return loadOrCreateInView(widget, view, "kunde", {{"SUCHBEGRIFF", KeyKind::Text}}, "`typ` = 1");
+  return loadOrCreateInView(widget, view, "kunde", {{"SUCHBEGRIFF", LoadKeyKind::Text}}, "`typ` = 1");
 }
 int ladeoderlegeneuan_adresse(Widget widget, ViewRecord* view) {
   return loadOrCreateInView(widget, view, "adressen",
-                            {{"SUCHBEGRIFF", KeyKind::Text}, {"TYP", KeyKind::Number}});
+                            {{"SUCHBEGRIFF", LoadKeyKind::Text}, {"TYP", LoadKeyKind::Number}});
 }
 int ladeoderlegeneuan_adresse_konto(Widget widget, ViewRecord* view) {
-  return loadOrCreateInView(widget, view, "adressen", {{"KONTENNUMMER", KeyKind::Number}});
+  return loadOrCreateInView(widget, view, "adressen", {{"KONTENNUMMER", LoadKeyKind::Number}});
 }
 int ladeoderlegeneuan_versand(Widget widget, ViewRecord* view) {
-  return loadOrCreateInView(widget, view, "versand", {{"SUCHBEGRIFF", KeyKind::Text}});
+  return loadOrCreateInView(widget, view, "versand", {{"SUCHBEGRIFF", LoadKeyKind::Text}});
 }
 int ladeoderlegeneuan_jahrgang(Widget widget, ViewRecord* view) {
   return loadOrCreateInView(widget, view, "jahrgang",
-                            {{"KONTENNUMMER", KeyKind::Number}, {"JAHR", KeyKind::Text}});
+                            {{"KONTENNUMMER", LoadKeyKind::Number}, {"JAHR", LoadKeyKind::Text}});
 }
 int ladeoderlegeneuan_jahrgdtl(Widget widget, ViewRecord* view) {
   return loadOrCreateInView(
       widget, view, "jahrgdtl",
-      {{"KONTENNUMMER", KeyKind::Number}, {"JAHR", KeyKind::Text}, {"KOST_NR", KeyKind::Number}});
+      {{"KONTENNUMMER", LoadKeyKind::Number}, {"JAHR", LoadKeyKind::Text}, {"KOST_NR", LoadKeyKind::Number}});
 }
 
 int ladeoderlegeneuan_bauabschnitt(Widget widget) {
-  return loadOrCreateShared(widget, "bauabschnitt", {{"NR", KeyKind::Number}}, "Bauabschnitt");
+  return loadOrCreateShared(widget, "bauabschnitt", {{"NR", LoadKeyKind::Number}}, "Bauabschnitt");
 }
 int ladeoderlegeneuan_los(Widget widget) {
-  return loadOrCreateShared(widget, "lose", {{"NR", KeyKind::Number}}, "Lose");
+  return loadOrCreateShared(widget, "lose", {{"NR", LoadKeyKind::Number}}, "Lose");
 }
 int ladeoderlegeneuan_titel(Widget widget) {
-  return loadOrCreateShared(widget, "titel", {{"LAYERNR", KeyKind::Text}, {"NR", KeyKind::Text}},
+  return loadOrCreateShared(widget, "titel", {{"LAYERNR", LoadKeyKind::Text}, {"NR", LoadKeyKind::Text}},
                             "Titel");
 }
 int ladeoderlegeneuan_makro(Widget widget) {
-  return loadOrCreateShared(widget, "makro", {{"NR", KeyKind::Text}}, "Makro");
+  return loadOrCreateShared(widget, "makro", {{"NR", LoadKeyKind::Text}}, "Makro");
 }
 int ladeoderlegeneuan_gewerk(Widget widget) {
-  return loadOrCreateShared(widget, "gewerke", {{"LAYERNR", KeyKind::Number}}, "Gewerk");
+  return loadOrCreateShared(widget, "gewerke", {{"LAYERNR", LoadKeyKind::Number}}, "Gewerk");
 }
 int ladeoderlegeneuan_gruppe(Widget widget) {
-  return loadOrCreateShared(widget, "gruppe", {{"GRUPPE", KeyKind::Text}}, "Gruppe");
+  return loadOrCreateShared(widget, "gruppe", {{"GRUPPE", LoadKeyKind::Text}}, "Gruppe");
 }
 int ladeoderlegeneuan_orderterms(Widget widget) {
-  return loadOrCreateShared(widget, "orderterms", {{"NR", KeyKind::Text}}, "Terms", false);
+  return loadOrCreateShared(widget, "orderterms", {{"NR", LoadKeyKind::Text}}, "Terms", false);
 }
 int ladeoderlegeneuan_steuer(Widget widget) {
-  return loadOrCreateShared(widget, "steuer", {{"CODE", KeyKind::Number}}, "Steuer");
+  return loadOrCreateShared(widget, "steuer", {{"CODE", LoadKeyKind::Number}}, "Steuer");
 }

@@ -1,0 +1,301 @@
+// The builder of the office forms: walks an OfficeForm once into a view
+// (container, table copies, navigation menu, head group, fields, notebooks
+// of any depth) and raises it on every call. Bindings are looked up by
+// column name in db; what the database lacks is reported and left unbound.
+// Also the look-up helper the forms' routines compose their queries with.
+#include "office_forms.h"
+
+#include "qm_containers.h"
+#include "qm_error.h"
+#include "qm_fields.h"
+#include "qm_frame_widgets.h"
+#include "qm_menu.h"
+#include "qm_navigation.h"
+#include "qm_sql.h"
+#include "qm_sqlmeta.h"
+#include "qm_tabbook.h"
+#include "qm_text_fields.h"
+#include "qm_translate.h"
+#include "qm_view.h"
+#include "qm_view_data.h"
+#include "qm_view_fields.h"
+#include "qm_widgets.h"
+
+#include <Xm/Xm.h>
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace office {
+
+namespace {
+
+constexpr short kAttachOffset = 4;
+
+short columnNamed(short table, std::string_view name) {
+  const TableRecord* record = db[table];
+  for (int i = 0; i < record->columnCount && i < kColumnSlots; ++i) {
+    const ColumnRecord* column = record->columns[i];
+    if (column != nullptr && name.size() == std::strlen(column->columnName) &&
+        strncasecmp(column->columnName, name.data(), name.size()) == 0)
+      return static_cast<short>(i);
+  }
+  return -1;
+}
+
+void reportMissingColumn(std::string_view table, std::string_view column) {
+  const std::string text = _gtprintf("Die Spalte %.*s fehlt in der Datenbanktabelle %.*s.",
+                                     static_cast<int>(column.size()), column.data(),
+                                     static_cast<int>(table.size()), table.data());
+  qm_Error(QM_ERR_PROGRAM, text.c_str(), __FILE__, "resolveBinding", __LINE__);
+}
+
+// The parents of the rows being built: the head group, pages, frames.
+struct Nesting {
+  enum class Kind { kGroup, kNotebook, kPage, kFrame };
+  Kind kind;
+  Widget widget;  // the notebook, or the group fields go into
+};
+
+class FormBuilder {
+ public:
+  FormBuilder(const OfficeForm& form, ViewRecord** view, Widget parent)
+      : form_(form), view_(view), parent_(parent) {}
+
+  void build(XtPointer mode) {
+    ViewRecord* view = *view_;
+    container_ = qmVw_ContainerInit(parent_, qm_LangTrans(form_.title), view, kContainerKeepSize);
+    cloneTables(view);
+    MenuDescription* menu = qmPm_Navigation(parent_, container_, view);
+    head_ = qmVw_Group(container_);
+    if (menu != nullptr && menu->menuBar != nullptr)
+      qmVw_Align2TopWidget(head_, menu->menuBar, kAttachOffset);
+    qmVw_Align2BottomNone(head_);
+    nesting_.push_back({Nesting::Kind::kGroup, head_});
+    for (const FormEvent& event : form_.events)
+      (*view_)->fields[0]->events.bank[0][event.code] = event.routine;
+    for (const FormRow& row : form_.rows) buildRow(row);
+    while (!nesting_.empty()) close();
+    qmVw_ContainerFinish(parent_, container_, *view_);
+    qmVw_ZeroWithDefaults(parent_, *view_, mode);
+  }
+
+ private:
+  void cloneTables(ViewRecord* view) {
+    view->mainTable = view->currentTable = static_cast<short>(dbnr(form_.mainTable));
+    qmSql_CloneDBTbl(view->tables, db, form_.mainTable);
+    for (const char* table : form_.tables)
+      if (dbnr(table) > 0) qmSql_CloneDBTbl(view->tables, db, table);
+  }
+
+  Widget parent() const { return nesting_.back().widget; }
+  ViewField* open() const { return (*view_)->fields[(*view_)->lastFieldIndex]; }
+
+  // A binding text into the field's binding slot 0 of the role pair.
+  void bind(ViewField* field, const char* text, int tableRole) {
+    short table = 0, column = 0;
+    if (text == nullptr || !resolveBinding(text, (*view_)->mainTable, &table, &column)) return;
+    if ((*view_)->tables[table] == nullptr) return;  // not cloned: stays unbound
+    field->binding[tableRole][0] = table;
+    field->binding[tableRole + 1][0] = column;
+  }
+
+  void settings(const FormRow& row) {
+    ViewField* field = open();
+    bind(field, row.binding, kRoleValueTable);
+    bind(field, row.reference, kRoleLinkTable);
+    field->linkGroup = row.linkGroup;
+    field->selectionRoutine = row.list;
+    field->zoomViewRoutine = row.zoomView;
+    field->zoomFunctionRoutine = row.zoomFunction;
+    field->flags = row.flags;
+  }
+
+  // The bound column's value buffer as the field's text variable.
+  void bindVariable(ViewField* field) {
+    const short table = field->binding[kRoleValueTable][0];
+    const short column = field->binding[kRoleValueColumn][0];
+    if (table <= 0) return;
+    ColumnRecord* record = (*view_)->tables[table]->columns[column];
+    field->variable = record->currentValue;
+    field->variableType = kVarText;
+    field->variableSize = record->bufferSize;
+  }
+
+  void buildRow(const FormRow& row) {
+    switch (row.kind) {
+      case FormRowKind::kNotebook: return openNotebook();
+      case FormRowKind::kPage: return openPage(row);
+      case FormRowKind::kFrame: return openFrame(row);
+      case FormRowKind::kEnd: return close();
+      case FormRowKind::kLabel:
+        qmVw_CreateLabel(parent(), qm_LangTrans(row.label), row.x, row.y, nullptr);
+        return;
+      default: break;
+    }
+    settings(row);
+    createField(row);
+    qmVw_AddItem(view_, form_.tag);
+  }
+
+  void createField(const FormRow& row) {
+    ViewRecord* view = *view_;
+    const char* help = qm_LangTrans(row.help);
+    const char* label = qm_LangTrans(row.label);
+    switch (row.kind) {
+      case FormRowKind::kText:
+        qmVw_CreateTextfield(view, parent(), row.edit, label, row.type, row.mode, row.x, row.y,
+                             row.width, row.lines, help);
+        break;
+      case FormRowKind::kCheck:
+        qmVw_CreateCheck(view, parent(), row.edit, label, row.x, row.y, help);
+        break;
+      case FormRowKind::kLink:
+        qmVw_CreateLink(view);
+        break;
+      case FormRowKind::kPicture:
+        qmVw_CreatePicture(view, parent(), row.edit, label, row.x, row.y, row.width, row.lines,
+                           help);
+        break;
+      case FormRowKind::kInfo: {
+        ViewField* field = open();
+        int entry = 0;
+        for (const FormChoice& choice : row.choices) {
+          if (entry == kInfoEntries - 1) break;
+          field->infoValues[entry] = std::atoi(choice.value);
+          field->infoTexts[entry++] = qm_LangTrans(choice.label);
+        }
+        qmVw_CreateInfo4Textfield(view, parent(), row.x, row.y);
+        break;
+      }
+      case FormRowKind::kOptionTable:
+        bindVariable(open());
+        qmVw_CreateOptionTableFromFile(view, parent(), row.edit, label, row.source, row.x, row.y,
+                                       help);
+        break;
+      case FormRowKind::kRadio:
+        bindVariable(open());
+        for (const FormChoice& choice : row.choices)
+          qmVw_AddToRadioItem(view, qm_LangTrans(choice.label), nullptr, choice.value,
+                              qm_LangTrans(choice.help));
+        qmVw_CreateRadiobox(parent(), label, view, row.x, row.y, 1, help);
+        break;
+      case FormRowKind::kGrid:
+        if (row.grid != nullptr)
+          createOfficeGrid(view_, form_.tag, *row.grid, parent(), 1, row.edit, row.x, row.y);
+        return;  // the grid closed its field itself
+      default:
+        break;
+    }
+  }
+
+  void openNotebook() {
+    const bool top = nesting_.size() == 1;
+    Widget holder = top ? container_ : parent();
+    Widget notebook = qmVw_NotebookManager(holder, nullptr, nullptr);
+    if (top) {
+      qmVw_Align2TopWidget(notebook, head_, kAttachOffset);
+      closeHeadGroup();
+    }
+    nesting_.push_back({Nesting::Kind::kNotebook, notebook});
+  }
+
+  void openPage(const FormRow& row) {
+    if (nesting_.back().kind != Nesting::Kind::kNotebook) return;
+    Widget notebook = qmVw_NotebookButton(parent(), qm_LangTrans(row.label));
+    nesting_.push_back({Nesting::Kind::kPage, qmVw_Group(notebook)});
+  }
+
+  void openFrame(const FormRow& row) {
+    Widget frame = qmVw_Frame(parent(), qm_LangTrans(row.label));
+    if (row.x != 0 || row.y != 0) {
+      qmVw_Align2None(frame);
+      XtVaSetValues(frame, XmNx, qm_AdjHorpos(row.x), XmNy, qm_AdjVerpos(row.y), nullptr);
+    }
+    nesting_.push_back({Nesting::Kind::kFrame, qmVw_Group(frame)});
+  }
+
+  void closeHeadGroup() {
+    if (head_ != nullptr) qm_ManageChild(head_);
+    head_managed_ = true;
+  }
+
+  void close() {
+    if (nesting_.empty()) return;
+    const Nesting top = nesting_.back();
+    nesting_.pop_back();
+    if (top.kind == Nesting::Kind::kGroup) {
+      if (!head_managed_) closeHeadGroup();
+      return;
+    }
+    qm_ManageChild(top.widget);
+  }
+
+  const OfficeForm& form_;
+  ViewRecord** view_;
+  Widget parent_;
+  Widget container_ = nullptr;
+  Widget head_ = nullptr;
+  bool head_managed_ = false;
+  std::vector<Nesting> nesting_;
+};
+
+}  // namespace
+
+bool resolveBinding(const char* binding, short defaultTable, short* table, short* column) {
+  const std::string_view text = binding;
+  const std::size_t dot = text.find('.');
+  std::string tableName;
+  if (dot == std::string_view::npos) {
+    if (defaultTable <= 0 || db[defaultTable] == nullptr) return false;
+    *table = defaultTable;
+    tableName = db[defaultTable]->lookupName;
+  } else {
+    tableName = std::string(text.substr(0, dot));
+    const int number = dbnr_noinfo(tableName.c_str());
+    if (number <= 0) return false;
+    *table = static_cast<short>(number);
+  }
+  const std::string_view name = dot == std::string_view::npos ? text : text.substr(dot + 1);
+  *column = columnNamed(*table, name);
+  if (*column >= 0) return true;
+  reportMissingColumn(tableName, name);
+  return false;
+}
+
+Widget openOfficeForm(const OfficeForm& form, ViewRecord** view, Widget parent,
+                      ViewRecord* calling, XtPointer mode) {
+  if (!qm_AllocCBMemory(view, calling, form.tag)) return nullptr;
+  if ((*view)->shell == nullptr) {
+    if (dbnr(form.mainTable) <= 0) {
+      qm_FreeCBMemory(view);
+      return nullptr;
+    }
+    FormBuilder(form, view, parent).build(mode);
+  }
+  qmVw_RaiseView(parent, *view, calling);
+  return (*view)->shell;
+}
+
+std::string officeLookup(const char* what, const char* table,
+                         std::initializer_list<std::pair<const char*, std::string_view>> equals) {
+  const int number = dbnr(table);
+  std::string statement = std::string("select ") + what + " from " +
+                          qmSql_Name(number > 0 ? db[number]->sqlName : table);
+  const char* joint = " where ";
+  for (const auto& [column, value] : equals) {
+    statement += joint + qmSql_Name(column) + "=" + qmSql_Literal(mysql, value);
+    joint = " and ";
+  }
+  return statement + ";";
+}
+
+bool officeRowExists(const char* table,
+                     std::initializer_list<std::pair<const char*, std::string_view>> equals) {
+  return qmSql_Find(officeLookup("mandant_id", table, equals).c_str());
+}
+
+}  // namespace office

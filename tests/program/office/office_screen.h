@@ -1,0 +1,88 @@
+// The fixture of the office forms and lists on the test display: the
+// office schema on the test server with clients 1 "A" and 2 "B", client 1
+// current, the frame's top level (dialogs are windows; their answers come
+// from the queue), and small helpers to reach what a form or list shows.
+#pragma once
+
+#include "talvo_test_database.h"
+#include "talvo_test_toolkit.h"
+
+#include "qm_answers.h"
+#include "qm_client.h"
+#include "qm_frame.h"
+#include "qm_grid.h"
+#include "qm_schema.h"
+#include "qm_sql.h"
+#include "qm_sqlmeta.h"
+#include "qm_system.h"
+#include "qm_view.h"
+#include "qm_view_data.h"
+
+#include <X11/Intrinsic.h>
+
+#include <string>
+#include <vector>
+
+namespace office_test {
+
+class OfficeScreenTest : public talvo_test::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    TALVO_REQUIRE_DISPLAY(testDisplay);
+    (void)testDisplay;
+    modul_init_mode = 1;
+    shell_ = talvo_test::openFrameTopLevel("Talvo", 400, 300);
+    qm_ClearAnswers();
+    ASSERT_EQ(qm_CreateTableDefinitions(nullptr, 0, 0), 1);
+    ASSERT_TRUE(InitializeMySql(mysql, db));
+    qmSQL_Create_Application_Table_Definitions();
+    exec("set session sql_mode=''");
+    exec("insert into mandant (Mandant_Id, ListRec, MANDANTEN_NR, NAME, KONTENRAHMEN) values "
+         "(1, 0, 1, 'A', 'SKR_03'), (2, 0, 2, 'B', 'SKR_03')");
+    qm_setMand(shell_, "1");
+    ASSERT_STREQ(qm_gMandS(), "1");
+    markTrace();
+  }
+  void TearDown() override {
+    qm_ClearAnswers();
+    DatabaseTest::TearDown();
+  }
+
+  // Rows of both clients on the second connection.
+  void insertRows(const std::string& table, const std::string& columns,
+                  const std::vector<std::string>& values) {
+    for (const std::string& row : values)
+      exec("insert into " + table + " (" + columns + ") values (" + row + ")");
+  }
+  std::string one(const std::string& query) {
+    const std::vector<std::string> found = talvo_test::rows(admin_, query);
+    return found.empty() ? "<none>" : found.front();
+  }
+  static short column(const char* table, const char* name) {
+    return static_cast<short>(talvo_test::columnIndex(dbnr_noinfo(table), name));
+  }
+  // The current value of a column in the view's copy.
+  static std::string value(ViewRecord* view, const char* table, const char* name) {
+    const TableRecord* copy = view->tables[dbnr_noinfo(table)];
+    if (copy == nullptr) return "<no copy>";
+    const char* text = copy->columns[column(table, name)]->currentValue;
+    return text != nullptr ? text : "";
+  }
+  // The column of a list grid as shown.
+  static std::vector<std::string> cells(Widget grid, int gridColumn) {
+    std::vector<std::string> values;
+    for (int row = 0; row < qmTbl_GetNumRows(grid); ++row)
+      values.push_back(qmTbl_GetCellValue(grid, row, gridColumn));
+    return values;
+  }
+  // Pumps events until the widget is viewable; false after 10 s.
+  bool shown(Widget widget) {
+    return talvo_test::pumpUntil(shell_, [widget] { return talvo_test::isViewable(widget); },
+                                 10000);
+  }
+
+  Widget shell_ = nullptr;
+};
+
+}  // namespace office_test
