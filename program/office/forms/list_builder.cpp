@@ -6,6 +6,7 @@
 #include "office_forms.h"
 
 #include "qm_containers.h"
+#include "qm_frame_widgets.h"
 #include "qm_grid.h"
 #include "qm_selection_lists.h"
 #include "qm_services.h"
