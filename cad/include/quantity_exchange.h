@@ -10,10 +10,21 @@ struct ViewRecord;
 // number is the table's parked choice value.
 int new_massenberechnung(Widget widget, ViewRecord* view, XtPointer callData);
 // Writes the quantity records (mode 0 room areas, 1 cubature, 2 quantities)
-// into `file`; their number, or -1 when the file failed (reported there).
+// into `file`, made anew: 1 when a record was written, 0 when none, -1 when
+// the file could not be written (reported with its path).
 long _qmCad_ReadEntities(Widget widget, short mode, const char* file);
-// Writes the records of `file` into the office order tables.
+// Writes the records of `file` into one new order of the office database
+// (mode 0 area take-off, 1 cubature, 2 quantities); records marked "*" are
+// skipped. A file that cannot be read is reported and makes no order.
 void qmCAD_Export2AVA(Widget widget, const char* file, short mode);
+struct QuantityRecord;
+// The phases of the output (1 the order header, 3 one record, 5 the end);
+// 1, or 0 when phase 1 could not store the header.
+int _DoMassenAusgabe(Widget widget, ViewRecord* view, const QuantityRecord* record, short phase);
+int _DoAufmassAusgabe(Widget widget, ViewRecord* view, const QuantityRecord* record, short phase);
+int _DoKubaturAusgabe(Widget widget, ViewRecord* view, const QuantityRecord* record, short phase);
+// Phase 1 of the cubature: the order header of type 16; the save result.
+int _InitKubaturAusgabe(Widget widget, ViewRecord* view);
 // -1 when the drawing holds a valid, visible area-calculation surface on a
 // switched-on layer, else 0.
 long check4aufmasseintraege();
