@@ -7,10 +7,15 @@
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
+#include "drawing_services.h"
 #include "entity_readers.h"
 #include "work_ranges.h"
+#include "command_numbers.h"
 #include "quantity_exchange.h"
+#include "selection.h"
+#include "work_shapes.h"
 
+#include "qm_answers.h"
 #include "qm_display_records.h"
 #include "qm_fields.h"
 #include "qm_kernel_arrays.h"
@@ -18,6 +23,7 @@
 #include "qm_system.h"
 #include "qm_work_records.h"
 
+#include <array>
 #include <cctype>
 #include <fstream>
 #include <cstdlib>
@@ -71,6 +77,7 @@ class AreaDecomposition : public talvo_test::TextDrawing {
     std::vector<std::string> texts;
     std::vector<std::pair<float, float>> textAt;  // insertion points
     std::vector<short> alignments;
+    std::vector<float> heights;
   };
 
   // A stored text with its "\NNN" escapes (line feeds, "=", ";") read.
@@ -98,6 +105,7 @@ class AreaDecomposition : public talvo_test::TextDrawing {
       } else if (cadindex.applicationType == APPLICATION_TEXT && holetext(nullptr) != 0) {
         w.texts.push_back(unescaped(qm_field::within(pictext.text1, sizeof pictext.text1)));
         w.alignments.push_back(pictext.alignment);
+        w.heights.push_back(pictext.height);
         resetlinep();
         resetkoorzaehler();
         EXPECT_NE(functionreadlinie_short(), 0);
@@ -278,6 +286,117 @@ TEST(AreaFactorChoices, OfferEveryNamedFactor) {
                                           "-0.25", "0.97",  "PA100", "PA125", "PA150",
                                           "0.485", "PH100", "PH125", "PH150"};
   EXPECT_EQ(values, named);
+}
+
+}  // namespace
+
+namespace {
+
+// Command 40 driven through the dispatch on rooms drawn in window 1.
+class AreaTakeOffCommand : public AreaDecomposition {
+ protected:
+  static void shown(long n) {
+    auto record = static_cast<std::int32_t>(n);
+    PutEntity2Model(nullptr, &record);
+    showentity(record, 2);
+  }
+  // The 4 x 3 room as four lines.
+  static void roomOfLines() {
+    const float corners[5][2] = {{0, 0}, {4, 0}, {4, 3}, {0, 3}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+      cadindex.applicationType = APPLICATION_NORMAL;
+      shown(functionaddnewline_lng(corners[i][0], corners[i][1], 0, corners[i + 1][0],
+                                   corners[i + 1][1], 0, 1, "black", "opaque", 1, 1, 1, ""));
+    }
+  }
+  static void takeOffAt(float x, float y) {
+    start(cmd::Attrib_Room);
+    point(cmd::Attrib_Room, x, y, 0);
+    end(cmd::Attrib_Room);
+  }
+};
+
+TEST_F(AreaTakeOffCommand, RoomsFoundByPointingOrPicking) {
+  settings().Text_Size = 0.0025f;
+  struct Case {
+    const char* what;
+    bool surroundings;
+    bool surface;
+    std::array<float, 2> at;
+    std::size_t pieces;
+  };
+  const Case cases[] = {
+      {"pointing into the boundary", true, false, {2, 1.5f}, 1},
+      {"pointing outside any boundary", true, false, {9, 9}, 0},
+      {"picking the room's surface", false, true, {4, 1.5f}, 1},
+      {"picking where no surface is", false, true, {9, 9}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    closescreenfile();
+    closecadfile();
+    ASSERT_NO_FATAL_FAILURE(open(std::string("raum") + std::to_string(&c - cases)));
+    openDisplayList(std::string("raum") + std::to_string(&c - cases));
+    talvosys.displayEntryCount = 0;
+    zeichnung.Area_UmfeldAuto = c.surroundings ? 1 : 0;
+    if (c.surface) {
+      const std::int32_t n = talvo_test::writeOutline({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}},
+                                                      APPLICATION_NORMAL_SURFACE);
+      shown(n);
+    } else {
+      roomOfLines();
+    }
+    const std::size_t mark = talvo_test::traceMark();
+    takeOffAt(c.at[0], c.at[1]);
+    const Written w = written();
+    EXPECT_EQ(w.pieces.size(), c.pieces);
+    EXPECT_EQ(w.texts.size(), c.pieces);
+    if (c.pieces == 1 && w.texts.size() == 1) {
+      EXPECT_EQ(w.texts[0], "BAD\n\na= 12.00 qm\nu= 14.00 m");
+      EXPECT_FLOAT_EQ(w.heights[0], 0.001f) << "area texts are written small";
+    }
+    if (c.surroundings && c.pieces == 0) {
+      EXPECT_NE(talvo_test::traceSince(mark).find("Es wird keine zusammenhängende Fläche erkannt."),
+                std::string::npos);
+    }
+    EXPECT_FLOAT_EQ(settings().Text_Size, 0.0025f) << "the text size is back";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AreaTakeOffCommand, TheGroupIsHiddenWhenTheUserSaysNo) {
+  zeichnung.Area_UmfeldAuto = 1;
+  struct Case {
+    short answer;
+    bool hidden;
+  };
+  for (const Case c : {Case{-1, false}, Case{0, true}}) {
+    SCOPED_TRACE(c.answer);
+    closescreenfile();
+    closecadfile();
+    const std::string name = c.hidden ? "nein" : "ja";
+    ASSERT_NO_FATAL_FAILURE(open(name));
+    openDisplayList(name);
+    talvosys.displayEntryCount = 0;
+    roomOfLines();
+    doselectarea(nullptr, 2, 1.5f, 0);  // the room's four lines become the group
+    start(cmd::Attrib_Room);
+    point(cmd::Attrib_Room, 2, 1.5f, 0);
+    qm_QueueAnswer(c.answer);  // "Wollen Sie die aktuelle Gruppe weiterhin anzeigen?"
+    end(cmd::Attrib_Room);
+    int left = 0;
+    EXPECT_FALSE(qm_TakeQueuedAnswer(&left)) << "the question was asked";
+    for (long line = 1; line <= 4; ++line) {
+      long n = line;
+      EXPECT_EQ(functionreadindex_short(&n) == 0, c.hidden) << "grouped line " << line;
+    }
+    const Written w = written();
+    EXPECT_EQ(w.pieces.size(), 1u) << "the piece stays shown";
+    EXPECT_EQ(w.texts.size(), 1u);
+  }
 }
 
 }  // namespace
