@@ -72,16 +72,8 @@ int CheckTableBeforeSave(Widget, ViewRecord*, XtPointer) { return 0; }
 int CheckTableBeforeUpdate(Widget, ViewRecord*, XtPointer) { return 0; }
 const char* qm_getMandantWaehrung(Widget) { return ""; }
 const char* qm_GetWaehrungsKurzzeichen(const char*) { return ""; }
-// No article list, no office hooks of the quantity output.
+// No article list.
 int artikel_by_gewerk_sl(Widget, ViewRecord*, XtPointer) { return 0; }
-int ladeoderlegeneuan_artikel(Widget, ViewRecord*) { return 0; }
-int ladeoderlegeneuan_bauabschnitt(Widget) { return 0; }
-int ladeoderlegeneuan_titel(Widget) { return 0; }
-int ladeoderlegeneuan_gewerk(Widget) { return 0; }
-int _InitMassAusgabe(Widget, ViewRecord*, const char*, const char*, const char*, const char*,
-                     int) {
-  return 0;
-}
 
 int main(int argc, char** argv) {
   if (argc < 2) {

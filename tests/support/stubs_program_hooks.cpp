@@ -123,14 +123,3 @@ int artikel_by_gewerk_sl(Widget, ViewRecord* view, XtPointer) {
   talvo_test::articleListCalls.push_back({view, value});
   return 0;
 }
-
-// The office hooks of the quantity output: nothing is stored, so an output
-// makes no order.
-int ladeoderlegeneuan_artikel(Widget, ViewRecord*) { return 0; }
-int ladeoderlegeneuan_bauabschnitt(Widget) { return 0; }
-int ladeoderlegeneuan_titel(Widget) { return 0; }
-int ladeoderlegeneuan_gewerk(Widget) { return 0; }
-int _InitMassAusgabe(Widget, ViewRecord*, const char*, const char*, const char*, const char*,
-                     int) {
-  return 0;
-}

@@ -13,6 +13,7 @@
 #include "solid_writers.h"
 #include "view_geometry.h"
 
+#include "qm_dim.h"
 #include "qm_fields.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
@@ -263,6 +264,38 @@ TEST_F(MassReading, SimpleWallWithADoor) {
       eraseindex(&last);
     }
   }
+}
+
+// A wall whose solid is a complex solid (the unit cube): its faces marked
+// as inner, outer and floor face give the areas.
+TEST_F(MassReading, ComplexWallFaces) {
+  const std::vector<std::vector<Corner>> cube = {
+      {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+      {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
+      {{1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {1, 1, 1}}, {{0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 1}}};
+  const char* const markers[] = {"b_area=1;", "", "s_area=5;", "", "s_area=2;", ""};
+  std::vector<std::int32_t> faces;
+  for (std::size_t i = 0; i < cube.size(); ++i)
+    faces.push_back(
+        static_cast<std::int32_t>(addFace(cube[i], markers[i], APPLICATION_WALL_LINE)));
+  const ArrayDescriptor descriptor{
+      1, sizeof(std::int32_t), {0, 1}, {0, static_cast<int>(faces.size())}, "faces"};
+  const std::int32_t solid = functionaddnewksolid_lng(
+      nullptr, &descriptor, faces.data(), static_cast<short>(faces.size()), "p", 3, "");
+  ASSERT_GT(solid, 0);
+  const long outerSide = addLine(0, 0, 1, 0, "", APPLICATION_WALL_LINE);
+  const long innerSide = addLine(0, 1, 1, 1, "", APPLICATION_WALL_LINE);
+  const std::string axisItems = "wz=1 1;>we=" + std::to_string(innerSide + 3) + " " +
+                                std::to_string(outerSide + 3) + ";>wso=" +
+                                std::to_string(solid + 3) + ";" + kWallKeys;
+  addLine(0, 0.5f, 1, 0.5f, axisItems.c_str(), APPLICATION_WALL);
+  const std::vector<std::pair<std::string, std::string>> lengths = {
+      {"10", "1.000"}, {"11", "1.000"}, {"12", "2.000"}, {"54", "1.000"}, {"16", "1.000"}};
+  auto expected = lengths;
+  expected.insert(expected.end(), {{"13", "1.000"}, {"14", "1.000"}, {"15", "2.000"},
+                                   {"55", "1.000"}, {"17", "1.000"}});
+  EXPECT_EQ(valid(kMassRunQuantities), expected);
+
 }
 
 TEST_F(MassReading, ElementsScaledMissingRefusedOrPlacingThemselves) {
