@@ -2,10 +2,6 @@
 // are built: each refuses to start and tells the user so.
 #include "command_handlers.h"
 
-short new_aufmassberechnung(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
-  return pendingCommandHandler("new_aufmassberechnung", widget, command, phase, x, y, z, pointFlag);
-}
-
 short new_plot(Widget widget, short command, short phase, float x, float y, float z, short pointFlag) {
   return pendingCommandHandler("new_plot", widget, command, phase, x, y, z, pointFlag);
 }

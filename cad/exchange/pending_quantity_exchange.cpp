@@ -4,18 +4,6 @@
 #include "command_handlers.h"
 #include "quantity_exchange.h"
 
-int new_massenberechnung(Widget, ViewRecord*, XtPointer) {
-  pendingFunctionNotice("new_massenberechnung");
-  return 0;
-}
-
-long _qmCad_ReadEntities(Widget, short, const char*) {
-  pendingFunctionNotice("_qmCad_ReadEntities");
-  return -1;
-}
-
-void qmCAD_Export2AVA(Widget, const char*, short) { pendingFunctionNotice("qmCAD_Export2AVA"); }
-
 int dxfexport(Widget, const char*) {
   pendingFunctionNotice("dxfexport");
   return 0;

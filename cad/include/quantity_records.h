@@ -63,3 +63,19 @@ short _berechnetabelle(std::FILE* file, short kind);
 // (shape "R", "T", "D" of an area piece, or "") and appends it when the run
 // takes that kind. 1 appended, 0 not, -1 the file failed (reported).
 short _WriteMassEntity(std::FILE* file, const char* shape, short mode, short kind, float value);
+
+typedef struct _WidgetRec* Widget;
+
+// Measures every visible entry of the current drawing (and of the element
+// drawings it places) into `file` for run `mode`: 1 when a record was
+// appended, 0 when none, -1 when the file failed (reported; the run stops).
+short qmCAD_ReadMassValues(Widget widget, std::FILE* file, short mode);
+// Measures the wall whose axis line is the entry being measured; results
+// as qmCAD_ReadMassValues.
+short _readwall(Widget widget, std::FILE* file, short mode);
+// Measures the element entry *record placing <directory>/<name> and the
+// element drawing one level deeper (at most 8 levels; a drawing placing
+// itself is passed over); a wall opening adds its body to the wall's kinds.
+// Results as qmCAD_ReadMassValues.
+short _massenverschachtel(Widget widget, std::FILE* file, const char* directory,
+                          const char* name, short mode, long* record);

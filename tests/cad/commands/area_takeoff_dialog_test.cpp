@@ -103,7 +103,7 @@ TEST_F(AreaTakeOffDialog, FloorsComeFromTheClientAndAllFourNamesStartTheTakeOff)
   int left = 0;
   EXPECT_FALSE(qm_TakeQueuedAnswer(&left)) << "the notice was shown";
 
-  ASSERT_TRUE(chooseOption(field(view, "Faktor")->widget, "1.00"));
+  ASSERT_TRUE(chooseOption(field(view, "Faktor")->widget, "1"));
   view->buttons[1].routine(shell, view, nullptr);
   EXPECT_EQ(global_KommandoModus, 40);
   EXPECT_EQ(view->buttons[0].routine, view->buttons[1].routine) << "\"OK\" checks alike";

@@ -1,0 +1,191 @@
+// The quantity output on the office schema: quantity files written record
+// by record become one order whose positions sum per article and building
+// section (VOB deductions kept), area pieces numbered one per record, the
+// cubature summed, missing articles made with trade and title 1, a file
+// that cannot be read makes no order; and the article choice of the
+// measure-by-article commands.
+#include "office_test.h"
+
+#include "talvo_test.h"
+
+#include "command_dispatch.h"
+#include "quantity_exchange.h"
+#include "quantity_records.h"
+
+#include "qm_fields.h"
+#include "qm_frame.h"
+#include "qm_system.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+struct Piece {
+  const char* article;
+  const char* quantity;
+  char mark = ' ';
+  const char* unit = "mtr";
+  std::uint8_t layer = 2;
+};
+
+class QuantityOutput : public office_test::OfficeTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(OfficeTest::SetUp());
+    qm_field::fillFixed(talvosys.drawingName, sizeof talvosys.drawingName, "haus1");
+    path_ = talvo_test::tempRoot() + "/cad_massen_ausgabe.mas";
+  }
+
+  static QuantityRecord record(const Piece& p) {
+    QuantityRecord r{};
+    r.mark = p.mark;
+    r.layer = p.layer;
+    qm_field::fillFixed(r.layerName, sizeof r.layerName, "EG");
+    qm_field::fillFixed(r.article, sizeof r.article, p.article);
+    qm_field::fillFixed(r.quantity, sizeof r.quantity, p.quantity);
+    qm_field::fillFixed(r.unit, sizeof r.unit, p.unit);
+    qm_field::fillFixed(r.label, sizeof r.label, "Länge");
+    qm_field::fillFixed(r.factor, sizeof r.factor, "1");
+    return r;
+  }
+
+  void writeFile(const std::vector<QuantityRecord>& records) {
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path_;
+    for (const QuantityRecord& r : records) {
+      std::uint8_t bytes[kQuantityRecordSize];
+      ASSERT_TRUE(encodeRecord(r, bytes));
+      ASSERT_EQ(std::fwrite(bytes, 1, sizeof bytes, file), sizeof bytes);
+    }
+    std::fclose(file);
+  }
+
+  void output(short mode, const std::vector<QuantityRecord>& records) {
+    ASSERT_NO_FATAL_FAILURE(writeFile(records));
+    qmCAD_Export2AVA(nullptr, path_.c_str(), mode);
+  }
+
+  void article(const char* number, const char* vob, const char* unit = "mtr") {
+    insert(std::string("insert into artikel (ARTIKELNUMMER, ARTIKEL_ART, BEZEICHNUNG, EINHEIT, "
+                       "GEWERK, TITEL, VOB, INTERNE_MEMO) values ('") +
+           number + "', 'P', 'Artikel " + number + "', '" + unit + "', 3, 2, " + vob +
+           ", 'intern')");
+  }
+
+  std::string path_;
+};
+
+TEST_F(QuantityOutput, QuantitiesSumPerArticleAndKeepVobDeductions) {
+  article("A1", "0");
+  article("B2", "0");
+  article("V25", "2.5");
+  article("V15", "1.5");
+  article("VN", "2.5");
+  ASSERT_NO_FATAL_FAILURE(output(kMassRunQuantities,
+                                 {record({"A1", "10.000"}), record({"B2", "3.000"}),
+                                  record({"A1", "5.500"}), record({"A1", "99.000", '*'}),
+                                  record({"A1", "1.000", ' ', "mtr", 4}),
+                                  record({"V25", "10.000"}), record({"V25", "-2.000"}),
+                                  record({"V15", "10.000"}), record({"V15", "-2.000"}),
+                                  record({"VN", "-2.000"})}));
+  EXPECT_EQ(read("select ARTIKELNUMMER, BAUABSCHNITT, LAYERNR, QTY_ORDERED, KURZTEXT1, EINHEIT, "
+                 "MEMO from orderdtl order by ARTIKELNUMMER, BAUABSCHNITT"),
+            (Strings{"A1|2|3|15.500|Artikel A1|mtr|intern", "A1|4|3|1.000|Artikel A1|mtr|intern",
+                     "B2|2|3|3.000|Artikel B2|mtr|intern", "V15|2|3|8.000|Artikel V15|mtr|intern",
+                     "V25|2|3|10.000|Artikel V25|mtr|intern",
+                     "VN|2|3|0.000|Artikel VN|mtr|intern"}));
+  EXPECT_EQ(read("select ORDER_TYP from orderhea"), Strings{"14"});
+  EXPECT_EQ(read("select NR, NAME from bauabschnitt order by NR"), (Strings{"2|EG", "4|EG"}));
+  const Strings memo = read("select MEMO from orderhea");
+  ASSERT_EQ(memo.size(), 1u);
+  EXPECT_NE(memo[0].find("A1,,10.000 mtr,2 EG,L"), std::string::npos) << memo[0];
+  EXPECT_NE(memo[0].find("V25,,-2.000 mtr (VOB),2 EG,"), std::string::npos) << memo[0];
+  EXPECT_EQ(memo[0].find("V15,,-2.000 mtr (VOB)"), std::string::npos) << memo[0];
+  EXPECT_EQ(memo[0].find("99.000"), std::string::npos) << "a marked record is skipped";
+}
+
+TEST_F(QuantityOutput, AnUnknownArticleIsMadeWithTradeAndTitleOne) {
+  ASSERT_NO_FATAL_FAILURE(output(kMassRunQuantities,
+                                 {record({"NEU", "2.000", ' ', "Stü"}),
+                                  record({"NEU", "3.000", ' ', "Stü"})}));
+  EXPECT_EQ(read("select ARTIKELNUMMER, ARTIKEL_ART, GEWERK, TITEL, BEZEICHNUNG, EINHEIT "
+                 "from artikel"),
+            Strings{"NEU|P|1|1|-nacharbeiten-|Stück"});
+  EXPECT_EQ(read("select LAYERNR, LAYERNAME from gewerke"), Strings{"1|-nacharbeiten-"});
+  EXPECT_EQ(read("select NR, NAME from titel"), Strings{"1|-nacharbeiten-"});
+  EXPECT_EQ(read("select ARTIKELNUMMER, LAYERNR, QTY_ORDERED, EINHEIT from orderdtl"),
+            Strings{"NEU|1|5.000|Stück"})
+      << "one position: the first record's position takes the new article's trade";
+}
+
+TEST_F(QuantityOutput, AreaPiecesBecomeOnePositionEach) {
+  insert("insert into raum (Name, Art) values ('Bad', 'NF')");
+  std::vector<QuantityRecord> records;
+  const char* const quantities[] = {"12.000", "2.500", "0.750"};
+  for (const char* q : quantities) {
+    QuantityRecord r = record({"", q, ' ', "qm"});
+    qm_field::fillFixed(r.room, sizeof r.room, "Bad");
+    qm_field::fillFixed(r.flat, sizeof r.flat, "W1");
+    qm_field::fillFixed(r.floor, sizeof r.floor, "EG");
+    qm_field::fillFixed(r.rule, sizeof r.rule, "SUB/2");
+    qm_field::fillFixed(r.factor, sizeof r.factor, "0.5");
+    qm_field::fillFixed(r.plaster, sizeof r.plaster, "125");
+    qm_field::fillFixed(r.measureA, sizeof r.measureA, "3.000");
+    qm_field::fillFixed(r.measureB, sizeof r.measureB, "4.000");
+    qm_field::fillFixed(r.measureH, sizeof r.measureH, "0.000");
+    records.push_back(r);
+  }
+  ASSERT_NO_FATAL_FAILURE(output(kMassRunAreas, records));
+  EXPECT_EQ(read("select ARTIKELNUMMER, listrec, QTY_ORDERED, A, B, WOHNUNG, ETAGE, RAUM, ART, "
+                 "FUNKTION, FAKTOR, PUTZ from orderdtl order by listrec"),
+            (Strings{"AufmPos0|0|12.000|3.00|4.00|W1|EG|Bad|NF|SUB/2|0.50|125",
+                     "AufmPos1|1|2.500|3.00|4.00|W1|EG|Bad|NF|SUB/2|0.50|125",
+                     "AufmPos2|2|0.750|3.00|4.00|W1|EG|Bad|NF|SUB/2|0.50|125"}));
+  EXPECT_EQ(read("select ARTIKELNUMMER, BEZEICHNUNG from artikel order by ARTIKELNUMMER"),
+            (Strings{"AufmPos0|-Flächenberechnungposition-",
+                     "AufmPos1|-Flächenberechnungposition-",
+                     "AufmPos2|-Flächenberechnungposition-"}));
+  EXPECT_EQ(read("select ORDER_TYP from orderhea"), Strings{"15"});
+}
+
+TEST_F(QuantityOutput, CubatureSumsAPositionsRecords) {
+  ASSERT_NO_FATAL_FAILURE(output(kMassRunCubature,
+                                 {record({"", "2.460", ' ', "cbm"}),
+                                  record({"", "1.000", ' ', "cbm"})}));
+  EXPECT_EQ(read("select QTY_ORDERED from orderdtl"), Strings{"3.460"});
+  EXPECT_EQ(read("select ORDER_TYP, CUSTOMER_NUMBER, COURIER_ID from orderhea"),
+            Strings{"16|HAUS1|ZEZ-UVIRIZURORI"});
+}
+
+TEST_F(QuantityOutput, AFileThatCannotBeReadMakesNoOrder) {
+  const std::string missing = talvo_test::tempRoot() + "/fehlt/cad_massen_ausgabe.kub";
+  qmCAD_Export2AVA(nullptr, missing.c_str(), kMassRunCubature);
+  EXPECT_EQ(read("select count(*) from orderhea"), Strings{"0"});
+  EXPECT_NE(traced().find(missing), std::string::npos) << traced();
+}
+
+TEST_F(QuantityOutput, TheChosenArticleStartsTheAttributeCommandOfTheList) {
+  ViewRecord* view = newView("artikel");
+  set(view, "artikel", "ARTIKELNUMMER", "A1");
+  struct Case {
+    int parked;
+    short command;
+  };
+  const Case cases[] = {{27, 416}, {19, 417}, {37, 421}, {18, 999}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parked);
+    global_KommandoModus = 999;
+    Global_MassCalcItem[0] = '\0';
+    view->tables[dbnr("artikel")]->onChoiceValue = c.parked;
+    new_massenberechnung(nullptr, view, nullptr);
+    EXPECT_EQ(global_KommandoModus, c.command);
+    EXPECT_STREQ(Global_MassCalcItem, c.command == 999 ? "" : "A1");
+  }
+}
+
+}  // namespace

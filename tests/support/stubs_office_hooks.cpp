@@ -1,0 +1,13 @@
+// Stand-ins for the office hooks of the quantity output, for programs that
+// link libtalvo without the office library: nothing is stored, so an
+// output makes no order.
+#include "talvo_program.h"
+
+int ladeoderlegeneuan_artikel(Widget, ViewRecord*) { return 0; }
+int ladeoderlegeneuan_bauabschnitt(Widget) { return 0; }
+int ladeoderlegeneuan_titel(Widget) { return 0; }
+int ladeoderlegeneuan_gewerk(Widget) { return 0; }
+int _InitMassAusgabe(Widget, ViewRecord*, const char*, const char*, const char*, const char*,
+                     int) {
+  return 0;
+}
