@@ -40,11 +40,7 @@ bool solidSetOfSelection(Widget widget) {
   const short result = functionerzeugesolidfile_short(
       widget, talvosys.directory[SYSDIR_TMP], talvosys.drawingName, &lines, &surfaces, &solids,
       &reserved, &all, &side, &a, &b, &c, &d);
-  if (result == -1) return true;
-  qmCAD_ShowDisplayList(widget, 1);
-  qm_Info(0, "", "");
-  if (result == 1) qm_InfoWait(4, "", qm_LangTrans("Die Zeichnung ist leer."));
-  return false;
+  return passoneresult(widget, result, nullptr);
 }
 
 std::string withoutExtension(const std::string& name) {

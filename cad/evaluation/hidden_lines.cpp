@@ -87,7 +87,7 @@ struct TilePiece {
 
 // The cut list and its counters while one edge is tested.
 struct CutList {
-  std::vector<CutPoint> points;
+  std::vector<LineCut> points;
   short rightOfStart = 0, rightOfEnd = 0;
 };
 
@@ -486,7 +486,7 @@ short functionkante2kante_short(const float* a, const float* b, float* x, float*
   return -1;
 }
 
-void _makecuts(const TestedEdge* edge, EdgePiece* pieces, CutPoint* cuts, short* pieceCount,
+void _makecuts(const TestedEdge* edge, EdgePiece* pieces, LineCut* cuts, short* pieceCount,
                short* cutCount, short* rightOfStart, short* rightOfEnd, const short* transposed,
                short* result) {
   *result = -1;
@@ -503,14 +503,14 @@ void _makecuts(const TestedEdge* edge, EdgePiece* pieces, CutPoint* cuts, short*
   std::vector<int> order(static_cast<std::size_t>(m));
   for (int i = 0; i < m; ++i) order[static_cast<std::size_t>(i)] = i;
   std::stable_sort(order.begin(), order.end(), [&](int l, int r) {
-    const CutPoint &a = cuts[l], &b = cuts[r];
+    const LineCut &a = cuts[l], &b = cuts[r];
     if (a.u != b.u) return a.u < b.u;
     if (a.v != b.v) return a.v < b.v;
     return a.front < b.front;
   });
   const int first = m - *rightOfStart - 1, last = m - *rightOfEnd - 1;
   if (first < 0 || last < first || last >= m) return;
-  const auto at = [&](int i) -> const CutPoint& { return cuts[order[static_cast<std::size_t>(i)]]; };
+  const auto at = [&](int i) -> const LineCut& { return cuts[order[static_cast<std::size_t>(i)]]; };
   std::vector<EdgePiece> fresh;
   bool open = false;
   EdgePiece current{};
@@ -520,13 +520,13 @@ void _makecuts(const TestedEdge* edge, EdgePiece* pieces, CutPoint* cuts, short*
     fresh.push_back(current);
     open = false;
   };
-  const CutPoint& start = at(first);
-  const CutPoint& end = at(last);
+  const LineCut& start = at(first);
+  const LineCut& end = at(last);
   const bool inside = (*rightOfStart % 2) == 0;
   if (!inside || start.front != 0) openAt(start.u, start.v);
   bool front = start.front != 0;
   for (int i = first + 1; i <= last; ++i) {
-    const CutPoint& point = at(i);
+    const LineCut& point = at(i);
     if (point.front == 0) {
       if (!open) {
         openAt(point.u, point.v);

@@ -4,11 +4,6 @@
 #include "command_handlers.h"
 #include "derived_views.h"
 
-bool qmCAD_CreateTriangulateSolidFile(Widget, const char*, const char*) {
-  pendingFunctionNotice("qmCAD_CreateTriangulateSolidFile");
-  return false;
-}
-
 bool solid2dxf(Widget, const char*, const char*, const char*, const char*) {
   pendingFunctionNotice("solid2dxf");
   return false;

@@ -33,7 +33,7 @@ struct TestedEdge {
   float minX, minY, maxX, maxY;  // box of the remaining pieces, picture x and y
 };
 // One crossing of the tested edge's line with a covering outline.
-struct CutPoint {
+struct LineCut {
   float u, v, front;  // front -1: the edge lies in front of the covering plane there
 };
 // One visible piece of the tested edge.
@@ -53,7 +53,7 @@ short functionschnittkantedurchflaeche_short(const TestedEdge* edge, float* u, f
                                              const short* transposed);
 // Replaces the pieces by their parts the current covering plane does not
 // hide; *result 0 on overflow. `cuts` holds the crossings and both end points.
-void _makecuts(const TestedEdge* edge, EdgePiece* pieces, CutPoint* cuts, short* pieceCount,
+void _makecuts(const TestedEdge* edge, EdgePiece* pieces, LineCut* cuts, short* pieceCount,
                short* cutCount, short* rightOfStart, short* rightOfEnd, const short* transposed,
                short* result);
 // Crossing of the lines through the segments a and b (x1, y1, x2, y2);
@@ -82,6 +82,10 @@ void hiddenlines(Widget widget, const char* solidDir, const char* solidName,
 // results are the same).
 void optimizeparse(Widget widget, short* result);
 extern bool hiddenLinesPlainScans;
+// True for pass 1 result -1. Otherwise redraws the windows from the display
+// list and clears the status line; result 1 shows "Die Zeichnung ist
+// leer.", result 0 the `cancelled` text when there is one.
+bool passoneresult(Widget widget, short result, const char* cancelled);
 // With `step` 1 starts the derived drawing <directory>/<name>, with 2
 // finishes it and asks; *continueThere -1 when the user stays in it.
 void handlenewzielzeichnung(Widget widget, const char* directory, const char* name, short step,

@@ -219,7 +219,7 @@ TEST(HiddenLineHelpers, CutsKeepWhatTheCoveringFaceDoesNotHide) {
     SCOPED_TRACE(c.what);
     TestedEdge edge{c.x1, 0, c.z1, c.x2, 0, c.z2, 0, 0, 0, 0};
     const short transposed = 0;
-    std::vector<CutPoint> cuts;
+    std::vector<LineCut> cuts;
     short right = 0, rightOfEnd = 0;
     const auto record = [&](float u, float v) {
       cuts.push_back({u, v, static_cast<float>(functionforeground_short(&u, &v, &edge, &transposed))});
