@@ -14,11 +14,6 @@ bool solid2stl(Widget, const char*, const char*, const char*, const char*) {
   return false;
 }
 
-int _qmCad_GenerateRenderFile(Widget, const char*, const char*, const char*, short) {
-  pendingFunctionNotice("_qmCad_GenerateRenderFile");
-  return 0;
-}
-
 void qmCad_CallAnimation() { pendingFunctionNotice("qmCad_CallAnimation"); }
 
 void qmVw_VisualDialog(Widget, XtPointer, XtPointer) { pendingFunctionNotice("qmVw_VisualDialog"); }

@@ -15,8 +15,9 @@ bool solid2dxf(Widget widget, const char* directory, const char* name,
                const char* targetDirectory, const char* targetName);
 bool solid2stl(Widget widget, const char* directory, const char* name,
                const char* targetDirectory, const char* targetName);
-// The scene file <directory>/<name><extension> (kind 1 MGF, 3 VRML); 1 when
-// written, 0 otherwise.
+// The scene file <directory>/<name><extension> of the drawing (kind 0 the
+// renderer's scene, 1 MGF, 3 VRML); 1 when written with triangles, 0
+// otherwise.
 int _qmCad_GenerateRenderFile(Widget widget, const char* directory, const char* name,
                               const char* extension, short kind);
 void qmCad_CallAnimation();
