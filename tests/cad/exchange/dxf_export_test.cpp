@@ -1,10 +1,15 @@
 // Tests of the DXF export on real files: the frame (comment block, header,
-// tables), the conversions of names, pens and texts, and the LINE and TEXT
-// writers; written files are also read by ezdxf, an outside reader.
+// tables), the conversions of names, pens and texts, the LINE and TEXT
+// writers, and the export of the displayed drawing; each written file is
+// also read by ezdxf, an outside reader.
+#include "display_list_fixture.h"
+#include "drawing_fixture.h"
 #include "drawing_test.h"
 #include "talvo_test.h"
 
 #include "drawing_management.h"
+#include "drawing_records.h"
+#include "quantity_exchange.h"
 #include "dxf_export.h"
 #include "layer_records.h"
 #include "qm_dim.h"
@@ -15,8 +20,13 @@
 #include "qm_process.h"
 #include "qm_system.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -405,6 +415,354 @@ TEST_F(DxfExportFrame, TextsCarryTheRecordsSizeFontAndAngle) {
   const Groups g = groupsOf(written([&](std::FILE* f) { schreibedxftext(f, "a", 0, 0, 0); }));
   EXPECT_EQ(find(g, {"7", ""}), -1);
   for (const Group& group : g) EXPECT_NE(group.code, "7");
+}
+
+// --- Export of the displayed drawing ------------------------------------------------
+
+using talvo_test::FixtureDrawing;
+using talvo_test::FixtureIndexRecord;
+using talvo_test::FixtureVertex;
+
+// The LINE, POLYLINE and TEXT entities of an exported file, each as its
+// groups after group 0 up to the next group 0 (a POLYLINE with its
+// vertices as separate entries).
+struct Entity {
+  std::string kind;
+  Groups groups;
+  std::string value(const std::string& code) const {
+    for (const Group& g : groups)
+      if (g.code == code) return g.value;
+    return "<none>";
+  }
+  double number(const std::string& code) const { return std::stod(value(code)); }
+};
+
+std::vector<Entity> entitiesOf(const Groups& g) {
+  std::vector<Entity> result;
+  const long start = find(g, {"2", "ENTITIES"});
+  if (start < 0) return result;
+  for (std::size_t i = static_cast<std::size_t>(start) + 1; i < g.size(); ++i) {
+    if (g[i].code == "0") {
+      if (g[i].value == "ENDSEC") break;
+      result.push_back({g[i].value, {}});
+    } else if (!result.empty()) {
+      result.back().groups.push_back(g[i]);
+    }
+  }
+  return result;
+}
+
+std::vector<Entity> only(const std::vector<Entity>& all, const std::string& kind) {
+  std::vector<Entity> result;
+  for (const Entity& e : all)
+    if (e.kind == kind) result.push_back(e);
+  return result;
+}
+
+class DxfExport : public DisplayListTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(DisplayListTest::SetUp());
+    useExportSettings();
+    zeichnung.textParameters->Flag_UseText = 1;
+    zeichnung.hatchParameters->showLineHatch = 1;
+    zeichnung.hatchParameters->showSymbolHatch = 1;
+    zeichnung.hatchParameters->showProceduralHatch = 1;
+  }
+
+  std::string target(const std::string& name = "plan.dxf") const { return dir_ + "/" + name; }
+
+  // Exports to target(name); the file's groups (none when no file).
+  Groups exported(const std::string& name = "plan.dxf") {
+    EXPECT_EQ(dxfexport(nullptr, target(name).c_str()), 1);
+    if (!std::filesystem::exists(target(name))) return {};
+    return groupsOf(talvo_test::readFile(target(name)));
+  }
+
+  // Appends display entry n with line record n (text record n when the
+  // line carries `text`) and widens the header by the line's points.
+  void addDisplayLine(std::int32_t n, const DisplayLineRecord& line, std::uint8_t kind,
+                      std::uint8_t applicationType, std::uint8_t layer = 1,
+                      const TextRecord* text = nullptr) {
+    picline = line;
+    picline.textPosition = text != nullptr ? 1776 * n : 0;
+    putpicline(n);
+    if (text != nullptr) {
+      pictext = *text;
+      std::int32_t position = 1776 * n;
+      puttextrecord(&position);
+    }
+    picindex = DisplayIndexRecord{};
+    picindex.displayKind = kind;
+    picindex.applicationType = applicationType;
+    picindex.layer = layer;
+    picindex.geometryKind = GEOMETRY_LINE;
+    picindex.record = n;
+    picindex.sign = 1;
+    putpicindex(n);
+    talvosys.displayEntryCount = std::max(talvosys.displayEntryCount, n);
+    picindexheader = DisplayListHeader{-1, -1, 0, 3, 3, 0, 0, 0, 0, 0};
+    putpicindexheader();
+  }
+
+  // An empty drawing with its display-list files, ready for written entries.
+  void emptyDisplayList() {
+    open();
+    openDisplayList();
+    talvosys.displayEntryCount = 0;
+    picindexheader = DisplayListHeader{-1, -1, 0, 3, 3, 0, 0, 0, 0, 0};
+    putpicindexheader();
+  }
+};
+
+DisplayLineRecord displayLine(float x1, float y1, float x2, float y2, std::uint8_t pen = 1) {
+  DisplayLineRecord line{};
+  std::strcpy(line.colorName, "black");
+  line.pen = pen;
+  line.width = 1;
+  line.lineType = 1;
+  line.x1 = x1, line.y1 = y1, line.x2 = x2, line.y2 = y2;
+  return line;
+}
+
+TextRecord textRecord(const char* text, float size, std::int16_t scale, std::int16_t marker = 0) {
+  TextRecord record{};
+  record.height = size;
+  record.scaleFactor = scale;
+  record.lineDistance = 1.5f;
+  record.placementFlag = marker;
+  std::strncpy(record.text1, text, sizeof record.text1 - 1);
+  record.text1Length = static_cast<std::int16_t>(std::strlen(text));
+  return record;
+}
+
+TEST_F(DxfExport, ADrawingWithNoVisibleEntryGivesTheFrontAndTheTrailer) {
+  FixtureDrawing drawing;
+  drawing.addLine(talvo_test::lineFrom(0, 0, 1, 0), 1);
+  show(drawing);
+  zeichnung.layerVisible[1] = 0;  // the only entry lies on a switched-off layer
+  const Groups g = exported();
+  ASSERT_FALSE(g.empty());
+  const Groups tail = {{"0", "SECTION"}, {"2", "ENTITIES"}, {"0", "ENDSEC"}, {"0", "EOF"}};
+  EXPECT_EQ(Groups(g.end() - 4, g.end()), tail);
+  EXPECT_EQ(find(g, {"70", "128"}), find(g, {"2", "LTYPE"}) + 1);
+  const std::vector<std::string> seen = outsideOf(readOutside({target()}), target());
+  EXPECT_TRUE(contains(seen, "version AC1009"));
+  EXPECT_TRUE(contains(seen, "layer Neu 7 Durchgezogen"));
+}
+
+TEST_F(DxfExport, LinesAndSurfacesAsTheDrawingShowsThem) {
+  useLayer(1, "Grundriss");
+  useLayer(3, "Aus");
+  FixtureDrawing drawing;
+  drawing.addLine(talvo_test::lineFrom(1.2374f, 0, 4, 0), 1);              // 1 written
+  drawing.addLine(talvo_test::lineFrom(0, 1, 4, 1), APPLICATION_HELP_LINE);  // 2 help line
+  drawing.addLine(talvo_test::lineFrom(0, 2, 4, 2), 1);                      // 3 erased below
+  FixtureIndexRecord off;
+  off.layer = 3;
+  drawing.add(talvo_test::lineImage(talvo_test::lineFrom(0, 3, 4, 3)), off);  // 4 layer off
+  const std::vector<FixtureVertex> square = {{.x = 0, .y = 0}, {.x = 2, .y = 0}, {.x = 2, .y = 2},
+                                             {.x = 0, .y = 2}, {.x = 0, .y = 0}};
+  FixtureIndexRecord surface;
+  surface.geometryKind = GEOMETRY_SURFACE;
+  surface.applicationType = APPLICATION_NORMAL_SURFACE;
+  drawing.add(talvo_test::surfaceImage(square), surface);  // closed
+  drawing.add(talvo_test::surfaceImage(square), surface);  // an area surface below: open
+  surface.applicationType = APPLICATION_HELP_LINE;
+  drawing.add(talvo_test::surfaceImage(square), surface);  // help line: left out
+  show(drawing);
+  int surfaces = 0;
+  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
+    getpicindex(n);
+    if (picindex.displayKind == DISPLAY_KIND_LINE && picindex.modelIndex == 3) erasepicindex(&n);
+    if (picindex.displayKind == DISPLAY_KIND_SURFACE && ++surfaces == 2) {
+      picindex.applicationType = APPLICATION_AREA_SURFACE;
+      putpicindex(n);
+    }
+  }
+  zeichnung.layerVisible[3] = 0;
+  const std::vector<Entity> all = entitiesOf(exported());
+
+  const std::vector<Entity> lines = only(all, "LINE");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].value("10"), "1.235000");
+  EXPECT_EQ(lines[0].value("8"), "Grundriss");
+  const std::vector<Entity> polylines = only(all, "POLYLINE");
+  ASSERT_EQ(polylines.size(), 2u);
+  EXPECT_EQ(polylines[0].value("70"), "1");
+  EXPECT_EQ(polylines[1].value("70"), "8");
+  EXPECT_EQ(polylines[0].value("66"), "1");
+  EXPECT_EQ(only(all, "SEQEND").size(), 2u);
+  const std::vector<Entity> vertices = only(all, "VERTEX");
+  EXPECT_GE(vertices.size(), 8u);
+  for (const Entity& v : vertices) EXPECT_EQ(v.value("8"), "Grundriss");
+
+  // The outside reader: one LINE, a closed and an open 3D polyline.
+  const std::vector<std::string> seen = outsideOf(readOutside({target()}), target());
+  EXPECT_TRUE(contains(seen, "LINE Grundriss 7 1.235000 0.000000 0.000000 4.000000 0.000000 "
+                             "0.000000"));
+  int closed = 0, open = 0;
+  for (const std::string& line : seen) {
+    if (line.rfind("POLYLINE Grundriss", 0) != 0) continue;
+    if (line.find(" closed=1 ") != std::string::npos) ++closed;
+    if (line.find(" closed=0 ") != std::string::npos) ++open;
+    EXPECT_NE(line.find("2.000000 2.000000 0.000000"), std::string::npos) << line;
+  }
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(open, 1);
+}
+
+TEST_F(DxfExport, AShownLineHatchBringsItsLines) {
+  FixtureDrawing drawing;
+  const std::vector<FixtureVertex> square = {{.x = 0, .y = 0}, {.x = 2, .y = 0}, {.x = 2, .y = 2},
+                                             {.x = 0, .y = 2}, {.x = 0, .y = 0}};
+  FixtureIndexRecord surface;
+  surface.geometryKind = GEOMETRY_SURFACE;
+  surface.applicationType = APPLICATION_NORMAL_SURFACE;
+  drawing.add(talvo_test::surfaceImage(square), surface);
+  show(drawing);
+  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
+    getpicindex(n);
+    if (picindex.displayKind != DISPLAY_KIND_SURFACE) continue;
+    std::int32_t record = picindex.record;
+    getpicsurf(&record);
+    picsurf.parameters->Hatch_AutoMode = 1;
+    picsurf.parameters->Hatch_Size = 0.5f;
+    picsurf.parameters->Hatch_Angle = 0;
+    picsurf.parameters->Hatch_Pen = 1;
+    picsurf.parameters->Hatch_Linetype = 1;
+    putpicsurf(record);
+  }
+  struct Case {
+    std::uint8_t shown;
+    bool lines;
+  };
+  for (const Case c : {Case{1, true}, Case{0, false}}) {
+    zeichnung.hatchParameters->showLineHatch = c.shown;
+    const std::vector<Entity> all = entitiesOf(exported());
+    const std::vector<Entity> lines = only(all, "LINE");
+    EXPECT_EQ(!lines.empty(), c.lines) << int(c.shown);
+    for (const Entity& line : lines) {
+      EXPECT_NEAR(line.number("20"), line.number("21"), 1e-6) << "a hatch line at angle 0";
+      for (const char* code : {"10", "11"}) {
+        EXPECT_GE(line.number(code), -0.001);
+        EXPECT_LE(line.number(code), 2.001);
+      }
+    }
+    EXPECT_EQ(only(all, "POLYLINE").size(), 1u);
+  }
+}
+
+TEST_F(DxfExport, TextsGiveOneTextPerLineAndDimensionsTheirMarks) {
+  emptyDisplayList();
+  useLayer(2, "Beschriftung");
+  // A three-line text along +x, "a\n" and "a\n\nb"; size 0.0025 at 1:100.
+  const TextRecord threeLines = textRecord("eins\nzwei\ndrei", 0.0025f, 100);
+  addDisplayLine(1, displayLine(0, 0, 4, 0), DISPLAY_KIND_TEXT, APPLICATION_TEXT, 2, &threeLines);
+  const TextRecord endsInFeed = textRecord("a\n", 0.0025f, 100);
+  addDisplayLine(2, displayLine(0, 5, 4, 5), DISPLAY_KIND_TEXT, APPLICATION_TEXT, 2, &endsInFeed);
+  const TextRecord emptyBetween = textRecord("a\n\nb", 0.0025f, 100);
+  addDisplayLine(3, displayLine(0, 8, 4, 8), DISPLAY_KIND_TEXT, APPLICATION_TEXT, 2, &emptyBetween);
+  // A dimension text of size x scale 0.1 on (0, 0, 0)-(2, 0, 0), pen 5.
+  const TextRecord dimension = textRecord("2.00", 0.001f, 100, 43);
+  addDisplayLine(4, displayLine(0, 0, 2, 0, 5), DISPLAY_KIND_DIMENSION, APPLICATION_DIMENSION, 2,
+                 &dimension);
+  const std::vector<Entity> all = entitiesOf(exported());
+
+  const std::vector<Entity> texts = only(all, "TEXT");
+  ASSERT_EQ(texts.size(), 3u + 1u + 3u + 1u);
+  const std::vector<std::string> values = {"eins", "zwei", "drei", "a", "a", "", "b", "2,00"};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(texts[i].value("1"), values[i]) << i;
+    EXPECT_EQ(texts[i].value("8"), "Beschriftung") << i;
+    EXPECT_EQ(texts[i].value("50"), "0.000000") << i;
+  }
+  EXPECT_EQ(texts[0].value("40"), "0.250000");
+  for (std::size_t i = 1; i < 3; ++i) {  // each line L h = 1.5 x 0.25 below the one before
+    EXPECT_NEAR(texts[i].number("20"), texts[i - 1].number("20") - 0.375, 1e-5) << i;
+    EXPECT_NEAR(texts[i].number("10"), texts[i - 1].number("10"), 1e-6) << i;
+  }
+
+  // The dimension line and its six marks, all at z 0 (h = 0.1, R = 0.65).
+  const std::vector<Entity> lines = only(all, "LINE");
+  ASSERT_EQ(lines.size(), 7u);
+  const auto has = [&](double x1, double y1, double x2, double y2) {
+    for (const Entity& l : lines)
+      if (std::fabs(l.number("10") - x1) < 1e-4 && std::fabs(l.number("20") - y1) < 1e-4 &&
+          std::fabs(l.number("11") - x2) < 1e-4 && std::fabs(l.number("21") - y2) < 1e-4)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(has(0, 0, 2, 0)) << "the dimension line";
+  EXPECT_TRUE(has(0, 0.13, 0, -0.07)) << "separator at the start";
+  EXPECT_TRUE(has(2, 0.13, 2, -0.07)) << "separator at the end";
+  EXPECT_TRUE(has(0, 0, -0.1, 0)) << "overshoot at the start";
+  EXPECT_TRUE(has(2, 0, 2.1, 0)) << "overshoot at the end";
+  for (const Entity& l : lines) {
+    EXPECT_EQ(l.value("30"), "0.000000");
+    EXPECT_EQ(l.value("31"), "0.000000");
+    EXPECT_EQ(l.value("62"), "1") << "pen 5";
+  }
+
+  // On a help line the marks stay, the dimension line goes; texts off: none.
+  getpicindex(4);
+  picindex.applicationType = APPLICATION_HELP_LINE;
+  putpicindex(4);
+  EXPECT_EQ(only(entitiesOf(exported()), "LINE").size(), 6u);
+  zeichnung.textParameters->Flag_UseText = 0;
+  const std::vector<Entity> none = entitiesOf(exported());
+  EXPECT_TRUE(none.empty());
+
+  // The outside reader finds the texts with their heights.
+  const std::vector<std::string> seen = outsideOf(readOutside({target()}), target());
+  EXPECT_TRUE(contains(seen, "version AC1009"));
+}
+
+TEST_F(DxfExport, AFailedExportNamesThePathAndLeavesNoFile) {
+  emptyDisplayList();
+  addDisplayLine(1, displayLine(0, 0, 4, 0), DISPLAY_KIND_LINE, APPLICATION_NORMAL);
+  talvo_test::writeFile(target(), "alt");
+
+  // A write that fails midway (no file may grow past 256 bytes).
+  std::string path = target();
+  const auto child = talvo_test::runInChild([&path] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit size{};
+    getrlimit(RLIMIT_FSIZE, &size);
+    size.rlim_cur = 256;
+    setrlimit(RLIMIT_FSIZE, &size);
+    std::fprintf(stderr, "%d", dxfexport(nullptr, path.c_str()));
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.err, "0");
+  EXPECT_EQ(talvo_test::readFile(target()), "alt");
+
+  // A folder that cannot be written.
+  TALVO_BIND_PERMISSIONS();
+  const std::string locked = dir_ + "/gesperrt";
+  std::filesystem::create_directories(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_exec);
+  EXPECT_EQ(dxfexport(nullptr, (locked + "/plan.dxf").c_str()), 0);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+  EXPECT_TRUE(std::filesystem::is_empty(locked));
+  EXPECT_NE(traced().find("Die Zieldatei " + locked + "/plan.dxf lässt sich nicht öffnen."),
+            std::string::npos)
+      << traced();
+
+  int others = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    if (entry.path().filename().string().rfind("plan.dxf.", 0) == 0) ++others;
+  EXPECT_EQ(others, 0) << "no temporary file is left";
+}
+
+TEST_F(DxfExport, AnUnreadableDisplayListLeavesTheTargetAsItWas) {
+  open();
+  openDisplayList();  // a new display list: no header yet
+  talvo_test::writeFile(target(), "alt");
+  EXPECT_EQ(dxfexport(nullptr, target().c_str()), 0);
+  EXPECT_EQ(talvo_test::readFile(target()), "alt");
+  EXPECT_NE(traced().find(target()), std::string::npos) << traced();
 }
 
 }  // namespace
