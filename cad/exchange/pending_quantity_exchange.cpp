@@ -1,6 +1,5 @@
-// Stand-ins for the quantity take-off and the DXF export as the menus call
-// them, until they are built: each tells the user that it is missing and
-// reports the failure.
+// Stand-ins for the quantity take-off as the menus call it, until it is
+// built: each tells the user that it is missing and reports the failure.
 #include "command_handlers.h"
 #include "quantity_exchange.h"
 
@@ -15,8 +14,3 @@ long _qmCad_ReadEntities(Widget, short, const char*) {
 }
 
 void qmCAD_Export2AVA(Widget, const char*, short) { pendingFunctionNotice("qmCAD_Export2AVA"); }
-
-int dxfexport(Widget, const char*) {
-  pendingFunctionNotice("dxfexport");
-  return 0;
-}
