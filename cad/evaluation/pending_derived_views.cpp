@@ -4,16 +4,6 @@
 #include "command_handlers.h"
 #include "derived_views.h"
 
-bool solid2dxf(Widget, const char*, const char*, const char*, const char*) {
-  pendingFunctionNotice("solid2dxf");
-  return false;
-}
-
-bool solid2stl(Widget, const char*, const char*, const char*, const char*) {
-  pendingFunctionNotice("solid2stl");
-  return false;
-}
-
 void qmCad_CallAnimation() { pendingFunctionNotice("qmCad_CallAnimation"); }
 
 void qmVw_VisualDialog(Widget, XtPointer, XtPointer) { pendingFunctionNotice("qmVw_VisualDialog"); }
