@@ -8,6 +8,7 @@
 #include "qm_colour_functions.h"
 #include "qm_fields.h"
 #include "qm_files.h"
+#include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
