@@ -4,6 +4,7 @@
 // the option file the renderer reads.
 #include "drawing_test.h"
 #include "png_files.h"
+#include "scene_folders.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 #include "work_shapes.h"
@@ -27,12 +28,7 @@ namespace render_scene_test {
 
 namespace fs = std::filesystem;
 
-// A PNG of one orange pixel.
-talvo_test::PngFile onePixel() {
-  talvo_test::PngFile image;
-  image.rows = {{230, 120, 20}};
-  return image;
-}
+using talvo_test::onePixel;
 
 class RenderScene : public ::testing::Test {
  protected:
@@ -235,14 +231,7 @@ class TextureTable : public ::testing::Test {
     root_ = talvo_test::workPath("textures");
     tmp_ = root_ + "/tmp";
     qum_ = root_ + "/qum";
-    fs::create_directories(tmp_);
-    fs::create_directories(qum_ + "/textur/include");
-    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
-                  tmp_.c_str());
-    std::snprintf(talvosys.directory[SYSDIR_QUM], sizeof talvosys.directory[SYSDIR_QUM], "%s",
-                  qum_.c_str());
-    talvosys.VirtuellerSpeicher_Klein = 512;
-    talvosys.VirtuellerSpeicher_Gross = 4096;
+    talvo_test::useSceneFolders(tmp_, qum_, {});
     std::snprintf(zeichnung.proceduralTextureDir, sizeof zeichnung.proceduralTextureDir, "%s",
                   (qum_ + "/textur/prozedural").c_str());
   }
@@ -252,18 +241,8 @@ class TextureTable : public ::testing::Test {
     fs::create_directories(qum_ + "/textur/bitmaps/" + folder);
     talvo_test::writePng(qum_ + "/textur/bitmaps/" + folder + "/" + name, onePixel());
   }
-  std::vector<std::string> lines(const std::string& path) {
-    std::vector<std::string> out;
-    std::string text = talvo_test::readFile(path), line;
-    for (const char c : text) {
-      if (c == '\n') {
-        out.push_back(line);
-        line.clear();
-      } else {
-        line += c;
-      }
-    }
-    return out;
+  static std::vector<std::string> lines(const std::string& path) {
+    return talvo_test::linesOf(talvo_test::readFile(path));
   }
 
   std::string root_, tmp_, qum_;
@@ -314,11 +293,7 @@ TEST_F(TextureTable, ImagesOfTheSubfoldersBecomeRecordsAndIncludeLines) {
   EXPECT_EQ(lines(tmp_ + "/tmp.lum").front(), "#include \"talvotxt.inc\"");
 
   // The option file and parse scene are what the renderer reads.
-  talvo_test::writeFile(qum_ + "/textur/include/talvotxt.inc",
-                        talvo_test::readFile(std::string(TALVO_SOURCE_DIR) +
-                                             "/share/textur/include/talvotxt.inc"));
-  fs::copy_file(std::string(TALVO_SOURCE_DIR) + "/share/textur/include/talvo_materialien.inc",
-                qum_ + "/textur/include/talvo_materialien.inc");
+  talvo_test::useSceneFolders(tmp_, qum_, {"talvotxt.inc", "talvo_materialien.inc"});
   EXPECT_EQ(qm_RunPovray({tmp_ + "/tessarin.def"}, {qum_, tmp_}, tmp_), 0);
 }
 

@@ -4,6 +4,7 @@
 // MGF and VRML files of the same drawing, and the drawings and folders
 // that give no scene.
 #include "drawing_test.h"
+#include "scene_folders.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 #include "work_shapes.h"
@@ -46,20 +47,12 @@ class SceneGeneration : public talvo_test::KernelArraysDrawingTest {
     open();
     zeichnung.currentWindow = 1;  // the triangulation's plane frames use its matrices
     talvosys.VirtuellerLinienSpeicher = 64;
-    talvosys.VirtuellerSpeicher_Klein = 512;
-    talvosys.VirtuellerSpeicher_Gross = 4096;
     for (auto& shown : zeichnung.layerVisible) shown = 1;
     tmp_ = dir_ + "/tmp";
     qum_ = dir_ + "/qum";
     out_ = dir_ + "/out";
-    for (const std::string& f : {tmp_, qum_ + "/textur/include", out_}) fs::create_directories(f);
-    for (const char* name : {"talvotxt.inc", "talvo_materialien.inc"})
-      fs::copy_file(std::string(TALVO_SOURCE_DIR) + "/share/textur/include/" + name,
-                    qum_ + "/textur/include/" + name);
-    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
-                  tmp_.c_str());
-    std::snprintf(talvosys.directory[SYSDIR_QUM], sizeof talvosys.directory[SYSDIR_QUM], "%s",
-                  qum_.c_str());
+    fs::create_directories(out_);
+    talvo_test::useSceneFolders(tmp_, qum_, {"talvotxt.inc", "talvo_materialien.inc"});
     std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", "plan");
     _qmCad_GetTextureParameter();
     __qmCad_SetParms2Default();
@@ -114,21 +107,8 @@ class SceneGeneration : public talvo_test::KernelArraysDrawingTest {
   std::string scene(const char* extension) const {
     return talvo_test::readFile(out_ + "/szene" + extension);
   }
-  static std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const char c : text) {
-      if (c != '\n') {
-        line += c;
-        continue;
-      }
-      lines.push_back(line);
-      line.clear();
-    }
-    return lines;
-  }
   static bool hasLine(const std::string& text, const std::string& line) {
-    const auto lines = linesOf(text);
+    const auto lines = talvo_test::linesOf(text);
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
 

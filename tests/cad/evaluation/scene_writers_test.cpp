@@ -3,6 +3,7 @@
 // reads, names from drawings that never reach the scene text as code, and
 // the optimiser's vertices, normals and groups.
 #include "png_files.h"
+#include "scene_folders.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 
@@ -29,12 +30,8 @@ namespace scene_writers_test {
 
 namespace fs = std::filesystem;
 
-// A PNG of one orange pixel.
-talvo_test::PngFile onePixel() {
-  talvo_test::PngFile image;
-  image.rows = {{230, 120, 20}};
-  return image;
-}
+using talvo_test::linesOf;
+using talvo_test::onePixel;
 
 // One triangle in the renderer's order (x, z, y).
 using Triangle = std::array<float, 9>;
@@ -63,20 +60,6 @@ std::vector<Triangle> boxTriangles(float x0, float y0, float z0, float x1, float
   return out;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (const char c : text) {
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  return lines;
-}
-
 class SceneFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -86,20 +69,10 @@ class SceneFiles : public ::testing::Test {
     tmp_ = root_ + "/tmp";
     qum_ = root_ + "/qum";
     bitmaps_ = qum_ + "/textur/bitmaps/holz";
-    fs::create_directories(tmp_);
     fs::create_directories(bitmaps_);
-    fs::create_directories(qum_ + "/textur/include");
-    for (const char* name : {"talvotxt.inc", "talvo_materialien.inc", "cameraspline.inc",
-                             "lookatspline.inc"})
-      fs::copy_file(std::string(TALVO_SOURCE_DIR) + "/share/textur/include/" + name,
-                    qum_ + "/textur/include/" + name);
-    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
-                  tmp_.c_str());
-    std::snprintf(talvosys.directory[SYSDIR_QUM], sizeof talvosys.directory[SYSDIR_QUM], "%s",
-                  qum_.c_str());
+    talvo_test::useSceneFolders(tmp_, qum_, {"talvotxt.inc", "talvo_materialien.inc",
+                                             "cameraspline.inc", "lookatspline.inc"});
     std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", "haus");
-    talvosys.VirtuellerSpeicher_Klein = 512;
-    talvosys.VirtuellerSpeicher_Gross = 4096;
     talvo_test::PngFile checker;
     checker.width = checker.height = 2;
     checker.rows = {{255, 0, 0, 0, 0, 255}, {0, 255, 0, 255, 255, 255}};

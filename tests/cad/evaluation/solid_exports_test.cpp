@@ -43,14 +43,21 @@ class SolidExports : public talvo_test::KernelArraysDrawingTest {
     std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", "plan");
   }
 
+  // The box as a simple solid over two rectangles, their corners counter-
+  // clockwise seen from above, or clockwise.
   static void box(float x0, float y0, float z0, float x1, float y1, float z1,
-                  const std::string& attribute = "") {
+                  const std::string& attribute = "", bool clockwise = false,
+                  const char* sign = "p") {
     const auto rectangle = [&](float z) {
-      return talvo_test::writeOutline({{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}},
-                                      APPLICATION_NORMAL_SURFACE);
+      return clockwise ? talvo_test::writeOutline(
+                             {{x0, y0, z}, {x0, y1, z}, {x1, y1, z}, {x1, y0, z}},
+                             APPLICATION_NORMAL_SURFACE)
+                       : talvo_test::writeOutline(
+                             {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}},
+                             APPLICATION_NORMAL_SURFACE);
     };
     long bottom = rectangle(z0), top = rectangle(z1), solid = 0;
-    addnewsolid(&bottom, &top, "p", APPLICATION_NORMAL, attribute.c_str(), &solid);
+    addnewsolid(&bottom, &top, sign, APPLICATION_NORMAL, attribute.c_str(), &solid);
   }
   bool triangulate() const {
     return qmCAD_CreateTriangulateSolidFile(nullptr, tmp_.c_str(), "plan_tria");
@@ -66,6 +73,30 @@ class SolidExports : public talvo_test::KernelArraysDrawingTest {
   }
 
   std::string tmp_, out_;
+
+  // admesh's report on the STL file, each run of blanks made one.
+  std::string admeshReport() const {
+    const QmProcessResult checked = qm_LaunchProgram(
+        {"admesh", "--exact", "--normal-directions", "--normal-values", out_ + "/haus.stl"});
+    EXPECT_EQ(checked.status, 0);
+    std::string report;
+    for (const std::string& line : checked.lines) {
+      for (const char c : line)
+        if (c != ' ' || report.empty() || report.back() != ' ') report += c;
+      report += "\n";
+    }
+    return report;
+  }
+  // A closed solid of 12 facets, wound consistently and outward, of that
+  // volume.
+  void expectClosedOutward(const char* volume) const {
+    const std::string report = admeshReport();
+    for (const std::string& expected :
+         {std::string("Number of facets : 12 12\n"), std::string("Total disconnected facets : 0 0\n"),
+          std::string("Backwards edges : 0\n"), std::string("Normals fixed : 0\n"),
+          std::string("Facets reversed : 0\n"), "Volume : " + std::string(volume) + "\n"})
+      EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n" << report;
+  }
 };
 
 TEST_F(SolidExports, StlOfABoxIsAClosedOutwardSolid) {
@@ -78,26 +109,30 @@ TEST_F(SolidExports, StlOfABoxIsAClosedOutwardSolid) {
   EXPECT_EQ(talvo_test::occurrences(text, " facet normal "), 12U);
   EXPECT_NE(text.find("\n  vertex -1.000000 -2.000000 -1.500000\n"), std::string::npos);
   EXPECT_EQ(outEntries(), std::vector<std::string>{"haus.stl"}) << "no temporary file left";
-
-  const QmProcessResult checked = qm_LaunchProgram(
-      {"admesh", "--exact", "--normal-directions", "--normal-values", out_ + "/haus.stl"});
-  ASSERT_EQ(checked.status, 0);
-  // The report's lines with each run of blanks made one.
-  std::string report;
-  for (const std::string& line : checked.lines) {
-    for (const char c : line)
-      if (c != ' ' || report.empty() || report.back() != ' ') report += c;
-    report += "\n";
-  }
-  for (const char* expected :
-       {"Number of facets : 12 12\n", "Total disconnected facets : 0 0\n",
-        "Backwards edges : 0\n", "Normals fixed : 0\n", "Facets reversed : 0\n",
-        "Volume : 24.000000\n"})
-    EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n" << report;
+  expectClosedOutward("24.000000");
 
   // The set before triangulation has only four-edge faces: none is written.
   ASSERT_TRUE(stl("plan")) << traced();
   EXPECT_EQ(talvo_test::occurrences(talvo_test::readFile(out_ + "/haus.stl"), "facet"), 0U);
+}
+
+// Outlines drawn the other way round, and a void box of its own: every solid
+// is written closed, consistently wound and outward.
+TEST_F(SolidExports, StlSolidsAreWoundOutwardWhateverTheirOutlinesAndSign) {
+  box(0, 0, 0, 1, 2, 3, "", true);
+  ASSERT_TRUE(triangulate()) << traced();
+  ASSERT_TRUE(stl()) << traced();
+  expectClosedOutward("6.000000");
+
+  // A void box beside it is a solid of its own, turned outward too.
+  box(5, 0, 0, 6, 1, 1, "", false, "n");
+  ASSERT_TRUE(triangulate()) << traced();
+  ASSERT_TRUE(stl()) << traced();
+  const std::string report = admeshReport();
+  const std::size_t volume = report.find("Volume : ");
+  ASSERT_NE(volume, std::string::npos) << report;
+  EXPECT_NEAR(std::stod(report.substr(volume + 9)), 7.0, 1e-4) << report;
+  EXPECT_NE(report.find("Backwards edges : 0\n"), std::string::npos) << report;
 }
 
 TEST_F(SolidExports, NothingIsCutAwayAbove1000Metres) {
