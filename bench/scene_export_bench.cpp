@@ -102,6 +102,8 @@ void BM_StlWriter(benchmark::State& state) {
     return;
   }
   zeichnung.currentWindow = 1;
+  modul_init_mode = 3;  // reports go to the trace
+  for (auto& shown : zeichnung.layerVisible) shown = 1;
   for (int i = 0; i < 40; ++i)
     for (int j = 0; j < 40; ++j) {
       const float x = static_cast<float>(i) * 2, y = static_cast<float>(j) * 2;
@@ -112,9 +114,12 @@ void BM_StlWriter(benchmark::State& state) {
       long bottom = rectangle(0), top = rectangle(1), solid = 0;
       addnewsolid(&bottom, &top, "p", APPLICATION_NORMAL, "", &solid);
     }
-  if (!qmCAD_CreateTriangulateSolidFile(nullptr, folder.c_str(), "stl_tria") ||
-      !solid2stl(nullptr, folder.c_str(), "stl_tria", folder.c_str(), "once")) {
+  if (!qmCAD_CreateTriangulateSolidFile(nullptr, folder.c_str(), "stl_tria")) {
     state.SkipWithError("the triangulated set could not be made");
+    return;
+  }
+  if (!solid2stl(nullptr, folder.c_str(), "stl_tria", folder.c_str(), "once")) {
+    state.SkipWithError("the STL file could not be written");
     return;
   }
   // The facets as written, for the baseline.
