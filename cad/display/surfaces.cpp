@@ -164,7 +164,7 @@ void bindBitmapTexture(const BitmapTexture& texture) {
 }
 
 void applyProceduralTexture(const BitmapTexture& texture) {
-  const RenderTexture* procedural = _qmCad_GetTexture(texture.name);
+  const TextureRecord* procedural = _qmCad_GetTexture(texture.name);
   if (procedural == nullptr || (picindex.flags & INDEX_SELECTED) != 0) return;
   const float alpha = std::min(zeichnung.OPENGL_Surf_Opaque, 1.0f - procedural->transparency);
   glColor4f(procedural->red, procedural->green, procedural->blue, alpha);

@@ -1,21 +1,29 @@
 // The ENTITIES section of the DXF import: each entity name goes to its
-// reader. Points, lines and arcs widen the import limits in pass 1 and are
-// written into the open drawing in pass 2, with the attributes every entity
+// reader. Points, lines, arcs, texts and dimensions widen the import limits
+// in pass 1 and are written into the open drawing in pass 2, with the attributes every entity
 // reader shares (colour, line type, layer, and the layer rule).
 #include "dxf_import.h"
 
+#include "dimensions.h"
 #include "drawing_management.h"
 #include "drawing_records.h"
 #include "entity_writers.h"
 #include "geometry.h"
+#include "qm_display_records.h"
+#include "qm_fields.h"
+#include "qm_files.h"
 #include "qm_numbers.h"
 #include "qm_parameters.h"
 #include "qm_services.h"
+#include "qm_system.h"
 #include "qm_translate.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -240,3 +248,288 @@ void __doarc(Widget widget, const char*) {
 }
 
 void __dohatch(Widget, const char*) {}
+
+// --- Texts and dimensions ---------------------------------------------------------------
+
+namespace {
+
+// Read into one record reused for every text: its long text is neither
+// copied nor cleared whole.
+DxfTextRecord dxfText;
+
+void resetDxfText(DxfTextRecord& r) {
+  std::memset(r.points, 0, sizeof r.points);
+  r.height = 0.25;
+  r.rotation = r.oblique = 0;
+  r.flags = r.attachment = 0;
+  r.name[0] = '\0';
+  r.text[0] = '\0';
+  r.length = 0;
+  qm_field::copyTerminated(r.style, sizeof r.style, "arialn");
+  r.horizontal = r.vertical = 0;
+  r.layer = static_cast<std::uint8_t>(zeichnung.Layer);
+  r.color = 2;
+  r.lineType = 1;
+  r.lengths[0] = r.lengths[1] = r.lengths[2] = 0;
+}
+
+// Appends what fits of `part` to the record's text.
+void appendDxfText(DxfTextRecord& r, const char* part) {
+  const long room = kDxfTextSize - r.length;
+  const long n = std::min<long>(room, static_cast<long>(std::strlen(part)));
+  if (n <= 0) return;
+  std::memcpy(r.text + r.length, part, static_cast<std::size_t>(n));
+  r.length += n;
+  r.text[r.length] = '\0';
+}
+
+bool isMtextGroup(int code) {
+  return code == 1 || code == 2 || code == 3 || code == 7 || code == 10 || code == 11 ||
+         (code >= 40 && code <= 43) || code == 50 || code == 51 || code == 70 || code == 71;
+}
+
+// Reads one text entity's groups; false when the file ended inside it.
+bool readDxfText(Widget widget, DxfTextRecord& r, bool mtext, bool dimension) {
+  DxfLook look;
+  look.color = 2;
+  look.layer = static_cast<short>(zeichnung.Layer);
+  const bool read = readDxfEntity(widget, [&](int code) {
+    if (look.take(code) || (mtext && !isMtextGroup(code))) return;
+    switch (code) {
+      case 1: appendDxfText(r, qmDXF_ConvertSonderzeichen(dxfpara.text)); break;
+      case 2: qm_field::copyTerminated(r.name, 33, dxfpara.text); break;
+      case 3:
+        if (dimension || r.length > kDxfTextSize - 2) break;
+        appendDxfText(r, "\\010");
+        appendDxfText(r, qmDXF_ConvertSonderzeichen(dxfpara.text));
+        break;
+      case 7: qm_field::copyTerminated(r.style, sizeof r.style, dxfpara.text); break;
+      case 10: case 11: case 12: case 13: case 14: {
+        double* p = r.points[code - 10];
+        p[0] = dxfpara.x, p[1] = dxfpara.y, p[2] = dxfpara.z;
+        qmDXF_AdjustUnits(p[0], p[1], p[2]);
+        break;
+      }
+      case 40: r.height = qmDXF_ScaleSingle(qmDXF_AdjustUnit(dxfpara.real)); break;
+      case 41: case 42: case 43:
+        r.lengths[code - 41] = qmDXF_ScaleSingle(qmDXF_AdjustUnit(dxfpara.real));
+        break;
+      case 50: r.rotation = dxfpara.real; break;
+      case 51: r.oblique = dxfpara.real; break;
+      case 70: r.flags = dxfpara.integer; break;
+      case 71:
+        r.attachment = dxfpara.integer;
+        if (mtext && r.attachment >= 1 && r.attachment <= 9) {
+          r.vertical = static_cast<std::int16_t>(3 - (r.attachment - 1) / 3);
+          r.horizontal = static_cast<std::int16_t>((r.attachment - 1) % 3);
+        }
+        break;
+      case 72: r.horizontal = dxfpara.integer; break;
+      case 73: r.vertical = dxfpara.integer; break;
+      default: break;
+    }
+  });
+  r.layer = static_cast<std::uint8_t>(look.layer);
+  r.color = static_cast<std::uint8_t>(look.color);
+  r.lineType = static_cast<std::uint8_t>(look.lineType);
+  return read;
+}
+
+// The font of a style when "<QM_USE>/fnt/<style>.ttf" exists; a name that
+// could lead out of the font folder is not looked up.
+std::string dxfFontOf(const char* style, const char* fallback) {
+  const std::string name = qm_field::trimmedBlanks(style);
+  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+    return fallback;
+  const std::string path =
+      qm_field::trimmedBlanks(talvosys.directory[SYSDIR_USE]) + "/fnt/" + name + ".ttf";
+  return exist_short(path.c_str()) != 0 ? name : fallback;
+}
+
+void setDxfField(char* field, std::size_t size, const std::string& text) {
+  qm_field::copyTerminated(field, size, text.c_str());
+}
+
+// Removes the formatting groups "{\...;" and their closing "}" in place.
+void removeDxfFormatting(DxfTextRecord& r) {
+  std::string text(r.text, static_cast<std::size_t>(r.length));
+  for (;;) {
+    const std::size_t open = text.find("{\\");
+    if (open == std::string::npos) break;
+    const std::size_t end = text.find(';', open + 3);
+    if (end == std::string::npos) break;
+    text.erase(open, end - open + 1);
+    const std::size_t close = text.find('}', open);
+    if (close != std::string::npos) text.erase(close, 1);
+  }
+  r.length = static_cast<long>(text.size());
+  std::memcpy(r.text, text.c_str(), text.size() + 1);
+}
+
+std::int16_t dxfAlignment(int vertical, int horizontal) {
+  if (vertical < 0 || vertical > 3) return 128;
+  const int row = vertical <= 1 ? 0 : vertical - 1;
+  const int column = horizontal == 1 || horizontal == 2 ? horizontal : 0;
+  return static_cast<std::int16_t>(128 + 4 * row + column);
+}
+
+DxfPoint dxfPlacedPoint(const double* p) { return dxfPlaced({p[0], p[1], p[2]}); }
+
+// Cuts the record's text to at most n bytes, neither inside an escape
+// "\ddd" nor inside a UTF-8 character.
+void cutDxfText(DxfTextRecord& r, long n) {
+  if (r.length <= n) return;
+  n = std::max(n, 0L);
+  for (long back = 1; back <= 3 && n - back >= 0; ++back) {
+    if (r.text[n - back] != '\\') continue;
+    bool digits = true;
+    for (long k = n - back + 1; k < n; ++k)
+      digits = digits && std::isdigit(static_cast<unsigned char>(r.text[k])) != 0;
+    if (digits) n -= back;
+    break;
+  }
+  while (n > 0 && (static_cast<unsigned char>(r.text[n]) & 0xC0) == 0x80) --n;
+  r.length = n;
+  r.text[n] = '\0';
+}
+
+// The longest text the text writer takes from here: its attribute text,
+// the text record's items with the text, must fit the entity's attribute
+// field. The end point is not known yet; room is kept for its digits.
+long dxfTextRoom(const TextParameters& settings, const DxfPoint& start) {
+  TextRecord probe{};
+  probe.height = settings.Text_Size;
+  probe.areaMode = settings.Text_Area_Mode;
+  probe.areaOffset = settings.Text_Area_Offset;
+  probe.alignment = settings.Text_Alignment;
+  probe.scaleFactor = static_cast<std::int16_t>(std::trunc(settings.Text_ReferenceScale));
+  probe.lineDistance = settings.Text_LineDistance;
+  const float p[3] = {static_cast<float>(start.x), static_cast<float>(start.y),
+                      static_cast<float>(start.z)};
+  std::copy(p, p + 3, probe.reference1);
+  std::copy(p, p + 3, probe.reference2);
+  qm_field::copyTerminated(probe.fontName, sizeof probe.fontName,
+                           qm_field::text(settings.Text_Font, sizeof settings.Text_Font));
+  std::memcpy(probe.textColorName, settings.Text_FillColor, sizeof probe.textColorName);
+  std::memcpy(probe.outlineColorName, settings.Text_OutlineColor, sizeof probe.outlineColorName);
+  std::memcpy(probe.areaColorName, settings.Text_AreaColor, sizeof probe.areaColorName);
+  constexpr long kEndPointDigits = 40;
+  const long overhead = static_cast<long>(std::strlen(CreateDimTextAttributString(&probe)));
+  return static_cast<long>(kAttributeTextSize) - 1 - overhead - kEndPointDigits;
+}
+
+}  // namespace
+
+void __dotext(Widget widget, const char* entity) {
+  resetDxfText(dxfText);
+  const bool dimension = std::strcmp(entity, "DIMENSION") == 0;
+  if (!readDxfText(widget, dxfText, false, dimension)) return;
+  if (std::strcmp(entity, "ATTRIB") == 0) return;
+  if (dimension)
+    _executedimension(widget, dxfText);
+  else
+    _executetext(widget, dxfText);
+}
+
+void __domtext(Widget widget, const char*) {
+  resetDxfText(dxfText);
+  if (readDxfText(widget, dxfText, true, false)) _executetext(widget, dxfText);
+}
+
+void _executetext(Widget, DxfTextRecord& r) {
+  if (r.length == 0) return;
+  removeDxfFormatting(r);
+  cutDxfText(r, 1278);
+  const DrawingParameters saved = zeichnung;
+  TextParameters& text = *zeichnung.textParameters;
+  text.Text_ReferenceScale = 100;
+  text.Text_Size = static_cast<float>(r.height / 100 * 0.95);
+  const double w = static_cast<double>(r.length) * text.Text_Size * 5;
+  const double a = r.rotation * kDxfDegree;
+  const DxfPoint p1 = dxfPlacedPoint(r.points[0]);
+  const DxfPoint p2 = dxfPlaced(
+      {r.points[0][0] + w * std::cos(a), r.points[0][1] + w * std::sin(a), r.points[0][2]});
+  if (modul_ImportMode == 0) {
+    qmDXF_SetBorderValues(p1.x, p1.y, p1.z);
+    qmDXF_SetBorderValues(p2.x, p2.y, p2.z);
+    zeichnung = saved;
+    return;
+  }
+  const char* color = ConvertColorNumber2ColorName(r.color);
+  zeichnung.Line_Pen = static_cast<std::uint8_t>(ConvertDXFStift2TALVOStift(r.color));
+  setDxfField(zeichnung.OutlineColor, sizeof zeichnung.OutlineColor, color);
+  setDxfField(text.Text_OutlineColor, sizeof text.Text_OutlineColor, color);
+  setDxfField(text.Text_FillColor, sizeof text.Text_FillColor, color);
+  setDxfField(text.Text_AreaColor, sizeof text.Text_AreaColor, "white");
+  text.Text_Alignment = dxfAlignment(r.vertical, r.horizontal);
+  text.Text_Area_Mode = 132;
+  setDxfField(text.Text_Font, sizeof text.Text_Font, dxfFontOf(r.style, "arialn"));
+  zeichnung.Layer = std::max<std::int16_t>(r.layer, 1);
+  // The writer takes ";" and "=" only as escapes, three bytes longer each.
+  long room = dxfTextRoom(text, p1);
+  for (long i = 0; i < r.length && i < room; ++i)
+    if (r.text[i] == ';' || r.text[i] == '=') room -= 3;
+  cutDxfText(r, room);
+  std::string value;
+  value.reserve(static_cast<std::size_t>(r.length));
+  for (long i = 0; i < r.length; ++i) {
+    const char c = r.text[i];
+    if (c == ';')
+      value += "\\059";
+    else if (c == '=')
+      value += "\\061";
+    else
+      value += c;
+  }
+  std::int32_t record = 0;
+  addnewtext(value.c_str(), static_cast<float>(p1.x), static_cast<float>(p1.y),
+             static_cast<float>(p1.z), static_cast<float>(p2.x), static_cast<float>(p2.y),
+             static_cast<float>(p2.z), &record);
+  zeichnung = saved;
+}
+
+void _executedimension(Widget widget, DxfTextRecord& r) {
+  DxfPoint p[5];
+  for (int i = 0; i < 5; ++i) p[i] = dxfPlacedPoint(r.points[i]);
+  if (modul_ImportMode == 0) {
+    for (int i : {0, 1, 3, 4}) qmDXF_SetBorderValues(p[i].x, p[i].y, p[i].z);
+    return;
+  }
+  const DrawingParameters saved = zeichnung;
+  zeichnung.textParameters->Text_ReferenceScale = 100;
+  zeichnung.textParameters->Text_Area_Mode = 132;
+  zeichnung.Dimension_Size = static_cast<float>(r.height / 100 * 0.5);
+  const char* color = ConvertColorNumber2ColorName(r.color);
+  zeichnung.Line_Pen = static_cast<std::uint8_t>(ConvertDXFStift2TALVOStift(r.color));
+  for (char* field : {zeichnung.OutlineColor, zeichnung.Dimension_OutlineColor,
+                      zeichnung.Dimension_FillColor, zeichnung.Dimension_Line_OutlineColor})
+    setDxfField(field, sizeof zeichnung.OutlineColor, color);
+  setDxfField(zeichnung.Dimension_AreaColor, sizeof zeichnung.Dimension_AreaColor, "white");
+  zeichnung.Layer = std::max<std::int16_t>(r.layer, 1);
+  setDxfField(zeichnung.Dimension_Font, sizeof zeichnung.Dimension_Font,
+              dxfFontOf(r.style, "cour"));
+  zeichnung.Dimension_Alignment = 145;
+
+  // A measured text, "{<>\X" with the lower text after it, a text of the
+  // measure alone (the writer labels it), or a number.
+  const std::string text(r.text, static_cast<std::size_t>(r.length));
+  std::string upper, lower;
+  if (text.find("{<>\\X") != std::string::npos) {
+    const double dx = p[4].x - p[3].x, dy = p[4].y - p[3].y, dz = p[4].z - p[3].z;
+    upper = functiongetdimtext_str(static_cast<float>(std::sqrt(dx * dx + dy * dy + dz * dz)));
+    const std::string rest = text.size() > 6 ? text.substr(5, text.size() - 6) : "";
+    lower = functiongetdimtext_str(static_cast<float>(std::strtod(rest.c_str(), nullptr)));
+  } else if (!(text.empty() || text == "<>" || text == "\xB1<>" || text == "\xC2\xB1<>" ||
+               text == "+<>" || text == "-<>")) {
+    upper = functiongetdimtext_str(static_cast<float>(std::strtod(text.c_str(), nullptr)));
+  }
+  upper.resize(std::min<std::size_t>(upper.size(), 255));
+  lower.resize(std::min<std::size_t>(lower.size(), 255));
+  const double a = r.rotation * kDxfDegree;
+  const auto f = [](double v) { return static_cast<float>(v); };
+  do2ppdimline(widget, f(p[0].x), f(p[0].y), f(p[0].z), f(p[0].x - std::cos(a)),
+               f(p[0].y - std::sin(a)), f(p[0].z), f(p[0].x + std::cos(a)),
+               f(p[0].y + std::sin(a)), f(p[0].z), f(p[3].x), f(p[3].y), f(p[3].z), f(p[4].x),
+               f(p[4].y), f(p[4].z), upper.c_str(), lower.c_str());
+  zeichnung = saved;
+}

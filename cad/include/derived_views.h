@@ -10,13 +10,25 @@
 // true on success.
 bool qmCAD_CreateTriangulateSolidFile(Widget widget, const char* directory, const char* name);
 // The triangulated solid file <directory>/<name> as DXF or STL file
-// <targetDirectory>/<targetName>; true on success.
+// <targetDirectory>/<targetName>.dxf or .stl, written beside it and renamed
+// when complete; true on success. A target that cannot be opened is
+// reported with qm_Error code 0, a failed write with code 1 and the path;
+// an older file stays then. STL: vertices about the model's centre in
+// metres, each solid's triangles wound with shared edges running opposite
+// ways and a positive volume, normals by the right-hand rule. DXF: one
+// closed POLYLINE per triangle in centimetres on the layer of its texture.
 bool solid2dxf(Widget widget, const char* directory, const char* name,
                const char* targetDirectory, const char* targetName);
 bool solid2stl(Widget widget, const char* directory, const char* name,
                const char* targetDirectory, const char* targetName);
-// The scene file <directory>/<name><extension> (kind 1 MGF, 3 VRML); 1 when
-// written, 0 otherwise.
+// A normal component as the STL file carries it: times 1000, truncated
+// toward zero to 16 bits, times 0.001.
+double stlNormalComponent(double value);
+// The text upper-cased, only 0-9, A-Z and "_" kept (scratch ring).
+char* functionfilter4dxf_str(const char* text);
+// The scene file <directory>/<name><extension> of the drawing (kind 0 the
+// renderer's scene, 1 MGF, 3 VRML); 1 when written with triangles, 0
+// otherwise.
 int _qmCad_GenerateRenderFile(Widget widget, const char* directory, const char* name,
                               const char* extension, short kind);
 void qmCad_CallAnimation();

@@ -96,6 +96,29 @@ struct DxfDimStyleEntry {
   std::int32_t int371[2];   // 371, 372
 };
 
+inline constexpr int kDxfTextSize = 65535;
+
+// The groups of one TEXT, MTEXT, ATTRIB or DIMENSION; points, height and
+// lengths already in metres.
+struct DxfTextRecord {
+  double points[5][3];  // groups 10 to 14
+  double height;        // 40
+  double rotation;      // 50, degrees
+  double oblique;       // 51
+  std::int32_t flags;       // 70
+  std::int32_t attachment;  // 71
+  char name[256];           // 2
+  char text[kDxfTextSize + 1];  // 1 and 3; `length` bytes are valid
+  long length;
+  char style[255];          // 7
+  std::int16_t horizontal;  // 72, or from 71 of an MTEXT
+  std::int16_t vertical;    // 73, or from 71 of an MTEXT
+  std::uint8_t layer;       // 8
+  std::uint8_t color;       // 62
+  std::uint8_t lineType;    // 6
+  double lengths[3];        // 41 to 43
+};
+
 inline constexpr int kDxfMaxBlocks = 10240;  // block indexes 0 to 10,240
 inline constexpr int kDxfMaxStyles = 128;
 inline constexpr int kDxfFirstLineType = 17;  // entries below are built in
@@ -208,10 +231,15 @@ void __doline(Widget widget, const char* entity);
 void __doarc(Widget widget, const char* entity);
 void __dopoint(Widget widget, const char* entity);
 void __dohatch(Widget widget, const char* entity);
-// Not yet built: each skips its entity and reports it in pass 2.
-void __doinsert(Widget widget, const char* entity);
+// TEXT, ATTRIB (read and dropped) and DIMENSION; MTEXT.
 void __dotext(Widget widget, const char* entity);
 void __domtext(Widget widget, const char* entity);
+// Pass 1 widens the limits by the text's base line, pass 2 writes the text
+// (its formatting groups removed from the record's text) or the dimension.
+void _executetext(Widget widget, DxfTextRecord& record);
+void _executedimension(Widget widget, DxfTextRecord& record);
+// Not yet built: each skips its entity and reports it in pass 2.
+void __doinsert(Widget widget, const char* entity);
 void __dopolyline(Widget widget, const char* entity);
 void __dolwpolyline(Widget widget, const char* entity);
 void __dovertex(Widget widget, const char* entity);

@@ -1,23 +1,55 @@
-// The texture table and render-scene record of the 3D exports.
+// The texture table of the 3D exports: every material the renderer knows
+// by name (renderer materials, PNG images of "textur/bitmaps", plain
+// colours added while a scene is built). Built at the start of the drawing
+// work, freed at its end; the surface display reads colours from it.
 #pragma once
 
-// Builds the texture table; the number of textures read.
+#include <cstdint>
+
+// One material of the table (1412 bytes in memory, allocated one by one).
+struct TextureRecord {
+  char directory[1024];          // the image's folder; empty for colours
+  char name[256];                // the look-up key, exact and case-sensitive
+  char extension[4];             // "png" for images; empty for colours
+  std::uint8_t unused1[12];
+  std::int16_t kind;             // 0 plain colour, 2 image map, others from the renderer
+  std::uint8_t unused2[2];
+  float red, green, blue;        // diffuse colour, 0..1
+  float transparency;            // 0 opaque .. 1 clear
+  float further[3];              // 1, 1, 0 for colours, 0 for images; read by no writer
+  float specularReflectance;
+  std::uint8_t unused3[32];
+  float refraction;              // index of refraction
+  std::uint8_t unused4[8];
+  float ambientRed, ambientGreen, ambientBlue;
+  float specularRed, specularGreen, specularBlue;
+  std::uint8_t unused5[12];
+};
+static_assert(sizeof(TextureRecord) == 1412);
+
+inline constexpr int kMaxTextureRecords = 4096;
+
+// Records 0 .. max_texture_data - 1 (room for 4097 pointers).
+extern TextureRecord** texture_data;
+extern int max_texture_data;
+
+// Builds the table: writes the parse scene "tmp.lum" and the renderer's
+// option file "tessarin.def" into the temporary folder, lets the renderer
+// register its materials when "textur/bitmaps" has subfolders, and appends
+// an image record per PNG of those subfolders. 1 when the renderer's parse
+// run took place, else 0.
 int _qmCad_GetTextureParameter();
 // Resets the render scene to its defaults.
 void __qmCad_SetParms2Default();
-// Frees the texture table.
-void _qmCad_CloseTextureParameter();
+// Frees every record and the table; 1.
+int _qmCad_CloseTextureParameter();
 // Stores the scale flag and factors in the render scene, arms the scale
 // limiter from the drawing's scale fixpoint surface (check4scalelines) and
 // sets its stretch widths to x, y and z; 1 when a fixpoint surface armed it.
 int qmCad_ScaleModel(int flag, float x, float y, float z);
 
-// A procedural texture of the texture table: the colour and transparency
-// the display reads (0..1 each).
-struct RenderTexture {
-  float red, green, blue;
-  float transparency;
-};
-
-// The texture of exactly that name from the texture table, or null.
-const RenderTexture* _qmCad_GetTexture(const char* name);
+// The record of exactly that name, or null; the last one found is cached.
+const TextureRecord* _qmCad_GetTexture(const char* name);
+// Appends a colour record `name` with the colour of the colour name
+// `colour`; nothing when the table is full.
+void _qmCad_AddPigmentToBaseTextures(const char* name, const char* colour);

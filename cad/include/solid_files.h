@@ -53,8 +53,10 @@ void correctspiegelung();
 // Clears `textur`, then copies the value of "txt=" of the current index
 // record's attribute text into it (at most 255 characters).
 void holetexturinformationen();
-// May exchange the element drawing path/file for its render replacement.
-void __qmCad_ProofOnChangingElement(char* path, char* file);
+// The first element exchange of the render scene whose old folder and name
+// equal path and file replaces both (1); 0 and nothing changed without one.
+// path and file hold the 1280 bytes of the attribute values.
+int __qmCad_ProofOnChangingElement(char* path, char* file);
 
 // --- The solid set and the cut set -------------------------------------------
 

@@ -42,6 +42,38 @@ int SHParseXPM(char** text, int* width, int* height);
 // "msql" as a ring copy.
 char* qm_getMySqlDefinitionPath();
 
+// --- Replacing a file -------------------------------------------------------
+
+// A file written beside its target and put in its place only when complete:
+// the stream writes "<target>.XXXXXX" (made by mkstemp in the target's
+// folder, so no link is followed and the rename stays on one file system);
+// commit flushes, syncs and closes it and renames it over the target. A
+// replacement that is dropped, destroyed uncommitted or fails in commit
+// removes its temporary file; the target is then as it was. The new file
+// gets `mode` when it is 0 or more, else the mode of the target it
+// replaces, else 0666 less the umask.
+class ReplacementFile {
+ public:
+  explicit ReplacementFile(const std::string& target, int mode = -1);
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  // The open stream; null when the temporary file could not be made.
+  std::FILE* stream() const { return stream_; }
+  const std::string& target() const { return target_; }
+  // True when every write, the flush, the sync, the close and the rename
+  // succeeded; afterwards the stream is gone either way.
+  bool commit();
+  // Closes and removes the temporary file; the target stays untouched.
+  void drop();
+
+ private:
+  std::string target_;
+  std::string temporary_;
+  std::FILE* stream_ = nullptr;
+};
+
 // --- Directories ------------------------------------------------------------
 
 // Creates every directory along the path (mode 0770); existing ones are

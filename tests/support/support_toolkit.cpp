@@ -52,6 +52,13 @@ Widget openFrameShell(Display* display) {
   return shell;
 }
 
+Widget openColourShell(Display* display) {
+  Widget shell = openFrameShell(display);
+  talvosys.colormap = DefaultColormap(display, DefaultScreen(display));
+  talvosys.visualInfo.depth = DefaultDepth(display, DefaultScreen(display));
+  return shell;
+}
+
 namespace {
 
 // Answers for the information windows the start may show (a missing

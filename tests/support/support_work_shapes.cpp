@@ -56,13 +56,15 @@ void square(std::vector<ModelPoint>& points, std::vector<WorkLine>& lines, float
 }
 
 std::int32_t writeOutline(const std::vector<std::array<float, 3>>& corners,
-                          short applicationType, bool closed) {
+                          short applicationType, bool closed, const char* fill) {
   std::vector<ModelPoint> p(1);  // entry 0 is not a point of the list
   std::vector<WorkLine> l(1);
   const int count = static_cast<int>(corners.size());
   for (const auto& c : corners) p.push_back({c[0], c[1], c[2]});
   for (int k = 1; k < count; ++k) l.push_back(blackLine(k, k + 1));
   if (closed) l.push_back(blackLine(count, 1));
+  for (std::size_t k = 1; k < l.size(); ++k)
+    std::snprintf(l[k].secondColor, sizeof l[k].secondColor, "%s", fill);
   return writeSurface(std::move(p), l, applicationType);
 }
 

@@ -23,6 +23,9 @@ XtAppContext openToolkit(Display* display);
 // An unrealized application shell on `display` (its own application
 // context) made the frame's top level in start mode 1.
 Widget openFrameShell(Display* display);
+// openFrameShell with the display's default colormap and depth in
+// talvosys, so that colour names become the server's colours.
+Widget openColourShell(Display* display);
 
 // Starts the frame in start mode 1 in this process (the drawing area on
 // GLX, or on Xlib with QM_XLIB=yes when `xlib`), root logins allowed as the

@@ -25,10 +25,11 @@ std::int32_t writeSquares(const std::vector<std::array<float, 3>>& squares,
                           short applicationType = 1);
 
 // Appends one surface through the corners in turn (closed: the last line
-// back to the first corner), black, pen, width and line type 1, through the
-// surface writer; the work range is empty afterwards. Returns the new record
-// number (0 when nothing was written).
+// back to the first corner), black, pen, width and line type 1, second
+// colour `fill`, through the surface writer; the work range is empty
+// afterwards. Returns the new record number (0 when nothing was written).
 std::int32_t writeOutline(const std::vector<std::array<float, 3>>& corners,
-                          short applicationType, bool closed = true);
+                          short applicationType, bool closed = true,
+                          const char* fill = "opaque");
 
 }  // namespace talvo_test

@@ -1,6 +1,7 @@
 // The X resource file a user may put into the home folder to change the
 // look of the program: the same vocabulary as the fallback resources of the
 // frame, written as commented groups from the tables below.
+#include "qm_files.h"
 #include "qm_services.h"
 
 #include "qm_translate.h"
@@ -237,30 +238,15 @@ std::string resourceText(const std::string& className) {
   return text;
 }
 
-bool writeAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 int qm_WriteResourceFile(const char* directory, const char* className) {
   if (directory == nullptr || className == nullptr || *className == '\0' ||
       std::string(className).find('/') != std::string::npos)
     return 0;
-  const std::string target = std::string(directory) + "/" + className;
-  std::string temporary = std::string(directory) + "/." + className + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return 0;
-  bool written = writeAll(fd, resourceText(className)) && ::fchmod(fd, 0644) == 0 &&
-                 ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
-  if (written && ::rename(temporary.c_str(), target.c_str()) == 0) return 1;
-  ::unlink(temporary.c_str());
-  return 0;
+  ReplacementFile file(std::string(directory) + "/" + className, 0644);
+  if (file.stream() == nullptr) return 0;
+  const std::string text = resourceText(className);
+  std::fwrite(text.data(), 1, text.size(), file.stream());
+  return file.commit() ? 1 : 0;
 }

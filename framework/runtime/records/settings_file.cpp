@@ -1272,29 +1272,12 @@ std::string fileImage() {
   return out;
 }
 
-bool writeAll(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Writes the image to a temporary file beside `path` and renames it over it.
 bool replaceFile(const std::string& path, const std::string& data) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
+  ReplacementFile file(path, S_IRUSR | S_IWUSR);
+  if (file.stream() == nullptr) return false;
+  std::fwrite(data.data(), 1, data.size(), file.stream());
+  return file.commit();
 }
 
 }  // namespace

@@ -391,6 +391,25 @@ TEST_F(OneStepCommands, DxfImportWithoutAChosenFileKeepsTheDrawing) {
   EXPECT_EQ(talvosys.indexLength, length);
 }
 
+// "Export" > "DXF" writes the shown drawing into the file the user chose.
+TEST_F(OneStepCommands, DxfExportWritesTheChosenFile) {
+  show(2);
+  const std::string target = dir_ + "/export.dxf";
+  qm_QueueTextAnswer(target.c_str());
+  qm_QueueAnswer(kAnswerChosen);
+  run(117);
+  const std::string text = talvo_test::readFile(target);
+  EXPECT_EQ(text.rfind("999\n#####", 0), 0u) << text.substr(0, 100);
+  std::size_t lines = 0;
+  for (std::size_t at = text.find("0\nLINE\n"); at != std::string::npos;
+       at = text.find("0\nLINE\n", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 2u);
+  const std::string tail = "0\nENDSEC\n0\nEOF\n";
+  ASSERT_GE(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
 // "Bildschirmfoto" grabs the window and starts a report on the printer
 // definition the user chooses: its spool gets the whole head.
 TEST_F(OneStepCommands, ScreenshotStartsAReportWithASpoolHead) {

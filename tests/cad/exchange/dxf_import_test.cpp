@@ -5,9 +5,13 @@
 // from the drawing's files.
 #include "display_list_fixture.h"
 #include "drawing_fixture.h"
+#include "dxf_samples.h"
 #include "dxf_writer.h"
 #include "talvo_test.h"
+#include "text_settings.h"
 
+#include "dimensions.h"
+#include "display_list.h"
 #include "drawing_management.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -729,6 +733,178 @@ TEST_F(DxfImport, BlockNamesInAttributeTextsCannotAddItems) {
   talvosys.matrixLevel = 0;
   EXPECT_EQ(text, "src=120->->LINE(DO_OR_x_ S3);");
   EXPECT_STREQ(qmDXF_genAttribDescription("LINE"), "src=120->->LINE;");
+}
+
+// --- Texts and dimensions -------------------------------------------------------------
+
+// The texts and dimension texts of the open drawing, in record order.
+std::vector<TextRecord> importedTexts(std::uint8_t applicationType) {
+  std::vector<TextRecord> out;
+  const long count = functiongetmaxrecords_lng();
+  for (long n = 1; n <= count; ++n) {
+    long m = n;
+    if (functionreadindex_short(&m) == 0 || cadindex.applicationType != applicationType) continue;
+    readattribut();
+    EXPECT_NE(holetext(nullptr), 0) << n;
+    out.push_back(pictext);
+  }
+  return out;
+}
+
+std::string text1(const TextRecord& r) { return std::string(r.text1, strnlen(r.text1, sizeof r.text1)); }
+std::string fontOf(const TextRecord& r) {
+  return std::string(r.fontName, strnlen(r.fontName, sizeof r.fontName));
+}
+
+class DxfTextImport : public DxfImport {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(DxfImport::SetUp());
+    use_ = talvo_test::qmDir("QM_USE");
+    TALVO_REQUIRE(talvo_test::installSubstituteFont(use_), "fonts-liberation (Liberation Sans Narrow)");
+    std::snprintf(talvosys.directory[SYSDIR_USE], sizeof talvosys.directory[SYSDIR_USE], "%s",
+                  use_.c_str());
+    talvo_test::fillTextSettings(*zeichnung.textParameters);
+    zeichnung.textParameters->Flag_UseText = 1;
+    zeichnung.Dimension_Fineness = 0;
+    zeichnung.Use_Masskettendarstellung = 0;
+    zeichnung.Dimension_3D = 0;
+    zeichnung.dimensionTextAbove[0] = zeichnung.dimensionTextBelow[0] = '\0';
+  }
+  std::string use_;
+};
+
+TEST_F(DxfTextImport, AlignmentsFromTextGroupsAndMtextAttachment) {
+  struct Case {
+    const char* entity;
+    DxfGroups groups;
+    std::int16_t alignment;
+  };
+  const Case cases[] = {
+      {"TEXT", {{72, "1"}, {73, "0"}}, 129},  {"TEXT", {{72, "2"}, {73, "3"}}, 138},
+      {"TEXT", {{72, "0"}, {73, "2"}}, 132},  {"TEXT", {{72, "3"}, {73, "1"}}, 128},
+      {"TEXT", {{72, "1"}, {73, "4"}}, 128},  {"MTEXT", {{71, "5"}}, 133},
+      {"MTEXT", {{71, "1"}}, 136},            {"MTEXT", {{71, "9"}}, 130},
+      {"MTEXT", {{71, "12"}}, 128},
+  };
+  std::vector<std::pair<std::string, DxfGroups>> items;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    DxfGroups g = {{8, "0"}, {10, std::to_string(i)}, {20, "0"}, {40, "2.5"}, {1, "T" + std::to_string(i)}};
+    g.insert(g.end(), cases[i].groups.begin(), cases[i].groups.end());
+    items.push_back({cases[i].entity, g});
+  }
+  import(dxfEntities(items));
+  const std::vector<TextRecord> texts = importedTexts(APPLICATION_TEXT);
+  ASSERT_EQ(texts.size(), std::size(cases));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(text1(texts[i]), "T" + std::to_string(i));
+    EXPECT_EQ(texts[i].alignment, cases[i].alignment) << i;
+    EXPECT_FLOAT_EQ(texts[i].height * static_cast<float>(texts[i].scaleFactor), 2.5f * 0.95f) << i;
+  }
+}
+
+TEST_F(DxfTextImport, TextPartsFormattingCutAndAttributes) {
+  std::vector<std::pair<std::string, DxfGroups>> items = {
+      {"MTEXT", {{8, "0"}, {10, "0"}, {3, "eins"}, {3, "zwei"}, {1, "drei"}}},
+      {"MTEXT", {{8, "0"}, {10, "0"}, {1, "{\\fArial|b0;Text}"}}},
+      {"TEXT", {{8, "0"}, {10, "0"}, {1, "%%c 12"}}},
+      {"ATTRIB", {{8, "0"}, {10, "-50"}, {20, "-50"}, {1, "weg"}}},
+  };
+  DxfGroups lengthy = {{8, "0"}, {10, "0"}};
+  for (int i = 0; i < 8; ++i) lengthy.push_back({3, std::string(250, 'x')});
+  items.push_back({"MTEXT", lengthy});
+  items.push_back({"LINE", {{8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}});
+  import(dxfEntities(items));
+  const std::vector<TextRecord> texts = importedTexts(APPLICATION_TEXT);
+  ASSERT_EQ(texts.size(), 4u) << "the ATTRIB is dropped";
+  const std::string parts = text1(texts[0]);
+  const std::size_t one = parts.find("eins"), two = parts.find("zwei"), three = parts.find("drei");
+  ASSERT_NE(one, std::string::npos) << parts;
+  EXPECT_LT(one, two) << parts;
+  EXPECT_LT(two, three) << parts;
+  EXPECT_EQ(text1(texts[1]), "Text");
+  EXPECT_EQ(text1(texts[2]), "d 12");
+  // 8 parts of 250 characters, each behind an escaped line feed, cut to at
+  // most 1,278 characters and to what fits the entity's attribute text.
+  std::string full;
+  for (int i = 0; i < 8; ++i) full += "\\010" + std::string(250, 'x');
+  const std::string cut = text1(texts[3]);
+  EXPECT_GT(cut.size(), 1000u);
+  EXPECT_LE(cut.size(), 1278u);
+  EXPECT_EQ(full.rfind(cut, 0), 0u) << "the text's start, whole escapes only";
+  EXPECT_EQ(cut.back(), 'x');
+  // The ATTRIB did not widen the limits: the line stays at the origin.
+  const std::vector<Imported> e = entities();
+  bool lineAtOrigin = false;
+  for (const Imported& i : e)
+    if (i.record.geometryKind == GEOMETRY_LINE && i.record.applicationType == APPLICATION_NORMAL)
+      lineAtOrigin = lineAtOrigin || (i.line.start[0] == 0 && i.line.start[1] == 0);
+  EXPECT_TRUE(lineAtOrigin);
+}
+
+TEST_F(DxfTextImport, StylesChooseAFontOnlyFromTheFontFolder) {
+  fs::copy_file(use_ + "/fnt/arialn.ttf", use_ + "/fnt/Romans.ttf",
+                fs::copy_options::overwrite_existing);
+  fs::create_directories(dir_ + "/fnt");
+  fs::copy_file(use_ + "/fnt/arialn.ttf", dir_ + "/fnt/Fremd.ttf", fs::copy_options::overwrite_existing);
+  const std::string outside = "../" + fs::relative(dir_, use_).string() + "/fnt/Fremd";
+  struct Case {
+    std::string style;
+    const char* font;
+  };
+  const Case cases[] = {{"Romans", "Romans"}, {"Gibtsnicht", "arialn"}, {outside, "arialn"},
+                        {"/" + dir_ + "/fnt/Fremd", "arialn"}};
+  std::vector<std::pair<std::string, DxfGroups>> items;
+  for (const Case& c : cases)
+    items.push_back({"TEXT", {{8, "0"}, {10, "0"}, {7, c.style}, {1, "Abc"}}});
+  import(dxfEntities(items));
+  const std::vector<TextRecord> texts = importedTexts(APPLICATION_TEXT);
+  ASSERT_EQ(texts.size(), std::size(cases));
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    EXPECT_EQ(fontOf(texts[i]), cases[i].font) << cases[i].style;
+}
+
+TEST_F(DxfTextImport, DimensionTextsAreMeasuredReadOrGiven) {
+  struct Case {
+    const char* text;
+    std::string upper, lower;
+  };
+  // The measured points 13 and 14 lie 3 apart.
+  const std::string measured = functiongetdimtext_str(3.0f);
+  const Case cases[] = {
+      {"<>", measured, ""},
+      {"\xC2\xB1<>", measured, ""},
+      {"2.50", functiongetdimtext_str(2.5f), ""},
+      {"{<>\\X1.5}", measured, functiongetdimtext_str(1.5f)},
+  };
+  std::vector<std::pair<std::string, DxfGroups>> items;
+  for (const Case& c : cases)
+    items.push_back({"DIMENSION", {{8, "0"}, {10, "0"}, {20, "1"}, {13, "0"}, {23, "0"},
+                                   {14, "3"}, {24, "0"}, {40, "2.5"}, {1, c.text}, {3, "STANDARD"},
+                                   {7, "Gibtsnicht"}}});
+  import(dxfEntities(items));
+  const std::vector<TextRecord> dims = importedTexts(APPLICATION_DIMENSION);
+  ASSERT_EQ(dims.size(), std::size(cases));
+  for (std::size_t i = 0; i < dims.size(); ++i) {
+    EXPECT_EQ(text1(dims[i]), cases[i].upper) << cases[i].text;
+    EXPECT_EQ(std::string(dims[i].text2, strnlen(dims[i].text2, sizeof dims[i].text2)), cases[i].lower)
+        << cases[i].text;
+    EXPECT_EQ(fontOf(dims[i]), "cour") << cases[i].text;
+  }
+}
+
+// The fuzz target's sample: texts with bad style names, separators and
+// formatting, an ATTRIB and each dimension text form import whole.
+TEST_F(DxfTextImport, TheSampleOfEveryKindImportsItsTextsAndDimensions) {
+  import(talvo_test::dxfSampleOfEveryKind());
+  const std::vector<TextRecord> texts = importedTexts(APPLICATION_TEXT);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(text1(texts[1]), "a\\059b\\061c") << "the writer takes ; and = as escapes";
+  EXPECT_EQ(fontOf(texts[1]), "arialn");
+  EXPECT_EQ(texts[2].alignment, 133);
+  EXPECT_NE(text1(texts[2]).find("yz"), std::string::npos) << text1(texts[2]);
+  EXPECT_EQ(importedTexts(APPLICATION_DIMENSION).size(), 2u)
+      << "a dimension of two equal measured points is refused";
 }
 
 }  // namespace

@@ -1,0 +1,239 @@
+// The exports of a triangulated solid set for other programs: ASCII STL,
+// its triangles wound consistently per solid with outward normals, and DXF
+// with one closed polyline per triangle in centimetres. Both write beside
+// the target and rename when complete; a failure is reported and the
+// program goes on.
+#include "derived_views.h"
+#include "dxf_export.h"
+
+#include "hidden_records.h"
+#include "solid_files.h"
+
+#include "qm_colour_functions.h"
+#include "qm_error.h"
+#include "qm_fields.h"
+#include "qm_files.h"
+#include "qm_messages.h"
+#include "qm_strings.h"
+#include "qm_translate.h"
+#include "qm_vdisk.h"
+#include "qm_widgets.h"
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kStlSource = "tlv42stl";
+constexpr const char* kDxfSource = "tlv42dxf";
+constexpr const char* kPlainLayer = "White_F2";
+
+using Point = std::array<float, 3>;
+
+struct SolidTriangle {
+  std::uint32_t solid;
+  Point corner[3];
+  std::string layer;
+  std::uint8_t pen;
+};
+
+// The triangles of the open solid set (faces of exactly three edges) up to
+// the end mark.
+std::vector<SolidTriangle> readTriangles(bool withLayers) {
+  std::vector<SolidTriangle> triangles;
+  const long planesLength = vdisk_lof(hidden.solidPlanes);
+  for (std::int32_t n = 1;; ++n) {
+    const long position = static_cast<long>(kPlaneFileHeaderSize + (n - 1) * kPlaneRecordSize);
+    if (position + static_cast<long>(kPlaneRecordSize) > planesLength) break;
+    readplanesolid(&n);
+    if (plane.flags == PLANE_END_MARK) break;
+    if (plane.edgeCount != 3) continue;
+    SolidTriangle t{plane.solidId, {}, kPlainLayer, plane.pen};
+    if (withLayers && plane.textureReference > 0) {
+      const std::string text = holetexturfromsolid();
+      char name[1280] = "", directory[1280] = "";
+      std::uint8_t placed = 0;
+      std::int16_t mapping = 0;
+      float f[14];
+      if (gettexturoptions(nullptr, text.c_str(), name, directory, &placed, &mapping, &f[0],
+                           &f[1], &f[2], &f[3], &f[4], &f[5], &f[6], &f[7], &f[8], &f[9], &f[10],
+                           &f[11], &f[12], &f[13]))
+        t.layer = name;
+    }
+    const PlaneRecord face = plane;
+    std::int32_t edge = face.firstEdge;
+    for (Point& c : t.corner) {
+      readsolkante(edge);
+      c = {kante.x1, kante.y1, kante.z1};
+      edge = kante.nextEdge;
+    }
+    triangles.push_back(std::move(t));
+  }
+  return triangles;
+}
+
+// Winds each connected set of triangles of one solid so that shared edges
+// run opposite ways, and turns it over when its volume is negative.
+void windOutward(std::vector<SolidTriangle>& triangles) {
+  using Edge = std::pair<Point, Point>;
+  std::map<Edge, std::vector<std::size_t>> byEdge;  // undirected, smaller point first
+  const auto undirected = [](const Point& a, const Point& b) {
+    return a < b ? Edge{a, b} : Edge{b, a};
+  };
+  for (std::size_t i = 0; i < triangles.size(); ++i)
+    for (int k = 0; k < 3; ++k)
+      byEdge[undirected(triangles[i].corner[k], triangles[i].corner[(k + 1) % 3])].push_back(i);
+  const auto runsForward = [](const SolidTriangle& t, const Point& a, const Point& b) {
+    for (int k = 0; k < 3; ++k)
+      if (t.corner[k] == a && t.corner[(k + 1) % 3] == b) return true;
+    return false;
+  };
+  const auto flip = [](SolidTriangle& t) { std::swap(t.corner[1], t.corner[2]); };
+  std::vector<bool> seen(triangles.size(), false);
+  for (std::size_t start = 0; start < triangles.size(); ++start) {
+    if (seen[start]) continue;
+    std::vector<std::size_t> component{start};
+    std::deque<std::size_t> queue{start};
+    seen[start] = true;
+    while (!queue.empty()) {
+      const SolidTriangle& t = triangles[queue.front()];
+      queue.pop_front();
+      for (int k = 0; k < 3; ++k) {
+        const Point& a = t.corner[k];
+        const Point& b = t.corner[(k + 1) % 3];
+        for (const std::size_t other : byEdge[undirected(a, b)]) {
+          if (seen[other] || triangles[other].solid != t.solid) continue;
+          if (runsForward(triangles[other], a, b)) flip(triangles[other]);
+          seen[other] = true;
+          component.push_back(other);
+          queue.push_back(other);
+        }
+      }
+    }
+    double volume = 0;
+    for (const std::size_t i : component) {
+      const Point* p = triangles[i].corner;
+      volume += p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) -
+                p[0][1] * (p[1][0] * p[2][2] - p[1][2] * p[2][0]) +
+                p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0]);
+    }
+    if (volume < 0)
+      for (const std::size_t i : component) flip(triangles[i]);
+  }
+}
+
+// The three corners as written, and their normal by the right-hand rule.
+std::array<double, 3> facetNormal(const Point (&c)[3]) {
+  const double u[3] = {c[1][0] - c[0][0], c[1][1] - c[0][1], c[1][2] - c[0][2]};
+  const double v[3] = {c[2][0] - c[0][0], c[2][1] - c[0][1], c[2][2] - c[0][2]};
+  std::array<double, 3> n = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                             u[0] * v[1] - u[1] * v[0]};
+  const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (length > 0)
+    for (double& x : n) x /= length;
+  return n;
+}
+
+std::string targetPath(const char* directory, const char* name, const char* extension) {
+  return std::string(qm_field::orEmpty(directory)) + "/" + qm_field::orEmpty(name) + extension;
+}
+
+// Reports a target that cannot be written, or one whose writing failed.
+void reportOpen(const std::string& path, const char* source, const char* function) {
+  qm_Error(QM_ERR_OPEN, _gtprintf("Die Zieldatei %s lässt sich nicht öffnen.", path.c_str()),
+           source, function, __LINE__);
+}
+
+}  // namespace
+
+double stlNormalComponent(double value) {
+  return static_cast<std::int16_t>(value * 1000) * 0.001;
+}
+
+char* functionfilter4dxf_str(const char* text) {
+  std::string out;
+  for (const char* p = qm_field::orEmpty(text); *p != '\0'; ++p) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_') out += c;
+  }
+  return qm_StrAlloc("functionfilter4dxf_str", out.c_str());
+}
+
+bool solid2stl(Widget, const char* directory, const char* name, const char* targetDirectory,
+               const char* targetName) {
+  const std::string path = targetPath(targetDirectory, targetName, ".stl");
+  ReplacementFile out(path);
+  if (out.stream() == nullptr) {
+    reportOpen(path, kStlSource, "solid2stl");
+    return false;
+  }
+  opensolidfile(directory, name);
+  qm_Info(0, "", qm_LangTrans("Übertrage Zeichnung in das STL-Format. (Ascii)"));
+  float lo[3], hi[3];
+  getrenderminmax(&lo[0], &lo[1], &lo[2], &hi[0], &hi[1], &hi[2]);
+  const float centre[3] = {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+  const std::uint32_t total = static_cast<std::uint32_t>(vdisk_lof(hidden.solidPlanes));
+  qmVw_DisplayProcedure(nullptr, "Solid->STL", total, 0, 1);
+  std::vector<SolidTriangle> triangles = readTriangles(false);
+  closesolidfile();
+  windOutward(triangles);
+  std::FILE* file = out.stream();
+  const std::string solidName = qm_field::orEmpty(targetName);
+  std::fprintf(file, "solid %s\n", solidName.c_str());
+  for (SolidTriangle& t : triangles) {
+    for (Point& c : t.corner)
+      for (int k = 0; k < 3; ++k) c[k] -= centre[k];
+    const std::array<double, 3> n = facetNormal(t.corner);
+    std::fprintf(file, " facet normal %f %f %f\n  outer loop\n", stlNormalComponent(n[0]),
+                 stlNormalComponent(n[1]), stlNormalComponent(n[2]));
+    for (const Point& c : t.corner) std::fprintf(file, "  vertex %f %f %f\n", c[0], c[1], c[2]);
+    std::fputs("  endloop\n endfacet\n", file);
+  }
+  std::fprintf(file, "endsolid %s\n", solidName.c_str());
+  const bool written = out.commit();
+  qmVw_DisplayProcedure(nullptr, "", total, total, 5);
+  qm_Info(0, "", "");
+  if (!written) qm_Error(QM_ERR_WRITE, path.c_str(), kStlSource, "solid2stl", __LINE__);
+  return written;
+}
+
+bool solid2dxf(Widget widget, const char* directory, const char* name,
+               const char* targetDirectory, const char* targetName) {
+  const std::string path = targetPath(targetDirectory, targetName, ".dxf");
+  ReplacementFile out(path);
+  if (out.stream() == nullptr) {
+    reportOpen(path, kDxfSource, "solid2dxf");
+    return false;
+  }
+  std::FILE* file = out.stream();
+  opensolidfile(directory, name);
+  float lo[3], hi[3];
+  getrenderminmax(&lo[0], &lo[1], &lo[2], &hi[0], &hi[1], &hi[2]);
+  schreibedxfvorspann(widget, file, lo[0] * 100.0, lo[1] * 100.0, lo[2] * 100.0, hi[0] * 100.0,
+                      hi[1] * 100.0, hi[2] * 100.0);
+  const WaitingCursorScope waiting(widget);
+  const std::uint32_t total = static_cast<std::uint32_t>(vdisk_lof(hidden.solidPlanes));
+  qmVw_DisplayProcedure(widget, "Übertrage Zeichnung in das DXF-Format.", total, 0, 1);
+  const std::vector<SolidTriangle> triangles = readTriangles(true);
+  closesolidfile();
+  for (const SolidTriangle& t : triangles) {
+    std::fprintf(file, "0\nPOLYLINE\n66\n1\n70\n1\n8\n%s\n62\n%d\n",
+                 functionfilter4dxf_str(t.layer.c_str()), t.pen);
+    for (const Point& c : t.corner)
+      std::fprintf(file, "0\nVERTEX\n10\n%f\n20\n%f\n30\n%f\n", c[0] * 100.0, c[1] * 100.0,
+                   c[2] * 100.0);
+    std::fputs("0\nSEQEND\n", file);
+  }
+  schreibedxfabspann(file);
+  const bool written = out.commit();
+  qmVw_DisplayProcedure(widget, "", total, total, 5);
+  if (!written) qm_Error(QM_ERR_WRITE, path.c_str(), kDxfSource, "solid2dxf", __LINE__);
+  return written;
+}

@@ -1,0 +1,220 @@
+// The export of the displayed drawing as a DXF file: the display list is
+// walked, so that the file holds what the drawing shows. Surfaces become
+// POLYLINEs, lines and hatch lines LINEs, texts one TEXT per line, and a
+// dimension text brings its dimension line and six end marks.
+#include "dxf_export.h"
+
+#include "dimensions.h"
+#include "display_list.h"
+#include "drawing_records.h"
+#include "geometry.h"
+#include "quantity_exchange.h"
+#include "surface_display.h"
+#include "qm_display_records.h"
+#include "qm_error.h"
+#include "qm_files.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "qm_text.h"
+#include "qm_translate.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr char kExportSource[] = "tlv42dxf-export";
+
+float roundedToStep(float value) {
+  return zeichnung.Dimension_Fineness != 0 ? round4massstufe(value) : value;
+}
+
+bool hatchShown(const DisplaySurfaceRecord& surface) {
+  const HatchParameters* shown = zeichnung.hatchParameters;
+  if (surface.parameters == nullptr || shown == nullptr) return false;
+  switch (surface.parameters->Hatch_AutoMode) {
+    case 1: return shown->showLineHatch != 0;
+    case 2: return shown->showSymbolHatch != 0;
+    case 3: return shown->showProceduralHatch != 0;
+    default: return false;
+  }
+}
+
+void exportSurface(Widget widget, std::FILE* file, std::int32_t record) {
+  getpicsurf(&record);
+  const std::uint8_t layer = picindex.layer;
+  if (picsurf.edgeCount < 3 || picindex.applicationType == APPLICATION_HELP_LINE) return;
+  const DisplaySurfaceEdge& first = picsurf.edges[0];
+  std::fputs("0\nPOLYLINE\n", file);
+  schreibedxfgruppen(file, first.pen, first.lineType, layer);
+  std::fputs("66\n1\n", file);
+  std::fputs(picindex.applicationType == APPLICATION_NORMAL_SURFACE ? "70\n1\n" : "70\n8\n", file);
+  const char* layerName = qmDXF_LayerName(layer);
+  for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i) {
+    const DisplaySurfaceEdge& edge = picsurf.edges[i];
+    std::fprintf(file, "0\nVERTEX\n8\n%s\n10\n%f\n20\n%f\n30\n%f\n", layerName,
+                 roundedToStep(edge.x), roundedToStep(edge.y), roundedToStep(edge.z));
+  }
+  std::fputs("0\nSEQEND\n", file);
+  if (!hatchShown(picsurf)) return;
+  const DisplaySurfaceRecord* hatch = qmCAD_DrawHatch(widget, &picsurf);
+  if (hatch == nullptr || hatch->edgeCount < 2) return;
+  for (std::uint32_t i = 0; i + 1 < hatch->edgeCount; ++i) {
+    const DisplaySurfaceEdge& a = hatch->edges[i];
+    const DisplaySurfaceEdge& b = hatch->edges[i + 1];
+    if (a.notDrawn != 0) continue;
+    schreibedxflinie(file, a.pen, a.lineType, a.x, a.y, a.z, b.x, b.y, b.z, layer);
+  }
+}
+
+// The text of the record as ISO-8859-15 bytes, "\ddd" escapes decoded.
+std::string exportedText(const TextRecord& record) {
+  const std::string utf8(record.text1, strnlen(record.text1, sizeof record.text1));
+  const std::string iso = qmRpt_ConvertUTF8_2_ISO885915(utf8.c_str());
+  std::string text;
+  text.reserve(iso.size());
+  for (std::size_t i = 0; i < iso.size(); ++i) {
+    const auto digit = [&](std::size_t k) {
+      return k < iso.size() && std::isdigit(static_cast<unsigned char>(iso[k])) != 0;
+    };
+    if (iso[i] == '\\' && digit(i + 1) && digit(i + 2) && digit(i + 3)) {
+      const int code = (iso[i + 1] - '0') * 100 + (iso[i + 2] - '0') * 10 + (iso[i + 3] - '0');
+      if (code <= 255) {
+        text += static_cast<char>(code);
+        i += 3;
+        continue;
+      }
+    }
+    text += iso[i];
+  }
+  return text;
+}
+
+void exportText(std::FILE* file, const DisplayLineRecord& line, std::uint8_t layer,
+                std::uint8_t applicationType) {
+  if (zeichnung.textParameters == nullptr || zeichnung.textParameters->Flag_UseText == 0) return;
+  std::int32_t position = line.textPosition;
+  gettextrecord(&position);
+  const std::string text = exportedText(pictext);
+  qmDXF_TextAngle = vektoren2winkelangabe_rechterhand_sng(line.x1, line.y1, line.x2, line.y2) *
+                    57.29577951;
+  const double dx = static_cast<double>(line.x2) - line.x1;
+  const double dy = static_cast<double>(line.y2) - line.y1;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  // A line without length has no direction: the text then reads along +x.
+  const double ux = length >= 0.00001 ? dx / length : 1.0;
+  const double uy = length >= 0.00001 ? dy / length : 0.0;
+  const double h = static_cast<double>(pictext.height) * pictext.scaleFactor;
+  float x0 = line.x1, y0 = line.y1;
+  Calc2DAlignment(text.c_str(), pictext.text1Position[0], pictext.text1Position[1],
+                  pictext.text1Position[2], line.x1, line.y1, &x0, &y0, static_cast<float>(uy),
+                  static_cast<float>(ux), static_cast<float>(h));
+  const double step = pictext.lineDistance * h;
+  std::size_t start = 0;
+  for (int k = 0; start < text.size(); ++k) {
+    const std::size_t end = text.find('\n', start);
+    const std::string part = text.substr(start, end == std::string::npos ? end : end - start);
+    schreibedxftext(file, part.c_str(), x0 + k * step * uy, y0 - k * step * ux, line.z1);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (pictext.placementFlag == 0) return;
+  if (applicationType != APPLICATION_HELP_LINE)
+    schreibedxflinie(file, line.pen, line.lineType, line.x1, line.y1, line.z1, line.x2, line.y2,
+                     line.z2, layer);
+  const double ratio = zeichnung.Dimension_EdgeRatio;
+  const double nx = -uy, ny = ux;
+  const double a = 2 * ratio * h, b = 2 * (ratio - 1) * h;
+  const double j = 0.5 * std::sin(M_PI / 4) * h;
+  const double sx = j * (ux - uy), sy = j * (ux + uy);
+  const auto mark = [&](double x1, double y1, double x2, double y2) {
+    schreibedxflinie(file, line.pen, line.lineType, static_cast<float>(x1), static_cast<float>(y1),
+                     0, static_cast<float>(x2), static_cast<float>(y2), 0, layer);
+  };
+  const double px = line.x1, py = line.y1;
+  const double ex = px + length * ux, ey = py + length * uy;
+  mark(px + a * nx, py + a * ny, px + b * nx, py + b * ny);
+  mark(px + sx, py + sy, px - sx, py - sy);
+  mark(px, py, px - h * ux, py - h * uy);
+  mark(ex + a * nx, ey + a * ny, ex + b * nx, ey + b * ny);
+  mark(ex + sx, ey + sy, ex - sx, ey - sy);
+  mark(ex, ey, ex + h * ux, ey + h * uy);
+}
+
+void exportLine(std::FILE* file, std::int32_t record) {
+  getpicline(&record);
+  const DisplayLineRecord line = picline;
+  const std::uint8_t layer = picindex.layer;
+  const std::uint8_t applicationType = picindex.applicationType;
+  if (line.textPosition != 0) {
+    exportText(file, line, layer, applicationType);
+    return;
+  }
+  if (applicationType == APPLICATION_HELP_LINE) return;
+  schreibedxflinie(file, line.pen, line.lineType, line.x1, line.y1, line.z1, line.x2, line.y2,
+                   line.z2, layer);
+}
+
+}  // namespace
+
+int dxfexport(Widget widget, const char* path) {
+  ReplacementFile out(path);
+  std::FILE* file = out.stream();
+  if (file == nullptr) {
+    qm_Error(QM_ERR_OPEN, _gtprintf("Die Zieldatei %s lässt sich nicht öffnen.", path),
+             kExportSource, "dxfexport", __LINE__);
+    return 0;
+  }
+  const std::uint32_t total = static_cast<std::uint32_t>(std::max(talvosys.displayEntryCount, 0));
+  qmVw_DisplayProcedure(widget, "Übertrag in das DXF-Format", total, 0, 1);
+  if (getpicindexheader() == 0) {
+    out.drop();
+    qmVw_DisplayProcedure(widget, "", total, 0, 5);
+    qm_Error(QM_ERR_READ, path, kExportSource, "dxfexport", __LINE__);
+    return 0;
+  }
+  const DisplayListHeader extent = picindexheader;
+  schreibedxfvorspann(widget, file, extent.minX, extent.minY, extent.minZ, extent.maxX,
+                      extent.maxY, extent.maxZ);
+  short state = 1;
+  std::int32_t position = 0, end = 0;
+  long shownPercent = -1;
+  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
+    const long percent = total > 0 ? 100L * position / static_cast<long>(total) : 100;
+    if (percent != shownPercent) {
+      qmVw_DisplayProcedure(widget, "", total, static_cast<std::uint32_t>(position), 3);
+      shownPercent = percent;
+    }
+    switch (picindex.displayKind) {
+      case DISPLAY_KIND_SURFACE:
+        exportSurface(widget, file, picindex.record);
+        break;
+      case DISPLAY_KIND_LINE:
+      case DISPLAY_KIND_TEXT:
+      case DISPLAY_KIND_DIMENSION:
+      case DISPLAY_KIND_ARC_CHORD:
+        exportLine(file, picindex.record);
+        break;
+      case 4:
+        std::printf("Solid noch nicht aufgelöst\n");
+        break;
+      case 5:
+        std::printf("Sphere noch nicht aufgelöst\n");
+        break;
+      default:
+        break;
+    }
+  }
+  schreibedxfabspann(file);
+  const bool written = out.commit();
+  qmVw_DisplayProcedure(widget, "", total, total, 5);
+  if (!written) {
+    qm_Error(QM_ERR_WRITE, path, kExportSource, "dxfexport", __LINE__);
+    return 0;
+  }
+  return 1;
+}

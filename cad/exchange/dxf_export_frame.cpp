@@ -1,0 +1,385 @@
+// The DXF writer frame: file front and trailer, the conversions of names,
+// pens and texts, and the LINE and TEXT writers.
+#include "dxf_export.h"
+
+#include "dimensions.h"
+#include "layer_records.h"
+#include "qm_dates.h"
+#include "qm_dim.h"
+#include "qm_display_records.h"
+#include "qm_error.h"
+#include "qm_fields.h"
+#include "qm_kernel_arrays.h"
+#include "qm_linetypes.h"
+#include "qm_parameters.h"
+#include "qm_strings.h"
+#include "qm_system.h"
+#include "qm_text.h"
+#include "qm_trace.h"
+#include "qm_translate.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+double qmDXF_TextAngle = 0;
+
+namespace {
+
+// The last colour ConvertTALVOStift2DXFStift gave, for a pen no slot holds.
+short lastDxfColour = 1;
+// The rounding step is traced once per program run.
+bool roundingToBeTraced = true;
+
+void dxfGroup(std::FILE* file, const char* code, const char* value) {
+  std::fputs(code, file);
+  std::fputc('\n', file);
+  std::fputs(value, file);
+  std::fputc('\n', file);
+}
+
+void dxfGroup(std::FILE* file, const char* code, const std::string& value) {
+  dxfGroup(file, code, value.c_str());
+}
+
+void realGroup(std::FILE* file, const char* code, double value) {
+  std::fprintf(file, "%s\n%f\n", code, value);
+}
+
+void wholeGroup(std::FILE* file, const char* code, long value) {
+  std::fprintf(file, "%s\n%ld\n", code, value);
+}
+
+// A converted name rememberedName with the table text it came from, so that a
+// name is converted once while its table entry stays the same.
+struct ConvertedName {
+  std::string source;
+  std::string converted;
+  bool valid = false;
+};
+
+ConvertedName lineTypeNames[128];
+ConvertedName layerNames[kLayerSlots];
+
+const char* rememberedName(ConvertedName& slot, const std::string& source,
+                       char* (*convert)(const char*)) {
+  if (!slot.valid || slot.source != source) {
+    slot.source = source;
+    slot.converted = convert(qmRpt_ConvertUTF8_2_ISO885915(source.c_str()));
+    slot.valid = true;
+  }
+  return slot.converted.c_str();
+}
+
+void writeDxfComments(std::FILE* file) {
+  const std::string row(71, '#');
+  dxfGroup(file, "999", row);
+  dxfGroup(file, "999",
+           " DATEINAME:" + qm_field::text(talvosys.drawingName, sizeof talvosys.drawingName));
+  dxfGroup(file, "999", " FAKTOR/EINHEIT: 1.0000000 / [mm]");
+  dxfGroup(file, "999", " MASZSTAB      : 1:100");
+  dxfGroup(file, "999", std::string(" DATUM         : ") + qm_GetDate());
+  dxfGroup(file, "999", std::string(" ZEIT          : ") + qm_GetTime(3));
+  dxfGroup(file, "999", row);
+}
+
+void writeDxfHeader(std::FILE* file, double xmin, double ymin, double zmin, double xmax,
+                    double ymax, double zmax) {
+  dxfGroup(file, "0", "SECTION");
+  dxfGroup(file, "2", "HEADER");
+  dxfGroup(file, "9", "$ACADVER");
+  dxfGroup(file, "1", "AC1009");
+  dxfGroup(file, "9", "$UNITMODE");
+  dxfGroup(file, "70", "0");
+  dxfGroup(file, "9", "$INSBASE");
+  dxfGroup(file, "10", "0");
+  dxfGroup(file, "20", "0");
+  dxfGroup(file, "30", "0");
+  dxfGroup(file, "9", "$EXTMIN");
+  realGroup(file, "10", xmin);
+  realGroup(file, "20", ymin);
+  realGroup(file, "30", zmin);
+  dxfGroup(file, "9", "$EXTMAX");
+  realGroup(file, "10", xmax);
+  realGroup(file, "20", ymax);
+  realGroup(file, "30", zmax);
+  dxfGroup(file, "9", "$LIMMIN");
+  realGroup(file, "10", xmin);
+  realGroup(file, "20", ymin);
+  dxfGroup(file, "9", "$LIMMAX");
+  realGroup(file, "10", xmax);
+  realGroup(file, "20", ymax);
+  dxfGroup(file, "9", "$LUNITS");
+  dxfGroup(file, "70", "2");
+  dxfGroup(file, "9", "$LTSCALE");
+  dxfGroup(file, "40", "1");
+  dxfGroup(file, "0", "ENDSEC");
+}
+
+void writeDxfLineTypes(std::FILE* file) {
+  const int upper = xltype_ad.upper[1];
+  dxfGroup(file, "0", "TABLE");
+  dxfGroup(file, "2", "LTYPE");
+  wholeGroup(file, "70", upper + 1);
+  for (int n = 0; n <= upper; ++n) {
+    const LineType& type = xltype[dim1(&xltype_ad, n)];
+    if (type.width <= 0) continue;
+    dxfGroup(file, " 0", "LTYPE");
+    dxfGroup(file, "2", qmDXF_LineTypeName(static_cast<short>(n)));
+    dxfGroup(file, "70", "0");
+    dxfGroup(file, "3", qm_field::text(type.pattern16, sizeof type.pattern16));
+    dxfGroup(file, "72", "65");
+    if (n == 1) {
+      dxfGroup(file, "73", "0");
+      dxfGroup(file, "40", "0");
+      continue;
+    }
+    ArrayDescriptor elements_ad{1, sizeof(std::int16_t), {0, 0}, {0, 256}, "ltypeinfos"};
+    auto* elements = static_cast<std::int16_t*>(std::calloc(257, sizeof(std::int16_t)));
+    if (elements == nullptr)
+      servus_err(QM_ERR_MEMORY, "", "tlv42dxf-exp-frames", "schreibedxfvorspann", 145);
+    std::int16_t count = 0;
+    _getltypeinfos(static_cast<short>(n), &elements_ad, elements, &count);
+    wholeGroup(file, "73", count);
+    realGroup(file, "40", 1.6);
+    for (int i = 1; i <= count; ++i)
+      realGroup(file, "49", elements[dim1(&elements_ad, i)] * 0.1);
+    std::free(elements);
+  }
+  dxfGroup(file, "0", "ENDTAB");
+}
+
+void writeDxfStyles(std::FILE* file) {
+  long count = 0;
+  for (int n = 0; n < 1024; ++n)
+    if (FTool[n] != nullptr && FTool[n]->name[0] != '\0') ++count;
+  dxfGroup(file, "0", "TABLE");
+  dxfGroup(file, "2", "STYLE");
+  wholeGroup(file, "70", count);
+  for (int n = 0; n < 1024; ++n) {
+    const FontEntry* font = FTool[n];
+    if (font == nullptr || font->name[0] == '\0') continue;
+    dxfGroup(file, " 0", "STYLE");
+    dxfGroup(file, "2", qm_field::text(font->name, sizeof font->name));
+    dxfGroup(file, " 70", "64");
+    dxfGroup(file, " 40", "0.0");
+    dxfGroup(file, " 41", "1.0");
+    dxfGroup(file, " 50", "0.0");
+    dxfGroup(file, " 71", "0");
+    dxfGroup(file, " 42", "5.0");
+    dxfGroup(file, " 3", qm_field::text(font->style, sizeof font->style));
+  }
+  dxfGroup(file, "0", "ENDTAB");
+}
+
+bool dxfLayerUsed(int n) { return layertable[n] != nullptr && layertable[n]->used != 0; }
+
+void writeDxfLayer(std::FILE* file, const char* name) {
+  dxfGroup(file, "0", "LAYER");
+  dxfGroup(file, "2", name);
+  dxfGroup(file, "70", "0");
+  dxfGroup(file, "62", "7");
+  dxfGroup(file, "6", qmDXF_LineTypeName(1));
+}
+
+void writeDxfLayers(std::FILE* file) {
+  long used = 0;
+  for (int n = 0; n <= 255; ++n)
+    if (dxfLayerUsed(n)) ++used;
+  dxfGroup(file, "0", "TABLE");
+  dxfGroup(file, "2", "LAYER");
+  wholeGroup(file, "70", used);
+  writeDxfLayer(file, "Neu");
+  for (int n = 0; n <= 255; ++n)
+    if (dxfLayerUsed(n)) writeDxfLayer(file, qmDXF_LayerName(static_cast<short>(n)));
+  dxfGroup(file, "0", "ENDTAB");
+  dxfGroup(file, "0", "ENDSEC");
+}
+
+// ä ö ü Ä Ö Ü ß in ISO-8859-15 and their spelled-out forms.
+const char* spelledOut(unsigned char c) {
+  switch (c) {
+    case 0xE4: return "ae";
+    case 0xF6: return "oe";
+    case 0xFC: return "ue";
+    case 0xC4: return "Ae";
+    case 0xD6: return "Oe";
+    case 0xDC: return "Ue";
+    case 0xDF: return "ss";
+    default: return nullptr;
+  }
+}
+
+bool isAsciiLetterOrDigit(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+// --- Frame -----------------------------------------------------------------------------
+
+void schreibedxfvorspann(Widget, std::FILE* file, double xmin, double ymin, double zmin,
+                         double xmax, double ymax, double zmax) {
+  writeDxfComments(file);
+  writeDxfHeader(file, xmin, ymin, zmin, xmax, ymax, zmax);
+  dxfGroup(file, "0", "SECTION");
+  dxfGroup(file, "2", "TABLES");
+  writeDxfLineTypes(file);
+  writeDxfStyles(file);
+  writeDxfLayers(file);
+  dxfGroup(file, "0", "SECTION");
+  dxfGroup(file, "2", "BLOCKS");
+  dxfGroup(file, "0", "ENDSEC");
+  dxfGroup(file, "0", "SECTION");
+  dxfGroup(file, "2", "ENTITIES");
+}
+
+void schreibedxfabspann(std::FILE* file) {
+  dxfGroup(file, "0", "ENDSEC");
+  dxfGroup(file, "0", "EOF");
+}
+
+// --- Conversions ---------------------------------------------------------------------
+
+void _getltypeinfos(short lineType, const ArrayDescriptor* elements_ad, std::int16_t* elements,
+                    std::int16_t* count) {
+  const std::uint32_t mask =
+      static_cast<std::uint32_t>(xltype[dim1(&xltype_ad, lineType)].mask16Low) & 0xFFFF;
+  *count = 0;
+  const auto append = [&](int element) {
+    ++*count;
+    elements[dim1(elements_ad, *count)] = static_cast<std::int16_t>(element);
+  };
+  int start = 0;
+  bool on = false;
+  for (int i = 0; i < 16; ++i) {
+    if ((mask & (1u << i)) != 0) {
+      if (on) continue;
+      if (i >= 1) append(start - i);
+      start = i;
+      on = true;
+    } else if (on) {
+      if (i >= 1) append(i - start);
+      start = i;
+      on = false;
+    }
+  }
+  if (mask != 0) append(on ? 16 - start : start - 16);
+}
+
+short ConvertTALVOStift2DXFStift(short pen) {
+  short colour = -1;
+  for (short slot = 7; slot >= 1 && colour < 0; --slot)
+    if (zeichnung.dxfPen[slot].number == pen) colour = slot;
+  if (colour < 0 && zeichnung.dxfPen[0].number == pen) colour = 0;
+  if (colour >= 0) lastDxfColour = colour;
+  return lastDxfColour;
+}
+
+char* _converttalvoltypenamen2dxf_str(const char* name) {
+  if (qm_field::trimmedBlanks(name).empty())
+    return qm_StrAlloc("_converttalvoltypenamen2dxf_str", "LEERLTYPE");
+  std::string result;
+  for (const char* p = name; *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (isAsciiLetterOrDigit(c))
+      result += static_cast<char>(c);
+    else if (const char* spelled = spelledOut(c))
+      result += spelled;
+    else
+      result += '_';
+  }
+  return qm_StrAlloc("_converttalvoltypenamen2dxf_str", result.c_str());
+}
+
+char* _converttalvolayernamen2dxf_str(const char* name) {
+  const std::string trimmed = qm_field::trimmedBlanks(name);
+  if (trimmed.empty()) return qm_StrAlloc("_converttalvolayernamen2dxf_str", "LEERLAYER");
+  return qmRpt_ConvertISO885915_2_USASCII(trimmed.c_str());
+}
+
+char* _converttalvotext2dxftext_str(const char* text) {
+  std::string result(text);
+  for (char& c : result)
+    if (c == '.') c = ',';
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    const auto c = static_cast<unsigned char>(result[i]);
+    if (c < 201 || c > 209) continue;
+    const char digit = static_cast<char>(c - 152);
+    if (result.find(',') != std::string::npos) {
+      result[i] = digit;
+    } else {
+      result[i] = digit;
+      result.insert(i, 1, ',');
+      ++i;
+    }
+  }
+  return qm_StrAlloc("_converttalvotext2dxftext_str", result.c_str());
+}
+
+char* qmDXF_LineTypeName(short lineType) {
+  const LineType& type = xltype[dim1(&xltype_ad, lineType)];
+  ConvertedName& slot = lineTypeNames[static_cast<unsigned>(lineType) % 128];
+  return qm_StrAlloc("qmDXF_LineTypeName",
+                     rememberedName(slot, qm_field::text(type.displayName, sizeof type.displayName),
+                                _converttalvoltypenamen2dxf_str));
+}
+
+char* qmDXF_LayerName(short layer) {
+  const auto n = static_cast<std::uint8_t>(layer);
+  const std::string name =
+      layertable[n] != nullptr ? qm_field::text(layertable[n]->name, kLayerNameSize) : "";
+  return qm_StrAlloc("qmDXF_LayerName",
+                     rememberedName(layerNames[n], name, _converttalvolayernamen2dxf_str));
+}
+
+// --- Entities -------------------------------------------------------------------------
+
+void schreibedxfgruppen(std::FILE* file, short pen, short lineType, short layer) {
+  dxfGroup(file, "6", qmDXF_LineTypeName(lineType));
+  dxfGroup(file, "8", qmDXF_LayerName(layer));
+  wholeGroup(file, "62", ConvertTALVOStift2DXFStift(pen));
+}
+
+void schreibedxftext(std::FILE* file, const char* line, double x, double y, double z) {
+  dxfGroup(file, "0", "TEXT");
+  schreibedxfgruppen(file, 2, 1, picindex.layer);
+  realGroup(file, "10", x);
+  realGroup(file, "20", y);
+  realGroup(file, "30", z);
+  realGroup(file, "40", static_cast<double>(pictext.height) * pictext.scaleFactor);
+  dxfGroup(file, "41", "0.7");
+  std::string font =
+      qm_field::trimmedBlanks(qm_field::text(pictext.fontName, sizeof pictext.fontName));
+  if (!font.empty()) {
+    for (char& c : font) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    dxfGroup(file, "7", font);
+  }
+  dxfGroup(file, "1", pictext.placementFlag != 0 ? _converttalvotext2dxftext_str(line) : line);
+  realGroup(file, "50", qmDXF_TextAngle);
+  dxfGroup(file, "51", "0");
+}
+
+void schreibedxflinie(std::FILE* file, short pen, short lineType, float x1, float y1, float z1,
+                      float x2, float y2, float z2, short layer) {
+  const float step = zeichnung.Dimension_Fineness;
+  if (step != 0) {
+    if (roundingToBeTraced) {
+      ctrace(0, _gtprintf("DXF Ausgabe wird auf Bemaßungsgenauigkeit %f gerundet", step));
+      roundingToBeTraced = false;
+    }
+    for (float* v : {&x1, &y1, &z1, &x2, &y2, &z2}) *v = round4massstufe(*v);
+  }
+  const double dx = x2 - x1, dy = y2 - y1, dz = z2 - z1;
+  if (std::sqrt(dx * dx + dy * dy + dz * dz) < 0.00001) return;
+  dxfGroup(file, "0", "LINE");
+  schreibedxfgruppen(file, pen, lineType, layer);
+  realGroup(file, "10", x1);
+  realGroup(file, "20", y1);
+  realGroup(file, "30", z1);
+  realGroup(file, "11", x2);
+  realGroup(file, "21", y2);
+  realGroup(file, "31", z2);
+}

@@ -1,0 +1,172 @@
+// The render scene record `modell`: camera, lights, fog, sky, ground,
+// picture size, model extent, the material table the scene generation
+// fills, the camera path and the exchange tables, with the setters and mood
+// presets of the visualisation dialog and the small model interface.
+#pragma once
+
+#include <cstdint>
+
+typedef struct _WidgetRec* Widget;
+
+// A point in model order (x, y, z) unless a field says otherwise.
+struct ScenePoint {
+  float x, y, z;
+};
+
+// One light; slot 0 of the table is never used.
+struct RenderLight {
+  std::uint8_t visibleBulb;
+  std::uint8_t kind;             // 0 spot, 1 point, 3 area
+  char name[64];
+  char colour[128];              // "rgb<%.2f, %.2f, %.2f>"
+  std::uint8_t red, green, blue;
+  ScenePoint position;
+  ScenePoint target;
+};
+
+// One point of the camera path, both in the renderer's order (x, z, y).
+struct CameraPathPoint {
+  ScenePoint camera;
+  ScenePoint lookAt;
+};
+
+// Kinds of MaterialEntry.
+enum MaterialKind : std::uint8_t {
+  MATERIAL_COLOUR = 0,
+  MATERIAL_IMAGE = 2,
+};
+
+// One material of the scene; entry 0 is never used.
+struct MaterialEntry {
+  std::uint8_t kind;             // MaterialKind, or the kind of a renderer material
+  char name[128];
+};
+
+struct TextureExchangeEntry {
+  char oldName[256];
+  char newName[256];
+};
+
+struct ElementExchangeEntry {
+  char oldName[256];
+  char newName[256];
+  char oldDirectory[512];
+  char newDirectory[512];
+};
+
+struct SceneReservedEntry {
+  char first[1280];
+  char second[1280];
+  std::int32_t value;
+};
+
+inline constexpr int kSceneLightSlots = 16;      // lights 1..15
+inline constexpr int kSceneMaterialSlots = 128;  // materials 1..127
+inline constexpr int kSceneExchangeSlots = 32;   // exchanges 1..31
+inline constexpr int kCameraPathPoints = 1024;   // path numbers 0..1023
+
+struct RenderSceneRecord {
+  std::int16_t lightCount;
+  std::int16_t pathPointCount;
+  std::int16_t materialCount;
+  std::int16_t elementExchangeCount;
+  std::int16_t textureExchangeCount;
+  char modelDirectory[1280];
+  char modelName[1280];
+  // Model extent, from the drawing's index header.
+  float sizeX, sizeY, sizeZ, largestExtent;
+  float centreX, centreY, centreZ;
+  std::uint8_t unusedExtent[4];
+  char skyDirectory[1280];
+  char skyName[1280];
+  float skyScale;
+  char groundDirectory[1280];
+  char groundName[1280];
+  float groundHeight;
+  std::int32_t viewNumber;
+  float tilt, turn;
+  std::int32_t viewReserved;
+  std::uint8_t cameraLight, orthographic, cameraPlaced;
+  ScenePoint camera;
+  ScenePoint lookAt;
+  std::uint8_t unused[256];
+  std::uint8_t daylight, evening, rainyDay, night;
+  std::uint8_t film;             // the dialog's "Film": the camera path is rendered
+  std::int32_t width, height, quality;
+  float fogValue, fogDistance;
+  char fogColour[128];
+  float ambient;
+  RenderLight lights[kSceneLightSlots];
+  SceneReservedEntry reserved[6];
+  CameraPathPoint path[kCameraPathPoints];
+  std::uint8_t focalBlur;
+  ScenePoint focalPoint;
+  std::uint8_t wideLens;
+  std::int32_t scaleFlag;
+  float scaleX, scaleY, scaleZ;
+  MaterialEntry materials[kSceneMaterialSlots];
+  TextureExchangeEntry textureExchanges[kSceneExchangeSlots];
+  std::uint8_t unusedExchange[1024];
+  ElementExchangeEntry elementExchanges[kSceneExchangeSlots];
+};
+
+extern RenderSceneRecord modell;
+
+// --- Setters of the visualisation dialog ---------------------------------------
+
+// Camera and look-at point set the camera-placed flag, the focal point the
+// focal-blur flag.
+void qmCad_PlaceCameraPosition(float x, float y, float z);
+void qmCad_PlaceLookToPosition(float x, float y, float z);
+void qmCad_PlaceBlurPosition(float x, float y, float z);
+void qmCad_SetWideLense(std::uint8_t flag);
+void qmCad_SetCameraLight(std::uint8_t flag);
+void qmCad_SetViewOrtho(std::uint8_t flag);
+void qmCad_SetRenderResolution(std::int32_t width, std::int32_t height);
+// A non-zero flag also clears the daylight flag.
+void qmCad_SetNight(std::uint8_t flag);
+void qmCad_SetRenderAmbient(float value);
+// The colour text keeps at most 127 characters.
+void qmCad_SetRenderFog(float value, float distance, const char* colour);
+// Appends a light with the colour text of the three bytes; a full table
+// stays as it is.
+void qmCad_SetRenderLight(const char* name, std::uint8_t kind, std::uint8_t visibleBulb,
+                          std::uint8_t red, std::uint8_t green, std::uint8_t blue, float x,
+                          float y, float z, float targetX, float targetY, float targetZ);
+// Stores folder, image and height or scale when "<directory>/<image>.png"
+// exists: 1; else 0 and nothing changes.
+int qmCad_SetRenderGround(const char* directory, const char* image, float height);
+int qmCad_SetRenderBackground(const char* directory, const char* image, float scale);
+// Mood presets: lights placed relative to the camera point when the flag
+// is non-zero, and the daylight, rainy-day and evening flags.
+void qmCad_SetRenderSunLight(std::uint8_t flag);
+void qmCad_SetRenderRainyDay(std::uint8_t flag);
+void qmCad_SetRenderEvening(std::uint8_t flag);
+// Append an exchange pair; 1 when stored, 0 when the table is full.
+int qmCad_ExchangeTexture(const char* oldName, const char* newName);
+int qmCad_ExchangeElement(const char* oldDirectory, const char* oldName,
+                          const char* newDirectory, const char* newName);
+// The texture name after the texture exchange (the first matching entry),
+// or `name` itself.
+const char* sceneExchangedTexture(const char* name);
+// Adds a material unless one of that name is there; a full table stays.
+void sceneAddMaterial(const char* name, std::uint8_t kind);
+
+// --- Model interface -----------------------------------------------------------
+
+int qmCad_LoadModel(const char* directory, const char* name);
+void qmCad_ViewModel(std::int32_t view, float turn, float tilt);
+void qmCad_CloseModel();
+void qmCad_DisplayModelEnable(std::uint8_t flag);
+// Centre, size and largest extent of the current drawing from its index
+// header; 1, or 0 with every output 0 when the header cannot be read.
+int qmCad_GetModelSize(float* centreX, float* centreY, float* centreZ, float* sizeX,
+                       float* sizeY, float* sizeZ, float* largest);
+// The drawing's solid set <directory>/<name> for triangulation; true when
+// pass 1 made it.
+bool _genSolidFile(const char* directory, const char* name);
+void qmCad_CallRenderpark();
+
+// The renderer: `mode` 3 parses the scene of the option file argv[1] and
+// may register its materials in the texture table.
+int povray_main(int argc, char** argv, int mode);

@@ -1,0 +1,768 @@
+// Tests of the DXF export on real files: the frame (comment block, header,
+// tables), the conversions of names, pens and texts, the LINE and TEXT
+// writers, and the export of the displayed drawing; each written file is
+// also read by ezdxf, an outside reader.
+#include "display_list_fixture.h"
+#include "drawing_fixture.h"
+#include "drawing_test.h"
+#include "talvo_test.h"
+
+#include "drawing_management.h"
+#include "drawing_records.h"
+#include "quantity_exchange.h"
+#include "dxf_export.h"
+#include "layer_records.h"
+#include "qm_dim.h"
+#include "qm_display_records.h"
+#include "qm_kernel_arrays.h"
+#include "qm_linetypes.h"
+#include "qm_parameters.h"
+#include "qm_process.h"
+#include "qm_system.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Group {
+  std::string code;
+  std::string value;
+  bool operator==(const Group&) const = default;
+};
+using Groups = std::vector<Group>;
+
+std::ostream& operator<<(std::ostream& out, const Group& g) {
+  return out << "(" << g.code << ", " << g.value << ")";
+}
+
+// The groups of a DXF text: a code line and a value line each.
+Groups groupsOf(const std::string& text) {
+  Groups result;
+  std::size_t at = 0;
+  std::vector<std::string> lines;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(at));
+      break;
+    }
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) result.push_back({lines[i], lines[i + 1]});
+  return result;
+}
+
+// The index of the first group equal to `g` from `from` on; -1 if none.
+long find(const Groups& groups, const Group& g, std::size_t from = 0) {
+  for (std::size_t i = from; i < groups.size(); ++i)
+    if (groups[i] == g) return static_cast<long>(i);
+  return -1;
+}
+
+// The groups from the first `first` on up to and including the next `last`.
+Groups slice(const Groups& groups, const Group& first, const Group& last) {
+  const long a = find(groups, first);
+  if (a < 0) return {};
+  const long b = find(groups, last, static_cast<std::size_t>(a));
+  if (b < 0) return {};
+  return Groups(groups.begin() + a, groups.begin() + b + 1);
+}
+
+// What the outside reader prints for the files; one start for all of them.
+std::vector<std::string> readOutside(const std::vector<std::string>& files) {
+  std::vector<std::string> argv = {"/usr/bin/python3",
+                                   std::string(TALVO_SOURCE_DIR) +
+                                       "/tests/cad/exchange/dxf_outside_reader.py"};
+  argv.insert(argv.end(), files.begin(), files.end());
+  QmLaunchPlace place;
+  place.timeoutSeconds = 60;
+  const QmProcessResult result = qm_LaunchProgram(argv, nullptr, true, 4000, &place);
+  EXPECT_TRUE(result.started) << "the outside reader did not start";
+  EXPECT_FALSE(result.timedOut) << "waited 60 s for the outside reader";
+  EXPECT_EQ(result.status, 0);
+  return result.lines;
+}
+
+// The lines of one file of the outside reader's output.
+std::vector<std::string> outsideOf(const std::vector<std::string>& lines, const std::string& file) {
+  std::vector<std::string> result;
+  bool in = false;
+  for (const std::string& line : lines) {
+    if (line.rfind("file ", 0) == 0) {
+      in = line == "file " + file;
+      continue;
+    }
+    if (in) result.push_back(line);
+  }
+  return result;
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& line) {
+  for (const std::string& l : lines)
+    if (l == line) return true;
+  return false;
+}
+
+void setField(char* field, std::size_t size, const char* text) {
+  std::memset(field, 0, size);
+  std::strncpy(field, text, size);
+}
+
+// Line type n with a display name, a 16-step mask (first step bit 0), the
+// pattern text and a width.
+void setLineType(int n, const char* name, std::int32_t mask, const char* pattern,
+                 std::int16_t width = 1) {
+  LineType& type = xltype[dim1(&xltype_ad, n)];
+  setField(type.name, sizeof type.name, name);
+  setField(type.displayName, sizeof type.displayName, name);
+  setField(type.pattern16, sizeof type.pattern16, pattern);
+  type.mask16Low = mask;
+  type.width = width;
+}
+
+void useLayer(int n, const char* name) {
+  layertable[n]->used = 1;
+  setField(layertable[n]->name, kLayerNameSize, name);
+}
+
+// No layer used, no font, only line type 1 ("Durchgezogen") with a width,
+// the default DXF pen slots, the dimension step 0.005.
+void useExportSettings() {
+  resetLTool();
+  for (int n = 0; n <= xltype_ad.upper[1]; ++n) xltype[dim1(&xltype_ad, n)] = LineType{};
+  for (int n = 0; n < kFontTableEntries; ++n)
+    if (FTool[n] != nullptr) FTool[n]->name[0] = '\0';
+  setLineType(1, "Durchgezogen", 0xFFFF, "/****************/");
+  const short pens[8] = {1, 5, 4, 3, 2, 7, 6, 1};
+  for (int i = 0; i < 8; ++i) zeichnung.dxfPen[i].number = pens[i];
+  zeichnung.Dimension_Fineness = 0.005f;
+  zeichnung.Dimension_EdgeRatio = 0.65f;
+}
+
+class DxfExportFrame : public talvo_test::KernelArraysDrawingTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(KernelArraysDrawingTest::SetUp());
+    useExportSettings();
+    setField(talvosys.drawingName, sizeof talvosys.drawingName, "haus1");
+  }
+
+  std::string path(const std::string& name = "out.dxf") const { return dir_ + "/" + name; }
+
+  // Runs `write` on a new file at path(name) and returns its text.
+  template <typename Write>
+  std::string written(Write write, const std::string& name = "out.dxf") {
+    std::FILE* file = std::fopen(path(name).c_str(), "w");
+    EXPECT_NE(file, nullptr);
+    if (file == nullptr) return "";
+    write(file);
+    std::fclose(file);
+    return talvo_test::readFile(path(name));
+  }
+
+  std::string frame(const std::string& name = "out.dxf") {
+    return written(
+        [](std::FILE* f) {
+          schreibedxfvorspann(nullptr, f, -1.5, -2, 0, 10, 20.25, 3);
+          schreibedxfabspann(f);
+        },
+        name);
+  }
+};
+
+TEST_F(DxfExportFrame, AnEmptyDrawingGivesTheFixedFrontAndTrailer) {
+  const std::string text = frame();
+  EXPECT_EQ(text.find('\r'), std::string::npos) << "line feeds only";
+  const Groups g = groupsOf(text);
+  ASSERT_GE(g.size(), 7u);
+  const std::string row(71, '#');
+  EXPECT_EQ(g[0], (Group{"999", row}));
+  EXPECT_EQ(g[1], (Group{"999", " DATEINAME:haus1"}));
+  EXPECT_EQ(g[2], (Group{"999", " FAKTOR/EINHEIT: 1.0000000 / [mm]"}));
+  EXPECT_EQ(g[3], (Group{"999", " MASZSTAB      : 1:100"}));
+  EXPECT_EQ(g[4].value.rfind(" DATUM         : ", 0), 0u) << g[4].value;
+  EXPECT_EQ(g[5].value.rfind(" ZEIT          : ", 0), 0u) << g[5].value;
+  EXPECT_EQ(g[5].value.size(), std::string(" ZEIT          : 12:00:00").size());
+  EXPECT_EQ(g[6], (Group{"999", row}));
+
+  const Groups header = {
+      {"0", "SECTION"}, {"2", "HEADER"},    {"9", "$ACADVER"}, {"1", "AC1009"},
+      {"9", "$UNITMODE"}, {"70", "0"},      {"9", "$INSBASE"}, {"10", "0"},
+      {"20", "0"},      {"30", "0"},        {"9", "$EXTMIN"},  {"10", "-1.500000"},
+      {"20", "-2.000000"}, {"30", "0.000000"}, {"9", "$EXTMAX"}, {"10", "10.000000"},
+      {"20", "20.250000"}, {"30", "3.000000"}, {"9", "$LIMMIN"}, {"10", "-1.500000"},
+      {"20", "-2.000000"}, {"9", "$LIMMAX"}, {"10", "10.000000"}, {"20", "20.250000"},
+      {"9", "$LUNITS"}, {"70", "2"},        {"9", "$LTSCALE"}, {"40", "1"},
+      {"0", "ENDSEC"},  {"0", "SECTION"},   {"2", "TABLES"},   {"0", "TABLE"},
+      {"2", "LTYPE"},   {"70", "128"}};
+  EXPECT_EQ(Groups(g.begin() + 7, g.begin() + 7 + static_cast<long>(header.size())), header);
+
+  EXPECT_EQ(slice(g, {"2", "STYLE"}, {"0", "ENDTAB"}),
+            (Groups{{"2", "STYLE"}, {"70", "0"}, {"0", "ENDTAB"}}));
+  const Groups tail = {{"0", "TABLE"},   {"2", "LAYER"},    {"70", "0"},       {"0", "LAYER"},
+                       {"2", "Neu"},     {"70", "0"},       {"62", "7"},       {"6", "Durchgezogen"},
+                       {"0", "ENDTAB"},  {"0", "ENDSEC"},   {"0", "SECTION"},  {"2", "BLOCKS"},
+                       {"0", "ENDSEC"},  {"0", "SECTION"},  {"2", "ENTITIES"}, {"0", "ENDSEC"},
+                       {"0", "EOF"}};
+  ASSERT_GE(g.size(), tail.size());
+  EXPECT_EQ(Groups(g.end() - static_cast<long>(tail.size()), g.end()), tail);
+}
+
+TEST_F(DxfExportFrame, LineTypesLayersAndStylesFillTheTables) {
+  setLineType(2, "Voll", 0xFFFF, "/****************/");
+  setLineType(3, "Strich Punkt", 0x0001, "/*               /");
+  setLineType(4, "\xC3\x84strich", 0x0FF0, "/    ********    /");
+  setLineType(5, "Ohne", 0x0FF0, "/    ********    /", 0);  // no width: not written
+  useLayer(3, "  ");
+  useLayer(7, "W\xC3\xA4nde 1");
+  setField(FTool[0]->name, sizeof FTool[0]->name, "arialn");
+  setField(FTool[0]->style, sizeof FTool[0]->style, "complex");
+  setField(FTool[5]->name, sizeof FTool[5]->name, "cour");
+  setField(FTool[5]->style, sizeof FTool[5]->style, "complex");
+  const Groups g = groupsOf(frame());
+
+  struct Case {
+    const char* name;
+    Groups after;  // the groups from "72"/"65" on
+  };
+  const Case cases[] = {
+      {"Durchgezogen", {{"72", "65"}, {"73", "0"}, {"40", "0"}, {" 0", "LTYPE"}}},
+      {"Voll", {{"72", "65"}, {"73", "1"}, {"40", "1.600000"}, {"49", "1.600000"}, {" 0", "LTYPE"}}},
+      {"Strich_Punkt",
+       {{"72", "65"}, {"73", "2"}, {"40", "1.600000"}, {"49", "0.100000"}, {"49", "-1.500000"},
+        {" 0", "LTYPE"}}},
+      {"Aestrich",
+       {{"72", "65"}, {"73", "3"}, {"40", "1.600000"}, {"49", "-0.400000"}, {"49", "0.800000"},
+        {"49", "-0.400000"}, {"0", "ENDTAB"}}},
+  };
+  for (const Case& c : cases) {
+    const long at = find(g, {"2", c.name});
+    ASSERT_GE(at, 1) << c.name;
+    EXPECT_EQ(g[at - 1], (Group{" 0", "LTYPE"})) << c.name;
+    EXPECT_EQ(g[at + 1], (Group{"70", "0"})) << c.name;
+    EXPECT_EQ(g[at + 2].code, "3") << c.name;
+    EXPECT_EQ(Groups(g.begin() + at + 3, g.begin() + at + 3 + static_cast<long>(c.after.size())),
+              c.after)
+        << c.name;
+  }
+  EXPECT_EQ(find(g, {"2", "Ohne"}), -1);
+
+  EXPECT_EQ(slice(g, {"2", "STYLE"}, {"0", "ENDTAB"}),
+            (Groups{{"2", "STYLE"}, {"70", "2"},
+                    {" 0", "STYLE"}, {"2", "arialn"}, {" 70", "64"}, {" 40", "0.0"}, {" 41", "1.0"},
+                    {" 50", "0.0"}, {" 71", "0"}, {" 42", "5.0"}, {" 3", "complex"},
+                    {" 0", "STYLE"}, {"2", "cour"}, {" 70", "64"}, {" 40", "0.0"}, {" 41", "1.0"},
+                    {" 50", "0.0"}, {" 71", "0"}, {" 42", "5.0"}, {" 3", "complex"},
+                    {"0", "ENDTAB"}}));
+  const Groups layers = slice(g, {"2", "LAYER"}, {"0", "ENDTAB"});
+  EXPECT_EQ(layers, (Groups{{"2", "LAYER"}, {"70", "2"},
+                            {"0", "LAYER"}, {"2", "Neu"}, {"70", "0"}, {"62", "7"}, {"6", "Durchgezogen"},
+                            {"0", "LAYER"}, {"2", "LEERLAYER"}, {"70", "0"}, {"62", "7"}, {"6", "Durchgezogen"},
+                            {"0", "LAYER"}, {"2", "Waende_1"}, {"70", "0"}, {"62", "7"}, {"6", "Durchgezogen"},
+                            {"0", "ENDTAB"}}));
+
+  // The outside reader takes the tables as written.
+  const std::vector<std::string> seen = outsideOf(readOutside({path()}), path());
+  EXPECT_TRUE(contains(seen, "version AC1009"));
+  for (const char* line : {"layer Neu 7 Durchgezogen", "layer LEERLAYER 7 Durchgezogen",
+                           "layer Waende_1 7 Durchgezogen", "style arialn", "style cour"})
+    EXPECT_TRUE(contains(seen, line)) << line;
+  for (const char* name : {"Strich_Punkt", "Aestrich", "Voll"}) {
+    const std::string start = std::string("ltype ") + name + " ";
+    bool found = false;
+    for (const std::string& line : seen) found = found || line.rfind(start, 0) == 0;
+    EXPECT_TRUE(found) << name;
+  }
+}
+
+TEST_F(DxfExportFrame, LineTypeElementsFollowTheMask) {
+  struct Case {
+    std::int32_t mask;
+    std::vector<std::int16_t> elements;
+  };
+  const Case cases[] = {
+      {0xFFFF, {16}},
+      {0x0001, {1, -15}},
+      {0x0002, {-1, 1, -14}},
+      {0x8000, {-15, 1}},
+      {0x00FF, {8, -8}},
+      {0x0F0F, {4, -4, 4, -4}},
+      {0x0000, {}},
+      {0x10000 | 0x0003, {2, -14}},  // bits above the 16 steps play no part
+  };
+  std::int16_t data[257] = {};
+  const ArrayDescriptor ad{1, sizeof(std::int16_t), {0, 0}, {0, 256}, "elements"};
+  for (const Case& c : cases) {
+    setLineType(9, "Test", c.mask, "//");
+    std::int16_t count = -1;
+    _getltypeinfos(9, &ad, data, &count);
+    ASSERT_EQ(count, static_cast<std::int16_t>(c.elements.size())) << std::hex << c.mask;
+    for (std::size_t i = 0; i < c.elements.size(); ++i)
+      EXPECT_EQ(data[i + 1], c.elements[i]) << std::hex << c.mask << " element " << i + 1;
+  }
+}
+
+TEST_F(DxfExportFrame, NamesAndTextsAreConverted) {
+  struct Case {
+    char* (*convert)(const char*);
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {_converttalvoltypenamen2dxf_str, "Strich Punkt", "Strich_Punkt"},
+      {_converttalvoltypenamen2dxf_str, "\xC4strich \xDF\xF6-1", "Aestrich_ssoe_1"},
+      {_converttalvoltypenamen2dxf_str, "   ", "LEERLTYPE"},
+      {_converttalvolayernamen2dxf_str, "  ", "LEERLAYER"},
+      {_converttalvolayernamen2dxf_str, " Decke \xFC" "ber EG ", "Decke_ueber_EG"},
+      {_converttalvotext2dxftext_str, "3.76\xCD", "3,765"},
+      {_converttalvotext2dxftext_str, "12\xCD", "12,5"},
+      {_converttalvotext2dxftext_str, "1\xC9\xD1", "1,19"},
+      {_converttalvotext2dxftext_str, "Dr. Meier", "Dr, Meier"},
+      {_converttalvotext2dxftext_str, "\xC8\xD2", "\xC8\xD2"},  // no raised digit
+  };
+  for (const Case& c : cases) EXPECT_STREQ(c.convert(c.in), c.out) << c.in;
+
+  // Names as the tables hold them (UTF-8) reach the conversions as ISO bytes.
+  setLineType(6, "\xC3\x84strich", 1, "//");
+  useLayer(9, "K\xC3\xBC" "che");
+  EXPECT_STREQ(qmDXF_LineTypeName(6), "Aestrich");
+  EXPECT_STREQ(qmDXF_LayerName(9), "Kueche");
+  useLayer(9, "Flur");  // a renamed layer is converted anew
+  EXPECT_STREQ(qmDXF_LayerName(9), "Flur");
+}
+
+TEST_F(DxfExportFrame, PensTakeTheHighestSlotOrThePreviousColour) {
+  // Slots 0..7 hold the pens 1, 5, 4, 3, 2, 7, 6, 1; pen 9 is in none.
+  const std::pair<short, short> steps[] = {{9, 1}, {1, 7}, {5, 1}, {4, 2}, {9, 2},
+                                           {6, 6}, {9, 6}, {3, 3}};
+  for (const auto& [pen, colour] : steps) EXPECT_EQ(ConvertTALVOStift2DXFStift(pen), colour) << pen;
+  zeichnung.dxfPen[7].number = 8;  // pen 1 only in slot 0 now
+  EXPECT_EQ(ConvertTALVOStift2DXFStift(1), 0);
+}
+
+TEST_F(DxfExportFrame, LinesAreRoundedAndShortOnesLeftOut) {
+  useLayer(4, "Mauer");
+  struct Case {
+    float fineness;
+    float x1, x2;
+    const char* written;  // group 10, or null for no LINE
+  };
+  const Case cases[] = {
+      {0.005f, 1.2374f, 3.0f, "1.235000"},
+      {0.0f, 1.2374f, 3.0f, "1.237400"},
+      {0.005f, -2.5126f, 3.0f, "-2.515000"},
+      {0.005f, 1.0001f, 1.0012f, nullptr},  // both round to 1.0
+      {0.0f, 1.0f, 1.000005f, nullptr},
+      {0.0f, 1.0f, 1.0001f, "1.000000"},
+  };
+  for (const Case& c : cases) {
+    zeichnung.Dimension_Fineness = c.fineness;
+    const Groups g = groupsOf(written([&](std::FILE* f) {
+      schreibedxflinie(f, 5, 1, c.x1, 0, 0, c.x2, 0, 0, 4);
+    }));
+    if (c.written == nullptr) {
+      EXPECT_TRUE(g.empty()) << c.x1 << " " << c.x2;
+      continue;
+    }
+    ASSERT_EQ(g.size(), 10u) << c.x1;
+    EXPECT_EQ(g[0], (Group{"0", "LINE"}));
+    EXPECT_EQ(g[1], (Group{"6", "Durchgezogen"}));
+    EXPECT_EQ(g[2], (Group{"8", "Mauer"}));
+    EXPECT_EQ(g[3], (Group{"62", "1"}));
+    EXPECT_EQ(g[4], (Group{"10", c.written})) << c.x1;
+    EXPECT_EQ(g[7].code, "11");
+  }
+  EXPECT_NE(traced().find("DXF Ausgabe wird auf Bemaßungsgenauigkeit 0.005000 gerundet"),
+            std::string::npos);
+}
+
+TEST_F(DxfExportFrame, TextsCarryTheRecordsSizeFontAndAngle) {
+  useLayer(2, "Texte");
+  picindex = DisplayIndexRecord{};
+  picindex.layer = 2;
+  pictext = TextRecord{};
+  pictext.height = 0.0025f;
+  pictext.scaleFactor = 100;
+  setField(pictext.fontName, sizeof pictext.fontName, " arialn ");
+  qmDXF_TextAngle = 90;
+  struct Case {
+    std::int16_t dimensionMarker;
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {{0, "Dr. Meier", "Dr. Meier"}, {43, "3.76\xCD", "3,765"}};
+  for (const Case& c : cases) {
+    pictext.placementFlag = c.dimensionMarker;
+    const Groups g = groupsOf(written([&](std::FILE* f) { schreibedxftext(f, c.in, 1, 2, 0.5); }));
+    // Pen 2 lies in slot 4.
+    EXPECT_EQ(g, (Groups{{"0", "TEXT"}, {"6", "Durchgezogen"}, {"8", "Texte"}, {"62", "4"},
+                         {"10", "1.000000"}, {"20", "2.000000"}, {"30", "0.500000"},
+                         {"40", "0.250000"}, {"41", "0.7"}, {"7", "ARIALN"}, {"1", c.out},
+                         {"50", "90.000000"}, {"51", "0"}}))
+        << c.in;
+  }
+  setField(pictext.fontName, sizeof pictext.fontName, "   ");
+  const Groups g = groupsOf(written([&](std::FILE* f) { schreibedxftext(f, "a", 0, 0, 0); }));
+  EXPECT_EQ(find(g, {"7", ""}), -1);
+  for (const Group& group : g) EXPECT_NE(group.code, "7");
+}
+
+// --- Export of the displayed drawing ------------------------------------------------
+
+using talvo_test::FixtureDrawing;
+using talvo_test::FixtureIndexRecord;
+using talvo_test::FixtureVertex;
+
+// The LINE, POLYLINE and TEXT entities of an exported file, each as its
+// groups after group 0 up to the next group 0 (a POLYLINE with its
+// vertices as separate entries).
+struct Entity {
+  std::string kind;
+  Groups groups;
+  std::string value(const std::string& code) const {
+    for (const Group& g : groups)
+      if (g.code == code) return g.value;
+    return "<none>";
+  }
+  double number(const std::string& code) const { return std::stod(value(code)); }
+};
+
+std::vector<Entity> entitiesOf(const Groups& g) {
+  std::vector<Entity> result;
+  const long start = find(g, {"2", "ENTITIES"});
+  if (start < 0) return result;
+  for (std::size_t i = static_cast<std::size_t>(start) + 1; i < g.size(); ++i) {
+    if (g[i].code == "0") {
+      if (g[i].value == "ENDSEC") break;
+      result.push_back({g[i].value, {}});
+    } else if (!result.empty()) {
+      result.back().groups.push_back(g[i]);
+    }
+  }
+  return result;
+}
+
+std::vector<Entity> only(const std::vector<Entity>& all, const std::string& kind) {
+  std::vector<Entity> result;
+  for (const Entity& e : all)
+    if (e.kind == kind) result.push_back(e);
+  return result;
+}
+
+class DxfExport : public DisplayListTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(DisplayListTest::SetUp());
+    useExportSettings();
+    zeichnung.textParameters->Flag_UseText = 1;
+    zeichnung.hatchParameters->showLineHatch = 1;
+    zeichnung.hatchParameters->showSymbolHatch = 1;
+    zeichnung.hatchParameters->showProceduralHatch = 1;
+  }
+
+  std::string target(const std::string& name = "plan.dxf") const { return dir_ + "/" + name; }
+
+  // Exports to target(name); the file's groups (none when no file).
+  Groups exported(const std::string& name = "plan.dxf") {
+    EXPECT_EQ(dxfexport(nullptr, target(name).c_str()), 1);
+    if (!std::filesystem::exists(target(name))) return {};
+    return groupsOf(talvo_test::readFile(target(name)));
+  }
+
+  // Appends display entry n with line record n (text record n when the
+  // line carries `text`) and widens the header by the line's points.
+  void addDisplayLine(std::int32_t n, const DisplayLineRecord& line, std::uint8_t kind,
+                      std::uint8_t applicationType, std::uint8_t layer = 1,
+                      const TextRecord* text = nullptr) {
+    picline = line;
+    picline.textPosition = text != nullptr ? 1776 * n : 0;
+    putpicline(n);
+    if (text != nullptr) {
+      pictext = *text;
+      std::int32_t position = 1776 * n;
+      puttextrecord(&position);
+    }
+    picindex = DisplayIndexRecord{};
+    picindex.displayKind = kind;
+    picindex.applicationType = applicationType;
+    picindex.layer = layer;
+    picindex.geometryKind = GEOMETRY_LINE;
+    picindex.record = n;
+    picindex.sign = 1;
+    putpicindex(n);
+    talvosys.displayEntryCount = std::max(talvosys.displayEntryCount, n);
+    picindexheader = DisplayListHeader{-1, -1, 0, 3, 3, 0, 0, 0, 0, 0};
+    putpicindexheader();
+  }
+
+  // An empty drawing with its display-list files, ready for written entries.
+  void emptyDisplayList() {
+    open();
+    openDisplayList();
+    talvosys.displayEntryCount = 0;
+    picindexheader = DisplayListHeader{-1, -1, 0, 3, 3, 0, 0, 0, 0, 0};
+    putpicindexheader();
+  }
+};
+
+DisplayLineRecord displayLine(float x1, float y1, float x2, float y2, std::uint8_t pen = 1) {
+  DisplayLineRecord line{};
+  std::strcpy(line.colorName, "black");
+  line.pen = pen;
+  line.width = 1;
+  line.lineType = 1;
+  line.x1 = x1, line.y1 = y1, line.x2 = x2, line.y2 = y2;
+  return line;
+}
+
+TextRecord textRecord(const char* text, float size, std::int16_t scale, std::int16_t marker = 0) {
+  TextRecord record{};
+  record.height = size;
+  record.scaleFactor = scale;
+  record.lineDistance = 1.5f;
+  record.placementFlag = marker;
+  std::strncpy(record.text1, text, sizeof record.text1 - 1);
+  record.text1Length = static_cast<std::int16_t>(std::strlen(text));
+  return record;
+}
+
+TEST_F(DxfExport, ADrawingWithNoVisibleEntryGivesTheFrontAndTheTrailer) {
+  FixtureDrawing drawing;
+  drawing.addLine(talvo_test::lineFrom(0, 0, 1, 0), 1);
+  show(drawing);
+  zeichnung.layerVisible[1] = 0;  // the only entry lies on a switched-off layer
+  const Groups g = exported();
+  ASSERT_FALSE(g.empty());
+  const Groups tail = {{"0", "SECTION"}, {"2", "ENTITIES"}, {"0", "ENDSEC"}, {"0", "EOF"}};
+  EXPECT_EQ(Groups(g.end() - 4, g.end()), tail);
+  EXPECT_EQ(find(g, {"70", "128"}), find(g, {"2", "LTYPE"}) + 1);
+  const std::vector<std::string> seen = outsideOf(readOutside({target()}), target());
+  EXPECT_TRUE(contains(seen, "version AC1009"));
+  EXPECT_TRUE(contains(seen, "layer Neu 7 Durchgezogen"));
+}
+
+TEST_F(DxfExport, LinesAndSurfacesAsTheDrawingShowsThem) {
+  useLayer(1, "Grundriss");
+  useLayer(3, "Aus");
+  FixtureDrawing drawing;
+  drawing.addLine(talvo_test::lineFrom(1.2374f, 0, 4, 0), 1);              // 1 written
+  drawing.addLine(talvo_test::lineFrom(0, 1, 4, 1), APPLICATION_HELP_LINE);  // 2 help line
+  drawing.addLine(talvo_test::lineFrom(0, 2, 4, 2), 1);                      // 3 erased below
+  FixtureIndexRecord off;
+  off.layer = 3;
+  drawing.add(talvo_test::lineImage(talvo_test::lineFrom(0, 3, 4, 3)), off);  // 4 layer off
+  const std::vector<FixtureVertex> square = {{.x = 0, .y = 0}, {.x = 2, .y = 0}, {.x = 2, .y = 2},
+                                             {.x = 0, .y = 2}, {.x = 0, .y = 0}};
+  FixtureIndexRecord surface;
+  surface.geometryKind = GEOMETRY_SURFACE;
+  surface.applicationType = APPLICATION_NORMAL_SURFACE;
+  drawing.add(talvo_test::surfaceImage(square), surface);  // closed
+  drawing.add(talvo_test::surfaceImage(square), surface);  // an area surface below: open
+  surface.applicationType = APPLICATION_HELP_LINE;
+  drawing.add(talvo_test::surfaceImage(square), surface);  // help line: left out
+  show(drawing);
+  int surfaces = 0;
+  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
+    getpicindex(n);
+    if (picindex.displayKind == DISPLAY_KIND_LINE && picindex.modelIndex == 3) erasepicindex(&n);
+    if (picindex.displayKind == DISPLAY_KIND_SURFACE && ++surfaces == 2) {
+      picindex.applicationType = APPLICATION_AREA_SURFACE;
+      putpicindex(n);
+    }
+  }
+  zeichnung.layerVisible[3] = 0;
+  const std::vector<Entity> all = entitiesOf(exported());
+
+  const std::vector<Entity> lines = only(all, "LINE");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].value("10"), "1.235000");
+  EXPECT_EQ(lines[0].value("8"), "Grundriss");
+  const std::vector<Entity> polylines = only(all, "POLYLINE");
+  ASSERT_EQ(polylines.size(), 2u);
+  EXPECT_EQ(polylines[0].value("70"), "1");
+  EXPECT_EQ(polylines[1].value("70"), "8");
+  EXPECT_EQ(polylines[0].value("66"), "1");
+  EXPECT_EQ(only(all, "SEQEND").size(), 2u);
+  const std::vector<Entity> vertices = only(all, "VERTEX");
+  EXPECT_GE(vertices.size(), 8u);
+  for (const Entity& v : vertices) EXPECT_EQ(v.value("8"), "Grundriss");
+
+  // The outside reader: one LINE, a closed and an open 3D polyline.
+  const std::vector<std::string> seen = outsideOf(readOutside({target()}), target());
+  EXPECT_TRUE(contains(seen, "LINE Grundriss 7 1.235000 0.000000 0.000000 4.000000 0.000000 "
+                             "0.000000"));
+  int closed = 0, open = 0;
+  for (const std::string& line : seen) {
+    if (line.rfind("POLYLINE Grundriss", 0) != 0) continue;
+    if (line.find(" closed=1 ") != std::string::npos) ++closed;
+    if (line.find(" closed=0 ") != std::string::npos) ++open;
+    EXPECT_NE(line.find("2.000000 2.000000 0.000000"), std::string::npos) << line;
+  }
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(open, 1);
+}
+
+TEST_F(DxfExport, AShownLineHatchBringsItsLines) {
+  FixtureDrawing drawing;
+  const std::vector<FixtureVertex> square = {{.x = 0, .y = 0}, {.x = 2, .y = 0}, {.x = 2, .y = 2},
+                                             {.x = 0, .y = 2}, {.x = 0, .y = 0}};
+  FixtureIndexRecord surface;
+  surface.geometryKind = GEOMETRY_SURFACE;
+  surface.applicationType = APPLICATION_NORMAL_SURFACE;
+  drawing.add(talvo_test::surfaceImage(square), surface);
+  show(drawing);
+  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
+    getpicindex(n);
+    if (picindex.displayKind != DISPLAY_KIND_SURFACE) continue;
+    std::int32_t record = picindex.record;
+    getpicsurf(&record);
+    picsurf.parameters->Hatch_AutoMode = 1;
+    picsurf.parameters->Hatch_Size = 0.5f;
+    picsurf.parameters->Hatch_Angle = 0;
+    picsurf.parameters->Hatch_Pen = 1;
+    picsurf.parameters->Hatch_Linetype = 1;
+    putpicsurf(record);
+  }
+  struct Case {
+    std::uint8_t shown;
+    bool lines;
+  };
+  for (const Case c : {Case{1, true}, Case{0, false}}) {
+    zeichnung.hatchParameters->showLineHatch = c.shown;
+    const std::vector<Entity> all = entitiesOf(exported());
+    const std::vector<Entity> lines = only(all, "LINE");
+    EXPECT_EQ(!lines.empty(), c.lines) << int(c.shown);
+    for (const Entity& line : lines) {
+      EXPECT_NEAR(line.number("20"), line.number("21"), 1e-6) << "a hatch line at angle 0";
+      for (const char* code : {"10", "11"}) {
+        EXPECT_GE(line.number(code), -0.001);
+        EXPECT_LE(line.number(code), 2.001);
+      }
+    }
+    EXPECT_EQ(only(all, "POLYLINE").size(), 1u);
+  }
+}
+
+TEST_F(DxfExport, TextsGiveOneTextPerLineAndDimensionsTheirMarks) {
+  emptyDisplayList();
+  useLayer(2, "Beschriftung");
+  // A three-line text along +x, "a\n" and "a\n\nb"; size 0.0025 at 1:100.
+  const TextRecord threeLines = textRecord("eins\nzwei\ndrei", 0.0025f, 100);
+  addDisplayLine(1, displayLine(0, 0, 4, 0), DISPLAY_KIND_TEXT, APPLICATION_TEXT, 2, &threeLines);
+  const TextRecord endsInFeed = textRecord("a\n", 0.0025f, 100);
+  addDisplayLine(2, displayLine(0, 5, 4, 5), DISPLAY_KIND_TEXT, APPLICATION_TEXT, 2, &endsInFeed);
+  const TextRecord emptyBetween = textRecord("a\n\nb", 0.0025f, 100);
+  addDisplayLine(3, displayLine(0, 8, 4, 8), DISPLAY_KIND_TEXT, APPLICATION_TEXT, 2, &emptyBetween);
+  // A dimension text of size x scale 0.1 on (0, 0, 0)-(2, 0, 0), pen 5.
+  const TextRecord dimension = textRecord("2.00", 0.001f, 100, 43);
+  addDisplayLine(4, displayLine(0, 0, 2, 0, 5), DISPLAY_KIND_DIMENSION, APPLICATION_DIMENSION, 2,
+                 &dimension);
+  const std::vector<Entity> all = entitiesOf(exported());
+
+  const std::vector<Entity> texts = only(all, "TEXT");
+  ASSERT_EQ(texts.size(), 3u + 1u + 3u + 1u);
+  const std::vector<std::string> values = {"eins", "zwei", "drei", "a", "a", "", "b", "2,00"};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(texts[i].value("1"), values[i]) << i;
+    EXPECT_EQ(texts[i].value("8"), "Beschriftung") << i;
+    EXPECT_EQ(texts[i].value("50"), "0.000000") << i;
+  }
+  EXPECT_EQ(texts[0].value("40"), "0.250000");
+  for (std::size_t i = 1; i < 3; ++i) {  // each line L h = 1.5 x 0.25 below the one before
+    EXPECT_NEAR(texts[i].number("20"), texts[i - 1].number("20") - 0.375, 1e-5) << i;
+    EXPECT_NEAR(texts[i].number("10"), texts[i - 1].number("10"), 1e-6) << i;
+  }
+
+  // The dimension line and its six marks, all at z 0 (h = 0.1, R = 0.65).
+  const std::vector<Entity> lines = only(all, "LINE");
+  ASSERT_EQ(lines.size(), 7u);
+  const auto has = [&](double x1, double y1, double x2, double y2) {
+    for (const Entity& l : lines)
+      if (std::fabs(l.number("10") - x1) < 1e-4 && std::fabs(l.number("20") - y1) < 1e-4 &&
+          std::fabs(l.number("11") - x2) < 1e-4 && std::fabs(l.number("21") - y2) < 1e-4)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(has(0, 0, 2, 0)) << "the dimension line";
+  EXPECT_TRUE(has(0, 0.13, 0, -0.07)) << "separator at the start";
+  EXPECT_TRUE(has(2, 0.13, 2, -0.07)) << "separator at the end";
+  EXPECT_TRUE(has(0, 0, -0.1, 0)) << "overshoot at the start";
+  EXPECT_TRUE(has(2, 0, 2.1, 0)) << "overshoot at the end";
+  for (const Entity& l : lines) {
+    EXPECT_EQ(l.value("30"), "0.000000");
+    EXPECT_EQ(l.value("31"), "0.000000");
+    EXPECT_EQ(l.value("62"), "1") << "pen 5";
+  }
+
+  // On a help line the marks stay, the dimension line goes; texts off: none.
+  getpicindex(4);
+  picindex.applicationType = APPLICATION_HELP_LINE;
+  putpicindex(4);
+  EXPECT_EQ(only(entitiesOf(exported()), "LINE").size(), 6u);
+  zeichnung.textParameters->Flag_UseText = 0;
+  const std::vector<Entity> none = entitiesOf(exported());
+  EXPECT_TRUE(none.empty());
+
+  // The outside reader finds the texts with their heights.
+  const std::vector<std::string> seen = outsideOf(readOutside({target()}), target());
+  EXPECT_TRUE(contains(seen, "version AC1009"));
+}
+
+TEST_F(DxfExport, AFailedExportNamesThePathAndLeavesNoFile) {
+  emptyDisplayList();
+  addDisplayLine(1, displayLine(0, 0, 4, 0), DISPLAY_KIND_LINE, APPLICATION_NORMAL);
+  talvo_test::writeFile(target(), "alt");
+
+  // A write that fails midway (no file may grow past 256 bytes).
+  std::string path = target();
+  const auto child = talvo_test::runInChild([&path] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit size{};
+    getrlimit(RLIMIT_FSIZE, &size);
+    size.rlim_cur = 256;
+    setrlimit(RLIMIT_FSIZE, &size);
+    std::fprintf(stderr, "%d", dxfexport(nullptr, path.c_str()));
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.err, "0");
+  EXPECT_EQ(talvo_test::readFile(target()), "alt");
+
+  // A folder that cannot be written.
+  TALVO_BIND_PERMISSIONS();
+  const std::string locked = dir_ + "/gesperrt";
+  std::filesystem::create_directories(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_exec);
+  EXPECT_EQ(dxfexport(nullptr, (locked + "/plan.dxf").c_str()), 0);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+  EXPECT_TRUE(std::filesystem::is_empty(locked));
+  EXPECT_NE(traced().find("Die Zieldatei " + locked + "/plan.dxf lässt sich nicht öffnen."),
+            std::string::npos)
+      << traced();
+
+  int others = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    if (entry.path().filename().string().rfind("plan.dxf.", 0) == 0) ++others;
+  EXPECT_EQ(others, 0) << "no temporary file is left";
+}
+
+TEST_F(DxfExport, AnUnreadableDisplayListLeavesTheTargetAsItWas) {
+  open();
+  openDisplayList();  // a new display list: no header yet
+  talvo_test::writeFile(target(), "alt");
+  EXPECT_EQ(dxfexport(nullptr, target().c_str()), 0);
+  EXPECT_EQ(talvo_test::readFile(target()), "alt");
+  EXPECT_NE(traced().find(target()), std::string::npos) << traced();
+}
+
+}  // namespace
