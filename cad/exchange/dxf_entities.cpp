@@ -16,7 +16,10 @@
 #include "qm_parameters.h"
 #include "qm_services.h"
 #include "qm_system.h"
+#include "qm_trace.h"
 #include "qm_translate.h"
+#include "qm_window_records.h"
+#include "view_geometry.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,6 +27,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -132,6 +137,12 @@ void writeDxfLine(float x1, float y1, float z1, float x2, float y2, float z2, co
 }  // namespace
 
 bool _doEntities(Widget widget, const char* word) {
+  if (talvosys.matrixLevel != 0 && !qmDXF_CountInsertEntity()) {
+    // Past the bound of placed entities: the rest of the block is skipped.
+    const char* const skipped[] = {word, nullptr};
+    qmDXF_isNotResolved(widget, "_doEntities", word, skipped);
+    return true;
+  }
   for (const DxfEntityKind& kind : kDxfEntities) {
     if (std::strcmp(kind.name, word) == 0) {
       kind.reader(widget, word);
@@ -532,4 +543,211 @@ void _executedimension(Widget widget, DxfTextRecord& r) {
                f(p[0].y + std::sin(a)), f(p[0].z), f(p[3].x), f(p[3].y), f(p[3].z), f(p[4].x),
                f(p[4].y), f(p[4].z), upper.c_str(), lower.c_str());
   zeichnung = saved;
+}
+
+// --- Block inserts ------------------------------------------------------------------------
+
+namespace {
+
+constexpr long kDxfInsertEntityLimit = 20000000;
+constexpr int kDxfDeepestInsertLevel = 6;  // the three levels of an insert must fit 0 to 8
+
+long insertEntityLimit = kDxfInsertEntityLimit;
+long insertEntities = 0;
+bool insertLimitReported = false;
+// The blocks being inserted, outermost first.
+std::vector<long> blocksBeingInserted;
+
+// The first registered block of each name, kept in step with the table.
+struct DxfBlockNames {
+  const DxfBlockEntry* table = nullptr;
+  long indexed = 0;
+  std::unordered_map<std::string, long> first;
+
+  long find(const std::string& name) {
+    if (table != block || indexed > modul_maxblock) {
+      first.clear();
+      table = block;
+      indexed = 0;
+    }
+    for (; indexed < modul_maxblock; ++indexed)
+      first.emplace(qm_field::text(block[indexed].name, sizeof block[indexed].name), indexed);
+    const auto found = first.find(name);
+    return found == first.end() ? -1 : found->second;
+  }
+};
+DxfBlockNames dxfBlockNames;
+
+void resetInsert(DxfInsertRecord& r) {
+  r = DxfInsertRecord{};
+  r.scale[0] = r.scale[1] = r.scale[2] = 1;
+  r.extrusion[2] = 1;
+  r.color = 1;
+  r.lineType = 1;
+  r.layer = 1;
+}
+
+void logInsert(Widget widget, const char* line) {
+  if (modul_ImportMode != 1) return;
+  ctrace(1, line);
+  qm_LogInformationSystem(widget, line, 3, 1);
+}
+
+PlacementParameters placement(const float (&rows)[3][3], float dx, float dy, float dz) {
+  PlacementParameters p{};
+  // Points are row vectors: a point p becomes p x rows + translation.
+  for (int i = 0; i < 3; ++i) {
+    p.t1[i] = rows[0][i];
+    p.t2[i] = rows[1][i];
+    p.t3[i] = rows[2][i];
+  }
+  p.translation[0] = dx, p.translation[1] = dy, p.translation[2] = dz;
+  return p;
+}
+
+void raiseInsertLevel(const PlacementParameters& p) {
+  ++talvosys.matrixLevel;
+  generatemx_neu(talvosys.matrixLevel, &p);
+}
+
+}  // namespace
+
+void qmDXF_ResetInserts() {
+  insertEntities = 0;
+  insertLimitReported = false;
+  blocksBeingInserted.clear();
+}
+
+void qmDXF_SetInsertEntityLimit(long limit) { insertEntityLimit = limit; }
+
+bool qmDXF_CountInsertEntity() { return ++insertEntities <= insertEntityLimit; }
+
+void __doinsert(Widget widget, const char*) {
+  const DxfInsertRecord enclosing = in;
+  const std::int16_t enclosingBlock = modul_blockstapel;
+  DxfInsertRecord r;
+  resetInsert(r);
+  DxfLook look;
+  const bool read = readDxfEntity(widget, [&](int code) {
+    if (look.take(code)) return;
+    switch (code) {
+      case 2: qm_field::copyTerminated(r.name, sizeof r.name, dxfpara.text); break;
+      case 3: qm_field::copyTerminated(r.text3, sizeof r.text3, dxfpara.text); break;
+      case 10:
+        r.point[0] = dxfpara.x, r.point[1] = dxfpara.y, r.point[2] = dxfpara.z;
+        qmDXF_AdjustUnits(r.point[0], r.point[1], r.point[2]);
+        break;
+      case 41: case 42: case 43: r.scale[code - 41] = static_cast<float>(dxfpara.real); break;
+      case 50: r.rotation = static_cast<float>(dxfpara.real); break;
+      case 210: case 220: case 230:
+        r.extrusion[(code - 210) / 10] = static_cast<float>(dxfpara.real);
+        break;
+      case 44: case 45: r.spacing[code - 44] = static_cast<std::int32_t>(dxfpara.real); break;
+      case 70: case 71: r.count[code - 70] = dxfpara.integer; break;
+      case 66: r.attributesFollow = dxfpara.integer; break;
+      default: break;
+    }
+  });
+  if (!read || block == nullptr) return;
+  r.layer = static_cast<std::uint8_t>(look.layer);
+  r.color = static_cast<std::uint8_t>(look.color);
+  r.lineType = static_cast<std::uint8_t>(look.lineType);
+
+  const long index = dxfBlockNames.find(r.name);
+  if (index < 0) return;
+  if (std::find(blocksBeingInserted.begin(), blocksBeingInserted.end(), index) !=
+          blocksBeingInserted.end() ||
+      talvosys.matrixLevel >= kDxfDeepestInsertLevel) {
+    logInsert(widget, _gtprintf("DXF-Import[INSERT]: Der Block %s ist zu tief verschachtelt oder "
+                                "fügt sich selbst ein; wird ignoriert",
+                                r.name));
+    return;
+  }
+  if (insertEntities > insertEntityLimit) {
+    if (!insertLimitReported)
+      logInsert(widget, _gtprintf("DXF-Import[INSERT]: Zu viele Einträge[%ld]; weitere Blöcke "
+                                  "werden ignoriert",
+                                  insertEntities));
+    insertLimitReported = insertLimitReported || modul_ImportMode == 1;
+    return;
+  }
+
+  const DxfBlockEntry& entry = block[index];
+  const long back = qmDXF_ReaderPosition();
+  const std::int16_t level = talvosys.matrixLevel;
+  if (level == 0) {
+    const float identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const PlacementParameters p = placement(identity, 0, 0, 0);
+    generatemx_neu(0, &p);
+  }
+  if (r.extrusion[0] != 0 || r.extrusion[1] != 0 || r.extrusion[2] != 1) {
+    const char* text = _gtprintf("[%s] > Pos:%g %g %g ABC: %g %g %g;", r.name, r.point[0],
+                                 r.point[1], r.point[2], static_cast<double>(r.extrusion[0]),
+                                 static_cast<double>(r.extrusion[1]),
+                                 static_cast<double>(r.extrusion[2]));
+    std::printf("[%s]\n", text);
+    if (modul_ImportMode == 1) {
+      const DxfPoint at = dxfPlaced({r.point[0], r.point[1], r.point[2]});
+      qmDXF_HelpCross(static_cast<float>(at.x), static_cast<float>(at.y),
+                      static_cast<float>(at.z), 1, text);
+    }
+  }
+  in = r;
+  in.inside = 1;
+  modul_blockstapel = static_cast<std::int16_t>(index);
+  blocksBeingInserted.push_back(index);
+  const float a = static_cast<float>(r.rotation * kDxfDegree);
+  const float identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const float turn[3][3] = {{std::cos(a), std::sin(a), 0}, {-std::sin(a), std::cos(a), 0},
+                            {0, 0, 1}};
+  const float scale[3][3] = {{r.scale[0], 0, 0}, {0, r.scale[1], 0}, {0, 0, r.scale[2]}};
+  raiseInsertLevel(placement(identity, static_cast<float>(r.point[0]),
+                             static_cast<float>(r.point[1]), static_cast<float>(r.point[2])));
+  raiseInsertLevel(placement(turn, 0, 0, 0));
+  raiseInsertLevel(placement(scale, static_cast<float>(-entry.base[0] * r.scale[0]),
+                             static_cast<float>(-entry.base[1] * r.scale[1]),
+                             static_cast<float>(-entry.base[2] * r.scale[2])));
+  qmDXF_SeekReader(entry.position);
+  qmDXF_MainReadLoop(widget, talvosys.matrixLevel);
+  talvosys.matrixLevel = level;
+  blocksBeingInserted.pop_back();
+  modul_blockstapel = enclosingBlock;
+  qmDXF_SeekReader(back);
+  in = enclosing;
+}
+
+// --- Object coordinates -------------------------------------------------------------------
+
+DxfVector VecNormalize(double x, double y, double z) {
+  const double length = std::sqrt(x * x + y * y + z * z);
+  if (length < 0.00001) return {0, 0, 0};
+  return {x / length, y / length, z / length};
+}
+
+DxfVector VecCross(const DxfVector& a, const DxfVector& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+DxfVector OcsToWcs(double x, double y, double z, double nx, double ny, double nz) {
+  constexpr double kLimit = 1.0 / 64;
+  const DxfVector n{nx, ny, nz};
+  const DxfVector ax = std::fabs(nx) < kLimit && std::fabs(ny) < kLimit
+                           ? VecCross({0, 1, 0}, n)
+                           : VecCross({0, 0, 1}, n);
+  const DxfVector u = VecNormalize(ax.x, ax.y, ax.z);
+  const DxfVector c = VecCross(n, u);
+  const DxfVector v = VecNormalize(c.x, c.y, c.z);
+  return {x * u.x + y * v.x + z * nx, x * u.y + y * v.y + z * ny, x * u.z + y * v.z + z * nz};
+}
+
+int XXmain() {
+  const DxfVector o{1, 2, 3};
+  const DxfVector first = OcsToWcs(o.x, o.y, o.z, 0, 0, 1);
+  std::printf("OCS:%g %g %g\n", o.x, o.y, o.z);
+  std::printf("WCS: %g %g %g\n", first.x, first.y, first.z);
+  const DxfVector second = OcsToWcs(o.x, o.y, o.z, 1, 0, 0);
+  std::printf("WCS: %g %g %g\n", second.x, second.y, second.z);
+  const DxfVector unit = VecNormalize(3, 4, 0);
+  std::printf("WCS: %g %g %g\n", unit.x, unit.y, unit.z);
+  return 1;
 }

@@ -1,5 +1,5 @@
-// Stand-ins for the DXF entity readers of inserts, polylines, faces and
-// solids until they are built: each skips its entity, which pass 2
+// Stand-ins for the DXF entity readers of polylines, faces and solids until
+// they are built: each skips its entity, which pass 2
 // reports as not handled.
 #include "dxf_import.h"
 
@@ -12,7 +12,6 @@ void skipDxfEntity(Widget widget, const char* entity) {
 
 }  // namespace
 
-void __doinsert(Widget widget, const char* entity) { skipDxfEntity(widget, entity); }
 void __dopolyline(Widget widget, const char* entity) { skipDxfEntity(widget, entity); }
 void __dolwpolyline(Widget widget, const char* entity) { skipDxfEntity(widget, entity); }
 void __dovertex(Widget widget, const char* entity) { skipDxfEntity(widget, entity); }

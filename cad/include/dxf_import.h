@@ -30,7 +30,7 @@ struct DxfGroupState {
 // A registered block definition.
 struct DxfBlockEntry {
   char text1[128];         // group 1
-  char name[128];          // groups 2 and 3
+  char name[256];          // groups 2 and 3, whole as the reader keeps them
   char handle[128];        // group 5
   char description[256];   // group 4
   std::uint8_t layer;      // group 8 as a layer number
@@ -44,9 +44,19 @@ struct DxfBlockEntry {
 // The insert being placed: every entity reader takes its layer while the
 // inside flag is set.
 struct DxfInsertRecord {
-  char name[128];
-  std::uint8_t layer;
-  std::uint8_t inside;
+  char name[256];           // 2, whole
+  std::uint8_t layer;       // 8
+  std::uint8_t inside;      // set while the block's entities are read
+  char text3[33];           // 3
+  double point[3];          // 10, in metres
+  float scale[3];           // 41 to 43
+  float rotation;           // 50, degrees
+  float extrusion[3];       // 210 to 230
+  std::int32_t spacing[2];  // 44, 45 (not applied)
+  std::int32_t count[2];    // 70, 71 (not applied)
+  std::uint8_t color;       // 62
+  std::uint8_t lineType;    // 6
+  std::int16_t attributesFollow;  // 66 (not applied)
 };
 
 // One LAYER entry; reused, so a value missing from an entry is the one of
@@ -233,8 +243,29 @@ void __domtext(Widget widget, const char* entity);
 // (its formatting groups removed from the record's text) or the dimension.
 void _executetext(Widget widget, DxfTextRecord& record);
 void _executedimension(Widget widget, DxfTextRecord& record);
-// Not yet built: each skips its entity and reports it in pass 2.
+// INSERT: places the registered block's entities through three levels of
+// the view-matrix stack (translation, rotation about z, scale about the
+// base point). An unknown block places nothing; a block already being
+// inserted, nesting level 6 or more, or more entities placed in this pass
+// than the bound are refused with a log line in pass 2.
 void __doinsert(Widget widget, const char* entity);
+// Starts a pass: no entity placed through inserts yet.
+void qmDXF_ResetInserts();
+// The bound of entities placed through inserts in one pass (20 million).
+void qmDXF_SetInsertEntityLimit(long limit);
+// Counts one entity read inside an inserted block; false once the bound
+// is passed.
+bool qmDXF_CountInsertEntity();
+struct DxfVector {
+  double x, y, z;
+};
+// The world point of an object point by the arbitrary-axis algorithm.
+DxfVector OcsToWcs(double x, double y, double z, double nx, double ny, double nz);
+// The unit vector; (0, 0, 0) below the length 0.00001.
+DxfVector VecNormalize(double x, double y, double z);
+DxfVector VecCross(const DxfVector& a, const DxfVector& b);
+// Prints a conversion of a fixed point; 1.
+int XXmain();
 void __dopolyline(Widget widget, const char* entity);
 void __dolwpolyline(Widget widget, const char* entity);
 void __dovertex(Widget widget, const char* entity);

@@ -25,11 +25,13 @@
 #include "qm_trace.h"
 #include "qm_vdisk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -856,6 +858,207 @@ TEST_F(DxfTextImport, TheSampleOfEveryKindImportsItsTextsAndDimensions) {
   EXPECT_NE(text1(texts[2]).find("yz"), std::string::npos) << text1(texts[2]);
   EXPECT_EQ(importedTexts(APPLICATION_DIMENSION).size(), 2u)
       << "a dimension of two equal measured points is refused";
+}
+
+// --- Block inserts ---------------------------------------------------------------------
+
+// A BLOCKS section of the given blocks (name, base x, base y, entities;
+// `ended` false leaves a block without its ENDBLK).
+struct DxfBlock {
+  std::string name;
+  std::string baseX, baseY;
+  std::vector<std::pair<std::string, DxfGroups>> entities;
+  bool ended = true;
+};
+
+DxfWriter withBlocks(const std::vector<DxfBlock>& blocks,
+                     const std::vector<std::pair<std::string, DxfGroups>>& entities) {
+  DxfWriter w;
+  w.beginSection("TABLES");
+  w.beginTable("LAYER");
+  w.item("LAYER", {{2, "Wall"}, {62, "3"}});
+  w.item("LAYER", {{2, "Other"}, {62, "4"}});
+  w.endTable();
+  w.endSection();
+  w.beginSection("BLOCKS");
+  for (const DxfBlock& b : blocks) {
+    w.item("BLOCK", {{8, "0"}, {2, b.name}, {70, "0"}, {10, b.baseX}, {20, b.baseY}, {30, "0"}});
+    for (const auto& [name, groups] : b.entities) w.item(name, groups);
+    if (b.ended) w.item("ENDBLK", {{8, "0"}});
+  }
+  w.endSection();
+  w.section("ENTITIES", entities);
+  w.end();
+  return w;
+}
+
+DxfGroups lineGroups(const char* layer, const char* x1, const char* y1, const char* x2,
+                     const char* y2) {
+  return {{8, layer}, {10, x1}, {20, y1}, {11, x2}, {21, y2}};
+}
+
+DxfGroups insertOf(const char* name, const char* layer, const char* x, const char* y,
+                   DxfGroups more = {}) {
+  DxfGroups g = {{8, layer}, {2, name}, {10, x}, {20, y}};
+  g.insert(g.end(), more.begin(), more.end());
+  return g;
+}
+
+// The lines of an import whose attribute text names `entity`, as
+// "x1 y1 x2 y2 @layer".
+std::vector<std::string> placedLines(const std::vector<Imported>& all, const std::string& mark) {
+  std::vector<std::string> out;
+  for (const Imported& e : all) {
+    if (e.record.geometryKind != GEOMETRY_LINE || e.attribute.find(mark) == std::string::npos)
+      continue;
+    char text[160];
+    std::snprintf(text, sizeof text, "%g %g %g %g @%d", e.line.start[0], e.line.start[1],
+                  e.line.end[0], e.line.end[1], e.record.layer);
+    out.emplace_back(text);
+  }
+  return out;
+}
+
+TEST_F(DxfImport, AnInsertPlacesItsBlockMovedTurnedScaledOnItsLayer) {
+  const DxfWriter w = withBlocks(
+      {{"DOOR", "1", "1", {{"LINE", lineGroups("Other", "1", "1", "2", "1")}}}},
+      {{"LINE", lineGroups("0", "0", "0", "1", "0")},
+       {"INSERT", insertOf("DOOR", "Wall", "10", "0",
+                           {{41, "2"}, {42, "2"}, {43, "2"}, {50, "90"}})},
+       {"INSERT", insertOf("DOOR", "Wall", "20", "0")},
+       {"INSERT", insertOf("NOSUCH", "Wall", "30", "0")}});
+  import(w);
+  const std::int16_t wall = qmDXF_GetLayerNumber("Wall");
+  const std::vector<Imported> all = entities();
+  const std::vector<std::string> placed = placedLines(all, "(DOOR S3)");
+  ASSERT_EQ(placed.size(), 2u) << "each insert writes the block again; an unknown one nothing";
+  EXPECT_EQ(placed[0], "10 0 10 2 @" + std::to_string(wall));
+  EXPECT_EQ(placed[1], "20 0 21 0 @" + std::to_string(wall));
+  // The attribute names the INSERT's last line, the block and its level.
+  std::vector<std::string> lines;
+  std::istringstream stream(w.text());
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  std::size_t at = 0;
+  while (at < lines.size() && lines[at] != "INSERT") ++at;
+  while (at + 1 < lines.size() && lines[at + 1] != "0") at += 2;
+  const std::string first = "src=" + std::to_string(at + 1) + "->->LINE(DOOR S3);";
+  EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const Imported& e) {
+    return e.attribute == first;
+  })) << first;
+  EXPECT_EQ(log().find("NOSUCH"), std::string::npos) << "an unknown block is not reported";
+  EXPECT_EQ(talvosys.matrixLevel, 0);
+}
+
+TEST_F(DxfImport, NestedInsertsCarryBothPlacementsAndTheOuterLayer) {
+  const DxfWriter w = withBlocks(
+      {{"INNER", "0", "0", {{"LINE", lineGroups("0", "0", "0", "1", "0")}}},
+       {"OUTER", "0", "0",
+        {{"LINE", lineGroups("Other", "0", "1", "1", "1")},
+         {"INSERT", insertOf("INNER", "Other", "5", "0", {{50, "90"}})},
+         {"LINE", lineGroups("Other", "0", "2", "1", "2")}}}},
+      {{"LINE", lineGroups("0", "0", "0", "1", "0")},
+       {"INSERT", insertOf("OUTER", "Wall", "100", "0")}});
+  import(w);
+  const std::string wall = "@" + std::to_string(qmDXF_GetLayerNumber("Wall"));
+  const std::vector<Imported> all = entities();
+  EXPECT_EQ(placedLines(all, "(INNER S6)"), std::vector<std::string>{"105 0 105 1 " + wall});
+  EXPECT_EQ(placedLines(all, "(OUTER S3)"),
+            (std::vector<std::string>{"100 1 101 1 " + wall, "100 2 101 2 " + wall}))
+      << "the line after the inner insert keeps the outer insert's layer";
+}
+
+TEST_F(DxfImport, SelfInsertingTooDeepAndUnendedBlocksAreBounded) {
+  struct Case {
+    const char* name;
+    std::vector<DxfBlock> blocks;
+    const char* inserted;
+    std::size_t lines;     // lines placed through inserts
+    const char* refused;   // the block named in the log line, or null
+  };
+  const Case cases[] = {
+      {"itself", {{"SELF", "0", "0", {{"LINE", lineGroups("0", "0", "0", "1", "0")},
+                                      {"INSERT", insertOf("SELF", "0", "1", "0")}}}},
+       "SELF", 1, "SELF"},
+      {"through another",
+       {{"A", "0", "0", {{"LINE", lineGroups("0", "0", "0", "1", "0")}, {"INSERT", insertOf("B", "0", "0", "1")}}},
+        {"B", "0", "0", {{"LINE", lineGroups("0", "0", "0", "1", "0")}, {"INSERT", insertOf("A", "0", "0", "1")}}}},
+       "A", 2, "A"},
+      {"third level",
+       {{"L1", "0", "0", {{"INSERT", insertOf("L2", "0", "0", "0")}}},
+        {"L2", "0", "0", {{"INSERT", insertOf("L3", "0", "0", "0")}}},
+        {"L3", "0", "0", {{"LINE", lineGroups("0", "0", "0", "1", "0")}}}},
+       "L1", 0, "L3"},
+      {"without ENDBLK",
+       {{"OPEN", "0", "0", {{"LINE", lineGroups("0", "0", "0", "1", "0")}}, false}},
+       "OPEN", 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    import(withBlocks(c.blocks, {{"LINE", lineGroups("0", "0", "0", "3", "0")},
+                                 {"INSERT", insertOf(c.inserted, "0", "10", "0")},
+                                 {"LINE", lineGroups("0", "0", "5", "3", "5")}}));
+    const std::vector<Imported> all = entities();
+    EXPECT_EQ(placedLines(all, " S").size(), c.lines) << c.name;
+    EXPECT_EQ(placedLines(all, "->->LINE;").size(), 2u) << c.name << ": the file goes on";
+    const std::string refusal = std::string("DXF-Import[INSERT]: Der Block ") +
+                                (c.refused != nullptr ? c.refused : "") +
+                                " ist zu tief verschachtelt oder fügt sich selbst ein; wird ignoriert";
+    EXPECT_EQ(log().find(refusal) != std::string::npos, c.refused != nullptr) << c.name << log();
+    EXPECT_EQ(talvosys.matrixLevel, 0) << c.name;
+  }
+}
+
+TEST_F(DxfImport, PlacedEntitiesAreBoundedPerPass) {
+  qmDXF_SetInsertEntityLimit(3);
+  const DxfWriter w = withBlocks(
+      {{"TWO", "0", "0", {{"LINE", lineGroups("0", "0", "0", "1", "0")},
+                          {"LINE", lineGroups("0", "0", "1", "1", "1")}}}},
+      {{"INSERT", insertOf("TWO", "0", "0", "0")},
+       {"INSERT", insertOf("TWO", "0", "10", "0")},
+       {"INSERT", insertOf("TWO", "0", "20", "0")},
+       {"INSERT", insertOf("TWO", "0", "30", "0")}});
+  import(w);
+  qmDXF_SetInsertEntityLimit(20000000);
+  EXPECT_EQ(placedLines(entities(), "(TWO S3)").size(), 3u);
+  const std::string text = log();
+  const std::string refusal = "DXF-Import[INSERT]: Zu viele Einträge[4]; weitere Blöcke werden ignoriert";
+  const std::size_t at = text.find(refusal);
+  EXPECT_NE(at, std::string::npos) << text;
+  EXPECT_EQ(text.find(refusal, at + 1), std::string::npos) << "reported once";
+}
+
+TEST_F(DxfImport, AnExtrudedInsertIsPlacedUnmirroredWithAHelpCross) {
+  const DxfWriter w = withBlocks(
+      {{"DOOR", "0", "0", {{"LINE", lineGroups("0", "0", "0", "1", "0")}}}},
+      {{"LINE", lineGroups("0", "0", "0", "1", "0")},
+       {"INSERT", insertOf("DOOR", "0", "10", "0", {{210, "0"}, {220, "0"}, {230, "-1"}})}});
+  import(w);
+  const std::vector<Imported> all = entities();
+  EXPECT_EQ(placedLines(all, "(DOOR S3)"), std::vector<std::string>{"10 0 11 0 @1"});
+  const std::vector<std::string> cross = placedLines(all, "[DOOR] > Pos:10 0 0 ABC: 0 0 -1;");
+  EXPECT_EQ(cross.size(), 2u);
+}
+
+TEST(DxfObjectCoordinates, ArbitraryAxes) {
+  struct Case {
+    DxfVector point, normal, world;
+  };
+  const Case cases[] = {
+      {{1, 2, 3}, {0, 0, 1}, {1, 2, 3}},
+      {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+      {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {{1, 0, 0}, {0, 0, -1}, {-1, 0, 0}},
+      {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const DxfVector w = OcsToWcs(c.point.x, c.point.y, c.point.z, c.normal.x, c.normal.y, c.normal.z);
+    EXPECT_NEAR(w.x, c.world.x, 1e-12);
+    EXPECT_NEAR(w.y, c.world.y, 1e-12);
+    EXPECT_NEAR(w.z, c.world.z, 1e-12);
+  }
+  const DxfVector zero = VecNormalize(0, 0.000001, 0);
+  EXPECT_EQ(zero.y, 0);
+  EXPECT_EQ(XXmain(), 1);
 }
 
 }  // namespace
