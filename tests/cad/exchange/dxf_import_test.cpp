@@ -17,6 +17,9 @@
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "dxf_import.h"
+#include "qm_work_records.h"
+#include "qm_fields.h"
+#include "entity_readers.h"
 #include "qm_colour_functions.h"
 #include "qm_kernel_arrays.h"
 #include "qm_linetypes.h"
@@ -26,6 +29,7 @@
 #include "qm_vdisk.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +56,7 @@ struct Imported {
 };
 
 const DxfGroups kLongLine = {{8, "0"}, {10, "1000"}, {20, "2000"}, {11, "21000"}, {21, "2000"}};
+const DxfGroups kUnitLine = {{8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}};
 
 // Line types (one twice, one with 73 = 300, one of dots) and two layers
 // whose names differ in case only.
@@ -101,6 +106,7 @@ class DxfImport : public DisplayListTest {
     name_ = "plan" + std::to_string(++drawings_);
     open(name_);
     openDisplayList(name_);
+    talvosys.displayEntryCount = 0;  // its display list is empty
     std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", name_.c_str());
   }
 
@@ -1059,6 +1065,231 @@ TEST(DxfObjectCoordinates, ArbitraryAxes) {
   const DxfVector zero = VecNormalize(0, 0.000001, 0);
   EXPECT_EQ(zero.y, 0);
   EXPECT_EQ(XXmain(), 1);
+}
+
+// --- Polylines, faces and solids ------------------------------------------------------
+
+// A surface of the open drawing with its edges.
+struct ImportedSurface {
+  std::uint8_t applicationType;
+  std::vector<std::array<float, 3>> corners;
+  std::vector<std::string> colors, fills;
+};
+
+std::vector<ImportedSurface> importedSurfaces() {
+  std::vector<ImportedSurface> out;
+  const long count = functiongetmaxrecords_lng();
+  for (long n = 1; n <= count; ++n) {
+    long m = n;
+    if (functionreadindex_short(&m) == 0 || cadindex.geometryKind != GEOMETRY_SURFACE) continue;
+    ImportedSurface s{cadindex.applicationType, {}, {}, {}};
+    talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+    talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+    short arcs = 0;
+    EXPECT_NE(functionreadsurf_short(nullptr, -1, &arcs, nullptr), 0) << n;
+    for (short i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i) {
+      const WorkLine& l = linep[i];
+      const ModelPoint& p = koor[l.startPoint];
+      s.corners.push_back({p.x, p.y, p.z});
+      s.colors.push_back(qm_field::trimmedBlanks(qm_field::text(l.color)));
+      s.fills.push_back(qm_field::trimmedBlanks(qm_field::text(l.secondColor)));
+    }
+    out.push_back(s);
+  }
+  talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+  talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+  return out;
+}
+
+long recordsOfKind(std::uint8_t kind) {
+  long found = 0;
+  const long count = functiongetmaxrecords_lng();
+  for (long n = 1; n <= count; ++n) {
+    long m = n;
+    if (functionreadindex_short(&m) != 0 && cadindex.geometryKind == kind) ++found;
+  }
+  return found;
+}
+
+DxfWriter polylineFile(const std::vector<std::pair<DxfGroups, std::vector<DxfGroups>>>& polylines,
+                       const std::vector<std::pair<std::string, DxfGroups>>& more = {}) {
+  DxfWriter w;
+  w.beginSection("ENTITIES");
+  for (const auto& [header, vertices] : polylines) {
+    w.item("POLYLINE", header);
+    for (const DxfGroups& v : vertices) w.item("VERTEX", v);
+    w.item("SEQEND", {{8, "0"}});
+  }
+  for (const auto& [name, groups] : more) w.item(name, groups);
+  w.endSection();
+  w.end();
+  return w;
+}
+
+DxfGroups vertexAt(const char* x, const char* y, DxfGroups more = {}) {
+  DxfGroups g = {{8, "0"}, {10, x}, {20, y}, {30, "0"}};
+  g.insert(g.end(), more.begin(), more.end());
+  return g;
+}
+
+std::vector<DxfGroups> squareVertices() {
+  return {vertexAt("0", "0"), vertexAt("2", "0"), vertexAt("2", "2"), vertexAt("0", "2")};
+}
+
+TEST_F(DxfImport, PolylinesBecomeSurfacesOrALine) {
+  struct Case {
+    const char* name;
+    std::pair<std::string, DxfGroups> entity;  // or a POLYLINE when the name is empty
+    std::pair<DxfGroups, std::vector<DxfGroups>> polyline;
+    std::uint8_t applicationType;  // 0: a line
+    std::size_t edges;
+  };
+  const Case cases[] = {
+      {"closed POLYLINE", {}, {{{8, "0"}, {66, "1"}, {70, "1"}}, squareVertices()}, 10, 4},
+      {"open POLYLINE", {}, {{{8, "0"}, {66, "1"}, {70, "0"}}, squareVertices()}, 8, 3},
+      {"bulged POLYLINE",
+       {},
+       {{{8, "0"}, {66, "1"}, {70, "1"}},
+        {vertexAt("0", "0", {{42, "1"}}), vertexAt("2", "0", {{42, "1"}}), vertexAt("2", "2")}},
+       10,
+       3},
+      {"closed LWPOLYLINE",
+       {"LWPOLYLINE",
+        {{8, "0"}, {90, "4"}, {70, "1"}, {38, "5"}, {10, "0"}, {20, "0"}, {10, "2"}, {20, "0"},
+         {42, "0.5"}, {10, "2"}, {20, "2"}, {10, "0"}, {20, "2"}}},
+       {},
+       10,
+       4},
+      {"open LWPOLYLINE",
+       {"LWPOLYLINE",
+        {{8, "0"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "2"}, {20, "0"}, {10, "2"}, {20, "2"}}},
+       {},
+       8,
+       2},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    if (c.entity.first.empty())
+      import(polylineFile({c.polyline}));
+    else
+      import(dxfEntities({c.entity}));
+    const std::vector<ImportedSurface> s = importedSurfaces();
+    ASSERT_EQ(s.size(), 1u) << c.name;
+    EXPECT_EQ(s[0].applicationType, c.applicationType) << c.name;
+    EXPECT_EQ(s[0].corners.size(), c.edges) << c.name;
+    for (const auto& p : s[0].corners) {
+      EXPECT_EQ(p[2], 0) << c.name << ": elevations are not applied";
+      EXPECT_TRUE(p[0] == 0 || p[0] == 2) << c.name << ": straight segments only";
+    }
+  }
+  fresh();
+  import(polylineFile({{{{8, "0"}, {62, "5"}},
+                        {vertexAt("0", "0", {{62, "3"}}), vertexAt("4", "0", {{62, "1"}})}}}));
+  const std::vector<Imported> e = entities();
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].record.geometryKind, GEOMETRY_LINE);
+  EXPECT_EQ(e[0].line.color, ConvertColorNumber2ColorName(3)) << "the first vertex's colour";
+}
+
+TEST_F(DxfImport, MeshesFacesAndSolidsAreFilled) {
+  std::vector<DxfGroups> grid;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      grid.push_back(vertexAt(std::to_string(c).c_str(), std::to_string(r).c_str(), {{70, "64"}}));
+  import(polylineFile({{{{8, "0"}, {66, "1"}, {70, "16"}, {71, "3"}, {72, "3"}}, grid}}));
+  std::vector<ImportedSurface> s = importedSurfaces();
+  ASSERT_EQ(s.size(), 4u) << "a 3 x 3 mesh: 4 quads";
+  for (const ImportedSurface& q : s) {
+    EXPECT_EQ(q.corners.size(), 4u);
+    EXPECT_NE(q.fills[0], "opaque") << "filled";
+  }
+
+  fresh();
+  std::vector<DxfGroups> face = squareVertices();
+  for (DxfGroups& v : face) v.push_back({70, "192"});
+  face.push_back(vertexAt("0", "0", {{70, "128"}, {71, "1"}, {72, "2"}, {73, "-3"}}));
+  face.push_back(vertexAt("0", "0", {{70, "128"}, {71, "1"}, {72, "3"}, {73, "4"}}));
+  import(polylineFile({{{{8, "0"}, {66, "1"}, {70, "64"}, {71, "4"}, {72, "2"}}, face}}));
+  s = importedSurfaces();
+  ASSERT_EQ(s.size(), 2u) << "a polyface of 4 vertices and 2 faces";
+  for (const ImportedSurface& t : s) EXPECT_EQ(t.corners.size(), 3u);
+
+  fresh();
+  import(dxfEntities({{"3DFACE", {{8, "0"}, {62, "1"}, {10, "0"}, {20, "0"}, {11, "2"}, {21, "0"},
+                                  {12, "2"}, {22, "2"}, {13, "0"}, {23, "2"}, {70, "1"}}}}));
+  s = importedSurfaces();
+  ASSERT_EQ(s.size(), 1u);
+  ASSERT_EQ(s[0].colors.size(), 4u);
+  std::size_t opaque = 0;
+  for (const std::string& c : s[0].colors) opaque += c == "opaque" ? 1 : 0;
+  EXPECT_EQ(opaque, 1u) << "the first edge is invisible";
+
+  for (const float factor : {1.0f, 0.001f}) {
+    fresh();
+    const std::string side = factor == 1 ? "2" : "2000";
+    // A SOLID does not widen the limits: a line gives the file its extent.
+    import(dxfEntities({{"LINE", {{8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}},
+                        {"SOLID", {{8, "0"}, {10, "0"}, {20, "0"}, {11, side}, {21, "0"},
+                                   {12, "0"}, {22, side}, {13, side}, {23, side}}}}),
+           DxfLineEnd::LF, factor);
+    EXPECT_EQ(recordsOfKind(GEOMETRY_SOLID), 2) << factor;
+    float top = -1;
+    for (const ImportedSurface& t : importedSurfaces())
+      for (const auto& p : t.corners) top = std::max(top, p[2]);
+    EXPECT_FLOAT_EQ(top, 1.0f) << "1 m high at factor " << factor;
+  }
+}
+
+TEST_F(DxfImport, BadMeshesAndPolyfacesAreSkipped) {
+  struct Case {
+    const char* name;
+    DxfGroups header;
+    std::vector<DxfGroups> vertices;
+    const char* logged;
+  };
+  std::vector<DxfGroups> faceBeyond = squareVertices(), faceWithZero = squareVertices();
+  faceBeyond.push_back(vertexAt("0", "0", {{70, "128"}, {71, "1"}, {72, "2"}, {73, "9"}}));
+  faceWithZero.push_back(vertexAt("0", "0", {{70, "128"}, {71, "1"}, {72, "0"}, {73, "3"}}));
+  const Case cases[] = {
+      {"index beyond", {{8, "0"}, {70, "64"}, {71, "4"}}, faceBeyond, "Eckpunkt[9][max:4]"},
+      {"index 0", {{8, "0"}, {70, "64"}, {71, "4"}}, faceWithZero, "Eckpunkt[0][max:4]"},
+      {"M 0", {{8, "0"}, {70, "64"}, {71, "0"}}, faceBeyond, "Eckpunkt[0][max:5]"},
+      {"M x N too big", {{8, "0"}, {70, "16"}, {71, "3"}, {72, "3"}}, squareVertices(),
+       "Eckpunkt[9][max:4]"},
+      {"mesh M 0", {{8, "0"}, {70, "16"}, {71, "0"}, {72, "3"}}, squareVertices(),
+       "Eckpunkt[0][max:4]"},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    import(polylineFile({{c.header, c.vertices}}, {{"LINE", kUnitLine}}));
+    EXPECT_TRUE(importedSurfaces().empty()) << c.name;
+    EXPECT_NE(log().find(std::string("DXF-Import[POLYLINE]: Ungültiger ") + c.logged +
+                         "; wird ignoriert"),
+              std::string::npos)
+        << c.name << log();
+  }
+}
+
+TEST_F(DxfImport, PolylinesAtTheVertexLimits) {
+  const auto many = [](long n) {
+    std::vector<DxfGroups> v;
+    v.reserve(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i)
+      v.push_back({{10, std::to_string(i % 100)}, {20, std::to_string(i / 100)}});
+    return v;
+  };
+  const long limit = std::min<long>(koor_ad.upper[1], MaximalPoints4Surface);
+  import(polylineFile({{{{8, "0"}, {70, "1"}}, many(limit)}, {{{8, "0"}, {70, "1"}}, many(64001)}},
+                      {{"LINE", kUnitLine}}));
+  EXPECT_TRUE(importedSurfaces().empty());
+  const std::string text = log();
+  for (long n : {limit, 64000L}) {
+    const std::string line = "DXF-Import[POLYLINE]: Eine Import-Fläche hat zu viele Eckkanten[" +
+                             std::to_string(n) + "][max:" + std::to_string(limit) +
+                             "]; wird ignoriert";
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_NE(traced().find(line), std::string::npos) << "in the trace too";
+  }
 }
 
 }  // namespace
