@@ -682,6 +682,11 @@ void __doinsert(Widget widget, const char*) {
   const DxfBlockEntry& entry = block[index];
   const long back = qmDXF_ReaderPosition();
   const std::int16_t level = talvosys.matrixLevel;
+  // The placements use the current window's matrix stack; without a
+  // window (a run without display) that of window 1.
+  const auto window = zeichnung.currentWindow;
+  if (window < ViewMatrix_ad.lower[1] || window > ViewMatrix_ad.upper[1])
+    zeichnung.currentWindow = static_cast<std::int16_t>(ViewMatrix_ad.lower[1]);
   if (level == 0) {
     const float identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     const PlacementParameters p = placement(identity, 0, 0, 0);
@@ -717,6 +722,7 @@ void __doinsert(Widget widget, const char*) {
   qmDXF_SeekReader(entry.position);
   qmDXF_MainReadLoop(widget, talvosys.matrixLevel);
   talvosys.matrixLevel = level;
+  zeichnung.currentWindow = window;
   blocksBeingInserted.pop_back();
   modul_blockstapel = enclosingBlock;
   qmDXF_SeekReader(back);

@@ -955,6 +955,21 @@ TEST_F(DxfImport, AnInsertPlacesItsBlockMovedTurnedScaledOnItsLayer) {
   EXPECT_EQ(talvosys.matrixLevel, 0);
 }
 
+// A run without a window (the fuzz target's) places inserts through the
+// first window's matrix stack and leaves the window as it was.
+TEST_F(DxfImport, AnInsertWithoutAWindowIsPlaced) {
+  const auto windows = zeichnung.windowCount;
+  zeichnung.windowCount = 0;
+  zeichnung.currentWindow = 0;
+  import(withBlocks({{"DOOR", "0", "0", {{"LINE", lineGroups("0", "0", "0", "1", "0")}}}},
+                    {{"LINE", lineGroups("0", "0", "0", "1", "0")},
+                     {"INSERT", insertOf("DOOR", "0", "10", "0")}}));
+  EXPECT_EQ(zeichnung.currentWindow, 0);
+  zeichnung.currentWindow = 1;
+  zeichnung.windowCount = windows;
+  EXPECT_EQ(placedLines(entities(), "(DOOR S3)"), std::vector<std::string>{"10 0 11 0 @1"});
+}
+
 TEST_F(DxfImport, NestedInsertsCarryBothPlacementsAndTheOuterLayer) {
   const DxfWriter w = withBlocks(
       {{"INNER", "0", "0", {{"LINE", lineGroups("0", "0", "0", "1", "0")}}},
