@@ -27,7 +27,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -36,14 +35,6 @@ namespace {
 const std::string& folder() { return talvo_bench::scratchFolder("dxfexport"); }
 
 bool ready() { return talvo_test::startHeadlessKernel(folder()); }
-
-void getlineRead(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  long lines = 0;
-  while (std::getline(in, line)) ++lines;
-  benchmark::DoNotOptimize(lines);
-}
 
 void perEntity(benchmark::State& state, const talvo_bench::PairedTimer& timer, long entities) {
   timer.report(state);
@@ -127,7 +118,7 @@ void importFile(benchmark::State& state, const std::string& name, long entities)
       return state.SkipWithError("no drawing");
     timer.run(
         state, [&] { talvo_test::runDxfImport(folder(), name, 0.001f); },
-        [&] { getlineRead(folder() + "/" + name); });
+        [&] { talvo_bench::readLinesPlainly(folder() + "/" + name); });
   }
   perEntity(state, timer, entities);
 }

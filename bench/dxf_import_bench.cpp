@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -61,14 +60,6 @@ const std::string& generatedFile(long entities) {
 
 std::string pathOf(const std::string& name) { return talvo_bench::scratchFolder("dxf") + "/" + name; }
 
-void getlineRead(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  long lines = 0;
-  while (std::getline(in, line)) ++lines;
-  benchmark::DoNotOptimize(lines);
-}
-
 void report(benchmark::State& state, const talvo_bench::PairedTimer& timer) {
   timer.report(state);
   rusage usage{};
@@ -97,7 +88,7 @@ void BM_DxfReadGroups(benchmark::State& state) {
           qmDXF_CloseReader();
           benchmark::DoNotOptimize(groups);
         },
-        [&] { getlineRead(path); });
+        [&] { talvo_bench::readLinesPlainly(path); });
   }
   report(state, timer);
 }
@@ -119,7 +110,7 @@ void BM_DxfPass1(benchmark::State& state) {
           delete[] block;
           block = nullptr;
         },
-        [&] { getlineRead(pathOf(name)); });
+        [&] { talvo_bench::readLinesPlainly(pathOf(name)); });
   }
   report(state, timer);
 }
@@ -135,7 +126,7 @@ void BM_DxfImport(benchmark::State& state) {
       return state.SkipWithError("no drawing");
     timer.run(
         state, [&] { talvo_test::runDxfImport(folder, name, 0.001f); },
-        [&] { getlineRead(pathOf(name)); });
+        [&] { talvo_bench::readLinesPlainly(pathOf(name)); });
   }
   report(state, timer);
 }
