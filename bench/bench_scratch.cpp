@@ -1,9 +1,12 @@
 // Private folders of the benchmark binary, removed at exit.
 #include "bench_scratch.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <vector>
 
@@ -44,6 +47,14 @@ const std::string& scratchFolder(const char* stem) {
     std::abort();
   }
   return all.byStem.emplace(stem, name.data()).first->second;
+}
+
+void readLinesPlainly(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  long lines = 0;
+  while (std::getline(in, line)) ++lines;
+  benchmark::DoNotOptimize(lines);
 }
 
 }  // namespace talvo_bench

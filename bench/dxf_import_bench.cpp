@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -67,14 +66,6 @@ const std::string& generatedFile(long entities) {
 
 std::string pathOf(const std::string& name) { return talvo_bench::scratchFolder("dxf") + "/" + name; }
 
-void getlineRead(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  long lines = 0;
-  while (std::getline(in, line)) ++lines;
-  benchmark::DoNotOptimize(lines);
-}
-
 // The heap in use in kB: what is allocated now, whether the allocator
 // keeps freed memory resident or not.
 long heapInUseKb() {
@@ -82,6 +73,10 @@ long heapInUseKb() {
   return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
+// The peak of the heap in use above its size at the start, in kB, over the
+// runs of `run`: the memory the import needs, not what the process held
+// before (the generated file among it). A thread looks every millisecond
+// while `run` runs.
 class PeakGrowth {
  public:
   template <typename Run>
@@ -136,7 +131,7 @@ void BM_DxfReadGroups(benchmark::State& state) {
             qmDXF_CloseReader();
             benchmark::DoNotOptimize(groups);
           },
-          [&] { getlineRead(path); });
+          [&] { talvo_bench::readLinesPlainly(path); });
     });
   }
   report(state, timer, growth);
@@ -161,7 +156,7 @@ void BM_DxfPass1(benchmark::State& state) {
             delete[] block;
             block = nullptr;
           },
-          [&] { getlineRead(pathOf(name)); });
+          [&] { talvo_bench::readLinesPlainly(pathOf(name)); });
     });
   }
   report(state, timer, growth);
@@ -180,7 +175,7 @@ void BM_DxfImport(benchmark::State& state) {
     growth.measure([&] {
       timer.run(
           state, [&] { talvo_test::runDxfImport(folder, name, 0.001f); },
-          [&] { getlineRead(pathOf(name)); });
+          [&] { talvo_bench::readLinesPlainly(pathOf(name)); });
     });
   }
   report(state, timer, growth);

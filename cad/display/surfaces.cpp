@@ -75,17 +75,6 @@ std::int32_t toPixel(float value) {
 
 WindowRecord& surfaceWindow() { return fenster[dim1(&fenster_ad, zeichnung.currentWindow)]; }
 
-bool hatchDue(const DisplaySurfaceRecord& surface) {
-  const HatchParameters* display = zeichnung.hatchParameters;
-  if (surface.parameters == nullptr || display == nullptr) return false;
-  switch (surface.parameters->Hatch_AutoMode) {
-    case 1: return display->showLineHatch != 0;
-    case 2: return display->showSymbolHatch != 0;
-    case 3: return display->showProceduralHatch != 0;
-    default: return false;
-  }
-}
-
 bool helpLineEntry() { return picindex.applicationType == APPLICATION_HELP_LINE; }
 
 // The fill pixel of a surface by draw mode, colour rule and settings.
@@ -446,11 +435,23 @@ std::uint8_t _ProjectAndDrawSurf(Widget widget, DisplaySurfaceRecord* surface, s
   return result;
 }
 
+bool qmCAD_HatchShown(const DisplaySurfaceRecord& surface) {
+  const HatchParameters* display = zeichnung.hatchParameters;
+  if (surface.parameters == nullptr || display == nullptr) return false;
+  switch (surface.parameters->Hatch_AutoMode) {
+    case 1: return display->showLineHatch != 0;
+    case 2: return display->showSymbolHatch != 0;
+    case 3: return display->showProceduralHatch != 0;
+    default: return false;
+  }
+}
+
 std::uint8_t qmCAD_DrawSurf(Widget widget, DisplaySurfaceRecord* surface, short mode,
                             std::uint8_t pickFlag, short colorRule, std::uint8_t drawEdges) {
   using namespace surface_output;
   if (surface == nullptr || zeichnung.windowCount <= 0 || toclip == nullptr) return 0;
-  DisplaySurfaceRecord* hatch = hatchDue(*surface) ? qmCAD_DrawHatch(widget, surface) : nullptr;
+  DisplaySurfaceRecord* hatch =
+      qmCAD_HatchShown(*surface) ? qmCAD_DrawHatch(widget, surface) : nullptr;
   auto drawInWindow = [&] {
     const std::uint8_t result =
         _ProjectAndDrawSurf(widget, surface, mode, pickFlag, colorRule, drawEdges);

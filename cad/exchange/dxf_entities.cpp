@@ -4,26 +4,38 @@
 // reader shares (colour, line type, layer, and the layer rule).
 #include "dxf_import.h"
 
+#include "construction_commands.h"
 #include "dimensions.h"
 #include "drawing_management.h"
 #include "drawing_records.h"
 #include "entity_writers.h"
 #include "geometry.h"
+#include "surface_writers.h"
 #include "qm_display_records.h"
+#include "qm_error.h"
+#include "qm_kernel_arrays.h"
+#include "qm_work_records.h"
 #include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_numbers.h"
 #include "qm_parameters.h"
 #include "qm_services.h"
 #include "qm_system.h"
+#include "qm_trace.h"
 #include "qm_translate.h"
+#include "qm_window_records.h"
+#include "view_geometry.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -132,6 +144,12 @@ void writeDxfLine(float x1, float y1, float z1, float x2, float y2, float z2, co
 }  // namespace
 
 bool _doEntities(Widget widget, const char* word) {
+  if (talvosys.matrixLevel != 0 && !qmDXF_CountInsertEntity()) {
+    // Past the bound of placed entities: the rest of the block is skipped.
+    const char* const skipped[] = {word, nullptr};
+    qmDXF_isNotResolved(widget, "_doEntities", word, skipped);
+    return true;
+  }
   for (const DxfEntityKind& kind : kDxfEntities) {
     if (std::strcmp(kind.name, word) == 0) {
       kind.reader(widget, word);
@@ -532,4 +550,622 @@ void _executedimension(Widget widget, DxfTextRecord& r) {
                f(p[0].y + std::sin(a)), f(p[0].z), f(p[3].x), f(p[3].y), f(p[3].z), f(p[4].x),
                f(p[4].y), f(p[4].z), upper.c_str(), lower.c_str());
   zeichnung = saved;
+}
+
+// --- Block inserts ------------------------------------------------------------------------
+
+namespace {
+
+constexpr long kDxfInsertEntityLimit = 20000000;
+constexpr int kDxfDeepestInsertLevel = 6;  // the three levels of an insert must fit 0 to 8
+
+long insertEntityLimit = kDxfInsertEntityLimit;
+long insertEntities = 0;
+bool insertLimitReported = false;
+// The blocks being inserted, outermost first.
+std::vector<long> blocksBeingInserted;
+
+// The first registered block of each name, kept in step with the table.
+struct DxfBlockNames {
+  const DxfBlockEntry* table = nullptr;
+  long indexed = 0;
+  std::unordered_map<std::string, long> first;
+
+  long find(const std::string& name) {
+    if (table != block || indexed > modul_maxblock) {
+      first.clear();
+      table = block;
+      indexed = 0;
+    }
+    for (; indexed < modul_maxblock; ++indexed)
+      first.emplace(qm_field::text(block[indexed].name, sizeof block[indexed].name), indexed);
+    const auto found = first.find(name);
+    return found == first.end() ? -1 : found->second;
+  }
+};
+DxfBlockNames dxfBlockNames;
+
+void resetInsert(DxfInsertRecord& r) {
+  r = DxfInsertRecord{};
+  r.scale[0] = r.scale[1] = r.scale[2] = 1;
+  r.extrusion[2] = 1;
+  r.color = 1;
+  r.lineType = 1;
+  r.layer = 1;
+}
+
+void logInsert(Widget widget, const char* line) {
+  if (modul_ImportMode != 1) return;
+  ctrace(1, line);
+  qm_LogInformationSystem(widget, line, 3, 1);
+}
+
+PlacementParameters placement(const float (&rows)[3][3], float dx, float dy, float dz) {
+  PlacementParameters p{};
+  // Points are row vectors: a point p becomes p x rows + translation.
+  for (int i = 0; i < 3; ++i) {
+    p.t1[i] = rows[0][i];
+    p.t2[i] = rows[1][i];
+    p.t3[i] = rows[2][i];
+  }
+  p.translation[0] = dx, p.translation[1] = dy, p.translation[2] = dz;
+  return p;
+}
+
+void raiseInsertLevel(const PlacementParameters& p) {
+  ++talvosys.matrixLevel;
+  generatemx_neu(talvosys.matrixLevel, &p);
+}
+
+}  // namespace
+
+void qmDXF_ResetInserts() {
+  insertEntities = 0;
+  insertLimitReported = false;
+  blocksBeingInserted.clear();
+}
+
+void qmDXF_SetInsertEntityLimit(long limit) { insertEntityLimit = limit; }
+
+bool qmDXF_CountInsertEntity() { return ++insertEntities <= insertEntityLimit; }
+
+void __doinsert(Widget widget, const char*) {
+  const DxfInsertRecord enclosing = in;
+  const std::int16_t enclosingBlock = modul_blockstapel;
+  DxfInsertRecord r;
+  resetInsert(r);
+  DxfLook look;
+  const bool read = readDxfEntity(widget, [&](int code) {
+    if (look.take(code)) return;
+    switch (code) {
+      case 2: qm_field::copyTerminated(r.name, sizeof r.name, dxfpara.text); break;
+      case 3: qm_field::copyTerminated(r.text3, sizeof r.text3, dxfpara.text); break;
+      case 10:
+        r.point[0] = dxfpara.x, r.point[1] = dxfpara.y, r.point[2] = dxfpara.z;
+        qmDXF_AdjustUnits(r.point[0], r.point[1], r.point[2]);
+        break;
+      case 41: case 42: case 43: r.scale[code - 41] = static_cast<float>(dxfpara.real); break;
+      case 50: r.rotation = static_cast<float>(dxfpara.real); break;
+      case 210: case 220: case 230:
+        r.extrusion[(code - 210) / 10] = static_cast<float>(dxfpara.real);
+        break;
+      case 44: case 45: r.spacing[code - 44] = static_cast<std::int32_t>(dxfpara.real); break;
+      case 70: case 71: r.count[code - 70] = dxfpara.integer; break;
+      case 66: r.attributesFollow = dxfpara.integer; break;
+      default: break;
+    }
+  });
+  if (!read || block == nullptr) return;
+  r.layer = static_cast<std::uint8_t>(look.layer);
+  r.color = static_cast<std::uint8_t>(look.color);
+  r.lineType = static_cast<std::uint8_t>(look.lineType);
+
+  const long index = dxfBlockNames.find(r.name);
+  if (index < 0) return;
+  if (std::find(blocksBeingInserted.begin(), blocksBeingInserted.end(), index) !=
+          blocksBeingInserted.end() ||
+      talvosys.matrixLevel >= kDxfDeepestInsertLevel) {
+    logInsert(widget, _gtprintf("DXF-Import[INSERT]: Der Block %s ist zu tief verschachtelt oder "
+                                "fügt sich selbst ein; wird ignoriert",
+                                r.name));
+    return;
+  }
+  if (insertEntities > insertEntityLimit) {
+    if (!insertLimitReported)
+      logInsert(widget, _gtprintf("DXF-Import[INSERT]: Zu viele Einträge[%ld]; weitere Blöcke "
+                                  "werden ignoriert",
+                                  insertEntities));
+    insertLimitReported = insertLimitReported || modul_ImportMode == 1;
+    return;
+  }
+
+  const DxfBlockEntry& entry = block[index];
+  const long back = qmDXF_ReaderPosition();
+  const std::int16_t level = talvosys.matrixLevel;
+  // The placements use the current window's matrix stack; without a
+  // window (a run without display) that of window 1.
+  const auto window = zeichnung.currentWindow;
+  if (window < ViewMatrix_ad.lower[1] || window > ViewMatrix_ad.upper[1])
+    zeichnung.currentWindow = static_cast<std::int16_t>(ViewMatrix_ad.lower[1]);
+  if (level == 0) {
+    const float identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const PlacementParameters p = placement(identity, 0, 0, 0);
+    generatemx_neu(0, &p);
+  }
+  if (r.extrusion[0] != 0 || r.extrusion[1] != 0 || r.extrusion[2] != 1) {
+    const char* text = _gtprintf("[%s] > Pos:%g %g %g ABC: %g %g %g;", r.name, r.point[0],
+                                 r.point[1], r.point[2], static_cast<double>(r.extrusion[0]),
+                                 static_cast<double>(r.extrusion[1]),
+                                 static_cast<double>(r.extrusion[2]));
+    std::printf("[%s]\n", text);
+    if (modul_ImportMode == 1) {
+      const DxfPoint at = dxfPlaced({r.point[0], r.point[1], r.point[2]});
+      qmDXF_HelpCross(static_cast<float>(at.x), static_cast<float>(at.y),
+                      static_cast<float>(at.z), 1, text);
+    }
+  }
+  in = r;
+  in.inside = 1;
+  modul_blockstapel = static_cast<std::int16_t>(index);
+  blocksBeingInserted.push_back(index);
+  const float a = static_cast<float>(r.rotation * kDxfDegree);
+  const float identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const float turn[3][3] = {{std::cos(a), std::sin(a), 0}, {-std::sin(a), std::cos(a), 0},
+                            {0, 0, 1}};
+  const float scale[3][3] = {{r.scale[0], 0, 0}, {0, r.scale[1], 0}, {0, 0, r.scale[2]}};
+  raiseInsertLevel(placement(identity, static_cast<float>(r.point[0]),
+                             static_cast<float>(r.point[1]), static_cast<float>(r.point[2])));
+  raiseInsertLevel(placement(turn, 0, 0, 0));
+  raiseInsertLevel(placement(scale, static_cast<float>(-entry.base[0] * r.scale[0]),
+                             static_cast<float>(-entry.base[1] * r.scale[1]),
+                             static_cast<float>(-entry.base[2] * r.scale[2])));
+  qmDXF_SeekReader(entry.position);
+  qmDXF_MainReadLoop(widget, talvosys.matrixLevel);
+  talvosys.matrixLevel = level;
+  zeichnung.currentWindow = window;
+  blocksBeingInserted.pop_back();
+  modul_blockstapel = enclosingBlock;
+  qmDXF_SeekReader(back);
+  in = enclosing;
+}
+
+// --- Object coordinates -------------------------------------------------------------------
+
+DxfVector VecNormalize(double x, double y, double z) {
+  const double length = std::sqrt(x * x + y * y + z * z);
+  if (length < 0.00001) return {0, 0, 0};
+  return {x / length, y / length, z / length};
+}
+
+DxfVector VecCross(const DxfVector& a, const DxfVector& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+DxfVector OcsToWcs(double x, double y, double z, double nx, double ny, double nz) {
+  constexpr double kLimit = 1.0 / 64;
+  const DxfVector n{nx, ny, nz};
+  const DxfVector ax = std::fabs(nx) < kLimit && std::fabs(ny) < kLimit
+                           ? VecCross({0, 1, 0}, n)
+                           : VecCross({0, 0, 1}, n);
+  const DxfVector u = VecNormalize(ax.x, ax.y, ax.z);
+  const DxfVector c = VecCross(n, u);
+  const DxfVector v = VecNormalize(c.x, c.y, c.z);
+  return {x * u.x + y * v.x + z * nx, x * u.y + y * v.y + z * ny, x * u.z + y * v.z + z * nz};
+}
+
+int XXmain() {
+  const DxfVector o{1, 2, 3};
+  const DxfVector first = OcsToWcs(o.x, o.y, o.z, 0, 0, 1);
+  std::printf("OCS:%g %g %g\n", o.x, o.y, o.z);
+  std::printf("WCS: %g %g %g\n", first.x, first.y, first.z);
+  const DxfVector second = OcsToWcs(o.x, o.y, o.z, 1, 0, 0);
+  std::printf("WCS: %g %g %g\n", second.x, second.y, second.z);
+  const DxfVector unit = VecNormalize(3, 4, 0);
+  std::printf("WCS: %g %g %g\n", unit.x, unit.y, unit.z);
+  return 1;
+}
+
+// --- Polylines, faces and solids ----------------------------------------------------------
+
+DxfPolylineHeader dxfPolyline{};
+
+namespace {
+
+// The vertices of the open POLYLINE and the corners of an LWPOLYLINE, each
+// from a pool allocated once; a failed allocation ends the import.
+struct DxfVertexPool {
+  std::unique_ptr<DxfVertex[]> vertices;
+  long capacity = 0;
+
+  bool ready(Widget, long size) {
+    if (capacity >= size) return true;
+    vertices.reset(new (std::nothrow) DxfVertex[static_cast<std::size_t>(size)]);
+    capacity = vertices != nullptr ? size : 0;
+    if (capacity != 0) return true;
+    qm_Error(QM_ERR_MEMORY, "", "tlv42dxf-import", "DxfVertexPool", __LINE__);
+    qmDXF_SeekReader(qmDXF_ReaderLength());  // the import ends
+    return false;
+  }
+};
+DxfVertexPool polylineVertices;
+DxfVertexPool lwpolylineCorners;
+bool polylineOpen = false;
+
+long pointListSize() { return std::min<long>(koor_ad.upper[1], MaximalPoints4Surface); }
+
+void resetPolylineHeader(DxfPolylineHeader& h) {
+  h = DxfPolylineHeader{};
+  h.lineType = h.layer = h.color = 1;
+}
+
+// Groups 6, 8 and 62 of a header, by the common rules.
+bool takeHeaderLook(DxfPolylineHeader& h, DxfLook& look, int code) {
+  if (!look.take(code)) return false;
+  h.color = static_cast<std::uint8_t>(look.color);
+  h.lineType = static_cast<std::uint8_t>(look.lineType);
+  h.layer = static_cast<std::uint8_t>(look.layer);
+  return true;
+}
+
+// The drawing point of the last point group; with `flat` its z is 0.
+DxfVertex vertexAt(bool flat = false) {
+  DxfVertex v{};
+  DxfPoint p{dxfpara.x, dxfpara.y, flat ? 0.0 : dxfpara.z};
+  qmDXF_AdjustUnits(p.x, p.y, p.z);
+  p = dxfPlaced(p);
+  v.x = static_cast<float>(p.x), v.y = static_cast<float>(p.y), v.z = static_cast<float>(p.z);
+  return v;
+}
+
+void setPoint(int n, const DxfVertex& v) {
+  workPoint(n) = ModelPoint{static_cast<float>(v.x), static_cast<float>(v.y),
+                            static_cast<float>(v.z)};
+}
+
+void setLine(int n, int from, int to, const DxfPolylineHeader& h, const DxfVertex& v) {
+  WorkLine& line = workLine(n);
+  line = WorkLine{};
+  line.startPoint = static_cast<std::int16_t>(from);
+  line.endPoint = static_cast<std::int16_t>(to);
+  __setLinepParams(h, v, line);
+}
+
+void useWorkRange(int points, int lines) {
+  talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
+  talvosys.pointRangeEnd = static_cast<std::int16_t>(points);
+  talvosys.lineRangeEnd = static_cast<std::int16_t>(lines);
+}
+
+void clearWorkRange() {
+  talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+  talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+}
+
+// Writes the corners as a closed ring of work lines (line k from corner k
+// to k + 1, attributes from `look` k) through __executesurf.
+std::int32_t writeRing(const DxfPolylineHeader& h, const DxfVertex* const* corners, int n,
+                       const char* name) {
+  for (int k = 1; k <= n; ++k) setPoint(k, *corners[k - 1]);
+  for (int k = 1; k <= n; ++k) setLine(k, k, k % n + 1, h, *corners[k - 1]);
+  useWorkRange(n, n);
+  return __executesurf(name);
+}
+
+void logRefusal(Widget widget, const char* line) {
+  if (modul_ImportMode != 1) return;
+  ctrace(1, line);
+  qm_LogInformationSystem(widget, line, 3, 1);
+}
+
+const char* invalidCorner(long index, long bound) {
+  return _gtprintf("DXF-Import[POLYLINE]: Ungültiger Eckpunkt[%ld][max:%ld]; wird ignoriert", index,
+                   bound);
+}
+
+void writeMesh(Widget widget, DxfVertex* v, long n) {
+  std::printf("POLYNET...\n");
+  dxfPolyline.filled = 1;
+  const long m = dxfPolyline.meshM, cols = dxfPolyline.meshN;
+  if (m < 1 || cols < 1 || m * cols > n) {
+    logRefusal(widget, invalidCorner(m * cols, n));
+    return;
+  }
+  for (long r = 0; r + 1 < m; ++r) {
+    for (long c = 0; c + 1 < cols; ++c) {
+      const long i = r * cols + c;
+      const DxfVertex* quad[4] = {&v[i], &v[i + 1], &v[i + 1 + cols], &v[i + cols]};
+      writeRing(dxfPolyline, quad, 4, "POLYNET-Mode16");
+    }
+  }
+}
+
+void writePolyface(Widget widget, DxfVertex* v, long n) {
+  dxfPolyline.filled = 1;
+  const long m = dxfPolyline.meshM;
+  if (m < 1) {
+    logRefusal(widget, invalidCorner(m, n));
+    return;
+  }
+  const long corners = std::min(m, n);
+  for (long f = m - 1; f < n; ++f) {
+    if ((v[f].flags & 128) == 0 || (v[f].flags & 64) != 0) continue;
+    const int count = v[f].index[3] != 0 ? 4 : 3;
+    const DxfVertex* face[4] = {};
+    bool valid = true;
+    for (int k = 0; k < count && valid; ++k) {
+      const long index = std::abs(static_cast<long>(v[f].index[k]));
+      if (index < 1 || index > corners) {
+        logRefusal(widget, invalidCorner(index, corners));
+        valid = false;
+      } else {
+        face[k] = &v[index - 1];
+      }
+    }
+    if (valid) writeRing(dxfPolyline, face, count, "POLYFACE-Mode64");
+  }
+}
+
+// The corners of an LWPOLYLINE, 3DFACE or SOLID with their entity record.
+struct DxfCorners {
+  DxfPolylineHeader header;
+  DxfVertex* list;
+  long count = 0;
+  long capacity;
+};
+
+}  // namespace
+
+short __setLinepParams(const DxfPolylineHeader& h, const DxfVertex& v, WorkLine& line) {
+  line.width = 1;
+  const int color = v.color != 0 ? v.color : h.color;
+  line.pen = static_cast<std::uint8_t>(ConvertDXFStift2TALVOStift(color));
+  const char* name = ConvertColorNumber2ColorName(color);
+  qm_field::copyTerminated(line.color, sizeof line.color, name);
+  qm_field::copyTerminated(line.secondColor, sizeof line.secondColor,
+                           h.filled != 0 ? name : "opaque");
+  line.opacity = 100;
+  line.lineType = v.lineType != 0 ? v.lineType : h.lineType;
+  line.layer = v.layer != 0 ? v.layer : (h.layer != 0 ? h.layer : 1);
+  return line.layer;
+}
+
+std::int32_t __executesurf(const char* name) {
+  if (talvosys.lineRangeEnd < talvosys.lineRangeStart || talvosys.lineRangeEnd < 1) return 0;
+  if (modul_ImportMode == 0) {
+    for (int k = talvosys.lineRangeStart; k <= talvosys.lineRangeEnd; ++k) {
+      for (int n : {workLine(k).startPoint, workLine(k).endPoint}) {
+        const ModelPoint& p = workPoint(n);
+        qmDXF_SetBorderValues(p.x, p.y, p.z);
+      }
+    }
+    clearWorkRange();
+    return 0;
+  }
+  const DrawingParameters saved = zeichnung;
+  zeichnung.Layer = workLine(talvosys.lineRangeStart).layer;
+  optimizesurflines();
+  correctsurface("p");
+  const std::int32_t n = functionaddnewsurf_lng(APPLICATION_NORMAL_SURFACE, 0, 255,
+                                                qmDXF_genAttribDescription(name), &linep_ad,
+                                                linep, &koor_ad, koor);
+  zeichnung = saved;
+  clearWorkRange();
+  return n;
+}
+
+void __executeopensurf(const char* name) {
+  if (talvosys.lineRangeEnd < talvosys.lineRangeStart || talvosys.lineRangeEnd < 1) return;
+  if (modul_ImportMode == 0) {
+    for (int k = talvosys.pointRangeStart; k <= talvosys.pointRangeEnd; ++k) {
+      const ModelPoint& p = workPoint(k);
+      qmDXF_SetBorderValues(p.x, p.y, p.z);
+    }
+    clearWorkRange();
+    return;
+  }
+  const DrawingParameters saved = zeichnung;
+  zeichnung.Layer = workLine(talvosys.lineRangeStart).layer;
+  functionaddnewsurf_lng(APPLICATION_OPEN_SURFACE, 0, 255, qmDXF_genAttribDescription(name),
+                         &linep_ad, linep, &koor_ad, koor);
+  zeichnung = saved;
+  clearWorkRange();
+}
+
+// The polygon of the corners: a line, an open or a closed surface.
+void writeDxfPolygon(const DxfPolylineHeader& h, const DxfVertex* v, long n, const char* name,
+                     bool closed, const DxfVertex& lineLook) {
+  if (n > 2) {
+    for (int k = 1; k <= n; ++k) setPoint(k, v[k - 1]);
+    for (int k = 1; k < n; ++k) setLine(k, k, k + 1, h, v[k]);
+    if (closed) {
+      setLine(static_cast<int>(n), static_cast<int>(n), 1, h, v[n - 1]);
+      useWorkRange(static_cast<int>(n), static_cast<int>(n));
+      __executesurf(name);
+    } else {
+      useWorkRange(static_cast<int>(n), static_cast<int>(n - 1));
+      __executeopensurf(name);
+    }
+  } else if (n == 2) {
+    const std::uint32_t look = static_cast<std::uint32_t>(lineLook.color) |
+                               (static_cast<std::uint32_t>(lineLook.lineType) << 8) | (1u << 16) |
+                               (static_cast<std::uint32_t>(lineLook.layer) << 24);
+    _executeline(static_cast<float>(v[0].x), static_cast<float>(v[0].y),
+                 static_cast<float>(v[0].z), static_cast<float>(v[1].x),
+                 static_cast<float>(v[1].y), static_cast<float>(v[1].z), look, name);
+  }
+}
+
+void __executepolygon(const char* name, bool closed) {
+  dxfPolyline.filled = 0;
+  const long n = dxfPolyline.vertexCount;
+  if (n < 2 || polylineVertices.vertices == nullptr) return;
+  const DxfVertex* v = polylineVertices.vertices.get();
+  writeDxfPolygon(dxfPolyline, v, n, name, closed, v[0]);
+}
+
+void _generateBulge(const DxfPolylineHeader&, DxfVertex* v, std::int32_t* count) {
+  if (*count < 2) return;
+  const DxfVertex& a = v[*count - 2];
+  DxfVertex& b = v[*count - 1];
+  b.x = (a.x + b.x) / 2 + 1;
+  b.y = (a.y + b.y) / 2;
+  b.z = (a.z + b.z) / 2;
+  for (int i = 0; i < 15 && *count < kDxfMaxVertices; ++i) v[(*count)++] = b;
+}
+
+void __dopolyline(Widget widget, const char*) {
+  resetPolylineHeader(dxfPolyline);
+  DxfLook look;
+  readDxfEntity(widget, [&](int code) {
+    if (takeHeaderLook(dxfPolyline, look, code)) return;
+    switch (code) {
+      case 10: {
+        const DxfVertex p = vertexAt();
+        dxfPolyline.point[0] = p.x, dxfPolyline.point[1] = p.y, dxfPolyline.point[2] = p.z;
+        break;
+      }
+      case 39: dxfPolyline.thickness = qmDXF_AdjustUnit(dxfpara.real); break;
+      case 40: case 41: dxfPolyline.width[code - 40] = qmDXF_AdjustUnit(dxfpara.real); break;
+      case 70: dxfPolyline.flags = dxfpara.integer; break;
+      case 71: dxfPolyline.meshM = dxfpara.integer; break;
+      case 72: dxfPolyline.meshN = dxfpara.integer; break;
+      case 73: dxfPolyline.smoothM = dxfpara.integer; break;
+      case 74: dxfPolyline.smoothN = dxfpara.integer; break;
+      case 75: dxfPolyline.smoothType = dxfpara.integer; break;
+      case 210: case 220: case 230: dxfPolyline.extrusion[(code - 210) / 10] = dxfpara.real; break;
+      default: break;
+    }
+  });
+}
+
+void __dovertex(Widget widget, const char*) {
+  polylineOpen = true;
+  DxfVertex v{};
+  readDxfEntity(widget, [&](int code) {
+    switch (code) {
+      case 10: {
+        const DxfVertex p = vertexAt();
+        v.x = p.x, v.y = p.y, v.z = p.z;
+        break;
+      }
+      case 6: v.lineType = static_cast<std::uint8_t>(qmDXF_GetLTypeNumber(dxfpara.text)); break;
+      case 8:
+        v.layer = static_cast<std::uint8_t>(in.inside != 0 ? in.layer
+                                                           : qmDXF_LayerOfName(dxfpara.text));
+        break;
+      case 62: v.color = static_cast<std::uint8_t>(dxfpara.integer & 0xFF); break;
+      case 39: v.thickness = qmDXF_AdjustUnit(dxfpara.real); break;
+      case 40: v.startWidth = qmDXF_AdjustUnit(dxfpara.real); break;
+      case 41: v.endWidth = qmDXF_AdjustUnit(dxfpara.real); break;
+      case 42: v.bulge = dxfpara.real; break;
+      case 50: v.tangent = static_cast<std::int16_t>(dxfpara.real); break;
+      case 70: v.flags = dxfpara.integer; break;
+      case 71: case 72: case 73: case 74: v.index[code - 71] = dxfpara.integer; break;
+      default: break;
+    }
+  });
+  if (dxfPolyline.vertexCount >= kDxfMaxVertices) return;
+  if (!polylineVertices.ready(widget, kDxfMaxVertices)) return;
+  polylineVertices.vertices[dxfPolyline.vertexCount++] = v;
+}
+
+void __doseqend(Widget widget, const char*) {
+  readDxfEntity(widget, [](int) {});
+  if (!polylineOpen) return;
+  const long n = dxfPolyline.vertexCount;
+  DxfVertex* v = polylineVertices.vertices.get();
+  if (n >= pointListSize()) {
+    const char* line = _gtprintf("DXF-Import[POLYLINE]: Eine Import-Fläche hat zu viele "
+                                 "Eckkanten[%ld][max:%ld]; wird ignoriert",
+                                 n, pointListSize());
+    logRefusal(widget, line);
+  } else if (n >= 2 && v != nullptr) {
+    if ((dxfPolyline.flags & 1) != 0)
+      __executepolygon("POLYGON-Mode1", true);
+    else if ((dxfPolyline.flags & 16) != 0)
+      writeMesh(widget, v, n);
+    else if ((dxfPolyline.flags & 64) != 0)
+      writePolyface(widget, v, n);
+    else
+      __executepolygon("POLYGON-ModeUnknown", false);
+  }
+  dxfPolyline.vertexCount = 0;
+  polylineOpen = false;
+}
+
+void __dolwpolyline(Widget widget, const char* entity) {
+  DxfPolylineHeader h;
+  resetPolylineHeader(h);
+  DxfLook look;
+  const long limit = pointListSize();
+  if (!lwpolylineCorners.ready(widget, limit)) return;
+  DxfVertex* corners = lwpolylineCorners.vertices.get();
+  long n = 0;
+  if (!readDxfEntity(widget, [&](int code) {
+        if (takeHeaderLook(h, look, code)) return;
+        if (code == 10 && n < limit) corners[n++] = vertexAt(true);
+        if (code == 70) h.flags = dxfpara.integer;
+      }))
+    return;
+  DxfVertex entityLook{};
+  entityLook.color = h.color, entityLook.lineType = h.lineType, entityLook.layer = h.layer;
+  writeDxfPolygon(h, corners, n, entity, (h.flags & 1) != 0, entityLook);
+}
+
+void __do3dface(Widget widget, const char* entity) {
+  DxfPolylineHeader h;
+  resetPolylineHeader(h);
+  DxfLook look;
+  DxfVertex corners[10];
+  int n = 0;
+  if (!readDxfEntity(widget, [&](int code) {
+        if (takeHeaderLook(h, look, code)) return;
+        if (code >= 10 && code <= 19 && n < 10 && n < pointListSize())
+          corners[n++] = vertexAt();
+        if (code == 70) h.flags = dxfpara.integer;
+      }))
+    return;
+  if (n <= 2) return;
+  h.filled = 1;
+  for (int k = 0; k < n; ++k) corners[k].layer = h.layer;
+  for (int k = 1; k <= n; ++k) setPoint(k, corners[k - 1]);
+  for (int k = 1; k <= n; ++k) {
+    setLine(k, k, k % n + 1, h, corners[k - 1]);
+    if (k <= 4 && (h.flags & (1 << (k - 1))) != 0)
+      qm_field::copyTerminated(workLine(k).color, sizeof workLine(k).color, "opaque");
+  }
+  useWorkRange(n, n);
+  __executesurf(entity);
+}
+
+void __dosolid(Widget widget, const char* entity) {
+  DxfPolylineHeader h;
+  resetPolylineHeader(h);
+  h.thickness = 1;
+  double direction[3] = {0, 0, 1};
+  DxfLook look;
+  DxfVertex corners[4];
+  int n = 0;
+  if (!readDxfEntity(widget, [&](int code) {
+        if (takeHeaderLook(h, look, code)) return;
+        if (code >= 10 && code <= 13 && n < 4) {
+          const DxfVertex c = vertexAt();
+          if (!(code == 13 && n > 0 && c.x == corners[n - 1].x && c.y == corners[n - 1].y &&
+                c.z == corners[n - 1].z))
+            corners[n++] = c;
+        }
+        if (code == 39) h.thickness = qmDXF_AdjustUnit(dxfpara.real);
+        if (code == 210 || code == 220 || code == 230) direction[(code - 210) / 10] = dxfpara.real;
+      }))
+    return;
+  h.filled = 1;
+  if (modul_ImportMode == 0) return;
+  for (int i = 0; i + 2 < n; ++i) {
+    const DxfVertex* triangle[3] = {&corners[i], &corners[i + 1], &corners[i + 2]};
+    const std::int32_t record = writeRing(h, triangle, 3, entity);
+    if (record <= 0) continue;
+    const auto t = [&](int axis) { return static_cast<float>(h.thickness * direction[axis]); };
+    dothesolidfromplane(widget, record, 0, 0, 0, t(0), t(1), t(2), "p",
+                        qmDXF_genAttribDescription(entity));
+  }
 }

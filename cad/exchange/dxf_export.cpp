@@ -33,17 +33,6 @@ float roundedToStep(float value) {
   return zeichnung.Dimension_Fineness != 0 ? round4massstufe(value) : value;
 }
 
-bool hatchShown(const DisplaySurfaceRecord& surface) {
-  const HatchParameters* shown = zeichnung.hatchParameters;
-  if (surface.parameters == nullptr || shown == nullptr) return false;
-  switch (surface.parameters->Hatch_AutoMode) {
-    case 1: return shown->showLineHatch != 0;
-    case 2: return shown->showSymbolHatch != 0;
-    case 3: return shown->showProceduralHatch != 0;
-    default: return false;
-  }
-}
-
 void exportSurface(Widget widget, std::FILE* file, std::int32_t record) {
   getpicsurf(&record);
   const std::uint8_t layer = picindex.layer;
@@ -60,7 +49,7 @@ void exportSurface(Widget widget, std::FILE* file, std::int32_t record) {
                  roundedToStep(edge.x), roundedToStep(edge.y), roundedToStep(edge.z));
   }
   std::fputs("0\nSEQEND\n", file);
-  if (!hatchShown(picsurf)) return;
+  if (!qmCAD_HatchShown(picsurf)) return;
   const DisplaySurfaceRecord* hatch = qmCAD_DrawHatch(widget, &picsurf);
   if (hatch == nullptr || hatch->edgeCount < 2) return;
   for (std::uint32_t i = 0; i + 1 < hatch->edgeCount; ++i) {

@@ -22,7 +22,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 double qmDXF_TextAngle = 0;
 
@@ -42,6 +44,11 @@ void dxfGroup(std::FILE* file, const char* code, const char* value) {
 
 void dxfGroup(std::FILE* file, const char* code, const std::string& value) {
   dxfGroup(file, code, value.c_str());
+}
+
+// Fixed groups, (code, value) in turn.
+void dxfGroups(std::FILE* file, std::initializer_list<std::pair<const char*, const char*>> groups) {
+  for (const auto& [code, value] : groups) dxfGroup(file, code, value);
 }
 
 void realGroup(std::FILE* file, const char* code, double value) {
@@ -87,41 +94,25 @@ void writeDxfComments(std::FILE* file) {
 
 void writeDxfHeader(std::FILE* file, double xmin, double ymin, double zmin, double xmax,
                     double ymax, double zmax) {
-  dxfGroup(file, "0", "SECTION");
-  dxfGroup(file, "2", "HEADER");
-  dxfGroup(file, "9", "$ACADVER");
-  dxfGroup(file, "1", "AC1009");
-  dxfGroup(file, "9", "$UNITMODE");
-  dxfGroup(file, "70", "0");
-  dxfGroup(file, "9", "$INSBASE");
-  dxfGroup(file, "10", "0");
-  dxfGroup(file, "20", "0");
-  dxfGroup(file, "30", "0");
-  dxfGroup(file, "9", "$EXTMIN");
-  realGroup(file, "10", xmin);
-  realGroup(file, "20", ymin);
-  realGroup(file, "30", zmin);
-  dxfGroup(file, "9", "$EXTMAX");
-  realGroup(file, "10", xmax);
-  realGroup(file, "20", ymax);
-  realGroup(file, "30", zmax);
-  dxfGroup(file, "9", "$LIMMIN");
-  realGroup(file, "10", xmin);
-  realGroup(file, "20", ymin);
-  dxfGroup(file, "9", "$LIMMAX");
-  realGroup(file, "10", xmax);
-  realGroup(file, "20", ymax);
-  dxfGroup(file, "9", "$LUNITS");
-  dxfGroup(file, "70", "2");
-  dxfGroup(file, "9", "$LTSCALE");
-  dxfGroup(file, "40", "1");
-  dxfGroup(file, "0", "ENDSEC");
+  dxfGroups(file, {{"0", "SECTION"}, {"2", "HEADER"}, {"9", "$ACADVER"}, {"1", "AC1009"},
+                   {"9", "$UNITMODE"}, {"70", "0"}, {"9", "$INSBASE"}, {"10", "0"}, {"20", "0"},
+                   {"30", "0"}});
+  const auto point = [&](const char* name, double x, double y, const double* z) {
+    dxfGroup(file, "9", name);
+    realGroup(file, "10", x);
+    realGroup(file, "20", y);
+    if (z != nullptr) realGroup(file, "30", *z);
+  };
+  point("$EXTMIN", xmin, ymin, &zmin);
+  point("$EXTMAX", xmax, ymax, &zmax);
+  point("$LIMMIN", xmin, ymin, nullptr);
+  point("$LIMMAX", xmax, ymax, nullptr);
+  dxfGroups(file, {{"9", "$LUNITS"}, {"70", "2"}, {"9", "$LTSCALE"}, {"40", "1"}, {"0", "ENDSEC"}});
 }
 
 void writeDxfLineTypes(std::FILE* file) {
   const int upper = xltype_ad.upper[1];
-  dxfGroup(file, "0", "TABLE");
-  dxfGroup(file, "2", "LTYPE");
+  dxfGroups(file, {{"0", "TABLE"}, {"2", "LTYPE"}});
   wholeGroup(file, "70", upper + 1);
   for (int n = 0; n <= upper; ++n) {
     const LineType& type = xltype[dim1(&xltype_ad, n)];
@@ -155,20 +146,15 @@ void writeDxfStyles(std::FILE* file) {
   long count = 0;
   for (int n = 0; n < 1024; ++n)
     if (FTool[n] != nullptr && FTool[n]->name[0] != '\0') ++count;
-  dxfGroup(file, "0", "TABLE");
-  dxfGroup(file, "2", "STYLE");
+  dxfGroups(file, {{"0", "TABLE"}, {"2", "STYLE"}});
   wholeGroup(file, "70", count);
   for (int n = 0; n < 1024; ++n) {
     const FontEntry* font = FTool[n];
     if (font == nullptr || font->name[0] == '\0') continue;
     dxfGroup(file, " 0", "STYLE");
     dxfGroup(file, "2", qm_field::text(font->name, sizeof font->name));
-    dxfGroup(file, " 70", "64");
-    dxfGroup(file, " 40", "0.0");
-    dxfGroup(file, " 41", "1.0");
-    dxfGroup(file, " 50", "0.0");
-    dxfGroup(file, " 71", "0");
-    dxfGroup(file, " 42", "5.0");
+    dxfGroups(file, {{" 70", "64"}, {" 40", "0.0"}, {" 41", "1.0"}, {" 50", "0.0"}, {" 71", "0"},
+                     {" 42", "5.0"}});
     dxfGroup(file, " 3", qm_field::text(font->style, sizeof font->style));
   }
   dxfGroup(file, "0", "ENDTAB");
@@ -177,19 +163,15 @@ void writeDxfStyles(std::FILE* file) {
 bool dxfLayerUsed(int n) { return layertable[n] != nullptr && layertable[n]->used != 0; }
 
 void writeDxfLayer(std::FILE* file, const char* name) {
-  dxfGroup(file, "0", "LAYER");
-  dxfGroup(file, "2", name);
-  dxfGroup(file, "70", "0");
-  dxfGroup(file, "62", "7");
-  dxfGroup(file, "6", qmDXF_LineTypeName(1));
+  dxfGroups(file, {{"0", "LAYER"}, {"2", name}, {"70", "0"}, {"62", "7"},
+                   {"6", qmDXF_LineTypeName(1)}});
 }
 
 void writeDxfLayers(std::FILE* file) {
   long used = 0;
   for (int n = 0; n <= 255; ++n)
     if (dxfLayerUsed(n)) ++used;
-  dxfGroup(file, "0", "TABLE");
-  dxfGroup(file, "2", "LAYER");
+  dxfGroups(file, {{"0", "TABLE"}, {"2", "LAYER"}});
   wholeGroup(file, "70", used);
   writeDxfLayer(file, "Neu");
   for (int n = 0; n <= 255; ++n)
@@ -224,22 +206,15 @@ void schreibedxfvorspann(Widget, std::FILE* file, double xmin, double ymin, doub
                          double xmax, double ymax, double zmax) {
   writeDxfComments(file);
   writeDxfHeader(file, xmin, ymin, zmin, xmax, ymax, zmax);
-  dxfGroup(file, "0", "SECTION");
-  dxfGroup(file, "2", "TABLES");
+  dxfGroups(file, {{"0", "SECTION"}, {"2", "TABLES"}});
   writeDxfLineTypes(file);
   writeDxfStyles(file);
   writeDxfLayers(file);
-  dxfGroup(file, "0", "SECTION");
-  dxfGroup(file, "2", "BLOCKS");
-  dxfGroup(file, "0", "ENDSEC");
-  dxfGroup(file, "0", "SECTION");
-  dxfGroup(file, "2", "ENTITIES");
+  dxfGroups(file, {{"0", "SECTION"}, {"2", "BLOCKS"}, {"0", "ENDSEC"}, {"0", "SECTION"},
+                   {"2", "ENTITIES"}});
 }
 
-void schreibedxfabspann(std::FILE* file) {
-  dxfGroup(file, "0", "ENDSEC");
-  dxfGroup(file, "0", "EOF");
-}
+void schreibedxfabspann(std::FILE* file) { dxfGroups(file, {{"0", "ENDSEC"}, {"0", "EOF"}}); }
 
 // --- Conversions ---------------------------------------------------------------------
 

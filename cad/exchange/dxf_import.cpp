@@ -107,6 +107,7 @@ void resetDxfReadingState() {
 }
 
 void startDxfPass(Widget widget, const std::string& path) {
+  qmDXF_ResetInserts();
   if (modul_ImportMode == 1) {
     InfoCounter = 0;
     qm_LogInformationSystem(widget, qm_LangTrans(kDxfLogTitle), 1, 0);

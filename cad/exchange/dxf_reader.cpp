@@ -367,6 +367,14 @@ void qmDXF_MainReadLoop(Widget widget, int level) {
     char word[kDxfWordKept + 1];
     copyDxfField(word, sizeof word, dxfpara.text);
     if (level != 0 && std::strcmp(word, "ENDBLK") == 0) return;
+    // An inserted block without "ENDBLK" ends where the next item of the
+    // section list begins.
+    if (level != 0 && dxfpara.code == 0 &&
+        (std::strcmp(word, "BLOCK") == 0 || std::strcmp(word, "ENDSEC") == 0 ||
+         std::strcmp(word, "SECTION") == 0)) {
+      qmDXF_posFileBeforeReadGroup();
+      return;
+    }
     const bool header = std::strcmp(modul_section_str, "HEADER") == 0;
     if (dxfpara.code != 0 && !(dxfpara.code == 9 && header)) continue;
 

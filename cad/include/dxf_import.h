@@ -12,6 +12,7 @@
 typedef struct _WidgetRec* Widget;
 typedef void* XtPointer;
 struct ViewRecord;
+struct WorkLine;
 
 // --- Records -------------------------------------------------------------------
 
@@ -31,7 +32,7 @@ struct DxfGroupState {
 // A registered block definition.
 struct DxfBlockEntry {
   char text1[128];         // group 1
-  char name[128];          // groups 2 and 3
+  char name[256];          // groups 2 and 3, whole as the reader keeps them
   char handle[128];        // group 5
   char description[256];   // group 4
   std::uint8_t layer;      // group 8 as a layer number
@@ -45,9 +46,19 @@ struct DxfBlockEntry {
 // The insert being placed: every entity reader takes its layer while the
 // inside flag is set.
 struct DxfInsertRecord {
-  char name[128];
-  std::uint8_t layer;
-  std::uint8_t inside;
+  char name[256];           // 2, whole
+  std::uint8_t layer;       // 8
+  std::uint8_t inside;      // set while the block's entities are read
+  char text3[33];           // 3
+  double point[3];          // 10, in metres
+  float scale[3];           // 41 to 43
+  float rotation;           // 50, degrees
+  float extrusion[3];       // 210 to 230
+  std::int32_t spacing[2];  // 44, 45 (not applied)
+  std::int32_t count[2];    // 70, 71 (not applied)
+  std::uint8_t color;       // 62
+  std::uint8_t lineType;    // 6
+  std::int16_t attributesFollow;  // 66 (not applied)
 };
 
 // One LAYER entry; reused, so a value missing from an entry is the one of
@@ -97,6 +108,35 @@ struct DxfDimStyleEntry {
 };
 
 inline constexpr int kDxfTextSize = 65535;
+inline constexpr long kDxfMaxVertices = 64000;  // vertices kept of one POLYLINE
+
+// The header of a POLYLINE (one global record); LWPOLYLINE, 3DFACE and
+// SOLID use a record of the same layout.
+struct DxfPolylineHeader {
+  double point[3];       // 10 (not used)
+  std::uint8_t lineType; // 6
+  std::uint8_t layer;    // 8
+  std::uint8_t color;    // 62
+  double thickness;      // 39, in metres
+  double width[2];       // 40, 41 (not used)
+  std::int16_t flags;    // 70
+  std::int16_t meshM, meshN;            // 71, 72
+  std::int16_t smoothM, smoothN, smoothType;  // 73 to 75 (not used)
+  double extrusion[3];   // 210 to 230 (not used by POLYLINE)
+  std::int32_t vertexCount;
+  std::int16_t filled;   // set by the mesh, face and solid writers
+};
+
+// One corner; line type, layer and colour 0 when not given.
+struct DxfVertex {
+  double x, y, z;  // drawing point
+  std::uint8_t lineType, layer, color;
+  double thickness, startWidth, endWidth;  // 39 to 41 (not used)
+  double bulge;                            // 42 (not used)
+  std::int16_t tangent;                    // 50 (not used)
+  std::int16_t flags;                      // 70
+  std::int16_t index[4];                   // 71 to 74, polyface corners
+};
 
 // The groups of one TEXT, MTEXT, ATTRIB or DIMENSION; points, height and
 // lengths already in metres.
@@ -238,14 +278,53 @@ void __domtext(Widget widget, const char* entity);
 // (its formatting groups removed from the record's text) or the dimension.
 void _executetext(Widget widget, DxfTextRecord& record);
 void _executedimension(Widget widget, DxfTextRecord& record);
-// Not yet built: each skips its entity and reports it in pass 2.
-void __doinsert(Widget widget, const char* entity);
+// POLYLINE with its VERTEX entities up to SEQEND (polygon, polygon mesh,
+// polyface mesh), LWPOLYLINE, 3DFACE and SOLID (a surface extruded per
+// triangle). Bulges and widths are not applied.
 void __dopolyline(Widget widget, const char* entity);
-void __dolwpolyline(Widget widget, const char* entity);
 void __dovertex(Widget widget, const char* entity);
 void __doseqend(Widget widget, const char* entity);
+void __dolwpolyline(Widget widget, const char* entity);
 void __do3dface(Widget widget, const char* entity);
 void __dosolid(Widget widget, const char* entity);
+// The current work lines (talvosys line range over koor) as a normal
+// surface: pass 1 widens the limits, pass 2 writes it; its record number
+// (0 in pass 1 or when nothing was written). The open surface likewise.
+std::int32_t __executesurf(const char* name);
+void __executeopensurf(const char* name);
+// The vertex list of the POLYLINE header as a line, an open or a closed
+// surface.
+void __executepolygon(const char* name, bool closed);
+// Fills the work line from the vertex, falling back to the header; its layer.
+short __setLinepParams(const DxfPolylineHeader& header, const DxfVertex& vertex, WorkLine& line);
+// Moves the last vertex one unit to the right of the last segment's middle
+// and appends up to 15 copies of it.
+void _generateBulge(const DxfPolylineHeader& header, DxfVertex* vertices, std::int32_t* count);
+extern DxfPolylineHeader dxfPolyline;
+
+// INSERT: places the registered block's entities through three levels of
+// the view-matrix stack (translation, rotation about z, scale about the
+// base point). An unknown block places nothing; a block already being
+// inserted, nesting level 6 or more, or more entities placed in this pass
+// than the bound are refused with a log line in pass 2.
+void __doinsert(Widget widget, const char* entity);
+// Starts a pass: no entity placed through inserts yet.
+void qmDXF_ResetInserts();
+// The bound of entities placed through inserts in one pass (20 million).
+void qmDXF_SetInsertEntityLimit(long limit);
+// Counts one entity read inside an inserted block; false once the bound
+// is passed.
+bool qmDXF_CountInsertEntity();
+struct DxfVector {
+  double x, y, z;
+};
+// The world point of an object point by the arbitrary-axis algorithm.
+DxfVector OcsToWcs(double x, double y, double z, double nx, double ny, double nz);
+// The unit vector; (0, 0, 0) below the length 0.00001.
+DxfVector VecNormalize(double x, double y, double z);
+DxfVector VecCross(const DxfVector& a, const DxfVector& b);
+// Prints a conversion of a fixed point; 1.
+int XXmain();
 
 // --- Command, dialog and passes ---------------------------------------------------------
 

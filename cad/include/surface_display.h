@@ -40,6 +40,9 @@ void _SurfTessVertex(double* vertex);
 // of 2 edges or fewer, an undefined kind or no usable frame. The matrix
 // stack and level are as before when it returns.
 DisplaySurfaceRecord* qmCAD_DrawHatch(Widget widget, DisplaySurfaceRecord* surface);
+// True when the surface has a hatch (line, symbol or procedural) whose
+// display switch is on.
+bool qmCAD_HatchShown(const DisplaySurfaceRecord& surface);
 // The hatch frame on levels 1 to 3 (angle, plane normal, origin A, second
 // point B); returns 3, the level that maps a model point to hatch
 // coordinates.

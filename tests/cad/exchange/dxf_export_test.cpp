@@ -10,7 +10,9 @@
 #include "drawing_management.h"
 #include "drawing_records.h"
 #include "quantity_exchange.h"
+#include "surface_display.h"
 #include "dxf_export.h"
+#include "dxf_import.h"
 #include "layer_records.h"
 #include "qm_dim.h"
 #include "qm_display_records.h"
@@ -19,6 +21,7 @@
 #include "qm_parameters.h"
 #include "qm_process.h"
 #include "qm_system.h"
+#include "qm_trace.h"
 
 #include <sys/resource.h>
 
@@ -653,6 +656,33 @@ TEST_F(DxfExport, AShownLineHatchBringsItsLines) {
   }
 }
 
+// Each hatch kind follows its own display switch.
+TEST_F(DxfExport, EachHatchKindFollowsItsSwitch) {
+  HatchParameters parameters{};
+  DisplaySurfaceRecord surface{};
+  surface.parameters = &parameters;
+  HatchParameters& shown = *zeichnung.hatchParameters;
+  struct Case {
+    std::int16_t mode;
+    std::uint8_t line, symbol, procedural;
+    bool hatched;
+  };
+  const Case cases[] = {
+      {0, 1, 1, 1, false}, {1, 1, 0, 0, true}, {1, 0, 1, 1, false}, {2, 0, 1, 0, true},
+      {2, 1, 0, 1, false}, {3, 0, 0, 1, true}, {3, 1, 1, 0, false}, {4, 1, 1, 1, false},
+  };
+  for (const Case& c : cases) {
+    parameters.Hatch_AutoMode = c.mode;
+    shown.showLineHatch = c.line;
+    shown.showSymbolHatch = c.symbol;
+    shown.showProceduralHatch = c.procedural;
+    EXPECT_EQ(qmCAD_HatchShown(surface), c.hatched) << c.mode << " " << int(c.line)
+                                                    << int(c.symbol) << int(c.procedural);
+  }
+  surface.parameters = nullptr;
+  EXPECT_FALSE(qmCAD_HatchShown(surface));
+}
+
 TEST_F(DxfExport, TextsGiveOneTextPerLineAndDimensionsTheirMarks) {
   emptyDisplayList();
   useLayer(2, "Beschriftung");
@@ -763,6 +793,62 @@ TEST_F(DxfExport, AnUnreadableDisplayListLeavesTheTargetAsItWas) {
   EXPECT_EQ(dxfexport(nullptr, target().c_str()), 0);
   EXPECT_EQ(talvo_test::readFile(target()), "alt");
   EXPECT_NE(traced().find(target()), std::string::npos) << traced();
+}
+
+// What the export writes, the import reads back: the lines at the
+// dimension step, everything moved so that the minimum lies at the origin.
+TEST_F(DxfExport, AnExportedDrawingImportsBack) {
+  FixtureDrawing drawing;
+  for (int i = 0; i < 10; ++i) {
+    const float x = 1.2374f + 0.5f * static_cast<float>(i);
+    drawing.addLine(talvo_test::lineFrom(x, 3.0126f, x + 0.3f, 3.0126f), 1);
+  }
+  const std::vector<FixtureVertex> square = {{.x = 1, .y = 1}, {.x = 1.5f, .y = 1},
+                                             {.x = 1.5f, .y = 1.5f}, {.x = 1, .y = 1.5f},
+                                             {.x = 1, .y = 1}};
+  FixtureIndexRecord surface;
+  surface.geometryKind = GEOMETRY_SURFACE;
+  surface.applicationType = APPLICATION_NORMAL_SURFACE;
+  drawing.add(talvo_test::surfaceImage(square), surface);
+  show(drawing);
+  ASSERT_FALSE(exported().empty());
+
+  closescreenfile();
+  closecadfile();
+  open("back");
+  openDisplayList("back");
+  talvosys.displayEntryCount = 0;
+  setProgrammName("talvo");
+  talvosys.VirtuellerSpeicher_Klein = 32000;
+  zeichnung.dxfImportFactor = 1;
+  zeichnung.DXF_IMPORT_LAYERFLAG = 0;
+  qmDXF_ResetColorMemory();
+  qmDXF_SetImportFile(dir_.c_str(), "plan.dxf");
+  DXF_StarteImport_CB(nullptr, nullptr, nullptr);
+  closescreenfile();
+  closecadfile();
+
+  const talvo_test::Bytes index = talvo_test::readBytes(dir_ + "/back.iii");
+  const talvo_test::Bytes data = talvo_test::readBytes(dir_ + "/back.ddd");
+  const long count = (talvo_test::parseHeader(index).indexLength - 32) / 23 - 1;
+  std::vector<talvo_test::FixtureLine> lines;
+  int surfaces = 0;
+  for (long n = 1; n <= count; ++n) {
+    const FixtureIndexRecord r = talvo_test::parseIndexRecord(index, n);
+    if (r.geometryKind == GEOMETRY_LINE)
+      lines.push_back(talvo_test::parseLine(data, static_cast<std::size_t>(r.dataOffset)));
+    if (r.geometryKind == GEOMETRY_SURFACE) {
+      ++surfaces;
+      EXPECT_EQ(r.applicationType, APPLICATION_NORMAL_SURFACE);
+    }
+  }
+  EXPECT_EQ(surfaces, 1);
+  ASSERT_EQ(lines.size(), 10u);
+  for (int i = 0; i < 10; ++i) {
+    const double x = std::round((1.2374 + 0.5 * i) / 0.005) * 0.005 - 1.0;
+    EXPECT_NEAR(lines[static_cast<std::size_t>(i)].start[0], x, 1e-4) << i;
+    EXPECT_NEAR(lines[static_cast<std::size_t>(i)].start[1], 3.015 - 1.0, 1e-4) << i;
+  }
 }
 
 }  // namespace

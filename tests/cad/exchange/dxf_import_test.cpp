@@ -17,6 +17,9 @@
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "dxf_import.h"
+#include "qm_work_records.h"
+#include "qm_fields.h"
+#include "entity_readers.h"
 #include "qm_colour_functions.h"
 #include "qm_kernel_arrays.h"
 #include "qm_linetypes.h"
@@ -25,11 +28,14 @@
 #include "qm_trace.h"
 #include "qm_vdisk.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +56,7 @@ struct Imported {
 };
 
 const DxfGroups kLongLine = {{8, "0"}, {10, "1000"}, {20, "2000"}, {11, "21000"}, {21, "2000"}};
+const DxfGroups kUnitLine = {{8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}};
 
 // Line types (one twice, one with 73 = 300, one of dots) and two layers
 // whose names differ in case only.
@@ -99,6 +106,7 @@ class DxfImport : public DisplayListTest {
     name_ = "plan" + std::to_string(++drawings_);
     open(name_);
     openDisplayList(name_);
+    talvosys.displayEntryCount = 0;  // its display list is empty
     std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", name_.c_str());
   }
 
@@ -905,6 +913,447 @@ TEST_F(DxfTextImport, TheSampleOfEveryKindImportsItsTextsAndDimensions) {
   EXPECT_NE(text1(texts[2]).find("yz"), std::string::npos) << text1(texts[2]);
   EXPECT_EQ(importedTexts(APPLICATION_DIMENSION).size(), 2u)
       << "a dimension of two equal measured points is refused";
+}
+
+// --- Block inserts ---------------------------------------------------------------------
+
+// A BLOCKS section of the given blocks (name, base x, base y, entities;
+// `ended` false leaves a block without its ENDBLK).
+struct DxfBlock {
+  std::string name;
+  std::string baseX, baseY;
+  std::vector<std::pair<std::string, DxfGroups>> entities;
+  bool ended = true;
+};
+
+DxfWriter withBlocks(const std::vector<DxfBlock>& blocks,
+                     const std::vector<std::pair<std::string, DxfGroups>>& entities) {
+  DxfWriter w;
+  w.beginSection("TABLES");
+  w.beginTable("LAYER");
+  w.item("LAYER", {{2, "Wall"}, {62, "3"}});
+  w.item("LAYER", {{2, "Other"}, {62, "4"}});
+  w.endTable();
+  w.endSection();
+  w.beginSection("BLOCKS");
+  for (const DxfBlock& b : blocks) {
+    w.item("BLOCK", {{8, "0"}, {2, b.name}, {70, "0"}, {10, b.baseX}, {20, b.baseY}, {30, "0"}});
+    for (const auto& [name, groups] : b.entities) w.item(name, groups);
+    if (b.ended) w.item("ENDBLK", {{8, "0"}});
+  }
+  w.endSection();
+  w.section("ENTITIES", entities);
+  w.end();
+  return w;
+}
+
+DxfGroups lineGroups(const char* layer, const char* x1, const char* y1, const char* x2,
+                     const char* y2) {
+  return {{8, layer}, {10, x1}, {20, y1}, {11, x2}, {21, y2}};
+}
+
+DxfGroups insertOf(const char* name, const char* layer, const char* x, const char* y,
+                   DxfGroups more = {}) {
+  DxfGroups g = {{8, layer}, {2, name}, {10, x}, {20, y}};
+  g.insert(g.end(), more.begin(), more.end());
+  return g;
+}
+
+// The lines of an import whose attribute text names `entity`, as
+// "x1 y1 x2 y2 @layer".
+std::vector<std::string> placedLines(const std::vector<Imported>& all, const std::string& mark) {
+  std::vector<std::string> out;
+  for (const Imported& e : all) {
+    if (e.record.geometryKind != GEOMETRY_LINE || e.attribute.find(mark) == std::string::npos)
+      continue;
+    char text[160];
+    std::snprintf(text, sizeof text, "%g %g %g %g @%d", e.line.start[0], e.line.start[1],
+                  e.line.end[0], e.line.end[1], e.record.layer);
+    out.emplace_back(text);
+  }
+  return out;
+}
+
+TEST_F(DxfImport, AnInsertPlacesItsBlockMovedTurnedScaledOnItsLayer) {
+  const DxfWriter w = withBlocks(
+      {{"DOOR", "1", "1", {{"LINE", lineGroups("Other", "1", "1", "2", "1")}}}},
+      {{"LINE", lineGroups("0", "0", "0", "1", "0")},
+       {"INSERT", insertOf("DOOR", "Wall", "10", "0",
+                           {{41, "2"}, {42, "2"}, {43, "2"}, {50, "90"}})},
+       {"INSERT", insertOf("DOOR", "Wall", "20", "0")},
+       {"INSERT", insertOf("NOSUCH", "Wall", "30", "0")}});
+  import(w);
+  const std::int16_t wall = qmDXF_GetLayerNumber("Wall");
+  const std::vector<Imported> all = entities();
+  const std::vector<std::string> placed = placedLines(all, "(DOOR S3)");
+  ASSERT_EQ(placed.size(), 2u) << "each insert writes the block again; an unknown one nothing";
+  EXPECT_EQ(placed[0], "10 0 10 2 @" + std::to_string(wall));
+  EXPECT_EQ(placed[1], "20 0 21 0 @" + std::to_string(wall));
+  // The attribute names the INSERT's last line, the block and its level.
+  std::vector<std::string> lines;
+  std::istringstream stream(w.text());
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  std::size_t at = 0;
+  while (at < lines.size() && lines[at] != "INSERT") ++at;
+  while (at + 1 < lines.size() && lines[at + 1] != "0") at += 2;
+  const std::string first = "src=" + std::to_string(at + 1) + "->->LINE(DOOR S3);";
+  EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const Imported& e) {
+    return e.attribute == first;
+  })) << first;
+  EXPECT_EQ(log().find("NOSUCH"), std::string::npos) << "an unknown block is not reported";
+  EXPECT_EQ(talvosys.matrixLevel, 0);
+}
+
+// A run without a window (the fuzz target's) places inserts through the
+// first window's matrix stack and leaves the window as it was.
+TEST_F(DxfImport, AnInsertWithoutAWindowIsPlaced) {
+  const auto windows = zeichnung.windowCount;
+  zeichnung.windowCount = 0;
+  zeichnung.currentWindow = 0;
+  import(withBlocks({{"DOOR", "0", "0", {{"LINE", lineGroups("0", "0", "0", "1", "0")}}}},
+                    {{"LINE", lineGroups("0", "0", "0", "1", "0")},
+                     {"INSERT", insertOf("DOOR", "0", "10", "0")}}));
+  EXPECT_EQ(zeichnung.currentWindow, 0);
+  zeichnung.currentWindow = 1;
+  zeichnung.windowCount = windows;
+  EXPECT_EQ(placedLines(entities(), "(DOOR S3)"), std::vector<std::string>{"10 0 11 0 @1"});
+}
+
+TEST_F(DxfImport, NestedInsertsCarryBothPlacementsAndTheOuterLayer) {
+  const DxfWriter w = withBlocks(
+      {{"INNER", "0", "0", {{"LINE", lineGroups("0", "0", "0", "1", "0")}}},
+       {"OUTER", "0", "0",
+        {{"LINE", lineGroups("Other", "0", "1", "1", "1")},
+         {"INSERT", insertOf("INNER", "Other", "5", "0", {{50, "90"}})},
+         {"LINE", lineGroups("Other", "0", "2", "1", "2")}}}},
+      {{"LINE", lineGroups("0", "0", "0", "1", "0")},
+       {"INSERT", insertOf("OUTER", "Wall", "100", "0")}});
+  import(w);
+  const std::string wall = "@" + std::to_string(qmDXF_GetLayerNumber("Wall"));
+  const std::vector<Imported> all = entities();
+  EXPECT_EQ(placedLines(all, "(INNER S6)"), std::vector<std::string>{"105 0 105 1 " + wall});
+  EXPECT_EQ(placedLines(all, "(OUTER S3)"),
+            (std::vector<std::string>{"100 1 101 1 " + wall, "100 2 101 2 " + wall}))
+      << "the line after the inner insert keeps the outer insert's layer";
+}
+
+TEST_F(DxfImport, SelfInsertingTooDeepAndUnendedBlocksAreBounded) {
+  struct Case {
+    const char* name;
+    std::vector<DxfBlock> blocks;
+    const char* inserted;
+    std::size_t lines;     // lines placed through inserts
+    const char* refused;   // the block named in the log line, or null
+  };
+  const Case cases[] = {
+      {"itself", {{"SELF", "0", "0", {{"LINE", lineGroups("0", "0", "0", "1", "0")},
+                                      {"INSERT", insertOf("SELF", "0", "1", "0")}}}},
+       "SELF", 1, "SELF"},
+      {"through another",
+       {{"A", "0", "0", {{"LINE", lineGroups("0", "0", "0", "1", "0")}, {"INSERT", insertOf("B", "0", "0", "1")}}},
+        {"B", "0", "0", {{"LINE", lineGroups("0", "0", "0", "1", "0")}, {"INSERT", insertOf("A", "0", "0", "1")}}}},
+       "A", 2, "A"},
+      {"third level",
+       {{"L1", "0", "0", {{"INSERT", insertOf("L2", "0", "0", "0")}}},
+        {"L2", "0", "0", {{"INSERT", insertOf("L3", "0", "0", "0")}}},
+        {"L3", "0", "0", {{"LINE", lineGroups("0", "0", "0", "1", "0")}}}},
+       "L1", 0, "L3"},
+      {"without ENDBLK",
+       {{"OPEN", "0", "0", {{"LINE", lineGroups("0", "0", "0", "1", "0")}}, false}},
+       "OPEN", 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    import(withBlocks(c.blocks, {{"LINE", lineGroups("0", "0", "0", "3", "0")},
+                                 {"INSERT", insertOf(c.inserted, "0", "10", "0")},
+                                 {"LINE", lineGroups("0", "0", "5", "3", "5")}}));
+    const std::vector<Imported> all = entities();
+    EXPECT_EQ(placedLines(all, " S").size(), c.lines) << c.name;
+    EXPECT_EQ(placedLines(all, "->->LINE;").size(), 2u) << c.name << ": the file goes on";
+    const std::string refusal = std::string("DXF-Import[INSERT]: Der Block ") +
+                                (c.refused != nullptr ? c.refused : "") +
+                                " ist zu tief verschachtelt oder fügt sich selbst ein; wird ignoriert";
+    EXPECT_EQ(log().find(refusal) != std::string::npos, c.refused != nullptr) << c.name << log();
+    EXPECT_EQ(talvosys.matrixLevel, 0) << c.name;
+  }
+}
+
+TEST_F(DxfImport, PlacedEntitiesAreBoundedPerPass) {
+  qmDXF_SetInsertEntityLimit(3);
+  const DxfWriter w = withBlocks(
+      {{"TWO", "0", "0", {{"LINE", lineGroups("0", "0", "0", "1", "0")},
+                          {"LINE", lineGroups("0", "0", "1", "1", "1")}}}},
+      {{"INSERT", insertOf("TWO", "0", "0", "0")},
+       {"INSERT", insertOf("TWO", "0", "10", "0")},
+       {"INSERT", insertOf("TWO", "0", "20", "0")},
+       {"INSERT", insertOf("TWO", "0", "30", "0")}});
+  import(w);
+  qmDXF_SetInsertEntityLimit(20000000);
+  EXPECT_EQ(placedLines(entities(), "(TWO S3)").size(), 3u);
+  const std::string text = log();
+  const std::string refusal = "DXF-Import[INSERT]: Zu viele Einträge[4]; weitere Blöcke werden ignoriert";
+  const std::size_t at = text.find(refusal);
+  EXPECT_NE(at, std::string::npos) << text;
+  EXPECT_EQ(text.find(refusal, at + 1), std::string::npos) << "reported once";
+}
+
+TEST_F(DxfImport, AnExtrudedInsertIsPlacedUnmirroredWithAHelpCross) {
+  const DxfWriter w = withBlocks(
+      {{"DOOR", "0", "0", {{"LINE", lineGroups("0", "0", "0", "1", "0")}}}},
+      {{"LINE", lineGroups("0", "0", "0", "1", "0")},
+       {"INSERT", insertOf("DOOR", "0", "10", "0", {{210, "0"}, {220, "0"}, {230, "-1"}})}});
+  import(w);
+  const std::vector<Imported> all = entities();
+  EXPECT_EQ(placedLines(all, "(DOOR S3)"), std::vector<std::string>{"10 0 11 0 @1"});
+  const std::vector<std::string> cross = placedLines(all, "[DOOR] > Pos:10 0 0 ABC: 0 0 -1;");
+  EXPECT_EQ(cross.size(), 2u);
+}
+
+TEST(DxfObjectCoordinates, ArbitraryAxes) {
+  struct Case {
+    DxfVector point, normal, world;
+  };
+  const Case cases[] = {
+      {{1, 2, 3}, {0, 0, 1}, {1, 2, 3}},
+      {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+      {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {{1, 0, 0}, {0, 0, -1}, {-1, 0, 0}},
+      {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const DxfVector w = OcsToWcs(c.point.x, c.point.y, c.point.z, c.normal.x, c.normal.y, c.normal.z);
+    EXPECT_NEAR(w.x, c.world.x, 1e-12);
+    EXPECT_NEAR(w.y, c.world.y, 1e-12);
+    EXPECT_NEAR(w.z, c.world.z, 1e-12);
+  }
+  const DxfVector zero = VecNormalize(0, 0.000001, 0);
+  EXPECT_EQ(zero.y, 0);
+  EXPECT_EQ(XXmain(), 1);
+}
+
+// --- Polylines, faces and solids ------------------------------------------------------
+
+// A surface of the open drawing with its edges.
+struct ImportedSurface {
+  std::uint8_t applicationType;
+  std::vector<std::array<float, 3>> corners;
+  std::vector<std::string> colors, fills;
+};
+
+std::vector<ImportedSurface> importedSurfaces() {
+  std::vector<ImportedSurface> out;
+  const long count = functiongetmaxrecords_lng();
+  for (long n = 1; n <= count; ++n) {
+    long m = n;
+    if (functionreadindex_short(&m) == 0 || cadindex.geometryKind != GEOMETRY_SURFACE) continue;
+    ImportedSurface s{cadindex.applicationType, {}, {}, {}};
+    talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+    talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+    short arcs = 0;
+    EXPECT_NE(functionreadsurf_short(nullptr, -1, &arcs, nullptr), 0) << n;
+    for (short i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i) {
+      const WorkLine& l = linep[i];
+      const ModelPoint& p = koor[l.startPoint];
+      s.corners.push_back({p.x, p.y, p.z});
+      s.colors.push_back(qm_field::trimmedBlanks(qm_field::text(l.color)));
+      s.fills.push_back(qm_field::trimmedBlanks(qm_field::text(l.secondColor)));
+    }
+    out.push_back(s);
+  }
+  talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+  talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+  return out;
+}
+
+long recordsOfKind(std::uint8_t kind) {
+  long found = 0;
+  const long count = functiongetmaxrecords_lng();
+  for (long n = 1; n <= count; ++n) {
+    long m = n;
+    if (functionreadindex_short(&m) != 0 && cadindex.geometryKind == kind) ++found;
+  }
+  return found;
+}
+
+DxfWriter polylineFile(const std::vector<std::pair<DxfGroups, std::vector<DxfGroups>>>& polylines,
+                       const std::vector<std::pair<std::string, DxfGroups>>& more = {}) {
+  DxfWriter w;
+  w.beginSection("ENTITIES");
+  for (const auto& [header, vertices] : polylines) {
+    w.item("POLYLINE", header);
+    for (const DxfGroups& v : vertices) w.item("VERTEX", v);
+    w.item("SEQEND", {{8, "0"}});
+  }
+  for (const auto& [name, groups] : more) w.item(name, groups);
+  w.endSection();
+  w.end();
+  return w;
+}
+
+DxfGroups vertexAt(const char* x, const char* y, DxfGroups more = {}) {
+  DxfGroups g = {{8, "0"}, {10, x}, {20, y}, {30, "0"}};
+  g.insert(g.end(), more.begin(), more.end());
+  return g;
+}
+
+std::vector<DxfGroups> squareVertices() {
+  return {vertexAt("0", "0"), vertexAt("2", "0"), vertexAt("2", "2"), vertexAt("0", "2")};
+}
+
+TEST_F(DxfImport, PolylinesBecomeSurfacesOrALine) {
+  struct Case {
+    const char* name;
+    std::pair<std::string, DxfGroups> entity;  // or a POLYLINE when the name is empty
+    std::pair<DxfGroups, std::vector<DxfGroups>> polyline;
+    std::uint8_t applicationType;  // 0: a line
+    std::size_t edges;
+  };
+  const Case cases[] = {
+      {"closed POLYLINE", {}, {{{8, "0"}, {66, "1"}, {70, "1"}}, squareVertices()}, 10, 4},
+      {"open POLYLINE", {}, {{{8, "0"}, {66, "1"}, {70, "0"}}, squareVertices()}, 8, 3},
+      {"bulged POLYLINE",
+       {},
+       {{{8, "0"}, {66, "1"}, {70, "1"}},
+        {vertexAt("0", "0", {{42, "1"}}), vertexAt("2", "0", {{42, "1"}}), vertexAt("2", "2")}},
+       10,
+       3},
+      {"closed LWPOLYLINE",
+       {"LWPOLYLINE",
+        {{8, "0"}, {90, "4"}, {70, "1"}, {38, "5"}, {10, "0"}, {20, "0"}, {10, "2"}, {20, "0"},
+         {42, "0.5"}, {10, "2"}, {20, "2"}, {10, "0"}, {20, "2"}}},
+       {},
+       10,
+       4},
+      {"open LWPOLYLINE",
+       {"LWPOLYLINE",
+        {{8, "0"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "2"}, {20, "0"}, {10, "2"}, {20, "2"}}},
+       {},
+       8,
+       2},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    if (c.entity.first.empty())
+      import(polylineFile({c.polyline}));
+    else
+      import(dxfEntities({c.entity}));
+    const std::vector<ImportedSurface> s = importedSurfaces();
+    ASSERT_EQ(s.size(), 1u) << c.name;
+    EXPECT_EQ(s[0].applicationType, c.applicationType) << c.name;
+    EXPECT_EQ(s[0].corners.size(), c.edges) << c.name;
+    for (const auto& p : s[0].corners) {
+      EXPECT_EQ(p[2], 0) << c.name << ": elevations are not applied";
+      EXPECT_TRUE(p[0] == 0 || p[0] == 2) << c.name << ": straight segments only";
+    }
+  }
+  fresh();
+  import(polylineFile({{{{8, "0"}, {62, "5"}},
+                        {vertexAt("0", "0", {{62, "3"}}), vertexAt("4", "0", {{62, "1"}})}}}));
+  const std::vector<Imported> e = entities();
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].record.geometryKind, GEOMETRY_LINE);
+  EXPECT_EQ(e[0].line.color, ConvertColorNumber2ColorName(3)) << "the first vertex's colour";
+}
+
+TEST_F(DxfImport, MeshesFacesAndSolidsAreFilled) {
+  std::vector<DxfGroups> grid;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      grid.push_back(vertexAt(std::to_string(c).c_str(), std::to_string(r).c_str(), {{70, "64"}}));
+  import(polylineFile({{{{8, "0"}, {66, "1"}, {70, "16"}, {71, "3"}, {72, "3"}}, grid}}));
+  std::vector<ImportedSurface> s = importedSurfaces();
+  ASSERT_EQ(s.size(), 4u) << "a 3 x 3 mesh: 4 quads";
+  for (const ImportedSurface& q : s) {
+    EXPECT_EQ(q.corners.size(), 4u);
+    EXPECT_NE(q.fills[0], "opaque") << "filled";
+  }
+
+  fresh();
+  std::vector<DxfGroups> face = squareVertices();
+  for (DxfGroups& v : face) v.push_back({70, "192"});
+  face.push_back(vertexAt("0", "0", {{70, "128"}, {71, "1"}, {72, "2"}, {73, "-3"}}));
+  face.push_back(vertexAt("0", "0", {{70, "128"}, {71, "1"}, {72, "3"}, {73, "4"}}));
+  import(polylineFile({{{{8, "0"}, {66, "1"}, {70, "64"}, {71, "4"}, {72, "2"}}, face}}));
+  s = importedSurfaces();
+  ASSERT_EQ(s.size(), 2u) << "a polyface of 4 vertices and 2 faces";
+  for (const ImportedSurface& t : s) EXPECT_EQ(t.corners.size(), 3u);
+
+  fresh();
+  import(dxfEntities({{"3DFACE", {{8, "0"}, {62, "1"}, {10, "0"}, {20, "0"}, {11, "2"}, {21, "0"},
+                                  {12, "2"}, {22, "2"}, {13, "0"}, {23, "2"}, {70, "1"}}}}));
+  s = importedSurfaces();
+  ASSERT_EQ(s.size(), 1u);
+  ASSERT_EQ(s[0].colors.size(), 4u);
+  std::size_t opaque = 0;
+  for (const std::string& c : s[0].colors) opaque += c == "opaque" ? 1 : 0;
+  EXPECT_EQ(opaque, 1u) << "the first edge is invisible";
+
+  for (const float factor : {1.0f, 0.001f}) {
+    fresh();
+    const std::string side = factor == 1 ? "2" : "2000";
+    // A SOLID does not widen the limits: a line gives the file its extent.
+    import(dxfEntities({{"LINE", {{8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}},
+                        {"SOLID", {{8, "0"}, {10, "0"}, {20, "0"}, {11, side}, {21, "0"},
+                                   {12, "0"}, {22, side}, {13, side}, {23, side}}}}),
+           DxfLineEnd::LF, factor);
+    EXPECT_EQ(recordsOfKind(GEOMETRY_SOLID), 2) << factor;
+    float top = -1;
+    for (const ImportedSurface& t : importedSurfaces())
+      for (const auto& p : t.corners) top = std::max(top, p[2]);
+    EXPECT_FLOAT_EQ(top, 1.0f) << "1 m high at factor " << factor;
+  }
+}
+
+TEST_F(DxfImport, BadMeshesAndPolyfacesAreSkipped) {
+  struct Case {
+    const char* name;
+    DxfGroups header;
+    std::vector<DxfGroups> vertices;
+    const char* logged;
+  };
+  std::vector<DxfGroups> faceBeyond = squareVertices(), faceWithZero = squareVertices();
+  faceBeyond.push_back(vertexAt("0", "0", {{70, "128"}, {71, "1"}, {72, "2"}, {73, "9"}}));
+  faceWithZero.push_back(vertexAt("0", "0", {{70, "128"}, {71, "1"}, {72, "0"}, {73, "3"}}));
+  const Case cases[] = {
+      {"index beyond", {{8, "0"}, {70, "64"}, {71, "4"}}, faceBeyond, "Eckpunkt[9][max:4]"},
+      {"index 0", {{8, "0"}, {70, "64"}, {71, "4"}}, faceWithZero, "Eckpunkt[0][max:4]"},
+      {"M 0", {{8, "0"}, {70, "64"}, {71, "0"}}, faceBeyond, "Eckpunkt[0][max:5]"},
+      {"M x N too big", {{8, "0"}, {70, "16"}, {71, "3"}, {72, "3"}}, squareVertices(),
+       "Eckpunkt[9][max:4]"},
+      {"mesh M 0", {{8, "0"}, {70, "16"}, {71, "0"}, {72, "3"}}, squareVertices(),
+       "Eckpunkt[0][max:4]"},
+  };
+  for (const Case& c : cases) {
+    fresh();
+    import(polylineFile({{c.header, c.vertices}}, {{"LINE", kUnitLine}}));
+    EXPECT_TRUE(importedSurfaces().empty()) << c.name;
+    EXPECT_NE(log().find(std::string("DXF-Import[POLYLINE]: Ungültiger ") + c.logged +
+                         "; wird ignoriert"),
+              std::string::npos)
+        << c.name << log();
+  }
+}
+
+TEST_F(DxfImport, PolylinesAtTheVertexLimits) {
+  const auto many = [](long n) {
+    std::vector<DxfGroups> v;
+    v.reserve(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i)
+      v.push_back({{10, std::to_string(i % 100)}, {20, std::to_string(i / 100)}});
+    return v;
+  };
+  const long limit = std::min<long>(koor_ad.upper[1], MaximalPoints4Surface);
+  import(polylineFile({{{{8, "0"}, {70, "1"}}, many(limit)}, {{{8, "0"}, {70, "1"}}, many(64001)}},
+                      {{"LINE", kUnitLine}}));
+  EXPECT_TRUE(importedSurfaces().empty());
+  const std::string text = log();
+  for (long n : {limit, 64000L}) {
+    const std::string line = "DXF-Import[POLYLINE]: Eine Import-Fläche hat zu viele Eckkanten[" +
+                             std::to_string(n) + "][max:" + std::to_string(limit) +
+                             "]; wird ignoriert";
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_NE(traced().find(line), std::string::npos) << "in the trace too";
+  }
 }
 
 }  // namespace

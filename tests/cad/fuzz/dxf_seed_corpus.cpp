@@ -1,6 +1,6 @@
 // Writes the seed corpus of the DXF fuzz target into the folder given: the
-// sample of every kind with each line end, and copies of it cut at a
-// spread of byte positions.
+// sample of every kind with each line end, copies of it cut at a spread of
+// byte positions, and polylines at the corner limit.
 #include "dxf_samples.h"
 
 #include <cstdio>
@@ -24,5 +24,9 @@ int main(int argc, char** argv) {
     }
     if (!sample.write(folder + "/seed" + std::to_string(written++) + ".dxf", end)) return 1;
   }
+  // Polylines just at and just below the corner limit of a surface.
+  for (const long n : {31999L, 32000L})
+    if (!talvo_test::dxfPolylineOf(n).write(folder + "/corners" + std::to_string(n) + ".dxf"))
+      return 1;
   return 0;
 }

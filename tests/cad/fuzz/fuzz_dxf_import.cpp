@@ -5,6 +5,8 @@
 // DxfImport.FoundInputsImportWithoutFault.
 #include "dxf_import_run.h"
 
+#include "dxf_import.h"
+
 #include <unistd.h>
 
 #include <cstddef>
@@ -37,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
   std::fclose(file);
   if (!talvo_test::openImportTarget(folder, "plan")) std::abort();
+  // Inserts stop after a few thousand placed entities, so that nested
+  // blocks cannot make an input run for long.
+  qmDXF_SetInsertEntityLimit(5000);
   talvo_test::runDxfImport(folder, "input.dxf", 1);
   return 0;
 }

@@ -1,0 +1,224 @@
+// The DXF readers of texts, polylines, faces and inserts and the DXF export.
+// Import: generated files of 10^4 to 10^6 entities (TEXT, MTEXT, POLYLINE,
+// LWPOLYLINE, 3DFACE), and 10^4 INSERTs over 1,000 blocks of 50 entities,
+// each whole import beside a plain getline read of the same file; the time
+// per entity ("s_per_entity") should stay flat across the sizes. Export:
+// display lists of 10^4 to 10^6 entries (lines, texts, dimension texts)
+// beside an fprintf of the same groups and coordinates into a file in the
+// same iteration: per entry within 1.5 times across the sizes, within 3
+// times the baseline ("ratio").
+#include "bench_ratio.h"
+#include "bench_scratch.h"
+#include "dxf_import_run.h"
+#include "dxf_writer.h"
+
+#include "display_list.h"
+#include "drawing_records.h"
+#include "dxf_export.h"
+#include "layer_records.h"
+#include "qm_display_records.h"
+#include "qm_kernel_arrays.h"
+#include "qm_linetypes.h"
+#include "qm_parameters.h"
+#include "qm_system.h"
+#include "quantity_exchange.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+const std::string& folder() { return talvo_bench::scratchFolder("dxfexport"); }
+
+bool ready() { return talvo_test::startHeadlessKernel(folder()); }
+
+void perEntity(benchmark::State& state, const talvo_bench::PairedTimer& timer, long entities) {
+  timer.report(state);
+  state.counters["s_per_entity"] = benchmark::Counter(
+      static_cast<double>(entities),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// --- Import --------------------------------------------------------------------------------
+
+// Texts, polylines, faces: `entities` of them in turn.
+std::string shapesFile(long entities) {
+  static std::map<long, std::string> files;
+  if (auto found = files.find(entities); found != files.end()) return found->second;
+  using talvo_test::DxfWriter;
+  DxfWriter w;
+  w.beginSection("ENTITIES");
+  for (long i = 0; i < entities; ++i) {
+    const std::string x = std::to_string(i % 1000), y = std::to_string(i / 1000 % 1000);
+    switch (i % 5) {
+      case 0: w.item("TEXT", {{8, "0"}, {10, x}, {20, y}, {40, "250"}, {1, "Raum " + x}}); break;
+      case 1:
+        w.item("MTEXT", {{8, "0"}, {10, x}, {20, y}, {71, "5"}, {3, std::string(200, 'a')},
+                         {1, "{\\fArial|b0;Text}\\PZeile"}});
+        break;
+      case 2:
+        w.item("POLYLINE", {{8, "0"}, {66, "1"}, {70, "1"}});
+        for (const char* dx : {"0", "1", "1", "0"})
+          w.item("VERTEX", {{8, "0"}, {10, x + ".0" + dx}, {20, y + ".5"}});
+        w.item("SEQEND", {{8, "0"}});
+        break;
+      case 3:
+        w.item("LWPOLYLINE", {{8, "0"}, {70, "1"}, {10, x}, {20, y}, {10, x + ".5"}, {20, y},
+                              {10, x + ".5"}, {20, y + ".5"}});
+        break;
+      default:
+        w.item("3DFACE", {{8, "0"}, {10, x}, {20, y}, {11, x + ".5"}, {21, y}, {12, x},
+                          {22, y + ".5"}, {13, x}, {23, y + ".5"}});
+        break;
+    }
+  }
+  w.endSection();
+  w.end();
+  const std::string name = "shapes" + std::to_string(entities) + ".dxf";
+  w.write(folder() + "/" + name);
+  return files.emplace(entities, name).first->second;
+}
+
+// 10^4 INSERTs over 1,000 blocks of 50 lines each.
+std::string insertsFile() {
+  static const std::string name = [] {
+    using talvo_test::DxfWriter;
+    DxfWriter w;
+    w.beginSection("BLOCKS");
+    for (int b = 0; b < 1000; ++b) {
+      w.item("BLOCK", {{8, "0"}, {2, "B" + std::to_string(b)}, {10, "0"}, {20, "0"}});
+      for (int i = 0; i < 50; ++i)
+        w.item("LINE", {{8, "0"}, {10, "0"}, {20, std::to_string(i)}, {11, "1"},
+                        {21, std::to_string(i)}});
+      w.item("ENDBLK", {{8, "0"}});
+    }
+    w.endSection();
+    w.beginSection("ENTITIES");
+    for (int i = 0; i < 10000; ++i)
+      w.item("INSERT", {{8, "0"}, {2, "B" + std::to_string(i % 1000)},
+                        {10, std::to_string(i % 100 * 2)}, {20, std::to_string(i / 100 * 60)},
+                        {50, "30"}});
+    w.endSection();
+    w.end();
+    w.write(folder() + "/inserts.dxf");
+    return std::string("inserts.dxf");
+  }();
+  return name;
+}
+
+void importFile(benchmark::State& state, const std::string& name, long entities) {
+  talvo_bench::PairedTimer timer;
+  int run = 0;
+  for (auto _ : state) {
+    if (!talvo_test::openImportTarget(folder(), "import" + std::to_string(run++)))
+      return state.SkipWithError("no drawing");
+    timer.run(
+        state, [&] { talvo_test::runDxfImport(folder(), name, 0.001f); },
+        [&] { talvo_bench::readLinesPlainly(folder() + "/" + name); });
+  }
+  perEntity(state, timer, entities);
+}
+
+void BM_DxfImportShapes(benchmark::State& state) {
+  if (!ready()) return state.SkipWithError("no kernel arrays");
+  importFile(state, shapesFile(state.range(0)), state.range(0));
+}
+
+void BM_DxfImportInserts(benchmark::State& state) {
+  if (!ready()) return state.SkipWithError("no kernel arrays");
+  importFile(state, insertsFile(), 10000L * 50);
+}
+
+// --- Export --------------------------------------------------------------------------------
+
+// A display list of `entries` entries in turn: lines, texts, dimension
+// texts, on layer 1.
+void writeDisplayList(long entries) {
+  talvosys.displayEntryCount = 0;
+  picindexheader = DisplayListHeader{0, 0, 0, 1000, 1000, 0, 0, 0, 0, 0};
+  putpicindexheader();
+  for (std::int32_t n = 1; n <= entries; ++n) {
+    picline = DisplayLineRecord{};
+    std::strcpy(picline.colorName, "black");
+    picline.pen = 1;
+    picline.width = 1;
+    picline.lineType = 1;
+    picline.x1 = static_cast<float>(n % 1000) + 0.1234f;
+    picline.y1 = static_cast<float>(n / 1000 % 1000);
+    picline.x2 = picline.x1 + 0.75f;
+    picline.y2 = picline.y1;
+    const int kind = n % 3;
+    picline.textPosition = kind == 0 ? 0 : 1776 * n;
+    putpicline(n);
+    if (kind != 0) {
+      pictext = TextRecord{};
+      pictext.height = 0.0025f;
+      pictext.scaleFactor = 100;
+      pictext.lineDistance = 1.5f;
+      pictext.placementFlag = kind == 2 ? 43 : 0;
+      std::strcpy(pictext.text1, kind == 2 ? "0.75" : "Wohnen\nKüche");
+      std::int32_t position = picline.textPosition;
+      puttextrecord(&position);
+    }
+    picindex = DisplayIndexRecord{};
+    picindex.displayKind = kind == 0 ? DISPLAY_KIND_LINE
+                                     : kind == 1 ? DISPLAY_KIND_TEXT : DISPLAY_KIND_DIMENSION;
+    picindex.applicationType = kind == 0 ? APPLICATION_NORMAL : kind == 1 ? APPLICATION_TEXT
+                                                                          : APPLICATION_DIMENSION;
+    picindex.layer = 1;
+    picindex.geometryKind = GEOMETRY_LINE;
+    picindex.record = n;
+    putpicindex(n);
+    talvosys.displayEntryCount = n;
+  }
+}
+
+// The same groups and coordinates written with fprintf alone.
+void plainExport(const std::string& path, long entries) {
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (out == nullptr) return;
+  for (long n = 1; n <= entries; ++n) {
+    const double x = static_cast<double>(n % 1000) + 0.1234, y = static_cast<double>(n / 1000);
+    if (n % 3 == 0)
+      std::fprintf(out, "0\nLINE\n6\nDurchgezogen\n8\nNeu\n62\n7\n10\n%f\n20\n%f\n30\n%f\n11\n%f\n"
+                        "21\n%f\n31\n%f\n", x, y, 0.0, x + 0.75, y, 0.0);
+    else
+      std::fprintf(out, "0\nTEXT\n6\nDurchgezogen\n8\nNeu\n62\n7\n10\n%f\n20\n%f\n30\n%f\n40\n%f\n"
+                        "41\n0.7\n1\n%s\n50\n%f\n51\n0\n", x, y, 0.0, 0.25, "Wohnen", 0.0);
+  }
+  std::fclose(out);
+}
+
+void BM_DxfExport(benchmark::State& state) {
+  if (!ready()) return state.SkipWithError("no kernel arrays");
+  const long entries = state.range(0);
+  const std::string name = "export" + std::to_string(entries);
+  if (!talvo_test::openImportTarget(folder(), name)) return state.SkipWithError("no drawing");
+  LineType& solid = xltype[dim1(&xltype_ad, 1)];
+  std::strcpy(solid.displayName, "Durchgezogen");
+  solid.width = 1;
+  zeichnung.layerVisible[1] = 1;
+  zeichnung.currentWindow = 1;  // texts are aligned in a window's view
+  zeichnung.Dimension_Fineness = 0.005f;
+  zeichnung.Dimension_EdgeRatio = 0.65f;
+  zeichnung.textParameters->Flag_UseText = 1;
+  writeDisplayList(entries);
+  const std::string target = folder() + "/" + name + ".dxf";
+  const std::string plain = folder() + "/" + name + ".txt";
+  talvo_bench::PairedTimer timer;
+  for (auto _ : state)
+    timer.run(
+        state, [&] { dxfexport(nullptr, target.c_str()); },
+        [&] { plainExport(plain, entries); });
+  perEntity(state, timer, entries);
+}
+
+BENCHMARK(BM_DxfImportShapes)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfImportInserts)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DxfExport)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
