@@ -11,6 +11,7 @@
 #include "qm_linetypes.h"
 #include "qm_messages.h"
 #include "qm_strings.h"
+#include "qm_system.h"
 #include "qm_translate.h"
 
 #include <algorithm>
