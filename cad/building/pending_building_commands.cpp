@@ -1,10 +1,6 @@
-// Stand-ins for the building commands of the menus until the automatic wall
-// dimensions and the opening generator are built: each tells the user that it is missing.
+// Stand-in for the automatic wall dimensions until they are built: it
+// tells the user that it is missing.
 #include "building_commands.h"
 #include "command_handlers.h"
 
 void drawmasshelplines(Widget, short) { pendingFunctionNotice("drawmasshelplines"); }
-
-void erzeugemaueroeffnungen(Widget, XtPointer, XtPointer) {
-  pendingFunctionNotice("erzeugemaueroeffnungen");
-}
