@@ -3,6 +3,7 @@
 // and overall dimensions of a room, plans without walls, and the side lines
 // a wall hands to a chain.
 #include "dimension_drawing.h"
+#include "wall_fixture.h"
 
 #include "building_commands.h"
 #include "command_numbers.h"
@@ -28,10 +29,7 @@ class WallDimensions : public talvo_test::DimensionDrawing {
   void SetUp() override {
     DimensionDrawing::SetUp();
     if (HasFatalFailure()) return;
-    zeichnung.Wall_Width = 0.24f;
-    zeichnung.Wall_Height = 2.75f;
-    zeichnung.Wall_RestLimit = 0.25f;
-    std::memcpy(zeichnung.Wall_Alignment, "MI", 2);
+    talvo_test::useTestWallSettings();
   }
 
   // A run of walls through the points.

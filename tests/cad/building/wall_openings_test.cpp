@@ -5,6 +5,7 @@
 // parameters (353) and to the wall (354).
 #include "drawn_windows.h"
 #include "talvo_test.h"
+#include "wall_fixture.h"
 
 #include "command_numbers.h"
 #include "drawing_files.h"
@@ -53,10 +54,7 @@ class WallOpenings : public talvo_test::PickedCommandTest {
   void SetUp() override {
     PickedCommandTest::SetUp();
     if (HasFatalFailure()) return;
-    zeichnung.Wall_Width = 0.24F;
-    zeichnung.Wall_Height = 2.75F;
-    zeichnung.Wall_RestLimit = 0.25F;
-    std::memcpy(zeichnung.Wall_Alignment, "MI", 2);
+    talvo_test::useTestWallSettings();
     zeichnung.Wall_WindowWidth = 1.01F;
     zeichnung.Wall_WindowHeight = 1.385F;
     zeichnung.Wall_WindowVerticalOffset = 0.885F;
