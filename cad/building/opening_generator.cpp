@@ -116,11 +116,12 @@ void line(const Point& a, const Point& b, const Look& look) {
 // A surface over the closed polygon of the corners.
 template <std::size_t N>
 long surface(const std::array<Point, N>& corners, const Look& look) {
-  std::array<ModelPoint, N + 1> points{};
-  std::array<WorkLine, N + 1> lines{};
-  const ArrayDescriptor pointsAd{1, sizeof(ModelPoint), {0, 0}, {0, static_cast<int>(N)},
+  // Room for the closing vertex the writer adds behind the last corner.
+  std::array<ModelPoint, N + 2> points{};
+  std::array<WorkLine, N + 2> lines{};
+  const ArrayDescriptor pointsAd{1, sizeof(ModelPoint), {0, 0}, {0, static_cast<int>(N + 1)},
                                  "opening points"};
-  const ArrayDescriptor linesAd{1, sizeof(WorkLine), {0, 0}, {0, static_cast<int>(N)},
+  const ArrayDescriptor linesAd{1, sizeof(WorkLine), {0, 0}, {0, static_cast<int>(N + 1)},
                                 "opening lines"};
   for (std::size_t i = 1; i <= N; ++i) {
     points[i] = {corners[i - 1][0], corners[i - 1][1], corners[i - 1][2]};

@@ -59,6 +59,9 @@ class OpeningGenerator : public talvo_test::FrameDrawingTest {
     root_ = talvo_test::qmDir("QM_MAU") + "/lib";
     fs::create_directories(root_);
     setRoot(root_);
+    // Built first, as the user sees it: its option menus take their first
+    // entry for a value they do not list; the sizes are then typed freely.
+    erzeugemaueroeffnungen(area_, nullptr, nullptr);
     zeichnung.Wall_Width = 0.24F;
     zeichnung.Wall_Between = 0.06F;
     zeichnung.Wall_2Width = 0;
