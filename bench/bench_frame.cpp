@@ -93,11 +93,16 @@ void installDrawingArrays() {
   static std::vector<double> work(16);
   static std::vector<WindowRecord> zoom(16);
   static ScreenSegment segment{};
+  static std::vector<DisplaySurfaceEdge> edges(kPoints + 1);
   if (koor == nullptr) {
     koor = points.data();
     koor_ad = {1, sizeof(ModelPoint), {0, 0}, {0, kPoints}, "koor"};
     linep = lines.data();
     linep_ad = {1, sizeof(WorkLine), {0, 0}, {0, kPoints}, "linep"};
+  }
+  if (picsurf.edges == nullptr) {  // the outlines of walls and surfaces
+    picsurf.edges = edges.data();
+    picsurf.edges_ad = {1, sizeof(DisplaySurfaceEdge), {0, 0}, {0, kPoints}, "picsurf.edges"};
   }
   if (ViewMatrix == nullptr) {
     ViewMatrix = view.data();

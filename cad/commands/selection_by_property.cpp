@@ -37,7 +37,6 @@ namespace {
 constexpr char kValuePrompt[] =
     "Geben Sie den Wert des Attributes ein. Eine leere Eingabe wählt alles aus.";
 constexpr float kWidthTolerance = 0.00001f;
-constexpr float kWallStep = 0.25f;
 
 // Items of the quantity take-off and of the living-area take-off.
 constexpr const char* kQuantityKeys[] = {"lae=", "fla=", "vol=", "umf=", "obf=", "of2=", "stk=",
@@ -91,28 +90,6 @@ bool valueStartsWith(const char* text, const char* key, const std::string& wante
   const char* item = qm_TrimUcase(value);
   return std::strncmp(item, wanted.c_str(), wanted.size()) == 0;
 }
-
-// A wall table of the finders, freshly allocated with its descriptor.
-class WallTable {
- public:
-  WallTable() {
-    descriptor_.dimensions = 2;
-    descriptor_.elementSize = sizeof(WallContourEntry);
-    descriptor_.lower[1] = 0, descriptor_.upper[1] = kWallTableRows - 1;
-    descriptor_.lower[2] = 0, descriptor_.upper[2] = kWallTableClasses - 1;
-    descriptor_.name = "walls";
-    data_.assign(static_cast<std::size_t>(kWallTableRows) * kWallTableClasses, WallContourEntry{});
-  }
-  ArrayDescriptor* descriptor() { return &descriptor_; }
-  WallContourEntry* data() { return data_.data(); }
-  std::int32_t wallAt(int row, int side) const {
-    return data_[static_cast<std::size_t>(dim2(&descriptor_, row, side))].record;
-  }
-
- private:
-  ArrayDescriptor descriptor_{};
-  std::vector<WallContourEntry> data_;
-};
 
 // Selects the walls of the table's classes, `counts` entries each.
 void selectFoundWalls(Widget widget, const WallTable& walls, const std::int16_t (&counts)[4]) {
@@ -218,7 +195,7 @@ void selectouterwalls(Widget widget) {
   using namespace property_detail;
   WallTable walls;
   WallContour contour{};
-  if (findouterwalls(widget, &contour, walls.descriptor(), walls.data(), kWallStep) == 0) return;
+  if (findouterwalls(widget, &contour, walls.descriptor(), walls.data(), kWallScanStep) == 0) return;
   selectFoundWalls(widget, walls, contour.outerCount);
 }
 
@@ -227,7 +204,7 @@ void selectinnerwalls(Widget widget) {
   WallTable outer;
   WallTable inner;
   WallContour contour{};
-  if (findouterwalls(widget, &contour, outer.descriptor(), outer.data(), kWallStep) == 0) return;
+  if (findouterwalls(widget, &contour, outer.descriptor(), outer.data(), kWallScanStep) == 0) return;
   if (findinnerwalls(widget, &contour, outer.descriptor(), outer.data(), inner.descriptor(),
                      inner.data()) == 0)
     return;

@@ -5,12 +5,17 @@
 
 #include <X11/Intrinsic.h>
 
+#include <cstdint>
+
 // Walls along the grouped lines (command 200 or 201).
 void lines2wall(Widget widget, short command);
 // The side surfaces and solids of every wall.
 void wall3dall(Widget widget);
 // Automatic dimension chains from the walls; with values when `withValues` is 1.
 void drawmasshelplines(Widget widget, short withValues);
+// Appends the two side lines (">we=") of wall axis `record` to the current
+// work range; false as soon as one cannot be read (a first one stays).
+bool _holewandseitenlinien(std::int32_t record);
 // The wall-opening generator.
 void erzeugemaueroeffnungen(Widget widget, XtPointer unused, XtPointer unusedToo);
 // A sheet of every drawing font into the current drawing.

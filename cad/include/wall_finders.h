@@ -3,10 +3,12 @@
 // 2 left, 3 right).
 #pragma once
 
+#include "qm_dim.h"
+
 #include <cstdint>
+#include <vector>
 
 typedef struct _WidgetRec* Widget;
-struct ArrayDescriptor;
 
 // The counts and boxes both finders fill; owned by the caller.
 struct WallContour {
@@ -29,6 +31,31 @@ struct WallContourEntry {
 // WallContourEntry.
 inline constexpr int kWallTableRows = 1024;
 inline constexpr int kWallTableClasses = 4;
+// The scan step every caller passes (metres).
+inline constexpr float kWallScanStep = 0.25f;
+
+// A wall table, freshly allocated with its descriptor.
+class WallTable {
+ public:
+  WallTable() {
+    descriptor_.dimensions = 2;
+    descriptor_.elementSize = sizeof(WallContourEntry);
+    descriptor_.lower[1] = 0, descriptor_.upper[1] = kWallTableRows - 1;
+    descriptor_.lower[2] = 0, descriptor_.upper[2] = kWallTableClasses - 1;
+    descriptor_.name = "walls";
+    data_.assign(static_cast<std::size_t>(kWallTableRows) * kWallTableClasses, WallContourEntry{});
+  }
+  ArrayDescriptor* descriptor() { return &descriptor_; }
+  WallContourEntry* data() { return data_.data(); }
+  const WallContourEntry& at(int row, int side) const {
+    return data_[static_cast<std::size_t>(dim2(&descriptor_, row, side))];
+  }
+  std::int32_t wallAt(int row, int side) const { return at(row, side).record; }
+
+ private:
+  ArrayDescriptor descriptor_{};
+  std::vector<WallContourEntry> data_;
+};
 
 // Sweeps the plan with scan lines `step` apart and files per side class
 // the walls hit first from that side; 1 when any was found.

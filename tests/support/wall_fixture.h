@@ -6,7 +6,10 @@
 #include "drawing_fixture.h"
 #include "drawing_records.h"
 
+#include "qm_parameters.h"
+
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace talvo_test {
@@ -34,6 +37,15 @@ inline long addRoom(FixtureDrawing& drawing, float minX, float minY, float maxX,
   addWall(drawing, maxX, maxY, minX, maxY, half);
   addWall(drawing, minX, maxY, minX, minY, half);
   return bottom;
+}
+
+// The wall settings of the plans the wall command draws in the tests: walls
+// 0.24 thick and 2.75 high on their middle line, remnants below 0.25 erased.
+inline void useTestWallSettings() {
+  zeichnung.Wall_Width = 0.24f;
+  zeichnung.Wall_Height = 2.75f;
+  zeichnung.Wall_RestLimit = 0.25f;
+  std::memcpy(zeichnung.Wall_Alignment, "MI", 2);
 }
 
 }  // namespace talvo_test
