@@ -1,8 +1,10 @@
 // The report output services the e-mail letter uses: the address check,
-// the delivery question, the PDF conversion, the MIME mailer and the
+// the delivery question, the MIME mailer and the
 // report's failure log. Until the report output is built they are the
 // stand-ins of pending_letter_output.cpp.
 #pragma once
+
+#include "qm_report.h"
 
 typedef struct _WidgetRec* Widget;
 struct ViewRecord;
@@ -12,8 +14,6 @@ struct ViewRecord;
 bool Check4GoodEmailstring(Widget parent, char* address);
 // False when the user closed the delivery question.
 bool qmEmail_ask4DeliveryMail(Widget parent);
-// 1 when the conversion of the spool into a PDF of the paper was started.
-int qm_PSFile2PDFFile(const char* source, const char* target, const char* paper);
 // True when every part was accepted by "sendmail"; the lists end with "".
 bool qmEmail_Send(Widget parent, const char* subject, const char* senderName,
                   const char* senderAddress, const char* copies, char** recipients,

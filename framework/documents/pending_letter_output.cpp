@@ -1,7 +1,7 @@
 // Stand-ins for the report output services of the e-mail letter until the
 // report end and output are built: the address check applies its rule
-// without the entry dialog, the delivery question is not asked, the PDF
-// conversion and the mailer are not available, the failure log line goes
+// without the entry dialog, the delivery question is not asked, the
+// mailer is not available, the failure log line goes
 // to the trace, and the paper is the default "A4".
 #include "letter_services.h"
 #include "qm_trace.h"
@@ -16,11 +16,6 @@ bool Check4GoodEmailstring(Widget, char* address) {
 }
 
 bool qmEmail_ask4DeliveryMail(Widget) { return true; }
-
-int qm_PSFile2PDFFile(const char*, const char*, const char*) {
-  ctrace(1, "qm_PSFile2PDFFile: PDF-Umwandlung noch nicht verfügbar");
-  return 0;
-}
 
 bool qmEmail_Send(Widget, const char*, const char*, const char*, const char*, char**, char**,
                   char**, char**) {

@@ -271,3 +271,23 @@ void qmRp_FreeLine(Widget parent, float x1, float y1, float x2, float y2, float 
 void qmRp_SetFontColor(ViewRecord* view, const char* colour);
 // 1 pushes colour, font family, style and size (at most 8), 5 pops them.
 void qmRp_PushPopAttributes(Widget parent, short operation, ViewRecord* view);
+
+// --- Print-file conversion and hand-over ------------------------------------------------
+
+// Copies the spool's lines without the HPGL/2 shadow lines (EPS); 1 when
+// anything was written, 0 also when a file cannot be opened.
+int qm_PSFile2EPS2File(const char* source, const char* target);
+// Copies only the shadow lines without their "%HPGL2>" (HPGL/2); as above.
+int qm_PSFile2HPGL2File(const char* source, const char* target);
+// Runs "ps2pdf13" for the paper ("A5".."A0", either case); 1 when it ended
+// well and left a non-empty target, 0 when a program is missing, the paper
+// is refused (after a message) or the conversion failed.
+int qm_PSFile2PDFFile(const char* source, const char* target, const char* paper);
+// false diverts the view's spool into the scratch file "stdnone.tmp" of the
+// private temporary folder; true closes that file and brings the spool back.
+void qmRp_EnableOutput(Widget parent, ViewRecord* view, bool enable);
+// Copies a PostScript file into the spool inside "GS"/"GR": orientation
+// comments dropped, its page comment numbered as the current page.
+void qmRp_SendFile2Printerhandle(Widget parent, const char* path, ViewRecord* view);
+// Asks whether a form background is to be printed: -1 yes, 0 no, 27 closed.
+short qmRpt_QueryToPaperBackground(Widget parent);
