@@ -1,9 +1,10 @@
 // The report output services the e-mail letter uses: the address check,
-// the delivery question, the MIME mailer and the
+// the paper name and the
 // report's failure log. Until the report output is built they are the
 // stand-ins of pending_letter_output.cpp.
 #pragma once
 
+#include "qm_mail.h"
 #include "qm_report.h"
 
 typedef struct _WidgetRec* Widget;
@@ -12,12 +13,6 @@ struct ViewRecord;
 // True when the address is usable (an at sign, longer than five
 // characters, a "." and no "..").
 bool Check4GoodEmailstring(Widget parent, char* address);
-// False when the user closed the delivery question.
-bool qmEmail_ask4DeliveryMail(Widget parent);
-// True when every part was accepted by "sendmail"; the lists end with "".
-bool qmEmail_Send(Widget parent, const char* subject, const char* senderName,
-                  const char* senderAddress, const char* copies, char** recipients,
-                  char** attachments, char** types, char** names);
 // Appends the text as a numbered line to the report's failure log.
 void qmRp_LogFailure(ViewRecord* view, const char* text);
 // The paper name of the view's report.

@@ -1,7 +1,6 @@
 // Stand-ins for the report output services of the e-mail letter until the
 // report end and output are built: the address check applies its rule
-// without the entry dialog, the delivery question is not asked, the
-// mailer is not available, the failure log line goes
+// without the entry dialog, the failure log line goes
 // to the trace, and the paper is the default "A4".
 #include "letter_services.h"
 #include "qm_trace.h"
@@ -13,14 +12,6 @@ bool Check4GoodEmailstring(Widget, char* address) {
   const char* text = address ? address : "";
   return std::strchr(text, '@') != nullptr && std::strlen(text) > 5 &&
          std::strchr(text, '.') != nullptr && std::strstr(text, "..") == nullptr;
-}
-
-bool qmEmail_ask4DeliveryMail(Widget) { return true; }
-
-bool qmEmail_Send(Widget, const char*, const char*, const char*, const char*, char**, char**,
-                  char**, char**) {
-  ctrace(1, "qmEmail_Send: Emailversand noch nicht verfügbar");
-  return false;
 }
 
 void qmRp_LogFailure(ViewRecord*, const char* text) {
