@@ -407,10 +407,10 @@ std::vector<std::string> entries(char** list) {
   return out;
 }
 
+// The entry of a list that runs beside the attachments (it may hold
+// empty entries before it).
 std::string entryAt(char** list, std::size_t index) {
-  if (list == nullptr) return "";
-  for (std::size_t i = 0; i <= index; ++i)
-    if (list[i] == nullptr || list[i][0] == '\0') return "";
+  if (list == nullptr || list[index] == nullptr) return "";
   return list[index];
 }
 

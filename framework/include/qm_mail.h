@@ -1,34 +1,20 @@
-// Services of the documents subsystem: sending a file as an e-mail (with
-// the record of the calls that the stand-in keeps until the mail transport
-// is built) and the set-up of the HTML writer.
+// Services of the documents subsystem: sending a file as an e-mail, the
+// MIME mailer and the set-up of the HTML writer.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 typedef struct _WidgetRec* Widget;
 
-// Mails the file at `path` from `sender` to `address` with `subject`;
-// `label` names the recipient in the mailing log. True when the mail was
+// Mails the file at `path` (as "text") from `sender` to `address` with
+// `subject`; an empty address (a buffer of kRecipientTextSize bytes) or
+// subject (64 bytes) is asked for. A failing address gets the line
+// "<label>, <address>" in the report's failure log. True when the mail was
 // handed to the transport.
 bool sendfile2email(Widget parent, const char* label, char* address,
                     const char* sender, char* subject, const char* path);
-
-// One recorded call: its arguments and the file's content at that moment.
-struct QmRecordedMail {
-  std::string label;
-  std::string address;
-  std::string sender;
-  std::string subject;
-  std::string path;
-  std::string content;
-};
-
-// Every call of sendfile2email in this process, oldest first.
-const std::vector<QmRecordedMail>& qm_RecordedMails();
-void qm_ClearRecordedMails();
 
 // --- MIME e-mail through sendmail ------------------------------------------------
 

@@ -291,3 +291,35 @@ void qmRp_EnableOutput(Widget parent, ViewRecord* view, bool enable);
 void qmRp_SendFile2Printerhandle(Widget parent, const char* path, ViewRecord* view);
 // Asks whether a form background is to be printed: -1 yes, 0 no, 27 closed.
 short qmRpt_QueryToPaperBackground(Widget parent);
+
+// --- Recipients of faxed and mailed reports ---------------------------------------------
+
+inline constexpr int kRecipientTextSize = 256;
+// Set before a report is faxed or mailed; read by the document end.
+struct ReportRecipients {
+  char faxName[kRecipientTextSize];
+  char faxNumber[kRecipientTextSize];
+  char emailName[kRecipientTextSize];
+  char emailAddress[kRecipientTextSize];
+  char emailSubject[kRecipientTextSize];
+};
+extern ReportRecipients qmRp_recipients;
+
+// Stores name and number; in the number "-" and "/" become blanks, "+"
+// becomes "00".
+void qmRp_SetTelefaxNummer(const char* name, const char* number);
+void qmRp_SetEmailAddress(const char* name, const char* address, const char* subject);
+// An empty buffer (kRecipientTextSize bytes) is first asked for, with a
+// free recipient name; true when the number has at least three characters,
+// all of "0123456789,.-+ ".
+bool Check4GoodTelefaxNumber(Widget parent, char* number);
+// The same for an address: true with an at sign, more than five
+// characters, a "." and no "..".
+bool Check4GoodEmailstring(Widget parent, char* address);
+// Appends "(<n>)\t<text>" with the running failure number to the report's
+// failure log (while it is open); the entry ends with a line feed.
+void qmRp_LogFailure(ViewRecord* view, const char* text);
+// The paper name of the view's report ("A4" when none is set).
+const char* qmRp_PaperName(ViewRecord* view);
+// Prints the text and the row on standard output; 0.
+int qmRp_ExtractTextline(Widget parent, const char* text, int* row);

@@ -76,7 +76,7 @@ class MimeMail : public ::testing::Test {
     const std::string folder = workPath("parts-" + std::to_string(n));
     std::filesystem::create_directories(folder);
     const talvo_test::ChildResult read =
-        run({"python3", std::string(TALVO_SOURCE_DIR) + "/tests/documents/tools/mime_parts.py",
+        run({"python3", std::string(TALVO_SOURCE_DIR) + "/tests/support/tools/mime_parts.py",
              message, folder});
     EXPECT_TRUE(read.exited && read.status == 0) << read.err;
     ParsedMessage parsed;
@@ -96,7 +96,7 @@ class MimeMail : public ::testing::Test {
     return std::string(qm_privateTmpDevice()) + "/sendmail.tmp";
   }
 
-  OutputPrograms programs_;
+  talvo_test::OutputPrograms programs_;
 };
 
 std::string everyByte(std::size_t size, unsigned seed) {
@@ -252,7 +252,7 @@ TEST_F(MimeMail, RefusedInputSendsNothing) {
 }
 
 TEST_F(MimeMail, AFailingOrMissingSendmailGivesFalse) {
-  OutputPrograms failing;
+  talvo_test::OutputPrograms failing;
   failing.record("sendmail", 75);
   qm_QueueAnswer(1);  // the "SendMail" window's OK
   const int before = qmVw_LastInformationWindowCall().calls;
@@ -261,7 +261,7 @@ TEST_F(MimeMail, AFailingOrMissingSendmailGivesFalse) {
   EXPECT_EQ(qmVw_LastInformationWindowCall().calls, before + 1);
   EXPECT_EQ(qmVw_LastInformationWindowCall().title, "SendMail");
 
-  OutputPrograms none;
+  talvo_test::OutputPrograms none;
   none.onlyThese({"/usr/bin/which"});
   EXPECT_FALSE(send(Mail{}));
 }
@@ -279,7 +279,7 @@ TEST_F(MimeMail, TheDeliveryQuestionSetsTheVerboseDelivery) {
     qmEmail_SetDelivery(nullptr, 0);
     qm_QueueAnswer(c.answer);
     EXPECT_EQ(qmEmail_ask4DeliveryMail(nullptr), c.result);
-    OutputPrograms recording;
+    talvo_test::OutputPrograms recording;
     recording.record("sendmail");
     ASSERT_TRUE(send(Mail{}));
     EXPECT_EQ(recording.runs("sendmail")[0][0] == "-v", c.verbose);

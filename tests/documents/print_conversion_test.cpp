@@ -139,7 +139,7 @@ TEST_F(PrintConversion, AReportSpoolConvertsIntoFilesTheirReadersAccept) {
 
 TEST_F(PrintConversion, PdfOfTheNamedPaperWithOnePagePerPageComment) {
   const std::string spool = writeReportSpool();
-  OutputPrograms programs;
+  talvo_test::OutputPrograms programs;
   programs.record("ps2pdf13", 0, "/usr/bin/ps2pdf13");
   const std::string pdf = workPath("bericht.pdf");
   markTrace();
@@ -182,7 +182,7 @@ TEST_F(PrintConversion, PdfIsRefusedForOtherPapersMissingProgramsAndFailedRuns) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::remove(pdf.c_str());
-    OutputPrograms programs;
+    talvo_test::OutputPrograms programs;
     if (c.ps2pdfStatus >= 0) programs.record("ps2pdf13", c.ps2pdfStatus);
     if (!c.realPrograms.empty()) programs.onlyThese(c.realPrograms);
     const bool paperRefused = std::string(c.paper) != "A4" && std::string(c.paper) != "a4";

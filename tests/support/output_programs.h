@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-namespace report_test {
+namespace talvo_test {
 
 class OutputPrograms {
  public:
   // Fresh folders below the work folder (one pair per recorder set), the
   // programs' one put in front of PATH.
   OutputPrograms()
-      : bin_(talvo_test::workPath("output-bin-" + std::to_string(++serial()))),
+      : bin_(workPath("output-bin-" + std::to_string(++serial()))),
         log_(bin_ + "/../output-log-" + std::to_string(serial())) {
     std::filesystem::create_directories(bin_);
     std::filesystem::create_directories(log_);
@@ -50,7 +50,7 @@ class OutputPrograms {
       script += "exec \"" + real + "\" \"$@\"\n";
     const std::string path = bin_ + "/" + name;
     std::filesystem::remove(path);
-    talvo_test::writeFile(path, script);
+    writeFile(path, script);
     chmod(path.c_str(), 0755);
   }
 
@@ -59,10 +59,10 @@ class OutputPrograms {
     std::vector<std::vector<std::string>> all;
     for (int n = 1;; ++n) {
       const std::string args = log_ + "/" + name + "." + std::to_string(n) + ".args";
-      if (!talvo_test::fileExists(args)) break;
+      if (!fileExists(args)) break;
       std::vector<std::string> words;
       std::string word;
-      for (char c : talvo_test::readFile(args)) {
+      for (char c : readFile(args)) {
         if (c != '\n') {
           word.push_back(c);
           continue;
@@ -76,7 +76,7 @@ class OutputPrograms {
   }
   // Standard input of run `n` (from 1) of `name`.
   std::string input(const std::string& name, int n) const {
-    return talvo_test::readFile(log_ + "/" + name + "." + std::to_string(n) + ".in");
+    return readFile(log_ + "/" + name + "." + std::to_string(n) + ".in");
   }
   // The argument file of run `n`, for waits on a program started in the
   // background.
@@ -103,4 +103,4 @@ class OutputPrograms {
   std::string bin_, log_, savedPath_;
 };
 
-}  // namespace report_test
+}  // namespace talvo_test
