@@ -238,8 +238,29 @@ void printPage(Widget parent, ViewRecord* view, short level, short kind);
 void printSection(Widget parent, ViewRecord* view, short level, short kind);
 // Runs the footers of every open level, sections 16..9, then pages 8..0.
 int qmRp_CloseTrigger(Widget parent, ViewRecord* view, XtPointer unused);
-// Ends the current document: 1 for a document break, 0 at the report end.
+// Ends the current document: 1 for a document break (the next document
+// follows in the same print job), 0 at the report end. With fax and e-mail
+// output every document ends with the trailer and, when something was
+// printed, is sent at once; the spool then starts a fresh document and
+// "printed" tells whether the sending succeeded.
 void qmRp_CloseDocument(Widget parent, ViewRecord* view, short finalFlag);
+// Sends the closed spool of the view as a fax; true when the job was
+// submitted.
+bool qmRp_SendTelefax(Widget parent, ViewRecord* view);
+// Closes spool and failure log and hands the output over by the output
+// mode (after the conversion): 1 lpr per copy (options split at blanks,
+// quotes group), 2 a copy into a chosen file, 3 the viewer, 4 and 5 the
+// report of the sending, 6 kprinter. A failed conversion, print or copy
+// shows its message and keeps the spool.
+void qmRp_DispatchOutput(Widget parent, ViewRecord* view);
+// Ends the report: footers, last document, output, reset of levels, slots,
+// keys and column buffers; the output mode becomes 0.
+void qmRp_Finish(Widget parent, ViewRecord* view, XtPointer unused);
+// The same, keeping the output mode.
+void qmRp_Finish_KeepPrintMode(Widget parent, ViewRecord* view, XtPointer unused);
+// Ends one run of slots inside the same spool: footers, a document break
+// and the reset of levels, slots and keys; no output.
+void qmRp_FinishTriggerProc(Widget parent, ViewRecord* view, XtPointer unused);
 
 // --- Report line output ---------------------------------------------------------------
 // Each operation first lets qmRp_Pagecheck start a page, document or group.

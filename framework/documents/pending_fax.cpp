@@ -1,0 +1,10 @@
+// Stand-in for the fax client until fax sending through a HylaFAX server is
+// built: the document is not sent.
+#include "qm_report.h"
+
+#include "qm_trace.h"
+
+bool qmRp_SendTelefax(Widget, ViewRecord*) {
+  ctrace(1, "qmRp_SendTelefax: Telefaxversand noch nicht verfügbar");
+  return false;
+}
