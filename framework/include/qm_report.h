@@ -344,3 +344,28 @@ void qmRp_LogFailure(ViewRecord* view, const char* text);
 const char* qmRp_PaperName(ViewRecord* view);
 // Prints the text and the row on standard output; 0.
 int qmRp_ExtractTextline(Widget parent, const char* text, int* row);
+
+// --- Pictures and letterhead ------------------------------------------------------------
+
+// After the page check places "<directory>/<file>" (the file alone for an
+// empty directory): mode 1 at a column and line of the report grid, one
+// line above the baseline; any other mode from the paper's top-left corner.
+// The current line stays. False for an empty path or a picture not placed.
+bool qmRp_PictureFromFile(Widget parent, const char* directory, const char* file,
+                          float horizontal, float vertical, float scaleX, float scaleY,
+                          short mode, ViewRecord* view);
+// The letterhead lines (one empty line after them), the header and footer
+// pictures (with the picture flag), then on one line the report title with
+// the date line (JOBINFO) and the page number "-n-" at column 179, each
+// when its flag is set; two empty lines after that line.
+void qmRp_PageHeader(Widget parent, ViewRecord* view, int titleFlag, int pageNumberFlag,
+                     int pictureFlag);
+// Line 68 in 7-point oblique, with "-n-" at column 179 when the flag is set.
+void qmRp_PageBottom(Widget parent, ViewRecord* view, int pageNumberFlag);
+
+// --- View print ---------------------------------------------------------------------------
+
+// The report columns (10 an inch) and lines (6.5 an inch) of the paper less
+// the view's printer margins.
+float qmVw_getPaperColumns(Widget unused, ViewRecord* view, char* paper, int landscape);
+float qmVw_getPaperLines(Widget unused, ViewRecord* view, char* paper, int landscape);
