@@ -12,6 +12,7 @@ constexpr int kBase64Line = 72;
 }  // namespace
 
 void QuotedPrintable::add(const unsigned char* data, std::size_t size, std::string& out) {
+  out.reserve(out.size() + size + size / 4 + 8);
   for (std::size_t i = 0; i < size; ++i) {
     const unsigned char byte = data[i];
     if (byte == '\n') {
@@ -68,7 +69,25 @@ void Base64::add(const unsigned char* data, std::size_t size, std::string& out) 
     group(held_, 3, out);
     heldCount_ = 0;
   }
-  for (; i + 3 <= size; i += 3) group(data + i, 3, out);
+  // Whole groups straight into the buffer, grown once for them.
+  const std::size_t groups = (size - i) / 3;
+  const std::size_t start = out.size();
+  out.resize(start + groups * 4 + groups * 4 / kBase64Line + 1);
+  char* at = out.data() + start;
+  for (std::size_t g = 0; g < groups; ++g, i += 3) {
+    const unsigned value = (static_cast<unsigned>(data[i]) << 16) |
+                           (static_cast<unsigned>(data[i + 1]) << 8) | data[i + 2];
+    at[0] = kBase64Alphabet[value >> 18];
+    at[1] = kBase64Alphabet[(value >> 12) & 63];
+    at[2] = kBase64Alphabet[(value >> 6) & 63];
+    at[3] = kBase64Alphabet[value & 63];
+    at += 4;
+    if ((column_ += 4) >= kBase64Line) {
+      *at++ = '\n';
+      column_ = 0;
+    }
+  }
+  out.resize(static_cast<std::size_t>(at - out.data()));
   while (i < size) held_[heldCount_++] = data[i++];
 }
 
