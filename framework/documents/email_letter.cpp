@@ -5,10 +5,11 @@
 #include "qm_html.h"
 
 #include "html_state.h"
-#include "letter_services.h"
 #include "qm_client.h"
 #include "qm_errortexts.h"
+#include "qm_mail.h"
 #include "qm_probes.h"
+#include "qm_report.h"
 #include "qm_sqlmeta.h"
 #include "qm_system.h"
 #include "qm_trace.h"

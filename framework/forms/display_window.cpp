@@ -104,6 +104,7 @@ void PrintDisplayedText_CB(Widget widget, XtPointer client, XtPointer callData) 
   printedText = XtNewString(qm_field::orEmpty(shown));
   XtFree(shown);
   view->exchangeText = printedText;
+  view->report.valuePointer = printedText;
   qmRp_PrintValuePointer(widget, view, callData);
 }
 

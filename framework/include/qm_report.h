@@ -242,8 +242,29 @@ void printPage(Widget parent, ViewRecord* view, short level, short kind);
 void printSection(Widget parent, ViewRecord* view, short level, short kind);
 // Runs the footers of every open level, sections 16..9, then pages 8..0.
 int qmRp_CloseTrigger(Widget parent, ViewRecord* view, XtPointer unused);
-// Ends the current document: 1 for a document break, 0 at the report end.
+// Ends the current document: 1 for a document break (the next document
+// follows in the same print job), 0 at the report end. With fax and e-mail
+// output every document ends with the trailer and, when something was
+// printed, is sent at once; the spool then starts a fresh document and
+// "printed" tells whether the sending succeeded.
 void qmRp_CloseDocument(Widget parent, ViewRecord* view, short finalFlag);
+// Sends the closed spool of the view as a fax; true when the job was
+// submitted.
+bool qmRp_SendTelefax(Widget parent, ViewRecord* view);
+// Closes spool and failure log and hands the output over by the output
+// mode (after the conversion): 1 lpr per copy (options split at blanks,
+// quotes group), 2 a copy into a chosen file, 3 the viewer, 4 and 5 the
+// report of the sending, 6 kprinter. A failed conversion, print or copy
+// shows its message and keeps the spool.
+void qmRp_DispatchOutput(Widget parent, ViewRecord* view);
+// Ends the report: footers, last document, output, reset of levels, slots,
+// keys and column buffers; the output mode becomes 0.
+void qmRp_Finish(Widget parent, ViewRecord* view, XtPointer unused);
+// The same, keeping the output mode.
+void qmRp_Finish_KeepPrintMode(Widget parent, ViewRecord* view, XtPointer unused);
+// Ends one run of slots inside the same spool: footers, a document break
+// and the reset of levels, slots and keys; no output.
+void qmRp_FinishTriggerProc(Widget parent, ViewRecord* view, XtPointer unused);
 
 // --- Report line output ---------------------------------------------------------------
 // Each operation first lets qmRp_Pagecheck start a page, document or group.
@@ -275,6 +296,58 @@ void qmRp_FreeLine(Widget parent, float x1, float y1, float x2, float y2, float 
 void qmRp_SetFontColor(ViewRecord* view, const char* colour);
 // 1 pushes colour, font family, style and size (at most 8), 5 pops them.
 void qmRp_PushPopAttributes(Widget parent, short operation, ViewRecord* view);
+
+// --- Print-file conversion and hand-over ------------------------------------------------
+
+// Copies the spool's lines without the HPGL/2 shadow lines (EPS); 1 when
+// anything was written, 0 also when a file cannot be opened.
+int qm_PSFile2EPS2File(const char* source, const char* target);
+// Copies only the shadow lines without their "%HPGL2>" (HPGL/2); as above.
+int qm_PSFile2HPGL2File(const char* source, const char* target);
+// Runs "ps2pdf13" for the paper ("A5".."A0", either case); 1 when it ended
+// well and left a non-empty target, 0 when a program is missing, the paper
+// is refused (after a message) or the conversion failed.
+int qm_PSFile2PDFFile(const char* source, const char* target, const char* paper);
+// false diverts the view's spool into the scratch file "stdnone.tmp" of the
+// private temporary folder; true closes that file and brings the spool back.
+void qmRp_EnableOutput(Widget parent, ViewRecord* view, bool enable);
+// Copies a PostScript file into the spool inside "GS"/"GR": orientation
+// comments dropped, its page comment numbered as the current page.
+void qmRp_SendFile2Printerhandle(Widget parent, const char* path, ViewRecord* view);
+// Asks whether a form background is to be printed: -1 yes, 0 no, 27 closed.
+short qmRpt_QueryToPaperBackground(Widget parent);
+
+// --- Recipients of faxed and mailed reports ---------------------------------------------
+
+inline constexpr int kRecipientTextSize = 256;
+// Set before a report is faxed or mailed; read by the document end.
+struct ReportRecipients {
+  char faxName[kRecipientTextSize];
+  char faxNumber[kRecipientTextSize];
+  char emailName[kRecipientTextSize];
+  char emailAddress[kRecipientTextSize];
+  char emailSubject[kRecipientTextSize];
+};
+extern ReportRecipients qmRp_recipients;
+
+// Stores name and number; in the number "-" and "/" become blanks, "+"
+// becomes "00".
+void qmRp_SetTelefaxNummer(const char* name, const char* number);
+void qmRp_SetEmailAddress(const char* name, const char* address, const char* subject);
+// An empty buffer (kRecipientTextSize bytes) is first asked for, with a
+// free recipient name; true when the number has at least three characters,
+// all of "0123456789,.-+ ".
+bool Check4GoodTelefaxNumber(Widget parent, char* number);
+// The same for an address: true with an at sign, more than five
+// characters, a "." and no "..".
+bool Check4GoodEmailstring(Widget parent, char* address);
+// Appends "(<n>)\t<text>" with the running failure number to the report's
+// failure log (while it is open); the entry ends with a line feed.
+void qmRp_LogFailure(ViewRecord* view, const char* text);
+// The paper name of the view's report ("A4" when none is set).
+const char* qmRp_PaperName(ViewRecord* view);
+// Prints the text and the row on standard output; 0.
+int qmRp_ExtractTextline(Widget parent, const char* text, int* row);
 
 // --- Pictures ---------------------------------------------------------------------------
 // Horizontal positions in report units (0.040515 inch), vertical ones in
@@ -325,3 +398,10 @@ void qmRp_PageHeader(Widget parent, ViewRecord* view, int titleFlag, int pageNum
                      int pictureFlag);
 // Line 68 in 7-point oblique, with "-n-" at column 179 when the flag is set.
 void qmRp_PageBottom(Widget parent, ViewRecord* view, int pageNumberFlag);
+
+// --- View print ---------------------------------------------------------------------------
+
+// The report columns (10 an inch) and lines (6.5 an inch) of the paper less
+// the view's printer margins.
+float qmVw_getPaperColumns(Widget unused, ViewRecord* view, char* paper, int landscape);
+float qmVw_getPaperLines(Widget unused, ViewRecord* view, char* paper, int landscape);

@@ -99,5 +99,7 @@ Widget qmVw_DisplayTextstring(Widget parent, const char* text);
 // "Ausdruck" of the display window: the shown text becomes the view's
 // exchange text and the view is printed.
 void PrintDisplayedText_CB(Widget widget, XtPointer view, XtPointer callData);
-// Prints the view's exchange text as a report (the report output).
+// Prints the text of the view's value pointer as a one-record report on A4,
+// on the letterhead when the user asks for the form background; closing the
+// question prints nothing.
 void qmRp_PrintValuePointer(Widget widget, ViewRecord* view, XtPointer argument);

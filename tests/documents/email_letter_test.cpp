@@ -1,14 +1,16 @@
 // The e-mail letter of output mode 5: the address check, the subject
-// question and the cover letter in the user's temporary folder. The PDF
-// conversion and the mailer are not built yet: the letter stops after the
-// cover letter with the conversion's trace.
+// question, the cover letter in the user's temporary folder, and the mail
+// of letter and PDF to a recording "sendmail". Without a spool the letter
+// stops after the cover letter with the conversion's trace.
 #include "html_support.h"
 
 #include "qm_answers.h"
 #include "qm_client.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
+#include "qm_report.h"
 #include "qm_windows.h"
+#include "output_programs.h"
 #include "talvo_test_database.h"
 
 #include <string>
@@ -71,13 +73,36 @@ TEST_F(EmailLetter, CoverLetterNamesRecipientAndSubjectAsText) {
 
 TEST_F(EmailLetter, BadAddressOnlyLogsAndTheNextDocumentStillGoes) {
   std::remove((tmp_ + "/qmrpt_email_01.tmp").c_str());
+  const std::string log = talvo_test::workPath("printer.log");
+  qmRp_process.failureLog = std::fopen(log.c_str(), "w");
+  qmRp_process.failureCount = 0;
   char subject[64] = "Thema";
   EXPECT_FALSE(send("Kunde", "a@b.c", subject));
-  EXPECT_TRUE(talvo_test::contains(newTrace(), "Kunde, a@b.c"));
+  std::fclose(qmRp_process.failureLog);
+  qmRp_process.failureLog = nullptr;
+  EXPECT_EQ(talvo_test::readFile(log), "(1)\tKunde, a@b.c\n");
   EXPECT_FALSE(talvo_test::fileExists(tmp_ + "/qmrpt_email_01.tmp"));
 
   EXPECT_FALSE(send("Kunde", "kunde@example.com", subject));
   EXPECT_TRUE(talvo_test::fileExists(tmp_ + "/qmrpt_email_01.tmp"));
+}
+
+TEST_F(EmailLetter, LetterAndPdfOfTheSpoolLeaveAsOneMail) {
+  talvo_test::OutputPrograms programs;
+  programs.record("sendmail");
+  talvo_test::writeFile(talvo_test::workPath("spool.ps"),
+                        "%!PS-Adobe-3.0\n%%Page: 1 1\n/Helvetica findfont 12 scalefont setfont\n"
+                        "72 720 moveto (Angebot) show\nshowpage\n");
+  char subject[64] = "Angebot";
+  EXPECT_TRUE(send("Kunde", "kunde@example.com", subject)) << newTrace();
+  ASSERT_EQ(programs.runs("sendmail").size(), 1u);
+  const std::string message = programs.input("sendmail", 1);
+  EXPECT_TRUE(talvo_test::contains(message, "To: kunde@example.com\n")) << message.substr(0, 400);
+  EXPECT_TRUE(talvo_test::contains(message, "Content-Type: text/html; charset="));
+  EXPECT_TRUE(talvo_test::contains(
+      message, "Content-Type: application/octet-stream; name=\"anhang.pdf\"\n"
+               "Content-Transfer-Encoding: base64\n\nJVBERi0"))  // "%PDF-"
+      << message.substr(0, 600);
 }
 
 }  // namespace

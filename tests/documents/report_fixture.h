@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,15 @@ inline std::string closedSpool(ViewRecord* view) {
 inline std::string spoolAfter(ViewRecord* view, std::size_t mark) {
   const std::string all = closedSpool(view);
   return all.substr(std::min(mark, all.size()));
+}
+
+// Width and height of a binary PPM page.
+inline std::pair<int, int> ppmSize(const std::string& path) {
+  std::istringstream in(talvo_test::readFile(path));
+  std::string magic;
+  int width = 0, height = 0;
+  in >> magic >> width >> height;
+  return {width, height};
 }
 
 // Runs the program with its arguments in a child, at most 120 s.

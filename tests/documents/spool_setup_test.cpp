@@ -191,15 +191,6 @@ TEST_F(SpoolSetup, TheHpglJobHeaderIsShadowLinesButThreePercentLines) {
 
 // --- The spool read by its consumers ---------------------------------------------
 
-// Width and height of a binary PPM page.
-std::pair<int, int> ppmSize(const std::string& path) {
-  std::istringstream in(readFile(path));
-  std::string magic;
-  int width = 0, height = 0;
-  in >> magic >> width >> height;
-  return {width, height};
-}
-
 class SpoolConsumers : public SpoolSetup {
  protected:
   // A spool with lines, a two-contour surface, every procedure, "€" in

@@ -256,10 +256,16 @@ TEST_F(DisplayWindow, AusdruckHandsTheShownTextToThePrinting) {
   ASSERT_NE(print, nullptr);
   EXPECT_EQ(talvo_test::labelText(print), "Ausdruck");
   const std::size_t mark = talvo_test::traceMark();
+  // The print asks for the form background first; closing the question
+  // prints nothing (the print itself is tested with the report engine).
+  qm_QueueAnswer(27);
   XtCallCallbacks(print, XmNactivateCallback, nullptr);
   ASSERT_NE(view->exchangeText, nullptr);
   EXPECT_STREQ(view->exchangeText, "Zeile 1\nZeile 2");
-  EXPECT_NE(talvo_test::traceSince(mark).find("qmRp_PrintValuePointer"), std::string::npos);
+  EXPECT_STREQ(view->report.valuePointer, "Zeile 1\nZeile 2");
+  EXPECT_NE(talvo_test::traceSince(mark).find(
+                "Wünschen Sie zusätzlich die Ausgabe eines Formularhintergrundes?"),
+            std::string::npos);
   EXPECT_TRUE(isViewable(shell)) << "printing keeps the window open";
 }
 

@@ -1,17 +1,23 @@
 // Tests of the error chain: qm_Error reports and returns, servus_err ends
 // with status 9 through last_hero_action, and the error report is offered,
-// written and mailed only as configured. Exits run in child processes.
+// written and mailed only as configured (to a recording "sendmail"). Exits
+// run in child processes.
 #include "qm_answers.h"
 #include "qm_error.h"
 #include "qm_mail.h"
 #include "qm_messages.h"
+#include "qm_probes.h"
 #include "qm_system.h"
 #include "qm_trace.h"
+#include "output_programs.h"
 #include "talvo_test.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
+#include <sstream>
+#include <vector>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -24,7 +30,47 @@ class ErrorChain : public ::testing::Test {
  protected:
   void SetUp() override {
     ctrace_init("Talvo Test", talvo_test::workDir().c_str(), "talvo", 0);
+    programs_.record("sendmail");
   }
+
+  // One mail as sendmail got it: its sender and recipient, subject and the
+  // decoded attachment (read by Python's email package).
+  struct Mail {
+    std::vector<std::string> arguments;
+    std::string recipient, subject, content;
+  };
+  std::vector<Mail> mails() {
+    std::vector<Mail> all;
+    const auto runs = programs_.runs("sendmail");
+    for (std::size_t n = 1; n <= runs.size(); ++n) {
+      Mail mail;
+      mail.arguments = runs[n - 1];
+      const std::string message = programs_.input("sendmail", static_cast<int>(n));
+      const std::size_t to = message.find("\nTo: ");
+      if (to != std::string::npos) mail.recipient = message.substr(to + 5, message.find('\n', to + 1) - to - 5);
+      const std::string path = talvo_test::workPath("mail.eml");
+      talvo_test::writeFile(path, message);
+      const std::string folder = talvo_test::workPath("mail-parts");
+      fs::create_directories(folder);
+      const talvo_test::ChildResult read = talvo_test::runInChild([&] {
+        execlp("python3", "python3",
+               (std::string(TALVO_SOURCE_DIR) + "/tests/support/tools/mime_parts.py").c_str(),
+               path.c_str(), folder.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+      });
+      EXPECT_TRUE(read.exited && read.status == 0) << read.err;
+      std::istringstream lines(read.out);
+      std::string line;
+      for (int i = 0; std::getline(lines, line); ++i) {
+        if (i == 2) mail.subject = line;
+        if (i == 3) mail.content = talvo_test::readFile(line.substr(line.rfind('\t') + 1));
+      }
+      all.push_back(mail);
+    }
+    return all;
+  }
+
+  talvo_test::OutputPrograms programs_;
 
   static std::string logPath() { return talvo_test::workDir() + "/talvo.log"; }
   static std::string log() { return talvo_test::readFile(logPath()); }
@@ -114,14 +160,12 @@ TEST_F(ErrorChain, DeclinedReportWritesNoFileAndSendsNoMail) {
   for (const int answer : {0, 27}) {
     SCOPED_TRACE(answer);
     const auto child = talvo_test::runInChild([answer] {
-      qm_RecordedMails();
-      std::atexit([] { std::printf("\nmails:%zu\n", qm_RecordedMails().size()); });
       qm_QueueAnswer(answer);
       servus_err(5, "abgelehnt", "vrn4test", "melde", 1);
     });
     ASSERT_TRUE(child.exited);
     EXPECT_EQ(child.status, 9);
-    EXPECT_NE(child.out.find("mails:0"), std::string::npos) << child.out;
+    EXPECT_TRUE(mails().empty());
     EXPECT_NE(log().find("Wollen Sie den Fehler melden?"), std::string::npos);
     EXPECT_FALSE(talvo_test::fileExists(reportPath()));
   }
@@ -131,7 +175,7 @@ TEST_F(ErrorChain, NoReportAddressAsksNothingAndSendsNothing) {
   configureReportAddress("");
   qm_QueueAnswer(-1);
   EXPECT_EQ(mail2developer(nullptr, "", "Fehlertext"), 0);
-  EXPECT_TRUE(qm_RecordedMails().empty());
+  EXPECT_TRUE(mails().empty());
   int left = 0;
   EXPECT_TRUE(qm_TakeQueuedAnswer(&left));  // the question was never asked
   EXPECT_FALSE(talvo_test::fileExists(reportPath()));
@@ -149,20 +193,22 @@ TEST_F(ErrorChain, AcceptedReportIsMailedWithEnvironmentNamesOnlyAndRemoved) {
   setenv("QM_USE", optDirectory.c_str(), 1);
 
   qm_QueueAnswer(-1);
-  EXPECT_EQ(mail2developer(nullptr, "", "Testfehler"), 0);  // the stand-in never sends
+  EXPECT_EQ(mail2developer(nullptr, "", "Testfehler"), 1);
 
-  ASSERT_EQ(qm_RecordedMails().size(), 1u);
-  const QmRecordedMail& mail = qm_RecordedMails().front();
-  EXPECT_EQ(mail.address, kAddress);
-  EXPECT_EQ(mail.sender, kAddress);
+  const std::vector<Mail> sent = mails();
+  ASSERT_EQ(sent.size(), 1u);
+  const Mail& mail = sent.front();
+  EXPECT_EQ(mail.recipient, kAddress);
+  EXPECT_NE(std::find(mail.arguments.begin(), mail.arguments.end(), "-r" + kAddress),
+            mail.arguments.end());
   EXPECT_EQ(mail.subject, "Error");
-  EXPECT_EQ(mail.path, reportPath());
-  EXPECT_FALSE(mail.label.empty());  // the login name
+  const std::string label = qm_Username();
+  EXPECT_FALSE(label.empty());  // the login name
   EXPECT_FALSE(talvo_test::fileExists(reportPath()));
 
   const std::string& report = mail.content;
   EXPECT_NE(report.find(" Meldung:\nDatum: "), std::string::npos);
-  EXPECT_NE(report.find("\nVon: " + mail.label + "@"), std::string::npos);
+  EXPECT_NE(report.find("\nVon: " + label + "@"), std::string::npos);
   EXPECT_NE(report.find("\nFehler: Testfehler\nVersion: "), std::string::npos);
   EXPECT_NE(report.find("\nBildhöhe:[0]\n\n"), std::string::npos);
   const std::string dashes(23, '-');

@@ -1,0 +1,245 @@
+// The end of a report and the hand-over of its spool: recording lpr,
+// kprinter and sendmail on PATH, the file chooser and the dialogs answered
+// from the queue, conversions by the real converters.
+#include "report_fixture.h"
+
+#include "output_programs.h"
+
+#include "qm_answers.h"
+#include "qm_mail.h"
+#include "qm_parameters.h"
+#include "qm_sqlmeta.h"
+#include "qm_windows.h"
+
+#include <string>
+#include <vector>
+
+namespace report_test {
+namespace {
+
+using talvo_test::contains;
+using talvo_test::fileExists;
+using talvo_test::readFile;
+using talvo_test::workPath;
+
+class ReportEnd : public ReportFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
+    ASSERT_NO_FATAL_FAILURE(openColourDisplay());
+    programs_.record("lpr");
+    programs_.record("kprinter");
+    programs_.record("sendmail");
+  }
+  // A report on a definition of the test's values with one printed line
+  // (none when `print` is false).
+  void runReport(const Values& values, bool print = true, short copies = 1) {
+    ASSERT_EQ(startWith(values), 1);
+    qm_field::fillTerminated(view_->report.paper, "A4");
+    qmRp_InitPage(nullptr, view_, nullptr);
+    view_->report.copies = copies;
+    if (print) qmRp_String(nullptr, "Kostenaufstellung", view_);
+    spool_ = view_->report.spoolName;
+  }
+  int dialogs() const { return qmVw_LastInformationWindowCall().calls; }
+
+  talvo_test::OutputPrograms programs_;
+  std::string spool_;
+};
+
+TEST_F(ReportEnd, LprRunsOncePerCopyWithTheOptionsAsWords) {
+  struct Case {
+    const char* options;
+    short copies;
+    bool print;
+    std::vector<std::string> words;
+    std::size_t runs;
+  };
+  const std::string marker = workPath("x");
+  const std::vector<Case> cases = {
+      {"-P lp", 3, true, {"-P", "lp"}, 3},
+      {"-P lp", 0, true, {}, 0},
+      {"-P lp", 2, false, {}, 0},
+      {"-P \"Drucker 2\" -o 'a b';  $(touch x) `touch x`", 1, true,
+       {"-P", "Drucker 2", "-o", "a b;", "$(touch", "x)", "`touch", "x`"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    talvo_test::OutputPrograms programs;
+    programs.record("lpr");
+    Values values;
+    values.options = c.options;
+    runReport(values, c.print, c.copies);
+    const int before = dialogs();
+    qmRp_Finish(nullptr, view_, nullptr);
+    const auto runs = programs.runs("lpr");
+    ASSERT_EQ(runs.size(), c.runs);
+    std::vector<std::string> expected = c.words;
+    expected.push_back(spool_);
+    for (const auto& run : runs) EXPECT_EQ(run, expected);
+    EXPECT_EQ(dialogs(), before);
+    EXPECT_EQ(view_->report.outputMode, 0);
+  }
+  EXPECT_FALSE(fileExists(marker));
+}
+
+TEST_F(ReportEnd, AFailingLprShowsTheDialogAndKeepsTheSpool) {
+  talvo_test::OutputPrograms failing;
+  failing.record("lpr", 1);
+  runReport(Values{}, true, 2);
+  qm_QueueAnswer(1);  // the error window's OK
+  const int before = dialogs();
+  qmRp_Finish(nullptr, view_, nullptr);
+  EXPECT_EQ(failing.runs("lpr").size(), 1u);  // the second copy is not tried
+  EXPECT_EQ(dialogs(), before + 1);
+  EXPECT_EQ(qmVw_LastInformationWindowCall().title, "Versand/Ausdruck");
+  EXPECT_EQ(qmVw_LastInformationWindowCall().heading,
+            "Der Versand/Ausdruck wurde nicht durchgeführt.");
+  EXPECT_TRUE(fileExists(spool_));
+  EXPECT_EQ(view_->report.printed, 0);
+}
+
+TEST_F(ReportEnd, ConvertedSpoolsReplaceTheSpoolOnlyAfterAGoodConversion) {
+  struct Case {
+    const char* conversion;
+    const char* paper;
+    const char* extension;  // null: the conversion fails
+    const char* heading;
+  };
+  for (const Case& c :
+       {Case{"1", "A4", ".hpgl", ""}, Case{"2", "A4", ".eps", ""}, Case{"3", "A4", ".pdf", ""},
+        Case{"3", "A0X2", nullptr, "Die PDF-Datei kann nicht erzeugt werden."}}) {
+    SCOPED_TRACE(std::string(c.conversion) + " " + c.paper);
+    talvo_test::OutputPrograms programs;
+    programs.record("lpr");
+    Values values;
+    values.conversion = c.conversion;
+    runReport(values);
+    qm_field::fillTerminated(view_->report.paper, c.paper);
+    if (c.extension == nullptr) {
+      qm_QueueAnswer(1);  // the paper refusal
+      qm_QueueAnswer(1);  // the conversion's message
+    }
+    qmRp_Finish(nullptr, view_, nullptr);
+    const auto runs = programs.runs("lpr");
+    if (c.extension == nullptr) {
+      EXPECT_TRUE(runs.empty());
+      EXPECT_TRUE(fileExists(spool_));
+      EXPECT_EQ(qmVw_LastInformationWindowCall().heading, c.heading);
+      continue;
+    }
+    EXPECT_FALSE(fileExists(spool_));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].back(), spool_ + c.extension);
+    const std::string converted = readFile(spool_ + c.extension);
+    if (std::string(c.extension) == ".hpgl") {
+      EXPECT_EQ(converted.rfind("\33%-1B;BP;IN;", 0), 0u);
+      EXPECT_FALSE(contains(converted, "%HPGL2>"));
+    } else if (std::string(c.extension) == ".eps") {
+      EXPECT_FALSE(contains(converted, "%HPGL2>"));
+      EXPECT_TRUE(contains(converted, "(Kostenaufstellung)"));
+    } else {
+      EXPECT_EQ(converted.rfind("%PDF-", 0), 0u);
+    }
+  }
+}
+
+TEST_F(ReportEnd, TheCopyTakesTheChosenNameWithTheFormatsExtension) {
+  const std::string folder = workPath("ablage");
+  std::filesystem::create_directories(folder);
+  // The choosers of the output formats start in the projects folder.
+  qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], folder);
+  struct Case {
+    const char* conversion;
+    const char* typed;
+    const char* target;
+  };
+  for (const Case& c : {Case{"3", "plan.txt", "plan.pdf"}, Case{"0", "liste", "liste.ps"},
+                        Case{"2", "bild.eps", "bild.eps"}}) {
+    SCOPED_TRACE(c.typed);
+    Values values;
+    values.mode = "2";
+    values.conversion = c.conversion;
+    runReport(values);
+    qm_QueueAnswer(-1);
+    qm_QueueTextAnswer((folder + "/" + c.typed).c_str());
+    qmRp_Finish(nullptr, view_, nullptr);
+    const std::string copied = readFile(folder + "/" + c.target);
+    EXPECT_FALSE(copied.empty());
+    EXPECT_EQ(copied, readFile(view_->report.spoolName));
+  }
+  // Cancelled: nothing is copied and nothing counts as printed.
+  Values values;
+  values.mode = "2";
+  runReport(values);
+  qm_QueueAnswer(0);
+  qmRp_Finish_KeepPrintMode(nullptr, view_, nullptr);
+  EXPECT_EQ(view_->report.printed, 0);
+  EXPECT_EQ(view_->report.outputMode, 2);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                          std::filesystem::directory_iterator()),
+            3);
+}
+
+TEST_F(ReportEnd, KprinterGetsTheFileInTheBackground) {
+  Values values;
+  values.mode = "6";
+  runReport(values);
+  qmRp_Finish(nullptr, view_, nullptr);
+  const std::string arguments = talvo_test::waitForRecord(programs_.argumentFile("kprinter", 1));
+  EXPECT_EQ(arguments, spool_ + "\n") << "waited for kprinter's argument record";
+}
+
+TEST_F(ReportEnd, MailedDocumentsAreReportedAndFailuresShownWithTheLog) {
+  exec("alter table mandant add EMAIL varchar(40)");
+  exec("update mandant set EMAIL='buero@example.com'");
+  loadClient();
+  // The letter is written into the temporary folder of the settings.
+  qm_field::fillTerminated(talvosys.directory[SYSDIR_TMP], tmpFolder());
+  Values values;
+  values.mode = "5";
+  // A good address: the document leaves as a mail with its PDF.
+  runReport(values);
+  qmRp_SetEmailAddress("Meier", "meier@example.com", "Angebot");
+  qm_QueueAnswer(1);  // the report window
+  markTrace();
+  qmRp_Finish(nullptr, view_, nullptr);
+  ASSERT_EQ(programs_.runs("sendmail").size(), 1u) << newTrace();
+  EXPECT_TRUE(contains(programs_.input("sendmail", 1), "name=\"anhang.pdf\""));
+  EXPECT_EQ(qmVw_LastInformationWindowCall().title, "Info");
+  EXPECT_STREQ(qmRp_recipients.emailAddress, "");
+
+  // A bad address: logged, the error dialog and the log are shown.
+  runReport(values);
+  qmRp_SetEmailAddress("Schulz", "a@b.c", "Angebot");
+  qm_QueueAnswer(1);
+  qmRp_Finish(nullptr, view_, nullptr);
+  EXPECT_EQ(programs_.runs("sendmail").size(), 1u);
+  EXPECT_EQ(qmVw_LastInformationWindowCall().title, "Versand/Ausdruck");
+  EXPECT_TRUE(contains(readFile(qmRp_process.failureLogPath), "(1)\tSchulz, a@b.c\n"));
+}
+
+TEST_F(ReportEnd, TheReportEndFreesTheColumnBuffersAndResetsTheLevels) {
+  runReport(Values{});
+  TableRecord table{};
+  ColumnRecord column{};
+  column.bufferSize = 20;
+  column.previousSize = -1;
+  table.columnCount = 1;
+  table.columns[0] = &column;
+  view_->tables[0] = &table;
+  NewFormerValueCalloc(view_, 0, 0);
+  qmRp_SetBreaks(nullptr, 1, 0, 0, 0, view_);
+  ASSERT_NE(column.previousValue, nullptr);
+  ASSERT_NE(column.breakValue, nullptr);
+  qmRp_Finish_KeepPrintMode(nullptr, view_, nullptr);
+  EXPECT_EQ(column.previousValue, nullptr);
+  EXPECT_EQ(column.previousSize, -1);
+  EXPECT_EQ(column.breakValue, nullptr);
+  EXPECT_EQ(view_->report.breakKeySources[1][0], nullptr);
+  EXPECT_EQ(view_->report.outputMode, 1);
+  view_->tables[0] = nullptr;
+}
+
+}  // namespace
+}  // namespace report_test
