@@ -8,6 +8,7 @@
 
 #include "dimensions.h"
 #include "display_list.h"
+#include "drawing_records.h"
 #include "drawing_files.h"
 #include "entity_readers.h"
 #include "entity_writers.h"

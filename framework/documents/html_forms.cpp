@@ -9,6 +9,7 @@
 #include "qm_strings.h"
 
 #include <string>
+#include <vector>
 
 #include "../runtime/text/plain_helpers.h"
 
