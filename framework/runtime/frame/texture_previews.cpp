@@ -19,6 +19,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,9 +84,10 @@ std::string sceneText(const std::string& material) {
 // The renderer's options. POV-Ray 3.7 refuses "-GA/dev/null" (stream files
 // must lie beside the picture) and the former radiosity switch "+QR", and
 // renders nothing then: all text streams are simply off.
+// File names in quotes: POV-Ray ends an unquoted one at a blank.
 std::string optionText(const std::string& scene, const std::string& picture) {
-  return "-GA\n+i" + scene + "\n+o" + picture + "\n+l" + includeFolder() +
-         "\n+w80\n+h60\n+q9\n+R2\n-d\n+fp\n-P\n";
+  return "-GA\n+i\"" + scene + "\"\n+o\"" + picture + "\"\n+l\"" + includeFolder() +
+         "\"\n+w80\n+h60\n+q9\n+R2\n-d\n+fp\n-P\n";
 }
 
 long fileLength(const std::string& path) {
@@ -169,7 +171,20 @@ std::string povrayConfiguration(const std::vector<std::string>& readFolders,
 }
 
 bool fitsConfiguration(const std::string& path) {
-  return !path.empty() && path.find_first_of("\r\n;") == std::string::npos;
+  return !path.empty() && path.find_first_of("\r\n;\"") == std::string::npos;
+}
+
+// POV-Ray reads each argument as option text and ends a value at a blank:
+// a value with a blank goes in quotes ("+I" and the like keep their switch).
+std::string povrayArgument(const std::string& argument) {
+  if (argument.find(' ') == std::string::npos) return argument;
+  std::size_t value = 0;
+  if (argument[0] == '+' || argument[0] == '-') {
+    value = 1;
+    while (value < argument.size() && std::isalpha(static_cast<unsigned char>(argument[value])))
+      ++value;
+  }
+  return argument.substr(0, value) + '"' + argument.substr(value) + '"';
 }
 
 }  // namespace
@@ -179,6 +194,8 @@ int qm_RunPovray(const std::vector<std::string>& arguments,
   for (const std::string& folder : readFolders)
     if (!fitsConfiguration(folder)) return 127;
   if (!fitsConfiguration(workFolder)) return 127;
+  for (const std::string& argument : arguments)
+    if (argument.find_first_of("\"\r\n") != std::string::npos) return 127;
   std::string home = workFolder + "/povrayXXXXXX";
   if (::mkdtemp(home.data()) == nullptr) return 127;
   namespace fs = std::filesystem;
@@ -189,7 +206,7 @@ int qm_RunPovray(const std::vector<std::string>& arguments,
       writeFile((settings / "povray.conf").string(),
                 povrayConfiguration(readFolders, workFolder))) {
     std::vector<std::string> argv = {"povray"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    for (const std::string& argument : arguments) argv.push_back(povrayArgument(argument));
     const QmLaunchPlace place{workFolder, {"HOME=" + home}};
     const QmProcessResult result = qm_LaunchProgram(argv, nullptr, false, 1023, &place);
     status = result.started ? result.status : 127;
