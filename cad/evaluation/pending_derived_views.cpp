@@ -22,12 +22,3 @@ int _qmCad_GenerateRenderFile(Widget, const char*, const char*, const char*, sho
 void qmCad_CallAnimation() { pendingFunctionNotice("qmCad_CallAnimation"); }
 
 void qmVw_VisualDialog(Widget, XtPointer, XtPointer) { pendingFunctionNotice("qmVw_VisualDialog"); }
-
-void extracttextdims(Widget, const char*, const char*) {
-  pendingFunctionNotice("extracttextdims");
-}
-
-void extractgruppe(Widget, const char*, const char*, long* count) {
-  pendingFunctionNotice("extractgruppe");
-  *count = 0;
-}

@@ -15,6 +15,7 @@
 
 #include "qm_files.h"
 #include "qm_frame.h"
+#include "qm_kernel_arrays.h"
 #include "qm_messages.h"
 #include "qm_outside.h"
 #include "qm_parameters.h"

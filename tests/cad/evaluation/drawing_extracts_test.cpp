@@ -1,0 +1,191 @@
+// Group and text extracts into a new drawing on disk: which entries go
+// along, and that every reference between the copied records points to
+// the new record numbers.
+#include "construction_drawing.h"
+#include "talvo_test.h"
+#include "work_shapes.h"
+
+#include "construction_commands.h"
+#include "derived_views.h"
+#include "entity_writers.h"
+#include "solid_writers.h"
+
+#include "qm_vdisk.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using talvo_test::Bytes;
+using talvo_test::FixtureIndexRecord;
+
+class DrawingExtracts : public talvo_test::ConstructionDrawing {
+ protected:
+  static long line(float x1, float y1, float x2, float y2, std::uint8_t applicationType,
+                   short layer = 1, const char* attribute = "") {
+    cadindex.applicationType = applicationType;
+    return functionaddnewline_lng(x1, y1, 0, x2, y2, 0, layer, "black", "black", 1, 1, 1,
+                                  attribute);
+  }
+  static void ownedByTheWall(long n) {
+    ASSERT_NE(functionreadindex_short(&n), 0);
+    cadindex.applicationType = APPLICATION_WALL_LINE;
+    writeindex(&n);
+  }
+  // Six unrelated lines, then a wall: axis 7, side lines 8 and 9; with a
+  // body the side surfaces 10 and 11 and the simple solid 12.
+  static void writeWall(bool withBody) {
+    for (int k = 0; k < 6; ++k) ASSERT_EQ(line(0, 5.0f + k, 1, 5.0f + k, APPLICATION_NORMAL), k + 1);
+    ASSERT_EQ(line(0, 0, 1, 0, APPLICATION_WALL), 7);
+    ASSERT_EQ(line(0, -0.1f, 1, -0.1f, APPLICATION_WALL_LINE, 1, "te=seite;"), 8);
+    ASSERT_EQ(line(0, 0.1f, 1, 0.1f, APPLICATION_WALL_LINE), 9);
+    long axis = 7;
+    if (!withBody) {
+      ASSERT_NE(addnewattribut(nullptr, &axis, ">we=11 12;ww=-0.1 0.1;"), 0);
+      return;
+    }
+    ASSERT_EQ(talvo_test::writeOutline({{0, -0.1f, 0}, {1, -0.1f, 0}, {1, 0.1f, 0}},
+                                       APPLICATION_WALL_LINE),
+              10);
+    ASSERT_EQ(talvo_test::writeOutline({{0, -0.1f, 2}, {1, -0.1f, 2}, {1, 0.1f, 2}},
+                                       APPLICATION_WALL_LINE),
+              11);
+    long a = 10, b = 11;
+    ASSERT_NE(solidgenerate2planes(nullptr, &a, &b, "p", ""), 0);
+    ASSERT_EQ(functiongetmaxrecords_lng(), 12);
+    ownedByTheWall(12);
+    ASSERT_NE(addnewattribut(nullptr, &axis, ">we=11 12;>ws=13 14;>wso=15;ww=-0.1 0.1;"), 0);
+  }
+
+  std::string path(const char* extension) const { return dir_ + "/auszug." + extension; }
+  long extractedCount() {
+    vdisk_fflushall();
+    const auto size = static_cast<long>(std::filesystem::file_size(path("iii")));
+    return (size - 55) / 23;
+  }
+  FixtureIndexRecord extracted(long n) {
+    vdisk_fflushall();
+    return talvo_test::parseIndexRecord(talvo_test::readBytes(path("iii")), n);
+  }
+  std::string extractedText(long n) {
+    const FixtureIndexRecord r = extracted(n);
+    if (r.attributeOffset <= 0 || r.attributeLength <= 0) return "";
+    const Bytes file = talvo_test::readBytes(path("ddd"));
+    return std::string(file.begin() + r.attributeOffset,
+                       file.begin() + r.attributeOffset + r.attributeLength);
+  }
+  talvo_test::FixtureLine extractedLine(long n) {
+    return talvo_test::parseLine(talvo_test::readBytes(path("ddd")),
+                                 static_cast<std::size_t>(extracted(n).dataOffset));
+  }
+  long groupExtract() {
+    long count = 0;
+    extractgruppe(nullptr, dir_.c_str(), "auszug", &count);
+    return count;
+  }
+};
+
+// A grouped wall axis takes its side lines and body along, whether they
+// are grouped or not, and its text names the new records.
+TEST_F(DrawingExtracts, WallAxisTakesItsPartsRenumbered) {
+  struct Case {
+    const char* name;
+    bool withBody;
+    long records;
+    std::vector<std::string> axisItems;
+  };
+  const Case cases[] = {
+      {"2D wall", false, 3, {">we=5 6;"}},
+      {"wall with a simple solid", true, 6, {">we=5 6;", ">wso=7;", ">ws=8 9;"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path("iii"));
+    closecadfile();
+    killcadfile(dir_.c_str(), "plan");
+    open();
+    ASSERT_NO_FATAL_FAILURE(writeWall(c.withBody));
+    ASSERT_NO_FATAL_FAILURE(select(7));
+    EXPECT_EQ(groupExtract(), -1);
+    ASSERT_EQ(extractedCount(), c.records);
+    const std::string axis = extractedText(1);
+    for (const std::string& item : c.axisItems)
+      EXPECT_NE(axis.find(item), std::string::npos) << axis;
+    EXPECT_NE(axis.find("ww=-0.1 0.1;"), std::string::npos) << axis;
+    EXPECT_EQ(extracted(1).applicationType, APPLICATION_WALL);
+    EXPECT_EQ(extracted(1).flags & INDEX_SELECTED, 0);
+    EXPECT_EQ(extracted(2).applicationType, APPLICATION_WALL_LINE);
+    EXPECT_FLOAT_EQ(extractedLine(2).start[1], -0.1f);
+    EXPECT_FLOAT_EQ(extractedLine(3).start[1], 0.1f);
+    // The side line's own text goes along as a copy in the new drawing.
+    EXPECT_EQ(extractedText(2), "te=seite;");
+    if (c.withBody) {
+      EXPECT_EQ(extracted(4).geometryKind, GEOMETRY_SOLID);
+      const Bytes data = talvo_test::readBytes(path("ddd"));
+      const auto at = static_cast<std::size_t>(extracted(4).dataOffset);
+      EXPECT_EQ(talvo_test::getI32(data, at + 10), 8);
+      EXPECT_EQ(talvo_test::getI32(data, at + 14), 9);
+      EXPECT_EQ(extracted(5).geometryKind, GEOMETRY_SURFACE);
+      EXPECT_EQ(extracted(6).geometryKind, GEOMETRY_SURFACE);
+    }
+    // The drawing the group came from is as it was.
+    EXPECT_EQ(functiongetmaxrecords_lng(), c.withBody ? 12 : 9);
+  }
+}
+
+// Entries that never go alone, or only on a shown layer: with nothing
+// else grouped no drawing is left and the user is told.
+TEST_F(DrawingExtracts, NothingToCopyLeavesNoDrawing) {
+  struct Case {
+    const char* name;
+    std::function<void()> build;
+  };
+  const Case cases[] = {
+      {"no group", [] { ASSERT_EQ(line(0, 0, 1, 0, APPLICATION_NORMAL), 1); }},
+      {"only a side line",
+       [] {
+         ASSERT_EQ(line(0, 0, 1, 0, APPLICATION_WALL_LINE), 1);
+         select(1);
+       }},
+      {"line on a switched-off layer",
+       [] {
+         ASSERT_EQ(line(0, 0, 1, 0, APPLICATION_NORMAL, 4), 1);
+         zeichnung.layerVisible[4] = 0;
+         select(1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    closecadfile();
+    killcadfile(dir_.c_str(), "plan");
+    open();
+    ASSERT_NO_FATAL_FAILURE(c.build());
+    EXPECT_EQ(groupExtract(), 0);
+    EXPECT_FALSE(std::filesystem::exists(path("iii")));
+    EXPECT_NE(traced().find("Es ist keine Gruppe vorhanden."), std::string::npos);
+  }
+}
+
+// The text extract takes texts and dimension lines only, and leaves no
+// drawing when there are none.
+TEST_F(DrawingExtracts, TextExtractTakesTextsAndDimensionsOnly) {
+  ASSERT_EQ(line(0, 0, 1, 0, APPLICATION_NORMAL), 1);
+  extracttextdims(nullptr, dir_.c_str(), "auszug");
+  EXPECT_FALSE(std::filesystem::exists(path("iii")));
+
+  ASSERT_EQ(line(0, 1, 1, 1, APPLICATION_DIMENSION), 2);
+  ASSERT_EQ(line(0, 2, 1, 2, APPLICATION_TEXT), 3);
+  ASSERT_EQ(line(0, 3, 1, 3, APPLICATION_TEXT, 4), 4);
+  zeichnung.layerVisible[4] = 0;
+  extracttextdims(nullptr, dir_.c_str(), "auszug");
+  ASSERT_EQ(extractedCount(), 2);
+  EXPECT_EQ(extracted(1).applicationType, APPLICATION_DIMENSION);
+  EXPECT_FLOAT_EQ(extractedLine(1).start[1], 1.0f);
+  EXPECT_EQ(extracted(2).applicationType, APPLICATION_TEXT);
+  EXPECT_FLOAT_EQ(extractedLine(2).start[1], 2.0f);
+}
+
+}  // namespace
