@@ -324,8 +324,9 @@ void walk(Widget widget, bool texts, bool groupedOnly, bool& found);
 // Texts and dimensions of the element drawing the element in cadindex
 // places, one nesting level deeper at their placed position.
 void descend(Widget widget, long record, bool& found) {
-  const IndexRecord element = cadindex;
+  const IndexRecord entry = cadindex;
   if (readelement() == 0) return;
+  const std::uint8_t elementFlags = element.flags;
   readattribut();
   char path[1280] = "", file[1280] = "";
   if (qmCAD_GetAtrib1V(attribut, "pfad=", path) == 0 ||
@@ -356,9 +357,10 @@ void descend(Widget widget, long record, bool& found) {
   matrixincrement();
   const bool outermost = talvosys.matrixLevel == 1;
   if (outermost) {
-    cadindexstapel = ElementOwnerRecord{static_cast<std::uint32_t>(record), element.applicationType,
-                                        element.geometryKind, element.flags, element.layer};
-    if ((element.flags & 0x02) != 0) blockDimensions = -1;
+    cadindexstapel = ElementOwnerRecord{static_cast<std::uint32_t>(record), entry.applicationType,
+                                        entry.geometryKind, entry.flags, entry.layer};
+    // Bit 1 of the element record: its dimension chains are hidden.
+    if ((elementFlags & 0x02) != 0) blockDimensions = -1;
   }
   visitElementDrawing(widget, located, static_cast<std::int32_t>(record), "extracttextdims", [&] {
     talvosys.targetIndexHandle = targetIndex;

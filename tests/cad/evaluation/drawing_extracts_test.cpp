@@ -11,6 +11,8 @@
 #include "solid_writers.h"
 
 #include "qm_vdisk.h"
+#include "qm_window_records.h"
+#include "record_io.h"
 
 #include <filesystem>
 #include <functional>
@@ -80,6 +82,10 @@ class DrawingExtracts : public talvo_test::ConstructionDrawing {
   talvo_test::FixtureLine extractedLine(long n) {
     return talvo_test::parseLine(talvo_test::readBytes(path("ddd")),
                                  static_cast<std::size_t>(extracted(n).dataOffset));
+  }
+  static void readAttributeOf(long n) {
+    ASSERT_NE(functionreadindex_short(&n), 0);
+    readattribut();
   }
   long groupExtract() {
     long count = 0;
@@ -186,6 +192,62 @@ TEST_F(DrawingExtracts, TextExtractTakesTextsAndDimensionsOnly) {
   EXPECT_FLOAT_EQ(extractedLine(1).start[1], 1.0f);
   EXPECT_EQ(extracted(2).applicationType, APPLICATION_TEXT);
   EXPECT_FLOAT_EQ(extractedLine(2).start[1], 2.0f);
+}
+
+// Texts and dimensions of a placed element come at their placed position;
+// an element that hides its dimension chains keeps its dimensions out.
+TEST_F(DrawingExtracts, TextExtractDescendsIntoPlacedElements) {
+  struct Case {
+    const char* name;
+    std::uint8_t elementFlags;
+    std::vector<std::uint8_t> types;
+  };
+  const Case cases[] = {
+      {"element shows its dimensions", 0, {APPLICATION_TEXT, APPLICATION_DIMENSION}},
+      {"element hides its dimension chains", 0x02, {APPLICATION_TEXT}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    closecadfile();
+    killcadfile(dir_.c_str(), "plan");
+    killcadfile(dir_.c_str(), "tuer");
+    // The element drawing: a text at y 1 and a dimension line at y 2.
+    ASSERT_TRUE(opencadfile(nullptr, dir_.c_str(), "tuer"));
+    cadfile2z();
+    ASSERT_EQ(line(1, 1, 2, 1, APPLICATION_TEXT), 1);
+    ASSERT_EQ(line(1, 2, 2, 2, APPLICATION_DIMENSION), 2);
+    closecadfile();
+    open();
+    PlacementMatrix at{};
+    for (int k = 0; k < 4; ++k) at.values[5 * k] = 1;
+    at.values[12] = 10;
+    at.values[13] = 20;
+    long placed = 0;
+    addnewelement(dir_.c_str(), "tuer", &at, "", &placed);
+    ASSERT_EQ(placed, 1);
+    long n = placed;
+    ASSERT_NE(functionreadindex_short(&n), 0);
+    ASSERT_TRUE(record_io::writeBytesAt(talvosys.dataHandle, cadindex.dataOffset + 43,
+                                        &c.elementFlags, 1));
+    // An element that names no drawing is passed over.
+    long unnamed = 0;
+    addnewelement(dir_.c_str(), "tuer", &at, "", &unnamed);
+    ASSERT_EQ(unnamed, 2);
+    ASSERT_NO_FATAL_FAILURE(readAttributeOf(unnamed));
+    writeattribut("x=1;");
+
+    extracttextdims(nullptr, dir_.c_str(), "auszug");
+    ASSERT_EQ(extractedCount(), static_cast<long>(c.types.size()));
+    for (std::size_t k = 0; k < c.types.size(); ++k) {
+      const long r = static_cast<long>(k) + 1;
+      EXPECT_EQ(extracted(r).applicationType, c.types[k]);
+      EXPECT_FLOAT_EQ(extractedLine(r).start[0], 11.0f);
+      EXPECT_FLOAT_EQ(extractedLine(r).start[1], 21.0f + static_cast<float>(k));
+    }
+    // The drawing holding the elements is the current one again.
+    EXPECT_STREQ(talvosys.drawingName, "plan");
+    EXPECT_EQ(functiongetmaxrecords_lng(), 2);
+  }
 }
 
 }  // namespace
