@@ -173,11 +173,13 @@ void copyComplexSolid(long from, long n) {
   std::set<long> taken;
   long count = 0;
   while (face > 0 && taken.insert(face).second) {
+    long source = face;
+    if (functionreadindex_short(&source) == 0) break;
+    const std::string faceText = sourceText();  // the chain item, before the copy
     if (!copyPart(face, n + 1 + count, false, copySurface)) break;
     ++count;
-    readattribut();  // the face's own text in the source drawing
     char previous[64] = "", next[64] = "", owner[64] = "";
-    if (qmCAD_GetAtrib3V(attribut, ">>s=", previous, next, owner) == 0) break;
+    if (qmCAD_GetAtrib3V(faceText.c_str(), ">>s=", previous, next, owner) == 0) break;
     const long following = std::atol(next);
     if (following <= kEntityReferenceBias) break;
     face = following - kEntityReferenceBias;

@@ -10,10 +10,12 @@
 #include "entity_writers.h"
 #include "solid_writers.h"
 
+#include "qm_dim.h"
 #include "qm_vdisk.h"
 #include "qm_window_records.h"
 #include "record_io.h"
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -139,6 +141,46 @@ TEST_F(DrawingExtracts, WallAxisTakesItsPartsRenumbered) {
     }
     // The drawing the group came from is as it was.
     EXPECT_EQ(functiongetmaxrecords_lng(), c.withBody ? 12 : 9);
+  }
+}
+
+// A grouped complex solid takes its face chain along, the faces chained
+// anew; a chain that runs back to its start is copied once.
+TEST_F(DrawingExtracts, ComplexSolidTakesItsFacesOnce) {
+  for (const bool looping : {false, true}) {
+    SCOPED_TRACE(looping ? "looping chain" : "open chain");
+    closecadfile();
+    killcadfile(dir_.c_str(), "plan");
+    open();
+    const std::vector<std::vector<std::array<float, 3>>> cube = {
+        {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}},
+        {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+        {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}},
+        {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
+        {{1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {1, 1, 1}},
+        {{0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 1}}};
+    std::array<std::int32_t, 7> faces{};
+    for (std::size_t k = 0; k < cube.size(); ++k)
+      faces[k + 1] = talvo_test::writeOutline(cube[k], APPLICATION_NORMAL);
+    ArrayDescriptor faces_ad{1, 4, {0, 0}, {0, 6}, "faces"};
+    ASSERT_EQ(functionaddnewksolid_lng(nullptr, &faces_ad, faces.data(), 6, "p",
+                                       APPLICATION_NORMAL, ""),
+              7);
+    if (looping) {
+      ASSERT_NO_FATAL_FAILURE(readAttributeOf(6));
+      const std::string text = attribut;
+      ASSERT_EQ(text.find(">>s=8 0 10;"), 0u) << text;
+      writeattribut((">>s=8 4 10;" + text.substr(11)).c_str());
+    }
+    ASSERT_NO_FATAL_FAILURE(select(7));
+    EXPECT_EQ(groupExtract(), -1);
+    ASSERT_EQ(extractedCount(), 7);
+    EXPECT_EQ(extracted(1).geometryKind, GEOMETRY_COMPLEX_SOLID);
+    const Bytes data = talvo_test::readBytes(path("ddd"));
+    EXPECT_EQ(talvo_test::getI32(data, static_cast<std::size_t>(extracted(1).dataOffset) + 10), 5);
+    EXPECT_EQ(extractedText(2), ">>s=0 6 4;");
+    EXPECT_EQ(extractedText(4), ">>s=6 8 4;");
+    EXPECT_EQ(extractedText(7), ">>s=9 0 4;");
   }
 }
 
