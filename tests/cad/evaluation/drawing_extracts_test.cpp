@@ -2,14 +2,19 @@
 // along, and that every reference between the copied records points to
 // the new record numbers.
 #include "construction_drawing.h"
+#include "frame_drawing.h"
 #include "talvo_test.h"
 #include "work_shapes.h"
 
+#include "command_handlers.h"
+#include "command_numbers.h"
+#include "command_phases.h"
 #include "construction_commands.h"
 #include "derived_views.h"
 #include "entity_writers.h"
 #include "solid_writers.h"
 
+#include "qm_answers.h"
 #include "qm_dim.h"
 #include "qm_vdisk.h"
 #include "qm_window_records.h"
@@ -290,6 +295,72 @@ TEST_F(DrawingExtracts, TextExtractDescendsIntoPlacedElements) {
     EXPECT_STREQ(talvosys.drawingName, "plan");
     EXPECT_EQ(functiongetmaxrecords_lng(), 2);
   }
+}
+
+// 282 and 283 through the command: the group of a wall becomes a drawing
+// of its own; 283 then deletes the group from the drawing it came from.
+class GroupDrawingCommands : public talvo_test::CadFrameTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(startFrame("group_drawing", "gruppe"));
+    talvo_test::FixtureDrawing drawing;
+    drawing.addLine(talvo_test::lineOf({0, 0, 0}, {4, 0, 0}), APPLICATION_WALL,
+                    "ww=-0.12 0.12;wz=2.75 2.75;>we=5 6;!W=0;");
+    drawing.addLine(talvo_test::lineOf({4, 0.12F, 0}, {0, 0.12F, 0}), APPLICATION_WALL_LINE);
+    drawing.addLine(talvo_test::lineOf({0, -0.12F, 0}, {4, -0.12F, 0}), APPLICATION_WALL_LINE);
+    drawing.addLine(talvo_test::lineOf({0, 5, 0}, {4, 5, 0}), APPLICATION_NORMAL);
+    talvo_test::openPlanInWindowOne(area_, dir_, drawing);
+    std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", dir_.c_str());
+    cadfile2z();
+    for (auto& shown : zeichnung.layerVisible) shown = 1;
+    qmCAD_DisplayDrawing(area_, 1);
+    global_KommandoModus = 0;
+  }
+  void TearDown() override {
+    global_KommandoModus = 0;
+    CadFrameTest::TearDown();
+  }
+  // The axis grouped as a user's pick leaves it: in the drawing and on
+  // the display.
+  static void selectAxis() {
+    long n = 1;
+    ASSERT_NE(functionreadindex_short(&n), 0);
+    cadindex.flags |= INDEX_SELECTED;
+    writeindex(&n);
+    for (std::int32_t e = 1; e <= talvosys.displayEntryCount; ++e) {
+      if (getpicindex(e) == 0 || picindex.modelIndex != 1) continue;
+      picindex.flags |= INDEX_SELECTED;
+      putpicindex(e);
+    }
+  }
+  short run(short command) {
+    global_KommandoModus = command;
+    EXPECT_EQ(new_1command(area_, command, kPhaseStart, 0, 0, 0, 0), -1) << command;
+    const short result = new_1command(area_, command, kPhaseStep, 0, 0, 0, 0);
+    new_1command(area_, command, kPhaseEnd, 0, 0, 0, 0);
+    global_KommandoModus = 0;
+    return result;
+  }
+  long recordsOf(const std::string& name) {
+    vdisk_fflushall();
+    return (static_cast<long>(std::filesystem::file_size(dir_ + "/" + name + ".iii")) - 55) / 23;
+  }
+};
+
+TEST_F(GroupDrawingCommands, SaveGroupAndDeleteIt) {
+  ASSERT_NO_FATAL_FAILURE(selectAxis());
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer((dir_ + "/wand.iii").c_str());
+  run(cmd::SaveGroupsAndDelete);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  EXPECT_STREQ(talvosys.drawingName, "plan");
+  ASSERT_TRUE(std::filesystem::exists(dir_ + "/wand.iii"));
+  EXPECT_EQ(recordsOf("wand"), 3);
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/wand.xpm"));
+  // The axis is gone from the drawing, the free line is left.
+  long axis = 1, free = 4;
+  EXPECT_EQ(functionreadindex_short(&axis), 0);
+  EXPECT_NE(functionreadindex_short(&free), 0);
 }
 
 }  // namespace
