@@ -7,12 +7,3 @@
 void qmCad_CallAnimation() { pendingFunctionNotice("qmCad_CallAnimation"); }
 
 void qmVw_VisualDialog(Widget, XtPointer, XtPointer) { pendingFunctionNotice("qmVw_VisualDialog"); }
-
-void extracttextdims(Widget, const char*, const char*) {
-  pendingFunctionNotice("extracttextdims");
-}
-
-void extractgruppe(Widget, const char*, const char*, long* count) {
-  pendingFunctionNotice("extractgruppe");
-  *count = 0;
-}
