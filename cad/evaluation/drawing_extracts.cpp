@@ -19,6 +19,7 @@
 #include "qm_attrib.h"
 #include "qm_error.h"
 #include "qm_fields.h"
+#include "qm_files.h"
 #include "qm_kernel_arrays.h"
 #include "qm_messages.h"
 #include "qm_parameters.h"
