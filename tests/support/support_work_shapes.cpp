@@ -76,4 +76,12 @@ std::int32_t writeSquares(const std::vector<std::array<float, 3>>& squares,
   return writeSurface(std::move(p), l, applicationType);
 }
 
+const std::vector<std::vector<std::array<float, 3>>>& unitCubeFaces() {
+  static const std::vector<std::vector<std::array<float, 3>>> faces = {
+      {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+      {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
+      {{1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {1, 1, 1}}, {{0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 1}}};
+  return faces;
+}
+
 }  // namespace talvo_test

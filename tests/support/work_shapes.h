@@ -32,4 +32,7 @@ std::int32_t writeOutline(const std::vector<std::array<float, 3>>& corners,
                           short applicationType, bool closed = true,
                           const char* fill = "opaque");
 
+// The six faces of the unit cube, each turned outward.
+const std::vector<std::vector<std::array<float, 3>>>& unitCubeFaces();
+
 }  // namespace talvo_test

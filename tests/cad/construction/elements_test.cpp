@@ -134,13 +134,7 @@ class Elements : public talvo_test::ConstructionDrawing {
       ASSERT_EQ(line(0, 0, 1, 0, APPLICATION_WALL), 1);
       ASSERT_EQ(line(0, 0, 1, 0, APPLICATION_WALL_LINE), 2);
       ASSERT_EQ(line(0, 1, 1, 1, APPLICATION_WALL_LINE), 3);
-      const std::vector<std::vector<std::array<float, 3>>> cube = {
-          {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}},
-          {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
-          {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}},
-          {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
-          {{1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {1, 1, 1}},
-          {{0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 1}}};
+      const auto& cube = talvo_test::unitCubeFaces();
       std::array<std::int32_t, 7> faces{};
       for (std::size_t k = 0; k < cube.size(); ++k)
         faces[k + 1] = talvo_test::writeOutline(cube[k], APPLICATION_NORMAL);

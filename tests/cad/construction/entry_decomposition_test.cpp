@@ -235,10 +235,7 @@ TEST_F(ShrunkEntries, SimpleSolidGetsShrunkSolidsAndRefusesTooManyCopies) {
 }
 
 TEST_F(ShrunkEntries, ComplexSolidFallsBackIntoNormalSurfaces) {
-  const std::vector<Corners> cube = {
-      {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
-      {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
-      {{1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {1, 1, 1}}, {{0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 1}}};
+  const auto& cube = talvo_test::unitCubeFaces();
   for (const Corners& face : cube) select(writeOutline(face, APPLICATION_NORMAL_SURFACE));
   drawkomplexsolid(nullptr);
   ASSERT_EQ(functiongetmaxrecords_lng(), 7);

@@ -73,10 +73,7 @@ TEST_F(LayerMoves, GroupMoveTakesTheWallPartsAlongButNotLooseEntries) {
 }
 
 TEST_F(LayerMoves, ComplexSolidMovesWithEveryFace) {
-  const std::vector<std::vector<std::array<float, 3>>> cube = {
-      {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
-      {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
-      {{1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {1, 1, 1}}, {{0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 1}}};
+  const auto& cube = talvo_test::unitCubeFaces();
   for (const auto& face : cube) select(writeOutline(face, APPLICATION_NORMAL_SURFACE));
   drawkomplexsolid(nullptr);
   ASSERT_EQ(functiongetmaxrecords_lng(), 7);

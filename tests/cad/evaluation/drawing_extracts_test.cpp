@@ -157,13 +157,7 @@ TEST_F(DrawingExtracts, ComplexSolidTakesItsFacesOnce) {
     closecadfile();
     killcadfile(dir_.c_str(), "plan");
     open();
-    const std::vector<std::vector<std::array<float, 3>>> cube = {
-        {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}},
-        {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
-        {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}},
-        {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
-        {{1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {1, 1, 1}},
-        {{0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 1}}};
+    const auto& cube = talvo_test::unitCubeFaces();
     std::array<std::int32_t, 7> faces{};
     for (std::size_t k = 0; k < cube.size(); ++k)
       faces[k + 1] = talvo_test::writeOutline(cube[k], APPLICATION_NORMAL);

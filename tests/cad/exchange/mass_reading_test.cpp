@@ -4,6 +4,7 @@
 // placing themselves) and a quantity file that cannot be written.
 #include "exchange_drawing.h"
 #include "talvo_test.h"
+#include "work_shapes.h"
 
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -269,10 +270,7 @@ TEST_F(MassReading, SimpleWallWithADoor) {
 // A wall whose solid is a complex solid (the unit cube): its faces marked
 // as inner, outer and floor face give the areas.
 TEST_F(MassReading, ComplexWallFaces) {
-  const std::vector<std::vector<Corner>> cube = {
-      {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
-      {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
-      {{1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {1, 1, 1}}, {{0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 1}}};
+  const auto& cube = talvo_test::unitCubeFaces();
   const char* const markers[] = {"b_area=1;", "", "s_area=5;", "", "s_area=2;", ""};
   std::vector<std::int32_t> faces;
   for (std::size_t i = 0; i < cube.size(); ++i)

@@ -5,6 +5,7 @@
 #include "exchange_drawing.h"
 #include "talvo_test.h"
 #include "work_lists.h"
+#include "work_shapes.h"
 
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -159,11 +160,7 @@ class ComplexSolidMeasuring : public talvo_test::ExchangeDrawing {
  protected:
   // The unit cube, faces outward; `markers` are the faces' attribute texts.
   static std::vector<std::int32_t> addCubeFaces(const std::vector<const char*>& markers = {}) {
-    const std::vector<std::vector<Corner>> faces = {
-        {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
-        {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
-        {{1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {1, 1, 1}}, {{0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 1}},
-    };
+    const auto& faces = talvo_test::unitCubeFaces();
     std::vector<std::int32_t> records;
     for (std::size_t i = 0; i < faces.size(); ++i)
       records.push_back(static_cast<std::int32_t>(
