@@ -23,7 +23,7 @@
 namespace {
 
 std::vector<SceneTriangle> writtenTriangles;
-char bulbName[16];
+char bulbName[24];  // "Light" and any int
 
 constexpr const char* kDashes62 = "--------------------------------------------------------------";
 constexpr const char* kDashes37 = "-------------------------------------";
