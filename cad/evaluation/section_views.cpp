@@ -55,7 +55,8 @@ bool planeOfPoints() {
                                       &p3[2]) != 0;
 }
 
-// The section on the side of the direction point; back to step 1.
+// The section on the side of the direction point; then the command asks
+// for its first point again.
 void makeSection(Widget widget, short command) {
   global_times = 1;
   talvosys.rubberBandOn = 0;

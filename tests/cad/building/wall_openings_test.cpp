@@ -221,8 +221,9 @@ TEST_F(WallOpenings, ABadNameOrOffsetModeIsReportedAndPlacingGoesOn) {
       << textOf(lastOpening());
 }
 
-// Step 2 takes its direction only from a point on the wall of step 1 that
-// lies along it; otherwise step 2 stays and the next good point places.
+// The second point gives the direction only when it lies on the picked
+// wall and along it; otherwise the command keeps asking for it and the next
+// good point places the opening.
 TEST_F(WallOpenings, ADirectionWithoutLengthOrOnAnotherWallPlacesNothing) {
   struct Case {
     const char* what;

@@ -292,8 +292,8 @@ TEST_F(PickedSurfaceSolids, RotationBodyTakesTheAskedSignAndErasesItsSteps) {
     SCOPED_TRACE(k + 1);
     expectCorners(vertices(copies[k]), turned(static_cast<int>(k) + 1));
   }
-  // The four faces before each solid join edge i of step k to edge i of
-  // step k + 1 (step 0 the surface itself).
+  // The four faces before each solid join edge i of copy k to edge i of
+  // copy k + 1 (copy 0 the surface itself).
   for (std::size_t k = 0; k < solids.size(); ++k) {
     const Corners a = turned(static_cast<int>(k)), b = turned(static_cast<int>(k) + 1);
     for (int i = 0; i < 4; ++i) {

@@ -176,8 +176,8 @@ TEST_F(SectionViewsInFrame, ThreePointSectionKeepsTheDirectionPointsSide) {
 
 // Each case shows its notice ("Dieses ist keine definierte Ebene.", "Der
 // Richtungspunkt darf nicht in der gleichen Ebene liegen.", "Die Zeichnung
-// ist leer.", each waiting for its answer) and goes back to step 1 without
-// a section drawing.
+// ist leer.", each waiting for its answer) and asks for the first point
+// again without a section drawing.
 TEST_F(SectionViewsInFrame, BadPointsOrAnEmptyDrawingMakeNoSection) {
   struct Case {
     const char* name;

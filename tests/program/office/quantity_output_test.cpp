@@ -106,7 +106,7 @@ TEST_F(QuantityOutput, QuantitiesSumPerArticleAndKeepVobDeductions) {
   EXPECT_NE(memo[0].find("A1,,10.000 mtr,2 EG,L"), std::string::npos) << memo[0];
   EXPECT_NE(memo[0].find("V25,,-2.000 mtr (VOB),2 EG,"), std::string::npos) << memo[0];
   EXPECT_EQ(memo[0].find("V15,,-2.000 mtr (VOB)"), std::string::npos) << memo[0];
-  EXPECT_EQ(memo[0].find("99.000"), std::string::npos) << "a marked record is skipped";
+  EXPECT_EQ(memo[0].find("99.000"), std::string::npos) << "a marked record adds no quantity to the memo: " << memo[0];
 }
 
 TEST_F(QuantityOutput, AnUnknownArticleIsMadeWithTradeAndTitleOne) {
