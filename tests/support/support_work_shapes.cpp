@@ -1,6 +1,9 @@
 // Squares of work lines and surfaces made of them, for tests and benchmarks.
 #include "work_shapes.h"
 
+#include "construction_commands.h"
+#include "drawing_files.h"
+#include "drawing_records.h"
 #include "qm_dim.h"
 #include "qm_system.h"
 #include "surface_writers.h"
@@ -74,6 +77,22 @@ std::int32_t writeSquares(const std::vector<std::array<float, 3>>& squares,
   std::vector<WorkLine> l(1);
   for (const auto& s : squares) square(p, l, s[0], s[1], s[2]);
   return writeSurface(std::move(p), l, applicationType);
+}
+
+bool markAsWallPart(long record) {
+  if (functionreadindex_short(&record) == 0) return false;
+  cadindex.applicationType = APPLICATION_WALL_LINE;
+  writeindex(&record);
+  return true;
+}
+
+bool writeSimpleWallBody(std::int32_t first) {
+  long bottom = writeOutline({{0, -0.1f, 0}, {1, -0.1f, 0}, {1, 0.1f, 0}}, APPLICATION_WALL_LINE);
+  long top = writeOutline({{0, -0.1f, 2}, {1, -0.1f, 2}, {1, 0.1f, 2}}, APPLICATION_WALL_LINE);
+  if (bottom != first || top != first + 1) return false;
+  if (solidgenerate2planes(nullptr, &bottom, &top, "p", "") == 0) return false;
+  if (functiongetmaxrecords_lng() != first + 2) return false;
+  return markAsWallPart(first + 2);
 }
 
 const std::vector<std::vector<std::array<float, 3>>>& unitCubeFaces() {

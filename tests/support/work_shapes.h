@@ -32,6 +32,15 @@ std::int32_t writeOutline(const std::vector<std::array<float, 3>>& corners,
                           short applicationType, bool closed = true,
                           const char* fill = "opaque");
 
+// A wall's simple solid body, 1 long and 0.2 wide round the x axis from 0
+// to 2 high: its bottom and top outlines as records `first` and `first` + 1
+// and the solid after them, all three marked as parts of the wall
+// (application type 3). False when a record lands elsewhere.
+bool writeSimpleWallBody(std::int32_t first);
+
+// Marks the record as a part of a wall (application type 3).
+bool markAsWallPart(long record);
+
 // The six faces of the unit cube, each turned outward.
 const std::vector<std::vector<std::array<float, 3>>>& unitCubeFaces();
 

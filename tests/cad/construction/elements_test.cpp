@@ -98,13 +98,6 @@ class Elements : public talvo_test::ConstructionDrawing {
     writeDrawing(library_, name, [] { ASSERT_EQ(line(1, 1, 2, 1, APPLICATION_NORMAL, 5), 1); });
   }
 
-  // The solid of a wall is one of its parts (application type 3).
-  static void ownedByTheWall(long n) {
-    ASSERT_NE(functionreadindex_short(&n), 0);
-    cadindex.applicationType = APPLICATION_WALL_LINE;
-    writeindex(&n);
-  }
-
   // A wall: axis 1, side lines 2 and 3 (the first with a text of its own),
   // side surfaces 4 and 5, simple solid 6.
   void writeSimpleSolidWall(const std::string& name) {
@@ -112,16 +105,7 @@ class Elements : public talvo_test::ConstructionDrawing {
       ASSERT_EQ(line(0, 0, 1, 0, APPLICATION_WALL), 1);
       ASSERT_EQ(line(0, -0.1f, 1, -0.1f, APPLICATION_WALL_LINE, 1, "te=seite;"), 2);
       ASSERT_EQ(line(0, 0.1f, 1, 0.1f, APPLICATION_WALL_LINE), 3);
-      ASSERT_EQ(talvo_test::writeOutline({{0, -0.1f, 0}, {1, -0.1f, 0}, {1, 0.1f, 0}},
-                                         APPLICATION_WALL_LINE),
-                4);
-      ASSERT_EQ(talvo_test::writeOutline({{0, -0.1f, 2}, {1, -0.1f, 2}, {1, 0.1f, 2}},
-                                         APPLICATION_WALL_LINE),
-                5);
-      long a = 4, b = 5;
-      ASSERT_NE(solidgenerate2planes(nullptr, &a, &b, "p", ""), 0);
-      ASSERT_EQ(functiongetmaxrecords_lng(), 6);
-      ownedByTheWall(6);
+      ASSERT_TRUE(talvo_test::writeSimpleWallBody(4));
       long axis = 1;
       ASSERT_NE(addnewattribut(nullptr, &axis, ">we=5 6;>ws=7 8;>wso=9;ww=-0.1 0.1;"), 0);
     });

@@ -39,11 +39,6 @@ class DrawingExtracts : public talvo_test::ConstructionDrawing {
     return functionaddnewline_lng(x1, y1, 0, x2, y2, 0, layer, "black", "black", 1, 1, 1,
                                   attribute);
   }
-  static void ownedByTheWall(long n) {
-    ASSERT_NE(functionreadindex_short(&n), 0);
-    cadindex.applicationType = APPLICATION_WALL_LINE;
-    writeindex(&n);
-  }
   // Six unrelated lines, then a wall: axis 7, side lines 8 and 9; with a
   // body the side surfaces 10 and 11 and the simple solid 12.
   static void writeWall(bool withBody) {
@@ -56,16 +51,7 @@ class DrawingExtracts : public talvo_test::ConstructionDrawing {
       ASSERT_NE(addnewattribut(nullptr, &axis, ">we=11 12;ww=-0.1 0.1;"), 0);
       return;
     }
-    ASSERT_EQ(talvo_test::writeOutline({{0, -0.1f, 0}, {1, -0.1f, 0}, {1, 0.1f, 0}},
-                                       APPLICATION_WALL_LINE),
-              10);
-    ASSERT_EQ(talvo_test::writeOutline({{0, -0.1f, 2}, {1, -0.1f, 2}, {1, 0.1f, 2}},
-                                       APPLICATION_WALL_LINE),
-              11);
-    long a = 10, b = 11;
-    ASSERT_NE(solidgenerate2planes(nullptr, &a, &b, "p", ""), 0);
-    ASSERT_EQ(functiongetmaxrecords_lng(), 12);
-    ownedByTheWall(12);
+    ASSERT_TRUE(talvo_test::writeSimpleWallBody(10));
     ASSERT_NE(addnewattribut(nullptr, &axis, ">we=11 12;>ws=13 14;>wso=15;ww=-0.1 0.1;"), 0);
   }
 
