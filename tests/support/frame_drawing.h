@@ -4,15 +4,19 @@
 
 #include "command_dispatch.h"
 #include "drawing_files.h"
+#include "drawing_fixture.h"
 #include "drawing_services.h"
 #include "drawing_test.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
+#include "text_settings.h"
 
 #include "qm_frame.h"
 #include "qm_main_window.h"
+#include "qm_parameters.h"
 #include "qm_system.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -34,6 +38,18 @@ class CadFrameTest : public ::testing::Test {
     ASSERT_NE(area_, nullptr);
     dir_ = workDir() + "/" + folder;
     std::filesystem::create_directories(dir_);
+  }
+  // startFrame, then the substitute drawing font and an empty plan open in
+  // window one as the drawing in work: every layer shown, no command running.
+  void startOnEmptyPlan(const std::string& name) {
+    ASSERT_NO_FATAL_FAILURE(startFrame(name, name));
+    TALVO_REQUIRE(installSubstituteFont(qmDir("QM_USE")),
+                  "fonts-liberation (Liberation Sans Narrow)");
+    openPlanInWindowOne(area_, dir_, FixtureDrawing{});
+    std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", dir_.c_str());
+    cadfile2z();
+    for (auto& shown : zeichnung.layerVisible) shown = 1;
+    global_KommandoModus = 0;
   }
   void TearDown() override {
     closescreenfile();

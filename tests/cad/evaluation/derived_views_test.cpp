@@ -2,10 +2,8 @@
 // facade development (118) and the planes or triangles as surfaces (124,
 // 125) on a drawing of a textured box and a free line, the chooser and the
 // questions answered from the queue, the target read back.
-#include "drawing_fixture.h"
 #include "frame_drawing.h"
 #include "talvo_test.h"
-#include "text_settings.h"
 #include "work_shapes.h"
 
 #include "command_numbers.h"
@@ -34,8 +32,6 @@
 // A namespace of its own: the tests may be built in unity batches.
 namespace derived_views_test {
 
-using talvo_test::FixtureDrawing;
-
 // What a target drawing holds: per surface its line count, its area and its
 // attribute text.
 struct SurfaceSummary {
@@ -49,14 +45,7 @@ struct SurfaceSummary {
 class SurfaceDrawingsInFrame : public talvo_test::CadFrameTest {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(startFrame("surfaces", "surfaces"));
-    TALVO_REQUIRE(talvo_test::installSubstituteFont(talvo_test::qmDir("QM_USE")),
-                  "fonts-liberation (Liberation Sans Narrow)");
-    talvo_test::openPlanInWindowOne(area_, dir_, FixtureDrawing{});
-    std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", dir_.c_str());
-    cadfile2z();
-    for (auto& shown : zeichnung.layerVisible) shown = 1;
-    global_KommandoModus = 0;
+    ASSERT_NO_FATAL_FAILURE(startOnEmptyPlan("surfaces"));
     // A unit cube carrying a texture and a free line beside it.
     const auto face = [](float z) {
       return talvo_test::writeOutline({{0, 0, z}, {1, 0, z}, {1, 1, z}, {0, 1, z}},

@@ -59,14 +59,7 @@ std::vector<std::string> rectangle(float x0, float y0, float x1, float y1) {
 class SectionViewsInFrame : public talvo_test::CadFrameTest {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(startFrame("sections", "sections"));
-    TALVO_REQUIRE(talvo_test::installSubstituteFont(talvo_test::qmDir("QM_USE")),
-                  "fonts-liberation (Liberation Sans Narrow)");
-    talvo_test::openPlanInWindowOne(area_, dir_, FixtureDrawing{});
-    std::snprintf(talvosys.drawingDir, sizeof talvosys.drawingDir, "%s", dir_.c_str());
-    cadfile2z();
-    for (auto& shown : zeichnung.layerVisible) shown = 1;
-    global_KommandoModus = 0;
+    ASSERT_NO_FATAL_FAILURE(startOnEmptyPlan("sections"));
     for (const char* extension : {".iii", ".ddd", ".sss", ".xpm"})
       std::filesystem::remove(dir_ + "/schnitt" + extension);
   }
