@@ -248,6 +248,11 @@ int qmRp_CloseTrigger(Widget parent, ViewRecord* view, XtPointer unused);
 // printed, is sent at once; the spool then starts a fresh document and
 // "printed" tells whether the sending succeeded.
 void qmRp_CloseDocument(Widget parent, ViewRecord* view, short finalFlag);
+// The print range dialog "Druckbereich": shows the view's range texts
+// (rangeFrom, rangeTo) in two fields that write them back in upper case;
+// true when the user confirmed with "OK", false when cancelled or when the
+// dialog cannot be made.
+bool qmRp_Limits(Widget parent, ViewRecord* view);
 // Sends the closed spool of the view as a fax; true when the job was
 // submitted.
 bool qmRp_SendTelefax(Widget parent, ViewRecord* view);
