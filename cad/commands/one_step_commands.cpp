@@ -55,6 +55,7 @@
 
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -612,15 +613,38 @@ void saveGroup(Widget widget, short command) {
   }
 }
 
+// The picture's scale on the landscape page: the larger of the drawing
+// area's width and height over the printable area's, in points.
+float screenshotScale(const ReportState& report) {
+  Dimension width = 0, height = 0;
+  if (qmWidget_DrawingArea != nullptr)
+    XtVaGetValues(qmWidget_DrawingArea, XmNwidth, &width, XmNheight, &height, nullptr);
+  const double across = report.pointsPerInch * report.printableWidth;
+  const double down = report.pointsPerInch * report.printableHeight;
+  if (across <= 0.0 || down <= 0.0) return 1.0f;
+  return static_cast<float>(std::max(width / across, height / down));
+}
+
+// Grabs the drawing area into "<tmp>/<drawing>.xpm" and prints it on a
+// landscape page of the report the user chooses.
 void screenshot(Widget widget, short) {
-  const std::string file = tmpDirectory() + "/" + drawingName() + ".xpm";
+  const std::string name = drawingName() + ".xpm";
+  const std::string file = tmpDirectory() + "/" + name;
   qmCAD_ShowDisplayList(widget, 0);
   qmGL_FlushAndShowDrawingPlane(false);
   static ViewRecord* report = nullptr;
   if (qmVw_GrabWindow(qmWidget_DrawingArea, file.c_str()) != 0 &&
       (report != nullptr || qm_AllocCBMemory(&report, nullptr, "new_1command")) &&
-      qmRp_Init(widget, report, nullptr))
+      qmRp_Init(widget, report, nullptr)) {
     qmRp_InitPage(widget, report, nullptr);
+    qmRp_PushPostscript(widget, report);
+    qmRp_Rotate90(widget, report);
+    const float scale = screenshotScale(report->report);
+    qmRp_PictureFromFile(widget, tmpDirectory().c_str(), name.c_str(), 0, 0, scale, scale, 1,
+                         report);
+    qmRp_PopPostscript(widget, report);
+    qmRp_Finish(widget, report, nullptr);
+  }
   qmCAD_ShowDisplayList(widget, 1);
   qmGL_FlushAndShowDrawingPlane(false);
 }

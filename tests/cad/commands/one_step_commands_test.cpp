@@ -410,9 +410,10 @@ TEST_F(OneStepCommands, DxfExportWritesTheChosenFile) {
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
-// "Bildschirmfoto" grabs the window and starts a report on the printer
-// definition the user chooses: its spool gets the whole head.
-TEST_F(OneStepCommands, ScreenshotStartsAReportWithASpoolHead) {
+// "Bildschirmfoto" grabs the window and prints it on a landscape page of
+// the printer definition the user chooses (here an EPS file the user
+// names): the document carries the grabbed picture, scaled to the page.
+TEST_F(OneStepCommands, ScreenshotPrintsTheGrabbedWindowOnALandscapePage) {
   show(1);
   std::string qum = talvosys.directory[SYSDIR_QUM];
   if (qum.empty()) qum = talvo_test::qmDir("QM_QUM");
@@ -421,21 +422,45 @@ TEST_F(OneStepCommands, ScreenshotStartsAReportWithASpoolHead) {
                              qum + "/printer/EPS-Datei.prd",
                              std::filesystem::copy_options::overwrite_existing);
   if (talvosys.VirtuellerSpeicher_Klein <= 0) talvosys.VirtuellerSpeicher_Klein = 32000;
+  const std::string target = dir_ + "/foto.eps";
   qm_QueueAnswer(kAnswerChosen);
   qm_QueueTextAnswer((qum + "/printer/EPS-Datei.prd").c_str());
   // Without an office database the database layer reports the missing
   // client table at each client look-up: the two offsets and the name.
   for (int i = 0; i < 3; ++i) qm_QueueAnswer(kAnswerChosen);
+  // The output chooser of the finished report.
+  qm_QueueAnswer(kAnswerChosen);
+  qm_QueueTextAnswer(target.c_str());
   run(284);
-  EXPECT_TRUE(talvo_test::fileExists(std::string(talvosys.directory[SYSDIR_TMP]) + "/plan.xpm"));
-  std::fflush(nullptr);
-  vdisk_fflushall();
-  const std::string spool =
-      talvo_test::readFile(std::string(qm_privateTmpDevice()) + "/PrintSpooler_1");
-  EXPECT_EQ(spool.rfind("%!PS-Adobe-3.0\n", 0), 0u) << spool.substr(0, 200);
-  EXPECT_NE(spool.find("%%EndProlog\n"), std::string::npos);
-  EXPECT_NE(spool.find("%HPGL2>SP1;\n"), std::string::npos);
-  EXPECT_NE(spool.find("%%BeginSetup\n"), std::string::npos);
+  const std::string picture = std::string(talvosys.directory[SYSDIR_TMP]) + "/plan.xpm";
+  ASSERT_TRUE(talvo_test::fileExists(picture));
+  const std::string eps = talvo_test::readFile(target);
+  ASSERT_EQ(eps.rfind("%!PS-Adobe-3.0", 0), 0u) << eps.substr(0, 200);
+  EXPECT_NE(eps.find("%%EndProlog\n"), std::string::npos);
+  EXPECT_NE(eps.find("90 rotate\n"), std::string::npos) << "landscape";
+  EXPECT_LT(eps.find("90 rotate\n"), eps.find("colorimage")) << "the picture on the turned page";
+  EXPECT_NE(eps.find("colorimage"), std::string::npos) << "the grabbed window";
+
+  // The picture fills the landscape page without leaving it: its placed
+  // size (the image's box over the scale of its matrix) is at most the
+  // long and short side of A4 and reaches one of them.
+  const std::size_t comment = eps.find("[breite 0");
+  ASSERT_NE(comment, std::string::npos);
+  const std::size_t placed = eps.find("] concat\n", eps.find('\n', comment));
+  ASSERT_NE(placed, std::string::npos);
+  const std::size_t box = eps.rfind('[', placed);
+  int width = 0, height = 0, x = 0, y = 0, matrixWidth = 0, matrixHeight = 0;
+  ASSERT_EQ(std::sscanf(eps.c_str() + box, "[%d 0 0 %d %d %d]", &width, &height, &x, &y), 4);
+  const std::size_t matrix = eps.find("\n[", eps.find(" 8\n", placed));
+  ASSERT_NE(matrix, std::string::npos);
+  ASSERT_EQ(std::sscanf(eps.c_str() + matrix, "\n[%d 0 0 -%d", &matrixWidth, &matrixHeight), 2);
+  ASSERT_GT(matrixWidth, 0);
+  ASSERT_GT(matrixHeight, 0);
+  const double across = double(width) * width / matrixWidth;
+  const double down = double(height) * height / matrixHeight;
+  EXPECT_LE(across, 842.0) << "along the long side";
+  EXPECT_LE(down, 595.0) << "along the short side";
+  EXPECT_GT(std::max(across / 842.0, down / 595.0), 0.5) << across << " x " << down;
 }
 
 TEST_F(OneStepCommands, CopyBringsADrawingIntoTheProjectFolderButNotOntoItself) {
