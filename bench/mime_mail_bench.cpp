@@ -1,14 +1,20 @@
 // The mailer's transfer encodings over a 20 MB attachment, fed in the
 // mailer's 64 KB pieces: quoted-printable and base64, each beside a plain
-// table-driven encoder over the same bytes in the same iteration. Counter
-// "ratio" is mailer / plain (goal: at most 1.5 each).
+// table-driven encoder over the same bytes in the same iteration; and the
+// split of a 20 MB message into its parts, each written to a work file as
+// the sender does, beside a plain read and write of the same bytes in
+// chunks of the part size. Counter "ratio" is mailer / plain (goal: at most
+// 1.5 each).
 #include "../framework/documents/mime_encoding.h"
 
 #include "bench_ratio.h"
+#include "bench_scratch.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -121,5 +127,70 @@ void BM_Base64(benchmark::State& state) {
   timer.report(state);
 }
 BENCHMARK(BM_Base64)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+constexpr std::size_t kPartSize = 5119000;
+
+// A 20 MB message: its headers, then the attachment's text.
+const std::string& messageFile() {
+  static const std::string path = [] {
+    const std::string file = talvo_bench::scratchFolder("mime_split") + "/sendmail.tmp";
+    std::ofstream out(file, std::ios::binary);
+    out << "From: buero@example.com\nTo: kunde@example.com\nSubject: Plan\n"
+           "MIME-Version: 1.0\n\n";
+    const auto& data = attachment();
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    return file;
+  }();
+  return path;
+}
+
+// Writes one part as the sender does: the part's headers, then its text.
+bool writePart(const std::string& path, const qm_mime::MessagePart& part) {
+  std::FILE* out = std::fopen(path.c_str(), "we");
+  if (out == nullptr) return false;
+  std::fputs(part.commonHeaders.c_str(), out);
+  std::fprintf(out, "Message-Id: <%d.%s.talvo>\nSubject: %s (part %d of %d)\n\n", part.number,
+               part.messageId.c_str(), part.subject.c_str(), part.number, part.count);
+  std::fwrite(part.content.data(), 1, part.content.size(), out);
+  return std::fclose(out) == 0;
+}
+
+// The plain copy: the file in chunks of the part size, each into the work
+// file.
+std::size_t plainSplit(const std::string& path, const std::string& work, std::vector<char>& buffer) {
+  buffer.resize(kPartSize);
+  std::FILE* in = std::fopen(path.c_str(), "rbe");
+  std::size_t total = 0, n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) {
+    std::FILE* out = std::fopen(work.c_str(), "we");
+    std::fwrite(buffer.data(), 1, n, out);
+    std::fclose(out);
+    total += n;
+  }
+  std::fclose(in);
+  return total;
+}
+
+void BM_SplitMessage(benchmark::State& state) {
+  const std::string& message = messageFile();
+  const std::string work = talvo_bench::scratchFolder("mime_split") + "/part";
+  std::vector<char> buffer;
+  int parts = 0;
+  talvo_bench::PairedTimer timer;
+  for (auto _ : state)
+    timer.run(
+        state,
+        [&] {
+          parts = 0;
+          qm_mime::splitMessage(message, [&](const qm_mime::MessagePart& part) {
+            ++parts;
+            return writePart(work, part);
+          });
+        },
+        [&] { benchmark::DoNotOptimize(plainSplit(message, work, buffer)); });
+  timer.report(state);
+  state.counters["parts"] = parts;
+}
+BENCHMARK(BM_SplitMessage)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

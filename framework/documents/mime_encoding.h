@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace qm_mime {
@@ -35,5 +36,25 @@ class Base64 {
   int heldCount_ = 0;
   int column_ = 0;
 };
+
+// One part of a message as the split hands it to the sender: the announced
+// part count (-1 while unknown), its number from 1, the headers every part
+// repeats, the subject, the message id and the part's text.
+struct MessagePart {
+  int count;
+  int number;
+  const std::string& commonHeaders;
+  const std::string& subject;
+  const std::string& messageId;
+  const std::string& content;
+};
+using PartSender = std::function<bool(const MessagePart&)>;
+
+// Reads the message file and hands it on whole or, above 5,119,000 bytes,
+// in parts of that size ended at the next line end (the first part starts
+// with the headers); parts the announced count promised beyond the end go
+// on empty. False when the file cannot be read, its headers do not end, or
+// a part was refused (the rest is not sent).
+bool splitMessage(const std::string& path, const PartSender& sendPart);
 
 }  // namespace qm_mime

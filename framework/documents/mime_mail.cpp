@@ -309,8 +309,11 @@ std::string headerName(const std::string& line) {
   return name;
 }
 
-// Reads the message file and sends it whole or in parts.
-bool splitAndSend(const std::string& path) {
+}  // namespace
+
+namespace qm_mime {
+
+bool splitMessage(const std::string& path, const PartSender& sendPart) {
   struct stat status {};
   const int count = stat(path.c_str(), &status) == 0
                         ? static_cast<int>(status.st_size / kSplitSize + 1)
@@ -385,18 +388,31 @@ bool splitAndSend(const std::string& path) {
     if ((c = std::fgetc(in)) == EOF) ended = true;
     else std::ungetc(c, in);
     if (ended && announced < 0) announced = number;
-    std::string content(buffer, used);
-    content += tail;
-    ok = HandleOnePart(announced, number, common.c_str(), subject.c_str(), messageId.c_str(),
-                       kIdWord, content.c_str());
+    std::string content;
+    content.reserve(used + tail.size());
+    content.append(buffer, used).append(tail);
+    const MessagePart part{announced, number, common, subject, messageId, content};
+    ok = sendPart(part);
     if (ended)
       for (int empty = number + 1; ok && empty <= announced; ++empty)
-        ok = HandleOnePart(announced, empty, common.c_str(), subject.c_str(), messageId.c_str(),
-                           kIdWord, "");
+        ok = sendPart(MessagePart{announced, empty, common, subject, messageId, {}});
   }
   std::free(buffer);
   std::fclose(in);
   return ok;
+}
+
+}  // namespace qm_mime
+
+namespace {
+
+// Reads the message file and sends it whole or in parts.
+bool splitAndSend(const std::string& path) {
+  return qm_mime::splitMessage(path, [](const qm_mime::MessagePart& part) {
+    return HandleOnePart(part.count, part.number, part.commonHeaders.c_str(),
+                         part.subject.c_str(), part.messageId.c_str(), kIdWord,
+                         part.content.c_str());
+  });
 }
 
 // The entries of a list ended by an empty text (at most `slots`).
