@@ -1,0 +1,381 @@
+// The plot of command 251 in the real CAD frame against the office
+// database: a plan written through the entity writers, printer definitions
+// of the test's own (output mode 0: the spool stays to be read), the
+// printer chooser and the question answered from their queues; the spool
+// read back in both languages and through ghostscript and hp2xx.
+#include "../../documents/report_fixture.h"
+
+#include "frame_drawing.h"
+#include "hpgl2_parser.h"
+#include "text_settings.h"
+#include "work_shapes.h"
+
+#include "command_dispatch.h"
+#include "command_handlers.h"
+#include "drag_lines.h"
+#include "display_list.h"
+#include "drawing_records.h"
+#include "entity_readers.h"
+#include "entity_writers.h"
+#include "drawing_files.h"
+#include "parameter_dialogs.h"
+#include "plot_output.h"
+#include "talvo_commands.h"
+
+#include "qm_answers.h"
+#include "qm_display_records.h"
+#include "qm_frame.h"
+#include "qm_kernel_arrays.h"
+#include "qm_parameters.h"
+#include "qm_windows.h"
+
+#include <cmath>
+#include <cstring>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using talvo_test::contains;
+using talvo_test::occurrences;
+
+constexpr short kPlotCommand = 251;
+constexpr double kStep = 0.025;  // HPGL/2 step of the test definitions (mm)
+
+// The CAD frame part of the fixture.
+struct FramePart : talvo_test::CadFrameTest {
+  using CadFrameTest::area_;
+  using CadFrameTest::dir_;
+  using CadFrameTest::startOnEmptyPlan;
+  using CadFrameTest::TearDown;
+  void TestBody() override {}
+};
+
+// One drawn line of the spool's PostScript: its ends in paper inches
+// (portrait page), colour ("r g b") and width.
+struct PaperLine {
+  double x1, y1, x2, y2;
+  std::string colour;
+  std::string width;
+};
+
+// The lines "n x1 y1 M x2 y2 L S" of a portrait spool with the colour
+// ("r g b K") and width ("w w") in force.
+std::vector<PaperLine> paperLines(const std::string& spool, const ReportState& page) {
+  static const std::regex line(R"(^n (-?\d+) (-?\d+) M (-?\d+) (-?\d+) L S$)");
+  static const std::regex colour(R"(^(\d\.\d+ \d\.\d+ \d\.\d+) K$)");
+  static const std::regex width(R"(^(\d+\.\d+) w$)");
+  std::vector<PaperLine> lines;
+  std::string currentColour, currentWidth;
+  std::istringstream in(spool);
+  for (std::string text; std::getline(in, text);) {
+    std::smatch m;
+    if (std::regex_match(text, m, colour)) {
+      currentColour = m[1];
+    } else if (std::regex_match(text, m, width)) {
+      currentWidth = m[1];
+    } else if (std::regex_match(text, m, line)) {
+      lines.push_back({std::stol(m[1]) / 1000.0 - page.marginLeft, std::stol(m[2]) / 1000.0 - page.marginBottom,
+                       std::stol(m[3]) / 1000.0 - page.marginLeft, std::stol(m[4]) / 1000.0 - page.marginBottom,
+                       currentColour, currentWidth});
+    }
+  }
+  return lines;
+}
+
+class Plot : public report_test::ReportFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
+    ASSERT_NO_FATAL_FAILURE(frame_.startOnEmptyPlan("plot"));
+    qm_ClearAnswers();
+    talvo_test::fillTextSettings(*zeichnung.textParameters);
+    zeichnung.textParameters->Flag_UseText = 1;
+    for (short w = 1; w <= 4; ++w) fenster[w].dimensionsShown = -1;
+    std::memcpy(zeichnung.Plot_Papersize, "A4\0\0", 4);
+    zeichnung.Plot_ScaleSize = 0;
+    zeichnung.Plot_Rotate = 1;
+    zeichnung.Plot_Opaque = 100;
+    zeichnung.Plot_Nums = 1;
+    zeichnung.PEN_COLOR_FLAG = 0;
+    zeichnung.DISPLAY_LINE_MONOCHROM = 0;
+    zeichnung.DISPLAY_SURF_GREYSCALED = 0;
+    zeichnung.DISPLAY_SURF_FILLED = 1;
+    zeichnung.DISPLAY_TEXTAREA_FILLED = 0;
+    zeichnung.Wall_AxialFlag = 0;
+    zeichnung.hiddenLayersPassive = 0;
+    // A4 landscape less these margins is 11 x 7.5 inches.
+    definition_ = writePlotDefinition("plot_ps.prd", "0");
+    hpglDefinition_ = writePlotDefinition("plot_hpgl.prd", "1");
+  }
+  void TearDown() override {
+    qm_ClearAnswers();
+    frame_.TearDown();
+    ReportFixture::TearDown();
+  }
+
+  std::string writePlotDefinition(const std::string& file, const std::string& conversion) {
+    report_test::Values v;
+    v.mode = "0";
+    v.conversion = conversion;
+    v.left = v.right = "8.525";
+    v.top = v.bottom = "9.5625";
+    writeDefinition(file, definitionText(v));
+    return printerPath(file);
+  }
+
+  // A line of the drawing (application type `application`).
+  static long addLine(float x1, float y1, float x2, float y2, const char* colour = "blue",
+                      short pen = 1, short lineType = 1, short width = 1,
+                      std::uint8_t application = APPLICATION_NORMAL, short layer = talvo_test::kLayer) {
+    cadindex.applicationType = application;
+    return functionaddnewline_lng(x1, y1, 0, x2, y2, 0, layer, colour, "opaque", pen, lineType,
+                                  width, "");
+  }
+
+  // Rebuilds the display list of what was written.
+  void show() { qmCAD_DisplayDrawing(frame_.area_, 1); }
+
+  // Command 251 from its start to its end with the points; the chooser
+  // takes `definition`, the question `answer`. The spool as written ("" when
+  // the command did not start).
+  std::string plot(const std::vector<std::array<float, 2>>& points, const std::string& definition,
+                   int answer = -1) {
+    qm_QueueAnswer(kAnswerChosen);
+    qm_QueueTextAnswer(definition.c_str());
+    if (new_plot(frame_.area_, kPlotCommand, kPhaseStart, 0, 0, 0, kPointMotion) != -1) return "";
+    EXPECT_NE(qmPlt_view, nullptr);
+    if (qmPlt_view == nullptr) return "";
+    const std::string spool = qmPlt_view->report.spoolName;
+    qm_QueueAnswer(answer);
+    for (const auto& p : points) {
+      new_plot(frame_.area_, kPlotCommand, kPhaseStep, p[0], p[1], 0, kPointMotion);
+      new_plot(frame_.area_, kPlotCommand, kPhaseStep, p[0], p[1], 0, kPointGiven);
+    }
+    if (qmPlt_view != nullptr) page_ = qmPlt_view->report;
+    new_plot(frame_.area_, kPlotCommand, kPhaseEnd, 0, 0, 0, kPointMotion);
+    EXPECT_EQ(qmPlt_view, nullptr);
+    return talvo_test::readFile(spool);
+  }
+
+  // A closed surface through the corners (z 0) with its fill colour and
+  // attribute text.
+  static long addSurface(const std::vector<std::array<float, 3>>& corners, const char* fill,
+                         const char* attribute = "") {
+    long n = talvo_test::writeOutline(corners, APPLICATION_NORMAL_SURFACE, true, fill);
+    if (n > 0 && attribute[0] != '\0') {
+      EXPECT_EQ(addnewattribut(nullptr, &n, attribute), -1);
+    }
+    return n;
+  }
+  static void setIndexFlag(long n, std::uint8_t flag) {
+    ASSERT_NE(functionreadindex_short(&n), 0);
+    cadindex.flags |= flag;
+    writeindex(&n);
+  }
+
+  // The HPGL/2 job of a plot's spool: its shadow lines, or the ".hpgl" file
+  // the output converted it into.
+  static talvo_test::HpglJob jobOf(const std::string& spoolName) {
+    if (talvo_test::fileExists(spoolName))
+      return talvo_test::parseHpgl2(talvo_test::hpglJobOfSpool(talvo_test::readFile(spoolName)));
+    return talvo_test::parseHpgl2(talvo_test::readFile(spoolName + ".hpgl"));
+  }
+
+  // Model y of a paper y of the last plot.
+  static double modelY(double paperY) {
+    return (paperY - qmPlt_state.paperCentreY) / qmPlt_state.plotScale + qmPlt_state.offsetY;
+  }
+  static double modelX(double paperX) {
+    return (paperX - qmPlt_state.paperCentreX) / qmPlt_state.plotScale + qmPlt_state.offsetX;
+  }
+  // The lines of a portrait spool that lie at model y (within 0.05).
+  std::vector<PaperLine> linesAt(const std::string& spool, double y) const {
+    std::vector<PaperLine> found;
+    for (const PaperLine& l : paperLines(spool, page_))
+      if (std::fabs(modelY(l.y1) - y) < 0.05 && std::fabs(modelY(l.y2) - y) < 0.05) found.push_back(l);
+    return found;
+  }
+
+  FramePart frame_;
+  std::string definition_, hpglDefinition_;
+  ReportState page_{};
+};
+
+TEST_F(Plot, TwoCornersFitTheRegionToThePrintableArea) {
+  addLine(0, 0, 10, 1);
+  show();
+  const std::string spool = plot({{{0, 0}}, {{10, 1}}}, definition_);
+  ASSERT_FALSE(spool.empty());
+  EXPECT_NEAR(qmPlt_state.scale, 10 * 1000 / (11 * 25.45), 1e-4);
+  EXPECT_NEAR(qmPlt_state.plotScale, 39.29273084479371 / qmPlt_state.scale, 1e-9);
+  EXPECT_NEAR(qmPlt_state.plotScale, 1.1, 1e-6);
+  const talvo_test::HpglJob job = talvo_test::parseHpgl2(talvo_test::hpglJobOfSpool(spool));
+  ASSERT_TRUE(job.accepted) << job.error;
+  ASSERT_EQ(job.strokes.size(), 1u) << spool;
+  const long right = std::lround(11 * 25.45 / kStep);
+  EXPECT_NEAR(job.strokes[0].x1, 0, 1);
+  EXPECT_NEAR(job.strokes[0].x2, right, 1);
+  // 1 m of y is 1.1 inches about the middle of the 7.5 inches.
+  EXPECT_NEAR(job.strokes[0].y1, std::lround((3.75 - 0.55) * 25.45 / kStep), 1);
+  EXPECT_NEAR(job.strokes[0].y2, std::lround((3.75 + 0.55) * 25.45 / kStep), 1);
+  EXPECT_EQ(talvosys.rubberBandOn, 0);
+}
+
+// The drag lines of the rubber band as (x1, y1, x2, y2).
+std::vector<std::array<float, 4>> dragLines() {
+  std::vector<std::array<float, 4>> lines;
+  for (int i = 1; i <= talvosys.dragLineCount; ++i) {
+    const DragLine& l = cdmline[dim1(&cdmline_ad, i)];
+    lines.push_back({l.x1, l.y1, l.x2, l.y2});
+  }
+  return lines;
+}
+
+bool hasDragLine(const std::vector<std::array<float, 4>>& lines, std::array<float, 4> wanted) {
+  for (const auto& l : lines) {
+    const bool same = std::fabs(l[0] - wanted[0]) < 1e-3 && std::fabs(l[1] - wanted[1]) < 1e-3 &&
+                      std::fabs(l[2] - wanted[2]) < 1e-3 && std::fabs(l[3] - wanted[3]) < 1e-3;
+    const bool reversed = std::fabs(l[0] - wanted[2]) < 1e-3 && std::fabs(l[1] - wanted[3]) < 1e-3 &&
+                          std::fabs(l[2] - wanted[0]) < 1e-3 && std::fabs(l[3] - wanted[1]) < 1e-3;
+    if (same || reversed) return true;
+  }
+  return false;
+}
+
+TEST_F(Plot, AFixedScaleCentresAPaperSizedBoxOnThePoint) {
+  zeichnung.Plot_ScaleSize = 100;
+  zeichnung.Plot_Rotate = 0;
+  report_test::Values v;
+  v.mode = "0";
+  const std::string a4 = printerPath("a4_ps.prd");
+  writeDefinition("a4_ps.prd", definitionText(v));
+  v.conversion = "1";
+  const std::string a4Hpgl = printerPath("a4_hpgl.prd");
+  writeDefinition("a4_hpgl.prd", definitionText(v));
+  addLine(-20, 5, 30, 5);
+  show();
+  const struct {
+    std::string definition;
+    std::size_t lines;
+  } cases[] = {{a4, 10u}, {a4Hpgl, 12u}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.definition);
+    qm_QueueAnswer(kAnswerChosen);
+    qm_QueueTextAnswer(c.definition.c_str());
+    ASSERT_EQ(new_plot(frame_.area_, kPlotCommand, kPhaseStart, 0, 0, 0, kPointMotion), -1);
+    EXPECT_EQ(talvosys.rubberBandOn, 0);
+    new_plot(frame_.area_, kPlotCommand, kPhaseStep, 1, 1, 0, kPointMotion);
+    EXPECT_EQ(talvosys.xorForm, kXorFormFlatShape);
+    EXPECT_EQ(talvosys.rubberBandOn, -1);
+    const auto lines = dragLines();
+    ASSERT_EQ(lines.size(), c.lines);
+    // A4 portrait less 10 mm margins at 1:100: 19.0 x 27.7 m.
+    for (const std::array<float, 4> wanted :
+         {std::array<float, 4>{-9.5f, -13.85f, 9.5f, -13.85f}, {9.5f, -13.85f, 9.5f, 13.85f},
+          {9.5f, 13.85f, -9.5f, 13.85f}, {-9.5f, 13.85f, -9.5f, -13.85f},
+          {-9.5f, -13.85f, 9.5f, 13.85f}, {-9.5f, 13.85f, 9.5f, -13.85f},
+          {-10, -14.35f, 10, -14.35f}, {10, -14.35f, 10, 14.35f}, {10, 14.35f, -10, 14.35f},
+          {-10, 14.35f, -10, -14.35f}})
+      EXPECT_TRUE(hasDragLine(lines, wanted)) << wanted[0] << " " << wanted[1] << " " << wanted[2] << " " << wanted[3];
+    if (c.lines == 12u) {
+      EXPECT_TRUE(hasDragLine(lines, {-9.5f, 0, 9.5f, 13.85f}));
+      EXPECT_TRUE(hasDragLine(lines, {-9.5f, 0, 9.5f, -13.85f}));
+    }
+    // A change of the plot parameters rebuilds the box at the next motion.
+    zeichnung.Plot_ScaleSize = 200;
+    Global_DruckParameterChangedFlag = 1;
+    new_plot(frame_.area_, kPlotCommand, kPhaseStep, 1, 1, 0, kPointMotion);
+    EXPECT_TRUE(hasDragLine(dragLines(), {-19, -27.7f, 19, -27.7f}));
+    zeichnung.Plot_ScaleSize = 100;
+    Global_DruckParameterChangedFlag = 1;
+    // One point centres the region and ends the command.
+    global_KommandoModus = kPlotCommand;
+    qm_QueueAnswer(-1);
+    new_plot(frame_.area_, kPlotCommand, kPhaseStep, 5, 5, 0, kPointGiven);
+    EXPECT_EQ(global_KommandoModus, 0);
+    EXPECT_NEAR(qmPlt_state.xmin, 5 - 9.5, 1e-3);
+    EXPECT_NEAR(qmPlt_state.xmax, 5 + 9.5, 1e-3);
+    EXPECT_NEAR(qmPlt_state.ymin, 5 - 13.85, 1e-3);
+    EXPECT_NEAR(qmPlt_state.ymax, 5 + 13.85, 1e-3);
+    EXPECT_DOUBLE_EQ(qmPlt_state.scale, 100);
+    const std::string spool = qmPlt_view->report.spoolName;
+    new_plot(frame_.area_, kPlotCommand, kPhaseEnd, 0, 0, 0, kPointMotion);
+    const talvo_test::HpglJob job = jobOf(spool);
+    ASSERT_TRUE(job.accepted) << job.error;
+    // The line is cut at the region: 19 m at 1:100 is the printable width.
+    const auto longest = std::max_element(job.strokes.begin(), job.strokes.end(), [](const auto& a, const auto& b) {
+      return std::labs(a.x2 - a.x1) < std::labs(b.x2 - b.x1);
+    });
+    ASSERT_NE(longest, job.strokes.end());
+    EXPECT_NEAR(std::labs(longest->x2 - longest->x1), std::lround(190 / kStep), 2);
+  }
+}
+
+TEST_F(Plot, DeclinedOrEmptyRegionsDrawNothingAndTheReportEnds) {
+  addLine(0, 0, 10, 1);
+  show();
+  const struct {
+    const char* name;
+    std::vector<std::array<float, 2>> points;
+    int answer;
+    bool asked;
+  } cases[] = {
+      {"Nein", {{{0, 0}}, {{10, 1}}}, 0, true},
+      {"closed", {{{0, 0}}, {{10, 1}}}, 27, true},
+      {"equal corners", {{{3, 3}}, {{3, 3}}}, -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string spool = plot(c.points, definition_, c.answer);
+    ASSERT_FALSE(spool.empty());
+    const talvo_test::HpglJob job = talvo_test::parseHpgl2(talvo_test::hpglJobOfSpool(spool));
+    ASSERT_TRUE(job.accepted) << job.error;
+    EXPECT_TRUE(job.strokes.empty());
+    EXPECT_TRUE(contains(spool, "%%Trailer")) << "the report was finished";
+    int left = 0;
+    EXPECT_EQ(qm_TakeQueuedAnswer(&left), !c.asked);
+    qm_ClearAnswers();
+  }
+}
+
+TEST_F(Plot, WithoutAPrinterDefinitionTheCommandDoesNotStart) {
+  const short spools = qmRp_process.spoolCounter;
+  qm_QueueAnswer(kAnswerCancelled);
+  EXPECT_EQ(new_plot(frame_.area_, kPlotCommand, kPhaseStart, 0, 0, 0, kPointMotion), 0);
+  EXPECT_EQ(qmPlt_view, nullptr);
+  EXPECT_EQ(qmRp_process.spoolCounter, spools);
+}
+
+TEST_F(Plot, HelpLinesHiddenLayersAndWallAxesFollowTheSwitches) {
+  constexpr std::uint8_t kHiddenLayer = 7;
+  zeichnung.Plot_Rotate = 0;
+  zeichnung.layerVisible[kHiddenLayer] = 0;
+  addLine(0, 1, 10, 1, "blue");
+  addLine(0, 2, 10, 2, "blue", 1, 1, 1, APPLICATION_HELP_LINE);
+  addLine(0, 3, 10, 3, "blue", 1, 1, 1, APPLICATION_NORMAL, kHiddenLayer);
+  addLine(0, 4, 10, 4, "blue", 1, 16);
+  const struct {
+    std::uint8_t passive, axial;
+    bool hidden, axis;
+  } cases[] = {{0, 0, false, false}, {1, 0, true, false}, {0, 1, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "passive " << int(c.passive) << " axial " << int(c.axial));
+    zeichnung.hiddenLayersPassive = c.passive;
+    zeichnung.Wall_AxialFlag = c.axial;
+    show();  // entries of hidden layers are listed only when shown passively
+    const std::string spool = plot({{{-1, 0}}, {{11, 5}}}, definition_);
+    EXPECT_EQ(linesAt(spool, 1).size(), 1u);
+    EXPECT_TRUE(linesAt(spool, 2).empty()) << "help line";
+    const auto hidden = linesAt(spool, 3);
+    ASSERT_EQ(hidden.size(), c.hidden ? 1u : 0u);
+    if (c.hidden) {
+      EXPECT_EQ(hidden[0].colour, "0.800 0.800 0.800");
+    }
+    EXPECT_EQ(linesAt(spool, 4).size(), c.axis ? 1u : 0u);
+  }
+}
+
+}  // namespace
