@@ -379,3 +379,97 @@ TEST_F(Plot, HelpLinesHiddenLayersAndWallAxesFollowTheSwitches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlotPens, WidthByPenAndFactor) {
+  const struct {
+    std::int16_t pen, factor;
+    float millimetres;
+  } cases[] = {{1, 1, 0.13f}, {2, 1, 0.18f}, {3, 1, 0.25f}, {4, 1, 0.35f}, {5, 1, 0.5f},
+               {6, 1, 0.75f}, {7, 1, 1.0f}, {3, 2, 0.5f}, {1, 3, 0.39f}, {7, 3, 3.0f},
+               {9, 1, 0.25f}, {3, 4, 0.25f}, {0, 1, 0.25f}, {4, 0, 0.25f}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(qmPlt_Getstiftdicke4mm(c.pen, c.factor), c.millimetres, 1e-6)
+        << "pen " << c.pen << " factor " << c.factor;
+}
+
+TEST_F(Plot, LinesTakeTheirColourPenWidthAndGroup) {
+  zeichnung.Plot_Rotate = 0;
+  addLine(0, 1, 10, 1, "blue", 3, 1, 2);
+  addLine(0, 2, 10, 2, "blue", 0);
+  addLine(0, 3, 10, 3, "blue", 6);
+  addLine(0, 4, 10, 4, "red");
+  addLine(0, 5, 10, 5, "white");
+  ASSERT_NO_FATAL_FAILURE(setIndexFlag(addLine(0, 6, 10, 6, "green", 2), INDEX_SELECTED));
+  show();
+  std::strcpy(zeichnung.PEN_COLOR[1].name, "yellow");
+  std::strcpy(zeichnung.PEN_COLOR[2].name, "blue");
+  std::strcpy(zeichnung.PEN_COLOR[3].name, "green");
+  std::strcpy(zeichnung.PEN_COLOR[6].name, "magenta");
+  const std::string blue = "0.000 0.000 1.000", red = "1.000 0.000 0.000",
+                    black = "0.000 0.000 0.000", white = "1.000 1.000 1.000",
+                    green = "0.000 1.000 0.000", yellow = "1.000 1.000 0.000",
+                    magenta = "1.000 0.000 1.000";
+  const struct {
+    const char* name;
+    std::uint8_t monochrome, penColours;
+    std::string colours[6];  // by line; "" not plotted
+  } cases[] = {
+      {"own colours", 0, 0, {blue, "", blue, red, white, red}},
+      {"Monochrome Linien", 1, 0, {black, "", black, black, white, red}},
+      {"Stift/Farbzuweisung", 0, 1, {green, "", magenta, yellow, yellow, red}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zeichnung.DISPLAY_LINE_MONOCHROM = c.monochrome;
+    zeichnung.PEN_COLOR_FLAG = c.penColours;
+    const std::string spool = plot({{{-1, 0}}, {{11, 7}}}, definition_);
+    for (int y = 1; y <= 6; ++y) {
+      const auto lines = linesAt(spool, y);
+      SCOPED_TRACE(y);
+      if (c.colours[y - 1].empty()) {
+        EXPECT_TRUE(lines.empty());
+        continue;
+      }
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0].colour, c.colours[y - 1]);
+    }
+    // Pen 3 with factor 2 is 0.5 mm wide, pen 6 0.75 mm.
+    EXPECT_EQ(linesAt(spool, 1)[0].width, "0.589");
+    EXPECT_EQ(linesAt(spool, 3)[0].width, "0.884");
+    EXPECT_TRUE(contains(spool, "%HPGL2>PW0.589,1;"));
+  }
+}
+
+TEST_F(Plot, TextsAndDimensionsOnlyWhereTheWindowShowsThem) {
+  zeichnung.Plot_Rotate = 0;
+  zeichnung.Dimension_Size = 0.0025f;
+  zeichnung.Dimension_ReferenceScale = 100;
+  zeichnung.Dimension_Alignment = 1;
+  zeichnung.Dimension_EdgeRatio = 1;
+  zeichnung.Dimension_Pen = 3;
+  std::strcpy(zeichnung.Dimension_Font, "arialn");
+  std::strcpy(zeichnung.Dimension_Line_OutlineColor, "blue");
+  std::strcpy(zeichnung.Dimension_FillColor, "black");
+  std::strcpy(zeichnung.Dimension_OutlineColor, "black");
+  std::strcpy(zeichnung.Dimension_AreaColor, "white");
+  ASSERT_EQ(do2ppdimline(frame_.area_, 0, 6, 0, 0, 0, 0, 1, 0, 0, 0, 5, 0, 10, 5, 0, "", ""), 1);
+  long text = 0;
+  ASSERT_GT(addnewtext("Plan", 2, 8, 0, 3, 8, 0, reinterpret_cast<std::int32_t*>(&text)), 0);
+  const struct {
+    std::int16_t shown;
+    bool plotted;
+  } cases[] = {{-1, true}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    show();
+    for (short w = 1; w <= 4; ++w) fenster[w].dimensionsShown = c.shown;
+    const std::string spool = plot({{{-1, 0}}, {{11, 10}}}, definition_);
+    // Glyphs are filled outlines; the dimension line lies at y 6.
+    EXPECT_EQ(contains(spool, "eofill"), c.plotted);
+    EXPECT_EQ(linesAt(spool, 6).empty(), !c.plotted);
+  }
+}
+
+}  // namespace
