@@ -85,6 +85,36 @@ std::vector<PaperLine> paperLines(const std::string& spool, const ReportState& p
   return lines;
 }
 
+// The points "x y M" and "x y L" of the filled figures ("eofill") of a
+// portrait spool in paper inches, one list per figure, with its colour.
+struct PaperFigure {
+  std::vector<std::pair<double, double>> points;
+  std::string colour;
+};
+std::vector<PaperFigure> paperFigures(const std::string& spool, const ReportState& page) {
+  static const std::regex point(R"(^(-?\d+) (-?\d+) [ML]$)");
+  static const std::regex colour(R"(^(\d\.\d+ \d\.\d+ \d\.\d+) K$)");
+  std::vector<PaperFigure> figures;
+  PaperFigure current;
+  std::string currentColour;
+  std::istringstream in(spool);
+  for (std::string text; std::getline(in, text);) {
+    std::smatch m;
+    if (std::regex_match(text, m, colour)) {
+      currentColour = m[1];
+    } else if (text == "n") {
+      current = PaperFigure{};
+    } else if (std::regex_match(text, m, point)) {
+      current.points.emplace_back(std::stol(m[1]) / 1000.0 - page.marginLeft,
+                                  std::stol(m[2]) / 1000.0 - page.marginBottom);
+    } else if (text == "eofill") {
+      current.colour = currentColour;
+      figures.push_back(current);
+    }
+  }
+  return figures;
+}
+
 class Plot : public report_test::ReportFixture {
  protected:
   void SetUp() override {
@@ -93,7 +123,10 @@ class Plot : public report_test::ReportFixture {
     qm_ClearAnswers();
     talvo_test::fillTextSettings(*zeichnung.textParameters);
     zeichnung.textParameters->Flag_UseText = 1;
-    for (short w = 1; w <= 4; ++w) fenster[w].dimensionsShown = -1;
+    // Texts 0.5 m high.
+    zeichnung.textParameters->Text_Size = 0.005f;
+    zeichnung.textParameters->Display_ReferenceScale = 100;
+    zeichnung.textParameters->Text_ReferenceScale = 100;
     std::memcpy(zeichnung.Plot_Papersize, "A4\0\0", 4);
     zeichnung.Plot_ScaleSize = 0;
     zeichnung.Plot_Rotate = 1;
@@ -135,8 +168,12 @@ class Plot : public report_test::ReportFixture {
                                   width, "");
   }
 
-  // Rebuilds the display list of what was written.
-  void show() { qmCAD_DisplayDrawing(frame_.area_, 1); }
+  // Rebuilds the display list of what was written; the windows show texts
+  // and dimensions.
+  void show() {
+    qmCAD_DisplayDrawing(frame_.area_, 1);
+    for (short w = 1; w <= 4; ++w) fenster[w].dimensionsShown = -1;
+  }
 
   // Command 251 from its start to its end with the points; the chooser
   // takes `definition`, the question `answer`. The spool as written ("" when
@@ -184,18 +221,27 @@ class Plot : public report_test::ReportFixture {
     return talvo_test::parseHpgl2(talvo_test::readFile(spoolName + ".hpgl"));
   }
 
-  // Model y of a paper y of the last plot.
-  static double modelY(double paperY) {
+  // Model coordinates of paper coordinates of the last plot.
+ public:
+  static double modelYOf(double paperY) {
     return (paperY - qmPlt_state.paperCentreY) / qmPlt_state.plotScale + qmPlt_state.offsetY;
   }
-  static double modelX(double paperX) {
+  static double modelXOf(double paperX) {
     return (paperX - qmPlt_state.paperCentreX) / qmPlt_state.plotScale + qmPlt_state.offsetX;
+  }
+
+ protected:
+  // The spool text as a file of the work folder; its path.
+  static std::string writeSpool(const std::string& spool) {
+    const std::string path = talvo_test::workPath("plot.ps");
+    talvo_test::writeFile(path, spool);
+    return path;
   }
   // The lines of a portrait spool that lie at model y (within 0.05).
   std::vector<PaperLine> linesAt(const std::string& spool, double y) const {
     std::vector<PaperLine> found;
     for (const PaperLine& l : paperLines(spool, page_))
-      if (std::fabs(modelY(l.y1) - y) < 0.05 && std::fabs(modelY(l.y2) - y) < 0.05) found.push_back(l);
+      if (std::fabs(modelYOf(l.y1) - y) < 0.05 && std::fabs(modelYOf(l.y2) - y) < 0.05) found.push_back(l);
     return found;
   }
 
@@ -469,6 +515,108 @@ TEST_F(Plot, TextsAndDimensionsOnlyWhereTheWindowShowsThem) {
     // Glyphs are filled outlines; the dimension line lies at y 6.
     EXPECT_EQ(contains(spool, "eofill"), c.plotted);
     EXPECT_EQ(linesAt(spool, 6).empty(), !c.plotted);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The figures of one colour, their points in model coordinates.
+std::vector<std::vector<std::pair<double, double>>> figuresOf(const std::vector<PaperFigure>& figures,
+                                                              const std::string& colour) {
+  std::vector<std::vector<std::pair<double, double>>> found;
+  for (const PaperFigure& f : figures) {
+    if (f.colour != colour) continue;
+    std::vector<std::pair<double, double>> points;
+    for (const auto& [x, y] : f.points) points.emplace_back(Plot::modelXOf(x), Plot::modelYOf(y));
+    found.push_back(points);
+  }
+  return found;
+}
+
+bool hasPoint(const std::vector<std::pair<double, double>>& points, double x, double y) {
+  for (const auto& [px, py] : points)
+    if (std::fabs(px - x) < 2e-3 && std::fabs(py - y) < 2e-3) return true;
+  return false;
+}
+
+bool allWithin(const std::vector<std::pair<double, double>>& points, double x0, double y0, double x1,
+               double y1) {
+  for (const auto& [px, py] : points)
+    if (px < x0 - 2e-3 || px > x1 + 2e-3 || py < y0 - 2e-3 || py > y1 + 2e-3) return false;
+  return true;
+}
+
+TEST_F(Plot, SurfacesAreCutAtTheRegionFilledOutlinedAndHatched) {
+  zeichnung.Plot_Rotate = 0;
+  zeichnung.hatchParameters->showLineHatch = 1;
+  addSurface({{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}}, "red");
+  addSurface({{8, 6, 0}, {12, 6, 0}, {12, 8, 0}, {8, 8, 0}}, "blue");
+  ASSERT_GT(talvo_test::writeSquares({{7, 10, 5}, {8, 11, 1.5f}}, APPLICATION_NORMAL_SURFACE, "magenta"), 0);
+  addSurface({{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}}, "yellow");
+  addSurface({{30, 30, 0}, {32, 30, 0}, {32, 32, 0}, {30, 32, 0}}, "green");
+  addSurface({{1, 5, 0}, {3, 5, 0}, {3, 7, 0}, {1, 7, 0}}, "opaque");
+  addSurface({{5, 1, 0}, {8, 1, 0}, {8, 4, 0}, {5, 4, 0}}, "cyan", "hm=1;hg=0;ha=0;ho=0;hd=0.25;hh=black;");
+  long text = 0;
+  ASSERT_GT(addnewtext("Plan", 1, 17, 0, 2, 17, 0, reinterpret_cast<std::int32_t*>(&text)), 0);
+  // Its "n" crosses the region's right border.
+  ASSERT_GT(addnewtext("Plan", 8.9f, 14, 0, 9.9f, 14, 0, reinterpret_cast<std::int32_t*>(&text)), 0);
+  show();
+  const std::string red = "1.000 0.000 0.000", blue = "0.000 0.000 1.000",
+                    magenta = "1.000 0.000 1.000", yellow = "1.000 1.000 0.000",
+                    green = "0.000 1.000 0.000", cyan = "0.000 1.000 1.000",
+                    black = "0.000 0.000 0.000";
+  for (const std::uint8_t fill : {1, 0}) {
+    SCOPED_TRACE(testing::Message() << "fill " << int(fill));
+    zeichnung.DISPLAY_SURF_FILLED = fill;
+    const std::string spool = plot({{{0, 0}}, {{10, 20}}}, definition_);
+    const auto figures = paperFigures(spool, page_);
+    // Glyphs are filled with the fill display off as well, none outside.
+    const auto glyphs = figuresOf(figures, black);
+    EXPECT_GE(glyphs.size(), 4u);
+    for (const auto& g : glyphs) EXPECT_TRUE(allWithin(g, 0, 0, 10, 20));
+    EXPECT_TRUE(figuresOf(figures, green).empty()) << "outside";
+    for (const auto& f : figures) EXPECT_FALSE(hasPoint(f.points, 1, 5)) << "opaque";
+    // The outlines stay, cut at the region.
+    for (const PaperLine& l : paperLines(spool, page_)) {
+      EXPECT_TRUE(allWithin({{modelXOf(l.x1), modelYOf(l.y1)}, {modelXOf(l.x2), modelYOf(l.y2)}}, 0, 0, 10, 20));
+    }
+    // The hole's edges are outlined.
+    std::size_t holeEdges = 0;
+    for (const PaperLine& l : paperLines(spool, page_))
+      if (std::fabs(modelXOf(l.x1) - 9.5) < 2e-3 && std::fabs(modelXOf(l.x2) - 9.5) < 2e-3) ++holeEdges;
+    EXPECT_EQ(holeEdges, 1u);
+    // Hatch lines run inside the hatched surface.
+    std::size_t hatchLines = 0;
+    for (const PaperLine& l : paperLines(spool, page_)) {
+      const double y = modelYOf(l.y1);
+      if (y > 1.01 && y < 3.99 && std::fabs(y - modelYOf(l.y2)) < 1e-3 && modelXOf(l.x1) >= 4.99) ++hatchLines;
+    }
+    EXPECT_GE(hatchLines, 5u);
+    if (fill == 0) {
+      for (const std::string& colour : {red, blue, magenta, yellow, cyan})
+        EXPECT_TRUE(figuresOf(figures, colour).empty()) << colour;
+      continue;
+    }
+    const auto inside = figuresOf(figures, red);
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(inside[0].size(), 4u);
+    for (const auto& [x, y] : {std::pair{1, 1}, {3, 1}, {3, 3}, {1, 3}}) EXPECT_TRUE(hasPoint(inside[0], x, y));
+    const auto across = figuresOf(figures, blue);
+    ASSERT_EQ(across.size(), 1u);
+    EXPECT_TRUE(allWithin(across[0], 0, 0, 10, 20));
+    for (const auto& [x, y] : {std::pair{8, 6}, {10, 6}, {10, 8}, {8, 8}}) EXPECT_TRUE(hasPoint(across[0], x, y));
+    const auto holed = figuresOf(figures, magenta);
+    ASSERT_EQ(holed.size(), 1u);
+    EXPECT_TRUE(allWithin(holed[0], 0, 0, 10, 20));
+    for (const auto& [x, y] : {std::pair<double, double>{8, 11}, {9.5, 11}, {9.5, 12.5}, {8, 12.5}, {10, 10}, {10, 15}})
+      EXPECT_TRUE(hasPoint(holed[0], x, y)) << x << " " << y;
+    const auto around = figuresOf(figures, yellow);
+    ASSERT_EQ(around.size(), 1u);
+    EXPECT_EQ(around[0].size(), 4u);
+    for (const auto& [x, y] : {std::pair{0, 0}, {10, 0}, {10, 20}, {0, 20}}) EXPECT_TRUE(hasPoint(around[0], x, y));
+    EXPECT_EQ(figuresOf(figures, cyan).size(), 1u);
   }
 }
 
