@@ -621,3 +621,68 @@ TEST_F(Plot, SurfacesAreCutAtTheRegionFilledOutlinedAndHatched) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Plot, ThroughTheDispatchOntoPaperInBothOrientationsAndOnAPlotter) {
+  Modul_DialogFlag = 0;
+  addLine(0, 0, 10, 1);
+  show();
+  const struct {
+    const char* name;
+    std::uint8_t rotate;
+    bool plotter;
+    std::pair<int, int> pixels;  // of the PDF page at 72 dpi
+  } cases[] = {
+      {"landscape", 1, false, {840, 594}},
+      {"portrait", 0, false, {594, 840}},
+      {"HPGL/2", 1, true, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zeichnung.Plot_Rotate = c.rotate;
+    qm_QueueAnswer(kAnswerChosen);
+    qm_QueueTextAnswer((c.plotter ? hpglDefinition_ : definition_).c_str());
+    global_KommandoModus = kPlotCommand;
+    ASSERT_EQ(initmaincommand(frame_.area_, kPlotCommand, 0, 0, 0, kPointMotion), -1);
+    EXPECT_EQ(global_disableCursorCatch, 1);
+    ASSERT_NE(qmPlt_view, nullptr);
+    const std::string spool = qmPlt_view->report.spoolName;
+    qm_QueueAnswer(-1);
+    domaincommand(frame_.area_, kPlotCommand, 0, 0, 0, kPointGiven);
+    domaincommand(frame_.area_, kPlotCommand, 10, 1, 0, kPointGiven);
+    EXPECT_EQ(global_KommandoModus, 0);
+    const float printableWidth = qmPlt_view->report.printableWidth;
+    releasemaincommand(frame_.area_, kPlotCommand, 0, 0, 0, kPointMotion);
+    EXPECT_EQ(global_disableCursorCatch, 0);
+    EXPECT_EQ(qmPlt_view, nullptr);
+
+    const talvo_test::HpglJob job = jobOf(spool);
+    ASSERT_TRUE(job.accepted) << job.error;
+    // The line through both corners is one pen-down stroke across the
+    // printable width; a plotter's job carries the two corner marks besides.
+    ASSERT_EQ(job.strokes.size(), c.plotter ? 3u : 1u);
+    const auto line = std::max_element(job.strokes.begin(), job.strokes.end(), [](const auto& a, const auto& b) {
+      return std::labs(a.x2 - a.x1) < std::labs(b.x2 - b.x1);
+    });
+    EXPECT_NEAR(line->x1, 0, 1);
+    EXPECT_NEAR(line->x2, std::lround(printableWidth * 25.45 / kStep), 1);
+    if (c.rotate != 0) {
+      EXPECT_NEAR(printableWidth, 11, 1e-4);
+    }
+    if (c.plotter) {
+      report_test::expectHp2xxPlots(talvo_test::readFile(spool + ".hpgl"), talvo_test::workPath("plot"));
+      continue;
+    }
+    const talvo_test::ChildResult gs = report_test::run(
+        {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", spool});
+    EXPECT_TRUE(gs.exited && gs.status == 0) << gs.out << gs.err;
+    const std::string pdf = talvo_test::workPath("plot.pdf");
+    ASSERT_EQ(qm_PSFile2PDFFile(spool.c_str(), pdf.c_str(), "A4"), 1);
+    const std::string pages = talvo_test::workPath("seite");
+    ASSERT_EQ(report_test::run({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", pdf, pages}).status, 0);
+    EXPECT_EQ(report_test::ppmSize(pages + "-1.ppm"), c.pixels);
+  }
+}
+
+}  // namespace
