@@ -686,3 +686,99 @@ TEST_F(Plot, ThroughTheDispatchOntoPaperInBothOrientationsAndOnAPlotter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The farthest reach of the spool's lines from the point (x, y) (inches).
+double reachFrom(const std::string& spool, double x, double y) {
+  double reach = 0;
+  for (const PaperLine& l : paperLines(spool, ReportState{}))
+    for (const auto& [px, py] : {std::pair{l.x1, l.y1}, {l.x2, l.y2}})
+      reach = std::max(reach, std::hypot(px - x, py - y));
+  return reach;
+}
+
+TEST_F(Plot, EndSymbolsTakeTheLinesOwnSizeNeverAnEarlierTextRecord) {
+  qm_QueueAnswer(kAnswerChosen);
+  qm_QueueTextAnswer(definition_.c_str());
+  ASSERT_EQ(new_plot(frame_.area_, kPlotCommand, kPhaseStart, 0, 0, 0, kPointMotion), -1);
+  ViewRecord* view = qmPlt_view;
+  const std::string spoolName = view->report.spoolName;
+  // The region 0..10 m on paper at 1 inch a metre, the window clipped to it.
+  qmPlt_state.xmin = qmPlt_state.ymin = 0;
+  qmPlt_state.xmax = qmPlt_state.ymax = 10;
+  qmPlt_state.plotScale = 1;
+  qmPlt_state.offsetX = qmPlt_state.offsetY = 5;
+  qmPlt_state.paperCentreX = qmPlt_state.paperCentreY = 5;
+  WindowClipEdges* edges = &fenstergrenze[dim2(&fenstergrenze_ad, zeichnung.currentWindow, 1)];
+  edges[0] = {0, 0}, edges[1] = {0, 0}, edges[2] = {0, 10}, edges[3] = {10, 0};
+  zeichnung.Dimension_EdgeRatio = 1;
+  const struct {
+    const char* name;
+    std::int32_t textPosition;
+    float lineSize;
+    std::int16_t textScale;
+    float textHeight;
+    double size;  // the size the symbol must take
+  } cases[] = {
+      {"own size, a large text record read before", 0, 0.5f, 100, 0.05f, 0.5},
+      {"own size, a small text record read before", 0, 0.5f, 100, 0.001f, 0.5},
+      {"own text record", 1, 0.5f, 100, 0.01f, 1.0},
+  };
+  double reachPerSize = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    closefile(&view->report.spool);
+    view->report.spool = std::fopen(spoolName.c_str(), "w");
+    ASSERT_NE(view->report.spool, nullptr);
+    qmRp_ForgetPen();
+    picline = DisplayLineRecord{};
+    picline.endSymbol = 10;  // at the end only
+    picline.symbolSize = c.lineSize;
+    picline.textPosition = c.textPosition;
+    pictext.scaleFactor = c.textScale;
+    pictext.height = c.textHeight;
+    float x1 = 2, y1 = 5, x2 = 8, y2 = 5;
+    lineplot(view, &x1, &y1, &x2, &y2, "blue", 1, 1, 1, kPlotNormal);
+    std::fflush(view->report.spool);
+    const std::string spool = talvo_test::readFile(spoolName);
+    ASSERT_GE(paperLines(spool, ReportState{}).size(), 2u);
+    // Measured from the end point: the symbol's reach, the line's length
+    // from there being 6.
+    double symbolReach = 0;
+    for (const PaperLine& l : paperLines(spool, ReportState{})) {
+      if (std::fabs(l.x1 - 2) < 1e-3 || std::fabs(l.x2 - 2) < 1e-3) continue;
+      symbolReach = std::max({symbolReach, std::hypot(l.x1 - 8, l.y1 - 5), std::hypot(l.x2 - 8, l.y2 - 5)});
+    }
+    ASSERT_GT(symbolReach, 0);
+    if (reachPerSize == 0) reachPerSize = symbolReach / c.size;
+    EXPECT_NEAR(symbolReach / c.size, reachPerSize, 1e-3);
+    EXPECT_NEAR(reachFrom(spool, 2, 5), 6, 1e-3) << "nothing at the start";
+  }
+  new_plot(frame_.area_, kPlotCommand, kPhaseEnd, 0, 0, 0, kPointMotion);
+}
+
+TEST_F(Plot, TextBackgroundAreasOnlyWithTheirSwitch) {
+  zeichnung.Plot_Rotate = 0;
+  std::strcpy(zeichnung.textParameters->Text_AreaColor, "yellow");
+  long text = 0;
+  ASSERT_GT(addnewtext("Plan", 2, 5, 0, 3, 5, 0, reinterpret_cast<std::int32_t*>(&text)), 0);
+  show();
+  for (const std::uint8_t area : {1, 0}) {
+    SCOPED_TRACE(int(area));
+    zeichnung.DISPLAY_TEXTAREA_FILLED = area;
+    const std::string spool = plot({{{0, 0}}, {{10, 10}}}, definition_);
+    const auto figures = paperFigures(spool, page_);
+    const auto areas = figuresOf(figures, "1.000 1.000 0.000");
+    ASSERT_EQ(areas.size(), area != 0 ? 1u : 0u);
+    EXPECT_EQ(figuresOf(figures, "0.000 0.000 0.000").size(), 4u) << "the glyphs";
+    if (area != 0) {
+      EXPECT_EQ(areas[0].size(), 4u);
+      // Round the glyphs of "Plan" at (2, 5), 0.5 m high.
+      EXPECT_TRUE(allWithin(areas[0], 1.5, 4.5, 4.0, 6.0));
+      EXPECT_FALSE(allWithin(areas[0], 2.1, 4.5, 4.0, 6.0));
+    }
+  }
+}
+
+}  // namespace
