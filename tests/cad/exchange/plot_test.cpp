@@ -782,3 +782,44 @@ TEST_F(Plot, TextBackgroundAreasOnlyWithTheirSwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Plot, ThePlotSettingsReachTheReport) {
+  // The option file offers the double A0 in the form the page sizes know.
+  EXPECT_TRUE(contains(talvo_test::readFile(std::string(TALVO_SOURCE_DIR) + "/share/dlg/papier_groesse.grp"),
+                       "|A0X2|"));
+  addLine(0, 0, 10, 1);
+  show();
+  const struct {
+    char paper[4];
+    std::uint8_t rotate;
+    std::int16_t density, copies;
+    std::uint8_t monochromeLines, monochromeSurfaces;
+    const char* reportPaper;
+    std::uint8_t landscape, grey;
+  } cases[] = {
+      {{'A', '0', 'X', '2'}, 1, 80, 2, 1, 1, "A0X2", 1, 1},
+      {{'A', '3', 0, 0}, 0, 100, 1, 1, 0, "A3", 0, 0},
+      {{'A', '4', 0, 0}, 2, 50, 3, 0, 1, "A4", 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reportPaper);
+    std::memcpy(zeichnung.Plot_Papersize, c.paper, sizeof c.paper);
+    zeichnung.Plot_Rotate = c.rotate;
+    zeichnung.Plot_Opaque = c.density;
+    zeichnung.Plot_Nums = c.copies;
+    zeichnung.DISPLAY_LINE_MONOCHROM = c.monochromeLines;
+    zeichnung.DISPLAY_SURF_GREYSCALED = c.monochromeSurfaces;
+    plot({{{0, 0}}, {{10, 1}}}, definition_, 0);
+    EXPECT_STREQ(page_.paper, c.reportPaper);
+    EXPECT_EQ(page_.landscape, c.landscape);
+    EXPECT_EQ(page_.colourDensity, c.density);
+    EXPECT_EQ(page_.copies, c.copies);
+    EXPECT_EQ(page_.noLetterhead, 1);
+    EXPECT_EQ(page_.grey, c.grey);
+    EXPECT_TRUE(contains(page_.title, talvosys.drawingName));
+  }
+}
+
+}  // namespace
