@@ -18,12 +18,14 @@
 #include "qm_display_records.h"
 #include "qm_error.h"
 #include "qm_fields.h"
+#include "qm_messages.h"
 #include "qm_parameters.h"
 #include "qm_report.h"
 #include "qm_work_records.h"
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -39,6 +41,10 @@ constexpr std::size_t kColourSize = sizeof(DisplaySurfaceEdge::colorName);
 constexpr int kBorderColumns = 500;
 // WorkLine byte that carries a chained segment's not-drawn flag.
 constexpr int kDrawFlagByte = 0;
+// Crossings of one side of the region the cut box sorts (its crossing list
+// holds 500).
+constexpr int kMaxSideCrossings = 500;
+constexpr const char* kTooManyEdges = "Die Anzahl der Flächenkanten ist zu groß.";
 
 bool isColour(const char* colour, const char* name) {
   return strncasecmp(colour, name, kColourSize) == 0;
@@ -227,8 +233,29 @@ void drawChain(Widget widget, ViewRecord* view, const DisplaySurfaceRecord& surf
   drawPiece(widget, view, &piece.record, 0);
 }
 
+// True when the line of one side of the region crosses more edges than
+// the cut box can sort.
+bool tooManyCrossings(const DisplaySurfaceRecord& s) {
+  const PlotState& r = qmPlt_state;
+  int crossings[4] = {};
+  const std::uint32_t n = s.edgeCount;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const DisplaySurfaceEdge& a = edgeOf(s, i);
+    const DisplaySurfaceEdge& b = edgeOf(s, (i + 1) % n);
+    const float sides[4][3] = {{r.ymin, a.y, b.y}, {r.xmin, a.x, b.x}, {r.ymax, a.y, b.y}, {r.xmax, a.x, b.x}};
+    for (int k = 0; k < 4; ++k)
+      if (std::min(sides[k][1], sides[k][2]) <= sides[k][0] && sides[k][0] <= std::max(sides[k][1], sides[k][2]))
+        ++crossings[k];
+  }
+  return std::max({crossings[0], crossings[1], crossings[2], crossings[3]}) > kMaxSideCrossings;
+}
+
 // Cuts the surface at the region and draws every piece of the cut.
 void cutAndDraw(Widget widget, ViewRecord* view, const DisplaySurfaceRecord& surface) {
+  if (tooManyCrossings(surface)) {
+    qm_Info(4, "", kTooManyEdges);
+    return;
+  }
   const int n = static_cast<int>(surface.edgeCount);
   CutWorkArray work(n + 2 + kBorderColumns);
   if (!work.ok()) {

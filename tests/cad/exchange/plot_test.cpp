@@ -26,6 +26,7 @@
 #include "qm_display_records.h"
 #include "qm_frame.h"
 #include "qm_kernel_arrays.h"
+#include "qm_main_window.h"
 #include "qm_parameters.h"
 #include "qm_windows.h"
 
@@ -820,6 +821,37 @@ TEST_F(Plot, ThePlotSettingsReachTheReport) {
     EXPECT_EQ(page_.grey, c.grey);
     EXPECT_TRUE(contains(page_.title, talvosys.drawingName));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Plot, ASurfaceTooRaggedToCutIsLeftOutWithAMessage) {
+  zeichnung.Plot_Rotate = 0;
+  // A comb whose 260 teeth cross the top of the region twice each.
+  std::vector<std::array<float, 3>> comb = {{0.1f, 8, 0}, {9.9f, 8, 0}, {9.9f, 9, 0}};
+  for (int k = 259; k >= 0; --k) {
+    const float x = 0.2f + static_cast<float>(k) * 0.03f;
+    comb.insert(comb.end(), {{x + 0.01f, 9, 0}, {x + 0.01f, 11, 0}, {x, 11, 0}, {x, 9, 0}});
+  }
+  comb.push_back({0.1f, 9, 0});
+  addSurface(comb, "blue");
+  addSurface({{1, 1, 0}, {3, 1, 0}, {3, 3, 0}, {1, 3, 0}}, "red");
+  show();
+  qm_QueueAnswer(kAnswerChosen);
+  qm_QueueTextAnswer(definition_.c_str());
+  ASSERT_EQ(new_plot(frame_.area_, kPlotCommand, kPhaseStart, 0, 0, 0, kPointMotion), -1);
+  const std::string spoolName = qmPlt_view->report.spoolName;
+  qm_QueueAnswer(-1);
+  new_plot(frame_.area_, kPlotCommand, kPhaseStep, 0, 0, 0, kPointGiven);
+  new_plot(frame_.area_, kPlotCommand, kPhaseStep, 10, 10, 0, kPointGiven);
+  EXPECT_EQ(talvo_test::labelText(sh_textanzeigefeld2), "Die Anzahl der Flächenkanten ist zu groß.");
+  page_ = qmPlt_view->report;
+  new_plot(frame_.area_, kPlotCommand, kPhaseEnd, 0, 0, 0, kPointMotion);
+  const auto figures = paperFigures(talvo_test::readFile(spoolName), page_);
+  EXPECT_TRUE(figuresOf(figures, "0.000 0.000 1.000").empty());
+  EXPECT_EQ(figuresOf(figures, "1.000 0.000 0.000").size(), 1u) << "the rest is plotted";
 }
 
 }  // namespace
