@@ -8,6 +8,7 @@
 #include "qm_system.h"
 #include "surface_writers.h"
 
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -72,10 +73,11 @@ std::int32_t writeOutline(const std::vector<std::array<float, 3>>& corners,
 }
 
 std::int32_t writeSquares(const std::vector<std::array<float, 3>>& squares,
-                          short applicationType) {
+                          short applicationType, const char* fill) {
   std::vector<ModelPoint> p(1);  // entry 0 is not a point of the list
   std::vector<WorkLine> l(1);
   for (const auto& s : squares) square(p, l, s[0], s[1], s[2]);
+  for (WorkLine& w : l) std::snprintf(w.secondColor, sizeof w.secondColor, "%s", fill);
   return writeSurface(std::move(p), l, applicationType);
 }
 

@@ -19,10 +19,11 @@ void square(std::vector<ModelPoint>& points, std::vector<WorkLine>& lines, float
 
 // Appends to the target drawing one surface of the squares given as
 // {x0, y0, side} (the first the outline, the others holes in it) through the
-// surface writer, from work arrays of its own; the work range is empty
-// afterwards. Returns the new record number (0 when nothing was written).
+// surface writer, from work arrays of its own, filled with `fill`; the work
+// range is empty afterwards. Returns the new record number (0 when nothing
+// was written).
 std::int32_t writeSquares(const std::vector<std::array<float, 3>>& squares,
-                          short applicationType = 1);
+                          short applicationType = 1, const char* fill = "opaque");
 
 // Appends one surface through the corners in turn (closed: the last line
 // back to the first corner), black, pen, width and line type 1, second
