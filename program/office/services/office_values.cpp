@@ -1,8 +1,10 @@
 // Column helpers and amount texts of the office services.
 #include "office_values.h"
 
+#include "qm_frame.h"
 #include "qm_sqlmeta.h"
 #include "qm_strings.h"
+#include "qm_system.h"
 #include "qm_view.h"
 
 #include <strings.h>
@@ -71,3 +73,5 @@ char* amountText(const char* tag, double amount) {
                 kept.substr(kept.size() - 2).c_str());
   return text;
 }
+
+bool officeWindowsShown() { return qmWidget_TopLevel != nullptr && modul_init_mode != 3; }

@@ -19,3 +19,7 @@ void setCopyValue(ViewRecord* view, int table, const char* column, const char* t
 // shortest decimal text (2.675 gives 2.68, not 2.67 as printf would), in
 // the scratch ring.
 char* amountText(const char* tag, double amount);
+// True when windows can be shown: a top-level window exists and the
+// program does not run display-less (start mode 3). Lists and choosers
+// are only opened then.
+bool officeWindowsShown();

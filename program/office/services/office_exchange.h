@@ -1,0 +1,30 @@
+// The office data exchange: the address import from '|'-separated text
+// files, the vCard export of a mailing's addresses, the article catalogue
+// import (MDI) with its article saves and the unit normalisation. The menu
+// actions adressen_misc_import and adressen_vcf_export are declared with
+// the program's hooks (talvo_program.h).
+#pragma once
+
+#include <X11/Intrinsic.h>
+
+#include <cstdio>
+
+struct ViewRecord;
+
+// --- Address import ----------------------------------------------------------------
+
+// The import into the view's main table (adressentyp stands for adressen):
+// asks for the file (chooser kind 18) and adds or updates one row per data
+// line. The on-choice routine of the working view's adressentyp copy.
+int ImportWizard_CB(Widget widget, ViewRecord* view, XtPointer callData);
+
+// --- vCard export --------------------------------------------------------------------
+
+// The directory chooser's routine: the mailing list with Run_Proc as the
+// routine of the view's mailerhdr copy.
+int adressen_vcf_export_dir(Widget widget, ViewRecord* view, XtPointer callData);
+// The export run of the mailing in the view's mailerhdr copy into the
+// directory chosen in the view (its answer text).
+int Run_Proc(Widget widget, ViewRecord* view, XtPointer callData);
+// One vCard 3.0 entry of the view's adressen copy; false when a write failed.
+bool adressen_vcf_write(std::FILE* file, ViewRecord* view);
