@@ -39,8 +39,8 @@
 
 namespace {
 
-constexpr const char* kSource = "vrn4impo-funcs";
-constexpr const char* kRoutine = "ImportWizard_CB";
+constexpr const char* kImportSource = "vrn4impo-funcs";
+constexpr const char* kImportRoutine = "ImportWizard_CB";
 constexpr std::size_t kMostFields = 256;
 constexpr std::size_t kLongestField = 1279;
 constexpr short kChooserAsciiText = 18;
@@ -165,7 +165,7 @@ bool unmatchedAccepted(Widget widget, ViewRecord* view, int table,
 }
 
 void reportSkipped(Widget widget, const std::string& text) {
-  ctrace(1, _gtprintf("%s: %s", kRoutine, text.c_str()));
+  ctrace(1, _gtprintf("%s: %s", kImportRoutine, text.c_str()));
   showFilterText(widget, text);
 }
 
@@ -199,13 +199,13 @@ class AddressImport {
     const office_import::LineRead read = office_import::readImportLine(file_, line);
     lineNumber_ = 1;
     if (read == office_import::LineRead::kEnd) {
-      qm_Error(QM_ERR_READ, path_.c_str(), kSource, kRoutine, __LINE__);
+      qm_Error(QM_ERR_READ, path_.c_str(), kImportSource, kImportRoutine, __LINE__);
       return false;
     }
     if (read == office_import::LineRead::kLine && line.empty()) {
       qm_Error(QM_ERR_READ,
                tr("Die erste Zeile der gewählten Datei ist leer; es werden hier Feldnamen erwartet."),
-               kSource, kRoutine, __LINE__);
+               kImportSource, kImportRoutine, __LINE__);
       return false;
     }
     header_ = splitFields(line);
@@ -213,7 +213,7 @@ class AddressImport {
     short count = 0;
     if (!getPrimaryKey(view_->tables, table_, positions, &count) || count == 0) {
       qm_Error(QM_ERR_PROGRAM, tr("Die Adressen Datenbanktabelle hat keinen 'Primary Key'."),
-               kSource, kRoutine, __LINE__);
+               kImportSource, kImportRoutine, __LINE__);
       return false;
     }
     for (short i = 0; i < count; ++i)
@@ -356,7 +356,7 @@ int ImportWizard_CB(Widget widget, ViewRecord* view, XtPointer) {
   const std::string path = std::string(directory) + "/" + name;
   std::FILE* file = openinput(path.c_str(), 4096);
   if (file == nullptr) {
-    qm_Error(QM_ERR_OPEN, path.c_str(), kSource, kRoutine, __LINE__);
+    qm_Error(QM_ERR_OPEN, path.c_str(), kImportSource, kImportRoutine, __LINE__);
     return 0;
   }
   qmVw_DisplayProcedure(widget, _gtprintf(tr("Importiere %s."), name),
