@@ -11,7 +11,28 @@
 
 struct ViewRecord;
 
-// --- Address import ----------------------------------------------------------------
+// --- Articles of the catalogue import -------------------------------------------------
+
+// Saves db's shared artikel record: an update of the stored row with its
+// ARTIKELNUMMER (its sale prices 4 to 6 and supplier stay), else an insert
+// of every column; nothing without an ARTIKELNUMMER. The update and the
+// insert alone: true when the server took the statement (a refusal is
+// shown: "Position" for the update, "MySql" for the insert).
+void aktualisiereoderlegeneuan_artikel();
+bool aktualisiere_artikel();
+bool legeneuan_artikel();
+// The same for db's shared artikdtl record by OBERARTIKEL and ARTIKEL
+// (nothing when either is empty); the update writes OBERARTIKEL, ARTIKEL,
+// POSTYP and MENGE. Results: 0, 0, and true when the insert was taken.
+int aktualisiereoderlegeneuan_artikdtl();
+int aktualisiere_artikdtl();
+bool legeneuan_artikdtl();
+// The system's spelling of a catalogue's unit (scratch ring, tag
+// "NormiereME_str") and the decimals of its quantities in *decimals; a
+// unit not in the table stays as it is with 3 decimals.
+char* NormiereME_str(const char* unit, int* decimals);
+
+// --- Address import --------------------------------------------------------------
 
 // The import into the view's main table (adressentyp stands for adressen):
 // asks for the file (chooser kind 18) and adds or updates one row per data

@@ -2,10 +2,12 @@
 #include "office_values.h"
 
 #include "qm_frame.h"
+#include "qm_sql.h"
 #include "qm_sqlmeta.h"
 #include "qm_strings.h"
 #include "qm_system.h"
 #include "qm_view.h"
+#include "qm_view_data.h"
 
 #include <strings.h>
 
@@ -40,6 +42,23 @@ void setCopyValue(ViewRecord* view, int table, const char* column, const char* t
   const int position = officeColumn(table, column);
   if (view == nullptr || position < 0 || view->tables[table] == nullptr) return;
   qm_valcpy(view->tables, table, position, text);
+}
+
+bool insertSharedRecord(int table, std::string* statement, std::string* error) {
+  statement->clear();
+  if (table <= 0 || table >= kTableSlots || db[table] == nullptr) return false;
+  const TableRecord* record = db[table];
+  std::string values;
+  if (!qmSql_GetValues4Table(db, table, &values)) return false;
+  std::string columns;
+  for (int i = 0; i < record->columnCount && i < kColumnSlots; ++i) {
+    if (record->columns[i] == nullptr) continue;
+    if (!columns.empty()) columns += ", ";
+    columns += qmSql_Name(record->columns[i]->columnName);
+  }
+  *statement =
+      "insert into " + qmSql_Name(record->sqlName) + " (" + columns + ") values (" + values + ");";
+  return qmSql_RunLocked(record->sqlName, *statement, error);
 }
 
 char* amountText(const char* tag, double amount) {

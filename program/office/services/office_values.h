@@ -15,6 +15,11 @@ int viewCopy(ViewRecord* view, const char* table);
 // the copy or the column is missing), and setting it.
 std::string copyValue(ViewRecord* view, int table, const char* column);
 void setCopyValue(ViewRecord* view, int table, const char* column, const char* text);
+// Inserts db's shared record of the table with all its columns (the
+// client and the login user from qmSql_GetValues4Table) under a write lock.
+// False when refused, with the statement and the server's text in
+// *statement and *error; *statement stays empty when no statement was made.
+bool insertSharedRecord(int table, std::string* statement, std::string* error);
 // The absolute amount with two decimals, rounded half away from zero on its
 // shortest decimal text (2.675 gives 2.68, not 2.67 as printf would), in
 // the scratch ring.
