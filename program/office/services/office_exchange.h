@@ -32,6 +32,14 @@ bool legeneuan_artikdtl();
 // unit not in the table stays as it is with 3 decimals.
 char* NormiereME_str(const char* unit, int* decimals);
 
+// The catalogue import: asks for MDI files (chooser kind 29) one after
+// another until the chooser is cancelled and imports each. The calling view
+// is not used; 1 when the run's own view was released.
+int artikel_import_mdi(Widget widget, ViewRecord* view);
+// One step of a catalogue file: type 1 starts a file (its supplier and tax
+// code made sure of), 3 takes one line (UTF-8), 5 ends the file. 1.
+int _ImportOneMDILine(const char* line, ViewRecord* view, int type);
+
 // --- Address import --------------------------------------------------------------
 
 // The import into the view's main table (adressentyp stands for adressen):
