@@ -87,6 +87,12 @@ int importColumn(int table, const std::string& name) {
   return position > kColumnListRec ? position : -1;
 }
 
+// Appends the part in the normal or the bold font, then `breaks` line breaks.
+void addText(XmString* text, const char* part, bool bold, int breaks) {
+  if (*part != '\0') qm_XmString(text, part, bold ? qm_GetBoldFont() : qm_GetNormalFont());
+  for (int i = 0; i < breaks; ++i) qm_XmStringNL(text);
+}
+
 void showFilterWindow(Widget widget, XmString text) {
   qmVw_DisplayXmStringInformation(widget, tr("Info"), "Import Filter", text, 0, 1);
   if (text != nullptr) XmStringFree(text);
@@ -94,7 +100,7 @@ void showFilterWindow(Widget widget, XmString text) {
 
 void showFilterText(Widget widget, const std::string& text) {
   XmString compound = nullptr;
-  qm_XmString(&compound, text.c_str(), qm_GetNormalFont());
+  addText(&compound, text.c_str(), false, 0);
   showFilterWindow(widget, compound);
 }
 
@@ -109,22 +115,16 @@ bool keysNamed(Widget widget, int table, const std::vector<std::string>& header,
   }
   if (all) return true;
   XmString text = nullptr;
-  qm_XmString(&text, tr("Es müssen Felder in der Import Datei vorhanden sein, die den Index darstellen."),
-              qm_GetNormalFont());
-  qm_XmStringNL(&text);
-  qm_XmString(&text,
-              tr("Damit das System eindeutige Zuordnungen treffen kann, wird vorausgesetzt, dass "
-                 "das/Feld(er) in der Import Datei vorhanden sind."),
-              qm_GetNormalFont());
-  qm_XmStringNL(&text);
-  qm_XmStringNL(&text);
-  for (short key : keys) {
-    qm_XmString(&text, db[table]->columns[key]->columnName, qm_GetBoldFont());
-    qm_XmStringNL(&text);
-  }
-  qm_XmStringNL(&text);
-  qm_XmString(&text, tr("Bitte beachten Sie auch, dass als Feldtrenner das Zeichen '|' verwendet wird."),
-              qm_GetNormalFont());
+  addText(&text, tr("Es müssen Felder in der Import Datei vorhanden sein, die den Index darstellen."),
+          false, 1);
+  addText(&text,
+          tr("Damit das System eindeutige Zuordnungen treffen kann, wird vorausgesetzt, dass "
+             "das/Feld(er) in der Import Datei vorhanden sind."),
+          false, 2);
+  for (short key : keys) addText(&text, db[table]->columns[key]->columnName, true, 1);
+  addText(&text, "", false, 1);
+  addText(&text, tr("Bitte beachten Sie auch, dass als Feldtrenner das Zeichen '|' verwendet wird."),
+          false, 0);
   showFilterWindow(widget, text);
   return false;
 }
@@ -137,26 +137,17 @@ bool unmatchedAccepted(Widget widget, ViewRecord* view, int table,
     if (importColumn(table, name) < 0) unmatched.push_back(name);
   if (unmatched.empty()) return true;
   XmString text = nullptr;
-  qm_XmString(&text, tr("Es können nicht alle Felder aus der Import Datei übernommen werden."),
-              qm_GetNormalFont());
-  qm_XmStringNL(&text);
-  qm_XmString(&text,
-              tr("Sie haben in Ihrer Import Datei Felder, die kein Gegenstück in der Datenbank "
-                 "finden:"),
-              qm_GetNormalFont());
-  qm_XmStringNL(&text);
-  for (const std::string& name : unmatched) {
-    qm_XmString(&text, name.c_str(), qm_GetBoldFont());
-    qm_XmStringNL(&text);
-    qm_XmStringNL(&text);
-  }
-  qm_XmStringNL(&text);
-  qm_XmString(&text, tr("In dieser Datei werden die Felder angeboten:"), qm_GetNormalFont());
-  qm_XmStringNL(&text);
+  addText(&text, tr("Es können nicht alle Felder aus der Import Datei übernommen werden."), false, 1);
+  addText(&text,
+          tr("Sie haben in Ihrer Import Datei Felder, die kein Gegenstück in der Datenbank "
+             "finden:"),
+          false, 1);
+  for (const std::string& name : unmatched) addText(&text, name.c_str(), true, 2);
+  addText(&text, "", false, 1);
+  addText(&text, tr("In dieser Datei werden die Felder angeboten:"), false, 1);
   std::string offered;
   getFieldNamesFromDB(view, &offered);
-  qm_XmString(&text, offered.c_str(), qm_GetBoldFont());
-  qm_XmStringNL(&text);
+  addText(&text, offered.c_str(), true, 1);
   showFilterWindow(widget, text);
   return qm_Query(widget, tr("Wollen Sie den Import fortsetzen?"),
                   tr("Wenn Sie jetzt den Import fortsetzen, werden nicht alle Felder, die sich in "
@@ -331,12 +322,9 @@ class AddressImport {
 }  // namespace
 
 int adressen_misc_import(Widget, ViewRecord*, XtPointer) {
-  if (!qm_AllocCBMemory(&importView, nullptr, "adressen_misc_import")) return 0;
-  for (const char* table : {"adressen", "gruppe", "steuer", "adressentyp"})
-    if (!qmSql_CloneDBTbl(importView->tables, db, table)) return 0;
-  const int types = dbnr("adressentyp");
-  importView->mainTable = importView->currentTable = static_cast<short>(types);
-  importView->tables[types]->onChoice = ImportWizard_CB;
+  if (!qm_AllocCBMemory(&importView, nullptr, "adressen_misc_import") ||
+      !awaitListChoice(importView, {"adressen", "gruppe", "steuer", "adressentyp"}, ImportWizard_CB))
+    return 0;
   // Choosing a type in the list runs the import.
   if (officeWindowsShown()) adressentyp_sl(qmWidget_TopLevel, importView, nullptr);
   return 1;

@@ -138,14 +138,24 @@ class VcardRun {
     const std::string number = std::to_string(std::atol(copyValue(view_, headers, "NR").c_str()));
     const std::string statement =
         "select * from `mailerdtl` where `nr` = " + number + " order by `nr`;";
+    forEachRow(statement, groups, [&] {
+      exportGroup(copyValue(view_, groups, "GRUPPE"));
+      return true;
+    });
+  }
+
+  // Runs `row` with each row of the statement loaded into the view's copy
+  // of the table, until it returns false.
+  template <typename Row>
+  void forEachRow(const std::string& statement, int table, Row&& row) {
     MYSQL_RES* result = nullptr;
     long rows = 0;
     int fields = 0;
-    TableRecord* copy = view_->tables[groups];
+    TableRecord* copy = view_->tables[table];
     if (!qmSql_FindSet(widget_, statement.c_str(), mysql, &result, copy, 0, &rows, &fields, 1))
       return;
     while (qmSql_FindSet(widget_, statement.c_str(), mysql, &result, copy, 0, &rows, &fields, 3))
-      exportGroup(copyValue(view_, groups, "GRUPPE"));
+      if (!row()) break;
     qmSql_FindSet(widget_, statement.c_str(), mysql, &result, copy, 0, &rows, &fields, 5);
   }
 
@@ -158,15 +168,7 @@ class VcardRun {
         "ifnull(`telefon2_1`, '') = '' and ifnull(`telefax`, '') = '' and "
         "ifnull(`telefax2_1`, '') = '' and ifnull(`strasse`, '') = '' and "
         "ifnull(`ort`, '') = '' and ifnull(`plz`, '') = '') order by `suchbegriff`;";
-    MYSQL_RES* result = nullptr;
-    long rows = 0;
-    int fields = 0;
-    TableRecord* copy = view_->tables[addresses];
-    if (!qmSql_FindSet(widget_, statement.c_str(), mysql, &result, copy, 0, &rows, &fields, 1))
-      return;
-    while (qmSql_FindSet(widget_, statement.c_str(), mysql, &result, copy, 0, &rows, &fields, 3))
-      if (!exportAddress(addresses)) break;
-    qmSql_FindSet(widget_, statement.c_str(), mysql, &result, copy, 0, &rows, &fields, 5);
+    forEachRow(statement, addresses, [&] { return exportAddress(addresses); });
   }
 
   // False when the address's own file could not be created: the rest of
@@ -228,12 +230,8 @@ int adressen_vcf_export(Widget widget, ViewRecord*) {
 }
 
 int adressen_vcf_export_dir(Widget widget, ViewRecord* view, XtPointer) {
-  if (view == nullptr) return 0;
-  for (const char* table : {"mailerhdr", "mailerdtl", "adressen"})
-    if (!qmSql_CloneDBTbl(view->tables, db, table)) return 0;
-  const int headers = dbnr("mailerhdr");
-  view->mainTable = view->currentTable = static_cast<short>(headers);
-  view->tables[headers]->onChoice = Run_Proc;
+  if (view == nullptr || !awaitListChoice(view, {"mailerdtl", "adressen", "mailerhdr"}, Run_Proc))
+    return 0;
   // Choosing a mailing in the list runs the export.
   if (officeWindowsShown()) mailer_sl(widget, view, nullptr);
   return 1;

@@ -93,4 +93,17 @@ char* amountText(const char* tag, double amount) {
   return text;
 }
 
+bool awaitListChoice(ViewRecord* view, std::initializer_list<const char*> tables,
+                     int (*routine)(Widget, ViewRecord*, XtPointer)) {
+  int main = -1;
+  for (const char* table : tables) {
+    if (!qmSql_CloneDBTbl(view->tables, db, table)) return false;
+    main = dbnr(table);
+  }
+  if (main <= 0) return false;
+  view->mainTable = view->currentTable = static_cast<short>(main);
+  view->tables[main]->onChoice = routine;
+  return true;
+}
+
 bool officeWindowsShown() { return qmWidget_TopLevel != nullptr && modul_init_mode != 3; }
