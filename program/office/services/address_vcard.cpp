@@ -239,7 +239,7 @@ int adressen_vcf_export_dir(Widget widget, ViewRecord* view, XtPointer) {
 
 int Run_Proc(Widget widget, ViewRecord* view, XtPointer) {
   const int headers = view != nullptr ? viewCopy(view, "mailerhdr") : -1;
-  if (headers <= 0) return 0;
+  if (headers <= 0 || view->answerText[0] == '\0') return 0;
   const std::string target = std::string(view->answerText) + "/" +
                              std::to_string(std::atol(copyValue(view, headers, "NR").c_str()));
   if (qm_mkdir(target.c_str()) == 0) {
