@@ -11,6 +11,7 @@
 #include "office_values.h"
 #include "talvo_program.h"
 
+#include "qm_client.h"
 #include "qm_error.h"
 #include "qm_errortexts.h"
 #include "qm_files.h"
@@ -33,6 +34,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -287,7 +291,10 @@ class AddressImport {
     }
     const std::string table = view_->tables[table_]->lookupName;
     if (table == "adressen") {
-      if (!stored) setCopyValue(view_, table_, "TYP", chosenType().c_str());
+      if (!stored) {
+        setCopyValue(view_, table_, "TYP", chosenType().c_str());
+        numberNewAddress();
+      }
       registerGroup(copyValue(view_, table_, "KENNUNG"));
       SaveCB(qmWidget_TopLevel, view_, nullptr);
     } else if (table == "artikel") {
@@ -300,9 +307,34 @@ class AddressImport {
     return types > 0 && view_->tables[types] != nullptr ? copyValue(view_, types, "TYP") : "";
   }
 
+  // A new address without an account number gets the next free one of its
+  // type's range, as the insert hook would give it: the range is searched
+  // once per run, after that the number after the last one given is taken
+  // when it is free (one indexed look-up) and the range searched again only
+  // when it is not.
+  void numberNewAddress() {
+    const long type = std::atol(copyValue(view_, table_, "TYP").c_str());
+    if (type > 8 || std::atol(copyValue(view_, table_, "KONTENNUMMER").c_str()) != 0) return;
+    const long first = std::atol(type == 1 ? qm_M_DVon() : qm_M_KVon());
+    const long last = std::atol(type == 1 ? qm_M_DBis() : qm_M_KBis());
+    long& next = nextAccount_[first];
+    if (next == 0 || next > last || accountUsed(next))
+      next = std::atol(_findNextKontoNummer(widget_, view_, first, last));
+    setCopyValue(view_, table_, "KONTENNUMMER", std::to_string(next).c_str());
+    ++next;
+  }
+
+  bool accountUsed(long account) const {
+    const std::string statement = "select `mandant_id` from " +
+                                  qmSql_Name(view_->tables[table_]->sqlName) +
+                                  " where `kontennummer` = " + std::to_string(account) + ";";
+    return qmSql_Find(statement.c_str());
+  }
+
+  // Each group once per run.
   void registerGroup(const std::string& group) {
     const int table = dbnr("gruppe");
-    if (group.empty() || table <= 0 || db[table] == nullptr) return;
+    if (group.empty() || table <= 0 || db[table] == nullptr || !groups_.insert(group).second) return;
     qmSql_SetTblValues2Defaults(db[table]->columns, table);
     qm_valcpy(db, table, officeColumn(table, "GRUPPE"), group.c_str());
     ladeoderlegeneuan_gruppe(widget_);
@@ -317,6 +349,8 @@ class AddressImport {
   std::vector<std::string> header_;
   std::vector<int> columns_;  // per header field, -1 when it names no column
   std::vector<short> keys_;
+  std::map<long, long> nextAccount_;  // by the range's first number
+  std::set<std::string> groups_;      // registered in this run
 };
 
 }  // namespace

@@ -87,7 +87,8 @@ class AddressImport : public office_test::OfficeTest {
 
 TEST_F(AddressImport, NewAddressesAreNumberedAndStoredOnesKeepWhatTheFileLacks) {
   exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME, ORT, MEMO, "
-       "TELEFON1, KENNUNG) values (1, 'LIEF', 2, 70005, 'Alt', 'Ulm', 'Notiz', '0711', 'Alt')");
+       "TELEFON1, KENNUNG) values (1, 'LIEF', 2, 70005, 'Alt', 'Ulm', 'Notiz', '0711', 'Alt'), "
+       "(1, 'ALT', 1, 10001, 'Alt', '', '', '', '')");
   const std::string path =
       file("adressen.asc",
            "suchbegriff|name|ort|kennung\n"
@@ -100,8 +101,10 @@ TEST_F(AddressImport, NewAddressesAreNumberedAndStoredOnesKeepWhatTheFileLacks) 
   EXPECT_EQ(read("select SUCHBEGRIFF, NAME, ORT, TYP, KONTENNUMMER, KENNUNG from adressen "
                  "where Mandant_Id = 1 order by KONTENNUMMER"),
             (Strings{"MUEller_Co_KG|M\xC3\xBCller/Co. KG|K\xC3\xB6ln|1|10000|Neu",
-                     "Meier_Dr_|Meier, Dr. \"Q\" 'x' \\ ;|Ort; a, b|1|10001|Neu",
-                     "LIEF|Neu GmbH|Bonn|2|70005|"}));
+                     "ALT|Alt||1|10001|",
+                     "Meier_Dr_|Meier, Dr. \"Q\" 'x' \\ ;|Ort; a, b|1|10002|Neu",
+                     "LIEF|Neu GmbH|Bonn|2|70005|"}))
+      << "each new address takes the next free number";
   EXPECT_EQ(read("select MEMO, TELEFON1 from adressen where Mandant_Id = 1 and SUCHBEGRIFF = "
                  "'LIEF'"),
             Strings{"Notiz|0711"});
