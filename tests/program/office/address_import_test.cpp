@@ -14,6 +14,7 @@
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 

@@ -19,7 +19,8 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
+#include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
