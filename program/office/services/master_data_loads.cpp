@@ -79,18 +79,10 @@ int loadOrCreateShared(Widget widget, const char* table, std::initializer_list<K
       " from " + qmSql_Name(record->sqlName) + " where " + keyCondition(record, number, keys) + ";";
   if (qmSql_Find(("select `mandant_id`" + from).c_str()))
     return qmSql_FindEntry(widget, ("select *" + from).c_str(), record->columns) ? 1 : 0;
-  std::string values;
-  if (!qmSql_GetValues4Table(db, number, &values)) return 0;
-  std::string columns;
-  for (int i = 0; i < record->columnCount && i < kColumnSlots; ++i) {
-    if (record->columns[i] == nullptr) continue;
-    if (!columns.empty()) columns += ", ";
-    columns += qmSql_Name(record->columns[i]->columnName);
-  }
-  const std::string statement =
-      "insert into " + qmSql_Name(record->sqlName) + " (" + columns + ") values (" + values + ");";
+  std::string statement;
   std::string error;
-  if (qmSql_RunLocked(record->sqlName, statement, &error)) return 1;
+  if (insertSharedRecord(number, &statement, &error)) return 1;
+  if (statement.empty()) return 0;
   qmVw_DispError(qmWidget_TopLevel, 0,
                  translateTitle ? dcgettext("quilmer", title, LC_MESSAGES) : title,
                  statement.c_str(), error.c_str());

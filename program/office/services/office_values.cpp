@@ -1,9 +1,13 @@
 // Column helpers and amount texts of the office services.
 #include "office_values.h"
 
+#include "qm_frame.h"
+#include "qm_sql.h"
 #include "qm_sqlmeta.h"
 #include "qm_strings.h"
+#include "qm_system.h"
 #include "qm_view.h"
+#include "qm_view_data.h"
 
 #include <strings.h>
 
@@ -40,6 +44,23 @@ void setCopyValue(ViewRecord* view, int table, const char* column, const char* t
   qm_valcpy(view->tables, table, position, text);
 }
 
+bool insertSharedRecord(int table, std::string* statement, std::string* error) {
+  statement->clear();
+  if (table <= 0 || table >= kTableSlots || db[table] == nullptr) return false;
+  const TableRecord* record = db[table];
+  std::string values;
+  if (!qmSql_GetValues4Table(db, table, &values)) return false;
+  std::string columns;
+  for (int i = 0; i < record->columnCount && i < kColumnSlots; ++i) {
+    if (record->columns[i] == nullptr) continue;
+    if (!columns.empty()) columns += ", ";
+    columns += qmSql_Name(record->columns[i]->columnName);
+  }
+  *statement =
+      "insert into " + qmSql_Name(record->sqlName) + " (" + columns + ") values (" + values + ");";
+  return qmSql_RunLocked(record->sqlName, *statement, error);
+}
+
 char* amountText(const char* tag, double amount) {
   char* text = qm_TempMemory(tag, 1280);
   amount = std::fabs(amount);
@@ -71,3 +92,18 @@ char* amountText(const char* tag, double amount) {
                 kept.substr(kept.size() - 2).c_str());
   return text;
 }
+
+bool awaitListChoice(ViewRecord* view, std::initializer_list<const char*> tables,
+                     int (*routine)(Widget, ViewRecord*, XtPointer)) {
+  int main = -1;
+  for (const char* table : tables) {
+    if (!qmSql_CloneDBTbl(view->tables, db, table)) return false;
+    main = dbnr(table);
+  }
+  if (main <= 0) return false;
+  view->mainTable = view->currentTable = static_cast<short>(main);
+  view->tables[main]->onChoice = routine;
+  return true;
+}
+
+bool officeWindowsShown() { return qmWidget_TopLevel != nullptr && modul_init_mode != 3; }

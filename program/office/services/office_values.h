@@ -2,6 +2,9 @@
 // view's table copies by name, and amounts as texts.
 #pragma once
 
+#include <X11/Intrinsic.h>
+
+#include <initializer_list>
 #include <string>
 
 struct ViewRecord;
@@ -15,7 +18,22 @@ int viewCopy(ViewRecord* view, const char* table);
 // the copy or the column is missing), and setting it.
 std::string copyValue(ViewRecord* view, int table, const char* column);
 void setCopyValue(ViewRecord* view, int table, const char* column, const char* text);
+// Inserts db's shared record of the table with all its columns (the
+// client and the login user from qmSql_GetValues4Table) under a write lock.
+// False when refused, with the statement and the server's text in
+// *statement and *error; *statement stays empty when no statement was made.
+bool insertSharedRecord(int table, std::string* statement, std::string* error);
 // The absolute amount with two decimals, rounded half away from zero on its
 // shortest decimal text (2.675 gives 2.68, not 2.67 as printf would), in
 // the scratch ring.
 char* amountText(const char* tag, double amount);
+// Gives the view copies of the tables (the last becomes its main table) and
+// sets `routine` as the on-choice routine of the main table's copy, for a
+// selection list opened with the view as owner. False when a copy could
+// not be made.
+bool awaitListChoice(ViewRecord* view, std::initializer_list<const char*> tables,
+                     int (*routine)(Widget, ViewRecord*, XtPointer));
+// True when windows can be shown: a top-level window exists and the
+// program does not run display-less (start mode 3). Lists and choosers
+// are only opened then.
+bool officeWindowsShown();

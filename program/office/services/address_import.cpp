@@ -1,0 +1,393 @@
+// The address import: a text file whose first line names columns of
+// adressen, separated by '|', and one address per further line. Each line
+// loads the stored row of its search term (or starts from the defaults),
+// takes the file's values over it and is saved through the save procedure,
+// so new addresses get their account numbers from the insert hook. Bad
+// lines are reported with their number and skipped.
+#include "import_lines.h"
+#include "office_bookkeeping.h"
+#include "office_exchange.h"
+#include "office_forms.h"
+#include "office_values.h"
+#include "talvo_program.h"
+
+#include "qm_client.h"
+#include "qm_error.h"
+#include "qm_errortexts.h"
+#include "qm_files.h"
+#include "qm_fonts.h"
+#include "qm_frame.h"
+#include "qm_messages.h"
+#include "qm_sql.h"
+#include "qm_sqlmeta.h"
+#include "qm_text.h"
+#include "qm_trace.h"
+#include "qm_translate.h"
+#include "qm_vdisk.h"
+#include "qm_view.h"
+#include "qm_view_data.h"
+#include "qm_widgets.h"
+#include "qm_windows.h"
+
+#include <Xm/Xm.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr const char* kImportSource = "vrn4impo-funcs";
+constexpr const char* kImportRoutine = "ImportWizard_CB";
+constexpr std::size_t kMostFields = 256;
+constexpr std::size_t kLongestField = 1279;
+constexpr short kChooserAsciiText = 18;
+
+// The working view of the import, one per program run.
+ViewRecord* importView = nullptr;
+
+const char* tr(const char* text) { return qm_LangTrans(text); }
+
+std::vector<std::string> splitFields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  while (fields.size() < kMostFields) {
+    const std::size_t bar = line.find('|', start);
+    fields.push_back(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return fields;
+}
+
+void replaceEvery(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+// A key value as search terms are written: separators to "_", umlauts to
+// two capitals, then one pass of "__" to "_".
+std::string normalisedKey(std::string value) {
+  for (const char* separator : {" ", "/", "-", ",", "&", "%", "."}) replaceEvery(value, separator, "_");
+  const std::pair<const char*, const char*> umlauts[] = {
+      {"\xC3\xA4", "AE"}, {"\xC3\xB6", "OE"}, {"\xC3\xBC", "UE"}, {"\xC3\x84", "AE"},
+      {"\xC3\x96", "OE"}, {"\xC3\x9C", "UE"}, {"\xC3\x9F", "SS"}};
+  for (const auto& [umlaut, letters] : umlauts) replaceEvery(value, umlaut, letters);
+  replaceEvery(value, "__", "_");
+  return value;
+}
+
+// The position of the named column in db's record of the table; the
+// common leading columns name none (every row belongs to the client).
+int importColumn(int table, const std::string& name) {
+  const int position = officeColumn(table, name.c_str());
+  return position > kColumnListRec ? position : -1;
+}
+
+// Appends the part in the normal or the bold font, then `breaks` line breaks.
+void addText(XmString* text, const char* part, bool bold, int breaks) {
+  if (*part != '\0') qm_XmString(text, part, bold ? qm_GetBoldFont() : qm_GetNormalFont());
+  for (int i = 0; i < breaks; ++i) qm_XmStringNL(text);
+}
+
+void showFilterWindow(Widget widget, XmString text) {
+  qmVw_DisplayXmStringInformation(widget, tr("Info"), "Import Filter", text, 0, 1);
+  if (text != nullptr) XmStringFree(text);
+}
+
+void showFilterText(Widget widget, const std::string& text) {
+  XmString compound = nullptr;
+  addText(&compound, text.c_str(), false, 0);
+  showFilterWindow(widget, compound);
+}
+
+// The key columns (the client column aside) the header must name.
+bool keysNamed(Widget widget, int table, const std::vector<std::string>& header,
+               const std::vector<short>& keys) {
+  bool all = true;
+  for (short key : keys) {
+    bool named = false;
+    for (const std::string& name : header) named = named || importColumn(table, name) == key;
+    all = all && named;
+  }
+  if (all) return true;
+  XmString text = nullptr;
+  addText(&text, tr("Es müssen Felder in der Import Datei vorhanden sein, die den Index darstellen."),
+          false, 1);
+  addText(&text,
+          tr("Damit das System eindeutige Zuordnungen treffen kann, wird vorausgesetzt, dass "
+             "das/Feld(er) in der Import Datei vorhanden sind."),
+          false, 2);
+  for (short key : keys) addText(&text, db[table]->columns[key]->columnName, true, 1);
+  addText(&text, "", false, 1);
+  addText(&text, tr("Bitte beachten Sie auch, dass als Feldtrenner das Zeichen '|' verwendet wird."),
+          false, 0);
+  showFilterWindow(widget, text);
+  return false;
+}
+
+// Header names that match no column: shown, then the user decides.
+bool unmatchedAccepted(Widget widget, ViewRecord* view, int table,
+                       const std::vector<std::string>& header) {
+  std::vector<std::string> unmatched;
+  for (const std::string& name : header)
+    if (importColumn(table, name) < 0) unmatched.push_back(name);
+  if (unmatched.empty()) return true;
+  XmString text = nullptr;
+  addText(&text, tr("Es können nicht alle Felder aus der Import Datei übernommen werden."), false, 1);
+  addText(&text,
+          tr("Sie haben in Ihrer Import Datei Felder, die kein Gegenstück in der Datenbank "
+             "finden:"),
+          false, 1);
+  for (const std::string& name : unmatched) addText(&text, name.c_str(), true, 2);
+  addText(&text, "", false, 1);
+  addText(&text, tr("In dieser Datei werden die Felder angeboten:"), false, 1);
+  std::string offered;
+  getFieldNamesFromDB(view, &offered);
+  addText(&text, offered.c_str(), true, 1);
+  showFilterWindow(widget, text);
+  return qm_Query(widget, tr("Wollen Sie den Import fortsetzen?"),
+                  tr("Wenn Sie jetzt den Import fortsetzen, werden nicht alle Felder, die sich in "
+                     "Ihrer Import Datei befinden, übernommen."),
+                  1) == -1;
+}
+
+void reportSkipped(Widget widget, const std::string& text) {
+  ctrace(1, _gtprintf("%s: %s", kImportRoutine, text.c_str()));
+  showFilterText(widget, text);
+}
+
+// The import run on an opened file; returns when the file ends or the
+// header is refused.
+class AddressImport {
+ public:
+  AddressImport(Widget widget, ViewRecord* view, int table, std::FILE* file, std::string path)
+      : widget_(widget), view_(view), table_(table), file_(file), path_(std::move(path)) {}
+
+  void run() {
+    if (!readHeader()) return;
+    std::string line;
+    for (;;) {
+      const office_import::LineRead read = office_import::readImportLine(file_, line);
+      if (read == office_import::LineRead::kEnd) return;
+      ++lineNumber_;
+      if (read == office_import::LineRead::kTooLong) {
+        reportSkipped(widget_, _gtprintf(tr("Die Zeile %d ist zu lang und wird übersprungen."),
+                                         lineNumber_));
+        continue;
+      }
+      if (line.empty()) continue;
+      importLine(line);
+    }
+  }
+
+ private:
+  bool readHeader() {
+    std::string line;
+    const office_import::LineRead read = office_import::readImportLine(file_, line);
+    lineNumber_ = 1;
+    if (read == office_import::LineRead::kEnd) {
+      qm_Error(QM_ERR_READ, path_.c_str(), kImportSource, kImportRoutine, __LINE__);
+      return false;
+    }
+    if (read == office_import::LineRead::kLine && line.empty()) {
+      qm_Error(QM_ERR_READ,
+               tr("Die erste Zeile der gewählten Datei ist leer; es werden hier Feldnamen erwartet."),
+               kImportSource, kImportRoutine, __LINE__);
+      return false;
+    }
+    header_ = splitFields(line);
+    short positions[16];
+    short count = 0;
+    if (!getPrimaryKey(view_->tables, table_, positions, &count) || count == 0) {
+      qm_Error(QM_ERR_PROGRAM, tr("Die Adressen Datenbanktabelle hat keinen 'Primary Key'."),
+               kImportSource, kImportRoutine, __LINE__);
+      return false;
+    }
+    for (short i = 0; i < count; ++i)
+      if (positions[i] != kColumnMandantId) keys_.push_back(positions[i]);
+    if (!keysNamed(widget_, table_, header_, keys_)) return false;
+    if (!unmatchedAccepted(widget_, view_, table_, header_)) return false;
+    for (const std::string& name : header_) columns_.push_back(importColumn(table_, name));
+    return true;
+  }
+
+  bool isKey(int column) const {
+    for (short key : keys_)
+      if (key == column) return true;
+    return false;
+  }
+
+  // The line's fields checked, trimmed and normalised; false after the
+  // line was reported.
+  bool prepare(const std::string& line, std::vector<std::string>& fields) {
+    fields = splitFields(line);
+    if (fields.size() != header_.size()) {
+      reportSkipped(widget_, _gtprintf("%s\n\n%s\n\n%s:%d\n%s:%d\n%s:%d",
+                                       tr("Es ist eine ungleiche Anzahl Daten zu Feldern vorhanden."),
+                                       line.c_str(), tr("Felder"), static_cast<int>(header_.size()),
+                                       tr("Einträge"), static_cast<int>(fields.size()), tr("Zeile"),
+                                       lineNumber_));
+      return false;
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      std::string& field = fields[i];
+      field.erase(0, std::min(field.find_first_not_of(" \t"), field.size()));
+      if (field.size() > kLongestField) {
+        reportSkipped(widget_, _gtprintf(tr("Die Zeile %d wird übersprungen: das Feld %s ist "
+                                            "länger als 1279 Zeichen."),
+                                         lineNumber_, header_[i].c_str()));
+        return false;
+      }
+      if (columns_[i] >= 0 && isKey(columns_[i])) {
+        field = normalisedKey(field);
+        if (field.empty()) {
+          reportSkipped(widget_, _gtprintf(tr("Die Zeile %d wird übersprungen: das Feld %s ist leer."),
+                                           lineNumber_, header_[i].c_str()));
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  // The stored row of the line's key into the copy, else the defaults;
+  // true when a row was stored.
+  bool loadStoredRow(const std::vector<std::string>& fields) {
+    TableRecord* copy = view_->tables[table_];
+    std::string condition;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (columns_[i] < 0 || !isKey(columns_[i])) continue;
+      qm_valcpy(view_->tables, table_, columns_[i], fields[i].c_str());
+      qm_cut2sqlfieldlength(view_->tables, table_, columns_[i]);
+      if (!condition.empty()) condition += " and ";
+      condition += qmSql_Name(copy->columns[columns_[i]]->columnName) + " = " +
+                   qmSql_Literal(mysql, copy->columns[columns_[i]]->currentValue);
+    }
+    const std::string statement =
+        "select * from " + qmSql_Name(copy->sqlName) + " where " + condition + ";";
+    if (qmSql_FindEntry(widget_, statement.c_str(), copy->columns)) return true;
+    qmSql_SetTblValues2Defaults(copy->columns, table_);
+    return false;
+  }
+
+  void importLine(const std::string& line) {
+    std::vector<std::string> fields;
+    if (!prepare(line, fields)) return;
+    qmVw_DisplayProcedure(widget_, "", 0,
+                          static_cast<std::uint32_t>((vdisk_ftell(file_) + 1) / 100), 3);
+    const bool stored = loadStoredRow(fields);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (columns_[i] < 0) continue;
+      qm_valcpy(view_->tables, table_, columns_[i], fields[i].c_str());
+      if (isKey(columns_[i])) qm_cut2sqlfieldlength(view_->tables, table_, columns_[i]);
+    }
+    const std::string table = view_->tables[table_]->lookupName;
+    if (table == "adressen") {
+      if (!stored) {
+        setCopyValue(view_, table_, "TYP", chosenType().c_str());
+        numberNewAddress();
+      }
+      registerGroup(copyValue(view_, table_, "KENNUNG"));
+      SaveCB(qmWidget_TopLevel, view_, nullptr);
+    } else if (table == "artikel") {
+      SaveCB(qmWidget_TopLevel, view_, nullptr);
+    }
+  }
+
+  std::string chosenType() const {
+    const int types = dbnr_noinfo("adressentyp");
+    return types > 0 && view_->tables[types] != nullptr ? copyValue(view_, types, "TYP") : "";
+  }
+
+  // A new address without an account number gets the next free one of its
+  // type's range, as the insert hook would give it: the range is searched
+  // once per run, after that the number after the last one given is taken
+  // when it is free (one indexed look-up) and the range searched again only
+  // when it is not.
+  void numberNewAddress() {
+    const long type = std::atol(copyValue(view_, table_, "TYP").c_str());
+    if (type > 8 || std::atol(copyValue(view_, table_, "KONTENNUMMER").c_str()) != 0) return;
+    const long first = std::atol(type == 1 ? qm_M_DVon() : qm_M_KVon());
+    const long last = std::atol(type == 1 ? qm_M_DBis() : qm_M_KBis());
+    long& next = nextAccount_[first];
+    if (next == 0 || next > last || accountUsed(next))
+      next = std::atol(_findNextKontoNummer(widget_, view_, first, last));
+    setCopyValue(view_, table_, "KONTENNUMMER", std::to_string(next).c_str());
+    ++next;
+  }
+
+  bool accountUsed(long account) const {
+    const std::string statement = "select `mandant_id` from " +
+                                  qmSql_Name(view_->tables[table_]->sqlName) +
+                                  " where `kontennummer` = " + std::to_string(account) + ";";
+    return qmSql_Find(statement.c_str());
+  }
+
+  // Each group once per run.
+  void registerGroup(const std::string& group) {
+    const int table = dbnr("gruppe");
+    if (group.empty() || table <= 0 || db[table] == nullptr || !groups_.insert(group).second) return;
+    qmSql_SetTblValues2Defaults(db[table]->columns, table);
+    qm_valcpy(db, table, officeColumn(table, "GRUPPE"), group.c_str());
+    ladeoderlegeneuan_gruppe(widget_);
+  }
+
+  Widget widget_;
+  ViewRecord* view_;
+  int table_;
+  std::FILE* file_;
+  std::string path_;
+  int lineNumber_ = 0;
+  std::vector<std::string> header_;
+  std::vector<int> columns_;  // per header field, -1 when it names no column
+  std::vector<short> keys_;
+  std::map<long, long> nextAccount_;  // by the range's first number
+  std::set<std::string> groups_;      // registered in this run
+};
+
+}  // namespace
+
+int adressen_misc_import(Widget, ViewRecord*, XtPointer) {
+  if (!qm_AllocCBMemory(&importView, nullptr, "adressen_misc_import") ||
+      !awaitListChoice(importView, {"adressen", "gruppe", "steuer", "adressentyp"}, ImportWizard_CB))
+    return 0;
+  // Choosing a type in the list runs the import.
+  if (officeWindowsShown()) adressentyp_sl(qmWidget_TopLevel, importView, nullptr);
+  return 1;
+}
+
+int ImportWizard_CB(Widget widget, ViewRecord* view, XtPointer) {
+  if (view == nullptr) return 0;
+  if (view->mainTable == dbnr_noinfo("adressentyp")) {
+    view->mainTable = static_cast<short>(dbnr("adressen"));
+    view->currentTable = view->mainTable;
+  }
+  const int table = view->mainTable;
+  if (table <= 0 || view->tables[table] == nullptr) return 0;
+  char directory[1280] = "";
+  char name[1280] = "";
+  if (qm_SelectFile(widget, kChooserAsciiText, 0, directory, name) == 0) return 0;
+  const std::string path = std::string(directory) + "/" + name;
+  std::FILE* file = openinput(path.c_str(), 4096);
+  if (file == nullptr) {
+    qm_Error(QM_ERR_OPEN, path.c_str(), kImportSource, kImportRoutine, __LINE__);
+    return 0;
+  }
+  qmVw_DisplayProcedure(widget, _gtprintf(tr("Importiere %s."), name),
+                        static_cast<std::uint32_t>(vdisk_lof(file) / 100), 1, 1);
+  {
+    const WaitingCursorScope waiting(widget);
+    AddressImport(widget, view, table, file, path).run();
+  }
+  vdisk_fclose(file);
+  qmVw_DisplayProcedure(widget, "", 0, 0, 5);
+  return 1;
+}

@@ -1,0 +1,22 @@
+// Reading the text files of the office imports: whole lines of any length
+// up to a bound, their line ends cut, from the page-buffered input layer.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace office_import {
+
+// Longest line the imports take (a line of 256 fields of 1,279 bytes fits).
+inline constexpr std::size_t kLongestLine = 1 << 20;
+
+enum class LineRead { kLine, kTooLong, kEnd };
+
+// The next line of `file` into `line` without its trailing CR and LF
+// characters. kTooLong: the line was longer than `limit` bytes; it is
+// consumed to its end and `line` holds its first `limit` bytes. kEnd: no
+// byte was left to read.
+LineRead readImportLine(std::FILE* file, std::string& line, std::size_t limit = kLongestLine);
+
+}  // namespace office_import

@@ -1,0 +1,192 @@
+// The address import on the office schema without a display: the file
+// chooser and the questions answer from the queue, the address type is
+// chosen through the working view's on-choice routine as the list does,
+// windows and error reports become trace lines and recorded calls. Client
+// 2 holds rows of the same search terms, which no import may touch.
+#include "office_test.h"
+
+#include "office_exchange.h"
+#include "talvo_program.h"
+
+#include "qm_answers.h"
+#include "qm_windows.h"
+
+#include "talvo_test.h"
+#include "talvo_test_toolkit.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+constexpr const char* kClient2Rows =
+    "select SUCHBEGRIFF, TYP, KONTENNUMMER, NAME, ORT, MEMO from adressen where Mandant_Id = 2 "
+    "order by SUCHBEGRIFF";
+
+class AddressImport : public office_test::OfficeTest {
+ protected:
+  void SetUp() override {
+    OfficeTest::SetUp();
+    qm_ClearAnswers();
+    exec("set session sql_mode=''");
+    exec("insert into adressentyp (Mandant_Id, TYP, NAME) values (1, 1, 'Kunde'), "
+         "(1, 2, 'Lieferant'), (2, 1, 'Kunde')");
+    // Client 2 holds the search terms the files use.
+    exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME, ORT, MEMO) "
+         "values (2, 'MUEller_Co_KG', 1, 10000, 'Zwei', 'Bonn', 'm2'), "
+         "(2, 'LIEF', 2, 70005, 'Zwei L', 'Ulm', 'm3'), (2, 'X', 1, 10001, 'Zwei X', '', '')");
+    client2_ = read(kClient2Rows);
+  }
+  void TearDown() override {
+    EXPECT_EQ(read(kClient2Rows), client2_) << "client 2's addresses changed";
+    OfficeTest::TearDown();
+  }
+
+  // The file written to the working folder; its path.
+  static std::string file(const std::string& name, const std::string& content) {
+    const std::string path = talvo_test::workPath(name);
+    talvo_test::writeFile(path, content);
+    return path;
+  }
+  // The menu action, the type chosen as the list hands it over, the file
+  // chosen in the chooser; `answers` for the questions after it.
+  void import(const std::string& path, const char* type, std::initializer_list<int> answers = {}) {
+    qm_QueueAnswer(-1);
+    qm_QueueTextAnswer(path.c_str());
+    for (int answer : answers) qm_QueueAnswer(answer);
+    ASSERT_EQ(adressen_misc_import(nullptr, nullptr, nullptr), 1);
+    ViewRecord* working = workingView();
+    ASSERT_NE(working, nullptr) << "the type list was opened without the working view";
+    const int types = dbnr("adressentyp");
+    TableRecord* copy = working->tables[types];
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->onChoice, nullptr) << "no on-choice routine on the type copy";
+    ASSERT_TRUE(qmSql_FindEntry(nullptr,
+                                (std::string("select * from adressentyp where TYP = ") + type).c_str(),
+                                copy->columns));
+    copy->onChoice(nullptr, working, nullptr);
+  }
+  // The view whose type copy runs the import when a type is chosen.
+  static ViewRecord* workingView() {
+    const int types = dbnr("adressentyp");
+    for (ViewRecord* view : CBP)
+      if (view != nullptr && view->tables[types] != nullptr &&
+          view->tables[types]->onChoice == ImportWizard_CB)
+        return view;
+    return nullptr;
+  }
+  static std::string lastWindow() {
+    const InformationWindowCall& call = qmVw_LastInformationWindowCall();
+    return call.heading + "|" + talvo_test::compoundText(call.text);
+  }
+
+  Strings client2_;
+};
+
+TEST_F(AddressImport, NewAddressesAreNumberedAndStoredOnesKeepWhatTheFileLacks) {
+  exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME, ORT, MEMO, "
+       "TELEFON1, KENNUNG) values (1, 'LIEF', 2, 70005, 'Alt', 'Ulm', 'Notiz', '0711', 'Alt'), "
+       "(1, 'ALT', 1, 10001, 'Alt', '', '', '', '')");
+  const std::string path =
+      file("adressen.asc",
+           "suchbegriff|name|ort|kennung\n"
+           " M\xC3\xBCller/Co. KG|M\xC3\xBCller/Co. KG|K\xC3\xB6ln|Neu\n"
+           "LIEF|Neu GmbH|Bonn|\n"
+           "ZU|viel|e|Neu|x\n"
+           "Meier, Dr.|Meier, Dr. \"Q\" 'x' \\ ;|Ort; a, b|Neu\n");
+  const int windows = qmVw_LastInformationWindowCall().calls;
+  import(path, "1");
+  EXPECT_EQ(read("select SUCHBEGRIFF, NAME, ORT, TYP, KONTENNUMMER, KENNUNG from adressen "
+                 "where Mandant_Id = 1 order by KONTENNUMMER"),
+            (Strings{"MUEller_Co_KG|M\xC3\xBCller/Co. KG|K\xC3\xB6ln|1|10000|Neu",
+                     "ALT|Alt||1|10001|",
+                     "Meier_Dr_|Meier, Dr. \"Q\" 'x' \\ ;|Ort; a, b|1|10002|Neu",
+                     "LIEF|Neu GmbH|Bonn|2|70005|"}))
+      << "each new address takes the next free number";
+  EXPECT_EQ(read("select MEMO, TELEFON1 from adressen where Mandant_Id = 1 and SUCHBEGRIFF = "
+                 "'LIEF'"),
+            Strings{"Notiz|0711"});
+  // The group is registered once; an empty KENNUNG registers none.
+  EXPECT_EQ(read("select GRUPPE from gruppe where Mandant_Id = 1"), Strings{"Neu"});
+  // The line with a field more was shown and skipped.
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
+  EXPECT_EQ(lastWindow(),
+            "Import Filter|Es ist eine ungleiche Anzahl Daten zu Feldern vorhanden.\n\nZU|viel|e|"
+            "Neu|x\n\nFelder:4\nEintr\xC3\xA4ge:5\nZeile:4");
+  EXPECT_EQ(read("select count(*) from adressen where SUCHBEGRIFF = 'ZU'"), Strings{"0"});
+}
+
+TEST_F(AddressImport, RefusedHeadersAndFilesSaveNothing) {
+  struct Case {
+    const char* what;
+    std::string content;  // null-free file text; "" with `missing` for no file
+    std::initializer_list<int> answers;  // each must be asked for (no answer is left)
+    const char* reported;  // in the trace or the last window
+    bool missing = false;
+  };
+  const Case cases[] = {
+      {"an empty first line", "\nX|Name\n", {},
+       "Die erste Zeile der gew\xC3\xA4hlten Datei ist leer; es werden hier Feldnamen erwartet."},
+      {"no key column", "name|ort\nA|B\n", {}, "SUCHBEGRIFF"},
+      {"a key name with a blank", "SUCHBEGRIFF |name\nA|B\n", {}, "SUCHBEGRIFF"},
+      {"an unknown column, answered no", "suchbegriff|farbe|name\nA|rot|B\n", {0}, "farbe"},
+      {"a common column, answered no", "suchbegriff|Mandant_Id|name\nA|2|B\n", {0},
+       "Mandant_Id"},
+      {"an empty file", "", {}, "adressen_leer.asc"},
+      {"a file that is not there", "", {}, "fehlt.asc", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = c.missing ? "fehlt.asc" : c.content.empty() ? "adressen_leer.asc"
+                                                                           : "kopf.asc";
+    const std::string path =
+        c.missing ? talvo_test::workPath(name) : file(name, c.content);
+    markTrace();
+    import(path, "1", c.answers);
+    const std::string reported = traced() + lastWindow();
+    EXPECT_NE(reported.find(c.reported), std::string::npos) << reported;
+    EXPECT_EQ(read("select count(*) from adressen where Mandant_Id = 1"), Strings{"0"});
+    EXPECT_EQ(read("select count(*) from gruppe"), Strings{"0"});
+  }
+}
+
+TEST_F(AddressImport, BadLinesAreSkippedWithTheirNumberAndTheRestIsImported) {
+  const std::string memo(1279, 'm');
+  const std::string street(1200, 's');
+  const std::string tooLong(1280, 'x');
+  const std::string path =
+      file("zeilen.asc",
+           "suchbegriff|mandant_id|memo|strasse|ort|telefax\r\n"
+           "A1|2|" + memo + "|" + street + "|" + street + "|" + street + "\r\n"
+           "\r\n"
+           "   |2|leer|s|o|t\r\n"
+           "A2|2|" + tooLong + "|s|o|t\r\n"
+           "A3|2|drei|s|K\xC3\xB6ln|t\r\n");
+  markTrace();
+  // The common column is unmatched: the question is answered yes.
+  import(path, "1", {-1});
+  EXPECT_EQ(read("select SUCHBEGRIFF, length(MEMO), ORT, Mandant_Id from adressen where "
+                 "Mandant_Id = 1 order by SUCHBEGRIFF"),
+            (Strings{"A1|1279|" + street.substr(0, 50) + "|1", "A3|4|K\xC3\xB6ln|1"}))
+      << "the street of A1 ends where the column does";
+  const std::string trace = traced();
+  for (const char* skipped :
+       {"Die Zeile 4 wird \xC3\xBC" "bersprungen: das Feld suchbegriff ist leer.",
+        "Die Zeile 5 wird \xC3\xBC" "bersprungen: das Feld memo ist l\xC3\xA4nger als 1279 "
+        "Zeichen."})
+    EXPECT_NE(trace.find(skipped), std::string::npos) << trace;
+  EXPECT_EQ(read("select count(*) from adressen where ORT like '%\r%' or TELEFAX like '%\r%'"),
+            Strings{"0"});
+
+  // A file of the header alone imports nothing and says nothing.
+  const int windows = qmVw_LastInformationWindowCall().calls;
+  markTrace();
+  import(file("kopf.asc", "suchbegriff|name\n"), "1");
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows);
+  EXPECT_EQ(read("select count(*) from adressen where Mandant_Id = 1"), Strings{"2"});
+}
+
+}  // namespace
