@@ -19,11 +19,15 @@
 #include "qm_translate.h"
 
 #include <cctype>
+#include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <system_error>
+#include <type_traits>
 #include <utility>
 
 double qmDXF_TextAngle = 0;
@@ -51,13 +55,34 @@ void dxfGroups(std::FILE* file, std::initializer_list<std::pair<const char*, con
   for (const auto& [code, value] : groups) dxfGroup(file, code, value);
 }
 
-void realGroup(std::FILE* file, const char* code, double value) {
-  std::fprintf(file, "%s\n%f\n", code, value);
+// A group with a number value, written as one piece: the code, then the
+// value as printf's "%f" (to_chars gives the same digits) or "%ld".
+template <typename Number, typename... Format>
+void numberGroup(std::FILE* file, const char* code, Number value, Format... format) {
+  char line[384];
+  const std::size_t codeLength = std::strlen(code);
+  if (codeLength <= 16) {
+    std::memcpy(line, code, codeLength);
+    line[codeLength] = '\n';
+    char* const end = line + sizeof line - 1;
+    const auto [last, error] = std::to_chars(line + codeLength + 1, end, value, format...);
+    if (error == std::errc()) {
+      *last = '\n';
+      std::fwrite(line, 1, static_cast<std::size_t>(last + 1 - line), file);
+      return;
+    }
+  }
+  if constexpr (std::is_floating_point_v<Number>)
+    std::fprintf(file, "%s\n%f\n", code, static_cast<double>(value));
+  else
+    std::fprintf(file, "%s\n%ld\n", code, static_cast<long>(value));
 }
 
-void wholeGroup(std::FILE* file, const char* code, long value) {
-  std::fprintf(file, "%s\n%ld\n", code, value);
+void realGroup(std::FILE* file, const char* code, double value) {
+  numberGroup(file, code, value, std::chars_format::fixed, 6);
 }
+
+void wholeGroup(std::FILE* file, const char* code, long value) { numberGroup(file, code, value); }
 
 // A converted name rememberedName with the table text it came from, so that a
 // name is converted once while its table entry stays the same.
