@@ -158,6 +158,7 @@ int dxfexport(Widget widget, const char* path) {
              kExportSource, "dxfexport", __LINE__);
     return 0;
   }
+  std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
   const std::uint32_t total = static_cast<std::uint32_t>(std::max(talvosys.displayEntryCount, 0));
   qmVw_DisplayProcedure(widget, "Übertrag in das DXF-Format", total, 0, 1);
   if (getpicindexheader() == 0) {

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -39,11 +40,12 @@ short lastDxfColour = 1;
 // The rounding step is traced once per program run.
 bool roundingToBeTraced = true;
 
+// The export file belongs to one thread: its writes skip the stream lock.
 void dxfGroup(std::FILE* file, const char* code, const char* value) {
-  std::fputs(code, file);
-  std::fputc('\n', file);
-  std::fputs(value, file);
-  std::fputc('\n', file);
+  fputs_unlocked(code, file);
+  fputc_unlocked('\n', file);
+  fputs_unlocked(value, file);
+  fputc_unlocked('\n', file);
 }
 
 void dxfGroup(std::FILE* file, const char* code, const std::string& value) {
@@ -68,7 +70,7 @@ void numberGroup(std::FILE* file, const char* code, Number value, Format... form
     const auto [last, error] = std::to_chars(line + codeLength + 1, end, value, format...);
     if (error == std::errc()) {
       *last = '\n';
-      std::fwrite(line, 1, static_cast<std::size_t>(last + 1 - line), file);
+      fwrite_unlocked(line, 1, static_cast<std::size_t>(last + 1 - line), file);
       return;
     }
   }
@@ -95,14 +97,33 @@ struct ConvertedName {
 ConvertedName lineTypeNames[128];
 ConvertedName layerNames[kLayerSlots];
 
-const char* rememberedName(ConvertedName& slot, const std::string& source,
-                       char* (*convert)(const char*)) {
+const char* rememberedName(ConvertedName& slot, std::string_view source,
+                           char* (*convert)(const char*)) {
   if (!slot.valid || slot.source != source) {
     slot.source = source;
-    slot.converted = convert(qmRpt_ConvertUTF8_2_ISO885915(source.c_str()));
+    slot.converted = convert(qmRpt_ConvertUTF8_2_ISO885915(slot.source.c_str()));
     slot.valid = true;
   }
   return slot.converted.c_str();
+}
+
+// A fixed-size name field up to its first NUL.
+std::string_view fieldText(const char* field, std::size_t size) {
+  return {field, strnlen(field, size)};
+}
+
+const char* lineTypeDxfName(short lineType) {
+  const LineType& type = xltype[dim1(&xltype_ad, lineType)];
+  return rememberedName(lineTypeNames[static_cast<unsigned>(lineType) % 128],
+                        fieldText(type.displayName, sizeof type.displayName),
+                        _converttalvoltypenamen2dxf_str);
+}
+
+const char* layerDxfName(short layer) {
+  const auto n = static_cast<std::uint8_t>(layer);
+  const std::string_view name =
+      layertable[n] != nullptr ? fieldText(layertable[n]->name, kLayerNameSize) : std::string_view();
+  return rememberedName(layerNames[n], name, _converttalvolayernamen2dxf_str);
 }
 
 void writeDxfComments(std::FILE* file) {
@@ -320,26 +341,18 @@ char* _converttalvotext2dxftext_str(const char* text) {
 }
 
 char* qmDXF_LineTypeName(short lineType) {
-  const LineType& type = xltype[dim1(&xltype_ad, lineType)];
-  ConvertedName& slot = lineTypeNames[static_cast<unsigned>(lineType) % 128];
-  return qm_StrAlloc("qmDXF_LineTypeName",
-                     rememberedName(slot, qm_field::text(type.displayName, sizeof type.displayName),
-                                _converttalvoltypenamen2dxf_str));
+  return qm_StrAlloc("qmDXF_LineTypeName", lineTypeDxfName(lineType));
 }
 
 char* qmDXF_LayerName(short layer) {
-  const auto n = static_cast<std::uint8_t>(layer);
-  const std::string name =
-      layertable[n] != nullptr ? qm_field::text(layertable[n]->name, kLayerNameSize) : "";
-  return qm_StrAlloc("qmDXF_LayerName",
-                     rememberedName(layerNames[n], name, _converttalvolayernamen2dxf_str));
+  return qm_StrAlloc("qmDXF_LayerName", layerDxfName(layer));
 }
 
 // --- Entities -------------------------------------------------------------------------
 
 void schreibedxfgruppen(std::FILE* file, short pen, short lineType, short layer) {
-  dxfGroup(file, "6", qmDXF_LineTypeName(lineType));
-  dxfGroup(file, "8", qmDXF_LayerName(layer));
+  dxfGroup(file, "6", lineTypeDxfName(lineType));
+  dxfGroup(file, "8", layerDxfName(layer));
   wholeGroup(file, "62", ConvertTALVOStift2DXFStift(pen));
 }
 
