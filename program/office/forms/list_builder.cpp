@@ -59,6 +59,7 @@ void addColumn(ViewRecord** view, const char* tag, short gridTable, const GridCo
                        untranslatedTitle(row.title) ? row.title : qm_LangTrans(row.title),
                        row.type, row.upper ? "U" : "", row.width, nullptr);
   if (row.hidden) column->flags |= kColumnFlagHidden;
+  column->flags |= row.flags;
   column->zoomViewRoutine = row.zoomView;
   if (row.lookupRoutine != nullptr)
     qmTbl_AddLookUp2GridItem(*view, row.lookupRoutine, row.lookupParameter);
@@ -153,7 +154,8 @@ Widget createOfficeGrid(ViewRecord** view, const char* tag, const OfficeGrid& gr
   ViewField* field = record->fields[record->lastFieldIndex];
   std::snprintf(field->searchTitle, sizeof field->searchTitle, "%s",
                 qm_LangTrans(grid.searchTitle));
-  std::snprintf(field->searchLabel, sizeof field->searchLabel, "%s", qm_LangTrans("Suchbegriff"));
+  std::snprintf(field->searchLabel, sizeof field->searchLabel, "%s",
+                qm_LangTrans(grid.searchLabel));
   field->lastColumnIndex = 0;
   for (const GridColumnRow& column : grid.columns) addColumn(view, tag, table, column);
   short listTable = 0, listColumn = 0;
@@ -161,6 +163,12 @@ Widget createOfficeGrid(ViewRecord** view, const char* tag, const OfficeGrid& gr
   if (listText != nullptr && resolveBinding(listText, table, &listTable, &listColumn))
     field->binding[kRoleValueColumn][0] = listColumn;
   bindSlot(field, kRoleLinkTable, 0, grid.master, table);
+  short secondTable = 0, secondColumn = 0;
+  if (grid.secondListColumn != nullptr &&
+      resolveBinding(grid.secondListColumn, table, &secondTable, &secondColumn)) {
+    field->binding[kRoleValueColumn][1] = secondColumn;
+    bindSlot(field, kRoleLinkTable, 1, grid.secondMaster, table);
+  }
   if (grid.returns[0] != nullptr) {
     for (std::size_t slot = 0; slot < grid.returns.size(); ++slot)
       bindSlot(field, kRoleReturnTable, static_cast<int>(slot), grid.returns[slot], table);
@@ -168,13 +176,15 @@ Widget createOfficeGrid(ViewRecord** view, const char* tag, const OfficeGrid& gr
     field->binding[kRoleReturnTable][0] = table;
     field->binding[kRoleReturnColumn][0] = listColumn;
   }
+  field->keyColumn = grid.requiredColumn;
   field->filterClause = grid.condition;
   field->orderClause = grid.order;
   for (const FormEvent& event : grid.events) field->events.bank[0][event.code] = event.routine;
   const std::string help = joinedHelp(grid.help);
-  Widget widget = qmVw_CreateGrid(record, grid.identifier, parent, editable, 0, editableGrid,
-                                  grid.frame != nullptr ? qm_LangTrans(grid.frame) : "", x, y, 0,
-                                  0, grid.visibleRows, table, "Auswahl", help.c_str());
+  Widget widget = qmVw_CreateGrid(
+      record, grid.identifier, parent, editable, grid.rowButtons, editableGrid,
+      grid.frame != nullptr ? qm_LangTrans(grid.frame) : "", x, y, 0, 0, grid.visibleRows, table,
+      "Auswahl", help.c_str());
   qmVw_AddItem(view, tag);
   return widget;
 }

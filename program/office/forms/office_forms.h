@@ -47,6 +47,7 @@ struct GridColumnRow {
   ViewRoutine lookupRoutine = nullptr;
   const char* lookupParameter = nullptr;
   const char* help = nullptr;
+  int flags = 0;  // kColumnFlag... bits and the grid's own (4)
 };
 
 struct OfficeGrid {
@@ -67,6 +68,13 @@ struct OfficeGrid {
   std::array<const char*, 4> help{};  // lines joined with _gtconcat
   const char* frame = nullptr;        // label of a frame around the grid
   std::span<const FormEvent> events{};
+  // A second list column and its master ("COLUMN" of the grid table,
+  // "table.COLUMN"): rows must match both.
+  const char* secondListColumn = nullptr;
+  const char* secondMaster = nullptr;
+  const char* searchLabel = "Suchbegriff";
+  short rowButtons = kRowButtonsNone;  // editable grids of forms: kRowButtons
+  int requiredColumn = 0;  // 1-based column whose empty cell drops the row on save
 };
 
 // The grid field in the open field of *view (closed with qmVw_AddItem
@@ -93,8 +101,23 @@ enum class FormRowKind : unsigned char {
   kFrame,        // a titled frame with a group; kEnd closes it
   kNotebook,     // below the head group or in the current page; kEnd closes it
   kPage,         // a page of the open notebook; kEnd closes it
+  kBlock,        // a block of the form below the one before (`place`), framed
+                 // when `label` is given; kEnd closes it
   kEnd,
 };
+
+// Where a block stands in the form.
+enum class BlockPlace : unsigned char {
+  kBelow,   // below the block before it
+  kFill,    // below it, stretched to the left, right and bottom of the form
+  kBottom,  // at the bottom of the form; the block before reaches down to it
+};
+
+// FormRow::fillBelow: a multi-line text's scrolled window stays as placed,
+// fills its group, or (a field number) fills the group below that field's
+// input from its left side on.
+inline constexpr short kTextPlaced = -1;
+inline constexpr short kTextFillsGroup = -2;
 
 struct FormRow {
   FormRowKind kind = FormRowKind::kText;
@@ -114,6 +137,12 @@ struct FormRow {
   const char* source = nullptr;
   std::span<const FormChoice> choices{};
   const OfficeGrid* grid = nullptr;
+  BlockPlace place = BlockPlace::kBelow;  // kBlock
+  short fillBelow = kTextPlaced;          // kText of type "M"
+  bool largeFont = false;                 // the field in the larger font
+  // "table.COLUMN": the field shows its column of the row that a grid of
+  // that table has under its cursor, found by that key column.
+  const char* follows = nullptr;
 };
 
 struct OfficeForm {
@@ -130,6 +159,12 @@ struct OfficeForm {
 // the main table is unknown (nothing built then).
 Widget openOfficeForm(const OfficeForm& form, ViewRecord** view, Widget parent,
                       ViewRecord* calling, XtPointer mode);
+
+// The rows into `holder` of a view built by its own builder (a list),
+// their fields closed under `tag`; the first widget the rows placed
+// directly in the holder.
+Widget buildOfficeRows(ViewRecord** view, const char* tag, Widget holder,
+                       std::span<const FormRow> rows);
 
 // A form entry as a field's zoom-view routine (menu "Einblenden", F9).
 using FormEntry = Widget (*)(Widget parent, ViewRecord* calling, XtPointer mode);
