@@ -173,6 +173,17 @@ int zoomTo(Widget parent, ViewRecord* calling, XtPointer mode) {
   return Form(parent, calling, mode) != nullptr ? 1 : 0;
 }
 
+// After a form's row was deleted: deletes the current client's rows of
+// each detail table whose column holds the deleted row's `keyColumn` (of
+// the view's copy of its main table), so that none shows again for a later
+// row of that key. 1, or 0 when the copy holds no key.
+struct DetailRows {
+  const char* table;
+  const char* column;
+};
+int eraseDetailRows(Widget widget, ViewRecord* view, const char* keyColumn,
+                    std::span<const DetailRows> details);
+
 // --- Selection lists ----------------------------------------------------------------
 
 // An entry of a list's filter radio box; the routine replaces the grid
@@ -287,6 +298,16 @@ int liefgrup_sl(Widget, ViewRecord*, XtPointer);
 int stundenaufloesung_sl(Widget, ViewRecord*, XtPointer);
 int xpm_file_sl(Widget, ViewRecord*, XtPointer);
 int xpm_content_sl(Widget, ViewRecord*, XtPointer);
+
+// The forms of the tender structure without a caller in the program, and
+// the trade form that the supplier groups zoom to (owner view or null);
+// the form's shell.
+Widget View_Bauabschnitt(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Lose(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Makro(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Titel(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Lieferantengruppen(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Gewerke(Widget parent, ViewRecord* owner, XtPointer mode);
 
 // Before the client list hands a client over: every other open view is
 // reset (keeping the fields marked to keep their contents).

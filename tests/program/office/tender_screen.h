@@ -15,6 +15,7 @@
 
 #include <Xm/PushB.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ namespace office_test {
 
 class TenderScreenTest : public OfficeScreenTest {
  protected:
+  // The grids' row buttons take their icons from the shipped files.
+  void SetUp() override {
+    OfficeScreenTest::SetUp();
+    std::snprintf(talvosys.directory[SYSDIR_USE], sizeof talvosys.directory[SYSDIR_USE], "%s",
+                  TALVO_SOURCE_DIR "/share");
+    talvosys.ICON_SIZE = 32;
+  }
   static void press(Widget pressed) {
     ASSERT_NE(pressed, nullptr) << "no such button";
     XmPushButtonCallbackStruct call{};
@@ -56,8 +64,10 @@ class TenderScreenTest : public OfficeScreenTest {
   }
   // The list of the form's field through its label button, the row whose
   // first cell is `value` under the cursor, "OK"; waits until the field
-  // shows the value.
-  void choose(ViewRecord* form, short field, const char* list, const std::string& value) {
+  // shows `shows` (the value when empty).
+  void choose(ViewRecord* form, short field, const char* list, const std::string& value,
+              std::string shows = "") {
+    if (shows.empty()) shows = value;
     press(form->fields[field]->selectionButton);
     ViewRecord* chooser = listView(list);
     ASSERT_NE(chooser, nullptr) << list << " was not opened";
@@ -65,7 +75,7 @@ class TenderScreenTest : public OfficeScreenTest {
     ASSERT_TRUE(pick(chooser->fields[0]->widget, 0, value)) << list << " shows no " << value;
     press(button(chooser, "OK"));
     EXPECT_TRUE(talvo_test::pumpUntil(
-        shell_, [&] { return talvo_test::widgetText(form->fields[field]->widget) == value; },
+        shell_, [&] { return talvo_test::widgetText(form->fields[field]->widget) == shows; },
         10000))
         << "the choice of " << value << " from " << list << " did not reach the form";
   }
