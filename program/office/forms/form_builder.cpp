@@ -54,19 +54,6 @@ const char* shownLabel(const char* label) {
   return qm_LangTrans(label);
 }
 
-// A help text of several lines, each line translated on its own.
-std::string translatedLines(std::string_view text) {
-  std::string help;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    if (!help.empty()) help += '\n';
-    help += qm_LangTrans(std::string(text.substr(0, end)).c_str());
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return help;
-}
-
 void reportMissingColumn(std::string_view table, std::string_view column) {
   const std::string text = _gtprintf("Die Spalte %.*s fehlt in der Datenbanktabelle %.*s.",
                                      static_cast<int>(column.size()), column.data(),
@@ -226,8 +213,10 @@ class FormBuilder {
         break;
       case FormRowKind::kGrid:
         if (row.grid != nullptr) {
-          Widget grid =
-              createOfficeGrid(view_, tag_, *row.grid, parent(), 1, row.edit, row.x, row.y);
+          const bool list = row.grid->readOnly;
+          Widget grid = createOfficeGrid(view_, tag_, *row.grid, parent(), list ? 0 : 1,
+                                         list ? row.grid->chooseOnDoublePress : row.edit, row.x,
+                                         row.y);
           if (grid != nullptr && nesting_.back().kind == Nesting::Kind::kBlock)
             nesting_.back().grids.push_back(grid);
         }
@@ -346,6 +335,18 @@ class FormBuilder {
 };
 
 }  // namespace
+
+std::string translatedLines(std::string_view text) {
+  std::string lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (!lines.empty()) lines += '\n';
+    lines += qm_LangTrans(std::string(text.substr(0, end)).c_str());
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
 
 bool resolveBinding(const char* binding, short defaultTable, short* table, short* column) {
   const std::string_view text = binding;

@@ -75,6 +75,7 @@ struct OfficeGrid {
   const char* searchLabel = "Suchbegriff";
   short rowButtons = kRowButtonsNone;  // editable grids of forms: kRowButtons
   int requiredColumn = 0;  // 1-based column whose empty cell drops the row on save
+  bool readOnly = false;   // in a form: a list grid, choosing as chooseOnDoublePress
 };
 
 // The grid field in the open field of *view (closed with qmVw_AddItem
@@ -160,6 +161,9 @@ struct OfficeForm {
 Widget openOfficeForm(const OfficeForm& form, ViewRecord** view, Widget parent,
                       ViewRecord* calling, XtPointer mode);
 
+// A text of several lines, each line translated on its own.
+std::string translatedLines(std::string_view text);
+
 // The rows into `holder` of a view built by its own builder (a list),
 // their fields closed under `tag`; the first widget the rows placed
 // directly in the holder.
@@ -195,6 +199,10 @@ struct ListFilter {
   const char* help = "";
 };
 
+// A panel of further fields under a list's (last) grid: (parent group,
+// list view) -> the panel's widget.
+using ListPanel = Widget (*)(Widget parent, ViewRecord* list);
+
 struct OfficeList {
   const char* tag;
   const char* title;
@@ -203,6 +211,10 @@ struct OfficeList {
   std::span<const OfficeGrid> grids;
   std::span<const ListFilter> filters{};  // a radio box "Vorauswahl" beside the grid
   int* filterVariable = nullptr;          // its bound variable
+  std::span<const char* const> moreClones{};  // cloned after `clones`
+  ListPanel panel = nullptr;
+  bool sideBySide = false;       // the grids side by side, all but the last keeping their width
+  const char* filterHelp = "";   // lines of the radio box's help
 };
 
 // The list entry: builds the list into *view on the first call, stores
@@ -242,6 +254,11 @@ std::span<const ListEntry> officeLists();
 // The client list's row and view (mandant_sl).
 extern const OfficeList kClientList;
 extern ViewRecord* clientListView;
+// The article lists' rows and views (artikel_sl, artikel_by_gewerk_sl).
+extern const OfficeList kArticleList;
+extern const OfficeList kArticleByTradeList;
+extern ViewRecord* articleListView;
+extern ViewRecord* articleByTradeView;
 
 // --- Look-ups of the forms' routines ------------------------------------------
 
@@ -296,6 +313,7 @@ int backgewerke_sl(Widget, ViewRecord*, XtPointer);
 int titel_sl(Widget, ViewRecord*, XtPointer);
 int liefgrup_sl(Widget, ViewRecord*, XtPointer);
 int stundenaufloesung_sl(Widget, ViewRecord*, XtPointer);
+int artikel_sl(Widget, ViewRecord*, XtPointer);
 int xpm_file_sl(Widget, ViewRecord*, XtPointer);
 int xpm_content_sl(Widget, ViewRecord*, XtPointer);
 
@@ -308,6 +326,18 @@ Widget View_Makro(Widget parent, ViewRecord* owner, XtPointer mode);
 Widget View_Titel(Widget parent, ViewRecord* owner, XtPointer mode);
 Widget View_Lieferantengruppen(Widget parent, ViewRecord* owner, XtPointer mode);
 Widget View_Gewerke(Widget parent, ViewRecord* owner, XtPointer mode);
+
+// The filters of artikel_sl by article kind: all, preliminary notes,
+// macros, positions, articles, services (list view, toggle call data); 0.
+int artikel_sl_art_alle(Widget widget, ViewRecord* list, XtPointer call);
+int artikel_sl_art_V(Widget widget, ViewRecord* list, XtPointer call);
+int artikel_sl_art_M(Widget widget, ViewRecord* list, XtPointer call);
+int artikel_sl_art_P(Widget widget, ViewRecord* list, XtPointer call);
+int artikel_sl_art_A(Widget widget, ViewRecord* list, XtPointer call);
+int artikel_sl_art_D(Widget widget, ViewRecord* list, XtPointer call);
+// The article information panel under a list's article grid: its fields
+// follow the article under the grid's cursor; the panel's notebook.
+Widget _insertArtikelInformation(Widget parent, ViewRecord* list);
 
 // Before the client list hands a client over: every other open view is
 // reset (keeping the fields marked to keep their contents).

@@ -365,6 +365,8 @@ constexpr ListEntry chooser(ViewRoutine function) {
 const ListEntry kEntries[] = {
     entry<kVersandList>(versand_sl),
     entry<kLandList>(land_sl),
+    {"artikel_sl", artikel_sl, &kArticleList, &articleListView},
+    {"artikel_by_gewerk_sl", artikel_by_gewerk_sl, &kArticleByTradeList, &articleByTradeView},
     entry<kAdressenList>(adressen_sl),
     {"mandant_sl", mandant_sl, &kClientList, &clientListView},
     entry<kSteuerList>(steuer_sl),
