@@ -140,21 +140,16 @@ constexpr OfficeGrid kArticleGrid[] = {
      .order = "order by gewerk,artikelnummer", .identifier = "T1",
      .searchTitle = "Positionen Suche", .help = {"Positionen Tabelle"}}};
 
-template <ViewRoutine Routine>
-void toggled(Widget widget, XtPointer list, XtPointer call) {
-  Routine(widget, static_cast<ViewRecord*>(list), call);
-}
-
 constexpr ListFilter kKindFilters[] = {
-    {"Alles", toggled<artikel_sl_art_alle>, 1, "Diese Funktion listet alle Einträge."},
-    {"Vorbemerkung", toggled<artikel_sl_art_V>, 2,
+    {"Alles", toggleCallback<artikel_sl_art_alle>, 1, "Diese Funktion listet alle Einträge."},
+    {"Vorbemerkung", toggleCallback<artikel_sl_art_V>, 2,
      "Diese Funktion listet nur Vorbemerkungen (Vertragsgrundlagen) auf."},
-    {"Makro", toggled<artikel_sl_art_M>, 3,
+    {"Makro", toggleCallback<artikel_sl_art_M>, 3,
      "Diese Funktion listet nur Positionen, die als Makro definiert wurden."},
-    {"Position", toggled<artikel_sl_art_P>, 4, "Listet nur Position."},
-    {"Artikel", toggled<artikel_sl_art_A>, 5,
+    {"Position", toggleCallback<artikel_sl_art_P>, 4, "Listet nur Position."},
+    {"Artikel", toggleCallback<artikel_sl_art_A>, 5,
      "Diese Funktion listet alle Positionen, die als Artikel definiert wurden."},
-    {"Dienstleistung", toggled<artikel_sl_art_D>, 6,
+    {"Dienstleistung", toggleCallback<artikel_sl_art_D>, 6,
      "Diese Funktion listet alle Positionen, die als Dienstleistung definiert wurden."},
 };
 int articleKind = 1;

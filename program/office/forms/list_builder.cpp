@@ -52,6 +52,10 @@ void addColumn(ViewRecord** view, const char* tag, short gridTable, const GridCo
     column->boundTable = table;
     column->boundColumn = number;
   }
+  if (row.further != nullptr && resolveBinding(row.further, gridTable, &table, &number)) {
+    column->furtherTable = table;
+    column->furtherColumn = number;
+  }
   if (row.lookup != nullptr && resolveBinding(row.lookup, gridTable, &table, &number)) {
     column->linkTable = table;
     column->linkColumn = number;

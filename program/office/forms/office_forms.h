@@ -48,6 +48,7 @@ struct GridColumnRow {
   const char* lookupParameter = nullptr;
   const char* help = nullptr;
   int flags = 0;  // kColumnFlag... bits and the grid's own (4)
+  const char* further = nullptr;  // a further display binding ("table.COLUMN")
 };
 
 struct OfficeGrid {
@@ -233,6 +234,13 @@ void listFilterRoutine(Widget widget, XtPointer list, XtPointer call) {
   officeListFilter(widget, static_cast<ViewRecord*>(list), call, *Condition);
 }
 
+// A list routine (widget, list view, toggle call data) as the callback of
+// a filter entry.
+template <ViewRoutine Routine>
+void toggleCallback(Widget widget, XtPointer list, XtPointer call) {
+  Routine(widget, static_cast<ViewRecord*>(list), call);
+}
+
 // A file chooser of pictures below "<program folder>/templates".
 struct OfficeChooser {
   const char* tag;
@@ -254,6 +262,12 @@ std::span<const ListEntry> officeLists();
 // The client list's row and view (mandant_sl).
 extern const OfficeList kClientList;
 extern ViewRecord* clientListView;
+// The rows and views of the account and order lists (allekonten_sl,
+// order_sl).
+extern const OfficeList kAccountList;
+extern const OfficeList kOrderList;
+extern ViewRecord* accountListView;
+extern ViewRecord* orderListView;
 // The article lists' rows and views (artikel_sl, artikel_by_gewerk_sl).
 extern const OfficeList kArticleList;
 extern const OfficeList kArticleByTradeList;
@@ -314,6 +328,8 @@ int titel_sl(Widget, ViewRecord*, XtPointer);
 int liefgrup_sl(Widget, ViewRecord*, XtPointer);
 int stundenaufloesung_sl(Widget, ViewRecord*, XtPointer);
 int artikel_sl(Widget, ViewRecord*, XtPointer);
+int allekonten_sl(Widget, ViewRecord*, XtPointer);
+int order_sl(Widget, ViewRecord*, XtPointer);
 int xpm_file_sl(Widget, ViewRecord*, XtPointer);
 int xpm_content_sl(Widget, ViewRecord*, XtPointer);
 
@@ -335,6 +351,20 @@ int artikel_sl_art_M(Widget widget, ViewRecord* list, XtPointer call);
 int artikel_sl_art_P(Widget widget, ViewRecord* list, XtPointer call);
 int artikel_sl_art_A(Widget widget, ViewRecord* list, XtPointer call);
 int artikel_sl_art_D(Widget widget, ViewRecord* list, XtPointer call);
+// The filters of allekonten_sl: all, ledger and personal accounts (list
+// view, toggle call data); 0.
+int allekonten_sl_alle(Widget widget, ViewRecord* list, XtPointer call);
+int allekonten_sl_sachkonten(Widget widget, ViewRecord* list, XtPointer call);
+int allekonten_sl_personenkonten(Widget widget, ViewRecord* list, XtPointer call);
+// The status filter of order_sl: a toggle switched on runs order_sl_filter,
+// which sets the header grid's condition for the chosen status and reloads
+// it once the list was shown; 0.
+int order_sl_status_cb(Widget widget, ViewRecord* list, XtPointer call);
+int order_sl_filter(Widget widget, ViewRecord* list, XtPointer call);
+// After the positions grid of order_sl was loaded: each position's kind
+// cell or article-kind cell in the client's colour of its kind.
+int order_sl_colors(Widget grid, ViewRecord* list, XtPointer unused);
+
 // The article information panel under a list's article grid: its fields
 // follow the article under the grid's cursor; the panel's notebook.
 Widget _insertArtikelInformation(Widget parent, ViewRecord* list);
