@@ -9,6 +9,7 @@
 
 #include "qm_grid.h"
 
+#include <Xbae/Matrix.h>
 #include <Xm/ToggleB.h>
 
 #include <ostream>
@@ -274,6 +275,44 @@ TEST_F(ArticleLists, TheArticleListFiltersByKind) {
     XmToggleButtonSetState(radio->itemWidgets[s.entry], True, True);
     talvo_test::settle(shell_);
     EXPECT_EQ(rowsOf(articles, {0}), s.rows);
+  }
+}
+
+// The matrix's default action (a double press) on a row of the article
+// grid: the choice by trade chooses nothing, the article list chooses.
+TEST_F(ArticleLists, ADoublePressChoosesOnlyInTheArticleList) {
+  kernelView();
+  const struct {
+    const char* list;
+    int (*open)(Widget, ViewRecord*, XtPointer);
+    ViewRecord** view;
+    std::size_t choices;
+  } kLists[] = {
+      {"artikel_by_gewerk_sl", artikel_by_gewerk_sl, &office::articleByTradeView, 0},
+      {"artikel_sl", artikel_sl, &office::articleListView, 1},
+  };
+  for (const auto& l : kLists) {
+    SCOPED_TRACE(l.list);
+    choices.clear();
+    l.open(shell_, kernel_, nullptr);
+    ViewRecord* list = *l.view;
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(shown(list->shell));
+    if (std::string(l.list) == "artikel_by_gewerk_sl") {
+      ASSERT_TRUE(pick(gridOf(list, "titel")->widget, 0, "2"));
+      talvo_test::settle(shell_);
+    }
+    Widget articles = gridOf(list, "artikel")->widget;
+    ASSERT_TRUE(pick(articles, 0, "C3"));
+    XbaeMatrixDefaultActionCallbackStruct call{};
+    call.reason = XbaeDefaultActionReason;
+    call.row = qmTbl_GetRow(articles);
+    XtCallCallbacks(articles, XmNdefaultActionCallback, &call);
+    talvo_test::settle(shell_);
+    ASSERT_EQ(choices.size(), l.choices);
+    if (l.choices > 0) {
+      EXPECT_EQ(choices[0].article, "C3");
+    }
   }
 }
 
