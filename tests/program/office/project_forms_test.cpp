@@ -7,6 +7,7 @@
 
 #include "talvo_program.h"
 
+#include "qm_navigation.h"
 #include "qm_windows.h"
 
 #include <X11/keysym.h>
@@ -95,6 +96,27 @@ TEST_F(ProjectForms, AProjectShowsItsBlocksAndStoresTheChosenSite) {
   EXPECT_EQ(shownText(form, 16), "") << "the site's place after a clear";
   choose(form, 0, "bauvorhaben_sl", "1");
   EXPECT_EQ(siteBlock(form), (Strings{"2", "A", "1010", "Wien", "Ring 2"}));
+
+  // F9 on the site and the authority: their forms on the named rows.
+  const struct {
+    short field;
+    short shownField;
+    const char* shown;
+  } kZooms[] = {{13, 1, "Wien"}, {18, 1, "Bauamt"}};
+  for (const auto& z : kZooms) {
+    SCOPED_TRACE(z.field);
+    ASSERT_TRUE(_NotiereZoomParameter(form->fields[z.field]->widget, form, nullptr));
+    ZoomView_CB(form->fields[z.field]->widget, form, nullptr);
+    ViewRecord* zoomed = nullptr;
+    for (ViewRecord* view : CBP)
+      if (view != nullptr && view != form && view->callingView == form && view->shell != nullptr &&
+          talvo_test::isViewable(view->shell))
+        zoomed = view;
+    ASSERT_NE(zoomed, nullptr) << "no form was opened";
+    EXPECT_EQ(shownText(zoomed, z.shownField), z.shown);
+    XtUnmapWidget(zoomed->shell);
+    talvo_test::settle(shell_);
+  }
 
   // Opened again: the same window.
   EXPECT_EQ(View_Bauvorhaben(shell_, nullptr, nullptr), form->shell);
