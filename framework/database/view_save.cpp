@@ -250,6 +250,14 @@ bool checksOrAnswerAllowSave(Widget widget, ViewRecord* view, short code) {
   return checked || answeredYes(widget, qm_LangTrans(kSaveQuestion));
 }
 
+// A key column of numbers: a new row shows it as 0, the column's default.
+bool keyColumnHoldsNumbers(const ViewField* field) {
+  const GridColumn* column = field->columns[field->keyColumn - 1];
+  if (column == nullptr) return false;
+  const char type = column->typeLetters[0];
+  return type == kTypeNumber || type == kTypeInteger || type == kTypeMoney || type == kTypePercent;
+}
+
 // Deletes the grid rows that the user left empty: without a key column
 // those without input, else those whose key cell is empty.
 void cleanGrids(ViewRecord* view) {
@@ -266,7 +274,8 @@ void cleanGrids(ViewRecord* view) {
       bool empty = !qmTbl_RowGotUserInput(field->widget, view, i, row);
       if (field->keyColumn > 0) {
         const String cell = XbaeMatrixGetCell(field->widget, row, field->keyColumn - 1);
-        empty = cell == nullptr || cell[0] == '\0';
+        empty = cell == nullptr || cell[0] == '\0' ||
+                (keyColumnHoldsNumbers(field) && std::strtod(cell, nullptr) == 0.0);
       }
       if (empty) qmTbl_DeleteRows(field->widget, row, 1);
     }

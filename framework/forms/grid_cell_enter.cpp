@@ -13,13 +13,22 @@
 
 #include <Xbae/Matrix.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kSelectTextOnEnter = 0x004;
+
+// Fields that show columns of one table's row found by one key column.
+struct LinkedFields {
+  short table, keyColumn;
+  int cell;  // the grid's column holding the key
+  std::vector<ViewField*> fields;
+};
 
 const ColumnRecord* metadataColumn(short table, short column) {
   const TableRecord* record = table > 0 && table < kTableSlots ? db[table] : nullptr;
@@ -114,6 +123,8 @@ void qmTbl_FillViewfields(Widget widget, ViewRecord* view, short fieldIndex, int
   ViewField* grid = view->fields[fieldIndex];
   if (grid == nullptr || grid->gridTable <= 0) return;
   const short table = grid->gridTable;
+  // The linked fields by their table and key column: one select each.
+  std::vector<LinkedFields> groups;
   for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i) {
     ViewField* field = view->fields[i];
     if (i == fieldIndex || field == nullptr || field->binding[kRoleGridTable][0] != table) continue;
@@ -125,24 +136,40 @@ void qmTbl_FillViewfields(Widget widget, ViewRecord* view, short fieldIndex, int
         cell = c;
     if (cell < 0) continue;
     const short ownTable = field->binding[kRoleValueTable][0];
-    const short ownColumn = field->binding[kRoleValueColumn][0];
-    const ColumnRecord* shown = metadataColumn(ownTable, ownColumn);
     // The key column is taken at the grid column's position in the field's table.
-    const ColumnRecord* key = metadataColumn(ownTable, keyColumn);
-    if (shown == nullptr || key == nullptr) continue;
+    if (metadataColumn(ownTable, field->binding[kRoleValueColumn][0]) == nullptr ||
+        metadataColumn(ownTable, keyColumn) == nullptr)
+      continue;
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const LinkedFields& g) {
+      return g.table == ownTable && g.keyColumn == keyColumn && g.cell == cell;
+    });
+    if (group == groups.end()) group = groups.insert(groups.end(), {ownTable, keyColumn, cell, {}});
+    group->fields.push_back(field);
+  }
+  for (const LinkedFields& group : groups) {
+    std::string columns;
+    for (const ViewField* field : group.fields) {
+      const std::string name =
+          qmSql_Name(metadataColumn(group.table, field->binding[kRoleValueColumn][0])->columnName);
+      if (("," + columns + ",").find("," + name + ",") != std::string::npos) continue;
+      columns += (columns.empty() ? "" : ",") + name;
+    }
     const std::string statement =
-        "select " + qmSql_Name(shown->columnName) + " from " + qmSql_Name(db[ownTable]->sqlName) +
-        " where " + qmSql_Name(key->columnName) + "=" +
-        qmSql_Literal(mysql, qmTbl_GetCellVfValue(grid, row, cell)) + ";";
-    if (!qmSql_FindEntry(widget, statement.c_str(), db[ownTable]->columns)) continue;
-    const char* value = qm_field::orEmpty(shown->currentValue);
-    if (field->wtyp == WTYP_TEXT) {
-      qmVw_PutValue2Field(field->widget, field, value);
-    } else if (field->wtyp == WTYP_PICTURE) {
-      qmVw_ShowPicture2Field(field, value);
-    } else {
-      ctrace(1, "wtyp ist nicht definiert");
-      qmVw_SetValueToTextfieldWidget(field->widget, value, field);
+        "select " + columns + " from " + qmSql_Name(db[group.table]->sqlName) + " where " +
+        qmSql_Name(metadataColumn(group.table, group.keyColumn)->columnName) + "=" +
+        qmSql_Literal(mysql, qmTbl_GetCellVfValue(grid, row, group.cell)) + ";";
+    if (!qmSql_FindEntry(widget, statement.c_str(), db[group.table]->columns)) continue;
+    for (ViewField* field : group.fields) {
+      const ColumnRecord* shown = metadataColumn(group.table, field->binding[kRoleValueColumn][0]);
+      const char* value = qm_field::orEmpty(shown->currentValue);
+      if (field->wtyp == WTYP_TEXT) {
+        qmVw_PutValue2Field(field->widget, field, value);
+      } else if (field->wtyp == WTYP_PICTURE) {
+        qmVw_ShowPicture2Field(field, value);
+      } else {
+        ctrace(1, "wtyp ist nicht definiert");
+        qmVw_SetValueToTextfieldWidget(field->widget, value, field);
+      }
     }
   }
 }

@@ -140,7 +140,12 @@ bool gridsRefuseDelete(ViewRecord* view) {
     if (field == nullptr || field->wtyp != WTYP_TABLE) continue;
     const bool linked = field->binding[kRoleValueTable][1] != 0 &&
                         field->binding[kRoleValueColumn][1] != 0 && view->lastFieldIndex > 1;
-    if (linked) continue;
+    // A grid of the shown row's detail rows (list column and master) goes
+    // with that row.
+    const bool detail = field->binding[kRoleValueColumn][0] > 0 &&
+                        field->binding[kRoleLinkTable][0] > 0 &&
+                        field->binding[kRoleLinkColumn][0] > 0;
+    if (linked || detail) continue;
     refused = true;
     const char* text = field->rowButtonKind != kRowButtonsNone
                            ? _gtconcat(qm_LangTrans(kGridOnlyByRowButtons),

@@ -91,4 +91,23 @@ TEST_F(GridCellEnter, TheRowReachesTheCopyTheZoomAndTheLinkedField) {
   EXPECT_EQ(entered, 2) << "nothing while the guard is set";
 }
 
+TEST_F(GridCellEnter, LinkedFieldsOfOneRowShareOneSelect) {
+  insert("update land set WAEHRUNG='EUR' where KUERZEL='D'");
+  ViewField* currency = addField(view_, WTYP_TEXT, "land", "WAEHRUNG");
+  currency->binding[kRoleGridTable][0] = static_cast<short>(table("land"));
+  currency->binding[kRoleGridColumn][0] = column("land", "KUERZEL");
+  ViewField* again = addField(view_, WTYP_TEXT, "land", "NAME");
+  again->binding[kRoleGridTable][0] = static_cast<short>(table("land"));
+  again->binding[kRoleGridColumn][0] = column("land", "KUERZEL");
+  talvo_test::recordStatements();
+  enter(0, 0);
+  int selects = 0;
+  for (const std::string& statement : talvo_test::recordedStatements())
+    selects += statement.find("from `land`") != std::string::npos;
+  EXPECT_EQ(selects, 1) << "one select for the three fields";
+  EXPECT_EQ(shown(linked_), "Deutschland");
+  EXPECT_EQ(shown(currency), "EUR");
+  EXPECT_EQ(shown(again), "Deutschland");
+}
+
 }  // namespace

@@ -221,20 +221,26 @@ TEST_F(ViewSave, AnUnsavedGridKeepsTheFormAndStaysInTheView) {
 
 TEST_F(ViewSave, GridRowsAreDroppedOnlyWithoutInputOrWithAnEmptyKeyCell) {
   // Rows whose last (optional) cell is empty stay; with a key column, rows
-  // whose key cell is empty go.
+  // whose key cell is empty go, and so do rows whose key of numbers holds
+  // the 0 a new row shows.
   const struct {
     int keyColumn;
+    char keyType;
+    const char* secondKey;
     int rowsLeft;
-  } cases[] = {{0, 3}, {1, 2}};
+  } cases[] = {{0, 'A', "", 3}, {1, 'A', "", 2}, {1, 'A', "0", 3}, {1, 'N', "0", 2},
+               {1, 'I', "0.00", 2}, {1, 'N', "7", 3}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.keyColumn);
+    SCOPED_TRACE(std::to_string(c.keyColumn) + c.keyType + c.secondKey);
     ViewRecord* view = orteView();
     ViewField* grid = addField(view, WTYP_TABLE, "orte", "NUMMER", "orte", "NUMMER");
+    ASSERT_NE(grid->columns[0], nullptr);
+    grid->columns[0]->typeLetters[0] = c.keyType;
     grid->lastColumnIndex = 2;
     grid->keyColumn = c.keyColumn;
     grid->widget = XtVaCreateManagedWidget("grid", xbaeMatrixWidgetClass, form_, XmNrows, 3,
                                            XmNcolumns, 2, nullptr);
-    const char* cells[3][2] = {{"1", "a"}, {"", "b"}, {"3", ""}};
+    const char* cells[3][2] = {{"1", "a"}, {c.secondKey, "b"}, {"3", ""}};
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 2; ++col)
         XbaeMatrixSetCell(grid->widget, row, col, const_cast<char*>(cells[row][col]));

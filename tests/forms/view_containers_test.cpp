@@ -274,6 +274,25 @@ TEST_F(ViewContainers, DeleteIsRefusedByGridsAndChecks) {
     EXPECT_TRUE(qm_TakeQueuedAnswer(&left));
   }
 
+  // A grid of the shown row's detail rows (list column and master) does not
+  // refuse: the delete goes on to its question.
+  ViewRecord*& detail = newView();
+  ViewField* rows = detail->fields[0];
+  rows->wtyp = WTYP_TABLE;
+  rows->editable = 1;
+  rows->rowButtonKind = kRowButtons;
+  rows->binding[kRoleValueColumn][0] = 4;
+  rows->binding[kRoleLinkTable][0] = 1;
+  rows->binding[kRoleLinkColumn][0] = 4;
+  qmVw_AddItem(&detail, "View_Test");
+  const int beforeDetail = qmVw_LastInformationWindowCall().calls;
+  qm_QueueAnswer(0);  // "Nein" to "Wollen Sie den Eintrag löschen?"
+  std::size_t asked = talvo_test::traceMark();
+  EraseView_CB(nullptr, detail, nullptr);
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, beforeDetail) << "no refusal";
+  EXPECT_NE(talvo_test::traceSince(asked).find("Wollen Sie den Eintrag löschen? -> 0"),
+            std::string::npos);
+
   // Of two checks the second refuses: no question, nothing moved.
   ViewRecord*& checked = newView();
   checked->fields[0]->events.bank[0][EV_CHECK_DELETE] = checkTrue;

@@ -8,6 +8,7 @@
 #include "qm_containers.h"
 #include "qm_error.h"
 #include "qm_fields.h"
+#include "qm_fonts.h"
 #include "qm_frame_widgets.h"
 #include "qm_menu.h"
 #include "qm_navigation.h"
@@ -46,6 +47,13 @@ short columnNamed(short table, std::string_view name) {
   return -1;
 }
 
+// Labels shown as written: "Nr", "ME" and "L".
+const char* shownLabel(const char* label) {
+  for (const char* plain : {"Nr", "ME", "L"})
+    if (std::strcmp(label, plain) == 0) return label;
+  return qm_LangTrans(label);
+}
+
 void reportMissingColumn(std::string_view table, std::string_view column) {
   const std::string text = _gtprintf("Die Spalte %.*s fehlt in der Datenbanktabelle %.*s.",
                                      static_cast<int>(column.size()), column.data(),
@@ -55,15 +63,28 @@ void reportMissingColumn(std::string_view table, std::string_view column) {
 
 // The parents of the rows being built: the head group, pages, frames.
 struct Nesting {
-  enum class Kind { kGroup, kNotebook, kPage, kFrame };
+  enum class Kind { kGroup, kNotebook, kPage, kFrame, kBlock };
   Kind kind;
   Widget widget;  // the notebook, or the group fields go into
+  std::vector<Widget> grids{};  // the grids of a block, laid out when it closes
 };
 
 class FormBuilder {
  public:
   FormBuilder(const OfficeForm& form, ViewRecord** view, Widget parent)
-      : form_(form), view_(view), parent_(parent) {}
+      : form_(form), tag_(form.tag), view_(view), parent_(parent) {}
+  // Rows into `holder` of a view built elsewhere.
+  FormBuilder(const char* tag, ViewRecord** view, Widget holder)
+      : form_(kNoForm), tag_(tag), view_(view), parent_(holder), container_(holder) {}
+
+  // The rows; the first widget they placed directly in the holder.
+  Widget buildInto(std::span<const FormRow> rows) {
+    nesting_.push_back({Nesting::Kind::kGroup, container_});
+    head_managed_ = true;
+    for (const FormRow& row : rows) buildRow(row);
+    while (!nesting_.empty()) close();
+    return first_;
+  }
 
   void build(XtPointer mode) {
     ViewRecord* view = *view_;
@@ -74,6 +95,7 @@ class FormBuilder {
     if (menu != nullptr && menu->menuBar != nullptr)
       qmVw_Align2TopWidget(head_, menu->menuBar, kAttachOffset);
     qmVw_Align2BottomNone(head_);
+    block_ = head_;
     nesting_.push_back({Nesting::Kind::kGroup, head_});
     for (const FormEvent& event : form_.events)
       (*view_)->fields[0]->events.bank[0][event.code] = event.routine;
@@ -107,6 +129,7 @@ class FormBuilder {
     ViewField* field = open();
     bind(field, row.binding, kRoleValueTable);
     bind(field, row.reference, kRoleLinkTable);
+    if (row.follows != nullptr) bind(field, row.follows, kRoleGridTable);
     field->linkGroup = row.linkGroup;
     field->selectionRoutine = row.list;
     field->zoomViewRoutine = row.zoomView;
@@ -130,6 +153,7 @@ class FormBuilder {
       case FormRowKind::kNotebook: return openNotebook();
       case FormRowKind::kPage: return openPage(row);
       case FormRowKind::kFrame: return openFrame(row);
+      case FormRowKind::kBlock: return openBlock(row);
       case FormRowKind::kEnd: return close();
       case FormRowKind::kLabel:
         qmVw_CreateLabel(parent(), qm_LangTrans(row.label), row.x, row.y, nullptr);
@@ -138,17 +162,21 @@ class FormBuilder {
     }
     settings(row);
     createField(row);
-    qmVw_AddItem(view_, form_.tag);
+    qmVw_AddItem(view_, tag_);
   }
 
   void createField(const FormRow& row) {
     ViewRecord* view = *view_;
-    const char* help = qm_LangTrans(row.help);
-    const char* label = qm_LangTrans(row.label);
+    const std::string helpText = translatedLines(row.help);
+    const char* help = helpText.c_str();
+    const char* label = shownLabel(row.label);
     switch (row.kind) {
       case FormRowKind::kText:
+        if (row.largeFont) qmVw_FontSizeMultiplier(1);
         qmVw_CreateTextfield(view, parent(), row.edit, label, row.type, row.mode, row.x, row.y,
                              row.width, row.lines, help);
+        if (row.largeFont) qmVw_FontSizeMultiplier(0);
+        if (row.fillBelow != kTextPlaced) fillGroup(row.fillBelow);
         break;
       case FormRowKind::kCheck:
         qmVw_CreateCheck(view, parent(), row.edit, label, row.x, row.y, help);
@@ -184,23 +212,81 @@ class FormBuilder {
         qmVw_CreateRadiobox(parent(), label, view, row.x, row.y, 1, help);
         break;
       case FormRowKind::kGrid:
-        if (row.grid != nullptr)
-          createOfficeGrid(view_, form_.tag, *row.grid, parent(), 1, row.edit, row.x, row.y);
+        if (row.grid != nullptr) {
+          const bool list = row.grid->readOnly;
+          Widget grid = createOfficeGrid(view_, tag_, *row.grid, parent(), list ? 0 : 1,
+                                         list ? row.grid->chooseOnDoublePress : row.edit, row.x,
+                                         row.y);
+          if (grid != nullptr && nesting_.back().kind == Nesting::Kind::kBlock)
+            nesting_.back().grids.push_back(grid);
+        }
         return;  // the grid closed its field itself
       default:
         break;
     }
   }
 
+  // The open field's scrolled window stretched over the rest of its group:
+  // the whole group, or below the input of field `below` from its left side.
+  void fillGroup(short below) {
+    Widget text = open()->widget;
+    if (text == nullptr) return;
+    Widget window = XtParent(text);
+    if (below == kTextFillsGroup) {
+      qmVw_Align2Form(window);
+      return;
+    }
+    Widget input = (*view_)->fields[below]->widget;
+    qmVw_Align2TopWidget(window, input, kAttachOffset);
+    qmVw_Align2LeftOppositeWidget(window, input);
+    qmVw_Align2RightForm(window);
+    qmVw_Align2BottomForm(window);
+    if (parent() == head_) qmVw_Align2BottomForm(head_);
+  }
+
   void openNotebook() {
     const bool top = nesting_.size() == 1;
     Widget holder = top ? container_ : parent();
     Widget notebook = qmVw_NotebookManager(holder, nullptr, nullptr);
-    if (top) {
+    if (top && head_ != nullptr) {
       qmVw_Align2TopWidget(notebook, head_, kAttachOffset);
       closeHeadGroup();
     }
+    if (first_ == nullptr) first_ = notebook;
     nesting_.push_back({Nesting::Kind::kNotebook, notebook});
+  }
+
+  // A block of the container placed after the block before it.
+  void openBlock(const FormRow& row) {
+    if (nesting_.size() != 1) return;
+    if (!head_managed_) closeHeadGroup();
+    Widget block = row.label[0] != '\0' ? qmVw_Frame(container_, qm_LangTrans(row.label))
+                                         : qmVw_Group(container_);
+    Widget group = row.label[0] != '\0' ? qmVw_Group(block) : block;
+    switch (row.place) {
+      case BlockPlace::kBelow:
+        qmVw_Align2TopWidget(block, block_, kAttachOffset);
+        qmVw_Align2BottomNone(block);
+        break;
+      case BlockPlace::kFill:
+        qmVw_Align2TopWidget(block, block_, kAttachOffset);
+        break;
+      case BlockPlace::kBottom:
+        qmVw_Align2TopNone(block);
+        qmVw_Align2LowerWidget(block_, block, 0);
+        break;
+    }
+    block_ = block;
+    nesting_.push_back({Nesting::Kind::kBlock, group});
+  }
+
+  // One grid of a block fills it; two stand side by side, the second
+  // keeping its width.
+  static void layOutGrids(const Nesting& block) {
+    if (block.grids.size() == 1) qmVw_Align2Form(block.grids.front());
+    if (block.grids.size() == 2)
+      qmSl_Attach2Widgets2FormHorizontal_FixSize2RightWidget(block.widget, block.grids[0],
+                                                              block.grids[1]);
   }
 
   void openPage(const FormRow& row) {
@@ -231,19 +317,36 @@ class FormBuilder {
       if (!head_managed_) closeHeadGroup();
       return;
     }
+    if (top.kind == Nesting::Kind::kBlock) layOutGrids(top);
     qm_ManageChild(top.widget);
   }
 
+  static constexpr OfficeForm kNoForm{"", "", "", {}, {}, {}};
   const OfficeForm& form_;
+  const char* tag_;
   ViewRecord** view_;
   Widget parent_;
   Widget container_ = nullptr;
   Widget head_ = nullptr;
+  Widget block_ = nullptr;  // the block the next one is placed after
+  Widget first_ = nullptr;
   bool head_managed_ = false;
   std::vector<Nesting> nesting_;
 };
 
 }  // namespace
+
+std::string translatedLines(std::string_view text) {
+  std::string lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (!lines.empty()) lines += '\n';
+    lines += qm_LangTrans(std::string(text.substr(0, end)).c_str());
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
 
 bool resolveBinding(const char* binding, short defaultTable, short* table, short* column) {
   const std::string_view text = binding;
@@ -264,6 +367,11 @@ bool resolveBinding(const char* binding, short defaultTable, short* table, short
   if (*column >= 0) return true;
   reportMissingColumn(tableName, name);
   return false;
+}
+
+Widget buildOfficeRows(ViewRecord** view, const char* tag, Widget holder,
+                       std::span<const FormRow> rows) {
+  return FormBuilder(tag, view, holder).buildInto(rows);
 }
 
 Widget openOfficeForm(const OfficeForm& form, ViewRecord** view, Widget parent,

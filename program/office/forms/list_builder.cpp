@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace office {
 
@@ -51,6 +52,10 @@ void addColumn(ViewRecord** view, const char* tag, short gridTable, const GridCo
     column->boundTable = table;
     column->boundColumn = number;
   }
+  if (row.further != nullptr && resolveBinding(row.further, gridTable, &table, &number)) {
+    column->furtherTable = table;
+    column->furtherColumn = number;
+  }
   if (row.lookup != nullptr && resolveBinding(row.lookup, gridTable, &table, &number)) {
     column->linkTable = table;
     column->linkColumn = number;
@@ -59,10 +64,11 @@ void addColumn(ViewRecord** view, const char* tag, short gridTable, const GridCo
                        untranslatedTitle(row.title) ? row.title : qm_LangTrans(row.title),
                        row.type, row.upper ? "U" : "", row.width, nullptr);
   if (row.hidden) column->flags |= kColumnFlagHidden;
+  column->flags |= row.flags;
   column->zoomViewRoutine = row.zoomView;
   if (row.lookupRoutine != nullptr)
     qmTbl_AddLookUp2GridItem(*view, row.lookupRoutine, row.lookupParameter);
-  if (row.help != nullptr) column->helpText = qm_AllocString(qm_LangTrans(row.help));
+  if (row.help != nullptr) column->helpText = qm_AllocString(translatedLines(row.help).c_str());
   qmTbl_AddItem(view, tag);
 }
 
@@ -80,9 +86,48 @@ const char* listColumnOf(const OfficeGrid& grid) {
   return grid.columns.empty() ? nullptr : grid.columns.front().column;
 }
 
+// The list's panel under `grid` in `group`, the grid stretching.
+void addPanel(ViewRecord** view, const OfficeList& list, Widget group, Widget grid) {
+  if (list.panel == nullptr) {
+    qmVw_Align2Form(grid);
+    return;
+  }
+  Widget panel = list.panel(group, *view);
+  qmSl_Attach2Widgets2FormVertical_FixSize2LowerWidget(group, grid, panel);
+}
+
+// The grids side by side, each in a group of its own, the panel under the
+// last; all but the last keep their width. The widget holding them.
+Widget createGridsSideBySide(ViewRecord** view, const OfficeList& list, Widget parent) {
+  Widget outer = qmVw_Group(parent);
+  std::vector<Widget> groups;
+  short first = -1;
+  for (const OfficeGrid& grid : list.grids) {
+    const short index = (*view)->lastFieldIndex;
+    Widget group = qmVw_Group(outer);
+    Widget widget = createOfficeGrid(view, list.tag, grid, group, 0, grid.chooseOnDoublePress,
+                                     0, 0);
+    if (widget == nullptr) continue;
+    if (first < 0) first = index;
+    if (&grid == &list.grids.back())
+      addPanel(view, list, group, widget);
+    else
+      qmVw_Align2Form(widget);
+    qm_ManageChild(group);
+    groups.push_back(group);
+  }
+  if (groups.size() == 3)
+    qmSl_Attach3Widgets2FormHorizontal_FixSize2LeftWidgets(outer, groups[0], groups[1],
+                                                           groups[2]);
+  if (first >= 0) (*view)->currentFieldIndex = first;
+  qm_ManageChild(outer);
+  return outer;
+}
+
 // The grids of the list into `parent`, one below the other; the widget
 // holding them.
 Widget createGrids(ViewRecord** view, const OfficeList& list, Widget parent) {
+  if (list.sideBySide) return createGridsSideBySide(view, list, parent);
   const bool single = list.grids.size() == 1;
   Widget holder = single ? parent : qmVw_Group(parent);
   Widget above = nullptr;
@@ -93,6 +138,10 @@ Widget createGrids(ViewRecord** view, const OfficeList& list, Widget parent) {
                                      0, 0);
     if (widget == nullptr) continue;
     if (first < 0) first = index;
+    if (single && list.panel != nullptr) {
+      addPanel(view, list, holder, widget);
+      return holder;
+    }
     if (single) return widget;
     if (above != nullptr) {
       qmVw_Align2TopWidget(widget, above, 4);
@@ -118,7 +167,8 @@ Widget createFilteredGrids(ViewRecord** view, const OfficeList& list, Widget con
     qmVw_AddToRadioItem(*view, qm_LangTrans(filter.label), filter.routine,
                         reinterpret_cast<const char*>(static_cast<std::intptr_t>(filter.value)),
                         qm_LangTrans(filter.help));
-  Widget radio = qmVw_CreateRadiobox(outer, "Vorauswahl", *view, 0, 0, 1, "");
+  const std::string help = translatedLines(list.filterHelp);
+  Widget radio = qmVw_CreateRadiobox(outer, "Vorauswahl", *view, 0, 0, 1, help.c_str());
   qmVw_AddItem(view, list.tag);
   qmSl_Attach2Widgets2FormHorizontal_FixSize2RightWidget(outer, inner, radio);
   (void)grids;
@@ -133,6 +183,9 @@ void buildList(const OfficeList& list, ViewRecord** view, Widget caller) {
   qmSql_CloneDBTbl(record->tables, db, list.mainTable);
   for (const char* table : list.clones)
     if (table != nullptr && std::strcmp(table, list.mainTable) != 0 && dbnr(table) > 0)
+      qmSql_CloneDBTbl(record->tables, db, table);
+  for (const char* table : list.moreClones)
+    if (std::strcmp(table, list.mainTable) != 0 && dbnr(table) > 0)
       qmSql_CloneDBTbl(record->tables, db, table);
   record->currentFieldIndex = record->lastFieldIndex;
   Widget body = list.filters.empty() ? createGrids(view, list, container)
@@ -153,7 +206,8 @@ Widget createOfficeGrid(ViewRecord** view, const char* tag, const OfficeGrid& gr
   ViewField* field = record->fields[record->lastFieldIndex];
   std::snprintf(field->searchTitle, sizeof field->searchTitle, "%s",
                 qm_LangTrans(grid.searchTitle));
-  std::snprintf(field->searchLabel, sizeof field->searchLabel, "%s", qm_LangTrans("Suchbegriff"));
+  std::snprintf(field->searchLabel, sizeof field->searchLabel, "%s",
+                qm_LangTrans(grid.searchLabel));
   field->lastColumnIndex = 0;
   for (const GridColumnRow& column : grid.columns) addColumn(view, tag, table, column);
   short listTable = 0, listColumn = 0;
@@ -161,6 +215,12 @@ Widget createOfficeGrid(ViewRecord** view, const char* tag, const OfficeGrid& gr
   if (listText != nullptr && resolveBinding(listText, table, &listTable, &listColumn))
     field->binding[kRoleValueColumn][0] = listColumn;
   bindSlot(field, kRoleLinkTable, 0, grid.master, table);
+  short secondTable = 0, secondColumn = 0;
+  if (grid.secondListColumn != nullptr &&
+      resolveBinding(grid.secondListColumn, table, &secondTable, &secondColumn)) {
+    field->binding[kRoleValueColumn][1] = secondColumn;
+    bindSlot(field, kRoleLinkTable, 1, grid.secondMaster, table);
+  }
   if (grid.returns[0] != nullptr) {
     for (std::size_t slot = 0; slot < grid.returns.size(); ++slot)
       bindSlot(field, kRoleReturnTable, static_cast<int>(slot), grid.returns[slot], table);
@@ -168,13 +228,15 @@ Widget createOfficeGrid(ViewRecord** view, const char* tag, const OfficeGrid& gr
     field->binding[kRoleReturnTable][0] = table;
     field->binding[kRoleReturnColumn][0] = listColumn;
   }
+  field->keyColumn = grid.requiredColumn;
   field->filterClause = grid.condition;
   field->orderClause = grid.order;
   for (const FormEvent& event : grid.events) field->events.bank[0][event.code] = event.routine;
   const std::string help = joinedHelp(grid.help);
-  Widget widget = qmVw_CreateGrid(record, grid.identifier, parent, editable, 0, editableGrid,
-                                  grid.frame != nullptr ? qm_LangTrans(grid.frame) : "", x, y, 0,
-                                  0, grid.visibleRows, table, "Auswahl", help.c_str());
+  Widget widget = qmVw_CreateGrid(
+      record, grid.identifier, parent, editable, grid.rowButtons, editableGrid,
+      grid.frame != nullptr ? qm_LangTrans(grid.frame) : "", x, y, 0, 0, grid.visibleRows, table,
+      "Auswahl", help.c_str());
   qmVw_AddItem(view, tag);
   return widget;
 }

@@ -47,6 +47,8 @@ struct GridColumnRow {
   ViewRoutine lookupRoutine = nullptr;
   const char* lookupParameter = nullptr;
   const char* help = nullptr;
+  int flags = 0;  // kColumnFlag... bits and the grid's own (4)
+  const char* further = nullptr;  // a further display binding ("table.COLUMN")
 };
 
 struct OfficeGrid {
@@ -67,6 +69,14 @@ struct OfficeGrid {
   std::array<const char*, 4> help{};  // lines joined with _gtconcat
   const char* frame = nullptr;        // label of a frame around the grid
   std::span<const FormEvent> events{};
+  // A second list column and its master ("COLUMN" of the grid table,
+  // "table.COLUMN"): rows must match both.
+  const char* secondListColumn = nullptr;
+  const char* secondMaster = nullptr;
+  const char* searchLabel = "Suchbegriff";
+  short rowButtons = kRowButtonsNone;  // editable grids of forms: kRowButtons
+  int requiredColumn = 0;  // 1-based column whose empty cell drops the row on save
+  bool readOnly = false;   // in a form: a list grid, choosing as chooseOnDoublePress
 };
 
 // The grid field in the open field of *view (closed with qmVw_AddItem
@@ -93,8 +103,23 @@ enum class FormRowKind : unsigned char {
   kFrame,        // a titled frame with a group; kEnd closes it
   kNotebook,     // below the head group or in the current page; kEnd closes it
   kPage,         // a page of the open notebook; kEnd closes it
+  kBlock,        // a block of the form below the one before (`place`), framed
+                 // when `label` is given; kEnd closes it
   kEnd,
 };
+
+// Where a block stands in the form.
+enum class BlockPlace : unsigned char {
+  kBelow,   // below the block before it
+  kFill,    // below it, stretched to the left, right and bottom of the form
+  kBottom,  // at the bottom of the form; the block before reaches down to it
+};
+
+// FormRow::fillBelow: a multi-line text's scrolled window stays as placed,
+// fills its group, or (a field number) fills the group below that field's
+// input from its left side on.
+inline constexpr short kTextPlaced = -1;
+inline constexpr short kTextFillsGroup = -2;
 
 struct FormRow {
   FormRowKind kind = FormRowKind::kText;
@@ -114,6 +139,12 @@ struct FormRow {
   const char* source = nullptr;
   std::span<const FormChoice> choices{};
   const OfficeGrid* grid = nullptr;
+  BlockPlace place = BlockPlace::kBelow;  // kBlock
+  short fillBelow = kTextPlaced;          // kText of type "M"
+  bool largeFont = false;                 // the field in the larger font
+  // "table.COLUMN": the field shows its column of the row that a grid of
+  // that table has under its cursor, found by that key column.
+  const char* follows = nullptr;
 };
 
 struct OfficeForm {
@@ -131,12 +162,32 @@ struct OfficeForm {
 Widget openOfficeForm(const OfficeForm& form, ViewRecord** view, Widget parent,
                       ViewRecord* calling, XtPointer mode);
 
+// A text of several lines, each line translated on its own.
+std::string translatedLines(std::string_view text);
+
+// The rows into `holder` of a view built by its own builder (a list),
+// their fields closed under `tag`; the first widget the rows placed
+// directly in the holder.
+Widget buildOfficeRows(ViewRecord** view, const char* tag, Widget holder,
+                       std::span<const FormRow> rows);
+
 // A form entry as a field's zoom-view routine (menu "Einblenden", F9).
 using FormEntry = Widget (*)(Widget parent, ViewRecord* calling, XtPointer mode);
 template <FormEntry Form>
 int zoomTo(Widget parent, ViewRecord* calling, XtPointer mode) {
   return Form(parent, calling, mode) != nullptr ? 1 : 0;
 }
+
+// After a form's row was deleted: deletes the current client's rows of
+// each detail table whose column holds the deleted row's `keyColumn` (of
+// the view's copy of its main table), so that none shows again for a later
+// row of that key. 1, or 0 when the copy holds no key.
+struct DetailRows {
+  const char* table;
+  const char* column;
+};
+int eraseDetailRows(Widget widget, ViewRecord* view, const char* keyColumn,
+                    std::span<const DetailRows> details);
 
 // --- Selection lists ----------------------------------------------------------------
 
@@ -149,6 +200,10 @@ struct ListFilter {
   const char* help = "";
 };
 
+// A panel of further fields under a list's (last) grid: (parent group,
+// list view) -> the panel's widget.
+using ListPanel = Widget (*)(Widget parent, ViewRecord* list);
+
 struct OfficeList {
   const char* tag;
   const char* title;
@@ -157,6 +212,10 @@ struct OfficeList {
   std::span<const OfficeGrid> grids;
   std::span<const ListFilter> filters{};  // a radio box "Vorauswahl" beside the grid
   int* filterVariable = nullptr;          // its bound variable
+  std::span<const char* const> moreClones{};  // cloned after `clones`
+  ListPanel panel = nullptr;
+  bool sideBySide = false;       // the grids side by side, all but the last keeping their width
+  const char* filterHelp = "";   // lines of the radio box's help
 };
 
 // The list entry: builds the list into *view on the first call, stores
@@ -173,6 +232,13 @@ int officeListFilter(Widget widget, ViewRecord* list, XtPointer toggleCall,
 template <const char* const* Condition>
 void listFilterRoutine(Widget widget, XtPointer list, XtPointer call) {
   officeListFilter(widget, static_cast<ViewRecord*>(list), call, *Condition);
+}
+
+// A list routine (widget, list view, toggle call data) as the callback of
+// a filter entry.
+template <ViewRoutine Routine>
+void toggleCallback(Widget widget, XtPointer list, XtPointer call) {
+  Routine(widget, static_cast<ViewRecord*>(list), call);
 }
 
 // A file chooser of pictures below "<program folder>/templates".
@@ -196,6 +262,17 @@ std::span<const ListEntry> officeLists();
 // The client list's row and view (mandant_sl).
 extern const OfficeList kClientList;
 extern ViewRecord* clientListView;
+// The rows and views of the account and order lists (allekonten_sl,
+// order_sl).
+extern const OfficeList kAccountList;
+extern const OfficeList kOrderList;
+extern ViewRecord* accountListView;
+extern ViewRecord* orderListView;
+// The article lists' rows and views (artikel_sl, artikel_by_gewerk_sl).
+extern const OfficeList kArticleList;
+extern const OfficeList kArticleByTradeList;
+extern ViewRecord* articleListView;
+extern ViewRecord* articleByTradeView;
 
 // --- Look-ups of the forms' routines ------------------------------------------
 
@@ -250,8 +327,47 @@ int backgewerke_sl(Widget, ViewRecord*, XtPointer);
 int titel_sl(Widget, ViewRecord*, XtPointer);
 int liefgrup_sl(Widget, ViewRecord*, XtPointer);
 int stundenaufloesung_sl(Widget, ViewRecord*, XtPointer);
+int artikel_sl(Widget, ViewRecord*, XtPointer);
+int allekonten_sl(Widget, ViewRecord*, XtPointer);
+int order_sl(Widget, ViewRecord*, XtPointer);
 int xpm_file_sl(Widget, ViewRecord*, XtPointer);
 int xpm_content_sl(Widget, ViewRecord*, XtPointer);
+
+// The forms of the tender structure without a caller in the program, and
+// the trade form that the supplier groups zoom to (owner view or null);
+// the form's shell.
+Widget View_Bauabschnitt(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Lose(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Makro(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Titel(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Lieferantengruppen(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Gewerke(Widget parent, ViewRecord* owner, XtPointer mode);
+
+// The filters of artikel_sl by article kind: all, preliminary notes,
+// macros, positions, articles, services (list view, toggle call data); 0.
+int artikel_sl_art_alle(Widget widget, ViewRecord* list, XtPointer call);
+int artikel_sl_art_V(Widget widget, ViewRecord* list, XtPointer call);
+int artikel_sl_art_M(Widget widget, ViewRecord* list, XtPointer call);
+int artikel_sl_art_P(Widget widget, ViewRecord* list, XtPointer call);
+int artikel_sl_art_A(Widget widget, ViewRecord* list, XtPointer call);
+int artikel_sl_art_D(Widget widget, ViewRecord* list, XtPointer call);
+// The filters of allekonten_sl: all, ledger and personal accounts (list
+// view, toggle call data); 0.
+int allekonten_sl_alle(Widget widget, ViewRecord* list, XtPointer call);
+int allekonten_sl_sachkonten(Widget widget, ViewRecord* list, XtPointer call);
+int allekonten_sl_personenkonten(Widget widget, ViewRecord* list, XtPointer call);
+// The status filter of order_sl: a toggle switched on runs order_sl_filter,
+// which sets the header grid's condition for the chosen status and reloads
+// it once the list was shown; 0.
+int order_sl_status_cb(Widget widget, ViewRecord* list, XtPointer call);
+int order_sl_filter(Widget widget, ViewRecord* list, XtPointer call);
+// After the positions grid of order_sl was loaded: each position's kind
+// cell or article-kind cell in the client's colour of its kind.
+int order_sl_colors(Widget grid, ViewRecord* list, XtPointer unused);
+
+// The article information panel under a list's article grid: its fields
+// follow the article under the grid's cursor; the panel's notebook.
+Widget _insertArtikelInformation(Widget parent, ViewRecord* list);
 
 // Before the client list hands a client over: every other open view is
 // reset (keeping the fields marked to keep their contents).

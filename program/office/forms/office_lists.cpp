@@ -1,7 +1,7 @@
 // The selection lists of the office tables, one row each (title, main
 // table, grids with their columns, condition and order, search title and
 // help), walked by openOfficeList; and the two picture choosers. The lists
-// of articles, accounts and orders follow with the tender structure.
+// of articles, accounts and orders have files of their own.
 #include "office_forms.h"
 
 #include "talvo_program.h"
@@ -365,6 +365,8 @@ constexpr ListEntry chooser(ViewRoutine function) {
 const ListEntry kEntries[] = {
     entry<kVersandList>(versand_sl),
     entry<kLandList>(land_sl),
+    {"artikel_sl", artikel_sl, &kArticleList, &articleListView},
+    {"artikel_by_gewerk_sl", artikel_by_gewerk_sl, &kArticleByTradeList, &articleByTradeView},
     entry<kAdressenList>(adressen_sl),
     {"mandant_sl", mandant_sl, &kClientList, &clientListView},
     entry<kSteuerList>(steuer_sl),
@@ -380,9 +382,11 @@ const ListEntry kEntries[] = {
     entry<kOrdertermsList>(orderterms_sl),
     entry<kBackadressenList>(backadressen_sl),
     entry<kVarvorgList>(varvorg_sl),
+    {"allekonten_sl", allekonten_sl, &kAccountList, &accountListView},
     entry<kLagerList>(lager_sl),
     entry<kMailerList>(mailer_sl),
     entry<kOrteList>(orte_sl),
+    {"order_sl", order_sl, &kOrderList, &orderListView},
     entry<kOrdertypList>(ordertyp_sl),
     entry<kKostenstelleList>(kostenstelle_sl),
     entry<kBauherrList>(bauherr_sl),
