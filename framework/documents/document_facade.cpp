@@ -5,6 +5,8 @@
 // headings, pictures and index terms are recorded with their page.
 #include "qm_documents.h"
 
+#include "html_state.h"
+
 #include "qm_dates.h"
 #include "qm_error.h"
 #include "qm_errortexts.h"
@@ -20,6 +22,7 @@
 #include "qm_trace.h"
 #include "qm_view.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -64,18 +67,7 @@ std::string htmlText(const char* text) {
     if (plain.size() - at >= 4 && strncasecmp(plain.c_str() + at, "<br>", 4) == 0)
       plain.replace(at, 4, "\n");
   }
-  std::string out;
-  out.reserve(plain.size());
-  for (char c : plain) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
+  return htmlEscaped(plain);
 }
 
 // The text column format "\l%03d%s" of a column.
