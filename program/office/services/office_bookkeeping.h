@@ -111,6 +111,63 @@ int checkKontobewKonten(Widget widget);
 // A payment: a personal account against a financial one.
 int isZahlungsBuchung(Widget widget, const char* account1, const char* account2);
 
+// --- Countries, currencies and standard accounts ------------------------------------
+// The client's country (LAND of its row) is read on every call; codes are
+// compared with it without regard to case. Missing rows show their dialog
+// and give the fallback (the client's country, false or an empty text).
+
+int qm_isLand(Widget widget, const char* country);
+int qm_isLandEU(Widget widget, const char* country);
+// Neither the client's country nor a member of the EU.
+int qm_isLandDrittland(Widget widget, const char* country);
+char* qm_getLandOfMandant();
+char* qm_getLandOfAddress(Widget widget, const char* searchTerm);
+int isMandantenLand(Widget widget, const char* country);
+int isInlandsKundeByKonto(Widget widget, const char* account);
+int isInlandsKunde(Widget widget, const char* searchTerm);
+int isEUKundeByKonto(Widget widget, const char* account);
+int isEUKunde(Widget widget, const char* searchTerm);
+// Static buffers of each function, overwritten by its next call.
+char* qm_getWaehrung(Widget widget, const char* country);
+char* qm_getWaehrungsfaktor(Widget widget, const char* currency);
+char* qm_GetWaehrungsKennung(const char* currency);
+// Stores the euro factor of the currency under a write lock.
+void qm_saveWaehrungsfaktor(Widget widget, const char* currency, const char* factor);
+int isMandantenWaehrung(Widget widget, const char* currency);
+int hasKontoMandantenWaehrung(Widget widget, const char* account);
+// Sets the report's currency sign to the symbol of the address's currency
+// when that differs from the client's.
+void setKontoWaehrungszeichen(Widget widget, const char* account);
+// The standard accounts of a country (or of a tax code for the client's
+// own country). An account or country that is not set up is reported
+// through qm_Error and gives an empty text: nothing may be computed,
+// booked or printed from it. `column` must be one of the account columns
+// of `land`.
+char* _getLandesKonto(Widget widget, const char* country, const char* column);
+char* qm_getKreditorensammlerKonto(Widget widget, const char* country);
+char* qm_getUstKontoFruehereJahre(Widget widget, const char* country);
+char* qm_getUstKontoVorjahr(Widget widget, const char* country);
+char* qm_getKreditorenVortragskonto(Widget widget, const char* country);
+char* qm_getDebitorenVortragskonto(Widget widget, const char* country);
+char* qm_getSachkontenVortragskonto(Widget widget, const char* country);
+char* qm_getForderungsKonto(Widget widget, const char* country);
+char* qm_getVerbindlichkeitsKonto(Widget widget, const char* country);
+char* qm_getScheckKonto(Widget widget, const char* country);
+char* qm_getGeldtransitKonto(Widget widget, const char* country);
+char* qm_getKostenKonto(Widget widget, const char* country, const char* taxCode);
+char* qm_getErloesKonto(Widget widget, const char* country, const char* taxCode);
+char* qm_getSkontoForderungen(Widget widget, const char* country, const char* taxCode);
+char* qm_getSkontoVerbindlichkeiten(Widget widget, const char* country, const char* taxCode);
+// The carried-forward account of the account's kind ("" for none).
+char* qm_getSaldovortragskonto(Widget widget, const char* account, const char* country);
+// The account is the client country's collective or capital account
+// (false when that is not set up).
+int isKreditorensammelKonto(Widget widget, const char* account);
+int isDebitorensammelKonto(Widget widget, const char* account);
+int isKapitalKonto(Widget widget, const char* account);
+// The tax code of the account; "0" for a foreign address not of type 9.
+char* GetSteuerNummerDesKontos(Widget widget, const char* account);
+
 // --- Account numbers and the save hooks ---------------------------------------------
 
 // The next free account number of the range first..last (scratch ring),

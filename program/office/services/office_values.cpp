@@ -1,6 +1,7 @@
 // Column helpers and amount texts of the office services.
 #include "office_values.h"
 
+#include "qm_sql.h"
 #include "qm_sqlmeta.h"
 #include "qm_strings.h"
 #include "qm_view.h"
@@ -38,6 +39,34 @@ void setCopyValue(ViewRecord* view, int table, const char* column, const char* t
   const int position = officeColumn(table, column);
   if (view == nullptr || position < 0 || view->tables[table] == nullptr) return;
   qm_valcpy(view->tables, table, position, text);
+}
+
+bool officeRow(Widget widget, const char* table, const std::string& columns,
+               const std::string& condition) {
+  const int number = dbnr(table);
+  if (number <= 0 || db[number] == nullptr) return false;
+  const std::string statement =
+      "select " + columns + " from " + qmSql_Name(table) + " where " + condition + ";";
+  return qmSql_FindEntry(widget, statement.c_str(), db[number]->columns);
+}
+
+std::string officeValue(const char* table, const char* column) {
+  const int number = dbnr(table);
+  const int position = officeColumn(number, column);
+  if (position < 0) return {};
+  const char* value = db[number]->columns[position]->currentValue;
+  return value != nullptr ? value : "";
+}
+
+const char* officeField(Widget widget, const char* table, const char* column,
+                        const std::string& condition, bool firstRow) {
+  const int number = dbnr(table);
+  const int position = officeColumn(number, column);
+  if (position < 0) return nullptr;
+  if (!officeRow(widget, table, qmSql_Name(column), condition + (firstRow ? " limit 1" : "")))
+    return nullptr;
+  const char* value = db[number]->columns[position]->currentValue;
+  return value != nullptr ? value : "";
 }
 
 char* amountText(const char* tag, double amount) {

@@ -2,6 +2,8 @@
 // view's table copies by name, and amounts as texts.
 #pragma once
 
+#include <X11/Intrinsic.h>
+
 #include <string>
 
 struct ViewRecord;
@@ -15,6 +17,18 @@ int viewCopy(ViewRecord* view, const char* table);
 // the copy or the column is missing), and setting it.
 std::string copyValue(ViewRecord* view, int table, const char* column);
 void setCopyValue(ViewRecord* view, int table, const char* column, const char* text);
+// One row of the statement "select <columns> from <table> where
+// <condition>;" into db's record of the table (a name of db, back-quoted);
+// false when no row came back.
+bool officeRow(Widget widget, const char* table, const std::string& columns,
+               const std::string& condition);
+// The current value of the column in db's record of the table ("" when
+// the table or the column is missing).
+std::string officeValue(const char* table, const char* column);
+// The column of the table's row that meets the condition, or null when no
+// row came back; valid until the next read of the table.
+const char* officeField(Widget widget, const char* table, const char* column,
+                        const std::string& condition, bool firstRow = false);
 // The absolute amount with two decimals, rounded half away from zero on its
 // shortest decimal text (2.675 gives 2.68, not 2.67 as printf would), in
 // the scratch ring.
