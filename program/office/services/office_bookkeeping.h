@@ -111,6 +111,71 @@ int checkKontobewKonten(Widget widget);
 // A payment: a personal account against a financial one.
 int isZahlungsBuchung(Widget widget, const char* account1, const char* account2);
 
+// --- Carried-forward, interim and period balances ----------------------------------
+// Accounts, years ("2006"), months ("1".."12"), dates and cost centres are
+// texts. Sides and amounts come from the scratch ring; month values go into
+// caller buffers of at least 32 bytes.
+
+// Personal accounts, and ledger accounts with a balance-sheet position
+// whose VORTRAG is "J".
+int BrauchtKontoSaldoVortrag(Widget widget, const char* account);
+// The closing balance of the latest year before `year` ("S", "0.00" when
+// none is carried).
+char* GetKontoSaldoVortragSH(Widget widget, const char* account, const char* year);
+char* GetKontoSaldoVortragBetrag(Widget widget, const char* account, const char* year);
+char* GetKontoSaldoVortrag_Kostst_SH(Widget widget, const char* account, const char* year,
+                                     const char* costCentre);
+char* GetKontoSaldoVortrag_Kostst_Betrag(Widget widget, const char* account, const char* year,
+                                         const char* costCentre);
+// The carried-forward balance added to the debit and credit totals.
+char* GetKontoZwischenSaldoSH(Widget widget, const char* account, const char* year, double soll,
+                              double haben);
+char* GetKontoZwischenSaldoBetrag(Widget widget, const char* account, const char* year,
+                                  double soll, double haben);
+char* GetKontoZwischenSaldo_Kostst_SH(Widget widget, const char* account, const char* year,
+                                      const char* costCentre, double soll, double haben);
+char* GetKontoZwischenSaldo_Kostst_Betrag(Widget widget, const char* account, const char* year,
+                                          const char* costCentre, double soll, double haben);
+// The balance at the end of the year: all its postings, opening entries
+// included, on top of the carried-forward balance; side into a buffer of at
+// least two bytes.
+void GetKontoJahresSaldo(Widget widget, const char* account, const char* year, double* amount,
+                         char* side);
+// The month's stored totals ("0" for none or a month outside 1..12), and
+// the totals of January to the month ("%.2f").
+void GetMonatsUmsatz(Widget widget, const char* account, const char* year, const char* month,
+                     char* soll, char* haben);
+void GetMonatsUmsatz_Kostst(Widget widget, const char* account, const char* year,
+                            const char* costCentre, const char* month, char* soll, char* haben);
+void GetKumulierteUmsaetze(Widget widget, const char* account, const char* year,
+                           const char* month, char* soll, char* haben);
+void GetKumulierteUmsaetze_Kostst(Widget widget, const char* account, const char* year,
+                                  const char* costCentre, const char* month, char* soll,
+                                  char* haben);
+// Debit and credit of the postings between the dates (any status; only
+// "#AB#" entries with `openingOnly`); true when a posting was read.
+int GetKontoUmsaetze(Widget widget, const char* account, const char* from, const char* to,
+                     double* soll, double* haben, int openingOnly);
+int GetKontoUmsaetze_Kostst(Widget widget, const char* account, const char* costCentre,
+                            const char* from, const char* to, double* soll, double* haben,
+                            int openingOnly);
+// The balance of the status-"0" postings between the dates: credit minus
+// debit for kind "E", else debit minus credit.
+int GetKontoSaldoZeitraum(Widget widget, const char* account, const char* from, const char* to,
+                          const char* kind, double* balance);
+int GetKontoSaldoZeitraum_Kostst(Widget widget, const char* account, const char* costCentre,
+                                 const char* from, const char* to, const char* kind,
+                                 double* balance);
+// Expenses minus revenues of the year (negative for a profit); true when a
+// posting was read.
+int GetGuVErgebnis(Widget widget, const char* year, double* result);
+int GetGuVErgebnis_Kostst(Widget widget, const char* year, const char* costCentre,
+                          double* result);
+// The year's asset balances (the capital account left out) plus the
+// result; 0 with both outputs untouched when the client's country has no
+// capital account.
+int GetBilanzSummeAktiva(Widget widget, const char* year, char* amount, char* side);
+
 // --- Countries, currencies and standard accounts ------------------------------------
 // The client's country (LAND of its row) is read on every call; codes are
 // compared with it without regard to case. Missing rows show their dialog
