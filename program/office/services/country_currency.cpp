@@ -16,7 +16,6 @@
 #include "qm_sqlmeta.h"
 #include "qm_strings.h"
 
-#include <libintl.h>
 #include <strings.h>
 
 #include <cstdio>
@@ -25,8 +24,6 @@
 #include <string>
 
 namespace {
-
-const char* tr(const char* text) { return dcgettext("quilmer", text, LC_MESSAGES); }
 
 constexpr long kAccountTextSize = 65535;
 
@@ -37,9 +34,9 @@ constexpr const char* kCountryAccountColumns[] = {
     "SVORTRAG",         "KVORTRAG",      "LVORTRAG",       "KAPITALKONTO",
     "USTKTO_VORJAHR",   "USTKTO_FRUEHJA", "SCHECKK_KONTO", "GELDTRA_KONTO"};
 
-const char* text(const char* value) { return value != nullptr ? value : ""; }
+const char* orBlank(const char* value) { return value != nullptr ? value : ""; }
 
-char* accountText(const char* tag, const std::string& value) {
+char* accountCopy(const char* tag, const std::string& value) {
   char* result = qm_TempMemory(tag, kAccountTextSize);
   std::snprintf(result, kAccountTextSize, "%s", value.c_str());
   return result;
@@ -53,20 +50,18 @@ char* keep(char (&buffer)[N], const std::string& value) {
 }
 
 void showDialog(const char* function, const char* heading, const std::string& message) {
-  qmVw_DispError(qmWidget_TopLevel, 0, function, tr(heading), message.c_str());
+  qmVw_DispError(qmWidget_TopLevel, 0, function, officeText(heading), message.c_str());
 }
 
 std::string filled(const char* format, const char* value) {
   char line[1280];
-  std::snprintf(line, sizeof line, tr(format), text(value));
+  std::snprintf(line, sizeof line, officeText(format), orBlank(value));
   return line;
 }
 
-std::string literal(const char* value) { return qmSql_Literal(mysql, text(value)); }
-
 std::string clientCountry() { return qm_MandantValue("LAND"); }
 
-bool sameCode(const char* a, const std::string& b) { return strcasecmp(text(a), b.c_str()) == 0; }
+bool sameCode(const char* a, const std::string& b) { return strcasecmp(orBlank(a), b.c_str()) == 0; }
 
 void countryMissing(const char* function, const char* country) {
   showDialog(function, "Land", filled("Das Land mit Namen:[%s] ist nicht angelegt.", country));
@@ -79,7 +74,7 @@ const char* addressField(Widget widget, const char* function, const char* column
   const char* value =
       officeField(widget, "adressen", column,
                   std::string(byAccount ? "`kontennummer` = " : "`suchbegriff` = ") +
-                      literal(key));
+                      sqlText(key));
   if (value == nullptr)
     showDialog(function, "Adresse",
                filled(byAccount ? "Die Adresse mit Konto:[%s] ist nicht angelegt."
@@ -94,7 +89,7 @@ char* addressCountry(Widget widget, const char* function, const char* key, bool 
     const std::string code = land;
     if (qm_isLand(widget, code.c_str()) != 0) country = code;
   }
-  return accountText(function, country);
+  return accountCopy(function, country);
 }
 
 // The currency of the address's country differs from the client's.
@@ -107,7 +102,7 @@ bool foreignCurrency(Widget widget, const char* account) {
 void stopMessage(const char* function, const std::string& firstLine, const char* check) {
   const std::string message =
       firstLine + "\n" +
-      tr(check) + "\n" + tr("Dieses Programm benötigt zum korrekten Ablauf diese Angaben.");
+      officeText(check) + "\n" + officeText("Dieses Programm benötigt zum korrekten Ablauf diese Angaben.");
   qm_Error(QM_ERR_PROGRAM, message.c_str(), __FILE__, function, __LINE__);
 }
 
@@ -115,19 +110,19 @@ void stopMessage(const char* function, const std::string& firstLine, const char*
 // the report of a missing code or account.
 char* taxAccount(Widget widget, const char* function, const char* taxCode, const char* column,
                  const char* missingFormat) {
-  const std::string code = std::to_string(std::atol(text(taxCode)));
+  const std::string code = sqlNumber(taxCode);
   const char* value = officeField(widget, "steuer", column, "`code` = " + code);
   if (value == nullptr) {
     showDialog(function, "Steuer", filled("Das Steuerkonto mit Nummer %s ist nicht angelegt.",
                                           code.c_str()));
-    return accountText(function, "");
+    return accountCopy(function, "");
   }
-  if (std::atol(value) != 0) return accountText(function, value);
+  if (std::atol(value) != 0) return accountCopy(function, value);
   stopMessage(function, filled(missingFormat, code.c_str()),
               "Aus Sicherheitsgründen muss das Programm jetzt angehalten werden. Überprüfen "
               "Sie, ob in den Mandantenstammdaten oder in den verwendeten Steuerstammdaten "
               "eine korrekte, vorhandene Landesangabe eingetragen ist.");
-  return accountText(function, "");
+  return accountCopy(function, "");
 }
 
 // Foreign countries take the country's column, the client's own country
@@ -137,7 +132,7 @@ char* countryOrTaxAccount(Widget widget, const char* function, const char* count
                           const char* taxColumn, const char* missingFormat) {
   if (!sameCode(country, clientCountry())) {
     const std::string account = _getLandesKonto(widget, country, countryColumn);
-    return accountText(function, account);
+    return accountCopy(function, account);
   }
   return taxAccount(widget, function, taxCode, taxColumn, missingFormat);
 }
@@ -145,7 +140,7 @@ char* countryOrTaxAccount(Widget widget, const char* function, const char* count
 bool isCountryAccount(Widget widget, const char* account, const char* column) {
   const std::string standard = _getLandesKonto(widget, clientCountry().c_str(), column);
   if (standard.empty()) return false;
-  return std::atol(text(account)) == std::atol(standard.c_str());
+  return std::atol(orBlank(account)) == std::atol(standard.c_str());
 }
 
 }  // namespace
@@ -153,14 +148,14 @@ bool isCountryAccount(Widget widget, const char* account, const char* column) {
 // --- Countries ---------------------------------------------------------------------
 
 int qm_isLand(Widget widget, const char* country) {
-  if (officeField(widget, "land", "KUERZEL", "`kuerzel` = " + literal(country)) != nullptr)
+  if (officeField(widget, "land", "KUERZEL", "`kuerzel` = " + sqlText(country)) != nullptr)
     return 1;
   countryMissing(__func__, country);
   return 0;
 }
 
 int qm_isLandEU(Widget widget, const char* country) {
-  const char* eu = officeField(widget, "land", "EU", "`kuerzel` = " + literal(country));
+  const char* eu = officeField(widget, "land", "EU", "`kuerzel` = " + sqlText(country));
   if (eu == nullptr) {
     countryMissing(__func__, country);
     return 0;
@@ -173,7 +168,7 @@ int qm_isLandDrittland(Widget widget, const char* country) {
   return qm_isLandEU(widget, country) != 0 ? 0 : 1;
 }
 
-char* qm_getLandOfMandant() { return accountText(__func__, clientCountry()); }
+char* qm_getLandOfMandant() { return accountCopy(__func__, clientCountry()); }
 
 const char* qm_getLandOfAddressByKonto(Widget widget, const char* account) {
   return addressCountry(widget, __func__, account, true);
@@ -200,7 +195,7 @@ int isInlandsKunde(Widget widget, const char* searchTerm) {
 int isEUKundeByKonto(Widget widget, const char* account) {
   if (isInlandsKundeByKonto(widget, account) != 0) return 0;
   const char* land =
-      officeField(widget, "adressen", "LAND", "`kontennummer` = " + literal(account));
+      officeField(widget, "adressen", "LAND", "`kontennummer` = " + sqlText(account));
   if (land == nullptr) return 0;
   const std::string code = land;
   return qm_isLandEU(widget, code.c_str());
@@ -209,7 +204,7 @@ int isEUKundeByKonto(Widget widget, const char* account) {
 int isEUKunde(Widget widget, const char* searchTerm) {
   if (isInlandsKunde(widget, searchTerm) != 0) return 0;
   const char* land =
-      officeField(widget, "adressen", "LAND", "`suchbegriff` = " + literal(searchTerm));
+      officeField(widget, "adressen", "LAND", "`suchbegriff` = " + sqlText(searchTerm));
   if (land == nullptr) return 0;
   const std::string code = land;
   return qm_isLandEU(widget, code.c_str());
@@ -220,11 +215,11 @@ int isEUKunde(Widget widget, const char* searchTerm) {
 char* qm_getWaehrung(Widget widget, const char* country) {
   static char currency[64];
   const char* value =
-      officeField(widget, "land", "WAEHRUNG", "`kuerzel` = " + literal(country));
+      officeField(widget, "land", "WAEHRUNG", "`kuerzel` = " + sqlText(country));
   if (value != nullptr) return keep(currency, value);
   showDialog(__func__, "Land",
              filled("Das Land mit Namen:[%s] ist nicht angelegt.", country) + "\n" +
-                 tr("Prüfen Sie, ob in den Mandantenstammdaten unter Finanzbuchhaltung das "
+                 officeText("Prüfen Sie, ob in den Mandantenstammdaten unter Finanzbuchhaltung das "
                     "Land definiert ist."));
   return keep(currency, "");
 }
@@ -236,7 +231,7 @@ const char* qm_getMandantWaehrung(Widget widget) {
 char* qm_getWaehrungsfaktor(Widget widget, const char* currency) {
   static char factor[64];
   const char* value =
-      officeField(widget, "waehrung", "EUROFAKTOR", "`waehrung` = " + literal(currency));
+      officeField(widget, "waehrung", "EUROFAKTOR", "`waehrung` = " + sqlText(currency));
   if (value != nullptr) return keep(factor, value);
   showDialog(__func__, "Währung", filled("Die Währung mit Namen:[%s] ist nicht angelegt.",
                                          currency));
@@ -246,20 +241,20 @@ char* qm_getWaehrungsfaktor(Widget widget, const char* currency) {
 char* qm_GetWaehrungsKennung(const char* currency) {
   static char identifier[64];
   const char* value = officeField(qmWidget_TopLevel, "waehrung", "KENNUNG",
-                                  "`waehrung` = " + literal(currency));
-  return keep(identifier, text(value));
+                                  "`waehrung` = " + sqlText(currency));
+  return keep(identifier, orBlank(value));
 }
 
 const char* qm_GetWaehrungsKurzzeichen(const char* currency) {
   static char symbol[64];
   const char* value = officeField(qmWidget_TopLevel, "waehrung", "SYMBOL",
-                                  "`waehrung` = " + literal(currency));
-  return keep(symbol, text(value));
+                                  "`waehrung` = " + sqlText(currency));
+  return keep(symbol, orBlank(value));
 }
 
 void qm_saveWaehrungsfaktor(Widget widget, const char* currency, const char* factor) {
-  const std::string statement = "update `waehrung` set `eurofaktor` = " + literal(factor) +
-                                " where `waehrung` = " + literal(currency) + ";";
+  const std::string statement = "update `waehrung` set `eurofaktor` = " + sqlText(factor) +
+                                " where `waehrung` = " + sqlText(currency) + ";";
   std::string error;
   if (qmSql_RunLocked("waehrung", statement, &error)) {
     qmSQL_setTableModified(widget, db, dbnr("waehrung"), 1);
@@ -269,7 +264,7 @@ void qm_saveWaehrungsfaktor(Widget widget, const char* currency, const char* fac
 }
 
 int isMandantenWaehrung(Widget widget, const char* currency) {
-  return strcasecmp(text(currency), qm_getMandantWaehrung(widget)) == 0 ? 1 : 0;
+  return strcasecmp(orBlank(currency), qm_getMandantWaehrung(widget)) == 0 ? 1 : 0;
 }
 
 int hasKontoMandantenWaehrung(Widget widget, const char* account) {
@@ -288,24 +283,24 @@ void setKontoWaehrungszeichen(Widget widget, const char* account) {
 char* _getLandesKonto(Widget widget, const char* country, const char* column) {
   const char* name = nullptr;
   for (const char* known : kCountryAccountColumns)
-    if (strcasecmp(known, text(column)) == 0) name = known;
+    if (strcasecmp(known, orBlank(column)) == 0) name = known;
   const int land = dbnr("land");
   const int position = name != nullptr ? officeColumn(land, name) : -1;
   if (position < 0) {
     qm_Error(QM_ERR_PROGRAM,
-             _gtprintf("Keine Kontenspalte des Landes: [%.200s]", text(column)), __FILE__,
+             _gtprintf("Keine Kontenspalte des Landes: [%.200s]", orBlank(column)), __FILE__,
              __func__, __LINE__);
-    return accountText(__func__, "");
+    return accountCopy(__func__, "");
   }
   const std::string columnName = db[land]->columns[position]->columnName;
   const char* value = officeField(widget, "land", columnName.c_str(),
-                                  "`kuerzel` = " + literal(country));
-  if (value != nullptr && std::atol(value) != 0) return accountText(__func__, value);
+                                  "`kuerzel` = " + sqlText(country));
+  if (value != nullptr && std::atol(value) != 0) return accountCopy(__func__, value);
   if (value != nullptr) {
     char line[1280];
     std::snprintf(line, sizeof line,
-                  tr("Das Konto für das Land:[%s] mit Namen:[%s] ist nicht angelegt."),
-                  text(country), name);
+                  officeText("Das Konto für das Land:[%s] mit Namen:[%s] ist nicht angelegt."),
+                  orBlank(country), name);
     stopMessage(__func__, line,
                 "Aus Sicherheitsgründen muss das Programm jetzt angehalten werden. Überprüfen "
                 "Sie, ob im den Mandantenstammdaten Stammdaten oder in den verwendeten "
@@ -318,7 +313,7 @@ char* _getLandesKonto(Widget widget, const char* country, const char* column) {
                 "Sie, ob in den Mandantenstammdaten oder in den verwendeten Adressstammdaten "
                 "eine korrekte, vorhandene Landesangabe eingetragen ist.");
   }
-  return accountText(__func__, "");
+  return accountCopy(__func__, "");
 }
 
 const char* qm_getDebitorensammlerKonto(Widget w, const char* country) {
@@ -399,13 +394,13 @@ int isKapitalKonto(Widget w, const char* account) {
 
 char* GetSteuerNummerDesKontos(Widget widget, const char* account) {
   if (!officeRow(widget, "adressen", "`STEUER`,`LAND`,`TYP`",
-                 "`kontennummer` = " + literal(account))) {
+                 "`kontennummer` = " + sqlText(account))) {
     qmVw_DispError(qmWidget_TopLevel, 0, __func__, "adressen",
                    filled("Das Konto [%s] ist nicht angelegt.", account).c_str());
-    return accountText(__func__, "");
+    return accountCopy(__func__, "");
   }
   const std::string type = officeValue("adressen", "TYP");
   const bool foreign = !sameCode(officeValue("adressen", "LAND").c_str(), clientCountry());
-  if (std::atol(type.c_str()) != 9 && foreign) return accountText(__func__, "0");
-  return accountText(__func__, officeValue("adressen", "STEUER"));
+  if (std::atol(type.c_str()) != 9 && foreign) return accountCopy(__func__, "0");
+  return accountCopy(__func__, officeValue("adressen", "STEUER"));
 }

@@ -233,6 +233,23 @@ int isKapitalKonto(Widget widget, const char* account);
 // The tax code of the account; "0" for a foreign address not of type 9.
 char* GetSteuerNummerDesKontos(Widget widget, const char* account);
 
+// --- Account statement ----------------------------------------------------------------
+// The statement of the StatementSelection in the view's free area
+// (account_statement.h), printed on the view's report: sets the view's
+// success flag (lastWriteSucceeded) for every posting it prints, never
+// clears it.
+int Run_KontoAuszug(Widget widget, ViewRecord* view, XtPointer callData);
+// Its report sections.
+int Report_PageHeader(Widget widget, ViewRecord* view, XtPointer callData);
+int Report_PageFooter(Widget widget, ViewRecord* view, XtPointer callData);
+int Report_KostenstellenHeader(Widget widget, ViewRecord* view, XtPointer callData);
+int Report_KostenstellenFooter(Widget widget, ViewRecord* view, XtPointer callData);
+int Report_KontoHeader(Widget widget, ViewRecord* view, XtPointer callData);
+int Report_Body(Widget widget, ViewRecord* view, XtPointer callData);
+int Report_KontoBelegSumme(Widget widget, ViewRecord* view, XtPointer callData);
+int Report_KontoMonatsSumme(Widget widget, ViewRecord* view, XtPointer callData);
+int Report_KontoSumme(Widget widget, ViewRecord* view, XtPointer callData);
+
 // --- Account numbers and the save hooks ---------------------------------------------
 
 // The next free account number of the range first..last (scratch ring),

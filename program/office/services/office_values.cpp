@@ -6,11 +6,13 @@
 #include "qm_strings.h"
 #include "qm_view.h"
 
+#include <libintl.h>
 #include <strings.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 int officeColumn(int table, const char* column) {
   if (table <= 0 || table >= kTableSlots || db[table] == nullptr) return -1;
@@ -99,4 +101,19 @@ char* amountText(const char* tag, double amount) {
   std::snprintf(text, 1280, "%s.%s", kept.substr(0, kept.size() - 2).c_str(),
                 kept.substr(kept.size() - 2).c_str());
   return text;
+}
+
+std::string sqlText(const char* value) {
+  return qmSql_Literal(mysql, value != nullptr ? value : "");
+}
+
+std::string sqlNumber(const char* value) {
+  return std::to_string(std::atol(value != nullptr ? value : ""));
+}
+
+const char* officeText(const char* text) { return dcgettext("quilmer", text, LC_MESSAGES); }
+
+std::string signedAmountText(double amount) {
+  const std::string digits = amountText("signedAmountText", amount);
+  return amount < 0.0 && digits != "0.00" ? "-" + digits : digits;
 }

@@ -29,6 +29,14 @@ std::string officeValue(const char* table, const char* column);
 // row came back; valid until the next read of the table.
 const char* officeField(Widget widget, const char* table, const char* column,
                         const std::string& condition, bool firstRow = false);
+// The value (null: "") as an escaped SQL literal, and the leading number of
+// the value as a decimal text.
+std::string sqlText(const char* value);
+std::string sqlNumber(const char* value);
+// The text through the message catalogue "quilmer".
+const char* officeText(const char* text);
+// A signed total with two decimals, rounded half away from zero.
+std::string signedAmountText(double amount);
 // The absolute amount with two decimals, rounded half away from zero on its
 // shortest decimal text (2.675 gives 2.68, not 2.67 as printf would), in
 // the scratch ring.

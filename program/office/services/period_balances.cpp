@@ -13,8 +13,6 @@
 #include "qm_sqlmeta.h"
 #include "qm_strings.h"
 
-#include <libintl.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,24 +25,16 @@ namespace {
 constexpr const char* kMonthPrefixes[] = {"JAN", "FEB", "MAR", "APR", "MAI", "JUN",
                                           "JUL", "AUG", "SEP", "OKT", "NOV", "DEZ"};
 
-const char* orEmpty(const char* value) { return value != nullptr ? value : ""; }
-std::string number(const char* value) { return std::to_string(std::atol(orEmpty(value))); }
-std::string literal(const char* value) { return qmSql_Literal(mysql, orEmpty(value)); }
+const char* orNone(const char* value) { return value != nullptr ? value : ""; }
 
 bool isExactly(const char* side, const char* letter) {
   return side != nullptr && std::strcmp(side, letter) == 0;
 }
 
-// "%.2f" of a signed total, rounded half away from zero.
-std::string signedAmount(double amount) {
-  const std::string digits = amountText("signedAmount", amount);
-  return amount < 0.0 && digits != "0.00" ? "-" + digits : digits;
-}
-
 // The account's year-record condition, per cost centre when one is given.
 std::string yearRecordCondition(const char* account, const char* costCentre) {
-  std::string condition = "`kontennummer` = " + number(account);
-  if (costCentre != nullptr) condition += " and `kost_nr` = " + number(costCentre);
+  std::string condition = "`kontennummer` = " + sqlNumber(account);
+  if (costCentre != nullptr) condition += " and `kost_nr` = " + sqlNumber(costCentre);
   return condition;
 }
 
@@ -64,7 +54,7 @@ Carried carriedForward(Widget widget, const char* account, const char* year,
   if (BrauchtKontoSaldoVortrag(widget, account) == 0) return carried;
   const char* table = yearTable(costCentre);
   if (!officeRow(widget, table, "`SALDO`,`SALDO_SH`",
-                 yearRecordCondition(account, costCentre) + " and `jahr` < " + literal(year) +
+                 yearRecordCondition(account, costCentre) + " and `jahr` < " + sqlText(year) +
                      " order by `jahr` desc limit 1"))
     return carried;
   carried.amount = officeValue(table, "SALDO");
@@ -102,13 +92,13 @@ void monthTotals(Widget widget, const char* account, const char* year, const cha
                  const char* month, char* soll, char* haben) {
   putValue(soll, "0");
   putValue(haben, "0");
-  const long index = std::atol(orEmpty(month));
+  const long index = std::atol(orNone(month));
   if (index < 1 || index > 12) return;
   const std::string prefix = kMonthPrefixes[index - 1];
   const char* table = yearTable(costCentre);
   const std::string debit = prefix + "_SOLL", credit = prefix + "_HABEN";
   if (!officeRow(widget, table, qmSql_Name(debit) + "," + qmSql_Name(credit),
-                 yearRecordCondition(account, costCentre) + " and `jahr` = " + literal(year) +
+                 yearRecordCondition(account, costCentre) + " and `jahr` = " + sqlText(year) +
                      " order by `kontennummer`, `jahr` desc limit 1"))
     return;
   putValue(soll, officeValue(table, debit.c_str()));
@@ -118,7 +108,7 @@ void monthTotals(Widget widget, const char* account, const char* year, const cha
 void cumulated(Widget widget, const char* account, const char* year, const char* costCentre,
                const char* month, char* soll, char* haben) {
   double debit = 0.0, credit = 0.0;
-  const long last = std::atol(orEmpty(month));
+  const long last = std::atol(orNone(month));
   for (long m = 1; m <= last; ++m) {
     char monthDebit[kMonthValueSize], monthCredit[kMonthValueSize];
     monthTotals(widget, account, year, costCentre, std::to_string(m).c_str(), monthDebit,
@@ -126,8 +116,8 @@ void cumulated(Widget widget, const char* account, const char* year, const char*
     debit += std::atof(monthDebit);
     credit += std::atof(monthCredit);
   }
-  putValue(soll, signedAmount(debit));
-  putValue(haben, signedAmount(credit));
+  putValue(soll, signedAmountText(debit));
+  putValue(haben, signedAmountText(credit));
 }
 
 // Walks the rows of the statement through db's record of `table`; the
@@ -154,9 +144,9 @@ bool walk(Widget widget, const char* table, const std::string& statement, Visit 
 
 std::string postingCondition(const char* account, const char* costCentre, const char* from,
                              const char* to) {
-  std::string condition = "`konto` = " + number(account);
-  if (costCentre != nullptr) condition += " and `kost_nr` = " + number(costCentre);
-  return condition + " and `beldat` between " + literal(from) + " and " + literal(to);
+  std::string condition = "`konto` = " + sqlNumber(account);
+  if (costCentre != nullptr) condition += " and `kost_nr` = " + sqlNumber(costCentre);
+  return condition + " and `beldat` between " + sqlText(from) + " and " + sqlText(to);
 }
 
 bool turnover(Widget widget, const char* account, const char* costCentre, const char* from,
@@ -213,9 +203,9 @@ bool profitAndLoss(Widget widget, const char* year, const char* costCentre, doub
   bool any = false;
   for (const Account& account : accounts) {
     double sum = 0.0;
-    std::string condition = "`status` = '0' and `konto` = " + number(account.number.c_str()) +
-                            " and mid(`beldat`, 1, 4) = " + literal(year);
-    if (costCentre != nullptr) condition += " and `kost_nr` = " + number(costCentre);
+    std::string condition = "`status` = '0' and `konto` = " + sqlNumber(account.number.c_str()) +
+                            " and mid(`beldat`, 1, 4) = " + sqlText(year);
+    if (costCentre != nullptr) condition += " and `kost_nr` = " + sqlNumber(costCentre);
     any |= walk(widget, "kontobew",
                 "select `UMSATZ_SOLL`,`UMSATZ_HABEN` from `kontobew` where " + condition + ";",
                 [&] {
@@ -237,17 +227,16 @@ bool profitAndLoss(Widget widget, const char* year, const char* costCentre, doub
 
 int BrauchtKontoSaldoVortrag(Widget widget, const char* account) {
   if (isKreditorenKonto(widget, account) != 0 || isDebitorenKonto(widget, account) != 0) return 1;
-  const std::string key = "`kontennummer` = " + number(account);
+  const std::string key = "`kontennummer` = " + sqlNumber(account);
   const char* position = officeField(widget, "adressen", "BPOS", key);
   if (position == nullptr || position[0] == '\0') return 0;
   const char* carries = officeField(widget, "adressen", "VORTRAG", key);
   if (carries == nullptr) {
     char text[1280];
     std::snprintf(text, sizeof text,
-                  dcgettext("quilmer", "Die Adresse mit Konto:[%s] ist nicht angelegt.",
-                            LC_MESSAGES),
-                  orEmpty(account));
-    qmVw_DispError(qmWidget_TopLevel, 0, __func__, dcgettext("quilmer", "Adresse", LC_MESSAGES),
+                  officeText("Die Adresse mit Konto:[%s] ist nicht angelegt."),
+                  orNone(account));
+    qmVw_DispError(qmWidget_TopLevel, 0, __func__, officeText("Adresse"),
                    text);
     return 0;
   }
@@ -262,11 +251,11 @@ char* GetKontoSaldoVortragBetrag(Widget w, const char* account, const char* year
 }
 char* GetKontoSaldoVortrag_Kostst_SH(Widget w, const char* account, const char* year,
                                      const char* costCentre) {
-  return ringCopy(__func__, carriedForward(w, account, year, orEmpty(costCentre)).side);
+  return ringCopy(__func__, carriedForward(w, account, year, orNone(costCentre)).side);
 }
 char* GetKontoSaldoVortrag_Kostst_Betrag(Widget w, const char* account, const char* year,
                                          const char* costCentre) {
-  return ringCopy(__func__, carriedForward(w, account, year, orEmpty(costCentre)).amount);
+  return ringCopy(__func__, carriedForward(w, account, year, orNone(costCentre)).amount);
 }
 
 char* GetKontoZwischenSaldoSH(Widget w, const char* account, const char* year, double soll,
@@ -279,18 +268,18 @@ char* GetKontoZwischenSaldoBetrag(Widget w, const char* account, const char* yea
 }
 char* GetKontoZwischenSaldo_Kostst_SH(Widget w, const char* account, const char* year,
                                       const char* costCentre, double soll, double haben) {
-  return ringCopy(__func__, interim(w, account, year, orEmpty(costCentre), soll, haben).side);
+  return ringCopy(__func__, interim(w, account, year, orNone(costCentre), soll, haben).side);
 }
 char* GetKontoZwischenSaldo_Kostst_Betrag(Widget w, const char* account, const char* year,
                                           const char* costCentre, double soll, double haben) {
-  return ringCopy(__func__, interim(w, account, year, orEmpty(costCentre), soll, haben).amount);
+  return ringCopy(__func__, interim(w, account, year, orNone(costCentre), soll, haben).amount);
 }
 
 void GetKontoJahresSaldo(Widget w, const char* account, const char* year, double* amount,
                          char* side) {
   double soll = 0.0, haben = 0.0;
-  const std::string first = std::string(orEmpty(year)) + "0101";
-  const std::string last = std::string(orEmpty(year)) + "1231";
+  const std::string first = std::string(orNone(year)) + "0101";
+  const std::string last = std::string(orNone(year)) + "1231";
   GetKontoUmsaetze(w, account, first.c_str(), last.c_str(), &soll, &haben, 0);
   const Carried balance = interim(w, account, year, nullptr, soll, haben);
   if (side != nullptr) std::snprintf(side, 2, "%s", balance.side.c_str());
@@ -304,7 +293,7 @@ void GetMonatsUmsatz(Widget w, const char* account, const char* year, const char
 void GetMonatsUmsatz_Kostst(Widget w, const char* account, const char* year,
                             const char* costCentre, const char* month, char* soll,
                             char* haben) {
-  monthTotals(w, account, year, orEmpty(costCentre), month, soll, haben);
+  monthTotals(w, account, year, orNone(costCentre), month, soll, haben);
 }
 void GetKumulierteUmsaetze(Widget w, const char* account, const char* year, const char* month,
                            char* soll, char* haben) {
@@ -313,7 +302,7 @@ void GetKumulierteUmsaetze(Widget w, const char* account, const char* year, cons
 void GetKumulierteUmsaetze_Kostst(Widget w, const char* account, const char* year,
                                   const char* costCentre, const char* month, char* soll,
                                   char* haben) {
-  cumulated(w, account, year, orEmpty(costCentre), month, soll, haben);
+  cumulated(w, account, year, orNone(costCentre), month, soll, haben);
 }
 
 int GetKontoUmsaetze(Widget w, const char* account, const char* from, const char* to,
@@ -323,7 +312,7 @@ int GetKontoUmsaetze(Widget w, const char* account, const char* from, const char
 int GetKontoUmsaetze_Kostst(Widget w, const char* account, const char* costCentre,
                             const char* from, const char* to, double* soll, double* haben,
                             int openingOnly) {
-  return turnover(w, account, orEmpty(costCentre), from, to, soll, haben, openingOnly) ? 1 : 0;
+  return turnover(w, account, orNone(costCentre), from, to, soll, haben, openingOnly) ? 1 : 0;
 }
 
 int GetKontoSaldoZeitraum(Widget w, const char* account, const char* from, const char* to,
@@ -333,14 +322,14 @@ int GetKontoSaldoZeitraum(Widget w, const char* account, const char* from, const
 int GetKontoSaldoZeitraum_Kostst(Widget w, const char* account, const char* costCentre,
                                  const char* from, const char* to, const char* kind,
                                  double* balance) {
-  return periodBalance(w, account, orEmpty(costCentre), from, to, kind, balance) ? 1 : 0;
+  return periodBalance(w, account, orNone(costCentre), from, to, kind, balance) ? 1 : 0;
 }
 
 int GetGuVErgebnis(Widget w, const char* year, double* result) {
   return profitAndLoss(w, year, nullptr, result) ? 1 : 0;
 }
 int GetGuVErgebnis_Kostst(Widget w, const char* year, const char* costCentre, double* result) {
-  return profitAndLoss(w, year, orEmpty(costCentre), result) ? 1 : 0;
+  return profitAndLoss(w, year, orNone(costCentre), result) ? 1 : 0;
 }
 
 int GetBilanzSummeAktiva(Widget w, const char* year, char* amount, char* side) {
@@ -359,8 +348,8 @@ int GetBilanzSummeAktiva(Widget w, const char* year, char* amount, char* side) {
   for (const Asset& asset : assets) {
     if (std::atol(asset.account.c_str()) == std::atol(capital.c_str())) continue;
     if (!officeRow(w, "jahrgang", "`SALDO`,`SALDO_SH`",
-                   "`kontennummer` = " + number(asset.account.c_str()) + " and `jahr` = " +
-                       literal(year) + " and `saldo` <> 0 limit 1"))
+                   "`kontennummer` = " + sqlNumber(asset.account.c_str()) + " and `jahr` = " +
+                       sqlText(year) + " and `saldo` <> 0 limit 1"))
       continue;
     const std::string rowSide = officeValue("jahrgang", "SALDO_SH");
     const double rowAmount = std::atof(officeValue("jahrgang", "SALDO").c_str());
