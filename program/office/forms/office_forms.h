@@ -223,6 +223,7 @@ int adressen_sl(Widget, ViewRecord*, XtPointer);
 int steuer_sl(Widget, ViewRecord*, XtPointer);
 int waehrung_sl(Widget, ViewRecord*, XtPointer);
 int sachkonto_sl(Widget, ViewRecord*, XtPointer);
+int allekonten_sl(Widget, ViewRecord*, XtPointer);
 int lieferant_sl(Widget, ViewRecord*, XtPointer);
 int bank_sl(Widget, ViewRecord*, XtPointer);
 int anrede_sl(Widget, ViewRecord*, XtPointer);

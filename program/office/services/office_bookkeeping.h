@@ -239,6 +239,14 @@ char* GetSteuerNummerDesKontos(Widget widget, const char* account);
 // success flag (lastWriteSucceeded) for every posting it prints, never
 // clears it.
 int Run_KontoAuszug(Widget widget, ViewRecord* view, XtPointer callData);
+// The option dialog of the statement (one per program run, its selection
+// kept); OK runs the statement. Its "Info" button, the cost-centre switch
+// that makes the cost-centre fields sensitive, and the year fields' check
+// that raises "Bis Jahr" to "Von Jahr".
+int Print_KontoAuszug(Widget widget, ViewRecord* owner);
+int Kontoauszug_help();
+int Kontoauszug_kst_toggle(Widget widget, ViewRecord* view, XtPointer callData);
+int Kontoauszug_jahr_cb(Widget widget, ViewRecord* view, XtPointer callData);
 // Its report sections.
 int Report_PageHeader(Widget widget, ViewRecord* view, XtPointer callData);
 int Report_PageFooter(Widget widget, ViewRecord* view, XtPointer callData);
