@@ -76,6 +76,10 @@ extern ReportProcessState qmRp_process;
 // unchanged in these cases) or when the spool cannot be opened.
 int qmRp_Init(Widget widget, ViewRecord* view, XtPointer unused);
 
+// The modal dialog "Druckbereich" with the view's range texts (rangeFrom,
+// rangeTo), which the caller fills before; true when confirmed.
+bool qmRp_Limits(Widget widget, ViewRecord* view);
+
 // --- Paper sizes and printable area (inches) --------------------------------------
 
 // One side of the named paper ("A5".."A0", "A0X2", or "<long>X<short>" in

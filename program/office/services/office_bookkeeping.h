@@ -233,6 +233,24 @@ int isKapitalKonto(Widget widget, const char* account);
 // The tax code of the account; "0" for a foreign address not of type 9.
 char* GetSteuerNummerDesKontos(Widget widget, const char* account);
 
+// --- Address lists ----------------------------------------------------------------------
+// The short list in the sort kind its entry set (talvo_program.h), on a
+// view of its own; and the list of the mailing in the view's copy of
+// mailerhdr, one group after the other.
+int Run_Report(Widget widget, ViewRecord* owner, XtPointer callData);
+int Run_AdressenByMailer(Widget widget, ViewRecord* view, XtPointer callData);
+// Their report sections.
+int AdrList_PageHeader(Widget widget, ViewRecord* view, XtPointer callData);
+int AdrList_PageFooter(Widget widget, ViewRecord* view, XtPointer callData);
+int AdrList_ColumnHeader(Widget widget, ViewRecord* view, XtPointer callData);
+int AdrList_Body(Widget widget, ViewRecord* view, XtPointer callData);
+int AdrList_GroupHeader(Widget widget, ViewRecord* view, XtPointer callData);
+int AdrList_GroupFooter(Widget widget, ViewRecord* view, XtPointer callData);
+int AdrMailer_PageHeader(Widget widget, ViewRecord* view, XtPointer callData);
+int AdrMailer_PageFooter(Widget widget, ViewRecord* view, XtPointer callData);
+int AdrMailer_GroupHeader(Widget widget, ViewRecord* view, XtPointer callData);
+int AdrMailer_Body(Widget widget, ViewRecord* view, XtPointer callData);
+
 // --- Account statement ----------------------------------------------------------------
 // The statement of the StatementSelection in the view's free area
 // (account_statement.h), printed on the view's report: sets the view's

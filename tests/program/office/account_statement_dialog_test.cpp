@@ -3,6 +3,7 @@
 // check after Return, the cost-centre switch, and OK printing the chosen
 // selection through a printer definition and target file taken from the
 // answer queue.
+#include "office_print.h"
 #include "office_screen.h"
 
 #include "account_statement.h"
@@ -123,19 +124,7 @@ TEST_F(StatementDialog, FirstOpeningDefaultsAndTheYearCheck) {
 }
 
 TEST_F(StatementDialog, OkPrintsTheSelectionIntoTheChosenFile) {
-  const std::string qum = talvo_test::qmDir("QM_QUM");
-  fs::create_directories(qum + "/printer");
-  fs::copy(std::string(TALVO_SOURCE_DIR) + "/share/printer", qum + "/printer",
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  // The preview's definition copies the PostScript into a chosen file.
-  talvo_test::writeFile(qum + "/printer/prev_eps.prd",
-                        "Testdefinition\n\\START\nVersion=0.84/R10\nName=Datei\n"
-                        "Konvertierung=0\nOptionen=\nAusgabe=2\nSchritt X=0.025\n"
-                        "Schritt Y=0.025\nRand links=10\nRand rechts=10\nRand oben=10\n"
-                        "Rand unten=10\nReserviert=frei\nDrehen=0\nFuellung=0\n");
-  std::snprintf(talvosys.directory[SYSDIR_QUM], sizeof talvosys.directory[0], "%s", qum.c_str());
-  talvosys.Print_Fontsize = 9;
-  talvosys.VirtuellerSpeicher_Klein = 32000;
+  const office_test::FilePrinter printer = office_test::installFilePrinter();
   // The client's currency sign of the amounts.
   insertRows("land", "Mandant_Id, KUERZEL, WAEHRUNG", {"1, 'D', 'EUR'"});
   insertRows("waehrung", "Mandant_Id, WAEHRUNG, SYMBOL", {"1, 'EUR', 'EUR'"});
@@ -146,11 +135,7 @@ TEST_F(StatementDialog, OkPrintsTheSelectionIntoTheChosenFile) {
   ASSERT_TRUE(shown(view->shell));
   qmVw_PutValue2FieldID(view, "JAHR_VON_ID", "2005");
   view->report.outputMode = 3;
-  const std::string folder = talvo_test::workPath("ablage");
-  fs::create_directories(folder);
-  // The chooser of the copy starts in the projects folder.
-  qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], folder);
-  const std::string target = folder + "/auszug.ps";
+  const std::string target = printer.folder + "/auszug.ps";
   qm_QueueAnswer(-1);
   qm_QueueTextAnswer(target.c_str());
   XmPushButtonCallbackStruct call{};

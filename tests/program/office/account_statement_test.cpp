@@ -3,6 +3,7 @@
 // answer queue; the tests read its text pieces and HPGL/2 labels and let
 // Ghostscript render it. Client 2 holds postings of the same accounts,
 // which never reach client 1's statement.
+#include "office_print.h"
 #include "office_test.h"
 
 #include "account_statement.h"
@@ -26,25 +27,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using office_test::pieces;
 
 class AccountStatement : public office_test::OfficeTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(OfficeTest::SetUp());
-    const std::string qum = talvo_test::qmDir("QM_QUM");
-    std::snprintf(talvosys.directory[SYSDIR_QUM], sizeof talvosys.directory[0], "%s",
-                  qum.c_str());
-    fs::create_directories(qum + "/printer");
-    fs::copy(std::string(TALVO_SOURCE_DIR) + "/share/printer", qum + "/printer",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    // The preview's definition copies the PostScript into a chosen file.
-    talvo_test::writeFile(qum + "/printer/prev_eps.prd",
-                          "Testdefinition\n\\START\nVersion=0.84/R10\nName=Datei\n"
-                          "Konvertierung=0\nOptionen=\nAusgabe=2\nSchritt X=0.025\n"
-                          "Schritt Y=0.025\nRand links=10\nRand rechts=10\nRand oben=10\n"
-                          "Rand unten=10\nReserviert=frei\nDrehen=0\nFuellung=0\n");
-    talvosys.Print_Fontsize = 9;
-    talvosys.VirtuellerSpeicher_Klein = 32000;
+    office_test::installFilePrinter();
     view_ = newView("kontobew");
     std::snprintf(view_->title, sizeof view_->title, "Kontoauszug");
   }
@@ -80,7 +69,7 @@ class AccountStatement : public office_test::OfficeTest {
   // Runs the statement; the copy of the finished report, or (when no copy
   // is expected) what the spool holds.
   std::string run(bool copied = true) {
-    const std::string target = talvo_test::workPath("auszug" + std::to_string(++runs_) + ".ps");
+    const std::string target = talvo_test::workPath("ablage/auszug" + std::to_string(++runs_) + ".ps");
     view_->report.outputMode = 3;
     if (copied) {
       qm_QueueAnswer(-1);
@@ -89,10 +78,6 @@ class AccountStatement : public office_test::OfficeTest {
     Run_KontoAuszug(nullptr, view_, nullptr);
     if (!copied) return talvo_test::readFile(view_->report.spoolName);
     return fs::exists(target) ? talvo_test::readFile(target) : "";
-  }
-
-  static int pieces(const std::string& spool, const std::string& text) {
-    return talvo_test::occurrences(spool, "(" + text + ")");
   }
 
   ViewRecord* view_ = nullptr;
