@@ -105,13 +105,21 @@ Balance interimBalance(ViewRecord* view, double debit, double credit) {
 void balanceLine(Widget w, ViewRecord* view, const std::string& label, const Balance& b) {
   const bool debit = b.side == "S";
   qmRp_String(w,
-              statementLine(kBalanceLine, label.c_str(), b.side.c_str(), debit ? b.amount.c_str() : "",
-                  debit ? "" : b.amount.c_str())
+              statementLine(kBalanceLine, label.c_str(), b.side.c_str(),
+                            debit ? b.amount.c_str() : "", debit ? "" : b.amount.c_str())
                   .c_str(),
               view);
 }
 
 void rule(Widget w, ViewRecord* view, float width) { qmRp_HorLine(w, -1, -1, width, 1, view); }
+
+void turnoverLine(Widget w, ViewRecord* view, const char* label, double debit, double credit) {
+  qmRp_String(w,
+              statementLine(kTurnoverLine, label, signedAmountText(debit).c_str(),
+                            signedAmountText(credit).c_str())
+                  .c_str(),
+              view);
+}
 
 std::string accountName(long account) {
   auto found = state.names.find(account);
@@ -126,18 +134,20 @@ int Report_PageHeader(Widget w, ViewRecord* view, XtPointer) {
   const StatementSelection* s = statementSelection(view);
   qmRp_PageHeader(w, view, 1, 1, 0);
   if (s->costCentres != 0)
-    qmRp_String(w,
-                statementLine(officeText("Kontoauszug Jahr: %s - %s / Monat: %s - %s / Kostenstelle: %s - %s / "
+    qmRp_String(
+        w,
+        statementLine(
+            officeText("Kontoauszug Jahr: %s - %s / Monat: %s - %s / Kostenstelle: %s - %s / "
                        "Konto: %s - %s"),
-                    s->yearFrom, s->yearTo, s->monthFrom, s->monthTo, s->costCentreFrom,
-                    s->costCentreTo, s->accountFrom, s->accountTo)
-                    .c_str(),
-                view);
+            s->yearFrom, s->yearTo, s->monthFrom, s->monthTo, s->costCentreFrom, s->costCentreTo,
+            s->accountFrom, s->accountTo)
+            .c_str(),
+        view);
   else
     qmRp_String(w,
-                statementLine(officeText("Kontoauszug Jahr: %s - %s / Monat: %s - %s / Konto: %s - %s"),
-                    s->yearFrom, s->yearTo, s->monthFrom, s->monthTo, s->accountFrom,
-                    s->accountTo)
+                statementLine(
+                    officeText("Kontoauszug Jahr: %s - %s / Monat: %s - %s / Konto: %s - %s"),
+                    s->yearFrom, s->yearTo, s->monthFrom, s->monthTo, s->accountFrom, s->accountTo)
                     .c_str(),
                 view);
   qmRp_OneLineForward(w, view);
@@ -147,12 +157,13 @@ int Report_PageHeader(Widget w, ViewRecord* view, XtPointer) {
     const std::string name = accountName(std::atol(p.account.c_str()));
     std::string line;
     if (s->costCentres == 0)
-      line = statementLine("<<- %s %s %s %s", officeText("Vorangehende Seite"), officeText("Konto"), p.account.c_str(),
-                 name.c_str());
+      line = statementLine("<<- %s %s %s %s", officeText("Vorangehende Seite"), officeText("Konto"),
+                           p.account.c_str(), name.c_str());
     else
-      line = statementLine("<<- %s, %s %s %s, %s %s %s", officeText("Vorangehende Seite"), officeText("Kostenstelle"),
-                 p.costCentre.c_str(), GetNameDerKostenstelle(nullptr, p.costCentre.c_str()),
-                 officeText("Konto"), p.account.c_str(), name.c_str());
+      line = statementLine("<<- %s, %s %s %s, %s %s %s", officeText("Vorangehende Seite"),
+                           officeText("Kostenstelle"), p.costCentre.c_str(),
+                           GetNameDerKostenstelle(nullptr, p.costCentre.c_str()),
+                           officeText("Konto"), p.account.c_str(), name.c_str());
     if (severalYears(s)) line += statementLine(" Jahr:%s", p.year.c_str());
     qmRp_Fontmode(3, view);
     qmRp_Fontsize(6, view);
@@ -182,7 +193,7 @@ int Report_KostenstellenHeader(Widget w, ViewRecord* view, XtPointer) {
   qmRp_OneLineBack(w, view);
   qmRp_String(w,
               statementLine(kCostCentreLine, officeText("Kostenstelle"), p.costCentre.c_str(),
-                  GetNameDerKostenstelle(nullptr, p.costCentre.c_str()))
+                            GetNameDerKostenstelle(nullptr, p.costCentre.c_str()))
                   .c_str(),
               view);
   qmRp_Fontsize(0, view);
@@ -205,8 +216,8 @@ int Report_KontoHeader(Widget w, ViewRecord* view, XtPointer) {
   const std::string monthBefore = std::to_string(p.month - 1);
   char debit[32], credit[32];
   if (s->costCentres != 0)
-    GetKumulierteUmsaetze_Kostst(nullptr, p.account.c_str(), p.year.c_str(),
-                                 p.costCentre.c_str(), monthBefore.c_str(), debit, credit);
+    GetKumulierteUmsaetze_Kostst(nullptr, p.account.c_str(), p.year.c_str(), p.costCentre.c_str(),
+                                 monthBefore.c_str(), debit, credit);
   else
     GetKumulierteUmsaetze(nullptr, p.account.c_str(), p.year.c_str(), monthBefore.c_str(), debit,
                           credit);
@@ -223,21 +234,23 @@ int Report_KontoHeader(Widget w, ViewRecord* view, XtPointer) {
     qmRp_Fontmode(2, view);
   }
   const bool debitSide = opening.side == "S", creditSide = opening.side == "H";
-  qmRp_String(w,
-              statementLine(kAccountLine, officeText("Konto"), p.account.c_str(),
-                  accountName(std::atol(p.account.c_str())).c_str(), officeText("Anfangssaldo"),
-                  opening.side.c_str(), debitSide ? opening.amount.c_str() : "",
-                  creditSide ? opening.amount.c_str() : "")
-                  .c_str(),
-              view);
+  qmRp_String(
+      w,
+      statementLine(kAccountLine, officeText("Konto"), p.account.c_str(),
+                    accountName(std::atol(p.account.c_str())).c_str(), officeText("Anfangssaldo"),
+                    opening.side.c_str(), debitSide ? opening.amount.c_str() : "",
+                    creditSide ? opening.amount.c_str() : "")
+          .c_str(),
+      view);
   qmRp_Fontsize(0, view);
   qmRp_Fontmode(2, view);
   rule(w, view, 0.18f);
   qmRp_Fontmode(3, view);
   qmRp_Fontsize(7, view);
   qmRp_String(w,
-              statementLine(kColumnTitles, "Dt", officeText("Beleg"), officeText("LfdNr"), officeText("Gegenkonto"),
-                  officeText("Buchungstext"), officeText("Soll"), officeText("Haben"))
+              statementLine(kColumnTitles, "Dt", officeText("Beleg"), officeText("LfdNr"),
+                            officeText("Gegenkonto"), officeText("Buchungstext"),
+                            officeText("Soll"), officeText("Haben"))
                   .c_str(),
               view);
   qmRp_Fontsize(0, view);
@@ -263,9 +276,9 @@ int Report_Body(Widget w, ViewRecord* view, XtPointer) {
   if (bold) qmRp_Fontmode(1, view);
   qmRp_String(w,
               statementLine(debit == 0.0 ? kCreditLine : kDebitLine, date.c_str(),
-                  posted(view, "BELEG").c_str(), posted(view, "ERFNR").c_str(), counter.c_str(),
-                  accountName(std::atol(counter.c_str())).c_str(), text.c_str(),
-                  debit == 0.0 ? creditText.c_str() : debitText.c_str())
+                            posted(view, "BELEG").c_str(), posted(view, "ERFNR").c_str(),
+                            counter.c_str(), accountName(std::atol(counter.c_str())).c_str(),
+                            text.c_str(), debit == 0.0 ? creditText.c_str() : debitText.c_str())
                   .c_str(),
               view);
   if (bold) qmRp_Fontmode(2, view);
@@ -289,11 +302,7 @@ int Report_KontoBelegSumme(Widget w, ViewRecord* view, XtPointer) {
     rule(w, view, 0.18f);
     qmRp_SetFontColor(view, "grey50");
     if (state.voucherPostings > 1)
-      qmRp_String(w,
-                  statementLine(kTurnoverLine, officeText("Beleg Umsatz"), signedAmountText(state.voucherDebit).c_str(),
-                      signedAmountText(state.voucherCredit).c_str())
-                      .c_str(),
-                  view);
+      turnoverLine(w, view, officeText("Beleg Umsatz"), state.voucherDebit, state.voucherCredit);
     balanceLine(w, view, officeText("Beleg Saldo"),
                 interimBalance(view, state.accountDebit, state.accountCredit));
     qmRp_OneLineForward(w, view);
@@ -311,11 +320,7 @@ int Report_KontoMonatsSumme(Widget w, ViewRecord* view, XtPointer) {
   qmRp_WidowRows(w, view, 6);
   rule(w, view, 0.18f);
   if (state.monthPostings > 1)
-    qmRp_String(w,
-                statementLine(kTurnoverLine, officeText("Monatsumsatz"), signedAmountText(state.monthDebit).c_str(),
-                    signedAmountText(state.monthCredit).c_str())
-                    .c_str(),
-                view);
+    turnoverLine(w, view, officeText("Monatsumsatz"), state.monthDebit, state.monthCredit);
   balanceLine(w, view, statementLine(officeText("Monat %d Saldo"), p.month),
               interimBalance(view, state.accountDebit, state.accountCredit));
   qmRp_OneLineForward(w, view);
@@ -332,12 +337,14 @@ int Report_KontoSumme(Widget w, ViewRecord* view, XtPointer) {
   if (state.monthTotals > 1) {
     qmRp_WidowRows(w, view, 6);
     rule(w, view, 0.25f);
-    qmRp_String(w,
-                statementLine(kAccountTurnoverLine, officeText("Belege"),
-                    std::to_string(state.accountPostings).c_str(), officeText("Gesamtumsatz"),
-                    signedAmountText(state.accountDebit).c_str(), signedAmountText(state.accountCredit).c_str())
-                    .c_str(),
-                view);
+    qmRp_String(
+        w,
+        statementLine(kAccountTurnoverLine, officeText("Belege"),
+                      std::to_string(state.accountPostings).c_str(), officeText("Gesamtumsatz"),
+                      signedAmountText(state.accountDebit).c_str(),
+                      signedAmountText(state.accountCredit).c_str())
+            .c_str(),
+        view);
     qmRp_Fontmode(1, view);
     qmRp_Fontsize(8, view);
     balanceLine(w, view, officeText("Endsaldo"),
@@ -395,8 +402,8 @@ std::string statementOf(StatementSelection* s) {
   std::string statement =
       "select * from `kontobew` where mid(`beldat`, 1, 4) between " +
       qmSql_Literal(mysql, s->yearFrom) + " and " + qmSql_Literal(mysql, s->yearTo) +
-      " and mid(`beldat`, 6, 2) + 0 between " + std::string(s->monthFrom) + " and " +
-      s->monthTo + " and `konto` between " + s->accountFrom + " and " + s->accountTo;
+      " and mid(`beldat`, 6, 2) + 0 between " + std::string(s->monthFrom) + " and " + s->monthTo +
+      " and `konto` between " + s->accountFrom + " and " + s->accountTo;
   if (grouped) statement += " and `kost_nr` between " + costFrom + " and " + costTo;
   statement += " order by ";
   if (grouped) statement += "`kost_nr`, ";
@@ -464,8 +471,8 @@ int Run_KontoAuszug(Widget w, ViewRecord* view, XtPointer) {
       view->lastWriteSucceeded = 1;
       qmRp_Trigger(w, view, nullptr);
     }
-    qmSql_FindSet(w, statement.c_str(), mysql, &result, view->tables[postings], 0, &rows,
-                  &fields, 5);
+    qmSql_FindSet(w, statement.c_str(), mysql, &result, view->tables[postings], 0, &rows, &fields,
+                  5);
   }
   qmRp_Finish(w, view, nullptr);
   state.names.clear();

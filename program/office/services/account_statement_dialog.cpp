@@ -185,7 +185,8 @@ void buildDialog(Widget parent, ViewRecord* view) {
                       qm_LangTrans("Geben Sie das Buchungsjahr und den Bereich der Konten ein."),
                       nullptr, nullptr};
   Widget buttons = qmVw_Navigation(nullptr, form, view);
-  if (buttons != nullptr) qmSl_Attach2Widgets2FormVertical_FixSize2LowerWidget(form, frame, buttons);
+  if (buttons != nullptr)
+    qmSl_Attach2Widgets2FormVertical_FixSize2LowerWidget(form, frame, buttons);
   qmVw_ContainerFinish(nullptr, form, view);
 }
 

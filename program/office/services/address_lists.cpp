@@ -57,8 +57,8 @@ std::string listLine(const std::string (&texts)[8]) {
 }
 
 void columnTitles(Widget w, ViewRecord* view) {
-  const std::string titles[8] = {officeText("Konto"), officeText("Name"),  officeText("Land"),
-                                 officeText("PLZ"),   officeText("Ort"),   officeText("Telefon"),
+  const std::string titles[8] = {officeText("Konto"), officeText("Name"), officeText("Land"),
+                                 officeText("PLZ"),   officeText("Ort"),  officeText("Telefon"),
                                  officeText("Email"), officeText("LfdNr")};
   qmRp_String(w, listLine(titles).c_str(), view);
 }
@@ -79,8 +79,7 @@ void addressLine(Widget w, ViewRecord* view, int number) {
 void fullRule(Widget w, ViewRecord* view) { qmRp_HorLine(w, -1, -1, 0.25f, 1, view); }
 
 void showStatus(ViewRecord* view) {
-  qmVw_DispProcess(nullptr, 3, "Report Status",
-                   _gtprintf("\n%s\n", address(view, "NAME").c_str()));
+  qmVw_DispProcess(nullptr, 3, "Report Status", _gtprintf("\n%s\n", address(view, "NAME").c_str()));
 }
 
 // Walks the statement's rows into the view's copy of `table`; the visitor
@@ -96,8 +95,8 @@ bool eachRow(Widget w, ViewRecord* view, const char* table, const std::string& s
   if (!qmSql_FindSet(w, statement.c_str(), mysql, &result, view->tables[copy], 0, &rows, &fields,
                      1))
     return false;
-  while (qmSql_FindSet(w, statement.c_str(), mysql, &result, view->tables[copy], 0, &rows,
-                       &fields, 3))
+  while (
+      qmSql_FindSet(w, statement.c_str(), mysql, &result, view->tables[copy], 0, &rows, &fields, 3))
     visit();
   qmSql_FindSet(w, statement.c_str(), mysql, &result, view->tables[copy], 0, &rows, &fields, 5);
   return true;
@@ -122,7 +121,8 @@ void buildTurnoverDialog(Widget parent, ViewRecord* view) {
   view->buttonMask = kButtonOk | kButtonCancel | kButtonInfo;
   view->buttons[0] = {nullptr, runShortList, nullptr, nullptr, nullptr};
   Widget buttons = qmVw_Navigation(nullptr, form, view);
-  if (buttons != nullptr) qmSl_Attach2Widgets2FormVertical_FixSize2LowerWidget(form, group, buttons);
+  if (buttons != nullptr)
+    qmSl_Attach2Widgets2FormVertical_FixSize2LowerWidget(form, group, buttons);
   qmVw_ContainerFinish(nullptr, form, view);
 }
 
@@ -221,8 +221,8 @@ int Run_Report(Widget w, ViewRecord* owner, XtPointer call) {
                           : kSortOrders[kind].title;
   std::snprintf(r.title, sizeof r.title, "%s", qm_LangTrans(title));
   const std::string statement =
-      "select * from `adressen` where `suchbegriff` between " + sqlText(view->rangeFrom) +
-      " and " + sqlText((std::string(view->rangeTo) + std::string(22, 'z')).c_str()) +
+      "select * from `adressen` where `suchbegriff` between " + sqlText(view->rangeFrom) + " and " +
+      sqlText((std::string(view->rangeTo) + std::string(22, 'z')).c_str()) +
       " and `typ` <> '9' order by " + kSortOrders[kind].order + ";";
   if (kind == 5) {
     r.slots[9][RepProc_Begin] = AdrList_GroupHeader;
@@ -277,10 +277,8 @@ int Print_AdressenShortOrderByGruppe(Widget w, ViewRecord* o, XtPointer c) {
 
 // --- The mailer list ---------------------------------------------------------------------
 
-int AdrMailer_PageHeader(Widget w, ViewRecord* view, XtPointer) {
-  qmRp_PageHeader(w, view, 1, 1, 0);
-  qmRp_OneLineForward(w, view);
-  qmRp_OneLineForward(w, view);
+int AdrMailer_PageHeader(Widget w, ViewRecord* view, XtPointer call) {
+  AdrList_PageHeader(w, view, call);
   columnTitles(w, view);
   fullRule(w, view);
   return 0;
@@ -292,8 +290,7 @@ int AdrMailer_GroupHeader(Widget w, ViewRecord* view, XtPointer) {
   qmRp_Fontmode(1, view);
   qmRp_Fontsize(8, view);
   qmRp_String(w,
-              _gtprintf("\\l012%s",
-                        copyValue(view, viewCopy(view, "mailerdtl"), "GRUPPE").c_str()),
+              _gtprintf("\\l012%s", copyValue(view, viewCopy(view, "mailerdtl"), "GRUPPE").c_str()),
               view);
   qmRp_Fontsize(0, view);
   qmRp_Fontmode(2, view);
@@ -336,9 +333,9 @@ int Run_AdressenByMailer(Widget w, ViewRecord* view, XtPointer call) {
   mailerListNumber = 0;
   qm_WaitingCursor(w, true);
   qmVw_DispProcess(w, 1, "", "");
-  const std::string groups = "select * from `mailerdtl` where `nr` = " +
-                             sqlNumber(copyValue(view, header, "NR").c_str()) +
-                             " order by `nr`;";
+  const std::string groups =
+      "select * from `mailerdtl` where `nr` = " + sqlNumber(copyValue(view, header, "NR").c_str()) +
+      " order by `nr`;";
   if (!eachRow(w, view, "mailerdtl", groups, [&] {
         const std::string group = copyValue(view, details, "GRUPPE");
         eachRow(w, view, "adressen",
@@ -364,7 +361,6 @@ int Print_AdressenByMailer(Widget, ViewRecord* owner, XtPointer) {
       qmSql_CloneDBTbl(view->tables, db, table);
   view->mainTable = view->currentTable = static_cast<short>(dbnr("mailerhdr"));
   const int header = viewCopy(view, "mailerhdr");
-  if (header > 0)
-    view->tables[header]->onChoice = Run_AdressenByMailer;
+  if (header > 0) view->tables[header]->onChoice = Run_AdressenByMailer;
   return mailer_sl(qmWidget_TopLevel, view, nullptr);
 }

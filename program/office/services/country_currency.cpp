@@ -29,10 +29,10 @@ constexpr long kAccountTextSize = 65535;
 
 // The account columns of `land` that a standard account may name.
 constexpr const char* kCountryAccountColumns[] = {
-    "FORDKTO",          "VERBKTO",       "SFSKONTO",       "SVSKONTO",
-    "ERLOESKONTO",      "AUFWANDSKONTO", "DEBITORSAMMELKONTO", "KREDITORSAMMELKONTO",
-    "SVORTRAG",         "KVORTRAG",      "LVORTRAG",       "KAPITALKONTO",
-    "USTKTO_VORJAHR",   "USTKTO_FRUEHJA", "SCHECKK_KONTO", "GELDTRA_KONTO"};
+    "FORDKTO",        "VERBKTO",        "SFSKONTO",           "SVSKONTO",
+    "ERLOESKONTO",    "AUFWANDSKONTO",  "DEBITORSAMMELKONTO", "KREDITORSAMMELKONTO",
+    "SVORTRAG",       "KVORTRAG",       "LVORTRAG",           "KAPITALKONTO",
+    "USTKTO_VORJAHR", "USTKTO_FRUEHJA", "SCHECKK_KONTO",      "GELDTRA_KONTO"};
 
 const char* orBlank(const char* value) { return value != nullptr ? value : ""; }
 
@@ -61,7 +61,9 @@ std::string filled(const char* format, const char* value) {
 
 std::string clientCountry() { return qm_MandantValue("LAND"); }
 
-bool sameCode(const char* a, const std::string& b) { return strcasecmp(orBlank(a), b.c_str()) == 0; }
+bool sameCode(const char* a, const std::string& b) {
+  return strcasecmp(orBlank(a), b.c_str()) == 0;
+}
 
 void countryMissing(const char* function, const char* country) {
   showDialog(function, "Land", filled("Das Land mit Namen:[%s] ist nicht angelegt.", country));
@@ -69,12 +71,11 @@ void countryMissing(const char* function, const char* country) {
 
 // The address's column by account number or by search term, or null after
 // the address dialog.
-const char* addressField(Widget widget, const char* function, const char* column,
-                         const char* key, bool byAccount) {
+const char* addressField(Widget widget, const char* function, const char* column, const char* key,
+                         bool byAccount) {
   const char* value =
       officeField(widget, "adressen", column,
-                  std::string(byAccount ? "`kontennummer` = " : "`suchbegriff` = ") +
-                      sqlText(key));
+                  std::string(byAccount ? "`kontennummer` = " : "`suchbegriff` = ") + sqlText(key));
   if (value == nullptr)
     showDialog(function, "Adresse",
                filled(byAccount ? "Die Adresse mit Konto:[%s] ist nicht angelegt."
@@ -101,8 +102,8 @@ bool foreignCurrency(Widget widget, const char* account) {
 
 void stopMessage(const char* function, const std::string& firstLine, const char* check) {
   const std::string message =
-      firstLine + "\n" +
-      officeText(check) + "\n" + officeText("Dieses Programm benötigt zum korrekten Ablauf diese Angaben.");
+      firstLine + "\n" + officeText(check) + "\n" +
+      officeText("Dieses Programm benötigt zum korrekten Ablauf diese Angaben.");
   qm_Error(QM_ERR_PROGRAM, message.c_str(), __FILE__, function, __LINE__);
 }
 
@@ -113,8 +114,8 @@ char* taxAccount(Widget widget, const char* function, const char* taxCode, const
   const std::string code = sqlNumber(taxCode);
   const char* value = officeField(widget, "steuer", column, "`code` = " + code);
   if (value == nullptr) {
-    showDialog(function, "Steuer", filled("Das Steuerkonto mit Nummer %s ist nicht angelegt.",
-                                          code.c_str()));
+    showDialog(function, "Steuer",
+               filled("Das Steuerkonto mit Nummer %s ist nicht angelegt.", code.c_str()));
     return accountCopy(function, "");
   }
   if (std::atol(value) != 0) return accountCopy(function, value);
@@ -128,8 +129,8 @@ char* taxAccount(Widget widget, const char* function, const char* taxCode, const
 // Foreign countries take the country's column, the client's own country
 // the tax code's.
 char* countryOrTaxAccount(Widget widget, const char* function, const char* country,
-                          const char* taxCode, const char* countryColumn,
-                          const char* taxColumn, const char* missingFormat) {
+                          const char* taxCode, const char* countryColumn, const char* taxColumn,
+                          const char* missingFormat) {
   if (!sameCode(country, clientCountry())) {
     const std::string account = _getLandesKonto(widget, country, countryColumn);
     return accountCopy(function, account);
@@ -214,13 +215,12 @@ int isEUKunde(Widget widget, const char* searchTerm) {
 
 char* qm_getWaehrung(Widget widget, const char* country) {
   static char currency[64];
-  const char* value =
-      officeField(widget, "land", "WAEHRUNG", "`kuerzel` = " + sqlText(country));
+  const char* value = officeField(widget, "land", "WAEHRUNG", "`kuerzel` = " + sqlText(country));
   if (value != nullptr) return keep(currency, value);
   showDialog(__func__, "Land",
              filled("Das Land mit Namen:[%s] ist nicht angelegt.", country) + "\n" +
                  officeText("Prüfen Sie, ob in den Mandantenstammdaten unter Finanzbuchhaltung das "
-                    "Land definiert ist."));
+                            "Land definiert ist."));
   return keep(currency, "");
 }
 
@@ -233,22 +233,22 @@ char* qm_getWaehrungsfaktor(Widget widget, const char* currency) {
   const char* value =
       officeField(widget, "waehrung", "EUROFAKTOR", "`waehrung` = " + sqlText(currency));
   if (value != nullptr) return keep(factor, value);
-  showDialog(__func__, "Währung", filled("Die Währung mit Namen:[%s] ist nicht angelegt.",
-                                         currency));
+  showDialog(__func__, "Währung",
+             filled("Die Währung mit Namen:[%s] ist nicht angelegt.", currency));
   return keep(factor, "");
 }
 
 char* qm_GetWaehrungsKennung(const char* currency) {
   static char identifier[64];
-  const char* value = officeField(qmWidget_TopLevel, "waehrung", "KENNUNG",
-                                  "`waehrung` = " + sqlText(currency));
+  const char* value =
+      officeField(qmWidget_TopLevel, "waehrung", "KENNUNG", "`waehrung` = " + sqlText(currency));
   return keep(identifier, orBlank(value));
 }
 
 const char* qm_GetWaehrungsKurzzeichen(const char* currency) {
   static char symbol[64];
-  const char* value = officeField(qmWidget_TopLevel, "waehrung", "SYMBOL",
-                                  "`waehrung` = " + sqlText(currency));
+  const char* value =
+      officeField(qmWidget_TopLevel, "waehrung", "SYMBOL", "`waehrung` = " + sqlText(currency));
   return keep(symbol, orBlank(value));
 }
 
@@ -287,14 +287,13 @@ char* _getLandesKonto(Widget widget, const char* country, const char* column) {
   const int land = dbnr("land");
   const int position = name != nullptr ? officeColumn(land, name) : -1;
   if (position < 0) {
-    qm_Error(QM_ERR_PROGRAM,
-             _gtprintf("Keine Kontenspalte des Landes: [%.200s]", orBlank(column)), __FILE__,
-             __func__, __LINE__);
+    qm_Error(QM_ERR_PROGRAM, _gtprintf("Keine Kontenspalte des Landes: [%.200s]", orBlank(column)),
+             __FILE__, __func__, __LINE__);
     return accountCopy(__func__, "");
   }
   const std::string columnName = db[land]->columns[position]->columnName;
-  const char* value = officeField(widget, "land", columnName.c_str(),
-                                  "`kuerzel` = " + sqlText(country));
+  const char* value =
+      officeField(widget, "land", columnName.c_str(), "`kuerzel` = " + sqlText(country));
   if (value != nullptr && std::atol(value) != 0) return accountCopy(__func__, value);
   if (value != nullptr) {
     char line[1280];
@@ -359,9 +358,8 @@ char* qm_getErloesKonto(Widget w, const char* country, const char* taxCode) {
                              "Das Erlöskonto für die Steuer:[%s] ist nicht angelegt.");
 }
 char* qm_getSkontoForderungen(Widget w, const char* country, const char* taxCode) {
-  return countryOrTaxAccount(
-      w, __func__, country, taxCode, "SFSKONTO", "USKTO",
-      "Das Skontoforderungen Konto für die Steuer:[%s] ist nicht angelegt.");
+  return countryOrTaxAccount(w, __func__, country, taxCode, "SFSKONTO", "USKTO",
+                             "Das Skontoforderungen Konto für die Steuer:[%s] ist nicht angelegt.");
 }
 char* qm_getSkontoVerbindlichkeiten(Widget w, const char* country, const char* taxCode) {
   return countryOrTaxAccount(

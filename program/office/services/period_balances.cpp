@@ -129,12 +129,11 @@ bool walk(Widget widget, const char* table, const std::string& statement, Visit 
   MYSQL_RES* result = nullptr;
   long rows = 0;
   int fields = 0;
-  if (!qmSql_FindSet(widget, statement.c_str(), mysql, &result, db[number], 0, &rows, &fields,
-                     1))
+  if (!qmSql_FindSet(widget, statement.c_str(), mysql, &result, db[number], 0, &rows, &fields, 1))
     return false;
   bool any = false;
-  while (qmSql_FindSet(widget, statement.c_str(), mysql, &result, db[number], 0, &rows, &fields,
-                       3)) {
+  while (
+      qmSql_FindSet(widget, statement.c_str(), mysql, &result, db[number], 0, &rows, &fields, 3)) {
     any = true;
     visit();
   }
@@ -152,16 +151,16 @@ std::string postingCondition(const char* account, const char* costCentre, const 
 bool turnover(Widget widget, const char* account, const char* costCentre, const char* from,
               const char* to, double* soll, double* haben, int openingOnly) {
   double debit = 0.0, credit = 0.0;
-  const bool any = walk(
-      widget, "kontobew",
-      "select `UMSATZ_SOLL`,`UMSATZ_HABEN`,`TEXT1` from `kontobew` where " +
-          postingCondition(account, costCentre, from, to) + ";",
-      [&] {
-        if (openingOnly != 0 && officeValue("kontobew", "TEXT1").compare(0, 4, "#AB#") != 0)
-          return;
-        debit += std::atof(officeValue("kontobew", "UMSATZ_SOLL").c_str());
-        credit += std::atof(officeValue("kontobew", "UMSATZ_HABEN").c_str());
-      });
+  const bool any =
+      walk(widget, "kontobew",
+           "select `UMSATZ_SOLL`,`UMSATZ_HABEN`,`TEXT1` from `kontobew` where " +
+               postingCondition(account, costCentre, from, to) + ";",
+           [&] {
+             if (openingOnly != 0 && officeValue("kontobew", "TEXT1").compare(0, 4, "#AB#") != 0)
+               return;
+             debit += std::atof(officeValue("kontobew", "UMSATZ_SOLL").c_str());
+             credit += std::atof(officeValue("kontobew", "UMSATZ_HABEN").c_str());
+           });
   if (soll != nullptr) *soll = debit;
   if (haben != nullptr) *haben = credit;
   return any;
@@ -171,18 +170,16 @@ bool periodBalance(Widget widget, const char* account, const char* costCentre, c
                    const char* to, const char* kind, double* balance) {
   double sum = 0.0;
   const bool revenue = isExactly(kind, "E");
-  const bool any = walk(widget, "kontobew",
-                        "select `UMSATZ_SOLL`,`UMSATZ_HABEN` from `kontobew` where `status` = "
-                        "'0' and " +
-                            postingCondition(account, costCentre, from, to) +
-                            " order by `konto`, `beldat`;",
-                        [&] {
-                          const double debit =
-                              std::atof(officeValue("kontobew", "UMSATZ_SOLL").c_str());
-                          const double credit =
-                              std::atof(officeValue("kontobew", "UMSATZ_HABEN").c_str());
-                          sum += revenue ? credit - debit : debit - credit;
-                        });
+  const bool any =
+      walk(widget, "kontobew",
+           "select `UMSATZ_SOLL`,`UMSATZ_HABEN` from `kontobew` where `status` = "
+           "'0' and " +
+               postingCondition(account, costCentre, from, to) + " order by `konto`, `beldat`;",
+           [&] {
+             const double debit = std::atof(officeValue("kontobew", "UMSATZ_SOLL").c_str());
+             const double credit = std::atof(officeValue("kontobew", "UMSATZ_HABEN").c_str());
+             sum += revenue ? credit - debit : debit - credit;
+           });
   if (balance != nullptr) *balance = sum;
   return any;
 }
@@ -196,8 +193,8 @@ bool profitAndLoss(Widget widget, const char* year, const char* costCentre, doub
        "select `KONTENNUMMER`,`ART` from `adressen` where `guvpos` > '' order by `guvpos`, "
        "`kontennummer`;",
        [&] {
-         accounts.push_back({officeValue("adressen", "KONTENNUMMER"),
-                             officeValue("adressen", "ART")});
+         accounts.push_back(
+             {officeValue("adressen", "KONTENNUMMER"), officeValue("adressen", "ART")});
        });
   double total = 0.0;
   bool any = false;
@@ -206,16 +203,14 @@ bool profitAndLoss(Widget widget, const char* year, const char* costCentre, doub
     std::string condition = "`status` = '0' and `konto` = " + sqlNumber(account.number.c_str()) +
                             " and mid(`beldat`, 1, 4) = " + sqlText(year);
     if (costCentre != nullptr) condition += " and `kost_nr` = " + sqlNumber(costCentre);
-    any |= walk(widget, "kontobew",
-                "select `UMSATZ_SOLL`,`UMSATZ_HABEN` from `kontobew` where " + condition + ";",
-                [&] {
-                  const double debit =
-                      std::atof(officeValue("kontobew", "UMSATZ_SOLL").c_str());
-                  const double credit =
-                      std::atof(officeValue("kontobew", "UMSATZ_HABEN").c_str());
-                  if (account.kind == "E") sum += credit - debit;
-                  if (account.kind == "K") sum += debit - credit;
-                });
+    any |=
+        walk(widget, "kontobew",
+             "select `UMSATZ_SOLL`,`UMSATZ_HABEN` from `kontobew` where " + condition + ";", [&] {
+               const double debit = std::atof(officeValue("kontobew", "UMSATZ_SOLL").c_str());
+               const double credit = std::atof(officeValue("kontobew", "UMSATZ_HABEN").c_str());
+               if (account.kind == "E") sum += credit - debit;
+               if (account.kind == "K") sum += debit - credit;
+             });
     if (account.kind == "K") total += sum;
     if (account.kind == "E") total -= sum;
   }
@@ -233,11 +228,9 @@ int BrauchtKontoSaldoVortrag(Widget widget, const char* account) {
   const char* carries = officeField(widget, "adressen", "VORTRAG", key);
   if (carries == nullptr) {
     char text[1280];
-    std::snprintf(text, sizeof text,
-                  officeText("Die Adresse mit Konto:[%s] ist nicht angelegt."),
+    std::snprintf(text, sizeof text, officeText("Die Adresse mit Konto:[%s] ist nicht angelegt."),
                   orNone(account));
-    qmVw_DispError(qmWidget_TopLevel, 0, __func__, officeText("Adresse"),
-                   text);
+    qmVw_DispError(qmWidget_TopLevel, 0, __func__, officeText("Adresse"), text);
     return 0;
   }
   return std::strcmp(carries, "J") == 0 ? 1 : 0;
@@ -286,13 +279,12 @@ void GetKontoJahresSaldo(Widget w, const char* account, const char* year, double
   if (amount != nullptr) *amount = std::atof(balance.amount.c_str());
 }
 
-void GetMonatsUmsatz(Widget w, const char* account, const char* year, const char* month,
-                     char* soll, char* haben) {
+void GetMonatsUmsatz(Widget w, const char* account, const char* year, const char* month, char* soll,
+                     char* haben) {
   monthTotals(w, account, year, nullptr, month, soll, haben);
 }
-void GetMonatsUmsatz_Kostst(Widget w, const char* account, const char* year,
-                            const char* costCentre, const char* month, char* soll,
-                            char* haben) {
+void GetMonatsUmsatz_Kostst(Widget w, const char* account, const char* year, const char* costCentre,
+                            const char* month, char* soll, char* haben) {
   monthTotals(w, account, year, orNone(costCentre), month, soll, haben);
 }
 void GetKumulierteUmsaetze(Widget w, const char* account, const char* year, const char* month,
@@ -305,13 +297,12 @@ void GetKumulierteUmsaetze_Kostst(Widget w, const char* account, const char* yea
   cumulated(w, account, year, orNone(costCentre), month, soll, haben);
 }
 
-int GetKontoUmsaetze(Widget w, const char* account, const char* from, const char* to,
-                     double* soll, double* haben, int openingOnly) {
+int GetKontoUmsaetze(Widget w, const char* account, const char* from, const char* to, double* soll,
+                     double* haben, int openingOnly) {
   return turnover(w, account, nullptr, from, to, soll, haben, openingOnly) ? 1 : 0;
 }
-int GetKontoUmsaetze_Kostst(Widget w, const char* account, const char* costCentre,
-                            const char* from, const char* to, double* soll, double* haben,
-                            int openingOnly) {
+int GetKontoUmsaetze_Kostst(Widget w, const char* account, const char* costCentre, const char* from,
+                            const char* to, double* soll, double* haben, int openingOnly) {
   return turnover(w, account, orNone(costCentre), from, to, soll, haben, openingOnly) ? 1 : 0;
 }
 
@@ -348,8 +339,8 @@ int GetBilanzSummeAktiva(Widget w, const char* year, char* amount, char* side) {
   for (const Asset& asset : assets) {
     if (std::atol(asset.account.c_str()) == std::atol(capital.c_str())) continue;
     if (!officeRow(w, "jahrgang", "`SALDO`,`SALDO_SH`",
-                   "`kontennummer` = " + sqlNumber(asset.account.c_str()) + " and `jahr` = " +
-                       sqlText(year) + " and `saldo` <> 0 limit 1"))
+                   "`kontennummer` = " + sqlNumber(asset.account.c_str()) +
+                       " and `jahr` = " + sqlText(year) + " and `saldo` <> 0 limit 1"))
       continue;
     const std::string rowSide = officeValue("jahrgang", "SALDO_SH");
     const double rowAmount = std::atof(officeValue("jahrgang", "SALDO").c_str());
@@ -364,9 +355,9 @@ int GetBilanzSummeAktiva(Widget w, const char* year, char* amount, char* side) {
   const char* resultSide = result >= 0.0 ? "S" : "H";
   const double running = std::atof(runningAmount.c_str());
   if (amount != nullptr)
-    std::snprintf(amount, kMonthValueSize, "%s",
-                  AddTwoSaldenBetrag(w, runningSide.c_str(), running, resultSide,
-                                     std::fabs(result)));
+    std::snprintf(
+        amount, kMonthValueSize, "%s",
+        AddTwoSaldenBetrag(w, runningSide.c_str(), running, resultSide, std::fabs(result)));
   if (side != nullptr)
     std::snprintf(side, 2, "%s",
                   AddTwoSaldenSH(w, runningSide.c_str(), running, resultSide, std::fabs(result)));

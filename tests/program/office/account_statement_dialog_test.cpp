@@ -36,10 +36,12 @@ class StatementDialog : public office_test::OfficeScreenTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(OfficeScreenTest::SetUp());
-    exec("update mandant set SACHK_VON_KONTO = '1', KREDITOR_BIS_KONTO = '99999' where "
-         "Mandant_Id = 1");
-    exec("update mandant set SACHK_VON_KONTO = '5', KREDITOR_BIS_KONTO = '5' where "
-         "Mandant_Id = 2");
+    exec(
+        "update mandant set SACHK_VON_KONTO = '1', KREDITOR_BIS_KONTO = '99999' where "
+        "Mandant_Id = 1");
+    exec(
+        "update mandant set SACHK_VON_KONTO = '5', KREDITOR_BIS_KONTO = '5' where "
+        "Mandant_Id = 2");
     qm_setMand(shell_, "1");
     insertRows("kostenstelle", "Mandant_Id, NR, BESCHREIBUNG",
                {"1, 3, 'Lager'", "1, 8, 'Werk'", "2, 1, 'Fremd'", "2, 99, 'Fremd'"});
@@ -47,8 +49,9 @@ class StatementDialog : public office_test::OfficeScreenTest {
                             "2, 1200, '1999-01-01', 'Alt'"})
       exec(std::string("insert into kontobew (Mandant_Id, KONTO, BELDAT, TEXT1) values (") + row +
            ")");
-    exec("update kontobew set STATUS = '0', ERFNR = 1, GEGEN = 0, JAHRGANG = left(BELDAT, 4), "
-         "ERFDAT = BELDAT, UST_NR = 0, UMSATZ_SOLL = 10, UMSATZ_HABEN = 0, BELEG = 'B'");
+    exec(
+        "update kontobew set STATUS = '0', ERFNR = 1, GEGEN = 0, JAHRGANG = left(BELDAT, 4), "
+        "ERFDAT = BELDAT, UST_NR = 0, UMSATZ_SOLL = 10, UMSATZ_HABEN = 0, BELEG = 'B'");
   }
   ViewRecord* dialog() {
     for (ViewRecord* view : CBP)
@@ -89,9 +92,12 @@ TEST_F(StatementDialog, FirstOpeningDefaultsAndTheYearCheck) {
     std::string expected;
   };
   const Case cases[] = {
-      {"Von Jahr", s->yearFrom, "2003"},     {"Bis Jahr", s->yearTo, thisYear},
-      {"Von Monat", s->monthFrom, "1"},      {"Bis Monat", s->monthTo, "12"},
-      {"Von Konto", s->accountFrom, "1"},    {"Bis Konto", s->accountTo, "99999"},
+      {"Von Jahr", s->yearFrom, "2003"},
+      {"Bis Jahr", s->yearTo, thisYear},
+      {"Von Monat", s->monthFrom, "1"},
+      {"Bis Monat", s->monthTo, "12"},
+      {"Von Konto", s->accountFrom, "1"},
+      {"Bis Konto", s->accountTo, "99999"},
       {"Von Kostenstelle", s->costCentreFrom, "3"},
       {"Bis Kostenstelle", s->costCentreTo, "8"},
   };
@@ -142,7 +148,8 @@ TEST_F(StatementDialog, OkPrintsTheSelectionIntoTheChosenFile) {
   call.reason = XmCR_ACTIVATE;
   XtCallCallbacks(view->buttons[0].widget, XmNactivateCallback, &call);
 
-  ASSERT_TRUE(talvo_test::pumpUntil(shell_, [&] { return fs::exists(target); }, 10000))
+  ASSERT_TRUE(talvo_test::pumpUntil(
+      shell_, [&] { return fs::exists(target); }, 10000))
       << "waited for the copy of the statement";
   const std::string spool = talvo_test::readFile(target);
   EXPECT_NE(spool.find("(januar )"), std::string::npos);

@@ -46,16 +46,17 @@ class AccountStatement : public office_test::OfficeTest {
   static void posting(int client, int account, const char* date, double debit, double credit,
                       const char* voucher, const char* text, int counter = 1800,
                       int costCentre = 0) {
-    insert("insert into kontobew (Mandant_Id, STATUS, ERFNR, KONTO, GEGEN, JAHRGANG, BELDAT, "
-           "ERFDAT, UST_NR, UMSATZ_SOLL, UMSATZ_HABEN, BELEG, TEXT1, TEXT2, KOST_NR) values (" +
-           std::to_string(client) + ", '0', 7, " + std::to_string(account) + ", " +
-           std::to_string(counter) + ", left('" + date + "', 4), '" + date + "', '" + date +
-           "', 0, " + std::to_string(debit) + ", " + std::to_string(credit) + ", '" + voucher +
-           "', '" + text + "', 'Zeile', " + std::to_string(costCentre) + ")");
+    insert(
+        "insert into kontobew (Mandant_Id, STATUS, ERFNR, KONTO, GEGEN, JAHRGANG, BELDAT, "
+        "ERFDAT, UST_NR, UMSATZ_SOLL, UMSATZ_HABEN, BELEG, TEXT1, TEXT2, KOST_NR) values (" +
+        std::to_string(client) + ", '0', 7, " + std::to_string(account) + ", " +
+        std::to_string(counter) + ", left('" + date + "', 4), '" + date + "', '" + date + "', 0, " +
+        std::to_string(debit) + ", " + std::to_string(credit) + ", '" + voucher + "', '" + text +
+        "', 'Zeile', " + std::to_string(costCentre) + ")");
   }
 
-  void select(const char* yearFrom, const char* yearTo, const char* monthFrom,
-              const char* monthTo, const char* accountFrom, const char* accountTo) {
+  void select(const char* yearFrom, const char* yearTo, const char* monthFrom, const char* monthTo,
+              const char* accountFrom, const char* accountTo) {
     StatementSelection* s = statementSelection(view_);
     s->compressed = 1;
     qm_field::fillTerminated(s->yearFrom, yearFrom);
@@ -69,7 +70,8 @@ class AccountStatement : public office_test::OfficeTest {
   // Runs the statement; the copy of the finished report, or (when no copy
   // is expected) what the spool holds.
   std::string run(bool copied = true) {
-    const std::string target = talvo_test::workPath("ablage/auszug" + std::to_string(++runs_) + ".ps");
+    const std::string target =
+        talvo_test::workPath("ablage/auszug" + std::to_string(++runs_) + ".ps");
     view_->report.outputMode = 3;
     if (copied) {
       qm_QueueAnswer(-1);
@@ -85,9 +87,10 @@ class AccountStatement : public office_test::OfficeTest {
 };
 
 TEST_F(AccountStatement, MarchToMayOfTwoYearsWithSectionsAndTotals) {
-  insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME) values "
-         "(1, 'KASSE', 9, 1200, 'Kasse'), (1, 'ERLOES', 9, 8400, 'Erlöse'), "
-         "(1, 'BANK', 9, 1800, 'Bank'), (2, 'BANK', 9, 1800, 'Fremdbank')");
+  insert(
+      "insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME) values "
+      "(1, 'KASSE', 9, 1200, 'Kasse'), (1, 'ERLOES', 9, 8400, 'Erlöse'), "
+      "(1, 'BANK', 9, 1800, 'Bank'), (2, 'BANK', 9, 1800, 'Fremdbank')");
   posting(1, 1200, "2004-03-05", 100, 0, "B1", "KASSE Einlage");
   posting(1, 1200, "2004-03-05", 0, 40, "B1", "Entnahme");
   posting(1, 1200, "2004-04-10", 10, 0, "B2", "April");
@@ -105,11 +108,11 @@ TEST_F(AccountStatement, MarchToMayOfTwoYearsWithSectionsAndTotals) {
   const std::string spool = run();
   ASSERT_FALSE(spool.empty()) << "no copy of the report was made";
   EXPECT_EQ(view_->lastWriteSucceeded, 1);
-  for (const char* printed : {"kasse einlage zeile", "entnahme zeile", "april zeile",
-                              "mai zeile", "erloes zeile"})
+  for (const char* printed :
+       {"kasse einlage zeile", "entnahme zeile", "april zeile", "mai zeile", "erloes zeile"})
     EXPECT_EQ(pieces(spool, printed), 1) << printed;
-  for (const char* absent : {"februar zeile", "juni zeile", "ausserhalb zeile", "vorjahr zeile",
-                             "mandant2 zeile"})
+  for (const char* absent :
+       {"februar zeile", "juni zeile", "ausserhalb zeile", "vorjahr zeile", "mandant2 zeile"})
     EXPECT_EQ(pieces(spool, absent), 0) << absent;
   EXPECT_EQ(pieces(spool, "Anfangssaldo"), 3) << "1200 in 2004 and 2005, 8400 in 2005";
   EXPECT_EQ(pieces(spool, "Gesamtumsatz"), 1) << "only 1200 in 2004 spans two months";
@@ -121,8 +124,7 @@ TEST_F(AccountStatement, MarchToMayOfTwoYearsWithSectionsAndTotals) {
   EXPECT_EQ(pieces(spool, "Beleg Saldo"), 4);
   EXPECT_EQ(pieces(spool, "5-3"), 2);
   EXPECT_EQ(pieces(spool, "Bank"), 5) << "the counter account's name of client 1";
-  EXPECT_GE(pieces(spool, "Kontoauszug Jahr: 2004 - 2005 / Monat: 3 - 5 / Konto: 1200 - 8400"),
-            1);
+  EXPECT_GE(pieces(spool, "Kontoauszug Jahr: 2004 - 2005 / Monat: 3 - 5 / Konto: 1200 - 8400"), 1);
   EXPECT_NE(spool.find("LBKontoauszug Jahr: 2004 - 2005 / Monat: 3 - 5 / Konto: 1200 - 8400#"),
             std::string::npos);
   // Balances of 1200 in 2004: March 100 - 40 = S 60, April S 70.
@@ -138,13 +140,14 @@ TEST_F(AccountStatement, MarchToMayOfTwoYearsWithSectionsAndTotals) {
         _exit(127);
       },
       120);
-  EXPECT_TRUE(gs.exited && gs.status == 0) << "Ghostscript rendering the statement: " << gs.out
-                                           << gs.err;
+  EXPECT_TRUE(gs.exited && gs.status == 0)
+      << "Ghostscript rendering the statement: " << gs.out << gs.err;
 }
 
 TEST_F(AccountStatement, CostCentresWithoutBoundsTakeTheLowestAndHighestAndSplitTheAccount) {
-  insert("insert into kostenstelle (Mandant_Id, NR, BESCHREIBUNG) values (1, 4, 'Lager'), "
-         "(1, 5, 'Werkstatt'), (2, 2, 'Fremd'), (2, 9, 'Fremd')");
+  insert(
+      "insert into kostenstelle (Mandant_Id, NR, BESCHREIBUNG) values (1, 4, 'Lager'), "
+      "(1, 5, 'Werkstatt'), (2, 2, 'Fremd'), (2, 9, 'Fremd')");
   posting(1, 1200, "2004-03-05", 100, 0, "B1", "Vier", 1800, 4);
   posting(1, 1200, "2004-03-06", 20, 0, "B2", "Fuenf", 1800, 5);
   posting(1, 1200, "2004-03-04", 30, 0, "B3", "Zwei", 1800, 2);
@@ -160,8 +163,9 @@ TEST_F(AccountStatement, CostCentresWithoutBoundsTakeTheLowestAndHighestAndSplit
   EXPECT_EQ(pieces(spool, "Anfangssaldo"), 2) << "the account once per cost centre";
   EXPECT_EQ(pieces(spool, "Lager"), 1);
   EXPECT_EQ(pieces(spool, "Werkstatt"), 1);
-  EXPECT_GE(pieces(spool, "Kontoauszug Jahr: 2004 - 2004 / Monat: 1 - 12 / Kostenstelle: 4 - 5 "
-                          "/ Konto: 1000 - 9999"),
+  EXPECT_GE(pieces(spool,
+                   "Kontoauszug Jahr: 2004 - 2004 / Monat: 1 - 12 / Kostenstelle: 4 - 5 "
+                   "/ Konto: 1000 - 9999"),
             2)
       << "each cost centre starts a page";
   // "Vier" comes before "Fuenf" although both are on one account.

@@ -57,7 +57,8 @@ TEST_F(AddressListDialog, TurnoverOnlyLeavesOutAccountsWithoutPostings) {
   XmPushButtonCallbackStruct call{};
   call.reason = XmCR_ACTIVATE;
   XtCallCallbacks(dialog->buttons[0].widget, XmNactivateCallback, &call);
-  ASSERT_TRUE(talvo_test::pumpUntil(shell_, [&] { return fs::exists(target); }, 10000))
+  ASSERT_TRUE(talvo_test::pumpUntil(
+      shell_, [&] { return fs::exists(target); }, 10000))
       << "waited for the copy of the list";
   const std::string spool = talvo_test::readFile(target);
   EXPECT_NE(spool.find("LBAdressenliste sortiert nach Kontennummer. (Umsatz vorhanden)#"),

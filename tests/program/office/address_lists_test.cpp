@@ -128,9 +128,11 @@ TEST_F(AddressLists, SortOrdersKeepTheirTitlesAndRowOrder) {
     std::vector<std::string> names;
   };
   const Case cases[] = {
-      {Print_AdressenShortOrderByName, "Adressenliste sortiert nach Namen.",
+      {Print_AdressenShortOrderByName,
+       "Adressenliste sortiert nach Namen.",
        {"Alpha GmbH", "Beta AG", "Gamma KG", "Ohne Gruppe"}},
-      {Print_AdressenShortOrderByEmail, "Adressenliste sortiert nach Email.",
+      {Print_AdressenShortOrderByEmail,
+       "Adressenliste sortiert nach Email.",
        {"Alpha GmbH", "Beta AG", "Gamma KG", "Ohne Gruppe"}},
   };
   for (const Case& c : cases) {
@@ -158,10 +160,12 @@ TEST_F(AddressLists, SortOrdersKeepTheirTitlesAndRowOrder) {
 }
 
 TEST_F(AddressLists, AMailingsGroupsWithMemosFollowedByOneEmptyLine) {
-  insert("insert into mailerhdr (Mandant_Id, NR, BESCHREIBUNG) values (1, 5, 'Weihnachten'), "
-         "(1, 6, 'Leer'), (2, 5, 'Fremd')");
-  insert("insert into mailerdtl (Mandant_Id, NR, GRUPPE) values (1, 5, 'Kunden'), "
-         "(1, 5, 'Niemand'), (2, 5, 'Fremde')");
+  insert(
+      "insert into mailerhdr (Mandant_Id, NR, BESCHREIBUNG) values (1, 5, 'Weihnachten'), "
+      "(1, 6, 'Leer'), (2, 5, 'Fremd')");
+  insert(
+      "insert into mailerdtl (Mandant_Id, NR, GRUPPE) values (1, 5, 'Kunden'), "
+      "(1, 5, 'Niemand'), (2, 5, 'Fremde')");
   ViewRecord* view = newView("mailerhdr", {"mailerdtl", "gruppe", "adressen"});
   set(view, "mailerhdr", "NR", "5");
   set(view, "mailerhdr", "BESCHREIBUNG", "Weihnachten");

@@ -72,8 +72,9 @@ TEST_F(CountryCurrency, CurrencySignsAndTheClientsCurrency) {
   // A country only client 2 has.
   setClientCountry("Q");
   EXPECT_STREQ(qm_getMandantWaehrung(nullptr), "");
-  EXPECT_TRUE(traceHas("Das Land mit Namen:[Q] ist nicht angelegt.\nPrüfen Sie, ob in den "
-                       "Mandantenstammdaten unter Finanzbuchhaltung das Land definiert ist."))
+  EXPECT_TRUE(
+      traceHas("Das Land mit Namen:[Q] ist nicht angelegt.\nPrüfen Sie, ob in den "
+               "Mandantenstammdaten unter Finanzbuchhaltung das Land definiert ist."))
       << traced();
   EXPECT_STREQ(qm_getWaehrungsfaktor(nullptr, "XYZ"), "");
   EXPECT_TRUE(traceHas("Die Währung mit Namen:[XYZ] ist nicht angelegt.")) << traced();
@@ -187,8 +188,7 @@ TEST_F(CountryCurrency, AMissingStandardAccountIsReportedAndComesBackEmpty) {
   const Case cases[] = {
       {"collective account 0",
        [] { return std::string(qm_getDebitorensammlerKonto(nullptr, "D")); },
-       {"Das Konto für das Land:[D] mit Namen:[DEBITORSAMMELKONTO] ist nicht angelegt.\n" +
-        safety +
+       {"Das Konto für das Land:[D] mit Namen:[DEBITORSAMMELKONTO] ist nicht angelegt.\n" + safety +
         "im den Mandantenstammdaten Stammdaten oder in den verwendeten Adressstammdaten eine "
         "korrekte Landesangabe eingetragen ist." +
         needed}},

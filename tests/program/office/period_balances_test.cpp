@@ -53,12 +53,12 @@ class PeriodBalances : public office_test::OfficeTest {
   static void posting(int account, const char* date, double debit, double credit,
                       const char* status = "0", const char* text = "Text", int costCentre = 0,
                       int client = 1) {
-    insert("insert into kontobew (Mandant_Id, STATUS, ERFNR, KONTO, JAHRGANG, BELDAT, ERFDAT, "
-           "UST_NR, UMSATZ_SOLL, UMSATZ_HABEN, TEXT1, KOST_NR) values (" +
-           std::to_string(client) + ", '" + status + "', 1, " + std::to_string(account) +
-           ", left('" + date + "', 4), '" + date + "', '" + date + "', 0, " +
-           std::to_string(debit) + ", " + std::to_string(credit) + ", '" + text + "', " +
-           std::to_string(costCentre) + ")");
+    insert(
+        "insert into kontobew (Mandant_Id, STATUS, ERFNR, KONTO, JAHRGANG, BELDAT, ERFDAT, "
+        "UST_NR, UMSATZ_SOLL, UMSATZ_HABEN, TEXT1, KOST_NR) values (" +
+        std::to_string(client) + ", '" + status + "', 1, " + std::to_string(account) + ", left('" +
+        date + "', 4), '" + date + "', '" + date + "', 0, " + std::to_string(debit) + ", " +
+        std::to_string(credit) + ", '" + text + "', " + std::to_string(costCentre) + ")");
   }
 };
 
@@ -85,13 +85,11 @@ TEST_F(PeriodBalances, CarriedForwardAndInterimBalances) {
        GetKontoSaldoVortrag_Kostst_Betrag(nullptr, "10002", "2006", "7"), "S", "40.00"},
       {"other cost centre", GetKontoSaldoVortrag_Kostst_SH(nullptr, "10002", "2006", "8"),
        GetKontoSaldoVortrag_Kostst_Betrag(nullptr, "10002", "2006", "8"), "S", "0.00"},
-      {"interim: H 100 with debit 30",
-       GetKontoZwischenSaldoSH(nullptr, "10002", "2006", 30, 0),
+      {"interim: H 100 with debit 30", GetKontoZwischenSaldoSH(nullptr, "10002", "2006", 30, 0),
        GetKontoZwischenSaldoBetrag(nullptr, "10002", "2006", 30, 0), "H", "70.00"},
       {"interim per cost centre: S 40 with credit 50",
        GetKontoZwischenSaldo_Kostst_SH(nullptr, "10002", "2006", "7", 0, 50),
-       GetKontoZwischenSaldo_Kostst_Betrag(nullptr, "10002", "2006", "7", 0, 50), "H",
-       "10.00"},
+       GetKontoZwischenSaldo_Kostst_Betrag(nullptr, "10002", "2006", "7", 0, 50), "H", "10.00"},
       {"rounded half away from zero", GetKontoZwischenSaldoSH(nullptr, "1200", "2006", 0.125, 0),
        GetKontoZwischenSaldoBetrag(nullptr, "1200", "2006", 0.125, 0), "S", "0.13"},
   };
@@ -111,15 +109,14 @@ TEST_F(PeriodBalances, MonthAndCumulatedTotals) {
     const char* debit;
     const char* credit;
   };
-  for (const Case& c : {Case{"0", nullptr, "0.00", "0.00"}, Case{"1", nullptr, "1.00", "2.00"},
-                        Case{"3", nullptr, "111.00", "222.00"},
-                        Case{"14", nullptr, "1111.00", "2222.00"},
-                        Case{"2", "7", "3.00", "4.00"}, Case{"2", "8", "5.00", "6.00"}}) {
+  for (const Case& c :
+       {Case{"0", nullptr, "0.00", "0.00"}, Case{"1", nullptr, "1.00", "2.00"},
+        Case{"3", nullptr, "111.00", "222.00"}, Case{"14", nullptr, "1111.00", "2222.00"},
+        Case{"2", "7", "3.00", "4.00"}, Case{"2", "8", "5.00", "6.00"}}) {
     SCOPED_TRACE(std::string(c.month) + "/" + (c.costCentre != nullptr ? c.costCentre : "-"));
     char debit[32] = "x", credit[32] = "x";
     if (c.costCentre != nullptr)
-      GetKumulierteUmsaetze_Kostst(nullptr, "10002", "2006", c.costCentre, c.month, debit,
-                                   credit);
+      GetKumulierteUmsaetze_Kostst(nullptr, "10002", "2006", c.costCentre, c.month, debit, credit);
     else
       GetKumulierteUmsaetze(nullptr, "10002", "2006", c.month, debit, credit);
     EXPECT_STREQ(debit, c.debit);
@@ -168,13 +165,13 @@ TEST_F(PeriodBalances, TurnoverYearAndPeriodBalancesOfPostings) {
   EXPECT_DOUBLE_EQ(balance, 5.0);
   posting(10005, "2006-02-01", 8, 2, "0", "Text", 4);
   posting(10005, "2006-02-02", 100, 0, "0", "Text", 5);
-  EXPECT_EQ(GetKontoSaldoZeitraum_Kostst(nullptr, "10005", "4", "20060101", "20061231", "S",
-                                         &balance),
-            1);
+  EXPECT_EQ(
+      GetKontoSaldoZeitraum_Kostst(nullptr, "10005", "4", "20060101", "20061231", "S", &balance),
+      1);
   EXPECT_DOUBLE_EQ(balance, 6.0);
-  EXPECT_EQ(GetKontoUmsaetze_Kostst(nullptr, "10005", "5", "20060101", "20061231", &debit,
-                                    &credit, 0),
-            1);
+  EXPECT_EQ(
+      GetKontoUmsaetze_Kostst(nullptr, "10005", "5", "20060101", "20061231", &debit, &credit, 0),
+      1);
   EXPECT_DOUBLE_EQ(debit, 100.0);
 }
 
