@@ -15,6 +15,7 @@
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
 #include "qm_strings.h"
+#include "qm_translate.h"
 
 #include <strings.h>
 

@@ -14,6 +14,7 @@
 #include "qm_answers.h"
 #include "qm_fields.h"
 #include "qm_report.h"
+#include "qm_services.h"
 #include "qm_system.h"
 #include "qm_windows.h"
 

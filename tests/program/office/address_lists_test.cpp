@@ -12,6 +12,7 @@
 
 #include "qm_answers.h"
 #include "qm_report.h"
+#include "qm_services.h"
 #include "qm_windows.h"
 
 #include <filesystem>
