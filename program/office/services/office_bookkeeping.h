@@ -138,9 +138,9 @@ char* GetKontoZwischenSaldo_Kostst_Betrag(Widget widget, const char* account, co
                                           const char* costCentre, double soll, double haben);
 // The balance at the end of the year: all its postings, opening entries
 // included, on top of the carried-forward balance; side into a buffer of at
-// least two bytes.
-void GetKontoJahresSaldo(Widget widget, const char* account, const char* year, double* amount,
-                         char* side);
+// least two bytes; 1.
+int GetKontoJahresSaldo(Widget widget, const char* account, const char* year, double* amount,
+                        char* side);
 // The month's stored totals ("0" for none or a month outside 1..12), and
 // the totals of January to the month ("%.2f").
 void GetMonatsUmsatz(Widget widget, const char* account, const char* year, const char* month,

@@ -268,8 +268,8 @@ char* GetKontoZwischenSaldo_Kostst_Betrag(Widget w, const char* account, const c
   return ringCopy(__func__, interim(w, account, year, orNone(costCentre), soll, haben).amount);
 }
 
-void GetKontoJahresSaldo(Widget w, const char* account, const char* year, double* amount,
-                         char* side) {
+int GetKontoJahresSaldo(Widget w, const char* account, const char* year, double* amount,
+                        char* side) {
   double soll = 0.0, haben = 0.0;
   const std::string first = std::string(orNone(year)) + "0101";
   const std::string last = std::string(orNone(year)) + "1231";
@@ -277,6 +277,7 @@ void GetKontoJahresSaldo(Widget w, const char* account, const char* year, double
   const Carried balance = interim(w, account, year, nullptr, soll, haben);
   if (side != nullptr) std::snprintf(side, 2, "%s", balance.side.c_str());
   if (amount != nullptr) *amount = std::atof(balance.amount.c_str());
+  return 1;
 }
 
 void GetMonatsUmsatz(Widget w, const char* account, const char* year, const char* month, char* soll,

@@ -154,7 +154,7 @@ TEST_F(PeriodBalances, TurnoverYearAndPeriodBalancesOfPostings) {
   // Carried H 100, debit 35, credit 25: H 90.
   double amount = -1;
   char side[2] = "x";
-  GetKontoJahresSaldo(nullptr, "10002", "2006", &amount, side);
+  EXPECT_EQ(GetKontoJahresSaldo(nullptr, "10002", "2006", &amount, side), 1);
   EXPECT_STREQ(side, "H");
   EXPECT_DOUBLE_EQ(amount, 90.0);
 
