@@ -136,15 +136,7 @@ std::string keyValue(KeyKind kind, const char* key) {
 // when no row came back (the record's buffers then hold no old value).
 const char* selectField(Widget widget, const char* table, const char* column,
                         const std::string& condition, bool firstRow) {
-  const int number = dbnr(table);
-  if (number <= 0 || db[number] == nullptr) return nullptr;
-  const std::string statement = "select " + qmSql_Name(column) + " from " + qmSql_Name(table) +
-                                " where " + condition + (firstRow ? " limit 1;" : ";");
-  if (!qmSql_FindEntry(widget, statement.c_str(), db[number]->columns)) return nullptr;
-  const int position = officeColumn(number, column);
-  if (position < 0) return nullptr;
-  const char* value = db[number]->columns[position]->currentValue;
-  return value != nullptr ? value : "";
+  return officeField(widget, table, column, condition, firstRow);
 }
 
 void showMissing(const char* function, const char* heading, const char* message, const char* key) {

@@ -111,6 +111,171 @@ int checkKontobewKonten(Widget widget);
 // A payment: a personal account against a financial one.
 int isZahlungsBuchung(Widget widget, const char* account1, const char* account2);
 
+// --- Carried-forward, interim and period balances ----------------------------------
+// Accounts, years ("2006"), months ("1".."12"), dates and cost centres are
+// texts. Sides and amounts come from the scratch ring; month values go into
+// caller buffers of at least 32 bytes.
+
+// Personal accounts, and ledger accounts with a balance-sheet position
+// whose VORTRAG is "J".
+int BrauchtKontoSaldoVortrag(Widget widget, const char* account);
+// The closing balance of the latest year before `year` ("S", "0.00" when
+// none is carried).
+char* GetKontoSaldoVortragSH(Widget widget, const char* account, const char* year);
+char* GetKontoSaldoVortragBetrag(Widget widget, const char* account, const char* year);
+char* GetKontoSaldoVortrag_Kostst_SH(Widget widget, const char* account, const char* year,
+                                     const char* costCentre);
+char* GetKontoSaldoVortrag_Kostst_Betrag(Widget widget, const char* account, const char* year,
+                                         const char* costCentre);
+// The carried-forward balance added to the debit and credit totals.
+char* GetKontoZwischenSaldoSH(Widget widget, const char* account, const char* year, double soll,
+                              double haben);
+char* GetKontoZwischenSaldoBetrag(Widget widget, const char* account, const char* year,
+                                  double soll, double haben);
+char* GetKontoZwischenSaldo_Kostst_SH(Widget widget, const char* account, const char* year,
+                                      const char* costCentre, double soll, double haben);
+char* GetKontoZwischenSaldo_Kostst_Betrag(Widget widget, const char* account, const char* year,
+                                          const char* costCentre, double soll, double haben);
+// The balance at the end of the year: all its postings, opening entries
+// included, on top of the carried-forward balance; side into a buffer of at
+// least two bytes; 1.
+int GetKontoJahresSaldo(Widget widget, const char* account, const char* year, double* amount,
+                        char* side);
+// The month's stored totals ("0" for none or a month outside 1..12), and
+// the totals of January to the month ("%.2f").
+void GetMonatsUmsatz(Widget widget, const char* account, const char* year, const char* month,
+                     char* soll, char* haben);
+void GetMonatsUmsatz_Kostst(Widget widget, const char* account, const char* year,
+                            const char* costCentre, const char* month, char* soll, char* haben);
+void GetKumulierteUmsaetze(Widget widget, const char* account, const char* year,
+                           const char* month, char* soll, char* haben);
+void GetKumulierteUmsaetze_Kostst(Widget widget, const char* account, const char* year,
+                                  const char* costCentre, const char* month, char* soll,
+                                  char* haben);
+// Debit and credit of the postings between the dates (any status; only
+// "#AB#" entries with `openingOnly`); true when a posting was read.
+int GetKontoUmsaetze(Widget widget, const char* account, const char* from, const char* to,
+                     double* soll, double* haben, int openingOnly);
+int GetKontoUmsaetze_Kostst(Widget widget, const char* account, const char* costCentre,
+                            const char* from, const char* to, double* soll, double* haben,
+                            int openingOnly);
+// The balance of the status-"0" postings between the dates: credit minus
+// debit for kind "E", else debit minus credit.
+int GetKontoSaldoZeitraum(Widget widget, const char* account, const char* from, const char* to,
+                          const char* kind, double* balance);
+int GetKontoSaldoZeitraum_Kostst(Widget widget, const char* account, const char* costCentre,
+                                 const char* from, const char* to, const char* kind,
+                                 double* balance);
+// Expenses minus revenues of the year (negative for a profit); true when a
+// posting was read.
+int GetGuVErgebnis(Widget widget, const char* year, double* result);
+int GetGuVErgebnis_Kostst(Widget widget, const char* year, const char* costCentre,
+                          double* result);
+// The year's asset balances (the capital account left out) plus the
+// result; 0 with both outputs untouched when the client's country has no
+// capital account.
+int GetBilanzSummeAktiva(Widget widget, const char* year, char* amount, char* side);
+
+// --- Countries, currencies and standard accounts ------------------------------------
+// The client's country (LAND of its row) is read on every call; codes are
+// compared with it without regard to case. Missing rows show their dialog
+// and give the fallback (the client's country, false or an empty text).
+
+int qm_isLand(Widget widget, const char* country);
+int qm_isLandEU(Widget widget, const char* country);
+// Neither the client's country nor a member of the EU.
+int qm_isLandDrittland(Widget widget, const char* country);
+char* qm_getLandOfMandant();
+char* qm_getLandOfAddress(Widget widget, const char* searchTerm);
+int isMandantenLand(Widget widget, const char* country);
+int isInlandsKundeByKonto(Widget widget, const char* account);
+int isInlandsKunde(Widget widget, const char* searchTerm);
+int isEUKundeByKonto(Widget widget, const char* account);
+int isEUKunde(Widget widget, const char* searchTerm);
+// Static buffers of each function, overwritten by its next call.
+char* qm_getWaehrung(Widget widget, const char* country);
+char* qm_getWaehrungsfaktor(Widget widget, const char* currency);
+char* qm_GetWaehrungsKennung(const char* currency);
+// Stores the euro factor of the currency under a write lock.
+void qm_saveWaehrungsfaktor(Widget widget, const char* currency, const char* factor);
+int isMandantenWaehrung(Widget widget, const char* currency);
+int hasKontoMandantenWaehrung(Widget widget, const char* account);
+// Sets the report's currency sign to the symbol of the address's currency
+// when that differs from the client's.
+void setKontoWaehrungszeichen(Widget widget, const char* account);
+// The standard accounts of a country (or of a tax code for the client's
+// own country). An account or country that is not set up is reported
+// through qm_Error and gives an empty text: nothing may be computed,
+// booked or printed from it. `column` must be one of the account columns
+// of `land`.
+char* _getLandesKonto(Widget widget, const char* country, const char* column);
+char* qm_getKreditorensammlerKonto(Widget widget, const char* country);
+char* qm_getUstKontoFruehereJahre(Widget widget, const char* country);
+char* qm_getUstKontoVorjahr(Widget widget, const char* country);
+char* qm_getKreditorenVortragskonto(Widget widget, const char* country);
+char* qm_getDebitorenVortragskonto(Widget widget, const char* country);
+char* qm_getSachkontenVortragskonto(Widget widget, const char* country);
+char* qm_getForderungsKonto(Widget widget, const char* country);
+char* qm_getVerbindlichkeitsKonto(Widget widget, const char* country);
+char* qm_getScheckKonto(Widget widget, const char* country);
+char* qm_getGeldtransitKonto(Widget widget, const char* country);
+char* qm_getKostenKonto(Widget widget, const char* country, const char* taxCode);
+char* qm_getErloesKonto(Widget widget, const char* country, const char* taxCode);
+char* qm_getSkontoForderungen(Widget widget, const char* country, const char* taxCode);
+char* qm_getSkontoVerbindlichkeiten(Widget widget, const char* country, const char* taxCode);
+// The carried-forward account of the account's kind ("" for none).
+char* qm_getSaldovortragskonto(Widget widget, const char* account, const char* country);
+// The account is the client country's collective or capital account
+// (false when that is not set up).
+int isKreditorensammelKonto(Widget widget, const char* account);
+int isDebitorensammelKonto(Widget widget, const char* account);
+int isKapitalKonto(Widget widget, const char* account);
+// The tax code of the account; "0" for a foreign address not of type 9.
+char* GetSteuerNummerDesKontos(Widget widget, const char* account);
+
+// --- Address lists ----------------------------------------------------------------------
+// The short list in the sort kind its entry set (talvo_program.h), on a
+// view of its own; and the list of the mailing in the view's copy of
+// mailerhdr, one group after the other.
+int Run_Report(Widget widget, ViewRecord* owner, XtPointer callData);
+int Run_AdressenByMailer(Widget widget, ViewRecord* view, XtPointer callData);
+// Their report sections.
+int AdrList_PageHeader(Widget widget, ViewRecord* view, XtPointer callData);
+int AdrList_PageFooter(Widget widget, ViewRecord* view, XtPointer callData);
+int AdrList_ColumnHeader(Widget widget, ViewRecord* view, XtPointer callData);
+int AdrList_Body(Widget widget, ViewRecord* view, XtPointer callData);
+int AdrList_GroupHeader(Widget widget, ViewRecord* view, XtPointer callData);
+int AdrList_GroupFooter(Widget widget, ViewRecord* view, XtPointer callData);
+int AdrMailer_PageHeader(Widget widget, ViewRecord* view, XtPointer callData);
+int AdrMailer_PageFooter(Widget widget, ViewRecord* view, XtPointer callData);
+int AdrMailer_GroupHeader(Widget widget, ViewRecord* view, XtPointer callData);
+int AdrMailer_Body(Widget widget, ViewRecord* view, XtPointer callData);
+
+// --- Account statement ----------------------------------------------------------------
+// The statement of the StatementSelection in the view's free area
+// (account_statement.h), printed on the view's report: sets the view's
+// success flag (lastWriteSucceeded) for every posting it prints, never
+// clears it.
+int Run_KontoAuszug(Widget widget, ViewRecord* view, XtPointer callData);
+// The option dialog of the statement (one per program run, its selection
+// kept); OK runs the statement. Its "Info" button, the cost-centre switch
+// that makes the cost-centre fields sensitive, and the year fields' check
+// that raises "Bis Jahr" to "Von Jahr".
+int Print_KontoAuszug(Widget widget, ViewRecord* owner);
+int Kontoauszug_help();
+int Kontoauszug_kst_toggle(Widget widget, ViewRecord* view, XtPointer callData);
+int Kontoauszug_jahr_cb(Widget widget, ViewRecord* view, XtPointer callData);
+// Its report sections.
+int Report_PageHeader(Widget widget, ViewRecord* view, XtPointer callData);
+int Report_PageFooter(Widget widget, ViewRecord* view, XtPointer callData);
+int Report_KostenstellenHeader(Widget widget, ViewRecord* view, XtPointer callData);
+int Report_KostenstellenFooter(Widget widget, ViewRecord* view, XtPointer callData);
+int Report_KontoHeader(Widget widget, ViewRecord* view, XtPointer callData);
+int Report_Body(Widget widget, ViewRecord* view, XtPointer callData);
+int Report_KontoBelegSumme(Widget widget, ViewRecord* view, XtPointer callData);
+int Report_KontoMonatsSumme(Widget widget, ViewRecord* view, XtPointer callData);
+int Report_KontoSumme(Widget widget, ViewRecord* view, XtPointer callData);
+
 // --- Account numbers and the save hooks ---------------------------------------------
 
 // The next free account number of the range first..last (scratch ring),

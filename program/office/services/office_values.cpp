@@ -9,11 +9,13 @@
 #include "qm_view.h"
 #include "qm_view_data.h"
 
+#include <libintl.h>
 #include <strings.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 int officeColumn(int table, const char* column) {
   if (table <= 0 || table >= kTableSlots || db[table] == nullptr) return -1;
@@ -59,6 +61,33 @@ bool insertSharedRecord(int table, std::string* statement, std::string* error) {
   *statement =
       "insert into " + qmSql_Name(record->sqlName) + " (" + columns + ") values (" + values + ");";
   return qmSql_RunLocked(record->sqlName, *statement, error);
+
+bool officeRow(Widget widget, const char* table, const std::string& columns,
+               const std::string& condition) {
+  const int number = dbnr(table);
+  if (number <= 0 || db[number] == nullptr) return false;
+  const std::string statement =
+      "select " + columns + " from " + qmSql_Name(table) + " where " + condition + ";";
+  return qmSql_FindEntry(widget, statement.c_str(), db[number]->columns);
+}
+
+std::string officeValue(const char* table, const char* column) {
+  const int number = dbnr(table);
+  const int position = officeColumn(number, column);
+  if (position < 0) return {};
+  const char* value = db[number]->columns[position]->currentValue;
+  return value != nullptr ? value : "";
+}
+
+const char* officeField(Widget widget, const char* table, const char* column,
+                        const std::string& condition, bool firstRow) {
+  const int number = dbnr(table);
+  const int position = officeColumn(number, column);
+  if (position < 0) return nullptr;
+  if (!officeRow(widget, table, qmSql_Name(column), condition + (firstRow ? " limit 1" : "")))
+    return nullptr;
+  const char* value = db[number]->columns[position]->currentValue;
+  return value != nullptr ? value : "";
 }
 
 char* amountText(const char* tag, double amount) {
@@ -107,3 +136,18 @@ bool awaitListChoice(ViewRecord* view, std::initializer_list<const char*> tables
 }
 
 bool officeWindowsShown() { return qmWidget_TopLevel != nullptr && modul_init_mode != 3; }
+
+std::string sqlText(const char* value) {
+  return qmSql_Literal(mysql, value != nullptr ? value : "");
+}
+
+std::string sqlNumber(const char* value) {
+  return std::to_string(std::atol(value != nullptr ? value : ""));
+}
+
+const char* officeText(const char* text) { return dcgettext("quilmer", text, LC_MESSAGES); }
+
+std::string signedAmountText(double amount) {
+  const std::string digits = amountText("signedAmountText", amount);
+  return amount < 0.0 && digits != "0.00" ? "-" + digits : digits;
+}

@@ -23,6 +23,26 @@ void setCopyValue(ViewRecord* view, int table, const char* column, const char* t
 // False when refused, with the statement and the server's text in
 // *statement and *error; *statement stays empty when no statement was made.
 bool insertSharedRecord(int table, std::string* statement, std::string* error);
+// One row of the statement "select <columns> from <table> where
+// <condition>;" into db's record of the table (a name of db, back-quoted);
+// false when no row came back.
+bool officeRow(Widget widget, const char* table, const std::string& columns,
+               const std::string& condition);
+// The current value of the column in db's record of the table ("" when
+// the table or the column is missing).
+std::string officeValue(const char* table, const char* column);
+// The column of the table's row that meets the condition, or null when no
+// row came back; valid until the next read of the table.
+const char* officeField(Widget widget, const char* table, const char* column,
+                        const std::string& condition, bool firstRow = false);
+// The value (null: "") as an escaped SQL literal, and the leading number of
+// the value as a decimal text.
+std::string sqlText(const char* value);
+std::string sqlNumber(const char* value);
+// The text through the message catalogue "quilmer".
+const char* officeText(const char* text);
+// A signed total with two decimals, rounded half away from zero.
+std::string signedAmountText(double amount);
 // The absolute amount with two decimals, rounded half away from zero on its
 // shortest decimal text (2.675 gives 2.68, not 2.67 as printf would), in
 // the scratch ring.

@@ -1,0 +1,480 @@
+// The account statement: the postings of a range of accounts, years and
+// months, account by account (per cost centre when asked) with the opening
+// balance, month balances, voucher subtotals and the closing balance. The
+// run selects the postings and feeds them to the report engine; the
+// sections print headers and totals and keep the statement's sums.
+#include "account_statement.h"
+#include "office_bookkeeping.h"
+#include "office_values.h"
+
+#include "qm_report.h"
+#include "qm_sql.h"
+#include "qm_sqlmeta.h"
+#include "qm_strings.h"
+#include "qm_widgets.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr char kDebitLine[] =
+    "\\l000%s\\l012%s\\i038%s\\i051%s\\l054\\L025%s\\l085\\L045%s\\c150%s";
+constexpr char kCreditLine[] =
+    "\\l000%s\\l012%s\\i038%s\\i051%s\\l054\\L025%s\\l085\\L045%s\\c175%s";
+constexpr char kColumnTitles[] = "\\l000%s\\l012%s\\i038%s\\i051%s\\l085\\L045%s\\c150%s\\c175%s";
+constexpr char kAccountLine[] = "\\l000%s\\l012%s\\l025\\L075%s\\l100%s\\l122%s\\c150%s\\c175%s";
+constexpr char kTurnoverLine[] = "\\l100%s\\c150%s\\c175%s";
+constexpr char kBalanceLine[] = "\\l100%s\\l122%s\\c150%s\\c175%s";
+constexpr char kAccountTurnoverLine[] = "\\l000%s\\i020%s\\l100%s\\c150%s\\c175%s";
+constexpr char kCostCentreLine[] = "\\l000%s\\r035%s\\l038%s";
+
+// The statement's sums and counters, cleared by the run.
+struct StatementState {
+  double accountDebit, accountCredit;
+  double monthDebit, monthCredit;
+  double voucherDebit, voucherCredit;
+  long accountPostings, monthPostings, voucherPostings, monthTotals;
+  bool alternate;
+  // Names of counter accounts, read once per run.
+  std::map<long, std::string> names;
+};
+StatementState state;
+
+// The break keys the run rewrites for every posting.
+char accountKey[512], monthKey[16], voucherKey[512], costCentreKey[64];
+
+std::string statementLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string statementLine(const char* format, ...) {
+  char line[kReportLineSize];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  return line;
+}
+
+// The current posting of the view's kontobew copy.
+struct Posting {
+  std::string account, date, year, costCentre;
+  int month = 0, day = 0;
+};
+
+std::string posted(ViewRecord* view, const char* column) {
+  return copyValue(view, viewCopy(view, "kontobew"), column);
+}
+
+Posting currentPosting(ViewRecord* view) {
+  Posting p;
+  p.account = posted(view, "KONTO");
+  p.date = posted(view, "BELDAT");
+  p.year = p.date.substr(0, 4);
+  p.month = p.date.size() >= 7 ? std::atoi(p.date.substr(5, 2).c_str()) : 0;
+  p.day = p.date.size() >= 10 ? std::atoi(p.date.substr(8, 2).c_str()) : 0;
+  p.costCentre = posted(view, "KOST_NR");
+  return p;
+}
+
+bool severalYears(const StatementSelection* s) { return std::strcmp(s->yearFrom, s->yearTo) != 0; }
+
+// Side and amount of the interim balance of the posting's account.
+struct Balance {
+  std::string side, amount;
+};
+Balance interimBalance(ViewRecord* view, double debit, double credit) {
+  const Posting p = currentPosting(view);
+  const StatementSelection* s = statementSelection(view);
+  Balance b;
+  if (s->costCentres != 0) {
+    b.side = GetKontoZwischenSaldo_Kostst_SH(nullptr, p.account.c_str(), p.year.c_str(),
+                                             p.costCentre.c_str(), debit, credit);
+    b.amount = GetKontoZwischenSaldo_Kostst_Betrag(nullptr, p.account.c_str(), p.year.c_str(),
+                                                   p.costCentre.c_str(), debit, credit);
+  } else {
+    b.side = GetKontoZwischenSaldoSH(nullptr, p.account.c_str(), p.year.c_str(), debit, credit);
+    b.amount =
+        GetKontoZwischenSaldoBetrag(nullptr, p.account.c_str(), p.year.c_str(), debit, credit);
+  }
+  return b;
+}
+
+void balanceLine(Widget w, ViewRecord* view, const std::string& label, const Balance& b) {
+  const bool debit = b.side == "S";
+  qmRp_String(w,
+              statementLine(kBalanceLine, label.c_str(), b.side.c_str(),
+                            debit ? b.amount.c_str() : "", debit ? "" : b.amount.c_str())
+                  .c_str(),
+              view);
+}
+
+void rule(Widget w, ViewRecord* view, float width) { qmRp_HorLine(w, -1, -1, width, 1, view); }
+
+void turnoverLine(Widget w, ViewRecord* view, const char* label, double debit, double credit) {
+  qmRp_String(w,
+              statementLine(kTurnoverLine, label, signedAmountText(debit).c_str(),
+                            signedAmountText(credit).c_str())
+                  .c_str(),
+              view);
+}
+
+std::string accountName(long account) {
+  auto found = state.names.find(account);
+  if (found == state.names.end())
+    found = state.names.emplace(account, GetNameDesKontos(nullptr, account)).first;
+  return found->second;
+}
+
+}  // namespace
+
+int Report_PageHeader(Widget w, ViewRecord* view, XtPointer) {
+  const StatementSelection* s = statementSelection(view);
+  qmRp_PageHeader(w, view, 1, 1, 0);
+  if (s->costCentres != 0)
+    qmRp_String(
+        w,
+        statementLine(
+            officeText("Kontoauszug Jahr: %s - %s / Monat: %s - %s / Kostenstelle: %s - %s / "
+                       "Konto: %s - %s"),
+            s->yearFrom, s->yearTo, s->monthFrom, s->monthTo, s->costCentreFrom, s->costCentreTo,
+            s->accountFrom, s->accountTo)
+            .c_str(),
+        view);
+  else
+    qmRp_String(w,
+                statementLine(
+                    officeText("Kontoauszug Jahr: %s - %s / Monat: %s - %s / Konto: %s - %s"),
+                    s->yearFrom, s->yearTo, s->monthFrom, s->monthTo, s->accountFrom, s->accountTo)
+                    .c_str(),
+                view);
+  qmRp_OneLineForward(w, view);
+  qmRp_OneLineForward(w, view);
+  if (state.accountPostings > 0) {
+    const Posting p = currentPosting(view);
+    const std::string name = accountName(std::atol(p.account.c_str()));
+    std::string line;
+    if (s->costCentres == 0)
+      line = statementLine("<<- %s %s %s %s", officeText("Vorangehende Seite"), officeText("Konto"),
+                           p.account.c_str(), name.c_str());
+    else
+      line = statementLine("<<- %s, %s %s %s, %s %s %s", officeText("Vorangehende Seite"),
+                           officeText("Kostenstelle"), p.costCentre.c_str(),
+                           GetNameDerKostenstelle(nullptr, p.costCentre.c_str()),
+                           officeText("Konto"), p.account.c_str(), name.c_str());
+    if (severalYears(s)) line += statementLine(" Jahr:%s", p.year.c_str());
+    qmRp_Fontmode(3, view);
+    qmRp_Fontsize(6, view);
+    qmRp_SetFontColor(view, "grey40");
+    qmRp_String(w, line.c_str(), view);
+    qmRp_SetFontColor(view, "black");
+    qmRp_Fontsize(0, view);
+    qmRp_Fontmode(4, view);
+  }
+  state.alternate = false;
+  return 0;
+}
+
+int Report_PageFooter(Widget, ViewRecord*, XtPointer) {
+  state.alternate = false;
+  return 0;
+}
+
+int Report_KostenstellenHeader(Widget w, ViewRecord* view, XtPointer) {
+  const Posting p = currentPosting(view);
+  qmRp_FillLine(w, 0, -1, "grey95", view);
+  qmRp_OneLineForward(w, view);
+  qmRp_FillLine(w, 0, -1, "grey95", view);
+  qmRp_OneLineForward(w, view);
+  qmRp_Fontmode(1, view);
+  qmRp_Fontsize(12, view);
+  qmRp_OneLineBack(w, view);
+  qmRp_String(w,
+              statementLine(kCostCentreLine, officeText("Kostenstelle"), p.costCentre.c_str(),
+                            GetNameDerKostenstelle(nullptr, p.costCentre.c_str()))
+                  .c_str(),
+              view);
+  qmRp_Fontsize(0, view);
+  qmRp_Fontmode(2, view);
+  rule(w, view, 0.18f);
+  qmRp_OneLineForward(w, view);
+  qmRp_OneLineForward(w, view);
+  return 0;
+}
+
+int Report_KostenstellenFooter(Widget w, ViewRecord* view, XtPointer) {
+  qmRp_ForcePagebreak(w, view, nullptr);
+  return 0;
+}
+
+int Report_KontoHeader(Widget w, ViewRecord* view, XtPointer) {
+  const StatementSelection* s = statementSelection(view);
+  const Posting p = currentPosting(view);
+  qmRp_SetFontColor(view, "grey50");
+  const std::string monthBefore = std::to_string(p.month - 1);
+  char debit[32], credit[32];
+  if (s->costCentres != 0)
+    GetKumulierteUmsaetze_Kostst(nullptr, p.account.c_str(), p.year.c_str(), p.costCentre.c_str(),
+                                 monthBefore.c_str(), debit, credit);
+  else
+    GetKumulierteUmsaetze(nullptr, p.account.c_str(), p.year.c_str(), monthBefore.c_str(), debit,
+                          credit);
+  state.accountDebit = std::atof(debit);
+  state.accountCredit = std::atof(credit);
+  state.monthDebit = state.monthCredit = state.voucherDebit = state.voucherCredit = 0.0;
+  const Balance opening = interimBalance(view, state.accountDebit, state.accountCredit);
+  qmRp_WidowRows(w, view, 6);
+  qmRp_Fontmode(1, view);
+  qmRp_Fontsize(8, view);
+  if (severalYears(s)) {
+    qmRp_String(w, p.year.c_str(), view);
+    qmRp_Fontsize(0, view);
+    qmRp_Fontmode(2, view);
+  }
+  const bool debitSide = opening.side == "S", creditSide = opening.side == "H";
+  qmRp_String(
+      w,
+      statementLine(kAccountLine, officeText("Konto"), p.account.c_str(),
+                    accountName(std::atol(p.account.c_str())).c_str(), officeText("Anfangssaldo"),
+                    opening.side.c_str(), debitSide ? opening.amount.c_str() : "",
+                    creditSide ? opening.amount.c_str() : "")
+          .c_str(),
+      view);
+  qmRp_Fontsize(0, view);
+  qmRp_Fontmode(2, view);
+  rule(w, view, 0.18f);
+  qmRp_Fontmode(3, view);
+  qmRp_Fontsize(7, view);
+  qmRp_String(w,
+              statementLine(kColumnTitles, "Dt", officeText("Beleg"), officeText("LfdNr"),
+                            officeText("Gegenkonto"), officeText("Buchungstext"),
+                            officeText("Soll"), officeText("Haben"))
+                  .c_str(),
+              view);
+  qmRp_Fontsize(0, view);
+  qmRp_Fontmode(4, view);
+  qmRp_Fontmode(2, view);
+  rule(w, view, 0.25f);
+  state.alternate = false;
+  qmRp_SetFontColor(view, "black");
+  return 0;
+}
+
+int Report_Body(Widget w, ViewRecord* view, XtPointer) {
+  qmRp_Pagecheck(w, view);
+  const Posting p = currentPosting(view);
+  const std::string date = statementLine("%d-%d", p.day, p.month);
+  const std::string text1 = b_lcase_str(posted(view, "TEXT1").c_str());
+  const std::string text = text1 + " " + b_lcase_str(posted(view, "TEXT2").c_str());
+  const std::string counter = posted(view, "GEGEN");
+  const std::string debitText = posted(view, "UMSATZ_SOLL");
+  const std::string creditText = posted(view, "UMSATZ_HABEN");
+  const double debit = std::atof(debitText.c_str()), credit = std::atof(creditText.c_str());
+  const bool bold = state.alternate;
+  if (bold) qmRp_Fontmode(1, view);
+  qmRp_String(w,
+              statementLine(debit == 0.0 ? kCreditLine : kDebitLine, date.c_str(),
+                            posted(view, "BELEG").c_str(), posted(view, "ERFNR").c_str(),
+                            counter.c_str(), accountName(std::atol(counter.c_str())).c_str(),
+                            text.c_str(), debit == 0.0 ? creditText.c_str() : debitText.c_str())
+                  .c_str(),
+              view);
+  if (bold) qmRp_Fontmode(2, view);
+  ++state.voucherPostings;
+  ++state.monthPostings;
+  ++state.accountPostings;
+  state.alternate = !state.alternate;
+  state.voucherDebit += debit;
+  state.voucherCredit += credit;
+  state.monthDebit += debit;
+  state.monthCredit += credit;
+  state.accountDebit += debit;
+  state.accountCredit += credit;
+  return 0;
+}
+
+int Report_KontoBelegSumme(Widget w, ViewRecord* view, XtPointer) {
+  if (statementSelection(view)->voucherSubtotals != 0) {
+    qmRp_WidowRows(w, view, 6);
+    qmRp_SetFontColor(view, "grey80");
+    rule(w, view, 0.18f);
+    qmRp_SetFontColor(view, "grey50");
+    if (state.voucherPostings > 1)
+      turnoverLine(w, view, officeText("Beleg Umsatz"), state.voucherDebit, state.voucherCredit);
+    balanceLine(w, view, officeText("Beleg Saldo"),
+                interimBalance(view, state.accountDebit, state.accountCredit));
+    qmRp_OneLineForward(w, view);
+    qmRp_SetFontColor(view, "black");
+  }
+  state.voucherDebit = state.voucherCredit = 0.0;
+  state.voucherPostings = 0;
+  state.alternate = false;
+  return 0;
+}
+
+int Report_KontoMonatsSumme(Widget w, ViewRecord* view, XtPointer) {
+  const Posting p = currentPosting(view);
+  qmRp_SetFontColor(view, "grey50");
+  qmRp_WidowRows(w, view, 6);
+  rule(w, view, 0.18f);
+  if (state.monthPostings > 1)
+    turnoverLine(w, view, officeText("Monatsumsatz"), state.monthDebit, state.monthCredit);
+  balanceLine(w, view, statementLine(officeText("Monat %d Saldo"), p.month),
+              interimBalance(view, state.accountDebit, state.accountCredit));
+  qmRp_OneLineForward(w, view);
+  qmRp_SetFontColor(view, "black");
+  ++state.monthTotals;
+  state.monthPostings = 0;
+  state.alternate = false;
+  state.monthDebit = state.monthCredit = 0.0;
+  return 0;
+}
+
+int Report_KontoSumme(Widget w, ViewRecord* view, XtPointer) {
+  qmRp_SetFontColor(view, "grey50");
+  if (state.monthTotals > 1) {
+    qmRp_WidowRows(w, view, 6);
+    rule(w, view, 0.25f);
+    qmRp_String(
+        w,
+        statementLine(kAccountTurnoverLine, officeText("Belege"),
+                      std::to_string(state.accountPostings).c_str(), officeText("Gesamtumsatz"),
+                      signedAmountText(state.accountDebit).c_str(),
+                      signedAmountText(state.accountCredit).c_str())
+            .c_str(),
+        view);
+    qmRp_Fontmode(1, view);
+    qmRp_Fontsize(8, view);
+    balanceLine(w, view, officeText("Endsaldo"),
+                interimBalance(view, state.accountDebit, state.accountCredit));
+    qmRp_Fontsize(0, view);
+    qmRp_Fontmode(2, view);
+  }
+  if (statementSelection(view)->compressed != 0) {
+    qmRp_OneLineForward(w, view);
+    qmRp_OneLineForward(w, view);
+  } else {
+    qmRp_ForcePagebreak(w, view, nullptr);
+  }
+  state.alternate = false;
+  qmRp_SetFontColor(view, "black");
+  state.accountPostings = state.monthPostings = state.voucherPostings = state.monthTotals = 0;
+  state.accountDebit = state.accountCredit = state.monthDebit = state.monthCredit = 0.0;
+  state.voucherDebit = state.voucherCredit = 0.0;
+  return 0;
+}
+
+// --- The run -----------------------------------------------------------------------
+
+namespace {
+
+bool allDigits(const char* text) {
+  if (text == nullptr || text[0] == '\0') return false;
+  for (const char* c = text; *c != '\0'; ++c)
+    if (*c < '0' || *c > '9') return false;
+  return true;
+}
+
+// The cost-centre bound, or the lowest (highest) number of kostenstelle
+// when it is empty.
+std::string costCentreBound(const char* bound, bool highest) {
+  if (bound[0] != '\0') return bound;
+  return highest ? qmSql_FindMax(nullptr, "kostenstelle", "nr", "", "999")
+                 : qmSql_FindMin(nullptr, "kostenstelle", "nr", "", "0");
+}
+
+// The statement of the selection, or "" when a bound is not a number.
+// Empty cost-centre bounds of a grouped statement become the lowest and
+// the highest cost centre.
+std::string statementOf(StatementSelection* s) {
+  const bool grouped = s->costCentres != 0;
+  const std::string costFrom = costCentreBound(s->costCentreFrom, false);
+  const std::string costTo = costCentreBound(s->costCentreTo, true);
+  if (grouped) {
+    std::snprintf(s->costCentreFrom, sizeof s->costCentreFrom, "%s", costFrom.c_str());
+    std::snprintf(s->costCentreTo, sizeof s->costCentreTo, "%s", costTo.c_str());
+  }
+  for (const char* bound : {s->monthFrom, s->monthTo, s->accountFrom, s->accountTo})
+    if (!allDigits(bound)) return {};
+  if (grouped && (!allDigits(costFrom.c_str()) || !allDigits(costTo.c_str()))) return {};
+  std::string statement =
+      "select * from `kontobew` where mid(`beldat`, 1, 4) between " +
+      qmSql_Literal(mysql, s->yearFrom) + " and " + qmSql_Literal(mysql, s->yearTo) +
+      " and mid(`beldat`, 6, 2) + 0 between " + std::string(s->monthFrom) + " and " + s->monthTo +
+      " and `konto` between " + s->accountFrom + " and " + s->accountTo;
+  if (grouped) statement += " and `kost_nr` between " + costFrom + " and " + costTo;
+  statement += " order by ";
+  if (grouped) statement += "`kost_nr`, ";
+  return statement + "`konto`, `beldat`, `erfnr`, `recnum`;";
+}
+
+void installSections(ViewRecord* view, bool grouped) {
+  ReportState& r = view->report;
+  r.slots[1][RepProc_Begin] = Report_PageHeader;
+  r.slots[1][RepProc_End] = Report_PageFooter;
+  const short account = grouped ? 10 : 9;
+  if (grouped) {
+    r.slots[9][RepProc_Begin] = Report_KostenstellenHeader;
+    r.slots[9][RepProc_End] = Report_KostenstellenFooter;
+  }
+  r.slots[account][RepProc_Begin] = Report_KontoHeader;
+  r.slots[account][RepProc_End] = Report_KontoSumme;
+  r.slots[account + 1][RepProc_End] = Report_KontoMonatsSumme;
+  r.slots[account + 2][RepProc_End] = Report_KontoBelegSumme;
+  r.bodySlots[RepProc_Body] = Report_Body;
+  if (grouped) qmRp_CheckDynamicBreak(nullptr, 9, 0, costCentreKey, view);
+  qmRp_CheckDynamicBreak(nullptr, account, 0, accountKey, view);
+  qmRp_CheckDynamicBreak(nullptr, static_cast<short>(account + 1), 0, monthKey, view);
+  qmRp_CheckDynamicBreak(nullptr, static_cast<short>(account + 2), 0, voucherKey, view);
+}
+
+void setKeys(ViewRecord* view, const StatementSelection* s) {
+  const Posting p = currentPosting(view);
+  std::snprintf(accountKey, sizeof accountKey, "%s%s", p.account.c_str(),
+                severalYears(s) ? p.year.c_str() : "");
+  std::snprintf(monthKey, sizeof monthKey, "%02d", p.month);
+  if (s->voucherSubtotals != 0)
+    std::snprintf(voucherKey, sizeof voucherKey, "%02d%s", p.month, posted(view, "BELEG").c_str());
+  else
+    voucherKey[0] = '\0';
+  std::snprintf(costCentreKey, sizeof costCentreKey, "%s", p.costCentre.c_str());
+}
+
+}  // namespace
+
+int Run_KontoAuszug(Widget w, ViewRecord* view, XtPointer) {
+  if (view == nullptr || qmRp_Init(w, view, nullptr) == 0) return 0;
+  std::snprintf(view->report.title, sizeof view->report.title, "%s", view->title);
+  qmRp_InitPage(w, view, nullptr);
+  for (const char* table : {"mandant", "kontobew", "kostenstelle"})
+    qmSql_CloneDBTbl(view->tables, db, table);
+  const int postings = dbnr("kontobew");
+  view->mainTable = view->currentTable = static_cast<short>(postings);
+  StatementSelection* s = statementSelection(view);
+  installSections(view, s->costCentres != 0);
+  state = StatementState{};
+  accountKey[0] = monthKey[0] = voucherKey[0] = costCentreKey[0] = '\0';
+
+  const std::string statement = statementOf(s);
+  MYSQL_RES* result = nullptr;
+  long rows = 0;
+  int fields = 0;
+  if (statement.empty() || !qmSql_FindSet(w, statement.c_str(), mysql, &result,
+                                          view->tables[postings], 0, &rows, &fields, 1)) {
+    qmVw_NoDataAvailableMsg(w);
+  } else {
+    while (qmSql_FindSet(w, statement.c_str(), mysql, &result, view->tables[postings], 0, &rows,
+                         &fields, 3)) {
+      setKeys(view, s);
+      view->lastWriteSucceeded = 1;
+      qmRp_Trigger(w, view, nullptr);
+    }
+    qmSql_FindSet(w, statement.c_str(), mysql, &result, view->tables[postings], 0, &rows, &fields,
+                  5);
+  }
+  qmRp_Finish(w, view, nullptr);
+  state.names.clear();
+  return 0;
+}

@@ -1,0 +1,204 @@
+// The account statement printed into a real spool: a printer definition of
+// the test copies the finished report into a file chosen through the
+// answer queue; the tests read its text pieces and HPGL/2 labels and let
+// Ghostscript render it. Client 2 holds postings of the same accounts,
+// which never reach client 1's statement.
+#include "office_print.h"
+#include "office_test.h"
+
+#include "account_statement.h"
+#include "office_bookkeeping.h"
+
+#include "talvo_test.h"
+
+#include "qm_answers.h"
+#include "qm_fields.h"
+#include "qm_report.h"
+#include "qm_services.h"
+#include "qm_system.h"
+#include "qm_windows.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using office_test::pieces;
+
+class AccountStatement : public office_test::OfficeTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(OfficeTest::SetUp());
+    office_test::installFilePrinter();
+    view_ = newView("kontobew");
+    std::snprintf(view_->title, sizeof view_->title, "Kontoauszug");
+  }
+  void TearDown() override {
+    if (view_ != nullptr) closefile(&view_->report.spool);
+    closefile(&qmRp_process.failureLog);
+    OfficeTest::TearDown();
+  }
+
+  static void posting(int client, int account, const char* date, double debit, double credit,
+                      const char* voucher, const char* text, int counter = 1800,
+                      int costCentre = 0) {
+    insert(
+        "insert into kontobew (Mandant_Id, STATUS, ERFNR, KONTO, GEGEN, JAHRGANG, BELDAT, "
+        "ERFDAT, UST_NR, UMSATZ_SOLL, UMSATZ_HABEN, BELEG, TEXT1, TEXT2, KOST_NR) values (" +
+        std::to_string(client) + ", '0', 7, " + std::to_string(account) + ", " +
+        std::to_string(counter) + ", left('" + date + "', 4), '" + date + "', '" + date + "', 0, " +
+        std::to_string(debit) + ", " + std::to_string(credit) + ", '" + voucher + "', '" + text +
+        "', 'Zeile', " + std::to_string(costCentre) + ")");
+  }
+
+  void select(const char* yearFrom, const char* yearTo, const char* monthFrom, const char* monthTo,
+              const char* accountFrom, const char* accountTo) {
+    StatementSelection* s = statementSelection(view_);
+    s->compressed = 1;
+    qm_field::fillTerminated(s->yearFrom, yearFrom);
+    qm_field::fillTerminated(s->yearTo, yearTo);
+    qm_field::fillTerminated(s->monthFrom, monthFrom);
+    qm_field::fillTerminated(s->monthTo, monthTo);
+    qm_field::fillTerminated(s->accountFrom, accountFrom);
+    qm_field::fillTerminated(s->accountTo, accountTo);
+  }
+
+  // Runs the statement; the copy of the finished report, or (when no copy
+  // is expected) what the spool holds.
+  std::string run(bool copied = true) {
+    const std::string target =
+        talvo_test::workPath("ablage/auszug" + std::to_string(++runs_) + ".ps");
+    view_->report.outputMode = 3;
+    if (copied) {
+      qm_QueueAnswer(-1);
+      qm_QueueTextAnswer(target.c_str());
+    }
+    Run_KontoAuszug(nullptr, view_, nullptr);
+    if (!copied) return talvo_test::readFile(view_->report.spoolName);
+    return fs::exists(target) ? talvo_test::readFile(target) : "";
+  }
+
+  ViewRecord* view_ = nullptr;
+  int runs_ = 0;
+};
+
+TEST_F(AccountStatement, MarchToMayOfTwoYearsWithSectionsAndTotals) {
+  insert(
+      "insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME) values "
+      "(1, 'KASSE', 9, 1200, 'Kasse'), (1, 'ERLOES', 9, 8400, 'Erlöse'), "
+      "(1, 'BANK', 9, 1800, 'Bank'), (2, 'BANK', 9, 1800, 'Fremdbank')");
+  posting(1, 1200, "2004-03-05", 100, 0, "B1", "KASSE Einlage");
+  posting(1, 1200, "2004-03-05", 0, 40, "B1", "Entnahme");
+  posting(1, 1200, "2004-04-10", 10, 0, "B2", "April");
+  posting(1, 1200, "2004-02-01", 7, 0, "B0", "Februar");
+  posting(1, 1200, "2004-06-01", 7, 0, "B0", "Juni");
+  posting(1, 1200, "2005-05-20", 5, 0, "B3", "Mai");
+  posting(1, 8400, "2005-03-15", 0, 200, "B4", "Erloes");
+  posting(1, 9000, "2004-03-01", 1, 0, "B5", "Ausserhalb");
+  posting(1, 1200, "2003-03-01", 1, 0, "B6", "Vorjahr");
+  posting(2, 1200, "2004-03-06", 1, 0, "B1", "Mandant2");
+  select("2004", "2005", "3", "5", "1200", "8400");
+  statementSelection(view_)->voucherSubtotals = 1;
+  view_->lastWriteSucceeded = 0;
+
+  const std::string spool = run();
+  ASSERT_FALSE(spool.empty()) << "no copy of the report was made";
+  EXPECT_EQ(view_->lastWriteSucceeded, 1);
+  for (const char* printed :
+       {"kasse einlage zeile", "entnahme zeile", "april zeile", "mai zeile", "erloes zeile"})
+    EXPECT_EQ(pieces(spool, printed), 1) << printed;
+  for (const char* absent :
+       {"februar zeile", "juni zeile", "ausserhalb zeile", "vorjahr zeile", "mandant2 zeile"})
+    EXPECT_EQ(pieces(spool, absent), 0) << absent;
+  EXPECT_EQ(pieces(spool, "Anfangssaldo"), 3) << "1200 in 2004 and 2005, 8400 in 2005";
+  EXPECT_EQ(pieces(spool, "Gesamtumsatz"), 1) << "only 1200 in 2004 spans two months";
+  EXPECT_EQ(pieces(spool, "Endsaldo"), 1);
+  EXPECT_EQ(pieces(spool, "Monat 3 Saldo"), 2);
+  EXPECT_EQ(pieces(spool, "Monat 4 Saldo"), 1);
+  EXPECT_EQ(pieces(spool, "Monatsumsatz"), 1) << "two postings in March 2004";
+  EXPECT_EQ(pieces(spool, "Beleg Umsatz"), 1) << "only B1 holds two postings";
+  EXPECT_EQ(pieces(spool, "Beleg Saldo"), 4);
+  EXPECT_EQ(pieces(spool, "5-3"), 2);
+  EXPECT_EQ(pieces(spool, "Bank"), 5) << "the counter account's name of client 1";
+  EXPECT_GE(pieces(spool, "Kontoauszug Jahr: 2004 - 2005 / Monat: 3 - 5 / Konto: 1200 - 8400"), 1);
+  EXPECT_NE(spool.find("LBKontoauszug Jahr: 2004 - 2005 / Monat: 3 - 5 / Konto: 1200 - 8400#"),
+            std::string::npos);
+  // Balances of 1200 in 2004: March 100 - 40 = S 60, April S 70.
+  EXPECT_EQ(pieces(spool, "60,00"), 2) << "month 3 and voucher B1";
+  EXPECT_EQ(pieces(spool, "70,00"), 3) << "month 4, voucher B2 and the closing balance";
+
+  const std::string file = talvo_test::workPath("auszug.ps");
+  talvo_test::writeFile(file, spool);
+  const talvo_test::ChildResult gs = talvo_test::runInChild(
+      [&] {
+        execlp("gs", "gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=nullpage",
+               file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+      },
+      120);
+  EXPECT_TRUE(gs.exited && gs.status == 0)
+      << "Ghostscript rendering the statement: " << gs.out << gs.err;
+}
+
+TEST_F(AccountStatement, CostCentresWithoutBoundsTakeTheLowestAndHighestAndSplitTheAccount) {
+  insert(
+      "insert into kostenstelle (Mandant_Id, NR, BESCHREIBUNG) values (1, 4, 'Lager'), "
+      "(1, 5, 'Werkstatt'), (2, 2, 'Fremd'), (2, 9, 'Fremd')");
+  posting(1, 1200, "2004-03-05", 100, 0, "B1", "Vier", 1800, 4);
+  posting(1, 1200, "2004-03-06", 20, 0, "B2", "Fuenf", 1800, 5);
+  posting(1, 1200, "2004-03-04", 30, 0, "B3", "Zwei", 1800, 2);
+  posting(1, 1200, "2004-03-07", 40, 0, "B4", "Neun", 1800, 9);
+  select("2004", "2004", "1", "12", "1000", "9999");
+  statementSelection(view_)->costCentres = 1;
+  const std::string spool = run();
+  ASSERT_FALSE(spool.empty()) << "no copy of the report was made";
+  EXPECT_EQ(pieces(spool, "vier zeile"), 1);
+  EXPECT_EQ(pieces(spool, "fuenf zeile"), 1);
+  EXPECT_EQ(pieces(spool, "zwei zeile"), 0) << "cost centre 2 is client 2's";
+  EXPECT_EQ(pieces(spool, "neun zeile"), 0);
+  EXPECT_EQ(pieces(spool, "Anfangssaldo"), 2) << "the account once per cost centre";
+  EXPECT_EQ(pieces(spool, "Lager"), 1);
+  EXPECT_EQ(pieces(spool, "Werkstatt"), 1);
+  EXPECT_GE(pieces(spool,
+                   "Kontoauszug Jahr: 2004 - 2004 / Monat: 1 - 12 / Kostenstelle: 4 - 5 "
+                   "/ Konto: 1000 - 9999"),
+            2)
+      << "each cost centre starts a page";
+  // "Vier" comes before "Fuenf" although both are on one account.
+  EXPECT_LT(spool.find("(vier zeile)"), spool.find("(fuenf zeile)"));
+}
+
+TEST_F(AccountStatement, BadBoundsAndEmptySelectionsPrintNoPostings) {
+  posting(1, 1200, "2004-03-05", 100, 0, "B1", "Einlage");
+  struct Case {
+    const char* label;
+    const char* monthFrom;
+    const char* accountFrom;
+    const char* accountTo;
+    const char* yearFrom;
+  };
+  const Case cases[] = {
+      {"month not all digits", "12a", "1200", "8400", "2004"},
+      {"account with SQL", "1", "1200", "1100 or 1", "2004"},
+      {"empty account", "1", "", "8400", "2004"},
+      {"year with quotes", "1", "1200", "8400", "2004' or '1'='1"},
+      {"no postings", "1", "1300", "8400", "2004"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    select(c.yearFrom, "2004", c.monthFrom, "12", c.accountFrom, c.accountTo);
+    view_->lastWriteSucceeded = 0;
+    markTrace();
+    const std::string spool = run(false);
+    EXPECT_EQ(view_->lastWriteSucceeded, 0);
+    EXPECT_EQ(pieces(spool, "einlage zeile"), 0);
+    EXPECT_NE(traced().find("Keine Daten vorhanden"), std::string::npos) << traced();
+  }
+}
+
+}  // namespace

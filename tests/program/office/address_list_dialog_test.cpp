@@ -1,0 +1,117 @@
+// The address lists' entries on the test display: the option dialog of
+// the short list by account (with "Kontoumsatz" on, accounts without a
+// posting of status "0" are left out and take no running number), and the
+// mailing list, whose choice in the list "Obergruppen" prints its groups.
+#include "office_print.h"
+#include "office_screen.h"
+
+#include "office_bookkeeping.h"
+#include "office_forms.h"
+#include "talvo_program.h"
+
+#include "talvo_test.h"
+
+#include "qm_answers.h"
+#include "qm_grid.h"
+#include "qm_report.h"
+#include "qm_windows.h"
+
+#include <Xm/PushB.h>
+#include <Xm/ToggleB.h>
+#include <Xm/Xm.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AddressListDialog : public office_test::OfficeScreenTest {};
+
+TEST_F(AddressListDialog, TurnoverOnlyLeavesOutAccountsWithoutPostings) {
+  const office_test::FilePrinter printer = office_test::installFilePrinter();
+  insertRows("adressen", "Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME",
+             {"1, 'ALPHA', 1, 10001, 'Alpha GmbH'", "1, 'BETA', 1, 10002, 'Beta AG'",
+              "1, 'GAMMA', 2, 70001, 'Gamma KG'", "2, 'BETA', 1, 10002, 'Fremdbeta'"});
+  for (const char* row : {"1, '0', 10001", "1, '1', 10002", "1, '0', 70001", "2, '0', 10002"})
+    exec(std::string("insert into kontobew (Mandant_Id, STATUS, KONTO, BELDAT, ERFDAT) values (") +
+         row + ", '2006-01-01', '2006-01-01')");
+
+  Print_AdressenShortOrderByKonto(shell_, nullptr, nullptr);
+  ViewRecord* dialog = nullptr;
+  for (ViewRecord* view : CBP)
+    if (view != nullptr && view->shell != nullptr &&
+        std::strcmp(view->title, "Personenkonto Druck") == 0)
+      dialog = view;
+  ASSERT_NE(dialog, nullptr) << "no dialog titled Personenkonto Druck";
+  ASSERT_TRUE(shown(dialog->shell));
+  ViewField* toggles = dialog->fields[0];
+  ASSERT_NE(toggles->itemWidgets, nullptr);
+  XmToggleButtonSetState(toggles->itemWidgets[0], True, True);
+
+  const std::string target = printer.folder + "/konten.ps";
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer(printer.definition.c_str());
+  qm_QueueAnswer(-1);  // the range
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer(target.c_str());
+  XmPushButtonCallbackStruct call{};
+  call.reason = XmCR_ACTIVATE;
+  XtCallCallbacks(dialog->buttons[0].widget, XmNactivateCallback, &call);
+  ASSERT_TRUE(talvo_test::pumpUntil(
+      shell_, [&] { return fs::exists(target); }, 10000))
+      << "waited for the copy of the list";
+  const std::string spool = talvo_test::readFile(target);
+  EXPECT_NE(spool.find("LBAdressenliste sortiert nach Kontennummer. (Umsatz vorhanden)#"),
+            std::string::npos);
+  EXPECT_EQ(office_test::pieces(spool, "Alpha GmbH"), 1);
+  EXPECT_EQ(office_test::pieces(spool, "Gamma KG"), 1);
+  EXPECT_EQ(office_test::pieces(spool, "Beta AG"), 0);
+  EXPECT_EQ(office_test::pieces(spool, "Fremdbeta"), 0);
+  EXPECT_LT(spool.find("(Gamma KG)"), spool.find("(2)")) << "Gamma takes number 2";
+  EXPECT_EQ(spool.find("(3)"), std::string::npos);
+}
+
+TEST_F(AddressListDialog, AMailingChosenInItsListPrintsItsGroups) {
+  const office_test::FilePrinter printer = office_test::installFilePrinter();
+  insertRows("mailerhdr", "Mandant_Id, NR, BESCHREIBUNG",
+             {"1, 4, 'Ostern'", "1, 5, 'Weihnachten'", "2, 5, 'Fremd'"});
+  insertRows("mailerdtl", "Mandant_Id, NR, GRUPPE", {"1, 5, 'Kunden'", "1, 4, 'Lieferanten'"});
+  insertRows("adressen", "Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, KENNUNG, NAME",
+             {"1, 'ALPHA', 1, 10001, 'Kunden', 'Alpha GmbH'",
+              "1, 'GAMMA', 2, 70001, 'Lieferanten', 'Gamma KG'"});
+
+  Print_AdressenByMailer(shell_, nullptr, nullptr);
+  ViewRecord* list = nullptr;
+  for (const office::ListEntry& entry : office::officeLists())
+    if (std::strcmp(entry.tag, "mailer_sl") == 0) list = *entry.view;
+  ASSERT_NE(list, nullptr) << "the list Obergruppen was not opened";
+  ASSERT_TRUE(shown(list->shell));
+  Widget grid = list->fields[0]->widget;
+  int row = -1;
+  for (int r = 0; r < qmTbl_GetNumRows(grid); ++r)
+    if (std::string(qmTbl_GetCellValue(grid, r, 1)) == "Weihnachten") row = r;
+  ASSERT_GE(row, 0) << "no row Weihnachten in the list";
+  qmTbl_EditCell(grid, row, 0);
+
+  const std::string target = printer.folder + "/mailing.ps";
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer(printer.definition.c_str());
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer(target.c_str());
+  Widget choose = XtNameToWidget(list->shell, "*Zuweisen");
+  ASSERT_NE(choose, nullptr);
+  XmPushButtonCallbackStruct call{};
+  call.reason = XmCR_ACTIVATE;
+  XtCallCallbacks(choose, XmNactivateCallback, &call);
+  ASSERT_TRUE(talvo_test::pumpUntil(shell_, [&] { return fs::exists(target); }, 10000))
+      << "waited for the copy of the mailing list";
+  const std::string spool = talvo_test::readFile(target);
+  EXPECT_EQ(office_test::pieces(spool, "Alpha GmbH"), 1);
+  EXPECT_EQ(office_test::pieces(spool, "Gamma KG"), 0) << "Lieferanten belong to Ostern";
+  EXPECT_GE(office_test::pieces(spool, "Adressenliste Nach Weihnachten"), 1);
+}
+
+}  // namespace
