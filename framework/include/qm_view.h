@@ -118,6 +118,7 @@ inline constexpr int kDialogButtons = 4;
 inline constexpr int kViewTitleSize = 135;    // 134 characters and the NUL
 inline constexpr int kMasterKeySize = 1282;
 inline constexpr int kRangeTextSize = 1280;
+inline constexpr int kViewFreeAreaSize = 1032;  // bytes the view's owner keeps its own record in
 inline constexpr int kBindingRoles = 10;
 inline constexpr int kBindingSlots = 4;
 inline constexpr int kCopyOnLeaveEntries = 32;
@@ -577,6 +578,8 @@ struct ViewRecord {
   unsigned char overflowTraced;  // a field or column overflow was traced
   unsigned char cellGuard;  // set while a grid cell callback runs
   unsigned char noLookUpRoutine;  // leaving a grid cell calls no look-up routine
+  // Free for the program's own record of the view (zeroed with the view).
+  alignas(8) unsigned char freeArea[kViewFreeAreaSize];
 };
 
 // The registered views; empty slots are null.
