@@ -17,6 +17,8 @@
 
 #include "qm_view.h"
 
+struct MenuDescription;
+
 namespace office {
 
 // One routine of a view-level or grid event.
@@ -105,6 +107,7 @@ struct FormRow {
   char edit = 1;
   short x = 0, y = 0, width = 0, lines = 1;
   unsigned char flags = 0;  // first flag byte
+  unsigned char moreFlags = 0;  // second flag byte ("Nur Neueingabe erlaubt" 0x04)
   ViewRoutine list = nullptr;
   ViewRoutine zoomView = nullptr;
   ViewRoutine zoomFunction = nullptr;
@@ -114,6 +117,8 @@ struct FormRow {
   const char* source = nullptr;
   std::span<const FormChoice> choices{};
   const OfficeGrid* grid = nullptr;
+  const char** proposals = nullptr;  // texts offered beside the field, null-terminated
+  std::span<const FormEvent> events{};  // the field's own routines
 };
 
 struct OfficeForm {
@@ -123,6 +128,8 @@ struct OfficeForm {
   std::span<const char* const> tables{};  // further tables, cloned in this order
   std::span<const FormEvent> events{};    // view-level routines, on field 0
   std::span<const FormRow> rows;
+  // The form's own menus, added to the navigation bar before "Info".
+  void (*menu)(MenuDescription* bar, ViewRecord* view) = nullptr;
 };
 
 // The form entry: builds the form into *view on the first call, raises it

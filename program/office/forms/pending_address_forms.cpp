@@ -1,5 +1,5 @@
-// Stand-ins for the address form and the address upkeep tools until the
-// office forms are built: the user is told that they are not available yet.
+// Stand-ins for the address upkeep tools until they are built: the user
+// is told that they are not available yet.
 #include "talvo_program.h"
 
 #include "qm_errortexts.h"
@@ -18,10 +18,6 @@ Widget addressFormNotAvailable(Widget parent, const char* function, const char* 
 }
 
 }  // namespace
-
-Widget View_Adressen(Widget parent, ViewRecord*, XtPointer) {
-  return addressFormNotAvailable(parent, "View_Adressen", "Adressen");
-}
 
 Widget View_Adressen_Quickerase(Widget parent, ViewRecord*, XtPointer) {
   return addressFormNotAvailable(parent, "View_Adressen_Quickerase", "Adressen löschen.");

@@ -26,6 +26,10 @@ char* AddTwoSaldenSH(Widget widget, const char* side1, double amount1, const cha
                      double amount2);
 char* AddTwoSaldenBetrag(Widget widget, const char* side1, double amount1, const char* side2,
                          double amount2);
+// The balance of the account at the end of the year (texts): amount and
+// side ("S" or "H", into a caller buffer of at least two bytes); 1.
+int GetKontoJahresSaldo(Widget widget, const char* account, const char* year, double* amount,
+                        char* side);
 // Tax contained in a gross amount at the rate (percent), and the net amount.
 double GetSteuerAusBrutto(float gross, float rate);
 double GetNettoAusBrutto(float gross, float rate);
@@ -42,6 +46,10 @@ int isKreditorenKonto(Widget widget, const char* account);
 int isPersonenKonto(Widget widget, const char* account);
 
 // --- Look-ups of the current client's master data ------------------------------
+
+// True when the country code is neither the client's country nor an EU
+// member.
+int qm_isLandDrittland(Widget widget, const char* country);
 
 // Single fields of addresses by account number or search term; "Undefiniert"
 // (translated), "0" or an empty text when no row is found.
@@ -110,6 +118,13 @@ char* last_AdressUsedInFibu(Widget widget, ViewRecord* view, const char* account
 int checkKontobewKonten(Widget widget);
 // A payment: a personal account against a financial one.
 int isZahlungsBuchung(Widget widget, const char* account1, const char* account2);
+
+// --- Account statement ----------------------------------------------------------------
+
+// Prints the account statement for the StatementSelection of the view
+// (account_statement.h); sets the view's lastWriteSucceeded for every
+// posting printed and never clears it. The result is not used.
+int Run_KontoAuszug(Widget widget, ViewRecord* view, XtPointer callData);
 
 // --- Account numbers and the save hooks ---------------------------------------------
 
