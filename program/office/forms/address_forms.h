@@ -34,6 +34,24 @@ void print_adressblock(Widget parent, ViewRecord* report, const char* table, con
 // ring); "" for an empty table name or a copy the view lacks.
 char* _gfv(ViewRecord* view, const char* table, short column);
 
+// The upkeep grids' column numbers (0-based) of the mark, the search term
+// and the new e-mail address, read by their routines.
+extern short quickerase_mark_column;
+extern short quickerase_match_column;
+extern short emailupdate_match_column;
+extern short emailupdate_email_column;
+// A changed mark cell: "J" is written only for an address used nowhere
+// (else the cell is emptied after the information window); other marks
+// are written as they are.
+int quickerase_mark_cb(Widget grid, ViewRecord* view, XtPointer unused);
+// "Löschen": after both questions deletes the marked addresses that are no
+// ledger accounts and are used nowhere; the others stay marked.
+int quickerase_erase_marked(Widget widget, ViewRecord* view, XtPointer callData);
+// "Reset": every mark of the client is cleared.
+int quickerase_reset_marks(Widget widget, ViewRecord* view, XtPointer callData);
+// The cursor left a "Neue Email" cell: that row's EMAIL is written.
+int emailupdate_cell_cb(Widget grid, ViewRecord* view, XtPointer unused);
+
 namespace office {
 // The field of the view bound to that column of adressen; -1 when none.
 short adressenFieldBoundTo(const ViewRecord* view, const char* column);

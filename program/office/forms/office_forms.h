@@ -49,6 +49,8 @@ struct GridColumnRow {
   ViewRoutine lookupRoutine = nullptr;
   const char* lookupParameter = nullptr;
   const char* help = nullptr;
+  int flags = 0;                        // kColumnFlag... bits
+  std::span<const FormEvent> events{};  // the column's own routines (codes 27, 52)
 };
 
 struct OfficeGrid {

@@ -80,8 +80,9 @@ TEST_F(AddressForm, BuildsOnceWithEveryColumnBoundAndTheAccountFieldNoted) {
     const ViewField* field = view->fields[f.field];
     EXPECT_EQ(field->binding[kRoleValueTable][0], dbnr_noinfo(f.table));
     EXPECT_EQ(field->binding[kRoleValueColumn][0], column(f.table, f.column));
-    if (f.reference != nullptr)
+    if (f.reference != nullptr) {
       EXPECT_EQ(field->binding[kRoleLinkColumn][0], column("adressen", f.reference));
+    }
     EXPECT_STREQ(field->linkGroup, f.group);
   }
   // The country letters of the banks show as text, the password is never saved as typed.
