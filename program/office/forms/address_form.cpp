@@ -35,11 +35,6 @@ const char* salutationProposals[] = {nullptr, nullptr, nullptr, nullptr};
 constexpr const char* kSalutations[] = {"Sehr geehrte Frau ,", "Sehr geehrter Herr ,",
                                          "Sehr geehrte Damen und Herren,"};
 
-constexpr const char* kAddressTables[] = {"backadre", "bestellt", "mitarbeiter", "gruppe",
-                                          "adressentyp", "anrede",  "steuer",      "orderterms",
-                                          "blz",      "sachkonto", "waehrung",   "land",
-                                          "versand"};
-
 constexpr unsigned char kNewOnly = kMoreFlagNewEntryOnly;
 
 // "OP Kennziffer" keys and their texts.
@@ -470,7 +465,7 @@ constexpr FormEvent kAddressEvents[] = {
 constexpr OfficeForm kAddressForm{.tag = "View_Adressen",
                                   .title = "Adressen",
                                   .mainTable = "adressen",
-                                  .tables = kAddressTables,
+                                  .tables = kAddressFormTables,
                                   .events = kAddressEvents,
                                   .rows = kAddressRows,
                                   .menu = addToolsMenu};
@@ -496,6 +491,11 @@ void stretchMemo(ViewRecord* view) {
 }
 
 }  // namespace
+
+const char* const kAddressFormTables[13] = {"backadre",    "bestellt", "mitarbeiter", "gruppe",
+                                            "adressentyp", "anrede",   "steuer",      "orderterms",
+                                            "blz",         "sachkonto", "waehrung",   "land",
+                                            "versand"};
 
 short adressenFieldBoundTo(const ViewRecord* view, const char* column) {
   const int table = dbnr_noinfo("adressen");

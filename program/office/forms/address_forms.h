@@ -53,6 +53,8 @@ int quickerase_reset_marks(Widget widget, ViewRecord* view, XtPointer callData);
 int emailupdate_cell_cb(Widget grid, ViewRecord* view, XtPointer unused);
 
 namespace office {
+// The tables the address form clones after adressen, in this order.
+extern const char* const kAddressFormTables[13];
 // The field of the view bound to that column of adressen; -1 when none.
 short adressenFieldBoundTo(const ViewRecord* view, const char* column);
 }  // namespace office

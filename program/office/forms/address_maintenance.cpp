@@ -110,11 +110,6 @@ constexpr OfficeGrid kEmailGrid{.table = "adressen", .columns = kEmailColumns,
                                 .condition = "and typ!=9", .order = "order by suchbegriff",
                                 .visibleRows = 18, .help = {"Adressen Emailpflege"}};
 
-constexpr const char* kAddressTables[] = {"backadre", "bestellt",  "mitarbeiter", "gruppe",
-                                          "adressentyp", "anrede", "steuer",      "orderterms",
-                                          "blz",      "sachkonto", "waehrung",    "land",
-                                          "versand"};
-
 ViewRecord* quickeraseView = nullptr;
 ViewRecord* emailView = nullptr;
 ViewRecord* checkView = nullptr;
@@ -161,7 +156,7 @@ Widget openGridView(ViewRecord** view, const char* tag, const char* title, Widge
     }
     qmSql_CloneDBTbl(record->tables, db, "adressen");
     if (allTables)
-      for (const char* table : kAddressTables)
+      for (const char* table : office::kAddressFormTables)
         if (dbnr_noinfo(table) > 0) qmSql_CloneDBTbl(record->tables, db, table);
     record->currentFieldIndex = 0;
     Widget container = qmVw_ContainerInit(parent, qm_LangTrans(title), record, kContainerKeepSize);
