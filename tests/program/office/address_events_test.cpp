@@ -20,6 +20,7 @@
 #include "qm_view_fields.h"
 #include "qm_windows.h"
 
+#include <X11/keysym.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 #include <crypt.h>
@@ -344,6 +345,56 @@ TEST_F(AddressEvents, TheStatementSelectsTheShownAccountForAllYearsOfPostings) {
   EXPECT_EQ(lastHeading(), "Es ist keine Kontobewegung vorhanden.");
   EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
             "Für dieses Konto wurden bisher noch keine Buchungen vorgenommen.");
+}
+
+// The form used as a new user would: typing with XTest into the focused
+// fields, F2 and "Ja" from the queue.
+class AddressFormEndToEnd : public AddressEvents {
+ protected:
+  void focusIn(Widget widget) {
+    XSetInputFocus(XtDisplay(view_->shell), XtWindow(view_->shell), RevertToParent, CurrentTime);
+    talvo_test::settle(shell_);
+    ASSERT_TRUE(XmProcessTraversal(widget, XmTRAVERSE_CURRENT));
+    talvo_test::settle(shell_);
+  }
+  void type(const std::string& text) {
+    ASSERT_TRUE(talvo_test::xdotool({"type", "--delay", "15", text}));
+    talvo_test::settle(shell_);
+  }
+};
+
+TEST_F(AddressFormEndToEnd, TypedAddressIsSavedWithTheNextDebtorNumberForClientOneOnly) {
+  talvo_test::PointerLock lock;
+  exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME) values "
+       "(2, 'O''NEIL', 1, 10001, 'B')");
+  XtVaSetValues(view_->shell, XmNx, 0, XmNy, 0, nullptr);  // wholly on the screen
+  talvo_test::settle(shell_);
+  const std::string name = "O'Neil \"Co\" \\ 50% ; x";
+  focusIn(view_->fields[0]->widget);
+  type("o'neil");
+  focusIn(view_->fields[8]->widget);
+  type(name);
+  XmTextFieldSetString(view_->fields[4]->widget, const_cast<char*>("Allgemein"));
+  EXPECT_EQ(talvo_test::widgetText(view_->fields[0]->widget), "O'NEIL");
+  EXPECT_EQ(talvo_test::widgetText(view_->fields[8]->widget), name);
+
+  qm_QueueAnswer(-1);  // "Ja" to "Wollen Sie den Eintrag speichern?"
+  focusIn(view_->fields[8]->widget);
+  talvo_test::pressKey(shell_, XK_F2);
+  EXPECT_TRUE(talvo_test::pumpUntil(
+      shell_,
+      [this] {
+        return one("select count(*) from adressen where Mandant_Id=1 and "
+                   "SUCHBEGRIFF='O''NEIL'") == "1";
+      },
+      10000))
+      << "F2 saved no row";
+  EXPECT_EQ(talvo_test::rows(admin_, "select SUCHBEGRIFF, TYP, KONTENNUMMER, NAME from adressen "
+                                     "where Mandant_Id=1 and SUCHBEGRIFF like 'O%'"),
+            std::vector<std::string>{"O'NEIL|1|10002|" + name});
+  EXPECT_EQ(one("select concat(KONTENNUMMER, '|', NAME) from adressen where Mandant_Id=2 and "
+                "SUCHBEGRIFF='O''NEIL'"),
+            "10001|B");
 }
 
 }  // namespace
