@@ -90,7 +90,10 @@ class FormBuilder {
     ViewRecord* view = *view_;
     container_ = qmVw_ContainerInit(parent_, qm_LangTrans(form_.title), view, kContainerKeepSize);
     cloneTables(view);
-    MenuDescription* menu = qmPm_Navigation(parent_, container_, view);
+    MenuDescription* menu = qmPm_Navigation_NEU(parent_, container_, view, 1);
+    qmPm_Navigation_NEU(parent_, container_, view, 3);
+    if (form_.menu != nullptr && menu != nullptr) form_.menu(menu, view);
+    menu = qmPm_Navigation_NEU(parent_, container_, view, 5);
     head_ = qmVw_Group(container_);
     if (menu != nullptr && menu->menuBar != nullptr)
       qmVw_Align2TopWidget(head_, menu->menuBar, kAttachOffset);
@@ -135,6 +138,9 @@ class FormBuilder {
     field->zoomViewRoutine = row.zoomView;
     field->zoomFunctionRoutine = row.zoomFunction;
     field->flags = row.flags;
+    field->moreFlags = row.moreFlags;
+    if (row.proposals != nullptr) field->valueList = row.proposals;
+    for (const FormEvent& event : row.events) field->events.bank[0][event.code] = event.routine;
   }
 
   // The bound column's value buffer as the field's text variable.
@@ -190,6 +196,7 @@ class FormBuilder {
         break;
       case FormRowKind::kInfo: {
         ViewField* field = open();
+        field->variableType = kVarShort;  // keys read as integers
         int entry = 0;
         for (const FormChoice& choice : row.choices) {
           if (entry == kInfoEntries - 1) break;

@@ -65,6 +65,7 @@ void addColumn(ViewRecord** view, const char* tag, short gridTable, const GridCo
                        row.type, row.upper ? "U" : "", row.width, nullptr);
   if (row.hidden) column->flags |= kColumnFlagHidden;
   column->flags |= row.flags;
+  for (const FormEvent& event : row.events) column->events.bank[0][event.code] = event.routine;
   column->zoomViewRoutine = row.zoomView;
   if (row.lookupRoutine != nullptr)
     qmTbl_AddLookUp2GridItem(*view, row.lookupRoutine, row.lookupParameter);

@@ -17,6 +17,8 @@
 
 #include "qm_view.h"
 
+struct MenuDescription;
+
 namespace office {
 
 // One routine of a view-level or grid event.
@@ -49,6 +51,7 @@ struct GridColumnRow {
   const char* help = nullptr;
   int flags = 0;  // kColumnFlag... bits and the grid's own (4)
   const char* further = nullptr;  // a further display binding ("table.COLUMN")
+  std::span<const FormEvent> events{};  // the column's own routines (codes 27, 52)
 };
 
 struct OfficeGrid {
@@ -130,6 +133,7 @@ struct FormRow {
   char edit = 1;
   short x = 0, y = 0, width = 0, lines = 1;
   unsigned char flags = 0;  // first flag byte
+  unsigned char moreFlags = 0;  // second flag byte ("Nur Neueingabe erlaubt" 0x04)
   ViewRoutine list = nullptr;
   ViewRoutine zoomView = nullptr;
   ViewRoutine zoomFunction = nullptr;
@@ -145,6 +149,8 @@ struct FormRow {
   // "table.COLUMN": the field shows its column of the row that a grid of
   // that table has under its cursor, found by that key column.
   const char* follows = nullptr;
+  const char** proposals = nullptr;  // texts offered beside the field, null-terminated
+  std::span<const FormEvent> events{};  // the field's own routines
 };
 
 struct OfficeForm {
@@ -154,6 +160,8 @@ struct OfficeForm {
   std::span<const char* const> tables{};  // further tables, cloned in this order
   std::span<const FormEvent> events{};    // view-level routines, on field 0
   std::span<const FormRow> rows;
+  // The form's own menus, added to the navigation bar before "Info".
+  void (*menu)(MenuDescription* bar, ViewRecord* view) = nullptr;
 };
 
 // The form entry: builds the form into *view on the first call, raises it

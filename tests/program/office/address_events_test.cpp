@@ -1,0 +1,401 @@
+// The address form's checks, preparation, label print and statement on the
+// test display: new addresses saved through the form's own save (answers
+// from the queue), refusals that write nothing, deletes refused for used
+// addresses, the web-shop password stored as a yescrypt hash, the label
+// spool read back and rendered by ghostscript, the statement's selection.
+#include "office_screen.h"
+
+#include "account_statement.h"
+#include "address_forms.h"
+#include "office_forms.h"
+#include "talvo_program.h"
+
+#include "talvo_test.h"
+
+#include "qm_containers.h"
+#include "qm_fields.h"
+#include "qm_parameters.h"
+#include "qm_report.h"
+#include "qm_system.h"
+#include "qm_view_fields.h"
+#include "qm_windows.h"
+
+#include <X11/keysym.h>
+#include <Xm/TextF.h>
+#include <Xm/Xm.h>
+#include <crypt.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace office_test {
+namespace {
+
+class AddressEvents : public OfficeScreenTest {
+ protected:
+  void SetUp() override {
+    OfficeScreenTest::SetUp();
+    exec("update mandant set DEBITOR_VON_KONTO=10000, DEBITOR_BIS_KONTO=69999, "
+         "KREDITOR_VON_KONTO=70000, KREDITOR_BIS_KONTO=99999, PERSKONTEN_LEN=5, LAND='D'");
+    exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, KENNUNG, NAME) "
+         "values (1, 'ALT', 1, 10000, 'Allgemein', 'Alt'), (1, 'BELEGT', 1, 10001, '', ''), "
+         "(2, 'MEIER', 1, 10000, 'B', 'Meier of B')");
+    exec("insert into adressentyp (Mandant_Id, TYP, NAME) values (1, 1, 'Debitor'), "
+         "(1, 2, 'Kreditor'), (1, 5, 'Sonstige')");
+    qm_setMand(shell_, "1");
+    Widget shell = View_Adressen(shell_, nullptr, nullptr);
+    ASSERT_NE(shell, nullptr);
+    ASSERT_TRUE(shown(shell)) << "the address form was not shown";
+    for (ViewRecord* view : CBP)
+      if (view != nullptr && view->shell == shell) view_ = view;
+    ASSERT_NE(view_, nullptr);
+  }
+
+  // A new address in the form: its type chosen, its fields typed.
+  void newAddress(const char* searchTerm, const char* type, const char* account,
+                  const char* group) {
+    qmVw_ZeroWithDefaults(shell_, view_, nullptr);
+    // The type as the list "Adressentyp" hands it over.
+    const short types = static_cast<short>(dbnr_noinfo("adressentyp"));
+    const std::string query = std::string("select * from adressentyp where TYP='") + type + "';";
+    ASSERT_TRUE(qmSql_FindEntry(shell_, query.c_str(), view_->tables[types]->columns));
+    qmSql_DB2View(shell_, view_, types, "ATyp", 0, 1);
+    put(0, searchTerm);
+    put(1, account);
+    put(4, group);
+    put(8, "Neu");
+  }
+  void put(short field, const char* text) {
+    XmTextFieldSetString(view_->fields[field]->widget, const_cast<char*>(text));
+  }
+  int clientOneRows() { return std::stoi(one("select count(*) from adressen where mandant_id=1")); }
+  const std::string& lastHeading() const { return qmVw_LastInformationWindowCall().heading; }
+
+  ViewRecord* view_ = nullptr;
+};
+
+TEST_F(AddressEvents, InsertChecksRefuseWithoutWritingAndStoreWhatTheyAccept) {
+  const std::string today = std::string(qmSql_GetDate()).substr(0, 10);
+  const struct {
+    const char* what;
+    const char* searchTerm;
+    const char* type;
+    const char* account;
+    const char* group;
+    const char* title;    // of the refusal; null when the question is asked
+    const char* message;  // refusal text
+    const char* stored;   // KONTENNUMMER stored after "Ja"
+  } kCases[] = {
+      {"customer with account 0", "NEU", "1", "0", "Allgemein", nullptr, nullptr, "10002"},
+      {"type 5 without range", "FUENF", "5", "500", "Allgemein", nullptr, nullptr, "500"},
+      {"held only by client 2", "MEIER", "1", "0", "Allgemein", nullptr, nullptr, "10003"},
+      {"supplier in the debtor range", "ZWEI", "2", "10005", "Allgemein", "Speichern",
+       "Die Kontennummer befindet sich nicht innerhalb des Kreditorenbereiches.", nullptr},
+      {"customer outside the debtor range", "DREI", "1", "70001", "Allgemein", "Speichern",
+       "Die Kontennummer befindet sich nicht innerhalb des Debitorenbereiches.", nullptr},
+      {"account of another address", "VIER", "1", "10001", "Allgemein", "Speichern",
+       "Die vorgeschlagene Kontennummer ist von einer anderen Adresse belegt.", nullptr},
+      {"no group", "OHNE", "1", "0", "", "Speichern",
+       "Weisen Sie diesem Eintrag eine Gruppe zu.", nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    newAddress(c.searchTerm, c.type, c.account, c.group);
+    const int rows = clientOneRows();
+    const int windows = qmVw_LastInformationWindowCall().calls;
+    markTrace();
+    qm_QueueAnswer(-1);  // "Ja", or the refusal's window closed
+    SaveView_CB(shell_, view_, nullptr);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "") << "one window";
+    if (c.title != nullptr) {
+      EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
+      EXPECT_EQ(qmVw_LastInformationWindowCall().title, c.title);
+      EXPECT_EQ(lastHeading(), "Adressen");
+      EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text), c.message);
+      EXPECT_EQ(clientOneRows(), rows) << "nothing written";
+      continue;
+    }
+    EXPECT_NE(traced().find("Wollen Sie den Eintrag speichern? -> -1"), std::string::npos)
+        << traced();
+    const std::string where = std::string(" from adressen where mandant_id=1 and SUCHBEGRIFF='") +
+                              c.searchTerm + "'";
+    EXPECT_EQ(one("select concat(KONTENNUMMER, '|', TYP, '|', ERSTER_KONTAKT, '|', VORTRAG)" +
+                  where),
+              std::string(c.stored) + "|" + c.type + "|" + today + "|J");
+  }
+  EXPECT_EQ(one("select concat(KONTENNUMMER, '|', NAME) from adressen where mandant_id=2"),
+            "10000|Meier of B")
+      << "client 2's row of the same search term stays";
+}
+
+TEST_F(AddressEvents, AStoredSearchTermAndAMissingGroupOnUpdateAreRefused) {
+  // The insert check on a search term the client already holds.
+  newAddress("ALT", "1", "0", "Allgemein");
+  qm_QueueAnswer(-1);
+  EXPECT_EQ(adressen_save_cb(shell_, view_, nullptr), 0);
+  EXPECT_EQ(qmVw_LastInformationWindowCall().title, "Bereits vorhanden");
+  EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
+            "Diese Eingabe mit dem Suchbegriff: [ALT] wird verwendet.");
+
+  // An update without a group.
+  const short adressen = static_cast<short>(dbnr_noinfo("adressen"));
+  ASSERT_TRUE(qmSql_FindEntry(shell_, "select * from adressen where SUCHBEGRIFF='BELEGT';",
+                              view_->tables[adressen]->columns));
+  qmSql_DB2View(shell_, view_, adressen, nullptr, 0, 1);
+  put(8, "Geändert");
+  qm_QueueAnswer(-1);
+  SaveView_CB(shell_, view_, nullptr);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  EXPECT_EQ(qmVw_LastInformationWindowCall().title, "Update");
+  EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
+            "Weisen Sie diesem Eintrag eine Gruppe zu.");
+  EXPECT_EQ(one("select NAME from adressen where mandant_id=1 and SUCHBEGRIFF='BELEGT'"), "");
+}
+
+TEST_F(AddressEvents, UsedAddressesAreNotDeletedAndTheUnusedOneOnlyForClientOne) {
+  exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, KENNUNG) values "
+       "(1, 'AUFTRAG', 1, 10010, 'A'), (1, 'FREI', 1, 10011, 'A'), (2, 'FREI', 1, 10011, 'B')");
+  exec("insert into beleg (Mandant_Id, KONTO, GEGEN, BELDAT) values (1, 10000, 1200, "
+       "'2024-05-03')");
+  exec("insert into orderhea (Mandant_Id, CUSTOMER_NUMBER) values (1, 'ALT'), (1, 'AUFTRAG')");
+  exec("insert into rechbuch (Mandant_Id, DEBITOR, RECHNUNGSDATUM) values (1, 10010, "
+       "'2024-06-07')");
+  const short adressen = static_cast<short>(dbnr_noinfo("adressen"));
+  const struct {
+    const char* searchTerm;
+    const char* heading;  // of the information window; null: asked, then deleted
+  } kCases[] = {
+      {"ALT", "Dieser Eintrag wird in der Finanzbuchhaltung am 2024-05-03 zuletzt verwendet."},
+      {"AUFTRAG", "Dieser Eintrag wird in der Fakturierung am 2024-06-07 zuletzt verwendet."},
+      {"FREI", nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.searchTerm);
+    const std::string query =
+        std::string("select * from adressen where SUCHBEGRIFF='") + c.searchTerm + "';";
+    ASSERT_TRUE(qmSql_FindEntry(shell_, query.c_str(), view_->tables[adressen]->columns));
+    qmSql_DB2View(shell_, view_, adressen, nullptr, 0, 1);
+    markTrace();
+    qm_QueueAnswer(-1);
+    EraseView_CB(shell_, view_, nullptr);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+    const std::string count = one(std::string("select count(*) from adressen where mandant_id=1 "
+                                              "and SUCHBEGRIFF='") +
+                                  c.searchTerm + "'");
+    if (c.heading != nullptr) {
+      EXPECT_EQ(qmVw_LastInformationWindowCall().title, "Info");
+      EXPECT_EQ(lastHeading(), c.heading);
+      EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
+                "Daher wird ein Löschen nicht erlaubt.");
+      EXPECT_EQ(count, "1");
+      continue;
+    }
+    EXPECT_NE(traced().find("Wollen Sie den Eintrag löschen? -> -1"), std::string::npos);
+    EXPECT_EQ(count, "0");
+  }
+  EXPECT_EQ(one("select count(*) from adressen where mandant_id=2 and SUCHBEGRIFF='FREI'"), "1");
+}
+
+TEST_F(AddressEvents, ThePasswordIsStoredAsAHashThatTheUpperCasedTextReproduces) {
+  newAddress("SHOP", "1", "0", "Allgemein");
+  const short password = office::adressenFieldBoundTo(view_, "LOGIN_PASSWD");
+  ASSERT_GT(password, 0);
+  put(password, "geheim1");
+  qm_QueueAnswer(-1);
+  SaveView_CB(shell_, view_, nullptr);
+  const std::string query =
+      "select LOGIN_PASSWD from adressen where mandant_id=1 and SUCHBEGRIFF='SHOP'";
+  const std::string hash = one(query);
+  ASSERT_EQ(hash.rfind("$y$", 0), 0u) << hash;
+  EXPECT_EQ(std::string(crypt("GEHEIM1", hash.c_str())), hash);
+  EXPECT_EQ(talvo_test::widgetText(view_->fields[password]->widget), "");
+
+  // Shown and saved again without typing: the hash stays byte for byte.
+  const short adressen = static_cast<short>(dbnr_noinfo("adressen"));
+  ASSERT_TRUE(qmSql_FindEntry(shell_, "select * from adressen where SUCHBEGRIFF='SHOP';",
+                              view_->tables[adressen]->columns));
+  qmSql_DB2View(shell_, view_, adressen, nullptr, 0, 1);
+  EXPECT_EQ(talvo_test::widgetText(view_->fields[password]->widget), "") << "never shown";
+  put(8, "Anders");
+  qm_QueueAnswer(-1);
+  SaveView_CB(shell_, view_, nullptr);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  EXPECT_EQ(one("select NAME from adressen where mandant_id=1 and SUCHBEGRIFF='SHOP'"), "Anders");
+  EXPECT_EQ(one(query), hash);
+}
+
+// The shipped printer definitions and fonts below this process's QM_QUM,
+// the preview's definition replaced by one that copies the spool to a file.
+void usePrinterCopyingToAFile() {
+  const std::string qum = talvo_test::qmDir("QM_QUM");
+  std::snprintf(talvosys.directory[SYSDIR_QUM], sizeof talvosys.directory[0], "%s", qum.c_str());
+  std::filesystem::create_directories(qum);
+  std::filesystem::copy(std::string(TALVO_SOURCE_DIR) + "/share/printer", qum + "/printer",
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::overwrite_existing);
+  talvo_test::writeFile(qum + "/printer/prev_eps.prd",
+                        "Testdefinition\n\\START\nVersion=0.84/R10\nName=Etiketten\n"
+                        "Konvertierung=0\nOptionen=-P test\nAusgabe=2\nSchritt X=0.025\n"
+                        "Schritt Y=0.025\nRand links=10\nRand rechts=10\nRand oben=10\n"
+                        "Rand unten=10\nReserviert=frei\nDrehen=0\nFuellung=0\n");
+  talvosys.Print_Fontsize = 9;
+  talvosys.VirtuellerSpeicher_Klein = 32000;
+  // The chooser of the copy starts in the projects folder.
+  qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], talvo_test::workDir());
+}
+
+TEST_F(AddressEvents, TheLabelPrintsTheAddressTwiceWithCutLinesAndTheSenderLine) {
+  usePrinterCopyingToAFile();
+  exec("update mandant set ANSCHRIFT_TITEL='Firma', ANSCHRIFT_NAME='Muster GmbH', "
+       "ANSCHRIFT_STRAS='Weg 1', ANSCHRIFT_PLORT='12345 Ort'");
+  const struct {
+    const char* what;
+    const char* preprint;
+    const char* country;
+    const char* postcode;
+    const char* place;
+    const char* placeLine;  // null: none
+  } kCases[] = {
+      {"country, postcode and place", "N", "D", "12345", "Ort", "D-12345 Ort"},
+      {"sender line", "J", "D", "12345", "Ort", "D-12345 Ort"},
+      {"no place", "N", "D", "12345", "", nullptr},
+      {"postcode without country", "N", "", "12345", "Ort", "12345 Ort"},
+      {"place alone", "N", "D", "", "Ort", "Ort"},
+  };
+  const short adressen = static_cast<short>(dbnr_noinfo("adressen"));
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    exec(std::string("update mandant set VORDRUCK='") + c.preprint + "'");
+    qm_setMand(shell_, "1");
+    exec(std::string("update adressen set ANREDE='Herrn', TITEL='Dr.', FIRMA_VORNAME='Hans', "
+                     "NAME='Muster', STRASSE='Gasse 2', LAND='") +
+         c.country + "', PLZ='" + c.postcode + "', ORT='" + c.place +
+         "' where mandant_id=1 and SUCHBEGRIFF='ALT'");
+    ASSERT_TRUE(qmSql_FindEntry(shell_, "select * from adressen where SUCHBEGRIFF='ALT';",
+                                view_->tables[adressen]->columns));
+    qmSql_DB2View(shell_, view_, adressen, nullptr, 0, 1);
+    view_->report.outputMode = 3;
+    qm_QueueAnswer(0);  // no copy of the spool
+    EXPECT_EQ(adressen_etikettendruck(shell_, view_, nullptr), 1);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+    const std::string spool = talvo_test::readFile(view_->report.spoolName);
+    ASSERT_FALSE(spool.empty());
+    // Both cut lines are drawn dashed before the first text.
+    const std::size_t dash = spool.find("[2 2] 0 setdash");
+    ASSERT_NE(dash, std::string::npos);
+    const std::string lines = spool.substr(dash, spool.find("%HPGL2>LB") - dash);
+    EXPECT_EQ(talvo_test::occurrences(lines, " L S\n"), 2u) << lines;
+    EXPECT_EQ(talvo_test::occurrences(spool, "%HPGL2>LBHerrn Dr.#;"), 2u);
+    EXPECT_EQ(talvo_test::occurrences(spool, "%HPGL2>LBHans Muster#;"), 2u);
+    EXPECT_EQ(talvo_test::occurrences(spool, "%HPGL2>LBGasse 2#;"), 2u);
+    const std::size_t second = spool.find("findfont  10 scalefont");
+    EXPECT_LT(spool.find("findfont  12 scalefont"), second) << "12 points, then 10";
+    if (c.placeLine != nullptr) {
+      EXPECT_EQ(talvo_test::occurrences(spool, std::string("%HPGL2>LB") + c.placeLine + "#;"),
+                2u);
+    } else {
+      EXPECT_EQ(spool.find("Ort#;"), std::string::npos);
+    }
+    const bool sender = c.preprint[0] == 'J';
+    EXPECT_EQ(talvo_test::occurrences(spool, "%HPGL2>LBFirma Muster GmbH, Weg 1, 12345 Ort#;"),
+              sender ? 2u : 0u);
+    if (sender) {
+      EXPECT_NE(spool.find("/Helvetica-Oblique findfont  7 scalefont"), std::string::npos);
+      EXPECT_NE(spool.find("/Helvetica-Oblique findfont  6 scalefont"), std::string::npos);
+    }
+    const talvo_test::ChildResult render = talvo_test::runInChild([&] {
+      execlp("gs", "gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage",
+             view_->report.spoolName, static_cast<char*>(nullptr));
+      _exit(127);
+    });
+    EXPECT_TRUE(render.exited && render.status == 0) << render.out << render.err;
+  }
+}
+
+TEST_F(AddressEvents, TheStatementSelectsTheShownAccountForAllYearsOfPostings) {
+  exec("insert into kontobew (Mandant_Id, KONTO, GEGEN, BELDAT) values (1, 10000, 1200, "
+       "'2019-02-01'), (2, 10000, 1200, '2001-01-01')");
+  const short adressen = static_cast<short>(dbnr_noinfo("adressen"));
+  ASSERT_TRUE(qmSql_FindEntry(shell_, "select * from adressen where SUCHBEGRIFF='ALT';",
+                              view_->tables[adressen]->columns));
+  qmSql_DB2View(shell_, view_, adressen, nullptr, 0, 1);
+  qm_QueueAnswer(-1);  // the notice that no posting was printed
+  View_Kontoauszug(shell_, view_, nullptr);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  ViewRecord* statement = nullptr;
+  for (ViewRecord* view : CBP)
+    if (view != nullptr && view->callingView == view_ &&
+        std::string(view->title) == "Kontoauszug")
+      statement = view;
+  ASSERT_NE(statement, nullptr);
+  const StatementSelection* selection = statementSelection(statement);
+  const std::string year = std::string(qmSql_GetDate()).substr(0, 4);
+  EXPECT_STREQ(selection->yearFrom, "2019") << "client 1's first posting";
+  EXPECT_EQ(selection->yearTo, year);
+  EXPECT_STREQ(selection->monthFrom, "1");
+  EXPECT_STREQ(selection->monthTo, "12");
+  EXPECT_STREQ(selection->accountFrom, "10000");
+  EXPECT_STREQ(selection->accountTo, "10000");
+  EXPECT_EQ(selection->costCentres, 0);
+  EXPECT_EQ(selection->compressed, 0);
+  EXPECT_EQ(statement->report.outputMode, 3);
+  EXPECT_EQ(lastHeading(), "Es ist keine Kontobewegung vorhanden.");
+  EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
+            "Für dieses Konto wurden bisher noch keine Buchungen vorgenommen.");
+}
+
+// The form used as a new user would: typing with XTest into the focused
+// fields, F2 and "Ja" from the queue.
+class AddressFormEndToEnd : public AddressEvents {
+ protected:
+  void focusIn(Widget widget) {
+    XSetInputFocus(XtDisplay(view_->shell), XtWindow(view_->shell), RevertToParent, CurrentTime);
+    talvo_test::settle(shell_);
+    ASSERT_TRUE(XmProcessTraversal(widget, XmTRAVERSE_CURRENT));
+    talvo_test::settle(shell_);
+  }
+  void type(const std::string& text) {
+    ASSERT_TRUE(talvo_test::xdotool({"type", "--delay", "15", text}));
+    talvo_test::settle(shell_);
+  }
+};
+
+TEST_F(AddressFormEndToEnd, TypedAddressIsSavedWithTheNextDebtorNumberForClientOneOnly) {
+  talvo_test::PointerLock lock;
+  exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME) values "
+       "(2, 'O''NEIL', 1, 10001, 'B')");
+  XtVaSetValues(view_->shell, XmNx, 0, XmNy, 0, nullptr);  // wholly on the screen
+  talvo_test::settle(shell_);
+  const std::string name = "O'Neil \"Co\" \\ 50% ; x";
+  focusIn(view_->fields[0]->widget);
+  type("o'neil");
+  focusIn(view_->fields[8]->widget);
+  type(name);
+  XmTextFieldSetString(view_->fields[4]->widget, const_cast<char*>("Allgemein"));
+  EXPECT_EQ(talvo_test::widgetText(view_->fields[0]->widget), "O'NEIL");
+  EXPECT_EQ(talvo_test::widgetText(view_->fields[8]->widget), name);
+
+  qm_QueueAnswer(-1);  // "Ja" to "Wollen Sie den Eintrag speichern?"
+  focusIn(view_->fields[8]->widget);
+  talvo_test::pressKey(shell_, XK_F2);
+  EXPECT_TRUE(talvo_test::pumpUntil(
+      shell_,
+      [this] {
+        return one("select count(*) from adressen where Mandant_Id=1 and "
+                   "SUCHBEGRIFF='O''NEIL'") == "1";
+      },
+      10000))
+      << "F2 saved no row";
+  EXPECT_EQ(talvo_test::rows(admin_, "select SUCHBEGRIFF, TYP, KONTENNUMMER, NAME from adressen "
+                                     "where Mandant_Id=1 and SUCHBEGRIFF like 'O%'"),
+            std::vector<std::string>{"O'NEIL|1|10002|" + name});
+  EXPECT_EQ(one("select concat(KONTENNUMMER, '|', NAME) from adressen where Mandant_Id=2 and "
+                "SUCHBEGRIFF='O''NEIL'"),
+            "10001|B");
+}
+
+}  // namespace
+}  // namespace office_test

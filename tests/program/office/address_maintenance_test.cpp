@@ -1,0 +1,153 @@
+// The upkeep of the address stock on the test display: marks written from
+// the quick-erase grid and refused for used addresses, "Löschen" deleting
+// only marked unused addresses of client 1, "Reset" clearing client 1's
+// marks; the e-mail grid writing one row; the e-mail check with a "host"
+// stand-in on PATH that records its arguments.
+#include "office_screen.h"
+
+#include "address_forms.h"
+#include "talvo_program.h"
+
+#include "talvo_test.h"
+
+#include "qm_grid.h"
+#include "qm_windows.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace office_test {
+namespace {
+
+class AddressMaintenance : public OfficeScreenTest {
+ protected:
+  void SetUp() override {
+    OfficeScreenTest::SetUp();
+    exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, MARKIERT, EMAIL) "
+         "values (1, 'ALT', 1, 10000, '', 'alt@gut.example'), "
+         "(1, 'FREI', 1, 10001, '', ''), (1, 'GEBUCHT', 1, 10002, 'J', ''), "
+         "(1, 'ALTMARK', 1, 10003, 'J', ''), (1, 'KONTO', 9, 1200, 'J', ''), "
+         "(2, 'FREI', 1, 10001, 'J', ''), (2, 'ALTMARK', 1, 10003, 'J', '')");
+    exec("insert into beleg (Mandant_Id, KONTO, GEGEN, BELDAT) values (1, 10000, 1200, "
+         "'2024-05-03')");
+    exec("insert into orderhea (Mandant_Id, CUSTOMER_NUMBER) values (1, 'GEBUCHT')");
+  }
+  static ViewRecord* viewOf(Widget shell) {
+    for (ViewRecord* view : CBP)
+      if (view != nullptr && view->shell == shell) return view;
+    return nullptr;
+  }
+  ViewRecord* open(Widget (*entry)(Widget, ViewRecord*, XtPointer)) {
+    Widget shell = entry(shell_, nullptr, nullptr);
+    EXPECT_NE(shell, nullptr);
+    EXPECT_TRUE(shell != nullptr && shown(shell)) << "the grid view was not shown";
+    return shell != nullptr ? viewOf(shell) : nullptr;
+  }
+  // Types `text` into the cell of the row holding the search term and
+  // leaves it as the grid would.
+  static void typeCell(ViewRecord* view, const char* searchTerm, int gridColumn, short matchColumn,
+                       const char* text, int (*routine)(Widget, ViewRecord*, XtPointer)) {
+    Widget grid = view->fields[0]->widget;
+    const std::vector<std::string> terms = cells(grid, matchColumn);
+    int row = 0;
+    while (row < static_cast<int>(terms.size()) && terms[row] != searchTerm) ++row;
+    ASSERT_LT(row, static_cast<int>(terms.size())) << searchTerm << " is not shown";
+    view->fields[0]->currentRow = row;
+    qmTbl_SetCellValue(grid, row, gridColumn, text);
+    routine(grid, view, nullptr);
+  }
+  std::string marks(const char* client) {
+    return one(std::string("select group_concat(SUCHBEGRIFF, '=', MARKIERT order by SUCHBEGRIFF) "
+                           "from adressen where mandant_id=") +
+               client);
+  }
+};
+
+TEST_F(AddressMaintenance, MarksAreRefusedForUsedAddressesAndOnlyUnusedMarkedOnesDeleted) {
+  ViewRecord* view = open(View_Adressen_Quickerase);
+  ASSERT_NE(view, nullptr);
+  Widget grid = view->fields[0]->widget;
+  EXPECT_EQ(cells(grid, quickerase_match_column),
+            (std::vector<std::string>{"ALT", "ALTMARK", "FREI", "GEBUCHT"}))
+      << "no ledger account";
+
+  // "J" for an address used in a voucher: refused, the cell emptied.
+  qm_QueueAnswer(-1);
+  typeCell(view, "ALT", quickerase_mark_column, quickerase_match_column, "J", quickerase_mark_cb);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  EXPECT_EQ(qmVw_LastInformationWindowCall().heading, "Diese Adresse wird in der Buchhaltung verwendet.");
+  EXPECT_EQ(qmTbl_GetCellValue(grid, 0, quickerase_mark_column), std::string());
+  typeCell(view, "FREI", quickerase_mark_column, quickerase_match_column, "J", quickerase_mark_cb);
+  EXPECT_EQ(marks("1"), "ALT=,ALTMARK=J,FREI=J,GEBUCHT=J,KONTO=J");
+  EXPECT_EQ(marks("2"), "ALTMARK=J,FREI=J");
+
+  // "Ja" at "Wollen Sie den Vorgang abbrechen?" deletes nothing.
+  for (int answer : {-1, -1}) qm_QueueAnswer(answer);
+  quickerase_erase_marked(grid, view, nullptr);
+  EXPECT_EQ(marks("1"), "ALT=,ALTMARK=J,FREI=J,GEBUCHT=J,KONTO=J");
+  // "Ja", "Nein": the unused marked addresses of client 1 go.
+  for (int answer : {-1, 0}) qm_QueueAnswer(answer);
+  quickerase_erase_marked(grid, view, nullptr);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  EXPECT_EQ(marks("1"), "ALT=,GEBUCHT=J,KONTO=J") << "used and ledger rows stay marked";
+  EXPECT_EQ(marks("2"), "ALTMARK=J,FREI=J");
+  EXPECT_EQ(cells(grid, quickerase_match_column), (std::vector<std::string>{"ALT", "GEBUCHT"}));
+
+  quickerase_reset_marks(grid, view, nullptr);
+  EXPECT_EQ(marks("1"), "ALT=,GEBUCHT=,KONTO=") << "also marks the grid does not show";
+  EXPECT_EQ(marks("2"), "ALTMARK=J,FREI=J");
+}
+
+TEST_F(AddressMaintenance, LeavingANewEmailCellWritesOnlyThatRowsAddress) {
+  ViewRecord* view = open(Adressen_EmailUpdate);
+  ASSERT_NE(view, nullptr);
+  const char* typed = "o'neil\"\\@neu.example";
+  typeCell(view, "FREI", emailupdate_email_column, emailupdate_match_column, typed,
+           emailupdate_cell_cb);
+  EXPECT_EQ(one("select EMAIL from adressen where mandant_id=1 and SUCHBEGRIFF='FREI'"), typed);
+  EXPECT_EQ(one("select EMAIL from adressen where mandant_id=2 and SUCHBEGRIFF='FREI'"), "");
+  EXPECT_EQ(one("select EMAIL from adressen where mandant_id=1 and SUCHBEGRIFF='ALT'"),
+            "alt@gut.example");
+  EXPECT_EQ(one("select MARKIERT from adressen where mandant_id=1 and SUCHBEGRIFF='GEBUCHT'"), "J");
+}
+
+TEST_F(AddressMaintenance, TheEmailCheckLooksUpEachValidDomainOnceAndAsksForTheMissingOnes) {
+  // A "host" that records its arguments and knows no "nirgends.example".
+  const std::string bin = talvo_test::workPath("bin");
+  mkdir(bin.c_str(), 0700);
+  const std::string record = talvo_test::workPath("host.args");
+  talvo_test::writeFile(bin + "/host",
+                        "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + record + "'\n"
+                        "case \"$1\" in nirgends.example) echo \"Host $1 not found: 3(NXDOMAIN)\";;\n"
+                        "*) echo \"$1 has address 192.0.2.1\";; esac\n");
+  chmod((bin + "/host").c_str(), 0700);
+  setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
+  exec("update adressen set EMAIL='x@nirgends.example' where mandant_id=1 and SUCHBEGRIFF "
+       "in ('FREI', 'ALT')");
+  exec("update adressen set EMAIL='z@gut.example' where mandant_id=1 and SUCHBEGRIFF='GEBUCHT'");
+  exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, EMAIL) values "
+       "(1, 'B1', 1, 10011, 'x@-v'), (1, 'B2', 1, 10012, 'x@a b'), (1, 'B3', 1, 10013, 'x@'), "
+       "(1, 'B4', 1, 10014, 'x'), (2, 'ANDERS', 1, 10015, 'x@nirgends.example')");
+
+  // Start; "ALT" (used): "Ja" empties its address; "FREI" (unused): "Ja", "Ja" deletes it.
+  for (int answer : {-1, -1, -1, -1}) qm_QueueAnswer(answer);
+  markTrace();
+  View_Adressen_CheckEmail(shell_, nullptr);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "") << traced();
+  EXPECT_EQ(talvo_test::readFile(record), "nirgends.example\ngut.example\n")
+      << "each valid domain once";
+  EXPECT_EQ(one("select EMAIL from adressen where mandant_id=1 and SUCHBEGRIFF='ALT'"), "");
+  EXPECT_EQ(one("select count(*) from adressen where mandant_id=1 and SUCHBEGRIFF='FREI'"), "0");
+  EXPECT_EQ(one("select EMAIL from adressen where mandant_id=1 and SUCHBEGRIFF='GEBUCHT'"),
+            "z@gut.example");
+  EXPECT_EQ(one("select EMAIL from adressen where mandant_id=2 and SUCHBEGRIFF='ANDERS'"), "x@nirgends.example");
+  EXPECT_NE(traced().find("Die Domain NIRGENDS.EXAMPLE wird im Internet nicht gefunden."),
+            std::string::npos)
+      << traced();
+}
+
+}  // namespace
+}  // namespace office_test
