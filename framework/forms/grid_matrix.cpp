@@ -161,14 +161,27 @@ void qmTbl_SetCellBackgroundColor(Widget matrix, int row, int column, Pixel pixe
   XbaeMatrixSetCellBackground(matrix, row, column, pixel);
 }
 
+namespace {
+
+// One colour for a column's cell in every row: the column is made and the
+// rows held aside are added once, then the cells are set one by one.
+void setColumnColour(Widget matrix, int column, Pixel pixel,
+                     void (*setCell)(Widget, int, int, Pixel)) {
+  const int rows = qmTbl_GetNumRows(matrix);
+  if (matrix == nullptr || column < 0 || rows <= 0) return;
+  xbae_ext::ensureCell(matrix, 0, column);
+  xbae_ext::endFill(matrix);
+  for (int row = 0; row < rows; ++row) setCell(matrix, row, column, pixel);
+}
+
+}  // namespace
+
 void qmTbl_SetColumnForegroundColor(Widget matrix, int column, Pixel pixel) {
-  for (int row = 0; row < qmTbl_GetNumRows(matrix); ++row)
-    qmTbl_SetCellForegroundColor(matrix, row, column, pixel);
+  setColumnColour(matrix, column, pixel, XbaeMatrixSetCellColor);
 }
 
 void qmTbl_SetColumnBackgroundColor(Widget matrix, int column, Pixel pixel) {
-  for (int row = 0; row < qmTbl_GetNumRows(matrix); ++row)
-    qmTbl_SetCellBackgroundColor(matrix, row, column, pixel);
+  setColumnColour(matrix, column, pixel, XbaeMatrixSetCellBackground);
 }
 
 bool qmTbl_IsColumnMultiline(Widget matrix, int column) {

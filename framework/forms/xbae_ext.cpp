@@ -86,9 +86,13 @@ const MatrixSide* findSide(Widget matrix) {
   return found == sides().end() ? nullptr : &found->second;
 }
 
+// While rows are held aside, their count and the columns' count are the
+// fill's (the columns cannot change before the fill ends).
 bool inside(Widget matrix, int row, int column) {
-  return matrix != nullptr && row >= 0 && column >= 0 && row < numRows(matrix) &&
-         column < XbaeMatrixNumColumns(matrix);
+  if (matrix == nullptr || row < 0 || column < 0) return false;
+  const MatrixSide* s = findSide(matrix);
+  if (s != nullptr && s->fillRows >= 0) return row < s->fillRows && column < s->fillColumns;
+  return row < XbaeMatrixNumRows(matrix) && column < XbaeMatrixNumColumns(matrix);
 }
 
 // The side entry of an existing row, or null.
@@ -423,8 +427,13 @@ int inputStatus(Widget matrix, int row, int column) {
 
 void setInputStatus(Widget matrix, int row, int column, int status) {
   if (!inside(matrix, row, column)) return;
-  putAt(side(matrix).rows[static_cast<std::size_t>(row)].statuses, column,
-        static_cast<unsigned char>(status));
+  MatrixSide& s = side(matrix);
+  std::vector<unsigned char>& statuses = s.rows[static_cast<std::size_t>(row)].statuses;
+  // A row's first status makes room for all its columns at once.
+  if (statuses.capacity() == 0)
+    statuses.reserve(static_cast<std::size_t>(s.fillRows >= 0 ? s.fillColumns
+                                                                : XbaeMatrixNumColumns(matrix)));
+  putAt(statuses, column, static_cast<unsigned char>(status));
 }
 
 void setUserSelectionColours(Widget matrix, Pixel foreground, Pixel background) {
