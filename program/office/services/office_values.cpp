@@ -61,6 +61,7 @@ bool insertSharedRecord(int table, std::string* statement, std::string* error) {
   *statement =
       "insert into " + qmSql_Name(record->sqlName) + " (" + columns + ") values (" + values + ");";
   return qmSql_RunLocked(record->sqlName, *statement, error);
+}
 
 bool officeRow(Widget widget, const char* table, const std::string& columns,
                const std::string& condition) {
