@@ -34,15 +34,17 @@ struct Entry {
 
 std::FILE* file = nullptr;
 unsigned char palette[256][3] = {};
+float paletteFloats[256][4] = {};  // the palette as the array takes it
 int screenWidth = 0, screenHeight = 0, screenPacked = 0, background = 0;
 Entry tabelle[kTableSize] = {};
 
 // The image being decoded.
 int imageWidth = 0, imageHeight = 0;
 bool interlaced = false;
-std::vector<std::int16_t> interlaceBuffer;  // palette indices, -1 not delivered
+std::vector<std::uint8_t> interlaceBuffer;  // palette indices by image row
 int row = 0, column = 0, pass = 0;
-long delivered = 0;
+long delivered = 0, total = 0;
+float* rowStart = nullptr;  // the array row of `row` without interlace; null outside
 
 // The caller's array.
 float* pixels = nullptr;
@@ -94,10 +96,17 @@ int readHead() {
   return 0;
 }
 
+void pointAtRow() {
+  rowStart = pixels != nullptr && row < arrayHeight
+                 ? pixels + 4 * static_cast<long>(arrayWidth) * (arrayHeight - row - 1)
+                 : nullptr;
+}
+
 void advanceRow() {
   column = 0;
   if (!interlaced) {
     ++row;
+    pointAtRow();
     return;
   }
   row += kPassStep[pass];
@@ -290,25 +299,22 @@ void pixel_in_array(int imageRow, int imageColumn, int index) {
   float* element = gif::pixels + 4 * (static_cast<long>(imageColumn) +
                                       static_cast<long>(gif::arrayWidth) *
                                           (gif::arrayHeight - imageRow - 1));
-  const unsigned char* colour = gif::palette[index & 0xFF];
-  element[0] = colour[0] / 255.0F;
-  element[1] = colour[1] / 255.0F;
-  element[2] = colour[2] / 255.0F;
-  element[3] = 1.0F;
+  std::memcpy(element, gif::paletteFloats[index & 0xFF], sizeof gif::paletteFloats[0]);
 }
 
 void sc_out(int index) {
   if (gif::row < gif::imageHeight && gif::column < gif::imageWidth)
     gif::interlaceBuffer[static_cast<std::size_t>(gif::row) * gif::imageWidth + gif::column] =
-        static_cast<std::int16_t>(index);
+        static_cast<std::uint8_t>(index);
 }
 
 void code_out(int index) {
-  if (gif::delivered >= static_cast<long>(gif::imageWidth) * gif::imageHeight) return;
+  if (gif::delivered >= gif::total) return;
   if (gif::interlaced)
     sc_out(index);
-  else
-    pixel_in_array(gif::row, gif::column, index);
+  else if (gif::rowStart != nullptr && gif::column < gif::arrayWidth)
+    std::memcpy(gif::rowStart + 4 * gif::column, gif::paletteFloats[index & 0xFF],
+                sizeof gif::paletteFloats[0]);
   ++gif::delivered;
   if (++gif::column >= gif::imageWidth) gif::advanceRow();
 }
@@ -347,7 +353,7 @@ void addEntry(int prefix, int byte) {
   }
 }
 
-bool allDelivered() { return delivered >= static_cast<long>(imageWidth) * imageHeight; }
+bool allDelivered() { return delivered >= total; }
 
 }  // namespace gif
 }  // namespace
@@ -385,7 +391,7 @@ bool speicher_holen() {
   const long count = static_cast<long>(gif::imageWidth) * gif::imageHeight;
   if (count > gif::kMaxBufferPixels) return false;
   try {
-    gif::interlaceBuffer.assign(static_cast<std::size_t>(count), -1);
+    gif::interlaceBuffer.assign(static_cast<std::size_t>(count), 0);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -398,12 +404,15 @@ void speicher_wech() {
 }
 
 void togrey() {
-  for (int r = 0; r < gif::imageHeight; ++r)
-    for (int c = 0; c < gif::imageWidth; ++c) {
-      const std::int16_t index =
-          gif::interlaceBuffer[static_cast<std::size_t>(r) * gif::imageWidth + c];
-      if (index >= 0) pixel_in_array(r, c, index);
-    }
+  // The rows in the order of the passes, as far as pixels were delivered.
+  long left = gif::delivered;
+  for (int pass = 0; pass < 4; ++pass)
+    for (int r = gif::kPassStart[pass]; r < gif::imageHeight; r += gif::kPassStep[pass])
+      for (int c = 0; c < gif::imageWidth; ++c) {
+        if (left-- <= 0) return;
+        pixel_in_array(r, c,
+                       gif::interlaceBuffer[static_cast<std::size_t>(r) * gif::imageWidth + c]);
+      }
 }
 
 void decodeGifBlock() {
@@ -416,6 +425,10 @@ void decodeGifBlock() {
   g::imageHeight = height;
   g::interlaced = (packed & 0x40) != 0;
   if ((packed & 0x80) != 0) leseGifColormap(1 << ((packed & 7) + 1));
+  for (int i = 0; i < 256; ++i) {
+    for (int k = 0; k < 3; ++k) g::paletteFloats[i][k] = g::palette[i][k] / 255.0F;
+    g::paletteFloats[i][3] = 1.0F;
+  }
   const int minimum = hole_aus_datei();
   if (minimum < 0) return;
   // A code size beyond 11 bits leaves no room for the table's own codes.
@@ -423,6 +436,8 @@ void decodeGifBlock() {
   g::minimumCodeSize = usable ? minimum : 8;
   g::row = g::column = g::pass = 0;
   g::delivered = 0;
+  g::total = static_cast<long>(width) * height;
+  g::pointAtRow();
   g::bitBuffer = 0;
   g::bitCount = 0;
   g::blockLeft = 0;
