@@ -544,7 +544,6 @@ void start_animation() {
     return;
   }
   wt::imageMaps.clear();
-  wt::tessellator = nullptr;
   wt::frames = 0;
   wt::rateText.clear();
   wt::lastRateClock = std::clock();
@@ -563,6 +562,8 @@ void start_animation() {
   glutReshapeFunc(wt::reshape);
   glutIdleFunc(wt::display);
   glutMainLoop();  // freeglut ends its session when the loop returns
+  if (wt::tessellator != nullptr) gluDeleteTess(wt::tessellator);
+  wt::tessellator = nullptr;
   wt::backToTheDrawing();
 }
 
