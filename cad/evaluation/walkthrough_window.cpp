@@ -24,6 +24,7 @@
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -417,8 +418,13 @@ void display() {
   ++frames;
 }
 
-// Escape and "Ende": freeglut returns from its main loop.
-void leaveWindow() { glutLeaveMainLoop(); }
+// Escape and "Ende": the context let go and the window closed, then
+// freeglut returns from its main loop.
+void leaveWindow() {
+  glXMakeCurrent(glXGetCurrentDisplay(), None, nullptr);
+  glutDestroyWindow(glutGetWindow());
+  glutLeaveMainLoop();
+}
 
 struct MenuEntry {
   const char* label;

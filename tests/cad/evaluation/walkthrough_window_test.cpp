@@ -10,10 +10,12 @@
 #include "qm_answers.h"
 
 #include <GL/freeglut.h>
+#include <X11/Xlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -190,22 +192,34 @@ TEST_F(WalkthroughWindow, OpensOnTheLastRenderAndEscapeReturnsToTheDrawing) {
   box(0, 0, 0, 1, 1, 1);
   qmCad_SetRenderResolution(16, 10);
   ASSERT_EQ(qmCad_RenderModel2File(shell_, tmp_.c_str(), "tmpp", 1), 1) << traced();
-  for (int opening = 1; opening <= 2; ++opening) {
-    SCOPED_TRACE(opening);
-    const pid_t xdotool = escapeWhenShown();
-    ASSERT_GT(xdotool, 0);
-    {
-      const talvo_test::Watchdog watchdog("the walk-through window left by Escape", 60);
-      qmCad_CallAnimation();
-    }
-    int status = -1;
-    ASSERT_TRUE(talvo_test::waitForChild(xdotool, &status, 30000)) << "xdotool still running";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "xdotool found no window: " << status;
-    EXPECT_EQ(talvo_test::mappedWindowTitles(XtDisplay(shell_)).find("talvo animation"),
-              std::string::npos)
-        << "the window is gone, the program goes on";
-  }
+  // The window in a child process: the GL driver of the window's own display
+  // is unloaded when freeglut closes it, and the child ends without the
+  // leak check that could not name its blocks.
+  const talvo_test::ChildResult child = talvo_test::runInChild(
+      [] {
+        for (int opening = 1; opening <= 2; ++opening) {
+          const pid_t xdotool = escapeWhenShown();
+          qmCad_CallAnimation();
+          int status = -1;
+          if (xdotool <= 0 || !talvo_test::waitForChild(xdotool, &status, 30000) ||
+              !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "opening %d: xdotool found no window (%d)\n", opening, status);
+            _exit(2);
+          }
+          Display* display = XOpenDisplay(nullptr);
+          const bool gone = display != nullptr &&
+                            talvo_test::mappedWindowTitles(display).find("talvo animation") ==
+                                std::string::npos;
+          if (display != nullptr) XCloseDisplay(display);
+          if (!gone) {
+            std::fprintf(stderr, "opening %d: the window is still there\n", opening);
+            _exit(3);
+          }
+        }
+      },
+      60);
+  EXPECT_FALSE(child.timedOut) << "the walk-through window was not left by Escape";
+  EXPECT_TRUE(child.exited && child.status == 0) << child.status << "\n" << child.err;
 }
 
 TEST_F(WalkthroughWindow, WithoutADrawableTriangleNoWindowOpens) {
