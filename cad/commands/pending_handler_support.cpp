@@ -16,7 +16,3 @@ short pendingCommandHandler(const char* name, Widget, short, short phase, float,
   return 0;
 }
 
-void pendingFunctionNotice(const char* name) {
-  ctrace(1, (std::string(name) + ": noch nicht verfügbar").c_str());
-  qm_Info(1, "", "Diese Funktion ist in dieser Version noch nicht verfügbar.");
-}

@@ -39,25 +39,6 @@ bool fitsOptionLine(std::string_view folder) {
   return folder.find_first_of("\"\r\n") == std::string_view::npos;
 }
 
-void writeFolderLine(std::FILE* file, const char* format, const std::string& folder) {
-  if (folder.empty()) return;
-  if (!fitsOptionLine(folder)) {
-    ctrace(1, _gtprintf("_qmCad_GetTextureParameter: Ordner ausgelassen: %s",
-                        std::string(folder.substr(0, folder.find_first_of("\r\n"))).c_str()));
-    return;
-  }
-  std::fprintf(file, format, folder.c_str());
-}
-
-std::vector<std::string> subfolders(const std::string& folder) {
-  std::vector<std::vector<char>> buffers(kMaxFolders - 1, std::vector<char>(QM_LIST_PATH_SIZE));
-  std::vector<char*> names;
-  for (auto& buffer : buffers) names.push_back(buffer.data());
-  short count = 0;
-  holealleverzeichnisse_rekursiv(nullptr, folder.c_str(), names.data(), kMaxFolders, &count);
-  return {names.begin(), names.begin() + count};
-}
-
 std::vector<std::string> imagesIn(const std::string& folder) {
   std::vector<std::vector<char>> buffers(kMaxImagesPerFolder,
                                          std::vector<char>(QM_LIST_NAME_SIZE));
@@ -98,7 +79,7 @@ void appendImage(const std::string& folder, const std::string& base) {
 
 // One image record per "*.png" of each folder below the image folder.
 void scanImages(const std::string& top) {
-  for (const std::string& folder : subfolders(top)) {
+  for (const std::string& folder : textureSubfolders(top)) {
     for (const std::string& file : imagesIn(folder)) {
       const std::string base = file.substr(0, file.find('.'));
       if (!fitsSceneString(base)) continue;
@@ -126,6 +107,25 @@ void writeParseScene(const std::string& path) {
 
 }  // namespace
 
+void rendererFolderOption(std::FILE* file, const char* format, const std::string& folder) {
+  if (folder.empty()) return;
+  if (!fitsOptionLine(folder)) {
+    ctrace(1, _gtprintf("tessarin.def: Ordner ausgelassen: %s",
+                        std::string(folder.substr(0, folder.find_first_of("\r\n"))).c_str()));
+    return;
+  }
+  std::fprintf(file, format, folder.c_str());
+}
+
+std::vector<std::string> textureSubfolders(const std::string& folder) {
+  std::vector<std::vector<char>> buffers(kMaxFolders - 1, std::vector<char>(QM_LIST_PATH_SIZE));
+  std::vector<char*> names;
+  for (auto& buffer : buffers) names.push_back(buffer.data());
+  short count = 0;
+  holealleverzeichnisse_rekursiv(nullptr, folder.c_str(), names.data(), kMaxFolders, &count);
+  return {names.begin(), names.begin() + count};
+}
+
 int _qmCad_GetTextureParameter() {
   _qmCad_CloseTextureParameter();
   texture_data = static_cast<TextureRecord**>(
@@ -140,15 +140,15 @@ int _qmCad_GetTextureParameter() {
   const std::string optionsPath = tmp + "/tessarin.def";
   if (std::FILE* options = openoutput(optionsPath.c_str(), talvosys.VirtuellerSpeicher_Klein)) {
     std::fputs("-GA\n", options);
-    writeFolderLine(options, "+i\"%s\"\n", parseScene);
-    writeFolderLine(options, "+o\"%s\"\n", tmp + "/tmp.ppm");
-    writeFolderLine(options, "+l\"%s\"\n", tmp);
-    writeFolderLine(options, "+l\"%s\"\n", std::string(talvosys.directory[SYSDIR_QUM]) +
+    rendererFolderOption(options, "+i\"%s\"\n", parseScene);
+    rendererFolderOption(options, "+o\"%s\"\n", tmp + "/tmp.ppm");
+    rendererFolderOption(options, "+l\"%s\"\n", tmp);
+    rendererFolderOption(options, "+l\"%s\"\n", std::string(talvosys.directory[SYSDIR_QUM]) +
                                               "/textur/include");
-    writeFolderLine(options, "+l\"%s\"\n", qm_field::text(zeichnung.proceduralTextureDir));
-    writeFolderLine(options, "+l\"%s\"\n", images);
-    const std::vector<std::string> folders = subfolders(images);
-    for (const std::string& folder : folders) writeFolderLine(options, "+l\"%s\"\n", folder);
+    rendererFolderOption(options, "+l\"%s\"\n", qm_field::text(zeichnung.proceduralTextureDir));
+    rendererFolderOption(options, "+l\"%s\"\n", images);
+    const std::vector<std::string> folders = textureSubfolders(images);
+    for (const std::string& folder : folders) rendererFolderOption(options, "+l\"%s\"\n", folder);
     if (!folders.empty())
       for (const char* line : {"+w80", "+h60", "+q9", "+R2", "-d", "+fp", "-P"})
         std::fprintf(options, "%s\n", line);

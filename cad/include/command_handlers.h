@@ -231,5 +231,3 @@ char* functionfragenachsolidpositiv_str(Widget widget, short ask);
 // the user; 0 (the command does not start).
 short pendingCommandHandler(const char* name, Widget widget, short command, short phase,
                             float x, float y, float z, short pointFlag);
-// Stand-in support: traces the missing function and tells the user.
-void pendingFunctionNotice(const char* name);

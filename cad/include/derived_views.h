@@ -6,6 +6,8 @@
 
 #include <X11/Intrinsic.h>
 
+#include <cstdint>
+
 // Writes the triangulated solids of the drawing as <directory>/<name>;
 // true on success.
 bool qmCAD_CreateTriangulateSolidFile(Widget widget, const char* directory, const char* name);
@@ -31,8 +33,39 @@ char* functionfilter4dxf_str(const char* text);
 // otherwise.
 int _qmCad_GenerateRenderFile(Widget widget, const char* directory, const char* name,
                               const char* extension, short kind);
+// The walk-through window on the scene of the last rendering of this run;
+// returns when the user leaves it (Escape, "Ende"), the drawing redrawn.
 void qmCad_CallAnimation();
-void qmVw_VisualDialog(Widget widget, XtPointer unused, XtPointer unusedToo);
+
+// --- Visualisation ---------------------------------------------------------------
+
+// The choices of the visualisation dialog, kept between its openings.
+struct VisualOptions {
+  std::int16_t resolution = 4;  // 1 160 x 100 .. 9 4096 x 3792
+  std::int16_t quality = 3;     // 1 "Vorschau" .. 5 "Hohe Qualität"
+  std::int16_t mood = 1;        // 1 sunny, 2 rainy, 3 evening, 4 night
+  std::uint8_t background = 0, ground = 0, unused1 = 0, halo = 0, focus = 0;
+  std::uint8_t cameraLight = 1, unused2 = 0, wideAngle = 0, perspective = 1, film = 0;
+};
+extern VisualOptions ro;
+
+// "Visualisierungseinstellungen": built once, raised on every call; its
+// shell (null without a display).
+Widget qmVw_VisualDialog(Widget widget, XtPointer unused, XtPointer unusedToo);
+// The dialog's start: the scene record from the choices, the picture
+// "tmpp.ppm" in the temporary folder, the picture editor on it; a failed
+// rendering is reported and opens nothing.
+void VisualDialog_CB(Widget widget);
+// Writes the scene of the drawing and the renderer's option file
+// "tessarin.def" for the picture <directory>/<name>.ppm; 1 when both are
+// written.
+int _qmCad_RenderModel(Widget widget, const char* directory, const char* name, int quality);
+// The same, then the renderer; 1 only when the picture was made.
+int qmCad_RenderModel2File(Widget widget, const char* directory, const char* name, int quality);
+// Renders "tmpp.ppm" in the temporary folder and returns it in a new
+// buffer of its length + 1 bytes (the caller frees it); 1, or 0 with a
+// null buffer.
+int qmCad_RenderModel(Widget widget, char** buffer, long* length, int quality);
 void fassadenabwicklung(Widget widget);
 // Solids to surfaces (command 124) or triangles (125).
 void solid2newsurfaces(Widget widget, short command);

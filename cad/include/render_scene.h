@@ -167,6 +167,13 @@ int qmCad_GetModelSize(float* centreX, float* centreY, float* centreZ, float* si
 bool _genSolidFile(const char* directory, const char* name);
 void qmCad_CallRenderpark();
 
-// The renderer: `mode` 3 parses the scene of the option file argv[1] and
-// may register its materials in the texture table.
+// The renderer layer over Debian's povray, on the option file argv[1]
+// ("tessarin.def"). Mode 0 renders: the picture of "+o" (and an
+// animation's frames) is removed first, povray runs in the picture's folder
+// with its output in "povray.log" there; 0 only for exit status 0 and
+// every picture at the "+w" x "+h" size, then `Frame` (render_frame.h)
+// holds the triangles the scene writer kept; otherwise `Frame` is empty.
+// Mode 3 runs no program: the "#include" files of the "+i" scene found in
+// the "+l" folders (and only there) register their material declarations
+// as texture records of kind 1; 0 when the scene was read.
 int povray_main(int argc, char** argv, int mode);

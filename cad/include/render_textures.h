@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 // One material of the table (1412 bytes in memory, allocated one by one).
 struct TextureRecord {
@@ -53,3 +56,11 @@ const TextureRecord* _qmCad_GetTexture(const char* name);
 // Appends a colour record `name` with the colour of the colour name
 // `colour`; nothing when the table is full.
 void _qmCad_AddPigmentToBaseTextures(const char* name, const char* colour);
+
+// One line of the renderer's option file naming a folder: `format` with the
+// folder in its quotes ("+l\"%s\"\n"). An empty folder is left out, and so
+// is one the renderer would misread (a quote ends its text, a line feed its
+// line), with a trace line.
+void rendererFolderOption(std::FILE* file, const char* format, const std::string& folder);
+// The folders below `folder`, depth first, at most 1023.
+std::vector<std::string> textureSubfolders(const std::string& folder);

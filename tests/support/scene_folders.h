@@ -38,6 +38,26 @@ inline std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+// The four header fields of a binary PNM text ("P6 160 100 255"), its
+// comment lines left out.
+inline std::string pnmHeader(const std::string& text) {
+  std::string header, field;
+  int fields = 0;
+  for (std::size_t i = 0; i < text.size() && fields < 4; ++i) {
+    const char c = text[i];
+    if (c == '#' && field.empty()) {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+      if (field.empty()) continue;
+      header += (fields++ > 0 ? " " : "") + field;
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  return header;
+}
+
 // Makes <tmp> and <qum>/textur/include with the shipped include files
 // `includes`, and sets them as the temporary and system folders, with
 // page lengths for option and scene files.

@@ -103,19 +103,6 @@ int countDrawingRequestError(Display*, XErrorEvent*) {
   return 0;
 }
 
-// Makes the GLX context current on the window; false when the server or the
-// library refuses (a refusal by the server would otherwise end the program).
-bool makeContextCurrent(Display* display, Window window, GLXContext context) {
-  if (context == nullptr) return false;
-  XSync(display, False);
-  drawingRequestErrors = 0;
-  XErrorHandler previous = XSetErrorHandler(countDrawingRequestError);
-  const Bool made = glXMakeCurrent(display, window, context);
-  XSync(display, False);
-  XSetErrorHandler(previous);
-  return made && drawingRequestErrors == 0;
-}
-
 // The heading of the missing double buffer: the option name put into the
 // translated format by hand, so a translation cannot add conversions.
 std::string missingDbeHeading() {
@@ -180,6 +167,17 @@ void prepareGlxDrawing(Display* display, Window window) {
 }
 
 }  // namespace
+
+bool makeContextCurrent(Display* display, Window window, GLXContext context) {
+  if (context == nullptr) return false;
+  XSync(display, False);
+  drawingRequestErrors = 0;
+  XErrorHandler previous = XSetErrorHandler(countDrawingRequestError);
+  const Bool made = glXMakeCurrent(display, window, context);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return made && drawingRequestErrors == 0;
+}
 
 bool GetVisualAndColormap(Display* display) {
   int errorBase = 0, eventBase = 0;

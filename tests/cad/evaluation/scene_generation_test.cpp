@@ -3,8 +3,7 @@
 // point taken from textured faces, the camera path of the support lines,
 // MGF and VRML files of the same drawing, and the drawings and folders
 // that give no scene.
-#include "drawing_test.h"
-#include "scene_folders.h"
+#include "scene_drawing.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 #include "work_shapes.h"
@@ -33,51 +32,11 @@ namespace scene_generation_test {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint8_t kLayer = 4;
 // A texture definition of 15 fields around a name.
 std::string texture(const std::string& name) { return name + ",0,1,1,0,0,0,0,0,0,0,0,0,0,0"; }
 
-class SceneGeneration : public talvo_test::KernelArraysDrawingTest {
+class SceneGeneration : public talvo_test::SceneDrawingTest {
  protected:
-  SceneGeneration() : KernelArraysDrawingTest(0, kLayer) {}
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(KernelArraysDrawingTest::SetUp());
-    TALVO_REQUIRE_DISPLAY(dpy);
-    shell_ = talvo_test::openColourShell(dpy);
-    open();
-    zeichnung.currentWindow = 1;  // the triangulation's plane frames use its matrices
-    talvosys.VirtuellerLinienSpeicher = 64;
-    for (auto& shown : zeichnung.layerVisible) shown = 1;
-    tmp_ = dir_ + "/tmp";
-    qum_ = dir_ + "/qum";
-    out_ = dir_ + "/out";
-    fs::create_directories(out_);
-    talvo_test::useSceneFolders(tmp_, qum_, {"talvotxt.inc", "talvo_materialien.inc"});
-    std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", "plan");
-    _qmCad_GetTextureParameter();
-    __qmCad_SetParms2Default();
-  }
-  void TearDown() override {
-    _qmCad_CloseTextureParameter();
-    __qmCad_SetParms2Default();
-    KernelArraysDrawingTest::TearDown();
-    qmWidget_TopLevel = nullptr;
-    if (shell_ != nullptr) XtDestroyWidget(shell_);
-  }
-
-  // The box as a simple solid with the attribute text, and the drawing's
-  // extent widened to it as a save stores it.
-  void box(float x0, float y0, float z0, float x1, float y1, float z1,
-           const std::string& attribute = "") {
-    const auto rectangle = [&](float z) {
-      return talvo_test::writeOutline({{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}},
-                                      APPLICATION_NORMAL_SURFACE, true, "");
-    };
-    long bottom = rectangle(z0), top = rectangle(z1), solid = 0;
-    addnewsolid(&bottom, &top, "p", APPLICATION_NORMAL, attribute.c_str(), &solid);
-    widen({x0, y0, z0});
-    widen({x1, y1, z1});
-  }
   // A triangular face at (x, y, z), its first edge along x.
   void face(float x, float y, float z, const std::string& attribute) {
     long n = talvo_test::writeOutline({{x, y, z}, {x + 1, y, z}, {x, y + 1, z}},
@@ -92,15 +51,6 @@ class SceneGeneration : public talvo_test::KernelArraysDrawingTest {
               0);
     cadindex.applicationType = APPLICATION_NORMAL;
   }
-  void widen(const std::array<float, 3>& p) {
-    for (int axis = 0; axis < 3; ++axis) {
-      if (first_ || p[axis] < ih.minimum[axis]) ih.minimum[axis] = p[axis];
-      if (first_ || p[axis] > ih.maximum[axis]) ih.maximum[axis] = p[axis];
-    }
-    first_ = false;
-    putindexheader();
-  }
-
   int generate(short mode, const std::string& folder, const char* extension) {
     return _qmCad_GenerateRenderFile(nullptr, folder.c_str(), "szene", extension, mode);
   }
@@ -111,10 +61,6 @@ class SceneGeneration : public talvo_test::KernelArraysDrawingTest {
     const auto lines = talvo_test::linesOf(text);
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
-
-  std::string tmp_, qum_, out_;
-  Widget shell_ = nullptr;
-  bool first_ = true;
 };
 
 TEST_F(SceneGeneration, AUnitBoxRendersFromTheDefaultCamera) {

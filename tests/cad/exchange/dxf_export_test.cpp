@@ -7,6 +7,7 @@
 #include "drawing_test.h"
 #include "talvo_test.h"
 
+#include "drawing_files.h"
 #include "drawing_management.h"
 #include "drawing_records.h"
 #include "quantity_exchange.h"
