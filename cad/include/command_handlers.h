@@ -227,7 +227,3 @@ short functionfragebehalten_short(Widget widget, std::int32_t* firstRecord,
 // "p" without a question when ask is 0; else "p", "n" or "" (Escape).
 char* functionfragenachsolidpositiv_str(Widget widget, short ask);
 
-// Stand-in support: traces the missing handler and, at its start, tells
-// the user; 0 (the command does not start).
-short pendingCommandHandler(const char* name, Widget widget, short command, short phase,
-                            float x, float y, float z, short pointFlag);
