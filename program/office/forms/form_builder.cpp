@@ -13,6 +13,7 @@
 #include "qm_navigation.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
+#include "qm_strings.h"
 #include "qm_tabbook.h"
 #include "qm_text_fields.h"
 #include "qm_translate.h"
@@ -51,6 +52,22 @@ void reportMissingColumn(std::string_view table, std::string_view column) {
                                      static_cast<int>(column.size()), column.data(),
                                      static_cast<int>(table.size()), table.data());
   qm_Error(QM_ERR_PROGRAM, text.c_str(), __FILE__, "resolveBinding", __LINE__);
+}
+
+// A text translated line by line, joined again with line breaks.
+const char* translatedLines(const char* text) {
+  if (text == nullptr || std::strchr(text, '\n') == nullptr) return qm_LangTrans(text);
+  std::string joined;
+  const std::string_view all = text;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = all.find('\n', start);
+    const std::string line(all.substr(start, end == std::string_view::npos ? end : end - start));
+    joined += qm_LangTrans(line.c_str());
+    if (end == std::string_view::npos) break;
+    joined += '\n';
+    start = end + 1;
+  }
+  return qm_StrAlloc("translatedLines", joined.c_str());
 }
 
 // The parents of the rows being built: the head group, pages, frames.
@@ -112,10 +129,12 @@ class FormBuilder {
     field->zoomViewRoutine = row.zoomView;
     field->zoomFunctionRoutine = row.zoomFunction;
     field->flags = row.flags;
+    for (const FormEvent& event : row.events) field->events.bank[0][event.code] = event.routine;
   }
 
-  // The bound column's value buffer as the field's text variable.
-  void bindVariable(ViewField* field) {
+  // The bound column's value buffer as the field's text variable; with
+  // `unbind` the field keeps the variable alone.
+  void bindVariable(ViewField* field, bool unbind = false) {
     const short table = field->binding[kRoleValueTable][0];
     const short column = field->binding[kRoleValueColumn][0];
     if (table <= 0) return;
@@ -123,6 +142,9 @@ class FormBuilder {
     field->variable = record->currentValue;
     field->variableType = kVarText;
     field->variableSize = record->bufferSize;
+    if (!unbind) return;
+    field->binding[kRoleValueTable][0] = 0;
+    field->binding[kRoleValueColumn][0] = 0;
   }
 
   void buildRow(const FormRow& row) {
@@ -143,8 +165,8 @@ class FormBuilder {
 
   void createField(const FormRow& row) {
     ViewRecord* view = *view_;
-    const char* help = qm_LangTrans(row.help);
-    const char* label = qm_LangTrans(row.label);
+    const char* help = translatedLines(row.help);
+    const char* label = translatedLines(row.label);
     switch (row.kind) {
       case FormRowKind::kText:
         qmVw_CreateTextfield(view, parent(), row.edit, label, row.type, row.mode, row.x, row.y,
@@ -172,7 +194,7 @@ class FormBuilder {
         break;
       }
       case FormRowKind::kOptionTable:
-        bindVariable(open());
+        bindVariable(open(), true);
         qmVw_CreateOptionTableFromFile(view, parent(), row.edit, label, row.source, row.x, row.y,
                                        help);
         break;
@@ -205,7 +227,9 @@ class FormBuilder {
 
   void openPage(const FormRow& row) {
     if (nesting_.back().kind != Nesting::Kind::kNotebook) return;
-    Widget notebook = qmVw_NotebookButton(parent(), qm_LangTrans(row.label));
+    const std::string title = std::string(row.source != nullptr ? row.source : "") +
+                              qm_LangTrans(row.label);
+    Widget notebook = qmVw_NotebookButton(parent(), title.c_str());
     nesting_.push_back({Nesting::Kind::kPage, qmVw_Group(notebook)});
   }
 
