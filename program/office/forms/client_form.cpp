@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 char neuer_kontenrahmen[21] = "";
@@ -315,6 +316,138 @@ constexpr FormRow kParametersToColours[] = {
     {.kind = R::kEnd},  // "Ausdruck"
 };
 
+constexpr char kProgramFolderHelp[] =
+    "Geben Sie das Verzeichnis ein, in dem das Programm zu finden ist.";
+
+constexpr FormRow kViewerToAccounts[] = {
+    {.kind = R::kPage, .label = "Texteditor, Viewer"},
+    {.label = "Textverarbeitung", .binding = "TEXT_PROG", .x = 80, .width = 120,
+     .help = "Geben Sie den Namen des Textverarbeitungsprogrammes ein."},
+    {.label = "Verzeichnis", .binding = "TEXT_PROG_PFAD", .x = 80, .y = 16, .width = 200,
+     .help = kProgramFolderHelp},
+    {.label = "Optionen", .binding = "TEXT_PROG_OPT", .x = 80, .y = 32, .width = 80,
+     .help = "Sofern das aufzurufende Textverarbeitungsprogramm Optionen in der Kommandozeile "
+             "benötigt, können diese angegeben werden."},
+    {.label = "Datei Extension", .binding = "TEXT_EXT", .x = 80, .y = 48, .width = 40,
+     .help = "Geben Sie die Extension der Textdateien ein."},
+    {.label = "Postscript Betrachter", .binding = "PS_VIEWER", .x = 80, .y = 64, .width = 120,
+     .help = "Geben Sie den Namen des Postscript Betrachtungsprogrammes ein."},
+    {.label = "Postscript Betrachter Verzeichnis", .binding = "PS_VIEWER_PFAD", .x = 80,
+     .y = 80, .width = 200, .help = kProgramFolderHelp},
+    {.label = "PDF Betrachter", .binding = "PDF_VIEWER", .x = 80, .y = 96, .width = 120,
+     .help = "Geben Sie den Namen des PDF-Betrachtungsprogrammes ein."},
+    {.label = "PDF Betrachter Verzeichnis", .binding = "PDF_VIEWER_PFAD", .x = 80, .y = 112,
+     .width = 200, .help = kProgramFolderHelp},
+    {.label = "HTML Betrachter", .binding = "HTML_VIEWER", .x = 80, .y = 128, .width = 120,
+     .help = "Geben Sie den Namen des HTML-Browsers ein."},
+    {.label = "HTML Betrachter Verzeichnis", .binding = "HTML_VIEWER_PFAD", .x = 80, .y = 144,
+     .width = 200, .help = kProgramFolderHelp},
+    {.kind = R::kEnd},
+    {.kind = R::kPage, .label = "Finanzamt"},
+    {.label = "Land", .binding = "land.KUERZEL", .mode = "U", .edit = 0, .x = 60, .width = 40,
+     .list = land_sl, .zoomView = zoomTo<View_Land>, .linkGroup = "FL1", .reference = "LAND",
+     .help = "Suchen Sie das Land aus, in dem Sie Ihre Finanzbuchhaltung führen müssen.\nDiese "
+             "Angabe ist grundlegend, da dieser Eintrag alle Vorgänge vergleicht und in Inland, "
+             "Ausland, EG-Ausland oder Ausland per Definition unterteilt."},
+    {.label = "", .binding = "land.NAME", .edit = 0, .x = 110, .width = 200, .linkGroup = "FL1"},
+    {.label = "Währung", .binding = "land.WAEHRUNG", .edit = 0, .x = 60, .y = 16, .width = 200,
+     .linkGroup = "FL1"},
+    {.label = "Finanzamt", .binding = "FINANZAMT", .x = 60, .y = 32, .width = 200},
+    {.label = "Steuernummer", .binding = "STEUERNUMMER", .x = 60, .y = 48, .width = 100},
+    {.label = "ELSTER-ID", .binding = "ELSTER_ID", .x = 60, .y = 64, .width = 100},
+    {.label = "USt.\nIdent Nr", .binding = "USTIDNR", .mode = "U", .x = 60, .y = 80,
+     .width = 100},
+    {.kind = R::kEnd},
+    {.kind = R::kPage, .label = "Konten"},
+    {.label = "Kontenrahmen", .binding = "KONTENRAHMEN", .edit = 0, .x = 80, .width = 50,
+     .help = "Sie können zur Zeit folgende Kontenrahmen verwenden: vorgabe_skr03 und "
+             "vorgabe_skr04.\nBitte ändern Sie Ihren Kontenrahmen nicht, nachdem Sie bereits "
+             "den Mandanten und entsprechend auch die Sachkontenstammdaten angelegt haben."},
+    {.label = "Sachkonten Länge", .binding = "SACHKONTEN_LEN", .type = "I", .edit = 0, .x = 80,
+     .y = 16, .width = 20, .help = "Die Stellenanzahl einer Sachkontonummer."},
+    {.label = "Sachkonto Anfang", .binding = "SACHK_VON_KONTO", .type = "I", .edit = 0, .x = 80,
+     .y = 32, .width = 50, .help = "Ab welcher Zahl beginnen die Sachkonten."},
+    {.label = "Sachkonto Ende", .binding = "SACHK_BIS_KONTO", .type = "I", .edit = 0, .x = 80,
+     .y = 48, .width = 50, .help = "Bis zu welcher Zahl laufen die Sachkonten."},
+    {.label = "Personenkonten Länge", .binding = "PERSKONTEN_LEN", .type = "I", .edit = 0,
+     .x = 80, .y = 64, .width = 20,
+     .help = "Die Stellenanzahl einer Personenkontonummer.\n(Debitoren/Kreditoren)"},
+    {.label = "Debitorkonto.\nAnfang", .binding = "DEBITOR_VON_KONTO", .type = "I", .edit = 0,
+     .x = 80, .y = 80, .width = 50, .help = "Ab welcher Zahl beginnen die Debitorenkonten."},
+    {.label = "Debitorkonto.\nEnde", .binding = "DEBITOR_BIS_KONTO", .type = "I", .edit = 0,
+     .x = 80, .y = 96, .width = 50, .help = "Bis zu welcher Zahl laufen die Debitorenkonten."},
+    {.label = "Kreditor.\nAnfang", .binding = "KREDITOR_VON_KONTO", .type = "I", .edit = 0,
+     .x = 80, .y = 112, .width = 50, .help = "Ab welcher Zahl beginnen die Kreditorenkonten."},
+    {.label = "Kreditor.\nEnde", .binding = "KREDITOR_BIS_KONTO", .type = "I", .edit = 0,
+     .x = 80, .y = 128, .width = 50, .help = "Bis zu welcher Zahl laufen die Kreditorenkonten."},
+    {.kind = R::kEnd},
+    {.kind = R::kPage, .label = "Bank"},
+};
+
+// The first bank connection; the second is made from it, 250 further right.
+constexpr FormRow kFirstBank[] = {
+    {.label = "BLZ Bank 1", .binding = "blz.BLZ", .x = 60, .width = 100, .flags = 0x04,
+     .list = bank_sl, .zoomView = zoomTo<View_Bank>, .linkGroup = "B01", .reference = "BANK_BLZ",
+     .help = "Bitte geben Sie die BLZ ohne Leerzeichen ein."},
+    {.label = "Kontonummer", .binding = "BANK_KONTO", .x = 60, .y = 16, .width = 100,
+     .linkGroup = "B01", .help = "Bitte geben Sie die Kontonummer ohne Leerzeichen ein."},
+    {.label = "BIC", .binding = "blz.BIC", .mode = "U", .edit = 0, .x = 60, .y = 32,
+     .width = 100, .linkGroup = "B01", .help = "Geben Sie die BIC-Kennung der Bank ein."},
+    {.label = "IBAN", .binding = "BANK1_IBAN", .mode = "U", .x = 60, .y = 48, .width = 160,
+     .linkGroup = "B01",
+     .help = "Geben Sie die 'International Bank Account Number (IBAN)' ein."},
+    {.label = "Fibu-Konto", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 60, .y = 64,
+     .width = 40, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>,
+     .linkGroup = "B01", .reference = "BANK1_FKONTO"},
+    {.label = "", .binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 103, .y = 64,
+     .width = 120, .linkGroup = "B01"},
+    {.label = "Bankname", .binding = "blz.BANK", .edit = 0, .x = 60, .y = 80, .width = 160,
+     .linkGroup = "B01", .help = "Name des Geldinstitutes"},
+    {.label = "Land", .binding = "blz.LAND", .mode = "U", .edit = 0, .x = 60, .y = 96,
+     .width = 30, .linkGroup = "B01"},
+    // Text, not a number: a postcode keeps its leading zero.
+    {.label = "PLZ", .binding = "blz.PLZ", .edit = 0, .x = 60, .y = 112, .width = 30,
+     .linkGroup = "B01", .help = "Postleitzahl des Ortes"},
+    {.label = "Ort", .binding = "blz.ORT", .edit = 0, .x = 60, .y = 128, .width = 160,
+     .linkGroup = "B01", .help = "Ort, an dem das Geldinstitut seinen Sitz hat."},
+    {.label = "Aktiv", .binding = "BANK1_AKTIV", .type = "B", .mode = "U", .x = 60, .y = 144,
+     .width = 42, .linkGroup = "B01",
+     .help = "Wenn Sie diese Bank in den Drucken anzeigen wollen, geben Sie ein 'J' ein.\nWenn "
+             "Sie diese Bankverbindung nicht anzeigen wollen, geben Sie ein 'N' ein."},
+};
+
+struct ColumnPair {
+  std::string_view first;
+  const char* second;
+};
+constexpr ColumnPair kSecondBankColumns[] = {{"BANK_BLZ", "POSTBANK_BLZ"},
+                                             {"BANK_KONTO", "POSTBANK_KONTO"},
+                                             {"BANK1_IBAN", "BANK2_IBAN"},
+                                             {"BANK1_FKONTO", "BANK2_FKONTO"},
+                                             {"BANK1_AKTIV", "BANK2_AKTIV"}};
+constexpr short kSecondBankShift = 250;
+
+constexpr FormRow kTimeFactor[] = {
+    {.kind = R::kEnd},  // "Bank"
+    {.kind = R::kPage, .label = "Zeitfakt."},
+    {.label = "Faktor", .binding = "ZEITFAKTOR", .type = "N", .x = 60, .width = 42,
+     .help = "Die Zeiteinheit in den Artikelstammdaten wird in Industrieminuten angegeben.\nDie "
+             "Zeitberechnung in diesem Programm erfolgt in normalen Minuten.\nDaher wird ein "
+             "Faktor bestimmt, der die Umrechnung von Industrieminuten in Normalminuten "
+             "durchführt.\nNormalerweise ist dieser Faktor fest '0.6'"},
+    {.kind = R::kLabel, .label = "Einheiten zu Stundenfaktor", .x = 120},
+    {.kind = R::kLabel, .label = "Zeiteinheit wird in Artikeln verwendet.", .x = 120, .y = 10},
+    {.kind = R::kEnd},
+};
+
+// A column of the first bank connection as the second's.
+const char* secondBankColumn(const char* column) {
+  if (column == nullptr) return nullptr;
+  for (const ColumnPair& pair : kSecondBankColumns)
+    if (pair.first == column) return pair.second;
+  return column;
+}
+
 constexpr FormRow kLastRows[] = {
     {.kind = R::kEnd},  // the form's notebook
 };
@@ -335,6 +468,18 @@ std::span<const FormRow> clientRows() {
     rows.push_back(row);
   }
   append(kParametersToColours);
+  append(kViewerToAccounts);
+  append(kFirstBank);
+  for (const FormRow& first : kFirstBank) {
+    FormRow row = first;
+    if (&first == &kFirstBank[0]) row.label = "BLZ Bank 2";
+    row.x = static_cast<short>(row.x + kSecondBankShift);
+    row.linkGroup = "B02";
+    row.binding = secondBankColumn(row.binding);
+    row.reference = secondBankColumn(row.reference);
+    rows.push_back(row);
+  }
+  append(kTimeFactor);
   append(kLastRows);
   return rows;
 }

@@ -13,13 +13,16 @@
 #include "qm_client.h"
 #include "qm_containers.h"
 #include "qm_frame.h"
+#include "qm_grid.h"
 #include "qm_identity.h"
+#include "qm_view_fields.h"
 #include "qm_widgets.h"
 #include "qm_windows.h"
 
 #include <Xbae/Matrix.h>
 #include <Xm/PushB.h>
 #include <Xm/TextF.h>
+#include <X11/keysym.h>
 #include <Xm/Xm.h>
 
 #include <cctype>
@@ -54,6 +57,7 @@ class ClientForm : public talvo_test::DatabaseTest {
     ASSERT_EQ(qm_CreateTableDefinitions(nullptr, 0, 0), 1);
     ASSERT_TRUE(InitializeMySql(mysql, db));
     qmSQL_Create_Application_Table_Definitions();
+    exec("set session sql_mode=''");
     qm_QueueAnswer(-1);  // the chart dialog keeps SKR_03
     qm_ChooseMandant(shell_, nullptr, 0);
     ASSERT_STREQ(qm_gMandS(), "1");
@@ -338,6 +342,7 @@ std::string routineName(ViewRoutine routine) {
       {xpm_file_sl, "xpm_file_sl"},
       {bank_sl, "bank_sl"},
       {sachkonto_sl, "sachkonto_sl"},
+      {office::zoomTo<View_Bank>, "View_Bank"},
       {office::zoomTo<View_Land>, "View_Land"},
       {office::zoomTo<View_Sachkonto>, "View_Sachkonto"},
   };
@@ -412,6 +417,24 @@ TEST_F(ClientForm, TheBuiltViewMatchesItsGoldenDump) {
     EXPECT_EQ(bindingText(following, kRoleValueTable),
               "mandant.FS_" + bindingText(first, kRoleValueTable).substr(8));
   }
+  // The second bank connection repeats the first 250 further right.
+  const short kSecondBank[] = {132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142};
+  const int shift = qm_AdjHorpos(310) - qm_AdjHorpos(60);
+  ASSERT_GT(shift, 0);
+  for (short second : kSecondBank) {
+    SCOPED_TRACE(second);
+    const ViewField* first = view->fields[second - 11];
+    const ViewField* repeated = view->fields[second];
+    Position firstX = 0, secondX = 0;
+    XtVaGetValues(first->widget, XmNx, &firstX, nullptr);
+    XtVaGetValues(repeated->widget, XmNx, &secondX, nullptr);
+    EXPECT_EQ(secondX - firstX, shift);
+    EXPECT_STREQ(first->linkGroup, "B01");
+    EXPECT_STREQ(repeated->linkGroup, "B02");
+    EXPECT_EQ(repeated->flags, first->flags);
+    EXPECT_EQ(repeated->zoomViewRoutine, first->zoomViewRoutine);
+  }
+  EXPECT_EQ(view->lastFieldIndex, 144);
   // Events of the view on field 0.
   const auto& bank = view->fields[0]->events.bank[0];
   EXPECT_EQ(bank[EV_CHECK_INSERT], mandant_save_cb);
@@ -422,6 +445,63 @@ TEST_F(ClientForm, TheBuiltViewMatchesItsGoldenDump) {
   EXPECT_EQ(bank[EV_CHECK_UPDATE], nullptr);
   for (short code : {EV_AFTER_LOAD, EV_AFTER_CLEAR, EV_AFTER_RESET})
     EXPECT_EQ(bank[code], mandant_show_cb) << code;
+}
+
+void press(Widget button) {
+  ASSERT_NE(button, nullptr);
+  XmPushButtonCallbackStruct call{};
+  call.reason = XmCR_ACTIVATE;
+  XtCallCallbacks(button, XmNactivateCallback, &call);
+}
+
+ViewRecord* listView(const char* tag) {
+  for (const office::ListEntry& entry : office::officeLists())
+    if (std::string(entry.tag) == tag) return *entry.view;
+  return nullptr;
+}
+
+TEST_F(ClientForm, ABankChosenForTheFirstConnectionShowsInItsGroupOnly) {
+  exec("insert into blz (Mandant_Id, BLZ, NR, BANK, LAND, PLZ, ORT, BIC) values "
+       "(1, '44433322', 1, 'Demobank', 'D', '10115', 'Berlin', 'DEMODEFF'), "
+       "(1, '37010050', 2, 'Postbank', 'D', '01067', 'Dresden', 'PBNKDEFF'), "
+       "(2, '37010050', 1, 'Fremdbank', 'A', '99999', 'Anderswo', 'XXXXXXXX')");
+  showClient("1", false);
+  EXPECT_EQ(shown(127), "Demobank");
+  EXPECT_EQ(shown(138), "Demobank");
+
+  press(form()->fields[121]->selectionButton);
+  ViewRecord* list = listView("bank_sl");
+  ASSERT_NE(list, nullptr) << "the label button opened no list";
+  ASSERT_TRUE(talvo_test::pumpUntil(
+      shell_, [list] { return talvo_test::isViewable(list->shell); }, 10000))
+      << "the bank list was not shown";
+  Widget grid = list->fields[0]->widget;
+  int row = -1;
+  for (int r = 0; r < qmTbl_GetNumRows(grid); ++r)
+    if (std::string(qmTbl_GetCellValue(grid, r, 0)) == "37010050") {
+      EXPECT_LT(row, 0) << "one bank of that code for client 1";
+      row = r;
+    }
+  ASSERT_GE(row, 0);
+  qmTbl_EditCell(grid, row, 0);
+  talvo_test::sendKeyEvent(grid, XK_Return);
+  EXPECT_TRUE(talvo_test::pumpUntil(shell_, [] { return shown(127) == "Postbank"; }, 10000))
+      << "the chosen bank did not show: " << shown(127);
+  const struct {
+    short field;
+    const char* text;
+  } kShown[] = {{121, "37010050"}, {123, "PBNKDEFF"}, {128, "D"},        {129, "01067"},
+                {130, "Dresden"},  {132, "44433322"}, {134, "DEMODEFF"}, {138, "Demobank"},
+                {140, "10115"},    {141, "Berlin"}};
+  for (const auto& s : kShown) EXPECT_EQ(shown(s.field), s.text) << s.field;
+
+  qm_QueueAnswer(-1);  // "Wollen Sie den Eintrag speichern?"
+  qm_QueueAnswer(0);   // for a question too many
+  SaveView_CB(field(1), form(), nullptr);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0");
+  EXPECT_EQ(one("select concat_ws('|', BANK_BLZ, POSTBANK_BLZ) from mandant where "
+                "Mandanten_Nr=1"),
+            "37010050|44433322");
 }
 
 }  // namespace
