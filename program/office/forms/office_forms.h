@@ -204,6 +204,10 @@ extern ViewRecord* clientListView;
 // The client form's rows and view (View_Mandant).
 const OfficeForm& clientForm();
 extern ViewRecord* clientFormView;
+// The views of the bank, currency and tax forms.
+extern ViewRecord* bankFormView;
+extern ViewRecord* currencyFormView;
+extern ViewRecord* taxFormView;
 
 // --- Look-ups of the forms' routines ------------------------------------------
 
