@@ -23,7 +23,6 @@
 #include "qm_translate.h"
 #include "qm_view.h"
 #include "qm_view_data.h"
-#include "qm_view_fields.h"
 #include "qm_widgets.h"
 #include "qm_windows.h"
 #include "talvo_program.h"
@@ -190,17 +189,6 @@ bool hasReturnRoutines(const ViewField* field) {
   return false;
 }
 
-// A reference to another table whose value must be found ("Erzwinge
-// Finden."): a typed value that its Return refused must not be saved.
-bool referenceMustBeFound(const ViewRecord* view, ViewField* field) {
-  if ((field->flags & kFlagForceFind) == 0 || field->selectionRoutine == nullptr) return false;
-  const short table = field->binding[kRoleValueTable][0];
-  if (table <= 0 || table == view->mainTable || field->binding[kRoleLinkTable][0] <= 0)
-    return false;
-  const char* text = qmVw_GetValueFromField(field->widget, field, 0);
-  return text != nullptr && text[0] != '\0';
-}
-
 // A simulated Return on the text field; false when its checks refuse.
 bool returnAccepted(ViewRecord* view, ViewField* field) {
   XEvent event{};
@@ -232,8 +220,7 @@ bool fieldChecksPass(Widget widget, ViewRecord* view) {
     if (field == nullptr) continue;
     if (field->wtyp == WTYP_TEXT) {
       const bool active = field->widget != nullptr && XtIsSensitive(field->widget);
-      const bool checked = hasReturnRoutines(field) || referenceMustBeFound(view, field);
-      const bool refused = (active && checked && !returnAccepted(view, field)) ||
+      const bool refused = (active && hasReturnRoutines(field) && !returnAccepted(view, field)) ||
                            holdsRefusedValue(view, field);
       if (!refused) continue;
       view->loadingDefaults = 0;

@@ -169,16 +169,6 @@ TEST_F(CurrencyTaxBankForms, AnAccountTheClientLacksIsRefused) {
   talvo_test::settle(shell_);
   EXPECT_NE(shown(tax, 11), "FREMD") << "client 2's account never shows";
   EXPECT_EQ(shown(tax, 11), "ERLOESE7");
-  // F2 after the refusal stores no such account either: the save stops at
-  // that field.
-  const int windows = qmVw_LastInformationWindowCall().calls;
-  qm_QueueAnswer(-1);  // the window of the refused field
-  qm_QueueAnswer(0);   // for a question too many
-  SaveView_CB(tax->fields[1]->widget, tax, nullptr);
-  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0");
-  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
-  EXPECT_EQ(qmVw_LastInformationWindowCall().heading,
-            "Das Speichern im Feld Erlöskonto ist nicht möglich.");
   EXPECT_EQ(one("select EKONTO from steuer where Mandant_Id=1"), "8300");
 }
 
