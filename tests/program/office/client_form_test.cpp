@@ -45,19 +45,12 @@ std::string upperCased(std::string text) {
   return text;
 }
 
-class ClientForm : public talvo_test::DatabaseTest {
+class ClientForm : public OfficeScreenTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    TALVO_REQUIRE_DISPLAY(testDisplay);
-    (void)testDisplay;
-    modul_init_mode = 1;
-    shell_ = talvo_test::openFrameTopLevel("Talvo", 400, 300);
-    qm_ClearAnswers();
-    ASSERT_EQ(qm_CreateTableDefinitions(nullptr, 0, 0), 1);
-    ASSERT_TRUE(InitializeMySql(mysql, db));
-    qmSQL_Create_Application_Table_Definitions();
-    exec("set session sql_mode=''");
+    openScreenWithSchema();
+    if (HasFatalFailure()) return;
     qm_QueueAnswer(-1);  // the chart dialog keeps SKR_03
     qm_ChooseMandant(shell_, nullptr, 0);
     ASSERT_STREQ(qm_gMandS(), "1");
@@ -70,14 +63,9 @@ class ClientForm : public talvo_test::DatabaseTest {
   }
   void TearDown() override {
     if (form() != nullptr) qm_FreeCBMemory(&form());
-    qm_ClearAnswers();
-    DatabaseTest::TearDown();
+    OfficeScreenTest::TearDown();
   }
 
-  std::string one(const std::string& query) {
-    const std::vector<std::string> found = talvo_test::rows(admin_, query);
-    return found.empty() ? "<none>" : found.front();
-  }
   static int mandant() { return dbnr_noinfo("mandant"); }
   static Widget field(short number) { return form()->fields[number]->widget; }
   static std::string shown(short number) { return talvo_test::widgetText(field(number)); }
@@ -112,13 +100,12 @@ class ClientForm : public talvo_test::DatabaseTest {
                            "from (select Mandant_Id, count(*) n from ") +
                table + " group by Mandant_Id) c");
   }
-  std::string title() const {
+  static std::string title() {
     char* text = nullptr;
     XtVaGetValues(qmWidget_TopLevel, XmNtitle, &text, nullptr);
     return text != nullptr ? text : "";
   }
 
-  Widget shell_ = nullptr;
   std::string unused_;
 };
 
