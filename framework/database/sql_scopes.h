@@ -1,6 +1,6 @@
-// Scope objects for the paired calls of the database layer: raw mode (the
-// client rule off) for the lifetime of a block, and a result set freed on
-// every exit. Internal to the database layer.
+// Scope objects for the paired calls of the database layer: a result set
+// freed on every exit (raw mode's scope, RawMode, is public in qm_sql.h).
+// Internal to the database layer.
 #pragma once
 
 #include "qm_sql.h"
@@ -8,15 +8,6 @@
 #include <mysql.h>
 
 #include <memory>
-
-// Raw mode for the lifetime of the object; blocks may nest.
-class RawMode {
- public:
-  RawMode() { qmSql_SetRawMode(true); }
-  ~RawMode() { qmSql_SetRawMode(false); }
-  RawMode(const RawMode&) = delete;
-  RawMode& operator=(const RawMode&) = delete;
-};
 
 struct FreeResult {
   void operator()(MYSQL_RES* result) const { mysql_free_result(result); }

@@ -29,6 +29,14 @@ bool qmSql_RunCommand(MYSQL* connection, const char* statement);
 // Raw mode nests: true raises the depth, false lowers it (never below 0).
 void qmSql_SetRawMode(bool on);
 bool qmSQL_isRawMode();
+// Raw mode for the lifetime of the object; blocks may nest.
+class RawMode {
+ public:
+  RawMode() { qmSql_SetRawMode(true); }
+  ~RawMode() { qmSql_SetRawMode(false); }
+  RawMode(const RawMode&) = delete;
+  RawMode& operator=(const RawMode&) = delete;
+};
 // The connection's last error text (scratch ring).
 char* qm_sqlerror(MYSQL* connection);
 // True when the connection's last error means the server is gone or does

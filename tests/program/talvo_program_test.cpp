@@ -701,3 +701,121 @@ TEST_F(ProgramOnScreen, FindsItsShippedFilesAndShowsItsPopUpsOnTheScreen) {
   ASSERT_NE(question, 0u) << "no question";
   EXPECT_GE(percent, 95) << "the question is not shown as drawn";
 }
+
+// The client form as a new user reaches it: Ctrl+0 opens "Mandant"; a name
+// with quotes, a backslash and a percent sign typed into "Name", F2, "Ja"
+// and the chart "DATEV SKR04 Gesellschaften" store client 2 with its
+// default rows; client 1 stays current, and the program ends normally.
+TEST_F(ProgramOnScreen, CtrlZeroOpensTheClientFormThatStoresANewClient) {
+  ASSERT_NE(window, 0u);
+  TALVO_REQUIRE_MYSQL(connection);
+  const char* kClientOne = "select concat_ws('|', Mandanten_Nr, NAME, KONTENRAHMEN, "
+                           "DEBITOR_BIS_KONTO) from mandant where Mandanten_Nr=1";
+  const std::vector<std::string> clientOne = talvo_test::rows(connection, kClientOne);
+  ASSERT_EQ(clientOne.size(), 1u);
+  const auto windowTitle = [&] {
+    char* name = nullptr;
+    XFetchName(display, window, &name);
+    const std::string text = name != nullptr ? name : "";
+    if (name != nullptr) XFree(name);
+    return text;
+  };
+  const std::string title = windowTitle();
+
+  // Ctrl+0 over the frame, given again until the form shows (a key before
+  // the frame has the focus is lost).
+  const Origin frame = originOf(display, window);
+  pointerTo(display, frame, static_cast<int>(frame.width / 2), static_cast<int>(frame.height / 2));
+  Window form = 0;
+  const auto formUntil =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMilliseconds);
+  while (form == 0 && std::chrono::steady_clock::now() < formUntil) {
+    xdotool({"key", "ctrl+0"}, kXdotoolSeconds);
+    form = talvo_test::findTopLevel(display, "Mandant", std::chrono::milliseconds(1000));
+  }
+  ASSERT_NE(form, 0u) << "Ctrl+0 opened no \"Mandant\": " << talvo_test::mappedWindowTitles(display)
+                      << traceLog();
+  ASSERT_TRUE(waitOnDisplay(display, [&] { return viewableWindows(display).count(form) == 1; },
+                            kStepMilliseconds))
+      << "the client form is not mapped";
+
+  // Without a window manager the form gets the keyboard as a click on its
+  // frame would give it; the form's focus stands in "Name", its first field
+  // that takes input.
+  const Origin shown = originOf(display, form);
+  pointerTo(display, shown, static_cast<int>(shown.width / 2),
+            static_cast<int>(shown.height / 2));
+  XSetInputFocus(display, form, RevertToParent, CurrentTime);
+  XSync(display, False);
+  xdotool({"type", "--delay", "20", "zwei o'neil \"x\" \\ 50%"}, kXdotoolSeconds);
+  xdotool({"key", "F2"}, kXdotoolSeconds);
+
+  // "Ja" in "Frage", then the chart in "Sachkontenrahmen" and "Zuweisen".
+  const Window question =
+      talvo_test::findTopLevel(display, "Frage", std::chrono::milliseconds(kStepMilliseconds));
+  ASSERT_NE(question, 0u) << "no question: " << talvo_test::mappedWindowTitles(display)
+                          << program_->outputTail();
+  ASSERT_TRUE(waitOnDisplay(display, [&] { return viewableWindows(display).count(question) == 1; },
+                            kStepMilliseconds));
+  const Origin asked = originOf(display, question);
+  pointerTo(display, asked, static_cast<int>(asked.width / 2), 10);
+  xdotool({"key", "Return"}, kXdotoolSeconds);
+  const Window charts = talvo_test::findTopLevel(display, "Sachkontenrahmen",
+                                                 std::chrono::milliseconds(kStepMilliseconds));
+  ASSERT_NE(charts, 0u) << "no chart dialog: " << talvo_test::mappedWindowTitles(display)
+                        << traceLog();
+  ASSERT_TRUE(waitOnDisplay(display, [&] { return viewableWindows(display).count(charts) == 1; },
+                            kStepMilliseconds));
+  // Its three charts stand one below the other, its buttons in the lowest
+  // row with "Zuweisen" first.
+  std::vector<std::pair<Window, Origin>> parts;
+  collectWindows(display, charts, parts);
+  std::vector<Origin> toggles;
+  Origin assign;
+  for (const auto& [part, place] : parts) {
+    if (place.height > 40 || place.width < 20) continue;
+    if (place.y > assign.y || (place.y == assign.y && place.x < assign.x)) assign = place;
+  }
+  for (const auto& [part, place] : parts) {
+    if (place.height > 40 || place.width < 20 || place.y >= assign.y - 10) continue;
+    int same = 0;
+    for (const auto& [other, at] : parts)
+      same += at.x == place.x && at.width == place.width && at.height == place.height;
+    if (same == 3) toggles.push_back(place);
+  }
+  std::sort(toggles.begin(), toggles.end(),
+            [](const Origin& a, const Origin& b) { return a.y < b.y; });
+  ASSERT_EQ(toggles.size(), 3u) << "the three charts of the dialog";
+  clickAt(display, toggles[1], 8, static_cast<int>(toggles[1].height / 2));
+  clickAt(display, assign, static_cast<int>(assign.width / 2), static_cast<int>(assign.height / 2));
+
+  // The new client and its default rows, read on a connection of this test.
+  const std::string kClientTwo =
+      "select concat_ws('|', Mandanten_Nr, NAME, KONTENRAHMEN, DEBITOR_BIS_KONTO) from mandant "
+      "where Mandanten_Nr=2";
+  EXPECT_TRUE(waitOnDisplay(
+      display,
+      [&] {
+        return talvo_test::rows(connection, "select count(*) from anrede where Mandant_Id=2") ==
+               std::vector<std::string>{"8"};
+      },
+      kStepMilliseconds * 2))
+      << "client 2 or its default rows were not stored: " << talvo_test::mappedWindowTitles(display)
+      << traceLog();
+  EXPECT_EQ(talvo_test::rows(connection, kClientTwo),
+            std::vector<std::string>{"2|ZWEI O'NEIL \"X\" \\ 50%|SKR_04|69999"});
+  EXPECT_EQ(talvo_test::rows(connection, kClientOne), clientOne);
+  EXPECT_EQ(windowTitle(), title);
+
+  // The program ends normally.
+  talvo_test::sendDeleteWindow(display, window);
+  const Window ending =
+      talvo_test::findTopLevel(display, "Frage", std::chrono::milliseconds(kStepMilliseconds));
+  ASSERT_NE(ending, 0u) << "the close question: " << talvo_test::mappedWindowTitles(display);
+  ASSERT_TRUE(waitOnDisplay(display, [&] { return viewableWindows(display).count(ending) == 1; },
+                            kStepMilliseconds));
+  const Origin closing = originOf(display, ending);
+  pointerTo(display, closing, static_cast<int>(closing.width / 2), 10);
+  xdotool({"key", "Return"}, kXdotoolSeconds);
+  EXPECT_EQ(program_->exitStatus(10000), 0) << program_->outputTail();
+}

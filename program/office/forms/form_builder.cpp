@@ -14,6 +14,7 @@
 #include "qm_navigation.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
+#include "qm_strings.h"
 #include "qm_tabbook.h"
 #include "qm_text_fields.h"
 #include "qm_translate.h"
@@ -143,8 +144,9 @@ class FormBuilder {
     for (const FormEvent& event : row.events) field->events.bank[0][event.code] = event.routine;
   }
 
-  // The bound column's value buffer as the field's text variable.
-  void bindVariable(ViewField* field) {
+  // The bound column's value buffer as the field's text variable; with
+  // `unbind` the field keeps the variable alone.
+  void bindVariable(ViewField* field, bool unbind = false) {
     const short table = field->binding[kRoleValueTable][0];
     const short column = field->binding[kRoleValueColumn][0];
     if (table <= 0) return;
@@ -152,6 +154,9 @@ class FormBuilder {
     field->variable = record->currentValue;
     field->variableType = kVarText;
     field->variableSize = record->bufferSize;
+    if (!unbind) return;
+    field->binding[kRoleValueTable][0] = 0;
+    field->binding[kRoleValueColumn][0] = 0;
   }
 
   void buildRow(const FormRow& row) {
@@ -173,9 +178,12 @@ class FormBuilder {
 
   void createField(const FormRow& row) {
     ViewRecord* view = *view_;
-    const std::string helpText = translatedLines(row.help);
+    const std::string helpText = translatedLines(qm_field::orEmpty(row.help));
     const char* help = helpText.c_str();
-    const char* label = shownLabel(row.label);
+    const std::string labelText = std::strchr(row.label, '\n') != nullptr
+                                      ? translatedLines(row.label)
+                                      : std::string(shownLabel(row.label));
+    const char* label = labelText.c_str();
     switch (row.kind) {
       case FormRowKind::kText:
         if (row.largeFont) qmVw_FontSizeMultiplier(1);
@@ -207,7 +215,7 @@ class FormBuilder {
         break;
       }
       case FormRowKind::kOptionTable:
-        bindVariable(open());
+        bindVariable(open(), true);
         qmVw_CreateOptionTableFromFile(view, parent(), row.edit, label, row.source, row.x, row.y,
                                        help);
         break;
@@ -298,7 +306,9 @@ class FormBuilder {
 
   void openPage(const FormRow& row) {
     if (nesting_.back().kind != Nesting::Kind::kNotebook) return;
-    Widget notebook = qmVw_NotebookButton(parent(), qm_LangTrans(row.label));
+    const std::string title = std::string(row.source != nullptr ? row.source : "") +
+                              qm_LangTrans(row.label);
+    Widget notebook = qmVw_NotebookButton(parent(), title.c_str());
     nesting_.push_back({Nesting::Kind::kPage, qmVw_Group(notebook)});
   }
 

@@ -99,13 +99,15 @@ enum class FormRowKind : unsigned char {
   kLink,
   kPicture,
   kInfo,
-  kOptionTable,  // `source`: the option file
+  kOptionTable,  // `source`: the option file; the binding names the column
+                 // whose value buffer is the bound variable (no column binding)
   kRadio,        // `choices`, bound variable: the binding's value buffer
   kGrid,         // `grid`
   kLabel,        // `label` at x, y
   kFrame,        // a titled frame with a group; kEnd closes it
   kNotebook,     // below the head group or in the current page; kEnd closes it
-  kPage,         // a page of the open notebook; kEnd closes it
+  kPage,         // a page of the open notebook (`source`: an untranslated
+                 // prefix of its title); kEnd closes it
   kBlock,        // a block of the form below the one before (`place`), framed
                  // when `label` is given; kEnd closes it
   kEnd,
@@ -124,6 +126,8 @@ enum class BlockPlace : unsigned char {
 inline constexpr short kTextPlaced = -1;
 inline constexpr short kTextFillsGroup = -2;
 
+// Labels and help texts of several lines ("\n" between them) are
+// translated line by line.
 struct FormRow {
   FormRowKind kind = FormRowKind::kText;
   const char* label = "";
@@ -281,6 +285,13 @@ extern const OfficeList kArticleList;
 extern const OfficeList kArticleByTradeList;
 extern ViewRecord* articleListView;
 extern ViewRecord* articleByTradeView;
+// The client form's rows and view (View_Mandant).
+const OfficeForm& clientForm();
+extern ViewRecord* clientFormView;
+// The views of the bank, currency and tax forms.
+extern ViewRecord* bankFormView;
+extern ViewRecord* currencyFormView;
+extern ViewRecord* taxFormView;
 
 // --- Look-ups of the forms' routines ------------------------------------------
 
@@ -380,3 +391,26 @@ Widget _insertArtikelInformation(Widget parent, ViewRecord* list);
 // Before the client list hands a client over: every other open view is
 // reset (keeping the fields marked to keep their contents).
 int mandant_choice_cb(Widget widget, ViewRecord* list, XtPointer unused);
+
+// The routines of the client form (on its field 0). A new client: the
+// check asks whether to create it and lets the user choose its chart
+// (kept in neuer_kontenrahmen), the before-insert routine puts that chart
+// and its account ranges into the row and numbers it over all clients,
+// the after-insert routine writes the new client's default master data.
+// After an update of the current client its data are reloaded; a delete
+// is always refused; showing a client of another chart tells the user.
+extern char neuer_kontenrahmen[21];
+int mandant_save_cb(Widget widget, ViewRecord* view, XtPointer unused);
+int mandant_presave_cb(Widget widget, ViewRecord* view, XtPointer unused);
+int mandant_aftersave_cb(Widget widget, ViewRecord* view, XtPointer unused);
+int mandant_afterupdate_cb(Widget widget, ViewRecord* view, XtPointer unused);
+int mandant_erase_cb(Widget widget, ViewRecord* view, XtPointer unused);
+int mandant_show_cb(Widget widget, ViewRecord* view, XtPointer unused);
+
+// The office forms, each built on its first call and raised on every later
+// one (owner view or null); the form's shell.
+Widget View_Bank(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Land(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Sachkonto(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Steuer(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Waehrung(Widget parent, ViewRecord* owner, XtPointer mode);

@@ -1,4 +1,4 @@
-// Recording stand-ins for the office tools and the printed manuals that the
+// Recording stand-ins for the client form, the office tools and the printed manuals that the
 // menus call: each call is kept with its name and its client data.
 #include "menu_support.h"
 
@@ -23,6 +23,7 @@ Widget recorded(const char* name, const void* clientData) {
 
 }  // namespace
 
+Widget View_Mandant(Widget, ViewRecord* owner, XtPointer) { return recorded("View_Mandant", owner); }
 Widget View_Adressen(Widget, ViewRecord* owner, XtPointer) {
   return recorded("View_Adressen", owner);
 }

@@ -29,15 +29,8 @@ class OfficeScreenTest : public talvo_test::DatabaseTest {
  protected:
   void SetUp() override {
     DatabaseTest::SetUp();
-    TALVO_REQUIRE_DISPLAY(testDisplay);
-    (void)testDisplay;
-    modul_init_mode = 1;
-    shell_ = talvo_test::openFrameTopLevel("Talvo", 400, 300);
-    qm_ClearAnswers();
-    ASSERT_EQ(qm_CreateTableDefinitions(nullptr, 0, 0), 1);
-    ASSERT_TRUE(InitializeMySql(mysql, db));
-    qmSQL_Create_Application_Table_Definitions();
-    exec("set session sql_mode=''");
+    openScreenWithSchema();
+    if (HasFatalFailure()) return;
     exec("insert into mandant (Mandant_Id, ListRec, MANDANTEN_NR, NAME, KONTENRAHMEN) values "
          "(1, 0, 1, 'A', 'SKR_03'), (2, 0, 2, 'B', 'SKR_03')");
     qm_setMand(shell_, "1");
@@ -47,6 +40,20 @@ class OfficeScreenTest : public talvo_test::DatabaseTest {
   void TearDown() override {
     qm_ClearAnswers();
     DatabaseTest::TearDown();
+  }
+
+  // The frame's top level on the test display and the office schema with
+  // its metadata; no client yet.
+  void openScreenWithSchema() {
+    TALVO_REQUIRE_DISPLAY(testDisplay);
+    (void)testDisplay;
+    modul_init_mode = 1;
+    shell_ = talvo_test::openFrameTopLevel("Talvo", 400, 300);
+    qm_ClearAnswers();
+    ASSERT_EQ(qm_CreateTableDefinitions(nullptr, 0, 0), 1);
+    ASSERT_TRUE(InitializeMySql(mysql, db));
+    qmSQL_Create_Application_Table_Definitions();
+    exec("set session sql_mode=''");
   }
 
   // Rows of both clients on the second connection.

@@ -1,0 +1,495 @@
+// The client form "Mandant" on the test display: client 1 (SKR 03) made by
+// the start-up's client choice, client 2 (SKR 04) made through the form
+// itself. Creating a client (question, chart, number, ranges, default
+// rows), refused and failed saves, the refused delete, the notice of a
+// different chart, the reload after a change of the current client, the
+// structure of the built view and the colour tables.
+#include "office_screen.h"
+
+#include "office_forms.h"
+#include "talvo_program.h"
+
+#include "qm_answers.h"
+#include "qm_client.h"
+#include "qm_containers.h"
+#include "qm_frame.h"
+#include "qm_grid.h"
+#include "qm_identity.h"
+#include "qm_view_fields.h"
+#include "qm_widgets.h"
+#include "qm_windows.h"
+
+#include <Xbae/Matrix.h>
+#include <Xm/PushB.h>
+#include <Xm/TextF.h>
+#include <X11/keysym.h>
+#include <Xm/Xm.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace office_test::client_form_test {
+namespace {
+
+constexpr int kSkr03 = 1, kSkr04 = 2, kSkrKmu = 3;  // the chart dialog's answers
+
+ViewRecord*& form() { return office::clientFormView; }
+
+std::string upperCased(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+class ClientForm : public OfficeScreenTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    openScreenWithSchema();
+    if (HasFatalFailure()) return;
+    qm_QueueAnswer(-1);  // the chart dialog keeps SKR_03
+    qm_ChooseMandant(shell_, nullptr, 0);
+    ASSERT_STREQ(qm_gMandS(), "1");
+    ASSERT_NE(View_Mandant(shell_, nullptr, nullptr), nullptr);
+    ASSERT_TRUE(createClient("ZWEI", kSkr04)) << unused_;
+    ASSERT_EQ(one("select concat_ws('|', Mandanten_Nr, KONTENRAHMEN) from mandant where "
+                  "NAME='ZWEI'"),
+              "2|SKR_04");
+    markTrace();
+  }
+  void TearDown() override {
+    if (form() != nullptr) qm_FreeCBMemory(&form());
+    OfficeScreenTest::TearDown();
+  }
+
+  static int mandant() { return dbnr_noinfo("mandant"); }
+  static Widget field(short number) { return form()->fields[number]->widget; }
+  static std::string shown(short number) { return talvo_test::widgetText(field(number)); }
+
+  // The form emptied, the name typed, F2 with the answers queued; true
+  // when the save wrote the row and asked nothing more (the last answer
+  // stays for a question too many, which then does not wait for a user).
+  bool createClient(const char* name, int chart) {
+    qmVw_ZeroWithDefaults(shell_, form(), nullptr);
+    talvo_test::insertText(field(1), name);
+    qm_QueueAnswer(-1);  // "Wollen Sie den Mandanten speichern?"
+    qm_QueueAnswer(chart);
+    qm_QueueAnswer(0);
+    SaveView_CB(field(1), form(), nullptr);
+    unused_ = talvo_test::takeUnusedAnswers();
+    return form()->lastWriteSucceeded != 0 && unused_ == "answer 0";
+  }
+  // Shows the client's row as a choice from the list would; client 2's
+  // chart differs from the current client's: its notice is answered.
+  // An answer stays queued for a notice: a notice that is not expected
+  // takes it instead of waiting for a user, and is found out.
+  void showClient(const char* number, bool notice) {
+    qm_QueueAnswer(-1);
+    const std::string query = "select * from mandant where Mandanten_Nr=" + std::string(number) + ";";
+    ASSERT_TRUE(qmSql_FindEntry(shell_, query.c_str(), form()->tables[mandant()]->columns));
+    qmSql_DB2View(shell_, form(), static_cast<short>(mandant()), nullptr, 0, 1);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), notice ? "" : "answer -1")
+        << "the notice of another chart";
+  }
+  std::string counts(const char* table) {
+    return one(std::string("select group_concat(concat(Mandant_Id, ':', n) order by Mandant_Id) "
+                           "from (select Mandant_Id, count(*) n from ") +
+               table + " group by Mandant_Id) c");
+  }
+  static std::string title() {
+    char* text = nullptr;
+    XtVaGetValues(qmWidget_TopLevel, XmNtitle, &text, nullptr);
+    return text != nullptr ? text : "";
+  }
+
+  std::string unused_;
+};
+
+TEST_F(ClientForm, ANewClientGetsTheNextNumberItsChartAndItsDefaultRows) {
+  const std::string anrede = counts("anrede");
+  const std::string accounts = counts("adressen");
+  ASSERT_TRUE(createClient("DREI", kSkrKmu)) << unused_;
+  EXPECT_EQ(one("select concat_ws('|', Mandanten_Nr, KONTENRAHMEN, SACHKONTEN_LEN, "
+                "PERSKONTEN_LEN, SACHK_VON_KONTO, SACHK_BIS_KONTO, DEBITOR_VON_KONTO, "
+                "DEBITOR_BIS_KONTO, KREDITOR_VON_KONTO, KREDITOR_BIS_KONTO) from mandant "
+                "where NAME='DREI'"),
+            "3|SKR_KMU|5|6|0|99999|100000|699999|700000|999999");
+  EXPECT_EQ(one("select count(*) from anrede where Mandant_Id=3"), "8");
+  EXPECT_EQ(one("select TYP from adressen where Mandant_Id=3 and KONTENNUMMER=10000 and "
+                "NAME='Hauptkasse'"),
+            "9");
+  EXPECT_EQ(counts("anrede"), anrede + ",3:8") << "clients 1 and 2 keep their rows";
+  EXPECT_EQ(counts("adressen").substr(0, accounts.size()), accounts);
+  EXPECT_STREQ(qm_gMandS(), "1");
+  EXPECT_FALSE(qmSQL_isRawMode());
+  EXPECT_STREQ(qm_MandantValue("KONTENRAHMEN"), "SKR_03") << "db holds client 1's row";
+  EXPECT_STREQ(neuer_kontenrahmen, "SKR_KMU");
+}
+
+TEST_F(ClientForm, RefusedAndFailedSavesWriteNothing) {
+  const struct {
+    const char* what;
+    const char* name;
+    std::vector<int> answers;  // queued before F2
+    int rawDepth;              // raw-mode depth before the save
+    std::string left;          // answers no question took
+    bool refusedByServer;
+  } kCases[] = {
+      {"\"Nein\" opens no chart dialog", "NEU", {0, kSkr03}, 0, "answer 1, answer 0", false},
+      {"a closed question opens no chart dialog", "NEU", {27, kSkr03}, 0,
+       "answer 1, answer 0", false},
+      {"\"Abbrechen\" in the chart dialog", "NEU", {-1, 27}, 0, "answer 0", false},
+      {"a name as an existing one's", "zwei", {-1, kSkr03, -1}, 0, "answer 0", true},
+      {"the same inside a raw-mode block", "Zwei", {-1, kSkr03, -1}, 1, "answer 0", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string clients = one("select group_concat(Mandanten_Nr) from mandant");
+    const int windows = qmVw_LastInformationWindowCall().calls;
+    for (int depth = 0; depth < c.rawDepth; ++depth) qmSql_SetRawMode(true);
+    qmVw_ZeroWithDefaults(shell_, form(), nullptr);
+    talvo_test::insertText(field(1), c.name);
+    for (int answer : c.answers) qm_QueueAnswer(answer);
+    qm_QueueAnswer(0);  // for a question too many
+    SaveView_CB(field(1), form(), nullptr);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), c.left);
+    EXPECT_EQ(qmSQL_isRawMode(), c.rawDepth > 0);
+    for (int depth = 0; depth < c.rawDepth; ++depth) qmSql_SetRawMode(false);
+    EXPECT_FALSE(qmSQL_isRawMode()) << "the depth is as before";
+    EXPECT_EQ(one("select group_concat(Mandanten_Nr) from mandant"), clients);
+    EXPECT_EQ(one("select count(*) from anrede where Mandant_Id not in (1, 2)"), "0");
+    EXPECT_STREQ(qm_gMandS(), "1");
+    EXPECT_EQ(shown(1), upperCased(c.name)) << "the form keeps its input";
+    if (!c.refusedByServer) {
+      EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows);
+      continue;
+    }
+    const InformationWindowCall& window = qmVw_LastInformationWindowCall();
+    EXPECT_EQ(window.calls, windows + 1);
+    EXPECT_EQ(window.title, "SaveDB");
+    EXPECT_NE(window.heading.find("insert into `mandant`"), std::string::npos) << window.heading;
+    EXPECT_NE(talvo_test::compoundText(window.text).find("Duplicate"), std::string::npos)
+        << talvo_test::compoundText(window.text);
+  }
+}
+
+TEST_F(ClientForm, NoClientIsDeleted) {
+  const std::string count = one("select count(*) from mandant");
+  for (const char* number : {"1", "2"}) {
+    SCOPED_TRACE(number);
+    showClient(number, std::string(number) == "2");
+    const int windows = qmVw_LastInformationWindowCall().calls;
+    qm_QueueAnswer(-1);  // the refusal's window
+    qm_QueueAnswer(-1);  // a question would take this "Ja"
+    EraseView_CB(field(0), form(), nullptr);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer -1") << "no question was asked";
+    const InformationWindowCall& window = qmVw_LastInformationWindowCall();
+    EXPECT_EQ(window.calls, windows + 1);
+    EXPECT_EQ(window.title, "Löschen");
+    EXPECT_EQ(window.heading, "Mandant");
+    EXPECT_EQ(talvo_test::compoundText(window.text),
+              "Mandanten können nicht gelöscht werden.\nAlle Daten hängen vom Mandanten ab.\n"
+              "Bitte setzen Sie sich mit Ihrem Systemadministrator in Verbindung.\nDieser hat "
+              "die Erlaubnis, Mandanten komplett mit allen Unterdateien zu löschen.");
+    EXPECT_EQ(one("select count(*) from mandant"), count);
+  }
+}
+
+TEST_F(ClientForm, AClientOfAnotherChartIsShownWithANotice) {
+  const struct {
+    const char* chart;  // client 2's
+    bool notice;
+  } kCases[] = {{"SKR_04", true}, {"skr_03", false}, {"", false}, {"SKR_03", false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.chart);
+    exec(std::string("update mandant set KONTENRAHMEN='") + c.chart + "' where Mandanten_Nr=2");
+    const int windows = qmVw_LastInformationWindowCall().calls;
+    showClient("2", c.notice);
+    EXPECT_EQ(shown(1), "ZWEI");
+    ASSERT_EQ(qmVw_LastInformationWindowCall().calls, windows + (c.notice ? 1 : 0));
+    if (!c.notice) continue;
+    const InformationWindowCall& window = qmVw_LastInformationWindowCall();
+    EXPECT_EQ(window.title, "Info");
+    EXPECT_EQ(window.heading, "Die Sachkontenrahmen sind unterschiedlich.");
+    EXPECT_EQ(talvo_test::compoundText(window.text),
+              "Sie haben einen Mandanten aufgerufen, der einen anderen Sachkontenrahmen "
+              "verwendet als der des aktuell verwendeten Mandanten.\nDaher können Konten in "
+              "diesem Dialog nicht korrekt angezeigt werden.");
+  }
+  const int windows = qmVw_LastInformationWindowCall().calls;
+  qmVw_ZeroWithDefaults(shell_, form(), nullptr);
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows) << "an empty form has no chart";
+}
+
+// A small form that counts the resets it receives.
+int resets = 0;
+int countReset(Widget, ViewRecord*, XtPointer) {
+  ++resets;
+  return 0;
+}
+constexpr office::FormEvent kResetEvents[] = {{EV_AFTER_RESET, countReset}};
+constexpr office::FormRow kSalutationRows[] = {
+    {.label = "Anrede", .binding = "NAME", .x = 100, .width = 100}};
+constexpr office::OfficeForm kSalutationForm{"View_ResetProbe", "Anrede", "anrede", {},
+                                             kResetEvents, kSalutationRows};
+
+TEST_F(ClientForm, AChangeOfTheCurrentClientTakesEffectAtOnce) {
+  ViewRecord* probe = nullptr;
+  ASSERT_NE(office::openOfficeForm(kSalutationForm, &probe, shell_, nullptr, nullptr), nullptr);
+  qmVw_SetWindowTitle(qmWidget_TopLevel, GetSoftwareIdentity());
+  const std::string before = title();
+  ASSERT_NE(before.find("Mandant1: "), std::string::npos) << before;
+  const struct {
+    const char* number;
+    const char* name;
+    bool reloads;
+  } kCases[] = {{"2", "ZWEI NEU", false}, {"1", "EINS NEU", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.number);
+    resets = 0;
+    showClient(c.number, std::string(c.number) == "2");
+    XmTextFieldSetString(field(1), const_cast<char*>(""));
+    talvo_test::insertText(field(1), c.name);
+    qm_QueueAnswer(-1);  // the framework's "Wollen Sie den Eintrag speichern?"
+    qm_QueueAnswer(0);   // for a question too many
+    SaveView_CB(field(1), form(), nullptr);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0");
+    EXPECT_EQ(one(std::string("select NAME from mandant where Mandanten_Nr=") + c.number), c.name);
+    if (c.reloads) {
+      EXPECT_NE(title().find(std::string("Mandant1: ") + c.name), std::string::npos) << title();
+      EXPECT_STREQ(qm_MandantValue("NAME"), c.name);
+      EXPECT_GT(resets, 0) << "the open view was reset";
+    } else {
+      EXPECT_EQ(title(), before);
+      EXPECT_EQ(resets, 0);
+    }
+    EXPECT_STREQ(qm_gMandS(), "1");
+  }
+  qm_FreeCBMemory(&probe);
+}
+
+Widget matrixBelow(Widget widget) {
+  if (widget == nullptr) return nullptr;
+  if (XtIsSubclass(widget, xbaeMatrixWidgetClass)) return widget;
+  if (!XtIsComposite(widget)) return nullptr;
+  WidgetList children = nullptr;
+  Cardinal count = 0;
+  XtVaGetValues(widget, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+  for (Cardinal i = 0; i < count; ++i)
+    if (Widget found = matrixBelow(children[i]); found != nullptr) return found;
+  return nullptr;
+}
+
+TEST_F(ClientForm, AChosenColourLandsInTheShownRowAndIsSaved) {
+  showClient("1", false);
+  const short position = 81;  // "Bildschirm", "Position"
+  ViewField* table = form()->fields[position];
+  ASSERT_EQ(table->wtyp, WTYP_OPTIONTABLE);
+  EXPECT_EQ(table->binding[kRoleValueTable][0], 0) << "bound to a variable, not to a column";
+  form()->changed = 0;
+  XtCallCallbacks(table->widget, XmNactivateCallback, nullptr);
+  ASSERT_NE(table->optionTableView, nullptr) << "the colour table did not open";
+  Widget matrix = matrixBelow(table->optionTableView->shell);
+  ASSERT_NE(matrix, nullptr);
+  int row = -1, column = -1;
+  for (int r = 0; r < XbaeMatrixNumRows(matrix) && row < 0; ++r)
+    for (int c = 0; c < XbaeMatrixNumColumns(matrix); ++c) {
+      const auto* value = static_cast<const char*>(XbaeMatrixGetCellUserData(matrix, r, c));
+      if (value != nullptr && std::string(value) == "red") {
+        row = r;
+        column = c;
+        break;
+      }
+    }
+  ASSERT_GE(row, 0) << "no cell of red";
+  XbaeMatrixSelectCellCallbackStruct call{};
+  call.reason = XbaeSelectCellReason;
+  call.row = row;
+  call.column = column;
+  XtCallCallbacks(matrix, XmNselectCellCallback, &call);
+  EXPECT_EQ(std::string(static_cast<const char*>(table->variable)), "red");
+  EXPECT_EQ(form()->changed, 1) << "F2 must save the choice";
+  qm_QueueAnswer(-1);  // "Wollen Sie den Eintrag speichern?"
+  qm_QueueAnswer(0);   // for a question too many
+  SaveView_CB(field(1), form(), nullptr);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0");
+  EXPECT_EQ(one("select FAKT_POS_BGC from mandant where Mandanten_Nr=1"), "red");
+  EXPECT_EQ(one("select FAKT_POS_BGC from mandant where Mandanten_Nr=2"), "lightblue");
+}
+
+// Every setting of a field that the form writes, as one line.
+std::string routineName(ViewRoutine routine) {
+  static const std::map<ViewRoutine, std::string> kNames = {
+      {mandant_sl, "mandant_sl"},
+      {land_sl, "land_sl"},
+      {xpm_file_sl, "xpm_file_sl"},
+      {bank_sl, "bank_sl"},
+      {sachkonto_sl, "sachkonto_sl"},
+      {office::zoomTo<View_Bank>, "View_Bank"},
+      {office::zoomTo<View_Land>, "View_Land"},
+      {office::zoomTo<View_Sachkonto>, "View_Sachkonto"},
+  };
+  if (routine == nullptr) return "-";
+  const auto found = kNames.find(routine);
+  return found != kNames.end() ? found->second : "?";
+}
+
+std::string bindingText(const ViewField* field, int tableRole) {
+  const short table = field->binding[tableRole][0];
+  if (table <= 0) return "-";
+  return std::string(db[table]->lookupName) + "." +
+         db[table]->columns[field->binding[tableRole + 1][0]]->columnName;
+}
+
+std::string variableColumn(ViewRecord* view, const ViewField* field) {
+  if (field->variable == nullptr) return "-";
+  const TableRecord* copy = view->tables[dbnr_noinfo("mandant")];
+  for (int c = 0; c < copy->columnCount; ++c)
+    if (copy->columns[c]->currentValue == field->variable) return copy->columns[c]->columnName;
+  return "?";
+}
+
+std::string escaped(const char* text) {
+  std::string out;
+  for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p)
+    out += *p == '\n' ? std::string("/") : std::string(1, *p);
+  return out;
+}
+
+std::string fieldLine(ViewRecord* view, short index) {
+  const ViewField* f = view->fields[index];
+  Position x = 0, y = 0;
+  if (f->widget != nullptr) XtVaGetValues(f->widget, XmNx, &x, XmNy, &y, nullptr);
+  std::ostringstream line;
+  line << index << " | " << f->wtyp << " | " << escaped(f->labelText) << " | "
+       << bindingText(f, kRoleValueTable) << " | " << f->typeLetters << " | "
+       << (f->upperCase != 0 ? "U" : "-") << " | " << int(f->editable) << " | x " << x << " y "
+       << y << " w " << f->width << " l " << f->lines << " | " << std::hex << "0x"
+       << int(f->flags) << std::dec << " | " << routineName(f->selectionRoutine) << " | "
+       << routineName(f->zoomViewRoutine) << " | " << (f->linkGroup ? f->linkGroup : "-")
+       << " | " << bindingText(f, kRoleLinkTable) << " | " << variableColumn(view, f) << " | "
+       << (f->optionSource ? f->optionSource : "-") << " | " << escaped(f->helpText);
+  return line.str();
+}
+
+TEST_F(ClientForm, TheBuiltViewMatchesItsGoldenDump) {
+  ViewRecord* view = form();
+  std::vector<std::string> dump;
+  for (short i = 0; i < view->lastFieldIndex; ++i) dump.push_back(fieldLine(view, i));
+  const std::string golden = std::string(TALVO_SOURCE_DIR) + "/tests/program/office/client_form.golden";
+  // TALVO_DUMP_TO names a file that receives the dump (to review it).
+  if (const char* target = std::getenv("TALVO_DUMP_TO"); target != nullptr) {
+    std::ofstream out(target);
+    for (const std::string& line : dump) out << line << '\n';
+  }
+  std::ifstream in(golden);
+  ASSERT_TRUE(in) << golden;
+  std::vector<std::string> expected;
+  for (std::string line; std::getline(in, line);) expected.push_back(line);
+  ASSERT_EQ(dump.size(), expected.size());
+  for (std::size_t i = 0; i < dump.size(); ++i) EXPECT_EQ(dump[i], expected[i]);
+
+  // The following sheets repeat the first on the FS_ columns.
+  for (short i = 11; i <= 34; ++i) {
+    SCOPED_TRACE(i);
+    const ViewField* first = view->fields[i];
+    const ViewField* following = view->fields[i + 28];
+    EXPECT_STREQ(following->labelText, first->labelText);
+    EXPECT_STREQ(following->helpText, first->helpText);
+    EXPECT_EQ(following->selectionRoutine, first->selectionRoutine);
+    EXPECT_EQ(bindingText(following, kRoleValueTable),
+              "mandant.FS_" + bindingText(first, kRoleValueTable).substr(8));
+  }
+  // The second bank connection repeats the first 250 further right.
+  const short kSecondBank[] = {132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142};
+  const int shift = qm_AdjHorpos(310) - qm_AdjHorpos(60);
+  ASSERT_GT(shift, 0);
+  for (short second : kSecondBank) {
+    SCOPED_TRACE(second);
+    const ViewField* first = view->fields[second - 11];
+    const ViewField* repeated = view->fields[second];
+    Position firstX = 0, secondX = 0;
+    XtVaGetValues(first->widget, XmNx, &firstX, nullptr);
+    XtVaGetValues(repeated->widget, XmNx, &secondX, nullptr);
+    EXPECT_EQ(secondX - firstX, shift);
+    EXPECT_STREQ(first->linkGroup, "B01");
+    EXPECT_STREQ(repeated->linkGroup, "B02");
+    EXPECT_EQ(repeated->flags, first->flags);
+    EXPECT_EQ(repeated->zoomViewRoutine, first->zoomViewRoutine);
+  }
+  EXPECT_EQ(view->lastFieldIndex, 144);
+  // Events of the view on field 0.
+  const auto& bank = view->fields[0]->events.bank[0];
+  EXPECT_EQ(bank[EV_CHECK_INSERT], mandant_save_cb);
+  EXPECT_EQ(bank[EV_CHECK_DELETE], mandant_erase_cb);
+  EXPECT_EQ(bank[EV_BEFORE_INSERT], mandant_presave_cb);
+  EXPECT_EQ(bank[EV_AFTER_INSERT], mandant_aftersave_cb);
+  EXPECT_EQ(bank[EV_AFTER_UPDATE], mandant_afterupdate_cb);
+  EXPECT_EQ(bank[EV_CHECK_UPDATE], nullptr);
+  for (short code : {EV_AFTER_LOAD, EV_AFTER_CLEAR, EV_AFTER_RESET})
+    EXPECT_EQ(bank[code], mandant_show_cb) << code;
+}
+
+void press(Widget button) {
+  ASSERT_NE(button, nullptr);
+  XmPushButtonCallbackStruct call{};
+  call.reason = XmCR_ACTIVATE;
+  XtCallCallbacks(button, XmNactivateCallback, &call);
+}
+
+ViewRecord* listView(const char* tag) {
+  for (const office::ListEntry& entry : office::officeLists())
+    if (std::string(entry.tag) == tag) return *entry.view;
+  return nullptr;
+}
+
+TEST_F(ClientForm, ABankChosenForTheFirstConnectionShowsInItsGroupOnly) {
+  exec("insert into blz (Mandant_Id, BLZ, NR, BANK, LAND, PLZ, ORT, BIC) values "
+       "(1, '44433322', 1, 'Demobank', 'D', '10115', 'Berlin', 'DEMODEFF'), "
+       "(1, '37010050', 2, 'Postbank', 'D', '01067', 'Dresden', 'PBNKDEFF'), "
+       "(2, '37010050', 1, 'Fremdbank', 'A', '99999', 'Anderswo', 'XXXXXXXX')");
+  showClient("1", false);
+  EXPECT_EQ(shown(127), "Demobank");
+  EXPECT_EQ(shown(138), "Demobank");
+
+  press(form()->fields[121]->selectionButton);
+  ViewRecord* list = listView("bank_sl");
+  ASSERT_NE(list, nullptr) << "the label button opened no list";
+  ASSERT_TRUE(talvo_test::pumpUntil(
+      shell_, [list] { return talvo_test::isViewable(list->shell); }, 10000))
+      << "the bank list was not shown";
+  Widget grid = list->fields[0]->widget;
+  int row = -1;
+  for (int r = 0; r < qmTbl_GetNumRows(grid); ++r)
+    if (std::string(qmTbl_GetCellValue(grid, r, 0)) == "37010050") {
+      EXPECT_LT(row, 0) << "one bank of that code for client 1";
+      row = r;
+    }
+  ASSERT_GE(row, 0);
+  qmTbl_EditCell(grid, row, 0);
+  talvo_test::sendKeyEvent(grid, XK_Return);
+  EXPECT_TRUE(talvo_test::pumpUntil(shell_, [] { return shown(127) == "Postbank"; }, 10000))
+      << "the chosen bank did not show: " << shown(127);
+  const struct {
+    short field;
+    const char* text;
+  } kShown[] = {{121, "37010050"}, {123, "PBNKDEFF"}, {128, "D"},        {129, "01067"},
+                {130, "Dresden"},  {132, "44433322"}, {134, "DEMODEFF"}, {138, "Demobank"},
+                {140, "10115"},    {141, "Berlin"}};
+  for (const auto& s : kShown) EXPECT_EQ(shown(s.field), s.text) << s.field;
+
+  qm_QueueAnswer(-1);  // "Wollen Sie den Eintrag speichern?"
+  qm_QueueAnswer(0);   // for a question too many
+  SaveView_CB(field(1), form(), nullptr);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0");
+  EXPECT_EQ(one("select concat_ws('|', BANK_BLZ, POSTBANK_BLZ) from mandant where "
+                "Mandanten_Nr=1"),
+            "37010050|44433322");
+}
+
+}  // namespace
+}  // namespace office_test::client_form_test
