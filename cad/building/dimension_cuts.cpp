@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <numeric>
@@ -119,6 +120,69 @@ std::vector<Candidate> gatherCandidates(short flag) {
   return found;
 }
 
+// The candidates bucketed by cells along one axis (x or y): a candidate is
+// listed, in gathered order, in every cell its box reaches. A probe within
+// one cell of an axis can only cross the candidates of that cell.
+class CandidateCells {
+ public:
+  CandidateCells(const std::vector<Candidate>& candidates, bool byY) : byY_(byY) {
+    const std::size_t n = candidates.size();
+    if (n == 0) return;
+    float low = low_(candidates[0]), high = high_(candidates[0]);
+    for (const Candidate& c : candidates) low = std::min(low, low_(c)), high = std::max(high, high_(c));
+    if (!(high > low) || !std::isfinite(high - low)) return;
+    // Long candidates (chains, far lines) reach many cells: give up the
+    // cells when the lists would hold many times the candidates.
+    for (int cells = static_cast<int>(std::min<std::size_t>(n / 4 + 1, 4096)); cells >= 1;
+         cells /= 4) {
+      origin_ = low, size_ = (high - low) / static_cast<float>(cells), cells_ = cells;
+      std::size_t total = 0;
+      for (const Candidate& c : candidates)
+        total += static_cast<std::size_t>(lastCell(c) - firstCell(c) + 1);
+      if (total <= 8 * n + 64) break;
+      if (cells == 1) return;
+    }
+    start_.assign(static_cast<std::size_t>(cells_) + 1, 0);
+    for (const Candidate& c : candidates)
+      for (int k = firstCell(c); k <= lastCell(c); ++k) ++start_[static_cast<std::size_t>(k) + 1];
+    for (int k = 0; k < cells_; ++k) start_[k + 1] += start_[k];
+    items_.resize(start_.back());
+    std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
+    for (std::size_t i = 0; i < n; ++i)
+      for (int k = firstCell(candidates[i]); k <= lastCell(candidates[i]); ++k)
+        items_[fill[static_cast<std::size_t>(k)]++] = static_cast<std::uint32_t>(i);
+    ready_ = true;
+  }
+  // The cell holding every candidate whose box reaches [a, b], -1 when the
+  // range spans more than one cell.
+  int cellFor(float a, float b) const {
+    if (!ready_ || !(a == a) || !(b == b)) return -1;
+    const int k = cellOf(std::min(a, b));
+    return k == cellOf(std::max(a, b)) ? k : -1;
+  }
+  const std::uint32_t* begin(int cell) const { return items_.data() + start_[cell]; }
+  const std::uint32_t* end(int cell) const { return items_.data() + start_[cell + 1]; }
+
+ private:
+  float low_(const Candidate& c) const { return byY_ ? c.minY : c.minX; }
+  float high_(const Candidate& c) const { return byY_ ? c.maxY : c.maxX; }
+  // A box with a coordinate that is not a number is in every cell.
+  bool unordered(const Candidate& c) const { return !(low_(c) <= high_(c)); }
+  int firstCell(const Candidate& c) const { return unordered(c) ? 0 : cellOf(low_(c)); }
+  int lastCell(const Candidate& c) const { return unordered(c) ? cells_ - 1 : cellOf(high_(c)); }
+  // Monotonic in v.
+  int cellOf(float v) const {
+    const float k = std::floor((v - origin_) / size_);
+    if (!(k > 0)) return 0;
+    return k >= static_cast<float>(cells_ - 1) ? cells_ - 1 : static_cast<int>(k);
+  }
+  bool byY_;
+  bool ready_ = false;
+  float origin_ = 0, size_ = 1;
+  int cells_ = 1;
+  std::vector<std::uint32_t> start_, items_;
+};
+
 // Where the probe p1-p2 crosses the candidate, into (x, y); false for none.
 bool crossing(const float* p1, const float* p2, const Candidate& c, float* x, float* y) {
   if (std::max(p1[0], p2[0]) < c.minX || std::min(p1[0], p2[0]) > c.maxX ||
@@ -164,6 +228,7 @@ void _findallcuts(ArrayDescriptor* resultDescriptor, ModelPoint* result, const f
   } catch (const std::bad_alloc&) {
     servus_err(4, "", kCutSource, "_findallcuts", __LINE__);
   }
+  const CandidateCells rows(candidates, true), columns(candidates, false);
   const double ox = *x, oy = *y, dx = *vx, dy = *vy;
   bool noticeOn = true;
   for (int l = talvosys.lineRangeStart; l <= talvosys.lineRangeEnd; ++l) {
@@ -172,20 +237,33 @@ void _findallcuts(ArrayDescriptor* resultDescriptor, ModelPoint* result, const f
     const ModelPoint& e = workPoint(probe.endPoint);
     const float p1[2] = {s.x, s.y}, p2[2] = {e.x, e.y};
     std::int32_t skippedEntry = 0;
-    for (const Candidate& c : candidates) {
-      if (skippedEntry != 0 && c.entry == skippedEntry) continue;
+    const auto probeAgainst = [&](const Candidate& c) {
+      if (skippedEntry != 0 && c.entry == skippedEntry) return;
       float cx = 0, cy = 0;
-      if (!crossing(p1, p2, c, &cx, &cy)) continue;
+      if (!crossing(p1, p2, c, &cx, &cy)) return;
       if (static_cast<int>(cuts.size()) < kMaximalCuts) {
         const double t = dx * cx + dy * cy - (dx * ox + dy * oy);
         cuts.push_back({static_cast<float>(ox + t * dx), static_cast<float>(oy + t * dy), 0});
-        continue;
+        return;
       }
       if (noticeOn) {
         _zuvielekanten();
         noticeOn = false;
       }
       skippedEntry = c.entry;
+    };
+    // Once the buffer is full and the notice shown, no probe changes anything.
+    if (!noticeOn) break;
+    const int rowCell = rows.cellFor(p1[1], p2[1]);
+    const int columnCell = rowCell < 0 ? columns.cellFor(p1[0], p2[0]) : -1;
+    if (rowCell >= 0) {
+      for (const std::uint32_t* i = rows.begin(rowCell); i != rows.end(rowCell); ++i)
+        probeAgainst(candidates[*i]);
+    } else if (columnCell >= 0) {
+      for (const std::uint32_t* i = columns.begin(columnCell); i != columns.end(columnCell); ++i)
+        probeAgainst(candidates[*i]);
+    } else {
+      for (const Candidate& c : candidates) probeAgainst(c);
     }
   }
 

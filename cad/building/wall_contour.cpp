@@ -16,7 +16,9 @@
 #include "qm_trace.h"
 #include "qm_widgets.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace wall_contour_detail {
@@ -106,6 +108,46 @@ void append(ArrayDescriptor* ad, WallContourEntry* table, std::int16_t& count,
   ++total;
 }
 
+// The segments each scan line can hit, in display-list order: a segment
+// is listed for the scan lines within its extent across them, widened far
+// beyond the tolerance of the hit test.
+class ScanLineLists {
+ public:
+  ScanLineLists(const std::vector<WallSegment>& segments, const std::vector<float>& positions,
+                int direction) {
+    const std::size_t lines = positions.size();
+    start_.assign(lines + 1, 0);
+    first_.resize(segments.size());
+    last_.resize(segments.size());
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+      const WallSegment& s = segments[i];
+      const float a = direction == 1 ? s.y1 : s.x1, b = direction == 1 ? s.y2 : s.x2;
+      const float low = std::min(a, b), high = std::max(a, b);
+      const float margin = 0.01f + 0.0001f * std::max(std::fabs(low), std::fabs(high));
+      first_[i] = std::lower_bound(positions.begin(), positions.end(), low - margin) -
+                  positions.begin();
+      last_[i] = std::upper_bound(positions.begin(), positions.end(), high + margin) -
+                 positions.begin();
+      // A segment with a coordinate that is not a number is tried on every line.
+      if (!(low == low) || !(high == high)) first_[i] = 0, last_[i] = static_cast<long>(lines);
+      for (long k = first_[i]; k < last_[i]; ++k) ++start_[static_cast<std::size_t>(k) + 1];
+    }
+    for (std::size_t k = 0; k < lines; ++k) start_[k + 1] += start_[k];
+    items_.resize(start_[lines]);
+    std::vector<std::size_t> fill(start_.begin(), start_.end() - 1);
+    for (std::size_t i = 0; i < segments.size(); ++i)
+      for (long k = first_[i]; k < last_[i]; ++k)
+        items_[fill[static_cast<std::size_t>(k)]++] = static_cast<std::uint32_t>(i);
+  }
+  const std::uint32_t* begin(std::size_t line) const { return items_.data() + start_[line]; }
+  const std::uint32_t* end(std::size_t line) const { return items_.data() + start_[line + 1]; }
+
+ private:
+  std::vector<std::size_t> start_;
+  std::vector<long> first_, last_;
+  std::vector<std::uint32_t> items_;
+};
+
 void _scanwallhit(const WallSegment& s, WallContour* contour, WallScanState* scan,
                   int direction) {
   const float far = kFar, near = -kFar;
@@ -139,9 +181,40 @@ void _storescanhits(WallContour* contour, ArrayDescriptor* ad, WallContourEntry*
   }
 }
 
+// Per side class the records a wall table holds, for the records of the
+// segments (0 .. `highest`, up to 2^24); others are looked up in the table.
+class FiledRecords {
+ public:
+  explicit FiledRecords(std::int32_t highest)
+      : size_(highest >= 0 && highest < (1 << 24) ? static_cast<std::size_t>(highest) + 1 : 0),
+        filed_(size_ * kWallTableClasses, 0) {}
+  void fill(ArrayDescriptor* ad, WallContourEntry* table, int count, int side) {
+    for (int row = 0; row < count; ++row) mark(side, at(ad, table, row, side).record);
+  }
+  void mark(int side, std::int32_t record) {
+    if (covers(record)) filed_[index(side, record)] = 1;
+  }
+  bool holds(ArrayDescriptor* ad, WallContourEntry* table, int count, int side,
+             std::int32_t record) const {
+    if (!covers(record)) return standsIn(ad, table, count, side, record);
+    return filed_[index(side, record)] != 0;
+  }
+
+ private:
+  bool covers(std::int32_t record) const {
+    return record >= 0 && static_cast<std::size_t>(record) < size_;
+  }
+  std::size_t index(int side, std::int32_t record) const {
+    return static_cast<std::size_t>(side) * size_ + static_cast<std::size_t>(record);
+  }
+  std::size_t size_;
+  std::vector<std::uint8_t> filed_;
+};
+
 void _collectinnerwall(const WallSegment& s, WallContour* contour, ArrayDescriptor* outer_ad,
                        WallContourEntry* outer, ArrayDescriptor* inner_ad,
-                       WallContourEntry* inner, int side, bool& fullTraced) {
+                       WallContourEntry* inner, int side, bool& fullTraced,
+                       const FiledRecords& outerFiled, FiledRecords& innerFiled) {
   const float midX = (s.x1 + s.x2) * 0.5f, midY = (s.y1 + s.y2) * 0.5f;
   const bool position = side == 0   ? contour->centreY > midY
                         : side == 1 ? contour->centreY < midY
@@ -153,15 +226,17 @@ void _collectinnerwall(const WallSegment& s, WallContour* contour, ArrayDescript
   const bool across = side < 2 ? std::fabs(e.uy) < std::fabs(e.ux)
                                : std::fabs(e.ux) < std::fabs(e.uy);
   if (!across) return;
-  if (standsIn(outer_ad, outer, contour->outerCount[side], side, s.record)) return;
+  if (outerFiled.holds(outer_ad, outer, contour->outerCount[side], side, s.record)) return;
   std::int16_t& count = contour->innerCount[side];
-  if (standsIn(inner_ad, inner, count, side, s.record)) return;
+  if (innerFiled.holds(inner_ad, inner, count, side, s.record)) return;
   const bool keep = side < 2 ? s.x1 < s.x2 : s.y1 < s.y2;
   if (!keep) {
     e.x1 = s.x2, e.y1 = s.y2, e.z1 = s.z2;
     e.x2 = s.x1, e.y2 = s.y1, e.z2 = s.z1;
   }
+  const std::int16_t before = count;
   append(inner_ad, inner, count, contour->innerTotal, side, e, fullTraced);
+  if (count != before) innerFiled.mark(side, s.record);
 }
 
 }  // namespace
@@ -185,9 +260,13 @@ std::uint8_t findouterwalls(Widget widget, WallContour* contour, ArrayDescriptor
   for (int direction = 1; direction >= 0; --direction) {
     const int axis = direction == 1 ? 1 : 0;
     if (!(step > 0)) break;
-    for (float p = lo[axis] - 1; p < hi[axis] + 1; p += step) {
-      WallScanState scan{{0, kFar, {}}, {0, -kFar, {}}, p};
-      for (const WallSegment& s : segments) _scanwallhit(s, contour, &scan, direction);
+    std::vector<float> positions;
+    for (float p = lo[axis] - 1; p < hi[axis] + 1; p += step) positions.push_back(p);
+    const ScanLineLists lists(segments, positions, direction);
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+      WallScanState scan{{0, kFar, {}}, {0, -kFar, {}}, positions[k]};
+      for (const std::uint32_t* i = lists.begin(k); i != lists.end(k); ++i)
+        _scanwallhit(segments[*i], contour, &scan, direction);
       _storescanhits(contour, outer_ad, outer, &scan, direction, fullTraced);
     }
   }
@@ -204,8 +283,14 @@ std::uint8_t findinnerwalls(Widget widget, WallContour* contour, ArrayDescriptor
   for (std::int16_t& count : contour->innerCount) count = 0;
   const std::vector<WallSegment> segments = wallSegments();
   bool fullTraced = false;
+  std::int32_t highest = 0;
+  for (const WallSegment& s : segments) highest = std::max(highest, s.record);
+  FiledRecords outerFiled(highest), innerFiled(highest);
+  for (int side = 0; side < kWallTableClasses; ++side)
+    outerFiled.fill(outer_ad, outer, contour->outerCount[side], side);
   for (int side = 0; side < kWallTableClasses; ++side)
     for (const WallSegment& s : segments)
-      _collectinnerwall(s, contour, outer_ad, outer, inner_ad, inner, side, fullTraced);
+      _collectinnerwall(s, contour, outer_ad, outer, inner_ad, inner, side, fullTraced,
+                        outerFiled, innerFiled);
   return contour->innerTotal > 0 ? 1 : 0;
 }
