@@ -12,6 +12,7 @@
 
 #include "command_dispatch.h"
 #include "command_handlers.h"
+#include "dimensions.h"
 #include "drag_lines.h"
 #include "display_list.h"
 #include "drawing_records.h"
@@ -21,6 +22,7 @@
 #include "parameter_dialogs.h"
 #include "plot_output.h"
 #include "talvo_commands.h"
+#include "view_geometry.h"
 
 #include "qm_answers.h"
 #include "qm_display_records.h"
