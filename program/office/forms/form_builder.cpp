@@ -1,6 +1,6 @@
 // The builder of the office forms: walks an OfficeForm once into a view
 // (container, table copies, navigation menu, head group, fields, notebooks
-// of any depth) and raises it on every call. Bindings are looked up by
+// of any depth, grids below the head group) and raises it on every call. Bindings are looked up by
 // column name in db; what the database lacks is reported and left unbound.
 // Also the look-up helper the forms' routines compose their queries with.
 #include "office_forms.h"
@@ -53,11 +53,25 @@ void reportMissingColumn(std::string_view table, std::string_view column) {
   qm_Error(QM_ERR_PROGRAM, text.c_str(), __FILE__, "resolveBinding", __LINE__);
 }
 
+// A help text of several lines, each line through the catalogue.
+std::string translatedLines(const char* text) {
+  std::string joined;
+  std::string_view rest = text != nullptr ? text : "";
+  for (;;) {
+    const std::size_t end = rest.find('\n');
+    joined += qm_LangTrans(std::string(rest.substr(0, end)).c_str());
+    if (end == std::string_view::npos) return joined;
+    joined += '\n';
+    rest.remove_prefix(end + 1);
+  }
+}
+
 // The parents of the rows being built: the head group, pages, frames.
 struct Nesting {
   enum class Kind { kGroup, kNotebook, kPage, kFrame };
   Kind kind;
   Widget widget;  // the notebook, or the group fields go into
+  Widget lastFrame = nullptr;  // the frame a further frame of this group stands below
 };
 
 class FormBuilder {
@@ -77,6 +91,7 @@ class FormBuilder {
     nesting_.push_back({Nesting::Kind::kGroup, head_});
     for (const FormEvent& event : form_.events)
       (*view_)->fields[0]->events.bank[0][event.code] = event.routine;
+    below_ = head_;
     for (const FormRow& row : form_.rows) buildRow(row);
     while (!nesting_.empty()) close();
     qmVw_ContainerFinish(parent_, container_, *view_);
@@ -91,7 +106,7 @@ class FormBuilder {
       if (dbnr(table) > 0) qmSql_CloneDBTbl(view->tables, db, table);
   }
 
-  Widget parent() const { return nesting_.back().widget; }
+  Widget parent() const { return nesting_.empty() ? container_ : nesting_.back().widget; }
   ViewField* open() const { return (*view_)->fields[(*view_)->lastFieldIndex]; }
 
   // A binding text into the field's binding slot 0 of the role pair.
@@ -112,6 +127,7 @@ class FormBuilder {
     field->zoomViewRoutine = row.zoomView;
     field->zoomFunctionRoutine = row.zoomFunction;
     field->flags = row.flags;
+    if (row.proposals != nullptr) field->valueList = row.proposals;
   }
 
   // The bound column's value buffer as the field's text variable.
@@ -137,13 +153,27 @@ class FormBuilder {
       default: break;
     }
     settings(row);
+    if (row.kind == FormRowKind::kGrid) return buildGrid(row);
     createField(row);
     qmVw_AddItem(view_, form_.tag);
   }
 
+  // The grid closes its field itself. Past the head group it stands below
+  // the head group (or the grid before it) down to the form's bottom.
+  void buildGrid(const FormRow& row) {
+    if (row.grid == nullptr) return;
+    Widget grid =
+        createOfficeGrid(view_, form_.tag, *row.grid, parent(), 1, row.edit, row.x, row.y);
+    if (grid == nullptr || !nesting_.empty()) return;
+    qmVw_Align2TopWidget(grid, below_, kAttachOffset);
+    qmVw_Align2BottomForm(grid);
+    below_ = grid;
+  }
+
   void createField(const FormRow& row) {
     ViewRecord* view = *view_;
-    const char* help = qm_LangTrans(row.help);
+    const std::string helpLines = translatedLines(row.help);
+    const char* help = helpLines.c_str();
     const char* label = qm_LangTrans(row.label);
     switch (row.kind) {
       case FormRowKind::kText:
@@ -183,10 +213,6 @@ class FormBuilder {
                               qm_LangTrans(choice.help));
         qmVw_CreateRadiobox(parent(), label, view, row.x, row.y, 1, help);
         break;
-      case FormRowKind::kGrid:
-        if (row.grid != nullptr)
-          createOfficeGrid(view_, form_.tag, *row.grid, parent(), 1, row.edit, row.x, row.y);
-        return;  // the grid closed its field itself
       default:
         break;
     }
@@ -214,6 +240,13 @@ class FormBuilder {
     if (row.x != 0 || row.y != 0) {
       qmVw_Align2None(frame);
       XtVaSetValues(frame, XmNx, qm_AdjHorpos(row.x), XmNy, qm_AdjVerpos(row.y), nullptr);
+    } else if (!nesting_.empty()) {
+      Widget& above = nesting_.back().lastFrame;
+      if (above != nullptr) {
+        qmVw_Align2BottomNone(above);
+        qmVw_Align2TopWidget(frame, above, kAttachOffset);
+      }
+      above = frame;
     }
     nesting_.push_back({Nesting::Kind::kFrame, qmVw_Group(frame)});
   }
@@ -239,6 +272,7 @@ class FormBuilder {
   Widget parent_;
   Widget container_ = nullptr;
   Widget head_ = nullptr;
+  Widget below_ = nullptr;  // what a grid past the head group stands below
   bool head_managed_ = false;
   std::vector<Nesting> nesting_;
 };

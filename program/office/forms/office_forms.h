@@ -67,6 +67,8 @@ struct OfficeGrid {
   std::array<const char*, 4> help{};  // lines joined with _gtconcat
   const char* frame = nullptr;        // label of a frame around the grid
   std::span<const FormEvent> events{};
+  short requiredColumn = 0;  // 1-based column whose empty cell drops the row on save
+  short width = 0;           // units of 0.12 character widths; 0: from the columns
 };
 
 // The grid field in the open field of *view (closed with qmVw_AddItem
@@ -90,10 +92,11 @@ enum class FormRowKind : unsigned char {
   kRadio,        // `choices`, bound variable: the binding's value buffer
   kGrid,         // `grid`
   kLabel,        // `label` at x, y
-  kFrame,        // a titled frame with a group; kEnd closes it
+  kFrame,        // a titled frame with a group; kEnd closes it (frames of one
+                 // group stand one below the other)
   kNotebook,     // below the head group or in the current page; kEnd closes it
   kPage,         // a page of the open notebook; kEnd closes it
-  kEnd,
+  kEnd,  // after the head group's own kEnd, rows stand in the form below it
 };
 
 struct FormRow {
@@ -114,6 +117,7 @@ struct FormRow {
   const char* source = nullptr;
   std::span<const FormChoice> choices{};
   const OfficeGrid* grid = nullptr;
+  const char** proposals = nullptr;  // null-terminated, offered in the pop-up beside the field
 };
 
 struct OfficeForm {
@@ -196,6 +200,10 @@ std::span<const ListEntry> officeLists();
 // The client list's row and view (mandant_sl).
 extern const OfficeList kClientList;
 extern ViewRecord* clientListView;
+
+// The views of the master-data forms, null until the form is first opened.
+extern ViewRecord* sachkontoView;
+extern ViewRecord* varvorgView;
 
 // --- Look-ups of the forms' routines ------------------------------------------
 

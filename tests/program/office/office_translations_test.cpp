@@ -5,6 +5,7 @@
 
 #include "message_catalogue.h"
 #include "office_bookkeeping.h"
+#include "talvo_program.h"
 
 #include <string>
 
