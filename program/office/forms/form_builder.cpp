@@ -21,6 +21,7 @@
 #include "qm_view_fields.h"
 #include "qm_widgets.h"
 
+#include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 #include <strings.h>
 
@@ -64,6 +65,14 @@ std::string translatedLines(const char* text) {
     joined += '\n';
     rest.remove_prefix(end + 1);
   }
+}
+
+// A choice the user makes in a radio box marks its form changed, so that
+// the save writes it.
+void markChangedByChoice(Widget, XtPointer view, XtPointer call) {
+  const auto* toggle = static_cast<const XmToggleButtonCallbackStruct*>(call);
+  if (toggle != nullptr && toggle->set != 0 && toggle->event != nullptr)
+    static_cast<ViewRecord*>(view)->changed = 1;
 }
 
 // The parents of the rows being built: the head group, pages, frames.
@@ -209,8 +218,8 @@ class FormBuilder {
       case FormRowKind::kRadio:
         bindVariable(open());
         for (const FormChoice& choice : row.choices)
-          qmVw_AddToRadioItem(view, qm_LangTrans(choice.label), nullptr, choice.value,
-                              qm_LangTrans(choice.help));
+          qmVw_AddToRadioItem(view, qm_LangTrans(choice.label), markChangedByChoice,
+                              choice.value, translatedLines(choice.help).c_str());
         qmVw_CreateRadiobox(parent(), label, view, row.x, row.y, 1, help);
         break;
       default:

@@ -177,9 +177,7 @@ Widget createOfficeGrid(ViewRecord** view, const char* tag, const OfficeGrid& gr
   field->keyColumn = grid.requiredColumn;
   for (const FormEvent& event : grid.events) field->events.bank[0][event.code] = event.routine;
   const std::string help = joinedHelp(grid.help);
-  // A form's grid gets the row buttons.
-  Widget widget = qmVw_CreateGrid(record, grid.identifier, parent, editable, editableGrid,
-                                  editableGrid,
+  Widget widget = qmVw_CreateGrid(record, grid.identifier, parent, editable, 0, editableGrid,
                                   grid.frame != nullptr ? qm_LangTrans(grid.frame) : "", x, y,
                                   grid.width, 0, grid.visibleRows, table, "Auswahl", help.c_str());
   qmVw_AddItem(view, tag);

@@ -202,6 +202,10 @@ extern const OfficeList kClientList;
 extern ViewRecord* clientListView;
 
 // The views of the master-data forms, null until the form is first opened.
+extern ViewRecord* anredeView;
+extern ViewRecord* gruppenView;
+extern ViewRecord* lagerView;
+extern ViewRecord* landView;
 extern ViewRecord* sachkontoView;
 extern ViewRecord* varvorgView;
 

@@ -1,6 +1,6 @@
-// Stand-ins for the forms of address groups, super-groups, payment terms
-// and places until the office forms are built: the user is told that they
-// are not available yet.
+// Stand-ins for the forms of super-groups, payment terms and places until
+// the office forms are built: the user is told that they are not available
+// yet.
 #include "talvo_program.h"
 
 #include "qm_errortexts.h"
@@ -19,10 +19,6 @@ Widget masterDataFormNotAvailable(Widget parent, const char* function, const cha
 }
 
 }  // namespace
-
-Widget View_Gruppen(Widget parent, ViewRecord*, XtPointer) {
-  return masterDataFormNotAvailable(parent, "View_Gruppen", "Gruppe");
-}
 
 Widget View_Mailer(Widget parent, ViewRecord*, XtPointer) {
   return masterDataFormNotAvailable(parent, "View_Mailer", "Obergruppe/Zusammenfassung");

@@ -26,8 +26,10 @@ class MasterFormTest : public OfficeScreenTest {
     Widget widget = view->fields[field]->widget;
     if (XmIsTextField(widget))
       XmTextFieldSetString(widget, const_cast<char*>(text.c_str()));
-    else
+    else if (XmIsText(widget))
       XmTextSetString(widget, const_cast<char*>(text.c_str()));
+    else
+      ADD_FAILURE() << "field " << field << " takes no typing";
     view->changed = 1;
   }
   static std::string shownText(ViewRecord* view, short field) {
