@@ -43,6 +43,9 @@ Widget View_Land(Widget parent, ViewRecord* owner, XtPointer mode);
 Widget View_Mailer(Widget parent, ViewRecord* owner, XtPointer mode);
 Widget View_OrderTerms(Widget parent, ViewRecord* owner, XtPointer mode);
 Widget View_Orte(Widget parent, ViewRecord* owner, XtPointer mode);
+// The delete check of the super-group form: asks, then true only for a
+// super-group number that is an integer (its group list goes after it).
+int erase_view_cb(Widget widget, ViewRecord* view, XtPointer unused);
 Widget View_Bauvorhaben(Widget parent, ViewRecord* owner, XtPointer mode);
 Widget View_Bauort(Widget parent, ViewRecord* owner, XtPointer mode);
 Widget View_Behoerden(Widget parent, ViewRecord* owner, XtPointer mode);

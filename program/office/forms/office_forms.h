@@ -206,8 +206,25 @@ extern ViewRecord* anredeView;
 extern ViewRecord* gruppenView;
 extern ViewRecord* lagerView;
 extern ViewRecord* landView;
+extern ViewRecord* mailerView;
+extern ViewRecord* orderTermsView;
+extern ViewRecord* orteView;
 extern ViewRecord* sachkontoView;
 extern ViewRecord* varvorgView;
+
+// The delete of a master row with a list of detail rows (a super-group and
+// its address groups): the master's number as the fields hold it, copied
+// into the view's copy of `masterTable` first; empty when it is empty or
+// no integer.
+std::string masterNumber(Widget widget, ViewRecord* view, const char* masterTable,
+                         const char* masterColumn);
+// As an after-delete routine: deletes the current client's rows of
+// `detailTable` whose `detailColumn` holds that number, under a write
+// lock; a refused statement shows the server's error in a window titled
+// "erase_view_cb". False when nothing could be deleted (no valid number,
+// refused statement).
+bool eraseDetailRows(Widget widget, ViewRecord* view, const char* masterTable,
+                     const char* masterColumn, const char* detailTable, const char* detailColumn);
 
 // --- Look-ups of the forms' routines ------------------------------------------
 
