@@ -196,13 +196,18 @@ TEST_F(OrteEndToEnd, ATypedPlaceWithItsChosenCountryIsStoredForItsClientOnly) {
   type("0999");
   EXPECT_EQ(shownText(view, 1), name);
 
+  // Other tests' windows may lie on the same display: the form on top.
+  XRaiseWindow(XtDisplay(shell), XtWindow(shell));
+  talvo_test::settle(shell_);
   click(view->fields[3]->selectionButton);
-  ViewRecord* list = nullptr;
+  ViewRecord** list = nullptr;
   for (const office::ListEntry& entry : office::officeLists())
-    if (std::string(entry.tag) == "land_sl") list = *entry.view;
-  ASSERT_NE(list, nullptr) << "the label button opened no list";
-  ASSERT_TRUE(shown(list->shell)) << "the list \"Land\" was not shown";
-  focusIn(list->shell, list->fields[0]->widget);
+    if (std::string(entry.tag) == "land_sl") list = entry.view;
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(talvo_test::pumpUntil(shell_, [list] { return *list != nullptr; }, 10000))
+      << "the label button opened no list";
+  ASSERT_TRUE(shown((*list)->shell)) << "the list \"Land\" was not shown";
+  focusIn((*list)->shell, (*list)->fields[0]->widget);
   talvo_test::pressKey(shell_, XK_d);
   talvo_test::pressKey(shell_, XK_Return);
   EXPECT_TRUE(talvo_test::pumpUntil(shell_, [view] { return shownText(view, 3) == "D"; }, 10000))
