@@ -66,110 +66,146 @@ constexpr FormRow kLandRows[] = {
      .choices = kEuChoices},
     {.kind = FormRowKind::kNotebook},
     {.kind = FormRowKind::kPage, .label = "Konten 1"},
-    {.label = "Saldovorträge Sachkonten", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200, .y = 0,
-     .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K5",
-     .reference = "SVORTRAG"},
-    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 0, .width = 200, .linkGroup = "K5"},
-    {.label = "Saldovorträge Debitoren", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200, .y = 16,
-     .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K7",
-     .reference = "LVORTRAG"},
-    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 16, .width = 200, .linkGroup = "K7"},
-    {.label = "Saldovorträge Kreditoren", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200, .y = 32,
-     .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K6",
-     .reference = "KVORTRAG"},
-    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 32, .width = 200, .linkGroup = "K6"},
-    {.label = "Debitoren Sammelkonto", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200, .y = 48,
-     .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K1d",
-     .reference = "DEBITORSAMMELKONTO"},
-    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 48, .width = 200, .linkGroup = "K1d"},
-    {.label = "Kreditoren Sammelkonto", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200, .y = 64,
-     .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K1k",
-     .reference = "KREDITORSAMMELKONTO"},
-    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 64, .width = 200, .linkGroup = "K1k"},
-    {.label = "Forderungen", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200, .y = 80,
-     .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K1",
-     .reference = "FORDKTO"},
-    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 80, .width = 200, .linkGroup = "K1"},
-    {.label = "Verbindlichkeiten", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200, .y = 96,
-     .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K2",
-     .reference = "VERBKTO"},
-    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 96, .width = 200, .linkGroup = "K2"},
-    {.label = "Erlöse", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200, .y = 112,
-     .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K11",
-     .reference = "ERLOESKONTO",
+    {.label = "Saldovorträge Sachkonten", .binding = "sachkonto.KONTENNUMMER", .type = "I",
+     .x = 200, .y = 0, .width = 50, .flags = 0x85, .list = sachkonto_sl,
+     .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K5", .reference = "SVORTRAG"},
+    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 0, .width = 200,
+     .linkGroup = "K5"},
+    {.label = "Saldovorträge Debitoren", .binding = "sachkonto.KONTENNUMMER", .type = "I",
+     .x = 200, .y = 16, .width = 50, .flags = 0x85, .list = sachkonto_sl,
+     .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K7", .reference = "LVORTRAG"},
+    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 16, .width = 200,
+     .linkGroup = "K7"},
+    {.label = "Saldovorträge Kreditoren", .binding = "sachkonto.KONTENNUMMER", .type = "I",
+     .x = 200, .y = 32, .width = 50, .flags = 0x85, .list = sachkonto_sl,
+     .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K6", .reference = "KVORTRAG"},
+    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 32, .width = 200,
+     .linkGroup = "K6"},
+    {.label = "Debitoren Sammelkonto", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200,
+     .y = 48, .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>,
+     .linkGroup = "K1d", .reference = "DEBITORSAMMELKONTO"},
+    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 48, .width = 200,
+     .linkGroup = "K1d"},
+    {.label = "Kreditoren Sammelkonto", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200,
+     .y = 64, .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>,
+     .linkGroup = "K1k", .reference = "KREDITORSAMMELKONTO"},
+    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 64, .width = 200,
+     .linkGroup = "K1k"},
+    {.label = "Forderungen", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200,
+     .y = 80, .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>,
+     .linkGroup = "K1", .reference = "FORDKTO"},
+    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 80, .width = 200,
+     .linkGroup = "K1"},
+    {.label = "Verbindlichkeiten", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200,
+     .y = 96, .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>,
+     .linkGroup = "K2", .reference = "VERBKTO"},
+    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 96, .width = 200,
+     .linkGroup = "K2"},
+    {.label = "Erlöse", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200,
+     .y = 112, .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>,
+     .linkGroup = "K11", .reference = "ERLOESKONTO",
      .help = "Erlöse werden auf dieses Konto gebucht.\n"
-             "Dieses wird aber alternativ zu den Angaben durchgeführt, die in den Stammdaten der Steuern angegeben werden.\n"
-             "Sofern ein Konto in das Land gehört, in dem der Mandant seinen Sitz hat, werden die Angaben aus den Steuerstammdaten verwendet.\n"
-             "Wenn ein Konto nicht in das Land gehört, in dem der Mandant seinen Sitz hat, wird diese Angabe verwendet.\n"
+             "Dieses wird aber alternativ zu den Angaben durchgeführt, die in den Stammdaten der "
+             "Steuern angegeben werden.\n"
+             "Sofern ein Konto in das Land gehört, in dem der Mandant seinen Sitz hat, werden die "
+             "Angaben aus den Steuerstammdaten verwendet.\n"
+             "Wenn ein Konto nicht in das Land gehört, in dem der Mandant seinen Sitz hat, wird "
+             "diese Angabe verwendet.\n"
              "Sehen Sie für diese Kontoangabe auch in den Steuerstammdaten nach."},
-    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 112, .width = 200, .linkGroup = "K11"},
-    {.label = "Kosten", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200, .y = 128,
-     .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K12",
-     .reference = "AUFWANDSKONTO",
+    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 112, .width = 200,
+     .linkGroup = "K11"},
+    {.label = "Kosten", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200,
+     .y = 128, .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>,
+     .linkGroup = "K12", .reference = "AUFWANDSKONTO",
      .help = "Kosten werden auf dieses Konto gebucht.\n"
-             "Dieses wird aber alternativ zu den Angaben durchgeführt, die in den Stammdaten der Steuern angegeben werden.\n"
-             "Sofern ein Konto in das Land gehört, in dem der Mandant seinen Sitz hat, werden die Angaben aus den Steuerstammdaten verwendet.\n"
-             "Wenn ein Konto nicht in das Land gehört, in dem der Mandant seinen Sitz hat, wird diese Angabe verwendet.\n"
+             "Dieses wird aber alternativ zu den Angaben durchgeführt, die in den Stammdaten der "
+             "Steuern angegeben werden.\n"
+             "Sofern ein Konto in das Land gehört, in dem der Mandant seinen Sitz hat, werden die "
+             "Angaben aus den Steuerstammdaten verwendet.\n"
+             "Wenn ein Konto nicht in das Land gehört, in dem der Mandant seinen Sitz hat, wird "
+             "diese Angabe verwendet.\n"
              "Sehen Sie für diese Kontoangabe auch in den Steuerstammdaten nach."},
-    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 128, .width = 200, .linkGroup = "K12"},
-    {.label = "Erhaltene Skonti", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200, .y = 144,
-     .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K4",
-     .reference = "SVSKONTO",
+    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 128, .width = 200,
+     .linkGroup = "K12"},
+    {.label = "Erhaltene Skonti", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200,
+     .y = 144, .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>,
+     .linkGroup = "K4", .reference = "SVSKONTO",
      .help = "Die Umsätze der erhaltenen Skonti werden auf dieses Konto gebucht.\n"
-             "Dieses wird aber alternativ zu den Angaben durchgeführt, die in den Stammdaten der Steuern angegeben werden.\n"
-             "Sofern ein Konto in das Land gehört, in dem der Mandant seinen Sitz hat, werden die Angaben aus den Steuerstammdaten verwendet.\n"
-             "Wenn ein Konto nicht in das Land gehört, in dem der Mandant seinen Sitz hat, wird diese Angabe verwendet.\n"
+             "Dieses wird aber alternativ zu den Angaben durchgeführt, die in den Stammdaten der "
+             "Steuern angegeben werden.\n"
+             "Sofern ein Konto in das Land gehört, in dem der Mandant seinen Sitz hat, werden die "
+             "Angaben aus den Steuerstammdaten verwendet.\n"
+             "Wenn ein Konto nicht in das Land gehört, in dem der Mandant seinen Sitz hat, wird "
+             "diese Angabe verwendet.\n"
              "Sehen Sie für diese Kontoangabe auch in den Steuerstammdaten nach."},
-    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 144, .width = 200, .linkGroup = "K4"},
-    {.label = "Gewährte Skonti", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200, .y = 160,
-     .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K3",
-     .reference = "SFSKONTO",
+    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 144, .width = 200,
+     .linkGroup = "K4"},
+    {.label = "Gewährte Skonti", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200,
+     .y = 160, .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>,
+     .linkGroup = "K3", .reference = "SFSKONTO",
      .help = "Die Umsätze der gewährten Skonti werden auf dieses Konto gebucht.\n"
-             "Dieses wird aber alternativ zu den Angaben durchgeführt, die in den Stammdaten der Steuern angegeben werden.\n"
-             "Sofern ein Konto in das Land gehört, in dem der Mandant seinen Sitz hat, werden die Angaben aus den Steuerstammdaten verwendet.\n"
-             "Wenn ein Konto nicht in das Land gehört, in dem der Mandant seinen Sitz hat, wird diese Angabe verwendet.\n"
+             "Dieses wird aber alternativ zu den Angaben durchgeführt, die in den Stammdaten der "
+             "Steuern angegeben werden.\n"
+             "Sofern ein Konto in das Land gehört, in dem der Mandant seinen Sitz hat, werden die "
+             "Angaben aus den Steuerstammdaten verwendet.\n"
+             "Wenn ein Konto nicht in das Land gehört, in dem der Mandant seinen Sitz hat, wird "
+             "diese Angabe verwendet.\n"
              "Sehen Sie für diese Kontoangabe auch in den Steuerstammdaten nach."},
-    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 160, .width = 200, .linkGroup = "K3"},
+    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 160, .width = 200,
+     .linkGroup = "K3"},
     {.kind = FormRowKind::kEnd},
     {.kind = FormRowKind::kPage, .label = "Konten 2"},
-    {.label = "Umsatzsteuer Vorjahr", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200, .y = 0,
-     .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K10",
-     .reference = "USTKTO_VORJAHR",
-     .help = "Bei Jahresabschluss wird der Saldo der Umsatzsteuer des Jahres auf dieses Konto gebucht."},
-    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 0, .width = 200, .linkGroup = "K10"},
-    {.label = "Umsatzsteuer frühere Jahre", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200, .y = 16,
-     .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K101",
-     .reference = "USTKTO_FRUEHJA",
-     .help = "Bei Jahresabschluss wird der Saldo der Umsatzsteuer des Vorjahres auf dieses Konto gebucht."},
-    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 16, .width = 200, .linkGroup = "K101"},
-    {.label = "Kapital", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200, .y = 32,
-     .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K103",
-     .reference = "KAPITALKONTO",
-     .help = "Bei Jahresabschluss wird die Kapitalveränderung des Jahres auf dieses Konto gebucht.\n"
+    {.label = "Umsatzsteuer Vorjahr", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200,
+     .y = 0, .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>,
+     .linkGroup = "K10", .reference = "USTKTO_VORJAHR",
+     .help = "Bei Jahresabschluss wird der Saldo der Umsatzsteuer des Jahres auf dieses Konto "
+             "gebucht."},
+    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 0, .width = 200,
+     .linkGroup = "K10"},
+    {.label = "Umsatzsteuer frühere Jahre", .binding = "sachkonto.KONTENNUMMER", .type = "I",
+     .x = 200, .y = 16, .width = 50, .flags = 0x85, .list = sachkonto_sl,
+     .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K101", .reference = "USTKTO_FRUEHJA",
+     .help = "Bei Jahresabschluss wird der Saldo der Umsatzsteuer des Vorjahres auf dieses Konto "
+             "gebucht."},
+    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 16, .width = 200,
+     .linkGroup = "K101"},
+    {.label = "Kapital", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200,
+     .y = 32, .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>,
+     .linkGroup = "K103", .reference = "KAPITALKONTO",
+     .help = "Bei Jahresabschluss wird die Kapitalveränderung des Jahres auf dieses Konto "
+             "gebucht.\n"
              "Dieses Konto ist das Kapitalkonto."},
-    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 32, .width = 200, .linkGroup = "K103"},
-    {.label = "Durchlaufende Posten", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200, .y = 48,
-     .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K160",
-     .reference = "DURCHLP_KONTO"},
-    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 48, .width = 200, .linkGroup = "K160"},
-    {.label = "Geldtransit", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200, .y = 64,
-     .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K15",
-     .reference = "GELDTRA_KONTO"},
-    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 64, .width = 200, .linkGroup = "K15"},
-    {.label = "Scheck Kreditor", .binding = "lieferant.KONTENNUMMER", .type = "I", .x = 200, .y = 80,
-     .width = 50, .flags = 0x85, .list = lieferant_sl, .zoomView = zoomTo<View_Adressen>, .linkGroup = "K14",
-     .reference = "SCHECKK_KONTO"},
-    {.binding = "lieferant.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 80, .width = 200, .linkGroup = "K14"},
-    {.label = "Erträge aus Kursdifferenz", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200, .y = 96,
-     .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K161",
-     .reference = "KURSD_ERTRAG",
-     .help = "Evtl. anfallende Gewinne, die bei einer Kursumrechnung anfallen, werden über dieses Konto verbucht."},
-    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 96, .width = 200, .linkGroup = "K161"},
-    {.label = "Aufwendungen aus Kursdifferenz", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200, .y = 112,
-     .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K162",
-     .reference = "KURSD_AUFWAND",
-     .help = "Evtl. anfallende Verluste, die bei einer Kursumrechnung anfallen, werden über dieses Konto verbucht."},
-    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 112, .width = 200, .linkGroup = "K162"},
+    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 32, .width = 200,
+     .linkGroup = "K103"},
+    {.label = "Durchlaufende Posten", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200,
+     .y = 48, .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>,
+     .linkGroup = "K160", .reference = "DURCHLP_KONTO"},
+    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 48, .width = 200,
+     .linkGroup = "K160"},
+    {.label = "Geldtransit", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200,
+     .y = 64, .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>,
+     .linkGroup = "K15", .reference = "GELDTRA_KONTO"},
+    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 64, .width = 200,
+     .linkGroup = "K15"},
+    {.label = "Scheck Kreditor", .binding = "lieferant.KONTENNUMMER", .type = "I", .x = 200,
+     .y = 80, .width = 50, .flags = 0x85, .list = lieferant_sl, .zoomView = zoomTo<View_Adressen>,
+     .linkGroup = "K14", .reference = "SCHECKK_KONTO"},
+    {.binding = "lieferant.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 80, .width = 200,
+     .linkGroup = "K14"},
+    {.label = "Erträge aus Kursdifferenz", .binding = "sachkonto.KONTENNUMMER", .type = "I",
+     .x = 200, .y = 96, .width = 50, .flags = 0x85, .list = sachkonto_sl,
+     .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K161", .reference = "KURSD_ERTRAG",
+     .help = "Evtl. anfallende Gewinne, die bei einer Kursumrechnung anfallen, werden über dieses "
+             "Konto verbucht."},
+    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 96, .width = 200,
+     .linkGroup = "K161"},
+    {.label = "Aufwendungen aus Kursdifferenz", .binding = "sachkonto.KONTENNUMMER", .type = "I",
+     .x = 200, .y = 112, .width = 50, .flags = 0x85, .list = sachkonto_sl,
+     .zoomView = zoomTo<View_Sachkonto>, .linkGroup = "K162", .reference = "KURSD_AUFWAND",
+     .help = "Evtl. anfallende Verluste, die bei einer Kursumrechnung anfallen, werden über "
+             "dieses Konto verbucht."},
+    {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 112, .width = 200,
+     .linkGroup = "K162"},
     {.kind = FormRowKind::kEnd},
     {.kind = FormRowKind::kPage, .label = "Memo"},
     {.binding = "MEMO", .type = "M", .lines = 0},

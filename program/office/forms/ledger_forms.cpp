@@ -87,16 +87,21 @@ constexpr FormRow kSachkontoRows[] = {
      .width = 20, 
      .help =
         "Ist dieses Konto ein DATEV-Automatik-Konto?\n"
-        "Wenn ja, dann wird bei einem DATEV-Export kein Steuerschlüssel ausgegeben, da ein DATEV-Import die Steuer bei einem Automatikkonto selber erzeugt.\n"
-        "Wenn Sie einen DATEV-Export durchführen, und bei einem Konto, das von der DATEV als Automatikkonto geführt wird, selber einen Umsatzsteuerschlüssel ausgeben, wird der DATEV-Import einen Fehler generieren, der so heißt:\n"
+        "Wenn ja, dann wird bei einem DATEV-Export kein Steuerschlüssel ausgegeben, da ein "
+        "DATEV-Import die Steuer bei einem Automatikkonto selber erzeugt.\n"
+        "Wenn Sie einen DATEV-Export durchführen, und bei einem Konto, das von der DATEV als "
+        "Automatikkonto geführt wird, selber einen Umsatzsteuerschlüssel ausgeben, wird der "
+        "DATEV-Import einen Fehler generieren, der so heißt:\n"
         "#RE00306\n"
-        "Der eingegebene Umsatzsteuerschlüssel ist mit den Zusatzfunktionen der beiden Konten nicht verträglich.\n"
+        "Der eingegebene Umsatzsteuerschlüssel ist mit den Zusatzfunktionen der beiden Konten "
+        "nicht verträglich.\n"
         "Bitte korrigieren Sie die Eingabe.\n"
         "Zusammenfassung:\n"
         "Die DATEV sagt Folgendes:\n"
         "Bestimmte Konten haben einen festen Umsatzsteuerschlüssel.\n"
         "Daher kann für diese Konten kein eigener Umsatzsteuerschlüssel angegeben werden.\n"
-        "Die Ausgabe eines eigenen Umsatzsteuerschlüssels unterbinden Sie, indem Sie definieren, dass dieses Konto ein DATEV-Automatik-Konto ist."},
+        "Die Ausgabe eines eigenen Umsatzsteuerschlüssels unterbinden Sie, indem Sie definieren, "
+        "dass dieses Konto ein DATEV-Automatik-Konto ist."},
     {.label = "Verdichten", .binding = "VERDICHTEN", .mode = "U", .x = 210, .y = 32, .width = 20,
      .help = "Sollen Summen, die auf dieses Konto geschrieben werden, zu einer Gesamtsumme "
              "zusammengefasst werden?"},
@@ -113,33 +118,41 @@ constexpr FormRow kSachkontoRows[] = {
      .help =
         "Ist dieses Konto ein Erwerbskonto des innergemeinschaftlichen Erwerbs?\n"
         "Bei diesem Konto entsteht ein neutrales Steuerergebnis.\n"
-        "Der innergemeinschaftliche Erwerb hat das Zollrecht in den Teilen ersetzt, in dem die Last der Meldung dem Erwerber anstelle des Lieferanten auferlegt wird.\n"
-        "Daher wird bei der Umsatzsteuervoranmeldung unter der Kennziffer 97 und 93 der Betrag des innergemeinschaftlichen Erwerbs ausgewiesen.\n"
+        "Der innergemeinschaftliche Erwerb hat das Zollrecht in den Teilen ersetzt, in dem die "
+        "Last der Meldung dem Erwerber anstelle des Lieferanten auferlegt wird.\n"
+        "Daher wird bei der Umsatzsteuervoranmeldung unter der Kennziffer 97 und 93 der Betrag "
+        "des innergemeinschaftlichen Erwerbs ausgewiesen.\n"
         "Gleichzeitig werden die Steuerbeträge in den Feldern Kennziffer 97_2 und 93_2 angezeigt.\n"
-        "Damit die Steuern nicht die Endsumme der zu zahlenden bzw. der zu erstattenden Steuerbeträge verfälscht, wird die Vorsteuer unter der KZ61 dagegengehalten.\n"
-        "Aus diesem Grund werden bei dieser Kontoart immer eine Mehrwertsteuer und eine aufhebende Vorsteuer gebildet."},
+        "Damit die Steuern nicht die Endsumme der zu zahlenden bzw. der zu erstattenden "
+        "Steuerbeträge verfälscht, wird die Vorsteuer unter der KZ61 dagegengehalten.\n"
+        "Aus diesem Grund werden bei dieser Kontoart immer eine Mehrwertsteuer und eine "
+        "aufhebende Vorsteuer gebildet."},
     {.kind = FormRowKind::kEnd},
     {.kind = FormRowKind::kPage, .label = "Auswertung"},
     // Four presets side by side, one link group each; the first field of a
     // group is filled only by the list or the zoom view.
     {.label = "Bilanz Gruppe", .binding = "varvorg.DATVAR", .mode = "U", .edit = 0, .x = 90, .y = 0,
      .width = 80, .list = varvorg_sl, .zoomView = zoomTo<View_Varvorg>, .linkGroup = "V1",
-     .reference = "BPOS", .help = "In welche Gruppe einer Bilanzauswertung soll dieses Konto kumuliert werden?"},
+     .reference = "BPOS",
+     .help = "In welche Gruppe einer Bilanzauswertung soll dieses Konto kumuliert werden?"},
     {.binding = "varvorg.KENNUNG", .edit = 0, .x = 180, .y = 0, .width = 40, .linkGroup = "V1"},
     {.binding = "varvorg.VARBEZ", .edit = 0, .x = 230, .y = 0, .width = 240, .linkGroup = "V1"},
     {.label = "BWA Gruppe", .binding = "varvorg.DATVAR", .mode = "U", .edit = 0, .x = 90, .y = 16,
      .width = 80, .list = varvorg_sl, .zoomView = zoomTo<View_Varvorg>, .linkGroup = "V3",
-     .reference = "BWAPOS", .help = "In welche Gruppe einer BWA-Auswertung soll dieses Konto kumuliert werden?"},
+     .reference = "BWAPOS",
+     .help = "In welche Gruppe einer BWA-Auswertung soll dieses Konto kumuliert werden?"},
     {.binding = "varvorg.KENNUNG", .edit = 0, .x = 180, .y = 16, .width = 40, .linkGroup = "V3"},
     {.binding = "varvorg.VARBEZ", .edit = 0, .x = 230, .y = 16, .width = 240, .linkGroup = "V3"},
     {.label = "GUV Gruppe", .binding = "varvorg.DATVAR", .mode = "U", .edit = 0, .x = 90, .y = 32,
      .width = 80, .list = varvorg_sl, .zoomView = zoomTo<View_Varvorg>, .linkGroup = "V5",
-     .reference = "GUVPOS", .help = "In welche Gruppe einer GuV-Auswertung soll dieses Konto kumuliert werden?"},
+     .reference = "GUVPOS",
+     .help = "In welche Gruppe einer GuV-Auswertung soll dieses Konto kumuliert werden?"},
     {.binding = "varvorg.KENNUNG", .edit = 0, .x = 180, .y = 32, .width = 40, .linkGroup = "V5"},
     {.binding = "varvorg.VARBEZ", .edit = 0, .x = 230, .y = 32, .width = 240, .linkGroup = "V5"},
     {.label = "UStVA Gruppe", .binding = "varvorg.DATVAR", .mode = "U", .edit = 0, .x = 90, .y = 48,
      .width = 80, .list = varvorg_sl, .zoomView = zoomTo<View_Varvorg>, .linkGroup = "V6",
-     .reference = "USTPOS", .help = "Bestimmen Sie die Kennung dieses Konto für die Einordnung in die "
+     .reference = "USTPOS",
+     .help = "Bestimmen Sie die Kennung dieses Konto für die Einordnung in die "
              "Umsatzsteuervoranmeldung."},
     {.binding = "varvorg.KENNUNG", .edit = 0, .x = 180, .y = 48, .width = 40, .linkGroup = "V6"},
     {.binding = "varvorg.VARBEZ", .edit = 0, .x = 230, .y = 48, .width = 240, .linkGroup = "V6"},
@@ -155,7 +168,8 @@ constexpr FormRow kVarvorgRows[] = {
     {.label = "Art", .binding = "KENNUNG", .mode = "U", .x = 60, .width = 40, .flags = 0x41,
      .list = varvorg_sl, 
      .help =
-        "Die Art bestimmt, in welchem Programmteil dieser Finanzbuchhaltung dieser Eintrag verwendet wird.\n"
+        "Die Art bestimmt, in welchem Programmteil dieser Finanzbuchhaltung dieser Eintrag "
+        "verwendet wird.\n"
         "Dabei gibt es feste Begriffe, die diese Unterscheidung vornehmen.\n"
         "Folgende Einträge sind möglich:\n"
         "AFA Abschreibung für Anlagegüter\n"
@@ -169,7 +183,8 @@ constexpr FormRow kVarvorgRows[] = {
      .help =
         "Geben Sie die Kennung ein, die Sie dem auszugebenden Text zuweisen wollen.\n"
         "Bitte beachten Sie, dass eine Kennung im gesamten System nur EINMAL vorhanden sein darf.\n"
-        "Zudem ist es wichtig, dass diese Kennung auch die Sortierung der Ausgabe in den Listen der Auswertungen bestimmt.\n"
+        "Zudem ist es wichtig, dass diese Kennung auch die Sortierung der Ausgabe in den Listen "
+        "der Auswertungen bestimmt.\n"
         "Bitte achten Sie also darauf, dass Sie eine Kennung zum Sachkonto passend bestimmen.\n"
         "Fertige Beispiele werden zu jedem Sachkontorahmen beigefügt."},
     {.label = "Text", .binding = "VARBEZ", .x = 60, .y = 32, .width = 240,
