@@ -194,6 +194,16 @@ TEST_F(LedgerForms, TheAccountNumberFollowsTheCurrentClientsRange) {
   EXPECT_EQ(number->typingLimits[1], 9999.0F) << "read again on every call";
 }
 
+TEST_F(LedgerForms, AnAccountNumberOutsideTheRangeIsRefused) {
+  ViewRecord* view = open();
+  const int windows = messages();
+  qm_QueueAnswer(-1);  // the limit's message
+  enter(view, 0, "10000");
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  EXPECT_EQ(messageSince(windows), "Info|Eingabegrenzen|Sie können nur Werte bis 9999 eingeben.");
+  EXPECT_NE(shownText(view, 0), "10000");
+}
+
 TEST_F(LedgerForms, TheEvaluationPagesShowFourPresetsAndAChoiceChangesOneGroup) {
   ViewRecord* view = open();
   show(view, "sachkonto", "Mandant_Id=1 and SUCHBEGRIFF='KASSE'");
