@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -224,6 +225,7 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
   const StoredRows storedRows =
       readStoredRows(widget, view, target, table, condition, keys, keyCount);
   std::vector<std::string> unchangedRows;
+  std::unordered_set<std::string> rowKeys;
 
   bool allWritten = true;
   const int rows = qmTbl_GetNumRows(matrix);
@@ -238,7 +240,11 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
     if (!isNew) {
       key = pKeyWhere(view, target.table, keys, keyCount);
       const auto found = storedRows.find(key);
-      if (found != storedRows.end() && restoreRow(target.copy, found->second)) {
+      if (!rowKeys.insert(key).second) {
+        // A second row of one key is inserted, so that the server refuses
+        // it instead of its overwriting the first.
+        isNew = true;
+      } else if (found != storedRows.end() && restoreRow(target.copy, found->second)) {
         stored = &found->second;
       } else {
         // Not found by its text: the server compares (a date or number

@@ -20,13 +20,32 @@ int mandant_sl(Widget parent, ViewRecord* view, XtPointer unused);
 // form's shell widget.
 Widget View_Mandant(Widget parent, ViewRecord* owner, XtPointer mode);
 
+// The bookkeeping master data: ledger accounts (of type 9), evaluation
+// presets, currencies and tax codes (owner view or null); the form's shell.
+Widget View_Sachkonto(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Steuer(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Varvorg(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Waehrung(Widget parent, ViewRecord* owner, XtPointer mode);
+// The checks of the ledger-account form (insert, update, delete): true
+// lets the save or delete go on; each asks its own question or refuses
+// with its own message.
+int sachkonto_save_cb(Widget widget, ViewRecord* view, XtPointer unused);
+int sachkonto_update_cb(Widget widget, ViewRecord* view, XtPointer unused);
+int sachkonto_erase_cb(Widget widget, ViewRecord* view, XtPointer unused);
+
 // The address master data, each form built on its first call and brought to
 // the front on every later one (owner view or null); the form's shell.
 Widget View_Adressen(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Anrede(Widget parent, ViewRecord* owner, XtPointer mode);
 Widget View_Gruppen(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Lager(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Land(Widget parent, ViewRecord* owner, XtPointer mode);
 Widget View_Mailer(Widget parent, ViewRecord* owner, XtPointer mode);
 Widget View_OrderTerms(Widget parent, ViewRecord* owner, XtPointer mode);
 Widget View_Orte(Widget parent, ViewRecord* owner, XtPointer mode);
+// The delete check of the super-group form: asks, then true only for a
+// super-group number that is an integer (its group list goes after it).
+int erase_view_cb(Widget widget, ViewRecord* view, XtPointer unused);
 Widget View_Bauvorhaben(Widget parent, ViewRecord* owner, XtPointer mode);
 Widget View_Bauort(Widget parent, ViewRecord* owner, XtPointer mode);
 Widget View_Behoerden(Widget parent, ViewRecord* owner, XtPointer mode);

@@ -1,6 +1,6 @@
 // The builder of the office forms: walks an OfficeForm once into a view
 // (container, table copies, navigation menu, head group, fields, notebooks
-// of any depth) and raises it on every call. Bindings are looked up by
+// of any depth, grids below the head group) and raises it on every call. Bindings are looked up by
 // column name in db; what the database lacks is reported and left unbound.
 // Also the look-up helper the forms' routines compose their queries with.
 #include "office_forms.h"
@@ -23,6 +23,7 @@
 #include "qm_view_fields.h"
 #include "qm_widgets.h"
 
+#include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 #include <strings.h>
 
@@ -62,12 +63,21 @@ void reportMissingColumn(std::string_view table, std::string_view column) {
   qm_Error(QM_ERR_PROGRAM, text.c_str(), __FILE__, "resolveBinding", __LINE__);
 }
 
+// A choice the user makes in a radio box marks its form changed, so that
+// the save writes it.
+void markChangedByChoice(Widget, XtPointer view, XtPointer call) {
+  const auto* toggle = static_cast<const XmToggleButtonCallbackStruct*>(call);
+  if (toggle != nullptr && toggle->set != 0 && toggle->event != nullptr)
+    static_cast<ViewRecord*>(view)->changed = 1;
+}
+
 // The parents of the rows being built: the head group, pages, frames.
 struct Nesting {
   enum class Kind { kGroup, kNotebook, kPage, kFrame, kBlock };
   Kind kind;
   Widget widget;  // the notebook, or the group fields go into
   std::vector<Widget> grids{};  // the grids of a block, laid out when it closes
+  Widget lastFrame = nullptr;  // the frame a further frame of this group stands below
 };
 
 class FormBuilder {
@@ -103,6 +113,7 @@ class FormBuilder {
     nesting_.push_back({Nesting::Kind::kGroup, head_});
     for (const FormEvent& event : form_.events)
       (*view_)->fields[0]->events.bank[0][event.code] = event.routine;
+    below_ = head_;
     for (const FormRow& row : form_.rows) buildRow(row);
     while (!nesting_.empty()) close();
     qmVw_ContainerFinish(parent_, container_, *view_);
@@ -117,7 +128,7 @@ class FormBuilder {
       if (dbnr(table) > 0) qmSql_CloneDBTbl(view->tables, db, table);
   }
 
-  Widget parent() const { return nesting_.back().widget; }
+  Widget parent() const { return nesting_.empty() ? container_ : nesting_.back().widget; }
   ViewField* open() const { return (*view_)->fields[(*view_)->lastFieldIndex]; }
 
   // A binding text into the field's binding slot 0 of the role pair.
@@ -172,8 +183,29 @@ class FormBuilder {
       default: break;
     }
     settings(row);
+    if (row.kind == FormRowKind::kGrid) return buildGrid(row);
     createField(row);
     qmVw_AddItem(view_, tag_);
+  }
+
+  // The grid closes its field itself. A list grid chooses as its row
+  // says; the grids of a block are laid out when it closes; past the head
+  // group a grid stands below the head group (or the grid before it) down
+  // to the form's bottom.
+  void buildGrid(const FormRow& row) {
+    if (row.grid == nullptr) return;
+    const bool list = row.grid->readOnly;
+    Widget grid = createOfficeGrid(view_, tag_, *row.grid, parent(), list ? 0 : 1,
+                                   list ? row.grid->chooseOnDoublePress : row.edit, row.x, row.y);
+    if (grid == nullptr) return;
+    if (!nesting_.empty() && nesting_.back().kind == Nesting::Kind::kBlock) {
+      nesting_.back().grids.push_back(grid);
+      return;
+    }
+    if (!nesting_.empty()) return;
+    qmVw_Align2TopWidget(grid, below_, kAttachOffset);
+    qmVw_Align2BottomForm(grid);
+    below_ = grid;
   }
 
   void createField(const FormRow& row) {
@@ -222,20 +254,10 @@ class FormBuilder {
       case FormRowKind::kRadio:
         bindVariable(open());
         for (const FormChoice& choice : row.choices)
-          qmVw_AddToRadioItem(view, qm_LangTrans(choice.label), nullptr, choice.value,
-                              qm_LangTrans(choice.help));
+          qmVw_AddToRadioItem(view, qm_LangTrans(choice.label), markChangedByChoice,
+                              choice.value, translatedLines(qm_field::orEmpty(choice.help)).c_str());
         qmVw_CreateRadiobox(parent(), label, view, row.x, row.y, 1, help);
         break;
-      case FormRowKind::kGrid:
-        if (row.grid != nullptr) {
-          const bool list = row.grid->readOnly;
-          Widget grid = createOfficeGrid(view_, tag_, *row.grid, parent(), list ? 0 : 1,
-                                         list ? row.grid->chooseOnDoublePress : row.edit, row.x,
-                                         row.y);
-          if (grid != nullptr && nesting_.back().kind == Nesting::Kind::kBlock)
-            nesting_.back().grids.push_back(grid);
-        }
-        return;  // the grid closed its field itself
       default:
         break;
     }
@@ -317,6 +339,13 @@ class FormBuilder {
     if (row.x != 0 || row.y != 0) {
       qmVw_Align2None(frame);
       XtVaSetValues(frame, XmNx, qm_AdjHorpos(row.x), XmNy, qm_AdjVerpos(row.y), nullptr);
+    } else if (!nesting_.empty()) {
+      Widget& above = nesting_.back().lastFrame;
+      if (above != nullptr) {
+        qmVw_Align2BottomNone(above);
+        qmVw_Align2TopWidget(frame, above, kAttachOffset);
+      }
+      above = frame;
     }
     nesting_.push_back({Nesting::Kind::kFrame, qmVw_Group(frame)});
   }
@@ -347,6 +376,7 @@ class FormBuilder {
   Widget head_ = nullptr;
   Widget block_ = nullptr;  // the block the next one is placed after
   Widget first_ = nullptr;
+  Widget below_ = nullptr;  // what a grid past the head group stands below
   bool head_managed_ = false;
   std::vector<Nesting> nesting_;
 };

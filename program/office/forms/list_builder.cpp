@@ -229,15 +229,19 @@ Widget createOfficeGrid(ViewRecord** view, const char* tag, const OfficeGrid& gr
     field->binding[kRoleReturnTable][0] = table;
     field->binding[kRoleReturnColumn][0] = listColumn;
   }
-  field->keyColumn = grid.requiredColumn;
+  // A grid of a form holding the rows of the shown master row: the form's
+  // row may be deleted.
+  if (editableGrid != 0 && grid.master != nullptr)
+    bindSlot(field, kRoleValueTable, 1, grid.master, table);
   field->filterClause = grid.condition;
   field->orderClause = grid.order;
+  field->keyColumn = grid.requiredColumn;
   for (const FormEvent& event : grid.events) field->events.bank[0][event.code] = event.routine;
   const std::string help = joinedHelp(grid.help);
   Widget widget = qmVw_CreateGrid(
       record, grid.identifier, parent, editable, grid.rowButtons, editableGrid,
-      grid.frame != nullptr ? qm_LangTrans(grid.frame) : "", x, y, 0, 0, grid.visibleRows, table,
-      "Auswahl", help.c_str());
+      grid.frame != nullptr ? qm_LangTrans(grid.frame) : "", x, y, grid.width, 0,
+      grid.visibleRows, table, "Auswahl", help.c_str());
   qmVw_AddItem(view, tag);
   return widget;
 }

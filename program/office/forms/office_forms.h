@@ -79,6 +79,7 @@ struct OfficeGrid {
   const char* searchLabel = "Suchbegriff";
   short rowButtons = kRowButtonsNone;  // editable grids of forms: kRowButtons
   int requiredColumn = 0;  // 1-based column whose empty cell drops the row on save
+  short width = 0;         // units of 0.12 character widths; 0: from the columns
   bool readOnly = false;   // in a form: a list grid, choosing as chooseOnDoublePress
 };
 
@@ -104,13 +105,14 @@ enum class FormRowKind : unsigned char {
   kRadio,        // `choices`, bound variable: the binding's value buffer
   kGrid,         // `grid`
   kLabel,        // `label` at x, y
-  kFrame,        // a titled frame with a group; kEnd closes it
+  kFrame,        // a titled frame with a group; kEnd closes it (frames of one
+                 // group stand one below the other)
   kNotebook,     // below the head group or in the current page; kEnd closes it
   kPage,         // a page of the open notebook (`source`: an untranslated
                  // prefix of its title); kEnd closes it
   kBlock,        // a block of the form below the one before (`place`), framed
                  // when `label` is given; kEnd closes it
-  kEnd,
+  kEnd,  // after the head group's own kEnd, rows stand in the form below it
 };
 
 // Where a block stands in the form.
@@ -292,6 +294,31 @@ extern ViewRecord* clientFormView;
 extern ViewRecord* bankFormView;
 extern ViewRecord* currencyFormView;
 extern ViewRecord* taxFormView;
+
+// The views of the master-data forms, null until the form is first opened.
+extern ViewRecord* anredeView;
+extern ViewRecord* gruppenView;
+extern ViewRecord* lagerView;
+extern ViewRecord* landView;
+extern ViewRecord* mailerView;
+extern ViewRecord* orderTermsView;
+extern ViewRecord* orteView;
+extern ViewRecord* sachkontoView;
+extern ViewRecord* varvorgView;
+
+// The delete of a master row with a list of detail rows (a super-group and
+// its address groups): the master's number as the fields hold it, copied
+// into the view's copy of `masterTable` first; empty when it is empty or
+// no integer.
+std::string masterNumber(Widget widget, ViewRecord* view, const char* masterTable,
+                         const char* masterColumn);
+// As an after-delete routine: deletes the current client's rows of
+// `detailTable` whose `detailColumn` holds that number, under a write
+// lock; a refused statement shows the server's error in a window titled
+// "erase_view_cb". False when nothing could be deleted (no valid number,
+// refused statement).
+bool eraseDetailRows(Widget widget, ViewRecord* view, const char* masterTable,
+                     const char* masterColumn, const char* detailTable, const char* detailColumn);
 
 // --- Look-ups of the forms' routines ------------------------------------------
 

@@ -258,29 +258,7 @@ TEST_F(FormBuilder, LookUpsReachExactlyTheirRowsOfTheCurrentClient) {
 
 // The test form used as a new user would: typing, the country list from
 // the label button of AL1, F2 and "Ja".
-class OfficeFormEndToEnd : public FormBuilder {
- protected:
-  void focusIn(Widget shell, Widget widget) {
-    XSetInputFocus(XtDisplay(shell), XtWindow(shell), RevertToParent, CurrentTime);
-    talvo_test::settle(shell_);
-    ASSERT_TRUE(XmProcessTraversal(widget, XmTRAVERSE_CURRENT));
-    talvo_test::settle(shell_);
-  }
-  void type(const std::string& text) {
-    ASSERT_TRUE(talvo_test::xdotool({"type", "--delay", "15", text}));
-    talvo_test::settle(shell_);
-  }
-  void click(Widget widget) {
-    Dimension width = 0, height = 0;
-    XtVaGetValues(widget, XmNwidth, &width, XmNheight, &height, nullptr);
-    Position x = 0, y = 0;
-    XtTranslateCoords(widget, static_cast<Position>(width / 2), static_cast<Position>(height / 2),
-                      &x, &y);
-    ASSERT_TRUE(talvo_test::movePointer(XtDisplay(widget), x, y));
-    ASSERT_TRUE(talvo_test::xdotool({"click", "1"}));
-    talvo_test::settle(shell_);
-  }
-};
+class OfficeFormEndToEnd : public FormBuilder {};
 
 TEST_F(OfficeFormEndToEnd, TypedAddressWithChosenCountryIsSavedForItsClientOnly) {
   talvo_test::PointerLock lock;

@@ -19,6 +19,7 @@
 #include "qm_view_data.h"
 
 #include <X11/Intrinsic.h>
+#include <Xm/Xm.h>
 
 #include <string>
 #include <vector>
@@ -82,6 +83,28 @@ class OfficeScreenTest : public talvo_test::DatabaseTest {
     for (int row = 0; row < qmTbl_GetNumRows(grid); ++row)
       values.push_back(qmTbl_GetCellValue(grid, row, gridColumn));
     return values;
+  }
+  // As a user would: the keyboard focus into the widget of the shell,
+  // typing through XTest, a click in the middle of a widget.
+  void focusIn(Widget shell, Widget widget) {
+    XSetInputFocus(XtDisplay(shell), XtWindow(shell), RevertToParent, CurrentTime);
+    talvo_test::settle(shell_);
+    ASSERT_TRUE(XmProcessTraversal(widget, XmTRAVERSE_CURRENT));
+    talvo_test::settle(shell_);
+  }
+  void type(const std::string& text) {
+    ASSERT_TRUE(talvo_test::xdotool({"type", "--delay", "15", text}));
+    talvo_test::settle(shell_);
+  }
+  void click(Widget widget) {
+    Dimension width = 0, height = 0;
+    XtVaGetValues(widget, XmNwidth, &width, XmNheight, &height, nullptr);
+    Position x = 0, y = 0;
+    XtTranslateCoords(widget, static_cast<Position>(width / 2), static_cast<Position>(height / 2),
+                      &x, &y);
+    ASSERT_TRUE(talvo_test::movePointer(XtDisplay(widget), x, y));
+    ASSERT_TRUE(talvo_test::xdotool({"click", "1"}));
+    talvo_test::settle(shell_);
   }
   // Pumps events until the widget is viewable; false after 10 s.
   bool shown(Widget widget) {

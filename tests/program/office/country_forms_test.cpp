@@ -1,0 +1,223 @@
+// The country form "Land" on clients 1 and 2 holding countries "D" and "A"
+// with holidays: currency, EU radio box, nineteen accounts side by side,
+// the holiday grid and its save; and the group, salutation and store forms
+// under the framework's questions.
+#include "master_forms.h"
+
+#include "office_forms.h"
+#include "talvo_program.h"
+
+#include "qm_grid.h"
+
+#include <Xm/ToggleB.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace office_test {
+namespace {
+
+// The country columns of the nineteen account pairs, in field order.
+constexpr const char* kAccountColumns[] = {
+    "SVORTRAG",       "LVORTRAG",       "KVORTRAG",     "DEBITORSAMMELKONTO", "KREDITORSAMMELKONTO",
+    "FORDKTO",        "VERBKTO",        "ERLOESKONTO",  "AUFWANDSKONTO",      "SVSKONTO",
+    "SFSKONTO",       "USTKTO_VORJAHR", "USTKTO_FRUEHJA", "KAPITALKONTO",     "DURCHLP_KONTO",
+    "GELDTRA_KONTO",  "SCHECKK_KONTO",  "KURSD_ERTRAG", "KURSD_AUFWAND"};
+
+class CountryForms : public MasterFormTest {
+ protected:
+  void SetUp() override {
+    MasterFormTest::SetUp();
+    std::string columns = "Mandant_Id, KUERZEL, NAME, WAEHRUNG, EU";
+    std::string values;
+    int number = 1000;
+    for (const char* column : kAccountColumns) {
+      columns += std::string(", ") + column;
+      values += ", " + std::to_string(++number);
+    }
+    for (const char* client : {"1", "2"}) {
+      const std::string c = client;
+      exec("insert into land (" + columns + ") values (" + c + ", 'D', 'Deutschland', 'EUR', '0'" +
+           values + "), (" + c + ", 'A', 'Österreich', 'EUR', '1'" + values + ")");
+      exec("insert into waehrung (Mandant_Id, WAEHRUNG, KENNUNG, EUROFAKTOR) values (" + c +
+           ", 'EUR', 'Euro " + c + "', 1), (" + c + ", 'CHF', 'Franken " + c + "', 0.95)");
+      exec("insert into landdtl (Mandant_Id, KUERZEL, VON, BIS, NAME) values "
+           "(" + c + ", 'D', '2026-12-25', '2026-12-26', 'Weihnachten " + c + "'), "
+           "(" + c + ", 'D', '2026-01-01', '2026-01-01', 'Neujahr " + c + "'), "
+           "(" + c + ", 'A', '2026-10-26', '2026-10-26', 'Nationalfeiertag')");
+      for (int account = 1001; account <= 1019; ++account) {
+        const bool supplier = account == 1017;
+        exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER) values (" + c +
+             ", 'KONTO" + std::to_string(account) + "', " + (supplier ? "2" : "9") + ", " +
+             std::to_string(account) + ")");
+      }
+    }
+    landDetails_ = holidays("Mandant_Id=2 or KUERZEL='A'");
+  }
+  void TearDown() override {
+    for (ViewRecord** view : {&office::landView, &office::gruppenView, &office::anredeView,
+                              &office::lagerView})
+      if (*view != nullptr) qm_FreeCBMemory(view);
+    MasterFormTest::TearDown();
+  }
+  std::vector<std::string> holidays(const std::string& condition) {
+    return talvo_test::rows(admin_, "select concat_ws('|', Mandant_Id, KUERZEL, VON, BIS, NAME) "
+                                    "from landdtl where " + condition +
+                                        " order by Mandant_Id, KUERZEL, VON");
+  }
+  ViewRecord* openLand() {
+    Widget shell = View_Land(shell_, nullptr, nullptr);
+    EXPECT_NE(shell, nullptr);
+    EXPECT_TRUE(shell != nullptr && shown(shell)) << "the form \"Land\" was not shown";
+    return office::landView;
+  }
+  Widget grid() const { return office::landView->fields[45]->widget; }
+  std::vector<std::string> gridRows() const {
+    std::vector<std::string> shown;
+    for (int row = 0; row < qmTbl_GetNumRows(grid()); ++row)
+      shown.push_back(std::string(qmTbl_GetCellValue(grid(), row, 0)) + "|" +
+                      qmTbl_GetCellValue(grid(), row, 1));
+    return shown;
+  }
+  void setHolidays(const std::vector<std::vector<std::string>>& rows) {
+    qmTbl_SetNumRows(grid(), static_cast<int>(rows.size()));
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+      for (int column = 0; column < 3; ++column)
+        qmTbl_SetCellValue(grid(), row, column, rows[row][column].c_str());
+    office::landView->changed = 1;
+  }
+
+  std::vector<std::string> landDetails_;
+};
+
+TEST_F(CountryForms, ACountryShowsItsCurrencyAccountsAndOwnHolidaysInOrder) {
+  ViewRecord* view = openLand();
+  ASSERT_EQ(view->lastFieldIndex, 51);
+  show(view, "land", "Mandant_Id=1 and KUERZEL='D'");
+  EXPECT_EQ(shownText(view, 2), "EUR");
+  EXPECT_EQ(shownText(view, 3), "Euro 1");
+  EXPECT_NE(shownText(view, 4), "");
+  std::set<std::string> accounts;
+  for (short f = 6; f <= 42; f += 2) {
+    accounts.insert(shownText(view, f));
+    EXPECT_EQ(shownText(view, f + 1), "KONTO" + shownText(view, f)) << f;
+  }
+  EXPECT_EQ(accounts.size(), 19u) << "nineteen different accounts";
+  EXPECT_EQ(gridRows(), (std::vector<std::string>{"Neujahr 1|01.01.2026",
+                                                  "Weihnachten 1|25.12.2026"}));
+  EXPECT_EQ(XmToggleButtonGetState(view->fields[5]->itemWidgets[0]), True) << "NICHT-EU-Land";
+  EXPECT_EQ(XmToggleButtonGetState(view->fields[5]->itemWidgets[1]), False);
+}
+
+TEST_F(CountryForms, TheCurrencyChoiceShowsNameAndFactorAndStoresOnlyItsCode) {
+  ViewRecord* view = openLand();
+  show(view, "land", "Mandant_Id=1 and KUERZEL='D'");
+  const short waehrung = static_cast<short>(dbnr_noinfo("waehrung"));
+  ASSERT_TRUE(qmSql_FindEntry(shell_, "select * from waehrung where Mandant_Id=1 and "
+                                      "WAEHRUNG='CHF';",
+                              view->tables[waehrung]->columns));
+  qmSql_DB2View(shell_, view, waehrung, nullptr, 0, 0);
+  EXPECT_EQ(shownText(view, 2), "CHF");
+  EXPECT_EQ(shownText(view, 3), "Franken 1");
+  EXPECT_EQ(shownText(view, 4), "0.9500000");
+  view->changed = 1;
+  EXPECT_EQ(save(view, {-1}), "");
+  EXPECT_EQ(one("select WAEHRUNG from land where Mandant_Id=1 and KUERZEL='D'"), "CHF");
+  EXPECT_EQ(one("select count(*) from waehrung where WAEHRUNG='CHF' and KENNUNG like 'Franken%'"),
+            "2");
+}
+
+TEST_F(CountryForms, ChoosingEuLandMarksTheFormChangedAndF2StoresOne) {
+  ViewRecord* view = openLand();
+  show(view, "land", "Mandant_Id=1 and KUERZEL='D'");
+  ASSERT_EQ(view->changed, 0);
+  // Loading another row sets the box without marking the form.
+  show(view, "land", "Mandant_Id=1 and KUERZEL='A'");
+  show(view, "land", "Mandant_Id=1 and KUERZEL='D'");
+  XmToggleButtonSetState(view->fields[5]->itemWidgets[0], True, True);
+  EXPECT_EQ(view->changed, 0) << "set by the program, not chosen";
+  // The user's choice, as a press of the button gives it.
+  Widget euLand = view->fields[5]->itemWidgets[1];
+  XEvent press{};
+  press.xbutton.type = ButtonPress;
+  press.xbutton.display = XtDisplay(euLand);
+  press.xbutton.window = XtWindow(euLand);
+  XtCallActionProc(euLand, "ArmAndActivate", &press, nullptr, 0);
+  EXPECT_EQ(view->changed, 1) << "the choice marks the form changed";
+  EXPECT_EQ(save(view, {-1}), "");
+  EXPECT_EQ(talvo_test::rows(admin_, "select concat(Mandant_Id, KUERZEL, EU) from land order by "
+                                     "Mandant_Id, KUERZEL"),
+            (std::vector<std::string>{"1A1", "1D1", "2A1", "2D0"}));
+}
+
+TEST_F(CountryForms, SavingDropsUnnamedHolidaysAndARefusedOneLosesNothing) {
+  ViewRecord* view = openLand();
+  show(view, "land", "Mandant_Id=1 and KUERZEL='D'");
+  setHolidays({{"Neujahr", "01.01.2026", "01.01.2026"},
+               {"", "01.05.2026", "01.05.2026"},
+               {"Ostern", "05.04.2026", "06.04.2026"}});
+  EXPECT_EQ(save(view, {-1}), "");
+  EXPECT_EQ(holidays("Mandant_Id=1 and KUERZEL='D'"),
+            (std::vector<std::string>{"1|D|2026-01-01|2026-01-01|Neujahr",
+                                      "1|D|2026-04-05|2026-04-06|Ostern"}));
+  EXPECT_EQ(holidays("Mandant_Id=2 or KUERZEL='A'"), landDetails_);
+  show(view, "land", "Mandant_Id=1 and KUERZEL='D'");
+  EXPECT_EQ(gridRows(), (std::vector<std::string>{"Neujahr|01.01.2026", "Ostern|05.04.2026"}));
+
+  // Two holidays of one first day: the server refuses the second.
+  setHolidays({{"Neujahr", "01.01.2026", "01.01.2026"},
+               {"Ostern", "05.04.2026", "06.04.2026"},
+               {"Doppelt", "05.04.2026", "05.04.2026"}});
+  save(view, {-1, -1, -1});
+  EXPECT_EQ(holidays("Mandant_Id=1 and KUERZEL='D'"),
+            (std::vector<std::string>{"1|D|2026-01-01|2026-01-01|Neujahr",
+                                      "1|D|2026-04-05|2026-04-06|Ostern"}));
+  EXPECT_EQ(holidays("Mandant_Id=2 or KUERZEL='A'"), landDetails_);
+  EXPECT_EQ(view->changed, 1) << "the form stays changed";
+  EXPECT_EQ(qmTbl_GetNumRows(grid()), 3) << "and keeps its input";
+}
+
+TEST_F(CountryForms, GroupSalutationAndStoreAskTheFrameworksQuestion) {
+  exec("insert into orte (Mandant_Id, NUMMER, ORTSNAME, PLZ, VORWAHL) values "
+       "(1, 7, 'Hamburg', '20000', '040'), (2, 7, 'Anderswo', '99999', '099')");
+  const struct {
+    const char* what;
+    Widget (*form)(Widget, ViewRecord*, XtPointer);
+    ViewRecord** view;
+    std::vector<std::string> input;  // field by field
+    const char* query;               // the stored row, client 1
+    const char* stored;
+  } kCases[] = {
+      {"group", View_Gruppen, &office::gruppenView, {"KUNDEN"},
+       "select GRUPPE from gruppe where Mandant_Id=1", "KUNDEN"},
+      {"salutation", View_Anrede, &office::anredeView, {"Frau Dr."},
+       "select NAME from anrede where Mandant_Id=1 and NAME like 'Frau%'", "Frau Dr."},
+      {"store", View_Lager, &office::lagerView, {"3", "Hauptlager"},
+       "select concat_ws('|', NR, NAME, ORT) from lager where Mandant_Id=1", "3|Hauptlager|7"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.form(shell_, nullptr, nullptr), nullptr);
+    ViewRecord* view = *c.view;
+    for (short f = 0; f < static_cast<short>(c.input.size()); ++f) enter(view, f, c.input[f]);
+    if (c.view == &office::lagerView) {
+      // The place as its list hands it over: client 1's place 7.
+      const short orte = static_cast<short>(dbnr_noinfo("orte"));
+      ASSERT_TRUE(qmSql_FindEntry(shell_, "select * from orte where Mandant_Id=1 and NUMMER=7;",
+                                  view->tables[orte]->columns));
+      qmSql_DB2View(shell_, view, orte, nullptr, 0, 0);
+      EXPECT_EQ(shownText(view, 3), "Hamburg");
+    }
+    markTrace();
+    EXPECT_EQ(save(view, {-1}), "");
+    EXPECT_EQ(questions(), std::vector<std::string>{"Wollen Sie den Eintrag speichern?"});
+    EXPECT_EQ(one(c.query), c.stored);
+  }
+  // The store shows its place's name.
+  show(office::lagerView, "lager", "Mandant_Id=1 and NR=3");
+  EXPECT_EQ(shownText(office::lagerView, 3), "Hamburg");
+}
+
+}  // namespace
+}  // namespace office_test
