@@ -47,12 +47,12 @@ int eraseMailerGroups(Widget widget, ViewRecord* view, XtPointer) {
 
 constexpr FormEvent kMailerEvents[] = {{EV_CHECK_DELETE, erase_view_cb},
                                        {EV_AFTER_DELETE, eraseMailerGroups}};
-constexpr GridColumnRow kMailerGroupColumns[] = {
+constexpr GridColumnRow kMailerFormGroupColumns[] = {
     {.title = "Gruppe", .column = "gruppe.GRUPPE", .type = "A", .width = 140, .upper = true,
      .lookup = "mailerdtl.GRUPPE", .lookupRoutine = gruppen_sl},
 };
 constexpr OfficeGrid kMailerGroupGrid{
-    .table = "mailerdtl", .columns = kMailerGroupColumns, .listColumn = "NR",
+    .table = "mailerdtl", .columns = kMailerFormGroupColumns, .listColumn = "NR",
     .master = "mailerhdr.NR", .noReturn = true, .order = "order by gruppe", .visibleRows = 11,
     .searchTitle = "Gruppe Suche",
     .help = {"Zusammenstellung der zum Rundschreiben gehörenden Adressengruppen."},
