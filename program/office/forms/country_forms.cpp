@@ -47,6 +47,17 @@ constexpr OfficeGrid kHolidayGrid{.table = "landdtl", .columns = kHolidayColumns
                                   .searchTitle = "Land", .help = {"Feiertage"},
                                   .frame = "Feiertage", .requiredColumn = 1};
 
+
+// What every account of a country adds to its own line of help.
+#define COUNTRY_ACCOUNT_HELP                                                                   \
+  "Dieses wird aber alternativ zu den Angaben durchgeführt, die in den Stammdaten der "         \
+  "Steuern angegeben werden.\n"                                                                 \
+  "Sofern ein Konto in das Land gehört, in dem der Mandant seinen Sitz hat, werden die "        \
+  "Angaben aus den Steuerstammdaten verwendet.\n"                                               \
+  "Wenn ein Konto nicht in das Land gehört, in dem der Mandant seinen Sitz hat, wird "          \
+  "diese Angabe verwendet.\n"                                                                   \
+  "Sehen Sie für diese Kontoangabe auch in den Steuerstammdaten nach."
+
 constexpr FormRow kLandRows[] = {
     {.label = "Land", .binding = "KUERZEL", .mode = "U", .x = 80, .width = 40, .flags = 0x45,
      .list = land_sl, .help = "Dieses ist der Suchbegriff für das entsprechende Land."},
@@ -105,52 +116,28 @@ constexpr FormRow kLandRows[] = {
      .y = 112, .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>,
      .linkGroup = "K11", .reference = "ERLOESKONTO",
      .help = "Erlöse werden auf dieses Konto gebucht.\n"
-             "Dieses wird aber alternativ zu den Angaben durchgeführt, die in den Stammdaten der "
-             "Steuern angegeben werden.\n"
-             "Sofern ein Konto in das Land gehört, in dem der Mandant seinen Sitz hat, werden die "
-             "Angaben aus den Steuerstammdaten verwendet.\n"
-             "Wenn ein Konto nicht in das Land gehört, in dem der Mandant seinen Sitz hat, wird "
-             "diese Angabe verwendet.\n"
-             "Sehen Sie für diese Kontoangabe auch in den Steuerstammdaten nach."},
+             COUNTRY_ACCOUNT_HELP},
     {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 112, .width = 200,
      .linkGroup = "K11"},
     {.label = "Kosten", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200,
      .y = 128, .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>,
      .linkGroup = "K12", .reference = "AUFWANDSKONTO",
      .help = "Kosten werden auf dieses Konto gebucht.\n"
-             "Dieses wird aber alternativ zu den Angaben durchgeführt, die in den Stammdaten der "
-             "Steuern angegeben werden.\n"
-             "Sofern ein Konto in das Land gehört, in dem der Mandant seinen Sitz hat, werden die "
-             "Angaben aus den Steuerstammdaten verwendet.\n"
-             "Wenn ein Konto nicht in das Land gehört, in dem der Mandant seinen Sitz hat, wird "
-             "diese Angabe verwendet.\n"
-             "Sehen Sie für diese Kontoangabe auch in den Steuerstammdaten nach."},
+             COUNTRY_ACCOUNT_HELP},
     {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 128, .width = 200,
      .linkGroup = "K12"},
     {.label = "Erhaltene Skonti", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200,
      .y = 144, .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>,
      .linkGroup = "K4", .reference = "SVSKONTO",
      .help = "Die Umsätze der erhaltenen Skonti werden auf dieses Konto gebucht.\n"
-             "Dieses wird aber alternativ zu den Angaben durchgeführt, die in den Stammdaten der "
-             "Steuern angegeben werden.\n"
-             "Sofern ein Konto in das Land gehört, in dem der Mandant seinen Sitz hat, werden die "
-             "Angaben aus den Steuerstammdaten verwendet.\n"
-             "Wenn ein Konto nicht in das Land gehört, in dem der Mandant seinen Sitz hat, wird "
-             "diese Angabe verwendet.\n"
-             "Sehen Sie für diese Kontoangabe auch in den Steuerstammdaten nach."},
+             COUNTRY_ACCOUNT_HELP},
     {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 144, .width = 200,
      .linkGroup = "K4"},
     {.label = "Gewährte Skonti", .binding = "sachkonto.KONTENNUMMER", .type = "I", .x = 200,
      .y = 160, .width = 50, .flags = 0x85, .list = sachkonto_sl, .zoomView = zoomTo<View_Sachkonto>,
      .linkGroup = "K3", .reference = "SFSKONTO",
      .help = "Die Umsätze der gewährten Skonti werden auf dieses Konto gebucht.\n"
-             "Dieses wird aber alternativ zu den Angaben durchgeführt, die in den Stammdaten der "
-             "Steuern angegeben werden.\n"
-             "Sofern ein Konto in das Land gehört, in dem der Mandant seinen Sitz hat, werden die "
-             "Angaben aus den Steuerstammdaten verwendet.\n"
-             "Wenn ein Konto nicht in das Land gehört, in dem der Mandant seinen Sitz hat, wird "
-             "diese Angabe verwendet.\n"
-             "Sehen Sie für diese Kontoangabe auch in den Steuerstammdaten nach."},
+             COUNTRY_ACCOUNT_HELP},
     {.binding = "sachkonto.SUCHBEGRIFF", .edit = 0, .x = 270, .y = 160, .width = 200,
      .linkGroup = "K3"},
     {.kind = FormRowKind::kEnd},
@@ -281,3 +268,5 @@ Widget View_Land(Widget parent, ViewRecord* calling, XtPointer mode) {
 Widget View_Lager(Widget parent, ViewRecord* calling, XtPointer mode) {
   return office::openOfficeForm(office::kLagerForm, &office::lagerView, parent, calling, mode);
 }
+
+#undef COUNTRY_ACCOUNT_HELP

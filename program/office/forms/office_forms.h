@@ -319,6 +319,10 @@ std::string masterNumber(Widget widget, ViewRecord* view, const char* masterTabl
 // refused statement).
 bool eraseDetailRows(Widget widget, ViewRecord* view, const char* masterTable,
                      const char* masterColumn, const char* detailTable, const char* detailColumn);
+// Deletes the current client's rows of the detail table whose column holds
+// the value (an SQL literal), under a write lock; a refusal is shown.
+bool deleteDetailRows(const char* detailTable, const char* detailColumn,
+                      const std::string& literal);
 
 // --- Look-ups of the forms' routines ------------------------------------------
 

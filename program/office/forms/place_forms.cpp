@@ -174,11 +174,16 @@ bool eraseDetailRows(Widget widget, ViewRecord* view, const char* masterTable,
                      const char* detailColumn) {
   const std::string number = masterNumber(widget, view, masterTable, masterColumn);
   if (number.empty()) return false;
+  return deleteDetailRows(detailTable, detailColumn, number);
+}
+
+bool deleteDetailRows(const char* detailTable, const char* detailColumn,
+                      const std::string& literal) {
   const int detail = dbnr(detailTable);
   if (detail <= 0) return false;
   LockMySql4Write(db[detail]->sqlName);
   const std::string statement = "delete from " + qmSql_Name(db[detail]->sqlName) + " where " +
-                                qmSql_Name(detailColumn) + "=" + number + ";";
+                                qmSql_Name(detailColumn) + "=" + literal + ";";
   const bool deleted = qmSql_RunCommand(mysql, statement.c_str());
   if (!deleted)
     qmVw_DispError(qm_toplevelWidget(), 0, "erase_view_cb", statement.c_str(),

@@ -223,14 +223,8 @@ int eraseDetailRows(Widget, ViewRecord* view, const char* keyColumn,
     return 0;
   const char* key = view->tables[table]->columns[column]->currentValue;
   if (key == nullptr || *key == '\0') return 0;
-  for (const DetailRows& detail : details) {
-    const int number = dbnr(detail.table);
-    if (number <= 0) continue;
-    const std::string statement = "delete from " + qmSql_Name(db[number]->sqlName) + " where " +
-                                  qmSql_Name(detail.column) + "=" + qmSql_Literal(mysql, key) +
-                                  ";";
-    qmSql_RunCommand(mysql, statement.c_str());
-  }
+  for (const DetailRows& detail : details)
+    deleteDetailRows(detail.table, detail.column, qmSql_Literal(mysql, key));
   return 1;
 }
 
