@@ -132,7 +132,6 @@ TEST_F(StatementDialog, FirstOpeningDefaultsAndTheYearCheck) {
 TEST_F(StatementDialog, OkPrintsTheSelectionIntoTheChosenFile) {
   const office_test::FilePrinter printer = office_test::installFilePrinter();
   // The client's currency sign of the amounts.
-  insertRows("land", "Mandant_Id, KUERZEL, WAEHRUNG", {"1, 'D', 'EUR'"});
   insertRows("waehrung", "Mandant_Id, WAEHRUNG, SYMBOL", {"1, 'EUR', 'EUR'"});
 
   Print_KontoAuszug(shell_, nullptr);

@@ -3,6 +3,7 @@
 // from the queue), refusals that write nothing, deletes refused for used
 // addresses, the web-shop password stored as a yescrypt hash, the label
 // spool read back and rendered by ghostscript, the statement's selection.
+#include "office_print.h"
 #include "office_screen.h"
 
 #include "account_statement.h"
@@ -322,9 +323,15 @@ TEST_F(AddressEvents, TheStatementSelectsTheShownAccountForAllYearsOfPostings) {
   ASSERT_TRUE(qmSql_FindEntry(shell_, "select * from adressen where SUCHBEGRIFF='ALT';",
                               view_->tables[adressen]->columns));
   qmSql_DB2View(shell_, view_, adressen, nullptr, 0, 1);
-  qm_QueueAnswer(-1);  // the notice that no posting was printed
+  // The statement prints into a file chosen through the queue.
+  const office_test::FilePrinter printer = office_test::installFilePrinter();
+  const std::string target = printer.folder + "/auszug.ps";
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer(target.c_str());
   View_Kontoauszug(shell_, view_, nullptr);
   EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  EXPECT_NE(talvo_test::readFile(target).find("10000"), std::string::npos)
+      << "the statement of the shown account was printed";
   ViewRecord* statement = nullptr;
   for (ViewRecord* view : CBP)
     if (view != nullptr && view->callingView == view_ &&
@@ -341,10 +348,6 @@ TEST_F(AddressEvents, TheStatementSelectsTheShownAccountForAllYearsOfPostings) {
   EXPECT_STREQ(selection->accountTo, "10000");
   EXPECT_EQ(selection->costCentres, 0);
   EXPECT_EQ(selection->compressed, 0);
-  EXPECT_EQ(statement->report.outputMode, 3);
-  EXPECT_EQ(lastHeading(), "Es ist keine Kontobewegung vorhanden.");
-  EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
-            "Für dieses Konto wurden bisher noch keine Buchungen vorgenommen.");
 }
 
 // The form used as a new user would: typing with XTest into the focused

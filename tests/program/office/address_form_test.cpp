@@ -96,7 +96,7 @@ TEST_F(AddressForm, BuildsOnceWithEveryColumnBoundAndTheAccountFieldNoted) {
 }
 
 TEST_F(AddressForm, ShowsBothCountriesBothBanksPartnersAndKeyTextsOfClientOne) {
-  exec("insert into land (Mandant_Id, KUERZEL, NAME) values (1, 'A', 'Österreich'), "
+  exec("replace into land (Mandant_Id, KUERZEL, NAME) values (1, 'A', 'Österreich'), "
        "(1, 'D', 'Deutschland'), (2, 'A', 'Austria of B')");
   exec("insert into blz (Mandant_Id, NR, BLZ, BANK, IBAN, BIC, LAND, PLZ, ORT) values "
        "(1, 1, '10000000', 'Bundesbank', 'DE00', 'MARKDEF', 'D', '10117', 'Berlin'), "

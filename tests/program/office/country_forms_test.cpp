@@ -38,7 +38,7 @@ class CountryForms : public MasterFormTest {
     }
     for (const char* client : {"1", "2"}) {
       const std::string c = client;
-      exec("insert into land (" + columns + ") values (" + c + ", 'D', 'Deutschland', 'EUR', '0'" +
+      exec("replace into land (" + columns + ") values (" + c + ", 'D', 'Deutschland', 'EUR', '0'" +
            values + "), (" + c + ", 'A', 'Österreich', 'EUR', '1'" + values + ")");
       exec("insert into waehrung (Mandant_Id, WAEHRUNG, KENNUNG, EUROFAKTOR) values (" + c +
            ", 'EUR', 'Euro " + c + "', 1), (" + c + ", 'CHF', 'Franken " + c + "', 0.95)");

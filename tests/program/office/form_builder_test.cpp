@@ -144,7 +144,7 @@ TEST_F(FormBuilder, BuildsOnceWithNestedNotebooksAndBindsByColumnName) {
 }
 
 TEST_F(FormBuilder, TwoLinkGroupsShowTwoRowsOfOneTable) {
-  exec("insert into land (Mandant_Id, KUERZEL, NAME) values (1, 'A', 'Österreich'), "
+  exec("replace into land (Mandant_Id, KUERZEL, NAME) values (1, 'A', 'Österreich'), "
        "(1, 'D', 'Deutschland'), (2, 'A', 'Austria of B')");
   exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, LAND, LAND2) values "
        "(1, 'MEIER', '1', 'A', 'D')");
@@ -161,7 +161,7 @@ TEST_F(FormBuilder, TwoLinkGroupsShowTwoRowsOfOneTable) {
 }
 
 TEST_F(FormBuilder, AsAZoomViewTheFormShowsTheCallingFieldsRow) {
-  exec("insert into land (Mandant_Id, KUERZEL, NAME) values (1, 'A', 'Österreich'), "
+  exec("replace into land (Mandant_Id, KUERZEL, NAME) values (1, 'A', 'Österreich'), "
        "(2, 'A', 'Austria of B')");
   Widget fromMenu = View_LandTest(shell_, nullptr, nullptr);
   ASSERT_NE(fromMenu, nullptr);
@@ -262,7 +262,7 @@ class OfficeFormEndToEnd : public FormBuilder {};
 
 TEST_F(OfficeFormEndToEnd, TypedAddressWithChosenCountryIsSavedForItsClientOnly) {
   talvo_test::PointerLock lock;
-  exec("insert into land (Mandant_Id, KUERZEL, NAME) values (1, 'A', 'Österreich'), "
+  exec("replace into land (Mandant_Id, KUERZEL, NAME) values (1, 'A', 'Österreich'), "
        "(1, 'D', 'Deutschland'), (2, 'A', 'Austria of B')");
   exec("insert into adressen (Mandant_Id, KONTENNUMMER, SUCHBEGRIFF, NAME, TYP, LAND, LAND2) "
        "values (2, 10001, 'TESTO', 'B1', '1', 'A', 'A'), (2, 10002, 'ANDERS', 'B2', '1', 'A', 'A')");

@@ -293,6 +293,7 @@ TEST_F(OfficeLists, ATitleHandsBackItsRowAndTheTradeOfTheMasterRow) {
 }
 
 TEST_F(OfficeLists, AnEmptyTableOpensEmptyAndHandsNothingBack) {
+  exec("delete from land");
   ViewField* field = ownerField("adressen", "LAND", "D", {"land"});
   land_sl(field->selectionButton, owner_, nullptr);
   ViewRecord* list = *entry("land_sl").view;
@@ -302,7 +303,7 @@ TEST_F(OfficeLists, AnEmptyTableOpensEmptyAndHandsNothingBack) {
 }
 
 TEST_F(OfficeLists, AChoiceGoesToTheOwnerOfTheLatestCall) {
-  exec("insert into land (Mandant_Id, KUERZEL, NAME) values (1, 'A', 'Österreich'), "
+  exec("replace into land (Mandant_Id, KUERZEL, NAME) values (1, 'A', 'Österreich'), "
        "(1, 'D', 'Deutschland')");
   ViewField* first = ownerField("adressen", "LAND", "", {"land"});
   ViewRecord* firstOwner = owner_;
@@ -322,7 +323,7 @@ TEST_F(OfficeLists, AChoiceGoesToTheOwnerOfTheLatestCall) {
 }
 
 TEST_F(OfficeLists, ACallerThatIsNoFieldOfTheOwnerGetsNothing) {
-  exec("insert into land (Mandant_Id, KUERZEL, NAME) values (1, 'A', 'Österreich')");
+  exec("replace into land (Mandant_Id, KUERZEL, NAME) values (1, 'A', 'Österreich')");
   ownerField("adressen", "LAND", "", {"land"});
   land_sl(shell_, owner_, nullptr);
   ViewRecord* list = *entry("land_sl").view;

@@ -34,6 +34,7 @@ class OfficeScreenTest : public talvo_test::DatabaseTest {
     if (HasFatalFailure()) return;
     exec("insert into mandant (Mandant_Id, ListRec, MANDANTEN_NR, NAME, KONTENRAHMEN) values "
          "(1, 0, 1, 'A', 'SKR_03'), (2, 0, 2, 'B', 'SKR_03')");
+    addClientCountry();
     qm_setMand(shell_, "1");
     ASSERT_STREQ(qm_gMandS(), "1");
     markTrace();
@@ -41,6 +42,13 @@ class OfficeScreenTest : public talvo_test::DatabaseTest {
   void TearDown() override {
     qm_ClearAnswers();
     DatabaseTest::TearDown();
+  }
+
+  // The clients' country "D" with its currency: amounts shown in a form or
+  // list look it up (a missing country opens a dialog that waits).
+  void addClientCountry() {
+    exec("insert into land (Mandant_Id, KUERZEL, NAME, WAEHRUNG) values "
+         "(1, 'D', 'Deutschland', 'EUR'), (2, 'D', 'Deutschland', 'EUR')");
   }
 
   // The frame's top level on the test display and the office schema with

@@ -152,7 +152,7 @@ class OrteEndToEnd : public PlaceForms {};
 
 TEST_F(OrteEndToEnd, ATypedPlaceWithItsChosenCountryIsStoredForItsClientOnly) {
   talvo_test::PointerLock lock;
-  exec("insert into land (Mandant_Id, KUERZEL, NAME) values (1, 'D', 'Deutschland'), "
+  exec("replace into land (Mandant_Id, KUERZEL, NAME) values (1, 'D', 'Deutschland'), "
        "(1, 'A', 'Österreich'), (2, 'D', 'Deutschland B')");
   exec("insert into orte (Mandant_Id, NUMMER, LAND, PLZ, ORTSNAME, VORWAHL) values "
        "(1, 3, 'A', '1010', 'Wien', '01'), (2, 40, 'A', '99999', 'Anderswo', '0999')");

@@ -165,7 +165,7 @@ TEST_F(ProjectForms, NumbersComeOnSavePerClientAndTakeNoTyping) {
 }
 
 TEST_F(ProjectForms, ASitesCountryIsStoredInCapitalsAndItsTextsByteForByte) {
-  exec("insert into land (Mandant_Id, KUERZEL, NAME) values (1, 'D', 'Deutschland')");
+  exec("replace into land (Mandant_Id, KUERZEL, NAME) values (1, 'D', 'Deutschland')");
   Widget shell = View_Bauort(shell_, nullptr, nullptr);
   ASSERT_NE(shell, nullptr);
   ASSERT_TRUE(shown(shell));

@@ -33,9 +33,6 @@ class TenderStructureForms : public office_test::TenderScreenTest {
          "(2, 7, 'Dach of B')");
     exec("insert into gewerkdtl (Mandant_Id, LAYERNR, GEWERK, OFFSET_FLOAT, OFFSET_FIX) values "
          "(2, 7, 1, 0, 0), (2, 7, 2, 0, 0)");
-    // The clients' country, whose currency the amounts are shown in.
-    exec("insert into land (Mandant_Id, KUERZEL, NAME, WAEHRUNG) values "
-         "(1, 'D', 'Deutschland', 'EUR'), (2, 'D', 'Deutschland', 'EUR')");
   }
   ViewRecord* open(office::FormEntry entry) {
     Widget shell = entry(shell_, nullptr, nullptr);
