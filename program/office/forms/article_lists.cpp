@@ -35,7 +35,8 @@ constexpr C kPanelSupplierColumns[] = {
 };
 constexpr C kPanelStoreColumns[] = {
     {.title = "Lager", .column = "lager.NR", .type = "I", .width = 40, .search = true,
-     .lookup = "LAGER", .lookupRoutine = lager_sl, .lookupParameter = "Lager",
+     .lookup = "LAGER", .zoomView = zoomTo<View_Lager>, .lookupRoutine = lager_sl,
+     .lookupParameter = "Lager",
      .help = "Geben Sie das Lager ein, in dem dieser Artikel zur Verfügung steht bzw. "
              "eingelagert ist.",
      .flags = kColumnFlagLookUpOnEnter},
