@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace documentation_run {
 
@@ -80,18 +81,17 @@ void printLine(Widget parent, const char* format, const std::string& text, int n
   qmRp_String(parent, line, runState.report);
 }
 
-void sortByIndexTerm() {
-  std::stable_sort(runState.index, runState.index + runState.doc_idxCount,
-                   [](const DocIndexEntry& a, const DocIndexEntry& b) {
-                     return doc_CompareIndexTerm(a, b) < 0;
+// The counted entries in a stable order by index term (entries without one
+// first, in recording order).
+std::vector<const DocIndexEntry*> sortedByIndexTerm() {
+  std::vector<const DocIndexEntry*> entries;
+  if (runState.index == nullptr) return entries;
+  for (int i = 0; i < runState.doc_idxCount; ++i) entries.push_back(&runState.index[i]);
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const DocIndexEntry* a, const DocIndexEntry* b) {
+                     return doc_CompareIndexTerm(*a, *b) < 0;
                    });
-}
-
-// The lists are written only when a sorted table is printed.
-bool sortForList() {
-  if (runState.index == nullptr) return false;
-  sortByIndexTerm();
-  return printing();
+  return entries;
 }
 
 template <std::size_t N>
@@ -312,7 +312,7 @@ bool doc_isIndex() { return documentation_run::anyFilled(&DocIndexEntry::indexTe
 bool doc_isImage() { return documentation_run::anyFilled(&DocIndexEntry::imageCaption); }
 
 int doc_CompareIndexTerm(const DocIndexEntry& first, const DocIndexEntry& second) {
-  return qm_field::text(first.indexTerm).compare(qm_field::text(second.indexTerm));
+  return std::strncmp(first.indexTerm, second.indexTerm, kDocTextSize);
 }
 
 void _doc_Inhalt(Widget parent) {
@@ -341,19 +341,20 @@ void _doc_Inhalt(Widget parent) {
 
 void _doc_Images(Widget parent) {
   using namespace documentation_run;
-  if (!sortForList()) return;
+  const std::vector<const DocIndexEntry*> entries = sortedByIndexTerm();
+  if (!printing()) return;
   qmDoc_Header(1, "Bilderverzeichnis");
   qmRp_OneLineForward(parent, runState.report);
-  for (int i = 0; i < runState.doc_idxCount; ++i) {
-    const DocIndexEntry& entry = runState.index[i];
-    if (entry.imageCaption[0] == '\0') continue;
-    printLine(parent, "\\l%03d%s, %d", qm_field::text(entry.imageCaption), entry.page);
+  for (const DocIndexEntry* entry : entries) {
+    if (entry->imageCaption[0] == '\0') continue;
+    printLine(parent, "\\l%03d%s, %d", qm_field::text(entry->imageCaption), entry->page);
   }
 }
 
 void _doc_Index(Widget parent) {
   using namespace documentation_run;
-  if (!sortForList()) return;
+  const std::vector<const DocIndexEntry*> entries = sortedByIndexTerm();
+  if (!printing()) return;
   qmDoc_Header(1, "Index");
   qmRp_OneLineForward(parent, runState.report);
   char format[16];
@@ -363,15 +364,14 @@ void _doc_Index(Widget parent) {
     if (!line.empty()) qmRp_Text(parent, format, line.c_str(), runState.report);
   };
   std::string line, previous;
-  for (int i = 0; i < runState.doc_idxCount; ++i) {
-    const DocIndexEntry& entry = runState.index[i];
-    if (entry.indexTerm[0] == '\0') continue;
-    const std::string term = firstLineOf(entry.indexTerm);
+  for (const DocIndexEntry* entry : entries) {
+    if (entry->indexTerm[0] == '\0') continue;
+    const std::string term = firstLineOf(entry->indexTerm);
     if (!line.empty() && term == previous) {
-      line += ", " + std::to_string(entry.page);
+      line += ", " + std::to_string(entry->page);
     } else {
       printIndexLine(line);
-      line = term + ", " + std::to_string(entry.page);
+      line = term + ", " + std::to_string(entry->page);
     }
     previous = term;
   }

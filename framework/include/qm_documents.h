@@ -157,7 +157,8 @@ bool doc_isImage();
 // strcmp order of the index terms (entries without one first).
 int doc_CompareIndexTerm(const DocIndexEntry& first, const DocIndexEntry& second);
 // The printed lists of the recorded entries: contents in recording order;
-// pictures and index after a stable sort by term. Nothing in HTML mode.
+// pictures and index in a stable order by term (the table stays in
+// recording order). Nothing in HTML mode.
 void _doc_Inhalt(Widget parent);
 void _doc_Images(Widget parent);
 void _doc_Index(Widget parent);
