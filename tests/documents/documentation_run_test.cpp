@@ -367,3 +367,39 @@ TEST_F(DocumentationRun, AReadOnlyTemporaryFolderEndsTheQuickHelpAndRestoresTheL
 }
 
 }  // namespace documentation_run_test
+
+namespace documentation_run_test {
+
+int ownDocument(Widget, ViewRecord*, XtPointer) {
+  qmDoc_Chapter("Eigenes Kapitel");
+  qmDoc_SetIndex("Begriff");
+  qmDoc_NewPage();
+  qmDoc_Text("Zweite Seite");
+  qmDoc_DisplayImage("Ansicht", "/nicht/da.png", "", 10, 10, "");
+  return 0;
+}
+
+TEST_F(DocumentationRun, AViewsOwnDocumentIsPrintedWithItsContentsAndLists) {
+  ViewRecord* view = nullptr;
+  ASSERT_TRUE(qm_AllocCBMemory(&view, nullptr, "documentation_test"));
+  view->userRoutine = ownDocument;
+  qmDoc_document.doc_outp = 1;  // the run prints whatever was set
+  const std::string copy = queuePrintedRun();
+  qmDoc_PrintDocumentation(nullptr, view, kDocViewDocument);
+  qm_FreeCBMemory(&view);
+  const std::vector<std::string> text = pages(copy);
+  const int contents = pageHolding(text, "Inhalt");
+  ASSERT_EQ(contents, 0) << "no cover";
+  EXPECT_EQ(contentsPage(text[contents], "Eigenes Kapitel"), 1) << text[contents];
+  const int second = pageNumbered(text, 2);
+  ASSERT_GT(second, 0);
+  EXPECT_TRUE(contains(text[second], "Zweite Seite")) << text[second];
+  const int pictures = pageHolding(text, "Bilderverzeichnis");
+  ASSERT_GT(pictures, second);
+  EXPECT_TRUE(contains(text[pictures], "Ansicht, 2")) << text[pictures];
+  const int index = pageHolding(text, "Index", pictures + 1);
+  ASSERT_GT(index, pictures);
+  EXPECT_TRUE(contains(text[index], "Begriff, 1")) << text[index];
+}
+
+}  // namespace documentation_run_test
