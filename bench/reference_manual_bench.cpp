@@ -125,7 +125,8 @@ void BM_ReferenceManualOfTheCadBar(benchmark::State& state) {
   state.counters["pass_spool_kb"] = static_cast<double>(passBytes) / 1024.0;
   // Past 1,024 the table drops entries (they land in its last slot).
   state.counters["recording_calls"] = static_cast<double>(recorded);
-  state.counters["dropped"] = static_cast<double>(recorded > kDocIndexLast ? recorded - kDocIndexLast : 0);
+  state.counters["dropped"] =
+      static_cast<double>(recorded > kDocIndexLast ? recorded - kDocIndexLast : 0);
   state.counters["menu_entries"] = bar->entryCount;
 }
 BENCHMARK(BM_ReferenceManualOfTheCadBar)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -263,12 +263,7 @@ ViewRecord* tutorialView = nullptr;
 ViewRecord* userManualView = nullptr;
 ViewRecord* referenceView = nullptr;
 
-}  // namespace documentation_run
-
-using documentation_run::runState;
-
-int qmDoc_PrintDocumentation(Widget parent, ViewRecord* view, short kind) {
-  using namespace documentation_run;
+int runDocument(Widget parent, ViewRecord* view, short kind) {
   if (dbnr_noinfo("mandant") == -1) return 0;
   const RunKind* run = runKind(kind);
   if (run == nullptr) return 0;
@@ -290,33 +285,7 @@ int qmDoc_PrintDocumentation(Widget parent, ViewRecord* view, short kind) {
   return 1;
 }
 
-void docs_EnableOutput(Widget parent, short flag) {
-  if (documentation_run::printing()) qmRp_EnableOutput(parent, runState.report, flag != 0);
-  runState.indexing = flag == 0 ? 1 : 0;
-}
-
-void docs_EnablePageNumbers(Widget, short flag) { runState.pageNumbers = flag != 0 ? 1 : 0; }
-
-void docs_ResetPageNumber(Widget) {
-  if (runState.report != nullptr) runState.report->report.completedPages = 0;
-}
-
-void docs_ClearChapter(Widget) { runState.chapter[0] = '\0'; }
-
-void docs_Pagecheck(Widget parent) {
-  if (documentation_run::printing()) qmRp_Pagecheck(parent, runState.report);
-}
-
-bool doc_isInhalt() { return documentation_run::anyFilled(&DocIndexEntry::heading); }
-bool doc_isIndex() { return documentation_run::anyFilled(&DocIndexEntry::indexTerm); }
-bool doc_isImage() { return documentation_run::anyFilled(&DocIndexEntry::imageCaption); }
-
-int doc_CompareIndexTerm(const DocIndexEntry& first, const DocIndexEntry& second) {
-  return std::strncmp(first.indexTerm, second.indexTerm, kDocTextSize);
-}
-
-void _doc_Inhalt(Widget parent) {
-  using namespace documentation_run;
+void printContents(Widget parent) {
   if (!printing() || runState.index == nullptr) return;
   qmDoc_Header(1, "Inhalt");
   qmRp_OneLineForward(parent, runState.report);
@@ -339,8 +308,7 @@ void _doc_Inhalt(Widget parent) {
   }
 }
 
-void _doc_Images(Widget parent) {
-  using namespace documentation_run;
+void printPictures(Widget parent) {
   const std::vector<const DocIndexEntry*> entries = sortedByIndexTerm();
   if (!printing()) return;
   qmDoc_Header(1, "Bilderverzeichnis");
@@ -351,8 +319,7 @@ void _doc_Images(Widget parent) {
   }
 }
 
-void _doc_Index(Widget parent) {
-  using namespace documentation_run;
+void printIndex(Widget parent) {
   const std::vector<const DocIndexEntry*> entries = sortedByIndexTerm();
   if (!printing()) return;
   qmDoc_Header(1, "Index");
@@ -378,42 +345,77 @@ void _doc_Index(Widget parent) {
   printIndexLine(line);
 }
 
-// --- Menu and button entries ---------------------------------------------------------
-
-namespace documentation_run {
 void traceEntry(const char* callback, const ViewRecord* view) {
   ctrace(3, _gtprintf("%s: %s", callback, view != nullptr ? view->title : ""));
 }
+
 }  // namespace documentation_run
+
+int qmDoc_PrintDocumentation(Widget parent, ViewRecord* view, short kind) {
+  return documentation_run::runDocument(parent, view, kind);
+}
+
+void docs_EnableOutput(Widget parent, short flag) {
+  if (documentation_run::printing()) qmRp_EnableOutput(parent, qmDoc_document.report, flag != 0);
+  qmDoc_document.indexing = flag == 0 ? 1 : 0;
+}
+
+void docs_EnablePageNumbers(Widget, short flag) { qmDoc_document.pageNumbers = flag != 0 ? 1 : 0; }
+
+void docs_ResetPageNumber(Widget) {
+  if (qmDoc_document.report != nullptr) qmDoc_document.report->report.completedPages = 0;
+}
+
+void docs_ClearChapter(Widget) { qmDoc_document.chapter[0] = '\0'; }
+
+void docs_Pagecheck(Widget parent) {
+  if (documentation_run::printing()) qmRp_Pagecheck(parent, qmDoc_document.report);
+}
+
+bool doc_isInhalt() { return documentation_run::anyFilled(&DocIndexEntry::heading); }
+bool doc_isIndex() { return documentation_run::anyFilled(&DocIndexEntry::indexTerm); }
+bool doc_isImage() { return documentation_run::anyFilled(&DocIndexEntry::imageCaption); }
+
+int doc_CompareIndexTerm(const DocIndexEntry& first, const DocIndexEntry& second) {
+  return std::strncmp(first.indexTerm, second.indexTerm, kDocTextSize);
+}
+
+void _doc_Inhalt(Widget parent) { documentation_run::printContents(parent); }
+
+void _doc_Images(Widget parent) { documentation_run::printPictures(parent); }
+
+void _doc_Index(Widget parent) { documentation_run::printIndex(parent); }
+
+// --- Menu and button entries ---------------------------------------------------------
 
 void PrintView_CB(Widget widget, XtPointer view, XtPointer) {
   documentation_run::traceEntry("PrintView_CB", static_cast<ViewRecord*>(view));
-  runState.doc_outp = 2;
+  qmDoc_document.doc_outp = 2;
   qmDoc_PrintDocumentation(widget, static_cast<ViewRecord*>(view), kDocViewValues);
 }
 
 void HelpView_CB(Widget widget, XtPointer view, XtPointer) {
   documentation_run::traceEntry("HelpView_CB", static_cast<ViewRecord*>(view));
-  runState.doc_outp = 1;
+  qmDoc_document.doc_outp = 1;
   qmDoc_PrintDocumentation(widget, static_cast<ViewRecord*>(view), kDocQuickHelp);
 }
 
 // The help menu hands its description as client data: no view to own the run.
 void qm_PrintDocTutorial(Widget widget, XtPointer, XtPointer) {
-  using namespace documentation_run;
-  runOnOwnView(tutorialView, widget, nullptr, "qm_PrintDocTutorial", kDocTutorial);
+  documentation_run::runOnOwnView(documentation_run::tutorialView, widget, nullptr,
+                                  "qm_PrintDocTutorial", kDocTutorial);
 }
 
 void qm_PrintDocUser(Widget widget, XtPointer clientData, XtPointer) {
-  using namespace documentation_run;
-  runOnOwnView(userManualView, widget, static_cast<ViewRecord*>(clientData), "qm_PrintDocUser",
-               kDocUserManual);
+  documentation_run::runOnOwnView(documentation_run::userManualView, widget,
+                                  static_cast<ViewRecord*>(clientData), "qm_PrintDocUser",
+                                  kDocUserManual);
 }
 
 void qm_PrintDocReference(Widget widget, XtPointer menu, XtPointer) {
-  using namespace documentation_run;
-  if (!qm_AllocCBMemory(&referenceView, nullptr, "qm_PrintDocReference")) return;
-  referenceView->navigationMenu = static_cast<MenuDescription*>(menu);
-  runState.doc_outp = 2;
-  qmDoc_PrintDocumentation(widget, referenceView, kDocReferenceManual);
+  ViewRecord*& view = documentation_run::referenceView;
+  if (!qm_AllocCBMemory(&view, nullptr, "qm_PrintDocReference")) return;
+  view->navigationMenu = static_cast<MenuDescription*>(menu);
+  qmDoc_document.doc_outp = 2;
+  qmDoc_PrintDocumentation(widget, view, kDocReferenceManual);
 }

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace view_reference {
@@ -183,7 +184,9 @@ std::vector<std::string> columnAttributes(const GridColumn* column) {
   return parts;
 }
 
-bool isGrid(const ViewField* field) { return field->wtyp == WTYP_TABLE || field->wtyp == WTYP_LIST; }
+bool isGrid(const ViewField* field) {
+  return field->wtyp == WTYP_TABLE || field->wtyp == WTYP_LIST;
+}
 bool isOptionBox(const ViewField* field) {
   return field->wtyp == WTYP_RADIOBOX || field->wtyp == WTYP_TOGGLEBOX;
 }
@@ -211,7 +214,9 @@ struct EntryTexts {
 };
 
 std::string trimmedCopy(const char* text) {
-  std::vector<char> copy(qm_field::orEmpty(text), qm_field::orEmpty(text) + std::strlen(qm_field::orEmpty(text)) + 1);
+  const std::string_view source = qm_field::orEmpty(text);
+  std::vector<char> copy(source.begin(), source.end());
+  copy.push_back('\0');
   _removeTrailingCRs(copy.data());
   return copy.data();
 }
@@ -281,22 +286,19 @@ void doc_WriteMenuEntry(const MenuDescription* menu, int entry, short level,
     writeHelpRecord(*item);
 }
 
-}  // namespace view_reference
-
-bool __isHelpTextAvailable(ViewRecord*, ViewField* field) {
-  using namespace view_reference;
+bool helpTextAvailable(const ViewField* field) {
   if (field == nullptr) return false;
   if (hasText(field->helpText)) return true;
   bool found = false;
   if (isGrid(field))
-    eachColumn(field, [&](const GridColumn* column) { found = found || hasText(column->helpText); });
+    eachColumn(field,
+               [&](const GridColumn* column) { found = found || hasText(column->helpText); });
   if (isOptionBox(field))
     eachOption(field, [&](const char*, const char* help) { found = found || hasText(help); });
   return found;
 }
 
-void __writeVFItem(ViewRecord*, ViewField* field) {
-  using namespace view_reference;
+void writeFieldItem(const ViewField* field) {
   if (field == nullptr) return;
   qmDoc_NewBreak();
   const std::string kind = kindName(field->wtyp);
@@ -323,8 +325,6 @@ void __writeVFItem(ViewRecord*, ViewField* field) {
   }
 }
 
-namespace view_reference {
-
 // The value on the label's line, 60 columns further in.
 void writeValueBeside(const ViewField* field, const char* value) {
   doc_WriteValueLabel(field->labelText);
@@ -333,10 +333,7 @@ void writeValueBeside(const ViewField* field, const char* value) {
   for (int i = 0; i < kValueSteps; ++i) qmDoc_StepLeft();
 }
 
-}  // namespace view_reference
-
-void __writeVFValues(ViewRecord*, ViewField* field) {
-  using namespace view_reference;
+void writeFieldValues(ViewField* field) {
   if (field == nullptr) return;
   qmDoc_StepRight();
   if (field->wtyp == WTYP_TEXT) {
@@ -353,8 +350,7 @@ void __writeVFValues(ViewRecord*, ViewField* field) {
   qmDoc_StepLeft();
 }
 
-void _doc_BuildRefDoc(Widget, const MenuDescription* menu) {
-  using namespace view_reference;
+void buildReference(const MenuDescription* menu) {
   if (menu == nullptr) return;
   short depth = 0;
   for (int entry = 0; entry < menu->entryCount && entry < kMenuEntries; ++entry) {
@@ -385,16 +381,28 @@ void _doc_BuildRefDoc(Widget, const MenuDescription* menu) {
   }
 }
 
+}  // namespace view_reference
+
+bool __isHelpTextAvailable(ViewRecord*, ViewField* field) {
+  return view_reference::helpTextAvailable(field);
+}
+
+void __writeVFItem(ViewRecord*, ViewField* field) { view_reference::writeFieldItem(field); }
+
+void __writeVFValues(ViewRecord*, ViewField* field) { view_reference::writeFieldValues(field); }
+
+void _doc_BuildRefDoc(Widget, const MenuDescription* menu) { view_reference::buildReference(menu); }
+
 void _removeTrailingCRs(char* text) {
   if (text == nullptr) return;
   constexpr std::size_t kMark = 4;  // "<br>"
+  const auto isMark = [](const char* at) { return strncasecmp(at, "<br>", kMark) == 0; };
   std::size_t length = std::strlen(text);
-  while (length > 3 && length >= kMark && strncasecmp(text + length - kMark, "<br>", kMark) == 0) {
+  while (length > 3 && isMark(text + length - kMark)) {
     length -= kMark;
     text[length] = '\0';
   }
   std::size_t start = 0;
-  while (length - start > 3 && length - start >= kMark && strncasecmp(text + start, "<br>", kMark) == 0)
-    start += kMark;
+  while (length - start > 3 && isMark(text + start)) start += kMark;
   if (start > 0) std::memmove(text, text + start, length - start + 1);
 }

@@ -72,7 +72,8 @@ class DocumentationFixture : public report_test::ReportFixture {
   // Queues the answers of a printed run: the copying definition, then the
   // file the spool is copied to; that file.
   std::string queuePrintedRun() {
-    const std::string target = talvo_test::workPath("handbuch-" + std::to_string(++copies_) + ".ps");
+    const std::string target =
+        talvo_test::workPath("handbuch-" + std::to_string(++copies_) + ".ps");
     qm_QueueAnswer(-1);
     qm_QueueTextAnswer(printerPath("datei.prd").c_str());
     qm_QueueAnswer(-1);

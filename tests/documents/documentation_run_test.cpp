@@ -114,8 +114,9 @@ int contentsPage(const std::string& contents, const std::string& heading) {
 
 TEST_F(DocumentationRun, ReferenceManualListsTheBarWithTheBodysPages) {
   TestBar bar;
-  const int datei = bar.add(kMenuMain, "Datei", nullptr, "Zeichnungen laden und speichern.");
-  const int oeffnen = bar.add(kMenuPushItem, "Öffnen", "Strg O", "<br>Lädt eine Zeichnung.<BR><br>");
+  bar.add(kMenuMain, "Datei", nullptr, "Zeichnungen laden und speichern.");
+  const int oeffnen =
+      bar.add(kMenuPushItem, "Öffnen", "Strg O", "<br>Lädt eine Zeichnung.<BR><br>");
   bar.help(oeffnen, kHelpIndex, nullptr, "Zeichnung laden");
   pictureFile = html_test::pictureDirectory() + "/thumbnail.jpg";
   bar.help(oeffnen, kHelpPicture, "Dialog", pictureFile.c_str(), "Der Dialog", 100, 80);
@@ -139,7 +140,6 @@ TEST_F(DocumentationRun, ReferenceManualListsTheBarWithTheBodysPages) {
     EXPECT_EQ(bar.menu()->helpText[entry], before.helpText[entry]);
   }
   EXPECT_STREQ(bar.menu()->helpText[oeffnen], "<br>Lädt eine Zeichnung.<BR><br>");
-  static_cast<void>(datei);
 
   const std::vector<std::string> text = pages(copy);
   ASSERT_GE(text.size(), 5u);

@@ -36,8 +36,8 @@ class ViewReference : public documentation_test::DocumentationFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(DocumentationFixture::SetUp());
-    exec("create table bauteil (mandant_id int, NR int not null, NAME varchar(30), ART enum('Wand','Dach'),"
-         " NOTIZ varchar(50), primary key (mandant_id, NR))");
+    exec("create table bauteil (mandant_id int, NR int not null, NAME varchar(30),"
+         " ART enum('Wand','Dach'), NOTIZ varchar(50), primary key (mandant_id, NR))");
     ResetMySql();
     ASSERT_TRUE(InitializeMySql(mysql, db));
     table_ = dbnr_noinfo("bauteil");
