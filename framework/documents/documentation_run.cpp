@@ -129,6 +129,12 @@ void endPage(Widget parent) {
   docs_Pagecheck(parent);
 }
 
+// The last page of a part: the page begun after it shows no chapter.
+void endPart(Widget parent) {
+  docs_ClearChapter(parent);
+  endPage(parent);
+}
+
 // The footer stays blank, the pages are not counted and no chapter shows.
 void uncountedPages(Widget parent) {
   docs_ResetPageNumber(parent);
@@ -148,7 +154,7 @@ void writeManual(Widget parent, ViewRecord* view, const RunKind& kind) {
   _doc_LizenzHinweis(parent);
   qmDoc_NewPage();
   qmDoc_Vertrag_Haftungsausschluss(parent, view, nullptr);
-  endPage(parent);
+  endPart(parent);
   // Counting pass into the scratch file.
   docs_EnableOutput(parent, 0);
   runState.doc_idxCount = 0;
@@ -156,7 +162,7 @@ void writeManual(Widget parent, ViewRecord* view, const RunKind& kind) {
   docs_EnablePageNumbers(parent, 1);
   docs_ResetPageNumber(parent);
   writeBody(parent, view, kind.kind);
-  endPage(parent);
+  endPart(parent);
   // Contents.
   docs_EnableOutput(parent, 1);
   uncountedPages(parent);
@@ -169,7 +175,7 @@ void writeManual(Widget parent, ViewRecord* view, const RunKind& kind) {
   docs_EnablePageNumbers(parent, 1);
   docs_ResetPageNumber(parent);
   writeBody(parent, view, kind.kind);
-  endPage(parent);
+  endPart(parent);
   uncountedPages(parent);
   if (lists) {
     _doc_Images(parent);
@@ -181,8 +187,7 @@ void writeManual(Widget parent, ViewRecord* view, const RunKind& kind) {
 
 // A list of the view's own after its document: on a new page of its own.
 void viewList(Widget parent, void (*list)(Widget)) {
-  qmDoc_NewPage();
-  docs_Pagecheck(parent);
+  endPart(parent);
   uncountedPages(parent);
   list(parent);
 }

@@ -181,6 +181,7 @@ TEST_F(DocumentationRun, ReferenceManualListsTheBarWithTheBodysPages) {
   EXPECT_TRUE(contains(text[pictures],
                        "Dialog, " + std::to_string(contentsPage(text[contents], "Öffnen"))))
       << text[pictures];
+  EXPECT_FALSE(contains(text[pictures], "Hilfe")) << "the lists' pages show no chapter";
   const int index = pageHolding(text, "Index", pictures + 1);
   ASSERT_GT(index, pictures);
   EXPECT_TRUE(contains(text[index], "Zeichnung laden")) << text[index];
