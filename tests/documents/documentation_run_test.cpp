@@ -127,6 +127,7 @@ TEST_F(DocumentationRun, ReferenceManualListsTheBarWithTheBodysPages) {
   bar.add(kMenuCloseMain);
   bar.add(kMenuHelpMain, "Hilfe");
   bar.add(kMenuPushItem, "Über Talvo", nullptr, nullptr);
+  bar.add(kMenuPushItem, nullptr, nullptr, "Nur ein Hilfetext");
   bar.add(kMenuCloseMain);
   bar.add(kMenuFinish);
   MenuDescription before = *bar.menu();
@@ -140,6 +141,30 @@ TEST_F(DocumentationRun, ReferenceManualListsTheBarWithTheBodysPages) {
     EXPECT_EQ(bar.menu()->helpText[entry], before.helpText[entry]);
   }
   EXPECT_STREQ(bar.menu()->helpText[oeffnen], "<br>Lädt eine Zeichnung.<BR><br>");
+
+  // Levels by depth, each written twice (counting and output pass); the
+  // closing entries bring the indent back; an entry without label writes
+  // its help text alone.
+  std::vector<std::vector<std::string>> headers;
+  int rights = 0, lefts = 0, helpOnly = 0;
+  for (const std::vector<std::string>& call : recordedCalls()) {
+    if (call[0] == "qmDoc_Header" && call[2] != "Inhalt" && call[2] != "Bilderverzeichnis" &&
+        call[2] != "Index" && call[2] != "Referenz")
+      headers.push_back(call);
+    rights += call[0] == "qmDoc_StepRight";
+    lefts += call[0] == "qmDoc_StepLeft";
+    helpOnly += call == std::vector<std::string>{"qmDoc_Text", "Nur ein Hilfetext"};
+  }
+  const std::vector<std::vector<std::string>> pass{
+      {"qmDoc_Header", "1", "Datei"},     {"qmDoc_Header", "2", "Öffnen"},
+      {"qmDoc_Header", "2", "Import"},    {"qmDoc_Header", "3", "DXF Datei"},
+      {"qmDoc_Header", "3", "Rasterbild"}, {"qmDoc_Header", "1", "Hilfe"},
+      {"qmDoc_Header", "2", "Über Talvo"}};
+  std::vector<std::vector<std::string>> twice = pass;
+  twice.insert(twice.end(), pass.begin(), pass.end());
+  EXPECT_EQ(headers, twice);
+  EXPECT_EQ(rights, lefts);
+  EXPECT_EQ(helpOnly, 2);
 
   const std::vector<std::string> text = pages(copy);
   ASSERT_GE(text.size(), 5u);
