@@ -1,11 +1,11 @@
 // The reference manual of the whole CAD menu bar printed into a file
-// spool: cover, counting pass, contents, output pass, list of pictures and
-// index (qm_PrintDocReference), against a baseline in the same iteration
-// that prints the body once into a document of its own (the printing pass
-// alone). The ratio shows what the counting pass and the lists cost; the
-// spool size and the calls that recorded an entry in the counting pass
-// (with those past the table's 1,024 entries, which are dropped) are
-// reported.
+// spool (qm_PrintDocReference: cover, counting pass, contents, output pass,
+// list of pictures, index), its spool size, time and the calls that
+// recorded an entry in the counting pass (those past the table's 1,024
+// entries are dropped). Timed in pairs in the same iteration, on one
+// document: both passes over the body (counting into the scratch file,
+// then printing) against the printing pass alone; the ratio shows what the
+// counting pass costs.
 #include "bench_database.h"
 #include "bench_frame.h"
 #include "bench_ratio.h"
@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -74,14 +75,17 @@ long spoolSize() {
              : 0;
 }
 
-// The body printed once with page numbers: the printing pass alone.
-void printingPassAlone(const MenuDescription* menu) {
-  qmDoc_document.doc_outp = 2;
-  if (!qmDoc_InitDocumentPage(nullptr, "Talvo_reference_plain", "Talvo", "Referenz", "")) return;
+// One pass of the run over the body, as qmDoc_PrintDocumentation makes it:
+// counting (output into the scratch file, entries recorded) or printing.
+void bodyPass(const MenuDescription* menu, bool counting) {
+  docs_EnableOutput(nullptr, counting ? 0 : 1);
+  if (counting) qmDoc_document.doc_idxCount = 0;
+  docs_ClearChapter(nullptr);
   docs_EnablePageNumbers(nullptr, 1);
   docs_ResetPageNumber(nullptr);
   _doc_BuildRefDoc(nullptr, menu);
-  qmDoc_FinishDocumentPage(nullptr);
+  qmDoc_NewPage();
+  docs_Pagecheck(nullptr);
 }
 
 void BM_ReferenceManualOfTheCadBar(benchmark::State& state) {
@@ -105,24 +109,39 @@ void BM_ReferenceManualOfTheCadBar(benchmark::State& state) {
     return;
   }
   talvo_bench::PairedTimer timer;
-  long manualBytes = 0, passBytes = 0;
-  long recorded = 0;
+  long manualBytes = 0, recorded = 0;
+  double manualSeconds = 0.0;
   for (auto _ : state) {
+    // The whole manual, for its spool and its recording calls.
     useFileDefinition();
     recordingCalls = 0;
     qmDoc_SetCallRecorder(countRecording);
-    timer.timeSubject(state, [] { qm_PrintDocReference(nullptr, bar, nullptr); });
+    const auto start = std::chrono::steady_clock::now();
+    qm_PrintDocReference(nullptr, bar, nullptr);
+    manualSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     qmDoc_SetCallRecorder(nullptr);
     manualBytes = spoolSize();
     recorded = recordingCalls;
+    // Both passes against the printing pass alone, on one document.
     useFileDefinition();
-    timer.timeBaseline([] { printingPassAlone(bar); });
-    passBytes = spoolSize();
+    qmDoc_document.doc_outp = 2;
+    if (!qmDoc_InitDocumentPage(nullptr, "Talvo_reference_passes", "Talvo", "Referenz", "")) {
+      state.SkipWithError("the document did not open");
+      break;
+    }
+    timer.timeSubject(state, [] {
+      bodyPass(bar, true);
+      bodyPass(bar, false);
+    });
+    timer.timeBaseline([] { bodyPass(bar, false); });
+    qmDoc_FinishDocumentPage(nullptr);
   }
-  if (manualBytes <= 0 || passBytes <= 0) state.SkipWithError("a spool stayed empty");
+  if (manualBytes <= 0) state.SkipWithError("the manual's spool stayed empty");
   timer.report(state);
   state.counters["spool_kb"] = static_cast<double>(manualBytes) / 1024.0;
-  state.counters["pass_spool_kb"] = static_cast<double>(passBytes) / 1024.0;
+  const double runs = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+  state.counters["manual_ms"] = manualSeconds * 1e3 / runs;
   // Past 1,024 the table drops entries (they land in its last slot).
   state.counters["recording_calls"] = static_cast<double>(recorded);
   state.counters["dropped"] =

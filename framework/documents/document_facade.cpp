@@ -606,7 +606,8 @@ void doc_AddIndexEntry(const char* heading, const char* term, const char* captio
   DocIndexEntry& entry = doc.index[doc.doc_idxCount];
   entry = DocIndexEntry{};
   const auto store = [](char (&field)[kDocTextSize], const char* text) {
-    qm_field::fillFixed(field, std::string_view(qm_removeLastCRs(qm_field::orEmpty(text))));
+    if (text == nullptr || text[0] == '\0') return;  // the field stays zeroed
+    qm_field::fillFixed(field, std::string_view(qm_removeLastCRs(text)));
   };
   store(entry.heading, heading);
   store(entry.indexTerm, term);

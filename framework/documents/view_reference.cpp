@@ -129,11 +129,22 @@ void doc_WriteHelpLine(const char* text) {
   qmDoc_NewBreak();
 }
 
+// The first `count` characters of a UTF-8 text, never half of one.
+std::string firstCharacters(const char* text, int count) {
+  const std::string_view all = qm_field::orEmpty(text);
+  std::size_t end = 0;
+  for (int seen = 0; end < all.size(); ++end) {
+    const bool starts = (static_cast<unsigned char>(all[end]) & 0xC0) != 0x80;
+    if (starts && seen++ == count) break;
+  }
+  return std::string(all.substr(0, end));
+}
+
 void doc_WriteValueLabel(const char* label) {
   if (!hasText(label)) return;
   qmDoc_SetFontSize(modul_basisfontsize);
   qmDoc_SetFontColor("#666666");
-  qmDoc_Text(std::string(label).substr(0, kValueLabelLength).c_str());
+  qmDoc_Text(firstCharacters(label, kValueLabelLength).c_str());
   qmDoc_OneLineBack();
   endFontAttributes();
 }

@@ -186,6 +186,9 @@ TEST_F(ViewReference, PrintedValuesStandBesideTheirLabels) {
   XmToggleButtonSetState(shown->widget, True, False);
   ViewField* locked = field(WTYP_CHECKBOX, "Gesperrt", "B");
   locked->widget = XmCreateToggleButton(form, const_cast<char*>("gesperrt"), nullptr, 0);
+  ViewField* longLabel =
+      field(WTYP_TEXT, "Äußerst langer Feldname für die Ausgabe der Werte", "A");
+  longLabel->widget = XmCreateTextField(form, const_cast<char*>("lang"), nullptr, 0);
   field(WTYP_TABLE, "Positionen", "");
   field(WTYP_BUTTON, "Knopfzeile", "");
 
@@ -210,6 +213,8 @@ TEST_F(ViewReference, PrintedValuesStandBesideTheirLabels) {
     EXPECT_NE(line.find(value, line.find(label) + label.size()), std::string::npos)
         << label << ": " << line;
   }
+  EXPECT_TRUE(contains(page, "Äußerst langer Feldname für die Ausgab")) << page;
+  EXPECT_FALSE(contains(page, "Ausgabe")) << "a label shows its first 38 characters";
   EXPECT_TRUE(contains(page, "Notiz"));
   EXPECT_TRUE(contains(page, "Positionen"));
   EXPECT_FALSE(contains(page, "Knopfzeile")) << "buttons have no value";
