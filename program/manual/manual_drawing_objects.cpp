@@ -24,8 +24,6 @@ constexpr Step kDrawingObjectSteps[] = {
     line(M_("Hilfskreise und Hilfsbögen finden Sie unter \"Lineal › Zirkel\".")),
     line(M_("Der Zeiger fängt Hilfslinien wie alle anderen Linien, so dass Sie deren Kreuzungs- "
             "und Eckpunkte als Punkte Ihrer Zeichnung verwenden.")),
-    line(M_("Wählen Sie Einträge mit der Maus, bietet TALVO Hilfslinien nur dort an, wo ein "
-            "Befehl sie verlangt.")),
     line(M_("Ist die Konstruktion fertig, löschen Sie alle Hilfslinien mit \"Lineal › "
             "Hilfslinien löschen.\" (Alt 9).")),
     line(M_("Die übrige Zeichnung bleibt dabei unberührt.")),
@@ -47,7 +45,6 @@ constexpr Step kDrawingObjectSteps[] = {
     header(2, M_("Stiftdicke")),
     index(M_("Plotausgabe Stiftdicke")),
     line(M_("Das Feld \"Stift\" bestimmt die Stiftdicke, mit der die Linie gezeichnet wird.")),
-    line(M_("Auf dem Bildschirm erscheinen dicke Stifte breiter.")),
     line(M_("Beim Drucken und Plotten gibt die Stiftdicke die Breite des Striches auf dem "
             "Papier.")),
     line(M_("Das Informationsfeld zeigt die aktuelle Stiftdicke hinter \"Stift\".")),
@@ -63,7 +60,6 @@ constexpr Step kDrawingObjectSteps[] = {
     line(M_("So heben Sie Einträge voneinander ab, ohne den Stift zu wechseln.")),
     line(M_("In Grundrissen und Schnitten zeichnen Sie so geschnittene Bauteile kräftiger als die "
             "Ansichtskanten.")),
-    line(M_("Die Weite wirkt auf dem Bildschirm wie im Druck.")),
     text(),
     label("folie"),
 
@@ -373,12 +369,12 @@ constexpr Step kDrawingObjectSteps[] = {
     header(2, M_("Textfont")),
     line(M_("Der Textfont ist einer der TrueType-Zeichensätze im Ordner fnt der Installation.")),
     line(M_("Sie können dort weitere Zeichensätze ablegen.")),
-    line(M_("Neue Zeichensätze stehen beim nächsten Öffnen des Dialogs zur Wahl.")),
+    line(M_("Neue Zeichensätze stehen nach dem nächsten Start von TALVO zur Wahl.")),
     text(),
 
     header(2, M_("Textdicke")),
     line(M_("Die Textdicke ist die Stiftdicke, mit der der Text gezeichnet wird.")),
-    line(M_("Sie wirkt vor allem im Druck.")),
+    line(M_("Wie bei Linien gibt sie die Breite der Striche im Druck.")),
     text(),
 
     header(2, M_("Ausrichtung")),

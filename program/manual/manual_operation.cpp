@@ -64,7 +64,7 @@ constexpr Step kOperationSteps[] = {
     line(M_("Aktuelle Liniendicke: die Stiftdicke hinter \"Stift\".")),
     line(M_("Detailanzeige: ob grobe oder detaillierte Einträge gezeigt werden.")),
     line(M_("Aktuelle Liniendarstellung: ein Muster der aktuellen Linie und der Füllfarbe.")),
-    line(M_("Unten rechts im Zeichenfeld steht das Koordinatenkreuz mit den Achsen x, y und z, "
+    line(M_("Oben rechts im Zeichenfeld steht das Koordinatenkreuz mit den Achsen x, y und z, "
             "das sich mit der Ansicht dreht.")),
     line(M_("In der perspektivischen Darstellung zeigt es zusätzlich den Buchstaben P.")),
     line(M_("Das Koordinatenkreuz dient nur der Orientierung; Sie können es nicht anwählen.")),
@@ -403,8 +403,8 @@ constexpr Step kOperationSteps[] = {
             "Befehlen.")),
     line(M_("Ein Klick auf einen Knopf ruft seinen Befehl auf.")),
     line(M_("Sobald Sie die Maus weiterbewegen, schließt sich das Menü.")),
-    line(M_("Liegt beim Klick ein Eintrag unter dem Zeiger, wirkt die Taste zugleich auf diesen "
-            "Eintrag, wie der nächste Absatz beschreibt.")),
+    line(M_("Liegt beim Klick ein Eintrag unter dem Zeiger, wirkt die Taste stattdessen auf "
+            "diesen Eintrag, wie der nächste Absatz beschreibt.")),
     text(),
     index(M_("Menü aus der Zeichnung")),
     line(M_("Zeigen Sie ohne laufenden Befehl auf einen Eintrag und drücken die linke Maustaste, "
@@ -547,7 +547,8 @@ constexpr Step kOperationSteps[] = {
     index(M_("Bemaßung")),
     line(M_("Für Texte und Bemaßungen verwendet TALVO TrueType-Zeichensätze, Dateien mit der "
             "Endung \".ttf\".")),
-    line(M_("Einige freie Zeichensätze liegen dem Programm bei.")),
+    line(M_("Bei der Einrichtung erhält TALVO den freien Zeichensatz arialn (Liberation Sans "
+            "Narrow).")),
     line(M_("Eigene TTF-Zeichensätze kopieren Sie in den Ordner fnt der Installation (den "
             "Ordner der Umgebungsvariablen QM_USE); danach stehen sie unter ihrem Dateinamen zur "
             "Wahl.")),
