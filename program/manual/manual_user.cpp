@@ -160,9 +160,10 @@ constexpr Step kFAQ[] = {
     line(M_("Wo stelle ich die Folie ein?")),
     line(M_("Gilt die Einstellung auch für Wände und Texte?")),
     beginSubItem(),
-    line(M_("Die aktuelle Folie wählen Sie im Dialog von \"Edit › Attribute anpassen.\" auf der "
-            "Seite \"Misc\" im Feld \"Folie\"; alle folgenden Einträge landen auf dieser "
-            "Folie.")),
+    line(M_("Die aktuelle Folie wählen Sie im Feld \"Folie\" auf der Seite \"Misc\" des "
+            "Dialogs \"Parameter\", den zum Beispiel \"Edit › Linie › Linie\" (Taste "
+            "Shift-F2) öffnet.")),
+    line(M_("Alle folgenden Einträge landen auf dieser Folie.")),
     line(M_("Bestehende Einträge bringen Sie mit \"Folie › Eintrag auf Folie setzen.\" "
             "(Taste Alt-5) auf eine andere Folie.")),
     text(),

@@ -11,6 +11,7 @@
 #include "talvo_program.h"
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 namespace manual_html_test {
@@ -61,6 +62,9 @@ TEST_F(ManualHtmlPage, TheWholeManualIsOnePageTidyAcceptsWithBracketedNamesAsTex
                            "H&auml;ufig gestellte Fragen", "Zeichnungsobjekte in TALVO"})
     EXPECT_TRUE(visibleText(page, part)) << part;
   EXPECT_EQ(talvo_test::occurrences(page, "</html>"), 1u);
+  // The questions' GIF picture is shown, with its caption.
+  EXPECT_TRUE(std::regex_search(page, std::regex("(src|SRC)=\"[^\"]*plazieren\\.gif\"")));
+  EXPECT_TRUE(visibleText(page, "Manipulieren"));
   const std::string arguments =
       talvo_test::waitForRecord(programs_.argumentFile("htmlviewer", 1));
   EXPECT_TRUE(talvo_test::contains(arguments, path + "\n"))

@@ -159,7 +159,7 @@ const std::vector<NamedInChapter>& namedCommands() {
         {"Elem › Volldarstellung einzeln", "Strg e"},
         {"Elem › Platzhalter komplett", "Strg x"},
         {"Folie › Folien ein oder aus"},
-        {"Edit › Attribute anpassen."},
+        {"Edit › Linie › Linie", "Shift-F2"},
         {"Folie › Eintrag auf Folie setzen.", "Alt-5"},
         {"Datei › Einstellung › Einstellung speichern."},
         {"Edit › Aktueller Punkt", "Strg 1"},
