@@ -115,10 +115,10 @@ constexpr Step kDrawingObjectSteps[] = {
     header(1, M_("Linienschraffuren")),
     index(M_("Schraffur")),
     line(M_("Eine Linienschraffur füllt eine auch komplexe Fläche mit parallelen Linien.")),
-    line(M_("Sie bestimmen die Schraffur auf der Seite \"Schraffur\" des Dialogs \"Parameter\" "
-            "mit dem Feld \"Art\".")),
-    line(M_("Beim Zeichnen geben Sie den Ursprung, die Ausrichtung und die Ebene der Schraffur "
-            "durch eine Grundlinie und drei Punkte an.")),
+    line(M_("Sie bestimmen die Schraffur auf der Seite \"Schraffur\" der Dialoge \"Parameter\" "
+            "und \"Flächenparameter\" mit dem Feld \"Art\".")),
+    line(M_("Beim Zeichnen bestimmen Sie den Ursprung, die Ausrichtung und die Ebene der "
+            "Schraffur; die Ausrichtung gibt ihre Grundlinie.")),
     text(),
     dialogPicture(M_("Schraffurparameter"), "schraffurparameter.jpg"),
     label("linienschraffur"),
@@ -157,8 +157,8 @@ constexpr Step kDrawingObjectSteps[] = {
     // 12. Automatic hatching.
     header(1, M_("Automatische Schraffur")),
     index(M_("Schraffur")),
-    text(M_("Ist im Feld \"Art\" eine Schraffur gewählt, fragt TALVO beim Zeichnen einer Fläche "
-            "auch die Werte der Schraffur ab.")),
+    text(M_("Ist im Feld \"Art\" eine Schraffur gewählt, zeigt der Dialog \"Flächenparameter\" "
+            "beim Zeichnen einer Fläche auch die Werte der Schraffur.")),
     referenz("Linienschraffur"),
     referenz("Symbolschraffur"),
     text(M_("Eine geschlossene Fläche wird dann sofort nach dem Zeichnen schraffiert.")),
@@ -173,7 +173,7 @@ constexpr Step kDrawingObjectSteps[] = {
     index(M_("Loch")),
     label("koerper"),
     line(M_("Ein Körper ist eine Fläche, die in die Höhe gezogen ist.")),
-    line(M_("Sie entsteht aus einer Fläche mit den Befehlen des Menüs \"Edit › Körper\".")),
+    line(M_("Er entsteht aus einer Fläche mit den Befehlen des Menüs \"Edit › Körper\".")),
     line(M_("Ein Körper umschließt ein Volumen, das TALVO für Massen und Visualisierung "
             "auswertet.")),
     line(M_("Ein Loch schneiden Sie mit \"Edit › Körper › Boole › Subtrahieren\" aus einem "
@@ -251,7 +251,6 @@ constexpr Step kDrawingObjectSteps[] = {
     line(M_("Die Höhe des Verblenders wird getrennt von der Wandhöhe eingestellt.")),
     line(M_("So kann der Verblender über mehrere Geschosse laufen.")),
     line(M_("Die Hintermauer zeichnen Sie dann Geschoss für Geschoss.")),
-    line(M_("Der Verblender steht auf derselben Grundlinie wie die Wand.")),
     text(),
     header(2, M_("Reststücklänge")),
     line(M_("Beim Trennen und Verbinden von Wänden bleiben manchmal kurze Reststücke.")),
@@ -267,7 +266,7 @@ constexpr Step kDrawingObjectSteps[] = {
     header(2, M_("Öffnungshöhe")),
     text(M_("Die Höhe einer skalierbaren Wandöffnung im Feld \"Höhe\" der Seite \"Format\".")),
     header(2, M_("Öffnungsoffset")),
-    line(M_("Der Einfügepunkt einer Wandöffnung liegt an ihrem Anschlag.")),
+    line(M_("Der Einfügepunkt einer Wandöffnung ist der Punkt, den Sie in der Wand angeben.")),
     line(M_("Mit dem Feld \"Offset\" der Seite \"Anschlag\" verschieben Sie ihn um freie "
             "Werte.")),
     text(),
@@ -296,7 +295,7 @@ constexpr Step kDrawingObjectSteps[] = {
     line(M_("Skalierbare Öffnungen mit Breite und Höhe aus den Werten der Wand setzt \"Edit › "
             "Wand › Fenster/Tür › Skalierbare Wandöffnungen › Einfügen Wandöffnung, skalierbar\" "
             "(Shift F12) ein; diese Funktion bleibt nur für bestehende Zeichnungen erhalten.")),
-    line(M_("Feste Öffnungen liegen nur für Wände von 24 cm Dicke bei.")),
+    line(M_("Eine feste Öffnung gilt jeweils für eine Wanddicke, etwa für Wände von 24 cm.")),
     line(M_("Für andere Wanddicken legen Sie eigene Öffnungen an.")),
     line(M_("Feste Öffnungen tragen ihre Maße im Namen.")),
     line(""),
@@ -313,7 +312,6 @@ constexpr Step kDrawingObjectSteps[] = {
     line(M_("Halten Sie sich an diese Regel, finden Sie Ihre Öffnungen schnell wieder.")),
     line(M_("Einfacher lassen Sie TALVO solche Öffnungen mit \"Edit › Wand › Fenster/Tür › "
             "Erzeuge und verwende Wandöffnungen.\" selbst erzeugen.")),
-    line(M_("TALVO legt sie dann im Ordner der Wandöffnungen ab.")),
     text(),
     referenz("maueroeffnungen-anlegen"),
 
@@ -323,8 +321,8 @@ constexpr Step kDrawingObjectSteps[] = {
     index(M_("Bibliothek")),
     label("bibliothek"),
     line(M_("Bibliotheken sind Ordner mit vorbereiteten Zeichnungen und Symbolen.")),
-    line(M_("Möbel, Sanitärobjekte, Bäume oder Schriftfelder setzen Sie aus der Bibliothek als "
-            "Elemente in Ihre Zeichnung.")),
+    line(M_("Zeichnungen wie Möbel, Sanitärobjekte oder Schriftfelder legen Sie in einer "
+            "Bibliothek ab und setzen sie als Elemente in Ihre Zeichnung.")),
     line(M_("Die Befehle dazu stehen im Menü \"Elem\", etwa \"Elem › Element 1P\".")),
     line(M_("Die Dateiauswahl öffnet sich dabei im Ordner der Bibliothek.")),
     line(M_("Eigene Bibliotheken legen Sie als neue Ordner an und speichern Ihre Zeichnungen "

@@ -124,7 +124,7 @@ constexpr Step kOperationSteps[] = {
     header(2, M_("ALT")),
     newLine(),
     text(M_("Die Alt-Taste öffnet zusammen mit dem unterstrichenen Buchstaben eines Menütitels "
-            "das Menü, im Menü wählen Sie einen Eintrag mit seinem unterstrichenen Buchstaben "
+            "das Menü; darin wählen Sie einen Eintrag mit seinem unterstrichenen Buchstaben "
             "oder mit den <Pfeiltasten> und Enter, und Kürzel wie \"Alt n\" für \"Datei › Neu\" "
             "rufen Befehle direkt auf.")),
 
@@ -132,7 +132,7 @@ constexpr Step kOperationSteps[] = {
     header(2, M_("WIN")),
     newLine(),
     text(M_("Halten Sie die Windows-Taste gedrückt, während der Zeiger eine Linie fängt, wird die "
-            "Richtung dieser Linie der Grundwinkel des orthogonalen Zeigers.")),
+            "Richtung dieser Linie zum Grundwinkel des orthogonalen Zeigers.")),
 
     keyPicture(M_("Tab Taste"), "Tastaturbedienung_tab.jpg"),
     header(2, M_("TAB")),
@@ -454,7 +454,7 @@ constexpr Step kOperationSteps[] = {
     label("dateiauswahlbox-verzeichnisse"),
     line(M_("Die Liste \"Verzeichnisse\" zeigt die Unterordner des aktuellen Ordners.")),
     line(M_("Der Eintrag mit zwei Punkten am Ende steht für den übergeordneten Ordner.")),
-    line(M_("Drücken Sie die linke Maustaste zweimal schnell auf einen Ordner, öffnen Sie ihn.")),
+    line(M_("Ein Doppelklick mit der linken Maustaste auf einen Ordner öffnet ihn.")),
     line(M_("Auf dem Eintrag mit den zwei Punkten gehen Sie so eine Ebene nach oben.")),
     line(M_("Danach zeigen beide Listen den Inhalt des neuen Ordners, und der Filter nennt ihn.")),
     text(),
