@@ -137,13 +137,15 @@ constexpr Step kMassenberechnung[] = {
     line(M_("Jede Teilfläche wird mit ihrer Etage, ihrer Wohnung, ihrem Raum und ihrem "
             "Faktor gesammelt.")),
     line(M_("Negative Faktoren werden als Abzug gerechnet.")),
-    line(M_("Die Putzkürzel PA und PH setzen den Faktor und merken den Putzabzug vor.")),
+    line(M_("Bei einem Putzabzug in Zentimetern gibt TALVO das Putzkürzel mit der Fläche "
+            "aus.")),
     line(M_("Teilflächen ohne Etage, Wohnung oder Raum werden übersprungen.")),
     line(M_("Alle Teilflächen kommen in die Datei \"cad_massen_ausgabe.woh\" im "
             "Projektverzeichnis.")),
     line(M_("Aus dieser Datei legt TALVO einen Auftrag in der Bürodatenbank an.")),
     line(M_("Jede Teilfläche wird dort eine eigene Position.")),
-    line(M_("Im Auftrag können Sie die Flächen nach Wohnung, Flächenart und Etage auswerten.")),
+    line(M_("Artikel, die dort noch fehlen, legt TALVO als \"-Flächenberechnungposition-\" "
+            "an.")),
     line(M_("Die Angaben selbst vergeben Sie im Menü \"Vergabe\".")),
     text(),
     index(M_("Etage")),
@@ -185,9 +187,10 @@ constexpr Step kMassenberechnung[] = {
     text(M_("Mit dem Faktor im Feld \"Faktor\" behalten Sie einen Teil der berechneten Fläche "
             "oder ziehen ihn ab.")),
     index(M_("Balkonfläche")),
-    line(M_("So zählen Sie etwa Balkone nur zur Hälfte oder berücksichtigen einen "
-            "Putzabzug.")),
-    line(M_("Ohne besonderen Faktor bleibt die berechnete Fläche, wie sie ist.")),
+    line(M_("So zählen Sie etwa Balkone mit \"50 Prozent Addition\" nur zur Hälfte oder "
+            "wählen einen Putzabzug.")),
+    line(M_("Einen Faktor müssen Sie immer wählen, sonst meldet TALVO \"Sie haben keinen "
+            "Flächenberechnungsfaktor bestimmt.\"")),
     text(),
     text(M_("Der Faktor 1,00 zählt die volle Fläche, der Faktor 0,97 zieht 3 Prozent ab.")),
 
