@@ -208,8 +208,8 @@ constexpr Step kVisualisierung[] = {
     line(M_("Radiosity berechnet Licht, das von Wänden und Gegenständen zurückgeworfen wird.")),
     line(M_("Räume wirken dadurch natürlicher beleuchtet.")),
     line(M_("Der Visualisierungsdialog dieser Version bietet dafür keine eigene Option.")),
-    line(M_("Die Stufen \"Litho Qualität\" und \"Hohe Qualität\" glätten aber zusätzlich die "
-            "Kanten.")),
+    line(M_("Wie hell die Flächen im Schatten bleiben, bestimmt die Umgebungsbeleuchtung der "
+            "gewählten Stimmung.")),
     line(M_("Für Innenräume hilft außerdem eine eigene Lichtquelle, die Sie mit \"Edit › "
             "Visualisierung › Licht setzen.\" platzieren.")),
     text(),
