@@ -258,7 +258,7 @@ void _doc_LizenzHinweis(Widget parent) {
   walk(parent, nullptr, nullptr, kAboutThisManual);
 }
 
-int _doc_InstallationDocText(Widget parent, XtPointer, XtPointer) {
+int _doc_InstallationDocText(Widget parent, ViewRecord*, XtPointer) {
   using namespace install_text;
   walk(parent, nullptr, nullptr, kRequirements);
   writeTraceLogNote();

@@ -17,7 +17,7 @@ void _doc_LizenzHinweis(Widget parent);
 // The chapter "SYSTEM" of the user manual: requirements, installation,
 // start, the files of a drawing and the basic settings of this
 // installation. Always 0.
-int _doc_InstallationDocText(Widget parent, XtPointer clientData, XtPointer callData);
+int _doc_InstallationDocText(Widget parent, ViewRecord* view, XtPointer callData);
 
 // --- Contract templates (parent, view, flag); always 0 -----------------------------
 

@@ -9,10 +9,15 @@
 #include "html_support.h"
 #include "output_programs.h"
 
+#include "qm_answers.h"
 #include "qm_doc_texts.h"
 #include "qm_documents.h"
 #include "qm_fields.h"
+#include "qm_parameters.h"
+#include "qm_report.h"
 #include "qm_system.h"
+#include "qm_windows.h"
+#include "talvo_test_toolkit.h"
 
 #include <filesystem>
 #include <string>
@@ -292,6 +297,97 @@ TEST_F(ContractTemplates, DistributionAndSalesContractsSignTwiceAndCarryTheAnnex
     EXPECT_EQ(positionOf(licensor, secondSignature + 1), recordedDocCalls().size())
         << "exactly two signature blocks";
   }
+}
+
+// Printed through a printer definition that copies the spool to a file,
+// chosen through the answer queue; colours are looked up on the test display.
+class PrintedContract : public ContractTemplates {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ContractTemplates::SetUp());
+    TALVO_REQUIRE_DISPLAY(display);
+    static_cast<void>(display);
+    modul_init_mode = 1;
+    talvo_test::openFrameTopLevel("Talvo", 200, 100);
+    const std::string qum = talvo_test::qmDir("QM_QUM");
+    qm_field::fillTerminated(talvosys.directory[SYSDIR_QUM], qum);
+    std::filesystem::create_directories(qum + "/printer");
+    printers_ = qum + "/printer/";
+    talvo_test::writeFile(printers_ + "datei.prd",
+                          "Testdefinition\n\\START\nVersion=0.84/R10\nName=Datei\n"
+                          "Konvertierung=0\nOptionen=-P test\nAusgabe=2\nSchritt X=0.025\n"
+                          "Schritt Y=0.025\nRand links=10\nRand rechts=10\nRand oben=10\n"
+                          "Rand unten=10\nReserviert=frei\nDrehen=0\nFuellung=0\n");
+    talvosys.Print_Fontsize = 9;
+    qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PRINTERS], printers_);
+    qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], workPath(""));
+  }
+  void TearDown() override {
+    if (qmDoc_document.report != nullptr) qm_FreeCBMemory(&qmDoc_document.report);
+    ContractTemplates::TearDown();
+  }
+
+  // The pages of the template printed for the view.
+  std::vector<std::string> printed(Template write, ViewRecord* view) {
+    qmDoc_document.doc_outp = 2;
+    qm_QueueAnswer(-1);
+    qm_QueueTextAnswer((printers_ + "datei.prd").c_str());
+    EXPECT_TRUE(qmDoc_InitDocumentPage(nullptr, "Talvo_vertrag", "Talvo", "Vertrag", ""));
+    write(nullptr, view, nullptr);
+    const std::string target = workPath("vertrag.ps");
+    qm_QueueAnswer(-1);
+    qm_QueueTextAnswer(target.c_str());
+    qmDoc_FinishDocumentPage(nullptr);
+    return doc_texts_test::printedPages(target);
+  }
+
+  std::string printers_;
+};
+
+TEST_F(PrintedContract, SignatureBlocksStayOnOnePageAndChaptersStartPages) {
+  ViewRecord* view = addressView(
+      {"10001", "Frau", "", "Eva", "Kunz", "", "Weg 3", "D", "54321", "Trier"});
+  const std::vector<std::string> pages = printed(qmDoc_Vertrag_Distributionsvertrag, view);
+  ASSERT_GT(pages.size(), 5u);
+  int signatures = 0;
+  for (const std::string& page : pages) {
+    if (!contains(page, "Lizenzgeber (LG), Name und Funktion, Ort und Datum")) continue;
+    ++signatures;
+    EXPECT_TRUE(contains(page, "Lizenznehmer (LN), Name und Funktion, Ort und Datum")) << page;
+    EXPECT_TRUE(contains(page, "Angefertigt in doppelter Ausführung.")) << page;
+  }
+  EXPECT_EQ(signatures, 2);
+  EXPECT_TRUE(contains(pages[0], "DISTRIBUTIONSVERTRAG"));
+  EXPECT_TRUE(contains(pages[0], "§1 Rechte des LNs")) << pages[0];
+  EXPECT_TRUE(contains(pages[0], doc_texts_test::asPrinted("D-54321 Trier"))) << pages[0];
+  // Each annex begins a page of its own, its chapter in the page header.
+  for (const char* annex : {"Gefordertes Rechnersystem", "Anhang Umsatzerwartungen und Provisionen"}) {
+    SCOPED_TRACE(annex);
+    const auto page = std::find_if(pages.begin(), pages.end(), [&](const std::string& p) {
+      return contains(p.substr(0, p.find('\n', p.find("Talvo Vertrag"))), annex);
+    });
+    ASSERT_NE(page, pages.end());
+    EXPECT_FALSE(contains(*(page - 1), annex)) << "the chapter starts its page";
+  }
+}
+
+TEST_F(PrintedContract, ASignatureBlockNearTheFootOfAPageMovesToTheNext) {
+  const std::vector<std::string> pages = printed(
+      [](Widget parent, ViewRecord* view, XtPointer flag) {
+        const ReportState& report = qmDoc_document.report->report;
+        // Fill the page up to twelve lines above its foot: the first signature
+        // line would still fit there.
+        for (int i = 0; i < 200 && qmRp_GetVerticalPosition(qmDoc_document.report) <
+                                       report.linesPerPage - 12;
+             ++i)
+          qmDoc_Text("Zeile");
+        return qmDoc_PrintVertragFooter(parent, view, flag);
+      },
+      nullptr);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_FALSE(contains(pages[0], "Lizenzgeber")) << pages[0];
+  EXPECT_TRUE(contains(pages[1], "Lizenzgeber (LG), Name und Funktion, Ort und Datum")) << pages[1];
+  EXPECT_TRUE(contains(pages[1], "Angefertigt in doppelter Ausführung.")) << pages[1];
 }
 
 }  // namespace
