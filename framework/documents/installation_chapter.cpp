@@ -18,6 +18,8 @@
 #include "qm_trace.h"
 #include "qm_translate.h"
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -172,6 +174,16 @@ std::string privateFolder() {
       qm_field::within(talvosys.directory[SYSDIR_PROGRAM], sizeof talvosys.directory[0])));
 }
 
+// The trace log of this run as a full path.
+std::string traceLogPath() {
+  std::string path = qm_field::orEmpty(getctracefile());
+  if (path.empty() || path[0] == '/') return path;
+  if (path.compare(0, 2, "./") == 0) path.erase(0, 2);
+  char folder[4096];
+  if (getcwd(folder, sizeof folder) == nullptr) return path;
+  return std::string(folder) + "/" + path;
+}
+
 // Where this run writes its trace log.
 void writeTraceLogNote() {
   const std::string name = programName();
@@ -180,7 +192,7 @@ void writeTraceLogNote() {
                                   "(scripts/run startet es im persönlichen Ordner); ist dieser "
                                   "Ordner nicht beschreibbar, in den Ordner \"~/.%s/tmp\"."),
                        name.c_str(), name.c_str()));
-  qmDoc_Text(_gtprintf(translated("Die Protokolldatei dieses Laufs: %s"), getctracefile()));
+  qmDoc_Text(_gtprintf(translated("Die Protokolldatei dieses Laufs: %s"), traceLogPath().c_str()));
 }
 
 void writeStatusFileNote() {

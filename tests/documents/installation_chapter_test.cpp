@@ -201,7 +201,9 @@ TEST_F(InstallationChapter, StatesTheFoldersSettingsLogAndFontsOfThisInstallatio
        {std::string("\"system.ini\" im Ordner \"~/.Talvo\""),
         "Die Datei dieses Benutzers: " + privateFolder + "/system.ini",
         std::string("\"Talvo.log\" in den Ordner, in dem es gestartet wird"),
-        "Die Protokolldatei dieses Laufs: " + std::string(getctracefile()),
+        "Die Protokolldatei dieses Laufs: " + std::filesystem::absolute(getctracefile())
+                                                  .lexically_normal()
+                                                  .string(),
         std::string("talvo eingeben"), std::string("scripts/run"),
         "fnt von QM_USE (zur Zeit: " + workPath("use") + "/fnt)",
         std::string("Liberation Sans Narrow"),
@@ -247,6 +249,24 @@ TEST_F(InstallationChapter, TheNoticeFillsTheCoverAndThePageAboutThisManual) {
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(headings[i][1], std::to_string(i == 3 ? 1 : i + 2));
   EXPECT_EQ(headings[3][2], "Zu diesem Handbuch");
   EXPECT_EQ(callsOf({"qmDoc_Text"}).size(), 9u) << "four paragraphs, rights, four trademarks";
+}
+
+TEST_F(InstallationChapter, PrintedTheChapterKeepsItsLinesAndStartsNoPage) {
+  useFonts({"arialn"});
+  qmDoc_document.pageNumbers = 1;
+  const std::vector<std::string> pages = printedPages(
+      [] { _doc_InstallationDocText(nullptr, nullptr, nullptr); });
+  ASSERT_FALSE(pages.empty());
+  EXPECT_TRUE(contains(pages[0], "SYSTEM")) << "no chapter came before: no page break";
+  EXPECT_TRUE(contains(pages[0], "Seite 1")) << pages[0];
+  std::string all;
+  for (const std::string& page : pages) all += page;
+  for (const char* line : {"Status der Zeichnung", "Ikon der Zeichnung",
+                           "Index der Zeichnung (Wichtig)", "Daten der Zeichnung (Wichtig)",
+                           "Thats all, folks...", "QM_BAC", "arialn.ttf"})
+    EXPECT_TRUE(contains(all, line)) << line;
+  for (const char* file : {"*.sss", "*.xpm", "*.iii", "*.ddd"})
+    EXPECT_EQ(talvo_test::occurrences(all, file), 1u) << file;
 }
 
 }  // namespace
