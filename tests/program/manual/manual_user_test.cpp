@@ -174,7 +174,8 @@ TEST(UserManual, TheTestCatalogueMarksEveryTranslatedTextAndNothingElse) {
   }
   // Untranslated pieces inside translated texts stay as written.
   const std::string texts = manual_test::allTexts(marked);
-  for (const char* piece : {"'COPY A:TEST.DXF'", "<«Zeichnungsname»>.iii", "\nZeichnungsobjekte in TALVO\n"})
+  for (const char* piece : {"'COPY A:TEST.DXF'", "<«Zeichnungsname»>.iii",
+                            "\nZeichnungsobjekte in TALVO\n", "\n1) «"})
     EXPECT_NE(("\n" + texts).find(piece), std::string::npos) << piece;
 }
 
