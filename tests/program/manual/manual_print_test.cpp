@@ -10,6 +10,7 @@
 #include "qm_answers.h"
 #include "qm_docviews.h"
 #include "qm_documents.h"
+#include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_trace.h"
 #include "qm_windows.h"
