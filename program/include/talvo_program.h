@@ -105,5 +105,6 @@ int artikel_by_gewerk_sl(Widget widget, ViewRecord* owner, XtPointer mode);
 
 // The bodies of the user manual and of the tutorial, written through the
 // document functions into the open document.
-int qmUser_DocDokumentationUser(Widget widget, XtPointer clientData, XtPointer callData);
+extern "C" int qmUser_DocDokumentationUser(Widget widget, XtPointer clientData,
+                                           XtPointer callData);
 int qmUser_DocDokumentationTutorial(Widget widget, XtPointer clientData, XtPointer callData);

@@ -104,12 +104,12 @@ std::string ownOrPending(const Step& step, PendingText& pending) {
   return pending.take();
 }
 
-void picture(const Step& step) {
+void picture(const Step& step, PendingText& pending) {
   const std::string caption = textOf(step.a, step.translateA);
   // Two separate paths for picture and enlargement, as the facade expects.
   const std::string file = _AddPICURL(step.b);
   const std::string enlargement = step.enlargement ? std::string(_AddPICURL(step.b)) : std::string();
-  const std::string subtitle = textOf(step.c, step.translateC);
+  const std::string subtitle = step.c == nullptr ? pending.take() : textOf(step.c, step.translateC);
   qmDoc_DisplayImage(caption.c_str(), file.c_str(), enlargement.c_str(), step.n1, step.n2,
                      subtitle.c_str());
 }
@@ -145,7 +145,7 @@ void walkManual(std::span<const Step> steps) {
       }
       case Op::BeginSubItem: qmDoc_BeginSubItem(pending.take().c_str()); break;
       case Op::EndSubItem: qmDoc_EndSubItem(); break;
-      case Op::Picture: picture(step); break;
+      case Op::Picture: picture(step, pending); break;
       case Op::NewLine: qmDoc_NewLine(); break;
       case Op::StepRight: qmDoc_StepRight(); break;
       case Op::StepLeft: qmDoc_StepLeft(); break;

@@ -38,7 +38,8 @@ enum class Op : unsigned char {
   Item,         // a: term; the explanation is the pending one
   BeginSubItem, // the title is the pending one
   EndSubItem,
-  Picture,      // a: caption, b: file, c: subtitle; n1 × n2; dialog pictures repeat the file
+  Picture,      // a: caption, b: file, c: subtitle (null: the pending text); n1 × n2;
+                // dialog pictures repeat the file
   NewLine,
   StepRight,
   StepLeft,
@@ -139,6 +140,13 @@ constexpr Step illustration(const char* caption, const char* file, Msg subtitle,
                             short width = 0, short height = 0) {
   return {.op = Op::Picture, .a = caption, .b = file, .c = subtitle.text, .n1 = width,
           .n2 = height, .translateC = true};
+}
+
+// Plain illustration whose subtitle is the pending text (several messages).
+constexpr Step illustrationWithText(Msg caption, const char* file, short width = 0,
+                                    short height = 0) {
+  return {.op = Op::Picture, .a = caption.text, .b = file, .c = nullptr, .n1 = width,
+          .n2 = height, .translateA = true};
 }
 
 // Makes the calls of the steps in order. The pending text left at the end

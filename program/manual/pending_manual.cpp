@@ -1,12 +1,7 @@
-// Stand-ins for the built-in user manual and tutorial until they are
-// written: the documents get no body.
+// Stand-in for the built-in tutorial until it is written: the document
+// gets no body.
 #include "qm_trace.h"
 #include "talvo_program.h"
-
-int qmUser_DocDokumentationUser(Widget, XtPointer, XtPointer) {
-  ctrace(1, "qmUser_DocDokumentationUser: Handbuch noch nicht verfügbar");
-  return 0;
-}
 
 int qmUser_DocDokumentationTutorial(Widget, XtPointer, XtPointer) {
   ctrace(1, "qmUser_DocDokumentationTutorial: Tutorial noch nicht verfügbar");

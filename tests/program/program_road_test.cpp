@@ -369,6 +369,11 @@ class Road {
     XGetWindowAttributes(display_, question, &attributes);
     XTranslateCoordinates(display_, question, DefaultRootWindow(display_), attributes.width / 2,
                           10, &x, &y, &child);
+    // The question takes the keyboard focus as a window manager would give
+    // it: on a busy machine the pointer alone may reach it before it is
+    // placed, and "Return" would go elsewhere.
+    talvo_test::xdotool({"windowfocus", "--sync", std::to_string(question)},
+                        deadline_.seconds(kRoadXdotoolSeconds));
     pointTo(x, y);
     // The start-up stops its X server after the program.
     XCloseDisplay(display_);

@@ -11,3 +11,7 @@ int _InitMassAusgabe(Widget, ViewRecord*, const char*, const char*, const char*,
                      int) {
   return 0;
 }
+// Country look-ups of the contract templates' parties block: no country, no
+// collective account.
+const char* qm_getLandOfAddressByKonto(Widget, const char*) { return ""; }
+const char* qm_getDebitorensammlerKonto(Widget, const char*) { return ""; }

@@ -93,4 +93,21 @@ TEST_F(ManualSteps, AFormatGetsOnlyTheValuesPassedAndTheEmptyMessageStaysEmpty) 
   EXPECT_STREQ(checkedFormat("Statt %s geben Sie %s ein."), "Statt %s geben Sie %s ein.");
 }
 
+TEST_F(ManualSteps, APictureWithoutSubtitleOfItsOwnTakesThePendingLines) {
+  constexpr Step steps[] = {
+      line(M_("Links das Bild.")), line(M_("Rechts die Linien.")),
+      align(), illustrationWithText(M_("Visualisierung"), "vekt001.jpg"), endAlign(),
+      text(M_("Danach.")),
+  };
+  walkManual(steps);
+  const std::vector<std::vector<std::string>> expected = {
+      {"qmDoc_Align", "1"},
+      {"qmDoc_DisplayImage", "Visualisierung", _AddPICURL("vekt001.jpg"), "", "0", "0",
+       "Links das Bild.\nRechts die Linien."},
+      {"qmDoc_EndAlign", "1"},
+      {"qmDoc_Text", "Danach."},
+  };
+  EXPECT_EQ(calls, expected);
+}
+
 }  // namespace

@@ -1,0 +1,99 @@
+// Shared pieces of the tests of the fixed documents (manual notice,
+// installation chapter, contract templates): the facade's calls as the
+// recorder saw them, searches over them, and printed pages read back
+// through ps2pdf13 and pdftotext.
+#pragma once
+
+#include "talvo_test.h"
+
+#include "qm_documents.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace doc_texts_test {
+
+// One facade call: the operation, then its arguments.
+using DocCall = std::vector<std::string>;
+
+inline std::vector<DocCall>& recordedDocCalls() {
+  static std::vector<DocCall> calls;
+  return calls;
+}
+inline void recordDocCall(const char* operation, int count, const char* const* arguments) {
+  DocCall call{operation};
+  for (int i = 0; i < count; ++i) call.emplace_back(arguments[i]);
+  recordedDocCalls().push_back(call);
+}
+
+// The recorded calls of the operations named, in order.
+inline std::vector<DocCall> callsOf(const std::vector<std::string>& operations) {
+  std::vector<DocCall> found;
+  for (const DocCall& call : recordedDocCalls())
+    if (std::find(operations.begin(), operations.end(), call[0]) != operations.end())
+      found.push_back(call);
+  return found;
+}
+
+// Where the call is recorded from `from` on; the count of calls when not.
+inline std::size_t positionOf(const DocCall& call, std::size_t from = 0) {
+  const std::vector<DocCall>& calls = recordedDocCalls();
+  from = std::min(from, calls.size());
+  return static_cast<std::size_t>(std::find(calls.begin() + static_cast<long>(from), calls.end(),
+                                            call) -
+                                  calls.begin());
+}
+
+// Every recorded text argument joined, one per line.
+inline std::string recordedTexts() {
+  std::string texts;
+  for (const DocCall& call : recordedDocCalls())
+    for (std::size_t i = 1; i < call.size(); ++i) texts += call[i] + "\n";
+  return texts;
+}
+
+// Runs a program, at most 120 s; true when it ended with status 0.
+inline bool runsToEnd(const std::vector<std::string>& arguments) {
+  const talvo_test::ChildResult result = talvo_test::runInChild(
+      [&] {
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+          argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+      },
+      120);
+  return result.exited && result.status == 0;
+}
+
+// A text as pdftotext reads it from a printed page: hyphens come back as
+// minus signs.
+inline std::string asPrinted(const std::string& text) {
+  std::string printed;
+  for (char c : text) printed += c == '-' ? std::string("\u2212") : std::string(1, c);
+  return printed;
+}
+
+// The pages of a PostScript file as pdftotext -layout reads them.
+inline std::vector<std::string> printedPages(const std::string& ps) {
+  const std::string pdf = ps + ".pdf", text = ps + ".txt";
+  EXPECT_TRUE(runsToEnd({"ps2pdf13", ps, pdf})) << "ps2pdf13 " << ps;
+  EXPECT_TRUE(runsToEnd({"pdftotext", "-layout", pdf, text})) << "pdftotext " << pdf;
+  std::vector<std::string> pages(1);
+  for (char c : talvo_test::readFile(text)) {
+    if (c == '\f')
+      pages.emplace_back();
+    else
+      pages.back() += c;
+  }
+  if (pages.back().empty()) pages.pop_back();
+  return pages;
+}
+
+}  // namespace doc_texts_test
