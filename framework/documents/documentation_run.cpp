@@ -9,7 +9,7 @@
 
 #include "qm_docviews.h"
 #include "qm_fields.h"
-#include "qm_fixed_documents.h"
+#include "qm_doc_texts.h"
 #include "qm_html.h"
 #include "qm_report.h"
 #include "qm_sqlmeta.h"

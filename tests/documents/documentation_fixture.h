@@ -16,6 +16,7 @@
 #include "qm_trace.h"
 #include "qm_windows.h"
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,22 @@ inline int pageHolding(const std::vector<std::string>& pages, const std::string&
                        int from = 0) {
   for (int i = from; i < static_cast<int>(pages.size()); ++i)
     if (pages[i].find(text) != std::string::npos) return i;
+  return -1;
+}
+
+// The index of the first page with a line that is `line` (blanks around
+// it ignored), or -1: a list's heading, not a word of a text.
+inline int pageWithLine(const std::vector<std::string>& pages, const std::string& line,
+                        int from = 0) {
+  for (int i = from; i < static_cast<int>(pages.size()); ++i) {
+    std::istringstream lines(pages[i]);
+    std::string each;
+    while (std::getline(lines, each)) {
+      const std::size_t first = each.find_first_not_of(' ');
+      const std::size_t last = each.find_last_not_of(' ');
+      if (first != std::string::npos && each.substr(first, last - first + 1) == line) return i;
+    }
+  }
   return -1;
 }
 

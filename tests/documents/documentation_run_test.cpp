@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <regex>
 #include <sstream>
@@ -26,6 +27,7 @@ namespace documentation_run_test {
 
 using documentation_test::pageHolding;
 using documentation_test::pageNumbered;
+using documentation_test::pageWithLine;
 using documentation_test::recordedCalls;
 using talvo_test::contains;
 
@@ -162,18 +164,27 @@ TEST_F(DocumentationRun, ReferenceManualListsTheBarWithTheBodysPages) {
       {"qmDoc_Header", "2", "Über Talvo"}};
   std::vector<std::vector<std::string>> twice = pass;
   twice.insert(twice.end(), pass.begin(), pass.end());
-  EXPECT_EQ(headers, twice);
+  // The cover's headings come before the body's.
+  const auto bodyHeaders = std::find(headers.begin(), headers.end(), pass.front());
+  EXPECT_EQ(std::vector<std::vector<std::string>>(bodyHeaders, headers.end()), twice);
   EXPECT_EQ(rights, lefts);
   EXPECT_EQ(helpOnly, 2);
 
   const std::vector<std::string> text = pages(copy);
   ASSERT_GE(text.size(), 5u);
+  const int contents = pageWithLine(text, "Inhalt");
+  ASSERT_GT(contents, 1);
+  // The cover: title, print date, the page about the manual; blank footers.
   EXPECT_TRUE(contains(text[0], "Referenz")) << text[0];
-  EXPECT_FALSE(contains(text[0], "Seite")) << "the cover's footer is blank";
-  const int contents = pageHolding(text, "Inhalt");
-  ASSERT_GT(contents, 0);
-  EXPECT_FALSE(contains(text[contents], "Seite")) << "the contents' footer is blank";
+  EXPECT_TRUE(contains(text[0], "Gedruckt am " + std::string(qm_GetDate()))) << text[0];
+  const int about = pageHolding(text, "Zu diesem Handbuch");
+  EXPECT_GT(about, 0);
+  EXPECT_LT(about, contents);
+  for (int page = 0; page <= contents; ++page)
+    EXPECT_FALSE(contains(text[page], "Seite ")) << "a blank footer before the body\n"
+                                                 << text[page];
   EXPECT_FALSE(contains(text[contents], "Zu diesem Handbuch"));
+  EXPECT_FALSE(contains(text[contents], "Haftungsausschluss"));
   const char* headings[] = {"Datei", "Öffnen", "Import", "DXF Datei", "Rasterbild", "Hilfe",
                             "Über Talvo"};
   int previous = 0;
@@ -201,13 +212,13 @@ TEST_F(DocumentationRun, ReferenceManualListsTheBarWithTheBodysPages) {
   EXPECT_TRUE(contains(text[body], "Lädt eine Zeichnung.")) << text[body];
   EXPECT_FALSE(contains(text[body], "<br>"));
 
-  const int pictures = pageHolding(text, "Bilderverzeichnis", contents + 1);
+  const int pictures = pageWithLine(text, "Bilderverzeichnis", contents + 1);
   ASSERT_GT(pictures, body);
   EXPECT_TRUE(contains(text[pictures],
                        "Dialog, " + std::to_string(contentsPage(text[contents], "Öffnen"))))
       << text[pictures];
   EXPECT_FALSE(contains(text[pictures], "Hilfe")) << "the lists' pages show no chapter";
-  const int index = pageHolding(text, "Index", pictures + 1);
+  const int index = pageWithLine(text, "Index", pictures + 1);
   ASSERT_GT(index, pictures);
   EXPECT_TRUE(contains(text[index], "Zeichnung laden")) << text[index];
   EXPECT_TRUE(contains(text[index], "Datei, 1")) << text[index];
@@ -275,7 +286,7 @@ TEST_F(DocumentationRun, TutorialIndexMergesTermsWithTheirPagesInTermOrder) {
   EXPECT_TRUE(contains(text[chapterPage], "Kapitelseite")) << "the second chapter starts a page";
   EXPECT_EQ(pageNumbered(text, 10), -1);
 
-  const int contents = pageHolding(text, "Inhalt");
+  const int contents = pageWithLine(text, "Inhalt");
   ASSERT_GT(contents, 0);
   EXPECT_EQ(contentsPage(text[contents], "Grundlagen"), 1) << text[contents];
   EXPECT_EQ(contentsPage(text[contents], "Zweites Kapitel"), 9) << text[contents];
@@ -294,7 +305,7 @@ TEST_F(DocumentationRun, TutorialIndexMergesTermsWithTheirPagesInTermOrder) {
   EXPECT_FALSE(contains(text[index], "B, 5"));
 }
 
-TEST_F(DocumentationRun, UserManualWithOneEntryHasNoListsAndConvertsItsPictureOnce) {
+TEST_F(DocumentationRun, UserManualBeginsWithTheSystemChapterAndConvertsItsPictureOnce) {
   talvo_test::OutputPrograms netpbm;
   netpbm.record("jpegtopnm", 0, "/usr/bin/jpegtopnm");
   const std::string pictures = talvo_test::workPath("bilder");
@@ -302,23 +313,43 @@ TEST_F(DocumentationRun, UserManualWithOneEntryHasNoListsAndConvertsItsPictureOn
   pictureFile = pictures + "/haus.jpg";
   std::filesystem::copy_file(html_test::pictureDirectory() + "/thumbnail.jpg", pictureFile);
   writerBody = [] {
-    qmDoc_Chapter("Nur ein Kapitel");
-    qmDoc_DisplayImage("", pictureFile.c_str(), "", 100, 80, "");
+    qmDoc_Chapter("Kapitel des Handbuchs");
+    qmDoc_DisplayImage("Haus", pictureFile.c_str(), "", 100, 80, "");
   };
   const std::string copy = queuePrintedRun();
   qm_PrintDocUser(nullptr, nullptr, nullptr);
   ASSERT_EQ(writerRuns.size(), 2u);
+  EXPECT_EQ(writerRuns[0].calls, writerRuns[1].calls);
   EXPECT_EQ(netpbm.runs("jpegtopnm").size(), 1u) << "the output pass reuses the XPM";
 
   const std::vector<std::string> text = pages(copy);
-  const int body = pageHolding(text, "Nur ein Kapitel");
-  ASSERT_GT(body, 0);
+  EXPECT_TRUE(contains(text[0], "User")) << text[0];
   const int first = pageNumbered(text, 1);
   ASSERT_GT(first, 0);
-  EXPECT_LE(first, body) << "the body's pages are counted from 1";
+  EXPECT_EQ(pageWithLine(text, "SYSTEM"), first) << text[first];
+  const int contents = pageWithLine(text, "Inhalt");
+  ASSERT_GT(contents, 0);
+  EXPECT_LT(contents, first);
+  EXPECT_EQ(contentsPage(text[contents], "SYSTEM"), 1) << text[contents];
+  std::string body;
+  for (int page = first; page < static_cast<int>(text.size()); ++page) body += text[page];
+  for (const char* file : {"*.sss", "*.xpm", "*.iii", "*.ddd"})
+    EXPECT_TRUE(contains(body, file)) << file;
+  const int chapter = pageHolding(text, "Kapitel des Handbuchs", first);
+  ASSERT_GT(chapter, first) << "the manual follows the installation chapter on a page of its own";
+  EXPECT_TRUE(contains(text[pageWithLine(text, "Bilderverzeichnis")], "Haus, "));
+}
+
+TEST_F(DocumentationRun, ATutorialWithOneEntryHasNoLists) {
+  writerBody = [] { qmDoc_Chapter("Nur ein Kapitel"); };
+  const std::string copy = queuePrintedRun();
+  qm_PrintDocTutorial(nullptr, nullptr, nullptr);
+  const std::vector<std::string> text = pages(copy);
+  const int body = pageHolding(text, "Nur ein Kapitel");
+  ASSERT_GT(body, 0);
+  EXPECT_EQ(pageNumbered(text, 1), body) << text[body];
   for (const char* list : {"Inhalt", "Bilderverzeichnis", "Index"})
-    EXPECT_EQ(pageHolding(text, list), -1) << list;
-  EXPECT_NE(pageHolding(text, "User"), -1);
+    EXPECT_EQ(pageWithLine(text, list), -1) << list;
 }
 
 TEST_F(DocumentationRun, OneTermOnThreeHundredPagesIsOneWrappedLineWithEveryPage) {
@@ -414,16 +445,16 @@ TEST_F(DocumentationRun, AViewsOwnDocumentIsPrintedWithItsContentsAndLists) {
   qmDoc_PrintDocumentation(nullptr, view, kDocViewDocument);
   qm_FreeCBMemory(&view);
   const std::vector<std::string> text = pages(copy);
-  const int contents = pageHolding(text, "Inhalt");
+  const int contents = pageWithLine(text, "Inhalt");
   ASSERT_EQ(contents, 0) << "no cover";
   EXPECT_EQ(contentsPage(text[contents], "Eigenes Kapitel"), 1) << text[contents];
   const int second = pageNumbered(text, 2);
   ASSERT_GT(second, 0);
   EXPECT_TRUE(contains(text[second], "Zweite Seite")) << text[second];
-  const int pictures = pageHolding(text, "Bilderverzeichnis");
+  const int pictures = pageWithLine(text, "Bilderverzeichnis");
   ASSERT_GT(pictures, second);
   EXPECT_TRUE(contains(text[pictures], "Ansicht, 2")) << text[pictures];
-  const int index = pageHolding(text, "Index", pictures + 1);
+  const int index = pageWithLine(text, "Index", pictures + 1);
   ASSERT_GT(index, pictures);
   EXPECT_TRUE(contains(text[index], "Begriff, 1")) << text[index];
 }
