@@ -7,8 +7,3 @@ int qmUser_DocDokumentationUser(Widget, XtPointer, XtPointer) {
   ctrace(1, "qmUser_DocDokumentationUser: Handbuch noch nicht verfügbar");
   return 0;
 }
-
-int qmUser_DocDokumentationTutorial(Widget, XtPointer, XtPointer) {
-  ctrace(1, "qmUser_DocDokumentationTutorial: Tutorial noch nicht verfügbar");
-  return 0;
-}

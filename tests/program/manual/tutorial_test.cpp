@@ -1,0 +1,446 @@
+// The tutorial hook as its calls are recorded: the chapters, headings and
+// levels, index terms, references, dialog pictures with their labels, the
+// blocks ending with a line feed, the formatted and untranslated pieces, and
+// the commands each section names against the built menu bar.
+#include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "talvo_test_toolkit.h"
+
+#include "manual_record.h"
+#include "menu_support.h"
+
+#include "qm_mail.h"
+#include "qm_menu.h"
+#include "qm_startup.h"
+#include "qm_trace.h"
+#include "talvo_program.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tutorial_test {
+
+using manual_test::Call;
+using talvo_test::contains;
+
+std::vector<Call> tutorialCalls() {
+  return manual_test::recordWriter(qmUser_DocDokumentationTutorial);
+}
+
+// The calls of one operation, in order.
+std::vector<Call> callsOf(const std::vector<Call>& calls, const std::string& operation) {
+  std::vector<Call> found;
+  for (const Call& call : calls)
+    if (call[0] == operation) found.push_back(call);
+  return found;
+}
+
+std::vector<std::string> firstArguments(const std::vector<Call>& calls,
+                                        const std::string& operation) {
+  std::vector<std::string> found;
+  for (const Call& call : callsOf(calls, operation)) found.push_back(call.at(1));
+  return found;
+}
+
+struct Heading {
+  int level;  // 0: chapter title
+  const char* text;
+};
+
+// Titles and headings in document order.
+const Heading kHeadings[] = {
+    {0, "Tutorial/ ein kleines Beispiel"},
+    {1, "Bildschirmaufbau"},
+    {1, "Pulldown Menü"},
+    {2, "Datei"}, {2, "Edit"}, {2, "Bild"}, {2, "Folie"}, {2, "Manipulation"}, {2, "Lineal"},
+    {2, "Gruppe"}, {2, "Attribut"}, {2, "Fenster"}, {2, "Zeiger"}, {2, "Parameter"},
+    {2, "Elemente"}, {2, "Vergabe"}, {2, "Tutorial/ Hilfe"},
+    {1, "Zeichnung"},
+    {2, "Wände zeichnen."},
+    {2, "Innenwände zeichnen."},
+    {3, "Nacharbeiten"},
+    {4, "Wand verschieben."},
+    {4, "Wandstärke verändern."},
+    {1, "Öffnungen in der Wand"},
+    {2, "Garagentor"}, {2, "Tür"}, {2, "Fenster"}, {2, "Weitere Verbesserungen"},
+    {1, "Einfügen verschiedener Elemente"},
+    {2, "Auto einfügen."}, {2, "Möbel einfügen."}, {2, "Löschen der Elemente"},
+    {1, "Dachkonstruktion"},
+    {2, "Decke"},
+    {1, "Satteldach"},
+    {2, "Funktion der Gruppe"}, {2, "Dachflächen zeichnen."}, {2, "Dachfläche aufstellen."},
+    {2, "Dachfläche abschneiden."}, {2, "Dachfläche aufdicken."}, {2, "Dachüberstand"},
+    {1, "Sparren"},
+    {2, "Sparren spiegeln."},
+    {0, "Zeichnungsauswertung"},
+    {1, "Ansichten errechnen."},
+    {1, "Grundriss Ausgabe"},
+    {2, "Grundriss betexten und vermessen."},
+    {1, "Tutorial/ Zeichnung ausplotten."},
+};
+
+const char* const kIndexTerms[] = {
+    "Bildschirmaufbau", "Pulldown Menüs", "Datei", "Edit", "Bild", "Folie", "Manipulation",
+    "Lineal", "Gruppe", "Attribut", "Fenster", "Cursor", "Parameter", "Elemente", "Vergabe",
+    "Hilfe", "Wände zeichnen.", "Innenwände zeichnen.", "Verbesserungen", "Öffnung in Wand",
+    "Verbesserungen II", "Einfügen von Elementen", "Dachkonstruktion", "Lupe",
+    "Konstruktion eines Satteldaches", "Dachflächen zeichnen.", "Dachflächen aufstellen.",
+    "Dachfläche abschneiden.", "Dachfläche aufdicken.", "Dachüberstand", "Sparren",
+    "Zeichnungsauswertung", "Errechnung von Ansichten", "Grundriss Ausgabe", "Ausplotten",
+};
+
+const char* const kReferences[] = {
+    "k-kreuz", "nullpunkt", "pulldown", "dateimenu", "editmenu", "bildmenu", "foliemenu",
+    "manipmenu", "linealmenu", "gruppemenu", "attribmenu", "fensmenu", "cursmenu", "paramenu",
+    "elemmenu", "vergmenu", "hilfemenu", "mauerausrichtung", "nullpunkt", "die-maus",
+    "entscheidung", "raster", "k-eingabe", "3dkoor", "entscheidung", "hilfslinien",
+    "maueroeffnungen", "element", "rechnen", "elemente", "Bibliothek", "3punkte", "Gruppe",
+    "linie", "rechnen", "k-kreuz", "plotten", "2d", "plotten", "techn-plotter", "techn-druck",
+};
+
+struct Picture {
+  const char* file;
+  const char* caption;
+  const char* label;
+};
+
+const Picture kPictures[] = {
+    {"pddatei.jpg", "Das Dateimenü", "datei-menu"},
+    {"pdedit.jpg", "Das Editmenü", "edit-menu"},
+    {"pdbild.jpg", "Das Bildmenü", "bild-menu"},
+    {"pdfolie.jpg", "Das Foliemenü", "folie-menu"},
+    {"pdmanip.jpg", "Das Manipulationsmenü", "manip-menu"},
+    {"pdlineal.jpg", "Das Linealmenü", "lineal-menu"},
+    {"pdgruppe.jpg", "Das Gruppenmenü", "gruppe-menu"},
+    {"pdattrib.jpg", "Das Attributmenü", "attr-menu"},
+    {"pdfens.jpg", "Das Fenstermenü", "fens-menu"},
+    {"pdcurs.jpg", "Das Zeigermenü", "curs-menu"},
+    {"pdpara.jpg", "Das Parametermenü", "para-menu"},
+    {"pdelem.jpg", "Das Elementmenü", "elem-menu"},
+    {"pdvergabe.jpg", "Das Vergabemenü", "verg-menu"},
+    {"pdhilfe.jpg", "Das Hilfemenü", "hilfe-menu"},
+    {"1axo.jpg", "Axonometrie der Wände", "axonometrie-waende"},
+    {"waende.jpg", "Hilfslinie mit gezeichneter Wand", "hl-innen"},
+    {"2axo.jpg", "Axonometrie der hochgezogenen Wände", "axo-hoch"},
+    {"eckver.jpg", "Die Wand wurde verschoben.", "verschiebe-wand"},
+    {"wands.jpg", "Die Wandstärke wurde verändert.", "vergroessere-wand"},
+    {"oeffn1.jpg", "Das Garagentor", "garator"},
+    {"oeffn2.jpg", "Die Türen", "tueren"},
+    {"garator.jpg", "Alle Öffnungen der Garage", "oeffnungen"},
+    {"fversch.jpg", "Elemente werden verschoben.", "fens-verschiebe"},
+    {"auto.jpg", "Ein Auto wurde in die Zeichnung geholt.", "auto"},
+    {"moebel.jpg", "Einfügen der verschiedenen Elemente", "elemente-einfuegen"},
+    {"eloesch.jpg", "Ein Element wird gelöscht.", "elemente-loeschen"},
+    {"lupe.jpg", "Vergrößerung der unüberschaubaren Ecke", "lupe"},
+    {"drauf.jpg", "Decke der Garage", "decke"},
+    {"grupkop.jpg", "Verschiebung der gruppierten Wände", "grup-waende"},
+    {"grupbild.jpg", "Fertigstellung der 2.Etage", "2-etage"},
+    {"selbst.jpg", "Selbstreparatur der Wände", "reparatur-waende"},
+    {"2pget.jpg", "Hilfslinien für die Firstlinie", "hl-first"},
+    {"dachbode.jpg", "Erstellung der zwei Flächen", "2-flaechen"},
+    {"dachauf.jpg", "Aufstellen einer Dachfläche", "dach-auf"},
+    {"dachvor.jpg", "Vorderansicht der aufgestellten Dachflächen", "vorder-dach"},
+    {"dachaxo.jpg", "Zur Hälfte abgeschnittenes Dach", "abgeschnitten-halb"},
+    {"garaaxo.jpg", "Vollständige Garage", "garage-voll"},
+    {"hlueber.jpg", "Hilfslinien zum Konstruieren des Überhangs.", "kontrukt-ueber"},
+    {"ueberhan.jpg", "Fertiger Überhang", "fertig-ueber"},
+    {"spar.jpg", "Ein fertiger Sparren", "ein-sparren"},
+    {"7hlget.jpg", "Hilfslinien für das Erstellen der Sparren", "hl-sparren"},
+    {"sparren.jpg", "Erstellte Sparren", "sparren"},
+    {"grundris.jpg", "Grundriss der Garage", "grundriss-gara"},
+    {"hlinien.jpg", "Hilfslinien für Bemaßung", "hl-masse"},
+    {"vertikal.jpg", "Horizontale und vertikale Bemaßung", "horiz-vertikus"},
+    {"autobema.jpg", "Automatische Bemaßung", "autobemassung"},
+    {"text.jpg", "Eingefügter Text", "text"},
+    {"plotplan.jpg", "'Plotplan' für Plotterausgabe", "plotplan"},
+};
+
+// The calls from a heading (its nth occurrence) up to the next heading or
+// chapter title; empty when the heading is missing.
+std::vector<Call> sectionOf(const std::vector<Call>& calls, const std::string& heading,
+                            int nth = 0) {
+  std::vector<Call> section;
+  bool inside = false;
+  int seen = 0;
+  for (const Call& call : calls) {
+    const bool isHeading = call[0] == "qmDoc_Header" || call[0] == "qmDoc_Chapter";
+    if (inside && isHeading) break;
+    if (inside) section.push_back(call);
+    if (call[0] == "qmDoc_Header" && call.at(2) == heading && seen++ == nth) inside = true;
+  }
+  return section;
+}
+
+TEST(Tutorial, ChaptersHeadingsIndexTermsAndReferencesStandAsTheDocumentOrdersThem) {
+  const std::vector<Call> calls = tutorialCalls();
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls[0], (Call{"qmDoc_Chapter", "Tutorial/ ein kleines Beispiel"}));
+  EXPECT_EQ(calls[1], (Call{"qmDoc_BeginTextInfoBlock"}));
+  EXPECT_EQ(calls.back(), (Call{"qmDoc_EndTextInfoBlock"}));
+
+  std::vector<Heading> headings;
+  std::vector<std::string> texts;  // kept alive for the Heading pointers
+  texts.reserve(calls.size());
+  for (const Call& call : calls) {
+    if (call[0] == "qmDoc_Chapter") {
+      texts.push_back(call[1]);
+      headings.push_back({0, texts.back().c_str()});
+    } else if (call[0] == "qmDoc_Header") {
+      texts.push_back(call[2]);
+      headings.push_back({std::stoi(call[1]), texts.back().c_str()});
+    }
+  }
+  ASSERT_EQ(headings.size(), std::size(kHeadings));
+  for (std::size_t i = 0; i < headings.size(); ++i) {
+    EXPECT_EQ(headings[i].level, kHeadings[i].level) << kHeadings[i].text;
+    EXPECT_STREQ(headings[i].text, kHeadings[i].text) << "heading " << i;
+  }
+
+  // Each chapter opens its info block at once and closes it before the next.
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i][0] != "qmDoc_Chapter") continue;
+    ASSERT_LT(i + 1, calls.size());
+    EXPECT_EQ(calls[i + 1][0], "qmDoc_BeginTextInfoBlock");
+    if (i > 0) {
+      EXPECT_EQ(calls[i - 1][0], "qmDoc_EndTextInfoBlock");
+    }
+  }
+  EXPECT_EQ(callsOf(calls, "qmDoc_BeginTextInfoBlock").size(), 2u);
+  EXPECT_EQ(callsOf(calls, "qmDoc_EndTextInfoBlock").size(), 2u);
+
+  const std::vector<std::string> index = firstArguments(calls, "qmDoc_SetIndex");
+  EXPECT_EQ(index, std::vector<std::string>(std::begin(kIndexTerms), std::end(kIndexTerms)));
+  EXPECT_EQ(std::set<std::string>(index.begin(), index.end()).size(), index.size());
+  // The index shows terms, not the headings they stand for.
+  for (const char* heading : {"Zeiger", "Tutorial/ Hilfe", "Nacharbeiten", "Dachfläche aufstellen."})
+    EXPECT_EQ(std::count(index.begin(), index.end(), heading), 0) << heading;
+  // The chapter's own index term follows its info block.
+  const auto chapter2 = std::find(calls.begin(), calls.end(), Call{"qmDoc_Chapter", "Zeichnungsauswertung"});
+  ASSERT_LT(chapter2 + 2, calls.end());
+  EXPECT_EQ(*(chapter2 + 2), (Call{"qmDoc_SetIndex", "Zeichnungsauswertung"}));
+
+  const std::vector<std::string> references = firstArguments(calls, "qmDoc_SetReferenz");
+  EXPECT_EQ(references,
+            std::vector<std::string>(std::begin(kReferences), std::end(kReferences)));
+  EXPECT_EQ(std::set<std::string>(references.begin(), references.end()).size(), 36u);
+}
+
+TEST(Tutorial, EveryPictureIsADialogPictureFollowedByItsLabel) {
+  const std::vector<Call> calls = tutorialCalls();
+  std::size_t picture = 0;
+  std::vector<std::string> labels;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i][0] == "qmDoc_SetLabel") labels.push_back(calls[i][1]);
+    if (calls[i][0] != "qmDoc_DisplayImage") continue;
+    ASSERT_LT(picture, std::size(kPictures)) << "more pictures than the tutorial shows";
+    const Picture& expected = kPictures[picture++];
+    const std::string path = _AddPICURL(expected.file);
+    EXPECT_EQ(calls[i], (Call{"qmDoc_DisplayImage", expected.caption, path, path, "0", "200", ""}));
+    ASSERT_LT(i + 1, calls.size());
+    EXPECT_EQ(calls[i + 1], (Call{"qmDoc_SetLabel", expected.label})) << expected.caption;
+  }
+  EXPECT_EQ(picture, std::size(kPictures));
+  // 48 picture labels and the one of the section on groups, all distinct.
+  EXPECT_EQ(labels.size(), std::size(kPictures) + 1);
+  EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size());
+  const std::vector<Call> groups = sectionOf(calls, "Funktion der Gruppe");
+  ASSERT_FALSE(groups.empty());
+  EXPECT_EQ(groups[0], (Call{"qmDoc_SetLabel", "fu-der-gruppe"}));
+  EXPECT_EQ(groups[1], (Call{"qmDoc_SetReferenz", "Gruppe"}));
+}
+
+TEST(Tutorial, UsesOnlyItsCallKindsAndTwoRunsAreIdentical) {
+  const std::vector<Call> first = tutorialCalls();
+  const std::set<std::string> allowed = {
+      "qmDoc_Chapter",   "qmDoc_BeginTextInfoBlock", "qmDoc_EndTextInfoBlock",
+      "qmDoc_Header",    "qmDoc_SetIndex",           "qmDoc_SetReferenz",
+      "qmDoc_SetLabel",  "qmDoc_Text",               "qmDoc_DisplayImage"};
+  for (const Call& call : first) EXPECT_TRUE(allowed.count(call[0])) << call[0];
+  EXPECT_EQ(tutorialCalls(), first) << "the counting pass and the output pass must match";
+  EXPECT_EQ(qmUser_DocDokumentationTutorial(nullptr, nullptr, nullptr), 0);
+}
+
+TEST(Tutorial, BlocksEndWithALineFeedWhereMarkedAndKeepTheirLiteralPieces) {
+  const std::vector<Call> calls = tutorialCalls();
+  const std::vector<std::string> texts = firstArguments(calls, "qmDoc_Text");
+  EXPECT_EQ(texts.size(), 79u);
+  std::size_t endingInLineFeed = 0;
+  for (const std::string& text : texts) {
+    EXPECT_FALSE(text.empty());
+    EXPECT_FALSE(contains(text, "\n\n\n")) << "at most one empty line in a row:\n" << text;
+    if (!text.empty() && text.back() == '\n') ++endingInLineFeed;
+  }
+  EXPECT_EQ(endingInLineFeed, 57u);
+  // The blocks by their section: which end with a line feed, and how many
+  // messages stand alone.
+  struct Block {
+    const char* heading;
+    int nth;
+    std::size_t block;
+    bool lineFeed;
+  };
+  const Block blocks[] = {
+      {"Bildschirmaufbau", 0, 0, false}, {"Bildschirmaufbau", 0, 1, true},
+      {"Bildschirmaufbau", 0, 2, false}, {"Folie", 0, 0, true},
+      {"Manipulation", 0, 0, false},     {"Möbel einfügen.", 0, 0, false},
+      {"Möbel einfügen.", 0, 1, false},  {"Dachüberstand", 0, 2, false},
+      {"Sparren", 0, 0, false},          {"Sparren", 0, 1, true},
+      {"Grundriss Ausgabe", 0, 0, false}, {"Grundriss betexten und vermessen.", 0, 3, false},
+      {"Fenster", 1, 0, true},
+  };
+  for (const Block& b : blocks) {
+    const std::vector<std::string> sectionTexts =
+        firstArguments(sectionOf(calls, b.heading, b.nth), "qmDoc_Text");
+    ASSERT_LT(b.block, sectionTexts.size()) << b.heading;
+    const std::string& text = sectionTexts[b.block];
+    EXPECT_EQ(!text.empty() && text.back() == '\n', b.lineFeed) << b.heading << " " << b.block;
+  }
+
+  // The fifth line of the furniture block is the filled format.
+  const std::vector<std::string> furniture =
+      firstArguments(sectionOf(calls, "Möbel einfügen."), "qmDoc_Text");
+  ASSERT_FALSE(furniture.empty());
+  std::vector<std::string> lines;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = furniture[0].find('\n', start);
+    lines.push_back(furniture[0].substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[4], "Wir nehmen den Bürostuhl '3bbs1'.");
+
+  // The dimension block: its numbering and the two kinds each on a line.
+  const std::vector<std::string> dimensions =
+      firstArguments(sectionOf(calls, "Grundriss betexten und vermessen."), "qmDoc_Text");
+  ASSERT_GE(dimensions.size(), 2u);
+  EXPECT_TRUE(contains(dimensions[1], "\n1.\nHorizontalbemaßung\n2.\nVertikalbemaßung\n\n"))
+      << dimensions[1];
+
+  // The screen block names the new drawing and its title as the program shows them.
+  const std::vector<std::string> screen =
+      firstArguments(sectionOf(calls, "Bildschirmaufbau"), "qmDoc_Text");
+  ASSERT_FALSE(screen.empty());
+  EXPECT_TRUE(contains(screen[0], "\"<Neu>\"")) << screen[0];
+  EXPECT_TRUE(contains(screen[0], "\"<Neutral>\"")) << screen[0];
+}
+
+// --- The commands the sections name, against the built bar -------------------------
+
+// Every path of the bar as "Title › Cascade › Entry" (kinds: 1 and 2 open a
+// menu, 3 a cascade, 7 ends a cascade, 8 a menu; 4 and 5 are entries).
+std::set<std::string> barPaths(const MenuDescription& description) {
+  std::set<std::string> paths;
+  std::vector<std::string> open;
+  for (const std::string& line : menu_test::dump(description)) {
+    const std::size_t bar = line.find(" | ");
+    const int kind = std::stoi(line.substr(0, bar));
+    const std::size_t end = line.find(" | ", bar + 3);
+    const std::string label = line.substr(bar + 3, end - bar - 3);
+    auto path = [&] {
+      std::string joined;
+      for (const std::string& part : open) joined += part + " › ";
+      return joined + label;
+    };
+    switch (kind) {
+      case 1:
+      case 2:
+        open = {label};
+        paths.insert(label);
+        break;
+      case 3:
+        paths.insert(path());
+        open.push_back(label);
+        break;
+      case 4:
+      case 5:
+        if (!label.empty()) paths.insert(path());
+        break;
+      case 7:
+        if (open.size() > 1) open.pop_back();
+        break;
+      case 8: open.clear(); break;
+      default: break;
+    }
+  }
+  return paths;
+}
+
+struct Section {
+  const char* heading;
+  int nth;
+  std::vector<const char*> commands;
+};
+
+// The built entries each section must name: the menu sections their bar
+// titles, the steps the commands they walk through.
+const Section kSections[] = {
+    {"Datei", 0, {"Datei", "Datei › Laden", "Datei › Speichern", "Datei › Import", "Datei › Export", "Datei › Druck"}},
+    {"Edit", 0, {"Edit", "Edit › Wand › Wand"}},
+    {"Bild", 0, {"Bild", "Bild › Verdeckte Kanten", "Bild › 7 Ansichten", "Bild › Grundriss"}},
+    {"Folie", 0, {"Folie", "Folie › Folien ein oder aus", "Folie › Eintrag auf Folie setzen."}},
+    {"Manipulation", 0, {"Manipulation", "Manipulation › Kopieren & Verschieben"}},
+    {"Lineal", 0, {"Lineal"}},
+    {"Gruppe", 0, {"Gruppe"}},
+    {"Attribut", 0, {"Attribut", "Attribut › Abfrage Eintrag", "Attribut › Verwendete Textur"}},
+    {"Fenster", 0, {"Fens", "Fens › Vorderansicht", "Fens › Axonometrie", "Fens › Zeichnung einpassen.", "Fens › Darstellung", "Fens › Fenster"}},
+    {"Zeiger", 0, {"Zeiger", "Zeiger › Parameter", "Zeiger › Orthogonal", "Zeiger › Winkel", "Zeiger › Winkel von Linie", "Zeiger › Kreuzzeiger"}},
+    {"Parameter", 0, {"Zeiger › Parameter", "Fens › Darstellung", "Datei › Einstellung › Bildschirm", "Datei › Einstellung › Einstellung speichern."}},
+    {"Elemente", 0, {"Elem", "Elem › Element 3P"}},
+    {"Vergabe", 0, {"Vergabe", "Vergabe › Textur", "Vergabe › Flächenberechnung", "Vergabe › Massen", "Vergabe › Massen › Massen Ausgabe"}},
+    {"Tutorial/ Hilfe", 0, {"Hilfe", "Hilfe › Handbuch Tutor", "Hilfe › Handbuch Referenz"}},
+    {"Wände zeichnen.", 0, {"Edit › Wand › Wand", "Edit › Wand › Aktualisieren der Höhe.", "Edit › Wand › Verbinden", "Fens › Axonometrie", "Fens › Zeichnung einpassen."}},
+    {"Innenwände zeichnen.", 0, {"Edit › Wand › Wand", "Edit › Aktueller Punkt", "Zeiger › Orthogonal", "Lineal › 1P parallel & Distanz", "Lineal › Hilfslinien löschen.", "Datei › Speichern"}},
+    {"Wand verschieben.", 0, {"Manipulation › Eckpunkte verschieben.", "Edit › Wand › Auffrischen"}},
+    {"Wandstärke verändern.", 0, {"Edit › Wand › Aktualisiert die Breite."}},
+    {"Öffnungen in der Wand", 0, {"Edit › Wand › Fenster/Tür › Verwende bestehende Wandöffnung", "Edit › Wand › Fenster/Tür › Erzeuge und verwende Wandöffnungen.", "Edit › Wand › Fenster/Tür › Skalierbare Wandöffnungen › Einfügen Wandöffnung, skalierbar"}},
+    {"Garagentor", 0, {"Edit › Wand › Fenster/Tür › Skalierbare Wandöffnungen › Einfügen Wandöffnung, skalierbar"}},
+    {"Weitere Verbesserungen", 0, {"Manipulation › Verschieben"}},
+    {"Auto einfügen.", 0, {"Elem › Element 1P", "Elem › Element 3P", "Manipulation › Verschieben", "Elem › Volldarstellung komplett"}},
+    {"Möbel einfügen.", 0, {"Elem › Element 3P"}},
+    {"Löschen der Elemente", 0, {"Edit › Löschen", "Edit › Zurück"}},
+    {"Decke", 0, {"Edit › Fläche › Fläche", "Fens › Fenster › Ausschnitt", "Fens › Fenster › Ausschnitt zurück", "Edit › Körper › Körper aus 1 Fläche in Z"}},
+    {"Funktion der Gruppe", 0, {"Gruppe › Außenwand", "Gruppe › Eintrag", "Gruppe › Zurücksetzen", "Manipulation › Kopieren & Verschieben", "Gruppe › Ausschnitt Eckpunkte", "Manipulation › Eckpunkte verschieben.", "Fens › Vorderansicht"}},
+    {"Dachflächen zeichnen.", 0, {"Fens › Aufsicht", "Lineal › 2P geteilt Teilungsanzahl", "Edit › Linie › Linie", "Edit › Fläche › Fläche"}},
+    {"Dachfläche aufstellen.", 0, {"Edit › Dach › Aufstellen", "Fens › Vorderansicht"}},
+    {"Dachfläche abschneiden.", 0, {"Edit › Schneiden › Abschneiden", "Gruppe › Eintrag"}},
+    {"Dachfläche aufdicken.", 0, {"Edit › Dach › Aufdicken", "Gruppe › Zurücksetzen"}},
+    {"Dachüberstand", 0, {"Lineal › 1P parallel & Distanz", "Gruppe › Eintrag", "Manipulation › Eckpunkte verschieben.", "Fens › Axonometrie", "Fens › Darstellung"}},
+    {"Sparren", 0, {"Fens › Seitenansicht links", "Edit › Fläche › Fläche", "Edit › Körper › Körper aus 1 Fläche frei", "Manipulation › Verschieben", "Lineal › Abfragen › Abstand", "Manipulation › Kopieren & Verschieben"}},
+    {"Sparren spiegeln.", 0, {"Gruppe › Eintrag", "Manipulation › Kopieren & Spiegeln"}},
+    {"Ansichten errechnen.", 0, {"Bild › Verdeckte Kanten", "Fens › Axonometrie", "Datei › Laden", "Fens › Vorderansicht", "Bild › 7 Ansichten"}},
+    {"Grundriss Ausgabe", 0, {"Bild › Grundriss"}},
+    {"Grundriss betexten und vermessen.", 0, {"Lineal › 1P axial", "Edit › Maß › Zeichnung horizontal", "Edit › Maß › Zeichnung vertikal", "Edit › Maß › Attribute anpassen.", "Edit › Maß › Maßtext verschieben.", "Edit › Maß › Maßtext überarbeiten.", "Edit › Maß › Automatisch", "Edit › Maß › Aktualisiere Referenzbemaßung."}},
+    {"Tutorial/ Zeichnung ausplotten.", 0, {"Edit › Text › Schreiben", "Edit › Text › Attribute anpassen.", "Edit › Text › Textinhalt überarbeiten.", "Datei › Neu", "Elem › Element 1P", "Elem › Element gesamt skalieren.", "Datei › Druck"}},
+};
+
+class TutorialCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TALVO_REQUIRE_DISPLAY(dpy);
+    (void)dpy;
+    ctrace_init("Talvo Test", talvo_test::workDir().c_str(), "talvo", 0);
+    menu_test::useSettingsWithAdministrator(true);
+    menu_test::useTestDirectories();
+  }
+};
+
+TEST_F(TutorialCommands, EachSectionNamesItsBuiltEntries) {
+  MenuDescription* description = menu_test::buildProgramMenuBar();
+  ASSERT_NE(description, nullptr);
+  const std::set<std::string> paths = barPaths(*description);
+  ASSERT_TRUE(paths.count("Edit › Wand › Wand")) << "the bar's paths were not read";
+  const std::vector<Call> calls = tutorialCalls();
+  for (const Section& section : kSections) {
+    SCOPED_TRACE(section.heading);
+    const std::string text = manual_test::allTexts(sectionOf(calls, section.heading, section.nth));
+    ASSERT_FALSE(text.empty());
+    for (const char* command : section.commands) {
+      EXPECT_TRUE(paths.count(command)) << command << " is no entry of the built bar";
+      EXPECT_TRUE(contains(text, std::string("„") + command + "“")) << command << " not named in\n" << text;
+    }
+  }
+}
+
+}  // namespace tutorial_test
