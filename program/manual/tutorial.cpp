@@ -134,7 +134,7 @@ constexpr Step kTutorial[] = {
     header(2, M_("Parameter")),
     index(M_("Parameter")),
     referenz("paramenu"),
-    line(M_("Die Parameter, die Sie während des Zeichnens ändern, finden Sie in TALVO an mehreren Stellen: „Zeiger › Parameter“ für den Zeiger, „Fens › Darstellung“ für die Darstellung.")),
+    line(M_("Die Parameter, die Sie während des Zeichnens ändern, finden Sie in TALVO an mehreren Stellen: „Zeiger › Parameter“ für den Zeiger, „Fens › Darstellung“ (Strg p) für die Darstellung.")),
     line(M_("Die Einstellungen der Zeichenoberfläche ändern Sie mit „Datei › Einstellung › Bildschirm“ und sichern sie mit „Datei › Einstellung › Einstellung speichern.“.")),
     line(""),
     text(),

@@ -3,15 +3,11 @@
 // blocks ending with a line feed, the formatted and untranslated pieces, and
 // the commands each section names against the built menu bar.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
-#include "talvo_test_toolkit.h"
 
 #include "manual_record.h"
-#include "menu_support.h"
+#include "manual_commands.h"
 
 #include "qm_mail.h"
-#include "qm_menu.h"
-#include "qm_startup.h"
-#include "qm_trace.h"
 #include "talvo_program.h"
 
 #include <algorithm>
@@ -328,117 +324,67 @@ TEST(Tutorial, BlocksEndWithALineFeedWhereMarkedAndKeepTheirLiteralPieces) {
 
 // --- The commands the sections name, against the built bar -------------------------
 
-// Every path of the bar as "Title › Cascade › Entry" (kinds: 1 and 2 open a
-// menu, 3 a cascade, 7 ends a cascade, 8 a menu; 4 and 5 are entries).
-std::set<std::string> barPaths(const MenuDescription& description) {
-  std::set<std::string> paths;
-  std::vector<std::string> open;
-  for (const std::string& line : menu_test::dump(description)) {
-    const std::size_t bar = line.find(" | ");
-    const int kind = std::stoi(line.substr(0, bar));
-    const std::size_t end = line.find(" | ", bar + 3);
-    const std::string label = line.substr(bar + 3, end - bar - 3);
-    auto path = [&] {
-      std::string joined;
-      for (const std::string& part : open) joined += part + " › ";
-      return joined + label;
-    };
-    switch (kind) {
-      case 1:
-      case 2:
-        open = {label};
-        paths.insert(label);
-        break;
-      case 3:
-        paths.insert(path());
-        open.push_back(label);
-        break;
-      case 4:
-      case 5:
-        if (!label.empty()) paths.insert(path());
-        break;
-      case 7:
-        if (open.size() > 1) open.pop_back();
-        break;
-      case 8: open.clear(); break;
-      default: break;
-    }
-  }
-  return paths;
-}
-
 struct Section {
   const char* heading;
   int nth;
-  std::vector<const char*> commands;
+  std::vector<manual_commands::NamedCommand> commands;  // each named as „path“, its key too
 };
 
 // The built entries each section must name: the menu sections their bar
 // titles, the steps the commands they walk through.
 const Section kSections[] = {
-    {"Datei", 0, {"Datei", "Datei › Laden", "Datei › Speichern", "Datei › Import", "Datei › Export", "Datei › Druck"}},
-    {"Edit", 0, {"Edit", "Edit › Wand › Wand"}},
-    {"Bild", 0, {"Bild", "Bild › Verdeckte Kanten", "Bild › 7 Ansichten", "Bild › Grundriss"}},
-    {"Folie", 0, {"Folie", "Folie › Folien ein oder aus", "Folie › Eintrag auf Folie setzen."}},
-    {"Manipulation", 0, {"Manipulation", "Manipulation › Kopieren & Verschieben"}},
-    {"Lineal", 0, {"Lineal"}},
-    {"Gruppe", 0, {"Gruppe"}},
-    {"Attribut", 0, {"Attribut", "Attribut › Abfrage Eintrag", "Attribut › Verwendete Textur"}},
-    {"Fenster", 0, {"Fens", "Fens › Vorderansicht", "Fens › Axonometrie", "Fens › Zeichnung einpassen.", "Fens › Darstellung", "Fens › Fenster"}},
-    {"Zeiger", 0, {"Zeiger", "Zeiger › Parameter", "Zeiger › Orthogonal", "Zeiger › Winkel", "Zeiger › Winkel von Linie", "Zeiger › Kreuzzeiger"}},
-    {"Parameter", 0, {"Zeiger › Parameter", "Fens › Darstellung", "Datei › Einstellung › Bildschirm", "Datei › Einstellung › Einstellung speichern."}},
-    {"Elemente", 0, {"Elem", "Elem › Element 3P"}},
-    {"Vergabe", 0, {"Vergabe", "Vergabe › Textur", "Vergabe › Flächenberechnung", "Vergabe › Massen", "Vergabe › Massen › Massen Ausgabe"}},
-    {"Tutorial/ Hilfe", 0, {"Hilfe", "Hilfe › Handbuch Tutor", "Hilfe › Handbuch Referenz"}},
-    {"Wände zeichnen.", 0, {"Edit › Wand › Wand", "Edit › Wand › Aktualisieren der Höhe.", "Edit › Wand › Verbinden", "Fens › Axonometrie", "Fens › Zeichnung einpassen."}},
-    {"Innenwände zeichnen.", 0, {"Edit › Wand › Wand", "Edit › Aktueller Punkt", "Zeiger › Orthogonal", "Lineal › 1P parallel & Distanz", "Lineal › Hilfslinien löschen.", "Datei › Speichern"}},
-    {"Wand verschieben.", 0, {"Manipulation › Eckpunkte verschieben.", "Edit › Wand › Auffrischen"}},
-    {"Wandstärke verändern.", 0, {"Edit › Wand › Aktualisiert die Breite."}},
-    {"Öffnungen in der Wand", 0, {"Edit › Wand › Fenster/Tür › Verwende bestehende Wandöffnung", "Edit › Wand › Fenster/Tür › Erzeuge und verwende Wandöffnungen.", "Edit › Wand › Fenster/Tür › Skalierbare Wandöffnungen › Einfügen Wandöffnung, skalierbar"}},
-    {"Garagentor", 0, {"Edit › Wand › Fenster/Tür › Skalierbare Wandöffnungen › Einfügen Wandöffnung, skalierbar"}},
-    {"Weitere Verbesserungen", 0, {"Manipulation › Verschieben"}},
-    {"Auto einfügen.", 0, {"Elem › Element 1P", "Elem › Element 3P", "Manipulation › Verschieben", "Elem › Volldarstellung komplett"}},
-    {"Möbel einfügen.", 0, {"Elem › Element 3P"}},
-    {"Löschen der Elemente", 0, {"Edit › Löschen", "Edit › Zurück"}},
-    {"Decke", 0, {"Edit › Fläche › Fläche", "Fens › Fenster › Ausschnitt", "Fens › Fenster › Ausschnitt zurück", "Edit › Körper › Körper aus 1 Fläche in Z"}},
-    {"Funktion der Gruppe", 0, {"Gruppe › Außenwand", "Gruppe › Eintrag", "Gruppe › Zurücksetzen", "Manipulation › Kopieren & Verschieben", "Gruppe › Ausschnitt Eckpunkte", "Manipulation › Eckpunkte verschieben.", "Fens › Vorderansicht"}},
-    {"Dachflächen zeichnen.", 0, {"Fens › Aufsicht", "Lineal › 2P geteilt Teilungsanzahl", "Edit › Linie › Linie", "Edit › Fläche › Fläche"}},
-    {"Dachfläche aufstellen.", 0, {"Edit › Dach › Aufstellen", "Fens › Vorderansicht"}},
-    {"Dachfläche abschneiden.", 0, {"Edit › Schneiden › Abschneiden", "Gruppe › Eintrag"}},
-    {"Dachfläche aufdicken.", 0, {"Edit › Dach › Aufdicken", "Gruppe › Zurücksetzen"}},
-    {"Dachüberstand", 0, {"Lineal › 1P parallel & Distanz", "Gruppe › Eintrag", "Manipulation › Eckpunkte verschieben.", "Fens › Axonometrie", "Fens › Darstellung"}},
-    {"Sparren", 0, {"Fens › Seitenansicht links", "Edit › Fläche › Fläche", "Edit › Körper › Körper aus 1 Fläche frei", "Manipulation › Verschieben", "Lineal › Abfragen › Abstand", "Manipulation › Kopieren & Verschieben"}},
-    {"Sparren spiegeln.", 0, {"Gruppe › Eintrag", "Manipulation › Kopieren & Spiegeln"}},
-    {"Ansichten errechnen.", 0, {"Bild › Verdeckte Kanten", "Fens › Axonometrie", "Datei › Laden", "Fens › Vorderansicht", "Bild › 7 Ansichten"}},
-    {"Grundriss Ausgabe", 0, {"Bild › Grundriss"}},
-    {"Grundriss betexten und vermessen.", 0, {"Lineal › 1P axial", "Edit › Maß › Zeichnung horizontal", "Edit › Maß › Zeichnung vertikal", "Edit › Maß › Attribute anpassen.", "Edit › Maß › Maßtext verschieben.", "Edit › Maß › Maßtext überarbeiten.", "Edit › Maß › Automatisch", "Edit › Maß › Aktualisiere Referenzbemaßung."}},
-    {"Tutorial/ Zeichnung ausplotten.", 0, {"Edit › Text › Schreiben", "Edit › Text › Attribute anpassen.", "Edit › Text › Textinhalt überarbeiten.", "Datei › Neu", "Elem › Element 1P", "Elem › Element gesamt skalieren.", "Datei › Druck"}},
+    {"Datei", 0, {{"Datei"}, {"Datei › Laden", "Alt-l"}, {"Datei › Speichern", "Alt s"}, {"Datei › Import"}, {"Datei › Export"}, {"Datei › Druck", "Alt o"}}},
+    {"Edit", 0, {{"Edit"}, {"Edit › Wand › Wand", "F3"}}},
+    {"Bild", 0, {{"Bild"}, {"Bild › Verdeckte Kanten", "Shift Strg v"}, {"Bild › 7 Ansichten"}, {"Bild › Grundriss", "Shift Strg g"}}},
+    {"Folie", 0, {{"Folie"}, {"Folie › Folien ein oder aus"}, {"Folie › Eintrag auf Folie setzen.", "Alt-5"}}},
+    {"Manipulation", 0, {{"Manipulation"}, {"Manipulation › Kopieren & Verschieben", "Strg c"}}},
+    {"Lineal", 0, {{"Lineal"}}},
+    {"Gruppe", 0, {{"Gruppe"}}},
+    {"Attribut", 0, {{"Attribut"}, {"Attribut › Abfrage Eintrag"}, {"Attribut › Verwendete Textur"}}},
+    {"Fenster", 0, {{"Fens"}, {"Fens › Vorderansicht", "Strg v"}, {"Fens › Axonometrie", "Alt a"}, {"Fens › Zeichnung einpassen.", "F4"}, {"Fens › Darstellung", "Strg p"}, {"Fens › Fenster"}}},
+    {"Zeiger", 0, {{"Zeiger"}, {"Zeiger › Parameter"}, {"Zeiger › Orthogonal"}, {"Zeiger › Winkel"}, {"Zeiger › Winkel von Linie"}, {"Zeiger › Kreuzzeiger"}}},
+    {"Parameter", 0, {{"Zeiger › Parameter"}, {"Fens › Darstellung", "Strg p"}, {"Datei › Einstellung › Bildschirm"}, {"Datei › Einstellung › Einstellung speichern."}}},
+    {"Elemente", 0, {{"Elem"}, {"Elem › Element 3P"}}},
+    {"Vergabe", 0, {{"Vergabe"}, {"Vergabe › Textur"}, {"Vergabe › Flächenberechnung"}, {"Vergabe › Massen"}, {"Vergabe › Massen › Massen Ausgabe"}}},
+    {"Tutorial/ Hilfe", 0, {{"Hilfe"}, {"Hilfe › Handbuch Tutor"}, {"Hilfe › Handbuch Referenz"}}},
+    {"Wände zeichnen.", 0, {{"Edit › Wand › Wand", "F3"}, {"Edit › Wand › Aktualisieren der Höhe."}, {"Edit › Wand › Verbinden", "Alt 3"}, {"Fens › Axonometrie", "Alt a"}, {"Fens › Zeichnung einpassen.", "F4"}}},
+    {"Innenwände zeichnen.", 0, {{"Edit › Wand › Wand", "F3"}, {"Edit › Aktueller Punkt", "Strg 1"}, {"Zeiger › Orthogonal"}, {"Lineal › 1P parallel & Distanz", "Shift F9"}, {"Lineal › Hilfslinien löschen.", "Alt 9"}, {"Datei › Speichern", "Alt s"}}},
+    {"Wand verschieben.", 0, {{"Manipulation › Eckpunkte verschieben.", "Strg F12"}, {"Edit › Wand › Auffrischen", "Strg Alt 3"}}},
+    {"Wandstärke verändern.", 0, {{"Edit › Wand › Aktualisiert die Breite."}}},
+    {"Öffnungen in der Wand", 0, {{"Edit › Wand › Fenster/Tür › Verwende bestehende Wandöffnung", "F12"}, {"Edit › Wand › Fenster/Tür › Erzeuge und verwende Wandöffnungen."}, {"Edit › Wand › Fenster/Tür › Skalierbare Wandöffnungen › Einfügen Wandöffnung, skalierbar", "Shift F12"}}},
+    {"Garagentor", 0, {{"Edit › Wand › Fenster/Tür › Skalierbare Wandöffnungen › Einfügen Wandöffnung, skalierbar", "Shift F12"}}},
+    {"Weitere Verbesserungen", 0, {{"Manipulation › Verschieben", "F6"}}},
+    {"Auto einfügen.", 0, {{"Elem › Element 1P"}, {"Elem › Element 3P"}, {"Manipulation › Verschieben", "F6"}, {"Elem › Volldarstellung komplett", "Strg n"}}},
+    {"Möbel einfügen.", 0, {{"Elem › Element 3P"}}},
+    {"Löschen der Elemente", 0, {{"Edit › Löschen", "Alt 2"}, {"Edit › Zurück", "Strg z"}}},
+    {"Decke", 0, {{"Edit › Fläche › Fläche", "F2"}, {"Fens › Fenster › Ausschnitt", "Strg l"}, {"Fens › Fenster › Ausschnitt zurück", "Strg w"}, {"Edit › Körper › Körper aus 1 Fläche in Z", "Strg ö"}}},
+    {"Funktion der Gruppe", 0, {{"Gruppe › Außenwand"}, {"Gruppe › Eintrag", "F10"}, {"Gruppe › Zurücksetzen", "Alt 0"}, {"Manipulation › Kopieren & Verschieben", "Strg c"}, {"Gruppe › Ausschnitt Eckpunkte", "Shift F10"}, {"Manipulation › Eckpunkte verschieben.", "Strg F12"}, {"Fens › Vorderansicht", "Strg v"}}},
+    {"Dachflächen zeichnen.", 0, {{"Fens › Aufsicht", "Shift F4"}, {"Lineal › 2P geteilt Teilungsanzahl"}, {"Edit › Linie › Linie", "Shift-F2"}, {"Edit › Fläche › Fläche", "F2"}}},
+    {"Dachfläche aufstellen.", 0, {{"Edit › Dach › Aufstellen"}, {"Fens › Vorderansicht", "Strg v"}}},
+    {"Dachfläche abschneiden.", 0, {{"Edit › Schneiden › Abschneiden"}, {"Gruppe › Eintrag", "F10"}}},
+    {"Dachfläche aufdicken.", 0, {{"Edit › Dach › Aufdicken"}, {"Gruppe › Zurücksetzen", "Alt 0"}}},
+    {"Dachüberstand", 0, {{"Lineal › 1P parallel & Distanz", "Shift F9"}, {"Gruppe › Eintrag", "F10"}, {"Manipulation › Eckpunkte verschieben.", "Strg F12"}, {"Fens › Axonometrie", "Alt a"}, {"Fens › Darstellung", "Strg p"}}},
+    {"Sparren", 0, {{"Fens › Seitenansicht links", "Strg 4"}, {"Edit › Fläche › Fläche", "F2"}, {"Edit › Körper › Körper aus 1 Fläche frei"}, {"Manipulation › Verschieben", "F6"}, {"Lineal › Abfragen › Abstand", "Shift Strg 9"}, {"Manipulation › Kopieren & Verschieben", "Strg c"}}},
+    {"Sparren spiegeln.", 0, {{"Gruppe › Eintrag", "F10"}, {"Manipulation › Kopieren & Spiegeln", "Alt 6"}}},
+    {"Ansichten errechnen.", 0, {{"Bild › Verdeckte Kanten", "Shift Strg v"}, {"Fens › Axonometrie", "Alt a"}, {"Datei › Laden", "Alt-l"}, {"Fens › Vorderansicht", "Strg v"}, {"Bild › 7 Ansichten"}}},
+    {"Grundriss Ausgabe", 0, {{"Bild › Grundriss", "Shift Strg g"}}},
+    {"Grundriss betexten und vermessen.", 0, {{"Lineal › 1P axial", "F9"}, {"Edit › Maß › Zeichnung horizontal", "F8"}, {"Edit › Maß › Zeichnung vertikal", "Shift F8"}, {"Edit › Maß › Attribute anpassen."}, {"Edit › Maß › Maßtext verschieben.", "Shift Strg 8"}, {"Edit › Maß › Maßtext überarbeiten.", "Strg F8"}, {"Edit › Maß › Automatisch"}, {"Edit › Maß › Aktualisiere Referenzbemaßung."}}},
+    {"Tutorial/ Zeichnung ausplotten.", 0, {{"Edit › Text › Schreiben", "F7"}, {"Edit › Text › Attribute anpassen.", "Shift F7"}, {"Edit › Text › Textinhalt überarbeiten.", "Alt 7"}, {"Datei › Neu", "Alt n"}, {"Elem › Element 1P"}, {"Elem › Element gesamt skalieren."}, {"Datei › Druck", "Alt o"}}},
 };
 
-class TutorialCommands : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TALVO_REQUIRE_DISPLAY(dpy);
-    (void)dpy;
-    ctrace_init("Talvo Test", talvo_test::workDir().c_str(), "talvo", 0);
-    menu_test::useSettingsWithAdministrator(true);
-    menu_test::useTestDirectories();
-  }
-};
-
-TEST_F(TutorialCommands, EachSectionNamesItsBuiltEntries) {
-  MenuDescription* description = menu_test::buildProgramMenuBar();
-  ASSERT_NE(description, nullptr);
-  const std::set<std::string> paths = barPaths(*description);
-  ASSERT_TRUE(paths.count("Edit › Wand › Wand")) << "the bar's paths were not read";
+TEST(TutorialCommands, EachSectionNamesItsBuiltEntries) {
   const std::vector<Call> calls = tutorialCalls();
   for (const Section& section : kSections) {
     SCOPED_TRACE(section.heading);
+    EXPECT_EQ(manual_commands::notInBar(section.commands), std::vector<std::string>{});
     const std::string text = manual_test::allTexts(sectionOf(calls, section.heading, section.nth));
     ASSERT_FALSE(text.empty());
-    for (const char* command : section.commands) {
-      EXPECT_TRUE(paths.count(command)) << command << " is no entry of the built bar";
-      EXPECT_TRUE(contains(text, std::string("„") + command + "“")) << command << " not named in\n" << text;
+    for (const manual_commands::NamedCommand& command : section.commands) {
+      EXPECT_TRUE(contains(text, std::string("„") + command.path + "“"))
+          << command.path << " not named in\n" << text;
+      if (command.key != nullptr) {
+        EXPECT_TRUE(contains(text, command.key)) << command.key << " not named in\n" << text;
+      }
     }
   }
 }
