@@ -5,6 +5,7 @@
 
 #include "manual_chapters.h"
 #include "manual_record.h"
+#include "manual_catalogue.h"
 #include "manual_commands.h"
 
 
@@ -190,6 +191,21 @@ TEST(BasicsTutorCommands, ExercisesNameBuiltEntries) {
     for (const manual_commands::NamedCommand& command : exercise.commands)
       EXPECT_TRUE(contains(text, std::string("Menü ") + command.path))
           << command.path << " not named in\n" << text;
+  }
+}
+
+}  // namespace basics_tutor_test
+
+namespace basics_tutor_test {
+
+TEST(BasicsTutorCatalogue, EveryTextAndHeadingPassesTheCatalogue) {
+  const std::vector<Call> plain = courseCalls();
+  const std::vector<Call> shown = manual_catalogue::recordUnderCatalogue(doc_GrundlagenTutor);
+  ASSERT_EQ(shown.size(), plain.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    Call expected = plain[i];
+    if (expected.size() >= 2) expected.back() = manual_catalogue::marked(expected.back());
+    EXPECT_EQ(shown[i], expected) << "call " << i;
   }
 }
 

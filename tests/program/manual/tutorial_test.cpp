@@ -5,6 +5,7 @@
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 
 #include "manual_record.h"
+#include "manual_catalogue.h"
 #include "manual_commands.h"
 
 #include "qm_mail.h"
@@ -386,6 +387,86 @@ TEST(TutorialCommands, EachSectionNamesItsBuiltEntries) {
         EXPECT_TRUE(contains(text, command.key)) << command.key << " not named in\n" << text;
       }
     }
+  }
+}
+
+}  // namespace tutorial_test
+
+// --- Under the marked test catalogue ----------------------------------------------------
+
+namespace tutorial_test {
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+    if (end == std::string::npos) return lines;
+    start = end + 1;
+  }
+}
+
+// The line of the furniture block that holds the filled format.
+std::string chairLine(const std::vector<Call>& calls) {
+  const std::vector<std::string> texts =
+      firstArguments(sectionOf(calls, manual_catalogue::marked("Möbel einfügen.")), "qmDoc_Text");
+  if (texts.empty()) return "no furniture block";
+  const std::vector<std::string> lines = linesOf(texts[0]);
+  return lines.size() >= 5 ? lines[4] : "no fifth line";
+}
+
+TEST(TutorialCatalogue, EveryMessagePassesTheCatalogueAndLiteralsStayAsWritten) {
+  const std::vector<Call> plain = tutorialCalls();
+  const std::vector<Call> translated =
+      manual_catalogue::recordUnderCatalogue(qmUser_DocDokumentationTutorial);
+  ASSERT_EQ(translated.size(), plain.size());
+  using manual_catalogue::marked;
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    const Call& german = plain[i];
+    const Call& shown = translated[i];
+    SCOPED_TRACE(german.back());
+    ASSERT_EQ(shown[0], german[0]);
+    if (german[0] == "qmDoc_Chapter" || german[0] == "qmDoc_SetIndex") {
+      EXPECT_EQ(shown[1], marked(german[1]));
+    } else if (german[0] == "qmDoc_Header") {
+      EXPECT_EQ(shown, (Call{german[0], german[1], marked(german[2])}));
+    } else if (german[0] == "qmDoc_DisplayImage") {
+      Call expected = german;
+      expected[1] = marked(german[1]);
+      EXPECT_EQ(shown, expected) << "the caption alone is translated";
+    } else if (german[0] == "qmDoc_Text") {
+      const std::vector<std::string> germanLines = linesOf(german[1]);
+      const std::vector<std::string> shownLines = linesOf(shown[1]);
+      ASSERT_EQ(shownLines.size(), germanLines.size());
+      for (std::size_t l = 0; l < germanLines.size(); ++l) {
+        const std::string& line = germanLines[l];
+        const bool literal = line.empty() || line == "1." || line == "2.";
+        EXPECT_EQ(shownLines[l], literal ? line : marked(line));
+      }
+    } else {
+      EXPECT_EQ(shown, german) << "labels and references stay as written";
+    }
+  }
+  EXPECT_EQ(chairLine(translated), "«Wir nehmen den Bürostuhl '3bbs1'.»");
+}
+
+TEST(TutorialCatalogue, ATranslatedFormatWithOtherPlaceholdersFallsBackToGerman) {
+  const char* const format = "Wir nehmen den Bürostuhl %s.";
+  struct Case {
+    const char* translation;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"Wir nehmen %s.", "Wir nehmen '3bbs1'."},
+      {"Wir nehmen den Stuhl.", "Wir nehmen den Bürostuhl '3bbs1'."},
+      {"Wir nehmen %s und %s.", "Wir nehmen den Bürostuhl '3bbs1'."},
+      {"Wir nehmen %d.", "Wir nehmen den Bürostuhl '3bbs1'."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.translation);
+    const std::vector<Call> calls = manual_catalogue::recordUnderCatalogue(
+        qmUser_DocDokumentationTutorial, {{format, c.translation}});
+    EXPECT_EQ(chairLine(calls), c.line);
   }
 }
 
