@@ -8,13 +8,27 @@
 #include "manual_catalogue.h"
 #include "manual_commands.h"
 
+#include "manual_chapters.h"
+#include "qm_documents.h"
+#include "qm_fields.h"
 #include "qm_mail.h"
+#include "qm_system.h"
+#include "qm_trace.h"
 #include "talvo_program.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace tutorial_test {
 
@@ -468,6 +482,108 @@ TEST(TutorialCatalogue, ATranslatedFormatWithOtherPlaceholdersFallsBackToGerman)
         qmUser_DocDokumentationTutorial, {{format, c.translation}});
     EXPECT_EQ(chairLine(calls), c.line);
   }
+}
+
+}  // namespace tutorial_test
+
+// --- Written as HTML pages through the facade -------------------------------------------
+
+namespace tutorial_test {
+
+// The exit status and output of tidy on a page, bounded in time.
+struct TidyRun {
+  bool ended = false;
+  int status = -1;
+  std::string output;
+};
+
+TidyRun tidyOf(const std::string& page) {
+  TidyRun run;
+  const std::string out = talvo_test::workPath("tutor-tidy.txt");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  const char* argv[] = {"tidy", "-errors", "-q", page.c_str(), nullptr};
+  pid_t pid = -1;
+  const int started = ::posix_spawnp(&pid, "tidy", &actions, nullptr,
+                                     const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) {
+    run.output = "tidy could not be started";
+    return run;
+  }
+  run.ended = talvo_test::waitForChild(pid, &run.status, 60000);
+  if (!run.ended) {
+    ::kill(pid, SIGKILL);
+    talvo_test::waitForChild(pid, &run.status, 10000);
+    run.output = "tidy did not end within 60 s";
+    return run;
+  }
+  run.output = talvo_test::readFile(out);
+  return run;
+}
+
+class TutorHtml : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ctrace_init("Talvo Test", talvo_test::workDir().c_str(), "talvo", 0);
+    tmp_ = talvo_test::workPath("tutor-html");
+    ::mkdir(tmp_.c_str(), 0700);
+    std::memcpy(savedTmp_, talvosys.directory[SYSDIR_TMP], sizeof savedTmp_);
+    qm_field::fillTerminated(talvosys.directory[SYSDIR_TMP], tmp_);
+    savedPageLength_ = talvosys.VirtuellerSpeicher_Klein;
+    talvosys.VirtuellerSpeicher_Klein = 32000;  // the settings file's value
+    qmDoc_document.doc_outp = 1;
+  }
+  void TearDown() override {
+    qmDoc_document.doc_outp = 2;
+    talvosys.VirtuellerSpeicher_Klein = savedPageLength_;
+    std::memcpy(talvosys.directory[SYSDIR_TMP], savedTmp_, sizeof savedTmp_);
+  }
+  std::string tmp_;
+  char savedTmp_[sizeof talvosys.directory[0]] = {};
+  std::int32_t savedPageLength_ = 0;
+};
+
+TEST_F(TutorHtml, BothWritersGiveAPageTidyAcceptsWithTheAngleBracketsVisible) {
+  struct Page {
+    const char* name;
+    manual_test::Writer writer;
+    const char* chapter;
+  };
+  const Page pages[] = {{"Talvo_tutor", qmUser_DocDokumentationTutorial, "Zeichnungsauswertung"},
+                        {"Talvo_grundlagen", doc_GrundlagenTutor, "Grundlagen Tutor"}};
+  for (const Page& page : pages) {
+    SCOPED_TRACE(page.name);
+    ASSERT_TRUE(qmDoc_InitDocumentPage(nullptr, page.name, "Talvo", "Tutor", ""));
+    EXPECT_EQ(page.writer(nullptr, nullptr, nullptr), 0);
+    qmDoc_FinishDocumentPage(nullptr);
+    const std::string path = tmp_ + "/" + page.name + ".html";
+    const std::string html = talvo_test::readFile(path);
+    EXPECT_TRUE(contains(html, "</html>")) << "the page was not ended";
+    EXPECT_TRUE(contains(html, "&lt;Neu&gt;")) << html.substr(0, 4000);
+    EXPECT_TRUE(contains(html, "&lt;Neutral&gt;")) << html.substr(0, 4000);
+    EXPECT_TRUE(contains(html, page.chapter));
+    const TidyRun tidy = tidyOf(path);
+    ASSERT_TRUE(tidy.ended && WIFEXITED(tidy.status) && WEXITSTATUS(tidy.status) < 2)
+        << "tidy status " << tidy.status << "\n" << tidy.output;
+    EXPECT_FALSE(contains(tidy.output, "Error:")) << tidy.output;
+  }
+}
+
+TEST_F(TutorHtml, ABlockEndingWithALineFeedEndsWithALineBreak) {
+  ASSERT_TRUE(qmDoc_InitDocumentPage(nullptr, "Talvo_tutor", "Talvo", "Tutor", ""));
+  qmUser_DocDokumentationTutorial(nullptr, nullptr, nullptr);
+  qmDoc_FinishDocumentPage(nullptr);
+  const std::string html = talvo_test::readFile(tmp_ + "/Talvo_tutor.html");
+  // The origin block ends with a line feed, the grid sentence after it has none.
+  const std::size_t origin = html.find("Von ihm aus werden alle absoluten Koordinaten gemessen.");
+  ASSERT_NE(origin, std::string::npos) << html.substr(0, 4000);
+  const std::size_t grid = html.find("Das aktuelle Raster", origin);
+  ASSERT_NE(grid, std::string::npos);
+  const std::string between = html.substr(origin, grid - origin);
+  EXPECT_TRUE(contains(between, "<br>") || contains(between, "<BR>")) << between;
 }
 
 }  // namespace tutorial_test
