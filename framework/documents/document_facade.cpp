@@ -320,12 +320,15 @@ void qmDoc_Chapter(const char* text) {
 void qmDoc_Header(short level, const char* text) {
   record("qmDoc_Header", {arg(level), arg(text)});
   if (!anyMode()) return;
-  recordEntry(text, "", "", "", "", level);
   if (htmlMode()) {
+    recordEntry(text, "", "", "", "", level);
     qmHtm_Header(level, htmlText(text).c_str());
   } else if (printMode()) {
     keep(8);
     forward();
+    // A pending break starts the heading's page before its page is recorded.
+    qmRp_Pagecheck(doc.parent, doc.report);
+    recordEntry(text, "", "", "", "", level);
     fontSize(14 - level);
     if (level <= 2) bold(true);
     textAt(doc.indent, text);

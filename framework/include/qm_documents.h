@@ -119,3 +119,45 @@ void qmDoc_SetReferenz(const char* reference);
 // characters) with the page; past 1,024 entries into the last slot.
 void doc_AddIndexEntry(const char* heading, const char* term, const char* caption,
                        const char* label, const char* reference, int level, int page);
+
+// --- Documentation runs ------------------------------------------------------------
+
+// Kinds of a documentation run.
+inline constexpr short kDocUserManual = 1;
+inline constexpr short kDocReferenceManual = 2;
+inline constexpr short kDocTutorial = 3;
+inline constexpr short kDocQuickHelp = 4;
+inline constexpr short kDocViewDocument = 5;
+inline constexpr short kDocViewValues = 6;
+
+// Writes one document of the kind: the printed manuals (1 user, 2 the
+// reference of the MenuDescription in view->navigationMenu, 3 tutorial)
+// with cover, contents, list of pictures and index laid out from a
+// counting pass; 4 the quick help of the view as an HTML page; 5 the
+// document of the view's userRoutine (printed); 6 the view's values
+// (printed). Nothing without the client table "mandant" or for another
+// kind. The language of talvosys is "de_DE" during the run and restored
+// after it. 1 when a document was opened.
+int qmDoc_PrintDocumentation(Widget parent, ViewRecord* view, short kind);
+
+// Switches of a run on the open document. Output 0 diverts the printed
+// output into a scratch file and turns recording on; any other value
+// restores it and turns recording off.
+void docs_EnableOutput(Widget parent, short flag);
+void docs_EnablePageNumbers(Widget parent, short flag);
+void docs_ResetPageNumber(Widget parent);
+void docs_ClearChapter(Widget parent);
+// Carries out a pending page break (ends the page, begins the next).
+void docs_Pagecheck(Widget parent);
+
+// True when a recorded entry has a heading, an index term or a caption.
+bool doc_isInhalt();
+bool doc_isIndex();
+bool doc_isImage();
+// strcmp order of the index terms (entries without one first).
+int doc_CompareIndexTerm(const DocIndexEntry& first, const DocIndexEntry& second);
+// The printed lists of the recorded entries: contents in recording order;
+// pictures and index after a stable sort by term. Nothing in HTML mode.
+void _doc_Inhalt(Widget parent);
+void _doc_Images(Widget parent);
+void _doc_Index(Widget parent);
