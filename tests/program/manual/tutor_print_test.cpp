@@ -284,6 +284,12 @@ TEST_F(TutorialPrintEndToEnd, HandbuchTutorPrintsTheTutorialWithContentsPictures
       EXPECT_TRUE(contains(text[p], "Talvo Tutor")) << "page " << p << ":\n" << text[p];
     }
 
+  // A block ending with a line feed leaves no empty line of its own.
+  const int screen = pageNumbered(text, 1);
+  EXPECT_TRUE(std::regex_search(
+      text[screen], std::regex("gemessen\\.[ ]*\\n[ ]*Das aktuelle Raster")))
+      << text[screen];
+
   // The contents: the two chapter titles and the headings in order, each
   // with the page whose footer holds it.
   std::vector<std::string> headings;
