@@ -106,7 +106,8 @@ class TutorPrint : public report_test::ReportFixture {
     // The printed font shows the ASCII quote as the typographic right quote,
     // which pdftotext reads back as such.
     for (std::string& p : result)
-      for (std::size_t at; (at = p.find("\xE2\x80\x99")) != std::string::npos;) p.replace(at, 3, "'");
+      for (std::size_t at; (at = p.find("\xE2\x80\x99")) != std::string::npos;)
+        p.replace(at, 3, "'");
     return result;
   }
 };
@@ -195,22 +196,29 @@ Window windowUnderPointer(Display* display) {
 void clickOn(Widget widget, Widget top, const std::function<bool()>& done, const char* step,
              int milliseconds) {
   Display* display = XtDisplay(widget);
-  ASSERT_TRUE(talvo_test::pumpUntil(top, [widget] { return talvo_test::isViewable(widget); }, 10000))
+  ASSERT_TRUE(talvo_test::pumpUntil(
+      top, [widget] { return talvo_test::isViewable(widget); }, 10000))
       << "waited for " << step << " to be shown";
   Widget shell = widget;
   while (!XtIsShell(shell)) shell = XtParent(shell);
   Dimension width = 0, height = 0;
   XtVaGetValues(widget, XmNwidth, &width, XmNheight, &height, nullptr);
   Position x = 0, y = 0;
-  XtTranslateCoords(widget, static_cast<Position>(width / 2), static_cast<Position>(height / 2), &x, &y);
+  XtTranslateCoords(widget, static_cast<Position>(width / 2), static_cast<Position>(height / 2), &x,
+                    &y);
   ASSERT_TRUE(talvo_test::movePointer(display, x, y, 10)) << step;
-  ASSERT_TRUE(talvo_test::pumpUntil(top, [&] {
-    XRaiseWindow(display, XtWindow(top));
-    if (shell != top) XRaiseWindow(display, XtWindow(shell));
-    return windowUnderPointer(display) == XtWindow(shell);
-  }, 10000)) << step << " stays covered";
+  ASSERT_TRUE(talvo_test::pumpUntil(
+      top,
+      [&] {
+        XRaiseWindow(display, XtWindow(top));
+        if (shell != top) XRaiseWindow(display, XtWindow(shell));
+        return windowUnderPointer(display) == XtWindow(shell);
+      },
+      10000))
+      << step << " stays covered";
   ASSERT_TRUE(talvo_test::xdotool({"click", "1"}, 10)) << step;
-  ASSERT_TRUE(talvo_test::pumpUntil(top, done, milliseconds)) << "waited after the click on " << step;
+  ASSERT_TRUE(talvo_test::pumpUntil(top, done, milliseconds))
+      << "waited after the click on " << step;
 }
 
 // A run as printed: the facade's own heading of each chapter title left out.
@@ -251,8 +259,8 @@ TEST_F(TutorialPrintEndToEnd, HandbuchTutorPrintsTheTutorialWithContentsPictures
 
   Widget top = XtParent(form);
   Widget entry = bar->widget[tutor];
-  ASSERT_NO_FATAL_FAILURE(
-      clickOn(bar->widget[help], top, [entry] { return talvo_test::isViewable(entry); }, "Hilfe", 10000));
+  ASSERT_NO_FATAL_FAILURE(clickOn(
+      bar->widget[help], top, [entry] { return talvo_test::isViewable(entry); }, "Hilfe", 10000));
   ASSERT_NO_FATAL_FAILURE(clickOn(
       entry, top, [&] { return talvo_test::fileExists(target) && qmDoc_document.index == nullptr; },
       "Handbuch Tutor", 120000));
@@ -286,8 +294,8 @@ TEST_F(TutorialPrintEndToEnd, HandbuchTutorPrintsTheTutorialWithContentsPictures
 
   // A block ending with a line feed leaves no empty line of its own.
   const int screen = pageNumbered(text, 1);
-  EXPECT_TRUE(std::regex_search(
-      text[screen], std::regex("gemessen\\.[ ]*\\n[ ]*Das aktuelle Raster")))
+  EXPECT_TRUE(
+      std::regex_search(text[screen], std::regex("gemessen\\.[ ]*\\n[ ]*Das aktuelle Raster")))
       << text[screen];
 
   // The contents: the two chapter titles and the headings in order, each
@@ -299,13 +307,15 @@ TEST_F(TutorialPrintEndToEnd, HandbuchTutorPrintsTheTutorialWithContentsPictures
   }
   ASSERT_EQ(headings.size(), 48u);
   const std::vector<ContentsLine> contents = contentsOf(text);
-  ASSERT_EQ(contents.size(), headings.size()) << "contents:\n" << text[std::max(pageWithLine(text, "Inhalt"), 0)];
+  ASSERT_EQ(contents.size(), headings.size()) << "contents:\n"
+                                              << text[std::max(pageWithLine(text, "Inhalt"), 0)];
   for (std::size_t i = 0; i < contents.size(); ++i) {
     EXPECT_EQ(contents[i].heading, headings[i]);
     const int page = pageNumbered(text, contents[i].page);
     ASSERT_GE(page, 0) << "no page " << contents[i].page;
     EXPECT_TRUE(contains(text[page], headings[i]))
-        << headings[i] << " not on page " << contents[i].page << ":\n" << text[page];
+        << headings[i] << " not on page " << contents[i].page << ":\n"
+        << text[page];
   }
 
   // The list of pictures: the 48 captions in document order.
@@ -333,10 +343,11 @@ TEST_F(TutorialPrintEndToEnd, HandbuchTutorPrintsTheTutorialWithContentsPictures
   std::string terms;
   for (int p = index; p < static_cast<int>(text.size()); ++p) terms += text[p];
   for (const char* term : {"Cursor", "Hilfe", "Verbesserungen", "Dachflächen aufstellen."})
-    EXPECT_TRUE(std::regex_search(terms, std::regex("(^|\\n)\\s*" + std::regex_replace(
-                                                        term, std::regex(R"([.])"), R"(\.)") +
-                                                    ", [0-9]")))
-        << term << " not in the index:\n" << terms;
+    EXPECT_TRUE(std::regex_search(
+        terms, std::regex("(^|\\n)\\s*" + std::regex_replace(term, std::regex(R"([.])"), R"(\.)") +
+                          ", [0-9]")))
+        << term << " not in the index:\n"
+        << terms;
   for (const char* heading : {"Zeiger,", "Tutorial/ Hilfe,"})
     EXPECT_FALSE(contains(terms, heading)) << heading;
 }

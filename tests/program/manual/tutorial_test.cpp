@@ -64,9 +64,20 @@ const Heading kHeadings[] = {
     {0, "Tutorial/ ein kleines Beispiel"},
     {1, "Bildschirmaufbau"},
     {1, "Pulldown Menü"},
-    {2, "Datei"}, {2, "Edit"}, {2, "Bild"}, {2, "Folie"}, {2, "Manipulation"}, {2, "Lineal"},
-    {2, "Gruppe"}, {2, "Attribut"}, {2, "Fenster"}, {2, "Zeiger"}, {2, "Parameter"},
-    {2, "Elemente"}, {2, "Vergabe"}, {2, "Tutorial/ Hilfe"},
+    {2, "Datei"},
+    {2, "Edit"},
+    {2, "Bild"},
+    {2, "Folie"},
+    {2, "Manipulation"},
+    {2, "Lineal"},
+    {2, "Gruppe"},
+    {2, "Attribut"},
+    {2, "Fenster"},
+    {2, "Zeiger"},
+    {2, "Parameter"},
+    {2, "Elemente"},
+    {2, "Vergabe"},
+    {2, "Tutorial/ Hilfe"},
     {1, "Zeichnung"},
     {2, "Wände zeichnen."},
     {2, "Innenwände zeichnen."},
@@ -74,14 +85,23 @@ const Heading kHeadings[] = {
     {4, "Wand verschieben."},
     {4, "Wandstärke verändern."},
     {1, "Öffnungen in der Wand"},
-    {2, "Garagentor"}, {2, "Tür"}, {2, "Fenster"}, {2, "Weitere Verbesserungen"},
+    {2, "Garagentor"},
+    {2, "Tür"},
+    {2, "Fenster"},
+    {2, "Weitere Verbesserungen"},
     {1, "Einfügen verschiedener Elemente"},
-    {2, "Auto einfügen."}, {2, "Möbel einfügen."}, {2, "Löschen der Elemente"},
+    {2, "Auto einfügen."},
+    {2, "Möbel einfügen."},
+    {2, "Löschen der Elemente"},
     {1, "Dachkonstruktion"},
     {2, "Decke"},
     {1, "Satteldach"},
-    {2, "Funktion der Gruppe"}, {2, "Dachflächen zeichnen."}, {2, "Dachfläche aufstellen."},
-    {2, "Dachfläche abschneiden."}, {2, "Dachfläche aufdicken."}, {2, "Dachüberstand"},
+    {2, "Funktion der Gruppe"},
+    {2, "Dachflächen zeichnen."},
+    {2, "Dachfläche aufstellen."},
+    {2, "Dachfläche abschneiden."},
+    {2, "Dachfläche aufdicken."},
+    {2, "Dachüberstand"},
     {1, "Sparren"},
     {2, "Sparren spiegeln."},
     {0, "Zeichnungsauswertung"},
@@ -92,22 +112,58 @@ const Heading kHeadings[] = {
 };
 
 const char* const kIndexTerms[] = {
-    "Bildschirmaufbau", "Pulldown Menüs", "Datei", "Edit", "Bild", "Folie", "Manipulation",
-    "Lineal", "Gruppe", "Attribut", "Fenster", "Cursor", "Parameter", "Elemente", "Vergabe",
-    "Hilfe", "Wände zeichnen.", "Innenwände zeichnen.", "Verbesserungen", "Öffnung in Wand",
-    "Verbesserungen II", "Einfügen von Elementen", "Dachkonstruktion", "Lupe",
-    "Konstruktion eines Satteldaches", "Dachflächen zeichnen.", "Dachflächen aufstellen.",
-    "Dachfläche abschneiden.", "Dachfläche aufdicken.", "Dachüberstand", "Sparren",
-    "Zeichnungsauswertung", "Errechnung von Ansichten", "Grundriss Ausgabe", "Ausplotten",
+    "Bildschirmaufbau",
+    "Pulldown Menüs",
+    "Datei",
+    "Edit",
+    "Bild",
+    "Folie",
+    "Manipulation",
+    "Lineal",
+    "Gruppe",
+    "Attribut",
+    "Fenster",
+    "Cursor",
+    "Parameter",
+    "Elemente",
+    "Vergabe",
+    "Hilfe",
+    "Wände zeichnen.",
+    "Innenwände zeichnen.",
+    "Verbesserungen",
+    "Öffnung in Wand",
+    "Verbesserungen II",
+    "Einfügen von Elementen",
+    "Dachkonstruktion",
+    "Lupe",
+    "Konstruktion eines Satteldaches",
+    "Dachflächen zeichnen.",
+    "Dachflächen aufstellen.",
+    "Dachfläche abschneiden.",
+    "Dachfläche aufdicken.",
+    "Dachüberstand",
+    "Sparren",
+    "Zeichnungsauswertung",
+    "Errechnung von Ansichten",
+    "Grundriss Ausgabe",
+    "Ausplotten",
 };
 
 const char* const kReferences[] = {
-    "k-kreuz", "nullpunkt", "pulldown", "dateimenu", "editmenu", "bildmenu", "foliemenu",
-    "manipmenu", "linealmenu", "gruppemenu", "attribmenu", "fensmenu", "cursmenu", "paramenu",
-    "elemmenu", "vergmenu", "hilfemenu", "mauerausrichtung", "nullpunkt", "die-maus",
-    "entscheidung", "raster", "k-eingabe", "3dkoor", "entscheidung", "hilfslinien",
-    "maueroeffnungen", "element", "rechnen", "elemente", "Bibliothek", "3punkte", "Gruppe",
-    "linie", "rechnen", "k-kreuz", "plotten", "2d", "plotten", "techn-plotter", "techn-druck",
+    "k-kreuz",       "nullpunkt",   "pulldown",
+    "dateimenu",     "editmenu",    "bildmenu",
+    "foliemenu",     "manipmenu",   "linealmenu",
+    "gruppemenu",    "attribmenu",  "fensmenu",
+    "cursmenu",      "paramenu",    "elemmenu",
+    "vergmenu",      "hilfemenu",   "mauerausrichtung",
+    "nullpunkt",     "die-maus",    "entscheidung",
+    "raster",        "k-eingabe",   "3dkoor",
+    "entscheidung",  "hilfslinien", "maueroeffnungen",
+    "element",       "rechnen",     "elemente",
+    "Bibliothek",    "3punkte",     "Gruppe",
+    "linie",         "rechnen",     "k-kreuz",
+    "plotten",       "2d",          "plotten",
+    "techn-plotter", "techn-druck",
 };
 
 struct Picture {
@@ -224,16 +280,17 @@ TEST(Tutorial, ChaptersHeadingsIndexTermsAndReferencesStandAsTheDocumentOrdersTh
   EXPECT_EQ(index, std::vector<std::string>(std::begin(kIndexTerms), std::end(kIndexTerms)));
   EXPECT_EQ(std::set<std::string>(index.begin(), index.end()).size(), index.size());
   // The index shows terms, not the headings they stand for.
-  for (const char* heading : {"Zeiger", "Tutorial/ Hilfe", "Nacharbeiten", "Dachfläche aufstellen."})
+  for (const char* heading :
+       {"Zeiger", "Tutorial/ Hilfe", "Nacharbeiten", "Dachfläche aufstellen."})
     EXPECT_EQ(std::count(index.begin(), index.end(), heading), 0) << heading;
   // The chapter's own index term follows its info block.
-  const auto chapter2 = std::find(calls.begin(), calls.end(), Call{"qmDoc_Chapter", "Zeichnungsauswertung"});
+  const auto chapter2 =
+      std::find(calls.begin(), calls.end(), Call{"qmDoc_Chapter", "Zeichnungsauswertung"});
   ASSERT_LT(chapter2 + 2, calls.end());
   EXPECT_EQ(*(chapter2 + 2), (Call{"qmDoc_SetIndex", "Zeichnungsauswertung"}));
 
   const std::vector<std::string> references = firstArguments(calls, "qmDoc_SetReferenz");
-  EXPECT_EQ(references,
-            std::vector<std::string>(std::begin(kReferences), std::end(kReferences)));
+  EXPECT_EQ(references, std::vector<std::string>(std::begin(kReferences), std::end(kReferences)));
   EXPECT_EQ(std::set<std::string>(references.begin(), references.end()).size(), 36u);
 }
 
@@ -264,9 +321,9 @@ TEST(Tutorial, EveryPictureIsADialogPictureFollowedByItsLabel) {
 TEST(Tutorial, UsesOnlyItsCallKindsAndTwoRunsAreIdentical) {
   const std::vector<Call> first = tutorialCalls();
   const std::set<std::string> allowed = {
-      "qmDoc_Chapter",   "qmDoc_BeginTextInfoBlock", "qmDoc_EndTextInfoBlock",
-      "qmDoc_Header",    "qmDoc_SetIndex",           "qmDoc_SetReferenz",
-      "qmDoc_SetLabel",  "qmDoc_Text",               "qmDoc_DisplayImage"};
+      "qmDoc_Chapter",     "qmDoc_BeginTextInfoBlock", "qmDoc_EndTextInfoBlock", "qmDoc_Header",
+      "qmDoc_SetIndex",    "qmDoc_SetReferenz",        "qmDoc_SetLabel",         "qmDoc_Text",
+      "qmDoc_DisplayImage"};
   for (const Call& call : first) EXPECT_TRUE(allowed.count(call[0])) << call[0];
   EXPECT_EQ(tutorialCalls(), first) << "the counting pass and the output pass must match";
   EXPECT_EQ(qmUser_DocDokumentationTutorial(nullptr, nullptr, nullptr), 0);
@@ -292,12 +349,18 @@ TEST(Tutorial, BlocksEndWithALineFeedWhereMarkedAndKeepTheirLiteralPieces) {
     bool lineFeed;
   };
   const Block blocks[] = {
-      {"Bildschirmaufbau", 0, 0, false}, {"Bildschirmaufbau", 0, 1, true},
-      {"Bildschirmaufbau", 0, 2, false}, {"Folie", 0, 0, true},
-      {"Manipulation", 0, 0, false},     {"Möbel einfügen.", 0, 0, false},
-      {"Möbel einfügen.", 0, 1, false},  {"Dachüberstand", 0, 2, false},
-      {"Sparren", 0, 0, false},          {"Sparren", 0, 1, true},
-      {"Grundriss Ausgabe", 0, 0, false}, {"Grundriss betexten und vermessen.", 0, 3, false},
+      {"Bildschirmaufbau", 0, 0, false},
+      {"Bildschirmaufbau", 0, 1, true},
+      {"Bildschirmaufbau", 0, 2, false},
+      {"Folie", 0, 0, true},
+      {"Manipulation", 0, 0, false},
+      {"Möbel einfügen.", 0, 0, false},
+      {"Möbel einfügen.", 0, 1, false},
+      {"Dachüberstand", 0, 2, false},
+      {"Sparren", 0, 0, false},
+      {"Sparren", 0, 1, true},
+      {"Grundriss Ausgabe", 0, 0, false},
+      {"Grundriss betexten und vermessen.", 0, 3, false},
       {"Fenster", 1, 0, true},
   };
   for (const Block& b : blocks) {
@@ -348,43 +411,173 @@ struct Section {
 // The built entries each section must name: the menu sections their bar
 // titles, the steps the commands they walk through.
 const Section kSections[] = {
-    {"Datei", 0, {{"Datei"}, {"Datei › Laden", "Alt-l"}, {"Datei › Speichern", "Alt s"}, {"Datei › Import"}, {"Datei › Export"}, {"Datei › Druck", "Alt o"}}},
+    {"Datei",
+     0,
+     {{"Datei"},
+      {"Datei › Laden", "Alt-l"},
+      {"Datei › Speichern", "Alt s"},
+      {"Datei › Import"},
+      {"Datei › Export"},
+      {"Datei › Druck", "Alt o"}}},
     {"Edit", 0, {{"Edit"}, {"Edit › Wand › Wand", "F3"}}},
-    {"Bild", 0, {{"Bild"}, {"Bild › Verdeckte Kanten", "Shift Strg v"}, {"Bild › 7 Ansichten"}, {"Bild › Grundriss", "Shift Strg g"}}},
-    {"Folie", 0, {{"Folie"}, {"Folie › Folien ein oder aus"}, {"Folie › Eintrag auf Folie setzen.", "Alt-5"}}},
+    {"Bild",
+     0,
+     {{"Bild"},
+      {"Bild › Verdeckte Kanten", "Shift Strg v"},
+      {"Bild › 7 Ansichten"},
+      {"Bild › Grundriss", "Shift Strg g"}}},
+    {"Folie",
+     0,
+     {{"Folie"}, {"Folie › Folien ein oder aus"}, {"Folie › Eintrag auf Folie setzen.", "Alt-5"}}},
     {"Manipulation", 0, {{"Manipulation"}, {"Manipulation › Kopieren & Verschieben", "Strg c"}}},
     {"Lineal", 0, {{"Lineal"}}},
     {"Gruppe", 0, {{"Gruppe"}}},
-    {"Attribut", 0, {{"Attribut"}, {"Attribut › Abfrage Eintrag"}, {"Attribut › Verwendete Textur"}}},
-    {"Fenster", 0, {{"Fens"}, {"Fens › Vorderansicht", "Strg v"}, {"Fens › Axonometrie", "Alt a"}, {"Fens › Zeichnung einpassen.", "F4"}, {"Fens › Darstellung", "Strg p"}, {"Fens › Fenster"}}},
-    {"Zeiger", 0, {{"Zeiger"}, {"Zeiger › Parameter"}, {"Zeiger › Orthogonal"}, {"Zeiger › Winkel"}, {"Zeiger › Winkel von Linie"}, {"Zeiger › Kreuzzeiger"}}},
-    {"Parameter", 0, {{"Zeiger › Parameter"}, {"Fens › Darstellung", "Strg p"}, {"Datei › Einstellung › Bildschirm"}, {"Datei › Einstellung › Einstellung speichern."}}},
+    {"Attribut",
+     0,
+     {{"Attribut"}, {"Attribut › Abfrage Eintrag"}, {"Attribut › Verwendete Textur"}}},
+    {"Fenster",
+     0,
+     {{"Fens"},
+      {"Fens › Vorderansicht", "Strg v"},
+      {"Fens › Axonometrie", "Alt a"},
+      {"Fens › Zeichnung einpassen.", "F4"},
+      {"Fens › Darstellung", "Strg p"},
+      {"Fens › Fenster"}}},
+    {"Zeiger",
+     0,
+     {{"Zeiger"},
+      {"Zeiger › Parameter"},
+      {"Zeiger › Orthogonal"},
+      {"Zeiger › Winkel"},
+      {"Zeiger › Winkel von Linie"},
+      {"Zeiger › Kreuzzeiger"}}},
+    {"Parameter",
+     0,
+     {{"Zeiger › Parameter"},
+      {"Fens › Darstellung", "Strg p"},
+      {"Datei › Einstellung › Bildschirm"},
+      {"Datei › Einstellung › Einstellung speichern."}}},
     {"Elemente", 0, {{"Elem"}, {"Elem › Element 3P"}}},
-    {"Vergabe", 0, {{"Vergabe"}, {"Vergabe › Textur"}, {"Vergabe › Flächenberechnung"}, {"Vergabe › Massen"}, {"Vergabe › Massen › Massen Ausgabe"}}},
+    {"Vergabe",
+     0,
+     {{"Vergabe"},
+      {"Vergabe › Textur"},
+      {"Vergabe › Flächenberechnung"},
+      {"Vergabe › Massen"},
+      {"Vergabe › Massen › Massen Ausgabe"}}},
     {"Tutorial/ Hilfe", 0, {{"Hilfe"}, {"Hilfe › Handbuch Tutor"}, {"Hilfe › Handbuch Referenz"}}},
-    {"Wände zeichnen.", 0, {{"Edit › Wand › Wand", "F3"}, {"Edit › Wand › Aktualisieren der Höhe."}, {"Edit › Wand › Verbinden", "Alt 3"}, {"Fens › Axonometrie", "Alt a"}, {"Fens › Zeichnung einpassen.", "F4"}}},
-    {"Innenwände zeichnen.", 0, {{"Edit › Wand › Wand", "F3"}, {"Edit › Aktueller Punkt", "Strg 1"}, {"Zeiger › Orthogonal"}, {"Lineal › 1P parallel & Distanz", "Shift F9"}, {"Lineal › Hilfslinien löschen.", "Alt 9"}, {"Datei › Speichern", "Alt s"}}},
-    {"Wand verschieben.", 0, {{"Manipulation › Eckpunkte verschieben.", "Strg F12"}, {"Edit › Wand › Auffrischen", "Strg Alt 3"}}},
+    {"Wände zeichnen.",
+     0,
+     {{"Edit › Wand › Wand", "F3"},
+      {"Edit › Wand › Aktualisieren der Höhe."},
+      {"Edit › Wand › Verbinden", "Alt 3"},
+      {"Fens › Axonometrie", "Alt a"},
+      {"Fens › Zeichnung einpassen.", "F4"}}},
+    {"Innenwände zeichnen.",
+     0,
+     {{"Edit › Wand › Wand", "F3"},
+      {"Edit › Aktueller Punkt", "Strg 1"},
+      {"Zeiger › Orthogonal"},
+      {"Lineal › 1P parallel & Distanz", "Shift F9"},
+      {"Lineal › Hilfslinien löschen.", "Alt 9"},
+      {"Datei › Speichern", "Alt s"}}},
+    {"Wand verschieben.",
+     0,
+     {{"Manipulation › Eckpunkte verschieben.", "Strg F12"},
+      {"Edit › Wand › Auffrischen", "Strg Alt 3"}}},
     {"Wandstärke verändern.", 0, {{"Edit › Wand › Aktualisiert die Breite."}}},
-    {"Öffnungen in der Wand", 0, {{"Edit › Wand › Fenster/Tür › Verwende bestehende Wandöffnung", "F12"}, {"Edit › Wand › Fenster/Tür › Erzeuge und verwende Wandöffnungen."}, {"Edit › Wand › Fenster/Tür › Skalierbare Wandöffnungen › Einfügen Wandöffnung, skalierbar", "Shift F12"}}},
-    {"Garagentor", 0, {{"Edit › Wand › Fenster/Tür › Skalierbare Wandöffnungen › Einfügen Wandöffnung, skalierbar", "Shift F12"}}},
+    {"Öffnungen in der Wand",
+     0,
+     {{"Edit › Wand › Fenster/Tür › Verwende bestehende Wandöffnung", "F12"},
+      {"Edit › Wand › Fenster/Tür › Erzeuge und verwende Wandöffnungen."},
+      {"Edit › Wand › Fenster/Tür › Skalierbare Wandöffnungen › Einfügen Wandöffnung, skalierbar",
+       "Shift F12"}}},
+    {"Garagentor",
+     0,
+     {{"Edit › Wand › Fenster/Tür › Skalierbare Wandöffnungen › Einfügen Wandöffnung, skalierbar",
+       "Shift F12"}}},
     {"Weitere Verbesserungen", 0, {{"Manipulation › Verschieben", "F6"}}},
-    {"Auto einfügen.", 0, {{"Elem › Element 1P"}, {"Elem › Element 3P"}, {"Manipulation › Verschieben", "F6"}, {"Elem › Volldarstellung komplett", "Strg n"}}},
+    {"Auto einfügen.",
+     0,
+     {{"Elem › Element 1P"},
+      {"Elem › Element 3P"},
+      {"Manipulation › Verschieben", "F6"},
+      {"Elem › Volldarstellung komplett", "Strg n"}}},
     {"Möbel einfügen.", 0, {{"Elem › Element 3P"}}},
     {"Löschen der Elemente", 0, {{"Edit › Löschen", "Alt 2"}, {"Edit › Zurück", "Strg z"}}},
-    {"Decke", 0, {{"Edit › Fläche › Fläche", "F2"}, {"Fens › Fenster › Ausschnitt", "Strg l"}, {"Fens › Fenster › Ausschnitt zurück", "Strg w"}, {"Edit › Körper › Körper aus 1 Fläche in Z", "Strg ö"}}},
-    {"Funktion der Gruppe", 0, {{"Gruppe › Außenwand"}, {"Gruppe › Eintrag", "F10"}, {"Gruppe › Zurücksetzen", "Alt 0"}, {"Manipulation › Kopieren & Verschieben", "Strg c"}, {"Gruppe › Ausschnitt Eckpunkte", "Shift F10"}, {"Manipulation › Eckpunkte verschieben.", "Strg F12"}, {"Fens › Vorderansicht", "Strg v"}}},
-    {"Dachflächen zeichnen.", 0, {{"Fens › Aufsicht", "Shift F4"}, {"Lineal › 2P geteilt Teilungsanzahl"}, {"Edit › Linie › Linie", "Shift-F2"}, {"Edit › Fläche › Fläche", "F2"}}},
-    {"Dachfläche aufstellen.", 0, {{"Edit › Dach › Aufstellen"}, {"Fens › Vorderansicht", "Strg v"}}},
-    {"Dachfläche abschneiden.", 0, {{"Edit › Schneiden › Abschneiden"}, {"Gruppe › Eintrag", "F10"}}},
+    {"Decke",
+     0,
+     {{"Edit › Fläche › Fläche", "F2"},
+      {"Fens › Fenster › Ausschnitt", "Strg l"},
+      {"Fens › Fenster › Ausschnitt zurück", "Strg w"},
+      {"Edit › Körper › Körper aus 1 Fläche in Z", "Strg ö"}}},
+    {"Funktion der Gruppe",
+     0,
+     {{"Gruppe › Außenwand"},
+      {"Gruppe › Eintrag", "F10"},
+      {"Gruppe › Zurücksetzen", "Alt 0"},
+      {"Manipulation › Kopieren & Verschieben", "Strg c"},
+      {"Gruppe › Ausschnitt Eckpunkte", "Shift F10"},
+      {"Manipulation › Eckpunkte verschieben.", "Strg F12"},
+      {"Fens › Vorderansicht", "Strg v"}}},
+    {"Dachflächen zeichnen.",
+     0,
+     {{"Fens › Aufsicht", "Shift F4"},
+      {"Lineal › 2P geteilt Teilungsanzahl"},
+      {"Edit › Linie › Linie", "Shift-F2"},
+      {"Edit › Fläche › Fläche", "F2"}}},
+    {"Dachfläche aufstellen.",
+     0,
+     {{"Edit › Dach › Aufstellen"}, {"Fens › Vorderansicht", "Strg v"}}},
+    {"Dachfläche abschneiden.",
+     0,
+     {{"Edit › Schneiden › Abschneiden"}, {"Gruppe › Eintrag", "F10"}}},
     {"Dachfläche aufdicken.", 0, {{"Edit › Dach › Aufdicken"}, {"Gruppe › Zurücksetzen", "Alt 0"}}},
-    {"Dachüberstand", 0, {{"Lineal › 1P parallel & Distanz", "Shift F9"}, {"Gruppe › Eintrag", "F10"}, {"Manipulation › Eckpunkte verschieben.", "Strg F12"}, {"Fens › Axonometrie", "Alt a"}, {"Fens › Darstellung", "Strg p"}}},
-    {"Sparren", 0, {{"Fens › Seitenansicht links", "Strg 4"}, {"Edit › Fläche › Fläche", "F2"}, {"Edit › Körper › Körper aus 1 Fläche frei"}, {"Manipulation › Verschieben", "F6"}, {"Lineal › Abfragen › Abstand", "Shift Strg 9"}, {"Manipulation › Kopieren & Verschieben", "Strg c"}}},
-    {"Sparren spiegeln.", 0, {{"Gruppe › Eintrag", "F10"}, {"Manipulation › Kopieren & Spiegeln", "Alt 6"}}},
-    {"Ansichten errechnen.", 0, {{"Bild › Verdeckte Kanten", "Shift Strg v"}, {"Fens › Axonometrie", "Alt a"}, {"Datei › Laden", "Alt-l"}, {"Fens › Vorderansicht", "Strg v"}, {"Bild › 7 Ansichten"}}},
+    {"Dachüberstand",
+     0,
+     {{"Lineal › 1P parallel & Distanz", "Shift F9"},
+      {"Gruppe › Eintrag", "F10"},
+      {"Manipulation › Eckpunkte verschieben.", "Strg F12"},
+      {"Fens › Axonometrie", "Alt a"},
+      {"Fens › Darstellung", "Strg p"}}},
+    {"Sparren",
+     0,
+     {{"Fens › Seitenansicht links", "Strg 4"},
+      {"Edit › Fläche › Fläche", "F2"},
+      {"Edit › Körper › Körper aus 1 Fläche frei"},
+      {"Manipulation › Verschieben", "F6"},
+      {"Lineal › Abfragen › Abstand", "Shift Strg 9"},
+      {"Manipulation › Kopieren & Verschieben", "Strg c"}}},
+    {"Sparren spiegeln.",
+     0,
+     {{"Gruppe › Eintrag", "F10"}, {"Manipulation › Kopieren & Spiegeln", "Alt 6"}}},
+    {"Ansichten errechnen.",
+     0,
+     {{"Bild › Verdeckte Kanten", "Shift Strg v"},
+      {"Fens › Axonometrie", "Alt a"},
+      {"Datei › Laden", "Alt-l"},
+      {"Fens › Vorderansicht", "Strg v"},
+      {"Bild › 7 Ansichten"}}},
     {"Grundriss Ausgabe", 0, {{"Bild › Grundriss", "Shift Strg g"}}},
-    {"Grundriss betexten und vermessen.", 0, {{"Lineal › 1P axial", "F9"}, {"Edit › Maß › Zeichnung horizontal", "F8"}, {"Edit › Maß › Zeichnung vertikal", "Shift F8"}, {"Edit › Maß › Attribute anpassen."}, {"Edit › Maß › Maßtext verschieben.", "Shift Strg 8"}, {"Edit › Maß › Maßtext überarbeiten.", "Strg F8"}, {"Edit › Maß › Automatisch"}, {"Edit › Maß › Aktualisiere Referenzbemaßung."}}},
-    {"Tutorial/ Zeichnung ausplotten.", 0, {{"Edit › Text › Schreiben", "F7"}, {"Edit › Text › Attribute anpassen.", "Shift F7"}, {"Edit › Text › Textinhalt überarbeiten.", "Alt 7"}, {"Datei › Neu", "Alt n"}, {"Elem › Element 1P"}, {"Elem › Element gesamt skalieren."}, {"Datei › Druck", "Alt o"}}},
+    {"Grundriss betexten und vermessen.",
+     0,
+     {{"Lineal › 1P axial", "F9"},
+      {"Edit › Maß › Zeichnung horizontal", "F8"},
+      {"Edit › Maß › Zeichnung vertikal", "Shift F8"},
+      {"Edit › Maß › Attribute anpassen."},
+      {"Edit › Maß › Maßtext verschieben.", "Shift Strg 8"},
+      {"Edit › Maß › Maßtext überarbeiten.", "Strg F8"},
+      {"Edit › Maß › Automatisch"},
+      {"Edit › Maß › Aktualisiere Referenzbemaßung."}}},
+    {"Tutorial/ Zeichnung ausplotten.",
+     0,
+     {{"Edit › Text › Schreiben", "F7"},
+      {"Edit › Text › Attribute anpassen.", "Shift F7"},
+      {"Edit › Text › Textinhalt überarbeiten.", "Alt 7"},
+      {"Datei › Neu", "Alt n"},
+      {"Elem › Element 1P"},
+      {"Elem › Element gesamt skalieren."},
+      {"Datei › Druck", "Alt o"}}},
 };
 
 TEST(TutorialCommands, EachSectionNamesItsBuiltEntries) {
@@ -396,7 +589,8 @@ TEST(TutorialCommands, EachSectionNamesItsBuiltEntries) {
     ASSERT_FALSE(text.empty());
     for (const manual_commands::NamedCommand& command : section.commands) {
       EXPECT_TRUE(contains(text, std::string("„") + command.path + "“"))
-          << command.path << " not named in\n" << text;
+          << command.path << " not named in\n"
+          << text;
       if (command.key != nullptr) {
         EXPECT_TRUE(contains(text, command.key)) << command.key << " not named in\n" << text;
       }
@@ -506,8 +700,8 @@ TidyRun tidyOf(const std::string& page) {
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   const char* argv[] = {"tidy", "-errors", "-q", page.c_str(), nullptr};
   pid_t pid = -1;
-  const int started = ::posix_spawnp(&pid, "tidy", &actions, nullptr,
-                                     const_cast<char* const*>(argv), environ);
+  const int started =
+      ::posix_spawnp(&pid, "tidy", &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (started != 0) {
     run.output = "tidy could not be started";
@@ -567,7 +761,8 @@ TEST_F(TutorHtml, BothWritersGiveAPageTidyAcceptsWithTheAngleBracketsVisible) {
     EXPECT_TRUE(contains(html, page.chapter));
     const TidyRun tidy = tidyOf(path);
     ASSERT_TRUE(tidy.ended && WIFEXITED(tidy.status) && WEXITSTATUS(tidy.status) < 2)
-        << "tidy status " << tidy.status << "\n" << tidy.output;
+        << "tidy status " << tidy.status << "\n"
+        << tidy.output;
     EXPECT_FALSE(contains(tidy.output, "Error:")) << tidy.output;
   }
 }
