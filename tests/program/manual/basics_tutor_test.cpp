@@ -278,7 +278,14 @@ const Exercise kExercises[] = {
     {"Firstlinie", {{"Lineal › Flächenschnitte › 2 Dachflächen"}}},
     {"Verschneiden der Gaube gegen das Hauptdach.", {{"Edit › Schneiden › Durchschneiden"}}},
     {"Eintrag schneiden.", {{"Edit › Schneiden › Abschneiden"}}},
-    {"4.2. Lauflinie zeichnen.", {{"Lineal › Lauflinie abteilen."}}},
+    {"3.6. Kontrolle der Parameter",
+     {{"Lineal › Abfragen › Steigung"}, {"Lineal › Abfragen › Abstand"}, {"Lineal › Abfragen › Punkt"}}},
+    {"4.2. Lauflinie zeichnen.",
+     {{"Lineal › Lauflinie abteilen."},
+      {"Fens › Aufsicht", "Shift F4"},
+      {"Edit › Fläche › Fläche", "F2"},
+      {"Manipulation › Kopieren & Platzieren"},
+      {"Lineal › Hilfslinien löschen.", "Alt 9"}}},
 };
 
 // The texts from the first heading `heading` up to the next heading.
