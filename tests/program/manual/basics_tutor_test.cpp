@@ -190,6 +190,15 @@ struct Exercise {
 };
 
 const Exercise kExercises[] = {
+    {"Anlegen des Grundrisses",
+     {{"Gruppe › Löschen"}, {"Lineal › Winkelhalbierende 2L"}, {"Edit › Dach › Aufstellen"}}},
+    {"Durchgangspunkt", {{"Lineal › Flächenschnitte › Linie mit Fläche"}, {"Lineal › Abfragen › Punkt"}}},
+    {"Verschneiden der Gaube gegen das Hauptdach.",
+     {{"Edit › Schneiden › Durchschneiden", "Shift Strg F12"},
+      {"Edit › Löschen", "Alt 2"},
+      {"Edit › Körper › Boole › Subtrahieren"}}},
+    {"Fenster für Dachgaube",
+     {{"Elem › Element 3P"}, {"Edit › Wand › Fenster/Tür › Verwende bestehende Wandöffnung", "F12"}}},
     {"Zeichnen", {{"Edit › Linie › Linie"}, {"Zeiger › Orthogonal"}}},
     {"Übung 1",
      {{"Datei › Einstellung › Bildschirm"},
