@@ -190,6 +190,10 @@ struct Exercise {
 };
 
 const Exercise kExercises[] = {
+    // The first of the two sections of this name, that of the gable roof.
+    {"Fläche projizieren.",
+     {{"Edit › Fläche › Projektion in Z", "Shift Strg p"},
+      {"Edit › Fläche › Projektion kopieren in Z-Richtung."}}},
     {"Skalieren: J (linke Maustaste)8 A für (a)alle",
      {{"Elem › Element gesamt skalieren."},
       {"Elem › Element über Maus skalieren."},
@@ -312,8 +316,12 @@ const Exercise kExercises[] = {
       {"Manipulation › Platzieren", "Strg 6"}}},
     {"Verdeckte Kanten", {{"Bild › Verdeckte Kanten"}}},
     {"Dachkonstruktion", {{"Edit › Dach › Aufstellen"}}},
-    {"1P & Raumwinkel", {{"Lineal › 1P & Raumwinkel"}}},
-    {"Körper aus Fläche", {{"Edit › Dach › Aufdicken"}}},
+    {"1P & Raumwinkel",
+     {{"Lineal › 1P & Raumwinkel", "Strg 9"},
+      {"Fens › Vorderansicht", "Strg v"},
+      {"Lineal › Abfragen › Punkt"},
+      {"Lineal › Abfragen › Winkel"}}},
+    {"Körper aus Fläche", {{"Edit › Dach › Aufdicken"}, {"Edit › Schneiden › Abschneiden"}}},
     {"Schnitt Fläche mit Fläche", {{"Lineal › Flächenschnitte › Fläche mit Fläche"}}},
     {"Firstlinie", {{"Lineal › Flächenschnitte › 2 Dachflächen"}}},
     {"Verschneiden der Gaube gegen das Hauptdach.", {{"Edit › Schneiden › Durchschneiden"}}},
