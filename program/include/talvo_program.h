@@ -107,4 +107,5 @@ int artikel_by_gewerk_sl(Widget widget, ViewRecord* owner, XtPointer mode);
 // document functions into the open document.
 extern "C" int qmUser_DocDokumentationUser(Widget widget, XtPointer clientData,
                                            XtPointer callData);
-int qmUser_DocDokumentationTutorial(Widget widget, XtPointer clientData, XtPointer callData);
+extern "C" int qmUser_DocDokumentationTutorial(Widget widget, XtPointer clientData,
+                                               XtPointer callData);

@@ -1,0 +1,395 @@
+// The tutorial and the basics tutor printed: "Hilfe › Handbuch Tutor"
+// chosen in the program's menu bar as a user would (XTest), the printer
+// definition that copies the spool to a file chosen through the answer
+// queue, the spool read back with ps2pdf13 and pdftotext; the basics tutor
+// as the writer of a printed view document. No picture files are there:
+// each picture is traced once per pass and still listed.
+#include "report_fixture.h"
+
+#include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "talvo_test_toolkit.h"
+
+#include "manual_chapters.h"
+#include "manual_record.h"
+#include "menu_support.h"
+
+#include "qm_answers.h"
+#include "qm_documents.h"
+#include "qm_docviews.h"
+#include "qm_mail.h"
+#include "qm_menu.h"
+#include "qm_parameters.h"
+#include "qm_trace.h"
+#include "qm_windows.h"
+#include "talvo_program.h"
+
+#include <X11/Xlib.h>
+#include <Xm/Xm.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace tutor_print_test {
+
+using manual_test::Call;
+using talvo_test::contains;
+
+std::vector<Call> recorded;
+void recordCall(const char* operation, int count, const char* const* arguments) {
+  Call call{operation};
+  for (int i = 0; i < count; ++i) call.emplace_back(arguments[i]);
+  recorded.push_back(call);
+}
+
+// The printed document on a definition that copies the spool to a file.
+class TutorPrint : public report_test::ReportFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
+    setProgrammName("Talvo");
+    report_test::Values copyToFile;
+    copyToFile.mode = "2";
+    writeDefinition("datei.prd", definitionText(copyToFile));
+    menu_test::useTestDirectories();  // an empty picture folder
+    const std::string tmp = talvo_test::workPath("tutor-tmp");
+    std::filesystem::create_directories(tmp);
+    qm_field::fillTerminated(talvosys.directory[SYSDIR_TMP], tmp);
+    qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PRINTERS], printerPath(""));
+    qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], talvo_test::workPath(""));
+    recorded.clear();
+    qmDoc_SetCallRecorder(recordCall);
+  }
+  void TearDown() override {
+    qmDoc_SetCallRecorder(nullptr);
+    qmDoc_document.doc_outp = 2;
+    qmDoc_document.indexing = 0;
+    qmDoc_document.pageNumbers = 0;
+    if (qmDoc_document.report != nullptr) qm_FreeCBMemory(&qmDoc_document.report);
+    qm_ClearAnswers();
+    ReportFixture::TearDown();
+  }
+
+  // Queues the choice of the copying definition and of the copy's file;
+  // that file.
+  std::string queuePrintedRun(const std::string& name) {
+    const std::string target = talvo_test::workPath(name + ".ps");
+    std::filesystem::remove(target);
+    qm_QueueAnswer(-1);
+    qm_QueueTextAnswer(printerPath("datei.prd").c_str());
+    qm_QueueAnswer(-1);
+    qm_QueueTextAnswer(target.c_str());
+    return target;
+  }
+
+  // The pages of a PostScript file as pdftotext -layout reads them.
+  std::vector<std::string> pages(const std::string& ps) {
+    const std::string pdf = ps + ".pdf", text = ps + ".txt";
+    const talvo_test::ChildResult convert = report_test::run({"ps2pdf13", ps, pdf});
+    EXPECT_TRUE(convert.exited && convert.status == 0) << "ps2pdf13: " << convert.err;
+    const talvo_test::ChildResult read = report_test::run({"pdftotext", "-layout", pdf, text});
+    EXPECT_TRUE(read.exited && read.status == 0) << "pdftotext: " << read.err;
+    std::vector<std::string> result;
+    std::string page;
+    for (char c : talvo_test::readFile(text)) {
+      if (c != '\f') {
+        page += c;
+        continue;
+      }
+      result.push_back(page);
+      page.clear();
+    }
+    if (!page.empty()) result.push_back(page);
+    // The printed font shows the ASCII quote as the typographic right quote,
+    // which pdftotext reads back as such.
+    for (std::string& p : result)
+      for (std::size_t at; (at = p.find("\xE2\x80\x99")) != std::string::npos;)
+        p.replace(at, 3, "'");
+    return result;
+  }
+};
+
+// The index of the first page from `from` on with a line that reads `line`
+// (blanks around it aside), or -1.
+int pageWithLine(const std::vector<std::string>& pages, const std::string& line, int from = 0) {
+  const std::regex alone("(^|\\n)\\s*" + line + "\\s*(\\n|$)");
+  for (int i = std::max(from, 0); i < static_cast<int>(pages.size()); ++i)
+    if (std::regex_search(pages[i], alone)) return i;
+  return -1;
+}
+
+// The index of the page whose footer reads "Seite N", or -1.
+int pageNumbered(const std::vector<std::string>& pages, int number) {
+  const std::regex footer("Seite " + std::to_string(number) + "(?![0-9])");
+  for (int i = 0; i < static_cast<int>(pages.size()); ++i)
+    if (std::regex_search(pages[i], footer)) return i;
+  return -1;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The contents lines ("heading … page") between the page headed "Inhalt"
+// and the first counted page.
+struct ContentsLine {
+  std::string heading;
+  int page;
+};
+std::vector<ContentsLine> contentsOf(const std::vector<std::string>& pages) {
+  std::vector<ContentsLine> lines;
+  const int first = pageWithLine(pages, "Inhalt");
+  const int body = pageNumbered(pages, 1);
+  if (first < 0 || body < 0) return lines;
+  static const std::regex entry(R"(^\s*(\S.*\S)\s{2,}([0-9]+)\s*$)");
+  for (int p = first; p < body; ++p) {
+    for (const std::string& line : linesOf(pages[p])) {
+      std::smatch m;
+      if (std::regex_match(line, m, entry)) lines.push_back({m[1], std::stoi(m[2])});
+    }
+  }
+  return lines;
+}
+
+// Each run of a writer in the recording: from its first call through the
+// closing call of its last chapter.
+std::vector<std::vector<Call>> runsOf(const std::vector<Call>& calls, const Call& first,
+                                      int chapters) {
+  std::vector<std::vector<Call>> runs;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i] != first) continue;
+    std::vector<Call> run;
+    int closed = 0;
+    for (std::size_t j = i; j < calls.size() && closed < chapters; ++j) {
+      run.push_back(calls[j]);
+      if (calls[j][0] == "qmDoc_EndTextInfoBlock") ++closed;
+    }
+    runs.push_back(run);
+  }
+  return runs;
+}
+
+// The window of a top level under the pointer.
+Window windowUnderPointer(Display* display) {
+  Window root = None, child = None;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int mask = 0;
+  XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask);
+  return child;
+}
+
+// Points at the middle of the widget, waits until its shell is the window
+// under the pointer (raising it and the program's window, which other
+// tests' windows may cover), clicks the left button as a user would and
+// waits for `done`, at most `milliseconds`.
+void clickOn(Widget widget, Widget top, const std::function<bool()>& done, const char* step,
+             int milliseconds) {
+  Display* display = XtDisplay(widget);
+  ASSERT_TRUE(talvo_test::pumpUntil(
+      top, [widget] { return talvo_test::isViewable(widget); }, 10000))
+      << "waited for " << step << " to be shown";
+  Widget shell = widget;
+  while (!XtIsShell(shell)) shell = XtParent(shell);
+  Dimension width = 0, height = 0;
+  XtVaGetValues(widget, XmNwidth, &width, XmNheight, &height, nullptr);
+  Position x = 0, y = 0;
+  XtTranslateCoords(widget, static_cast<Position>(width / 2), static_cast<Position>(height / 2), &x,
+                    &y);
+  ASSERT_TRUE(talvo_test::movePointer(display, x, y, 10)) << step;
+  ASSERT_TRUE(talvo_test::pumpUntil(
+      top,
+      [&] {
+        XRaiseWindow(display, XtWindow(top));
+        if (shell != top) XRaiseWindow(display, XtWindow(shell));
+        return windowUnderPointer(display) == XtWindow(shell);
+      },
+      10000))
+      << step << " stays covered";
+  ASSERT_TRUE(talvo_test::xdotool({"click", "1"}, 10)) << step;
+  ASSERT_TRUE(talvo_test::pumpUntil(top, done, milliseconds))
+      << "waited after the click on " << step;
+}
+
+// A run as printed: the facade's own heading of each chapter title left out.
+std::vector<Call> withoutChapterHeadings(const std::vector<Call>& run) {
+  std::vector<Call> calls;
+  for (const Call& call : run) {
+    if (!calls.empty() && calls.back()[0] == "qmDoc_Chapter" &&
+        call == Call{"qmDoc_Header", "1", calls.back()[1]})
+      continue;
+    calls.push_back(call);
+  }
+  return calls;
+}
+
+using TutorialPrintEndToEnd = TutorPrint;
+
+TEST_F(TutorialPrintEndToEnd, HandbuchTutorPrintsTheTutorialWithContentsPicturesAndIndex) {
+  talvo_test::PointerLock lock;
+  TALVO_REQUIRE_DISPLAY(display);
+  static_cast<void>(display);
+  modul_init_mode = 1;
+  Widget form = nullptr;
+  MenuDescription* bar = menu_test::buildProgramMenuBar(&form);
+  ASSERT_NE(bar, nullptr);
+  // Away from the origin, where other tests open their windows, and wide
+  // enough for the bar to keep its menus in one row.
+  XtVaSetValues(XtParent(form), XmNx, 10, XmNy, 500, XmNwidth, 1260, nullptr);
+  XtVaSetValues(form, XmNwidth, 1260, nullptr);
+  talvo_test::settle(form);
+  int help = -1;
+  for (int e = 0; e < bar->entryCount; ++e)
+    if (bar->label[e] != nullptr && std::string(bar->label[e]) == "Hilfe") help = e;
+  const int tutor = menu_test::entryOf(*bar, "Handbuch Tutor", "Hilfe");
+  ASSERT_GE(help, 0);
+  ASSERT_GE(tutor, 0);
+  const std::string target = queuePrintedRun("tutor");
+  markTrace();
+
+  Widget top = XtParent(form);
+  Widget entry = bar->widget[tutor];
+  ASSERT_NO_FATAL_FAILURE(clickOn(
+      bar->widget[help], top, [entry] { return talvo_test::isViewable(entry); }, "Hilfe", 10000));
+  ASSERT_NO_FATAL_FAILURE(clickOn(
+      entry, top, [&] { return talvo_test::fileExists(target) && qmDoc_document.index == nullptr; },
+      "Handbuch Tutor", 120000));
+
+  // The hook ran twice, counting pass and output pass, with the same calls,
+  // those of the tutorial alone.
+  const std::vector<std::vector<Call>> runs =
+      runsOf(recorded, {"qmDoc_Chapter", "Tutorial/ ein kleines Beispiel"}, 2);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0], runs[1]);
+  EXPECT_EQ(withoutChapterHeadings(runs[0]),
+            manual_test::recordWriter(qmUser_DocDokumentationTutorial));
+
+  // No picture file is there: each is traced once per pass.
+  const std::string trace = traced();
+  for (const Call& call : runs[0]) {
+    if (call[0] != "qmDoc_DisplayImage") continue;
+    EXPECT_EQ(talvo_test::occurrences(trace, "Image [" + call[2] + "] could not be found"), 2u)
+        << call[2];
+  }
+
+  const std::vector<std::string> text = pages(target);
+  ASSERT_GT(text.size(), 3u);
+  EXPECT_TRUE(contains(text[0], "Tutor")) << "cover:\n" << text[0];
+  const int firstBodyPage = pageNumbered(text, 1);
+  ASSERT_GE(firstBodyPage, 0) << "no counted page";
+  for (int p = firstBodyPage; p < static_cast<int>(text.size()); ++p)
+    if (contains(text[p], "Seite ")) {
+      EXPECT_TRUE(contains(text[p], "Talvo Tutor")) << "page " << p << ":\n" << text[p];
+    }
+
+  // A block ending with a line feed leaves no empty line of its own.
+  const int screen = pageNumbered(text, 1);
+  EXPECT_TRUE(
+      std::regex_search(text[screen], std::regex("gemessen\\.[ ]*\\n[ ]*Das aktuelle Raster")))
+      << text[screen];
+
+  // The contents: the two chapter titles and the headings in order, each
+  // with the page whose footer holds it.
+  std::vector<std::string> headings;
+  for (const Call& call : withoutChapterHeadings(runs[0])) {
+    if (call[0] == "qmDoc_Chapter") headings.push_back(call[1]);
+    if (call[0] == "qmDoc_Header") headings.push_back(call[2]);
+  }
+  ASSERT_EQ(headings.size(), 48u);
+  const std::vector<ContentsLine> contents = contentsOf(text);
+  ASSERT_EQ(contents.size(), headings.size()) << "contents:\n"
+                                              << text[std::max(pageWithLine(text, "Inhalt"), 0)];
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    EXPECT_EQ(contents[i].heading, headings[i]);
+    const int page = pageNumbered(text, contents[i].page);
+    ASSERT_GE(page, 0) << "no page " << contents[i].page;
+    EXPECT_TRUE(contains(text[page], headings[i]))
+        << headings[i] << " not on page " << contents[i].page << ":\n"
+        << text[page];
+  }
+
+  // The list of pictures: the 48 captions in document order.
+  const int pictures = pageWithLine(text, "Bilderverzeichnis", firstBodyPage);
+  const int index = pageWithLine(text, "Index", pictures + 1);
+  ASSERT_GE(pictures, 0);
+  ASSERT_GT(index, pictures);
+  std::string list;
+  for (int p = pictures; p < index; ++p) list += text[p];
+  std::size_t at = 0;
+  int captions = 0;
+  for (const Call& call : runs[0]) {
+    if (call[0] != "qmDoc_DisplayImage") continue;
+    ++captions;
+    const std::size_t found = list.find(call[1] + ",", at);
+    EXPECT_NE(found, std::string::npos) << call[1] << " missing or out of order in\n"
+                                        << list.substr(at);
+    if (found != std::string::npos) at = found + call[1].size();
+  }
+  EXPECT_EQ(captions, 48);
+  EXPECT_TRUE(contains(list, "Das Dateimenü,"));
+  EXPECT_TRUE(contains(list, "'Plotplan' für Plotterausgabe,"));
+
+  // The index shows the terms, not the headings they stand for.
+  std::string terms;
+  for (int p = index; p < static_cast<int>(text.size()); ++p) terms += text[p];
+  for (const char* term : {"Cursor", "Hilfe", "Verbesserungen", "Dachflächen aufstellen."})
+    EXPECT_TRUE(std::regex_search(
+        terms, std::regex("(^|\\n)\\s*" + std::regex_replace(term, std::regex(R"([.])"), R"(\.)") +
+                          ", [0-9]")))
+        << term << " not in the index:\n"
+        << terms;
+  for (const char* heading : {"Zeiger,", "Tutorial/ Hilfe,"})
+    EXPECT_FALSE(contains(terms, heading)) << heading;
+}
+
+// The basics tutor as the writer of a printed document of a view.
+std::vector<int> courseResults;
+int courseOfView(Widget parent, ViewRecord*, XtPointer) {
+  courseResults.push_back(doc_GrundlagenTutor(parent, nullptr, nullptr));
+  return courseResults.back();
+}
+
+using BasicsTutorPrinted = TutorPrint;
+
+TEST_F(BasicsTutorPrinted, AsAViewDocumentItFillsTheContentsOnly) {
+  ASSERT_NO_FATAL_FAILURE(report_test::openColourDisplay());
+  ViewRecord* view = nullptr;
+  ASSERT_TRUE(qm_AllocCBMemory(&view, nullptr, "basics_tutor_test"));
+  view->userRoutine = courseOfView;
+  courseResults.clear();
+  const std::string target = queuePrintedRun("grundlagen");
+  EXPECT_EQ(qmDoc_PrintDocumentation(nullptr, view, 5), 1);
+  qm_FreeCBMemory(&view);
+  EXPECT_EQ(courseResults, (std::vector<int>{0, 0}));
+
+  const std::vector<std::vector<Call>> runs =
+      runsOf(recorded, {"qmDoc_Chapter", "Grundlagen Tutor"}, 1);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0], runs[1]);
+  EXPECT_EQ(withoutChapterHeadings(runs[0]), manual_test::recordWriter(doc_GrundlagenTutor));
+
+  ASSERT_TRUE(talvo_test::fileExists(target)) << "no spool copy " << target;
+  const std::vector<std::string> text = pages(target);
+  const std::vector<ContentsLine> contents = contentsOf(text);
+  ASSERT_EQ(contents.size(), 105u) << "the chapter and its 104 headings";
+  EXPECT_EQ(contents[0].heading, "Grundlagen Tutor");
+  for (const ContentsLine& line : contents) {
+    const int page = pageNumbered(text, line.page);
+    ASSERT_GE(page, 0) << "no page " << line.page;
+    EXPECT_TRUE(contains(text[page], line.heading)) << line.heading << " not on page " << line.page;
+  }
+  EXPECT_EQ(pageWithLine(text, "Bilderverzeichnis"), -1);
+  EXPECT_EQ(pageWithLine(text, "Index"), -1);
+}
+
+}  // namespace tutor_print_test
