@@ -216,12 +216,16 @@ class EdgeLooks {
   EdgeLooks(const PlaneFrame& frame, const std::vector<Contour>& b,
             const std::vector<Contour>& a)
       : fallback_(b.front().front().look) {
+    std::size_t count = 0;
+    for (const auto* operand : {&b, &a})
+      for (const Contour& contour : *operand) count += contour.size();
+    edges_.reserve(count);
     for (const auto* operand : {&b, &a})
       for (const Contour& contour : *operand)
         for (const SourceEdge& edge : contour) {
           const Vec p = edge.from - frame.origin, q = edge.to - frame.origin;
-          edges_.push_back({dot(p, frame.u), dot(p, frame.v), dot(q, frame.u), dot(q, frame.v),
-                            &edge.look});
+          edges_.emplace_back(dot(p, frame.u), dot(p, frame.v), dot(q, frame.u), dot(q, frame.v),
+                              &edge.look);
         }
     lo_ = {edges_.front().u1, edges_.front().v1};
     std::array<double, 2> hi = lo_;
@@ -232,16 +236,15 @@ class EdgeLooks {
       }
     side_ = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(edges_.size()))));
     cell_ = std::max({(hi[0] - lo_[0]) / side_, (hi[1] - lo_[1]) / side_, kInPlane});
-    cells_.resize(static_cast<std::size_t>(side_) * static_cast<std::size_t>(side_));
-    for (std::size_t i = 0; i < edges_.size(); ++i) {
-      const Flat& e = edges_[i];
-      const int u1 = column(std::min(e.u1, e.u2) - kInPlane);
-      const int u2 = column(std::max(e.u1, e.u2) + kInPlane);
-      const int v1 = row(std::min(e.v1, e.v2) - kInPlane);
-      const int v2 = row(std::max(e.v1, e.v2) + kInPlane);
-      for (int r = v1; r <= v2; ++r)
-        for (int c = u1; c <= u2; ++c) cells_[index(c, r)].push_back(i);
-    }
+    // The cells' edge lists in one array (counted, then filled in edge
+    // order, so each cell lists its edges in source order).
+    const std::size_t cells = static_cast<std::size_t>(side_) * static_cast<std::size_t>(side_);
+    cellStart_.assign(cells + 1, 0);
+    forCellsOf([&](std::size_t, std::size_t cell) { ++cellStart_[cell + 1]; });
+    for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
+    cellEdges_.resize(cellStart_[cells]);
+    std::vector<std::size_t> filled(cellStart_.begin(), cellStart_.end() - 1);
+    forCellsOf([&](std::size_t i, std::size_t cell) { cellEdges_[filled[cell]++] = i; });
   }
 
   // The look of the first source edge that the plane segment p-q lies on,
@@ -249,9 +252,9 @@ class EdgeLooks {
   const WorkLine& lookOf(const ClipperLib::IntPoint& p, const ClipperLib::IntPoint& q) const {
     const double u1 = static_cast<double>(p.X) * kUnit, v1 = static_cast<double>(p.Y) * kUnit;
     const double u2 = static_cast<double>(q.X) * kUnit, v2 = static_cast<double>(q.Y) * kUnit;
-    const auto& candidates = cells_[index(column((u1 + u2) / 2), row((v1 + v2) / 2))];
-    for (std::size_t i : candidates) {
-      const Flat& e = edges_[i];
+    const std::size_t cell = index(column((u1 + u2) / 2), row((v1 + v2) / 2));
+    for (std::size_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+      const Flat& e = edges_[cellEdges_[k]];
       if (e.holds(u1, v1) && e.holds(u2, v2)) return *e.look;
     }
     return fallback_;
@@ -259,12 +262,22 @@ class EdgeLooks {
 
  private:
   struct Flat {
+    Flat(double fromU, double fromV, double toU, double toV, const WorkLine* edgeLook)
+        : u1(fromU), v1(fromV), u2(toU), v2(toV), du(u2 - u1), dv(v2 - v1),
+          l(std::hypot(du, dv)), look(edgeLook) {}
     double u1, v1, u2, v2;
+    double du, dv, l;
     const WorkLine* look;
+    // A point the edge holds lies within sqrt(2) * kInPlane of it: one
+    // farther out than 2 * kInPlane along u or v is refused before the
+    // exact test.
+    bool near(double u, double v) const {
+      constexpr double margin = 2 * kInPlane;
+      return u >= std::min(u1, u2) - margin && u <= std::max(u1, u2) + margin &&
+             v >= std::min(v1, v2) - margin && v <= std::max(v1, v2) + margin;
+    }
     bool holds(double u, double v) const {
-      const double du = u2 - u1, dv = v2 - v1;
-      const double l = std::hypot(du, dv);
-      if (l < kSamePoint) return false;
+      if (l < kSamePoint || !near(u, v)) return false;
       const double along = ((u - u1) * du + (v - v1) * dv) / l;
       const double across = ((u - u1) * dv - (v - v1) * du) / l;
       return along >= -kInPlane && along <= l + kInPlane && std::fabs(across) <= kInPlane;
@@ -279,12 +292,28 @@ class EdgeLooks {
            static_cast<std::size_t>(c);
   }
 
+  // Calls `each(i, cell)` for every cell that edge i's box (widened by
+  // kInPlane) touches.
+  template <typename Each>
+  void forCellsOf(Each&& each) const {
+    for (std::size_t i = 0; i < edges_.size(); ++i) {
+      const Flat& e = edges_[i];
+      const int u1 = column(std::min(e.u1, e.u2) - kInPlane);
+      const int u2 = column(std::max(e.u1, e.u2) + kInPlane);
+      const int v1 = row(std::min(e.v1, e.v2) - kInPlane);
+      const int v2 = row(std::max(e.v1, e.v2) + kInPlane);
+      for (int r = v1; r <= v2; ++r)
+        for (int c = u1; c <= u2; ++c) each(i, index(c, r));
+    }
+  }
+
   const WorkLine& fallback_;
   std::vector<Flat> edges_;
   std::array<double, 2> lo_{};
   int side_ = 1;
   double cell_ = 1;
-  std::vector<std::vector<std::size_t>> cells_;
+  std::vector<std::size_t> cellStart_;  // cell c lists cellEdges_[cellStart_[c] ..]
+  std::vector<std::size_t> cellEdges_;
 };
 
 // Whether the surface fits the work arrays and a surface record (a start or

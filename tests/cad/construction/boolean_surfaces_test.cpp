@@ -199,6 +199,28 @@ TEST_F(BooleanSurfaces, ResultTakesBsRecordAndTheLookOfTheEdgesItLiesOn) {
   EXPECT_EQ(red, 1);
 }
 
+TEST_F(BooleanSurfaces, EdgesOffTheStepGridKeepTheLookOfTheEdgesTheyLieOn) {
+  // B minus A for widths of A off the plane's integer steps: the corners of
+  // the result, rounded to those steps, lie a little beside A's right side,
+  // and the edge there still takes A's look.
+  for (const float width : {1.2345678F, 0.7654321F, 2.0000049F}) {
+    const long a = surface({rectangle(0, 0, width, 1)}, {.color = "red"});
+    const long b = surface({rectangle(0.5F, 0, width + 0.5F, 1)}, {.color = "blue"});
+    ASSERT_NE(combine(a, b, 446), 0) << width;
+    const auto p = parts(b + 1);
+    ASSERT_EQ(p.size(), 1U) << width;
+    int red = 0;
+    for (std::size_t i = 0; i < p[0].corners.size(); ++i) {
+      const Point& s = p[0].corners[i];
+      const Point& e = p[0].corners[(i + 1) % p[0].corners.size()];
+      const bool onA = std::fabs(s[0] - width) < 1e-4F && std::fabs(e[0] - width) < 1e-4F;
+      EXPECT_EQ(p[0].colors[i], onA ? "red" : "blue") << width << ": " << s[0] << "," << s[1];
+      red += onA ? 1 : 0;
+    }
+    EXPECT_EQ(red, 1) << width;
+  }
+}
+
 TEST_F(BooleanSurfaces, WorksInAnyPlane) {
   // Vertical squares in the plane y = 2, the second one tilted by float
   // rounding only.
