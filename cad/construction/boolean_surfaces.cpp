@@ -72,19 +72,36 @@ bool samePoint(const Vec& a, const Vec& b) {
 // The lines first..last as closed contours, split at jump lines and where a
 // line does not start at the end of the line before it.
 std::vector<Contour> contoursOf(long first, long last) {
-  std::vector<Contour> contours;
-  bool open = false;
-  for (long i = first; i <= last; ++i) {
-    const WorkLine& line = workLine(static_cast<int>(i));
-    if (line.lineType == kJumpLineType) {
-      open = false;
-      continue;
+  // Calls `start()` where a contour starts and `add(line)` for each of its
+  // lines.
+  const auto walk = [&](auto&& start, auto&& add) {
+    bool open = false;
+    short end = 0;
+    for (long i = first; i <= last; ++i) {
+      const WorkLine& line = workLine(static_cast<int>(i));
+      if (line.lineType == kJumpLineType) {
+        open = false;
+        continue;
+      }
+      if (!open || !samePoint(pointOf(end), pointOf(line.startPoint))) start();
+      add(line);
+      end = line.endPoint;
+      open = true;
     }
-    SourceEdge edge{pointOf(line.startPoint), pointOf(line.endPoint), line};
-    if (!open || !samePoint(contours.back().back().to, edge.from)) contours.emplace_back();
-    contours.back().push_back(edge);
-    open = true;
-  }
+  };
+  // Sized first, so that no contour grows by copying.
+  std::vector<std::size_t> sizes;
+  walk([&] { sizes.push_back(0); }, [&](const WorkLine&) { ++sizes.back(); });
+  std::vector<Contour> contours;
+  contours.reserve(sizes.size());
+  walk(
+      [&] {
+        contours.emplace_back();
+        contours.back().reserve(sizes[contours.size() - 1]);
+      },
+      [&](const WorkLine& line) {
+        contours.back().push_back({pointOf(line.startPoint), pointOf(line.endPoint), line});
+      });
   return contours;
 }
 
@@ -238,13 +255,19 @@ class EdgeLooks {
     cell_ = std::max({(hi[0] - lo_[0]) / side_, (hi[1] - lo_[1]) / side_, kInPlane});
     // The cells' edge lists in one array (counted, then filled in edge
     // order, so each cell lists its edges in source order).
+    std::vector<std::array<int, 4>> spans;  // columns and rows of each edge's box
+    spans.reserve(edges_.size());
+    for (const Flat& e : edges_)
+      spans.push_back({column(std::min(e.u1, e.u2) - kInPlane),
+                       column(std::max(e.u1, e.u2) + kInPlane),
+                       row(std::min(e.v1, e.v2) - kInPlane), row(std::max(e.v1, e.v2) + kInPlane)});
     const std::size_t cells = static_cast<std::size_t>(side_) * static_cast<std::size_t>(side_);
     cellStart_.assign(cells + 1, 0);
-    forCellsOf([&](std::size_t, std::size_t cell) { ++cellStart_[cell + 1]; });
+    forCellsOf(spans, [&](std::size_t, std::size_t cell) { ++cellStart_[cell + 1]; });
     for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
     cellEdges_.resize(cellStart_[cells]);
     std::vector<std::size_t> filled(cellStart_.begin(), cellStart_.end() - 1);
-    forCellsOf([&](std::size_t i, std::size_t cell) { cellEdges_[filled[cell]++] = i; });
+    forCellsOf(spans, [&](std::size_t i, std::size_t cell) { cellEdges_[filled[cell]++] = i; });
   }
 
   // The look of the first source edge that the plane segment p-q lies on,
@@ -262,19 +285,22 @@ class EdgeLooks {
 
  private:
   struct Flat {
-    Flat(double fromU, double fromV, double toU, double toV, const WorkLine* edgeLook)
-        : u1(fromU), v1(fromV), u2(toU), v2(toV), du(u2 - u1), dv(v2 - v1),
-          l(std::hypot(du, dv)), look(edgeLook) {}
-    double u1, v1, u2, v2;
-    double du, dv, l;
-    const WorkLine* look;
     // A point the edge holds lies within sqrt(2) * kInPlane of it: one
     // farther out than 2 * kInPlane along u or v is refused before the
     // exact test.
+    static constexpr double kNearMargin = 2 * kInPlane;
+
+    Flat(double fromU, double fromV, double toU, double toV, const WorkLine* edgeLook)
+        : u1(fromU), v1(fromV), u2(toU), v2(toV), du(u2 - u1), dv(v2 - v1),
+          l(std::hypot(du, dv)), look(edgeLook),
+          nearU{std::min(u1, u2) - kNearMargin, std::max(u1, u2) + kNearMargin},
+          nearV{std::min(v1, v2) - kNearMargin, std::max(v1, v2) + kNearMargin} {}
+    double u1, v1, u2, v2;
+    double du, dv, l;
+    const WorkLine* look;
+    std::array<double, 2> nearU, nearV;
     bool near(double u, double v) const {
-      constexpr double margin = 2 * kInPlane;
-      return u >= std::min(u1, u2) - margin && u <= std::max(u1, u2) + margin &&
-             v >= std::min(v1, v2) - margin && v <= std::max(v1, v2) + margin;
+      return u >= nearU[0] && u <= nearU[1] && v >= nearV[0] && v <= nearV[1];
     }
     bool holds(double u, double v) const {
       if (l < kSamePoint || !near(u, v)) return false;
@@ -292,16 +318,11 @@ class EdgeLooks {
            static_cast<std::size_t>(c);
   }
 
-  // Calls `each(i, cell)` for every cell that edge i's box (widened by
-  // kInPlane) touches.
+  // Calls `each(i, cell)` for every cell of edge i's span.
   template <typename Each>
-  void forCellsOf(Each&& each) const {
-    for (std::size_t i = 0; i < edges_.size(); ++i) {
-      const Flat& e = edges_[i];
-      const int u1 = column(std::min(e.u1, e.u2) - kInPlane);
-      const int u2 = column(std::max(e.u1, e.u2) + kInPlane);
-      const int v1 = row(std::min(e.v1, e.v2) - kInPlane);
-      const int v2 = row(std::max(e.v1, e.v2) + kInPlane);
+  void forCellsOf(const std::vector<std::array<int, 4>>& spans, Each&& each) const {
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+      const auto [u1, u2, v1, v2] = spans[i];
       for (int r = v1; r <= v2; ++r)
         for (int c = u1; c <= u2; ++c) each(i, index(c, r));
     }

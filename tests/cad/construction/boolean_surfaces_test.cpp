@@ -248,6 +248,35 @@ TEST_F(BooleanSurfaces, ACircleTakesPartByItsChords) {
   EXPECT_EQ(parts(square + 1).front().corners.size(), 9U + 2U);
 }
 
+TEST_F(BooleanSurfaces, AContourEndsWhereTheNextLineStartsElsewhere) {
+  // The first operand's two squares follow each other in the work lines
+  // without a jump line between them; the bar joins them.
+  const long bar = surface({rectangle(0.5F, 0.25F, 3.5F, 0.75F)});
+  const Polygon polygons[] = {rectangle(0, 0, 1, 1), rectangle(3, 0, 4, 1),
+                              rectangle(0.5F, 0.25F, 3.5F, 0.75F)};
+  resetlinep();
+  short n = 0;
+  for (const Polygon& polygon : polygons)
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+      ++n;
+      koor[n] = {polygon[i][0], polygon[i][1], polygon[i][2]};
+      WorkLine& l = linep[n];
+      l = {};
+      l.startPoint = n;
+      l.endPoint = static_cast<short>(i + 1 < polygon.size() ? n + 1 : n + 1 - polygon.size());
+      l.lineType = 1;
+    }
+  talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
+  talvosys.pointRangeEnd = talvosys.lineRangeEnd = n;
+  long record = bar;
+  ASSERT_NE(functionreadindex_short(&record), 0);
+  ASSERT_NE(functionboolsurfaces_short(nullptr, 1, 9, 445), 0);
+  const auto p = parts(bar + 1);
+  ASSERT_EQ(p.size(), 1U);
+  EXPECT_EQ(p[0].corners.size(), 12U);
+  EXPECT_NEAR(std::fabs(areaVector(bar + 1)[2]), 3.0, 1e-4);
+}
+
 TEST_F(BooleanSurfaces, RefusalsWriteNothing) {
   struct Refusal {
     const char* what;
