@@ -72,36 +72,32 @@ bool samePoint(const Vec& a, const Vec& b) {
 // The lines first..last as closed contours, split at jump lines and where a
 // line does not start at the end of the line before it.
 std::vector<Contour> contoursOf(long first, long last) {
-  // Calls `start()` where a contour starts and `add(line)` for each of its
-  // lines.
-  const auto walk = [&](auto&& start, auto&& add) {
-    bool open = false;
-    short end = 0;
-    for (long i = first; i <= last; ++i) {
-      const WorkLine& line = workLine(static_cast<int>(i));
-      if (line.lineType == kJumpLineType) {
-        open = false;
-        continue;
-      }
-      if (!open || !samePoint(pointOf(end), pointOf(line.startPoint))) start();
-      add(line);
-      end = line.endPoint;
-      open = true;
-    }
-  };
-  // Sized first, so that no contour grows by copying.
+  // The size of each contour first, so that none grows by copying.
   std::vector<std::size_t> sizes;
-  walk([&] { sizes.push_back(0); }, [&](const WorkLine&) { ++sizes.back(); });
-  std::vector<Contour> contours;
-  contours.reserve(sizes.size());
-  walk(
-      [&] {
-        contours.emplace_back();
-        contours.back().reserve(sizes[contours.size() - 1]);
-      },
-      [&](const WorkLine& line) {
-        contours.back().push_back({pointOf(line.startPoint), pointOf(line.endPoint), line});
-      });
+  bool open = false;
+  short end = 0;
+  for (long i = first; i <= last; ++i) {
+    const WorkLine& line = workLine(static_cast<int>(i));
+    if (line.lineType == kJumpLineType) {
+      open = false;
+      continue;
+    }
+    if (!open || !samePoint(pointOf(end), pointOf(line.startPoint))) sizes.push_back(0);
+    ++sizes.back();
+    end = line.endPoint;
+    open = true;
+  }
+  // Then the lines but the jump lines, in order, into contours of those sizes.
+  std::vector<Contour> contours(sizes.size());
+  std::size_t k = 0;
+  for (long i = first; i <= last && k < sizes.size(); ++i) {
+    const WorkLine& line = workLine(static_cast<int>(i));
+    if (line.lineType == kJumpLineType) continue;
+    Contour& contour = contours[k];
+    if (contour.empty()) contour.reserve(sizes[k]);
+    contour.push_back({pointOf(line.startPoint), pointOf(line.endPoint), line});
+    if (contour.size() == sizes[k]) ++k;
+  }
   return contours;
 }
 
