@@ -652,7 +652,7 @@ void manipulateentity(Widget widget, long* record, short level, short copy, shor
 namespace entity_rewriting {
 namespace {
 
-// Valid, selected and on a visible layer; cadindex holds record n.
+// Valid, selected and on a visible layer; leaves record n in cadindex.
 bool inGroup(long n) {
   return functionreadindex_short(&n) != 0 && IsGrouped(cadindex.flags) != 0 &&
          zeichnung.layerVisible[cadindex.layer] != 0;
