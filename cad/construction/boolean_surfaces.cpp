@@ -72,18 +72,31 @@ bool samePoint(const Vec& a, const Vec& b) {
 // The lines first..last as closed contours, split at jump lines and where a
 // line does not start at the end of the line before it.
 std::vector<Contour> contoursOf(long first, long last) {
-  std::vector<Contour> contours;
+  // The size of each contour first, so that none grows by copying.
+  std::vector<std::size_t> sizes;
   bool open = false;
+  short end = 0;
   for (long i = first; i <= last; ++i) {
     const WorkLine& line = workLine(static_cast<int>(i));
     if (line.lineType == kJumpLineType) {
       open = false;
       continue;
     }
-    SourceEdge edge{pointOf(line.startPoint), pointOf(line.endPoint), line};
-    if (!open || !samePoint(contours.back().back().to, edge.from)) contours.emplace_back();
-    contours.back().push_back(edge);
+    if (!open || !samePoint(pointOf(end), pointOf(line.startPoint))) sizes.push_back(0);
+    ++sizes.back();
+    end = line.endPoint;
     open = true;
+  }
+  // Then the lines but the jump lines, in order, into contours of those sizes.
+  std::vector<Contour> contours(sizes.size());
+  std::size_t k = 0;
+  for (long i = first; i <= last && k < sizes.size(); ++i) {
+    const WorkLine& line = workLine(static_cast<int>(i));
+    if (line.lineType == kJumpLineType) continue;
+    Contour& contour = contours[k];
+    if (contour.empty()) contour.reserve(sizes[k]);
+    contour.push_back({pointOf(line.startPoint), pointOf(line.endPoint), line});
+    if (contour.size() == sizes[k]) ++k;
   }
   return contours;
 }
@@ -216,12 +229,16 @@ class EdgeLooks {
   EdgeLooks(const PlaneFrame& frame, const std::vector<Contour>& b,
             const std::vector<Contour>& a)
       : fallback_(b.front().front().look) {
+    std::size_t count = 0;
+    for (const auto* operand : {&b, &a})
+      for (const Contour& contour : *operand) count += contour.size();
+    edges_.reserve(count);
     for (const auto* operand : {&b, &a})
       for (const Contour& contour : *operand)
         for (const SourceEdge& edge : contour) {
           const Vec p = edge.from - frame.origin, q = edge.to - frame.origin;
-          edges_.push_back({dot(p, frame.u), dot(p, frame.v), dot(q, frame.u), dot(q, frame.v),
-                            &edge.look});
+          edges_.emplace_back(dot(p, frame.u), dot(p, frame.v), dot(q, frame.u), dot(q, frame.v),
+                              &edge.look);
         }
     lo_ = {edges_.front().u1, edges_.front().v1};
     std::array<double, 2> hi = lo_;
@@ -232,16 +249,21 @@ class EdgeLooks {
       }
     side_ = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(edges_.size()))));
     cell_ = std::max({(hi[0] - lo_[0]) / side_, (hi[1] - lo_[1]) / side_, kInPlane});
-    cells_.resize(static_cast<std::size_t>(side_) * static_cast<std::size_t>(side_));
-    for (std::size_t i = 0; i < edges_.size(); ++i) {
-      const Flat& e = edges_[i];
-      const int u1 = column(std::min(e.u1, e.u2) - kInPlane);
-      const int u2 = column(std::max(e.u1, e.u2) + kInPlane);
-      const int v1 = row(std::min(e.v1, e.v2) - kInPlane);
-      const int v2 = row(std::max(e.v1, e.v2) + kInPlane);
-      for (int r = v1; r <= v2; ++r)
-        for (int c = u1; c <= u2; ++c) cells_[index(c, r)].push_back(i);
-    }
+    // The cells' edge lists in one array (counted, then filled in edge
+    // order, so each cell lists its edges in source order).
+    std::vector<std::array<int, 4>> spans;  // columns and rows of each edge's box
+    spans.reserve(edges_.size());
+    for (const Flat& e : edges_)
+      spans.push_back({column(std::min(e.u1, e.u2) - kInPlane),
+                       column(std::max(e.u1, e.u2) + kInPlane),
+                       row(std::min(e.v1, e.v2) - kInPlane), row(std::max(e.v1, e.v2) + kInPlane)});
+    const std::size_t cells = static_cast<std::size_t>(side_) * static_cast<std::size_t>(side_);
+    cellStart_.assign(cells + 1, 0);
+    forCellsOf(spans, [&](std::size_t, std::size_t cell) { ++cellStart_[cell + 1]; });
+    for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
+    cellEdges_.resize(cellStart_[cells]);
+    std::vector<std::size_t> filled(cellStart_.begin(), cellStart_.end() - 1);
+    forCellsOf(spans, [&](std::size_t i, std::size_t cell) { cellEdges_[filled[cell]++] = i; });
   }
 
   // The look of the first source edge that the plane segment p-q lies on,
@@ -249,9 +271,9 @@ class EdgeLooks {
   const WorkLine& lookOf(const ClipperLib::IntPoint& p, const ClipperLib::IntPoint& q) const {
     const double u1 = static_cast<double>(p.X) * kUnit, v1 = static_cast<double>(p.Y) * kUnit;
     const double u2 = static_cast<double>(q.X) * kUnit, v2 = static_cast<double>(q.Y) * kUnit;
-    const auto& candidates = cells_[index(column((u1 + u2) / 2), row((v1 + v2) / 2))];
-    for (std::size_t i : candidates) {
-      const Flat& e = edges_[i];
+    const std::size_t cell = index(column((u1 + u2) / 2), row((v1 + v2) / 2));
+    for (std::size_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+      const Flat& e = edges_[cellEdges_[k]];
       if (e.holds(u1, v1) && e.holds(u2, v2)) return *e.look;
     }
     return fallback_;
@@ -259,12 +281,25 @@ class EdgeLooks {
 
  private:
   struct Flat {
+    // A point the edge holds lies within sqrt(2) * kInPlane of it: one
+    // farther out than 2 * kInPlane along u or v is refused before the
+    // exact test.
+    static constexpr double kNearMargin = 2 * kInPlane;
+
+    Flat(double fromU, double fromV, double toU, double toV, const WorkLine* edgeLook)
+        : u1(fromU), v1(fromV), u2(toU), v2(toV), du(u2 - u1), dv(v2 - v1),
+          l(std::hypot(du, dv)), look(edgeLook),
+          nearU{std::min(u1, u2) - kNearMargin, std::max(u1, u2) + kNearMargin},
+          nearV{std::min(v1, v2) - kNearMargin, std::max(v1, v2) + kNearMargin} {}
     double u1, v1, u2, v2;
+    double du, dv, l;
     const WorkLine* look;
+    std::array<double, 2> nearU, nearV;
+    bool near(double u, double v) const {
+      return u >= nearU[0] && u <= nearU[1] && v >= nearV[0] && v <= nearV[1];
+    }
     bool holds(double u, double v) const {
-      const double du = u2 - u1, dv = v2 - v1;
-      const double l = std::hypot(du, dv);
-      if (l < kSamePoint) return false;
+      if (l < kSamePoint || !near(u, v)) return false;
       const double along = ((u - u1) * du + (v - v1) * dv) / l;
       const double across = ((u - u1) * dv - (v - v1) * du) / l;
       return along >= -kInPlane && along <= l + kInPlane && std::fabs(across) <= kInPlane;
@@ -279,12 +314,23 @@ class EdgeLooks {
            static_cast<std::size_t>(c);
   }
 
+  // Calls `each(i, cell)` for every cell of edge i's span.
+  template <typename Each>
+  void forCellsOf(const std::vector<std::array<int, 4>>& spans, Each&& each) const {
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+      const auto [u1, u2, v1, v2] = spans[i];
+      for (int r = v1; r <= v2; ++r)
+        for (int c = u1; c <= u2; ++c) each(i, index(c, r));
+    }
+  }
+
   const WorkLine& fallback_;
   std::vector<Flat> edges_;
   std::array<double, 2> lo_{};
   int side_ = 1;
   double cell_ = 1;
-  std::vector<std::vector<std::size_t>> cells_;
+  std::vector<std::size_t> cellStart_;  // cell c lists cellEdges_[cellStart_[c] ..]
+  std::vector<std::size_t> cellEdges_;
 };
 
 // Whether the surface fits the work arrays and a surface record (a start or

@@ -597,10 +597,11 @@ void addnewsymbolmanip(short copy, short stamp, short level, long*) {
   writeEntity(bytes, "addnewsymbolmanip");
 }
 
-void manipulateentity(Widget widget, long* record, short level, short copy, short mirror) {
-  using namespace entity_rewriting;
-  long n = *record;
-  if (functionreadindex_short(&n) == 0) return;
+namespace entity_rewriting {
+namespace {
+
+// manipulateentity for record n, whose index record cadindex holds.
+void manipulateIndexed(Widget widget, long n, short level, short copy, short mirror) {
   readattribut();
   if (copy != 0) cadindex.flags = deselected(cadindex.flags);
   const std::uint8_t application = cadindex.applicationType;
@@ -639,10 +640,19 @@ void manipulateentity(Widget widget, long* record, short level, short copy, shor
   }
 }
 
+}  // namespace
+}  // namespace entity_rewriting
+
+void manipulateentity(Widget widget, long* record, short level, short copy, short mirror) {
+  long n = *record;
+  if (functionreadindex_short(&n) == 0) return;
+  entity_rewriting::manipulateIndexed(widget, n, level, copy, mirror);
+}
+
 namespace entity_rewriting {
 namespace {
 
-// Valid, selected and on a visible layer.
+// Valid, selected and on a visible layer; leaves record n in cadindex.
 bool inGroup(long n) {
   return functionreadindex_short(&n) != 0 && IsGrouped(cadindex.flags) != 0 &&
          zeichnung.layerVisible[cadindex.layer] != 0;
@@ -692,10 +702,7 @@ short domovemanipulation(Widget widget, short level, short preview, short mirror
   const WaitingCursorScope waiting(widget);
   // Fixed once: nothing the move appends is visited.
   const long last = functiongetnextfreezindexrecord_lng() - 1;
-  for (long n = 1; n <= last; ++n) {
-    if (!inGroup(n)) continue;
-    long record = n;
-    manipulateentity(widget, &record, level, 0, mirror);
-  }
+  for (long n = 1; n <= last; ++n)
+    if (inGroup(n)) manipulateIndexed(widget, n, level, 0, mirror);
   return 1;
 }

@@ -199,6 +199,28 @@ TEST_F(BooleanSurfaces, ResultTakesBsRecordAndTheLookOfTheEdgesItLiesOn) {
   EXPECT_EQ(red, 1);
 }
 
+TEST_F(BooleanSurfaces, EdgesOffTheStepGridKeepTheLookOfTheEdgesTheyLieOn) {
+  // B minus A for widths of A off the plane's integer steps: the corners of
+  // the result, rounded to those steps, lie a little beside A's right side,
+  // and the edge there still takes A's look.
+  for (const float width : {1.2345678F, 0.7654321F, 2.0000049F}) {
+    const long a = surface({rectangle(0, 0, width, 1)}, {.color = "red"});
+    const long b = surface({rectangle(0.5F, 0, width + 0.5F, 1)}, {.color = "blue"});
+    ASSERT_NE(combine(a, b, 446), 0) << width;
+    const auto p = parts(b + 1);
+    ASSERT_EQ(p.size(), 1U) << width;
+    int red = 0;
+    for (std::size_t i = 0; i < p[0].corners.size(); ++i) {
+      const Point& s = p[0].corners[i];
+      const Point& e = p[0].corners[(i + 1) % p[0].corners.size()];
+      const bool onA = std::fabs(s[0] - width) < 1e-4F && std::fabs(e[0] - width) < 1e-4F;
+      EXPECT_EQ(p[0].colors[i], onA ? "red" : "blue") << width << ": " << s[0] << "," << s[1];
+      red += onA ? 1 : 0;
+    }
+    EXPECT_EQ(red, 1) << width;
+  }
+}
+
 TEST_F(BooleanSurfaces, WorksInAnyPlane) {
   // Vertical squares in the plane y = 2, the second one tilted by float
   // rounding only.
@@ -224,6 +246,35 @@ TEST_F(BooleanSurfaces, ACircleTakesPartByItsChords) {
   // A quarter of the 36-gon inscribed in the unit circle.
   EXPECT_NEAR(areaVector(square + 1)[2], 4.5 * std::sin(M_PI / 18), 1e-5);
   EXPECT_EQ(parts(square + 1).front().corners.size(), 9U + 2U);
+}
+
+TEST_F(BooleanSurfaces, AContourEndsWhereTheNextLineStartsElsewhere) {
+  // The first operand's two squares follow each other in the work lines
+  // without a jump line between them; the bar joins them.
+  const long bar = surface({rectangle(0.5F, 0.25F, 3.5F, 0.75F)});
+  const Polygon polygons[] = {rectangle(0, 0, 1, 1), rectangle(3, 0, 4, 1),
+                              rectangle(0.5F, 0.25F, 3.5F, 0.75F)};
+  resetlinep();
+  short n = 0;
+  for (const Polygon& polygon : polygons)
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+      ++n;
+      koor[n] = {polygon[i][0], polygon[i][1], polygon[i][2]};
+      WorkLine& l = linep[n];
+      l = {};
+      l.startPoint = n;
+      l.endPoint = static_cast<short>(i + 1 < polygon.size() ? n + 1 : n + 1 - polygon.size());
+      l.lineType = 1;
+    }
+  talvosys.pointRangeStart = talvosys.lineRangeStart = 1;
+  talvosys.pointRangeEnd = talvosys.lineRangeEnd = n;
+  long record = bar;
+  ASSERT_NE(functionreadindex_short(&record), 0);
+  ASSERT_NE(functionboolsurfaces_short(nullptr, 1, 9, 445), 0);
+  const auto p = parts(bar + 1);
+  ASSERT_EQ(p.size(), 1U);
+  EXPECT_EQ(p[0].corners.size(), 12U);
+  EXPECT_NEAR(std::fabs(areaVector(bar + 1)[2]), 3.0, 1e-4);
 }
 
 TEST_F(BooleanSurfaces, RefusalsWriteNothing) {
