@@ -35,7 +35,8 @@ long recordingCalls = 0;
 void countRecording(const char* operation, int count, const char* const* arguments) {
   if (qmDoc_document.indexing == 0) return;
   const std::string name = operation;
-  if (name == "qmDoc_Header" || name == "qmDoc_SetIndex" ||
+  if (name == "qmDoc_Header" || name == "qmDoc_SetIndex" || name == "qmDoc_SetLabel" ||
+      name == "qmDoc_SetReferenz" ||
       (name == "qmDoc_DisplayImage" && count > 0 && arguments[0][0] != '\0'))
     ++recordingCalls;
 }

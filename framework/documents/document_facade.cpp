@@ -590,16 +590,14 @@ void qmDoc_SetIndex(const char* term) {
   recordEntry("", term, "", "", "", 1);
 }
 
-// Labels and references are links of the HTML page; no list of a printed
-// document reads them, so they take no slot of the index table (the full
-// menu bar's reference manual would otherwise drop headings and terms past
-// the table's last slot).
 void qmDoc_SetLabel(const char* label) {
   record("qmDoc_SetLabel", {arg(label)});
+  recordEntry("", "", "", label, "", 1);
 }
 
 void qmDoc_SetReferenz(const char* reference) {
   record("qmDoc_SetReferenz", {arg(reference)});
+  recordEntry("", "", "", "", reference, 1);
 }
 
 void doc_AddIndexEntry(const char* heading, const char* term, const char* caption,

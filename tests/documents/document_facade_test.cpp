@@ -312,12 +312,11 @@ TEST_F(DocumentFacade, EntriesAreRecordedOnlyWhileIndexingTrimmedAndCapped) {
   qmDoc_document.report->report.completedPages = 4;
   qmDoc_SetIndex("Wand \t\n");
   qmDoc_Header(3, "Kopf");
-  // Links of the HTML page: read by no printed list, they take no slot.
   qmDoc_SetLabel("marke");
   qmDoc_SetReferenz("verweis");
   const std::string longTerm(140, 'x');
   qmDoc_SetIndex(longTerm.c_str());
-  ASSERT_EQ(qmDoc_document.doc_idxCount, 3);
+  ASSERT_EQ(qmDoc_document.doc_idxCount, 5);
   const DocIndexEntry* e = qmDoc_document.index;
   EXPECT_EQ(qm_field::text(e[0].indexTerm), "Wand");
   EXPECT_EQ(e[0].level, 1);
@@ -325,12 +324,14 @@ TEST_F(DocumentFacade, EntriesAreRecordedOnlyWhileIndexingTrimmedAndCapped) {
   EXPECT_EQ(qm_field::text(e[1].heading), "Kopf");
   EXPECT_EQ(qm_field::text(e[1].indexTerm), "");
   EXPECT_EQ(e[1].level, 3);
-  EXPECT_EQ(qm_field::text(e[2].indexTerm), longTerm.substr(0, kDocTextSize));
+  EXPECT_EQ(qm_field::text(e[2].label), "marke");
+  EXPECT_EQ(qm_field::text(e[3].reference), "verweis");
+  EXPECT_EQ(qm_field::text(e[4].indexTerm), longTerm.substr(0, kDocTextSize));
 
-  for (int i = 3; i < kDocIndexLast + 4; ++i) qmDoc_SetIndex(("T" + std::to_string(i)).c_str());
+  for (int i = 5; i < kDocIndexLast + 6; ++i) qmDoc_SetIndex(("T" + std::to_string(i)).c_str());
   EXPECT_EQ(qmDoc_document.doc_idxCount, kDocIndexLast);
   EXPECT_EQ(qm_field::text(e[kDocIndexLast - 1].indexTerm), "T1023");
-  EXPECT_EQ(qm_field::text(e[kDocIndexLast].indexTerm), "T1027");
+  EXPECT_EQ(qm_field::text(e[kDocIndexLast].indexTerm), "T1029");
   qmDoc_document.indexing = 0;
   finishPrinted();
 }

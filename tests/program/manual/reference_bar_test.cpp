@@ -1,6 +1,7 @@
-// The reference manual of the program's whole menu bar: every entry the
-// printed lists read fits the document's index table, so no heading, term
-// or caption of the last menus is dropped.
+// The reference manual of the program's whole menu bar: the body's calls
+// that record an entry of the document's index table (headings, index
+// terms, captions, labels, references) fit the table, so the counting pass
+// drops nothing of the last menus.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,8 +41,9 @@ TEST(ReferenceManualOfTheBar, ItsListedEntriesFitTheIndexTable) {
   }
   EXPECT_GT(headings, 300) << "the bar's menus and entries are headings";
   EXPECT_GT(links, 0) << "the bar's help records hold links";
-  EXPECT_LE(headings + terms + captions, kDocIndexLast)
-      << headings << " headings, " << terms << " index terms, " << captions << " captions";
+  EXPECT_LE(headings + terms + captions + links, kDocIndexLast)
+      << headings << " headings, " << terms << " index terms, " << captions << " captions, "
+      << links << " labels and references";
 }
 
 }  // namespace reference_bar_test
