@@ -19,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -42,6 +43,9 @@ struct StatementState {
   bool alternate;
   // Names of counter accounts, read once per run.
   std::map<long, std::string> names;
+  // Carried-forward balances by account, year and cost centre, read once
+  // per run.
+  std::map<std::string, std::pair<std::string, std::string>> carried;
 };
 StatementState state;
 
@@ -85,20 +89,34 @@ bool severalYears(const StatementSelection* s) { return std::strcmp(s->yearFrom,
 struct Balance {
   std::string side, amount;
 };
+// The carried-forward balance of the posting's account (and cost centre)
+// into its year.
+const std::pair<std::string, std::string>& carriedBalance(const Posting& p, bool costCentres) {
+  const std::string key =
+      p.account + "|" + p.year + "|" + (costCentres ? p.costCentre : std::string("-"));
+  auto found = state.carried.find(key);
+  if (found != state.carried.end()) return found->second;
+  std::pair<std::string, std::string> balance;
+  const char *account = p.account.c_str(), *year = p.year.c_str();
+  if (costCentres) {
+    balance.first = GetKontoSaldoVortrag_Kostst_SH(nullptr, account, year, p.costCentre.c_str());
+    balance.second =
+        GetKontoSaldoVortrag_Kostst_Betrag(nullptr, account, year, p.costCentre.c_str());
+  } else {
+    balance.first = GetKontoSaldoVortragSH(nullptr, account, year);
+    balance.second = GetKontoSaldoVortragBetrag(nullptr, account, year);
+  }
+  return state.carried.emplace(key, std::move(balance)).first->second;
+}
+
+// The interim balance: the carried-forward balance with the totals.
 Balance interimBalance(ViewRecord* view, double debit, double credit) {
   const Posting p = currentPosting(view);
-  const StatementSelection* s = statementSelection(view);
+  const auto& [side, amountText] = carriedBalance(p, statementSelection(view)->costCentres != 0);
+  const double amount = std::atof(amountText.c_str());
   Balance b;
-  if (s->costCentres != 0) {
-    b.side = GetKontoZwischenSaldo_Kostst_SH(nullptr, p.account.c_str(), p.year.c_str(),
-                                             p.costCentre.c_str(), debit, credit);
-    b.amount = GetKontoZwischenSaldo_Kostst_Betrag(nullptr, p.account.c_str(), p.year.c_str(),
-                                                   p.costCentre.c_str(), debit, credit);
-  } else {
-    b.side = GetKontoZwischenSaldoSH(nullptr, p.account.c_str(), p.year.c_str(), debit, credit);
-    b.amount =
-        GetKontoZwischenSaldoBetrag(nullptr, p.account.c_str(), p.year.c_str(), debit, credit);
-  }
+  b.side = GetNeuSaldoSollHabenSH(nullptr, side.c_str(), amount, debit, credit);
+  b.amount = GetNeuSaldoSollHabenBetrag(nullptr, side.c_str(), amount, debit, credit);
   return b;
 }
 
@@ -476,5 +494,6 @@ int Run_KontoAuszug(Widget w, ViewRecord* view, XtPointer) {
   }
   qmRp_Finish(w, view, nullptr);
   state.names.clear();
+  state.carried.clear();
   return 0;
 }
