@@ -249,4 +249,30 @@ TEST_F(AccountStatement, BadBoundsAndEmptySelectionsPrintNoPostings) {
   }
 }
 
+TEST_F(AccountStatement, RangeTextsWithQuotesAndBackslashesPrintAsTyped) {
+  posting(1, 1200, "2004-03-05", 100, 0, "B1", "Einlage");
+  // An upper year bound after "2004" with a quote or backslash still holds
+  // the year; the page line prints it as typed.
+  for (const char* yearTo : {"2004'", "2004\"", "2004\\"}) {
+    SCOPED_TRACE(yearTo);
+    select("2004", yearTo, "1", "12", "1200", "1200");
+    const std::string spool = run();
+    ASSERT_FALSE(spool.empty()) << "no copy of the report was made";
+    EXPECT_EQ(pieces(spool, "einlage zeile"), 1);
+    const std::string pageLine = std::string("Kontoauszug Jahr: 2004 - ") + yearTo +
+                                 " / Monat: 1 - 12 / Konto: 1200 - 1200";
+    EXPECT_NE(spool.find("LB" + pageLine + "#"), std::string::npos) << spool.substr(0, 4000);
+    const std::string file = talvo_test::workPath("bereich.ps");
+    talvo_test::writeFile(file, spool);
+    const talvo_test::ChildResult gs = talvo_test::runInChild(
+        [&] {
+          execlp("gs", "gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=nullpage",
+                 file.c_str(), static_cast<char*>(nullptr));
+          _exit(127);
+        },
+        120);
+    EXPECT_TRUE(gs.exited && gs.status == 0) << "Ghostscript: " << gs.out << gs.err;
+  }
+}
+
 }  // namespace
