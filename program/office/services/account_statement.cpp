@@ -68,18 +68,42 @@ struct Posting {
   int month = 0, day = 0;
 };
 
-std::string posted(ViewRecord* view, const char* column) {
-  return copyValue(view, viewCopy(view, "kontobew"), column);
+// The posting columns the statement reads, found once per view.
+enum PostingColumn { kKonto, kBeldat, kKostNr, kText1, kText2, kGegen, kSoll, kHaben, kBeleg,
+                     kErfnr, kPostingColumns };
+constexpr const char* kPostingColumnNames[kPostingColumns] = {
+    "KONTO", "BELDAT", "KOST_NR", "TEXT1", "TEXT2", "GEGEN", "UMSATZ_SOLL", "UMSATZ_HABEN",
+    "BELEG", "ERFNR"};
+struct PostingColumns {
+  ViewRecord* view = nullptr;
+  int table = -1;
+  int position[kPostingColumns] = {};
+};
+PostingColumns postingColumns;
+
+std::string posted(ViewRecord* view, PostingColumn column) {
+  PostingColumns& found = postingColumns;
+  if (found.view != view || view == nullptr || found.table < 0 ||
+      view->tables[found.table] == nullptr) {
+    found.view = view;
+    found.table = viewCopy(view, "kontobew");
+    for (int c = 0; c < kPostingColumns; ++c)
+      found.position[c] = officeColumn(found.table, kPostingColumnNames[c]);
+  }
+  const int position = found.position[column];
+  if (found.table < 0 || position < 0 || view->tables[found.table] == nullptr) return {};
+  const char* value = view->tables[found.table]->columns[position]->currentValue;
+  return value != nullptr ? value : "";
 }
 
 Posting currentPosting(ViewRecord* view) {
   Posting p;
-  p.account = posted(view, "KONTO");
-  p.date = posted(view, "BELDAT");
+  p.account = posted(view, kKonto);
+  p.date = posted(view, kBeldat);
   p.year = p.date.substr(0, 4);
   p.month = p.date.size() >= 7 ? std::atoi(p.date.substr(5, 2).c_str()) : 0;
   p.day = p.date.size() >= 10 ? std::atoi(p.date.substr(8, 2).c_str()) : 0;
-  p.costCentre = posted(view, "KOST_NR");
+  p.costCentre = posted(view, kKostNr);
   return p;
 }
 
@@ -96,17 +120,11 @@ const std::pair<std::string, std::string>& carriedBalance(const Posting& p, bool
       p.account + "|" + p.year + "|" + (costCentres ? p.costCentre : std::string("-"));
   auto found = state.carried.find(key);
   if (found != state.carried.end()) return found->second;
-  std::pair<std::string, std::string> balance;
-  const char *account = p.account.c_str(), *year = p.year.c_str();
-  if (costCentres) {
-    balance.first = GetKontoSaldoVortrag_Kostst_SH(nullptr, account, year, p.costCentre.c_str());
-    balance.second =
-        GetKontoSaldoVortrag_Kostst_Betrag(nullptr, account, year, p.costCentre.c_str());
-  } else {
-    balance.first = GetKontoSaldoVortragSH(nullptr, account, year);
-    balance.second = GetKontoSaldoVortragBetrag(nullptr, account, year);
-  }
-  return state.carried.emplace(key, std::move(balance)).first->second;
+  char *side = nullptr, *amount = nullptr;
+  carriedForwardSideAndAmount(nullptr, p.account.c_str(), p.year.c_str(),
+                              costCentres ? p.costCentre.c_str() : nullptr, &side, &amount);
+  return state.carried.emplace(key, std::make_pair(std::string(side), std::string(amount)))
+      .first->second;
 }
 
 // The interim balance: the carried-forward balance with the totals.
@@ -284,17 +302,17 @@ int Report_Body(Widget w, ViewRecord* view, XtPointer) {
   qmRp_Pagecheck(w, view);
   const Posting p = currentPosting(view);
   const std::string date = statementLine("%d-%d", p.day, p.month);
-  const std::string text1 = b_lcase_str(posted(view, "TEXT1").c_str());
-  const std::string text = text1 + " " + b_lcase_str(posted(view, "TEXT2").c_str());
-  const std::string counter = posted(view, "GEGEN");
-  const std::string debitText = posted(view, "UMSATZ_SOLL");
-  const std::string creditText = posted(view, "UMSATZ_HABEN");
+  const std::string text1 = b_lcase_str(posted(view, kText1).c_str());
+  const std::string text = text1 + " " + b_lcase_str(posted(view, kText2).c_str());
+  const std::string counter = posted(view, kGegen);
+  const std::string debitText = posted(view, kSoll);
+  const std::string creditText = posted(view, kHaben);
   const double debit = std::atof(debitText.c_str()), credit = std::atof(creditText.c_str());
   const bool bold = state.alternate;
   if (bold) qmRp_Fontmode(1, view);
   qmRp_String(w,
               statementLine(debit == 0.0 ? kCreditLine : kDebitLine, date.c_str(),
-                            posted(view, "BELEG").c_str(), posted(view, "ERFNR").c_str(),
+                            posted(view, kBeleg).c_str(), posted(view, kErfnr).c_str(),
                             counter.c_str(), accountName(std::atol(counter.c_str())).c_str(),
                             text.c_str(), debit == 0.0 ? creditText.c_str() : debitText.c_str())
                   .c_str(),
@@ -454,7 +472,7 @@ void setKeys(ViewRecord* view, const StatementSelection* s) {
                 severalYears(s) ? p.year.c_str() : "");
   std::snprintf(monthKey, sizeof monthKey, "%02d", p.month);
   if (s->voucherSubtotals != 0)
-    std::snprintf(voucherKey, sizeof voucherKey, "%02d%s", p.month, posted(view, "BELEG").c_str());
+    std::snprintf(voucherKey, sizeof voucherKey, "%02d%s", p.month, posted(view, kBeleg).c_str());
   else
     voucherKey[0] = '\0';
   std::snprintf(costCentreKey, sizeof costCentreKey, "%s", p.costCentre.c_str());
@@ -473,6 +491,7 @@ int Run_KontoAuszug(Widget w, ViewRecord* view, XtPointer) {
   StatementSelection* s = statementSelection(view);
   installSections(view, s->costCentres != 0);
   state = StatementState{};
+  postingColumns = PostingColumns{};
   accountKey[0] = monthKey[0] = voucherKey[0] = costCentreKey[0] = '\0';
 
   const std::string statement = statementOf(s);
