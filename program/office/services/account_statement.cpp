@@ -69,28 +69,29 @@ struct Posting {
 };
 
 // The posting columns the statement reads, found once per view.
-enum PostingColumn { kKonto, kBeldat, kKostNr, kText1, kText2, kGegen, kSoll, kHaben, kBeleg,
-                     kErfnr, kPostingColumns };
-constexpr const char* kPostingColumnNames[kPostingColumns] = {
+enum class StatementColumn { konto, beldat, kostNr, text1, text2, gegen, soll, haben, beleg,
+                             erfnr, count };
+constexpr int kStatementColumnCount = static_cast<int>(StatementColumn::count);
+constexpr const char* kStatementColumnNames[kStatementColumnCount] = {
     "KONTO", "BELDAT", "KOST_NR", "TEXT1", "TEXT2", "GEGEN", "UMSATZ_SOLL", "UMSATZ_HABEN",
     "BELEG", "ERFNR"};
-struct PostingColumns {
+struct StatementColumns {
   ViewRecord* view = nullptr;
   int table = -1;
-  int position[kPostingColumns] = {};
+  int position[kStatementColumnCount] = {};
 };
-PostingColumns postingColumns;
+StatementColumns statementColumns;
 
-std::string posted(ViewRecord* view, PostingColumn column) {
-  PostingColumns& found = postingColumns;
+std::string posted(ViewRecord* view, StatementColumn column) {
+  StatementColumns& found = statementColumns;
   if (found.view != view || view == nullptr || found.table < 0 ||
       view->tables[found.table] == nullptr) {
     found.view = view;
     found.table = viewCopy(view, "kontobew");
-    for (int c = 0; c < kPostingColumns; ++c)
-      found.position[c] = officeColumn(found.table, kPostingColumnNames[c]);
+    for (int c = 0; c < kStatementColumnCount; ++c)
+      found.position[c] = officeColumn(found.table, kStatementColumnNames[c]);
   }
-  const int position = found.position[column];
+  const int position = found.position[static_cast<int>(column)];
   if (found.table < 0 || position < 0 || view->tables[found.table] == nullptr) return {};
   const char* value = view->tables[found.table]->columns[position]->currentValue;
   return value != nullptr ? value : "";
@@ -98,12 +99,12 @@ std::string posted(ViewRecord* view, PostingColumn column) {
 
 Posting currentPosting(ViewRecord* view) {
   Posting p;
-  p.account = posted(view, kKonto);
-  p.date = posted(view, kBeldat);
+  p.account = posted(view, StatementColumn::konto);
+  p.date = posted(view, StatementColumn::beldat);
   p.year = p.date.substr(0, 4);
   p.month = p.date.size() >= 7 ? std::atoi(p.date.substr(5, 2).c_str()) : 0;
   p.day = p.date.size() >= 10 ? std::atoi(p.date.substr(8, 2).c_str()) : 0;
-  p.costCentre = posted(view, kKostNr);
+  p.costCentre = posted(view, StatementColumn::kostNr);
   return p;
 }
 
@@ -302,17 +303,17 @@ int Report_Body(Widget w, ViewRecord* view, XtPointer) {
   qmRp_Pagecheck(w, view);
   const Posting p = currentPosting(view);
   const std::string date = statementLine("%d-%d", p.day, p.month);
-  const std::string text1 = b_lcase_str(posted(view, kText1).c_str());
-  const std::string text = text1 + " " + b_lcase_str(posted(view, kText2).c_str());
-  const std::string counter = posted(view, kGegen);
-  const std::string debitText = posted(view, kSoll);
-  const std::string creditText = posted(view, kHaben);
+  const std::string text1 = b_lcase_str(posted(view, StatementColumn::text1).c_str());
+  const std::string text = text1 + " " + b_lcase_str(posted(view, StatementColumn::text2).c_str());
+  const std::string counter = posted(view, StatementColumn::gegen);
+  const std::string debitText = posted(view, StatementColumn::soll);
+  const std::string creditText = posted(view, StatementColumn::haben);
   const double debit = std::atof(debitText.c_str()), credit = std::atof(creditText.c_str());
   const bool bold = state.alternate;
   if (bold) qmRp_Fontmode(1, view);
   qmRp_String(w,
               statementLine(debit == 0.0 ? kCreditLine : kDebitLine, date.c_str(),
-                            posted(view, kBeleg).c_str(), posted(view, kErfnr).c_str(),
+                            posted(view, StatementColumn::beleg).c_str(), posted(view, StatementColumn::erfnr).c_str(),
                             counter.c_str(), accountName(std::atol(counter.c_str())).c_str(),
                             text.c_str(), debit == 0.0 ? creditText.c_str() : debitText.c_str())
                   .c_str(),
@@ -472,7 +473,7 @@ void setKeys(ViewRecord* view, const StatementSelection* s) {
                 severalYears(s) ? p.year.c_str() : "");
   std::snprintf(monthKey, sizeof monthKey, "%02d", p.month);
   if (s->voucherSubtotals != 0)
-    std::snprintf(voucherKey, sizeof voucherKey, "%02d%s", p.month, posted(view, kBeleg).c_str());
+    std::snprintf(voucherKey, sizeof voucherKey, "%02d%s", p.month, posted(view, StatementColumn::beleg).c_str());
   else
     voucherKey[0] = '\0';
   std::snprintf(costCentreKey, sizeof costCentreKey, "%s", p.costCentre.c_str());
@@ -491,7 +492,7 @@ int Run_KontoAuszug(Widget w, ViewRecord* view, XtPointer) {
   StatementSelection* s = statementSelection(view);
   installSections(view, s->costCentres != 0);
   state = StatementState{};
-  postingColumns = PostingColumns{};
+  statementColumns = StatementColumns{};
   accountKey[0] = monthKey[0] = voucherKey[0] = costCentreKey[0] = '\0';
 
   const std::string statement = statementOf(s);
