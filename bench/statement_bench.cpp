@@ -4,7 +4,8 @@
 // account totals), against a plain baseline in the same iteration that
 // reads the same postings with one select (mysql_store_result) and writes
 // them as lines to a file. Statements per posting are counted at the
-// statement seam: counter-account names are read once per run.
+// statement seam: counter-account names, carried-forward balances and the
+// client's currency sign are read once per run.
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 

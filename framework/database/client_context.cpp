@@ -11,6 +11,7 @@
 #include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_identity.h"
+#include "qm_report.h"
 #include "qm_schema.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
@@ -251,6 +252,7 @@ void qm_setMand(Widget parent, const char* number) { loadClient(parent, valueTex
 
 void qm_ReloadMandantData(Widget parent, ViewRecord* view, const char* number) {
   if (!loadClient(parent, valueText(number))) return;
+  qmRpt_ForgetClientCurrency();
   if (qmWidget_TopLevel != nullptr)
     qmVw_SetWindowTitle(qmWidget_TopLevel, GetSoftwareIdentity());
   migrateRanges(parent, view);

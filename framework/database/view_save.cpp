@@ -18,11 +18,13 @@
 #include "qm_probes.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
+#include "qm_tabbook.h"
 #include "qm_text_fields.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_view.h"
 #include "qm_view_data.h"
+#include "qm_view_fields.h"
 #include "qm_widgets.h"
 #include "qm_windows.h"
 #include "talvo_program.h"
@@ -189,6 +191,22 @@ bool hasReturnRoutines(const ViewField* field) {
   return false;
 }
 
+// A reference field (a row of another table, linked through a column of
+// the view's row) that must find its value in its selection list's table,
+// whose text was changed since its load and is not blank: its look-up
+// runs again on save. A key field of the view's own table is none.
+bool isEditedReference(const ViewField* field) {
+  const short linked = field->binding[kRoleLinkTable][0];
+  if (linked <= 0 || linked == field->binding[kRoleValueTable][0] ||
+      field->selectionRoutine == nullptr || (field->flags & kFlagForceFind) == 0 ||
+      (field->valueState & kValueEdited) == 0)
+    return false;
+  char* text = qmVw_GetValueFromTextfieldWidget(field->widget);
+  const bool blank = text == nullptr || text[std::strspn(text, " \t\n")] == '\0';
+  XtFree(text);
+  return !blank;
+}
+
 // A simulated Return on the text field; false when its checks refuse.
 bool returnAccepted(ViewRecord* view, ViewField* field) {
   XEvent event{};
@@ -203,6 +221,7 @@ bool returnAccepted(ViewRecord* view, ViewField* field) {
 }
 
 void focusRefusedField(const ViewField* field) {
+  qmVw_ShowNotebookPagesOf(field->widget);
   Widget shell = field->widget;
   while (shell != nullptr && !XtIsShell(shell)) shell = XtParent(shell);
   if (shell != nullptr && XtIsRealized(shell)) qm_SetFocus2Window(XtWindow(shell));
@@ -220,8 +239,10 @@ bool fieldChecksPass(Widget widget, ViewRecord* view) {
     if (field == nullptr) continue;
     if (field->wtyp == WTYP_TEXT) {
       const bool active = field->widget != nullptr && XtIsSensitive(field->widget);
-      const bool refused = (active && hasReturnRoutines(field) && !returnAccepted(view, field)) ||
-                           holdsRefusedValue(view, field);
+      const bool refused =
+          (active && (hasReturnRoutines(field) || isEditedReference(field)) &&
+           !returnAccepted(view, field)) ||
+          holdsRefusedValue(view, field);
       if (!refused) continue;
       view->loadingDefaults = 0;
       showRefusal(widget, _gtprintf(qm_LangTrans(kFieldNotSaved), field->labelText), field);

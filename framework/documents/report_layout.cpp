@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -117,11 +118,19 @@ void writePieceShow(ViewRecord* view, std::string_view text, int x, int y, const
   out.escaped(text) << ") " << x << " " << y << " " << procedure << "\n";
 }
 
+// The client's currency sign, read once per report run.
+std::string clientCurrencySignOfRun;
+bool clientCurrencySignRead = false;
+
 const char* currencySign(Widget parent) {
   if (qmRp_process.currencySign[0] != '\0')
     return qmRpt_ConvertUTF8_2_ISO885915(qmRp_process.currencySign);
-  return qmRpt_ConvertUTF8_2_ISO885915(
-      qm_field::orEmpty(qm_GetWaehrungsKurzzeichen(qm_getMandantWaehrung(parent))));
+  if (!clientCurrencySignRead) {
+    clientCurrencySignOfRun =
+        qm_field::orEmpty(qm_GetWaehrungsKurzzeichen(qm_getMandantWaehrung(parent)));
+    clientCurrencySignRead = true;
+  }
+  return qmRpt_ConvertUTF8_2_ISO885915(clientCurrencySignOfRun.c_str());
 }
 
 // The layout state of the line being read.
@@ -233,6 +242,11 @@ void drawUnderline(ViewRecord* view, const LineLayout& l) {
 }
 
 }  // namespace
+
+void qmRpt_ForgetClientCurrency() {
+  clientCurrencySignRead = false;
+  clientCurrencySignOfRun.clear();
+}
 
 void qmRpt_SetCurrencySign(Widget, const char* sign) {
   qm_field::fillTerminated(qmRp_process.currencySign, qm_field::orEmpty(sign));

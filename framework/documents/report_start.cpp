@@ -196,6 +196,7 @@ int qmRp_Init(Widget widget, ViewRecord* view, XtPointer) {
 
   openFailureLog(report.outputMode);
   report.printed = 0;
+  qmRpt_ForgetClientCurrency();
   qmRp_Reset(widget, view);
   qm_WaitingCursor(widget, true);
   return 1;

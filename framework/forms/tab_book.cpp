@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <span>
+#include <vector>
 
 namespace {
 // Named apart: the unity build joins this file with its neighbours.
@@ -618,3 +619,32 @@ Widget qmVw_NotebookButton(Widget notebook, const char* label) {
 }
 
 void qmVw_RaiseNoteBookTab() {}
+
+int qmVw_ShowNotebookPagesOf(Widget widget) {
+  struct Shown {
+    Widget notebook;
+    int page;
+  };
+  std::vector<Shown> pages;  // innermost first
+  for (Widget page = widget; page != nullptr && XtParent(page) != nullptr; page = XtParent(page)) {
+    Widget clip = XtParent(page);
+    Widget notebook = XtParent(clip);
+    if (notebook == nullptr || XtClass(notebook) != xcgTabBookWidgetClass ||
+        tabbook::part(notebook).clip != clip)
+      continue;
+    int number = 0;
+    for (Widget child : tabbook::childrenOf(clip)) {
+      if (!XmIsManager(child)) continue;
+      ++number;
+      if (child == page) break;
+    }
+    pages.push_back({notebook, number});
+  }
+  int changed = 0;
+  for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
+    if (XcgTabBookGetActivePage(it->notebook) == it->page) continue;
+    if (XcgTabBookSetActivePage(it->notebook, it->page, 0) == 0) break;
+    ++changed;
+  }
+  return changed;
+}

@@ -616,6 +616,7 @@ void _AtomField_VC_CB(Widget widget, XtPointer client, XtPointer) {
   raise(widget, field, view, EV_VALUE_ASSIGNED);
   _NotiereZoomParameter(widget, view, nullptr);
   field->changedSinceFocus = 1;
+  field->valueState |= kValueEdited;
   view->changed = 1;
   for (short table : {valueTable, linkTable})
     if (table > 0 && table < kTableSlots && view->tables[table] != nullptr)

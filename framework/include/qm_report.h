@@ -221,6 +221,9 @@ void __do_postscript_drawtext(ViewRecord* view, const char* piece, int hpglX, in
                               float pitch);
 // The currency sign of amount columns; none or empty: the client's.
 void qmRpt_SetCurrencySign(Widget unused, const char* sign);
+// Forgets the client's currency sign, which amount columns read once per
+// run: every report start and every reload of the client's data call it.
+void qmRpt_ForgetClientCurrency();
 
 // --- Report levels, sections and the trigger -----------------------------------------
 // Slot kinds of a level and the preferred body slot.

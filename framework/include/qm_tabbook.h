@@ -59,3 +59,6 @@ Widget qmVw_NotebookManager(Widget parent, XtCallbackProc callback, XtPointer cl
 Widget qmVw_NotebookButton(Widget notebook, const char* label);
 // Does nothing; kept for the framework's programs.
 void qmVw_RaiseNoteBookTab();
+// Makes the pages that hold the widget active, outer notebooks first (as
+// if their tabs had been pressed); the number of pages changed.
+int qmVw_ShowNotebookPagesOf(Widget widget);

@@ -330,6 +330,7 @@ inline constexpr short kRowButtonsWithRemove = 3;
 inline constexpr int kValueSetToDefault = 1;
 inline constexpr int kValueLoaded = 2;
 inline constexpr int kValueAccepted = 4;  // added when a changed value is accepted
+inline constexpr int kValueEdited = 8;    // added when the shown text changes after a load
 
 // Container types of qmVw_ContainerInit.
 inline constexpr short kContainerDialog = 0;

@@ -135,6 +135,35 @@ TEST_F(TabBook, PagesChangeBetweenTheTwoCallbacks) {
   EXPECT_EQ(managed(), (std::vector<bool>{true, false, false}));
 }
 
+TEST_F(TabBook, TheNotebookPagesOfAWidgetAreShownOuterFirst) {
+  Widget outer = threePages();
+  Widget inner = qmVw_NotebookManager(pages_[1], nullptr, nullptr);
+  Widget deep = nullptr;  // on the middle page of the middle page
+  for (const char* label : {"Innen1", "Innen2", "Innen3"}) {
+    qmVw_NotebookButton(inner, label);
+    Widget page = XtVaCreateWidget("innerpage", xmFormWidgetClass, inner, XmNwidth, 100,
+                                   XmNheight, 50, nullptr);
+    Widget shown = XtVaCreateManagedWidget(label, xmLabelWidgetClass, page, nullptr);
+    if (deep == nullptr && std::string(label) == "Innen2") deep = shown;
+    XtManageChild(page);
+  }
+  XtManageChild(inner);
+  XtManageChild(outer);
+  ASSERT_EQ(XcgTabBookGetActivePage(outer), 1);
+
+  EXPECT_EQ(qmVw_ShowNotebookPagesOf(deep), 2);
+  EXPECT_EQ(XcgTabBookGetActivePage(outer), 2);
+  EXPECT_EQ(XcgTabBookGetActivePage(inner), 2);
+  EXPECT_EQ(managed(), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(qmVw_ShowNotebookPagesOf(deep), 0) << "shown already";
+  EXPECT_EQ(qmVw_ShowNotebookPagesOf(form_), 0) << "in no notebook";
+
+  press(tab(outer, "Eins"));
+  recorder_.refuse = true;
+  EXPECT_EQ(qmVw_ShowNotebookPagesOf(deep), 0) << "the outer change was refused";
+  EXPECT_EQ(XcgTabBookGetActivePage(outer), 1);
+}
+
 TEST_F(TabBook, WithoutAutoManageEveryPageStaysManaged) {
   Widget notebook = threePages(false);
   XtManageChild(notebook);

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -42,6 +43,9 @@ struct StatementState {
   bool alternate;
   // Names of counter accounts, read once per run.
   std::map<long, std::string> names;
+  // Carried-forward balances by account, year and cost centre, read once
+  // per run.
+  std::map<std::string, std::pair<std::string, std::string>> carried;
 };
 StatementState state;
 
@@ -64,18 +68,43 @@ struct Posting {
   int month = 0, day = 0;
 };
 
-std::string posted(ViewRecord* view, const char* column) {
-  return copyValue(view, viewCopy(view, "kontobew"), column);
+// The posting columns the statement reads, found once per view.
+enum class StatementColumn { konto, beldat, kostNr, text1, text2, gegen, soll, haben, beleg,
+                             erfnr, count };
+constexpr int kStatementColumnCount = static_cast<int>(StatementColumn::count);
+constexpr const char* kStatementColumnNames[kStatementColumnCount] = {
+    "KONTO", "BELDAT", "KOST_NR", "TEXT1", "TEXT2", "GEGEN", "UMSATZ_SOLL", "UMSATZ_HABEN",
+    "BELEG", "ERFNR"};
+struct StatementColumns {
+  ViewRecord* view = nullptr;
+  int table = -1;
+  int position[kStatementColumnCount] = {};
+};
+StatementColumns statementColumns;
+
+std::string posted(ViewRecord* view, StatementColumn column) {
+  StatementColumns& found = statementColumns;
+  if (found.view != view || view == nullptr || found.table < 0 ||
+      view->tables[found.table] == nullptr) {
+    found.view = view;
+    found.table = viewCopy(view, "kontobew");
+    for (int c = 0; c < kStatementColumnCount; ++c)
+      found.position[c] = officeColumn(found.table, kStatementColumnNames[c]);
+  }
+  const int position = found.position[static_cast<int>(column)];
+  if (found.table < 0 || position < 0 || view->tables[found.table] == nullptr) return {};
+  const char* value = view->tables[found.table]->columns[position]->currentValue;
+  return value != nullptr ? value : "";
 }
 
 Posting currentPosting(ViewRecord* view) {
   Posting p;
-  p.account = posted(view, "KONTO");
-  p.date = posted(view, "BELDAT");
+  p.account = posted(view, StatementColumn::konto);
+  p.date = posted(view, StatementColumn::beldat);
   p.year = p.date.substr(0, 4);
   p.month = p.date.size() >= 7 ? std::atoi(p.date.substr(5, 2).c_str()) : 0;
   p.day = p.date.size() >= 10 ? std::atoi(p.date.substr(8, 2).c_str()) : 0;
-  p.costCentre = posted(view, "KOST_NR");
+  p.costCentre = posted(view, StatementColumn::kostNr);
   return p;
 }
 
@@ -85,20 +114,28 @@ bool severalYears(const StatementSelection* s) { return std::strcmp(s->yearFrom,
 struct Balance {
   std::string side, amount;
 };
+// The carried-forward balance of the posting's account (and cost centre)
+// into its year.
+const std::pair<std::string, std::string>& carriedBalance(const Posting& p, bool costCentres) {
+  const std::string key =
+      p.account + "|" + p.year + "|" + (costCentres ? p.costCentre : std::string("-"));
+  auto found = state.carried.find(key);
+  if (found != state.carried.end()) return found->second;
+  char *side = nullptr, *amount = nullptr;
+  carriedForwardSideAndAmount(nullptr, p.account.c_str(), p.year.c_str(),
+                              costCentres ? p.costCentre.c_str() : nullptr, &side, &amount);
+  return state.carried.emplace(key, std::make_pair(std::string(side), std::string(amount)))
+      .first->second;
+}
+
+// The interim balance: the carried-forward balance with the totals.
 Balance interimBalance(ViewRecord* view, double debit, double credit) {
   const Posting p = currentPosting(view);
-  const StatementSelection* s = statementSelection(view);
+  const auto& [side, amountText] = carriedBalance(p, statementSelection(view)->costCentres != 0);
+  const double amount = std::atof(amountText.c_str());
   Balance b;
-  if (s->costCentres != 0) {
-    b.side = GetKontoZwischenSaldo_Kostst_SH(nullptr, p.account.c_str(), p.year.c_str(),
-                                             p.costCentre.c_str(), debit, credit);
-    b.amount = GetKontoZwischenSaldo_Kostst_Betrag(nullptr, p.account.c_str(), p.year.c_str(),
-                                                   p.costCentre.c_str(), debit, credit);
-  } else {
-    b.side = GetKontoZwischenSaldoSH(nullptr, p.account.c_str(), p.year.c_str(), debit, credit);
-    b.amount =
-        GetKontoZwischenSaldoBetrag(nullptr, p.account.c_str(), p.year.c_str(), debit, credit);
-  }
+  b.side = GetNeuSaldoSollHabenSH(nullptr, side.c_str(), amount, debit, credit);
+  b.amount = GetNeuSaldoSollHabenBetrag(nullptr, side.c_str(), amount, debit, credit);
   return b;
 }
 
@@ -266,17 +303,17 @@ int Report_Body(Widget w, ViewRecord* view, XtPointer) {
   qmRp_Pagecheck(w, view);
   const Posting p = currentPosting(view);
   const std::string date = statementLine("%d-%d", p.day, p.month);
-  const std::string text1 = b_lcase_str(posted(view, "TEXT1").c_str());
-  const std::string text = text1 + " " + b_lcase_str(posted(view, "TEXT2").c_str());
-  const std::string counter = posted(view, "GEGEN");
-  const std::string debitText = posted(view, "UMSATZ_SOLL");
-  const std::string creditText = posted(view, "UMSATZ_HABEN");
+  const std::string text1 = b_lcase_str(posted(view, StatementColumn::text1).c_str());
+  const std::string text = text1 + " " + b_lcase_str(posted(view, StatementColumn::text2).c_str());
+  const std::string counter = posted(view, StatementColumn::gegen);
+  const std::string debitText = posted(view, StatementColumn::soll);
+  const std::string creditText = posted(view, StatementColumn::haben);
   const double debit = std::atof(debitText.c_str()), credit = std::atof(creditText.c_str());
   const bool bold = state.alternate;
   if (bold) qmRp_Fontmode(1, view);
   qmRp_String(w,
               statementLine(debit == 0.0 ? kCreditLine : kDebitLine, date.c_str(),
-                            posted(view, "BELEG").c_str(), posted(view, "ERFNR").c_str(),
+                            posted(view, StatementColumn::beleg).c_str(), posted(view, StatementColumn::erfnr).c_str(),
                             counter.c_str(), accountName(std::atol(counter.c_str())).c_str(),
                             text.c_str(), debit == 0.0 ? creditText.c_str() : debitText.c_str())
                   .c_str(),
@@ -436,7 +473,7 @@ void setKeys(ViewRecord* view, const StatementSelection* s) {
                 severalYears(s) ? p.year.c_str() : "");
   std::snprintf(monthKey, sizeof monthKey, "%02d", p.month);
   if (s->voucherSubtotals != 0)
-    std::snprintf(voucherKey, sizeof voucherKey, "%02d%s", p.month, posted(view, "BELEG").c_str());
+    std::snprintf(voucherKey, sizeof voucherKey, "%02d%s", p.month, posted(view, StatementColumn::beleg).c_str());
   else
     voucherKey[0] = '\0';
   std::snprintf(costCentreKey, sizeof costCentreKey, "%s", p.costCentre.c_str());
@@ -455,6 +492,7 @@ int Run_KontoAuszug(Widget w, ViewRecord* view, XtPointer) {
   StatementSelection* s = statementSelection(view);
   installSections(view, s->costCentres != 0);
   state = StatementState{};
+  statementColumns = StatementColumns{};
   accountKey[0] = monthKey[0] = voucherKey[0] = costCentreKey[0] = '\0';
 
   const std::string statement = statementOf(s);
@@ -476,5 +514,6 @@ int Run_KontoAuszug(Widget w, ViewRecord* view, XtPointer) {
   }
   qmRp_Finish(w, view, nullptr);
   state.names.clear();
+  state.carried.clear();
   return 0;
 }

@@ -127,6 +127,10 @@ char* GetKontoSaldoVortrag_Kostst_SH(Widget widget, const char* account, const c
                                      const char* costCentre);
 char* GetKontoSaldoVortrag_Kostst_Betrag(Widget widget, const char* account, const char* year,
                                          const char* costCentre);
+// Side and amount of the same in one look-up (a null cost centre: the
+// whole account).
+void carriedForwardSideAndAmount(Widget widget, const char* account, const char* year,
+                                 const char* costCentre, char** side, char** amount);
 // The carried-forward balance added to the debit and credit totals.
 char* GetKontoZwischenSaldoSH(Widget widget, const char* account, const char* year, double soll,
                               double haben);

@@ -251,6 +251,13 @@ char* GetKontoSaldoVortrag_Kostst_Betrag(Widget w, const char* account, const ch
   return ringCopy(__func__, carriedForward(w, account, year, orNone(costCentre)).amount);
 }
 
+void carriedForwardSideAndAmount(Widget w, const char* account, const char* year,
+                                 const char* costCentre, char** side, char** amount) {
+  const Carried carried = carriedForward(w, account, year, costCentre);
+  if (side != nullptr) *side = ringCopy(__func__, carried.side);
+  if (amount != nullptr) *amount = ringCopy(__func__, carried.amount);
+}
+
 char* GetKontoZwischenSaldoSH(Widget w, const char* account, const char* year, double soll,
                               double haben) {
   return ringCopy(__func__, interim(w, account, year, nullptr, soll, haben).side);

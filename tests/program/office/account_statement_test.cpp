@@ -15,6 +15,7 @@
 #include "qm_fields.h"
 #include "qm_report.h"
 #include "qm_services.h"
+#include "qm_sql.h"
 #include "qm_system.h"
 #include "qm_windows.h"
 
@@ -173,6 +174,53 @@ TEST_F(AccountStatement, CostCentresWithoutBoundsTakeTheLowestAndHighestAndSplit
   EXPECT_LT(spool.find("(vier zeile)"), spool.find("(fuenf zeile)"));
 }
 
+// Statements sent while the observer counts them.
+int countedStatements = 0;
+void countStatement(const char*, unsigned long) { ++countedStatements; }
+
+TEST_F(AccountStatement, StatementsDoNotGrowWithPostingsAndTheSignFollowsTheCurrency) {
+  const int clients = dbnr("mandant");
+  qm_valcpy(db, clients, talvo_test::columnIndex(clients, "LAND"), "D");
+  insert("insert into land (Mandant_Id, KUERZEL, WAEHRUNG) values (1, 'D', 'EUR')");
+  insert("insert into waehrung (Mandant_Id, WAEHRUNG, SYMBOL) values (1, 'EUR', 'EUR'), "
+         "(1, 'CHF', 'Fr')");
+  insert(
+      "insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME, BPOS) values "
+      "(1, 'KASSE', 9, 1200, 'Kasse', 'A1'), (1, 'BANK', 9, 1800, 'Bank', '')");
+  select("2004", "2004", "1", "12", "1200", "1200");
+  statementSelection(view_)->voucherSubtotals = 1;  // a balance per voucher
+  auto statementsOfRun = [&](std::string* spool) {
+    countedStatements = 0;
+    qmSql_SetStatementObserver(countStatement);
+    *spool = run();
+    qmSql_SetStatementObserver(nullptr);
+    return countedStatements;
+  };
+  // Two postings, then twelve in the same account and months, each of
+  // its own voucher.
+  posting(1, 1200, "2004-03-05", 100, 0, "B1", "Erste");
+  posting(1, 1200, "2004-04-05", 0, 40, "B2", "Zweite");
+  std::string spool;
+  const int few = statementsOfRun(&spool);
+  ASSERT_FALSE(spool.empty()) << "no copy of the report was made";
+  EXPECT_GT(pieces(spool, " EUR"), 0);
+  EXPECT_EQ(pieces(spool, " Fr"), 0);
+  for (int p = 0; p < 10; ++p)
+    posting(1, 1200, p % 2 == 0 ? "2004-03-06" : "2004-04-06", 1, 0,
+            ("C" + std::to_string(p)).c_str(), "Weitere");
+  const int many = statementsOfRun(&spool);
+  EXPECT_EQ(pieces(spool, "weitere zeile"), 10);
+  EXPECT_EQ(many, few) << "ten more postings and vouchers in the same months send no statement more";
+  const int signs = pieces(spool, " EUR");
+
+  // The client's currency changes between two runs: the next run signs
+  // its amounts with the new currency.
+  insert("update land set WAEHRUNG='CHF' where Mandant_Id=1 and KUERZEL='D'");
+  statementsOfRun(&spool);
+  EXPECT_EQ(pieces(spool, " Fr"), signs) << "every amount of the run";
+  EXPECT_EQ(pieces(spool, " EUR"), 0);
+}
+
 TEST_F(AccountStatement, BadBoundsAndEmptySelectionsPrintNoPostings) {
   posting(1, 1200, "2004-03-05", 100, 0, "B1", "Einlage");
   struct Case {
@@ -198,6 +246,32 @@ TEST_F(AccountStatement, BadBoundsAndEmptySelectionsPrintNoPostings) {
     EXPECT_EQ(view_->lastWriteSucceeded, 0);
     EXPECT_EQ(pieces(spool, "einlage zeile"), 0);
     EXPECT_NE(traced().find("Keine Daten vorhanden"), std::string::npos) << traced();
+  }
+}
+
+TEST_F(AccountStatement, RangeTextsWithQuotesAndBackslashesPrintAsTyped) {
+  posting(1, 1200, "2004-03-05", 100, 0, "B1", "Einlage");
+  // An upper year bound after "2004" with a quote or backslash still holds
+  // the year; the page line prints it as typed.
+  for (const char* yearTo : {"2004'", "2004\"", "2004\\"}) {
+    SCOPED_TRACE(yearTo);
+    select("2004", yearTo, "1", "12", "1200", "1200");
+    const std::string spool = run();
+    ASSERT_FALSE(spool.empty()) << "no copy of the report was made";
+    EXPECT_EQ(pieces(spool, "einlage zeile"), 1);
+    const std::string pageLine = std::string("Kontoauszug Jahr: 2004 - ") + yearTo +
+                                 " / Monat: 1 - 12 / Konto: 1200 - 1200";
+    EXPECT_NE(spool.find("LB" + pageLine + "#"), std::string::npos) << spool.substr(0, 4000);
+    const std::string file = talvo_test::workPath("bereich.ps");
+    talvo_test::writeFile(file, spool);
+    const talvo_test::ChildResult gs = talvo_test::runInChild(
+        [&] {
+          execlp("gs", "gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=nullpage",
+                 file.c_str(), static_cast<char*>(nullptr));
+          _exit(127);
+        },
+        120);
+    EXPECT_TRUE(gs.exited && gs.status == 0) << "Ghostscript: " << gs.out << gs.err;
   }
 }
 

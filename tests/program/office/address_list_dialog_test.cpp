@@ -74,6 +74,76 @@ TEST_F(AddressListDialog, TurnoverOnlyLeavesOutAccountsWithoutPostings) {
   EXPECT_EQ(spool.find("(3)"), std::string::npos);
 }
 
+// The print range typed into "Druckbereich" once the dialog waits for its
+// answer; then the copy's answers are queued and "OK" pressed. Without the
+// dialog in time the waiting modal view is cancelled and the step named.
+struct RangeTyping {
+  const char* from;
+  const char* to;
+  std::string target;
+  int ticks = 0;
+  std::string failed;
+};
+
+void typeRange(XtPointer data, XtIntervalId*) {
+  auto* typing = static_cast<RangeTyping*>(data);
+  ViewRecord* limits = nullptr;
+  for (ViewRecord* view : CBP)
+    if (view != nullptr && view->modal != 0 && view->answer == kAnswerWaiting &&
+        std::strcmp(view->title, "Druckbereich") == 0 && talvo_test::isViewable(view->shell))
+      limits = view;
+  if (limits == nullptr) {
+    if (++typing->ticks < 500) {
+      XtAppAddTimeOut(XtWidgetToApplicationContext(qmWidget_TopLevel), 20, typeRange, typing);
+      return;
+    }
+    typing->failed = "waited for the dialog Druckbereich";
+    for (ViewRecord* view : CBP)
+      if (view != nullptr && view->modal != 0 && view->answer == kAnswerWaiting)
+        view->answer = kAnswerCancelled;
+    return;
+  }
+  XmTextFieldSetString(limits->fields[0]->widget, const_cast<char*>(typing->from));
+  XmTextFieldSetString(limits->fields[1]->widget, const_cast<char*>(typing->to));
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer(typing->target.c_str());
+  qm_QueueAnswer(0);  // for a window too many
+  XmPushButtonCallbackStruct call{};
+  call.reason = XmCR_ACTIVATE;
+  XtCallCallbacks(limits->buttons[0].widget, XmNactivateCallback, &call);
+}
+
+TEST_F(AddressListDialog, TypedRangesWithQuotesAndBackslashesChooseTheirAddresses) {
+  const office_test::FilePrinter printer = office_test::installFilePrinter();
+  insertRows("adressen", "Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME",
+             {"1, 'ALPHA', 1, 10001, 'Alpha GmbH'", "1, 'O\\'NEIL', 1, 10002, 'ONeil KG'",
+              "1, 'Q\"X', 1, 10003, 'Quote AG'", "1, 'S\\\\Y', 1, 10004, 'Slash OHG'",
+              "2, 'O\\'NEIL', 1, 10002, 'Fremd KG'"});
+  const struct {
+    const char* from;
+    const char* to;
+    const char* printed;
+  } kCases[] = {{"o'", "O'", "ONeil KG"}, {"Q\"", "Q\"", "Quote AG"}, {"S\\", "s\\", "Slash OHG"}};
+  int run = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.printed);
+    RangeTyping typing{c.from, c.to, printer.folder + "/bereich" + std::to_string(++run) + ".ps",
+                       0, {}};
+    qm_QueueAnswer(-1);
+    qm_QueueTextAnswer(printer.definition.c_str());
+    XtAppAddTimeOut(XtWidgetToApplicationContext(shell_), 0, typeRange, &typing);
+    Print_AdressenShortOrderByName(shell_, nullptr, nullptr);
+    ASSERT_EQ(typing.failed, "");
+    ASSERT_TRUE(talvo_test::pumpUntil(shell_, [&] { return fs::exists(typing.target); }, 10000))
+        << "waited for the copy of the list";
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0");
+    const std::string spool = talvo_test::readFile(typing.target);
+    for (const char* name : {"Alpha GmbH", "ONeil KG", "Quote AG", "Slash OHG", "Fremd KG"})
+      EXPECT_EQ(office_test::pieces(spool, name), std::strcmp(name, c.printed) == 0 ? 1 : 0)
+          << name;
+  }
+}
+
 TEST_F(AddressListDialog, AMailingChosenInItsListPrintsItsGroups) {
   const office_test::FilePrinter printer = office_test::installFilePrinter();
   insertRows("mailerhdr", "Mandant_Id, NR, BESCHREIBUNG",

@@ -272,6 +272,67 @@ TEST_F(ClientForm, AChangeOfTheCurrentClientTakesEffectAtOnce) {
   qm_FreeCBMemory(&probe);
 }
 
+// The save looks a typed ledger account up again; the fresh form of the
+// set-up, whose reference fields are empty, saved client 2.
+TEST_F(ClientForm, AnAccountTheClientLacksIsRefusedOnSave) {
+  exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME) values "
+       "(1, 'EIGENBANK', 9, 97001, 'Eigenes Konto'), (2, 'FREMDBANK', 9, 97002, 'Fremdes')");
+  const short account = 125;  // "Fibu-Konto" of the first bank
+  const struct {
+    const char* what;
+    const char* typed;
+    bool returnFirst;  // Return typed before F2: its check refuses too
+    bool refused;
+    const char* stored;
+  } kCases[] = {
+      {"client 2's account, F2 at once", "97002", false, true, "0"},
+      {"client 2's account, Return refused first", "97002", true, true, "0"},
+      {"no account anywhere", "55555", false, true, "0"},
+      {"client 1's account", "97001", false, false, "97001"},
+      {"the field emptied", "", false, false, "0"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    exec("update mandant set BANK1_FKONTO=0 where Mandanten_Nr=1");
+    showClient("1", false);
+    Widget typedInto = field(account);
+    ASSERT_TRUE(XtIsSensitive(typedInto));
+    XmTextFieldSetString(typedInto, const_cast<char*>(""));
+    talvo_test::insertText(typedInto, c.typed);
+    if (c.returnFirst) {
+      XmProcessTraversal(typedInto, XmTRAVERSE_CURRENT);
+      talvo_test::sendKeyEvent(typedInto, XK_Return);
+      talvo_test::settle(shell_);
+    }
+    const int windows = qmVw_LastInformationWindowCall().calls;
+    qm_QueueAnswer(-1);  // the refusal's window, or "Wollen Sie den Eintrag speichern?"
+    qm_QueueAnswer(0);   // for a window too many
+    SaveView_CB(field(1), form(), nullptr);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0");
+    EXPECT_EQ(one("select BANK1_FKONTO from mandant where Mandanten_Nr=1"), c.stored);
+    EXPECT_EQ(form()->lastWriteSucceeded != 0, !c.refused);
+    if (!c.refused) continue;
+    const InformationWindowCall& window = qmVw_LastInformationWindowCall();
+    EXPECT_EQ(window.calls, windows + 1);
+    EXPECT_EQ(window.heading, "Das Speichern im Feld Fibu-Konto ist nicht möglich.");
+    EXPECT_EQ(shown(account), c.typed) << "the form keeps its input";
+    EXPECT_TRUE(talvo_test::pumpUntil(
+        shell_, [&] { return XmGetFocusWidget(typedInto) == typedInto; }, 10000))
+        << "waited for the focus on the refused field";
+  }
+  // A stored account the client no longer has is saved as it was.
+  exec("update mandant set BANK1_FKONTO=97002 where Mandanten_Nr=1");
+  showClient("1", false);
+  XmTextFieldSetString(field(1), const_cast<char*>(""));
+  talvo_test::insertText(field(1), "EINS GEAENDERT");
+  qm_QueueAnswer(-1);  // "Wollen Sie den Eintrag speichern?"
+  qm_QueueAnswer(0);   // for a window too many
+  SaveView_CB(field(1), form(), nullptr);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0");
+  EXPECT_EQ(one("select concat_ws('|', NAME, BANK1_FKONTO) from mandant where Mandanten_Nr=1"),
+            "EINS GEAENDERT|97002");
+}
+
 Widget matrixBelow(Widget widget) {
   if (widget == nullptr) return nullptr;
   if (XtIsSubclass(widget, xbaeMatrixWidgetClass)) return widget;
