@@ -4,7 +4,8 @@
 // once per scan line; the baseline in the same iteration walks the same
 // display list with its iterator once per scan line of the same sweep. The
 // counter "ratio" is command 86 over the baseline (goal: at most 3),
-// "allocations" the operator new calls per run (none per segment).
+// "allocations" the operator new calls per run (none per segment),
+// "notices" the "Zu viele Kanten" notices of a run (answered from the queue).
 #include "bench_counters.h"
 #include "bench_drawings.h"
 #include "bench_ratio.h"
@@ -15,6 +16,7 @@
 #include "building_commands.h"
 #include "display_list.h"
 
+#include "qm_answers.h"
 #include "qm_display_records.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
@@ -57,6 +59,22 @@ bool textsReady() {
   zeichnung.Dimension_Size = 0.0025f;
   std::snprintf(zeichnung.Dimension_Font, sizeof zeichnung.Dimension_Font, "%s", "arialn");
   return ready;
+}
+
+// A chain of more than 9,999 cuts shows the modal "Zu viele Kanten" notice
+// (the inner chains of a large plan do): each run queues an answer for
+// every chain it may write and counts the notices that took one.
+constexpr int kChainsAtMost = 4 * 4;
+
+void queueNoticeAnswers() {
+  qm_ClearAnswers();
+  for (int i = 0; i < kChainsAtMost; ++i) qm_QueueAnswer(-1);
+}
+
+int noticesShown() {
+  int left = 0, answer = 0;
+  while (qm_TakeQueuedAnswer(&answer)) ++left;
+  return kChainsAtMost - left;
 }
 
 // Rooms in rows of 25, 0.24 thick walls, a metre apart.
@@ -106,6 +124,7 @@ void BM_AutoDimension(benchmark::State& state) {
   const std::string folder = talvo_bench::scratchFolder(kStem);
   const int lines = scanLines(rooms);
   long allocations = 0;
+  int notices = 0;
   talvo_bench::PairedTimer timer;
   talvo_bench::timeOnNewDrawings(
       state, timer, folder,
@@ -114,15 +133,17 @@ void BM_AutoDimension(benchmark::State& state) {
         return talvosys.displayEntryCount > 0;
       },
       [&] {
+        queueNoticeAnswers();
         const long before = talvo_bench::newCalls.load();
         drawmasshelplines(nullptr, 1);
         allocations += talvo_bench::newCalls.load() - before;
       },
-      [] {}, [&] { benchmark::DoNotOptimize(plainWalks(lines)); });
+      [&] { notices = noticesShown(); }, [&] { benchmark::DoNotOptimize(plainWalks(lines)); });
   timer.report(state);
   talvo_bench::reportAllocations(state, allocations);
   state.counters["scan_lines"] = lines;
   state.counters["entries"] = talvosys.displayEntryCount;
+  state.counters["notices"] = notices;
 }
 BENCHMARK(BM_AutoDimension)->Arg(50)->Arg(500)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -16,7 +16,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -91,6 +94,23 @@ class WallDimensions : public talvo_test::DimensionDrawing {
     }
     return found;
   }
+  // Record n as one line: its index fields, a line's two points (0.0001)
+  // and its attribute text.
+  std::string describe(long n) const {
+    const auto r = record(n);
+    char head[96];
+    std::snprintf(head, sizeof head, "%ld a%d g%d l%d d%u", n, r.applicationType, r.geometryKind,
+                  r.layer, r.dataLength);
+    std::string text = head;
+    if (r.geometryKind == GEOMETRY_LINE) {
+      const auto l = line(n);
+      char points[160];
+      std::snprintf(points, sizeof points, " (%.4f %.4f %.4f)-(%.4f %.4f %.4f) %s %d", l.start[0],
+                    l.start[1], l.start[2], l.end[0], l.end[1], l.end[2], l.color.c_str(), l.pen);
+      text += points;
+    }
+    return text + " | " + attributeOf(n);
+  }
 };
 
 // Help lines: per side 3, 4 and 5 m out, and 6 m with two outer walls on
@@ -149,6 +169,34 @@ TEST_F(WallDimensions, ARoomGetsChainsAndAnOverallDimensionOnEachSide) {
   }
   EXPECT_TRUE(dimensionsAt(-6.12f, true).empty()) << "nothing beyond the overall dimension";
   EXPECT_TRUE(dimensionsAt(-6.12f, false).empty());
+}
+
+// A plan of 12 rooms, 3 rows of 4, walls 0.24 thick and a metre apart, so
+// that each side has outer walls, inner walls on both sides of its middle
+// and chains crossing several rooms: every record command 86 writes, in
+// order, against the golden dump of that output.
+TEST_F(WallDimensions, APlanOfTwelveRoomsGetsTheRecordsOfItsGolden) {
+  for (int i = 0; i < 12; ++i) {
+    const float x = static_cast<float>(i % 4) * 6, y = static_cast<float>(i / 4) * 5;
+    walls({{x, y}, {x + 5, y}, {x + 5, y + 4}, {x, y + 4}, {x, y}});
+  }
+  const long before = records();
+  drawmasshelplines(nullptr, 1);
+  std::vector<std::string> dump;
+  for (long n = before + 1; n <= records(); ++n) dump.push_back(describe(n));
+  // TALVO_DUMP_TO names a file that receives the dump (to review it).
+  if (const char* target = std::getenv("TALVO_DUMP_TO"); target != nullptr) {
+    std::ofstream out(target);
+    for (const std::string& line : dump) out << line << '\n';
+  }
+  const std::string golden =
+      std::string(TALVO_SOURCE_DIR) + "/tests/cad/building/wall_dimensions_plan.golden";
+  std::ifstream in(golden);
+  ASSERT_TRUE(in) << golden;
+  std::vector<std::string> expected;
+  for (std::string line; std::getline(in, line);) expected.push_back(line);
+  ASSERT_EQ(dump.size(), expected.size());
+  for (std::size_t i = 0; i < dump.size(); ++i) ASSERT_EQ(dump[i], expected[i]) << "record " << i;
 }
 
 TEST_F(WallDimensions, ADrawingWithoutWallsGetsNothing) {
