@@ -1,6 +1,7 @@
 // The watch for modal windows nobody answers: a test that meets one ends
 // long before ctest's timeout, naming the test, the window's title and its
 // texts.
+#include "program_driver.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 
@@ -12,8 +13,8 @@
 #include <string>
 
 TEST(ModalWatch, AnUnansweredErrorWindowEndsTheTestNamingItsTitleAndTexts) {
-  TALVO_REQUIRE_DISPLAY(display);
-  (void)display;
+  // No events of other tests' windows break the wait.
+  const talvo_test::PrivateDisplay ownDisplay;
   constexpr int kBound = 2;
   const auto start = std::chrono::steady_clock::now();
   // In a child: the watch ends its process.

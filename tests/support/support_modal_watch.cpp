@@ -41,6 +41,9 @@ namespace talvo_test {
 namespace modal_watch {
 
 constexpr std::chrono::milliseconds kLookEvery{250};
+// Processor time between two looks (clock ticks of 10 ms) that counts as
+// work, not as a wait.
+constexpr long kBusyTicks = 5;
 
 struct Watch {
   std::mutex mutex;
@@ -122,25 +125,42 @@ std::vector<xcb_window_t> viewableWindows(xcb_connection_t* connection, xcb_wind
   return found;
 }
 
-// Whether the thread `thread` of this process waits in poll() on the file
-// descriptor `fd` now. The descriptors are read through /proc/self/mem: the
-// array lies on that thread's stack.
-bool pollsOn(pid_t thread, int fd) {
+// Where the thread `thread` of this process stands: waiting in poll() on
+// the file descriptor `fd`, running, or waiting in another call. The
+// descriptors are read through /proc/self/mem: the array lies on that
+// thread's stack.
+enum class Standing { kPollsOnFd, kRuns, kElsewhere };
+Standing standingOf(pid_t thread, int fd) {
   const std::string call = readFile("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  if (call.rfind("running", 0) == 0) return Standing::kRuns;
   unsigned long number = 0, fds = 0, count = 0;
-  if (std::sscanf(call.c_str(), "%lu %lx %lx", &number, &fds, &count) != 3) return false;
-  if ((number != SYS_poll && number != SYS_ppoll) || count == 0 || count > 64) return false;
+  if (std::sscanf(call.c_str(), "%lu %lx %lx", &number, &fds, &count) != 3 ||
+      (number != SYS_poll && number != SYS_ppoll) || count == 0 || count > 64)
+    return Standing::kElsewhere;
   std::vector<pollfd> watched(count);
   const int memory = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
-  if (memory < 0) return false;
+  if (memory < 0) return Standing::kElsewhere;
   const std::size_t bytes = count * sizeof(pollfd);
   const bool read = ::pread(memory, watched.data(), bytes, static_cast<off_t>(fds)) ==
                     static_cast<ssize_t>(bytes);
   ::close(memory);
-  if (!read) return false;
+  if (!read) return Standing::kElsewhere;
   for (const pollfd& entry : watched)
-    if (entry.fd == fd) return true;
-  return false;
+    if (entry.fd == fd) return Standing::kPollsOnFd;
+  return Standing::kElsewhere;
+}
+
+// The processor time the thread has used, in clock ticks.
+long cpuTicks(pid_t thread) {
+  const std::string stat = readFile("/proc/self/task/" + std::to_string(thread) + "/stat");
+  const std::size_t name = stat.rfind(')');
+  if (name == std::string::npos) return 0;
+  // After the name: state, then ten fields before utime and stime.
+  unsigned long user = 0, system = 0;
+  if (std::sscanf(stat.c_str() + name + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu",
+                  &user, &system) != 2)
+    return 0;
+  return static_cast<long>(user + system);
 }
 
 // The texts of labels, buttons and text fields below the widget, in order
@@ -200,10 +220,18 @@ void watchLoop(Watch* watch) {
   std::string name;
   std::chrono::steady_clock::time_point waitingSince;
   bool waiting = false;
+  long ticks = cpuTicks(watch->test);
   std::unique_lock<std::mutex> lock(watch->mutex);
   while (!watch->changed.wait_for(lock, kLookEvery, [watch] { return watch->stop; })) {
+    const long before = ticks;
+    ticks = cpuTicks(watch->test);
     Display* frame = qmWidget_TopLevel_Display;
-    if (frame == nullptr || !pollsOn(watch->test, ConnectionNumber(frame))) {
+    // Events of other clients' windows wake the loop now and then: a look
+    // that finds the thread running breaks the wait only when it did work.
+    const Standing standing =
+        frame != nullptr ? standingOf(watch->test, ConnectionNumber(frame)) : Standing::kElsewhere;
+    const bool busy = ticks - before >= kBusyTicks;
+    if (standing == Standing::kElsewhere || busy) {
       waiting = false;
       continue;
     }
