@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -34,7 +35,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace talvo_test {
@@ -49,9 +49,8 @@ struct Watch {
   std::mutex mutex;
   std::condition_variable changed;
   bool stop = false;
-  std::thread thread;
-  pid_t test = 0;   // the test's thread
-  pid_t owner = 0;  // a forked child has the record but not the thread
+  pthread_t thread{};
+  pid_t test = 0;  // the test's thread
   int seconds = kUnansweredModalSeconds;
 };
 Watch* running = nullptr;
@@ -272,26 +271,52 @@ void watchLoop(Watch* watch) {
 
 }  // namespace modal_watch
 
+void* watchThread(void* watch) {
+  modal_watch::watchLoop(static_cast<modal_watch::Watch*>(watch));
+  return nullptr;
+}
+
+// The watch thread ends before a fork and starts again after it in the
+// parent: a forked child would hold the record of a thread it does not
+// have, and its leak check would warn that it could not stop it.
+int pausedWatchSeconds = 0;
+void pauseWatchForFork() {
+  if (modal_watch::running == nullptr) return;
+  pausedWatchSeconds = modal_watch::running->seconds;
+  stopModalWatch();
+}
+void resumeWatchAfterFork() {
+  const int seconds = pausedWatchSeconds;
+  pausedWatchSeconds = 0;
+  if (seconds > 0) startModalWatch(seconds);
+}
+void forgetWatchInChild() { pausedWatchSeconds = 0; }
+
 void startModalWatch(int seconds) {
-  if (modal_watch::running != nullptr && modal_watch::running->owner == ::getpid()) return;
-  modal_watch::running = new modal_watch::Watch;
-  modal_watch::running->owner = ::getpid();
-  modal_watch::running->seconds = seconds;
-  modal_watch::running->test = static_cast<pid_t>(::syscall(SYS_gettid));
-  modal_watch::running->thread = std::thread(modal_watch::watchLoop, modal_watch::running);
+  static const bool forkHandled =
+      ::pthread_atfork(pauseWatchForFork, resumeWatchAfterFork, forgetWatchInChild) == 0;
+  (void)forkHandled;
+  if (modal_watch::running != nullptr) return;
+  auto* watch = new modal_watch::Watch;
+  watch->seconds = seconds;
+  watch->test = static_cast<pid_t>(::syscall(SYS_gettid));
+  if (::pthread_create(&watch->thread, nullptr, watchThread, watch) != 0) {
+    delete watch;
+    return;
+  }
+  modal_watch::running = watch;
 }
 
 void stopModalWatch() {
   modal_watch::Watch* watch = modal_watch::running;
   if (watch == nullptr) return;
   modal_watch::running = nullptr;
-  if (watch->owner != ::getpid()) return;
   {
     std::lock_guard<std::mutex> lock(watch->mutex);
     watch->stop = true;
   }
   watch->changed.notify_all();
-  watch->thread.join();
+  ::pthread_join(watch->thread, nullptr);
   delete watch;
 }
 

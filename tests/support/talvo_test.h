@@ -51,7 +51,8 @@ void closeTestDisplay();
 // met a test that queued none), the process ends with status 1, naming the
 // test and the titles and texts of its windows shown. The test main starts
 // it for each test and stops it after; stopModalWatch also before a server
-// of the test goes away. A forked child starts its own.
+// of the test goes away. A fork stops it for the moment; a forked child
+// starts its own.
 constexpr int kUnansweredModalSeconds = 30;
 void startModalWatch(int seconds = kUnansweredModalSeconds);
 void stopModalWatch();
