@@ -257,8 +257,8 @@ TEST_F(DocumentFacade, PicturesAreConvertedOnceAndOnlyFromJpgAndPng) {
   std::filesystem::copy_file(shipped + "/green.gif", pictures + "/gruen.gif");
   talvo_test::writeFile(pictures + "/kaputt.jpg", "\xFF\xD8 kein Bild");
   const talvo_test::ChildResult png =
-      run({"sh", "-c", "jpegtopnm " + pictures + "/haus.jpg | pnmtopng > " + pictures +
-                           "/dach.png"});
+      run({"sh", "-c", "jpegtopnm \"$1\" | pnmtopng > \"$2\"", "sh", pictures + "/haus.jpg",
+           pictures + "/dach.png"});
   ASSERT_TRUE(png.exited && png.status == 0) << png.err;
   const std::size_t jpegRunsBefore = netpbm.runs("jpegtopnm").size();
 

@@ -20,8 +20,17 @@ namespace talvo_test {
 // DISPLAY (xdotool uses it). `backingStore` false starts it with "-bs" as
 // scripts/run does. Stopped by the destructor. A server that does not come
 // up within 20 s throws std::runtime_error with its log.
+//
+// The default constructor starts it as scripts/common.sh starts the shared
+// test server (GLX, DOUBLE-BUFFER, the server's own backing store) and makes
+// it the test display as well: talvo_test::display() and every toolkit
+// connection the test opens reach it, so typing, focus and keymap changes of
+// tests beside it cannot reach the test, nor its own reach them. Construct
+// it before anything opens the test display (a fixture member is); the
+// destructor closes the test display's connection and points DISPLAY back.
 class PrivateDisplay {
  public:
+  PrivateDisplay();
   explicit PrivateDisplay(bool backingStore);
   ~PrivateDisplay();
   PrivateDisplay(const PrivateDisplay&) = delete;
@@ -32,7 +41,11 @@ class PrivateDisplay {
   _XDisplay* display() const { return display_; }
 
  private:
+  void start(const std::vector<const char*>& options);
+
   pid_t pid_ = -1;
+  bool testDisplay_ = false;
+  std::string previous_;
   std::string name_;
   _XDisplay* display_ = nullptr;
 };

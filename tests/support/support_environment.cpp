@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <mysql.h>
 
+#include "qm_frame.h"
 #include "qm_sql.h"
 #include "qm_trace.h"
 
@@ -174,6 +175,18 @@ Display* display(std::string* why) {
   }
   if (why) *why = s.displayError;
   return s.display;
+}
+
+bool testDisplayOpen() { return state().display != nullptr; }
+
+void closeTestDisplay() {
+  State& s = state();
+  if (s.display != nullptr && qmWidget_TopLevel_Display == s.display)
+    qmWidget_TopLevel_Display = nullptr;
+  if (s.display != nullptr) XCloseDisplay(s.display);
+  s.display = nullptr;
+  s.displayTried = false;
+  s.displayError.clear();
 }
 
 std::string readFile(const std::string& path) {
@@ -362,12 +375,19 @@ class ProcessEnvironment : public ::testing::Environment {
   }
 };
 
+// The modal watch around each test.
+class ModalWatchListener : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { startModalWatch(); }
+  void OnTestEnd(const ::testing::TestInfo&) override { stopModalWatch(); }
+};
+
 }  // namespace
 }  // namespace talvo_test
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new talvo_test::ProcessEnvironment);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new talvo_test::ModalWatchListener);
   talvo_test::checkUnusedAnswers();
   return RUN_ALL_TESTS();
 }

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,22 +37,42 @@ int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
+PrivateDisplay::PrivateDisplay() : testDisplay_(true) {
+  if (testDisplayOpen())
+    throw std::runtime_error(
+        "own display: the test display was opened before it (make it a fixture member)");
+  if (const char* shared = std::getenv("DISPLAY")) previous_ = shared;
+  start({"+extension", "DOUBLE-BUFFER"});
+}
+
 PrivateDisplay::PrivateDisplay(bool backingStore) {
+  if (const char* shared = std::getenv("DISPLAY")) previous_ = shared;
+  start({backingStore ? "+bs" : "-bs"});
+  XSetErrorHandler(ignoreXErrors);
+}
+
+void PrivateDisplay::start(const std::vector<const char*>& options) {
+  std::vector<const char*> argv{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24",
+                                "+extension", "GLX", "-nolisten", "tcp"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.push_back(nullptr);
   int number[2];
   if (::pipe2(number, O_CLOEXEC) != 0) throw std::runtime_error("private Xvfb: no pipe");
   const std::string log = tempRoot() + "/xvfb.log";
   std::fflush(nullptr);
+  const pid_t parent = ::getpid();
   pid_ = ::fork();
   if (pid_ == 0) {
+    // A test killed at its timeout takes its server along.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
     ::dup2(number[1], 3);  // dup2 clears close-on-exec
     const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out >= 0) {
       ::dup2(out, 1);
       ::dup2(out, 2);
     }
-    ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "+extension",
-             "GLX", "-nolisten", "tcp", backingStore ? "+bs" : "-bs",
-             static_cast<char*>(nullptr));
+    ::execvp("Xvfb", const_cast<char* const*>(argv.data()));
     ::_exit(127);
   }
   ::close(number[1]);
@@ -83,11 +104,14 @@ PrivateDisplay::PrivateDisplay(bool backingStore) {
   ::setenv("DISPLAY", name_.c_str(), 1);
   display_ = XOpenDisplay(name_.c_str());
   if (display_ == nullptr) throw std::runtime_error("private Xvfb: cannot open " + name_);
-  XSetErrorHandler(ignoreXErrors);
 }
 
 PrivateDisplay::~PrivateDisplay() {
+  // Nothing of this process may talk to the server once it is gone.
+  stopModalWatch();
+  if (testDisplay_) closeTestDisplay();
   if (display_ != nullptr) XCloseDisplay(display_);
+  if (!previous_.empty()) ::setenv("DISPLAY", previous_.c_str(), 1);
   if (pid_ > 0) {
     ::kill(pid_, SIGTERM);
     int status = 0;

@@ -185,6 +185,18 @@ bool xdotool(const std::vector<std::string>& arguments, int seconds) {
   return true;
 }
 
+bool typeInto(Widget field, const std::string& text, const std::string& shows, int seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  if (!xdotool({"type", "--delay", "15", text}, seconds)) return false;
+  const auto used = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - start);
+  const int left = std::max(1000, seconds * 1000 - static_cast<int>(used.count()));
+  if (pumpUntil(field, [field, &shows] { return widgetText(field) == shows; }, left)) return true;
+  ADD_FAILURE() << "typing \"" << text << "\": the field shows \"" << widgetText(field)
+                << "\", not \"" << shows << "\", " << left / 1000 << " s after the last key";
+  return false;
+}
+
 bool movePointer(Display* display, int x, int y, int seconds) {
   if (pointerStandsAt(display, x, y)) return true;
   return xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}, seconds) &&
@@ -373,6 +385,57 @@ Window findTopLevel(Display* display, const std::function<bool(const std::string
 Window findTopLevel(Display* display, const std::string& title, std::chrono::milliseconds timeout) {
   return findTopLevel(
       display, [&title](const std::string& name) { return name == title; }, timeout);
+}
+
+namespace {
+// Windows of other clients may vanish between a look and the next request.
+int keyWhenShownIgnoresErrors(Display*, XErrorEvent*) { return 0; }
+
+[[noreturn]] void keyWhenShownChild(const std::string& title, KeySym key, int seconds) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) _exit(2);
+  XSetErrorHandler(keyWhenShownIgnoresErrors);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const auto left = [&deadline] {
+    return std::max(std::chrono::milliseconds(0),
+                    std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now()));
+  };
+  const auto viewableTitled = [display, &title](const std::string& name) { return name == title; };
+  const auto fail = [display, &title, seconds](int status, const char* what) {
+    std::fprintf(stderr, "key into \"%s\": %s within %d s; windows shown: %s\n", title.c_str(),
+                 what, seconds, mappedWindowTitles(display).c_str());
+    std::fflush(stderr);
+    _exit(status);
+  };
+  for (;;) {
+    const Window window = findTopLevel(display, viewableTitled, left());
+    if (window == 0) fail(2, "no such window shown");
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) != 0 &&
+        attributes.map_state == IsViewable) {
+      XSetInputFocus(display, window, RevertToParent, CurrentTime);
+      Window focus = 0;
+      int revert = 0;
+      XGetInputFocus(display, &focus, &revert);
+      if (focus != window) fail(3, "the focus did not reach it");
+      const KeyCode code = XKeysymToKeycode(display, key);
+      XTestFakeKeyEvent(display, code, True, CurrentTime);
+      XTestFakeKeyEvent(display, code, False, CurrentTime);
+      XSync(display, False);
+      _exit(0);
+    }
+    if (left().count() == 0) fail(2, "the window not viewable");
+    ::poll(nullptr, 0, 20);  // mapped but not yet viewable
+  }
+}
+}  // namespace
+
+pid_t keyWhenShown(const std::string& title, KeySym key, int seconds) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) keyWhenShownChild(title, key, seconds);
+  return pid;
 }
 
 void sendDeleteWindow(Display* display, Window window) {

@@ -40,6 +40,22 @@ bool openOfficeConnection(std::string* why = nullptr);
 
 // The X display of the tests, or nullptr (the reason in *why).
 _XDisplay* display(std::string* why = nullptr);
+// Whether this process has opened that connection, and closing it (the next
+// display() opens the server DISPLAY names then).
+bool testDisplayOpen();
+void closeTestDisplay();
+
+// Watches, while a test runs, for a wait nobody ends: when the test's thread
+// has waited kUnansweredModalSeconds without a break in an event loop on
+// the frame's X connection (a modal window that took no queued answer, or
+// met a test that queued none), the process ends with status 1, naming the
+// test and the titles and texts of its windows shown. The test main starts
+// it for each test and stops it after; stopModalWatch also before a server
+// of the test goes away. A fork stops it for the moment; a forked child
+// starts its own.
+constexpr int kUnansweredModalSeconds = 30;
+void startModalWatch(int seconds = kUnansweredModalSeconds);
+void stopModalWatch();
 
 std::string readFile(const std::string& path);
 // A path in this process's working folder.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <X11/Intrinsic.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <functional>
@@ -73,6 +74,16 @@ bool pointerStandsAt(Display* display, int x, int y);
 // ends with a status other than 0, or is still running at the deadline (it
 // is killed then); whether the step was done. Hold a PointerLock.
 bool xdotool(const std::vector<std::string>& arguments, int seconds = 30);
+// Types `text` as a user would (xdotool, 15 ms a key) into `field`, a text
+// field or multi-line text holding the keyboard focus, then dispatches the
+// events of its application context until the field shows `shows` (a field
+// may change the case or cut what it takes), at most `seconds`. Fails the
+// test naming the field's text then; whether it shows it. On the shared
+// test display hold a PointerLock: xdotool types a character the keymap
+// lacks by remapping a spare key for a moment, and two typings at once, or
+// a focus another test takes, lose keys. A test of its own display
+// (PrivateDisplay) needs none.
+bool typeInto(Widget field, const std::string& text, const std::string& shows, int seconds = 30);
 // Moves the pointer to (x, y) of the root window as a user would and waits
 // until it stands there: one bounded xdotool step as above (none when it
 // stands there already); whether it stands there. Hold a PointerLock.
@@ -115,6 +126,13 @@ Window findTopLevel(Display* display, const std::function<bool(const std::string
                     std::chrono::milliseconds timeout);
 // The same for the title `title`.
 Window findTopLevel(Display* display, const std::string& title, std::chrono::milliseconds timeout);
+// Starts a process of its own that waits, at most `seconds`, for a viewable
+// top-level window titled `title` on the display DISPLAY names, gives it the
+// keyboard focus and presses and releases `key` there through XTEST.
+// Windows that vanish while it looks are passed over. It ends with 0 when
+// the key went out, 2 when no such window was shown in time, 3 when the
+// focus did not reach it. Its process id, -1 when it could not start.
+pid_t keyWhenShown(const std::string& title, KeySym key, int seconds);
 // What a window manager sends when the user closes the window.
 void sendDeleteWindow(Display* display, Window window);
 

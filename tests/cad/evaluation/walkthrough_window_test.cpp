@@ -1,6 +1,7 @@
 // The walk-through window: the walk's state under keys, pointer and menu,
 // the trackball, and the window itself on the test display, opened on a box
 // rendered by Debian's povray and left with Escape typed by xdotool.
+#include "program_driver.h"
 #include "scene_drawing.h"
 
 #include "derived_views.h"
@@ -11,6 +12,7 @@
 
 #include <GL/freeglut.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -168,27 +170,19 @@ TEST_F(WalkthroughState, TrianglesAndTheTrackball) {
 
 // --- The window --------------------------------------------------------------------
 
+// On a display of its own: no window of another test comes and goes there,
+// and no other test takes the focus the Escape key needs.
 class WalkthroughWindow : public talvo_test::SceneDrawingTest {
  protected:
+  const talvo_test::PrivateDisplay ownDisplay_;
+
   void TearDown() override {
     renderFrameClear();
     SceneDrawingTest::TearDown();
   }
-  // Starts xdotool: it waits for the window and types Escape into it.
-  static pid_t escapeWhenShown() {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      execlp("xdotool", "xdotool", "search", "--sync", "--onlyvisible", "--name",
-             "talvo animation V.1.22", "windowfocus", "--sync", "key", "Escape",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    return pid;
-  }
 };
 
 TEST_F(WalkthroughWindow, OpensOnTheLastRenderAndEscapeReturnsToTheDrawing) {
-  talvo_test::PointerLock lock;
   box(0, 0, 0, 1, 1, 1);
   qmCad_SetRenderResolution(16, 10);
   ASSERT_EQ(qmCad_RenderModel2File(shell_, tmp_.c_str(), "tmpp", 1), 1) << traced();
@@ -198,12 +192,15 @@ TEST_F(WalkthroughWindow, OpensOnTheLastRenderAndEscapeReturnsToTheDrawing) {
   const talvo_test::ChildResult child = talvo_test::runInChild(
       [] {
         for (int opening = 1; opening <= 2; ++opening) {
-          const pid_t xdotool = escapeWhenShown();
+          const pid_t escape = talvo_test::keyWhenShown("talvo animation V.1.22", XK_Escape, 25);
           qmCad_CallAnimation();
           int status = -1;
-          if (xdotool <= 0 || !talvo_test::waitForChild(xdotool, &status, 30000) ||
+          if (escape <= 0 || !talvo_test::waitForChild(escape, &status, 30000) ||
               !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            std::fprintf(stderr, "opening %d: xdotool found no window (%d)\n", opening, status);
+            std::fprintf(stderr,
+                         "opening %d: no Escape typed into the window \"talvo animation "
+                         "V.1.22\" (wait status %d: 2 not shown within 25 s, 3 no focus)\n",
+                         opening, status);
             _exit(2);
           }
           Display* display = XOpenDisplay(nullptr);

@@ -351,32 +351,33 @@ TEST_F(AddressEvents, TheStatementSelectsTheShownAccountForAllYearsOfPostings) {
 }
 
 // The form used as a new user would: typing with XTest into the focused
-// fields, F2 and "Ja" from the queue.
+// fields, F2 and "Ja" from the queue; on a display of its own.
 class AddressFormEndToEnd : public AddressEvents {
  protected:
+  const talvo_test::PrivateDisplay ownDisplay_;
+
   void focusIn(Widget widget) {
     XSetInputFocus(XtDisplay(view_->shell), XtWindow(view_->shell), RevertToParent, CurrentTime);
     talvo_test::settle(shell_);
     ASSERT_TRUE(XmProcessTraversal(widget, XmTRAVERSE_CURRENT));
     talvo_test::settle(shell_);
   }
-  void type(const std::string& text) {
-    ASSERT_TRUE(talvo_test::xdotool({"type", "--delay", "15", text}));
+  void type(Widget field, const std::string& text, const std::string& shows) {
+    ASSERT_TRUE(talvo_test::typeInto(field, text, shows));
     talvo_test::settle(shell_);
   }
 };
 
 TEST_F(AddressFormEndToEnd, TypedAddressIsSavedWithTheNextDebtorNumberForClientOneOnly) {
-  talvo_test::PointerLock lock;
   exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME) values "
        "(2, 'O''NEIL', 1, 10001, 'B')");
   XtVaSetValues(view_->shell, XmNx, 0, XmNy, 0, nullptr);  // wholly on the screen
   talvo_test::settle(shell_);
   const std::string name = "O'Neil \"Co\" \\ 50% ; x";
   focusIn(view_->fields[0]->widget);
-  type("o'neil");
+  type(view_->fields[0]->widget, "o'neil", "O'NEIL");
   focusIn(view_->fields[8]->widget);
-  type(name);
+  type(view_->fields[8]->widget, name, name);
   XmTextFieldSetString(view_->fields[4]->widget, const_cast<char*>("Allgemein"));
   EXPECT_EQ(talvo_test::widgetText(view_->fields[0]->widget), "O'NEIL");
   EXPECT_EQ(talvo_test::widgetText(view_->fields[8]->widget), name);

@@ -257,11 +257,12 @@ TEST_F(FormBuilder, LookUpsReachExactlyTheirRowsOfTheCurrentClient) {
 }
 
 // The test form used as a new user would: typing, the country list from
-// the label button of AL1, F2 and "Ja".
-class OfficeFormEndToEnd : public FormBuilder {};
+// the label button of AL1, F2 and "Ja"; on a display of its own.
+class OfficeFormEndToEnd : public FormBuilder {
+  const talvo_test::PrivateDisplay ownDisplay_;
+};
 
 TEST_F(OfficeFormEndToEnd, TypedAddressWithChosenCountryIsSavedForItsClientOnly) {
-  talvo_test::PointerLock lock;
   exec("replace into land (Mandant_Id, KUERZEL, NAME) values (1, 'A', 'Österreich'), "
        "(1, 'D', 'Deutschland'), (2, 'A', 'Austria of B')");
   exec("insert into adressen (Mandant_Id, KONTENNUMMER, SUCHBEGRIFF, NAME, TYP, LAND, LAND2) "
@@ -277,9 +278,9 @@ TEST_F(OfficeFormEndToEnd, TypedAddressWithChosenCountryIsSavedForItsClientOnly)
 
   const std::string name = "O'Neil \"Co\" \\ 50% ; x";
   focusIn(shell, testView->fields[0]->widget);
-  type("testo");
+  type(testView->fields[0]->widget, "testo", "TESTO");
   focusIn(shell, testView->fields[1]->widget);
-  type(name);
+  type(testView->fields[1]->widget, name, name);
   EXPECT_EQ(shownText(0), "TESTO");
   EXPECT_EQ(shownText(1), name);
 

@@ -4,6 +4,7 @@
 // from the queue), and small helpers to reach what a form or list shows.
 #pragma once
 
+#include "program_driver.h"
 #include "talvo_test_database.h"
 #include "talvo_test_toolkit.h"
 
@@ -93,15 +94,16 @@ class OfficeScreenTest : public talvo_test::DatabaseTest {
     return values;
   }
   // As a user would: the keyboard focus into the widget of the shell,
-  // typing through XTest, a click in the middle of a widget.
+  // typing through XTest until the field shows `shows`, a click in the
+  // middle of a widget.
   void focusIn(Widget shell, Widget widget) {
     XSetInputFocus(XtDisplay(shell), XtWindow(shell), RevertToParent, CurrentTime);
     talvo_test::settle(shell_);
     ASSERT_TRUE(XmProcessTraversal(widget, XmTRAVERSE_CURRENT));
     talvo_test::settle(shell_);
   }
-  void type(const std::string& text) {
-    ASSERT_TRUE(talvo_test::xdotool({"type", "--delay", "15", text}));
+  void type(Widget field, const std::string& text, const std::string& shows) {
+    ASSERT_TRUE(talvo_test::typeInto(field, text, shows));
     talvo_test::settle(shell_);
   }
   void click(Widget widget) {

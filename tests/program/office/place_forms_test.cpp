@@ -147,11 +147,13 @@ TEST_F(PlaceForms, ATextInOrtsteilIsRefused) {
 }
 
 // The place form used as a new user would: typing through XTest, the
-// country from the list of the "Land" label button, F2 and "Ja".
-class OrteEndToEnd : public PlaceForms {};
+// country from the list of the "Land" label button, F2 and "Ja"; on a
+// display of its own.
+class OrteEndToEnd : public PlaceForms {
+  const talvo_test::PrivateDisplay ownDisplay_;
+};
 
 TEST_F(OrteEndToEnd, ATypedPlaceWithItsChosenCountryIsStoredForItsClientOnly) {
-  talvo_test::PointerLock lock;
   exec("replace into land (Mandant_Id, KUERZEL, NAME) values (1, 'D', 'Deutschland'), "
        "(1, 'A', 'Österreich'), (2, 'D', 'Deutschland B')");
   exec("insert into orte (Mandant_Id, NUMMER, LAND, PLZ, ORTSNAME, VORWAHL) values "
@@ -167,16 +169,12 @@ TEST_F(OrteEndToEnd, ATypedPlaceWithItsChosenCountryIsStoredForItsClientOnly) {
 
   const std::string name = "Sankt O'Neil \"am See\" \\ 50%";
   focusIn(shell, view->fields[1]->widget);
-  type(name);
+  type(view->fields[1]->widget, name, name);
   focusIn(shell, view->fields[4]->widget);
-  type("99999");
+  type(view->fields[4]->widget, "99999", "99999");
   focusIn(shell, view->fields[6]->widget);
-  type("0999");
+  type(view->fields[6]->widget, "0999", "0999");
   EXPECT_EQ(shownText(view, 1), name);
-
-  // Other tests' windows may lie on the same display: the form on top.
-  XRaiseWindow(XtDisplay(shell), XtWindow(shell));
-  talvo_test::settle(shell_);
   click(view->fields[3]->selectionButton);
   ViewRecord** list = nullptr;
   for (const office::ListEntry& entry : office::officeLists())
