@@ -26,6 +26,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
@@ -747,6 +748,88 @@ TEST_F(DxfExport, TextsGiveOneTextPerLineAndDimensionsTheirMarks) {
   // The outside reader finds the texts with their heights.
   const std::vector<std::string> seen = outsideOf(readOutside({target()}), target());
   EXPECT_TRUE(contains(seen, "version AC1009"));
+}
+
+// A whole export byte for byte: a hatched closed surface, an open one, lines
+// of several pens and line types (one too short, one a help line), texts of
+// several lines with escapes, umlauts, a font and a turned base line, a text
+// without base-line length and two dimension texts. Only the date and time
+// of the comment block differ between runs.
+TEST_F(DxfExport, AWholeExportKeepsItsBytes) {
+  useLayer(1, "Grundriss");
+  useLayer(2, "Beschriftung Ä");
+  setLineType(2, "Strich-Punkt", 0x0F3F, "/****** ** ****/");
+  FixtureDrawing drawing;
+  const std::vector<FixtureVertex> square = {{.x = 0, .y = 0}, {.x = 2, .y = 0}, {.x = 2, .y = 2},
+                                             {.x = 0, .y = 2}, {.x = 0, .y = 0}};
+  FixtureIndexRecord surface;
+  surface.geometryKind = GEOMETRY_SURFACE;
+  surface.applicationType = APPLICATION_NORMAL_SURFACE;
+  drawing.add(talvo_test::surfaceImage(square), surface);
+  surface.applicationType = APPLICATION_AREA_SURFACE;
+  drawing.add(talvo_test::surfaceImage(square), surface);
+  show(drawing);
+  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
+    getpicindex(n);
+    if (picindex.displayKind != DISPLAY_KIND_SURFACE) continue;
+    std::int32_t record = picindex.record;
+    getpicsurf(&record);
+    picsurf.parameters->Hatch_AutoMode = 1;
+    picsurf.parameters->Hatch_Size = 0.5f;
+    picsurf.parameters->Hatch_Angle = 30;
+    picsurf.parameters->Hatch_Pen = 2;
+    picsurf.parameters->Hatch_Linetype = 2;
+    putpicsurf(record);
+  }
+  std::int32_t n = talvosys.displayEntryCount;
+  const auto line = [&](float x1, float y1, float x2, float y2, std::uint8_t pen,
+                        std::uint8_t lineType, std::uint8_t applicationType = APPLICATION_NORMAL) {
+    DisplayLineRecord record = displayLine(x1, y1, x2, y2, pen);
+    record.lineType = lineType;
+    record.z1 = 0.25f;
+    record.z2 = -1.1234f;
+    addDisplayLine(++n, record, DISPLAY_KIND_LINE, applicationType);
+  };
+  line(1.2374f, -3.0126f, 4, 0, 1, 1);
+  line(-0.001f, 0, 9.9996f, 7.25f, 5, 2);
+  line(1, 1, 1.001f, 1, 2, 1);  // shorter than the step: left out
+  line(0, 0, 5, 5, 1, 1, APPLICATION_HELP_LINE);
+  line(3, 3, 3, 8, 9, 1);  // a pen no slot holds keeps the colour before
+  const auto text = [&](DisplayLineRecord base, const TextRecord& record, std::uint8_t kind,
+                        std::uint8_t applicationType) {
+    base.z1 = 0.5f;
+    addDisplayLine(++n, base, kind, applicationType, 2, &record);
+  };
+  TextRecord lines =
+      textRecord("Wohnen\nK\xC3\xBC""che\nStra\\223e \\065 \\999 \\65", 0.0025f, 100);
+  std::strcpy(lines.fontName, " arialn ");
+  text(displayLine(1, 1, 4, 1), lines, DISPLAY_KIND_TEXT, APPLICATION_TEXT);
+  text(displayLine(1, 1, 1, 3), textRecord("a\n\nb\n", 0.0035f, 50), DISPLAY_KIND_TEXT,
+       APPLICATION_TEXT);
+  text(displayLine(2, 2, 2, 2), textRecord("Punkt", 0.0025f, 100), DISPLAY_KIND_TEXT,
+       APPLICATION_TEXT);
+  text(displayLine(0, 0, 2.5f, 0, 5), textRecord("3.76\xCD", 0.001f, 100, 43),
+       DISPLAY_KIND_DIMENSION, APPLICATION_DIMENSION);
+  text(displayLine(0, 0, 3, 4, 2), textRecord("5.00", 0.001f, 100, 43), DISPLAY_KIND_DIMENSION,
+       APPLICATION_HELP_LINE);
+  EXPECT_EQ(dxfexport(nullptr, target().c_str()), 1);
+  std::string written = talvo_test::readFile(target());
+  for (const char* stamp : {" DATUM         : ", " ZEIT          : "}) {
+    const std::size_t at = written.find(stamp);
+    ASSERT_NE(at, std::string::npos) << stamp;
+    const std::size_t from = at + std::strlen(stamp);
+    written.replace(from, written.find('\n', from) - from, "*");
+  }
+  const std::string golden =
+      talvo_test::readFile(std::string(TALVO_SOURCE_DIR) + "/tests/cad/exchange/dxf_export.golden");
+  const Groups got = groupsOf(written), want = groupsOf(golden);
+  for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i)
+    if (!(got[i] == want[i])) {
+      ADD_FAILURE() << "group " << i << ": " << got[i] << " instead of " << want[i];
+      break;
+    }
+  EXPECT_EQ(got.size(), want.size());
+  EXPECT_TRUE(written == golden) << "the bytes differ";
 }
 
 TEST_F(DxfExport, AFailedExportNamesThePathAndLeavesNoFile) {
