@@ -13,6 +13,7 @@
 #include "quantity_exchange.h"
 #include "surface_display.h"
 #include "dxf_export.h"
+#include "dxf_groups.h"
 #include "dxf_import.h"
 #include "layer_records.h"
 #include "qm_dim.h"
@@ -32,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -420,6 +422,72 @@ TEST_F(DxfExportFrame, TextsCarryTheRecordsSizeFontAndAngle) {
   const Groups g = groupsOf(written([&](std::FILE* f) { schreibedxftext(f, "a", 0, 0, 0); }));
   EXPECT_EQ(find(g, {"7", ""}), -1);
   for (const Group& group : g) EXPECT_NE(group.code, "7");
+}
+
+// The number form of the groups gives printf's "%f" digits: edges of the
+// rounding, exact ties (to the even digit), signs, tiny and large values,
+// and random bit patterns and coordinates.
+TEST(DxfGroups, NumbersAreWrittenAsPrintfWritesThem) {
+  const auto check = [](double value) {
+    char expected[512];
+    std::snprintf(expected, sizeof expected, "%f", value);
+    char got[64];
+    char* end = dxf_groups::fixedSix(got, value);
+    if (end == nullptr) {
+      EXPECT_FALSE(std::isfinite(value) && std::fabs(value) < 9.2e18) << expected;
+      return false;
+    }
+    const std::string text(got, end);
+    EXPECT_EQ(text, expected) << std::hexfloat << value;
+    return text == expected;
+  };
+  const double cases[] = {0.0, -0.0, 1.0, -1.0, 0.5, 0.0000005, 0.0000015, 0.0078125, -0.0078125,
+                          0.0234375, 1.2345675, 2.5e-7, 4.9e-324, -4.9e-324, 1e-20, -1e-20,
+                          0.9999995, 0.99999949999, 9.9999995, 123456.7890125, 1.1234f,
+                          static_cast<double>(0.1f), 4503599627370495.5, 9007199254740993.0,
+                          9.2e18, 9.3e18, 1e300, -1e300, INFINITY, -INFINITY, NAN};
+  for (double value : cases) check(value);
+  std::mt19937_64 random(78);
+  int wrong = 0;
+  for (int i = 0; i < 200000 && wrong < 5; ++i) {
+    double value;
+    const std::uint64_t bits = random();
+    std::memcpy(&value, &bits, sizeof value);
+    if (!check(value)) ++wrong;
+    // Coordinates as the drawings hold them, and exact ties k / 2^n.
+    if (!check(static_cast<float>(static_cast<double>(static_cast<std::int32_t>(bits)) / 1e5)))
+      ++wrong;
+    const int n = static_cast<int>(bits >> 58) + 1;
+    if (!check(std::ldexp(static_cast<double>(bits >> 40), -n))) ++wrong;
+  }
+}
+
+// An entity's groups keep their order whatever their lengths: values longer
+// than the buffer and more groups than it holds.
+TEST(DxfGroups, GroupsKeepTheirOrderAcrossFullBuffers) {
+  const std::string path = talvo_test::workDir() + "/groups.dxf";
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::string expected;
+  {
+    dxf_groups::GroupBuffer out(file);
+    char line[512];
+    for (int i = 0; i < 400; ++i) {
+      const std::string text(static_cast<std::size_t>(i * 7 % 1500), static_cast<char>('a' + i % 26));
+      out.text("1", text.c_str());
+      expected += "1\n" + text + "\n";
+      out.real("10", i * -0.37);
+      std::snprintf(line, sizeof line, "10\n%f\n", i * -0.37);
+      expected += line;
+      out.whole("62", i - 200);
+      expected += "62\n" + std::to_string(i - 200) + "\n";
+      out.real("40", 1e300);
+      std::snprintf(line, sizeof line, "40\n%f\n", 1e300);
+      expected += line;
+    }
+  }
+  std::fclose(file);
+  EXPECT_TRUE(talvo_test::readFile(path) == expected);
 }
 
 // --- Export of the displayed drawing ------------------------------------------------
