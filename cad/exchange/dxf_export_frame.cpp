@@ -381,11 +381,13 @@ struct TextFont {
 TextFont textFont;
 
 const std::string& textFontValue(const TextRecord& record) {
-  if (!textFont.valid || std::memcmp(textFont.field, record.fontName, sizeof textFont.field) != 0) {
+  if (!textFont.valid ||
+      std::memcmp(textFont.field, record.fontName, sizeof textFont.field) != 0) {
     std::memcpy(textFont.field, record.fontName, sizeof textFont.field);
     textFont.value =
         qm_field::trimmedBlanks(qm_field::text(record.fontName, sizeof record.fontName));
-    for (char& c : textFont.value) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : textFont.value)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     textFont.valid = true;
   }
   return textFont.value;

@@ -37,7 +37,8 @@ inline char* fixedSix(char* out, double value) {
   } else if (exponent >= -108) {  // below that the value rounds to 0
     const int shift = -exponent;
     whole = shift >= 64 ? 0 : mantissa >> shift;
-    const Wide fraction = shift >= 64 ? Wide{mantissa} : Wide{mantissa & ((std::uint64_t{1} << shift) - 1)};
+    const Wide fraction =
+        shift >= 64 ? Wide{mantissa} : Wide{mantissa & ((std::uint64_t{1} << shift) - 1)};
     const Wide scaled = fraction * 1000000u;
     const Wide quotient = scaled >> shift;
     const Wide rest = scaled - (quotient << shift);

@@ -473,7 +473,8 @@ TEST(DxfGroups, GroupsKeepTheirOrderAcrossFullBuffers) {
     dxf_groups::GroupBuffer out(file);
     char line[512];
     for (int i = 0; i < 400; ++i) {
-      const std::string text(static_cast<std::size_t>(i * 7 % 1500), static_cast<char>('a' + i % 26));
+      const std::string text(static_cast<std::size_t>(i * 7 % 1500),
+                             static_cast<char>('a' + i % 26));
       out.text("1", text.c_str());
       expected += "1\n" + text + "\n";
       out.real("10", i * -0.37);
