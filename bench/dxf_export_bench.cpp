@@ -4,9 +4,9 @@
 // each whole import beside a plain getline read of the same file; the time
 // per entity ("s_per_entity") should stay flat across the sizes. Export:
 // display lists of 10^4 to 10^6 entries (lines, texts, dimension texts)
-// beside an fprintf of the same groups and coordinates into a file in the
-// same iteration: per entry within 1.5 times across the sizes, within 3
-// times the baseline ("ratio").
+// beside an fprintf of the same entities, groups and coordinates into a
+// file in the same iteration: per entry within 1.5 times across the sizes,
+// within 3 times the baseline ("ratio").
 #include "bench_ratio.h"
 #include "bench_scratch.h"
 #include "dxf_import_run.h"
@@ -177,18 +177,43 @@ void writeDisplayList(long entries) {
   }
 }
 
-// The same groups and coordinates written with fprintf alone.
+// The same entities, groups and coordinates the export writes for that
+// display list, written with fprintf alone: a line; a two-line text as two
+// TEXTs; a dimension text as its TEXT, the dimension line and six marks.
+void plainLine(std::FILE* out, double x1, double y1, double x2, double y2) {
+  std::fprintf(out, "0\nLINE\n6\nDurchgezogen\n8\nLEERLAYER\n62\n1\n10\n%f\n20\n%f\n30\n%f\n"
+                    "11\n%f\n21\n%f\n31\n%f\n", x1, y1, 0.0, x2, y2, 0.0);
+}
+
+void plainText(std::FILE* out, double x, double y, const char* text) {
+  std::fprintf(out, "0\nTEXT\n6\nDurchgezogen\n8\nLEERLAYER\n62\n1\n10\n%f\n20\n%f\n30\n%f\n"
+                    "40\n%f\n41\n0.7\n1\n%s\n50\n%f\n51\n0\n", x, y, 0.0, 0.25, text, 0.0);
+}
+
 void plainExport(const std::string& path, long entries) {
   std::FILE* out = std::fopen(path.c_str(), "w");
   if (out == nullptr) return;
   for (long n = 1; n <= entries; ++n) {
-    const double x = static_cast<double>(n % 1000) + 0.1234, y = static_cast<double>(n / 1000);
-    if (n % 3 == 0)
-      std::fprintf(out, "0\nLINE\n6\nDurchgezogen\n8\nNeu\n62\n7\n10\n%f\n20\n%f\n30\n%f\n11\n%f\n"
-                        "21\n%f\n31\n%f\n", x, y, 0.0, x + 0.75, y, 0.0);
-    else
-      std::fprintf(out, "0\nTEXT\n6\nDurchgezogen\n8\nNeu\n62\n7\n10\n%f\n20\n%f\n30\n%f\n40\n%f\n"
-                        "41\n0.7\n1\n%s\n50\n%f\n51\n0\n", x, y, 0.0, 0.25, "Wohnen", 0.0);
+    const double x = static_cast<double>(n % 1000) + 0.1234;
+    const double y = static_cast<double>(n / 1000 % 1000);
+    const double end = x + 0.75;
+    switch (n % 3) {
+      case 0: plainLine(out, x, y, end, y); break;
+      case 1:
+        plainText(out, x, y + 0.375, "Wohnen");
+        plainText(out, x, y, "K\xFC" "che");
+        break;
+      default:
+        plainText(out, x, y + 0.02, "0,75");
+        plainLine(out, x, y, end, y);
+        for (const double at : {x, end}) {
+          const double along = at == x ? -0.25 : 0.25;
+          plainLine(out, at, y + 0.325, at, y - 0.175);
+          plainLine(out, at + 0.085, y + 0.09, at - 0.085, y - 0.09);
+          plainLine(out, at, y, at + along, y);
+        }
+        break;
+    }
   }
   std::fclose(out);
 }

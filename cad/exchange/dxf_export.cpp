@@ -3,6 +3,7 @@
 // POLYLINEs, lines and hatch lines LINEs, texts one TEXT per line, and a
 // dimension text brings its dimension line and six end marks.
 #include "dxf_export.h"
+#include "dxf_groups.h"
 
 #include "dimensions.h"
 #include "display_list.h"
@@ -38,17 +39,23 @@ void exportSurface(Widget widget, std::FILE* file, std::int32_t record) {
   const std::uint8_t layer = picindex.layer;
   if (picsurf.edgeCount < 3 || picindex.applicationType == APPLICATION_HELP_LINE) return;
   const DisplaySurfaceEdge& first = picsurf.edges[0];
-  std::fputs("0\nPOLYLINE\n", file);
-  schreibedxfgruppen(file, first.pen, first.lineType, layer);
-  std::fputs("66\n1\n", file);
-  std::fputs(picindex.applicationType == APPLICATION_NORMAL_SURFACE ? "70\n1\n" : "70\n8\n", file);
-  const char* layerName = qmDXF_LayerName(layer);
-  for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i) {
-    const DisplaySurfaceEdge& edge = picsurf.edges[i];
-    std::fprintf(file, "0\nVERTEX\n8\n%s\n10\n%f\n20\n%f\n30\n%f\n", layerName,
-                 roundedToStep(edge.x), roundedToStep(edge.y), roundedToStep(edge.z));
+  {
+    dxf_groups::GroupBuffer out(file);
+    out.text("0", "POLYLINE");
+    dxf_groups::entityGroups(out, first.pen, first.lineType, layer);
+    out.text("66", "1");
+    out.text("70", picindex.applicationType == APPLICATION_NORMAL_SURFACE ? "1" : "8");
+    const char* layerName = qmDXF_LayerName(layer);
+    for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i) {
+      const DisplaySurfaceEdge& edge = picsurf.edges[i];
+      out.text("0", "VERTEX");
+      out.text("8", layerName);
+      out.real("10", roundedToStep(edge.x));
+      out.real("20", roundedToStep(edge.y));
+      out.real("30", roundedToStep(edge.z));
+    }
+    out.text("0", "SEQEND");
   }
-  std::fputs("0\nSEQEND\n", file);
   if (!qmCAD_HatchShown(picsurf)) return;
   const DisplaySurfaceRecord* hatch = qmCAD_DrawHatch(widget, &picsurf);
   if (hatch == nullptr || hatch->edgeCount < 2) return;
@@ -60,27 +67,36 @@ void exportSurface(Widget widget, std::FILE* file, std::int32_t record) {
   }
 }
 
-// The text of the record as ISO-8859-15 bytes, "\ddd" escapes decoded.
-std::string exportedText(const TextRecord& record) {
-  const std::string utf8(record.text1, strnlen(record.text1, sizeof record.text1));
-  const std::string iso = qmRpt_ConvertUTF8_2_ISO885915(utf8.c_str());
-  std::string text;
-  text.reserve(iso.size());
-  for (std::size_t i = 0; i < iso.size(); ++i) {
-    const auto digit = [&](std::size_t k) {
-      return k < iso.size() && std::isdigit(static_cast<unsigned char>(iso[k])) != 0;
-    };
-    if (iso[i] == '\\' && digit(i + 1) && digit(i + 2) && digit(i + 3)) {
-      const int code = (iso[i + 1] - '0') * 100 + (iso[i + 2] - '0') * 10 + (iso[i + 3] - '0');
+// The text of a record as ISO-8859-15 bytes, "\\ddd" escapes decoded: never
+// longer than the record's text.
+char exportTextBytes[sizeof TextRecord::text1 + 64];
+
+// Fills exportTextBytes from the record; returns the length (the text may
+// hold NUL bytes from "\\000").
+std::size_t exportedText(const TextRecord& record) {
+  char utf8[sizeof record.text1 + 1];
+  const std::size_t length = strnlen(record.text1, sizeof record.text1);
+  std::memcpy(utf8, record.text1, length);
+  utf8[length] = '\0';
+  char* const text = exportTextBytes;
+  const std::size_t size = qm_ConvertUTF8ToISO885915Into(utf8, text, sizeof exportTextBytes);
+  const auto digit = [&](std::size_t k) {
+    return k < size && text[k] >= '0' && text[k] <= '9';
+  };
+  std::size_t written = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (text[i] == '\\' && digit(i + 1) && digit(i + 2) && digit(i + 3)) {
+      const int code = (text[i + 1] - '0') * 100 + (text[i + 2] - '0') * 10 + (text[i + 3] - '0');
       if (code <= 255) {
-        text += static_cast<char>(code);
+        text[written++] = static_cast<char>(code);
         i += 3;
         continue;
       }
     }
-    text += iso[i];
+    text[written++] = text[i];
   }
-  return text;
+  text[written] = '\0';
+  return written;
 }
 
 void exportText(std::FILE* file, const DisplayLineRecord& line, std::uint8_t layer,
@@ -88,7 +104,8 @@ void exportText(std::FILE* file, const DisplayLineRecord& line, std::uint8_t lay
   if (zeichnung.textParameters == nullptr || zeichnung.textParameters->Flag_UseText == 0) return;
   std::int32_t position = line.textPosition;
   gettextrecord(&position);
-  const std::string text = exportedText(pictext);
+  const std::size_t size = exportedText(pictext);
+  char* const text = exportTextBytes;
   qmDXF_TextAngle = vektoren2winkelangabe_rechterhand_sng(line.x1, line.y1, line.x2, line.y2) *
                     57.29577951;
   const double dx = static_cast<double>(line.x2) - line.x1;
@@ -99,17 +116,18 @@ void exportText(std::FILE* file, const DisplayLineRecord& line, std::uint8_t lay
   const double uy = length >= 0.00001 ? dy / length : 0.0;
   const double h = static_cast<double>(pictext.height) * pictext.scaleFactor;
   float x0 = line.x1, y0 = line.y1;
-  Calc2DAlignment(text.c_str(), pictext.text1Position[0], pictext.text1Position[1],
+  Calc2DAlignment(text, pictext.text1Position[0], pictext.text1Position[1],
                   pictext.text1Position[2], line.x1, line.y1, &x0, &y0, static_cast<float>(uy),
                   static_cast<float>(ux), static_cast<float>(h));
   const double step = pictext.lineDistance * h;
+  // Each line ends at its line feed, turned into the end of its text.
   std::size_t start = 0;
-  for (int k = 0; start < text.size(); ++k) {
-    const std::size_t end = text.find('\n', start);
-    const std::string part = text.substr(start, end == std::string::npos ? end : end - start);
-    schreibedxftext(file, part.c_str(), x0 + k * step * uy, y0 - k * step * ux, line.z1);
-    if (end == std::string::npos) break;
-    start = end + 1;
+  for (int k = 0; start < size; ++k) {
+    char* const feed = static_cast<char*>(std::memchr(text + start, '\n', size - start));
+    if (feed != nullptr) *feed = '\0';
+    schreibedxftext(file, text + start, x0 + k * step * uy, y0 - k * step * ux, line.z1);
+    if (feed == nullptr) break;
+    start = static_cast<std::size_t>(feed - text) + 1;
   }
   if (pictext.placementFlag == 0) return;
   if (applicationType != APPLICATION_HELP_LINE)

@@ -1,6 +1,7 @@
 // The DXF writer frame: file front and trailer, the conversions of names,
 // pens and texts, and the LINE and TEXT writers.
 #include "dxf_export.h"
+#include "dxf_groups.h"
 
 #include "dimensions.h"
 #include "layer_records.h"
@@ -67,6 +68,13 @@ void numberGroup(std::FILE* file, const char* code, Number value, Format... form
     std::memcpy(line, code, codeLength);
     line[codeLength] = '\n';
     char* const end = line + sizeof line - 1;
+    if constexpr (std::is_floating_point_v<Number>) {
+      if (char* last = dxf_groups::fixedSix(line + codeLength + 1, value)) {
+        *last = '\n';
+        fwrite_unlocked(line, 1, static_cast<std::size_t>(last + 1 - line), file);
+        return;
+      }
+    }
     const auto [last, error] = std::to_chars(line + codeLength + 1, end, value, format...);
     if (error == std::errc()) {
       *last = '\n';
@@ -350,29 +358,57 @@ char* qmDXF_LayerName(short layer) {
 
 // --- Entities -------------------------------------------------------------------------
 
-void schreibedxfgruppen(std::FILE* file, short pen, short lineType, short layer) {
-  dxfGroup(file, "6", lineTypeDxfName(lineType));
-  dxfGroup(file, "8", layerDxfName(layer));
-  wholeGroup(file, "62", ConvertTALVOStift2DXFStift(pen));
+void dxf_groups::entityGroups(GroupBuffer& out, short pen, short lineType, short layer) {
+  out.text("6", lineTypeDxfName(lineType));
+  out.text("8", layerDxfName(layer));
+  out.whole("62", ConvertTALVOStift2DXFStift(pen));
 }
 
-void schreibedxftext(std::FILE* file, const char* line, double x, double y, double z) {
-  dxfGroup(file, "0", "TEXT");
-  schreibedxfgruppen(file, 2, 1, picindex.layer);
-  realGroup(file, "10", x);
-  realGroup(file, "20", y);
-  realGroup(file, "30", z);
-  realGroup(file, "40", static_cast<double>(pictext.height) * pictext.scaleFactor);
-  dxfGroup(file, "41", "0.7");
-  std::string font =
-      qm_field::trimmedBlanks(qm_field::text(pictext.fontName, sizeof pictext.fontName));
-  if (!font.empty()) {
-    for (char& c : font) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    dxfGroup(file, "7", font);
+void schreibedxfgruppen(std::FILE* file, short pen, short lineType, short layer) {
+  dxf_groups::GroupBuffer out(file);
+  dxf_groups::entityGroups(out, pen, lineType, layer);
+}
+
+namespace {
+
+// The font group's value for a text record's font field: trimmed and in
+// capitals, converted again only when the field changes.
+struct TextFont {
+  char field[sizeof TextRecord::fontName] = {};
+  std::string value;
+  bool valid = false;
+};
+TextFont textFont;
+
+const std::string& textFontValue(const TextRecord& record) {
+  if (!textFont.valid ||
+      std::memcmp(textFont.field, record.fontName, sizeof textFont.field) != 0) {
+    std::memcpy(textFont.field, record.fontName, sizeof textFont.field);
+    textFont.value =
+        qm_field::trimmedBlanks(qm_field::text(record.fontName, sizeof record.fontName));
+    for (char& c : textFont.value)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    textFont.valid = true;
   }
-  dxfGroup(file, "1", pictext.placementFlag != 0 ? _converttalvotext2dxftext_str(line) : line);
-  realGroup(file, "50", qmDXF_TextAngle);
-  dxfGroup(file, "51", "0");
+  return textFont.value;
+}
+
+}  // namespace
+
+void schreibedxftext(std::FILE* file, const char* line, double x, double y, double z) {
+  dxf_groups::GroupBuffer out(file);
+  out.text("0", "TEXT");
+  dxf_groups::entityGroups(out, 2, 1, picindex.layer);
+  out.real("10", x);
+  out.real("20", y);
+  out.real("30", z);
+  out.real("40", static_cast<double>(pictext.height) * pictext.scaleFactor);
+  out.text("41", "0.7");
+  const std::string& font = textFontValue(pictext);
+  if (!font.empty()) out.text("7", font.c_str(), font.size());
+  out.text("1", pictext.placementFlag != 0 ? _converttalvotext2dxftext_str(line) : line);
+  out.real("50", qmDXF_TextAngle);
+  out.text("51", "0");
 }
 
 void schreibedxflinie(std::FILE* file, short pen, short lineType, float x1, float y1, float z1,
@@ -387,12 +423,13 @@ void schreibedxflinie(std::FILE* file, short pen, short lineType, float x1, floa
   }
   const double dx = x2 - x1, dy = y2 - y1, dz = z2 - z1;
   if (std::sqrt(dx * dx + dy * dy + dz * dz) < 0.00001) return;
-  dxfGroup(file, "0", "LINE");
-  schreibedxfgruppen(file, pen, lineType, layer);
-  realGroup(file, "10", x1);
-  realGroup(file, "20", y1);
-  realGroup(file, "30", z1);
-  realGroup(file, "11", x2);
-  realGroup(file, "21", y2);
-  realGroup(file, "31", z2);
+  dxf_groups::GroupBuffer out(file);
+  out.text("0", "LINE");
+  dxf_groups::entityGroups(out, pen, lineType, layer);
+  out.real("10", x1);
+  out.real("20", y1);
+  out.real("30", z1);
+  out.real("11", x2);
+  out.real("21", y2);
+  out.real("31", z2);
 }

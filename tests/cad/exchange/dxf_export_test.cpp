@@ -13,6 +13,7 @@
 #include "quantity_exchange.h"
 #include "surface_display.h"
 #include "dxf_export.h"
+#include "dxf_groups.h"
 #include "dxf_import.h"
 #include "layer_records.h"
 #include "qm_dim.h"
@@ -26,11 +27,13 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -421,6 +424,73 @@ TEST_F(DxfExportFrame, TextsCarryTheRecordsSizeFontAndAngle) {
   for (const Group& group : g) EXPECT_NE(group.code, "7");
 }
 
+// The number form of the groups gives printf's "%f" digits: edges of the
+// rounding, exact ties (to the even digit), signs, tiny and large values,
+// and random bit patterns and coordinates.
+TEST(DxfGroups, NumbersAreWrittenAsPrintfWritesThem) {
+  const auto check = [](double value) {
+    char expected[512];
+    std::snprintf(expected, sizeof expected, "%f", value);
+    char got[64];
+    char* end = dxf_groups::fixedSix(got, value);
+    if (end == nullptr) {
+      EXPECT_FALSE(std::isfinite(value) && std::fabs(value) < 9.2e18) << expected;
+      return false;
+    }
+    const std::string text(got, end);
+    EXPECT_EQ(text, expected) << std::hexfloat << value;
+    return text == expected;
+  };
+  const double cases[] = {0.0, -0.0, 1.0, -1.0, 0.5, 0.0000005, 0.0000015, 0.0078125, -0.0078125,
+                          0.0234375, 1.2345675, 2.5e-7, 4.9e-324, -4.9e-324, 1e-20, -1e-20,
+                          0.9999995, 0.99999949999, 9.9999995, 123456.7890125, 1.1234f,
+                          static_cast<double>(0.1f), 4503599627370495.5, 9007199254740993.0,
+                          9.2e18, 9.3e18, 1e300, -1e300, INFINITY, -INFINITY, NAN};
+  for (double value : cases) check(value);
+  std::mt19937_64 random(78);
+  int wrong = 0;
+  for (int i = 0; i < 200000 && wrong < 5; ++i) {
+    double value;
+    const std::uint64_t bits = random();
+    std::memcpy(&value, &bits, sizeof value);
+    if (!check(value)) ++wrong;
+    // Coordinates as the drawings hold them, and exact ties k / 2^n.
+    if (!check(static_cast<float>(static_cast<double>(static_cast<std::int32_t>(bits)) / 1e5)))
+      ++wrong;
+    const int n = static_cast<int>(bits >> 58) + 1;
+    if (!check(std::ldexp(static_cast<double>(bits >> 40), -n))) ++wrong;
+  }
+}
+
+// An entity's groups keep their order whatever their lengths: values longer
+// than the buffer and more groups than it holds.
+TEST(DxfGroups, GroupsKeepTheirOrderAcrossFullBuffers) {
+  const std::string path = talvo_test::workDir() + "/groups.dxf";
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::string expected;
+  {
+    dxf_groups::GroupBuffer out(file);
+    char line[512];
+    for (int i = 0; i < 400; ++i) {
+      const std::string text(static_cast<std::size_t>(i * 7 % 1500),
+                             static_cast<char>('a' + i % 26));
+      out.text("1", text.c_str());
+      expected += "1\n" + text + "\n";
+      out.real("10", i * -0.37);
+      std::snprintf(line, sizeof line, "10\n%f\n", i * -0.37);
+      expected += line;
+      out.whole("62", i - 200);
+      expected += "62\n" + std::to_string(i - 200) + "\n";
+      out.real("40", 1e300);
+      std::snprintf(line, sizeof line, "40\n%f\n", 1e300);
+      expected += line;
+    }
+  }
+  std::fclose(file);
+  EXPECT_TRUE(talvo_test::readFile(path) == expected);
+}
+
 // --- Export of the displayed drawing ------------------------------------------------
 
 using talvo_test::FixtureDrawing;
@@ -747,6 +817,88 @@ TEST_F(DxfExport, TextsGiveOneTextPerLineAndDimensionsTheirMarks) {
   // The outside reader finds the texts with their heights.
   const std::vector<std::string> seen = outsideOf(readOutside({target()}), target());
   EXPECT_TRUE(contains(seen, "version AC1009"));
+}
+
+// A whole export byte for byte: a hatched closed surface, an open one, lines
+// of several pens and line types (one too short, one a help line), texts of
+// several lines with escapes, umlauts, a font and a turned base line, a text
+// without base-line length and two dimension texts. Only the date and time
+// of the comment block differ between runs.
+TEST_F(DxfExport, AWholeExportKeepsItsBytes) {
+  useLayer(1, "Grundriss");
+  useLayer(2, "Beschriftung Ä");
+  setLineType(2, "Strich-Punkt", 0x0F3F, "/****** ** ****/");
+  FixtureDrawing drawing;
+  const std::vector<FixtureVertex> square = {{.x = 0, .y = 0}, {.x = 2, .y = 0}, {.x = 2, .y = 2},
+                                             {.x = 0, .y = 2}, {.x = 0, .y = 0}};
+  FixtureIndexRecord surface;
+  surface.geometryKind = GEOMETRY_SURFACE;
+  surface.applicationType = APPLICATION_NORMAL_SURFACE;
+  drawing.add(talvo_test::surfaceImage(square), surface);
+  surface.applicationType = APPLICATION_AREA_SURFACE;
+  drawing.add(talvo_test::surfaceImage(square), surface);
+  show(drawing);
+  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
+    getpicindex(n);
+    if (picindex.displayKind != DISPLAY_KIND_SURFACE) continue;
+    std::int32_t record = picindex.record;
+    getpicsurf(&record);
+    picsurf.parameters->Hatch_AutoMode = 1;
+    picsurf.parameters->Hatch_Size = 0.5f;
+    picsurf.parameters->Hatch_Angle = 30;
+    picsurf.parameters->Hatch_Pen = 2;
+    picsurf.parameters->Hatch_Linetype = 2;
+    putpicsurf(record);
+  }
+  std::int32_t n = talvosys.displayEntryCount;
+  const auto line = [&](float x1, float y1, float x2, float y2, std::uint8_t pen,
+                        std::uint8_t lineType, std::uint8_t applicationType = APPLICATION_NORMAL) {
+    DisplayLineRecord record = displayLine(x1, y1, x2, y2, pen);
+    record.lineType = lineType;
+    record.z1 = 0.25f;
+    record.z2 = -1.1234f;
+    addDisplayLine(++n, record, DISPLAY_KIND_LINE, applicationType);
+  };
+  line(1.2374f, -3.0126f, 4, 0, 1, 1);
+  line(-0.001f, 0, 9.9996f, 7.25f, 5, 2);
+  line(1, 1, 1.001f, 1, 2, 1);  // shorter than the step: left out
+  line(0, 0, 5, 5, 1, 1, APPLICATION_HELP_LINE);
+  line(3, 3, 3, 8, 9, 1);  // a pen no slot holds keeps the colour before
+  const auto text = [&](DisplayLineRecord base, const TextRecord& record, std::uint8_t kind,
+                        std::uint8_t applicationType) {
+    base.z1 = 0.5f;
+    addDisplayLine(++n, base, kind, applicationType, 2, &record);
+  };
+  TextRecord lines =
+      textRecord("Wohnen\nK\xC3\xBC""che\nStra\\223e \\065 \\999 \\65", 0.0025f, 100);
+  std::strcpy(lines.fontName, " arialn ");
+  text(displayLine(1, 1, 4, 1), lines, DISPLAY_KIND_TEXT, APPLICATION_TEXT);
+  text(displayLine(1, 1, 1, 3), textRecord("a\n\nb\n", 0.0035f, 50), DISPLAY_KIND_TEXT,
+       APPLICATION_TEXT);
+  text(displayLine(2, 2, 2, 2), textRecord("Punkt", 0.0025f, 100), DISPLAY_KIND_TEXT,
+       APPLICATION_TEXT);
+  text(displayLine(0, 0, 2.5f, 0, 5), textRecord("3.76\xCD", 0.001f, 100, 43),
+       DISPLAY_KIND_DIMENSION, APPLICATION_DIMENSION);
+  text(displayLine(0, 0, 3, 4, 2), textRecord("5.00", 0.001f, 100, 43), DISPLAY_KIND_DIMENSION,
+       APPLICATION_HELP_LINE);
+  EXPECT_EQ(dxfexport(nullptr, target().c_str()), 1);
+  std::string written = talvo_test::readFile(target());
+  for (const char* stamp : {" DATUM         : ", " ZEIT          : "}) {
+    const std::size_t at = written.find(stamp);
+    ASSERT_NE(at, std::string::npos) << stamp;
+    const std::size_t from = at + std::strlen(stamp);
+    written.replace(from, written.find('\n', from) - from, "*");
+  }
+  const std::string golden =
+      talvo_test::readFile(std::string(TALVO_SOURCE_DIR) + "/tests/cad/exchange/dxf_export.golden");
+  const Groups got = groupsOf(written), want = groupsOf(golden);
+  for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i)
+    if (!(got[i] == want[i])) {
+      ADD_FAILURE() << "group " << i << ": " << got[i] << " instead of " << want[i];
+      break;
+    }
+  EXPECT_EQ(got.size(), want.size());
+  EXPECT_TRUE(written == golden) << "the bytes differ";
 }
 
 TEST_F(DxfExport, AFailedExportNamesThePathAndLeavesNoFile) {
