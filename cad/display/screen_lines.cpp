@@ -121,10 +121,7 @@ void writePickRecord() {
   tempscrn.x2 = static_cast<std::int16_t>(toclip->x2);
   tempscrn.y2 = static_cast<std::int16_t>(toclip->y2);
   WindowRecord& window = lineWindow();
-  const std::int32_t k = ++window.pickRecordCount;
-  record_io::writeAt<kPickRecordSize>(
-      window.mouseFile, 20L * (k - 1), tempscrn,
-      record_io::Stop{kScreenLineSource, "qmCAD_DrawLine2D", __LINE__});
+  appendPickRecord(window.mouseFile, ++window.pickRecordCount);
 }
 
 // Colour rules of modes 0 and 2 for an unselected segment under rule 1.

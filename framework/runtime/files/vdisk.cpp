@@ -614,6 +614,19 @@ long vdisk_fwrite(const void* data, long size, long count, FILE* stream) {
                                        static_cast<size_t>(count), stream));
 }
 
+const char* vdisk_peek(FILE* stream, long position, long wanted, long* available) {
+  *available = 0;
+  VdiskSlot* slot = slotOf(stream);
+  if (slot == nullptr || position < 0 || wanted <= 0 || position >= slot->length) return nullptr;
+  const int64_t start = position - pageStart(*slot);
+  if (start < 0 || start >= slot->pageLength) return nullptr;
+  const int64_t count =
+      std::min<int64_t>({wanted, slot->pageLength - start, slot->length - position});
+  loadPagePart(*slot, start, start + count);
+  *available = static_cast<long>(count);
+  return slot->page + start;
+}
+
 char* vdisk_fgets(char* buffer, int size, FILE* stream) {
   if (stream == nullptr) return nullptr;
   VdiskSlot* slot = slotOf(stream);
