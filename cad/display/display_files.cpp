@@ -226,23 +226,21 @@ void forgetDisplayListRuns() { display_runs::forgetRecords(); }
 
 void appendPickRecord(std::FILE* mouseFile, std::int32_t k) {
   using namespace display_runs;
-  std::array<std::uint8_t, kPickRecordSize> image;
-  encodeRecord(tempscrn, std::span<std::uint8_t>(image));
-  const long position = static_cast<long>(kPickRecordSize) * (k - 1L);
+  constexpr long kSize = static_cast<long>(kPickRecordSize);
+  const long position = kSize * (k - 1L);
   if (walkDepth == 0 || mouseFile == nullptr || k < 1) {
-    record_io::writeBytesAt(mouseFile, position, image.data(), static_cast<long>(image.size()),
-                            Stop{kPickSource, "qmCAD_DrawLine2D", __LINE__});
+    record_io::writeAt<kPickRecordSize>(mouseFile, position, tempscrn,
+                                        Stop{kPickSource, "qmCAD_DrawLine2D", __LINE__});
     return;
   }
   PickRun* run = &pickRunOf(mouseFile);
-  if (run->size > 0 && (position != run->start + run->size ||
-                        run->size + static_cast<long>(image.size()) > kPickRunBytes)) {
+  if (run->size > 0 && (position != run->start + run->size || run->size + kSize > kPickRunBytes)) {
     writeOut(*run);
     run = &pickRunOf(mouseFile);
   }
   if (run->size == 0) run->start = position;
-  std::copy(image.begin(), image.end(), run->bytes.data() + run->size);
-  run->size += static_cast<long>(image.size());
+  encodeRecord(tempscrn, std::span<std::uint8_t>(run->bytes.data() + run->size, kPickRecordSize));
+  run->size += kSize;
 }
 
 void openscreenfile(const char* name) {

@@ -26,6 +26,7 @@
 #include "qm_vdisk.h"
 #include "qm_window_layout.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -469,6 +470,33 @@ TEST_F(DisplayList, AWalkSeesEveryChangeMadeDuringItAndBetweenWalks) {
   EXPECT_EQ(picks(), 11);
   const Bytes m1 = file("m1");
   for (int k = 0; k < 11; ++k) EXPECT_NE(getI32(m1, 20 * k + 12), 2) << "record " << k;
+}
+
+// An end far beyond the pixel range is moved along the line to the limit
+// before the cut to the window: the segment keeps its direction.
+TEST_F(DisplayList, AnEndBeyondThePixelRangeKeepsTheLinesDirection) {
+  show(threeLinesAndAHelpLine());
+  const std::int32_t before = picks();
+  picline = DisplayLineRecord{};
+  picline.pen = 1, picline.width = 1, picline.lineType = 1;
+  picindex = DisplayIndexRecord{};
+  picindex.applicationType = APPLICATION_NORMAL;
+  const struct {
+    float x2, y2;
+  } ends[] = {{1e15f, 1e15f}, {-1e15f, 1e15f}, {1e15f, -1e15f}, {5, 5}};
+  for (const auto& end : ends) {
+    SCOPED_TRACE(end.x2);
+    picline.x1 = 5, picline.y1 = 5;
+    picline.x2 = end.x2, picline.y2 = end.y2;
+    tempscrn.entry = 1;
+    ASSERT_EQ(qmCAD_DrawLine(nullptr, kDrawPick, 1, 1), end.x2 == 5 ? 0 : 1);
+    if (end.x2 == 5) continue;
+    const int dx = toclip->x2 - toclip->x1, dy = toclip->y2 - toclip->y1;
+    EXPECT_GT(dx * (end.x2 > 0 ? 1 : -1), 0);
+    EXPECT_GT(dy * (end.y2 > 0 ? 1 : -1), 0);
+    EXPECT_LE(std::abs(std::abs(dx) - std::abs(dy)), 1);
+  }
+  EXPECT_EQ(picks(), before + 3);
 }
 
 }  // namespace
