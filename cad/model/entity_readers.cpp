@@ -70,10 +70,10 @@ bool readMatrixFrom(std::FILE* file) {
 }
 
 // An entity's records read from the data file: its bytes (as far as the
-// index record's length says, up to a window) come in one read and are
-// decoded from memory; records beyond them are read from the file as
-// before. At the end the file stands after the last record taken, as
-// record-by-record reads leave it.
+// index record's length says, up to a window) are taken where the held
+// page has them, else in one read, and decoded from memory; records beyond
+// them are read from the file as before. At the end the file stands after
+// the last record taken, as record-by-record reads leave it.
 class EntityByteReader {
  public:
   explicit EntityByteReader(std::FILE* file) : file_(file) {}
@@ -89,7 +89,16 @@ class EntityByteReader {
     if (!record_io::seekUnlessNegative(file_, offset, on)) return false;
     start_ = offset;
     const long wanted = static_cast<long>(std::min<std::uint32_t>(length, kWindow));
-    held_ = wanted > 0 ? vdisk_fread(bytes_.data(), 1, wanted, file_) : 0;
+    if (wanted <= 0) return true;
+    long available = 0;
+    const char* page = vdisk_peek(file_, offset, wanted, &available);
+    if (page != nullptr && available == wanted) {
+      held_ = available;
+      bytes_ = reinterpret_cast<const std::uint8_t*>(page);
+    } else {
+      held_ = vdisk_fread(buffer_.data(), 1, wanted, file_);
+      bytes_ = buffer_.data();
+    }
     return true;
   }
 
@@ -97,7 +106,7 @@ class EntityByteReader {
   template <std::size_t N, typename R>
   bool read(R& record) {
     if (taken_ + static_cast<long>(N) <= held_) {
-      const std::span<const std::uint8_t> image(bytes_.data() + taken_, N);
+      const std::span<const std::uint8_t> image(bytes_ + taken_, N);
       taken_ += static_cast<long>(N);
       return decodeRecord(image, record);
     }
@@ -130,7 +139,8 @@ class EntityByteReader {
   long start_ = 0;
   long held_ = 0;
   long taken_ = 0;
-  std::array<std::uint8_t, kWindow> bytes_;
+  const std::uint8_t* bytes_ = nullptr;  // the held page's or buffer_
+  std::array<std::uint8_t, kWindow> buffer_;
 };
 
 // Upper bound shared by koor and linep.
