@@ -772,10 +772,11 @@ TEST_F(Vdisk, PeekShowsTheHeldPageUpToItsEndAndTheLength) {
     const char* bytes = vdisk_peek(f, c.position, c.wanted, &available);
     EXPECT_EQ(available, c.available);
     EXPECT_EQ(bytes == nullptr, c.available == 0);
-    if (bytes != nullptr)
+    if (bytes != nullptr) {
       EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(available)),
                 expected.substr(static_cast<std::size_t>(c.position),
                                 static_cast<std::size_t>(available)));
+    }
     EXPECT_EQ(vdisk_ftell(f), 100);
     EXPECT_EQ(slotOf(f).pageNumber, 0);
   }
