@@ -26,6 +26,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,150 @@ void traceSurfaceWithoutEdges(const char* function, int line) {
 
 }  // namespace
 
+// The runs of a display-list walk: records of the entry and line files read
+// in one piece, pick records gathered per mouse file.
+namespace display_runs {
+
+constexpr long kRunBytes = 64 * 1024;
+constexpr long kPickRunBytes = 1600 * static_cast<long>(kPickRecordSize);
+constexpr const char* kPickSource = "tlv4disp-out-line";
+
+int walkDepth = 0;
+
+// Bytes [start, start + size) of `file` as its held page has them; `next`
+// is the byte after the record last asked for (-1 before the first).
+struct RecordRun {
+  std::FILE* file = nullptr;
+  long start = 0;
+  long size = 0;
+  long next = -1;
+  const std::uint8_t* bytes = nullptr;
+};
+RecordRun indexRun;
+RecordRun lineRun;
+
+void forget(RecordRun& run) {
+  run.file = nullptr;
+  run.size = 0;
+  run.next = -1;
+}
+
+// The run of `file` from `position` on, `size` bytes at least: as far as the
+// held page goes when the walk goes on forward, else the record alone; null
+// when the record is to be read (the page changes) or there is no walk.
+const std::uint8_t* refillRun(RecordRun& run, std::FILE* file, long position, long size) {
+  if (walkDepth == 0 || file == nullptr) return nullptr;
+  if (run.file != file) {
+    forget(run);
+    run.file = file;
+  }
+  const bool forward =
+      run.next < 0 || (position >= run.next && position - run.next < kRunBytes / 4);
+  run.next = position + size;
+  long available = 0;
+  const char* bytes = vdisk_peek(file, position, forward ? kRunBytes : size, &available);
+  if (bytes == nullptr || available < size) {
+    run.size = 0;
+    return nullptr;
+  }
+  run.start = position;
+  run.size = available;
+  run.bytes = reinterpret_cast<const std::uint8_t*>(bytes);
+  return run.bytes;
+}
+
+// The `size` bytes at `position` of `file` during a walk; null when they
+// are to be read on their own.
+inline const std::uint8_t* fromRun(RecordRun& run, std::FILE* file, long position, long size) {
+  const long at = position - run.start;
+  if (run.file == file && at >= 0 && at + size <= run.size) {
+    run.next = position + size;
+    return run.bytes + at;
+  }
+  return refillRun(run, file, position, size);
+}
+
+// After a read or write of `file` on its own: its page may have changed.
+void dropRun(RecordRun& run, std::FILE* file) {
+  if (run.file == file) run.size = 0;
+}
+
+// Pick records gathered for one mouse file, from byte `start` on.
+struct PickRun {
+  std::FILE* file = nullptr;
+  long start = 0;
+  long size = 0;
+  std::array<std::uint8_t, kPickRunBytes> bytes{};
+};
+std::array<PickRun, kMaxWindows> pickRuns;
+
+void writeOut(PickRun& run) {
+  if (run.size > 0)
+    record_io::writeBytesAt(run.file, run.start, run.bytes.data(), run.size,
+                            Stop{kPickSource, "qmCAD_DrawLine2D", __LINE__});
+  run.file = nullptr;
+  run.size = 0;
+}
+
+void writeOutPicks() {
+  for (PickRun& run : pickRuns) writeOut(run);
+}
+
+// The run of `file`, a free one, or the first one written out.
+PickRun& pickRunOf(std::FILE* file) {
+  PickRun* spare = nullptr;
+  for (PickRun& run : pickRuns) {
+    if (run.file == file) return run;
+    if (run.file == nullptr && spare == nullptr) spare = &run;
+  }
+  if (spare == nullptr) {
+    spare = &pickRuns[0];
+    writeOut(*spare);
+  }
+  spare->file = file;
+  return *spare;
+}
+
+void forgetRecords() {
+  forget(indexRun);
+  forget(lineRun);
+}
+
+}  // namespace display_runs
+
+DisplayListWalk::DisplayListWalk() {
+  if (display_runs::walkDepth++ == 0) display_runs::forgetRecords();
+}
+
+DisplayListWalk::~DisplayListWalk() {
+  if (--display_runs::walkDepth > 0) return;
+  display_runs::writeOutPicks();
+  display_runs::forgetRecords();
+}
+
+void forgetDisplayListRuns() { display_runs::forgetRecords(); }
+
+void appendPickRecord(std::FILE* mouseFile, std::int32_t k) {
+  using namespace display_runs;
+  constexpr long kSize = static_cast<long>(kPickRecordSize);
+  const long position = kSize * (k - 1L);
+  if (walkDepth == 0 || mouseFile == nullptr || k < 1) {
+    record_io::writeAt<kPickRecordSize>(mouseFile, position, tempscrn,
+                                        Stop{kPickSource, "qmCAD_DrawLine2D", __LINE__});
+    return;
+  }
+  PickRun* run = &pickRunOf(mouseFile);
+  if (run->size > 0 && (position != run->start + run->size || run->size + kSize > kPickRunBytes)) {
+    writeOut(*run);
+    run = &pickRunOf(mouseFile);
+  }
+  if (run->size == 0) run->start = position;
+  encodeRecord(tempscrn, std::span<std::uint8_t>(run->bytes.data() + run->size, kPickRecordSize));
+  run->size += kSize;
+}
+
 void openscreenfile(const char* name) {
+  display_runs::forgetRecords();
   const std::int32_t n = lineMemory();
   talvosys.satHandle = openOrDie(displayFilePath(name, "sat"), 1279 * n / 20);
   talvosys.sinHandle = openOrDie(displayFilePath(name, "sin"), 24 * n);
@@ -112,6 +256,7 @@ void openscreenfile(const char* name) {
 }
 
 void openmousefile(const char* name) {
+  display_runs::writeOutPicks();
   const int count = std::clamp<int>(zeichnung.windowCount, 0, kMaxWindows);
   for (int window = 1; window <= count; ++window) {
     WindowRecord& record = mouseWindow(window);
@@ -121,11 +266,13 @@ void openmousefile(const char* name) {
 }
 
 void closemousefile() {
+  display_runs::writeOutPicks();
   if (fenster == nullptr) return;
   for (int window = 1; window <= kMaxWindows; ++window) closeHandle(mouseWindow(window).mouseFile);
 }
 
 void closescreenfile() {
+  display_runs::forgetRecords();
   for (std::FILE** handle : {&talvosys.satHandle, &talvosys.sinHandle, &talvosys.sliHandle,
                              &talvosys.sshHandle, &talvosys.ssuHandle, &talvosys.stxHandle})
     closeHandle(*handle);
@@ -147,22 +294,32 @@ void killmousefile(const char* name) {
 }
 
 short getpicindexheader() {
+  display_runs::dropRun(display_runs::indexRun, talvosys.sinHandle);
   return record_io::readAt<kDisplayListHeaderSize>(talvosys.sinHandle, 0, picindexheader) ? 1 : 0;
 }
 
 void putpicindexheader() {
+  display_runs::dropRun(display_runs::indexRun, talvosys.sinHandle);
   record_io::writeAt<kDisplayListHeaderSize>(talvosys.sinHandle, 0, picindexheader,
                                              Stop{kFilesSource, "putpicindexheader", __LINE__});
 }
 
 short getpicindex(std::int32_t n) {
   if (n < 1) return 0;
-  record_io::readAt<kDisplayIndexRecordSize>(talvosys.sinHandle, 40L + 24L * n, picindex,
-                                             Stop{kFilesSource, "getpicindex", __LINE__});
+  const long position = 40L + 24L * n;
+  const std::uint8_t* held = display_runs::fromRun(display_runs::indexRun, talvosys.sinHandle,
+                                                   position, kDisplayIndexRecordSize);
+  if (held == nullptr ||
+      !decodeRecord(std::span<const std::uint8_t>(held, kDisplayIndexRecordSize), picindex)) {
+    display_runs::dropRun(display_runs::indexRun, talvosys.sinHandle);
+    record_io::readAt<kDisplayIndexRecordSize>(talvosys.sinHandle, position, picindex,
+                                               Stop{kFilesSource, "getpicindex", __LINE__});
+  }
   return picindex.record > 0 ? -1 : 0;
 }
 
 void putpicindex(std::int32_t n) {
+  display_runs::dropRun(display_runs::indexRun, talvosys.sinHandle);
   record_io::writeAt<kDisplayIndexRecordSize>(talvosys.sinHandle, 40L + 24L * n, picindex,
                                               Stop{kFilesSource, "putpicindex", __LINE__});
 }
@@ -175,16 +332,25 @@ void erasepicindex(const std::int32_t* n) {
 }
 
 void getpicline(const std::int32_t* n) {
-  record_io::readAt<kDisplayLineRecordSize>(talvosys.sliHandle, 96L * *n, picline,
-                                            Stop{kFilesSource, "getpicline", __LINE__});
+  const long position = 96L * *n;
+  const std::uint8_t* held = display_runs::fromRun(display_runs::lineRun, talvosys.sliHandle,
+                                                   position, kDisplayLineRecordSize);
+  if (held == nullptr ||
+      !decodeRecord(std::span<const std::uint8_t>(held, kDisplayLineRecordSize), picline)) {
+    display_runs::dropRun(display_runs::lineRun, talvosys.sliHandle);
+    record_io::readAt<kDisplayLineRecordSize>(talvosys.sliHandle, position, picline,
+                                              Stop{kFilesSource, "getpicline", __LINE__});
+  }
 }
 
 void putpicline(std::int32_t n) {
+  display_runs::dropRun(display_runs::lineRun, talvosys.sliHandle);
   record_io::writeAt<kDisplayLineRecordSize>(talvosys.sliHandle, 96L * n, picline,
                                              Stop{kFilesSource, "putpicline", __LINE__});
 }
 
 void getmultipicline(const std::int32_t* n, void* buffer, std::int32_t bytes) {
+  display_runs::dropRun(display_runs::lineRun, talvosys.sliHandle);
   // Starts at line n itself, as getpicline does.
   record_io::readBytesAt(talvosys.sliHandle, 96L * *n, buffer, bytes,
                          Stop{kFilesSource, "getmultipicline", __LINE__});
@@ -241,12 +407,14 @@ void puttextrecord(const std::int32_t* position) {
 }
 
 void getscreenline(const std::int32_t* n) {
+  display_runs::writeOutPicks();
   record_io::readAt<kPickRecordSize>(mouseWindow(zeichnung.currentWindow).mouseFile,
                                      20L * (*n - 1), tempscrn,
                                      Stop{kFilesSource, "getscreenline", __LINE__});
 }
 
 void putscreenline(const std::int32_t* n) {
+  display_runs::writeOutPicks();
   record_io::writeAt<kPickRecordSize>(mouseWindow(zeichnung.currentWindow).mouseFile,
                                       20L * (*n - 1), tempscrn,
                                       Stop{kFilesSource, "putscreenline", __LINE__});
@@ -303,6 +471,7 @@ void holepiclinemargins(float* minX, float* minY, float* minZ, float* maxX, floa
   *minX = *minY = *minZ = 10000.0f;
   *maxX = *maxY = *maxZ = -10000.0f;
   float* out[6] = {minX, minY, minZ, maxX, maxY, maxZ};
+  const DisplayListWalk walk;
   for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
     if (getpicindex(n) == 0 || (picindex.flags & INDEX_HIDDEN) != 0) continue;
     if (!layerShownInList(picindex.layer)) continue;

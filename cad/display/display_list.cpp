@@ -510,6 +510,7 @@ void picindexsort() {
     std::memcpy(&sorted[i * kDisplayIndexRecordSize], &bytes[order[i] * kDisplayIndexRecordSize],
                 kDisplayIndexRecordSize);
   record_io::writeBytesAt(talvosys.sinHandle, 64, sorted.get(), static_cast<long>(size), stop);
+  forgetDisplayListRuns();
 }
 
 short qmCAD_SyncEntry2Model(Widget widget, short mode) {
@@ -562,6 +563,7 @@ short qmCAD_SyncEntry2Model(Widget widget, short mode) {
 
 void qmCAD_SyncDisplayList(std::int32_t start, short mode) {
   Widget widget = drawingWidget(nullptr);
+  const DisplayListWalk walk;
   displaylist.redrawComplete = -1;
   if (start == 0) forEachWindow([] { listWindow().pickRecordCount = 0; });
   std::int32_t drawn = 0;

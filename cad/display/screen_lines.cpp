@@ -121,10 +121,7 @@ void writePickRecord() {
   tempscrn.x2 = static_cast<std::int16_t>(toclip->x2);
   tempscrn.y2 = static_cast<std::int16_t>(toclip->y2);
   WindowRecord& window = lineWindow();
-  const std::int32_t k = ++window.pickRecordCount;
-  record_io::writeAt<kPickRecordSize>(
-      window.mouseFile, 20L * (k - 1), tempscrn,
-      record_io::Stop{kScreenLineSource, "qmCAD_DrawLine2D", __LINE__});
+  appendPickRecord(window.mouseFile, ++window.pickRecordCount);
 }
 
 // Colour rules of modes 0 and 2 for an unselected segment under rule 1.
@@ -199,8 +196,13 @@ std::uint8_t _drawwindowline(Widget widget, short mode, std::uint8_t pickFlag, s
   if (!projectLine(window, p)) return 0;
   float x1 = window.offsetX + window.scale * p[0], y1 = window.offsetY + window.scale * p[1];
   float x2 = window.offsetX + window.scale * p[3], y2 = window.offsetY + window.scale * p[4];
-  limitEnd(x1, y1, x2, y2);
-  limitEnd(x2, y2, x1, y1);
+  // Ends within the pixel limit stay as they are.
+  const bool inLimit = std::fabs(x1) <= kScreenPixelLimit && std::fabs(y1) <= kScreenPixelLimit &&
+                       std::fabs(x2) <= kScreenPixelLimit && std::fabs(y2) <= kScreenPixelLimit;
+  if (!inLimit) {
+    limitEnd(x1, y1, x2, y2);
+    limitEnd(x2, y2, x1, y1);
+  }
   ScreenSegment& segment = *toclip;
   segment.x1 = static_cast<std::int32_t>(x1), segment.y1 = static_cast<std::int32_t>(y1);
   segment.x2 = static_cast<std::int32_t>(x2), segment.y2 = static_cast<std::int32_t>(y2);

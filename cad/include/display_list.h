@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 typedef struct _WidgetRec* Widget;
 
@@ -88,6 +89,25 @@ void puttextrecord(const std::int32_t* position);
 // tempscrn as pick record *n (>= 1) of the current window's mouse file.
 void getscreenline(const std::int32_t* n);
 void putscreenline(const std::int32_t* n);
+// tempscrn as pick record k (>= 1) of `mouseFile`, written at once or, while
+// a DisplayListWalk lives, gathered with the records after it.
+void appendPickRecord(std::FILE* mouseFile, std::int32_t k);
+
+// While a walk lives (the outermost one counts), getpicindex and getpicline
+// take their records from runs of the files read in one piece, the writers
+// of the files keep those runs in step, and pick records are gathered and
+// written in runs: when the walk ends and before any pick record is read or
+// written on its own. The bytes on disk are those of single writes.
+class DisplayListWalk {
+ public:
+  DisplayListWalk();
+  ~DisplayListWalk();
+  DisplayListWalk(const DisplayListWalk&) = delete;
+  DisplayListWalk& operator=(const DisplayListWalk&) = delete;
+};
+// Drops the records the walk holds of the entry and line files (after a
+// write to them that does not go through putpicindex or putpicline).
+void forgetDisplayListRuns();
 // Iterators: *state 1 starts (position 0, end = entry count); -1 at the
 // next valid, not erased entry on a visible layer (the all-layer variant:
 // of any layer, *hiddenLayer 1 when its layer is hidden); 0 and position 0

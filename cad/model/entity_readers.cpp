@@ -69,6 +69,80 @@ bool readMatrixFrom(std::FILE* file) {
   return true;
 }
 
+// An entity's records read from the data file: its bytes (as far as the
+// index record's length says, up to a window) are taken where the held
+// page has them, else in one read, and decoded from memory; records beyond
+// them are read from the file as before. At the end the file stands after
+// the last record taken, as record-by-record reads leave it.
+class EntityByteReader {
+ public:
+  explicit EntityByteReader(std::FILE* file) : file_(file) {}
+  EntityByteReader(const EntityByteReader&) = delete;
+  EntityByteReader& operator=(const EntityByteReader&) = delete;
+  ~EntityByteReader() {
+    if (held_ > 0) vdisk_fseek(file_, start_ + taken_, SEEK_SET);
+  }
+
+  // Goes to `offset` (a negative one fails) and takes up to `length` bytes.
+  template <typename On = record_io::Quiet>
+  bool start(long offset, std::uint32_t length, const On& on = {}) {
+    if (!record_io::seekUnlessNegative(file_, offset, on)) return false;
+    start_ = offset;
+    const long wanted = static_cast<long>(std::min<std::uint32_t>(length, kWindow));
+    if (wanted <= 0) return true;
+    long available = 0;
+    const char* page = vdisk_peek(file_, offset, wanted, &available);
+    if (page != nullptr && available == wanted) {
+      held_ = available;
+      bytes_ = reinterpret_cast<const std::uint8_t*>(page);
+    } else {
+      held_ = vdisk_fread(buffer_.data(), 1, wanted, file_);
+      bytes_ = buffer_.data();
+    }
+    return true;
+  }
+
+  // The next N bytes as a record; false when they cannot be read.
+  template <std::size_t N, typename R>
+  bool read(R& record) {
+    if (taken_ + static_cast<long>(N) <= held_) {
+      const std::span<const std::uint8_t> image(bytes_ + taken_, N);
+      taken_ += static_cast<long>(N);
+      return decodeRecord(image, record);
+    }
+    leaveMemory();
+    return record_io::read<N>(file_, record);
+  }
+
+  // The placement matrix as the next 64 bytes, into mx.
+  bool readMatrix() {
+    PlacementMatrix placement;
+    if (!read<kPlacementMatrixSize>(placement)) return false;
+    for (int row = 1; row <= 4; ++row)
+      for (int column = 1; column <= 4; ++column)
+        mx[dim2(&mx_ad, row, column)] = placement.values[(row - 1) * 4 + (column - 1)];
+    return true;
+  }
+
+ private:
+  static constexpr long kWindow = 4096;
+
+  // Further records come from the file, from the first one not taken.
+  void leaveMemory() {
+    if (held_ == 0) return;
+    vdisk_fseek(file_, start_ + taken_, SEEK_SET);
+    held_ = 0;
+    taken_ = 0;
+  }
+
+  std::FILE* file_;
+  long start_ = 0;
+  long held_ = 0;
+  long taken_ = 0;
+  const std::uint8_t* bytes_ = nullptr;  // the held page's or buffer_
+  std::array<std::uint8_t, kWindow> buffer_;
+};
+
 // Upper bound shared by koor and linep.
 long workBound() {
   return std::min<long>(koor_ad.upper[1], linep_ad.upper[1]);
@@ -104,14 +178,29 @@ void setLook(WorkLine& line, const char* color, const char* secondColor, std::ui
   line.chordMarker = chord;
 }
 
-// Point of an arc of radius r at angle theta, placed by mx.
-ModelPoint arcPoint(float radius, float theta) {
-  float x = radius * std::cos(theta);
-  float y = radius * std::sin(theta);
-  float z = 0.0f;
-  arcmatrix(&x, &y, &z);
-  return {x, y, z};
-}
+// The work matrix mx as one arc's walk uses it: read (and checked) once per
+// arc, each point then placed with the arithmetic of arcmatrix.
+class ReaderArcPlacement {
+ public:
+  ReaderArcPlacement() {
+    for (int row = 1; row <= 4; ++row)
+      for (int column = 1; column <= 3; ++column)
+        entries_[row - 1][column - 1] = mx[dim2(&mx_ad, row, column)];
+  }
+
+  // Point of an arc of radius r at angle theta.
+  ModelPoint at(float radius, float theta) const {
+    const double p[3] = {radius * std::cos(theta), radius * std::sin(theta), 0.0f};
+    double q[3];
+    for (int column = 0; column < 3; ++column)
+      q[column] = p[0] * entries_[0][column] + p[1] * entries_[1][column] +
+                  p[2] * entries_[2][column] + entries_[3][column];
+    return {static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2])};
+  }
+
+ private:
+  double entries_[4][3];
+};
 
 // Moves theta one step s towards the sweep end e; false (theta kept) when
 // the step would pass e.
@@ -144,14 +233,15 @@ template <typename Place>
 bool stepArc(float radius, float sweep, float segments, ArcEnd end, Place place) {
   const float e = static_cast<float>(sweep * kDegree);
   const float s = static_cast<float>(kFullTurn / segments);
+  const ReaderArcPlacement placement;
   float theta = 0.0f;
   ModelPoint last{};
   do {
-    last = arcPoint(radius, theta);
+    last = placement.at(radius, theta);
     if (!place(last, false)) return false;
   } while (stepTowards(theta, s, e));
   if (!shortOfEnd(theta, e)) return true;
-  const ModelPoint endPoint = arcPoint(radius, e);
+  const ModelPoint endPoint = placement.at(radius, e);
   if (end == ArcEnd::whenApart) {
     const double dx = static_cast<double>(endPoint.x) - last.x;
     const double dy = static_cast<double>(endPoint.y) - last.y;
@@ -176,10 +266,10 @@ bool readLineEntity() {
   }
   LinePoint first;
   LinePoint second;
-  if (!record_io::seekUnlessNegative(data, cadindex.dataOffset) ||
-      !record_io::read<kLineHeaderSize>(data, linieheader) ||
-      !record_io::read<kLinePointSize>(data, first) ||
-      !record_io::read<kLinePointSize>(data, second)) {
+  EntityByteReader bytes{data};
+  if (!bytes.start(cadindex.dataOffset, cadindex.dataLength) ||
+      !bytes.read<kLineHeaderSize>(linieheader) || !bytes.read<kLinePointSize>(first) ||
+      !bytes.read<kLinePointSize>(second)) {
     reportReadError("readline", cadindex.dataOffset);
     return false;
   }
@@ -198,14 +288,14 @@ void appendLineEntity(std::uint8_t pen, std::uint8_t width, std::uint8_t lineTyp
 
 // Reads the surface header at `offset` into polygheader; false (reported)
 // when it cannot be read.
-bool readSurfaceHeader(std::FILE* data, long offset) {
+bool readSurfaceHeader(EntityByteReader& data, long offset, std::uint32_t length) {
   char text[200];
-  if (!record_io::seekUnlessNegative(data, offset)) {
+  if (!data.start(offset, length)) {
     std::snprintf(text, sizeof text, "surface-pointererror %ld", offset);
     report(text);
     return false;
   }
-  if (!record_io::read<kSurfaceHeaderSize>(data, polygheader)) {
+  if (!data.read<kSurfaceHeaderSize>(polygheader)) {
     std::snprintf(text, sizeof text, "surface-readerror %ld", offset);
     report(text);
     return false;
@@ -244,12 +334,12 @@ bool surfaceEdgeUnreadable(int unit) {
 // right before it; neither gets a line to the point it replaces.
 class SurfaceEdgeReader {
  public:
-  explicit SurfaceEdgeReader(std::FILE* data) : data_(data) {}
+  explicit SurfaceEdgeReader(EntityByteReader& data) : data_(data) {}
 
   // All edge units; false (reported) when one cannot be read or placed.
   bool readAll(short* hasArcs) {
     for (int unit = 1; unit <= polygheader.edgeUnits;) {
-      if (!record_io::read<kSurfaceVertexSize>(data_, polygdata))
+      if (!data_.read<kSurfaceVertexSize>(polygdata))
         return surfaceEdgeUnreadable(unit);
       if (!isArcMarker(polygdata)) {
         if (!placeVertex()) return false;
@@ -286,7 +376,7 @@ class SurfaceEdgeReader {
   // The arc record and matrix behind an arc marker at `unit`, stepped into
   // chords; the end point only when it lies apart from the last step.
   bool placeArcGroup(int unit) {
-    if (!record_io::read<kSurfaceArcSize>(data_, polygarc) || !readMatrixFrom(data_))
+    if (!data_.read<kSurfaceArcSize>(polygarc) || !data_.readMatrix())
       return surfaceEdgeUnreadable(unit);
     // Repaired in memory only.
     if (!segmentsInRange(polygarc.segments, 3.0f)) polygarc.segments = 36.0f;
@@ -314,7 +404,7 @@ class SurfaceEdgeReader {
     return true;
   }
 
-  std::FILE* data_;
+  EntityByteReader& data_;
   bool afterArc_ = false;  // the last point placed belongs to an arc group
   bool hasPoint_ = false;  // the last point placed is a vertex
 };
@@ -375,15 +465,17 @@ short readmatrix() {
 }
 
 short readarc() {
-  std::FILE* data = talvosys.dataHandle;
-  if (!record_io::seekUnlessNegative(data, cadindex.dataOffset) ||
-      !record_io::read<kArcRecordSize>(data, arc)) {
+  EntityByteReader data{talvosys.dataHandle};
+  if (!data.start(cadindex.dataOffset, cadindex.dataLength) ||
+      !data.read<kArcRecordSize>(arc)) {
     reportReadError("readarc", cadindex.dataOffset);
     return 0;
   }
   // Repaired in memory only.
   if (!segmentsInRange(arc.segments, 6.0f)) arc.segments = 90.0f;
-  return readmatrix();
+  if (data.readMatrix()) return -1;
+  report(kMatrixUnreadable);
+  return 0;
 }
 
 short buildarc() {
@@ -412,9 +504,12 @@ short functionreadsurf_short(Widget, short convert, short* hasArcs, void*) {
   if (hasArcs != nullptr) *hasArcs = 0;
   startRange();
   const long firstLine = talvosys.lineRangeEnd + 1;
-  if (!readSurfaceHeader(talvosys.dataHandle, cadindex.dataOffset)) return 0;
-  SurfaceEdgeReader edges{talvosys.dataHandle};
-  if (!edges.readAll(hasArcs)) return 0;
+  {
+    EntityByteReader data{talvosys.dataHandle};
+    if (!readSurfaceHeader(data, cadindex.dataOffset, cadindex.dataLength)) return 0;
+    SurfaceEdgeReader edges{data};
+    if (!edges.readAll(hasArcs)) return 0;
+  }
   if (convert != 0) {
     if (polygheader.curveMode == 1) return functionformarea2bezier_short();
     if (polygheader.curveMode == 2) return functionformarea2spline_short();

@@ -47,6 +47,13 @@ int vdisk_fseek(FILE* stream, long offset, int origin);
 // Reads stop at the logical length.
 long vdisk_fread(void* buffer, long size, long count, FILE* stream);
 long vdisk_fwrite(const void* data, long size, long count, FILE* stream);
+// The bytes from `position` on as the held page of a buffered stream has
+// them (read in first): *available of them, at most `wanted`, up to the
+// page's end and the logical length. Null (and 0) when the position lies
+// outside the held page or the length, or the stream is plain. Neither the
+// position nor the page changes; the bytes stay valid until the next call
+// on the stream.
+const char* vdisk_peek(FILE* stream, long position, long wanted, long* available);
 
 // The C library's line read on the buffered data: at most size - 1
 // characters, up to and including a newline or a NUL byte. Null for a size

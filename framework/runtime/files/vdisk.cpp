@@ -403,7 +403,16 @@ long bufferedWrite(VdiskSlot& slot, const char* data, int64_t bytes, long size) 
   return static_cast<long>(written / size);
 }
 
-long bufferedRead(VdiskSlot& slot, char* buffer, int64_t bytes, long size) {
+long bufferedRead(VdiskSlot& slot, char* buffer, int64_t bytes, long size, long count) {
+  // Most reads end inside the held page, short of its end and of the file's
+  // end: no page change, no division.
+  const int64_t start = slot.position - pageStart(slot);
+  if (start >= 0 && bytes < slot.pageLength - start && bytes <= slot.length - slot.position) {
+    loadPagePart(slot, start, start + bytes);
+    std::memcpy(buffer, slot.page + start, static_cast<size_t>(bytes));
+    slot.position = static_cast<int32_t>(slot.position + bytes);
+    return count;
+  }
   int64_t remaining = std::min<int64_t>(bytes, slot.length - slot.position);
   int64_t done = 0;
   while (remaining > 0) {
@@ -457,6 +466,12 @@ int bufferedSeek(VdiskSlot& slot, long offset, int origin) {
   }
   // Before the start or beyond a 32-bit position there is no page.
   if (target < 0 || target > kMaxPosition) return -1;
+  // A position inside the held page needs no page change.
+  const int64_t inPage = target - pageStart(slot);
+  if (inPage >= 0 && inPage < slot.pageLength) {
+    slot.position = static_cast<int32_t>(target);
+    return 0;
+  }
   return moveTo(slot, static_cast<int32_t>(target), "vdisk_fseek") ? 0 : -1;
 }
 
@@ -585,7 +600,7 @@ long vdisk_fread(void* buffer, long size, long count, FILE* stream) {
   const int64_t bytes = requestedBytes(size, count);
   if (bytes == 0 || stream == nullptr) return 0;
   if (VdiskSlot* slot = slotOf(stream))
-    return bufferedRead(*slot, static_cast<char*>(buffer), bytes, size);
+    return bufferedRead(*slot, static_cast<char*>(buffer), bytes, size, count);
   return static_cast<long>(std::fread(buffer, static_cast<size_t>(size),
                                       static_cast<size_t>(count), stream));
 }
@@ -597,6 +612,19 @@ long vdisk_fwrite(const void* data, long size, long count, FILE* stream) {
     return bufferedWrite(*slot, static_cast<const char*>(data), bytes, size);
   return static_cast<long>(std::fwrite(data, static_cast<size_t>(size),
                                        static_cast<size_t>(count), stream));
+}
+
+const char* vdisk_peek(FILE* stream, long position, long wanted, long* available) {
+  *available = 0;
+  VdiskSlot* slot = slotOf(stream);
+  if (slot == nullptr || position < 0 || wanted <= 0 || position >= slot->length) return nullptr;
+  const int64_t start = position - pageStart(*slot);
+  if (start < 0 || start >= slot->pageLength) return nullptr;
+  const int64_t count =
+      std::min<int64_t>({wanted, slot->pageLength - start, slot->length - position});
+  loadPagePart(*slot, start, start + count);
+  *available = static_cast<long>(count);
+  return slot->page + start;
 }
 
 char* vdisk_fgets(char* buffer, int size, FILE* stream) {

@@ -26,6 +26,7 @@
 #include "qm_vdisk.h"
 #include "qm_window_layout.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -370,6 +371,132 @@ TEST_F(DisplayList, TextDimensionAndArcWritersReferToTheirTextRecord) {
   EXPECT_EQ(talvo_test::getText(sli, 96 * 4, 20), "red");
   ASSERT_EQ(stx.size(), 3 * kTextRecordSize + 1775u);
   EXPECT_EQ(talvo_test::getText(stx, 1775 + 176, 1280), "2,50");
+}
+
+// A redraw takes the records in runs and writes the pick records in runs:
+// over a list longer than every run, with pages of 4 records (runs end at
+// every page), of 1,000 and of 200,000 lines, each line gets its pick record
+// at its place, the list files stay as they were, and a second redraw
+// writes the same bytes.
+TEST_F(DisplayList, ALongListRedrawsWithEveryPickRecordInPlaceWhateverThePages) {
+  constexpr int kLines = 3000;
+  FixtureDrawing drawing;
+  for (int i = 0; i < kLines; ++i) {
+    const float y = static_cast<float>(i % 500) * 0.02f;
+    drawing.addLine(lineFrom(static_cast<float>(i / 500), y, static_cast<float>(i / 500) + 0.5f, y));
+  }
+  std::vector<Bytes> pickFiles;
+  for (const std::int32_t lineMemory : {4, 1000, 200000}) {
+    SCOPED_TRACE(lineMemory);
+    closescreenfile();
+    closecadfile();
+    killscreenfile("plan");
+    talvosys.VirtuellerLinienSpeicher = lineMemory;
+    show(drawing);
+    ASSERT_EQ(talvosys.displayEntryCount, kLines);
+    ASSERT_EQ(picks(), kLines);
+    const Bytes sin = file("sin"), sli = file("sli"), m1 = file("m1");
+    ASSERT_EQ(m1.size(), kLines * kPickRecordSize);
+    for (int k = 0; k < kLines; ++k) {
+      ASSERT_EQ(getI32(m1, 20 * k + 12), k + 1) << "record " << k;
+      const std::int32_t n = k + 1;
+      getscreenline(&n);
+      ASSERT_EQ(tempscrn.entry, n);
+      getpicline(&n);
+      EXPECT_EQ(tempscrn.y1, static_cast<std::int16_t>(fenster[1].offsetY + fenster[1].scale * picline.y1))
+          << "record " << k;
+    }
+    qmCAD_SyncDisplayList(0, kDrawPick);
+    EXPECT_EQ(picks(), kLines);
+    EXPECT_EQ(file("m1"), m1);
+    EXPECT_EQ(file("sin"), sin);
+    EXPECT_EQ(file("sli"), sli);
+    pickFiles.push_back(m1);
+  }
+  EXPECT_EQ(pickFiles[1], pickFiles[0]);
+  EXPECT_EQ(pickFiles[2], pickFiles[0]);
+}
+
+// During a walk the readers give what was written since, also after a
+// write elsewhere changed the held page (pages of 8 records here), and a
+// pick record gathered reads back at once; a list changed between two
+// walks is drawn as it is then.
+TEST_F(DisplayList, AWalkSeesEveryChangeMadeDuringItAndBetweenWalks) {
+  FixtureDrawing drawing;
+  for (int i = 1; i <= 12; ++i)
+    drawing.addLine(lineFrom(0, static_cast<float>(i), 10, static_cast<float>(i)));
+  talvosys.VirtuellerLinienSpeicher = 8;
+  show(drawing);
+  ASSERT_EQ(talvosys.displayEntryCount, 12);
+  {
+    const DisplayListWalk walk;
+    // Entry 10 lies on the next page of .sin where entry 2 lies on its own.
+    getpicindex(1);
+    getpicindex(2);
+    picindex.modelIndex = 77;
+    putpicindex(10);
+    ASSERT_EQ(getpicindex(2), -1);
+    EXPECT_EQ(picindex.modelIndex, 2);
+    const std::int32_t record = picindex.record;
+    picindex.flags |= INDEX_SELECTED;
+    putpicindex(2);
+    getpicindex(1);
+    getpicindex(2);
+    EXPECT_NE(picindex.flags & INDEX_SELECTED, 0);
+    // Line 10 lies on the next page of .sli where line 2 lies on its own.
+    const std::int32_t first = 1;
+    getpicline(&first);
+    getpicline(&record);
+    picline.y1 = 77;
+    putpicline(10);
+    getpicline(&record);
+    EXPECT_FLOAT_EQ(picline.y1, 2.0f);
+    picline.x1 = 7.5f;
+    putpicline(record);
+    getpicline(&first);
+    getpicline(&record);
+    EXPECT_FLOAT_EQ(picline.x1, 7.5f);
+    tempscrn.entry = 99;
+    appendPickRecord(fenster[1].mouseFile, 13);
+    tempscrn.entry = 0;
+    const std::int32_t last = 13;
+    getscreenline(&last);
+    EXPECT_EQ(tempscrn.entry, 99);
+  }
+  EXPECT_EQ(getI32(file("m1"), 20 * 12 + 12), 99);
+  const std::int32_t second = 2;
+  erasepicindex(&second);
+  qmCAD_SyncDisplayList(0, kDrawPick);
+  EXPECT_EQ(picks(), 11);
+  const Bytes m1 = file("m1");
+  for (int k = 0; k < 11; ++k) EXPECT_NE(getI32(m1, 20 * k + 12), 2) << "record " << k;
+}
+
+// An end far beyond the pixel range is moved along the line to the limit
+// before the cut to the window: the segment keeps its direction.
+TEST_F(DisplayList, AnEndBeyondThePixelRangeKeepsTheLinesDirection) {
+  show(threeLinesAndAHelpLine());
+  const std::int32_t before = picks();
+  picline = DisplayLineRecord{};
+  picline.pen = 1, picline.width = 1, picline.lineType = 1;
+  picindex = DisplayIndexRecord{};
+  picindex.applicationType = APPLICATION_NORMAL;
+  const struct {
+    float x2, y2;
+  } ends[] = {{1e15f, 1e15f}, {-1e15f, 1e15f}, {1e15f, -1e15f}, {5, 5}};
+  for (const auto& end : ends) {
+    SCOPED_TRACE(end.x2);
+    picline.x1 = 5, picline.y1 = 5;
+    picline.x2 = end.x2, picline.y2 = end.y2;
+    tempscrn.entry = 1;
+    ASSERT_EQ(qmCAD_DrawLine(nullptr, kDrawPick, 1, 1), end.x2 == 5 ? 0 : 1);
+    if (end.x2 == 5) continue;
+    const int dx = toclip->x2 - toclip->x1, dy = toclip->y2 - toclip->y1;
+    EXPECT_GT(dx * (end.x2 > 0 ? 1 : -1), 0);
+    EXPECT_GT(dy * (end.y2 > 0 ? 1 : -1), 0);
+    EXPECT_LE(std::abs(std::abs(dx) - std::abs(dy)), 1);
+  }
+  EXPECT_EQ(picks(), before + 3);
 }
 
 }  // namespace

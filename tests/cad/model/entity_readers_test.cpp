@@ -15,6 +15,7 @@
 #include "qm_parameters.h"
 #include "qm_system.h"
 #include "qm_trace.h"
+#include "qm_vdisk.h"
 #include "solid_writers.h"
 #include "surface_writers.h"
 
@@ -541,6 +542,86 @@ TEST_F(EntityReaders, SurfaceArcsLeaveOutAnEndPointCloseToTheLastStep) {
   ASSERT_EQ(buildarc(), -1);
   EXPECT_EQ(points(), 3);  // both steps and the end point
   EXPECT_EQ(lines(), 2);
+}
+
+// The length an index record gives for its entity is a hint to the
+// readers only: whatever it says (nothing, too short, too long, absurd),
+// each entity reads the same points and lines and leaves the data file
+// right after its last record, also for a surface longer than the bytes
+// the readers take at once and across the test's small pages.
+TEST_F(EntityReaders, EntitiesReadTheSameWhateverLengthTheirIndexGives) {
+  FixtureDrawing drawing;
+  drawing.addLine(talvo_test::lineFrom(1, 2, 3, 4));
+  FixtureArc arcRecord;
+  arcRecord.radius = 2;
+  arcRecord.sweep = 95;
+  arcRecord.segments = 36;
+  arcRecord.matrix[12] = 10;
+  drawing.addArc(arcRecord);
+  std::vector<std::array<float, 3>> corners;
+  for (int i = 0; i < 150; ++i) {
+    const double angle = i * 6.283185307179586 / 150;
+    corners.push_back({static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)), 0});
+  }
+  FixtureIndexRecord surface;
+  surface.geometryKind = GEOMETRY_SURFACE;
+  drawing.add(surfaceImage(0, corners), surface);
+  drawing.write(dir_, "hints");
+  open("hints");
+  ASSERT_GT(functionaddnewpolygcircle_short(nullptr, 0, 0, 0, 1, 360, 0, 0, 1, 1, 0, 0, 0, 0, 0,
+                                            0, 0, 0, ""),
+            0);
+  closecadfile();
+  const Bytes index = readBytes(dir_ + "/hints.iii");
+
+  struct Read {
+    std::vector<float> coordinates;
+    std::vector<int> lines;  // start, end, chord marker, pen of each line
+    long endPosition = 0;
+    bool operator==(const Read&) const = default;
+  };
+  // Every entity read with each index record's length set to `length`
+  // (negative: as written).
+  const auto readAll = [&](long long length) {
+    Bytes patched = index;
+    if (length >= 0)
+      for (long n = 1; n <= 4; ++n)
+        talvo_test::putU32(patched, talvo_test::fixtureRecordPosition(n) + 4,
+                           static_cast<std::uint32_t>(length));
+    talvo_test::writeBytes(dir_ + "/hints.iii", patched);
+    std::vector<Read> reads;
+    open("hints");
+    for (long n = 1; n <= 4; ++n) {
+      resetRange();
+      EXPECT_EQ(readIndex(n), -1);
+      bool read = false;
+      if (n == 1) read = functionreadlinie_short() == -1;
+      if (n == 2) read = readarc() == -1;
+      const long endPosition = vdisk_ftell(talvosys.dataHandle);
+      if (n == 2) read = read && buildarc() == -1;
+      if (n >= 3) read = functionreadsurf_short(nullptr, 0, nullptr, nullptr) == -1;
+      EXPECT_TRUE(read) << n << " " << traced();
+      Read r;
+      r.endPosition = n == 2 ? endPosition : vdisk_ftell(talvosys.dataHandle);
+      for (int i = talvosys.pointRangeStart; i <= talvosys.pointRangeEnd; ++i)
+        r.coordinates.insert(r.coordinates.end(), {point(i).x, point(i).y, point(i).z});
+      for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i)
+        r.lines.insert(r.lines.end(), {line(i).startPoint, line(i).endPoint,
+                                       line(i).chordMarker, line(i).pen});
+      reads.push_back(r);
+    }
+    closecadfile();
+    return reads;
+  };
+  const std::vector<Read> written = readAll(-1);
+  ASSERT_EQ(written.size(), 4u);
+  EXPECT_EQ(written[2].coordinates.size(), 150u * 3);
+  const long ends[] = {1 + 71, 73 + 120, 194 + 47 + 150 * 36};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(written[static_cast<std::size_t>(i)].endPosition, ends[i]);
+  for (const long long length : {0LL, 10LL, 100LL, 7000LL, 0xFFFFFFFFLL}) {
+    SCOPED_TRACE(length);
+    EXPECT_TRUE(readAll(length) == written);
+  }
 }
 
 }  // namespace

@@ -743,4 +743,56 @@ TEST_F(Vdisk, WriteBackSendsOnlyTheBytesWrittenIntoALargePage) {
   EXPECT_TRUE(talvo_test::readFile(path) == changed);
 }
 
+// A look at the held page gives the file's bytes with the writes not yet
+// written back, up to the page's end and the logical length, and nothing
+// outside the held page, beyond the length or on a plain stream; it moves
+// neither the position nor the page.
+TEST_F(Vdisk, PeekShowsTheHeldPageUpToItsEndAndTheLength) {
+  const std::string path = workPath("peek.dat");
+  talvo_test::writeFile(path, numbered(5000));
+  FILE* f = vdisk_fopen(path.c_str(), "r+b", 3000);
+  ASSERT_NE(f, nullptr);
+  // A change in a block not read yet: the block comes in around it.
+  ASSERT_EQ(vdisk_fseek(f, 1500, SEEK_SET), 0);
+  ASSERT_EQ(vdisk_fwrite("XY", 1, 2, f), 2);
+  ASSERT_EQ(vdisk_fseek(f, 100, SEEK_SET), 0);
+  std::string expected = numbered(5000);
+  expected.replace(1500, 2, "XY");
+  const struct {
+    long position;
+    long wanted;
+    long available;  // 0: null
+  } cases[] = {
+      {0, 10, 10}, {1490, 20, 20}, {2990, 100, 10}, {2999, 1, 1}, {1000, 5000, 2000},
+      {3000, 10, 0}, {6000, 10, 0}, {-1, 10, 0}, {10, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.position);
+    long available = -1;
+    const char* bytes = vdisk_peek(f, c.position, c.wanted, &available);
+    EXPECT_EQ(available, c.available);
+    EXPECT_EQ(bytes == nullptr, c.available == 0);
+    if (bytes != nullptr) {
+      EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(available)),
+                expected.substr(static_cast<std::size_t>(c.position),
+                                static_cast<std::size_t>(available)));
+    }
+    EXPECT_EQ(vdisk_ftell(f), 100);
+    EXPECT_EQ(slotOf(f).pageNumber, 0);
+  }
+  // Past the logical length on the second page.
+  ASSERT_EQ(vdisk_fseek(f, 4990, SEEK_SET), 0);
+  long available = -1;
+  const char* tail = vdisk_peek(f, 4990, 100, &available);
+  ASSERT_NE(tail, nullptr);
+  EXPECT_EQ(std::string(tail, static_cast<std::size_t>(available)), expected.substr(4990));
+  EXPECT_EQ(vdisk_peek(f, 100, 10, &available), nullptr) << "page 0 is not held now";
+  vdisk_fclose(f);
+  FILE* plain = vdisk_fopen(path.c_str(), "rb", 3000);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(vdisk_peek(plain, 0, 10, &available), nullptr);
+  EXPECT_EQ(available, 0);
+  vdisk_fclose(plain);
+}
+
 }  // namespace
