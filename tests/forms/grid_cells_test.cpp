@@ -290,6 +290,17 @@ TEST_F(GridCells, ColumnColoursReachEveryRowAndPassUncolouredColumnsBy) {
       EXPECT_EQ(XbaeMatrixGetCellBackground(grid->widget, row, c),
                 colour(own ? wanted[c].background : "orange"));
     }
+
+  // One column's colour by pixel: every row of that column, no other.
+  qmTbl_SetColumnForegroundColor(grid->widget, 2, colour("navy"));
+  qmTbl_SetColumnBackgroundColor(grid->widget, 2, colour("pink"));
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    EXPECT_EQ(XbaeMatrixGetCellColor(grid->widget, row, 2), colour("navy"));
+    EXPECT_EQ(XbaeMatrixGetCellBackground(grid->widget, row, 2), colour("pink"));
+    EXPECT_EQ(XbaeMatrixGetCellColor(grid->widget, row, 1), colour("red"));
+    EXPECT_EQ(XbaeMatrixGetCellBackground(grid->widget, row, 3), colour("black"));
+  }
 }
 
 }  // namespace
