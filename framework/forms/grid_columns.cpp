@@ -245,7 +245,14 @@ void qmTbl_SetAllRowHeight(Widget matrix, int mode) {
     }
     heights[static_cast<std::size_t>(row)] = static_cast<short>(height);
   }
-  if (rows > 0)
+  // Heights already in place (rows filled with them) are not set again: that
+  // would lay the whole matrix out once more.
+  Boolean inPixels = False;
+  XtVaGetValues(matrix, XmNrowHeightInPixels, &inPixels, nullptr);
+  bool same = inPixels == True && rows == XbaeMatrixNumRows(matrix);
+  for (int row = 0; row < rows && same; ++row)
+    same = XbaeMatrixGetRowHeight(matrix, row) == heights[static_cast<std::size_t>(row)];
+  if (rows > 0 && !same)
     XtVaSetValues(matrix, XmNrowHeightInPixels, True, XmNrowHeights, heights.data(), nullptr);
   qmTbl_SetVisibleRows(matrix, 0);
   XtManageChild(matrix);

@@ -51,6 +51,7 @@ struct MatrixSide {
   // cell gets a new copy), unwritten cells to an empty text.
   int fillRows = -1;
   int fillColumns = 0;
+  short fillRowHeight = 0;
   std::vector<String> fillCells;
   std::vector<std::unique_ptr<char[]>> fillBlocks;
   char* fillNext = nullptr;
@@ -251,12 +252,13 @@ int numRows(Widget matrix) {
   return s != nullptr && s->fillRows >= 0 ? s->fillRows : XbaeMatrixNumRows(matrix);
 }
 
-void beginFill(Widget matrix, int rows) {
+void beginFill(Widget matrix, int rows, short rowHeight) {
   if (matrix == nullptr) return;
   setNumRows(matrix, 0);
   MatrixSide& s = side(matrix);
   s.fillRows = std::max(rows, 0);
   s.fillColumns = XbaeMatrixNumColumns(matrix);
+  s.fillRowHeight = rowHeight;
   dropFillTexts(s);
   s.fillCells.assign(static_cast<std::size_t>(s.fillRows) * static_cast<std::size_t>(s.fillColumns),
                      emptyFillText);
@@ -269,7 +271,13 @@ void endFill(Widget matrix) {
   MatrixSide& s = found->second;
   const int rows = s.fillRows;
   s.fillRows = -1;
-  if (rows > 0) XbaeMatrixAddRows(matrix, 0, s.fillCells.data(), nullptr, nullptr, rows);
+  if (rows > 0 && s.fillRowHeight > 0) {
+    std::vector<short> heights(static_cast<std::size_t>(rows), s.fillRowHeight);
+    XbaeMatrixAddVarRows(matrix, 0, s.fillCells.data(), nullptr, heights.data(), nullptr, nullptr,
+                         nullptr, nullptr, rows);
+  } else if (rows > 0) {
+    XbaeMatrixAddRows(matrix, 0, s.fillCells.data(), nullptr, nullptr, rows);
+  }
   dropFillTexts(s);
 }
 

@@ -141,7 +141,7 @@ TEST_F(MatrixSides, RowsFilledAsideReachTheMatrixInOneCallWithTheirSides) {
   // Rewritten cells, a text longer than the fill's text blocks and many
   // texts across their ends reach the matrix as last written.
   const std::string longText(70000, 'x');
-  xbae_ext::beginFill(matrix_, 400);
+  xbae_ext::beginFill(matrix_, 400, 23);
   for (int row = 0; row < 400; ++row)
     qmTbl_SetCellValue(matrix_, row, 1, ("row " + std::to_string(row) + std::string(200, '-')).c_str());
   qmTbl_SetCellValue(matrix_, 0, 0, "kurz");
@@ -158,9 +158,11 @@ TEST_F(MatrixSides, RowsFilledAsideReachTheMatrixInOneCallWithTheirSides) {
   EXPECT_STREQ(XbaeMatrixGetCell(matrix_, 6, 0), "danach");
   EXPECT_STREQ(XbaeMatrixGetCell(matrix_, 7, 0), "");
   EXPECT_STREQ(XbaeMatrixGetCell(matrix_, 8, 0), "");
-  for (int row = 0; row < 400; ++row)
+  for (int row = 0; row < 400; ++row) {
     ASSERT_EQ(std::string(XbaeMatrixGetCell(matrix_, row, 1)),
               "row " + std::to_string(row) + std::string(200, '-'));
+    ASSERT_EQ(XbaeMatrixGetRowHeight(matrix_, row), 23);  // the fill's row height
+  }
 
   // Writing past the held rows, or the matrix's own cell data, adds them first.
   xbae_ext::beginFill(matrix_, 2);
