@@ -393,7 +393,7 @@ const char* qmTbl_GetCellVfValue(ViewField* field, int row, int column) {
 
 void qmTbl_SetCellVfValue(ViewField* field, int row, int column, const char* value) {
   if (field != nullptr)
-    qmTbl_SetCellValue(field->widget, row, column, shownForCell(field, column, value).c_str());
+    xbae_ext::setCellText(field->widget, row, column, shownForCell(field, column, value));
 }
 
 const char* qmTbl_GetCellVfLoadValue(ViewField* field, int row, int column) {
