@@ -53,16 +53,28 @@ short boundDecimals(const ViewField* field, const GridColumn* column) {
   return decimals >= 0 ? decimals : kUnboundDecimals;
 }
 
+// A stored whole number shown without decimals: up to 15 digits without a
+// leading zero read and print back unchanged, so they skip the conversion.
+std::string wholeNumberText(const char* stored) {
+  const std::size_t length = std::strlen(stored);
+  const bool plain = length > 0 && length <= 15 && (stored[0] != '0' || length == 1) &&
+                     std::all_of(stored, stored + length,
+                                 [](char c) { return c >= '0' && c <= '9'; });
+  return plain ? std::string(stored, length) : std::string(convertnum2num(stored, 0));
+}
+
 // _qmTbl_StringToGrid: the cell text of a stored value.
 std::string cellText(const ViewField* field, const GridColumn* column, const char* stored) {
   switch (convertedKind(column)) {
     case kTypeDate:
       if (stored[0] == '\0' || std::strcmp(stored, kEmptyStoredDate) == 0) return "";
       return qm_isDateValid(stored) != 0 ? qm_convert2GermanDate(stored) : stored;
-    case kTypeNumber:
-      return convertnum2num(stored, boundDecimals(field, column));
+    case kTypeNumber: {
+      const short decimals = boundDecimals(field, column);
+      return decimals <= 0 ? wholeNumberText(stored) : convertnum2num(stored, decimals);
+    }
     case kTypeInteger:
-      return convertnum2num(stored, 0);
+      return wholeNumberText(stored);
     case kTypeMoney:
       return convert2currency(stored, 2);
     default:
@@ -233,7 +245,14 @@ void qmTbl_SetAllRowHeight(Widget matrix, int mode) {
     }
     heights[static_cast<std::size_t>(row)] = static_cast<short>(height);
   }
-  if (rows > 0)
+  // Heights already in place (rows filled with them) are not set again: that
+  // would lay the whole matrix out once more.
+  Boolean inPixels = False;
+  XtVaGetValues(matrix, XmNrowHeightInPixels, &inPixels, nullptr);
+  bool same = inPixels == True && rows == XbaeMatrixNumRows(matrix);
+  for (int row = 0; row < rows && same; ++row)
+    same = XbaeMatrixGetRowHeight(matrix, row) == heights[static_cast<std::size_t>(row)];
+  if (rows > 0 && !same)
     XtVaSetValues(matrix, XmNrowHeightInPixels, True, XmNrowHeights, heights.data(), nullptr);
   qmTbl_SetVisibleRows(matrix, 0);
   XtManageChild(matrix);
@@ -256,18 +275,37 @@ void set_tablefieldwidth(Widget matrix, ViewRecord* view) {
   qmTbl_Repaint(matrix, true);
 }
 
+namespace {
+
+// Column colours by name (empty or null: the column keeps its cells'
+// colours), neighbouring coloured columns set in one call per run.
+void setColumnColourRuns(Widget matrix, char* const* names, int columns,
+                         void (*setColumns)(Widget, int, Pixel*, int)) {
+  std::vector<Pixel> run;
+  for (int c = 0; c <= columns; ++c) {
+    const char* name = c < columns ? names[c] : nullptr;
+    if (name != nullptr && name[0] != '\0') {
+      run.push_back(settingColour(name));
+      continue;
+    }
+    if (!run.empty())
+      setColumns(matrix, c - static_cast<int>(run.size()), run.data(), static_cast<int>(run.size()));
+    run.clear();
+  }
+}
+
+}  // namespace
+
 void qmTbl_SetCellColors2Default(short fieldIndex, ViewRecord* view) {
   if (view == nullptr || fieldIndex < 0 || fieldIndex >= kMaxViewFields) return;
   const ViewField* field = view->fields[fieldIndex];
   if (field == nullptr || field->widget == nullptr) return;
-  for (int c = 0; c < kMaxGridColumns && c < qmTbl_GetNumColumns(field->widget); ++c) {
-    const char* background = field->columnBackground[c];
-    const char* foreground = field->columnForeground[c];
-    if (background != nullptr && background[0] != '\0')
-      qmTbl_SetColumnBackgroundColor(field->widget, c, settingColour(background));
-    if (foreground != nullptr && foreground[0] != '\0')
-      qmTbl_SetColumnForegroundColor(field->widget, c, settingColour(foreground));
-  }
+  Widget matrix = field->widget;
+  const int columns = std::min(kMaxGridColumns, qmTbl_GetNumColumns(matrix));
+  if (qmTbl_GetNumRows(matrix) <= 0 || columns <= 0) return;
+  xbae_ext::endFill(matrix);
+  setColumnColourRuns(matrix, field->columnBackground, columns, XbaeMatrixSetColumnBackgrounds);
+  setColumnColourRuns(matrix, field->columnForeground, columns, XbaeMatrixSetColumnColors);
 }
 
 namespace {
@@ -355,7 +393,7 @@ const char* qmTbl_GetCellVfValue(ViewField* field, int row, int column) {
 
 void qmTbl_SetCellVfValue(ViewField* field, int row, int column, const char* value) {
   if (field != nullptr)
-    qmTbl_SetCellValue(field->widget, row, column, shownForCell(field, column, value).c_str());
+    xbae_ext::setCellText(field->widget, row, column, shownForCell(field, column, value));
 }
 
 const char* qmTbl_GetCellVfLoadValue(ViewField* field, int row, int column) {

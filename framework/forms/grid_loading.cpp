@@ -136,8 +136,10 @@ long loadRows(Widget widget, ViewRecord* view, short fieldIndex, ViewField* grid
   if (found && rows > 0) {
     qmSQL_setTableModified(widget, view->tables, table, 0);
     copy->changed = 0;
-    // Rows and side tables made once; the texts reach the matrix in one call.
-    xbae_ext::beginFill(grid->widget, static_cast<int>(rows));
+    // Rows and side tables made once; the texts reach the matrix in one call
+    // with the rows' standard height, so that setting it after lays nothing out.
+    xbae_ext::beginFill(grid->widget, static_cast<int>(rows),
+                        static_cast<short>(1.7 * qmTbl_NormalFontHeight()));
     for (long row = 0; row < rows; ++row) {
       if (!qmSql_FindSet(widget, statement.c_str(), mysql, &result, copy, row, &rows, &fields, 3))
         break;

@@ -164,24 +164,25 @@ void qmTbl_SetCellBackgroundColor(Widget matrix, int row, int column, Pixel pixe
 namespace {
 
 // One colour for a column's cell in every row: the column is made and the
-// rows held aside are added once, then the cells are set one by one.
+// rows held aside are added once, then the matrix sets the whole column in
+// one call (one redraw instead of one per cell).
 void setColumnColour(Widget matrix, int column, Pixel pixel,
-                     void (*setCell)(Widget, int, int, Pixel)) {
+                     void (*setColumns)(Widget, int, Pixel*, int)) {
   const int rows = qmTbl_GetNumRows(matrix);
   if (matrix == nullptr || column < 0 || rows <= 0) return;
   xbae_ext::ensureCell(matrix, 0, column);
   xbae_ext::endFill(matrix);
-  for (int row = 0; row < rows; ++row) setCell(matrix, row, column, pixel);
+  setColumns(matrix, column, &pixel, 1);
 }
 
 }  // namespace
 
 void qmTbl_SetColumnForegroundColor(Widget matrix, int column, Pixel pixel) {
-  setColumnColour(matrix, column, pixel, XbaeMatrixSetCellColor);
+  setColumnColour(matrix, column, pixel, XbaeMatrixSetColumnColors);
 }
 
 void qmTbl_SetColumnBackgroundColor(Widget matrix, int column, Pixel pixel) {
-  setColumnColour(matrix, column, pixel, XbaeMatrixSetCellBackground);
+  setColumnColour(matrix, column, pixel, XbaeMatrixSetColumnBackgrounds);
 }
 
 bool qmTbl_IsColumnMultiline(Widget matrix, int column) {

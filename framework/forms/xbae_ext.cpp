@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <set>
 #include <vector>
@@ -45,12 +46,52 @@ struct MatrixSide {
   int userRow = -1, userColumn = -1;
   bool inputDisabled = false;
   // While rows are filled aside (fillRows >= 0) the matrix holds none; the
-  // texts wait here, row by row, for one XbaeMatrixAddRows.
+  // texts wait here, row by row, for one XbaeMatrixAddRows: one pointer per
+  // cell to a NUL-terminated copy in blocks that never move (a rewritten
+  // cell gets a new copy), unwritten cells to an empty text.
   int fillRows = -1;
   int fillColumns = 0;
-  std::vector<std::string> fillTexts;
+  short fillRowHeight = 0;
+  std::vector<String> fillCells;
+  std::vector<std::unique_ptr<char[]>> fillBlocks;
+  char* fillNext = nullptr;
+  std::size_t fillFree = 0;
   Widget focusTarget = nullptr;  // set by a traverse callback during a key
 };
+
+// Blocks of held texts stay below the allocator's mapping threshold.
+constexpr std::size_t kFillBlockBytes = 64 * 1024;
+char emptyFillText[] = "";
+
+std::size_t fillIndex(const MatrixSide& s, int row, int column) {
+  return static_cast<std::size_t>(row) * static_cast<std::size_t>(s.fillColumns) +
+         static_cast<std::size_t>(column);
+}
+
+// A NUL-terminated copy of `text` in the fill's blocks.
+char* keepFillText(MatrixSide& s, std::string_view text) {
+  if (text.empty()) return emptyFillText;
+  const std::size_t need = text.size() + 1;
+  if (need > s.fillFree) {
+    const std::size_t size = std::max(need, kFillBlockBytes);
+    s.fillBlocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+    s.fillNext = s.fillBlocks.back().get();
+    s.fillFree = size;
+  }
+  char* copy = s.fillNext;
+  text.copy(copy, text.size());
+  copy[text.size()] = '\0';
+  s.fillNext += need;
+  s.fillFree -= need;
+  return copy;
+}
+
+void dropFillTexts(MatrixSide& s) {
+  std::vector<String>().swap(s.fillCells);
+  s.fillBlocks.clear();
+  s.fillNext = nullptr;
+  s.fillFree = 0;
+}
 
 std::map<Widget, MatrixSide>& sides() {
   static std::map<Widget, MatrixSide> all;
@@ -211,14 +252,16 @@ int numRows(Widget matrix) {
   return s != nullptr && s->fillRows >= 0 ? s->fillRows : XbaeMatrixNumRows(matrix);
 }
 
-void beginFill(Widget matrix, int rows) {
+void beginFill(Widget matrix, int rows, short rowHeight) {
   if (matrix == nullptr) return;
   setNumRows(matrix, 0);
   MatrixSide& s = side(matrix);
   s.fillRows = std::max(rows, 0);
   s.fillColumns = XbaeMatrixNumColumns(matrix);
-  s.fillTexts.assign(static_cast<std::size_t>(s.fillRows) * static_cast<std::size_t>(s.fillColumns),
-                     std::string());
+  s.fillRowHeight = rowHeight;
+  dropFillTexts(s);
+  s.fillCells.assign(static_cast<std::size_t>(s.fillRows) * static_cast<std::size_t>(s.fillColumns),
+                     emptyFillText);
   s.rows.assign(static_cast<std::size_t>(s.fillRows), RowSide{});
 }
 
@@ -228,14 +271,14 @@ void endFill(Widget matrix) {
   MatrixSide& s = found->second;
   const int rows = s.fillRows;
   s.fillRows = -1;
-  if (rows > 0) {
-    std::vector<String> cells;
-    cells.reserve(s.fillTexts.size());
-    for (std::string& text : s.fillTexts) cells.push_back(text.data());
-    XbaeMatrixAddRows(matrix, 0, cells.data(), nullptr, nullptr, rows);
+  if (rows > 0 && s.fillRowHeight > 0) {
+    std::vector<short> heights(static_cast<std::size_t>(rows), s.fillRowHeight);
+    XbaeMatrixAddVarRows(matrix, 0, s.fillCells.data(), nullptr, heights.data(), nullptr, nullptr,
+                         nullptr, nullptr, rows);
+  } else if (rows > 0) {
+    XbaeMatrixAddRows(matrix, 0, s.fillCells.data(), nullptr, nullptr, rows);
   }
-  s.fillTexts.clear();
-  s.fillTexts.shrink_to_fit();
+  dropFillTexts(s);
 }
 
 void setCellText(Widget matrix, int row, int column, std::string_view text) {
@@ -244,8 +287,7 @@ void setCellText(Widget matrix, int row, int column, std::string_view text) {
   if (found != sides().end() && found->second.fillRows > row &&
       found->second.fillColumns > column) {
     MatrixSide& s = found->second;
-    s.fillTexts[static_cast<std::size_t>(row) * static_cast<std::size_t>(s.fillColumns) +
-                static_cast<std::size_t>(column)] = text;
+    s.fillCells[fillIndex(s, row, column)] = keepFillText(s, text);
     return;
   }
   ensureCell(matrix, row, column);
@@ -261,9 +303,7 @@ std::string cellText(Widget matrix, int row, int column) {
 std::string_view cellTextView(Widget matrix, int row, int column) {
   if (!inside(matrix, row, column)) return {};
   const MatrixSide* s = findSide(matrix);
-  if (s != nullptr && s->fillRows >= 0)
-    return s->fillTexts[static_cast<std::size_t>(row) * static_cast<std::size_t>(s->fillColumns) +
-                        static_cast<std::size_t>(column)];
+  if (s != nullptr && s->fillRows >= 0) return s->fillCells[fillIndex(*s, row, column)];
   const char* text = XbaeMatrixGetCell(matrix, row, column);
   return text != nullptr ? std::string_view(text) : std::string_view();
 }

@@ -30,8 +30,9 @@ void attach(Widget matrix);
 // Rows held aside: beginFill empties the matrix and makes `rows` empty rows
 // that the layer counts and writes texts into without the matrix; endFill
 // (also any other change of rows, columns or cell data) adds them to the
-// matrix in one call. Loading a grid thus lays the matrix out once.
-void beginFill(Widget matrix, int rows);
+// matrix in one call. Loading a grid thus lays the matrix out once. With a
+// row height (pixels, above 0) the rows come with that height.
+void beginFill(Widget matrix, int rows, short rowHeight = 0);
 void endFill(Widget matrix);
 // The row count, rows held aside included.
 int numRows(Widget matrix);

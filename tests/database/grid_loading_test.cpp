@@ -5,6 +5,8 @@
 #include "office_view.h"
 
 #include "qm_dates.h"
+#include "qm_fonts.h"
+#include "qm_frame.h"
 #include "qm_grid.h"
 #include "qm_trace.h"
 
@@ -124,6 +126,10 @@ TEST_F(GridLoading, RowsOfTheMasterValueAndClientInOneOrderedSelect) {
   const std::vector<std::string> dates = columnTexts(grid, 1);
   EXPECT_NE(std::find(dates.begin(), dates.end(), "25.12.2006"), dates.end());
   EXPECT_EQ(qmTbl_GetInputStatus(grid->widget, 0, 2), 2);
+  const int standard =
+      static_cast<int>(1.7 * qmVw_GetFontheight(qmWidget_TopLevel, qm_GetNormalFont()));
+  for (int row = 0; row < qmTbl_GetNumRows(grid->widget); ++row)
+    EXPECT_EQ(XbaeMatrixGetRowHeight(grid->widget, row), standard) << "row " << row;
 
   // A master value with a double quote, a single quote and a backslash.
   set(view, "land", "KUERZEL", "A\"B'C\\");

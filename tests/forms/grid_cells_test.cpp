@@ -260,4 +260,47 @@ TEST_F(GridCells, SelectingACellEmptiesTheSearchAndRaisesItsEvent) {
   EXPECT_STREQ(grid->searchText, "");
 }
 
+TEST_F(GridCells, ColumnColoursReachEveryRowAndPassUncolouredColumnsBy) {
+  ViewField* grid = makeGrid({{"A", "A"}, {"B", "A"}, {"C", "A"}, {"D", "A"}});
+  struct Colours {
+    const char* foreground;
+    const char* background;
+  };
+  // Column 2 has no colour of its own: its cells keep theirs, and the
+  // coloured columns on both sides get their own, not a neighbour's.
+  const Colours wanted[] = {{"blue", "grey80"}, {"red", "yellow"}, {nullptr, nullptr},
+                            {"white", "black"}};
+  for (int c = 0; c < 4; ++c) {
+    std::free(grid->columnForeground[c]);
+    std::free(grid->columnBackground[c]);
+    grid->columnForeground[c] = wanted[c].foreground ? strdup(wanted[c].foreground) : nullptr;
+    grid->columnBackground[c] = wanted[c].background ? strdup(wanted[c].background) : nullptr;
+  }
+  for (int row = 0; row < 3; ++row) {
+    XbaeMatrixSetCellColor(grid->widget, row, 2, colour("green"));
+    XbaeMatrixSetCellBackground(grid->widget, row, 2, colour("orange"));
+  }
+  qmTbl_SetCellColors2Default(0, view_);
+  for (int row = 0; row < 3; ++row)
+    for (int c = 0; c < 4; ++c) {
+      SCOPED_TRACE("row " + std::to_string(row) + ", column " + std::to_string(c));
+      const bool own = wanted[c].foreground != nullptr;
+      EXPECT_EQ(XbaeMatrixGetCellColor(grid->widget, row, c),
+                colour(own ? wanted[c].foreground : "green"));
+      EXPECT_EQ(XbaeMatrixGetCellBackground(grid->widget, row, c),
+                colour(own ? wanted[c].background : "orange"));
+    }
+
+  // One column's colour by pixel: every row of that column, no other.
+  qmTbl_SetColumnForegroundColor(grid->widget, 2, colour("navy"));
+  qmTbl_SetColumnBackgroundColor(grid->widget, 2, colour("pink"));
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    EXPECT_EQ(XbaeMatrixGetCellColor(grid->widget, row, 2), colour("navy"));
+    EXPECT_EQ(XbaeMatrixGetCellBackground(grid->widget, row, 2), colour("pink"));
+    EXPECT_EQ(XbaeMatrixGetCellColor(grid->widget, row, 1), colour("red"));
+    EXPECT_EQ(XbaeMatrixGetCellBackground(grid->widget, row, 3), colour("black"));
+  }
+}
+
 }  // namespace

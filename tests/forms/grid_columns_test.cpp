@@ -71,6 +71,14 @@ TEST_F(GridColumns, CellTextsAndStoredValuesFollowTheColumnKind) {
       {2, "2.675", "2,68", "2.68"},  // rounded half away from zero
       {3, "1234.5", "1234.5", "1234.5"},  // two type letters: not converted
       {4, "12.7", "13", "13"},
+      // Whole numbers: leading zeros go, beyond 15 digits the double's 15.
+      {4, "0", "0", "0"},
+      {4, "007", "7", "7"},
+      {4, "-5", "-5", "-5"},
+      {4, "1.000", "1", "1"},
+      {4, "", "0", "0"},
+      {4, "123456789012345", "123456789012345", "123456789012345"},
+      {4, "1234567890123456", "1234567890123460", "1234567890123460"},
       {5, "A\"B'C\\", "A\"B'C\\", "A\"B'C\\"},
   };
   for (const Case& c : cases) {

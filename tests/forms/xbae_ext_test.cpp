@@ -138,6 +138,32 @@ TEST_F(MatrixSides, RowsFilledAsideReachTheMatrixInOneCallWithTheirSides) {
   EXPECT_EQ(qmTbl_GetInputStatus(matrix_, 2, 1), 2);
   EXPECT_STREQ(qmTbl_GetCellLoadValue(matrix_, 1, 2), "L");
 
+  // Rewritten cells, a text longer than the fill's text blocks and many
+  // texts across their ends reach the matrix as last written.
+  const std::string longText(70000, 'x');
+  xbae_ext::beginFill(matrix_, 400, 23);
+  for (int row = 0; row < 400; ++row)
+    qmTbl_SetCellValue(matrix_, row, 1, ("row " + std::to_string(row) + std::string(200, '-')).c_str());
+  qmTbl_SetCellValue(matrix_, 0, 0, "kurz");
+  qmTbl_SetCellValue(matrix_, 0, 0, "länger als vorher");
+  qmTbl_SetCellValue(matrix_, 5, 0, longText.c_str());
+  qmTbl_SetCellValue(matrix_, 6, 0, "danach");
+  qmTbl_SetCellValue(matrix_, 7, 0, "leer");
+  qmTbl_SetCellValue(matrix_, 7, 0, "");
+  EXPECT_STREQ(qmTbl_GetCellValue(matrix_, 0, 0), "länger als vorher");
+  xbae_ext::endFill(matrix_);
+  ASSERT_EQ(XbaeMatrixNumRows(matrix_), 400);
+  EXPECT_STREQ(XbaeMatrixGetCell(matrix_, 0, 0), "länger als vorher");
+  EXPECT_EQ(std::string(XbaeMatrixGetCell(matrix_, 5, 0)), longText);
+  EXPECT_STREQ(XbaeMatrixGetCell(matrix_, 6, 0), "danach");
+  EXPECT_STREQ(XbaeMatrixGetCell(matrix_, 7, 0), "");
+  EXPECT_STREQ(XbaeMatrixGetCell(matrix_, 8, 0), "");
+  for (int row = 0; row < 400; ++row) {
+    ASSERT_EQ(std::string(XbaeMatrixGetCell(matrix_, row, 1)),
+              "row " + std::to_string(row) + std::string(200, '-'));
+    ASSERT_EQ(XbaeMatrixGetRowHeight(matrix_, row), 23);  // the fill's row height
+  }
+
   // Writing past the held rows, or the matrix's own cell data, adds them first.
   xbae_ext::beginFill(matrix_, 2);
   qmTbl_SetCellValue(matrix_, 0, 0, "a");
