@@ -1,7 +1,7 @@
-// Shared pieces of the tests of the fixed documents (manual notice,
-// installation chapter, contract templates): the facade's calls as the
-// recorder saw them, searches over them, and printed pages read back
-// through ps2pdf13 and pdftotext.
+// Shared pieces of the tests of the written documents (manuals, tutorials,
+// manual notice, installation chapter, contract templates): the facade's
+// calls as the recorder saw them, searches over them, printed pages read
+// back through ps2pdf13 and pdftotext, and searches over those pages.
 #pragma once
 
 #include "talvo_test.h"
@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,43 @@ inline std::vector<std::string> printedPages(const std::string& ps) {
   }
   if (pages.back().empty()) pages.pop_back();
   return pages;
+}
+
+// The index of the first page from `from` on that holds `text`, or -1.
+inline int pageHolding(const std::vector<std::string>& pages, const std::string& text,
+                       int from = 0) {
+  for (int i = std::max(from, 0); i < static_cast<int>(pages.size()); ++i)
+    if (pages[i].find(text) != std::string::npos) return i;
+  return -1;
+}
+
+// The index of the first page from `from` on with a line that is `line`
+// (blanks around it ignored), or -1: a list's heading, not a word of a text.
+inline int pageWithLine(const std::vector<std::string>& pages, const std::string& line,
+                        int from = 0) {
+  for (int i = std::max(from, 0); i < static_cast<int>(pages.size()); ++i) {
+    std::istringstream lines(pages[i]);
+    std::string each;
+    while (std::getline(lines, each)) {
+      const std::size_t first = each.find_first_not_of(" \t\r");
+      const std::size_t last = each.find_last_not_of(" \t\r");
+      if (first != std::string::npos && each.substr(first, last - first + 1) == line) return i;
+    }
+  }
+  return -1;
+}
+
+// The index of the page whose footer is "Seite N" (no digit after it), or -1.
+inline int pageNumbered(const std::vector<std::string>& pages, int number) {
+  const std::string footer = "Seite " + std::to_string(number);
+  for (int i = 0; i < static_cast<int>(pages.size()); ++i)
+    for (std::size_t at = pages[i].find(footer); at != std::string::npos;
+         at = pages[i].find(footer, at + 1)) {
+      const std::size_t end = at + footer.size();
+      if (end >= pages[i].size() || !std::isdigit(static_cast<unsigned char>(pages[i][end])))
+        return i;
+    }
+  return -1;
 }
 
 }  // namespace doc_texts_test
