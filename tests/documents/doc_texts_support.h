@@ -59,18 +59,24 @@ inline std::string recordedTexts() {
   return texts;
 }
 
-// Runs a program, at most 120 s; true when it ended with status 0.
-inline bool runsToEnd(const std::vector<std::string>& arguments) {
-  const talvo_test::ChildResult result = talvo_test::runInChild(
+// Runs the program with its arguments in a child, at most 120 s.
+inline talvo_test::ChildResult runProgram(const std::vector<std::string>& arguments) {
+  return talvo_test::runInChild(
       [&] {
         std::vector<char*> argv;
         for (const std::string& argument : arguments)
           argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
+        std::perror(argv[0]);
         _exit(127);
       },
       120);
+}
+
+// Runs a program, at most 120 s; true when it ended with status 0.
+inline bool runsToEnd(const std::vector<std::string>& arguments) {
+  const talvo_test::ChildResult result = runProgram(arguments);
   return result.exited && result.status == 0;
 }
 
