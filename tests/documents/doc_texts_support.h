@@ -104,6 +104,27 @@ inline std::vector<std::string> printedPages(const std::string& ps) {
   return pages;
 }
 
+// The lines of a text as getline reads them: a final line feed ends the
+// last line.
+inline std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The pieces of a text between its line feeds, the empty one after a final
+// line feed included.
+inline std::vector<std::string> piecesBetweenLineFeeds(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+    if (end == std::string::npos) return lines;
+    start = end + 1;
+  }
+}
+
 // The index of the first page from `from` on that holds `text`, or -1.
 inline int pageHolding(const std::vector<std::string>& pages, const std::string& text,
                        int from = 0) {

@@ -76,17 +76,7 @@ class TutorPrint : public documentation_test::PrintedDocumentFixture {
   }
 };
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
+using doc_texts_test::piecesBetweenLineFeeds;
 
 // The contents lines ("heading … page") between the page headed "Inhalt"
 // and the first counted page.
@@ -101,7 +91,7 @@ std::vector<ContentsLine> contentsOf(const std::vector<std::string>& pages) {
   if (first < 0 || body < 0) return lines;
   static const std::regex entry(R"(^\s*(\S.*\S)\s{2,}([0-9]+)\s*$)");
   for (int p = first; p < body; ++p) {
-    for (const std::string& line : linesOf(pages[p])) {
+    for (const std::string& line : piecesBetweenLineFeeds(pages[p])) {
       std::smatch m;
       if (std::regex_match(line, m, entry)) lines.push_back({m[1], std::stoi(m[2])});
     }
