@@ -6,7 +6,9 @@
 
 #include "talvo_test.h"
 
+#include "qm_answers.h"
 #include "qm_documents.h"
+#include "qm_windows.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,6 +104,27 @@ inline std::vector<std::string> printedPages(const std::string& ps) {
   }
   if (pages.back().empty()) pages.pop_back();
   return pages;
+}
+
+// Queues the answer of a file chooser: `path` chosen.
+inline void queueChosenFile(const std::string& path) {
+  qm_QueueAnswer(-1);
+  qm_QueueTextAnswer(path.c_str());
+}
+
+// Writes a printed document on the printer definition `definition`, its
+// spool copied to `target`; the pages read back.
+template <typename Write>
+std::vector<std::string> printDocument(const std::string& definition, const char* name,
+                                       const char* subtitle, const std::string& target,
+                                       Write write) {
+  qmDoc_document.doc_outp = 2;
+  queueChosenFile(definition);
+  EXPECT_TRUE(qmDoc_InitDocumentPage(nullptr, name, "Talvo", subtitle, ""));
+  write();
+  queueChosenFile(target);
+  qmDoc_FinishDocumentPage(nullptr);
+  return printedPages(target);
 }
 
 // The lines of a text as getline reads them: a final line feed ends the

@@ -73,15 +73,9 @@ class PrintedDocumentFixture : public report_test::ReportFixture {
   }
 
   // Queues the choice of the copying definition.
-  void queueDefinition() {
-    qm_QueueAnswer(-1);
-    qm_QueueTextAnswer(printerPath("datei.prd").c_str());
-  }
+  void queueDefinition() { doc_texts_test::queueChosenFile(printerPath("datei.prd")); }
   // Queues the choice of the file the spool is copied to.
-  static void queueTarget(const std::string& target) {
-    qm_QueueAnswer(-1);
-    qm_QueueTextAnswer(target.c_str());
-  }
+  static void queueTarget(const std::string& target) { doc_texts_test::queueChosenFile(target); }
   // Queues the answers of a printed run: the copying definition, then the
   // file `target` (removed first) the spool is copied to; that file.
   std::string queuePrintedRun(const std::string& target) {

@@ -73,14 +73,8 @@ class InstallationChapter : public documentation_test::DocumentationFixture {
   // Writes a printed document; the pages read back.
   template <typename Write>
   std::vector<std::string> printedPages(Write write) {
-    qmDoc_document.doc_outp = 2;
-    queueDefinition();
-    EXPECT_TRUE(qmDoc_InitDocumentPage(nullptr, "Talvo_user", "Talvo", "User", ""));
-    write();
-    const std::string target = workPath("handbuch.ps");
-    queueTarget(target);
-    qmDoc_FinishDocumentPage(nullptr);
-    return pages(target);
+    return doc_texts_test::printDocument(printerPath("datei.prd"), "Talvo_user", "User",
+                                         workPath("handbuch.ps"), write);
   }
 
   static constexpr int kFonts = 8;
