@@ -3,7 +3,7 @@
 // queue) and are read back with ps2pdf13 and pdftotext; HTML pages are
 // checked with tidy and handed to a recording viewer; pictures are
 // converted by the real netpbm programs behind counting wrappers.
-#include "report_fixture.h"
+#include "documentation_fixture.h"
 
 #include "html_support.h"
 #include "output_programs.h"
@@ -28,87 +28,23 @@ using talvo_test::fileExists;
 using talvo_test::readFile;
 using talvo_test::workPath;
 
-// Every facade call the recorder saw, operation first.
-std::vector<std::vector<std::string>> recordedCalls;
-void recordCall(const char* operation, int count, const char* const* arguments) {
-  std::vector<std::string> call{operation};
-  for (int i = 0; i < count; ++i) call.emplace_back(arguments[i]);
-  recordedCalls.push_back(call);
-}
+using documentation_test::recordedCalls;
 
-class DocumentFacade : public ReportFixture {
+class DocumentFacade : public documentation_test::DocumentationFixture {
  protected:
-  std::string moreClientColumns() const override {
-    return ", HTML_VIEWER varchar(80), HTML_VIEWER_PFAD varchar(80)";
-  }
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
-    ASSERT_NO_FATAL_FAILURE(openColourDisplay());
-    setProgrammName("Talvo");
-    Values copyToFile;
-    copyToFile.mode = "2";
-    writeDefinition("datei.prd", definitionText(copyToFile));
-    tmp_ = workPath("doc-tmp");
-    std::filesystem::create_directories(tmp_);
-    qm_field::fillTerminated(talvosys.directory[SYSDIR_TMP], tmp_);
-    // The definition's chooser starts in the printers folder, the copy's in
-    // the projects folder.
-    qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PRINTERS], printerPath(""));
-    qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], workPath(""));
-    programs_.record("htmlviewer");
-    exec("update mandant set HTML_VIEWER='htmlviewer', HTML_VIEWER_PFAD=''");
-    loadClient();
-    recordedCalls.clear();
-    qmDoc_SetCallRecorder(recordCall);
-  }
-  void TearDown() override {
-    qmDoc_SetCallRecorder(nullptr);
-    qmDoc_document.doc_outp = 2;
-    qmDoc_document.indexing = 0;
-    qmDoc_document.pageNumbers = 0;
-    if (qmDoc_document.report != nullptr) qm_FreeCBMemory(&qmDoc_document.report);
-    ReportFixture::TearDown();
-  }
-
   // Opens a printed document on the copying definition.
   bool openPrinted(const char* title = "Talvo", const char* subtitle = "Referenz") {
     qmDoc_document.doc_outp = 2;
-    qm_QueueAnswer(-1);
-    qm_QueueTextAnswer(printerPath("datei.prd").c_str());
+    queueDefinition();
     return qmDoc_InitDocumentPage(nullptr, "Talvo_test", title, subtitle, "");
   }
   // Finishes it; the spool copy.
   std::string finishPrinted() {
     const std::string target = workPath("dokument-" + std::to_string(++copies_) + ".ps");
-    qm_QueueAnswer(-1);
-    qm_QueueTextAnswer(target.c_str());
+    queueTarget(target);
     qmDoc_FinishDocumentPage(nullptr);
     return target;
   }
-  // The pages of a PostScript file as pdftotext -layout reads them.
-  std::vector<std::string> pages(const std::string& ps) {
-    const std::string pdf = ps + ".pdf", text = ps + ".txt";
-    const talvo_test::ChildResult convert = run({"ps2pdf13", ps, pdf});
-    EXPECT_TRUE(convert.exited && convert.status == 0) << convert.err;
-    const talvo_test::ChildResult read = run({"pdftotext", "-layout", pdf, text});
-    EXPECT_TRUE(read.exited && read.status == 0) << read.err;
-    std::vector<std::string> result;
-    std::string page;
-    for (char c : readFile(text)) {
-      if (c != '\f') {
-        page += c;
-        continue;
-      }
-      result.push_back(page);
-      page.clear();
-    }
-    if (!page.empty()) result.push_back(page);
-    return result;
-  }
-
-  std::string tmp_;
-  talvo_test::OutputPrograms programs_;
-  int copies_ = 0;
 };
 
 // The font line that is in force where the spool shows the text.
@@ -179,9 +115,9 @@ TEST_F(DocumentFacade, PrintedPagesCarryTitleChapterPageAndDateAndHeadingsTheirF
     EXPECT_TRUE(contains(page, "Ausgabedatum: " + date));
   }
   // The recorder saw the calls with their arguments.
-  EXPECT_NE(std::find(recordedCalls.begin(), recordedCalls.end(),
+  EXPECT_NE(std::find(recordedCalls().begin(), recordedCalls().end(),
                       std::vector<std::string>{"qmDoc_Header", "3", "Kopf klein"}),
-            recordedCalls.end());
+            recordedCalls().end());
 }
 
 TEST_F(DocumentFacade, WithoutPageNumbersTheFootersAreBlankAndTheCounterStays) {

@@ -1,13 +1,14 @@
-// Fixture of the documentation runs: the report fixture's database and
-// printer definitions, a definition that copies the spool to a file (its
-// choosers answered through the queue), a temporary folder of the test's
-// own, a recording HTML viewer, the facade's call recorder, and the pages
-// of a printed document read back with ps2pdf13 and pdftotext.
+// Fixtures of the documentation runs. PrintedDocumentFixture: the report
+// fixture's database and printer definitions, a definition that copies the
+// spool to a file (its choosers answered through the queue), a temporary
+// folder of the test's own, the facade's call recorder and the document
+// state put back after each test. DocumentationFixture adds a colour
+// display and a recording HTML viewer.
 #pragma once
 
 #include "report_fixture.h"
 
-#include "manual_hooks.h"
+#include "doc_texts_support.h"
 #include "output_programs.h"
 
 #include "qm_answers.h"
@@ -16,7 +17,7 @@
 #include "qm_trace.h"
 #include "qm_windows.h"
 
-#include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,18 +25,71 @@ namespace documentation_test {
 
 using report_test::Values;
 
+using doc_texts_test::pageHolding;
+using doc_texts_test::pageNumbered;
+using doc_texts_test::pageWithLine;
+using doc_texts_test::printedPages;
+
 // Every facade call the recorder saw, operation first.
 inline std::vector<std::vector<std::string>>& recordedCalls() {
-  static std::vector<std::vector<std::string>> calls;
-  return calls;
+  return doc_texts_test::recordedDocCalls();
 }
 inline void recordCall(const char* operation, int count, const char* const* arguments) {
-  std::vector<std::string> call{operation};
-  for (int i = 0; i < count; ++i) call.emplace_back(arguments[i]);
-  recordedCalls().push_back(call);
+  doc_texts_test::recordDocCall(operation, count, arguments);
 }
 
-class DocumentationFixture : public report_test::ReportFixture {
+class PrintedDocumentFixture : public report_test::ReportFixture {
+ protected:
+  // Writes "datei.prd", the definition that copies the spool to a file; its
+  // chooser starts in the printers folder, the copy's in the projects folder.
+  void useCopyingDefinition() {
+    Values copyToFile;
+    copyToFile.mode = "2";
+    writeDefinition("datei.prd", definitionText(copyToFile));
+    qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PRINTERS], printerPath(""));
+    qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], talvo_test::workPath(""));
+  }
+  // Makes the work folder `name` the program's temporary folder; its path.
+  static std::string useTmpFolder(const std::string& name) {
+    const std::string tmp = talvo_test::workPath(name);
+    std::filesystem::create_directories(tmp);
+    qm_field::fillTerminated(talvosys.directory[SYSDIR_TMP], tmp);
+    return tmp;
+  }
+  // Clears the recorded calls and records the facade's calls from now on.
+  static void startRecorder() {
+    recordedCalls().clear();
+    qmDoc_SetCallRecorder(recordCall);
+  }
+  // Stops the recorder and puts the document state back: printed output, no
+  // index, no page numbers, no report, no queued answers.
+  static void resetDocument() {
+    qmDoc_SetCallRecorder(nullptr);
+    qmDoc_document.doc_outp = 2;
+    qmDoc_document.indexing = 0;
+    qmDoc_document.pageNumbers = 0;
+    if (qmDoc_document.report != nullptr) qm_FreeCBMemory(&qmDoc_document.report);
+    qm_ClearAnswers();
+  }
+
+  // Queues the choice of the copying definition.
+  void queueDefinition() { doc_texts_test::queueChosenFile(printerPath("datei.prd")); }
+  // Queues the choice of the file the spool is copied to.
+  static void queueTarget(const std::string& target) { doc_texts_test::queueChosenFile(target); }
+  // Queues the answers of a printed run: the copying definition, then the
+  // file `target` (removed first) the spool is copied to; that file.
+  std::string queuePrintedRun(const std::string& target) {
+    std::filesystem::remove(target);
+    queueDefinition();
+    queueTarget(target);
+    return target;
+  }
+
+  // The pages of a PostScript file as pdftotext -layout reads them.
+  static std::vector<std::string> pages(const std::string& ps) { return printedPages(ps); }
+};
+
+class DocumentationFixture : public PrintedDocumentFixture {
  protected:
   std::string moreClientColumns() const override {
     return ", HTML_VIEWER varchar(80), HTML_VIEWER_PFAD varchar(80)";
@@ -44,105 +98,27 @@ class DocumentationFixture : public report_test::ReportFixture {
     ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
     ASSERT_NO_FATAL_FAILURE(report_test::openColourDisplay());
     setProgrammName("Talvo");
-    Values copyToFile;
-    copyToFile.mode = "2";
-    writeDefinition("datei.prd", definitionText(copyToFile));
-    tmp_ = talvo_test::workPath("doc-tmp");
-    std::filesystem::create_directories(tmp_);
-    qm_field::fillTerminated(talvosys.directory[SYSDIR_TMP], tmp_);
-    qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PRINTERS], printerPath(""));
-    qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], talvo_test::workPath(""));
+    useCopyingDefinition();
+    tmp_ = useTmpFolder("doc-tmp");
     programs_.record("htmlviewer");
     exec("update mandant set HTML_VIEWER='htmlviewer', HTML_VIEWER_PFAD=''");
     loadClient();
-    recordedCalls().clear();
-    qmDoc_SetCallRecorder(recordCall);
+    startRecorder();
   }
   void TearDown() override {
-    qmDoc_SetCallRecorder(nullptr);
-    talvo_test::userManualWriter = nullptr;
-    talvo_test::tutorialWriter = nullptr;
-    qmDoc_document.doc_outp = 2;
-    qmDoc_document.indexing = 0;
-    qmDoc_document.pageNumbers = 0;
-    if (qmDoc_document.report != nullptr) qm_FreeCBMemory(&qmDoc_document.report);
-    qm_ClearAnswers();
+    resetDocument();
     ReportFixture::TearDown();
   }
 
-  // Queues the answers of a printed run: the copying definition, then the
-  // file the spool is copied to; that file.
+  using PrintedDocumentFixture::queuePrintedRun;
+  // Queues a printed run onto a new numbered file; that file.
   std::string queuePrintedRun() {
-    const std::string target =
-        talvo_test::workPath("handbuch-" + std::to_string(++copies_) + ".ps");
-    qm_QueueAnswer(-1);
-    qm_QueueTextAnswer(printerPath("datei.prd").c_str());
-    qm_QueueAnswer(-1);
-    qm_QueueTextAnswer(target.c_str());
-    return target;
-  }
-
-  // The pages of a PostScript file as pdftotext -layout reads them.
-  std::vector<std::string> pages(const std::string& ps) {
-    const std::string pdf = ps + ".pdf", text = ps + ".txt";
-    const talvo_test::ChildResult convert = report_test::run({"ps2pdf13", ps, pdf});
-    EXPECT_TRUE(convert.exited && convert.status == 0) << convert.err;
-    const talvo_test::ChildResult read = report_test::run({"pdftotext", "-layout", pdf, text});
-    EXPECT_TRUE(read.exited && read.status == 0) << read.err;
-    std::vector<std::string> result;
-    std::string page;
-    for (char c : talvo_test::readFile(text)) {
-      if (c != '\f') {
-        page += c;
-        continue;
-      }
-      result.push_back(page);
-      page.clear();
-    }
-    if (!page.empty()) result.push_back(page);
-    return result;
+    return queuePrintedRun(talvo_test::workPath("handbuch-" + std::to_string(++copies_) + ".ps"));
   }
 
   std::string tmp_;
   talvo_test::OutputPrograms programs_;
   int copies_ = 0;
 };
-
-// The index of the first page that holds `text`, or -1.
-inline int pageHolding(const std::vector<std::string>& pages, const std::string& text,
-                       int from = 0) {
-  for (int i = from; i < static_cast<int>(pages.size()); ++i)
-    if (pages[i].find(text) != std::string::npos) return i;
-  return -1;
-}
-
-// The index of the first page with a line that is `line` (blanks around
-// it ignored), or -1: a list's heading, not a word of a text.
-inline int pageWithLine(const std::vector<std::string>& pages, const std::string& line,
-                        int from = 0) {
-  for (int i = from; i < static_cast<int>(pages.size()); ++i) {
-    std::istringstream lines(pages[i]);
-    std::string each;
-    while (std::getline(lines, each)) {
-      const std::size_t first = each.find_first_not_of(' ');
-      const std::size_t last = each.find_last_not_of(' ');
-      if (first != std::string::npos && each.substr(first, last - first + 1) == line) return i;
-    }
-  }
-  return -1;
-}
-
-// The index of the page whose footer is "Seite N", or -1.
-inline int pageNumbered(const std::vector<std::string>& pages, int number) {
-  const std::string footer = "Seite " + std::to_string(number);
-  for (int i = 0; i < static_cast<int>(pages.size()); ++i) {
-    const std::size_t at = pages[i].find(footer);
-    if (at == std::string::npos) continue;
-    const std::size_t end = at + footer.size();
-    if (end >= pages[i].size() || !std::isdigit(static_cast<unsigned char>(pages[i][end])))
-      return i;
-  }
-  return -1;
-}
 
 }  // namespace documentation_test

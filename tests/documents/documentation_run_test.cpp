@@ -4,6 +4,8 @@
 // the real netpbm programs behind counting wrappers.
 #include "documentation_fixture.h"
 
+#include "manual_hooks.h"
+
 #include "html_support.h"
 
 #include "qm_dates.h"
@@ -61,6 +63,11 @@ class DocumentationRun : public documentation_test::DocumentationFixture {
     writerBody = nullptr;
     talvo_test::userManualWriter = recordingWriter;
     talvo_test::tutorialWriter = recordingWriter;
+  }
+  void TearDown() override {
+    talvo_test::userManualWriter = nullptr;
+    talvo_test::tutorialWriter = nullptr;
+    DocumentationFixture::TearDown();
   }
 };
 

@@ -69,10 +69,14 @@ struct ToolRun {
 };
 
 // Runs the program with its arguments, standard output and error into one
-// file, at most `seconds`; a run that does not end is killed and reported.
-inline ToolRun runTool(const std::vector<std::string>& arguments, int seconds = 60) {
+// file (`outputFile`, or a file of the work folder when empty), at most
+// `seconds`; a run that does not start or end is reported, one that does not
+// end is killed.
+inline ToolRun runTool(const std::vector<std::string>& arguments, int seconds = 60,
+                       const std::string& outputFile = "") {
   ToolRun run;
-  const std::string out = talvo_test::workPath("tool-output.txt");
+  const std::string out =
+      outputFile.empty() ? talvo_test::workPath("tool-output.txt") : outputFile;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -1,7 +1,7 @@
 // The manual notice and the installation chapter, written through the
 // document facade: in HTML (recorded calls, tidy) and printed (the pages read
 // back from the PDF).
-#include "report_fixture.h"
+#include "documentation_fixture.h"
 
 #include "doc_texts_support.h"
 #include "html_support.h"
@@ -32,39 +32,17 @@ using talvo_test::contains;
 using talvo_test::readFile;
 using talvo_test::workPath;
 
-class InstallationChapter : public report_test::ReportFixture {
+class InstallationChapter : public documentation_test::DocumentationFixture {
  protected:
-  std::string moreClientColumns() const override {
-    return ", HTML_VIEWER varchar(80), HTML_VIEWER_PFAD varchar(80)";
-  }
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
-    ASSERT_NO_FATAL_FAILURE(report_test::openColourDisplay());
-    setProgrammName("Talvo");
+    ASSERT_NO_FATAL_FAILURE(DocumentationFixture::SetUp());
     std::filesystem::copy_file(std::string(TALVO_SOURCE_DIR) + "/share/supplier.ini",
                                qum_ + "/supplier.ini",
                                std::filesystem::copy_options::overwrite_existing);
-    report_test::Values copyToFile;
-    copyToFile.mode = "2";
-    writeDefinition("datei.prd", definitionText(copyToFile));
-    tmp_ = workPath("doc-tmp");
-    std::filesystem::create_directories(tmp_);
-    qm_field::fillTerminated(talvosys.directory[SYSDIR_TMP], tmp_);
-    qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PRINTERS], printerPath(""));
-    qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], workPath(""));
-    programs_.record("htmlviewer");
-    exec("update mandant set HTML_VIEWER='htmlviewer', HTML_VIEWER_PFAD=''");
-    loadClient();
-    doc_texts_test::recordedDocCalls().clear();
-    qmDoc_SetCallRecorder(doc_texts_test::recordDocCall);
   }
   void TearDown() override {
-    qmDoc_SetCallRecorder(nullptr);
     for (int i = 0; i < kFonts; ++i) FTool[i] = savedFonts_[i];
-    qmDoc_document.doc_outp = 2;
-    qmDoc_document.pageNumbers = 0;
-    if (qmDoc_document.report != nullptr) qm_FreeCBMemory(&qmDoc_document.report);
-    ReportFixture::TearDown();
+    DocumentationFixture::TearDown();
   }
 
   // The font table's first entries: these names, found unless marked "-".
@@ -95,23 +73,13 @@ class InstallationChapter : public report_test::ReportFixture {
   // Writes a printed document; the pages read back.
   template <typename Write>
   std::vector<std::string> printedPages(Write write) {
-    qmDoc_document.doc_outp = 2;
-    qm_QueueAnswer(-1);
-    qm_QueueTextAnswer(printerPath("datei.prd").c_str());
-    EXPECT_TRUE(qmDoc_InitDocumentPage(nullptr, "Talvo_user", "Talvo", "User", ""));
-    write();
-    const std::string target = workPath("handbuch.ps");
-    qm_QueueAnswer(-1);
-    qm_QueueTextAnswer(target.c_str());
-    qmDoc_FinishDocumentPage(nullptr);
-    return doc_texts_test::printedPages(target);
+    return doc_texts_test::printDocument(printerPath("datei.prd"), "Talvo_user", "User",
+                                         workPath("handbuch.ps"), write);
   }
 
   static constexpr int kFonts = 8;
   FontEntry* savedFonts_[kFonts] = {};
   FontEntry fonts_[kFonts] = {};
-  std::string tmp_;
-  talvo_test::OutputPrograms programs_;
 };
 
 TEST_F(InstallationChapter, HeadingsComeInTheirOrderWithTheDrawingFilesAndTheStart) {

@@ -11,6 +11,8 @@
 #include "talvo_test_database.h"
 #include "talvo_test_toolkit.h"
 
+#include "doc_texts_support.h"
+
 #include "qm_fields.h"
 #include "qm_report.h"
 #include "qm_services.h"
@@ -67,17 +69,7 @@ inline std::pair<int, int> ppmSize(const std::string& path) {
 
 // Runs the program with its arguments in a child, at most 120 s.
 inline talvo_test::ChildResult run(const std::vector<std::string>& arguments) {
-  return talvo_test::runInChild(
-      [&] {
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-          argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        std::perror(argv[0]);
-        _exit(127);
-      },
-      120);
+  return doc_texts_test::runProgram(arguments);
 }
 
 // The labels after the label `first` begin with `following`.

@@ -40,13 +40,7 @@ std::string plainXpm(int width, int height, const std::string& colour) {
 
 std::string traceLog() { return talvo_test::readFile(getctracefile()); }
 
-// The lines of a text.
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using doc_texts_test::linesOf;
 
 // The hex data of the first colour image in the text: the lines between
 // "colorimage" and "GR".

@@ -329,16 +329,9 @@ class PrintedContract : public ContractTemplates {
 
   // The pages of the template printed for the view.
   std::vector<std::string> printed(Template write, ViewRecord* view) {
-    qmDoc_document.doc_outp = 2;
-    qm_QueueAnswer(-1);
-    qm_QueueTextAnswer((printers_ + "datei.prd").c_str());
-    EXPECT_TRUE(qmDoc_InitDocumentPage(nullptr, "Talvo_vertrag", "Talvo", "Vertrag", ""));
-    write(nullptr, view, nullptr);
-    const std::string target = workPath("vertrag.ps");
-    qm_QueueAnswer(-1);
-    qm_QueueTextAnswer(target.c_str());
-    qmDoc_FinishDocumentPage(nullptr);
-    return doc_texts_test::printedPages(target);
+    return doc_texts_test::printDocument(printers_ + "datei.prd", "Talvo_vertrag", "Vertrag",
+                                         workPath("vertrag.ps"),
+                                         [&] { write(nullptr, view, nullptr); });
   }
 
   std::string printers_;

@@ -3,18 +3,15 @@
 
 #include "talvo_test.h"
 
-#include <fcntl.h>
+#include "html_support.h"
+
 #include <libintl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <clocale>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-
-extern char** environ;
 
 namespace manual_catalogue {
 
@@ -24,29 +21,11 @@ namespace catalogue_detail {
 // (a test failure naming the step and the output) when it fails.
 bool runStep(const std::string& step, const std::vector<std::string>& arguments,
              const std::string& log) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> argv;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int started = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) {
-    ADD_FAILURE() << step << ": " << arguments[0] << " could not be started";
-    return false;
-  }
-  int status = -1;
-  if (!talvo_test::waitForChild(pid, &status, 60000)) {
-    ::kill(pid, SIGKILL);
-    talvo_test::waitForChild(pid, &status, 10000);
-    ADD_FAILURE() << step << ": " << arguments[0] << " did not end within 60 s";
-    return false;
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    ADD_FAILURE() << step << " failed (status " << status << "):\n" << talvo_test::readFile(log);
+  SCOPED_TRACE(step);
+  const html_test::ToolRun run = html_test::runTool(arguments, 60, log);
+  if (!run.ended) return false;
+  if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
+    ADD_FAILURE() << step << " failed (status " << run.status << "):\n" << run.output;
     return false;
   }
   return true;

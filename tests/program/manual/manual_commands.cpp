@@ -4,6 +4,7 @@
 
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 
+#include "manual_outline.h"
 #include "menu_support.h"
 
 #include "qm_menu.h"
@@ -101,6 +102,25 @@ std::vector<std::string> notInBar(const std::vector<NamedCommand>& commands) {
     }
   }
   return problems;
+}
+
+void expectNamedInProseAndBar(const std::string& texts, std::span<const NamedInProse> commands) {
+  std::vector<NamedCommand> named;
+  for (const NamedInProse& entry : commands) {
+    named.push_back(entry.command);
+    EXPECT_NE(texts.find(std::string("\"") + entry.command.path + "\""), std::string::npos)
+        << entry.command.path;
+    if (entry.keyInProse != nullptr) {
+      EXPECT_NE(texts.find(entry.keyInProse), std::string::npos) << entry.keyInProse;
+    }
+  }
+  EXPECT_EQ(notInBar(named), std::vector<std::string>{});
+
+  // Every menu path the prose quotes is an entry of the bar.
+  std::vector<NamedCommand> quoted;
+  const std::vector<std::string> paths = manual_outline::quotedMenuPaths(texts);
+  for (const std::string& path : paths) quoted.push_back({path.c_str()});
+  EXPECT_EQ(notInBar(quoted), std::vector<std::string>{});
 }
 
 }  // namespace manual_commands

@@ -5,6 +5,7 @@
 // text the bar shows, e.g. "Alt o".
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,17 @@ const std::vector<BarEntry>& barEntries();
 // One line per named command that is not in the bar ("no entry …") or
 // whose entry shows another key ("… shows …"); empty when all are there.
 std::vector<std::string> notInBar(const std::vector<NamedCommand>& commands);
+
+// A menu entry a chapter's prose names: the entry (with the key the bar
+// shows), the key as the prose writes it (nullptr: not checked).
+struct NamedInProse {
+  NamedCommand command;
+  const char* keyInProse;
+};
+
+// Expects the prose `texts` to quote each entry's path and to write its key,
+// each entry to be in the bar, and every menu path the prose quotes to be an
+// entry of the bar.
+void expectNamedInProseAndBar(const std::string& texts, std::span<const NamedInProse> commands);
 
 }  // namespace manual_commands

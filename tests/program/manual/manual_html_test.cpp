@@ -1,7 +1,7 @@
 // The whole user manual written through the document facade as one HTML
 // page: tidy finds no error, every chapter is on it, and key names and file
 // patterns in angle brackets are visible text.
-#include "../../documents/report_fixture.h"  // before the X headers
+#include "../../documents/documentation_fixture.h"  // before the X headers
 #include "../../documents/html_support.h"
 
 #include "output_programs.h"
@@ -16,30 +16,7 @@
 
 namespace manual_html_test {
 
-class ManualHtmlPage : public report_test::ReportFixture {
- protected:
-  std::string moreClientColumns() const override {
-    return ", HTML_VIEWER varchar(80), HTML_VIEWER_PFAD varchar(80)";
-  }
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
-    ASSERT_NO_FATAL_FAILURE(report_test::openColourDisplay());
-    setProgrammName("Talvo");
-    tmp_ = talvo_test::workPath("doc-tmp");
-    std::filesystem::create_directories(tmp_);
-    qm_field::fillTerminated(talvosys.directory[SYSDIR_TMP], tmp_);
-    programs_.record("htmlviewer");
-    exec("update mandant set HTML_VIEWER='htmlviewer', HTML_VIEWER_PFAD=''");
-    loadClient();
-  }
-  void TearDown() override {
-    qmDoc_document.doc_outp = 2;
-    ReportFixture::TearDown();
-  }
-
-  std::string tmp_;
-  talvo_test::OutputPrograms programs_;
-};
+class ManualHtmlPage : public documentation_test::DocumentationFixture {};
 
 // Whether `part` occurs outside every tag of the page.
 bool visibleText(const std::string& page, const std::string& part) {

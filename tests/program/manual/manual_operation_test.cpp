@@ -329,12 +329,8 @@ TEST(ManualOperation, ATranslatedFormatWithOtherConversionsFallsBackToTheGermanO
   EXPECT_EQ(texts.find("Anstelle"), std::string::npos);
 }
 
-// The menu entries and keys the prose names: the entry (with the key the
-// bar shows), the key as the prose writes it.
-struct NamedInProse {
-  manual_commands::NamedCommand command;
-  const char* keyInProse;
-};
+// The menu entries and keys the prose names.
+using manual_commands::NamedInProse;
 
 const NamedInProse kOperationCommands[] = {
     {{"Hilfe › Handbuch Referenz"}, nullptr},
@@ -363,22 +359,7 @@ const NamedInProse kOperationCommands[] = {
 
 TEST(ManualOperation, NamesEntriesAndKeysOfTheBuiltMenuBar) {
   const std::string texts = manual_test::allTexts(manual_test::recordWriter(doc_Bedienung));
-  std::vector<manual_commands::NamedCommand> named;
-  for (const NamedInProse& entry : kOperationCommands) {
-    named.push_back(entry.command);
-    EXPECT_NE(texts.find(std::string("\"") + entry.command.path + "\""), std::string::npos)
-        << entry.command.path;
-    if (entry.keyInProse != nullptr) {
-      EXPECT_NE(texts.find(entry.keyInProse), std::string::npos) << entry.keyInProse;
-    }
-  }
-  EXPECT_EQ(manual_commands::notInBar(named), std::vector<std::string>{});
-
-  // Every menu path the prose quotes is an entry of the bar.
-  std::vector<manual_commands::NamedCommand> quoted;
-  const std::vector<std::string> paths = manual_outline::quotedMenuPaths(texts);
-  for (const std::string& path : paths) quoted.push_back({path.c_str()});
-  EXPECT_EQ(manual_commands::notInBar(quoted), std::vector<std::string>{});
+  manual_commands::expectNamedInProseAndBar(texts, kOperationCommands);
 }
 
 }  // namespace manual_operation_test

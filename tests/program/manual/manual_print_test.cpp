@@ -2,7 +2,7 @@
 // PDF: contents, index and list of pictures point at the pages that hold
 // their entries; with no picture file at all every picture is traced in
 // each pass, prints nothing and keeps its caption in the list.
-#include "../../documents/report_fixture.h"  // before the X headers
+#include "../../documents/documentation_fixture.h"  // before the X headers
 
 #include "manual_record.h"
 #include "output_programs.h"
@@ -28,82 +28,37 @@ namespace manual_print_test {
 
 using manual_test::Call;
 
-std::vector<Call> printedCalls;
-void recordPrintedCall(const char* operation, int count, const char* const* arguments) {
-  Call call{operation};
-  for (int i = 0; i < count; ++i) call.emplace_back(arguments[i]);
-  printedCalls.push_back(call);
-}
+using documentation_test::pageHolding;
+using documentation_test::pageNumbered;
+using documentation_test::recordedCalls;
 
-class ManualPrint : public report_test::ReportFixture {
+class ManualPrint : public documentation_test::PrintedDocumentFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
     ASSERT_NO_FATAL_FAILURE(report_test::openColourDisplay());
     setProgrammName("Talvo");
-    report_test::Values copyToFile;
-    copyToFile.mode = "2";
-    writeDefinition("datei.prd", definitionText(copyToFile));
-    const std::string tmp = talvo_test::workPath("doc-tmp");
-    std::filesystem::create_directories(tmp);
-    qm_field::fillTerminated(talvosys.directory[SYSDIR_TMP], tmp);
-    qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PRINTERS], printerPath(""));
-    qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], talvo_test::workPath(""));
+    useCopyingDefinition();
+    useTmpFolder("doc-tmp");
     ctrace_init("Talvo Test", talvo_test::workDir().c_str(), "talvo", 0);
     ctrace(0, "manual print test");
-    printedCalls.clear();
+    recordedCalls().clear();
   }
   void TearDown() override {
-    qmDoc_SetCallRecorder(nullptr);
-    qmDoc_document.doc_outp = 2;
-    qmDoc_document.indexing = 0;
-    qmDoc_document.pageNumbers = 0;
-    if (qmDoc_document.report != nullptr) qm_FreeCBMemory(&qmDoc_document.report);
-    qm_ClearAnswers();
+    resetDocument();
     ReportFixture::TearDown();
   }
 
   // Prints the user manual through the copying definition; its pages as
   // pdftotext -layout reads them.
   std::vector<std::string> printManual() {
-    const std::string target = talvo_test::workPath("handbuch.ps");
-    qm_QueueAnswer(-1);
-    qm_QueueTextAnswer(printerPath("datei.prd").c_str());
-    qm_QueueAnswer(-1);
-    qm_QueueTextAnswer(target.c_str());
-    qmDoc_SetCallRecorder(recordPrintedCall);
+    const std::string target = queuePrintedRun(talvo_test::workPath("handbuch.ps"));
+    qmDoc_SetCallRecorder(documentation_test::recordCall);
     qm_PrintDocUser(nullptr, nullptr, nullptr);
     qmDoc_SetCallRecorder(nullptr);
-    const std::string pdf = target + ".pdf", text = target + ".txt";
-    const talvo_test::ChildResult convert = report_test::run({"ps2pdf13", target, pdf});
-    EXPECT_TRUE(convert.exited && convert.status == 0) << convert.err;
-    const talvo_test::ChildResult read = report_test::run({"pdftotext", "-layout", pdf, text});
-    EXPECT_TRUE(read.exited && read.status == 0) << read.err;
-    std::vector<std::string> pages(1);
-    for (char c : talvo_test::readFile(text)) {
-      if (c == '\f')
-        pages.emplace_back();
-      else
-        pages.back() += c;
-    }
-    if (pages.back().empty()) pages.pop_back();
-    return pages;
+    return pages(target);
   }
 };
-
-int pageHolding(const std::vector<std::string>& pages, const std::string& text, int from = 0) {
-  for (int i = from; i < static_cast<int>(pages.size()); ++i)
-    if (pages[i].find(text) != std::string::npos) return i;
-  return -1;
-}
-
-// The page whose footer is "Seite N"; -1.
-int pageNumbered(const std::vector<std::string>& pages, int number) {
-  const std::regex footer("Seite " + std::to_string(number) + "(?![0-9])");
-  for (int i = 0; i < static_cast<int>(pages.size()); ++i)
-    if (std::regex_search(pages[i], footer)) return i;
-  return -1;
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -223,7 +178,7 @@ TEST_F(ManualPrint, ContentsIndexAndPicturesPointAtThePagesThatHoldThem) {
   for (const Call& call : calls) pictureCalls += call[0] == "qmDoc_DisplayImage";
   EXPECT_EQ(talvo_test::occurrences(talvo_test::traceSince(mark), "could not be found"),
             2 * pictureCalls);
-  const std::vector<Call> printed = withoutChapterHeadings(printedCalls);
+  const std::vector<Call> printed = withoutChapterHeadings(recordedCalls());
   std::size_t runs = 0;
   for (std::size_t at = 0; at + calls.size() <= printed.size(); ++at)
     if (std::equal(calls.begin(), calls.end(), printed.begin() + at)) ++runs;

@@ -10,6 +10,7 @@
 
 #include "manual_catalogue.h"
 #include "manual_chapters.h"
+#include "doc_texts_support.h"
 #include "manual_commands.h"
 #include "manual_record.h"
 #include "talvo_program.h"
@@ -65,13 +66,7 @@ std::vector<Calls> chaptersOf(const Calls& calls) {
   return chapters;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
+using doc_texts_test::linesOf;
 
 std::string unmarked(std::string text) {
   for (const char* mark : {"«", "»"}) {

@@ -4,7 +4,7 @@
 // queue, the spool read back with ps2pdf13 and pdftotext; the basics tutor
 // as the writer of a printed view document. No picture files are there:
 // each picture is traced once per pass and still listed.
-#include "report_fixture.h"
+#include "documentation_fixture.h"
 
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
@@ -38,73 +38,37 @@ namespace tutor_print_test {
 using manual_test::Call;
 using talvo_test::contains;
 
-std::vector<Call> recorded;
-void recordCall(const char* operation, int count, const char* const* arguments) {
-  Call call{operation};
-  for (int i = 0; i < count; ++i) call.emplace_back(arguments[i]);
-  recorded.push_back(call);
-}
+using documentation_test::pageNumbered;
+using documentation_test::pageWithLine;
+using documentation_test::recordedCalls;
 
 // The printed document on a definition that copies the spool to a file.
-class TutorPrint : public report_test::ReportFixture {
+class TutorPrint : public documentation_test::PrintedDocumentFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ReportFixture::SetUp());
     setProgrammName("Talvo");
-    report_test::Values copyToFile;
-    copyToFile.mode = "2";
-    writeDefinition("datei.prd", definitionText(copyToFile));
+    useCopyingDefinition();
     menu_test::useTestDirectories();  // an empty picture folder
-    const std::string tmp = talvo_test::workPath("tutor-tmp");
-    std::filesystem::create_directories(tmp);
-    qm_field::fillTerminated(talvosys.directory[SYSDIR_TMP], tmp);
-    qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PRINTERS], printerPath(""));
-    qm_field::fillTerminated(zeichnung.workDirectory[WORKDIR_PROJECTS], talvo_test::workPath(""));
-    recorded.clear();
-    qmDoc_SetCallRecorder(recordCall);
+    useTmpFolder("tutor-tmp");
+    startRecorder();
   }
   void TearDown() override {
-    qmDoc_SetCallRecorder(nullptr);
-    qmDoc_document.doc_outp = 2;
-    qmDoc_document.indexing = 0;
-    qmDoc_document.pageNumbers = 0;
-    if (qmDoc_document.report != nullptr) qm_FreeCBMemory(&qmDoc_document.report);
-    qm_ClearAnswers();
+    resetDocument();
     ReportFixture::TearDown();
   }
 
   // Queues the choice of the copying definition and of the copy's file;
   // that file.
   std::string queuePrintedRun(const std::string& name) {
-    const std::string target = talvo_test::workPath(name + ".ps");
-    std::filesystem::remove(target);
-    qm_QueueAnswer(-1);
-    qm_QueueTextAnswer(printerPath("datei.prd").c_str());
-    qm_QueueAnswer(-1);
-    qm_QueueTextAnswer(target.c_str());
-    return target;
+    return PrintedDocumentFixture::queuePrintedRun(talvo_test::workPath(name + ".ps"));
   }
 
-  // The pages of a PostScript file as pdftotext -layout reads them.
-  std::vector<std::string> pages(const std::string& ps) {
-    const std::string pdf = ps + ".pdf", text = ps + ".txt";
-    const talvo_test::ChildResult convert = report_test::run({"ps2pdf13", ps, pdf});
-    EXPECT_TRUE(convert.exited && convert.status == 0) << "ps2pdf13: " << convert.err;
-    const talvo_test::ChildResult read = report_test::run({"pdftotext", "-layout", pdf, text});
-    EXPECT_TRUE(read.exited && read.status == 0) << "pdftotext: " << read.err;
-    std::vector<std::string> result;
-    std::string page;
-    for (char c : talvo_test::readFile(text)) {
-      if (c != '\f') {
-        page += c;
-        continue;
-      }
-      result.push_back(page);
-      page.clear();
-    }
-    if (!page.empty()) result.push_back(page);
-    // The printed font shows the ASCII quote as the typographic right quote,
-    // which pdftotext reads back as such.
+  // The pages of a PostScript file as pdftotext -layout reads them. The
+  // printed font shows the ASCII quote as the typographic right quote, which
+  // pdftotext reads back as such.
+  static std::vector<std::string> pages(const std::string& ps) {
+    std::vector<std::string> result = PrintedDocumentFixture::pages(ps);
     for (std::string& p : result)
       for (std::size_t at; (at = p.find("\xE2\x80\x99")) != std::string::npos;)
         p.replace(at, 3, "'");
@@ -112,34 +76,7 @@ class TutorPrint : public report_test::ReportFixture {
   }
 };
 
-// The index of the first page from `from` on with a line that reads `line`
-// (blanks around it aside), or -1.
-int pageWithLine(const std::vector<std::string>& pages, const std::string& line, int from = 0) {
-  const std::regex alone("(^|\\n)\\s*" + line + "\\s*(\\n|$)");
-  for (int i = std::max(from, 0); i < static_cast<int>(pages.size()); ++i)
-    if (std::regex_search(pages[i], alone)) return i;
-  return -1;
-}
-
-// The index of the page whose footer reads "Seite N", or -1.
-int pageNumbered(const std::vector<std::string>& pages, int number) {
-  const std::regex footer("Seite " + std::to_string(number) + "(?![0-9])");
-  for (int i = 0; i < static_cast<int>(pages.size()); ++i)
-    if (std::regex_search(pages[i], footer)) return i;
-  return -1;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
+using doc_texts_test::piecesBetweenLineFeeds;
 
 // The contents lines ("heading … page") between the page headed "Inhalt"
 // and the first counted page.
@@ -154,7 +91,7 @@ std::vector<ContentsLine> contentsOf(const std::vector<std::string>& pages) {
   if (first < 0 || body < 0) return lines;
   static const std::regex entry(R"(^\s*(\S.*\S)\s{2,}([0-9]+)\s*$)");
   for (int p = first; p < body; ++p) {
-    for (const std::string& line : linesOf(pages[p])) {
+    for (const std::string& line : piecesBetweenLineFeeds(pages[p])) {
       std::smatch m;
       if (std::regex_match(line, m, entry)) lines.push_back({m[1], std::stoi(m[2])});
     }
@@ -268,7 +205,7 @@ TEST_F(TutorialPrintEndToEnd, HandbuchTutorPrintsTheTutorialWithContentsPictures
   // The hook ran twice, counting pass and output pass, with the same calls,
   // those of the tutorial alone.
   const std::vector<std::vector<Call>> runs =
-      runsOf(recorded, {"qmDoc_Chapter", "Tutorial/ ein kleines Beispiel"}, 2);
+      runsOf(recordedCalls(), {"qmDoc_Chapter", "Tutorial/ ein kleines Beispiel"}, 2);
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0], runs[1]);
   EXPECT_EQ(withoutChapterHeadings(runs[0]),
@@ -373,7 +310,7 @@ TEST_F(BasicsTutorPrinted, AsAViewDocumentItFillsTheContentsOnly) {
   EXPECT_EQ(courseResults, (std::vector<int>{0, 0}));
 
   const std::vector<std::vector<Call>> runs =
-      runsOf(recorded, {"qmDoc_Chapter", "Grundlagen Tutor"}, 1);
+      runsOf(recordedCalls(), {"qmDoc_Chapter", "Grundlagen Tutor"}, 1);
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0], runs[1]);
   EXPECT_EQ(withoutChapterHeadings(runs[0]), manual_test::recordWriter(doc_GrundlagenTutor));

@@ -6,6 +6,7 @@
 
 #include "manual_record.h"
 #include "manual_catalogue.h"
+#include "doc_texts_support.h"
 #include "manual_commands.h"
 
 #include "manual_chapters.h"
@@ -604,22 +605,14 @@ TEST(TutorialCommands, EachSectionNamesItsBuiltEntries) {
 
 namespace tutorial_test {
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-    if (end == std::string::npos) return lines;
-    start = end + 1;
-  }
-}
+using doc_texts_test::piecesBetweenLineFeeds;
 
 // The line of the furniture block that holds the filled format.
 std::string chairLine(const std::vector<Call>& calls) {
   const std::vector<std::string> texts =
       firstArguments(sectionOf(calls, manual_catalogue::marked("Möbel einfügen.")), "qmDoc_Text");
   if (texts.empty()) return "no furniture block";
-  const std::vector<std::string> lines = linesOf(texts[0]);
+  const std::vector<std::string> lines = piecesBetweenLineFeeds(texts[0]);
   return lines.size() >= 5 ? lines[4] : "no fifth line";
 }
 
@@ -643,8 +636,8 @@ TEST(TutorialCatalogue, EveryMessagePassesTheCatalogueAndLiteralsStayAsWritten) 
       expected[1] = marked(german[1]);
       EXPECT_EQ(shown, expected) << "the caption alone is translated";
     } else if (german[0] == "qmDoc_Text") {
-      const std::vector<std::string> germanLines = linesOf(german[1]);
-      const std::vector<std::string> shownLines = linesOf(shown[1]);
+      const std::vector<std::string> germanLines = piecesBetweenLineFeeds(german[1]);
+      const std::vector<std::string> shownLines = piecesBetweenLineFeeds(shown[1]);
       ASSERT_EQ(shownLines.size(), germanLines.size());
       for (std::size_t l = 0; l < germanLines.size(); ++l) {
         const std::string& line = germanLines[l];
