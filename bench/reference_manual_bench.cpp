@@ -9,6 +9,7 @@
 #include "bench_database.h"
 #include "bench_frame.h"
 #include "bench_ratio.h"
+#include "bench_spool.h"
 
 #include "qm_docviews.h"
 #include "qm_documents.h"
@@ -41,24 +42,12 @@ void countRecording(const char* operation, int count, const char* const* argumen
     ++recordingCalls;
 }
 
-// The printer definitions with a file copy in place of the preview; the
-// copy's chooser is not answered, so the spool stays where it was written.
+// The file printer, and a temporary folder of the benchmark's own.
 bool installFilePrinter(const std::string& folder) {
-  namespace fs = std::filesystem;
+  if (!talvo_bench::installFilePrinter(folder)) return false;
   std::error_code failed;
-  fs::create_directories(folder + "/printer", failed);
-  fs::copy(std::string(TALVO_SOURCE_DIR) + "/share/printer", folder + "/printer",
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing, failed);
-  if (failed) return false;
-  std::ofstream(folder + "/printer/prev_eps.prd")
-      << "Benchmark\n\\START\nVersion=0.84/R10\nName=Datei\nKonvertierung=0\nOptionen=\n"
-         "Ausgabe=2\nSchritt X=0.025\nSchritt Y=0.025\nRand links=10\nRand rechts=10\n"
-         "Rand oben=10\nRand unten=10\nReserviert=frei\nDrehen=0\nFuellung=0\n";
-  qm_field::fillTerminated(talvosys.directory[SYSDIR_QUM], folder);
-  fs::create_directories(folder + "/tmp", failed);
+  std::filesystem::create_directories(folder + "/tmp", failed);
   qm_field::fillTerminated(talvosys.directory[SYSDIR_TMP], folder + "/tmp");
-  talvosys.Print_Fontsize = 9;
-  talvosys.VirtuellerSpeicher_Klein = 32000;
   return !failed;
 }
 

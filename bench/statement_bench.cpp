@@ -17,6 +17,7 @@
 #include "account_statement.h"
 #include "bench_database.h"
 #include "bench_ratio.h"
+#include "bench_spool.h"
 #include "office_bookkeeping.h"
 #include "qm_fields.h"
 #include "qm_report.h"
@@ -117,25 +118,6 @@ struct StatementDatabase : ScratchDatabase {
   }
 };
 
-// The printer definitions in the benchmark's folder; the preview's copies
-// the report into a file (the chooser is not answered: the spool stays).
-bool installPrinter(const std::string& folder) {
-  namespace fs = std::filesystem;
-  std::error_code failed;
-  fs::create_directories(folder + "/printer", failed);
-  fs::copy(std::string(TALVO_SOURCE_DIR) + "/share/printer", folder + "/printer",
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing, failed);
-  if (failed) return false;
-  std::ofstream(folder + "/printer/prev_eps.prd")
-      << "Benchmark\n\\START\nVersion=0.84/R10\nName=Datei\nKonvertierung=0\nOptionen=\n"
-         "Ausgabe=2\nSchritt X=0.025\nSchritt Y=0.025\nRand links=10\nRand rechts=10\n"
-         "Rand oben=10\nRand unten=10\nReserviert=frei\nDrehen=0\nFuellung=0\n";
-  qm_field::fillTerminated(talvosys.directory[SYSDIR_QUM], folder);
-  talvosys.Print_Fontsize = 9;
-  talvosys.VirtuellerSpeicher_Klein = 32000;
-  return true;
-}
-
 // The baseline: the same postings by one select, written as lines.
 long plainStatement(st_mysql* connection, const std::string& path) {
   const std::string query = std::string(
@@ -166,7 +148,7 @@ void BM_AccountStatement(benchmark::State& state) {
     state.SkipWithError(database.error.c_str());
     return;
   }
-  if (!installPrinter(database.folder)) {
+  if (!talvo_bench::installFilePrinter(database.folder)) {
     state.SkipWithError("cannot install the printer definitions");
     return;
   }

@@ -546,6 +546,29 @@ class DxfExport : public DisplayListTest {
 
   std::string target(const std::string& name = "plan.dxf") const { return dir_ + "/" + name; }
 
+  // A closed square of side 2 at the origin.
+  static std::vector<FixtureVertex> squareOfTwo() {
+    return {{.x = 0, .y = 0}, {.x = 2, .y = 0}, {.x = 2, .y = 2}, {.x = 0, .y = 2},
+            {.x = 0, .y = 0}};
+  }
+
+  // Gives every shown surface a line hatch of distance 0.5 with these
+  // angle, pen and line type.
+  static void hatchShownSurfaces(float angle, std::uint8_t pen, std::uint8_t lineType) {
+    for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
+      getpicindex(n);
+      if (picindex.displayKind != DISPLAY_KIND_SURFACE) continue;
+      std::int32_t record = picindex.record;
+      getpicsurf(&record);
+      picsurf.parameters->Hatch_AutoMode = 1;
+      picsurf.parameters->Hatch_Size = 0.5f;
+      picsurf.parameters->Hatch_Angle = angle;
+      picsurf.parameters->Hatch_Pen = pen;
+      picsurf.parameters->Hatch_Linetype = lineType;
+      putpicsurf(record);
+    }
+  }
+
   // Exports to target(name); the file's groups (none when no file).
   Groups exported(const std::string& name = "plan.dxf") {
     EXPECT_EQ(dxfexport(nullptr, target(name).c_str()), 1);
@@ -635,8 +658,7 @@ TEST_F(DxfExport, LinesAndSurfacesAsTheDrawingShowsThem) {
   FixtureIndexRecord off;
   off.layer = 3;
   drawing.add(talvo_test::lineImage(talvo_test::lineFrom(0, 3, 4, 3)), off);  // 4 layer off
-  const std::vector<FixtureVertex> square = {{.x = 0, .y = 0}, {.x = 2, .y = 0}, {.x = 2, .y = 2},
-                                             {.x = 0, .y = 2}, {.x = 0, .y = 0}};
+  const std::vector<FixtureVertex> square = squareOfTwo();
   FixtureIndexRecord surface;
   surface.geometryKind = GEOMETRY_SURFACE;
   surface.applicationType = APPLICATION_NORMAL_SURFACE;
@@ -688,25 +710,12 @@ TEST_F(DxfExport, LinesAndSurfacesAsTheDrawingShowsThem) {
 
 TEST_F(DxfExport, AShownLineHatchBringsItsLines) {
   FixtureDrawing drawing;
-  const std::vector<FixtureVertex> square = {{.x = 0, .y = 0}, {.x = 2, .y = 0}, {.x = 2, .y = 2},
-                                             {.x = 0, .y = 2}, {.x = 0, .y = 0}};
   FixtureIndexRecord surface;
   surface.geometryKind = GEOMETRY_SURFACE;
   surface.applicationType = APPLICATION_NORMAL_SURFACE;
-  drawing.add(talvo_test::surfaceImage(square), surface);
+  drawing.add(talvo_test::surfaceImage(squareOfTwo()), surface);
   show(drawing);
-  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
-    getpicindex(n);
-    if (picindex.displayKind != DISPLAY_KIND_SURFACE) continue;
-    std::int32_t record = picindex.record;
-    getpicsurf(&record);
-    picsurf.parameters->Hatch_AutoMode = 1;
-    picsurf.parameters->Hatch_Size = 0.5f;
-    picsurf.parameters->Hatch_Angle = 0;
-    picsurf.parameters->Hatch_Pen = 1;
-    picsurf.parameters->Hatch_Linetype = 1;
-    putpicsurf(record);
-  }
+  hatchShownSurfaces(0, 1, 1);
   struct Case {
     std::uint8_t shown;
     bool lines;
@@ -829,27 +838,14 @@ TEST_F(DxfExport, AWholeExportKeepsItsBytes) {
   useLayer(2, "Beschriftung Ä");
   setLineType(2, "Strich-Punkt", 0x0F3F, "/****** ** ****/");
   FixtureDrawing drawing;
-  const std::vector<FixtureVertex> square = {{.x = 0, .y = 0}, {.x = 2, .y = 0}, {.x = 2, .y = 2},
-                                             {.x = 0, .y = 2}, {.x = 0, .y = 0}};
   FixtureIndexRecord surface;
   surface.geometryKind = GEOMETRY_SURFACE;
   surface.applicationType = APPLICATION_NORMAL_SURFACE;
-  drawing.add(talvo_test::surfaceImage(square), surface);
+  drawing.add(talvo_test::surfaceImage(squareOfTwo()), surface);
   surface.applicationType = APPLICATION_AREA_SURFACE;
-  drawing.add(talvo_test::surfaceImage(square), surface);
+  drawing.add(talvo_test::surfaceImage(squareOfTwo()), surface);
   show(drawing);
-  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
-    getpicindex(n);
-    if (picindex.displayKind != DISPLAY_KIND_SURFACE) continue;
-    std::int32_t record = picindex.record;
-    getpicsurf(&record);
-    picsurf.parameters->Hatch_AutoMode = 1;
-    picsurf.parameters->Hatch_Size = 0.5f;
-    picsurf.parameters->Hatch_Angle = 30;
-    picsurf.parameters->Hatch_Pen = 2;
-    picsurf.parameters->Hatch_Linetype = 2;
-    putpicsurf(record);
-  }
+  hatchShownSurfaces(30, 2, 2);
   std::int32_t n = talvosys.displayEntryCount;
   const auto line = [&](float x1, float y1, float x2, float y2, std::uint8_t pen,
                         std::uint8_t lineType, std::uint8_t applicationType = APPLICATION_NORMAL) {

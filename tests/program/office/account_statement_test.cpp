@@ -31,6 +31,22 @@ namespace {
 namespace fs = std::filesystem;
 using office_test::pieces;
 
+// Ghostscript renders the spool, written to the work file `name`.
+::testing::AssertionResult rendersInGhostscript(const std::string& spool, const char* name) {
+  const std::string file = talvo_test::workPath(name);
+  talvo_test::writeFile(file, spool);
+  const talvo_test::ChildResult gs = talvo_test::runInChild(
+      [&] {
+        execlp("gs", "gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=nullpage",
+               file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+      },
+      120);
+  if (gs.exited && gs.status == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "Ghostscript rendering " << name << ": " << gs.out
+                                       << gs.err;
+}
+
 class AccountStatement : public office_test::OfficeTest {
  protected:
   void SetUp() override {
@@ -133,17 +149,7 @@ TEST_F(AccountStatement, MarchToMayOfTwoYearsWithSectionsAndTotals) {
   EXPECT_EQ(pieces(spool, "60,00"), 2) << "month 3 and voucher B1";
   EXPECT_EQ(pieces(spool, "70,00"), 3) << "month 4, voucher B2 and the closing balance";
 
-  const std::string file = talvo_test::workPath("auszug.ps");
-  talvo_test::writeFile(file, spool);
-  const talvo_test::ChildResult gs = talvo_test::runInChild(
-      [&] {
-        execlp("gs", "gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=nullpage",
-               file.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-      },
-      120);
-  EXPECT_TRUE(gs.exited && gs.status == 0)
-      << "Ghostscript rendering the statement: " << gs.out << gs.err;
+  EXPECT_TRUE(rendersInGhostscript(spool, "auszug.ps"));
 }
 
 TEST_F(AccountStatement, CostCentresWithoutBoundsTakeTheLowestAndHighestAndSplitTheAccount) {
@@ -262,16 +268,7 @@ TEST_F(AccountStatement, RangeTextsWithQuotesAndBackslashesPrintAsTyped) {
     const std::string pageLine = std::string("Kontoauszug Jahr: 2004 - ") + yearTo +
                                  " / Monat: 1 - 12 / Konto: 1200 - 1200";
     EXPECT_NE(spool.find("LB" + pageLine + "#"), std::string::npos) << spool.substr(0, 4000);
-    const std::string file = talvo_test::workPath("bereich.ps");
-    talvo_test::writeFile(file, spool);
-    const talvo_test::ChildResult gs = talvo_test::runInChild(
-        [&] {
-          execlp("gs", "gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=nullpage",
-                 file.c_str(), static_cast<char*>(nullptr));
-          _exit(127);
-        },
-        120);
-    EXPECT_TRUE(gs.exited && gs.status == 0) << "Ghostscript: " << gs.out << gs.err;
+    EXPECT_TRUE(rendersInGhostscript(spool, "bereich.ps"));
   }
 }
 
