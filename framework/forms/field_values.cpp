@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -215,11 +216,34 @@ Pixmap picturePixmap(Widget label, const char* value, const char* noneColour) {
   return pixmap;
 }
 
+// The pixmap each picture label shows that was made here: freed when the
+// label shows the next one or is destroyed (a label does not free its
+// pixmap, and every row shown would leave one on the X server).
+std::unordered_map<Widget, Pixmap>& madePictures() {
+  static std::unordered_map<Widget, Pixmap> pictures;
+  return pictures;
+}
+
+void freeMadePicture(Widget label, XtPointer, XtPointer) {
+  auto& pictures = madePictures();
+  if (const auto made = pictures.find(label); made != pictures.end()) {
+    XFreePixmap(XtDisplay(label), made->second);
+    pictures.erase(made);
+  }
+}
+
 void showPicture(ViewField* field, const char* value, const char* noneColour = nullptr) {
   if (field->widget == nullptr) return;
   const Pixmap pixmap = picturePixmap(field->widget, value, noneColour);
   if (pixmap == None) return;
   XtVaSetValues(field->widget, XmNlabelType, XmPIXMAP, XmNlabelPixmap, pixmap, nullptr);
+  const auto [made, first] = madePictures().try_emplace(field->widget, pixmap);
+  if (first) {
+    XtAddCallback(field->widget, XmNdestroyCallback, freeMadePicture, nullptr);
+  } else {
+    XFreePixmap(XtDisplay(field->widget), made->second);
+    made->second = pixmap;
+  }
 }
 
 }  // namespace

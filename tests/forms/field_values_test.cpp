@@ -307,6 +307,48 @@ TEST_F(FieldValues, UnreadablePictureValueShowsThePlaceholder) {
   EXPECT_EQ(height, 34u);
 }
 
+// Whether `pixmap` still exists on the server (a freed one gives BadDrawable).
+int pixmapLookUpErrors = 0;
+int notePixmapLookUpError(Display*, XErrorEvent*) {
+  ++pixmapLookUpErrors;
+  return 0;
+}
+bool pixmapExists(Display* display, Pixmap pixmap) {
+  XSync(display, False);
+  pixmapLookUpErrors = 0;
+  const XErrorHandler previous = XSetErrorHandler(notePixmapLookUpError);
+  Window root = None;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  const Status got = XGetGeometry(display, pixmap, &root, &x, &y, &width, &height, &border, &depth);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return got != 0 && pixmapLookUpErrors == 0;
+}
+
+TEST_F(FieldValues, APictureShownAgainFreesTheOneBeforeAndTheLastGoesWithItsLabel) {
+  giveViewATable("");
+  ViewField* picture = view_->fields[view_->lastFieldIndex];
+  picture->binding[kRoleValueTable][0] = 1;
+  qmVw_CreatePicture(view_, form_, 1, "Bild", 2, 2, 40, 40, nullptr);
+  qmVw_AddItem(&view_, "FieldValues");
+  Display* display = XtDisplay(top_);
+  qmVw_ShowPicture2Field(picture, "", nullptr);
+  Pixmap first = None;
+  XtVaGetValues(picture->widget, XmNlabelPixmap, &first, nullptr);
+  ASSERT_NE(first, None);
+  qmVw_ShowPicture2Field(picture, "", nullptr);
+  Pixmap second = None;
+  XtVaGetValues(picture->widget, XmNlabelPixmap, &second, nullptr);
+  ASSERT_NE(second, None);
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(pixmapExists(display, first)) << "the pixmap shown before is freed";
+  EXPECT_TRUE(pixmapExists(display, second));
+  XtDestroyWidget(picture->widget);
+  picture->widget = nullptr;
+  EXPECT_FALSE(pixmapExists(display, second)) << "the last pixmap goes with its label";
+}
+
 TEST_F(FieldValues, RadioChoiceWithoutVariableTypeIsReportedAndLeftUnbound) {
   qmVw_AddToRadioItem(view_, "Ja", nullptr, "J", nullptr);
   qmVw_AddToRadioItem(view_, "Nein", nullptr, "N", nullptr);
