@@ -22,16 +22,29 @@ constexpr float kUntouched = -1;
 // here.
 std::vector<int> colourOf(int r, int c) { return {r * 13 % 256, c * 17 % 256, (r * 7 + c) % 256}; }
 
+// Four colours: slanted stripes in the upper half (long repeated strings
+// that run over row ends), scattered in the lower half (the table fills and
+// is cleared).
+std::vector<int> fourColoursOf(int r, int c) {
+  std::uint32_t scattered = static_cast<std::uint32_t>(r) * 4099U + static_cast<std::uint32_t>(c);
+  scattered = (scattered ^ (scattered >> 7)) * 0x9E3779B1U;
+  const int k = r < 60 ? (c / 9 + r / 4) % 4 : static_cast<int>(scattered >> 30);
+  return {k * 60, 255 - k * 60, k * 20};
+}
+
+using ColourFunction = std::vector<int> (*)(int, int);
+
 class GifReader : public ::testing::Test {
  protected:
   // A GIF of width x height in the colours of colourOf, made by pamtogif.
-  std::string makeGif(int width, int height, bool interlaced) {
-    const std::string base = talvo_test::workPath("bild" + std::to_string(width) + "x" +
+  std::string makeGif(int width, int height, bool interlaced, ColourFunction colours = colourOf,
+                      const std::string& name = "bild") {
+    const std::string base = talvo_test::workPath(name + std::to_string(width) + "x" +
                                                   std::to_string(height));
     std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
     for (int r = 0; r < height; ++r)
       for (int c = 0; c < width; ++c)
-        for (const int v : colourOf(r, c)) ppm += static_cast<char>(v);
+        for (const int v : colours(r, c)) ppm += static_cast<char>(v);
     talvo_test::writeFile(base + ".ppm", ppm);
     const std::string gif = base + (interlaced ? "-i.gif" : ".gif");
     std::vector<std::string> stage = {"pamtogif"};
@@ -89,6 +102,29 @@ TEST_F(GifReader, RowsLandFromTheArraysLastRowUpAndInterlacedTwinsAgree) {
                         interlaced.data()),
               0);
     EXPECT_EQ(interlaced, plain);
+  }
+}
+
+TEST_F(GifReader, LongRepeatedStringsAndAFullTableLandPixelByPixel) {
+  constexpr int kWidth = 203, kHeight = 241, kArrayWidth = 210, kArrayHeight = 245;
+  for (const bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced);
+    std::vector<float> a = array(kArrayWidth, kArrayHeight);
+    ASSERT_EQ(gif2array(makeGif(kWidth, kHeight, interlaced, fourColoursOf, "vier").c_str(),
+                        kArrayWidth, kArrayHeight, a.data()),
+              0);
+    for (int y = 0; y < kArrayHeight; ++y)
+      for (int x = 0; x < kArrayWidth; ++x) {
+        const int imageRow = kArrayHeight - 1 - y;
+        if (imageRow < kHeight && x < kWidth) {
+          std::vector<int> expected = fourColoursOf(imageRow, x);
+          expected.push_back(1);
+          ASSERT_EQ(element(a, kArrayWidth, x, y), expected) << x << "," << y;
+        } else {
+          ASSERT_EQ(element(a, kArrayWidth, x, y)[3], -1) << "outside the image: " << x << ","
+                                                          << y;
+        }
+      }
   }
 }
 
