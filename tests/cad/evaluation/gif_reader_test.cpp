@@ -67,6 +67,20 @@ class GifReader : public ::testing::Test {
     for (const int v : values) text += static_cast<char>(v);
     return text;
   }
+  // Image data of code size 2 (up to ten codes of three bits each, least
+  // significant bit first): the minimum code size is not included; one
+  // sub-block and its terminator.
+  static std::string threeBitCodes(std::initializer_list<int> list) {
+    unsigned bits = 0;
+    int count = 0;
+    std::string data;
+    for (const int code : list) {
+      bits |= static_cast<unsigned>(code) << count;
+      count += 3;
+    }
+    for (; count > 0; count -= 8, bits >>= 8) data += static_cast<char>(bits & 0xFF);
+    return static_cast<char>(data.size()) + data + std::string(1, '\0');
+  }
   std::string file(const std::string& name, const std::string& content) {
     const std::string path = talvo_test::workPath(name);
     talvo_test::writeFile(path, content);
@@ -214,17 +228,7 @@ TEST_F(GifReader, ACorruptCodeEndsTheImage) {
   const std::string head = "GIF89a" + bytes({2, 0, 1, 0, 0x80, 0, 0}) +
                            bytes({10, 20, 30, 40, 50, 60}) + "," +
                            bytes({0, 0, 0, 0, 2, 0, 1, 0, 0, 2});
-  const auto codes = [](std::initializer_list<int> list) {
-    unsigned bits = 0;
-    int count = 0;
-    std::string data;
-    for (const int code : list) {
-      bits |= static_cast<unsigned>(code) << count;
-      count += 3;
-    }
-    for (; count > 0; count -= 8, bits >>= 8) data += static_cast<char>(bits & 0xFF);
-    return static_cast<char>(data.size()) + data + std::string(1, '\0') + ";";
-  };
+  const auto codes = [](std::initializer_list<int> list) { return threeBitCodes(list) + ";"; };
   struct Case {
     const char* what;
     std::string data;
@@ -247,6 +251,22 @@ TEST_F(GifReader, ACorruptCodeEndsTheImage) {
       EXPECT_EQ(second, c.second);
     }
   }
+}
+
+TEST_F(GifReader, ALaterLargerImageStaysInsideTheArray) {
+  // A 2 x 1 image of colour 0, then a 3 x 2 image of colour 1 whose
+  // strings (1; 1 1; 1 1 1) run past the array's width and height.
+  const std::string content =
+      "GIF89a" + bytes({2, 0, 1, 0, 0x80, 0, 0}) + bytes({10, 20, 30, 40, 50, 60}) + "," +
+      bytes({0, 0, 0, 0, 2, 0, 1, 0, 0, 2}) + threeBitCodes({4, 0, 0, 5}) + "," +
+      bytes({0, 0, 0, 0, 3, 0, 2, 0, 0, 2}) + threeBitCodes({4, 1, 6, 7}) + ";";
+  constexpr int kGuard = 64;  // floats after the array's two elements
+  std::vector<float> a(8 + kGuard, kUntouched);
+  ASSERT_EQ(gif2array(file("zwei.gif", content).c_str(), 2, 1, a.data()), 0);
+  EXPECT_EQ(element(a, 2, 0, 0), (std::vector<int>{40, 50, 60, 1}));
+  EXPECT_EQ(element(a, 2, 1, 0), (std::vector<int>{40, 50, 60, 1}));
+  EXPECT_EQ(std::vector<float>(a.begin() + 8, a.end()), std::vector<float>(kGuard, kUntouched))
+      << "nothing written after the array";
 }
 
 TEST_F(GifReader, PaletteFunctions) {
