@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 char gif_version[4] = {};
 char gif_kommentar[1280] = {};
@@ -37,11 +37,14 @@ unsigned char palette[256][3] = {};
 float paletteFloats[256][4] = {};  // the palette as the array takes it
 int screenWidth = 0, screenHeight = 0, screenPacked = 0, background = 0;
 Entry tabelle[kTableSize] = {};
+// Per entry: the length of its string and its first byte.
+std::uint16_t stringLength[kTableSize] = {};
+std::uint8_t firstOf[kTableSize] = {};
 
 // The image being decoded.
 int imageWidth = 0, imageHeight = 0;
 bool interlaced = false;
-std::vector<std::uint8_t> interlaceBuffer;  // palette indices by image row
+std::unique_ptr<std::uint8_t[]> interlaceBuffer;  // palette indices by image row
 int row = 0, column = 0, pass = 0;
 long delivered = 0, total = 0;
 float* rowStart = nullptr;  // the array row of `row` without interlace; null outside
@@ -55,7 +58,10 @@ int minimumCodeSize = 0, clearCode = 0, endCode = 0, nextFree = 0, codeWidth = 0
 int previous = -1;
 unsigned long bitBuffer = 0;
 int bitCount = 0;
-int blockLeft = 0;
+// The current data sub-block, read whole; blockShort when the file ended inside it.
+std::uint8_t blockData[256];
+int blockPos = 0, blockEnd = 0;
+bool blockShort = false;
 bool dataEnded = false;
 std::uint8_t stack[kTableSize];
 
@@ -94,6 +100,25 @@ int readHead() {
   if (gifscd() != 0) return 5;
   if ((screenPacked & 0x80) != 0) leseGifColormap(1 << ((screenPacked & 7) + 1));
   return 0;
+}
+
+// Reads the next data sub-block; false at the end of the data.
+bool nextBlock() {
+  if (dataEnded || blockShort) {
+    dataEnded = true;
+    return false;
+  }
+  const int length = hole_aus_datei();
+  const std::size_t got =
+      length > 0 ? std::fread(blockData, 1, static_cast<std::size_t>(length), file) : 0;
+  blockPos = 0;
+  blockEnd = static_cast<int>(got);
+  blockShort = got < static_cast<std::size_t>(length);
+  if (got == 0) {
+    dataEnded = true;
+    return false;
+  }
+  return true;
 }
 
 void pointAtRow() {
@@ -250,6 +275,10 @@ void rooter() {
   for (int i = 0; i < gif::kTableSize; ++i)
     gif::tabelle[i] = {static_cast<std::uint8_t>(i & 0xFF), -1};
   gif::clearCode = 1 << gif::minimumCodeSize;
+  for (int i = 0; i < gif::clearCode; ++i) {
+    gif::stringLength[i] = 1;
+    gif::firstOf[i] = static_cast<std::uint8_t>(i & 0xFF);
+  }
   gif::endCode = gif::clearCode + 1;
   gif::nextFree = gif::clearCode + 2;
   gif::previous = -1;
@@ -262,21 +291,8 @@ void set_mask() {
 
 int gnxcic() {
   if (gif::dataEnded) return -1;
-  if (gif::blockLeft == 0) {
-    const int length = hole_aus_datei();
-    if (length <= 0) {
-      gif::dataEnded = true;
-      return -1;
-    }
-    gif::blockLeft = length;
-  }
-  const int c = hole_aus_datei();
-  if (c < 0) {
-    gif::dataEnded = true;
-    return -1;
-  }
-  --gif::blockLeft;
-  return c;
+  if (gif::blockPos == gif::blockEnd && !gif::nextBlock()) return -1;
+  return gif::blockData[gif::blockPos++];
 }
 
 int uncode() {
@@ -346,6 +362,8 @@ int firstByte(int code) {
 void addEntry(int prefix, int byte) {
   if (nextFree > kMaxCode) return;
   tabelle[nextFree] = {static_cast<std::uint8_t>(byte), static_cast<std::int16_t>(prefix)};
+  stringLength[nextFree] = static_cast<std::uint16_t>(stringLength[prefix] + 1);
+  firstOf[nextFree] = firstOf[prefix];
   ++nextFree;
   if (nextFree == (1 << codeWidth) && codeWidth < kMaxCodeWidth) {
     ++codeWidth;
@@ -354,6 +372,87 @@ void addEntry(int prefix, int byte) {
 }
 
 bool allDelivered() { return delivered >= total; }
+
+// The string of `code` (below nextFree) out. A string that fits the rest of
+// the current row is written from its last pixel back along the prefix
+// chain; others go pixel by pixel through tran_out.
+void emitString(int code) {
+  const int length = stringLength[code];
+  if (delivered + length > total || column + length > imageWidth) {
+    tran_out(code);
+    return;
+  }
+  if (interlaced) {
+    if (row < imageHeight) {
+      std::uint8_t* out =
+          interlaceBuffer.get() + static_cast<std::size_t>(row) * imageWidth + column;
+      for (int at = code, i = length - 1; i >= 0; --i, at = tabelle[at].prefix)
+        out[i] = tabelle[at].byte;
+    }
+  } else if (rowStart != nullptr) {
+    float* out = rowStart + 4 * static_cast<long>(column);
+    if (column + length <= arrayWidth) {
+      for (int at = code, i = length - 1; i >= 0; --i, at = tabelle[at].prefix)
+        std::memcpy(out + 4 * i, paletteFloats[tabelle[at].byte], sizeof paletteFloats[0]);
+    } else {
+      for (int at = code, i = length - 1; i >= 0; --i, at = tabelle[at].prefix)
+        if (column + i < arrayWidth)
+          std::memcpy(out + 4 * i, paletteFloats[tabelle[at].byte], sizeof paletteFloats[0]);
+    }
+  }
+  column += length;
+  delivered += length;
+  if (column >= imageWidth) advanceRow();
+}
+
+// The codes of the image data up to its end, as uncode and procode take
+// them, with the bit buffer kept in registers.
+void decodeCodes() {
+  std::uint64_t bits = bitBuffer;
+  int count = bitCount;
+  for (;;) {
+    if (count < codeWidth) {
+      // Whole bytes of the current sub-block first, then the next sub-blocks.
+      while (count <= 56 && blockPos < blockEnd) {
+        bits |= static_cast<std::uint64_t>(blockData[blockPos++]) << count;
+        count += 8;
+      }
+      while (count < codeWidth) {
+        if (dataEnded || (blockPos == blockEnd && !nextBlock())) {
+          bitBuffer = static_cast<unsigned long>(bits);
+          bitCount = count;
+          return;
+        }
+        bits |= static_cast<std::uint64_t>(blockData[blockPos++]) << count;
+        count += 8;
+      }
+    }
+    const int code = static_cast<int>(bits & static_cast<std::uint64_t>(codeMask));
+    bits >>= codeWidth;
+    count -= codeWidth;
+    if (code == clearCode) {
+      rooter();
+      set_mask();
+      continue;
+    }
+    if (code == endCode || code > nextFree || code > kMaxCode) break;
+    if (previous < 0) {
+      if (code >= clearCode) break;  // the first code must be a root
+      emitString(code);
+    } else if (code < nextFree) {
+      addEntry(previous, firstOf[code]);
+      emitString(code);
+    } else {
+      // The code being defined: the previous string and its own first byte.
+      addEntry(previous, firstOf[previous]);
+      emitString(code);
+    }
+    previous = code;
+    if (allDelivered()) break;
+  }
+  bitBuffer = static_cast<unsigned long>(bits);
+  bitCount = count;
+}
 
 }  // namespace gif
 }  // namespace
@@ -390,29 +489,30 @@ bool speicher_holen() {
   if (!gif::interlaced) return true;
   const long count = static_cast<long>(gif::imageWidth) * gif::imageHeight;
   if (count > gif::kMaxBufferPixels) return false;
-  try {
-    gif::interlaceBuffer.assign(static_cast<std::size_t>(count), 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
+  // Only delivered pixels are read back: no need to clear it.
+  gif::interlaceBuffer.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(count)]);
+  return gif::interlaceBuffer != nullptr;
 }
 
-void speicher_wech() {
-  gif::interlaceBuffer.clear();
-  gif::interlaceBuffer.shrink_to_fit();
-}
+void speicher_wech() { gif::interlaceBuffer.reset(); }
 
 void togrey() {
   // The rows in the order of the passes, as far as pixels were delivered.
-  long left = gif::delivered;
+  namespace g = gif;
+  long left = g::delivered;
   for (int pass = 0; pass < 4; ++pass)
-    for (int r = gif::kPassStart[pass]; r < gif::imageHeight; r += gif::kPassStep[pass])
-      for (int c = 0; c < gif::imageWidth; ++c) {
-        if (left-- <= 0) return;
-        pixel_in_array(r, c,
-                       gif::interlaceBuffer[static_cast<std::size_t>(r) * gif::imageWidth + c]);
-      }
+    for (int r = g::kPassStart[pass]; r < g::imageHeight; r += g::kPassStep[pass]) {
+      if (left <= 0) return;
+      const long columns = left < g::imageWidth ? left : g::imageWidth;
+      left -= columns;
+      if (g::pixels == nullptr || r >= g::arrayHeight) continue;
+      const std::uint8_t* in =
+          g::interlaceBuffer.get() + static_cast<std::size_t>(r) * g::imageWidth;
+      float* out = g::pixels + 4 * static_cast<long>(g::arrayWidth) * (g::arrayHeight - r - 1);
+      const long shown = columns < g::arrayWidth ? columns : g::arrayWidth;
+      for (long c = 0; c < shown; ++c)
+        std::memcpy(out + 4 * c, g::paletteFloats[in[c]], sizeof g::paletteFloats[0]);
+    }
 }
 
 void decodeGifBlock() {
@@ -440,7 +540,8 @@ void decodeGifBlock() {
   g::pointAtRow();
   g::bitBuffer = 0;
   g::bitCount = 0;
-  g::blockLeft = 0;
+  g::blockPos = g::blockEnd = 0;
+  g::blockShort = false;
   g::dataEnded = false;
   if (!usable || !speicher_holen()) {
     g::skipSubBlocks();
@@ -448,15 +549,12 @@ void decodeGifBlock() {
   }
   rooter();
   set_mask();
-  for (int code = uncode(); code >= 0 && procode(code); code = uncode()) {
-  }
+  g::decodeCodes();
   if (g::interlaced) togrey();
   speicher_wech();
-  // The rest of the image data up to its terminator.
-  if (!g::dataEnded) {
-    while (g::blockLeft > 0 && hole_aus_datei() >= 0) --g::blockLeft;
-    g::skipSubBlocks();
-  }
+  // The rest of the image data up to its terminator (the current sub-block
+  // is read whole already).
+  if (!g::dataEnded) g::skipSubBlocks();
 }
 
 void printGifColormap() {

@@ -1,7 +1,8 @@
 // The GIF reader of the kernel: the first image (and any further one over
 // it) of a GIF file decoded into a caller's array of RGBA floats, as a
 // texture source. One reading at a time, with module-wide state; the file
-// is read byte by byte. Also the palette functions of the same module.
+// is read byte by byte, image data a sub-block at a time. Also the palette
+// functions of the same module.
 #pragma once
 
 // The version text after "GIF" of the file read last (NUL-terminated).

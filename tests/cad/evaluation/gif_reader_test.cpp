@@ -22,16 +22,29 @@ constexpr float kUntouched = -1;
 // here.
 std::vector<int> colourOf(int r, int c) { return {r * 13 % 256, c * 17 % 256, (r * 7 + c) % 256}; }
 
+// Four colours: slanted stripes in the upper half (long repeated strings
+// that run over row ends), scattered in the lower half (the table fills and
+// is cleared).
+std::vector<int> fourColoursOf(int r, int c) {
+  std::uint32_t scattered = static_cast<std::uint32_t>(r) * 4099U + static_cast<std::uint32_t>(c);
+  scattered = (scattered ^ (scattered >> 7)) * 0x9E3779B1U;
+  const int k = r < 60 ? (c / 9 + r / 4) % 4 : static_cast<int>(scattered >> 30);
+  return {k * 60, 255 - k * 60, k * 20};
+}
+
+using ColourFunction = std::vector<int> (*)(int, int);
+
 class GifReader : public ::testing::Test {
  protected:
   // A GIF of width x height in the colours of colourOf, made by pamtogif.
-  std::string makeGif(int width, int height, bool interlaced) {
-    const std::string base = talvo_test::workPath("bild" + std::to_string(width) + "x" +
+  std::string makeGif(int width, int height, bool interlaced, ColourFunction colours = colourOf,
+                      const std::string& name = "bild") {
+    const std::string base = talvo_test::workPath(name + std::to_string(width) + "x" +
                                                   std::to_string(height));
     std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
     for (int r = 0; r < height; ++r)
       for (int c = 0; c < width; ++c)
-        for (const int v : colourOf(r, c)) ppm += static_cast<char>(v);
+        for (const int v : colours(r, c)) ppm += static_cast<char>(v);
     talvo_test::writeFile(base + ".ppm", ppm);
     const std::string gif = base + (interlaced ? "-i.gif" : ".gif");
     std::vector<std::string> stage = {"pamtogif"};
@@ -53,6 +66,20 @@ class GifReader : public ::testing::Test {
     std::string text;
     for (const int v : values) text += static_cast<char>(v);
     return text;
+  }
+  // Image data of code size 2 (up to ten codes of three bits each, least
+  // significant bit first): the minimum code size is not included; one
+  // sub-block and its terminator.
+  static std::string threeBitCodes(std::initializer_list<int> list) {
+    unsigned bits = 0;
+    int count = 0;
+    std::string data;
+    for (const int code : list) {
+      bits |= static_cast<unsigned>(code) << count;
+      count += 3;
+    }
+    for (; count > 0; count -= 8, bits >>= 8) data += static_cast<char>(bits & 0xFF);
+    return static_cast<char>(data.size()) + data + std::string(1, '\0');
   }
   std::string file(const std::string& name, const std::string& content) {
     const std::string path = talvo_test::workPath(name);
@@ -89,6 +116,29 @@ TEST_F(GifReader, RowsLandFromTheArraysLastRowUpAndInterlacedTwinsAgree) {
                         interlaced.data()),
               0);
     EXPECT_EQ(interlaced, plain);
+  }
+}
+
+TEST_F(GifReader, LongRepeatedStringsAndAFullTableLandPixelByPixel) {
+  constexpr int kWidth = 203, kHeight = 241, kArrayWidth = 210, kArrayHeight = 245;
+  for (const bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced);
+    std::vector<float> a = array(kArrayWidth, kArrayHeight);
+    ASSERT_EQ(gif2array(makeGif(kWidth, kHeight, interlaced, fourColoursOf, "vier").c_str(),
+                        kArrayWidth, kArrayHeight, a.data()),
+              0);
+    for (int y = 0; y < kArrayHeight; ++y)
+      for (int x = 0; x < kArrayWidth; ++x) {
+        const int imageRow = kArrayHeight - 1 - y;
+        if (imageRow < kHeight && x < kWidth) {
+          std::vector<int> expected = fourColoursOf(imageRow, x);
+          expected.push_back(1);
+          ASSERT_EQ(element(a, kArrayWidth, x, y), expected) << x << "," << y;
+        } else {
+          ASSERT_EQ(element(a, kArrayWidth, x, y)[3], -1) << "outside the image: " << x << ","
+                                                          << y;
+        }
+      }
   }
 }
 
@@ -178,17 +228,7 @@ TEST_F(GifReader, ACorruptCodeEndsTheImage) {
   const std::string head = "GIF89a" + bytes({2, 0, 1, 0, 0x80, 0, 0}) +
                            bytes({10, 20, 30, 40, 50, 60}) + "," +
                            bytes({0, 0, 0, 0, 2, 0, 1, 0, 0, 2});
-  const auto codes = [](std::initializer_list<int> list) {
-    unsigned bits = 0;
-    int count = 0;
-    std::string data;
-    for (const int code : list) {
-      bits |= static_cast<unsigned>(code) << count;
-      count += 3;
-    }
-    for (; count > 0; count -= 8, bits >>= 8) data += static_cast<char>(bits & 0xFF);
-    return static_cast<char>(data.size()) + data + std::string(1, '\0') + ";";
-  };
+  const auto codes = [](std::initializer_list<int> list) { return threeBitCodes(list) + ";"; };
   struct Case {
     const char* what;
     std::string data;
@@ -211,6 +251,22 @@ TEST_F(GifReader, ACorruptCodeEndsTheImage) {
       EXPECT_EQ(second, c.second);
     }
   }
+}
+
+TEST_F(GifReader, ALaterLargerImageStaysInsideTheArray) {
+  // A 2 x 1 image of colour 0, then a 3 x 2 image of colour 1 whose
+  // strings (1; 1 1; 1 1 1) run past the array's width and height.
+  const std::string content =
+      "GIF89a" + bytes({2, 0, 1, 0, 0x80, 0, 0}) + bytes({10, 20, 30, 40, 50, 60}) + "," +
+      bytes({0, 0, 0, 0, 2, 0, 1, 0, 0, 2}) + threeBitCodes({4, 0, 0, 5}) + "," +
+      bytes({0, 0, 0, 0, 3, 0, 2, 0, 0, 2}) + threeBitCodes({4, 1, 6, 7}) + ";";
+  constexpr int kGuard = 64;  // floats after the array's two elements
+  std::vector<float> a(8 + kGuard, kUntouched);
+  ASSERT_EQ(gif2array(file("zwei.gif", content).c_str(), 2, 1, a.data()), 0);
+  EXPECT_EQ(element(a, 2, 0, 0), (std::vector<int>{40, 50, 60, 1}));
+  EXPECT_EQ(element(a, 2, 1, 0), (std::vector<int>{40, 50, 60, 1}));
+  EXPECT_EQ(std::vector<float>(a.begin() + 8, a.end()), std::vector<float>(kGuard, kUntouched))
+      << "nothing written after the array";
 }
 
 TEST_F(GifReader, PaletteFunctions) {
