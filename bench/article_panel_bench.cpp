@@ -3,7 +3,7 @@
 // picture fields and its three grids) for the article under the cursor.
 // Beside it, per article, the same data sent directly: one select of the
 // article row and the three grid selects, stored and freed. Reports the
-// statements per move and the time per move.
+// statements per move, the X requests per move and the time per move.
 #include "office_forms.h"
 
 #include "talvo_program.h"
@@ -19,6 +19,7 @@
 #include "bench_frame.h"
 #include "bench_ratio.h"
 
+#include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 #include <unistd.h>
@@ -141,14 +142,20 @@ void BM_ArticlePanelFollowsTheCursor(benchmark::State& state) {
   talvo_bench::PairedTimer timer;
   long moves = 0;
   statementsSent = 0;
+  // Requests sent to the X server while moving (each reply waited for is a
+  // round trip on top).
+  Display* display = XtDisplay(s.articles);
+  unsigned long xRequests = 0;
   for (auto _ : state) {
     qmSql_SetStatementObserver(countStatement);
+    const unsigned long firstRequest = NextRequest(display);
     timer.timeSubject(state, [&] {
       for (int row = 0; row < kArticles; ++row) {
         qmTbl_EditCell(s.articles, row, 0);
         talvo_bench::drainFrameEvents();  // as the event loop between two moves
       }
     });
+    xRequests += NextRequest(display) - firstRequest;
     qmSql_SetStatementObserver(nullptr);
     timer.timeBaseline([] {
       for (int article = 0; article < kArticles; ++article) plainPanel(article);
@@ -158,6 +165,8 @@ void BM_ArticlePanelFollowsTheCursor(benchmark::State& state) {
   timer.report(state);
   state.counters["statements_per_move"] =
       moves > 0 ? static_cast<double>(statementsSent) / static_cast<double>(moves) : 0.0;
+  state.counters["x_requests_per_move"] =
+      moves > 0 ? static_cast<double>(xRequests) / static_cast<double>(moves) : 0.0;
   state.counters["moves"] = static_cast<double>(moves);
 }
 BENCHMARK(BM_ArticlePanelFollowsTheCursor)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
