@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -518,14 +519,18 @@ bool UpdateDBUnlessStored(Widget widget, ViewRecord* view, XtPointer,
   return updateMainRow(widget, view, &stored, unchanged);
 }
 
-bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument) {
+namespace {
+
+// SaveCB's insert or update; `exists` tells whether the row is stored,
+// asked of the server when empty.
+bool saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, std::optional<bool> exists) {
   TableRecord* copy = checkedMainCopy(view);
   if (copy == nullptr) return false;
   short keys[kMaxKeys] = {};
   short count = 0;
   getPrimaryKey(view->tables, view->mainTable, keys, &count);
   qmSql_GetDBNextAutoincValues(widget, view, argument);
-  if (rowExists(view, copy, keys, count)) {
+  if (exists.has_value() ? *exists : rowExists(view, copy, keys, count)) {
     CheckTableBeforeUpdate(widget, view, argument);
     return UpdateDB(widget, view, argument);
   }
@@ -542,6 +547,16 @@ bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument) {
       qm_valcpy(view->tables, view->mainTable, position, "0");
   }
   return SaveDB(widget, view, argument);
+}
+
+}  // namespace
+
+bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument) {
+  return saveMainRow(widget, view, argument, std::nullopt);
+}
+
+bool SaveCBKnownRow(Widget widget, ViewRecord* view, XtPointer argument, bool stored) {
+  return saveMainRow(widget, view, argument, stored);
 }
 
 void SaveView_CB(Widget widget, XtPointer view, XtPointer) {

@@ -173,6 +173,7 @@ class AddressImport {
 
   void run() {
     if (!readHeader()) return;
+    readStoredKeys();
     std::string line;
     for (;;) {
       const office_import::LineRead read = office_import::readImportLine(file_, line);
@@ -258,6 +259,52 @@ class AddressImport {
     return true;
   }
 
+  // A search term as the server may compare it (case and trailing blanks
+  // ignored); empty when it holds other than printable ASCII, whose
+  // comparison the server's collation decides.
+  static std::string comparedKey(std::string_view key) {
+    std::string folded;
+    for (const char c : key) {
+      if (c < ' ' || c > '~') return {};
+      folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    while (!folded.empty() && folded.back() == ' ') folded.pop_back();
+    return folded;
+  }
+
+  // The client's stored search terms, read once per run when the table's
+  // key is that one column, so that a new term needs no look-up of its
+  // row. A stored term that is not plain ASCII turns this off.
+  void readStoredKeys() {
+    TableRecord* copy = view_->tables[table_];
+    const int term = officeColumn(table_, "SUCHBEGRIFF");
+    if (keys_.size() != 1 || keys_[0] != term || std::string(copy->lookupName) != "adressen")
+      return;
+    const std::string statement = "select " + qmSql_Name(copy->columns[term]->columnName) +
+                                  " from " + qmSql_Name(copy->sqlName) + ";";
+    MYSQL_RES* result = nullptr;
+    long rows = 0;
+    int fieldCount = 0;
+    bool complete = true;
+    if (qmSql_FindSet(widget_, statement.c_str(), mysql, &result, copy, 0, &rows, &fieldCount, 1))
+      while (qmSql_FindSet(widget_, statement.c_str(), mysql, &result, copy, 0, &rows,
+                           &fieldCount, 3)) {
+        const std::string key = comparedKey(copyValue(view_, table_, "SUCHBEGRIFF"));
+        if (key.empty()) complete = false;
+        storedKeys_.insert(key);
+      }
+    const bool read = result != nullptr;
+    qmSql_FindSet(widget_, statement.c_str(), mysql, &result, copy, 0, &rows, &fieldCount, 5);
+    knowsStoredKeys_ = read && complete;
+  }
+
+  // Whether the copy's key may name a stored row.
+  bool maybeStored() const {
+    if (!knowsStoredKeys_) return true;
+    const std::string key = comparedKey(copyValue(view_, table_, "SUCHBEGRIFF"));
+    return key.empty() || storedKeys_.count(key) > 0;
+  }
+
   // The stored row of the line's key into the copy, else the defaults;
   // true when a row was stored.
   bool loadStoredRow(const std::vector<std::string>& fields) {
@@ -271,9 +318,17 @@ class AddressImport {
       condition += qmSql_Name(copy->columns[columns_[i]]->columnName) + " = " +
                    qmSql_Literal(mysql, copy->columns[columns_[i]]->currentValue);
     }
-    const std::string statement =
-        "select * from " + qmSql_Name(copy->sqlName) + " where " + condition + ";";
-    if (qmSql_FindEntry(widget_, statement.c_str(), copy->columns)) return true;
+    if (maybeStored()) {
+      const std::string statement =
+          "select * from " + qmSql_Name(copy->sqlName) + " where " + condition + ";";
+      if (qmSql_FindEntry(widget_, statement.c_str(), copy->columns)) return true;
+    } else {
+      for (ColumnRecord* column : copy->columns) {
+        if (column == nullptr) continue;
+        if (column->currentValue != nullptr) column->currentValue[0] = '\0';
+        if (column->loadedValue != nullptr) column->loadedValue[0] = '\0';
+      }
+    }
     qmSql_SetTblValues2Defaults(copy->columns, table_);
     return false;
   }
@@ -291,12 +346,14 @@ class AddressImport {
     }
     const std::string table = view_->tables[table_]->lookupName;
     if (table == "adressen") {
-      if (!stored) {
-        setCopyValue(view_, table_, "TYP", chosenType().c_str());
-        numberNewAddress();
-      }
+      const bool numbered = !stored && numberNewAddress();
       registerGroup(copyValue(view_, table_, "KENNUNG"));
-      SaveCB(qmWidget_TopLevel, view_, nullptr);
+      SaveCBKnownRow(qmWidget_TopLevel, view_, nullptr, stored);
+      if (knowsStoredKeys_)
+        storedKeys_.insert(comparedKey(copyValue(view_, table_, "SUCHBEGRIFF")));
+      // A row the cursor did not number may hold a number of its range.
+      if (!numbered)
+        for (auto& [first, cursor] : accounts_) cursor.freeUntil = 0;
     } else if (table == "artikel") {
       SaveCB(qmWidget_TopLevel, view_, nullptr);
     }
@@ -307,28 +364,40 @@ class AddressImport {
     return types > 0 && view_->tables[types] != nullptr ? copyValue(view_, types, "TYP") : "";
   }
 
-  // A new address without an account number gets the next free one of its
-  // type's range, as the insert hook would give it: the range is searched
-  // once per run, after that the number after the last one given is taken
-  // when it is free (one indexed look-up) and the range searched again only
-  // when it is not.
-  void numberNewAddress() {
+  // A new address gets the chosen type and, without an account number, the
+  // next free one of its type's range, as the insert hook would give it:
+  // the range is searched once per run, after that the number after the
+  // last one given is taken when it is free, and the range searched again
+  // only when it is not. Which numbers after it are free is asked once (the
+  // lowest used one above it) and known until a row the cursor did not
+  // number is saved. True when the cursor numbered the address.
+  bool numberNewAddress() {
+    setCopyValue(view_, table_, "TYP", chosenType().c_str());
     const long type = std::atol(copyValue(view_, table_, "TYP").c_str());
-    if (type > 8 || std::atol(copyValue(view_, table_, "KONTENNUMMER").c_str()) != 0) return;
+    if (type > 8 || std::atol(copyValue(view_, table_, "KONTENNUMMER").c_str()) != 0) return false;
     const long first = std::atol(type == 1 ? qm_M_DVon() : qm_M_KVon());
     const long last = std::atol(type == 1 ? qm_M_DBis() : qm_M_KBis());
-    long& next = nextAccount_[first];
-    if (next == 0 || next > last || accountUsed(next))
-      next = std::atol(_findNextKontoNummer(widget_, view_, first, last));
-    setCopyValue(view_, table_, "KONTENNUMMER", std::to_string(next).c_str());
-    ++next;
+    AccountCursor& cursor = accounts_[first];
+    if (cursor.next != 0 && cursor.next <= last && cursor.next > cursor.freeUntil)
+      cursor.freeUntil = lastFreeFrom(cursor.next, last);
+    if (cursor.next == 0 || cursor.next > last || cursor.next > cursor.freeUntil) {
+      cursor.next = std::atol(_findNextKontoNummer(widget_, view_, first, last));
+      cursor.freeUntil = cursor.next <= last ? lastFreeFrom(cursor.next, last) : 0;
+    }
+    setCopyValue(view_, table_, "KONTENNUMMER", std::to_string(cursor.next).c_str());
+    ++cursor.next;
+    return true;
   }
 
-  bool accountUsed(long account) const {
-    const std::string statement = "select `mandant_id` from " +
+  // The number before the lowest used one from `from` to `last`, or
+  // `last` when none is used (one indexed look-up).
+  long lastFreeFrom(long from, long last) const {
+    const std::string statement = "select min(`kontennummer`) from " +
                                   qmSql_Name(view_->tables[table_]->sqlName) +
-                                  " where `kontennummer` = " + std::to_string(account) + ";";
-    return qmSql_Find(statement.c_str());
+                                  " where `kontennummer` between " + std::to_string(from) +
+                                  " and " + std::to_string(last) + ";";
+    const char* used = qmSql_getValueFromSelection(widget_, statement.c_str());
+    return used[0] != '\0' ? std::atol(used) - 1 : last;
   }
 
   // Each group once per run.
@@ -349,7 +418,13 @@ class AddressImport {
   std::vector<std::string> header_;
   std::vector<int> columns_;  // per header field, -1 when it names no column
   std::vector<short> keys_;
-  std::map<long, long> nextAccount_;  // by the range's first number
+  struct AccountCursor {
+    long next = 0;       // the number to give next, 0 before the first
+    long freeUntil = 0;  // the numbers from next to this one are free
+  };
+  std::map<long, AccountCursor> accounts_;  // by the range's first number
+  std::set<std::string> storedKeys_;        // compared forms of the stored terms
+  bool knowsStoredKeys_ = false;
   std::set<std::string> groups_;      // registered in this run
 };
 
