@@ -259,49 +259,21 @@ class AddressImport {
     return true;
   }
 
-  // A search term as the server may compare it (case and trailing blanks
-  // ignored); empty when it holds other than printable ASCII, whose
-  // comparison the server's collation decides.
-  static std::string comparedKey(std::string_view key) {
-    std::string folded;
-    for (const char c : key) {
-      if (c < ' ' || c > '~') return {};
-      folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    }
-    while (!folded.empty() && folded.back() == ' ') folded.pop_back();
-    return folded;
-  }
-
   // The client's stored search terms, read once per run when the table's
   // key is that one column, so that a new term needs no look-up of its
   // row. A stored term that is not plain ASCII turns this off.
   void readStoredKeys() {
     TableRecord* copy = view_->tables[table_];
-    const int term = officeColumn(table_, "SUCHBEGRIFF");
-    if (keys_.size() != 1 || keys_[0] != term || std::string(copy->lookupName) != "adressen")
+    if (keys_.size() != 1 || keys_[0] != officeColumn(table_, "SUCHBEGRIFF") ||
+        std::string(copy->lookupName) != "adressen")
       return;
-    const std::string statement = "select " + qmSql_Name(copy->columns[term]->columnName) +
-                                  " from " + qmSql_Name(copy->sqlName) + ";";
-    MYSQL_RES* result = nullptr;
-    long rows = 0;
-    int fieldCount = 0;
-    bool complete = true;
-    if (qmSql_FindSet(widget_, statement.c_str(), mysql, &result, copy, 0, &rows, &fieldCount, 1))
-      while (qmSql_FindSet(widget_, statement.c_str(), mysql, &result, copy, 0, &rows,
-                           &fieldCount, 3)) {
-        const std::string key = comparedKey(copyValue(view_, table_, "SUCHBEGRIFF"));
-        if (key.empty()) complete = false;
-        storedKeys_.insert(key);
-      }
-    const bool read = result != nullptr;
-    qmSql_FindSet(widget_, statement.c_str(), mysql, &result, copy, 0, &rows, &fieldCount, 5);
-    knowsStoredKeys_ = read && complete;
+    knowsStoredKeys_ = office_import::readComparedKeys(copy, "SUCHBEGRIFF", storedKeys_);
   }
 
   // Whether the copy's key may name a stored row.
   bool maybeStored() const {
     if (!knowsStoredKeys_) return true;
-    const std::string key = comparedKey(copyValue(view_, table_, "SUCHBEGRIFF"));
+    const std::string key = office_import::comparedKey(copyValue(view_, table_, "SUCHBEGRIFF"));
     return key.empty() || storedKeys_.count(key) > 0;
   }
 
@@ -350,7 +322,7 @@ class AddressImport {
       registerGroup(copyValue(view_, table_, "KENNUNG"));
       SaveCBKnownRow(qmWidget_TopLevel, view_, nullptr, stored);
       if (knowsStoredKeys_)
-        storedKeys_.insert(comparedKey(copyValue(view_, table_, "SUCHBEGRIFF")));
+        storedKeys_.insert(office_import::comparedKey(copyValue(view_, table_, "SUCHBEGRIFF")));
       // A row the cursor did not number may hold a number of its range.
       if (!numbered)
         for (auto& [first, cursor] : accounts_) cursor.freeUntil = 0;
