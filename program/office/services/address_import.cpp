@@ -48,6 +48,7 @@ constexpr const char* kImportRoutine = "ImportWizard_CB";
 constexpr std::size_t kMostFields = 256;
 constexpr std::size_t kLongestField = 1279;
 constexpr short kChooserAsciiText = 18;
+constexpr int kLinesPerProgress = 32;
 
 // The working view of the import, one per program run.
 ViewRecord* importView = nullptr;
@@ -170,6 +171,9 @@ class AddressImport {
  public:
   AddressImport(Widget widget, ViewRecord* view, int table, std::FILE* file, std::string path)
       : widget_(widget), view_(view), table_(table), file_(file), path_(std::move(path)) {}
+  ~AddressImport() { qmSql_ReleaseSaveLock(); }
+  AddressImport(const AddressImport&) = delete;
+  AddressImport& operator=(const AddressImport&) = delete;
 
   void run() {
     if (!readHeader()) return;
@@ -180,7 +184,7 @@ class AddressImport {
       if (read == office_import::LineRead::kEnd) return;
       ++lineNumber_;
       if (read == office_import::LineRead::kTooLong) {
-        reportSkipped(widget_, _gtprintf(tr("Die Zeile %d ist zu lang und wird übersprungen."),
+        skip( _gtprintf(tr("Die Zeile %d ist zu lang und wird übersprungen."),
                                          lineNumber_));
         continue;
       }
@@ -220,6 +224,24 @@ class AddressImport {
     return true;
   }
 
+  // A skipped line reported; its window waits for the user, so the save
+  // lock goes first.
+  void skip(const std::string& text) {
+    qmSql_ReleaseSaveLock();
+    reportSkipped(widget_, text);
+  }
+
+  // The progress shown for the line read; under the save lock every
+  // kLinesPerProgress lines only, the lock released first (the progress
+  // window lets other windows' events run).
+  void showProgress() {
+    if (qmSql_isSaveLockHeld() && ++linesSinceProgress_ < kLinesPerProgress) return;
+    linesSinceProgress_ = 0;
+    qmSql_ReleaseSaveLock();
+    qmVw_DisplayProcedure(widget_, "", 0, static_cast<std::uint32_t>((vdisk_ftell(file_) + 1) / 100),
+                          3);
+  }
+
   bool isKey(int column) const {
     for (short key : keys_)
       if (key == column) return true;
@@ -231,7 +253,7 @@ class AddressImport {
   bool prepare(const std::string& line, std::vector<std::string>& fields) {
     fields = splitFields(line);
     if (fields.size() != header_.size()) {
-      reportSkipped(widget_, _gtprintf("%s\n\n%s\n\n%s:%d\n%s:%d\n%s:%d",
+      skip(_gtprintf("%s\n\n%s\n\n%s:%d\n%s:%d\n%s:%d",
                                        tr("Es ist eine ungleiche Anzahl Daten zu Feldern vorhanden."),
                                        line.c_str(), tr("Felder"), static_cast<int>(header_.size()),
                                        tr("Einträge"), static_cast<int>(fields.size()), tr("Zeile"),
@@ -242,7 +264,7 @@ class AddressImport {
       std::string& field = fields[i];
       field.erase(0, std::min(field.find_first_not_of(" \t"), field.size()));
       if (field.size() > kLongestField) {
-        reportSkipped(widget_, _gtprintf(tr("Die Zeile %d wird übersprungen: das Feld %s ist "
+        skip(_gtprintf(tr("Die Zeile %d wird übersprungen: das Feld %s ist "
                                             "länger als 1279 Zeichen."),
                                          lineNumber_, header_[i].c_str()));
         return false;
@@ -250,7 +272,7 @@ class AddressImport {
       if (columns_[i] >= 0 && isKey(columns_[i])) {
         field = normalisedKey(field);
         if (field.empty()) {
-          reportSkipped(widget_, _gtprintf(tr("Die Zeile %d wird übersprungen: das Feld %s ist leer."),
+          skip(_gtprintf(tr("Die Zeile %d wird übersprungen: das Feld %s ist leer."),
                                            lineNumber_, header_[i].c_str()));
           return false;
         }
@@ -308,8 +330,7 @@ class AddressImport {
   void importLine(const std::string& line) {
     std::vector<std::string> fields;
     if (!prepare(line, fields)) return;
-    qmVw_DisplayProcedure(widget_, "", 0,
-                          static_cast<std::uint32_t>((vdisk_ftell(file_) + 1) / 100), 3);
+    showProgress();
     const bool stored = loadStoredRow(fields);
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (columns_[i] < 0) continue;
@@ -320,6 +341,14 @@ class AddressImport {
     if (table == "adressen") {
       const bool numbered = !stored && numberNewAddress();
       registerGroup(copyValue(view_, table_, "KENNUNG"));
+      // Rows numbered here are inserted under one lock held over the run;
+      // other rows' hooks read further tables (or search a number, as for
+      // 0) and lock per row.
+      if (numbered && view_->lastFieldIndex == 0 &&
+          std::atol(copyValue(view_, table_, "KONTENNUMMER").c_str()) != 0)
+        qmSql_HoldSaveLock(view_->tables[table_]->sqlName);
+      else
+        qmSql_ReleaseSaveLock();
       SaveCBKnownRow(qmWidget_TopLevel, view_, nullptr, stored);
       if (knowsStoredKeys_)
         storedKeys_.insert(office_import::comparedKey(copyValue(view_, table_, "SUCHBEGRIFF")));
@@ -327,6 +356,7 @@ class AddressImport {
       if (!numbered)
         for (auto& [first, cursor] : accounts_) cursor.freeUntil = 0;
     } else if (table == "artikel") {
+      qmSql_ReleaseSaveLock();
       SaveCB(qmWidget_TopLevel, view_, nullptr);
     }
   }
@@ -353,6 +383,7 @@ class AddressImport {
     if (cursor.next != 0 && cursor.next <= last && cursor.next > cursor.freeUntil)
       cursor.freeUntil = lastFreeFrom(cursor.next, last);
     if (cursor.next == 0 || cursor.next > last || cursor.next > cursor.freeUntil) {
+      qmSql_ReleaseSaveLock();  // the search reads the table under other names
       cursor.next = std::atol(_findNextKontoNummer(widget_, view_, first, last));
       cursor.freeUntil = cursor.next <= last ? lastFreeFrom(cursor.next, last) : 0;
     }
@@ -376,6 +407,7 @@ class AddressImport {
   void registerGroup(const std::string& group) {
     const int table = dbnr("gruppe");
     if (group.empty() || table <= 0 || db[table] == nullptr || !groups_.insert(group).second) return;
+    qmSql_ReleaseSaveLock();
     qmSql_SetTblValues2Defaults(db[table]->columns, table);
     qm_valcpy(db, table, officeColumn(table, "GRUPPE"), group.c_str());
     ladeoderlegeneuan_gruppe(widget_);
@@ -387,6 +419,7 @@ class AddressImport {
   std::FILE* file_;
   std::string path_;
   int lineNumber_ = 0;
+  int linesSinceProgress_ = 0;
   std::vector<std::string> header_;
   std::vector<int> columns_;  // per header field, -1 when it names no column
   std::vector<short> keys_;
