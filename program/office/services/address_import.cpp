@@ -184,8 +184,7 @@ class AddressImport {
       if (read == office_import::LineRead::kEnd) return;
       ++lineNumber_;
       if (read == office_import::LineRead::kTooLong) {
-        skip( _gtprintf(tr("Die Zeile %d ist zu lang und wird übersprungen."),
-                                         lineNumber_));
+        skip(_gtprintf(tr("Die Zeile %d ist zu lang und wird übersprungen."), lineNumber_));
         continue;
       }
       if (line.empty()) continue;
@@ -238,8 +237,8 @@ class AddressImport {
     if (qmSql_isSaveLockHeld() && ++linesSinceProgress_ < kLinesPerProgress) return;
     linesSinceProgress_ = 0;
     qmSql_ReleaseSaveLock();
-    qmVw_DisplayProcedure(widget_, "", 0, static_cast<std::uint32_t>((vdisk_ftell(file_) + 1) / 100),
-                          3);
+    qmVw_DisplayProcedure(widget_, "", 0,
+                          static_cast<std::uint32_t>((vdisk_ftell(file_) + 1) / 100), 3);
   }
 
   bool isKey(int column) const {
@@ -254,10 +253,9 @@ class AddressImport {
     fields = splitFields(line);
     if (fields.size() != header_.size()) {
       skip(_gtprintf("%s\n\n%s\n\n%s:%d\n%s:%d\n%s:%d",
-                                       tr("Es ist eine ungleiche Anzahl Daten zu Feldern vorhanden."),
-                                       line.c_str(), tr("Felder"), static_cast<int>(header_.size()),
-                                       tr("Einträge"), static_cast<int>(fields.size()), tr("Zeile"),
-                                       lineNumber_));
+                     tr("Es ist eine ungleiche Anzahl Daten zu Feldern vorhanden."), line.c_str(),
+                     tr("Felder"), static_cast<int>(header_.size()), tr("Einträge"),
+                     static_cast<int>(fields.size()), tr("Zeile"), lineNumber_));
       return false;
     }
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -265,15 +263,15 @@ class AddressImport {
       field.erase(0, std::min(field.find_first_not_of(" \t"), field.size()));
       if (field.size() > kLongestField) {
         skip(_gtprintf(tr("Die Zeile %d wird übersprungen: das Feld %s ist "
-                                            "länger als 1279 Zeichen."),
-                                         lineNumber_, header_[i].c_str()));
+                          "länger als 1279 Zeichen."),
+                       lineNumber_, header_[i].c_str()));
         return false;
       }
       if (columns_[i] >= 0 && isKey(columns_[i])) {
         field = normalisedKey(field);
         if (field.empty()) {
-          skip(_gtprintf(tr("Die Zeile %d wird übersprungen: das Feld %s ist leer."),
-                                           lineNumber_, header_[i].c_str()));
+          skip(_gtprintf(tr("Die Zeile %d wird übersprungen: das Feld %s ist leer."), lineNumber_,
+                         header_[i].c_str()));
           return false;
         }
       }
