@@ -2,9 +2,9 @@
 // '|'-separated file and a catalogue of 50,000 positions, each beside the
 // same rows sent as plain inserts (values through qmSql_Literal) in the same
 // iteration (goal: within 2 times). The statement seam counts the
-// statements of the first and of the last 1,000 rows (goal: equal; the
-// next free account number is one indexed look-up per address, never a
-// scan of the range).
+// statements of the first and of the last 1,000 rows (goal: no growth; the
+// first rows also register the groups; the next free account number is
+// never a scan of the range per address).
 #include "office_exchange.h"
 #include "talvo_program.h"
 

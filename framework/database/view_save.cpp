@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ constexpr char kRefusedBody[] =
 
 int insertDepth = 0;
 int updateDepth = 0;
+// The table whose write lock a caller holds over several saves; empty when
+// every save locks its table itself.
+std::string heldSaveLock;
 
 TableRecord* mainCopy(ViewRecord* view) {
   return view != nullptr ? viewCopy(view, view->mainTable) : nullptr;
@@ -134,8 +138,15 @@ class SaveDepth {
 // the "SaveDB" window with the statement and the server's text.
 bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::string& statement) {
   std::string error;
-  const bool accepted = qmSql_RunLocked(copy->sqlName, statement, &error);
+  bool accepted = false;
+  if (!heldSaveLock.empty() && heldSaveLock == qm_field::orEmpty(copy->sqlName)) {
+    accepted = qmSql_RunCommand(mysql, statement.c_str());
+    if (!accepted) error = qm_sqlerror(mysql);
+  } else {
+    accepted = qmSql_RunLocked(copy->sqlName, statement, &error);
+  }
   if (!accepted) {
+    qmSql_ReleaseSaveLock();  // the window waits for the user
     qmVw_DispError(qmWidget_TopLevel, 0, "SaveDB", statement.c_str(), error.c_str());
     view->lastWriteSucceeded = 0;
     return false;
@@ -518,14 +529,18 @@ bool UpdateDBUnlessStored(Widget widget, ViewRecord* view, XtPointer,
   return updateMainRow(widget, view, &stored, unchanged);
 }
 
-bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument) {
+namespace {
+
+// SaveCB's insert or update; `exists` tells whether the row is stored,
+// asked of the server when empty.
+bool saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, std::optional<bool> exists) {
   TableRecord* copy = checkedMainCopy(view);
   if (copy == nullptr) return false;
   short keys[kMaxKeys] = {};
   short count = 0;
   getPrimaryKey(view->tables, view->mainTable, keys, &count);
   qmSql_GetDBNextAutoincValues(widget, view, argument);
-  if (rowExists(view, copy, keys, count)) {
+  if (exists.has_value() ? *exists : rowExists(view, copy, keys, count)) {
     CheckTableBeforeUpdate(widget, view, argument);
     return UpdateDB(widget, view, argument);
   }
@@ -542,6 +557,32 @@ bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument) {
       qm_valcpy(view->tables, view->mainTable, position, "0");
   }
   return SaveDB(widget, view, argument);
+}
+
+}  // namespace
+
+void qmSql_HoldSaveLock(const char* table) {
+  const std::string name = qm_field::orEmpty(table);
+  if (name.empty() || name == heldSaveLock) return;
+  qmSql_ReleaseSaveLock();
+  LockMySql4Write(name.c_str());
+  heldSaveLock = name;
+}
+
+void qmSql_ReleaseSaveLock() {
+  if (heldSaveLock.empty()) return;
+  heldSaveLock.clear();
+  UnlockMySql();
+}
+
+bool qmSql_isSaveLockHeld() { return !heldSaveLock.empty(); }
+
+bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument) {
+  return saveMainRow(widget, view, argument, std::nullopt);
+}
+
+bool SaveCBKnownRow(Widget widget, ViewRecord* view, XtPointer argument, bool stored) {
+  return saveMainRow(widget, view, argument, stored);
 }
 
 void SaveView_CB(Widget widget, XtPointer view, XtPointer) {

@@ -74,6 +74,15 @@ void SaveViewKeepScreen_CB(Widget widget, XtPointer view, XtPointer callData);
 // Inserts or updates the view's main-table row from its copy; false when
 // the server refused the statement.
 bool SaveCB(Widget widget, ViewRecord* view, XtPointer argument);
+// SaveCB for a caller that knows whether the row is stored (it just loaded
+// it): the existence check is not sent.
+bool SaveCBKnownRow(Widget widget, ViewRecord* view, XtPointer argument, bool stored);
+// One write lock of `table` held over several saves of its rows, which then
+// lock nothing themselves; the holder sends no statement on another table
+// and shows no window until it releases it (a refused save releases it).
+void qmSql_HoldSaveLock(const char* table);
+void qmSql_ReleaseSaveLock();
+bool qmSql_isSaveLockHeld();
 // The insert and the update of the main-table row; false when refused.
 bool SaveDB(Widget widget, ViewRecord* view, XtPointer argument);
 bool UpdateDB(Widget widget, ViewRecord* view, XtPointer argument);

@@ -48,6 +48,7 @@ constexpr const char* kImportRoutine = "ImportWizard_CB";
 constexpr std::size_t kMostFields = 256;
 constexpr std::size_t kLongestField = 1279;
 constexpr short kChooserAsciiText = 18;
+constexpr int kLinesPerProgress = 32;
 
 // The working view of the import, one per program run.
 ViewRecord* importView = nullptr;
@@ -170,17 +171,20 @@ class AddressImport {
  public:
   AddressImport(Widget widget, ViewRecord* view, int table, std::FILE* file, std::string path)
       : widget_(widget), view_(view), table_(table), file_(file), path_(std::move(path)) {}
+  ~AddressImport() { qmSql_ReleaseSaveLock(); }
+  AddressImport(const AddressImport&) = delete;
+  AddressImport& operator=(const AddressImport&) = delete;
 
   void run() {
     if (!readHeader()) return;
+    readStoredKeys();
     std::string line;
     for (;;) {
       const office_import::LineRead read = office_import::readImportLine(file_, line);
       if (read == office_import::LineRead::kEnd) return;
       ++lineNumber_;
       if (read == office_import::LineRead::kTooLong) {
-        reportSkipped(widget_, _gtprintf(tr("Die Zeile %d ist zu lang und wird übersprungen."),
-                                         lineNumber_));
+        skip(_gtprintf(tr("Die Zeile %d ist zu lang und wird übersprungen."), lineNumber_));
         continue;
       }
       if (line.empty()) continue;
@@ -219,6 +223,24 @@ class AddressImport {
     return true;
   }
 
+  // A skipped line reported; its window waits for the user, so the save
+  // lock goes first.
+  void skip(const std::string& text) {
+    qmSql_ReleaseSaveLock();
+    reportSkipped(widget_, text);
+  }
+
+  // The progress shown for the line read; under the save lock every
+  // kLinesPerProgress lines only, the lock released first (the progress
+  // window lets other windows' events run).
+  void showProgress() {
+    if (qmSql_isSaveLockHeld() && ++linesSinceProgress_ < kLinesPerProgress) return;
+    linesSinceProgress_ = 0;
+    qmSql_ReleaseSaveLock();
+    qmVw_DisplayProcedure(widget_, "", 0,
+                          static_cast<std::uint32_t>((vdisk_ftell(file_) + 1) / 100), 3);
+  }
+
   bool isKey(int column) const {
     for (short key : keys_)
       if (key == column) return true;
@@ -230,32 +252,49 @@ class AddressImport {
   bool prepare(const std::string& line, std::vector<std::string>& fields) {
     fields = splitFields(line);
     if (fields.size() != header_.size()) {
-      reportSkipped(widget_, _gtprintf("%s\n\n%s\n\n%s:%d\n%s:%d\n%s:%d",
-                                       tr("Es ist eine ungleiche Anzahl Daten zu Feldern vorhanden."),
-                                       line.c_str(), tr("Felder"), static_cast<int>(header_.size()),
-                                       tr("Einträge"), static_cast<int>(fields.size()), tr("Zeile"),
-                                       lineNumber_));
+      skip(_gtprintf("%s\n\n%s\n\n%s:%d\n%s:%d\n%s:%d",
+                     tr("Es ist eine ungleiche Anzahl Daten zu Feldern vorhanden."), line.c_str(),
+                     tr("Felder"), static_cast<int>(header_.size()), tr("Einträge"),
+                     static_cast<int>(fields.size()), tr("Zeile"), lineNumber_));
       return false;
     }
     for (std::size_t i = 0; i < fields.size(); ++i) {
       std::string& field = fields[i];
       field.erase(0, std::min(field.find_first_not_of(" \t"), field.size()));
       if (field.size() > kLongestField) {
-        reportSkipped(widget_, _gtprintf(tr("Die Zeile %d wird übersprungen: das Feld %s ist "
-                                            "länger als 1279 Zeichen."),
-                                         lineNumber_, header_[i].c_str()));
+        skip(_gtprintf(tr("Die Zeile %d wird übersprungen: das Feld %s ist "
+                          "länger als 1279 Zeichen."),
+                       lineNumber_, header_[i].c_str()));
         return false;
       }
       if (columns_[i] >= 0 && isKey(columns_[i])) {
         field = normalisedKey(field);
         if (field.empty()) {
-          reportSkipped(widget_, _gtprintf(tr("Die Zeile %d wird übersprungen: das Feld %s ist leer."),
-                                           lineNumber_, header_[i].c_str()));
+          skip(_gtprintf(tr("Die Zeile %d wird übersprungen: das Feld %s ist leer."), lineNumber_,
+                         header_[i].c_str()));
           return false;
         }
       }
     }
     return true;
+  }
+
+  // The client's stored search terms, read once per run when the table's
+  // key is that one column, so that a new term needs no look-up of its
+  // row. A stored term that is not plain ASCII turns this off.
+  void readStoredKeys() {
+    TableRecord* copy = view_->tables[table_];
+    if (keys_.size() != 1 || keys_[0] != officeColumn(table_, "SUCHBEGRIFF") ||
+        std::string(copy->lookupName) != "adressen")
+      return;
+    knowsStoredKeys_ = office_import::readComparedKeys(copy, "SUCHBEGRIFF", storedKeys_);
+  }
+
+  // Whether the copy's key may name a stored row.
+  bool maybeStored() const {
+    if (!knowsStoredKeys_) return true;
+    const std::string key = office_import::comparedKey(copyValue(view_, table_, "SUCHBEGRIFF"));
+    return key.empty() || storedKeys_.count(key) > 0;
   }
 
   // The stored row of the line's key into the copy, else the defaults;
@@ -271,9 +310,17 @@ class AddressImport {
       condition += qmSql_Name(copy->columns[columns_[i]]->columnName) + " = " +
                    qmSql_Literal(mysql, copy->columns[columns_[i]]->currentValue);
     }
-    const std::string statement =
-        "select * from " + qmSql_Name(copy->sqlName) + " where " + condition + ";";
-    if (qmSql_FindEntry(widget_, statement.c_str(), copy->columns)) return true;
+    if (maybeStored()) {
+      const std::string statement =
+          "select * from " + qmSql_Name(copy->sqlName) + " where " + condition + ";";
+      if (qmSql_FindEntry(widget_, statement.c_str(), copy->columns)) return true;
+    } else {
+      for (ColumnRecord* column : copy->columns) {
+        if (column == nullptr) continue;
+        if (column->currentValue != nullptr) column->currentValue[0] = '\0';
+        if (column->loadedValue != nullptr) column->loadedValue[0] = '\0';
+      }
+    }
     qmSql_SetTblValues2Defaults(copy->columns, table_);
     return false;
   }
@@ -281,8 +328,7 @@ class AddressImport {
   void importLine(const std::string& line) {
     std::vector<std::string> fields;
     if (!prepare(line, fields)) return;
-    qmVw_DisplayProcedure(widget_, "", 0,
-                          static_cast<std::uint32_t>((vdisk_ftell(file_) + 1) / 100), 3);
+    showProgress();
     const bool stored = loadStoredRow(fields);
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (columns_[i] < 0) continue;
@@ -291,13 +337,24 @@ class AddressImport {
     }
     const std::string table = view_->tables[table_]->lookupName;
     if (table == "adressen") {
-      if (!stored) {
-        setCopyValue(view_, table_, "TYP", chosenType().c_str());
-        numberNewAddress();
-      }
+      const bool numbered = !stored && numberNewAddress();
       registerGroup(copyValue(view_, table_, "KENNUNG"));
-      SaveCB(qmWidget_TopLevel, view_, nullptr);
+      // Rows numbered here are inserted under one lock held over the run;
+      // other rows' hooks read further tables (or search a number, as for
+      // 0) and lock per row.
+      if (numbered && view_->lastFieldIndex == 0 &&
+          std::atol(copyValue(view_, table_, "KONTENNUMMER").c_str()) != 0)
+        qmSql_HoldSaveLock(view_->tables[table_]->sqlName);
+      else
+        qmSql_ReleaseSaveLock();
+      SaveCBKnownRow(qmWidget_TopLevel, view_, nullptr, stored);
+      if (knowsStoredKeys_)
+        storedKeys_.insert(office_import::comparedKey(copyValue(view_, table_, "SUCHBEGRIFF")));
+      // A row the cursor did not number may hold a number of its range.
+      if (!numbered)
+        for (auto& [first, cursor] : accounts_) cursor.freeUntil = 0;
     } else if (table == "artikel") {
+      qmSql_ReleaseSaveLock();
       SaveCB(qmWidget_TopLevel, view_, nullptr);
     }
   }
@@ -307,34 +364,48 @@ class AddressImport {
     return types > 0 && view_->tables[types] != nullptr ? copyValue(view_, types, "TYP") : "";
   }
 
-  // A new address without an account number gets the next free one of its
-  // type's range, as the insert hook would give it: the range is searched
-  // once per run, after that the number after the last one given is taken
-  // when it is free (one indexed look-up) and the range searched again only
-  // when it is not.
-  void numberNewAddress() {
+  // A new address gets the chosen type and, without an account number, the
+  // next free one of its type's range, as the insert hook would give it:
+  // the range is searched once per run, after that the number after the
+  // last one given is taken when it is free, and the range searched again
+  // only when it is not. Which numbers after it are free is asked once (the
+  // lowest used one above it) and known until a row the cursor did not
+  // number is saved. True when the cursor numbered the address.
+  bool numberNewAddress() {
+    setCopyValue(view_, table_, "TYP", chosenType().c_str());
     const long type = std::atol(copyValue(view_, table_, "TYP").c_str());
-    if (type > 8 || std::atol(copyValue(view_, table_, "KONTENNUMMER").c_str()) != 0) return;
+    if (type > 8 || std::atol(copyValue(view_, table_, "KONTENNUMMER").c_str()) != 0) return false;
     const long first = std::atol(type == 1 ? qm_M_DVon() : qm_M_KVon());
     const long last = std::atol(type == 1 ? qm_M_DBis() : qm_M_KBis());
-    long& next = nextAccount_[first];
-    if (next == 0 || next > last || accountUsed(next))
-      next = std::atol(_findNextKontoNummer(widget_, view_, first, last));
-    setCopyValue(view_, table_, "KONTENNUMMER", std::to_string(next).c_str());
-    ++next;
+    AccountCursor& cursor = accounts_[first];
+    if (cursor.next != 0 && cursor.next <= last && cursor.next > cursor.freeUntil)
+      cursor.freeUntil = lastFreeFrom(cursor.next, last);
+    if (cursor.next == 0 || cursor.next > last || cursor.next > cursor.freeUntil) {
+      qmSql_ReleaseSaveLock();  // the search reads the table under other names
+      cursor.next = std::atol(_findNextKontoNummer(widget_, view_, first, last));
+      cursor.freeUntil = cursor.next <= last ? lastFreeFrom(cursor.next, last) : 0;
+    }
+    setCopyValue(view_, table_, "KONTENNUMMER", std::to_string(cursor.next).c_str());
+    ++cursor.next;
+    return true;
   }
 
-  bool accountUsed(long account) const {
-    const std::string statement = "select `mandant_id` from " +
+  // The number before the lowest used one from `from` to `last`, or
+  // `last` when none is used (one indexed look-up).
+  long lastFreeFrom(long from, long last) const {
+    const std::string statement = "select min(`kontennummer`) from " +
                                   qmSql_Name(view_->tables[table_]->sqlName) +
-                                  " where `kontennummer` = " + std::to_string(account) + ";";
-    return qmSql_Find(statement.c_str());
+                                  " where `kontennummer` between " + std::to_string(from) +
+                                  " and " + std::to_string(last) + ";";
+    const char* used = qmSql_getValueFromSelection(widget_, statement.c_str());
+    return used[0] != '\0' ? std::atol(used) - 1 : last;
   }
 
   // Each group once per run.
   void registerGroup(const std::string& group) {
     const int table = dbnr("gruppe");
     if (group.empty() || table <= 0 || db[table] == nullptr || !groups_.insert(group).second) return;
+    qmSql_ReleaseSaveLock();
     qmSql_SetTblValues2Defaults(db[table]->columns, table);
     qm_valcpy(db, table, officeColumn(table, "GRUPPE"), group.c_str());
     ladeoderlegeneuan_gruppe(widget_);
@@ -346,10 +417,17 @@ class AddressImport {
   std::FILE* file_;
   std::string path_;
   int lineNumber_ = 0;
+  int linesSinceProgress_ = 0;
   std::vector<std::string> header_;
   std::vector<int> columns_;  // per header field, -1 when it names no column
   std::vector<short> keys_;
-  std::map<long, long> nextAccount_;  // by the range's first number
+  struct AccountCursor {
+    long next = 0;       // the number to give next, 0 before the first
+    long freeUntil = 0;  // the numbers from next to this one are free
+  };
+  std::map<long, AccountCursor> accounts_;  // by the range's first number
+  std::set<std::string> storedKeys_;        // compared forms of the stored terms
+  bool knowsStoredKeys_ = false;
   std::set<std::string> groups_;      // registered in this run
 };
 

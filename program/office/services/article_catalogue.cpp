@@ -27,6 +27,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -71,6 +72,10 @@ struct MdiState {
   std::string supplier;  // KONTENNUMMER of the catalogue supplier
   std::string file;      // for reports
   int line = 0;
+  // Compared forms of the client's article numbers, stored or saved in
+  // this file; used only when all stored ones are known.
+  std::set<std::string> articles;
+  bool knowsArticles = false;
 };
 
 MdiState mdi;
@@ -126,6 +131,20 @@ int startSharedRow(const char* table,
 
 std::string twoDecimalsText(const std::string& text) { return convertnum2num(text.c_str(), 2); }
 
+// The shared article record inserted, or updated when it may be stored: a
+// number the file has not met and no stored row holds needs no look-up.
+void saveArticle() {
+  const int table = dbnr("artikel");
+  const int column = table > 0 ? officeColumn(table, "ARTIKELNUMMER") : -1;
+  const char* number = column >= 0 ? db[table]->columns[column]->currentValue : nullptr;
+  const std::string key = office_import::comparedKey(number != nullptr ? number : "");
+  if (mdi.knowsArticles && !key.empty() && mdi.articles.count(key) == 0)
+    legeneuan_artikel();
+  else
+    aktualisiereoderlegeneuan_artikel();
+  if (mdi.knowsArticles) mdi.articles.insert(key);
+}
+
 void storeArticle(const MdiObject& object, const char* kind) {
   if (startSharedRow("artikel",
                      {{"ARTIKELNUMMER", object.article},
@@ -145,7 +164,7 @@ void storeArticle(const MdiObject& object, const char* kind) {
                       {"LANGTEXT", object.longText},
                       {"INTERNE_MEMO", object.note},
                       {"ARTIKEL_ART", kind}}) > 0)
-    aktualisiereoderlegeneuan_artikel();
+    saveArticle();
 }
 
 void storeElement() {
@@ -311,7 +330,10 @@ void prepareMdiRun(ViewRecord* view) {
   mdi = MdiState{};
   mdi.file = file;
   const int articles = dbnr("artikel");
-  if (articles > 0) qmSql_SetTblValues2Defaults(db[articles]->columns, articles);
+  if (articles > 0) {
+    mdi.knowsArticles = office_import::readComparedKeys(db[articles], "ARTIKELNUMMER", mdi.articles);
+    qmSql_SetTblValues2Defaults(db[articles]->columns, articles);
+  }
   if (view != nullptr && qmSql_CloneDBTbl(view->tables, db, "lieferant")) {
     const int suppliers = dbnr("lieferant");
     qmSql_SetTblValues2Defaults(view->tables[suppliers]->columns, suppliers);

@@ -1,10 +1,15 @@
-// Whole, bounded lines of the import files.
+// Whole, bounded lines of the import files, and the stored keys an import
+// reads once to know which rows are new.
 #include "import_lines.h"
 
+#include "qm_sql.h"
+#include "qm_sqlmeta.h"
 #include "qm_vdisk.h"
+#include "qm_view_data.h"
 
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 namespace office_import {
 
@@ -30,6 +35,42 @@ LineRead readImportLine(std::FILE* file, std::string& line, std::size_t limit) {
     return LineRead::kTooLong;
   }
   return LineRead::kLine;
+}
+
+std::string comparedKey(std::string_view key) {
+  std::string folded;
+  for (const char c : key) {
+    if (c < ' ' || c > '~') return {};
+    folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  while (!folded.empty() && folded.back() == ' ') folded.pop_back();
+  return folded;
+}
+
+bool readComparedKeys(TableRecord* copy, const char* column, std::set<std::string>& keys) {
+  keys.clear();
+  int position = -1;
+  for (int k = 0; copy != nullptr && k < copy->columnCount && k < kColumnSlots; ++k)
+    if (copy->columns[k] != nullptr && strcasecmp(copy->columns[k]->columnName, column) == 0)
+      position = k;
+  if (position < 0) return false;
+  const std::string statement =
+      "select " + qmSql_Name(copy->columns[position]->columnName) + " from " +
+      qmSql_Name(copy->sqlName) + ";";
+  MYSQL_RES* result = nullptr;
+  long rows = 0;
+  int fields = 0;
+  bool complete = true;
+  if (qmSql_FindSet(nullptr, statement.c_str(), mysql, &result, copy, 0, &rows, &fields, 1))
+    while (qmSql_FindSet(nullptr, statement.c_str(), mysql, &result, copy, 0, &rows, &fields, 3)) {
+      const char* value = copy->columns[position]->currentValue;
+      const std::string key = comparedKey(value != nullptr ? value : "");
+      if (key.empty()) complete = false;
+      keys.insert(key);
+    }
+  const bool read = result != nullptr;
+  qmSql_FindSet(nullptr, statement.c_str(), mysql, &result, copy, 0, &rows, &fields, 5);
+  return read && complete;
 }
 
 }  // namespace office_import

@@ -4,7 +4,11 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <set>
 #include <string>
+#include <string_view>
+
+struct TableRecord;
 
 namespace office_import {
 
@@ -18,5 +22,15 @@ enum class LineRead { kLine, kTooLong, kEnd };
 // consumed to its end and `line` holds its first `limit` bytes. kEnd: no
 // byte was left to read.
 LineRead readImportLine(std::FILE* file, std::string& line, std::size_t limit = kLongestLine);
+
+// A key as the server may compare it (case and trailing blanks ignored);
+// empty when it holds other than printable ASCII, whose comparison the
+// server's collation decides.
+std::string comparedKey(std::string_view key);
+
+// The keys the client's rows hold in the named column of the copy's table,
+// in their compared form, read into the copy row by row; false (keys
+// unknown) when the statement failed or a stored key is not plain ASCII.
+bool readComparedKeys(TableRecord* copy, const char* column, std::set<std::string>& keys);
 
 }  // namespace office_import

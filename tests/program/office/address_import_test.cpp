@@ -119,6 +119,48 @@ TEST_F(AddressImport, NewAddressesAreNumberedAndStoredOnesKeepWhatTheFileLacks) 
   EXPECT_EQ(read("select count(*) from adressen where SUCHBEGRIFF = 'ZU'"), Strings{"0"});
 }
 
+// Stored search terms are found as the server compares them (case and
+// trailing blanks aside, accents by its collation), also those the run
+// itself stored; new numbers skip every number in use, also one a row of
+// the same run took from the file; a stored row after new ones gets its
+// hook's look-ups (a number outside its range is renumbered).
+TEST_F(AddressImport, StoredTermsAreFoundAsTheServerComparesThemAndNumbersSkipUsedOnes) {
+  exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME, MEMO) values "
+       "(1, 'Abc ', 1, 10001, 'Alt', 'Notiz'), (1, 'ALTKONTO', 1, 500, 'Alt', '')");
+  import(file("erste.asc",
+              "suchbegriff|name\n"
+              "abc|Neu\n"
+              "N1|Eins\n"
+              "N2|Zwei\n"
+              "altkonto|Alt\n"
+              "n1|Nochmal\n"),
+         "1");
+  EXPECT_EQ(read("select SUCHBEGRIFF, NAME, KONTENNUMMER, MEMO from adressen where Mandant_Id = 1 "
+                 "order by KONTENNUMMER"),
+            (Strings{"n1|Nochmal|10000|", "abc|Neu|10001|Notiz", "N2|Zwei|10002|",
+                     "altkonto|Alt|10003|"}))
+      << "an update writes the term as the file spells it";
+
+  import(file("zweite.asc",
+              "suchbegriff|name|kontennummer\n"
+              "N4|Vier|\n"
+              "X1|Genannt|10005\n"
+              "N5|F\xC3\xBCnf|\n"),
+         "1");
+  EXPECT_EQ(read("select SUCHBEGRIFF, KONTENNUMMER from adressen where Mandant_Id = 1 and "
+                 "SUCHBEGRIFF in ('N4', 'X1', 'N5') order by SUCHBEGRIFF"),
+            (Strings{"N4|10004", "N5|10006", "X1|10005"}))
+      << "a number given by the file is not given again";
+
+  // A stored term beyond plain ASCII: the server decides what it equals.
+  exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME) values "
+       "(1, '\xC3\x89t\xC3\xA9', 1, 10010, 'Alt')");
+  import(file("dritte.asc", "suchbegriff|name\nete|Neu\n"), "1");
+  EXPECT_EQ(read("select SUCHBEGRIFF, NAME, KONTENNUMMER from adressen where Mandant_Id = 1 and "
+                 "NAME in ('Alt', 'Neu') and KONTENNUMMER >= 10010"),
+            Strings{"ete|Neu|10010"});
+}
+
 TEST_F(AddressImport, RefusedHeadersAndFilesSaveNothing) {
   struct Case {
     const char* what;

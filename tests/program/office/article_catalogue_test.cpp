@@ -214,4 +214,21 @@ TEST_F(ArticleCatalogue, EachFileStartsAfreshAndARepeatedImportKeepsHandChanges)
   EXPECT_EQ(trace.find("katalog2.mdi:72: Der Text"), std::string::npos) << trace;
 }
 
+// A stored number found as the server compares it (case and trailing
+// blanks aside) and a number met twice in one file are updated.
+TEST_F(ArticleCatalogue, StoredAndRepeatedNumbersAreUpdated) {
+  exec("insert into artikel (Mandant_Id, ARTIKELNUMMER, BEZEICHNUNG) values "
+       "(1, 'm123456789 ', 'Alt')");
+  const Strings positions = {"MDI", "#BEGIN[OBJECT]3", "[POSITIONSNUMMER]1;123456789[END]",
+                             "[KURZTEXT]1;Neu[END]", "#END[OBJECT]3", "#BEGIN[OBJECT]3",
+                             "[POSITIONSNUMMER]1;1234567890[END]", "[KURZTEXT]1;Erst[END]",
+                             "#END[OBJECT]3", "#BEGIN[OBJECT]3",
+                             "[POSITIONSNUMMER]1;1234567890[END]", "[KURZTEXT]1;Dann[END]",
+                             "#END[OBJECT]3"};
+  import({file("zweimal.mdi", positions)});
+  EXPECT_EQ(read("select ARTIKELNUMMER, BEZEICHNUNG from artikel where Mandant_Id = 1 "
+                 "order by BEZEICHNUNG"),
+            (Strings{"1234567890|Dann", "M123456789|Neu"}));
+}
+
 }  // namespace
