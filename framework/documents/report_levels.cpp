@@ -61,12 +61,14 @@ void ensurePrevious(ViewRecord* view, int table, int column, ColumnRecord& c) {
 
 // Exchanges current and previous values of every column.
 void exchangeValues(ViewRecord* view) {
+  // Kept between calls: a footer allocates nothing once it has run.
+  static std::string current;
   forEachColumn(view, [&](int table, int column, ColumnRecord& c) {
     if (c.previousValue == nullptr) return;
-    const std::string current =
-        c.currentValue != nullptr
-            ? std::string(c.currentValue, strnlen(c.currentValue, c.bufferSize))
-            : std::string();
+    if (c.currentValue != nullptr)
+      current.assign(c.currentValue, strnlen(c.currentValue, c.bufferSize));
+    else
+      current.clear();
     qm_valcpy(view->tables, table, column, c.previousValue);
     ensurePrevious(view, table, column, c);
     copyColumnValue(c.previousValue, previousBytes(c), current.c_str(), current.size());

@@ -1,30 +1,166 @@
 // The one road of the report engine's writers into the view's spool.
 #include "report_spool.h"
 
+#include <charconv>
+#include <clocale>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace qm_report {
+
+namespace {
+
+// A spool line composed in a local buffer: the conversions the engine's
+// formats use ("%s", "%c", "%d", "%ld", "%u", "%f" with width, precision
+// and the flags "-" and "0") give the bytes printf gives in the "C"
+// locale; anything else, or a text longer than the buffer, is refused.
+class SpoolLineComposer {
+ public:
+  bool compose(const char* format, va_list arguments) {
+    for (const char* at = format; *at != '\0'; ++at) {
+      if (*at != '%') {
+        const char* end = std::strchr(at, '%');
+        const std::size_t run = end != nullptr ? static_cast<std::size_t>(end - at) : std::strlen(at);
+        if (!put(at, run)) return false;
+        at += run - 1;
+        continue;
+      }
+      ++at;
+      if (*at == '%') {
+        if (!put("%", 1)) return false;
+        continue;
+      }
+      bool left = false, zeros = false;
+      for (;; ++at) {
+        if (*at == '-') left = true;
+        else if (*at == '0') zeros = true;
+        else break;
+      }
+      int width = 0;
+      while (*at >= '0' && *at <= '9') width = width * 10 + (*at++ - '0');
+      int precision = -1;
+      if (*at == '.') {
+        precision = 0;
+        while (*++at >= '0' && *at <= '9') precision = precision * 10 + (*at - '0');
+      }
+      const bool isLong = *at == 'l';
+      if (isLong) ++at;
+      char digits[400];
+      std::to_chars_result end{digits, std::errc()};
+      switch (*at) {
+        case 'd':
+        case 'i':
+          if (precision >= 0) return false;
+          end = isLong ? std::to_chars(digits, digits + sizeof digits, va_arg(arguments, long))
+                       : std::to_chars(digits, digits + sizeof digits, va_arg(arguments, int));
+          break;
+        case 'u':
+          if (precision >= 0) return false;
+          end = isLong ? std::to_chars(digits, digits + sizeof digits,
+                                       va_arg(arguments, unsigned long))
+                       : std::to_chars(digits, digits + sizeof digits,
+                                       va_arg(arguments, unsigned));
+          break;
+        case 'f': {
+          if (isLong || !pointChecked_) {
+            if (isLong || !decimalPoint()) return false;
+            pointChecked_ = true;
+          }
+          const double value = va_arg(arguments, double);
+          if (!std::isfinite(value)) return false;
+          end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed,
+                              precision < 0 ? 6 : precision);
+          break;
+        }
+        case 'c':
+          if (isLong || zeros || precision >= 0) return false;
+          digits[0] = static_cast<char>(va_arg(arguments, int));
+          end.ptr = digits + 1;
+          break;
+        case 's': {
+          if (isLong || zeros) return false;
+          const char* text = va_arg(arguments, const char*);
+          if (text == nullptr) text = "(null)";
+          const std::size_t length = precision >= 0
+                                         ? strnlen(text, static_cast<std::size_t>(precision))
+                                         : std::strlen(text);
+          if (!padded(text, length, width, left, false)) return false;
+          continue;
+        }
+        default: return false;
+      }
+      if (end.ec != std::errc()) return false;
+      if (!padded(digits, static_cast<std::size_t>(end.ptr - digits), width, left, zeros))
+        return false;
+    }
+    return true;
+  }
+  const char* data() const { return data_; }
+  std::size_t size() const { return length_; }
+
+ private:
+  static bool decimalPoint() {
+    const char* point = std::localeconv()->decimal_point;
+    return point != nullptr && point[0] == '.' && point[1] == '\0';
+  }
+  bool put(const char* bytes, std::size_t size) {
+    if (size > sizeof data_ - length_) return false;
+    std::memcpy(data_ + length_, bytes, size);
+    length_ += size;
+    return true;
+  }
+  bool fill(char c, std::size_t count) {
+    if (count > sizeof data_ - length_) return false;
+    std::memset(data_ + length_, c, count);
+    length_ += count;
+    return true;
+  }
+  // The text within `width`: spaces before it (after it when `left`), or
+  // zeros after its sign.
+  bool padded(const char* text, std::size_t length, int width, bool left, bool zeros) {
+    const std::size_t wanted = width > 0 ? static_cast<std::size_t>(width) : 0;
+    const std::size_t gap = wanted > length ? wanted - length : 0;
+    if (gap == 0) return put(text, length);
+    if (left) return put(text, length) && fill(' ', gap);
+    if (!zeros) return fill(' ', gap) && put(text, length);
+    const std::size_t sign = length > 0 && text[0] == '-' ? 1 : 0;
+    return put(text, sign) && fill('0', gap) && put(text + sign, length - sign);
+  }
+
+  char data_[2048];
+  std::size_t length_ = 0;
+  bool pointChecked_ = false;
+};
+
+}  // namespace
 
 void spoolf(ViewRecord* view, const char* format, ...) {
   std::FILE* spool = view != nullptr ? view->report.spool : nullptr;
   if (spool == nullptr) return;
-  va_list arguments;
+  va_list arguments, again;
   va_start(arguments, format);
-  std::vfprintf(spool, format, arguments);
+  va_copy(again, arguments);
+  SpoolLineComposer line;
+  if (line.compose(format, arguments))
+    fwrite_unlocked(line.data(), 1, line.size(), spool);
+  else
+    std::vfprintf(spool, format, again);
+  va_end(again);
   va_end(arguments);
 }
 
 void spoolLine(ViewRecord* view, const char* text) {
   std::FILE* spool = view != nullptr ? view->report.spool : nullptr;
   if (spool == nullptr) return;
-  std::fputs(text, spool);
-  std::fputc('\n', spool);
+  fputs_unlocked(text, spool);
+  fputc_unlocked('\n', spool);
 }
 
 void spoolBytes(ViewRecord* view, const char* bytes, std::size_t size) {
   std::FILE* spool = view != nullptr ? view->report.spool : nullptr;
-  if (spool != nullptr && size > 0) std::fwrite(bytes, 1, size, spool);
+  if (spool != nullptr && size > 0) fwrite_unlocked(bytes, 1, size, spool);
 }
 
 // The byte count of the longest start of the text within `limit` bytes
