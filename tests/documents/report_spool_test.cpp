@@ -6,6 +6,7 @@
 #include "report_spool.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -58,6 +59,40 @@ TEST_F(ReportSpoolFormat, NumbersAndTextsAreWrittenAsPrintfWritesThem) {
   // Conversions printf formats differently are left to printf.
   expectPrintfBytes("%x %e %g %+d % d %#o %5.2s %c\n", 255, 1.5, 0.0001, 3, 3, 8, "abc", 'z');
   expectPrintfBytes("%f %f %.1f\n", std::nan(""), -HUGE_VAL, HUGE_VAL);
+}
+
+TEST_F(ReportSpoolFormat, DecimalsOfManyValuesMatchPrintf) {
+  // Values of every magnitude from 1e-12 to 1e21, halves and near-halves
+  // of each precision, as doubles and as floats; one spool line each.
+  constexpr char kFormat[] = "%.0f %.1f %.2f %.3f %f %.9f %.3f %.2f\n";
+  std::string expected;
+  std::uint64_t state = 0x2545F4914F6CDD1Dull;
+  const auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  char line[1024];
+  for (int i = 0; i < 6000; ++i) {
+    const double unit = std::ldexp(static_cast<double>(next() >> 11), -53);
+    double value = unit * std::pow(10.0, static_cast<int>(next() % 34) - 12);
+    if (i % 3 == 0) value = std::round(value * 1000.0) / 1000.0 + 0.0005 * static_cast<double>(i % 7);
+    if (i % 5 == 0) value = static_cast<double>(static_cast<std::int64_t>(next() % 20001) - 10000) / 8.0;
+    if (i % 2 == 1) value = -value;
+    const auto single = static_cast<float>(value);
+    std::snprintf(line, sizeof line, kFormat, value, value, value, value, value, value,
+                  static_cast<double>(single), static_cast<double>(single));
+    expected += line;
+    qm_report::spoolf(view_, kFormat, value, value, value, value, value, value,
+                      static_cast<double>(single), static_cast<double>(single));
+  }
+  const std::string got = written();
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t at = 0; at < got.size(); at = got.find('\n', at) + 1) {
+    const std::size_t end = got.find('\n', at);
+    ASSERT_EQ(got.substr(at, end - at), expected.substr(at, end - at));
+  }
 }
 
 TEST_F(ReportSpoolFormat, NothingIsWrittenWithoutASpool) {
