@@ -105,17 +105,23 @@ void writeHpglLabel(SpoolText& out, std::string_view text) {
   out << "\n";
 }
 
-void writePieceShadow(ViewRecord* view, int hpglX, int hpglY, std::string_view label) {
-  SpoolText out(view);
+void writePieceShadow(SpoolText& out, int hpglX, int hpglY, std::string_view label) {
   out << "%HPGL2>PUPA" << hpglX << " " << hpglY << ";\n";
   writeHpglLabel(out, label);
   out << "%HPGL2>PU;\n";
 }
-
-void writePieceShow(ViewRecord* view, std::string_view text, int x, int y, const char* procedure) {
+void writePieceShadow(ViewRecord* view, int hpglX, int hpglY, std::string_view label) {
   SpoolText out(view);
+  writePieceShadow(out, hpglX, hpglY, label);
+}
+
+void writePieceShow(SpoolText& out, std::string_view text, int x, int y, const char* procedure) {
   out << "(";
   out.escaped(text) << ") " << x << " " << y << " " << procedure << "\n";
+}
+void writePieceShow(ViewRecord* view, std::string_view text, int x, int y, const char* procedure) {
+  SpoolText out(view);
+  writePieceShow(out, text, x, y, procedure);
 }
 
 // The client's currency sign, read once per report run.
@@ -255,30 +261,35 @@ void qmRpt_SetCurrencySign(Widget, const char* sign) {
 void __do_postscript_drawtext(ViewRecord* view, const char* piece, int hpglX, int hpglY,
                               int postscriptX, int postscriptY, const char* procedure, int clip,
                               float pitch) {
+  const std::string_view text(piece);
+  if (pitch == 0.0f) {
+    // The clip box, the piece and its shadow in one write.
+    SpoolText out(view);
+    if (clip != 0)
+      out << "GS\n" << postscriptX << " 1000 " << postscriptX + clip << " 0 DOCLIPBOX\n";
+    writePieceShow(out, text, postscriptX, postscriptY, procedure);
+    writePieceShadow(out, hpglX, hpglY, text);
+    if (clip != 0) out << "GR\n";
+    return;
+  }
   if (clip != 0) {
     qm_report::spoolLine(view, "GS");
     qm_report::spoolf(view, "%d 1000 %d 0 DOCLIPBOX\n", postscriptX, postscriptX + clip);
   }
-  const std::string_view text(piece);
-  if (pitch == 0.0f) {
-    writePieceShow(view, text, postscriptX, postscriptY, procedure);
-    writePieceShadow(view, hpglX, hpglY, text);
-  } else {
-    const ReportState& r = view->report;
-    const double stretch = static_cast<double>(text.size()) - 1.0;
-    int shift = 0;
-    if (std::strcmp(procedure, "RS") == 0) shift = static_cast<int>(0.1 * pitch * stretch);
-    if (std::strcmp(procedure, "CS") == 0) shift = static_cast<int>(0.05 * pitch * stretch);
-    char escaped[3];
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const double offset = static_cast<double>(i) * 0.1 * pitch - shift;
-      escapePostscript(text.substr(i, 1), escaped);
-      qm_report::spoolf(view, "(%s) %.2f %d %s\n", escaped, postscriptX + offset, postscriptY,
-                        procedure);
-      const int advance =
-          static_cast<int>(offset / r.pointsPerInch * kReportMillimetresPerInch / r.hpglStepX);
-      writePieceShadow(view, hpglX + advance, hpglY, text.substr(i, 1));
-    }
+  const ReportState& r = view->report;
+  const double stretch = static_cast<double>(text.size()) - 1.0;
+  int shift = 0;
+  if (std::strcmp(procedure, "RS") == 0) shift = static_cast<int>(0.1 * pitch * stretch);
+  if (std::strcmp(procedure, "CS") == 0) shift = static_cast<int>(0.05 * pitch * stretch);
+  char escaped[3];
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const double offset = static_cast<double>(i) * 0.1 * pitch - shift;
+    escapePostscript(text.substr(i, 1), escaped);
+    qm_report::spoolf(view, "(%s) %.2f %d %s\n", escaped, postscriptX + offset, postscriptY,
+                      procedure);
+    const int advance =
+        static_cast<int>(offset / r.pointsPerInch * kReportMillimetresPerInch / r.hpglStepX);
+    writePieceShadow(view, hpglX + advance, hpglY, text.substr(i, 1));
   }
   if (clip != 0) qm_report::spoolLine(view, "GR");
 }

@@ -35,6 +35,19 @@ void copyColumnValue(char* target, std::size_t size, const char* source, std::si
   target[length] = '\0';
 }
 
+// The same copy, leaving a buffer that holds the value already untouched:
+// most columns of a report (the looked-up table copies) keep their value
+// from record to record, and an unwritten buffer costs no write-back.
+void refreshColumnValue(char* target, std::size_t size, const char* source,
+                        std::size_t sourceSize) {
+  if (target == nullptr || size == 0) return;
+  std::size_t length = source != nullptr ? std::min(sourceSize, size - 1) : 0;
+  if (length > kWholeCopyLimit) length = strnlen(source, length);
+  if (target[length] == '\0' && (length == 0 || std::memcmp(target, source, length) == 0)) return;
+  if (length > 0) std::memmove(target, source, length);
+  target[length] = '\0';
+}
+
 std::size_t previousBytes(const ColumnRecord& c) {
   return std::max<std::size_t>(128, static_cast<std::size_t>(c.bufferSize) + 1);
 }
@@ -61,12 +74,14 @@ void ensurePrevious(ViewRecord* view, int table, int column, ColumnRecord& c) {
 
 // Exchanges current and previous values of every column.
 void exchangeValues(ViewRecord* view) {
+  // Kept between calls: a footer allocates nothing once it has run.
+  static std::string current;
   forEachColumn(view, [&](int table, int column, ColumnRecord& c) {
     if (c.previousValue == nullptr) return;
-    const std::string current =
-        c.currentValue != nullptr
-            ? std::string(c.currentValue, strnlen(c.currentValue, c.bufferSize))
-            : std::string();
+    if (c.currentValue != nullptr)
+      current.assign(c.currentValue, strnlen(c.currentValue, c.bufferSize));
+    else
+      current.clear();
     qm_valcpy(view->tables, table, column, c.previousValue);
     ensurePrevious(view, table, column, c);
     copyColumnValue(c.previousValue, previousBytes(c), current.c_str(), current.size());
@@ -210,8 +225,8 @@ int qmRp_Trigger(Widget parent, ViewRecord* view, XtPointer) {
     ctrace(1, "In der Reportroutine ist kein Abschnitt 'RepProc_Body' definiert.");
   forEachColumn(view, [&](int table, int column, ColumnRecord& c) {
     ensurePrevious(view, table, column, c);
-    copyColumnValue(c.previousValue, previousBytes(c), c.currentValue,
-              static_cast<std::size_t>(c.bufferSize));
+    refreshColumnValue(c.previousValue, previousBytes(c), c.currentValue,
+                       static_cast<std::size_t>(c.bufferSize));
   });
   return 0;
 }

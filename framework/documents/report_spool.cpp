@@ -1,30 +1,223 @@
 // The one road of the report engine's writers into the view's spool.
 #include "report_spool.h"
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <clocale>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace qm_report {
+
+namespace {
+
+// The text of `value` with `precision` decimals as "%.Nf" writes it:
+// the exact binary value rounded to the nearest, ties to even. Only for
+// precisions up to 9 and results below 2^64 units of the last decimal;
+// nullptr for others.
+char* spoolFixedText(char* out, double value, int precision) {
+  if (precision < 0 || precision > 9) return nullptr;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const bool negative = (bits >> 63) != 0;
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0x7FF) return nullptr;
+  const std::uint64_t mantissa = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  const int exponent = (biased == 0 ? 1 : biased) - 1075;
+  std::uint64_t scale = 1;
+  for (int i = 0; i < precision; ++i) scale *= 10;
+  unsigned __int128 units = 0;
+  if (exponent >= 0) {
+    if (exponent > 10) return nullptr;
+    units = static_cast<unsigned __int128>(mantissa << exponent) * scale;
+  } else if (exponent > -128) {
+    const int shift = -exponent;
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * scale;
+    units = scaled >> shift;
+    const unsigned __int128 rest = scaled - (units << shift);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    if (rest > half || (rest == half && (units & 1) != 0)) ++units;
+  }
+  if ((units >> 64) != 0) return nullptr;
+  char digits[32];
+  const std::to_chars_result end =
+      std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(units));
+  std::size_t count = static_cast<std::size_t>(end.ptr - digits);
+  // At least one digit before the point.
+  const auto wanted = static_cast<std::size_t>(precision) + 1;
+  if (count < wanted) {
+    std::memmove(digits + (wanted - count), digits, count);
+    std::memset(digits, '0', wanted - count);
+    count = wanted;
+  }
+  if (negative) *out++ = '-';
+  const std::size_t whole = count - static_cast<std::size_t>(precision);
+  std::memcpy(out, digits, whole);
+  out += whole;
+  if (precision > 0) {
+    *out++ = '.';
+    std::memcpy(out, digits + whole, static_cast<std::size_t>(precision));
+    out += precision;
+  }
+  return out;
+}
+
+// A spool line composed in a local buffer: the conversions the engine's
+// formats use ("%s", "%c", "%d", "%ld", "%u", "%f" with width, precision
+// and the flags "-" and "0") give the bytes printf gives in the "C"
+// locale; anything else, or a text longer than the buffer, is refused.
+class SpoolLineComposer {
+ public:
+  bool compose(const char* format, va_list arguments) {
+    for (const char* at = format; *at != '\0'; ++at) {
+      if (*at != '%') {
+        const char* end = std::strchr(at, '%');
+        const std::size_t run = end != nullptr ? static_cast<std::size_t>(end - at) : std::strlen(at);
+        if (!put(at, run)) return false;
+        at += run - 1;
+        continue;
+      }
+      ++at;
+      if (*at == '%') {
+        if (!put("%", 1)) return false;
+        continue;
+      }
+      bool left = false, zeros = false;
+      for (;; ++at) {
+        if (*at == '-') left = true;
+        else if (*at == '0') zeros = true;
+        else break;
+      }
+      int width = 0;
+      while (*at >= '0' && *at <= '9') width = width * 10 + (*at++ - '0');
+      int precision = -1;
+      if (*at == '.') {
+        precision = 0;
+        while (*++at >= '0' && *at <= '9') precision = precision * 10 + (*at - '0');
+      }
+      const bool isLong = *at == 'l';
+      if (isLong) ++at;
+      char digits[400];
+      std::to_chars_result end{digits, std::errc()};
+      switch (*at) {
+        case 'd':
+        case 'i':
+          if (precision >= 0) return false;
+          end = isLong ? std::to_chars(digits, digits + sizeof digits, va_arg(arguments, long))
+                       : std::to_chars(digits, digits + sizeof digits, va_arg(arguments, int));
+          break;
+        case 'u':
+          if (precision >= 0) return false;
+          end = isLong ? std::to_chars(digits, digits + sizeof digits,
+                                       va_arg(arguments, unsigned long))
+                       : std::to_chars(digits, digits + sizeof digits,
+                                       va_arg(arguments, unsigned));
+          break;
+        case 'f': {
+          if (isLong || !pointChecked_) {
+            if (isLong || !decimalPoint()) return false;
+            pointChecked_ = true;
+          }
+          const double value = va_arg(arguments, double);
+          if (!std::isfinite(value)) return false;
+          const int decimals = precision < 0 ? 6 : precision;
+          if (char* fixed = spoolFixedText(digits, value, decimals); fixed != nullptr)
+            end.ptr = fixed;
+          else
+            end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed,
+                                decimals);
+          break;
+        }
+        case 'c':
+          if (isLong || zeros || precision >= 0) return false;
+          digits[0] = static_cast<char>(va_arg(arguments, int));
+          end.ptr = digits + 1;
+          break;
+        case 's': {
+          if (isLong || zeros) return false;
+          const char* text = va_arg(arguments, const char*);
+          if (text == nullptr) text = "(null)";
+          const std::size_t length = precision >= 0
+                                         ? strnlen(text, static_cast<std::size_t>(precision))
+                                         : std::strlen(text);
+          if (!padded(text, length, width, left, false)) return false;
+          continue;
+        }
+        default: return false;
+      }
+      if (end.ec != std::errc()) return false;
+      if (!padded(digits, static_cast<std::size_t>(end.ptr - digits), width, left, zeros))
+        return false;
+    }
+    return true;
+  }
+  const char* data() const { return data_; }
+  std::size_t size() const { return length_; }
+
+ private:
+  static bool decimalPoint() {
+    const char* point = std::localeconv()->decimal_point;
+    return point != nullptr && point[0] == '.' && point[1] == '\0';
+  }
+  bool put(const char* bytes, std::size_t size) {
+    if (size > sizeof data_ - length_) return false;
+    std::memcpy(data_ + length_, bytes, size);
+    length_ += size;
+    return true;
+  }
+  bool fill(char c, std::size_t count) {
+    if (count > sizeof data_ - length_) return false;
+    std::memset(data_ + length_, c, count);
+    length_ += count;
+    return true;
+  }
+  // The text within `width`: spaces before it (after it when `left`), or
+  // zeros after its sign.
+  bool padded(const char* text, std::size_t length, int width, bool left, bool zeros) {
+    const std::size_t wanted = width > 0 ? static_cast<std::size_t>(width) : 0;
+    const std::size_t gap = wanted > length ? wanted - length : 0;
+    if (gap == 0) return put(text, length);
+    if (left) return put(text, length) && fill(' ', gap);
+    if (!zeros) return fill(' ', gap) && put(text, length);
+    const std::size_t sign = length > 0 && text[0] == '-' ? 1 : 0;
+    return put(text, sign) && fill('0', gap) && put(text + sign, length - sign);
+  }
+
+  char data_[2048];
+  std::size_t length_ = 0;
+  bool pointChecked_ = false;
+};
+
+}  // namespace
 
 void spoolf(ViewRecord* view, const char* format, ...) {
   std::FILE* spool = view != nullptr ? view->report.spool : nullptr;
   if (spool == nullptr) return;
-  va_list arguments;
+  va_list arguments, again;
   va_start(arguments, format);
-  std::vfprintf(spool, format, arguments);
+  va_copy(again, arguments);
+  SpoolLineComposer line;
+  if (line.compose(format, arguments))
+    fwrite_unlocked(line.data(), 1, line.size(), spool);
+  else
+    std::vfprintf(spool, format, again);
+  va_end(again);
   va_end(arguments);
 }
 
 void spoolLine(ViewRecord* view, const char* text) {
   std::FILE* spool = view != nullptr ? view->report.spool : nullptr;
   if (spool == nullptr) return;
-  std::fputs(text, spool);
-  std::fputc('\n', spool);
+  fputs_unlocked(text, spool);
+  fputc_unlocked('\n', spool);
 }
 
 void spoolBytes(ViewRecord* view, const char* bytes, std::size_t size) {
   std::FILE* spool = view != nullptr ? view->report.spool : nullptr;
-  if (spool != nullptr && size > 0) std::fwrite(bytes, 1, size, spool);
+  if (spool != nullptr && size > 0) fwrite_unlocked(bytes, 1, size, spool);
 }
 
 // The byte count of the longest start of the text within `limit` bytes

@@ -121,6 +121,26 @@ TEST_F(ReportLevels, AnOuterGroupChangeClosesInnerGroupsFirstWithTheClosedValues
   EXPECT_STREQ(keyColumn->currentValue, "B") << "the values are exchanged back";
 }
 
+// The body sees the record before as the column's previous value, also
+// when values repeat, shrink, empty or grow between records.
+std::vector<std::string> previousSeen;
+int previousRecordingBody(Widget, ViewRecord*, XtPointer) {
+  previousSeen.emplace_back(keyColumn->previousValue != nullptr ? keyColumn->previousValue
+                                                                : "<none>");
+  return 0;
+}
+
+TEST_F(ReportLevels, TheBodySeesTheRecordBeforeAsPreviousValue) {
+  view_->report.bodySlots[RepProc_Body] = previousRecordingBody;
+  previousSeen.clear();
+  const std::vector<std::string> keys = {"Meier", "Meier", "Mei", "", "", "Meierhof", "Meierhof",
+                                         "Neier", "Meierhog"};
+  for (const std::string& key : keys) trigger(key);
+  EXPECT_EQ(previousSeen, (std::vector<std::string>{"Meier", "Meier", "Meier", "Mei", "", "",
+                                                     "Meierhof", "Meierhof", "Neier"}));
+  EXPECT_STREQ(keyColumn->previousValue, "Meierhog") << "after the last record";
+}
+
 TEST_F(ReportLevels, KeysBoundOrCopiesReplacedBetweenRecordsBreakAtTheirNextChange) {
   ReportState& r = view_->report;
   r.slots[9][RepProc_Begin] = recordingSlot<9, RepProc_Begin>;

@@ -13,6 +13,7 @@
 #include "qm_strings.h"
 #include "qm_widgets.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -53,11 +54,46 @@ StatementState state;
 char accountKey[512], monthKey[16], voucherKey[512], costCentreKey[64];
 
 std::string statementLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Formats with only "%s", "%d" and "%%" are put together here; others, and
+// lines longer than a report line, through vsnprintf (which cuts them).
 std::string statementLine(const char* format, ...) {
-  char line[kReportLineSize];
-  va_list arguments;
+  va_list arguments, again;
   va_start(arguments, format);
-  std::vsnprintf(line, sizeof line, format, arguments);
+  va_copy(again, arguments);
+  std::string line;
+  line.reserve(kReportLineSize);
+  bool plain = true;
+  for (const char* at = format; plain && *at != '\0'; ++at) {
+    if (*at != '%') {
+      const char* next = std::strchr(at, '%');
+      const std::size_t run = next != nullptr ? static_cast<std::size_t>(next - at) : std::strlen(at);
+      line.append(at, run);
+      at += run - 1;
+      continue;
+    }
+    switch (*++at) {
+      case 's': {
+        const char* text = va_arg(arguments, const char*);
+        line += text != nullptr ? text : "(null)";
+        break;
+      }
+      case 'd': {
+        char digits[16];
+        const std::to_chars_result end =
+            std::to_chars(digits, digits + sizeof digits, va_arg(arguments, int));
+        line.append(digits, end.ptr);
+        break;
+      }
+      case '%': line += '%'; break;
+      default: plain = false; break;
+    }
+  }
+  if (!plain || line.size() >= kReportLineSize) {
+    char text[kReportLineSize];
+    std::vsnprintf(text, sizeof text, format, again);
+    line = text;
+  }
+  va_end(again);
   va_end(arguments);
   return line;
 }

@@ -23,6 +23,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -269,6 +271,64 @@ TEST_F(AccountStatement, RangeTextsWithQuotesAndBackslashesPrintAsTyped) {
                                  " / Monat: 1 - 12 / Konto: 1200 - 1200";
     EXPECT_NE(spool.find("LB" + pageLine + "#"), std::string::npos) << spool.substr(0, 4000);
     EXPECT_TRUE(rendersInGhostscript(spool, "bereich.ps"));
+  }
+}
+
+// The whole spool of a statement with currency signs, voucher and month
+// totals, several accounts and a page break, byte for byte against the
+// golden file (lines that carry a date are left out).
+TEST_F(AccountStatement, WholeSpoolMatchesTheGoldenFile) {
+  const int clients = dbnr("mandant");
+  qm_valcpy(db, clients, talvo_test::columnIndex(clients, "LAND"), "D");
+  insert("insert into land (Mandant_Id, KUERZEL, WAEHRUNG) values (1, 'D', 'EUR')");
+  insert("insert into waehrung (Mandant_Id, WAEHRUNG, SYMBOL) values (1, 'EUR', 'EUR')");
+  insert(
+      "insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME) values "
+      "(1, 'KASSE', 9, 1200, 'Kasse (bar)'), (1, 'ERLOES', 9, 8400, 'Erlöse 19%'), "
+      "(1, 'BANK', 9, 1800, 'Bank \\\\ Giro')");
+  for (int p = 0; p < 20; ++p) {
+    char date[16];
+    std::snprintf(date, sizeof date, "2004-%02d-%02d", 1 + p % 5, 1 + p % 27);
+    posting(1, p % 3 == 0 ? 8400 : 1200, date, p % 2 == 0 ? 1234.56 * p : 0,
+            p % 2 == 0 ? 0 : 0.05 + p, ("B" + std::to_string(p / 2)).c_str(),
+            ("Buchung " + std::to_string(p)).c_str(), p % 4 == 0 ? 8400 : 1800);
+  }
+  select("2004", "2004", "1", "12", "1000", "9999");
+  statementSelection(view_)->voucherSubtotals = 1;
+  const std::string spool = run();
+  ASSERT_FALSE(spool.empty()) << "no copy of the report was made";
+  // Lines naming the build's or the run's date are left out.
+  const auto stable = [](const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      bool dated = false;
+      for (const char* start : {"%%CreationDate:", "%%Creator:", "%HPGL2>@PJL COMMENT Date:",
+                                "%HPGL2>@PJL COMMENT Creator:"})
+        dated = dated || line.rfind(start, 0) == 0;
+      if (!dated) lines.push_back(line);
+    }
+    return lines;
+  };
+  const std::string goldenPath =
+      std::string(TALVO_SOURCE_DIR) + "/tests/program/office/account_statement.golden";
+  std::ifstream golden(goldenPath, std::ios::binary);
+  std::stringstream expected;
+  expected << golden.rdbuf();
+  const std::vector<std::string> want = stable(expected.str()), got = stable(spool);
+  EXPECT_FALSE(want.empty()) << "no golden file " << goldenPath;
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < std::max(want.size(), got.size()) && differing < 20; ++i) {
+    const std::string g = i < got.size() ? got[i] : "<missing>";
+    const std::string w = i < want.size() ? want[i] : "<extra>";
+    if (g == w) continue;
+    ++differing;
+    ADD_FAILURE() << "line " << i + 1 << ":\n  got  " << g << "\n  want " << w;
+  }
+  if (::testing::Test::HasFailure()) {
+    const std::string file = talvo_test::workPath("account_statement.spool");
+    talvo_test::writeFile(file, spool);
+    std::printf("the spool is in %s\n", file.c_str());
   }
 }
 

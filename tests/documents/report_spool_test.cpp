@@ -1,0 +1,107 @@
+// The spool's formatted writes: every format the engine uses gives the
+// bytes printf gives, numbers at rounding ties, negative zero, widths and
+// long texts among them.
+#include "report_fixture.h"
+
+#include "report_spool.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+namespace report_test {
+namespace {
+
+class ReportSpoolFormat : public SpoolFixture {
+ protected:
+  // The spool gets what snprintf makes of the same format and values.
+  template <typename... Values>
+  void expectPrintfBytes(const char* format, Values... values) {
+    const int size = std::snprintf(nullptr, 0, format, values...);
+    std::string expected(static_cast<std::size_t>(size) + 1, '\0');
+    std::snprintf(expected.data(), expected.size(), format, values...);
+    expected.resize(static_cast<std::size_t>(size));
+    EXPECT_EQ(writtenBy([&] { qm_report::spoolf(view_, format, values...); }), expected)
+        << "format \"" << format << "\"";
+  }
+};
+
+TEST_F(ReportSpoolFormat, NumbersAndTextsAreWrittenAsPrintfWritesThem) {
+  // Colours, font scales, pen widths and offsets at rounding ties and
+  // edges (values as floats, as the engine passes them).
+  const float fractions[] = {0.0f,    -0.0f,   0.0005f,  0.0015f, 0.0025f, 0.125f,
+                             0.5f,    0.9995f, 1.0f,     0.09f,   0.18f,   0.7f,
+                             -0.005f, -1.5f,   1234.565f, 2.675f, 1e-7f,   99999.9999f};
+  for (const float f : fractions) {
+    SCOPED_TRACE(f);
+    expectPrintfBytes("%1.3f %1.3f %1.3f K\n", f, 1.0f - f, f / 3.0f);
+    expectPrintfBytes("%%HPGL2>PW%2.3f,1;\n%2.3f w\n", f, f);
+    expectPrintfBytes("(%s) %.2f %d %s\n", "x", f * 100.0, 745, "RS");
+    expectPrintfBytes(";\n%%HPGL2>LT8,%.2f,0;\n", static_cast<double>(f));
+    expectPrintfBytes("/%s\t{%f mul 1000 div exch %f mul 1000 div exch %s} bd\n", "M", f, -f, "m");
+  }
+  const double large[] = {1e20, -123456789.125, 0.1 + 0.2, 5e-324,
+                          std::numeric_limits<double>::max()};
+  for (const double d : large) expectPrintfBytes("%f|%.2f|%.0f|%12.3f|%-12.1f|%012.2f|", d, d, d, d, d, d);
+  // Integers of every width the engine passes, with widths and flags.
+  expectPrintfBytes("%d %d %d %u %ld %ld\n", 0, -1, std::numeric_limits<int>::min(), 4000000000u,
+                    std::numeric_limits<long>::max(), -7L);
+  expectPrintfBytes("[%5d|%-5d|%05d|%05d|%2d]", 42, 42, 42, -42, 12345);
+  expectPrintfBytes("/%cpicstr %u string def\n", 'r', 640u);
+  // Texts: empty, with percent signs and line ends, null, cut, padded.
+  expectPrintfBytes("%s%s|%%%s%%\n", "", "a\nb", "50%");
+  expectPrintfBytes("[%.3s|%6s|%-6s|%.0s]", "abcdef", "ab", "ab", "gone");
+  // A text longer than any line the engine composes at once.
+  const std::string longText(5000, 'w');
+  expectPrintfBytes("(%s) %d\n", longText.c_str(), 7);
+  // Conversions printf formats differently are left to printf.
+  expectPrintfBytes("%x %e %g %+d % d %#o %5.2s %c\n", 255, 1.5, 0.0001, 3, 3, 8, "abc", 'z');
+  expectPrintfBytes("%f %f %.1f\n", std::nan(""), -HUGE_VAL, HUGE_VAL);
+}
+
+TEST_F(ReportSpoolFormat, DecimalsOfManyValuesMatchPrintf) {
+  // Values of every magnitude from 1e-12 to 1e21, halves and near-halves
+  // of each precision, as doubles and as floats; one spool line each.
+  constexpr char kFormat[] = "%.0f %.1f %.2f %.3f %f %.9f %.3f %.2f\n";
+  std::string expected;
+  std::uint64_t state = 0x2545F4914F6CDD1Dull;
+  const auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  char line[1024];
+  for (int i = 0; i < 6000; ++i) {
+    const double unit = std::ldexp(static_cast<double>(next() >> 11), -53);
+    double value = unit * std::pow(10.0, static_cast<int>(next() % 34) - 12);
+    if (i % 3 == 0) value = std::round(value * 1000.0) / 1000.0 + 0.0005 * static_cast<double>(i % 7);
+    if (i % 5 == 0) value = static_cast<double>(static_cast<std::int64_t>(next() % 20001) - 10000) / 8.0;
+    if (i % 2 == 1) value = -value;
+    const auto single = static_cast<float>(value);
+    std::snprintf(line, sizeof line, kFormat, value, value, value, value, value, value,
+                  static_cast<double>(single), static_cast<double>(single));
+    expected += line;
+    qm_report::spoolf(view_, kFormat, value, value, value, value, value, value,
+                      static_cast<double>(single), static_cast<double>(single));
+  }
+  const std::string got = written();
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t at = 0; at < got.size(); at = got.find('\n', at) + 1) {
+    const std::size_t end = got.find('\n', at);
+    ASSERT_EQ(got.substr(at, end - at), expected.substr(at, end - at));
+  }
+}
+
+TEST_F(ReportSpoolFormat, NothingIsWrittenWithoutASpool) {
+  std::fclose(view_->report.spool);
+  view_->report.spool = nullptr;
+  qm_report::spoolf(view_, "%d %.2f %s\n", 1, 2.0, "drei");
+  EXPECT_EQ(talvo_test::readFile(view_->report.spoolName), "");
+  qm_report::spoolf(nullptr, "%d\n", 1);
+}
+
+}  // namespace
+}  // namespace report_test
