@@ -4,7 +4,8 @@
 // folder it runs beside a baseline that builds the same entries and help
 // records with no icon names and no command numbers, so that nothing is
 // looked up: a missing command icon may cost a file test, not a failed read.
-// With the shipped icons the time per entry is reported.
+// With the shipped icons the time per entry is reported, and the time of the
+// process's first bar (no entry image made yet, as at a start).
 #include "bench_frame.h"
 #include "bench_ratio.h"
 
@@ -171,6 +172,7 @@ void BM_MenuBarShippedIcons(benchmark::State& state) {
   useIconFolder(TALVO_SOURCE_DIR "/share");
   int count = 0;
   double seconds = 0.0;
+  double first = -1.0;  // the first bar of the process, as at a start
   for (auto _ : state) {
     Widget form = talvo_bench::newMainForm();
     const auto start = std::chrono::steady_clock::now();
@@ -179,9 +181,11 @@ void BM_MenuBarShippedIcons(benchmark::State& state) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(spent);
     seconds += spent;
+    if (first < 0.0) first = spent;
     destroy(form);
   }
   state.counters["entries"] = count;
+  state.counters["first_bar_ms"] = first * 1e3;
   const double runs = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
   state.counters["us_per_entry"] = count > 0 ? seconds * 1e6 / (runs * count) : 0.0;
 }

@@ -18,10 +18,18 @@
 #include <Xm/ToggleBG.h>
 #include <Xm/Xm.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
+
+// From Xlibint.h, which is not included for its many macros.
+extern "C" int (*XESetCloseDisplay(Display* display, int extension,
+                                   int (*proc)(Display*, XExtCodes*)))(Display*, XExtCodes*);
 
 namespace {
 
@@ -161,14 +169,94 @@ std::string iconPath(const char* caller, Widget button, const char* iconFile,
   return path;
 }
 
-// Makes the button's images on its own colours; false when there are none.
+// Images made once and shared by every button showing the same file at the
+// same size on the same background, depth and colormap. Nothing draws into
+// a label image, so sharing shows the same pixels; the file's identity and
+// time stamp are part of the key, so a rewritten icon is read again. The
+// entries of a display go when it closes (its pixmaps go with it).
+struct MenuImageKey {
+  Display* display;
+  Drawable root;
+  int depth;
+  Colormap colormap;
+  int size;
+  Pixel background;
+  std::string path;
+  dev_t device;
+  ino_t inode;
+  off_t length;
+  long long modified;
+  bool operator<(const MenuImageKey& other) const {
+    return std::tie(display, root, depth, colormap, size, background, path, device, inode,
+                    length, modified) <
+           std::tie(other.display, other.root, other.depth, other.colormap, other.size,
+                    other.background, other.path, other.device, other.inode, other.length,
+                    other.modified);
+  }
+};
+
+std::map<MenuImageKey, Images>& menuImageCache() {
+  static std::map<MenuImageKey, Images> cache;
+  return cache;
+}
+
+int forgetMenuImagesOfDisplay(Display* display, XExtCodes*) {
+  auto& cache = menuImageCache();
+  for (auto entry = cache.begin(); entry != cache.end();) {
+    entry = entry->first.display == display ? cache.erase(entry) : std::next(entry);
+  }
+  return 0;
+}
+
+// Registers the clean-up at the display's close, once per display.
+void watchDisplayClose(Display* display) {
+  for (const auto& entry : menuImageCache()) {
+    if (entry.first.display == display) return;
+  }
+  if (XExtCodes* codes = XAddExtension(display))
+    XESetCloseDisplay(display, codes->extension, forgetMenuImagesOfDisplay);
+}
+
+// The key of a button's images; false when the icon file is gone.
+bool menuImageKey(Widget button, const std::string& path, Pixel background, MenuImageKey& key) {
+  const Canvas canvas = canvasFor(button);
+  if (canvas.display == nullptr) return false;
+  key = MenuImageKey{canvas.display, RootWindowOfScreen(XtScreen(button)), canvas.depth,
+                     canvas.colormap, iconSize(), background, path, 0, 0, 0, 0};
+  if (path.empty()) return true;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  key.device = info.st_dev;
+  key.inode = info.st_ino;
+  key.length = info.st_size;
+  key.modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+  return true;
+}
+
+// Makes the button's images on its own colours, or takes the ones already
+// made for the same file and colours; false when there are none.
 bool makeImages(const char* caller, Widget button, const char* iconFile, XtPointer clientData,
                 Images& images) {
   const std::string path = iconPath(caller, button, iconFile, clientData);
   Pixel foreground = 0, background = 0;
   XtVaGetValues(button, XmNforeground, &foreground, XmNbackground, &background, nullptr);
-  return _CreateLabelPixmap(button, 0, path.c_str(), "", 0, "", foreground, background,
-                            &images.normal, &images.greyed, &images.third);
+  MenuImageKey key;
+  const bool keyed = menuImageKey(button, path, background, key);
+  if (keyed) {
+    const auto found = menuImageCache().find(key);
+    if (found != menuImageCache().end()) {
+      images = found->second;
+      return true;
+    }
+  }
+  if (!_CreateLabelPixmap(button, 0, path.c_str(), "", 0, "", foreground, background,
+                          &images.normal, &images.greyed, &images.third))
+    return false;
+  if (keyed) {
+    watchDisplayClose(key.display);
+    menuImageCache().emplace(std::move(key), images);
+  }
+  return true;
 }
 
 void setImages(Widget button, const Images& images) {

@@ -400,6 +400,44 @@ TEST_F(MenuImages, RelabellingGivesTheListedEntriesWithIconOrLabelTheirImages) {
   EXPECT_EQ(pixmapOf(unlisted, XmNlabelPixmap), XmUNSPECIFIED_PIXMAP);
 }
 
+// An icon file is read once: buttons showing it on the same background share
+// its images, a button on another background gets its own, and a rewritten
+// file is read again.
+TEST_F(MenuImages, AnIconIsReadOnceForAllButtonsOnOneBackgroundAndAgainWhenRewritten) {
+  Widget first = button(xmPushButtonWidgetClass);
+  Widget second = button(xmToggleButtonWidgetClass);
+  _AddPixmapLabel(first, "quilmer_print.xpm", "Eins", "", 0, nullptr);
+  _AddPixmapLabel(second, "quilmer_print.xpm", "Zwei", "", 0, nullptr);
+  ASSERT_EQ(backgroundOf(first), backgroundOf(second));
+  EXPECT_EQ(pixmapOf(first, XmNlabelPixmap), pixmapOf(second, XmNlabelPixmap));
+  EXPECT_EQ(pixmapOf(first, XmNlabelInsensitivePixmap),
+            pixmapOf(second, XmNlabelInsensitivePixmap));
+  EXPECT_EQ(pixmapOf(first, XmNarmPixmap), pixmapOf(second, XmNselectPixmap));
+
+  Widget blankA = button(xmPushButtonWidgetClass);
+  Widget blankB = button(xmPushButtonWidgetClass);
+  _AddPixmapLabel(blankA, "", "Ohne", "", 0, nullptr);
+  _AddPixmapLabel(blankB, "", "Ohne", "", 0, nullptr);
+  EXPECT_EQ(pixmapOf(blankA, XmNlabelPixmap), pixmapOf(blankB, XmNlabelPixmap));
+  EXPECT_NE(pixmapOf(blankA, XmNlabelPixmap), pixmapOf(first, XmNlabelPixmap));
+
+  Widget dark = button(xmPushButtonWidgetClass);
+  XtVaSetValues(dark, XmNbackground, rgb("#000080"), nullptr);
+  _AddPixmapLabel(dark, "quilmer_print.xpm", "Dunkel", "", 0, nullptr);
+  const Picture onDark = grab(pixmapOf(dark, XmNlabelPixmap));
+  ASSERT_EQ(onDark.width, 20);
+  EXPECT_EQ(onDark.at(0, 4), rgb("#FF0000"));
+  EXPECT_EQ(onDark.at(16, 4), rgb("#000080"));
+  EXPECT_EQ(grab(pixmapOf(first, XmNlabelPixmap)).at(16, 4), backgroundOf(first));
+
+  // Another picture in the same file (a blue one, one row longer).
+  talvo_test::writeFile(use_ + "/ico/xpm_16/quilmer_print.xpm", solidIcon(16, 17, "#0000FF"));
+  Widget rewritten = button(xmPushButtonWidgetClass);
+  _AddPixmapLabel(rewritten, "quilmer_print.xpm", "Neu", "", 0, nullptr);
+  EXPECT_EQ(grab(pixmapOf(rewritten, XmNlabelPixmap)).at(0, 4), rgb("#0000FF"));
+  EXPECT_EQ(grab(pixmapOf(first, XmNlabelPixmap)).at(0, 4), rgb("#FF0000"));
+}
+
 TEST_F(MenuImages, LabelWidthIsTheTextInTheFontPlusOneAndAHalfIcons) {
   const int bare = _CalcLabelPixmapWidth(form_, "", "fixed", "");
   EXPECT_EQ(bare, 24);
