@@ -234,7 +234,21 @@ talvo_build_tests() {
 # Starts the private MariaDB server and Xvfb below $1 and sets the test
 # environment; talvo_stop_test_servers stops both.
 talvo_start_test_servers() {
-  talvo_start_mariadb "$1/mysql"
+  # The test server's data lives in memory where a RAM file system has room
+  # for it: every test process makes and drops its own database of about a
+  # hundred InnoDB tables, which on disk waits for file creations and syncs
+  # (seconds per test) and in memory takes a few hundredths of a second.
+  # The server's settings stay the same; only the folder moves.
+  local free_kb=0
+  TALVO_TEST_MYSQL_DATA="$1/mysql"
+  if [[ -d /dev/shm && -w /dev/shm ]]; then
+    free_kb=$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')
+  fi
+  # At least 1 GiB free: the server's files take about 180 MB.
+  if [[ "$free_kb" =~ ^[0-9]+$ ]] && (( free_kb > 1048576 )); then
+    TALVO_TEST_MYSQL_DATA=$(mktemp -d /dev/shm/talvo-test-db-XXXXXX) || TALVO_TEST_MYSQL_DATA="$1/mysql"
+  fi
+  talvo_start_mariadb "$TALVO_TEST_MYSQL_DATA"
   export TALVO_TEST_MYSQL_SOCKET="$TALVO_MYSQL_SOCKET"
   export TALVO_TEST_MYSQL_USER="$(id -un)"
   talvo_start_xvfb "$1/x"
@@ -259,6 +273,9 @@ talvo_start_test_servers() {
 talvo_stop_test_servers() {
   talvo_stop_xvfb
   talvo_stop_mariadb
+  # A data folder in memory is not below the caller's folder: removed here.
+  [[ "${TALVO_TEST_MYSQL_DATA:-}" == /dev/shm/talvo-test-db-* ]] && rm -rf "$TALVO_TEST_MYSQL_DATA"
+  TALVO_TEST_MYSQL_DATA=
 }
 
 # Where builds go: beside the staged sources as user "talvo", else build/.
