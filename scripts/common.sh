@@ -60,10 +60,12 @@ talvo_reexec_as_user() {
 }
 
 # Starts a MariaDB server with its data in $1 (made when missing), on a Unix
-# socket there and no TCP port. Sets TALVO_MYSQL_SOCKET (reached through a
-# short link in /tmp, TALVO_MYSQL_LINK) and TALVO_MYSQL_PID.
+# socket there and no TCP port; further arguments are server options. Sets
+# TALVO_MYSQL_SOCKET (reached through a short link in /tmp, TALVO_MYSQL_LINK)
+# and TALVO_MYSQL_PID.
 talvo_start_mariadb() {
   local data="$1"
+  shift
   # Temporary tables go to a folder of the server's own, not the shared /tmp.
   mkdir -p "$data/tmp"
   # mariadb-install-db splits paths at blanks, and a socket path may have at
@@ -80,7 +82,7 @@ talvo_start_mariadb() {
   mariadbd --no-defaults --datadir="$data/db" --tmpdir="$data/tmp" \
     --socket="$TALVO_MYSQL_SOCKET" --skip-networking --pid-file="$data/mysqld.pid" --log-error="$data/error.log" \
     --innodb-buffer-pool-size=64M --character-set-server=utf8mb4 \
-    --collation-server=utf8mb4_general_ci >/dev/null 2>&1 &
+    --collation-server=utf8mb4_general_ci "$@" >/dev/null 2>&1 &
   TALVO_MYSQL_PID=$!
   local i
   for i in $(seq 150); do
@@ -234,7 +236,28 @@ talvo_build_tests() {
 # Starts the private MariaDB server and Xvfb below $1 and sets the test
 # environment; talvo_stop_test_servers stops both.
 talvo_start_test_servers() {
-  talvo_start_mariadb "$1/mysql"
+  # The test server's data lives in memory where a RAM file system has room
+  # for it: every test process makes and drops its own database of about a
+  # hundred InnoDB tables, which on disk waits for file creations and syncs
+  # (seconds per test) and in memory takes a few hundredths of a second.
+  # In memory the server's settings stay as they are. On disk (no RAM file
+  # system with room) the tables share InnoDB's system file and commits do
+  # not wait for the log's sync, which brings the set-up and the drop from
+  # seconds to tenths; what a statement sees stays the same.
+  local free_kb=0
+  local -a disk_options=(--innodb-file-per-table=0 --innodb-flush-log-at-trx-commit=0)
+  TALVO_TEST_MYSQL_DATA="$1/mysql"
+  if [[ -d /dev/shm && -w /dev/shm ]]; then
+    free_kb=$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')
+  fi
+  # At least 1 GiB free: the server's files take about 180 MB.
+  if [[ "$free_kb" =~ ^[0-9]+$ ]] && (( free_kb > 1048576 )) \
+      && TALVO_TEST_MYSQL_DATA=$(mktemp -d /dev/shm/talvo-test-db-XXXXXX); then
+    disk_options=()
+  else
+    TALVO_TEST_MYSQL_DATA="$1/mysql"
+  fi
+  talvo_start_mariadb "$TALVO_TEST_MYSQL_DATA" "${disk_options[@]}"
   export TALVO_TEST_MYSQL_SOCKET="$TALVO_MYSQL_SOCKET"
   export TALVO_TEST_MYSQL_USER="$(id -un)"
   talvo_start_xvfb "$1/x"
@@ -259,6 +282,9 @@ talvo_start_test_servers() {
 talvo_stop_test_servers() {
   talvo_stop_xvfb
   talvo_stop_mariadb
+  # A data folder in memory is not below the caller's folder: removed here.
+  [[ "${TALVO_TEST_MYSQL_DATA:-}" == /dev/shm/talvo-test-db-* ]] && rm -rf "$TALVO_TEST_MYSQL_DATA"
+  TALVO_TEST_MYSQL_DATA=
 }
 
 # Where builds go: beside the staged sources as user "talvo", else build/.
