@@ -89,7 +89,7 @@ void qmTbl_ReComputeSize(Widget matrix) { xbae_ext::recomputeSize(matrix); }
 void qmTbl_Repaint(Widget matrix, bool on) {
   if (matrix == nullptr) return;
   if (on)
-    XbaeMatrixEnableRedisplay(matrix, True);
+    xbae_ext::enableRedisplay(matrix);
   else
     XbaeMatrixDisableRedisplay(matrix);
   qm_WaitingCursor(matrix, !on);
