@@ -303,13 +303,22 @@ void qmVw_SetValueToTextfieldWidget(Widget widget, const char* value, ViewField*
   } else if (XmIsText(widget)) {
     XmTextSetString(widget, const_cast<char*>(text));
   } else if (XmIsLabel(widget)) {
+    // Only what changes is set: every set lays the label out again and runs
+    // the toolkit's traversal checks.
     XmString label = XmStringCreateLtoR(const_cast<char*>(text), qm_GetNormalFont());
-    XtVaSetValues(widget, XmNlabelString, label, nullptr);
+    XmString shown = nullptr;
+    XtVaGetValues(widget, XmNlabelString, &shown, nullptr);
+    if (shown == nullptr || !XmStringByteCompare(shown, label))
+      XtVaSetValues(widget, XmNlabelString, label, nullptr);
+    if (shown != nullptr) XmStringFree(shown);
     XmStringFree(label);
+    Dimension width = 0, height = 0;
+    XtVaGetValues(widget, XmNwidth, &width, XmNheight, &height, nullptr);
     // The label keeps its laid-out size; an unrecorded dimension stays as it is.
-    if (field != nullptr && field->width > 0)
+    if (field != nullptr && field->width > 0 && width != static_cast<Dimension>(field->width))
       XtVaSetValues(widget, XmNwidth, static_cast<Dimension>(field->width), nullptr);
-    if (field != nullptr && field->lineHeight > 0)
+    if (field != nullptr && field->lineHeight > 0 &&
+        height != static_cast<Dimension>(field->lineHeight))
       XtVaSetValues(widget, XmNheight, static_cast<Dimension>(field->lineHeight), nullptr);
   } else {
     std::printf("Unknown Widget for SetText Value:[%s]\n", text);

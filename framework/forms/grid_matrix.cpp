@@ -68,12 +68,25 @@ void qmTbl_SetRowHeight(Widget matrix, int row, int pixels) {
     XbaeMatrixSetRowHeight(matrix, row, pixels);
 }
 
+namespace {
+
+// Sets an int resource of the matrix only when it changes: every set lays
+// the matrix out again and runs the toolkit's traversal checks.
+void setMatrixIntWhenChanged(Widget matrix, const char* resource, int value) {
+  if (matrix == nullptr) return;
+  int current = -1;
+  XtVaGetValues(matrix, resource, &current, nullptr);
+  if (current != value) XtVaSetValues(matrix, resource, value, nullptr);
+}
+
+}  // namespace
+
 void qmTbl_SetVisibleRows(Widget matrix, int rows) {
-  if (matrix != nullptr) XtVaSetValues(matrix, XmNvisibleRows, rows, nullptr);
+  setMatrixIntWhenChanged(matrix, XmNvisibleRows, rows);
 }
 
 void qmTbl_SetVisibleColumns(Widget matrix, int columns) {
-  if (matrix != nullptr) XtVaSetValues(matrix, XmNvisibleColumns, columns, nullptr);
+  setMatrixIntWhenChanged(matrix, XmNvisibleColumns, columns);
 }
 
 void qmTbl_SetColumnLabelValue(Widget matrix, String* labels) {
