@@ -164,14 +164,16 @@ void qmTbl_SetCellForegroundColor(Widget matrix, int row, int column, Pixel pixe
   if (matrix == nullptr || row < 0 || column < 0) return;
   xbae_ext::ensureCell(matrix, row, column);
   xbae_ext::endFill(matrix);
-  XbaeMatrixSetCellColor(matrix, row, column, pixel);
+  // An unchanged colour is not set: that would redraw the cell and its editor.
+  if (XbaeMatrixGetCellColor(matrix, row, column) != pixel) XbaeMatrixSetCellColor(matrix, row, column, pixel);
 }
 
 void qmTbl_SetCellBackgroundColor(Widget matrix, int row, int column, Pixel pixel) {
   if (matrix == nullptr || row < 0 || column < 0) return;
   xbae_ext::ensureCell(matrix, row, column);
   xbae_ext::endFill(matrix);
-  XbaeMatrixSetCellBackground(matrix, row, column, pixel);
+  // An unchanged colour is not set: that would redraw the cell and its editor.
+  if (XbaeMatrixGetCellBackground(matrix, row, column) != pixel) XbaeMatrixSetCellBackground(matrix, row, column, pixel);
 }
 
 namespace {
