@@ -369,6 +369,24 @@ TEST_F(FieldValues, APictureShownAgainFreesTheOneBeforeAndTheLastGoesWithItsLabe
   EXPECT_FALSE(pixmapExists(display, second)) << "the last pixmap goes with its label";
 }
 
+TEST_F(FieldValues, ALabelValueShowsEachTextAndKeepsTheFieldsSize) {
+  Widget label = XtVaCreateManagedWidget("wert", xmLabelWidgetClass, form_, XmNrecomputeSize,
+                                         True, nullptr);
+  ViewField field{};
+  field.width = 120;
+  field.lineHeight = 20;
+  for (const char* text : {"kurz", "ein viel laengerer Text als das Feld breit ist",
+                           "ein viel laengerer Text als das Feld breit ist", "kurz", ""}) {
+    SCOPED_TRACE(text);
+    qmVw_SetValueToTextfieldWidget(label, text, &field);
+    Dimension width = 0, height = 0;
+    XtVaGetValues(label, XmNwidth, &width, XmNheight, &height, nullptr);
+    EXPECT_EQ(talvo_test::labelText(label), text);
+    EXPECT_EQ(width, 120);
+    EXPECT_EQ(height, 20);
+  }
+}
+
 TEST_F(FieldValues, RadioChoiceWithoutVariableTypeIsReportedAndLeftUnbound) {
   qmVw_AddToRadioItem(view_, "Ja", nullptr, "J", nullptr);
   qmVw_AddToRadioItem(view_, "Nein", nullptr, "N", nullptr);
