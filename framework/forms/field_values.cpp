@@ -31,6 +31,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -216,33 +217,55 @@ Pixmap picturePixmap(Widget label, const char* value, const char* noneColour) {
   return pixmap;
 }
 
-// The pixmap each picture label shows that was made here: freed when the
-// label shows the next one or is destroyed (a label does not free its
-// pixmap, and every row shown would leave one on the X server).
-std::unordered_map<Widget, Pixmap>& madePictures() {
-  static std::unordered_map<Widget, Pixmap> pictures;
+// The pixmap each picture label shows that was made here, with the value and
+// colour it was made from: freed when the label shows the next one or is
+// destroyed (a label does not free its pixmap, and every row shown would leave
+// one on the X server). The same value shown again keeps the pixmap.
+struct MadePicture {
+  Pixmap pixmap = None;
+  std::string value;
+  std::string noneColour;
+  bool hasNoneColour = false;
+};
+
+std::unordered_map<Widget, MadePicture>& madePictures() {
+  static std::unordered_map<Widget, MadePicture> pictures;
   return pictures;
 }
 
 void freeMadePicture(Widget label, XtPointer, XtPointer) {
   auto& pictures = madePictures();
   if (const auto made = pictures.find(label); made != pictures.end()) {
-    XFreePixmap(XtDisplay(label), made->second);
+    XFreePixmap(XtDisplay(label), made->second.pixmap);
     pictures.erase(made);
   }
 }
 
+bool showsPicture(const MadePicture& made, const char* value, const char* noneColour) {
+  if (made.value != value || made.hasNoneColour != (noneColour != nullptr)) return false;
+  return noneColour == nullptr || made.noneColour == noneColour;
+}
+
 void showPicture(ViewField* field, const char* value, const char* noneColour = nullptr) {
   if (field->widget == nullptr) return;
+  auto& pictures = madePictures();
+  const auto shown = pictures.find(field->widget);
+  if (shown != pictures.end() && showsPicture(shown->second, value, noneColour)) {
+    unsigned char type = XmSTRING;
+    Pixmap current = None;
+    XtVaGetValues(field->widget, XmNlabelType, &type, XmNlabelPixmap, &current, nullptr);
+    if (type == XmPIXMAP && current == shown->second.pixmap) return;
+  }
   const Pixmap pixmap = picturePixmap(field->widget, value, noneColour);
   if (pixmap == None) return;
   XtVaSetValues(field->widget, XmNlabelType, XmPIXMAP, XmNlabelPixmap, pixmap, nullptr);
-  const auto [made, first] = madePictures().try_emplace(field->widget, pixmap);
-  if (first) {
+  MadePicture next{pixmap, value, noneColour != nullptr ? noneColour : "", noneColour != nullptr};
+  if (shown == pictures.end()) {
+    pictures.emplace(field->widget, std::move(next));
     XtAddCallback(field->widget, XmNdestroyCallback, freeMadePicture, nullptr);
   } else {
-    XFreePixmap(XtDisplay(field->widget), made->second);
-    made->second = pixmap;
+    XFreePixmap(XtDisplay(field->widget), shown->second.pixmap);
+    shown->second = std::move(next);
   }
 }
 
@@ -280,13 +303,22 @@ void qmVw_SetValueToTextfieldWidget(Widget widget, const char* value, ViewField*
   } else if (XmIsText(widget)) {
     XmTextSetString(widget, const_cast<char*>(text));
   } else if (XmIsLabel(widget)) {
+    // Only what changes is set: every set lays the label out again and runs
+    // the toolkit's traversal checks.
     XmString label = XmStringCreateLtoR(const_cast<char*>(text), qm_GetNormalFont());
-    XtVaSetValues(widget, XmNlabelString, label, nullptr);
+    XmString shown = nullptr;
+    XtVaGetValues(widget, XmNlabelString, &shown, nullptr);
+    if (shown == nullptr || !XmStringByteCompare(shown, label))
+      XtVaSetValues(widget, XmNlabelString, label, nullptr);
+    if (shown != nullptr) XmStringFree(shown);
     XmStringFree(label);
+    Dimension width = 0, height = 0;
+    XtVaGetValues(widget, XmNwidth, &width, XmNheight, &height, nullptr);
     // The label keeps its laid-out size; an unrecorded dimension stays as it is.
-    if (field != nullptr && field->width > 0)
+    if (field != nullptr && field->width > 0 && width != static_cast<Dimension>(field->width))
       XtVaSetValues(widget, XmNwidth, static_cast<Dimension>(field->width), nullptr);
-    if (field != nullptr && field->lineHeight > 0)
+    if (field != nullptr && field->lineHeight > 0 &&
+        height != static_cast<Dimension>(field->lineHeight))
       XtVaSetValues(widget, XmNheight, static_cast<Dimension>(field->lineHeight), nullptr);
   } else {
     std::printf("Unknown Widget for SetText Value:[%s]\n", text);

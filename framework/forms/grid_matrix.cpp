@@ -68,12 +68,25 @@ void qmTbl_SetRowHeight(Widget matrix, int row, int pixels) {
     XbaeMatrixSetRowHeight(matrix, row, pixels);
 }
 
+namespace {
+
+// Sets an int resource of the matrix only when it changes: every set lays
+// the matrix out again and runs the toolkit's traversal checks.
+void setMatrixIntWhenChanged(Widget matrix, const char* resource, int value) {
+  if (matrix == nullptr) return;
+  int current = -1;
+  XtVaGetValues(matrix, resource, &current, nullptr);
+  if (current != value) XtVaSetValues(matrix, resource, value, nullptr);
+}
+
+}  // namespace
+
 void qmTbl_SetVisibleRows(Widget matrix, int rows) {
-  if (matrix != nullptr) XtVaSetValues(matrix, XmNvisibleRows, rows, nullptr);
+  setMatrixIntWhenChanged(matrix, XmNvisibleRows, rows);
 }
 
 void qmTbl_SetVisibleColumns(Widget matrix, int columns) {
-  if (matrix != nullptr) XtVaSetValues(matrix, XmNvisibleColumns, columns, nullptr);
+  setMatrixIntWhenChanged(matrix, XmNvisibleColumns, columns);
 }
 
 void qmTbl_SetColumnLabelValue(Widget matrix, String* labels) {
@@ -89,7 +102,7 @@ void qmTbl_ReComputeSize(Widget matrix) { xbae_ext::recomputeSize(matrix); }
 void qmTbl_Repaint(Widget matrix, bool on) {
   if (matrix == nullptr) return;
   if (on)
-    XbaeMatrixEnableRedisplay(matrix, True);
+    xbae_ext::enableRedisplay(matrix);
   else
     XbaeMatrixDisableRedisplay(matrix);
   qm_WaitingCursor(matrix, !on);
@@ -151,14 +164,16 @@ void qmTbl_SetCellForegroundColor(Widget matrix, int row, int column, Pixel pixe
   if (matrix == nullptr || row < 0 || column < 0) return;
   xbae_ext::ensureCell(matrix, row, column);
   xbae_ext::endFill(matrix);
-  XbaeMatrixSetCellColor(matrix, row, column, pixel);
+  // An unchanged colour is not set: that would redraw the cell and its editor.
+  if (XbaeMatrixGetCellColor(matrix, row, column) != pixel) XbaeMatrixSetCellColor(matrix, row, column, pixel);
 }
 
 void qmTbl_SetCellBackgroundColor(Widget matrix, int row, int column, Pixel pixel) {
   if (matrix == nullptr || row < 0 || column < 0) return;
   xbae_ext::ensureCell(matrix, row, column);
   xbae_ext::endFill(matrix);
-  XbaeMatrixSetCellBackground(matrix, row, column, pixel);
+  // An unchanged colour is not set: that would redraw the cell and its editor.
+  if (XbaeMatrixGetCellBackground(matrix, row, column) != pixel) XbaeMatrixSetCellBackground(matrix, row, column, pixel);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "xbae_ext.h"
 
 #include <Xbae/Matrix.h>
+#include <Xbae/MatrixP.h>
 #include <Xm/Xm.h>
 
 #include <algorithm>
@@ -632,6 +633,20 @@ void sendKey(Widget matrix, const char* param, XEvent* event) {
 
 void setFocusTarget(Widget matrix, Widget target) {
   if (matrix != nullptr) side(matrix).focusTarget = target;
+}
+
+void enableRedisplay(Widget matrix) {
+  if (matrix == nullptr) return;
+  XbaeMatrixEnableRedisplay(matrix, False);
+  const XbaeMatrixPart& part = reinterpret_cast<XbaeMatrixWidget>(matrix)->matrix;
+  if (part.disable_redisplay != 0 || !XtIsRealized(matrix)) return;
+  Display* display = XtDisplay(matrix);
+  XClearArea(display, XtWindow(matrix), 0, 0, 0, 0, True);
+  for (Widget clip : {part.center_clip, part.left_clip, part.right_clip, part.top_clip,
+                      part.bottom_clip, part.row_label_clip, part.column_label_clip}) {
+    if (clip != nullptr && XtIsRealized(clip))
+      XClearArea(display, XtWindow(clip), 0, 0, 0, 0, True);
+  }
 }
 
 }  // namespace xbae_ext

@@ -88,6 +88,11 @@ bool disableUserInput(Widget matrix);
 // Asks the parent for the matrix's preferred size.
 void recomputeSize(Widget matrix);
 
+// Ends one redisplay pause of the matrix; after the last it clears the
+// matrix and its clip windows with exposures, so the event loop redraws
+// them (no wait for the X server; a hidden matrix draws when shown).
+void enableRedisplay(Widget matrix);
+
 // Grid keys, bound on the matrix and its cell editor: Return, Ctrl+Return,
 // the row-bar accelerators, F1, Ctrl+Home, Ctrl+End and Escape reach the
 // matrix's traverse callbacks with the parameters "Return", "CtrlReturn",

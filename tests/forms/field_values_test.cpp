@@ -333,20 +333,58 @@ TEST_F(FieldValues, APictureShownAgainFreesTheOneBeforeAndTheLastGoesWithItsLabe
   qmVw_CreatePicture(view_, form_, 1, "Bild", 2, 2, 40, 40, nullptr);
   qmVw_AddItem(&view_, "FieldValues");
   Display* display = XtDisplay(top_);
+  const auto shownPixmap = [&] {
+    Pixmap shown = None;
+    XtVaGetValues(picture->widget, XmNlabelPixmap, &shown, nullptr);
+    return shown;
+  };
   qmVw_ShowPicture2Field(picture, "", nullptr);
-  Pixmap first = None;
-  XtVaGetValues(picture->widget, XmNlabelPixmap, &first, nullptr);
+  const Pixmap first = shownPixmap();
   ASSERT_NE(first, None);
+  // The same value again keeps its pixmap; another value or background makes a new one.
   qmVw_ShowPicture2Field(picture, "", nullptr);
-  Pixmap second = None;
-  XtVaGetValues(picture->widget, XmNlabelPixmap, &second, nullptr);
+  EXPECT_EQ(shownPixmap(), first) << "the same value is not drawn again";
+  qmVw_ShowPicture2Field(picture, "", "red");
+  const Pixmap red = shownPixmap();
+  EXPECT_NE(red, first) << "another background colour is drawn";
+  EXPECT_FALSE(pixmapExists(display, first));
+  // A label set to text in between gets its picture back.
+  XmString text = XmStringCreateLocalized(const_cast<char*>("Text"));
+  XtVaSetValues(picture->widget, XmNlabelType, XmSTRING, XmNlabelString, text, nullptr);
+  XmStringFree(text);
+  qmVw_ShowPicture2Field(picture, "", "red");
+  unsigned char type = XmSTRING;
+  XtVaGetValues(picture->widget, XmNlabelType, &type, nullptr);
+  EXPECT_EQ(type, XmPIXMAP);
+  const Pixmap again = shownPixmap();
+  ASSERT_NE(again, None);
+  qmVw_ShowPicture2Field(picture, kPictureXpm, nullptr);
+  const Pixmap second = shownPixmap();
   ASSERT_NE(second, None);
-  EXPECT_NE(second, first);
-  EXPECT_FALSE(pixmapExists(display, first)) << "the pixmap shown before is freed";
+  EXPECT_NE(second, again);
+  EXPECT_FALSE(pixmapExists(display, again)) << "the pixmap shown before is freed";
   EXPECT_TRUE(pixmapExists(display, second));
   XtDestroyWidget(picture->widget);
   picture->widget = nullptr;
   EXPECT_FALSE(pixmapExists(display, second)) << "the last pixmap goes with its label";
+}
+
+TEST_F(FieldValues, ALabelValueShowsEachTextAndKeepsTheFieldsSize) {
+  Widget label = XtVaCreateManagedWidget("wert", xmLabelWidgetClass, form_, XmNrecomputeSize,
+                                         True, nullptr);
+  ViewField field{};
+  field.width = 120;
+  field.lineHeight = 20;
+  for (const char* text : {"kurz", "ein viel laengerer Text als das Feld breit ist",
+                           "ein viel laengerer Text als das Feld breit ist", "kurz", ""}) {
+    SCOPED_TRACE(text);
+    qmVw_SetValueToTextfieldWidget(label, text, &field);
+    Dimension width = 0, height = 0;
+    XtVaGetValues(label, XmNwidth, &width, XmNheight, &height, nullptr);
+    EXPECT_EQ(talvo_test::labelText(label), text);
+    EXPECT_EQ(width, 120);
+    EXPECT_EQ(height, 20);
+  }
 }
 
 TEST_F(FieldValues, RadioChoiceWithoutVariableTypeIsReportedAndLeftUnbound) {

@@ -247,6 +247,37 @@ TEST_F(MatrixSides, UserMarksCountEveryCellAndShowInTheirColours) {
   EXPECT_EQ(XbaeMatrixGetCellBackground(matrix_, 0, 0), 7u);  // its own colour back
 }
 
+// The pixels of the matrix window, its clip windows included.
+std::vector<unsigned long> matrixPixels(Widget matrix) {
+  Dimension width = 0, height = 0;
+  XtVaGetValues(matrix, XmNwidth, &width, XmNheight, &height, nullptr);
+  XImage* image = XGetImage(XtDisplay(matrix), XtWindow(matrix), 0, 0, width, height, AllPlanes,
+                            ZPixmap);
+  std::vector<unsigned long> pixels;
+  if (image == nullptr) return pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(XGetPixel(image, x, y));
+  XDestroyImage(image);
+  return pixels;
+}
+
+TEST_F(MatrixSides, RowsLoadedWhileRedisplayIsOffShowOnceTheEventLoopRuns) {
+  qmTbl_SetNumRows(matrix_, 3);
+  talvo_test::settle(top_);
+  const std::vector<unsigned long> blank = matrixPixels(matrix_);
+  ASSERT_FALSE(blank.empty());
+  qmTbl_Repaint(matrix_, false);
+  qmTbl_Repaint(matrix_, false);  // nested: only the last end draws
+  for (int row = 0; row < 3; ++row) qmTbl_SetCellValue(matrix_, row, 0, "WWWWWWWW");
+  qmTbl_Repaint(matrix_, true);
+  talvo_test::settle(top_);
+  EXPECT_TRUE(matrixPixels(matrix_) == blank) << "drawn while an outer pause still holds";
+  qmTbl_Repaint(matrix_, true);
+  EXPECT_TRUE(talvo_test::pumpUntil(
+      top_, [&] { return matrixPixels(matrix_) != blank; }, 5000))
+      << "the rows loaded while paused were not drawn once the event loop ran";
+}
+
 TEST_F(MatrixSides, DisabledInputRefusesTyping) {
   qmTbl_SetNumRows(matrix_, 1);
   xbae_ext::setDisableUserInput(matrix_, true);
