@@ -9,62 +9,14 @@
 #include <cstring>
 #include <system_error>
 
+#include "qm_numtext.h"
+
 namespace dxf_groups {
 
-__extension__ typedef unsigned __int128 Wide;
-
-// Writes `value` as "%f" does (six decimals of the exact binary value, a tie
-// to the even digit, "-" for every negative value and -0) at `out`; returns
-// the end, or nullptr for infinities, NaN and values of 2^63 or more, which
-// the caller formats otherwise. Needs 28 bytes.
-inline char* fixedSix(char* out, double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  const int exponentField = static_cast<int>(bits >> 52 & 0x7FF);
-  if (exponentField == 0x7FF) return nullptr;
-  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-  int exponent = -1074;
-  if (exponentField != 0) {
-    mantissa |= std::uint64_t{1} << 52;
-    exponent = exponentField - 1075;
-  }
-  // value = mantissa * 2^exponent
-  std::uint64_t whole = 0;
-  std::uint32_t micro = 0;
-  if (exponent >= 0) {
-    if (exponent > 10) return nullptr;
-    whole = mantissa << exponent;
-  } else if (exponent >= -108) {  // below that the value rounds to 0
-    const int shift = -exponent;
-    whole = shift >= 64 ? 0 : mantissa >> shift;
-    const Wide fraction =
-        shift >= 64 ? Wide{mantissa} : Wide{mantissa & ((std::uint64_t{1} << shift) - 1)};
-    const Wide scaled = fraction * 1000000u;
-    const Wide quotient = scaled >> shift;
-    const Wide rest = scaled - (quotient << shift);
-    const Wide half = Wide{1} << (shift - 1);
-    micro = static_cast<std::uint32_t>(quotient);
-    if (rest > half || (rest == half && (micro & 1) != 0)) ++micro;
-    if (micro == 1000000) {
-      micro = 0;
-      ++whole;
-    }
-  }
-  if ((bits >> 63) != 0) *out++ = '-';
-  char digits[20];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
-  while (count > 0) *out++ = digits[--count];
-  *out++ = '.';
-  for (int i = 5; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + micro % 10);
-    micro /= 10;
-  }
-  return out + 6;
-}
+// Writes `value` as "%f" does at `out`; returns the end, or nullptr for
+// infinities, NaN and values of 2^63 or more, which the caller formats
+// otherwise. Needs 32 bytes.
+inline char* fixedSix(char* out, double value) { return qm_FixedText(out, value, 6); }
 
 // The groups of one entity, written to the file when full or on flush().
 // The file belongs to one thread: the writes skip the stream lock.

@@ -1,7 +1,8 @@
 // The one road of the report engine's writers into the view's spool.
 #include "report_spool.h"
 
-#include <bit>
+#include "qm_numtext.h"
+
 #include <charconv>
 #include <cstdint>
 #include <clocale>
@@ -13,57 +14,6 @@
 namespace qm_report {
 
 namespace {
-
-// The text of `value` with `precision` decimals as "%.Nf" writes it:
-// the exact binary value rounded to the nearest, ties to even. Only for
-// precisions up to 9 and results below 2^64 units of the last decimal;
-// nullptr for others.
-char* spoolFixedText(char* out, double value, int precision) {
-  if (precision < 0 || precision > 9) return nullptr;
-  const auto bits = std::bit_cast<std::uint64_t>(value);
-  const bool negative = (bits >> 63) != 0;
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  if (biased == 0x7FF) return nullptr;
-  const std::uint64_t mantissa = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
-  const int exponent = (biased == 0 ? 1 : biased) - 1075;
-  std::uint64_t scale = 1;
-  for (int i = 0; i < precision; ++i) scale *= 10;
-  unsigned __int128 units = 0;
-  if (exponent >= 0) {
-    if (exponent > 10) return nullptr;
-    units = static_cast<unsigned __int128>(mantissa << exponent) * scale;
-  } else if (exponent > -128) {
-    const int shift = -exponent;
-    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * scale;
-    units = scaled >> shift;
-    const unsigned __int128 rest = scaled - (units << shift);
-    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-    if (rest > half || (rest == half && (units & 1) != 0)) ++units;
-  }
-  if ((units >> 64) != 0) return nullptr;
-  char digits[32];
-  const std::to_chars_result end =
-      std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(units));
-  std::size_t count = static_cast<std::size_t>(end.ptr - digits);
-  // At least one digit before the point.
-  const auto wanted = static_cast<std::size_t>(precision) + 1;
-  if (count < wanted) {
-    std::memmove(digits + (wanted - count), digits, count);
-    std::memset(digits, '0', wanted - count);
-    count = wanted;
-  }
-  if (negative) *out++ = '-';
-  const std::size_t whole = count - static_cast<std::size_t>(precision);
-  std::memcpy(out, digits, whole);
-  out += whole;
-  if (precision > 0) {
-    *out++ = '.';
-    std::memcpy(out, digits + whole, static_cast<std::size_t>(precision));
-    out += precision;
-  }
-  return out;
-}
 
 // A spool line composed in a local buffer: the conversions the engine's
 // formats use ("%s", "%c", "%d", "%ld", "%u", "%f" with width, precision
@@ -124,7 +74,7 @@ class SpoolLineComposer {
           const double value = va_arg(arguments, double);
           if (!std::isfinite(value)) return false;
           const int decimals = precision < 0 ? 6 : precision;
-          if (char* fixed = spoolFixedText(digits, value, decimals); fixed != nullptr)
+          if (char* fixed = qm_FixedText(digits, value, decimals); fixed != nullptr)
             end.ptr = fixed;
           else
             end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed,

@@ -29,3 +29,11 @@ char* convert2ZippedNum(const char* text);
 // The text after its leading zeros (a pointer into the argument); an empty
 // or missing text gives an empty ring block.
 char* qm_truncleadingzero(char* text);
+
+// Writes `value` with `precision` decimals as "%.Nf" writes it in the "C"
+// locale (the exact binary value rounded to the nearest, a tie to the even
+// digit, "-" for every negative value and -0) at `out`, without a closing
+// NUL; returns the end, or nullptr for infinities, NaN, precisions outside
+// 0 to 9 and magnitudes of 2^63 or more, which the caller formats
+// otherwise. Needs 32 bytes.
+char* qm_FixedText(char* out, double value, int precision);

@@ -8,9 +8,11 @@
 #include "qm_translate.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -214,4 +216,51 @@ char* qm_truncleadingzero(char* text) {
   if (text == nullptr || text[0] == '\0') return qm_TempMemory("qm_truncleadingzero", 1);
   while (*text == '0') ++text;
   return text;
+}
+
+char* qm_FixedText(char* out, double value, int precision) {
+  if (precision < 0 || precision > 9) return nullptr;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased == 0x7FF) return nullptr;
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t mantissa = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  const int exponent = (biased == 0 ? 1 : biased) - 1075;  // value = mantissa * 2^exponent
+  std::uint32_t scale = 1;
+  for (int i = 0; i < precision; ++i) scale *= 10;
+  std::uint64_t whole = 0;
+  std::uint32_t decimals = 0;
+  if (exponent >= 0) {
+    if (exponent > 10) return nullptr;
+    whole = mantissa << exponent;
+  } else if (exponent > -128) {  // below that every precision rounds to 0
+    using Wide = unsigned __int128;
+    const int shift = -exponent;
+    whole = shift >= 64 ? 0 : mantissa >> shift;
+    const Wide part =
+        shift >= 64 ? Wide{mantissa} : Wide{mantissa & ((std::uint64_t{1} << shift) - 1)};
+    const Wide scaled = part * scale;
+    const Wide quotient = scaled >> shift;
+    const Wide rest = scaled - (quotient << shift);
+    const Wide half = Wide{1} << (shift - 1);
+    decimals = static_cast<std::uint32_t>(quotient);
+    // A tie goes to the even last digit: the last decimal, or the units.
+    const bool lastOdd = ((precision > 0 ? decimals : whole) & 1) != 0;
+    if (rest > half || (rest == half && lastOdd)) ++decimals;
+    if (decimals == scale) {
+      decimals = 0;
+      ++whole;
+    }
+  }
+  if ((bits >> 63) != 0) *out++ = '-';
+  out = std::to_chars(out, out + 20, whole).ptr;
+  if (precision > 0) {
+    *out++ = '.';
+    for (int i = precision - 1; i >= 0; --i) {
+      out[i] = static_cast<char>('0' + decimals % 10);
+      decimals /= 10;
+    }
+    out += precision;
+  }
+  return out;
 }
