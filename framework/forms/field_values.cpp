@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -224,8 +225,7 @@ Pixmap picturePixmap(Widget label, const char* value, const char* noneColour) {
 struct MadePicture {
   Pixmap pixmap = None;
   std::string value;
-  std::string noneColour;
-  bool hasNoneColour = false;
+  std::optional<std::string> noneColour;
 };
 
 std::unordered_map<Widget, MadePicture>& madePictures() {
@@ -241,9 +241,13 @@ void freeMadePicture(Widget label, XtPointer, XtPointer) {
   }
 }
 
+std::optional<std::string> colourOf(const char* noneColour) {
+  if (noneColour == nullptr) return std::nullopt;
+  return noneColour;
+}
+
 bool showsPicture(const MadePicture& made, const char* value, const char* noneColour) {
-  if (made.value != value || made.hasNoneColour != (noneColour != nullptr)) return false;
-  return noneColour == nullptr || made.noneColour == noneColour;
+  return made.value == value && made.noneColour == colourOf(noneColour);
 }
 
 void showPicture(ViewField* field, const char* value, const char* noneColour = nullptr) {
@@ -259,7 +263,7 @@ void showPicture(ViewField* field, const char* value, const char* noneColour = n
   const Pixmap pixmap = picturePixmap(field->widget, value, noneColour);
   if (pixmap == None) return;
   XtVaSetValues(field->widget, XmNlabelType, XmPIXMAP, XmNlabelPixmap, pixmap, nullptr);
-  MadePicture next{pixmap, value, noneColour != nullptr ? noneColour : "", noneColour != nullptr};
+  MadePicture next{pixmap, value, colourOf(noneColour)};
   if (shown == pictures.end()) {
     pictures.emplace(field->widget, std::move(next));
     XtAddCallback(field->widget, XmNdestroyCallback, freeMadePicture, nullptr);
