@@ -335,8 +335,7 @@ class Road {
     // the keyboard focus as a window manager would give it.
     const std::vector<Leaf> parts = laidOut(chooser, 4);
     if (parts.empty()) return ::testing::AssertionFailure() << title << ": no parts shown";
-    talvo_test::xdotool({"windowfocus", "--sync", std::to_string(chooser)},
-                        deadline_.seconds(kRoadXdotoolSeconds));
+    talvo_test::focusWhenViewable(display_, chooser, deadline_.seconds(kRoadXdotoolSeconds));
     pointTo(parts.back().middleX, parts.back().middleY);
     talvo_test::xdotool({"click", "--repeat", "3", "1"}, deadline_.seconds(kRoadXdotoolSeconds));
     talvo_test::xdotool({"type", path}, deadline_.seconds(kRoadXdotoolSeconds));
@@ -363,17 +362,18 @@ class Road {
     const Window question = topLevel("Frage", kRoadStepMilliseconds);
     if (question == 0)
       return ::testing::AssertionFailure() << "the close question: " << titles();
+    // The question takes the keyboard focus as a window manager would give
+    // it: on a busy machine the pointer alone may reach it before it is
+    // placed, and "Return" would go elsewhere.
+    if (!talvo_test::focusWhenViewable(display_, question,
+                                       deadline_.seconds(kRoadXdotoolSeconds)))
+      return ::testing::AssertionFailure() << "the close question not shown: " << titles();
     XWindowAttributes attributes;
     Window child = 0;
     int x = 0, y = 0;
     XGetWindowAttributes(display_, question, &attributes);
     XTranslateCoordinates(display_, question, DefaultRootWindow(display_), attributes.width / 2,
                           10, &x, &y, &child);
-    // The question takes the keyboard focus as a window manager would give
-    // it: on a busy machine the pointer alone may reach it before it is
-    // placed, and "Return" would go elsewhere.
-    talvo_test::xdotool({"windowfocus", "--sync", std::to_string(question)},
-                        deadline_.seconds(kRoadXdotoolSeconds));
     pointTo(x, y);
     // The start-up stops its X server after the program.
     XCloseDisplay(display_);

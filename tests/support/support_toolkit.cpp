@@ -387,6 +387,37 @@ Window findTopLevel(Display* display, const std::string& title, std::chrono::mil
       display, [&title](const std::string& name) { return name == title; }, timeout);
 }
 
+bool focusWhenViewable(Display* display, Window window, int seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + std::chrono::seconds(seconds);
+  XSelectInput(display, window, StructureNotifyMask);
+  for (;;) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+      ADD_FAILURE() << "focus to window " << window << ": it is gone";
+      return false;
+    }
+    if (attributes.map_state == IsViewable) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ADD_FAILURE() << "focus to window " << window << ": still not viewable after " << seconds
+                    << " s";
+      return false;
+    }
+    // The map shows as a MapNotify on the window itself.
+    pollfd wait{ConnectionNumber(display), POLLIN, 0};
+    XFlush(display);
+    if (XPending(display) == 0) ::poll(&wait, 1, 50);
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+    }
+  }
+  const auto used = std::chrono::duration_cast<std::chrono::seconds>(
+      std::chrono::steady_clock::now() - start);
+  const int left = std::max<int>(5, seconds - static_cast<int>(used.count()));
+  return xdotool({"windowfocus", "--sync", std::to_string(window)}, left);
+}
+
 namespace {
 // Windows of other clients may vanish between a look and the next request.
 int keyWhenShownIgnoresErrors(Display*, XErrorEvent*) { return 0; }

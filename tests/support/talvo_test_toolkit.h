@@ -126,6 +126,12 @@ Window findTopLevel(Display* display, const std::function<bool(const std::string
                     std::chrono::milliseconds timeout);
 // The same for the title `title`.
 Window findTopLevel(Display* display, const std::string& title, std::chrono::milliseconds timeout);
+// Gives top-level window `window` the keyboard focus as a window manager
+// would, once it is viewable (a window is titled before it is mapped, and
+// the focus cannot go to an unmapped one): waits at most `seconds` for both.
+// Fails the test naming the step when it stays unmapped or xdotool fails;
+// whether the focus went there. Hold a PointerLock.
+bool focusWhenViewable(Display* display, Window window, int seconds = 30);
 // Starts a process of its own that waits, at most `seconds`, for a viewable
 // top-level window titled `title` on the display DISPLAY names, gives it the
 // keyboard focus and presses and releases `key` there through XTEST.
