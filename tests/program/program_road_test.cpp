@@ -153,6 +153,9 @@ class Road {
   // runs; `chart` answers the new client's chart of accounts on the way.
   ::testing::AssertionResult start(bool chart) {
     std::remove((roadProgramFolder() + "/xvfb/display").c_str());
+    // The trace of an earlier start holds its "MainLoop" line until this
+    // start's program rewrites the file: the start is waited for in its own.
+    std::remove((talvo_test::homeDir() + "/Talvo.log").c_str());
     unsetenv("DISPLAY");  // the start-up starts its own server
     program_ = std::make_unique<ScriptedStart>();
     const std::string name = startedDisplay(deadline_.milliseconds(kServersMilliseconds));
@@ -290,7 +293,7 @@ class Road {
     if (pane == 0)
       return ::testing::AssertionFailure() << "no pane of \"Datei\" after a click at " << x << ","
                                            << y << "; " << pointerState() << "; windows: "
-                                           << titles();
+                                           << titles() << "\ntrace:\n" << roadTraceLog();
     const std::vector<Leaf> entries = laidOut(pane, entry + 1);
     if (entries.size() <= entry)
       return ::testing::AssertionFailure() << "the pane of \"Datei\" shows " << entries.size()
