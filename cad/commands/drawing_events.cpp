@@ -176,14 +176,31 @@ void showCoordinates(CommandDispatchState& s) {
   XmUpdateDisplay(sh_koordinatenanzeigefeld);
 }
 
+// Coalesces the pointer motion of the drawing window queued next: each
+// motion at the head of the queue replaces the event in hand, the newest
+// last; a synthetic motion is a step of its own and ends it. A motion
+// queued behind a button or key event stays behind it, so a click queued
+// while the program was busy keeps the position it was given at.
+void takeQueuedLeadingMotion(XEvent& event) {
+  Display* display = event.xany.display;
+  if (display == nullptr) return;
+  XEvent next;
+  while (XEventsQueued(display, QueuedAfterReading) > 0) {
+    XPeekEvent(display, &next);
+    if (next.type != MotionNotify || next.xany.window != cadmain_window ||
+        next.xany.send_event != False)
+      return;
+    XNextEvent(display, &event);
+  }
+}
+
 // The pointer's model position: the cursor caught from it, the coordinates
 // shown and, with the online query on, the entry under it described.
 void updatePointer(Widget widget, CommandDispatchState& s, XEvent& event) {
   // The two synthetic motions after a request are steps of their own (the
   // command's first phase 3, then the phase 5 of a command that ended
   // itself): only real motion is coalesced.
-  if (event.xany.send_event == False)
-    qm_PurgeRedundantEvents(event.xany.display, cadmain_window, MotionNotify, &event);
+  if (event.xany.send_event == False) takeQueuedLeadingMotion(event);
   if (event.type == MotionNotify) {
     if (s.quickShown != 0 && Modul_QuickMenuShell1 != nullptr &&
         XtIsRealized(Modul_QuickMenuShell1))

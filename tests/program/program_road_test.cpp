@@ -365,12 +365,12 @@ class Road {
     const Window question = topLevel("Frage", kRoadStepMilliseconds);
     if (question == 0)
       return ::testing::AssertionFailure() << "the close question: " << titles();
-    // The question takes the keyboard focus as a window manager would give
-    // it: on a busy machine the pointer alone may reach it before it is
-    // placed, and "Return" would go elsewhere.
-    if (!talvo_test::focusWhenViewable(display_, question,
-                                       deadline_.seconds(kRoadXdotoolSeconds)))
-      return ::testing::AssertionFailure() << "the close question not shown: " << titles();
+    // "Return" once the program waits for the answer: it gives the question
+    // the keyboard focus then. Earlier, on a busy machine, the key goes to
+    // the window that had the focus, or answers a question the program
+    // does not wait on yet and is dropped.
+    if (!talvo_test::waitForFocusIn(display_, question, deadline_.seconds(kRoadXdotoolSeconds)))
+      return ::testing::AssertionFailure() << "the close question not waiting: " << titles();
     XWindowAttributes attributes;
     Window child = 0;
     int x = 0, y = 0;

@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -395,9 +396,31 @@ EdgeRun drawThroughTwoPoints(Display* display, const Origin& area, const char* k
   EdgeRun drawn;
   EXPECT_TRUE(waitOnDisplay(display, [&] { return (drawn = darkRun(display, area)).found(); },
                             kStepMilliseconds))
-      << step << ": nothing is drawn\n" << traceLog();
+      << step << ": nothing is drawn\n" << traceLog() << "\nhistory:\n"
+      << talvo_test::readFile(programFolder() + "/Talvo.cmd_history");
   clickAt(display, area, 10, 10, 3);
   return drawn;
+}
+
+// The title the window carries now.
+std::string programWindowTitle(Display* display, Window window) {
+  char* name = nullptr;
+  XFetchName(display, window, &name);
+  const std::string text = name != nullptr ? name : "";
+  if (name != nullptr) XFree(name);
+  return text;
+}
+
+// Waits until the window's title is one that `meant` accepts; true when it
+// is, otherwise a failure naming the step and the title last seen.
+::testing::AssertionResult waitForProgramTitle(Display* display, Window window,
+                                               const std::function<bool(const std::string&)>& meant,
+                                               const char* step) {
+  std::string seen;
+  if (waitOnDisplay(display, [&] { return meant(seen = programWindowTitle(display, window)); },
+                    kStepMilliseconds))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << step << ": the window is titled \"" << seen << "\"";
 }
 
 // Picks the entity drawn at the run's middle (the command asked for it
@@ -511,6 +534,10 @@ TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
         display, [&] { return viewableWindows(display).count(question) == 1; },
         deadline.milliseconds(kStepMilliseconds)))
         << "the close question is not mapped";
+    // The key once the program waits for the answer (it gives the question
+    // the keyboard focus then).
+    ASSERT_TRUE(talvo_test::waitForFocusIn(display, question, deadline.seconds(kXdotoolSeconds)))
+        << "the close question";
     const Origin dialog = originOf(display, question);
     pointerTo(display, deadline, dialog, static_cast<int>(dialog.width / 2), 10);
     xdotool({"key", yes ? "Return" : "ctrl+a"}, deadline.seconds(kXdotoolSeconds));
@@ -641,6 +668,38 @@ TEST_F(ProgramOnScreen, AClickOnADrawnLineDeletesItAndOnARectangleMovesIt) {
   EXPECT_NEAR(moved.x2, top.x2, 2);
 }
 
+// Clicks queued while the program is busy (stopped here, as a loaded
+// machine holds it) keep the points they were given at: the pointer's
+// later motion does not overtake them. "Linie" through two points queued
+// one after the other draws the line between them.
+TEST_F(ProgramOnScreen, ClicksQueuedWhileTheProgramIsBusyKeepTheirPoints) {
+  ASSERT_NE(window, 0u);
+  const Origin area = drawingAreaOf(display, window, originOf(display, window));
+  ASSERT_GT(area.width, 500u) << "no drawing area";
+  ASSERT_GT(area.height, 400u) << "no drawing area";
+  pointerTo(display, area, static_cast<int>(area.width / 2), static_cast<int>(area.height / 2));
+  startCommand("shift+F2", "[N198] [Linie]", "Linie");
+
+  ASSERT_EQ(::kill(program_->pid(), SIGSTOP), 0);
+  struct Resume {
+    pid_t pid;
+    ~Resume() { ::kill(pid, SIGCONT); }
+  } resume{program_->pid()};
+  clickAt(display, area, 150, 200);
+  clickAt(display, area, 450, 200);
+  ASSERT_EQ(::kill(program_->pid(), SIGCONT), 0);
+
+  EdgeRun drawn;
+  ASSERT_TRUE(waitOnDisplay(display, [&] { return (drawn = darkRun(display, area)).found(); },
+                            kStepMilliseconds))
+      << "no line through the two queued clicks\n" << traceLog();
+  // The points are caught on the grid, each near where it was given.
+  EXPECT_NEAR(drawn.y, 200, 50);
+  EXPECT_NEAR(drawn.x1, 150, 50);
+  EXPECT_NEAR(drawn.x2, 450, 50);
+  clickAt(display, area, 10, 10, 3);
+}
+
 // Started as a new user without QM_QUM, QM_SHARE and QM_USE, the built
 // program reads its shipped files beside itself: the shipped icons, its
 // logos and the option files of a parameter box. Its menu pane, a parameter box and a
@@ -713,14 +772,11 @@ TEST_F(ProgramOnScreen, CtrlZeroOpensTheClientFormThatStoresANewClient) {
                            "DEBITOR_BIS_KONTO) from mandant where Mandanten_Nr=1";
   const std::vector<std::string> clientOne = talvo_test::rows(connection, kClientOne);
   ASSERT_EQ(clientOne.size(), 1u);
-  const auto windowTitle = [&] {
-    char* name = nullptr;
-    XFetchName(display, window, &name);
-    const std::string text = name != nullptr ? name : "";
-    if (name != nullptr) XFree(name);
-    return text;
-  };
-  const std::string title = windowTitle();
+  // The start ends on the new drawing's title ("<version>, <folder>, neu"),
+  // set after the connection's.
+  ASSERT_TRUE(waitForProgramTitle(
+      display, window, [](const std::string& title) { return title.ends_with(", neu"); },
+      "the new drawing's title after the start"));
 
   // Ctrl+0 over the frame, given again until the form shows (a key before
   // the frame has the focus is lost).
@@ -757,6 +813,7 @@ TEST_F(ProgramOnScreen, CtrlZeroOpensTheClientFormThatStoresANewClient) {
                           << program_->outputTail();
   ASSERT_TRUE(waitOnDisplay(display, [&] { return viewableWindows(display).count(question) == 1; },
                             kStepMilliseconds));
+  ASSERT_TRUE(talvo_test::waitForFocusIn(display, question, kXdotoolSeconds)) << "the question";
   const Origin asked = originOf(display, question);
   pointerTo(display, asked, static_cast<int>(asked.width / 2), 10);
   xdotool({"key", "Return"}, kXdotoolSeconds);
@@ -805,7 +862,16 @@ TEST_F(ProgramOnScreen, CtrlZeroOpensTheClientFormThatStoresANewClient) {
   EXPECT_EQ(talvo_test::rows(connection, kClientTwo),
             std::vector<std::string>{"2|ZWEI O'NEIL \"X\" \\ 50%|SKR_04|69999"});
   EXPECT_EQ(talvo_test::rows(connection, kClientOne), clientOne);
-  EXPECT_EQ(windowTitle(), title);
+  // Once the new client's rows are written the program reloads the current
+  // client, client 1, and titles the window with the connection and it.
+  const std::string clientOneName = clientOne[0].substr(2, clientOne[0].find('|', 2) - 2);
+  EXPECT_TRUE(waitForProgramTitle(
+      display, window,
+      [&](const std::string& title) {
+        return title.starts_with("Talvo   ") && title.ends_with("   Mandant1: " + clientOneName);
+      },
+      "the title naming client 1 after the new client was stored"))
+      << traceLog();
 
   // The program ends normally.
   talvo_test::sendDeleteWindow(display, window);
@@ -814,6 +880,7 @@ TEST_F(ProgramOnScreen, CtrlZeroOpensTheClientFormThatStoresANewClient) {
   ASSERT_NE(ending, 0u) << "the close question: " << talvo_test::mappedWindowTitles(display);
   ASSERT_TRUE(waitOnDisplay(display, [&] { return viewableWindows(display).count(ending) == 1; },
                             kStepMilliseconds));
+  ASSERT_TRUE(talvo_test::waitForFocusIn(display, ending, kXdotoolSeconds)) << "the close question";
   const Origin closing = originOf(display, ending);
   pointerTo(display, closing, static_cast<int>(closing.width / 2), 10);
   xdotool({"key", "Return"}, kXdotoolSeconds);

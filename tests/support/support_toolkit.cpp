@@ -462,6 +462,38 @@ int keyWhenShownIgnoresErrors(Display*, XErrorEvent*) { return 0; }
 }
 }  // namespace
 
+// True when `inner` is `outer` or lies inside it.
+static bool focusStandsInside(Display* display, Window inner, Window outer) {
+  const Window rootWindow = DefaultRootWindow(display);
+  for (Window at = inner; at != 0 && at != PointerRoot && at != rootWindow;) {
+    if (at == outer) return true;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, at, &root, &parent, &children, &count)) return false;
+    if (children != nullptr) XFree(children);
+    at = parent;
+  }
+  return false;
+}
+
+bool waitForFocusIn(Display* display, Window window, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  Window focus = 0;
+  for (;;) {
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focusStandsInside(display, focus, window)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    // The focus moves without an event to this connection: looked at anew
+    // every 20 ms.
+    ::poll(nullptr, 0, 20);
+  }
+  ADD_FAILURE() << "the keyboard focus to window " << window << ": still at " << focus
+                << " after " << seconds << " s";
+  return false;
+}
+
 pid_t keyWhenShown(const std::string& title, KeySym key, int seconds) {
   std::fflush(nullptr);
   const pid_t pid = ::fork();

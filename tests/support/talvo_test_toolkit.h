@@ -132,6 +132,13 @@ Window findTopLevel(Display* display, const std::string& title, std::chrono::mil
 // Fails the test naming the step when it stays unmapped or xdotool fails;
 // whether the focus went there. Hold a PointerLock.
 bool focusWhenViewable(Display* display, Window window, int seconds = 30);
+// Waits until the program gives top-level `window` the keyboard focus (the
+// input focus is the window or a window inside it), as it does once it
+// waits for an answer there: a key given before goes to another window, or
+// answers before the program waits for it and is dropped. At most
+// `seconds`; fails the test naming the window and where the focus stands
+// when it runs out. No window manager needed, nothing moved.
+bool waitForFocusIn(Display* display, Window window, int seconds = 30);
 // Starts a process of its own that waits, at most `seconds`, for a viewable
 // top-level window titled `title` on the display DISPLAY names, gives it the
 // keyboard focus and presses and releases `key` there through XTEST.
