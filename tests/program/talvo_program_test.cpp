@@ -368,29 +368,23 @@ void useProgramFolder() {
   for (const char* variable : {"QM_QUM", "QM_SHARE", "QM_USE"}) unsetenv(variable);
 }
 
-// Starts a command by its key and waits until it was requested. A key given
-// before the frame has the keyboard focus is lost: it is given again, each
-// time after a second without the request.
-void startCommand(const char* key, const std::string& entry, const char* step) {
-  const std::string history = programFolder() + "/Talvo.cmd_history";
-  const auto requested = [&] {
-    return talvo_test::occurrences(talvo_test::readFile(history), entry) >= 1;
-  };
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMilliseconds);
-  while (!requested() && std::chrono::steady_clock::now() < deadline) {
-    xdotool({"key", key});
-    talvo_test::waitForFileState(history, requested, 1000);
-  }
+// Starts a command by its key and waits until it was requested. The key is
+// given once the frame holds the keyboard focus (the program takes it when
+// the pointer enters the drawing area); a key given before would be lost,
+// and one given again while the first waits would be a second request.
+void startCommand(Display* display, Window frame, const char* key, const std::string& entry,
+                  const char* step) {
+  ASSERT_TRUE(talvo_test::waitForFocusIn(display, frame, kXdotoolSeconds)) << step;
+  xdotool({"key", key}, kXdotoolSeconds);
   waitForCommand(entry, 1, step);
 }
 
 // Draws with the command of `key` through two points (area coordinates),
 // ends it with the right button and gives the topmost edge then shown.
-EdgeRun drawThroughTwoPoints(Display* display, const Origin& area, const char* key,
+EdgeRun drawThroughTwoPoints(Display* display, Window frame, const Origin& area, const char* key,
                              const std::string& entry, const char* step, int x1, int y1, int x2,
                              int y2) {
-  startCommand(key, entry, step);
+  startCommand(display, frame, key, entry, step);
   clickAt(display, area, x1, y1);
   clickAt(display, area, x2, y2);
   EdgeRun drawn;
@@ -620,12 +614,12 @@ TEST_F(ProgramOnScreen, AClickOnADrawnLineDeletesItAndOnARectangleMovesIt) {
 
   // "Linie" (Shift+F2): two points, the right button ends it.
   pointerTo(display, area, static_cast<int>(area.width / 2), static_cast<int>(area.height / 2));
-  const EdgeRun line = drawThroughTwoPoints(display, area, "shift+F2", "[N198] [Linie]", "Linie",
-                                            150, 120, 450, 120);
+  const EdgeRun line = drawThroughTwoPoints(display, window, area, "shift+F2", "[N198] [Linie]",
+                                            "Linie", 150, 120, 450, 120);
   ASSERT_TRUE(line.found());
 
   // "Löschen" (Alt+2): the click on the line picks it; confirmed, it goes.
-  startCommand("alt+2", "[N72] [Löschen]", "Löschen");
+  startCommand(display, window, "alt+2", "[N72] [Löschen]", "Löschen");
   pickAndConfirm(display, area, line, "Löschen");
   ASSERT_TRUE(waitOnDisplay(
       display,
@@ -640,10 +634,10 @@ TEST_F(ProgramOnScreen, AClickOnADrawnLineDeletesItAndOnARectangleMovesIt) {
 
   // "Rechteck" (Shift+Ctrl+F5): two corners; then "Verschieben" (F6) picks
   // it by its top edge and moves it from its corner 160 pixels down.
-  const EdgeRun top = drawThroughTwoPoints(display, area, "shift+ctrl+F5", "[N258] [Rechteck]",
-                                           "Rechteck", 200, 120, 440, 260);
+  const EdgeRun top = drawThroughTwoPoints(display, window, area, "shift+ctrl+F5",
+                                           "[N258] [Rechteck]", "Rechteck", 200, 120, 440, 260);
   ASSERT_TRUE(top.found());
-  startCommand("F6", "[N206] [Verschieben]", "Verschieben");
+  startCommand(display, window, "F6", "[N206] [Verschieben]", "Verschieben");
   pickAndConfirm(display, area, top, "Verschieben");
   clickAt(display, area, top.x1, top.y);
   clickAt(display, area, top.x1, top.y + 160);
@@ -678,7 +672,7 @@ TEST_F(ProgramOnScreen, ClicksQueuedWhileTheProgramIsBusyKeepTheirPoints) {
   ASSERT_GT(area.width, 500u) << "no drawing area";
   ASSERT_GT(area.height, 400u) << "no drawing area";
   pointerTo(display, area, static_cast<int>(area.width / 2), static_cast<int>(area.height / 2));
-  startCommand("shift+F2", "[N198] [Linie]", "Linie");
+  startCommand(display, window, "shift+F2", "[N198] [Linie]", "Linie");
 
   ASSERT_EQ(::kill(program_->pid(), SIGSTOP), 0);
   struct Resume {
@@ -778,17 +772,14 @@ TEST_F(ProgramOnScreen, CtrlZeroOpensTheClientFormThatStoresANewClient) {
       display, window, [](const std::string& title) { return title.ends_with(", neu"); },
       "the new drawing's title after the start"));
 
-  // Ctrl+0 over the frame, given again until the form shows (a key before
-  // the frame has the focus is lost).
+  // Ctrl+0 over the frame, once the frame holds the keyboard focus (a key
+  // before is lost).
   const Origin frame = originOf(display, window);
   pointerTo(display, frame, static_cast<int>(frame.width / 2), static_cast<int>(frame.height / 2));
-  Window form = 0;
-  const auto formUntil =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMilliseconds);
-  while (form == 0 && std::chrono::steady_clock::now() < formUntil) {
-    xdotool({"key", "ctrl+0"}, kXdotoolSeconds);
-    form = talvo_test::findTopLevel(display, "Mandant", std::chrono::milliseconds(1000));
-  }
+  ASSERT_TRUE(talvo_test::waitForFocusIn(display, window, kXdotoolSeconds)) << "Ctrl+0";
+  xdotool({"key", "ctrl+0"}, kXdotoolSeconds);
+  const Window form =
+      talvo_test::findTopLevel(display, "Mandant", std::chrono::milliseconds(kStepMilliseconds));
   ASSERT_NE(form, 0u) << "Ctrl+0 opened no \"Mandant\": " << talvo_test::mappedWindowTitles(display)
                       << traceLog();
   ASSERT_TRUE(waitOnDisplay(display, [&] { return viewableWindows(display).count(form) == 1; },
