@@ -6,6 +6,7 @@
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "geometry.h"
+#include "qm_bytes.h"
 #include "qm_error.h"
 #include "qm_kernel_arrays.h"
 #include "qm_messages.h"
@@ -329,11 +330,19 @@ bool isArcMarker(const SurfaceVertex& vertex) {
   return vertex.lineType == 0 && vertex.pen == kVertexArcMarker;
 }
 
-// The same from a vertex's bytes (line type at 20, pen at 21). Looked at
-// there rather than in the record just decoded: one load of the two bytes
-// the decoder stored one by one would wait for both stores.
+// The same from a vertex's bytes (line type at 20, pen at 21). Fields used
+// right after decoding are taken from the bytes rather than from the
+// record just decoded: one load of fields the decoder stored one by one
+// would wait for all their stores.
 bool isArcMarkerImage(const std::uint8_t* image) {
   return image[20] == 0 && image[21] == kVertexArcMarker;
+}
+
+// The point of a vertex's bytes (x, y, z at 24, 28, 32).
+ModelPoint vertexPointOfImage(const std::uint8_t* image) {
+  const qm_bytes::ConstBytes bytes(image, kSurfaceVertexSize);
+  return {qm_bytes::get<float>(bytes, 24), qm_bytes::get<float>(bytes, 28),
+          qm_bytes::get<float>(bytes, 32)};
 }
 
 // Reads the line entity's header and points; the points go to the two
@@ -439,10 +448,12 @@ class SurfaceEdgeReader {
   bool readVertex(bool& marker) {
     if (const std::uint8_t* image = data_.take<kSurfaceVertexSize>()) {
       marker = isArcMarkerImage(image);
+      vertexPoint_ = vertexPointOfImage(image);
       return decodeRecord(std::span<const std::uint8_t>(image, kSurfaceVertexSize), polygdata);
     }
     if (!data_.read<kSurfaceVertexSize>(polygdata)) return false;
     marker = isArcMarker(polygdata);
+    vertexPoint_ = {polygdata.x, polygdata.y, polygdata.z};
     return true;
   }
 
@@ -453,7 +464,7 @@ class SurfaceEdgeReader {
       if (pointFull()) return surfaceFull(5, talvosys.pointRangeEnd + 1);
       ++talvosys.pointRangeEnd;
     }
-    workPoint(talvosys.pointRangeEnd) = {polygdata.x, polygdata.y, polygdata.z};
+    workPoint(talvosys.pointRangeEnd) = vertexPoint_;
     if (hasPoint_ && polygdata.lineType != kVertexJump) {
       WorkLine* line = newLine(talvosys.pointRangeEnd - 1, talvosys.pointRangeEnd);
       if (line == nullptr) return surfaceFull(6, talvosys.lineRangeEnd + 1);
@@ -497,6 +508,7 @@ class SurfaceEdgeReader {
   }
 
   EntityByteReader& data_;
+  ModelPoint vertexPoint_{};  // the point of the vertex in polygdata
   bool afterArc_ = false;  // the last point placed belongs to an arc group
   bool hasPoint_ = false;  // the last point placed is a vertex
 };
