@@ -6,6 +6,7 @@
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "geometry.h"
+#include "qm_bytes.h"
 #include "qm_error.h"
 #include "qm_kernel_arrays.h"
 #include "qm_messages.h"
@@ -102,14 +103,21 @@ class EntityByteReader {
     return true;
   }
 
+  // The next N bytes where they are held in memory, else null (nothing
+  // taken).
+  template <std::size_t N>
+  const std::uint8_t* take() {
+    if (taken_ + static_cast<long>(N) > held_) return nullptr;
+    const std::uint8_t* image = bytes_ + taken_;
+    taken_ += static_cast<long>(N);
+    return image;
+  }
+
   // The next N bytes as a record; false when they cannot be read.
   template <std::size_t N, typename R>
   bool read(R& record) {
-    if (taken_ + static_cast<long>(N) <= held_) {
-      const std::span<const std::uint8_t> image(bytes_ + taken_, N);
-      taken_ += static_cast<long>(N);
-      return decodeRecord(image, record);
-    }
+    if (const std::uint8_t* image = take<N>())
+      return decodeRecord(std::span<const std::uint8_t>(image, N), record);
     leaveMemory();
     return record_io::read<N>(file_, record);
   }
@@ -190,7 +198,12 @@ class ReaderArcPlacement {
 
   // Point of an arc of radius r at angle theta.
   ModelPoint at(float radius, float theta) const {
-    const double p[3] = {radius * std::cos(theta), radius * std::sin(theta), 0.0f};
+    return at(radius, std::cos(theta), std::sin(theta));
+  }
+
+  // The same with the angle's cosine and sine given.
+  ModelPoint at(float radius, float cosine, float sine) const {
+    const double p[3] = {radius * cosine, radius * sine, 0.0f};
     double q[3];
     for (int column = 0; column < 3; ++column)
       q[column] = p[0] * entries_[0][column] + p[1] * entries_[1][column] +
@@ -201,6 +214,62 @@ class ReaderArcPlacement {
  private:
   double entries_[4][3];
 };
+
+// The cosines and sines of an arc walk's angles 0, s, 2s, ... (each the
+// float sum of the one before and s, as the walk steps them) for one step
+// and direction, filled as walks reach them: the arcs of a drawing mostly
+// share their segments, so each angle's functions are computed once.
+class ArcAngleTable {
+ public:
+  bool holds(float step, bool forward) const {
+    return filled_ > 0 && step_ == step && forward_ == forward;
+  }
+  void restart(float step, bool forward) {
+    step_ = step;
+    forward_ = forward;
+    filled_ = 0;
+  }
+
+  // Cosine and sine of the k-th angle theta; a walk asks for k = 0, 1, ...
+  // in turn, so k is at most the count filled.
+  void get(int k, float theta, float& cosine, float& sine) {
+    if (k < filled_) {
+      cosine = cosines_[k];
+      sine = sines_[k];
+      return;
+    }
+    cosine = std::cos(theta);
+    sine = std::sin(theta);
+    if (k == filled_ && k < kAngles) {
+      cosines_[k] = cosine;
+      sines_[k] = sine;
+      ++filled_;
+    }
+  }
+
+ private:
+  static constexpr int kAngles = 400;
+  float step_ = 0.0f;
+  bool forward_ = true;
+  int filled_ = 0;
+  float cosines_[kAngles];
+  float sines_[kAngles];
+};
+
+// The tables of the last two steps used (arcs and surface arcs may differ).
+ArcAngleTable& arcAngleTable(float step, bool forward) {
+  static ArcAngleTable tables[2];
+  static int older = 0;
+  for (int i = 0; i < 2; ++i) {
+    if (!tables[i].holds(step, forward)) continue;
+    older = 1 - i;
+    return tables[i];
+  }
+  ArcAngleTable& table = tables[older];
+  older = 1 - older;
+  table.restart(step, forward);
+  return table;
+}
 
 // Moves theta one step s towards the sweep end e; false (theta kept) when
 // the step would pass e.
@@ -234,10 +303,15 @@ bool stepArc(float radius, float sweep, float segments, ArcEnd end, Place place)
   const float e = static_cast<float>(sweep * kDegree);
   const float s = static_cast<float>(kFullTurn / segments);
   const ReaderArcPlacement placement;
+  ArcAngleTable& angles = arcAngleTable(s, e >= 0);
   float theta = 0.0f;
   ModelPoint last{};
+  int k = 0;
   do {
-    last = placement.at(radius, theta);
+    float cosine = 0.0f;
+    float sine = 0.0f;
+    angles.get(k++, theta, cosine, sine);
+    last = placement.at(radius, cosine, sine);
     if (!place(last, false)) return false;
   } while (stepTowards(theta, s, e));
   if (!shortOfEnd(theta, e)) return true;
@@ -254,6 +328,21 @@ bool stepArc(float radius, float sweep, float segments, ArcEnd end, Place place)
 
 bool isArcMarker(const SurfaceVertex& vertex) {
   return vertex.lineType == 0 && vertex.pen == kVertexArcMarker;
+}
+
+// The same from a vertex's bytes (line type at 20, pen at 21). Fields used
+// right after decoding are taken from the bytes rather than from the
+// record just decoded: one load of fields the decoder stored one by one
+// would wait for all their stores.
+bool isArcMarkerImage(const std::uint8_t* image) {
+  return image[20] == 0 && image[21] == kVertexArcMarker;
+}
+
+// The point of a vertex's bytes (x, y, z at 24, 28, 32).
+ModelPoint vertexPointOfImage(const std::uint8_t* image) {
+  const qm_bytes::ConstBytes bytes(image, kSurfaceVertexSize);
+  return {qm_bytes::get<float>(bytes, 24), qm_bytes::get<float>(bytes, 28),
+          qm_bytes::get<float>(bytes, 32)};
 }
 
 // Reads the line entity's header and points; the points go to the two
@@ -339,9 +428,9 @@ class SurfaceEdgeReader {
   // All edge units; false (reported) when one cannot be read or placed.
   bool readAll(short* hasArcs) {
     for (int unit = 1; unit <= polygheader.edgeUnits;) {
-      if (!data_.read<kSurfaceVertexSize>(polygdata))
-        return surfaceEdgeUnreadable(unit);
-      if (!isArcMarker(polygdata)) {
+      bool marker = false;
+      if (!readVertex(marker)) return surfaceEdgeUnreadable(unit);
+      if (!marker) {
         if (!placeVertex()) return false;
         ++unit;
         continue;
@@ -354,6 +443,20 @@ class SurfaceEdgeReader {
   }
 
  private:
+  // The next vertex into polygdata; `marker` tells whether it marks an arc
+  // group.
+  bool readVertex(bool& marker) {
+    if (const std::uint8_t* image = data_.take<kSurfaceVertexSize>()) {
+      marker = isArcMarkerImage(image);
+      vertexPoint_ = vertexPointOfImage(image);
+      return decodeRecord(std::span<const std::uint8_t>(image, kSurfaceVertexSize), polygdata);
+    }
+    if (!data_.read<kSurfaceVertexSize>(polygdata)) return false;
+    marker = isArcMarker(polygdata);
+    vertexPoint_ = {polygdata.x, polygdata.y, polygdata.z};
+    return true;
+  }
+
   // The vertex in polygdata, with the line from the point before unless it
   // jumps.
   bool placeVertex() {
@@ -361,7 +464,7 @@ class SurfaceEdgeReader {
       if (pointFull()) return surfaceFull(5, talvosys.pointRangeEnd + 1);
       ++talvosys.pointRangeEnd;
     }
-    workPoint(talvosys.pointRangeEnd) = {polygdata.x, polygdata.y, polygdata.z};
+    workPoint(talvosys.pointRangeEnd) = vertexPoint_;
     if (hasPoint_ && polygdata.lineType != kVertexJump) {
       WorkLine* line = newLine(talvosys.pointRangeEnd - 1, talvosys.pointRangeEnd);
       if (line == nullptr) return surfaceFull(6, talvosys.lineRangeEnd + 1);
@@ -405,6 +508,7 @@ class SurfaceEdgeReader {
   }
 
   EntityByteReader& data_;
+  ModelPoint vertexPoint_{};  // the point of the vertex in polygdata
   bool afterArc_ = false;  // the last point placed belongs to an arc group
   bool hasPoint_ = false;  // the last point placed is a vertex
 };

@@ -482,9 +482,43 @@ int bufferedSeek(VdiskSlot& slot, long offset, int origin) {
 // huge page of memory.
 size_t mappedSize(size_t size) { return (size + kHugePage - 1) / kHugePage * kHugePage; }
 
+// Large pages of closed files kept for the next open of the same size: a
+// drawing closed and opened again (or the next one) finds its page backed
+// instead of faulting it in anew. The system may take their memory back
+// when it runs short (MADV_FREE); a reused page holds stray bytes, which
+// the block marks keep out of every read and write-back.
+constexpr int kIdlePages = 2;
+struct IdlePage {
+  char* page;
+  size_t length;
+};
+IdlePage idlePages[kIdlePages];
+
+char* takeIdlePage(size_t length) {
+  for (IdlePage& idle : idlePages) {
+    if (idle.page == nullptr || idle.length != length) continue;
+    char* page = idle.page;
+    idle.page = nullptr;
+    return page;
+  }
+  return nullptr;
+}
+
+// False when every place is taken.
+bool keepIdlePage(char* page, size_t length) {
+  for (IdlePage& idle : idlePages) {
+    if (idle.page != nullptr) continue;
+    ::madvise(page, length, MADV_FREE);
+    idle = {page, length};
+    return true;
+  }
+  return false;
+}
+
 char* allocatePage(size_t size) {
   if (size < 2 * kHugePage) return static_cast<char*>(std::malloc(size));
   const size_t length = mappedSize(size);
+  if (char* kept = takeIdlePage(length)) return kept;
   void* mapped = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
@@ -503,7 +537,7 @@ void freePage(char* page, size_t size) {
   if (page == nullptr) return;
   if (size < 2 * kHugePage)
     sh_free(kPlace, __LINE__, page);
-  else
+  else if (!keepIdlePage(page, mappedSize(size)))
     ::munmap(page, mappedSize(size));
 }
 

@@ -519,6 +519,64 @@ TEST_F(EntityReaders, ElementAndAttributeReaders) {
 // An arc's end point just past its last step: the arc reader adds it, the
 // surface reader leaves it out when it lies within radius / segments of
 // that step (a vertex after the arc takes the step's place).
+// An arc's points do not depend on the arcs read before it: arcs of the
+// same step in both directions, of other steps and of more steps than a
+// walk keeps, read in several orders, give the same points, each on its
+// circle at the angle of its step.
+TEST_F(EntityReaders, ArcPointsDoNotDependOnTheArcsReadBefore) {
+  struct Case {
+    float sweep;
+    float segments;
+  };
+  const Case cases[] = {{95, 36},    {-95, 36},   {95, 90},  {-200, 90},
+                        {1000, 360}, {-1000, 360}, {360, 7}, {95, 36}};
+  constexpr long kArcs = static_cast<long>(std::size(cases));
+  setArrays(2000);
+  FixtureDrawing drawing;
+  for (const Case& c : cases) {
+    FixtureArc a;
+    a.radius = 2;
+    a.sweep = c.sweep;
+    a.segments = c.segments;
+    a.matrix[12] = 10;  // centre (10, 0, 0); y turned over
+    drawing.addArc(a);
+  }
+  drawing.write(dir_, "steps");
+  open("steps");
+  const auto readArc = [&](long n) {
+    resetRange();
+    EXPECT_EQ(readIndex(n), -1);
+    EXPECT_EQ(readarc(), -1);
+    EXPECT_EQ(buildarc(), -1);
+    std::vector<float> coordinates;
+    for (int i = talvosys.pointRangeStart; i <= talvosys.pointRangeEnd; ++i)
+      coordinates.insert(coordinates.end(), {point(i).x, point(i).y, point(i).z});
+    return coordinates;
+  };
+  std::vector<std::vector<float>> first;
+  for (long n = 1; n <= kArcs; ++n) first.push_back(readArc(n));
+  for (long n = 1; n <= kArcs; ++n) {
+    SCOPED_TRACE(n);
+    const Case& c = cases[n - 1];
+    const std::vector<float>& points = first[static_cast<std::size_t>(n - 1)];
+    const double step = 6.283185307179586 / c.segments * (c.sweep < 0 ? -1 : 1);
+    const std::size_t steps = points.size() / 3 - 1;  // the last one is the end point
+    ASSERT_GE(steps, 1u);
+    for (std::size_t k = 0; k < steps; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_NEAR(points[3 * k], 10 + 2 * std::cos(k * step), 2e-3);
+      EXPECT_NEAR(points[3 * k + 1], -2 * std::sin(k * step), 2e-3);
+    }
+  }
+  EXPECT_EQ(first[0], first[kArcs - 1]);
+  // Backwards, and each arc twice in a row.
+  for (long n = kArcs; n >= 1; --n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(readArc(n), first[static_cast<std::size_t>(n - 1)]);
+    EXPECT_EQ(readArc(n), first[static_cast<std::size_t>(n - 1)]);
+  }
+}
+
 TEST_F(EntityReaders, SurfaceArcsLeaveOutAnEndPointCloseToTheLastStep) {
   open();
   // 10.1 degrees in steps of 10: the end lies 0.1 degree past the second step.

@@ -743,6 +743,41 @@ TEST_F(Vdisk, WriteBackSendsOnlyTheBytesWrittenIntoALargePage) {
   EXPECT_TRUE(talvo_test::readFile(path) == changed);
 }
 
+// The large page of a closed file may serve the next open of the same
+// page length: the new file sees only its own bytes (zeros past its end),
+// and a write-back sends only what was written into it.
+TEST_F(Vdisk, ALargePageOfAClosedFileShowsNothingOfItInTheNextFile) {
+  constexpr int kPage = 4600000;
+  const std::string first = workPath("erste.dat");
+  const std::string second = workPath("zweite.dat");
+  FILE* f = vdisk_fopen(first.c_str(), "w+b", kPage);
+  ASSERT_NE(f, nullptr);
+  const std::string filled(3000000, 'A');
+  ASSERT_EQ(vdisk_fwrite(filled.data(), 1, static_cast<long>(filled.size()), f),
+            static_cast<long>(filled.size()));
+  vdisk_fclose(f);
+
+  talvo_test::writeFile(second, numbered(1000));
+  f = vdisk_fopen(second.c_str(), "r+b", kPage);
+  ASSERT_NE(f, nullptr);
+  // A write far behind the end; the bytes between are zero.
+  ASSERT_EQ(vdisk_fseek(f, 2000000, SEEK_SET), 0);
+  ASSERT_EQ(vdisk_fwrite("Z", 1, 1, f), 1);
+  std::string expected = numbered(1000) + std::string(2000000 - 1000, '\0') + "Z";
+  ASSERT_EQ(vdisk_fseek(f, 0, SEEK_SET), 0);
+  std::string read(expected.size(), '-');
+  ASSERT_EQ(vdisk_fread(read.data(), 1, static_cast<long>(read.size()), f),
+            static_cast<long>(read.size()));
+  EXPECT_TRUE(read == expected);
+  long available = 0;
+  const char* tail = vdisk_peek(f, 1990000, 10001, &available);
+  ASSERT_NE(tail, nullptr);
+  EXPECT_TRUE(std::string(tail, static_cast<std::size_t>(available)) ==
+              expected.substr(1990000));
+  vdisk_fclose(f);
+  EXPECT_TRUE(talvo_test::readFile(second) == expected);
+}
+
 // A look at the held page gives the file's bytes with the writes not yet
 // written back, up to the page's end and the logical length, and nothing
 // outside the held page, beyond the length or on a plain stream; it moves
