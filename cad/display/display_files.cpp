@@ -122,6 +122,8 @@ struct RecordRun {
 };
 RecordRun indexRun;
 RecordRun lineRun;
+RecordRun surfaceRun;
+RecordRun edgeRun;
 
 void forget(RecordRun& run) {
   run.file = nullptr;
@@ -208,6 +210,15 @@ PickRun& pickRunOf(std::FILE* file) {
 void forgetRecords() {
   forget(indexRun);
   forget(lineRun);
+  forget(surfaceRun);
+  forget(edgeRun);
+}
+
+// The image of a surface's edge points, kept between calls (it only grows).
+std::vector<std::uint8_t>& edgeImage(std::size_t size) {
+  static std::vector<std::uint8_t> bytes;
+  if (bytes.size() < size) bytes.resize(size);
+  return bytes;
 }
 
 }  // namespace display_runs
@@ -357,6 +368,9 @@ void getmultipicline(const std::int32_t* n, void* buffer, std::int32_t bytes) {
 }
 
 void putpicsurf(std::int32_t n) {
+  using namespace display_runs;
+  dropRun(surfaceRun, talvosys.ssuHandle);
+  dropRun(edgeRun, talvosys.sshHandle);
   picsurf.edgeOffset = static_cast<std::uint32_t>(talvosys.surfaceEdgeLength);
   std::array<std::uint8_t, kDisplaySurfaceSlotSize> slot;
   encodeDisplaySurfaceSlot(picsurf, slot);
@@ -367,20 +381,33 @@ void putpicsurf(std::int32_t n) {
     traceSurfaceWithoutEdges("putpicsurf", __LINE__);
     return;
   }
-  record_io::seek(talvosys.sshHandle, talvosys.surfaceEdgeLength, stop);
+  // The edge points in one piece.
+  const std::size_t size = kDisplaySurfaceEdgeSize * picsurf.edgeCount;
+  std::vector<std::uint8_t>& image = edgeImage(size);
   for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i)
-    record_io::write<kDisplaySurfaceEdgeSize>(
-        talvosys.sshHandle, picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))], stop);
-  talvosys.surfaceEdgeLength += static_cast<std::int32_t>(kDisplaySurfaceEdgeSize * picsurf.edgeCount);
+    encodeRecord(picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))],
+                 std::span<std::uint8_t>(image.data() + kDisplaySurfaceEdgeSize * i,
+                                         kDisplaySurfaceEdgeSize));
+  record_io::writeBytesAt(talvosys.sshHandle, talvosys.surfaceEdgeLength, image.data(),
+                          static_cast<long>(size), stop);
+  talvosys.surfaceEdgeLength += static_cast<std::int32_t>(size);
   global_SurfModified_Flag = 1;
 }
 
 void getpicsurf(const std::int32_t* n) {
-  std::array<std::uint8_t, kDisplaySurfaceSlotSize> slot;
+  using namespace display_runs;
   const Stop stop{kFilesSource, "getpicsurf", __LINE__};
-  record_io::readBytesAt(talvosys.ssuHandle, static_cast<long>(kDisplaySurfaceSlotSize) * *n,
-                         slot.data(), static_cast<long>(slot.size()), stop);
-  decodeDisplaySurfaceSlot(slot, picsurf);
+  const long slotPosition = static_cast<long>(kDisplaySurfaceSlotSize) * *n;
+  std::array<std::uint8_t, kDisplaySurfaceSlotSize> slot;
+  const std::uint8_t* heldSlot =
+      fromRun(surfaceRun, talvosys.ssuHandle, slotPosition, kDisplaySurfaceSlotSize);
+  if (heldSlot == nullptr) {
+    dropRun(surfaceRun, talvosys.ssuHandle);
+    record_io::readBytesAt(talvosys.ssuHandle, slotPosition, slot.data(),
+                           static_cast<long>(slot.size()), stop);
+    heldSlot = slot.data();
+  }
+  decodeDisplaySurfaceSlot(std::span<const std::uint8_t>(heldSlot, kDisplaySurfaceSlotSize), picsurf);
   if (picsurf.edgeCount == 0) {
     traceSurfaceWithoutEdges("getpicsurf", __LINE__);
     return;
@@ -390,10 +417,20 @@ void getpicsurf(const std::int32_t* n) {
     ctrace(1, "getpicsurf: Die Fläche hat mehr Kanten als der Speicher fasst.");
     picsurf.edgeCount = room;
   }
-  record_io::seek(talvosys.sshHandle, static_cast<long>(picsurf.edgeOffset), stop);
+  // The edge points in one piece: from the held page during a walk, else read.
+  const long size = static_cast<long>(kDisplaySurfaceEdgeSize * picsurf.edgeCount);
+  const long edgePosition = static_cast<long>(picsurf.edgeOffset);
+  const std::uint8_t* edges = fromRun(edgeRun, talvosys.sshHandle, edgePosition, size);
+  if (edges == nullptr) {
+    dropRun(edgeRun, talvosys.sshHandle);
+    std::vector<std::uint8_t>& image = edgeImage(static_cast<std::size_t>(size));
+    record_io::readBytesAt(talvosys.sshHandle, edgePosition, image.data(), size, stop);
+    edges = image.data();
+  }
   for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i)
-    record_io::read<kDisplaySurfaceEdgeSize>(
-        talvosys.sshHandle, picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))], stop);
+    decodeRecord(std::span<const std::uint8_t>(edges + kDisplaySurfaceEdgeSize * i,
+                                               kDisplaySurfaceEdgeSize),
+                 picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))]);
 }
 
 void gettextrecord(const std::int32_t* position) {
