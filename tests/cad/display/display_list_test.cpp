@@ -13,6 +13,7 @@
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "entity_writers.h"
+#include "manipulation.h"
 #include "surface_writers.h"
 #include "view_geometry.h"
 
@@ -31,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using talvo_test::Bytes;
@@ -555,6 +557,51 @@ TEST_F(DisplayList, SurfacesReadBackTheSameInsideAWalkAndOutsideWhateverThePages
       expectNumberedListSurface(3, counts[2], firstX(3));
     }
     expectNumberedListSurface(2, counts[1], -7);
+  }
+}
+
+// The preview of a move takes a selected display line from its place to
+// the moved one: erased and drawn again with a pick record each, the stored
+// line record moved with its other fields as they were (drawing gives the
+// line it draws a symbol size, which is not stored).
+TEST_F(DisplayList, AMovePreviewMovesTheLineAndKeepsItsOtherFields) {
+  FixtureDrawing drawing;
+  FixtureIndexRecord selected;
+  selected.flags = INDEX_SELECTED;
+  drawing.add(talvo_test::lineImage(lineFrom(0, 0, 10, 0)), selected);
+  drawing.addLine(lineFrom(0, 5, 10, 5));
+  show(drawing);
+  ASSERT_NE(getpicindex(1), 0);
+  ASSERT_EQ(picindex.modelIndex, 1);
+  getpicline(&picindex.record);
+  const DisplayLineRecord before = picline;
+  const std::int32_t drawn = picks();
+  ASSERT_EQ(drawn, 2);
+  pictext.scaleFactor = 50;
+  pictext.height = 0.1f;
+  PlacementParameters shift{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, 1, 0}};
+  generatemx_neu(1, &shift);
+  ASSERT_NE(getpicindex(1), 0);
+  moveinscreenentry(-1, 1, 1, 1);
+  ASSERT_NE(getpicindex(1), 0);
+  getpicline(&picindex.record);
+  EXPECT_FLOAT_EQ(picline.x1, before.x1 + 2);
+  EXPECT_FLOAT_EQ(picline.y1, before.y1 + 1);
+  EXPECT_FLOAT_EQ(picline.x2, before.x2 + 2);
+  EXPECT_FLOAT_EQ(picline.y2, before.y2 + 1);
+  EXPECT_EQ(picline.symbolSize, before.symbolSize);
+  EXPECT_EQ(picline.endSymbol, before.endSymbol);
+  EXPECT_EQ(picline.colorPixel, before.colorPixel);
+  EXPECT_EQ(picline.pen, before.pen);
+  EXPECT_EQ(picline.textPosition, before.textPosition);
+  ASSERT_EQ(picks(), drawn + 2);
+  const WindowRecord& window = fenster[1];
+  const std::pair<std::int32_t, float> moved[] = {{drawn + 1, before.y1}, {drawn + 2, before.y1 + 1}};
+  for (const auto& [k, y] : moved) {
+    SCOPED_TRACE(k);
+    getscreenline(&k);
+    EXPECT_EQ(tempscrn.entry, 1);
+    EXPECT_EQ(tempscrn.y1, static_cast<std::int16_t>(window.offsetY + window.scale * y));
   }
 }
 
