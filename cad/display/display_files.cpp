@@ -119,6 +119,9 @@ struct RecordRun {
   long size = 0;
   long next = -1;
   const std::uint8_t* bytes = nullptr;
+  // Written to during the walk: records are then taken one at a time (a
+  // write ends the run, and a long run would be loaded again each time).
+  bool written = false;
 };
 RecordRun indexRun;
 RecordRun lineRun;
@@ -129,6 +132,7 @@ void forget(RecordRun& run) {
   run.file = nullptr;
   run.size = 0;
   run.next = -1;
+  run.written = false;
 }
 
 // The run of `file` from `position` on, `size` bytes at least: as far as the
@@ -144,7 +148,8 @@ const std::uint8_t* refillRun(RecordRun& run, std::FILE* file, long position, lo
       run.next < 0 || (position >= run.next && position - run.next < kRunBytes / 4);
   run.next = position + size;
   long available = 0;
-  const char* bytes = vdisk_peek(file, position, forward ? kRunBytes : size, &available);
+  const long wanted = forward && !run.written ? kRunBytes : size;
+  const char* bytes = vdisk_peek(file, position, wanted, &available);
   if (bytes == nullptr || available < size) {
     run.size = 0;
     return nullptr;
@@ -169,6 +174,12 @@ inline const std::uint8_t* fromRun(RecordRun& run, std::FILE* file, long positio
 // After a read or write of `file` on its own: its page may have changed.
 void dropRun(RecordRun& run, std::FILE* file) {
   if (run.file == file) run.size = 0;
+}
+
+void dropRunForWrite(RecordRun& run, std::FILE* file) {
+  if (run.file != file) return;
+  run.size = 0;
+  run.written = true;
 }
 
 // Pick records gathered for one mouse file, from byte `start` on.
@@ -310,7 +321,7 @@ short getpicindexheader() {
 }
 
 void putpicindexheader() {
-  display_runs::dropRun(display_runs::indexRun, talvosys.sinHandle);
+  display_runs::dropRunForWrite(display_runs::indexRun, talvosys.sinHandle);
   record_io::writeAt<kDisplayListHeaderSize>(talvosys.sinHandle, 0, picindexheader,
                                              Stop{kFilesSource, "putpicindexheader", __LINE__});
 }
@@ -330,7 +341,7 @@ short getpicindex(std::int32_t n) {
 }
 
 void putpicindex(std::int32_t n) {
-  display_runs::dropRun(display_runs::indexRun, talvosys.sinHandle);
+  display_runs::dropRunForWrite(display_runs::indexRun, talvosys.sinHandle);
   record_io::writeAt<kDisplayIndexRecordSize>(talvosys.sinHandle, 40L + 24L * n, picindex,
                                               Stop{kFilesSource, "putpicindex", __LINE__});
 }
@@ -355,7 +366,7 @@ void getpicline(const std::int32_t* n) {
 }
 
 void putpicline(std::int32_t n) {
-  display_runs::dropRun(display_runs::lineRun, talvosys.sliHandle);
+  display_runs::dropRunForWrite(display_runs::lineRun, talvosys.sliHandle);
   record_io::writeAt<kDisplayLineRecordSize>(talvosys.sliHandle, 96L * n, picline,
                                              Stop{kFilesSource, "putpicline", __LINE__});
 }
@@ -369,8 +380,8 @@ void getmultipicline(const std::int32_t* n, void* buffer, std::int32_t bytes) {
 
 void putpicsurf(std::int32_t n) {
   using namespace display_runs;
-  dropRun(surfaceRun, talvosys.ssuHandle);
-  dropRun(edgeRun, talvosys.sshHandle);
+  dropRunForWrite(surfaceRun, talvosys.ssuHandle);
+  dropRunForWrite(edgeRun, talvosys.sshHandle);
   picsurf.edgeOffset = static_cast<std::uint32_t>(talvosys.surfaceEdgeLength);
   std::array<std::uint8_t, kDisplaySurfaceSlotSize> slot;
   encodeDisplaySurfaceSlot(picsurf, slot);
