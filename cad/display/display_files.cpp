@@ -24,7 +24,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -234,6 +236,63 @@ std::vector<std::uint8_t>& edgeImage(std::size_t size) {
 
 }  // namespace display_runs
 
+// The parameter block of a display surface, most often the same from one
+// surface to the next: its image is made again only when the block changed
+// since the last one encoded, and read again only when the image or the
+// block changed since the last one decoded. Equal bytes of the block give
+// equal fields, so the image is the codec's all the same.
+namespace surface_parameters {
+
+static_assert(kDisplaySurfaceParameterSize == kHatchParametersSize);
+
+struct Image {
+  bool valid = false;
+  std::array<std::byte, sizeof(HatchParameters)> block{};  // the block's bytes
+  std::array<std::uint8_t, kHatchParametersSize> bytes{};
+};
+Image encoded;
+Image decoded;
+
+bool sameBlock(const Image& image, const HatchParameters& block) {
+  return image.valid && std::memcmp(image.block.data(), &block, sizeof block) == 0;
+}
+
+void keepBlock(Image& image, const HatchParameters& block) {
+  std::memcpy(image.block.data(), &block, sizeof block);
+  image.valid = true;
+}
+
+// The slot of `record`: the record, then its parameter block (zeros without one).
+void encodeSlot(const DisplaySurfaceRecord& record, std::span<std::uint8_t> slot) {
+  if (record.parameters == nullptr) {
+    encodeDisplaySurfaceSlot(record, slot);
+    return;
+  }
+  encodeRecord(record, slot.first(kDisplaySurfaceRecordSize));
+  if (!sameBlock(encoded, *record.parameters)) {
+    encodeRecord(*record.parameters, encoded.bytes);
+    keepBlock(encoded, *record.parameters);
+  }
+  std::memcpy(slot.data() + kDisplaySurfaceRecordSize, encoded.bytes.data(), encoded.bytes.size());
+}
+
+void decodeSlot(std::span<const std::uint8_t> slot, DisplaySurfaceRecord& record) {
+  if (record.parameters == nullptr) {
+    decodeDisplaySurfaceSlot(slot, record);
+    return;
+  }
+  decodeRecord(slot.first(kDisplaySurfaceRecordSize), record);
+  const std::uint8_t* image = slot.data() + kDisplaySurfaceRecordSize;
+  if (sameBlock(decoded, *record.parameters) &&
+      std::memcmp(decoded.bytes.data(), image, decoded.bytes.size()) == 0)
+    return;
+  decodeRecord(std::span<const std::uint8_t>(image, kHatchParametersSize), *record.parameters);
+  std::memcpy(decoded.bytes.data(), image, decoded.bytes.size());
+  keepBlock(decoded, *record.parameters);
+}
+
+}  // namespace surface_parameters
+
 DisplayListWalk::DisplayListWalk() {
   if (display_runs::walkDepth++ == 0) display_runs::forgetRecords();
 }
@@ -384,7 +443,7 @@ void putpicsurf(std::int32_t n) {
   dropRunForWrite(edgeRun, talvosys.sshHandle);
   picsurf.edgeOffset = static_cast<std::uint32_t>(talvosys.surfaceEdgeLength);
   std::array<std::uint8_t, kDisplaySurfaceSlotSize> slot;
-  encodeDisplaySurfaceSlot(picsurf, slot);
+  surface_parameters::encodeSlot(picsurf, slot);
   const Stop stop{kFilesSource, "putpicsurf", __LINE__};
   record_io::writeBytesAt(talvosys.ssuHandle, static_cast<long>(kDisplaySurfaceSlotSize) * n,
                           slot.data(), static_cast<long>(slot.size()), stop);
@@ -418,7 +477,8 @@ void getpicsurf(const std::int32_t* n) {
                            static_cast<long>(slot.size()), stop);
     heldSlot = slot.data();
   }
-  decodeDisplaySurfaceSlot(std::span<const std::uint8_t>(heldSlot, kDisplaySurfaceSlotSize), picsurf);
+  surface_parameters::decodeSlot(std::span<const std::uint8_t>(heldSlot, kDisplaySurfaceSlotSize),
+                                 picsurf);
   if (picsurf.edgeCount == 0) {
     traceSurfaceWithoutEdges("getpicsurf", __LINE__);
     return;

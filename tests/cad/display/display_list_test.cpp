@@ -481,6 +481,11 @@ TEST_F(DisplayList, AWalkSeesEveryChangeMadeDuringItAndBetweenWalks) {
 void makeNumberedListSurface(std::uint32_t k, std::uint32_t edges) {
   picsurf.edgeCount = edges;
   picsurf.fillColorPixel = 100 + k;
+  // Surfaces 1 and 2 share their parameter block, the others have their own.
+  *picsurf.parameters = HatchParameters{};
+  picsurf.parameters->Hatch_Angle = static_cast<float>(10 * std::max(k, 2u));
+  std::snprintf(picsurf.parameters->symbolName, sizeof picsurf.parameters->symbolName, "muster%u",
+                std::max(k, 2u));
   for (std::uint32_t i = 0; i < edges; ++i) {
     DisplaySurfaceEdge& e = picsurf.edges[i];
     e = DisplaySurfaceEdge{};
@@ -498,6 +503,9 @@ void expectNumberedListSurface(std::int32_t k, std::uint32_t edges, float firstX
   getpicsurf(&k);
   ASSERT_EQ(picsurf.edgeCount, edges);
   EXPECT_EQ(picsurf.fillColorPixel, 100u + static_cast<std::uint32_t>(k));
+  const std::int32_t block = std::max(k, 2);
+  EXPECT_FLOAT_EQ(picsurf.parameters->Hatch_Angle, static_cast<float>(10 * block));
+  EXPECT_EQ(std::string(picsurf.parameters->symbolName), "muster" + std::to_string(block));
   EXPECT_FLOAT_EQ(picsurf.edges[0].x, firstX);
   const std::string colour = "kante" + std::to_string(k);
   for (std::uint32_t i = 1; i < edges; ++i) {
@@ -514,8 +522,10 @@ void expectNumberedListSurface(std::int32_t k, std::uint32_t edges, float firstX
 // Surfaces read back whole whether their slot and edge points lie in the
 // held page or not: outside a walk and inside one, in the files' order and
 // against it, a surface rewritten during the walk read as written, at pages
-// of 8 lines and of 200,000; the edge points lie in .ssh one after the other.
+// of 8 lines and of 200,000; the edge points lie in .ssh one after the other
+// and each surface keeps its own parameter block.
 TEST_F(DisplayList, SurfacesReadBackTheSameInsideAWalkAndOutsideWhateverThePages) {
+  ASSERT_NE(picsurf.parameters, nullptr);
   const std::uint32_t room =
       static_cast<std::uint32_t>(picsurf.edges_ad.upper[1] - picsurf.edges_ad.lower[1] + 1);
   // The fourth is longer than a walk takes from the held page at once.
@@ -544,6 +554,9 @@ TEST_F(DisplayList, SurfacesReadBackTheSameInsideAWalkAndOutsideWhateverThePages
     EXPECT_EQ(ssh.size(), static_cast<std::size_t>(offset));
     const auto firstX = [](std::int32_t k) { return static_cast<float>(1000 * k); };
     for (std::int32_t k = 1; k <= 5; ++k) expectNumberedListSurface(k, counts[k - 1], firstX(k));
+    // A block changed in memory reads back as stored.
+    picsurf.parameters->Hatch_Angle = -1;
+    expectNumberedListSurface(5, counts[4], firstX(5));
     {
       const DisplayListWalk walk;
       for (std::int32_t k = 1; k <= 5; ++k) expectNumberedListSurface(k, counts[k - 1], firstX(k));
