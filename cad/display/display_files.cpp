@@ -250,8 +250,11 @@ struct Image {
   std::array<std::byte, sizeof(HatchParameters)> block{};  // the block's bytes
   std::array<std::uint8_t, kHatchParametersSize> bytes{};
 };
-Image encoded;
 Image decoded;
+
+// The slot last encoded, its parameter image made from `encodedBlock`.
+std::array<std::uint8_t, kDisplaySurfaceSlotSize> encodedSlot{};
+Image encodedBlock;
 
 bool sameBlock(const Image& image, const HatchParameters& block) {
   return image.valid && std::memcmp(image.block.data(), &block, sizeof block) == 0;
@@ -262,18 +265,21 @@ void keepBlock(Image& image, const HatchParameters& block) {
   image.valid = true;
 }
 
-// The slot of `record`: the record, then its parameter block (zeros without one).
-void encodeSlot(const DisplaySurfaceRecord& record, std::span<std::uint8_t> slot) {
+// The slot of `record`: the record, then its parameter block (zeros
+// without one); valid until the next call.
+const std::array<std::uint8_t, kDisplaySurfaceSlotSize>& encodeSlot(const DisplaySurfaceRecord& record) {
   if (record.parameters == nullptr) {
-    encodeDisplaySurfaceSlot(record, slot);
-    return;
+    encodeDisplaySurfaceSlot(record, encodedSlot);
+    encodedBlock.valid = false;
+    return encodedSlot;
   }
-  encodeRecord(record, slot.first(kDisplaySurfaceRecordSize));
-  if (!sameBlock(encoded, *record.parameters)) {
-    encodeRecord(*record.parameters, encoded.bytes);
-    keepBlock(encoded, *record.parameters);
+  encodeRecord(record, std::span<std::uint8_t>(encodedSlot).first(kDisplaySurfaceRecordSize));
+  if (!sameBlock(encodedBlock, *record.parameters)) {
+    encodeRecord(*record.parameters,
+                 std::span<std::uint8_t>(encodedSlot).subspan(kDisplaySurfaceRecordSize));
+    keepBlock(encodedBlock, *record.parameters);
   }
-  std::memcpy(slot.data() + kDisplaySurfaceRecordSize, encoded.bytes.data(), encoded.bytes.size());
+  return encodedSlot;
 }
 
 void decodeSlot(std::span<const std::uint8_t> slot, DisplaySurfaceRecord& record) {
@@ -442,8 +448,7 @@ void putpicsurf(std::int32_t n) {
   dropRunForWrite(surfaceRun, talvosys.ssuHandle);
   dropRunForWrite(edgeRun, talvosys.sshHandle);
   picsurf.edgeOffset = static_cast<std::uint32_t>(talvosys.surfaceEdgeLength);
-  std::array<std::uint8_t, kDisplaySurfaceSlotSize> slot;
-  surface_parameters::encodeSlot(picsurf, slot);
+  const auto& slot = surface_parameters::encodeSlot(picsurf);
   const Stop stop{kFilesSource, "putpicsurf", __LINE__};
   record_io::writeBytesAt(talvosys.ssuHandle, static_cast<long>(kDisplaySurfaceSlotSize) * n,
                           slot.data(), static_cast<long>(slot.size()), stop);
