@@ -95,6 +95,10 @@ void BM_DisplayListRedraw(benchmark::State& state) {
   long allocations = 0;
   long reads = 0;
   for (auto _ : state) {
+    // Each redraw starts, as in the program, from an event loop that has
+    // dispatched what the start and the last frame queued: the drag check
+    // of the redraw walks the queue.
+    talvo_bench::drainFrameEvents();
     timer.timeSubject(state, [&] {
       const long before = talvo_bench::newCalls.load();
       const long readsBefore = talvo_bench::pagesRead.load();

@@ -660,6 +660,7 @@ bool inGroup(long n) {
 
 // Every selected display entry moved on screen, then one flush.
 void previewMove(short mode, short level, short preview) {
+  const DisplayListWalk walk;
   short state = 1;
   std::int32_t position = 0, end = 0;
   while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0)

@@ -100,6 +100,7 @@ void shiftText(float sign, const float* reference) {
 
 template <typename Each>
 void forDisplayEntries(Each each) {
+  const DisplayListWalk walk;
   short state = 1;
   std::int32_t position = 0, end = 0;
   while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) each(position);
@@ -178,7 +179,6 @@ void moveinscreenentry(short mode, short level, short otherLevel, std::int32_t e
   using namespace placement_matrices;
   Widget widget = nullptr;
   tempscrn.entry = entry;
-  showpicindex(widget, kDrawErase);
   const short saved = talvosys.matrixLevel;
   const auto move = [&](float* p) {
     moveScreenPoint(mode, level, otherLevel, &p[0], &p[1], &p[2]);
@@ -188,7 +188,12 @@ void moveinscreenentry(short mode, short level, short otherLevel, std::int32_t e
     case DISPLAY_KIND_TEXT:
     case DISPLAY_KIND_DIMENSION:
     case DISPLAY_KIND_ARC_CHORD: {
+      // Read once: erased, moved, written and drawn again from this copy
+      // (drawing changes the symbol fields of picline).
       getpicline(&picindex.record);
+      const DisplayLineRecord stored = picline;
+      showheldpicline(widget, kDrawErase);
+      picline = stored;
       const bool text = picline.textPosition > 0;
       if (text) {
         gettextrecord(&picline.textPosition);
@@ -206,9 +211,13 @@ void moveinscreenentry(short mode, short level, short otherLevel, std::int32_t e
       }
       talvosys.matrixLevel = saved;
       putpicline(picindex.record);
-      break;
+      tempscrn.entry = entry;
+      tempscrn.application = picindex.applicationType;
+      showheldpicline(widget, kDrawPick);
+      return;
     }
     case DISPLAY_KIND_SURFACE: {
+      showpicindex(widget, kDrawErase);
       getpicsurf(&picindex.record);
       const bool text = picsurf.textPosition > 0 && picsurf.edgeCount > 0;
       const std::int32_t textPosition = static_cast<std::int32_t>(picsurf.textPosition);
@@ -234,6 +243,7 @@ void moveinscreenentry(short mode, short level, short otherLevel, std::int32_t e
       break;
     }
     default:
+      showpicindex(widget, kDrawErase);
       break;
   }
   talvosys.matrixLevel = saved;

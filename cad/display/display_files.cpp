@@ -24,7 +24,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -119,14 +121,20 @@ struct RecordRun {
   long size = 0;
   long next = -1;
   const std::uint8_t* bytes = nullptr;
+  // Written to during the walk: records are then taken one at a time (a
+  // write ends the run, and a long run would be loaded again each time).
+  bool written = false;
 };
 RecordRun indexRun;
 RecordRun lineRun;
+RecordRun surfaceRun;
+RecordRun edgeRun;
 
 void forget(RecordRun& run) {
   run.file = nullptr;
   run.size = 0;
   run.next = -1;
+  run.written = false;
 }
 
 // The run of `file` from `position` on, `size` bytes at least: as far as the
@@ -142,7 +150,8 @@ const std::uint8_t* refillRun(RecordRun& run, std::FILE* file, long position, lo
       run.next < 0 || (position >= run.next && position - run.next < kRunBytes / 4);
   run.next = position + size;
   long available = 0;
-  const char* bytes = vdisk_peek(file, position, forward ? kRunBytes : size, &available);
+  const long wanted = forward && !run.written ? kRunBytes : size;
+  const char* bytes = vdisk_peek(file, position, wanted, &available);
   if (bytes == nullptr || available < size) {
     run.size = 0;
     return nullptr;
@@ -167,6 +176,12 @@ inline const std::uint8_t* fromRun(RecordRun& run, std::FILE* file, long positio
 // After a read or write of `file` on its own: its page may have changed.
 void dropRun(RecordRun& run, std::FILE* file) {
   if (run.file == file) run.size = 0;
+}
+
+void dropRunForWrite(RecordRun& run, std::FILE* file) {
+  if (run.file != file) return;
+  run.size = 0;
+  run.written = true;
 }
 
 // Pick records gathered for one mouse file, from byte `start` on.
@@ -208,9 +223,81 @@ PickRun& pickRunOf(std::FILE* file) {
 void forgetRecords() {
   forget(indexRun);
   forget(lineRun);
+  forget(surfaceRun);
+  forget(edgeRun);
+}
+
+// The image of a surface's edge points, kept between calls (it only grows).
+std::vector<std::uint8_t>& edgeImage(std::size_t size) {
+  static std::vector<std::uint8_t> bytes;
+  if (bytes.size() < size) bytes.resize(size);
+  return bytes;
 }
 
 }  // namespace display_runs
+
+// The parameter block of a display surface, most often the same from one
+// surface to the next: its image is made again only when the block changed
+// since the last one encoded, and read again only when the image or the
+// block changed since the last one decoded. Equal bytes of the block give
+// equal fields, so the image is the codec's all the same.
+namespace surface_parameters {
+
+static_assert(kDisplaySurfaceParameterSize == kHatchParametersSize);
+
+struct Image {
+  bool valid = false;
+  std::array<std::byte, sizeof(HatchParameters)> block{};  // the block's bytes
+  std::array<std::uint8_t, kHatchParametersSize> bytes{};
+};
+Image decoded;
+
+// The slot last encoded, its parameter image made from `encodedBlock`.
+std::array<std::uint8_t, kDisplaySurfaceSlotSize> encodedSlot{};
+Image encodedBlock;
+
+bool sameBlock(const Image& image, const HatchParameters& block) {
+  return image.valid && std::memcmp(image.block.data(), &block, sizeof block) == 0;
+}
+
+void keepBlock(Image& image, const HatchParameters& block) {
+  std::memcpy(image.block.data(), &block, sizeof block);
+  image.valid = true;
+}
+
+// The slot of `record`: the record, then its parameter block (zeros
+// without one); valid until the next call.
+const std::array<std::uint8_t, kDisplaySurfaceSlotSize>& encodeSlot(const DisplaySurfaceRecord& record) {
+  if (record.parameters == nullptr) {
+    encodeDisplaySurfaceSlot(record, encodedSlot);
+    encodedBlock.valid = false;
+    return encodedSlot;
+  }
+  encodeRecord(record, std::span<std::uint8_t>(encodedSlot).first(kDisplaySurfaceRecordSize));
+  if (!sameBlock(encodedBlock, *record.parameters)) {
+    encodeRecord(*record.parameters,
+                 std::span<std::uint8_t>(encodedSlot).subspan(kDisplaySurfaceRecordSize));
+    keepBlock(encodedBlock, *record.parameters);
+  }
+  return encodedSlot;
+}
+
+void decodeSlot(std::span<const std::uint8_t> slot, DisplaySurfaceRecord& record) {
+  if (record.parameters == nullptr) {
+    decodeDisplaySurfaceSlot(slot, record);
+    return;
+  }
+  decodeRecord(slot.first(kDisplaySurfaceRecordSize), record);
+  const std::uint8_t* image = slot.data() + kDisplaySurfaceRecordSize;
+  if (sameBlock(decoded, *record.parameters) &&
+      std::memcmp(decoded.bytes.data(), image, decoded.bytes.size()) == 0)
+    return;
+  decodeRecord(std::span<const std::uint8_t>(image, kHatchParametersSize), *record.parameters);
+  std::memcpy(decoded.bytes.data(), image, decoded.bytes.size());
+  keepBlock(decoded, *record.parameters);
+}
+
+}  // namespace surface_parameters
 
 DisplayListWalk::DisplayListWalk() {
   if (display_runs::walkDepth++ == 0) display_runs::forgetRecords();
@@ -299,7 +386,7 @@ short getpicindexheader() {
 }
 
 void putpicindexheader() {
-  display_runs::dropRun(display_runs::indexRun, talvosys.sinHandle);
+  display_runs::dropRunForWrite(display_runs::indexRun, talvosys.sinHandle);
   record_io::writeAt<kDisplayListHeaderSize>(talvosys.sinHandle, 0, picindexheader,
                                              Stop{kFilesSource, "putpicindexheader", __LINE__});
 }
@@ -319,7 +406,7 @@ short getpicindex(std::int32_t n) {
 }
 
 void putpicindex(std::int32_t n) {
-  display_runs::dropRun(display_runs::indexRun, talvosys.sinHandle);
+  display_runs::dropRunForWrite(display_runs::indexRun, talvosys.sinHandle);
   record_io::writeAt<kDisplayIndexRecordSize>(talvosys.sinHandle, 40L + 24L * n, picindex,
                                               Stop{kFilesSource, "putpicindex", __LINE__});
 }
@@ -344,7 +431,7 @@ void getpicline(const std::int32_t* n) {
 }
 
 void putpicline(std::int32_t n) {
-  display_runs::dropRun(display_runs::lineRun, talvosys.sliHandle);
+  display_runs::dropRunForWrite(display_runs::lineRun, talvosys.sliHandle);
   record_io::writeAt<kDisplayLineRecordSize>(talvosys.sliHandle, 96L * n, picline,
                                              Stop{kFilesSource, "putpicline", __LINE__});
 }
@@ -357,9 +444,11 @@ void getmultipicline(const std::int32_t* n, void* buffer, std::int32_t bytes) {
 }
 
 void putpicsurf(std::int32_t n) {
+  using namespace display_runs;
+  dropRunForWrite(surfaceRun, talvosys.ssuHandle);
+  dropRunForWrite(edgeRun, talvosys.sshHandle);
   picsurf.edgeOffset = static_cast<std::uint32_t>(talvosys.surfaceEdgeLength);
-  std::array<std::uint8_t, kDisplaySurfaceSlotSize> slot;
-  encodeDisplaySurfaceSlot(picsurf, slot);
+  const auto& slot = surface_parameters::encodeSlot(picsurf);
   const Stop stop{kFilesSource, "putpicsurf", __LINE__};
   record_io::writeBytesAt(talvosys.ssuHandle, static_cast<long>(kDisplaySurfaceSlotSize) * n,
                           slot.data(), static_cast<long>(slot.size()), stop);
@@ -367,20 +456,34 @@ void putpicsurf(std::int32_t n) {
     traceSurfaceWithoutEdges("putpicsurf", __LINE__);
     return;
   }
-  record_io::seek(talvosys.sshHandle, talvosys.surfaceEdgeLength, stop);
+  // The edge points in one piece.
+  const std::size_t size = kDisplaySurfaceEdgeSize * picsurf.edgeCount;
+  std::vector<std::uint8_t>& image = edgeImage(size);
   for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i)
-    record_io::write<kDisplaySurfaceEdgeSize>(
-        talvosys.sshHandle, picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))], stop);
-  talvosys.surfaceEdgeLength += static_cast<std::int32_t>(kDisplaySurfaceEdgeSize * picsurf.edgeCount);
+    encodeRecord(picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))],
+                 std::span<std::uint8_t>(image.data() + kDisplaySurfaceEdgeSize * i,
+                                         kDisplaySurfaceEdgeSize));
+  record_io::writeBytesAt(talvosys.sshHandle, talvosys.surfaceEdgeLength, image.data(),
+                          static_cast<long>(size), stop);
+  talvosys.surfaceEdgeLength += static_cast<std::int32_t>(size);
   global_SurfModified_Flag = 1;
 }
 
 void getpicsurf(const std::int32_t* n) {
-  std::array<std::uint8_t, kDisplaySurfaceSlotSize> slot;
+  using namespace display_runs;
   const Stop stop{kFilesSource, "getpicsurf", __LINE__};
-  record_io::readBytesAt(talvosys.ssuHandle, static_cast<long>(kDisplaySurfaceSlotSize) * *n,
-                         slot.data(), static_cast<long>(slot.size()), stop);
-  decodeDisplaySurfaceSlot(slot, picsurf);
+  const long slotPosition = static_cast<long>(kDisplaySurfaceSlotSize) * *n;
+  std::array<std::uint8_t, kDisplaySurfaceSlotSize> slot;
+  const std::uint8_t* heldSlot =
+      fromRun(surfaceRun, talvosys.ssuHandle, slotPosition, kDisplaySurfaceSlotSize);
+  if (heldSlot == nullptr) {
+    dropRun(surfaceRun, talvosys.ssuHandle);
+    record_io::readBytesAt(talvosys.ssuHandle, slotPosition, slot.data(),
+                           static_cast<long>(slot.size()), stop);
+    heldSlot = slot.data();
+  }
+  surface_parameters::decodeSlot(std::span<const std::uint8_t>(heldSlot, kDisplaySurfaceSlotSize),
+                                 picsurf);
   if (picsurf.edgeCount == 0) {
     traceSurfaceWithoutEdges("getpicsurf", __LINE__);
     return;
@@ -390,10 +493,20 @@ void getpicsurf(const std::int32_t* n) {
     ctrace(1, "getpicsurf: Die Fläche hat mehr Kanten als der Speicher fasst.");
     picsurf.edgeCount = room;
   }
-  record_io::seek(talvosys.sshHandle, static_cast<long>(picsurf.edgeOffset), stop);
+  // The edge points in one piece: from the held page during a walk, else read.
+  const long size = static_cast<long>(kDisplaySurfaceEdgeSize * picsurf.edgeCount);
+  const long edgePosition = static_cast<long>(picsurf.edgeOffset);
+  const std::uint8_t* edges = fromRun(edgeRun, talvosys.sshHandle, edgePosition, size);
+  if (edges == nullptr) {
+    dropRun(edgeRun, talvosys.sshHandle);
+    std::vector<std::uint8_t>& image = edgeImage(static_cast<std::size_t>(size));
+    record_io::readBytesAt(talvosys.sshHandle, edgePosition, image.data(), size, stop);
+    edges = image.data();
+  }
   for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i)
-    record_io::read<kDisplaySurfaceEdgeSize>(
-        talvosys.sshHandle, picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))], stop);
+    decodeRecord(std::span<const std::uint8_t>(edges + kDisplaySurfaceEdgeSize * i,
+                                               kDisplaySurfaceEdgeSize),
+                 picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))]);
 }
 
 void gettextrecord(const std::int32_t* position) {

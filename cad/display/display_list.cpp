@@ -308,8 +308,8 @@ void defineLightSource(Widget widget) {
   picline = line;
 }
 
-std::uint8_t showLineEntry(Widget widget, short mode) {
-  getpicline(&picindex.record);
+// The line entry of picindex whose line record picline holds.
+std::uint8_t drawLineEntry(Widget widget, short mode) {
   if (picline.textPosition > 0) gettextrecord(&picline.textPosition);
   const float symbolSize = static_cast<float>(pictext.scaleFactor) * pictext.height;
   switch (picindex.applicationType) {
@@ -597,7 +597,8 @@ std::uint8_t showpicindex(Widget widget, short mode) {
     case DISPLAY_KIND_TEXT:
     case DISPLAY_KIND_DIMENSION:
     case DISPLAY_KIND_ARC_CHORD:
-      return showLineEntry(widget, mode);
+      getpicline(&picindex.record);
+      return drawLineEntry(widget, mode);
     case DISPLAY_KIND_SURFACE:
       getpicsurf(&picindex.record);
       if (mode == kDrawTextsOnly) return 0;
@@ -606,6 +607,8 @@ std::uint8_t showpicindex(Widget widget, short mode) {
       return 0;
   }
 }
+
+std::uint8_t showheldpicline(Widget widget, short mode) { return drawLineEntry(widget, mode); }
 
 void showentity(std::int32_t modelIndex, short mode) {
   Widget widget = drawingWidget(nullptr);

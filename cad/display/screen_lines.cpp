@@ -68,11 +68,13 @@ bool longEnough(float dx, float dy) {
          std::fabs(dy) > zeichnung.LineLength_DisplayLimit;
 }
 
-// The end symbols of a drawn line (kinds 1-4 both ends, 6 the start, 10 the end).
+// End symbol kinds: 1-4 at both ends, 6 at the start, 10 at the end.
+bool hasEndSymbols(std::uint8_t kind) { return (kind >= 1 && kind <= 4) || kind == 6 || kind == 10; }
+
+// The end symbols of a drawn line.
 void drawEndSymbols(Widget widget, short mode, short colorRule, const WindowRecord& window,
                     const DisplayLineRecord& saved) {
   const std::uint8_t kind = saved.endSymbol;
-  if (!(kind >= 1 && kind <= 4) && kind != 6 && kind != 10) return;
   float p[6];
   if (!projectLine(window, p)) return;
   const float x1 = window.offsetX + window.scale * p[0], y1 = window.offsetY + window.scale * p[1];
@@ -190,7 +192,6 @@ std::uint8_t qmCAD_DrawLine2D(Widget widget, short mode, short colorRule, std::u
 }
 
 std::uint8_t _drawwindowline(Widget widget, short mode, std::uint8_t pickFlag, short colorRule) {
-  const DisplayLineRecord saved = picline;
   const WindowRecord& window = lineWindow();
   float p[6];
   if (!projectLine(window, p)) return 0;
@@ -212,14 +213,18 @@ std::uint8_t _drawwindowline(Widget widget, short mode, std::uint8_t pickFlag, s
                   static_cast<float>(segment.y2 - segment.y1)))
     return 0;
   segment.segmentTag = 1;
-  segment.lineType = saved.lineType;
-  segment.color = saved.colorPixel;
-  segment.pen = saved.pen;
-  segment.width = saved.width;
+  segment.lineType = picline.lineType;
+  segment.color = picline.colorPixel;
+  segment.pen = picline.pen;
+  segment.width = picline.width;
   segment.entryFlags = picindex.flags;
+  // The segment's output leaves picline alone; the end symbols may not.
   const std::uint8_t drawn = qmCAD_DrawLine2D(widget, mode, colorRule, pickFlag);
-  if (drawn == 1) drawEndSymbols(widget, mode, colorRule, window, saved);
-  picline = saved;
+  if (drawn == 1 && hasEndSymbols(picline.endSymbol)) {
+    const DisplayLineRecord saved = picline;
+    drawEndSymbols(widget, mode, colorRule, window, saved);
+    picline = saved;
+  }
   return drawn;
 }
 

@@ -153,6 +153,9 @@ short qmCAD_SyncEntry2Model(Widget widget, short mode);
 void qmCAD_SyncDisplayList(std::int32_t start, short mode);
 // Non-zero when something was drawn.
 std::uint8_t showpicindex(Widget widget, short mode);
+// showpicindex for a line, text, dimension or arc-chord entry whose line
+// record picline already holds (it is not read again).
+std::uint8_t showheldpicline(Widget widget, short mode);
 void showentity(std::int32_t modelIndex, short mode);
 void qmCAD_BlankBackground();
 void qmCAD_UneraseDrawing(Widget widget);

@@ -13,6 +13,7 @@
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "entity_writers.h"
+#include "manipulation.h"
 #include "surface_writers.h"
 #include "view_geometry.h"
 
@@ -26,9 +27,12 @@
 #include "qm_vdisk.h"
 #include "qm_window_layout.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using talvo_test::Bytes;
@@ -470,6 +474,148 @@ TEST_F(DisplayList, AWalkSeesEveryChangeMadeDuringItAndBetweenWalks) {
   EXPECT_EQ(picks(), 11);
   const Bytes m1 = file("m1");
   for (int k = 0; k < 11; ++k) EXPECT_NE(getI32(m1, 20 * k + 12), 2) << "record " << k;
+}
+
+// A display surface whose number and edge points tell it apart: edge i of
+// surface k lies at x = 1000 k + i, its colour name "kante<k>".
+void makeNumberedListSurface(std::uint32_t k, std::uint32_t edges) {
+  picsurf.edgeCount = edges;
+  picsurf.fillColorPixel = 100 + k;
+  // Surfaces 1 and 2 share their parameter block, the others have their own.
+  *picsurf.parameters = HatchParameters{};
+  picsurf.parameters->Hatch_Angle = static_cast<float>(10 * std::max(k, 2u));
+  std::snprintf(picsurf.parameters->symbolName, sizeof picsurf.parameters->symbolName, "muster%u",
+                std::max(k, 2u));
+  for (std::uint32_t i = 0; i < edges; ++i) {
+    DisplaySurfaceEdge& e = picsurf.edges[i];
+    e = DisplaySurfaceEdge{};
+    std::snprintf(e.colorName, sizeof e.colorName, "kante%u", k);
+    e.pen = static_cast<std::uint8_t>(1 + i % 7);
+    e.x = static_cast<float>(1000 * k + i), e.y = static_cast<float>(k), e.z = -static_cast<float>(i);
+    e.notDrawn = i == edges - 1 ? 1 : 0;
+  }
+}
+
+// The surface getpicsurf left in picsurf is surface k with `edges` edges,
+// the first of them at x `firstX`.
+void expectNumberedListSurface(std::int32_t k, std::uint32_t edges, float firstX) {
+  SCOPED_TRACE(k);
+  getpicsurf(&k);
+  ASSERT_EQ(picsurf.edgeCount, edges);
+  EXPECT_EQ(picsurf.fillColorPixel, 100u + static_cast<std::uint32_t>(k));
+  const std::int32_t block = std::max(k, 2);
+  EXPECT_FLOAT_EQ(picsurf.parameters->Hatch_Angle, static_cast<float>(10 * block));
+  EXPECT_EQ(std::string(picsurf.parameters->symbolName), "muster" + std::to_string(block));
+  EXPECT_FLOAT_EQ(picsurf.edges[0].x, firstX);
+  const std::string colour = "kante" + std::to_string(k);
+  for (std::uint32_t i = 1; i < edges; ++i) {
+    const DisplaySurfaceEdge& e = picsurf.edges[i];
+    ASSERT_FLOAT_EQ(e.x, static_cast<float>(1000 * k) + static_cast<float>(i)) << "edge " << i;
+    ASSERT_FLOAT_EQ(e.y, static_cast<float>(k)) << "edge " << i;
+    ASSERT_FLOAT_EQ(e.z, -static_cast<float>(i)) << "edge " << i;
+    ASSERT_EQ(e.pen, 1 + i % 7) << "edge " << i;
+    ASSERT_EQ(std::string(e.colorName), colour) << "edge " << i;
+    ASSERT_EQ(e.notDrawn, i == edges - 1 ? 1 : 0) << "edge " << i;
+  }
+}
+
+// Surfaces read back whole whether their slot and edge points lie in the
+// held page or not: outside a walk and inside one, in the files' order and
+// against it, a surface rewritten during the walk read as written, at pages
+// of 8 lines and of 200,000; the edge points lie in .ssh one after the other
+// and each surface keeps its own parameter block.
+TEST_F(DisplayList, SurfacesReadBackTheSameInsideAWalkAndOutsideWhateverThePages) {
+  ASSERT_NE(picsurf.parameters, nullptr);
+  const std::uint32_t room =
+      static_cast<std::uint32_t>(picsurf.edges_ad.upper[1] - picsurf.edges_ad.lower[1] + 1);
+  // The fourth is longer than a walk takes from the held page at once.
+  const std::vector<std::uint32_t> counts = {3, 4, 9, std::min<std::uint32_t>(room, 1500), 5};
+  ASSERT_GT(counts[3], 1100u);
+  for (const std::int32_t lineMemory : {8, 200000}) {
+    SCOPED_TRACE(lineMemory);
+    closescreenfile();
+    closecadfile();
+    killscreenfile("plan");
+    talvosys.VirtuellerLinienSpeicher = lineMemory;
+    show(FixtureDrawing{});
+    ASSERT_EQ(talvosys.surfaceEdgeLength, 0);
+    for (std::uint32_t k = 1; k <= counts.size(); ++k) {
+      makeNumberedListSurface(k, counts[k - 1]);
+      putpicsurf(static_cast<std::int32_t>(k));
+    }
+    std::int32_t offset = 0;
+    const Bytes ssh = file("ssh");
+    for (std::uint32_t k = 1; k <= counts.size(); ++k) {
+      for (std::uint32_t i : {0u, counts[k - 1] - 1})
+        EXPECT_FLOAT_EQ(getF32(ssh, static_cast<std::size_t>(offset) + 60 * i + 32),
+                        static_cast<float>(1000 * k + i));
+      offset += static_cast<std::int32_t>(60 * counts[k - 1]);
+    }
+    EXPECT_EQ(ssh.size(), static_cast<std::size_t>(offset));
+    const auto firstX = [](std::int32_t k) { return static_cast<float>(1000 * k); };
+    for (std::int32_t k = 1; k <= 5; ++k) expectNumberedListSurface(k, counts[k - 1], firstX(k));
+    // A block changed in memory reads back as stored.
+    picsurf.parameters->Hatch_Angle = -1;
+    expectNumberedListSurface(5, counts[4], firstX(5));
+    {
+      const DisplayListWalk walk;
+      for (std::int32_t k = 1; k <= 5; ++k) expectNumberedListSurface(k, counts[k - 1], firstX(k));
+      for (std::int32_t k = 5; k >= 1; --k) expectNumberedListSurface(k, counts[k - 1], firstX(k));
+      // Surface 2 rewritten: its edge points go to the end of .ssh.
+      makeNumberedListSurface(2, counts[1]);
+      picsurf.edges[0].x = -7;
+      putpicsurf(2);
+      expectNumberedListSurface(1, counts[0], firstX(1));
+      expectNumberedListSurface(2, counts[1], -7);
+      expectNumberedListSurface(3, counts[2], firstX(3));
+    }
+    expectNumberedListSurface(2, counts[1], -7);
+  }
+}
+
+// The preview of a move takes a selected display line from its place to
+// the moved one: erased and drawn again with a pick record each, the stored
+// line record moved with its other fields as they were (drawing gives the
+// line it draws a symbol size, which is not stored).
+TEST_F(DisplayList, AMovePreviewMovesTheLineAndKeepsItsOtherFields) {
+  FixtureDrawing drawing;
+  FixtureIndexRecord selected;
+  selected.flags = INDEX_SELECTED;
+  drawing.add(talvo_test::lineImage(lineFrom(0, 0, 10, 0)), selected);
+  drawing.addLine(lineFrom(0, 5, 10, 5));
+  show(drawing);
+  ASSERT_NE(getpicindex(1), 0);
+  ASSERT_EQ(picindex.modelIndex, 1);
+  getpicline(&picindex.record);
+  const DisplayLineRecord before = picline;
+  const std::int32_t drawn = picks();
+  ASSERT_EQ(drawn, 2);
+  pictext.scaleFactor = 50;
+  pictext.height = 0.1f;
+  PlacementParameters shift{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, 1, 0}};
+  generatemx_neu(1, &shift);
+  ASSERT_NE(getpicindex(1), 0);
+  moveinscreenentry(-1, 1, 1, 1);
+  ASSERT_NE(getpicindex(1), 0);
+  getpicline(&picindex.record);
+  EXPECT_FLOAT_EQ(picline.x1, before.x1 + 2);
+  EXPECT_FLOAT_EQ(picline.y1, before.y1 + 1);
+  EXPECT_FLOAT_EQ(picline.x2, before.x2 + 2);
+  EXPECT_FLOAT_EQ(picline.y2, before.y2 + 1);
+  EXPECT_EQ(picline.symbolSize, before.symbolSize);
+  EXPECT_EQ(picline.endSymbol, before.endSymbol);
+  EXPECT_EQ(picline.colorPixel, before.colorPixel);
+  EXPECT_EQ(picline.pen, before.pen);
+  EXPECT_EQ(picline.textPosition, before.textPosition);
+  ASSERT_EQ(picks(), drawn + 2);
+  const WindowRecord& window = fenster[1];
+  const std::pair<std::int32_t, float> moved[] = {{drawn + 1, before.y1}, {drawn + 2, before.y1 + 1}};
+  for (const auto& [k, y] : moved) {
+    SCOPED_TRACE(k);
+    getscreenline(&k);
+    EXPECT_EQ(tempscrn.entry, 1);
+    EXPECT_EQ(tempscrn.y1, static_cast<std::int16_t>(window.offsetY + window.scale * y));
+  }
 }
 
 // An end far beyond the pixel range is moved along the line to the limit
