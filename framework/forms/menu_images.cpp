@@ -144,7 +144,7 @@ struct MenuIconFile {
 // a known command; none when there is none or it can't be read (traced in
 // the caller's name).
 MenuIconFile menuIconFile(const char* caller, Widget button, const char* iconName,
-                  XtPointer clientData) {
+                          XtPointer clientData) {
   MenuIconFile file;
   std::string path = talvosys.directory[SYSDIR_USE];
   path += "/ico/xpm_";
@@ -159,8 +159,9 @@ MenuIconFile menuIconFile(const char* caller, Widget button, const char* iconNam
   } else {
     return file;
   }
-  // One open for the check that it can be read and for its identity.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // One open for the check that it can be read and for its identity (a
+  // name ending in a slash names no file).
+  const int fd = path.back() == '/' ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0 || ::fstat(fd, &file.info) != 0) {
     if (fd >= 0) ::close(fd);
     std::string line = "vrn4pull-functions ";

@@ -259,8 +259,12 @@ TEST_F(MenuImages, MissingIconIsTracedOncePerButtonAndGivesBlankImagesOfFullSize
   _AddPixmapLabel(second, "fehlt.xpm", "Zwei", "", 0, nullptr);
   _AddPixmapLabel(byCommand, nullptr, "Text", "", 0,
                   reinterpret_cast<XtPointer>(std::intptr_t{331}));
+  // A name ending in a slash names no file, even where a folder is.
+  fs::create_directories(use_ + "/ico/xpm_16/ordner");
+  Widget folder = button(xmPushButtonWidgetClass);
+  _AddPixmapLabel(folder, "ordner/", "Ordner", "", 0, nullptr);
 
-  EXPECT_EQ(traceCount(), 3);
+  EXPECT_EQ(traceCount(), 4);
   const std::string log = traced();
   EXPECT_NE(log.find("Info:[vrn4pull-functions _AddPixmapLabel => PM_Icon not found:[" + use_ +
                      "/ico/xpm_16/fehlt.xpm]]\n"),
@@ -268,7 +272,8 @@ TEST_F(MenuImages, MissingIconIsTracedOncePerButtonAndGivesBlankImagesOfFullSize
       << log;
   EXPECT_NE(log.find("PM_Icon not found:[" + use_ + "/ico/xpm_16/TextCreate.xpm]"),
             std::string::npos);
-  for (Widget item : {first, second, byCommand}) {
+  EXPECT_NE(log.find("PM_Icon not found:[" + use_ + "/ico/xpm_16/ordner/]"), std::string::npos);
+  for (Widget item : {first, second, byCommand, folder}) {
     const Picture blank = grab(pixmapOf(item, XmNlabelPixmap));
     EXPECT_EQ(blank.width, 20);
     EXPECT_EQ(blank.height, 24);
