@@ -11,6 +11,7 @@
 #include "qm_system.h"
 #include "qm_trace.h"
 
+#include <X11/IntrinsicP.h>
 #include <X11/xpm.h>
 #include <Xm/Label.h>
 #include <Xm/PushB.h>
@@ -18,7 +19,9 @@
 #include <Xm/ToggleBG.h>
 #include <Xm/Xm.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -131,42 +134,47 @@ void freeIcon(Display* display, Icon& icon) {
   icon = Icon{};
 }
 
-bool isToggle(Widget button) { return XmIsToggleButton(button) || XmIsToggleButtonGadget(button); }
-
-struct Images {
-  Pixmap normal = None;
-  Pixmap greyed = None;
-  Pixmap third = None;
+// The icon file of a button with its identity, for the image key.
+struct MenuIconFile {
+  std::string path;  // empty: no icon, blank images
+  struct stat info {};
 };
 
-// The icon path of a button: the icon file given, else the file named after
-// a known command; empty when there is none or it can't be read (traced in
+// The icon file of a button: the icon file given, else the file named after
+// a known command; none when there is none or it can't be read (traced in
 // the caller's name).
-std::string iconPath(const char* caller, Widget button, const char* iconFile,
-                     XtPointer clientData) {
+MenuIconFile menuIconFile(const char* caller, Widget button, const char* iconName,
+                          XtPointer clientData) {
+  MenuIconFile file;
   std::string path = talvosys.directory[SYSDIR_USE];
   path += "/ico/xpm_";
   path += std::to_string(iconSize());
   path += '/';
   const int command = static_cast<int>(reinterpret_cast<std::intptr_t>(clientData));
-  if (iconFile != nullptr && *iconFile != '\0') {
-    path += iconFile;
+  if (iconName != nullptr && *iconName != '\0') {
+    path += iconName;
   } else if (command != 0 && qmCAD_KnownFunktionNumber(button, command)) {
     path += qmCAD_FunktionNumber2String(button, command);
     path += ".xpm";
   } else {
-    return {};
+    return file;
   }
-  if (!exist_short(path.c_str())) {
+  // One open for the check that it can be read and for its identity (a
+  // name ending in a slash names no file).
+  const int fd = path.back() == '/' ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 || ::fstat(fd, &file.info) != 0) {
+    if (fd >= 0) ::close(fd);
     std::string line = "vrn4pull-functions ";
     line += caller;
     line += " => PM_Icon not found:[";
     line += path;
     line += ']';
     ctrace(4, line.c_str());
-    return {};
+    return file;
   }
-  return path;
+  ::close(fd);
+  file.path = std::move(path);
+  return file;
 }
 
 // Images made once and shared by every button showing the same file at the
@@ -195,8 +203,8 @@ struct MenuImageKey {
   }
 };
 
-std::map<MenuImageKey, Images>& menuImageCache() {
-  static std::map<MenuImageKey, Images> cache;
+std::map<MenuImageKey, MenuButtonImages>& menuImageCache() {
+  static std::map<MenuImageKey, MenuButtonImages> cache;
   return cache;
 }
 
@@ -217,31 +225,30 @@ void watchDisplayClose(Display* display) {
     XESetCloseDisplay(display, codes->extension, forgetMenuImagesOfDisplay);
 }
 
-// The key of a button's images; false when the icon file is gone.
-bool menuImageKey(Widget button, const std::string& path, Pixel background, MenuImageKey& key) {
+// The key of a button's images; false without a display.
+bool menuImageKey(Widget button, MenuIconFile&& file, Pixel background, MenuImageKey& key) {
   const Canvas canvas = canvasFor(button);
   if (canvas.display == nullptr) return false;
   key = MenuImageKey{canvas.display, RootWindowOfScreen(XtScreen(button)), canvas.depth,
-                     canvas.colormap, iconSize(), background, path, 0, 0, 0, 0};
-  if (path.empty()) return true;
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return false;
-  key.device = info.st_dev;
-  key.inode = info.st_ino;
-  key.length = info.st_size;
-  key.modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+                     canvas.colormap, iconSize(), background, std::move(file.path), 0, 0, 0, 0};
+  if (key.path.empty()) return true;
+  key.device = file.info.st_dev;
+  key.inode = file.info.st_ino;
+  key.length = file.info.st_size;
+  key.modified = static_cast<long long>(file.info.st_mtim.tv_sec) * 1000000000LL +
+                 file.info.st_mtim.tv_nsec;
   return true;
 }
 
-// Makes the button's images on its own colours, or takes the ones already
-// made for the same file and colours; false when there are none.
-bool makeImages(const char* caller, Widget button, const char* iconFile, XtPointer clientData,
-                Images& images) {
-  const std::string path = iconPath(caller, button, iconFile, clientData);
-  Pixel foreground = 0, background = 0;
-  XtVaGetValues(button, XmNforeground, &foreground, XmNbackground, &background, nullptr);
+// Makes the images of a button in `where` (the button or the parent it is
+// about to get) on the background, or takes the ones already made for the
+// same file and colours; false when there are none.
+bool makeImages(const char* caller, Widget where, const char* iconName, XtPointer clientData,
+                Pixel background, MenuButtonImages& images) {
+  MenuIconFile file = menuIconFile(caller, where, iconName, clientData);
+  const std::string path = file.path;
   MenuImageKey key;
-  const bool keyed = menuImageKey(button, path, background, key);
+  const bool keyed = menuImageKey(where, std::move(file), background, key);
   if (keyed) {
     const auto found = menuImageCache().find(key);
     if (found != menuImageCache().end()) {
@@ -249,8 +256,8 @@ bool makeImages(const char* caller, Widget button, const char* iconFile, XtPoint
       return true;
     }
   }
-  if (!_CreateLabelPixmap(button, 0, path.c_str(), "", 0, "", foreground, background,
-                          &images.normal, &images.greyed, &images.third))
+  if (!_CreateLabelPixmap(where, 0, path.c_str(), "", 0, "", 0, background, &images.normal,
+                          &images.greyed, &images.third))
     return false;
   if (keyed) {
     watchDisplayClose(key.display);
@@ -259,15 +266,23 @@ bool makeImages(const char* caller, Widget button, const char* iconFile, XtPoint
   return true;
 }
 
-void setImages(Widget button, const Images& images) {
-  if (isToggle(button)) {
-    XtVaSetValues(button, XmNlabelPixmap, images.normal, XmNlabelInsensitivePixmap,
-                  images.greyed, XmNselectInsensitivePixmap, images.greyed, XmNselectPixmap,
-                  images.third, nullptr);
-  } else {
-    XtVaSetValues(button, XmNlabelPixmap, images.normal, XmNlabelInsensitivePixmap,
-                  images.greyed, XmNarmPixmap, images.third, nullptr);
+bool makeImages(const char* caller, Widget button, const char* iconName, XtPointer clientData,
+                MenuButtonImages& images) {
+  Pixel background = 0;
+  XtVaGetValues(button, XmNbackground, &background, nullptr);
+  return makeImages(caller, button, iconName, clientData, background, images);
+}
+
+bool isMenuToggleClass(WidgetClass widgetClass) {
+  for (WidgetClass c = widgetClass; c != nullptr; c = c->core_class.superclass) {
+    if (c == xmToggleButtonWidgetClass || c == xmToggleButtonGadgetClass) return true;
   }
+  return false;
+}
+
+void setImages(Widget button, const MenuButtonImages& images) {
+  Arg args[kMenuImageArgs];
+  XtSetValues(button, args, qm_MenuImageArgs(XtClass(button), images, args));
 }
 
 unsigned char labelType(Widget button) {
@@ -281,7 +296,7 @@ unsigned char labelType(Widget button) {
 void _AddPixmapLabel(Widget button, const char* iconFile, const char*, const char*,
                      std::int16_t, XtPointer clientData) {
   if (button == nullptr || labelType(button) != XmPIXMAP_AND_STRING) return;
-  Images images;
+  MenuButtonImages images;
   if (makeImages("_AddPixmapLabel", button, iconFile, clientData, images))
     setImages(button, images);
 }
@@ -289,10 +304,29 @@ void _AddPixmapLabel(Widget button, const char* iconFile, const char*, const cha
 void _AddPixmapLabel_OLD(Widget button, const char* iconFile, const char*, const char*,
                          std::int16_t, XtPointer clientData) {
   if (button == nullptr || labelType(button) != XmPIXMAP) return;
-  Images images;
+  MenuButtonImages images;
   if (!makeImages("_AddPixmapLabel_OLD", button, iconFile, clientData, images)) return;
   XtVaSetValues(button, XmNhighlightOnEnter, False, nullptr);
   setImages(button, images);
+}
+
+bool qm_MenuButtonImagesBefore(Widget parent, const char* iconFile, XtPointer clientData,
+                               Pixel background, MenuButtonImages& images) {
+  if (parent == nullptr) return false;
+  return makeImages("_AddPixmapLabel", parent, iconFile, clientData, background, images);
+}
+
+Cardinal qm_MenuImageArgs(WidgetClass widgetClass, const MenuButtonImages& images, Arg* args) {
+  Cardinal n = 0;
+  XtSetArg(args[n], XmNlabelPixmap, images.normal); ++n;
+  XtSetArg(args[n], XmNlabelInsensitivePixmap, images.greyed); ++n;
+  if (isMenuToggleClass(widgetClass)) {
+    XtSetArg(args[n], XmNselectInsensitivePixmap, images.greyed); ++n;
+    XtSetArg(args[n], XmNselectPixmap, images.third); ++n;
+  } else {
+    XtSetArg(args[n], XmNarmPixmap, images.third); ++n;
+  }
+  return n;
 }
 
 bool _CreateLabelPixmap(Widget button, std::int16_t, const char* path, const char*, int,

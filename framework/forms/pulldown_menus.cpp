@@ -26,12 +26,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -169,19 +168,9 @@ Widget createPane(Widget parent) {
   return XmCreatePulldownMenu(parent, const_cast<char*>("pulldown"), args.list(), args.count());
 }
 
-void addTip(Widget widget, const char* helpText) {
-  if (!isEmpty(helpText)) AddTip2Widget(widget, helpText, 5000, 0);
-}
-
 void runCreationFunction(XtCallbackProc function) {
   if (function != nullptr) function(qmWidget_TopLevel, nullptr, nullptr);
 }
-
-// One open pane of the build and the entries made directly in it.
-struct PaneLevel {
-  Widget pane = nullptr;
-  std::vector<std::int16_t> entries;
-};
 
 class MenuBuilder {
  public:
@@ -198,8 +187,10 @@ class MenuBuilder {
       skipDepth_ = 0;
       visit(entry);
     }
-    // Panes left open still give their items images.
     while (level_ > 0) closePane();
+    // One display update for the whole bar: one per button or pane waits on
+    // the server each time.
+    if (d_.menuBar != nullptr) XmUpdateDisplay(d_.menuBar);
   }
 
  private:
@@ -246,7 +237,7 @@ class MenuBuilder {
     skipDepth_ = 1;
   }
 
-  Widget currentPane() const { return levels_[level_ - 1].pane; }
+  Widget currentPane() const { return panes_[level_ - 1]; }
 
   void makeMenuBar(int entry) {
     if (parent_ == nullptr) return skipped(entry, kNoParent);
@@ -263,16 +254,9 @@ class MenuBuilder {
     if (d_.menuBar == nullptr) return skipPane(entry, kNoMenuBar);
     if (level_ >= kMenuLevels) return skipPane(entry, kTooDeep);
     Widget pane = createPane(d_.menuBar);
-    Widget button =
-        createButton("cascade", xmCascadeButtonWidgetClass, d_.menuBar, d_.label[entry], pane, 10);
-    d_.widget[entry] = button;
-    if (d_.icon[entry] != nullptr || d_.label[entry] != nullptr) {
-      _AddPixmapLabel(button, d_.icon[entry], d_.label[entry], d_.acceleratorText[entry], 0,
-                      d_.clientData[entry]);
-      XmUpdateDisplay(button);
-    }
+    Widget button = makeButton(entry, "cascade", xmCascadeButtonWidgetClass, d_.menuBar,
+                               d_.label[entry], pane, 10);
     if (d_.kind[entry] == kMenuHelpMain) XtVaSetValues(d_.menuBar, XmNmenuHelpWidget, button, nullptr);
-    addTip(button, d_.helpText[entry]);
     runCreationFunction(d_.creationFunction[entry]);
     openPane(pane);
   }
@@ -281,9 +265,8 @@ class MenuBuilder {
     if (level_ == 0) return skipPane(entry, kNoMenu);
     if (level_ >= kMenuLevels) return skipPane(entry, kTooDeep);
     Widget pane = createPane(currentPane());
-    d_.widget[entry] =
-        createButton("cascade", xmCascadeButtonWidgetClass, currentPane(), d_.label[entry], pane, 4);
-    record(entry);
+    makeButton(entry, "cascade", xmCascadeButtonWidgetClass, currentPane(), d_.label[entry], pane,
+               4);
     openPane(pane);
   }
 
@@ -299,16 +282,58 @@ class MenuBuilder {
       acceleratorText = buttonString(d_.acceleratorText[entry]);
       args.set(XmNaccelerator, d_.accelerator[entry]).set(XmNacceleratorText, acceleratorText);
     }
-    Widget button = createButton(label, toggle ? xmToggleButtonWidgetClass : xmPushButtonWidgetClass,
-                                 currentPane(), label, nullptr, 4, std::move(args));
+    WidgetClass widgetClass = toggle ? xmToggleButtonWidgetClass : xmPushButtonWidgetClass;
+    Widget button =
+        makeButton(entry, label, widgetClass, currentPane(), label, nullptr, 4, std::move(args));
     if (acceleratorText != nullptr) XmStringFree(acceleratorText);
-    d_.widget[entry] = button;
     if (d_.callback[entry] != nullptr)
       XtAddCallback(button, toggle ? XmNvalueChangedCallback : XmNactivateCallback,
                     d_.callback[entry], d_.clientData[entry]);
-    addTip(button, d_.helpText[entry]);
     runCreationFunction(d_.creationFunction[entry]);
-    record(entry);
+  }
+
+  // The entry's button with its images and tool tip among its creation
+  // arguments. The images are drawn on the background the buttons of its
+  // class showed so far (at first the parent's); a button that shows
+  // another gets its own images after creation.
+  Widget makeButton(int entry, const char* name, WidgetClass widgetClass, Widget parent,
+                    const char* label, Widget subMenu, Dimension marginWidth,
+                    WidgetArgs args = {}) {
+    const bool withImages = d_.icon[entry] != nullptr || d_.label[entry] != nullptr;
+    Pixel background = 0;
+    if (withImages) {
+      background = expectedBackground(widgetClass, parent);
+      MenuButtonImages images;
+      if (qm_MenuButtonImagesBefore(parent, d_.icon[entry], d_.clientData[entry], background,
+                                    images)) {
+        Arg imageArgs[kMenuImageArgs];
+        const Cardinal count = qm_MenuImageArgs(widgetClass, images, imageArgs);
+        for (Cardinal i = 0; i < count; ++i) args.set(imageArgs[i].name, imageArgs[i].value);
+      }
+    }
+    XmString tip = isEmpty(d_.helpText[entry]) ? nullptr : qmVw_CreateTipString(d_.helpText[entry]);
+    if (tip != nullptr) args.set(XmNtoolTipString, tip);
+    Widget button =
+        createButton(name, widgetClass, parent, label, subMenu, marginWidth, std::move(args));
+    if (tip != nullptr) XmStringFree(tip);
+    d_.widget[entry] = button;
+    if (withImages) {
+      Pixel shown = 0;
+      XtVaGetValues(button, XmNbackground, &shown, nullptr);
+      backgrounds_[widgetClass] = shown;
+      if (shown != background)
+        _AddPixmapLabel(button, d_.icon[entry], d_.label[entry], d_.acceleratorText[entry], 0,
+                        d_.clientData[entry]);
+    }
+    return button;
+  }
+
+  Pixel expectedBackground(WidgetClass widgetClass, Widget parent) const {
+    const auto seen = backgrounds_.find(widgetClass);
+    if (seen != backgrounds_.end()) return seen->second;
+    Pixel background = 0;
+    XtVaGetValues(parent, XmNbackground, &background, nullptr);
+    return background;
   }
 
   void makeSeparator(int entry) {
@@ -319,25 +344,19 @@ class MenuBuilder {
   }
 
   void openPane(Widget pane) {
-    levels_[level_].pane = pane;
-    levels_[level_].entries.clear();
+    panes_[level_] = pane;
     ++level_;
   }
 
   void closePane() {
     --level_;
-    std::vector<std::int16_t>& entries = levels_[level_].entries;
-    if (!entries.empty())
-      _redolabel(&d_, static_cast<std::int16_t>(entries.size()), entries.data());
-    entries.clear();
-    levels_[level_].pane = nullptr;
+    panes_[level_] = nullptr;
   }
-
-  void record(int entry) { levels_[level_ - 1].entries.push_back(static_cast<std::int16_t>(entry)); }
 
   Widget parent_;
   MenuDescription& d_;
-  std::array<PaneLevel, kMenuLevels> levels_{};
+  std::array<Widget, kMenuLevels> panes_{};
+  std::map<WidgetClass, Pixel> backgrounds_;  // last shown per button class
   int level_ = 0;
   int skipDepth_ = 0;  // open panes of a skipped part still to be closed
 };

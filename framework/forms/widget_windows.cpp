@@ -158,10 +158,17 @@ std::map<const ViewRecord*, Widget> rememberedFocus;
 
 // --- Tool tips ----------------------------------------------------------------
 
+XmString qmVw_CreateTipString(const char* text) {
+  configureToolTips();
+  if (text == nullptr || text[0] == '\0') return nullptr;
+  return XmStringCreateLtoR(qm_ParseString(kTipColumns, text), qm_GetTinyFont());
+}
+
 void AddTip2Widget(Widget widget, const char* text, int, int) {
   configureToolTips();
-  if (widget == nullptr || text == nullptr || text[0] == '\0') return;
-  XmString tip = XmStringCreateLtoR(qm_ParseString(kTipColumns, text), qm_GetTinyFont());
+  if (widget == nullptr) return;
+  XmString tip = qmVw_CreateTipString(text);
+  if (tip == nullptr) return;
   XtVaSetValues(widget, XmNtoolTipString, tip, nullptr);
   XmStringFree(tip);
 }

@@ -9,6 +9,13 @@
 
 struct MenuDescription;
 
+// The three images of a menu button.
+struct MenuButtonImages {
+  Pixmap normal = None;
+  Pixmap greyed = None;
+  Pixmap third = None;
+};
+
 // Gives a button of label type pixmap-and-string its images: from the icon
 // file, else from the file named after the command in the client data. A
 // missing file is traced at level 4 and gives blank images. Label,
@@ -27,6 +34,15 @@ bool _CreateLabelPixmap(Widget button, std::int16_t width, const char* path,
                         const char* filler1, int filler2, const char* filler3,
                         Pixel foreground, Pixel background, Pixmap* normal,
                         Pixmap* greyed, Pixmap* third);
+// The images _AddPixmapLabel gives a button in `parent` that shows the
+// background, made before the button so that they go into its creation
+// arguments (the same file look-up and trace). False when there are none.
+bool qm_MenuButtonImagesBefore(Widget parent, const char* iconFile, XtPointer clientData,
+                               Pixel background, MenuButtonImages& images);
+// Writes the resources that show the images on a button of the class into
+// `args` (room for kMenuImageArgs) and returns their number.
+constexpr Cardinal kMenuImageArgs = 4;
+Cardinal qm_MenuImageArgs(WidgetClass widgetClass, const MenuButtonImages& images, Arg* args);
 // Gives the images to the listed entries of the description that have an
 // icon or a label, in list order, and updates their display.
 void _redolabel(MenuDescription* description, std::int16_t count, const std::int16_t* entries);

@@ -10,6 +10,7 @@
 
 struct ViewRecord;
 struct ViewField;
+typedef union __XmStringRec* XmString;
 
 // --- Argument lists ------------------------------------------------------------
 
@@ -125,6 +126,9 @@ void qmVw_ChangeTextfieldCurrency(ViewRecord* view, int unused, short fieldNumbe
 // at 40 columns in the tiny font; an empty one keeps the earlier tip. The
 // two numbers play no part.
 void AddTip2Widget(Widget widget, const char* text, int unused1, int unused2);
+// The tip AddTip2Widget gives a widget, for its creation arguments (tool
+// tips switched on as there); null for an empty text. The caller frees it.
+XmString qmVw_CreateTipString(const char* text);
 // The field's flying tip (made in the parent on first use): heading and
 // text, shown and raised with `show`, else hidden. Returns its frame (null
 // before it was made).

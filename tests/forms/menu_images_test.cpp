@@ -259,8 +259,12 @@ TEST_F(MenuImages, MissingIconIsTracedOncePerButtonAndGivesBlankImagesOfFullSize
   _AddPixmapLabel(second, "fehlt.xpm", "Zwei", "", 0, nullptr);
   _AddPixmapLabel(byCommand, nullptr, "Text", "", 0,
                   reinterpret_cast<XtPointer>(std::intptr_t{331}));
+  // A name ending in a slash names no file, even where a folder is.
+  fs::create_directories(use_ + "/ico/xpm_16/ordner");
+  Widget folder = button(xmPushButtonWidgetClass);
+  _AddPixmapLabel(folder, "ordner/", "Ordner", "", 0, nullptr);
 
-  EXPECT_EQ(traceCount(), 3);
+  EXPECT_EQ(traceCount(), 4);
   const std::string log = traced();
   EXPECT_NE(log.find("Info:[vrn4pull-functions _AddPixmapLabel => PM_Icon not found:[" + use_ +
                      "/ico/xpm_16/fehlt.xpm]]\n"),
@@ -268,7 +272,8 @@ TEST_F(MenuImages, MissingIconIsTracedOncePerButtonAndGivesBlankImagesOfFullSize
       << log;
   EXPECT_NE(log.find("PM_Icon not found:[" + use_ + "/ico/xpm_16/TextCreate.xpm]"),
             std::string::npos);
-  for (Widget item : {first, second, byCommand}) {
+  EXPECT_NE(log.find("PM_Icon not found:[" + use_ + "/ico/xpm_16/ordner/]"), std::string::npos);
+  for (Widget item : {first, second, byCommand, folder}) {
     const Picture blank = grab(pixmapOf(item, XmNlabelPixmap));
     EXPECT_EQ(blank.width, 20);
     EXPECT_EQ(blank.height, 24);
@@ -436,6 +441,94 @@ TEST_F(MenuImages, AnIconIsReadOnceForAllButtonsOnOneBackgroundAndAgainWhenRewri
   _AddPixmapLabel(rewritten, "quilmer_print.xpm", "Neu", "", 0, nullptr);
   EXPECT_EQ(grab(pixmapOf(rewritten, XmNlabelPixmap)).at(0, 4), rgb("#0000FF"));
   EXPECT_EQ(grab(pixmapOf(first, XmNlabelPixmap)).at(0, 4), rgb("#FF0000"));
+}
+
+void doNothing(Widget, XtPointer, XtPointer) {}
+
+// A built menu gives every button its images in its creation arguments,
+// drawn on the background it shows: also where the resources give buttons
+// of a class another colour than their pane (here the toggles and the
+// cascades inside panes), and a file whose data is no image leaves the
+// button without one.
+TEST_F(MenuImages, EveryButtonOfABuiltMenuShowsItsImagesOnItsOwnBackground) {
+  Widget colourful = XtVaCreateManagedWidget("bunt", xmFormWidgetClass, form_, nullptr);
+  XrmDatabase database = XtScreenDatabase(XtScreen(form_));
+  XrmPutLineResource(&database, "*bunt*pulldown.XmToggleButton.background: #800000");
+  XrmPutLineResource(&database, "*bunt*pulldown.cascade.background: #008000");
+
+  std::snprintf(talvosys.directory[SYSDIR_DOC], sizeof talvosys.directory[SYSDIR_DOC], "%s",
+                use_.c_str());
+  static MenuDescription* d = nullptr;
+  ASSERT_EQ(qmPm_AllocMem(&d, "menu images test"), 1);
+  ASSERT_EQ(qmPm_Init(colourful, d), 1);
+  qmPm_OpenMain("quilmer_print.xpm", "1111", "Datei", 'D', nullptr, d, nullptr, "Dateien");
+  qmPm_AddItem("quilmer_print.xpm", "1111", "Drucken", 'r', nullptr, nullptr, doNothing, nullptr,
+               nullptr, d, nullptr, "Druckt die Zeichnung");
+  qmPm_AddTogl(nullptr, "1111", "Verdeckt", 'V', nullptr, nullptr, doNothing,
+               reinterpret_cast<XtPointer>(std::intptr_t{177}), nullptr, d, nullptr, nullptr);
+  qmPm_AddItem("fehlt.xpm", "1111", "Fehlt", 0, nullptr, nullptr, doNothing, nullptr, nullptr, d,
+               nullptr, nullptr);
+  qmPm_AddItem("kein_bild.xpm", "1111", "Kein Bild", 0, nullptr, nullptr, doNothing, nullptr,
+               nullptr, d, nullptr, nullptr);
+  qmPm_OpenCascade("quilmer_print.xpm", "1111", "Export", 'E', nullptr, d, nullptr, nullptr);
+  qmPm_AddTogl("quilmer_print.xpm", "1111", "Alles", 0, nullptr, nullptr, doNothing, nullptr,
+               nullptr, d, nullptr, nullptr);
+  qmPm_OpenCascade(nullptr, "1111", "Weiter", 'W', nullptr, d, nullptr, nullptr);
+  qmPm_CloseCascade(d);
+  qmPm_CloseCascade(d);
+  qmPm_CloseMain(d);
+  qmPm_FinishPulldown(nullptr, d);
+  ASSERT_EQ(d->entryCount, 13);
+
+  // The third image: the arm image of a push button, the select image of a
+  // toggle; a cascade button has none.
+  const char* const push = XmNarmPixmap;
+  const char* const toggle = XmNselectPixmap;
+  const char* const cascade = nullptr;
+  const Pixel red = rgb("#FF0000"), green = rgb("#00FF00");
+  const struct {
+    int entry;
+    const char* what;
+    Pixel background;  // 0: the default
+    Pixel iconPixel;   // 0: a blank image
+    const char* third;
+  } buttons[] = {
+      {1, "the menu on the bar", 0, red, cascade},
+      {2, "an item with its icon", 0, red, push},
+      {3, "a toggle with the command's icon", rgb("#800000"), green, toggle},
+      {4, "an item whose icon is missing", 0, 0, push},
+      {6, "a cascade in a pane", rgb("#008000"), red, cascade},
+      {7, "a toggle in the cascade's pane", rgb("#800000"), red, toggle},
+      {8, "a second cascade in a pane", rgb("#008000"), 0, cascade},
+  };
+  const Pixel plain = backgroundOf(d->widget[2]);
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.what);
+    Widget button = d->widget[b.entry];
+    ASSERT_NE(button, nullptr);
+    const Pixel background = b.background != 0 ? b.background : plain;
+    EXPECT_EQ(backgroundOf(button), background);
+    std::vector<const char*> resources = {XmNlabelPixmap, XmNlabelInsensitivePixmap};
+    if (b.third != nullptr) resources.push_back(b.third);
+    for (const char* resource : resources) {
+      const Picture picture = grab(pixmapOf(button, resource));
+      ASSERT_EQ(picture.width, 20) << resource;
+      EXPECT_EQ(picture.at(16, 4), background) << resource;
+      EXPECT_EQ(picture.at(0, 4), b.iconPixel != 0 ? b.iconPixel : background) << resource;
+    }
+    if (b.third == toggle) {
+      EXPECT_EQ(pixmapOf(button, XmNselectInsensitivePixmap),
+                pixmapOf(button, XmNlabelInsensitivePixmap));
+    }
+  }
+  EXPECT_EQ(pixmapOf(d->widget[5], XmNlabelPixmap), XmUNSPECIFIED_PIXMAP);
+  EXPECT_EQ(talvo_test::occurrences(traced(), "fehlt.xpm]"), 1u);
+
+  XmString tip = nullptr;
+  XtVaGetValues(d->widget[2], XmNtoolTipString, &tip, nullptr);
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(talvo_test::compoundText(tip), "Druckt die Zeichnung");
+  XmStringFree(tip);
 }
 
 TEST_F(MenuImages, LabelWidthIsTheTextInTheFontPlusOneAndAHalfIcons) {
