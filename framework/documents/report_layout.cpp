@@ -176,6 +176,10 @@ double codeNumber(const char* text, std::size_t* at) {
   int n = 0;
   while (n < 3 && text[*at] != '\0') digits[n++] = text[(*at)++];
   digits[n] = '\0';
+  // Three digits, as the layout codes are written, need no conversion.
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (n == 3 && digit(digits[0]) && digit(digits[1]) && digit(digits[2]))
+    return (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
   return std::atof(digits);
 }
 

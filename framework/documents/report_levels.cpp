@@ -72,12 +72,25 @@ void ensurePrevious(ViewRecord* view, int table, int column, ColumnRecord& c) {
             static_cast<std::size_t>(c.bufferSize));
 }
 
+// True when the exchange would leave the column as it is: both values
+// hold the same text within the value size and the buffers are in place.
+bool sameAsPrevious(const ColumnRecord& c) {
+  if (c.currentValue == nullptr || c.loadedValue == nullptr || c.defaultValue == nullptr ||
+      c.bufferSize <= 0 || c.previousSize != c.bufferSize)
+    return false;
+  const std::size_t size = static_cast<std::size_t>(c.bufferSize);
+  const std::size_t length = strnlen(c.currentValue, size);
+  return length < size && c.previousValue[length] == '\0' &&
+         std::memcmp(c.previousValue, c.currentValue, length) == 0;
+}
+
 // Exchanges current and previous values of every column.
 void exchangeValues(ViewRecord* view) {
   // Kept between calls: a footer allocates nothing once it has run.
   static std::string current;
   forEachColumn(view, [&](int table, int column, ColumnRecord& c) {
     if (c.previousValue == nullptr) return;
+    if (sameAsPrevious(c)) return;
     if (c.currentValue != nullptr)
       current.assign(c.currentValue, strnlen(c.currentValue, c.bufferSize));
     else
