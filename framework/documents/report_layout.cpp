@@ -12,6 +12,7 @@
 #include "report_spool.h"
 #include "talvo_program.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -119,24 +120,33 @@ void writePieceShow(SpoolText& out, std::string_view text, int x, int y, const c
   out << "(";
   out.escaped(text) << ") " << x << " " << y << " " << procedure << "\n";
 }
-void writePieceShow(ViewRecord* view, std::string_view text, int x, int y, const char* procedure) {
-  SpoolText out(view);
-  writePieceShow(out, text, x, y, procedure);
-}
 
 // The client's currency sign, read once per report run.
 std::string clientCurrencySignOfRun;
 bool clientCurrencySignRead = false;
 
+// The sign in ISO-8859-15, converted again only when the sign changes.
+const char* convertedSign(const char* sign) {
+  static std::string source, converted;
+  static bool known = false;
+  if (!known || source != sign) {
+    source = sign;
+    converted = qmRpt_ConvertUTF8_2_ISO885915(sign);
+    known = true;
+  }
+  return converted.c_str();
+}
+
 const char* currencySign(Widget parent) {
   if (qmRp_process.currencySign[0] != '\0')
-    return qmRpt_ConvertUTF8_2_ISO885915(qmRp_process.currencySign);
+    return convertedSign(
+        std::string(qm_field::within(qmRp_process.currencySign, kCurrencySignSize)).c_str());
   if (!clientCurrencySignRead) {
     clientCurrencySignOfRun =
         qm_field::orEmpty(qm_GetWaehrungsKurzzeichen(qm_getMandantWaehrung(parent)));
     clientCurrencySignRead = true;
   }
-  return qmRpt_ConvertUTF8_2_ISO885915(clientCurrencySignOfRun.c_str());
+  return convertedSign(clientCurrencySignOfRun.c_str());
 }
 
 // The layout state of the line being read.
@@ -338,13 +348,25 @@ void __postscript_drawtext(Widget parent, ViewRecord* view, const char* piece, s
   }
 
   if (type == kCurrencyPiece || type == kThousandsPiece) {
+    // " ", "K" for thousands, the sign; cut to the buffer.
     char sign[kCurrencySignSize + 2];
-    std::snprintf(sign, sizeof sign, " %s%s", type == kThousandsPiece ? "K" : "", currencySign(parent));
-    qm_report::spoolf(view, "/FuturaBT-Medium findfont %d scalefont setfont\n",
-                      r.fontSize != 0 ? r.fontSize : talvosys.Print_Fontsize);
-    writePieceShow(view, sign, psX, psY, "SH");
+    std::string_view signText(type == kThousandsPiece ? " K" : " ");
+    const std::string_view currency(currencySign(parent));
+    std::size_t length = signText.size();
+    std::memcpy(sign, signText.data(), length);
+    const std::size_t taken = std::min(currency.size(), sizeof sign - 1 - length);
+    std::memcpy(sign + length, currency.data(), taken);
+    length += taken;
+    sign[length] = '\0';
+    {
+      SpoolText out(view);
+      out << "/FuturaBT-Medium findfont "
+          << static_cast<int>(r.fontSize != 0 ? r.fontSize : talvosys.Print_Fontsize)
+          << " scalefont setfont\n";
+      writePieceShow(out, std::string_view(sign, length), psX, psY, "SH");
+    }
     qmRp_ApplyFont(view);
-    writePieceShadow(view, hpglX, hpglY, sign);
+    writePieceShadow(view, hpglX, hpglY, std::string_view(sign, length));
   }
   view->report.printed = 1;
 }
