@@ -121,6 +121,65 @@ void writePieceShow(SpoolText& out, std::string_view text, int x, int y, const c
   out.escaped(text) << ") " << x << " " << y << " " << procedure << "\n";
 }
 
+// Bytes put one after another into a buffer the caller sized.
+class PieceBytes {
+ public:
+  explicit PieceBytes(char* at) : at_(at) {}
+  template <std::size_t N>
+  PieceBytes& operator<<(const char (&literal)[N]) {
+    std::memcpy(at_, literal, N - 1);
+    at_ += N - 1;
+    return *this;
+  }
+  PieceBytes& operator<<(std::string_view text) {
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+    return *this;
+  }
+  PieceBytes& operator<<(int number) {
+    at_ = std::to_chars(at_, at_ + 12, number).ptr;
+    return *this;
+  }
+  PieceBytes& escaped(std::string_view text) {
+    for (const char c : text) {
+      if (c == '(' || c == ')' || c == '\\') *at_++ = '\\';
+      *at_++ = c;
+    }
+    return *this;
+  }
+  char* end() const { return at_; }
+
+ private:
+  char* at_;
+};
+
+// A piece without letter pitch whose text is short and has no "#": its
+// clip box, show command and HPGL/2 shadow (the same bytes as
+// writePieceShow and writePieceShadow give) composed in one buffer and
+// written at once. False for other pieces.
+bool writeShortPiece(ViewRecord* view, std::string_view text, int hpglX, int hpglY,
+                     int postscriptX, int postscriptY, const char* procedure, int clip) {
+  constexpr std::size_t kShortPiece = 256;
+  const std::size_t procedureLength = std::strlen(procedure);
+  if (text.size() > kShortPiece || procedureLength > 16 ||
+      text.find('#') != std::string_view::npos)
+    return false;
+  // Fixed parts, six numbers of at most 11 characters, the text escaped
+  // and as label.
+  char buffer[3 * kShortPiece + 200];
+  PieceBytes out(buffer);
+  if (clip != 0) out << "GS\n" << postscriptX << " 1000 " << postscriptX + clip << " 0 DOCLIPBOX\n";
+  out << "(";
+  out.escaped(text) << ") " << postscriptX << " " << postscriptY << " "
+                    << std::string_view(procedure, procedureLength) << "\n";
+  out << "%HPGL2>PUPA" << hpglX << " " << hpglY << ";\n%HPGL2>";
+  if (!text.empty()) out << "LB" << text << "#;";
+  out << "\n%HPGL2>PU;\n";
+  if (clip != 0) out << "GR\n";
+  qm_report::spoolBytes(view, buffer, static_cast<std::size_t>(out.end() - buffer));
+  return true;
+}
+
 // The client's currency sign, read once per report run.
 std::string clientCurrencySignOfRun;
 bool clientCurrencySignRead = false;
@@ -276,6 +335,9 @@ void __do_postscript_drawtext(ViewRecord* view, const char* piece, int hpglX, in
                               int postscriptX, int postscriptY, const char* procedure, int clip,
                               float pitch) {
   const std::string_view text(piece);
+  if (pitch == 0.0f && writeShortPiece(view, text, hpglX, hpglY, postscriptX, postscriptY,
+                                       procedure, clip))
+    return;
   if (pitch == 0.0f) {
     // The clip box, the piece and its shadow in one write.
     SpoolText out(view);
