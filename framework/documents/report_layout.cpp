@@ -137,7 +137,18 @@ class PieceBytes {
     return *this;
   }
   PieceBytes& operator<<(int number) {
-    at_ = std::to_chars(at_, at_ + 12, number).ptr;
+    if (number < 0) {
+      at_ = std::to_chars(at_, at_ + 12, number).ptr;
+      return *this;
+    }
+    char digits[10];
+    int count = 0;
+    auto rest = static_cast<unsigned>(number);
+    do {
+      digits[count++] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    while (count > 0) *at_++ = digits[--count];
     return *this;
   }
   PieceBytes& escaped(std::string_view text) {
@@ -420,15 +431,23 @@ void __postscript_drawtext(Widget parent, ViewRecord* view, const char* piece, s
     std::memcpy(sign + length, currency.data(), taken);
     length += taken;
     sign[length] = '\0';
-    {
-      SpoolText out(view);
-      out << "/FuturaBT-Medium findfont "
-          << static_cast<int>(r.fontSize != 0 ? r.fontSize : talvosys.Print_Fontsize)
-          << " scalefont setfont\n";
-      writePieceShow(out, std::string_view(sign, length), psX, psY, "SH");
-    }
+    const std::string_view signPiece(sign, length);
+    char bytes[3 * sizeof sign + 100];
+    PieceBytes show(bytes);
+    show << "/FuturaBT-Medium findfont "
+         << static_cast<int>(r.fontSize != 0 ? r.fontSize : talvosys.Print_Fontsize)
+         << " scalefont setfont\n(";
+    show.escaped(signPiece) << ") " << psX << " " << psY << " SH\n";
+    qm_report::spoolBytes(view, bytes, static_cast<std::size_t>(show.end() - bytes));
     qmRp_ApplyFont(view);
-    writePieceShadow(view, hpglX, hpglY, std::string_view(sign, length));
+    if (signPiece.find('#') != std::string_view::npos || signPiece.empty()) {
+      writePieceShadow(view, hpglX, hpglY, signPiece);
+    } else {
+      PieceBytes shadow(bytes);
+      shadow << "%HPGL2>PUPA" << hpglX << " " << hpglY << ";\n%HPGL2>LB" << signPiece
+             << "#;\n%HPGL2>PU;\n";
+      qm_report::spoolBytes(view, bytes, static_cast<std::size_t>(shadow.end() - bytes));
+    }
   }
   view->report.printed = 1;
 }

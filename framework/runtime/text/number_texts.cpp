@@ -364,3 +364,23 @@ char* qm_FixedText(char* out, double value, int precision) {
   }
   return out;
 }
+
+double qm_ReadDecimal(const char* text) {
+  if (text == nullptr) return 0.0;
+  const char* at = text;
+  if (*at == '-') ++at;
+  const char* digits = at;
+  while (isDigit(*at)) ++at;
+  bool plain = at > digits;
+  if (plain && *at == '.') {
+    const char* fraction = ++at;
+    while (isDigit(*at)) ++at;
+    plain = at > fraction;
+  }
+  // Long digit runs stay with atof.
+  if (!plain || *at != '\0' || at - text > 40) return std::atof(text);
+  double value = 0.0;
+  const std::from_chars_result read = std::from_chars(text, at, value);
+  if (read.ec != std::errc() || read.ptr != at) return std::atof(text);
+  return value;
+}

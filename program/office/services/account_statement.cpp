@@ -7,6 +7,7 @@
 #include "office_bookkeeping.h"
 #include "office_values.h"
 
+#include "qm_numtext.h"
 #include "qm_report.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
@@ -187,7 +188,7 @@ const std::pair<std::string, std::string>& carriedBalance(const Posting& p, bool
 Balance interimBalance(ViewRecord* view, double debit, double credit) {
   const Posting p = currentPosting(view);
   const auto& [side, amountText] = carriedBalance(p, statementSelection(view)->costCentres != 0);
-  const double amount = std::atof(amountText.c_str());
+  const double amount = qm_ReadDecimal(amountText.c_str());
   Balance b;
   b.side = GetNeuSaldoSollHabenSH(nullptr, side.c_str(), amount, debit, credit);
   b.amount = GetNeuSaldoSollHabenBetrag(nullptr, side.c_str(), amount, debit, credit);
@@ -375,7 +376,7 @@ int Report_Body(Widget w, ViewRecord* view, XtPointer) {
   const char* counter = postedValue(view, StatementColumn::gegen);
   const char* debitText = postedValue(view, StatementColumn::soll);
   const char* creditText = postedValue(view, StatementColumn::haben);
-  const double debit = std::atof(debitText), credit = std::atof(creditText);
+  const double debit = qm_ReadDecimal(debitText), credit = qm_ReadDecimal(creditText);
   const bool bold = state.alternate;
   if (bold) qmRp_Fontmode(1, view);
   qmRp_String(w,
