@@ -316,6 +316,26 @@ void addCharacter(LineLayout& l, char c) {
   if (l.underlineStart == 0.0f) l.underlineStart = l.column;
 }
 
+// The plain characters from text[at] up to the next code, tab or end, as
+// addCharacter adds them one by one; returns where the run ends.
+std::size_t addRun(LineLayout& l, const char* text, std::size_t at) {
+  std::size_t end = at + 1;
+  while (text[end] != '\0' && text[end] != '\\' && text[end] != '\t' && text[end] != '\1')
+    ++end;
+  const std::size_t room = l.length < kLineBytes ? static_cast<std::size_t>(kLineBytes - l.length) : 0;
+  const std::size_t taken = std::min(end - at, room);
+  if (taken == 0) return end;
+  for (std::size_t i = 0; i < taken; ++i) {
+    const char c = text[at + i];
+    // A line feed inside a piece would end its shadow line.
+    l.piece[l.length++] = (c == '\n' || c == '\r') ? ' ' : c;
+  }
+  l.addedSinceCode += static_cast<int>(taken);
+  l.underlineEnd = l.column + static_cast<float>(l.addedSinceCode);
+  if (l.underlineStart == 0.0f) l.underlineStart = l.column;
+  return end;
+}
+
 void drawUnderline(ViewRecord* view, const LineLayout& l) {
   const ReportState& r = view->report;
   const double ppi = r.pointsPerInch;
@@ -476,15 +496,15 @@ void qmRp_LayoutLine(Widget parent, short startX, short baseY, const char* text,
       addCharacter(l, line[at++]);
       continue;
     }
-    ++at;
     if (c == '\t' || c == '\1') {
+      ++at;
       flushPiece(parent, view, l);
       const float column = l.column + (c == '\t' ? 8.0f : 4.0f);
       startPiece(l, column, startX + columnPoints(column, view), "SH", kPlainPiece);
       l.addedSinceCode = 0;
       continue;
     }
-    addCharacter(l, c);
+    at = addRun(l, line, at);
   }
   flushPiece(parent, view, l);
   if (view->report.fontStyle == 11) drawUnderline(view, l);

@@ -144,7 +144,8 @@ void runSlot(Widget parent, ViewRecord* view, int level, int kind, bool section)
   if (kind == RepProc_Begin) {
     r.headerOpen[level] = 1;
     if (section)
-      for (int key = 0; key < kReportBreakKeys; ++key) qm_report::storeBreakKey(r, level, key);
+      for (int key = 0; key < kReportBreakKeys; ++key)
+        if (r.breakKeySources[level][key] != nullptr) qm_report::storeBreakKey(r, level, key);
   }
   const ViewRoutine slot = r.slots[level][kind];
   if (slot == nullptr) return;

@@ -30,6 +30,8 @@ bool breakKeyDiffers(const ReportState& report, int level, int key);
 // Stores the key's source as its stored value.
 void storeBreakKey(ReportState& report, int level, int key);
 // True when the level has a header or a footer slot.
-bool levelHasSlots(const ReportState& report, int level);
+inline bool levelHasSlots(const ReportState& report, int level) {
+  return report.slots[level][0] != nullptr || report.slots[level][1] != nullptr;
+}
 
 }  // namespace qm_report

@@ -148,6 +148,8 @@ void postingMonthAndDay(const char* date, int* month, int* day) {
   const std::size_t length = std::strlen(date);
   const auto number = [&](std::size_t at) {
     const char digits[3] = {date[at], date[at + 1], '\0'};
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (digit(digits[0]) && digit(digits[1])) return (digits[0] - '0') * 10 + (digits[1] - '0');
     return std::atoi(digits);
   };
   *month = length >= 7 ? number(5) : 0;
