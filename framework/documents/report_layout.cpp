@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -141,14 +142,28 @@ class PieceBytes {
       at_ = std::to_chars(at_, at_ + 12, number).ptr;
       return *this;
     }
+    // Two digits at a time from the right.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char digits[10];
-    int count = 0;
+    char* start = digits + sizeof digits;
     auto rest = static_cast<unsigned>(number);
-    do {
-      digits[count++] = static_cast<char>('0' + rest % 10);
-      rest /= 10;
-    } while (rest != 0);
-    while (count > 0) *at_++ = digits[--count];
+    while (rest >= 100) {
+      start -= 2;
+      std::memcpy(start, kPairs + 2 * (rest % 100), 2);
+      rest /= 100;
+    }
+    if (rest >= 10) {
+      start -= 2;
+      std::memcpy(start, kPairs + 2 * rest, 2);
+    } else {
+      *--start = static_cast<char>('0' + rest);
+    }
+    const std::size_t count = static_cast<std::size_t>(digits + sizeof digits - start);
+    std::memcpy(at_, start, count);
+    at_ += count;
     return *this;
   }
   PieceBytes& escaped(std::string_view text) {
@@ -477,7 +492,11 @@ void qmRp_LayoutLine(Widget parent, short startX, short baseY, const char* text,
   if (view == nullptr) return;
   char line[kReportLineSize];
   qm_ConvertUTF8ToISO885915Into(text, line, sizeof line);
-  LineLayout l{};
+  // Every field but the piece's bytes starts at zero; the piece is written
+  // before it is read.
+  LineLayout l;
+  std::memset(&l, 0, offsetof(LineLayout, piece));
+  l.length = 0;
   l.startX = startX;
   l.baseY = baseY;
   startPiece(l, 0.0f, startX, "SH", kPlainPiece);

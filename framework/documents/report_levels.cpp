@@ -255,7 +255,8 @@ bool qmRp_Pagecheck(Widget parent, ViewRecord* view) {
   // changed on several page levels ends its document once.
   bool changed = false;
   for (int level = kFirstPageLevel; level <= kLastPageLevel; ++level)
-    changed = isPageBreak(view, static_cast<short>(level)) || changed;
+    if (qm_report::levelHasSlots(r, level))  // a level without slots never breaks
+      changed = isPageBreak(view, static_cast<short>(level)) || changed;
 
   if (r.firstPagePending != 0) {
     firstPageStart(parent, view);
