@@ -133,8 +133,13 @@ class PieceBytes {
     return *this;
   }
   PieceBytes& operator<<(std::string_view text) {
-    std::memcpy(at_, text.data(), text.size());
-    at_ += text.size();
+    // Most texts are a few bytes: a loop, not a library call.
+    if (text.size() > 32) {
+      std::memcpy(at_, text.data(), text.size());
+      at_ += text.size();
+    } else {
+      for (const char c : text) *at_++ = c;
+    }
     return *this;
   }
   PieceBytes& operator<<(int number) {
@@ -161,9 +166,7 @@ class PieceBytes {
     } else {
       *--start = static_cast<char>('0' + rest);
     }
-    const std::size_t count = static_cast<std::size_t>(digits + sizeof digits - start);
-    std::memcpy(at_, start, count);
-    at_ += count;
+    while (start < digits + sizeof digits) *at_++ = *start++;
     return *this;
   }
   PieceBytes& escaped(std::string_view text) {

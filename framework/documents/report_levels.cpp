@@ -164,9 +164,22 @@ void pageHeaders(Widget parent, ViewRecord* view) {
     printPage(parent, view, static_cast<short>(level), RepProc_Begin);
 }
 
+// A level without slots and without bound keys: its header and footer do
+// nothing but open and close it.
+bool bareLevel(const ReportState& r, int level) {
+  if (qm_report::levelHasSlots(r, level)) return false;
+  for (int key = 0; key < kReportBreakKeys; ++key)
+    if (r.breakKeySources[level][key] != nullptr) return false;
+  return true;
+}
+
 void sectionHeaders(Widget parent, ViewRecord* view, int from) {
-  for (int level = from; level <= kLastSectionLevel; ++level)
-    printSection(parent, view, static_cast<short>(level), RepProc_Begin);
+  for (int level = from; level <= kLastSectionLevel; ++level) {
+    if (bareLevel(view->report, level))
+      view->report.headerOpen[level] = 1;
+    else
+      printSection(parent, view, static_cast<short>(level), RepProc_Begin);
+  }
 }
 
 void firstPageStart(Widget parent, ViewRecord* view) {
@@ -302,7 +315,10 @@ void qmRp_Sectioncheck(Widget parent, ViewRecord* view) {
       sectionHeaders(parent, view, level + 1);
       return;
     }
-    if (r.headerOpen[level] != 0) printSection(parent, view, static_cast<short>(level), RepProc_End);
+    // A bare level closed here is opened again by the headers below: it
+    // stays open.
+    if (r.headerOpen[level] != 0 && !bareLevel(r, level))
+      printSection(parent, view, static_cast<short>(level), RepProc_End);
   }
   if (isSectionBreak(view, kFirstSectionLevel)) {
     if (r.headerOpen[kFirstSectionLevel] != 0)
