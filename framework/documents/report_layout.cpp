@@ -12,8 +12,10 @@
 #include "report_spool.h"
 #include "talvo_program.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -119,24 +121,120 @@ void writePieceShow(SpoolText& out, std::string_view text, int x, int y, const c
   out << "(";
   out.escaped(text) << ") " << x << " " << y << " " << procedure << "\n";
 }
-void writePieceShow(ViewRecord* view, std::string_view text, int x, int y, const char* procedure) {
-  SpoolText out(view);
-  writePieceShow(out, text, x, y, procedure);
+
+// Bytes put one after another into a buffer the caller sized.
+class PieceBytes {
+ public:
+  explicit PieceBytes(char* at) : at_(at) {}
+  template <std::size_t N>
+  PieceBytes& operator<<(const char (&literal)[N]) {
+    std::memcpy(at_, literal, N - 1);
+    at_ += N - 1;
+    return *this;
+  }
+  PieceBytes& operator<<(std::string_view text) {
+    // Most texts are a few bytes: a loop, not a library call.
+    if (text.size() > 32) {
+      std::memcpy(at_, text.data(), text.size());
+      at_ += text.size();
+    } else {
+      for (const char c : text) *at_++ = c;
+    }
+    return *this;
+  }
+  PieceBytes& operator<<(int number) {
+    if (number < 0) {
+      at_ = std::to_chars(at_, at_ + 12, number).ptr;
+      return *this;
+    }
+    // Two digits at a time from the right.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char digits[10];
+    char* start = digits + sizeof digits;
+    auto rest = static_cast<unsigned>(number);
+    while (rest >= 100) {
+      start -= 2;
+      std::memcpy(start, kPairs + 2 * (rest % 100), 2);
+      rest /= 100;
+    }
+    if (rest >= 10) {
+      start -= 2;
+      std::memcpy(start, kPairs + 2 * rest, 2);
+    } else {
+      *--start = static_cast<char>('0' + rest);
+    }
+    while (start < digits + sizeof digits) *at_++ = *start++;
+    return *this;
+  }
+  PieceBytes& escaped(std::string_view text) {
+    for (const char c : text) {
+      if (c == '(' || c == ')' || c == '\\') *at_++ = '\\';
+      *at_++ = c;
+    }
+    return *this;
+  }
+  char* end() const { return at_; }
+
+ private:
+  char* at_;
+};
+
+// A piece without letter pitch whose text is short and has no "#": its
+// clip box, show command and HPGL/2 shadow (the same bytes as
+// writePieceShow and writePieceShadow give) composed in one buffer and
+// written at once. False for other pieces.
+bool writeShortPiece(ViewRecord* view, std::string_view text, int hpglX, int hpglY,
+                     int postscriptX, int postscriptY, const char* procedure, int clip) {
+  constexpr std::size_t kShortPiece = 256;
+  const std::size_t procedureLength = std::strlen(procedure);
+  if (text.size() > kShortPiece || procedureLength > 16 ||
+      text.find('#') != std::string_view::npos)
+    return false;
+  // Fixed parts, six numbers of at most 11 characters, the text escaped
+  // and as label.
+  char buffer[3 * kShortPiece + 200];
+  PieceBytes out(buffer);
+  if (clip != 0) out << "GS\n" << postscriptX << " 1000 " << postscriptX + clip << " 0 DOCLIPBOX\n";
+  out << "(";
+  out.escaped(text) << ") " << postscriptX << " " << postscriptY << " "
+                    << std::string_view(procedure, procedureLength) << "\n";
+  out << "%HPGL2>PUPA" << hpglX << " " << hpglY << ";\n%HPGL2>";
+  if (!text.empty()) out << "LB" << text << "#;";
+  out << "\n%HPGL2>PU;\n";
+  if (clip != 0) out << "GR\n";
+  qm_report::spoolBytes(view, buffer, static_cast<std::size_t>(out.end() - buffer));
+  return true;
 }
 
 // The client's currency sign, read once per report run.
 std::string clientCurrencySignOfRun;
 bool clientCurrencySignRead = false;
 
+// The sign in ISO-8859-15, converted again only when the sign changes.
+const char* convertedSign(const char* sign) {
+  static std::string source, converted;
+  static bool known = false;
+  if (!known || source != sign) {
+    source = sign;
+    converted = qmRpt_ConvertUTF8_2_ISO885915(sign);
+    known = true;
+  }
+  return converted.c_str();
+}
+
 const char* currencySign(Widget parent) {
   if (qmRp_process.currencySign[0] != '\0')
-    return qmRpt_ConvertUTF8_2_ISO885915(qmRp_process.currencySign);
+    return convertedSign(
+        std::string(qm_field::within(qmRp_process.currencySign, kCurrencySignSize)).c_str());
   if (!clientCurrencySignRead) {
     clientCurrencySignOfRun =
         qm_field::orEmpty(qm_GetWaehrungsKurzzeichen(qm_getMandantWaehrung(parent)));
     clientCurrencySignRead = true;
   }
-  return qmRpt_ConvertUTF8_2_ISO885915(clientCurrencySignOfRun.c_str());
+  return convertedSign(clientCurrencySignOfRun.c_str());
 }
 
 // The layout state of the line being read.
@@ -176,6 +274,10 @@ double codeNumber(const char* text, std::size_t* at) {
   int n = 0;
   while (n < 3 && text[*at] != '\0') digits[n++] = text[(*at)++];
   digits[n] = '\0';
+  // Three digits, as the layout codes are written, need no conversion.
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (n == 3 && digit(digits[0]) && digit(digits[1]) && digit(digits[2]))
+    return (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
   return std::atof(digits);
 }
 
@@ -232,6 +334,26 @@ void addCharacter(LineLayout& l, char c) {
   if (l.underlineStart == 0.0f) l.underlineStart = l.column;
 }
 
+// The plain characters from text[at] up to the next code, tab or end, as
+// addCharacter adds them one by one; returns where the run ends.
+std::size_t addRun(LineLayout& l, const char* text, std::size_t at) {
+  std::size_t end = at + 1;
+  while (text[end] != '\0' && text[end] != '\\' && text[end] != '\t' && text[end] != '\1')
+    ++end;
+  const std::size_t room = l.length < kLineBytes ? static_cast<std::size_t>(kLineBytes - l.length) : 0;
+  const std::size_t taken = std::min(end - at, room);
+  if (taken == 0) return end;
+  for (std::size_t i = 0; i < taken; ++i) {
+    const char c = text[at + i];
+    // A line feed inside a piece would end its shadow line.
+    l.piece[l.length++] = (c == '\n' || c == '\r') ? ' ' : c;
+  }
+  l.addedSinceCode += static_cast<int>(taken);
+  l.underlineEnd = l.column + static_cast<float>(l.addedSinceCode);
+  if (l.underlineStart == 0.0f) l.underlineStart = l.column;
+  return end;
+}
+
 void drawUnderline(ViewRecord* view, const LineLayout& l) {
   const ReportState& r = view->report;
   const double ppi = r.pointsPerInch;
@@ -262,6 +384,9 @@ void __do_postscript_drawtext(ViewRecord* view, const char* piece, int hpglX, in
                               int postscriptX, int postscriptY, const char* procedure, int clip,
                               float pitch) {
   const std::string_view text(piece);
+  if (pitch == 0.0f && writeShortPiece(view, text, hpglX, hpglY, postscriptX, postscriptY,
+                                       procedure, clip))
+    return;
   if (pitch == 0.0f) {
     // The clip box, the piece and its shadow in one write.
     SpoolText out(view);
@@ -334,13 +459,33 @@ void __postscript_drawtext(Widget parent, ViewRecord* view, const char* piece, s
   }
 
   if (type == kCurrencyPiece || type == kThousandsPiece) {
+    // " ", "K" for thousands, the sign; cut to the buffer.
     char sign[kCurrencySignSize + 2];
-    std::snprintf(sign, sizeof sign, " %s%s", type == kThousandsPiece ? "K" : "", currencySign(parent));
-    qm_report::spoolf(view, "/FuturaBT-Medium findfont %d scalefont setfont\n",
-                      r.fontSize != 0 ? r.fontSize : talvosys.Print_Fontsize);
-    writePieceShow(view, sign, psX, psY, "SH");
+    std::string_view signText(type == kThousandsPiece ? " K" : " ");
+    const std::string_view currency(currencySign(parent));
+    std::size_t length = signText.size();
+    std::memcpy(sign, signText.data(), length);
+    const std::size_t taken = std::min(currency.size(), sizeof sign - 1 - length);
+    std::memcpy(sign + length, currency.data(), taken);
+    length += taken;
+    sign[length] = '\0';
+    const std::string_view signPiece(sign, length);
+    char bytes[3 * sizeof sign + 100];
+    PieceBytes show(bytes);
+    show << "/FuturaBT-Medium findfont "
+         << static_cast<int>(r.fontSize != 0 ? r.fontSize : talvosys.Print_Fontsize)
+         << " scalefont setfont\n(";
+    show.escaped(signPiece) << ") " << psX << " " << psY << " SH\n";
+    qm_report::spoolBytes(view, bytes, static_cast<std::size_t>(show.end() - bytes));
     qmRp_ApplyFont(view);
-    writePieceShadow(view, hpglX, hpglY, sign);
+    if (signPiece.find('#') != std::string_view::npos || signPiece.empty()) {
+      writePieceShadow(view, hpglX, hpglY, signPiece);
+    } else {
+      PieceBytes shadow(bytes);
+      shadow << "%HPGL2>PUPA" << hpglX << " " << hpglY << ";\n%HPGL2>LB" << signPiece
+             << "#;\n%HPGL2>PU;\n";
+      qm_report::spoolBytes(view, bytes, static_cast<std::size_t>(shadow.end() - bytes));
+    }
   }
   view->report.printed = 1;
 }
@@ -350,7 +495,11 @@ void qmRp_LayoutLine(Widget parent, short startX, short baseY, const char* text,
   if (view == nullptr) return;
   char line[kReportLineSize];
   qm_ConvertUTF8ToISO885915Into(text, line, sizeof line);
-  LineLayout l{};
+  // Every field but the piece's bytes starts at zero; the piece is written
+  // before it is read.
+  LineLayout l;
+  std::memset(&l, 0, offsetof(LineLayout, piece));
+  l.length = 0;
   l.startX = startX;
   l.baseY = baseY;
   startPiece(l, 0.0f, startX, "SH", kPlainPiece);
@@ -369,15 +518,15 @@ void qmRp_LayoutLine(Widget parent, short startX, short baseY, const char* text,
       addCharacter(l, line[at++]);
       continue;
     }
-    ++at;
     if (c == '\t' || c == '\1') {
+      ++at;
       flushPiece(parent, view, l);
       const float column = l.column + (c == '\t' ? 8.0f : 4.0f);
       startPiece(l, column, startX + columnPoints(column, view), "SH", kPlainPiece);
       l.addedSinceCode = 0;
       continue;
     }
-    addCharacter(l, c);
+    at = addRun(l, line, at);
   }
   flushPiece(parent, view, l);
   if (view->report.fontStyle == 11) drawUnderline(view, l);

@@ -72,12 +72,25 @@ void ensurePrevious(ViewRecord* view, int table, int column, ColumnRecord& c) {
             static_cast<std::size_t>(c.bufferSize));
 }
 
+// True when the exchange would leave the column as it is: both values
+// hold the same text within the value size and the buffers are in place.
+bool sameAsPrevious(const ColumnRecord& c) {
+  if (c.currentValue == nullptr || c.loadedValue == nullptr || c.defaultValue == nullptr ||
+      c.bufferSize <= 0 || c.previousSize != c.bufferSize)
+    return false;
+  const std::size_t size = static_cast<std::size_t>(c.bufferSize);
+  const std::size_t length = strnlen(c.currentValue, size);
+  return length < size && c.previousValue[length] == '\0' &&
+         std::memcmp(c.previousValue, c.currentValue, length) == 0;
+}
+
 // Exchanges current and previous values of every column.
 void exchangeValues(ViewRecord* view) {
   // Kept between calls: a footer allocates nothing once it has run.
   static std::string current;
   forEachColumn(view, [&](int table, int column, ColumnRecord& c) {
     if (c.previousValue == nullptr) return;
+    if (sameAsPrevious(c)) return;
     if (c.currentValue != nullptr)
       current.assign(c.currentValue, strnlen(c.currentValue, c.bufferSize));
     else
@@ -131,7 +144,8 @@ void runSlot(Widget parent, ViewRecord* view, int level, int kind, bool section)
   if (kind == RepProc_Begin) {
     r.headerOpen[level] = 1;
     if (section)
-      for (int key = 0; key < kReportBreakKeys; ++key) qm_report::storeBreakKey(r, level, key);
+      for (int key = 0; key < kReportBreakKeys; ++key)
+        if (r.breakKeySources[level][key] != nullptr) qm_report::storeBreakKey(r, level, key);
   }
   const ViewRoutine slot = r.slots[level][kind];
   if (slot == nullptr) return;
@@ -150,9 +164,22 @@ void pageHeaders(Widget parent, ViewRecord* view) {
     printPage(parent, view, static_cast<short>(level), RepProc_Begin);
 }
 
+// A level without slots and without bound keys: its header and footer do
+// nothing but open and close it.
+bool bareLevel(const ReportState& r, int level) {
+  if (qm_report::levelHasSlots(r, level)) return false;
+  for (int key = 0; key < kReportBreakKeys; ++key)
+    if (r.breakKeySources[level][key] != nullptr) return false;
+  return true;
+}
+
 void sectionHeaders(Widget parent, ViewRecord* view, int from) {
-  for (int level = from; level <= kLastSectionLevel; ++level)
-    printSection(parent, view, static_cast<short>(level), RepProc_Begin);
+  for (int level = from; level <= kLastSectionLevel; ++level) {
+    if (bareLevel(view->report, level))
+      view->report.headerOpen[level] = 1;
+    else
+      printSection(parent, view, static_cast<short>(level), RepProc_Begin);
+  }
 }
 
 void firstPageStart(Widget parent, ViewRecord* view) {
@@ -241,7 +268,8 @@ bool qmRp_Pagecheck(Widget parent, ViewRecord* view) {
   // changed on several page levels ends its document once.
   bool changed = false;
   for (int level = kFirstPageLevel; level <= kLastPageLevel; ++level)
-    changed = isPageBreak(view, static_cast<short>(level)) || changed;
+    if (qm_report::levelHasSlots(r, level))  // a level without slots never breaks
+      changed = isPageBreak(view, static_cast<short>(level)) || changed;
 
   if (r.firstPagePending != 0) {
     firstPageStart(parent, view);
@@ -287,7 +315,10 @@ void qmRp_Sectioncheck(Widget parent, ViewRecord* view) {
       sectionHeaders(parent, view, level + 1);
       return;
     }
-    if (r.headerOpen[level] != 0) printSection(parent, view, static_cast<short>(level), RepProc_End);
+    // A bare level closed here is opened again by the headers below: it
+    // stays open.
+    if (r.headerOpen[level] != 0 && !bareLevel(r, level))
+      printSection(parent, view, static_cast<short>(level), RepProc_End);
   }
   if (isSectionBreak(view, kFirstSectionLevel)) {
     if (r.headerOpen[kFirstSectionLevel] != 0)

@@ -30,16 +30,6 @@ ColumnRecord* viewColumn(ViewRecord* view, short table, short column) {
 
 namespace qm_report {
 
-bool levelHasSlots(const ReportState& report, int level) {
-  return report.slots[level][0] != nullptr || report.slots[level][1] != nullptr;
-}
-
-bool breakKeyDiffers(const ReportState& report, int level, int key) {
-  const char* source = report.breakKeySources[level][key];
-  return source != nullptr &&
-         std::strncmp(source, report.storedBreakKeys[level][key], kBreakKeySize) != 0;
-}
-
 void storeBreakKey(ReportState& report, int level, int key) {
   const char* source = report.breakKeySources[level][key];
   if (source == nullptr) return;

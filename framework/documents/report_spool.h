@@ -6,6 +6,7 @@
 #include "qm_view.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace qm_report {
 
@@ -26,10 +27,16 @@ inline float lineStep(const ReportState& report) {
 std::size_t characterCut(const char* text, std::size_t length, std::size_t limit);
 // True when the bound key `key` of `level` differs from its stored value
 // (first kBreakKeySize bytes); an unbound key never differs.
-bool breakKeyDiffers(const ReportState& report, int level, int key);
+inline bool breakKeyDiffers(const ReportState& report, int level, int key) {
+  const char* source = report.breakKeySources[level][key];
+  return source != nullptr &&
+         std::strncmp(source, report.storedBreakKeys[level][key], kBreakKeySize) != 0;
+}
 // Stores the key's source as its stored value.
 void storeBreakKey(ReportState& report, int level, int key);
 // True when the level has a header or a footer slot.
-bool levelHasSlots(const ReportState& report, int level);
+inline bool levelHasSlots(const ReportState& report, int level) {
+  return report.slots[level][0] != nullptr || report.slots[level][1] != nullptr;
+}
 
 }  // namespace qm_report

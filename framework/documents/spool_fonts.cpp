@@ -13,7 +13,10 @@
 #include "qm_system.h"
 #include "qm_trace.h"
 
+#include <clocale>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -71,31 +74,76 @@ double scaledSize(const ViewRecord* view) { return static_cast<float>(fontSize(v
 
 }  // namespace
 
+namespace {
+
+// The font selection line of a style, size and family in the spool, kept
+// for the last few combinations (reports switch between a handful of
+// fonts line by line). The line depends on the locale's decimal point, so
+// that is part of the key.
+struct FontLine {
+  std::int16_t style = -1, size = 0;
+  char point = 0;
+  std::string family, bytes;
+};
+constexpr std::size_t kFontLinesKept = 8;
+FontLine fontLines[kFontLinesKept];
+std::size_t nextFontLine = 0;
+
+std::string composeFontLine(const char* family, int size, double si, std::int16_t style) {
+  const char* format = nullptr;
+  switch (style) {
+    case 1: format = "/%s-Bold findfont %d scalefont setfont\n%%HPGL2>SD6,7;SI%.3f,%.3f;\n"; break;
+    case 2:
+    case 4: format = "/%s findfont  %d scalefont setfont\n%%HPGL2>SD6,0;SD5,0;SI%.3f,%.3f;\n"; break;
+    case 3:
+      format = "/%s-Oblique findfont  %d scalefont setfont\n%%HPGL2>SD5,1;SI%.3f,%.3f;\n";
+      break;
+    default: return {};
+  }
+  const int length = std::snprintf(nullptr, 0, format, family, size, si, si);
+  if (length <= 0) return {};
+  std::string line(static_cast<std::size_t>(length), '\0');
+  std::snprintf(line.data(), line.size() + 1, format, family, size, si, si);
+  return line;
+}
+
+}  // namespace
+
 void qmRp_ApplyFont(ViewRecord* view) {
   if (view == nullptr) return;
-  const char* family = view->report.fontFamily;
-  const double si = scaledSize(view);
-  switch (view->report.fontStyle) {
-    case 1:
-      qm_report::spoolf(view,
-                        "/%s-Bold findfont %d scalefont setfont\n%%HPGL2>SD6,7;SI%.3f,%.3f;\n",
-                        family, fontSize(view), si, si);
-      break;
-    case 2:
-    case 4:
-      qm_report::spoolf(view,
-                        "/%s findfont  %d scalefont setfont\n%%HPGL2>SD6,0;SD5,0;SI%.3f,%.3f;\n",
-                        family, fontSize(view), si, si);
-      break;
-    case 3:
-      qm_report::spoolf(view,
-                        "/%s-Oblique findfont  %d scalefont setfont\n%%HPGL2>SD5,1;SI%.3f,%.3f;\n",
-                        family, fontSize(view), si, si);
-      break;
-    case 11: qm_report::spoolLine(view, "%%Setze Unterstrich AN"); break;
-    case 12: qm_report::spoolLine(view, "%%Setze Unterstrich AUS"); break;
-    default: break;
+  const std::int16_t style = view->report.fontStyle;
+  if (style == 11) {
+    qm_report::spoolLine(view, "%%Setze Unterstrich AN");
+    return;
   }
+  if (style == 12) {
+    qm_report::spoolLine(view, "%%Setze Unterstrich AUS");
+    return;
+  }
+  if (style < 1 || style > 4) return;
+  const char* family = view->report.fontFamily;
+  const std::size_t familyLength = strnlen(family, sizeof view->report.fontFamily);
+  const char* point = std::localeconv()->decimal_point;
+  const char pointChar = point != nullptr && point[1] == '\0' ? point[0] : '\0';
+  const std::int16_t size = view->report.fontSize;
+  for (const FontLine& kept : fontLines) {
+    if (kept.style == style && kept.size == size && kept.point == pointChar &&
+        kept.family.size() == familyLength &&
+        std::memcmp(kept.family.data(), family, familyLength) == 0) {
+      qm_report::spoolBytes(view, kept.bytes.data(), kept.bytes.size());
+      return;
+    }
+  }
+  const std::string familyText(family, familyLength);
+  FontLine& line = fontLines[nextFontLine];
+  nextFontLine = (nextFontLine + 1) % kFontLinesKept;
+  line.bytes = composeFontLine(familyText.c_str(), fontSize(view), scaledSize(view), style);
+  line.family = familyText;
+  // A multi-byte decimal point is never reused.
+  line.style = pointChar != '\0' ? style : std::int16_t{-1};
+  line.size = size;
+  line.point = pointChar;
+  qm_report::spoolBytes(view, line.bytes.data(), line.bytes.size());
 }
 
 void qmRp_Fonttype(const char* family, ViewRecord* view) {

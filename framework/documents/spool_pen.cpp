@@ -12,7 +12,10 @@
 #include "qm_fields.h"
 
 #include <algorithm>
+#include <clocale>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 namespace {
@@ -179,10 +182,45 @@ void qmRp_LightenedColour(const ViewRecord* view, const char* colour, float rgb[
   for (int i = 0; i < 3; ++i) rgb[i] = std::min(1.0f, rgb[i] + lift);
 }
 
+namespace {
+
+// The colour lines of the last few colours: the line depends only on the
+// three values and the locale's decimal point.
+struct ColourLine {
+  float rgb[3] = {};
+  char point = 0;
+  std::string bytes;
+};
+constexpr std::size_t kColourLinesKept = 8;
+ColourLine colourLines[kColourLinesKept];
+std::size_t nextColourLine = 0;
+
+const std::string& colourLineOf(const float rgb[3]) {
+  const char* point = std::localeconv()->decimal_point;
+  const char pointChar = point != nullptr && point[1] == '\0' ? point[0] : '\0';
+  for (const ColourLine& kept : colourLines)
+    if (pointChar != '\0' && kept.point == pointChar &&
+        std::memcmp(kept.rgb, rgb, sizeof kept.rgb) == 0)
+      return kept.bytes;
+  ColourLine& line = colourLines[nextColourLine];
+  nextColourLine = (nextColourLine + 1) % kColourLinesKept;
+  char text[256];
+  const int length = std::snprintf(text, sizeof text, "%1.3f %1.3f %1.3f K\n",
+                                   static_cast<double>(rgb[0]), static_cast<double>(rgb[1]),
+                                   static_cast<double>(rgb[2]));
+  line.bytes.assign(text, length > 0 ? std::min<std::size_t>(length, sizeof text - 1) : 0);
+  std::copy(rgb, rgb + 3, line.rgb);
+  line.point = pointChar;
+  return line.bytes;
+}
+
+}  // namespace
+
 void qmRp_WriteColourLine(ViewRecord* view, const char* colour, float* rgb) {
   float lightened[3];
   qmRp_LightenedColour(view, colour, lightened);
-  qm_report::spoolf(view, "%1.3f %1.3f %1.3f K\n", lightened[0], lightened[1], lightened[2]);
+  const std::string& line = colourLineOf(lightened);
+  qm_report::spoolBytes(view, line.data(), line.size());
   if (rgb != nullptr) std::copy(lightened, lightened + 3, rgb);
 }
 

@@ -37,3 +37,9 @@ char* qm_truncleadingzero(char* text);
 // 0 to 9 and magnitudes of 2^63 or more, which the caller formats
 // otherwise. Needs 32 bytes.
 char* qm_FixedText(char* out, double value, int precision);
+
+// The value std::atof gives for the text: a plain decimal number
+// ("[-]digits[.digits]", as the database gives amounts) is read with
+// std::from_chars (the same correctly rounded value), anything else by
+// std::atof itself; 0 for a null text.
+double qm_ReadDecimal(const char* text);

@@ -121,6 +121,19 @@ TEST_F(ReportLevels, AnOuterGroupChangeClosesInnerGroupsFirstWithTheClosedValues
   EXPECT_STREQ(keyColumn->currentValue, "B") << "the values are exchanged back";
 }
 
+// A key bound on a level without slots still groups the levels inside it:
+// its stored value follows each change, so an inner group closes once.
+TEST_F(ReportLevels, AKeyOnALevelWithoutSlotsClosesTheInnerGroupOncePerChange) {
+  ReportState& r = view_->report;
+  r.slots[12][RepProc_Begin] = recordingSlot<12, RepProc_Begin>;
+  r.slots[12][RepProc_End] = recordingSlot<12, RepProc_End>;
+  qmRp_SetBreaks(nullptr, 10, 0, table_, column_, view_);
+  for (const char* key : {"A", "A", "B", "B"}) trigger(key);
+  qmRp_CloseTrigger(nullptr, view_, nullptr);
+  EXPECT_EQ(events, (std::vector<std::string>{"12H:A", "L:A", "L:A", "12F:A", "12H:B", "L:B",
+                                               "L:B", "12F:B"}));
+}
+
 // The body sees the record before as the column's previous value, also
 // when values repeat, shrink, empty or grow between records.
 std::vector<std::string> previousSeen;

@@ -170,9 +170,14 @@ std::size_t qm_ConvertUTF8ToISO885915Into(const char* text, char* out, std::size
   const std::string_view in(qm_field::orEmpty(text));
   std::size_t read = 0, written = 0;
   while (read < in.size()) {
-    if (static_cast<unsigned char>(in[read]) < 0x80) {  // ASCII stays
-      if (written + 1 > size - 1) break;
-      out[written++] = in[read++];
+    if (static_cast<unsigned char>(in[read]) < 0x80) {  // ASCII stays: a run in one copy
+      std::size_t end = read + 1;
+      while (end < in.size() && static_cast<unsigned char>(in[end]) < 0x80) ++end;
+      const std::size_t taken = std::min(end - read, size - 1 - written);
+      std::memmove(out + written, in.data() + read, taken);
+      written += taken;
+      read += taken;
+      if (read < end) break;
       continue;
     }
     std::size_t consumed = 1;

@@ -123,10 +123,18 @@ std::size_t decimalCount(short decimals) {
   return decimals > 0 ? static_cast<std::size_t>(decimals) : 0;
 }
 
-char* numberRingCopy(const char* tag, const std::string& text) {
+// A ring block holding `length` bytes of text, cut to the block.
+char* numberRingCopy(const char* tag, const char* text, std::size_t length) {
   char* block = qm_TempMemory(tag, kNumberTextBlock);
-  std::snprintf(block, kNumberTextBlock, "%s", text.c_str());
+  length = std::min(length, static_cast<std::size_t>(kNumberTextBlock - 1));
+  std::memcpy(block, text, length);
+  block[length] = '\0';
   return block;
+}
+
+// A ring block holding the text up to its first NUL, cut to the block.
+char* numberRingCopy(const char* tag, const std::string& text) {
+  return numberRingCopy(tag, text.c_str(), std::strlen(text.c_str()));
 }
 
 // "." before every group of three characters counted from the right.
@@ -138,6 +146,94 @@ std::string groupThousands(const std::string& integer) {
     out += integer[i];
   }
   return out;
+}
+
+// The German currency text of a plain number "[-]digits[.digits]" (the
+// form the database gives amounts in), written directly: the same text as
+// the general road in convert2currency, without its copies. Nullptr for
+// any other text, long digit runs or more than seven decimals.
+char* plainCurrencyText(const char* text, std::size_t wanted) {
+  constexpr std::ptrdiff_t kLongestRun = 30;
+  if (wanted > 7) return nullptr;
+  const char* at = text;
+  const bool negative = *at == '-';
+  if (negative) ++at;
+  const char* integerStart = at;
+  while (isDigit(*at)) ++at;
+  const char* integerEnd = at;
+  const bool point = *at == '.';
+  const char* fractionStart = point ? ++at : at;
+  while (point && isDigit(*at)) ++at;
+  const char* fractionEnd = at;
+  if (*at != '\0' || integerEnd - integerStart > kLongestRun ||
+      fractionEnd - fractionStart > kLongestRun)
+    return nullptr;
+
+  // The integer digits without leading zeros ("0" when none are left),
+  // behind one free place for a carry.
+  while (integerStart < integerEnd && *integerStart == '0') ++integerStart;
+  char integer[kLongestRun + 2];
+  char* first = integer + 1;
+  std::size_t integerLength = static_cast<std::size_t>(integerEnd - integerStart);
+  std::memcpy(first, integerStart, integerLength);
+  if (integerLength == 0) {
+    *first = '0';
+    integerLength = 1;
+  }
+  char fraction[8];
+  std::size_t fractionLength = std::min<std::size_t>(wanted, 6);
+  if (!point) {
+    std::memset(fraction, '0', fractionLength);
+  } else {
+    const std::size_t digits = static_cast<std::size_t>(fractionEnd - fractionStart);
+    const std::size_t kept = std::min(digits, wanted);
+    std::memcpy(fraction, fractionStart, kept);
+    if (digits > wanted && fractionStart[wanted] >= '5') {
+      // Half away from zero: the carry runs through the fraction into the
+      // integer, which may grow by a leading "1".
+      std::size_t i = kept;
+      for (; i > 0 && fraction[i - 1] == '9'; --i) fraction[i - 1] = '0';
+      if (i > 0) {
+        ++fraction[i - 1];
+      } else {
+        std::size_t k = integerLength;
+        for (; k > 0 && first[k - 1] == '9'; --k) first[k - 1] = '0';
+        if (k > 0) {
+          ++first[k - 1];
+        } else {
+          *--first = '1';
+          ++integerLength;
+        }
+      }
+    }
+    std::memset(fraction + kept, '0', wanted - kept);
+    fractionLength = wanted;
+  }
+
+  char out[2 * kLongestRun + 16];
+  std::size_t length = 0;
+  if (negative) out[length++] = '-';
+  for (std::size_t i = 0; i < integerLength; ++i) {
+    if (i > 0 && (integerLength - i) % 3 == 0) out[length++] = '.';
+    out[length++] = first[i];
+  }
+  if (wanted > 0) {
+    out[length++] = ',';
+    std::memcpy(out + length, fraction, fractionLength);
+    length += fractionLength;
+  }
+  return numberRingCopy("convert2currency", out, length);
+}
+
+// The integer part of a text without decimal marks is the text itself
+// ("0" when empty); nullptr when the text holds a point or a comma within
+// the bounded input.
+char* plainIntegerText(const char* text) {
+  const std::size_t length = strnlen(text, kMaxInput);
+  if (std::memchr(text, '.', length) != nullptr || std::memchr(text, ',', length) != nullptr)
+    return nullptr;
+  return length == 0 ? numberRingCopy("convert2integer", "0", 1)
+                     : numberRingCopy("convert2integer", text, length);
 }
 
 }  // namespace
@@ -155,6 +251,8 @@ char* convertcurrency2num(const char* text, short decimals) {
 
 char* convert2currency(const char* text, short decimals) {
   const std::size_t wanted = decimalCount(decimals);
+  if (text != nullptr)
+    if (char* plain = plainCurrencyText(text, wanted); plain != nullptr) return plain;
   std::string body = qm_field::trimmedBlanks(boundedInput(text));
 
   bool negative = false;
@@ -194,6 +292,8 @@ char* convert2currency(const char* text, short decimals) {
 }
 
 char* convert2integer(const char* text) {
+  if (text != nullptr)
+    if (char* plain = plainIntegerText(text); plain != nullptr) return plain;
   const std::string normalised = applyDecimalMarkRule(boundedInput(text));
   const std::string integer = normalised.substr(0, normalised.find('.'));
   return numberRingCopy("convert2integer", integer.empty() ? "0" : integer);
@@ -263,4 +363,24 @@ char* qm_FixedText(char* out, double value, int precision) {
     out += precision;
   }
   return out;
+}
+
+double qm_ReadDecimal(const char* text) {
+  if (text == nullptr) return 0.0;
+  const char* at = text;
+  if (*at == '-') ++at;
+  const char* digits = at;
+  while (isDigit(*at)) ++at;
+  bool plain = at > digits;
+  if (plain && *at == '.') {
+    const char* fraction = ++at;
+    while (isDigit(*at)) ++at;
+    plain = at > fraction;
+  }
+  // Long digit runs stay with atof.
+  if (!plain || *at != '\0' || at - text > 40) return std::atof(text);
+  double value = 0.0;
+  const std::from_chars_result read = std::from_chars(text, at, value);
+  if (read.ec != std::errc() || read.ptr != at) return std::atof(text);
+  return value;
 }

@@ -243,8 +243,12 @@ int isCharAscii(char c) {
 
 int isNum(const char* text) {
   if (text == nullptr) return 1;
+  // The characters of kNumberChars, tested without a search per character.
+  const auto numberChar = [](char c) {
+    return (c >= '0' && c <= '9') || c == ',' || c == '.' || c == '-' || c == '+' || c == ' ';
+  };
   for (const char* p = text; *p != '\0'; ++p) {
-    if (!isCharNum(*p)) return 0;
+    if (!numberChar(*p)) return 0;
   }
   return 1;
 }

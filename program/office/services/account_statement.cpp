@@ -7,6 +7,7 @@
 #include "office_bookkeeping.h"
 #include "office_values.h"
 
+#include "qm_numtext.h"
 #include "qm_report.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
@@ -17,9 +18,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -118,7 +122,9 @@ struct StatementColumns {
 };
 StatementColumns statementColumns;
 
-std::string posted(ViewRecord* view, StatementColumn column) {
+// The posting's value of the column; "" when the column is missing. The
+// text stays valid until the next posting is read.
+const char* postedValue(ViewRecord* view, StatementColumn column) {
   StatementColumns& found = statementColumns;
   if (found.view != view || view == nullptr || found.table < 0 ||
       view->tables[found.table] == nullptr) {
@@ -128,9 +134,26 @@ std::string posted(ViewRecord* view, StatementColumn column) {
       found.position[c] = officeColumn(found.table, kStatementColumnNames[c]);
   }
   const int position = found.position[static_cast<int>(column)];
-  if (found.table < 0 || position < 0 || view->tables[found.table] == nullptr) return {};
+  if (found.table < 0 || position < 0 || view->tables[found.table] == nullptr) return "";
   const char* value = view->tables[found.table]->columns[position]->currentValue;
   return value != nullptr ? value : "";
+}
+
+std::string posted(ViewRecord* view, StatementColumn column) {
+  return postedValue(view, column);
+}
+
+// Month and day of the posting's date ("YYYY-MM-DD"), as atoi reads them.
+void postingMonthAndDay(const char* date, int* month, int* day) {
+  const std::size_t length = std::strlen(date);
+  const auto number = [&](std::size_t at) {
+    const char digits[3] = {date[at], date[at + 1], '\0'};
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (digit(digits[0]) && digit(digits[1])) return (digits[0] - '0') * 10 + (digits[1] - '0');
+    return std::atoi(digits);
+  };
+  *month = length >= 7 ? number(5) : 0;
+  *day = length >= 10 ? number(8) : 0;
 }
 
 Posting currentPosting(ViewRecord* view) {
@@ -138,8 +161,7 @@ Posting currentPosting(ViewRecord* view) {
   p.account = posted(view, StatementColumn::konto);
   p.date = posted(view, StatementColumn::beldat);
   p.year = p.date.substr(0, 4);
-  p.month = p.date.size() >= 7 ? std::atoi(p.date.substr(5, 2).c_str()) : 0;
-  p.day = p.date.size() >= 10 ? std::atoi(p.date.substr(8, 2).c_str()) : 0;
+  postingMonthAndDay(p.date.c_str(), &p.month, &p.day);
   p.costCentre = posted(view, StatementColumn::kostNr);
   return p;
 }
@@ -168,7 +190,7 @@ const std::pair<std::string, std::string>& carriedBalance(const Posting& p, bool
 Balance interimBalance(ViewRecord* view, double debit, double credit) {
   const Posting p = currentPosting(view);
   const auto& [side, amountText] = carriedBalance(p, statementSelection(view)->costCentres != 0);
-  const double amount = std::atof(amountText.c_str());
+  const double amount = qm_ReadDecimal(amountText.c_str());
   Balance b;
   b.side = GetNeuSaldoSollHabenSH(nullptr, side.c_str(), amount, debit, credit);
   b.amount = GetNeuSaldoSollHabenBetrag(nullptr, side.c_str(), amount, debit, credit);
@@ -194,11 +216,17 @@ void turnoverLine(Widget w, ViewRecord* view, const char* label, double debit, d
               view);
 }
 
-std::string accountName(long account) {
+const std::string& accountName(long account) {
   auto found = state.names.find(account);
   if (found == state.names.end())
     found = state.names.emplace(account, GetNameDesKontos(nullptr, account)).first;
   return found->second;
+}
+
+// The text in lower case as b_lcase_str gives it, appended.
+void appendLowerCase(std::string& out, const char* text) {
+  for (; *text != '\0'; ++text)
+    out += static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
 }
 
 }  // namespace
@@ -337,21 +365,28 @@ int Report_KontoHeader(Widget w, ViewRecord* view, XtPointer) {
 
 int Report_Body(Widget w, ViewRecord* view, XtPointer) {
   qmRp_Pagecheck(w, view);
-  const Posting p = currentPosting(view);
-  const std::string date = statementLine("%d-%d", p.day, p.month);
-  const std::string text1 = b_lcase_str(posted(view, StatementColumn::text1).c_str());
-  const std::string text = text1 + " " + b_lcase_str(posted(view, StatementColumn::text2).c_str());
-  const std::string counter = posted(view, StatementColumn::gegen);
-  const std::string debitText = posted(view, StatementColumn::soll);
-  const std::string creditText = posted(view, StatementColumn::haben);
-  const double debit = std::atof(debitText.c_str()), credit = std::atof(creditText.c_str());
+  int month = 0, day = 0;
+  postingMonthAndDay(postedValue(view, StatementColumn::beldat), &month, &day);
+  char date[32];
+  char* dateEnd = std::to_chars(date, date + 12, day).ptr;
+  *dateEnd++ = '-';
+  *std::to_chars(dateEnd, date + sizeof date - 1, month).ptr = '\0';
+  std::string text;
+  appendLowerCase(text, postedValue(view, StatementColumn::text1));
+  text += ' ';
+  appendLowerCase(text, postedValue(view, StatementColumn::text2));
+  const char* counter = postedValue(view, StatementColumn::gegen);
+  const char* debitText = postedValue(view, StatementColumn::soll);
+  const char* creditText = postedValue(view, StatementColumn::haben);
+  const double debit = qm_ReadDecimal(debitText), credit = qm_ReadDecimal(creditText);
   const bool bold = state.alternate;
   if (bold) qmRp_Fontmode(1, view);
   qmRp_String(w,
-              statementLine(debit == 0.0 ? kCreditLine : kDebitLine, date.c_str(),
-                            posted(view, StatementColumn::beleg).c_str(), posted(view, StatementColumn::erfnr).c_str(),
-                            counter.c_str(), accountName(std::atol(counter.c_str())).c_str(),
-                            text.c_str(), debit == 0.0 ? creditText.c_str() : debitText.c_str())
+              statementLine(debit == 0.0 ? kCreditLine : kDebitLine, date,
+                            postedValue(view, StatementColumn::beleg),
+                            postedValue(view, StatementColumn::erfnr), counter,
+                            accountName(std::atol(counter)).c_str(), text.c_str(),
+                            debit == 0.0 ? creditText : debitText)
                   .c_str(),
               view);
   if (bold) qmRp_Fontmode(2, view);
@@ -503,16 +538,39 @@ void installSections(ViewRecord* view, bool grouped) {
   qmRp_CheckDynamicBreak(nullptr, static_cast<short>(account + 2), 0, voucherKey, view);
 }
 
+// Writes the pieces one after another into the key buffer, cut to its size.
+void fillKey(char* key, std::size_t size, std::initializer_list<std::string_view> pieces) {
+  std::size_t length = 0;
+  for (const std::string_view piece : pieces) {
+    const std::size_t taken = std::min(piece.size(), size - 1 - length);
+    std::memcpy(key + length, piece.data(), taken);
+    length += taken;
+  }
+  key[length] = '\0';
+}
+
 void setKeys(ViewRecord* view, const StatementSelection* s) {
-  const Posting p = currentPosting(view);
-  std::snprintf(accountKey, sizeof accountKey, "%s%s", p.account.c_str(),
-                severalYears(s) ? p.year.c_str() : "");
-  std::snprintf(monthKey, sizeof monthKey, "%02d", p.month);
+  const char* date = postedValue(view, StatementColumn::beldat);
+  int month = 0, day = 0;
+  postingMonthAndDay(date, &month, &day);
+  const std::string_view year(date, strnlen(date, 4));
+  fillKey(accountKey, sizeof accountKey,
+          {postedValue(view, StatementColumn::konto), severalYears(s) ? year : std::string_view()});
+  // "%02d"
+  char monthText[16];
+  if (month >= 0 && month <= 9) {
+    monthText[0] = '0';
+    monthText[1] = static_cast<char>('0' + month);
+    monthText[2] = '\0';
+  } else {
+    *std::to_chars(monthText, monthText + sizeof monthText - 1, month).ptr = '\0';
+  }
+  fillKey(monthKey, sizeof monthKey, {monthText});
   if (s->voucherSubtotals != 0)
-    std::snprintf(voucherKey, sizeof voucherKey, "%02d%s", p.month, posted(view, StatementColumn::beleg).c_str());
+    fillKey(voucherKey, sizeof voucherKey, {monthText, postedValue(view, StatementColumn::beleg)});
   else
     voucherKey[0] = '\0';
-  std::snprintf(costCentreKey, sizeof costCentreKey, "%s", p.costCentre.c_str());
+  fillKey(costCentreKey, sizeof costCentreKey, {postedValue(view, StatementColumn::kostNr)});
 }
 
 }  // namespace

@@ -126,6 +126,10 @@ TEST(Charsets, TheConversionIntoABufferWorksInPlaceAndCutsBeforeACharacter) {
       {"cut before an unconverted character", "ab\xC3\xA9", 4, "ab"},
       {"cut before a converted one", "abc\xC3\xA4", 4, "abc"},
       {"an empty buffer end", "abc", 1, ""},
+      {"cut inside a run of ASCII", "abcdef", 4, "abc"},
+      {"ASCII runs between converted characters", kUtf8Euro + "ab" + kUtf8Euro + "cdef", 64,
+       "\xA4" "ab\xA4" "cdef"},
+      {"a run after a converted character cut", "\xC3\xA4" "bcdef", 5, "\xE4" "bcd"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

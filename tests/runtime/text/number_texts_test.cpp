@@ -4,7 +4,13 @@
 #include "qm_numtext.h"
 #include "talvo_test.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 
 TEST(NumberTexts, PlainNumbersFollowTheDecimalMarkRuleAndRoundHalfAway) {
@@ -146,4 +152,108 @@ TEST(NumberTexts, LeadingZerosAreSkippedInPlace) {
   char empty[] = "";
   EXPECT_STREQ(qm_truncleadingzero(empty), "");
   EXPECT_STREQ(qm_truncleadingzero(nullptr), "");
+}
+
+// Plain numbers ("[-]digits[.digits]", as the database gives amounts) take
+// a short road; a blank before the number (or a comma after an integer)
+// sends the same number down the general road, so both must agree.
+TEST(CurrencyTexts, PlainNumbersGiveWhatTheGeneralRoadGives) {
+  const auto generalCurrency = [](const std::string& text, short decimals) {
+    return std::string(convert2currency((" " + text).c_str(), decimals));
+  };
+  const auto generalInteger = [](const std::string& text) {
+    return std::string(convert2integer((text + ",").c_str()));
+  };
+  const char* table[] = {"", "-", ".", "-.", "0", "00", "-0", "0.", "5.", ".5", "-.5",
+                         "0.004", "-0.005", "0.125", "2.675", "12.50", "7.25", "0.00",
+                         "999.995", "999.994", "-999.5", "9.9999999", "99999999.999",
+                         "1000", "0001234.5600", "123456789012345678901234567890.5",
+                         "1234567890123456789012345678901", "1.12345678", "42.0000005"};
+  for (const char* text : table) {
+    for (short decimals = -1; decimals <= 8; ++decimals) {
+      SCOPED_TRACE(std::string("\"") + text + "\" / " + std::to_string(decimals));
+      EXPECT_EQ(std::string(convert2currency(text, decimals)), generalCurrency(text, decimals));
+    }
+  }
+  for (const char* text : {"", "0", "-12", "2184", "007", "-", "+5", " 12 ", "1e5"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(std::string(convert2integer(text)), generalInteger(text));
+  }
+
+  std::mt19937_64 random(90);
+  for (int i = 0; i < 100000; ++i) {
+    std::string text;
+    if (random() % 2 == 0) {
+      // An amount as the database writes it.
+      const double value = std::ldexp(static_cast<double>(random() % (1u << 30)),
+                                      static_cast<int>(random() % 40) - 30) *
+                           (random() % 2 == 0 ? 1 : -1);
+      char written[128];
+      std::snprintf(written, sizeof written, "%.*f", static_cast<int>(random() % 8), value);
+      text = written;
+    } else {
+      // Digit runs with leading zeros, nines and an optional point.
+      const int length = static_cast<int>(random() % 12);
+      for (int k = 0; k < length; ++k) text += "0995"[random() % 4];
+      if (random() % 2 == 0) text.insert(random() % (text.size() + 1), ".");
+      if (random() % 3 == 0) text.insert(0, "-");
+    }
+    const short decimals = static_cast<short>(random() % 9);
+    ASSERT_EQ(std::string(convert2currency(text.c_str(), decimals)),
+              generalCurrency(text, decimals))
+        << "\"" << text << "\" / " << decimals;
+    if (text.find('.') == std::string::npos) {
+      ASSERT_EQ(std::string(convert2integer(text.c_str())), generalInteger(text)) << text;
+    }
+  }
+}
+
+// qm_ReadDecimal reads what atof reads, plain decimal numbers by a faster
+// road: every value must be the same double, bit for bit.
+TEST(NumberTexts, DecimalsReadAsAtofReadsThem) {
+  const auto same = [](const std::string& text) {
+    const double fast = qm_ReadDecimal(text.c_str()), slow = std::atof(text.c_str());
+    return std::memcmp(&fast, &slow, sizeof fast) == 0;
+  };
+  for (const char* text :
+       {"", "-", ".", "-.", "0", "-0", "-0.0", "12.50", "7.25", "0.1", "0.3", "2.675",
+        "1234567.891", "5.", ".5", "-.5", " 12.5", "+3", "1e5", "12,5", "0x10", "inf", "nan",
+        "9007199254740993", "0.30000000000000004441", "123456789012345678901234567890.123456789",
+        "00000000000000000000000000000000000000001.5", "1.7976931348623157e308", "abc"}) {
+    EXPECT_TRUE(same(text)) << "\"" << text << "\"";
+  }
+  EXPECT_EQ(qm_ReadDecimal(nullptr), 0.0);
+
+  std::mt19937_64 random(84);
+  for (int i = 0; i < 200000; ++i) {
+    std::string text;
+    switch (random() % 3) {
+      case 0: {
+        // An amount as the database writes it.
+        char written[64];
+        std::snprintf(written, sizeof written, "%.*f", static_cast<int>(random() % 8),
+                      static_cast<double>(static_cast<std::int64_t>(random() % 2000000000000) -
+                                          1000000000000) /
+                          100.0);
+        text = written;
+        break;
+      }
+      case 1: {
+        // Any double's shortest or long form.
+        const double value = std::bit_cast<double>(random());
+        if (!std::isfinite(value)) continue;
+        char written[64];
+        std::snprintf(written, sizeof written, "%.*g", static_cast<int>(1 + random() % 17), value);
+        text = written;
+        break;
+      }
+      default: {
+        const int length = static_cast<int>(1 + random() % 30);
+        for (int k = 0; k < length; ++k) text += "0123456789"[random() % 10];
+        if (random() % 2 == 0) text.insert(random() % (text.size() + 1), ".");
+        if (random() % 2 == 0) text.insert(0, "-");
+      }
+    }
+    ASSERT_TRUE(same(text)) << "\"" << text << "\"";
+  }
 }

@@ -151,6 +151,12 @@ TEST(TextQueries, CountsPositionsAndCharacterClasses) {
   EXPECT_EQ(isNum("-1.234,5 +"), 1);
   EXPECT_EQ(isNum(""), 1);
   EXPECT_EQ(isNum("12a"), 0);
+  // Every byte: a text of it is a number exactly when the byte is a number
+  // character.
+  for (int c = 1; c < 256; ++c) {
+    const char text[] = {static_cast<char>(c), '5', '\0'};
+    EXPECT_EQ(isNum(text), isCharNum(static_cast<char>(c))) << c;
+  }
   EXPECT_EQ(isAscii("AbcZ"), 1);
   EXPECT_EQ(isAscii(""), 1);
   EXPECT_EQ(isAscii("ab1"), 0);
