@@ -10,6 +10,7 @@
 
 #include <Xbae/Matrix.h>
 #include <Xm/Form.h>
+#include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
 #include <cstring>
@@ -292,6 +293,32 @@ TEST_F(MatrixSides, DisabledInputRefusesTyping) {
   verify.doit = True;
   XtCallCallbacks(matrix_, XmNmodifyVerifyCallback, &call);
   EXPECT_TRUE(verify.doit);
+}
+
+// Xbae moves the cell editor by reparenting its window (an unmap and a map
+// at once): the editor keeps the focus without Motif's focus check. An
+// editor that is really hidden still hands the focus on.
+TEST_F(MatrixSides, TheCellEditorKeepsTheFocusFromCellToCellAndHandsItOnWhenHidden) {
+  Widget other = XtVaCreateManagedWidget("other", xmTextFieldWidgetClass, XtParent(matrix_),
+                                         XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+                                         matrix_, nullptr);
+  qmTbl_SetNumRows(matrix_, 6);
+  xbae_ext::installKeys(matrix_);
+  Widget editor = nullptr;
+  XtVaGetValues(matrix_, XmNtextField, &editor, nullptr);
+  ASSERT_NE(editor, nullptr);
+  talvo_test::settle(top_);
+  XbaeMatrixEditCell(matrix_, 0, 0);
+  ASSERT_TRUE(talvo_test::pumpUntil(top_, [&] { return XmGetFocusWidget(top_) == editor; }, 5000))
+      << "the editor of cell 0,0 did not get the focus";
+  for (int row = 1; row < 6; ++row) {
+    XbaeMatrixEditCell(matrix_, row, 0);
+    talvo_test::settle(top_);
+    EXPECT_EQ(XmGetFocusWidget(top_), editor) << "after moving to row " << row;
+  }
+  XtSetMappedWhenManaged(editor, False);
+  EXPECT_TRUE(talvo_test::pumpUntil(top_, [&] { return XmGetFocusWidget(top_) == other; }, 5000))
+      << "the hidden editor kept the focus";
 }
 
 TEST_F(MatrixSides, TraversabilityAndMultilineStayWithCellsAndColumns) {
