@@ -20,7 +20,8 @@
 #include "bench_frame.h"
 #include "bench_ratio.h"
 
-#include <X11/Xlibint.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <mysql.h>
