@@ -604,6 +604,23 @@ bool disableUserInput(Widget matrix) {
   return s != nullptr && s->inputDisabled;
 }
 
+void editCellScrolledFirst(Widget matrix, int row, int column) {
+  if (matrix == nullptr) return;
+  endFill(matrix);
+  XbaeMatrixPart& part = reinterpret_cast<XbaeMatrixWidget>(matrix)->matrix;
+  const bool aside = part.text_field_is_mapped != False && inside(matrix, row, column) &&
+                     XbaeMatrixIsCellVisible(matrix, row, column) == False;
+  if (aside) {
+    // The scroll callbacks leave an editor that is not over a cell where it is.
+    part.text_field_is_mapped = False;
+    XbaeMatrixMakeCellVisible(matrix, row, column);
+    part.text_field_is_mapped = True;
+  }
+  XbaeMatrixSelectRow(matrix, row);
+  XbaeMatrixEditCell(matrix, row, column);
+  XbaeMatrixMakeCellVisible(matrix, row, column);
+}
+
 void recomputeSize(Widget matrix) {
   if (matrix == nullptr) return;
   endFill(matrix);

@@ -321,6 +321,64 @@ TEST_F(MatrixSides, TheCellEditorKeepsTheFocusFromCellToCellAndHandsItOnWhenHidd
       << "the hidden editor kept the focus";
 }
 
+void refuseLeaving(Widget, XtPointer refuse, XtPointer call) {
+  if (*static_cast<bool*>(refuse))
+    static_cast<XbaeMatrixLeaveCellCallbackStruct*>(call)->doit = False;
+}
+
+// Where a matrix shows its cell editor: the current cell, the top row and
+// the editor window's place in the matrix window as the X server has it.
+std::string editorPlace(Widget matrix) {
+  Widget editor = nullptr;
+  int top = -1, row = -1, column = -1;
+  XtVaGetValues(matrix, XmNtextField, &editor, XmNtopRow, &top, nullptr);
+  XbaeMatrixGetCurrentCell(matrix, &row, &column);
+  int x = 0, y = 0;
+  Window child = None;
+  XTranslateCoordinates(XtDisplay(matrix), XtWindow(editor), XtWindow(matrix), 0, 0, &x, &y,
+                        &child);
+  return "cell " + std::to_string(row) + "," + std::to_string(column) + " top " +
+         std::to_string(top) + " editor at " + std::to_string(x) + "," + std::to_string(y);
+}
+
+// qmTbl_EditCell scrolls a cell out of view into view with the editor
+// aside: the matrix ends as the plain select, edit and scroll leave it, also
+// when the editing callbacks refuse the move.
+TEST_F(MatrixSides, EditingACellOutOfViewPlacesTheEditorAsThePlainCallsDo) {
+  Widget plain = XtVaCreateManagedWidget("plain", xbaeMatrixWidgetClass, XtParent(matrix_),
+                                         XmNcolumns, 3, XmNrows, 0, XmNleftAttachment,
+                                         XmATTACH_WIDGET, XmNleftWidget, matrix_, nullptr);
+  bool refuse = false;
+  for (Widget m : {matrix_, plain}) {
+    qmTbl_SetNumRows(m, 30);
+    for (int row = 0; row < 30; ++row) qmTbl_SetCellValue(m, row, 0, std::to_string(row).c_str());
+    XtVaSetValues(m, XmNvisibleRows, 4, nullptr);
+    XtAddCallback(m, XmNleaveCellCallback, refuseLeaving, &refuse);
+  }
+  talvo_test::settle(top_);
+  struct Step {
+    const char* what;
+    int row, column;
+    bool refused;
+  };
+  const Step steps[] = {
+      {"a first cell", 0, 0, false},   {"a row out of view below", 20, 1, false},
+      {"the next row", 21, 1, false},  {"a row out of view above", 2, 0, false},
+      {"a refused move out of view", 25, 2, true}, {"a refused move in view", 3, 0, true},
+      {"a move after the refused ones", 12, 2, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    refuse = step.refused;
+    qmTbl_EditCell(matrix_, step.row, step.column);
+    XbaeMatrixSelectRow(plain, step.row);
+    XbaeMatrixEditCell(plain, step.row, step.column);
+    XbaeMatrixMakeCellVisible(plain, step.row, step.column);
+    talvo_test::settle(top_);
+    EXPECT_EQ(editorPlace(matrix_), editorPlace(plain));
+  }
+}
+
 TEST_F(MatrixSides, TraversabilityAndMultilineStayWithCellsAndColumns) {
   qmTbl_SetNumRows(matrix_, 3);
   xbae_ext::setCellTraversable(matrix_, 2, 1, false);
