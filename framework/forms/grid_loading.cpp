@@ -142,14 +142,12 @@ bool isClientColumn(const char* name) { return strcasecmp(name, "MANDANT_ID") ==
 // Whether the column alone (beside the client) is the table's primary key:
 // a join on it finds at most the one row a look-up of its own finds.
 bool isKeyOfItsTable(short table, short column) {
-  short keys[16] = {};
-  short keyCount = 0;
-  if (!getPrimaryKey(db, table, keys, &keyCount)) return false;
+  const TableRecord* record = db[table];
   bool found = false;
-  for (short k = 0; k < keyCount && k < 16; ++k) {
-    const ColumnRecord* key = columnRecordAt(db[table], keys[k]);
-    if (key == nullptr) return false;
-    if (keys[k] == column)
+  for (int k = 0; k < record->columnCount && k < kColumnSlots; ++k) {
+    const ColumnRecord* key = record->columns[k];
+    if (key == nullptr || (key->flags & kColumnPrimaryKey) == 0) continue;
+    if (k == column)
       found = true;
     else if (!isClientColumn(key->columnName))
       return false;
@@ -177,12 +175,20 @@ bool namesColumnOf(const char* text, short table) {
   }
 }
 
+// A grid's select with look-ups: the grid table's columns read, then the
+// looked-up values.
+struct JoinedSelect {
+  std::vector<short> own;
+  std::vector<GridLookup> lookups;
+};
+
 // The look-ups DB2ViewTableRow makes for a row of the grid table itself
 // (not those of looked-up rows, nor relations through another copy) that a
 // join reads alike: on the looked-up table's key, the grid's own filter and
-// order naming none of its columns.
-std::vector<GridLookup> gridLookups(ViewRecord* view, short fieldIndex, const ViewField* grid) {
-  std::vector<GridLookup> lookups;
+// order naming none of its columns. No look-ups when none is.
+JoinedSelect joinedSelect(ViewRecord* view, short fieldIndex, const ViewField* grid) {
+  JoinedSelect joined;
+  std::vector<GridLookup>& lookups = joined.lookups;
   const short table = grid->gridTable;
   for (int i = 0; i < grid->lastColumnIndex && i < kMaxGridColumns; ++i) {
     const GridColumn* column = grid->columns[i];
@@ -197,21 +203,24 @@ std::vector<GridLookup> gridLookups(ViewRecord* view, short fieldIndex, const Vi
                        gridColumnsRead(view, fieldIndex, p),
                        qmSql_Name("qm_lookup" + std::to_string(lookups.size()))});
   }
-  return lookups;
+  if (lookups.empty()) return joined;
+  joined.own = gridColumnsRead(view, fieldIndex, table);
+  int field = static_cast<int>(joined.own.size());
+  for (GridLookup& lookup : lookups) {
+    lookup.firstField = field;
+    field += 1 + static_cast<int>(lookup.columns.size());
+  }
+  return joined;
 }
 
 // The joined tables' select items after the grid's own: per look-up its key
 // (NULL when no row is found) and the values.
-std::string lookupItems(std::vector<GridLookup>& lookups, int firstField) {
+std::string lookupItems(const std::vector<GridLookup>& lookups) {
   std::string items;
-  int field = firstField;
-  for (GridLookup& lookup : lookups) {
-    lookup.firstField = field++;
+  for (const GridLookup& lookup : lookups) {
     items += "," + lookup.alias + "." + sqlColumnName(lookup.table, lookup.boundColumn);
-    for (const short column : lookup.columns) {
+    for (const short column : lookup.columns)
       items += "," + lookup.alias + "." + sqlColumnName(lookup.table, column);
-      ++field;
-    }
   }
   return items;
 }
@@ -281,11 +290,11 @@ bool takeLookedUp(ViewRecord* view, int gridColumn, TableRecord* primary, const 
 // look-ups the grid table's columns are named with its name and the
 // looked-up tables joined.
 std::string gridSelect(ViewRecord* view, short fieldIndex, const ViewField* grid,
-                       std::vector<GridLookup>* lookups = nullptr) {
+                       const JoinedSelect& lookups) {
   const short table = grid->gridTable;
   const TableRecord* copy = viewTableCopy(view, table);
   if (copy == nullptr || grid->binding[kLinkColumnRow][0] <= 0) return {};
-  const bool joined = lookups != nullptr && !lookups->empty();
+  const bool joined = !lookups.lookups.empty();
   const std::string outer = qmSql_Name(copy->sqlName);
   const std::string qualifier = joined ? outer + "." : "";
   std::string statement;
@@ -301,11 +310,10 @@ std::string gridSelect(ViewRecord* view, short fieldIndex, const ViewField* grid
                   " from " + outer + " where ";
     } else if (k == 0) {
       std::string names;
-      const std::vector<short> own = gridColumnsRead(view, fieldIndex, table);
-      for (const short column : own)
+      for (const short column : lookups.own)
         names += (names.empty() ? "" : ",") + qualifier + sqlColumnName(table, column);
-      statement = "select " + names + lookupItems(*lookups, static_cast<int>(own.size())) +
-                  " from " + outer + lookupJoins(*lookups, table, outer) + " where ";
+      statement = "select " + names + lookupItems(lookups.lookups) + " from " + outer +
+                  lookupJoins(lookups.lookups, table, outer) + " where ";
     } else {
       statement += " and ";
     }
@@ -368,9 +376,10 @@ long loadRows(Widget widget, ViewRecord* view, short fieldIndex, ViewField* grid
 // table's columns go into its copy, the looked-up values reach
 // DB2ViewTableRow through lookedUpRow.
 long loadRowsWithLookups(Widget widget, ViewRecord* view, short fieldIndex, ViewField* grid,
-                         const std::string& statement, const std::vector<GridLookup>& lookups) {
+                         const std::string& statement, const JoinedSelect& joined) {
   TableRecord* copy = viewTableCopy(view, grid->gridTable);
-  const std::vector<short> own = gridColumnsRead(view, fieldIndex, grid->gridTable);
+  const std::vector<short>& own = joined.own;
+  const std::vector<GridLookup>& lookups = joined.lookups;
   if (!qmSql_RunCommand(mysql, statement.c_str())) {
     qmSql_ShowError(qmWidget_TopLevel, "qmSql_FindSet", statement.c_str(), mysql);
     return 0;
@@ -507,15 +516,12 @@ void table_refresh(Widget widget, ViewRecord* view, int) {
   qmTbl_Repaint(matrix, false);
   qmTbl_SetNumRows(matrix, 0);
   if (view->doNotLoad == 0) {
-    std::vector<GridLookup> lookups = gridLookups(view, fieldIndex, grid);
-    const std::string statement =
-        gridSelect(view, fieldIndex, grid, lookups.empty() ? nullptr : &lookups);
-    if (statement.empty()) {
-    } else if (lookups.empty()) {
+    const JoinedSelect joined = joinedSelect(view, fieldIndex, grid);
+    const std::string statement = gridSelect(view, fieldIndex, grid, joined);
+    if (!statement.empty() && joined.lookups.empty())
       loadRows(widget, view, fieldIndex, grid, statement);
-    } else {
-      loadRowsWithLookups(widget, view, fieldIndex, grid, statement, lookups);
-    }
+    else if (!statement.empty())
+      loadRowsWithLookups(widget, view, fieldIndex, grid, statement, joined);
   }
   qmTbl_SetCellColors2Default(fieldIndex, view);
   qmTbl_Repaint(matrix, true);

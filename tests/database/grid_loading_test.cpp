@@ -180,6 +180,23 @@ TEST_F(GridLoading, RelationLookUpsFillJoinedColumnsOrShowTheKey) {
   EXPECT_EQ(columnTexts(grid, 2),
             (std::vector<std::string>{"Österreich", "Deutschland", "Deutschland", ""}));
   EXPECT_EQ(selectsOf("land"), 4);
+
+  // A look-up on a column that is no key of its table (two countries named
+  // "Quote"): a join would repeat the row; each row is looked up on its own.
+  insert("insert into land (Mandant_Id, KUERZEL, NAME) values ('1', 'Q1', 'Quote'), "
+         "('1', 'Q2', 'Quote')");
+  ViewRecord* byName = newView("landdtl", {"land"});
+  ViewField* names2 = addGrid(byName, "landdtl",
+                              {{"land", "NAME", "A", "landdtl", "Name"}, {"land", "KUERZEL", "A"}},
+                              "KUERZEL");
+  talvo_test::recordStatements();
+  table_refresh(nullptr, byName, 0);
+  EXPECT_EQ(qmTbl_GetNumRows(names2->widget), 5);
+  const std::vector<std::string> countries = columnTexts(names2, 1);
+  EXPECT_EQ(std::count_if(countries.begin(), countries.end(),
+                          [](const std::string& c) { return c == "Q1" || c == "Q2"; }),
+            1);
+  EXPECT_EQ(selectsOf("land"), 5);
 }
 
 TEST_F(GridLoading, FillingFromProgramCodeAndChildGrids) {
