@@ -3,7 +3,8 @@
 // picture fields and its three grids) for the article under the cursor.
 // Beside it, per article, the same data sent directly: one select of the
 // article row and the three grid selects, stored and freed. Reports the
-// statements per move, the X requests per move and the time per move.
+// statements per move, the X requests and round trips per move and the time
+// per move.
 #include "office_forms.h"
 
 #include "talvo_program.h"
@@ -20,12 +21,28 @@
 #include "bench_ratio.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <mysql.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+
+namespace {
+std::atomic<long> articlePanelRoundTrips{0};
+}  // namespace
+
+// Every reply Xlib waits for (a round trip to the X server) passes _XReply;
+// this definition in the benchmark program counts them and hands on to Xlib's.
+extern "C" Status _XReply(Display* display, xReply* reply, int extra, Bool discard) {
+  using Reply = Status (*)(Display*, xReply*, int, Bool);
+  static const auto next = reinterpret_cast<Reply>(dlsym(RTLD_NEXT, "_XReply"));
+  articlePanelRoundTrips.fetch_add(1, std::memory_order_relaxed);
+  return next(display, reply, extra, discard);
+}
 
 namespace {
 
@@ -146,9 +163,11 @@ void BM_ArticlePanelFollowsTheCursor(benchmark::State& state) {
   // round trip on top).
   Display* display = XtDisplay(s.articles);
   unsigned long xRequests = 0;
+  long roundTrips = 0;
   for (auto _ : state) {
     qmSql_SetStatementObserver(countStatement);
     const unsigned long firstRequest = NextRequest(display);
+    const long firstRoundTrip = articlePanelRoundTrips.load();
     timer.timeSubject(state, [&] {
       for (int row = 0; row < kArticles; ++row) {
         qmTbl_EditCell(s.articles, row, 0);
@@ -156,6 +175,7 @@ void BM_ArticlePanelFollowsTheCursor(benchmark::State& state) {
       }
     });
     xRequests += NextRequest(display) - firstRequest;
+    roundTrips += articlePanelRoundTrips.load() - firstRoundTrip;
     qmSql_SetStatementObserver(nullptr);
     timer.timeBaseline([] {
       for (int article = 0; article < kArticles; ++article) plainPanel(article);
@@ -167,6 +187,9 @@ void BM_ArticlePanelFollowsTheCursor(benchmark::State& state) {
       moves > 0 ? static_cast<double>(statementsSent) / static_cast<double>(moves) : 0.0;
   state.counters["x_requests_per_move"] =
       moves > 0 ? static_cast<double>(xRequests) / static_cast<double>(moves) : 0.0;
+  // The one of drainFrameEvents included.
+  state.counters["x_round_trips_per_move"] =
+      moves > 0 ? static_cast<double>(roundTrips) / static_cast<double>(moves) : 0.0;
   state.counters["moves"] = static_cast<double>(moves);
 }
 BENCHMARK(BM_ArticlePanelFollowsTheCursor)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -17,13 +17,20 @@
 #include "qm_view.h"
 #include "xbae_ext.h"
 
+#include "../database/column_buffers.h"
+
 #include <Xbae/Matrix.h>
 #include <X11/cursorfont.h>
+#include <mysql.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <strings.h>
 
 namespace {
 
@@ -89,11 +96,207 @@ void reportMissingCopy(bool relation, int table, int column) {
   qm_Error(QM_ERR_PROGRAM, text, __FILE__, "DB2ViewTableRow", __LINE__);
 }
 
-// The select of table_refresh; empty when link 0 names no column.
-std::string gridSelect(ViewRecord* view, short fieldIndex, const ViewField* grid) {
+// The columns of table number `table` a select for the grid reads: those its
+// columns are bound or linked to, then the primary key; of a column named
+// twice the last place counts.
+std::vector<short> gridColumnsRead(ViewRecord* view, short fieldIndex, short table) {
+  std::vector<short> listed;
+  const ViewField* grid = viewFieldAt(view, fieldIndex);
+  if (grid != nullptr) {
+    for (int c = 0; c < grid->lastColumnIndex && c < kMaxGridColumns; ++c) {
+      const GridColumn* column = grid->columns[c];
+      if (column == nullptr) continue;
+      if (column->boundTable == table)
+        listed.push_back(column->boundColumn);
+      else if (column->linkTable == table)
+        listed.push_back(column->linkColumn);
+    }
+  }
+  short keys[16] = {};
+  short keyCount = 0;
+  if (getPrimaryKey(db, table, keys, &keyCount))
+    for (short k = 0; k < keyCount && k < 16; ++k) listed.push_back(keys[k]);
+  std::vector<short> kept;
+  for (std::size_t i = 0; i < listed.size(); ++i)
+    if (std::find(listed.begin() + static_cast<long>(i) + 1, listed.end(), listed[i]) ==
+        listed.end())
+      kept.push_back(listed[i]);
+  return kept;
+}
+
+// A relation look-up of the grid's rows that the grid's select reads along
+// by a left join, so that loading a grid takes one statement instead of one
+// more per row and relation.
+struct GridLookup {
+  int gridColumn;              // the column holding the relation
+  short table;                 // the table looked up
+  short boundColumn;           // its column that must equal the key
+  short linkColumn;            // the grid table's column holding the key
+  std::vector<short> columns;  // the table's columns read, as a look-up of its own reads them
+  std::string alias;           // of the joined table
+  int firstField = 0;          // the result field telling "found"; the values follow
+};
+
+bool isClientColumn(const char* name) { return strcasecmp(name, "MANDANT_ID") == 0; }
+
+// Whether the column alone (beside the client) is the table's primary key:
+// a join on it finds at most the one row a look-up of its own finds.
+bool isKeyOfItsTable(short table, short column) {
+  const TableRecord* record = db[table];
+  bool found = false;
+  for (int k = 0; k < record->columnCount && k < kColumnSlots; ++k) {
+    const ColumnRecord* key = record->columns[k];
+    if (key == nullptr || (key->flags & kColumnPrimaryKey) == 0) continue;
+    if (k == column)
+      found = true;
+    else if (!isClientColumn(key->columnName))
+      return false;
+  }
+  return found;
+}
+
+// Whether the text names a column of the table (a word equal to its name
+// without regard to case), which a join would make ambiguous.
+bool namesColumnOf(const char* text, short table) {
+  if (text == nullptr || text[0] == '\0') return false;
+  const TableRecord* record = db[table];
+  std::string word;
+  for (const char* c = text;; ++c) {
+    if (*c != '\0' && (std::isalnum(static_cast<unsigned char>(*c)) != 0 || *c == '_')) {
+      word += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+      continue;
+    }
+    for (int k = 0; !word.empty() && k < record->columnCount && k < kColumnSlots; ++k) {
+      const ColumnRecord* column = record->columns[k];
+      if (column != nullptr && word == column->columnName) return true;
+    }
+    word.clear();
+    if (*c == '\0') return false;
+  }
+}
+
+// A grid's select with look-ups: the grid table's columns read, then the
+// looked-up values.
+struct JoinedSelect {
+  std::vector<short> own;
+  std::vector<GridLookup> lookups;
+};
+
+// The look-ups DB2ViewTableRow makes for a row of the grid table itself
+// (not those of looked-up rows, nor relations through another copy) that a
+// join reads alike: on the looked-up table's key, the grid's own filter and
+// order naming none of its columns. No look-ups when none is.
+JoinedSelect joinedSelect(ViewRecord* view, short fieldIndex, const ViewField* grid) {
+  JoinedSelect joined;
+  std::vector<GridLookup>& lookups = joined.lookups;
+  const short table = grid->gridTable;
+  for (int i = 0; i < grid->lastColumnIndex && i < kMaxGridColumns; ++i) {
+    const GridColumn* column = grid->columns[i];
+    if (column == nullptr || column->linkTable != table) continue;
+    const short p = column->boundTable, q = column->furtherTable;
+    if (p <= 0 || p >= kTableSlots || db[p] == nullptr || viewTableCopy(view, p) == nullptr ||
+        (q > 0 && viewTableCopy(view, q) == nullptr) ||
+        !isKeyOfItsTable(p, column->boundColumn) || namesColumnOf(grid->filterClause, p) ||
+        namesColumnOf(grid->orderClause, p))
+      continue;
+    lookups.push_back({i, p, column->boundColumn, column->linkColumn,
+                       gridColumnsRead(view, fieldIndex, p),
+                       qmSql_Name("qm_lookup" + std::to_string(lookups.size()))});
+  }
+  if (lookups.empty()) return joined;
+  joined.own = gridColumnsRead(view, fieldIndex, table);
+  int field = static_cast<int>(joined.own.size());
+  for (GridLookup& lookup : lookups) {
+    lookup.firstField = field;
+    field += 1 + static_cast<int>(lookup.columns.size());
+  }
+  return joined;
+}
+
+// The joined tables' select items after the grid's own: per look-up its key
+// (NULL when no row is found) and the values.
+std::string lookupItems(const std::vector<GridLookup>& lookups) {
+  std::string items;
+  for (const GridLookup& lookup : lookups) {
+    items += "," + lookup.alias + "." + sqlColumnName(lookup.table, lookup.boundColumn);
+    for (const short column : lookup.columns)
+      items += "," + lookup.alias + "." + sqlColumnName(lookup.table, column);
+  }
+  return items;
+}
+
+std::string lookupJoins(const std::vector<GridLookup>& lookups, short table,
+                        const std::string& outer) {
+  std::string joins;
+  for (const GridLookup& lookup : lookups)
+    joins += " left join " + qmSql_Name(db[lookup.table]->sqlName) + " " + lookup.alias + " on " +
+             lookup.alias + "." + sqlColumnName(lookup.table, lookup.boundColumn) + "=" + outer +
+             "." + sqlColumnName(table, lookup.linkColumn);
+  return joins;
+}
+
+// While loadRows copies a row: the row with the look-ups' values.
+struct LookedUpRow {
+  const std::vector<GridLookup>* lookups = nullptr;
+  MYSQL_ROW values = nullptr;
+  const unsigned long* lengths = nullptr;
+};
+LookedUpRow lookedUpRow;
+
+// One value read into the current and loaded buffers; NULL empties them.
+void storeGridValue(ColumnRecord* column, const char* value, unsigned long length) {
+  if (column == nullptr) return;
+  if (value == nullptr) {
+    if (column->currentValue != nullptr) column->currentValue[0] = '\0';
+    if (column->loadedValue != nullptr) column->loadedValue[0] = '\0';
+    return;
+  }
+  const bool missing = column->currentValue == nullptr || column->loadedValue == nullptr ||
+                       column->defaultValue == nullptr;
+  if ((missing || static_cast<long>(length) >= column->bufferSize) &&
+      !growColumnBuffers(column, length))
+    return;
+  std::memcpy(column->currentValue, value, length);
+  column->currentValue[length] = '\0';
+  std::memcpy(column->loadedValue, value, length);
+  column->loadedValue[length] = '\0';
+}
+
+// The look-up of grid column `gridColumn` from the row's values into the
+// copy of the looked-up table, as a look-up of its own leaves it (all
+// values emptied, those found stored, else the key into the bound column);
+// false when the row has no values for it.
+bool takeLookedUp(ViewRecord* view, int gridColumn, TableRecord* primary, const char* key) {
+  if (lookedUpRow.lookups == nullptr || relationDepth != 0) return false;
+  for (const GridLookup& lookup : *lookedUpRow.lookups) {
+    if (lookup.gridColumn != gridColumn) continue;
+    for (int k = 0; k < kColumnSlots; ++k) storeGridValue(primary->columns[k], nullptr, 0);
+    if (lookedUpRow.values[lookup.firstField] == nullptr) {
+      qm_valcpy(view->tables, lookup.table, lookup.boundColumn, key);
+      return true;
+    }
+    int field = lookup.firstField + 1;
+    for (const short column : lookup.columns) {
+      storeGridValue(column >= 0 && column < kColumnSlots ? primary->columns[column] : nullptr,
+                     lookedUpRow.values[field], lookedUpRow.lengths[field]);
+      ++field;
+    }
+    return true;
+  }
+  return false;
+}
+
+// The select of table_refresh; empty when link 0 names no column. With
+// look-ups the grid table's columns are named with its name and the
+// looked-up tables joined.
+std::string gridSelect(ViewRecord* view, short fieldIndex, const ViewField* grid,
+                       const JoinedSelect& lookups) {
   const short table = grid->gridTable;
   const TableRecord* copy = viewTableCopy(view, table);
   if (copy == nullptr || grid->binding[kLinkColumnRow][0] <= 0) return {};
+  const bool joined = !lookups.lookups.empty();
+  const std::string outer = qmSql_Name(copy->sqlName);
+  const std::string qualifier = joined ? outer + "." : "";
   std::string statement;
   std::string order;
   for (int k = 0; k < kLinks; ++k) {
@@ -101,12 +304,19 @@ std::string gridSelect(ViewRecord* view, short fieldIndex, const ViewField* grid
     const short m = grid->binding[kMasterTableRow][k];
     const short c = grid->binding[kMasterColumnRow][k];
     if (g <= 0) continue;
-    const std::string name = sqlColumnName(table, g);
-    if (k == 0)
+    const std::string name = qualifier + sqlColumnName(table, g);
+    if (k == 0 && !joined) {
       statement = std::string("select ") + _getAllTableFieldNames(view, fieldIndex, table) +
-                  " from " + qmSql_Name(copy->sqlName) + " where ";
-    else
+                  " from " + outer + " where ";
+    } else if (k == 0) {
+      std::string names;
+      for (const short column : lookups.own)
+        names += (names.empty() ? "" : ",") + qualifier + sqlColumnName(table, column);
+      statement = "select " + names + lookupItems(lookups.lookups) + " from " + outer +
+                  lookupJoins(lookups.lookups, table, outer) + " where ";
+    } else {
       statement += " and ";
+    }
     if (m > 0 && c > 0)
       statement += name + "=" + qmSql_Literal(mysql, copyValue(viewTableCopy(view, m), c));
     else
@@ -122,6 +332,20 @@ std::string gridSelect(ViewRecord* view, short fieldIndex, const ViewField* grid
   return statement + ";";
 }
 
+// Rows and side tables made once; the texts reach the matrix in one call
+// with the rows' standard height, so that setting it after lays nothing out.
+void beginGridRows(ViewRecord* view, Widget widget, ViewField* grid, TableRecord* copy, long rows) {
+  qmSQL_setTableModified(widget, view->tables, grid->gridTable, 0);
+  copy->changed = 0;
+  xbae_ext::beginFill(grid->widget, static_cast<int>(rows),
+                      static_cast<short>(1.7 * qmTbl_NormalFontHeight()));
+}
+
+void endGridRows(ViewField* grid) {
+  xbae_ext::endFill(grid->widget);
+  qmTbl_SetAllRowHeight(grid->widget, -1);
+}
+
 // Runs the select into the view's copy of the grid table and copies every
 // row into the grid; the number of rows.
 long loadRows(Widget widget, ViewRecord* view, short fieldIndex, ViewField* grid,
@@ -134,24 +358,59 @@ long loadRows(Widget widget, ViewRecord* view, short fieldIndex, ViewField* grid
   const bool found =
       qmSql_FindSet(widget, statement.c_str(), mysql, &result, copy, 0, &rows, &fields, 1);
   if (found && rows > 0) {
-    qmSQL_setTableModified(widget, view->tables, table, 0);
-    copy->changed = 0;
-    // Rows and side tables made once; the texts reach the matrix in one call
-    // with the rows' standard height, so that setting it after lays nothing out.
-    xbae_ext::beginFill(grid->widget, static_cast<int>(rows),
-                        static_cast<short>(1.7 * qmTbl_NormalFontHeight()));
+    beginGridRows(view, widget, grid, copy, rows);
     for (long row = 0; row < rows; ++row) {
       if (!qmSql_FindSet(widget, statement.c_str(), mysql, &result, copy, row, &rows, &fields, 3))
         break;
       DB2ViewTableRow(widget, view, fieldIndex, table, static_cast<int>(row), false, false);
     }
-    xbae_ext::endFill(grid->widget);
-    qmTbl_SetAllRowHeight(grid->widget, -1);
+    endGridRows(grid);
   } else {
     rows = 0;
   }
   qmSql_FindSet(widget, statement.c_str(), mysql, &result, copy, 0, nullptr, nullptr, 5);
   return rows;
+}
+
+// loadRows for a select that reads the grid's look-ups along: the grid
+// table's columns go into its copy, the looked-up values reach
+// DB2ViewTableRow through lookedUpRow.
+long loadRowsWithLookups(Widget widget, ViewRecord* view, short fieldIndex, ViewField* grid,
+                         const std::string& statement, const JoinedSelect& joined) {
+  TableRecord* copy = viewTableCopy(view, grid->gridTable);
+  const std::vector<short>& own = joined.own;
+  const std::vector<GridLookup>& lookups = joined.lookups;
+  if (!qmSql_RunCommand(mysql, statement.c_str())) {
+    qmSql_ShowError(qmWidget_TopLevel, "qmSql_FindSet", statement.c_str(), mysql);
+    return 0;
+  }
+  MYSQL_RES* result = mysql_store_result(mysql);
+  if (result == nullptr) return 0;
+  const long rows = static_cast<long>(mysql_num_rows(result));
+  const unsigned int fields = mysql_num_fields(result);
+  const unsigned int needed = lookups.empty() ? static_cast<unsigned int>(own.size())
+                                              : static_cast<unsigned int>(
+                                                    lookups.back().firstField + 1 +
+                                                    static_cast<int>(lookups.back().columns.size()));
+  long loaded = 0;
+  if (rows > 0 && fields >= needed) {
+    beginGridRows(view, widget, grid, copy, rows);
+    for (; loaded < rows; ++loaded) {
+      MYSQL_ROW values = mysql_fetch_row(result);
+      if (values == nullptr) break;
+      const unsigned long* lengths = mysql_fetch_lengths(result);
+      for (std::size_t k = 0; k < own.size(); ++k)
+        storeGridValue(own[k] >= 0 && own[k] < kColumnSlots ? copy->columns[own[k]] : nullptr,
+                       values[k], lengths[k]);
+      lookedUpRow = {&lookups, values, lengths};
+      DB2ViewTableRow(widget, view, fieldIndex, grid->gridTable, static_cast<int>(loaded), false,
+                      false);
+      lookedUpRow = {};
+    }
+    endGridRows(grid);
+  }
+  mysql_free_result(result);
+  return loaded;
 }
 
 // Writes one loaded value into the cell (pictures as pictures).
@@ -188,26 +447,10 @@ ViewField* currentGrid(ViewRecord* view) {
 
 char* _getAllTableFieldNames(ViewRecord* view, short fieldIndex, short table) {
   std::string list;
-  const ViewField* grid = viewFieldAt(view, fieldIndex);
-  if (grid != nullptr) {
-    for (int c = 0; c < grid->lastColumnIndex && c < kMaxGridColumns; ++c) {
-      const GridColumn* column = grid->columns[c];
-      if (column == nullptr) continue;
-      if (column->boundTable == table)
-        list += sqlColumnName(table, column->boundColumn) + ",";
-      else if (column->linkTable == table)
-        list += sqlColumnName(table, column->linkColumn) + ",";
-    }
-  }
-  short keys[16] = {};
-  short keyCount = 0;
-  if (getPrimaryKey(db, table, keys, &keyCount))
-    for (short k = 0; k < keyCount && k < 16; ++k) list += sqlColumnName(table, keys[k]) + ",";
+  for (const short column : gridColumnsRead(view, fieldIndex, table))
+    list += (list.empty() ? "" : ",") + sqlColumnName(table, column);
   char* names = qm_TempMemory("_getAllTableFieldNames", 65535);
   std::snprintf(names, 65535, "%s", list.c_str());
-  qm_RemoveDoubleFields(names);
-  const std::size_t length = std::strlen(names);
-  if (length > 0 && names[length - 1] == ',') names[length - 1] = '\0';
   return names;
 }
 
@@ -247,13 +490,15 @@ int DB2ViewTableRow(Widget widget, ViewRecord* view, short fieldIndex, short sou
     if (relation == nullptr || primary == nullptr || !sameTable(source, relation)) continue;
     const std::string key = copyValue(relation, column->linkColumn);
     if (key.empty() || relationDepth >= kMaxRelationDepth) continue;
-    const std::string statement = std::string("select ") +
+    if (!takeLookedUp(view, i, primary, key.c_str())) {
+      const std::string statement = std::string("select ") +
                                   _getAllTableFieldNames(view, fieldIndex, p) + " from " +
                                   qmSql_Name(primary->sqlName) + " where " +
                                   sqlColumnName(p, column->boundColumn) + "=" +
                                   qmSql_Literal(mysql, key) + ";";
-    if (!qmSql_FindEntry(widget, statement.c_str(), primary->columns))
-      qm_valcpy(view->tables, p, column->boundColumn, key.c_str());
+      if (!qmSql_FindEntry(widget, statement.c_str(), primary->columns))
+        qm_valcpy(view->tables, p, column->boundColumn, key.c_str());
+    }
     ++relationDepth;
     DB2ViewTableRow(widget, view, fieldIndex, p, row, false, fromUser);
     --relationDepth;
@@ -271,8 +516,12 @@ void table_refresh(Widget widget, ViewRecord* view, int) {
   qmTbl_Repaint(matrix, false);
   qmTbl_SetNumRows(matrix, 0);
   if (view->doNotLoad == 0) {
-    const std::string statement = gridSelect(view, fieldIndex, grid);
-    if (!statement.empty()) loadRows(widget, view, fieldIndex, grid, statement);
+    const JoinedSelect joined = joinedSelect(view, fieldIndex, grid);
+    const std::string statement = gridSelect(view, fieldIndex, grid, joined);
+    if (!statement.empty() && joined.lookups.empty())
+      loadRows(widget, view, fieldIndex, grid, statement);
+    else if (!statement.empty())
+      loadRowsWithLookups(widget, view, fieldIndex, grid, statement, joined);
   }
   qmTbl_SetCellColors2Default(fieldIndex, view);
   qmTbl_Repaint(matrix, true);

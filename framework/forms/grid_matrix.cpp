@@ -276,10 +276,7 @@ bool qmTbl_PushPopActualCellPosition(Widget matrix, int mode) {
 void qmTbl_EditCell(Widget matrix, int row, int column) {
   if (matrix == nullptr || row < 0 || column < 0) return;
   xbae_ext::ensureCell(matrix, row, column);
-  xbae_ext::endFill(matrix);
-  XbaeMatrixSelectRow(matrix, row);
-  XbaeMatrixEditCell(matrix, row, column);
-  XbaeMatrixMakeCellVisible(matrix, row, column);
+  xbae_ext::editCellScrolledFirst(matrix, row, column);
 }
 
 void qmTbl_EditCellOnly(Widget matrix, int row, int column) {

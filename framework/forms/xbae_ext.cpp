@@ -7,6 +7,7 @@
 
 #include <Xbae/Matrix.h>
 #include <Xbae/MatrixP.h>
+#include <Xm/Text.h>
 #include <Xm/Xm.h>
 
 #include <algorithm>
@@ -208,6 +209,34 @@ Widget matrixOf(Widget widget) {
 void gridKeyAction(Widget widget, XEvent* event, String* params, Cardinal* count) {
   if (count == nullptr || *count != 1) return;
   if (Widget matrix = matrixOf(widget)) sendKey(matrix, params[0], event);
+}
+
+// The cell editor's Unmap: Xbae moves the editor from cell to cell by
+// reparenting its window, which unmaps and maps it again; the text
+// widget's own unmap action then checks the focus (a round trip to the X
+// server per move) although the editor is already mapped again. The check
+// runs only for an unmap that no map of the editor follows in the queue.
+struct EditorMapProbe {  // whether the queue maps the window after its last unmap
+  Window window;
+  bool mappedAgain;
+};
+
+Bool noteEditorMap(Display*, XEvent* queued, XPointer data) {
+  auto* probe = reinterpret_cast<EditorMapProbe*>(data);
+  if (queued->type == MapNotify && queued->xmap.window == probe->window) probe->mappedAgain = true;
+  if (queued->type == UnmapNotify && queued->xunmap.window == probe->window)
+    probe->mappedAgain = false;
+  return False;  // takes nothing: the predicate sees every queued event
+}
+
+void editorUnmapAction(Widget widget, XEvent* event, String*, Cardinal*) {
+  if (event != nullptr && event->type == UnmapNotify) {
+    EditorMapProbe probe{event->xunmap.window, false};
+    XEvent unused;
+    XCheckIfEvent(XtDisplay(widget), &unused, noteEditorMap, reinterpret_cast<XPointer>(&probe));
+    if (probe.mappedAgain) return;
+  }
+  XtCallActionProc(widget, const_cast<String>("unmap"), event, nullptr, 0);
 }
 
 // More specific bindings first: Xt takes the first that matches. Motif
@@ -575,6 +604,23 @@ bool disableUserInput(Widget matrix) {
   return s != nullptr && s->inputDisabled;
 }
 
+void editCellScrolledFirst(Widget matrix, int row, int column) {
+  if (matrix == nullptr) return;
+  endFill(matrix);
+  XbaeMatrixPart& part = reinterpret_cast<XbaeMatrixWidget>(matrix)->matrix;
+  const bool aside = part.text_field_is_mapped != False && inside(matrix, row, column) &&
+                     XbaeMatrixIsCellVisible(matrix, row, column) == False;
+  if (aside) {
+    // The scroll callbacks leave an editor that is not over a cell where it is.
+    part.text_field_is_mapped = False;
+    XbaeMatrixMakeCellVisible(matrix, row, column);
+    part.text_field_is_mapped = True;
+  }
+  XbaeMatrixSelectRow(matrix, row);
+  XbaeMatrixEditCell(matrix, row, column);
+  XbaeMatrixMakeCellVisible(matrix, row, column);
+}
+
 void recomputeSize(Widget matrix) {
   if (matrix == nullptr) return;
   endFill(matrix);
@@ -591,14 +637,18 @@ void installKeys(Widget matrix) {
   static std::set<XtAppContext> registered;
   XtAppContext context = XtWidgetToApplicationContext(matrix);
   if (registered.insert(context).second) {
-    static XtActionsRec actions[] = {{const_cast<String>("QmGridKey"), gridKeyAction}};
+    static XtActionsRec actions[] = {{const_cast<String>("QmGridKey"), gridKeyAction},
+                                     {const_cast<String>("QmEditorUnmap"), editorUnmapAction}};
     XtAppAddActions(context, actions, XtNumber(actions));
   }
   XtTranslations keys = XtParseTranslationTable(kKeyTranslations);
   XtOverrideTranslations(matrix, keys);
   Widget editor = nullptr;
   XtVaGetValues(matrix, XmNtextField, &editor, nullptr);
-  if (editor != nullptr) XtOverrideTranslations(editor, keys);
+  if (editor == nullptr) return;
+  XtOverrideTranslations(editor, keys);
+  if (XtIsSubclass(editor, xmTextWidgetClass))
+    XtOverrideTranslations(editor, XtParseTranslationTable("<Unmap>: QmEditorUnmap()"));
 }
 
 void sendKey(Widget matrix, const char* param, XEvent* event) {

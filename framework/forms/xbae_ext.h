@@ -85,6 +85,14 @@ bool isCellTraversable(Widget matrix, int row, int column);
 void setDisableUserInput(Widget matrix, bool on);
 bool disableUserInput(Widget matrix);
 
+// Selects the row and edits the cell as XbaeMatrixSelectRow,
+// XbaeMatrixEditCell and XbaeMatrixMakeCellVisible do (the editing callbacks
+// run), a cell out of view scrolled into view first with the editor aside:
+// Xbae would move the editor over the old cell for the scroll, only to move
+// it again (each move a reparenting of its window and a focus check on the
+// X server).
+void editCellScrolledFirst(Widget matrix, int row, int column);
+
 // Asks the parent for the matrix's preferred size.
 void recomputeSize(Widget matrix);
 

@@ -146,6 +146,7 @@ TEST_F(GridLoading, RowsOfTheMasterValueAndClientInOneOrderedSelect) {
 
 TEST_F(GridLoading, RelationLookUpsFillJoinedColumnsOrShowTheKey) {
   insertHolidays();
+  insert("insert into land (Mandant_Id, KUERZEL, NAME) values ('2', 'XX', 'Fremdes Land')");
   ViewRecord* view = newView("landdtl", {"land"});
   ViewField* grid = addGrid(view, "landdtl",
                             {{"landdtl", "Name", "A"},
@@ -158,10 +159,44 @@ TEST_F(GridLoading, RelationLookUpsFillJoinedColumnsOrShowTheKey) {
   EXPECT_EQ(columnTexts(grid, 1), (std::vector<std::string>{"A", "A\"B'C\\", "D", "D", "XX"}));
   const std::vector<std::string> names = columnTexts(grid, 2);
   EXPECT_EQ(names[0], "Österreich");
+  EXPECT_EQ(names[1], "Quoten");  // a key with quotes and a backslash
   EXPECT_EQ(names[2], "Deutschland");
-  EXPECT_EQ(names[4], "");  // no country XX: the key shows, the name stays empty
+  EXPECT_EQ(names[4], "");  // client 1 has no country XX: the key shows, the name stays empty
+  // The look-ups are read along with the rows: one statement, not one more per row.
   EXPECT_EQ(selectsOf("landdtl"), 1);
-  EXPECT_EQ(selectsOf("land"), 5);  // one look-up per row
+  EXPECT_EQ(recordedStatements().size(), 1u);
+
+  // The looked-up row's values stay in the view's copy as a look-up of its
+  // own leaves them: those of the last row, here none found but its key.
+  EXPECT_EQ(value(view, "land", "KUERZEL"), "XX");
+  EXPECT_EQ(value(view, "land", "NAME"), "");
+
+  // A filter naming a column the looked-up table has too ("Name") would be
+  // ambiguous in a join: the rows are looked up one by one, with the same result.
+  grid->filterClause = "and Name <> 'Quote'";
+  talvo_test::recordStatements();
+  table_refresh(nullptr, view, 0);
+  EXPECT_EQ(columnTexts(grid, 1), (std::vector<std::string>{"A", "D", "D", "XX"}));
+  EXPECT_EQ(columnTexts(grid, 2),
+            (std::vector<std::string>{"Österreich", "Deutschland", "Deutschland", ""}));
+  EXPECT_EQ(selectsOf("land"), 4);
+
+  // A look-up on a column that is no key of its table (two countries named
+  // "Quote"): a join would repeat the row; each row is looked up on its own.
+  insert("insert into land (Mandant_Id, KUERZEL, NAME) values ('1', 'Q1', 'Quote'), "
+         "('1', 'Q2', 'Quote')");
+  ViewRecord* byName = newView("landdtl", {"land"});
+  ViewField* names2 = addGrid(byName, "landdtl",
+                              {{"land", "NAME", "A", "landdtl", "Name"}, {"land", "KUERZEL", "A"}},
+                              "KUERZEL");
+  talvo_test::recordStatements();
+  table_refresh(nullptr, byName, 0);
+  EXPECT_EQ(qmTbl_GetNumRows(names2->widget), 5);
+  const std::vector<std::string> countries = columnTexts(names2, 1);
+  EXPECT_EQ(std::count_if(countries.begin(), countries.end(),
+                          [](const std::string& c) { return c == "Q1" || c == "Q2"; }),
+            1);
+  EXPECT_EQ(selectsOf("land"), 5);
 }
 
 TEST_F(GridLoading, FillingFromProgramCodeAndChildGrids) {

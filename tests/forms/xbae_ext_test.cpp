@@ -10,6 +10,7 @@
 
 #include <Xbae/Matrix.h>
 #include <Xm/Form.h>
+#include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
 #include <cstring>
@@ -292,6 +293,90 @@ TEST_F(MatrixSides, DisabledInputRefusesTyping) {
   verify.doit = True;
   XtCallCallbacks(matrix_, XmNmodifyVerifyCallback, &call);
   EXPECT_TRUE(verify.doit);
+}
+
+// Xbae moves the cell editor by reparenting its window (an unmap and a map
+// at once): the editor keeps the focus without Motif's focus check. An
+// editor that is really hidden still hands the focus on.
+TEST_F(MatrixSides, TheCellEditorKeepsTheFocusFromCellToCellAndHandsItOnWhenHidden) {
+  Widget other = XtVaCreateManagedWidget("other", xmTextFieldWidgetClass, XtParent(matrix_),
+                                         XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget,
+                                         matrix_, nullptr);
+  qmTbl_SetNumRows(matrix_, 6);
+  xbae_ext::installKeys(matrix_);
+  Widget editor = nullptr;
+  XtVaGetValues(matrix_, XmNtextField, &editor, nullptr);
+  ASSERT_NE(editor, nullptr);
+  talvo_test::settle(top_);
+  XbaeMatrixEditCell(matrix_, 0, 0);
+  ASSERT_TRUE(talvo_test::pumpUntil(top_, [&] { return XmGetFocusWidget(top_) == editor; }, 5000))
+      << "the editor of cell 0,0 did not get the focus";
+  for (int row = 1; row < 6; ++row) {
+    XbaeMatrixEditCell(matrix_, row, 0);
+    talvo_test::settle(top_);
+    EXPECT_EQ(XmGetFocusWidget(top_), editor) << "after moving to row " << row;
+  }
+  XtSetMappedWhenManaged(editor, False);
+  EXPECT_TRUE(talvo_test::pumpUntil(top_, [&] { return XmGetFocusWidget(top_) == other; }, 5000))
+      << "the hidden editor kept the focus";
+}
+
+void refuseLeaving(Widget, XtPointer refuse, XtPointer call) {
+  if (*static_cast<bool*>(refuse))
+    static_cast<XbaeMatrixLeaveCellCallbackStruct*>(call)->doit = False;
+}
+
+// Where a matrix shows its cell editor: the current cell, the top row and
+// the editor window's place in the matrix window as the X server has it.
+std::string editorPlace(Widget matrix) {
+  Widget editor = nullptr;
+  int top = -1, row = -1, column = -1;
+  XtVaGetValues(matrix, XmNtextField, &editor, XmNtopRow, &top, nullptr);
+  XbaeMatrixGetCurrentCell(matrix, &row, &column);
+  int x = 0, y = 0;
+  Window child = None;
+  XTranslateCoordinates(XtDisplay(matrix), XtWindow(editor), XtWindow(matrix), 0, 0, &x, &y,
+                        &child);
+  return "cell " + std::to_string(row) + "," + std::to_string(column) + " top " +
+         std::to_string(top) + " editor at " + std::to_string(x) + "," + std::to_string(y);
+}
+
+// qmTbl_EditCell scrolls a cell out of view into view with the editor
+// aside: the matrix ends as the plain select, edit and scroll leave it, also
+// when the editing callbacks refuse the move.
+TEST_F(MatrixSides, EditingACellOutOfViewPlacesTheEditorAsThePlainCallsDo) {
+  Widget plain = XtVaCreateManagedWidget("plain", xbaeMatrixWidgetClass, XtParent(matrix_),
+                                         XmNcolumns, 3, XmNrows, 0, XmNleftAttachment,
+                                         XmATTACH_WIDGET, XmNleftWidget, matrix_, nullptr);
+  bool refuse = false;
+  for (Widget m : {matrix_, plain}) {
+    qmTbl_SetNumRows(m, 30);
+    for (int row = 0; row < 30; ++row) qmTbl_SetCellValue(m, row, 0, std::to_string(row).c_str());
+    XtVaSetValues(m, XmNvisibleRows, 4, nullptr);
+    XtAddCallback(m, XmNleaveCellCallback, refuseLeaving, &refuse);
+  }
+  talvo_test::settle(top_);
+  struct Step {
+    const char* what;
+    int row, column;
+    bool refused;
+  };
+  const Step steps[] = {
+      {"a first cell", 0, 0, false},   {"a row out of view below", 20, 1, false},
+      {"the next row", 21, 1, false},  {"a row out of view above", 2, 0, false},
+      {"a refused move out of view", 25, 2, true}, {"a refused move in view", 3, 0, true},
+      {"a move after the refused ones", 12, 2, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    refuse = step.refused;
+    qmTbl_EditCell(matrix_, step.row, step.column);
+    XbaeMatrixSelectRow(plain, step.row);
+    XbaeMatrixEditCell(plain, step.row, step.column);
+    XbaeMatrixMakeCellVisible(plain, step.row, step.column);
+    talvo_test::settle(top_);
+    EXPECT_EQ(editorPlace(matrix_), editorPlace(plain));
+  }
 }
 
 TEST_F(MatrixSides, TraversabilityAndMultilineStayWithCellsAndColumns) {
