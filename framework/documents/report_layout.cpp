@@ -506,6 +506,8 @@ void __postscript_drawtext(Widget parent, ViewRecord* view, const char* piece, s
 void qmRp_LayoutLine(Widget parent, short startX, short baseY, const char* text,
                      ViewRecord* view) {
   if (view == nullptr) return;
+  // The pieces of the line reach the spool in one write.
+  const qm_report::SpoolHold hold;
   char line[kReportLineSize];
   qm_ConvertUTF8ToISO885915Into(text, line, sizeof line);
   // Every field but the piece's bytes starts at zero; the piece is written
