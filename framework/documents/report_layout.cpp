@@ -133,13 +133,7 @@ class PieceBytes {
     return *this;
   }
   PieceBytes& operator<<(std::string_view text) {
-    // Most texts are a few bytes: a loop, not a library call.
-    if (text.size() > 32) {
-      std::memcpy(at_, text.data(), text.size());
-      at_ += text.size();
-    } else {
-      for (const char c : text) *at_++ = c;
-    }
+    copy(text.data(), text.size());
     return *this;
   }
   PieceBytes& operator<<(int number) {
@@ -166,7 +160,7 @@ class PieceBytes {
     } else {
       *--start = static_cast<char>('0' + rest);
     }
-    while (start < digits + sizeof digits) *at_++ = *start++;
+    copy(start, static_cast<std::size_t>(digits + sizeof digits - start));
     return *this;
   }
   PieceBytes& escaped(std::string_view text) {
@@ -179,6 +173,25 @@ class PieceBytes {
   char* end() const { return at_; }
 
  private:
+  // Most texts here are a few bytes: copies of fixed sizes (which the
+  // compiler writes inline) instead of a library call per text.
+  void copy(const char* from, std::size_t size) {
+    if (size > 16) {
+      std::memcpy(at_, from, size);
+    } else if (size >= 8) {
+      std::memcpy(at_, from, 8);
+      std::memcpy(at_ + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+      std::memcpy(at_, from, 4);
+      std::memcpy(at_ + size - 4, from + size - 4, 4);
+    } else if (size > 0) {
+      at_[0] = from[0];
+      at_[size / 2] = from[size / 2];
+      at_[size - 1] = from[size - 1];
+    }
+    at_ += size;
+  }
+
   char* at_;
 };
 
@@ -493,6 +506,8 @@ void __postscript_drawtext(Widget parent, ViewRecord* view, const char* piece, s
 void qmRp_LayoutLine(Widget parent, short startX, short baseY, const char* text,
                      ViewRecord* view) {
   if (view == nullptr) return;
+  // The pieces of the line reach the spool in one write.
+  const qm_report::SpoolHold hold;
   char line[kReportLineSize];
   qm_ConvertUTF8ToISO885915Into(text, line, sizeof line);
   // Every field but the piece's bytes starts at zero; the piece is written

@@ -99,10 +99,12 @@ void qmRp_String(Widget parent, const char* text, ViewRecord* view) {
   ReportState& r = view->report;
   // Cut at a character boundary: the layout converts the line.
   const char* source = qm_field::orEmpty(text);
+  // Only the text and its NUL are read: the rest of the buffer stays as it is.
   char line[kReportLineSize];
-  qm_field::fillTerminated(
-      line, std::string_view(source, qm_report::characterCut(source, std::strlen(source),
-                                                             kReportLineSize - 1)));
+  const std::size_t cut =
+      qm_report::characterCut(source, std::strlen(source), kReportLineSize - 1);
+  std::memcpy(line, source, cut);
+  line[cut] = '\0';
   qm_field::fillTerminated(qmRp_process.lastPrintedLine, line);
 
   const int depth = saveDepth();

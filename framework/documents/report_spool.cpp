@@ -141,7 +141,50 @@ class SpoolLineComposer {
   bool pointChecked_ = false;
 };
 
+// Bytes held while a SpoolHold lives: one write for the pieces of a line.
+struct HeldBytes {
+  std::FILE* file = nullptr;
+  int depth = 0;
+  std::size_t length = 0;
+  char data[16384];
+};
+HeldBytes held;
+
+void writeHeld() {
+  if (held.length > 0 && held.file != nullptr) fwrite_unlocked(held.data, 1, held.length, held.file);
+  held.length = 0;
+}
+
+// Every byte of the spool goes through here (or past a writeHeld first).
+void putBytes(std::FILE* spool, const char* bytes, std::size_t size) {
+  if (held.depth == 0) {
+    fwrite_unlocked(bytes, 1, size, spool);
+    return;
+  }
+  if (spool != held.file) {
+    writeHeld();
+    held.file = spool;
+  }
+  if (size > sizeof held.data - held.length) {
+    writeHeld();
+    if (size > sizeof held.data) {
+      fwrite_unlocked(bytes, 1, size, spool);
+      return;
+    }
+  }
+  std::memcpy(held.data + held.length, bytes, size);
+  held.length += size;
+}
+
 }  // namespace
+
+SpoolHold::SpoolHold() { ++held.depth; }
+
+SpoolHold::~SpoolHold() {
+  if (--held.depth > 0) return;
+  writeHeld();
+  held.file = nullptr;
+}
 
 void spoolf(ViewRecord* view, const char* format, ...) {
   std::FILE* spool = view != nullptr ? view->report.spool : nullptr;
@@ -150,10 +193,13 @@ void spoolf(ViewRecord* view, const char* format, ...) {
   va_start(arguments, format);
   va_copy(again, arguments);
   SpoolLineComposer line;
-  if (line.compose(format, arguments))
-    fwrite_unlocked(line.data(), 1, line.size(), spool);
-  else
+  if (line.compose(format, arguments)) {
+    putBytes(spool, line.data(), line.size());
+  } else {
+    // The held bytes go first.
+    if (held.file == spool) writeHeld();
     std::vfprintf(spool, format, again);
+  }
   va_end(again);
   va_end(arguments);
 }
@@ -161,13 +207,13 @@ void spoolf(ViewRecord* view, const char* format, ...) {
 void spoolLine(ViewRecord* view, const char* text) {
   std::FILE* spool = view != nullptr ? view->report.spool : nullptr;
   if (spool == nullptr) return;
-  fputs_unlocked(text, spool);
-  fputc_unlocked('\n', spool);
+  putBytes(spool, text, std::strlen(text));
+  putBytes(spool, "\n", 1);
 }
 
 void spoolBytes(ViewRecord* view, const char* bytes, std::size_t size) {
   std::FILE* spool = view != nullptr ? view->report.spool : nullptr;
-  if (spool != nullptr && size > 0) fwrite_unlocked(bytes, 1, size, spool);
+  if (spool != nullptr && size > 0) putBytes(spool, bytes, size);
 }
 
 // The byte count of the longest start of the text within `limit` bytes

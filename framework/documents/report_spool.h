@@ -17,6 +17,16 @@ void spoolf(ViewRecord* view, const char* format, ...) __attribute__((format(pri
 void spoolLine(ViewRecord* view, const char* text);
 // Writes `size` bytes as they are.
 void spoolBytes(ViewRecord* view, const char* bytes, std::size_t size);
+// While one lives, the three writers above collect their bytes and write
+// them at once when the last one ends (or their buffer is full). Only for
+// a stretch in which nothing else writes to the spool or closes it.
+class SpoolHold {
+ public:
+  SpoolHold();
+  ~SpoolHold();
+  SpoolHold(const SpoolHold&) = delete;
+  SpoolHold& operator=(const SpoolHold&) = delete;
+};
 // The advance of a printed line: 1.25 lines with line spacing 2, else 1.
 inline float lineStep(const ReportState& report) {
   return report.lineSpacing == 2 ? 1.25f : 1.0f;

@@ -13,7 +13,7 @@
 #include "qm_system.h"
 #include "qm_trace.h"
 
-#include <clocale>
+#include <langinfo.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -123,8 +123,9 @@ void qmRp_ApplyFont(ViewRecord* view) {
   if (style < 1 || style > 4) return;
   const char* family = view->report.fontFamily;
   const std::size_t familyLength = strnlen(family, sizeof view->report.fontFamily);
-  const char* point = std::localeconv()->decimal_point;
-  const char pointChar = point != nullptr && point[1] == '\0' ? point[0] : '\0';
+  // The decimal point of the current locale (localeconv's, at less cost).
+  const char* point = nl_langinfo(RADIXCHAR);
+  const char pointChar = point != nullptr && point[0] != '\0' && point[1] == '\0' ? point[0] : '\0';
   const std::int16_t size = view->report.fontSize;
   for (const FontLine& kept : fontLines) {
     if (kept.style == style && kept.size == size && kept.point == pointChar &&

@@ -12,7 +12,7 @@
 #include "qm_fields.h"
 
 #include <algorithm>
-#include <clocale>
+#include <langinfo.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -196,8 +196,9 @@ ColourLine colourLines[kColourLinesKept];
 std::size_t nextColourLine = 0;
 
 const std::string& colourLineOf(const float rgb[3]) {
-  const char* point = std::localeconv()->decimal_point;
-  const char pointChar = point != nullptr && point[1] == '\0' ? point[0] : '\0';
+  // The decimal point of the current locale (localeconv's, at less cost).
+  const char* point = nl_langinfo(RADIXCHAR);
+  const char pointChar = point != nullptr && point[0] != '\0' && point[1] == '\0' ? point[0] : '\0';
   for (const ColourLine& kept : colourLines)
     if (pointChar != '\0' && kept.point == pointChar &&
         std::memcmp(kept.rgb, rgb, sizeof kept.rgb) == 0)

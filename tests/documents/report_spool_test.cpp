@@ -95,6 +95,38 @@ TEST_F(ReportSpoolFormat, DecimalsOfManyValuesMatchPrintf) {
   }
 }
 
+// Bytes held for one write keep their order: with the formats printf
+// writes itself, with another spool written in between, and nested holds
+// write when the outer one ends.
+TEST_F(ReportSpoolFormat, HeldBytesReachTheSpoolInTheirOrderWhenTheHoldEnds) {
+  const std::string otherPath = view_->report.spoolName + std::string(".other");
+  std::FILE* other = std::fopen(otherPath.c_str(), "w");
+  ASSERT_NE(other, nullptr);
+  std::FILE* own = view_->report.spool;
+  const std::string before = written();
+  {
+    const qm_report::SpoolHold outer;
+    qm_report::spoolBytes(view_, "a", 1);
+    {
+      const qm_report::SpoolHold inner;
+      qm_report::spoolf(view_, "%d|", 2);
+      qm_report::spoolf(view_, "%x|", 255);  // left to printf
+    }
+    qm_report::spoolLine(view_, "c");
+    view_->report.spool = other;
+    qm_report::spoolBytes(view_, "x", 1);
+    view_->report.spool = own;
+    qm_report::spoolf(view_, "%s", "d");
+    // printf's text and the change of spool wrote what was held before
+    // them; "d" waits for the end of the hold.
+    EXPECT_EQ(written(), before + "a2|ff|c\n");
+  }
+  EXPECT_EQ(written(), before + "a2|ff|c\nd");
+  std::fclose(other);
+  EXPECT_EQ(talvo_test::readFile(otherPath), "x");
+  std::remove(otherPath.c_str());
+}
+
 TEST_F(ReportSpoolFormat, NothingIsWrittenWithoutASpool) {
   std::fclose(view_->report.spool);
   view_->report.spool = nullptr;

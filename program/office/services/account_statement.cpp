@@ -64,7 +64,9 @@ std::string statementLine(const char* format, ...) {
   va_list arguments, again;
   va_start(arguments, format);
   va_copy(again, arguments);
-  std::string line;
+  // Composed in a kept buffer; the copy returned has the line's own size.
+  thread_local std::string line;
+  line.clear();
   line.reserve(kReportLineSize);
   bool plain = true;
   for (const char* at = format; plain && *at != '\0'; ++at) {
