@@ -108,7 +108,8 @@ void enableRedisplay(Widget matrix);
 // "Home", "End" and "Escape" (the arrows, Tab and the pointer keep Xbae's
 // own EditCell parameters). The call data proposes the current cell; the
 // cell the callbacks leave proposed is edited afterwards, and a widget put
-// into the focus slot gets the focus.
+// into the focus slot gets the focus. The cell editor's unmap checks the
+// focus only when the editor stays unmapped (not when Xbae moves it).
 void installKeys(Widget matrix);
 // What a bound key does, for callers that hold no key event.
 void sendKey(Widget matrix, const char* param, XEvent* event);
