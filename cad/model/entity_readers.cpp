@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -196,12 +197,7 @@ class ReaderArcPlacement {
         entries_[row - 1][column - 1] = mx[dim2(&mx_ad, row, column)];
   }
 
-  // Point of an arc of radius r at angle theta.
-  ModelPoint at(float radius, float theta) const {
-    return at(radius, std::cos(theta), std::sin(theta));
-  }
-
-  // The same with the angle's cosine and sine given.
+  // Point of an arc of radius r at the angle of the cosine and sine given.
   ModelPoint at(float radius, float cosine, float sine) const {
     const double p[3] = {radius * cosine, radius * sine, 0.0f};
     double q[3];
@@ -228,6 +224,7 @@ class ArcAngleTable {
     step_ = step;
     forward_ = forward;
     filled_ = 0;
+    hasEnd_ = false;
   }
 
   // Cosine and sine of the k-th angle theta; a walk asks for k = 0, 1, ...
@@ -247,6 +244,19 @@ class ArcAngleTable {
     }
   }
 
+  // Cosine and sine of an arc's end angle e; the last one is kept, as arcs
+  // of one step mostly share their sweep too.
+  void getEnd(float e, float& cosine, float& sine) {
+    if (!hasEnd_ || std::bit_cast<std::uint32_t>(e) != std::bit_cast<std::uint32_t>(end_)) {
+      end_ = e;
+      endCosine_ = std::cos(e);
+      endSine_ = std::sin(e);
+      hasEnd_ = true;
+    }
+    cosine = endCosine_;
+    sine = endSine_;
+  }
+
  private:
   static constexpr int kAngles = 400;
   float step_ = 0.0f;
@@ -254,6 +264,10 @@ class ArcAngleTable {
   int filled_ = 0;
   float cosines_[kAngles];
   float sines_[kAngles];
+  bool hasEnd_ = false;
+  float end_ = 0.0f;
+  float endCosine_ = 0.0f;
+  float endSine_ = 0.0f;
 };
 
 // The tables of the last two steps used (arcs and surface arcs may differ).
@@ -315,7 +329,10 @@ bool stepArc(float radius, float sweep, float segments, ArcEnd end, Place place)
     if (!place(last, false)) return false;
   } while (stepTowards(theta, s, e));
   if (!shortOfEnd(theta, e)) return true;
-  const ModelPoint endPoint = placement.at(radius, e);
+  float endCosine = 0.0f;
+  float endSine = 0.0f;
+  angles.getEnd(e, endCosine, endSine);
+  const ModelPoint endPoint = placement.at(radius, endCosine, endSine);
   if (end == ArcEnd::whenApart) {
     const double dx = static_cast<double>(endPoint.x) - last.x;
     const double dy = static_cast<double>(endPoint.y) - last.y;

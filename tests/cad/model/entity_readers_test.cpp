@@ -528,7 +528,7 @@ TEST_F(EntityReaders, ArcPointsDoNotDependOnTheArcsReadBefore) {
     float sweep;
     float segments;
   };
-  const Case cases[] = {{95, 36},    {-95, 36},   {95, 90},  {-200, 90},
+  const Case cases[] = {{95, 36}, {125, 36},   {-95, 36},    {95, 90}, {-200, 90},
                         {1000, 360}, {-1000, 360}, {360, 7}, {95, 36}};
   constexpr long kArcs = static_cast<long>(std::size(cases));
   setArrays(2000);
@@ -567,6 +567,10 @@ TEST_F(EntityReaders, ArcPointsDoNotDependOnTheArcsReadBefore) {
       EXPECT_NEAR(points[3 * k], 10 + 2 * std::cos(k * step), 2e-3);
       EXPECT_NEAR(points[3 * k + 1], -2 * std::sin(k * step), 2e-3);
     }
+    // The last point lies at the sweep's end.
+    const double end = c.sweep * 0.017453292519943295;
+    EXPECT_NEAR(points[3 * steps], 10 + 2 * std::cos(end), 2e-3);
+    EXPECT_NEAR(points[3 * steps + 1], -2 * std::sin(end), 2e-3);
   }
   EXPECT_EQ(first[0], first[kArcs - 1]);
   // Backwards, and each arc twice in a row.
