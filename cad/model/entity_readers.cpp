@@ -362,6 +362,21 @@ ModelPoint vertexPointOfImage(const std::uint8_t* image) {
           qm_bytes::get<float>(bytes, 32)};
 }
 
+// The next point record of a line into `point`, its coordinates also as
+// `place`, taken from the bytes where they are in memory (see
+// isArcMarkerImage).
+bool readLinePoint(EntityByteReader& bytes, LinePoint& point, ModelPoint& place) {
+  if (const std::uint8_t* image = bytes.take<kLinePointSize>()) {
+    const qm_bytes::ConstBytes view(image, kLinePointSize);
+    place = {qm_bytes::get<float>(view, 0), qm_bytes::get<float>(view, 4),
+             qm_bytes::get<float>(view, 8)};
+    return decodeRecord(view, point);
+  }
+  if (!bytes.read<kLinePointSize>(point)) return false;
+  place = {point.x, point.y, point.z};
+  return true;
+}
+
 // Reads the line entity's header and points; the points go to the two
 // entries behind the last point.
 bool readLineEntity() {
@@ -372,16 +387,18 @@ bool readLineEntity() {
   }
   LinePoint first;
   LinePoint second;
+  ModelPoint from{};
+  ModelPoint to{};
   EntityByteReader bytes{data};
   if (!bytes.start(cadindex.dataOffset, cadindex.dataLength) ||
-      !bytes.read<kLineHeaderSize>(linieheader) || !bytes.read<kLinePointSize>(first) ||
-      !bytes.read<kLinePointSize>(second)) {
+      !bytes.read<kLineHeaderSize>(linieheader) || !readLinePoint(bytes, first, from) ||
+      !readLinePoint(bytes, second, to)) {
     reportReadError("readline", cadindex.dataOffset);
     return false;
   }
-  liniedata = second;
-  workPoint(talvosys.pointRangeEnd + 1) = {first.x, first.y, first.z};
-  workPoint(talvosys.pointRangeEnd + 2) = {second.x, second.y, second.z};
+  liniedata = {to.x, to.y, to.z};
+  workPoint(talvosys.pointRangeEnd + 1) = from;
+  workPoint(talvosys.pointRangeEnd + 2) = to;
   return true;
 }
 
