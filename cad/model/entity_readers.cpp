@@ -355,11 +355,31 @@ bool isArcMarkerImage(const std::uint8_t* image) {
   return image[20] == 0 && image[21] == kVertexArcMarker;
 }
 
-// The point of a vertex's bytes (x, y, z at 24, 28, 32).
-ModelPoint vertexPointOfImage(const std::uint8_t* image) {
+// What a surface reader takes of a vertex: its point and the look of the
+// edge ending there.
+struct VertexTaken {
+  ModelPoint point;
+  const char* color;  // kColorNameSize bytes
+  std::uint8_t lineType;
+  std::uint8_t pen;
+  std::uint8_t width;
+};
+
+// The same from a vertex's bytes (colour at 0, line type, pen and width at
+// 20 to 22, x, y, z at 24, 28, 32); `image` outlives the result.
+VertexTaken vertexTakenOfImage(const std::uint8_t* image) {
   const qm_bytes::ConstBytes bytes(image, kSurfaceVertexSize);
-  return {qm_bytes::get<float>(bytes, 24), qm_bytes::get<float>(bytes, 28),
-          qm_bytes::get<float>(bytes, 32)};
+  return {{qm_bytes::get<float>(bytes, 24), qm_bytes::get<float>(bytes, 28),
+           qm_bytes::get<float>(bytes, 32)},
+          reinterpret_cast<const char*>(image),
+          image[20],
+          image[21],
+          image[22]};
+}
+
+VertexTaken vertexTakenOf(const SurfaceVertex& vertex) {
+  return {{vertex.x, vertex.y, vertex.z}, vertex.color, vertex.lineType, vertex.pen,
+          vertex.width};
 }
 
 // The next point record of a line into `point`, its coordinates also as
@@ -477,17 +497,17 @@ class SurfaceEdgeReader {
   }
 
  private:
-  // The next vertex into polygdata; `marker` tells whether it marks an arc
-  // group.
+  // The next vertex into polygdata (and vertex_); `marker` tells whether it
+  // marks an arc group.
   bool readVertex(bool& marker) {
     if (const std::uint8_t* image = data_.take<kSurfaceVertexSize>()) {
       marker = isArcMarkerImage(image);
-      vertexPoint_ = vertexPointOfImage(image);
+      vertex_ = vertexTakenOfImage(image);
       return decodeRecord(std::span<const std::uint8_t>(image, kSurfaceVertexSize), polygdata);
     }
     if (!data_.read<kSurfaceVertexSize>(polygdata)) return false;
     marker = isArcMarker(polygdata);
-    vertexPoint_ = {polygdata.x, polygdata.y, polygdata.z};
+    vertex_ = vertexTakenOf(polygdata);
     return true;
   }
 
@@ -498,12 +518,12 @@ class SurfaceEdgeReader {
       if (pointFull()) return surfaceFull(5, talvosys.pointRangeEnd + 1);
       ++talvosys.pointRangeEnd;
     }
-    workPoint(talvosys.pointRangeEnd) = vertexPoint_;
-    if (hasPoint_ && polygdata.lineType != kVertexJump) {
+    workPoint(talvosys.pointRangeEnd) = vertex_.point;
+    if (hasPoint_ && vertex_.lineType != kVertexJump) {
       WorkLine* line = newLine(talvosys.pointRangeEnd - 1, talvosys.pointRangeEnd);
       if (line == nullptr) return surfaceFull(6, talvosys.lineRangeEnd + 1);
-      setLook(*line, polygdata.color, polygheader.fillColor, polygheader.opacity, polygdata.pen,
-              polygdata.width, polygdata.lineType, 0);
+      setLook(*line, vertex_.color, polygheader.fillColor, polygheader.opacity, vertex_.pen,
+              vertex_.width, vertex_.lineType, 0);
     }
     afterArc_ = false;
     hasPoint_ = true;
@@ -542,7 +562,7 @@ class SurfaceEdgeReader {
   }
 
   EntityByteReader& data_;
-  ModelPoint vertexPoint_{};  // the point of the vertex in polygdata
+  VertexTaken vertex_{};  // of the vertex in polygdata
   bool afterArc_ = false;  // the last point placed belongs to an arc group
   bool hasPoint_ = false;  // the last point placed is a vertex
 };
