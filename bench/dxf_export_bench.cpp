@@ -11,6 +11,7 @@
 #include "bench_scratch.h"
 #include "dxf_import_run.h"
 #include "dxf_writer.h"
+#include "text_settings.h"
 
 #include "display_list.h"
 #include "drawing_records.h"
@@ -26,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -34,7 +36,17 @@ namespace {
 
 const std::string& folder() { return talvo_bench::scratchFolder("dxfexport"); }
 
-bool ready() { return talvo_test::startHeadlessKernel(folder()); }
+// The kernel, with the substitute font in the use folder: imported texts
+// are laid out with it rather than each reported as missing its font.
+bool ready() {
+  static const bool font = [] {
+    const std::string use = folder() + "/use";
+    if (!talvo_test::installSubstituteFont(use)) return false;
+    setenv("QM_USE", use.c_str(), 1);
+    return true;
+  }();
+  return font && talvo_test::startHeadlessKernel(folder());
+}
 
 void perEntity(benchmark::State& state, const talvo_bench::PairedTimer& timer, long entities) {
   timer.report(state);
@@ -124,12 +136,12 @@ void importFile(benchmark::State& state, const std::string& name, long entities)
 }
 
 void BM_DxfImportShapes(benchmark::State& state) {
-  if (!ready()) return state.SkipWithError("no kernel arrays");
+  if (!ready()) return state.SkipWithError("no kernel arrays or no substitute font (fonts-liberation)");
   importFile(state, shapesFile(state.range(0)), state.range(0));
 }
 
 void BM_DxfImportInserts(benchmark::State& state) {
-  if (!ready()) return state.SkipWithError("no kernel arrays");
+  if (!ready()) return state.SkipWithError("no kernel arrays or no substitute font (fonts-liberation)");
   importFile(state, insertsFile(), 10000L * 50);
 }
 
@@ -219,7 +231,7 @@ void plainExport(const std::string& path, long entries) {
 }
 
 void BM_DxfExport(benchmark::State& state) {
-  if (!ready()) return state.SkipWithError("no kernel arrays");
+  if (!ready()) return state.SkipWithError("no kernel arrays or no substitute font (fonts-liberation)");
   const long entries = state.range(0);
   const std::string name = "export" + std::to_string(entries);
   if (!talvo_test::openImportTarget(folder(), name)) return state.SkipWithError("no drawing");

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -196,12 +197,7 @@ class ReaderArcPlacement {
         entries_[row - 1][column - 1] = mx[dim2(&mx_ad, row, column)];
   }
 
-  // Point of an arc of radius r at angle theta.
-  ModelPoint at(float radius, float theta) const {
-    return at(radius, std::cos(theta), std::sin(theta));
-  }
-
-  // The same with the angle's cosine and sine given.
+  // Point of an arc of radius r at the angle of the cosine and sine given.
   ModelPoint at(float radius, float cosine, float sine) const {
     const double p[3] = {radius * cosine, radius * sine, 0.0f};
     double q[3];
@@ -228,6 +224,7 @@ class ArcAngleTable {
     step_ = step;
     forward_ = forward;
     filled_ = 0;
+    hasEnd_ = false;
   }
 
   // Cosine and sine of the k-th angle theta; a walk asks for k = 0, 1, ...
@@ -247,6 +244,19 @@ class ArcAngleTable {
     }
   }
 
+  // Cosine and sine of an arc's end angle e; the last one is kept, as arcs
+  // of one step mostly share their sweep too.
+  void getEnd(float e, float& cosine, float& sine) {
+    if (!hasEnd_ || std::bit_cast<std::uint32_t>(e) != std::bit_cast<std::uint32_t>(end_)) {
+      end_ = e;
+      endCosine_ = std::cos(e);
+      endSine_ = std::sin(e);
+      hasEnd_ = true;
+    }
+    cosine = endCosine_;
+    sine = endSine_;
+  }
+
  private:
   static constexpr int kAngles = 400;
   float step_ = 0.0f;
@@ -254,6 +264,10 @@ class ArcAngleTable {
   int filled_ = 0;
   float cosines_[kAngles];
   float sines_[kAngles];
+  bool hasEnd_ = false;
+  float end_ = 0.0f;
+  float endCosine_ = 0.0f;
+  float endSine_ = 0.0f;
 };
 
 // The tables of the last two steps used (arcs and surface arcs may differ).
@@ -315,7 +329,10 @@ bool stepArc(float radius, float sweep, float segments, ArcEnd end, Place place)
     if (!place(last, false)) return false;
   } while (stepTowards(theta, s, e));
   if (!shortOfEnd(theta, e)) return true;
-  const ModelPoint endPoint = placement.at(radius, e);
+  float endCosine = 0.0f;
+  float endSine = 0.0f;
+  angles.getEnd(e, endCosine, endSine);
+  const ModelPoint endPoint = placement.at(radius, endCosine, endSine);
   if (end == ArcEnd::whenApart) {
     const double dx = static_cast<double>(endPoint.x) - last.x;
     const double dy = static_cast<double>(endPoint.y) - last.y;
@@ -338,11 +355,46 @@ bool isArcMarkerImage(const std::uint8_t* image) {
   return image[20] == 0 && image[21] == kVertexArcMarker;
 }
 
-// The point of a vertex's bytes (x, y, z at 24, 28, 32).
-ModelPoint vertexPointOfImage(const std::uint8_t* image) {
+// What a surface reader takes of a vertex: its point and the look of the
+// edge ending there.
+struct VertexTaken {
+  ModelPoint point;
+  const char* color;  // kColorNameSize bytes
+  std::uint8_t lineType;
+  std::uint8_t pen;
+  std::uint8_t width;
+};
+
+// The same from a vertex's bytes (colour at 0, line type, pen and width at
+// 20 to 22, x, y, z at 24, 28, 32); `image` outlives the result.
+VertexTaken vertexTakenOfImage(const std::uint8_t* image) {
   const qm_bytes::ConstBytes bytes(image, kSurfaceVertexSize);
-  return {qm_bytes::get<float>(bytes, 24), qm_bytes::get<float>(bytes, 28),
-          qm_bytes::get<float>(bytes, 32)};
+  return {{qm_bytes::get<float>(bytes, 24), qm_bytes::get<float>(bytes, 28),
+           qm_bytes::get<float>(bytes, 32)},
+          reinterpret_cast<const char*>(image),
+          image[20],
+          image[21],
+          image[22]};
+}
+
+VertexTaken vertexTakenOf(const SurfaceVertex& vertex) {
+  return {{vertex.x, vertex.y, vertex.z}, vertex.color, vertex.lineType, vertex.pen,
+          vertex.width};
+}
+
+// The next point record of a line into `point`, its coordinates also as
+// `place`, taken from the bytes where they are in memory (see
+// isArcMarkerImage).
+bool readLinePoint(EntityByteReader& bytes, LinePoint& point, ModelPoint& place) {
+  if (const std::uint8_t* image = bytes.take<kLinePointSize>()) {
+    const qm_bytes::ConstBytes view(image, kLinePointSize);
+    place = {qm_bytes::get<float>(view, 0), qm_bytes::get<float>(view, 4),
+             qm_bytes::get<float>(view, 8)};
+    return decodeRecord(view, point);
+  }
+  if (!bytes.read<kLinePointSize>(point)) return false;
+  place = {point.x, point.y, point.z};
+  return true;
 }
 
 // Reads the line entity's header and points; the points go to the two
@@ -355,16 +407,18 @@ bool readLineEntity() {
   }
   LinePoint first;
   LinePoint second;
+  ModelPoint from{};
+  ModelPoint to{};
   EntityByteReader bytes{data};
   if (!bytes.start(cadindex.dataOffset, cadindex.dataLength) ||
-      !bytes.read<kLineHeaderSize>(linieheader) || !bytes.read<kLinePointSize>(first) ||
-      !bytes.read<kLinePointSize>(second)) {
+      !bytes.read<kLineHeaderSize>(linieheader) || !readLinePoint(bytes, first, from) ||
+      !readLinePoint(bytes, second, to)) {
     reportReadError("readline", cadindex.dataOffset);
     return false;
   }
-  liniedata = second;
-  workPoint(talvosys.pointRangeEnd + 1) = {first.x, first.y, first.z};
-  workPoint(talvosys.pointRangeEnd + 2) = {second.x, second.y, second.z};
+  liniedata = {to.x, to.y, to.z};
+  workPoint(talvosys.pointRangeEnd + 1) = from;
+  workPoint(talvosys.pointRangeEnd + 2) = to;
   return true;
 }
 
@@ -443,17 +497,17 @@ class SurfaceEdgeReader {
   }
 
  private:
-  // The next vertex into polygdata; `marker` tells whether it marks an arc
-  // group.
+  // The next vertex into polygdata (and vertex_); `marker` tells whether it
+  // marks an arc group.
   bool readVertex(bool& marker) {
     if (const std::uint8_t* image = data_.take<kSurfaceVertexSize>()) {
       marker = isArcMarkerImage(image);
-      vertexPoint_ = vertexPointOfImage(image);
+      vertex_ = vertexTakenOfImage(image);
       return decodeRecord(std::span<const std::uint8_t>(image, kSurfaceVertexSize), polygdata);
     }
     if (!data_.read<kSurfaceVertexSize>(polygdata)) return false;
     marker = isArcMarker(polygdata);
-    vertexPoint_ = {polygdata.x, polygdata.y, polygdata.z};
+    vertex_ = vertexTakenOf(polygdata);
     return true;
   }
 
@@ -464,12 +518,12 @@ class SurfaceEdgeReader {
       if (pointFull()) return surfaceFull(5, talvosys.pointRangeEnd + 1);
       ++talvosys.pointRangeEnd;
     }
-    workPoint(talvosys.pointRangeEnd) = vertexPoint_;
-    if (hasPoint_ && polygdata.lineType != kVertexJump) {
+    workPoint(talvosys.pointRangeEnd) = vertex_.point;
+    if (hasPoint_ && vertex_.lineType != kVertexJump) {
       WorkLine* line = newLine(talvosys.pointRangeEnd - 1, talvosys.pointRangeEnd);
       if (line == nullptr) return surfaceFull(6, talvosys.lineRangeEnd + 1);
-      setLook(*line, polygdata.color, polygheader.fillColor, polygheader.opacity, polygdata.pen,
-              polygdata.width, polygdata.lineType, 0);
+      setLook(*line, vertex_.color, polygheader.fillColor, polygheader.opacity, vertex_.pen,
+              vertex_.width, vertex_.lineType, 0);
     }
     afterArc_ = false;
     hasPoint_ = true;
@@ -508,7 +562,7 @@ class SurfaceEdgeReader {
   }
 
   EntityByteReader& data_;
-  ModelPoint vertexPoint_{};  // the point of the vertex in polygdata
+  VertexTaken vertex_{};  // of the vertex in polygdata
   bool afterArc_ = false;  // the last point placed belongs to an arc group
   bool hasPoint_ = false;  // the last point placed is a vertex
 };

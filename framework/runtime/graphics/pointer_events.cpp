@@ -14,15 +14,25 @@ bool pointerQueueReady() {
   return qmWidget_TopLevel_Display != nullptr && cadmain_window != 0;
 }
 
+// Notes a pointer motion of the drawing window and never takes an event.
+Bool drawingMotionSeen(Display*, XEvent* event, XPointer seen) {
+  if (event->type == MotionNotify && event->xany.window == cadmain_window)
+    *reinterpret_cast<bool*>(seen) = true;
+  return False;
+}
+
 }  // namespace
 
 int _check4mousemotion() {
   if (!pointerQueueReady()) return 0;
-  XEvent event;
-  if (!XCheckWindowEvent(qmWidget_TopLevel_Display, cadmain_window, PointerMotionMask, &event))
-    return 0;
-  XPutBackEvent(qmWidget_TopLevel_Display, &event);
-  return 1;
+  // The queue is looked through without taking an event: a motion queued
+  // behind a button press stays behind it (taken and put back, it would
+  // come first, and the press would get the later position).
+  bool queued = false;
+  XEvent unused;
+  XCheckIfEvent(qmWidget_TopLevel_Display, &unused, drawingMotionSeen,
+                reinterpret_cast<XPointer>(&queued));
+  return queued ? 1 : 0;
 }
 
 void mausbremse(Widget /*unused*/) {

@@ -231,6 +231,50 @@ TEST_F(EntityReaders, SurfacesReadBackAsPointsAndLines) {
   EXPECT_EQ(line(talvosys.lineRangeEnd).chordMarker, -1);
 }
 
+// Each edge of a surface takes the colour, line type, pen and width of the
+// vertex it ends at, whether the reader takes the surface's bytes at once
+// (its index record gives their length) or record by record (it gives 0).
+TEST_F(EntityReaders, EachEdgeTakesTheLookOfTheVertexItEndsAt) {
+  const std::vector<std::array<float, 3>> corners = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  Bytes image = surfaceImage(100, corners);
+  for (std::size_t i = 1; i < corners.size(); ++i) {
+    const std::size_t at = 47 + 36 * i;
+    talvo_test::putText(image, at, "farbe" + std::to_string(i), 20);
+    talvo_test::putU8(image, at + 20, static_cast<std::uint8_t>(10 + i));
+    talvo_test::putU8(image, at + 21, static_cast<std::uint8_t>(20 + i));
+    talvo_test::putU8(image, at + 22, static_cast<std::uint8_t>(30 + i));
+  }
+  FixtureDrawing drawing;
+  FixtureIndexRecord surface;
+  surface.geometryKind = GEOMETRY_SURFACE;
+  drawing.add(image, surface);
+  drawing.write(dir_, "looks");
+  const Bytes index = readBytes(dir_ + "/looks.iii");
+  for (const bool lengthGiven : {true, false}) {
+    SCOPED_TRACE(lengthGiven);
+    Bytes patched = index;
+    if (!lengthGiven) talvo_test::putU32(patched, talvo_test::fixtureRecordPosition(1) + 4, 0);
+    talvo_test::writeBytes(dir_ + "/looks.iii", patched);
+    open("looks");
+    resetRange();
+    ASSERT_EQ(readIndex(1), -1);
+    ASSERT_EQ(functionreadsurf_short(nullptr, 0, nullptr, nullptr), -1) << traced();
+    ASSERT_EQ(lines(), 3);
+    for (int k = 1; k <= 3; ++k) {
+      SCOPED_TRACE(k);
+      const WorkLine& edge = line(talvosys.lineRangeStart + k - 1);
+      EXPECT_EQ(std::string(edge.color, strnlen(edge.color, sizeof edge.color)),
+                "farbe" + std::to_string(k));
+      EXPECT_EQ(edge.lineType, 10 + k);
+      EXPECT_EQ(edge.pen, 20 + k);
+      EXPECT_EQ(edge.width, 30 + k);
+      EXPECT_FLOAT_EQ(point(edge.endPoint).x, corners[static_cast<std::size_t>(k)][0]);
+      EXPECT_FLOAT_EQ(point(edge.endPoint).y, corners[static_cast<std::size_t>(k)][1]);
+    }
+    closecadfile();
+  }
+}
+
 TEST_F(EntityReaders, SimpleSolidJoinsItsSurfacesWithSideLines) {
   open();
   long s1 = talvo_test::writeSquares({{0, 0, 1}});
@@ -528,7 +572,7 @@ TEST_F(EntityReaders, ArcPointsDoNotDependOnTheArcsReadBefore) {
     float sweep;
     float segments;
   };
-  const Case cases[] = {{95, 36},    {-95, 36},   {95, 90},  {-200, 90},
+  const Case cases[] = {{95, 36}, {125, 36},   {-95, 36},    {95, 90}, {-200, 90},
                         {1000, 360}, {-1000, 360}, {360, 7}, {95, 36}};
   constexpr long kArcs = static_cast<long>(std::size(cases));
   setArrays(2000);
@@ -567,6 +611,10 @@ TEST_F(EntityReaders, ArcPointsDoNotDependOnTheArcsReadBefore) {
       EXPECT_NEAR(points[3 * k], 10 + 2 * std::cos(k * step), 2e-3);
       EXPECT_NEAR(points[3 * k + 1], -2 * std::sin(k * step), 2e-3);
     }
+    // The last point lies at the sweep's end.
+    const double end = c.sweep * 0.017453292519943295;
+    EXPECT_NEAR(points[3 * steps], 10 + 2 * std::cos(end), 2e-3);
+    EXPECT_NEAR(points[3 * steps + 1], -2 * std::sin(end), 2e-3);
   }
   EXPECT_EQ(first[0], first[kArcs - 1]);
   // Backwards, and each arc twice in a row.

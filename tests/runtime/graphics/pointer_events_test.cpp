@@ -67,14 +67,16 @@ using Events = std::vector<std::pair<int, Window>>;
 
 }  // namespace
 
+// The motion stays where it was queued: a button press before it keeps
+// coming first (and so keeps its own position).
 TEST_F(PointerEvents, MotionPeekLeavesTheEventQueued) {
   EXPECT_EQ(_check4mousemotion(), 0);
-  queue({{KeyPress, drawing_}, {MotionNotify, other_}, {MotionNotify, drawing_}});
+  const Events queued{{KeyPress, drawing_}, {ButtonPress, drawing_}, {MotionNotify, other_},
+                      {MotionNotify, drawing_}};
+  queue(queued);
   EXPECT_EQ(_check4mousemotion(), 1);
   EXPECT_EQ(_check4mousemotion(), 1);
-  const Events left = drain();
-  ASSERT_EQ(left.size(), 3u);
-  EXPECT_EQ(left[0], (std::pair<int, Window>{MotionNotify, drawing_}));  // put back at the head
+  EXPECT_EQ(drain(), queued);
   EXPECT_EQ(_check4mousemotion(), 0);
 }
 
