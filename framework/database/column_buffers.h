@@ -17,6 +17,10 @@ bool allocateColumnBuffers(ColumnRecord* column);
 // bytes fits, and sets the value size to length + 1. False after qm_Error
 // code 4 (the buffers stay as they were).
 bool growColumnBuffers(ColumnRecord* column, std::size_t length);
+// Stores a value of a result row (`length` bytes, NULL empties) into the
+// current and loaded buffers, growing them first when needed; a null
+// column takes nothing.
+void storeRowValue(ColumnRecord* column, const char* value, unsigned long length);
 // Stores `text` into the current buffer (and the loaded one when
 // `alsoLoaded`), growing first when its length reaches the value size.
 bool storeColumnValue(ColumnRecord* column, const char* text, bool alsoLoaded);

@@ -123,6 +123,24 @@ bool growColumnBuffers(ColumnRecord* column, std::size_t length) {
   return true;
 }
 
+void storeRowValue(ColumnRecord* column, const char* value, unsigned long length) {
+  if (column == nullptr) return;
+  if (value == nullptr) {
+    if (column->currentValue != nullptr) column->currentValue[0] = '\0';
+    if (column->loadedValue != nullptr) column->loadedValue[0] = '\0';
+    return;
+  }
+  const bool missing = column->currentValue == nullptr || column->loadedValue == nullptr ||
+                       column->defaultValue == nullptr;
+  if ((missing || static_cast<long>(length) > column->bufferSize) &&
+      !growColumnBuffers(column, length))
+    return;
+  std::memcpy(column->currentValue, value, length);
+  column->currentValue[length] = '\0';
+  std::memcpy(column->loadedValue, value, length);
+  column->loadedValue[length] = '\0';
+}
+
 bool storeColumnValue(ColumnRecord* column, const char* text, bool alsoLoaded) {
   if (column == nullptr) return false;
   if (text == nullptr) text = "";

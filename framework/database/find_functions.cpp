@@ -137,24 +137,6 @@ void buildResultMap(ColumnRecord* const* columns, int count, int itemLimit,
   }
 }
 
-// One found value into the current and loaded buffers; NULL empties them.
-void storeFoundValue(ColumnRecord* column, const char* value, unsigned long length) {
-  if (value == nullptr) {
-    if (column->currentValue != nullptr) column->currentValue[0] = '\0';
-    if (column->loadedValue != nullptr) column->loadedValue[0] = '\0';
-    return;
-  }
-  const bool missing = column->currentValue == nullptr || column->loadedValue == nullptr ||
-                       column->defaultValue == nullptr;
-  if ((missing || static_cast<long>(length) > column->bufferSize) &&
-      !growColumnBuffers(column, length))
-    return;
-  std::memcpy(column->currentValue, value, length);
-  column->currentValue[length] = '\0';
-  std::memcpy(column->loadedValue, value, length);
-  column->loadedValue[length] = '\0';
-}
-
 // Writes value k of the row into the column named by the map of column k.
 void distributeRow(ColumnRecord* const* columns, int count, MYSQL_ROW row,
                    const unsigned long* lengths, unsigned int fields) {
@@ -164,7 +146,7 @@ void distributeRow(ColumnRecord* const* columns, int count, MYSQL_ROW row,
     if (mapping == nullptr) continue;
     const int target = mapping->resultColumn;
     if (target < 0 || target >= count || columns[target] == nullptr) continue;
-    storeFoundValue(columns[target], row[k], lengths != nullptr ? lengths[k] : 0);
+    storeRowValue(columns[target], row[k], lengths != nullptr ? lengths[k] : 0);
   }
 }
 

@@ -243,25 +243,6 @@ struct LookedUpRow {
 };
 LookedUpRow lookedUpRow;
 
-// One value read into the current and loaded buffers; NULL empties them.
-void storeGridValue(ColumnRecord* column, const char* value, unsigned long length) {
-  if (column == nullptr) return;
-  if (value == nullptr) {
-    if (column->currentValue != nullptr) column->currentValue[0] = '\0';
-    if (column->loadedValue != nullptr) column->loadedValue[0] = '\0';
-    return;
-  }
-  const bool missing = column->currentValue == nullptr || column->loadedValue == nullptr ||
-                       column->defaultValue == nullptr;
-  if ((missing || static_cast<long>(length) >= column->bufferSize) &&
-      !growColumnBuffers(column, length))
-    return;
-  std::memcpy(column->currentValue, value, length);
-  column->currentValue[length] = '\0';
-  std::memcpy(column->loadedValue, value, length);
-  column->loadedValue[length] = '\0';
-}
-
 // The look-up of grid column `gridColumn` from the row's values into the
 // copy of the looked-up table, as a look-up of its own leaves it (all
 // values emptied, those found stored, else the key into the bound column);
@@ -270,14 +251,14 @@ bool takeLookedUp(ViewRecord* view, int gridColumn, TableRecord* primary, const 
   if (lookedUpRow.lookups == nullptr || relationDepth != 0) return false;
   for (const GridLookup& lookup : *lookedUpRow.lookups) {
     if (lookup.gridColumn != gridColumn) continue;
-    for (int k = 0; k < kColumnSlots; ++k) storeGridValue(primary->columns[k], nullptr, 0);
+    for (int k = 0; k < kColumnSlots; ++k) storeRowValue(primary->columns[k], nullptr, 0);
     if (lookedUpRow.values[lookup.firstField] == nullptr) {
       qm_valcpy(view->tables, lookup.table, lookup.boundColumn, key);
       return true;
     }
     int field = lookup.firstField + 1;
     for (const short column : lookup.columns) {
-      storeGridValue(column >= 0 && column < kColumnSlots ? primary->columns[column] : nullptr,
+      storeRowValue(column >= 0 && column < kColumnSlots ? primary->columns[column] : nullptr,
                      lookedUpRow.values[field], lookedUpRow.lengths[field]);
       ++field;
     }
@@ -400,7 +381,7 @@ long loadRowsWithLookups(Widget widget, ViewRecord* view, short fieldIndex, View
       if (values == nullptr) break;
       const unsigned long* lengths = mysql_fetch_lengths(result);
       for (std::size_t k = 0; k < own.size(); ++k)
-        storeGridValue(own[k] >= 0 && own[k] < kColumnSlots ? copy->columns[own[k]] : nullptr,
+        storeRowValue(own[k] >= 0 && own[k] < kColumnSlots ? copy->columns[own[k]] : nullptr,
                        values[k], lengths[k]);
       lookedUpRow = {&lookups, values, lengths};
       DB2ViewTableRow(widget, view, fieldIndex, grid->gridTable, static_cast<int>(loaded), false,

@@ -344,6 +344,20 @@ std::vector<ActivationWatcher::Request> ActivationWatcher::requests() {
   return received_;
 }
 
+namespace {
+// Waits up to 50 ms for the next event of the selected kinds, then takes
+// every event queued: a loop that looks again after each change.
+void drainAfterNextEvent(Display* display) {
+  pollfd wait{ConnectionNumber(display), POLLIN, 0};
+  XFlush(display);
+  if (XPending(display) == 0) ::poll(&wait, 1, 50);
+  while (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+  }
+}
+}  // namespace
+
 Window findTopLevel(Display* display, const std::function<bool(const std::string&)>& titled,
                     std::chrono::milliseconds timeout) {
   const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
@@ -372,13 +386,7 @@ Window findTopLevel(Display* display, const std::function<bool(const std::string
     if (found != 0 || std::chrono::steady_clock::now() >= deadline) return found;
     // Titles and protocols are properties: wait for the next change of any.
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    pollfd wait{ConnectionNumber(display), POLLIN, 0};
-    XFlush(display);
-    if (XPending(display) == 0) ::poll(&wait, 1, 50);
-    while (XPending(display) > 0) {
-      XEvent event;
-      XNextEvent(display, &event);
-    }
+    drainAfterNextEvent(display);
   }
 }
 
@@ -404,13 +412,7 @@ bool focusWhenViewable(Display* display, Window window, int seconds) {
       return false;
     }
     // The map shows as a MapNotify on the window itself.
-    pollfd wait{ConnectionNumber(display), POLLIN, 0};
-    XFlush(display);
-    if (XPending(display) == 0) ::poll(&wait, 1, 50);
-    while (XPending(display) > 0) {
-      XEvent event;
-      XNextEvent(display, &event);
-    }
+    drainAfterNextEvent(display);
   }
   const auto used = std::chrono::duration_cast<std::chrono::seconds>(
       std::chrono::steady_clock::now() - start);
