@@ -545,7 +545,7 @@ void fillKey(char* key, std::size_t size, std::initializer_list<std::string_view
   std::size_t length = 0;
   for (const std::string_view piece : pieces) {
     const std::size_t taken = std::min(piece.size(), size - 1 - length);
-    std::memcpy(key + length, piece.data(), taken);
+    if (taken != 0) std::memcpy(key + length, piece.data(), taken);  // an empty view has no data
     length += taken;
   }
   key[length] = '\0';
