@@ -3,6 +3,7 @@
 // a plain streaming loop) and at random (baseline: fseek before each record),
 // with the kernel's page lengths and 1 or 200 other buffered files open. The
 // layer always seeks from the start before a record, as the kernel does.
+// The counter "layer_faults" tells the page faults of the layer's passes.
 #include "qm_trace.h"
 #include "qm_vdisk.h"
 
