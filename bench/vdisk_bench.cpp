@@ -3,6 +3,7 @@
 // a plain streaming loop) and at random (baseline: fseek before each record),
 // with the kernel's page lengths and 1 or 200 other buffered files open. The
 // layer always seeks from the start before a record, as the kernel does.
+// The counter "layer_faults" tells the page faults of the layer's passes.
 #include "qm_trace.h"
 #include "qm_vdisk.h"
 
@@ -11,12 +12,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -51,6 +55,12 @@ std::string scratchPath(const std::string& name) {
     return path;
   }();
   return folder + "/" + name;
+}
+
+long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
 }
 
 // Buffered files that stay open, each holding a dirty page.
@@ -157,11 +167,19 @@ void BM_Records(benchmark::State& state) {
   }
   const char* mode = existing ? "r+b" : "w+b";
   talvo_bench::PairedTimer timer;
+  long faults = 0;
   for (auto _ : state) {
-    timer.run(state, [&] { layerPass<Write>(layerFile, mode, pageLength, order); },
+    timer.run(state,
+              [&] {
+                const long before = minorFaults();
+                layerPass<Write>(layerFile, mode, pageLength, order);
+                faults += minorFaults() - before;
+              },
               [&] { stdioPass<Write>(stdioFile, mode, random, order); });
   }
   timer.report(state);
+  state.counters["layer_faults"] =
+      static_cast<double>(faults) / static_cast<double>(std::max<long>(state.iterations(), 1));
   state.SetItemsProcessed(state.iterations() * static_cast<long>(order.size()));
 }
 

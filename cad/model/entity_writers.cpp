@@ -45,6 +45,9 @@ constexpr char kRawSeparator[] =
 
 constexpr std::size_t kTextSize = sizeof pictext.text1;  // 1280
 constexpr double kMinimumDirection = 0.00001;
+// Room for the gap byte, the largest line or arc geometry and its attribute
+// text: they go to the data file in one write.
+constexpr std::size_t kAppendBufferSize = 2048;
 
 // Rejects a value for the text attribute that carries a raw ";" or "=".
 bool isPlainValue(const std::string& value) {
@@ -99,16 +102,28 @@ std::int32_t appendEntity(std::span<const std::uint8_t> geometry,
 
   std::FILE* data = talvosys.targetDataHandle;
   const Stop stop{source, function, __LINE__};
-  const std::uint8_t gap = 0;
-  record_io::writeBytesAt(data, dataLength, &gap, 1, stop);
-  record_io::writeBytes(data, geometry.data(), static_cast<long>(geometry.size()), stop);
-
+  const std::size_t geometrySize = geometry.size();
+  const std::size_t total = 1 + geometrySize + attributeLength;
   cadindex.attributeOffset = 0;
   cadindex.attributeLength = 0;
   if (attributeLength > 0) {
-    cadindex.attributeOffset = static_cast<std::int32_t>(vdisk_ftell(data));
-    record_io::writeBytes(data, attribute, static_cast<long>(attributeLength), stop);
+    cadindex.attributeOffset = static_cast<std::int32_t>(dataLength + 1 + geometrySize);
     cadindex.attributeLength = static_cast<std::int32_t>(attributeLength);
+  }
+  // Gap byte, geometry and attribute text in one write where they fit.
+  std::array<std::uint8_t, kAppendBufferSize> bytes;
+  if (total <= bytes.size()) {
+    bytes[0] = 0;
+    std::memcpy(bytes.data() + 1, geometry.data(), geometrySize);
+    if (attributeLength > 0)
+      std::memcpy(bytes.data() + 1 + geometrySize, attribute, attributeLength);
+    record_io::writeBytesAt(data, dataLength, bytes.data(), static_cast<long>(total), stop);
+  } else {
+    const std::uint8_t gap = 0;
+    record_io::writeBytesAt(data, dataLength, &gap, 1, stop);
+    record_io::writeBytes(data, geometry.data(), static_cast<long>(geometrySize), stop);
+    if (attributeLength > 0)
+      record_io::writeBytes(data, attribute, static_cast<long>(attributeLength), stop);
   }
   synczdhandle();
   record_io::writeAt<kIndexRecordSize>(talvosys.targetIndexHandle, indexRecordPosition(n),

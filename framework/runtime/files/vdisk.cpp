@@ -37,7 +37,8 @@ constexpr int64_t kBlock = 1024;
 constexpr int32_t kReadAhead = 64;
 constexpr int32_t kMostReadAhead = 1024;
 constexpr int kWordBits = 64;
-constexpr size_t kHugePage = size_t{2} << 20;
+// Large pages are mapped on their own, in whole steps of this size.
+constexpr size_t kMapStep = size_t{2} << 20;
 
 // Bytes [from, to) of one block written since the last write-back.
 struct DirtySpan {
@@ -475,12 +476,11 @@ int bufferedSeek(VdiskSlot& slot, long offset, int origin) {
   return moveTo(slot, static_cast<int32_t>(target), "vdisk_fseek") ? 0 : -1;
 }
 
-// Page memory. A large page is mapped on its own at a huge-page boundary
-// and the system may back it with huge pages: filling a fresh page then
-// costs a fault per 2 MB instead of per 4 KB (faults are dear, above all on
-// a virtual machine). A file that is touched at all then holds at least one
-// huge page of memory.
-size_t mappedSize(size_t size) { return (size + kHugePage - 1) / kHugePage * kHugePage; }
+// Page memory. A large page is mapped on its own and backed as its bytes
+// are first touched. It asks for no huge pages: a fresh huge page may wait
+// for the system to gather and clear 2 MB, which made the first in-order
+// pass through a new data page far slower than through ordinary pages.
+size_t mappedSize(size_t size) { return (size + kMapStep - 1) / kMapStep * kMapStep; }
 
 // Large pages of closed files kept for the next open of the same size: a
 // drawing closed and opened again (or the next one) finds its page backed
@@ -516,26 +516,17 @@ bool keepIdlePage(char* page, size_t length) {
 }
 
 char* allocatePage(size_t size) {
-  if (size < 2 * kHugePage) return static_cast<char*>(std::malloc(size));
+  if (size < 2 * kMapStep) return static_cast<char*>(std::malloc(size));
   const size_t length = mappedSize(size);
   if (char* kept = takeIdlePage(length)) return kept;
-  void* mapped = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return nullptr;
-  // Only the aligned part stays mapped.
-  char* start = static_cast<char*>(mapped);
-  char* aligned = reinterpret_cast<char*>(
-      (reinterpret_cast<uintptr_t>(start) + kHugePage - 1) / kHugePage * kHugePage);
-  if (aligned > start) ::munmap(start, static_cast<size_t>(aligned - start));
-  const size_t tail = static_cast<size_t>(start + kHugePage - aligned);
-  if (tail > 0) ::munmap(aligned + length, tail);
-  ::madvise(aligned, length, MADV_HUGEPAGE);
-  return aligned;
+  void* mapped =
+      ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return mapped == MAP_FAILED ? nullptr : static_cast<char*>(mapped);
 }
 
 void freePage(char* page, size_t size) {
   if (page == nullptr) return;
-  if (size < 2 * kHugePage)
+  if (size < 2 * kMapStep)
     sh_free(kPlace, __LINE__, page);
   else if (!keepIdlePage(page, mappedSize(size)))
     ::munmap(page, mappedSize(size));
