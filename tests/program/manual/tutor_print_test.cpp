@@ -8,6 +8,7 @@
 
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
+#include "program_driver.h"
 
 #include "manual_chapters.h"
 #include "manual_record.h"
@@ -170,7 +171,12 @@ std::vector<Call> withoutChapterHeadings(const std::vector<Call>& run) {
   return calls;
 }
 
-using TutorialPrintEndToEnd = TutorPrint;
+// Clicked as a user would, on a display of its own: windows, grabs and
+// pointer moves of tests beside it cannot take its clicks.
+class TutorialPrintEndToEnd : public TutorPrint {
+ protected:
+  const talvo_test::PrivateDisplay ownDisplay_;
+};
 
 TEST_F(TutorialPrintEndToEnd, HandbuchTutorPrintsTheTutorialWithContentsPicturesAndIndex) {
   talvo_test::PointerLock lock;
