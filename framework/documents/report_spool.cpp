@@ -5,11 +5,11 @@
 
 #include <charconv>
 #include <cstdint>
-#include <clocale>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <langinfo.h>
 
 namespace qm_report {
 
@@ -108,10 +108,7 @@ class SpoolLineComposer {
   std::size_t size() const { return length_; }
 
  private:
-  static bool decimalPoint() {
-    const char* point = std::localeconv()->decimal_point;
-    return point != nullptr && point[0] == '.' && point[1] == '\0';
-  }
+  static bool decimalPoint() { return decimalPointChar() == '.'; }
   bool put(const char* bytes, std::size_t size) {
     if (size > sizeof data_ - length_) return false;
     std::memcpy(data_ + length_, bytes, size);
@@ -209,6 +206,11 @@ void spoolLine(ViewRecord* view, const char* text) {
   if (spool == nullptr) return;
   putBytes(spool, text, std::strlen(text));
   putBytes(spool, "\n", 1);
+}
+
+char decimalPointChar() {
+  const char* point = nl_langinfo(RADIXCHAR);
+  return point != nullptr && point[0] != '\0' && point[1] == '\0' ? point[0] : '\0';
 }
 
 void spoolBytes(ViewRecord* view, const char* bytes, std::size_t size) {

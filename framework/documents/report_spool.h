@@ -17,6 +17,9 @@ void spoolf(ViewRecord* view, const char* format, ...) __attribute__((format(pri
 void spoolLine(ViewRecord* view, const char* text);
 // Writes `size` bytes as they are.
 void spoolBytes(ViewRecord* view, const char* bytes, std::size_t size);
+// The current locale's decimal point when it is one byte, else '\0':
+// formatted lines may be kept and reused only while it stays the same.
+char decimalPointChar();
 // While one lives, the three writers above collect their bytes and write
 // them at once when the last one ends (or their buffer is full). Only for
 // a stretch in which nothing else writes to the spool or closes it.

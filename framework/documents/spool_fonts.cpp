@@ -13,7 +13,6 @@
 #include "qm_system.h"
 #include "qm_trace.h"
 
-#include <langinfo.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -123,9 +122,7 @@ void qmRp_ApplyFont(ViewRecord* view) {
   if (style < 1 || style > 4) return;
   const char* family = view->report.fontFamily;
   const std::size_t familyLength = strnlen(family, sizeof view->report.fontFamily);
-  // The decimal point of the current locale (localeconv's, at less cost).
-  const char* point = nl_langinfo(RADIXCHAR);
-  const char pointChar = point != nullptr && point[0] != '\0' && point[1] == '\0' ? point[0] : '\0';
+  const char pointChar = qm_report::decimalPointChar();
   const std::int16_t size = view->report.fontSize;
   for (const FontLine& kept : fontLines) {
     if (kept.style == style && kept.size == size && kept.point == pointChar &&

@@ -12,7 +12,6 @@
 #include "qm_fields.h"
 
 #include <algorithm>
-#include <langinfo.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -196,9 +195,7 @@ ColourLine colourLines[kColourLinesKept];
 std::size_t nextColourLine = 0;
 
 const std::string& colourLineOf(const float rgb[3]) {
-  // The decimal point of the current locale (localeconv's, at less cost).
-  const char* point = nl_langinfo(RADIXCHAR);
-  const char pointChar = point != nullptr && point[0] != '\0' && point[1] == '\0' ? point[0] : '\0';
+  const char pointChar = qm_report::decimalPointChar();
   for (const ColourLine& kept : colourLines)
     if (pointChar != '\0' && kept.point == pointChar &&
         std::memcmp(kept.rgb, rgb, sizeof kept.rgb) == 0)

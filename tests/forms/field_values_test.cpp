@@ -88,6 +88,17 @@ class FieldValues : public ::testing::Test {
   }
   static Pixel pixelOf(const char* name) { return static_cast<Pixel>(fn_getcolor(name)); }
 
+  // A picture field "Bild" (40 × 40) showing the column of a table copy
+  // holding "" (giveViewATable); its field.
+  ViewField* addPictureField() {
+    giveViewATable("");
+    ViewField* picture = view_->fields[view_->lastFieldIndex];
+    picture->binding[kRoleValueTable][0] = 1;
+    qmVw_CreatePicture(view_, form_, 1, "Bild", 2, 2, 40, 40, nullptr);
+    qmVw_AddItem(&view_, "FieldValues");
+    return picture;
+  }
+
   // A copy of table 1 in the view with one column whose value is `value`.
   void giveViewATable(const char* value) {
     auto* table = static_cast<TableRecord*>(std::calloc(1, sizeof(TableRecord)));
@@ -288,11 +299,7 @@ TEST_F(FieldValues, UnreadableIconIsReportedAndTheButtonKeepsItsText) {
 }
 
 TEST_F(FieldValues, UnreadablePictureValueShowsThePlaceholder) {
-  giveViewATable("");
-  ViewField* picture = view_->fields[view_->lastFieldIndex];
-  picture->binding[kRoleValueTable][0] = 1;
-  qmVw_CreatePicture(view_, form_, 1, "Bild", 2, 2, 40, 40, nullptr);
-  qmVw_AddItem(&view_, "FieldValues");
+  ViewField* picture = addPictureField();
   const std::size_t mark = talvo_test::traceMark();
   qmVw_ShowValue2Field(nullptr, view_, 1, 0, "kein Bild");
   EXPECT_NE(talvo_test::traceSince(mark).find("Warnung:[qmVw_ShowValue2Field"), std::string::npos);
@@ -327,11 +334,7 @@ bool pixmapExists(Display* display, Pixmap pixmap) {
 }
 
 TEST_F(FieldValues, APictureShownAgainFreesTheOneBeforeAndTheLastGoesWithItsLabel) {
-  giveViewATable("");
-  ViewField* picture = view_->fields[view_->lastFieldIndex];
-  picture->binding[kRoleValueTable][0] = 1;
-  qmVw_CreatePicture(view_, form_, 1, "Bild", 2, 2, 40, 40, nullptr);
-  qmVw_AddItem(&view_, "FieldValues");
+  ViewField* picture = addPictureField();
   Display* display = XtDisplay(top_);
   const auto shownPixmap = [&] {
     Pixmap shown = None;
