@@ -180,6 +180,7 @@ bool namesColumnOf(const char* text, short table) {
 struct JoinedSelect {
   std::vector<short> own;
   std::vector<GridLookup> lookups;
+  int fields = 0;  // of a result row
 };
 
 // The look-ups DB2ViewTableRow makes for a row of the grid table itself
@@ -205,10 +206,10 @@ JoinedSelect joinedSelect(ViewRecord* view, short fieldIndex, const ViewField* g
   }
   if (lookups.empty()) return joined;
   joined.own = gridColumnsRead(view, fieldIndex, table);
-  int field = static_cast<int>(joined.own.size());
+  joined.fields = static_cast<int>(joined.own.size());
   for (GridLookup& lookup : lookups) {
-    lookup.firstField = field;
-    field += 1 + static_cast<int>(lookup.columns.size());
+    lookup.firstField = joined.fields;
+    joined.fields += 1 + static_cast<int>(lookup.columns.size());
   }
   return joined;
 }
@@ -369,12 +370,8 @@ long loadRowsWithLookups(Widget widget, ViewRecord* view, short fieldIndex, View
   if (result == nullptr) return 0;
   const long rows = static_cast<long>(mysql_num_rows(result));
   const unsigned int fields = mysql_num_fields(result);
-  const unsigned int needed = lookups.empty() ? static_cast<unsigned int>(own.size())
-                                              : static_cast<unsigned int>(
-                                                    lookups.back().firstField + 1 +
-                                                    static_cast<int>(lookups.back().columns.size()));
   long loaded = 0;
-  if (rows > 0 && fields >= needed) {
+  if (rows > 0 && fields >= static_cast<unsigned int>(joined.fields)) {
     beginGridRows(view, widget, grid, copy, rows);
     for (; loaded < rows; ++loaded) {
       MYSQL_ROW values = mysql_fetch_row(result);
