@@ -49,6 +49,44 @@ using office_test::pieces;
                                        << gs.err;
 }
 
+// Lines naming the build's or the run's date are left out.
+std::vector<std::string> stableLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    bool dated = false;
+    for (const char* start : {"%%CreationDate:", "%%Creator:", "%HPGL2>@PJL COMMENT Date:",
+                              "%HPGL2>@PJL COMMENT Creator:"})
+      dated = dated || line.rfind(start, 0) == 0;
+    if (!dated) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The spool against the golden file `name` of this folder, line by line;
+// on a difference the spool is left in the work folder.
+void expectGolden(const std::string& spool, const char* name) {
+  const std::string goldenPath = std::string(TALVO_SOURCE_DIR) + "/tests/program/office/" + name;
+  std::ifstream golden(goldenPath, std::ios::binary);
+  std::stringstream expected;
+  expected << golden.rdbuf();
+  const std::vector<std::string> want = stableLines(expected.str()), got = stableLines(spool);
+  EXPECT_FALSE(want.empty()) << "no golden file " << goldenPath;
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < std::max(want.size(), got.size()) && differing < 20; ++i) {
+    const std::string g = i < got.size() ? got[i] : "<missing>";
+    const std::string w = i < want.size() ? want[i] : "<extra>";
+    if (g == w) continue;
+    ++differing;
+    ADD_FAILURE() << "line " << i + 1 << ":\n  got  " << g << "\n  want " << w;
+  }
+  if (differing > 0) {
+    const std::string file = talvo_test::workPath(std::string(name) + ".spool");
+    talvo_test::writeFile(file, spool);
+    std::printf("the spool is in %s\n", file.c_str());
+  }
+}
+
 class AccountStatement : public office_test::OfficeTest {
  protected:
   void SetUp() override {
@@ -297,38 +335,63 @@ TEST_F(AccountStatement, WholeSpoolMatchesTheGoldenFile) {
   statementSelection(view_)->voucherSubtotals = 1;
   const std::string spool = run();
   ASSERT_FALSE(spool.empty()) << "no copy of the report was made";
-  // Lines naming the build's or the run's date are left out.
-  const auto stable = [](const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-      bool dated = false;
-      for (const char* start : {"%%CreationDate:", "%%Creator:", "%HPGL2>@PJL COMMENT Date:",
-                                "%HPGL2>@PJL COMMENT Creator:"})
-        dated = dated || line.rfind(start, 0) == 0;
-      if (!dated) lines.push_back(line);
-    }
-    return lines;
+  expectGolden(spool, "account_statement.golden");
+}
+
+// Carried-forward balances (an asset account that carries one, one that
+// does not, a debtor), month totals from the year records, counter
+// accounts without an address or outside the range, and the same per cost
+// centre, byte for byte against the golden files.
+TEST_F(AccountStatement, CarriedBalancesAndNamesMatchTheirGoldenFiles) {
+  insert(
+      "insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME, BPOS, VORTRAG) "
+      "values (1, 'KASSE', 9, 1200, 'Kasse', 'A1', 'J'), (1, 'ANLAGE', 9, 1300, 'Anlage', 'A2', "
+      "'N'), (1, 'OHNE', 9, 1400, 'Ohne Position', '', 'J'), (1, 'KUNDE', 1, 10001, 'Kunde', '', "
+      "'N'), (1, 'BANK', 9, 1800, 'Bank', '', 'N'), (1, 'FERN', 9, 9500, 'Fernes Konto', '', "
+      "'N'), (2, 'KASSE', 9, 1200, 'Fremdkasse', 'A1', 'J'), (2, 'NIRGENDS', 9, 9999, "
+      "'Fremdname', '', 'N')");
+  insert(
+      "insert into jahrgang (Mandant_Id, KONTENNUMMER, JAHR, SALDO, SALDO_SH, JAN_SOLL, "
+      "JAN_HABEN) values (1, 1200, '2003', 500, 'H', 0, 0), (1, 1300, '2003', 77, 'S', 0, 0), "
+      "(1, 1400, '2003', 66, 'S', 0, 0), (1, 10001, '2003', 250, 'S', 0, 0), "
+      "(1, 1200, '2004', 0, 'S', 11.5, 3.25), (1, 10001, '2004', 0, 'S', 2, 0), "
+      "(2, 1200, '2003', 900, 'S', 0, 0)");
+  insert(
+      "insert into jahrgdtl (Mandant_Id, KONTENNUMMER, JAHR, KOST_NR, SALDO, SALDO_SH, "
+      "JAN_SOLL, JAN_HABEN) values (1, 1200, '2003', 4, 40, 'S', 0, 0), "
+      "(1, 1200, '2003', 5, 15, 'H', 0, 0), (1, 1200, '2004', 4, 0, 'S', 1, 2)");
+  insert(
+      "insert into kostenstelle (Mandant_Id, NR, BESCHREIBUNG) values (1, 4, 'Lager'), "
+      "(1, 5, 'Werkstatt')");
+  const struct {
+    int account, counter, costCentre;
+    const char* date;
+    double debit, credit;
+  } postings[] = {
+      {1200, 1800, 4, "2004-02-03", 100, 0},   {1200, 9999, 4, "2004-02-09", 0, 30.5},
+      {1200, 9500, 5, "2004-03-01", 12.25, 0}, {1200, 0, 4, "2004-04-30", 0, 7},
+      {1300, 1200, 4, "2004-02-14", 8, 0},     {1400, 1200, 5, "2004-03-14", 0, 9},
+      {10001, 1800, 4, "2004-02-20", 60, 0},   {10001, 1800, 5, "2004-03-20", 0, 60},
   };
-  const std::string goldenPath =
-      std::string(TALVO_SOURCE_DIR) + "/tests/program/office/account_statement.golden";
-  std::ifstream golden(goldenPath, std::ios::binary);
-  std::stringstream expected;
-  expected << golden.rdbuf();
-  const std::vector<std::string> want = stable(expected.str()), got = stable(spool);
-  EXPECT_FALSE(want.empty()) << "no golden file " << goldenPath;
-  std::size_t differing = 0;
-  for (std::size_t i = 0; i < std::max(want.size(), got.size()) && differing < 20; ++i) {
-    const std::string g = i < got.size() ? got[i] : "<missing>";
-    const std::string w = i < want.size() ? want[i] : "<extra>";
-    if (g == w) continue;
-    ++differing;
-    ADD_FAILURE() << "line " << i + 1 << ":\n  got  " << g << "\n  want " << w;
+  for (int p = 0; p < static_cast<int>(std::size(postings)); ++p) {
+    const auto& row = postings[p];
+    posting(1, row.account, row.date, row.debit, row.credit, ("B" + std::to_string(p / 2)).c_str(),
+            ("Buchung " + std::to_string(p)).c_str(), row.counter, row.costCentre);
   }
-  if (::testing::Test::HasFailure()) {
-    const std::string file = talvo_test::workPath("account_statement.spool");
-    talvo_test::writeFile(file, spool);
-    std::printf("the spool is in %s\n", file.c_str());
+  posting(2, 1200, "2004-02-05", 1, 0, "B0", "Fremd", 9999, 4);
+  const struct {
+    const char* golden;
+    int costCentres;
+  } cases[] = {{"account_statement_carried.golden", 0},
+               {"account_statement_cost_centres.golden", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.golden);
+    select("2004", "2004", "2", "4", "1000", "60000");
+    statementSelection(view_)->voucherSubtotals = 1;
+    statementSelection(view_)->costCentres = c.costCentres;
+    const std::string spool = run();
+    ASSERT_FALSE(spool.empty()) << "no copy of the report was made";
+    expectGolden(spool, c.golden);
   }
 }
 
