@@ -13,6 +13,7 @@
 #include "sql_scopes.h"
 
 #include <mysql.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
@@ -328,4 +329,19 @@ bool qmSql_FindSet(Widget, const char* statement, MYSQL* connection, MYSQL_RES**
     default:
       return false;
   }
+}
+
+bool qmSql_VisitResultColumn(MYSQL_RES* result, const char* column,
+                             void (*visit)(const char* value, void* context), void* context) {
+  if (result == nullptr || column == nullptr || visit == nullptr) return false;
+  const MYSQL_FIELD* fields = mysql_fetch_fields(result);
+  const unsigned int count = mysql_num_fields(result);
+  unsigned int found = 0;
+  while (found < count && strcasecmp(fields[found].name, column) != 0) ++found;
+  if (found == count) return false;
+  mysql_data_seek(result, 0);
+  while (const MYSQL_ROW row = mysql_fetch_row(result))
+    visit(row[found] != nullptr ? row[found] : "", context);
+  mysql_data_seek(result, 0);
+  return true;
 }

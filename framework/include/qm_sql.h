@@ -118,3 +118,9 @@ bool qmSql_FindEntry_RetainValues(Widget parent, const char* statement,
 bool qmSql_FindSet(Widget parent, const char* statement, MYSQL* connection,
                    MYSQL_RES** result, TableRecord* table, long rowIndex,
                    long* rowCount, int* fieldCount, int mode);
+// Calls visit(value, context) with the value ("" for NULL) of the result
+// column named `column` (case ignored) in every row of the stored result,
+// then sets the result back to its first row; false when no column has
+// that name.
+bool qmSql_VisitResultColumn(MYSQL_RES* result, const char* column,
+                             void (*visit)(const char* value, void* context), void* context);

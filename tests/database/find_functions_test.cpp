@@ -230,6 +230,32 @@ TEST_F(FindFunctions, FindSetWalksTheRows) {
   EXPECT_FALSE(qmSql_FindSet(nullptr, statement, mysql, &result, db[t_], 0, &rows, &fields, 3));
 }
 
+// A column of a stored result visited mid-walk: every row (NULL as ""),
+// the name in any case, and the walk starts again at the first row.
+TEST_F(FindFunctions, AResultColumnIsVisitedOverAllRowsAndTheWalkStartsAgain) {
+  MYSQL_RES* result = nullptr;
+  long rows = -1;
+  int fields = -1;
+  const char* statement = "select A, N from t order by A;";
+  ASSERT_TRUE(qmSql_FindSet(nullptr, statement, mysql, &result, db[t_], 0, &rows, &fields, 1));
+  ASSERT_TRUE(qmSql_FindSet(nullptr, statement, mysql, &result, db[t_], 0, &rows, &fields, 3));
+  ASSERT_TRUE(qmSql_FindSet(nullptr, statement, mysql, &result, db[t_], 0, &rows, &fields, 3));
+  std::vector<std::string> seen;
+  const auto collect = [](const char* value, void* context) {
+    static_cast<std::vector<std::string>*>(context)->emplace_back(value);
+  };
+  EXPECT_TRUE(qmSql_VisitResultColumn(result, "n", collect, &seen));
+  EXPECT_EQ(seen, (std::vector<std::string>{"", "n2", ""}));
+  EXPECT_FALSE(qmSql_VisitResultColumn(result, "B", collect, &seen)) << "B is not selected";
+  EXPECT_EQ(seen.size(), 3u);
+  for (const char* expected : {"a1", "a2", "a3"}) {
+    ASSERT_TRUE(qmSql_FindSet(nullptr, statement, mysql, &result, db[t_], 0, &rows, &fields, 3));
+    EXPECT_EQ(current("A"), expected);
+  }
+  EXPECT_FALSE(qmSql_FindSet(nullptr, statement, mysql, &result, db[t_], 0, &rows, &fields, 3));
+  qmSql_FindSet(nullptr, statement, mysql, &result, db[t_], 0, &rows, &fields, 5);
+}
+
 TEST_F(FindFunctions, FindSetWithoutRowsOrWithAFailingStatement) {
   struct Case {
     const char* statement;

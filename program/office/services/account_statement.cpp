@@ -18,13 +18,16 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,6 +42,12 @@ constexpr char kBalanceLine[] = "\\l100%s\\l122%s\\c150%s\\c175%s";
 constexpr char kAccountTurnoverLine[] = "\\l000%s\\i020%s\\l100%s\\c150%s\\c175%s";
 constexpr char kCostCentreLine[] = "\\l000%s\\r035%s\\l038%s";
 
+// A carried-forward balance: its side and amount as read.
+struct CarriedBalance {
+  std::string side, amountText;
+  double amount = 0.0;
+};
+
 // The statement's sums and counters, cleared by the run.
 struct StatementState {
   double accountDebit, accountCredit;
@@ -46,11 +55,19 @@ struct StatementState {
   double voucherDebit, voucherCredit;
   long accountPostings, monthPostings, voucherPostings, monthTotals;
   bool alternate;
-  // Names of counter accounts, read once per run.
-  std::map<long, std::string> names;
+  // Names of accounts and counter accounts, read once per run.
+  std::unordered_map<long, std::string> names;
+  // Whether an account carries a balance forward, known for the accounts
+  // whose addresses were read with their names (accountFactsRead).
+  std::unordered_map<long, bool> carries;
+  bool accountFactsRead;
+  // Names of cost centres by number text, read once per run.
+  std::map<std::string, std::string> costCentreNames;
   // Carried-forward balances by account, year and cost centre, read once
-  // per run.
-  std::map<std::string, std::pair<std::string, std::string>> carried;
+  // per run; the last one asked for is kept at hand.
+  std::map<std::string, CarriedBalance> carried;
+  std::string lastCarriedKey;
+  const CarriedBalance* lastCarried;
 };
 StatementState state;
 
@@ -174,28 +191,50 @@ bool severalYears(const StatementSelection* s) { return std::strcmp(s->yearFrom,
 struct Balance {
   std::string side, amount;
 };
+// Whether the account carries a balance forward (as
+// BrauchtKontoSaldoVortrag answers it), or -1 when it is to be asked.
+int knownCarry(const char* account) {
+  if (!state.accountFactsRead) return -1;
+  if (isPersonenKonto(nullptr, account) != 0) return 1;
+  const auto found = state.carries.find(std::atol(account));
+  return found != state.carries.end() && found->second ? 1 : 0;
+}
+
 // The carried-forward balance of the posting's account (and cost centre)
 // into its year.
-const std::pair<std::string, std::string>& carriedBalance(const Posting& p, bool costCentres) {
-  const std::string key =
-      p.account + "|" + p.year + "|" + (costCentres ? p.costCentre : std::string("-"));
+const CarriedBalance& carriedBalance(ViewRecord* view) {
+  const bool costCentres = statementSelection(view)->costCentres != 0;
+  const char* account = postedValue(view, StatementColumn::konto);
+  const char* date = postedValue(view, StatementColumn::beldat);
+  const std::string_view year(date, strnlen(date, 4));
+  const char* costCentre = costCentres ? postedValue(view, StatementColumn::kostNr) : "-";
+  thread_local std::string key;
+  key.assign(account).append(1, '|').append(year).append(1, '|').append(costCentre);
+  if (state.lastCarried != nullptr && key == state.lastCarriedKey) return *state.lastCarried;
   auto found = state.carried.find(key);
-  if (found != state.carried.end()) return found->second;
-  char *side = nullptr, *amount = nullptr;
-  carriedForwardSideAndAmount(nullptr, p.account.c_str(), p.year.c_str(),
-                              costCentres ? p.costCentre.c_str() : nullptr, &side, &amount);
-  return state.carried.emplace(key, std::make_pair(std::string(side), std::string(amount)))
-      .first->second;
+  if (found == state.carried.end()) {
+    const std::string yearText(year);
+    char *side = nullptr, *amount = nullptr;
+    carriedForwardOfKnownNeed(nullptr, account, yearText.c_str(), costCentres ? costCentre : nullptr,
+                              knownCarry(account), &side, &amount);
+    CarriedBalance carried;
+    carried.side = side;
+    carried.amountText = amount;
+    carried.amount = qm_ReadDecimal(amount);
+    found = state.carried.emplace(key, std::move(carried)).first;
+  }
+  state.lastCarriedKey = key;
+  state.lastCarried = &found->second;
+  return found->second;
 }
 
 // The interim balance: the carried-forward balance with the totals.
 Balance interimBalance(ViewRecord* view, double debit, double credit) {
-  const Posting p = currentPosting(view);
-  const auto& [side, amountText] = carriedBalance(p, statementSelection(view)->costCentres != 0);
-  const double amount = qm_ReadDecimal(amountText.c_str());
+  const CarriedBalance& carried = carriedBalance(view);
   Balance b;
-  b.side = GetNeuSaldoSollHabenSH(nullptr, side.c_str(), amount, debit, credit);
-  b.amount = GetNeuSaldoSollHabenBetrag(nullptr, side.c_str(), amount, debit, credit);
+  b.side = GetNeuSaldoSollHabenSH(nullptr, carried.side.c_str(), carried.amount, debit, credit);
+  b.amount =
+      GetNeuSaldoSollHabenBetrag(nullptr, carried.side.c_str(), carried.amount, debit, credit);
   return b;
 }
 
@@ -223,6 +262,15 @@ const std::string& accountName(long account) {
   if (found == state.names.end())
     found = state.names.emplace(account, GetNameDesKontos(nullptr, account)).first;
   return found->second;
+}
+
+const char* costCentreName(const std::string& number) {
+  auto found = state.costCentreNames.find(number);
+  if (found == state.costCentreNames.end())
+    found = state.costCentreNames
+                .emplace(number, GetNameDerKostenstelle(nullptr, number.c_str()))
+                .first;
+  return found->second.c_str();
 }
 
 // The text in lower case as b_lcase_str gives it, appended.
@@ -265,7 +313,7 @@ int Report_PageHeader(Widget w, ViewRecord* view, XtPointer) {
     else
       line = statementLine("<<- %s, %s %s %s, %s %s %s", officeText("Vorangehende Seite"),
                            officeText("Kostenstelle"), p.costCentre.c_str(),
-                           GetNameDerKostenstelle(nullptr, p.costCentre.c_str()),
+                           costCentreName(p.costCentre),
                            officeText("Konto"), p.account.c_str(), name.c_str());
     if (severalYears(s)) line += statementLine(" Jahr:%s", p.year.c_str());
     qmRp_Fontmode(3, view);
@@ -296,7 +344,7 @@ int Report_KostenstellenHeader(Widget w, ViewRecord* view, XtPointer) {
   qmRp_OneLineBack(w, view);
   qmRp_String(w,
               statementLine(kCostCentreLine, officeText("Kostenstelle"), p.costCentre.c_str(),
-                            GetNameDerKostenstelle(nullptr, p.costCentre.c_str()))
+                            costCentreName(p.costCentre))
                   .c_str(),
               view);
   qmRp_Fontsize(0, view);
@@ -425,13 +473,14 @@ int Report_KontoBelegSumme(Widget w, ViewRecord* view, XtPointer) {
 }
 
 int Report_KontoMonatsSumme(Widget w, ViewRecord* view, XtPointer) {
-  const Posting p = currentPosting(view);
+  int month = 0, day = 0;
+  postingMonthAndDay(postedValue(view, StatementColumn::beldat), &month, &day);
   qmRp_SetFontColor(view, "grey50");
   qmRp_WidowRows(w, view, 6);
   rule(w, view, 0.18f);
   if (state.monthPostings > 1)
     turnoverLine(w, view, officeText("Monatsumsatz"), state.monthDebit, state.monthCredit);
-  balanceLine(w, view, statementLine(officeText("Monat %d Saldo"), p.month),
+  balanceLine(w, view, statementLine(officeText("Monat %d Saldo"), month),
               interimBalance(view, state.accountDebit, state.accountCredit));
   qmRp_OneLineForward(w, view);
   qmRp_SetFontColor(view, "black");
@@ -551,6 +600,63 @@ void fillKey(char* key, std::size_t size, std::initializer_list<std::string_view
   key[length] = '\0';
 }
 
+// The accounts and counter accounts named by the postings of the stored
+// result, each once; the result is read again from its first row.
+std::vector<long> accountsOfPostings(MYSQL_RES* result) {
+  std::vector<long> accounts;
+  const auto add = [](const char* value, void* context) {
+    auto* found = static_cast<std::vector<long>*>(context);
+    const long account = std::atol(value);
+    if (found->empty() || found->back() != account) found->push_back(account);
+  };
+  for (const char* column : {"KONTO", "GEGEN"})
+    qmSql_VisitResultColumn(result, column, add, &accounts);
+  std::sort(accounts.begin(), accounts.end());
+  accounts.erase(std::unique(accounts.begin(), accounts.end()), accounts.end());
+  return accounts;
+}
+
+// Reads name, balance position and carry mark of the accounts' addresses
+// with one select per block of accounts: accountName and carriedBalance
+// then ask nothing more of them. False (and nothing known) when a select
+// failed; the look-ups then go one by one.
+bool readAccountFacts(const std::vector<long>& accounts) {
+  constexpr std::size_t kAccountsPerSelect = 1000;
+  constexpr std::size_t kNameBytes = 1279;  // as GetNameDesKontos gives it
+  const int table = dbnr("adressen");
+  if (table <= 0 || db[table] == nullptr) return false;
+  const int number = officeColumn(table, "KONTENNUMMER"), name = officeColumn(table, "NAME"),
+            position = officeColumn(table, "BPOS"), carry = officeColumn(table, "VORTRAG");
+  if (number < 0 || name < 0 || position < 0 || carry < 0) return false;
+  ColumnRecord* const* columns = db[table]->columns;
+  const auto value = [&](int column) {
+    const char* text = columns[column]->currentValue;
+    return text != nullptr ? text : "";
+  };
+  for (std::size_t first = 0; first < accounts.size(); first += kAccountsPerSelect) {
+    std::string statement =
+        "select `KONTENNUMMER`,`NAME`,`BPOS`,`VORTRAG` from `adressen` where `kontennummer` in (";
+    const std::size_t end = std::min(accounts.size(), first + kAccountsPerSelect);
+    for (std::size_t a = first; a < end; ++a)
+      statement.append(a > first ? "," : "").append(std::to_string(accounts[a]));
+    statement += ");";
+    MYSQL_RES* result = nullptr;
+    long rows = 0;
+    int fieldCount = 0;
+    qmSql_FindSet(nullptr, statement.c_str(), mysql, &result, db[table], 0, &rows, &fieldCount, 1);
+    if (result == nullptr) return false;
+    while (qmSql_FindSet(nullptr, statement.c_str(), mysql, &result, db[table], 0, &rows,
+                         &fieldCount, 3)) {
+      const long account = std::atol(value(number));
+      const bool placed = value(position)[0] != '\0';
+      state.names[account] = std::string(value(name)).substr(0, kNameBytes);
+      state.carries[account] = placed && std::strcmp(value(carry), "J") == 0;
+    }
+    qmSql_FindSet(nullptr, statement.c_str(), mysql, &result, db[table], 0, &rows, &fieldCount, 5);
+  }
+  return true;
+}
+
 void setKeys(ViewRecord* view, const StatementSelection* s) {
   const char* date = postedValue(view, StatementColumn::beldat);
   int month = 0, day = 0;
@@ -599,6 +705,11 @@ int Run_KontoAuszug(Widget w, ViewRecord* view, XtPointer) {
                                           view->tables[postings], 0, &rows, &fields, 1)) {
     qmVw_NoDataAvailableMsg(w);
   } else {
+    state.accountFactsRead = readAccountFacts(accountsOfPostings(result));
+    if (!state.accountFactsRead) {
+      state.names.clear();
+      state.carries.clear();
+    }
     while (qmSql_FindSet(w, statement.c_str(), mysql, &result, view->tables[postings], 0, &rows,
                          &fields, 3)) {
       setKeys(view, s);
@@ -609,7 +720,6 @@ int Run_KontoAuszug(Widget w, ViewRecord* view, XtPointer) {
                   5);
   }
   qmRp_Finish(w, view, nullptr);
-  state.names.clear();
-  state.carried.clear();
+  state = StatementState{};
   return 0;
 }

@@ -48,10 +48,13 @@ struct Carried {
   std::string amount = "0.00";
 };
 
+// `carries`: whether the account carries a balance forward, as
+// BrauchtKontoSaldoVortrag answers it; -1 when it is to be asked.
 Carried carriedForward(Widget widget, const char* account, const char* year,
-                       const char* costCentre) {
+                       const char* costCentre, int carries = -1) {
   Carried carried;
-  if (BrauchtKontoSaldoVortrag(widget, account) == 0) return carried;
+  if (carries < 0) carries = BrauchtKontoSaldoVortrag(widget, account);
+  if (carries == 0) return carried;
   const char* table = yearTable(costCentre);
   if (!officeRow(widget, table, "`SALDO`,`SALDO_SH`",
                  yearRecordCondition(account, costCentre) + " and `jahr` < " + sqlText(year) +
@@ -253,7 +256,12 @@ char* GetKontoSaldoVortrag_Kostst_Betrag(Widget w, const char* account, const ch
 
 void carriedForwardSideAndAmount(Widget w, const char* account, const char* year,
                                  const char* costCentre, char** side, char** amount) {
-  const Carried carried = carriedForward(w, account, year, costCentre);
+  carriedForwardOfKnownNeed(w, account, year, costCentre, -1, side, amount);
+}
+
+void carriedForwardOfKnownNeed(Widget w, const char* account, const char* year,
+                               const char* costCentre, int carries, char** side, char** amount) {
+  const Carried carried = carriedForward(w, account, year, costCentre, carries);
   if (side != nullptr) *side = ringCopy(__func__, carried.side);
   if (amount != nullptr) *amount = ringCopy(__func__, carried.amount);
 }
