@@ -74,15 +74,19 @@ StatementState state;
 // The break keys the run rewrites for every posting.
 char accountKey[512], monthKey[16], voucherKey[512], costCentreKey[64];
 
-std::string statementLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+const std::string& statementLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Formats with only "%s", "%d" and "%%" are put together here; others, and
 // lines longer than a report line, through vsnprintf (which cuts them).
-std::string statementLine(const char* format, ...) {
+// The line is kept in one of two buffers taken in turn: it stays valid
+// through the next call (it may be an argument of it).
+const std::string& statementLine(const char* format, ...) {
   va_list arguments, again;
   va_start(arguments, format);
   va_copy(again, arguments);
-  // Composed in a kept buffer; the copy returned has the line's own size.
-  thread_local std::string line;
+  thread_local std::string lines[2];
+  thread_local int turn = 0;
+  turn ^= 1;
+  std::string& line = lines[turn];
   line.clear();
   line.reserve(kReportLineSize);
   bool plain = true;
@@ -273,10 +277,18 @@ const char* costCentreName(const std::string& number) {
   return found->second.c_str();
 }
 
+// tolower of every byte, taken once per run (the locale stays during it).
+char lowerCaseOf[256];
+void readLowerCase() {
+  for (int c = 0; c < 256; ++c) lowerCaseOf[c] = static_cast<char>(std::tolower(c));
+}
+
 // The text in lower case as b_lcase_str gives it, appended.
 void appendLowerCase(std::string& out, const char* text) {
-  for (; *text != '\0'; ++text)
-    out += static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
+  const std::size_t start = out.size(), length = std::strlen(text);
+  out.resize(start + length);
+  for (std::size_t i = 0; i < length; ++i)
+    out[start + i] = lowerCaseOf[static_cast<unsigned char>(text[i])];
 }
 
 }  // namespace
@@ -421,7 +433,8 @@ int Report_Body(Widget w, ViewRecord* view, XtPointer) {
   char* dateEnd = std::to_chars(date, date + 12, day).ptr;
   *dateEnd++ = '-';
   *std::to_chars(dateEnd, date + sizeof date - 1, month).ptr = '\0';
-  std::string text;
+  thread_local std::string text;
+  text.clear();
   appendLowerCase(text, postedValue(view, StatementColumn::text1));
   text += ' ';
   appendLowerCase(text, postedValue(view, StatementColumn::text2));
@@ -606,7 +619,12 @@ std::vector<long> accountsOfPostings(MYSQL_RES* result) {
   std::vector<long> accounts;
   const auto add = [](const char* value, void* context) {
     auto* found = static_cast<std::vector<long>*>(context);
-    const long account = std::atol(value);
+    // Plain digits (what the number columns give) read here, as atol reads them.
+    long account = 0;
+    const char* digit = value;
+    for (; *digit >= '0' && *digit <= '9' && digit - value < 18; ++digit)
+      account = account * 10 + (*digit - '0');
+    if (*digit != '\0' || digit == value) account = std::atol(value);
     if (found->empty() || found->back() != account) found->push_back(account);
   };
   for (const char* column : {"KONTO", "GEGEN"})
@@ -695,6 +713,7 @@ int Run_KontoAuszug(Widget w, ViewRecord* view, XtPointer) {
   installSections(view, s->costCentres != 0);
   state = StatementState{};
   statementColumns = StatementColumns{};
+  readLowerCase();
   accountKey[0] = monthKey[0] = voucherKey[0] = costCentreKey[0] = '\0';
 
   const std::string statement = statementOf(s);
