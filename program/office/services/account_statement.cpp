@@ -571,8 +571,12 @@ std::string statementOf(StatementSelection* s) {
   for (const char* bound : {s->monthFrom, s->monthTo, s->accountFrom, s->accountTo})
     if (!allDigits(bound)) return {};
   if (grouped && (!allDigits(costFrom.c_str()) || !allDigits(costTo.c_str()))) return {};
-  std::string statement =
-      "select * from `kontobew` where mid(`beldat`, 1, 4) between " +
+  // Only the columns the sections read come into the view's copy.
+  std::string statement = "select ";
+  for (int c = 0; c < kStatementColumnCount; ++c)
+    statement.append(c > 0 ? "," : "").append(qmSql_Name(kStatementColumnNames[c]));
+  statement +=
+      " from `kontobew` where mid(`beldat`, 1, 4) between " +
       qmSql_Literal(mysql, s->yearFrom) + " and " + qmSql_Literal(mysql, s->yearTo) +
       " and mid(`beldat`, 6, 2) + 0 between " + std::string(s->monthFrom) + " and " + s->monthTo +
       " and `konto` between " + s->accountFrom + " and " + s->accountTo;
