@@ -52,12 +52,34 @@ std::size_t previousBytes(const ColumnRecord& c) {
   return std::max<std::size_t>(128, static_cast<std::size_t>(c.bufferSize) + 1);
 }
 
-// Calls `visit(table, column, record)` for every column of every table copy.
+// The table slots of a view that hold a copy, looked for again only when
+// the view or its table array changes (the walks run after every record).
+class OccupiedTableSlots {
+ public:
+  const std::vector<int>& of(const ViewRecord* view) {
+    if (view != view_ || std::memcmp(tables_, view->tables, sizeof tables_) != 0) {
+      view_ = view;
+      std::memcpy(tables_, view->tables, sizeof tables_);
+      slots_.clear();
+      for (int table = 0; table < kTableSlots; ++table)
+        if (tables_[table] != nullptr) slots_.push_back(table);
+    }
+    return slots_;
+  }
+
+ private:
+  const ViewRecord* view_ = nullptr;
+  TableRecord* tables_[kTableSlots] = {};
+  std::vector<int> slots_;
+};
+OccupiedTableSlots occupiedTableSlots;
+
+// Calls `visit(table, column, record)` for every column of every table
+// copy; the visit changes no table slot of the view.
 template <typename Visit>
 void forEachColumn(ViewRecord* view, Visit visit) {
-  for (int table = 0; table < kTableSlots; ++table) {
+  for (const int table : occupiedTableSlots.of(view)) {
     TableRecord* copy = view->tables[table];
-    if (copy == nullptr) continue;
     for (int column = 0; column < copy->columnCount && column < kColumnSlots; ++column)
       if (copy->columns[column] != nullptr) visit(table, column, *copy->columns[column]);
   }

@@ -154,6 +154,20 @@ TEST_F(ReportLevels, TheBodySeesTheRecordBeforeAsPreviousValue) {
   EXPECT_STREQ(keyColumn->previousValue, "Meierhog") << "after the last record";
 }
 
+// A copy that leaves the view's table slots and comes back between records
+// is walked again from its return on.
+TEST_F(ReportLevels, ACopyBackInTheViewSeesTheRecordBeforeAsPreviousValue) {
+  view_->report.bodySlots[RepProc_Body] = previousRecordingBody;
+  previousSeen.clear();
+  trigger("A");
+  TableRecord* const copy = view_->tables[table_];
+  view_->tables[table_] = nullptr;
+  qmRp_Trigger(nullptr, view_, nullptr);
+  view_->tables[table_] = copy;
+  for (const char* key : {"B", "C"}) trigger(key);
+  EXPECT_EQ(previousSeen, (std::vector<std::string>{"A", "A", "A", "B"}));
+}
+
 TEST_F(ReportLevels, KeysBoundOrCopiesReplacedBetweenRecordsBreakAtTheirNextChange) {
   ReportState& r = view_->report;
   r.slots[9][RepProc_Begin] = recordingSlot<9, RepProc_Begin>;
