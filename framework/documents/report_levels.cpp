@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -160,6 +161,10 @@ void resetTextState(ViewRecord* view) {
   qmRp_SetFontColor(view, "black");
 }
 
+// Set by a run of footers that has exchanged the values already: the next
+// footer slot runs without exchanging them itself.
+bool footerValuesExchanged = false;
+
 void runSlot(Widget parent, ViewRecord* view, int level, int kind, bool section) {
   ReportState& r = view->report;
   if (kind == RepProc_End) r.headerOpen[level] = 0;
@@ -169,17 +174,50 @@ void runSlot(Widget parent, ViewRecord* view, int level, int kind, bool section)
       for (int key = 0; key < kReportBreakKeys; ++key)
         if (r.breakKeySources[level][key] != nullptr) qm_report::storeBreakKey(r, level, key);
   }
+  const bool exchanged = std::exchange(footerValuesExchanged, false);
   const ViewRoutine slot = r.slots[level][kind];
   if (slot == nullptr) return;
   std::uint8_t& running = section ? r.sectionSlotRunning : r.pageSlotRunning;
   running = 1;
   resetTextState(view);
-  const bool footer = section && kind == RepProc_End;
+  const bool footer = section && kind == RepProc_End && !exchanged;
   if (footer) exchangeValues(view);
   slot(parent, view, nullptr);
   if (footer) exchangeValues(view);
   running = 0;
 }
+
+// The footers a section check closes one after another see the values of
+// the record before; nothing between them reads a value, so the values are
+// exchanged once before the first footer slot and back after the last.
+class FooterRun {
+ public:
+  FooterRun(Widget parent, ViewRecord* view) : parent_(parent), view_(view) {}
+  ~FooterRun() { end(); }
+  FooterRun(const FooterRun&) = delete;
+  FooterRun& operator=(const FooterRun&) = delete;
+
+  void close(int level) {
+    if (view_->report.slots[level][RepProc_End] != nullptr && !exchanged_) {
+      exchangeValues(view_);
+      exchanged_ = true;
+    }
+    footerValuesExchanged = exchanged_;
+    printSection(parent_, view_, static_cast<short>(level), RepProc_End);
+    footerValuesExchanged = false;
+  }
+  // Before anything that sees the current record.
+  void end() {
+    if (!exchanged_) return;
+    exchangeValues(view_);
+    exchanged_ = false;
+  }
+
+ private:
+  Widget parent_;
+  ViewRecord* view_;
+  bool exchanged_ = false;
+};
 
 void pageHeaders(Widget parent, ViewRecord* view) {
   for (int level = kFirstPageLevel; level <= kLastPageLevel; ++level)
@@ -332,21 +370,24 @@ void qmRp_Sectioncheck(Widget parent, ViewRecord* view) {
   if (view == nullptr) return;
   ReportState& r = view->report;
   if (r.pageSlotRunning != 0 || r.sectionSlotRunning != 0) return;
+  // Break keys are read from their sources, never from the exchanged values.
+  FooterRun footers(parent, view);
   for (int level = kLastSectionLevel; level > kFirstSectionLevel; --level) {
     if (qm_report::levelHasSlots(r, level) && !isSectionBreak(view, static_cast<short>(level))) {
+      footers.end();
       sectionHeaders(parent, view, level + 1);
       return;
     }
     // A bare level closed here is opened again by the headers below: it
     // stays open.
-    if (r.headerOpen[level] != 0 && !bareLevel(r, level))
-      printSection(parent, view, static_cast<short>(level), RepProc_End);
+    if (r.headerOpen[level] != 0 && !bareLevel(r, level)) footers.close(level);
   }
   if (isSectionBreak(view, kFirstSectionLevel)) {
-    if (r.headerOpen[kFirstSectionLevel] != 0)
-      printSection(parent, view, kFirstSectionLevel, RepProc_End);
+    if (r.headerOpen[kFirstSectionLevel] != 0) footers.close(kFirstSectionLevel);
+    footers.end();
     printSection(parent, view, kFirstSectionLevel, RepProc_Begin);
   }
+  footers.end();
   sectionHeaders(parent, view, kFirstSectionLevel + 1);
 }
 
