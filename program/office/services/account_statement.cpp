@@ -22,6 +22,8 @@
 #include <cctype>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -261,6 +263,15 @@ void turnoverLine(Widget w, ViewRecord* view, const char* label, double debit, d
               view);
 }
 
+// An account number text as atol reads it; plain digits without a call.
+long accountNumber(const char* text) {
+  long number = 0;
+  const char* digit = text;
+  for (; *digit >= '0' && *digit <= '9' && digit - text < 18; ++digit)
+    number = number * 10 + (*digit - '0');
+  return *digit == '\0' && digit != text ? number : std::atol(text);
+}
+
 const std::string& accountName(long account) {
   auto found = state.names.find(account);
   if (found == state.names.end())
@@ -448,7 +459,7 @@ int Report_Body(Widget w, ViewRecord* view, XtPointer) {
               statementLine(debit == 0.0 ? kCreditLine : kDebitLine, date,
                             postedValue(view, StatementColumn::beleg),
                             postedValue(view, StatementColumn::erfnr), counter,
-                            accountName(std::atol(counter)).c_str(), text.c_str(),
+                            accountName(accountNumber(counter)).c_str(), text.c_str(),
                             debit == 0.0 ? creditText : debitText)
                   .c_str(),
               view);
@@ -620,22 +631,26 @@ void fillKey(char* key, std::size_t size, std::initializer_list<std::string_view
 // The accounts and counter accounts named by the postings of the stored
 // result, each once; the result is read again from its first row.
 std::vector<long> accountsOfPostings(MYSQL_RES* result) {
-  std::vector<long> accounts;
+  struct Found {
+    std::vector<long> accounts;
+    // Numbers met lately, by their low bits: most rows repeat one.
+    long recent[1024];
+  } found;
+  std::fill(std::begin(found.recent), std::end(found.recent), std::numeric_limits<long>::min());
   const auto add = [](const char* value, void* context) {
-    auto* found = static_cast<std::vector<long>*>(context);
-    // Plain digits (what the number columns give) read here, as atol reads them.
-    long account = 0;
-    const char* digit = value;
-    for (; *digit >= '0' && *digit <= '9' && digit - value < 18; ++digit)
-      account = account * 10 + (*digit - '0');
-    if (*digit != '\0' || digit == value) account = std::atol(value);
-    if (found->empty() || found->back() != account) found->push_back(account);
+    Found& f = *static_cast<Found*>(context);
+    const long account = accountNumber(value);
+    long& slot = f.recent[static_cast<unsigned long>(account) % std::size(f.recent)];
+    if (slot == account) return;
+    slot = account;
+    f.accounts.push_back(account);
   };
   for (const char* column : {"KONTO", "GEGEN"})
-    qmSql_VisitResultColumn(result, column, add, &accounts);
+    qmSql_VisitResultColumn(result, column, add, &found);
+  std::vector<long>& accounts = found.accounts;
   std::sort(accounts.begin(), accounts.end());
   accounts.erase(std::unique(accounts.begin(), accounts.end()), accounts.end());
-  return accounts;
+  return std::move(accounts);
 }
 
 // Reads name, balance position and carry mark of the accounts' addresses
