@@ -13,6 +13,7 @@
 #include "qm_sqlmeta.h"
 #include "qm_strings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -108,16 +109,32 @@ void monthTotals(Widget widget, const char* account, const char* year, const cha
   putValue(haben, officeValue(table, credit.c_str()));
 }
 
+// The month totals 1 to `month` added up, read from the one year record by
+// one select (the months after 12 add nothing).
 void cumulated(Widget widget, const char* account, const char* year, const char* costCentre,
                const char* month, char* soll, char* haben) {
   double debit = 0.0, credit = 0.0;
-  const long last = std::atol(orNone(month));
+  const long last = std::min<long>(std::atol(orNone(month)), 12);
+  const char* table = yearTable(costCentre);
+  std::string columns;
   for (long m = 1; m <= last; ++m) {
-    char monthDebit[kMonthValueSize], monthCredit[kMonthValueSize];
-    monthTotals(widget, account, year, costCentre, std::to_string(m).c_str(), monthDebit,
-                monthCredit);
-    debit += std::atof(monthDebit);
-    credit += std::atof(monthCredit);
+    const std::string prefix = kMonthPrefixes[m - 1];
+    columns += (m > 1 ? "," : "") + qmSql_Name(prefix + "_SOLL") + "," +
+               qmSql_Name(prefix + "_HABEN");
+  }
+  if (last >= 1 &&
+      officeRow(widget, table, columns,
+                yearRecordCondition(account, costCentre) + " and `jahr` = " + sqlText(year) +
+                    " order by `kontennummer`, `jahr` desc limit 1")) {
+    for (long m = 1; m <= last; ++m) {
+      // Each total as a caller's month buffer holds it.
+      const std::string prefix = kMonthPrefixes[m - 1];
+      char monthDebit[kMonthValueSize], monthCredit[kMonthValueSize];
+      putValue(monthDebit, officeValue(table, (prefix + "_SOLL").c_str()));
+      putValue(monthCredit, officeValue(table, (prefix + "_HABEN").c_str()));
+      debit += std::atof(monthDebit);
+      credit += std::atof(monthCredit);
+    }
   }
   putValue(soll, signedAmountText(debit));
   putValue(haben, signedAmountText(credit));

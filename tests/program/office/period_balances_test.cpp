@@ -102,6 +102,9 @@ TEST_F(PeriodBalances, CarriedForwardAndInterimBalances) {
   EXPECT_EQ(BrauchtKontoSaldoVortrag(nullptr, "8400"), 0);
 }
 
+int cumulatedStatements = 0;
+void countCumulatedStatement(const char*, unsigned long) { ++cumulatedStatements; }
+
 TEST_F(PeriodBalances, MonthAndCumulatedTotals) {
   struct Case {
     const char* month;
@@ -115,12 +118,16 @@ TEST_F(PeriodBalances, MonthAndCumulatedTotals) {
         Case{"2", "7", "3.00", "4.00"}, Case{"2", "8", "5.00", "6.00"}}) {
     SCOPED_TRACE(std::string(c.month) + "/" + (c.costCentre != nullptr ? c.costCentre : "-"));
     char debit[32] = "x", credit[32] = "x";
+    cumulatedStatements = 0;
+    qmSql_SetStatementObserver(countCumulatedStatement);
     if (c.costCentre != nullptr)
       GetKumulierteUmsaetze_Kostst(nullptr, "10002", "2006", c.costCentre, c.month, debit, credit);
     else
       GetKumulierteUmsaetze(nullptr, "10002", "2006", c.month, debit, credit);
+    qmSql_SetStatementObserver(nullptr);
     EXPECT_STREQ(debit, c.debit);
     EXPECT_STREQ(credit, c.credit);
+    EXPECT_LE(cumulatedStatements, 1) << "the months come from one select of the year record";
   }
   char debit[32] = "x", credit[32] = "x";
   GetMonatsUmsatz(nullptr, "10002", "2006", "12", debit, credit);
