@@ -73,6 +73,16 @@ struct StatementState {
 };
 StatementState state;
 
+// officeText of the statement's texts, asked once per run (the language
+// stays during it); keyed by the text's address.
+std::unordered_map<const char*, const char*> translations;
+const char* statementText(const char* text) __attribute__((format_arg(1)));
+const char* statementText(const char* text) {
+  auto found = translations.find(text);
+  if (found == translations.end()) found = translations.emplace(text, officeText(text)).first;
+  return found->second;
+}
+
 // The break keys the run rewrites for every posting.
 char accountKey[512], monthKey[16], voucherKey[512], costCentreKey[64];
 
@@ -311,7 +321,7 @@ int Report_PageHeader(Widget w, ViewRecord* view, XtPointer) {
     qmRp_String(
         w,
         statementLine(
-            officeText("Kontoauszug Jahr: %s - %s / Monat: %s - %s / Kostenstelle: %s - %s / "
+            statementText("Kontoauszug Jahr: %s - %s / Monat: %s - %s / Kostenstelle: %s - %s / "
                        "Konto: %s - %s"),
             s->yearFrom, s->yearTo, s->monthFrom, s->monthTo, s->costCentreFrom, s->costCentreTo,
             s->accountFrom, s->accountTo)
@@ -320,7 +330,7 @@ int Report_PageHeader(Widget w, ViewRecord* view, XtPointer) {
   else
     qmRp_String(w,
                 statementLine(
-                    officeText("Kontoauszug Jahr: %s - %s / Monat: %s - %s / Konto: %s - %s"),
+                    statementText("Kontoauszug Jahr: %s - %s / Monat: %s - %s / Konto: %s - %s"),
                     s->yearFrom, s->yearTo, s->monthFrom, s->monthTo, s->accountFrom, s->accountTo)
                     .c_str(),
                 view);
@@ -331,13 +341,13 @@ int Report_PageHeader(Widget w, ViewRecord* view, XtPointer) {
     const std::string name = accountName(std::atol(p.account.c_str()));
     std::string line;
     if (s->costCentres == 0)
-      line = statementLine("<<- %s %s %s %s", officeText("Vorangehende Seite"), officeText("Konto"),
+      line = statementLine("<<- %s %s %s %s", statementText("Vorangehende Seite"), statementText("Konto"),
                            p.account.c_str(), name.c_str());
     else
-      line = statementLine("<<- %s, %s %s %s, %s %s %s", officeText("Vorangehende Seite"),
-                           officeText("Kostenstelle"), p.costCentre.c_str(),
+      line = statementLine("<<- %s, %s %s %s, %s %s %s", statementText("Vorangehende Seite"),
+                           statementText("Kostenstelle"), p.costCentre.c_str(),
                            costCentreName(p.costCentre),
-                           officeText("Konto"), p.account.c_str(), name.c_str());
+                           statementText("Konto"), p.account.c_str(), name.c_str());
     if (severalYears(s)) line += statementLine(" Jahr:%s", p.year.c_str());
     qmRp_Fontmode(3, view);
     qmRp_Fontsize(6, view);
@@ -366,7 +376,7 @@ int Report_KostenstellenHeader(Widget w, ViewRecord* view, XtPointer) {
   qmRp_Fontsize(12, view);
   qmRp_OneLineBack(w, view);
   qmRp_String(w,
-              statementLine(kCostCentreLine, officeText("Kostenstelle"), p.costCentre.c_str(),
+              statementLine(kCostCentreLine, statementText("Kostenstelle"), p.costCentre.c_str(),
                             costCentreName(p.costCentre))
                   .c_str(),
               view);
@@ -410,8 +420,8 @@ int Report_KontoHeader(Widget w, ViewRecord* view, XtPointer) {
   const bool debitSide = opening.side == "S", creditSide = opening.side == "H";
   qmRp_String(
       w,
-      statementLine(kAccountLine, officeText("Konto"), p.account.c_str(),
-                    accountName(std::atol(p.account.c_str())).c_str(), officeText("Anfangssaldo"),
+      statementLine(kAccountLine, statementText("Konto"), p.account.c_str(),
+                    accountName(std::atol(p.account.c_str())).c_str(), statementText("Anfangssaldo"),
                     opening.side.c_str(), debitSide ? opening.amount.c_str() : "",
                     creditSide ? opening.amount.c_str() : "")
           .c_str(),
@@ -422,9 +432,9 @@ int Report_KontoHeader(Widget w, ViewRecord* view, XtPointer) {
   qmRp_Fontmode(3, view);
   qmRp_Fontsize(7, view);
   qmRp_String(w,
-              statementLine(kColumnTitles, "Dt", officeText("Beleg"), officeText("LfdNr"),
-                            officeText("Gegenkonto"), officeText("Buchungstext"),
-                            officeText("Soll"), officeText("Haben"))
+              statementLine(kColumnTitles, "Dt", statementText("Beleg"), statementText("LfdNr"),
+                            statementText("Gegenkonto"), statementText("Buchungstext"),
+                            statementText("Soll"), statementText("Haben"))
                   .c_str(),
               view);
   qmRp_Fontsize(0, view);
@@ -484,8 +494,8 @@ int Report_KontoBelegSumme(Widget w, ViewRecord* view, XtPointer) {
     rule(w, view, 0.18f);
     qmRp_SetFontColor(view, "grey50");
     if (state.voucherPostings > 1)
-      turnoverLine(w, view, officeText("Beleg Umsatz"), state.voucherDebit, state.voucherCredit);
-    balanceLine(w, view, officeText("Beleg Saldo"),
+      turnoverLine(w, view, statementText("Beleg Umsatz"), state.voucherDebit, state.voucherCredit);
+    balanceLine(w, view, statementText("Beleg Saldo"),
                 interimBalance(view, state.accountDebit, state.accountCredit));
     qmRp_OneLineForward(w, view);
     qmRp_SetFontColor(view, "black");
@@ -503,8 +513,8 @@ int Report_KontoMonatsSumme(Widget w, ViewRecord* view, XtPointer) {
   qmRp_WidowRows(w, view, 6);
   rule(w, view, 0.18f);
   if (state.monthPostings > 1)
-    turnoverLine(w, view, officeText("Monatsumsatz"), state.monthDebit, state.monthCredit);
-  balanceLine(w, view, statementLine(officeText("Monat %d Saldo"), month),
+    turnoverLine(w, view, statementText("Monatsumsatz"), state.monthDebit, state.monthCredit);
+  balanceLine(w, view, statementLine(statementText("Monat %d Saldo"), month),
               interimBalance(view, state.accountDebit, state.accountCredit));
   qmRp_OneLineForward(w, view);
   qmRp_SetFontColor(view, "black");
@@ -522,15 +532,15 @@ int Report_KontoSumme(Widget w, ViewRecord* view, XtPointer) {
     rule(w, view, 0.25f);
     qmRp_String(
         w,
-        statementLine(kAccountTurnoverLine, officeText("Belege"),
-                      std::to_string(state.accountPostings).c_str(), officeText("Gesamtumsatz"),
+        statementLine(kAccountTurnoverLine, statementText("Belege"),
+                      std::to_string(state.accountPostings).c_str(), statementText("Gesamtumsatz"),
                       signedAmountText(state.accountDebit).c_str(),
                       signedAmountText(state.accountCredit).c_str())
             .c_str(),
         view);
     qmRp_Fontmode(1, view);
     qmRp_Fontsize(8, view);
-    balanceLine(w, view, officeText("Endsaldo"),
+    balanceLine(w, view, statementText("Endsaldo"),
                 interimBalance(view, state.accountDebit, state.accountCredit));
     qmRp_Fontsize(0, view);
     qmRp_Fontmode(2, view);
@@ -573,8 +583,9 @@ std::string costCentreBound(const char* bound, bool highest) {
 // the highest cost centre.
 std::string statementOf(StatementSelection* s) {
   const bool grouped = s->costCentres != 0;
-  const std::string costFrom = costCentreBound(s->costCentreFrom, false);
-  const std::string costTo = costCentreBound(s->costCentreTo, true);
+  // The bounds count only for a grouped statement.
+  const std::string costFrom = grouped ? costCentreBound(s->costCentreFrom, false) : "";
+  const std::string costTo = grouped ? costCentreBound(s->costCentreTo, true) : "";
   if (grouped) {
     std::snprintf(s->costCentreFrom, sizeof s->costCentreFrom, "%s", costFrom.c_str());
     std::snprintf(s->costCentreTo, sizeof s->costCentreTo, "%s", costTo.c_str());
@@ -732,6 +743,7 @@ int Run_KontoAuszug(Widget w, ViewRecord* view, XtPointer) {
   installSections(view, s->costCentres != 0);
   state = StatementState{};
   statementColumns = StatementColumns{};
+  translations.clear();
   readLowerCase();
   accountKey[0] = monthKey[0] = voucherKey[0] = costCentreKey[0] = '\0';
 
