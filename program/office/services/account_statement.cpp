@@ -14,11 +14,11 @@
 #include "qm_strings.h"
 #include "qm_widgets.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <initializer_list>
@@ -231,8 +231,9 @@ const CarriedBalance& carriedBalance(ViewRecord* view) {
   if (found == state.carried.end()) {
     const std::string yearText(year);
     char *side = nullptr, *amount = nullptr;
-    carriedForwardOfKnownNeed(nullptr, account, yearText.c_str(), costCentres ? costCentre : nullptr,
-                              knownCarry(account), &side, &amount);
+    carriedForwardOfKnownNeed(nullptr, account, yearText.c_str(),
+                              costCentres ? costCentre : nullptr, knownCarry(account), &side,
+                              &amount);
     CarriedBalance carried;
     carried.side = side;
     carried.amountText = amount;
@@ -341,8 +342,8 @@ int Report_PageHeader(Widget w, ViewRecord* view, XtPointer) {
     const std::string name = accountName(std::atol(p.account.c_str()));
     std::string line;
     if (s->costCentres == 0)
-      line = statementLine("<<- %s %s %s %s", statementText("Vorangehende Seite"), statementText("Konto"),
-                           p.account.c_str(), name.c_str());
+      line = statementLine("<<- %s %s %s %s", statementText("Vorangehende Seite"),
+                           statementText("Konto"), p.account.c_str(), name.c_str());
     else
       line = statementLine("<<- %s, %s %s %s, %s %s %s", statementText("Vorangehende Seite"),
                            statementText("Kostenstelle"), p.costCentre.c_str(),
@@ -421,8 +422,9 @@ int Report_KontoHeader(Widget w, ViewRecord* view, XtPointer) {
   qmRp_String(
       w,
       statementLine(kAccountLine, statementText("Konto"), p.account.c_str(),
-                    accountName(std::atol(p.account.c_str())).c_str(), statementText("Anfangssaldo"),
-                    opening.side.c_str(), debitSide ? opening.amount.c_str() : "",
+                    accountName(std::atol(p.account.c_str())).c_str(),
+                    statementText("Anfangssaldo"), opening.side.c_str(),
+                    debitSide ? opening.amount.c_str() : "",
                     creditSide ? opening.amount.c_str() : "")
           .c_str(),
       view);
