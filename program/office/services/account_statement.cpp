@@ -642,8 +642,9 @@ void fillKey(char* key, std::size_t size, std::initializer_list<std::string_view
 }
 
 // The accounts and counter accounts named by the postings of the stored
-// result, each once; the result is read again from its first row.
-std::vector<long> accountsOfPostings(MYSQL_RES* result) {
+// result, each once, into *accounts; the result is read again from its
+// first row. False when the result lacks one of the two columns.
+bool accountsOfPostings(MYSQL_RES* result, std::vector<long>* accounts) {
   struct Found {
     std::vector<long> accounts;
     // Numbers met lately, by their low bits: most rows repeat one.
@@ -659,11 +660,12 @@ std::vector<long> accountsOfPostings(MYSQL_RES* result) {
     f.accounts.push_back(account);
   };
   for (const char* column : {"KONTO", "GEGEN"})
-    qmSql_VisitResultColumn(result, column, add, &found);
-  std::vector<long>& accounts = found.accounts;
-  std::sort(accounts.begin(), accounts.end());
-  accounts.erase(std::unique(accounts.begin(), accounts.end()), accounts.end());
-  return std::move(accounts);
+    if (!qmSql_VisitResultColumn(result, column, add, &found)) return false;
+  std::sort(found.accounts.begin(), found.accounts.end());
+  found.accounts.erase(std::unique(found.accounts.begin(), found.accounts.end()),
+                       found.accounts.end());
+  *accounts = std::move(found.accounts);
+  return true;
 }
 
 // Reads name, balance position and carry mark of the accounts' addresses
@@ -757,7 +759,9 @@ int Run_KontoAuszug(Widget w, ViewRecord* view, XtPointer) {
                                           view->tables[postings], 0, &rows, &fields, 1)) {
     qmVw_NoDataAvailableMsg(w);
   } else {
-    state.accountFactsRead = readAccountFacts(accountsOfPostings(result));
+    std::vector<long> accounts;
+    state.accountFactsRead =
+        accountsOfPostings(result, &accounts) && readAccountFacts(accounts);
     if (!state.accountFactsRead) {
       state.names.clear();
       state.carries.clear();
