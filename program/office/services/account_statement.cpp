@@ -75,11 +75,12 @@ StatementState state;
 
 // officeText of the statement's texts, asked once per run (the language
 // stays during it); keyed by the text's address.
-std::unordered_map<const char*, const char*> translations;
+std::unordered_map<const char*, const char*> statementTranslations;
 const char* statementText(const char* text) __attribute__((format_arg(1)));
 const char* statementText(const char* text) {
-  auto found = translations.find(text);
-  if (found == translations.end()) found = translations.emplace(text, officeText(text)).first;
+  auto found = statementTranslations.find(text);
+  if (found == statementTranslations.end())
+    found = statementTranslations.emplace(text, officeText(text)).first;
   return found->second;
 }
 
@@ -275,7 +276,7 @@ void turnoverLine(Widget w, ViewRecord* view, const char* label, double debit, d
 }
 
 // An account number text as atol reads it; plain digits without a call.
-long accountNumber(const char* text) {
+long statementAccountNumber(const char* text) {
   long number = 0;
   const char* digit = text;
   for (; *digit >= '0' && *digit <= '9' && digit - text < 18; ++digit)
@@ -471,7 +472,7 @@ int Report_Body(Widget w, ViewRecord* view, XtPointer) {
               statementLine(debit == 0.0 ? kCreditLine : kDebitLine, date,
                             postedValue(view, StatementColumn::beleg),
                             postedValue(view, StatementColumn::erfnr), counter,
-                            accountName(accountNumber(counter)).c_str(), text.c_str(),
+                            accountName(statementAccountNumber(counter)).c_str(), text.c_str(),
                             debit == 0.0 ? creditText : debitText)
                   .c_str(),
               view);
@@ -653,7 +654,7 @@ bool accountsOfPostings(MYSQL_RES* result, std::vector<long>* accounts) {
   std::fill(std::begin(found.recent), std::end(found.recent), std::numeric_limits<long>::min());
   const auto add = [](const char* value, void* context) {
     Found& f = *static_cast<Found*>(context);
-    const long account = accountNumber(value);
+    const long account = statementAccountNumber(value);
     long& slot = f.recent[static_cast<unsigned long>(account) % std::size(f.recent)];
     if (slot == account) return;
     slot = account;
@@ -747,7 +748,7 @@ int Run_KontoAuszug(Widget w, ViewRecord* view, XtPointer) {
   installSections(view, s->costCentres != 0);
   state = StatementState{};
   statementColumns = StatementColumns{};
-  translations.clear();
+  statementTranslations.clear();
   readLowerCase();
   accountKey[0] = monthKey[0] = voucherKey[0] = costCentreKey[0] = '\0';
 
