@@ -407,8 +407,11 @@ struct PieceColumn {
   PaddedBytes<32> hpglAt;   // "%HPGL2>PUPA<HPGL/2 x> "
   PaddedBytes<32> close;    // "#;\n%HPGL2>PU;\n" and the clip's "GR\n"
 };
-constexpr std::size_t kPieceColumns = 64;
-PieceColumn pieceColumns[kPieceColumns];
+// Four places per key, the oldest taken when all four hold others.
+constexpr std::size_t kPieceColumnWays = 4;
+constexpr std::size_t kPieceColumnSets = 32;
+PieceColumn pieceColumns[kPieceColumnSets][kPieceColumnWays];
+std::uint8_t nextPieceColumn[kPieceColumnSets];
 
 // A procedure name as a key: its first 7 bytes and its length.
 std::uint64_t procedureKey(std::string_view procedure) {
@@ -425,17 +428,23 @@ const PieceColumn& pieceColumn(const PiecePlace& place, short x, std::string_vie
                                int clip) {
   const ReportState& r = place.view->report;
   const std::uint64_t key = procedureKey(procedure);
+  const auto matches = [&](const PieceColumn& c) {
+    return c.used && c.x == x && c.clip == clip && c.procedure == key &&
+           c.pointsPerInch == r.pointsPerInch && c.hpglStepX == r.hpglStepX &&
+           c.postscriptLeft == place.postscriptLeft;
+  };
+  PieceColumn* taken = &scratchColumn;
   // Longer names are not kept (their key is not the whole name).
-  PieceColumn& c =
-      procedure.size() > 7
-          ? scratchColumn
-          : pieceColumns[(static_cast<unsigned>(x) * 7u + static_cast<unsigned>(clip) +
-                          static_cast<unsigned>(key >> 8)) %
-                         kPieceColumns];
-  if (c.used && c.x == x && c.clip == clip && c.procedure == key &&
-      c.pointsPerInch == r.pointsPerInch && c.hpglStepX == r.hpglStepX &&
-      c.postscriptLeft == place.postscriptLeft && &c != &scratchColumn)
-    return c;
+  if (procedure.size() <= 7) {
+    const std::size_t set = (static_cast<unsigned>(x) * 7u + static_cast<unsigned>(clip) +
+                             static_cast<unsigned>(key >> 8)) %
+                            kPieceColumnSets;
+    for (PieceColumn& c : pieceColumns[set])
+      if (matches(c)) return c;
+    taken = &pieceColumns[set][nextPieceColumn[set]];
+    nextPieceColumn[set] = static_cast<std::uint8_t>((nextPieceColumn[set] + 1) % kPieceColumnWays);
+  }
+  PieceColumn& c = *taken;
   c.used = true;
   c.x = x;
   c.clip = clip;
