@@ -416,6 +416,9 @@ std::uint8_t nextPieceColumn[kPieceColumnSets];
 // A procedure name as a key: its first 7 bytes and its length.
 std::uint64_t procedureKey(std::string_view procedure) {
   std::uint64_t key = std::min<std::size_t>(procedure.size(), 255);
+  if (procedure.size() == 2)
+    return key | static_cast<std::uint64_t>(static_cast<unsigned char>(procedure[0])) << 8 |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(procedure[1])) << 16;
   const std::size_t taken = std::min<std::size_t>(procedure.size(), 7);
   for (std::size_t i = 0; i < taken; ++i)
     key |= static_cast<std::uint64_t>(static_cast<unsigned char>(procedure[i])) << (8 * (i + 1));
@@ -424,27 +427,11 @@ std::uint64_t procedureKey(std::string_view procedure) {
 
 PieceColumn scratchColumn;
 
-const PieceColumn& pieceColumn(const PiecePlace& place, short x, std::string_view procedure,
-                               int clip) {
+// Fills the kept parts of a column.
+__attribute__((noinline)) void fillPieceColumn(PieceColumn& c, const PiecePlace& place, short x,
+                                               std::string_view procedure, std::uint64_t key,
+                                               int clip) {
   const ReportState& r = place.view->report;
-  const std::uint64_t key = procedureKey(procedure);
-  const auto matches = [&](const PieceColumn& c) {
-    return c.used && c.x == x && c.clip == clip && c.procedure == key &&
-           c.pointsPerInch == r.pointsPerInch && c.hpglStepX == r.hpglStepX &&
-           c.postscriptLeft == place.postscriptLeft;
-  };
-  PieceColumn* taken = &scratchColumn;
-  // Longer names are not kept (their key is not the whole name).
-  if (procedure.size() <= 7) {
-    const std::size_t set = (static_cast<unsigned>(x) * 7u + static_cast<unsigned>(clip) +
-                             static_cast<unsigned>(key >> 8)) %
-                            kPieceColumnSets;
-    for (PieceColumn& c : pieceColumns[set])
-      if (matches(c)) return c;
-    taken = &pieceColumns[set][nextPieceColumn[set]];
-    nextPieceColumn[set] = static_cast<std::uint8_t>((nextPieceColumn[set] + 1) % kPieceColumnWays);
-  }
-  PieceColumn& c = *taken;
   c.used = true;
   c.x = x;
   c.clip = clip;
@@ -464,6 +451,28 @@ const PieceColumn& pieceColumn(const PiecePlace& place, short x, std::string_vie
   c.labelAt.set(" " + std::string(procedure.substr(0, procedureLength)) + "\n" +
                 std::string(c.hpglAt.bytes, c.hpglAt.length));
   c.close.set(clip != 0 ? "#;\n%HPGL2>PU;\nGR\n" : "#;\n%HPGL2>PU;\n");
+}
+
+const PieceColumn& pieceColumn(const PiecePlace& place, short x, std::string_view procedure,
+                               int clip) {
+  const ReportState& r = place.view->report;
+  const std::uint64_t key = procedureKey(procedure);
+  // Longer names are not kept (their key is not the whole name).
+  if (procedure.size() > 7) {
+    fillPieceColumn(scratchColumn, place, x, procedure, key, clip);
+    return scratchColumn;
+  }
+  const std::size_t set = (static_cast<unsigned>(x) * 7u + static_cast<unsigned>(clip) +
+                           static_cast<unsigned>(key >> 8)) %
+                          kPieceColumnSets;
+  for (const PieceColumn& c : pieceColumns[set])
+    if (c.used && c.x == x && c.clip == clip && c.procedure == key &&
+        c.pointsPerInch == r.pointsPerInch && c.hpglStepX == r.hpglStepX &&
+        c.postscriptLeft == place.postscriptLeft)
+      return c;
+  PieceColumn& c = pieceColumns[set][nextPieceColumn[set]];
+  nextPieceColumn[set] = static_cast<std::uint8_t>((nextPieceColumn[set] + 1) % kPieceColumnWays);
+  fillPieceColumn(c, place, x, procedure, key, clip);
   return c;
 }
 
@@ -519,15 +528,35 @@ void startPiece(LineLayout& l, float column, int x, const char* procedure, short
   l.pitch = 0.0f;
 }
 
-// The number of up to three characters after a code.
-double codeNumber(const char* text, std::size_t* at) {
+// The points of the whole columns 0 to 999 (the three digits of a layout
+// code), worked out again when the points per inch change.
+struct ColumnPointsTable {
+  float pointsPerInch = -1.0f;
+  int points[1000];
+};
+ColumnPointsTable columnPointsTable;
+
+int wholeColumnPoints(int column, const ViewRecord* view) {
+  ColumnPointsTable& table = columnPointsTable;
+  if (table.pointsPerInch != view->report.pointsPerInch) {
+    for (int c = 0; c < 1000; ++c) table.points[c] = columnPoints(c, view);
+    table.pointsPerInch = view->report.pointsPerInch;
+  }
+  return table.points[column];
+}
+
+// The number of up to three characters after a code; `whole` is that
+// number when they are three digits, else -1.
+double codeNumber(const char* text, std::size_t* at, int* whole) {
   const char* digits = text + *at;
   // Three digits, as the layout codes are written, need no conversion.
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
   if (digit(digits[0]) && digit(digits[1]) && digit(digits[2])) {
     *at += 3;
-    return (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
+    *whole = (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
+    return *whole;
   }
+  *whole = -1;
   char copy[4] = "";
   int n = 0;
   while (n < 3 && text[*at] != '\0') copy[n++] = text[(*at)++];
@@ -561,7 +590,10 @@ bool applyCode(const PiecePlace& place, LineLayout& l, const char* text, std::si
     }
     case 'L': case 'R': case 'x': {
       ++*at;
-      const int width = columnPoints(static_cast<int>(codeNumber(text, at)), view);
+      int whole = 0;
+      const double number = codeNumber(text, at, &whole);
+      const int width = whole >= 0 ? wholeColumnPoints(whole, view)
+                                   : columnPoints(static_cast<int>(number), view);
       if (letter == 'L') l.clip = width;
       else if (letter == 'R') l.clip = -width;
       else l.pitch = static_cast<float>(width);
@@ -570,12 +602,13 @@ bool applyCode(const PiecePlace& place, LineLayout& l, const char* text, std::si
     default: return false;
   }
   ++*at;
-  const auto column = static_cast<float>(codeNumber(text, at));
+  int whole = 0;
+  const auto column = static_cast<float>(codeNumber(text, at, &whole));
   flushPiece(place, l);
-  int x = l.startX + columnPoints(column, view);
+  const int points = whole >= 0 ? wholeColumnPoints(whole, view) : columnPoints(column, view);
+  int x = l.startX + points;
   if (letter == 'P')
-    x = static_cast<int>(columnPoints(column, view) -
-                         view->report.pointsPerInch * view->report.marginLeft);
+    x = static_cast<int>(points - view->report.pointsPerInch * view->report.marginLeft);
   startPiece(l, column, x, procedure, type);
   return true;
 }
