@@ -394,12 +394,6 @@ PiecePlace piecePlace(Widget parent, ViewRecord* view, short y) {
 // kept per column: report lines put their pieces at the same few columns
 // line after line.
 struct PieceColumn {
-  bool used = false;
-  short x = 0;
-  int clip = 0;
-  float pointsPerInch = 0.0f, hpglStepX = 0.0f;
-  int postscriptLeft = 0;
-  std::uint64_t procedure = 0;  // its first 8 bytes and its length
   int hpglX = 0, postscriptX = 0;
   PaddedBytes<64> open;     // the clip box and "("
   PaddedBytes<16> showX;    // ") <x> "
@@ -407,11 +401,30 @@ struct PieceColumn {
   PaddedBytes<32> hpglAt;   // "%HPGL2>PUPA<HPGL/2 x> "
   PaddedBytes<32> close;    // "#;\n%HPGL2>PU;\n" and the clip's "GR\n"
 };
-// Four places per key, the oldest taken when all four hold others.
+// What a kept column is found by: its x, clip and procedure (the first
+// seven bytes of its name and its length).
+struct PieceColumnKey {
+  std::uint64_t procedure = 0;
+  std::int32_t clip = 0;
+  std::int16_t x = 0;
+  bool used = false;
+};
+// Four places per key, the oldest taken when all four hold others; the
+// keys of a set share a cache line. All are forgotten when the points per
+// inch, the plotter step or the left margin change.
 constexpr std::size_t kPieceColumnWays = 4;
 constexpr std::size_t kPieceColumnSets = 32;
+struct alignas(64) PieceColumnKeys {
+  PieceColumnKey ways[kPieceColumnWays];
+};
+PieceColumnKeys pieceColumnKeys[kPieceColumnSets];
 PieceColumn pieceColumns[kPieceColumnSets][kPieceColumnWays];
 std::uint8_t nextPieceColumn[kPieceColumnSets];
+struct PieceColumnBasis {
+  float pointsPerInch = -1.0f, hpglStepX = -1.0f;
+  int postscriptLeft = 0;
+};
+PieceColumnBasis pieceColumnBasis;
 
 // A procedure name as a key: its first 7 bytes and its length.
 std::uint64_t procedureKey(std::string_view procedure) {
@@ -429,16 +442,8 @@ PieceColumn scratchColumn;
 
 // Fills the kept parts of a column.
 __attribute__((noinline)) void fillPieceColumn(PieceColumn& c, const PiecePlace& place, short x,
-                                               std::string_view procedure, std::uint64_t key,
-                                               int clip) {
+                                               std::string_view procedure, int clip) {
   const ReportState& r = place.view->report;
-  c.used = true;
-  c.x = x;
-  c.clip = clip;
-  c.pointsPerInch = r.pointsPerInch;
-  c.hpglStepX = r.hpglStepX;
-  c.postscriptLeft = place.postscriptLeft;
-  c.procedure = key;
   const std::size_t procedureLength = std::min(procedure.size(), kComposedProcedure);
   const double ppi = r.pointsPerInch;
   c.hpglX = static_cast<int>(x / ppi * kReportMillimetresPerInch / r.hpglStepX);
@@ -456,24 +461,32 @@ __attribute__((noinline)) void fillPieceColumn(PieceColumn& c, const PiecePlace&
 const PieceColumn& pieceColumn(const PiecePlace& place, short x, std::string_view procedure,
                                int clip) {
   const ReportState& r = place.view->report;
-  const std::uint64_t key = procedureKey(procedure);
   // Longer names are not kept (their key is not the whole name).
   if (procedure.size() > 7) {
-    fillPieceColumn(scratchColumn, place, x, procedure, key, clip);
+    fillPieceColumn(scratchColumn, place, x, procedure, clip);
     return scratchColumn;
   }
+  PieceColumnBasis& basis = pieceColumnBasis;
+  if (basis.pointsPerInch != r.pointsPerInch || basis.hpglStepX != r.hpglStepX ||
+      basis.postscriptLeft != place.postscriptLeft) {
+    for (PieceColumnKeys& keys : pieceColumnKeys)
+      for (PieceColumnKey& key : keys.ways) key.used = false;
+    basis = {r.pointsPerInch, r.hpglStepX, place.postscriptLeft};
+  }
+  const std::uint64_t name = procedureKey(procedure);
   const std::size_t set = (static_cast<unsigned>(x) * 7u + static_cast<unsigned>(clip) +
-                           static_cast<unsigned>(key >> 8)) %
+                           static_cast<unsigned>(name >> 8)) %
                           kPieceColumnSets;
-  for (const PieceColumn& c : pieceColumns[set])
-    if (c.used && c.x == x && c.clip == clip && c.procedure == key &&
-        c.pointsPerInch == r.pointsPerInch && c.hpglStepX == r.hpglStepX &&
-        c.postscriptLeft == place.postscriptLeft)
-      return c;
-  PieceColumn& c = pieceColumns[set][nextPieceColumn[set]];
-  nextPieceColumn[set] = static_cast<std::uint8_t>((nextPieceColumn[set] + 1) % kPieceColumnWays);
-  fillPieceColumn(c, place, x, procedure, key, clip);
-  return c;
+  PieceColumnKey* keys = pieceColumnKeys[set].ways;
+  for (std::size_t way = 0; way < kPieceColumnWays; ++way)
+    if (keys[way].used && keys[way].x == x && keys[way].clip == clip &&
+        keys[way].procedure == name)
+      return pieceColumns[set][way];
+  const std::size_t way = nextPieceColumn[set];
+  nextPieceColumn[set] = static_cast<std::uint8_t>((way + 1) % kPieceColumnWays);
+  fillPieceColumn(pieceColumns[set][way], place, x, procedure, clip);
+  keys[way] = {name, clip, x, true};
+  return pieceColumns[set][way];
 }
 
 void drawLayoutPiece(const PiecePlace& place, const char* piece, std::size_t length, short x,
