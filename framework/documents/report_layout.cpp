@@ -709,7 +709,7 @@ void __postscript_drawtext(Widget parent, ViewRecord* view, const char* piece, s
 namespace {
 
 // Bytes copied by size class: most texts here are a few bytes.
-char* copyText(char* at, std::string_view text) {
+char* copyPieceText(char* at, std::string_view text) {
   PieceBytes out(at);
   out << text;
   return out.end();
@@ -727,13 +727,13 @@ char* composeColumnPiece(char* at, const PieceColumn& column, const PiecePlace& 
     out.escaped(text);
     at = out.end();
   } else {
-    at = copyText(at, text);
+    at = copyPieceText(at, text);
   }
   at = column.showX.putAt(at);
   at = place.showY.putAt(at);
   at = column.labelAt.putAt(at);
   at = place.labelY.putAt(at);
-  at = copyText(at, text);
+  at = copyPieceText(at, text);
   return column.close.putAt(at);
 }
 
