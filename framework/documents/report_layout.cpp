@@ -309,27 +309,26 @@ std::string clientCurrencySignOfRun;
 bool clientCurrencySignRead = false;
 
 // The sign in ISO-8859-15, converted again only when the sign changes.
-const char* convertedSign(const char* sign) {
+std::string_view convertedSign(std::string_view sign) {
   static std::string source, converted;
   static bool known = false;
   if (!known || source != sign) {
-    source = sign;
-    converted = qmRpt_ConvertUTF8_2_ISO885915(sign);
+    source.assign(sign);
+    converted = qmRpt_ConvertUTF8_2_ISO885915(source.c_str());
     known = true;
   }
-  return converted.c_str();
+  return converted;
 }
 
-const char* currencySign(Widget parent) {
-  if (qmRp_process.currencySign[0] != '\0')
-    return convertedSign(
-        std::string(qm_field::within(qmRp_process.currencySign, kCurrencySignSize)).c_str());
+std::string_view currencySign(Widget parent) {
+  const std::string_view own = qm_field::within(qmRp_process.currencySign, kCurrencySignSize);
+  if (!own.empty()) return convertedSign(own);
   if (!clientCurrencySignRead) {
     clientCurrencySignOfRun =
         qm_field::orEmpty(qm_GetWaehrungsKurzzeichen(qm_getMandantWaehrung(parent)));
     clientCurrencySignRead = true;
   }
-  return convertedSign(clientCurrencySignOfRun.c_str());
+  return convertedSign(clientCurrencySignOfRun);
 }
 
 // A short text in a buffer longer than any text it takes: copied whole
