@@ -237,8 +237,8 @@ void spoolComposed(ViewRecord* view, std::size_t most, const Compose& compose) {
 }
 
 // The clip box, show command and HPGL/2 shadow of a piece without letter
-// pitch and without "#" (the bytes writePieceShow and writePieceShadow
-// give), at `at`; returns the end.
+// pitch and without "#" (the bytes the SpoolText road of drawLayoutText
+// gives), at `at`; returns the end.
 char* composePiece(char* at, std::string_view text, bool escape, int hpglX, int hpglY,
                    int postscriptX, int postscriptY, std::string_view procedure, int clip) {
   PieceBytes out(at);
