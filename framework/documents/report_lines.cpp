@@ -105,7 +105,7 @@ void qmRp_String(Widget parent, const char* text, ViewRecord* view) {
       qm_report::characterCut(source, std::strlen(source), kReportLineSize - 1);
   std::memcpy(line, source, cut);
   line[cut] = '\0';
-  qm_field::fillTerminated(qmRp_process.lastPrintedLine, line);
+  std::memcpy(qmRp_process.lastPrintedLine, line, cut + 1);
 
   const int depth = saveDepth();
   saveAttributes(r, qmRp_process.savedAttributes[depth]);
@@ -123,7 +123,7 @@ void qmRp_String(Widget parent, const char* text, ViewRecord* view) {
   qmRp_process.lastSaveDepth = static_cast<std::int16_t>(depth);
   takePendingLine(r);
 
-  std::size_t length = std::strlen(line);
+  std::size_t length = cut;
   while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t' ||
                         line[length - 1] == '\n'))
     line[--length] = '\0';

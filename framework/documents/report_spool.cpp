@@ -213,6 +213,19 @@ char decimalPointChar() {
   return point != nullptr && point[0] != '\0' && point[1] == '\0' ? point[0] : '\0';
 }
 
+char* heldRoom(ViewRecord* view, std::size_t size) {
+  std::FILE* spool = view != nullptr ? view->report.spool : nullptr;
+  if (spool == nullptr || held.depth == 0 || size > sizeof held.data / 2) return nullptr;
+  if (spool != held.file) {
+    writeHeld();
+    held.file = spool;
+  }
+  if (size > sizeof held.data - held.length) writeHeld();
+  return held.data + held.length;
+}
+
+void heldCommit(const char* end) { held.length = static_cast<std::size_t>(end - held.data); }
+
 void spoolBytes(ViewRecord* view, const char* bytes, std::size_t size) {
   std::FILE* spool = view != nullptr ? view->report.spool : nullptr;
   if (spool != nullptr && size > 0) putBytes(spool, bytes, size);

@@ -30,6 +30,12 @@ class SpoolHold {
   SpoolHold(const SpoolHold&) = delete;
   SpoolHold& operator=(const SpoolHold&) = delete;
 };
+// While a SpoolHold lives and the view's spool is open: room for `size`
+// bytes (at most 8 KB) behind the held bytes, to be written into directly
+// and taken by heldCommit with the end of what was written; nullptr
+// otherwise (the caller then writes through spoolBytes).
+char* heldRoom(ViewRecord* view, std::size_t size);
+void heldCommit(const char* end);
 // The advance of a printed line: 1.25 lines with line spacing 2, else 1.
 inline float lineStep(const ReportState& report) {
   return report.lineSpacing == 2 ? 1.25f : 1.0f;

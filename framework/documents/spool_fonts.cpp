@@ -87,6 +87,7 @@ struct FontLine {
 constexpr std::size_t kFontLinesKept = 8;
 FontLine fontLines[kFontLinesKept];
 std::size_t nextFontLine = 0;
+std::size_t lastFontLine = 0;
 
 std::string composeFontLine(const char* family, int size, double si, std::int16_t style) {
   const char* format = nullptr;
@@ -124,15 +125,26 @@ void qmRp_ApplyFont(ViewRecord* view) {
   const std::size_t familyLength = strnlen(family, sizeof view->report.fontFamily);
   const char pointChar = qm_report::decimalPointChar();
   const std::int16_t size = view->report.fontSize;
-  for (const FontLine& kept : fontLines) {
-    if (kept.style == style && kept.size == size && kept.point == pointChar &&
-        kept.family.size() == familyLength &&
-        std::memcmp(kept.family.data(), family, familyLength) == 0) {
-      qm_report::spoolBytes(view, kept.bytes.data(), kept.bytes.size());
+  const auto matches = [&](const FontLine& kept) {
+    return kept.style == style && kept.size == size && kept.point == pointChar &&
+           kept.family.size() == familyLength &&
+           std::memcmp(kept.family.data(), family, familyLength) == 0;
+  };
+  // The line used last first: reports switch back and forth between few.
+  if (matches(fontLines[lastFontLine])) {
+    const FontLine& kept = fontLines[lastFontLine];
+    qm_report::spoolBytes(view, kept.bytes.data(), kept.bytes.size());
+    return;
+  }
+  for (std::size_t k = 0; k < kFontLinesKept; ++k) {
+    if (matches(fontLines[k])) {
+      lastFontLine = k;
+      qm_report::spoolBytes(view, fontLines[k].bytes.data(), fontLines[k].bytes.size());
       return;
     }
   }
   const std::string familyText(family, familyLength);
+  lastFontLine = nextFontLine;
   FontLine& line = fontLines[nextFontLine];
   nextFontLine = (nextFontLine + 1) % kFontLinesKept;
   line.bytes = composeFontLine(familyText.c_str(), fontSize(view), scaledSize(view), style);

@@ -15,6 +15,13 @@ char* convertcurrency2num(const char* text, short decimals);
 // `decimals` decimals) as a ring block of 1280 bytes.
 char* convert2currency(const char* text, short decimals);
 
+// The text convert2currency gives for a plain number "[-]digits[.digits]"
+// of at most 30 digits on either side and up to 7 decimals, written at
+// `out` (kPlainCurrencyTextSize bytes) without a closing NUL; returns the
+// end, or nullptr for any other text, which convert2currency takes.
+inline constexpr int kPlainCurrencyTextSize = 80;
+char* qm_PlainCurrencyText(char* out, const char* text, short decimals);
+
 // The integer part (no rounding) after the decimal-mark rule, "0" when
 // empty; ring block of 1280 bytes.
 char* convert2integer(const char* text);

@@ -8,6 +8,11 @@
 #include "hpgl2_parser.h"
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -180,6 +185,176 @@ TEST_F(ReportLayout, TheClientsSignStandsInForAnEmptyOne) {
   EXPECT_NE(layout("\\c0601").find("( \244) 175 100 SH\n"), std::string::npos);
   qmRpt_SetCurrencySign(nullptr, "CHF");
   EXPECT_NE(layout("\\c0601").find("( CHF) 175 100 SH\n"), std::string::npos);
+}
+
+// Pseudo-random report lines from a fixed generator (std::mt19937 gives
+// the same numbers everywhere): codes with their numbers, plain and
+// special texts, numbers of every form, with the font, sign, margins and
+// place varied per line; some pieces drawn directly.
+class LayoutLineMaker {
+ public:
+  struct Line {
+    std::string what;  // for the failure message
+    std::int16_t style = 2, size = 9;
+    const char* family = "Helvetica";
+    const char* sign = "";
+    float marginLeft = 0.0f, marginBottom = 0.0f;
+    short startX = 0, baseY = 100;
+    bool direct = false;  // one piece drawn directly instead of a line
+    std::string text;
+    const char* procedure = "SH";
+    int clip = 0;
+    float pitch = 0.0f;
+    short type = 0;
+  };
+
+  Line next() {
+    static const char* const kTexts[] = {
+        "Summe", "Preis (netto)", "a\\b", "50%", "#", "a#b", "##", "Gr\xC3\xB6\xC3\x9F" "e",
+        "\xE2\x82\xAC", "eins\nzwei", "x\ry", "0", "7", "-3", "1234.5", "-0.125", "2.675",
+        "12,5", "1.234,56", " 12", "+4", "99999999999.995", "-999.995",
+        "1234567890123456789012345678901234.5", "0.1234567891", "abc", "1e5", "--1",
+        "1.2.3", "\\\\", "\\(", ")(", "\\q", "\xE4\xB8\xAD", "Bank \\ Giro", "B12",
+        "buchung 5 zeile", "Konto 17", "Anfangssaldo", " ", "-", "000123", "12.50",
+        "7.25", "-1234567.891", "0.005", "-0.004", "1.", ".5", "1,2,3",
+        "ein sehr langer Buchungstext, der weit ueber die Spalte hinaus geht (mit Klammern)",
+    };
+    static const char kCodes[] = "lmrPnzcpiCLRx";
+    static const char* const kSigns[] = {"\xE2\x82\xAC", "CHF", "", "#", "(x)", "EUR"};
+    static const char* const kFamilies[] = {"Helvetica", "Courier", "Times", "FuturaBT-Light"};
+    static const std::int16_t kStyles[] = {1, 2, 3, 4, 2, 2, 2, 11};
+    static const std::int16_t kSizes[] = {0, 7, 9, 10, 12};
+    static const char* const kProcedures[] = {"SH", "RS", "CS"};
+    static const int kClips[] = {0, 0, 0, 50, -30};
+    static const float kPitches[] = {0.0f, 0.0f, 0.0f, 0.0f, 29.0f, 11.6f};
+
+    Line line;
+    line.style = pick(kStyles);
+    line.size = pick(kSizes);
+    line.family = pick(kFamilies);
+    line.sign = pick(kSigns);
+    line.marginLeft = below(3) == 0 ? 0.5f : 0.0f;
+    line.marginBottom = below(3) == 0 ? 0.4f : 0.0f;
+    line.startX = below(4) == 0 ? 20 : 0;
+    line.baseY = static_cast<short>(below(5) == 0 ? -5 : 100 + below(700));
+    if (below(8) == 0) {
+      line.direct = true;
+      line.text = pick(kTexts);
+      line.procedure = pick(kProcedures);
+      line.clip = pick(kClips);
+      line.pitch = pick(kPitches);
+      line.type = static_cast<short>(below(6));
+    } else if (below(60) == 0) {
+      // Longer than a line: cut.
+      for (int i = 0; i < 300; ++i) line.text += std::string(pick(kTexts)) + "\\l" + digits(180);
+    } else {
+      const int tokens = 1 + below(14);
+      for (int i = 0; i < tokens; ++i) {
+        const int kind = below(12);
+        if (kind < 5) {
+          line.text += pick(kTexts);
+        } else if (kind < 9) {
+          const char code = kCodes[below(sizeof kCodes - 1)];
+          if (code == 'x' && below(3) != 0) continue;
+          line.text += std::string("\\") + code + digits(code == 'x' ? 20 : 180);
+        } else if (kind == 9) {
+          line.text += below(2) == 0 ? "\t" : "\1";
+        } else if (kind == 10) {
+          line.text += "\\h";
+        } else {
+          // A code cut short at the end, or a backslash as the last byte.
+          if (i == tokens - 1) line.text += below(2) == 0 ? "\\r08" : "\\";
+        }
+      }
+    }
+    std::ostringstream what;
+    what << (line.direct ? "piece " : "line ") << "style " << line.style << " size " << line.size
+         << " " << line.family << " sign [" << line.sign << "] margins " << line.marginLeft
+         << "/" << line.marginBottom << " at " << line.startX << "," << line.baseY;
+    if (line.direct)
+      what << " " << line.procedure << " clip " << line.clip << " pitch " << line.pitch
+           << " type " << line.type;
+    what << ": [" << line.text << "]";
+    line.what = what.str();
+    return line;
+  }
+
+ private:
+  int below(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+  template <typename T, std::size_t N>
+  T pick(const T (&values)[N]) {
+    return values[below(static_cast<int>(N))];
+  }
+  std::string digits(int highest) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%03d", below(highest + 1));
+    return text;
+  }
+  std::mt19937 random_{20261216u};
+};
+
+std::uint64_t fnv1a(const std::string& bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+// The spool bytes of 3,000 such lines, each compared by its hash with the
+// bytes an earlier build wrote.
+TEST_F(ReportLayout, ManyLinesKeepTheirBytes) {
+  constexpr int kLines = 3000;
+  LayoutLineMaker maker;
+  std::vector<LayoutLineMaker::Line> lines;
+  std::vector<long> ends;
+  for (int i = 0; i < kLines; ++i) {
+    lines.push_back(maker.next());
+    const LayoutLineMaker::Line& l = lines.back();
+    ReportState& r = view_->report;
+    qm_field::fillTerminated(r.fontFamily, l.family);
+    r.fontSize = l.size;
+    r.fontStyle = l.style;
+    r.marginLeft = l.marginLeft;
+    r.marginBottom = l.marginBottom;
+    qmRpt_SetCurrencySign(nullptr, l.sign);
+    if (l.direct)
+      __postscript_drawtext(nullptr, view_, l.text.c_str(), l.startX, l.baseY, l.procedure,
+                            l.clip, l.pitch, l.type);
+    else
+      qmRp_LayoutLine(nullptr, l.startX, l.baseY, l.text.c_str(), view_);
+    ends.push_back(std::ftell(view_->report.spool));
+  }
+  const std::string spool = written();
+  ASSERT_EQ(spool.size(), static_cast<std::size_t>(ends.back()));
+
+  std::string actual;
+  std::vector<std::string> produced;
+  long start = 0;
+  for (const long end : ends) {
+    produced.push_back(spool.substr(static_cast<std::size_t>(start),
+                                    static_cast<std::size_t>(end - start)));
+    char hash[24];
+    std::snprintf(hash, sizeof hash, "%016" PRIx64 "\n", fnv1a(produced.back()));
+    actual += hash;
+    start = end;
+  }
+  std::istringstream golden(talvo_test::readFile(
+      std::string(TALVO_SOURCE_DIR) + "/tests/documents/golden/report_layout_lines.hashes"));
+  std::istringstream now(actual);
+  std::string want, got;
+  int differing = 0;
+  for (int i = 0; i < kLines; ++i) {
+    ASSERT_TRUE(std::getline(golden, want)) << "the golden hashes end before line " << i;
+    std::getline(now, got);
+    if (want == got) continue;
+    if (++differing <= 3)
+      ADD_FAILURE() << "line " << i << " (" << lines[static_cast<std::size_t>(i)].what
+                    << ") wrote other bytes:\n"
+                    << produced[static_cast<std::size_t>(i)].substr(0, 3000);
+  }
+  EXPECT_EQ(differing, 0) << "lines with other bytes";
 }
 
 // A whole spool of such lines read by its consumers.

@@ -6,6 +6,7 @@
 #include "qm_text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -172,6 +173,11 @@ std::size_t qm_ConvertUTF8ToISO885915Into(const char* text, char* out, std::size
   while (read < in.size()) {
     if (static_cast<unsigned char>(in[read]) < 0x80) {  // ASCII stays: a run in one copy
       std::size_t end = read + 1;
+      // Eight bytes at a time while none has its top bit set.
+      for (std::uint64_t word = 0; end + 8 <= in.size(); end += 8) {
+        std::memcpy(&word, in.data() + end, 8);
+        if ((word & 0x8080808080808080ull) != 0) break;
+      }
       while (end < in.size() && static_cast<unsigned char>(in[end]) < 0x80) ++end;
       const std::size_t taken = std::min(end - read, size - 1 - written);
       std::memmove(out + written, in.data() + read, taken);

@@ -148,12 +148,15 @@ std::string groupThousands(const std::string& integer) {
   return out;
 }
 
+}  // namespace
+
 // The German currency text of a plain number "[-]digits[.digits]" (the
 // form the database gives amounts in), written directly: the same text as
 // the general road in convert2currency, without its copies. Nullptr for
 // any other text, long digit runs or more than seven decimals.
-char* plainCurrencyText(const char* text, std::size_t wanted) {
+char* qm_PlainCurrencyText(char* out, const char* text, short decimals) {
   constexpr std::ptrdiff_t kLongestRun = 30;
+  const std::size_t wanted = decimalCount(decimals);
   if (wanted > 7) return nullptr;
   const char* at = text;
   const bool negative = *at == '-';
@@ -210,7 +213,6 @@ char* plainCurrencyText(const char* text, std::size_t wanted) {
     fractionLength = wanted;
   }
 
-  char out[2 * kLongestRun + 16];
   std::size_t length = 0;
   if (negative) out[length++] = '-';
   for (std::size_t i = 0; i < integerLength; ++i) {
@@ -222,8 +224,10 @@ char* plainCurrencyText(const char* text, std::size_t wanted) {
     std::memcpy(out + length, fraction, fractionLength);
     length += fractionLength;
   }
-  return numberRingCopy("convert2currency", out, length);
+  return out + length;
 }
+
+namespace {
 
 // The integer part of a text without decimal marks is the text itself
 // ("0" when empty); nullptr when the text holds a point or a comma within
@@ -251,8 +255,11 @@ char* convertcurrency2num(const char* text, short decimals) {
 
 char* convert2currency(const char* text, short decimals) {
   const std::size_t wanted = decimalCount(decimals);
-  if (text != nullptr)
-    if (char* plain = plainCurrencyText(text, wanted); plain != nullptr) return plain;
+  if (text != nullptr) {
+    char plain[kPlainCurrencyTextSize];
+    if (const char* end = qm_PlainCurrencyText(plain, text, decimals); end != nullptr)
+      return numberRingCopy("convert2currency", plain, static_cast<std::size_t>(end - plain));
+  }
   std::string body = qm_field::trimmedBlanks(boundedInput(text));
 
   bool negative = false;

@@ -146,3 +146,27 @@ TEST(Charsets, TheConversionIntoABufferWorksInPlaceAndCutsBeforeACharacter) {
   }
   EXPECT_EQ(qm_ConvertUTF8ToISO885915Into(nullptr, nullptr, 0), 0u);
 }
+
+TEST(Charsets, ASCIIRunsOfEveryLengthLeaveEachCharacterInPlace) {
+  struct Kind {
+    std::string utf8, iso;
+  };
+  const Kind kinds[] = {{"\xC3\xA4", "\xE4"},
+                        {kUtf8Euro, "\xA4"},
+                        {"\xC3\xA9", "\xC3\xA9"},
+                        {"\xE2\x80\x93", "\xE2\x80\x93"}};
+  const std::string ascii = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (const Kind& kind : kinds)
+    for (std::size_t before = 0; before <= 24; ++before)
+      for (std::size_t after = 0; after <= 24; ++after) {
+        const std::string input = ascii.substr(0, before) + kind.utf8 + ascii.substr(after) +
+                                  kind.utf8 + ascii.substr(0, after);
+        const std::string expected = ascii.substr(0, before) + kind.iso + ascii.substr(after) +
+                                     kind.iso + ascii.substr(0, after);
+        char buffer[160];
+        ASSERT_EQ(qm_ConvertUTF8ToISO885915Into(input.c_str(), buffer, sizeof buffer),
+                  expected.size())
+            << before << " " << after;
+        ASSERT_EQ(std::string(buffer), expected) << before << " " << after;
+      }
+}
