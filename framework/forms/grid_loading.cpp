@@ -37,6 +37,10 @@ namespace {
 constexpr int kLinks = 4;
 constexpr int kMaxRelationDepth = 8;  // relation look-ups that lead back end here
 constexpr int kMaxTopGrids = 16;
+// A grid showing this many rows may take long to load again: its refresh
+// shows the waiting cursor from the start (smaller ones only when their
+// rows are replaced).
+constexpr int kLongLoadRows = 100;
 
 // Process-wide state of a refresh (only one runs at a time).
 int directRowCounter = 0;
@@ -314,13 +318,34 @@ std::string gridSelect(ViewRecord* view, short fieldIndex, const ViewField* grid
   return statement + ";";
 }
 
+// The redisplay pause (with the waiting cursor) of a refresh, begun only
+// when rows are replaced; ended by the refresh.
+struct GridRefresh {
+  Widget matrix;
+  bool paused = false;
+  void pause() {
+    if (paused) return;
+    qmTbl_Repaint(matrix, false);
+    paused = true;
+  }
+};
+
 // Rows and side tables made once; the texts reach the matrix in one call
 // with the rows' standard height, so that setting it after lays nothing out.
-void beginGridRows(ViewRecord* view, Widget widget, ViewField* grid, TableRecord* copy, long rows) {
+// As many rows as the grid shows are refilled where they stand: only
+// changed cells are set and drawn.
+void beginGridRows(ViewRecord* view, Widget widget, ViewField* grid, TableRecord* copy, long rows,
+                   GridRefresh& refresh) {
   qmSQL_setTableModified(widget, view->tables, grid->gridTable, 0);
   copy->changed = 0;
-  xbae_ext::beginFill(grid->widget, static_cast<int>(rows),
-                      static_cast<short>(1.7 * qmTbl_NormalFontHeight()));
+  const short height = static_cast<short>(1.7 * qmTbl_NormalFontHeight());
+  const int columns = std::min(kMaxGridColumns, qmTbl_GetNumColumns(grid->widget));
+  if (xbae_ext::beginRefill(grid->widget, static_cast<int>(rows), height,
+                            qmTbl_ColumnColours(grid, columns, false),
+                            qmTbl_ColumnColours(grid, columns, true)))
+    return;
+  refresh.pause();
+  xbae_ext::beginFill(grid->widget, static_cast<int>(rows), height);
 }
 
 void endGridRows(ViewField* grid) {
@@ -331,7 +356,7 @@ void endGridRows(ViewField* grid) {
 // Runs the select into the view's copy of the grid table and copies every
 // row into the grid; the number of rows.
 long loadRows(Widget widget, ViewRecord* view, short fieldIndex, ViewField* grid,
-              const std::string& statement) {
+              const std::string& statement, GridRefresh& refresh) {
   const short table = grid->gridTable;
   TableRecord* copy = viewTableCopy(view, table);
   MYSQL_RES* result = nullptr;
@@ -340,7 +365,7 @@ long loadRows(Widget widget, ViewRecord* view, short fieldIndex, ViewField* grid
   const bool found =
       qmSql_FindSet(widget, statement.c_str(), mysql, &result, copy, 0, &rows, &fields, 1);
   if (found && rows > 0) {
-    beginGridRows(view, widget, grid, copy, rows);
+    beginGridRows(view, widget, grid, copy, rows, refresh);
     for (long row = 0; row < rows; ++row) {
       if (!qmSql_FindSet(widget, statement.c_str(), mysql, &result, copy, row, &rows, &fields, 3))
         break;
@@ -358,7 +383,8 @@ long loadRows(Widget widget, ViewRecord* view, short fieldIndex, ViewField* grid
 // table's columns go into its copy, the looked-up values reach
 // DB2ViewTableRow through lookedUpRow.
 long loadRowsWithLookups(Widget widget, ViewRecord* view, short fieldIndex, ViewField* grid,
-                         const std::string& statement, const JoinedSelect& joined) {
+                         const std::string& statement, const JoinedSelect& joined,
+                         GridRefresh& refresh) {
   TableRecord* copy = viewTableCopy(view, grid->gridTable);
   const std::vector<short>& own = joined.own;
   const std::vector<GridLookup>& lookups = joined.lookups;
@@ -372,7 +398,7 @@ long loadRowsWithLookups(Widget widget, ViewRecord* view, short fieldIndex, View
   const unsigned int fields = mysql_num_fields(result);
   long loaded = 0;
   if (rows > 0 && fields >= static_cast<unsigned int>(joined.fields)) {
-    beginGridRows(view, widget, grid, copy, rows);
+    beginGridRows(view, widget, grid, copy, rows, refresh);
     for (; loaded < rows; ++loaded) {
       MYSQL_ROW values = mysql_fetch_row(result);
       if (values == nullptr) break;
@@ -491,18 +517,23 @@ void table_refresh(Widget widget, ViewRecord* view, int) {
   const short fieldIndex = view->currentFieldIndex;
   Widget matrix = grid->widget;
   raiseGridEvent(view, grid, EV_BEFORE_GRID_REFRESH);
-  qmTbl_Repaint(matrix, false);
-  qmTbl_SetNumRows(matrix, 0);
+  GridRefresh refresh{matrix};
+  if (qmTbl_GetNumRows(matrix) >= kLongLoadRows) refresh.pause();
+  long loaded = 0;
   if (view->doNotLoad == 0) {
     const JoinedSelect joined = joinedSelect(view, fieldIndex, grid);
     const std::string statement = gridSelect(view, fieldIndex, grid, joined);
     if (!statement.empty() && joined.lookups.empty())
-      loadRows(widget, view, fieldIndex, grid, statement);
+      loaded = loadRows(widget, view, fieldIndex, grid, statement, refresh);
     else if (!statement.empty())
-      loadRowsWithLookups(widget, view, fieldIndex, grid, statement, joined);
+      loaded = loadRowsWithLookups(widget, view, fieldIndex, grid, statement, joined, refresh);
+  }
+  if (loaded == 0 && qmTbl_GetNumRows(matrix) > 0) {
+    refresh.pause();
+    qmTbl_SetNumRows(matrix, 0);
   }
   qmTbl_SetCellColors2Default(fieldIndex, view);
-  qmTbl_Repaint(matrix, true);
+  if (refresh.paused) qmTbl_Repaint(matrix, true);
   raiseGridEvent(view, grid, EV_AFTER_GRID_REFRESH);
   if (view->quietRefresh == 0) qmTbl_RefreshFocus(widget, view, 0);
   if (grid->binding[kLinkColumnRow][0] > 0) {
