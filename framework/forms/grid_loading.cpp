@@ -335,9 +335,14 @@ struct PlanKey {
   short fieldIndex = -1;
   std::vector<short> numbers;
   std::vector<const void*> records;
-  std::vector<std::string> texts;
+  std::string texts;  // each ended by a NUL
   bool operator==(const PlanKey&) const = default;
 };
+
+void addKeyText(PlanKey& key, const char* text) {
+  key.texts += text;
+  key.texts += '\0';
+}
 
 void addTableToKey(PlanKey& key, const ViewRecord* view, short table) {
   key.numbers.push_back(table);
@@ -347,12 +352,15 @@ void addTableToKey(PlanKey& key, const ViewRecord* view, short table) {
   key.records.push_back(record);
   key.records.push_back(copy);
   key.numbers.push_back(static_cast<short>(record != nullptr ? record->columnCount : -1));
-  key.texts.emplace_back(record != nullptr ? record->sqlName : "");
-  key.texts.emplace_back(copy != nullptr ? copy->sqlName : "");
+  addKeyText(key, record != nullptr ? record->sqlName : "");
+  addKeyText(key, copy != nullptr ? copy->sqlName : "");
 }
 
 PlanKey planKey(const ViewRecord* view, short fieldIndex, const ViewField* grid) {
   PlanKey key{view, fieldIndex, {}, {}, {}};
+  key.numbers.reserve(64);
+  key.records.reserve(32);
+  key.texts.reserve(256);
   addTableToKey(key, view, grid->gridTable);
   for (int k = 0; k < kLinks; ++k) {
     key.numbers.push_back(grid->binding[kLinkColumnRow][k]);
@@ -371,8 +379,8 @@ PlanKey planKey(const ViewRecord* view, short fieldIndex, const ViewField* grid)
     addTableToKey(key, view, column->linkTable);
     addTableToKey(key, view, column->furtherTable);
   }
-  key.texts.emplace_back(grid->filterClause != nullptr ? grid->filterClause : "");
-  key.texts.emplace_back(grid->orderClause != nullptr ? grid->orderClause : "");
+  addKeyText(key, grid->filterClause != nullptr ? grid->filterClause : "");
+  addKeyText(key, grid->orderClause != nullptr ? grid->orderClause : "");
   return key;
 }
 
