@@ -746,8 +746,18 @@ void editCellScrolledFirst(Widget matrix, int row, int column) {
     part.text_field_is_mapped = True;
   }
   XbaeMatrixSelectRow(matrix, row);
+  // The editor is hidden, moved, refilled and placed again: drawn once, at
+  // the end (unless the editing callbacks destroyed the matrix).
+  Widget editor = part.text_field;
+  const bool text = editor != nullptr && XmIsText(editor);
+  if (text) {
+    side(matrix);
+    XmTextDisableRedisplay(editor);
+  }
   XbaeMatrixEditCell(matrix, row, column);
+  if (findSide(matrix) == nullptr) return;
   XbaeMatrixMakeCellVisible(matrix, row, column);
+  if (text) XmTextEnableRedisplay(editor);
 }
 
 void recomputeSize(Widget matrix) {

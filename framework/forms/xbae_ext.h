@@ -102,7 +102,7 @@ bool disableUserInput(Widget matrix);
 // run), a cell out of view scrolled into view first with the editor aside:
 // Xbae would move the editor over the old cell for the scroll, only to move
 // it again (each move a reparenting of its window and a focus check on the
-// X server).
+// X server). The editor draws once, when it has reached the cell.
 void editCellScrolledFirst(Widget matrix, int row, int column);
 
 // Asks the parent for the matrix's preferred size.

@@ -4,6 +4,7 @@
 // positions outside the matrix read as empty and are not stored.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
+#include "program_driver.h"
 
 #include "qm_grid.h"
 #include "xbae_ext.h"
@@ -11,9 +12,11 @@
 #include <Xbae/Matrix.h>
 #include <Xbae/MatrixP.h>
 #include <Xm/Form.h>
+#include <Xm/Text.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -72,6 +75,12 @@ class MatrixSides : public ::testing::Test {
 
   Widget top_ = nullptr;
   Widget matrix_ = nullptr;
+};
+
+// Matrices whose pixels are compared, on an X server of their own: no
+// window of a test beside them covers theirs.
+class MatrixSidesDrawn : public MatrixSides {
+  const talvo_test::PrivateDisplay ownDisplay_;
 };
 
 int descendingByText(Widget matrix, int a, int b, void*) {
@@ -380,6 +389,55 @@ TEST_F(MatrixSides, EditingACellOutOfViewPlacesTheEditorAsThePlainCallsDo) {
   }
 }
 
+// The pixels of a window as the X server shows it.
+std::vector<unsigned long> windowPixels(Widget widget) {
+  Dimension width = 0, height = 0;
+  XtVaGetValues(widget, XmNwidth, &width, XmNheight, &height, nullptr);
+  std::vector<unsigned long> pixels;
+  XImage* image = XGetImage(XtDisplay(widget), XtWindow(widget), 0, 0, width, height, AllPlanes,
+                            ZPixmap);
+  if (image == nullptr) return pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(XGetPixel(image, x, y));
+  XDestroyImage(image);
+  return pixels;
+}
+
+// The editor draws once when it has reached its cell: after every move it
+// holds the cell's text, and a text set then shows as a full redraw shows it.
+TEST_F(MatrixSidesDrawn, TheMovedEditorShowsItsCellAsAFullRedrawDoes) {
+  qmTbl_SetNumRows(matrix_, 30);
+  for (int row = 0; row < 30; ++row)
+    for (int column = 0; column < 3; ++column)
+      qmTbl_SetCellValue(matrix_, row, column,
+                         ("Zeile " + std::to_string(row) + "/" + std::to_string(column)).c_str());
+  XtVaSetValues(matrix_, XmNvisibleRows, 4, nullptr);
+  Widget editor = nullptr;
+  XtVaGetValues(matrix_, XmNtextField, &editor, nullptr);
+  ASSERT_NE(editor, nullptr);
+  XtVaSetValues(editor, XmNblinkRate, 0, nullptr);  // a steady insertion cursor
+  talvo_test::settle(top_);
+  const int moves[][2] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {12, 2}, {13, 2}, {6, 0}, {5, 0}};
+  for (const auto& move : moves) {
+    SCOPED_TRACE("cell " + std::to_string(move[0]) + "," + std::to_string(move[1]));
+    qmTbl_EditCell(matrix_, move[0], move[1]);
+    talvo_test::settle(top_);
+    char* shown = XmTextGetString(editor);
+    EXPECT_EQ(std::string(shown), "Zeile " + std::to_string(move[0]) + "/" + std::to_string(move[1]));
+    XtFree(shown);
+    // A text typed afterwards shows at once.
+    XmTextSetString(editor, const_cast<char*>(("neu " + std::to_string(move[0])).c_str()));
+    talvo_test::settle(top_);
+    const std::vector<unsigned long> drawn = windowPixels(editor);
+    EXPECT_NE(std::count(drawn.begin(), drawn.end(), drawn.front()),
+              static_cast<long>(drawn.size()))
+        << "the editor shows no text";
+    XClearArea(XtDisplay(editor), XtWindow(editor), 0, 0, 0, 0, True);
+    talvo_test::settle(top_);
+    EXPECT_TRUE(windowPixels(editor) == drawn) << "the editor showed something else";
+  }
+}
+
 // What a refill leaves that the user sees or the grid code reads, cell by
 // cell: text, colours, selection and side values; then the current cell,
 // whether the editor shows and the row heights.
@@ -409,7 +467,7 @@ std::string refillState(Widget matrix) {
 // selection, mark, load value or status, the editor hidden, the current
 // cell at the start, the same pixels; a refill that changes nothing sends
 // nothing to the X server.
-TEST_F(MatrixSides, RowsRefilledWhereTheyStandEndAsNewRows) {
+TEST_F(MatrixSidesDrawn, RowsRefilledWhereTheyStandEndAsNewRows) {
   Widget twin = XtVaCreateManagedWidget("twin", xbaeMatrixWidgetClass, XtParent(matrix_),
                                         XmNcolumns, 3, XmNrows, 0, XmNleftAttachment,
                                         XmATTACH_WIDGET, XmNleftWidget, matrix_, nullptr);
