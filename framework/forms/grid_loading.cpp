@@ -15,6 +15,7 @@
 #include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_view.h"
+#include "qm_widgets.h"
 #include "xbae_ext.h"
 
 #include "../database/column_buffers.h"
@@ -40,9 +41,9 @@ namespace {
 constexpr int kLinks = 4;
 constexpr int kMaxRelationDepth = 8;  // relation look-ups that lead back end here
 constexpr int kMaxTopGrids = 16;
-// A grid showing this many rows may take long to load again: its refresh
-// shows the waiting cursor from the start (smaller ones only when their
-// rows are replaced).
+// A refresh of a grid that shows, or gets, this many rows may take long:
+// it shows the waiting cursor (from its start, or from the fill); shorter
+// ones show none.
 constexpr int kLongLoadRows = 100;
 
 // Process-wide state of a refresh (only one runs at a time).
@@ -416,15 +417,22 @@ std::string gridSelect(ViewRecord* view, const SelectPlan& plan) {
   return statement + plan.tail + ";";
 }
 
-// The redisplay pause (with the waiting cursor) of a refresh, begun only
-// when rows are replaced; ended by the refresh.
+// The redisplay pause of a refresh, begun only when rows are replaced or
+// many rows are loaded, with the waiting cursor for many rows; ended by the
+// refresh.
 struct GridRefresh {
   Widget matrix;
   bool paused = false;
-  void pause() {
-    if (paused) return;
-    qmTbl_Repaint(matrix, false);
+  bool waiting = false;
+  void pause(bool manyRows) {
+    if (!paused) XbaeMatrixDisableRedisplay(matrix);
     paused = true;
+    if (manyRows && !waiting) qm_WaitingCursor(matrix, true);
+    waiting = waiting || manyRows;
+  }
+  void end() {
+    if (paused) xbae_ext::enableRedisplay(matrix);
+    if (waiting) qm_WaitingCursor(matrix, false);
   }
 };
 
@@ -442,7 +450,7 @@ void beginGridRows(ViewRecord* view, Widget widget, ViewField* grid, TableRecord
                             qmTbl_ColumnColours(grid, columns, false),
                             qmTbl_ColumnColours(grid, columns, true)))
     return;
-  refresh.pause();
+  refresh.pause(rows >= kLongLoadRows);
   xbae_ext::beginFill(grid->widget, static_cast<int>(rows), height);
 }
 
@@ -616,7 +624,7 @@ void table_refresh(Widget widget, ViewRecord* view, int) {
   Widget matrix = grid->widget;
   raiseGridEvent(view, grid, EV_BEFORE_GRID_REFRESH);
   GridRefresh refresh{matrix};
-  if (qmTbl_GetNumRows(matrix) >= kLongLoadRows) refresh.pause();
+  if (qmTbl_GetNumRows(matrix) >= kLongLoadRows) refresh.pause(true);
   long loaded = 0;
   if (view->doNotLoad == 0) {
     const std::shared_ptr<const SelectPlan> plan = cachedSelectPlan(view, fieldIndex, grid);
@@ -628,11 +636,11 @@ void table_refresh(Widget widget, ViewRecord* view, int) {
       loaded = loadRowsWithLookups(widget, view, fieldIndex, grid, statement, joined, refresh);
   }
   if (loaded == 0 && qmTbl_GetNumRows(matrix) > 0) {
-    refresh.pause();
+    refresh.pause(false);
     qmTbl_SetNumRows(matrix, 0);
   }
   qmTbl_SetCellColors2Default(fieldIndex, view);
-  if (refresh.paused) qmTbl_Repaint(matrix, true);
+  refresh.end();
   raiseGridEvent(view, grid, EV_AFTER_GRID_REFRESH);
   if (view->quietRefresh == 0) qmTbl_RefreshFocus(widget, view, 0);
   if (grid->binding[kLinkColumnRow][0] > 0) {
