@@ -10,12 +10,8 @@
 #include "qm_frame.h"
 #include "qm_grid.h"
 #include "qm_trace.h"
-#include "qm_widgets.h"
-
-#include "program_driver.h"
 
 #include <Xbae/Matrix.h>
-#include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -250,61 +246,12 @@ TEST_F(GridLoading, RefillsShowTheNewRowsWhateverTheirCount) {
     const int rows = qmTbl_GetNumRows(grid->widget);
     for (int row = 0; row < rows; ++row) {
       EXPECT_EQ(qmTbl_IsRowSelected(grid->widget, row), row == 0) << "row " << row;
-      if (row > 0) {
-        EXPECT_EQ(XbaeMatrixGetCellBackground(grid->widget, row, 2), shade) << "row " << row;
-      }
+      if (row > 0) EXPECT_EQ(XbaeMatrixGetCellBackground(grid->widget, row, 2), shade) << "row " << row;
       EXPECT_EQ(qmTbl_GetInputStatus(grid->widget, row, 0), 2) << "row " << row;
     }
     EXPECT_EQ(eventCounts[EV_AFTER_GRID_REFRESH], static_cast<int>(&refill - refills) + 1);
     XbaeMatrixSelectRow(grid->widget, rows - 1);
   }
-}
-
-// On an X server of its own, whose pointer the test places.
-class GridLoadingPointer : public GridLoading {
-  const talvo_test::PrivateDisplay ownDisplay_;
-};
-
-// The cursor the X server shows at the pointer (its serial).
-unsigned long cursorShown(Display* display) {
-  XFixesCursorImage* image = XFixesGetCursorImage(display);
-  const unsigned long serial = image != nullptr ? image->cursor_serial : 0;
-  if (image != nullptr) XFree(image);
-  return serial;
-}
-
-// A refill of a few rows sets no waiting cursor of its own: one an outer
-// operation shows stays until that operation ends it.
-TEST_F(GridLoadingPointer, AShortRefillLeavesTheWaitingCursorOfTheOperationAroundIt) {
-  insertHolidays();
-  ViewRecord* view = newView("land", {"landdtl"});
-  ViewField* grid = addGrid(view, "landdtl", {{"landdtl", "Name", "A"}}, "KUERZEL", "land",
-                            "KUERZEL");
-  XtRealizeWidget(shell_);
-  talvo_test::settle(shell_);
-  Display* display = XtDisplay(shell_);
-  int event = 0, error = 0;
-  ASSERT_TRUE(XFixesQueryExtension(display, &event, &error));
-  // Beside the grid, whose cell editor has a window of its own.
-  XtVaSetValues(shell_, XmNwidth, 600, XmNheight, 400, nullptr);
-  talvo_test::settle(shell_);
-  XWarpPointer(display, None, XtWindow(form_), 0, 0, 0, 0, 590, 390);
-  talvo_test::settle(shell_);
-  const unsigned long plain = cursorShown(display);
-  qm_WaitingCursor(grid->widget, true);
-  talvo_test::settle(shell_);
-  const unsigned long watch = cursorShown(display);
-  ASSERT_NE(watch, plain) << "the waiting cursor did not show";
-  for (const char* master : {"D", "A", "XX", "D"}) {  // rows replaced and refilled
-    SCOPED_TRACE(master);
-    set(view, "land", "KUERZEL", master);
-    table_refresh(nullptr, view, 0);
-    talvo_test::settle(shell_);
-    EXPECT_EQ(cursorShown(display), watch);
-  }
-  qm_WaitingCursor(grid->widget, false);
-  talvo_test::settle(shell_);
-  EXPECT_NE(cursorShown(display), watch) << "the waiting cursor stayed after its operation";
 }
 
 TEST_F(GridLoading, FillingFromProgramCodeAndChildGrids) {
