@@ -41,10 +41,6 @@ namespace {
 constexpr int kLinks = 4;
 constexpr int kMaxRelationDepth = 8;  // relation look-ups that lead back end here
 constexpr int kMaxTopGrids = 16;
-// A refresh of a grid that shows, or gets, this many rows may take long:
-// it shows the waiting cursor (from its start, or from the fill); shorter
-// ones show none.
-constexpr int kLongLoadRows = 100;
 
 // Process-wide state of a refresh (only one runs at a time).
 int directRowCounter = 0;
@@ -417,22 +413,20 @@ std::string gridSelect(ViewRecord* view, const SelectPlan& plan) {
   return statement + plan.tail + ";";
 }
 
-// The redisplay pause of a refresh, begun only when rows are replaced or
-// many rows are loaded, with the waiting cursor for many rows; ended by the
-// refresh.
+// A refresh shows the waiting cursor from its start to its end; its
+// redisplay pause begins only when rows are replaced (a refill in place
+// draws only the cells that change).
 struct GridRefresh {
   Widget matrix;
   bool paused = false;
-  bool waiting = false;
-  void pause(bool manyRows) {
+  explicit GridRefresh(Widget grid) : matrix(grid) { qm_WaitingCursor(matrix, true); }
+  void pause() {
     if (!paused) XbaeMatrixDisableRedisplay(matrix);
     paused = true;
-    if (manyRows && !waiting) qm_WaitingCursor(matrix, true);
-    waiting = waiting || manyRows;
   }
   void end() {
     if (paused) xbae_ext::enableRedisplay(matrix);
-    if (waiting) qm_WaitingCursor(matrix, false);
+    qm_WaitingCursor(matrix, false);
   }
 };
 
@@ -450,7 +444,7 @@ void beginGridRows(ViewRecord* view, Widget widget, ViewField* grid, TableRecord
                             qmTbl_ColumnColours(grid, columns, false),
                             qmTbl_ColumnColours(grid, columns, true)))
     return;
-  refresh.pause(rows >= kLongLoadRows);
+  refresh.pause();
   xbae_ext::beginFill(grid->widget, static_cast<int>(rows), height);
 }
 
@@ -624,7 +618,6 @@ void table_refresh(Widget widget, ViewRecord* view, int) {
   Widget matrix = grid->widget;
   raiseGridEvent(view, grid, EV_BEFORE_GRID_REFRESH);
   GridRefresh refresh{matrix};
-  if (qmTbl_GetNumRows(matrix) >= kLongLoadRows) refresh.pause(true);
   long loaded = 0;
   if (view->doNotLoad == 0) {
     const std::shared_ptr<const SelectPlan> plan = cachedSelectPlan(view, fieldIndex, grid);
@@ -636,7 +629,7 @@ void table_refresh(Widget widget, ViewRecord* view, int) {
       loaded = loadRowsWithLookups(widget, view, fieldIndex, grid, statement, joined, refresh);
   }
   if (loaded == 0 && qmTbl_GetNumRows(matrix) > 0) {
-    refresh.pause(false);
+    refresh.pause();
     qmTbl_SetNumRows(matrix, 0);
   }
   qmTbl_SetCellColors2Default(fieldIndex, view);

@@ -246,7 +246,9 @@ TEST_F(GridLoading, RefillsShowTheNewRowsWhateverTheirCount) {
     const int rows = qmTbl_GetNumRows(grid->widget);
     for (int row = 0; row < rows; ++row) {
       EXPECT_EQ(qmTbl_IsRowSelected(grid->widget, row), row == 0) << "row " << row;
-      if (row > 0) EXPECT_EQ(XbaeMatrixGetCellBackground(grid->widget, row, 2), shade) << "row " << row;
+      if (row > 0) {
+        EXPECT_EQ(XbaeMatrixGetCellBackground(grid->widget, row, 2), shade) << "row " << row;
+      }
       EXPECT_EQ(qmTbl_GetInputStatus(grid->widget, row, 0), 2) << "row " << row;
     }
     EXPECT_EQ(eventCounts[EV_AFTER_GRID_REFRESH], static_cast<int>(&refill - refills) + 1);
