@@ -278,19 +278,23 @@ void set_tablefieldwidth(Widget matrix, ViewRecord* view) {
 namespace {
 
 // Column colours by name (empty or null: the column keeps its cells'
-// colours), neighbouring coloured columns set in one call per run.
+// colours), neighbouring coloured columns set in one call per run; a run
+// whose cells all have their colours already is not set (nor drawn).
 void setColumnColourRuns(Widget matrix, char* const* names, int columns,
-                         void (*setColumns)(Widget, int, Pixel*, int)) {
+                         void (*setColumns)(Widget, int, Pixel*, int), bool background) {
   std::vector<Pixel> run;
+  bool inPlace = true;
   for (int c = 0; c <= columns; ++c) {
     const char* name = c < columns ? names[c] : nullptr;
     if (name != nullptr && name[0] != '\0') {
       run.push_back(settingColour(name));
+      inPlace = inPlace && xbae_ext::columnHasColour(matrix, c, run.back(), background);
       continue;
     }
-    if (!run.empty())
+    if (!run.empty() && !inPlace)
       setColumns(matrix, c - static_cast<int>(run.size()), run.data(), static_cast<int>(run.size()));
     run.clear();
+    inPlace = true;
   }
 }
 
@@ -304,8 +308,18 @@ void qmTbl_SetCellColors2Default(short fieldIndex, ViewRecord* view) {
   const int columns = std::min(kMaxGridColumns, qmTbl_GetNumColumns(matrix));
   if (qmTbl_GetNumRows(matrix) <= 0 || columns <= 0) return;
   xbae_ext::endFill(matrix);
-  setColumnColourRuns(matrix, field->columnBackground, columns, XbaeMatrixSetColumnBackgrounds);
-  setColumnColourRuns(matrix, field->columnForeground, columns, XbaeMatrixSetColumnColors);
+  setColumnColourRuns(matrix, field->columnBackground, columns, XbaeMatrixSetColumnBackgrounds,
+                      true);
+  setColumnColourRuns(matrix, field->columnForeground, columns, XbaeMatrixSetColumnColors, false);
+}
+
+std::vector<Pixel> qmTbl_ColumnColours(const ViewField* field, int columns, bool background) {
+  std::vector<Pixel> pixels(static_cast<std::size_t>(std::max(columns, 0)), XmUNSPECIFIED_PIXEL);
+  for (int c = 0; field != nullptr && c < columns && c < kMaxGridColumns; ++c) {
+    const char* name = background ? field->columnBackground[c] : field->columnForeground[c];
+    if (name != nullptr && name[0] != '\0') pixels[static_cast<std::size_t>(c)] = settingColour(name);
+  }
+  return pixels;
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_view.h"
+#include "qm_widgets.h"
 #include "xbae_ext.h"
 
 #include "../database/column_buffers.h"
@@ -27,7 +28,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <strings.h>
@@ -268,59 +272,180 @@ bool takeLookedUp(ViewRecord* view, int gridColumn, TableRecord* primary, const 
   return false;
 }
 
-// The select of table_refresh; empty when link 0 names no column. With
-// look-ups the grid table's columns are named with its name and the
-// looked-up tables joined.
-std::string gridSelect(ViewRecord* view, short fieldIndex, const ViewField* grid,
-                       const JoinedSelect& lookups) {
+// A grid's select without its master values: the text up to the links,
+// per link its column and master, then filter and order. With look-ups the
+// grid table's columns are named with its name and the looked-up tables
+// joined. Empty when link 0 names no column.
+struct SelectPlan {
+  struct Link {
+    std::string name;
+    short masterTable, masterColumn;
+  };
+  JoinedSelect joined;
+  std::string head;
+  std::vector<Link> links;
+  std::string tail;
+};
+
+SelectPlan selectPlan(ViewRecord* view, short fieldIndex, const ViewField* grid) {
+  SelectPlan plan;
   const short table = grid->gridTable;
   const TableRecord* copy = viewTableCopy(view, table);
-  if (copy == nullptr || grid->binding[kLinkColumnRow][0] <= 0) return {};
+  if (copy == nullptr || grid->binding[kLinkColumnRow][0] <= 0) return plan;
+  plan.joined = joinedSelect(view, fieldIndex, grid);
+  const JoinedSelect& lookups = plan.joined;
   const bool joined = !lookups.lookups.empty();
   const std::string outer = qmSql_Name(copy->sqlName);
   const std::string qualifier = joined ? outer + "." : "";
-  std::string statement;
+  if (!joined) {
+    plan.head = std::string("select ") + _getAllTableFieldNames(view, fieldIndex, table) +
+                " from " + outer + " where ";
+  } else {
+    std::string names;
+    for (const short column : lookups.own)
+      names += (names.empty() ? "" : ",") + qualifier + sqlColumnName(table, column);
+    plan.head = "select " + names + lookupItems(lookups.lookups) + " from " + outer +
+                lookupJoins(lookups.lookups, table, outer) + " where ";
+  }
   std::string order;
   for (int k = 0; k < kLinks; ++k) {
     const short g = grid->binding[kLinkColumnRow][k];
-    const short m = grid->binding[kMasterTableRow][k];
-    const short c = grid->binding[kMasterColumnRow][k];
     if (g <= 0) continue;
     const std::string name = qualifier + sqlColumnName(table, g);
-    if (k == 0 && !joined) {
-      statement = std::string("select ") + _getAllTableFieldNames(view, fieldIndex, table) +
-                  " from " + outer + " where ";
-    } else if (k == 0) {
-      std::string names;
-      for (const short column : lookups.own)
-        names += (names.empty() ? "" : ",") + qualifier + sqlColumnName(table, column);
-      statement = "select " + names + lookupItems(lookups.lookups) + " from " + outer +
-                  lookupJoins(lookups.lookups, table, outer) + " where ";
-    } else {
-      statement += " and ";
-    }
-    if (m > 0 && c > 0)
-      statement += name + "=" + qmSql_Literal(mysql, copyValue(viewTableCopy(view, m), c));
-    else
-      statement += name + " like '%'";
+    plan.links.push_back(
+        {name, grid->binding[kMasterTableRow][k], grid->binding[kMasterColumnRow][k]});
     order += (order.empty() ? " order by " : ",") + name;  // metadata names are upper case
   }
   if (grid->filterClause != nullptr && grid->filterClause[0] != '\0')
-    statement += std::string(" ") + grid->filterClause;
+    plan.tail += std::string(" ") + grid->filterClause;
   if (grid->orderClause != nullptr && grid->orderClause[0] != '\0')
-    statement += std::string(" ") + grid->orderClause;
+    plan.tail += std::string(" ") + grid->orderClause;
   else
-    statement += order;
-  return statement + ";";
+    plan.tail += order;
+  return plan;
 }
+
+// What a grid's plan is made of: the grid's tables, links and columns, the
+// metadata and view copies of the tables they name, filter and order.
+struct PlanKey {
+  const ViewRecord* view = nullptr;
+  short fieldIndex = -1;
+  std::vector<short> numbers;
+  std::vector<const void*> records;
+  std::string texts;  // each ended by a NUL
+  bool operator==(const PlanKey&) const = default;
+};
+
+void addKeyText(PlanKey& key, const char* text) {
+  key.texts += text;
+  key.texts += '\0';
+}
+
+void addTableToKey(PlanKey& key, const ViewRecord* view, short table) {
+  key.numbers.push_back(table);
+  if (table <= 0 || table >= kTableSlots) return;
+  const TableRecord* record = db[table];
+  const TableRecord* copy = view->tables[table];
+  key.records.push_back(record);
+  key.records.push_back(copy);
+  key.numbers.push_back(static_cast<short>(record != nullptr ? record->columnCount : -1));
+  addKeyText(key, record != nullptr ? record->sqlName : "");
+  addKeyText(key, copy != nullptr ? copy->sqlName : "");
+}
+
+PlanKey planKey(const ViewRecord* view, short fieldIndex, const ViewField* grid) {
+  PlanKey key{view, fieldIndex, {}, {}, {}};
+  key.numbers.reserve(64);
+  key.records.reserve(32);
+  key.texts.reserve(256);
+  addTableToKey(key, view, grid->gridTable);
+  for (int k = 0; k < kLinks; ++k) {
+    key.numbers.push_back(grid->binding[kLinkColumnRow][k]);
+    key.numbers.push_back(grid->binding[kMasterColumnRow][k]);
+    addTableToKey(key, view, grid->binding[kMasterTableRow][k]);
+  }
+  for (int i = 0; i < grid->lastColumnIndex && i < kMaxGridColumns; ++i) {
+    const GridColumn* column = grid->columns[i];
+    if (column == nullptr) {
+      key.numbers.push_back(-1);
+      continue;
+    }
+    key.numbers.push_back(column->boundColumn);
+    key.numbers.push_back(column->linkColumn);
+    addTableToKey(key, view, column->boundTable);
+    addTableToKey(key, view, column->linkTable);
+    addTableToKey(key, view, column->furtherTable);
+  }
+  addKeyText(key, grid->filterClause != nullptr ? grid->filterClause : "");
+  addKeyText(key, grid->orderClause != nullptr ? grid->orderClause : "");
+  return key;
+}
+
+// The grid's plan, made again only when what it is made of changed (held
+// shared: a refresh keeps its plan should the grid's entry be replaced).
+std::shared_ptr<const SelectPlan> cachedSelectPlan(ViewRecord* view, short fieldIndex,
+                                                   const ViewField* grid) {
+  static std::map<const ViewField*, std::pair<PlanKey, std::shared_ptr<const SelectPlan>>> plans;
+  PlanKey key = planKey(view, fieldIndex, grid);
+  auto found = plans.find(grid);
+  if (found == plans.end() || !(found->second.first == key)) {
+    auto plan = std::make_shared<const SelectPlan>(selectPlan(view, fieldIndex, grid));
+    found = plans.insert_or_assign(grid, std::make_pair(std::move(key), std::move(plan))).first;
+  }
+  return found->second.second;
+}
+
+// The select of table_refresh with the masters' current values; empty when
+// the plan is.
+std::string gridSelect(ViewRecord* view, const SelectPlan& plan) {
+  if (plan.head.empty()) return {};
+  std::string statement = plan.head;
+  for (std::size_t k = 0; k < plan.links.size(); ++k) {
+    const SelectPlan::Link& link = plan.links[k];
+    if (k > 0) statement += " and ";
+    statement += link.name;
+    if (link.masterTable > 0 && link.masterColumn > 0)
+      statement += "=" + qmSql_Literal(mysql, copyValue(viewTableCopy(view, link.masterTable),
+                                                         link.masterColumn));
+    else
+      statement += " like '%'";
+  }
+  return statement + plan.tail + ";";
+}
+
+// A refresh shows the waiting cursor from its start to its end; its
+// redisplay pause begins only when rows are replaced (a refill in place
+// draws only the cells that change).
+struct GridRefresh {
+  Widget matrix;
+  bool paused = false;
+  explicit GridRefresh(Widget grid) : matrix(grid) { qm_WaitingCursor(matrix, true); }
+  void pause() {
+    if (!paused) XbaeMatrixDisableRedisplay(matrix);
+    paused = true;
+  }
+  void end() {
+    if (paused) xbae_ext::enableRedisplay(matrix);
+    qm_WaitingCursor(matrix, false);
+  }
+};
 
 // Rows and side tables made once; the texts reach the matrix in one call
 // with the rows' standard height, so that setting it after lays nothing out.
-void beginGridRows(ViewRecord* view, Widget widget, ViewField* grid, TableRecord* copy, long rows) {
+// As many rows as the grid shows are refilled where they stand: only
+// changed cells are set and drawn.
+void beginGridRows(ViewRecord* view, Widget widget, ViewField* grid, TableRecord* copy, long rows,
+                   GridRefresh& refresh) {
   qmSQL_setTableModified(widget, view->tables, grid->gridTable, 0);
   copy->changed = 0;
-  xbae_ext::beginFill(grid->widget, static_cast<int>(rows),
-                      static_cast<short>(1.7 * qmTbl_NormalFontHeight()));
+  const short height = static_cast<short>(1.7 * qmTbl_NormalFontHeight());
+  const int columns = std::min(kMaxGridColumns, qmTbl_GetNumColumns(grid->widget));
+  if (xbae_ext::beginRefill(grid->widget, static_cast<int>(rows), height,
+                            qmTbl_ColumnColours(grid, columns, false),
+                            qmTbl_ColumnColours(grid, columns, true)))
+    return;
+  refresh.pause();
+  xbae_ext::beginFill(grid->widget, static_cast<int>(rows), height);
 }
 
 void endGridRows(ViewField* grid) {
@@ -331,7 +456,7 @@ void endGridRows(ViewField* grid) {
 // Runs the select into the view's copy of the grid table and copies every
 // row into the grid; the number of rows.
 long loadRows(Widget widget, ViewRecord* view, short fieldIndex, ViewField* grid,
-              const std::string& statement) {
+              const std::string& statement, GridRefresh& refresh) {
   const short table = grid->gridTable;
   TableRecord* copy = viewTableCopy(view, table);
   MYSQL_RES* result = nullptr;
@@ -340,7 +465,7 @@ long loadRows(Widget widget, ViewRecord* view, short fieldIndex, ViewField* grid
   const bool found =
       qmSql_FindSet(widget, statement.c_str(), mysql, &result, copy, 0, &rows, &fields, 1);
   if (found && rows > 0) {
-    beginGridRows(view, widget, grid, copy, rows);
+    beginGridRows(view, widget, grid, copy, rows, refresh);
     for (long row = 0; row < rows; ++row) {
       if (!qmSql_FindSet(widget, statement.c_str(), mysql, &result, copy, row, &rows, &fields, 3))
         break;
@@ -358,7 +483,8 @@ long loadRows(Widget widget, ViewRecord* view, short fieldIndex, ViewField* grid
 // table's columns go into its copy, the looked-up values reach
 // DB2ViewTableRow through lookedUpRow.
 long loadRowsWithLookups(Widget widget, ViewRecord* view, short fieldIndex, ViewField* grid,
-                         const std::string& statement, const JoinedSelect& joined) {
+                         const std::string& statement, const JoinedSelect& joined,
+                         GridRefresh& refresh) {
   TableRecord* copy = viewTableCopy(view, grid->gridTable);
   const std::vector<short>& own = joined.own;
   const std::vector<GridLookup>& lookups = joined.lookups;
@@ -372,7 +498,7 @@ long loadRowsWithLookups(Widget widget, ViewRecord* view, short fieldIndex, View
   const unsigned int fields = mysql_num_fields(result);
   long loaded = 0;
   if (rows > 0 && fields >= static_cast<unsigned int>(joined.fields)) {
-    beginGridRows(view, widget, grid, copy, rows);
+    beginGridRows(view, widget, grid, copy, rows, refresh);
     for (; loaded < rows; ++loaded) {
       MYSQL_ROW values = mysql_fetch_row(result);
       if (values == nullptr) break;
@@ -491,18 +617,23 @@ void table_refresh(Widget widget, ViewRecord* view, int) {
   const short fieldIndex = view->currentFieldIndex;
   Widget matrix = grid->widget;
   raiseGridEvent(view, grid, EV_BEFORE_GRID_REFRESH);
-  qmTbl_Repaint(matrix, false);
-  qmTbl_SetNumRows(matrix, 0);
+  GridRefresh refresh{matrix};
+  long loaded = 0;
   if (view->doNotLoad == 0) {
-    const JoinedSelect joined = joinedSelect(view, fieldIndex, grid);
-    const std::string statement = gridSelect(view, fieldIndex, grid, joined);
+    const std::shared_ptr<const SelectPlan> plan = cachedSelectPlan(view, fieldIndex, grid);
+    const JoinedSelect& joined = plan->joined;
+    const std::string statement = gridSelect(view, *plan);
     if (!statement.empty() && joined.lookups.empty())
-      loadRows(widget, view, fieldIndex, grid, statement);
+      loaded = loadRows(widget, view, fieldIndex, grid, statement, refresh);
     else if (!statement.empty())
-      loadRowsWithLookups(widget, view, fieldIndex, grid, statement, joined);
+      loaded = loadRowsWithLookups(widget, view, fieldIndex, grid, statement, joined, refresh);
+  }
+  if (loaded == 0 && qmTbl_GetNumRows(matrix) > 0) {
+    refresh.pause();
+    qmTbl_SetNumRows(matrix, 0);
   }
   qmTbl_SetCellColors2Default(fieldIndex, view);
-  qmTbl_Repaint(matrix, true);
+  refresh.end();
   raiseGridEvent(view, grid, EV_AFTER_GRID_REFRESH);
   if (view->quietRefresh == 0) qmTbl_RefreshFocus(widget, view, 0);
   if (grid->binding[kLinkColumnRow][0] > 0) {

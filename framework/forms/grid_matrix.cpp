@@ -70,23 +70,23 @@ void qmTbl_SetRowHeight(Widget matrix, int row, int pixels) {
 
 namespace {
 
-// Sets an int resource of the matrix only when it changes: every set lays
-// the matrix out again and runs the toolkit's traversal checks.
-void setMatrixIntWhenChanged(Widget matrix, const char* resource, int value) {
+// Sets a Dimension resource of the matrix only when it changes: every set
+// lays the matrix out again and runs the toolkit's traversal checks.
+void setMatrixDimensionWhenChanged(Widget matrix, const char* resource, int value) {
   if (matrix == nullptr) return;
-  int current = -1;
+  Dimension current = 0;
   XtVaGetValues(matrix, resource, &current, nullptr);
-  if (current != value) XtVaSetValues(matrix, resource, value, nullptr);
+  if (static_cast<int>(current) != value) XtVaSetValues(matrix, resource, value, nullptr);
 }
 
 }  // namespace
 
 void qmTbl_SetVisibleRows(Widget matrix, int rows) {
-  setMatrixIntWhenChanged(matrix, XmNvisibleRows, rows);
+  setMatrixDimensionWhenChanged(matrix, XmNvisibleRows, rows);
 }
 
 void qmTbl_SetVisibleColumns(Widget matrix, int columns) {
-  setMatrixIntWhenChanged(matrix, XmNvisibleColumns, columns);
+  setMatrixDimensionWhenChanged(matrix, XmNvisibleColumns, columns);
 }
 
 void qmTbl_SetColumnLabelValue(Widget matrix, String* labels) {

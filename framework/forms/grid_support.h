@@ -6,6 +6,8 @@
 
 #include <Xm/Xm.h>
 
+#include <vector>
+
 // Rows of a grid field's binding table that hold its four links.
 inline constexpr int kLinkColumnRow = 1;    // G: column of the grid table
 inline constexpr int kMasterTableRow = 2;   // M: master table
@@ -38,6 +40,10 @@ class GridCellGuard {
   ViewRecord* view_;
   unsigned char old_;
 };
+
+// The colours the field's column settings give its first `columns`
+// columns (XmUNSPECIFIED_PIXEL where a column has none).
+std::vector<Pixel> qmTbl_ColumnColours(const ViewField* field, int columns, bool background);
 
 // The normal font's height F, from which row heights are computed.
 int qmTbl_NormalFontHeight();

@@ -11,6 +11,7 @@
 #include <Xm/Xm.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -54,6 +55,8 @@ struct MatrixSide {
   int fillRows = -1;
   int fillColumns = 0;
   short fillRowHeight = 0;
+  bool fillInPlace = false;  // the matrix keeps its rows (beginRefill)
+  std::vector<Pixel> fillForegrounds, fillBackgrounds;
   std::vector<String> fillCells;
   std::vector<std::unique_ptr<char[]>> fillBlocks;
   char* fillNext = nullptr;
@@ -289,10 +292,130 @@ void beginFill(Widget matrix, int rows, short rowHeight) {
   s.fillRows = std::max(rows, 0);
   s.fillColumns = XbaeMatrixNumColumns(matrix);
   s.fillRowHeight = rowHeight;
+  s.fillInPlace = false;
   dropFillTexts(s);
   s.fillCells.assign(static_cast<std::size_t>(s.fillRows) * static_cast<std::size_t>(s.fillColumns),
                      emptyFillText);
   s.rows.assign(static_cast<std::size_t>(s.fillRows), RowSide{});
+}
+
+namespace {
+
+XbaeMatrixPart& matrixPart(Widget matrix) {
+  return reinterpret_cast<XbaeMatrixWidget>(matrix)->matrix;
+}
+
+// A cell's own record, or null while the matrix keeps none (all cells fresh).
+const XbaeMatrixPerCellRec* perCell(Widget matrix, int row, int column) {
+  XbaeMatrixPerCellRec** cells = matrixPart(matrix).per_cell;
+  return cells != nullptr ? &cells[row][column] : nullptr;
+}
+
+// Whether the cell holds nothing beyond what a new row's cell holds, but
+// text, colours and selection.
+bool refillableCell(const XbaeMatrixPerCellRec* cell) {
+  return cell == nullptr ||
+         (cell->user_data == nullptr && cell->widget == nullptr &&
+          cell->pixmap == XmUNSPECIFIED_PIXMAP && cell->mask == XmUNSPECIFIED_PIXMAP &&
+          cell->highlighted == 0 && cell->underlined == 0 && cell->shadow_type == 0);
+}
+
+// Whether refilling the rows where they stand ends as new rows would: same
+// count and height, no per-row data, scrolled to the start, plain cells.
+bool refillableRows(Widget matrix, int rows, short rowHeight) {
+  const XbaeMatrixPart& part = matrixPart(matrix);
+  if (rows <= 0 || rowHeight <= 0 || XbaeMatrixNumRows(matrix) != rows ||
+      part.row_labels != nullptr || part.xmrow_labels != nullptr ||
+      part.row_user_data != nullptr || part.row_shadow_types != nullptr ||
+      part.row_button_labels != nullptr || part.horiz_origin != 0 || part.vert_origin != 0)
+    return false;
+  const int columns = XbaeMatrixNumColumns(matrix);
+  for (int row = 0; row < rows; ++row) {
+    if (XbaeMatrixGetRowHeight(matrix, row) != rowHeight) return false;
+    for (int column = 0; column < columns; ++column)
+      if (!refillableCell(perCell(matrix, row, column))) return false;
+  }
+  return true;
+}
+
+Pixel columnPixel(const std::vector<Pixel>& pixels, int column) {
+  return column < static_cast<int>(pixels.size()) ? pixels[static_cast<std::size_t>(column)]
+                                                  : XmUNSPECIFIED_PIXEL;
+}
+
+// endFill of beginRefill: texts, colours and selection set where they
+// differ with drawing paused, then only those cells drawn.
+void refillRows(Widget matrix, MatrixSide& s, int rows) {
+  XbaeMatrixPart& part = matrixPart(matrix);
+  if (part.text_field_is_mapped != False) XbaeMatrixCancelEdit(matrix, True);
+  XbaeMatrixDisableRedisplay(matrix);
+  std::vector<std::pair<int, int>> changed;
+  const int columns = std::min(s.fillColumns, XbaeMatrixNumColumns(matrix));
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column) {
+      const char* wanted = s.fillCells[fillIndex(s, row, column)];
+      const XbaeMatrixPerCellRec* cell = perCell(matrix, row, column);
+      const char* shown = cell != nullptr && cell->CellValue != nullptr ? cell->CellValue : "";
+      bool drawn = false;
+      if (std::strcmp(shown, wanted) != 0) {
+        XbaeMatrixSetCell(matrix, row, column, const_cast<char*>(wanted));
+        drawn = true;
+      }
+      cell = perCell(matrix, row, column);
+      const Pixel foreground = columnPixel(s.fillForegrounds, column);
+      const Pixel background = columnPixel(s.fillBackgrounds, column);
+      if ((cell != nullptr ? cell->color : XmUNSPECIFIED_PIXEL) != foreground) {
+        XbaeMatrixSetCellColor(matrix, row, column, foreground);
+        drawn = true;
+      }
+      if ((cell != nullptr ? cell->background : XmUNSPECIFIED_PIXEL) != background) {
+        XbaeMatrixSetCellBackground(matrix, row, column, background);
+        drawn = true;
+      }
+      if (cell != nullptr && cell->selected != False) {
+        XbaeMatrixDeselectCell(matrix, row, column);
+        drawn = true;
+      }
+      if (drawn) changed.emplace_back(row, column);
+    }
+  int currentRow = -1, currentColumn = -1;
+  XbaeMatrixGetCurrentCell(matrix, &currentRow, &currentColumn);
+  if (currentRow != 0 || currentColumn != 0) XbaeMatrixSetCurrentCellPosition(matrix, 0, 0);
+  XbaeMatrixEnableRedisplay(matrix, False);
+  for (const auto& [row, column] : changed) XbaeMatrixRefreshCell(matrix, row, column);
+}
+
+}  // namespace
+
+bool beginRefill(Widget matrix, int rows, short rowHeight, std::vector<Pixel> foregrounds,
+                 std::vector<Pixel> backgrounds) {
+  if (matrix == nullptr) return false;
+  endFill(matrix);
+  if (!refillableRows(matrix, rows, rowHeight)) return false;
+  MatrixSide& s = side(matrix);
+  s.fillRows = rows;
+  s.fillColumns = XbaeMatrixNumColumns(matrix);
+  s.fillRowHeight = rowHeight;
+  s.fillInPlace = true;
+  s.fillForegrounds = std::move(foregrounds);
+  s.fillBackgrounds = std::move(backgrounds);
+  dropFillTexts(s);
+  s.fillCells.assign(static_cast<std::size_t>(s.fillRows) * static_cast<std::size_t>(s.fillColumns),
+                     emptyFillText);
+  s.rows.assign(static_cast<std::size_t>(s.fillRows), RowSide{});
+  return true;
+}
+
+bool columnHasColour(Widget matrix, int column, Pixel pixel, bool background) {
+  if (matrix == nullptr || column < 0 || column >= XbaeMatrixNumColumns(matrix)) return false;
+  endFill(matrix);
+  const int rows = XbaeMatrixNumRows(matrix);
+  for (int row = 0; row < rows; ++row) {
+    const XbaeMatrixPerCellRec* cell = perCell(matrix, row, column);
+    const Pixel now = cell == nullptr ? XmUNSPECIFIED_PIXEL : background ? cell->background : cell->color;
+    if (now != pixel) return false;
+  }
+  return true;
 }
 
 void endFill(Widget matrix) {
@@ -301,6 +424,12 @@ void endFill(Widget matrix) {
   MatrixSide& s = found->second;
   const int rows = s.fillRows;
   s.fillRows = -1;
+  if (s.fillInPlace) {
+    s.fillInPlace = false;
+    refillRows(matrix, s, rows);
+    dropFillTexts(s);
+    return;
+  }
   if (rows > 0 && s.fillRowHeight > 0) {
     std::vector<short> heights(static_cast<std::size_t>(rows), s.fillRowHeight);
     XbaeMatrixAddVarRows(matrix, 0, s.fillCells.data(), nullptr, heights.data(), nullptr, nullptr,
@@ -617,8 +746,18 @@ void editCellScrolledFirst(Widget matrix, int row, int column) {
     part.text_field_is_mapped = True;
   }
   XbaeMatrixSelectRow(matrix, row);
+  // The editor is hidden, moved, refilled and placed again: drawn once, at
+  // the end (unless the editing callbacks destroyed the matrix).
+  Widget editor = part.text_field;
+  const bool text = editor != nullptr && XmIsText(editor);
+  if (text) {
+    side(matrix);
+    XmTextDisableRedisplay(editor);
+  }
   XbaeMatrixEditCell(matrix, row, column);
+  if (findSide(matrix) == nullptr) return;
   XbaeMatrixMakeCellVisible(matrix, row, column);
+  if (text) XmTextEnableRedisplay(editor);
 }
 
 void recomputeSize(Widget matrix) {

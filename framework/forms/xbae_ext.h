@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace xbae_ext {
 
@@ -34,6 +35,17 @@ void attach(Widget matrix);
 // row height (pixels, above 0) the rows come with that height.
 void beginFill(Widget matrix, int rows, short rowHeight = 0);
 void endFill(Widget matrix);
+// The same for a matrix that already holds `rows` rows of that height,
+// scrolled to its start, whose cells carry nothing a new row lacks but
+// texts, colours and selection: the rows stay, and endFill sets only the
+// texts and colours that differ (`foregrounds`/`backgrounds` per column,
+// XmUNSPECIFIED_PIXEL for none) and draws only those cells; selection and
+// the cell editor end as after new rows. False (nothing begun) otherwise.
+bool beginRefill(Widget matrix, int rows, short rowHeight, std::vector<Pixel> foregrounds,
+                 std::vector<Pixel> backgrounds);
+// Whether every cell of the column has that colour (per_cell values; a
+// fresh cell has XmUNSPECIFIED_PIXEL).
+bool columnHasColour(Widget matrix, int column, Pixel pixel, bool background);
 // The row count, rows held aside included.
 int numRows(Widget matrix);
 // Cell text; writing grows the matrix.
@@ -90,7 +102,7 @@ bool disableUserInput(Widget matrix);
 // run), a cell out of view scrolled into view first with the editor aside:
 // Xbae would move the editor over the old cell for the scroll, only to move
 // it again (each move a reparenting of its window and a focus check on the
-// X server).
+// X server). The editor draws once, when it has reached the cell.
 void editCellScrolledFirst(Widget matrix, int row, int column);
 
 // Asks the parent for the matrix's preferred size.

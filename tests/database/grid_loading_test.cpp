@@ -4,6 +4,7 @@
 // grids, row defaults, failing selects and bound tables without a copy.
 #include "office_view.h"
 
+#include "qm_colour_functions.h"
 #include "qm_dates.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
@@ -13,6 +14,8 @@
 #include <Xbae/Matrix.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -197,6 +200,60 @@ TEST_F(GridLoading, RelationLookUpsFillJoinedColumnsOrShowTheKey) {
                           [](const std::string& c) { return c == "Q1" || c == "Q2"; }),
             1);
   EXPECT_EQ(selectsOf("land"), 5);
+}
+
+// A grid refilled for another master value, with as many, fewer or more
+// rows than it shows: the new texts in every cell (none left from the rows
+// before, also where a look-up finds nothing), the column colours, no
+// selection, the input status of a loaded cell.
+TEST_F(GridLoading, RefillsShowTheNewRowsWhateverTheirCount) {
+  insertHolidays();
+  insert("insert into landdtl (Mandant_Id, KUERZEL, Von, Bis, Name) values "
+         "('1', 'XX', '2006-08-08', '2006-08-08', 'Auch ohne Land')");
+  ViewRecord* view = newView("land", {"landdtl"});
+  ViewField* grid = addGrid(view, "landdtl",
+                            {{"landdtl", "Name", "A"},
+                             {"land", "KUERZEL", "A", "landdtl", "KUERZEL"},
+                             {"land", "NAME", "A"}},
+                            "KUERZEL", "land", "KUERZEL");
+  std::free(grid->columnBackground[2]);
+  grid->columnBackground[2] = strdup("lightyellow");
+  const Pixel shade = fn_getcolor("lightyellow");
+  struct Refill {
+    const char* master;
+    std::vector<std::string> names, countries;  // columns 0 and 2, in the grid's order
+  };
+  const Refill refills[] = {
+      {"D", {"Weihnachten", "Neujahr"}, {"Deutschland", "Deutschland"}},
+      {"XX", {"Ohne Land", "Auch ohne Land"}, {"", ""}},  // as many rows, nothing found
+      {"A", {"Nationalfeiertag"}, {"Österreich"}},         // fewer
+      {"A\"B'C\\", {"Quote"}, {"Quoten"}},                 // as many
+      {"D", {"Weihnachten", "Neujahr"}, {"Deutschland", "Deutschland"}},  // more
+      {"XX", {"Ohne Land", "Auch ohne Land"}, {"", ""}},
+  };
+  for (const Refill& refill : refills) {
+    SCOPED_TRACE(refill.master);
+    set(view, "land", "KUERZEL", refill.master);
+    table_refresh(nullptr, view, 0);
+    XtVaSetValues(grid->widget, XmNvisibleRows, 2, nullptr);  // every row in view
+    std::vector<std::string> names = columnTexts(grid, 0), wanted = refill.names;
+    std::sort(names.begin(), names.end());
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(names, wanted);
+    EXPECT_EQ(columnTexts(grid, 2), refill.countries);
+    EXPECT_EQ(columnTexts(grid, 1), std::vector<std::string>(wanted.size(), refill.master));
+    // Only the row of the focus cell is selected (the last row was before).
+    const int rows = qmTbl_GetNumRows(grid->widget);
+    for (int row = 0; row < rows; ++row) {
+      EXPECT_EQ(qmTbl_IsRowSelected(grid->widget, row), row == 0) << "row " << row;
+      if (row > 0) {
+        EXPECT_EQ(XbaeMatrixGetCellBackground(grid->widget, row, 2), shade) << "row " << row;
+      }
+      EXPECT_EQ(qmTbl_GetInputStatus(grid->widget, row, 0), 2) << "row " << row;
+    }
+    EXPECT_EQ(eventCounts[EV_AFTER_GRID_REFRESH], static_cast<int>(&refill - refills) + 1);
+    XbaeMatrixSelectRow(grid->widget, rows - 1);
+  }
 }
 
 TEST_F(GridLoading, FillingFromProgramCodeAndChildGrids) {

@@ -4,15 +4,19 @@
 // positions outside the matrix read as empty and are not stored.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
+#include "program_driver.h"
 
 #include "qm_grid.h"
 #include "xbae_ext.h"
 
 #include <Xbae/Matrix.h>
+#include <Xbae/MatrixP.h>
 #include <Xm/Form.h>
+#include <Xm/Text.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -71,6 +75,12 @@ class MatrixSides : public ::testing::Test {
 
   Widget top_ = nullptr;
   Widget matrix_ = nullptr;
+};
+
+// Matrices whose pixels are compared, on an X server of their own: no
+// window of a test beside them covers theirs.
+class MatrixSidesDrawn : public MatrixSides {
+  const talvo_test::PrivateDisplay ownDisplay_;
 };
 
 int descendingByText(Widget matrix, int a, int b, void*) {
@@ -376,6 +386,191 @@ TEST_F(MatrixSides, EditingACellOutOfViewPlacesTheEditorAsThePlainCallsDo) {
     XbaeMatrixMakeCellVisible(plain, step.row, step.column);
     talvo_test::settle(top_);
     EXPECT_EQ(editorPlace(matrix_), editorPlace(plain));
+  }
+}
+
+// The pixels of a window as the X server shows it.
+std::vector<unsigned long> windowPixels(Widget widget) {
+  Dimension width = 0, height = 0;
+  XtVaGetValues(widget, XmNwidth, &width, XmNheight, &height, nullptr);
+  std::vector<unsigned long> pixels;
+  XImage* image = XGetImage(XtDisplay(widget), XtWindow(widget), 0, 0, width, height, AllPlanes,
+                            ZPixmap);
+  if (image == nullptr) return pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(XGetPixel(image, x, y));
+  XDestroyImage(image);
+  return pixels;
+}
+
+// The editor draws once when it has reached its cell: after every move it
+// holds the cell's text, and a text set then shows as a full redraw shows it.
+TEST_F(MatrixSidesDrawn, TheMovedEditorShowsItsCellAsAFullRedrawDoes) {
+  qmTbl_SetNumRows(matrix_, 30);
+  for (int row = 0; row < 30; ++row)
+    for (int column = 0; column < 3; ++column)
+      qmTbl_SetCellValue(matrix_, row, column,
+                         ("Zeile " + std::to_string(row) + "/" + std::to_string(column)).c_str());
+  XtVaSetValues(matrix_, XmNvisibleRows, 4, nullptr);
+  Widget editor = nullptr;
+  XtVaGetValues(matrix_, XmNtextField, &editor, nullptr);
+  ASSERT_NE(editor, nullptr);
+  XtVaSetValues(editor, XmNblinkRate, 0, nullptr);  // a steady insertion cursor
+  talvo_test::settle(top_);
+  const int moves[][2] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {12, 2}, {13, 2}, {6, 0}, {5, 0}};
+  for (const auto& move : moves) {
+    SCOPED_TRACE("cell " + std::to_string(move[0]) + "," + std::to_string(move[1]));
+    qmTbl_EditCell(matrix_, move[0], move[1]);
+    talvo_test::settle(top_);
+    char* shown = XmTextGetString(editor);
+    EXPECT_EQ(std::string(shown), "Zeile " + std::to_string(move[0]) + "/" + std::to_string(move[1]));
+    XtFree(shown);
+    // A text typed afterwards shows at once.
+    XmTextSetString(editor, const_cast<char*>(("neu " + std::to_string(move[0])).c_str()));
+    talvo_test::settle(top_);
+    const std::vector<unsigned long> drawn = windowPixels(editor);
+    EXPECT_NE(std::count(drawn.begin(), drawn.end(), drawn.front()),
+              static_cast<long>(drawn.size()))
+        << "the editor shows no text";
+    XClearArea(XtDisplay(editor), XtWindow(editor), 0, 0, 0, 0, True);
+    talvo_test::settle(top_);
+    EXPECT_TRUE(windowPixels(editor) == drawn) << "the editor showed something else";
+  }
+}
+
+// What a refill leaves that the user sees or the grid code reads, cell by
+// cell: text, colours, selection and side values; then the current cell,
+// whether the editor shows and the row heights.
+std::string refillState(Widget matrix) {
+  std::string state;
+  const int rows = XbaeMatrixNumRows(matrix);
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < XbaeMatrixNumColumns(matrix); ++column)
+      state += std::string("[") + qmTbl_GetCellValue(matrix, row, column) + " " +
+               std::to_string(XbaeMatrixGetCellColor(matrix, row, column)) + "/" +
+               std::to_string(XbaeMatrixGetCellBackground(matrix, row, column)) +
+               (XbaeMatrixIsCellSelected(matrix, row, column) ? " sel" : "") + " load " +
+               qmTbl_GetCellLoadValue(matrix, row, column) + " st " +
+               std::to_string(qmTbl_GetInputStatus(matrix, row, column)) + "]";
+    state += (qmTbl_IsRowUserSelected(matrix, row) ? " marked" : "") + std::string(" h ") +
+             std::to_string(XbaeMatrixGetRowHeight(matrix, row)) + "\n";
+  }
+  int row = -1, column = -1;
+  XbaeMatrixGetCurrentCell(matrix, &row, &column);
+  const bool editing = reinterpret_cast<XbaeMatrixWidget>(matrix)->matrix.text_field_is_mapped;
+  return state + "cell " + std::to_string(row) + "," + std::to_string(column) +
+         (editing ? " editing" : "");
+}
+
+// Rows refilled where they stand end as rows deleted and added anew (the
+// twin matrix): new texts, no stale cell, colours of the columns, no
+// selection, mark, load value or status, the editor hidden, the current
+// cell at the start, the same pixels; a refill that changes nothing sends
+// nothing to the X server.
+TEST_F(MatrixSidesDrawn, RowsRefilledWhereTheyStandEndAsNewRows) {
+  Widget twin = XtVaCreateManagedWidget("twin", xbaeMatrixWidgetClass, XtParent(matrix_),
+                                        XmNcolumns, 3, XmNrows, 0, XmNleftAttachment,
+                                        XmATTACH_WIDGET, XmNleftWidget, matrix_, nullptr);
+  for (Widget m : {matrix_, twin}) {
+    qmTbl_SetNumRows(m, 3);
+    XtVaSetValues(m, XmNvisibleRows, 3, nullptr);  // all rows in view
+  }
+  constexpr short kHeight = 21;
+  const Pixel red = WhitePixelOfScreen(XtScreen(top_)) ^ 0x00ff00;
+  const auto fill = [](Widget m, int rows, const char* prefix, bool refill,
+                       const std::vector<Pixel>& backgrounds) {
+    if (refill) {
+      EXPECT_TRUE(xbae_ext::beginRefill(m, rows, kHeight, {}, backgrounds));
+    } else {
+      xbae_ext::beginFill(m, rows, kHeight);
+    }
+    for (int row = 0; row < rows; ++row) {
+      qmTbl_SetCellValue(m, row, 0, (prefix + std::to_string(row)).c_str());
+      qmTbl_SetCellValue(m, row, 1, row == 1 ? "fest" : prefix);
+      qmTbl_SetInputStatus(m, row, 1, 2);  // column 2 is not written: it empties
+    }
+    xbae_ext::endFill(m);
+    for (int column = 0; !refill && column < static_cast<int>(backgrounds.size()); ++column)
+      if (backgrounds[static_cast<std::size_t>(column)] != XmUNSPECIFIED_PIXEL)
+        XbaeMatrixSetColumnBackgrounds(
+            m, column, const_cast<Pixel*>(&backgrounds[static_cast<std::size_t>(column)]), 1);
+  };
+  using Change = std::function<void(Widget)>;
+  struct Case {
+    const char* what;
+    Change before;                 // done to both matrices after their first fill
+    std::vector<Pixel> backgrounds;  // of the columns after the refill
+  };
+  const Case cases[] = {
+      {"plain", [](Widget) {}, {}},
+      {"a cell coloured", [&](Widget m) { qmTbl_SetCellBackgroundColor(m, 2, 2, red); }, {}},
+      {"a column coloured after",
+       [&](Widget m) { qmTbl_SetCellForegroundColor(m, 0, 1, red); },
+       {XmUNSPECIFIED_PIXEL, red}},
+      {"a row selected", [](Widget m) { XbaeMatrixSelectRow(m, 1); }, {}},
+      {"a row marked with side values",
+       [](Widget m) {
+         qmTbl_UserSelectRow(m, 2, true);
+         qmTbl_SetCellLoadValue(m, 0, 2, "L");
+       },
+       {}},
+      {"the editor on a cell", [](Widget m) { XbaeMatrixEditCell(m, 2, 1); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (Widget m : {matrix_, twin}) {
+      qmTbl_SetNumRows(m, 0);
+      fill(m, 3, "alt", false, {});
+      c.before(m);
+    }
+    fill(matrix_, 3, "neu", true, c.backgrounds);
+    fill(twin, 3, "neu", false, c.backgrounds);
+    EXPECT_EQ(refillState(matrix_), refillState(twin));
+    talvo_test::settle(top_);
+    EXPECT_TRUE(matrixPixels(matrix_) == matrixPixels(twin)) << "the refilled rows look different";
+  }
+
+  Display* display = XtDisplay(matrix_);
+  const unsigned long before = NextRequest(display);
+  fill(matrix_, 3, "neu", true, {});
+  EXPECT_EQ(NextRequest(display), before) << "an unchanged refill sent requests";
+  fill(matrix_, 3, "neu", true, {XmUNSPECIFIED_PIXEL, red});
+  EXPECT_NE(NextRequest(display), before) << "the changed colours were not drawn";
+}
+
+// Where new rows would differ otherwise, nothing is begun: another row
+// count or height, a picture or user data in a cell, rows scrolled.
+TEST_F(MatrixSides, RowsAreRefilledWhereTheyStandOnlyWhenNewRowsWouldLookTheSame) {
+  using Change = std::function<void(Widget)>;
+  struct Case {
+    const char* what;
+    Change change;
+    int rows;
+    short height;
+  };
+  const Case cases[] = {
+      {"another row count", [](Widget) {}, 5, 21},
+      {"another row height", [](Widget) {}, 6, 30},
+      {"user data in a cell", [](Widget m) { qmTbl_SetUserData(m, 3, 1, &markerData); }, 6, 21},
+      {"scrolled down",
+       [](Widget m) {
+         XtVaSetValues(m, XmNvisibleRows, 2, nullptr);
+         XbaeMatrixMakeCellVisible(m, 5, 0);
+       },
+       6, 21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    XtVaSetValues(matrix_, XmNvisibleRows, 0, nullptr);
+    qmTbl_SetNumRows(matrix_, 0);
+    xbae_ext::beginFill(matrix_, 6, 21);
+    qmTbl_SetCellValue(matrix_, 0, 0, "bleibt");
+    xbae_ext::endFill(matrix_);
+    talvo_test::settle(top_);
+    c.change(matrix_);
+    EXPECT_FALSE(xbae_ext::beginRefill(matrix_, c.rows, c.height, {}, {}));
+    EXPECT_EQ(qmTbl_GetNumRows(matrix_), 6);
+    EXPECT_STREQ(qmTbl_GetCellValue(matrix_, 0, 0), "bleibt");
   }
 }
 
