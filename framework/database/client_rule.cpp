@@ -1,13 +1,20 @@
 // The client rule over the block structure of a statement: the conditions
 // on the client column are written into the places the structure found,
 // all in one pass over the statement, and the values a write gives the
-// client column are checked against the current client.
+// client column are checked against the current client. What the rule did
+// to a statement is kept for its shape (the text outside its literals), so
+// that the same statement with other values is amended without reading its
+// structure again.
 #include "client_rule.h"
 
 #include "query_blocks.h"
 #include "sql_lexer.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,9 +45,12 @@ class Amendment {
     insertions_.reserve(8);
   }
 
-  bool isOfficeTable(const TableReference& table) const {
+  bool isOfficeTable(const TableReference& table) {
     if (equalsIgnoreCase(table.table, kClientTable)) return false;
-    return withoutClient_ == nullptr || !withoutClient_(table.table);
+    if (withoutClient_ == nullptr) return true;
+    const bool without = withoutClient_(table.table);
+    answers_.emplace_back(table.table, without);
+    return !without;
   }
 
   // A literal of this client, or the client column copied from tables that
@@ -81,34 +91,36 @@ class Amendment {
     return true;
   }
 
-  std::string apply(std::string_view statement) {
+  // The texts to insert, by place in the statement.
+  std::vector<std::pair<std::size_t, std::string>> insertedTexts() {
     // Two insertions of one kind never share a place.
     std::sort(insertions_.begin(), insertions_.end(), [](const Insertion& a, const Insertion& b) {
       return a.at != b.at ? a.at < b.at : a.kind < b.kind;
     });
-    std::string text;
-    text.reserve(statement.size() + insertions_.size() * (client_.size() + 48));
-    std::size_t done = 0;
+    std::vector<std::pair<std::size_t, std::string>> texts;
+    texts.reserve(insertions_.size());
     for (const Insertion& insertion : insertions_) {
-      text.append(statement.substr(done, insertion.at - done));
-      done = insertion.at;
+      std::string text;
       switch (insertion.kind) {
         case Insertion::Close:
-          text += ')';
+          text = ")";
           break;
         case Insertion::Open:
           appendConditions(text, *insertion.block, insertion.slot);
           text += " and (";
           break;
         case Insertion::Where:
-          text += " where ";
+          text = " where ";
           appendConditions(text, *insertion.block, insertion.slot);
           break;
       }
+      texts.emplace_back(insertion.at, std::move(text));
     }
-    text.append(statement.substr(done));
-    return text;
+    return texts;
   }
+
+  // The tables asked about and whether each holds no client column.
+  const std::vector<std::pair<std::string, bool>>& answers() const { return answers_; }
 
  private:
   // One condition per restricted table of the slot, joined by "and"; one
@@ -148,38 +160,266 @@ class Amendment {
   std::string_view clientValue_;
   TableWithoutClient withoutClient_;
   std::vector<Insertion> insertions_;
+  std::vector<std::pair<std::string, bool>> answers_;
 };
+
+}  // namespace
+
+namespace client_rule_shapes {
+
+// A statement cut at its literals: the text outside them, each literal
+// standing as its opening quote and a NUL (a statement with a NUL of its own
+// is never kept), and where each literal ends.
+struct Shape {
+  std::string text;
+  std::vector<std::size_t> literalBegins, literalEnds;
+  bool readable = false;  // every literal closed, no executable comment
+};
+
+void readShape(std::string_view statement, Shape& shape) {
+  shape.text.clear();
+  shape.literalBegins.clear();
+  shape.literalEnds.clear();
+  shape.readable = false;
+  if (std::memchr(statement.data(), '\0', statement.size()) != nullptr) return;
+  SqlLexer lexer(statement);
+  Token token;
+  std::size_t done = 0;
+  for (lexer.next(token); token.kind != TokenKind::End; lexer.next(token)) {
+    if (token.kind != TokenKind::Literal) continue;
+    shape.text.append(statement.substr(done, token.begin - done));
+    shape.text += statement[token.begin];
+    shape.text += '\0';
+    shape.literalBegins.push_back(token.begin);
+    shape.literalEnds.push_back(token.end);
+    done = token.end;
+  }
+  shape.text.append(statement.substr(done));
+  shape.readable = lexer.wellFormed() && !lexer.sawExecutableComment();
+}
+
+// A place in the statement as the count of literals before it and the
+// distance from the end of the last of them.
+struct Place {
+  std::size_t literalsBefore = 0;
+  std::size_t offset = 0;
+};
+
+// What the rule did to one shape for one client.
+struct Kept {
+  std::string shape;
+  std::size_t hash = 0;
+  std::string client;
+  bool namesClient = false;
+  std::vector<std::pair<Place, std::string>> insertions;
+  // Literals whose text the outcome depends on (compared with the client),
+  // by their number, with that text.
+  std::vector<std::pair<std::size_t, std::string>> literals;
+  std::vector<std::pair<std::string, bool>> answers;
+  TableWithoutClient withoutClient = nullptr;
+  unsigned long lastUse = 0;
+};
+
+constexpr std::size_t kKeptShapes = 32;
+
+struct Store {
+  std::array<Kept, kKeptShapes> kept;
+  unsigned long uses = 0;
+  Shape shape;  // the statement at hand, reused
+};
+
+Store& store() {
+  static Store instance;
+  return instance;
+}
+
+std::string_view literalText(std::string_view statement, const Shape& shape, std::size_t n) {
+  return statement.substr(shape.literalBegins[n], shape.literalEnds[n] - shape.literalBegins[n]);
+}
+
+// The kept outcome for the statement at hand, or null.
+const Kept* find(std::string_view statement, const Shape& shape, std::size_t hash,
+                 std::string_view client, TableWithoutClient withoutClient) {
+  for (Kept& kept : store().kept) {
+    if (kept.lastUse == 0 || kept.hash != hash || kept.withoutClient != withoutClient ||
+        kept.client != client || kept.shape != shape.text)
+      continue;
+    const bool sameLiterals = std::all_of(
+        kept.literals.begin(), kept.literals.end(), [&](const auto& literal) {
+          return literalText(statement, shape, literal.first) == literal.second;
+        });
+    // The metadata may have changed since: the tables must answer as before.
+    const bool sameAnswers =
+        std::all_of(kept.answers.begin(), kept.answers.end(), [&](const auto& answer) {
+          return withoutClient(answer.first) == answer.second;
+        });
+    if (!sameLiterals || !sameAnswers) continue;
+    kept.lastUse = ++store().uses;
+    return &kept;
+  }
+  return nullptr;
+}
+
+// The place of a position outside the literals; false inside one.
+bool placeOf(const Shape& shape, std::size_t at, Place& place) {
+  const auto after = std::upper_bound(shape.literalEnds.begin(), shape.literalEnds.end(), at);
+  place.literalsBefore = static_cast<std::size_t>(after - shape.literalEnds.begin());
+  if (place.literalsBefore < shape.literalBegins.size() &&
+      shape.literalBegins[place.literalsBefore] < at)
+    return false;
+  place.offset = at - (place.literalsBefore == 0 ? 0 : shape.literalEnds[place.literalsBefore - 1]);
+  return true;
+}
+
+// The literals overlapping [begin, end).
+void markLiterals(const Shape& shape, std::size_t begin, std::size_t end,
+                  std::vector<std::size_t>& marked) {
+  auto n = static_cast<std::size_t>(
+      std::upper_bound(shape.literalEnds.begin(), shape.literalEnds.end(), begin) -
+      shape.literalEnds.begin());
+  for (; n < shape.literalBegins.size() && shape.literalBegins[n] < end; ++n) marked.push_back(n);
+}
+
+std::string amended(std::string_view statement, const Shape& shape,
+                    const std::vector<std::pair<Place, std::string>>& insertions,
+                    std::size_t extra) {
+  std::string text;
+  text.reserve(statement.size() + extra);
+  std::size_t done = 0;
+  for (const auto& [place, inserted] : insertions) {
+    const std::size_t at =
+        (place.literalsBefore == 0 ? 0 : shape.literalEnds[place.literalsBefore - 1]) +
+        place.offset;
+    text.append(statement.substr(done, at - done));
+    text += inserted;
+    done = at;
+  }
+  text.append(statement.substr(done));
+  return text;
+}
+
+}  // namespace client_rule_shapes
+
+void forgetClientRuleShapes() {
+  for (client_rule_shapes::Kept& kept : client_rule_shapes::store().kept) kept = {};
+}
+
+namespace {
 
 ClientRuleResult refused(std::string_view statement) { return {std::string(statement), false}; }
 
 }  // namespace
 
+namespace {
+
+// The rule read from the statement's structure; the outcome is kept for
+// the shape when it can be.
+ClientRuleResult readAndApply(std::string_view statement, std::string_view client,
+                              TableWithoutClient withoutClient,
+                              const client_rule_shapes::Shape& shape, std::size_t hash) {
+  using namespace client_rule_shapes;
+  StatementStructure structure = readStatementStructure(statement);
+  Amendment amendment(client, withoutClient);
+  bool namesClient = false;
+  std::vector<std::pair<std::size_t, std::string>> texts;
+  std::vector<std::size_t> marked;
+  if (structure.parsed && structure.verb != StatementVerb::Unknown) {
+    bool restricted = false;
+    bool readsClientTable = false;
+    for (QueryBlock& block : structure.blocks) {
+      if (amendment.restrict(block)) restricted = true;
+      for (const TableReference& table : block.tables)
+        if (table.read && equalsIgnoreCase(table.table, kClientTable)) readsClientTable = true;
+    }
+    bool ownValues = true;
+    for (const ClientValue& value : structure.clientValues)
+      if (!amendment.isCurrentClient(value, structure)) ownValues = false;
+    if (ownValues) {
+      if (structure.verb == StatementVerb::Insert) {
+        // Without a column list the values follow the schema's column order,
+        // whose first column is the client; the client table always names it.
+        namesClient = structure.insertGivesClient ||
+                      (!structure.insertHasColumnList &&
+                       !equalsIgnoreCase(structure.insertTable, kClientTable));
+      } else {
+        namesClient = restricted || structure.namesClientColumn || readsClientTable;
+      }
+    }
+    if (namesClient) texts = amendment.insertedTexts();
+    // The outcome depends on the literals compared with the client.
+    const auto offsetOf = [&](std::string_view part) {
+      return static_cast<std::size_t>(part.data() - statement.data());
+    };
+    for (const ClientValue& value : structure.clientValues)
+      if (value.text.data() != nullptr)
+        markLiterals(shape, offsetOf(value.text), offsetOf(value.text) + value.text.size(),
+                     marked);
+    for (const QueryBlock& block : structure.blocks)
+      for (const ClientComparison& comparison : block.clientComparisons)
+        if (comparison.literal.data() != nullptr)
+          markLiterals(shape, offsetOf(comparison.literal),
+                       offsetOf(comparison.literal) + comparison.literal.size(), marked);
+  }
+
+  std::string text;
+  if (namesClient) {
+    std::size_t extra = 0;
+    for (const auto& inserted : texts) extra += inserted.second.size();
+    text.reserve(statement.size() + extra);
+    std::size_t done = 0;
+    for (const auto& [at, inserted] : texts) {
+      text.append(statement.substr(done, at - done));
+      text += inserted;
+      done = at;
+    }
+    text.append(statement.substr(done));
+  } else {
+    text = statement;
+  }
+
+  if (shape.readable) {
+    Kept next;
+    next.shape = shape.text;
+    next.hash = hash;
+    next.client = client;
+    next.namesClient = namesClient;
+    next.withoutClient = withoutClient;
+    next.answers = amendment.answers();
+    bool placed = true;
+    for (auto& [at, inserted] : texts) {
+      Place place;
+      if (!placeOf(shape, at, place)) placed = false;
+      next.insertions.emplace_back(place, std::move(inserted));
+    }
+    for (const std::size_t n : marked)
+      next.literals.emplace_back(n, std::string(literalText(statement, shape, n)));
+    if (placed) {
+      Store& kept = store();
+      Kept* oldest = &kept.kept[0];
+      for (Kept& entry : kept.kept)
+        if (entry.lastUse < oldest->lastUse) oldest = &entry;
+      next.lastUse = ++kept.uses;
+      *oldest = std::move(next);
+    }
+  }
+  return {std::move(text), namesClient};
+}
+
+}  // namespace
+
 ClientRuleResult applyClientRule(std::string_view statement, std::string_view client,
                                  TableWithoutClient withoutClient) {
-  StatementStructure structure = readStatementStructure(statement);
-  if (!structure.parsed || structure.verb == StatementVerb::Unknown) return refused(statement);
-
-  Amendment amendment(client, withoutClient);
-  bool restricted = false;
-  bool readsClientTable = false;
-  for (QueryBlock& block : structure.blocks) {
-    if (amendment.restrict(block)) restricted = true;
-    for (const TableReference& table : block.tables)
-      if (table.read && equalsIgnoreCase(table.table, kClientTable)) readsClientTable = true;
+  using namespace client_rule_shapes;
+  Shape& shape = store().shape;
+  readShape(statement, shape);
+  const std::size_t hash = shape.readable ? std::hash<std::string_view>{}(shape.text) : 0;
+  if (shape.readable) {
+    if (const Kept* kept = find(statement, shape, hash, client, withoutClient)) {
+      if (!kept->namesClient) return refused(statement);
+      std::size_t extra = 0;
+      for (const auto& inserted : kept->insertions) extra += inserted.second.size();
+      return {amended(statement, shape, kept->insertions, extra), true};
+    }
   }
-  for (const ClientValue& value : structure.clientValues)
-    if (!amendment.isCurrentClient(value, structure)) return refused(statement);
-
-  bool namesClient = false;
-  if (structure.verb == StatementVerb::Insert) {
-    // Without a column list the values follow the schema's column order,
-    // whose first column is the client; the client table always names it.
-    namesClient = structure.insertGivesClient ||
-                  (!structure.insertHasColumnList &&
-                   !equalsIgnoreCase(structure.insertTable, kClientTable));
-  } else {
-    namesClient = restricted || structure.namesClientColumn || readsClientTable;
-  }
-  if (!namesClient) return refused(statement);
-  return {amendment.apply(statement), true};
+  return readAndApply(statement, client, withoutClient, shape, hash);
 }

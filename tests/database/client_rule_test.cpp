@@ -7,6 +7,7 @@
 #include "talvo_test_toolkit.h"
 
 #include "client_rule.h"
+#include "sql_lexer.h"
 #include "qm_process.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
@@ -280,6 +281,58 @@ TEST(ClientRule, Amendments) {
     EXPECT_EQ(result.statement, c.expected.empty() ? c.statement : c.expected);
     EXPECT_EQ(result.namesClient, c.sent);
   }
+}
+
+// The statement with the text inside every literal replaced by `inside`.
+std::string withLiterals(const std::string& statement, const std::string& inside) {
+  std::string changed;
+  SqlLexer lexer(statement);
+  std::size_t done = 0;
+  for (Token token = lexer.next(); token.kind != TokenKind::End; token = lexer.next()) {
+    if (token.kind != TokenKind::Literal || token.end - token.begin < 2) continue;
+    changed.append(statement, done, token.begin + 1 - done);
+    changed += inside;
+    done = token.end - 1;
+  }
+  changed.append(statement, done);
+  return changed;
+}
+
+bool anredeWithoutClient = false;
+bool withoutClientOfTest(std::string_view table) { return anredeWithoutClient && table == "anrede"; }
+
+// A statement whose shape (its text outside the literals) was amended
+// before, for this or another client, is amended as if read for the first
+// time, whatever its literals hold, and follows the metadata.
+TEST(ClientRule, AStatementOfAKeptShapeIsAmendedAsWhenReadAfresh) {
+  const char* const kClients[] = {"\"1\"", "\"2\"", "'1'"};
+  for (const AmendmentCase& c : kAmendments) {
+    for (const char* inside : {"1", "2", "abc", "", "x\\'y"}) {
+      const std::string variant = withLiterals(c.statement, inside);
+      for (const char* client : kClients) {
+        SCOPED_TRACE(std::string(c.what) + " / " + variant + " / " + client);
+        forgetClientRuleShapes();
+        const ClientRuleResult fresh = applyClientRule(variant, client);
+        forgetClientRuleShapes();
+        for (const char* before : kClients) applyClientRule(c.statement, before);
+        const ClientRuleResult kept = applyClientRule(variant, client);
+        EXPECT_EQ(kept.statement, fresh.statement);
+        EXPECT_EQ(kept.namesClient, fresh.namesClient);
+      }
+    }
+  }
+
+  forgetClientRuleShapes();
+  anredeWithoutClient = false;
+  const std::string statement = "select * from anrede where NAME='a';";
+  EXPECT_EQ(applyClientRule(statement, kClient, withoutClientOfTest).statement,
+            "select * from anrede where mandant_id=\"1\" and (NAME='a');");
+  anredeWithoutClient = true;  // the metadata read again: no client column
+  const ClientRuleResult without = applyClientRule(statement, kClient, withoutClientOfTest);
+  EXPECT_EQ(without.statement, statement);
+  EXPECT_FALSE(without.namesClient);
+  anredeWithoutClient = false;
+  EXPECT_TRUE(applyClientRule(statement, kClient, withoutClientOfTest).namesClient);
 }
 
 // --- Against the server -------------------------------------------------------
