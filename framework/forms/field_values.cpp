@@ -293,7 +293,13 @@ void showPicture(ViewField* field, const char* value, const char* noneColour = n
   if (shown != pictures.end() && showsPicture(shown->second, value, noneColour)) {
     unsigned char type = XmSTRING;
     Pixmap current = None;
-    XtVaGetValues(field->widget, XmNlabelType, &type, XmNlabelPixmap, &current, nullptr);
+    if (XmIsLabel(field->widget)) {
+      const XmLabelPart& label = reinterpret_cast<XmLabelWidget>(field->widget)->label;
+      type = label.label_type;
+      current = label.pixmap;
+    } else {
+      XtVaGetValues(field->widget, XmNlabelType, &type, XmNlabelPixmap, &current, nullptr);
+    }
     if (type == XmPIXMAP && current == shown->second.pixmap) return;
   }
   const Pixmap pixmap = picturePixmap(field->widget, value, noneColour);
@@ -370,7 +376,7 @@ void showLabelText(Widget widget, const char* text, const ViewField* field) {
     XtVaSetValues(widget, XmNheight, static_cast<Dimension>(field->lineHeight), nullptr);
 }
 
-void showText(Widget widget, const char* text, const ViewField* field) {
+void showFieldText(Widget widget, const char* text, const ViewField* field) {
   if (XmIsTextField(widget)) {
     XmTextFieldSetString(widget, const_cast<char*>(text));
   } else if (XmIsText(widget)) {
@@ -386,7 +392,7 @@ void showText(Widget widget, const char* text, const ViewField* field) {
 
 void qmVw_SetValueToTextfieldWidget(Widget widget, const char* value, ViewField* field) {
   if (widget == nullptr || parentTraversalOff(widget)) return;
-  showText(widget, qm_field::orEmpty(value), field);
+  showFieldText(widget, qm_field::orEmpty(value), field);
 }
 
 void qmVw_PutValue2Field(Widget widget, ViewField* field, const char* value) {
@@ -400,7 +406,7 @@ void qmVw_PutValue2Field(Widget widget, ViewField* field, const char* value) {
       setDefaultColours(widget, field);
     }
   }
-  showText(widget, shownBuffer, field);
+  showFieldText(widget, shownBuffer, field);
 }
 
 void qmVw_PutValue2FieldNumber(ViewRecord* view, short number, const char* value) {
