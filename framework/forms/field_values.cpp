@@ -347,12 +347,18 @@ namespace {
 // cursor and the first line at the start, nothing selected, and no
 // callbacks that a set would run (a set redraws the whole text).
 bool textShownAsSet(Widget widget, const char* text) {
-  if (XtHasCallbacks(widget, XmNmodifyVerifyCallback) == XtCallbackHasSome ||
-      XtHasCallbacks(widget, XmNvalueChangedCallback) == XtCallbackHasSome ||
-      XmTextGetInsertionPosition(widget) != 0 || XmTextGetTopCharacter(widget) != 0)
+  // A text of another length in characters differs without reading it.
+  const std::size_t characters = std::mbstowcs(nullptr, text, 0);
+  if (characters != static_cast<std::size_t>(-1) &&
+      characters != static_cast<std::size_t>(XmTextGetLastPosition(widget)))
+    return false;
+  if (XmTextGetInsertionPosition(widget) != 0 || XmTextGetTopCharacter(widget) != 0)
     return false;
   XmTextPosition left = 0, right = 0;
   if (XmTextGetSelectionPosition(widget, &left, &right)) return false;
+  if (XtHasCallbacks(widget, XmNmodifyVerifyCallback) == XtCallbackHasSome ||
+      XtHasCallbacks(widget, XmNvalueChangedCallback) == XtCallbackHasSome)
+    return false;
   char* shown = XmTextGetString(widget);
   const bool same = shown != nullptr && std::strcmp(shown, text) == 0;
   XtFree(shown);

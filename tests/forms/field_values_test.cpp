@@ -445,6 +445,10 @@ TEST_F(FieldValues, AMultiLineTextPutAgainEndsAsASetLeavesIt) {
        false},
       {"the same text, a value-changed callback", kLong, [](Widget) {}, true},
       {"another text", "Nur eine Zeile", [](Widget) {}, false},
+      {"another text of the same length", "Nur eine Zeilf", [](Widget) {}, false},
+      {"umlauts", "Maß für Größe", [](Widget) {}, false},
+      {"the same umlauts", "Maß für Größe", [](Widget) {}, false},
+      {"umlauts, other letters of the same length", "Maß für Größa", [](Widget) {}, false},
       {"back to the long text, scrolled before", kLong, [](Widget w) { XmTextScroll(w, 1); },
        false},
   };
