@@ -365,14 +365,49 @@ bool textShownAsSet(Widget widget, const char* text) {
   return same;
 }
 
+// The text each label was given here, with the compound string made for it
+// and held (labels share a compound string they are given): while the
+// label still holds that string it shows that text.
+struct LabelText {
+  std::string text;
+  std::string tag;
+  XmString held = nullptr;
+};
+
+std::unordered_map<Widget, LabelText>& labelTexts() {
+  static std::unordered_map<Widget, LabelText> texts;
+  return texts;
+}
+
+void forgetLabelText(Widget label, XtPointer, XtPointer) {
+  auto& texts = labelTexts();
+  if (const auto kept = texts.find(label); kept != texts.end()) {
+    if (kept->second.held != nullptr) XmStringFree(kept->second.held);
+    texts.erase(kept);
+  }
+}
+
 // The label's text, set only when it changes: every set lays the label out
 // again and runs the toolkit's traversal checks.
 void showLabelText(Widget widget, const char* text, const ViewField* field) {
-  XmString label = XmStringCreateLtoR(const_cast<char*>(text), qm_GetNormalFont());
+  const char* tag = qm_GetNormalFont();
   const XmString shown = reinterpret_cast<XmLabelWidget>(widget)->label._label;
-  if (shown == nullptr || !XmStringByteCompare(shown, label))
-    XtVaSetValues(widget, XmNlabelString, label, nullptr);
-  XmStringFree(label);
+  auto& texts = labelTexts();
+  auto kept = texts.find(widget);
+  const bool known = kept != texts.end() && kept->second.held != nullptr &&
+                     kept->second.held == shown && kept->second.text == text &&
+                     kept->second.tag == tag;
+  if (!known) {
+    XmString label = XmStringCreateLtoR(const_cast<char*>(text), const_cast<char*>(tag));
+    if (shown == nullptr || !XmStringByteCompare(shown, label))
+      XtVaSetValues(widget, XmNlabelString, label, nullptr);
+    if (kept == texts.end()) {
+      kept = texts.emplace(widget, LabelText{}).first;
+      XtAddCallback(widget, XmNdestroyCallback, forgetLabelText, nullptr);
+    }
+    if (kept->second.held != nullptr) XmStringFree(kept->second.held);
+    kept->second = {text, tag, label};
+  }
   // The label keeps its laid-out size; an unrecorded dimension stays as it is.
   if (field != nullptr && field->width > 0 &&
       widget->core.width != static_cast<Dimension>(field->width))
