@@ -40,8 +40,9 @@ struct Insertion {
 
 class Amendment {
  public:
-  Amendment(std::string_view client, TableWithoutClient withoutClient)
-      : client_(client), clientValue_(unquoted(client)), withoutClient_(withoutClient) {
+  Amendment(std::string_view client, TableWithoutClient withoutClient, bool noteAnswers)
+      : client_(client), clientValue_(unquoted(client)), withoutClient_(withoutClient),
+        noteAnswers_(noteAnswers) {
     insertions_.reserve(8);
   }
 
@@ -49,7 +50,7 @@ class Amendment {
     if (equalsIgnoreCase(table.table, kClientTable)) return false;
     if (withoutClient_ == nullptr) return true;
     const bool without = withoutClient_(table.table);
-    answers_.emplace_back(table.table, without);
+    if (noteAnswers_) answers_.emplace_back(table.table, without);
     return !without;
   }
 
@@ -160,6 +161,7 @@ class Amendment {
   std::string_view clientValue_;
   TableWithoutClient withoutClient_;
   std::vector<Insertion> insertions_;
+  bool noteAnswers_;
   std::vector<std::pair<std::string, bool>> answers_;
 };
 
@@ -167,28 +169,45 @@ class Amendment {
 
 namespace client_rule_shapes {
 
-// A statement cut at its literals: the text outside them, each literal
-// standing as its opening quote and a NUL (a statement with a NUL of its own
-// is never kept), and where each literal ends.
+// A statement cut at its values (quoted literals and numbers written as a
+// word of digits): the text outside them, each value standing as its first
+// character and a NUL (a statement with a NUL of its own is never kept),
+// and where each value begins and ends.
 struct Shape {
   std::string text;
   std::vector<std::size_t> literalBegins, literalEnds;
   bool readable = false;  // every literal closed, no executable comment
 };
 
+// Longer statements (bulk inserts, long lists) are read without keeping.
+constexpr std::size_t kLongestKeptStatement = 8192;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool onlyDigits(std::string_view word) {
+  return !word.empty() && std::all_of(word.begin(), word.end(), isDigit);
+}
+
 void readShape(std::string_view statement, Shape& shape) {
   shape.text.clear();
   shape.literalBegins.clear();
   shape.literalEnds.clear();
   shape.readable = false;
-  if (std::memchr(statement.data(), '\0', statement.size()) != nullptr) return;
+  if (statement.size() > kLongestKeptStatement ||
+      std::memchr(statement.data(), '\0', statement.size()) != nullptr)
+    return;
   SqlLexer lexer(statement);
   Token token;
   std::size_t done = 0;
   for (lexer.next(token); token.kind != TokenKind::End; lexer.next(token)) {
-    if (token.kind != TokenKind::Literal) continue;
+    if (token.kind != TokenKind::Literal &&
+        !(token.kind == TokenKind::Word && isDigit(statement[token.begin]) &&
+          onlyDigits(lexer.text(token))))
+      continue;
     shape.text.append(statement.substr(done, token.begin - done));
-    shape.text += statement[token.begin];
+    shape.text += statement[token.begin] == '\'' || statement[token.begin] == '"'
+                      ? statement[token.begin]
+                      : '0';
     shape.text += '\0';
     shape.literalBegins.push_back(token.begin);
     shape.literalEnds.push_back(token.end);
@@ -196,6 +215,28 @@ void readShape(std::string_view statement, Shape& shape) {
   }
   shape.text.append(statement.substr(done));
   shape.readable = lexer.wellFormed() && !lexer.sawExecutableComment();
+}
+
+// A name holding a word of digits alone (a table or alias such a word could
+// stand for): its statement is not kept, as such a word is a value of the
+// shape.
+bool holdsDigitWord(std::string_view name) {
+  const auto isWordChar = [](char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+           c == '$' || static_cast<unsigned char>(c) >= 0x80;
+  };
+  std::size_t at = 0;
+  while (at < name.size()) {
+    if (!isWordChar(name[at])) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < name.size() && isWordChar(name[end])) ++end;
+    if (onlyDigits(name.substr(at, end - at))) return true;
+    at = end;
+  }
+  return false;
 }
 
 // A place in the statement as the count of literals before it and the
@@ -222,15 +263,31 @@ struct Kept {
 
 constexpr std::size_t kKeptShapes = 32;
 
+// Shapes seen once are noted by their hash only; a shape is kept when it
+// comes again.
+constexpr std::size_t kNotedShapes = 64;
+
 struct Store {
   std::array<Kept, kKeptShapes> kept;
   unsigned long uses = 0;
+  std::array<std::size_t, kNotedShapes> noted{};
+  std::size_t nextNote = 0;
   Shape shape;  // the statement at hand, reused
 };
+
 
 Store& store() {
   static Store instance;
   return instance;
+}
+
+// True when the shape was noted before; else notes it.
+bool seenBefore(std::size_t hash) {
+  Store& kept = store();
+  if (std::find(kept.noted.begin(), kept.noted.end(), hash) != kept.noted.end()) return true;
+  kept.noted[kept.nextNote] = hash;
+  kept.nextNote = (kept.nextNote + 1) % kNotedShapes;
+  return false;
 }
 
 std::string_view literalText(std::string_view statement, const Shape& shape, std::size_t n) {
@@ -301,7 +358,9 @@ std::string amended(std::string_view statement, const Shape& shape,
 }  // namespace client_rule_shapes
 
 void forgetClientRuleShapes() {
-  for (client_rule_shapes::Kept& kept : client_rule_shapes::store().kept) kept = {};
+  client_rule_shapes::Store& store = client_rule_shapes::store();
+  for (client_rule_shapes::Kept& kept : store.kept) kept = {};
+  store.noted.fill(0);
 }
 
 namespace {
@@ -312,14 +371,32 @@ ClientRuleResult refused(std::string_view statement) { return {std::string(state
 
 namespace {
 
+// The statement with the texts inserted at their places.
+std::string withInsertions(std::string_view statement,
+                           const std::vector<std::pair<std::size_t, std::string>>& texts) {
+  std::size_t extra = 0;
+  for (const auto& inserted : texts) extra += inserted.second.size();
+  std::string text;
+  text.reserve(statement.size() + extra);
+  std::size_t done = 0;
+  for (const auto& [at, inserted] : texts) {
+    text.append(statement.substr(done, at - done));
+    text += inserted;
+    done = at;
+  }
+  text.append(statement.substr(done));
+  return text;
+}
+
 // The rule read from the statement's structure; the outcome is kept for
-// the shape when it can be.
+// the shape when it came before.
 ClientRuleResult readAndApply(std::string_view statement, std::string_view client,
                               TableWithoutClient withoutClient,
                               const client_rule_shapes::Shape& shape, std::size_t hash) {
   using namespace client_rule_shapes;
+  bool keep = shape.readable && seenBefore(hash);
   StatementStructure structure = readStatementStructure(statement);
-  Amendment amendment(client, withoutClient);
+  Amendment amendment(client, withoutClient, keep);
   bool namesClient = false;
   std::vector<std::pair<std::size_t, std::string>> texts;
   std::vector<std::size_t> marked;
@@ -346,6 +423,8 @@ ClientRuleResult readAndApply(std::string_view statement, std::string_view clien
       }
     }
     if (namesClient) texts = amendment.insertedTexts();
+    if (!keep)
+      return {namesClient ? withInsertions(statement, texts) : std::string(statement), namesClient};
     // The outcome depends on the literals compared with the client.
     const auto offsetOf = [&](std::string_view part) {
       return static_cast<std::size_t>(part.data() - statement.data());
@@ -361,23 +440,16 @@ ClientRuleResult readAndApply(std::string_view statement, std::string_view clien
                        offsetOf(comparison.literal) + comparison.literal.size(), marked);
   }
 
-  std::string text;
-  if (namesClient) {
-    std::size_t extra = 0;
-    for (const auto& inserted : texts) extra += inserted.second.size();
-    text.reserve(statement.size() + extra);
-    std::size_t done = 0;
-    for (const auto& [at, inserted] : texts) {
-      text.append(statement.substr(done, at - done));
-      text += inserted;
-      done = at;
-    }
-    text.append(statement.substr(done));
-  } else {
-    text = statement;
+  std::string text = namesClient ? withInsertions(statement, texts) : std::string(statement);
+  for (const QueryBlock& block : structure.blocks) {
+    for (const TableReference& table : block.tables)
+      if (holdsDigitWord(table.table) || holdsDigitWord(table.alias) ||
+          holdsDigitWord(table.qualifier))
+        keep = false;
+    for (const ClientComparison& comparison : block.clientComparisons)
+      if (holdsDigitWord(comparison.qualifier)) keep = false;
   }
-
-  if (shape.readable) {
+  if (keep) {
     Kept next;
     next.shape = shape.text;
     next.hash = hash;
