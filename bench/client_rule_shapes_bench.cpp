@@ -18,14 +18,14 @@ namespace {
 constexpr const char* kClientOfShapes = "\"1\"";
 constexpr int kStatementsOfShapes = 256;
 
-enum class Values { Quoted, Numbers, NewShapes };
+enum class ShapeValues { Quoted, Numbers, NewShapes };
 
-std::vector<std::string> panelSelects(Values values) {
+std::vector<std::string> shapeSelects(ShapeValues values) {
   std::vector<std::string> statements;
   for (int k = 0; k < kStatementsOfShapes; ++k) {
     const std::string number = std::to_string(100000 + k);
-    const std::string value = values == Values::Numbers ? number : "'P" + number + "'";
-    const std::string column = values == Values::NewShapes ? "`TAGE" + number + "`" : "`TAGE`";
+    const std::string value = values == ShapeValues::Numbers ? number : "'P" + number + "'";
+    const std::string column = values == ShapeValues::NewShapes ? "`TAGE" + number + "`" : "`TAGE`";
     statements.push_back(
         "select `artiklif`." + column + ",`artiklif`.`LISTREC`,`artiklif`.`OBERARTIKEL`,"
         "`artiklif`.`LIEFERANT`,`qm_lookup0`.`SUCHBEGRIFF`,`qm_lookup0`.`NAME` from `artiklif` "
@@ -43,8 +43,8 @@ std::size_t lexTokensOfShapes(const std::string& statement) {
   return tokens;
 }
 
-void BM_ClientRuleShapes(benchmark::State& state, Values values) {
-  const std::vector<std::string> statements = panelSelects(values);
+void BM_ClientRuleShapes(benchmark::State& state, ShapeValues values) {
+  const std::vector<std::string> statements = shapeSelects(values);
   using Clock = std::chrono::steady_clock;
   double lexerNs = 0;
   double ruleNs = 0;
@@ -66,8 +66,8 @@ void BM_ClientRuleShapes(benchmark::State& state, Values values) {
   state.counters["rule_to_lexer"] = ruleNs / lexerNs;
 }
 
-BENCHMARK_CAPTURE(BM_ClientRuleShapes, quoted_values, Values::Quoted);
-BENCHMARK_CAPTURE(BM_ClientRuleShapes, unquoted_numbers, Values::Numbers);
-BENCHMARK_CAPTURE(BM_ClientRuleShapes, new_shapes, Values::NewShapes);
+BENCHMARK_CAPTURE(BM_ClientRuleShapes, quoted_values, ShapeValues::Quoted);
+BENCHMARK_CAPTURE(BM_ClientRuleShapes, unquoted_numbers, ShapeValues::Numbers);
+BENCHMARK_CAPTURE(BM_ClientRuleShapes, new_shapes, ShapeValues::NewShapes);
 
 }  // namespace
