@@ -2,7 +2,7 @@
 // change, as a form's loads and a panel's moves send them, against the bare
 // lexer pass over the same texts in the same run: quoted values and
 // unquoted numbers (the shape's outcome is kept), and, as the case where
-// keeping cannot pay, 256 shapes in turn (each column named differently)
+// keeping cannot pay, 251 shapes in turn (each column named differently)
 // that are never kept. Counters: rule_to_lexer, rule_ns (per statement).
 #include "client_rule.h"
 #include "sql_lexer.h"
@@ -16,7 +16,7 @@
 namespace {
 
 constexpr const char* kClientOfShapes = "\"1\"";
-constexpr int kStatementsOfShapes = 256;
+constexpr int kStatementsOfShapes = 251;  // a prime: no cycle in step with any sampling
 
 enum class ShapeValues { Quoted, Numbers, NewShapes };
 

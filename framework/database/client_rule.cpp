@@ -92,29 +92,29 @@ class Amendment {
     return true;
   }
 
+  // The statement with the conditions written in.
+  std::string apply(std::string_view statement) {
+    sortInsertions();
+    std::string text;
+    text.reserve(statement.size() + insertions_.size() * (client_.size() + 48));
+    std::size_t done = 0;
+    for (const Insertion& insertion : insertions_) {
+      text.append(statement.substr(done, insertion.at - done));
+      done = insertion.at;
+      appendInsertion(text, insertion);
+    }
+    text.append(statement.substr(done));
+    return text;
+  }
+
   // The texts to insert, by place in the statement.
   std::vector<std::pair<std::size_t, std::string>> insertedTexts() {
-    // Two insertions of one kind never share a place.
-    std::sort(insertions_.begin(), insertions_.end(), [](const Insertion& a, const Insertion& b) {
-      return a.at != b.at ? a.at < b.at : a.kind < b.kind;
-    });
+    sortInsertions();
     std::vector<std::pair<std::size_t, std::string>> texts;
     texts.reserve(insertions_.size());
     for (const Insertion& insertion : insertions_) {
       std::string text;
-      switch (insertion.kind) {
-        case Insertion::Close:
-          text = ")";
-          break;
-        case Insertion::Open:
-          appendConditions(text, *insertion.block, insertion.slot);
-          text += " and (";
-          break;
-        case Insertion::Where:
-          text = " where ";
-          appendConditions(text, *insertion.block, insertion.slot);
-          break;
-      }
+      appendInsertion(text, insertion);
       texts.emplace_back(insertion.at, std::move(text));
     }
     return texts;
@@ -124,6 +124,29 @@ class Amendment {
   const std::vector<std::pair<std::string, bool>>& answers() const { return answers_; }
 
  private:
+  void sortInsertions() {
+    // Two insertions of one kind never share a place.
+    std::sort(insertions_.begin(), insertions_.end(), [](const Insertion& a, const Insertion& b) {
+      return a.at != b.at ? a.at < b.at : a.kind < b.kind;
+    });
+  }
+
+  void appendInsertion(std::string& text, const Insertion& insertion) const {
+    switch (insertion.kind) {
+      case Insertion::Close:
+        text += ')';
+        break;
+      case Insertion::Open:
+        appendConditions(text, *insertion.block, insertion.slot);
+        text += " and (";
+        break;
+      case Insertion::Where:
+        text += " where ";
+        appendConditions(text, *insertion.block, insertion.slot);
+        break;
+    }
+  }
+
   // One condition per restricted table of the slot, joined by "and"; one
   // table with nothing joined needs no name before the column.
   void appendConditions(std::string& text, const QueryBlock& block, int slot) const {
@@ -267,9 +290,17 @@ constexpr std::size_t kKeptShapes = 32;
 // comes again.
 constexpr std::size_t kNotedShapes = 64;
 
+// After this many statements in a row none of which found its shape kept,
+// only every kSampledShape-th statement is cut into its shape (until one
+// finds it): a stream of ever new statements is not slowed by the cutting.
+constexpr unsigned kMissesBeforeSampling = 64;
+constexpr unsigned kSampledShape = 8;
+
 struct Store {
   std::array<Kept, kKeptShapes> kept;
   unsigned long uses = 0;
+  unsigned missesInRow = 0;
+  unsigned sampled = 0;
   std::array<std::size_t, kNotedShapes> noted{};
   std::size_t nextNote = 0;
   Shape shape;  // the statement at hand, reused
@@ -361,6 +392,7 @@ void forgetClientRuleShapes() {
   client_rule_shapes::Store& store = client_rule_shapes::store();
   for (client_rule_shapes::Kept& kept : store.kept) kept = {};
   store.noted.fill(0);
+  store.missesInRow = 0;
 }
 
 namespace {
@@ -422,9 +454,8 @@ ClientRuleResult readAndApply(std::string_view statement, std::string_view clien
         namesClient = restricted || structure.namesClientColumn || readsClientTable;
       }
     }
+    if (!keep) return {namesClient ? amendment.apply(statement) : std::string(statement), namesClient};
     if (namesClient) texts = amendment.insertedTexts();
-    if (!keep)
-      return {namesClient ? withInsertions(statement, texts) : std::string(statement), namesClient};
     // The outcome depends on the literals compared with the client.
     const auto offsetOf = [&](std::string_view part) {
       return static_cast<std::size_t>(part.data() - statement.data());
@@ -482,16 +513,23 @@ ClientRuleResult readAndApply(std::string_view statement, std::string_view clien
 ClientRuleResult applyClientRule(std::string_view statement, std::string_view client,
                                  TableWithoutClient withoutClient) {
   using namespace client_rule_shapes;
-  Shape& shape = store().shape;
+  Store& kept = store();
+  if (kept.missesInRow >= kMissesBeforeSampling && ++kept.sampled % kSampledShape != 0) {
+    static const Shape kUncut;
+    return readAndApply(statement, client, withoutClient, kUncut, 0);
+  }
+  Shape& shape = kept.shape;
   readShape(statement, shape);
   const std::size_t hash = shape.readable ? std::hash<std::string_view>{}(shape.text) : 0;
   if (shape.readable) {
-    if (const Kept* kept = find(statement, shape, hash, client, withoutClient)) {
-      if (!kept->namesClient) return refused(statement);
+    if (const Kept* found = find(statement, shape, hash, client, withoutClient)) {
+      kept.missesInRow = 0;
+      if (!found->namesClient) return refused(statement);
       std::size_t extra = 0;
-      for (const auto& inserted : kept->insertions) extra += inserted.second.size();
-      return {amended(statement, shape, kept->insertions, extra), true};
+      for (const auto& inserted : found->insertions) extra += inserted.second.size();
+      return {amended(statement, shape, found->insertions, extra), true};
     }
   }
+  if (kept.missesInRow < kMissesBeforeSampling) ++kept.missesInRow;
   return readAndApply(statement, client, withoutClient, shape, hash);
 }

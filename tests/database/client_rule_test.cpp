@@ -350,6 +350,19 @@ TEST(ClientRule, AStatementOfAKeptShapeIsAmendedAsWhenReadAfresh) {
     }
   }
 
+  // After a long run of ever new statements (only some are cut into their
+  // shape then), statements of one shape in turn.
+  for (int k = 0; k < 200; ++k)
+    applyClientRule("select `SPALTE" + std::to_string(k) + "` from t where a='x';", kClient);
+  for (int round = 0; round < 10; ++round) {
+    for (const AmendmentCase& c : kAmendments) {
+      SCOPED_TRACE(std::string(c.what) + " in round " + std::to_string(round));
+      const ClientRuleResult result = applyClientRule(c.statement, kClient);
+      EXPECT_EQ(result.statement, c.expected.empty() ? c.statement : c.expected);
+      EXPECT_EQ(result.namesClient, c.sent);
+    }
+  }
+
   forgetClientRuleShapes();
   anredeWithoutClient = false;
   const std::string statement = "select * from anrede where NAME='a';";
