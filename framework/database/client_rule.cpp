@@ -454,7 +454,8 @@ ClientRuleResult readAndApply(std::string_view statement, std::string_view clien
         namesClient = restricted || structure.namesClientColumn || readsClientTable;
       }
     }
-    if (!keep) return {namesClient ? amendment.apply(statement) : std::string(statement), namesClient};
+    if (!keep)
+      return {namesClient ? amendment.apply(statement) : std::string(statement), namesClient};
     if (namesClient) texts = amendment.insertedTexts();
     // The outcome depends on the literals compared with the client.
     const auto offsetOf = [&](std::string_view part) {

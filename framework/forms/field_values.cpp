@@ -83,7 +83,8 @@ bool parentTraversalOff(Widget widget) {
   Widget parent = widget != nullptr ? XtParent(widget) : nullptr;
   if (parent == nullptr) return false;
   // A manager's resource read in place (the field is set on every row shown).
-  if (XmIsManager(parent)) return reinterpret_cast<XmManagerWidget>(parent)->manager.traversal_on == False;
+  if (XmIsManager(parent))
+    return reinterpret_cast<XmManagerWidget>(parent)->manager.traversal_on == False;
   Boolean traversal = True;
   XtVaGetValues(parent, XmNtraversalOn, &traversal, nullptr);
   return traversal == False;
@@ -396,7 +397,7 @@ void showLabelText(Widget widget, const char* text, const ViewField* field) {
   auto kept = texts.find(widget);
   const bool known = kept != texts.end() && kept->second.held != nullptr &&
                      kept->second.held == shown && kept->second.text == text &&
-                     kept->second.tag == tag;
+                     kept->second.tag == qm_field::orEmpty(tag);
   if (!known) {
     XmString label = XmStringCreateLtoR(const_cast<char*>(text), const_cast<char*>(tag));
     if (shown == nullptr || !XmStringByteCompare(shown, label))
@@ -406,7 +407,7 @@ void showLabelText(Widget widget, const char* text, const ViewField* field) {
       XtAddCallback(widget, XmNdestroyCallback, forgetLabelText, nullptr);
     }
     if (kept->second.held != nullptr) XmStringFree(kept->second.held);
-    kept->second = {text, tag, label};
+    kept->second = {text, qm_field::orEmpty(tag), label};
   }
   // The label keeps its laid-out size; an unrecorded dimension stays as it is.
   if (field != nullptr && field->width > 0 &&
