@@ -211,7 +211,8 @@ bool onlyDigits(std::string_view word) {
   return !word.empty() && std::all_of(word.begin(), word.end(), isDigit);
 }
 
-void readShape(std::string_view statement, Shape& shape) {
+// Flattened: the lexer's steps inlined into the one loop.
+[[gnu::flatten]] void readShape(std::string_view statement, Shape& shape) {
   shape.text.clear();
   shape.literalBegins.clear();
   shape.literalEnds.clear();
