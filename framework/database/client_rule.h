@@ -26,7 +26,3 @@ using TableWithoutClient = bool (*)(std::string_view table);
 // statement's length.
 ClientRuleResult applyClientRule(std::string_view statement, std::string_view client,
                                  TableWithoutClient withoutClient = nullptr);
-
-// Forgets the outcomes kept for statement shapes (the next statement of
-// each shape is read again).
-void forgetClientRuleShapes();

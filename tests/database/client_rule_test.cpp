@@ -7,7 +7,6 @@
 #include "talvo_test_toolkit.h"
 
 #include "client_rule.h"
-#include "sql_lexer.h"
 #include "qm_process.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
@@ -281,99 +280,6 @@ TEST(ClientRule, Amendments) {
     EXPECT_EQ(result.statement, c.expected.empty() ? c.statement : c.expected);
     EXPECT_EQ(result.namesClient, c.sent);
   }
-}
-
-// The statement with the text inside every literal replaced by `inside`
-// and, unless null, every word of digits by `number`.
-std::string withValues(const std::string& statement, const std::string& inside,
-                       const char* number = nullptr) {
-  std::string changed;
-  SqlLexer lexer(statement);
-  std::size_t done = 0;
-  for (Token token = lexer.next(); token.kind != TokenKind::End; token = lexer.next()) {
-    const std::string_view text = lexer.text(token);
-    if (token.kind == TokenKind::Literal && text.size() >= 2) {
-      changed.append(statement, done, token.begin + 1 - done);
-      changed += inside;
-      done = token.end - 1;
-    } else if (number != nullptr && token.kind == TokenKind::Word &&
-               text.find_first_not_of("0123456789") == std::string_view::npos) {
-      changed.append(statement, done, token.begin - done);
-      changed += number;
-      done = token.end;
-    }
-  }
-  changed.append(statement, done);
-  return changed;
-}
-
-// Statements whose words of digits stand where names or client values go.
-const char* const kDigitWords[] = {
-    "select * from 123 where NAME='a';",
-    "select * from t join 123 on t.a=123.a where t.b=1;",
-    "select * from t 123 where 123.mandant_id='1';",
-    "select * from office.123 x;",
-    "insert into t (mandant_id, a) values (1, 2);",
-    "insert into t (mandant_id, a) values ('1', 2), ('1', 3);",
-    "select * from t where NR=5 and mandant_id='1' limit 10;",
-    "select 1 from t where a in (1, 2, 3) order by 1;",
-};
-
-bool anredeWithoutClient = false;
-bool withoutClientOfTest(std::string_view table) { return anredeWithoutClient && table == "anrede"; }
-
-// A statement whose shape (its text outside the literals) was amended
-// before, for this or another client, is amended as if read for the first
-// time, whatever its literals hold, and follows the metadata.
-TEST(ClientRule, AStatementOfAKeptShapeIsAmendedAsWhenReadAfresh) {
-  const char* const kClients[] = {"\"1\"", "\"2\"", "'1'"};
-  std::vector<std::string> statements;
-  for (const AmendmentCase& c : kAmendments) statements.push_back(c.statement);
-  for (const char* statement : kDigitWords) statements.push_back(statement);
-  for (const std::string& statement : statements) {
-    for (const char* inside : {"1", "2", "abc", "", "x\\'y"}) {
-      for (const char* number : {static_cast<const char*>(nullptr), "1", "2", "4711"}) {
-        const std::string variant = withValues(statement, inside, number);
-        for (const char* client : kClients) {
-          SCOPED_TRACE(statement + " / " + variant + " / " + client);
-          forgetClientRuleShapes();
-          const ClientRuleResult fresh = applyClientRule(variant, client);
-          forgetClientRuleShapes();
-          // Seen twice: kept.
-          for (const char* before : kClients) applyClientRule(statement, before);
-          for (const char* before : kClients) applyClientRule(statement, before);
-          const ClientRuleResult kept = applyClientRule(variant, client);
-          EXPECT_EQ(kept.statement, fresh.statement);
-          EXPECT_EQ(kept.namesClient, fresh.namesClient);
-        }
-      }
-    }
-  }
-
-  // After a long run of ever new statements (only some are cut into their
-  // shape then), statements of one shape in turn.
-  for (int k = 0; k < 200; ++k)
-    applyClientRule("select `SPALTE" + std::to_string(k) + "` from t where a='x';", kClient);
-  for (int round = 0; round < 10; ++round) {
-    for (const AmendmentCase& c : kAmendments) {
-      SCOPED_TRACE(std::string(c.what) + " in round " + std::to_string(round));
-      const ClientRuleResult result = applyClientRule(c.statement, kClient);
-      EXPECT_EQ(result.statement, c.expected.empty() ? c.statement : c.expected);
-      EXPECT_EQ(result.namesClient, c.sent);
-    }
-  }
-
-  forgetClientRuleShapes();
-  anredeWithoutClient = false;
-  const std::string statement = "select * from anrede where NAME='a';";
-  EXPECT_EQ(applyClientRule(statement, kClient, withoutClientOfTest).statement,
-            "select * from anrede where mandant_id=\"1\" and (NAME='a');");
-  anredeWithoutClient = true;  // the metadata read again: no client column
-  const ClientRuleResult without = applyClientRule(statement, kClient, withoutClientOfTest);
-  EXPECT_EQ(without.statement, statement);
-  EXPECT_FALSE(without.namesClient);
-  anredeWithoutClient = false;
-  EXPECT_TRUE(applyClientRule(statement, kClient, withoutClientOfTest).namesClient);
 }
 
 // --- Against the server -------------------------------------------------------
