@@ -44,7 +44,35 @@ char plainClient[64];
 bool firstChoice = true;
 ViewRecord* chooser = nullptr;
 
-int clientRecord() { return dbnr_noinfo("mandant"); }
+constexpr char kClientTableName[] = "mandant";
+
+bool holdsClientTable(const TableRecord* record) {
+  return record != nullptr && record->columnCount != 0 &&
+         std::strcmp(record->lookupName, kClientTableName) == 0;
+}
+
+// The slot of mandant in db (asked before every statement): the slot found
+// before while it still holds that table (names are unique in db), else
+// looked up as dbnr_noinfo looks it up.
+int clientRecord() {
+  static int known = -1;
+  if (known > 0 && known < kTableSlots && holdsClientTable(db[known])) return known;
+  known = dbnr_noinfo(kClientTableName);
+  return known;
+}
+
+// The column of the client's number in db's mandant record: the one found
+// before when it still stands there (column names are unique), else looked up.
+int clientNumberColumn(const TableRecord* record) {
+  static int known = -1;
+  constexpr const char* kName = "MANDANTEN_NR";
+  if (known >= 0 && known < record->columnCount && known < kColumnSlots &&
+      record->columns[known] != nullptr &&
+      strcasecmp(record->columns[known]->columnName, kName) == 0)
+    return known;
+  known = recordColumn(record, kName);
+  return known;
+}
 
 // The current value of a column of a record's columns, or "".
 char* columnValue(TableRecord* record, const char* name) {
@@ -216,13 +244,40 @@ long clientCount() {
 
 }  // namespace
 
+namespace {
+
+// The current client's number, or "".
+const char* clientNumber() {
+  const int table = clientRecord();
+  if (table <= 0) return "";
+  const int column = clientNumberColumn(db[table]);
+  if (column < 0) return "";
+  const char* value = db[table]->columns[column]->currentValue;
+  return value != nullptr ? value : "";
+}
+
+// `text` into `buffer`, cut to its size as snprintf cuts.
+void keepCut(char* buffer, std::size_t size, std::size_t used, const char* text) {
+  const std::size_t length = strnlen(text, size - 1 - used);
+  std::memcpy(buffer + used, text, length);
+  buffer[used + length] = '\0';
+}
+
+}  // namespace
+
 char* qm_gMand() {
-  std::snprintf(quotedClient, sizeof quotedClient, "\"%s\"", clientValue("MANDANTEN_NR"));
+  quotedClient[0] = '"';
+  keepCut(quotedClient, sizeof quotedClient, 1, clientNumber());
+  const std::size_t length = std::strlen(quotedClient);
+  if (length + 1 < sizeof quotedClient) {
+    quotedClient[length] = '"';
+    quotedClient[length + 1] = '\0';
+  }
   return quotedClient;
 }
 
 char* qm_gMandS() {
-  std::snprintf(plainClient, sizeof plainClient, "%s", clientValue("MANDANTEN_NR"));
+  keepCut(plainClient, sizeof plainClient, 0, clientNumber());
   return plainClient;
 }
 

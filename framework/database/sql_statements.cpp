@@ -61,6 +61,8 @@ bool isTableWithoutClient(std::string_view table) {
   for (int slot = 1; slot < kTableSlots; ++slot) {
     const TableRecord* record = db[slot];
     if (record == nullptr || record->columnCount == 0) break;
+    // The first byte sorts out nearly every other table cheaply.
+    if (!table.empty() && record->tableName[0] != table[0]) continue;
     if (qm_field::within(record->tableName, sizeof record->tableName) != table) continue;
     const int columns = std::min(record->columnCount, kColumnSlots);
     for (int k = 0; k < columns; ++k) {

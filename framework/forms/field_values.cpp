@@ -20,8 +20,12 @@
 #include "qm_view.h"
 #include "qm_widgets.h"
 
+#include <X11/IntrinsicP.h>
 #include <X11/xpm.h>
 #include <Xm/Label.h>
+#include <Xm/LabelP.h>
+#include <Xm/ManagerP.h>
+#include <Xm/PrimitiveP.h>
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
@@ -44,7 +48,10 @@ char shownBuffer[kValueBufferSize];
 char storedBuffer[kValueBufferSize];
 
 char* keepIn(char* buffer, const char* text) {
-  std::snprintf(buffer, kValueBufferSize, "%s", qm_field::orEmpty(text));
+  const char* kept = qm_field::orEmpty(text);
+  const std::size_t length = strnlen(kept, kValueBufferSize - 1);
+  std::memcpy(buffer, kept, length);
+  buffer[length] = '\0';
   return buffer;
 }
 
@@ -75,6 +82,9 @@ short decimalsOf(const ViewField* field) {
 bool parentTraversalOff(Widget widget) {
   Widget parent = widget != nullptr ? XtParent(widget) : nullptr;
   if (parent == nullptr) return false;
+  // A manager's resource read in place (the field is set on every row shown).
+  if (XmIsManager(parent))
+    return reinterpret_cast<XmManagerWidget>(parent)->manager.traversal_on == False;
   Boolean traversal = True;
   XtVaGetValues(parent, XmNtraversalOn, &traversal, nullptr);
   return traversal == False;
@@ -115,9 +125,36 @@ std::string storedText(const ViewField* field, const char* text) {
   }
 }
 
+// The widget's foreground and background.
+std::pair<Pixel, Pixel> coloursOf(Widget widget) {
+  if (XmIsPrimitive(widget))
+    return {reinterpret_cast<XmPrimitiveWidget>(widget)->primitive.foreground,
+            widget->core.background_pixel};
+  Pixel foreground = 0, background = 0;
+  XtVaGetValues(widget, XmNforeground, &foreground, XmNbackground, &background, nullptr);
+  return {foreground, background};
+}
+
 void setColours(Widget widget, const char* foreground, const char* background) {
-  XtVaSetValues(widget, XmNforeground, static_cast<Pixel>(fn_getcolor(foreground)),
-                XmNbackground, static_cast<Pixel>(fn_getcolor(background)), nullptr);
+  const std::pair<Pixel, Pixel> wanted{static_cast<Pixel>(fn_getcolor(foreground)),
+                                       static_cast<Pixel>(fn_getcolor(background))};
+  if (coloursOf(widget) == wanted) return;
+  XtVaSetValues(widget, XmNforeground, wanted.first, XmNbackground, wanted.second, nullptr);
+}
+
+// The colours qmVw_SetField2DefaultColor gives the field's widget.
+std::pair<Pixel, Pixel> defaultColoursOf(const ViewField* field) {
+  if (field->background != 0 || field->foreground != 0)
+    return {static_cast<Pixel>(field->foreground), static_cast<Pixel>(field->background)};
+  const bool passive = (field->flags & (kFlagNoSave | kFlagNoInput)) != 0;
+  const bool active = !passive && field->editable != 0;
+  return {static_cast<Pixel>(fn_getcolor(active ? zeichnung.ActiveFGC : zeichnung.PassivFGC)),
+          static_cast<Pixel>(fn_getcolor(active ? zeichnung.ActiveBGC : zeichnung.PassivBGC))};
+}
+
+// The default colours, set only where the widget does not show them.
+void setDefaultColours(Widget widget, ViewField* field) {
+  if (coloursOf(widget) != defaultColoursOf(field)) qmVw_SetField2DefaultColor(widget, field);
 }
 
 ViewField* fieldNumber(ViewRecord* view, short number) {
@@ -257,7 +294,13 @@ void showPicture(ViewField* field, const char* value, const char* noneColour = n
   if (shown != pictures.end() && showsPicture(shown->second, value, noneColour)) {
     unsigned char type = XmSTRING;
     Pixmap current = None;
-    XtVaGetValues(field->widget, XmNlabelType, &type, XmNlabelPixmap, &current, nullptr);
+    if (XmIsLabel(field->widget)) {
+      const XmLabelPart& label = reinterpret_cast<XmLabelWidget>(field->widget)->label;
+      type = label.label_type;
+      current = label.pixmap;
+    } else {
+      XtVaGetValues(field->widget, XmNlabelType, &type, XmNlabelPixmap, &current, nullptr);
+    }
     if (type == XmPIXMAP && current == shown->second.pixmap) return;
   }
   const Pixmap pixmap = picturePixmap(field->widget, value, noneColour);
@@ -299,50 +342,113 @@ char* qmVw_GetValueFromTextfieldWidget(Widget widget) {
   return nullptr;
 }
 
-void qmVw_SetValueToTextfieldWidget(Widget widget, const char* value, ViewField* field) {
-  if (widget == nullptr || parentTraversalOff(widget)) return;
-  const char* text = qm_field::orEmpty(value);
+namespace {
+
+// A text widget that already shows `text` as a set would leave it: the
+// cursor and the first line at the start, nothing selected, and no
+// callbacks that a set would run (a set redraws the whole text).
+bool textShownAsSet(Widget widget, const char* text) {
+  // A text of another length in characters differs without reading it.
+  const std::size_t characters = std::mbstowcs(nullptr, text, 0);
+  if (characters != static_cast<std::size_t>(-1) &&
+      characters != static_cast<std::size_t>(XmTextGetLastPosition(widget)))
+    return false;
+  if (XmTextGetInsertionPosition(widget) != 0 || XmTextGetTopCharacter(widget) != 0)
+    return false;
+  XmTextPosition left = 0, right = 0;
+  if (XmTextGetSelectionPosition(widget, &left, &right)) return false;
+  if (XtHasCallbacks(widget, XmNmodifyVerifyCallback) == XtCallbackHasSome ||
+      XtHasCallbacks(widget, XmNvalueChangedCallback) == XtCallbackHasSome)
+    return false;
+  char* shown = XmTextGetString(widget);
+  const bool same = shown != nullptr && std::strcmp(shown, text) == 0;
+  XtFree(shown);
+  return same;
+}
+
+// The text each label was given here, with the compound string made for it
+// and held (labels share a compound string they are given): while the
+// label still holds that string it shows that text.
+struct LabelText {
+  std::string text;
+  std::string tag;
+  XmString held = nullptr;
+};
+
+std::unordered_map<Widget, LabelText>& labelTexts() {
+  static std::unordered_map<Widget, LabelText> texts;
+  return texts;
+}
+
+void forgetLabelText(Widget label, XtPointer, XtPointer) {
+  auto& texts = labelTexts();
+  if (const auto kept = texts.find(label); kept != texts.end()) {
+    if (kept->second.held != nullptr) XmStringFree(kept->second.held);
+    texts.erase(kept);
+  }
+}
+
+// The label's text, set only when it changes: every set lays the label out
+// again and runs the toolkit's traversal checks.
+void showLabelText(Widget widget, const char* text, const ViewField* field) {
+  const char* tag = qm_GetNormalFont();
+  const XmString shown = reinterpret_cast<XmLabelWidget>(widget)->label._label;
+  auto& texts = labelTexts();
+  auto kept = texts.find(widget);
+  const bool known = kept != texts.end() && kept->second.held != nullptr &&
+                     kept->second.held == shown && kept->second.text == text &&
+                     kept->second.tag == qm_field::orEmpty(tag);
+  if (!known) {
+    XmString label = XmStringCreateLtoR(const_cast<char*>(text), const_cast<char*>(tag));
+    if (shown == nullptr || !XmStringByteCompare(shown, label))
+      XtVaSetValues(widget, XmNlabelString, label, nullptr);
+    if (kept == texts.end()) {
+      kept = texts.emplace(widget, LabelText{}).first;
+      XtAddCallback(widget, XmNdestroyCallback, forgetLabelText, nullptr);
+    }
+    if (kept->second.held != nullptr) XmStringFree(kept->second.held);
+    kept->second = {text, qm_field::orEmpty(tag), label};
+  }
+  // The label keeps its laid-out size; an unrecorded dimension stays as it is.
+  if (field != nullptr && field->width > 0 &&
+      widget->core.width != static_cast<Dimension>(field->width))
+    XtVaSetValues(widget, XmNwidth, static_cast<Dimension>(field->width), nullptr);
+  if (field != nullptr && field->lineHeight > 0 &&
+      widget->core.height != static_cast<Dimension>(field->lineHeight))
+    XtVaSetValues(widget, XmNheight, static_cast<Dimension>(field->lineHeight), nullptr);
+}
+
+void showFieldText(Widget widget, const char* text, const ViewField* field) {
   if (XmIsTextField(widget)) {
     XmTextFieldSetString(widget, const_cast<char*>(text));
   } else if (XmIsText(widget)) {
-    XmTextSetString(widget, const_cast<char*>(text));
+    if (!textShownAsSet(widget, text)) XmTextSetString(widget, const_cast<char*>(text));
   } else if (XmIsLabel(widget)) {
-    // Only what changes is set: every set lays the label out again and runs
-    // the toolkit's traversal checks.
-    XmString label = XmStringCreateLtoR(const_cast<char*>(text), qm_GetNormalFont());
-    XmString shown = nullptr;
-    XtVaGetValues(widget, XmNlabelString, &shown, nullptr);
-    if (shown == nullptr || !XmStringByteCompare(shown, label))
-      XtVaSetValues(widget, XmNlabelString, label, nullptr);
-    if (shown != nullptr) XmStringFree(shown);
-    XmStringFree(label);
-    Dimension width = 0, height = 0;
-    XtVaGetValues(widget, XmNwidth, &width, XmNheight, &height, nullptr);
-    // The label keeps its laid-out size; an unrecorded dimension stays as it is.
-    if (field != nullptr && field->width > 0 && width != static_cast<Dimension>(field->width))
-      XtVaSetValues(widget, XmNwidth, static_cast<Dimension>(field->width), nullptr);
-    if (field != nullptr && field->lineHeight > 0 &&
-        height != static_cast<Dimension>(field->lineHeight))
-      XtVaSetValues(widget, XmNheight, static_cast<Dimension>(field->lineHeight), nullptr);
+    showLabelText(widget, text, field);
   } else {
     std::printf("Unknown Widget for SetText Value:[%s]\n", text);
   }
 }
 
+}  // namespace
+
+void qmVw_SetValueToTextfieldWidget(Widget widget, const char* value, ViewField* field) {
+  if (widget == nullptr || parentTraversalOff(widget)) return;
+  showFieldText(widget, qm_field::orEmpty(value), field);
+}
+
 void qmVw_PutValue2Field(Widget widget, ViewField* field, const char* value) {
   if (widget == nullptr || field == nullptr || parentTraversalOff(widget)) return;
   const char* stored = qm_field::orEmpty(value);
-  const bool sensitive = XtIsSensitive(widget) != False;
-  const std::string shown = shownText(field, stored);
-  keepIn(shownBuffer, shown.c_str());
-  if (isNumberLetter(typeLetterOf(field)) && sensitive) {
+  keepIn(shownBuffer, shownText(field, stored).c_str());
+  if (isNumberLetter(typeLetterOf(field)) && XtIsSensitive(widget) != False) {
     if (std::strtod(stored, nullptr) < 0.0) {
       setColours(widget, zeichnung.MinusFGC, zeichnung.MinusBGC);
     } else {
-      qmVw_SetField2DefaultColor(widget, field);
+      setDefaultColours(widget, field);
     }
   }
-  qmVw_SetValueToTextfieldWidget(widget, shownBuffer, field);
+  showFieldText(widget, shownBuffer, field);
 }
 
 void qmVw_PutValue2FieldNumber(ViewRecord* view, short number, const char* value) {

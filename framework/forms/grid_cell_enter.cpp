@@ -146,18 +146,25 @@ void qmTbl_FillViewfields(Widget widget, ViewRecord* view, short fieldIndex, int
     if (group == groups.end()) group = groups.insert(groups.end(), {ownTable, keyColumn, cell, {}});
     group->fields.push_back(field);
   }
+  std::string statement;
+  std::vector<short> selected;
   for (const LinkedFields& group : groups) {
-    std::string columns;
+    statement.assign("select ");
+    selected.clear();
     for (const ViewField* field : group.fields) {
-      const std::string name =
-          qmSql_Name(metadataColumn(group.table, field->binding[kRoleValueColumn][0])->columnName);
-      if (("," + columns + ",").find("," + name + ",") != std::string::npos) continue;
-      columns += (columns.empty() ? "" : ",") + name;
+      const short column = field->binding[kRoleValueColumn][0];
+      if (std::find(selected.begin(), selected.end(), column) != selected.end()) continue;
+      if (!selected.empty()) statement += ',';
+      selected.push_back(column);
+      statement += qmSql_Name(metadataColumn(group.table, column)->columnName);
     }
-    const std::string statement =
-        "select " + columns + " from " + qmSql_Name(db[group.table]->sqlName) + " where " +
-        qmSql_Name(metadataColumn(group.table, group.keyColumn)->columnName) + "=" +
-        qmSql_Literal(mysql, qmTbl_GetCellVfValue(grid, row, group.cell)) + ";";
+    statement += " from ";
+    statement += qmSql_Name(db[group.table]->sqlName);
+    statement += " where ";
+    statement += qmSql_Name(metadataColumn(group.table, group.keyColumn)->columnName);
+    statement += '=';
+    statement += qmSql_Literal(mysql, qmTbl_GetCellVfValue(grid, row, group.cell));
+    statement += ';';
     if (!qmSql_FindEntry(widget, statement.c_str(), db[group.table]->columns)) continue;
     for (ViewField* field : group.fields) {
       const ColumnRecord* shown = metadataColumn(group.table, field->binding[kRoleValueColumn][0]);

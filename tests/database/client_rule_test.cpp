@@ -323,6 +323,40 @@ TEST_F(ClientRuleServer, OnlyCurrentClientRows) {
             (std::vector<std::string>{"1|1|x where y", "1|2|x where y", "1|3|c", "2|1|a", "2|2|b"}));
 }
 
+// The same statement shape once more after the current client changed, and
+// after the metadata was read anew without and then with the client table
+// (in another slot).
+TEST_F(ClientRuleServer, AStatementOfTheSameShapeFollowsTheCurrentClient) {
+  ASSERT_TRUE(qmSql_RunCommand(mysql, "update anrede set NOTE='x' where NR='1';"))
+      << qm_sqlerror(mysql);
+  ASSERT_TRUE(makeClientCurrent("2"));
+  ASSERT_TRUE(qmSql_RunCommand(mysql, "update anrede set NOTE='x' where NR='2';"))
+      << qm_sqlerror(mysql);
+  ResetMySql();
+  exec("rename table mandant to mandant_alt");
+  ASSERT_TRUE(InitializeMySql(mysql, db));
+  EXPECT_STREQ(qm_gMand(), "\"\"");
+  ASSERT_TRUE(qmSql_RunCommand(mysql, "update anrede set NOTE='x' where NR='3';"))
+      << qm_sqlerror(mysql);
+  ResetMySql();
+  exec("rename table mandant_alt to mandant");
+  // A table before it moves the client table to another slot.
+  exec("create table b_tabelle (Mandant_Id varchar(10) not null, NR int not null, "
+       "primary key (Mandant_Id, NR))");
+  ASSERT_TRUE(InitializeMySql(mysql, db));
+  ASSERT_TRUE(makeClientCurrent("1"));
+  ASSERT_TRUE(qmSql_RunCommand(mysql, "update anrede set NOTE='x' where NR='4';"))
+      << qm_sqlerror(mysql);
+  std::vector<std::string> updates = recordedStatements();  // the metadata's read between
+  std::erase_if(updates, [](const std::string& s) { return s.rfind("update", 0) != 0; });
+  EXPECT_EQ(updates,
+            (std::vector<std::string>{
+                "update anrede set NOTE='x' where mandant_id=\"1\" and (NR='1');",
+                "update anrede set NOTE='x' where mandant_id=\"2\" and (NR='2');",
+                "update anrede set NOTE='x' where mandant_id=\"\" and (NR='3');",
+                "update anrede set NOTE='x' where mandant_id=\"1\" and (NR='4');"}));
+}
+
 TEST_F(ClientRuleServer, ValuesArriveUnchangedAndKeepTheRestriction) {
   const std::string values[] = {"'", "\"", "\\", "a\0b"s, " where ", "mandant_id=2", "x' or '1'='1"};
   for (const std::string& value : values) {

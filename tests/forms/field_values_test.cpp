@@ -21,10 +21,12 @@
 #include <Xm/FileSB.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
+#include <Xm/Text.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <cstring>
@@ -387,6 +389,141 @@ TEST_F(FieldValues, ALabelValueShowsEachTextAndKeepsTheFieldsSize) {
     EXPECT_EQ(talvo_test::labelText(label), text);
     EXPECT_EQ(width, 120);
     EXPECT_EQ(height, 20);
+  }
+}
+
+TEST_F(FieldValues, ALabelSetElsewhereShowsTheValuePutAgain) {
+  Widget label = XtVaCreateManagedWidget("wert", xmLabelWidgetClass, form_, nullptr);
+  ViewField field{};
+  qmVw_SetValueToTextfieldWidget(label, "12,50", &field);
+  XmString other = XmStringCreateLocalized(const_cast<char*>("anders"));
+  XtVaSetValues(label, XmNlabelString, other, nullptr);
+  XmStringFree(other);
+  qmVw_SetValueToTextfieldWidget(label, "12,50", &field);
+  EXPECT_EQ(talvo_test::labelText(label), "12,50");
+}
+
+// A multi-line text shown again: what a set leaves (the cursor and the first
+// line at the start, no selection, the callbacks run) stays so, whether or
+// not the text changes.
+TEST_F(FieldValues, AMultiLineTextPutAgainEndsAsASetLeavesIt) {
+  Arg args[2];
+  XtSetArg(args[0], XmNeditMode, XmMULTI_LINE_EDIT);
+  XtSetArg(args[1], XmNrows, 2);
+  Widget text = XmCreateScrolledText(form_, const_cast<char*>("langtext"), args, 2);
+  XtManageChild(text);
+  ViewField* field = view_->fields[view_->lastFieldIndex];
+  field->wtyp = WTYP_TEXT;
+  std::strcpy(field->typeLetters, "M");
+  field->widget = text;
+  qmVw_AddItem(&view_, "FieldValues");
+  const char* const kLong = "Zeile 1\nZeile 2\nZeile 3\nZeile 4\nZeile 5\nZeile 6";
+  int changes = 0;
+  const auto textOfWidget = [&] {
+    char* shown = XmTextGetString(text);
+    std::string result = shown;
+    XtFree(shown);
+    return result;
+  };
+
+  struct Case {
+    const char* what;
+    const char* value;
+    void (*before)(Widget);
+    bool withCallback;
+  };
+  const Case cases[] = {
+      {"the same text, untouched", kLong, [](Widget) {}, false},
+      {"the same text, cursor moved", kLong, [](Widget w) { XmTextSetInsertionPosition(w, 9); },
+       false},
+      {"the same text, scrolled", kLong, [](Widget w) { XmTextScroll(w, 3); }, false},
+      {"the same text, part selected", kLong,
+       [](Widget w) {
+         XmTextSetSelection(w, 2, 5, XtLastTimestampProcessed(XtDisplay(w)));
+         XmTextSetInsertionPosition(w, 0);
+       },
+       false},
+      {"the same text, a value-changed callback", kLong, [](Widget) {}, true},
+      {"another text", "Nur eine Zeile", [](Widget) {}, false},
+      {"another text of the same length", "Nur eine Zeilf", [](Widget) {}, false},
+      {"umlauts", "Maß für Größe", [](Widget) {}, false},
+      {"the same umlauts", "Maß für Größe", [](Widget) {}, false},
+      {"umlauts, other letters of the same length", "Maß für Größa", [](Widget) {}, false},
+      {"back to the long text, scrolled before", kLong, [](Widget w) { XmTextScroll(w, 1); },
+       false},
+  };
+  qmVw_PutValue2Field(text, field, kLong);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before(text);
+    const XtCallbackProc count = [](Widget, XtPointer counter, XtPointer) {
+      ++*static_cast<int*>(counter);
+    };
+    if (c.withCallback) XtAddCallback(text, XmNvalueChangedCallback, count, &changes);
+    changes = 0;
+    qmVw_PutValue2Field(text, field, c.value);
+    if (c.withCallback) XtRemoveCallback(text, XmNvalueChangedCallback, count, &changes);
+    EXPECT_EQ(textOfWidget(), c.value);
+    EXPECT_EQ(XmTextGetInsertionPosition(text), 0);
+    EXPECT_EQ(XmTextGetTopCharacter(text), 0);
+    XmTextPosition left = 0, right = 0;
+    EXPECT_FALSE(XmTextGetSelectionPosition(text, &left, &right));
+    EXPECT_EQ(changes, c.withCallback ? 1 : 0);
+  }
+}
+
+// The colours of number fields after a value: the minus colours for a
+// negative one, else the field's default colours (its own pixels, or the
+// active or passive colours), whatever the widget showed before.
+TEST_F(FieldValues, NumberFieldsEndInTheirValuesColours) {
+  struct Case {
+    const char* what;
+    unsigned char flags;
+    char editable;
+    std::uint32_t foreground, background;  // the field's own; 0 = none
+    // The widget's colours before; null: as the value "1" left them.
+    const char* foregroundBefore;
+    const char* backgroundBefore;
+    const char* value;
+    const char* foregroundAfter;
+    const char* backgroundAfter;  // null: the field's own pixels
+  };
+  const Case cases[] = {
+      {"active, positive", 0, 1, 0, 0, nullptr, nullptr, "5", "blue", "white"},
+      {"active, negative", 0, 1, 0, 0, nullptr, nullptr, "-5", "black", "red"},
+      {"positive after the minus colours", 0, 1, 0, 0, "black", "red", "5", "blue", "white"},
+      {"positive after a warning colour", 0, 1, 0, 0, nullptr, "yellow", "5", "blue", "white"},
+      {"positive where only the foreground differs", 0, 1, 0, 0, "black", nullptr, "5", "blue",
+       "white"},
+      {"negative where only the background is red", 0, 1, 0, 0, nullptr, "red", "-1", "black",
+       "red"},
+      {"no input: passive", kFlagNoInput, 1, 0, 0, "blue", "white", "5", "black", "grey80"},
+      {"no save: passive", kFlagNoSave, 1, 0, 0, nullptr, nullptr, "5", "black", "grey80"},
+      {"not editable: passive", 0, 0, 0, 0, "blue", "white", "5", "black", "grey80"},
+      {"own pixels over the active colours", 0, 1, 0x102030, 0x405060, "blue", "white", "7",
+       nullptr, nullptr},
+      {"own background only", 0, 1, 0, 0x405060, nullptr, nullptr, "7", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewField* field = textField("C");
+    field->flags = c.flags;
+    field->editable = c.editable;
+    field->foreground = c.foreground;
+    field->background = c.background;
+    qmVw_PutValue2Field(field->widget, field, "1");
+    if (c.foregroundBefore != nullptr)
+      XtVaSetValues(field->widget, XmNforeground, pixelOf(c.foregroundBefore), nullptr);
+    if (c.backgroundBefore != nullptr)
+      XtVaSetValues(field->widget, XmNbackground, pixelOf(c.backgroundBefore), nullptr);
+    qmVw_PutValue2Field(field->widget, field, c.value);
+    if (c.backgroundAfter == nullptr) {
+      EXPECT_EQ(resource(field->widget, XmNforeground), static_cast<Pixel>(c.foreground));
+      EXPECT_EQ(resource(field->widget, XmNbackground), static_cast<Pixel>(c.background));
+    } else {
+      EXPECT_EQ(resource(field->widget, XmNforeground), pixelOf(c.foregroundAfter));
+      EXPECT_EQ(resource(field->widget, XmNbackground), pixelOf(c.backgroundAfter));
+    }
   }
 }
 
