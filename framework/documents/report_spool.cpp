@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <langinfo.h>
-#include <memory>
 
 namespace qm_report {
 
@@ -180,9 +179,10 @@ void putBytes(std::FILE* spool, const char* bytes, std::size_t size) {
 // One large stdio buffer, lent to one open spool at a time: a long report
 // then goes out in a few large writes instead of one per 4 KB. The stream
 // it is lent to is remembered; a spool closed elsewhere keeps it lent, so
-// that it never serves two open streams.
+// that it never serves two open streams. Static, never freed: a spool
+// still open at exit is flushed from it after the destructors ran.
 constexpr std::size_t kSpoolBufferSize = std::size_t{1} << 20;
-std::unique_ptr<char[]> spoolBuffer;
+char spoolBuffer[kSpoolBufferSize];
 std::FILE* spoolBufferBorrower = nullptr;
 
 }  // namespace
@@ -190,12 +190,9 @@ std::FILE* spoolBufferBorrower = nullptr;
 std::FILE* openSpool(ReportState& report) {
   closeSpool(report);
   report.spool = openoutput(report.spoolName, talvosys.VirtuellerSpeicher_Klein);
-  if (report.spool != nullptr && spoolBufferBorrower == nullptr) {
-    if (!spoolBuffer) spoolBuffer.reset(new (std::nothrow) char[kSpoolBufferSize]);
-    if (spoolBuffer &&
-        std::setvbuf(report.spool, spoolBuffer.get(), _IOFBF, kSpoolBufferSize) == 0)
-      spoolBufferBorrower = report.spool;
-  }
+  if (report.spool != nullptr && spoolBufferBorrower == nullptr &&
+      std::setvbuf(report.spool, spoolBuffer, _IOFBF, kSpoolBufferSize) == 0)
+    spoolBufferBorrower = report.spool;
   return report.spool;
 }
 

@@ -7,9 +7,14 @@
 
 #include "qm_system.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -177,6 +182,33 @@ TEST_F(ReportSpoolFormat, SpoolsOpenTogetherKeepTheirOwnBytes) {
   }
   for (int v = 1; v < 3; ++v) qm_FreeCBMemory(&views[v]);
   talvosys.VirtuellerSpeicher_Klein = pageLength;
+}
+
+// A spool still open when the process exits holds every byte written.
+TEST_F(ReportSpoolFormat, ASpoolLeftOpenAtExitIsComplete) {
+  std::fclose(view_->report.spool);
+  view_->report.spool = nullptr;
+  if (talvosys.VirtuellerSpeicher_Klein <= 0) talvosys.VirtuellerSpeicher_Klein = 32000;
+  std::string expected;
+  for (int p = 0; expected.size() < (std::size_t{3} << 20) + 999; ++p)
+    expected += "(Zeile " + std::to_string(p) + ") 72 700 SH\n";
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (qm_report::openSpool(view_->report) == nullptr) ::_exit(2);
+    qm_report::spoolBytes(view_, expected.data(), expected.size());
+    std::exit(0);
+  }
+  int status = -1;
+  if (!talvo_test::waitForChild(child, &status, 60000)) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    FAIL() << "the process writing the spool did not end";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string got = talvo_test::readFile(view_->report.spoolName);
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected) << "the spool's bytes differ";
 }
 
 TEST_F(ReportSpoolFormat, NothingIsWrittenWithoutASpool) {
