@@ -134,12 +134,25 @@ TEST_F(ReportSpoolFormat, HeldBytesReachTheSpoolInTheirOrderWhenTheHoldEnds) {
   std::remove(otherPath.c_str());
 }
 
+// The page length the file openers ask for, set while one lives.
+class PageLengthForOpening {
+ public:
+  PageLengthForOpening() : kept_(talvosys.VirtuellerSpeicher_Klein) {
+    if (kept_ <= 0) talvosys.VirtuellerSpeicher_Klein = 32000;
+  }
+  ~PageLengthForOpening() { talvosys.VirtuellerSpeicher_Klein = kept_; }
+  PageLengthForOpening(const PageLengthForOpening&) = delete;
+  PageLengthForOpening& operator=(const PageLengthForOpening&) = delete;
+
+ private:
+  std::int32_t kept_;
+};
+
 // Spools open at the same time, one of them closed past the engine, each
 // get exactly their own bytes, written interleaved in pieces and more than
 // any buffer holds; a closed spool holds everything written to it.
 TEST_F(ReportSpoolFormat, SpoolsOpenTogetherKeepTheirOwnBytes) {
-  const std::int32_t pageLength = talvosys.VirtuellerSpeicher_Klein;
-  if (pageLength <= 0) talvosys.VirtuellerSpeicher_Klein = 32000;
+  const PageLengthForOpening pageLength;
   std::fclose(view_->report.spool);
   view_->report.spool = nullptr;
   ViewRecord* views[3] = {view_, nullptr, nullptr};
@@ -181,14 +194,13 @@ TEST_F(ReportSpoolFormat, SpoolsOpenTogetherKeepTheirOwnBytes) {
     EXPECT_TRUE(got == expected[v]) << "the bytes of spool " << v << " differ";
   }
   for (int v = 1; v < 3; ++v) qm_FreeCBMemory(&views[v]);
-  talvosys.VirtuellerSpeicher_Klein = pageLength;
 }
 
 // A spool still open when the process exits holds every byte written.
 TEST_F(ReportSpoolFormat, ASpoolLeftOpenAtExitIsComplete) {
   std::fclose(view_->report.spool);
   view_->report.spool = nullptr;
-  if (talvosys.VirtuellerSpeicher_Klein <= 0) talvosys.VirtuellerSpeicher_Klein = 32000;
+  const PageLengthForOpening pageLength;
   std::string expected;
   for (int p = 0; expected.size() < (std::size_t{3} << 20) + 999; ++p)
     expected += "(Zeile " + std::to_string(p) + ") 72 700 SH\n";
