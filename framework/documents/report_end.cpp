@@ -255,7 +255,7 @@ void qmRp_CloseDocument(Widget parent, ViewRecord* view, short finalFlag) {
     report.line = 0.0f;
   }
   if (report.printed == 0 || !sending) return;
-  closefile(&report.spool);
+  qm_report::closeSpool(report);
   bool sent = false;
   if (report.outputMode == 4) {
     sent = qmRp_SendTelefax(parent, view);
@@ -264,7 +264,7 @@ void qmRp_CloseDocument(Widget parent, ViewRecord* view, short finalFlag) {
                                 qmRp_recipients.emailAddress, qm_MandantValue("EMAIL"),
                                 qmRp_recipients.emailSubject, report.spoolName);
   }
-  report.spool = openoutput(report.spoolName, talvosys.VirtuellerSpeicher_Klein);
+  qm_report::openSpool(report);
   report.completedPages = 0;
   report.line = 0.0f;
   report.firstPagePending = 1;
@@ -276,7 +276,7 @@ void qmRp_DispatchOutput(Widget parent, ViewRecord* view) {
   if (view == nullptr) return;
   ReportState& report = view->report;
   qm_WaitingCursor(parent, false);
-  closefile(&report.spool);
+  qm_report::closeSpool(report);
   closefile(&qmRp_process.failureLog);
   const bool sending = report.outputMode == 4 || report.outputMode == 5;
 

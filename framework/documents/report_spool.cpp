@@ -1,7 +1,10 @@
 // The one road of the report engine's writers into the view's spool.
 #include "report_spool.h"
 
+#include "qm_files.h"
 #include "qm_numtext.h"
+#include "qm_services.h"
+#include "qm_system.h"
 
 #include <charconv>
 #include <cstdint>
@@ -173,7 +176,36 @@ void putBytes(std::FILE* spool, const char* bytes, std::size_t size) {
   held.length += size;
 }
 
+// One large stdio buffer, lent to one open spool at a time: a long report
+// then goes out in a few large writes instead of one per 4 KB. The stream
+// it is lent to is remembered; a spool closed elsewhere keeps it lent, so
+// that it never serves two open streams. Static, never freed: a spool
+// still open at exit is flushed from it after the destructors ran.
+constexpr std::size_t kSpoolBufferSize = std::size_t{1} << 20;
+char spoolBuffer[kSpoolBufferSize];
+std::FILE* spoolBufferBorrower = nullptr;
+
 }  // namespace
+
+std::FILE* openSpool(ReportState& report) {
+  closeSpool(report);
+  report.spool = openoutput(report.spoolName, talvosys.VirtuellerSpeicher_Klein);
+  if (report.spool != nullptr && spoolBufferBorrower == nullptr &&
+      std::setvbuf(report.spool, spoolBuffer, _IOFBF, kSpoolBufferSize) == 0)
+    spoolBufferBorrower = report.spool;
+  return report.spool;
+}
+
+void closeSpool(ReportState& report) {
+  if (report.spool == nullptr) return;
+  std::FILE* const closed = report.spool;
+  if (held.file == closed) {
+    writeHeld();
+    held.file = nullptr;
+  }
+  closefile(&report.spool);
+  if (closed == spoolBufferBorrower) spoolBufferBorrower = nullptr;
+}
 
 SpoolHold::SpoolHold() { ++held.depth; }
 

@@ -6,6 +6,7 @@
 #include "qm_view.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 namespace qm_report {
@@ -36,6 +37,13 @@ class SpoolHold {
 // otherwise (the caller then writes through spoolBytes).
 char* heldRoom(ViewRecord* view, std::size_t size);
 void heldCommit(const char* end);
+// Opens the view's spool file for writing (closing one still open) with
+// a large stdio buffer when the process's one is free; null when the file
+// cannot be opened (the opener has reported it).
+std::FILE* openSpool(ReportState& report);
+// Closes the view's spool (everything written reaches the file) and frees
+// its buffer for the next spool.
+void closeSpool(ReportState& report);
 // The advance of a printed line: 1.25 lines with line spacing 2, else 1.
 inline float lineStep(const ReportState& report) {
   return report.lineSpacing == 2 ? 1.25f : 1.0f;

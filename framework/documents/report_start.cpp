@@ -20,6 +20,8 @@
 #include <cstring>
 #include <string>
 
+#include "report_spool.h"
+
 ReportProcessState qmRp_process{};
 
 namespace {
@@ -187,9 +189,7 @@ int qmRp_Init(Widget widget, ViewRecord* view, XtPointer) {
   qm_field::fillTerminated(
       report.spoolName,
       _gtprintf("%s/PrintSpooler_%d", qm_privateTmpDevice(), qmRp_process.spoolCounter));
-  closefile(&report.spool);
-  report.spool = openoutput(report.spoolName, talvosys.VirtuellerSpeicher_Klein);
-  if (report.spool == nullptr) return 0;  // the opener has reported it
+  if (qm_report::openSpool(report) == nullptr) return 0;  // the opener has reported it
   report.completedPages = 0;
   report.line = 0.0f;
   report.firstPagePending = 1;

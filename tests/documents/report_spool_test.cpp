@@ -5,9 +5,16 @@
 
 #include "report_spool.h"
 
+#include "qm_system.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -125,6 +132,95 @@ TEST_F(ReportSpoolFormat, HeldBytesReachTheSpoolInTheirOrderWhenTheHoldEnds) {
   std::fclose(other);
   EXPECT_EQ(talvo_test::readFile(otherPath), "x");
   std::remove(otherPath.c_str());
+}
+
+// The page length the file openers ask for, set while one lives.
+class PageLengthForOpening {
+ public:
+  PageLengthForOpening() : kept_(talvosys.VirtuellerSpeicher_Klein) {
+    if (kept_ <= 0) talvosys.VirtuellerSpeicher_Klein = 32000;
+  }
+  ~PageLengthForOpening() { talvosys.VirtuellerSpeicher_Klein = kept_; }
+  PageLengthForOpening(const PageLengthForOpening&) = delete;
+  PageLengthForOpening& operator=(const PageLengthForOpening&) = delete;
+
+ private:
+  std::int32_t kept_;
+};
+
+// Spools open at the same time, one of them closed past the engine, each
+// get exactly their own bytes, written interleaved in pieces and more than
+// any buffer holds; a closed spool holds everything written to it.
+TEST_F(ReportSpoolFormat, SpoolsOpenTogetherKeepTheirOwnBytes) {
+  const PageLengthForOpening pageLength;
+  std::fclose(view_->report.spool);
+  view_->report.spool = nullptr;
+  ViewRecord* views[3] = {view_, nullptr, nullptr};
+  for (int v = 1; v < 3; ++v) {
+    ASSERT_TRUE(qm_AllocCBMemory(&views[v], nullptr, "spool_test"));
+    qm_field::fillTerminated(views[v]->report.spoolName,
+                             talvo_test::workPath("spool" + std::to_string(v) + ".ps"));
+  }
+  std::string expected[3];
+  // Writes a piece to each open spool in turn, different bytes for each.
+  const auto writePieces = [&](int pieces) {
+    for (int p = 0; p < pieces; ++p)
+      for (int v = 0; v < 3; ++v) {
+        if (views[v]->report.spool == nullptr) continue;
+        const std::string piece(1000 + 37 * v + p % 11, static_cast<char>('a' + v + p % 5 * 3));
+        qm_report::spoolBytes(views[v], piece.data(), piece.size());
+        expected[v] += piece;
+      }
+  };
+  for (ViewRecord* v : views) ASSERT_NE(qm_report::openSpool(v->report), nullptr);
+  writePieces(1500);
+  // Closed past the engine: its buffer is never lent to another open spool.
+  closefile(&views[0]->report.spool);
+  EXPECT_EQ(talvo_test::readFile(views[0]->report.spoolName), expected[0]);
+  expected[0].clear();
+  ASSERT_NE(qm_report::openSpool(views[0]->report), nullptr);
+  writePieces(1500);
+  // A spool opened again starts empty.
+  qm_report::closeSpool(views[1]->report);
+  ASSERT_NE(qm_report::openSpool(views[1]->report), nullptr);
+  expected[1].clear();
+  writePieces(1500);
+  for (int v = 0; v < 3; ++v) {
+    SCOPED_TRACE(v);
+    qm_report::closeSpool(views[v]->report);
+    EXPECT_EQ(views[v]->report.spool, nullptr);
+    const std::string got = talvo_test::readFile(views[v]->report.spoolName);
+    EXPECT_EQ(got.size(), expected[v].size());
+    EXPECT_TRUE(got == expected[v]) << "the bytes of spool " << v << " differ";
+  }
+  for (int v = 1; v < 3; ++v) qm_FreeCBMemory(&views[v]);
+}
+
+// A spool still open when the process exits holds every byte written.
+TEST_F(ReportSpoolFormat, ASpoolLeftOpenAtExitIsComplete) {
+  std::fclose(view_->report.spool);
+  view_->report.spool = nullptr;
+  const PageLengthForOpening pageLength;
+  std::string expected;
+  for (int p = 0; expected.size() < (std::size_t{3} << 20) + 999; ++p)
+    expected += "(Zeile " + std::to_string(p) + ") 72 700 SH\n";
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (qm_report::openSpool(view_->report) == nullptr) ::_exit(2);
+    qm_report::spoolBytes(view_, expected.data(), expected.size());
+    std::exit(0);
+  }
+  int status = -1;
+  if (!talvo_test::waitForChild(child, &status, 60000)) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    FAIL() << "the process writing the spool did not end";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::string got = talvo_test::readFile(view_->report.spoolName);
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected) << "the spool's bytes differ";
 }
 
 TEST_F(ReportSpoolFormat, NothingIsWrittenWithoutASpool) {
