@@ -255,7 +255,8 @@ void qmTbl_SetAllRowHeight(Widget matrix, int mode) {
   if (rows > 0 && !same)
     XtVaSetValues(matrix, XmNrowHeightInPixels, True, XmNrowHeights, heights.data(), nullptr);
   qmTbl_SetVisibleRows(matrix, 0);
-  XtManageChild(matrix);
+  // Managing a managed child again does nothing but walk the parent's list.
+  if (!XtIsManaged(matrix)) XtManageChild(matrix);
 }
 
 void qmTbl_SetAllColumnWidth(Widget matrix, int width) {

@@ -173,6 +173,11 @@ TEST_F(GridColumns, RowHeightsFollowTheFontAndMultilineCells) {
   EXPECT_EQ(XbaeMatrixGetRowHeight(matrix, 1), base);
   qmTbl_SetAllRowHeight(matrix, 30);
   EXPECT_EQ(XbaeMatrixGetRowHeight(matrix, 2), 30);
+
+  // Setting the heights shows a matrix that was taken off its form.
+  XtUnmanageChild(matrix);
+  qmTbl_SetAllRowHeight(matrix, 30);
+  EXPECT_TRUE(XtIsManaged(matrix));
 }
 
 int answerYes(Widget, ViewRecord*, XtPointer) { return 1; }
