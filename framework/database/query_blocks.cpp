@@ -161,11 +161,13 @@ std::string unquotedName(std::string_view text, TokenKind kind) {
   return name;
 }
 
-// A word or back-quoted name that is the client column, any case.
+// A word or back-quoted name that is the client column, any case. The
+// client column's name holds no back quote, so a quoted name that does (a
+// doubled one) never is it: the text between the quotes is compared as it is.
 bool isClientName(std::string_view text, TokenKind kind) {
   if (kind == TokenKind::Word) return equalsIgnoreCase(text, kClientColumn);
-  if (kind != TokenKind::QuotedName || text.size() < kClientColumn.size() + 2) return false;
-  return equalsIgnoreCase(unquotedName(text, kind), kClientColumn);
+  if (kind != TokenKind::QuotedName || text.size() != kClientColumn.size() + 2) return false;
+  return equalsIgnoreCase(text.substr(1, kClientColumn.size()), kClientColumn);
 }
 
 // A name as a condition writes it: back-quoted.
