@@ -323,10 +323,10 @@ TEST_F(ClientRuleServer, OnlyCurrentClientRows) {
             (std::vector<std::string>{"1|1|x where y", "1|2|x where y", "1|3|c", "2|1|a", "2|2|b"}));
 }
 
-// The same statement shape once more after the current client changed, and
-// after the metadata was read anew without and then with the client table
-// (in another slot).
-TEST_F(ClientRuleServer, AStatementOfTheSameShapeFollowsTheCurrentClient) {
+// The same statement once more after the current client changed, and after
+// the metadata was read anew without and then with the client table (in
+// another slot): the client found for each follows.
+TEST_F(ClientRuleServer, TheClientOfAStatementFollowsTheCurrentClientAndTheTableList) {
   ASSERT_TRUE(qmSql_RunCommand(mysql, "update anrede set NOTE='x' where NR='1';"))
       << qm_sqlerror(mysql);
   ASSERT_TRUE(makeClientCurrent("2"));
