@@ -92,6 +92,15 @@ void putValue(char* buffer, const std::string& value) {
   if (buffer != nullptr) std::snprintf(buffer, kMonthValueSize, "%s", value.c_str());
 }
 
+// The columns of the account's (and cost centre's) record of the year into
+// the table's buffers; false when there is none.
+bool readYearRecord(Widget widget, const char* table, const std::string& columns,
+                    const char* account, const char* year, const char* costCentre) {
+  return officeRow(widget, table, columns,
+                   yearRecordCondition(account, costCentre) + " and `jahr` = " + sqlText(year) +
+                       " order by `kontennummer`, `jahr` desc limit 1");
+}
+
 void monthTotals(Widget widget, const char* account, const char* year, const char* costCentre,
                  const char* month, char* soll, char* haben) {
   putValue(soll, "0");
@@ -101,9 +110,8 @@ void monthTotals(Widget widget, const char* account, const char* year, const cha
   const std::string prefix = kMonthPrefixes[index - 1];
   const char* table = yearTable(costCentre);
   const std::string debit = prefix + "_SOLL", credit = prefix + "_HABEN";
-  if (!officeRow(widget, table, qmSql_Name(debit) + "," + qmSql_Name(credit),
-                 yearRecordCondition(account, costCentre) + " and `jahr` = " + sqlText(year) +
-                     " order by `kontennummer`, `jahr` desc limit 1"))
+  if (!readYearRecord(widget, table, qmSql_Name(debit) + "," + qmSql_Name(credit), account, year,
+                      costCentre))
     return;
   putValue(soll, officeValue(table, debit.c_str()));
   putValue(haben, officeValue(table, credit.c_str()));
@@ -122,10 +130,7 @@ void cumulated(Widget widget, const char* account, const char* year, const char*
     columns += (m > 1 ? "," : "") + qmSql_Name(prefix + "_SOLL") + "," +
                qmSql_Name(prefix + "_HABEN");
   }
-  if (last >= 1 &&
-      officeRow(widget, table, columns,
-                yearRecordCondition(account, costCentre) + " and `jahr` = " + sqlText(year) +
-                    " order by `kontennummer`, `jahr` desc limit 1")) {
+  if (last >= 1 && readYearRecord(widget, table, columns, account, year, costCentre)) {
     for (long m = 1; m <= last; ++m) {
       // Each total as a caller's month buffer holds it.
       const std::string prefix = kMonthPrefixes[m - 1];
