@@ -489,7 +489,7 @@ const PieceColumn& pieceColumn(const PiecePlace& place, short x, std::string_vie
 }
 
 void drawLayoutPiece(const PiecePlace& place, const char* piece, std::size_t length, short x,
-               std::string_view procedure, int clip, float pitch, short type);
+                     std::string_view procedure, int clip, float pitch, short type);
 
 // The layout state of the line being read.
 struct LineLayout {
@@ -702,7 +702,7 @@ void __postscript_drawtext(Widget parent, ViewRecord* view, const char* piece, s
                            const char* procedure, int clip, float pitch, short type) {
   if (view == nullptr || piece == nullptr || piece[0] == '\0') return;
   drawLayoutPiece(piecePlace(parent, view, y), piece, std::strlen(piece), x, procedure, clip, pitch,
-            type);
+                  type);
 }
 
 namespace {
@@ -863,7 +863,7 @@ void drawLayoutPiece(const PiecePlace& place, const char* piece, std::size_t len
     default: drawColumnText(place, column, text, kinds, procedure, clip, pitch); break;
   }
 
-  if (type == kCurrencyPiece || type == kThousandsPiece) 
+  if (type == kCurrencyPiece || type == kThousandsPiece)
     drawCurrencySign(place, x, procedure, clip, type);
   view->report.printed = 1;
 }
