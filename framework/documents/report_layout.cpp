@@ -796,7 +796,7 @@ void drawCurrencySign(const PiecePlace& place, short x, std::string_view procedu
     return at + kShowEnd.size();
   });
   qmRp_ApplyFont(view);
-  if (signPiece.find('#') != std::string_view::npos || signPiece.empty()) {
+  if (signPiece.find('#') != std::string_view::npos) {
     writePieceShadow(view, column.hpglX, place.hpglY, signPiece);
     return;
   }
@@ -882,7 +882,6 @@ void qmRp_LayoutLine(Widget parent, short startX, short baseY, const char* text,
   LineLayout l;
   std::memset(&l, 0, offsetof(LineLayout, piece));
   l.text = l.piece;
-  l.length = 0;
   l.startX = startX;
   l.baseY = baseY;
   startPiece(l, 0.0f, startX, "SH", kPlainPiece);
