@@ -36,13 +36,14 @@ int columnPoints(double units, const ViewRecord* view) {
 }
 
 // Bytes that keep a PostScript string valid: a backslash before
-// parentheses and backslashes.
-void escapePostscript(std::string_view text, char* out) {
+// parentheses and backslashes. Returns the closing NUL's place.
+char* escapePostscript(std::string_view text, char* out) {
   for (const char c : text) {
     if (c == '(' || c == ')' || c == '\\') *out++ = '\\';
     *out++ = c;
   }
   *out = '\0';
+  return out;
 }
 
 // Spool text composed in one buffer and written when the buffer is full
@@ -161,10 +162,7 @@ class PieceBytes {
     return *this;
   }
   PieceBytes& escaped(std::string_view text) {
-    for (const char c : text) {
-      if (c == '(' || c == ')' || c == '\\') *at_++ = '\\';
-      *at_++ = c;
-    }
+    at_ = escapePostscript(text, at_);
     return *this;
   }
   char* end() const { return at_; }
