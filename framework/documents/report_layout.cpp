@@ -36,13 +36,14 @@ int columnPoints(double units, const ViewRecord* view) {
 }
 
 // Bytes that keep a PostScript string valid: a backslash before
-// parentheses and backslashes.
-void escapePostscript(std::string_view text, char* out) {
+// parentheses and backslashes. Returns the closing NUL's place.
+char* escapePostscript(std::string_view text, char* out) {
   for (const char c : text) {
     if (c == '(' || c == ')' || c == '\\') *out++ = '\\';
     *out++ = c;
   }
   *out = '\0';
+  return out;
 }
 
 // Spool text composed in one buffer and written when the buffer is full
@@ -161,10 +162,7 @@ class PieceBytes {
     return *this;
   }
   PieceBytes& escaped(std::string_view text) {
-    for (const char c : text) {
-      if (c == '(' || c == ')' || c == '\\') *at_++ = '\\';
-      *at_++ = c;
-    }
+    at_ = escapePostscript(text, at_);
     return *this;
   }
   char* end() const { return at_; }
@@ -489,7 +487,7 @@ const PieceColumn& pieceColumn(const PiecePlace& place, short x, std::string_vie
 }
 
 void drawLayoutPiece(const PiecePlace& place, const char* piece, std::size_t length, short x,
-               std::string_view procedure, int clip, float pitch, short type);
+                     std::string_view procedure, int clip, float pitch, short type);
 
 // The layout state of the line being read.
 struct LineLayout {
@@ -702,7 +700,7 @@ void __postscript_drawtext(Widget parent, ViewRecord* view, const char* piece, s
                            const char* procedure, int clip, float pitch, short type) {
   if (view == nullptr || piece == nullptr || piece[0] == '\0') return;
   drawLayoutPiece(piecePlace(parent, view, y), piece, std::strlen(piece), x, procedure, clip, pitch,
-            type);
+                  type);
 }
 
 namespace {
@@ -796,7 +794,7 @@ void drawCurrencySign(const PiecePlace& place, short x, std::string_view procedu
     return at + kShowEnd.size();
   });
   qmRp_ApplyFont(view);
-  if (signPiece.find('#') != std::string_view::npos || signPiece.empty()) {
+  if (signPiece.find('#') != std::string_view::npos) {
     writePieceShadow(view, column.hpglX, place.hpglY, signPiece);
     return;
   }
@@ -863,7 +861,7 @@ void drawLayoutPiece(const PiecePlace& place, const char* piece, std::size_t len
     default: drawColumnText(place, column, text, kinds, procedure, clip, pitch); break;
   }
 
-  if (type == kCurrencyPiece || type == kThousandsPiece) 
+  if (type == kCurrencyPiece || type == kThousandsPiece)
     drawCurrencySign(place, x, procedure, clip, type);
   view->report.printed = 1;
 }
@@ -882,7 +880,6 @@ void qmRp_LayoutLine(Widget parent, short startX, short baseY, const char* text,
   LineLayout l;
   std::memset(&l, 0, offsetof(LineLayout, piece));
   l.text = l.piece;
-  l.length = 0;
   l.startX = startX;
   l.baseY = baseY;
   startPiece(l, 0.0f, startX, "SH", kPlainPiece);

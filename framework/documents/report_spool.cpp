@@ -155,16 +155,20 @@ void writeHeld() {
   held.length = 0;
 }
 
+// The held bytes from here on belong to `spool`: those of another go out.
+void holdFor(std::FILE* spool) {
+  if (spool == held.file) return;
+  writeHeld();
+  held.file = spool;
+}
+
 // Every byte of the spool goes through here (or past a writeHeld first).
 void putBytes(std::FILE* spool, const char* bytes, std::size_t size) {
   if (held.depth == 0) {
     fwrite_unlocked(bytes, 1, size, spool);
     return;
   }
-  if (spool != held.file) {
-    writeHeld();
-    held.file = spool;
-  }
+  holdFor(spool);
   if (size > sizeof held.data - held.length) {
     writeHeld();
     if (size > sizeof held.data) {
@@ -248,10 +252,7 @@ char decimalPointChar() {
 char* heldRoom(ViewRecord* view, std::size_t size) {
   std::FILE* spool = view != nullptr ? view->report.spool : nullptr;
   if (spool == nullptr || held.depth == 0 || size > sizeof held.data / 2) return nullptr;
-  if (spool != held.file) {
-    writeHeld();
-    held.file = spool;
-  }
+  holdFor(spool);
   if (size > sizeof held.data - held.length) writeHeld();
   return held.data + held.length;
 }

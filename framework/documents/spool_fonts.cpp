@@ -130,13 +130,9 @@ void qmRp_ApplyFont(ViewRecord* view) {
            kept.family.size() == familyLength &&
            std::memcmp(kept.family.data(), family, familyLength) == 0;
   };
-  // The line used last first: reports switch back and forth between few.
-  if (matches(fontLines[lastFontLine])) {
-    const FontLine& kept = fontLines[lastFontLine];
-    qm_report::spoolBytes(view, kept.bytes.data(), kept.bytes.size());
-    return;
-  }
-  for (std::size_t k = 0; k < kFontLinesKept; ++k) {
+  // From the line used last on: reports switch back and forth between few.
+  for (std::size_t step = 0; step < kFontLinesKept; ++step) {
+    const std::size_t k = (lastFontLine + step) % kFontLinesKept;
     if (matches(fontLines[k])) {
       lastFontLine = k;
       qm_report::spoolBytes(view, fontLines[k].bytes.data(), fontLines[k].bytes.size());

@@ -20,7 +20,6 @@ namespace {
 
 constexpr long kLongBlock = 65535;
 
-const char kNumberChars[] = "0123456789,.-+ ";
 const char kIntegerChars[] = "0123456789-+ ";
 const char kDateTimeChars[] = "0123456789:./-";
 
@@ -232,7 +231,10 @@ int qm_AmountOfCharInString(const char* text, char c) {
   return count;
 }
 
-int isCharNum(char c) { return inClass(c, kNumberChars) ? 1 : 0; }
+// "0123456789,.-+ ", tested directly: isNum calls it for every character.
+int isCharNum(char c) {
+  return (c >= '0' && c <= '9') || c == ',' || c == '.' || c == '-' || c == '+' || c == ' ' ? 1 : 0;
+}
 int isCharInteger(char c) { return inClass(c, kIntegerChars) ? 1 : 0; }
 int isCharDateTime(char c) { return inClass(c, kDateTimeChars) ? 1 : 0; }
 
@@ -243,12 +245,8 @@ int isCharAscii(char c) {
 
 int isNum(const char* text) {
   if (text == nullptr) return 1;
-  // The characters of kNumberChars, tested without a search per character.
-  const auto numberChar = [](char c) {
-    return (c >= '0' && c <= '9') || c == ',' || c == '.' || c == '-' || c == '+' || c == ' ';
-  };
   for (const char* p = text; *p != '\0'; ++p) {
-    if (!numberChar(*p)) return 0;
+    if (!isCharNum(*p)) return 0;
   }
   return 1;
 }
