@@ -44,6 +44,13 @@ class MatrixSides : public ::testing::Test {
     talvo_test::settle(top_);
   }
 
+  // A second matrix of three columns right of the first, for comparing.
+  Widget matrixBeside(const char* name) {
+    return XtVaCreateManagedWidget(name, xbaeMatrixWidgetClass, XtParent(matrix_), XmNcolumns, 3,
+                                   XmNrows, 0, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget,
+                                   matrix_, nullptr);
+  }
+
   // Six rows "r0".."r5"; row 5 carries every side value, row 2 a load
   // value and status of its own.
   void fillSixRows() {
@@ -356,9 +363,7 @@ std::string editorPlace(Widget matrix) {
 // aside: the matrix ends as the plain select, edit and scroll leave it, also
 // when the editing callbacks refuse the move.
 TEST_F(MatrixSides, EditingACellOutOfViewPlacesTheEditorAsThePlainCallsDo) {
-  Widget plain = XtVaCreateManagedWidget("plain", xbaeMatrixWidgetClass, XtParent(matrix_),
-                                         XmNcolumns, 3, XmNrows, 0, XmNleftAttachment,
-                                         XmATTACH_WIDGET, XmNleftWidget, matrix_, nullptr);
+  Widget plain = matrixBeside("plain");
   bool refuse = false;
   for (Widget m : {matrix_, plain}) {
     qmTbl_SetNumRows(m, 30);
@@ -455,9 +460,7 @@ std::string refillState(Widget matrix) {
 // cell at the start, the same pixels; a refill that changes nothing sends
 // nothing to the X server.
 TEST_F(MatrixSidesDrawn, RowsRefilledWhereTheyStandEndAsNewRows) {
-  Widget twin = XtVaCreateManagedWidget("twin", xbaeMatrixWidgetClass, XtParent(matrix_),
-                                        XmNcolumns, 3, XmNrows, 0, XmNleftAttachment,
-                                        XmATTACH_WIDGET, XmNleftWidget, matrix_, nullptr);
+  Widget twin = matrixBeside("twin");
   for (Widget m : {matrix_, twin}) {
     qmTbl_SetNumRows(m, 3);
     XtVaSetValues(m, XmNvisibleRows, 3, nullptr);  // all rows in view
