@@ -74,14 +74,18 @@ int clientNumberColumn(const TableRecord* record) {
   return known;
 }
 
-// The current value of a column of a record's columns, or "".
-char* columnValue(TableRecord* record, const char* name) {
+// The current value of column number `column` of a record, or "" (also
+// for a column below 0).
+char* currentValueAt(TableRecord* record, int column) {
   static char empty[1] = "";
-  if (record == nullptr) return empty;
-  const int column = recordColumn(record, name);
-  if (column < 0) return empty;
+  if (record == nullptr || column < 0) return empty;
   char* value = record->columns[column]->currentValue;
   return value != nullptr ? value : empty;
+}
+
+// The current value of a column of a record's columns, or "".
+char* columnValue(TableRecord* record, const char* name) {
+  return currentValueAt(record, record != nullptr ? recordColumn(record, name) : -1);
 }
 
 // The current value of a column of db's mandant record, or "".
@@ -242,18 +246,11 @@ long clientCount() {
   return std::strtol(count.c_str(), nullptr, 10);
 }
 
-}  // namespace
-
-namespace {
-
 // The current client's number, or "".
 const char* clientNumber() {
   const int table = clientRecord();
-  if (table <= 0) return "";
-  const int column = clientNumberColumn(db[table]);
-  if (column < 0) return "";
-  const char* value = db[table]->columns[column]->currentValue;
-  return value != nullptr ? value : "";
+  TableRecord* record = table > 0 ? db[table] : nullptr;
+  return currentValueAt(record, record != nullptr ? clientNumberColumn(record) : -1);
 }
 
 // `text` into `buffer`, cut to its size as snprintf cuts.
@@ -289,13 +286,10 @@ char* qm_M_KVon() { return clientValue("KREDITOR_VON_KONTO"); }
 char* qm_M_KBis() { return clientValue("KREDITOR_BIS_KONTO"); }
 
 char* qm_MandantValue(const char* column) {
-  static char empty[1] = "";
   const int table = dbnr("mandant");
-  if (table <= 0 || db[table] == nullptr || column == nullptr) return empty;
-  const int position = recordColumn(db[table], column);
-  if (position < 0) return empty;
-  char* value = db[table]->columns[position]->currentValue;
-  return value != nullptr ? value : empty;
+  TableRecord* record = table > 0 ? db[table] : nullptr;
+  return currentValueAt(record,
+                        record != nullptr && column != nullptr ? recordColumn(record, column) : -1);
 }
 
 char* qm_M_Name() {
