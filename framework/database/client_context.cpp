@@ -253,19 +253,14 @@ const char* clientNumber() {
   return currentValueAt(record, record != nullptr ? clientNumberColumn(record) : -1);
 }
 
-// `text` into `buffer`, cut to its size as snprintf cuts.
-void keepCut(char* buffer, std::size_t size, std::size_t used, const char* text) {
-  const std::size_t length = strnlen(text, size - 1 - used);
-  std::memcpy(buffer + used, text, length);
-  buffer[used + length] = '\0';
-}
-
 }  // namespace
 
 char* qm_gMand() {
+  // Cut as snprintf cuts: the closing quote only where it fits.
+  constexpr std::size_t kRoom = sizeof quotedClient - 1;
   quotedClient[0] = '"';
-  keepCut(quotedClient, sizeof quotedClient, 1, clientNumber());
-  const std::size_t length = std::strlen(quotedClient);
+  const std::size_t length =
+      1 + qm_field::copyTerminated(quotedClient + 1, kRoom, qm_field::within(clientNumber(), kRoom));
   if (length + 1 < sizeof quotedClient) {
     quotedClient[length] = '"';
     quotedClient[length + 1] = '\0';
@@ -274,7 +269,8 @@ char* qm_gMand() {
 }
 
 char* qm_gMandS() {
-  keepCut(plainClient, sizeof plainClient, 0, clientNumber());
+  qm_field::copyTerminated(plainClient, sizeof plainClient,
+                           qm_field::within(clientNumber(), sizeof plainClient));
   return plainClient;
 }
 
