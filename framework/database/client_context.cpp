@@ -74,14 +74,18 @@ int clientNumberColumn(const TableRecord* record) {
   return known;
 }
 
-// The current value of a column of a record's columns, or "".
-char* columnValue(TableRecord* record, const char* name) {
+// The current value of column number `column` of a record, or "" (also
+// for a column below 0).
+char* currentValueAt(TableRecord* record, int column) {
   static char empty[1] = "";
-  if (record == nullptr) return empty;
-  const int column = recordColumn(record, name);
-  if (column < 0) return empty;
+  if (record == nullptr || column < 0) return empty;
   char* value = record->columns[column]->currentValue;
   return value != nullptr ? value : empty;
+}
+
+// The current value of a column of a record's columns, or "".
+char* columnValue(TableRecord* record, const char* name) {
+  return currentValueAt(record, record != nullptr ? recordColumn(record, name) : -1);
 }
 
 // The current value of a column of db's mandant record, or "".
@@ -242,33 +246,21 @@ long clientCount() {
   return std::strtol(count.c_str(), nullptr, 10);
 }
 
-}  // namespace
-
-namespace {
-
 // The current client's number, or "".
 const char* clientNumber() {
   const int table = clientRecord();
-  if (table <= 0) return "";
-  const int column = clientNumberColumn(db[table]);
-  if (column < 0) return "";
-  const char* value = db[table]->columns[column]->currentValue;
-  return value != nullptr ? value : "";
-}
-
-// `text` into `buffer`, cut to its size as snprintf cuts.
-void keepCut(char* buffer, std::size_t size, std::size_t used, const char* text) {
-  const std::size_t length = strnlen(text, size - 1 - used);
-  std::memcpy(buffer + used, text, length);
-  buffer[used + length] = '\0';
+  TableRecord* record = table > 0 ? db[table] : nullptr;
+  return currentValueAt(record, record != nullptr ? clientNumberColumn(record) : -1);
 }
 
 }  // namespace
 
 char* qm_gMand() {
+  // Cut as snprintf cuts: the closing quote only where it fits.
+  constexpr std::size_t kRoom = sizeof quotedClient - 1;
   quotedClient[0] = '"';
-  keepCut(quotedClient, sizeof quotedClient, 1, clientNumber());
-  const std::size_t length = std::strlen(quotedClient);
+  const std::size_t length =
+      1 + qm_field::copyTerminated(quotedClient + 1, kRoom, qm_field::within(clientNumber(), kRoom));
   if (length + 1 < sizeof quotedClient) {
     quotedClient[length] = '"';
     quotedClient[length + 1] = '\0';
@@ -277,7 +269,8 @@ char* qm_gMand() {
 }
 
 char* qm_gMandS() {
-  keepCut(plainClient, sizeof plainClient, 0, clientNumber());
+  qm_field::copyTerminated(plainClient, sizeof plainClient,
+                           qm_field::within(clientNumber(), sizeof plainClient));
   return plainClient;
 }
 
@@ -289,13 +282,10 @@ char* qm_M_KVon() { return clientValue("KREDITOR_VON_KONTO"); }
 char* qm_M_KBis() { return clientValue("KREDITOR_BIS_KONTO"); }
 
 char* qm_MandantValue(const char* column) {
-  static char empty[1] = "";
   const int table = dbnr("mandant");
-  if (table <= 0 || db[table] == nullptr || column == nullptr) return empty;
-  const int position = recordColumn(db[table], column);
-  if (position < 0) return empty;
-  char* value = db[table]->columns[position]->currentValue;
-  return value != nullptr ? value : empty;
+  TableRecord* record = table > 0 ? db[table] : nullptr;
+  return currentValueAt(record,
+                        record != nullptr && column != nullptr ? recordColumn(record, column) : -1);
 }
 
 char* qm_M_Name() {

@@ -48,10 +48,7 @@ char shownBuffer[kValueBufferSize];
 char storedBuffer[kValueBufferSize];
 
 char* keepIn(char* buffer, const char* text) {
-  const char* kept = qm_field::orEmpty(text);
-  const std::size_t length = strnlen(kept, kValueBufferSize - 1);
-  std::memcpy(buffer, kept, length);
-  buffer[length] = '\0';
+  qm_field::copyTerminated(buffer, kValueBufferSize, qm_field::within(text, kValueBufferSize));
   return buffer;
 }
 

@@ -278,18 +278,19 @@ void set_tablefieldwidth(Widget matrix, ViewRecord* view) {
 
 namespace {
 
-// Column colours by name (empty or null: the column keeps its cells'
+// The field's column colours (a column without one keeps its cells'
 // colours), neighbouring coloured columns set in one call per run; a run
 // whose cells all have their colours already is not set (nor drawn).
-void setColumnColourRuns(Widget matrix, char* const* names, int columns,
-                         void (*setColumns)(Widget, int, Pixel*, int), bool background) {
+void setColumnColourRuns(Widget matrix, const ViewField* field, int columns, bool background) {
+  const std::vector<Pixel> pixels = qmTbl_ColumnColours(field, columns, background);
+  const auto setColumns = background ? XbaeMatrixSetColumnBackgrounds : XbaeMatrixSetColumnColors;
   std::vector<Pixel> run;
   bool inPlace = true;
   for (int c = 0; c <= columns; ++c) {
-    const char* name = c < columns ? names[c] : nullptr;
-    if (name != nullptr && name[0] != '\0') {
-      run.push_back(settingColour(name));
-      inPlace = inPlace && xbae_ext::columnHasColour(matrix, c, run.back(), background);
+    const Pixel pixel = c < columns ? pixels[static_cast<std::size_t>(c)] : XmUNSPECIFIED_PIXEL;
+    if (pixel != XmUNSPECIFIED_PIXEL) {
+      run.push_back(pixel);
+      inPlace = inPlace && xbae_ext::columnHasColour(matrix, c, pixel, background);
       continue;
     }
     if (!run.empty() && !inPlace)
@@ -309,9 +310,8 @@ void qmTbl_SetCellColors2Default(short fieldIndex, ViewRecord* view) {
   const int columns = std::min(kMaxGridColumns, qmTbl_GetNumColumns(matrix));
   if (qmTbl_GetNumRows(matrix) <= 0 || columns <= 0) return;
   xbae_ext::endFill(matrix);
-  setColumnColourRuns(matrix, field->columnBackground, columns, XbaeMatrixSetColumnBackgrounds,
-                      true);
-  setColumnColourRuns(matrix, field->columnForeground, columns, XbaeMatrixSetColumnColors, false);
+  setColumnColourRuns(matrix, field, columns, true);
+  setColumnColourRuns(matrix, field, columns, false);
 }
 
 std::vector<Pixel> qmTbl_ColumnColours(const ViewField* field, int columns, bool background) {

@@ -293,20 +293,15 @@ SelectPlan selectPlan(ViewRecord* view, short fieldIndex, const ViewField* grid)
   const TableRecord* copy = viewTableCopy(view, table);
   if (copy == nullptr || grid->binding[kLinkColumnRow][0] <= 0) return plan;
   plan.joined = joinedSelect(view, fieldIndex, grid);
-  const JoinedSelect& lookups = plan.joined;
-  const bool joined = !lookups.lookups.empty();
+  const std::vector<GridLookup>& lookups = plan.joined.lookups;
+  const bool joined = !lookups.empty();
   const std::string outer = qmSql_Name(copy->sqlName);
   const std::string qualifier = joined ? outer + "." : "";
-  if (!joined) {
-    plan.head = std::string("select ") + _getAllTableFieldNames(view, fieldIndex, table) +
-                " from " + outer + " where ";
-  } else {
-    std::string names;
-    for (const short column : lookups.own)
-      names += (names.empty() ? "" : ",") + qualifier + sqlColumnName(table, column);
-    plan.head = "select " + names + lookupItems(lookups.lookups) + " from " + outer +
-                lookupJoins(lookups.lookups, table, outer) + " where ";
-  }
+  std::string names;
+  for (const short column : gridColumnsRead(view, fieldIndex, table))
+    names += (names.empty() ? "" : ",") + qualifier + sqlColumnName(table, column);
+  plan.head = "select " + names + lookupItems(lookups) + " from " + outer +
+              lookupJoins(lookups, table, outer) + " where ";
   std::string order;
   for (int k = 0; k < kLinks; ++k) {
     const short g = grid->binding[kLinkColumnRow][k];

@@ -285,25 +285,33 @@ int numRows(Widget matrix) {
   return s != nullptr && s->fillRows >= 0 ? s->fillRows : XbaeMatrixNumRows(matrix);
 }
 
-void beginFill(Widget matrix, int rows, short rowHeight) {
-  if (matrix == nullptr) return;
-  setNumRows(matrix, 0);
-  MatrixSide& s = side(matrix);
+namespace {
+
+// A fill of `rows` rows begins: every text and side value empty.
+void startMatrixFill(Widget matrix, MatrixSide& s, int rows, short rowHeight, bool inPlace) {
   s.fillRows = std::max(rows, 0);
   s.fillColumns = XbaeMatrixNumColumns(matrix);
   s.fillRowHeight = rowHeight;
-  s.fillInPlace = false;
+  s.fillInPlace = inPlace;
   dropFillTexts(s);
   s.fillCells.assign(static_cast<std::size_t>(s.fillRows) * static_cast<std::size_t>(s.fillColumns),
                      emptyFillText);
   s.rows.assign(static_cast<std::size_t>(s.fillRows), RowSide{});
 }
 
-namespace {
-
 XbaeMatrixPart& matrixPart(Widget matrix) {
   return reinterpret_cast<XbaeMatrixWidget>(matrix)->matrix;
 }
+
+}  // namespace
+
+void beginFill(Widget matrix, int rows, short rowHeight) {
+  if (matrix == nullptr) return;
+  setNumRows(matrix, 0);
+  startMatrixFill(matrix, side(matrix), rows, rowHeight, false);
+}
+
+namespace {
 
 // A cell's own record, or null while the matrix keeps none (all cells fresh).
 const XbaeMatrixPerCellRec* perCell(Widget matrix, int row, int column) {
@@ -393,16 +401,9 @@ bool beginRefill(Widget matrix, int rows, short rowHeight, std::vector<Pixel> fo
   endFill(matrix);
   if (!refillableRows(matrix, rows, rowHeight)) return false;
   MatrixSide& s = side(matrix);
-  s.fillRows = rows;
-  s.fillColumns = XbaeMatrixNumColumns(matrix);
-  s.fillRowHeight = rowHeight;
-  s.fillInPlace = true;
+  startMatrixFill(matrix, s, rows, rowHeight, true);
   s.fillForegrounds = std::move(foregrounds);
   s.fillBackgrounds = std::move(backgrounds);
-  dropFillTexts(s);
-  s.fillCells.assign(static_cast<std::size_t>(s.fillRows) * static_cast<std::size_t>(s.fillColumns),
-                     emptyFillText);
-  s.rows.assign(static_cast<std::size_t>(s.fillRows), RowSide{});
   return true;
 }
 
@@ -736,7 +737,7 @@ bool disableUserInput(Widget matrix) {
 void editCellScrolledFirst(Widget matrix, int row, int column) {
   if (matrix == nullptr) return;
   endFill(matrix);
-  XbaeMatrixPart& part = reinterpret_cast<XbaeMatrixWidget>(matrix)->matrix;
+  XbaeMatrixPart& part = matrixPart(matrix);
   const bool aside = part.text_field_is_mapped != False && inside(matrix, row, column) &&
                      XbaeMatrixIsCellVisible(matrix, row, column) == False;
   if (aside) {
@@ -827,7 +828,7 @@ void setFocusTarget(Widget matrix, Widget target) {
 void enableRedisplay(Widget matrix) {
   if (matrix == nullptr) return;
   XbaeMatrixEnableRedisplay(matrix, False);
-  const XbaeMatrixPart& part = reinterpret_cast<XbaeMatrixWidget>(matrix)->matrix;
+  const XbaeMatrixPart& part = matrixPart(matrix);
   if (part.disable_redisplay != 0 || !XtIsRealized(matrix)) return;
   Display* display = XtDisplay(matrix);
   XClearArea(display, XtWindow(matrix), 0, 0, 0, 0, True);

@@ -40,6 +40,12 @@ struct Column {
   const char* relationColumn = nullptr;
 };
 
+// Holiday names, each with its country's code and name looked up by the code.
+const std::vector<Column> kHolidaysWithTheirCountry = {
+    {"landdtl", "Name", "A"},
+    {"land", "KUERZEL", "A", "landdtl", "KUERZEL"},
+    {"land", "NAME", "A"}};  // filled from the looked-up row
+
 class GridLoading : public talvo_test::OfficeViewTest {
  protected:
   void SetUp() override {
@@ -151,11 +157,7 @@ TEST_F(GridLoading, RelationLookUpsFillJoinedColumnsOrShowTheKey) {
   insertHolidays();
   insert("insert into land (Mandant_Id, KUERZEL, NAME) values ('2', 'XX', 'Fremdes Land')");
   ViewRecord* view = newView("landdtl", {"land"});
-  ViewField* grid = addGrid(view, "landdtl",
-                            {{"landdtl", "Name", "A"},
-                             {"land", "KUERZEL", "A", "landdtl", "KUERZEL"},
-                             {"land", "NAME", "A"}},  // filled from the looked-up row
-                            "KUERZEL");
+  ViewField* grid = addGrid(view, "landdtl", kHolidaysWithTheirCountry, "KUERZEL");
   talvo_test::recordStatements();
   table_refresh(nullptr, view, 0);
   ASSERT_EQ(qmTbl_GetNumRows(grid->widget), 5);
@@ -211,11 +213,8 @@ TEST_F(GridLoading, RefillsShowTheNewRowsWhateverTheirCount) {
   insert("insert into landdtl (Mandant_Id, KUERZEL, Von, Bis, Name) values "
          "('1', 'XX', '2006-08-08', '2006-08-08', 'Auch ohne Land')");
   ViewRecord* view = newView("land", {"landdtl"});
-  ViewField* grid = addGrid(view, "landdtl",
-                            {{"landdtl", "Name", "A"},
-                             {"land", "KUERZEL", "A", "landdtl", "KUERZEL"},
-                             {"land", "NAME", "A"}},
-                            "KUERZEL", "land", "KUERZEL");
+  ViewField* grid =
+      addGrid(view, "landdtl", kHolidaysWithTheirCountry, "KUERZEL", "land", "KUERZEL");
   std::free(grid->columnBackground[2]);
   grid->columnBackground[2] = strdup("lightyellow");
   const Pixel shade = fn_getcolor("lightyellow");

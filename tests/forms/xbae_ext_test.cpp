@@ -44,6 +44,13 @@ class MatrixSides : public ::testing::Test {
     talvo_test::settle(top_);
   }
 
+  // A second matrix of three columns right of the first, for comparing.
+  Widget matrixBeside(const char* name) {
+    return XtVaCreateManagedWidget(name, xbaeMatrixWidgetClass, XtParent(matrix_), XmNcolumns, 3,
+                                   XmNrows, 0, XmNleftAttachment, XmATTACH_WIDGET, XmNleftWidget,
+                                   matrix_, nullptr);
+  }
+
   // Six rows "r0".."r5"; row 5 carries every side value, row 2 a load
   // value and status of its own.
   void fillSixRows() {
@@ -258,11 +265,12 @@ TEST_F(MatrixSides, UserMarksCountEveryCellAndShowInTheirColours) {
   EXPECT_EQ(XbaeMatrixGetCellBackground(matrix_, 0, 0), 7u);  // its own colour back
 }
 
-// The pixels of the matrix window, its clip windows included.
-std::vector<unsigned long> matrixPixels(Widget matrix) {
+// The pixels of a widget's window as the X server shows it (a matrix's
+// clip windows included).
+std::vector<unsigned long> windowPixels(Widget widget) {
   Dimension width = 0, height = 0;
-  XtVaGetValues(matrix, XmNwidth, &width, XmNheight, &height, nullptr);
-  XImage* image = XGetImage(XtDisplay(matrix), XtWindow(matrix), 0, 0, width, height, AllPlanes,
+  XtVaGetValues(widget, XmNwidth, &width, XmNheight, &height, nullptr);
+  XImage* image = XGetImage(XtDisplay(widget), XtWindow(widget), 0, 0, width, height, AllPlanes,
                             ZPixmap);
   std::vector<unsigned long> pixels;
   if (image == nullptr) return pixels;
@@ -275,17 +283,17 @@ std::vector<unsigned long> matrixPixels(Widget matrix) {
 TEST_F(MatrixSides, RowsLoadedWhileRedisplayIsOffShowOnceTheEventLoopRuns) {
   qmTbl_SetNumRows(matrix_, 3);
   talvo_test::settle(top_);
-  const std::vector<unsigned long> blank = matrixPixels(matrix_);
+  const std::vector<unsigned long> blank = windowPixels(matrix_);
   ASSERT_FALSE(blank.empty());
   qmTbl_Repaint(matrix_, false);
   qmTbl_Repaint(matrix_, false);  // nested: only the last end draws
   for (int row = 0; row < 3; ++row) qmTbl_SetCellValue(matrix_, row, 0, "WWWWWWWW");
   qmTbl_Repaint(matrix_, true);
   talvo_test::settle(top_);
-  EXPECT_TRUE(matrixPixels(matrix_) == blank) << "drawn while an outer pause still holds";
+  EXPECT_TRUE(windowPixels(matrix_) == blank) << "drawn while an outer pause still holds";
   qmTbl_Repaint(matrix_, true);
   EXPECT_TRUE(talvo_test::pumpUntil(
-      top_, [&] { return matrixPixels(matrix_) != blank; }, 5000))
+      top_, [&] { return windowPixels(matrix_) != blank; }, 5000))
       << "the rows loaded while paused were not drawn once the event loop ran";
 }
 
@@ -355,9 +363,7 @@ std::string editorPlace(Widget matrix) {
 // aside: the matrix ends as the plain select, edit and scroll leave it, also
 // when the editing callbacks refuse the move.
 TEST_F(MatrixSides, EditingACellOutOfViewPlacesTheEditorAsThePlainCallsDo) {
-  Widget plain = XtVaCreateManagedWidget("plain", xbaeMatrixWidgetClass, XtParent(matrix_),
-                                         XmNcolumns, 3, XmNrows, 0, XmNleftAttachment,
-                                         XmATTACH_WIDGET, XmNleftWidget, matrix_, nullptr);
+  Widget plain = matrixBeside("plain");
   bool refuse = false;
   for (Widget m : {matrix_, plain}) {
     qmTbl_SetNumRows(m, 30);
@@ -387,20 +393,6 @@ TEST_F(MatrixSides, EditingACellOutOfViewPlacesTheEditorAsThePlainCallsDo) {
     talvo_test::settle(top_);
     EXPECT_EQ(editorPlace(matrix_), editorPlace(plain));
   }
-}
-
-// The pixels of a window as the X server shows it.
-std::vector<unsigned long> windowPixels(Widget widget) {
-  Dimension width = 0, height = 0;
-  XtVaGetValues(widget, XmNwidth, &width, XmNheight, &height, nullptr);
-  std::vector<unsigned long> pixels;
-  XImage* image = XGetImage(XtDisplay(widget), XtWindow(widget), 0, 0, width, height, AllPlanes,
-                            ZPixmap);
-  if (image == nullptr) return pixels;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) pixels.push_back(XGetPixel(image, x, y));
-  XDestroyImage(image);
-  return pixels;
 }
 
 // The editor draws once when it has reached its cell: after every move it
@@ -468,9 +460,7 @@ std::string refillState(Widget matrix) {
 // cell at the start, the same pixels; a refill that changes nothing sends
 // nothing to the X server.
 TEST_F(MatrixSidesDrawn, RowsRefilledWhereTheyStandEndAsNewRows) {
-  Widget twin = XtVaCreateManagedWidget("twin", xbaeMatrixWidgetClass, XtParent(matrix_),
-                                        XmNcolumns, 3, XmNrows, 0, XmNleftAttachment,
-                                        XmATTACH_WIDGET, XmNleftWidget, matrix_, nullptr);
+  Widget twin = matrixBeside("twin");
   for (Widget m : {matrix_, twin}) {
     qmTbl_SetNumRows(m, 3);
     XtVaSetValues(m, XmNvisibleRows, 3, nullptr);  // all rows in view
@@ -527,7 +517,7 @@ TEST_F(MatrixSidesDrawn, RowsRefilledWhereTheyStandEndAsNewRows) {
     fill(twin, 3, "neu", false, c.backgrounds);
     EXPECT_EQ(refillState(matrix_), refillState(twin));
     talvo_test::settle(top_);
-    EXPECT_TRUE(matrixPixels(matrix_) == matrixPixels(twin)) << "the refilled rows look different";
+    EXPECT_TRUE(windowPixels(matrix_) == windowPixels(twin)) << "the refilled rows look different";
   }
 
   Display* display = XtDisplay(matrix_);
