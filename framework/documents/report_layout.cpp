@@ -831,8 +831,14 @@ void drawLayoutPiece(const PiecePlace& place, const char* piece, std::size_t len
       if (point == nullptr) {
         write(number, procedure);
       } else {
-        write(std::string_view(number, static_cast<std::size_t>(point - number)), "RS");
-        write(point, "SH");
+        // Each half looks its column up as it is drawn: a look-up may take
+        // the cache place of a column looked up before.
+        const auto half = [&](std::string_view text, std::string_view how) {
+          drawColumnText(place, pieceColumn(place, x, how, clip), text, layoutByteKinds(text), how,
+                         clip, pitch);
+        };
+        half(std::string_view(number, static_cast<std::size_t>(point - number)), "RS");
+        half(point, "SH");
       }
       break;
     }
