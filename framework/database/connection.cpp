@@ -202,7 +202,10 @@ const char* serverSocket() {
 // false leaves the failed structure for its error number.
 bool openConnection(const std::string& host, const std::string& user,
                     const std::string& password, const std::string& database) {
-  if (mysql != nullptr) mysql_close(mysql);
+  if (mysql != nullptr) {
+    qmSql_DropAhead();
+    mysql_close(mysql);
+  }
   mysql = mysql_init(nullptr);
   if (mysql == nullptr) return false;
   const unsigned timeout = talvosys.QMSQL_TIMEOUT > 0

@@ -21,8 +21,12 @@
 #include <mysql.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <deque>
 #include <string>
+
+#include <strings.h>
 
 MYSQL* mysql = nullptr;
 
@@ -85,10 +89,81 @@ void showMissingClient(const std::string& statement) {
   if (compound != nullptr) XmStringFree(compound);
 }
 
+// Selects sent ahead and not yet run, in the order sent, as the server got
+// them; their results wait on `connection` in that order.
+struct SentAhead {
+  MYSQL* connection = nullptr;
+  std::deque<std::string> statements;
+  std::size_t bytes = 0;
+};
+SentAhead ahead;
+constexpr std::size_t kAheadBytes = 64 * 1024;
+
+// Only plain selects may run before their time.
+bool isSelect(std::string_view statement) {
+  const std::size_t start = statement.find_first_not_of(" \t\r\n");
+  return start != std::string_view::npos && statement.size() - start > 7 &&
+         strncasecmp(statement.data() + start, "select", 6) == 0 &&
+         std::isspace(static_cast<unsigned char>(statement[start + 6])) != 0;
+}
+
+// The result of the oldest select sent ahead, read from the connection.
+bool readAhead() {
+  ahead.bytes -= ahead.statements.front().size();
+  ahead.statements.pop_front();
+  if (mysql_read_query_result(ahead.connection) == 0) return true;
+  // Nothing more arrives on a connection that is gone.
+  if (qmSql_isConnectionLost(ahead.connection)) {
+    ahead.statements.clear();
+    ahead.bytes = 0;
+  }
+  return false;
+}
+
 }  // namespace
 
-// The one place where statement texts go to the server.
+void qmSql_DropAhead() {
+  while (!ahead.statements.empty()) {
+    if (!readAhead()) continue;
+    if (MYSQL_RES* result = mysql_store_result(ahead.connection)) mysql_free_result(result);
+  }
+}
+
+void qmSql_SendAhead(MYSQL* connection, const std::vector<std::string>& statements) {
+  qmSql_DropAhead();
+  if (connection == nullptr) return;
+  for (const std::string& statement : statements) {
+    std::string text = statement;
+    if (!qmSQL_isRawMode()) {
+      ClientRuleResult amended = applyClientRule(statement.c_str(), qm_gMand(), isTableWithoutClient);
+      if (!amended.namesClient) return;
+      text = std::move(amended.statement);
+    }
+    if (!isSelect(text) || ahead.bytes + text.size() > kAheadBytes) return;
+    if (statementObserver != nullptr)
+      statementObserver(text.data(), static_cast<unsigned long>(text.size()));
+    if (mysql_send_query(connection, text.data(), static_cast<unsigned long>(text.size())) != 0)
+      return;
+    ahead.connection = connection;
+    ahead.bytes += text.size();
+    ahead.statements.push_back(std::move(text));
+  }
+}
+
+// The one place where statement texts go to the server. A select sent
+// ahead with the same text is not sent again: its result is read.
 bool sendStatement(MYSQL* connection, std::string_view statement) {
+  if (!ahead.statements.empty()) {
+    if (connection == ahead.connection && ahead.statements.front() == statement) {
+      if (readAhead()) {
+        lostConnectionShown = false;
+        return true;
+      }
+      if (qmSql_isConnectionLost(connection)) qmSql_ReportLostConnection();
+      return false;
+    }
+    qmSql_DropAhead();
+  }
   if (statementObserver != nullptr)
     statementObserver(statement.data(), static_cast<unsigned long>(statement.size()));
   if (connection == nullptr) return false;

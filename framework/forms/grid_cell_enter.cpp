@@ -107,23 +107,17 @@ void copyRowToTable(ViewRecord* view, ViewField* field, int row) {
   }
 }
 
-}  // namespace
-
-void qmTbl_HandleZoom(Widget widget, ViewRecord* view, short fieldIndex, int column, int row) {
-  noteZoom(widget, view, fieldIndex, column, row, false);
-  qmTbl_HandleFunc(widget, view, fieldIndex, column, row);
-}
-
-void qmTbl_HandleFunc(Widget widget, ViewRecord* view, short fieldIndex, int column, int row) {
-  noteZoom(widget, view, fieldIndex, column, row, true);
-}
-
-void qmTbl_FillViewfields(Widget widget, ViewRecord* view, short fieldIndex, int row, int) {
-  if (view == nullptr || fieldIndex < 0 || fieldIndex >= kMaxViewFields) return;
+// The grid field at `fieldIndex` when it is bound to a table, else null.
+ViewField* gridWithTable(ViewRecord* view, short fieldIndex) {
+  if (view == nullptr || fieldIndex < 0 || fieldIndex >= kMaxViewFields) return nullptr;
   ViewField* grid = view->fields[fieldIndex];
-  if (grid == nullptr || grid->gridTable <= 0) return;
+  return grid != nullptr && grid->gridTable > 0 ? grid : nullptr;
+}
+
+// The view's fields linked to the grid, by their table and key column: one
+// select each.
+std::vector<LinkedFields> linkedFields(ViewRecord* view, short fieldIndex, const ViewField* grid) {
   const short table = grid->gridTable;
-  // The linked fields by their table and key column: one select each.
   std::vector<LinkedFields> groups;
   for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i) {
     ViewField* field = view->fields[i];
@@ -146,25 +140,59 @@ void qmTbl_FillViewfields(Widget widget, ViewRecord* view, short fieldIndex, int
     if (group == groups.end()) group = groups.insert(groups.end(), {ownTable, keyColumn, cell, {}});
     group->fields.push_back(field);
   }
-  std::string statement;
+  return groups;
+}
+
+// The select of one group's columns for the key in row `row` of the grid.
+std::string linkedFieldsSelect(const LinkedFields& group, ViewField* grid, int row) {
+  std::string statement = "select ";
   std::vector<short> selected;
-  for (const LinkedFields& group : groups) {
-    statement.assign("select ");
-    selected.clear();
-    for (const ViewField* field : group.fields) {
-      const short column = field->binding[kRoleValueColumn][0];
-      if (std::find(selected.begin(), selected.end(), column) != selected.end()) continue;
-      if (!selected.empty()) statement += ',';
-      selected.push_back(column);
-      statement += qmSql_Name(metadataColumn(group.table, column)->columnName);
-    }
-    statement += " from ";
-    statement += qmSql_Name(db[group.table]->sqlName);
-    statement += " where ";
-    statement += qmSql_Name(metadataColumn(group.table, group.keyColumn)->columnName);
-    statement += '=';
-    statement += qmSql_Literal(mysql, qmTbl_GetCellVfValue(grid, row, group.cell));
-    statement += ';';
+  for (const ViewField* field : group.fields) {
+    const short column = field->binding[kRoleValueColumn][0];
+    if (std::find(selected.begin(), selected.end(), column) != selected.end()) continue;
+    if (!selected.empty()) statement += ',';
+    selected.push_back(column);
+    statement += qmSql_Name(metadataColumn(group.table, column)->columnName);
+  }
+  statement += " from ";
+  statement += qmSql_Name(db[group.table]->sqlName);
+  statement += " where ";
+  statement += qmSql_Name(metadataColumn(group.table, group.keyColumn)->columnName);
+  statement += '=';
+  statement += qmSql_Literal(mysql, qmTbl_GetCellVfValue(grid, row, group.cell));
+  statement += ';';
+  return statement;
+}
+
+// The selects a cell enter sends for row `row`: the linked fields', then
+// the child grids'.
+std::vector<std::string> rowSelects(ViewRecord* view, short fieldIndex, ViewField* grid, int row) {
+  std::vector<std::string> statements;
+  if (gridWithTable(view, fieldIndex) != nullptr)
+    for (const LinkedFields& group : linkedFields(view, fieldIndex, grid))
+      statements.push_back(linkedFieldsSelect(group, grid, row));
+  if (grid->binding[kLinkColumnRow][0] > 0)
+    for (std::string& statement : qmTbl_ChildGridSelects(view, fieldIndex, row))
+      statements.push_back(std::move(statement));
+  return statements;
+}
+
+}  // namespace
+
+void qmTbl_HandleZoom(Widget widget, ViewRecord* view, short fieldIndex, int column, int row) {
+  noteZoom(widget, view, fieldIndex, column, row, false);
+  qmTbl_HandleFunc(widget, view, fieldIndex, column, row);
+}
+
+void qmTbl_HandleFunc(Widget widget, ViewRecord* view, short fieldIndex, int column, int row) {
+  noteZoom(widget, view, fieldIndex, column, row, true);
+}
+
+void qmTbl_FillViewfields(Widget widget, ViewRecord* view, short fieldIndex, int row, int) {
+  ViewField* grid = gridWithTable(view, fieldIndex);
+  if (grid == nullptr) return;
+  for (const LinkedFields& group : linkedFields(view, fieldIndex, grid)) {
+    const std::string statement = linkedFieldsSelect(group, grid, row);
     if (!qmSql_FindEntry(widget, statement.c_str(), db[group.table]->columns)) continue;
     for (ViewField* field : group.fields) {
       const ColumnRecord* shown = metadataColumn(group.table, field->binding[kRoleValueColumn][0]);
@@ -202,11 +230,16 @@ void cellEnter_CB(Widget matrix, XtPointer viewData, XtPointer callData) {
   if (const GridColumn* entered = qmTbl_GridColumnAt(field, column);
       entered != nullptr && (entered->flags & kSelectTextOnEnter) != 0)
     data->select_text = True;
-  qmTbl_FillViewfields(matrix, view, index, row, column);
-  if (field->binding[kLinkColumnRow][0] > 0) {
-    qmTbl_NoCellSelect();
-    refresh_childtables(matrix, view, index, row);
-    qmTbl_CellSelect();
+  {
+    // The row's selects go out together; each result is read where its
+    // select is run, while the server works on the next.
+    const SelectsAhead ahead(mysql, rowSelects(view, index, field, row));
+    qmTbl_FillViewfields(matrix, view, index, row, column);
+    if (field->binding[kLinkColumnRow][0] > 0) {
+      qmTbl_NoCellSelect();
+      refresh_childtables(matrix, view, index, row);
+      qmTbl_CellSelect();
+    }
   }
   qm_ExecuteUserDefinedRoutines(matrix, field, view, EV_CELL_ENTER);
 }

@@ -542,6 +542,35 @@ ViewField* currentGrid(ViewRecord* view) {
   return isGrid(field) && field->widget != nullptr ? field : nullptr;
 }
 
+// The grids of the view that follow the parent grid's row, by index. A
+// child whose master column the parent does not show is left out; with
+// `report` the first such child is traced.
+std::vector<short> followingGrids(const ViewRecord* view, short parentIndex, bool report) {
+  std::vector<short> children;
+  const ViewField* parent = view->fields[parentIndex];
+  const short parentTable = parent->gridTable;
+  for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i) {
+    const ViewField* child = view->fields[i];
+    if (i == parentIndex || !isGrid(child) || child->binding[kMasterTableRow][0] != parentTable)
+      continue;
+    const short masterColumn = child->binding[kMasterColumnRow][0];
+    bool found = false;
+    for (int c = 0; c < parent->lastColumnIndex && c < kMaxGridColumns && !found; ++c)
+      found = parent->columns[c] != nullptr && parent->columns[c]->boundColumn == masterColumn;
+    if (found) {
+      children.push_back(i);
+    } else if (report && children.empty()) {
+      const TableRecord* record =
+          parentTable > 0 && parentTable < kTableSlots ? db[parentTable] : nullptr;
+      const ColumnRecord* column = columnRecordAt(record, masterColumn);
+      ctrace(2, _gtprintf("Child table forces %s,%s from the parent table but cant find it.\n"
+                          "Did you create such a field in the parent grid?\n",
+                          lookupNameOf(parentTable), column != nullptr ? column->columnName : ""));
+    }
+  }
+  return children;
+}
+
 }  // namespace
 
 char* _getAllTableFieldNames(ViewRecord* view, short fieldIndex, short table) {
@@ -668,27 +697,7 @@ void table_direct_refresh(Widget widget, ViewRecord* view, int mode) {
 void refresh_childtables(Widget widget, ViewRecord* view, short parentIndex, int row) {
   const ViewField* parent = viewFieldAt(view, parentIndex);
   if (!isGrid(parent)) return;
-  const short parentTable = parent->gridTable;
-  bool reloaded = false;
-  for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i) {
-    const ViewField* child = view->fields[i];
-    if (i == parentIndex || !isGrid(child) || child->binding[kMasterTableRow][0] != parentTable)
-      continue;
-    const short masterColumn = child->binding[kMasterColumnRow][0];
-    bool found = false;
-    for (int c = 0; c < parent->lastColumnIndex && c < kMaxGridColumns && !found; ++c)
-      found = parent->columns[c] != nullptr && parent->columns[c]->boundColumn == masterColumn;
-    if (!found) {
-      if (!reloaded) {
-        const TableRecord* record =
-            parentTable > 0 && parentTable < kTableSlots ? db[parentTable] : nullptr;
-        const ColumnRecord* column = columnRecordAt(record, masterColumn);
-        ctrace(2, _gtprintf("Child table forces %s,%s from the parent table but cant find it.\n"
-                            "Did you create such a field in the parent grid?\n",
-                            lookupNameOf(parentTable), column != nullptr ? column->columnName : ""));
-      }
-      continue;
-    }
+  for (const short i : followingGrids(view, parentIndex, true)) {
     const unsigned char doNotLoad = view->doNotLoad;
     const short current = view->currentFieldIndex;
     view->doNotLoad = row < 0 || row >= qmTbl_GetNumRows(parent->widget) ? 1 : 0;
@@ -696,8 +705,20 @@ void refresh_childtables(Widget widget, ViewRecord* view, short parentIndex, int
     table_refresh(widget, view, 0);
     view->doNotLoad = doNotLoad;
     view->currentFieldIndex = current;
-    reloaded = true;
   }
+}
+
+std::vector<std::string> qmTbl_ChildGridSelects(ViewRecord* view, short parentIndex, int row) {
+  std::vector<std::string> statements;
+  const ViewField* parent = viewFieldAt(view, parentIndex);
+  if (!isGrid(parent) || row < 0 || row >= qmTbl_GetNumRows(parent->widget)) return statements;
+  for (const short i : followingGrids(view, parentIndex, false)) {
+    const ViewField* child = view->fields[i];
+    if (child->widget == nullptr) continue;
+    std::string statement = gridSelect(view, *cachedSelectPlan(view, i, child));
+    if (!statement.empty()) statements.push_back(std::move(statement));
+  }
+  return statements;
 }
 
 bool qmTbl_GetTopRefreshTable(Widget, ViewRecord* view, short* index) {

@@ -6,6 +6,7 @@
 
 #include <Xm/Xm.h>
 
+#include <string>
 #include <vector>
 
 // Rows of a grid field's binding table that hold its four links.
@@ -40,6 +41,10 @@ class GridCellGuard {
   ViewRecord* view_;
   unsigned char old_;
 };
+
+// The selects refresh_childtables sends for the grids that follow row `row`
+// of the parent grid, as their plans and the view's copies make them now.
+std::vector<std::string> qmTbl_ChildGridSelects(ViewRecord* view, short parentIndex, int row);
 
 // The colours the field's column settings give its first `columns`
 // columns (XmUNSPECIFIED_PIXEL where a column has none).

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 typedef struct st_mysql MYSQL;
 typedef struct st_mysql_res MYSQL_RES;
@@ -36,6 +37,26 @@ class RawMode {
   ~RawMode() { qmSql_SetRawMode(false); }
   RawMode(const RawMode&) = delete;
   RawMode& operator=(const RawMode&) = delete;
+};
+// Selects sent ahead of their run: each is amended by the client rule now
+// and sent without waiting for its result, so that the server works while
+// the caller does; qmSql_RunCommand of the same text later reads the result
+// that waits for it. Any other statement first drops every result still
+// waiting, so nothing read ahead outlives a change. Only selects go ahead:
+// the batch stops at the first text that is none, that the client rule
+// refuses, or that would make the texts waiting longer than 64 KB.
+void qmSql_SendAhead(MYSQL* connection, const std::vector<std::string>& statements);
+// Reads and frees the results of selects sent ahead and not yet run.
+void qmSql_DropAhead();
+// Selects sent ahead while the scope lives; those not run are dropped at its end.
+class SelectsAhead {
+ public:
+  SelectsAhead(MYSQL* connection, const std::vector<std::string>& statements) {
+    qmSql_SendAhead(connection, statements);
+  }
+  ~SelectsAhead() { qmSql_DropAhead(); }
+  SelectsAhead(const SelectsAhead&) = delete;
+  SelectsAhead& operator=(const SelectsAhead&) = delete;
 };
 // The connection's last error text (scratch ring).
 char* qm_sqlerror(MYSQL* connection);

@@ -316,6 +316,63 @@ TEST_F(GridLoading, ChildGridsFollowTheirParent) {
   EXPECT_EQ(view->currentFieldIndex, parentIndex);
 }
 
+// A routine before the child's refresh that adds a holiday of the entered
+// country, as a user routine may.
+int addChristmasEve(Widget, ViewRecord*, XtPointer) {
+  ++eventCounts[EV_BEFORE_GRID_REFRESH];
+  return qmSql_RunCommand(mysql, "insert into landdtl (Mandant_Id, KUERZEL, Von, Bis, Name) "
+                                 "values ('1', 'A', '2006-12-24', '2006-12-24', 'Heiligabend');")
+             ? 1
+             : 0;
+}
+
+// Entering a parent row sends the child's select ahead with the linked
+// field's; each is sent once, and a statement run in between (here a
+// routine's insert) makes the child read its rows anew.
+TEST_F(GridLoading, ACellEnterReadsItsRowsSelectsAheadButNoRowOlderThanAChange) {
+  insertHolidays();
+  ViewRecord* view = newView("land", {"landdtl"});
+  ViewField* parent = addGrid(view, "land", {{"land", "KUERZEL", "A"}}, "KUERZEL");
+  const short parentIndex = static_cast<short>(view->lastFieldIndex - 1);
+  ViewField* child = addGrid(view, "landdtl", {{"landdtl", "Name", "A"}}, "KUERZEL", "land",
+                             "KUERZEL");
+  ViewField* name = addField(view, WTYP_TEXT, "land", "NAME");
+  name->binding[kRoleGridTable][0] = static_cast<short>(table("land"));
+  name->binding[kRoleGridColumn][0] = column("land", "KUERZEL");
+  view->currentFieldIndex = parentIndex;
+  table_refresh(nullptr, view, 0);
+  auto enter = [&](const char* country) {
+    int row = 0;
+    while (row < qmTbl_GetNumRows(parent->widget) &&
+           std::strcmp(qmTbl_GetCellValue(parent->widget, row, 0), country) != 0)
+      ++row;
+    XbaeMatrixEnterCellCallbackStruct data{};
+    data.reason = XbaeEnterCellReason;
+    data.row = row;
+    data.doit = True;
+    talvo_test::recordStatements();
+    cellEnter_CB(parent->widget, view, &data);
+    std::vector<std::string> names = columnTexts(child, 0);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(enter("D"), (std::vector<std::string>{"Neujahr", "Weihnachten"}));
+  EXPECT_EQ(shown(name), "Deutschland");
+  EXPECT_EQ(selectsOf("landdtl"), 1);
+  EXPECT_EQ(selectsOf("land"), 1);
+  EXPECT_EQ(recordedStatements().size(), 2u);
+
+  child->events.bank[0][EV_BEFORE_GRID_REFRESH] = addChristmasEve;
+  EXPECT_EQ(enter("A"), (std::vector<std::string>{"Heiligabend", "Nationalfeiertag"}));
+  EXPECT_EQ(shown(name), "Österreich");
+  EXPECT_EQ(selectsOf("landdtl"), 2) << "the select sent ahead, then again after the insert";
+  child->events.bank[0][EV_BEFORE_GRID_REFRESH] = countEvent<EV_BEFORE_GRID_REFRESH>;
+  EXPECT_EQ(enter("D"), (std::vector<std::string>{"Neujahr", "Weihnachten"}));
+  EXPECT_EQ(enter("A"), (std::vector<std::string>{"Heiligabend", "Nationalfeiertag"}));
+  EXPECT_EQ(selectsOf("landdtl"), 1);
+  EXPECT_EQ(mysql_errno(mysql), 0u);
+}
+
 TEST_F(GridLoading, FailingSelectsAndMissingCopiesLoseNothing) {
   insertHolidays();
   ViewRecord* view = newView("land", {"landdtl"});
