@@ -11,6 +11,7 @@
 #include <Xm/Xm.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -734,6 +735,377 @@ bool disableUserInput(Widget matrix) {
   return s != nullptr && s->inputDisabled;
 }
 
+namespace editor_move {
+
+// The cell editor's move from the cell it is on to another cell of the
+// matrix's scrolling region, as XbaeMatrixEditCell (Xbae 4.60.4) makes it,
+// with the same callbacks, editor state and window on the X server. Xbae
+// sets resources of the editor three times per move (its cell twice, its
+// value and colours once); every XtSetValues on the editor makes Motif check
+// the editor's visibility with an XQueryTree, a round trip to the X server.
+// Here the cell goes into the editor's constraint record, the geometry to
+// the editor and its window directly, and the value through XmTextSetString;
+// colours, editability and length go through XtSetValues only when they
+// change. Xbae hides the editor (size 1x1, its window in the matrix's
+// window) before it places it over the new cell; a window that stays in its
+// clip and only moves ends the same.
+
+XbaeMatrixConstraintsRec& editorCell(Widget editor) {
+  return *reinterpret_cast<XbaeMatrixConstraintsRec*>(editor->core.constraints);
+}
+
+bool scrollingRow(const XbaeMatrixPart& part, int row) {
+  return row >= static_cast<int>(part.fixed_rows) &&
+         row < part.rows - static_cast<int>(part.trailing_fixed_rows);
+}
+
+bool scrollingColumn(const XbaeMatrixPart& part, int column) {
+  return column >= static_cast<int>(part.fixed_columns) &&
+         column < part.columns - static_cast<int>(part.trailing_fixed_columns);
+}
+
+// Xbae's own children of the matrix: no other child is a cell widget.
+bool onlyOwnChildren(Widget matrix, const XbaeMatrixPart& part) {
+  const auto* composite = reinterpret_cast<CompositeWidget>(matrix);
+  const Widget own[] = {part.text_field, part.horizontal_sb, part.vertical_sb,
+                        part.center_clip, part.left_clip,     part.right_clip,
+                        part.top_clip,    part.bottom_clip,   part.row_label_clip,
+                        part.column_label_clip};
+  for (Cardinal i = 0; i < composite->composite.num_children; ++i)
+    if (std::find(std::begin(own), std::end(own), composite->composite.children[i]) ==
+        std::end(own))
+      return false;
+  return true;
+}
+
+// Whether the editor keeps its font on the cell (Xbae sets a new font or
+// rendition only when the cell's tag differs from the installed one).
+bool editorFontStays(Widget matrix, const XbaeMatrixPart& part, int row, int column) {
+  const XbaeMatrixPerCellRec* cell = part.per_cell != nullptr ? &part.per_cell[row][column] : nullptr;
+  const XrmQuark tag = cell != nullptr ? cell->qtag : 0;
+  const XrmQuark installed = part.current_text_qtag;
+  const XrmQuark plain =
+      reinterpret_cast<XbaeMatrixWidgetClass>(XtClass(matrix))->matrix_class.default_qtag;
+  return installed != 0 && (tag != 0 ? tag == installed : installed == plain);
+}
+
+// Xbae's modify-verify callback on the editor (its closure is the matrix).
+XtCallbackProc xbaeVerifyProc(Widget editor, Widget matrix) {
+  XtCallbackList list = nullptr;
+  XtVaGetValues(editor, XmNmodifyVerifyCallback, &list, nullptr);
+  for (; list != nullptr && list->callback != nullptr; ++list)
+    if (list->closure == reinterpret_cast<XtPointer>(matrix)) return list->callback;
+  return nullptr;
+}
+
+// The cases the move covers: a plain XmText editor shown over a cell of the
+// scrolling region, another cell of that region, no cell widgets, a font
+// that stays, no vertical fill.
+bool moveApplies(Widget matrix, int row, int column) {
+  if (XtClass(matrix) != xbaeMatrixWidgetClass || !XtIsRealized(matrix)) return false;
+  const XbaeMatrixPart& part = matrixPart(matrix);
+  Widget editor = part.text_field;
+  if (editor == nullptr || XtClass(editor) != xmTextWidgetClass || !XtIsRealized(editor) ||
+      !XtIsManaged(editor) || part.text_field_is_mapped == False || part.center_clip == nullptr ||
+      !XtIsRealized(part.center_clip))
+    return false;
+  if (row < 0 || row >= part.rows || column < 0 || column >= part.columns) return false;
+  const XbaeMatrixConstraintsRec& now = editorCell(editor);
+  if (now.row < 0 || now.row >= part.rows || now.column < 0 || now.column >= part.columns ||
+      (now.row == row && now.column == column))
+    return false;
+  if (!scrollingRow(part, row) || !scrollingColumn(part, column) || !scrollingRow(part, now.row) ||
+      !scrollingColumn(part, now.column))
+    return false;
+  if (part.fill != False && part.vert_fill != False) return false;
+  return onlyOwnChildren(matrix, part) && editorFontStays(matrix, part, row, column) &&
+         xbaeVerifyProc(editor, matrix) != nullptr;
+}
+
+// The width of the row labels (and of a vertical scroll bar left of them).
+int rowLabelWidth(const XbaeMatrixPart& part) {
+  if (part.row_labels == nullptr && part.xmrow_labels == nullptr) return 0;
+  const int frame = 2 * (part.cell_highlight_thickness + part.cell_shadow_thickness +
+                         part.text_shadow_thickness + part.cell_margin_width);
+  const int chars = part.row_label_width != 0 ? part.row_label_width : part.row_label_maxlength;
+  return chars * part.label_font.width + frame;
+}
+
+int columnLabelHeight(const XbaeMatrixPart& part) {
+  if (part.column_labels == nullptr && part.xmcolumn_labels == nullptr) return 0;
+  const int frame = 2 * (part.cell_highlight_thickness + part.cell_shadow_thickness +
+                         part.text_shadow_thickness + part.cell_margin_height);
+  return part.label_font.height * part.column_label_maxlines + frame;
+}
+
+// Room a managed scroll bar takes across (width) or down (height).
+int scrollBarRoom(const XbaeMatrixPart& part, Widget bar, bool across) {
+  if (bar == nullptr || !XtIsManaged(bar)) return 0;
+  return (across ? bar->core.width : bar->core.height) + 2 * bar->core.border_width + part.space;
+}
+
+struct EditorBox {
+  int x, y;           // in the matrix
+  int width, height;
+};
+
+// Where Xbae puts the editor over a cell of the scrolling region.
+EditorBox editorBox(Widget matrix, const XbaeMatrixPart& part, int row, int column) {
+  const auto* core = &matrix->core;
+  const int shadow = reinterpret_cast<XmManagerWidget>(matrix)->manager.shadow_thickness;
+  const bool barLeft = (part.scrollbar_placement & SW_LEFT) != 0;
+  const bool barTop = (part.scrollbar_placement & SW_TOP) != 0;
+  const int* columns = part.column_positions;
+  const int* rows = part.row_positions;
+  const int cellShadow = part.cell_shadow_thickness;
+  EditorBox box{};
+  box.x = shadow + rowLabelWidth(part) + (barLeft ? scrollBarRoom(part, part.vertical_sb, true) : 0) +
+          part.visible_fixed_column_width + columns[column] - columns[part.fixed_columns] -
+          part.horiz_origin + cellShadow;
+  box.y = shadow + columnLabelHeight(part) +
+          (barTop ? scrollBarRoom(part, part.horizontal_sb, false) : 0) +
+          part.visible_fixed_row_height + rows[row] - rows[part.fixed_rows] - part.vert_origin +
+          cellShadow;
+  box.width = columns[column + 1] - columns[column] - 2 * cellShadow;
+  box.height = rows[row + 1] - rows[row] - 2 * cellShadow;
+  // With fill, the last column takes the width the columns leave free.
+  if (part.fill != False && part.horz_fill != False) {
+    int last = part.columns - 1;
+    if (part.non_fixed_detached_left != False && part.fixed_columns != 0)
+      last = part.fixed_columns - 1;
+    else if (part.trailing_attached_right != False && part.trailing_fixed_columns != 0)
+      last = part.columns - part.trailing_fixed_columns - 1;
+    const int room = core->width - 2 * shadow - rowLabelWidth(part) -
+                     scrollBarRoom(part, part.vertical_sb, true);
+    if (column == last && columns[part.columns] < room) box.width += room - columns[part.columns];
+  }
+  return box;
+}
+
+// What the editor shows of a cell: Xbae's cell values for its editor, the
+// draw-cell callbacks included.
+XbaeMatrixDrawCellCallbackStruct editorValues(Widget matrix, const XbaeMatrixPart& part, int row,
+                                              int column) {
+  XbaeMatrixDrawCellCallbackStruct values{};
+  values.reason = XbaeDrawCellReason;
+  values.row = row;
+  values.column = column;
+  const int frame = 2 * (part.cell_highlight_thickness + part.cell_shadow_thickness +
+                         part.text_shadow_thickness);
+  values.width = part.column_positions[column + 1] - part.column_positions[column] - frame -
+                 2 * part.cell_margin_width;
+  values.height = part.row_positions[row + 1] - part.row_positions[row] - frame -
+                  2 * part.cell_margin_height;
+  values.type = XbaeString;
+  values.pixmap = values.mask = XmUNSPECIFIED_PIXMAP;
+  values.foreground = values.background = XmUNSPECIFIED_PIXEL;
+  if (part.per_cell != nullptr) {
+    const XbaeMatrixPerCellRec& cell = part.per_cell[row][column];
+    values.foreground = cell.color;
+    values.background = cell.background;
+    values.pixmap = cell.pixmap;
+    values.mask = cell.mask;
+    values.string = cell.CellValue;
+    if (cell.pixmap != XmUNSPECIFIED_PIXMAP)
+      values.type = static_cast<XbaeCellType>(XbaeString | XbaePixmap);
+  }
+  if (values.background == XmUNSPECIFIED_PIXEL) {
+    const bool odd = part.alt_row_count != 0 && (row / part.alt_row_count) % 2 != 0;
+    values.background = odd ? part.odd_row_background : part.even_row_background;
+    if (values.background == XmUNSPECIFIED_PIXEL) values.background = matrix->core.background_pixel;
+  }
+  if (values.foreground == XmUNSPECIFIED_PIXEL)
+    values.foreground = reinterpret_cast<XmManagerWidget>(matrix)->manager.foreground;
+  if (part.draw_cell_callback != nullptr)
+    XtCallCallbackList(matrix, part.draw_cell_callback, &values);
+  if (part.text_background != XmUNSPECIFIED_PIXEL)
+    values.background = part.text_background;
+  else if (part.text_background_is_cell == False)
+    values.background = matrix->core.background_pixel;
+  if ((values.type & XbaeString) != 0 && values.string == nullptr) {
+    values.string = const_cast<String>("");
+    values.type = static_cast<XbaeCellType>(values.type & ~(XbaeStringFree & ~XbaeString));
+  }
+  // A picture from the callbacks is checked as Xbae checks it (the editor
+  // does not show it).
+  const auto unset = [](Pixmap p) { return p == XmUNSPECIFIED_PIXMAP || p == 4; };
+  if ((values.type & XbaePixmap) != 0) {
+    if (unset(values.mask)) values.mask = None;
+    if (unset(values.pixmap)) {
+      XtAppWarningMsg(XtWidgetToApplicationContext(matrix), "drawCellCallback", "Pixmap",
+                      "XbaeMatrix", "XbaeMatrix: Bad pixmap passed from drawCellCallback",
+                      nullptr, nullptr);
+      values.type = static_cast<XbaeCellType>(values.type & ~XbaePixmap);
+    } else if (values.depth == 0) {
+      Window root = None;
+      int x = 0, y = 0;
+      unsigned width = 0, height = 0, border = 0, depth = 0;
+      if (XGetGeometry(XtDisplay(matrix), values.pixmap, &root, &x, &y, &width, &height, &border,
+                       &depth) != 0) {
+        values.width = static_cast<int>(width);
+        values.height = static_cast<int>(height);
+        values.depth = static_cast<int>(depth);
+      }
+    }
+  }
+  return values;
+}
+
+// Xbae's hidden editor: 1x1 at the matrix's corner.
+void hideEditor(Widget matrix, XbaeMatrixPart& part) {
+  Widget editor = part.text_field;
+  XtConfigureWidget(editor, 0, 0, 1, 1, editor->core.border_width);
+  if (XtWindowOfObject(editor) != None)
+    XReparentWindow(XtDisplayOfObject(matrix), XtWindowOfObject(editor), XtWindowOfObject(matrix),
+                    -1, -1);
+  part.text_field_is_mapped = False;
+}
+
+// The editor over the cell: its widget geometry in the matrix, its window
+// in the scrolling region's clip (where it already is).
+void placeEditor(Widget matrix, XbaeMatrixPart& part, int row, int column) {
+  Widget editor = part.text_field;
+  const EditorBox box = editorBox(matrix, part, row, column);
+  CorePart& core = editor->core;
+  const auto x = static_cast<Position>(box.x), y = static_cast<Position>(box.y);
+  const auto width = static_cast<Dimension>(box.width), height = static_cast<Dimension>(box.height);
+  const bool resized = core.width != width || core.height != height;
+  core.x = x;
+  core.y = y;
+  core.width = width;
+  core.height = height;
+  Widget clip = part.center_clip;
+  XWindowChanges changes{};
+  changes.x = box.x - clip->core.x;
+  changes.y = box.y - clip->core.y;
+  changes.width = width;
+  changes.height = height;
+  XConfigureWindow(XtDisplay(editor), XtWindow(editor), CWX | CWY | CWWidth | CWHeight, &changes);
+  if (resized && XtClass(editor)->core_class.resize != nullptr)
+    XtClass(editor)->core_class.resize(editor);
+  editorCell(editor) = {row, column};
+  part.text_field_is_mapped = True;
+}
+
+// The leave step: the leave callbacks with the editor's text, refusal, and
+// the (possibly replaced) text written to the cell left. False: refused.
+bool leaveEditedCell(Widget matrix, XbaeMatrixPart& part) {
+  Widget editor = part.text_field;
+  const XbaeMatrixConstraintsRec from = editorCell(editor);
+  char* value = XmTextGetString(editor);
+  if (part.leave_cell_callback != nullptr) {
+    XbaeMatrixLeaveCellCallbackStruct leave{};
+    leave.reason = XbaeLeaveCellReason;
+    leave.row = from.row;
+    leave.column = from.column;
+    leave.value = value;
+    leave.doit = True;
+    XtCallCallbackList(matrix, part.leave_cell_callback, &leave);
+    if (leave.doit == False) {
+      XbaeMatrixMakeCellVisible(matrix, from.row, from.column);
+      XmProcessTraversal(editor, XmTRAVERSE_CURRENT);
+      XtFree(value);
+      return false;
+    }
+    if (leave.value != value) {
+      XtFree(value);
+      value = leave.value;
+    }
+  }
+  reinterpret_cast<XbaeMatrixWidgetClass>(XtClass(matrix))
+      ->matrix_class.set_cell(reinterpret_cast<XbaeMatrixWidget>(matrix), from.row, from.column,
+                              value, True);
+  XtFree(value);
+  return true;
+}
+
+// The enter step: the cell, the enter callbacks, then the editor shown
+// with the cell's value and colours, or hidden as the callbacks ask.
+void enterCell(Widget matrix, XbaeMatrixPart& part, int row, int column) {
+  Widget editor = part.text_field;
+  editorCell(editor) = {row, column};
+  XbaeMatrixEnterCellCallbackStruct enter{};
+  XtVaGetValues(editor, "overwriteMode", &enter.overwrite_mode, "autoFill", &enter.auto_fill,
+                "convertCase", &enter.convert_case, nullptr);
+  enter.reason = XbaeEnterCellReason;
+  enter.row = row;
+  enter.column = column;
+  enter.position = -1;
+  enter.map = True;
+  enter.doit = True;
+  if (part.enter_cell_callback != nullptr)
+    XtCallCallbackList(matrix, part.enter_cell_callback, &enter);
+  // Xbae hides the editor here; it is hidden below unless it is shown.
+  part.text_field_is_mapped = False;
+  const bool cellWidget = part.per_cell != nullptr && part.per_cell[row][column].widget != nullptr;
+  if ((enter.doit == False && enter.map == False) || cellWidget) {
+    hideEditor(matrix, part);
+    return;
+  }
+  XbaeMatrixDrawCellCallbackStruct values = editorValues(matrix, part, row, column);
+  const bool freeText = (values.type & XbaeStringFree) == XbaeStringFree;
+  if ((values.type & XbaeString) == 0) {
+    hideEditor(matrix, part);
+    if (freeText) XtFree(values.string);
+    return;
+  }
+  XmTextDisableRedisplay(editor);
+  placeEditor(matrix, part, row, column);
+  int maxLength = part.column_max_lengths != nullptr ? part.column_max_lengths[column] : 0;
+  if (maxLength == 0)
+    maxLength = (part.column_positions[column + 1] - part.column_positions[column] -
+                 2 * (part.cell_highlight_thickness + part.cell_shadow_thickness +
+                      part.text_shadow_thickness + part.cell_margin_width)) /
+                part.cell_font.width;
+  // Xbae's modify verification stays out of the value change.
+  const XtCallbackProc verify = xbaeVerifyProc(editor, matrix);
+  XtRemoveCallback(editor, XmNmodifyVerifyCallback, verify, matrix);
+  Pixel background = 0, foreground = 0;
+  Boolean editable = False, cursorShown = False;
+  int length = 0;
+  XtVaGetValues(editor, XmNbackground, &background, XmNforeground, &foreground, XmNeditable,
+                &editable, XmNcursorPositionVisible, &cursorShown, XmNmaxLength, &length, nullptr);
+  const Boolean doit = enter.doit;
+  if (background != values.background || foreground != values.foreground ||
+      (editable != False) != (doit != False) || (cursorShown != False) != (doit != False) ||
+      length != maxLength)
+    XtVaSetValues(editor, XmNvalue, values.string, XmNbackground, values.background,
+                  XmNforeground, values.foreground, XmNeditable, static_cast<int>(doit),
+                  XmNcursorPositionVisible, static_cast<int>(doit), XmNmaxLength, maxLength,
+                  nullptr);
+  else
+    XmTextSetString(editor, values.string);
+  XtAddCallback(editor, XmNmodifyVerifyCallback, verify, matrix);
+  XmTextEnableRedisplay(editor);
+  if (enter.doit != False) {
+    const auto end = static_cast<XmTextPosition>(std::strlen(values.string));
+    const XmTextPosition wanted = enter.position;
+    XmTextSetInsertionPosition(editor, wanted < 0 || wanted > end ? end : wanted);
+    if (enter.select_text != False) XmTextSetSelection(editor, 0, end, 0);
+  }
+  if (freeText) XtFree(values.string);
+}
+
+}  // namespace editor_move
+
+void editCell(Widget matrix, int row, int column) {
+  if (matrix == nullptr) return;
+  if (!editor_move::moveApplies(matrix, row, column)) {
+    XbaeMatrixEditCell(matrix, row, column);
+    return;
+  }
+  XbaeMatrixMakeCellVisible(matrix, row, column);
+  XbaeMatrixPart& part = matrixPart(matrix);
+  // The scroll may have hidden the editor: Xbae's way then.
+  if (part.text_field_is_mapped == False) {
+    XbaeMatrixEditCell(matrix, row, column);
+    return;
+  }
+  Widget editor = part.text_field;
+  if (editor_move::leaveEditedCell(matrix, part)) editor_move::enterCell(matrix, part, row, column);
+  XmProcessTraversal(editor, XmTRAVERSE_CURRENT);
+}
+
 void editCellScrolledFirst(Widget matrix, int row, int column) {
   if (matrix == nullptr) return;
   endFill(matrix);
@@ -755,7 +1127,7 @@ void editCellScrolledFirst(Widget matrix, int row, int column) {
     side(matrix);
     XmTextDisableRedisplay(editor);
   }
-  XbaeMatrixEditCell(matrix, row, column);
+  editCell(matrix, row, column);
   if (findSide(matrix) == nullptr) return;
   XbaeMatrixMakeCellVisible(matrix, row, column);
   if (text) XmTextEnableRedisplay(editor);
@@ -815,7 +1187,7 @@ void sendKey(Widget matrix, const char* param, XEvent* event) {
   XbaeMatrixGetCurrentCell(matrix, &nowRow, &nowColumn);
   if (inside(matrix, data.next_row, data.next_column) &&
       (data.next_row != nowRow || data.next_column != nowColumn)) {
-    XbaeMatrixEditCell(matrix, data.next_row, data.next_column);
+    editCell(matrix, data.next_row, data.next_column);
     XbaeMatrixMakeCellVisible(matrix, data.next_row, data.next_column);
   }
   if (target != nullptr && XtIsRealized(target)) XmProcessTraversal(target, XmTRAVERSE_CURRENT);

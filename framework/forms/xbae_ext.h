@@ -97,6 +97,12 @@ bool isCellTraversable(Widget matrix, int row, int column);
 void setDisableUserInput(Widget matrix, bool on);
 bool disableUserInput(Widget matrix);
 
+// Edits the cell as XbaeMatrixEditCell does: the same callbacks, and the
+// editor, its window and the current cell end the same. The editor shown
+// over a cell of the scrolling region moves to another such cell without
+// resources set on it (Motif checks the focus on the X server for each).
+void editCell(Widget matrix, int row, int column);
+
 // Selects the row and edits the cell as XbaeMatrixSelectRow,
 // XbaeMatrixEditCell and XbaeMatrixMakeCellVisible do (the editing callbacks
 // run), a cell out of view scrolled into view first with the editor aside:
