@@ -780,9 +780,12 @@ bool onlyOwnChildren(Widget matrix, const XbaeMatrixPart& part) {
 
 // Whether the editor keeps its font on the cell (Xbae sets a new font or
 // rendition only when the cell's tag differs from the installed one).
+XrmQuark cellTag(const XbaeMatrixPart& part, int row, int column) {
+  return part.per_cell != nullptr ? part.per_cell[row][column].qtag : 0;
+}
+
 bool editorFontStays(Widget matrix, const XbaeMatrixPart& part, int row, int column) {
-  const XbaeMatrixPerCellRec* cell = part.per_cell != nullptr ? &part.per_cell[row][column] : nullptr;
-  const XrmQuark tag = cell != nullptr ? cell->qtag : 0;
+  const XrmQuark tag = cellTag(part, row, column);
   const XrmQuark installed = part.current_text_qtag;
   const XrmQuark plain =
       reinterpret_cast<XbaeMatrixWidgetClass>(XtClass(matrix))->matrix_class.default_qtag;
@@ -1050,6 +1053,8 @@ void enterCell(Widget matrix, XbaeMatrixPart& part, int row, int column) {
     return;
   }
   XmTextDisableRedisplay(editor);
+  // The font stays (checked before the move): an enter callback that tags
+  // the cell (XbaeMatrixSetCellTag) gives the editor its font at once.
   placeEditor(matrix, part, row, column);
   int maxLength = part.column_max_lengths != nullptr ? part.column_max_lengths[column] : 0;
   if (maxLength == 0)

@@ -45,6 +45,7 @@ struct StepPlan {
   Boolean doit = True;
   Boolean selectText = False;
   int position = -1;
+  const char* tag = nullptr;  // the entered cell gets this font tag
 };
 
 // One twin's callbacks as they were called during its moves.
@@ -71,7 +72,7 @@ void noteLeave(Widget, XtPointer data, XtPointer call) {
   if (recorder->plan->leaveValue != nullptr) leave->value = XtNewString(recorder->plan->leaveValue);
 }
 
-void noteEnter(Widget, XtPointer data, XtPointer call) {
+void noteEnter(Widget matrix, XtPointer data, XtPointer call) {
   auto* recorder = static_cast<Recorder*>(data);
   auto* enter = static_cast<XbaeMatrixEnterCellCallbackStruct*>(call);
   // auto_fill, convert_case and overwrite_mode belong to XbaeInput editors:
@@ -88,6 +89,8 @@ void noteEnter(Widget, XtPointer data, XtPointer call) {
   enter->doit = recorder->plan->doit;
   enter->select_text = recorder->plan->selectText;
   enter->position = recorder->plan->position;
+  if (recorder->plan->tag != nullptr)
+    XbaeMatrixSetCellTag(matrix, enter->row, enter->column, const_cast<char*>(recorder->plan->tag));
 }
 
 // Column 2 of row 7 shows another text, row 9 another background.
@@ -146,7 +149,8 @@ std::string editorState(Widget matrix) {
   XbaeMatrixGetCurrentCell(matrix, &row, &column);
   const auto* cell = reinterpret_cast<XbaeMatrixConstraintsRec*>(editor->core.constraints);
   state += "cell " + cellName(row, column) + " attached " + cellName(cell->row, cell->column) +
-           (part.text_field_is_mapped ? " shown" : " hidden") + "\n";
+           (part.text_field_is_mapped ? " shown" : " hidden") + " font tag " +
+           std::to_string(part.current_text_qtag) + "\n";
   state += "widget " + std::to_string(editor->core.x) + "," + std::to_string(editor->core.y) + " " +
            std::to_string(editor->core.width) + "x" + std::to_string(editor->core.height) + "+" +
            std::to_string(editor->core.border_width) + "\n";
@@ -261,7 +265,8 @@ class EditorMove : public ::testing::Test {
   // `left` (or at the form's left), set up by `setup`.
   Widget twin(const char* name, Widget left, Recorder* recorder, const MatrixSetup& setup) {
     Widget matrix = XtVaCreateManagedWidget(
-        name, xbaeMatrixWidgetClass, form_, XmNcolumns, 3, XmNrows, 30, XmNvisibleRows, 4,
+        name, xbaeMatrixWidgetClass, form_, XmNrenderTable, fonts(), XmNfontList, fonts(),
+        XmNcolumns, 3, XmNrows, 30, XmNvisibleRows, 4,
         XmNleftAttachment, left != nullptr ? XmATTACH_WIDGET : XmATTACH_FORM, XmNleftWidget, left,
         XmNleftOffset, 10, nullptr);
     for (int row = 0; row < 30; ++row)
@@ -287,7 +292,20 @@ class EditorMove : public ::testing::Test {
     return matrix;
   }
 
+  // Core fonts (Xbae draws no others): the default and one tagged "fett".
+  XmFontList fonts() {
+    if (fonts_ != nullptr) return fonts_;
+    for (const char* tag : {static_cast<const char*>(XmFONTLIST_DEFAULT_TAG), "fett"}) {
+      XmFontListEntry entry = XmFontListEntryLoad(XtDisplay(top_), const_cast<char*>("fixed"),
+                                                  XmFONT_IS_FONT, const_cast<char*>(tag));
+      fonts_ = XmFontListAppendEntry(fonts_, entry);
+      XmFontListEntryFree(&entry);
+    }
+    return fonts_;
+  }
+
   const talvo_test::PrivateDisplay ownDisplay_;
+  XmFontList fonts_ = nullptr;
   Widget top_ = nullptr;
   Widget form_ = nullptr;
 };
@@ -361,6 +379,9 @@ TEST_F(EditorMove, TheOwnMoveEndsAsXbaeMatrixEditCell) {
       {"from the hidden editor", 14, 0, {}},
       {"a long text", 15, 0, {}},
       {"after the long text", 16, 0, {}, "x"},
+      {"the entered cell tagged with another font", 17, 0,
+       {false, nullptr, True, True, False, -1, "fett"}},
+      {"from the tagged cell", 18, 0, {}},
       {"a row out of view below", 25, 2, {}},
       {"a row out of view above", 2, 1, {}},
       {"back to the first cell", 0, 0, {}},
