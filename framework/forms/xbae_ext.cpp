@@ -778,12 +778,13 @@ bool onlyOwnChildren(Widget matrix, const XbaeMatrixPart& part) {
   return true;
 }
 
-// Whether the editor keeps its font on the cell (Xbae sets a new font or
-// rendition only when the cell's tag differs from the installed one).
+// The font tag of a cell (0: none).
 XrmQuark cellTag(const XbaeMatrixPart& part, int row, int column) {
   return part.per_cell != nullptr ? part.per_cell[row][column].qtag : 0;
 }
 
+// Whether the editor keeps its font on the cell (Xbae sets a new font or
+// rendition only when the cell's tag differs from the installed one).
 bool editorFontStays(Widget matrix, const XbaeMatrixPart& part, int row, int column) {
   const XrmQuark tag = cellTag(part, row, column);
   const XrmQuark installed = part.current_text_qtag;
@@ -821,6 +822,7 @@ bool moveApplies(Widget matrix, int row, int column) {
       !scrollingColumn(part, now.column))
     return false;
   if (part.fill != False && part.vert_fill != False) return false;
+  if (part.per_cell != nullptr && part.per_cell[row][column].widget != nullptr) return false;
   return onlyOwnChildren(matrix, part) && editorFontStays(matrix, part, row, column) &&
          xbaeVerifyProc(editor, matrix) != nullptr;
 }
@@ -925,12 +927,14 @@ XbaeMatrixDrawCellCallbackStruct editorValues(Widget matrix, const XbaeMatrixPar
     values.background = part.text_background;
   else if (part.text_background_is_cell == False)
     values.background = matrix->core.background_pixel;
+  // No text: an empty one, not to be freed.
+  constexpr int kFreeBit = XbaeStringFree & ~XbaeString;
   if ((values.type & XbaeString) != 0 && values.string == nullptr) {
     values.string = const_cast<String>("");
-    values.type = static_cast<XbaeCellType>(values.type & ~(XbaeStringFree & ~XbaeString));
+    values.type = static_cast<XbaeCellType>(values.type & ~kFreeBit);
   }
   // A picture from the callbacks is checked as Xbae checks it (the editor
-  // does not show it).
+  // does not show it); Xbae takes the pixmap values 2 and 4 for none.
   const auto unset = [](Pixmap p) { return p == XmUNSPECIFIED_PIXMAP || p == 4; };
   if ((values.type & XbaePixmap) != 0) {
     if (unset(values.mask)) values.mask = None;
