@@ -283,7 +283,7 @@ void qmTbl_EditCellOnly(Widget matrix, int row, int column) {
   if (matrix == nullptr || row < 0 || column < 0) return;
   xbae_ext::ensureCell(matrix, row, column);
   xbae_ext::endFill(matrix);
-  XbaeMatrixEditCell(matrix, row, column);
+  xbae_ext::editCell(matrix, row, column);
   XbaeMatrixMakeCellVisible(matrix, row, column);
 }
 
