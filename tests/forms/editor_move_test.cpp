@@ -21,9 +21,11 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Helpers of this file in a namespace of their own (the unity build joins
+// files of the test program).
+namespace editor_move_test {
 long editorMoveTreeQueries = 0;
-}  // namespace
+}  // namespace editor_move_test
 
 // Motif's focus check asks the X server for a window's children; this
 // definition in the test program counts the questions and hands on to Xlib's.
@@ -31,11 +33,11 @@ extern "C" Status XQueryTree(Display* display, Window window, Window* root, Wind
                              Window** children, unsigned int* count) {
   using Query = Status (*)(Display*, Window, Window*, Window*, Window**, unsigned int*);
   static const auto next = reinterpret_cast<Query>(dlsym(RTLD_NEXT, "XQueryTree"));
-  ++editorMoveTreeQueries;
+  ++editor_move_test::editorMoveTreeQueries;
   return next(display, window, root, parent, children, count);
 }
 
-namespace {
+namespace editor_move_test {
 
 // What the editing callbacks do at a step (the same for both twins).
 struct StepPlan {
@@ -473,4 +475,4 @@ TEST_F(EditorMove, AMoveWithinAColumnOfAFocusedGridAsksTheServerNothing) {
   EXPECT_GT(editorMoveTreeQueries - before, 0) << "the focus checks were not counted";
 }
 
-}  // namespace
+}  // namespace editor_move_test
