@@ -96,7 +96,7 @@ void noteEnter(Widget matrix, XtPointer data, XtPointer call) {
 }
 
 // Column 2 of row 7 shows another text, row 9 another background.
-void drawSpecial(Widget matrix, XtPointer data, XtPointer call) {
+void drawSomeCellsOtherwise(Widget matrix, XtPointer data, XtPointer call) {
   auto* recorder = static_cast<Recorder*>(data);
   auto* cell = static_cast<XbaeMatrixDrawCellCallbackStruct*>(call);
   if (recorder->recording)
@@ -395,8 +395,8 @@ TEST_F(EditorMove, TheOwnMoveEndsAsXbaeMatrixEditCell) {
     Widget viaXbae = twin("xbae", nullptr, &xbae, c.setup);
     Widget viaOwn = twin("own", viaXbae, &own, c.setup);
     if (c.drawCallback) {
-      XtAddCallback(viaXbae, XmNdrawCellCallback, drawSpecial, &xbae);
-      XtAddCallback(viaOwn, XmNdrawCellCallback, drawSpecial, &own);
+      XtAddCallback(viaXbae, XmNdrawCellCallback, drawSomeCellsOtherwise, &xbae);
+      XtAddCallback(viaOwn, XmNdrawCellCallback, drawSomeCellsOtherwise, &own);
     }
     talvo_test::settle(top_);
     // Questions to the X server Xbae asks and the own move does not (each
