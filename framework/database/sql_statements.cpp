@@ -80,6 +80,14 @@ bool isTableWithoutClient(std::string_view table) {
   return false;
 }
 
+// The statement as the client rule amends it, into `text`; false when the
+// rule refuses it (it names no client).
+bool amendForClient(const char* statement, std::string& text) {
+  ClientRuleResult amended = applyClientRule(statement, qm_gMand(), isTableWithoutClient);
+  text = std::move(amended.statement);
+  return amended.namesClient;
+}
+
 // The strict check's dialog: a statement that names no client is a fault
 // of the calling code.
 void showMissingClient(const std::string& statement) {
@@ -134,11 +142,7 @@ void qmSql_SendAhead(MYSQL* connection, const std::vector<std::string>& statemen
   if (connection == nullptr) return;
   for (const std::string& statement : statements) {
     std::string text = statement;
-    if (!qmSQL_isRawMode()) {
-      ClientRuleResult amended = applyClientRule(statement.c_str(), qm_gMand(), isTableWithoutClient);
-      if (!amended.namesClient) return;
-      text = std::move(amended.statement);
-    }
+    if (!qmSQL_isRawMode() && !amendForClient(statement.c_str(), text)) return;
     if (!isSelect(text) || ahead.bytes + text.size() > kAheadBytes) return;
     if (statementObserver != nullptr)
       statementObserver(text.data(), static_cast<unsigned long>(text.size()));
@@ -207,10 +211,7 @@ void qmSql_ShowError(Widget parent, const char* origin, const char* subject,
 bool qmSql_RunCommand(MYSQL* connection, const char* statement) {
   if (statement == nullptr) return false;
   if (qmSQL_isRawMode()) return sendStatement(connection, statement);
-
-  ClientRuleResult amended = applyClientRule(statement, qm_gMand(), isTableWithoutClient);
-  workingCopy = std::move(amended.statement);
-  if (!amended.namesClient) {
+  if (!amendForClient(statement, workingCopy)) {
     showMissingClient(workingCopy);
     return false;
   }
