@@ -168,7 +168,7 @@ std::string linkedFieldsSelect(const LinkedFields& group, ViewField* grid, int r
 // the child grids'.
 std::vector<std::string> rowSelects(ViewRecord* view, short fieldIndex, ViewField* grid, int row) {
   std::vector<std::string> statements;
-  if (gridWithTable(view, fieldIndex) != nullptr)
+  if (grid->gridTable > 0)
     for (const LinkedFields& group : linkedFields(view, fieldIndex, grid))
       statements.push_back(linkedFieldsSelect(group, grid, row));
   if (grid->binding[kLinkColumnRow][0] > 0)

@@ -544,7 +544,7 @@ ViewField* currentGrid(ViewRecord* view) {
 
 // The grids of the view that follow the parent grid's row, by index. A
 // child whose master column the parent does not show is left out; with
-// `report` the first such child is traced.
+// `report` such children are traced until the first that follows is found.
 std::vector<short> followingGrids(const ViewRecord* view, short parentIndex, bool report) {
   std::vector<short> children;
   const ViewField* parent = view->fields[parentIndex];

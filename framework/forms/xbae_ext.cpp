@@ -827,20 +827,35 @@ bool moveApplies(Widget matrix, int row, int column) {
          xbaeVerifyProc(editor, matrix) != nullptr;
 }
 
+// What a cell takes around its text across one dimension, both sides:
+// highlight, shadow, text shadow and the given margin.
+int cellFrame(const XbaeMatrixPart& part, int margin) {
+  return 2 * (part.cell_highlight_thickness + part.cell_shadow_thickness +
+              part.text_shadow_thickness + margin);
+}
+
+// The room for text in a column's cells and in a row's cells.
+int textWidth(const XbaeMatrixPart& part, int column) {
+  return part.column_positions[column + 1] - part.column_positions[column] -
+         cellFrame(part, part.cell_margin_width);
+}
+
+int textHeight(const XbaeMatrixPart& part, int row) {
+  return part.row_positions[row + 1] - part.row_positions[row] -
+         cellFrame(part, part.cell_margin_height);
+}
+
 // The width of the row labels (and of a vertical scroll bar left of them).
 int rowLabelWidth(const XbaeMatrixPart& part) {
   if (part.row_labels == nullptr && part.xmrow_labels == nullptr) return 0;
-  const int frame = 2 * (part.cell_highlight_thickness + part.cell_shadow_thickness +
-                         part.text_shadow_thickness + part.cell_margin_width);
   const int chars = part.row_label_width != 0 ? part.row_label_width : part.row_label_maxlength;
-  return chars * part.label_font.width + frame;
+  return chars * part.label_font.width + cellFrame(part, part.cell_margin_width);
 }
 
 int columnLabelHeight(const XbaeMatrixPart& part) {
   if (part.column_labels == nullptr && part.xmcolumn_labels == nullptr) return 0;
-  const int frame = 2 * (part.cell_highlight_thickness + part.cell_shadow_thickness +
-                         part.text_shadow_thickness + part.cell_margin_height);
-  return part.label_font.height * part.column_label_maxlines + frame;
+  return part.label_font.height * part.column_label_maxlines +
+         cellFrame(part, part.cell_margin_height);
 }
 
 // Room a managed scroll bar takes across (width) or down (height).
@@ -895,12 +910,8 @@ XbaeMatrixDrawCellCallbackStruct editorValues(Widget matrix, const XbaeMatrixPar
   values.reason = XbaeDrawCellReason;
   values.row = row;
   values.column = column;
-  const int frame = 2 * (part.cell_highlight_thickness + part.cell_shadow_thickness +
-                         part.text_shadow_thickness);
-  values.width = part.column_positions[column + 1] - part.column_positions[column] - frame -
-                 2 * part.cell_margin_width;
-  values.height = part.row_positions[row + 1] - part.row_positions[row] - frame -
-                  2 * part.cell_margin_height;
+  values.width = textWidth(part, column);
+  values.height = textHeight(part, row);
   values.type = XbaeString;
   values.pixmap = values.mask = XmUNSPECIFIED_PIXMAP;
   values.foreground = values.background = XmUNSPECIFIED_PIXEL;
@@ -1061,11 +1072,7 @@ void enterCell(Widget matrix, XbaeMatrixPart& part, int row, int column) {
   // the cell (XbaeMatrixSetCellTag) gives the editor its font at once.
   placeEditor(matrix, part, row, column);
   int maxLength = part.column_max_lengths != nullptr ? part.column_max_lengths[column] : 0;
-  if (maxLength == 0)
-    maxLength = (part.column_positions[column + 1] - part.column_positions[column] -
-                 2 * (part.cell_highlight_thickness + part.cell_shadow_thickness +
-                      part.text_shadow_thickness + part.cell_margin_width)) /
-                part.cell_font.width;
+  if (maxLength == 0) maxLength = textWidth(part, column) / part.cell_font.width;
   // Xbae's modify verification stays out of the value change.
   const XtCallbackProc verify = xbaeVerifyProc(editor, matrix);
   XtRemoveCallback(editor, XmNmodifyVerifyCallback, verify, matrix);
