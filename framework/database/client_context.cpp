@@ -283,9 +283,7 @@ char* qm_M_KBis() { return clientValue("KREDITOR_BIS_KONTO"); }
 
 char* qm_MandantValue(const char* column) {
   const int table = dbnr("mandant");
-  TableRecord* record = table > 0 ? db[table] : nullptr;
-  return currentValueAt(record,
-                        record != nullptr && column != nullptr ? recordColumn(record, column) : -1);
+  return columnValue(table > 0 && column != nullptr ? db[table] : nullptr, column);
 }
 
 char* qm_M_Name() {

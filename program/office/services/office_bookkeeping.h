@@ -128,11 +128,8 @@ char* GetKontoSaldoVortrag_Kostst_SH(Widget widget, const char* account, const c
 char* GetKontoSaldoVortrag_Kostst_Betrag(Widget widget, const char* account, const char* year,
                                          const char* costCentre);
 // Side and amount of the same in one look-up (a null cost centre: the
-// whole account).
-void carriedForwardSideAndAmount(Widget widget, const char* account, const char* year,
-                                 const char* costCentre, char** side, char** amount);
-// The same for an account whose need of a carried-forward balance is known
-// (`carries` as BrauchtKontoSaldoVortrag answers it, or -1 to ask it).
+// whole account), for an account whose need of a carried-forward balance is
+// known (`carries` as BrauchtKontoSaldoVortrag answers it, or -1 to ask it).
 void carriedForwardOfKnownNeed(Widget widget, const char* account, const char* year,
                                const char* costCentre, int carries, char** side, char** amount);
 // The carried-forward balance added to the debit and credit totals.

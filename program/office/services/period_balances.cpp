@@ -276,11 +276,6 @@ char* GetKontoSaldoVortrag_Kostst_Betrag(Widget w, const char* account, const ch
   return ringCopy(__func__, carriedForward(w, account, year, orNone(costCentre)).amount);
 }
 
-void carriedForwardSideAndAmount(Widget w, const char* account, const char* year,
-                                 const char* costCentre, char** side, char** amount) {
-  carriedForwardOfKnownNeed(w, account, year, costCentre, -1, side, amount);
-}
-
 void carriedForwardOfKnownNeed(Widget w, const char* account, const char* year,
                                const char* costCentre, int carries, char** side, char** amount) {
   const Carried carried = carriedForward(w, account, year, costCentre, carries);
