@@ -8,19 +8,29 @@
 #include "qm_view.h"
 #include "qm_widgets.h"
 
+#include <X11/IntrinsicP.h>
+#include <Xm/PrimitiveP.h>
 #include <Xm/Xm.h>
+
+#include <utility>
 
 namespace {
 
 short truncatedToShort(double value) { return static_cast<short>(value); }
 
-void setPixels(Widget widget, Pixel foreground, Pixel background) {
-  XtVaSetValues(widget, XmNforeground, foreground, XmNbackground, background, nullptr);
+// The widget's foreground and background.
+std::pair<Pixel, Pixel> coloursOf(Widget widget) {
+  if (XmIsPrimitive(widget))
+    return {reinterpret_cast<XmPrimitiveWidget>(widget)->primitive.foreground,
+            widget->core.background_pixel};
+  Pixel foreground = 0, background = 0;
+  XtVaGetValues(widget, XmNforeground, &foreground, XmNbackground, &background, nullptr);
+  return {foreground, background};
 }
 
-void setNamedColours(Widget widget, const char* foreground, const char* background) {
-  setPixels(widget, static_cast<Pixel>(fn_getcolor(foreground)),
-            static_cast<Pixel>(fn_getcolor(background)));
+void setPixels(Widget widget, Pixel foreground, Pixel background) {
+  if (coloursOf(widget) == std::pair{foreground, background}) return;
+  XtVaSetValues(widget, XmNforeground, foreground, XmNbackground, background, nullptr);
 }
 
 }  // namespace
@@ -49,21 +59,28 @@ short qm_AdjHeight(short units) { return qm_LayoutUnits().height(units); }
 short qm_AdjFormOffsetTop() { return truncatedToShort(qm_LayoutUnits().fontHeight * 0.25); }
 short qm_AdjFormOffsetLeft() { return static_cast<short>(qm_LayoutUnits().fontWidth); }
 
-void qmVw_SetField2StateColor(Widget widget, bool state) {
+void qmVw_SetFieldColours(Widget widget, const char* foreground, const char* background) {
   if (widget == nullptr) return;
+  setPixels(widget, static_cast<Pixel>(fn_getcolor(foreground)),
+            static_cast<Pixel>(fn_getcolor(background)));
+}
+
+void qmVw_SetField2StateColor(Widget widget, bool state) {
   if (state) {
-    setNamedColours(widget, zeichnung.ActiveFGC, zeichnung.ActiveBGC);
+    qmVw_SetFieldColours(widget, zeichnung.ActiveFGC, zeichnung.ActiveBGC);
   } else {
-    setNamedColours(widget, zeichnung.PassivFGC, zeichnung.PassivBGC);
+    qmVw_SetFieldColours(widget, zeichnung.PassivFGC, zeichnung.PassivBGC);
   }
 }
 
 void qmVw_SetField2DefaultColor(Widget widget, ViewField* field) {
   if (widget == nullptr || field == nullptr) return;
+  if (field->background != 0 || field->foreground != 0) {
+    setPixels(widget, field->foreground, field->background);
+    return;
+  }
   const bool passive = (field->flags & (kFlagNoSave | kFlagNoInput)) != 0;
   qmVw_SetField2StateColor(widget, !passive && field->editable != 0);
-  if (field->background != 0 || field->foreground != 0)
-    setPixels(widget, field->foreground, field->background);
 }
 
 void qmVw_Align2None(Widget widget) {

@@ -122,38 +122,6 @@ std::string storedText(const ViewField* field, const char* text) {
   }
 }
 
-// The widget's foreground and background.
-std::pair<Pixel, Pixel> coloursOf(Widget widget) {
-  if (XmIsPrimitive(widget))
-    return {reinterpret_cast<XmPrimitiveWidget>(widget)->primitive.foreground,
-            widget->core.background_pixel};
-  Pixel foreground = 0, background = 0;
-  XtVaGetValues(widget, XmNforeground, &foreground, XmNbackground, &background, nullptr);
-  return {foreground, background};
-}
-
-void setColours(Widget widget, const char* foreground, const char* background) {
-  const std::pair<Pixel, Pixel> wanted{static_cast<Pixel>(fn_getcolor(foreground)),
-                                       static_cast<Pixel>(fn_getcolor(background))};
-  if (coloursOf(widget) == wanted) return;
-  XtVaSetValues(widget, XmNforeground, wanted.first, XmNbackground, wanted.second, nullptr);
-}
-
-// The colours qmVw_SetField2DefaultColor gives the field's widget.
-std::pair<Pixel, Pixel> defaultColoursOf(const ViewField* field) {
-  if (field->background != 0 || field->foreground != 0)
-    return {static_cast<Pixel>(field->foreground), static_cast<Pixel>(field->background)};
-  const bool passive = (field->flags & (kFlagNoSave | kFlagNoInput)) != 0;
-  const bool active = !passive && field->editable != 0;
-  return {static_cast<Pixel>(fn_getcolor(active ? zeichnung.ActiveFGC : zeichnung.PassivFGC)),
-          static_cast<Pixel>(fn_getcolor(active ? zeichnung.ActiveBGC : zeichnung.PassivBGC))};
-}
-
-// The default colours, set only where the widget does not show them.
-void setDefaultColours(Widget widget, ViewField* field) {
-  if (coloursOf(widget) != defaultColoursOf(field)) qmVw_SetField2DefaultColor(widget, field);
-}
-
 ViewField* fieldNumber(ViewRecord* view, short number) {
   if (view == nullptr || number < 0 || number >= kMaxViewFields) return nullptr;
   return view->fields[number];
@@ -440,9 +408,9 @@ void qmVw_PutValue2Field(Widget widget, ViewField* field, const char* value) {
   keepIn(shownBuffer, shownText(field, stored).c_str());
   if (isNumberLetter(typeLetterOf(field)) && XtIsSensitive(widget) != False) {
     if (std::strtod(stored, nullptr) < 0.0) {
-      setColours(widget, zeichnung.MinusFGC, zeichnung.MinusBGC);
+      qmVw_SetFieldColours(widget, zeichnung.MinusFGC, zeichnung.MinusBGC);
     } else {
-      setDefaultColours(widget, field);
+      qmVw_SetField2DefaultColor(widget, field);
     }
   }
   showFieldText(widget, shownBuffer, field);

@@ -35,10 +35,14 @@ short qm_AdjFormOffsetLeft();          // fw
 
 // --- Colour rule -------------------------------------------------------------
 
+// The colour setters below set nothing where the widget already shows the
+// colours (a set-value on a focused field asks the X server about it).
+// Foreground and background from colour names.
+void qmVw_SetFieldColours(Widget widget, const char* foreground, const char* background);
 // Active pair (state true) or Passiv pair of DrawingParameters.
 void qmVw_SetField2StateColor(Widget widget, bool state);
-// Passiv for no-save or no-input fields, else the state colour of its
-// editable flag; then the field's own pixels when either is set.
+// The field's own pixels when either is set; else Passiv for no-save or
+// no-input fields, else the state colour of its editable flag.
 void qmVw_SetField2DefaultColor(Widget widget, ViewField* field);
 // Background or foreground from a colour name.
 void qmVw_SetWidgetBackground(Widget widget, const char* colour);
