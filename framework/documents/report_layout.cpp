@@ -254,14 +254,21 @@ char* composePiece(char* at, std::string_view text, bool escape, int hpglX, int 
   return out.end();
 }
 
-// A piece's text at its place: composed in one buffer when it has no
-// letter pitch and no "#", else piece by piece. `kinds` are the
-// layoutByteKinds of the text.
+// Whether a piece is composed in one buffer: no letter pitch, no "#" and
+// a text and procedure name that fit. `kinds` are the layoutByteKinds of
+// the text.
+bool composedPiece(std::string_view text, unsigned kinds, std::string_view procedure,
+                   float pitch) {
+  return pitch == 0.0f && (kinds & kLabelEndByte) == 0 && text.size() <= kComposedText &&
+         procedure.size() <= kComposedProcedure;
+}
+
+// A piece's text at its place: composed in one buffer when it can be,
+// else piece by piece.
 void drawLayoutText(ViewRecord* view, std::string_view text, unsigned kinds, int hpglX, int hpglY,
                     int postscriptX, int postscriptY, std::string_view procedure, int clip,
                     float pitch) {
-  if (pitch == 0.0f && (kinds & kLabelEndByte) == 0 && text.size() <= kComposedText &&
-      procedure.size() <= kComposedProcedure) {
+  if (composedPiece(text, kinds, procedure, pitch)) {
     spoolComposed(view, 3 * text.size() + procedure.size() + 200, [&](char* at) {
       return composePiece(at, text, (kinds & kEscapedByte) != 0, hpglX, hpglY, postscriptX,
                           postscriptY, procedure, clip);
@@ -343,27 +350,19 @@ struct PaddedBytes {
     std::memset(bytes + taken, 0, N - taken);
     length = static_cast<std::uint8_t>(taken);
   }
-  // A number followed by `after` (which fits with the number).
-  void setNumber(int number, std::string_view after) {
-    std::memset(bytes, 0, N);
-    char* end = std::to_chars(bytes, bytes + 12, number).ptr;
-    std::memcpy(end, after.data(), after.size());
-    length = static_cast<std::uint8_t>(end - bytes + static_cast<std::ptrdiff_t>(after.size()));
+  // The bytes `put(PieceBytes&)` composes (at most 64).
+  template <typename Put>
+  void compose(const Put& put) {
+    char text[64];
+    PieceBytes out(text);
+    put(out);
+    set(std::string_view(text, static_cast<std::size_t>(out.end() - text)));
   }
   char* putAt(char* at) const {
     std::memcpy(at, bytes, N);
     return at + length;
   }
 };
-
-// A number as text followed by `after`.
-std::string numberAnd(int number, std::string_view after) {
-  char digits[16];
-  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
-  std::string text(digits, end.ptr);
-  text += after;
-  return text;
-}
 
 // What the pieces of one laid-out line share: the view, the vertical
 // place, the left margin in points and the line's parts of the pieces.
@@ -382,8 +381,8 @@ PiecePlace piecePlace(Widget parent, ViewRecord* view, short y) {
                    static_cast<int>(y / ppi * kReportMillimetresPerInch / r.hpglStepY),
                    y + static_cast<int>(ppi * r.marginBottom), static_cast<int>(ppi * r.marginLeft),
                    {}, {}};
-  place.showY.setNumber(place.postscriptY, "");
-  place.labelY.setNumber(place.hpglY, ";\n%HPGL2>LB");
+  place.showY.compose([&](PieceBytes& out) { out << place.postscriptY; });
+  place.labelY.compose([&](PieceBytes& out) { out << place.hpglY << ";\n%HPGL2>LB"; });
   return place;
 }
 
@@ -445,13 +444,17 @@ __attribute__((noinline)) void fillPieceColumn(PieceColumn& c, const PiecePlace&
   const double ppi = r.pointsPerInch;
   c.hpglX = static_cast<int>(x / ppi * kReportMillimetresPerInch / r.hpglStepX);
   c.postscriptX = x + place.postscriptLeft;
-  const std::string psX = numberAnd(c.postscriptX, "");
-  c.open.set(clip != 0 ? "GS\n" + psX + " 1000 " + numberAnd(c.postscriptX + clip, " 0 DOCLIPBOX\n(")
-                       : std::string("("));
-  c.showX.set(") " + psX + " ");
-  c.hpglAt.set("%HPGL2>PUPA" + numberAnd(c.hpglX, " "));
-  c.labelAt.set(" " + std::string(procedure.substr(0, procedureLength)) + "\n" +
-                std::string(c.hpglAt.bytes, c.hpglAt.length));
+  c.open.compose([&](PieceBytes& out) {
+    if (clip != 0)
+      out << "GS\n" << c.postscriptX << " 1000 " << c.postscriptX + clip << " 0 DOCLIPBOX\n";
+    out << "(";
+  });
+  c.showX.compose([&](PieceBytes& out) { out << ") " << c.postscriptX << " "; });
+  c.hpglAt.compose([&](PieceBytes& out) { out << "%HPGL2>PUPA" << c.hpglX << " "; });
+  c.labelAt.compose([&](PieceBytes& out) {
+    out << " " << procedure.substr(0, procedureLength) << "\n"
+        << std::string_view(c.hpglAt.bytes, c.hpglAt.length);
+  });
   c.close.set(clip != 0 ? "#;\n%HPGL2>PU;\nGR\n" : "#;\n%HPGL2>PU;\n");
 }
 
@@ -528,11 +531,11 @@ void flushPiece(const PiecePlace& place, LineLayout& l) {
   l.length = 0;
 }
 
-void startPiece(LineLayout& l, float column, int x, const char* procedure, short type) {
+void startPiece(LineLayout& l, float column, int x, std::string_view procedure, short type) {
   l.column = column;
   l.x = x;
-  l.procedure = procedure;
-  l.procedureLength = 2;
+  l.procedure = procedure.data();
+  l.procedureLength = static_cast<short>(procedure.size());
   l.type = type;
   l.clip = 0;
   l.pitch = 0.0f;
@@ -579,7 +582,7 @@ double codeNumber(const char* text, std::size_t* at, int* whole) {
 bool applyCode(const PiecePlace& place, LineLayout& l, const char* text, std::size_t* at) {
   ViewRecord* view = place.view;
   const char letter = text[*at];
-  const char* procedure = "SH";
+  std::string_view procedure = "SH";
   short type = kPlainPiece;
   switch (letter) {
     case 'l': break;
@@ -737,8 +740,7 @@ char* composeColumnPiece(char* at, const PieceColumn& column, const PiecePlace& 
 // A piece's text at its column.
 void drawColumnText(const PiecePlace& place, const PieceColumn& column, std::string_view text,
                     unsigned kinds, std::string_view procedure, int clip, float pitch) {
-  if (pitch == 0.0f && (kinds & kLabelEndByte) == 0 && !text.empty() &&
-      text.size() <= kComposedText && procedure.size() <= kComposedProcedure) {
+  if (!text.empty() && composedPiece(text, kinds, procedure, pitch)) {
     spoolComposed(place.view, 3 * text.size() + 256, [&](char* at) {
       return composeColumnPiece(at, column, place, text, (kinds & kEscapedByte) != 0);
     });
@@ -758,11 +760,9 @@ struct SignShow {
 SignShow signShow;
 
 // The sign's show command in its own font, the report's font again and
-// the sign's shadow.
-void drawCurrencySign(const PiecePlace& place, short x, std::string_view procedure, int clip,
-                      short type) {
+// the sign's shadow, at the column of the amount.
+void drawCurrencySign(const PiecePlace& place, const PieceColumn& column, short type) {
   ViewRecord* view = place.view;
-  const PieceColumn& column = pieceColumn(place, x, procedure, clip);
   const ReportState& r = view->report;
   // " ", "K" for thousands, the sign; cut to the buffer.
   char sign[kCurrencySignSize + 2];
@@ -816,9 +816,8 @@ void drawLayoutPiece(const PiecePlace& place, const char* piece, std::size_t len
   if (length == 0) return;
   ViewRecord* view = place.view;
   const PieceColumn& column = pieceColumn(place, x, procedure, clip);
-  const auto write = [&](std::string_view text, std::string_view how) {
-    drawColumnText(place, how == procedure ? column : pieceColumn(place, x, how, clip), text,
-                   layoutByteKinds(text), how, clip, pitch);
+  const auto write = [&](std::string_view text) {
+    drawColumnText(place, column, text, layoutByteKinds(text), procedure, clip, pitch);
   };
 
   const std::string_view text(piece, length);
@@ -829,7 +828,7 @@ void drawLayoutPiece(const PiecePlace& place, const char* piece, std::size_t len
       const char* number = convert2ZippedNum(convert2currency(piece, 4));
       const char* point = std::strrchr(number, '.');
       if (point == nullptr) {
-        write(number, procedure);
+        write(number);
       } else {
         // Each half looks its column up as it is drawn: a look-up may take
         // the cache place of a column looked up before.
@@ -845,13 +844,13 @@ void drawLayoutPiece(const PiecePlace& place, const char* piece, std::size_t len
     case kCurrencyPiece: {
       char amount[kPlainCurrencyTextSize];
       if (const char* end = qm_PlainCurrencyText(amount, piece, 2); end != nullptr)
-        write(std::string_view(amount, static_cast<std::size_t>(end - amount)), procedure);
+        write(std::string_view(amount, static_cast<std::size_t>(end - amount)));
       else
-        write(convert2currency(piece, 2), procedure);
+        write(convert2currency(piece, 2));
       break;
     }
     case kPercentPiece:
-      write(convert2ZippedNum(convert2currency(piece, 4)), procedure);
+      write(convert2ZippedNum(convert2currency(piece, 4)));
       qm_report::spoolf(view, "(%%) %d %d SH\n", column.postscriptX, place.postscriptY);
       writePieceShadow(view, column.hpglX, place.hpglY, " %");
       break;
@@ -862,13 +861,13 @@ void drawLayoutPiece(const PiecePlace& place, const char* piece, std::size_t len
           std::memchr(piece, ',', length) == nullptr)
         drawColumnText(place, column, text, kinds, procedure, clip, pitch);
       else
-        write(convert2integer(piece), procedure);
+        write(convert2integer(piece));
       break;
     default: drawColumnText(place, column, text, kinds, procedure, clip, pitch); break;
   }
 
   if (type == kCurrencyPiece || type == kThousandsPiece)
-    drawCurrencySign(place, x, procedure, clip, type);
+    drawCurrencySign(place, column, type);
   view->report.printed = 1;
 }
 

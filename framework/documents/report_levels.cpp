@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -161,11 +160,10 @@ void resetTextState(ViewRecord* view) {
   qmRp_SetFontColor(view, "black");
 }
 
-// Set by a run of footers that has exchanged the values already: the next
-// footer slot runs without exchanging them itself.
-bool footerValuesExchanged = false;
-
-void runSlot(Widget parent, ViewRecord* view, int level, int kind, bool section) {
+// Runs the slot of a level. With `exchanged` a run of footers has
+// exchanged the values already: a footer slot leaves them as they are.
+void runSlot(Widget parent, ViewRecord* view, int level, int kind, bool section,
+             bool exchanged = false) {
   ReportState& r = view->report;
   if (kind == RepProc_End) r.headerOpen[level] = 0;
   if (kind == RepProc_Begin) {
@@ -174,7 +172,6 @@ void runSlot(Widget parent, ViewRecord* view, int level, int kind, bool section)
       for (int key = 0; key < kReportBreakKeys; ++key)
         if (r.breakKeySources[level][key] != nullptr) qm_report::storeBreakKey(r, level, key);
   }
-  const bool exchanged = std::exchange(footerValuesExchanged, false);
   const ViewRoutine slot = r.slots[level][kind];
   if (slot == nullptr) return;
   std::uint8_t& running = section ? r.sectionSlotRunning : r.pageSlotRunning;
@@ -202,9 +199,7 @@ class FooterRun {
       exchangeValues(view_);
       exchanged_ = true;
     }
-    footerValuesExchanged = exchanged_;
-    printSection(parent_, view_, static_cast<short>(level), RepProc_End);
-    footerValuesExchanged = false;
+    runSlot(parent_, view_, level, RepProc_End, true, exchanged_);
   }
   // Before anything that sees the current record.
   void end() {

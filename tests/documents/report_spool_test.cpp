@@ -7,10 +7,8 @@
 
 #include "qm_system.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -204,20 +202,15 @@ TEST_F(ReportSpoolFormat, ASpoolLeftOpenAtExitIsComplete) {
   std::string expected;
   for (int p = 0; expected.size() < (std::size_t{3} << 20) + 999; ++p)
     expected += "(Zeile " + std::to_string(p) + ") 72 700 SH\n";
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (qm_report::openSpool(view_->report) == nullptr) ::_exit(2);
-    qm_report::spoolBytes(view_, expected.data(), expected.size());
-    std::exit(0);
-  }
-  int status = -1;
-  if (!talvo_test::waitForChild(child, &status, 60000)) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    FAIL() << "the process writing the spool did not end";
-  }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const talvo_test::ChildResult child = talvo_test::runInChild(
+      [&] {
+        if (qm_report::openSpool(view_->report) == nullptr) ::_exit(2);
+        qm_report::spoolBytes(view_, expected.data(), expected.size());
+        std::exit(0);
+      },
+      60);
+  ASSERT_FALSE(child.timedOut) << "the process writing the spool did not end";
+  EXPECT_TRUE(child.exited && child.status == 0) << child.status << " " << child.signal;
   const std::string got = talvo_test::readFile(view_->report.spoolName);
   EXPECT_EQ(got.size(), expected.size());
   EXPECT_TRUE(got == expected) << "the spool's bytes differ";

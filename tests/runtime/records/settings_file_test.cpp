@@ -2,11 +2,9 @@
 // the positional reader with its conversions, the load's handling of old,
 // short and invalid files, and the safe rewrite.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -337,20 +335,15 @@ TEST_F(SettingsFile, OnlyARegularFileIsReadAndKeptPrivate) {
   std::filesystem::rename(path_, elsewhere);
   ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
   mark_ = talvo_test::traceMark();
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    functionloadtalvoini_short();
-    functionloadtalvoini_short();
-    ::_exit(zeichnung.Wall_Width == 0.24f ? 0 : 1);
-  }
-  int status = -1;
-  if (!talvo_test::waitForChild(child, &status, 60000)) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    FAIL() << "the load waits on the FIFO";
-  }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const talvo_test::ChildResult child = talvo_test::runInChild(
+      [] {
+        functionloadtalvoini_short();
+        functionloadtalvoini_short();
+        ::_exit(zeichnung.Wall_Width == 0.24f ? 0 : 1);
+      },
+      60);
+  ASSERT_FALSE(child.timedOut) << "the load waits on the FIFO";
+  EXPECT_TRUE(child.exited && child.status == 0) << child.status << " " << child.signal;
   const std::string notice = path_ + " ist keine gewöhnliche Datei; es gelten die Voreinstellungen.";
   EXPECT_EQ(talvo_test::occurrences(traced(), notice), 1u) << traced();
   EXPECT_EQ(traced().find("Änderung system.ini"), std::string::npos) << traced();
