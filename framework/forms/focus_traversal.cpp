@@ -103,6 +103,8 @@ void qmVw_BlinkActiveFocus(Widget shell, ViewRecord* view, XtPointer) {
   qmVw_WaitUntilDisplayUpdated(focus);
   sleep(kBlinkSeconds);
   XtVaSetValues(focus, XmNbackground, background, nullptr);
+  // The field shows its colour again at once, not at the next flush.
+  XSync(XtDisplay(focus), False);
 }
 
 void qmVw_PressReturnKey(Widget widget) {
