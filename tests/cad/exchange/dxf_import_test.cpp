@@ -1495,9 +1495,9 @@ DxfGroups arcGroups(const char* x, const char* y, const char* r, const char* fro
 
 const DxfGroups kDownwards = {{210, "0"}, {220, "0"}, {230, "-1"}};
 
-// Each curve is drawn within 1.2 mm of the curve ezdxf reads from the same
-// file, its chords' middles too (no coarse polygon), an arc with at least
-// 72 chords a turn; the import's own limits stay untouched by the check.
+// Each curve is drawn within 1.2 mm (a small one within a fiftieth of its
+// extent) of the curve ezdxf reads from the same file, its chords' middles
+// too (no coarse polygon), an arc with at least 72 chords a turn.
 TEST_F(DxfImport, CurvesLieOnWhatAnotherReaderReads) {
   struct Case {
     const char* name;
@@ -1561,8 +1561,16 @@ TEST_F(DxfImport, CurvesLieOnWhatAnotherReaderReads) {
       ours.push_back(b);
       ours.push_back({(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2});
     }
-    EXPECT_LT(farthestFrom(ours, theirs), 0.0012) << "a point drawn off the curve";
-    EXPECT_LT(farthestFrom(curve, drawn.segments), 0.0012) << "a part of the curve not drawn";
+    // 1.2 mm, and a fiftieth of the extent for a small curve.
+    double low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (const WorldPoint& p : curve) {
+      const double xyz[3] = {p.x, p.y, p.z};
+      for (int i = 0; i < 3; ++i) low[i] = std::min(low[i], xyz[i]), high[i] = std::max(high[i], xyz[i]);
+    }
+    const double extent = std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
+    const double tolerance = std::min(0.0012, extent / 50);
+    EXPECT_LT(farthestFrom(ours, theirs), tolerance) << "a point drawn off the curve";
+    EXPECT_LT(farthestFrom(curve, drawn.segments), tolerance) << "a part of the curve not drawn";
     for (float chords : drawn.arcChords) EXPECT_GE(chords, 72) << "chords per turn";
   }
 }
