@@ -7,6 +7,7 @@
 
 #include "qm_fields.h"
 #include "qm_files.h"
+#include "qm_progress.h"
 #include "qm_strings.h"
 #include "qm_system.h"
 #include "qm_text.h"
@@ -58,6 +59,8 @@ struct DxfReaderState {
   std::unordered_map<std::size_t, long> lines;  // line counts of handed-out positions
 };
 DxfReaderState dxfReader;
+bool importCancelled = false;
+long keepGoingCalls = 0;
 
 // Closes the file and frees the window (an assignment would keep the
 // window's buffer).
@@ -241,8 +244,23 @@ std::string dxfCodeCharacter(unsigned value) {
 
 }  // namespace
 
+bool qmDXF_KeepGoing() {
+  if (modul_ImportMode != 1) return true;
+  if (importCancelled) return false;
+  if ((++keepGoingCalls & 1023) != 0) return true;
+  const std::size_t size = dxfReader.length;
+  qmVw_DisplayProcedure(nullptr, "", static_cast<std::uint32_t>(size / 100),
+                        static_cast<std::uint32_t>((dxfReader.position + 1) / 100), 3);
+  importCancelled = qmVw_ProcedureCancelled();
+  return !importCancelled;
+}
+
+bool qmDXF_ImportCancelled() { return importCancelled; }
+
 bool qmDXF_OpenReader(const char* path, std::size_t windowBytes) {
   closeReaderFile();
+  importCancelled = false;
+  keepGoingCalls = 0;
   dxfpara.file = nullptr;
   std::FILE* file = openinput(path, 65536);
   if (file == nullptr) return false;

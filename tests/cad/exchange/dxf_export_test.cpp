@@ -8,6 +8,7 @@
 #include "talvo_test.h"
 
 #include "drawing_files.h"
+#include "entity_readers.h"
 #include "drawing_management.h"
 #include "drawing_records.h"
 #include "quantity_exchange.h"
@@ -28,6 +29,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
@@ -944,13 +946,14 @@ TEST_F(DxfExport, AnUnreadableDisplayListLeavesTheTargetAsItWas) {
   EXPECT_NE(traced().find(target()), std::string::npos) << traced();
 }
 
-// What the export writes, the import reads back: the lines at the
-// dimension step, everything moved so that the minimum lies at the origin.
+// What the export writes, the import reads back: each line with both end
+// points and the surface with its corners where ezdxf reads them in the
+// exported file, everything moved so that the minimum lies at the origin.
 TEST_F(DxfExport, AnExportedDrawingImportsBack) {
   FixtureDrawing drawing;
   for (int i = 0; i < 10; ++i) {
     const float x = 1.2374f + 0.5f * static_cast<float>(i);
-    drawing.addLine(talvo_test::lineFrom(x, 3.0126f, x + 0.3f, 3.0126f), 1);
+    drawing.addLine(talvo_test::lineFrom(x, 3.0126f, x + 0.3f, 3.0126f + 0.1f * i), 1);
   }
   const std::vector<FixtureVertex> square = {{.x = 1, .y = 1}, {.x = 1.5f, .y = 1},
                                              {.x = 1.5f, .y = 1.5f}, {.x = 1, .y = 1.5f},
@@ -961,6 +964,31 @@ TEST_F(DxfExport, AnExportedDrawingImportsBack) {
   drawing.add(talvo_test::surfaceImage(square), surface);
   show(drawing);
   ASSERT_FALSE(exported().empty());
+  // The points ezdxf reads: "LINE layer colour x y z x y z", and the
+  // surface as "POLYLINE layer colour closed=1 n=4 x y z;...".
+  std::vector<std::array<double, 4>> written;
+  std::vector<std::array<double, 2>> corners;
+  for (const std::string& line : outsideOf(readOutside({target()}), target())) {
+    std::array<double, 4> l{};
+    char layer[64];
+    int colour = 0;
+    double z1 = 0, z2 = 0;
+    if (std::sscanf(line.c_str(), "LINE %63s %d %lf %lf %lf %lf %lf %lf", layer, &colour, &l[0],
+                    &l[1], &z1, &l[2], &l[3], &z2) == 8)
+      written.push_back(l);
+    const std::size_t points = line.find(" n=");
+    if (line.rfind("POLYLINE ", 0) != 0 || points == std::string::npos) continue;
+    std::string rest = line.substr(line.find(' ', points + 1) + 1);
+    for (std::size_t at = 0; at < rest.size();) {
+      std::array<double, 2> c{};
+      double z = 0;
+      if (std::sscanf(rest.c_str() + at, "%lf %lf %lf", &c[0], &c[1], &z) == 3) corners.push_back(c);
+      const std::size_t next = rest.find(';', at);
+      at = next == std::string::npos ? rest.size() : next + 1;
+    }
+  }
+  ASSERT_EQ(written.size(), 10u);
+  ASSERT_EQ(corners.size(), 4u);
 
   closescreenfile();
   closecadfile();
@@ -974,6 +1002,31 @@ TEST_F(DxfExport, AnExportedDrawingImportsBack) {
   qmDXF_ResetColorMemory();
   qmDXF_SetImportFile(dir_.c_str(), "plan.dxf");
   DXF_StarteImport_CB(nullptr, nullptr, nullptr);
+  const double shift[2] = {dxfpara.limits[0], dxfpara.limits[1]};
+  EXPECT_NEAR(shift[0], 1.0, 1e-4) << "the surface's corner is the minimum";
+  EXPECT_NEAR(shift[1], 1.0, 1e-4);
+  std::vector<std::array<double, 2>> read;
+  const long records = functiongetmaxrecords_lng();
+  for (long n = 1; n <= records; ++n) {
+    long m = n;
+    if (functionreadindex_short(&m) == 0 || cadindex.geometryKind != GEOMETRY_SURFACE) continue;
+    talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+    talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+    short arcs = 0;
+    ASSERT_NE(functionreadsurf_short(nullptr, 0, &arcs, nullptr), 0);
+    for (int k = talvosys.lineRangeStart; k <= talvosys.lineRangeEnd; ++k) {
+      const ModelPoint& p = koor[linep[k].startPoint];
+      read.push_back({p.x + shift[0], p.y + shift[1]});
+    }
+  }
+  talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+  talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+  ASSERT_EQ(read.size(), corners.size());
+  for (const auto& c : corners) {
+    bool found = false;
+    for (const auto& r : read) found = found || (std::fabs(r[0] - c[0]) < 1e-4 && std::fabs(r[1] - c[1]) < 1e-4);
+    EXPECT_TRUE(found) << "corner " << c[0] << " " << c[1];
+  }
   closescreenfile();
   closecadfile();
 
@@ -994,9 +1047,17 @@ TEST_F(DxfExport, AnExportedDrawingImportsBack) {
   EXPECT_EQ(surfaces, 1);
   ASSERT_EQ(lines.size(), 10u);
   for (int i = 0; i < 10; ++i) {
-    const double x = std::round((1.2374 + 0.5 * i) / 0.005) * 0.005 - 1.0;
-    EXPECT_NEAR(lines[static_cast<std::size_t>(i)].start[0], x, 1e-4) << i;
-    EXPECT_NEAR(lines[static_cast<std::size_t>(i)].start[1], 3.015 - 1.0, 1e-4) << i;
+    const talvo_test::FixtureLine& l = lines[static_cast<std::size_t>(i)];
+    const std::array<double, 4>& w = written[static_cast<std::size_t>(i)];
+    EXPECT_NEAR(l.start[0] + shift[0], w[0], 1e-4) << i;
+    EXPECT_NEAR(l.start[1] + shift[1], w[1], 1e-4) << i;
+    EXPECT_NEAR(l.end[0] + shift[0], w[2], 1e-4) << i;
+    EXPECT_NEAR(l.end[1] + shift[1], w[3], 1e-4) << i;
+    // And what was written is the drawing's line at the dimension step.
+    const double x = 1.2374 + 0.5 * i;
+    EXPECT_NEAR(w[0], std::round(x / 0.005) * 0.005, 1e-4) << i;
+    EXPECT_NEAR(w[2], std::round((x + 0.3) / 0.005) * 0.005, 1e-4) << i;
+    EXPECT_NEAR(w[3], std::round((3.0126 + 0.1 * i) / 0.005) * 0.005, 1e-4) << i;
   }
 }
 
