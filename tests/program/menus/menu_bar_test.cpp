@@ -93,11 +93,11 @@ TEST_F(MenuBar, DescriptionEqualsItsGoldenFile) {
     for (const std::string& line : lines) file << line << '\n';
   }
   const std::vector<std::string> golden = goldenLines();
-  ASSERT_EQ(lines.size(), 516u);
+  ASSERT_EQ(lines.size(), 530u);
   ASSERT_EQ(golden.size(), lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], golden[i]) << "entry " << i;
   EXPECT_EQ(d->kind[0], kMenuRoot);
-  EXPECT_EQ(d->kind[515], kMenuFinish);
+  EXPECT_EQ(d->kind[529], kMenuFinish);
 
   // Spot rows.
   const struct {
@@ -173,7 +173,7 @@ TEST_F(MenuBar, DescriptionEqualsItsGoldenFile) {
   ASSERT_GT(stammdaten, 0);
   EXPECT_EQ(d->kind[stammdaten], kMenuMain);
   EXPECT_EQ(d->kind[hilfe - 1], kMenuCloseMain);
-  EXPECT_EQ(hilfe - stammdaten, 36);
+  EXPECT_EQ(hilfe - stammdaten, 50);
   EXPECT_EQ(lines[stammdaten - 3], "1 | System | i |  |  |  | system_menu |  | text");
   const int adressen = menu_test::entryOf(*d, "Adressen", "Adressen");
   ASSERT_GT(adressen, stammdaten);
@@ -194,12 +194,12 @@ TEST_F(MenuBar, WithoutTheAdministratorValueThereIsNoSystemMenu) {
   ASSERT_NE(d, nullptr);
   const std::vector<std::string> lines = menu_test::dump(*d);
   std::vector<std::string> golden = goldenLines();
-  ASSERT_EQ(golden.size(), 516u);
+  ASSERT_EQ(golden.size(), 530u);
   const auto system = std::find(golden.begin(), golden.end(),
                                 "1 | System | i |  |  |  | system_menu |  | text");
   ASSERT_NE(system, golden.end());
   golden.erase(system, system + 3);
-  ASSERT_EQ(lines.size(), 513u);
+  ASSERT_EQ(lines.size(), 527u);
   EXPECT_EQ(lines, golden);
   EXPECT_EQ(menu_test::entryOf(*d, "System", ""), -1);
   EXPECT_STREQ(GetCmdLabelFromPulldownItems(nullptr, 453, 0), "");
@@ -366,7 +366,7 @@ TEST_F(MenuBar, WidgetsStandInBarOrderAndAreFoundByName) {
     qmPm_ItemLabel(name, "neu", "FontButton");
     qmPm_ItemHighlight(name, 1);
   }
-  EXPECT_EQ(menu_test::dump(*d).size(), 516u);
+  EXPECT_EQ(menu_test::dump(*d).size(), 530u);
 
   // The keys of the kernel on the new menus.
   EXPECT_FALSE(qmPm_GetItemSelection("elem_disp_toggle"));
@@ -436,20 +436,22 @@ TEST_F(MenuBar, AMissingDocumentationFolderIsReportedAndTheBarBuilt) {
   });
   ASSERT_TRUE(result.exited) << result.out << result.err;
   EXPECT_EQ(result.status, 0);
-  EXPECT_TRUE(contains(result.out, "entries 516")) << result.out;
+  EXPECT_TRUE(contains(result.out, "entries 530")) << result.out;
   const std::string message = "Das Verzeichnis " + missing + " wird nicht gefunden.";
   EXPECT_TRUE(contains(result.err, message)) << result.err;
   EXPECT_TRUE(contains(traced(), message)) << traced();
 }
 
-// "Stammdaten" alone in a description: one cascade "Adressen" with its
-// eight items and four cascades; every tool is called with no owner view,
-// and the two PDA items show the notice on a callback of their own.
-TEST_F(MenuBar, TheStammdatenMenuAloneHoldsItsAddressTools) {
+// "Stammdaten" alone in a description: the cascade "Adressen" with its
+// eight items and four cascades, the cascades of the tender structure and
+// of the articles, the order list and the account statement; every tool is
+// called with no owner view, and the two PDA items show the notice on a
+// callback of their own.
+TEST_F(MenuBar, TheStammdatenMenuAloneHoldsTheOfficeTools) {
   MenuDescription* d = menu_test::buildMenuBarOf({pulldown_Stammdaten});
   ASSERT_NE(d, nullptr);
   const std::vector<std::string> lines = menu_test::dump(*d);
-  ASSERT_EQ(lines.size(), 38u);
+  ASSERT_EQ(lines.size(), 52u);
   EXPECT_EQ(lines[1], "1 | Stammdaten | s |  |  |  |  | In diesem Menü können Sie Stammdaten "
                       "anlegen und bearbeiten. | ");
   EXPECT_EQ(lines[2], "3 | Adressen |  |  |  |  |  |  | text");
@@ -470,7 +472,7 @@ TEST_F(MenuBar, TheStammdatenMenuAloneHoldsItsAddressTools) {
       counts.pop_back();
     }
   }
-  EXPECT_EQ(shape, (std::vector<std::string>{"3", "2", "2", "6", "1", "8", "0"}));
+  EXPECT_EQ(shape, (std::vector<std::string>{"3", "2", "2", "6", "1", "8", "6", "2", "2"}));
   const Records import = menu_test::helpOf(*d, menu_test::entryOf(*d, "Import", "Adressen"));
   EXPECT_EQ(import, (Records{"text:\n", "text:\n"}));
   const int obergruppen = menu_test::entryOf(*d, "Obergruppen", "Adressen");
@@ -490,8 +492,8 @@ TEST_F(MenuBar, TheStammdatenMenuAloneHoldsItsAddressTools) {
     d->callback[e](d->widget[e], d->clientData[e], nullptr);
     ++tools;
   }
-  EXPECT_EQ(tools, 20);
-  ASSERT_EQ(menu_test::toolCalls().size(), 20u);
+  EXPECT_EQ(tools, 30);
+  ASSERT_EQ(menu_test::toolCalls().size(), 30u);
   for (const menu_test::ToolCall& call : menu_test::toolCalls()) {
     SCOPED_TRACE(call.name);
     EXPECT_EQ(call.clientData, nullptr);
@@ -510,7 +512,7 @@ TEST_F(MenuBar, TheStammdatenMenuAloneHoldsItsAddressTools) {
     XtCallCallbacks(d->widget[entry], XmNactivateCallback, nullptr);
     EXPECT_EQ(talvo_test::occurrences(traced(), "PalmPilot_CB"), before + 1) << traced();
   }
-  EXPECT_EQ(menu_test::toolCalls().size(), 20u);
+  EXPECT_EQ(menu_test::toolCalls().size(), 30u);
 }
 
 // The manuals of "Hilfe" get the description being built as client data.

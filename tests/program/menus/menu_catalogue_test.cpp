@@ -63,7 +63,7 @@ TEST(MenuCatalogue, EveryTranslatedTextPassesTheCatalogue) {
     std::ifstream in(std::string(TALVO_SOURCE_DIR) + "/tests/program/menus/menu_bar.golden");
     for (std::string line; std::getline(in, line);) golden.push_back(fieldsOf(line));
   }
-  ASSERT_EQ(golden.size(), 516u);
+  ASSERT_EQ(golden.size(), 530u);
 
   // Every text of the bar, marked; the header entry (no charset: nothing is
   // converted) makes "" translatable.
