@@ -323,7 +323,7 @@ int connect_MySql() {
     return 0;
   }
   const std::string ownHost = inLowerCase(qm_FullHostname());
-  if (QM_SETTING(QMSQL_USER).empty()) STORE(QMSQL_USER, inLowerCase(login));
+  if (QM_SETTING(QMSQL_USER).empty()) STORE(QMSQL_USER, qm_DatabaseUser());
   if (QM_SETTING(QMSQL_DATABASE_HOST).empty()) STORE(QMSQL_DATABASE_HOST, ownHost);
   STORE(ownHostName, ownHost);
 

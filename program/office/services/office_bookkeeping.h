@@ -8,6 +8,8 @@
 
 #include <X11/Intrinsic.h>
 
+#include "talvo_program.h"
+
 struct ViewRecord;
 
 // --- Balances and account kinds ------------------------------------------------
@@ -262,11 +264,10 @@ int AdrMailer_Body(Widget widget, ViewRecord* view, XtPointer callData);
 // success flag (lastWriteSucceeded) for every posting it prints, never
 // clears it.
 int Run_KontoAuszug(Widget widget, ViewRecord* view, XtPointer callData);
-// The option dialog of the statement (one per program run, its selection
-// kept); OK runs the statement. Its "Info" button, the cost-centre switch
-// that makes the cost-centre fields sensitive, and the year fields' check
-// that raises "Bis Jahr" to "Von Jahr".
-int Print_KontoAuszug(Widget widget, ViewRecord* owner);
+// The option dialog of the statement, Print_KontoAuszug, is a menu action
+// declared with the program's hooks (talvo_program.h). Its "Info" button,
+// the cost-centre switch that makes the cost-centre fields sensitive, and
+// the year fields' check that raises "Bis Jahr" to "Von Jahr".
 int Kontoauszug_help();
 int Kontoauszug_kst_toggle(Widget widget, ViewRecord* view, XtPointer callData);
 int Kontoauszug_jahr_cb(Widget widget, ViewRecord* view, XtPointer callData);

@@ -187,9 +187,14 @@ TEST_F(TutorialPrintEndToEnd, HandbuchTutorPrintsTheTutorialWithContentsPictures
   MenuDescription* bar = menu_test::buildProgramMenuBar(&form);
   ASSERT_NE(bar, nullptr);
   // Away from the origin, where other tests open their windows, and wide
-  // enough for the bar to keep its menus in one row.
-  XtVaSetValues(XtParent(form), XmNx, 10, XmNy, 500, XmNwidth, 1260, nullptr);
-  XtVaSetValues(form, XmNwidth, 1260, nullptr);
+  // enough for the bar to keep its menus in one row, its right end with
+  // "Hilfe" on the screen (the left end may lie beyond the screen's edge).
+  XtWidgetGeometry oneRow{};
+  XtQueryGeometry(bar->menuBar, nullptr, &oneRow);
+  const int width = std::max<int>(1260, oneRow.width);
+  const int x = std::min(10, WidthOfScreen(XtScreen(form)) - width - 10);
+  XtVaSetValues(XtParent(form), XmNx, x, XmNy, 500, XmNwidth, width, nullptr);
+  XtVaSetValues(form, XmNwidth, width, nullptr);
   talvo_test::settle(form);
   int help = -1;
   for (int e = 0; e < bar->entryCount; ++e)
