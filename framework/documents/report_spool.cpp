@@ -180,12 +180,14 @@ void putBytes(std::FILE* spool, const char* bytes, std::size_t size) {
   held.length += size;
 }
 
-// One large stdio buffer, lent to one open spool at a time: a long report
-// then goes out in a few large writes instead of one per 4 KB. The stream
-// it is lent to is remembered; a spool closed elsewhere keeps it lent, so
-// that it never serves two open streams. Static, never freed: a spool
-// still open at exit is flushed from it after the destructors ran.
-constexpr std::size_t kSpoolBufferSize = std::size_t{1} << 20;
+// The spool is written through block by block, as the drawing files are:
+// each full 4 KB block goes to the file at once, so a crash loses at most
+// the last one. One stdio buffer of a block, lent to one open spool at a
+// time (the others get the C library's own, of the file system's block).
+// The stream it is lent to is remembered; a spool closed elsewhere keeps
+// it lent, so that it never serves two open streams. Static, never freed:
+// a spool still open at exit is flushed from it after the destructors ran.
+constexpr std::size_t kSpoolBufferSize = 4096;
 char spoolBuffer[kSpoolBufferSize];
 std::FILE* spoolBufferBorrower = nullptr;
 

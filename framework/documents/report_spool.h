@@ -37,9 +37,9 @@ class SpoolHold {
 // otherwise (the caller then writes through spoolBytes).
 char* heldRoom(ViewRecord* view, std::size_t size);
 void heldCommit(const char* end);
-// Opens the view's spool file for writing (closing one still open) with
-// a large stdio buffer when the process's one is free; null when the file
-// cannot be opened (the opener has reported it).
+// Opens the view's spool file for writing (closing one still open), written
+// through in blocks of 4 KB; null when the file cannot be opened (the
+// opener has reported it).
 std::FILE* openSpool(ReportState& report);
 // Closes the view's spool (everything written reaches the file) and frees
 // its buffer for the next spool.
