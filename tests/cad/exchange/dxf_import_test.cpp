@@ -1318,6 +1318,22 @@ TEST_F(DxfImport, MeshesFacesAndSolidsAreFilled) {
   }
 }
 
+TEST_F(DxfImport, AThickSolidWithoutAWindowIsRaised) {
+  const auto windows = zeichnung.windowCount;
+  zeichnung.windowCount = 0;
+  zeichnung.currentWindow = 0;
+  import(dxfEntities({{"SOLID", {{8, "0"}, {10, "0"}, {20, "0"}, {11, "2"}, {21, "0"}, {12, "0"},
+                                 {22, "2"}, {13, "2"}, {23, "2"}, {39, "3"}}}}));
+  EXPECT_EQ(zeichnung.currentWindow, 0);
+  zeichnung.currentWindow = 1;
+  zeichnung.windowCount = windows;
+  EXPECT_EQ(recordsOfKind(GEOMETRY_SOLID), 2);
+  float top = -1;
+  for (const ImportedSurface& t : importedSurfaces())
+    for (const auto& p : t.corners) top = std::max(top, p[2]);
+  EXPECT_FLOAT_EQ(top, 3.0f) << "raised by its thickness";
+}
+
 TEST_F(DxfImport, BadMeshesAndPolyfacesAreSkipped) {
   struct Case {
     const char* name;
