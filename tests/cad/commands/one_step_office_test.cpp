@@ -141,7 +141,9 @@ TEST_F(OneStepOffice, WithoutPositionsTheQuantityIsAssignedWithNone) {
     EXPECT_EQ(global_KommandoModus, c.started);
     EXPECT_TRUE(articleListCalls.empty()) << "no empty list is shown";
     EXPECT_FALSE(qm_TakeQueuedAnswer(nullptr)) << "the question was asked";
-    if (c.started != 0) EXPECT_STREQ(Global_MassCalcItem, "");
+    if (c.started != 0) {
+      EXPECT_STREQ(Global_MassCalcItem, "");
+    }
     global_KommandoModus = 0;
   }
 }
