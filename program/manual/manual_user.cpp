@@ -212,8 +212,8 @@ constexpr Step kFAQ[] = {
     line(M_("Ist das ein Fehler?")),
     line(M_("Wie zeichne ich den Halbkreis?")),
     beginSubItem(),
-    line(M_("Bei \"Edit › Kreis, Bogen › Bogen Mittelpunkt\" bestimmen Mittelpunkt, "
-            "Anfangspunkt und Endpunkt die Ebene des Bogens.")),
+    line(M_("Bei \"Edit › Kreis, Bogen › Bogen Mittelpunkt\" (Taste Strg b) bestimmen "
+            "Mittelpunkt, Anfangspunkt und Endpunkt die Ebene des Bogens.")),
     line(M_("Liegt der Endpunkt genau gegenüber dem Anfangspunkt, liegen die drei Punkte auf "
             "einer Geraden und spannen keine Ebene auf.")),
     line(M_("Das Programm zeichnet dann noch keinen Bogen, sondern fragt in der Statuszeile: "
