@@ -83,9 +83,10 @@ std::vector<SolidTriangle> readTriangles(bool withLayers) {
   return triangles;
 }
 
-// Winds each connected set of triangles of one solid so that shared edges
-// run opposite ways, and turns it over when its volume is negative.
-void windOutward(std::vector<SolidTriangle>& triangles) {
+// Winds each connected set of triangles of one solid (with `acrossSolids`,
+// of any solids) so that shared edges run opposite ways, and turns it over
+// when its volume is negative.
+void windOutward(std::vector<SolidTriangle>& triangles, bool acrossSolids) {
   using Edge = std::pair<Point, Point>;
   std::map<Edge, std::vector<std::size_t>> byEdge;  // undirected, smaller point first
   const auto undirected = [](const Point& a, const Point& b) {
@@ -113,7 +114,7 @@ void windOutward(std::vector<SolidTriangle>& triangles) {
         const Point& a = t.corner[k];
         const Point& b = t.corner[(k + 1) % 3];
         for (const std::size_t other : byEdge[undirected(a, b)]) {
-          if (seen[other] || triangles[other].solid != t.solid) continue;
+          if (seen[other] || (!acrossSolids && triangles[other].solid != t.solid)) continue;
           if (runsForward(triangles[other], a, b)) flip(triangles[other]);
           seen[other] = true;
           component.push_back(other);
@@ -280,11 +281,14 @@ bool solid2stl(Widget, const char* directory, const char* name, const char* targ
   qmVw_DisplayProcedure(nullptr, "Solid->STL", total, 0, 1);
   std::vector<SolidTriangle> triangles = readTriangles(false);
   closesolidfile();
-  windOutward(triangles);
+  windOutward(triangles, false);
   dropSharedTriangles(triangles);
   if (const std::size_t open = keepClosedParts(triangles); open > 0)
     ctrace(1, _gtprintf(kOpenPartsLeftOut, static_cast<int>(open)));
   weldCorners(triangles);
+  // A body of several solids (a wall with the reveals of an opening's
+  // void) is wound as one.
+  windOutward(triangles, true);
   std::FILE* file = out.stream();
   const std::string solidName = qm_field::orEmpty(targetName);
   std::fprintf(file, "solid %s\n", solidName.c_str());

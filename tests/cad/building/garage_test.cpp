@@ -1,9 +1,9 @@
 // The tutorial's garage drawn in the CAD frame with the wall command, a
 // door and a window from the opening generator placed into its walls: its
 // walls made 3D and exported as STL (read by admesh), the plan symbols of
-// openings drawn without "3D" kept out of the solid set, the automatic
-// dimension chains per side, and the default render of the garage by
-// Debian's povray.
+// openings drawn without "3D" kept out of the solid set, openings drawn
+// with "3D" cutting the walls, the automatic dimension chains per side, and
+// the default render of the garage by Debian's povray.
 #include "frame_drawing.h"  // before the X headers (their macros clash with gtest)
 
 #include "dialog_fields.h"
@@ -255,6 +255,23 @@ SideChains chainsOf(const std::string& dir) {
   for (Chains* side : {&sides.bottom, &sides.top, &sides.left, &sides.right})
     for (auto& [at, spans] : *side) std::sort(spans.begin(), spans.end());
   return sides;
+}
+
+// With "3D" the openings' voids cut the walls: the STL holds the walls with
+// their holes and reveals as one closed body, wound alike, and the door
+// leaf and the glass pane as closed bodies of their own.
+TEST_F(Garage, SolidOpeningsCutTheWallsAndEveryBodyIsClosed) {
+  ASSERT_NO_FATAL_FAILURE(garage(true));
+  const AdmeshReport r = admesh(stl());
+  EXPECT_EQ(r.disconnected, 0) << r.text;
+  EXPECT_EQ(r.parts, 3) << "walls, door leaf, glass pane\n" << r.text;
+  EXPECT_EQ(r.backwards, 0) << r.text;
+  EXPECT_EQ(r.reversed, 0) << r.text;
+  const double walls = (2 * 6 + 2 * 4) * 0.24 * 2.75;
+  const double holes = 1.01 * 0.24 * 2.135 + 1.01 * 0.24 * 1.385;
+  const double leaf = 0.025 * (1.01 - 0.025) * (2.135 - 0.03);
+  const double glass = 0.02 * (1.01 - 0.02) * (1.385 - 0.03);
+  EXPECT_NEAR(r.volume, walls - holes + leaf + glass, 2e-3) << r.text;
 }
 
 // A single wall made 3D has two free ends: its STL is one closed body
