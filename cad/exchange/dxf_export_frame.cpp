@@ -139,7 +139,7 @@ void writeDxfComments(std::FILE* file) {
   dxfGroup(file, "999", row);
   dxfGroup(file, "999",
            " DATEINAME:" + qm_field::text(talvosys.drawingName, sizeof talvosys.drawingName));
-  dxfGroup(file, "999", " FAKTOR/EINHEIT: 1.0000000 / [mm]");
+  dxfGroup(file, "999", " FAKTOR/EINHEIT: 1.0000000 / [m]");
   dxfGroup(file, "999", " MASZSTAB      : 1:100");
   dxfGroup(file, "999", std::string(" DATUM         : ") + qm_GetDate());
   dxfGroup(file, "999", std::string(" ZEIT          : ") + qm_GetTime(3));

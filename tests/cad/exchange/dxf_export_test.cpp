@@ -197,7 +197,7 @@ TEST_F(DxfExportFrame, AnEmptyDrawingGivesTheFixedFrontAndTrailer) {
   const std::string row(71, '#');
   EXPECT_EQ(g[0], (Group{"999", row}));
   EXPECT_EQ(g[1], (Group{"999", " DATEINAME:haus1"}));
-  EXPECT_EQ(g[2], (Group{"999", " FAKTOR/EINHEIT: 1.0000000 / [mm]"}));
+  EXPECT_EQ(g[2], (Group{"999", " FAKTOR/EINHEIT: 1.0000000 / [m]"}));
   EXPECT_EQ(g[3], (Group{"999", " MASZSTAB      : 1:100"}));
   EXPECT_EQ(g[4].value.rfind(" DATUM         : ", 0), 0u) << g[4].value;
   EXPECT_EQ(g[5].value.rfind(" ZEIT          : ", 0), 0u) << g[5].value;
