@@ -1,6 +1,6 @@
 // The master-data menu "Stammdaten" with its cascade "Adressen": the office
-// tools for addresses, each called directly with no owner view. No bar of
-// the program holds this menu.
+// tools for addresses, each called directly with no owner view. The bar
+// holds it right before "Hilfe".
 #include "menu_tables.h"
 
 #include "qm_messages.h"
