@@ -147,7 +147,10 @@ bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::str
   }
   if (!accepted) {
     qmSql_ReleaseSaveLock();  // the window waits for the user
-    qmVw_DispError(qmWidget_TopLevel, 0, "SaveDB", statement.c_str(), error.c_str());
+    if (qmSql_isConnectionLost(mysql))
+      qmSql_ReportLostConnection();
+    else
+      qmVw_DispError(qmWidget_TopLevel, 0, "SaveDB", statement.c_str(), error.c_str());
     view->lastWriteSucceeded = 0;
     return false;
   }
@@ -157,16 +160,20 @@ bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::str
   return true;
 }
 
-// Whether the row with the copy's key values exists.
-bool rowExists(ViewRecord* view, TableRecord* copy, const short* keys, short count) {
+// Whether the row with the copy's key values exists; empty when the server
+// cannot be asked (a lost connection): the save must not guess.
+std::optional<bool> rowExists(ViewRecord* view, TableRecord* copy, const short* keys,
+                              short count) {
   if (count <= 0) return false;
   const std::string statement = "select " + qmSql_Name(copy->columns[kColumnMandantId]->columnName) +
                                 " from " + qmSql_Name(copy->sqlName) + " " +
                                 pKeyWhere(view, view->mainTable, keys, count) + ";";
-  return qmSql_Find(statement.c_str());
+  if (qmSql_Find(statement.c_str())) return true;
+  if (qmSql_isConnectionLost(mysql)) return std::nullopt;
+  return false;
 }
 
-bool mainRowExists(ViewRecord* view) {
+std::optional<bool> mainRowExists(ViewRecord* view) {
   TableRecord* copy = mainCopy(view);
   if (copy == nullptr) return false;
   short keys[kMaxKeys] = {};
@@ -369,13 +376,17 @@ bool saveView(Widget widget, ViewRecord* view, bool retain) {
   if (!mainRow) return false;
 
   MoveView2db(widget, view);
-  const short check = mainRowExists(view) ? EV_CHECK_UPDATE : EV_CHECK_INSERT;
+  const std::optional<bool> stored = mainRowExists(view);
+  if (!stored.has_value()) return false;  // the view keeps its values
+  const short check = *stored ? EV_CHECK_UPDATE : EV_CHECK_INSERT;
   cleanGrids(view);
   if (!fieldChecksPass(widget, view)) return false;
   if (!checksOrAnswerAllowSave(widget, view, check)) return false;
 
   MoveView2db(widget, view);
-  const bool update = mainRowExists(view);
+  const std::optional<bool> storedNow = mainRowExists(view);
+  if (!storedNow.has_value()) return false;
+  const bool update = *storedNow;
   raiseOnViewFields(widget, view, update ? EV_BEFORE_UPDATE : EV_BEFORE_INSERT);
   // A refused row saves no grid: its rows would belong to no stored row.
   if (!SaveCB(widget, view, nullptr)) return false;
@@ -540,7 +551,9 @@ bool saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, std::optio
   short count = 0;
   getPrimaryKey(view->tables, view->mainTable, keys, &count);
   qmSql_GetDBNextAutoincValues(widget, view, argument);
-  if (exists.has_value() ? *exists : rowExists(view, copy, keys, count)) {
+  if (!exists.has_value()) exists = rowExists(view, copy, keys, count);
+  if (!exists.has_value()) return false;
+  if (*exists) {
     CheckTableBeforeUpdate(widget, view, argument);
     return UpdateDB(widget, view, argument);
   }
