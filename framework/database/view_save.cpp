@@ -246,9 +246,28 @@ void focusRefusedField(const ViewField* field) {
   if (XtIsRealized(field->widget)) XmProcessTraversal(field->widget, XmTRAVERSE_CURRENT);
 }
 
-// The field checks before a save: Return checks of active text fields and
-// refused values; false after telling the user.
+// The dates the view's date fields show; false, the first wrong one named
+// and focused with its text kept, when one is no date.
+bool datesPass(ViewRecord* view) {
+  for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i) {
+    ViewField* field = view->fields[i];
+    if (field == nullptr || field->wtyp != WTYP_TEXT || field->widget == nullptr ||
+        field->typeLetters[0] != kTypeDate)
+      continue;
+    char* text = qmVw_GetValueFromTextfieldWidget(field->widget);
+    const bool passes = qmVw_DateFieldTextPasses(field->widget, field, qm_field::orEmpty(text));
+    XtFree(text);
+    if (passes) continue;
+    focusRefusedField(field);
+    return false;
+  }
+  return true;
+}
+
+// The field checks before a save: the dates of date fields, Return checks
+// of active text fields and refused values; false after telling the user.
 bool fieldChecksPass(Widget widget, ViewRecord* view) {
+  if (!datesPass(view)) return false;
   bool passed = true;
   qmVw_PushFocusWidget(widget, view, nullptr);
   view->loadingDefaults = 1;
