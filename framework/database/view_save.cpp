@@ -412,7 +412,10 @@ bool saveView(Widget widget, ViewRecord* view, bool retain) {
   if (!saveGrids(widget, view, nullptr)) return false;
   raiseOnViewFields(widget, view, update ? EV_AFTER_UPDATE : EV_AFTER_INSERT);
   view->changed = 0;
-  if (retain) qmVw_RetainViewWithDefaults(widget, view, nullptr);
+  if (retain && view->keepsRowAfterSave != 0)
+    qmSql_DB2View(widget, view, view->mainTable, nullptr, 0, 0);
+  else if (retain)
+    qmVw_RetainViewWithDefaults(widget, view, nullptr);
   view->lastWriteSucceeded = 1;
   return true;
 }
