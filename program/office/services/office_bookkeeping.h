@@ -283,9 +283,10 @@ int Report_KontoSumme(Widget widget, ViewRecord* view, XtPointer callData);
 
 // --- Account numbers and the save hooks ---------------------------------------------
 
-// The next free account number of the range first..last (scratch ring),
-// found by one statement on the (client, account) index; last + 1 after a
-// dialog when the range is full. The view is not read.
+// The next free account number of the range first..last (scratch ring):
+// the lowest one that no address holds and no posting or voucher names,
+// found by one statement; last + 1 after a dialog when the range is full.
+// The view is not read.
 char* _findNextKontoNummer(Widget widget, ViewRecord* view, long first, long last);
 // The address parts of the update and insert hooks.
 void checkKontonummerBeforeUpdate(Widget widget, ViewRecord* view);
