@@ -119,6 +119,16 @@ int isZahlungsBuchung(Widget widget, const char* account1, const char* account2)
 // Personal accounts, and ledger accounts with a balance-sheet position
 // whose VORTRAG is "J".
 int BrauchtKontoSaldoVortrag(Widget widget, const char* account);
+// The same rule on an address's balance-sheet position (BPOS) and carry
+// mark (VORTRAG) read by the caller.
+int carriesBalanceForward(Widget widget, const char* account, const char* position,
+                          const char* carryMark);
+// The interim balance: the carried-forward balance (side and amount as
+// the carried-forward functions give them) with the debit and credit
+// totals added; side and amount from the scratch ring. The one rule of
+// GetKontoZwischenSaldo* and of the account statement's balances.
+void interimOfCarried(Widget widget, const char* carriedSide, const char* carriedAmount,
+                      double soll, double haben, char** side, char** amount);
 // The closing balance of the latest year before `year` ("S", "0.00" when
 // none is carried).
 char* GetKontoSaldoVortragSH(Widget widget, const char* account, const char* year);
