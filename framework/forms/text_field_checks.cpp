@@ -268,7 +268,8 @@ Verdict lookUp(Widget widget, ViewField* field, ViewRecord* view, const std::str
       return Verdict::accepted;
     }
     qmSql_FindEntry(widget, ("select *" + from + condition).c_str(), view->tables[table]->columns);
-    qmSql_DB2View(widget, view, table, field->linkGroup, 0, 0);
+    // A row shown is a row loaded: the form's load routines run.
+    qmSql_DB2View(widget, view, table, field->linkGroup, 0, 1);
     return Verdict::accepted;
   }
   if ((field->flags & kFlagForceFind) == 0) return Verdict::accepted;
