@@ -175,8 +175,8 @@ class OfficeRoad : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(prepareUser());
     // The program takes its shipped files from its own folder.
     for (const char* variable : {"QM_QUM", "QM_SHARE", "QM_USE"}) unsetenv(variable);
-    program_ = std::make_unique<talvo_test::ProgramProcess>(TALVO_PROGRAM,
-                                                            std::vector<std::string>{}, runFolder());
+    program_ = std::make_unique<talvo_test::ProgramProcess>(
+        TALVO_PROGRAM, std::vector<std::string>{}, runFolder());
     std::string failure;
     ASSERT_TRUE(talvo_test::watchStart(
         display_, *program_, "start until the event loop runs",

@@ -105,7 +105,8 @@ TEST_F(SaveHooks, TheFirstNumberNoAddressPostingOrVoucherHoldsIsHandedOut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    for (const char* table : {"adressen", "kontobew", "beleg"}) exec(std::string("delete from ") + table);
+    for (const char* table : {"adressen", "kontobew", "beleg"})
+      exec(std::string("delete from ") + table);
     int term = 0;
     for (int account : c.addresses)
       insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER) values (1, 'A" +
