@@ -147,7 +147,10 @@ bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::str
   }
   if (!accepted) {
     qmSql_ReleaseSaveLock();  // the window waits for the user
-    qmVw_DispError(qmWidget_TopLevel, 0, "SaveDB", statement.c_str(), error.c_str());
+    if (qmSql_isConnectionLost(mysql))
+      qmSql_ReportLostConnection();
+    else
+      qmVw_DispError(qmWidget_TopLevel, 0, "SaveDB", statement.c_str(), error.c_str());
     view->lastWriteSucceeded = 0;
     return false;
   }
@@ -157,16 +160,20 @@ bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::str
   return true;
 }
 
-// Whether the row with the copy's key values exists.
-bool rowExists(ViewRecord* view, TableRecord* copy, const short* keys, short count) {
+// Whether the row with the copy's key values exists; empty when the server
+// cannot be asked (a lost connection): the save must not guess.
+std::optional<bool> rowExists(ViewRecord* view, TableRecord* copy, const short* keys,
+                              short count) {
   if (count <= 0) return false;
   const std::string statement = "select " + qmSql_Name(copy->columns[kColumnMandantId]->columnName) +
                                 " from " + qmSql_Name(copy->sqlName) + " " +
                                 pKeyWhere(view, view->mainTable, keys, count) + ";";
-  return qmSql_Find(statement.c_str());
+  if (qmSql_Find(statement.c_str())) return true;
+  if (qmSql_isConnectionLost(mysql)) return std::nullopt;
+  return false;
 }
 
-bool mainRowExists(ViewRecord* view) {
+std::optional<bool> mainRowExists(ViewRecord* view) {
   TableRecord* copy = mainCopy(view);
   if (copy == nullptr) return false;
   short keys[kMaxKeys] = {};
@@ -239,9 +246,28 @@ void focusRefusedField(const ViewField* field) {
   if (XtIsRealized(field->widget)) XmProcessTraversal(field->widget, XmTRAVERSE_CURRENT);
 }
 
-// The field checks before a save: Return checks of active text fields and
-// refused values; false after telling the user.
+// The dates the view's date fields show; false, the first wrong one named
+// and focused with its text kept, when one is no date.
+bool datesPass(ViewRecord* view) {
+  for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i) {
+    ViewField* field = view->fields[i];
+    if (field == nullptr || field->wtyp != WTYP_TEXT || field->widget == nullptr ||
+        field->typeLetters[0] != kTypeDate)
+      continue;
+    char* text = qmVw_GetValueFromTextfieldWidget(field->widget);
+    const bool passes = qmVw_DateFieldTextPasses(field->widget, field, qm_field::orEmpty(text));
+    XtFree(text);
+    if (passes) continue;
+    focusRefusedField(field);
+    return false;
+  }
+  return true;
+}
+
+// The field checks before a save: the dates of date fields, Return checks
+// of active text fields and refused values; false after telling the user.
 bool fieldChecksPass(Widget widget, ViewRecord* view) {
+  if (!datesPass(view)) return false;
   bool passed = true;
   qmVw_PushFocusWidget(widget, view, nullptr);
   view->loadingDefaults = 1;
@@ -369,20 +395,27 @@ bool saveView(Widget widget, ViewRecord* view, bool retain) {
   if (!mainRow) return false;
 
   MoveView2db(widget, view);
-  const short check = mainRowExists(view) ? EV_CHECK_UPDATE : EV_CHECK_INSERT;
+  const std::optional<bool> stored = mainRowExists(view);
+  if (!stored.has_value()) return false;  // the view keeps its values
+  const short check = *stored ? EV_CHECK_UPDATE : EV_CHECK_INSERT;
   cleanGrids(view);
   if (!fieldChecksPass(widget, view)) return false;
   if (!checksOrAnswerAllowSave(widget, view, check)) return false;
 
   MoveView2db(widget, view);
-  const bool update = mainRowExists(view);
+  const std::optional<bool> storedNow = mainRowExists(view);
+  if (!storedNow.has_value()) return false;
+  const bool update = *storedNow;
   raiseOnViewFields(widget, view, update ? EV_BEFORE_UPDATE : EV_BEFORE_INSERT);
   // A refused row saves no grid: its rows would belong to no stored row.
   if (!SaveCB(widget, view, nullptr)) return false;
   if (!saveGrids(widget, view, nullptr)) return false;
   raiseOnViewFields(widget, view, update ? EV_AFTER_UPDATE : EV_AFTER_INSERT);
   view->changed = 0;
-  if (retain) qmVw_RetainViewWithDefaults(widget, view, nullptr);
+  if (retain && view->keepsRowAfterSave != 0)
+    qmSql_DB2View(widget, view, view->mainTable, nullptr, 0, 0);
+  else if (retain)
+    qmVw_RetainViewWithDefaults(widget, view, nullptr);
   view->lastWriteSucceeded = 1;
   return true;
 }
@@ -540,7 +573,9 @@ bool saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, std::optio
   short count = 0;
   getPrimaryKey(view->tables, view->mainTable, keys, &count);
   qmSql_GetDBNextAutoincValues(widget, view, argument);
-  if (exists.has_value() ? *exists : rowExists(view, copy, keys, count)) {
+  if (!exists.has_value()) exists = rowExists(view, copy, keys, count);
+  if (!exists.has_value()) return false;
+  if (*exists) {
     CheckTableBeforeUpdate(widget, view, argument);
     return UpdateDB(widget, view, argument);
   }

@@ -268,7 +268,8 @@ Verdict lookUp(Widget widget, ViewField* field, ViewRecord* view, const std::str
       return Verdict::accepted;
     }
     qmSql_FindEntry(widget, ("select *" + from + condition).c_str(), view->tables[table]->columns);
-    qmSql_DB2View(widget, view, table, field->linkGroup, 0, 0);
+    // A row shown is a row loaded: the form's load routines run.
+    qmSql_DB2View(widget, view, table, field->linkGroup, 0, 1);
     return Verdict::accepted;
   }
   if ((field->flags & kFlagForceFind) == 0) return Verdict::accepted;
@@ -277,6 +278,9 @@ Verdict lookUp(Widget widget, ViewField* field, ViewRecord* view, const std::str
   openSelection(field, view);
   return Verdict::refusedKeepFocus;
 }
+
+constexpr char kInvalidDate[] =
+    "Im Feld %s steht kein gültiges Datum: \"%s\".\nGeben Sie das Datum als TT.MM.JJJJ ein.";
 
 // The checks of Return: the date of a date field, the user's check
 // routines, the look-up of a key field, a value that must be typed or
@@ -289,7 +293,9 @@ Verdict checkReturn(Widget widget, ViewField* field, ViewRecord* view) {
       int day = 0;
       int month = 0;
       int year = 0;
-      if (qm_isCorrectDate(text.c_str(), &day, &month, &year) == 0) return Verdict::refused;
+      if (!qmVw_DateFieldTextPasses(messageParentOf(widget), field, text))
+        return Verdict::refused;
+      qm_isCorrectDate(text.c_str(), &day, &month, &year);
       const unsigned char busy = view->busy;
       view->busy = 1;
       if (day == 0 && month == 0 && year == 0) {
@@ -685,6 +691,16 @@ void _AtomField_LF_CB(Widget widget, XtPointer client, XtPointer) {
   }
   copyOnLeave(widget, field, view);
   raise(widget, field, view, EV_LEAVE_FIELD);
+}
+
+bool qmVw_DateFieldTextPasses(Widget messageParent, const ViewField* field,
+                              const std::string& text) {
+  if (text.find_first_not_of(' ') == std::string::npos ||
+      qm_isCorrectDate(text.c_str(), nullptr, nullptr, nullptr) != 0)
+    return true;
+  showMessage(messageParent, "Eingabe",
+              _gtprintf(qm_LangTrans(kInvalidDate), field->labelText, text.c_str()));
+  return false;
 }
 
 std::string qmVw_ReturnLimitMessage(const char* title, float lower, float upper, bool noZero,

@@ -322,6 +322,7 @@ class AddressImport {
       }
     }
     qmSql_SetTblValues2Defaults(copy->columns, table_);
+    emptyOptionalDates(copy->columns, table_);
     return false;
   }
 

@@ -109,6 +109,15 @@ TEST_F(AddressImport, NewAddressesAreNumberedAndStoredOnesKeepWhatTheFileLacks) 
   EXPECT_EQ(read("select MEMO, TELEFON1 from adressen where Mandant_Id = 1 and SUCHBEGRIFF = "
                  "'LIEF'"),
             Strings{"Notiz|0711"});
+  // Dates the file does not give stay empty (no birthday of today); the
+  // first contact is the day of the import.
+  EXPECT_EQ(read("select SUCHBEGRIFF from adressen where Mandant_Id = 1 and "
+                 "concat_ws('|', GEBURSTAG, TERMIN, HV_GUELTIG_BIS, WV_GUELTIG_BIS, LVERKAUF) "
+                 "not in ('', '0000-00-00|0000-00-00|0000-00-00|0000-00-00|0000-00-00')"),
+            Strings{});
+  EXPECT_EQ(read("select count(*) from adressen where Mandant_Id = 1 and SUCHBEGRIFF like 'M%' "
+                 "and ERSTER_KONTAKT = curdate()"),
+            Strings{"2"});
   // The group is registered once; an empty KENNUNG registers none.
   EXPECT_EQ(read("select GRUPPE from gruppe where Mandant_Id = 1"), Strings{"Neu"});
   // The line with a field more was shown and skipped.
