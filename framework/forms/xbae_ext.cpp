@@ -21,11 +21,22 @@
 
 namespace xbae_ext {
 
+namespace {
+constexpr char kCoreFontSetNames[] =
+    "-misc-fixed-medium-r-semicondensed--13-*-*-*-*-*-iso10646-1,"
+    "-misc-fixed-medium-r-semicondensed--13-*-*-*-*-*-*-*,fixed";
+}  // namespace
+
 XmFontList coreFontList(Widget widget) {
   static XmFontList list = [widget] {
-    XmFontListEntry entry = XmFontListEntryLoad(XtDisplay(widget), const_cast<char*>("fixed"),
-                                                XmFONT_IS_FONT,
-                                                const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
+    // A font set draws the locale's (UTF-8) characters from the ISO 10646
+    // cut of the same face; the plain font is the fall-back.
+    XmFontListEntry entry = XmFontListEntryLoad(
+        XtDisplay(widget), const_cast<char*>(kCoreFontSetNames), XmFONT_IS_FONTSET,
+        const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
+    if (entry == nullptr)
+      entry = XmFontListEntryLoad(XtDisplay(widget), const_cast<char*>("fixed"), XmFONT_IS_FONT,
+                                  const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
     XmFontList made = XmFontListAppendEntry(nullptr, entry);
     XmFontListEntryFree(&entry);
     return made;
