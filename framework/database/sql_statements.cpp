@@ -358,7 +358,10 @@ bool qmSql_SetupSession(MYSQL* connection) {
   // One statement per call: the client rule reads one.
   if (mysql_set_server_option(connection, MYSQL_OPTION_MULTI_STATEMENTS_OFF) != 0) return false;
   static const char* const kSettings[] = {
-      "set session sql_mode='NO_ENGINE_SUBSTITUTION';",
+      // Strict: a value the server would change (an invalid date, a text
+      // longer than its column, a character its columns cannot hold) is
+      // refused with the server's message instead.
+      "set session sql_mode='STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';",
       "set session innodb_strict_mode=0;",
   };
   for (const char* setting : kSettings)

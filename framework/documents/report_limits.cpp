@@ -46,7 +46,7 @@ void copyUpperCase(Widget field, XtPointer, XtPointer) {
   char* typed = XmTextFieldGetString(field);
   std::string text = qm_field::orEmpty(typed);
   XtFree(typed);
-  const std::string upper = qm_GermanUppercase(text);
+  std::string upper = qm_GermanUppercase(text);
   if (char* range = rangeOf(field)) qm_field::fillTerminated(range, kRangeTextSize, upper);
   if (upper != text) {
     const XmTextPosition at = XmTextFieldGetInsertionPosition(field);

@@ -49,6 +49,10 @@ bool qm_EncodingByName(std::string_view name, QmEncoding* encoding);
 // code points above U+10FFFF).
 bool qm_IsUtf8(std::string_view text);
 
+// The length of the well-formed UTF-8 character at text[at], its code point
+// in *code; 0 when the bytes there form none.
+std::size_t qm_ReadUtf8Character(std::string_view text, std::size_t at, char32_t* code);
+
 // The text, written in `from`, as UTF-8 appended to `out`. Ill-formed UTF-8
 // (and, for kUtf8Bmp, characters above U+FFFF) becomes U+FFFD and is noted
 // in *unshown when given; an 8-bit byte without a character (0x81 in code

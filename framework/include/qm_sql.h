@@ -98,8 +98,9 @@ char* _docreateUserPrivs(const char* const* privileges, const char* host,
 std::string qmSql_Literal(MYSQL* connection, std::string_view value);
 // `name` as a back-quoted identifier (a backquote inside is doubled).
 std::string qmSql_Name(std::string_view name);
-// Session settings the schema was written for: character set utf8, no
-// strict or ANSI_QUOTES or ONLY_FULL_GROUP_BY mode, InnoDB strict mode off.
+// Session settings the schema was written for: character set utf8, strict
+// mode (a value the server would change is refused), no ANSI_QUOTES or
+// ONLY_FULL_GROUP_BY mode, InnoDB strict mode off.
 bool qmSql_SetupSession(MYSQL* connection);
 
 // Test seam: called with every statement just before it goes to the server.

@@ -211,6 +211,10 @@ bool qm_EncodingByName(std::string_view name, QmEncoding* encoding) {
   return false;
 }
 
+std::size_t qm_ReadUtf8Character(std::string_view text, std::size_t at, char32_t* code) {
+  return at < text.size() ? readUtf8(text, at, code) : 0;
+}
+
 bool qm_IsUtf8(std::string_view text) {
   char32_t code;
   for (std::size_t at = 0; at < text.size();) {

@@ -2,9 +2,11 @@
 // tables), the conversions of names, pens and texts, the LINE and TEXT
 // writers, and the export of the displayed drawing; each written file is
 // also read by ezdxf, an outside reader.
+#include "display_list.h"
 #include "display_list_fixture.h"
 #include "drawing_fixture.h"
 #include "drawing_test.h"
+#include "german_strings.h"
 #include "talvo_test.h"
 
 #include "drawing_files.h"
@@ -826,6 +828,62 @@ TEST_F(DxfExport, TextsGiveOneTextPerLineAndDimensionsTheirMarks) {
   // The outside reader finds the texts with their heights.
   const std::vector<std::string> seen = outsideOf(readOutside({target()}), target());
   EXPECT_TRUE(contains(seen, "version AC1009"));
+}
+
+// The test strings as texts of the drawing: the file declares code page
+// 1252 and holds them in it (a character it lacks as "\\U+XXXX"); ezdxf reads
+// them whole, and so does the import.
+TEST_F(DxfExport, GermanTextsReachOtherReadersAndComeBackWhole) {
+  emptyDisplayList();
+  useLayer(2, "Beschriftung");
+  std::vector<std::string> strings = talvo_test::germanStrings();
+  strings.push_back("Pfeil \xE2\x86\x92");
+  std::vector<TextRecord> records;
+  records.reserve(strings.size());
+  for (const std::string& text : strings) records.push_back(textRecord(text.c_str(), 0.0025f, 100));
+  for (std::size_t i = 0; i < records.size(); ++i)
+    addDisplayLine(static_cast<std::int32_t>(i + 1),
+                   displayLine(0, static_cast<float>(2 * i), 4, static_cast<float>(2 * i)),
+                   DISPLAY_KIND_TEXT, APPLICATION_TEXT, 2, &records[i]);
+  const Groups groups = exported();
+  EXPECT_GE(find(groups, {"9", "$DWGCODEPAGE"}), 0);
+  EXPECT_EQ(slice(groups, {"9", "$DWGCODEPAGE"}, {"3", "ANSI_1252"}).size(), 2u);
+  const std::vector<Entity> texts = only(entitiesOf(groups), "TEXT");
+  ASSERT_EQ(texts.size(), strings.size());
+  for (std::size_t i = 0; i < strings.size(); ++i)
+    EXPECT_EQ(texts[i].value("1"), i + 1 < strings.size()
+                                       ? talvo_test::encodedAs(strings[i], "CP1252")
+                                       : std::string("Pfeil \\U+2192"));
+
+  const std::vector<std::string> seen = outsideOf(readOutside({target()}), target());
+  for (const std::string& text : strings) {
+    bool found = false;
+    for (const std::string& line : seen) found = found || line.find("|" + text + "|") != std::string::npos;
+    EXPECT_TRUE(found) << text;
+  }
+
+  closescreenfile();
+  closecadfile();
+  open("back");
+  openDisplayList("back");
+  talvosys.displayEntryCount = 0;
+  setProgrammName("talvo");
+  talvosys.VirtuellerSpeicher_Klein = 32000;
+  zeichnung.dxfImportFactor = 1;
+  zeichnung.DXF_IMPORT_LAYERFLAG = 0;
+  qmDXF_ResetColorMemory();
+  qmDXF_SetImportFile(dir_.c_str(), "plan.dxf");
+  DXF_StarteImport_CB(nullptr, nullptr, nullptr);
+  std::vector<std::string> back;
+  const long count = functiongetmaxrecords_lng();
+  for (long n = 1; n <= count; ++n) {
+    long m = n;
+    if (functionreadindex_short(&m) == 0 || cadindex.applicationType != APPLICATION_TEXT) continue;
+    readattribut();
+    if (holetext(nullptr) == 0) continue;
+    back.emplace_back(pictext.text1, strnlen(pictext.text1, sizeof pictext.text1));
+  }
+  EXPECT_EQ(back, strings);
 }
 
 // A whole export byte for byte: a hatched closed surface, an open one, lines
