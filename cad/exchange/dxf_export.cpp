@@ -80,9 +80,16 @@ std::size_t dxfEncoded(std::string_view text, char* out, std::size_t size) {
   for (std::size_t at = 0; at < text.size();) {
     char32_t code = 0;
     std::size_t length = qm_ReadUtf8Character(text, at, &code);
-    if (length == 0) length = 1, code = 0xFFFD;
+    // A byte that is no UTF-8 is one of ISO-8859-15, as older versions wrote.
+    const std::string character = length != 0
+                                      ? std::string(text.substr(at, length))
+                                      : qm_ToUtf8(text.substr(at, 1), QmEncoding::kLatin9);
+    if (length == 0) {
+      length = 1;
+      qm_ReadUtf8Character(character, 0, &code);
+    }
     QmUnshown lacking;
-    const std::string byte = qm_FromUtf8(text.substr(at, length), QmEncoding::kCp1252, &lacking);
+    const std::string byte = qm_FromUtf8(character, QmEncoding::kCp1252, &lacking);
     if (!lacking.any()) {
       encoded += byte;
     } else {

@@ -172,7 +172,7 @@ struct DxfTextEncoding {
   bool declared = false;  // by the version or the code page
   QmUnshown unshown;
 };
-DxfTextEncoding dxfText;
+DxfTextEncoding dxfCoding;
 
 // A string value of the file in UTF-8 into the field, cut before a
 // character. Undeclared, a value in UTF-8 is taken so.
@@ -184,8 +184,8 @@ void copyDxfString(char* field, std::size_t size, const char* value) {
     copyDxfField(field, size, value);
     return;
   }
-  const bool utf8 = dxfText.encoding == QmEncoding::kUtf8 || (!dxfText.declared && qm_IsUtf8(raw));
-  const std::string text = qm_ToUtf8(raw, utf8 ? QmEncoding::kUtf8 : dxfText.encoding, &dxfText.unshown);
+  const bool utf8 = dxfCoding.encoding == QmEncoding::kUtf8 || (!dxfCoding.declared && qm_IsUtf8(raw));
+  const std::string text = qm_ToUtf8(raw, utf8 ? QmEncoding::kUtf8 : dxfCoding.encoding, &dxfCoding.unshown);
   const std::size_t length = utf8CutLength(text.data(), text.size(), size - 1);
   std::memcpy(field, text.data(), length);
   field[length] = '\0';
@@ -280,7 +280,7 @@ bool qmDXF_OpenReader(const char* path, std::size_t windowBytes) {
   }
   dxfReader.file = file;
   dxfReader.length = static_cast<std::size_t>(length);
-  dxfText = DxfTextEncoding{};
+  dxfCoding = DxfTextEncoding{};
   dxfReader.windowBytes = std::max<std::size_t>(windowBytes, 1);
   if (dxfReader.length > 0 && !inWindow(0)) {
     closeReaderFile();
@@ -295,23 +295,23 @@ void qmDXF_DeclareVersion(const char* version) {
   // AC1021 (AutoCAD 2007) and later write every text in UTF-8.
   const std::string_view v(qm_field::orEmpty(version));
   if (v.size() == 6 && v.compare(0, 2, "AC") == 0 && v >= "AC1021") {
-    dxfText.encoding = QmEncoding::kUtf8;
-    dxfText.declared = true;
+    dxfCoding.encoding = QmEncoding::kUtf8;
+    dxfCoding.declared = true;
   }
 }
 
 void qmDXF_DeclareCodePage(const char* codePage) {
-  if (dxfText.encoding == QmEncoding::kUtf8 && dxfText.declared) return;
+  if (dxfCoding.encoding == QmEncoding::kUtf8 && dxfCoding.declared) return;
   QmEncoding named = QmEncoding::kCp1252;
   if (!qm_EncodingByName(qm_field::orEmpty(codePage), &named))
     ctrace(1, _gtprintf("DXF: code page %s unknown, ANSI_1252 is used.", qm_field::orEmpty(codePage)));
-  dxfText.encoding = named;
-  dxfText.declared = true;
+  dxfCoding.encoding = named;
+  dxfCoding.declared = true;
 }
 
 std::string qmDXF_TakeUnshownReport() {
-  std::string report = qm_UnshownMessage(dxfText.unshown, "DXF");
-  dxfText.unshown.clear();
+  std::string report = qm_UnshownMessage(dxfCoding.unshown, "DXF");
+  dxfCoding.unshown.clear();
   return report;
 }
 

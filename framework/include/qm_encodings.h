@@ -62,7 +62,9 @@ void qm_AppendAsUtf8(std::string& out, std::string_view text, QmEncoding from,
 std::string qm_ToUtf8(std::string_view text, QmEncoding from, QmUnshown* unshown = nullptr);
 
 // The UTF-8 text written in `to`, appended to `out`; a character `to` lacks
-// becomes "?" (U+FFFD for kUtf8Bmp) and is noted in *unshown when given.
+// becomes "?" (U+FFFD for kUtf8Bmp) and is noted in *unshown when given. A
+// byte that is no UTF-8 is taken as ISO-8859-15, as older versions stored
+// texts (for the 8-bit encodings).
 void qm_AppendFromUtf8(std::string& out, std::string_view text, QmEncoding to,
                        QmUnshown* unshown = nullptr);
 std::string qm_FromUtf8(std::string_view text, QmEncoding to, QmUnshown* unshown = nullptr);

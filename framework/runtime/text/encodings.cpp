@@ -13,7 +13,7 @@
 
 namespace {
 
-using Table = std::array<char16_t, 128>;  // bytes 0x80 to 0xFF; 0 = no character
+using CodeTable = std::array<char16_t, 128>;  // bytes 0x80 to 0xFF; 0 = no character
 
 constexpr char16_t kCp1252Low[32] = {
     0x20AC, 0x0000, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -47,29 +47,29 @@ constexpr char16_t kCp850[128] = {
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
 };
 
-Table latin1Table() {
-  Table table{};
+CodeTable latin1Table() {
+  CodeTable table{};
   for (int i = 0; i < 128; ++i) table[i] = static_cast<char16_t>(0x80 + i);
   return table;
 }
 
-Table withLatin9Letters(Table table) {
+CodeTable withLatin9Letters(CodeTable table) {
   for (const auto& [byte, code] : kLatin9Letters) table[byte - 0x80] = code;
   return table;
 }
 
-Table withCp1252Punctuation(Table table) {
+CodeTable withCp1252Punctuation(CodeTable table) {
   for (int i = 0; i < 32; ++i) table[i] = kCp1252Low[i];
   return table;
 }
 
-const Table& tableOf(QmEncoding encoding) {
-  static const Table latin1 = latin1Table();
-  static const Table latin9 = withLatin9Letters(latin1Table());
-  static const Table cp1252 = withCp1252Punctuation(latin1Table());
-  static const Table spool = withCp1252Punctuation(withLatin9Letters(latin1Table()));
-  static const Table cp850 = [] {
-    Table table{};
+const CodeTable& codeTableOf(QmEncoding encoding) {
+  static const CodeTable latin1 = latin1Table();
+  static const CodeTable latin9 = withLatin9Letters(latin1Table());
+  static const CodeTable cp1252 = withCp1252Punctuation(latin1Table());
+  static const CodeTable spool = withCp1252Punctuation(withLatin9Letters(latin1Table()));
+  static const CodeTable cp850 = [] {
+    CodeTable table{};
     std::copy(std::begin(kCp850), std::end(kCp850), table.begin());
     return table;
   }();
@@ -86,7 +86,7 @@ bool isUtf8Encoding(QmEncoding encoding) {
   return encoding == QmEncoding::kUtf8 || encoding == QmEncoding::kUtf8Bmp;
 }
 
-void appendUtf8(std::string& out, char32_t code) {
+void appendUtf8Code(std::string& out, char32_t code) {
   if (code < 0x80) {
     out += static_cast<char>(code);
   } else if (code < 0x800) {
@@ -106,7 +106,7 @@ void appendUtf8(std::string& out, char32_t code) {
 
 // The length of the well-formed UTF-8 character at text[at] with its code
 // point in *code; 0 when the bytes there form none.
-std::size_t readUtf8(std::string_view text, std::size_t at, char32_t* code) {
+std::size_t readUtf8At(std::string_view text, std::size_t at, char32_t* code) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
   const unsigned char lead = byte(0);
   if (lead < 0x80) {
@@ -134,17 +134,23 @@ std::size_t readUtf8(std::string_view text, std::size_t at, char32_t* code) {
   return length;
 }
 
+// A byte of the program's text that is no UTF-8: one of ISO-8859-15, as
+// older versions stored their texts.
+char32_t olderByte(char byte) {
+  return codeTableOf(QmEncoding::kLatin9)[static_cast<unsigned char>(byte) - 0x80];
+}
+
 // The place of the code point in the table's upper half; the table's size
 // when it has none. The euro sign of the spool sits twice; its ISO place is
 // the one used.
-std::size_t tablePlace(const Table& table, QmEncoding encoding, char32_t code) {
+std::size_t tablePlace(const CodeTable& table, QmEncoding encoding, char32_t code) {
   if (code == 0x20AC && encoding == QmEncoding::kSpool) return 0xA4 - 0x80;
   if (code > 0xFFFF) return table.size();
   return static_cast<std::size_t>(std::find(table.begin(), table.end(), static_cast<char16_t>(code)) -
                                   table.begin());
 }
 
-void note(QmUnshown* unshown, std::string_view shown, std::string_view replacement) {
+void noteUnshown(QmUnshown* unshown, std::string_view shown, std::string_view replacement) {
   if (unshown == nullptr) return;
   ++unshown->places;
   if (unshown->replacements.find(replacement) == std::string::npos)
@@ -155,10 +161,10 @@ void note(QmUnshown* unshown, std::string_view shown, std::string_view replaceme
     unshown->characters.append(shown);
 }
 
-void noteByte(QmUnshown* unshown, unsigned char byte, std::string_view replacement) {
+void noteUnshownByte(QmUnshown* unshown, unsigned char byte, std::string_view replacement) {
   char shown[8];
   std::snprintf(shown, sizeof shown, "\\x%02X", byte);
-  note(unshown, shown, replacement);
+  noteUnshown(unshown, shown, replacement);
 }
 
 // German letter evidence of a text that is not UTF-8.
@@ -212,13 +218,13 @@ bool qm_EncodingByName(std::string_view name, QmEncoding* encoding) {
 }
 
 std::size_t qm_ReadUtf8Character(std::string_view text, std::size_t at, char32_t* code) {
-  return at < text.size() ? readUtf8(text, at, code) : 0;
+  return at < text.size() ? readUtf8At(text, at, code) : 0;
 }
 
 bool qm_IsUtf8(std::string_view text) {
   char32_t code;
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = readUtf8(text, at, &code);
+    const std::size_t length = readUtf8At(text, at, &code);
     if (length == 0) return false;
     at += length;
   }
@@ -231,13 +237,13 @@ void qm_AppendAsUtf8(std::string& out, std::string_view text, QmEncoding from,
   if (isUtf8Encoding(from)) {
     for (std::size_t at = 0; at < text.size();) {
       char32_t code;
-      const std::size_t length = readUtf8(text, at, &code);
+      const std::size_t length = readUtf8At(text, at, &code);
       if (length == 0) {
-        noteByte(unshown, static_cast<unsigned char>(text[at]), kQmReplacementUtf8);
+        noteUnshownByte(unshown, static_cast<unsigned char>(text[at]), kQmReplacementUtf8);
         out.append(kQmReplacementUtf8);
         ++at;
       } else if (length == 4 && from == QmEncoding::kUtf8Bmp) {
-        note(unshown, text.substr(at, 4), kQmReplacementUtf8);
+        noteUnshown(unshown, text.substr(at, 4), kQmReplacementUtf8);
         out.append(kQmReplacementUtf8);
         at += 4;
       } else {
@@ -247,15 +253,15 @@ void qm_AppendAsUtf8(std::string& out, std::string_view text, QmEncoding from,
     }
     return;
   }
-  const Table& table = tableOf(from);
+  const CodeTable& table = codeTableOf(from);
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80) {
       out += c;
     } else if (const char16_t code = table[byte - 0x80]; code != 0) {
-      appendUtf8(out, code);
+      appendUtf8Code(out, code);
     } else {
-      noteByte(unshown, byte, kQmReplacementUtf8);
+      noteUnshownByte(unshown, byte, kQmReplacementUtf8);
       out.append(kQmReplacementUtf8);
     }
   }
@@ -273,24 +279,19 @@ void qm_AppendFromUtf8(std::string& out, std::string_view text, QmEncoding to,
     qm_AppendAsUtf8(out, text, to, unshown);
     return;
   }
-  const Table& table = tableOf(to);
+  const CodeTable& table = codeTableOf(to);
   out.reserve(out.size() + text.size());
   for (std::size_t at = 0; at < text.size();) {
     char32_t code;
-    const std::size_t length = readUtf8(text, at, &code);
-    if (length == 0) {
-      noteByte(unshown, static_cast<unsigned char>(text[at]), "?");
-      out += kQmUnshownByte;
-      ++at;
-      continue;
-    }
+    std::size_t length = readUtf8At(text, at, &code);
+    if (length == 0) length = 1, code = olderByte(text[at]);
     if (code < 0x80) {
       out += static_cast<char>(code);
     } else {
       if (const std::size_t place = tablePlace(table, to, code); place < table.size()) {
         out += static_cast<char>(0x80 + place);
       } else {
-        note(unshown, text.substr(at, length), "?");
+        noteUnshown(unshown, text.substr(at, length), "?");
         out += kQmUnshownByte;
       }
     }
@@ -302,7 +303,7 @@ std::size_t qm_EncodeUtf8Into(const char* text, QmEncoding to, char* out, std::s
                              QmUnshown* unshown) {
   if (out == nullptr || size == 0) return 0;
   const std::string_view in(text != nullptr ? text : "");
-  const Table& table = tableOf(to);
+  const CodeTable& table = codeTableOf(to);
   std::size_t read = 0, written = 0;
   while (read < in.size() && written < size - 1) {
     if (static_cast<unsigned char>(in[read]) < 0x80) {  // an ASCII run in one copy
@@ -315,15 +316,13 @@ std::size_t qm_EncodeUtf8Into(const char* text, QmEncoding to, char* out, std::s
       continue;
     }
     char32_t code = 0;
-    std::size_t length = readUtf8(in, read, &code);
+    std::size_t length = readUtf8At(in, read, &code);
+    if (length == 0) length = 1, code = olderByte(in[read]);
     char byte = kQmUnshownByte;
-    if (length == 0) {
-      length = 1;
-      noteByte(unshown, static_cast<unsigned char>(in[read]), "?");
-    } else if (const std::size_t at = tablePlace(table, to, code); at < table.size()) {
+    if (const std::size_t at = tablePlace(table, to, code); at < table.size()) {
       byte = static_cast<char>(0x80 + at);
     } else {
-      note(unshown, in.substr(read, length), "?");
+      noteUnshown(unshown, in.substr(read, length), "?");
     }
     out[written++] = byte;
     read += length;

@@ -206,6 +206,7 @@ TEST_F(DxfExportFrame, AnEmptyDrawingGivesTheFixedFrontAndTrailer) {
 
   const Groups header = {
       {"0", "SECTION"}, {"2", "HEADER"},    {"9", "$ACADVER"}, {"1", "AC1009"},
+      {"9", "$DWGCODEPAGE"}, {"3", "ANSI_1252"},
       {"9", "$UNITMODE"}, {"70", "0"},      {"9", "$INSBASE"}, {"10", "0"},
       {"20", "0"},      {"30", "0"},        {"9", "$EXTMIN"},  {"10", "-1.500000"},
       {"20", "-2.000000"}, {"30", "0.000000"}, {"9", "$EXTMAX"}, {"10", "10.000000"},
