@@ -11,6 +11,7 @@
 #include "qm_error.h"
 #include "qm_errortexts.h"
 #include "qm_fields.h"
+#include "qm_text.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_grid.h"
@@ -97,7 +98,18 @@ const char* emptyValueOf(const ColumnRecord* column) {
 // empty value).
 std::string writtenValue(int position, const ColumnRecord* column) {
   if (position == kColumnMandantId) return qmSql_Literal(mysql, qm_gMandS());
-  if (position == kColumnUserId) return qmSql_Literal(mysql, qm_Username());
+  if (position == kColumnUserId) {
+    // The login name as far as the column holds it (the session refuses
+    // a longer value rather than cut it).
+    const std::string login = qm_field::orEmpty(qm_Username());
+    std::size_t cut = login.size();
+    if (column->declaredWidth > 0) {
+      int characters = 0;
+      for (cut = 0; cut < login.size(); ++cut)
+        if (!isUtf8Continuation(login[cut]) && characters++ == column->declaredWidth) break;
+    }
+    return qmSql_Literal(mysql, std::string_view(login).substr(0, cut));
+  }
   const char* text = columnText(column);
   if (text[0] == '\0')
     if (const char* empty = emptyValueOf(column)) text = empty;

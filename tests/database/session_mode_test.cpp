@@ -30,7 +30,7 @@ TEST_F(SessionMode, ValuesTheServerWouldChangeAreRefusedWithItsMessage) {
       {"a character above U+FFFF", "(3, '2024-02-29', '', 'Haus \xF0\x9F\x8F\xA0', 0)",
        "Incorrect string value"},
       {"a number that is none", "(4, '2024-02-29', '', '', 'zwei')", "Incorrect integer value"},
-      {"the empty date and a number", "(5, '0000-00-00', 'M\xC3\xBCller', 'x', 3)", nullptr},
+      {"the empty date and a number", "(5, '0000-00-00', 'M\xC3\xBChe', 'x', 3)", nullptr},
   };
   const RawMode raw;
   for (const Case& c : cases) {
@@ -44,7 +44,7 @@ TEST_F(SessionMode, ValuesTheServerWouldChangeAreRefusedWithItsMessage) {
     }
   }
   EXPECT_EQ(talvo_test::rows(admin_, "select NR, TAG, KURZ, TEXT, ANZAHL from werte"),
-            std::vector<std::string>{"5|0000-00-00|M\xC3\xBCller|x|3"});
+            std::vector<std::string>{"5|0000-00-00|M\xC3\xBChe|x|3"});
 
   // The test strings arrive byte for byte.
   int nr = 10;

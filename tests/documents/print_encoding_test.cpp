@@ -68,9 +68,10 @@ TEST_F(PrintEncoding, ACharacterTheFontsLackPrintsVisiblyAndIsReportedOnce) {
   const auto [ascii, pdf] = readBack(spool);
   EXPECT_NE(pdf.find("Pfeil ? Ohm ?"), std::string::npos) << pdf;
   EXPECT_NE(pdf.find("noch ein ? Ende"), std::string::npos) << pdf;
-  // One message naming each character once and the three places.
+  // One message (in the status line) naming each character once and the
+  // three places.
   const std::string& said = trailerOutput_;
-  EXPECT_EQ(said.find("dargestellt"), said.rfind("dargestellt")) << said;
+  EXPECT_EQ(talvo_test::occurrences(said, "qm_Info: Druck:"), 1u) << said;
   EXPECT_NE(said.find("\xE2\x86\x92\xCE\xA9"), std::string::npos) << said;
   EXPECT_NE(said.find("3 Stellen"), std::string::npos) << said;
 }

@@ -10,7 +10,6 @@
 #include "xbae_ext.h"
 
 #include "qm_containers.h"
-#include "qm_encodings.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_grid.h"
@@ -33,11 +32,7 @@ namespace {
 using talvo_test::germanStrings;
 using talvo_test::utf8Characters;
 
-char32_t codeOf(const std::string& character) {
-  char32_t code = 0;
-  EXPECT_EQ(qm_ReadUtf8Character(character, 0, &code), character.size()) << character;
-  return code;
-}
+using talvo_test::codePoint;
 
 class GermanText : public ::testing::Test {
  protected:
@@ -117,7 +112,7 @@ TEST_F(GermanText, AFieldHoldsEachStringAndItsFontDrawsEveryCharacterWhole) {
               static_cast<XmTextPosition>(characters.size()));
     for (const std::string& character : characters) {
       SCOPED_TRACE(character);
-      EXPECT_TRUE(XftCharExists(display_, font, codeOf(character)));
+      EXPECT_TRUE(XftCharExists(display_, font, codePoint(character)));
       // The field clips its text at the font's ascent: a dot or accent
       // drawn above it is lost ("Ä" shows as "A").
       XGlyphInfo ink{};
@@ -179,10 +174,15 @@ TEST_F(GermanText, AListHoldsEachStringAndItsFontSetHasAGlyphForEveryCharacter) 
   XFontStruct** structs = nullptr;
   char** names = nullptr;
   const int count = XFontsOfFontSet(set, &structs, &names);
-  const XFontStruct* unicode = nullptr;
+  std::string unicodeName;
   for (int i = 0; i < count; ++i)
-    if (std::string(names[i]).find("iso10646-1") != std::string::npos) unicode = structs[i];
-  ASSERT_NE(unicode, nullptr) << "no ISO 10646 font in the font set";
+    if (std::string(names[i]).find("iso10646-1") != std::string::npos) unicodeName = names[i];
+  ASSERT_FALSE(unicodeName.empty()) << "no ISO 10646 font in the font set";
+  static_cast<void>(structs);
+  // The set holds the fonts' names and bounds; their glyph metrics come
+  // with the font itself.
+  XFontStruct* unicode = XLoadQueryFont(display_, unicodeName.c_str());
+  ASSERT_NE(unicode, nullptr) << unicodeName;
   ASSERT_NE(unicode->per_char, nullptr);
 
   const int cell = unicode->max_bounds.width;
@@ -194,7 +194,7 @@ TEST_F(GermanText, AListHoldsEachStringAndItsFontSetHasAGlyphForEveryCharacter) 
               cell * static_cast<int>(characters.size()));
     for (const std::string& character : characters) {
       SCOPED_TRACE(character);
-      const char32_t code = codeOf(character);
+      const char32_t code = codePoint(character);
       const unsigned high = code >> 8, low = code & 0xFF;
       ASSERT_TRUE(high >= unicode->min_byte1 && high <= unicode->max_byte1 &&
                   low >= unicode->min_char_or_byte2 && low <= unicode->max_char_or_byte2);
@@ -216,6 +216,7 @@ TEST_F(GermanText, AListHoldsEachStringAndItsFontSetHasAGlyphForEveryCharacter) 
   };
   for (const auto& [umlaut, plain] : {std::pair<char32_t, char32_t>{0xC4, 'A'}, {0xD6, 'O'}, {0xDC, 'U'}})
     EXPECT_GT(top(umlaut), top(plain)) << static_cast<unsigned>(umlaut);
+  XFreeFont(display_, unicode);
 }
 
 }  // namespace

@@ -35,6 +35,17 @@ inline std::vector<std::string> utf8Characters(const std::string& text) {
   return characters;
 }
 
+// The code point of one UTF-8 character.
+inline char32_t codePoint(const std::string& character) {
+  const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(character[i])); };
+  switch (character.size()) {
+    case 1: return byte(0);
+    case 2: return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+    case 3: return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+    default: return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+  }
+}
+
 // The UTF-8 text in the named encoding as glibc's iconv writes it (an
 // outside converter, not the program's); empty when iconv cannot.
 inline std::string encodedAs(const std::string& text, const char* encoding) {

@@ -7,6 +7,7 @@
 #include "drawing_fixture.h"
 #include "drawing_test.h"
 #include "german_strings.h"
+#include "text_settings.h"
 #include "talvo_test.h"
 
 #include "drawing_files.h"
@@ -25,6 +26,7 @@
 #include "qm_parameters.h"
 #include "qm_process.h"
 #include "qm_system.h"
+#include "qm_text.h"
 #include "qm_trace.h"
 
 #include <sys/resource.h>
@@ -870,6 +872,12 @@ TEST_F(DxfExport, GermanTextsReachOtherReadersAndComeBackWhole) {
   talvosys.displayEntryCount = 0;
   setProgrammName("talvo");
   talvosys.VirtuellerSpeicher_Klein = 32000;
+  const std::string use = talvo_test::qmDir("QM_USE");
+  TALVO_REQUIRE(talvo_test::installSubstituteFont(use), "fonts-liberation (Liberation Sans Narrow)");
+  std::snprintf(talvosys.directory[SYSDIR_USE], sizeof talvosys.directory[SYSDIR_USE], "%s",
+                use.c_str());
+  talvo_test::fillTextSettings(*zeichnung.textParameters);
+  zeichnung.textParameters->Flag_UseText = 1;
   zeichnung.dxfImportFactor = 1;
   zeichnung.DXF_IMPORT_LAYERFLAG = 0;
   qmDXF_ResetColorMemory();
@@ -882,7 +890,9 @@ TEST_F(DxfExport, GermanTextsReachOtherReadersAndComeBackWhole) {
     if (functionreadindex_short(&m) == 0 || cadindex.applicationType != APPLICATION_TEXT) continue;
     readattribut();
     if (holetext(nullptr) == 0) continue;
-    back.emplace_back(pictext.text1, strnlen(pictext.text1, sizeof pictext.text1));
+    std::string stored(pictext.text1, strnlen(pictext.text1, sizeof pictext.text1));
+    convertfromascii(stored.data());  // the record's escapes of "," and ";"
+    back.emplace_back(stored.c_str());
   }
   EXPECT_EQ(back, strings);
 }

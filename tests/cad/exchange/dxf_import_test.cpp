@@ -26,6 +26,7 @@
 #include "qm_linetypes.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
+#include "qm_text.h"
 #include "qm_trace.h"
 #include "qm_vdisk.h"
 
@@ -856,7 +857,12 @@ TEST_F(DxfTextImport, TextsArriveInUtf8WhateverTheFileDeclares) {
     import(w);
     const std::vector<TextRecord> texts = importedTexts(APPLICATION_TEXT);
     ASSERT_EQ(texts.size(), expected.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(text1(texts[i]), expected[i]);
+    // The record keeps "," and ";" as its escapes; read back they are whole.
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      std::string stored = text1(texts[i]);
+      convertfromascii(stored.data());
+      EXPECT_EQ(std::string(stored.c_str()), expected[i]);
+    }
   }
 }
 

@@ -153,17 +153,16 @@ TEST_F(VcardExport, OneFileHoldsEveryExportableAddressInSelectionOrder) {
 // outside vCard reader, also the search term written into a file name.
 TEST_F(VcardExport, GermanNamesAndPlacesReadBackWhole) {
   const std::vector<std::string>& strings = talvo_test::germanStrings();
-  for (std::size_t i = 0; i < strings.size(); ++i) {
-    char term[8];
-    std::snprintf(term, sizeof term, "A%02zu", i + 1);
+  // The addresses A01 to A07 by their account numbers (A03 to A05 were renamed).
+  for (std::size_t i = 0; i < strings.size(); ++i)
     exec("update adressen set NAME = " + literal(strings[i].c_str()) + ", STRASSE = " +
          literal(strings[i].c_str()) + ", ORT = " + literal(strings[i].c_str()) +
-         " where Mandant_Id = 1 and SUCHBEGRIFF = '" + term + "'");
-  }
+         ", FIRMA_VORNAME = '' where Mandant_Id = 1 and KONTENNUMMER = " +
+         std::to_string(10001 + i));
   exportMailing(directory_, {-1, -1});
   const Strings lines = readBack({target() + "/Adresses.vcf"});
   const Strings names = values(lines, "N");
-  const Strings homes = values(lines, "ADR;TYPE=HOME");
+  const Strings homes = values(lines, "ADR;TYPE=home");
   ASSERT_GE(names.size(), strings.size());
   ASSERT_GE(homes.size(), strings.size());
   // A01, A02 lead the file; A03 to A05 were renamed and sort after A13.

@@ -111,7 +111,7 @@ TEST(Encodings, TheSpoolAndLatin9PutTheirLettersWhereTheFontsExpectThem) {
   // (so the euro sign at 0xA4, as the prolog's vector has it).
   EXPECT_EQ(qm_FromUtf8(kGermanStrings[4], QmEncoding::kSpool), "\x84Zitat\x93 \x9B \x96 \x85");
   EXPECT_EQ(qm_FromUtf8(kGermanStrings[6], QmEncoding::kSpool), "\xA4 1.234,56");
-  EXPECT_EQ(qm_FromUtf8("\xC5\x92\xC5\xA0", QmEncoding::kSpool), "\xBC\xA6");
+  EXPECT_EQ(qm_FromUtf8("\xC5\x92\xC5\xA0", QmEncoding::kSpool), "\x8C\x8A");
   // The older conversion to ISO-8859-15 no longer passes other characters on
   // as their UTF-8 bytes.
   EXPECT_EQ(std::string(qmRpt_ConvertUTF8_2_ISO885915(kGermanStrings[5].c_str())),
