@@ -77,6 +77,9 @@ const char* columnText(const ColumnRecord* column) {
   return qm_field::orEmpty(column->currentValue);
 }
 
+// The type code the metadata gives an enum column.
+constexpr short kEnumTypeCode = 247;
+
 // The empty value of a number, date or time column as the program means it
 // (0, the empty date "00.00.0000"); null for other columns. The strict
 // session refuses an empty text there.
@@ -111,8 +114,11 @@ std::string writtenValue(int position, const ColumnRecord* column) {
     return qmSql_Literal(mysql, std::string_view(login).substr(0, cut));
   }
   const char* text = columnText(column);
-  if (text[0] == '\0')
+  if (text[0] == '\0') {
     if (const char* empty = emptyValueOf(column)) text = empty;
+    // An enum has no empty value: none is written as NULL where it may be.
+    if (column->typeCode == kEnumTypeCode && (column->flags & NOT_NULL_FLAG) == 0) return "NULL";
+  }
   return qmSql_Literal(mysql, text);
 }
 

@@ -22,8 +22,12 @@
 namespace xbae_ext {
 
 namespace {
+// The ISO 10646 cut of the fixed face; a JIS X 0208 face beside it, as the
+// X locale of UTF-8 draws a few signs (the ellipsis "…") from that set
+// before it looks into ISO 10646.
 constexpr char kCoreFontSetNames[] =
     "-misc-fixed-medium-r-semicondensed--13-*-*-*-*-*-iso10646-1,"
+    "-misc-fixed-medium-r-normal--14-*-*-*-*-*-jisx0208.1983-0,"
     "-misc-fixed-medium-r-semicondensed--13-*-*-*-*-*-*-*,fixed";
 }  // namespace
 

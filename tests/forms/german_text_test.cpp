@@ -20,10 +20,13 @@
 #include "qm_view_fields.h"
 
 #include <X11/Xft/Xft.h>
+#include <X11/Xutil.h>
 #include <Xbae/Matrix.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,7 +151,7 @@ TEST_F(GermanText, AnUpperCaseFieldWritesTypedTextInGermanCapitals) {
   EXPECT_EQ(shown, "BANK M\xC3\x9CNCHEN");
 }
 
-TEST_F(GermanText, AListHoldsEachStringAndItsFontSetHasAGlyphForEveryCharacter) {
+TEST_F(GermanText, AListHoldsEachStringAndDrawsEachCharacterWithItsOwnGlyph) {
   Widget matrix = CreateMainListTable(form_, view_, 1);
   ASSERT_NE(matrix, nullptr);
   const std::vector<std::string>& strings = germanStrings();
@@ -171,52 +174,85 @@ TEST_F(GermanText, AListHoldsEachStringAndItsFontSetHasAGlyphForEveryCharacter) 
   XmFontListFreeFontContext(context);
   ASSERT_EQ(type, XmFONT_IS_FONTSET) << "the matrix draws with a single 8-bit font";
   XFontSet set = static_cast<XFontSet>(font);
+
+  // The set's fonts that can hold the characters: ISO 10646 at the code
+  // point, JIS X 0208 at the character's JIS code.
   XFontStruct** structs = nullptr;
   char** names = nullptr;
   const int count = XFontsOfFontSet(set, &structs, &names);
-  std::string unicodeName;
-  for (int i = 0; i < count; ++i)
-    if (std::string(names[i]).find("iso10646-1") != std::string::npos) unicodeName = names[i];
-  ASSERT_FALSE(unicodeName.empty()) << "no ISO 10646 font in the font set";
   static_cast<void>(structs);
-  // The set holds the fonts' names and bounds; their glyph metrics come
-  // with the font itself.
-  XFontStruct* unicode = XLoadQueryFont(display_, unicodeName.c_str());
-  ASSERT_NE(unicode, nullptr) << unicodeName;
-  ASSERT_NE(unicode->per_char, nullptr);
+  XFontStruct* unicode = nullptr;
+  XFontStruct* jis = nullptr;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = names[i];
+    if (unicode == nullptr && name.find("iso10646-1") != std::string::npos)
+      unicode = XLoadQueryFont(display_, names[i]);
+    if (jis == nullptr && name.find("jisx0208") != std::string::npos)
+      jis = XLoadQueryFont(display_, names[i]);
+  }
+  ASSERT_NE(unicode, nullptr) << "no ISO 10646 font in the font set";
 
-  const int cell = unicode->max_bounds.width;
+  // The pixels of what `draw` puts on a cleared pixmap.
+  const int width = 64, height = 32;
+  Pixmap pixmap = XCreatePixmap(display_, DefaultRootWindow(display_), width, height,
+                                DefaultDepth(display_, DefaultScreen(display_)));
+  GC gc = XCreateGC(display_, pixmap, 0, nullptr);
+  const auto drawn = [&](const std::function<void()>& draw) {
+    XSetForeground(display_, gc, BlackPixel(display_, DefaultScreen(display_)));
+    XFillRectangle(display_, pixmap, gc, 0, 0, width, height);
+    XSetForeground(display_, gc, WhitePixel(display_, DefaultScreen(display_)));
+    draw();
+    XImage* image = XGetImage(display_, pixmap, 0, 0, width, height, AllPlanes, ZPixmap);
+    std::vector<unsigned long> pixels;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) pixels.push_back(XGetPixel(image, x, y));
+    XDestroyImage(image);
+    return pixels;
+  };
+  const auto inked = [](const std::vector<unsigned long>& pixels) {
+    return std::count(pixels.begin(), pixels.end(), pixels.front()) != static_cast<long>(pixels.size());
+  };
+  const auto glyphIn = [&](XFontStruct* f, unsigned char high, unsigned char low) {
+    return drawn([&] {
+      XSetFont(display_, gc, f->fid);
+      XChar2b glyph{high, low};
+      XDrawString16(display_, pixmap, gc, 8, 22, &glyph, 1);
+    });
+  };
+  const auto bySet = [&](const std::string& text) {
+    return drawn([&] {
+      XmbDrawString(display_, pixmap, set, gc, 8, 22, text.c_str(), static_cast<int>(text.size()));
+    });
+  };
+
   for (const std::string& text : strings) {
     SCOPED_TRACE(text);
-    const std::vector<std::string> characters = utf8Characters(text);
-    // One cell of the fixed-width font per character, not per byte.
-    EXPECT_EQ(XmbTextEscapement(set, text.c_str(), static_cast<int>(text.size())),
-              cell * static_cast<int>(characters.size()));
-    for (const std::string& character : characters) {
-      SCOPED_TRACE(character);
-      const char32_t code = codePoint(character);
-      const unsigned high = code >> 8, low = code & 0xFF;
-      ASSERT_TRUE(high >= unicode->min_byte1 && high <= unicode->max_byte1 &&
-                  low >= unicode->min_char_or_byte2 && low <= unicode->max_char_or_byte2);
-      const unsigned columns = unicode->max_char_or_byte2 - unicode->min_char_or_byte2 + 1;
-      const XCharStruct& glyph = unicode->per_char[(high - unicode->min_byte1) * columns +
-                                                   (low - unicode->min_char_or_byte2)];
+    for (const std::string& character : utf8Characters(text)) {
       if (character == " ") continue;
-      // A glyph with ink: not the empty place of a missing one.
-      EXPECT_GT(glyph.rbearing - glyph.lbearing, 0);
-      EXPECT_GT(glyph.ascent + glyph.descent, 0);
+      SCOPED_TRACE(character);
+      // The set draws the character's own glyph: ink, and the same as the
+      // glyph of one of its fonts (not one glyph per byte, nor another
+      // character's).
+      const std::vector<unsigned long> shown = bySet(character);
+      EXPECT_TRUE(inked(shown));
+      const char32_t code = codePoint(character);
+      bool own = shown == glyphIn(unicode, static_cast<unsigned char>(code >> 8),
+                                  static_cast<unsigned char>(code & 0xFF));
+      const std::string euc = talvo_test::encodedAs(character, "EUC-JP");
+      if (!own && jis != nullptr && euc.size() == 2)
+        own = shown == glyphIn(jis, static_cast<unsigned char>(euc[0] & 0x7F),
+                               static_cast<unsigned char>(euc[1] & 0x7F));
+      EXPECT_TRUE(own) << "drawn with another glyph";
     }
   }
-  // The capital umlauts have ink above the plain capitals' (their dots).
-  const auto top = [&](char32_t code) {
-    const unsigned columns = unicode->max_char_or_byte2 - unicode->min_char_or_byte2 + 1;
-    return unicode->per_char[((code >> 8) - unicode->min_byte1) * columns +
-                             ((code & 0xFF) - unicode->min_char_or_byte2)]
-        .ascent;
-  };
-  for (const auto& [umlaut, plain] : {std::pair<char32_t, char32_t>{0xC4, 'A'}, {0xD6, 'O'}, {0xDC, 'U'}})
-    EXPECT_GT(top(umlaut), top(plain)) << static_cast<unsigned>(umlaut);
+  // A capital umlaut is not its plain letter (the dots are there).
+  for (const auto& [umlaut, plain] :
+       {std::pair<const char*, const char*>{"\xC3\x84", "A"}, {"\xC3\x96", "O"}, {"\xC3\x9C", "U"}})
+    EXPECT_NE(bySet(umlaut), bySet(plain)) << umlaut;
+  XFreeGC(display_, gc);
+  XFreePixmap(display_, pixmap);
   XFreeFont(display_, unicode);
+  if (jis != nullptr) XFreeFont(display_, jis);
 }
 
 }  // namespace

@@ -339,7 +339,8 @@ class AddressImport {
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (columns_[i] < 0) continue;
       qm_valcpy(view_->tables, table_, columns_[i], fields[i].c_str());
-      if (isKey(columns_[i])) qm_cut2sqlfieldlength(view_->tables, table_, columns_[i]);
+      // A value ends where its column does (the session refuses a longer one).
+      qm_cut2sqlfieldlength(view_->tables, table_, columns_[i]);
     }
     const std::string table = view_->tables[table_]->lookupName;
     if (table == "adressen") {

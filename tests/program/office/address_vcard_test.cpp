@@ -170,7 +170,7 @@ TEST_F(VcardExport, GermanNamesAndPlacesReadBackWhole) {
   for (std::size_t i = 0; i < strings.size(); ++i) {
     SCOPED_TRACE(strings[i]);
     EXPECT_EQ(names[order[i]], strings[i] + "||||");
-    EXPECT_EQ(homes[order[i]], "||" + strings[i] + "|" + strings[i] + "|||");
+    EXPECT_EQ(homes[order[i]], "||" + strings[i] + "|" + strings[i] + "|||D");
   }
 }
 
