@@ -11,7 +11,6 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <sstream>
 #include <string>
@@ -358,7 +357,6 @@ TEST_F(ReportLayout, ManyLinesKeepTheirBytes) {
                     << produced[static_cast<std::size_t>(i)].substr(0, 3000);
   }
   EXPECT_EQ(differing, 0) << "lines with other bytes";
-  if (differing != 0 && std::getenv("W107_HASHES") != nullptr) talvo_test::writeFile(std::getenv("W107_HASHES"), actual);
 }
 
 // A whole spool of such lines read by its consumers.
