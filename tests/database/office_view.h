@@ -56,13 +56,7 @@ class OfficeViewTest : public DatabaseTest {
   }
   // Rows written on the program's connection (its session fills the
   // columns a statement leaves out).
-  static void insert(const std::string& statement) {
-    // The program's strict session refuses the implicit defaults such rows
-    // rely on: the row is written in the server's lenient mode.
-    talvo_test::exec(mysql, "set session sql_mode='NO_ENGINE_SUBSTITUTION'");
-    talvo_test::exec(mysql, statement);
-    qmSql_SetupSession(mysql);
-  }
+  static void insert(const std::string& statement) { talvo_test::exec(mysql, statement); }
 
   // A view on `mainTable` holding copies of it and of `others`.
   ViewRecord* newView(const char* mainTable, std::initializer_list<const char*> others = {}) {

@@ -1,12 +1,15 @@
-// The session of the program's connection refuses, with the server's
-// message, every value the server would otherwise change silently (an
-// invalid date, a text longer than its column, a character its "utf8"
-// columns cannot hold, a number that is none); what it takes arrives
-// unchanged, the German test strings and the empty date among them.
+// Values from users and files: while the program writes them, the session
+// refuses with the server's message every value the server would otherwise
+// change silently (an invalid date, a text longer than its column, a
+// character its "utf8" columns cannot hold, a number that is none), and a
+// saved copy of such a row is refused and stored nowhere; what it takes
+// arrives unchanged, the German test strings and the empty date among them.
+// The session's own mode is back afterwards.
 #include "german_strings.h"
-#include "talvo_test_database.h"
+#include "office_view.h"
 
 #include "qm_sql.h"
+#include "qm_view_data.h"
 
 #include <mysql.h>
 
@@ -15,7 +18,9 @@
 
 namespace {
 
-class SessionMode : public talvo_test::DatabaseTest {};
+using talvo_test::rows;
+
+class SessionMode : public talvo_test::OfficeViewTest {};
 
 TEST_F(SessionMode, ValuesTheServerWouldChangeAreRefusedWithItsMessage) {
   ASSERT_TRUE(exec("create table werte (NR int not null, TAG date, KURZ varchar(5), "
@@ -32,29 +37,77 @@ TEST_F(SessionMode, ValuesTheServerWouldChangeAreRefusedWithItsMessage) {
       {"a number that is none", "(4, '2024-02-29', '', '', 'zwei')", "Incorrect integer value"},
       {"the empty date and a number", "(5, '0000-00-00', 'M\xC3\xBChe', 'x', 3)", nullptr},
   };
-  const RawMode raw;
+  {
+    const RawMode raw;
+    const StrictValues strict(mysql);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.shows);
+      const std::string statement = "insert into werte values " + c.values;
+      const bool taken = qmSql_RunCommand(mysql, statement.c_str());
+      EXPECT_EQ(taken, c.message == nullptr);
+      if (c.message != nullptr) {
+        EXPECT_NE(std::string(qm_sqlerror(mysql)).find(c.message), std::string::npos)
+            << qm_sqlerror(mysql);
+      }
+    }
+    EXPECT_EQ(rows(admin_, "select NR, TAG, KURZ, TEXT, ANZAHL from werte"),
+              std::vector<std::string>{"5|0000-00-00|M\xC3\xBChe|x|3"});
+
+    // The test strings arrive byte for byte.
+    int nr = 10;
+    for (const std::string& text : talvo_test::germanStrings()) {
+      const std::string statement = "insert into werte (NR, TEXT) values (" +
+                                    std::to_string(nr++) + ", " + qmSql_Literal(mysql, text) + ")";
+      EXPECT_TRUE(qmSql_RunCommand(mysql, statement.c_str())) << text << qm_sqlerror(mysql);
+    }
+    EXPECT_EQ(rows(admin_, "select TEXT from werte where NR >= 10 order by NR"),
+              talvo_test::germanStrings());
+  }
+  // Afterwards the session's own mode: the program's own statements keep
+  // what the schema was written for.
+  EXPECT_EQ(rows(mysql, "select @@session.sql_mode"),
+            std::vector<std::string>{"NO_ENGINE_SUBSTITUTION"});
+}
+
+TEST_F(SessionMode, ASavedRowWithAValueTheServerWouldChangeIsRefusedAndStoredNowhere) {
+  ViewRecord* view = newView("adressen");
+  const int table = view->mainTable;
+  const short term = column("adressen", "SUCHBEGRIFF");
+  const short birthday = column("adressen", "GEBURSTAG");
+  const short name = column("adressen", "NAME");
+  struct Case {
+    const char* shows;
+    const char* birthday;
+    std::string name;
+    bool saved;
+  } cases[] = {
+      {"an invalid date", "2024-02-30", "Ung\xC3\xBCltig", false},
+      {"a name longer than its column", "2024-02-29", std::string(300, 'n'), false},
+      {"a valid date and a German name", "2024-02-29", "\xE2\x80\x9EZitat\xE2\x80\x9C \xE2\x80\xBA \xE2\x80\x93 \xE2\x80\xA6", true},
+      {"no date", "", "C\xC3\xB4te d'Ivoire", true},
+  };
+  int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shows);
-    const std::string statement = "insert into werte values " + c.values;
-    const bool taken = qmSql_RunCommand(mysql, statement.c_str());
-    EXPECT_EQ(taken, c.message == nullptr);
-    if (c.message != nullptr) {
-      EXPECT_NE(std::string(qm_sqlerror(mysql)).find(c.message), std::string::npos)
-          << qm_sqlerror(mysql);
+    const std::string key = "S" + std::to_string(++n);
+    qm_valcpy(view->tables, table, term, key.c_str());
+    qm_valcpy(view->tables, table, birthday, c.birthday);
+    qm_valcpy(view->tables, table, name, c.name.c_str());
+    const std::size_t mark = talvo_test::traceMark();
+    EXPECT_EQ(SaveDB(nullptr, view, nullptr), c.saved);
+    const std::vector<std::string> stored =
+        rows(admin_, "select NAME, GEBURSTAG from adressen where SUCHBEGRIFF = '" + key + "'");
+    if (c.saved) {
+      EXPECT_EQ(stored, std::vector<std::string>{c.name + "|" +
+                                                 (*c.birthday != '\0' ? c.birthday : "0000-00-00")});
+    } else {
+      EXPECT_TRUE(stored.empty());
+      EXPECT_NE(talvo_test::traceSince(mark).find("SaveDB"), std::string::npos)
+          << "the refusal is shown";
     }
   }
-  EXPECT_EQ(talvo_test::rows(admin_, "select NR, TAG, KURZ, TEXT, ANZAHL from werte"),
-            std::vector<std::string>{"5|0000-00-00|M\xC3\xBChe|x|3"});
-
-  // The test strings arrive byte for byte.
-  int nr = 10;
-  for (const std::string& text : talvo_test::germanStrings()) {
-    const std::string statement = "insert into werte (NR, TEXT) values (" + std::to_string(nr++) +
-                                  ", " + qmSql_Literal(mysql, text) + ")";
-    EXPECT_TRUE(qmSql_RunCommand(mysql, statement.c_str())) << text << qm_sqlerror(mysql);
-  }
-  EXPECT_EQ(talvo_test::rows(admin_, "select TEXT from werte where NR >= 10 order by NR"),
-            talvo_test::germanStrings());
+  EXPECT_EQ(rows(mysql, "select @@session.sql_mode"),
+            std::vector<std::string>{"NO_ENGINE_SUBSTITUTION"});
 }
 
 }  // namespace

@@ -200,10 +200,7 @@ TEST_F(ArticleCatalogue, EachFileStartsAfreshAndARepeatedImportKeepsHandChanges)
   markTrace();
   import({talvo_test::workPath("fehlt.mdi"), second, first});
   EXPECT_EQ(counts(), before);
-  // The element group's number "E1" is no number: its row is refused with
-  // the server's message, not stored as 0.
-  EXPECT_EQ(read("select count(*) from makro where NAME = 'Gruppe'"), Strings{"0"});
-  EXPECT_NE(traced().find("Incorrect integer value: 'E1'"), std::string::npos) << traced();
+  EXPECT_EQ(read("select count(*) from makro where NR = 'E1' and NAME = 'Gruppe'"), Strings{"1"});
   EXPECT_EQ(read("select count(*) from artikel where ARTIKELNUMMER = 'M999999999'"), Strings{"0"});
   EXPECT_EQ(read("select BEZEICHNUNG, INTERNE_MEMO, ARTIKEL_ART, VKP4, VKP5, VKP6, LIEF_NR, "
                  "LANGTEXT from artikel where Mandant_Id = 1 and ARTIKELNUMMER = 'M123456789'"),

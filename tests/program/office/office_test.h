@@ -50,13 +50,7 @@ class OfficeTest : public talvo_test::DatabaseTest {
 
   // A row written on the program's connection for client 1 (its session
   // fills the columns the statement leaves out).
-  static void insert(const std::string& statement) {
-    // The program's strict session refuses the implicit defaults such rows
-    // rely on: the row is written in the server's lenient mode.
-    talvo_test::exec(mysql, "set session sql_mode='NO_ENGINE_SUBSTITUTION'");
-    talvo_test::exec(mysql, statement);
-    qmSql_SetupSession(mysql);
-  }
+  static void insert(const std::string& statement) { talvo_test::exec(mysql, statement); }
   // What the second connection reads.
   std::vector<std::string> read(const std::string& query) {
     return talvo_test::rows(admin_, query);
