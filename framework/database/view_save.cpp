@@ -176,9 +176,6 @@ class SaveDepth {
 // Runs an insert or update under a write lock of the table; on refusal
 // the "SaveDB" window with the statement and the server's text.
 bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::string& statement) {
-  // The values come from users and files: one the server would change is
-  // refused with its message instead.
-  const StrictValues strict(mysql);
   std::string error;
   bool accepted = false;
   if (!heldSaveLock.empty() && heldSaveLock == qm_field::orEmpty(copy->sqlName)) {

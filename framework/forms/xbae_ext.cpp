@@ -47,6 +47,18 @@ XmFontList coreFontList(Widget widget) {
   }();
   return list;
 }
+
+XmFontList coreLabelFontList(Widget widget) {
+  static XmFontList list = [widget] {
+    XmFontListEntry entry = XmFontListEntryLoad(XtDisplay(widget), const_cast<char*>("fixed"),
+                                                XmFONT_IS_FONT,
+                                                const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
+    XmFontList made = XmFontListAppendEntry(nullptr, entry);
+    XmFontListEntryFree(&entry);
+    return made;
+  }();
+  return list;
+}
 namespace {
 
 struct RowSide {

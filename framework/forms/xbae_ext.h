@@ -22,6 +22,9 @@ namespace xbae_ext {
 // dialog ("The specified tag has no font loaded" ends the program). Made
 // once per process.
 XmFontList coreFontList(Widget widget);
+// The single core font of the matrices' labels: Xbae 4.60.4 reads a label
+// font as one font and fails on a font set there. Made once per process.
+XmFontList coreLabelFontList(Widget widget);
 
 // Row comparison of a sort: negative, 0 or positive for rows a and b.
 using RowCompare = int (*)(Widget matrix, int a, int b, void* data);

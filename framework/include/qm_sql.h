@@ -105,7 +105,7 @@ bool qmSql_SetupSession(MYSQL* connection);
 // value the server would otherwise change silently (strict mode: an invalid
 // date, a text longer than its column, a number that is none, a character
 // its columns cannot hold); afterwards the session's own mode is back. For
-// the writes of values that users and files give.
+// the writes of values that files give.
 class StrictValues {
  public:
   explicit StrictValues(MYSQL* connection);

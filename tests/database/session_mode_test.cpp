@@ -1,15 +1,13 @@
-// Values from users and files: while the program writes them, the session
-// refuses with the server's message every value the server would otherwise
-// change silently (an invalid date, a text longer than its column, a
-// character its "utf8" columns cannot hold, a number that is none), and a
-// saved copy of such a row is refused and stored nowhere; what it takes
-// arrives unchanged, the German test strings and the empty date among them.
-// The session's own mode is back afterwards.
+// Values from files: while the program writes them, the session refuses
+// with the server's message every value the server would otherwise change
+// silently (an invalid date, a text longer than its column, a character its
+// "utf8" columns cannot hold, a number that is none); what it takes arrives
+// unchanged, the German test strings and the empty date among them. The
+// session's own mode is back afterwards.
 #include "german_strings.h"
 #include "office_view.h"
 
 #include "qm_sql.h"
-#include "qm_view_data.h"
 
 #include <mysql.h>
 
@@ -65,47 +63,6 @@ TEST_F(SessionMode, ValuesTheServerWouldChangeAreRefusedWithItsMessage) {
   }
   // Afterwards the session's own mode: the program's own statements keep
   // what the schema was written for.
-  EXPECT_EQ(rows(mysql, "select @@session.sql_mode"),
-            std::vector<std::string>{"NO_ENGINE_SUBSTITUTION"});
-}
-
-TEST_F(SessionMode, ASavedRowWithAValueTheServerWouldChangeIsRefusedAndStoredNowhere) {
-  ViewRecord* view = newView("adressen");
-  const int table = view->mainTable;
-  const short term = column("adressen", "SUCHBEGRIFF");
-  const short birthday = column("adressen", "GEBURSTAG");
-  const short name = column("adressen", "NAME");
-  struct Case {
-    const char* shows;
-    const char* birthday;
-    std::string name;
-    bool saved;
-  } cases[] = {
-      {"an invalid date", "2024-02-30", "Ung\xC3\xBCltig", false},
-      {"a name longer than its column", "2024-02-29", std::string(300, 'n'), false},
-      {"a valid date and a German name", "2024-02-29", "\xE2\x80\x9EZitat\xE2\x80\x9C \xE2\x80\xBA \xE2\x80\x93 \xE2\x80\xA6", true},
-      {"no date", "", "C\xC3\xB4te d'Ivoire", true},
-  };
-  int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.shows);
-    const std::string key = "S" + std::to_string(++n);
-    qm_valcpy(view->tables, table, term, key.c_str());
-    qm_valcpy(view->tables, table, birthday, c.birthday);
-    qm_valcpy(view->tables, table, name, c.name.c_str());
-    const std::size_t mark = talvo_test::traceMark();
-    EXPECT_EQ(SaveDB(nullptr, view, nullptr), c.saved);
-    const std::vector<std::string> stored =
-        rows(admin_, "select NAME, GEBURSTAG from adressen where SUCHBEGRIFF = '" + key + "'");
-    if (c.saved) {
-      EXPECT_EQ(stored, std::vector<std::string>{c.name + "|" +
-                                                 (*c.birthday != '\0' ? c.birthday : "0000-00-00")});
-    } else {
-      EXPECT_TRUE(stored.empty());
-      EXPECT_NE(talvo_test::traceSince(mark).find("SaveDB"), std::string::npos)
-          << "the refusal is shown";
-    }
-  }
   EXPECT_EQ(rows(mysql, "select @@session.sql_mode"),
             std::vector<std::string>{"NO_ENGINE_SUBSTITUTION"});
 }

@@ -179,6 +179,9 @@ class AddressImport {
 
   void run() {
     if (!readHeader()) return;
+    // The file's values: one the server would change (an invalid date, a
+    // number that is none) is refused with its message, and the line with it.
+    const StrictValues strict(mysql);
     readStoredKeys();
     std::string line;
     for (;;) {

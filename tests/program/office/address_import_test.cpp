@@ -288,4 +288,21 @@ TEST_F(AddressImport, WhatTheColumnsCannotHoldIsReplacedVisiblyAndReportedOnce) 
   EXPECT_NE(shown.find("3 Stellen"), std::string::npos) << shown;
 }
 
+// A value the server would change is refused with its message, and only
+// the line that holds it: an invalid birthday is not stored as 0000-00-00.
+TEST_F(AddressImport, ALineWithAValueTheServerWouldChangeIsRefusedWithItsMessage) {
+  markTrace();
+  import(file("daten.asc", "suchbegriff|name|geburstag\n"
+                           "D1|Gut|2024-02-29\n"
+                           "D2|Ung\xC3\xBCltig|2024-02-30\n"
+                           "D3|Leer|\n"),
+         "1");
+  EXPECT_EQ(read("select SUCHBEGRIFF, NAME, GEBURSTAG from adressen where Mandant_Id = 1 "
+                 "order by SUCHBEGRIFF"),
+            (Strings{"D1|Gut|2024-02-29", "D3|Leer|0000-00-00"}));
+  EXPECT_NE(traced().find("Incorrect date value: '2024-02-30'"), std::string::npos) << traced();
+  EXPECT_EQ(talvo_test::rows(mysql, "select @@session.sql_mode"),
+            Strings{"NO_ENGINE_SUBSTITUTION"});
+}
+
 }  // namespace
