@@ -404,8 +404,7 @@ Widget createPictureTable(ViewRecord* view, Widget group, Widget box) {
   for (short& width : widths) width = 8;
   WidgetArgs args;
   XmFontList font = xbae_ext::coreFontList(group);
-  args.set(XmNrenderTable, font).set(XmNfontList, font);
-  args.set(XmNlabelFont, xbae_ext::coreLabelFontList(group));
+  args.set(XmNrenderTable, font).set(XmNfontList, font).set(XmNlabelFont, font);
   args.set(XmNrows, kPictureRows).set(XmNcolumns, kPictureColumns);
   args.set(XmNvisibleRows, kPictureRows).set(XmNvisibleColumns, kPictureColumns);
   args.set(XmNcolumnWidths, widths).set(XmNgridType, XmGRID_NONE);

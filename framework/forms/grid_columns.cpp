@@ -125,7 +125,7 @@ Widget createMatrixWidget(Widget parent, ViewRecord* view, int columns, bool tak
   XmFontList font = xbae_ext::coreFontList(parent);
   Widget matrix = XtVaCreateManagedWidget(
       "table", xbaeMatrixWidgetClass, parent, XmNrenderTable, font, XmNfontList, font,
-      XmNlabelFont, xbae_ext::coreLabelFontList(parent), XmNtraverseFixedCells, True, XmNcolumns, columns, XmNallowColumnResize, True,
+      XmNlabelFont, font, XmNtraverseFixedCells, True, XmNcolumns, columns, XmNallowColumnResize, True,
       XmNallowRowResize, True, XmNfill, True, XmNhorzFill, True, XmNgridType, 5,
       XmNcellShadowType, 64, XmNcellMarginHeight, 3, XmNcellMarginWidth, 4,
       XmNcellShadowThickness, 0, XmNtextShadowThickness, 0, XmNcalcCursorPosition, True,

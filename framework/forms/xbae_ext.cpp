@@ -21,34 +21,7 @@
 
 namespace xbae_ext {
 
-namespace {
-// The ISO 10646 cut of the fixed face; a JIS X 0208 face beside it, as the
-// X locale of UTF-8 draws a few signs (the ellipsis "…") from that set
-// before it looks into ISO 10646.
-constexpr char kCoreFontSetNames[] =
-    "-misc-fixed-medium-r-semicondensed--13-*-*-*-*-*-iso10646-1,"
-    "-misc-fixed-medium-r-normal--14-*-*-*-*-*-jisx0208.1983-0,"
-    "-misc-fixed-medium-r-semicondensed--13-*-*-*-*-*-*-*,fixed";
-}  // namespace
-
 XmFontList coreFontList(Widget widget) {
-  static XmFontList list = [widget] {
-    // A font set draws the locale's (UTF-8) characters from the ISO 10646
-    // cut of the same face; the plain font is the fall-back.
-    XmFontListEntry entry = XmFontListEntryLoad(
-        XtDisplay(widget), const_cast<char*>(kCoreFontSetNames), XmFONT_IS_FONTSET,
-        const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
-    if (entry == nullptr)
-      entry = XmFontListEntryLoad(XtDisplay(widget), const_cast<char*>("fixed"), XmFONT_IS_FONT,
-                                  const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
-    XmFontList made = XmFontListAppendEntry(nullptr, entry);
-    XmFontListEntryFree(&entry);
-    return made;
-  }();
-  return list;
-}
-
-XmFontList coreLabelFontList(Widget widget) {
   static XmFontList list = [widget] {
     XmFontListEntry entry = XmFontListEntryLoad(XtDisplay(widget), const_cast<char*>("fixed"),
                                                 XmFONT_IS_FONT,

@@ -16,15 +16,11 @@
 
 namespace xbae_ext {
 
-// A core X font set for matrices, drawing the program's UTF-8 text in its
-// locale: Xbae 4.60.4 cannot draw with the Xft fonts of the program's render
-// table, which a matrix would inherit from the fallback resources or its
-// dialog ("The specified tag has no font loaded" ends the program). Made
-// once per process.
+// A core X font list for matrices: Xbae 4.60.4 cannot draw with the Xft
+// fonts of the program's render table, which a matrix would inherit from
+// the fallback resources or its dialog ("The specified tag has no font
+// loaded" ends the program). Made once per process.
 XmFontList coreFontList(Widget widget);
-// The single core font of the matrices' labels: Xbae 4.60.4 reads a label
-// font as one font and fails on a font set there. Made once per process.
-XmFontList coreLabelFontList(Widget widget);
 
 // Row comparison of a sort: negative, 0 or positive for rows a and b.
 using RowCompare = int (*)(Widget matrix, int a, int b, void* data);
