@@ -5,9 +5,12 @@
 #include "vectorizer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 
 namespace raster_trace {
@@ -99,20 +102,33 @@ bool fail(std::string* why, const char* reason) {
   return false;
 }
 
+// A word of packed bits from `count` (1..8) bytes, the first byte in the
+// most significant place, the bits of missing bytes 0.
+potrace_word bigEndianWord(const unsigned char* bytes, std::size_t count) {
+  std::uint64_t value = 0;
+  std::memcpy(&value, bytes, count);
+  if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap64(value);
+  return static_cast<potrace_word>(value);
+}
+
 // P4: rows of packed bits, most significant first, each row whole bytes.
 bool packedBits(PnmScanner& scan, Bitmap& bitmap, std::string* why) {
+  static_assert(kWordBits == 64, "a scanline word holds eight bytes of a row");
   const int width = bitmap.map.w;
   const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
   if (scan.left() / rowBytes < static_cast<std::size_t>(bitmap.map.h))
     return fail(why, "the image data end before the last row");
-  const int wordBytes = kWordBits / 8;
+  const std::size_t wholeWords = rowBytes / 8;
+  const std::size_t tailBytes = rowBytes % 8;
+  // The padding bits of the last byte are no pixels.
+  const potrace_word lastWordMask =
+      width % kWordBits == 0 ? ~potrace_word{0} : ~potrace_word{0} << (kWordBits - width % kWordBits);
   for (int row = 0; row < bitmap.map.h; ++row) {
     const unsigned char* bytes = scan.at() + static_cast<std::size_t>(row) * rowBytes;
     potrace_word* line = scanline(bitmap, row);
-    for (std::size_t i = 0; i < rowBytes; ++i)
-      line[i / wordBytes] |= potrace_word{bytes[i]} << (8 * (wordBytes - 1 - i % wordBytes));
-    if (width % kWordBits != 0)  // the padding bits of the last byte are no pixels
-      line[bitmap.map.dy - 1] &= ~potrace_word{0} << (kWordBits - width % kWordBits);
+    for (std::size_t i = 0; i < wholeWords; ++i) line[i] = bigEndianWord(bytes + 8 * i, 8);
+    if (tailBytes != 0) line[wholeWords] = bigEndianWord(bytes + 8 * wholeWords, tailBytes);
+    line[bitmap.map.dy - 1] &= lastWordMask;
   }
   return true;
 }
@@ -227,18 +243,20 @@ bool parsePnm(const unsigned char* data, std::size_t size, Bitmap& bitmap, std::
 bool readPnm(const char* path, Bitmap& bitmap, std::string* why) {
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return fail(why, std::strerror(errno));
-  // The whole file at once: its size first, then one read.
-  std::vector<unsigned char> data;
+  // The whole file at once: its size first, then one read into a buffer
+  // that is not cleared before (the read fills it).
+  std::size_t size = 0;
   if (std::fseek(file, 0, SEEK_END) == 0) {
-    const long size = std::ftell(file);
-    if (size > 0) data.resize(static_cast<std::size_t>(size));
+    const long end = std::ftell(file);
+    if (end > 0) size = static_cast<std::size_t>(end);
     std::rewind(file);
   }
-  data.resize(std::fread(data.data(), 1, data.size(), file));
+  const std::unique_ptr<unsigned char[]> data(new unsigned char[std::max<std::size_t>(size, 1)]);
+  size = std::fread(data.get(), 1, size, file);
   const bool readError = std::ferror(file) != 0;
   std::fclose(file);
   if (readError) return fail(why, "the file cannot be read");
-  return parsePnm(data.data(), data.size(), bitmap, why);
+  return parsePnm(data.get(), size, bitmap, why);
 }
 
 void flatten(const potrace_path_t* paths, SegmentSink& sink) {

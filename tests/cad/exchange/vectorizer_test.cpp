@@ -316,6 +316,40 @@ TEST_F(Vectorizer, DashWritesToStandardOutputAndMessagesGoToStandardError) {
   EXPECT_EQ(messages.err, "nur eine Warnung\nWrong type of msg");
 }
 
+// The packed rows of P4 give the same bitmap, bit for bit, as the same
+// pixels written as P1 text, for widths on both sides of the byte and word
+// boundaries; set padding bits of a row's last byte are no ink.
+TEST(VectorizerPnm, PackedBitsMatchTheTextImageBitForBit) {
+  const auto ink = [](int column, int row) {
+    return ((column * 7919 + row * 104729) ^ (column * row)) % 3 == 0;
+  };
+  for (const int width : {1, 7, 8, 9, 63, 64, 65, 71, 127, 128, 130, 200}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    const int height = 5;
+    std::string text = "P1\n" + std::to_string(width) + " " + std::to_string(height) + "\n";
+    std::string packed = "P4\n" + std::to_string(width) + " " + std::to_string(height) + "\n";
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < width; ++column) text += ink(column, row) ? "1 " : "0 ";
+      for (int first = 0; first < width; first += 8) {
+        unsigned bits = 0;
+        for (int k = 0; k < 8; ++k)
+          if (first + k >= width || ink(first + k, row)) bits |= 0x80u >> k;
+        packed += static_cast<char>(bits);
+      }
+    }
+    raster_trace::Bitmap fromText, fromPacked;
+    std::string why;
+    ASSERT_TRUE(raster_trace::parsePnm(reinterpret_cast<const unsigned char*>(text.data()),
+                                       text.size(), fromText, &why)) << why;
+    ASSERT_TRUE(raster_trace::parsePnm(reinterpret_cast<const unsigned char*>(packed.data()),
+                                       packed.size(), fromPacked, &why)) << why;
+    ASSERT_EQ(fromPacked.map.w, width);
+    ASSERT_EQ(fromPacked.map.h, height);
+    ASSERT_EQ(fromPacked.map.dy, fromText.map.dy);
+    EXPECT_EQ(fromPacked.words, fromText.words);
+  }
+}
+
 // A Bézier piece is cut into lines that stay within 0.1 of the curve, and
 // a corner is two lines through its vertex.
 TEST(VectorizerFlattening, ChordErrorAtMostATenthAndCornersKept) {
