@@ -684,6 +684,9 @@ TEST_F(EntityReaders, EntitiesReadTheSameWhateverLengthTheirIndexGives) {
     std::vector<float> coordinates;
     std::vector<int> lines;  // start, end, chord marker, pen of each line
     long endPosition = 0;
+    // The current record the reader leaves: the line's end point, the
+    // surface's last vertex (point, line type, pen, width).
+    std::vector<float> current;
     bool operator==(const Read&) const = default;
   };
   // Every entity read with each index record's length set to `length`
@@ -714,6 +717,12 @@ TEST_F(EntityReaders, EntitiesReadTheSameWhateverLengthTheirIndexGives) {
       for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i)
         r.lines.insert(r.lines.end(), {line(i).startPoint, line(i).endPoint,
                                        line(i).chordMarker, line(i).pen});
+      if (n == 1) r.current = {liniedata.x, liniedata.y, liniedata.z};
+      if (n >= 3)
+        r.current = {polygdata.x, polygdata.y, polygdata.z, float(polygdata.lineType),
+                     float(polygdata.pen), float(polygdata.width)};
+      polygdata = SurfaceVertex{};
+      liniedata = LinePoint{};
       reads.push_back(r);
     }
     closecadfile();
@@ -724,6 +733,10 @@ TEST_F(EntityReaders, EntitiesReadTheSameWhateverLengthTheirIndexGives) {
   EXPECT_EQ(written[2].coordinates.size(), 150u * 3);
   const long ends[] = {1 + 71, 73 + 120, 194 + 47 + 150 * 36};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(written[static_cast<std::size_t>(i)].endPosition, ends[i]);
+  EXPECT_EQ(written[0].current, (std::vector<float>{3, 4, 0}));
+  EXPECT_EQ(written[2].current,
+            (std::vector<float>{corners[149][0], corners[149][1], 0, 1, 1, 1}))
+      << "the surface reader leaves its last vertex";
   for (const long long length : {0LL, 10LL, 100LL, 7000LL, 0xFFFFFFFFLL}) {
     SCOPED_TRACE(length);
     EXPECT_TRUE(readAll(length) == written);
