@@ -406,7 +406,9 @@ TEST_F(Vectorizer, AFileReadsAsItsBytesInMemory) {
       const bool memory = raster_trace::parsePnm(
           reinterpret_cast<const unsigned char*>(image.data()), image.size(), fromMemory, &whyMemory);
       ASSERT_EQ(file, memory) << whyFile << " / " << whyMemory;
-      if (c.kind != '2') EXPECT_EQ(memory, cut == 0) << "a raster cut short is refused";
+      if (c.kind != '2') {
+        EXPECT_EQ(memory, cut == 0) << "a raster cut short is refused";
+      }
       if (!memory) {
         EXPECT_EQ(whyFile, whyMemory);
         continue;
