@@ -451,18 +451,31 @@ std::string qmSql_Literal(MYSQL* connection, std::string_view value) {
   return literal;
 }
 
+namespace {
+// The session's own mode, and the one that refuses changed values.
+constexpr char kSessionMode[] = "set session sql_mode='NO_ENGINE_SUBSTITUTION';";
+constexpr char kStrictMode[] = "set session sql_mode='STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';";
+}  // namespace
+
 bool qmSql_SetupSession(MYSQL* connection) {
   if (connection == nullptr) return false;
   if (mysql_set_character_set(connection, "utf8") != 0) return false;
   // One statement per call: the client rule reads one.
   if (mysql_set_server_option(connection, MYSQL_OPTION_MULTI_STATEMENTS_OFF) != 0) return false;
   static const char* const kSettings[] = {
-      "set session sql_mode='NO_ENGINE_SUBSTITUTION';",
+      kSessionMode,
       "set session innodb_strict_mode=0;",
   };
   for (const char* setting : kSettings)
     if (!sendStatement(connection, setting)) return false;
   return true;
+}
+
+StrictValues::StrictValues(MYSQL* connection)
+    : connection_(connection), strict_(connection != nullptr && sendStatement(connection, kStrictMode)) {}
+
+StrictValues::~StrictValues() {
+  if (strict_) sendStatement(connection_, kSessionMode);
 }
 
 void qmSql_SetStatementObserver(SqlStatementObserver observer) {

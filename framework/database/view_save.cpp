@@ -11,6 +11,7 @@
 #include "qm_error.h"
 #include "qm_errortexts.h"
 #include "qm_fields.h"
+#include "qm_text.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_grid.h"
@@ -30,6 +31,7 @@
 #include "talvo_program.h"
 
 #include <Xbae/Matrix.h>
+#include <mysql.h>
 #include <Xm/Xm.h>
 
 #include <algorithm>
@@ -75,12 +77,49 @@ const char* columnText(const ColumnRecord* column) {
   return qm_field::orEmpty(column->currentValue);
 }
 
+// The type code the metadata gives an enum column.
+constexpr short kEnumTypeCode = 247;
+
+// The empty value of a number, date or time column as the program means it
+// (0, the empty date "00.00.0000"); null for other columns. The strict
+// session refuses an empty text there.
+const char* emptyValueOf(const ColumnRecord* column) {
+  switch (column->typeCode) {
+    case MYSQL_TYPE_DECIMAL: case MYSQL_TYPE_TINY: case MYSQL_TYPE_SHORT: case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_FLOAT: case MYSQL_TYPE_DOUBLE: case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_INT24: case MYSQL_TYPE_YEAR: case MYSQL_TYPE_NEWDECIMAL:
+      return "0";
+    case MYSQL_TYPE_DATE: case MYSQL_TYPE_NEWDATE: return "0000-00-00";
+    case MYSQL_TYPE_DATETIME: case MYSQL_TYPE_TIMESTAMP: return "0000-00-00 00:00:00";
+    case MYSQL_TYPE_TIME: return "00:00:00";
+    default: return nullptr;
+  }
+}
+
 // The value a column is written with: the client, the login name, or the
-// copy's current value.
+// copy's current value (an empty one of a number or date column as its
+// empty value).
 std::string writtenValue(int position, const ColumnRecord* column) {
   if (position == kColumnMandantId) return qmSql_Literal(mysql, qm_gMandS());
-  if (position == kColumnUserId) return qmSql_Literal(mysql, qm_Username());
-  return qmSql_Literal(mysql, columnText(column));
+  if (position == kColumnUserId) {
+    // The login name as far as the column holds it (the session refuses
+    // a longer value rather than cut it).
+    const std::string login = qm_field::orEmpty(qm_Username());
+    std::size_t cut = login.size();
+    if (column->declaredWidth > 0) {
+      int characters = 0;
+      for (cut = 0; cut < login.size(); ++cut)
+        if (!isUtf8Continuation(login[cut]) && characters++ == column->declaredWidth) break;
+    }
+    return qmSql_Literal(mysql, std::string_view(login).substr(0, cut));
+  }
+  const char* text = columnText(column);
+  if (text[0] == '\0') {
+    if (const char* empty = emptyValueOf(column)) text = empty;
+    // An enum has no empty value: none is written as NULL where it may be.
+    if (column->typeCode == kEnumTypeCode && (column->flags & NOT_NULL_FLAG) == 0) return "NULL";
+  }
+  return qmSql_Literal(mysql, text);
 }
 
 enum class ListKind { kValues, kNames, kAssignments };

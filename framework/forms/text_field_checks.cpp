@@ -6,6 +6,7 @@
 // information window and keep what the field held.
 #include "qm_containers.h"
 #include "qm_dates.h"
+#include "qm_encodings.h"
 #include "qm_errortexts.h"
 #include "qm_fields.h"
 #include "qm_fonts.h"
@@ -137,19 +138,19 @@ void replaceInserted(XmTextVerifyCallbackStruct* change, const std::string& text
 // Every inserted character checked by the type letter; false when one is
 // refused.
 bool filterCharacters(Widget parent, std::string* inserted, char type, bool upperCase) {
+  if (upperCase && (type == kTypeText || type == kTypeMultiLine))
+    *inserted = qm_GermanUppercase(*inserted);
   bool first = true;
   for (char& c : *inserted) {
     const auto byte = static_cast<unsigned char>(c);
     switch (type) {
       case kTypeText:
         if (c == '\n') return false;
-        if (upperCase && byte > ' ' && byte < 0x80) c = static_cast<char>(std::toupper(byte));
         break;
       case kTypeMultiLine:
         if (byte >= 1 && byte <= 31 && byte != 3 && byte != 9 && byte != 10 && byte != 22 &&
             byte != 24)
           c = '#';
-        if (upperCase && byte > ' ' && byte < 0x80) c = static_cast<char>(std::toupper(byte));
         break;
       case kTypeYesNo:
         if (first) c = c == 'J' || c == 'j' || c == '1' ? 'J' : 'N';
