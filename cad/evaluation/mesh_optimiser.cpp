@@ -5,6 +5,8 @@
 // group to the writer family of the scene language.
 #include "scene_writers.h"
 
+#include "key_groups.h"
+
 #include "qm_error.h"
 
 #include <algorithm>
@@ -13,13 +15,13 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using Vec = std::array<float, 3>;
 
-constexpr int kHashBuckets = 8000;
 constexpr float kUnbounded = 1e37F;
 constexpr std::size_t kModifierSize = 256;
 
@@ -28,6 +30,9 @@ struct OptTriangle {
   int material;
   std::string modifier;
   std::uint8_t mark;
+  // Per axis the smallest, largest and mean corner coordinate, as
+  // min_vertex, max_vertex and avg_vertex give them.
+  float lo[3], hi[3], mid[3];
 };
 
 struct OptGroup {
@@ -41,11 +46,15 @@ struct OptGroup {
 
 struct Optimiser {
   std::vector<Vec> vtable;
-  std::vector<std::vector<int>> vert_hash = std::vector<std::vector<int>>(kHashBuckets);
+  // The vertices taken since the last clearing, by value, and the number
+  // of each in vtable.
+  key_groups::KeyGroups<2> vert_hash;
+  std::vector<int> vert_hash_index;
   std::vector<std::string> ptable;
   std::vector<OptTriangle> triangles;
   std::list<OptGroup> glist{OptGroup{}};
   std::vector<std::vector<int>> tri_index;
+  std::vector<Vec> tri_normals;  // by triangle, while a group is written
   int tot_tri = 0;
   int tot_grp = 1;
   float tot_area = 0;
@@ -99,19 +108,21 @@ float avg_vertex(const OptTriangle& t, int axis) {
   return (corner(t, 0)[axis] + corner(t, 1)[axis] + corner(t, 2)[axis]) / 3;
 }
 
+// The vertex equal to v among those taken since the hash was cleared, else
+// v appended.
 int vert_lookup(const Vec& v) {
-  const auto part = [](float value, float factor) {
-    return static_cast<int>(value * factor);
-  };
-  const unsigned bucket =
-      static_cast<unsigned>(part(v[0], 326.4F) ^ part(v[1], 694.7F) ^ part(v[2], 1423.6F)) %
-      kHashBuckets;
-  for (const int n : opt.vert_hash[bucket])
-    if (opt.vtable[n] == v) return n;
+  const std::uint32_t known = static_cast<std::uint32_t>(opt.vert_hash.groups());
+  const std::uint32_t group =
+      opt.vert_hash.find({key_groups::floatKey(v[0], v[1]), key_groups::floatKey(v[2], 0)});
+  if (group < known) return opt.vert_hash_index[group];
   opt.vtable.push_back(v);
-  const int n = static_cast<int>(opt.vtable.size()) - 1;
-  opt.vert_hash[bucket].insert(opt.vert_hash[bucket].begin(), n);
-  return n;
+  opt.vert_hash_index.push_back(static_cast<int>(opt.vtable.size()) - 1);
+  return opt.vert_hash_index.back();
+}
+
+void clear_vert_hash() {
+  opt.vert_hash.clear();
+  opt.vert_hash_index.clear();
 }
 
 int pal_lookup(const std::string& name) {
@@ -126,19 +137,31 @@ void update_limits(OptGroup& g) {
   g.max = {-kUnbounded, -kUnbounded, -kUnbounded};
   for (const int t : g.index[0])
     for (int axis = 0; axis < 3; ++axis) {
-      g.min[axis] = std::min(g.min[axis], min_vertex(opt.triangles[t], axis));
-      g.max[axis] = std::max(g.max[axis], max_vertex(opt.triangles[t], axis));
+      g.min[axis] = std::min(g.min[axis], opt.triangles[t].lo[axis]);
+      g.max[axis] = std::max(g.max[axis], opt.triangles[t].hi[axis]);
     }
   g.count = static_cast<int>(g.index[0].size());
   g.area = g.count == 0 ? 0
                         : surf_area(g.max[0] - g.min[0], g.max[1] - g.min[1], g.max[2] - g.min[2]);
 }
 
+// Each list in ascending order of the triangles' mean along its axis,
+// equal means in the order they had.
 void sort_indexes(OptGroup& g) {
-  for (int axis = 0; axis < 3; ++axis)
-    std::stable_sort(g.index[axis].begin(), g.index[axis].end(), [axis](int a, int b) {
-      return avg_vertex(opt.triangles[a], axis) < avg_vertex(opt.triangles[b], axis);
+  std::vector<std::pair<float, std::uint32_t>> keyed;
+  std::vector<int> sorted;
+  for (int axis = 0; axis < 3; ++axis) {
+    std::vector<int>& list = g.index[axis];
+    keyed.resize(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+      keyed[i] = {opt.triangles[list[i]].mid[axis], static_cast<std::uint32_t>(i)};
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+      return a.first < b.first || (!(b.first < a.first) && a.second < b.second);
     });
+    sorted.resize(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) sorted[i] = list[keyed[i].second];
+    list.swap(sorted);
+  }
 }
 
 struct Split {
@@ -161,15 +184,15 @@ Split split_search(const OptGroup& g, int axis, float cost) {
   };
   Split best;
   for (std::size_t e = 1; e < n; ++e) {
-    const float left = max_vertex(opt.triangles[list[e - 1]], axis) - g.min[axis];
-    const float right = g.max[axis] - min_vertex(opt.triangles[list[e]], axis);
+    const float left = opt.triangles[list[e - 1]].hi[axis] - g.min[axis];
+    const float right = g.max[axis] - opt.triangles[list[e]].lo[axis];
     const float c = costOf(e, left, right);
     if (c < best.cost) best = {c, e};
   }
   float leftMax = -kUnbounded, rightMin = kUnbounded;
   for (std::size_t i = 0; i < n; ++i) {
-    if (i < best.firstRight) leftMax = std::max(leftMax, max_vertex(opt.triangles[list[i]], axis));
-    else rightMin = std::min(rightMin, min_vertex(opt.triangles[list[i]], axis));
+    if (i < best.firstRight) leftMax = std::max(leftMax, opt.triangles[list[i]].hi[axis]);
+    else rightMin = std::min(rightMin, opt.triangles[list[i]].lo[axis]);
   }
   best.cost = costOf(best.firstRight, leftMax - g.min[axis], g.max[axis] - rightMin);
   return best;
@@ -244,13 +267,18 @@ Vec tri_normal(const OptTriangle& t) {
                          vect_subtr(corner(t, 1), corner(t, 0))));
 }
 
+void build_tri_normals() {
+  opt.tri_normals.resize(opt.triangles.size());
+  for (std::size_t t = 0; t < opt.triangles.size(); ++t) opt.tri_normals[t] = tri_normal(opt.triangles[t]);
+}
+
 // The normal at vertex v of triangle t: the normals of the triangles at v
 // within the smoothing angle of t's, summed and made unit.
-Vec vert_normal(const OptTriangle& t, int v) {
-  const Vec own = tri_normal(t);
+Vec vert_normal(int t, int v) {
+  const Vec& own = opt.tri_normals[static_cast<std::size_t>(t)];
   Vec sum{0, 0, 0};
   for (const int other : opt.tri_index[v]) {
-    const Vec n = tri_normal(opt.triangles[other]);
+    const Vec& n = opt.tri_normals[static_cast<std::size_t>(other)];
     if (vect_angle(own, n) < opt.smooth_angle) sum = vect_add(sum, n);
   }
   return unit(sum);
@@ -263,7 +291,8 @@ void reset_collection() {
   opt.tot_tri = 0;
   opt.ptable.clear();
   opt.vtable.clear();
-  for (auto& bucket : opt.vert_hash) bucket.clear();
+  clear_vert_hash();
+  opt.tri_normals.clear();
   opt.tot_area = 0;
   opt.tot_grp = 1;
   opt.global_min = {kUnbounded, kUnbounded, kUnbounded};
@@ -288,6 +317,11 @@ int opt_add_tri2(float x1, float y1, float z1, float x2, float y2, float z2, flo
   t.vert[0] = vert_lookup(a);
   t.vert[1] = vert_lookup(b);
   t.vert[2] = vert_lookup(c);
+  for (int axis = 0; axis < 3; ++axis) {
+    t.lo[axis] = min_vertex(t, axis);
+    t.hi[axis] = max_vertex(t, axis);
+    t.mid[axis] = avg_vertex(t, axis);
+  }
   t.modifier = std::string(modifier != nullptr ? modifier : "").substr(0, kModifierSize - 1);
   t.material = pal_lookup(material != nullptr ? material : "");
   opt.triangles.push_back(std::move(t));
@@ -304,7 +338,7 @@ int opt_add_tri2(float x1, float y1, float z1, float x2, float y2, float z2, flo
 
 void opt_write_dkb() {
   build_tri_index();
-  for (auto& bucket : opt.vert_hash) bucket.clear();
+  clear_vert_hash();
   OptGroup& first = opt.glist.front();
   sort_indexes(first);
   update_limits(first);
@@ -315,6 +349,7 @@ void write_dkb(std::FILE* out, short mode) {
   const SceneWriterFamily* family = sceneWriterFamily(mode);
   if (family == nullptr || opt.triangles.empty()) return;
   if (opt.tri_index.size() != opt.vtable.size()) build_tri_index();
+  build_tri_normals();
   const OptGroup& head = opt.glist.front();
   const int firstTriangle = head.index[0].empty() ? 0 : head.index[0].front();
   const char* material = opt.ptable[opt.triangles[firstTriangle].material].c_str();
@@ -324,8 +359,7 @@ void write_dkb(std::FILE* out, short mode) {
     family->beginSetPoint(out);
     for (std::size_t v = 0; v < opt.vtable.size(); ++v) {
       const int user = opt.tri_index[v].empty() ? -1 : opt.tri_index[v].front();
-      const Vec normal = user < 0 ? Vec{0, 0, 0}
-                                  : vert_normal(opt.triangles[user], static_cast<int>(v));
+      const Vec normal = user < 0 ? Vec{0, 0, 0} : vert_normal(user, static_cast<int>(v));
       family->setPoint(out, opt.vtable[v].data(), normal.data(), sceneGroupNumber,
                        static_cast<int>(v));
     }
@@ -341,8 +375,8 @@ void write_dkb(std::FILE* out, short mode) {
         family->indexedTriangle(out, sceneGroupNumber, t.vert[0], t.vert[1], t.vert[2], name,
                                 t.modifier.c_str());
       } else if (smooth) {
-        const Vec n0 = vert_normal(t, t.vert[0]), n1 = vert_normal(t, t.vert[1]),
-                  n2 = vert_normal(t, t.vert[2]);
+        const Vec n0 = vert_normal(n, t.vert[0]), n1 = vert_normal(n, t.vert[1]),
+                  n2 = vert_normal(n, t.vert[2]);
         family->smoothTriangle(out, corner(t, 0).data(), n0.data(), corner(t, 1).data(),
                                n1.data(), corner(t, 2).data(), n2.data(), name,
                                t.modifier.c_str());

@@ -7,6 +7,7 @@
 #include "dxf_export.h"
 
 #include "hidden_records.h"
+#include "key_groups.h"
 #include "solid_files.h"
 
 #include "qm_colour_functions.h"
@@ -26,8 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
-#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -83,42 +83,57 @@ std::vector<SolidTriangle> readTriangles(bool withLayers) {
   return triangles;
 }
 
+using key_groups::floatKey;
+using key_groups::KeyGroups;
+
+// The key of the undirected edge from a to b: its smaller corner first.
+KeyGroups<3>::Key pointEdgeKey(const Point& a, const Point& b) {
+  const Point& p = a < b ? a : b;
+  const Point& q = a < b ? b : a;
+  return {floatKey(p[0], p[1]), floatKey(p[2], q[0]), floatKey(q[1], q[2])};
+}
+
 // Winds each connected set of triangles of one solid (with `acrossSolids`,
 // of any solids) so that shared edges run opposite ways, and turns it over
-// when its volume is negative.
+// when its volume is negative. The sets are walked breadth first from
+// their first triangle, the triangles at an edge in their order.
 void windOutward(std::vector<SolidTriangle>& triangles, bool acrossSolids) {
-  using Edge = std::pair<Point, Point>;
-  std::map<Edge, std::vector<std::size_t>> byEdge;  // undirected, smaller point first
-  const auto undirected = [](const Point& a, const Point& b) {
-    return a < b ? Edge{a, b} : Edge{b, a};
-  };
-  for (std::size_t i = 0; i < triangles.size(); ++i)
-    for (int k = 0; k < 3; ++k)
-      byEdge[undirected(triangles[i].corner[k], triangles[i].corner[(k + 1) % 3])].push_back(i);
+  const std::size_t count = triangles.size();
+  KeyGroups<3> byEdge(3 * count);  // entry 3 i + k: edge k of triangle i
+  for (const SolidTriangle& t : triangles)
+    for (int k = 0; k < 3; ++k) byEdge.add(pointEdgeKey(t.corner[k], t.corner[(k + 1) % 3]));
+  byEdge.finish();
   const auto runsForward = [](const SolidTriangle& t, const Point& a, const Point& b) {
     for (int k = 0; k < 3; ++k)
       if (t.corner[k] == a && t.corner[(k + 1) % 3] == b) return true;
     return false;
   };
-  const auto flip = [](SolidTriangle& t) { std::swap(t.corner[1], t.corner[2]); };
-  std::vector<bool> seen(triangles.size(), false);
-  for (std::size_t start = 0; start < triangles.size(); ++start) {
+  // A turned triangle (corners 1 and 2 swapped) runs as its edges k the
+  // edges 2 - k it was entered with.
+  std::vector<std::uint8_t> turned(count, 0);
+  const auto flip = [&](std::size_t i) {
+    std::swap(triangles[i].corner[1], triangles[i].corner[2]);
+    turned[i] ^= 1;
+  };
+  std::vector<bool> seen(count, false);
+  std::vector<std::size_t> component;  // in the order reached: the queue
+  for (std::size_t start = 0; start < count; ++start) {
     if (seen[start]) continue;
-    std::vector<std::size_t> component{start};
-    std::deque<std::size_t> queue{start};
+    component.assign(1, start);
     seen[start] = true;
-    while (!queue.empty()) {
-      const SolidTriangle& t = triangles[queue.front()];
-      queue.pop_front();
+    for (std::size_t head = 0; head < component.size(); ++head) {
+      const std::size_t i = component[head];
+      const SolidTriangle& t = triangles[i];
       for (int k = 0; k < 3; ++k) {
         const Point& a = t.corner[k];
         const Point& b = t.corner[(k + 1) % 3];
-        for (const std::size_t other : byEdge[undirected(a, b)]) {
+        const std::size_t entered = 3 * i + static_cast<std::size_t>(turned[i] != 0 ? 2 - k : k);
+        for (const std::uint32_t entry : byEdge.members(byEdge.groupOf(entered))) {
+          const std::size_t other = entry / 3;
           if (seen[other] || (!acrossSolids && triangles[other].solid != t.solid)) continue;
-          if (runsForward(triangles[other], a, b)) flip(triangles[other]);
+          if (runsForward(triangles[other], a, b)) flip(other);
           seen[other] = true;
           component.push_back(other);
-          queue.push_back(other);
         }
       }
     }
@@ -130,7 +145,7 @@ void windOutward(std::vector<SolidTriangle>& triangles, bool acrossSolids) {
                 p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0]);
     }
     if (volume < 0)
-      for (const std::size_t i : component) flip(triangles[i]);
+      for (const std::size_t i : component) flip(i);
   }
 }
 
@@ -153,16 +168,33 @@ bool turnsForward(const SolidTriangle& t, const std::array<CornerKey, 3>& k) {
   return false;
 }
 
+// The words of corner keys, one after the other.
+template <std::size_t N>
+std::array<std::uint64_t, 3 * N> keyWords(const std::array<const CornerKey*, N>& corners) {
+  std::array<std::uint64_t, 3 * N> words{};
+  for (std::size_t c = 0; c < N; ++c)
+    for (std::size_t i = 0; i < 3; ++i) words[3 * c + i] = static_cast<std::uint64_t>((*corners[c])[i]);
+  return words;
+}
+
 // Where two solids touch face to face (a wall's end against the next
 // wall), a triangle of one meets a triangle of the other with the same
 // corners, wound the other way: both lie inside the model and are left
-// out, so that the touching solids form one closed surface.
+// out, so that the touching solids form one closed surface. Among the
+// triangles of the same corners each is paired with the first later one
+// that qualifies.
 void dropSharedTriangles(std::vector<SolidTriangle>& triangles) {
-  std::map<std::array<CornerKey, 3>, std::vector<std::size_t>> byCorners;
-  for (std::size_t i = 0; i < triangles.size(); ++i)
-    byCorners[sortedCorners(triangles[i])].push_back(i);
+  KeyGroups<9> byCorners(triangles.size());  // entry i: triangle i
+  for (const SolidTriangle& t : triangles) {
+    const std::array<CornerKey, 3> k = sortedCorners(t);
+    byCorners.add(keyWords<3>({&k[0], &k[1], &k[2]}));
+  }
+  byCorners.finish();
   std::vector<bool> dropped(triangles.size(), false);
-  for (const auto& [corners, found] : byCorners)
+  for (std::uint32_t g = 0; g < byCorners.groups(); ++g) {
+    const std::span<const std::uint32_t> found = byCorners.members(g);
+    if (found.size() < 2) continue;
+    const std::array<CornerKey, 3> corners = sortedCorners(triangles[found[0]]);
     for (std::size_t a = 0; a < found.size(); ++a)
       for (std::size_t b = a + 1; b < found.size(); ++b) {
         const SolidTriangle &p = triangles[found[a]], &q = triangles[found[b]];
@@ -170,6 +202,7 @@ void dropSharedTriangles(std::vector<SolidTriangle>& triangles) {
         if (turnsForward(p, corners) == turnsForward(q, corners)) continue;
         dropped[found[a]] = dropped[found[b]] = true;
       }
+  }
   std::size_t kept = 0;
   for (std::size_t i = 0; i < triangles.size(); ++i)
     if (!dropped[i]) triangles[kept++] = std::move(triangles[i]);
@@ -180,40 +213,40 @@ void dropSharedTriangles(std::vector<SolidTriangle>& triangles) {
 // which every edge belongs to exactly two triangles. A flat surface or a
 // solid left open is not written; the count of triangles left out.
 std::size_t keepClosedParts(std::vector<SolidTriangle>& triangles) {
-  using EdgeKey = std::pair<CornerKey, CornerKey>;
-  std::map<EdgeKey, std::vector<std::size_t>> byEdge;
-  const auto edgeKey = [](const Point& a, const Point& b) {
-    const CornerKey p = cornerKey(a), q = cornerKey(b);
-    return p < q ? EdgeKey{p, q} : EdgeKey{q, p};
-  };
-  for (std::size_t i = 0; i < triangles.size(); ++i)
-    for (int k = 0; k < 3; ++k)
-      byEdge[edgeKey(triangles[i].corner[k], triangles[i].corner[(k + 1) % 3])].push_back(i);
-  std::vector<int> part(triangles.size(), -1);
+  const std::size_t count = triangles.size();
+  KeyGroups<6> byEdge(3 * count);  // entry 3 i + k: edge k of triangle i
+  for (const SolidTriangle& t : triangles) {
+    const CornerKey c[3] = {cornerKey(t.corner[0]), cornerKey(t.corner[1]), cornerKey(t.corner[2])};
+    for (int k = 0; k < 3; ++k) {
+      const CornerKey &p = c[k], &q = c[(k + 1) % 3];
+      byEdge.add(p < q ? keyWords<2>({&p, &q}) : keyWords<2>({&q, &p}));
+    }
+  }
+  byEdge.finish();
+  std::vector<int> part(count, -1);
   std::vector<bool> closed;
-  for (std::size_t start = 0; start < triangles.size(); ++start) {
+  std::vector<std::size_t> reached;  // of the part being walked: its queue
+  for (std::size_t start = 0; start < count; ++start) {
     if (part[start] >= 0) continue;
     const int id = static_cast<int>(closed.size());
     bool isClosed = true;
-    std::deque<std::size_t> queue{start};
+    reached.assign(1, start);
     part[start] = id;
-    while (!queue.empty()) {
-      const SolidTriangle& t = triangles[queue.front()];
-      queue.pop_front();
-      for (int k = 0; k < 3; ++k) {
-        const std::vector<std::size_t>& sharing =
-            byEdge[edgeKey(t.corner[k], t.corner[(k + 1) % 3])];
+    for (std::size_t head = 0; head < reached.size(); ++head) {
+      const std::size_t i = reached[head];
+      for (std::size_t k = 0; k < 3; ++k) {
+        const std::span<const std::uint32_t> sharing = byEdge.members(byEdge.groupOf(3 * i + k));
         if (sharing.size() != 2) isClosed = false;
-        for (const std::size_t other : sharing)
-          if (part[other] < 0) part[other] = id, queue.push_back(other);
+        for (const std::uint32_t entry : sharing)
+          if (part[entry / 3] < 0) part[entry / 3] = id, reached.push_back(entry / 3);
       }
     }
     closed.push_back(isClosed);
   }
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < triangles.size(); ++i)
+  for (std::size_t i = 0; i < count; ++i)
     if (closed[static_cast<std::size_t>(part[i])]) triangles[kept++] = std::move(triangles[i]);
-  const std::size_t left = triangles.size() - kept;
+  const std::size_t left = count - kept;
   triangles.resize(kept);
   return left;
 }
@@ -222,9 +255,16 @@ std::size_t keepClosedParts(std::vector<SolidTriangle>& triangles) {
 // computed apart) are written as the first of them: readers join the
 // triangles only at corners written alike.
 void weldCorners(std::vector<SolidTriangle>& triangles) {
-  std::map<CornerKey, Point> first;
+  KeyGroups<3> byKey(3 * triangles.size());
+  std::vector<Point> first;  // by group
   for (SolidTriangle& t : triangles)
-    for (Point& c : t.corner) c = first.try_emplace(cornerKey(c), c).first->second;
+    for (Point& c : t.corner) {
+      const CornerKey key = cornerKey(c);
+      const std::size_t known = byKey.groups();
+      const std::uint32_t group = byKey.add(keyWords<1>({&key}));
+      if (group < known) c = first[group];
+      else first.push_back(c);
+    }
 }
 
 // The three corners as written, and their normal by the right-hand rule.
