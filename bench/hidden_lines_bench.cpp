@@ -1,12 +1,13 @@
 // The hidden-line drawing of k x k boxes 1 m wide at 2 m spacing (k = 4,
-// 13, 41, 129: 96 to 99,846 faces), from pass 1 to the result drawing,
-// optimisation off, in plan and axonometric view, beside the k = 41 grid
-// run the same way in the same iteration as baseline. The cost must grow as
-// N log N or better: t(129) / t(41) at most 15 (N log N gives about 12,
-// N^2 about 100). The front view is only reported: each box is a candidate
-// for those behind it in its screen column. Counters: the milliseconds of
-// pass 1 and of the hidden-line run, the lines written, allocations and the
-// peak resident memory.
+// 13, 41, 71, 129, 141: 96 to 119,286 faces; 71 and 141 are about 5,000 and
+// 20,000 boxes), from pass 1 to the result drawing, optimisation off, in
+// plan, axonometric and front view, beside the k = 41 grid run the same way
+// in the same iteration as baseline. The cost must grow as N log N or
+// better: t(129) / t(41) at most 15 (N log N gives about 12, N^2 about
+// 100), t(141) / t(71) at most 4.6 (N log N gives 4.4). In the front view
+// each box stands behind the others of its screen column. Counters: the
+// milliseconds of pass 1 and of the hidden-line run, the lines written,
+// allocations and the peak resident memory.
 #include "drawing_records.h"
 #include "hidden_lines.h"
 #include "solid_files.h"
@@ -149,15 +150,16 @@ void runGrid(benchmark::State& state, short view) {
 
 void BM_HiddenLinesPlan(benchmark::State& state) { runGrid(state, kViewPlan); }
 void BM_HiddenLinesAxonometric(benchmark::State& state) { runGrid(state, kViewAxonometric); }
-void BM_HiddenLinesFrontReported(benchmark::State& state) { runGrid(state, kViewFront); }
+void BM_HiddenLinesFront(benchmark::State& state) { runGrid(state, kViewFront); }
 
 BENCHMARK(BM_HiddenLinesPlan)
     ->Arg(4)->Arg(13)->Arg(41)->Arg(129)->UseManualTime()->Complexity()
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HiddenLinesAxonometric)
-    ->Arg(4)->Arg(13)->Arg(41)->Arg(129)->UseManualTime()->Complexity()
+    ->Arg(4)->Arg(13)->Arg(41)->Arg(71)->Arg(129)->Arg(141)->UseManualTime()->Complexity()
     ->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_HiddenLinesFrontReported)
-    ->Arg(4)->Arg(13)->Arg(41)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HiddenLinesFront)
+    ->Arg(4)->Arg(13)->Arg(41)->Arg(71)->Arg(141)->UseManualTime()->Complexity()
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace hidden_lines_bench

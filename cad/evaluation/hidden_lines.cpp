@@ -132,24 +132,32 @@ bool collectCrossings(CutList& list, const TestedEdge& edge, short transposed,
   return true;
 }
 
+// The plane's picture box meets the box of the edge's pieces (edges
+// included).
+bool meetsEdgeBox(const PlaneRecord& p, const TestedEdge& e) {
+  return p.pictureMinX <= e.maxX && p.pictureMaxX >= e.minX && p.pictureMinY <= e.maxY &&
+         p.pictureMaxY >= e.minY;
+}
+
 bool boxesOverlapStrictly(const PlaneRecord& p, const PlaneRecord& q) {
   return p.pictureMaxX > q.pictureMinX && p.pictureMinX < q.pictureMaxX &&
          p.pictureMinY < q.pictureMaxY && p.pictureMaxY > q.pictureMinY;
 }
 
 // The pieces of a tile filed by their picture boxes in a uniform grid over
-// the tile, about one piece a cell. A box's cells come from one monotone
-// mapping of its coordinates, so every piece whose box meets a given box
-// shares a cell with it.
+// the tile, its cells about as wide and high as a typical piece (the
+// median), at most about four cells a piece. A box's cells come from one
+// monotone mapping of its coordinates, so every piece whose box meets a
+// given box shares a cell with it.
 class TileGrid {
  public:
   TileGrid(const std::vector<TilePiece>& tile, const TileBox& box)
-      : side_(std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(tile.size())))))),
-        minX_(box.minX), minY_(box.minY),
+      : minX_(box.minX), minY_(box.minY),
         width_(std::max(box.maxX - box.minX, kPointTolerance)),
         height_(std::max(box.maxY - box.minY, kPointTolerance)),
-        cells_(static_cast<std::size_t>(side_) * static_cast<std::size_t>(side_)),
         seen_(tile.size(), 0) {
+    chooseCells(tile);
+    cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
     for (std::size_t i = 0; i < tile.size(); ++i) {
       const PlaneRecord& r = tile[i].record;
       forCells(r.pictureMinX, r.pictureMinY, r.pictureMaxX, r.pictureMaxY,
@@ -157,39 +165,93 @@ class TileGrid {
     }
   }
 
-  // The pieces in the cells the box touches, each once, in file order.
-  const std::vector<std::size_t>& candidates(float minX, float minY, float maxX, float maxY) {
-    found_.clear();
+  // Starts a walk over the pieces in the cells the box touches, each once,
+  // in file order: the cells' lists (each in file order) merged as they
+  // are taken, so that a walk ended early costs little.
+  void startWalk(float minX, float minY, float maxX, float maxY) {
+    heads_.clear();
     ++stamp_;
     forCells(minX, minY, maxX, maxY, [&](const std::vector<std::size_t>& cell) {
-      for (std::size_t i : cell)
-        if (seen_[i] != stamp_) seen_[i] = stamp_, found_.push_back(i);
+      if (!cell.empty()) heads_.push_back({cell.data(), cell.data() + cell.size()});
     });
-    std::sort(found_.begin(), found_.end());
-    return found_;
+    std::make_heap(heads_.begin(), heads_.end(), laterHead);
+  }
+
+  // The walk's next piece; false at its end.
+  bool next(std::size_t& piece) {
+    while (!heads_.empty()) {
+      std::pop_heap(heads_.begin(), heads_.end(), laterHead);
+      Head& head = heads_.back();
+      const std::size_t i = *head.at++;
+      if (head.at == head.end) heads_.pop_back();
+      else std::push_heap(heads_.begin(), heads_.end(), laterHead);
+      if (seen_[i] == stamp_) continue;
+      seen_[i] = stamp_;
+      piece = i;
+      return true;
+    }
+    return false;
   }
 
  private:
-  int index(float value, float low, float size) const {
-    const double at = std::floor((static_cast<double>(value) - low) / size * side_);
-    return static_cast<int>(std::clamp(at, 0.0, static_cast<double>(side_ - 1)));
+  // Columns and rows: cells of the median piece's width and height within
+  // the tile, fewer where they would pass four a piece.
+  void chooseCells(const std::vector<TilePiece>& tile) {
+    const double most = 4.0 * static_cast<double>(std::max<std::size_t>(tile.size(), 1));
+    double columns = 1, rows = 1;
+    if (!tile.empty()) {
+      std::vector<float> widths, heights;
+      widths.reserve(tile.size());
+      heights.reserve(tile.size());
+      for (const TilePiece& piece : tile) {
+        const PlaneRecord& r = piece.record;
+        widths.push_back(std::clamp(r.pictureMaxX - r.pictureMinX, 0.0f, width_));
+        heights.push_back(std::clamp(r.pictureMaxY - r.pictureMinY, 0.0f, height_));
+      }
+      const auto median = [](std::vector<float>& values) {
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return static_cast<double>(values[values.size() / 2]);
+      };
+      const double w = std::max(median(widths), static_cast<double>(width_) / most);
+      const double h = std::max(median(heights), static_cast<double>(height_) / most);
+      columns = std::clamp(std::ceil(width_ / w), 1.0, most);
+      rows = std::clamp(std::ceil(height_ / h), 1.0, most);
+      if (columns * rows > most) {
+        const double shrink = std::sqrt(columns * rows / most);
+        columns = std::max(1.0, std::floor(columns / shrink));
+        rows = std::max(1.0, std::floor(rows / shrink));
+      }
+    }
+    columns_ = static_cast<int>(columns);
+    rows_ = static_cast<int>(rows);
+  }
+
+  static int index(float value, float low, float size, int count) {
+    const double at = std::floor((static_cast<double>(value) - low) / size * count);
+    return static_cast<int>(std::clamp(at, 0.0, static_cast<double>(count - 1)));
   }
   template <typename Each>
   void forCells(float minX, float minY, float maxX, float maxY, Each each) {
-    const int x0 = index(minX, minX_, width_), x1 = index(maxX, minX_, width_);
-    const int y0 = index(minY, minY_, height_), y1 = index(maxY, minY_, height_);
+    const int x0 = index(minX, minX_, width_, columns_), x1 = index(maxX, minX_, width_, columns_);
+    const int y0 = index(minY, minY_, height_, rows_), y1 = index(maxY, minY_, height_, rows_);
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x)
-        each(cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(side_) +
+        each(cells_[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_) +
                     static_cast<std::size_t>(x)]);
   }
 
-  int side_;
+  int columns_ = 1, rows_ = 1;
   float minX_, minY_, width_, height_;
   std::vector<std::vector<std::size_t>> cells_;
   std::vector<std::uint32_t> seen_;
   std::uint32_t stamp_ = 0;
-  std::vector<std::size_t> found_;
+  // The untaken rest of each cell list of the walk, a heap on its first.
+  struct Head {
+    const std::size_t* at;
+    const std::size_t* end;
+  };
+  static bool laterHead(const Head& a, const Head& b) { return *a.at > *b.at; }
+  std::vector<Head> heads_;
 };
 
 // The visible pieces of edge k of piece p against the other pieces of its
@@ -215,21 +277,21 @@ bool hiddentest(const TilePiece& p, const EdgeRecord& k, const std::vector<TileP
   stellekantengrenzenher(&edge, &count, &transposed, pieces.data());
   CutList list;
   list.points.reserve(64);
-  std::vector<std::size_t> all;
-  if (grid == nullptr) {
-    all.resize(tile.size());
-    for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-  }
-  const std::vector<std::size_t>& offered =
-      grid == nullptr ? all : grid->candidates(edge.minX, edge.minY, edge.maxX, edge.maxY);
-  for (std::size_t qi : offered) {
-    if (pieces.empty()) break;
+  if (grid != nullptr) grid->startWalk(edge.minX, edge.minY, edge.maxX, edge.maxY);
+  std::size_t plainNext = 0;
+  const auto nextOffered = [&](std::size_t& qi) {
+    if (grid != nullptr) return grid->next(qi);
+    if (plainNext == tile.size()) return false;
+    qi = plainNext++;
+    return true;
+  };
+  for (std::size_t qi = 0; !pieces.empty() && nextOffered(qi);) {
     if (qi == self) continue;
     const TilePiece& q = tile[qi];
     if (q.record.origin == p.record.origin || !boxesOverlapStrictly(p.record, q.record)) continue;
     if ((q.record.flags & (PLANE_NOT_SHOWN | PLANE_FREE_LINES)) != 0) continue;
+    if (!meetsEdgeBox(q.record, edge)) continue;
     plane = q.record;
-    if (functionkanteplanedeckung_short(&edge) == 0) continue;
     if (functionforeground_short(&edge.us, &edge.vs, &edge, &transposed) != 0 &&
         functionforeground_short(&edge.ue, &edge.ve, &edge, &transposed) != 0)
       continue;
@@ -653,10 +715,7 @@ short functiontesteaufflaeche_short(const short* tile, const TestedEdge* edge, c
 }
 
 short functionkanteplanedeckung_short(const TestedEdge* edge) {
-  return plane.pictureMinX <= edge->maxX && plane.pictureMaxX >= edge->minX &&
-                 plane.pictureMinY <= edge->maxY && plane.pictureMaxY >= edge->minY
-             ? -1
-             : 0;
+  return hl::meetsEdgeBox(plane, *edge) ? -1 : 0;
 }
 
 short functionbetrifftbox_short() {

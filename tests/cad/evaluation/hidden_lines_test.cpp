@@ -20,7 +20,9 @@
 #include "qm_window_records.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -172,6 +174,59 @@ TEST_F(HiddenLines, TheSweptTilesWriteTheSameDrawingAsThePlainScans) {
     // The next grid in a drawing of its own.
     open("grid" + std::to_string(k));
     talvo_test::openDisplayFiles(dir_, "grid" + std::to_string(k));
+  }
+}
+
+std::uint64_t fnv1a(const std::string& bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+// A 6 x 5 grid of boxes of uneven heights and widths, some of them shifted
+// so that they stand partly behind one another in the front view, and a
+// box hanging over three others: in plan, front and axonometric view the
+// result drawing's files hold the bytes the run wrote when this model was
+// first made (a hash and a length per file).
+TEST_F(HiddenLines, ResultDrawingsKeepTheirBytes) {
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 5; ++j) {
+      const float x = 2.0f * i + 0.25f * static_cast<float>(j % 3), y = 1.75f * j;
+      box(x, y, 0, x + 1 + 0.125f * static_cast<float>(j), y + 1, 0.5f + 0.375f * ((i * 3 + j) % 5));
+    }
+  box(1.5f, 0.5f, 2.5f, 6.25f, 2.25f, 2.75f);
+  short on = -1, reserved = 0, all = -1, side = kUncutSide;
+  double a = kUncutPlane[0], b = kUncutPlane[1], c = kUncutPlane[2], d = kUncutPlane[3];
+  ASSERT_EQ(functionerzeugesolidfile_short(nullptr, solidDir_.c_str(), "sol", &on, &on, &on,
+                                           &reserved, &all, &side, &a, &b, &c, &d),
+            -1)
+      << traced();
+  struct Expected {
+    short view;
+    const char* extension;
+    std::size_t size;
+    std::uint64_t hash;
+  };
+  const Expected expected[] = {
+      {kViewPlan, ".iii", 2815, 0x4c652832f18b7cdeull},
+      {kViewPlan, ".ddd", 8640, 0x556920674a277311ull},
+      {kViewFront, ".iii", 2562, 0x114603ad919ed34dull},
+      {kViewFront, ".ddd", 7848, 0xc1b3d72ab7e481f9ull},
+      {kViewAxonometric, ".iii", 7691, 0x02bc20739c3fd98dull},
+      {kViewAxonometric, ".ddd", 23904, 0x4e89fefb02f99513ull},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(testing::Message() << "view " << e.view << " " << e.extension);
+    _ViewModel(e.view, 0);
+    short result = 0;
+    hiddenlines(nullptr, solidDir_.c_str(), "sol", dir_.c_str(), "hl", 0, &result, 0);
+    ASSERT_EQ(result, -1) << traced();
+    const std::string bytes = talvo_test::readFile(dir_ + "/hl" + e.extension);
+    char hash[24], wanted[24];
+    std::snprintf(hash, sizeof hash, "%016" PRIx64, fnv1a(bytes));
+    std::snprintf(wanted, sizeof wanted, "%016" PRIx64, e.hash);
+    EXPECT_EQ(bytes.size(), e.size) << hash;
+    EXPECT_STREQ(hash, wanted);
   }
 }
 
