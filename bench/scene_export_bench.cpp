@@ -195,7 +195,8 @@ bool openBoxes() {
   talvosys.VirtuellerSpeicher_Klein = 32000;
   for (auto& shown : zeichnung.layerVisible) shown = 1;
   if (texture_data == nullptr)
-    texture_data = static_cast<TextureRecord**>(std::calloc(kMaxTextureRecords + 1, sizeof(TextureRecord*)));
+    texture_data = static_cast<TextureRecord**>(
+        std::calloc(kMaxTextureRecords + 1, sizeof(TextureRecord*)));
   if (written) return true;
   const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(kSceneBoxes))));
   for (int n = 0; n < kSceneBoxes; ++n) {
@@ -356,7 +357,8 @@ void BM_StlExport(benchmark::State& state) {
     timer.run(
         state,
         [&] {
-          if (triangulating) qmCAD_CreateTriangulateSolidFile(nullptr, folder.c_str(), "boxes_tria");
+          if (triangulating)
+            qmCAD_CreateTriangulateSolidFile(nullptr, folder.c_str(), "boxes_tria");
           solid2stl(nullptr, folder.c_str(), "boxes_tria", folder.c_str(), "boxes");
         },
         [&] { writePlain(plain, folder + "/plain.stl"); });
@@ -365,7 +367,8 @@ void BM_StlExport(benchmark::State& state) {
   timer.report(state);
   closecadfile();
 }
-BENCHMARK(BM_StlExport)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StlExport)
+    ->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The scene of the boxes in the language range(0) (SCENE_RENDERER or
 // SCENE_VRML), from pass 1 to the written file.
@@ -410,6 +413,7 @@ void BM_SceneExport(benchmark::State& state) {
   closecadfile();
 }
 BENCHMARK(BM_SceneExport)
-    ->Arg(SCENE_RENDERER)->Arg(SCENE_VRML)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+    ->Arg(SCENE_RENDERER)->Arg(SCENE_VRML)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace scene_export_bench

@@ -96,11 +96,18 @@ class KeyGroups {
   }
 
  private:
+  // Each word mixed in fully (the finaliser of splitmix64): keys of float
+  // bits differ mostly in their high bits, and a plain multiply leaves the
+  // low bits, the slot's, alike.
   std::size_t slotOf(const Key& key) const {
     std::uint64_t h = 0x9E3779B97F4A7C15ull;
     for (const std::uint64_t word : key) {
-      h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-      h ^= h >> 32;
+      h ^= word;
+      h ^= h >> 30;
+      h *= 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 27;
+      h *= 0x94D049BB133111EBull;
+      h ^= h >> 31;
     }
     return static_cast<std::size_t>(h) & (slots_.size() - 1);
   }

@@ -269,7 +269,8 @@ Vec tri_normal(const OptTriangle& t) {
 
 void build_tri_normals() {
   opt.tri_normals.resize(opt.triangles.size());
-  for (std::size_t t = 0; t < opt.triangles.size(); ++t) opt.tri_normals[t] = tri_normal(opt.triangles[t]);
+  for (std::size_t t = 0; t < opt.triangles.size(); ++t)
+    opt.tri_normals[t] = tri_normal(opt.triangles[t]);
 }
 
 // The normal at vertex v of triangle t: the normals of the triangles at v

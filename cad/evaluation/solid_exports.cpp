@@ -108,12 +108,8 @@ void windOutward(std::vector<SolidTriangle>& triangles, bool acrossSolids) {
       if (t.corner[k] == a && t.corner[(k + 1) % 3] == b) return true;
     return false;
   };
-  // A turned triangle (corners 1 and 2 swapped) runs as its edges k the
-  // edges 2 - k it was entered with.
-  std::vector<std::uint8_t> turned(count, 0);
   const auto flip = [&](std::size_t i) {
     std::swap(triangles[i].corner[1], triangles[i].corner[2]);
-    turned[i] ^= 1;
   };
   std::vector<bool> seen(count, false);
   std::vector<std::size_t> component;  // in the order reached: the queue
@@ -127,8 +123,7 @@ void windOutward(std::vector<SolidTriangle>& triangles, bool acrossSolids) {
       for (int k = 0; k < 3; ++k) {
         const Point& a = t.corner[k];
         const Point& b = t.corner[(k + 1) % 3];
-        const std::size_t entered = 3 * i + static_cast<std::size_t>(turned[i] != 0 ? 2 - k : k);
-        for (const std::uint32_t entry : byEdge.members(byEdge.groupOf(entered))) {
+        for (const std::uint32_t entry : byEdge.members(byEdge.find(pointEdgeKey(a, b)))) {
           const std::size_t other = entry / 3;
           if (seen[other] || (!acrossSolids && triangles[other].solid != t.solid)) continue;
           if (runsForward(triangles[other], a, b)) flip(other);
@@ -173,7 +168,8 @@ template <std::size_t N>
 std::array<std::uint64_t, 3 * N> keyWords(const std::array<const CornerKey*, N>& corners) {
   std::array<std::uint64_t, 3 * N> words{};
   for (std::size_t c = 0; c < N; ++c)
-    for (std::size_t i = 0; i < 3; ++i) words[3 * c + i] = static_cast<std::uint64_t>((*corners[c])[i]);
+    for (std::size_t i = 0; i < 3; ++i)
+      words[3 * c + i] = static_cast<std::uint64_t>((*corners[c])[i]);
   return words;
 }
 
