@@ -256,10 +256,10 @@ class TileGrid {
 
 // The visible pieces of edge k of piece p against the other pieces of its
 // tile (those the grid offers, or all of them without one); false when the
-// run must end.
+// run must end. `room` is the cut's work list.
 bool hiddentest(const TilePiece& p, const EdgeRecord& k, const std::vector<TilePiece>& tile,
                 std::size_t self, const TileBox& tileBox, TileGrid* grid,
-                std::vector<EdgePiece>& pieces, short& transposed) {
+                std::vector<EdgePiece>& pieces, std::vector<EdgePiece>& room, short& transposed) {
   TestedEdge edge{};
   transposed = std::fabs(k.y1 - k.y2) > std::fabs(k.x1 - k.x2) ? -1 : 0;
   float u1, v1, u2, v2;
@@ -316,10 +316,14 @@ bool hiddentest(const TilePiece& p, const EdgeRecord& k, const std::vector<TileP
     recordCut(list, edge.ue, edge.ve, edge, transposed);
     short cutCount = static_cast<short>(list.points.size()), result = -1;
     list.points.resize(list.points.size() + 1);
-    pieces.resize(static_cast<std::size_t>(listLimit()) + 1);
-    _makecuts(&edge, pieces.data(), list.points.data(), &count, &cutCount, &list.rightOfStart,
+    // The cut works in a room of the list's full length, kept from edge to
+    // edge: only the pieces are copied in and out.
+    const std::size_t roomSize = static_cast<std::size_t>(listLimit()) + 1;
+    if (room.size() < roomSize) room.resize(roomSize);
+    std::copy(pieces.begin(), pieces.end(), room.begin());
+    _makecuts(&edge, room.data(), list.points.data(), &count, &cutCount, &list.rightOfStart,
               &list.rightOfEnd, &transposed, &result);
-    pieces.resize(static_cast<std::size_t>(count));
+    pieces.assign(room.begin(), room.begin() + count);
     if (result == 0) return false;
     if (count > 0) stellekantengrenzenher(&edge, &count, &transposed, pieces.data());
   }
@@ -357,7 +361,7 @@ void writePiece(const EdgeRecord& k, const EdgePiece& piece, short transposed) {
 
 // Walks every tile; false when the visibility test ended the run.
 bool writeVisibleEdges() {
-  std::vector<EdgePiece> pieces;
+  std::vector<EdgePiece> pieces, room;
   std::int32_t next = 1;
   while (next <= hidden.cutPlaneCount) {
     std::int32_t n = next;
@@ -379,7 +383,7 @@ bool writeVisibleEdges() {
           continue;
         short transposed = 0;
         const bool goOn =
-            hiddentest(p, k, tile, i, box, grid ? &*grid : nullptr, pieces, transposed);
+            hiddentest(p, k, tile, i, box, grid ? &*grid : nullptr, pieces, room, transposed);
         for (const EdgePiece& piece : pieces) writePiece(k, piece, transposed);
         if (!goOn) return false;
       }

@@ -138,6 +138,28 @@ TEST_F(HiddenLines, AHigherBoxHidesTheLowerOutlineUnderIt) {
       << traced();
 }
 
+// Two higher boxes over a long low one: each long edge of the low top
+// square is cut by the first into two pieces, and the second cuts the
+// later piece again, so that three pieces are left.
+TEST_F(HiddenLines, AnEdgeCutTwiceKeepsItsThreeVisiblePieces) {
+  box(0, 0, 0, 6, 1, 1);
+  box(1, -1, 2, 2, 2, 3);
+  box(4, -1, 2, 5, 2, 3);
+  _ViewModel(kViewPlan, 0);
+  ASSERT_EQ(run(), -1) << traced();
+  std::vector<std::string> expected;
+  for (const float x : {1.0f, 4.0f})
+    for (const auto& line : {lineText(x, -1, 0, x + 1, -1, 0), lineText(x + 1, -1, 0, x + 1, 2, 0),
+                             lineText(x + 1, 2, 0, x, 2, 0), lineText(x, 2, 0, x, -1, 0)})
+      expected.push_back(line);
+  for (const auto& line :
+       {lineText(0, 0, 0, 1, 0, 0), lineText(2, 0, 0, 4, 0, 0), lineText(5, 0, 0, 6, 0, 0),
+        lineText(6, 0, 0, 6, 1, 0), lineText(6, 1, 0, 5, 1, 0), lineText(4, 1, 0, 2, 1, 0),
+        lineText(1, 1, 0, 0, 1, 0), lineText(0, 1, 0, 0, 0, 0)})
+    expected.push_back(line);
+  EXPECT_EQ(resultLines(), sorted(expected)) << traced();
+}
+
 // Grids of k x k boxes 1 m wide at 2 m spacing (96 and 1,014 faces) in
 // plan, front and axonometric view: the tiles fed by the sweep, with each
 // edge offered the pieces its tile's grid files near it, give the same
@@ -192,7 +214,8 @@ TEST_F(HiddenLines, ResultDrawingsKeepTheirBytes) {
   for (int i = 0; i < 6; ++i)
     for (int j = 0; j < 5; ++j) {
       const float x = 2.0f * i + 0.25f * static_cast<float>(j % 3), y = 1.75f * j;
-      box(x, y, 0, x + 1 + 0.125f * static_cast<float>(j), y + 1, 0.5f + 0.375f * ((i * 3 + j) % 5));
+      box(x, y, 0, x + 1 + 0.125f * static_cast<float>(j), y + 1,
+          0.5f + 0.375f * static_cast<float>((i * 3 + j) % 5));
     }
   box(1.5f, 0.5f, 2.5f, 6.25f, 2.25f, 2.75f);
   short on = -1, reserved = 0, all = -1, side = kUncutSide;
