@@ -32,6 +32,7 @@
 #include "qm_graphics_records.h"
 #include "qm_kernel_arrays.h"
 #include "qm_main_window.h"
+#include "qm_truetype.h"
 #include "qm_parameters.h"
 #include "qm_windows.h"
 
@@ -806,7 +807,8 @@ TEST_F(Plot, GermanTextsArePlottedWithEachCharactersOwnGlyph) {
     for (const std::string& character : talvo_test::utf8Characters(typed))
       if (character != " ") {
         characters.push_back(character);
-        expected.push_back(qm_GetGlyphOfCharacter(FFILE, talvo_test::codePoint(character)));
+        expected.push_back(_qm_TTFProcCharacter(
+            FFILE, static_cast<std::uint16_t>(talvo_test::codePoint(character)), nullptr));
       }
   }
   show();
