@@ -161,7 +161,7 @@ long layOutAndOutline(std::string& text, std::vector<GlyphEdge>& edges) {
   for (int l = 0; l < dtext.count; ++l) {
     const TextOutline& line = dtext.lines[l];
     for (int g = 0; g < line.count; ++g) {
-      FontGlyph* outline = qm_GetCharFromFont(FFILE, line.glyphs[g].code);
+      FontGlyph* outline = qm_GetGlyphOfCharacter(FFILE, line.glyphs[g].code);
       chara2xpoints(outline, edges.data(), line.glyphs[g].sine, line.glyphs[g].cosine);
       ++glyphs;
     }

@@ -25,11 +25,9 @@ namespace {
 
 constexpr char kTextSurfacesSource[] = "tlv4txt1-funcs";
 
-// Text 1 of pictext from UTF-8 to ISO-8859-15 with its escapes decoded, put
-// back with its length; the layout works on single bytes.
+// Text 1 of pictext with its escapes decoded, put back with its length.
 void decodeUpperText() {
-  const std::string stored(pictext.text1, strnlen(pictext.text1, sizeof pictext.text1));
-  std::string converted = qmRpt_ConvertUTF8_2_ISO885915(stored.c_str());
+  std::string converted(pictext.text1, strnlen(pictext.text1, sizeof pictext.text1));
   convertfromascii(converted.data());
   qm_field::fillFixed(pictext.text1, converted.c_str());
   pictext.text1Length = static_cast<std::int16_t>(strnlen(pictext.text1, sizeof pictext.text1));

@@ -234,8 +234,8 @@ void drawText(Widget widget, int which, short mode) {
   char* text = which == 1 ? pictext.text1 : pictext.text2;
   const std::size_t size = which == 1 ? sizeof pictext.text1 : sizeof pictext.text2;
   if (which == 1) {
-    // The layout works on single bytes: ISO-8859-15 with the escapes decoded.
-    std::string converted = qmRpt_ConvertUTF8_2_ISO885915(std::string(text, strnlen(text, size)).c_str());
+    // The layout reads UTF-8 (and older texts' bytes) with the escapes decoded.
+    std::string converted(text, strnlen(text, size));
     convertfromascii(converted.data());
     qm_field::fillFixed(pictext.text1, converted.c_str());
   }

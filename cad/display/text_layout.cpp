@@ -1,20 +1,23 @@
 // The layout of texts from the drawing's TrueType font: lines, glyph
 // positions and boxes of dtext, the measures of a text in font widths,
-// and the insertion point from a text's alignment. Works on single-byte
-// codes; the bytes 200-209 are raised digits. A text of model height H is
-// laid out with the glyph scale w = H / 256; a character advances by its
-// font width times w.
+// and the insertion point from a text's alignment. Reads the text as UTF-8;
+// a byte that is no UTF-8 is one of an older text (ISO-8859-15), where the
+// bytes 200-209 are raised digits. A text of model height H is laid out
+// with the glyph scale w = H / 256; a character advances by its font width
+// times w.
 #include "display_list.h"
 #include "drawing_font.h"
 #include "entity_writers.h"
 #include "view_geometry.h"
 
 #include "qm_display_records.h"
+#include "qm_encodings.h"
 #include "qm_kernel_arrays.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -22,14 +25,42 @@ namespace {
 constexpr float kBoxStart = 10000.0f;
 constexpr int kTabStop = 8;
 
-// The glyph of a code in the current font, or null.
-FontGlyph* layoutGlyph(std::uint8_t code) { return qm_GetCharFromFont(FFILE, code); }
+// The glyph of a character in the current font, or null.
+FontGlyph* layoutGlyph(char32_t code) { return qm_GetGlyphOfCharacter(FFILE, code); }
 
 double layoutWidth(FontGlyph* glyph) { return qm_GetTTFfontCharwidth(FFILE, glyph); }
 
 bool isRaisedDigit(std::uint8_t code) { return code >= 200 && code <= 209; }
 
 std::uint8_t raisedDigit(std::uint8_t code) { return static_cast<std::uint8_t>('0' + code - 200); }
+
+// One character of a text as the layout reads it, `length` bytes long.
+struct TextCharacter {
+  char32_t code;
+  std::size_t length;
+  bool raised;  // a raised digit (its code the digit)
+};
+
+TextCharacter characterAt(std::string_view text, std::size_t at) {
+  char32_t code = 0;
+  if (const std::size_t length = qm_ReadUtf8Character(text, at, &code); length != 0)
+    return {code, length, false};
+  const auto byte = static_cast<std::uint8_t>(text[at]);
+  if (isRaisedDigit(byte)) return {raisedDigit(byte), 1, true};
+  qm_ReadUtf8Character(qm_ToUtf8(text.substr(at, 1), QmEncoding::kLatin9), 0, &code);
+  return {code, 1, false};
+}
+
+// The bytes of the text's first characters that fit in `limit` bytes.
+std::size_t wholeCharacters(std::string_view text, std::size_t limit) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t next = at + characterAt(text, at).length;
+    if (next > limit) break;
+    at = next;
+  }
+  return at;
+}
 
 void resetBox(TextOutline& box) {
   box.minX = box.minY = kBoxStart;
@@ -68,28 +99,28 @@ void layOutLine(TextOutline& line, const char* text, std::size_t length, float b
   line.originX = 0;
   line.originY = baseY;
   widenBox(line, -margin, baseY - bottom, margin, baseY + top);
-  length = std::min<std::size_t>(length, kTextLineMaxChars);
+  length = wholeCharacters(std::string_view(text, length), kTextLineMaxChars);
   std::memcpy(line.text, text, length);
   line.text[length] = '\0';
   const float height = 256.0f * w;
   float pen = 0;
   int tabs = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    const std::uint8_t code = static_cast<std::uint8_t>(text[i]);
-    if (code == '\t') {
+  for (std::size_t i = 0; i < length;) {
+    const TextCharacter character = characterAt(std::string_view(text, length), i);
+    i += character.length;
+    if (character.code == '\t') {
       if (FontGlyph* a = layoutGlyph('A')) {
         tabs += kTabStop;
         pen = w * static_cast<float>(layoutWidth(a)) * static_cast<float>(tabs);
       }
       continue;
     }
-    const bool raised = isRaisedDigit(code);
-    const std::uint8_t shown = raised ? raisedDigit(code) : code;
-    FontGlyph* glyph = layoutGlyph(shown);
+    const bool raised = character.raised;
+    FontGlyph* glyph = layoutGlyph(character.code);
     if (glyph == nullptr) continue;
     const float scale = raised ? w / 2 : w;
     TextGlyph& record = line.glyphs[line.count++];
-    record.code = shown;
+    record.code = character.code;
     record.scale = scale;
     record.x = pen;
     record.y = raised ? baseY + height : baseY;
@@ -184,16 +215,19 @@ void text2dtext(char* text, float x, float y, float cosine, float sine, float gl
 short functioncalcfonttextlen_short(const char* text) {
   short widest = 0, running = 0;
   int tabs = 0;
-  for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
-    const std::uint8_t code = static_cast<std::uint8_t>(*c);
+  const std::string_view all = text != nullptr ? std::string_view(text) : std::string_view();
+  for (std::size_t at = 0; at < all.size();) {
+    const TextCharacter character = characterAt(all, at);
+    at += character.length;
+    const char32_t code = character.code;
     if (code == '\n') {
       running = 0;
       tabs = 0;
     } else if (code == '\t') {
       tabs += kTabStop;
       running = static_cast<short>(layoutWidth(layoutGlyph('A')) * tabs);
-    } else if (isRaisedDigit(code)) {
-      running = static_cast<short>(running + layoutWidth(layoutGlyph(raisedDigit(code))) / 2);
+    } else if (character.raised) {
+      running = static_cast<short>(running + layoutWidth(layoutGlyph(code)) / 2);
     } else {
       running = static_cast<short>(running + layoutWidth(layoutGlyph(code)));
     }
@@ -204,12 +238,15 @@ short functioncalcfonttextlen_short(const char* text) {
 
 short getmaxtextbreite(const char* text) {
   int widest = 0, count = 0, atTab = 0;
-  for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
-    if (*c == '\n') {
+  const std::string_view all = text != nullptr ? std::string_view(text) : std::string_view();
+  for (std::size_t at = 0; at < all.size();) {
+    const TextCharacter character = characterAt(all, at);
+    at += character.length;
+    if (character.code == '\n') {
       count = atTab = 0;
       continue;
     }
-    if (*c == '\t') {
+    if (character.code == '\t') {
       count = atTab + kTabStop;
       atTab = count;
     } else {

@@ -81,7 +81,7 @@ void forEachGlyph(Each each) {
     const TextOutline& line = dtext.lines[l];
     for (int g = 0; g < line.count; ++g) {
       const TextGlyph& glyph = line.glyphs[g];
-      FontGlyph* outline = qm_GetCharFromFont(FFILE, glyph.code);
+      FontGlyph* outline = qm_GetGlyphOfCharacter(FFILE, glyph.code);
       if (outline != nullptr) each(glyph, outline);
     }
   }
@@ -254,7 +254,7 @@ void generatedrawtextarea(Widget) {
   picsurf.edgeCount = 4;
 }
 
-void char2solid(const FontGlyph* glyph, std::uint8_t, float x, float y, float sine, float cosine,
+void char2solid(const FontGlyph* glyph, char32_t, float x, float y, float sine, float cosine,
                 float glyphScale, ArrayDescriptor* surfaces_ad, std::int32_t* surfaces) {
   resetkoorzaehler();
   GlyphEdge* edges = glyphEdgeBuffer();

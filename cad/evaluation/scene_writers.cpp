@@ -3,9 +3,15 @@
 // identifiers, comments and strings of the scene texts.
 #include "scene_writers.h"
 
+#include "qm_encodings.h"
+#include "qm_messages.h"
+#include "qm_trace.h"
+
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
+#include <string_view>
 
 int sceneGroupNumber = 0;
 
@@ -128,20 +134,58 @@ std::string sceneSafeName(const char* name) {
 
 std::string sceneMaterialIdentifier(const char* name) { return "LUM_" + sceneSafeName(name); }
 
-std::string sceneCommentText(const char* text) {
+namespace {
+
+// Reports each character a scene could not carry, once per process.
+void reportUnshown(const QmUnshown& unshown) {
+  static std::set<std::string> reported;
+  const QmUnshown fresh = qm_UnshownNotSeen(unshown, &reported);
+  if (!fresh.any()) return;
+  const std::string message = qm_UnshownMessage(fresh, "Szene");
+  ctrace(1, message.c_str());
+  qm_Info(1, "", message.c_str());
+}
+
+// Scene texts are ASCII: the renderer reads strings in the charset the scene
+// declares (it declares none: ASCII), VRML 1.0 files say "ascii", MGF is
+// ASCII. Control bytes are left out. A character beyond ASCII (a byte that
+// is no UTF-8 read as ISO-8859-15, as older texts hold it) is written
+// "\uXXXX" in a comment; inside a quoted string, where it names a file that
+// no escape reaches, it becomes "?" (reported), and quote and backslash are
+// escaped.
+std::string sceneAsciiText(const char* text, bool quoted) {
+  const std::string_view in(text != nullptr ? text : "");
   std::string out;
-  for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p)
-    if (!controlByte(static_cast<unsigned char>(*p))) out += *p;
+  QmUnshown unshown;
+  for (std::size_t at = 0; at < in.size();) {
+    char32_t code = 0;
+    std::size_t length = qm_ReadUtf8Character(in, at, &code);
+    const std::string character =
+        length != 0 ? std::string(in.substr(at, length)) : qm_ToUtf8(in.substr(at, 1), QmEncoding::kLatin9);
+    if (length == 0) qm_ReadUtf8Character(character, 0, &code), length = 1;
+    at += length;
+    if (code < 0x80) {
+      if (controlByte(static_cast<unsigned char>(code))) continue;
+      if (quoted && (code == '"' || code == '\\')) out += '\\';
+      out += static_cast<char>(code);
+    } else if (!quoted) {
+      char escape[12];
+      std::snprintf(escape, sizeof escape, code <= 0xFFFF ? "\\u%04X" : "\\U%08X",
+                    static_cast<unsigned>(code));
+      out += escape;
+    } else {
+      out += kQmUnshownByte;
+      ++unshown.places;
+      if (unshown.characters.find(character) == std::string::npos) unshown.characters += character;
+      unshown.replacements = "?";
+    }
+  }
+  if (unshown.any()) reportUnshown(unshown);
   return out;
 }
 
-std::string sceneStringText(const char* text) {
-  std::string out;
-  for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (controlByte(c)) continue;
-    if (c == '"' || c == '\\') out += '\\';
-    out += *p;
-  }
-  return out;
-}
+}  // namespace
+
+std::string sceneCommentText(const char* text) { return sceneAsciiText(text, false); }
+
+std::string sceneStringText(const char* text) { return sceneAsciiText(text, true); }

@@ -155,11 +155,10 @@ void plotText(Widget widget, ViewRecord* view, int which) {
   picline = saved;
 }
 
-// Reads the current line's text record and converts text 1.
+// Reads the current line's text record and decodes the escapes of text 1.
 void readTextRecord() {
   gettextrecord(&picline.textPosition);
-  std::string converted = qmRpt_ConvertUTF8_2_ISO885915(
-      std::string(pictext.text1, strnlen(pictext.text1, sizeof pictext.text1)).c_str());
+  std::string converted(pictext.text1, strnlen(pictext.text1, sizeof pictext.text1));
   convertfromascii(converted.data());
   qm_field::fillFixed(pictext.text1, converted.c_str());
   pictext.text1Length = static_cast<std::int16_t>(strnlen(pictext.text1, sizeof pictext.text1));
@@ -287,7 +286,7 @@ void textoutlineplot(Widget widget, ViewRecord* view, char* text, float x, float
     const TextOutline& line = dtext.lines[l];
     for (int g = 0; g < line.count; ++g) {
       const TextGlyph& glyph = line.glyphs[g];
-      FontGlyph* outline = qm_GetCharFromFont(FFILE, glyph.code);
+      FontGlyph* outline = qm_GetGlyphOfCharacter(FFILE, glyph.code);
       if (outline == nullptr) continue;
       std::unique_ptr<GlyphEdge[]> edges(new (std::nothrow) GlyphEdge[room]);
       if (!edges) {

@@ -306,7 +306,7 @@ std::int32_t chara2xpoints(const FontGlyph* glyph, GlyphEdge* edges, float sine,
 // The background area of the laid-out text into picsurf.
 void generatedrawtextarea(Widget widget);
 // Every contour of the glyph as a surface entity of the target drawing.
-void char2solid(const FontGlyph* glyph, std::uint8_t code, float x, float y, float sine,
+void char2solid(const FontGlyph* glyph, char32_t code, float x, float y, float sine,
                 float cosine, float glyphScale, ArrayDescriptor* surfaces_ad,
                 std::int32_t* surfaces);
 // The work lines collected as one surface entity ("t2s=1;") listed in

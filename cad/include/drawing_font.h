@@ -18,6 +18,12 @@ FontInfo* qm_LoadActualTTFfont(const char* name);
 // The glyph of the code's low 8 bits, or null (reported on standard error).
 FontGlyph* qm_GetCharFromFont(FontInfo* font, int code);
 
+// The glyph of a Unicode character, looked up in the font's character map.
+// A character the font lacks is drawn as "?" and reported once per run of
+// the program; a control character is looked up as qm_GetCharFromFont does.
+// Null without a font.
+FontGlyph* qm_GetGlyphOfCharacter(FontInfo* font, char32_t code);
+
 // (advance width + left side bearing of the glyph's metrics) x 0.18; 0 for
 // a missing font or glyph or a metrics index outside the font.
 double qm_GetTTFfontCharwidth(FontInfo* font, FontGlyph* glyph);

@@ -66,10 +66,13 @@ extern int sceneGroupNumber;
 std::string sceneMaterialIdentifier(const char* name);
 // The same without "LUM_" (MGF material names).
 std::string sceneSafeName(const char* name);
-// A comment text: control bytes left out.
+// Scene texts are ASCII (the renderer's default charset, VRML 1.0 "ascii",
+// MGF). A comment text: control bytes left out, a character beyond ASCII
+// written "\uXXXX" ("\UXXXXXXXX" above U+FFFF).
 std::string sceneCommentText(const char* text);
 // The inside of a quoted string: control bytes left out, quote and
-// backslash escaped with a backslash.
+// backslash escaped with a backslash, a character beyond ASCII "?" (each
+// such character reported once).
 std::string sceneStringText(const char* text);
 
 // --- Renderer scene --------------------------------------------------------------

@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
+#include "qm_encodings.h"
 #include "qm_error.h"
 #include "qm_fields.h"
 #include "qm_files.h"
+#include "qm_messages.h"
 #include "qm_parameters.h"
 #include "qm_services.h"
 #include "qm_system.h"
@@ -140,6 +143,34 @@ FontGlyph* qm_GetCharFromFont(FontInfo* font, int code) {
                  qm_field::orEmpty(font->path));
   }
   return glyph;
+}
+
+namespace {
+
+// Reports a character no font could draw, once per run of the program.
+void reportLackingCharacter(char32_t code) {
+  static std::set<std::string> reported;
+  QmUnshown unshown;
+  qm_AppendUtf8Character(unshown.characters, code);
+  unshown.replacements = "?";
+  unshown.places = 1;
+  const QmUnshown fresh = qm_UnshownNotSeen(unshown, &reported);
+  if (!fresh.any()) return;
+  const std::string message = qm_UnshownMessage(fresh, "Text");
+  ctrace(1, message.c_str());
+  qm_Info(1, "", message.c_str());
+}
+
+}  // namespace
+
+FontGlyph* qm_GetGlyphOfCharacter(FontInfo* font, char32_t code) {
+  if (font == nullptr) return nullptr;
+  if (code < 0x20) return qm_GetCharFromFont(font, static_cast<int>(code));
+  if (code <= 0xFFFF)
+    if (FontGlyph* glyph = _qm_TTFProcCharacter(font, static_cast<std::uint16_t>(code), nullptr))
+      return glyph;
+  reportLackingCharacter(code);
+  return _qm_TTFProcCharacter(font, static_cast<std::uint16_t>(kQmUnshownByte), nullptr);
 }
 
 double qm_GetTTFfontCharwidth(FontInfo* font, FontGlyph* glyph) {

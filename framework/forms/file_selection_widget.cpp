@@ -364,6 +364,10 @@ void setRenderTables(Widget box) {
   Cardinal count = 0;
   XtVaGetValues(box, XmNchildren, &children, XmNnumChildren, &count, nullptr);
   for (Cardinal i = 0; i < count; ++i) XtVaSetValues(children[i], XmNrenderTable, table, nullptr);
+  // The lists sit in scrolled windows: they took their fonts when made.
+  for (const unsigned char child : {XmDIALOG_LIST, XmDIALOG_DIR_LIST})
+    if (Widget list = XmFileSelectionBoxGetChild(box, child))
+      XtVaSetValues(list, XmNrenderTable, table, nullptr);
 }
 
 Widget createBox(ViewRecord* view, Widget group, const char* widgetName, const char* helpLabel) {

@@ -90,7 +90,7 @@ void qmTbl_SetVisibleColumns(Widget matrix, int columns) {
 }
 
 void qmTbl_SetColumnLabelValue(Widget matrix, String* labels) {
-  if (matrix != nullptr) XtVaSetValues(matrix, XmNcolumnLabels, labels, nullptr);
+  xbae_ext::setColumnLabels(matrix, labels);
 }
 
 void qmTbl_SetColumnLabelForegroundColor(Widget matrix, Pixel pixel) {

@@ -2,7 +2,18 @@
 // row, kept in step with the matrix by doing every row change here. A row
 // move (swap, sort) moves the matrix's own cell data (text, user data,
 // picture, colours) and the side entry together.
+//
+// The matrix draws its cells with one 8-bit core font, so its cells hold
+// their text in that font's encoding; the program's UTF-8 crosses over in
+// Xbae's set_cell and get_cell class methods (every XbaeMatrixSetCell and
+// XbaeMatrixGetCell and the editor's commit go through them), in the rows
+// filled aside, and in the cell editor's value. A cell keeps the UTF-8 it was
+// given beside its 8-bit text, so it reads back byte for byte.
+#include "qm_encodings.h"
 #include "qm_fields.h"
+#include "qm_fonts.h"
+#include "qm_messages.h"
+#include "qm_trace.h"
 #include "xbae_ext.h"
 
 #include <Xbae/Matrix.h>
@@ -21,21 +32,44 @@
 
 namespace xbae_ext {
 
+namespace {
+
+// The face of "fixed" in ISO-8859-15 (the German letters and the euro
+// sign), and its encoding; "fixed" itself (ISO-8859-1) when it is missing.
+constexpr char kCellFontName[] = "-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso8859-15";
+QmEncoding cellEncoding = QmEncoding::kLatin9;
+
+void hookCellText();
+
+}  // namespace
+
 XmFontList coreFontList(Widget widget) {
+  hookCellText();
   static XmFontList list = [widget] {
-    XmFontListEntry entry = XmFontListEntryLoad(XtDisplay(widget), const_cast<char*>("fixed"),
-                                                XmFONT_IS_FONT,
-                                                const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
+    const auto load = [widget](const char* name) {
+      return XmFontListEntryLoad(XtDisplay(widget), const_cast<char*>(name), XmFONT_IS_FONT,
+                                 const_cast<char*>(XmFONTLIST_DEFAULT_TAG));
+    };
+    XmFontListEntry entry = load(kCellFontName);
+    if (entry == nullptr) {
+      ctrace(1, "The ISO-8859-15 cut of the fixed font is missing; lists show ISO-8859-1.");
+      cellEncoding = QmEncoding::kLatin1;
+      entry = load("fixed");
+    }
     XmFontList made = XmFontListAppendEntry(nullptr, entry);
     XmFontListEntryFree(&entry);
     return made;
   }();
   return list;
 }
+
+QmEncoding cellTextEncoding() { return cellEncoding; }
+
 namespace {
 
 struct RowSide {
   std::vector<std::string> loads;       // per column, grown on demand
+  std::vector<std::string> wholes;      // per column: the UTF-8 of a cell beyond ASCII
   std::vector<unsigned char> statuses;  // per column
   std::vector<unsigned char> blocked;   // per column: 1 = not traversable
   bool userMarked = false;
@@ -114,9 +148,14 @@ void refuseInput(Widget matrix, XtPointer, XtPointer callData) {
     verify->verify->doit = False;
 }
 
+// The cell editor over (row, column) given the cell's UTF-8 in place of the
+// 8-bit text Xbae gave it.
+void editorShowsWhole(Widget matrix, int row, int column);
+
 MatrixSide& side(Widget matrix) {
   auto [entry, added] = sides().try_emplace(matrix);
   if (added) {
+    hookCellText();
     XtAddCallback(matrix, XmNdestroyCallback, forgetMatrix, nullptr);
     XtAddCallback(matrix, XmNmodifyVerifyCallback, refuseInput, nullptr);
   }
@@ -160,6 +199,129 @@ T valueAt(const std::vector<T>& values, int column) {
   return column < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(column)] : T{};
 }
 
+// --- Cell text between UTF-8 and the cell font ----------------------------------
+
+// Xbae's own set_cell and get_cell, on the matrix's 8-bit text.
+XbaeMatrixSetCellProc xbaeSetCell = nullptr;
+XbaeMatrixGetCellProc xbaeGetCell = nullptr;
+
+bool beyondAscii(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// Reports each character a matrix cannot show, once per process.
+void reportUnshown(const QmUnshown& unshown) {
+  static std::set<std::string> reported;
+  const QmUnshown fresh = qm_UnshownNotSeen(unshown, &reported);
+  if (!fresh.any()) return;
+  const std::string message = qm_UnshownMessage(fresh, "Liste");
+  ctrace(1, message.c_str());
+  qm_Info(1, "", message.c_str());
+}
+
+// The cell text `text` (UTF-8) as the matrix shows it: itself when it is
+// ASCII, else in the cell font's encoding, made in `buffer` (the UTF-8 then
+// kept in the row's side entry). NUL-terminated when `text` is.
+std::string_view shownText(RowSide& row, int column, std::string_view text, std::string& buffer) {
+  if (!beyondAscii(text)) {
+    if (column < static_cast<int>(row.wholes.size())) row.wholes[static_cast<std::size_t>(column)].clear();
+    return text;
+  }
+  QmUnshown unshown;
+  buffer = qm_FromUtf8(text, cellEncoding, &unshown);
+  putAt(row.wholes, column, std::string(text));
+  if (unshown.any()) reportUnshown(unshown);
+  return buffer;
+}
+
+// The UTF-8 of a cell whose matrix text is `shown`: the text the cell was
+// given while the matrix still shows it, else the matrix text read in the
+// font's encoding (kept for the next read). NUL-terminated.
+std::string_view wholeText(RowSide& row, int column, const char* shown) {
+  const std::string_view matrixText = qm_field::orEmpty(shown);
+  const auto at = static_cast<std::size_t>(column);
+  // A text with unshown characters may show as ASCII ("?").
+  if (at < row.wholes.size() && !row.wholes[at].empty() &&
+      qm_FromUtf8(row.wholes[at], cellEncoding) == matrixText)
+    return row.wholes[at];
+  if (!beyondAscii(matrixText)) return matrixText;
+  putAt(row.wholes, column, qm_ToUtf8(matrixText, cellEncoding));
+  return row.wholes[at];
+}
+
+// Whether the cell keeps a UTF-8 text of its own.
+bool keepsWhole(const MatrixSide* s, int row, int column) {
+  if (s == nullptr || row < 0 || column < 0 || row >= static_cast<int>(s->rows.size())) return false;
+  const std::vector<std::string>& wholes = s->rows[static_cast<std::size_t>(row)].wholes;
+  return column < static_cast<int>(wholes.size()) && !wholes[static_cast<std::size_t>(column)].empty();
+}
+
+XbaeMatrixWidget asMatrix(Widget matrix) { return reinterpret_cast<XbaeMatrixWidget>(matrix); }
+
+XbaeMatrixPart& matrixPart(Widget matrix) { return asMatrix(matrix)->matrix; }
+
+// The matrix's own 8-bit cell text, read and written past the edge.
+const char* matrixCell(Widget matrix, int row, int column) {
+  hookCellText();
+  return xbaeGetCell(asMatrix(matrix), row, column);
+}
+
+void setMatrixCell(Widget matrix, int row, int column, const char* text) {
+  hookCellText();
+  xbaeSetCell(asMatrix(matrix), row, column, const_cast<String>(text), True);
+}
+
+// Xbae's set_cell for UTF-8 text.
+void setCellFromUtf8(XbaeMatrixWidget widget, int row, int column, const String text,
+                     Boolean redraw) {
+  auto matrix = reinterpret_cast<Widget>(widget);
+  endFill(matrix);
+  MatrixSide& s = side(matrix);
+  if (text == nullptr || row < 0 || column < 0 || row >= static_cast<int>(s.rows.size())) {
+    xbaeSetCell(widget, row, column, text, redraw);  // Xbae's own checks and messages
+    return;
+  }
+  std::string buffer;
+  const std::string_view shown = shownText(s.rows[static_cast<std::size_t>(row)], column, text, buffer);
+  xbaeSetCell(widget, row, column, const_cast<String>(shown.data()), redraw);
+}
+
+// Xbae's get_cell giving UTF-8.
+String cellAsUtf8(XbaeMatrixWidget widget, int row, int column) {
+  auto matrix = reinterpret_cast<Widget>(widget);
+  endFill(matrix);
+  String shown = xbaeGetCell(widget, row, column);
+  if (shown == nullptr || (!beyondAscii(shown) && !keepsWhole(findSide(matrix), row, column)))
+    return shown;
+  MatrixSide& s = side(matrix);
+  if (row < 0 || row >= static_cast<int>(s.rows.size())) return shown;
+  return const_cast<String>(wholeText(s.rows[static_cast<std::size_t>(row)], column, shown).data());
+}
+
+// Xbae's edit_cell, after which the editor holds the cell's UTF-8.
+XbaeMatrixEditCellProc xbaeEditCell = nullptr;
+
+void editCellWhole(XbaeMatrixWidget widget, XEvent* event, int row, int column, String* params,
+                   Cardinal count) {
+  xbaeEditCell(widget, event, row, column, params, count);
+  editorShowsWhole(reinterpret_cast<Widget>(widget), row, column);
+}
+
+void hookCellText() {
+  if (xbaeSetCell != nullptr) return;
+  XbaeMatrixClassPart& methods = xbaeMatrixClassRec.matrix_class;
+  xbaeSetCell = methods.set_cell;
+  xbaeGetCell = methods.get_cell;
+  xbaeEditCell = methods.edit_cell;
+  methods.set_cell = setCellFromUtf8;
+  methods.get_cell = cellAsUtf8;
+  methods.edit_cell = editCellWhole;
+}
+
+// Every matrix of the program takes UTF-8 from its first cell on.
+[[maybe_unused]] const bool cellTextHooked = (hookCellText(), true);
+
 // The matrix's own data of one row, for moving it to another row.
 struct RowCells {
   std::vector<std::string> texts;
@@ -172,8 +334,7 @@ RowCells readRow(Widget matrix, int row) {
   RowCells cells;
   const int columns = XbaeMatrixNumColumns(matrix);
   for (int column = 0; column < columns; ++column) {
-    const char* text = XbaeMatrixGetCell(matrix, row, column);
-    cells.texts.emplace_back(qm_field::orEmpty(text));
+    cells.texts.emplace_back(qm_field::orEmpty(matrixCell(matrix, row, column)));
     cells.userData.push_back(XbaeMatrixGetCellUserData(matrix, row, column));
     Pixmap pixmap = XmUNSPECIFIED_PIXMAP, mask = XmUNSPECIFIED_PIXMAP;
     XbaeMatrixGetCellPixmap(matrix, row, column, &pixmap, &mask);
@@ -188,7 +349,7 @@ RowCells readRow(Widget matrix, int row) {
 void writeRow(Widget matrix, int row, const RowCells& cells) {
   for (int column = 0; column < static_cast<int>(cells.texts.size()); ++column) {
     const auto c = static_cast<std::size_t>(column);
-    XbaeMatrixSetCell(matrix, row, column, const_cast<char*>(cells.texts[c].c_str()));
+    setMatrixCell(matrix, row, column, cells.texts[c].c_str());
     XbaeMatrixSetCellUserData(matrix, row, column, cells.userData[c]);
     XbaeMatrixSetCellPixmap(matrix, row, column, cells.pixmaps[c], cells.masks[c]);
     XbaeMatrixSetCellColor(matrix, row, column, cells.foregrounds[c]);
@@ -277,7 +438,17 @@ constexpr char kKeyTranslations[] =
 }  // namespace
 
 void attach(Widget matrix) {
-  if (matrix != nullptr) side(matrix);
+  if (matrix == nullptr) return;
+  side(matrix);
+  // The cell editor edits UTF-8 in the program's render table; Xbae would
+  // give it the cell font on the first edit unless that font counts as set.
+  Widget editor = nullptr;
+  XtVaGetValues(matrix, XmNtextField, &editor, nullptr);
+  XmRenderTable table = qmVw_RenderTable();
+  if (editor == nullptr || table == nullptr) return;
+  XtVaSetValues(editor, XmNrenderTable, table, nullptr);
+  matrixPart(matrix).current_text_qtag =
+      reinterpret_cast<XbaeMatrixWidgetClass>(XtClass(matrix))->matrix_class.default_qtag;
 }
 
 int numRows(Widget matrix) {
@@ -298,10 +469,6 @@ void startMatrixFill(Widget matrix, MatrixSide& s, int rows, short rowHeight, bo
   s.fillCells.assign(static_cast<std::size_t>(s.fillRows) * static_cast<std::size_t>(s.fillColumns),
                      emptyFillText);
   s.rows.assign(static_cast<std::size_t>(s.fillRows), RowSide{});
-}
-
-XbaeMatrixPart& matrixPart(Widget matrix) {
-  return reinterpret_cast<XbaeMatrixWidget>(matrix)->matrix;
 }
 
 }  // namespace
@@ -367,7 +534,7 @@ void refillRows(Widget matrix, MatrixSide& s, int rows) {
       const char* shown = cell != nullptr && cell->CellValue != nullptr ? cell->CellValue : "";
       bool drawn = false;
       if (std::strcmp(shown, wanted) != 0) {
-        XbaeMatrixSetCell(matrix, row, column, const_cast<char*>(wanted));
+        setMatrixCell(matrix, row, column, wanted);
         drawn = true;
       }
       cell = perCell(matrix, row, column);
@@ -448,13 +615,15 @@ void setCellText(Widget matrix, int row, int column, std::string_view text) {
   if (found != sides().end() && found->second.fillRows > row &&
       found->second.fillColumns > column) {
     MatrixSide& s = found->second;
-    s.fillCells[fillIndex(s, row, column)] = keepFillText(s, text);
+    std::string buffer;
+    s.fillCells[fillIndex(s, row, column)] =
+        keepFillText(s, shownText(s.rows[static_cast<std::size_t>(row)], column, text, buffer));
     return;
   }
   ensureCell(matrix, row, column);
   endFill(matrix);
   const std::string value(text);
-  XbaeMatrixSetCell(matrix, row, column, const_cast<char*>(value.c_str()));
+  XbaeMatrixSetCell(matrix, row, column, const_cast<char*>(value.c_str()));  // UTF-8, see hookCellText
 }
 
 std::string cellText(Widget matrix, int row, int column) {
@@ -463,10 +632,24 @@ std::string cellText(Widget matrix, int row, int column) {
 
 std::string_view cellTextView(Widget matrix, int row, int column) {
   if (!inside(matrix, row, column)) return {};
-  const MatrixSide* s = findSide(matrix);
-  if (s != nullptr && s->fillRows >= 0) return s->fillCells[fillIndex(*s, row, column)];
-  const char* text = XbaeMatrixGetCell(matrix, row, column);
-  return text != nullptr ? std::string_view(text) : std::string_view();
+  MatrixSide& s = side(matrix);
+  RowSide& entry = s.rows[static_cast<std::size_t>(row)];
+  if (s.fillRows >= 0) return wholeText(entry, column, s.fillCells[fillIndex(s, row, column)]);
+  return wholeText(entry, column, matrixCell(matrix, row, column));
+}
+
+void setColumnLabels(Widget matrix, String* labels) {
+  if (matrix == nullptr) return;
+  RowSide scratch;  // labels keep no UTF-8 of their own
+  std::vector<std::string> shown;
+  std::vector<String> list;
+  for (String* label = labels; label != nullptr && *label != nullptr; ++label) {
+    std::string buffer;
+    shown.emplace_back(shownText(scratch, 0, *label, buffer));
+  }
+  for (std::string& text : shown) list.push_back(text.data());
+  list.push_back(nullptr);
+  XtVaSetValues(matrix, XmNcolumnLabels, labels != nullptr ? list.data() : nullptr, nullptr);
 }
 
 void addRows(Widget matrix, int position, int count) {
@@ -564,8 +747,7 @@ void sortRows(Widget matrix, RowCompare compare, void* data) {
   for (int row = 0, k = 0; row < rows; ++row)
     for (int column = 0; column < columns; ++column, ++k) {
       const auto at = static_cast<std::size_t>(k);
-      const char* text = XbaeMatrixGetCell(matrix, row, column);
-      if (text != nullptr) texts[at] = text;
+      if (const char* text = matrixCell(matrix, row, column)) texts[at] = text;
       userData[at] = XbaeMatrixGetCellUserData(matrix, row, column);
       pixmaps[at] = masks[at] = XmUNSPECIFIED_PIXMAP;
       XbaeMatrixGetCellPixmap(matrix, row, column, &pixmaps[at], &masks[at]);
@@ -1104,6 +1286,47 @@ void enterCell(Widget matrix, XbaeMatrixPart& part, int row, int column) {
 
 }  // namespace editor_move
 
+namespace {
+
+void editorShowsWhole(Widget matrix, int row, int column) {
+  if (findSide(matrix) == nullptr || !inside(matrix, row, column)) return;
+  XbaeMatrixPart& part = matrixPart(matrix);
+  Widget editor = part.text_field;
+  if (editor == nullptr || part.text_field_is_mapped == False || !XmIsText(editor) ||
+      editor->core.constraints == nullptr)
+    return;
+  const XbaeMatrixConstraintsRec& cell = editor_move::editorCell(editor);
+  if (cell.row != row || cell.column != column) return;
+  const char* shown = matrixCell(matrix, row, column);
+  if (shown == nullptr) return;
+  const std::string whole(wholeText(side(matrix).rows[static_cast<std::size_t>(row)], column, shown));
+  if (whole == shown) return;
+  XmTextPosition left = 0, right = 0;
+  const bool selected = XmTextGetSelectionPosition(editor, &left, &right) != False && left < right;
+  const bool atEnd = XmTextGetInsertionPosition(editor) >= XmTextGetLastPosition(editor);
+  const XmTextPosition at = XmTextGetInsertionPosition(editor);
+  // The value stays the same, only its form changes: no callback sees it.
+  const auto callbacksOf = [editor](const char* name) {
+    XtCallbackList list = nullptr;
+    XtVaGetValues(editor, name, &list, nullptr);
+    std::vector<XtCallbackRec> copy;
+    for (; list != nullptr && list->callback != nullptr; ++list) copy.push_back(*list);
+    copy.push_back(XtCallbackRec{nullptr, nullptr});
+    XtRemoveAllCallbacks(editor, name);
+    return copy;
+  };
+  std::vector<XtCallbackRec> verifies = callbacksOf(XmNmodifyVerifyCallback);
+  std::vector<XtCallbackRec> changes = callbacksOf(XmNvalueChangedCallback);
+  XmTextSetString(editor, const_cast<char*>(whole.c_str()));
+  XtAddCallbacks(editor, XmNmodifyVerifyCallback, verifies.data());
+  XtAddCallbacks(editor, XmNvalueChangedCallback, changes.data());
+  const XmTextPosition end = XmTextGetLastPosition(editor);
+  XmTextSetInsertionPosition(editor, atEnd ? end : std::min(at, end));
+  if (selected) XmTextSetSelection(editor, 0, end, 0);
+}
+
+}  // namespace
+
 void editCell(Widget matrix, int row, int column) {
   if (matrix == nullptr) return;
   if (!editor_move::moveApplies(matrix, row, column)) {
@@ -1118,7 +1341,10 @@ void editCell(Widget matrix, int row, int column) {
     return;
   }
   Widget editor = part.text_field;
-  if (editor_move::leaveEditedCell(matrix, part)) editor_move::enterCell(matrix, part, row, column);
+  if (editor_move::leaveEditedCell(matrix, part)) {
+    editor_move::enterCell(matrix, part, row, column);
+    editorShowsWhole(matrix, row, column);
+  }
   XmProcessTraversal(editor, XmTRAVERSE_CURRENT);
 }
 

@@ -7,6 +7,8 @@
 // Positions outside the matrix read as empty values and are never stored.
 #pragma once
 
+#include "qm_encodings.h"
+
 #include <X11/Intrinsic.h>
 #include <Xm/Xm.h>
 
@@ -21,6 +23,10 @@ namespace xbae_ext {
 // the fallback resources or its dialog ("The specified tag has no font
 // loaded" ends the program). Made once per process.
 XmFontList coreFontList(Widget widget);
+// The encoding of that font: the matrices hold their cell and label texts
+// in it (XbaeMatrixSetCell and XbaeMatrixGetCell take and give UTF-8; a
+// character it lacks shows as "?" and is reported once).
+QmEncoding cellTextEncoding();
 
 // Row comparison of a sort: negative, 0 or positive for rows a and b.
 using RowCompare = int (*)(Widget matrix, int a, int b, void* data);
@@ -48,11 +54,13 @@ bool beginRefill(Widget matrix, int rows, short rowHeight, std::vector<Pixel> fo
 bool columnHasColour(Widget matrix, int column, Pixel pixel, bool background);
 // The row count, rows held aside included.
 int numRows(Widget matrix);
-// Cell text; writing grows the matrix.
+// Cell text (UTF-8, read back as it was written); writing grows the matrix.
 void setCellText(Widget matrix, int row, int column, std::string_view text);
 std::string cellText(Widget matrix, int row, int column);
-// The same without a copy, valid until the matrix changes.
+// The same without a copy, NUL-terminated, valid until the matrix changes.
 std::string_view cellTextView(Widget matrix, int row, int column);
+// The column labels (UTF-8, a null-terminated list) in the matrix's font.
+void setColumnLabels(Widget matrix, String* labels);
 
 // Rows and columns. Added rows and columns are empty; deleting drops their
 // side values. `ensureCell` grows the matrix so that it holds the cell

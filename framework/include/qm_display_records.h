@@ -174,7 +174,7 @@ inline constexpr int kTextLineMaxChars = 126;       // a line is cut to this
 
 // One placed character of a laid-out line.
 struct TextGlyph {
-  std::uint8_t code;
+  char32_t code;         // the character (Unicode)
   float scale;           // glyph scale w, or w / 2 for a raised digit
   float x, y;            // glyph origin
   float cosine, sine;    // text direction

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,10 @@ bool qm_IsUtf8(std::string_view text);
 // in *code; 0 when the bytes there form none.
 std::size_t qm_ReadUtf8Character(std::string_view text, std::size_t at, char32_t* code);
 
+// The code point as UTF-8 appended to `out` (U+FFFD for a surrogate or a
+// value above U+10FFFF).
+void qm_AppendUtf8Character(std::string& out, char32_t code);
+
 // The text, written in `from`, as UTF-8 appended to `out`. Ill-formed UTF-8
 // (and, for kUtf8Bmp, characters above U+FFFF) becomes U+FFFD and is noted
 // in *unshown when given; an 8-bit byte without a character (0x81 in code
@@ -86,6 +91,11 @@ QmEncoding qm_GuessEncoding(std::string_view text);
 // (3 Stellen) können hier nicht dargestellt werden; sie sind durch "?"
 // ersetzt.`; empty when nothing was replaced. `edge` names the road.
 std::string qm_UnshownMessage(const QmUnshown& unshown, std::string_view edge);
+
+// What of `unshown` is news: its characters not yet in *seen (added there
+// now), with its places and replacements; empty when every one was seen.
+// For edges that report each character once per run of the program.
+QmUnshown qm_UnshownNotSeen(const QmUnshown& unshown, std::set<std::string>* seen);
 
 // German upper case of a UTF-8 text: a to z, the letters of Latin-1 (ä to
 // Ä, ö to Ö, ü to Ü, é to É, ...), œ, š, ž and ÿ to their capitals, and ß to

@@ -3,12 +3,15 @@
 // stored rows keep theirs, quotes stay data, removed rows are deleted for
 // the current master and client only (and only where the extra where text
 // says), a refused row loses no stored row, and a ListRec key marks new
-// rows without a look-up.
+// rows without a look-up, and German text typed into the cell editor is
+// stored and loaded back byte for byte.
+#include "german_strings.h"
 #include "office_view.h"
 
 #include "qm_grid.h"
 
 #include <Xbae/Matrix.h>
+#include <Xm/Text.h>
 
 #include <algorithm>
 #include <string>
@@ -217,6 +220,54 @@ TEST_F(GridSave, AListRecKeyInsertsNewRowsWithoutALookUp) {
   EXPECT_EQ(lookUps, 1) << "only the loaded row is looked up";
   EXPECT_EQ(rows(admin_, "select KUNDE, LISTREC, TOUCHED from hotline order by LISTREC"),
             (std::vector<std::string>{"Neu|3|1", "Zweit|4|1"}));
+}
+
+// Each test string typed into the grid's cell editor reaches the table as
+// the same UTF-8 bytes and loads back into the grid as typed.
+TEST_F(GridSave, GermanTextTypedIntoCellsIsStoredAndLoadedBackByteForByte) {
+  ViewRecord* view = holidayForm();
+  XtRealizeWidget(shell_);
+  talvo_test::settle(shell_);
+  Widget editor = nullptr;
+  qmTbl_GetTextWidget(grid_->widget, &editor);
+  ASSERT_NE(editor, nullptr);
+  const std::vector<std::string>& strings = talvo_test::germanStrings();
+  const int first = qmTbl_GetNumRows(grid_->widget);
+  for (std::size_t i = 0; i < strings.size(); ++i) {
+    const std::string day = "0" + std::to_string(i + 1) + ".03.2007";
+    addRow(day.c_str(), "");
+  }
+  for (std::size_t i = 0; i < strings.size(); ++i) {
+    SCOPED_TRACE(strings[i]);
+    qmTbl_EditCell(grid_->widget, first + static_cast<int>(i), 2);
+    XmTextSetString(editor, const_cast<char*>(""));
+    EXPECT_EQ(talvo_test::insertText(editor, strings[i].c_str()), strings[i]);
+  }
+  qmTbl_EditCell(grid_->widget, 0, 2);  // leaves the last typed cell
+  ASSERT_TRUE(save(view));
+
+  std::vector<std::string> hex;
+  for (const std::string& text : strings) {
+    std::string digits;
+    for (const unsigned char c : text) {
+      static const char kDigits[] = "0123456789ABCDEF";
+      digits += kDigits[c >> 4];
+      digits += kDigits[c & 15];
+    }
+    hex.push_back(digits);
+  }
+  EXPECT_EQ(rows(admin_, std::string("select HEX(NAME) from landdtl where MANDANT_ID='1' and "
+                                     "KUERZEL='D' and VON >= '2007-03-01' order by VON")),
+            hex);
+
+  ViewRecord* again = holidayForm();
+  ASSERT_NE(again, nullptr);
+  std::vector<std::string> loaded;
+  for (int row = 0; row < qmTbl_GetNumRows(grid_->widget); ++row) {
+    const std::string name = qmTbl_GetCellValue(grid_->widget, row, 2);
+    if (std::find(strings.begin(), strings.end(), name) != strings.end()) loaded.push_back(name);
+  }
+  EXPECT_EQ(loaded, strings);
 }
 
 }  // namespace

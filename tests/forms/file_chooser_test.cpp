@@ -7,6 +7,8 @@
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
 
+#include "german_strings.h"
+
 #include "qm_answers.h"
 #include "qm_choosers.h"
 #include "qm_files.h"
@@ -19,6 +21,7 @@
 #include "qm_widgets.h"
 #include "qm_windows.h"
 
+#include <X11/Xft/Xft.h>
 #include <Xbae/Matrix.h>
 #include <Xm/FileSB.h>
 #include <Xm/PushB.h>
@@ -27,6 +30,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -445,6 +449,85 @@ TEST_F(FileChooserWindow, PicturesShowPreviewsOrTheBuiltInOnes) {
   EXPECT_EQ(qmTbl_GetNumRows(table), 1);
   EXPECT_EQ(qmTbl_GetUserData(table, 0, 0), nullptr);
   EXPECT_EQ(XbaeMatrixGetRowHeight(table, 0), 90);
+}
+
+// Drawings and layers named with the German test strings: the box lists
+// each name whole (as UTF-8, in a font that has every character) and
+// answers the chosen one unchanged.
+TEST_F(FileChooserWindow, DrawingAndLayerNamesAreListedAndAnsweredWhole) {
+  talvo_test::PointerLock lock;
+  const std::string layers = makeFolder("Folien");
+  setSlot(WORKDIR_LAYERS, layers);
+  struct Kind {
+    short kind;
+    const std::string* folder;
+    const char* extension;
+  };
+  for (const Kind& kind : {Kind{1, &folder_, ".iii"}, Kind{19, &layers, ".lay"}}) {
+    SCOPED_TRACE(kind.extension);
+    std::vector<std::string> names;
+    for (const std::string& text : talvo_test::germanStrings()) {
+      names.push_back(text + kind.extension);
+      writeFile(*kind.folder + "/" + names.back(), "x");
+    }
+    std::sort(names.begin(), names.end());
+    const std::string chosen = talvo_test::germanStrings()[4] + kind.extension;
+    std::vector<std::string> listed;
+    bool glyphs = false;
+    std::string lacking;
+    char directory[kChooserBufferSize] = "";
+    char name[kChooserBufferSize] = "";
+    whileWaiting({[&] {
+      ViewRecord* view = chooserView();
+      ASSERT_NE(view, nullptr);
+      XmStringTable items = nullptr;
+      int count = 0;
+      XtVaGetValues(view->fileSelectionBox, XmNfileListItems, &items, XmNfileListItemCount,
+                    &count, nullptr);
+      for (int i = 0; i < count; ++i) {
+        std::string item = talvo_test::compoundText(items[i]);
+        const std::size_t slash = item.rfind('/');
+        listed.push_back(slash == std::string::npos ? item : item.substr(slash + 1));
+      }
+      // The list's font draws every character of the names.
+      Widget list = XmFileSelectionBoxGetChild(view->fileSelectionBox, XmDIALOG_LIST);
+      XmRenderTable table = nullptr;
+      XtVaGetValues(list, XmNrenderTable, &table, nullptr);
+      XmRendition rendition =
+          table != nullptr ? XmRenderTableGetRendition(table, const_cast<char*>(XmFONTLIST_DEFAULT_TAG))
+                           : nullptr;
+      XftFont* font = nullptr;
+      unsigned char type = 0;
+      Arg args[2];
+      XtSetArg(args[0], XmNxftFont, &font);
+      XtSetArg(args[1], XmNfontType, &type);
+      if (rendition != nullptr) {
+        // The font is loaded on first use: a text measured in it loads it.
+        XmString probe = XmStringCreateLocalized(const_cast<char*>(chosen.c_str()));
+        Dimension width = 0, height = 0;
+        XmStringExtent(table, probe, &width, &height);
+        XmStringFree(probe);
+        XmRenditionRetrieve(rendition, args, 2);
+        XmRenditionFree(rendition);
+      }
+      glyphs = type == XmFONT_IS_XFT && font != nullptr;
+      if (!glyphs) lacking = "no Xft font (type " + std::to_string(type) + ")";
+      for (const std::string& listedName : names)
+        for (const std::string& character : talvo_test::utf8Characters(listedName))
+          if (glyphs && !XftCharExists(XtDisplay(list), font, talvo_test::codePoint(character))) {
+            glyphs = false;
+            lacking = character;
+          }
+      answer(view->fileSelectionBox, *kind.folder + "/" + chosen, XmDIALOG_OK_BUTTON);
+    }});
+    ASSERT_EQ(qm_SelectFile(top_, kind.kind, 0, directory, name), 1);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, names);
+    EXPECT_TRUE(glyphs) << "the file list draws with a font lacking characters of the names: "
+                        << lacking;
+    EXPECT_EQ(std::string(directory), *kind.folder);
+    EXPECT_EQ(std::string(name), chosen);
+  }
 }
 
 }  // namespace file_chooser_test

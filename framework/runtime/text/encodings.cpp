@@ -217,6 +217,11 @@ bool qm_EncodingByName(std::string_view name, QmEncoding* encoding) {
   return false;
 }
 
+void qm_AppendUtf8Character(std::string& out, char32_t code) {
+  const bool valid = code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+  appendUtf8Code(out, valid ? code : 0xFFFD);
+}
+
 std::size_t qm_ReadUtf8Character(std::string_view text, std::size_t at, char32_t* code) {
   return at < text.size() ? readUtf8At(text, at, code) : 0;
 }
@@ -335,6 +340,25 @@ std::string qm_FromUtf8(std::string_view text, QmEncoding to, QmUnshown* unshown
   std::string out;
   qm_AppendFromUtf8(out, text, to, unshown);
   return out;
+}
+
+QmUnshown qm_UnshownNotSeen(const QmUnshown& unshown, std::set<std::string>* seen) {
+  QmUnshown fresh;
+  const std::string& all = unshown.characters;
+  for (std::size_t at = 0; at < all.size();) {
+    char32_t code = 0;
+    std::size_t length = readUtf8At(all, at, &code);
+    // "\xNN" of a byte that was no character is one entry as well.
+    if (length == 0) length = 1;
+    else if (all.compare(at, 2, "\\x") == 0 && at + 4 <= all.size()) length = 4;
+    std::string character = all.substr(at, length);
+    at += length;
+    if (seen->insert(character).second) fresh.characters += character;
+  }
+  if (fresh.characters.empty()) return fresh;
+  fresh.places = unshown.places;
+  fresh.replacements = unshown.replacements;
+  return fresh;
 }
 
 QmEncoding qm_GuessEncoding(std::string_view text) {

@@ -173,9 +173,11 @@ TEST_P(DisplayRedraw, TextsBelowTheDisplayLimitShowAPointPerGlyph) {
     if (!GetParam()) glFinish();
     XSync(cadmain_display, False);
     EXPECT_EQ(drawnAt(1, 5, 5), shown != 0);
-    // Laid out in single bytes: ISO-8859-15 with the escapes decoded.
+    // Laid out from the UTF-8 with the escapes decoded, "ü" by its code point.
     if (shown != 0) {
-      EXPECT_EQ(std::string(dtext.text), "A;\xFC");
+      EXPECT_EQ(std::string(dtext.text), "A;\xC3\xBC");
+      ASSERT_EQ(dtext.lines[0].count, 3);
+      EXPECT_EQ(dtext.lines[0].glyphs[2].code, U'\u00FC');
     }
     closescreenfile();
     closecadfile();

@@ -2,8 +2,11 @@
 // the font's own widths (tabs, raised digits, line distance, line
 // alignment), the cuts at 256 lines and 126 characters, the measures, the
 // insertion point of an alignment, the glyph polygon of a letter with a
-// hole, and texts turned into surface entities.
+// hole, texts turned into surface entities, and German texts (UTF-8, and
+// the ISO-8859-15 bytes of older texts) drawn with each character's own
+// glyph of the font.
 #include "display_list_fixture.h"
+#include "german_strings.h"
 
 #include "drawing_font.h"
 #include "drawing_records.h"
@@ -14,6 +17,8 @@
 #include "qm_dim.h"
 #include "qm_display_records.h"
 #include "qm_graphics_records.h"
+
+#include <X11/Xft/Xft.h>
 
 #include <cstdio>
 #include <cstring>
@@ -100,6 +105,94 @@ TEST_F(TextLayout, LongTextsAreCutAt256LinesAnd126Characters) {
   EXPECT_EQ(std::strlen(dtext.lines[0].text), 126u);
   EXPECT_EQ(dtext.lines[0].count, 126);
   EXPECT_EQ(getmaxtextbreite("ab\tc\nxy"), 9);
+}
+
+// Each character's glyph is the one the font file's character map gives its
+// code point, as FreeType (through Xft) reads the same font: the euro sign
+// is not the currency sign "¤", a typographic quote not "?", a capital
+// umlaut has its dots.
+TEST_F(TextLayout, GermanTextsTakeEachCharactersOwnGlyph) {
+  TALVO_REQUIRE_DISPLAY(dpy);
+  XftFont* reference = XftFontOpen(dpy, DefaultScreen(dpy), XFT_FAMILY, XftTypeString,
+                                   "Liberation Sans Narrow", XFT_PIXEL_SIZE, XftTypeDouble, 32.0,
+                                   nullptr);
+  ASSERT_NE(reference, nullptr);
+  const float w = 0.01f;
+  std::vector<std::string> table = talvo_test::germanStrings();
+  table.push_back("\xC3\x88\xC3\x89\xC3\x91");  // "ÈÉÑ": UTF-8 of the raised digits' bytes
+  for (const std::string& text : table) {
+    SCOPED_TRACE(text);
+    layOut(text, w);
+    const std::vector<std::string> characters = talvo_test::utf8Characters(text);
+    ASSERT_EQ(dtext.count, 1);
+    ASSERT_EQ(dtext.lines[0].count, static_cast<int>(characters.size()));
+    EXPECT_EQ(getmaxtextbreite(text.c_str()), static_cast<short>(characters.size()));
+    float pen = 0;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+      const char32_t code = talvo_test::codePoint(characters[i]);
+      SCOPED_TRACE(characters[i]);
+      const TextGlyph& laid = glyph(0, static_cast<int>(i));
+      EXPECT_EQ(laid.code, code);
+      EXPECT_FLOAT_EQ(laid.scale, w) << "no raised digit";
+      FontGlyph* drawn = qm_GetGlyphOfCharacter(FFILE, laid.code);
+      ASSERT_NE(drawn, nullptr);
+      EXPECT_NE(drawn->glyphIndex, 0);
+      EXPECT_EQ(drawn->glyphIndex, XftCharIndex(dpy, reference, code));
+      EXPECT_FLOAT_EQ(laid.x, pen);
+      pen += static_cast<float>(qm_GetTTFfontCharwidth(FFILE, drawn)) * w;
+    }
+  }
+  XftFontClose(dpy, reference);
+  // A capital umlaut is more than its letter: the dots are contours of their own.
+  for (const auto& [umlaut, plain] : {std::pair<char32_t, char>{0xC4, 'A'}, {0xD6, 'O'}, {0xDC, 'U'}})
+    EXPECT_GT(qm_GetGlyphOfCharacter(FFILE, umlaut)->contourCount,
+              qm_GetGlyphOfCharacter(FFILE, static_cast<char32_t>(plain))->contourCount);
+}
+
+// Texts stored by older versions hold ISO-8859-15 bytes (not UTF-8): they
+// draw the same characters, and their bytes 200-209 stay raised digits.
+TEST_F(TextLayout, OlderTextsBytesAreReadAsIso885915) {
+  const float w = 0.01f;
+  const struct {
+    const char* stored;
+    const char* utf8;
+  } cases[] = {
+      {"M\xFCller \xA4", "M\xC3\xBCller \xE2\x82\xAC"},
+      {"\xC4rztin", "\xC3\x84rztin"},
+      {"Stra\xDF" "e", "Stra\xC3\x9F" "e"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    layOut(c.utf8, w);
+    std::vector<char32_t> expected;
+    for (int g = 0; g < dtext.lines[0].count; ++g) expected.push_back(glyph(0, g).code);
+    layOut(c.stored, w);
+    std::vector<char32_t> laid;
+    for (int g = 0; g < dtext.lines[0].count; ++g) laid.push_back(glyph(0, g).code);
+    EXPECT_EQ(laid, expected);
+    EXPECT_EQ(functioncalcfonttextlen_short(c.stored), functioncalcfonttextlen_short(c.utf8));
+  }
+  layOut("m\xC3\x8A\xCA", w);  // "Ê" as UTF-8, then the raised 2 of an older text
+  ASSERT_EQ(dtext.lines[0].count, 3);
+  EXPECT_EQ(glyph(0, 1).code, U'\u00CA');
+  EXPECT_FLOAT_EQ(glyph(0, 1).scale, w);
+  EXPECT_EQ(glyph(0, 2).code, U'2');
+  EXPECT_FLOAT_EQ(glyph(0, 2).scale, w / 2);
+}
+
+// A character the font lacks is drawn as "?" and reported once.
+TEST_F(TextLayout, ACharacterTheFontLacksIsDrawnAsAQuestionMarkAndReportedOnce) {
+  const char* lacking = "\xE6\xBC\xA2";  // a CJK ideograph
+  testing::internal::CaptureStdout();
+  layOut(std::string("a") + lacking + lacking, 0.01f);
+  layOut(lacking, 0.01f);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(dtext.lines[0].count, 1);
+  EXPECT_EQ(qm_GetGlyphOfCharacter(FFILE, 0x6F22), qm_GetGlyphOfCharacter(FFILE, U'?'));
+  const std::string report = std::string("qm_Info: Text: Die Zeichen \"") + lacking +
+                             "\" (1 Stelle) k\xC3\xB6nnen hier nicht dargestellt werden";
+  EXPECT_NE(out.find(report), std::string::npos) << out;
+  EXPECT_EQ(out.find(report), out.rfind(report)) << "reported more than once:\n" << out;
 }
 
 TEST_F(TextLayout, AlignmentPutsTheInsertionPoint) {

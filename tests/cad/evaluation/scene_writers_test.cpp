@@ -2,6 +2,7 @@
 // scenes that povray 3.7 renders, MGF files, VRML 1.0 files that Coin
 // reads, names from drawings that never reach the scene text as code, and
 // the optimiser's vertices, normals and groups.
+#include "german_strings.h"
 #include "png_files.h"
 #include "scene_folders.h"
 #include "talvo_test.h"
@@ -18,6 +19,7 @@
 #include "qm_system.h"
 #include "qm_vdisk.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -434,6 +436,52 @@ TEST_F(SceneFiles, VrmlFilesThatCoinReads) {
   EXPECT_EQ(both.lines[1], "coordinates 2");
   EXPECT_EQ(both.lines[2], "facesets 2");
   EXPECT_EQ(both.lines[3], "box 0 0 0 4 6 3");
+}
+
+// Names holding the German test strings: every family writes ASCII (VRML
+// 1.0 says "ascii", the renderer's scene declares no other charset, MGF is
+// ASCII); comments keep each character as "\uXXXX", the files still read
+// and render, and a quoted file name carries "?" for what it cannot hold,
+// reported once.
+TEST_F(SceneFiles, GermanNamesAreWrittenInAscii) {
+  const std::vector<std::string>& strings = talvo_test::germanStrings();
+  std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", strings[0].c_str());
+  qmCad_SetRenderLight(strings[4].c_str(), 0, 0, 1, 1, 1, 1, 2, 3, 1, 2, 3);
+  _qmCad_AddPigmentToBaseTextures("White_F2", "White");
+  sceneAddMaterial("White_F2", MATERIAL_COLOUR);
+  const std::string light = "\\u201EZitat\\u201C \\u203A \\u2013 \\u2026";
+  struct Family {
+    short mode;
+    const char* file;
+  };
+  for (const Family& family : {Family{SCENE_VRML, "/deutsch.wrl"}, Family{SCENE_RENDERER, "/deutsch.lum"},
+                               Family{SCENE_MGF, "/deutsch.mgf"}}) {
+    SCOPED_TRACE(family.file);
+    const std::string text =
+        write(family.mode, tmp_ + family.file, {{"White_F2", boxTriangles(0, 0, 0, 1, 1, 1)}});
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(std::count_if(text.begin(), text.end(),
+                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
+              0);
+    EXPECT_NE(text.find("M\\u00FCller"), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find(light), std::string::npos) << text.substr(0, 600);
+  }
+  const QmProcessResult read = qm_LaunchProgram({TALVO_VRML_READER, tmp_ + "/deutsch.wrl"});
+  EXPECT_EQ(read.status, 0);
+  EXPECT_EQ(render(tmp_ + "/deutsch.lum", tmp_ + "/deutsch.png"), 0);
+
+  const std::vector<std::string> quoted = {"M?ller",       "Stra?e",        "??? ??? ?", "?rztin",
+                                           "?Zitat? ? ? ?", "C?te d'Ivoire", "? 1.234,56"};
+  testing::internal::CaptureStdout();
+  for (std::size_t i = 0; i < strings.size(); ++i)
+    EXPECT_EQ(sceneStringText(strings[i].c_str()), quoted[i]) << strings[i];
+  EXPECT_EQ(sceneStringText(strings[4].c_str()), quoted[4]);
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string report = "qm_Info: Szene: Die Zeichen \"\xE2\x80\x9E\xE2\x80\x9C\xE2\x80\xBA\xE2\x80\x93"
+                             "\xE2\x80\xA6\" (5 Stellen)";
+  EXPECT_NE(out.find(report), std::string::npos) << out;
+  EXPECT_EQ(out.find(report), out.rfind(report)) << "reported more than once:\n" << out;
+  EXPECT_NE(out.find("Szene: Die Zeichen \"\xC3\xBC\" (1 Stelle)"), std::string::npos) << out;
 }
 
 // A link planted at a texture's name in the chosen folder is replaced by

@@ -6,6 +6,7 @@
 #include "../../documents/report_fixture.h"
 
 #include "frame_drawing.h"
+#include "german_strings.h"
 #include "hpgl2_parser.h"
 #include "text_settings.h"
 #include "work_shapes.h"
@@ -15,6 +16,7 @@
 #include "dimensions.h"
 #include "drag_lines.h"
 #include "display_list.h"
+#include "drawing_font.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
 #include "entity_writers.h"
@@ -27,8 +29,10 @@
 #include "qm_answers.h"
 #include "qm_display_records.h"
 #include "qm_frame.h"
+#include "qm_graphics_records.h"
 #include "qm_kernel_arrays.h"
 #include "qm_main_window.h"
+#include "qm_truetype.h"
 #include "qm_parameters.h"
 #include "qm_windows.h"
 
@@ -781,6 +785,50 @@ TEST_F(Plot, TextBackgroundAreasOnlyWithTheirSwitch) {
       EXPECT_TRUE(allWithin(areas[0], 1.5, 4.5, 4.0, 6.0));
       EXPECT_FALSE(allWithin(areas[0], 2.1, 4.5, 4.0, 6.0));
     }
+  }
+}
+
+// German texts typed in the drawing are plotted glyph by glyph, each
+// character with its own glyph of the font: the typographic quotes are no
+// "?", an umlaut keeps its dots, the euro sign is not the currency sign
+// "¤". Each figure has the shape (width to height) of its glyph's box.
+TEST_F(Plot, GermanTextsArePlottedWithEachCharactersOwnGlyph) {
+  zeichnung.Plot_Rotate = 0;
+  const std::vector<std::string> texts = {"\xE2\x80\x9EGr\xC3\xB6\xC3\x9F" "e\xE2\x80\x9C",
+                                          talvo_test::germanStrings()[2], "\xC3\x84rztin \xE2\x82\xAC"};
+  ASSERT_NE(qm_LoadActualTTFfont(zeichnung.textParameters->Text_Font), nullptr);
+  std::vector<std::string> characters;
+  std::vector<const FontGlyph*> expected;
+  float y = 8;
+  for (const std::string& typed : texts) {
+    long text = 0;
+    ASSERT_GT(addnewtext(typed.c_str(), 1, y, 0, 2, y, 0, reinterpret_cast<std::int32_t*>(&text)), 0);
+    y -= 3;
+    for (const std::string& character : talvo_test::utf8Characters(typed))
+      if (character != " ") {
+        characters.push_back(character);
+        expected.push_back(_qm_TTFProcCharacter(
+            FFILE, static_cast<std::uint16_t>(talvo_test::codePoint(character)), nullptr));
+      }
+  }
+  show();
+  const std::string spool = plot({{{0, 0}}, {{10, 10}}}, definition_);
+  std::vector<PaperFigure> glyphs;
+  for (const PaperFigure& figure : paperFigures(spool, page_))
+    if (figure.colour == "0.000 0.000 0.000") glyphs.push_back(figure);
+  ASSERT_EQ(glyphs.size(), expected.size());
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    SCOPED_TRACE(characters[i]);
+    ASSERT_NE(expected[i], nullptr);
+    const FontGlyph& glyph = *expected[i];
+    double left = 1e9, right = -1e9, bottom = 1e9, top = -1e9;
+    for (const auto& [x, y] : glyphs[i].points) {
+      left = std::min(left, x), right = std::max(right, x);
+      bottom = std::min(bottom, y), top = std::max(top, y);
+    }
+    const double shape = (right - left) / (top - bottom);
+    const double glyphShape = static_cast<double>(glyph.xMax - glyph.xMin) / (glyph.yMax - glyph.yMin);
+    EXPECT_NEAR(shape / glyphShape, 1.0, 0.1) << "plotted " << right - left << " x " << top - bottom;
   }
 }
 
