@@ -4,6 +4,7 @@
 // the palette functions.
 #include "talvo_test.h"
 
+#include "fuzz_readers.h"
 #include "gif_reader.h"
 
 #include "qm_process.h"
@@ -296,6 +297,20 @@ TEST_F(GifReader, PaletteFunctions) {
   EXPECT_EQ(entry(221), (std::vector<int>{2, 2, 2}));
   EXPECT_EQ(entry(251), (std::vector<int>{63, 63, 63}));
   EXPECT_EQ(entry(252), (std::vector<int>{0xEE, 0xEE, 0xEE})) << "252 entries filled";
+}
+
+// The inputs the fuzz target keeps decode without a fault (the sanitizer
+// build checks every access).
+TEST_F(GifReader, SavedInputsDecodeWithoutFault) {
+  const std::vector<std::string> inputs = talvo_test::savedFuzzInputs("gif_inputs");
+  ASSERT_FALSE(inputs.empty());
+  for (const std::string& path : inputs) {
+    SCOPED_TRACE(path);
+    talvo_test::decodeGifInput(path);
+  }
+  int width = 0, height = 0;
+  EXPECT_EQ(getGifSize(inputs.front().c_str(), &width, &height), 0);
+  EXPECT_EQ(width * 10 + height, 32) << "the seed is the 3 x 2 image";
 }
 
 }  // namespace gif_reader_test

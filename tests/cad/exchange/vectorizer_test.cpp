@@ -3,6 +3,8 @@
 #include "raster_trace.h"
 #include "vectorizer.h"
 
+#include "fuzz_readers.h"
+
 #include "talvo_test.h"
 
 #include <cmath>
@@ -478,6 +480,19 @@ TEST(VectorizerFlattening, ChordErrorAtMostATenthAndCornersKept) {
     }
     EXPECT_LE(worst, 0.1 + 1e-9);
   }
+}
+
+// The inputs the fuzz target keeps trace without a fault (the sanitizer
+// build checks every access); the seeds are images the tracer takes.
+TEST_F(Vectorizer, SavedInputsTraceWithoutFault) {
+  const std::vector<std::string> inputs = talvo_test::savedFuzzInputs("pnm_inputs");
+  ASSERT_FALSE(inputs.empty());
+  for (const std::string& path : inputs) {
+    SCOPED_TRACE(path);
+    const std::string output = dir_ + "/" + fs::path(path).stem().string() + ".dxf";
+    talvo_test::traceImageInput(path, output);
+  }
+  EXPECT_TRUE(fs::exists(dir_ + "/colours.dxf")) << "the colour seed is an image the tracer takes";
 }
 
 }  // namespace

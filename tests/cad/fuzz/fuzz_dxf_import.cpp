@@ -1,43 +1,22 @@
 // libFuzzer target of the DXF import: each input is written to a private
 // temporary file and read by both passes into a fresh drawing. Built by
-// scripts/fuzz-dxf with clang++-14 and the fuzzer, address and undefined
+// scripts/fuzz with clang++-14 and the fuzzer, address and undefined
 // sanitizers; inputs that fail stay in dxf_regressions/, replayed by
 // DxfImport.FoundInputsImportWithoutFault.
 #include "dxf_import_run.h"
+#include "fuzz_input.h"
 
 #include "dxf_import.h"
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-// A private folder for the inputs and drawings of this process.
-const std::string& fuzzFolder() {
-  static const std::string folder = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/talvo-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
-  return folder;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& folder = fuzzFolder();
+  const std::string& folder = talvo_fuzz::folder();
   if (!talvo_test::startHeadlessKernel(folder)) std::abort();
-  const std::string path = folder + "/input.dxf";
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-  std::fclose(file);
+  talvo_fuzz::writeInput("input.dxf", data, size);
   if (!talvo_test::openImportTarget(folder, "plan")) std::abort();
   // Inserts stop after a few thousand placed entities, so that nested
   // blocks cannot make an input run for long.

@@ -5,6 +5,7 @@
 
 #include "qm_trace.h"
 #include "qm_truetype.h"
+#include "fuzz_readers.h"
 
 #include <cmath>
 #include <cstdint>
@@ -668,4 +669,18 @@ TEST(TrueTypeFonts, ReadsLiberationSansNarrow) {
   EXPECT_EQ(period->contours[0].pointCount, 4);
   EXPECT_NEAR(period->contours[0].x[0], 153 / 2048.0, 1e-12);
   _qm_FreeFontInfo();
+}
+
+// The inputs the fuzz target keeps load without a fault (the sanitizer build
+// checks every access); each is copied to a path of its own first, as fonts
+// stay loaded by path.
+TEST(TrueTypeFonts, SavedInputsLoadWithoutFault) {
+  const std::vector<std::string> inputs = talvo_test::savedFuzzInputs("truetype_inputs");
+  ASSERT_FALSE(inputs.empty());
+  int n = 0;
+  for (const std::string& path : inputs) {
+    SCOPED_TRACE(path);
+    talvo_test::decodeFontInput(writeFont("saved" + std::to_string(n++) + ".ttf",
+                                          talvo_test::readFile(path)));
+  }
 }
