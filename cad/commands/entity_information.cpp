@@ -17,6 +17,7 @@
 #include "qm_attrib.h"
 #include "qm_colour_functions.h"
 #include "qm_dim.h"
+#include "qm_format.h"
 #include "qm_display_records.h"
 #include "qm_errortexts.h"
 #include "qm_fields.h"
@@ -96,7 +97,7 @@ void lineFormatted(const char* label, const char* format, ...) {
   char value[256];
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(value, sizeof value, format, arguments);
+  qm_text::vformat(value, sizeof value, format, arguments);
   va_end(arguments);
   infoTextLine(label, value);
 }

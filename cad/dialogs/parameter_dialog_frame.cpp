@@ -230,6 +230,53 @@ Widget qmCAD_AddDialogGroup(Widget parent, ViewRecord* view, const DialogTable& 
   return groups.empty() ? nullptr : groups.front();
 }
 
+namespace {
+
+// The parts of a dialog's form above its buttons: the upper one, and the
+// fields below the notebook's pages (null when none).
+struct DialogParts {
+  Widget top = nullptr;
+  Widget middle = nullptr;
+};
+
+// A notebook of the table's pages and the shared ones, and the fields of
+// the table's lower part below it.
+DialogParts addNotebook(Widget form, ViewRecord* record, const DialogTable& table,
+                        std::span<const SharedPages> pages) {
+  DialogParts parts;
+  parts.top = qmVw_NotebookManager(form, nullptr, nullptr);
+  dialog_frame::addFields(parts.top, record, table, true);
+  for (SharedPages add : pages) add(parts.top, record);
+  XtManageChild(parts.top);
+  if (table.below.empty()) return parts;
+  const DialogTable lower{table.tag, "", false, 0, table.below};
+  Widget frame =
+      table.belowTitle != nullptr ? qmVw_Frame(form, qm_LangTrans(table.belowTitle)) : nullptr;
+  const std::vector<Widget> groups =
+      dialog_frame::addFields(frame != nullptr ? frame : form, record, lower, false);
+  parts.middle = frame != nullptr ? frame : groups.empty() ? nullptr : groups.front();
+  return parts;
+}
+
+// The answer buttons, the navigation and the form's attachments.
+void finishDialog(Widget form, ViewRecord* record, const DialogTable& table,
+                  const DialogParts& parts) {
+  record->buttonMask = table.buttons;
+  if (table.answers != nullptr) {
+    dialog_frame::setAnswerButtons(record, *table.answers);
+    _qmVw_AddProcToShellbutton(record->shell, "WM_DELETE_WINDOW", qmVw_CloseUnanswered_CB,
+                               record);
+  }
+  Widget buttons = qmVw_Navigation(nullptr, form, record);
+  if (parts.top != nullptr && parts.middle != nullptr && buttons != nullptr)
+    qmSl_Attach3Widgets_FixSize2TopAndLowerWidgets(form, parts.top, parts.middle, buttons);
+  else if (parts.top != nullptr && buttons != nullptr)
+    qmSl_Attach2Widgets2FormVertical_FixSize2LowerWidget(form, parts.top, buttons);
+  qmVw_ContainerFinish(nullptr, form, record);
+}
+
+}  // namespace
+
 Widget qmCAD_ParameterDialog(ViewRecord** view, Widget parent, const DialogTable& table,
                              std::span<const SharedPages> pages) {
   // Without windows (no display) there is no dialog to show.
@@ -240,38 +287,14 @@ Widget qmCAD_ParameterDialog(ViewRecord** view, Widget parent, const DialogTable
   if (record->shell == nullptr) {
     record->modal = table.answers != nullptr ? 1 : 0;
     Widget form = qmVw_ContainerInit(parent, qm_LangTrans(table.title), record, kContainerDialog);
-    Widget top = nullptr;
-    Widget middle = nullptr;
+    DialogParts parts;
     if (table.notebook) {
-      top = qmVw_NotebookManager(form, nullptr, nullptr);
-      dialog_frame::addFields(top, record, table, true);
-      for (SharedPages add : pages) add(top, record);
-      XtManageChild(top);
-      if (!table.below.empty()) {
-        const DialogTable lower{table.tag, "", false, 0, table.below};
-        Widget frame = table.belowTitle != nullptr
-                           ? qmVw_Frame(form, qm_LangTrans(table.belowTitle))
-                           : nullptr;
-        const std::vector<Widget> groups =
-            dialog_frame::addFields(frame != nullptr ? frame : form, record, lower, false);
-        middle = frame != nullptr ? frame : groups.empty() ? nullptr : groups.front();
-      }
+      parts = addNotebook(form, record, table, pages);
     } else {
       const std::vector<Widget> groups = dialog_frame::addFields(form, record, table, false);
-      if (!groups.empty()) top = groups.front();
+      if (!groups.empty()) parts.top = groups.front();
     }
-    record->buttonMask = table.buttons;
-    if (table.answers != nullptr) {
-      dialog_frame::setAnswerButtons(record, *table.answers);
-      _qmVw_AddProcToShellbutton(record->shell, "WM_DELETE_WINDOW", qmVw_CloseUnanswered_CB,
-                                 record);
-    }
-    Widget buttons = qmVw_Navigation(nullptr, form, record);
-    if (top != nullptr && middle != nullptr && buttons != nullptr)
-      qmSl_Attach3Widgets_FixSize2TopAndLowerWidgets(form, top, middle, buttons);
-    else if (top != nullptr && buttons != nullptr)
-      qmSl_Attach2Widgets2FormVertical_FixSize2LowerWidget(form, top, buttons);
-    qmVw_ContainerFinish(nullptr, form, record);
+    finishDialog(form, record, table, parts);
   }
   qmVw_RaiseView(parent, record, nullptr);
   return record->shell;

@@ -128,29 +128,34 @@ void writecutvisible(const short* row, const short* column, const short* last) {
   writecutkante();
 }
 
-short randstuecke(short mode, short swapped, const float* s1, const float* t1, const float* s2,
-                  const float* t2, const ArrayDescriptor* crossings_ad, ModelPoint* crossings,
-                  const short* count) {
-  output.mode = mode;
-  const float t = *t1;
-  static_cast<void>(t2);
-  const auto corner = [&](const EdgeRecord& e, bool end) {
-    const float x = end ? e.x2 : e.x1, y = end ? e.y2 : e.y1;
-    return swapped != 0 ? std::array<float, 2>{y, x} : std::array<float, 2>{x, y};
-  };
-  short found = 0;
+namespace cut_box {
+
+// The corner of a polygon edge, with x and y exchanged for a side along y.
+std::array<float, 2> edgeCorner(const EdgeRecord& e, bool end, short swapped) {
+  const float x = end ? e.x2 : e.x1, y = end ? e.y2 : e.y1;
+  return swapped != 0 ? std::array<float, 2>{y, x} : std::array<float, 2>{x, y};
+}
+
+bool withinBoxTolerance(float a, float b) { return std::fabs(a - b) < 0.00001f; }
+
+// The crossings of the polygon with the side line at height t from s1 to
+// s2, strictly inside each edge, into `crossings`; the count. A side that
+// meets a corner is moved a little and tried again (a bounded number of
+// times).
+short sideCrossings(short swapped, float s1, float t, float s2,
+                    const ArrayDescriptor* crossings_ad, ModelPoint* crossings, short count) {
   float moved = t;
   for (int shifts = 0;; ++shifts) {
-    found = 0;
+    short found = 0;
     bool again = false;
-    const float a1 = *s1, a2 = *s2;
-    for (short i = 1; i <= *count && !again; ++i) {
-      const auto p = corner(workEdge(1, i), false), q = corner(workEdge(1, i), true);
+    for (short i = 1; i <= count && !again; ++i) {
+      const EdgeRecord& edge = workEdge(1, i);
+      const auto p = edgeCorner(edge, false, swapped), q = edgeCorner(edge, true, swapped);
       float s = 0, u = 0;
-      if (functionschnittpunkt_short(&a1, &moved, &a2, &moved, &p[0], &p[1], &q[0], &q[1], &s, &u) == 0)
+      if (functionschnittpunkt_short(&s1, &moved, &s2, &moved, &p[0], &p[1], &q[0], &q[1], &s, &u) == 0)
         continue;
-      const bool atCorner = (std::fabs(s - p[0]) < 0.00001f && std::fabs(u - p[1]) < 0.00001f) ||
-                            (std::fabs(s - q[0]) < 0.00001f && std::fabs(u - q[1]) < 0.00001f);
+      const bool atCorner = (withinBoxTolerance(s, p[0]) && withinBoxTolerance(u, p[1])) ||
+                            (withinBoxTolerance(s, q[0]) && withinBoxTolerance(u, q[1]));
       if (atCorner && shifts < kMaxSideShifts) {
         moved += kSideShift;
         again = true;
@@ -163,8 +168,19 @@ short randstuecke(short mode, short swapped, const float* s1, const float* t1, c
       ++found;
       crossings[dim1(crossings_ad, found)] = ModelPoint{s, 0, 0};
     }
-    if (!again) break;
+    if (!again) return found;
   }
+}
+
+}  // namespace cut_box
+
+short randstuecke(short mode, short swapped, const float* s1, const float* t1, const float* s2,
+                  const float* t2, const ArrayDescriptor* crossings_ad, ModelPoint* crossings,
+                  const short* count) {
+  output.mode = mode;
+  const float t = *t1;
+  static_cast<void>(t2);
+  short found = sideCrossings(swapped, *s1, t, *s2, crossings_ad, crossings, *count);
   short k = 0, m = 0;
   for (short i = 1; i <= found; ++i) {
     const float s = crossings[dim1(crossings_ad, i)].x;
@@ -219,6 +235,41 @@ void addwholebox(short mode) {
   closeChain();
 }
 
+namespace cut_box {
+
+// A result of clipPolygonEdge beside those of dosurfbox: a cut edge of no length.
+constexpr short kBoxDegenerate = -100;
+
+// Polygon edge i clipped to the box into `kante`, the depth of a new end
+// taken on the plane; dosurfbox's result, or kBoxDegenerate.
+short clipPolygonEdge(short i) {
+  const EdgeRecord& e = workEdge(1, i);
+  kante = e;
+  const float dx = e.x2 - e.x1, dy = e.y2 - e.y1;
+  float x1 = e.x1, y1 = e.y1, x2 = e.x2, y2 = e.y2;
+  short result = kBoxOutside;
+  dosurfbox(&x1, &y1, &x2, &y2, &result);
+  if (result == kBoxOutside || result == kBoxInside) return result;
+  if (withinBoxTolerance(dx, 0) && withinBoxTolerance(dy, 0)) return kBoxDegenerate;
+  const short row = 1;
+  const auto depth = [&](float x, float y) { return functiontiefe_sng(&dx, &dy, &x, &y, &row, &i); };
+  if (result == kBoxFirstKept) {
+    kante.x2 = x2, kante.y2 = y2, kante.z2 = depth(x2, y2);
+  } else if (result == kBoxSecondKept) {
+    // The crossing becomes the start, the kept end stays the end.
+    kante.x1 = x2, kante.y1 = y2, kante.z1 = depth(x2, y2);
+    kante.x2 = x1, kante.y2 = y1, kante.z2 = e.z2;
+  } else {
+    // Both crossings, in the edge's own direction.
+    if ((x2 - x1) * dx + (y2 - y1) * dy < 0) std::swap(x1, x2), std::swap(y1, y2);
+    kante.x1 = x1, kante.y1 = y1, kante.z1 = depth(x1, y1);
+    kante.x2 = x2, kante.y2 = y2, kante.z2 = depth(x2, y2);
+  }
+  return result;
+}
+
+}  // namespace cut_box
+
 short generatecutboxsurface(Widget, short mode, short tile) {
   if ((plane.flags & PLANE_NOT_SHOWN) != 0) return 1;
   const TileBox& box = boxparameter;
@@ -250,12 +301,7 @@ short generatecutboxsurface(Widget, short mode, short tile) {
 
   bool cut = false, lastInside = false;
   for (short i = 1; i <= count; ++i) {
-    const EdgeRecord& e = workEdge(1, i);
-    kante = e;
-    const float dx = e.x2 - e.x1, dy = e.y2 - e.y1;
-    float x1 = e.x1, y1 = e.y1, x2 = e.x2, y2 = e.y2;
-    short result = kBoxOutside;
-    dosurfbox(&x1, &y1, &x2, &y2, &result);
+    const short result = clipPolygonEdge(i);
     if (result == kBoxOutside) {
       lastInside = false;
       continue;
@@ -263,38 +309,22 @@ short generatecutboxsurface(Widget, short mode, short tile) {
     if (result == kBoxInside) {
       lastInside = true;
     } else {
-      if (std::fabs(dx) < 0.00001f && std::fabs(dy) < 0.00001f) continue;
-      const short row = 1;
-      const auto depth = [&](float x, float y) { return functiontiefe_sng(&dx, &dy, &x, &y, &row, &i); };
-      if (result == kBoxFirstKept) {
-        kante.x2 = x2, kante.y2 = y2, kante.z2 = depth(x2, y2);
-      } else if (result == kBoxSecondKept) {
-        // The crossing becomes the start, the kept end stays the end.
-        kante.x1 = x2, kante.y1 = y2, kante.z1 = depth(x2, y2);
-        kante.x2 = x1, kante.y2 = y1, kante.z2 = e.z2;
-      } else {
-        // Both crossings, in the edge's own direction.
-        if ((x2 - x1) * dx + (y2 - y1) * dy < 0) std::swap(x1, x2), std::swap(y1, y2);
-        kante.x1 = x1, kante.y1 = y1, kante.z1 = depth(x1, y1);
-        kante.x2 = x2, kante.y2 = y2, kante.z2 = depth(x2, y2);
-      }
+      if (result == kBoxDegenerate) continue;
       cut = true;
     }
     put(kante);
   }
-  if (cut && !area) {
-    closeChain();
-  } else if (cut) {
-    short ok = 0;
-    randkanten(mode, &count, &ok);
-    if (mode == 1) closeChain();
-  } else if (lastInside) {
-    closeChain();
-  } else {
+  if (!cut && !lastInside) {
     short inside = 0;
     if (boxInsideBounds && area) seeifboxinside(&count, &inside);
     if (inside == 0) return 1;
     addwholebox(mode);
+  } else if (cut && area) {
+    short ok = 0;
+    randkanten(mode, &count, &ok);
+    if (mode == 1) closeChain();
+  } else {
+    closeChain();
   }
   if (output.overflow) {
     qm_Info(4, "", kTooManyBoxEdges);

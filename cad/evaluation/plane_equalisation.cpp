@@ -248,34 +248,34 @@ bool writeEqualised(bool merge, short row3Count, short row4Count, std::int16_t g
   return fits;
 }
 
-// Ray test of seeifinside and seeifinside2 with vertex tolerance `t`.
-void pointInPolygon(float u, float v, short count, short* inside, short* notOnOutline, short axis,
-                    short row, float t,
-                    void (*choice)(const short*, const short*, const short*, float*, float*,
-                                   float*, float*)) {
+using EdgeChoice = void (*)(const short*, const short*, const short*, float*, float*, float*,
+                            float*);
+
+// True when (u, v) lies on the outline within tolerance `t`: at a vertex
+// or on an edge.
+bool onOutline(float u, float v, short count, short axis, short row, float t, EdgeChoice choice) {
   for (short i = 1; i <= count; ++i) {
     float ua = 0, va = 0, ub = 0, vb = 0;
     choice(&axis, &row, &i, &ua, &va, &ub, &vb);
     if (near(ua, ub, 0.00001f) && near(va, vb, 0.00001f)) continue;
-    const bool atVertex =
-        (near(u, ua, t) && near(v, va, t)) || (near(u, ub, t) && near(v, vb, t));
-    bool onEdge = false;
-    if (!atVertex) {
-      const float off = std::fabs(va - vb) >= std::fabs(ua - ub)
-                            ? ua + (ub - ua) * (v - va) / (vb - va) - u
-                            : va + (vb - va) * (u - ua) / (ub - ua) - v;
-      const bool betweenU = (u > std::min(ua, ub) && u < std::max(ua, ub));
-      const bool betweenV = (v > std::min(va, vb) && v < std::max(va, vb));
-      onEdge = std::fabs(off) < t && (betweenU || betweenV);
-    }
-    if (atVertex || onEdge) {
-      *notOnOutline = 0;
-      return;
-    }
+    if ((near(u, ua, t) && near(v, va, t)) || (near(u, ub, t) && near(v, vb, t))) return true;
+    const float off = std::fabs(va - vb) >= std::fabs(ua - ub)
+                          ? ua + (ub - ua) * (v - va) / (vb - va) - u
+                          : va + (vb - va) * (u - ua) / (ub - ua) - v;
+    const bool betweenU = (u > std::min(ua, ub) && u < std::max(ua, ub));
+    const bool betweenV = (v > std::min(va, vb) && v < std::max(va, vb));
+    if (std::fabs(off) < t && (betweenU || betweenV)) return true;
   }
-  int crossings = 0;
+  return false;
+}
+
+// The crossings of the ray from (u, v) towards +u with the outline; a ray
+// through a vertex is moved a little and cast again (a bounded number of
+// times).
+int rayCrossings(float u, float v, short count, short axis, short row, float t,
+                 EdgeChoice choice) {
   for (int shifts = 0;;) {
-    crossings = 0;
+    int crossings = 0;
     bool again = false;
     for (short i = 1; i <= count && !again; ++i) {
       float ua = 0, va = 0, ub = 0, vb = 0;
@@ -294,9 +294,18 @@ void pointInPolygon(float u, float v, short count, short* inside, short* notOnOu
                                 : xc > std::min(ua, ub) && xc < std::max(ua, ub);
       if (xc > u && strictly) ++crossings;
     }
-    if (!again) break;
+    if (!again) return crossings;
   }
-  if (crossings % 2 == 0) *inside = 0;
+}
+
+// Ray test of seeifinside and seeifinside2 with vertex tolerance `t`.
+void pointInPolygon(float u, float v, short count, short* inside, short* notOnOutline, short axis,
+                    short row, float t, EdgeChoice choice) {
+  if (onOutline(u, v, count, axis, row, t, choice)) {
+    *notOnOutline = 0;
+    return;
+  }
+  if (rayCrossings(u, v, count, axis, row, t, choice) % 2 == 0) *inside = 0;
 }
 
 void projected(short axis, short row, short column, float* ua, float* va, float* ub, float* vb) {
@@ -628,85 +637,118 @@ short equalizekanten(const short* notOnOutline, const short* m, const short*, sh
   return -1;
 }
 
+namespace pass_two {
+
+// The planes of a group, read once and kept in step with the file (the
+// pairs are chosen in memory), and its void faces by the least x (y when
+// the faces are projected on y and z).
+class GroupPlanes {
+ public:
+  void read(std::int32_t first, std::int32_t last, short voidSide) {
+    first_ = first;
+    members_.clear();
+    for (std::int32_t n = first; n <= last; ++n) {
+      functionreadplane_short(n);
+      members_.push_back(plane);
+    }
+    voids_.clear();
+    axis_ = projectionAxis(members_.front());
+    oneAxis_ = true;
+    for (std::int32_t n = first; n <= last; ++n) {
+      oneAxis_ = oneAxis_ && projectionAxis(member(n)) == axis_;
+      if (isVoid(member(n), voidSide)) voids_.push_back(n);
+    }
+    std::stable_sort(voids_.begin(), voids_.end(),
+                     [&](std::int32_t a, std::int32_t b) { return least(a) < least(b); });
+  }
+  PlaneRecord& member(std::int32_t n) { return members_[static_cast<std::size_t>(n - first_)]; }
+  // The void faces whose x range can lie in the outer face's own, in file
+  // order.
+  const std::vector<std::int32_t>& candidatesFor(const PlaneRecord& outer) {
+    candidates_.clear();
+    const float from = (axis_ == 1 ? outer.minY : outer.minX) - 0.001f;
+    const float to = (axis_ == 1 ? outer.maxY : outer.maxX) + 0.001f;
+    auto it = oneAxis_ ? std::lower_bound(voids_.begin(), voids_.end(), from,
+                                          [&](std::int32_t n, float v) { return least(n) < v; })
+                       : voids_.begin();
+    for (; it != voids_.end() && (!oneAxis_ || least(*it) <= to); ++it) candidates_.push_back(*it);
+    std::sort(candidates_.begin(), candidates_.end());
+    return candidates_;
+  }
+
+ private:
+  float least(std::int32_t n) { return axis_ == 1 ? member(n).minY : member(n).minX; }
+
+  std::vector<PlaneRecord> members_;
+  std::vector<std::int32_t> voids_, candidates_;
+  std::int32_t first_ = 0;
+  short axis_ = 0;
+  bool oneAxis_ = true;
+};
+
+// What merging the voids into one outer face gave: the counts of rows 3
+// and 4, whether a void touched the outline, whether any was merged.
+struct OuterMerge {
+  short row3Count = 0, row4Count = 0;
+  bool merge = false, changed = false;
+};
+
+// Merges every void face within outer face k (its outline in rows 3 and
+// 4, n edges) and marks each merged void deleted; false when a merge
+// failed.
+bool mergeVoidsInto(GroupPlanes& group, std::int32_t k, const PlaneRecord& outer, short voidSide,
+                    short n, OuterMerge& result) {
+  for (const std::int32_t i : group.candidatesFor(outer)) {
+    if (i == k) continue;
+    const PlaneRecord& candidate = group.member(i);
+    if (!isVoid(candidate, voidSide) || !boxWithin(candidate, outer, projectionAxis(candidate)))
+      continue;
+    plane = candidate;
+    short m = 0;
+    if (!tempChainIntoRows({2}, m)) {
+      tooManyEdges();
+      continue;
+    }
+    short allInside = -1, noneOnOutline = -1;
+    insidetest(&m, &n, &allInside, &noneOnOutline);
+    if (allInside == 0) continue;
+    if (noneOnOutline == 0) result.merge = true;
+    if (equalizekanten(&noneOnOutline, &m, &n, &result.row3Count, &result.row4Count) == 0)
+      return false;
+    plane.flags |= PLANE_DELETED;
+    writeplane2(i);
+    group.member(i) = plane;
+    result.changed = true;
+  }
+  return true;
+}
+
+}  // namespace pass_two
+
 short functiondoequalizeplanes_short(short outerSide, short voidSide, const std::int32_t* first,
                                      const std::int32_t* last, const std::int16_t* group) {
-  // The group's records, read once and kept in step with the file: the
-  // pairs are chosen in memory (one list for every group).
-  static std::vector<PlaneRecord> members;
-  members.clear();
-  for (std::int32_t n = *first; n <= *last; ++n) {
-    functionreadplane_short(n);
-    members.push_back(plane);
-  }
-  const auto member = [&](std::int32_t n) -> PlaneRecord& {
-    return members[static_cast<std::size_t>(n - *first)];
-  };
-  // The group's void faces by the least x (y when the faces are projected
-  // on y and z): an outer face looks only at those whose x range can lie
-  // in its own, then takes them in file order.
-  static std::vector<std::int32_t> voids, candidates;
-  voids.clear();
-  const short axis = projectionAxis(members.front());
-  bool oneAxis = true;
-  for (std::int32_t n = *first; n <= *last; ++n) {
-    oneAxis = oneAxis && projectionAxis(member(n)) == axis;
-    if (isVoid(member(n), voidSide)) voids.push_back(n);
-  }
-  const auto least = [&](std::int32_t n) { return axis == 1 ? member(n).minY : member(n).minX; };
-  std::stable_sort(voids.begin(), voids.end(),
-                   [&](std::int32_t a, std::int32_t b) { return least(a) < least(b); });
-  const auto candidatesFor = [&](const PlaneRecord& outer) {
-    candidates.clear();
-    const float from = (axis == 1 ? outer.minY : outer.minX) - 0.001f;
-    const float to = (axis == 1 ? outer.maxY : outer.maxX) + 0.001f;
-    auto it = oneAxis ? std::lower_bound(voids.begin(), voids.end(), from,
-                                         [&](std::int32_t n, float v) { return least(n) < v; })
-                      : voids.begin();
-    for (; it != voids.end() && (!oneAxis || least(*it) <= to); ++it) candidates.push_back(*it);
-    std::sort(candidates.begin(), candidates.end());
-  };
+  static GroupPlanes planes;
+  planes.read(*first, *last, voidSide);
   for (std::int32_t k = *first; k <= *last; ++k) {
-    if (!isOuter(member(k), outerSide)) continue;
-    const PlaneRecord outer = member(k);
+    if (!isOuter(planes.member(k), outerSide)) continue;
+    const PlaneRecord outer = planes.member(k);
     plane = outer;
     short n = 0;
     if (!tempChainIntoRows({1, 3}, n)) {
       tooManyEdges();  // the plane stays as it is
       continue;
     }
-    short row3Count = n, row4Count = 0;
-    bool merge = false, changed = false;
-    candidatesFor(outer);
-    for (const std::int32_t i : candidates) {
-      if (i == k) continue;
-      const PlaneRecord& candidate = member(i);
-      if (!isVoid(candidate, voidSide) || !boxWithin(candidate, outer, projectionAxis(candidate)))
-        continue;
-      plane = candidate;
-      short m = 0;
-      if (!tempChainIntoRows({2}, m)) {
-        tooManyEdges();
-        continue;
-      }
-      short allInside = -1, noneOnOutline = -1;
-      insidetest(&m, &n, &allInside, &noneOnOutline);
-      if (allInside == 0) continue;
-      if (noneOnOutline == 0) merge = true;
-      const short merged = equalizekanten(&noneOnOutline, &m, &n, &row3Count, &row4Count);
-      if (merged == 0) return 0;
-      plane.flags |= PLANE_DELETED;
-      writeplane2(i);
-      member(i) = plane;
-      changed = true;
-    }
-    if (!changed) continue;
+    OuterMerge merged;
+    merged.row3Count = n;
+    if (!mergeVoidsInto(planes, k, outer, voidSide, n, merged)) return 0;
+    if (!merged.changed) continue;
     plane = outer;
     plane.flags |= PLANE_DELETED;
     writeplane2(k);
-    member(k) = plane;
+    planes.member(k) = plane;
     holeundschreibetexturneu();
     hidden.savedEdgeSlots = hidden.solidEdgeSlots;
-    if (!writeEqualised(merge, row3Count, row4Count, *group)) return 0;
+    if (!writeEqualised(merged.merge, merged.row3Count, merged.row4Count, *group)) return 0;
   }
   return -1;
 }

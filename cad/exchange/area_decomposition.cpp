@@ -356,22 +356,109 @@ void _suchekante() {
   if (!needHorizontal && !needVertical) _suchedreieck();
 }
 
+namespace area_decomposition {
+
+// The triangle mode's step: the triangle at corner k + 1 is cut off unless
+// another corner lies nearer to its tip than its sides' ends.
+void cutTriangle(Widget widget, short* removed) {
+  const AreaCorner p = corner(k), a = corner(k + 1), n = corner(k + 2);
+  const double nearest = std::min(distance(a, p), distance(a, n));
+  for (int i = 1; i <= count; ++i) {
+    if (wrap(i) == wrap(k) || wrap(i) == wrap(k + 1) || wrap(i) == wrap(k + 2)) continue;
+    if (distance(a, corner(i)) < nearest) {
+      searchStart = k;
+      return;
+    }
+  }
+  _schreibeteilflaeche(widget, 0.001f, &n.x, &n.y, &a.x, &a.y, &p.x, &p.y, nullptr, nullptr);
+  searchStart = 0;
+  *removed = 1;
+}
+
+// The base edge from corner k to k + 1 with its side corners before and
+// after, their heights above it, and the height of the cut (the nearer).
+struct BaseEdge {
+  AreaCorner b1, b2, s1, s2;
+  double base = 0;
+  bool vertical = false;
+  double h1 = 0, h2 = 0, cut = 0;
+  float dirX = 0, dirY = 0;
+};
+
+BaseEdge baseEdgeAtK() {
+  BaseEdge e{corner(k), corner(k + 1), corner(k - 1), corner(k + 2)};
+  e.base = slope(e.b1, e.b2);
+  e.vertical = vertical(e.b1, e.b2);
+  e.h1 = heightAbove(e.s1, e.b1, e.base, e.vertical);
+  e.h2 = heightAbove(e.s2, e.b1, e.base, e.vertical);
+  e.cut = std::fabs(e.h1) <= std::fabs(e.h2) ? e.h1 : e.h2;
+  e.dirX = e.b2.x - e.b1.x, e.dirY = e.b2.y - e.b1.y;
+  return e;
+}
+
+// True when corner c lies inside the strip that the cut would take off
+// (its parallel to the base meets both side lines around it); a corner
+// beside the sides only where the angles there would fold.
+bool cornerInStrip(const BaseEdge& e, int c) {
+  const AreaCorner& p = corner(c);
+  const double h = heightAbove(p, e.b1, e.base, e.vertical);
+  if (!(h * e.cut > 0) || std::fabs(h) > std::fabs(e.cut) + kSame) return false;
+  const auto sidePoint = [&](const AreaCorner& end, const AreaCorner& other, double hEnd,
+                             float& x, float& y) {
+    if (std::fabs(std::fabs(h) - std::fabs(hEnd)) < kSame) {
+      x = end.x, y = end.y;
+      return true;
+    }
+    const float px2 = p.x + e.dirX, py2 = p.y + e.dirY;
+    return functionschnittpunkt_short(&p.x, &p.y, &px2, &py2, &end.x, &end.y, &other.x,
+                                      &other.y, &x, &y) != 0;
+  };
+  float lx = 0, ly = 0, rx = 0, ry = 0;
+  if (!sidePoint(e.s1, e.b1, e.h1, lx, ly) || !sidePoint(e.s2, e.b2, e.h2, rx, ry)) return false;
+  const float at = e.vertical ? p.y : p.x;
+  const float low = e.vertical ? std::min(ly, ry) : std::min(lx, rx);
+  const float high = e.vertical ? std::max(ly, ry) : std::max(lx, rx);
+  if (!(at > low && at < high)) return false;
+  const bool beside = c == wrap(k - 2) || c == wrap(k + 3);
+  if (!beside || std::fabs(h - e.cut) >= 0.01) return true;
+  return angleAt(k - 2) + angleAt(k - 1) <= 179.99f || angleAt(c) + angleAt(c + 1) <= 179.99f;
+}
+
+// Cuts the strip off: the whole trapezoid when both sides end at the same
+// height, else up to the nearer side's corner, whose parallel gives the
+// base's new corner k.
+void cutStrip(Widget widget, const BaseEdge& e, short* removed) {
+  if (std::fabs(std::fabs(e.h1) - std::fabs(e.h2)) < kSame) {
+    const float h = static_cast<float>(std::fabs(e.h2));
+    _schreibeteilflaeche(widget, h, &e.s1.x, &e.s1.y, &e.s2.x, &e.s2.y, &e.b2.x, &e.b2.y, &e.b1.x,
+                         &e.b1.y);
+    *removed = 2;
+    return;
+  }
+  const bool firstNearer = std::fabs(e.h1) < std::fabs(e.h2);
+  const AreaCorner& nearEnd = firstNearer ? e.s1 : e.s2;
+  const AreaCorner& farEnd = firstNearer ? e.s2 : e.s1;
+  const AreaCorner& farBase = firstNearer ? e.b2 : e.b1;
+  const AreaCorner& nearBase = firstNearer ? e.b1 : e.b2;
+  AreaCorner added = nearEnd;
+  const float px2 = nearEnd.x + e.dirX, py2 = nearEnd.y + e.dirY;
+  functionschnittpunkt_short(&nearEnd.x, &nearEnd.y, &px2, &py2, &farBase.x, &farBase.y,
+                             &farEnd.x, &farEnd.y, &added.x, &added.y);
+  const float h = static_cast<float>(std::fabs(e.cut));
+  _schreibeteilflaeche(widget, h, &added.x, &added.y, &nearEnd.x, &nearEnd.y, &nearBase.x,
+                       &nearBase.y, &farBase.x, &farBase.y);
+  corner(k).x = added.x;
+  corner(k).y = added.y;
+  *removed = 1;
+}
+
+}  // namespace area_decomposition
+
 short _neuelinie(Widget widget, short* removed) {
   using namespace area_decomposition;
   *removed = 0;
   if (triangleMode && k >= 1) {
-    const AreaCorner p = corner(k), a = corner(k + 1), n = corner(k + 2);
-    const double nearest = std::min(distance(a, p), distance(a, n));
-    for (int i = 1; i <= count; ++i) {
-      if (wrap(i) == wrap(k) || wrap(i) == wrap(k + 1) || wrap(i) == wrap(k + 2)) continue;
-      if (distance(a, corner(i)) < nearest) {
-        searchStart = k;
-        return -1;
-      }
-    }
-    _schreibeteilflaeche(widget, 0.001f, &n.x, &n.y, &a.x, &a.y, &p.x, &p.y, nullptr, nullptr);
-    searchStart = 0;
-    *removed = 1;
+    cutTriangle(widget, removed);
     return -1;
   }
   if (k < 1) {
@@ -382,66 +469,16 @@ short _neuelinie(Widget widget, short* removed) {
     qm_Error(QM_ERR_PROGRAM, text.c_str(), "tlv4mas1-kernel", "_neuelinie", __LINE__);
     return 0;
   }
-  const AreaCorner b1 = corner(k), b2 = corner(k + 1), s1 = corner(k - 1), s2 = corner(k + 2);
-  const double base = slope(b1, b2);
-  const bool baseVertical = vertical(b1, b2);
-  const double h1 = heightAbove(s1, b1, base, baseVertical);
-  const double h2 = heightAbove(s2, b1, base, baseVertical);
-  const double cut = std::fabs(h1) <= std::fabs(h2) ? h1 : h2;
-  const float dirX = b2.x - b1.x, dirY = b2.y - b1.y;
+  const BaseEdge e = baseEdgeAtK();
   for (int i = 1; i <= count; ++i) {
     const int c = wrap(i);
     if (c == wrap(k) || c == wrap(k + 1) || c == wrap(k - 1) || c == wrap(k + 2)) continue;
-    const AreaCorner& p = corner(c);
-    const double h = heightAbove(p, b1, base, baseVertical);
-    if (!(h * cut > 0) || std::fabs(h) > std::fabs(cut) + kSame) continue;
-    // The parallel to the base through p meets both side lines.
-    const auto sidePoint = [&](const AreaCorner& end, const AreaCorner& other, double hEnd,
-                               float& x, float& y) {
-      if (std::fabs(std::fabs(h) - std::fabs(hEnd)) < kSame) {
-        x = end.x, y = end.y;
-        return true;
-      }
-      const float px2 = p.x + dirX, py2 = p.y + dirY;
-      return functionschnittpunkt_short(&p.x, &p.y, &px2, &py2, &end.x, &end.y, &other.x,
-                                        &other.y, &x, &y) != 0;
-    };
-    float lx = 0, ly = 0, rx = 0, ry = 0;
-    if (!sidePoint(s1, b1, h1, lx, ly) || !sidePoint(s2, b2, h2, rx, ry)) continue;
-    const float at = baseVertical ? p.y : p.x;
-    const float low = baseVertical ? std::min(ly, ry) : std::min(lx, rx);
-    const float high = baseVertical ? std::max(ly, ry) : std::max(lx, rx);
-    if (!(at > low && at < high)) continue;
-    const bool beside = c == wrap(k - 2) || c == wrap(k + 3);
-    if (beside && std::fabs(h - cut) < 0.01) {
-      const bool refuse = angleAt(k - 2) + angleAt(k - 1) <= 179.99f ||
-                          angleAt(c) + angleAt(c + 1) <= 179.99f;
-      if (!refuse) continue;
+    if (cornerInStrip(e, c)) {
+      searchStart = k;
+      return -1;
     }
-    searchStart = k;
-    return -1;
   }
-  if (std::fabs(std::fabs(h1) - std::fabs(h2)) < kSame) {
-    const float h = static_cast<float>(std::fabs(h2));
-    _schreibeteilflaeche(widget, h, &s1.x, &s1.y, &s2.x, &s2.y, &b2.x, &b2.y, &b1.x, &b1.y);
-    *removed = 2;
-  } else {
-    const bool firstNearer = std::fabs(h1) < std::fabs(h2);
-    const AreaCorner& nearEnd = firstNearer ? s1 : s2;
-    const AreaCorner& farEnd = firstNearer ? s2 : s1;
-    const AreaCorner& farBase = firstNearer ? b2 : b1;
-    const AreaCorner& nearBase = firstNearer ? b1 : b2;
-    AreaCorner added = nearEnd;
-    const float px2 = nearEnd.x + dirX, py2 = nearEnd.y + dirY;
-    functionschnittpunkt_short(&nearEnd.x, &nearEnd.y, &px2, &py2, &farBase.x, &farBase.y,
-                               &farEnd.x, &farEnd.y, &added.x, &added.y);
-    const float h = static_cast<float>(std::fabs(cut));
-    _schreibeteilflaeche(widget, h, &added.x, &added.y, &nearEnd.x, &nearEnd.y, &nearBase.x,
-                         &nearBase.y, &farBase.x, &farBase.y);
-    corner(k).x = added.x;
-    corner(k).y = added.y;
-    *removed = 1;
-  }
+  cutStrip(widget, e, removed);
   searchStart = 0;
   return -1;
 }

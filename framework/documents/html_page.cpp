@@ -7,6 +7,7 @@
 #include "html_state.h"
 #include "qm_client.h"
 #include "qm_files.h"
+#include "qm_format.h"
 #include "qm_numbers.h"
 #include "qm_probes.h"
 #include "qm_sqlmeta.h"
@@ -251,11 +252,11 @@ void HPrint(const char* format, ...) {
   va_start(args, format);
   va_list again;
   va_copy(again, args);
-  int length = std::vsnprintf(buffer.data(), buffer.size(), format, args);
+  int length = qm_text::vformat(buffer.data(), buffer.size(), format, args);
   va_end(args);
   if (length >= 0 && static_cast<std::size_t>(length) >= buffer.size()) {
     buffer.resize(static_cast<std::size_t>(length) + 1);
-    length = std::vsnprintf(buffer.data(), buffer.size(), format, again);
+    length = qm_text::vformat(buffer.data(), buffer.size(), format, again);
   }
   va_end(again);
   if (length > 0) htmlWrite(std::string_view(buffer.data(), static_cast<std::size_t>(length)));

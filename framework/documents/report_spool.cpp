@@ -2,6 +2,7 @@
 #include "report_spool.h"
 
 #include "qm_encodings.h"
+#include "qm_format.h"
 #include "qm_files.h"
 #include "qm_messages.h"
 #include "qm_trace.h"
@@ -9,9 +10,7 @@
 #include "qm_services.h"
 #include "qm_system.h"
 
-#include <charconv>
 #include <cstdint>
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -20,129 +19,6 @@
 namespace qm_report {
 
 namespace {
-
-// A spool line composed in a local buffer: the conversions the engine's
-// formats use ("%s", "%c", "%d", "%ld", "%u", "%f" with width, precision
-// and the flags "-" and "0") give the bytes printf gives in the "C"
-// locale; anything else, or a text longer than the buffer, is refused.
-class SpoolLineComposer {
- public:
-  bool compose(const char* format, va_list arguments) {
-    for (const char* at = format; *at != '\0'; ++at) {
-      if (*at != '%') {
-        const char* end = std::strchr(at, '%');
-        const std::size_t run = end != nullptr ? static_cast<std::size_t>(end - at) : std::strlen(at);
-        if (!put(at, run)) return false;
-        at += run - 1;
-        continue;
-      }
-      ++at;
-      if (*at == '%') {
-        if (!put("%", 1)) return false;
-        continue;
-      }
-      bool left = false, zeros = false;
-      for (;; ++at) {
-        if (*at == '-') left = true;
-        else if (*at == '0') zeros = true;
-        else break;
-      }
-      int width = 0;
-      while (*at >= '0' && *at <= '9') width = width * 10 + (*at++ - '0');
-      int precision = -1;
-      if (*at == '.') {
-        precision = 0;
-        while (*++at >= '0' && *at <= '9') precision = precision * 10 + (*at - '0');
-      }
-      const bool isLong = *at == 'l';
-      if (isLong) ++at;
-      char digits[400];
-      std::to_chars_result end{digits, std::errc()};
-      switch (*at) {
-        case 'd':
-        case 'i':
-          if (precision >= 0) return false;
-          end = isLong ? std::to_chars(digits, digits + sizeof digits, va_arg(arguments, long))
-                       : std::to_chars(digits, digits + sizeof digits, va_arg(arguments, int));
-          break;
-        case 'u':
-          if (precision >= 0) return false;
-          end = isLong ? std::to_chars(digits, digits + sizeof digits,
-                                       va_arg(arguments, unsigned long))
-                       : std::to_chars(digits, digits + sizeof digits,
-                                       va_arg(arguments, unsigned));
-          break;
-        case 'f': {
-          if (isLong || !pointChecked_) {
-            if (isLong || !decimalPoint()) return false;
-            pointChecked_ = true;
-          }
-          const double value = va_arg(arguments, double);
-          if (!std::isfinite(value)) return false;
-          const int decimals = precision < 0 ? 6 : precision;
-          if (char* fixed = qm_FixedText(digits, value, decimals); fixed != nullptr)
-            end.ptr = fixed;
-          else
-            end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed,
-                                decimals);
-          break;
-        }
-        case 'c':
-          if (isLong || zeros || precision >= 0) return false;
-          digits[0] = static_cast<char>(va_arg(arguments, int));
-          end.ptr = digits + 1;
-          break;
-        case 's': {
-          if (isLong || zeros) return false;
-          const char* text = va_arg(arguments, const char*);
-          if (text == nullptr) text = "(null)";
-          const std::size_t length = precision >= 0
-                                         ? strnlen(text, static_cast<std::size_t>(precision))
-                                         : std::strlen(text);
-          if (!padded(text, length, width, left, false)) return false;
-          continue;
-        }
-        default: return false;
-      }
-      if (end.ec != std::errc()) return false;
-      if (!padded(digits, static_cast<std::size_t>(end.ptr - digits), width, left, zeros))
-        return false;
-    }
-    return true;
-  }
-  const char* data() const { return data_; }
-  std::size_t size() const { return length_; }
-
- private:
-  static bool decimalPoint() { return decimalPointChar() == '.'; }
-  bool put(const char* bytes, std::size_t size) {
-    if (size > sizeof data_ - length_) return false;
-    std::memcpy(data_ + length_, bytes, size);
-    length_ += size;
-    return true;
-  }
-  bool fill(char c, std::size_t count) {
-    if (count > sizeof data_ - length_) return false;
-    std::memset(data_ + length_, c, count);
-    length_ += count;
-    return true;
-  }
-  // The text within `width`: spaces before it (after it when `left`), or
-  // zeros after its sign.
-  bool padded(const char* text, std::size_t length, int width, bool left, bool zeros) {
-    const std::size_t wanted = width > 0 ? static_cast<std::size_t>(width) : 0;
-    const std::size_t gap = wanted > length ? wanted - length : 0;
-    if (gap == 0) return put(text, length);
-    if (left) return put(text, length) && fill(' ', gap);
-    if (!zeros) return fill(' ', gap) && put(text, length);
-    const std::size_t sign = length > 0 && text[0] == '-' ? 1 : 0;
-    return put(text, sign) && fill('0', gap) && put(text + sign, length - sign);
-  }
-
-  char data_[2048];
-  std::size_t length_ = 0;
-  bool pointChecked_ = false;
-};
 
 // Bytes held while a SpoolHold lives: one write for the pieces of a line.
 struct HeldBytes {
@@ -230,11 +106,12 @@ void spoolf(ViewRecord* view, const char* format, ...) {
   va_list arguments, again;
   va_start(arguments, format);
   va_copy(again, arguments);
-  SpoolLineComposer line;
-  if (line.compose(format, arguments)) {
-    putBytes(spool, line.data(), line.size());
+  char line[2048];
+  const int length = qm_text::vformat(line, sizeof line, format, arguments);
+  if (length >= 0 && static_cast<std::size_t>(length) < sizeof line) {
+    putBytes(spool, line, static_cast<std::size_t>(length));
   } else {
-    // The held bytes go first.
+    // A longer line is written by stdio, the held bytes first.
     if (held.file == spool) writeHeld();
     std::vfprintf(spool, format, again);
   }

@@ -420,17 +420,32 @@ void qmVw_PutValue2FieldNumber(ViewRecord* view, short number, const char* value
   if (ViewField* field = fieldNumber(view, number)) qmVw_PutValue2Field(field->widget, field, value);
 }
 
-char* qmVw_GetValueFromField(Widget widget, ViewField* field, short mode) {
-  char* raw = widget != nullptr && (XmIsTextField(widget) || XmIsText(widget) ||
-                                    XmIsLabel(widget))
-                  ? qmVw_GetValueFromTextfieldWidget(widget)
-                  : nullptr;
+namespace {
+
+bool isTypedInto(Widget widget) {
+  return widget != nullptr && (XmIsTextField(widget) || XmIsText(widget));
+}
+
+// The text a field's widget shows ("" for a widget that shows none).
+std::string widgetText(Widget widget) {
+  if (!isTypedInto(widget) && (widget == nullptr || !XmIsLabel(widget))) return {};
+  char* raw = qmVw_GetValueFromTextfieldWidget(widget);
   std::string text = qm_field::orEmpty(raw);
   XtFree(raw);
-  if (mode == 1 && widget != nullptr && (XmIsTextField(widget) || XmIsText(widget))) {
-    const XmTextPosition cursor = XmIsTextField(widget)
-                                      ? XmTextFieldGetInsertionPosition(widget)
-                                      : XmTextGetInsertionPosition(widget);
+  return text;
+}
+
+XmTextPosition insertionPosition(Widget widget) {
+  return XmIsTextField(widget) ? XmTextFieldGetInsertionPosition(widget)
+                               : XmTextGetInsertionPosition(widget);
+}
+
+}  // namespace
+
+char* qmVw_GetValueFromField(Widget widget, ViewField* field, short mode) {
+  std::string text = widgetText(widget);
+  if (mode == 1 && isTypedInto(widget)) {
+    const XmTextPosition cursor = insertionPosition(widget);
     if (cursor > 1 && static_cast<std::size_t>(cursor) < text.size())
       text.resize(static_cast<std::size_t>(cursor));
   }

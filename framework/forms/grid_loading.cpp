@@ -582,6 +582,60 @@ char* _getAllTableFieldNames(ViewRecord* view, short fieldIndex, short table) {
   return names;
 }
 
+namespace {
+
+// The view's copies of the tables a grid column reads: its own, a further
+// one and the relation that leads to its own.
+struct ColumnCopies {
+  TableRecord* primary = nullptr;
+  const TableRecord* further = nullptr;
+  const TableRecord* relation = nullptr;
+};
+
+// False (reported) when the column names a table the view has no copy of.
+bool columnCopies(ViewRecord* view, const GridColumn* column, int index, ColumnCopies& copies) {
+  const short p = column->boundTable, q = column->furtherTable, r = column->linkTable;
+  copies = {viewTableCopy(view, p), viewTableCopy(view, q), viewTableCopy(view, r)};
+  if ((p > 0 && copies.primary == nullptr) || (q > 0 && copies.further == nullptr)) {
+    reportMissingCopy(false, p > 0 && copies.primary == nullptr ? p : q, index);
+    return false;
+  }
+  if (r > 0 && copies.relation == nullptr) {
+    reportMissingCopy(true, r, index);
+    return false;
+  }
+  return true;
+}
+
+// A column of another selection group than the outermost column's.
+bool inOtherGroup(const char* label) {
+  return outerGroupLabel != nullptr && outerGroupLabel[0] != '\0' && label != nullptr &&
+         label[0] != '\0' && std::strcmp(outerGroupLabel, label) != 0;
+}
+
+// The row of the column's own table that the relation's key names, read
+// (unless looked up already) and put into the grid one level deeper.
+void followRelation(Widget widget, ViewRecord* view, short fieldIndex, int index,
+                    const GridColumn* column, const ColumnCopies& copies, int row, bool fromUser) {
+  const std::string key = copyValue(copies.relation, column->linkColumn);
+  if (key.empty() || relationDepth >= kMaxRelationDepth) return;
+  const short p = column->boundTable;
+  if (!takeLookedUp(view, index, copies.primary, key.c_str())) {
+    const std::string statement = std::string("select ") +
+                                  _getAllTableFieldNames(view, fieldIndex, p) + " from " +
+                                  qmSql_Name(copies.primary->sqlName) + " where " +
+                                  sqlColumnName(p, column->boundColumn) + "=" +
+                                  qmSql_Literal(mysql, key) + ";";
+    if (!qmSql_FindEntry(widget, statement.c_str(), copies.primary->columns))
+      qm_valcpy(view->tables, p, column->boundColumn, key.c_str());
+  }
+  ++relationDepth;
+  DB2ViewTableRow(widget, view, fieldIndex, p, row, false, fromUser);
+  --relationDepth;
+}
+
+}  // namespace
+
 int DB2ViewTableRow(Widget widget, ViewRecord* view, short fieldIndex, short sourceTable, int row,
                     bool raiseEvents, bool fromUser) {
   ViewField* grid = viewFieldAt(view, fieldIndex);
@@ -593,43 +647,18 @@ int DB2ViewTableRow(Widget widget, ViewRecord* view, short fieldIndex, short sou
     GridColumn* column = grid->columns[i];
     if (column == nullptr) continue;
     if (relationDepth == 0) outerGroupLabel = column->selectionParameter;
-    const short p = column->boundTable, q = column->furtherTable, r = column->linkTable;
-    TableRecord* primary = viewTableCopy(view, p);
-    const TableRecord* further = viewTableCopy(view, q);
-    const TableRecord* relation = viewTableCopy(view, r);
-    if ((p > 0 && primary == nullptr) || (q > 0 && further == nullptr)) {
-      reportMissingCopy(false, p > 0 && primary == nullptr ? p : q, i);
-      continue;
+    ColumnCopies copies;
+    if (!columnCopies(view, column, i, copies)) continue;
+    if (!inOtherGroup(column->selectionParameter)) {
+      if (copies.further != nullptr && relationDepth == 0 && sameTable(source, copies.further))
+        fillCell(grid, row, i, sourceValue(grid, view, column, copies.further, fromUser),
+                 fromUser);
+      else if (copies.primary != nullptr && sameTable(source, copies.primary))
+        fillCell(grid, row, i, copyValue(copies.primary, column->boundColumn), fromUser);
     }
-    if (r > 0 && relation == nullptr) {
-      reportMissingCopy(true, r, i);
-      continue;
-    }
-    const char* label = column->selectionParameter;
-    const bool otherGroup = outerGroupLabel != nullptr && outerGroupLabel[0] != '\0' &&
-                            label != nullptr && label[0] != '\0' &&
-                            std::strcmp(outerGroupLabel, label) != 0;
-    if (!otherGroup) {
-      if (further != nullptr && relationDepth == 0 && sameTable(source, further))
-        fillCell(grid, row, i, sourceValue(grid, view, column, further, fromUser), fromUser);
-      else if (primary != nullptr && sameTable(source, primary))
-        fillCell(grid, row, i, copyValue(primary, column->boundColumn), fromUser);
-    }
-    if (relation == nullptr || primary == nullptr || !sameTable(source, relation)) continue;
-    const std::string key = copyValue(relation, column->linkColumn);
-    if (key.empty() || relationDepth >= kMaxRelationDepth) continue;
-    if (!takeLookedUp(view, i, primary, key.c_str())) {
-      const std::string statement = std::string("select ") +
-                                  _getAllTableFieldNames(view, fieldIndex, p) + " from " +
-                                  qmSql_Name(primary->sqlName) + " where " +
-                                  sqlColumnName(p, column->boundColumn) + "=" +
-                                  qmSql_Literal(mysql, key) + ";";
-      if (!qmSql_FindEntry(widget, statement.c_str(), primary->columns))
-        qm_valcpy(view->tables, p, column->boundColumn, key.c_str());
-    }
-    ++relationDepth;
-    DB2ViewTableRow(widget, view, fieldIndex, p, row, false, fromUser);
-    --relationDepth;
+    if (copies.relation != nullptr && copies.primary != nullptr &&
+        sameTable(source, copies.relation))
+      followRelation(widget, view, fieldIndex, i, column, copies, row, fromUser);
   }
   if (raiseEvents) raiseGridEvent(view, grid, EV_AFTER_GRID_ROW);
   return 0;

@@ -2,6 +2,7 @@
 // (translated) messages. Each result is a block of the scratch ring, so
 // callers neither free it nor keep it for long.
 #include "qm_fields.h"
+#include "qm_format.h"
 #include "qm_strings.h"
 #include "qm_translate.h"
 
@@ -37,7 +38,7 @@ char* _gtprintf(const char* format, ...) {
   if (format == nullptr) return block;
   va_list values;
   va_start(values, format);
-  std::vsnprintf(block, kFormatBlock, format, values);
+  qm_text::vformat(block, kFormatBlock, format, values);
   va_end(values);
   return block;
 }

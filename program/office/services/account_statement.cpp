@@ -7,6 +7,7 @@
 #include "office_bookkeeping.h"
 #include "office_values.h"
 
+#include "qm_format.h"
 #include "qm_numtext.h"
 #include "qm_report.h"
 #include "qm_sql.h"
@@ -87,54 +88,19 @@ const char* statementText(const char* text) {
 char accountKey[512], monthKey[16], voucherKey[512], costCentreKey[64];
 
 const std::string& statementLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Formats with only "%s", "%d" and "%%" are put together here; others, and
-// lines longer than a report line, through vsnprintf (which cuts them).
-// The line is kept in one of two buffers taken in turn: it stays valid
-// through the next call (it may be an argument of it).
+// The line cut to a report line. It is kept in one of two buffers taken in
+// turn: it stays valid through the next call (it may be an argument of it).
 const std::string& statementLine(const char* format, ...) {
-  va_list arguments, again;
-  va_start(arguments, format);
-  va_copy(again, arguments);
   thread_local std::string lines[2];
   thread_local int turn = 0;
   turn ^= 1;
-  std::string& line = lines[turn];
-  line.clear();
-  line.reserve(kReportLineSize);
-  bool plain = true;
-  for (const char* at = format; plain && *at != '\0'; ++at) {
-    if (*at != '%') {
-      const char* next = std::strchr(at, '%');
-      const std::size_t run = next != nullptr ? static_cast<std::size_t>(next - at) : std::strlen(at);
-      line.append(at, run);
-      at += run - 1;
-      continue;
-    }
-    switch (*++at) {
-      case 's': {
-        const char* text = va_arg(arguments, const char*);
-        line += text != nullptr ? text : "(null)";
-        break;
-      }
-      case 'd': {
-        char digits[16];
-        const std::to_chars_result end =
-            std::to_chars(digits, digits + sizeof digits, va_arg(arguments, int));
-        line.append(digits, end.ptr);
-        break;
-      }
-      case '%': line += '%'; break;
-      default: plain = false; break;
-    }
-  }
-  if (!plain || line.size() >= kReportLineSize) {
-    char text[kReportLineSize];
-    std::vsnprintf(text, sizeof text, format, again);
-    line = text;
-  }
-  va_end(again);
+  char text[kReportLineSize];
+  va_list arguments;
+  va_start(arguments, format);
+  if (qm_text::vformat(text, sizeof text, format, arguments) < 0) text[0] = '\0';
   va_end(arguments);
-  return line;
+  lines[turn] = text;
+  return lines[turn];
 }
 
 // The current posting of the view's kontobew copy.
