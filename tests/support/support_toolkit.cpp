@@ -162,6 +162,9 @@ Widget openFrameTopLevel(const char* programName, Dimension width, Dimension hei
   qum_context = context;
   qmWidget_TopLevel = shell;
   qmWidget_TopLevel_Display = XtDisplay(shell);
+  // A window manager takes the window into its frame in its own time: the
+  // test goes on once it has (focus and stacking requests need it).
+  if (windowManagerRuns(XtDisplay(shell))) shownAsManaged(shell);
   return shell;
 }
 

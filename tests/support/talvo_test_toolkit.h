@@ -46,7 +46,8 @@ void keepDrawingPixels();
 
 // Opens an application shell of class "Quilmer" (width × height) on the
 // test display, realizes it and makes it the frame's top level
-// (qum_context, qmWidget_TopLevel, qmWidget_TopLevel_Display).
+// (qum_context, qmWidget_TopLevel, qmWidget_TopLevel_Display); under a
+// window manager once the window manager has taken it into its frame.
 Widget openFrameTopLevel(const char* programName, Dimension width, Dimension height);
 
 // openFrameTopLevel with a managed form of the same size as the main form
