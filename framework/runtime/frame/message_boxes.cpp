@@ -75,12 +75,13 @@ void cutToRoom(std::string& text, std::size_t room) {
   text.resize(utf8CutLength(text.data(), text.size(), room));
 }
 
-// The window whose key or button press ends a notice: the drawing window,
-// else the top level's; 0 when neither is realized.
+// The window whose key or button press ends a notice: the drawing window
+// inside the drawing area (the area's own before it has one), else the top
+// level's; 0 when neither is realized.
 Window noticeWindow() {
-  if (qmWidget_DrawingArea != nullptr && XtIsRealized(qmWidget_DrawingArea) &&
-      cadmain_window != 0)
-    return cadmain_window;
+  if (cadmain_window != 0) return cadmain_window;
+  if (qmWidget_DrawingArea != nullptr && XtIsRealized(qmWidget_DrawingArea))
+    return XtWindow(qmWidget_DrawingArea);
   if (XtIsRealized(qmWidget_TopLevel)) return XtWindow(qmWidget_TopLevel);
   return 0;
 }
