@@ -1183,43 +1183,42 @@ INSTANTIATE_TEST_SUITE_P(Displays, ProgramWindowsOnScreen, ::testing::Values(tru
                            return info.param ? "UnderAWindowManager" : "WithoutAWindowManager";
                          });
 
-// The first start of a new user without a client, as scripts/run starts
-// the program (GLX, a server without backing store), under the window
-// manager openbox and without one: the chart of accounts asked for before
-// the event loop runs is on the screen as it is drawn, and a click on
-// "Zuweisen" takes it.
-class FirstStartOnScreen : public ::testing::TestWithParam<bool> {
+// The start of the program on a server that keeps backing store, under the
+// window manager openbox and without one: the hint about that server
+// option, shown before the event loop runs, is on the screen as it is
+// drawn, and a click on its button closes it and the start goes on.
+class StartHintOnScreen : public ::testing::TestWithParam<bool> {
  protected:
-  const talvo_test::PrivateDisplay server_{false};
+  const talvo_test::PrivateDisplay server_{true};
   std::unique_ptr<talvo_test::WindowManager> manager_ =
       GetParam() ? std::make_unique<talvo_test::WindowManager>(server_.name()) : nullptr;
   Display* display = server_.display();
 };
 
-TEST_P(FirstStartOnScreen, TheChartOfAccountsIsOnTheScreenAsItIsDrawn) {
-  prepareUser(false);
+TEST_P(StartHintOnScreen, TheServerHintIsOnTheScreenAsItIsDrawn) {
+  prepareUser();
   setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
   useProgramFolder();
   unsetenv("QM_XLIB");
   Program program;
-  const Window charts = talvo_test::findTopLevel(display, "Sachkontenrahmen",
-                                                 std::chrono::milliseconds(kStartMilliseconds));
-  ASSERT_NE(charts, 0u) << "no chart dialog: " << talvo_test::mappedWindowTitles(display)
-                        << program.outputTail();
+  const Window hint = talvo_test::findTopLevel(display, "XServer Hinweis",
+                                               std::chrono::milliseconds(kStartMilliseconds));
+  ASSERT_NE(hint, 0u) << "no hint: " << talvo_test::mappedWindowTitles(display)
+                      << program.outputTail();
   ShownAsDrawn shown;
   EXPECT_TRUE(waitOnDisplay(
-      display, [&] { return (shown = shownAsDrawn(display, charts)).drawnAndShown(); },
+      display, [&] { return (shown = shownAsDrawn(display, hint)).drawnAndShown(); },
       kStepMilliseconds))
-      << "the chart dialog: " << shown;
-  const std::vector<Origin> buttons = bottomButtons(display, charts);
-  ASSERT_GE(buttons.size(), 1u) << "the buttons of the chart dialog";
-  clickMiddle(display, buttons[0]);  // "Zuweisen"
+      << "the hint: " << shown;
+  const std::vector<Origin> buttons = bottomButtons(display, hint);
+  ASSERT_GE(buttons.size(), 1u) << "the button of the hint";
+  clickMiddle(display, buttons[0]);
   EXPECT_TRUE(program.waitForTrace("MainLoop (program is running)...", kStartMilliseconds))
-      << "the start does not go on after \"Zuweisen\": " << talvo_test::mappedWindowTitles(display)
-      << traceLog();
+      << "the start does not go on after the hint's button: "
+      << talvo_test::mappedWindowTitles(display) << traceLog();
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, FirstStartOnScreen, ::testing::Values(true, false),
+INSTANTIATE_TEST_SUITE_P(Displays, StartHintOnScreen, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "UnderAWindowManager" : "WithoutAWindowManager";
                          });

@@ -115,6 +115,19 @@ bool screenTrueColorVisual(Display* display, int screen, XVisualInfo* info) {
   return fits;
 }
 
+// True when GLX draws on the visual with the attributes the kernel asks
+// for (RGBA, at least 2 bits a colour, a 16-bit depth buffer, double
+// buffered).
+bool offersWantedGl(Display* display, XVisualInfo* info) {
+  const auto config = [&](int attribute) {
+    int value = 0;
+    return glXGetConfig(display, info, attribute, &value) == 0 ? value : 0;
+  };
+  return config(GLX_USE_GL) != 0 && config(GLX_RGBA) != 0 && config(GLX_DOUBLEBUFFER) != 0 &&
+         config(GLX_RED_SIZE) >= 2 && config(GLX_GREEN_SIZE) >= 2 &&
+         config(GLX_BLUE_SIZE) >= 2 && config(GLX_DEPTH_SIZE) >= 16;
+}
+
 void createColormap(Display* display, const XVisualInfo& info) {
   talvosys.colormap =
       XCreateColormap(display, RootWindow(display, info.screen), info.visual, AllocNone);
@@ -293,9 +306,18 @@ bool GetVisualAndColormap(Display* display) {
     return true;
   }
 
-  int attributes[] = {GLX_RGBA,       GLX_RED_SIZE, 2, GLX_GREEN_SIZE, 2, GLX_BLUE_SIZE, 2,
-                      GLX_DEPTH_SIZE, 16,           GLX_DOUBLEBUFFER, None};
-  XVisualInfo* info = glXChooseVisual(display, DefaultScreen(display), attributes);
+  // The screen's default visual where GLX offers the attributes on it: the
+  // drawing window then shares the visual of the windows around it.
+  XVisualInfo screenVisual{};
+  XVisualInfo* info = nullptr;
+  if (screenTrueColorVisual(display, DefaultScreen(display), &screenVisual) &&
+      offersWantedGl(display, &screenVisual)) {
+    info = &screenVisual;
+  } else {
+    int attributes[] = {GLX_RGBA,       GLX_RED_SIZE, 2, GLX_GREEN_SIZE, 2, GLX_BLUE_SIZE, 2,
+                        GLX_DEPTH_SIZE, 16,           GLX_DOUBLEBUFFER, None};
+    info = glXChooseVisual(display, DefaultScreen(display), attributes);
+  }
   if (info == nullptr) {
     ctrace(2, kNoGlxVisual);
     return false;
@@ -303,7 +325,7 @@ bool GetVisualAndColormap(Display* display) {
   storeVisual(*info);
   createColormap(display, *info);
   const GLXContext context = glXCreateContext(display, info, nullptr, True);
-  XFree(info);
+  if (info != &screenVisual) XFree(info);
   qmDriver.glxContext = context;
   qmDriver.glxInUse = 1;
   qmDriver.directRendering = context != nullptr && glXIsDirect(display, context) ? 1 : 0;
