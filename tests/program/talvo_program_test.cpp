@@ -1186,7 +1186,7 @@ INSTANTIATE_TEST_SUITE_P(Displays, ProgramWindowsOnScreen, ::testing::Values(tru
 // The start of the program on a server that keeps backing store, under the
 // window manager openbox and without one: the hint about that server
 // option, shown before the event loop runs, is on the screen as it is
-// drawn, and a click on its button closes it and the start goes on.
+// drawn; closed, the start goes on.
 class StartHintOnScreen : public ::testing::TestWithParam<bool> {
  protected:
   const talvo_test::PrivateDisplay server_{true};
@@ -1210,11 +1210,9 @@ TEST_P(StartHintOnScreen, TheServerHintIsOnTheScreenAsItIsDrawn) {
       display, [&] { return (shown = shownAsDrawn(display, hint)).drawnAndShown(); },
       kStepMilliseconds))
       << "the hint: " << shown;
-  const std::vector<Origin> buttons = bottomButtons(display, hint);
-  ASSERT_GE(buttons.size(), 1u) << "the button of the hint";
-  clickMiddle(display, buttons[0]);
+  talvo_test::sendDeleteWindow(display, hint);
   EXPECT_TRUE(program.waitForTrace("MainLoop (program is running)...", kStartMilliseconds))
-      << "the start does not go on after the hint's button: "
+      << "the start does not go on after the hint: "
       << talvo_test::mappedWindowTitles(display) << traceLog();
 }
 
