@@ -73,6 +73,7 @@ void fillCommonEntry(std::int32_t modelIndex, std::uint8_t displayKind) {
   picindex.displayKind = displayKind;
   picindex.applicationType = cadindex.applicationType;
   picindex.cutMarker = cadindex.openingMarker;
+  picindex.planSymbol = convertingPlanSymbol() ? 1 : 0;
   if (talvosys.nestingLevel > 0) {
     picindex.geometryKind = cadindexstapel.geometryKind;
     picindex.flags = cadindexstapel.flags;
