@@ -271,6 +271,65 @@ ShownAsDrawn shownAsDrawn(Display* display, Window window) {
   return result;
 }
 
+// `window` and every window inside it, mapped or not.
+void windowTree(Display* display, Window window, std::vector<Window>& out) {
+  out.push_back(window);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
+  for (unsigned int i = 0; i < count; ++i) windowTree(display, children[i], out);
+  if (children != nullptr) XFree(children);
+}
+
+// The windows named in the top level's WM_COLORMAP_WINDOWS.
+std::set<Window> colormapWindows(Display* display, Window top) {
+  Window* listed = nullptr;
+  int count = 0;
+  std::set<Window> windows;
+  if (XGetWMColormapWindows(display, top, &listed, &count) != 0) {
+    windows.insert(listed, listed + count);
+    XFree(listed);
+  }
+  return windows;
+}
+
+// The windows of `window`'s tree that are not on the screen's default
+// visual and colormap, each described; empty when all are. A window of
+// another visual or with a colormap of its own is read by screenshot tools
+// (xwd) and shown under window managers that install colormaps apart from
+// the rest of the screen: black in a dump of the screen, its colours lost
+// while another colormap is installed. `drawing` names windows that may
+// have a colormap of their own on the default visual (the drawing window),
+// when the top level announces it in WM_COLORMAP_WINDOWS.
+std::string offTheScreenVisual(Display* display, Window window,
+                               const std::set<Window>& drawing = {}) {
+  const int screen = DefaultScreen(display);
+  const VisualID visual = XVisualIDFromVisual(DefaultVisual(display, screen));
+  const Colormap colormap = DefaultColormap(display, screen);
+  std::vector<Window> tree;
+  windowTree(display, window, tree);
+  std::string found;
+  for (const Window part : tree) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, part, &attributes)) continue;
+    const VisualID own = XVisualIDFromVisual(attributes.visual);
+    const bool ownColormapAllowed = drawing.count(part) == 1;
+    if (own == visual && (attributes.colormap == colormap || ownColormapAllowed)) continue;
+    char text[128];
+    std::snprintf(text, sizeof text, "[window 0x%lx: visual 0x%lx, colormap 0x%lx] ", part, own,
+                  attributes.colormap);
+    found += text;
+  }
+  if (!found.empty()) {
+    char text[96];
+    std::snprintf(text, sizeof text, "the screen's: visual 0x%lx, colormap 0x%lx", visual,
+                  colormap);
+    found += text;
+  }
+  return found;
+}
+
 // True when both windows belong to the same client: the server gives each
 // client's resources one range of ids, 21 bits wide on a server of the
 // default 256 clients (as the test's own servers are started).
@@ -1032,6 +1091,7 @@ class ProgramWindowsOnScreen : public ::testing::TestWithParam<bool> {
       return 0;
     }
     EXPECT_TRUE(shown.drawnAndShown()) << what << ": " << shown;
+    EXPECT_EQ(offTheScreenVisual(display, opened), "") << what;
     return opened;
   }
 
@@ -1073,8 +1133,9 @@ class ProgramWindowsOnScreen : public ::testing::TestWithParam<bool> {
 
 // Every kind of window the program shows is on the screen as it draws it:
 // the screen's pixels against the window's own, which are drawn (not one
-// colour). A window of the drawing's GLX visual stays black on the screen
-// under many servers, so only the drawing window may have it.
+// colour), and on the screen's default visual and colormap, as a dump of
+// the screen reads it. Only the drawing window may have a colormap of its
+// own, announced to the window manager.
 TEST_P(ProgramWindowsOnScreen, EveryKindOfWindowIsOnTheScreenAsItIsDrawn) {
   ASSERT_NE(window, 0u);
   EXPECT_EQ(talvo_test::windowManagerRuns(display), GetParam());
@@ -1083,6 +1144,9 @@ TEST_P(ProgramWindowsOnScreen, EveryKindOfWindowIsOnTheScreenAsItIsDrawn) {
   ASSERT_GT(area.width, 500u) << "no drawing area";
   EXPECT_TRUE(shownAsDrawn(display, window).drawnAndShown())
       << "the main window: " << shownAsDrawn(display, window);
+  std::set<Window> drawing = colormapWindows(display, window);
+  drawing.erase(window);
+  EXPECT_EQ(offTheScreenVisual(display, window, drawing), "") << "the main window";
 
   // The first pull-down pane, "Datei".
   const Window pane =
@@ -1210,6 +1274,7 @@ TEST_P(StartHintOnScreen, TheServerHintIsOnTheScreenAsItIsDrawn) {
       display, [&] { return (shown = shownAsDrawn(display, hint)).drawnAndShown(); },
       kStepMilliseconds))
       << "the hint: " << shown;
+  EXPECT_EQ(offTheScreenVisual(display, hint), "") << "the hint";
   talvo_test::sendDeleteWindow(display, hint);
   EXPECT_TRUE(program.waitForTrace("MainLoop (program is running)...", kStartMilliseconds))
       << "the start does not go on after the hint: "

@@ -17,8 +17,8 @@ namespace talvo_test {
 
 // An Xvfb of this test alone (1280x1024x24, GLX), so no other test's
 // windows, pointer moves or focus can disturb it; made this process's
-// DISPLAY (xdotool uses it). `backingStore` false starts it with "-bs" as
-// scripts/run does. Stopped by the destructor. A server that does not come
+// DISPLAY (xdotool uses it). `backingStore` false starts it as scripts/run
+// does (GLX, DOUBLE-BUFFER, "-bs"). Stopped by the destructor. A server that does not come
 // up within 20 s throws std::runtime_error with its log.
 //
 // The default constructor starts it as scripts/common.sh starts the shared

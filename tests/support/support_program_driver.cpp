@@ -103,7 +103,7 @@ PrivateDisplay::PrivateDisplay(ScreenSize size) : testDisplay_(true) {
 
 PrivateDisplay::PrivateDisplay(bool backingStore) {
   if (const char* shared = std::getenv("DISPLAY")) previous_ = shared;
-  start({backingStore ? "+bs" : "-bs"});
+  start({"+extension", "DOUBLE-BUFFER", backingStore ? "+bs" : "-bs"});
   XSetErrorHandler(ignoreXErrors);
 }
 
