@@ -1242,6 +1242,52 @@ TEST_P(ProgramWindowsOnScreen, AClickOnNeinOrJaAnswersTheSaveQuestionAtOnce) {
   EXPECT_TRUE(program_->running()) << program_->outputTail();
 }
 
+// A command's parameter box goes when the command ends: by the right
+// button, by Escape over the drawing area or by the next command.
+TEST_P(ProgramWindowsOnScreen, ACommandsParameterBoxClosesWhenTheCommandEnds) {
+  ASSERT_NE(window, 0u);
+  const Origin frame = originOf(display, window);
+  const Origin area = drawingAreaOf(display, window, frame);
+  ASSERT_GT(area.width, 500u) << "no drawing area";
+  enum class End { rightButton, escape, nextCommand };
+  const struct {
+    const char* key;
+    const char* command;
+    const char* box;
+    End end;
+  } commands[] = {
+      {"shift+F2", "Linie", "Parameter", End::rightButton},
+      {"F8", "Zeichnung horizontal", "Bemaßungsparameter", End::escape},
+      {"F7", "Schreiben", "Textparameter", End::nextCommand},
+      {"shift+ctrl+F5", "Rechteck", "Flächenparameter", End::escape},
+      {"F6", "Verschieben", "Abfrage", End::rightButton},
+      {"F3", "Wand", "Wand", End::nextCommand},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.command);
+    const Window box = opensShownAsDrawn(command.box, [&] {
+      keyOverArea(display, window, area, command.key);
+    });
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(programWindowTitle(display, box), command.box);
+    switch (command.end) {
+      case End::rightButton:
+        clickAt(display, area, 10, 10, 3);
+        break;
+      case End::escape:
+        keyOverArea(display, window, area, "Escape");
+        break;
+      case End::nextCommand:
+        // "Löschen" opens no box of its own; the right button ends it.
+        keyOverArea(display, window, area, "alt+2");
+        break;
+    }
+    EXPECT_TRUE(waitUntilGone(display, box)) << command.box << " stays after the command";
+    if (command.end == End::nextCommand) clickAt(display, area, 10, 10, 3);
+  }
+  EXPECT_TRUE(program_->running()) << program_->outputTail();
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, ProgramWindowsOnScreen, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "UnderAWindowManager" : "WithoutAWindowManager";
