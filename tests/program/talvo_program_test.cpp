@@ -7,6 +7,7 @@
 // screen: a click on a drawn line or rectangle picks it; the shipped files
 // are found beside the program; its pop-ups show as drawn.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "german_strings.h"
 #include "program_driver.h"
 #include "talvo_test_database.h"
 #include "talvo_test_toolkit.h"
@@ -300,8 +301,8 @@ std::set<Window> colormapWindows(Display* display, Window top) {
 // (xwd) and shown under window managers that install colormaps apart from
 // the rest of the screen: black in a dump of the screen, its colours lost
 // while another colormap is installed. `drawing` names windows that may
-// have a colormap of their own on the default visual (the drawing window),
-// when the top level announces it in WM_COLORMAP_WINDOWS.
+// have a visual and colormap of their own (the drawing window), when the
+// top level announces them in WM_COLORMAP_WINDOWS.
 std::string offTheScreenVisual(Display* display, Window window,
                                const std::set<Window>& drawing = {}) {
   const int screen = DefaultScreen(display);
@@ -314,8 +315,8 @@ std::string offTheScreenVisual(Display* display, Window window,
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, part, &attributes)) continue;
     const VisualID own = XVisualIDFromVisual(attributes.visual);
-    const bool ownColormapAllowed = drawing.count(part) == 1;
-    if (own == visual && (attributes.colormap == colormap || ownColormapAllowed)) continue;
+    if (drawing.count(part) == 1) continue;
+    if (own == visual && attributes.colormap == colormap) continue;
     char text[128];
     std::snprintf(text, sizeof text, "[window 0x%lx: visual 0x%lx, colormap 0x%lx] ", part, own,
                   attributes.colormap);
@@ -1134,8 +1135,8 @@ class ProgramWindowsOnScreen : public ::testing::TestWithParam<bool> {
 // Every kind of window the program shows is on the screen as it draws it:
 // the screen's pixels against the window's own, which are drawn (not one
 // colour), and on the screen's default visual and colormap, as a dump of
-// the screen reads it. Only the drawing window may have a colormap of its
-// own, announced to the window manager.
+// the screen reads it. Only the drawing window may have the GLX visual and
+// its colormap, announced to the window manager.
 TEST_P(ProgramWindowsOnScreen, EveryKindOfWindowIsOnTheScreenAsItIsDrawn) {
   ASSERT_NE(window, 0u);
   EXPECT_EQ(talvo_test::windowManagerRuns(display), GetParam());
@@ -1269,7 +1270,8 @@ TEST_P(ProgramWindowsOnScreen, ACommandsParameterBoxClosesWhenTheCommandEnds) {
       keyOverArea(display, window, area, command.key);
     });
     ASSERT_NE(box, 0u);
-    EXPECT_EQ(programWindowTitle(display, box), command.box);
+    // WM_NAME is Latin-1.
+    EXPECT_EQ(programWindowTitle(display, box), talvo_test::encodedAs(command.box, "ISO-8859-1"));
     switch (command.end) {
       case End::rightButton:
         clickAt(display, area, 10, 10, 3);
