@@ -310,18 +310,23 @@ std::string offTheScreenVisual(Display* display, Window window,
   const Colormap colormap = DefaultColormap(display, screen);
   std::vector<Window> tree;
   windowTree(display, window, tree);
+  // The first few are described, the rest counted.
+  constexpr int kDescribed = 4;
   std::string found;
+  int off = 0;
   for (const Window part : tree) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, part, &attributes)) continue;
     const VisualID own = XVisualIDFromVisual(attributes.visual);
     if (drawing.count(part) == 1) continue;
     if (own == visual && attributes.colormap == colormap) continue;
+    if (++off > kDescribed) continue;
     char text[128];
     std::snprintf(text, sizeof text, "[window 0x%lx: visual 0x%lx, colormap 0x%lx] ", part, own,
                   attributes.colormap);
     found += text;
   }
+  if (off > kDescribed) found += "and " + std::to_string(off - kDescribed) + " more windows; ";
   if (!found.empty()) {
     char text[96];
     std::snprintf(text, sizeof text, "the screen's: visual 0x%lx, colormap 0x%lx", visual,
@@ -691,8 +696,8 @@ TEST(TalvoProgram, AnUnreachableServerEndsTheStartWithStatusOne) {
 }
 
 // The program started as a new user on a server of its own that keeps
-// backing store, as Xvfb does by default, under the window manager openbox;
-// its window once the event loop runs (0 when the start failed).
+// backing store, as Xvfb does by default, without a window manager; its
+// window once the event loop runs (0 when the start failed).
 class ProgramOnScreen : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -719,11 +724,14 @@ TEST_F(ProgramOnScreen, AClickOnADrawnLineDeletesItAndOnARectangleMovesIt) {
   ASSERT_GT(area.height, 400u) << "no drawing area";
   ASSERT_FALSE(darkRun(display, area).found()) << "the empty drawing shows an edge";
 
+  // Everything is drawn in the lower left of the area: a command's
+  // parameter box lies over the top of the area at its right.
   // "Linie" (Shift+F2): two points, the right button ends it.
   pointerTo(display, area, static_cast<int>(area.width / 2), static_cast<int>(area.height / 2));
   const EdgeRun line = drawThroughTwoPoints(display, window, area, "shift+F2", "[N198] [Linie]",
-                                            "Linie", 150, 120, 450, 120);
+                                            "Linie", 150, 300, 450, 300);
   ASSERT_TRUE(line.found());
+  ASSERT_NEAR(line.y, 300, 50) << "the topmost edge shown is not the line";
 
   // "Löschen" (Alt+2): the click on the line picks it; confirmed, it goes.
   startCommand(display, window, "alt+2", "[N72] [Löschen]", "Löschen");
@@ -742,8 +750,9 @@ TEST_F(ProgramOnScreen, AClickOnADrawnLineDeletesItAndOnARectangleMovesIt) {
   // "Rechteck" (Shift+Ctrl+F5): two corners; then "Verschieben" (F6) picks
   // it by its top edge and moves it from its corner 160 pixels down.
   const EdgeRun top = drawThroughTwoPoints(display, window, area, "shift+ctrl+F5",
-                                           "[N258] [Rechteck]", "Rechteck", 200, 120, 440, 260);
+                                           "[N258] [Rechteck]", "Rechteck", 200, 300, 440, 440);
   ASSERT_TRUE(top.found());
+  ASSERT_NEAR(top.y, 300, 50) << "the topmost edge shown is not the rectangle's top";
   startCommand(display, window, "F6", "[N206] [Verschieben]", "Verschieben");
   pickAndConfirm(display, area, top, "Verschieben");
   clickAt(display, area, top.x1, top.y);
@@ -1062,15 +1071,32 @@ void keyOverArea(Display* display, Window frame, const Origin& area, const char*
   xdotool({"key", key});
 }
 
+// The server the program runs on: under the window manager openbox or
+// without one, keeping backing store (as Xvfb does by default) or not (as
+// scripts/run starts it); every one of them occurs.
+struct ServerKind {
+  bool manager = true;
+  bool backingStore = false;
+};
+
+std::string serverKindName(const ::testing::TestParamInfo<ServerKind>& info) {
+  return std::string(info.param.manager ? "UnderAWindowManager" : "WithoutAWindowManager") +
+         (info.param.backingStore ? "WithBackingStore" : "WithoutBackingStore");
+}
+
+void PrintTo(const ServerKind& kind, std::ostream* out) {
+  *out << (kind.manager ? "openbox" : "no window manager")
+       << (kind.backingStore ? ", backing store" : ", no backing store");
+}
 }  // namespace
 
-// The program as scripts/run starts it: drawing through GLX on a server
-// without backing store, under the window manager openbox (parameter true)
-// and on a display without one, as both occur.
-class ProgramWindowsOnScreen : public ::testing::TestWithParam<bool> {
+// The program as scripts/run starts it: drawing through GLX, its shipped
+// files beside it, on a server of the given kind.
+class ProgramWindowsOnScreen : public ::testing::TestWithParam<ServerKind> {
  protected:
   void SetUp() override {
-    if (GetParam()) manager_ = std::make_unique<talvo_test::WindowManager>(server_.name());
+    if (GetParam().manager)
+      manager_ = std::make_unique<talvo_test::WindowManager>(server_.name());
     prepareUser();
     setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
     useProgramFolder();
@@ -1100,7 +1126,7 @@ class ProgramWindowsOnScreen : public ::testing::TestWithParam<bool> {
   // gives it a new window; without one the test gives it as the user's
   // click on the window would.
   bool focusIn(Window target) {
-    if (!GetParam()) {
+    if (!GetParam().manager) {
       const Origin place = originOf(display, target);
       pointerTo(display, place, static_cast<int>(place.width / 2),
                 static_cast<int>(place.height / 2));
@@ -1125,7 +1151,7 @@ class ProgramWindowsOnScreen : public ::testing::TestWithParam<bool> {
     return viewableWindows(display).count(shown) == 0;
   }
 
-  const talvo_test::PrivateDisplay server_{false};
+  const talvo_test::PrivateDisplay server_{GetParam().backingStore};
   std::unique_ptr<talvo_test::WindowManager> manager_;
   Display* display = server_.display();
   std::unique_ptr<Program> program_;
@@ -1139,7 +1165,7 @@ class ProgramWindowsOnScreen : public ::testing::TestWithParam<bool> {
 // its colormap, announced to the window manager.
 TEST_P(ProgramWindowsOnScreen, EveryKindOfWindowIsOnTheScreenAsItIsDrawn) {
   ASSERT_NE(window, 0u);
-  EXPECT_EQ(talvo_test::windowManagerRuns(display), GetParam());
+  EXPECT_EQ(talvo_test::windowManagerRuns(display), GetParam().manager);
   const Origin frame = originOf(display, window);
   const Origin area = drawingAreaOf(display, window, frame);
   ASSERT_GT(area.width, 500u) << "no drawing area";
@@ -1202,11 +1228,14 @@ TEST_P(ProgramWindowsOnScreen, EveryKindOfWindowIsOnTheScreenAsItIsDrawn) {
   EXPECT_TRUE(program_->running()) << program_->outputTail();
 }
 
+// The questions and boxes of commands, on the servers scripts/run starts.
+class ProgramCommandsOnScreen : public ProgramWindowsOnScreen {};
+
 // A click on "Nein" or "Ja" of the question whether to save the unnamed
 // drawing answers it at the first click (Return answers too, but a user
 // who wants "Nein" clicks): "Nein" goes on to the view's chooser without
 // saving, "Ja" asks for the name to save under first.
-TEST_P(ProgramWindowsOnScreen, AClickOnNeinOrJaAnswersTheSaveQuestionAtOnce) {
+TEST_P(ProgramCommandsOnScreen, AClickOnNeinOrJaAnswersTheSaveQuestionAtOnce) {
   ASSERT_NE(window, 0u);
   const Origin frame = originOf(display, window);
   const Origin area = drawingAreaOf(display, window, frame);
@@ -1245,7 +1274,7 @@ TEST_P(ProgramWindowsOnScreen, AClickOnNeinOrJaAnswersTheSaveQuestionAtOnce) {
 
 // A command's parameter box goes when the command ends: by the right
 // button, by Escape over the drawing area or by the next command.
-TEST_P(ProgramWindowsOnScreen, ACommandsParameterBoxClosesWhenTheCommandEnds) {
+TEST_P(ProgramCommandsOnScreen, ACommandsParameterBoxClosesWhenTheCommandEnds) {
   ASSERT_NE(window, 0u);
   const Origin frame = originOf(display, window);
   const Origin area = drawingAreaOf(display, window, frame);
@@ -1290,10 +1319,13 @@ TEST_P(ProgramWindowsOnScreen, ACommandsParameterBoxClosesWhenTheCommandEnds) {
   EXPECT_TRUE(program_->running()) << program_->outputTail();
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, ProgramWindowsOnScreen, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "UnderAWindowManager" : "WithoutAWindowManager";
-                         });
+INSTANTIATE_TEST_SUITE_P(Servers, ProgramWindowsOnScreen,
+                         ::testing::Values(ServerKind{true, false}, ServerKind{false, false},
+                                           ServerKind{true, true}, ServerKind{false, true}),
+                         serverKindName);
+INSTANTIATE_TEST_SUITE_P(Servers, ProgramCommandsOnScreen,
+                         ::testing::Values(ServerKind{true, false}, ServerKind{false, false}),
+                         serverKindName);
 
 // The start of the program on a server that keeps backing store, under the
 // window manager openbox and without one: the hint about that server
