@@ -192,6 +192,34 @@ talvo_run_program() {
   return "$status"
 }
 
+# Starts the window manager openbox on DISPLAY, as any desktop has one, and
+# waits (at most 20 s) until it manages the root window: it names itself
+# there through _NET_SUPPORTING_WM_CHECK. Sets TALVO_WM_PID.
+talvo_start_window_manager() {
+  local dir="$1"
+  mkdir -p "$dir"
+  # Its own configuration home: no desktop session's settings or autostart.
+  XDG_CONFIG_HOME="$dir" openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+  TALVO_WM_PID=$!
+  local i
+  for i in $(seq 200); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'; then
+      return 0
+    fi
+    kill -0 "$TALVO_WM_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  talvo_log "openbox does not manage the root window of $DISPLAY:"; cat "$dir/openbox.log" >&2
+  return 1
+}
+
+talvo_stop_window_manager() {
+  [[ -n "${TALVO_WM_PID:-}" ]] || return 0
+  kill "$TALVO_WM_PID" 2>/dev/null || true
+  wait "$TALVO_WM_PID" 2>/dev/null || true
+  TALVO_WM_PID=
+}
+
 talvo_stop_xvfb() {
   [[ -n "${TALVO_XVFB_PID:-}" ]] || return 0
   kill "$TALVO_XVFB_PID" 2>/dev/null || true
@@ -261,6 +289,8 @@ talvo_start_test_servers() {
   export TALVO_TEST_MYSQL_SOCKET="$TALVO_MYSQL_SOCKET"
   export TALVO_TEST_MYSQL_USER="$(id -un)"
   talvo_start_xvfb "$1/x"
+  # Tests see the program as users do: under a window manager.
+  talvo_start_window_manager "$1/wm"
   # Leak detection stays on; only the X, Motif, OpenGL and MariaDB client
   # libraries' own allocations are suppressed (tests/support/lsan.supp).
   # __tls_get_addr is not intercepted: when glibc takes a dynamic TLS block
@@ -280,6 +310,7 @@ talvo_start_test_servers() {
 }
 
 talvo_stop_test_servers() {
+  talvo_stop_window_manager
   talvo_stop_xvfb
   talvo_stop_mariadb
   # A data folder in memory is not below the caller's folder: removed here.

@@ -441,6 +441,13 @@ void runStep(const Step& step, Widget widget, short command, int handlerResult) 
   }
 }
 
+// The parameter boxes the command's start opened go with the command,
+// whatever its row's end steps are; the marks stay as those steps set them.
+void closeStartedBoxes(const CommandRow& row) {
+  for (const Step& step : row.start)
+    if (step.kind == Step::kDialog) hideShell(dialflag[step.slot].shell);
+}
+
 }  // namespace
 
 CommandRow* commandRowOf(short command) {
@@ -521,6 +528,7 @@ int releasemaincommand(Widget widget, short command, float x, float y, float z,
           runStep(step, widget, command, result);
       }
     }
+    if (row != nullptr) closeStartedBoxes(*row);
   }
   LayerDialog_Refresh(widget, nullptr, 0);
   Modul_IsGroup = functioncheck4group_short() != 0 ? 1 : 0;

@@ -176,11 +176,11 @@ void openDrawing(Widget widget, ChooserState& state) {
     return;
   }
   if (!fits(row, state)) return;
-  if (functioncheck4saving_short(widget) != -1) {
-    if (state.view != nullptr && state.view->shell != nullptr && XtIsRealized(state.view->shell))
-      XtUnmapWidget(state.view->shell);
-    return;
-  }
+  const bool leave = functioncheck4saving_short(widget) == -1;
+  // The chooser goes once the question is answered, the drawing taken or kept.
+  if (state.view != nullptr && state.view->shell != nullptr && XtIsRealized(state.view->shell))
+    XtUnmapWidget(state.view->shell);
+  if (!leave) return;
   // The load itself takes folder and name into the project folder and the
   // current drawing name once the drawing in work is closed.
   const std::string folder = state.directory;

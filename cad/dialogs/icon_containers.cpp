@@ -134,13 +134,7 @@ bool iconFound(const std::string& container, const std::string& file) {
 void showCross(Widget button) {
   Pixmap cross = None;
   XpmAttributes attributes{};
-  // The program's visual, as its other icons use.
-  if (talvosys.visualInfo.visual != nullptr) {
-    attributes.valuemask = XpmVisual | XpmDepth | XpmColormap;
-    attributes.visual = static_cast<Visual*>(talvosys.visualInfo.visual);
-    attributes.depth = static_cast<unsigned>(talvosys.visualInfo.depth);
-    attributes.colormap = talvosys.colormap;
-  }
+  // The screen's default visual, as every widget and its other icons use.
   if (XpmCreatePixmapFromData(XtDisplay(button), RootWindowOfScreen(XtScreen(button)),
                               const_cast<char**>(kSubstituteIcon), &cross, nullptr,
                               &attributes) == XpmSuccess &&

@@ -471,7 +471,7 @@ void backToTheDrawing() {
   Widget area = qmWidget_DrawingArea;
   if (area == nullptr || !XtIsRealized(area)) return;
   if (qmDriver.glxInUse != 0)
-    makeContextCurrent(XtDisplay(area), XtWindow(area),
+    makeContextCurrent(XtDisplay(area), cadmain_window,
                        static_cast<GLXContext>(qmDriver.glxContext));
   qmCAD_ShowDisplayList(area, 1);
 }

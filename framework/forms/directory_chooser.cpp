@@ -115,6 +115,8 @@ void nodeChosen(Widget button, XtPointer client, XtPointer) {
     path += *label;
   }
   setAnswer(view, path);
+  // The chooser goes once a directory is chosen; the routine runs after it.
+  cancel_CB(button, view, nullptr);
   if (view->buttons[0].routine != nullptr)
     view->buttons[0].routine(button, view, view->answerText);
 }

@@ -68,12 +68,6 @@ ViewField* openFieldOf(ViewRecord* view) {
   return view->fields[view->lastFieldIndex];
 }
 
-void withSystemVisual(WidgetArgs& args) {
-  if (talvosys.visualInfo.visual == nullptr) return;
-  args.set(XmNvisual, talvosys.visualInfo.visual).set(XmNdepth, talvosys.visualInfo.depth);
-  args.set(XmNcolormap, talvosys.colormap);
-}
-
 void atPosition(WidgetArgs& args, short x, short y) {
   if (x != 0) args.set(XmNx, qm_AdjHorpos(x));
   if (y != 0) args.set(XmNy, qm_AdjVerpos(y));
@@ -122,12 +116,6 @@ int readIcon(Widget button, const char* icon, Pixel noneColour, const char* fore
   attributes.valuemask = XpmColorSymbols;
   attributes.colorsymbols = symbols;
   attributes.numsymbols = static_cast<unsigned>(count);
-  if (talvosys.visualInfo.visual != nullptr) {
-    attributes.valuemask |= XpmVisual | XpmDepth | XpmColormap;
-    attributes.visual = static_cast<Visual*>(talvosys.visualInfo.visual);
-    attributes.depth = static_cast<unsigned>(talvosys.visualInfo.depth);
-    attributes.colormap = talvosys.colormap;
-  }
   Display* display = XtDisplay(button);
   const Window root = RootWindowOfScreen(XtScreen(button));
   const std::size_t length = std::strlen(icon);
@@ -311,7 +299,6 @@ Widget qmVw_CreateCheck(ViewRecord* view, Widget parent, char editable, const ch
   args.set(XmNlabelString, boxText);
   args.set(XmNx, qm_AdjHorpos(x)).set(XmNy, qm_AdjVerpos(y));
   args.set(XmNsensitive, editable != 0 ? True : False);
-  withSystemVisual(args);
   args.set(XmNmarginWidth, 1).set(XmNmarginHeight, 0);
   args.set(XmNhighlightThickness, 1).set(XmNshadowThickness, 1);
   if (field->variable != nullptr && field->variableType == kVarBoolByte)
@@ -336,7 +323,6 @@ Widget qmVw_CreateTogglebox(Widget parent, const char* title, ViewRecord* view, 
   Widget holder = choiceParent(parent, title, x, y, &frame, &group);
   WidgetArgs args;
   args.set(XmNorientation, XmVERTICAL).set(XmNspacing, 2);
-  withSystemVisual(args);
   if (frame == nullptr) atPosition(args, x, y);
   Widget box =
       XtCreateManagedWidget("mainrc", xmRowColumnWidgetClass, holder, args.list(), args.count());
@@ -552,7 +538,6 @@ Widget qmVw_CreateButton(ViewRecord* view, Widget parent, char sensitive, const 
   const char* name = label != nullptr && label[0] != '\0' ? label : "button";
   WidgetArgs args;
   args.renderTable().set(XmNsensitive, sensitive != 0 ? True : False);
-  withSystemVisual(args);
   XmString text = compoundOrEmpty(label, qm_GetNormalFont());
   const bool withIcon = !isEmptyText(icon);
   if (withIcon) {

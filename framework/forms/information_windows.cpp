@@ -28,10 +28,12 @@
 #include <Xm/Frame.h>
 #include <Xm/Label.h>
 #include <Xm/RowColumn.h>
+#include <Xm/ScrolledW.h>
 #include <Xm/Text.h>
 #include <Xm/TextF.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -52,8 +54,19 @@ QuestionWindowCall lastQuestionCall;
 
 ViewRecord* informationView = nullptr;
 Widget informationForm = nullptr;
+Widget informationScroller = nullptr;
+Widget informationColumn = nullptr;
+Widget informationButtons = nullptr;
 Widget informationHeading = nullptr;
 Widget informationText = nullptr;
+
+// Room the window keeps free on the screen: a window manager's frame and
+// title bar, and a margin.
+constexpr int kScreenRoomWidth = 40;
+constexpr int kScreenRoomHeight = 80;
+// Room for a scroll bar and the scrolled area's own margins.
+constexpr int kScrollBarRoom = 24;
+constexpr int kScrollerMargins = 8;
 
 ViewRecord* questionView = nullptr;
 Widget questionLabel = nullptr;
@@ -117,20 +130,67 @@ void buildInformationWindow(Widget parent, const char* title, int modal) {
   informationForm = form;
   XtVaSetValues(form, XmNshadowThickness, 0, XmNhighlightThickness, 0, XmNmarginWidth, 0,
                 XmNmarginHeight, 0, nullptr);
-  Widget column = qmVw_RowColumn(form, XmVERTICAL);
+  // Heading and text scroll inside an area that leaves the window on the
+  // screen, its buttons below the area always visible.
+  informationScroller = XtVaCreateManagedWidget(
+      "information_scroller", xmScrolledWindowWidgetClass, form, XmNscrollingPolicy, XmAUTOMATIC,
+      XmNscrollBarDisplayPolicy, XmAS_NEEDED, XmNshadowThickness, 0, XmNtopAttachment,
+      XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+  Widget column = qmVw_RowColumn(informationScroller, XmVERTICAL);
+  informationColumn = column;
   XtVaSetValues(column, XmNshadowThickness, 0, XmNhighlightThickness, 0, XmNmarginWidth, 0,
-                XmNmarginHeight, 0, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment,
-                XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM, nullptr);
+                XmNmarginHeight, 0, nullptr);
   informationHeading = qmVw_CreateXmLabel(column, nullptr, 0, 0, nullptr);
   XtVaSetValues(informationHeading, XmNalignment, XmALIGNMENT_END, nullptr);
   informationText = qmVw_CreateXmLabel(column, nullptr, 0, 0, nullptr);
   view->buttonMask = kButtonOk;
   view->buttons[0].routine = InfoWindowOk_CB;
   Widget buttons = qmVw_Navigation(nullptr, form, view);
+  informationButtons = buttons;
   if (buttons != nullptr)
-    XtVaSetValues(buttons, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, column,
+    XtVaSetValues(buttons, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, informationScroller,
                   XmNbottomAttachment, XmATTACH_FORM, nullptr);
   _qmVw_AddProcToShellbutton(view->shell, "WM_DELETE_WINDOW", closeInformation, view);
+}
+
+// Sizes the scrolled area to show heading and text whole where the screen
+// has room for them and the button row below; a larger text scrolls.
+void fitInformationToScreen() {
+  if (informationScroller == nullptr || informationColumn == nullptr) return;
+  XtWidgetGeometry wanted{};
+  XtQueryGeometry(informationColumn, nullptr, &wanted);
+  // The scrolled area keeps its work area at the size it had: a shorter
+  // text shrinks it here.
+  XtVaSetValues(informationColumn, XmNwidth, wanted.width, XmNheight, wanted.height, nullptr);
+  XtWidgetGeometry buttons{};
+  if (informationButtons != nullptr) XtQueryGeometry(informationButtons, nullptr, &buttons);
+  Screen* screen = XtScreen(informationScroller);
+  const int roomWidth = WidthOfScreen(screen) - kScreenRoomWidth;
+  const int roomHeight = HeightOfScreen(screen) - kScreenRoomHeight - buttons.height;
+  int width = wanted.width + kScrollerMargins;
+  int height = wanted.height + kScrollerMargins;
+  const bool scrollsAcross = width > roomWidth;
+  const bool scrollsDown = height > roomHeight;
+  if (scrollsDown) width += kScrollBarRoom;
+  if (scrollsAcross) height += kScrollBarRoom;
+  width = std::max(1, std::min(width, roomWidth));
+  height = std::max(1, std::min(height, roomHeight));
+  XtVaSetValues(informationScroller, XmNwidth, static_cast<Dimension>(width), XmNheight,
+                static_cast<Dimension>(height), nullptr);
+}
+
+// Moves the window where it overhangs the screen back inside it.
+void keepOnScreen(Widget shell) {
+  if (shell == nullptr) return;
+  Position x = 0, y = 0;
+  Dimension width = 0, height = 0;
+  XtVaGetValues(shell, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, nullptr);
+  Screen* screen = XtScreen(shell);
+  const int inX = std::max(0, std::min<int>(x, WidthOfScreen(screen) - width));
+  const int inY = std::max(0, std::min<int>(y, HeightOfScreen(screen) - height));
+  if (inX != x || inY != y)
+    XtVaSetValues(shell, XmNx, static_cast<Position>(inX), XmNy, static_cast<Position>(inY),
+                  nullptr);
 }
 
 // Places and maps the built window once its texts are in: its first expose
@@ -270,7 +330,9 @@ int qmVw_DisplayXmStringInformation(Widget parent, const char* title, const char
     setWindowColours(informationHeading, "black", "grey85");
     setWindowColours(informationText, "black", "grey90");
   }
+  fitInformationToScreen();
   if (first) showInformationWindow(view);
+  keepOnScreen(view->shell);
   if (view->shell != nullptr) XmUpdateDisplay(view->shell);
   qmVw_RaiseView(parent, view, nullptr);
   activateParent(parent);

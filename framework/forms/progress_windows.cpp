@@ -126,12 +126,6 @@ void makeFramePixmaps() {
     attributes.valuemask = XpmColorSymbols;
     attributes.colorsymbols = &transparent;
     attributes.numsymbols = 1;
-    if (talvosys.visualInfo.visual != nullptr) {
-      attributes.valuemask |= XpmVisual | XpmDepth | XpmColormap;
-      attributes.visual = static_cast<Visual*>(talvosys.visualInfo.visual);
-      attributes.depth = static_cast<unsigned>(talvosys.visualInfo.depth);
-      attributes.colormap = talvosys.colormap;
-    }
     XpmCreatePixmapFromData(display, root, lines.data(), &progress.pixmaps[frame],
                             &progress.masks[frame], &attributes);
     XpmFreeAttributes(&attributes);

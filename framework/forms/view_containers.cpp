@@ -249,10 +249,6 @@ Widget qmVw_ContainerInit(Widget parent, const char* title, ViewRecord* view, sh
   qm_field::fillTerminated(view->title, title);
   view->keepSizeContainer = type == kContainerKeepSize ? 1 : 0;
   WidgetArgs args;
-  if (talvosys.visualInfo.visual != nullptr) {
-    args.set(XmNvisual, talvosys.visualInfo.visual).set(XmNdepth, talvosys.visualInfo.depth);
-    args.set(XmNcolormap, talvosys.colormap);
-  }
   args.set(XmNtitle, view->title).set(XmNdeleteResponse, XmDO_NOTHING).renderTable();
   args.set(XmNallowShellResize, type == kContainerKeepSize ? False : True);
   args.set(XmNkeyboardFocusPolicy, XmEXPLICIT);

@@ -181,11 +181,6 @@ Widget qmVw_RowColumn(Widget parent, unsigned char orientation) {
   if (parent == nullptr) return nullptr;
   WidgetArgs args;
   args.set(XmNspacing, 2).set(XmNorientation, orientation);
-  // The system record's visual is known once the frame chose one.
-  if (talvosys.visualInfo.visual != nullptr) {
-    args.set(XmNvisual, talvosys.visualInfo.visual).set(XmNdepth, talvosys.visualInfo.depth);
-    args.set(XmNcolormap, talvosys.colormap);
-  }
   LastWidget =
       XtCreateManagedWidget("mainrc", xmRowColumnWidgetClass, parent, args.list(), args.count());
   return LastWidget;

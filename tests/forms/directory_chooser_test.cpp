@@ -150,7 +150,7 @@ class DirectoryChooser : public ::testing::Test {
   int used_ = 0;
 };
 
-TEST_F(DirectoryChooser, PressingANodeAnswersItsPathAndCancelEmptiesIt) {
+TEST_F(DirectoryChooser, PressingANodeAnswersItsPathAndClosesItCancelEmptiesIt) {
   talvo_test::PointerLock lock;
   const std::string start = makeTree();
   ViewRecord* view = ask(start);
@@ -172,8 +172,12 @@ TEST_F(DirectoryChooser, PressingANodeAnswersItsPathAndCancelEmptiesIt) {
   EXPECT_EQ(routineCalls, 1);
   EXPECT_EQ(routinePath, start + "/l1/l2");
   EXPECT_EQ(std::string(view->answerText), start + "/l1/l2");
-  EXPECT_TRUE(talvo_test::isViewable(view->shell)) << "the chooser stays open";
+  EXPECT_TRUE(talvo_test::pumpUntil(top_, [&] { return !talvo_test::isViewable(view->shell); }, 5000))
+      << "the chooser stays after the choice";
 
+  // Asked again: "Abbruch" empties the answer and closes it.
+  qm_AskDir(top_, "Noch einmal", const_cast<char*>(start.c_str()), chosen, view);
+  EXPECT_TRUE(talvo_test::pumpUntil(top_, [&] { return talvo_test::isViewable(view->shell); }, 5000));
   ASSERT_NE(view->buttons[2].widget, nullptr);
   press(view->buttons[2].widget);
   EXPECT_EQ(routineCalls, 1);

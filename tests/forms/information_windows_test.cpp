@@ -1,8 +1,9 @@
-// The standard windows on a real Motif top level without a window manager:
+// The standard windows on a real Motif top level of the test display:
 // answered from inside their modal wait (a timer presses the button or
 // sends the window manager's close request), by queued answers, and
 // without windows; the state colours by default.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "qm_answers.h"
@@ -85,6 +86,13 @@ class InformationWindows : public ::testing::Test {
   }
 
   Widget top_ = nullptr;
+};
+
+// The same on a display of its own without a window manager, where the
+// program's shells are the root's children whose events a test can watch.
+class InformationWindowsWithoutWindowManager : public InformationWindows {
+ protected:
+  const talvo_test::PrivateDisplay server_;
 };
 
 TEST_F(InformationWindows, QuestionAnsweredByEitherButtonOrClosed) {
@@ -201,7 +209,7 @@ TEST_F(InformationWindows, LabelsShowTheirTextOrNoneNeverTheirName) {
 // The first information window is mapped with its texts in: from its first
 // map on it keeps its size, so its first expose draws it whole (an empty
 // window mapped first grows afterwards and shows undrawn parts).
-TEST_F(InformationWindows, FirstMappedAtTheSizeItKeeps) {
+TEST_F(InformationWindowsWithoutWindowManager, FirstMappedAtTheSizeItKeeps) {
   Display* display = XtDisplay(top_);
   Display* watch = XOpenDisplay(DisplayString(display));
   ASSERT_NE(watch, nullptr);
@@ -245,6 +253,82 @@ TEST_F(InformationWindows, FirstMappedAtTheSizeItKeeps) {
     }
   }
   EXPECT_TRUE(mapped) << "the window was not mapped while it waited";
+}
+
+// The screen rectangle of a realized widget.
+struct ScreenBox {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+ScreenBox screenBoxOf(Widget widget) {
+  ScreenBox box;
+  Position x = 0, y = 0;
+  XtTranslateCoords(widget, 0, 0, &x, &y);
+  Dimension width = 0, height = 0;
+  XtVaGetValues(widget, XmNwidth, &width, XmNheight, &height, nullptr);
+  return {x, y, width, height};
+}
+
+// A message window never exceeds the screen: a text longer and a heading
+// wider than the screen scroll inside it, its OK button inside the screen;
+// a short text shows whole without scroll bars.
+TEST_F(InformationWindows, ALongTextScrollsInAWindowThatFitsTheScreen) {
+  std::string longText;
+  for (int line = 1; line <= 150; ++line)
+    longText += "Zeile " + std::to_string(line) + " der Meldung\n";
+  const std::string wideHeading =
+      "insert into adressen (" + std::string(300, 'x') + ") values ('ein sehr langer Wert')";
+  Screen* screen = XtScreen(top_);
+  const struct {
+    const char* what;
+    std::string heading;
+    std::string text;
+    bool scrolls;
+  } cases[] = {
+      {"short text", "Kopf", "Eine Zeile.", false},
+      {"long text and wide heading", wideHeading, longText, true},
+      {"short text after a long one", "Kopf", "Eine Zeile.", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenBox shell, ok;
+    bool verticalShown = false, horizontalShown = false;
+    whileWaiting({[&] {
+      ViewRecord* view = qmVw_InformationWindowView();
+      ASSERT_NE(view, nullptr);
+      Widget scroller = XtNameToWidget(view->shell, "*information_scroller");
+      ASSERT_NE(scroller, nullptr);
+      Widget vertical = nullptr, horizontal = nullptr;
+      XtVaGetValues(scroller, XmNverticalScrollBar, &vertical, XmNhorizontalScrollBar,
+                    &horizontal, nullptr);
+      // A scroll bar not needed lies outside the scrolled area.
+      const auto shownIn = [scroller](Widget bar) {
+        if (bar == nullptr || !isViewable(bar)) return false;
+        Position x = 0, y = 0;
+        Dimension width = 0, height = 0;
+        XtVaGetValues(bar, XmNx, &x, XmNy, &y, nullptr);
+        XtVaGetValues(scroller, XmNwidth, &width, XmNheight, &height, nullptr);
+        return x < width && y < height;
+      };
+      const auto look = [&] {
+        shell = screenBoxOf(view->shell);
+        ok = screenBoxOf(view->buttons[0].widget);
+        verticalShown = shownIn(vertical);
+        horizontalShown = shownIn(horizontal);
+        return verticalShown == c.scrolls && horizontalShown == c.scrolls;
+      };
+      // A window manager takes the window's new size in its own time.
+      talvo_test::pumpUntil(view->shell, look, 10000);
+      press(view, 0);
+    }});
+    qm_DisplayStringInformation(top_, "SaveDB", c.heading.c_str(), c.text.c_str(), 1, 1);
+    EXPECT_LE(shell.width, WidthOfScreen(screen));
+    EXPECT_LE(shell.height, HeightOfScreen(screen));
+    EXPECT_GE(ok.y, 0);
+    EXPECT_LE(ok.y + ok.height, HeightOfScreen(screen)) << "the OK button below the screen";
+    EXPECT_LE(ok.x + ok.width, WidthOfScreen(screen));
+    EXPECT_EQ(verticalShown, c.scrolls);
+    EXPECT_EQ(horizontalShown, c.scrolls);
+  }
 }
 
 TEST_F(InformationWindows, TextEditorAcceptsCancelsAndRefusesTooLongTexts) {

@@ -3,6 +3,7 @@
 // accelerator, mnemonic and pointer driven by xdotool), the builder's
 // guards, and the help records of the entries.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "qm_frame.h"
@@ -302,14 +303,15 @@ class PulldownBuild : public ::testing::Test {
     return pumpUntil(done);
   }
 
-  // The window of the screen's top level under the pointer.
+  // The window of the screen's top level under the pointer (under a window
+  // manager the client's window in the frame there).
   Window windowUnderPointer() const {
     Window root = None, child = None;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned int mask = 0;
     XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y,
                   &mask);
-    return child;
+    return child != None ? talvo_test::clientWindowOf(display_, child) : None;
   }
 
   Window focusWindow() const {

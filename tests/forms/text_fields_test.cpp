@@ -4,6 +4,7 @@
 // refusal colours, leaving an amount field, nested Returns, labels, tool
 // tips and unit signs. Message windows take queued answers.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "qm_answers.h"
@@ -420,7 +421,15 @@ TEST_F(TextFields, ChangesReloadLinkedGridsAndShowInfoTexts) {
   EXPECT_EQ(talvo_test::labelText(info->widget), "");
 }
 
-TEST_F(TextFields, FindAndZoomUseTheFocusedField) {
+// On a display of its own without a window manager: no field holds the
+// cursor until the test gives it one (a window manager focuses a new
+// window, and Motif puts the cursor into its first field).
+class TextFieldsWithoutWindowManager : public TextFields {
+ protected:
+  const talvo_test::PrivateDisplay server_;
+};
+
+TEST_F(TextFieldsWithoutWindowManager, FindAndZoomUseTheFocusedField) {
   ViewField* key = open();
   key->selectionRoutine = countSelection;
   key->zoomViewRoutine = noteZoom;

@@ -218,6 +218,19 @@ class Road {
   Window topLevel(const std::string& title, int milliseconds) {
     return topLevel([&title](const std::string& shown) { return shown == title; }, milliseconds);
   }
+  // Waits until no window titled `title` is shown; whether none is.
+  bool gone(const std::string& title, int milliseconds) {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(deadline_.milliseconds(milliseconds));
+    for (;;) {
+      const std::vector<talvo_test::ShownWindow> shown = talvo_test::shownWindows(display_);
+      if (std::none_of(shown.begin(), shown.end(),
+                       [&](const talvo_test::ShownWindow& window) { return window.title == title; }))
+        return true;
+      if (std::chrono::steady_clock::now() >= until) return false;
+      talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(50));
+    }
+  }
 
   // The leaves of `window` once there are `count` of them (a window is
   // mapped before its children are laid out).
@@ -479,6 +492,9 @@ TEST(ProgramRoad, ANewUserDrawsAndSavesADrawing) {
                   kRoadStepMilliseconds),
               0u)
         << "the drawing is not opened; windows: " << road.titles();
+    // Its chooser went with the choice.
+    EXPECT_TRUE(road.gone("Zeichnungsauswahl", kRoadStepMilliseconds))
+        << "the chooser stays after the drawing was opened; windows: " << road.titles();
     // What the program read back, saved under another name.
     ASSERT_TRUE(road.saveAs(projects + "/Wieder"));
     ASSERT_TRUE(road.close());

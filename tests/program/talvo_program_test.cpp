@@ -7,6 +7,7 @@
 // screen: a click on a drawn line or rectangle picks it; the shipped files
 // are found beside the program; its pop-ups show as drawn.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
+#include "german_strings.h"
 #include "program_driver.h"
 #include "talvo_test_database.h"
 #include "talvo_test_toolkit.h"
@@ -33,6 +34,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <utility>
 #include <string>
@@ -218,41 +220,151 @@ class ScreenPicture {
   XImage* image_;
 };
 
-// The share of pixels of the window that the screen shows as the window
-// itself has them (the window's own contents against the root's picture of
-// it), in percent; 0 when either cannot be read.
-int shownPercent(Display* display, Window window) {
-  const Origin place = originOf(display, window);
-  XImage* own = XGetImage(display, window, 0, 0, place.width, place.height, AllPlanes, ZPixmap);
+// What the screen shows of a window against what the window holds.
+struct ShownAsDrawn {
+  // The share of the window's pixels on the screen (the part of it inside
+  // the screen) that the screen shows as the window itself has them, in
+  // percent; 0 when either cannot be read.
+  int percent = 0;
+  // The colours of the window's own pixels, counted up to 8: a drawn
+  // window has its background, shadows and text; an undrawn one is one
+  // colour (black).
+  int colours = 0;
+  bool drawnAndShown() const { return percent >= 95 && colours >= 3; }
+};
+
+std::ostream& operator<<(std::ostream& out, const ShownAsDrawn& shown) {
+  return out << shown.percent << " % of its pixels on the screen as the window has them, "
+             << shown.colours << " colours in the window";
+}
+
+ShownAsDrawn shownAsDrawn(Display* display, Window window) {
+  ShownAsDrawn result;
+  Origin place = originOf(display, window);
+  // Only the part inside the screen can be compared.
+  const int left = std::max(place.x, 0), top = std::max(place.y, 0);
+  const int right = std::min<int>(place.x + static_cast<int>(place.width),
+                                  DisplayWidth(display, DefaultScreen(display)));
+  const int bottom = std::min<int>(place.y + static_cast<int>(place.height),
+                                   DisplayHeight(display, DefaultScreen(display)));
+  if (right <= left || bottom <= top) return result;
+  const int offsetX = left - place.x, offsetY = top - place.y;
+  place = Origin{left, top, static_cast<unsigned>(right - left),
+                 static_cast<unsigned>(bottom - top)};
+  XImage* own = XGetImage(display, window, offsetX, offsetY, place.width, place.height, AllPlanes,
+                          ZPixmap);
   const ScreenPicture screen(display, place);
   if (own == nullptr || !screen.valid()) {
     if (own != nullptr) XDestroyImage(own);
-    return 0;
+    return result;
   }
   long same = 0;
+  std::set<unsigned long> colours;
   for (int y = 0; y < screen.height(); ++y)
-    for (int x = 0; x < screen.width(); ++x)
-      if ((XGetPixel(own, x, y) & 0xFFFFFF) == screen.at(x, y)) ++same;
+    for (int x = 0; x < screen.width(); ++x) {
+      const unsigned long pixel = XGetPixel(own, x, y) & 0xFFFFFF;
+      if (colours.size() < 8) colours.insert(pixel);
+      if (pixel == screen.at(x, y)) ++same;
+    }
   XDestroyImage(own);
-  return static_cast<int>(same * 100 / (static_cast<long>(place.width) * place.height));
+  result.percent = static_cast<int>(same * 100 / (static_cast<long>(place.width) * place.height));
+  result.colours = static_cast<int>(colours.size());
+  return result;
 }
 
-// Waits until a root child that was not viewable before is viewable and the
-// screen shows it as the window has it (95 % of its pixels: a text cursor
-// may blink); the window, 0 when none did in time.
-Window waitForShownPopUp(Display* display, const std::set<Window>& before, int* percent) {
-  Window shown = 0;
-  *percent = 0;
+// `window` and every window inside it, mapped or not.
+void windowTree(Display* display, Window window, std::vector<Window>& out) {
+  out.push_back(window);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
+  for (unsigned int i = 0; i < count; ++i) windowTree(display, children[i], out);
+  if (children != nullptr) XFree(children);
+}
+
+// The windows named in the top level's WM_COLORMAP_WINDOWS.
+std::set<Window> colormapWindows(Display* display, Window top) {
+  Window* listed = nullptr;
+  int count = 0;
+  std::set<Window> windows;
+  if (XGetWMColormapWindows(display, top, &listed, &count) != 0) {
+    windows.insert(listed, listed + count);
+    XFree(listed);
+  }
+  return windows;
+}
+
+// The windows of `window`'s tree that are not on the screen's default
+// visual and colormap, each described; empty when all are. A window of
+// another visual or with a colormap of its own is read by screenshot tools
+// (xwd) and shown under window managers that install colormaps apart from
+// the rest of the screen: black in a dump of the screen, its colours lost
+// while another colormap is installed. `drawing` names windows that may
+// have a visual and colormap of their own (the drawing window), when the
+// top level announces them in WM_COLORMAP_WINDOWS.
+std::string offTheScreenVisual(Display* display, Window window,
+                               const std::set<Window>& drawing = {}) {
+  const int screen = DefaultScreen(display);
+  const VisualID visual = XVisualIDFromVisual(DefaultVisual(display, screen));
+  const Colormap colormap = DefaultColormap(display, screen);
+  std::vector<Window> tree;
+  windowTree(display, window, tree);
+  // The first few are described, the rest counted.
+  constexpr int kDescribed = 4;
+  std::string found;
+  int off = 0;
+  for (const Window part : tree) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, part, &attributes)) continue;
+    const VisualID own = XVisualIDFromVisual(attributes.visual);
+    if (drawing.count(part) == 1) continue;
+    if (own == visual && attributes.colormap == colormap) continue;
+    if (++off > kDescribed) continue;
+    char text[128];
+    std::snprintf(text, sizeof text, "[window 0x%lx: visual 0x%lx, colormap 0x%lx] ", part, own,
+                  attributes.colormap);
+    found += text;
+  }
+  if (off > kDescribed) found += "and " + std::to_string(off - kDescribed) + " more windows; ";
+  if (!found.empty()) {
+    char text[96];
+    std::snprintf(text, sizeof text, "the screen's: visual 0x%lx, colormap 0x%lx", visual,
+                  colormap);
+    found += text;
+  }
+  return found;
+}
+
+// True when both windows belong to the same client: the server gives each
+// client's resources one range of ids, 21 bits wide on a server of the
+// default 256 clients (as the test's own servers are started).
+bool ofOneClient(Window one, Window other) {
+  constexpr XID kResourceMask = 0x1FFFFF;
+  return (one & ~kResourceMask) == (other & ~kResourceMask);
+}
+
+// Waits until a window that was not viewable before is viewable and the
+// screen shows it drawn as the window has it (95 % of its pixels: a text
+// cursor may blink); the window, 0 when none appeared in time. With
+// `program`, only a window of the client that made that window counts (a
+// window manager shows windows of its own).
+Window waitForShownPopUp(Display* display, const std::set<Window>& before, ShownAsDrawn* shown,
+                         Window program = 0, int milliseconds = kStepMilliseconds) {
+  Window window = 0;
+  *shown = {};
   waitOnDisplay(
       display,
       [&] {
-        for (Window window : viewableWindows(display))
-          if (before.count(window) == 0) shown = window;
-        if (shown != 0) *percent = shownPercent(display, shown);
-        return shown != 0 && *percent >= 95;
+        for (Window viewable : viewableWindows(display))
+          if (before.count(viewable) == 0 &&
+              (program == 0 || ofOneClient(viewable, program)))
+            window = viewable;
+        if (window != 0) *shown = shownAsDrawn(display, window);
+        return window != 0 && shown->drawnAndShown();
       },
-      kStepMilliseconds);
-  return shown;
+      milliseconds);
+  return window;
 }
 
 // The drawing area: the largest viewable window of the frame below the
@@ -564,7 +676,7 @@ TEST(TalvoProgram, AnUnreachableServerEndsTheStartWithStatusOne) {
   // The user closes each window the start shows: the server hint, the
   // connection's error and its explanation; the program ends by itself.
   // Its own windows (the start-up logo) may come and go meanwhile.
-  const std::set<std::string> titles{"XServer Hinweis", "connect_MySql", "System"};
+  const std::set<std::string> titles{"XServer Hinweis", "Fehler", "System"};
   std::string failure;
   talvo_test::watchStart(
       display, program, "start without a server", [&] { return !program.running(); },
@@ -584,8 +696,8 @@ TEST(TalvoProgram, AnUnreachableServerEndsTheStartWithStatusOne) {
 }
 
 // The program started as a new user on a server of its own that keeps
-// backing store, as Xvfb does by default; its window once the event loop
-// runs (0 when the start failed).
+// backing store, as Xvfb does by default, without a window manager; its
+// window once the event loop runs (0 when the start failed).
 class ProgramOnScreen : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -612,11 +724,14 @@ TEST_F(ProgramOnScreen, AClickOnADrawnLineDeletesItAndOnARectangleMovesIt) {
   ASSERT_GT(area.height, 400u) << "no drawing area";
   ASSERT_FALSE(darkRun(display, area).found()) << "the empty drawing shows an edge";
 
+  // Everything is drawn in the lower left of the area: a command's
+  // parameter box lies over the top of the area at its right.
   // "Linie" (Shift+F2): two points, the right button ends it.
   pointerTo(display, area, static_cast<int>(area.width / 2), static_cast<int>(area.height / 2));
   const EdgeRun line = drawThroughTwoPoints(display, window, area, "shift+F2", "[N198] [Linie]",
-                                            "Linie", 150, 120, 450, 120);
+                                            "Linie", 150, 300, 450, 300);
   ASSERT_TRUE(line.found());
+  ASSERT_NEAR(line.y, 300, 50) << "the topmost edge shown is not the line";
 
   // "Löschen" (Alt+2): the click on the line picks it; confirmed, it goes.
   startCommand(display, window, "alt+2", "[N72] [Löschen]", "Löschen");
@@ -635,8 +750,9 @@ TEST_F(ProgramOnScreen, AClickOnADrawnLineDeletesItAndOnARectangleMovesIt) {
   // "Rechteck" (Shift+Ctrl+F5): two corners; then "Verschieben" (F6) picks
   // it by its top edge and moves it from its corner 160 pixels down.
   const EdgeRun top = drawThroughTwoPoints(display, window, area, "shift+ctrl+F5",
-                                           "[N258] [Rechteck]", "Rechteck", 200, 120, 440, 260);
+                                           "[N258] [Rechteck]", "Rechteck", 200, 300, 440, 440);
   ASSERT_TRUE(top.found());
+  ASSERT_NEAR(top.y, 300, 50) << "the topmost edge shown is not the rectangle's top";
   startCommand(display, window, "F6", "[N206] [Verschieben]", "Verschieben");
   pickAndConfirm(display, area, top, "Verschieben");
   clickAt(display, area, top.x1, top.y);
@@ -647,15 +763,29 @@ TEST_F(ProgramOnScreen, AClickOnADrawnLineDeletesItAndOnARectangleMovesIt) {
       kStepMilliseconds))
       << "the rectangle is not offered at its new place\n" << traceLog();
   xdotool({"click", "1"});
-  // Its fill shows below, none is left at its old place.
+  // Its fill shows below, none is left at its old place. Only the columns
+  // of the rectangle count: the command's parameter box may lie over the
+  // drawing area beside them.
+  const int margin = 3;
+  const Origin columns{area.x + top.x1 - margin, area.y,
+                       static_cast<unsigned>(top.x2 - top.x1 + 2 * margin + 1), area.height};
   EdgeRun moved;
   ASSERT_TRUE(waitOnDisplay(
-      display, [&] { return (moved = findRun(display, area, top.y + 100, isLight)).found(); },
+      display, [&] { return (moved = findRun(display, columns, top.y + 100, isLight)).found(); },
       kStepMilliseconds))
       << "the rectangle did not move\n" << traceLog();
+  moved.x1 += top.x1 - margin;
+  moved.x2 += top.x1 - margin;
   const EdgeRun inside{top.y + 5, top.x1, top.x2};
-  const EdgeRun left = findRun(display, area, inside.y, isLight);
-  EXPECT_TRUE(!left.found() || left.y > inside.y) << "the rectangle stays";
+  // The old place is drawn anew after the new one shows.
+  EXPECT_TRUE(waitOnDisplay(
+      display,
+      [&] {
+        const EdgeRun left = findRun(display, columns, inside.y, isLight);
+        return !left.found() || left.y > inside.y;
+      },
+      kStepMilliseconds))
+      << "the rectangle stays";
   EXPECT_NEAR(moved.x1, top.x1, 3);
   EXPECT_NEAR(moved.x2, top.x2, 3);
   EXPECT_NEAR(moved.x1, top.x1, 2);
@@ -720,14 +850,14 @@ TEST_F(ProgramOnScreen, FindsItsShippedFilesAndShowsItsPopUpsOnTheScreen) {
 
   const Origin frame = originOf(display, window);
   const Origin area = drawingAreaOf(display, window, frame);
-  int percent = 0;
+  ShownAsDrawn shown;
   // The pane of "Datei".
   std::set<Window> before = viewableWindows(display);
   pointerTo(display, frame, 20, 12);
   xdotool({"click", "1"});
-  Window pane = waitForShownPopUp(display, before, &percent);
+  Window pane = waitForShownPopUp(display, before, &shown);
   ASSERT_NE(pane, 0u) << "no pane of \"Datei\"";
-  EXPECT_GE(percent, 95) << "the pane of \"Datei\" is not shown as drawn";
+  EXPECT_TRUE(shown.drawnAndShown()) << "the pane of \"Datei\": " << shown;
   const auto escapeUntil =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMilliseconds);
   while (viewableWindows(display).count(pane) == 1 && std::chrono::steady_clock::now() < escapeUntil) {
@@ -740,9 +870,9 @@ TEST_F(ProgramOnScreen, FindsItsShippedFilesAndShowsItsPopUpsOnTheScreen) {
   before = viewableWindows(display);
   pointerTo(display, area, static_cast<int>(area.width / 2), static_cast<int>(area.height / 2));
   xdotool({"key", "shift+F2"});
-  const Window box = waitForShownPopUp(display, before, &percent);
+  const Window box = waitForShownPopUp(display, before, &shown);
   ASSERT_NE(box, 0u) << "no parameter box of \"Linie\"";
-  EXPECT_GE(percent, 95) << "the parameter box is not shown as drawn";
+  EXPECT_TRUE(shown.drawnAndShown()) << "the parameter box: " << shown;
   // Its option lists come from the shipped option files.
   EXPECT_FALSE(contains(traceLog(), "kann nicht gelesen werden")) << traceLog();
   clickAt(display, area, 10, 10, 3);
@@ -750,9 +880,9 @@ TEST_F(ProgramOnScreen, FindsItsShippedFilesAndShowsItsPopUpsOnTheScreen) {
   // The question of the close request; "Nein" keeps the program.
   before = viewableWindows(display);
   talvo_test::sendDeleteWindow(display, window);
-  const Window question = waitForShownPopUp(display, before, &percent);
+  const Window question = waitForShownPopUp(display, before, &shown);
   ASSERT_NE(question, 0u) << "no question";
-  EXPECT_GE(percent, 95) << "the question is not shown as drawn";
+  EXPECT_TRUE(shown.drawnAndShown()) << "the question: " << shown;
 }
 
 // The client form as a new user reaches it: Ctrl+0 opens "Mandant"; a name
@@ -877,3 +1007,361 @@ TEST_F(ProgramOnScreen, CtrlZeroOpensTheClientFormThatStoresANewClient) {
   xdotool({"key", "Return"}, kXdotoolSeconds);
   EXPECT_EQ(program_->exitStatus(10000), 0) << program_->outputTail();
 }
+
+namespace {
+
+// The leaf windows (no viewable window inside) below `window` with their
+// places on the screen.
+std::vector<Origin> leafWindows(Display* display, Window window) {
+  std::vector<std::pair<Window, Origin>> parts;
+  collectWindows(display, window, parts);
+  std::vector<Origin> leaves;
+  for (const auto& [part, place] : parts) {
+    std::vector<std::pair<Window, Origin>> inside;
+    collectWindows(display, part, inside);
+    if (inside.empty()) leaves.push_back(place);
+  }
+  return leaves;
+}
+
+bool buttonSized(const Origin& place) {
+  return place.height >= 18 && place.height <= 40 && place.width >= 20 && place.width <= 200;
+}
+
+// The buttons of a window's lowest row of buttons, left to right.
+std::vector<Origin> bottomButtons(Display* display, Window window) {
+  const std::vector<Origin> leaves = leafWindows(display, window);
+  int lowest = -1;
+  for (const Origin& place : leaves)
+    if (buttonSized(place)) lowest = std::max(lowest, place.y);
+  std::vector<Origin> buttons;
+  for (const Origin& place : leaves)
+    if (buttonSized(place) && std::abs(place.y - lowest) <= 4) buttons.push_back(place);
+  std::sort(buttons.begin(), buttons.end(),
+            [](const Origin& a, const Origin& b) { return a.x < b.x; });
+  return buttons;
+}
+
+// The first option menu of a parameter box's shown page: its topmost
+// field of a button's height at least 60 pixels wide, right of its label.
+Origin firstOptionMenu(Display* display, Window box) {
+  Origin found;
+  for (const Origin& place : leafWindows(display, box)) {
+    if (place.height < 26 || place.height > 36 || place.width < 60) continue;
+    if (found.width == 0 || place.y < found.y || (place.y == found.y && place.x < found.x))
+      found = place;
+  }
+  return found;
+}
+
+// Waits until the window is no longer viewable.
+bool waitUntilGone(Display* display, Window window) {
+  return waitOnDisplay(display, [&] { return viewableWindows(display).count(window) == 0; },
+                       kStepMilliseconds);
+}
+
+void clickMiddle(Display* display, const Origin& part) {
+  clickAt(display, part, static_cast<int>(part.width / 2), static_cast<int>(part.height / 2));
+}
+
+// Gives a key while the pointer stands over the middle of the area.
+void keyOverArea(Display* display, Window frame, const Origin& area, const char* key) {
+  pointerTo(display, area, static_cast<int>(area.width / 2), static_cast<int>(area.height / 2));
+  ASSERT_TRUE(talvo_test::waitForFocusIn(display, frame, kXdotoolSeconds)) << key;
+  xdotool({"key", key});
+}
+
+// The server the program runs on: under the window manager openbox or
+// without one, keeping backing store (as Xvfb does by default) or not (as
+// scripts/run starts it); every one of them occurs.
+struct ServerKind {
+  bool manager = true;
+  bool backingStore = false;
+};
+
+std::string serverKindName(const ::testing::TestParamInfo<ServerKind>& info) {
+  return std::string(info.param.manager ? "UnderAWindowManager" : "WithoutAWindowManager") +
+         (info.param.backingStore ? "WithBackingStore" : "WithoutBackingStore");
+}
+
+void PrintTo(const ServerKind& kind, std::ostream* out) {
+  *out << (kind.manager ? "openbox" : "no window manager")
+       << (kind.backingStore ? ", backing store" : ", no backing store");
+}
+}  // namespace
+
+// The program as scripts/run starts it: drawing through GLX, its shipped
+// files beside it, on a server of the given kind.
+class ProgramWindowsOnScreen : public ::testing::TestWithParam<ServerKind> {
+ protected:
+  void SetUp() override {
+    if (GetParam().manager)
+      manager_ = std::make_unique<talvo_test::WindowManager>(server_.name());
+    prepareUser();
+    setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
+    useProgramFolder();
+    unsetenv("QM_XLIB");
+    program_ = std::make_unique<Program>();
+    window = runningWindow(display, *program_);
+  }
+
+  // Opens a window with `open` and waits until it is shown as drawn; the
+  // window, 0 (a failure naming `what`) when none opened.
+  Window opensShownAsDrawn(const char* what, const std::function<void()>& open) {
+    const std::set<Window> before = viewableWindows(display);
+    open();
+    ShownAsDrawn shown;
+    const Window opened = waitForShownPopUp(display, before, &shown, window);
+    if (opened == 0) {
+      ADD_FAILURE() << what << " did not open; windows: " << talvo_test::mappedWindowTitles(display)
+                    << "\n" << traceLog();
+      return 0;
+    }
+    EXPECT_TRUE(shown.drawnAndShown()) << what << ": " << shown;
+    EXPECT_EQ(offTheScreenVisual(display, opened), "") << what;
+    return opened;
+  }
+
+  // Waits until the window holds the keyboard focus, as the window manager
+  // gives it a new window; without one the test gives it as the user's
+  // click on the window would.
+  bool focusIn(Window target) {
+    if (!GetParam().manager) {
+      const Origin place = originOf(display, target);
+      pointerTo(display, place, static_cast<int>(place.width / 2),
+                static_cast<int>(place.height / 2));
+      XSetInputFocus(display, target, RevertToParent, CurrentTime);
+      XSync(display, False);
+    }
+    return talvo_test::waitForFocusIn(display, target, kXdotoolSeconds);
+  }
+
+  // Presses Escape, once more each second (a key before the window takes
+  // the keyboard goes elsewhere), until the window is gone; whether it went.
+  // A pane of a menu takes the keyboard itself; another window is given the
+  // focus first.
+  bool escapeUntilGone(Window shown, bool pane = false) {
+    if (!pane && !focusIn(shown)) return false;
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMilliseconds);
+    while (viewableWindows(display).count(shown) == 1 && std::chrono::steady_clock::now() < until) {
+      xdotool({"key", "Escape"});
+      waitOnDisplay(display, [&] { return viewableWindows(display).count(shown) == 0; }, 1000);
+    }
+    return viewableWindows(display).count(shown) == 0;
+  }
+
+  const talvo_test::PrivateDisplay server_{GetParam().backingStore};
+  std::unique_ptr<talvo_test::WindowManager> manager_;
+  Display* display = server_.display();
+  std::unique_ptr<Program> program_;
+  Window window = 0;
+};
+
+// Every kind of window the program shows is on the screen as it draws it:
+// the screen's pixels against the window's own, which are drawn (not one
+// colour), and on the screen's default visual and colormap, as a dump of
+// the screen reads it. Only the drawing window may have the GLX visual and
+// its colormap, announced to the window manager.
+TEST_P(ProgramWindowsOnScreen, EveryKindOfWindowIsOnTheScreenAsItIsDrawn) {
+  ASSERT_NE(window, 0u);
+  EXPECT_EQ(talvo_test::windowManagerRuns(display), GetParam().manager);
+  const Origin frame = originOf(display, window);
+  const Origin area = drawingAreaOf(display, window, frame);
+  ASSERT_GT(area.width, 500u) << "no drawing area";
+  EXPECT_TRUE(shownAsDrawn(display, window).drawnAndShown())
+      << "the main window: " << shownAsDrawn(display, window);
+  std::set<Window> drawing = colormapWindows(display, window);
+  drawing.erase(window);
+  EXPECT_EQ(offTheScreenVisual(display, window, drawing), "") << "the main window";
+
+  // The first pull-down pane, "Datei".
+  const Window pane =
+      opensShownAsDrawn("the pane of \"Datei\"", [&] { clickAt(display, frame, 20, 12); });
+  EXPECT_TRUE(pane == 0 || escapeUntilGone(pane, true)) << "the pane of \"Datei\" stays";
+
+  // The parameter box of "Linie" and the pane of its first option menu.
+  const Window box = opensShownAsDrawn("the parameter box of \"Linie\"", [&] {
+    keyOverArea(display, window, area, "shift+F2");
+  });
+  if (box != 0) {
+    const Origin option = firstOptionMenu(display, box);
+    EXPECT_GT(option.width, 0u) << "no option menu in the parameter box";
+    if (option.width > 0) {
+      const Window options = opensShownAsDrawn("the pane of an option menu",
+                                               [&] { clickMiddle(display, option); });
+      EXPECT_TRUE(options == 0 || escapeUntilGone(options, true)) << "the option pane stays";
+    }
+    // The end of the command closes its box.
+    clickAt(display, area, 10, 10, 3);
+    EXPECT_TRUE(waitUntilGone(display, box)) << "the parameter box stays after the command";
+  }
+
+  // The question of the close request; "Nein" keeps the program.
+  const Window question = opensShownAsDrawn(
+      "the question", [&] { talvo_test::sendDeleteWindow(display, window); });
+  if (question != 0) {
+    const std::vector<Origin> buttons = bottomButtons(display, question);
+    ASSERT_GE(buttons.size(), 2u) << "the buttons of the question";
+    clickMiddle(display, buttons[1]);
+    EXPECT_TRUE(waitUntilGone(display, question)) << "the question stays after \"Nein\"";
+  }
+
+  // The client form and a selection list of it (F4 lists the clients).
+  const Window form = opensShownAsDrawn("the client form",
+                                        [&] { keyOverArea(display, window, area, "ctrl+0"); });
+  if (form != 0) {
+    const Window list = opensShownAsDrawn("the selection list of the client form", [&] {
+      ASSERT_TRUE(focusIn(form));
+      xdotool({"key", "F4"});
+    });
+    EXPECT_TRUE(list == 0 || escapeUntilGone(list)) << "the selection list stays";
+    ASSERT_TRUE(focusIn(form));
+    xdotool({"key", "F10"});
+    EXPECT_TRUE(waitUntilGone(display, form)) << "the client form stays after F10";
+  }
+
+  // The drawing chooser of "Laden".
+  const Window chooser = opensShownAsDrawn("the drawing chooser",
+                                           [&] { keyOverArea(display, window, area, "alt+l"); });
+  EXPECT_TRUE(chooser == 0 || escapeUntilGone(chooser)) << "the drawing chooser stays";
+  EXPECT_TRUE(program_->running()) << program_->outputTail();
+}
+
+// The questions and boxes of commands, on the servers scripts/run starts.
+class ProgramCommandsOnScreen : public ProgramWindowsOnScreen {};
+
+// A click on "Nein" or "Ja" of the question whether to save the unnamed
+// drawing answers it at the first click (Return answers too, but a user
+// who wants "Nein" clicks): "Nein" goes on to the view's chooser without
+// saving, "Ja" asks for the name to save under first.
+TEST_P(ProgramCommandsOnScreen, AClickOnNeinOrJaAnswersTheSaveQuestionAtOnce) {
+  ASSERT_NE(window, 0u);
+  const Origin frame = originOf(display, window);
+  const Origin area = drawingAreaOf(display, window, frame);
+  ASSERT_GT(area.width, 500u) << "no drawing area";
+  pointerTo(display, area, static_cast<int>(area.width / 2), static_cast<int>(area.height / 2));
+  ASSERT_TRUE(drawThroughTwoPoints(display, window, area, "shift+F2", "[N198] [Linie]", "Linie",
+                                   150, 120, 450, 120)
+                  .found());
+  const struct {
+    const char* button;
+    std::size_t index;
+    const char* next;
+  } answers[] = {
+      {"Nein", 1, "Ansicht Auswahl"},
+      {"Ja", 0, "Zeichnung unter neuem Namen speichern."},
+  };
+  for (const auto& answer : answers) {
+    SCOPED_TRACE(answer.button);
+    // "Verdeckte Kanten" asks first whether to save the unnamed drawing.
+    const Window question = opensShownAsDrawn(
+        "the save question", [&] { keyOverArea(display, window, area, "shift+ctrl+v"); });
+    ASSERT_NE(question, 0u);
+    EXPECT_EQ(programWindowTitle(display, question), "Frage");
+    const std::vector<Origin> buttons = bottomButtons(display, question);
+    ASSERT_GE(buttons.size(), 2u) << "the buttons of the question";
+    clickMiddle(display, buttons[answer.index]);
+    const Window next = talvo_test::findTopLevel(display, answer.next,
+                                                 std::chrono::milliseconds(kStepMilliseconds));
+    ASSERT_NE(next, 0u) << "one click on \"" << answer.button << "\" is not taken; windows: "
+                        << talvo_test::mappedWindowTitles(display) << "\n" << traceLog();
+    EXPECT_TRUE(waitUntilGone(display, question));
+    EXPECT_TRUE(escapeUntilGone(next)) << answer.next << " stays";
+  }
+  EXPECT_TRUE(program_->running()) << program_->outputTail();
+}
+
+// A command's parameter box goes when the command ends: by the right
+// button, by Escape over the drawing area or by the next command.
+TEST_P(ProgramCommandsOnScreen, ACommandsParameterBoxClosesWhenTheCommandEnds) {
+  ASSERT_NE(window, 0u);
+  const Origin frame = originOf(display, window);
+  const Origin area = drawingAreaOf(display, window, frame);
+  ASSERT_GT(area.width, 500u) << "no drawing area";
+  enum class End { rightButton, escape, nextCommand };
+  const struct {
+    const char* key;
+    const char* command;
+    const char* box;
+    End end;
+  } commands[] = {
+      {"shift+F2", "Linie", "Parameter", End::rightButton},
+      {"F8", "Zeichnung horizontal", "Bemaßungsparameter", End::escape},
+      {"F7", "Schreiben", "Textparameter", End::nextCommand},
+      {"shift+ctrl+F5", "Rechteck", "Flächenparameter", End::escape},
+      {"F6", "Verschieben", "Abfrage", End::rightButton},
+      {"F3", "Wand", "Wand", End::nextCommand},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.command);
+    const Window box = opensShownAsDrawn(command.box, [&] {
+      keyOverArea(display, window, area, command.key);
+    });
+    ASSERT_NE(box, 0u);
+    // WM_NAME is Latin-1.
+    EXPECT_EQ(programWindowTitle(display, box), talvo_test::encodedAs(command.box, "ISO-8859-1"));
+    switch (command.end) {
+      case End::rightButton:
+        clickAt(display, area, 10, 10, 3);
+        break;
+      case End::escape:
+        keyOverArea(display, window, area, "Escape");
+        break;
+      case End::nextCommand:
+        // "Löschen" opens no box of its own; the right button ends it.
+        keyOverArea(display, window, area, "alt+2");
+        break;
+    }
+    EXPECT_TRUE(waitUntilGone(display, box)) << command.box << " stays after the command";
+    if (command.end == End::nextCommand) clickAt(display, area, 10, 10, 3);
+  }
+  EXPECT_TRUE(program_->running()) << program_->outputTail();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ProgramWindowsOnScreen,
+                         ::testing::Values(ServerKind{true, false}, ServerKind{false, false},
+                                           ServerKind{true, true}, ServerKind{false, true}),
+                         serverKindName);
+INSTANTIATE_TEST_SUITE_P(Servers, ProgramCommandsOnScreen,
+                         ::testing::Values(ServerKind{true, false}, ServerKind{false, false}),
+                         serverKindName);
+
+// The start of the program on a server that keeps backing store, under the
+// window manager openbox and without one: the hint about that server
+// option, shown before the event loop runs, is on the screen as it is
+// drawn; closed, the start goes on.
+class StartHintOnScreen : public ::testing::TestWithParam<bool> {
+ protected:
+  const talvo_test::PrivateDisplay server_{true};
+  std::unique_ptr<talvo_test::WindowManager> manager_ =
+      GetParam() ? std::make_unique<talvo_test::WindowManager>(server_.name()) : nullptr;
+  Display* display = server_.display();
+};
+
+TEST_P(StartHintOnScreen, TheServerHintIsOnTheScreenAsItIsDrawn) {
+  prepareUser();
+  setenv("QMSQL_UNIX_PORT", std::getenv("TALVO_TEST_MYSQL_SOCKET"), 1);
+  useProgramFolder();
+  unsetenv("QM_XLIB");
+  Program program;
+  const Window hint = talvo_test::findTopLevel(display, "XServer Hinweis",
+                                               std::chrono::milliseconds(kStartMilliseconds));
+  ASSERT_NE(hint, 0u) << "no hint: " << talvo_test::mappedWindowTitles(display)
+                      << program.outputTail();
+  ShownAsDrawn shown;
+  EXPECT_TRUE(waitOnDisplay(
+      display, [&] { return (shown = shownAsDrawn(display, hint)).drawnAndShown(); },
+      kStepMilliseconds))
+      << "the hint: " << shown;
+  EXPECT_EQ(offTheScreenVisual(display, hint), "") << "the hint";
+  talvo_test::sendDeleteWindow(display, hint);
+  EXPECT_TRUE(program.waitForTrace("MainLoop (program is running)...", kStartMilliseconds))
+      << "the start does not go on after the hint: "
+      << talvo_test::mappedWindowTitles(display) << traceLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, StartHintOnScreen, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "UnderAWindowManager" : "WithoutAWindowManager";
+                         });

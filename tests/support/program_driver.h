@@ -17,8 +17,8 @@ namespace talvo_test {
 
 // An Xvfb of this test alone (1280x1024x24, GLX), so no other test's
 // windows, pointer moves or focus can disturb it; made this process's
-// DISPLAY (xdotool uses it). `backingStore` false starts it with "-bs" as
-// scripts/run does. Stopped by the destructor. A server that does not come
+// DISPLAY (xdotool uses it). `backingStore` false starts it as scripts/run
+// does (GLX, DOUBLE-BUFFER, "-bs"). Stopped by the destructor. A server that does not come
 // up within 20 s throws std::runtime_error with its log.
 //
 // The default constructor starts it as scripts/common.sh starts the shared
@@ -28,9 +28,17 @@ namespace talvo_test {
 // tests beside it cannot reach the test, nor its own reach them. Construct
 // it before anything opens the test display (a fixture member is); the
 // destructor closes the test display's connection and points DISPLAY back.
+// A screen size of a private display.
+struct ScreenSize {
+  int width = 1280;
+  int height = 1024;
+};
+
 class PrivateDisplay {
  public:
   PrivateDisplay();
+  // As the default constructor, with a screen of `size` (depth 24).
+  explicit PrivateDisplay(ScreenSize size);
   explicit PrivateDisplay(bool backingStore);
   ~PrivateDisplay();
   PrivateDisplay(const PrivateDisplay&) = delete;
@@ -41,7 +49,7 @@ class PrivateDisplay {
   _XDisplay* display() const { return display_; }
 
  private:
-  void start(const std::vector<const char*>& options);
+  void start(const std::vector<const char*>& options, ScreenSize size = {});
 
   pid_t pid_ = -1;
   bool testDisplay_ = false;
@@ -49,6 +57,25 @@ class PrivateDisplay {
   std::string name_;
   _XDisplay* display_ = nullptr;
 };
+
+// The window manager openbox on a display, as every desktop has one, with
+// a configuration home of its own below the test's folder; the constructor
+// waits until it manages the root window (it names itself there through
+// _NET_SUPPORTING_WM_CHECK), at most 20 s, and throws std::runtime_error
+// with its log when it does not. Stopped by the destructor.
+class WindowManager {
+ public:
+  explicit WindowManager(const std::string& displayName);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// True when a window manager manages the root window of `display`.
+bool windowManagerRuns(_XDisplay* display);
 
 // One deadline for all steps of a test, set well inside ctest's timeout:
 // each step waits at most its own bound and never past the deadline.
@@ -64,13 +91,20 @@ class TestDeadline {
   std::chrono::steady_clock::time_point end_;
 };
 
+// The client's own window of a child of the root: the child itself when it
+// carries a title or WM_STATE or is an override-redirect window (menus),
+// else the window inside it with WM_STATE (the frame of a window manager
+// holds the client's window), else the child.
+unsigned long clientWindowOf(_XDisplay* display, unsigned long rootChild);
+
 // A mapped top-level window: its id and title.
 struct ShownWindow {
   unsigned long window = 0;
   std::string title;
 };
-// The viewable children of the root window (windows of menus and dialogs
-// included).
+// The client windows (clientWindowOf) of the viewable children of the root
+// window: windows of menus and dialogs included, under a window manager the
+// clients inside its frames.
 std::set<unsigned long> viewableTopLevels(_XDisplay* display);
 // Those of them that carry a title.
 std::vector<ShownWindow> shownWindows(_XDisplay* display);

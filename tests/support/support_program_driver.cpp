@@ -5,6 +5,7 @@
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <fcntl.h>
@@ -37,6 +38,53 @@ int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
+namespace {
+
+bool hasProperty(Display* display, Window window, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType,
+                                        &type, &format, &items, &after, &data);
+  if (data != nullptr) XFree(data);
+  return status == Success && type != None;
+}
+
+// The window below `window` (at most `depth` levels down) with WM_STATE.
+Window managedBelow(Display* display, Window window, Atom state, int depth) {
+  if (depth == 0) return 0;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned int i = 0; i < count && found == 0; ++i)
+    if (hasProperty(display, children[i], state)) found = children[i];
+  for (unsigned int i = 0; i < count && found == 0; ++i)
+    found = managedBelow(display, children[i], state, depth - 1);
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// The window the root's property _NET_SUPPORTING_WM_CHECK names, 0 when none.
+Window supportingWindowManager(Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window named = 0;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                         &type, &format, &items, &after, &data) == Success &&
+      type == XA_WINDOW && items == 1 && data != nullptr)
+    named = *reinterpret_cast<Window*>(data);
+  if (data != nullptr) XFree(data);
+  return named;
+}
+
+}  // namespace
+
 PrivateDisplay::PrivateDisplay() : testDisplay_(true) {
   if (testDisplayOpen())
     throw std::runtime_error(
@@ -45,14 +93,24 @@ PrivateDisplay::PrivateDisplay() : testDisplay_(true) {
   start({"+extension", "DOUBLE-BUFFER"});
 }
 
+PrivateDisplay::PrivateDisplay(ScreenSize size) : testDisplay_(true) {
+  if (testDisplayOpen())
+    throw std::runtime_error(
+        "own display: the test display was opened before it (make it a fixture member)");
+  if (const char* shared = std::getenv("DISPLAY")) previous_ = shared;
+  start({"+extension", "DOUBLE-BUFFER"}, size);
+}
+
 PrivateDisplay::PrivateDisplay(bool backingStore) {
   if (const char* shared = std::getenv("DISPLAY")) previous_ = shared;
-  start({backingStore ? "+bs" : "-bs"});
+  start({"+extension", "DOUBLE-BUFFER", backingStore ? "+bs" : "-bs"});
   XSetErrorHandler(ignoreXErrors);
 }
 
-void PrivateDisplay::start(const std::vector<const char*>& options) {
-  std::vector<const char*> argv{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24",
+void PrivateDisplay::start(const std::vector<const char*>& options, ScreenSize size) {
+  const std::string screen =
+      std::to_string(size.width) + "x" + std::to_string(size.height) + "x24";
+  std::vector<const char*> argv{"Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(),
                                 "+extension", "GLX", "-nolisten", "tcp"};
   argv.insert(argv.end(), options.begin(), options.end());
   argv.push_back(nullptr);
@@ -122,6 +180,81 @@ PrivateDisplay::~PrivateDisplay() {
   }
 }
 
+unsigned long clientWindowOf(Display* display, unsigned long rootChild) {
+  const Atom state = XInternAtom(display, "WM_STATE", False);
+  if (hasProperty(display, rootChild, state) || hasProperty(display, rootChild, XA_WM_NAME))
+    return rootChild;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, rootChild, &attributes) && attributes.override_redirect)
+    return rootChild;
+  const Window client = managedBelow(display, rootChild, state, 3);
+  return client != 0 ? client : rootChild;
+}
+
+bool windowManagerRuns(Display* display) { return supportingWindowManager(display) != 0; }
+
+WindowManager::WindowManager(const std::string& displayName) {
+  const std::string home = tempRoot() + "/openbox";
+  fs::create_directories(home);
+  const std::string log = home + "/openbox.log";
+  std::fflush(nullptr);
+  const pid_t parent = ::getpid();
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out >= 0) {
+      ::dup2(out, 1);
+      ::dup2(out, 2);
+    }
+    ::setenv("DISPLAY", displayName.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) throw std::runtime_error("openbox: cannot open " + displayName);
+  // The property appears once it manages the root: wait for its change.
+  XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerStartMilliseconds);
+  bool managed = false;
+  for (;;) {
+    managed = supportingWindowManager(display) != 0;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    int status = 0;
+    if (managed || left.count() <= 0 || ::waitpid(pid_, &status, WNOHANG) == pid_) break;
+    pollfd ready{ConnectionNumber(display), POLLIN, 0};
+    const int wait = static_cast<int>(std::min<long long>(left.count(), 200));
+    if (XPending(display) == 0) ::poll(&ready, 1, wait);
+    while (XPending(display) > 0) {
+      XEvent drained;
+      XNextEvent(display, &drained);
+    }
+  }
+  XCloseDisplay(display);
+  if (!managed) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    throw std::runtime_error("openbox does not manage the root window of " + displayName +
+                             " within " + std::to_string(kServerStartMilliseconds / 1000) +
+                             " s; its log: " + readFile(log));
+  }
+}
+
+WindowManager::~WindowManager() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  int status = 0;
+  if (!waitForChild(pid_, &status, 5000)) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
 int TestDeadline::milliseconds(int stepBound) const {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                         end_ - std::chrono::steady_clock::now())
@@ -136,11 +269,13 @@ std::set<unsigned long> viewableTopLevels(Display* display) {
   unsigned int count = 0;
   if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
     return viewable;
+  // The window manager's own window that names it is none of a program's.
+  const Window manager = supportingWindowManager(display);
   for (unsigned int i = 0; i < count; ++i) {
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, children[i], &attributes) &&
+    if (children[i] != manager && XGetWindowAttributes(display, children[i], &attributes) &&
         attributes.map_state == IsViewable)
-      viewable.insert(children[i]);
+      viewable.insert(clientWindowOf(display, children[i]));
   }
   if (children != nullptr) XFree(children);
   return viewable;

@@ -2,6 +2,7 @@
 #include "talvo_test_toolkit.h"
 
 #include "talvo_test.h"
+#include "program_driver.h"
 
 #include "qm_answers.h"
 #include "qm_fonts.h"
@@ -12,6 +13,7 @@
 #include "qm_window_layout.h"
 
 #include <X11/Shell.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <Xm/Form.h>
 #include <Xm/PushB.h>
@@ -90,6 +92,39 @@ bool startFrame(const char* programName, int startMode) {
   return started;
 }
 
+// The frame's top level as its user sees it: viewable and, under a window
+// manager, in the window manager's frame (it names the window's state
+// WM_STATE then); a window drawn before may be unmapped and mapped again
+// when the window manager takes it into its frame, which loses its pixels.
+bool shownAsManaged(Widget top) {
+  Display* display = XtDisplay(top);
+  const bool managed = windowManagerRuns(display);
+  const Atom state = XInternAtom(display, "WM_STATE", False);
+  const bool shown = pumpUntil(
+      top,
+      [&] {
+        if (!isViewable(top)) return false;
+        if (!managed) return true;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool named = XGetWindowProperty(display, XtWindow(top), state, 0, 2, False, state,
+                                              &type, &format, &items, &after, &data) == Success &&
+                           type == state && items >= 1 &&
+                           reinterpret_cast<long*>(data)[0] == NormalState;
+        if (data != nullptr) XFree(data);
+        return named;
+      },
+      kStartSeconds * 1000);
+  if (!shown)
+    ADD_FAILURE() << "the frame's top level is not shown"
+                  << (managed ? " in the window manager's frame" : "") << " within "
+                  << kStartSeconds << " s";
+  settle(top);
+  return shown;
+}
+
 }  // namespace
 
 bool startDrawingFrame(const char* programName, bool xlib) {
@@ -97,7 +132,7 @@ bool startDrawingFrame(const char* programName, bool xlib) {
     setenv("QM_XLIB", "yes", 1);
   else
     unsetenv("QM_XLIB");
-  return startFrame(programName, 1);
+  return startFrame(programName, 1) && shownAsManaged(qmWidget_TopLevel);
 }
 
 bool startCadFrame(const char* programName, bool xlib) {
@@ -110,7 +145,7 @@ bool startCadFrame(const char* programName, bool xlib) {
   if (!startFrame(name.c_str(), 0)) return false;
   XtRealizeWidget(qmWidget_TopLevel);
   XtMapWidget(qmWidget_TopLevel);
-  settle(qmWidget_TopLevel);
+  if (!shownAsManaged(qmWidget_TopLevel)) return false;
   global_talvostatus = 1;
   return true;
 }
@@ -128,6 +163,9 @@ Widget openFrameTopLevel(const char* programName, Dimension width, Dimension hei
   qum_context = context;
   qmWidget_TopLevel = shell;
   qmWidget_TopLevel_Display = XtDisplay(shell);
+  // A window manager takes the window into its frame in its own time: the
+  // test goes on once it has (focus and stacking requests need it).
+  if (windowManagerRuns(XtDisplay(shell))) shownAsManaged(shell);
   return shell;
 }
 
@@ -304,6 +342,13 @@ ActivationWatcher::ActivationWatcher() {
                SubstructureRedirectMask | SubstructureNotifyMask);
   XSync(display_, False);
   XSetErrorHandler(previous);
+  // Under a window manager, which holds the redirect, the requests sent to
+  // the root for it reach every client that watches the root's children.
+  if (redirectRefused && windowManagerRuns(display_)) {
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    XSync(display_, False);
+    redirectRefused = false;
+  }
   ready_ = !redirectRefused;
 }
 
@@ -370,16 +415,17 @@ Window findTopLevel(Display* display, const std::function<bool(const std::string
     Window found = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
       for (unsigned int i = 0; i < count && found == 0; ++i) {
+        const Window client = clientWindowOf(display, children[i]);
         char* name = nullptr;
-        if (XFetchName(display, children[i], &name) == 0 || name == nullptr) continue;
+        if (XFetchName(display, client, &name) == 0 || name == nullptr) continue;
         const bool accepted = titled(name);
         XFree(name);
         Atom* protocols = nullptr;
         int protocolCount = 0;
-        if (!accepted || !XGetWMProtocols(display, children[i], &protocols, &protocolCount))
+        if (!accepted || !XGetWMProtocols(display, client, &protocols, &protocolCount))
           continue;
         for (int p = 0; p < protocolCount; ++p)
-          if (protocols[p] == deleteWindow) found = children[i];
+          if (protocols[p] == deleteWindow) found = client;
         XFree(protocols);
       }
       if (children != nullptr) XFree(children);

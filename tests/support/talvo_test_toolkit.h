@@ -46,7 +46,8 @@ void keepDrawingPixels();
 
 // Opens an application shell of class "Quilmer" (width × height) on the
 // test display, realizes it and makes it the frame's top level
-// (qum_context, qmWidget_TopLevel, qmWidget_TopLevel_Display).
+// (qum_context, qmWidget_TopLevel, qmWidget_TopLevel_Display); under a
+// window manager once the window manager has taken it into its frame.
 Widget openFrameTopLevel(const char* programName, Dimension width, Dimension height);
 
 // openFrameTopLevel with a managed form of the same size as the main form
@@ -149,10 +150,11 @@ pid_t keyWhenShown(const std::string& title, KeySym key, int seconds);
 // What a window manager sends when the user closes the window.
 void sendDeleteWindow(Display* display, Window window);
 
-// Plays the window manager's part for activation requests (there is none
-// on the test display): its own connection selects SubstructureRedirect on
-// the root window and collects the "_NET_ACTIVE_WINDOW" client messages
-// sent there. Hold a PointerLock meanwhile: one client may redirect.
+// Plays the window manager's part for activation requests where there is
+// none: its own connection selects SubstructureRedirect on the root window
+// and collects the "_NET_ACTIVE_WINDOW" client messages sent there; under a
+// window manager it watches the root's children and collects them beside
+// it. Hold a PointerLock meanwhile: one client may redirect.
 class ActivationWatcher {
  public:
   struct Request {
@@ -164,7 +166,7 @@ class ActivationWatcher {
   ~ActivationWatcher();
   ActivationWatcher(const ActivationWatcher&) = delete;
   ActivationWatcher& operator=(const ActivationWatcher&) = delete;
-  // False when the redirect could not be selected.
+  // False when the redirect could not be selected without a window manager.
   bool ready() const { return ready_; }
   // The requests that arrived (after a round trip), oldest first.
   std::vector<Request> requests();

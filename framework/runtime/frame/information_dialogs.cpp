@@ -29,6 +29,8 @@ constexpr std::size_t kInformationBufferBytes = 1279;
 constexpr std::size_t kErrorPartBytes = 1278;
 constexpr long kInformationLineLength = 80;
 
+constexpr char kErrorTitle[] = "Fehler";
+
 const char kWhiteOnRed[] = "\33[41m\33[37m";
 const char kBoldWhiteOnBlue[] = "\33[37m\33[44m\33[1m";
 const char kResetAttributes[] = "\33[39m\33[49m\33[0m";
@@ -196,6 +198,35 @@ int qm_DisplayInformation(Widget, const char* title, const char* text, int kind)
                                      kind == 1 ? 1 : 0);
 }
 
+namespace {
+
+bool isAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool isAsciiLower(char c) { return c >= 'a' && c <= 'z'; }
+
+// True when the text is the name of a function or widget ("CBdbnr",
+// "connect_MySql", "DB2ViewTableRow", "AllocMemory"), not a word for the
+// user ("System", "Löschen", "DXF", "Datenbank Initialisierung"): one
+// ASCII word with an underscore or a digit, or with a capital letter after
+// a small one, or with a small letter after two capitals.
+bool isCodeName(const std::string& text) {
+  if (text.empty()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!isAsciiUpper(c) && !isAsciiLower(c) && !(c >= '0' && c <= '9') && c != '_')
+      return false;
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '_' || (c >= '0' && c <= '9')) return true;
+    if (i > 0 && isAsciiUpper(c) && isAsciiLower(text[i - 1])) return true;
+    if (i > 1 && isAsciiLower(c) && isAsciiUpper(text[i - 1]) && isAsciiUpper(text[i - 2]))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void qmVw_DispError(Widget widget, int, const char* title, const char* subtitle,
                     const char* text) {
   const std::string shortTitle = cutToWholeCharacters(title, kErrorPartBytes);
@@ -214,7 +245,9 @@ void qmVw_DispError(Widget widget, int, const char* title, const char* subtitle,
                kBoldWhiteOnBlue, shortSubtitle.c_str(), kWhiteOnRed, shortText.c_str(),
                kResetAttributes);
   if (widget == nullptr) return;
-  qm_DisplayStringInformation(qmWidget_TopLevel, title, subtitle, text, 1, 1);
+  // The console keeps the caller's name; the window's title is for the user.
+  const char* shownTitle = isCodeName(shortTitle) ? qm_LangTrans(kErrorTitle) : title;
+  qm_DisplayStringInformation(qmWidget_TopLevel, shownTitle, subtitle, text, 1, 1);
   Widget shell = qm_GetShell(widget);
   if (shell != nullptr && XtIsRealized(shell)) qm_SetFocus2Window(XtWindow(shell));
 }

@@ -338,11 +338,6 @@ void qm_DisplayStartupLogo(const char* text, bool show) {
   WidgetArgs args;
   args.set(XmNallowShellResize, True);
   args.set(XmNtitle, qm_field::orEmpty(text));
-  if (talvosys.visualInfo.visual != nullptr) {
-    args.set(XmNvisual, talvosys.visualInfo.visual);
-    args.set(XmNdepth, talvosys.visualInfo.depth);
-    args.set(XmNcolormap, talvosys.colormap);
-  }
   startupShell = XtCreatePopupShell("intro_shell", xmDialogShellWidgetClass, qmWidget_TopLevel,
                                     args.list(), args.count());
 

@@ -13,6 +13,7 @@
 #include "qm_text.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
+#include "qm_window_layout.h"
 #include "qm_windows.h"
 
 #include <X11/Xutil.h>
@@ -74,9 +75,11 @@ void cutToRoom(std::string& text, std::size_t room) {
   text.resize(utf8CutLength(text.data(), text.size(), room));
 }
 
-// The window whose key or button press ends a notice: the drawing area's,
-// else the top level's; 0 when neither is realized.
+// The window whose key or button press ends a notice: the drawing window
+// inside the drawing area (the area's own before it has one), else the top
+// level's; 0 when neither is realized.
 Window noticeWindow() {
+  if (cadmain_window != 0) return cadmain_window;
   if (qmWidget_DrawingArea != nullptr && XtIsRealized(qmWidget_DrawingArea))
     return XtWindow(qmWidget_DrawingArea);
   if (XtIsRealized(qmWidget_TopLevel)) return XtWindow(qmWidget_TopLevel);
@@ -163,7 +166,10 @@ short awaitStatusLineAnswer(Widget widget, int firstKey, int secondKey) {
   for (;;) {
     XEvent event;
     XtAppNextEvent(context, &event);
-    if (event.xany.window != own) {
+    // The drawing area's events come from the drawing window inside it.
+    const bool ofWidget = event.xany.window == own ||
+                          XtWindowToWidget(event.xany.display, event.xany.window) == widget;
+    if (!ofWidget) {
       XtDispatchEvent(&event);
       continue;
     }

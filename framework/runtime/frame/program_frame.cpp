@@ -31,6 +31,7 @@
 #include <X11/Shell.h>
 #include <Xm/DragDrop.h>
 #include <Xm/Form.h>
+#include <Xm/RowColumn.h>
 #include <Xm/Separator.h>
 #include <Xm/Xm.h>
 
@@ -40,7 +41,9 @@
 #include <cstring>
 #include <iterator>
 #include <libintl.h>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -245,12 +248,13 @@ void switchDragAndDropOff(Display* display) {
                 XmNdragReceiverProtocolStyle, XmDRAG_NONE, nullptr);
 }
 
-// Gives the top-level shell the chosen visual and focus-follows-mouse.
-void applyVisual(Widget shell) {
-  XtVaSetValues(shell, XmNvisual, static_cast<Visual*>(talvosys.visualInfo.visual), XmNdepth,
-                talvosys.visualInfo.depth, XmNcolormap,
-                static_cast<Colormap>(talvosys.colormap), XmNkeyboardFocusPolicy, XmPOINTER,
-                nullptr);
+// Gives the top-level shell focus-follows-mouse. It keeps the screen's
+// default visual, depth and colormap, as every shell, pop-up and widget of
+// the program does: a window of another visual stays black on the screen
+// under many servers and window managers. The chosen visual is the drawing
+// window's alone (_InitCADDrawArea).
+void applyFocusPolicy(Widget shell) {
+  XtVaSetValues(shell, XmNkeyboardFocusPolicy, XmPOINTER, nullptr);
 }
 
 void showSystemInformation(const char* heading, const char* text) {
@@ -274,10 +278,53 @@ std::string startupLogoText(const char* programName) {
   return text;
 }
 
+// Gives the menu bar the height its titles take at its width: a bar
+// narrower than its titles wraps them into further rows, which the main
+// form would otherwise cut off below the first (the widgets below it
+// shrink instead). The bar asks for its height at a width only while it may
+// resize its height; it keeps the height it is given.
+// Each bar's width and height last fitted: a change of neither needs no
+// look (and the look's own changes come back as configure events).
+std::map<Widget, std::pair<Dimension, Dimension>>& fittedMenuBars() {
+  static auto* fitted = new std::map<Widget, std::pair<Dimension, Dimension>>;
+  return *fitted;
+}
+
+void forgetMenuBar(Widget bar, XtPointer, XtPointer) { fittedMenuBars().erase(bar); }
+
+void fitMenuBarHeight(Widget bar) {
+  std::map<Widget, std::pair<Dimension, Dimension>>& fitted = fittedMenuBars();
+  if (!XtIsRealized(bar)) return;
+  Dimension width = 0, height = 0;
+  XtVaGetValues(bar, XmNwidth, &width, XmNheight, &height, nullptr);
+  auto& [fittedWidth, fittedHeight] = fitted[bar];
+  if (width == fittedWidth && height == fittedHeight) return;
+  XtVaSetValues(bar, XmNresizeHeight, True, nullptr);
+  XtVaGetValues(bar, XmNwidth, &width, nullptr);
+  XtWidgetGeometry intended{};
+  intended.request_mode = CWWidth;
+  intended.width = width;
+  XtWidgetGeometry wanted{};
+  XtQueryGeometry(bar, &intended, &wanted);
+  XtVaSetValues(bar, XmNresizeHeight, False, nullptr);
+  if ((wanted.request_mode & CWHeight) != 0 && wanted.height > 0)
+    XtVaSetValues(bar, XmNheight, wanted.height, nullptr);
+  XtVaGetValues(bar, XmNwidth, &fittedWidth, XmNheight, &fittedHeight, nullptr);
+}
+
+void menuBarConfigured(Widget bar, XtPointer, XEvent* event, Boolean*) {
+  if (event->type == ConfigureNotify) fitMenuBarHeight(bar);
+}
+
 // The program's menu bar, or a separator in its place when the program
-// gives no menu description; null when the description has no bar.
+// gives no menu description; null when the description has no bar. The
+// bar keeps every title visible at each width of the window.
 Widget createMenuBar(Widget mainForm) {
   const MenuDescription* menu = qmPm_CreatePulldown(mainForm);
+  if (menu != nullptr && menu->menuBar != nullptr) {
+    XtAddEventHandler(menu->menuBar, StructureNotifyMask, False, menuBarConfigured, nullptr);
+    XtAddCallback(menu->menuBar, XmNdestroyCallback, forgetMenuBar, nullptr);
+  }
   if (menu != nullptr) return menu->menuBar;
   Widget separator = XmCreateSeparator(mainForm, const_cast<char*>("separator"), nullptr, 0);
   XtVaSetValues(separator, XmNtopAttachment, XmATTACH_FORM, XmNleftAttachment, XmATTACH_FORM,
@@ -353,7 +400,7 @@ bool _initAsGUI(int argc, char** argv, const char* programName, char** fallbackR
   _qmVw_AddProcToShellbutton(qmWidget_TopLevel, "WM_DELETE_WINDOW", qmVw_CloseProgram, nullptr);
 
   if (!GetVisualAndColormap(display)) return failedStep("visual", __LINE__);
-  applyVisual(qmWidget_TopLevel);
+  applyFocusPolicy(qmWidget_TopLevel);
 
   const int screen = DefaultScreen(display);
   talvosys.screenWidth = DisplayWidth(display, screen);
@@ -397,6 +444,7 @@ bool _initAsGUI(int argc, char** argv, const char* programName, char** fallbackR
     return false;
   }
 
+  if (XmIsRowColumn(global_cadpulldown)) fitMenuBarHeight(global_cadpulldown);
   qmVw_placeShell(qmWidget_TopLevel, kPlaceScreenCentre);
   MainWindowVisible = 1;
   sh_logo = DisplayProgrammLogo(qmWidget_MainForm);

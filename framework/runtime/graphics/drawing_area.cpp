@@ -26,7 +26,10 @@
 #include <Xm/Form.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -70,6 +73,12 @@ constexpr char kDrawingTranslations[] =
 constexpr long kDrawingEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask |
                                    ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
                                    PointerMotionMask | ExposureMask | FocusChangeMask;
+// The drawing window's own events: input, crossing and exposure, all with
+// the drawing window as their window, as the kernel's handlers expect.
+// Focus events stay the drawing area's.
+constexpr long kDrawingWindowEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                                         ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
+                                         PointerMotionMask | ExposureMask;
 
 // GL text lists: 96 characters from code 32, the list of code c is 1024 + c.
 constexpr int kFirstGlyph = 32;
@@ -88,6 +97,35 @@ void storeVisual(const XVisualInfo& info) {
   v.blueMask = info.blue_mask;
   v.colormapSize = info.colormap_size;
   v.bitsPerRgb = info.bits_per_rgb;
+}
+
+// The screen's default visual when it is TrueColor at the default depth: the
+// visual of every other window of the screen, which a server shows without
+// converting (a window of another visual may be composited apart).
+bool screenTrueColorVisual(Display* display, int screen, XVisualInfo* info) {
+  XVisualInfo wanted{};
+  wanted.visualid = XVisualIDFromVisual(DefaultVisual(display, screen));
+  wanted.screen = screen;
+  int count = 0;
+  XVisualInfo* found = XGetVisualInfo(display, VisualIDMask | VisualScreenMask, &wanted, &count);
+  const bool fits = found != nullptr && count > 0 && found[0].c_class == TrueColor &&
+                    found[0].depth == DefaultDepth(display, screen);
+  if (fits) *info = found[0];
+  if (found != nullptr) XFree(found);
+  return fits;
+}
+
+// True when GLX draws on the visual with the attributes the kernel asks
+// for (RGBA, at least 2 bits a colour, a 16-bit depth buffer, double
+// buffered).
+bool offersWantedGl(Display* display, XVisualInfo* info) {
+  const auto config = [&](int attribute) {
+    int value = 0;
+    return glXGetConfig(display, info, attribute, &value) == 0 ? value : 0;
+  };
+  return config(GLX_USE_GL) != 0 && config(GLX_RGBA) != 0 && config(GLX_DOUBLEBUFFER) != 0 &&
+         config(GLX_RED_SIZE) >= 2 && config(GLX_GREEN_SIZE) >= 2 &&
+         config(GLX_BLUE_SIZE) >= 2 && config(GLX_DEPTH_SIZE) >= 16;
 }
 
 void createColormap(Display* display, const XVisualInfo& info) {
@@ -133,6 +171,74 @@ std::string missingDbeHeading() {
 void selectDrawingEvents(Widget drawingArea) {
   XSelectInput(XtDisplay(drawingArea), XtWindow(drawingArea),
                kDrawingEventMask | static_cast<long>(XtBuildEventMask(drawingArea)));
+}
+
+// The drawing area's background as a pixel of the chosen colormap.
+unsigned long backgroundInDrawingColormap(Widget area) {
+  Display* display = XtDisplay(area);
+  Pixel background = 0;
+  Colormap colormap = None;
+  XtVaGetValues(area, XmNbackground, &background, XmNcolormap, &colormap, nullptr);
+  XColor colour{};
+  colour.pixel = background;
+  XQueryColor(display, colormap, &colour);
+  if (!XAllocColor(display, static_cast<Colormap>(talvosys.colormap), &colour)) return 0;
+  return colour.pixel;
+}
+
+// The widget's size, at least 1x1 (a window cannot be smaller).
+std::pair<unsigned, unsigned> windowSizeOf(Widget widget) {
+  Dimension width = 0, height = 0;
+  XtVaGetValues(widget, XmNwidth, &width, XmNheight, &height, nullptr);
+  return {std::max<unsigned>(width, 1), std::max<unsigned>(height, 1)};
+}
+
+// The drawing window follows the drawing area's size.
+void followAreaSize(Widget area, XtPointer, XtPointer) {
+  if (!XtIsRealized(area) || cadmain_window == 0) return;
+  const auto [width, height] = windowSizeOf(area);
+  XResizeWindow(XtDisplay(area), cadmain_window, width, height);
+}
+
+void forgetDrawingWindow(Widget area, XtPointer window, XtPointer) {
+  const auto drawing = static_cast<Window>(reinterpret_cast<std::uintptr_t>(window));
+  XtUnregisterDrawable(XtDisplay(area), drawing);
+  if (cadmain_window == drawing) cadmain_window = 0;
+}
+
+Widget shellOf(Widget widget) {
+  while (widget != nullptr && !XtIsShell(widget)) widget = XtParent(widget);
+  return widget;
+}
+
+// The window the kernel draws into: a child of the realized drawing area's
+// window that covers it, on the chosen visual and colormap, while every
+// widget keeps the screen's default visual. Its events reach the drawing
+// area's handlers as the area's own do, and the window manager learns its
+// colormap through WM_COLORMAP_WINDOWS of the area's shell.
+Window createDrawingWindow(Widget area) {
+  Display* display = XtDisplay(area);
+  XSetWindowAttributes attributes{};
+  attributes.colormap = static_cast<Colormap>(talvosys.colormap);
+  attributes.background_pixel = backgroundInDrawingColormap(area);
+  attributes.border_pixel = 0;
+  attributes.bit_gravity = ForgetGravity;
+  attributes.event_mask = kDrawingWindowEventMask;
+  const auto [width, height] = windowSizeOf(area);
+  const Window window = XCreateWindow(
+      display, XtWindow(area), 0, 0, width, height, 0, talvosys.visualInfo.depth, InputOutput,
+      static_cast<Visual*>(talvosys.visualInfo.visual),
+      CWColormap | CWBackPixel | CWBorderPixel | CWBitGravity | CWEventMask, &attributes);
+  XtRegisterDrawable(display, window, area);
+  XtAddCallback(area, XmNresizeCallback, followAreaSize, nullptr);
+  XtAddCallback(area, XmNdestroyCallback, forgetDrawingWindow,
+                reinterpret_cast<XtPointer>(static_cast<std::uintptr_t>(window)));
+  XMapWindow(display, window);
+  if (Widget shell = shellOf(area); shell != nullptr && XtIsRealized(shell)) {
+    Window colormapWindows[] = {window, XtWindow(shell)};
+    XSetWMColormapWindows(display, XtWindow(shell), colormapWindows, 2);
+  }
+  return window;
 }
 
 void installKernelHandlers(Widget drawingArea) {
@@ -185,7 +291,8 @@ bool GetVisualAndColormap(Display* display) {
   if (forced || !glXQueryExtension(display, &errorBase, &eventBase)) {
     const int screen = DefaultScreen(display);
     XVisualInfo info{};
-    if (!XMatchVisualInfo(display, screen, DefaultDepth(display, screen), TrueColor, &info)) {
+    if (!screenTrueColorVisual(display, screen, &info) &&
+        !XMatchVisualInfo(display, screen, DefaultDepth(display, screen), TrueColor, &info)) {
       ctrace(2, kNoVisual);
       return false;
     }
@@ -199,9 +306,18 @@ bool GetVisualAndColormap(Display* display) {
     return true;
   }
 
-  int attributes[] = {GLX_RGBA,       GLX_RED_SIZE, 2, GLX_GREEN_SIZE, 2, GLX_BLUE_SIZE, 2,
-                      GLX_DEPTH_SIZE, 16,           GLX_DOUBLEBUFFER, None};
-  XVisualInfo* info = glXChooseVisual(display, DefaultScreen(display), attributes);
+  // The screen's default visual where GLX offers the attributes on it: the
+  // drawing window then shares the visual of the windows around it.
+  XVisualInfo screenVisual{};
+  XVisualInfo* info = nullptr;
+  if (screenTrueColorVisual(display, DefaultScreen(display), &screenVisual) &&
+      offersWantedGl(display, &screenVisual)) {
+    info = &screenVisual;
+  } else {
+    int attributes[] = {GLX_RGBA,       GLX_RED_SIZE, 2, GLX_GREEN_SIZE, 2, GLX_BLUE_SIZE, 2,
+                        GLX_DEPTH_SIZE, 16,           GLX_DOUBLEBUFFER, None};
+    info = glXChooseVisual(display, DefaultScreen(display), attributes);
+  }
   if (info == nullptr) {
     ctrace(2, kNoGlxVisual);
     return false;
@@ -209,7 +325,7 @@ bool GetVisualAndColormap(Display* display) {
   storeVisual(*info);
   createColormap(display, *info);
   const GLXContext context = glXCreateContext(display, info, nullptr, True);
-  XFree(info);
+  if (info != &screenVisual) XFree(info);
   qmDriver.glxContext = context;
   qmDriver.glxInUse = 1;
   qmDriver.directRendering = context != nullptr && glXIsDirect(display, context) ? 1 : 0;
@@ -305,7 +421,7 @@ bool _InitCADDrawArea(Widget mainForm, Widget upper, Widget lower) {
 
   Screen* screen = XtScreen(area);
   cadmain_display = XtDisplay(area);
-  cadmain_window = XtWindow(area);
+  cadmain_window = createDrawingWindow(area);
   cadmain_screen = XScreenNumberOfScreen(screen);
   const int width = WidthOfScreen(screen);
   const int height = HeightOfScreen(screen);

@@ -228,10 +228,18 @@ void clearGlxCanvas() {
   qmGL_Check4fog();
 }
 
+// The drawing window inside the drawing area takes the area's background:
+// the Xlib road's swap clears the back buffer to the window's background.
+void drawingWindowBackground(Pixel pixel) {
+  if (cadmain_display != nullptr && cadmain_window != 0)
+    XSetWindowBackground(cadmain_display, cadmain_window, pixel);
+}
+
 void setCanvasBackgroundResource() {
   if (qmWidget_DrawingArea == nullptr) return;
   XtVaSetValues(qmWidget_DrawingArea, XmNbackground,
                 static_cast<Pixel>(zeichnung.canvasBackgroundPixel), nullptr);
+  drawingWindowBackground(static_cast<Pixel>(zeichnung.canvasBackgroundPixel));
 }
 
 }  // namespace
@@ -439,6 +447,7 @@ void qmGL_SetBaseCanvascolor() {
   XtVaSetValues(qmWidget_DrawingArea, XmNforeground,
                 static_cast<Pixel>(zeichnung.canvasForegroundPixel), XmNbackground,
                 static_cast<Pixel>(zeichnung.canvasBackgroundPixel), nullptr);
+  drawingWindowBackground(static_cast<Pixel>(zeichnung.canvasBackgroundPixel));
 }
 
 void qmGL_Check4fog() {

@@ -132,6 +132,11 @@ TEST(MenuKeys, AcceleratorsWinOverTitlesAndTheMenuBarKey) {
     ASSERT_GT(entry, 0);
     XtAddCallback(d.widget[entry], XmNactivateCallback, countActivation, nullptr);
     activations = 0;
+    // A window the key before opened (the chooser of "Laden") takes the
+    // focus under a window manager: the keyboard goes back to the drawing
+    // area, as the program gives it when the pointer enters the area.
+    XSetInputFocus(XtDisplay(area), XtWindow(area), RevertToParent, CurrentTime);
+    talvo_test::settle(top);
     xdotool({"key", k.key});
     EXPECT_TRUE(talvo_test::pumpUntil(top, [] { return activations == 1; }, 10000));
     if (*k.line != '\0') {

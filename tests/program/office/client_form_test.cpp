@@ -171,7 +171,7 @@ TEST_F(ClientForm, RefusedAndFailedSavesWriteNothing) {
     }
     const InformationWindowCall& window = qmVw_LastInformationWindowCall();
     EXPECT_EQ(window.calls, windows + 1);
-    EXPECT_EQ(window.title, "SaveDB");
+    EXPECT_EQ(window.title, "Fehler");  // the window's title is for the user
     EXPECT_NE(window.heading.find("insert into `mandant`"), std::string::npos) << window.heading;
     EXPECT_NE(talvo_test::compoundText(window.text).find("Duplicate"), std::string::npos)
         << talvo_test::compoundText(window.text);

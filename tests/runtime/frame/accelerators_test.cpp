@@ -64,6 +64,11 @@ class Accelerators : public ::testing::Test {
   void show() {
     XtRealizeWidget(shell_);
     settle();
+    // The focus goes only to a viewable window: a window manager maps it
+    // into its frame in its own time.
+    ASSERT_TRUE(talvo_test::pumpUntil(shell_, [this] { return talvo_test::isViewable(shell_); },
+                                      10000))
+        << "the shell is not shown";
     XSetInputFocus(display_, XtWindow(shell_), RevertToParent, CurrentTime);
     settle();
   }

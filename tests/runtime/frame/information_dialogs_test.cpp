@@ -265,3 +265,36 @@ TEST(InformationDialogs, ErrorOnConsoleAndInWindow) {
   // The focus goes back to the label's shell window: one activation request.
   EXPECT_EQ(child.out.substr(at), "@0|1|Ort|Betreff|1|1|1278|11\n");
 }
+
+// The error window is titled for the user: a caller's name of a function or
+// widget gives "Fehler" (the console keeps the name), a word stays.
+TEST(InformationDialogs, ErrorWindowNeverTitledWithACodeName) {
+  TALVO_REQUIRE_DISPLAY(dpy);
+  Widget label = nullptr;
+  Widget shell = makeTopLevel(&label);
+  (void)shell;
+  const struct {
+    const char* given;
+    const char* shown;
+  } cases[] = {
+      {"CBdbnr", "Fehler"},             // capitals before small letters
+      {"connect_MySql", "Fehler"},      // underscore
+      {"DB2ViewTableRow", "Fehler"},    // digit
+      {"AllocMemory", "Fehler"},        // capital after a small letter
+      {"SaveDB", "Fehler"},
+      {"_AtomField_CR_CB", "Fehler"},
+      {"System", "System"},             // a word for the user
+      {"Löschen", "Löschen"},
+      {"Programmfehler", "Programmfehler"},
+      {"DXF", "DXF"},                   // an abbreviation
+      {"Datenbank Initialisierung", "Datenbank Initialisierung"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    qm_QueueAnswer(-1);
+    qmVw_DispError(label, 0, c.given, "Betreff", "Text");
+    EXPECT_EQ(qmVw_LastInformationWindowCall().title, c.shown);
+    EXPECT_EQ(qmVw_LastInformationWindowCall().heading, "Betreff");
+  }
+  qm_ClearAnswers();
+}

@@ -2,6 +2,7 @@
 // tool bar, XPM logos with their version label, shell placement, pointer
 // warp and focus with X errors ignored, push buttons and closing shells.
 #include "talvo_test.h"
+#include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include "qm_frame.h"
@@ -90,8 +91,13 @@ Sides sidesOf(Widget widget) {
   return s;
 }
 
+// On a display of its own without a window manager: the places the frame
+// gives its shells are the places their windows take (a window manager
+// moves them into its frames).
 class MainWindow : public ::testing::Test {
  protected:
+  const talvo_test::PrivateDisplay server_;
+
   void SetUp() override {
     TALVO_REQUIRE_DISPLAY(dpy);
     (void)dpy;

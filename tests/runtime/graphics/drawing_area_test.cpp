@@ -16,6 +16,7 @@
 
 #include <GL/gl.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/Separator.h>
@@ -96,7 +97,43 @@ TEST_F(DrawingArea, GlxRoadChoosesVisualAndBuildsTextListsFromTheSpace) {
   EXPECT_FALSE(glIsList(1152));
   EXPECT_FALSE(glIsList(1055));
 
-  EXPECT_EQ(cadmain_window, XtWindow(qmWidget_DrawingArea));
+  // The kernel draws into a window of the GLX visual inside the drawing
+  // area; every widget, the top level included, keeps the screen's default
+  // visual, and the window manager learns the drawing window's colormap.
+  Display* display = XtDisplay(qmWidget_DrawingArea);
+  ASSERT_NE(cadmain_window, 0u);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  ASSERT_TRUE(XQueryTree(display, cadmain_window, &root, &parent, &children, &count));
+  if (children != nullptr) XFree(children);
+  EXPECT_EQ(parent, XtWindow(qmWidget_DrawingArea));
+  XWindowAttributes drawing{}, area{}, top{};
+  XGetWindowAttributes(display, cadmain_window, &drawing);
+  XGetWindowAttributes(display, XtWindow(qmWidget_DrawingArea), &area);
+  XGetWindowAttributes(display, XtWindow(qmWidget_TopLevel), &top);
+  EXPECT_EQ(drawing.visual, talvosys.visualInfo.visual);
+  EXPECT_EQ(drawing.colormap, talvosys.colormap);
+  EXPECT_EQ(drawing.width, area.width);
+  EXPECT_EQ(drawing.height, area.height);
+  const Visual* screenVisual = DefaultVisual(display, DefaultScreen(display));
+  EXPECT_EQ(area.visual, screenVisual);
+  EXPECT_EQ(top.visual, screenVisual);
+  EXPECT_EQ(top.colormap, DefaultColormap(display, DefaultScreen(display)));
+  Window* colormapWindows = nullptr;
+  int colormapCount = 0;
+  ASSERT_TRUE(XGetWMColormapWindows(display, XtWindow(qmWidget_TopLevel), &colormapWindows,
+                                    &colormapCount));
+  ASSERT_GE(colormapCount, 1);
+  EXPECT_EQ(colormapWindows[0], cadmain_window);
+  XFree(colormapWindows);
+  // The drawing window follows the area's size.
+  XtVaSetValues(qmWidget_TopLevel, XmNwidth, 700, XmNheight, 500, nullptr);
+  talvo_test::settle(qmWidget_TopLevel);
+  XGetWindowAttributes(display, cadmain_window, &drawing);
+  XGetWindowAttributes(display, XtWindow(qmWidget_DrawingArea), &area);
+  EXPECT_EQ(drawing.width, area.width);
+  EXPECT_EQ(drawing.height, area.height);
   EXPECT_EQ(talvosys.drawingWidth, WidthOfScreen(XtScreen(qmWidget_DrawingArea)));
   EXPECT_EQ(talvosys.drawingHeight, HeightOfScreen(XtScreen(qmWidget_DrawingArea)));
   const std::string log = traced();
