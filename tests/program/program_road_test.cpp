@@ -40,6 +40,8 @@ std::string roadProgramFolder() { return talvo_test::homeDir() + "/.Talvo"; }
 // The program runs in HOME and traces there.
 std::string roadTraceLog() { return talvo_test::readFile(talvo_test::homeDir() + "/Talvo.log"); }
 
+constexpr const char* kTypedPointTitle = "Bestimmen Sie den nächsten Punkt.";
+
 bool isProgramTitle(const std::string& title) {
   return contains(title, "Talvo") || contains(title, "TALVO");
 }
@@ -260,6 +262,53 @@ class Road {
       return ::testing::AssertionFailure() << keys << ": no " << entry << " in the history:\n"
                                            << talvo_test::readFile(history);
     return ::testing::AssertionSuccess();
+  }
+
+  // Gives the menu accelerator `keys` over the drawing area and waits
+  // until the command history holds `entry`.
+  ::testing::AssertionResult command(const std::string& keys, const std::string& entry) {
+    const Leaf area = largestWindow(display_, main_);
+    pointTo(area.middleX, area.middleY);
+    this->keys(keys);
+    const std::string history = roadProgramFolder() + "/Talvo.cmd_history";
+    if (!talvo_test::waitForFileState(
+            history, [&] { return contains(talvo_test::readFile(history), entry); },
+            deadline_.milliseconds(kRoadStepMilliseconds)))
+      return ::testing::AssertionFailure() << keys << ": no " << entry << " in the history:\n"
+                                           << talvo_test::readFile(history);
+    return ::testing::AssertionSuccess();
+  }
+
+  // Gives a point of the running command as a user types it over the
+  // drawing area: the first character opens the editor "Bestimmen Sie den
+  // nächsten Punkt.", the rest goes there once it waits, and one Return
+  // takes the point, closing the editor.
+  ::testing::AssertionResult typePoint(const std::string& text) {
+    const Leaf area = largestWindow(display_, main_);
+    pointTo(area.middleX, area.middleY);
+    talvo_test::xdotool({"type", text.substr(0, 1)}, deadline_.seconds(kRoadXdotoolSeconds));
+    const Window editor = topLevel(kTypedPointTitle, kRoadStepMilliseconds);
+    if (editor == 0 || !talvo_test::waitForFocusIn(display_, editor,
+                                                   deadline_.seconds(kRoadXdotoolSeconds)))
+      return ::testing::AssertionFailure() << text << ": no editor waits for the point; windows: "
+                                           << titles();
+    talvo_test::xdotool({"type", "--delay", "20", text.substr(1)},
+                        deadline_.seconds(kRoadXdotoolSeconds));
+    keys("Return");
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(deadline_.milliseconds(kRoadStepMilliseconds));
+    while (talvo_test::viewableTopLevels(display_).count(editor) != 0 &&
+           std::chrono::steady_clock::now() < until)
+      talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(50));  // the next change
+    if (talvo_test::viewableTopLevels(display_).count(editor) != 0)
+      return ::testing::AssertionFailure() << text << ": the editor stays open after one Return";
+    return ::testing::AssertionSuccess();
+  }
+
+  // The right button over the drawing area's middle: ends the running command.
+  void endCommand() {
+    const Leaf area = largestWindow(display_, main_);
+    click(area, "3");
   }
 
   // Clicks "Datei", the first title of the menu bar, and then part `entry`
@@ -488,5 +537,38 @@ TEST(ProgramRoad, ANewUserDrawsAndSavesADrawing) {
   for (std::size_t i = 0; i < drawn.size(); ++i) {
     EXPECT_EQ(reread[i].kind, drawn[i].kind) << "entity " << i;
     EXPECT_EQ(reread[i].data, drawn[i].data) << "entity " << i;
+  }
+}
+
+// The garage's walls as a user types them: "Wand" (F3) over the drawing
+// area, the corners typed one after the other, each taken with one Return,
+// the last one at the first; the right button ends the command. The saved
+// drawing holds the four walls, each an axis along one side of the 6 by 4 m
+// rectangle followed by its two side lines.
+TEST(ProgramRoad, TheGaragesWallsAreTypedCornerByCorner) {
+  const talvo_test::TestDeadline deadline(kRoadSeconds);
+  ScriptedStart::forgetTestEnvironment();
+  const std::string stem = roadProgramFolder() + "/pro/Garage";
+  {
+    Road road(deadline);
+    ASSERT_TRUE(road.start(true));
+    ASSERT_TRUE(road.command("F3", "[N402] [Wand]"));
+    for (const char* corner : {"0 0 0", "6 0 0", "6 4 0", "0 4 0", "0 0 0"})
+      ASSERT_TRUE(road.typePoint(corner));
+    road.endCommand();
+    ASSERT_TRUE(road.saveAs(stem));
+    ASSERT_TRUE(road.close());
+  }
+  const std::vector<SavedEntity> saved = savedEntities(stem, 12);
+  ASSERT_EQ(saved.size(), 12u);
+  const float axes[4][4] = {{0, 0, 6, 0}, {6, 0, 6, 4}, {6, 4, 0, 4}, {0, 4, 0, 0}};
+  for (std::size_t wall = 0; wall < 4; ++wall) {
+    SCOPED_TRACE(testing::Message() << "wall " << wall + 1);
+    for (std::size_t part = 0; part < 3; ++part) EXPECT_EQ(saved[3 * wall + part].kind, 1);
+    const talvo_test::FixtureLine axis = talvo_test::parseLine(saved[3 * wall].data, 0);
+    EXPECT_NEAR(axis.start[0], axes[wall][0], 1e-4);
+    EXPECT_NEAR(axis.start[1], axes[wall][1], 1e-4);
+    EXPECT_NEAR(axis.end[0], axes[wall][2], 1e-4);
+    EXPECT_NEAR(axis.end[1], axes[wall][3], 1e-4);
   }
 }

@@ -245,6 +245,25 @@ TEST_F(ArticleLists, ByTradeAndTitleThePanelFollowsAndOkHandsTheArticleToTheKern
   EXPECT_EQ(choices.size(), 1u) << "an empty article grid chooses nothing";
 }
 
+// The choice by trade is wider than the main window, whose top right it
+// opens at: it is placed inside the screen all the same.
+TEST_F(ArticleLists, ByTradeOpensInsideTheScreenBesideANarrowMainWindow) {
+  artikel_by_gewerk_sl(shell_, kernelView(), nullptr);
+  ViewRecord* list = office::articleByTradeView;
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(shown(list->shell));
+  Position x = 0, y = 0;
+  Dimension width = 0, height = 0, mainWidth = 0;
+  XtVaGetValues(list->shell, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, nullptr);
+  XtVaGetValues(shell_, XmNwidth, &mainWidth, nullptr);
+  ASSERT_GT(width, mainWidth) << "the list is wider than the main window";
+  Screen* screen = XtScreen(list->shell);
+  EXPECT_GE(x, 0);
+  EXPECT_GE(y, 0);
+  EXPECT_LE(x + width, WidthOfScreen(screen));
+  EXPECT_LE(y + height, HeightOfScreen(screen));
+}
+
 TEST_F(ArticleLists, TheArticleListFiltersByKind) {
   ASSERT_TRUE(qm_AllocCBMemory(&kernel_, nullptr, "ArticleOwner"));
   qmSql_CloneDBTbl(kernel_->tables, db, "artikel");
