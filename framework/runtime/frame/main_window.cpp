@@ -474,16 +474,11 @@ void qmVw_placeShell(Widget shell, std::int16_t code) {
       y = static_cast<std::int16_t>(top.y + half(top.height - box.height));
       break;
   }
-  // Every window opens inside the screen, whatever the main window's place:
-  // one larger than the screen is cut to it.
+  // Every window opens inside the screen, whatever the main window's place;
+  // one larger than the screen starts at its left or top edge.
   Screen* screen = XtScreen(shell);
-  const auto width = static_cast<std::int16_t>(std::min<int>(box.width, WidthOfScreen(screen)));
-  const auto height = static_cast<std::int16_t>(std::min<int>(box.height, HeightOfScreen(screen)));
-  if (width != box.width || height != box.height)
-    XtVaSetValues(shell, XmNwidth, static_cast<Dimension>(width), XmNheight,
-                  static_cast<Dimension>(height), nullptr);
-  x = insideScreen(x, width, static_cast<std::int16_t>(WidthOfScreen(screen)));
-  y = insideScreen(y, height, static_cast<std::int16_t>(HeightOfScreen(screen)));
+  x = insideScreen(x, box.width, static_cast<std::int16_t>(WidthOfScreen(screen)));
+  y = insideScreen(y, box.height, static_cast<std::int16_t>(HeightOfScreen(screen)));
   XtVaSetValues(shell, XmNx, static_cast<Position>(x), XmNy, static_cast<Position>(y), nullptr);
   XmUpdateDisplay(shell);
 }

@@ -12,6 +12,7 @@
 #include <Xbae/Matrix.h>
 #include <Xm/ToggleB.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -246,7 +247,8 @@ TEST_F(ArticleLists, ByTradeAndTitleThePanelFollowsAndOkHandsTheArticleToTheKern
 }
 
 // The choice by trade is wider than the main window, whose top right it
-// opens at: it is placed inside the screen all the same.
+// opens at: it starts inside the screen all the same, its top left corner
+// and as much of it as the screen holds shown.
 TEST_F(ArticleLists, ByTradeOpensInsideTheScreenBesideANarrowMainWindow) {
   artikel_by_gewerk_sl(shell_, kernelView(), nullptr);
   ViewRecord* list = office::articleByTradeView;
@@ -260,8 +262,8 @@ TEST_F(ArticleLists, ByTradeOpensInsideTheScreenBesideANarrowMainWindow) {
   Screen* screen = XtScreen(list->shell);
   EXPECT_GE(x, 0);
   EXPECT_GE(y, 0);
-  EXPECT_LE(x + width, WidthOfScreen(screen));
-  EXPECT_LE(y + height, HeightOfScreen(screen));
+  EXPECT_LE(x + std::min<int>(width, WidthOfScreen(screen)), WidthOfScreen(screen));
+  EXPECT_LE(y + std::min<int>(height, HeightOfScreen(screen)), HeightOfScreen(screen));
 }
 
 TEST_F(ArticleLists, TheArticleListFiltersByKind) {
