@@ -1,7 +1,10 @@
 // The one road of the report engine's writers into the view's spool.
 #include "report_spool.h"
 
+#include "qm_encodings.h"
 #include "qm_files.h"
+#include "qm_messages.h"
+#include "qm_trace.h"
 #include "qm_numtext.h"
 #include "qm_services.h"
 #include "qm_system.h"
@@ -283,6 +286,26 @@ std::size_t characterCut(const char* text, std::size_t length, std::size_t limit
     at += size;
   }
   return at;
+}
+
+namespace {
+QmUnshown& printUnshown() {
+  static QmUnshown unshown;
+  return unshown;
+}
+}  // namespace
+
+std::size_t spoolEncoded(const char* text, char* out, std::size_t size) {
+  return qm_EncodeUtf8Into(text, QmEncoding::kSpool, out, size, &printUnshown());
+}
+
+void reportUnshownCharacters() {
+  QmUnshown& unshown = printUnshown();
+  if (!unshown.any()) return;
+  const std::string message = qm_UnshownMessage(unshown, "Druck");
+  ctrace(1, message.c_str());
+  qm_Info(1, "", message.c_str());
+  unshown.clear();
 }
 
 }  // namespace qm_report

@@ -49,6 +49,14 @@ inline float lineStep(const ReportState& report) {
   return report.lineSpacing == 2 ? 1.25f : 1.0f;
 }
 
+// A report text in the spool's font encoding (code page 1252 punctuation,
+// ISO-8859-15 letters) into `out` (`size` bytes with the NUL); characters
+// the encoding lacks become "?" and are noted for the report's end.
+std::size_t spoolEncoded(const char* text, char* out, std::size_t size);
+// The characters replaced since the last call, reported once (trace and
+// status line); nothing when none was.
+void reportUnshownCharacters();
+
 // The byte count of the longest start of the text within `limit` bytes
 // that does not split a UTF-8 sequence.
 std::size_t characterCut(const char* text, std::size_t length, std::size_t limit);

@@ -337,7 +337,7 @@ bool qmVw_InitToplevelForm(int argc, char** argv, const char* programName,
 
 bool _initAsGUI(int argc, char** argv, const char* programName, char** fallbackResources) {
   global_talvostatus = 0;
-  XtSetLanguageProc(nullptr, nullptr, nullptr);
+  XtSetLanguageProc(nullptr, qmVw_Utf8LanguageProc, nullptr);
   ctrace(0, _gtprintf(fallbackResources != nullptr ? kExternalResources : kStandardResources,
                       kFrameworkClass));
   for (int i = 0; argv != nullptr && i < argc && argv[i] != nullptr; ++i)
