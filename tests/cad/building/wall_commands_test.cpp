@@ -22,6 +22,7 @@
 #include "qm_display_records.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
+#include "qm_window_layout.h"
 
 #include <cmath>
 #include <cstdio>
