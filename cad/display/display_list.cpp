@@ -749,7 +749,8 @@ void qmCAD_RedrawAroundErased(Widget widget) {
     if (window.scale > 0) margin = std::max(margin, 8.0f / window.scale);
     plan = plan && window.viewNumber == kViewPlan && window.perspective == 0;
   }
-  hideRubberBand(3);
+  // The dispatch's callers take the rubber band off around a command's
+  // phases: it is not shown here.
   pushpoptalvosystem(0);
   {
     const DisplayListWalk walk;
@@ -764,7 +765,6 @@ void qmCAD_RedrawAroundErased(Widget widget) {
   }
   qmGL_ShowDrawingPlane(false);
   pushpoptalvosystem(1);
-  hideRubberBand(4);
 }
 
 void qmCAD_BlankBackground() {
