@@ -10,6 +10,7 @@
 #include "drawing_management.h"
 #include "layer_dialogs.h"
 #include "parameter_dialogs.h"
+#include "surface_writers.h"
 #include "value_dialogs.h"
 #include "qm_frame.h"
 #include "qm_parameters.h"
@@ -492,6 +493,7 @@ int initmaincommand(Widget widget, short command, float x, float y, float z, sho
   }
   const int result = callHandler(*row, widget, command, kPhaseStart, x, y, z, pointFlag);
   if (!row->startResultIgnored && result == 0) global_KommandoModus = 0;
+  qmCAD_RedrawAroundErased(widget);
   return result;
 }
 
@@ -503,11 +505,17 @@ int domaincommand(Widget widget, short command, float x, float y, float z, short
     return 0;
   }
   const CommandRow* row = commandRowOf(command);
-  if (row == nullptr) return new_1command(widget, command, kPhaseStep, x, y, z, pointFlag);
-  int result = callHandler(*row, widget, command, kPhaseStep, x, y, z, pointFlag);
-  if (row->secondStep != nullptr)
-    result = row->secondStep(widget, command, kPhaseStep, x, y, z, pointFlag);
-  if (row->helpLine && result == 0) global_KommandoModus = 0;
+  int result = 0;
+  if (row == nullptr) {
+    result = new_1command(widget, command, kPhaseStep, x, y, z, pointFlag);
+  } else {
+    result = callHandler(*row, widget, command, kPhaseStep, x, y, z, pointFlag);
+    if (row->secondStep != nullptr)
+      result = row->secondStep(widget, command, kPhaseStep, x, y, z, pointFlag);
+    if (row->helpLine && result == 0) global_KommandoModus = 0;
+  }
+  // What a step erased and drew anew leaves no gap in the entries beside it.
+  qmCAD_RedrawAroundErased(widget);
   return result;
 }
 
@@ -530,6 +538,7 @@ int releasemaincommand(Widget widget, short command, float x, float y, float z,
     }
     if (row != nullptr) closeStartedBoxes(*row);
   }
+  qmCAD_RedrawAroundErased(widget);
   LayerDialog_Refresh(widget, nullptr, 0);
   Modul_IsGroup = functioncheck4group_short() != 0 ? 1 : 0;
   return Modul_IsGroup;

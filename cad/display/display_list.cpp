@@ -380,6 +380,60 @@ void forEntriesOf(std::int32_t modelIndex, Each each) {
   pushpoptalvosystem(1);
 }
 
+// The model box of what was erased from the screen since the last redraw
+// around it: erasing paints the background over the pixels it shares with
+// the entries beside it (the joints of walls, crossing lines).
+struct ModelBox {
+  std::array<float, 3> low{1e30f, 1e30f, 1e30f}, high{-1e30f, -1e30f, -1e30f};
+
+  bool empty() const { return low[0] > high[0]; }
+  void add(float x, float y, float z) {
+    const float p[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i) low[i] = std::min(low[i], p[i]), high[i] = std::max(high[i], p[i]);
+  }
+  // Whether `other`, grown by `margin`, meets the box in the axes up to `axes`.
+  bool meets(const ModelBox& other, float margin, int axes) const {
+    for (int i = 0; i < axes; ++i)
+      if (other.high[i] + margin < low[i] || other.low[i] - margin > high[i]) return false;
+    return true;
+  }
+};
+ModelBox erasedRegion;
+
+// The box of the entry in picindex whose line or surface record is held.
+ModelBox heldEntryBox() {
+  ModelBox box;
+  if (picindex.displayKind == DISPLAY_KIND_SURFACE) {
+    const auto room = static_cast<std::uint32_t>(picsurf.edges_ad.upper[1] - picsurf.edges_ad.lower[1] + 1);
+    const std::uint32_t count = picsurf.edges != nullptr ? std::min(picsurf.edgeCount, room) : 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const DisplaySurfaceEdge& e = picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))];
+      box.add(e.x, e.y, e.z);
+    }
+  } else {
+    box.add(picline.x1, picline.y1, picline.z1);
+    box.add(picline.x2, picline.y2, picline.z2);
+  }
+  return box;
+}
+
+// The entry's box, its record read; an empty box for kinds without one.
+ModelBox entryBox() {
+  switch (picindex.displayKind) {
+    case DISPLAY_KIND_LINE:
+    case DISPLAY_KIND_TEXT:
+    case DISPLAY_KIND_DIMENSION:
+    case DISPLAY_KIND_ARC_CHORD:
+      getpicline(&picindex.record);
+      return heldEntryBox();
+    case DISPLAY_KIND_SURFACE:
+      getpicsurf(&picindex.record);
+      return heldEntryBox();
+    default:
+      return ModelBox{};
+  }
+}
+
 }  // namespace
 
 void qmCAD_SetDisplayWidget(Widget widget) { displayWidget = widget; }
@@ -672,7 +726,45 @@ void qmCAD_RemoveFromDisplayList(Widget widget, long indexNumber) {
     picindex.flags |= INDEX_HIDDEN;
     putpicindex(n);
     showpicindex(widget, kDrawErase);
+    const ModelBox box = heldEntryBox();
+    if (!box.empty()) {
+      erasedRegion.add(box.low[0], box.low[1], box.low[2]);
+      erasedRegion.add(box.high[0], box.high[1], box.high[2]);
+    }
   });
+}
+
+void qmCAD_RedrawAroundErased(Widget widget) {
+  if (erasedRegion.empty()) return;
+  const ModelBox region = erasedRegion;
+  erasedRegion = ModelBox{};
+  if (talvosys.displayEntryCount <= 0 || zeichnung.windowCount <= 0) return;
+  widget = drawingWidget(widget);
+  // A few pixels around, for the width of lines; in plan views the heights
+  // do not count, in any other view every shown entry may lie in front.
+  float margin = 0;
+  bool plan = true;
+  for (short w = 1; w <= zeichnung.windowCount; ++w) {
+    const WindowRecord& window = listWindowAt(w);
+    if (window.scale > 0) margin = std::max(margin, 8.0f / window.scale);
+    plan = plan && window.viewNumber == kViewPlan && window.perspective == 0;
+  }
+  // The dispatch's callers take the rubber band off around a command's
+  // phases: it is not shown here.
+  pushpoptalvosystem(0);
+  {
+    const DisplayListWalk walk;
+    for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
+      if (getpicindex(n) == 0 || (picindex.flags & INDEX_HIDDEN) != 0) continue;
+      if (plan) {
+        const ModelBox box = entryBox();
+        if (box.empty() || !region.meets(box, margin, 2)) continue;
+      }
+      showpicindex(widget, layerShown(picindex.layer) ? kDrawNormal : kDrawPassive);
+    }
+  }
+  qmGL_ShowDrawingPlane(false);
+  pushpoptalvosystem(1);
 }
 
 void qmCAD_BlankBackground() {
@@ -683,6 +775,7 @@ void qmCAD_BlankBackground() {
 
 void qmCAD_ShowDisplayList(Widget widget, short decoration) {
   widget = drawingWidget(widget);
+  erasedRegion = ModelBox{};
   hideRubberBand(3);
   setactual_talvosys_colors();
   qmCAD_BlankBackground();

@@ -62,6 +62,9 @@ void _showSurfaceData();
 
 // Marks the display-list entries of index record `indexNumber` as erased.
 void qmCAD_RemoveFromDisplayList(Widget widget, long indexNumber);
+// Draws again the shown entries beside what was erased from the screen
+// since the last call or redraw, whose pixels the erasing took.
+void qmCAD_RedrawAroundErased(Widget widget);
 
 // --- Curve forms ---------------------------------------------------------------
 

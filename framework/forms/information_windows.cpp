@@ -225,6 +225,16 @@ void buildQuestionWindow(Widget parent, XmString question, const char* text) {
   qmVw_ContainerFinish(nullptr, form, view);
 }
 
+// Return in the one-line editor accepts the text as "Übernehmen" does: the
+// field is the editor's only input, and a typed point is taken at once.
+void acceptOnReturn(Widget, XtPointer view, XtPointer callData) {
+  auto* editor = static_cast<ViewRecord*>(view);
+  const auto* call = static_cast<XmAnyCallbackStruct*>(callData);
+  Widget ok = editor != nullptr ? editor->buttons[0].widget : nullptr;
+  if (ok == nullptr || !XtIsSensitive(ok) || call == nullptr || call->event == nullptr) return;
+  XtCallActionProc(ok, "ArmAndActivate", call->event, nullptr, 0);
+}
+
 void buildEditor(Widget parent, ViewRecord* view, bool multiLine) {
   view->modal = 1;
   Widget form = qmVw_ContainerInit(parent, qm_LangTrans("Anzeige"), view, kContainerDialog);
@@ -243,6 +253,8 @@ void buildEditor(Widget parent, ViewRecord* view, bool multiLine) {
   if (buttons != nullptr && attached != nullptr)
     XtVaSetValues(buttons, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, attached,
                   XmNbottomAttachment, XmATTACH_FORM, nullptr);
+  if (!multiLine && editor != nullptr)
+    XtAddCallback(editor, XmNactivateCallback, acceptOnReturn, view);
   _qmVw_AddProcToShellbutton(view->shell, "WM_DELETE_WINDOW", closeEditor, view);
   qmVw_ContainerFinish(nullptr, form, view);
 }

@@ -18,6 +18,7 @@
 #include "qm_widgets.h"
 #include "qm_windows.h"
 
+#include <X11/keysym.h>
 #include <Xm/Form.h>
 #include <Xm/Label.h>
 #include <Xm/Text.h>
@@ -328,6 +329,41 @@ TEST_F(InformationWindows, ALongTextScrollsInAWindowThatFitsTheScreen) {
     EXPECT_LE(ok.x + ok.width, WidthOfScreen(screen));
     EXPECT_EQ(verticalShown, c.scrolls);
     EXPECT_EQ(horizontalShown, c.scrolls);
+  }
+}
+
+// Return typed in the one-line editor, where a typed point is completed,
+// accepts the text at once as "Übernehmen" does. The multi-line editor
+// keeps Return for its lines. A last step cancels whatever is still open.
+TEST_F(InformationWindows, ReturnInTheOneLineEditorAcceptsItsText) {
+  struct Case {
+    bool multiLine;
+    int result;
+    const char* buffer;
+  };
+  for (const Case& c : {Case{false, -1, "6 0 0"}, Case{true, 0, "alt"}}) {
+    SCOPED_TRACE(c.multiLine ? "multi-line" : "one line");
+    char buffer[1025] = "alt";
+    const bool multiLine = c.multiLine;
+    whileWaiting({[multiLine] {
+                    ViewRecord* view = qmVw_TextEditorView(multiLine);
+                    ASSERT_NE(view, nullptr);
+                    Widget field = view->callerWidget;
+                    if (multiLine)
+                      XmTextSetString(field, const_cast<char*>("6 0 0"));
+                    else
+                      XmTextFieldSetString(field, const_cast<char*>("6 0 0"));
+                    ASSERT_TRUE(XmProcessTraversal(field, XmTRAVERSE_CURRENT));
+                    talvo_test::sendKeyEvent(field, XK_Return);
+                  },
+                  [multiLine] {
+                    ViewRecord* view = qmVw_TextEditorView(multiLine);
+                    if (view != nullptr && isViewable(view->shell)) press(view, 2);
+                  }});
+    EXPECT_EQ(qm_TextEditorDefault(top_, multiLine, "Bestimmen Sie den nächsten Punkt.", buffer,
+                                   0, ""),
+              c.result);
+    EXPECT_STREQ(buffer, c.buffer);
   }
 }
 

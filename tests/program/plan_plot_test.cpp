@@ -6,6 +6,7 @@
 #include "../documents/report_fixture.h"
 
 #include "frame_drawing.h"
+#include "grey_pages.h"
 #include "text_settings.h"
 #include "work_shapes.h"
 
@@ -45,40 +46,6 @@ struct FramePart : talvo_test::CadFrameTest {
   using CadFrameTest::TearDown;
   void TestBody() override {}
 };
-
-// A grey page of pdftoppm ("P5", 8 bits): its dark pixels by row.
-struct GreyPage {
-  int width = 0, height = 0;
-  std::vector<unsigned char> pixels;
-
-  // Any ink: a thin line is grey after the smoothing.
-  bool dark(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x] < 200; }
-
-  int longestRowRun(int y) const {
-    int longest = 0, run = 0;
-    for (int x = 0; x < width; ++x) longest = std::max(longest, run = dark(x, y) ? run + 1 : 0);
-    return longest;
-  }
-  int longestColumnRun(int x) const {
-    int longest = 0, run = 0;
-    for (int y = 0; y < height; ++y) longest = std::max(longest, run = dark(x, y) ? run + 1 : 0);
-    return longest;
-  }
-};
-
-GreyPage readGreyPage(const std::string& path) {
-  GreyPage page;
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int depth = 0;
-  in >> magic >> page.width >> page.height >> depth;
-  in.get();
-  if (magic != "P5" || depth != 255 || page.width <= 0 || page.height <= 0) return GreyPage{};
-  page.pixels.resize(static_cast<std::size_t>(page.width) * page.height);
-  in.read(reinterpret_cast<char*>(page.pixels.data()), static_cast<std::streamsize>(page.pixels.size()));
-  if (!in) return GreyPage{};
-  return page;
-}
 
 class PlanPlot : public report_test::ReportFixture {
  protected:
@@ -179,7 +146,7 @@ TEST_F(PlanPlot, TheGaragePlottedToPdfShowsItsWallsAndDimension) {
   ASSERT_EQ(talvo_test::readFile(pdf).rfind("%PDF-", 0), 0u) << "no PDF at " << pdf;
   const std::string base = talvo_test::workPath("seite");
   ASSERT_EQ(report_test::run({"pdftoppm", "-gray", "-r", "100", "-f", "1", "-l", "1", pdf, base}).status, 0);
-  const GreyPage page = readGreyPage(base + "-1.pgm");
+  const talvo_test::GreyPage page = talvo_test::readGreyPage(base + "-1.pgm");
   ASSERT_GT(page.width, page.height) << "a landscape page";
 
   // The back and front walls are the page's longest horizontal runs, the

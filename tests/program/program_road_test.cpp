@@ -4,16 +4,22 @@
 // exported) in a fresh HOME, driven from outside by its windows.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "drawing_fixture.h"
+#include "grey_pages.h"
 #include "program_driver.h"
 #include "talvo_test_toolkit.h"
 
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -36,9 +42,26 @@ constexpr int kRoadStepMilliseconds = 15000;
 constexpr int kRoadEndMilliseconds = 60000;
 constexpr int kRoadXdotoolSeconds = 10;
 
+// Parts of the menus counted from the top of their panes as their windows
+// lie (0 is the line above the entries; separators have no window): "Edit"
+// (the second title) > "Maß" > "Automatisch", and "Datei" > "Export" >
+// "DXF" and "STL".
+constexpr std::size_t kEditTitle = 1;
+constexpr std::size_t kDimensionPart = 10;
+constexpr std::size_t kAutomaticPart = 9;
+constexpr std::size_t kExportPart = 6;
+constexpr std::size_t kDxfPart = 2;
+constexpr std::size_t kStlPart = 3;
+
 std::string roadProgramFolder() { return talvo_test::homeDir() + "/.Talvo"; }
 // The program runs in HOME and traces there.
 std::string roadTraceLog() { return talvo_test::readFile(talvo_test::homeDir() + "/Talvo.log"); }
+
+// The editor of a typed point, "Bestimmen Sie den nächsten Punkt.": its
+// title reaches the window manager in Latin-1.
+bool isTypedPointTitle(const std::string& title) {
+  return title.starts_with("Bestimmen Sie den n") && title.ends_with("chsten Punkt.");
+}
 
 bool isProgramTitle(const std::string& title) {
   return contains(title, "Talvo") || contains(title, "TALVO");
@@ -275,44 +298,137 @@ class Road {
     return ::testing::AssertionSuccess();
   }
 
+  // Gives the menu accelerator `keys` over the drawing area and waits
+  // until the command history holds `entry`.
+  ::testing::AssertionResult command(const std::string& keys, const std::string& entry) {
+    const Leaf area = largestWindow(display_, main_);
+    pointTo(area.middleX, area.middleY);
+    this->keys(keys);
+    const std::string history = roadProgramFolder() + "/Talvo.cmd_history";
+    if (!talvo_test::waitForFileState(
+            history, [&] { return contains(talvo_test::readFile(history), entry); },
+            deadline_.milliseconds(kRoadStepMilliseconds)))
+      return ::testing::AssertionFailure() << keys << ": no " << entry << " in the history:\n"
+                                           << talvo_test::readFile(history);
+    return ::testing::AssertionSuccess();
+  }
+
+  // Gives a point of the running command as a user types it over the
+  // drawing area: the first character opens the editor "Bestimmen Sie den
+  // nächsten Punkt.", the rest goes there once it waits, and one Return
+  // takes the point, closing the editor.
+  ::testing::AssertionResult typePoint(const std::string& text) {
+    const Leaf area = largestWindow(display_, main_);
+    pointTo(area.middleX, area.middleY);
+    talvo_test::xdotool({"type", text.substr(0, 1)}, deadline_.seconds(kRoadXdotoolSeconds));
+    const Window editor = topLevel(isTypedPointTitle, kRoadStepMilliseconds);
+    if (editor == 0 || !talvo_test::waitForFocusIn(display_, editor,
+                                                   deadline_.seconds(kRoadXdotoolSeconds)))
+      return ::testing::AssertionFailure() << text << ": no editor waits for the point; windows: "
+                                           << titles();
+    talvo_test::xdotool({"type", "--delay", "20", text.substr(1)},
+                        deadline_.seconds(kRoadXdotoolSeconds));
+    keys("Return");
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(deadline_.milliseconds(kRoadStepMilliseconds));
+    while (talvo_test::viewableTopLevels(display_).count(editor) != 0 &&
+           std::chrono::steady_clock::now() < until)
+      talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(50));  // the next change
+    if (talvo_test::viewableTopLevels(display_).count(editor) != 0)
+      return ::testing::AssertionFailure() << text << ": the editor stays open after one Return";
+    return ::testing::AssertionSuccess();
+  }
+
+  // The right button over the drawing area's middle: ends the running command.
+  void endCommand() {
+    const Leaf area = largestWindow(display_, main_);
+    click(area, "3");
+  }
+
+  // `keys` over the drawing area's middle.
+  void keysOverDrawing(const std::string& keys) {
+    const Leaf area = largestWindow(display_, main_);
+    pointTo(area.middleX, area.middleY);
+    this->keys(keys);
+  }
+
+  // "j" over the drawing area: "Ja" to the question the status line asks
+  // ("... JA|NEIN|Esc"); the key waits in the queue until it is asked.
+  void answerYes() { keysOverDrawing("j"); }
+
   // Clicks "Datei", the first title of the menu bar, and then part `entry`
   // of its pane, counted from the top (0 lies above the entries, then
-  // "Neu", "Laden", "Speichern"). The main window may still move after it
-  // is shown (without a window manager the program places it itself):
-  // "Datei" is looked for where the window stands at each click, and the
-  // click is given again each time a second passes without a pane.
-  ::testing::AssertionResult fileMenu(std::size_t entry) {
-    const std::set<unsigned long> before = talvo_test::viewableTopLevels(display_);
-    Window child = 0;
-    int x = 0, y = 0;
+  // "Neu", "Laden", "Speichern").
+  ::testing::AssertionResult fileMenu(std::size_t entry) { return menu(0, {entry}); }
+
+  // Clicks title `title` of the menu bar, counted from the left, and then
+  // part path[0] of its pane, counted from the top as the pane's windows
+  // lie; each further part is one of the pane the part before opened. The
+  // main window may still move after it is shown (without a window manager
+  // the program places it itself): the title is looked for where the
+  // window stands at each click, and the click is given again each time a
+  // second passes without a pane.
+  ::testing::AssertionResult menu(std::size_t title, const std::vector<std::size_t>& path) {
+    std::set<unsigned long> before = talvo_test::viewableTopLevels(display_);
     Window pane = 0;
+    Leaf at{0, 0, 0, 0};
     const auto until = std::chrono::steady_clock::now() +
                        std::chrono::milliseconds(deadline_.milliseconds(kRoadStepMilliseconds));
     while (pane == 0 && std::chrono::steady_clock::now() < until) {
-      XTranslateCoordinates(display_, main_, DefaultRootWindow(display_), 20, 12, &x, &y, &child);
-      click({0, 0, x, y});
-      const auto again = std::min(until, std::chrono::steady_clock::now() + std::chrono::seconds(1));
-      while (pane == 0 && std::chrono::steady_clock::now() < again) {
-        // A pane is a new window that no window manager would place.
-        for (const unsigned long shown : talvo_test::viewableTopLevels(display_)) {
-          XWindowAttributes attributes;
-          if (before.count(shown) == 0 && XGetWindowAttributes(display_, shown, &attributes) &&
-              attributes.override_redirect)
-            pane = shown;
-        }
-        if (pane == 0) talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(50));
-      }
+      const std::vector<Leaf> titles = menuTitles();
+      if (titles.size() <= title)
+        return ::testing::AssertionFailure() << "the menu bar shows " << titles.size()
+                                             << " titles";
+      at = titles[title];
+      click(at);
+      pane = newPane(before, std::min(until, std::chrono::steady_clock::now() +
+                                                 std::chrono::seconds(1)));
     }
-    if (pane == 0)
-      return ::testing::AssertionFailure() << "no pane of \"Datei\" after a click at " << x << ","
-                                           << y << "; " << pointerState() << "; windows: "
-                                           << titles() << "\ntrace:\n" << roadTraceLog();
-    const std::vector<Leaf> entries = laidOut(pane, entry + 1);
-    if (entries.size() <= entry)
-      return ::testing::AssertionFailure() << "the pane of \"Datei\" shows " << entries.size()
-                                           << " entries";
-    click(entries[entry]);
+    for (std::size_t step = 0; step < path.size(); ++step) {
+      if (pane == 0)
+        return ::testing::AssertionFailure()
+               << "no pane after a click at " << at.middleX << "," << at.middleY << " (step "
+               << step << "); " << pointerState() << "; windows: " << titles()
+               << "\ntrace:\n" << roadTraceLog();
+      const std::vector<Leaf> entries = laidOut(pane, path[step] + 1);
+      if (entries.size() <= path[step])
+        return ::testing::AssertionFailure() << "the pane of step " << step << " shows "
+                                             << entries.size() << " parts";
+      before = talvo_test::viewableTopLevels(display_);
+      at = entries[path[step]];
+      click(at);
+      if (step + 1 < path.size())
+        pane = newPane(before, std::chrono::steady_clock::now() +
+                                   std::chrono::milliseconds(
+                                       deadline_.milliseconds(kRoadStepMilliseconds)));
+    }
     return ::testing::AssertionSuccess();
+  }
+
+  // The titles of the menu bar: the top row of the main window's parts.
+  std::vector<Leaf> menuTitles() {
+    std::vector<Leaf> row = leavesOf(display_, main_);
+    if (!row.empty()) {
+      const int top = row.front().y;
+      row.erase(std::remove_if(row.begin(), row.end(), [top](const Leaf& l) { return l.y != top; }),
+                row.end());
+    }
+    return row;
+  }
+
+  // A pane: a window that no window manager would place, shown after `before`.
+  Window newPane(const std::set<unsigned long>& before,
+                 std::chrono::steady_clock::time_point until) {
+    while (true) {
+      for (const unsigned long shown : talvo_test::viewableTopLevels(display_)) {
+        XWindowAttributes attributes;
+        if (before.count(shown) == 0 && XGetWindowAttributes(display_, shown, &attributes) &&
+            attributes.override_redirect)
+          return shown;
+      }
+      if (std::chrono::steady_clock::now() >= until) return 0;
+      talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(50));  // the next change
+    }
   }
 
   // Where the pointer stands (the top-level window under it and its title)
@@ -343,6 +459,12 @@ class Road {
   ::testing::AssertionResult choose(std::size_t entry, const std::string& title,
                                     const std::string& path) {
     if (auto opened = fileMenu(entry); !opened) return opened;
+    return fillChooser(title, path);
+  }
+
+  // Types `path` into the selection field of the file chooser titled
+  // `title` once it is shown, and gives Return.
+  ::testing::AssertionResult fillChooser(const std::string& title, const std::string& path) {
     const Window chooser = topLevel(title, kRoadStepMilliseconds);
     if (chooser == 0)
       return ::testing::AssertionFailure() << "no window \"" << title << "\"; windows: "
@@ -413,13 +535,14 @@ class Road {
   Window main_ = 0;
 };
 
-// One entity of a saved drawing: its kind and its data bytes.
+// One entity of a saved drawing: its kind, application and data bytes.
 struct SavedEntity {
   int kind;
   talvo_test::Bytes data;
+  int application = 0;
 };
 
-// The entities of the drawing saved as `<folder>/<name>.iii` and `.sss`,
+// The entities of the drawing saved as `<folder>/<name>.iii` and `.ddd`,
 // once its index holds `count` of them.
 std::vector<SavedEntity> savedEntities(const std::string& stem, long count) {
   const std::string index = stem + ".iii";
@@ -427,18 +550,79 @@ std::vector<SavedEntity> savedEntities(const std::string& stem, long count) {
     return talvo_test::readFile(index).size() >= talvo_test::fixtureRecordPosition(count + 1);
   }, 15000);
   const std::string indexText = talvo_test::readFile(index);
-  const std::string dataText = talvo_test::readFile(stem + ".sss");
+  const std::string dataText = talvo_test::readFile(stem + ".ddd");
   const talvo_test::Bytes indexFile(indexText.begin(), indexText.end());
   std::vector<SavedEntity> entities;
   for (long n = 1; talvo_test::fixtureRecordPosition(n + 1) <= indexFile.size(); ++n) {
     const talvo_test::FixtureIndexRecord record = talvo_test::parseIndexRecord(indexFile, n);
+    if (record.dataOffset <= 0) continue;  // erased
     const std::size_t from = static_cast<std::size_t>(record.dataOffset);
     if (from + record.dataLength > dataText.size()) break;
     entities.push_back({record.geometryKind,
                         talvo_test::Bytes(dataText.begin() + static_cast<long>(from),
-                                          dataText.begin() + static_cast<long>(from + record.dataLength))});
+                                          dataText.begin() + static_cast<long>(from + record.dataLength)),
+                        record.applicationType});
   }
   return entities;
+}
+
+// The dimension chains of saved entities by side of the garage (bottom,
+// top, left, right): each chain the spans of the dimension lines at one
+// distance, as "from-to" in cm along the side, sorted; the chains sorted.
+using SideChains = std::vector<std::vector<std::string>>;
+std::array<SideChains, 4> chainsBySide(const std::vector<SavedEntity>& entities) {
+  constexpr int kDimension = 6;
+  std::array<std::map<long, std::vector<std::string>>, 4> byDistance;
+  for (const SavedEntity& entity : entities) {
+    if (entity.kind != 1 || entity.application != kDimension) continue;
+    const talvo_test::FixtureLine l = talvo_test::parseLine(entity.data, 0);
+    const bool horizontal = std::fabs(l.start[1] - l.end[1]) < 1e-4F;
+    const float at = horizontal ? l.start[1] : l.start[0];
+    const float a = horizontal ? std::min(l.start[0], l.end[0]) : std::min(l.start[1], l.end[1]);
+    const float b = horizontal ? std::max(l.start[0], l.end[0]) : std::max(l.start[1], l.end[1]);
+    char span[40];
+    std::snprintf(span, sizeof span, "%.0f-%.0f", a * 100, b * 100);
+    const std::size_t side = horizontal ? (at < 0 ? 0 : 1) : (at < 0 ? 2 : 3);
+    byDistance[side][std::lround(at * 100)].push_back(span);
+  }
+  std::array<SideChains, 4> sides;
+  for (std::size_t side = 0; side < 4; ++side) {
+    for (auto& [at, spans] : byDistance[side]) {
+      std::sort(spans.begin(), spans.end());
+      sides[side].push_back(spans);
+    }
+    std::sort(sides[side].begin(), sides[side].end());
+  }
+  return sides;
+}
+
+// Whether some row (or column) of the page has its longest run of ink
+// within `slack` pixels of `length`.
+bool hasRun(const talvo_test::GreyPage& page, bool rows, double length, double slack) {
+  for (int i = 0; i < (rows ? page.height : page.width); ++i)
+    if (std::fabs((rows ? page.longestRowRun(i) : page.longestColumnRun(i)) - length) <= slack)
+      return true;
+  return false;
+}
+
+// Runs a program with its arguments in a child, at most 60 s.
+talvo_test::ChildResult runTool(const std::vector<std::string>& arguments) {
+  return talvo_test::runInChild([&arguments] {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }, 60);
+}
+
+// The first page of `pdf` as pdftoppm renders it at `dpi` in grey.
+talvo_test::GreyPage renderedPage(const std::string& pdf, int dpi) {
+  const std::string base = talvo_test::workDir() + "/seite";
+  if (runTool({"pdftoppm", "-gray", "-r", std::to_string(dpi), "-f", "1", "-l", "1", pdf, base})
+          .status != 0)
+    return {};
+  return talvo_test::readGreyPage(base + "-1.pgm");
 }
 
 }  // namespace
@@ -505,4 +689,149 @@ TEST(ProgramRoad, ANewUserDrawsAndSavesADrawing) {
     EXPECT_EQ(reread[i].kind, drawn[i].kind) << "entity " << i;
     EXPECT_EQ(reread[i].data, drawn[i].data) << "entity " << i;
   }
+}
+
+// The garage's walls as a user types them: "Wand" (F3) over the drawing
+// area, the corners typed one after the other, each taken with one Return,
+// the last one at the first; the right button ends the command. The saved
+// drawing holds the four walls.
+TEST(ProgramRoad, TheGaragesWallsAreTypedCornerByCorner) {
+  const talvo_test::TestDeadline deadline(kRoadSeconds);
+  ScriptedStart::forgetTestEnvironment();
+  const std::string stem = roadProgramFolder() + "/pro/Garage";
+  {
+    Road road(deadline);
+    ASSERT_TRUE(road.start(true));
+    ASSERT_TRUE(road.command("F3", "[N402] [Wand]"));
+    for (const char* corner : {"0 0 0", "6 0 0", "6 4 0", "0 4 0", "0 0 0"})
+      ASSERT_TRUE(road.typePoint(corner));
+    road.endCommand();
+    ASSERT_TRUE(road.saveAs(stem));
+    ASSERT_TRUE(road.close());
+  }
+  // Four walls of an axis and two side lines each: no point was lost or
+  // given twice; each axis runs along one side of the 6 by 4 m rectangle.
+  const std::vector<SavedEntity> saved = savedEntities(stem, 12);
+  ASSERT_EQ(saved.size(), 12u);
+  for (const SavedEntity& entity : saved) EXPECT_EQ(entity.kind, 1);
+  const float axes[4][4] = {{0, 0, 6, 0}, {6, 0, 6, 4}, {6, 4, 0, 4}, {0, 4, 0, 0}};
+  for (std::size_t wall = 0; wall < 4; ++wall) {
+    SCOPED_TRACE(testing::Message() << "wall " << wall + 1);
+    const talvo_test::FixtureLine axis = talvo_test::parseLine(saved[3 * wall].data, 0);
+    EXPECT_NEAR(axis.start[0], axes[wall][0], 1e-4);
+    EXPECT_NEAR(axis.start[1], axes[wall][1], 1e-4);
+    EXPECT_NEAR(axis.end[0], axes[wall][2], 1e-4);
+    EXPECT_NEAR(axis.end[1], axes[wall][3], 1e-4);
+  }
+}
+
+// The tutorial's garage through the running program: the walls typed corner
+// by corner, "Edit" > "Maß" > "Automatisch" answered with "Ja", the walls
+// made 3D and the drawing saved, "Datei" > "Export" > "STL", the plan
+// plotted ("Datei" > "Druck", Alt+O) with "PDF-Datei.prd" at the plot
+// settings' scale into a PDF file, and "Datei" > "Export" > "DXF". Each side
+// gets its two chains once: the walls' faces and the overall dimension.
+// admesh finds the STL one closed body, the PDF page shows the walls 6.24
+// by 4.24 m at 1:100, and ezdxf reads and audits the DXF file without an
+// error.
+TEST(ProgramRoad, TheGarageIsDimensionedPlottedAndExported) {
+  const talvo_test::TestDeadline deadline(kRoadSeconds);
+  ScriptedStart::forgetTestEnvironment();
+  const std::string projects = roadProgramFolder() + "/pro";
+  const std::string pdf = talvo_test::workDir() + "/garage.pdf";
+  const std::string dxf = talvo_test::workDir() + "/garage.dxf";
+  const std::string stl = talvo_test::workDir() + "/garage.stl";
+  for (const std::string& output : {pdf, dxf, stl}) std::filesystem::remove(output);
+  const std::string printer =
+      (std::filesystem::path(TALVO_PROGRAM).parent_path() / "printer" / "PDF-Datei.prd").string();
+  {
+    Road road(deadline);
+    ASSERT_TRUE(road.start(true));
+    ASSERT_TRUE(road.command("F3", "[N402] [Wand]"));
+    for (const char* corner : {"0 0 0", "6 0 0", "6 4 0", "0 4 0", "0 0 0"})
+      ASSERT_TRUE(road.typePoint(corner));
+    road.endCommand();
+
+    ASSERT_TRUE(road.menu(kEditTitle, {kDimensionPart, kAutomaticPart}));
+    road.answerYes();
+    // "Edit" > "Wand" > "3D" (Ctrl+7), saved: the STL export asks for a
+    // saved drawing.
+    ASSERT_TRUE(road.command("ctrl+7", "] [3D]"));
+    ASSERT_TRUE(road.saveAs(projects + "/Garage"));
+
+    ASSERT_TRUE(road.menu(0, {kExportPart, kStlPart}));
+    ASSERT_TRUE(road.fillChooser("Stereolithographie Auswahl", stl));
+    ASSERT_TRUE(talvo_test::waitForFileState(
+        stl, [&] { return contains(talvo_test::readFile(stl), "endsolid"); },
+        deadline.milliseconds(kRoadStepMilliseconds)))
+        << "no STL file; windows: " << road.titles() << "\ntrace:\n" << roadTraceLog();
+
+    // The command asks for the printer definition as it starts.
+    road.keysOverDrawing("alt+o");
+    ASSERT_TRUE(road.fillChooser("Drucker Auswahl", printer));
+    ASSERT_NE(road.topLevel("Plot-Parameter", kRoadStepMilliseconds), 0u) << road.titles();
+    ASSERT_TRUE(road.typePoint("3 2 0"));  // the middle of the plotted region
+    road.answerYes();                       // "Wollen Sie diesen Ausschnitt ausplotten?"
+    ASSERT_TRUE(road.fillChooser("PDF Auswahl", pdf));
+    ASSERT_TRUE(talvo_test::waitForFileState(
+        pdf, [&] { return contains(talvo_test::readFile(pdf), "%%EOF"); },
+        deadline.milliseconds(kRoadStepMilliseconds)))
+        << "no PDF file; windows: " << road.titles() << "\ntrace:\n" << roadTraceLog();
+
+    ASSERT_TRUE(road.menu(0, {kExportPart, kDxfPart}));
+    ASSERT_TRUE(road.fillChooser("DXF Auswahl", dxf));
+    ASSERT_TRUE(talvo_test::waitForFileState(
+        dxf, [&] { return contains(talvo_test::readFile(dxf), "EOF"); },
+        deadline.milliseconds(kRoadStepMilliseconds)))
+        << "no DXF file; windows: " << road.titles() << "\ntrace:\n" << roadTraceLog();
+
+    ASSERT_TRUE(road.close());
+  }
+
+  using Spans = std::vector<std::string>;
+  const SideChains across{Spans{"-12-12", "12-588", "588-612"}, Spans{"-12-612"}};
+  const SideChains along{Spans{"-12-12", "12-388", "388-412"}, Spans{"-12-412"}};
+  const std::array<SideChains, 4> chains = chainsBySide(savedEntities(projects + "/Garage", 12));
+  const char* const sides[] = {"bottom", "top", "left", "right"};
+  for (std::size_t side = 0; side < 4; ++side)
+    EXPECT_EQ(chains[side], side < 2 ? across : along) << sides[side];
+
+  // At 1:100 a metre is 10 mm of paper, 39.37 pixels at 100 dpi: the
+  // walls' outer and inner faces are rows and columns of ink of their
+  // lengths (the dimension lines run on past their ends).
+  const talvo_test::GreyPage page = renderedPage(pdf, 100);
+  ASSERT_GT(page.width, page.height) << "a landscape page from " << pdf;
+  constexpr double kPixelsPerMetre = 1000.0 / 100 / 25.4 * 100;
+  for (const auto& [rows, metres] : {std::pair{true, 6.24}, {true, 5.76}, {false, 4.24},
+                                     {false, 3.76}})
+    EXPECT_TRUE(hasRun(page, rows, metres * kPixelsPerMetre, 3))
+        << (rows ? "a row" : "a column") << " of " << metres << " m";
+
+  // The walls made 3D meet at their mitres: one closed body.
+  const talvo_test::ChildResult checked = runTool({"admesh", stl});
+  ASSERT_EQ(checked.status, 0) << checked.err;
+  const auto figure = [&checked](const std::string& label) {
+    const std::size_t at = checked.out.find(label);
+    const std::size_t colon = at == std::string::npos ? at : checked.out.find(':', at);
+    return colon == std::string::npos ? -1 : std::atoi(checked.out.c_str() + colon + 1);
+  };
+  EXPECT_GT(figure("Number of facets"), 0) << checked.out;
+  EXPECT_EQ(figure("Total disconnected facets"), 0) << checked.out;
+  EXPECT_EQ(figure("Number of parts"), 1) << checked.out;
+
+  const talvo_test::ChildResult audit = runTool(
+      {"python3", "-c",
+       "import sys, ezdxf\n"
+       "doc = ezdxf.readfile(sys.argv[1])\n"
+       "auditor = doc.audit()\n"
+       "print('errors', len(auditor.errors))\n"
+       "print('texts', ' '.join(sorted(t.dxf.text for t in doc.modelspace().query('TEXT'))))\n",
+       dxf});
+  ASSERT_EQ(audit.status, 0) << audit.err;
+  EXPECT_TRUE(contains(audit.out, "errors 0\n")) << audit.out;
+  // The chains' values: the wall thicknesses and inner lengths, and the
+  // overall lengths, on two sides each.
+  EXPECT_TRUE(contains(audit.out, "texts 24 24 24 24 24 24 24 24 3,76 3,76 4,24 4,24 5,76 5,76 "
+                                  "6,24 6,24\n"))
+      << audit.out;
 }

@@ -215,6 +215,11 @@ std::int16_t nearPointer(std::int16_t p, std::int16_t s, std::int16_t limit) {
   return static_cast<std::int16_t>(p - half(s));
 }
 
+// One axis of a placement kept on the screen.
+std::int16_t insideScreen(std::int16_t p, std::int16_t s, std::int16_t limit) {
+  return static_cast<std::int16_t>(std::max(0, std::min<int>(p, limit - s)));
+}
+
 bool queryPointer(Display* display, int* x, int* y) {
   Window root = 0, child = 0;
   int windowX = 0, windowY = 0;
@@ -464,6 +469,11 @@ void qmVw_placeShell(Widget shell, std::int16_t code) {
       y = static_cast<std::int16_t>(top.y + half(top.height - box.height));
       break;
   }
+  // Every window opens inside the screen, whatever the main window's place;
+  // one larger than the screen starts at its left or top edge.
+  Screen* screen = XtScreen(shell);
+  x = insideScreen(x, box.width, static_cast<std::int16_t>(WidthOfScreen(screen)));
+  y = insideScreen(y, box.height, static_cast<std::int16_t>(HeightOfScreen(screen)));
   XtVaSetValues(shell, XmNx, static_cast<Position>(x), XmNy, static_cast<Position>(y), nullptr);
   XmUpdateDisplay(shell);
 }

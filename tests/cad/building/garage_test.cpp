@@ -9,6 +9,7 @@
 #include "dialog_fields.h"
 #include "drawn_windows.h"
 #include "scene_folders.h"
+#include "talvo_test_toolkit.h"
 #include "wall_fixture.h"
 
 #include "building_commands.h"
@@ -27,7 +28,12 @@
 #include "qm_process.h"
 #include "qm_system.h"
 #include "qm_view.h"
+#include "qm_window_layout.h"
+#include "qm_window_records.h"
 
+#include <GL/gl.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -287,6 +293,64 @@ TEST_F(Garage, AFreeStandingWallIsExportedClosed) {
   EXPECT_EQ(r.disconnected, 0) << r.text;
   EXPECT_EQ(r.parts, 1) << r.text;
   EXPECT_NEAR(r.volume, 4 * 0.24 * 2.75, 1e-3) << r.text;
+}
+
+// The drawing area's pixels over the model box (x0, y0)-(x1, y1) of
+// window 1, row by row from the top.
+std::vector<unsigned long> areaPixels(float x0, float y0, float x1, float y1) {
+  glFinish();
+  XSync(cadmain_display, False);
+  const WindowRecord& w = fenster[1];
+  const int left = static_cast<int>(w.offsetX + w.scale * x0);
+  const int right = static_cast<int>(w.offsetX + w.scale * x1);
+  const int top = talvosys.drawingHeight - static_cast<int>(w.offsetY + w.scale * y1);
+  const int bottom = talvosys.drawingHeight - static_cast<int>(w.offsetY + w.scale * y0);
+  XWindowAttributes size{};
+  XGetWindowAttributes(cadmain_display, cadmain_window, &size);
+  if (left < 0 || top < 0 || right > size.width || bottom > size.height || right <= left ||
+      bottom <= top) {
+    ADD_FAILURE() << "the box " << left << "," << top << " - " << right << "," << bottom
+                  << " lies outside the drawing area of " << size.width << "x" << size.height;
+    return {};
+  }
+  XImage* image = XGetImage(cadmain_display, cadmain_window, left, top,
+                            static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top),
+                            AllPlanes, ZPixmap);
+  std::vector<unsigned long> pixels;
+  if (image == nullptr) return pixels;
+  for (int y = 0; y < image->height; ++y)
+    for (int x = 0; x < image->width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+  XDestroyImage(image);
+  return pixels;
+}
+
+// The walls as the command draws them, corner by corner up to the closing
+// one, show on the screen as a redraw of the whole drawing shows them: no
+// outline or joint is left with a gap.
+TEST_F(Garage, WallsDrawnCornerByCornerShowAsARedrawShowsThem) {
+  talvo_test::keepDrawingPixels();
+  // The garage well inside window 1: the origin 100 pixels from its corner.
+  fenster[1].offsetX = fenster[1].left + 100.0F;
+  fenster[1].offsetY = fenster[1].bottom + 100.0F;
+  zeichnung.Flag_Grid = 0;
+  zeichnung.Wall_AxialFlag = 0;
+  qmCAD_ShowDisplayList(area_, 0);
+  walls();
+  const std::vector<unsigned long> drawn = areaPixels(-1, -1, 7, 5);
+  qmCAD_ShowDisplayList(area_, 0);
+  const std::vector<unsigned long> redrawn = areaPixels(-1, -1, 7, 5);
+  ASSERT_FALSE(redrawn.empty());
+  ASSERT_EQ(drawn.size(), redrawn.size());
+  const unsigned long background = redrawn.front();
+  long gaps = 0, strays = 0, inked = 0;
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    if (redrawn[i] != background) ++inked;
+    if (drawn[i] == redrawn[i]) continue;
+    ++(drawn[i] == background ? gaps : strays);
+  }
+  ASSERT_GT(inked, 0) << "the redraw shows the walls";
+  EXPECT_EQ(gaps, 0) << "pixels of the walls missing while drawn, of " << inked;
+  EXPECT_EQ(strays, 0) << "pixels drawn that the redraw does not show";
 }
 
 // "Maß" > "Automatisch" on the garage: each side gets its chains once, from

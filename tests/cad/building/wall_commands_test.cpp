@@ -13,6 +13,7 @@
 #include "drawing_records.h"
 #include "entity_readers.h"
 #include "entity_writers.h"
+#include "picking.h"
 #include "surface_display.h"
 #include "surface_writers.h"
 #include "walls.h"
@@ -21,6 +22,7 @@
 #include "qm_display_records.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
+#include "qm_window_layout.h"
 
 #include <cmath>
 #include <cstdio>
@@ -167,6 +169,38 @@ TEST_F(WallCommands, DynamicAlignmentAnchorsTheCursorAtTheSegmentsEnd) {
   expectPoint(talvosys.currentPoint, 4, 2, "the anchor's model point");
   EXPECT_EQ(global_times, 2);
   end(402);
+}
+
+// A closed run of four walls: each wall is picked by a click on its faces,
+// in its middle and beside every corner (the closing one included), and
+// again after the display list is drawn anew.
+TEST_F(WallCommands, EveryWallOfAClosedRunIsPickedAtItsFacesAndCorners) {
+  run(402, {{0, 0, 0}, {6, 0, 0}, {6, 4, 0}, {0, 4, 0}, {0, 0, 0}});
+  ASSERT_EQ(functiongetmaxrecords_lng(), 12);
+  struct Case {
+    const char* where;
+    float x, y;
+    long axis;
+  };
+  const Case cases[] = {
+      {"bottom, middle", 3, -0.12F, 1},    {"bottom, near the closing corner", 0.5F, -0.12F, 1},
+      {"bottom, near the first corner", 5.5F, 0.12F, 1}, {"right, middle", 6.12F, 2, 4},
+      {"right, near its start", 5.88F, 0.5F, 4},          {"top, middle", 3, 4.12F, 7},
+      {"left, middle", -0.12F, 2, 10},     {"left, near the closing corner", 0.12F, 0.5F, 10},
+      {"left, near its start", -0.12F, 3.5F, 10}};
+  for (const bool redrawn : {false, true}) {
+    if (redrawn) qmCAD_ShowDisplayList(nullptr, 1);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.where) + (redrawn ? ", redrawn" : ""));
+      talvo_test::pickAtModel(c.x, c.y);
+      std::int32_t axis = 0;
+      float x1, y1, z1, x2, y2, z2, w1, w2;
+      EXPECT_EQ(remoteindicateaxialline(nullptr, &axis, c.x, c.y, 0, &x1, &y1, &z1, &x2, &y2, &z2,
+                                        &w1, &w2, 1),
+                -1);
+      EXPECT_EQ(axis, c.axis);
+    }
+  }
 }
 
 TEST_F(WallCommands, ACornerIsMitred) {

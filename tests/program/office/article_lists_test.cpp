@@ -12,6 +12,7 @@
 #include <Xbae/Matrix.h>
 #include <Xm/ToggleB.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -243,6 +244,26 @@ TEST_F(ArticleLists, ByTradeAndTitleThePanelFollowsAndOkHandsTheArticleToTheKern
   press(button(list, "OK"));
   talvo_test::settle(shell_);
   EXPECT_EQ(choices.size(), 1u) << "an empty article grid chooses nothing";
+}
+
+// The choice by trade is wider than the main window, whose top right it
+// opens at: it starts inside the screen all the same, its top left corner
+// and as much of it as the screen holds shown.
+TEST_F(ArticleLists, ByTradeOpensInsideTheScreenBesideANarrowMainWindow) {
+  artikel_by_gewerk_sl(shell_, kernelView(), nullptr);
+  ViewRecord* list = office::articleByTradeView;
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(shown(list->shell));
+  Position x = 0, y = 0;
+  Dimension width = 0, height = 0, mainWidth = 0;
+  XtVaGetValues(list->shell, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, nullptr);
+  XtVaGetValues(shell_, XmNwidth, &mainWidth, nullptr);
+  ASSERT_GT(width, mainWidth) << "the list is wider than the main window";
+  Screen* screen = XtScreen(list->shell);
+  EXPECT_GE(x, 0);
+  EXPECT_GE(y, 0);
+  EXPECT_LE(x + std::min<int>(width, WidthOfScreen(screen)), WidthOfScreen(screen));
+  EXPECT_LE(y + std::min<int>(height, HeightOfScreen(screen)), HeightOfScreen(screen));
 }
 
 TEST_F(ArticleLists, TheArticleListFiltersByKind) {

@@ -408,9 +408,10 @@ TEST_F(MainWindow, PlaceShellCodesUseSixteenBitHalvesByShift) {
   const Case cases[] = {
       {5, 200, 100, 100 + 400 - 200 - 20, 50 + 20},    // top right of the main window
       {8, 200, 100, 540, 462},                         // screen centre
-      {8, 1400, 100, 60, 462},                         // |1280 - 1400| / 2
+      {8, 1400, 100, 0, 462},                          // wider than the screen: at its left edge
       {1, 200, 100, 200, 150},                         // centred over the main window
-      {3, 601, 101, 100 - 101, 50 + 99},               // -201 >> 1 is -101
+      {3, 601, 101, 0, 50 + 99},                       // -1 kept on the screen
+      {3, 401, 101, 100 - 1, 50 + 99},                 // -1 >> 1 is -1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "code " << c.code << " width " << c.width);
