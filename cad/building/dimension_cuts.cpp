@@ -4,6 +4,7 @@
 // automatic dimension chains dimension the gaps between these points.
 #include "dimensions.h"
 
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_records.h"
 #include "geometry.h"
@@ -63,10 +64,10 @@ bool drawnColor(const char* name, std::size_t size) {
   return color != "opaque" && color != "background";
 }
 
-bool isCandidateEntry(short flag) {
-  if (flag == 0 && (picindex.flags & INDEX_SELECTED) == 0) return false;
-  if (picindex.cutMarker != 0) return false;
-  const std::uint8_t type = picindex.applicationType;
+bool isCandidateEntry(const DisplayIndexRecord& entry, short flag) {
+  if (flag == 0 && (entry.flags & INDEX_SELECTED) == 0) return false;
+  if (entry.cutMarker != 0) return false;
+  const std::uint8_t type = entry.applicationType;
   return type == APPLICATION_NORMAL || type == APPLICATION_WALL_LINE ||
          type == APPLICATION_NORMAL_SURFACE;
 }
@@ -87,36 +88,21 @@ void addCandidate(std::vector<Candidate>& out, float x1, float y1, float z1, flo
 std::vector<Candidate> gatherCandidates(short flag) {
   std::vector<Candidate> found;
   found.reserve(static_cast<std::size_t>(std::max(talvosys.displayEntryCount, 0)));
-  short state = 1;
-  std::int32_t entry = 0, end = 0;
-  while (functiongetnextvalidpicindex_short(&state, &entry, &end) != 0) {
-    if (!isCandidateEntry(flag)) continue;
-    const std::int32_t record = picindex.record;
-    switch (picindex.displayKind) {
-      case DISPLAY_KIND_LINE:
-      case DISPLAY_KIND_TEXT:
-      case DISPLAY_KIND_DIMENSION:
-      case DISPLAY_KIND_ARC_CHORD:
-        getpicline(&record);
-        if (drawnColor(picline.colorName, sizeof picline.colorName))
-          addCandidate(found, picline.x1, picline.y1, picline.z1, picline.x2, picline.y2,
-                       picline.z2, entry);
-        break;
-      case DISPLAY_KIND_SURFACE: {
-        getpicsurf(&record);
-        const std::uint32_t count = picsurf.edgeCount;
-        for (std::uint32_t i = 0; i < count; ++i) {
-          const DisplaySurfaceEdge& a = picsurf.edges[i];
-          const DisplaySurfaceEdge& b = picsurf.edges[i + 1 < count ? i + 1 : 0];
+  const DisplayEntryVisitor gather{
+      [&found](const DisplayEntry& entry, const DisplayLineRecord& line) {
+        if (drawnColor(line.colorName, sizeof line.colorName))
+          addCandidate(found, line.x1, line.y1, line.z1, line.x2, line.y2, line.z2, entry.number);
+      },
+      [&found](const DisplayEntry& entry, const DisplaySurfaceRecord& surface) {
+        forEachSurfaceSide(surface, [&](const DisplaySurfaceEdge& a, const DisplaySurfaceEdge& b,
+                                        std::int32_t) {
           if (drawnColor(a.colorName, sizeof a.colorName))
-            addCandidate(found, a.x, a.y, a.z, b.x, b.y, b.z, entry);
-        }
-        break;
-      }
-      default:
-        break;
-    }
-  }
+            addCandidate(found, a.x, a.y, a.z, b.x, b.y, b.z, entry.number);
+        });
+      }};
+  walkDisplayList({}, [&](const DisplayEntry& entry) {
+    if (isCandidateEntry(entry.index, flag)) visitDisplayEntry(entry, gather);
+  });
   return found;
 }
 

@@ -4,11 +4,11 @@
 // centre of the drawing.
 #include "wall_finders.h"
 
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_records.h"
 #include "drawing_services.h"
 #include "geometry.h"
-#include "object_parts.h"
 
 #include "qm_dim.h"
 #include "qm_display_records.h"
@@ -59,26 +59,20 @@ WallContourEntry entryOf(const WallSegment& s) {
 // first point.
 std::vector<WallSegment> wallSegments() {
   std::vector<WallSegment> segments;
-  short iterator = 1;
-  std::int32_t position = 0, end = 0;
-  while (functiongetnextvalidpicindex_short(&iterator, &position, &end) != 0) {
-    if (picindex.applicationType != APPLICATION_WALL_LINE) continue;
-    const std::int32_t record = picindex.modelIndex;
-    if (object_parts::lineLikeEntry(picindex.displayKind)) {
-      getpicline(&picindex.record);
-      segments.push_back({record, picline.x1, picline.y1, picline.z1, picline.x2, picline.y2,
-                          picline.z2});
-    } else if (picindex.displayKind == DISPLAY_KIND_SURFACE) {
-      getpicsurf(&picindex.record);
-      const std::uint32_t count = picsurf.edgeCount;
-      for (std::uint32_t i = 0; i < count; ++i) {
-        const DisplaySurfaceEdge& a = picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))];
-        const DisplaySurfaceEdge& b =
-            picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i + 1 < count ? i + 1 : 0))];
-        segments.push_back({record, a.x, a.y, a.z, b.x, b.y, b.z});
-      }
-    }
-  }
+  const DisplayEntryVisitor collect{
+      [&segments](const DisplayEntry& entry, const DisplayLineRecord& line) {
+        segments.push_back(
+            {entry.index.modelIndex, line.x1, line.y1, line.z1, line.x2, line.y2, line.z2});
+      },
+      [&segments](const DisplayEntry& entry, const DisplaySurfaceRecord& surface) {
+        forEachSurfaceSide(surface, [&](const DisplaySurfaceEdge& a, const DisplaySurfaceEdge& b,
+                                        std::int32_t) {
+          segments.push_back({entry.index.modelIndex, a.x, a.y, a.z, b.x, b.y, b.z});
+        });
+      }};
+  walkDisplayList({}, [&](const DisplayEntry& entry) {
+    if (entry.index.applicationType == APPLICATION_WALL_LINE) visitDisplayEntry(entry, collect);
+  });
   return segments;
 }
 

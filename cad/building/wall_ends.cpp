@@ -8,6 +8,7 @@
 
 #include "command_handlers.h"
 #include "construction_commands.h"
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -86,16 +87,14 @@ short functionschreibearray_short(short* count, ArrayDescriptor* ad, AxialMarker
 void wallgetaxmerkaktualisierung(Widget, ArrayDescriptor* ad, AxialMarkerEntry* array, float x,
                                  float y, float z, short* count, long ownAxis) {
   *count = 1;
-  short state = 1;
-  std::int32_t position = 0, end = 0;
-  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
-    const DisplayIndexRecord entry = picindex;
+  walkDisplayList({}, [&](const DisplayEntry& walked) {
+    const DisplayIndexRecord& entry = walked.index;
     if (!object_parts::lineLikeEntry(entry.displayKind) || entry.geometryKind != GEOMETRY_LINE ||
         entry.applicationType != APPLICATION_WALL || entry.modelIndex == ownAxis)
-      continue;
+      return WalkStep::Next;
     const long axis = entry.modelIndex;
     ModelPoint a{}, b{};
-    if (!wall_model::readWallLine(axis, a, b)) continue;
+    if (!wall_model::readWallLine(axis, a, b)) return WalkStep::Next;
     short endCode = 0;
     if (wall_ends::atJointPoint(a, x, y, z))
       endCode = 1;
@@ -109,12 +108,12 @@ void wallgetaxmerkaktualisierung(Widget, ArrayDescriptor* ad, AxialMarkerEntry* 
       workPoint(2) = b;
       schreibearray(ad, array, count, endCode, axis, text.side1, text.side2);
     }
-    picindex = entry;
     if (*count >= ad->upper[1]) {
       wall_ends::showTooManyWalls();
-      break;
+      return WalkStep::Stop;
     }
-  }
+    return WalkStep::Next;
+  });
 }
 
 void adjustwallsidelines(Widget widget, long axis, ArrayDescriptor* points_ad,
@@ -177,18 +176,15 @@ namespace {
 
 void closeSelectedWalls(Widget widget) {
   qm_WaitingCursor(widget, true);
-  short state = 1;
-  std::int32_t position = 0, end = 0;
-  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
-    const DisplayIndexRecord entry = picindex;
+  walkDisplayList({}, [widget](const DisplayEntry& walked) {
+    const DisplayIndexRecord& entry = walked.index;
     if ((entry.flags & INDEX_SELECTED) == 0 || !object_parts::lineLikeEntry(entry.displayKind) ||
         entry.geometryKind != GEOMETRY_LINE || entry.applicationType != APPLICATION_WALL)
-      continue;
+      return;
     ModelPoint a{}, b{};
     if (wall_model::readWallLine(entry.modelIndex, a, b))
       _dowallfinish(widget, entry.modelIndex, a.x, a.y, a.z, b.x, b.y, b.z);
-    picindex = entry;
-  }
+  });
   qm_WaitingCursor(widget, false);
 }
 

@@ -5,6 +5,7 @@
 
 #include "wall_model.h"
 
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -252,28 +253,26 @@ void wallgetaxialmerker(Widget widget, ArrayDescriptor* ad, AxialMarkerEntry* ar
   for (bool again = true; again;) {
     again = false;
     *count = 1;
-    short state = 1;
-    std::int32_t position = 0, end = 0;
-    while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
-      const DisplayIndexRecord entry = picindex;
+    walkDisplayList({}, [&](const DisplayEntry& walked) {
+      const DisplayIndexRecord& entry = walked.index;
       if (entry.displayKind != DISPLAY_KIND_LINE || entry.geometryKind != GEOMETRY_LINE ||
           entry.applicationType != APPLICATION_WALL)
-        continue;
+        return WalkStep::Next;
       const long axis = entry.modelIndex;
       ModelPoint a{}, b{};
-      if (!wall_model::readWallLine(axis, a, b)) continue;
+      if (!wall_model::readWallLine(axis, a, b)) return WalkStep::Next;
       short endCode = 0;
       if (distance3(a, p) < kPointMatch)
         endCode = 1;
       else if (distance3(b, p) < kPointMatch)
         endCode = 2;
       const bool through = endCode == 0 && onAxis(a, b, p);
-      if (endCode == 0 && !through) continue;
+      if (endCode == 0 && !through) return WalkStep::Next;
       // Only a wall at the point has its text read (cadindex is the axis's).
       readattribut();
       const wall_model::WallText t = wall_model::parseWallText(attribut);
       const bool kindMatches = kind == -1 || ((kind == 0 || kind == 1) && t.kind == kind);
-      if (!kindMatches) continue;
+      if (!kindMatches) return WalkStep::Next;
       if (endCode != 0) {
         workPoint(1) = a;
         workPoint(2) = b;
@@ -281,20 +280,19 @@ void wallgetaxialmerker(Widget widget, ArrayDescriptor* ad, AxialMarkerEntry* ar
             *count >= ad->upper[1]) {
           qm_InfoWait(4, "", _gtprintf("Es können sich nicht mehr als %ld Wände in einem Punkt treffen.",
                                        static_cast<long>(ad->upper[1])));
-          break;
+          return WalkStep::Stop;
         }
-      } else {
-        wall_model::hideAxis(widget, axis);
-        long second = 0;
-        if (functionwallcutinto2_short(widget, x, y, z, axis, &second) != 0)
-          rebuildParts(widget, axis, second, t.threeD);
-        else
-          wall_model::showAxis(widget, axis);
-        cut = again = true;
-        break;
+        return WalkStep::Next;
       }
-      picindex = entry;
-    }
+      wall_model::hideAxis(widget, axis);
+      long second = 0;
+      if (functionwallcutinto2_short(widget, x, y, z, axis, &second) != 0)
+        rebuildParts(widget, axis, second, t.threeD);
+      else
+        wall_model::showAxis(widget, axis);
+      cut = again = true;
+      return WalkStep::Stop;
+    });
   }
   if (cut) *cutFlag = -1;
 }

@@ -7,6 +7,7 @@
 
 #include "object_parts.h"
 
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_services.h"
 #include "geometry.h"
@@ -67,30 +68,22 @@ bool near(const Point3& p, const Point3& q) {
          std::fabs(p.z - q.z) < kSamePoint;
 }
 
-const DisplaySurfaceEdge& surfaceEdge(std::uint32_t i) {
-  return picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))];
-}
-
-// Calls `visit` with every segment of the current entry (picindex): the
-// display line of a line-like entry, every side of a surface. Loads the
-// entry's line or surface record.
+// Calls `visit` with every segment of the entry: the display line of a
+// line-like entry, every side of a surface. Loads the entry's line or
+// surface record.
 template <typename Visit>
-void forEachSegment(std::int32_t entry, Visit visit) {
-  if (object_parts::lineLikeEntry(picindex.displayKind)) {
-    getpicline(&picindex.record);
-    visit(Segment{{picline.x1, picline.y1, picline.z1}, {picline.x2, picline.y2, picline.z2},
-                  entry, 1});
-    return;
-  }
-  if (picindex.displayKind != DISPLAY_KIND_SURFACE) return;
-  getpicsurf(&picindex.record);
-  const std::uint32_t count = picsurf.edgeCount;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const DisplaySurfaceEdge& from = surfaceEdge(i);
-    const DisplaySurfaceEdge& to = surfaceEdge(i + 1 < count ? i + 1 : 0);
-    visit(Segment{{from.x, from.y, from.z}, {to.x, to.y, to.z}, entry,
-                  static_cast<std::int16_t>(i)});
-  }
+void forEachSegment(const DisplayEntry& entry, Visit visit) {
+  visitDisplayEntry(entry, DisplayEntryVisitor{
+      [&visit](const DisplayEntry& e, const DisplayLineRecord& line) {
+        visit(Segment{{line.x1, line.y1, line.z1}, {line.x2, line.y2, line.z2}, e.number, 1});
+      },
+      [&visit](const DisplayEntry& e, const DisplaySurfaceRecord& surface) {
+        forEachSurfaceSide(surface, [&](const DisplaySurfaceEdge& from,
+                                        const DisplaySurfaceEdge& to, std::int32_t i) {
+          visit(Segment{{from.x, from.y, from.z}, {to.x, to.y, to.z}, e.number,
+                        static_cast<std::int16_t>(i)});
+        });
+      }});
 }
 
 // Perpendicular distance of P from the segment A-B in the current view;
@@ -207,14 +200,10 @@ short walkAreaBoundary(const Segment& start, VisitedList& visited) {
   const float height = start.b.z;
   for (;;) {
     Step step{visited, count, end, height, heading};
-    short state = 1;
-    std::int32_t position = 0, last = 0;
-    while (functiongetnextvalidpicindex_short(&state, &position, &last) != 0) {
-      if (picindex.displayKind > DISPLAY_KIND_ARC_CHORD ||
-          !walkedApplication(picindex.applicationType))
-        continue;
-      forEachSegment(position, [&step](const Segment& s) { testAreaSegment(s, step); });
-    }
+    walkDisplayList({}, [&step](const DisplayEntry& entry) {
+      if (!walkedApplication(entry.index.applicationType)) return;
+      forEachSegment(entry, [&step](const Segment& s) { testAreaSegment(s, step); });
+    });
     // A walk that would pass the visited list ends as a failed one.
     if (!step.chosen || count >= kAreaVisitedPairs) {
       appendAreaPoint(0, kLastPoint, end);
@@ -249,14 +238,11 @@ short qmCAD_getAreaSurface(Widget, float x, float y, float z) {
   float best = kNoBest;
   bool found = false;
   Segment start{};
-  short state = 1;
-  std::int32_t position = 0, last = 0;
-  while (functiongetnextvalidpicindex_short(&state, &position, &last) != 0) {
-    if (picindex.displayKind > DISPLAY_KIND_ARC_CHORD) continue;
-    if (object_parts::lineLikeEntry(picindex.displayKind) &&
-        !walkedApplication(picindex.applicationType))
-      continue;
-    forEachSegment(position, [&](const Segment& s) {
+  walkDisplayList({}, [&](const DisplayEntry& entry) {
+    if (object_parts::lineLikeEntry(entry.index.displayKind) &&
+        !walkedApplication(entry.index.applicationType))
+      return;
+    forEachSegment(entry, [&](const Segment& s) {
       if (std::fabs(s.a.z - s.b.z) >= kEqualHeight) return;
       float distance = 0;
       if (!areaDistance(point, s.a, s.b, distance) || !(distance < best)) return;
@@ -264,7 +250,7 @@ short qmCAD_getAreaSurface(Widget, float x, float y, float z) {
       start = s;
       found = true;
     });
-  }
+  });
   if (!found) return 0;
   visited[0] = VisitedPair{start.entry, start.edge};
   return walkAreaBoundary(start, visited);

@@ -5,6 +5,7 @@
 #include "command_dispatch.h"
 #include "command_handlers.h"
 #include "cursor_geometry.h"
+#include "display_entries.h"
 #include "display_list.h"
 #include "qm_display_records.h"
 #include "qm_error.h"
@@ -162,7 +163,7 @@ bool viewLineOf(const PickRecord& r, ViewLine& line) {
 // erased, its line visible and drawn at the record's pixels (within 1).
 bool pickRecordCurrent(const PickRecord& r) {
   if (getpicindex4picline(r.entry, r.segmentTag) == 0) return false;
-  if ((picindex.flags & kEntryErased) != 0) return false;
+  if ((currentDisplayEntry().index.flags & kEntryErased) != 0) return false;
   float x1 = picline.x1, y1 = picline.y1, z1 = picline.z1;
   float x2 = picline.x2, y2 = picline.y2, z2 = picline.z2;
   if (functiontransformline2bildebene_short(&x1, &y1, &z1, &x2, &y2, &z2) == 0) return false;

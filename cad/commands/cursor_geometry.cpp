@@ -4,6 +4,7 @@
 #include "cursor_geometry.h"
 
 #include "command_dispatch.h"
+#include "display_entries.h"
 #include "display_list.h"
 #include "view_geometry.h"
 #include "qm_dim.h"
@@ -84,27 +85,21 @@ bool cursorKeepsAnchorDepth() {
 
 short getpicindex4picline(std::int32_t entry, std::int16_t edge) {
   // A pick record may name an entry the display list no longer has.
-  if (entry < 1 || entry > talvosys.displayEntryCount || getpicindex(entry) == 0) return 0;
-  switch (picindex.displayKind) {
-    case DISPLAY_KIND_LINE:
-    case DISPLAY_KIND_TEXT:
-    case DISPLAY_KIND_DIMENSION:
-    case DISPLAY_KIND_ARC_CHORD:
-      getpicline(&picindex.record);
-      return 1;
-    case DISPLAY_KIND_SURFACE: {
-      getpicsurf(&picindex.record);
-      const auto count = static_cast<std::int32_t>(picsurf.edgeCount);
-      if (edge < 0 || edge >= count) return 0;
-      const DisplaySurfaceEdge& a = picsurf.edges[dim1(&picsurf.edges_ad, edge)];
-      const DisplaySurfaceEdge& b = picsurf.edges[dim1(&picsurf.edges_ad, (edge + 1) % count)];
-      picline.x1 = a.x, picline.y1 = a.y, picline.z1 = a.z;
-      picline.x2 = b.x, picline.y2 = b.y, picline.z2 = b.z;
-      return 1;
-    }
-    default:
-      return 0;
-  }
+  if (entry < 1 || entry > talvosys.displayEntryCount) return 0;
+  const std::optional<DisplayEntry> picked = readDisplayEntry(entry);
+  if (!picked) return 0;
+  return visitDisplayEntry(*picked, DisplayEntryVisitor{
+      [](const DisplayEntry&, const DisplayLineRecord&) -> short { return 1; },
+      [edge](const DisplayEntry&, const DisplaySurfaceRecord& surface) -> short {
+        const auto count = static_cast<std::int32_t>(surface.edgeCount);
+        if (edge < 0 || edge >= count) return 0;
+        const DisplaySurfaceEdge& a = surface.edges[dim1(&surface.edges_ad, edge)];
+        const DisplaySurfaceEdge& b = surface.edges[dim1(&surface.edges_ad, (edge + 1) % count)];
+        // The side stands in the current line's model coordinates.
+        picline.x1 = a.x, picline.y1 = a.y, picline.z1 = a.z;
+        picline.x2 = b.x, picline.y2 = b.y, picline.z2 = b.z;
+        return 1;
+      }});
 }
 
 void passeaufviewmodean(const float* x, const float* y, const float* anchorDepth,

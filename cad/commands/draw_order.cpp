@@ -10,6 +10,7 @@
 #include "command_dispatch.h"
 #include "command_handlers.h"
 #include "command_numbers.h"
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -226,7 +227,8 @@ void orderPicked(Widget widget, short command, float x, float y, float z) {
     }
   } else if (signCommand(command)) {
     if (remoteindicateentity_short(widget, &record, x, y, z, "3,9", "0", 1) != 0 &&
-        _SwitchSolidSign(command == cmd::SetSolid2Positive ? 'p' : 'n', picindex.modelIndex))
+        _SwitchSolidSign(command == cmd::SetSolid2Positive ? 'p' : 'n',
+                         currentDisplayEntry().index.modelIndex))
       qmCAD_DisplayDrawing(widget, 0);
   }
 }

@@ -5,6 +5,7 @@
 // layer current.
 #include "command_handlers.h"
 #include "command_numbers.h"
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_font.h"
@@ -66,32 +67,30 @@ bool readReferenced(const char* key) {
   return n > 0 && functionreadindex_short(&n) != 0;
 }
 
-// The line settings of the display entry in picindex into `color`.
+// The line settings of the current display entry (the one picked) into
+// `color`.
 void takeDisplayLine(char (&color)[kColorNameSize]) {
-  if (picindex.displayKind == DISPLAY_KIND_SURFACE) {
-    getpicsurf(&picindex.record);
-    for (std::uint32_t e = 0; e < picsurf.edgeCount; ++e) {
-      const DisplaySurfaceEdge& edge = picsurf.edges[e];
-      if (edge.lineType == 0) continue;
-      zeichnung.Line_Pen = edge.pen;
-      zeichnung.LineType = edge.lineType;
-      zeichnung.Line_Width = edge.width;
-      qm_field::fillTerminated(color, qm_field::within(edge.colorName, kColorNameSize));
-      break;
-    }
-    qm_field::fillTerminated(zeichnung.Surface_FillColor,
-                             qm_field::within(picsurf.fillColorName, kColorNameSize));
-    return;
-  }
-  if (picindex.displayKind != DISPLAY_KIND_LINE && picindex.displayKind != DISPLAY_KIND_TEXT &&
-      picindex.displayKind != DISPLAY_KIND_DIMENSION && picindex.displayKind != DISPLAY_KIND_ARC_CHORD)
-    return;
-  getpicline(&picindex.record);
-  zeichnung.Line_Pen = picline.pen;
-  zeichnung.LineType = picline.lineType;
-  zeichnung.Line_Width = picline.width;
-  qm_field::fillTerminated(color, qm_field::within(picline.colorName, kColorNameSize));
-  qm_field::fillTerminated(zeichnung.Surface_FillColor, "opaque");
+  visitDisplayEntry(currentDisplayEntry(), DisplayEntryVisitor{
+      [&color](const DisplayEntry&, const DisplaySurfaceRecord& surface) {
+        for (std::uint32_t e = 0; e < surface.edgeCount; ++e) {
+          const DisplaySurfaceEdge& edge = surface.edges[e];
+          if (edge.lineType == 0) continue;
+          zeichnung.Line_Pen = edge.pen;
+          zeichnung.LineType = edge.lineType;
+          zeichnung.Line_Width = edge.width;
+          qm_field::fillTerminated(color, qm_field::within(edge.colorName, kColorNameSize));
+          break;
+        }
+        qm_field::fillTerminated(zeichnung.Surface_FillColor,
+                                 qm_field::within(surface.fillColorName, kColorNameSize));
+      },
+      [&color](const DisplayEntry&, const DisplayLineRecord& line) {
+        zeichnung.Line_Pen = line.pen;
+        zeichnung.LineType = line.lineType;
+        zeichnung.Line_Width = line.width;
+        qm_field::fillTerminated(color, qm_field::within(line.colorName, kColorNameSize));
+        qm_field::fillTerminated(zeichnung.Surface_FillColor, "opaque");
+      }});
 }
 
 // The text record of the current index record's attribute text; false

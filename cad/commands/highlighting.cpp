@@ -4,7 +4,7 @@
 // again from the back buffer, so no redraw is needed.
 #include "picking.h"
 
-#include "cursor_geometry.h"
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "qm_display_records.h"
@@ -16,26 +16,24 @@
 namespace {
 
 constexpr std::uint8_t kHighlightEntryErased = 0x40;
-constexpr std::uint8_t kHighlightLastKind = 6;
 
 // Mode 3 for a selected entry that lights up, mode 1 for another one and
 // for a selected entry put back, else mode 0.
 short highlightMode(short on) {
-  const bool selected = IsGrouped(picindex.flags) != 0;
+  const bool selected = IsGrouped(currentDisplayEntry().index.flags) != 0;
   if (on != 0) return selected ? kDrawForeground : kDrawHighlight;
   return selected ? kDrawHighlight : kDrawNormal;
 }
 
-// Entry `entry` lit up: its line, or its surface with the edges.
-void highlightDisplayEntry(Widget widget, std::int32_t entry) {
-  // Loads the line into picline, a surface into picsurf.
-  if (getpicindex4picline(entry, 0) == 0) return;
-  if (picindex.displayKind != DISPLAY_KIND_SURFACE) {
-    _hilitepicline(widget, 1, 1);
-    return;
-  }
-  qmCAD_DrawSurf(widget, &picsurf, kDrawErase, 0, 1, 1);
-  qmCAD_DrawSurf(widget, &picsurf, highlightMode(1), 0, 1, 1);
+// The entry lit up: its line, or its surface with the edges.
+void highlightDisplayEntry(Widget widget, const DisplayEntry& entry) {
+  visitDisplayEntry(entry, DisplayEntryVisitor{
+      [widget](const DisplayEntry&, const DisplayLineRecord&) { _hilitepicline(widget, 1, 1); },
+      [widget](const DisplayEntry&, DisplaySurfaceRecord& surface) {
+        if (surface.edgeCount == 0) return;
+        qmCAD_DrawSurf(widget, &surface, kDrawErase, 0, 1, 1);
+        qmCAD_DrawSurf(widget, &surface, highlightMode(1), 0, 1, 1);
+      }});
 }
 
 }  // namespace
@@ -62,15 +60,17 @@ void hiliteentity(std::int32_t entry, short on) {
     return;
   }
   pushpoptalvosystem(0);
-  if (entry >= 1 && entry <= talvosys.displayEntryCount && getpicindex(entry) != 0) {
-    const std::int32_t modelIndex = picindex.modelIndex;
-    for (std::int32_t e = 1; e <= talvosys.displayEntryCount; ++e) {
-      if (getpicindex(e) == 0 || picindex.modelIndex != modelIndex ||
-          (picindex.flags & kHighlightEntryErased) != 0 ||
-          picindex.displayKind > kHighlightLastKind)
-        continue;
-      highlightDisplayEntry(qmWidget_TopLevel, e);
-    }
+  const std::optional<DisplayEntry> picked =
+      entry >= 1 && entry <= talvosys.displayEntryCount ? readDisplayEntry(entry) : std::nullopt;
+  if (picked) {
+    const std::int32_t modelIndex = picked->index.modelIndex;
+    walkDisplayList({.entries = DisplayEntries::Present, .growing = true},
+                    [modelIndex](const DisplayEntry& part) {
+                      if (part.index.modelIndex != modelIndex ||
+                          (part.index.flags & kHighlightEntryErased) != 0)
+                        return;
+                      highlightDisplayEntry(qmWidget_TopLevel, part);
+                    });
   }
   pushpoptalvosystem(1);
   qmGL_Flush();

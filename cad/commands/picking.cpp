@@ -7,6 +7,7 @@
 
 #include "command_dispatch.h"
 #include "cursor_geometry.h"
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -89,10 +90,13 @@ std::int32_t distanceToSegment(const PickRecord& r, std::int32_t px, std::int32_
   return static_cast<std::int32_t>(std::sqrt(fpx * fpx + fpy * fpy));
 }
 
-// The display entry exists and is not erased; it is then in picindex.
-bool pickedEntryUsable(std::int32_t entry) {
-  return entry >= 1 && entry <= talvosys.displayEntryCount && getpicindex(entry) != 0 &&
-         (picindex.flags & kPickedEntryErased) == 0;
+// The display entry when it exists and is not erased; it is then the
+// current one.
+std::optional<DisplayEntry> usablePickedEntry(std::int32_t entry) {
+  if (entry < 1 || entry > talvosys.displayEntryCount) return std::nullopt;
+  std::optional<DisplayEntry> picked = readDisplayEntry(entry);
+  if (picked && (picked->index.flags & kPickedEntryErased) != 0) return std::nullopt;
+  return picked;
 }
 
 // The search shared by the picks: from the pick pixel, each segment in turn
@@ -121,15 +125,17 @@ bool pickCandidate(Widget widget, std::uint8_t helpLines, bool ask, const char* 
   }
 }
 
-// The index record of the picked entry into cadindex, the entry back into
-// tempscrn and picindex; false when the index record cannot be read.
+// The index record of the picked entry into cadindex, the entry into
+// tempscrn and back as the current one; false when the index record cannot
+// be read.
 bool readPickedEntity(std::int32_t entry, std::int32_t* index) {
-  if (!pickedEntryUsable(entry)) return false;
-  const std::int32_t modelIndex = picindex.modelIndex;
+  const std::optional<DisplayEntry> picked = usablePickedEntry(entry);
+  if (!picked) return false;
+  const std::int32_t modelIndex = picked->index.modelIndex;
   long n = modelIndex;
   if (functionreadindex_short(&n) == 0) return false;
   tempscrn.entry = entry;
-  getpicindex(entry);
+  storedDisplayEntry(entry);
   *index = modelIndex;
   return true;
 }
@@ -217,8 +223,9 @@ short remoteindicateentity_short(Widget widget, std::int32_t* index, float, floa
                                  short confirm) {
   std::int32_t entry = 0;
   const auto load = [&](std::int32_t e, std::int16_t) {
-    return pickedEntryUsable(e) && isCorrectEntity(geometryFilter, picindex.geometryKind) != 0 &&
-           isCorrectEntity(applicationFilter, picindex.applicationType) != 0;
+    const std::optional<DisplayEntry> picked = usablePickedEntry(e);
+    return picked && isCorrectEntity(geometryFilter, picked->index.geometryKind) != 0 &&
+           isCorrectEntity(applicationFilter, picked->index.applicationType) != 0;
   };
   const auto highlight = [&entry](short on) { hiliteentity(entry, on); };
   if (!pickCandidate(widget, 1, confirm != 0, kPickNothingFound, load, highlight, &entry))
@@ -244,9 +251,11 @@ short remoteindicateline(Widget widget, std::int32_t* index, float, float, float
                          short* geometryKind, short* applicationType, short helpLines) {
   std::int32_t entry = 0;
   const auto load = [](std::int32_t e, std::int16_t edge) {
-    if (getpicindex4picline(e, edge) == 0 || (picindex.flags & kPickedEntryErased) != 0)
-      return false;
-    if (picindex.displayKind == DISPLAY_KIND_SURFACE)
+    if (getpicindex4picline(e, edge) == 0) return false;
+    const DisplayEntry picked = currentDisplayEntry(e);
+    if ((picked.index.flags & kPickedEntryErased) != 0) return false;
+    // The surface side picked, for the commands that work on it.
+    if (picked.index.displayKind == DISPLAY_KIND_SURFACE)
       picline.workLine = static_cast<std::int16_t>(edge + 1);
     return true;
   };

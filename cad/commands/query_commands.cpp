@@ -9,6 +9,7 @@
 #include "command_dispatch.h"
 #include "command_handlers.h"
 #include "command_numbers.h"
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -69,7 +70,7 @@ void takeCursorAngle(Widget widget, float x, float y, float z) {
 void takeLayer(Widget widget, float x, float y, float z) {
   PickedSegment s;
   if (!pickSegment(widget, x, y, z, s)) return;
-  zeichnung.Layer = picindex.layer;
+  zeichnung.Layer = currentDisplayEntry().index.layer;
   qmCAD_ShowDrawingStatus(widget);
 }
 

@@ -11,6 +11,7 @@
 #include "command_dispatch.h"
 #include "command_handlers.h"
 #include "command_numbers.h"
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -141,91 +142,89 @@ bool readRawIndex(long n, const char* source, const char* function) {
   return record_io::read<kIndexRecordSize>(talvosys.indexHandle, cadindex);
 }
 
-// The colour name of the display line of the current line-like entry.
-std::string lineColorOfEntry() {
-  getpicline(&picindex.record);
-  return std::string(picline.colorName, strnlen(picline.colorName, sizeof picline.colorName));
-}
-
 bool sameName(const char* field, std::size_t size, const char* text) {
   return std::strncmp(field, text, size) == 0 && (std::strlen(text) <= size);
 }
 
-// The comparison text of the current entry for selectstringbypicindex.
-bool entryMatchesString(short mode, const char* text, std::int32_t previousModel) {
+// The comparison text of the entry for selectstringbypicindex.
+bool entryMatchesString(const DisplayEntry& entry, short mode, const char* text,
+                        std::int32_t previousModel) {
+  const auto unmatched = [text](const DisplayEntry&) { return std::strcmp(text, "-99") == 0; };
   if (mode == kModeColor) {
-    if (object_parts::lineLikeEntry(picindex.displayKind)) {
-      getpicline(&picindex.record);
-      return sameName(picline.colorName, sizeof picline.colorName, text);
-    }
-    if (picindex.displayKind == DISPLAY_KIND_SURFACE) {
-      getpicsurf(&picindex.record);
-      for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i) {
-        const DisplaySurfaceEdge& edge = picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))];
-        if (sameName(edge.colorName, sizeof edge.colorName, text)) return true;
-      }
-    }
-    return std::strcmp(text, "-99") == 0;
+    return visitDisplayEntry(entry, DisplayEntryVisitor{
+        [text](const DisplayEntry&, const DisplayLineRecord& line) {
+          return sameName(line.colorName, sizeof line.colorName, text);
+        },
+        [&](const DisplayEntry& surfaceEntry, const DisplaySurfaceRecord& surface) {
+          for (std::uint32_t i = 0; i < surface.edgeCount; ++i) {
+            const DisplaySurfaceEdge& edge =
+                surface.edges[dim1(&surface.edges_ad, static_cast<int>(i))];
+            if (sameName(edge.colorName, sizeof edge.colorName, text)) return true;
+          }
+          return unmatched(surfaceEntry);
+        },
+        unmatched});
   }
   if (mode == 5) {
-    if (picindex.displayKind == DISPLAY_KIND_SURFACE) {
-      getpicsurf(&picindex.record);
-      return sameName(picsurf.fillColorName, sizeof picsurf.fillColorName, text);
-    }
-    return std::strcmp(text, "-99") == 0;
+    return visitDisplayEntry(entry, DisplayEntryVisitor{
+        [text](const DisplayEntry&, const DisplaySurfaceRecord& surface) {
+          return sameName(surface.fillColorName, sizeof surface.fillColorName, text);
+        },
+        unmatched});
   }
   if (mode == kModeElement) {
-    long n = picindex.modelIndex;
-    if (picindex.modelIndex != previousModel && functionreadindex_short(&n) != 0)
+    long n = entry.index.modelIndex;
+    if (entry.index.modelIndex != previousModel && functionreadindex_short(&n) != 0)
       return std::strcmp(qmCAD_getNameOfElement(), text) == 0;
-    return std::strcmp(text, "-99") == 0;
   }
-  return std::strcmp(text, "-99") == 0;
+  return unmatched(entry);
 }
 
-// The compared byte of the current entry for selectitembypicindex; -99 for
-// what the mode does not cover. For surfaces in modes 2 and 6 any edge
-// point with the value counts.
-int entryByte(short mode, short value) {
-  const bool surface = picindex.displayKind == DISPLAY_KIND_SURFACE;
+// The compared byte of the entry for selectitembypicindex; -99 for what
+// the mode does not cover. For surfaces in modes 2 and 6 any edge point
+// with the value counts.
+int entryByte(const DisplayEntry& entry, short mode, short value) {
+  const auto uncovered = [](const DisplayEntry&) { return -99; };
   switch (mode) {
     case 2:
     case 6:
-      if (object_parts::lineLikeEntry(picindex.displayKind)) {
-        getpicline(&picindex.record);
-        return mode == 2 ? picline.lineType : picline.width;
-      }
-      if (surface) {
-        getpicsurf(&picindex.record);
-        for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i) {
-          const DisplaySurfaceEdge& edge = picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))];
-          if ((mode == 2 ? edge.lineType : edge.width) == value) return value;
-        }
-      }
-      return -99;
+      return visitDisplayEntry(entry, DisplayEntryVisitor{
+          [mode](const DisplayEntry&, const DisplayLineRecord& line) -> int {
+            return mode == 2 ? line.lineType : line.width;
+          },
+          [mode, value](const DisplayEntry&, const DisplaySurfaceRecord& surface) -> int {
+            for (std::uint32_t i = 0; i < surface.edgeCount; ++i) {
+              const DisplaySurfaceEdge& edge =
+                  surface.edges[dim1(&surface.edges_ad, static_cast<int>(i))];
+              if ((mode == 2 ? edge.lineType : edge.width) == value) return value;
+            }
+            return -99;
+          },
+          uncovered});
     case 3:
-      return picindex.layer;
+      return entry.index.layer;
     case 4:
-      return picindex.applicationType;
+      return entry.index.applicationType;
     case 5:
-      return picindex.geometryKind;
+      return entry.index.geometryKind;
     case 11:
-      if (surface) {
-        getpicsurf(&picindex.record);
-        return picsurf.opacity;
-      }
-      return -99;
+      return visitDisplayEntry(entry, DisplayEntryVisitor{
+          [](const DisplayEntry&, const DisplaySurfaceRecord& surface) -> int {
+            return surface.opacity;
+          },
+          uncovered});
     default:
       return -99;
   }
 }
 
-// Sets or clears the bit of the current entry n; written when it changed.
-void setEntryBit(std::int32_t n, std::uint8_t state) {
-  const std::uint8_t flags = withState(picindex.flags, state);
-  if (flags == picindex.flags) return;
-  picindex.flags = flags;
-  putpicindex(n);
+// Sets or clears the bit of the entry; written (and current) when it changed.
+void setEntryBit(const DisplayEntry& entry, std::uint8_t state) {
+  const std::uint8_t flags = withState(entry.index.flags, state);
+  if (flags == entry.index.flags) return;
+  DisplayEntry changed = entry;
+  changed.index.flags = flags;
+  putDisplayEntry(changed);
 }
 
 }  // namespace
@@ -260,25 +259,22 @@ void qmCAD_SelectEntity(Widget widget, std::int32_t record, std::uint8_t state,
   showReminder();
   _changeindices(record, state);
   if (display != 1) return;
-  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
-    getpicindex(n);
-    if (picindex.modelIndex != record) continue;
-    if (((picindex.flags & INDEX_SELECTED) != 0) == (state != 0)) continue;
-    picindex.flags = withState(picindex.flags, state);
-    putpicindex(n);
-    if ((picindex.flags & INDEX_HIDDEN) != 0) continue;
-    showpicindex(widget, kDrawEraseNoPick);
-    showpicindex(widget, kDrawNormal);
-  }
+  walkDisplayList({.entries = DisplayEntries::Every, .growing = true},
+                  [&](const DisplayEntry& entry) {
+                    if (entry.index.modelIndex != record) return;
+                    if (((entry.index.flags & INDEX_SELECTED) != 0) == (state != 0)) return;
+                    setEntryBit(entry, state);
+                    if ((entry.index.flags & INDEX_HIDDEN) != 0) return;
+                    showpicindex(widget, kDrawEraseNoPick);
+                    showpicindex(widget, kDrawNormal);
+                  });
   qmGL_FlushAndShowDrawingPlane(false);
 }
 
 void qmCAD_SelectPicIndex(Widget, std::int32_t entry, std::uint8_t state) {
   using namespace selection_detail;
-  getpicindex(entry);
-  setEntryBit(entry, state);
-  getpicindex(entry);
-  const std::int32_t record = picindex.modelIndex;
+  setEntryBit(storedDisplayEntry(entry), state);
+  const std::int32_t record = storedDisplayEntry(entry).index.modelIndex;
   if (record == lastRecord) return;
   lastRecord = record;
   showReminder();
@@ -291,15 +287,11 @@ void selectreset() {
   using namespace selection_detail;
   Widget widget = qmWidget_TopLevel;
   const WaitingCursorScope watch(widget);
-  short state = 1;
-  std::int32_t position = 0, end = 0;
-  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
-    if ((picindex.flags & INDEX_SELECTED) == 0) continue;
-    const DisplayIndexRecord entry = picindex;
-    _changeindices(entry.modelIndex, 0);
-    picindex = entry;
-    setEntryBit(position, 0);
-  }
+  walkDisplayList({}, [](const DisplayEntry& entry) {
+    if ((entry.index.flags & INDEX_SELECTED) == 0) return;
+    _changeindices(entry.index.modelIndex, 0);
+    setEntryBit(entry, 0);
+  });
   qmCAD_ShowDisplayList(widget, 1);
 }
 
@@ -307,17 +299,13 @@ void selectinvert() {
   using namespace selection_detail;
   Widget widget = qmWidget_TopLevel;
   const WaitingCursorScope watch(widget);
-  short state = 1;
-  std::int32_t position = 0, end = 0;
   std::int32_t previousModel = 0;
-  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
-    const DisplayIndexRecord entry = picindex;
-    const std::uint8_t newState = (entry.flags & INDEX_SELECTED) != 0 ? 0 : 1;
-    if (entry.modelIndex != previousModel) _changeindices(entry.modelIndex, newState);
-    previousModel = entry.modelIndex;
-    picindex = entry;
-    setEntryBit(position, newState);
-  }
+  walkDisplayList({}, [&previousModel](const DisplayEntry& entry) {
+    const std::uint8_t newState = (entry.index.flags & INDEX_SELECTED) != 0 ? 0 : 1;
+    if (entry.index.modelIndex != previousModel) _changeindices(entry.index.modelIndex, newState);
+    previousModel = entry.index.modelIndex;
+    setEntryBit(entry, newState);
+  });
   qmCAD_ShowDisplayList(widget, 1);
 }
 
@@ -326,15 +314,12 @@ void selectstringbypicindex(Widget widget, short mode, const char* text) {
   const WaitingCursorScope watch(widget);
   qmCAD_InitSelection(widget);
   const std::string wanted = qm_field::orEmpty(text);
-  short state = 1;
-  std::int32_t position = 0, end = 0;
   std::int32_t previousModel = 0;
-  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
-    const std::int32_t model = picindex.modelIndex;
-    if (entryMatchesString(mode, wanted.c_str(), previousModel))
-      qmCAD_SelectPicIndex(widget, position, addMode());
-    previousModel = model;
-  }
+  walkDisplayList({}, [&](const DisplayEntry& entry) {
+    if (entryMatchesString(entry, mode, wanted.c_str(), previousModel))
+      qmCAD_SelectPicIndex(widget, entry.number, addMode());
+    previousModel = entry.index.modelIndex;
+  });
   qmCAD_ShowDisplayList(widget, 1);
 }
 
@@ -342,11 +327,9 @@ void selectitembypicindex(Widget widget, short mode, short value) {
   using namespace selection_detail;
   const WaitingCursorScope watch(widget);
   qmCAD_InitSelection(widget);
-  short state = 1;
-  std::int32_t position = 0, end = 0;
-  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
-    if (entryByte(mode, value) == value) qmCAD_SelectPicIndex(widget, position, addMode());
-  }
+  walkDisplayList({}, [&](const DisplayEntry& entry) {
+    if (entryByte(entry, mode, value) == value) qmCAD_SelectPicIndex(widget, entry.number, addMode());
+  });
   qmCAD_ShowDisplayList(widget, 1);
 }
 
@@ -396,8 +379,9 @@ long selectPicksInBox(Widget widget, float x1, float y1, float z1, float x2, flo
       const short code = qmCAD_proofLineContactsBox(pick.x1, pick.y1, pick.x2, pick.y2, minX,
                                                     minY, maxX, maxY);
       if (code == 1 || (code == 4 && command != cmd::SelectByCut)) continue;
-      if (getpicindex(pick.entry) == 0) continue;
-      qmCAD_SelectEntity(widget, picindex.modelIndex, mode, 0);
+      const std::optional<DisplayEntry> picked = readDisplayEntry(pick.entry);
+      if (!picked) continue;
+      qmCAD_SelectEntity(widget, picked->index.modelIndex, mode, 0);
       ++hits;
     }
   }
@@ -414,9 +398,9 @@ void doselectarea(Widget widget, float x, float y, float z) {
   }
   qmCAD_InitSelection(widget);
   for (int line = talvosys.lineRangeStart; line <= talvosys.lineRangeEnd; ++line) {
-    const std::int32_t entry = workLine(line).displayEntry;
-    if (getpicindex(entry) == 0) continue;
-    qmCAD_SelectEntity(widget, picindex.modelIndex, 1, 0);
+    const std::optional<DisplayEntry> found = readDisplayEntry(workLine(line).displayEntry);
+    if (!found) continue;
+    qmCAD_SelectEntity(widget, found->index.modelIndex, 1, 0);
   }
   qmCAD_DisplayDrawing(widget, 0);
 }
@@ -446,19 +430,17 @@ std::int32_t qmCAD_DeleteSelection(Widget widget) {
   using namespace selection_detail;
   {
     const WaitingCursorScope watch(widget);
-    short state = 1;
-    std::int32_t position = 0, end = 0;
     std::int32_t previousModel = 0;
-    while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
-      if ((picindex.flags & INDEX_SELECTED) == 0) continue;
-      const std::int32_t model = picindex.modelIndex;
-      erasepicindex(&position);
+    walkDisplayList({}, [&previousModel](const DisplayEntry& entry) {
+      if ((entry.index.flags & INDEX_SELECTED) == 0) return;
+      const std::int32_t model = entry.index.modelIndex;
+      eraseDisplayEntry(entry);
       if (model != previousModel) {
         long n = model;
         eraseindex(&n);
       }
       previousModel = model;
-    }
+    });
     qmCAD_ShowDisplayList(widget, 1);
   }
   return checkifempty(widget);
@@ -501,11 +483,12 @@ void selectAt(Widget widget, short command, float x, float y, float z) {
     case cmd::Select: {
       std::int32_t record = 0;
       if (remoteindicateentity_short(widget, &record, x, y, z, "0", "0", 1) == 0) break;
-      const bool hidden = (picindex.flags & INDEX_HIDDEN) != 0;
-      const bool selected = (picindex.flags & INDEX_SELECTED) != 0;
+      const DisplayEntry picked = currentDisplayEntry();
+      const bool hidden = (picked.index.flags & INDEX_HIDDEN) != 0;
+      const bool selected = (picked.index.flags & INDEX_SELECTED) != 0;
       if (hidden || selected == (addMode() != 0)) break;
       qmCAD_InitSelection(widget);
-      qmCAD_SelectEntity(widget, picindex.modelIndex, addMode(), 1);
+      qmCAD_SelectEntity(widget, picked.index.modelIndex, addMode(), 1);
       break;
     }
     case cmd::SelectByArea:
@@ -514,20 +497,19 @@ void selectAt(Widget widget, short command, float x, float y, float z) {
     case cmd::SelectByColor: {
       std::int32_t record = 0;
       if (remoteindicateentity_short(widget, &record, x, y, z, "0", "0", 1) == 0) break;
-      std::string color;
-      if (object_parts::lineLikeEntry(picindex.displayKind)) {
-        color = lineColorOfEntry();
-      } else if (picindex.displayKind == DISPLAY_KIND_SURFACE) {
-        getpicsurf(&picindex.record);
-        if (picsurf.edgeCount > 0) {
-          const DisplaySurfaceEdge& edge =
-              picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(picsurf.edgeCount) - 1)];
-          color.assign(edge.colorName, strnlen(edge.colorName, sizeof edge.colorName));
-        }
-      } else {
-        break;
-      }
-      selectstringbypicindex(widget, kModeColor, color.c_str());
+      // The picked line's colour, or the colour of its surface's last edge.
+      const std::optional<std::string> color = visitDisplayEntry(currentDisplayEntry(), DisplayEntryVisitor{
+          [](const DisplayEntry&, const DisplayLineRecord& line) -> std::optional<std::string> {
+            return std::string(line.colorName, strnlen(line.colorName, sizeof line.colorName));
+          },
+          [](const DisplayEntry&, const DisplaySurfaceRecord& surface) -> std::optional<std::string> {
+            if (surface.edgeCount == 0) return std::string();
+            const DisplaySurfaceEdge& edge =
+                surface.edges[dim1(&surface.edges_ad, static_cast<int>(surface.edgeCount) - 1)];
+            return std::string(edge.colorName, strnlen(edge.colorName, sizeof edge.colorName));
+          }});
+      if (!color) break;
+      selectstringbypicindex(widget, kModeColor, color->c_str());
       break;
     }
     case cmd::SelectByCut:

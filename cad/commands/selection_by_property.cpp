@@ -4,9 +4,8 @@
 // wall finders name.
 #include "selection.h"
 
-#include "object_parts.h"
-
 #include "command_handlers.h"
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -47,14 +46,14 @@ constexpr const char* kLivingAreaKeys[] = {"et=", "wo=", "ra=", "ar=", "f%="};
 // The value asked for last time; kept for the program's run.
 std::string lastAttributeValue;
 
-const DisplaySurfaceEdge& edgeAt(std::uint32_t i) {
-  return picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))];
+const DisplaySurfaceEdge& edgeAt(const DisplaySurfaceRecord& surface, std::uint32_t i) {
+  return surface.edges[dim1(&surface.edges_ad, static_cast<int>(i))];
 }
 
-// The attribute text of the current entry's model record, when it can be
-// read and has one.
-const char* modelAttribute() {
-  long n = picindex.modelIndex;
+// The attribute text of the entry's model record, when it can be read and
+// has one.
+const char* modelAttribute(const DisplayEntry& entry) {
+  long n = entry.index.modelIndex;
   if (functionreadindex_short(&n) == 0 || cadindex.attributeOffset <= 0) return nullptr;
   readattribut();
   return attribut;
@@ -67,11 +66,9 @@ void selectMatching(Widget widget, Match matches) {
   const WaitingCursorScope waiting(widget);
   qmCAD_InitSelection(widget);
   const std::uint8_t state = zeichnung.groupAddMode != 0 ? 1 : 0;
-  short iterator = 1;
-  std::int32_t position = 0, end = 0;
-  while (functiongetnextvalidpicindex_short(&iterator, &position, &end) != 0) {
-    if (matches()) qmCAD_SelectPicIndex(widget, position, state);
-  }
+  walkDisplayList({}, [&](const DisplayEntry& entry) {
+    if (matches(entry)) qmCAD_SelectPicIndex(widget, entry.number, state);
+  });
   qmCAD_ShowDisplayList(widget, 1);
 }
 
@@ -109,8 +106,8 @@ void selectFoundWalls(Widget widget, const WallTable& walls, const std::int16_t 
 
 void selectwalltype(Widget widget, std::int32_t kind) {
   using namespace property_detail;
-  selectMatching(widget, [kind] {
-    const char* text = modelAttribute();
+  selectMatching(widget, [kind](const DisplayEntry& entry) {
+    const char* text = modelAttribute(entry);
     AttributeText value;
     if (text == nullptr || qmCAD_GetAtrib1V(text, "!W=", value) != 1) return false;
     return std::strtod(value, nullptr) == static_cast<double>(kind);
@@ -119,8 +116,8 @@ void selectwalltype(Widget widget, std::int32_t kind) {
 
 void selectwallwidth(Widget widget, float width) {
   using namespace property_detail;
-  selectMatching(widget, [width] {
-    const char* text = modelAttribute();
+  selectMatching(widget, [width](const DisplayEntry& entry) {
+    const char* text = modelAttribute(entry);
     AttributeText first, second;
     if (text == nullptr || qmCAD_GetAtrib2V(text, "ww=", first, second) != 1) return false;
     const double sum = std::fabs(std::strtod(first, nullptr)) + std::fabs(std::strtod(second, nullptr));
@@ -130,38 +127,34 @@ void selectwallwidth(Widget widget, float width) {
 
 void selectpenwidth(Widget widget, std::int32_t pen) {
   using namespace property_detail;
-  selectMatching(widget, [pen] {
-    if (object_parts::lineLikeEntry(picindex.displayKind)) {
-      getpicline(&picindex.record);
-      return picline.pen == pen;
-    }
-    if (picindex.displayKind != DISPLAY_KIND_SURFACE) return false;
-    getpicsurf(&picindex.record);
-    for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i)
-      if (edgeAt(i).pen == pen) return true;
-    return false;
+  selectMatching(widget, [pen](const DisplayEntry& entry) {
+    return visitDisplayEntry(entry, DisplayEntryVisitor{
+        [pen](const DisplayEntry&, const DisplayLineRecord& line) { return line.pen == pen; },
+        [pen](const DisplayEntry&, const DisplaySurfaceRecord& surface) {
+          for (std::uint32_t i = 0; i < surface.edgeCount; ++i)
+            if (edgeAt(surface, i).pen == pen) return true;
+          return false;
+        }});
   });
 }
 
 void selectminlength(Widget widget, float length) {
   using namespace property_detail;
-  selectMatching(widget, [length] {
-    if (object_parts::lineLikeEntry(picindex.displayKind)) {
-      if (picindex.geometryKind != GEOMETRY_LINE) return false;
-      getpicline(&picindex.record);
-      return functionget3dlaengefloat_sng(&picline.x1, &picline.y1, &picline.z1, &picline.x2,
-                                          &picline.y2, &picline.z2) <= length;
-    }
-    if (picindex.displayKind != DISPLAY_KIND_SURFACE ||
-        picindex.geometryKind != GEOMETRY_SURFACE)
-      return false;
-    getpicsurf(&picindex.record);
-    const std::uint32_t count = picsurf.edgeCount;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const DisplaySurfaceEdge& a = edgeAt(i);
-      const DisplaySurfaceEdge& b = edgeAt(i + 1 < count ? i + 1 : 0);
-      if (functionget3dlaengefloat_sng(&a.x, &a.y, &a.z, &b.x, &b.y, &b.z) <= length) return true;
-    }
+  const auto shortLine = [length](const DisplayEntry&, const DisplayLineRecord& line) {
+    return functionget3dlaengefloat_sng(&line.x1, &line.y1, &line.z1, &line.x2, &line.y2,
+                                        &line.z2) <= length;
+  };
+  const auto shortSide = [length](const DisplayEntry&, const DisplaySurfaceRecord& surface) {
+    return forEachSurfaceSide(surface, [length](const DisplaySurfaceEdge& a,
+                                                const DisplaySurfaceEdge& b, std::int32_t) {
+      const bool isShort = functionget3dlaengefloat_sng(&a.x, &a.y, &a.z, &b.x, &b.y, &b.z) <= length;
+      return isShort ? WalkStep::Stop : WalkStep::Next;
+    });
+  };
+  selectMatching(widget, [&](const DisplayEntry& entry) {
+    // Lines of line entities and sides of surface entities only.
+    if (entry.index.geometryKind == GEOMETRY_LINE) return visitDisplayEntry(entry, shortLine);
+    if (entry.index.geometryKind == GEOMETRY_SURFACE) return visitDisplayEntry(entry, shortSide);
     return false;
   });
 }
@@ -174,8 +167,8 @@ void selectattribut(Widget widget, const char* key) {
     const std::span<const char* const> keys =
         wantedKey == "mas=" ? std::span<const char* const>(kQuantityKeys)
                             : std::span<const char* const>(kLivingAreaKeys);
-    selectMatching(widget, [keys] {
-      const char* text = modelAttribute();
+    selectMatching(widget, [keys](const DisplayEntry& entry) {
+      const char* text = modelAttribute(entry);
       return text != nullptr && hasAnyKey(text, keys);
     });
     return;
@@ -185,8 +178,8 @@ void selectattribut(Widget widget, const char* key) {
   if (qm_TextEditorDefault(widget, 0, kValuePrompt, value, 0, "") == 0) return;
   lastAttributeValue = value;
   const std::string wanted = qm_TrimUcase(value);
-  selectMatching(widget, [&wantedKey, &wanted] {
-    const char* text = modelAttribute();
+  selectMatching(widget, [&wantedKey, &wanted](const DisplayEntry& entry) {
+    const char* text = modelAttribute(entry);
     return text != nullptr && valueStartsWith(text, wantedKey.c_str(), wanted);
   });
 }

@@ -3,6 +3,7 @@
 // a pixel position falls in.
 #include "construction_commands.h"
 
+#include "display_entries.h"
 #include "drawing_records.h"
 #include "qm_dim.h"
 #include "qm_display_records.h"
@@ -21,9 +22,9 @@ short lastFoundWindow = 0;
 }  // namespace
 
 short functionvalidindex_short(short selectedOnly) {
-  if ((picindex.flags & kErasedEntry) != 0) return 0;
+  if ((currentDisplayEntry().index.flags & kErasedEntry) != 0) return 0;
   if (zeichnung.layerVisible[cadindex.layer] == 0) return 0;
-  if (selectedOnly != 0 && (picindex.flags & kSelectedEntry) == 0) return 0;
+  if (selectedOnly != 0 && (currentDisplayEntry().index.flags & kSelectedEntry) == 0) return 0;
   return -1;
 }
 

@@ -658,16 +658,6 @@ bool inGroup(long n) {
          zeichnung.layerVisible[cadindex.layer] != 0;
 }
 
-// Every selected display entry moved on screen, then one flush.
-void previewMove(short mode, short level, short preview) {
-  const DisplayListWalk walk;
-  short state = 1;
-  std::int32_t position = 0, end = 0;
-  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0)
-    if ((picindex.flags & INDEX_SELECTED) != 0) moveinscreenentry(mode, level, preview, position);
-  qmGL_FlushAndShowDrawingPlane(false);
-}
-
 }  // namespace
 }  // namespace entity_rewriting
 
@@ -694,10 +684,10 @@ void docopymanipulation(Widget widget, short level, long lastRecord, short mirro
 
 short domovemanipulation(Widget widget, short level, short preview, short mirror) {
   using namespace entity_rewriting;
-  previewMove(-1, level, preview);
+  moveinscreen(-1, level, preview);
   if (zeichnung.Use_QueryManip != 0 && qm_IsShiftKey() == 0 &&
       janein(widget, kRightTitle, kKeepMoveQuestion) != -1) {
-    previewMove(0, level, preview);
+    moveinscreen(0, level, preview);
     return 0;
   }
   const WaitingCursorScope waiting(widget);

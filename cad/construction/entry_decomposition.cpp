@@ -7,6 +7,7 @@
 #include "command_numbers.h"
 #include "command_handlers.h"
 #include "construction_commands.h"
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -192,11 +193,13 @@ void updateCircleSteps(Widget widget, long n) {
   showentity(record, 2);
 }
 
-void textEntry(Widget widget) {
-  if (picindex.displayKind != DISPLAY_KIND_TEXT && picindex.displayKind != DISPLAY_KIND_DIMENSION)
-    return;
-  getpicline(&picindex.record);
-  dotext2surfaces(widget, picindex.modelIndex);
+// A text or dimension entry (the current one) as surfaces.
+void textEntry(Widget widget, const DisplayEntry& entry) {
+  const std::uint8_t kind = entry.index.displayKind;
+  if (kind != DISPLAY_KIND_TEXT && kind != DISPLAY_KIND_DIMENSION) return;
+  visitDisplayEntry(entry, [widget](const DisplayEntry& text, const DisplayLineRecord&) {
+    dotext2surfaces(widget, text.index.modelIndex);
+  });
 }
 
 // The records 1..last of the selection on a displayed layer, handed to the
@@ -240,8 +243,10 @@ void walkSelection(Widget widget, short command) {
 void groupRun(Widget widget, short command) {
   displayRebuiltAfterwards = true;
   if (command == cmd::Text2Polygons) {
-    for (std::int32_t entry = 1; entry <= talvosys.displayEntryCount; ++entry)
-      if (getpicindex(entry) != 0 && IsGrouped(picindex.flags) != 0) textEntry(widget);
+    walkDisplayList({.entries = DisplayEntries::Present, .growing = true},
+                    [widget](const DisplayEntry& entry) {
+                      if (IsGrouped(entry.index.flags) != 0) textEntry(widget, entry);
+                    });
   } else {
     if (command == cmd::Polygon2Lines || command == cmd::PolygonShrink)
       qmCAD_SyncEntry2Model(widget, kSyncMark);
@@ -289,7 +294,7 @@ void pickedEntry(Widget widget, short command, float x, float y, float z) {
       qmCAD_SyncEntry2Model(widget, kSyncDraw);
       break;
     case cmd::Text2Polygons:
-      textEntry(widget);
+      textEntry(widget, currentDisplayEntry());
       break;
     default:
       updateCircleSteps(widget, n);

@@ -5,6 +5,7 @@
 #include "help_line_services.h"
 
 #include "command_handlers.h"
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -43,25 +44,18 @@ std::int32_t helplinedelete(Widget widget) {
   if (janein(widget, kDeleteQuestion, kDeleteText) != -1) return 0;
   {
     WaitingCursorScope watch(widget);
-    short state = 1;
-    std::int32_t position = 0, end = 0;
     std::int32_t lastErased = 0;  // an entity may have several display entries
-    while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
-      if (picindex.applicationType != APPLICATION_HELP_LINE) continue;
-      const DisplayIndexRecord entry = picindex;
+    walkDisplayList({}, [&](const DisplayEntry& entry) {
+      if (entry.index.applicationType != APPLICATION_HELP_LINE) return;
       showpicindex(widget, kDrawEraseNoPick);
-      picindex = entry;
-      const std::int32_t model = entry.modelIndex;
+      const std::int32_t model = entry.index.modelIndex;
       if (model != lastErased) {
         long n = model;
         eraseindex(&n);
         lastErased = model;
       }
-      // erasepicindex on the entry just read, without reading it again.
-      picindex.flags |= INDEX_HIDDEN;
-      picindex.record = -picindex.record;
-      putpicindex(position);
-    }
+      eraseDisplayEntry(entry);
+    });
     qmGL_FlushAndShowDrawingPlane(false);
   }
   return checkifempty(widget);

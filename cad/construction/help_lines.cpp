@@ -8,6 +8,7 @@
 
 #include "command_dispatch.h"
 #include "command_handlers.h"
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -303,7 +304,7 @@ Outcome pickFirstLine(Widget widget, const Vec& q, bool level) {
   HelpLineState& st = helpLineState;
   if (!pickLine(widget, q, level, st.p1, st.p2)) return Outcome::kStay;
   unitVector(st.p1, st.p2, st.dir, st.length);
-  st.lineIndex = picindex.modelIndex;
+  st.lineIndex = currentDisplayEntry().index.modelIndex;
   global_times = 2;
   return Outcome::kStay;
 }

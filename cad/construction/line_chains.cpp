@@ -5,6 +5,7 @@
 // collection.
 #include "command_handlers.h"
 #include "construction_commands.h"
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -258,29 +259,29 @@ short collectselektions2chain(Widget widget, short ask) {
 
 void eraseselectedlinesandareas() {
   std::int32_t lastErased = 0;
-  for (std::int32_t entry = 1; entry <= talvosys.displayEntryCount; ++entry) {
-    if (getpicindex(entry) == 0 || (picindex.flags & INDEX_SELECTED) == 0) continue;
-    const std::uint8_t kind = picindex.displayKind;
-    if (kind != DISPLAY_KIND_LINE && kind != DISPLAY_KIND_TEXT && kind != DISPLAY_KIND_DIMENSION &&
-        kind != DISPLAY_KIND_ARC_CHORD)
-      continue;
-    getpicline(&picindex.record);
-    const std::uint8_t geometry = picindex.geometryKind, application = picindex.applicationType;
+  const auto eraseLine = [&lastErased](const DisplayEntry& entry, const DisplayLineRecord&) {
+    const std::uint8_t geometry = entry.index.geometryKind;
+    const std::uint8_t application = entry.index.applicationType;
     const bool taken =
         ((geometry == GEOMETRY_LINE || geometry == GEOMETRY_ARC) &&
          application == APPLICATION_NORMAL) ||
         (geometry == GEOMETRY_SURFACE && (application == APPLICATION_OPEN_SURFACE ||
                                           application == APPLICATION_NORMAL_SURFACE));
-    if (!taken) continue;
+    if (!taken) return;
     showpicindex(nullptr, -1);
-    picindex.flags |= INDEX_HIDDEN;
-    putpicindex(entry);
-    if (picindex.modelIndex != lastErased) {
-      long model = picindex.modelIndex;
+    DisplayEntry hidden = entry;
+    hidden.index.flags |= INDEX_HIDDEN;
+    putDisplayEntry(hidden);
+    if (entry.index.modelIndex != lastErased) {
+      long model = entry.index.modelIndex;
       eraseindex(&model);
-      lastErased = picindex.modelIndex;
+      lastErased = entry.index.modelIndex;
     }
-  }
+  };
+  walkDisplayList({.entries = DisplayEntries::Present, .growing = true},
+                  [&](const DisplayEntry& entry) {
+                    if ((entry.index.flags & INDEX_SELECTED) != 0) visitDisplayEntry(entry, eraseLine);
+                  });
   qmGL_FlushAndShowDrawingPlane(false);
 }
 

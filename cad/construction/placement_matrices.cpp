@@ -6,6 +6,7 @@
 #include "manipulation.h"
 
 #include "dimensions.h"
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_checks.h"
 #include "drawing_records.h"
@@ -101,9 +102,7 @@ void shiftText(float sign, const float* reference) {
 template <typename Each>
 void forDisplayEntries(Each each) {
   const DisplayListWalk walk;
-  short state = 1;
-  std::int32_t position = 0, end = 0;
-  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) each(position);
+  walkDisplayList({}, each);
 }
 
 }  // namespace
@@ -183,87 +182,83 @@ void moveinscreenentry(short mode, short level, short otherLevel, std::int32_t e
   const auto move = [&](float* p) {
     moveScreenPoint(mode, level, otherLevel, &p[0], &p[1], &p[2]);
   };
-  switch (picindex.displayKind) {
-    case DISPLAY_KIND_LINE:
-    case DISPLAY_KIND_TEXT:
-    case DISPLAY_KIND_DIMENSION:
-    case DISPLAY_KIND_ARC_CHORD: {
-      // Read once: erased, moved, written and drawn again from this copy
-      // (drawing changes the symbol fields of picline).
-      getpicline(&picindex.record);
-      const DisplayLineRecord stored = picline;
-      showheldpicline(widget, kDrawErase);
-      picline = stored;
-      const bool text = picline.textPosition > 0;
-      if (text) {
-        gettextrecord(&picline.textPosition);
-        const float reference[3] = {picline.x1, picline.y1, picline.z1};
-        shiftText(1, reference);
-        move(pictext.text1Position);
-        move(pictext.text2Position);
-      }
-      moveScreenPoint(mode, level, otherLevel, &picline.x1, &picline.y1, &picline.z1);
-      moveScreenPoint(mode, level, otherLevel, &picline.x2, &picline.y2, &picline.z2);
-      if (text) {
-        const float reference[3] = {picline.x1, picline.y1, picline.z1};
-        shiftText(-1, reference);
-        puttextrecord(&picline.textPosition);
-      }
-      talvosys.matrixLevel = saved;
-      putpicline(picindex.record);
-      tempscrn.entry = entry;
-      tempscrn.application = picindex.applicationType;
-      showheldpicline(widget, kDrawPick);
-      return;
-    }
-    case DISPLAY_KIND_SURFACE: {
-      showpicindex(widget, kDrawErase);
-      getpicsurf(&picindex.record);
-      const bool text = picsurf.textPosition > 0 && picsurf.edgeCount > 0;
-      const std::int32_t textPosition = static_cast<std::int32_t>(picsurf.textPosition);
-      DisplaySurfaceEdge* first = picsurf.edgeCount > 0 ? &picsurf.edges[0] : nullptr;
-      if (text) {
-        gettextrecord(&textPosition);
-        const float reference[3] = {first->x, first->y, first->z};
-        shiftText(1, reference);
-        move(pictext.text1Position);
-        move(pictext.text2Position);
-      }
-      for (std::uint32_t k = 0; k < picsurf.edgeCount; ++k) {
-        DisplaySurfaceEdge& e = picsurf.edges[k];
-        moveScreenPoint(mode, level, otherLevel, &e.x, &e.y, &e.z);
-      }
-      if (text) {
-        const float reference[3] = {first->x, first->y, first->z};
-        shiftText(-1, reference);
-        puttextrecord(&textPosition);
-      }
-      talvosys.matrixLevel = saved;
-      putpicsurf(picindex.record);
-      break;
-    }
-    default:
-      showpicindex(widget, kDrawErase);
-      break;
-  }
+  const DisplayEntry current = currentDisplayEntry(entry);
+  // A line is read once: erased, moved, written and drawn again from the
+  // copy (drawing changes its symbol fields). Anything else is erased as
+  // stored first, then read, moved, written and drawn again.
+  if (!object_parts::lineLikeEntry(current.index.displayKind)) showpicindex(widget, kDrawErase);
+  const bool lineDone = visitDisplayEntry(current, DisplayEntryVisitor{
+      [&](const DisplayEntry& moved, DisplayLineRecord& line) {
+        const DisplayLineRecord stored = line;
+        showheldpicline(widget, kDrawErase);
+        line = stored;
+        const bool text = line.textPosition > 0;
+        if (text) {
+          gettextrecord(&line.textPosition);
+          const float reference[3] = {line.x1, line.y1, line.z1};
+          shiftText(1, reference);
+          move(pictext.text1Position);
+          move(pictext.text2Position);
+        }
+        moveScreenPoint(mode, level, otherLevel, &line.x1, &line.y1, &line.z1);
+        moveScreenPoint(mode, level, otherLevel, &line.x2, &line.y2, &line.z2);
+        if (text) {
+          const float reference[3] = {line.x1, line.y1, line.z1};
+          shiftText(-1, reference);
+          puttextrecord(&line.textPosition);
+        }
+        talvosys.matrixLevel = saved;
+        putpicline(moved.index.record);
+        tempscrn.entry = entry;
+        tempscrn.application = moved.index.applicationType;
+        showheldpicline(widget, kDrawPick);
+        return true;
+      },
+      [&](const DisplayEntry& moved, DisplaySurfaceRecord& surface) {
+        const bool text = surface.textPosition > 0 && surface.edgeCount > 0;
+        const std::int32_t textPosition = static_cast<std::int32_t>(surface.textPosition);
+        DisplaySurfaceEdge* first = surface.edgeCount > 0 ? &surface.edges[0] : nullptr;
+        if (text) {
+          gettextrecord(&textPosition);
+          const float reference[3] = {first->x, first->y, first->z};
+          shiftText(1, reference);
+          move(pictext.text1Position);
+          move(pictext.text2Position);
+        }
+        for (std::uint32_t k = 0; k < surface.edgeCount; ++k) {
+          DisplaySurfaceEdge& e = surface.edges[k];
+          moveScreenPoint(mode, level, otherLevel, &e.x, &e.y, &e.z);
+        }
+        if (text) {
+          const float reference[3] = {first->x, first->y, first->z};
+          shiftText(-1, reference);
+          puttextrecord(&textPosition);
+        }
+        talvosys.matrixLevel = saved;
+        putpicsurf(moved.index.record);
+        return false;
+      }});
+  if (lineDone) return;
   talvosys.matrixLevel = saved;
   tempscrn.entry = entry;
-  tempscrn.application = picindex.applicationType;
+  tempscrn.application = current.index.applicationType;
   showpicindex(widget, kDrawPick);
 }
 
 void moveinscreen(short mode, short level, short otherLevel) {
   using namespace placement_matrices;
-  forDisplayEntries([&](std::int32_t entry) {
-    if ((picindex.flags & INDEX_SELECTED) != 0) moveinscreenentry(mode, level, otherLevel, entry);
+  forDisplayEntries([&](const DisplayEntry& entry) {
+    if ((entry.index.flags & INDEX_SELECTED) != 0)
+      moveinscreenentry(mode, level, otherLevel, entry.number);
   });
   qmGL_FlushAndShowDrawingPlane(false);
 }
 
 void MoveInScreenByIndex(std::int32_t modelIndex, short mode, short level, short otherLevel) {
   using namespace placement_matrices;
-  forDisplayEntries([&](std::int32_t entry) {
-    if (picindex.modelIndex == modelIndex) moveinscreenentry(mode, level, otherLevel, entry);
+  forDisplayEntries([&](const DisplayEntry& entry) {
+    if (entry.index.modelIndex == modelIndex)
+      moveinscreenentry(mode, level, otherLevel, entry.number);
   });
   qmGL_FlushAndShowDrawingPlane(false);
 }

@@ -3,6 +3,7 @@
 // entries, rewriting each changed text behind the data.
 #include "value_dialogs.h"
 
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -126,26 +127,24 @@ int _removeattribut(Widget widget, ViewRecord*, XtPointer) {
   }
 
   const WaitingCursorScope waiting(widget);
-  short state = 1;
-  std::int32_t position = 0, end = 0;
-  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
-    long n = picindex.modelIndex;
-    if (functionreadindex_short(&n) != -1) continue;
-    if (groupOnly && (cadindex.flags & INDEX_SELECTED) == 0) continue;
-    if (cadindex.attributeOffset <= 0) continue;
+  walkDisplayList({}, [&](const DisplayEntry& entry) {
+    long n = entry.index.modelIndex;
+    if (functionreadindex_short(&n) != -1) return;
+    if (groupOnly && (cadindex.flags & INDEX_SELECTED) == 0) return;
+    if (cadindex.attributeOffset <= 0) return;
     readattribut();
     const bool removed = quantities ? removeFamily(kQuantityKeys)
                          : flats    ? removeFamily(kFlatKeys)
                                     : removeMatching(removeattributKey, wanted);
-    if (!removed) continue;
+    if (!removed) return;
     if (addnewattribut(nullptr, &n, attribut) != -1) {
       // The record keeps pointing at its old, whole text.
       qm_Error(5, "Fehler beim Entfernen eines Attributes", "tlv4para", "_removeattribut",
                __LINE__);
-      continue;
+      return;
     }
     writeindex(&n);
-  }
+  });
   return 1;
 }
 

@@ -3,6 +3,7 @@
 // a time through the page-buffered layer, the entry iterators, the layer
 // switch and the extent of what is displayed. Record bytes go through the
 // codecs of qm_display_records.h only.
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_records.h"
 #include "drawing_services.h"
@@ -71,8 +72,6 @@ void removeIfPresent(const std::string& path) {
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
 }
-
-bool layerShownInList(std::uint8_t layer) { return zeichnung.layerVisible[layer] != 0; }
 
 void widenRange(float value, float& minimum, float& maximum) {
   minimum = std::min(minimum, value);
@@ -535,17 +534,16 @@ void putscreenline(const std::int32_t* n) {
 
 namespace {
 
-// The common walk of both iterators; `accept` decides on the entry read.
-template <typename Accept>
-short nextEntry(short* state, std::int32_t* position, std::int32_t* end, Accept accept) {
+// The common walk of both iterators over the entries `which` takes.
+short nextEntry(short* state, std::int32_t* position, std::int32_t* end, DisplayEntries which,
+                DisplayEntry& entry) {
   if (*state == 1) {
     *position = 0;
     *end = talvosys.displayEntryCount;
     *state = 3;
   }
   while (++*position <= *end) {
-    if (getpicindex(*position) != 0 && (picindex.flags & INDEX_HIDDEN) == 0 && accept())
-      return -1;
+    if (display_entries_detail::takes(which, *position, entry)) return -1;
   }
   *position = 0;
   return 0;
@@ -555,15 +553,16 @@ short nextEntry(short* state, std::int32_t* position, std::int32_t* end, Accept 
 
 short functiongetnextvalidpicindex_short(short* state, std::int32_t* position,
                                          std::int32_t* end) {
-  return nextEntry(state, position, end, [] { return layerShownInList(picindex.layer); });
+  DisplayEntry entry;
+  return nextEntry(state, position, end, DisplayEntries::Shown, entry);
 }
 
 short functiongetnextvalidpicindex_ALLLAYER(short* state, std::int32_t* position,
                                             std::int32_t* end, std::uint8_t* hiddenLayer) {
-  return nextEntry(state, position, end, [hiddenLayer] {
-    *hiddenLayer = layerShownInList(picindex.layer) ? 0 : 1;
-    return true;
-  });
+  DisplayEntry entry;
+  const short found = nextEntry(state, position, end, DisplayEntries::AllLayers, entry);
+  if (found != 0) *hiddenLayer = entry.layerHidden ? 1 : 0;
+  return found;
 }
 
 void layersetall(short all) {
@@ -584,28 +583,22 @@ void holepiclinemargins(float* minX, float* minY, float* minZ, float* maxX, floa
   *minX = *minY = *minZ = 10000.0f;
   *maxX = *maxY = *maxZ = -10000.0f;
   float* out[6] = {minX, minY, minZ, maxX, maxY, maxZ};
+  const auto widen = [&out](float x1, float y1, float z1, float x2, float y2, float z2) {
+    const float p[3] = {x1, y1, z1}, q[3] = {x2, y2, z2};
+    widenBySegment(p, q, out);
+  };
   const DisplayListWalk walk;
-  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
-    if (getpicindex(n) == 0 || (picindex.flags & INDEX_HIDDEN) != 0) continue;
-    if (!layerShownInList(picindex.layer)) continue;
-    if (onlySelected != 0 && (picindex.flags & INDEX_SELECTED) == 0) continue;
-    if (picindex.displayKind > 6 || picindex.applicationType == APPLICATION_HELP_LINE) continue;
-    const std::uint8_t kind = picindex.displayKind;
-    if (kind == DISPLAY_KIND_SURFACE) {
-      getpicsurf(&picindex.record);
-      const std::uint32_t count = picsurf.edgeCount;
-      for (std::uint32_t i = 0; i < count; ++i) {
-        const DisplaySurfaceEdge& a = picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>(i))];
-        const DisplaySurfaceEdge& b =
-            picsurf.edges[dim1(&picsurf.edges_ad, static_cast<int>((i + 1) % count))];
-        const float p[3] = {a.x, a.y, a.z}, q[3] = {b.x, b.y, b.z};
-        widenBySegment(p, q, out);
-      }
-    } else if (kind == 0 || kind == 2 || kind == 3 || kind == 6) {
-      getpicline(&picindex.record);
-      const float p[3] = {picline.x1, picline.y1, picline.z1};
-      const float q[3] = {picline.x2, picline.y2, picline.z2};
-      widenBySegment(p, q, out);
-    }
-  }
+  walkDisplayList({}, [&](const DisplayEntry& entry) {
+    const DisplayIndexRecord& index = entry.index;
+    if (onlySelected != 0 && (index.flags & INDEX_SELECTED) == 0) return;
+    if (index.applicationType == APPLICATION_HELP_LINE) return;
+    visitDisplayEntry(entry, DisplayEntryVisitor{
+        [&](const DisplayEntry&, const DisplayLineRecord& line) {
+          widen(line.x1, line.y1, line.z1, line.x2, line.y2, line.z2);
+        },
+        [&](const DisplayEntry&, const DisplaySurfaceRecord& surface) {
+          forEachSurfaceSide(surface, [&](const DisplaySurfaceEdge& a, const DisplaySurfaceEdge& b,
+                                          std::int32_t) { widen(a.x, a.y, a.z, b.x, b.y, b.z); });
+        }});
+  });
 }

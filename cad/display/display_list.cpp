@@ -3,6 +3,7 @@
 // order, and the redraw of all entries (interruptible by a button drag) or
 // of one model entry. Drawing never changes the drawing: defective entries
 // are reported and skipped.
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -366,16 +367,12 @@ template <typename Each>
 void forEntriesOf(std::int32_t modelIndex, Each each) {
   pushpoptalvosystem(0);
   bool found = false;
-  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
-    if (getpicindex(n) == 0 || (picindex.flags & INDEX_HIDDEN) != 0 || !layerShown(picindex.layer))
-      continue;
-    if (picindex.modelIndex != modelIndex) {
-      if (found) break;
-      continue;
-    }
+  walkDisplayList({.growing = true}, [&](const DisplayEntry& entry) {
+    if (entry.index.modelIndex != modelIndex) return found ? WalkStep::Stop : WalkStep::Next;
     found = true;
-    each(n);
-  }
+    each(entry.number);
+    return WalkStep::Next;
+  });
   qmGL_ShowDrawingPlane(false);
   pushpoptalvosystem(1);
 }
@@ -622,20 +619,21 @@ void qmCAD_SyncDisplayList(std::int32_t start, short mode) {
   displaylist.redrawComplete = -1;
   if (start == 0) forEachWindow([] { listWindow().pickRecordCount = 0; });
   std::int32_t drawn = 0;
-  for (std::int32_t n = start + 1; n <= talvosys.displayEntryCount; ++n) {
-    if (getpicindex(n) == 0 || (picindex.flags & INDEX_HIDDEN) != 0) continue;
-    putEntryIntoPick(n);
-    const short entryMode = layerShown(picindex.layer) ? mode : kDrawPassive;
+  const DisplayWalk entries{.entries = DisplayEntries::AllLayers, .after = start, .growing = true};
+  walkDisplayList(entries, [&](const DisplayEntry& entry) {
+    putEntryIntoPick(entry.number);
+    const short entryMode = entry.layerHidden ? kDrawPassive : mode;
     if (showpicindex(widget, entryMode) != 0) ++drawn;
     if (drawn > talvosys.LINES_PER_EVENT) {
       if (dragPending()) {
         displaylist.redrawComplete = 0;
-        displaylist.resumeEntry = n;
-        break;
+        displaylist.resumeEntry = entry.number;
+        return WalkStep::Stop;
       }
       drawn = 0;
     }
-  }
+    return WalkStep::Next;
+  });
   qmGL_FlushAndShowDrawingPlane(false);
 }
 
@@ -650,20 +648,12 @@ namespace {
 
 // The entry in the current window, or in every window when more are shown.
 std::uint8_t showEntry(Widget widget, short mode) {
-  switch (picindex.displayKind) {
-    case DISPLAY_KIND_LINE:
-    case DISPLAY_KIND_TEXT:
-    case DISPLAY_KIND_DIMENSION:
-    case DISPLAY_KIND_ARC_CHORD:
-      getpicline(&picindex.record);
-      return drawLineEntry(widget, mode);
-    case DISPLAY_KIND_SURFACE:
-      getpicsurf(&picindex.record);
-      if (mode == kDrawTextsOnly) return 0;
-      return qmCAD_DrawSurf(widget, &picsurf, mode, 1, 1, 1);
-    default:
-      return 0;
-  }
+  return visitDisplayEntry(currentDisplayEntry(), DisplayEntryVisitor{
+      [&](const DisplayEntry&, DisplayLineRecord&) { return drawLineEntry(widget, mode); },
+      [&](const DisplayEntry&, DisplaySurfaceRecord& surface) -> std::uint8_t {
+        if (mode == kDrawTextsOnly) return 0;
+        return qmCAD_DrawSurf(widget, &surface, mode, 1, 1, 1);
+      }});
 }
 
 // A plan symbol's entry only in the windows that show the plan.

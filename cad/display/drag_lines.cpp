@@ -5,6 +5,7 @@
 // or any shape in placeholder mode, is replaced by the box of that extent.
 #include "drag_lines.h"
 
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -313,33 +314,19 @@ void groupcdm(Widget widget) {
   resetExtent();
   talvosys.xorForm = kXorFormPlacedShape;
   talvosys.dragLineCount = 0;
-  short state = 1;
-  std::int32_t position = 0, end = 0;
-  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
-    if ((picindex.flags & INDEX_SELECTED) == 0) continue;
-    const std::int32_t record = picindex.record;
-    switch (picindex.displayKind) {
-      case DISPLAY_KIND_LINE:
-      case DISPLAY_KIND_TEXT:
-      case DISPLAY_KIND_DIMENSION:
-      case DISPLAY_KIND_ARC_CHORD:
-        getpicline(&record);
-        add2cdm(widget, picline.x1, picline.y1, picline.z1, picline.x2, picline.y2, picline.z2);
-        break;
-      case DISPLAY_KIND_SURFACE: {
-        getpicsurf(&record);
-        const std::int32_t count = static_cast<std::int32_t>(picsurf.edgeCount);
-        for (std::int32_t i = 0; i < count; ++i) {
-          const DisplaySurfaceEdge& a = picsurf.edges[dim1(&picsurf.edges_ad, i)];
-          const DisplaySurfaceEdge& b = picsurf.edges[dim1(&picsurf.edges_ad, (i + 1) % count)];
-          add2cdm(widget, a.x, a.y, a.z, b.x, b.y, b.z);
-        }
-        break;
-      }
-      default:
-        break;
-    }
-  }
+  walkDisplayList({}, [widget](const DisplayEntry& entry) {
+    if ((entry.index.flags & INDEX_SELECTED) == 0) return;
+    visitDisplayEntry(entry, DisplayEntryVisitor{
+        [widget](const DisplayEntry&, const DisplayLineRecord& line) {
+          add2cdm(widget, line.x1, line.y1, line.z1, line.x2, line.y2, line.z2);
+        },
+        [widget](const DisplayEntry&, const DisplaySurfaceRecord& surface) {
+          forEachSurfaceSide(surface, [widget](const DisplaySurfaceEdge& a,
+                                               const DisplaySurfaceEdge& b, std::int32_t) {
+            add2cdm(widget, a.x, a.y, a.z, b.x, b.y, b.z);
+          });
+        }});
+  });
   // Nothing selected stays an empty shape, in placeholder mode too.
   if (talvosys.dragLineCount == 0 || !tooManyLines()) return;
   std::printf("BOX...\n");

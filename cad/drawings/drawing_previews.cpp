@@ -3,6 +3,7 @@
 // background (or, with USE_COLOR_PPP, a reduced screenshot).
 #include "drawing_management.h"
 
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_records.h"
@@ -139,34 +140,21 @@ void drawPreviewSegment(float x1, float y1, float z1, float x2, float y2, float 
 // left out.
 void drawDisplayList(short selectedOnly, float minimum) {
   const DisplayLineRecord saved = picline;
-  short state = 1;
-  std::int32_t position = 0, end = 0;
-  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
-    if (selectedOnly != 0 && (picindex.flags & 0x80) == 0) continue;
-    if (picindex.displayKind > 6 || picindex.applicationType == APPLICATION_HELP_LINE) continue;
-    const std::int32_t record = picindex.record;
-    switch (picindex.displayKind) {
-      case 0: case 2: case 3: case 6: {
-        getpicline(&record);
-        const DisplayLineRecord line = picline;
+  const DisplayEntryVisitor draw{
+      [minimum](const DisplayEntry&, const DisplayLineRecord& line) {
         drawPreviewSegment(line.x1, line.y1, line.z1, line.x2, line.y2, line.z2, minimum);
-        break;
-      }
-      case 1: {
-        getpicsurf(&record);
-        const int count = static_cast<int>(picsurf.edgeCount);
-        for (int i = 0; i < count; ++i) {
-          const DisplaySurfaceEdge& a = picsurf.edges[dim1(&picsurf.edges_ad, i)];
-          if (a.notDrawn != 0) continue;
-          const DisplaySurfaceEdge& b = picsurf.edges[dim1(&picsurf.edges_ad, (i + 1) % count)];
-          drawPreviewSegment(a.x, a.y, a.z, b.x, b.y, b.z, minimum);
-        }
-        break;
-      }
-      default:
-        break;
-    }
-  }
+      },
+      [minimum](const DisplayEntry&, const DisplaySurfaceRecord& surface) {
+        forEachSurfaceSide(surface, [minimum](const DisplaySurfaceEdge& a,
+                                              const DisplaySurfaceEdge& b, std::int32_t) {
+          if (a.notDrawn == 0) drawPreviewSegment(a.x, a.y, a.z, b.x, b.y, b.z, minimum);
+        });
+      }};
+  walkDisplayList({}, [&](const DisplayEntry& entry) {
+    if (selectedOnly != 0 && (entry.index.flags & 0x80) == 0) return;
+    if (entry.index.applicationType == APPLICATION_HELP_LINE) return;
+    visitDisplayEntry(entry, draw);
+  });
   picline = saved;
 }
 

@@ -6,6 +6,7 @@
 #include "command_handlers.h"
 #include "command_numbers.h"
 #include "construction_commands.h"
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_files.h"
 #include "drawing_management.h"
@@ -59,11 +60,6 @@ constexpr float kRegionMargin = 0.0005f;
 
 bool isHelpDimensionOrText(std::uint8_t applicationType) {
   return applicationType == 5 || applicationType == 6 || applicationType == 7;
-}
-
-bool isLineKind(std::uint8_t kind) {
-  return kind == DISPLAY_KIND_LINE || kind == DISPLAY_KIND_TEXT || kind == DISPLAY_KIND_DIMENSION ||
-         kind == DISPLAY_KIND_ARC_CHORD;
 }
 
 // The target folder takes new files (openzieldatei would end the program)
@@ -135,39 +131,37 @@ struct RegionBox {
   float minX, minY, maxX, maxY;
 };
 
-// Appends the clipped segment of `picline` when something of it lies in the box.
-void addClipped(RegionWorkFile& work, RegionBox box, std::uint8_t layer) {
+// Appends the clipped segment of `line` when something of it lies in the box
+// (clipped as picline).
+void addClipped(RegionWorkFile& work, RegionBox box, const DisplayLineRecord& line,
+                std::uint8_t layer) {
+  picline = line;
   if (functionaddclipline_short(&box.minX, &box.minY, &box.maxX, &box.maxY) != 0)
     work.append(picline, layer);
 }
 
 void collectRegion(RegionWorkFile& work, const RegionBox& box, std::array<std::uint8_t, 2> accepted) {
-  short state = 1;
-  std::int32_t position = 0, end = 0;
-  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
-    const std::uint8_t marks = picindex.flags & 0xC0;
-    if (marks != accepted[0] && marks != accepted[1]) continue;
-    if (picindex.displayKind > 6 || isHelpDimensionOrText(picindex.applicationType)) continue;
-    const std::int32_t record = picindex.record;
-    const std::uint8_t layer = picindex.layer;
-    if (isLineKind(picindex.displayKind)) {
-      getpicline(&record);
-      addClipped(work, box, layer);
-    } else if (picindex.displayKind == DISPLAY_KIND_SURFACE) {
-      getpicsurf(&record);
-      const std::int32_t count = static_cast<std::int32_t>(picsurf.edgeCount);
-      for (std::int32_t i = 0; i < count; ++i) {
-        const DisplaySurfaceEdge& a = picsurf.edges[dim1(&picsurf.edges_ad, i)];
-        const DisplaySurfaceEdge& b = picsurf.edges[dim1(&picsurf.edges_ad, (i + 1) % count)];
-        picline = DisplayLineRecord{};
-        std::memcpy(picline.colorName, a.colorName, sizeof picline.colorName);
-        picline.pen = a.pen, picline.width = a.width, picline.lineType = a.lineType;
-        picline.x1 = a.x, picline.y1 = a.y, picline.z1 = a.z;
-        picline.x2 = b.x, picline.y2 = b.y, picline.z2 = b.z;
-        addClipped(work, box, layer);
-      }
-    }
-  }
+  const DisplayEntryVisitor clip{
+      [&](const DisplayEntry& entry, const DisplayLineRecord& line) {
+        addClipped(work, box, line, entry.index.layer);
+      },
+      [&](const DisplayEntry& entry, const DisplaySurfaceRecord& surface) {
+        forEachSurfaceSide(surface, [&](const DisplaySurfaceEdge& a, const DisplaySurfaceEdge& b,
+                                        std::int32_t) {
+          DisplayLineRecord side{};
+          std::memcpy(side.colorName, a.colorName, sizeof side.colorName);
+          side.pen = a.pen, side.width = a.width, side.lineType = a.lineType;
+          side.x1 = a.x, side.y1 = a.y, side.z1 = a.z;
+          side.x2 = b.x, side.y2 = b.y, side.z2 = b.z;
+          addClipped(work, box, side, entry.index.layer);
+        });
+      }};
+  walkDisplayList({}, [&](const DisplayEntry& entry) {
+    const std::uint8_t marks = entry.index.flags & 0xC0;
+    if (marks != accepted[0] && marks != accepted[1]) return;
+    if (isHelpDimensionOrText(entry.index.applicationType)) return;
+    visitDisplayEntry(entry, clip);
+  });
 }
 
 std::string fieldText(const char* field, std::size_t size) { return qm_field::text(field, size); }
@@ -360,35 +354,32 @@ bool markedAttributeOf(std::int32_t modelIndex) {
   return true;
 }
 
-void projectLine(Widget, const DisplayIndexRecord& entry, bool textsShown) {
-  const std::int32_t record = entry.record;
-  getpicline(&record);
+void projectLine(Widget, const DisplayIndexRecord& entry, const DisplayLineRecord& line,
+                 bool textsShown) {
   const std::uint8_t layer = entry.layer;
   if (!markedAttributeOf(entry.modelIndex)) return;
   const bool textOrDimension = entry.displayKind == DISPLAY_KIND_TEXT || entry.displayKind == DISPLAY_KIND_DIMENSION;
   if (textOrDimension && !textsShown) return;
-  float x1 = picline.x1, y1 = picline.y1, z1 = picline.z1;
-  float x2 = picline.x2, y2 = picline.y2, z2 = picline.z2;
+  float x1 = line.x1, y1 = line.y1, z1 = line.z1;
+  float x2 = line.x2, y2 = line.y2, z2 = line.z2;
   // A line that projects to nothing is left out.
   if (functiontransformline2bildebene_short(&x1, &y1, &z1, &x2, &y2, &z2) == 0) return;
   cadindex.applicationType = textOrDimension ? entry.applicationType : 1;
-  const std::string color = fieldText(picline.colorName, sizeof picline.colorName);
-  std::string second = fieldText(picline.secondColorName, sizeof picline.secondColorName);
+  const std::string color = fieldText(line.colorName, sizeof line.colorName);
+  std::string second = fieldText(line.secondColorName, sizeof line.secondColorName);
   if (second.empty()) second = "opaque";
   const std::string text = attribut;
-  functionaddnewline_lng(x1, y1, 0, x2, y2, 0, layer, color.c_str(), second.c_str(), picline.pen,
-                         picline.lineType, picline.width, text.c_str());
+  functionaddnewline_lng(x1, y1, 0, x2, y2, 0, layer, color.c_str(), second.c_str(), line.pen,
+                         line.lineType, line.width, text.c_str());
 }
 
-void projectSurface(const DisplayIndexRecord& entry) {
-  const std::int32_t record = entry.record;
-  getpicsurf(&record);
+void projectSurface(const DisplayIndexRecord& entry, const DisplaySurfaceRecord& surface) {
   if (!markedAttributeOf(entry.modelIndex)) return;
-  const std::int32_t count = static_cast<std::int32_t>(picsurf.edgeCount);
+  const std::int32_t count = static_cast<std::int32_t>(surface.edgeCount);
   if (count < 1 || count >= koor_ad.upper[1] || count >= linep_ad.upper[1]) return;
   resetkoorzaehler();
   for (std::int32_t i = 0; i < count; ++i) {
-    const DisplaySurfaceEdge& edge = picsurf.edges[dim1(&picsurf.edges_ad, i)];
+    const DisplaySurfaceEdge& edge = surface.edges[dim1(&surface.edges_ad, i)];
     ModelPoint& p = workPoint(i + 1);
     p = {edge.x, edge.y, edge.z};
     transform2bildebene(&p.x, &p.y, &p.z);
@@ -398,8 +389,8 @@ void projectSurface(const DisplayIndexRecord& entry) {
     line.startPoint = static_cast<std::int16_t>(i + 1);
     line.endPoint = static_cast<std::int16_t>(i + 1 == count ? 1 : i + 2);
     std::memcpy(line.color, edge.colorName, sizeof line.color);
-    std::memcpy(line.secondColor, picsurf.fillColorName, sizeof line.secondColor);
-    line.opacity = picsurf.opacity;
+    std::memcpy(line.secondColor, surface.fillColorName, sizeof line.secondColor);
+    line.opacity = surface.opacity;
     line.pen = edge.pen, line.width = edge.width, line.lineType = edge.lineType;
     line.layer = entry.layer;
   }
@@ -418,7 +409,7 @@ void projectSurface(const DisplayIndexRecord& entry) {
     }
   } kept;
   zeichnung.Layer = entry.layer;
-  zeichnung.OPENGL_Opaque = picsurf.opacity;
+  zeichnung.OPENGL_Opaque = surface.opacity;
   zeichnung.OPENGL_Shininess = 0;
   zeichnung.OPENGL_Ambient = 0;
   const std::string text = attribut;
@@ -442,13 +433,14 @@ short save3dto2d(Widget widget, const char* directory, const char* name) {
   const WindowRecord& window = fenster[dim1(&fenster_ad, zeichnung.currentWindow)];
   const bool textsShown = window.dimensionsShown != 0 && zeichnung.textParameters != nullptr &&
                           zeichnung.textParameters->Flag_UseText != 0;
-  short state = 1;
-  std::int32_t position = 0, end = 0;
-  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
-    const DisplayIndexRecord entry = picindex;
-    if (isLineKind(entry.displayKind)) projectLine(widget, entry, textsShown);
-    else if (entry.displayKind == DISPLAY_KIND_SURFACE) projectSurface(entry);
-  }
+  const DisplayEntryVisitor project{
+      [&](const DisplayEntry& entry, const DisplayLineRecord& line) {
+        projectLine(widget, entry.index, line, textsShown);
+      },
+      [](const DisplayEntry& entry, const DisplaySurfaceRecord& surface) {
+        projectSurface(entry.index, surface);
+      }};
+  walkDisplayList({}, [&](const DisplayEntry& entry) { visitDisplayEntry(entry, project); });
   qm_Info(0, "", "");
   closezieldatei();
   cadfile2z();

@@ -6,6 +6,7 @@
 #include "dxf_groups.h"
 
 #include "dimensions.h"
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_records.h"
 #include "geometry.h"
@@ -35,20 +36,20 @@ float roundedToStep(float value) {
   return zeichnung.Dimension_Fineness != 0 ? round4massstufe(value) : value;
 }
 
-void exportSurface(Widget widget, std::FILE* file, std::int32_t record) {
-  getpicsurf(&record);
-  const std::uint8_t layer = picindex.layer;
-  if (picsurf.edgeCount < 3 || picindex.applicationType == APPLICATION_HELP_LINE) return;
-  const DisplaySurfaceEdge& first = picsurf.edges[0];
+void exportSurface(Widget widget, std::FILE* file, const DisplayIndexRecord& entry,
+                   DisplaySurfaceRecord& surface) {
+  const std::uint8_t layer = entry.layer;
+  if (surface.edgeCount < 3 || entry.applicationType == APPLICATION_HELP_LINE) return;
+  const DisplaySurfaceEdge& first = surface.edges[0];
   {
     dxf_groups::GroupBuffer out(file);
     out.text("0", "POLYLINE");
     dxf_groups::entityGroups(out, first.pen, first.lineType, layer);
     out.text("66", "1");
-    out.text("70", picindex.applicationType == APPLICATION_NORMAL_SURFACE ? "1" : "8");
+    out.text("70", entry.applicationType == APPLICATION_NORMAL_SURFACE ? "1" : "8");
     const char* layerName = qmDXF_LayerName(layer);
-    for (std::uint32_t i = 0; i < picsurf.edgeCount; ++i) {
-      const DisplaySurfaceEdge& edge = picsurf.edges[i];
+    for (std::uint32_t i = 0; i < surface.edgeCount; ++i) {
+      const DisplaySurfaceEdge& edge = surface.edges[i];
       out.text("0", "VERTEX");
       out.text("8", layerName);
       out.real("10", roundedToStep(edge.x));
@@ -57,8 +58,8 @@ void exportSurface(Widget widget, std::FILE* file, std::int32_t record) {
     }
     out.text("0", "SEQEND");
   }
-  if (!qmCAD_HatchShown(picsurf)) return;
-  const DisplaySurfaceRecord* hatch = qmCAD_DrawHatch(widget, &picsurf);
+  if (!qmCAD_HatchShown(surface)) return;
+  const DisplaySurfaceRecord* hatch = qmCAD_DrawHatch(widget, &surface);
   if (hatch == nullptr || hatch->edgeCount < 2) return;
   for (std::uint32_t i = 0; i + 1 < hatch->edgeCount; ++i) {
     const DisplaySurfaceEdge& a = hatch->edges[i];
@@ -184,11 +185,10 @@ void exportText(std::FILE* file, const DisplayLineRecord& line, std::uint8_t lay
   mark(ex, ey, ex + h * ux, ey + h * uy);
 }
 
-void exportLine(std::FILE* file, std::int32_t record) {
-  getpicline(&record);
-  const DisplayLineRecord line = picline;
-  const std::uint8_t layer = picindex.layer;
-  const std::uint8_t applicationType = picindex.applicationType;
+void exportLine(std::FILE* file, const DisplayIndexRecord& entry, const DisplayLineRecord& read) {
+  const DisplayLineRecord line = read;
+  const std::uint8_t layer = entry.layer;
+  const std::uint8_t applicationType = entry.applicationType;
   if (line.textPosition != 0) {
     exportText(file, line, layer, applicationType);
     return;
@@ -220,35 +220,27 @@ int dxfexport(Widget widget, const char* path) {
   const DisplayListHeader extent = picindexheader;
   schreibedxfvorspann(widget, file, extent.minX, extent.minY, extent.minZ, extent.maxX,
                       extent.maxY, extent.maxZ);
-  short state = 1;
-  std::int32_t position = 0, end = 0;
   long shownPercent = -1;
-  while (functiongetnextvalidpicindex_short(&state, &position, &end) != 0) {
-    const long percent = total > 0 ? 100L * position / static_cast<long>(total) : 100;
+  const DisplayEntryVisitor exportEntry{
+      [&](const DisplayEntry& entry, DisplaySurfaceRecord& surface) {
+        exportSurface(widget, file, entry.index, surface);
+      },
+      [&](const DisplayEntry& entry, const DisplayLineRecord& line) {
+        exportLine(file, entry.index, line);
+      },
+      [](const DisplayEntry& entry) {
+        // Kinds of an older display list that no converter writes.
+        if (entry.index.displayKind == 4) std::printf("Solid noch nicht aufgelöst\n");
+        if (entry.index.displayKind == 5) std::printf("Sphere noch nicht aufgelöst\n");
+      }};
+  walkDisplayList({}, [&](const DisplayEntry& entry) {
+    const long percent = total > 0 ? 100L * entry.number / static_cast<long>(total) : 100;
     if (percent != shownPercent) {
-      qmVw_DisplayProcedure(widget, "", total, static_cast<std::uint32_t>(position), 3);
+      qmVw_DisplayProcedure(widget, "", total, static_cast<std::uint32_t>(entry.number), 3);
       shownPercent = percent;
     }
-    switch (picindex.displayKind) {
-      case DISPLAY_KIND_SURFACE:
-        exportSurface(widget, file, picindex.record);
-        break;
-      case DISPLAY_KIND_LINE:
-      case DISPLAY_KIND_TEXT:
-      case DISPLAY_KIND_DIMENSION:
-      case DISPLAY_KIND_ARC_CHORD:
-        exportLine(file, picindex.record);
-        break;
-      case 4:
-        std::printf("Solid noch nicht aufgelöst\n");
-        break;
-      case 5:
-        std::printf("Sphere noch nicht aufgelöst\n");
-        break;
-      default:
-        break;
-    }
-  }
+    visitDisplayEntry(entry, exportEntry);
+  });
   schreibedxfabspann(file);
   const bool written = out.commit();
   qmVw_DisplayProcedure(widget, "", total, total, 5);

@@ -4,6 +4,7 @@
 #include "dxf_groups.h"
 
 #include "dimensions.h"
+#include "display_entries.h"
 #include "layer_records.h"
 #include "qm_dates.h"
 #include "qm_dim.h"
@@ -398,7 +399,7 @@ const std::string& textFontValue(const TextRecord& record) {
 void schreibedxftext(std::FILE* file, const char* line, double x, double y, double z) {
   dxf_groups::GroupBuffer out(file);
   out.text("0", "TEXT");
-  dxf_groups::entityGroups(out, 2, 1, picindex.layer);
+  dxf_groups::entityGroups(out, 2, 1, currentDisplayEntry().index.layer);
   out.real("10", x);
   out.real("20", y);
   out.real("30", z);

@@ -7,6 +7,7 @@
 
 #include "command_handlers.h"
 #include "drag_lines.h"
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_records.h"
 #include "parameter_dialogs.h"
@@ -118,39 +119,25 @@ bool userWantsRegion(Widget widget) {
   return false;
 }
 
-void plotEntry(Widget widget, ViewRecord* view) {
-  switch (picindex.displayKind) {
-    case DISPLAY_KIND_LINE:
-    case DISPLAY_KIND_TEXT:
-    case DISPLAY_KIND_DIMENSION:
-    case DISPLAY_KIND_ARC_CHORD:
-      getpicline(&picindex.record);
-      if (picline.lineType == kWallAxisLineType && zeichnung.Wall_AxialFlag == 0) return;
-      domainlineplot(widget, view);
-      return;
-    case DISPLAY_KIND_SURFACE:
-      getpicsurf(&picindex.record);
-      domainsurfplot(widget, view, &picsurf, 1, 0);
-      return;
-    default:
-      return;
-  }
-}
-
 // Every display entry of every layer in index order.
 void plotEntries(Widget widget, ViewRecord* view) {
   const auto total = static_cast<std::uint32_t>(std::max(talvosys.displayEntryCount, 0));
   qmVw_DisplayProcedure(widget, kProgressTitle, total, 0, 1);
-  short state = 1;
-  std::int32_t position = 0, end = 0;
-  std::uint8_t hiddenLayer = 0;
-  while (functiongetnextvalidpicindex_ALLLAYER(&state, &position, &end, &hiddenLayer) != 0) {
-    qmVw_DisplayProcedure(widget, kProgressTitle, total, static_cast<std::uint32_t>(position), 3);
-    if (hiddenLayer != 0 && zeichnung.hiddenLayersPassive == 0) continue;
-    if (picindex.applicationType == APPLICATION_HELP_LINE) continue;
-    qmPlt_state.hiddenLayer = hiddenLayer;
-    plotEntry(widget, view);
-  }
+  const DisplayEntryVisitor plotEntry{
+      [&](const DisplayEntry&, const DisplayLineRecord& line) {
+        if (line.lineType == kWallAxisLineType && zeichnung.Wall_AxialFlag == 0) return;
+        domainlineplot(widget, view);
+      },
+      [&](const DisplayEntry&, DisplaySurfaceRecord& surface) {
+        domainsurfplot(widget, view, &surface, 1, 0);
+      }};
+  walkDisplayList({.entries = DisplayEntries::AllLayers}, [&](const DisplayEntry& entry) {
+    qmVw_DisplayProcedure(widget, kProgressTitle, total, static_cast<std::uint32_t>(entry.number), 3);
+    if (entry.layerHidden && zeichnung.hiddenLayersPassive == 0) return;
+    if (entry.index.applicationType == APPLICATION_HELP_LINE) return;
+    qmPlt_state.hiddenLayer = entry.layerHidden ? 1 : 0;
+    visitDisplayEntry(entry, plotEntry);
+  });
   qmPlt_state.hiddenLayer = 0;
   qmVw_DisplayProcedure(widget, kProgressTitle, total, total, 5);
 }

@@ -5,6 +5,7 @@
 // costs no allocation: the end-symbol rows are kept for the run.
 #include "plot_output.h"
 
+#include "display_entries.h"
 #include "display_list.h"
 #include "drawing_font.h"
 #include "drawing_records.h"
@@ -82,7 +83,7 @@ const char* penColour(std::uint8_t pen) {
 
 // The colour a display line or surface edge is plotted in.
 void lineColour(const char* own, std::uint8_t pen, bool glyph, char* out) {
-  if (IsGrouped(picindex.flags) != 0) {
+  if (IsGrouped(currentDisplayEntry().index.flags) != 0) {
     std::strcpy(out, "red");
     return;
   }
@@ -171,14 +172,15 @@ bool visibleInPicture(float p[6]) {
 // The two reference lines of a dimension, from the line's ends to its
 // reference points.
 void plotReferenceLines(ViewRecord* view, const DisplayLineRecord& line) {
-  if (picindex.displayKind != DISPLAY_KIND_DIMENSION || !windowShowsTexts()) return;
+  if (currentDisplayEntry().index.displayKind != DISPLAY_KIND_DIMENSION || !windowShowsTexts())
+    return;
   if (pictext.kind <= 1) return;
   const float* r1 = pictext.reference1;
   const float* r2 = pictext.reference2;
   if (r1[0] + r1[1] + r1[2] == 0.0f && r2[0] + r2[1] + r2[2] == 0.0f) return;
   gettextrecord(&picline.textPosition);
   picline.endSymbol = 0;
-  const char* colour = IsGrouped(picindex.flags) != 0 ? "red" : "grey80";
+  const char* colour = IsGrouped(currentDisplayEntry().index.flags) != 0 ? "red" : "grey80";
   const float ends[2][6] = {{line.x1, line.y1, line.z1, r1[0], r1[1], r1[2]},
                             {line.x2, line.y2, line.z2, r2[0], r2[1], r2[2]}};
   for (const auto& end : ends) {
@@ -207,7 +209,9 @@ char* AdjustOutlineLineColor(const char* colour) {
 short functionlinienfreigabe_short(char kind) {
   if (kind != kPlotNormal && kind != kPlotDimension) return 0;
   if (plot_lines::invisibleColour(picline.colorName) || picline.pen == 0) return 0;
-  if (picindex.applicationType == APPLICATION_DIMENSION && !plot_lines::windowShowsTexts()) return 0;
+  if (currentDisplayEntry().index.applicationType == APPLICATION_DIMENSION &&
+      !plot_lines::windowShowsTexts())
+    return 0;
   return -1;
 }
 
@@ -237,12 +241,13 @@ void domainlineplot(Widget widget, ViewRecord* view) {
   char kind = kPlotNormal;
   if (picline.textPosition > 0) {
     plot_lines::readTextRecord();
-    const std::uint8_t application = picindex.applicationType;
-    if (application == APPLICATION_DIMENSION)
-      kind = picindex.displayKind == DISPLAY_KIND_DIMENSION ? kPlotDimension : kPlotNormal;
-    else if (application == APPLICATION_TEXT)
+    const DisplayIndexRecord entry = currentDisplayEntry().index;
+    if (entry.applicationType == APPLICATION_DIMENSION)
+      kind = entry.displayKind == DISPLAY_KIND_DIMENSION ? kPlotDimension : kPlotNormal;
+    else if (entry.applicationType == APPLICATION_TEXT)
       kind = kPlotTextCarrier;
-    if (application == APPLICATION_DIMENSION || application == APPLICATION_TEXT) {
+    if (entry.applicationType == APPLICATION_DIMENSION ||
+        entry.applicationType == APPLICATION_TEXT) {
       if (plot_lines::windowShowsTexts() && plot_lines::textsSwitchedOn()) {
         textplot(widget, view);
         picline = saved;

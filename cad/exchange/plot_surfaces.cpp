@@ -6,6 +6,7 @@
 #include "plot_output.h"
 
 #include "construction_commands.h"
+#include "display_entries.h"
 #include "hidden_records.h"
 #include "solid_files.h"
 #include "solid_passes.h"
@@ -363,7 +364,7 @@ void surfplot(ViewRecord* view, const DisplaySurfaceRecord* piece, short glyph, 
     qm_Error(QM_ERR_MEMORY, "", plot_surfaces::kSource, "surfplot", __LINE__);
     return;
   }
-  const bool grouped = IsGrouped(picindex.flags) != 0;
+  const bool grouped = IsGrouped(currentDisplayEntry().index.flags) != 0;
   const bool hidden = qmPlt_state.hiddenLayer != 0;
   char fillName[plot_surfaces::kColourSize + 1];
   if (grouped)
