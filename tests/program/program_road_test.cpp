@@ -26,7 +26,7 @@ namespace {
 
 // Every step ends well inside ctest's timeout of 300 s: the servers at most
 // 60 s, each start at most 120 s, each step after it at most 15 s, all of
-// them together at most 270 s.
+// them together at most 270 s; all times the wait factor.
 constexpr auto kRoadSeconds = std::chrono::seconds(270);
 constexpr int kServersMilliseconds = 60000;
 constexpr int kRoadStartMilliseconds = 120000;
@@ -51,7 +51,7 @@ class ScriptedStart : public talvo_test::ProgramProcess {
   ScriptedStart()
       : ProgramProcess("/bin/bash", {"-c", "source \"$1\" && talvo_run_program \"$2\"", "start",
                                      std::string(TALVO_SOURCE_DIR) + "/scripts/common.sh",
-                                     TALVO_PROGRAM},
+                                     talvo_test::programUnderTest(TALVO_PROGRAM)},
                        talvo_test::workDir() + "/start") {}
 
   static void forgetTestEnvironment() {
@@ -224,7 +224,8 @@ class Road {
   std::vector<Leaf> laidOut(Window window, std::size_t count) {
     std::vector<Leaf> parts;
     const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::milliseconds(deadline_.milliseconds(kRoadStepMilliseconds));
+                       talvo_test::scaled(std::chrono::milliseconds(
+                           deadline_.milliseconds(kRoadStepMilliseconds)));
     while ((parts = leavesOf(display_, window)).size() < count &&
            std::chrono::steady_clock::now() < until)
       talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(50));  // the next change
@@ -267,18 +268,21 @@ class Road {
   // "Neu", "Laden", "Speichern"). The main window may still move after it
   // is shown (without a window manager the program places it itself):
   // "Datei" is looked for where the window stands at each click, and the
-  // click is given again each time a second passes without a pane.
+  // click is given again each time a second (times the wait factor) passes
+  // without a pane.
   ::testing::AssertionResult fileMenu(std::size_t entry) {
     const std::set<unsigned long> before = talvo_test::viewableTopLevels(display_);
     Window child = 0;
     int x = 0, y = 0;
     Window pane = 0;
     const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::milliseconds(deadline_.milliseconds(kRoadStepMilliseconds));
+                       talvo_test::scaled(std::chrono::milliseconds(
+                           deadline_.milliseconds(kRoadStepMilliseconds)));
     while (pane == 0 && std::chrono::steady_clock::now() < until) {
       XTranslateCoordinates(display_, main_, DefaultRootWindow(display_), 20, 12, &x, &y, &child);
       click({0, 0, x, y});
-      const auto again = std::min(until, std::chrono::steady_clock::now() + std::chrono::seconds(1));
+      const auto again = std::min(until, std::chrono::steady_clock::now() +
+                                             talvo_test::scaled(std::chrono::seconds(1)));
       while (pane == 0 && std::chrono::steady_clock::now() < again) {
         // A pane is a new window that no window manager would place.
         for (const unsigned long shown : talvo_test::viewableTopLevels(display_)) {

@@ -50,13 +50,14 @@ class PrivateDisplay {
   _XDisplay* display_ = nullptr;
 };
 
-// One deadline for all steps of a test, set well inside ctest's timeout:
-// each step waits at most its own bound and never past the deadline.
+// One deadline for all steps of a test, set well inside ctest's timeout
+// (both times the wait factor): each step waits at most its own bound and
+// never past the deadline.
 class TestDeadline {
  public:
-  explicit TestDeadline(std::chrono::seconds total)
-      : end_(std::chrono::steady_clock::now() + total) {}
-  // The step's bound cut to what is left (at least 1).
+  explicit TestDeadline(std::chrono::seconds total);
+  // The step's bound cut to what is left (at least 1), for a helper that
+  // applies the wait factor to it.
   int milliseconds(int stepBound) const;
   int seconds(int stepBound) const { return (milliseconds(stepBound * 1000) + 999) / 1000; }
 
@@ -74,6 +75,11 @@ struct ShownWindow {
 std::set<unsigned long> viewableTopLevels(_XDisplay* display);
 // Those of them that carry a title.
 std::vector<ShownWindow> shownWindows(_XDisplay* display);
+
+// The program the end-to-end tests start: TALVO_PROGRAM_UNDER_TEST when set
+// (scripts/test sets it to the release build's program, which users run),
+// else `built`, the program of the test build.
+std::string programUnderTest(const std::string& built);
 
 // A program started in `folder` (made when missing) with `arguments`, its
 // standard output and error in "<folder>/program.out", in a process group of
@@ -106,7 +112,9 @@ class ProgramProcess {
 // Watches the windows a program shows while `done` does not hold, at most
 // `timeout`: a window whose title `answer` accepts gets one close request
 // (WM_DELETE_WINDOW) per appearance; a window whose title neither `answer`
-// nor `expected` accepts ends the watch at once. True when `done` held;
+// nor `expected` accepts ends the watch at once. A window shown with an
+// empty title is judged once it carries its title; the watch ends only
+// when none is left. True when `done` held;
 // otherwise *failure says which step ran out or which window appeared
 // (its title) and the program's output tail.
 bool watchStart(_XDisplay* display, ProgramProcess& program, const std::string& step,

@@ -77,8 +77,8 @@ void PrivateDisplay::start(const std::vector<const char*>& options) {
   }
   ::close(number[1]);
   std::string read;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerStartMilliseconds);
+  const int bound = scaledMilliseconds(kServerStartMilliseconds);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound);
   while (pid_ > 0 && (read.empty() || read.back() != '\n')) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -96,7 +96,7 @@ void PrivateDisplay::start(const std::vector<const char*>& options) {
       ::waitpid(pid_, nullptr, 0);
     }
     throw std::runtime_error("private Xvfb: no display number within " +
-                             std::to_string(kServerStartMilliseconds / 1000) + " s; its log: " +
+                             std::to_string(bound / 1000) + " s; its log: " +
                              readFile(log));
   }
   read.pop_back();
@@ -122,11 +122,15 @@ PrivateDisplay::~PrivateDisplay() {
   }
 }
 
+TestDeadline::TestDeadline(std::chrono::seconds total)
+    : end_(std::chrono::steady_clock::now() + scaled(total)) {}
+
 int TestDeadline::milliseconds(int stepBound) const {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                         end_ - std::chrono::steady_clock::now())
                         .count();
-  return static_cast<int>(std::max<long long>(1, std::min<long long>(stepBound, left)));
+  const auto unscaledLeft = static_cast<long long>(static_cast<double>(left) / waitFactor());
+  return static_cast<int>(std::max<long long>(1, std::min<long long>(stepBound, unscaledLeft)));
 }
 
 std::set<unsigned long> viewableTopLevels(Display* display) {
@@ -162,6 +166,11 @@ std::string mappedWindowTitles(Display* display) {
   if (display == nullptr) return titles;
   for (const ShownWindow& shown : shownWindows(display)) titles += "[" + shown.title + "] ";
   return titles;
+}
+
+std::string programUnderTest(const std::string& built) {
+  const char* chosen = std::getenv("TALVO_PROGRAM_UNDER_TEST");
+  return chosen != nullptr && *chosen != '\0' ? chosen : built;
 }
 
 ProgramProcess::ProgramProcess(const std::string& program,
@@ -221,6 +230,7 @@ bool watchStart(Display* display, ProgramProcess& program, const std::string& st
                 const std::function<bool(const std::string&)>& expected,
                 const std::function<bool(const std::string&)>& answer,
                 std::chrono::milliseconds timeout, std::string* failure) {
+  timeout = scaled(timeout);
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   // Mapped windows that got their close request: the title they had and
   // the request number of the close request.
@@ -232,13 +242,19 @@ bool watchStart(Display* display, ProgramProcess& program, const std::string& st
   std::string seen;
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   for (;;) {
-    if (done()) return true;
+    // A window is titled after it is made: one shown with an empty title
+    // yet is judged once it carries its title, and the step is done once
+    // none is left.
     const std::vector<ShownWindow> windows = shownWindows(display);
+    const bool untitled = std::any_of(windows.begin(), windows.end(),
+                                      [](const ShownWindow& shown) { return shown.title.empty(); });
+    if (!untitled && done()) return true;
     seen.clear();
     std::set<unsigned long> mapped;
     for (const ShownWindow& shown : windows) {
       seen += "[" + shown.title + "] ";
       mapped.insert(shown.window);
+      if (shown.title.empty()) continue;
       if (answer(shown.title)) {
         // A window the program reuses under another title asks anew.
         const auto it = answered.find(shown.window);
@@ -264,7 +280,8 @@ bool watchStart(Display* display, ProgramProcess& program, const std::string& st
     if (std::chrono::steady_clock::now() >= deadline) {
       *failure = step + ": not done within " +
                  std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) +
-                 " s; windows: " + seen + "\nprogram output:\n" + program.outputTail();
+                 " s" + (untitled ? " (a window without a title stays shown)" : "") +
+                 "; windows: " + seen + "\nprogram output:\n" + program.outputTail();
       return false;
     }
     // The next change of the window tree, or a look at the state in 100 ms.
