@@ -34,16 +34,33 @@ talvo_ensure_user() {
 # Copies the sources (without .git and build folders) into a folder the
 # user "talvo" owns, so that it can build and run them wherever the clone
 # lies; prints that folder. Unchanged files keep their times, so builds
-# stay incremental.
+# stay incremental; a file whose content differs from the last copy (or is
+# new) gets the time of now: the clone's time of an edit made while an
+# earlier build ran lies before that build's outputs, which would then
+# count as current.
 talvo_stage_sources() {
   local key dest
   key=$(printf '%s' "$TALVO_REPO" | md5sum | cut -c1-12)
   dest="$TALVO_USER_HOME/work/$key"
   install -d -o "$TALVO_USER" -g "$TALVO_USER" "$TALVO_USER_HOME/work" "$dest"
-  rm -rf "$dest/src"
+  rm -rf "$dest/src.last"
+  [[ -d "$dest/src" ]] && mv "$dest/src" "$dest/src.last"
   install -d -o "$TALVO_USER" -g "$TALVO_USER" "$dest/src"
   tar -C "$TALVO_REPO" --exclude=./.git --exclude='./build*' -cf - . \
     | runuser -u "$TALVO_USER" -- tar -C "$dest/src" -xpf -
+  runuser -u "$TALVO_USER" -- python3 - "$dest/src" "$dest/src.last" <<'PY'
+import filecmp, os, sys
+src, last = sys.argv[1], sys.argv[2]
+for folder, _, files in os.walk(src):
+    for name in files:
+        path = os.path.join(folder, name)
+        before = os.path.join(last, os.path.relpath(path, src))
+        if os.path.islink(path):
+            continue
+        if not os.path.isfile(before) or not filecmp.cmp(path, before, shallow=False):
+            os.utime(path)
+PY
+  rm -rf "$dest/src.last"
   printf '%s\n' "$dest"
 }
 
