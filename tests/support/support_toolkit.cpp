@@ -1,7 +1,6 @@
 // The X toolkit set-up shared by the widget tests.
+#include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
-
-#include "talvo_test.h"
 #include "wait_within.h"
 
 #include "qm_answers.h"
