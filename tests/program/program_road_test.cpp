@@ -388,9 +388,15 @@ class Road {
     keys("Return");
     const int bound = deadline_.milliseconds(kRoadEndMilliseconds);
     const int status = program_->exitStatus(bound);
-    if (status == -1)
-      return ::testing::AssertionFailure() << "the end after \"Ja\": still running after "
-                                           << bound << " ms\n" << program_->outputTail();
+    if (status == -1) {
+      const std::string trace = roadTraceLog();
+      return ::testing::AssertionFailure()
+             << "the end after \"Ja\": still running after "
+             << talvo_test::scaledMilliseconds(bound) << " ms; its processes:\n"
+             << program_->processesLeft() << "the trace's end:\n"
+             << trace.substr(trace.size() > 3000 ? trace.size() - 3000 : 0) << "\noutput:\n"
+             << program_->outputTail();
+    }
     if (status != 0)
       return ::testing::AssertionFailure() << "the end after \"Ja\": status " << status << "\n"
                                            << program_->outputTail();

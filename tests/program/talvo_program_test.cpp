@@ -550,7 +550,7 @@ TEST(TalvoProgram, StartsAsANewUserWouldAndEndsOnlyOnYes) {
     }
   }
   EXPECT_EQ(program.exitStatus(deadline.milliseconds(kEndMilliseconds)), 0)
-      << "the end after \"Ja\": " << program.outputTail();
+      << "the end after \"Ja\": " << program.processesLeft() << program.outputTail();
   EXPECT_TRUE(contains(traceLog(), "Dieses Programm wird beendet.")) << traceLog();
 }
 
@@ -882,5 +882,5 @@ TEST_F(ProgramOnScreen, CtrlZeroOpensTheClientFormThatStoresANewClient) {
   pointerTo(display, closing, static_cast<int>(closing.width / 2), 10);
   xdotool({"key", "Return"}, kXdotoolSeconds);
   EXPECT_EQ(program_->exitStatus(kEndMilliseconds), 0)
-      << "the end after \"Ja\": " << program_->outputTail();
+      << "the end after \"Ja\": " << program_->processesLeft() << program_->outputTail();
 }

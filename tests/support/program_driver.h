@@ -99,6 +99,9 @@ class ProgramProcess {
   int exitStatus(int milliseconds);
   // What it wrote to standard output and error so far.
   std::string output() const;
+  // The processes of its group still there, one "<pid> <state> <command>"
+  // a line, for failure messages.
+  std::string processesLeft() const;
   // The last `lines` lines of that output, for failure messages.
   std::string outputTail(std::size_t lines = 40) const;
 

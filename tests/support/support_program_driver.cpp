@@ -217,6 +217,27 @@ int ProgramProcess::exitStatus(int milliseconds) {
 
 std::string ProgramProcess::output() const { return readFile(outPath_); }
 
+std::string ProgramProcess::processesLeft() const {
+  std::string left;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = readFile(entry.path().string() + "/stat");
+    const std::size_t close = stat.rfind(')');
+    char state = '?';
+    int parent = 0, group = 0;
+    if (close == std::string::npos ||
+        std::sscanf(stat.c_str() + close + 1, " %c %d %d", &state, &parent, &group) != 3 ||
+        group != pid_)
+      continue;
+    std::string command = readFile(entry.path().string() + "/cmdline");
+    std::replace(command.begin(), command.end(), '\0', ' ');
+    left += name + " " + state + " " + command + "\n";
+  }
+  return left;
+}
+
 std::string ProgramProcess::outputTail(std::size_t lines) const {
   const std::string all = output();
   std::size_t at = all.size();
