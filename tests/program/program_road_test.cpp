@@ -8,6 +8,7 @@
 #include "talvo_test_toolkit.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -219,17 +220,36 @@ class Road {
     return topLevel([&title](const std::string& shown) { return shown == title; }, milliseconds);
   }
 
-  // The leaves of `window` once there are `count` of them (a window is
-  // mapped before its children are laid out).
+  // The leaves of `window` once there are `count` of them and two looks
+  // find them in the same places (a window is mapped before its children
+  // are laid out, and a busy program may lay them out again after).
   std::vector<Leaf> laidOut(Window window, std::size_t count) {
-    std::vector<Leaf> parts;
+    std::vector<Leaf> parts, before;
     const auto until = std::chrono::steady_clock::now() +
                        talvo_test::scaled(std::chrono::milliseconds(
                            deadline_.milliseconds(kRoadStepMilliseconds)));
-    while ((parts = leavesOf(display_, window)).size() < count &&
-           std::chrono::steady_clock::now() < until)
+    while (((parts = leavesOf(display_, window)).size() < count || !sameLeaves(parts, before)) &&
+           std::chrono::steady_clock::now() < until) {
+      before = parts;
       talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(50));  // the next change
+    }
     return parts;
+  }
+  static bool sameLeaves(const std::vector<Leaf>& a, const std::vector<Leaf>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Leaf& x, const Leaf& y) {
+      return x.x == y.x && x.y == y.y && x.middleX == y.middleX && x.middleY == y.middleY;
+    });
+  }
+
+  // Three clicks of the left button where the pointer stands, spaced by the
+  // X server (XTEST's delays), so that a busy machine holding this process
+  // back does not part them into single clicks.
+  void tripleClick() {
+    for (int click = 0; click < 3; ++click) {
+      XTestFakeButtonEvent(display_, 1, True, click == 0 ? CurrentTime : 40);
+      XTestFakeButtonEvent(display_, 1, False, 40);
+    }
+    XSync(display_, False);
   }
 
   void pointTo(int x, int y) {
@@ -306,6 +326,32 @@ class Road {
     return ::testing::AssertionSuccess();
   }
 
+  // Moves the pointer to the middle of `window`'s top, looked up anew until
+  // the pointer stands over the window (a busy program may place it again
+  // after it was shown); whether it does within the step.
+  bool pointInto(Window window) {
+    const auto until = std::chrono::steady_clock::now() +
+                       talvo_test::scaled(std::chrono::milliseconds(
+                           deadline_.milliseconds(kRoadStepMilliseconds)));
+    for (;;) {
+      XWindowAttributes attributes;
+      Window child = 0;
+      int x = 0, y = 0;
+      if (XGetWindowAttributes(display_, window, &attributes) == 0) return false;
+      XTranslateCoordinates(display_, window, DefaultRootWindow(display_), attributes.width / 2,
+                            10, &x, &y, &child);
+      pointTo(x, y);
+      Window root = 0, under = 0;
+      int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+      unsigned int mask = 0;
+      XQueryPointer(display_, DefaultRootWindow(display_), &root, &under, &rootX, &rootY,
+                    &windowX, &windowY, &mask);
+      if (under == window) return true;
+      if (std::chrono::steady_clock::now() >= until) return false;
+      talvo_test::findTopLevel(display_, "", std::chrono::milliseconds(50));  // the next change
+    }
+  }
+
   // Where the pointer stands (the top-level window under it and its title)
   // and whether some client holds the pointer grabbed.
   std::string pointerState() {
@@ -344,7 +390,7 @@ class Road {
     if (parts.empty()) return ::testing::AssertionFailure() << title << ": no parts shown";
     talvo_test::focusWhenViewable(display_, chooser, deadline_.seconds(kRoadXdotoolSeconds));
     pointTo(parts.back().middleX, parts.back().middleY);
-    talvo_test::xdotool({"click", "--repeat", "3", "1"}, deadline_.seconds(kRoadXdotoolSeconds));
+    tripleClick();
     talvo_test::xdotool({"type", path}, deadline_.seconds(kRoadXdotoolSeconds));
     this->keys("Return");
     return ::testing::AssertionSuccess();
@@ -375,13 +421,11 @@ class Road {
     // does not wait on yet and is dropped.
     if (!talvo_test::waitForFocusIn(display_, question, deadline_.seconds(kRoadXdotoolSeconds)))
       return ::testing::AssertionFailure() << "the close question not waiting: " << titles();
-    XWindowAttributes attributes;
-    Window child = 0;
-    int x = 0, y = 0;
-    XGetWindowAttributes(display_, question, &attributes);
-    XTranslateCoordinates(display_, question, DefaultRootWindow(display_), attributes.width / 2,
-                          10, &x, &y, &child);
-    pointTo(x, y);
+    // The pointer over the question where it stands once placed (the
+    // program's focus follows the pointer inside its windows).
+    if (!pointInto(question))
+      return ::testing::AssertionFailure() << "the pointer does not reach the close question; "
+                                           << pointerState();
     // The start-up stops its X server after the program.
     XCloseDisplay(display_);
     display_ = nullptr;
