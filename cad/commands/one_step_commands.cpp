@@ -44,6 +44,7 @@
 #include "qm_report.h"
 #include "qm_services.h"
 #include "qm_settings.h"
+#include "qm_sql.h"
 #include "qm_sqlmeta.h"
 #include "qm_system.h"
 #include "qm_trace.h"
@@ -121,6 +122,16 @@ constexpr char kUneraseText[] =
     "Alle bislang gelöschten Einträge, die noch in dieser Zeichnung "
     "enthalten sind, werden wieder angezeigt.";
 constexpr char kInvalidHistoryEntry[] = "Der Eintrag %s, %s ist nicht gültig.";
+// The quantity take-off on a client without tender positions.
+constexpr char kNoPositionsQuestion[] =
+    "Es sind noch keine Positionen angelegt. Wollen Sie die Masse ohne Position zuweisen?";
+constexpr char kNoPositionsText[] =
+    "Die Massenberechnung weist einem Eintrag eine Masse mit einer Position des "
+    "Leistungsverzeichnisses (Tabelle 'artikel') zu.";
+constexpr char kNoPositionsWhere[] =
+    "Für den aktuellen Mandanten ist noch keine Position angelegt.";
+constexpr char kNoPositionsWithout[] =
+    "Ohne Position wird die Masse mit leerer Positionsnummer in den Auftrag übernommen.";
 constexpr char kDrawingNotFound[] = "Die Zeichnung %s wird nicht gefunden.";
 constexpr char kNoQuantityEntries[] =
     "Diese Zeichnung enthält keine Einträge, die für eine Berechnung "
@@ -533,10 +544,27 @@ void quantities(Widget widget, short command) {
 
 // 19-37: the article list by trade; the chosen article goes to the quantity
 // take-off with the command number.
-void articleList(Widget, short command) {
+// A client without tender positions: the take-off says so and, when the
+// user agrees, starts the attribute command with no position, so that the
+// quantity is written with an empty position number. True when the client
+// has no position.
+bool takeOffWithoutPositions(Widget widget, short command) {
+  if (qmSql_GetRows(widget, "artikel") > 0) return false;
+  const std::string explanation = _gtprintf(
+      "%s\n%s\n%s", qm_LangTrans(kNoPositionsText), qm_LangTrans(kNoPositionsWhere),
+      qm_LangTrans(kNoPositionsWithout));
+  if (janein(widget, qm_LangTrans(kNoPositionsQuestion), explanation.c_str()) != -1) return true;
+  Global_MassCalcItem[0] = '\0';
+  global_KommandoModus = quantityAttributeCommand(command);
+  if (global_KommandoModus != 0) kickstart4event();
+  return true;
+}
+
+void articleList(Widget widget, short command) {
   static ViewRecord* view = nullptr;
   const int table = dbnr("artikel");
   if (table <= 0) return;
+  if (takeOffWithoutPositions(widget, command)) return;
   if (view == nullptr && !qm_AllocCBMemory(&view, nullptr, "new_1command")) return;
   if (view->tables[table] == nullptr) {
     if (!qmSql_CloneDBTbl(view->tables, db, "artikel")) return;
@@ -988,6 +1016,8 @@ void runOneStep(Widget widget, short command) {
       if (!refused) {
         if (step.endsFirst) global_KommandoModus = 0;
         step.action(widget, command);
+        // An ended command's action may request the next one.
+        if (step.endsFirst && global_KommandoModus != 0) return;
       }
     }
   }

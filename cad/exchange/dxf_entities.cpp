@@ -39,9 +39,10 @@
 
 namespace {
 
-constexpr const char* kDxfPassedOver[] = {"ATTDEF", "VIEWPORT", "OLE2FRAME", "ELLIPSE", nullptr};
+constexpr const char* kDxfPassedOver[] = {"ATTDEF", "VIEWPORT", "OLE2FRAME", nullptr};
+constexpr char kDxfNotTakenHeading[] = "Nicht übernommene DXF-Einträge:";
+constexpr char kDxfNotTakenLine[] = "%s: %ld";
 constexpr double kDxfDegree = 0.017453292520882225;
-constexpr double kDxfThirdPointOffset = 0.7853981634397001;  // degrees, as the arc reader has it
 
 using DxfEntityReader = void (*)(Widget, const char*);
 
@@ -56,8 +57,11 @@ constexpr DxfEntityKind kDxfEntities[] = {
     {"MTEXT", __domtext},     {"ATTRIB", __dotext},       {"DIMENSION", __dotext},
     {"POLYLINE", __dopolyline}, {"LWPOLYLINE", __dolwpolyline}, {"HATCH", __dohatch},
     {"VERTEX", __dovertex},   {"SEQEND", __doseqend},     {"POINT", __dopoint},
-    {"3DFACE", __do3dface},   {"SOLID", __dosolid},
+    {"3DFACE", __do3dface},   {"SOLID", __dosolid},       {"ELLIPSE", __doellipse},
 };
+
+// Entities of pass 2 that were not taken, by name, in the order first met.
+std::vector<std::pair<std::string, long>> notTaken;
 
 // Colour, line type and layer of an entity, as its groups 62, 6 and 8 set
 // them.
@@ -132,6 +136,28 @@ DxfPoint dxfOnCircle(const DxfPoint& m, double radius, double degrees) {
   return {m.x + radius * std::sin(a), m.y - radius * std::cos(a), m.z};
 }
 
+// The arbitrary axes of an entity's extrusion direction: object
+// coordinates to world coordinates. The direction (0, 0, 1), and one
+// without length, leave every point as it is.
+class DxfObjectFrame {
+ public:
+  explicit DxfObjectFrame(const DxfVector& extrusion)
+      : normal_(VecNormalize(extrusion.x, extrusion.y, extrusion.z)),
+        plain_((normal_.x == 0 && normal_.y == 0) && normal_.z >= 0) {}
+
+  DxfPoint world(const DxfPoint& p) const {
+    if (plain_) return p;
+    const DxfVector w = OcsToWcs(p.x, p.y, p.z, normal_.x, normal_.y, normal_.z);
+    return {w.x, w.y, w.z};
+  }
+  // Whether the frame mirrors the plane as seen from above.
+  bool turnsOver() const { return normal_.z < 0; }
+
+ private:
+  DxfVector normal_;
+  bool plain_;
+};
+
 void writeDxfLine(float x1, float y1, float z1, float x2, float y2, float z2, const DxfLook& look,
                short width, const char* entity) {
   cadindex.applicationType = APPLICATION_NORMAL;
@@ -141,13 +167,58 @@ void writeDxfLine(float x1, float y1, float z1, float x2, float y2, float z2, co
                          std::max<short>(width, 1), qmDXF_genAttribDescription(entity));
 }
 
+// Placements (inserts, extruded solids) use the current window's matrix
+// stack; without a window (a run without display) that of window 1, for
+// as long as the scope lasts.
+class PlacementWindow {
+ public:
+  PlacementWindow() : saved_(zeichnung.currentWindow) {
+    if (saved_ < ViewMatrix_ad.lower[1] || saved_ > ViewMatrix_ad.upper[1])
+      zeichnung.currentWindow = static_cast<std::int16_t>(ViewMatrix_ad.lower[1]);
+  }
+  ~PlacementWindow() { zeichnung.currentWindow = saved_; }
+  PlacementWindow(const PlacementWindow&) = delete;
+  PlacementWindow& operator=(const PlacementWindow&) = delete;
+
+ private:
+  decltype(zeichnung.currentWindow) saved_;
+};
+
 }  // namespace
 
+void qmDXF_NotTaken(const char* entity) {
+  if (modul_ImportMode != 1) return;
+  for (auto& [name, count] : notTaken) {
+    if (name == entity) {
+      ++count;
+      return;
+    }
+  }
+  notTaken.emplace_back(entity, 1);
+}
+
+void qmDXF_LogNotTaken(Widget widget) {
+  if (modul_ImportMode == 1 && !notTaken.empty()) {
+    qm_LogInformationSystem(widget, qm_LangTrans(kDxfNotTakenHeading), 3, 0);
+    for (const auto& [name, count] : notTaken) {
+      const char* line = _gtprintf(kDxfNotTakenLine, name.c_str(), count);
+      ctrace(1, line);
+      qm_LogInformationSystem(widget, line, 3, 0);
+    }
+  }
+  notTaken.clear();
+}
+
 bool _doEntities(Widget widget, const char* word) {
-  if (talvosys.matrixLevel != 0 && !qmDXF_CountInsertEntity()) {
+  if (!qmDXF_KeepGoing()) {
+    qmDXF_SeekReader(qmDXF_ReaderLength());
+    return false;
+  }
+  if (!qmDXF_CountEntity()) {
     // Past the bound of placed entities: the rest of the block is skipped.
     const char* const skipped[] = {word, nullptr};
     qmDXF_isNotResolved(widget, "_doEntities", word, skipped);
+    qmDXF_NotTaken(word);
     return true;
   }
   for (const DxfEntityKind& kind : kDxfEntities) {
@@ -157,6 +228,7 @@ bool _doEntities(Widget widget, const char* word) {
     }
   }
   qmDXF_isNotResolved(widget, "_doEntities", word, kDxfPassedOver);
+  qmDXF_NotTaken(word);
   return true;
 }
 
@@ -220,6 +292,7 @@ void __doarc(Widget widget, const char*) {
   DxfPoint m{1, 1, 1};
   double radius = 1;
   float start = 0, end = 360;
+  DxfVector extrusion{0, 0, 1};
   if (!readDxfEntity(widget, [&](int code) {
         if (look.take(code)) return;
         switch (code) {
@@ -230,6 +303,9 @@ void __doarc(Widget widget, const char*) {
           case 40: radius = qmDXF_AdjustUnit(dxfpara.real); break;
           case 50: start = static_cast<float>(dxfpara.real); break;
           case 51: end = static_cast<float>(dxfpara.real); break;
+          case 210: extrusion.x = dxfpara.real; break;
+          case 220: extrusion.y = dxfpara.real; break;
+          case 230: extrusion.z = dxfpara.real; break;
           default: break;
         }
       }))
@@ -239,21 +315,29 @@ void __doarc(Widget widget, const char*) {
   float sweep = std::fmod(end - start, 360.0f);
   if (!std::isfinite(sweep)) return;
   if (!(sweep > 0)) sweep += 360;
-  const DxfPoint p1 = dxfPlaced(dxfOnCircle(m, radius, start + 90.0));
-  const DxfPoint p2 = dxfPlaced(dxfOnCircle(m, radius, start + kDxfThirdPointOffset + 90.0));
-  const DxfPoint c = dxfPlaced(m);
-
-  double nx, ny, nz, d;
-  functionplaneparameterdbl_short(&nx, &ny, &nz, &d, &c.x, &c.y, &c.z, &p1.x, &p1.y, &p1.z,
-                                  &p2.x, &p2.y, &p2.z);
-  double ux, uy, uz, length;
-  qm_calcVektor(&c.x, &c.y, &c.z, &p1.x, &p1.y, &p1.z, &ux, &uy, &uz, &length);
-  if (length < 0.00001) return;
+  // Centre, start point and the point a quarter turn on, in the entity's
+  // object coordinates, then placed: the arc's plane and turning sense
+  // follow from them, also through an extrusion or a mirrored insert.
+  const DxfObjectFrame frame(extrusion);
+  const double from = std::fmod(static_cast<double>(start), 360.0);  // a far angle keeps its digits
+  const DxfPoint c = dxfPlaced(frame.world(m));
+  const DxfPoint p1 = dxfPlaced(frame.world(dxfOnCircle(m, radius, from + 90.0)));
+  const DxfPoint p2 = dxfPlaced(frame.world(dxfOnCircle(m, radius, from + 180.0)));
+  const DxfVector u{p1.x - c.x, p1.y - c.y, p1.z - c.z};
+  const DxfVector v{p2.x - c.x, p2.y - c.y, p2.z - c.z};
+  const double length = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
+  if (!(length >= 0.00001)) return;
+  const DxfVector turn = VecCross(u, v);
+  const double turnLength = std::sqrt(turn.x * turn.x + turn.y * turn.y + turn.z * turn.z);
+  if (!(turnLength > 0)) return;
+  // The arc record turns about the negated normal.
+  const double nx = -turn.x / turnLength, ny = -turn.y / turnLength, nz = -turn.z / turnLength;
+  const double ux = u.x / length, uy = u.y / length, uz = u.z / length;
   if (modul_ImportMode == 0) {
     qmDXF_SetBorderValues(c.x, c.y, c.z);
     return;
   }
-  zeichnung.Circle_Steps = functioncalckreisaufloesung(static_cast<float>(length));
+  zeichnung.Circle_Steps = qmDXF_ArcSegments(length);
   cadindex.applicationType = APPLICATION_NORMAL;
   const char* attribute =
       _gtprintf("P:%g %g %g SA:%g EA%g A:%g Ra:%g ABC:%g %g %g Vec:%g %g %g;", c.x, c.y, c.z,
@@ -265,7 +349,20 @@ void __doarc(Widget widget, const char*) {
             "opaque", ConvertDXFStift2TALVOStift(look.color), look.lineType, 1, attribute);
 }
 
-void __dohatch(Widget, const char*) {}
+short qmDXF_ArcSegments(double radius) {
+  constexpr double kPi = 3.14159265358979323846;
+  constexpr double kLargestGap = 0.001;  // metres between a chord and its arc
+  constexpr short kFewest = 72, kMost = 360;
+  if (!(radius > kLargestGap)) return kFewest;
+  const double perChord = 2 * std::acos(1 - kLargestGap / radius);
+  const double needed = std::ceil(2 * kPi / perChord);
+  return static_cast<short>(std::clamp<double>(needed, kFewest, kMost));
+}
+
+void __dohatch(Widget widget, const char* entity) {
+  readDxfEntity(widget, [](int) {});
+  qmDXF_NotTaken(entity);
+}
 
 // --- Texts and dimensions ---------------------------------------------------------------
 
@@ -442,7 +539,10 @@ void __dotext(Widget widget, const char* entity) {
   resetDxfText(dxfText);
   const bool dimension = std::strcmp(entity, "DIMENSION") == 0;
   if (!readDxfText(widget, dxfText, false, dimension)) return;
-  if (std::strcmp(entity, "ATTRIB") == 0) return;
+  if (std::strcmp(entity, "ATTRIB") == 0) {
+    qmDXF_NotTaken(entity);
+    return;
+  }
   if (dimension)
     _executedimension(widget, dxfText);
   else
@@ -559,8 +659,16 @@ namespace {
 constexpr long kDxfInsertEntityLimit = 20000000;
 constexpr int kDxfDeepestInsertLevel = 6;  // the three levels of an insert must fit 0 to 8
 
+// The bound of placed entities: at least this many, else this many for
+// each byte of the file, never more than half the free disk holds.
+constexpr long kDxfFewestPlaced = 100000;
+constexpr double kDxfPlacedPerFileByte = 2;
+constexpr double kDxfBytesPerEntity = 256;  // index, data, attribute and display list
+
 long insertEntityLimit = kDxfInsertEntityLimit;
+long activeInsertLimit = kDxfInsertEntityLimit;  // of this import
 long insertEntities = 0;
+long passEntities = 0;
 bool insertLimitReported = false;
 // The blocks being inserted, outermost first.
 std::vector<long> blocksBeingInserted;
@@ -621,13 +729,35 @@ void raiseInsertLevel(const PlacementParameters& p) {
 
 void qmDXF_ResetInserts() {
   insertEntities = 0;
+  passEntities = 0;
   insertLimitReported = false;
   blocksBeingInserted.clear();
 }
 
-void qmDXF_SetInsertEntityLimit(long limit) { insertEntityLimit = limit; }
+void qmDXF_SetInsertEntityLimit(long limit) { insertEntityLimit = activeInsertLimit = limit; }
+long qmDXF_InsertEntityLimit() { return activeInsertLimit; }
 
-bool qmDXF_CountInsertEntity() { return ++insertEntities <= insertEntityLimit; }
+void qmDXF_BoundInserts(long fileBytes, double freeBytes) {
+  activeInsertLimit = std::min(insertEntityLimit, qmDXF_ExpansionBound(fileBytes, freeBytes));
+}
+
+bool qmDXF_CountInsertEntity() { return ++insertEntities <= activeInsertLimit; }
+
+bool qmDXF_CountEntity() {
+  ++passEntities;
+  return talvosys.matrixLevel == 0 || qmDXF_CountInsertEntity();
+}
+
+long qmDXF_EntityCount() { return passEntities; }
+bool qmDXF_InsertBoundPassed() { return insertEntities > activeInsertLimit; }
+
+long qmDXF_ExpansionBound(long fileBytes, double freeBytes) {
+  const double byFile = std::max(static_cast<double>(kDxfFewestPlaced),
+                                 static_cast<double>(fileBytes) * kDxfPlacedPerFileByte);
+  const double byDisk = freeBytes / 2 / kDxfBytesPerEntity;
+  return static_cast<long>(std::max(0.0, std::min({byFile, byDisk,
+                                                   static_cast<double>(kDxfInsertEntityLimit)})));
+}
 
 void __doinsert(Widget widget, const char*) {
   const DxfInsertRecord enclosing = in;
@@ -670,7 +800,7 @@ void __doinsert(Widget widget, const char*) {
                                 r.name));
     return;
   }
-  if (insertEntities > insertEntityLimit) {
+  if (insertEntities > activeInsertLimit) {
     if (!insertLimitReported)
       logInsert(widget, _gtprintf("DXF-Import[INSERT]: Zu viele Einträge[%ld]; weitere Blöcke "
                                   "werden ignoriert",
@@ -682,11 +812,7 @@ void __doinsert(Widget widget, const char*) {
   const DxfBlockEntry& entry = block[index];
   const long back = qmDXF_ReaderPosition();
   const std::int16_t level = talvosys.matrixLevel;
-  // The placements use the current window's matrix stack; without a
-  // window (a run without display) that of window 1.
-  const auto window = zeichnung.currentWindow;
-  if (window < ViewMatrix_ad.lower[1] || window > ViewMatrix_ad.upper[1])
-    zeichnung.currentWindow = static_cast<std::int16_t>(ViewMatrix_ad.lower[1]);
+  const PlacementWindow window;
   if (level == 0) {
     const float identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     const PlacementParameters p = placement(identity, 0, 0, 0);
@@ -722,7 +848,6 @@ void __doinsert(Widget widget, const char*) {
   qmDXF_SeekReader(entry.position);
   qmDXF_MainReadLoop(widget, talvosys.matrixLevel);
   talvosys.matrixLevel = level;
-  zeichnung.currentWindow = window;
   blocksBeingInserted.pop_back();
   modul_blockstapel = enclosingBlock;
   qmDXF_SeekReader(back);
@@ -788,7 +913,6 @@ struct DxfVertexPool {
   }
 };
 DxfVertexPool polylineVertices;
-DxfVertexPool lwpolylineCorners;
 bool polylineOpen = false;
 
 long pointListSize() { return std::min<long>(koor_ad.upper[1], MaximalPoints4Surface); }
@@ -971,8 +1095,51 @@ void __executeopensurf(const char* name) {
   clearWorkRange();
 }
 
-// The polygon of the corners: a line, an open or a closed surface.
-void writeDxfPolygon(const DxfPolylineHeader& h, const DxfVertex* v, long n, const char* name,
+namespace {
+
+constexpr double kDxfPi = 3.14159265358979323846;
+
+// The corners with the arcs of their bulges (group 42: the tangent of a
+// quarter of the included angle, counter-clockwise when positive) as
+// chords in the xy plane, z running along; `mirrored` turns the sense. A
+// closed polygon's closing segment is bent too, its points ending the list
+// (the first corner is not repeated).
+std::vector<DxfVertex> withBulgeArcs(const DxfVertex* v, long n, bool closed, bool mirrored) {
+  std::vector<DxfVertex> out;
+  out.reserve(static_cast<std::size_t>(n));
+  for (long i = 0; i < n; ++i) {
+    const DxfVertex& a = v[i];
+    out.push_back(a);
+    out.back().bulge = 0;
+    const bool last = i + 1 == n;
+    if (last && !closed) break;
+    const double b = mirrored ? -a.bulge : a.bulge;
+    const DxfVertex& e = v[last ? 0 : i + 1];
+    const double dx = e.x - a.x, dy = e.y - a.y;
+    const double d = std::hypot(dx, dy);
+    if (b == 0 || !std::isfinite(b) || !(d > 0)) continue;
+    const double theta = 4 * std::atan(b);
+    const double offset = d / 2 * (1 - b * b) / (2 * b);  // centre from the chord's middle, left
+    const double cx = (a.x + e.x) / 2 - dy / d * offset, cy = (a.y + e.y) / 2 + dx / d * offset;
+    const double r = std::hypot(a.x - cx, a.y - cy);
+    const double a0 = std::atan2(a.y - cy, a.x - cx);
+    const long steps =
+        std::max(1L, static_cast<long>(std::ceil(qmDXF_ArcSegments(r) * std::fabs(theta) / (2 * kDxfPi))));
+    for (long k = 1; k < steps; ++k) {
+      DxfVertex p = a;
+      p.bulge = 0;
+      const double t = a0 + theta * static_cast<double>(k) / static_cast<double>(steps);
+      p.x = cx + r * std::cos(t);
+      p.y = cy + r * std::sin(t);
+      p.z = a.z + (e.z - a.z) * static_cast<double>(k) / static_cast<double>(steps);
+      out.push_back(p);
+    }
+  }
+  return out;
+}
+
+// Corners that fit the work arrays: a line, an open or a closed surface.
+void writeDxfCorners(const DxfPolylineHeader& h, const DxfVertex* v, long n, const char* name,
                      bool closed, const DxfVertex& lineLook) {
   if (n > 2) {
     for (int k = 1; k <= n; ++k) setPoint(k, v[k - 1]);
@@ -995,12 +1162,36 @@ void writeDxfPolygon(const DxfPolylineHeader& h, const DxfVertex* v, long n, con
   }
 }
 
+// The polygon of the corners with their bulges: a line, an open or a
+// closed surface. One with more corners than a surface holds is written as
+// open surfaces of consecutive pieces, each starting at the end of the one
+// before (a closed one back to its first corner), and the split is logged.
+void writeDxfPolygon(const DxfPolylineHeader& h, const DxfVertex* v, long n, const char* name,
+                     bool closed, const DxfVertex& lineLook, bool mirrored) {
+  std::vector<DxfVertex> all = withBulgeArcs(v, n, closed, mirrored);
+  const long piece = pointListSize() - 1;
+  const long count = static_cast<long>(all.size());
+  if (count <= piece || piece < 2) {
+    writeDxfCorners(h, all.data(), count, name, closed, lineLook);
+    return;
+  }
+  if (closed) all.push_back(all.front());
+  const long total = static_cast<long>(all.size());
+  long pieces = 0;
+  for (long from = 0; from + 1 < total; from += piece - 1, ++pieces)
+    writeDxfCorners(h, all.data() + from, std::min(piece, total - from), name, false, all[from]);
+  logRefusal(nullptr, _gtprintf("DXF-Import[%s]: %ld Eckpunkte in %ld Teilen übernommen", name,
+                                count, pieces));
+}
+
+}  // namespace
+
 void __executepolygon(const char* name, bool closed) {
   dxfPolyline.filled = 0;
   const long n = dxfPolyline.vertexCount;
   if (n < 2 || polylineVertices.vertices == nullptr) return;
   const DxfVertex* v = polylineVertices.vertices.get();
-  writeDxfPolygon(dxfPolyline, v, n, name, closed, v[0]);
+  writeDxfPolygon(dxfPolyline, v, n, name, closed, v[0], false);
 }
 
 void _generateBulge(const DxfPolylineHeader&, DxfVertex* v, std::int32_t* count) {
@@ -1097,19 +1288,95 @@ void __dolwpolyline(Widget widget, const char* entity) {
   DxfPolylineHeader h;
   resetPolylineHeader(h);
   DxfLook look;
-  const long limit = pointListSize();
-  if (!lwpolylineCorners.ready(widget, limit)) return;
-  DxfVertex* corners = lwpolylineCorners.vertices.get();
-  long n = 0;
+  DxfVector extrusion{0, 0, 1};
+  // Object coordinates and bulges as read; each corner's bulge follows it.
+  std::vector<DxfVertex> corners;
   if (!readDxfEntity(widget, [&](int code) {
         if (takeHeaderLook(h, look, code)) return;
-        if (code == 10 && n < limit) corners[n++] = vertexAt(true);
-        if (code == 70) h.flags = dxfpara.integer;
+        switch (code) {
+          case 10: {
+            DxfVertex c{};
+            c.x = dxfpara.x, c.y = dxfpara.y;
+            corners.push_back(c);
+            break;
+          }
+          case 42:
+            if (!corners.empty()) corners.back().bulge = dxfpara.real;
+            break;
+          case 70: h.flags = dxfpara.integer; break;
+          case 210: extrusion.x = dxfpara.real; break;
+          case 220: extrusion.y = dxfpara.real; break;
+          case 230: extrusion.z = dxfpara.real; break;
+          default: break;
+        }
       }))
     return;
+  const DxfObjectFrame frame(extrusion);
+  for (DxfVertex& c : corners) {
+    DxfPoint p{c.x, c.y, 0};
+    qmDXF_AdjustUnits(p.x, p.y, p.z);
+    p = dxfPlaced(frame.world(p));
+    c.x = static_cast<float>(p.x), c.y = static_cast<float>(p.y), c.z = static_cast<float>(p.z);
+  }
   DxfVertex entityLook{};
   entityLook.color = h.color, entityLook.lineType = h.lineType, entityLook.layer = h.layer;
-  writeDxfPolygon(h, corners, n, entity, (h.flags & 1) != 0, entityLook);
+  writeDxfPolygon(h, corners.data(), static_cast<long>(corners.size()), entity, (h.flags & 1) != 0,
+                  entityLook, frame.turnsOver());
+}
+
+void __doellipse(Widget widget, const char* entity) {
+  DxfPolylineHeader h;
+  resetPolylineHeader(h);
+  DxfLook look;
+  DxfPoint centre, major;
+  double ratio = 1, from = 0, to = 2 * kDxfPi;
+  DxfVector extrusion{0, 0, 1};
+  if (!readDxfEntity(widget, [&](int code) {
+        if (takeHeaderLook(h, look, code)) return;
+        switch (code) {
+          case 10: centre = {dxfpara.x, dxfpara.y, dxfpara.z}; break;
+          case 11: major = {dxfpara.x, dxfpara.y, dxfpara.z}; break;
+          case 40: ratio = dxfpara.real; break;
+          case 41: from = dxfpara.real; break;
+          case 42: to = dxfpara.real; break;
+          case 210: extrusion.x = dxfpara.real; break;
+          case 220: extrusion.y = dxfpara.real; break;
+          case 230: extrusion.z = dxfpara.real; break;
+          default: break;
+        }
+      }))
+    return;
+  qmDXF_AdjustUnits(centre.x, centre.y, centre.z);
+  qmDXF_AdjustUnits(major.x, major.y, major.z);
+  const DxfVector n = VecNormalize(extrusion.x, extrusion.y, extrusion.z);
+  const DxfVector cross = VecCross(n, {major.x, major.y, major.z});
+  const DxfPoint minor{cross.x * ratio, cross.y * ratio, cross.z * ratio};
+  const double radius = std::sqrt(major.x * major.x + major.y * major.y + major.z * major.z);
+  double sweep = std::fmod(to - from, 2 * kDxfPi);
+  if (!std::isfinite(sweep) || !std::isfinite(ratio) || !(radius > 0) ||
+      !(std::fabs(ratio) > 0) || (n.x == 0 && n.y == 0 && n.z == 0)) {
+    qmDXF_NotTaken(entity);
+    return;
+  }
+  if (!(sweep > 1e-9)) sweep += 2 * kDxfPi;
+  const long steps = std::max(
+      2L, static_cast<long>(std::ceil(qmDXF_ArcSegments(radius) * sweep / (2 * kDxfPi))));
+  std::vector<DxfVertex> points;
+  points.reserve(static_cast<std::size_t>(steps + 1));
+  for (long k = 0; k <= steps; ++k) {
+    const double t = from + sweep * static_cast<double>(k) / static_cast<double>(steps);
+    const double cs = std::cos(t), sn = std::sin(t);
+    const DxfPoint p = dxfPlaced({centre.x + major.x * cs + minor.x * sn,
+                                  centre.y + major.y * cs + minor.y * sn,
+                                  centre.z + major.z * cs + minor.z * sn});
+    DxfVertex v{};
+    v.x = static_cast<float>(p.x), v.y = static_cast<float>(p.y), v.z = static_cast<float>(p.z);
+    points.push_back(v);
+  }
+  DxfVertex entityLook{};
+  entityLook.color = h.color, entityLook.lineType = h.lineType, entityLook.layer = h.layer;
+  writeDxfPolygon(h, points.data(), static_cast<long>(points.size()), entity, false, entityLook,
+                  false);
 }
 
 void __do3dface(Widget widget, const char* entity) {
@@ -1159,7 +1426,16 @@ void __dosolid(Widget widget, const char* entity) {
       }))
     return;
   h.filled = 1;
-  if (modul_ImportMode == 0) return;
+  if (modul_ImportMode == 0) {
+    for (int k = 0; k < n; ++k) {
+      const DxfVertex& c = corners[k];
+      qmDXF_SetBorderValues(c.x, c.y, c.z);
+      qmDXF_SetBorderValues(c.x + h.thickness * direction[0], c.y + h.thickness * direction[1],
+                            c.z + h.thickness * direction[2]);
+    }
+    return;
+  }
+  const PlacementWindow window;
   for (int i = 0; i + 2 < n; ++i) {
     const DxfVertex* triangle[3] = {&corners[i], &corners[i + 1], &corners[i + 2]};
     const std::int32_t record = writeRing(h, triangle, 3, entity);

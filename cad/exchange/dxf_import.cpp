@@ -15,6 +15,7 @@
 #include "qm_error.h"
 #include "qm_errortexts.h"
 #include "qm_files.h"
+#include "qm_progress.h"
 #include "qm_frame.h"
 #include "qm_messages.h"
 #include "qm_parameters.h"
@@ -28,6 +29,8 @@
 #include "qm_widgets.h"
 
 #include "drawing_management.h"
+
+#include <sys/statvfs.h>
 
 #include <cfloat>
 #include <cstdio>
@@ -60,6 +63,13 @@ constexpr char kDxfTooLargeText1[] =
     "Die Angabe des Faktors %g erzeugt Daten, die größer sind, als %s diese verarbeiten kann.";
 constexpr char kDxfTooLargeText2[] = "Bitte wählen Sie eine kleinere Importmaßeinheit (z.b: Millimeter).";
 constexpr char kDxfLimits[] = "Limiten:";
+constexpr char kDxfManyEntries[] = "Die DXF-Datei ergibt %ld Einträge.";
+constexpr char kDxfBoundPassed[] =
+    "Die DXF-Datei ergibt über ihre Blöcke mehr als %ld Einträge; nur so viele werden übernommen.";
+constexpr char kDxfImportQuestion[] = "Wollen Sie die DXF-Datei importieren?";
+constexpr char kDxfCancelled[] = "DXF-Import abgebrochen.";
+// More entities than this are written only when the user says so.
+constexpr long kDxfAskAbove = 100000;
 constexpr char kDxfMinimum[] = "xyz-min:\t%.3f %.3f %.3f";
 constexpr char kDxfMaximum[] = "xyz-max:\t%.3f %.3f %.3f";
 
@@ -110,11 +120,13 @@ void startDxfPass(Widget widget, const std::string& path) {
   qmDXF_ResetInserts();
   if (modul_ImportMode == 1) {
     InfoCounter = 0;
+    qmDXF_TakeUnshownReport();  // the measuring pass read the same texts
     qm_LogInformationSystem(widget, qm_LangTrans(kDxfLogTitle), 1, 0);
     qm_LogInformationSystem(widget, _gtconcat(qm_LangTrans(kDxfLogHeading), "", nullptr), 2, 0);
     qm_Info(0, "", _gtprintf("%s %s", qm_LangTrans(kDxfImporting), path.c_str()));
     qmVw_DisplayProcedure(nullptr, qm_LangTrans("Lesen"),
                           static_cast<std::uint32_t>(dxfFileLength / 100), 1, 1);
+    qmVw_OfferProcedureCancel(true);
     return;
   }
   for (int i = 0; i < 3; ++i) {
@@ -126,8 +138,17 @@ void startDxfPass(Widget widget, const std::string& path) {
 
 void endDxfPass(Widget widget) {
   if (modul_ImportMode != 1) return;
+  if (qmDXF_ImportCancelled()) {
+    ctrace(1, kDxfCancelled);
+    qm_LogInformationSystem(widget, qm_LangTrans(kDxfCancelled), 3, 0);
+  }
+  qmDXF_LogNotTaken(widget);
   qmVw_DisplayProcedure(nullptr, "", static_cast<std::uint32_t>(dxfFileLength), 0, 5);
   ctrace(0, "Import beendet");
+  if (const std::string replaced = qmDXF_TakeUnshownReport(); !replaced.empty()) {
+    ctrace(1, replaced.c_str());
+    qm_LogInformationSystem(widget, replaced.c_str(), 3, 0);
+  }
   qm_LogInformationSystem(widget, "", 5, 0);
   qmCAD_DisplayDrawing(widget, 1);
 }
@@ -146,6 +167,28 @@ void showDxfTooLarge(Widget widget) {
                            qm_LangTrans(kDxfTooLargeText2), qm_LangTrans(kDxfLimits),
                            _gtprintf(kDxfMinimum, l[0], l[1], l[2]),
                            _gtprintf(kDxfMaximum, l[3], l[4], l[5]), nullptr));
+}
+
+// The free bytes of the drawing's disk; unknown counts as plenty.
+double freeDrawingDiskBytes() {
+  std::FILE* data = talvosys.targetDataHandle != nullptr ? talvosys.targetDataHandle
+                                                         : talvosys.dataHandle;
+  struct statvfs disk {};
+  if (data == nullptr || fstatvfs(fileno(data), &disk) != 0) return DBL_MAX;
+  return static_cast<double>(disk.f_bavail) * static_cast<double>(disk.f_frsize);
+}
+
+// After pass 1: true when the entities it counted may be written, the user
+// asked first when they are many or the inserts passed their bound.
+bool dxfSizeAccepted(Widget widget) {
+  const long count = qmDXF_EntityCount();
+  const bool bounded = qmDXF_InsertBoundPassed();
+  if (count <= kDxfAskAbove && !bounded) return true;
+  const char* explanation =
+      bounded ? _gtprintf(qm_LangTrans(kDxfBoundPassed), qmDXF_InsertEntityLimit())
+              : _gtprintf(qm_LangTrans(kDxfManyEntries), count);
+  ctrace(1, explanation);
+  return janein(widget, qm_LangTrans(kDxfImportQuestion), explanation) == -1;
 }
 
 // Pass 2 with the user's circle resolution kept.
@@ -261,6 +304,7 @@ int DXF_StarteImport_CB(Widget widget, ViewRecord*, XtPointer) {
   }
   modul_ImportMode = 0;
   qm_Info(0, "", qm_LangTrans(kDxfMeasuring));
+  qmDXF_BoundInserts(getfilesize(dxfImportPath().c_str()), freeDrawingDiskBytes());
   if (dodxfimport(widget) == 0) {
     const double* l = dxfpara.limits;
     float ux, uy, uz, diagonal;
@@ -274,10 +318,10 @@ int DXF_StarteImport_CB(Widget widget, ViewRecord*, XtPointer) {
     // No point seen comes first: the diagonal to an untouched minimum means nothing.
     if (l[0] == kDxfNoPoint)
       showDxfNotFound(widget);
-    else if (diagonal < kDxfLargestDiagonal)
-      dxfWritingPass(widget);
-    else
+    else if (!(diagonal < kDxfLargestDiagonal))
       showDxfTooLarge(widget);
+    else if (dxfSizeAccepted(widget))
+      dxfWritingPass(widget);
   }
   delete[] block;
   block = nullptr;

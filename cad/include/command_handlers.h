@@ -147,6 +147,14 @@ void new_drawtube(Widget widget);
 void SaveLineps2ModellLines(Widget widget);
 void SaveLineps2ModellPolygon(Widget widget, short command);
 
+// Catch modes of calccursor: the grid, the lines drawn on screen, free, and
+// the lines with the grid where none is near (the point button's mode).
+enum CatchMode : short {
+  kCatchGrid = 0,
+  kCatchLines = 1,
+  kCatchFree = 2,
+  kCatchLinesElseGrid = 3,
+};
 // The snapped cursor point for the pointer's model position.
 void calccursor(Widget widget, float pointerX, float pointerY, float* x, float* y, float* z,
                 unsigned char catchOff, unsigned char ctrl, unsigned char windows,

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 typedef struct _WidgetRec* Widget;
 typedef void* XtPointer;
@@ -191,6 +192,14 @@ inline constexpr std::size_t kDxfReaderWindow = std::size_t{1} << 20;
 // longer group). Lines end at LF, CR LF or a lone CR.
 bool qmDXF_OpenReader(const char* path, std::size_t windowBytes = kDxfReaderWindow);
 void qmDXF_CloseReader();
+// The file's header named its version ($ACADVER) or code page
+// ($DWGCODEPAGE): string groups read after it are taken in that encoding
+// (UTF-8 from AC1021 on) and reach the drawing in UTF-8.
+void qmDXF_DeclareVersion(const char* version);
+void qmDXF_DeclareCodePage(const char* codePage);
+// The one message of the characters the read could not carry, then
+// forgotten; empty when there was none.
+std::string qmDXF_TakeUnshownReport();
 // Reader position in bytes and the file length; a seek restores the line
 // count of that position.
 long qmDXF_ReaderPosition();
@@ -204,6 +213,11 @@ char* _getdxfline();
 bool qmDXF_readGroup(Widget widget);
 // The next qmDXF_readGroup reads the last group again.
 void qmDXF_posFileBeforeReadGroup();
+// Pass 2: false once "Abbrechen" of the progress display was pressed (the
+// display is looked at every 1,024 calls); true in pass 1.
+bool qmDXF_KeepGoing();
+// Whether the last pass 2 was cancelled.
+bool qmDXF_ImportCancelled();
 // The section loop; level 0 for the whole file, else it also ends at ENDBLK.
 void qmDXF_MainReadLoop(Widget widget, int level);
 // Reports one unhandled item in pass 2 (up to 127, then one closing line).
@@ -268,7 +282,11 @@ bool _doEntities(Widget widget, const char* word);
 void _executeline(float x1, float y1, float z1, float x2, float y2, float z2,
                   std::uint32_t attributes, const char* entity);
 void __doline(Widget widget, const char* entity);
+// ARC and CIRCLE, in the entity's object coordinates (group 210).
 void __doarc(Widget widget, const char* entity);
+// Chords per full turn of an imported arc of `radius` (metres): no chord
+// lies farther than 1 mm from the arc, and at least 72, at most 360.
+short qmDXF_ArcSegments(double radius);
 void __dopoint(Widget widget, const char* entity);
 void __dohatch(Widget widget, const char* entity);
 // TEXT, ATTRIB (read and dropped) and DIMENSION; MTEXT.
@@ -280,7 +298,9 @@ void _executetext(Widget widget, DxfTextRecord& record);
 void _executedimension(Widget widget, DxfTextRecord& record);
 // POLYLINE with its VERTEX entities up to SEQEND (polygon, polygon mesh,
 // polyface mesh), LWPOLYLINE, 3DFACE and SOLID (a surface extruded per
-// triangle). Bulges and widths are not applied.
+// triangle). Bulges are drawn as chords; widths are not applied. A
+// polygon with more corners than a surface holds is written in consecutive
+// open pieces.
 void __dopolyline(Widget widget, const char* entity);
 void __dovertex(Widget widget, const char* entity);
 void __doseqend(Widget widget, const char* entity);
@@ -312,9 +332,32 @@ void __doinsert(Widget widget, const char* entity);
 void qmDXF_ResetInserts();
 // The bound of entities placed through inserts in one pass (20 million).
 void qmDXF_SetInsertEntityLimit(long limit);
+// The bound of this import: the set one, lowered to the file's and the
+// disk's (qmDXF_ExpansionBound).
+long qmDXF_InsertEntityLimit();
+void qmDXF_BoundInserts(long fileBytes, double freeBytes);
 // Counts one entity read inside an inserted block; false once the bound
 // is passed.
 bool qmDXF_CountInsertEntity();
+// Counts one entity of the pass, and one placed through inserts inside a
+// block; false for a placed one past the bound.
+bool qmDXF_CountEntity();
+// The entities met in this pass (with those placed through inserts, up to
+// one past the bound), and whether the bound was passed.
+long qmDXF_EntityCount();
+bool qmDXF_InsertBoundPassed();
+// The bound of placed entities for a file of `fileBytes` with `freeBytes`
+// free on the drawing's disk: two for each byte of the file, at least
+// 100,000, no more than half the free disk holds (256 bytes each), at most
+// 20 million.
+long qmDXF_ExpansionBound(long fileBytes, double freeBytes);
+// An entity of pass 2 the import does not take, counted by its name.
+void qmDXF_NotTaken(const char* entity);
+// Pass 2: the counts of the entities not taken in the information log,
+// under "Nicht übernommene DXF-Einträge:"; the counts are emptied.
+void qmDXF_LogNotTaken(Widget widget);
+// ELLIPSE, as chords (an open surface).
+void __doellipse(Widget widget, const char* entity);
 struct DxfVector {
   double x, y, z;
 };

@@ -41,8 +41,10 @@ void plotStartReport(Widget widget, ViewRecord* view);
 int plotPageHeader_CB(Widget widget, ViewRecord* view, XtPointer unused);
 int plotPageBottom_CB(Widget widget, ViewRecord* view, XtPointer unused);
 // The body: the region and its scale, the question, then every display
-// entry inside the region on the page.
-int Report_Body(Widget widget, ViewRecord* view, XtPointer unused);
+// entry inside the region on the page. Kept inside the kernel library: the
+// program's office reports have a Report_Body of their own, which would
+// otherwise take this one's place in the plot.
+[[gnu::visibility("hidden")]] int Report_Body(Widget widget, ViewRecord* view, XtPointer unused);
 // The drag lines of the paper outline for the fixed-scale rubber band.
 void __setPlotBox(Widget widget, ViewRecord* view);
 

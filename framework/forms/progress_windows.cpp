@@ -7,6 +7,7 @@
 #include "qm_containers.h"
 #include "qm_fields.h"
 #include "qm_files.h"
+#include "qm_progress.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_main_window.h"
@@ -23,10 +24,12 @@
 #include <Xm/Form.h>
 #include <Xm/Frame.h>
 #include <Xm/Label.h>
+#include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -87,9 +90,17 @@ std::vector<std::string> hourglassImage(int frame) {
 
 // --- Progress display ---------------------------------------------------------------
 
+constexpr char kCancelLabel[] = "Abbrechen";
+// How often an advance with the cancel offered looks at the events.
+constexpr auto kCancelPoll = std::chrono::milliseconds(100);
+
 struct ProgressDisplay {
   bool made = false;
   Widget frame = nullptr, form = nullptr, rowColumn = nullptr, icon = nullptr, text = nullptr;
+  Widget cancel = nullptr;  // "Abbrechen", managed while offered
+  bool cancelOffered = false;
+  bool cancelled = false;
+  std::chrono::steady_clock::time_point lastPoll{};
   std::array<Pixmap, kFrameCount> pixmaps{};
   std::array<Pixmap, kFrameCount> masks{};
   float stepSize = 0.0F;
@@ -156,6 +167,13 @@ void buildProgressDisplay() {
   centred(text);
   progress.text = XtCreateManagedWidget("Timer_Label", xmLabelWidgetClass, progress.rowColumn,
                                         text.list(), text.count());
+  XmString label = XmStringCreateLocalized(const_cast<char*>(kCancelLabel));
+  progress.cancel = XtVaCreateWidget("Timer_Cancel", xmPushButtonWidgetClass, progress.rowColumn,
+                                     XmNlabelString, label, nullptr);
+  XmStringFree(label);
+  XtAddCallback(
+      progress.cancel, XmNactivateCallback,
+      [](Widget, XtPointer, XtPointer) { progress.cancelled = true; }, nullptr);
   progress.made = true;
 }
 
@@ -171,8 +189,15 @@ void setLabelText(Widget label, const char* text, const char* fontTag) {
   XmStringFree(string);
 }
 
+void withdrawCancel() {
+  progress.cancelOffered = false;
+  if (progress.cancel != nullptr) XtUnmanageChild(progress.cancel);
+}
+
 void startProgress(const char* text, std::uint32_t total) {
   if (!progress.made) buildProgressDisplay();
+  withdrawCancel();
+  progress.cancelled = false;
   XtVaSetValues(progress.icon, XmNlabelPixmap, progress.pixmaps[0], nullptr);
   setLabelText(progress.text, text, qm_GetNormalFont());
   progress.lastStep = -1;
@@ -189,7 +214,18 @@ void dispatchPending(Widget widget) {
   while ((XtAppPending(context) & XtIMAll) != 0) XtAppProcessEvent(context, XtIMAll);
 }
 
+// With the cancel offered, the pending events (a press of "Abbrechen")
+// are dispatched every kCancelPoll.
+void pollCancel() {
+  if (!progress.cancelOffered) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - progress.lastPoll < kCancelPoll) return;
+  progress.lastPoll = now;
+  dispatchPending(progress.cancel);
+}
+
 void advanceProgress(std::uint32_t done) {
+  pollCancel();
   // Total 0 gives no steps: the first frame stays.
   if (!(progress.stepSize > 0.0F)) return;
   const long step = static_cast<long>(static_cast<float>(done) / progress.stepSize);
@@ -259,6 +295,7 @@ bool qmVw_DisplayProcedure(Widget, const char* text, std::uint32_t total, std::u
       if (progress.made) advanceProgress(done);
       break;
     case 5:
+      if (progress.made) withdrawCancel();
       if (progress.made && XtIsRealized(progress.frame))
         XUnmapWindow(XtDisplay(progress.frame), XtWindow(progress.frame));
       break;
@@ -267,6 +304,22 @@ bool qmVw_DisplayProcedure(Widget, const char* text, std::uint32_t total, std::u
   }
   return true;
 }
+
+void qmVw_OfferProcedureCancel(bool offered) {
+  if (!topLevelHasWindow() || !progress.made) return;
+  if (!offered) {
+    withdrawCancel();
+    return;
+  }
+  progress.cancelOffered = true;
+  progress.lastPoll = {};  // the first advance looks at once
+  XtManageChild(progress.cancel);
+  XmUpdateDisplay(progress.cancel);
+}
+
+bool qmVw_ProcedureCancelled() { return progress.cancelled; }
+
+Widget qmVw_ProcedureCancelButton() { return progress.cancel; }
 
 bool qmVw_DispProcess(Widget, short mode, const char* title, const char* text) {
   if (qmWidget_TopLevel == nullptr) {

@@ -47,6 +47,9 @@ char* qm_Hostname(Widget unused = nullptr);
 char* qm_FullHostname(Widget unused = nullptr);
 // The login name ("whoami"), found once and then kept.
 char* qm_Username(Widget unused = nullptr);
+// The database user the settings name (QMSQL_USER), or the login name in
+// lower case when they name none: the user the connection logs in as.
+std::string qm_DatabaseUser();
 
 // The words of the lines of "rpm -qa" that contain `pattern`, into
 // packages[1], packages[2], ... (each QM_PROBE_TEXT_SIZE bytes, at most

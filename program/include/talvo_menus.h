@@ -24,11 +24,11 @@ void pulldown_Zeiger(Widget parent, MenuDescription* description);
 void pulldown_Elem(Widget parent, MenuDescription* description);
 void pulldown_Vergabe(Widget parent, MenuDescription* description);
 void pulldown_System(Widget parent, MenuDescription* description);
+// The master-data menu "Stammdaten" of the office tools.
+void pulldown_Stammdaten(Widget parent, MenuDescription* description);
 void pulldown_Hilfe(Widget parent, MenuDescription* description);
 
-// The master-data menu "Stammdaten", which no bar holds, and its cascade
-// "Adressen" of the office tools.
-void pulldown_Stammdaten(Widget parent, MenuDescription* description);
+// The cascade "Adressen" of "Stammdaten".
 void pulldown_Stammdaten_Adressen(Widget parent, MenuDescription* description);
 
 // The parts of "Edit": "Zurück" and "Vorwärts" appended straight into the

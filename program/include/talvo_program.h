@@ -68,6 +68,27 @@ int Print_AdressenShortOrderByLandOrt(Widget widget, ViewRecord* owner, XtPointe
 int Print_AdressenShortOrderByEmail(Widget widget, ViewRecord* owner, XtPointer mode);
 int Print_AdressenShortOrderByGruppe(Widget widget, ViewRecord* owner, XtPointer mode);
 
+// The tender structure: building sections, tender packages, macros,
+// titles, supplier groups and trades (owner view or null); the form's
+// shell.
+Widget View_Bauabschnitt(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Lose(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Makro(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Titel(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Lieferantengruppen(Widget parent, ViewRecord* owner, XtPointer mode);
+Widget View_Gewerke(Widget parent, ViewRecord* owner, XtPointer mode);
+// The article list "Positionen Auswahl" and the order list (caller widget,
+// owner view or null, ignored); the result of raising the list.
+int artikel_sl(Widget caller, ViewRecord* owner, XtPointer unused);
+int order_sl(Widget caller, ViewRecord* owner, XtPointer unused);
+// The option dialog of the account statement (one per program run, its
+// selection kept); OK runs the statement.
+int Print_KontoAuszug(Widget widget, ViewRecord* owner);
+// The article catalogue import: asks for MDI files (chooser kind 29) one
+// after another until the chooser is cancelled and imports each. The
+// calling view is not used; 1 when the run's own view was released.
+int artikel_import_mdi(Widget widget, ViewRecord* view);
+
 // Before a view's main-table row (or a grid row) is inserted or updated:
 // complete or change the current values of the view's copy of its main
 // table. The result is not used.

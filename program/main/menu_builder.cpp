@@ -28,7 +28,8 @@ MenuDescription* programMenu = nullptr;
 constexpr MenuBuilderFunction kBar[] = {
     pulldown_Datei,  pulldown_Edit,    pulldown_Bild,     pulldown_Folie, pulldown_Manipulation,
     pulldown_Lineal, pulldown_Gruppe,  pulldown_Attribut, pulldown_Fens,  pulldown_Zeiger,
-    pulldown_Elem,   pulldown_Vergabe, pulldown_System,   pulldown_Hilfe,
+    pulldown_Elem,   pulldown_Vergabe, pulldown_System,   pulldown_Stammdaten,
+    pulldown_Hilfe,
 };
 
 constexpr const char* kFlags = "1111";

@@ -1,6 +1,7 @@
-// The master-data menu "Stammdaten" with its cascade "Adressen": the office
-// tools for addresses, each called directly with no owner view. No bar of
-// the program holds this menu.
+// The master-data menu "Stammdaten": the office tools for addresses (its
+// cascade "Adressen"), the forms of the tender structure, the article list
+// and catalogue import, the order list and the account statement, each
+// called directly with no owner view. The bar holds it right before "Hilfe".
 #include "menu_tables.h"
 
 #include "qm_messages.h"
@@ -122,11 +123,55 @@ const MenuTable kAdressen = {
         cascade(&kListen),
     }};
 
+// The structure in which building work is tendered and calculated.
+const MenuTable kAusschreibung = {
+    heading("Ausschreibung", 0, "", nullptr,
+            {"Die Gliederung, in der Bauleistungen ausgeschrieben und kalkuliert werden."},
+            {blankText()}),
+    {
+        item("Bauabschnitte", 0, "", "", office<View_Bauabschnitt>(), "",
+             {"Bauabschnitte mit Nummer und Namen."}, {explained()}),
+        item("Lose", 0, "", "", office<View_Lose>(), "",
+             {"Lose der Ausschreibung mit Nummer, Namen und Langtext."}, {explained()}),
+        item("Makros", 0, "", "", office<View_Makro>(), "",
+             {"Makros mit Nummer, Namen und Langtext."}, {explained()}),
+        item("Titel", 0, "", "", office<View_Titel>(), "",
+             {"Die Titel eines Gewerkes mit den Aufschlägen für die Verkaufspreise."},
+             {explained()}),
+        item("Gewerke", 0, "", "", office<View_Gewerke>(), "",
+             {"Gewerke mit ihren Zeitfaktoren und direkten Vorläufern."}, {explained()}),
+        item("Lieferantengruppen", 0, "", "", office<View_Lieferantengruppen>(), "",
+             {"Lieferantengruppen mit ihren Lieferanten und den Gewerken, für die sie "
+              "zuständig sind."},
+             {explained()}),
+    }};
+
+const MenuTable kArtikel = {
+    heading("Artikel", 0, "", nullptr, {"Positionen der Preislisten und Leistungsverzeichnisse."},
+            {blankText()}),
+    {
+        item("Positionen", 0, "", "", office<artikel_sl>(), "",
+             {"Auswahl der Positionen, vorausgewählt nach ihrer Art."}, {explained()}),
+        item("Import MDI-Katalog", 0, "", "", office<artikel_import_mdi>(), "",
+             {"Bauleistungskataloge im Format MDI werden als Gewerke, Lose, Titel und "
+              "Positionen übernommen."},
+             {explained()}),
+    }};
+
 const MenuTable kStammdaten = {
     heading("Stammdaten", 's', "", nullptr,
             {"In diesem Menü können Sie Stammdaten anlegen und bearbeiten."}, {}),
     {
         cascade(pulldown_Stammdaten_Adressen),
+        cascade(&kAusschreibung),
+        cascade(&kArtikel),
+        item("Vorgänge", 0, "", "", office<order_sl>(), "",
+             {"Auswahl der Bearbeitungsvorgänge mit ihren Positionen, vorausgewählt nach ihrem "
+              "Stand."},
+             {explained()}),
+        item("Kontoauszug", 0, "", "", office<Print_KontoAuszug>(), "",
+             {"Ausdruck der Buchungen eines Kontenbereiches für Jahre und Monate."},
+             {explained()}),
     }};
 
 }  // namespace stammdaten_menu

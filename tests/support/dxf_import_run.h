@@ -11,6 +11,7 @@
 #include "drawing_services.h"
 #include "dxf_import.h"
 #include "entity_readers.h"
+#include "qm_answers.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
@@ -54,11 +55,15 @@ inline bool openImportTarget(const std::string& folder, const std::string& name)
   return true;
 }
 
-// Both passes on `folder`/`file` with the import factor.
+// Both passes on `folder`/`file` with the import factor; the question
+// before many entities is answered "Ja".
 inline void runDxfImport(const std::string& folder, const std::string& file, float factor) {
   zeichnung.dxfImportFactor = factor;
   qmDXF_SetImportFile(folder.c_str(), file.c_str());
+  qm_ClearAnswers();
+  qm_QueueAnswer(-1);
   DXF_StarteImport_CB(nullptr, nullptr, nullptr);
+  qm_ClearAnswers();
 }
 
 // The current drawing's records and the lines the import made of LINE

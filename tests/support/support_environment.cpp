@@ -29,6 +29,7 @@
 #include <sys/file.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -50,6 +51,18 @@ void boundConnection(MYSQL* m) {
   mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &connect);
   mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &transfer);
   mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &transfer);
+}
+
+// Mesa unloads its DRI driver when the last display that used it closes;
+// an allocation the driver keeps for the process then shows in the leak
+// report under an unknown module that no suppression can name. A driver
+// already loaded (it lies beside libX11 in the same multiarch folder) is
+// kept until exit, so the report names it and lsan.supp suppresses it.
+void keepGlDriverLoaded() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&XOpenDisplay), &info) == 0 || info.dli_fname == nullptr) return;
+  const fs::path driver = fs::path(info.dli_fname).parent_path() / "dri" / "swrast_dri.so";
+  dlopen(driver.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 struct State {
@@ -395,6 +408,7 @@ class ProcessEnvironment : public ::testing::Environment {
       s.mysql = nullptr;
     }
     if (s.display != nullptr) {
+      keepGlDriverLoaded();
       XCloseDisplay(s.display);
       s.display = nullptr;
     }
@@ -413,17 +427,14 @@ class ProcessEnvironment : public ::testing::Environment {
 // The modal watch around each test.
 class ModalWatchListener : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override { startModalWatch(); }
-  void OnTestEnd(const ::testing::TestInfo&) override { stopModalWatch(); }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    stopModalWatch();
+    keepGlDriverLoaded();
+  }
 };
 
 }  // namespace
 }  // namespace talvo_test
-
-// Libraries loaded at run time stay loaded in test processes: a GL driver
-// that Mesa unloads when a display closes leaves the blocks it keeps for
-// the process without a module name, and the leak check could no longer
-// match them against the suppressions of tests/support/lsan.supp.
-extern "C" int dlclose(void*) { return 0; }
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -9,6 +9,7 @@
 #include "qm_probes.h"
 #include "qm_process.h"
 #include "qm_strings.h"
+#include "qm_system.h"
 #include "qm_trace.h"
 #include "qm_translate.h"
 
@@ -213,6 +214,14 @@ char* qm_Username(Widget) {
     if (!words.empty()) cached = words.front();
   }
   return qm_StrAlloc("qm_Username", cached.c_str());
+}
+
+std::string qm_DatabaseUser() {
+  std::string user(talvosys.QMSQL_USER, strnlen(talvosys.QMSQL_USER, sizeof talvosys.QMSQL_USER));
+  if (!user.empty()) return user;
+  user = qm_field::orEmpty(qm_Username());
+  for (char& c : user) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return user;
 }
 
 int getinstalledpackages(Widget, const char* pattern, int* count, char** packages,

@@ -132,18 +132,10 @@ void setcursorblock(int code) {
 
 namespace {
 
-// The viewer named by the client row's column and its "_PFAD" folder; a
-// client table missing from the metadata is reported once by dbnr.
-int showWithClientViewer(Widget widget, const std::string& column, const char* file) {
-  if (dbnr("mandant") <= 0) return -1;
-  const std::string program = qm_MandantValue(column.c_str());
-  const std::string folder = qm_MandantValue((column + "_PFAD").c_str());
-  return _ShowFile(widget, folder.c_str(), program.c_str(), file);
-}
-
-}  // namespace
-
-int _ShowFile(Widget widget, const char* directory, const char* program, const char* file) {
+// Starts the viewer `program` (in `directory` when not empty) with the file;
+// `missing` is shown when the viewer is not installed.
+int showFile(Widget widget, const char* directory, const char* program, const char* file,
+             const std::string& missing) {
   const std::string name = qm_field::orEmpty(program);
   if (name.empty()) {
     qmVw_DispError(widget, 0, qm_LangTrans("System"), "_ShowFile",
@@ -153,8 +145,7 @@ int _ShowFile(Widget widget, const char* directory, const char* program, const c
   const std::string folder = qm_field::orEmpty(directory);
   const std::string viewer = folder.empty() ? name : folder + "/" + name;
   if (BinFileFound(widget, "Viewer", viewer.c_str()) == 0) {
-    qmVw_DispError(widget, 0, qm_LangTrans("System"), viewer.c_str(),
-                   qm_LangTrans("Das Programm wird nicht gefunden."));
+    qmVw_DispError(widget, 0, qm_LangTrans("System"), viewer.c_str(), missing.c_str());
     return -1;
   }
   std::vector<std::string> argv = {viewer, qm_field::orEmpty(file)};
@@ -163,14 +154,51 @@ int _ShowFile(Widget widget, const char* directory, const char* program, const c
   return qm_LaunchProgramDetached(argv) ? 0 : -1;
 }
 
+// The viewers of the client row: the column and the label of its field on
+// the client form's page "Texteditor, Viewer".
+struct ClientViewer {
+  const char* column;
+  const char* label;
+};
+constexpr ClientViewer kHtmlViewer{"HTML_VIEWER", "HTML Betrachter"};
+constexpr ClientViewer kPsViewer{"PS_VIEWER", "Postscript Betrachter"};
+constexpr ClientViewer kPdfViewer{"PDF_VIEWER", "PDF Betrachter"};
+
+// The viewer named by the client row's column and its "_PFAD" folder; a
+// client table missing from the metadata is reported once by dbnr. A viewer
+// that is not installed is reported with the file written and the place of
+// the setting.
+int showWithClientViewer(Widget widget, const ClientViewer& kind, const char* file) {
+  if (dbnr("mandant") <= 0) return -1;
+  const std::string column = kind.column;
+  const std::string program = qm_MandantValue(column.c_str());
+  const std::string folder = qm_MandantValue((column + "_PFAD").c_str());
+  std::string missing = qm_LangTrans("Das Programm wird nicht gefunden.");
+  missing += "\n";
+  missing += _gtprintf(qm_LangTrans("Die Datei %s ist geschrieben."), qm_field::orEmpty(file));
+  missing += "\n";
+  missing += _gtprintf(qm_LangTrans("Das Programm stellen Sie im Mandanten ein (Datei > "
+                                    "Einstellung > Mandanten bearbeiten., Seite \"%s\", "
+                                    "Feld \"%s\")."),
+                       qm_LangTrans("Texteditor, Viewer"), qm_LangTrans(kind.label));
+  return showFile(widget, folder.c_str(), program.c_str(), file, missing);
+}
+
+}  // namespace
+
+int _ShowFile(Widget widget, const char* directory, const char* program, const char* file) {
+  return showFile(widget, directory, program, file,
+                  qm_LangTrans("Das Programm wird nicht gefunden."));
+}
+
 int qm_ShowURL(Widget widget, const char* file) {
-  return showWithClientViewer(widget, "HTML_VIEWER", file);
+  return showWithClientViewer(widget, kHtmlViewer, file);
 }
 
 int qm_ShowPS(Widget widget, const char* file) {
-  return showWithClientViewer(widget, "PS_VIEWER", file);
+  return showWithClientViewer(widget, kPsViewer, file);
 }
 
 int qm_ShowPDF(Widget widget, const char* file) {
-  return showWithClientViewer(widget, "PDF_VIEWER", file);
+  return showWithClientViewer(widget, kPdfViewer, file);
 }

@@ -6,6 +6,7 @@
 #include "qm_fields.h"
 #include "qm_frame.h"
 #include "qm_graphics_records.h"
+#include "qm_probes.h"
 #include "qm_sqlmeta.h"
 #include "qm_strings.h"
 #include "qm_system.h"
@@ -220,8 +221,10 @@ char* GetSoftwareIdentity() {
   const std::string programName = getProgrammName();
   if (mandantTable() == nullptr) return qm_StrAlloc("GetSoftwareIdentity", programName.c_str());
   const std::string client = GetMandantIdentity();
+  // The settings may have been read again since the connection stored its
+  // user: the user is taken as the connection takes it.
   const std::string connection =
-      _gtprintf("%s@%s-%s@%s   %s", talvosys.QMSQL_USER, talvosys.ownHostName,
+      _gtprintf("%s@%s-%s@%s   %s", qm_DatabaseUser().c_str(), talvosys.ownHostName,
                 talvosys.QMSQL_DATABASE, talvosys.QMSQL_DATABASE_HOST, client.c_str());
   return _gtprintf("%s   %s", programName.c_str(), connection.c_str());
 }

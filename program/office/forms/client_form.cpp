@@ -358,28 +358,31 @@ constexpr FormRow kViewerToAccounts[] = {
     {.label = "USt.\nIdent Nr", .binding = "USTIDNR", .mode = "U", .x = 60, .y = 80,
      .width = 100},
     {.kind = R::kEnd},
+    // The entries stand at 90, right of the longest label ("Personenkonten
+    // Länge"); each label of two lines takes two rows, so that none covers
+    // the next.
     {.kind = R::kPage, .label = "Konten"},
-    {.label = "Kontenrahmen", .binding = "KONTENRAHMEN", .edit = 0, .x = 80, .width = 50,
+    {.label = "Kontenrahmen", .binding = "KONTENRAHMEN", .edit = 0, .x = 90, .width = 50,
      .help = "Sie können zur Zeit folgende Kontenrahmen verwenden: vorgabe_skr03 und "
              "vorgabe_skr04.\nBitte ändern Sie Ihren Kontenrahmen nicht, nachdem Sie bereits "
              "den Mandanten und entsprechend auch die Sachkontenstammdaten angelegt haben."},
-    {.label = "Sachkonten Länge", .binding = "SACHKONTEN_LEN", .type = "I", .edit = 0, .x = 80,
+    {.label = "Sachkonten Länge", .binding = "SACHKONTEN_LEN", .type = "I", .edit = 0, .x = 90,
      .y = 16, .width = 20, .help = "Die Stellenanzahl einer Sachkontonummer."},
-    {.label = "Sachkonto Anfang", .binding = "SACHK_VON_KONTO", .type = "I", .edit = 0, .x = 80,
+    {.label = "Sachkonto Anfang", .binding = "SACHK_VON_KONTO", .type = "I", .edit = 0, .x = 90,
      .y = 32, .width = 50, .help = "Ab welcher Zahl beginnen die Sachkonten."},
-    {.label = "Sachkonto Ende", .binding = "SACHK_BIS_KONTO", .type = "I", .edit = 0, .x = 80,
+    {.label = "Sachkonto Ende", .binding = "SACHK_BIS_KONTO", .type = "I", .edit = 0, .x = 90,
      .y = 48, .width = 50, .help = "Bis zu welcher Zahl laufen die Sachkonten."},
     {.label = "Personenkonten Länge", .binding = "PERSKONTEN_LEN", .type = "I", .edit = 0,
-     .x = 80, .y = 64, .width = 20,
+     .x = 90, .y = 64, .width = 20,
      .help = "Die Stellenanzahl einer Personenkontonummer.\n(Debitoren/Kreditoren)"},
     {.label = "Debitorkonto.\nAnfang", .binding = "DEBITOR_VON_KONTO", .type = "I", .edit = 0,
-     .x = 80, .y = 80, .width = 50, .help = "Ab welcher Zahl beginnen die Debitorenkonten."},
+     .x = 90, .y = 80, .width = 50, .help = "Ab welcher Zahl beginnen die Debitorenkonten."},
     {.label = "Debitorkonto.\nEnde", .binding = "DEBITOR_BIS_KONTO", .type = "I", .edit = 0,
-     .x = 80, .y = 96, .width = 50, .help = "Bis zu welcher Zahl laufen die Debitorenkonten."},
+     .x = 90, .y = 112, .width = 50, .help = "Bis zu welcher Zahl laufen die Debitorenkonten."},
     {.label = "Kreditor.\nAnfang", .binding = "KREDITOR_VON_KONTO", .type = "I", .edit = 0,
-     .x = 80, .y = 112, .width = 50, .help = "Ab welcher Zahl beginnen die Kreditorenkonten."},
+     .x = 90, .y = 144, .width = 50, .help = "Ab welcher Zahl beginnen die Kreditorenkonten."},
     {.label = "Kreditor.\nEnde", .binding = "KREDITOR_BIS_KONTO", .type = "I", .edit = 0,
-     .x = 80, .y = 128, .width = 50, .help = "Bis zu welcher Zahl laufen die Kreditorenkonten."},
+     .x = 90, .y = 176, .width = 50, .help = "Bis zu welcher Zahl laufen die Kreditorenkonten."},
     {.kind = R::kEnd},
     {.kind = R::kPage, .label = "Bank"},
 };
@@ -506,8 +509,11 @@ ViewRecord* clientFormView = nullptr;
 }  // namespace office
 
 Widget View_Mandant(Widget parent, ViewRecord* owner, XtPointer mode) {
-  return office::openOfficeForm(office::clientForm(), &office::clientFormView, parent, owner,
-                                mode);
+  Widget shell = office::openOfficeForm(office::clientForm(), &office::clientFormView, parent,
+                                        owner, mode);
+  // A saved client stays in the form: a further change updates it.
+  if (office::clientFormView != nullptr) office::clientFormView->keepsRowAfterSave = 1;
+  return shell;
 }
 
 int mandant_save_cb(Widget widget, ViewRecord* view, XtPointer) {

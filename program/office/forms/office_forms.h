@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "qm_view.h"
+#include "talvo_program.h"
 
 struct MenuDescription;
 
@@ -377,21 +378,14 @@ int backgewerke_sl(Widget, ViewRecord*, XtPointer);
 int titel_sl(Widget, ViewRecord*, XtPointer);
 int liefgrup_sl(Widget, ViewRecord*, XtPointer);
 int stundenaufloesung_sl(Widget, ViewRecord*, XtPointer);
-int artikel_sl(Widget, ViewRecord*, XtPointer);
 int allekonten_sl(Widget, ViewRecord*, XtPointer);
-int order_sl(Widget, ViewRecord*, XtPointer);
+// artikel_sl and order_sl, which the menus open as well, are declared with
+// the program's hooks (talvo_program.h).
 int xpm_file_sl(Widget, ViewRecord*, XtPointer);
 int xpm_content_sl(Widget, ViewRecord*, XtPointer);
 
-// The forms of the tender structure without a caller in the program, and
-// the trade form that the supplier groups zoom to (owner view or null);
-// the form's shell.
-Widget View_Bauabschnitt(Widget parent, ViewRecord* owner, XtPointer mode);
-Widget View_Lose(Widget parent, ViewRecord* owner, XtPointer mode);
-Widget View_Makro(Widget parent, ViewRecord* owner, XtPointer mode);
-Widget View_Titel(Widget parent, ViewRecord* owner, XtPointer mode);
-Widget View_Lieferantengruppen(Widget parent, ViewRecord* owner, XtPointer mode);
-Widget View_Gewerke(Widget parent, ViewRecord* owner, XtPointer mode);
+// The forms of the tender structure are declared with the program's hooks
+// (talvo_program.h): the menus open them.
 
 // The filters of artikel_sl by article kind: all, preliminary notes,
 // macros, positions, articles, services (list view, toggle call data); 0.

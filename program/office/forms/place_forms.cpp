@@ -56,9 +56,11 @@ constexpr OfficeGrid kMailerGroupGrid{
     .master = "mailerhdr.NR", .noReturn = true, .order = "order by gruppe", .visibleRows = 11,
     .searchTitle = "Gruppe Suche",
     .help = {"Zusammenstellung der zum Rundschreiben gehörenden Adressengruppen."},
-    .frame = "Gruppen", .requiredColumn = 1, .width = 250};
+    .frame = "Gruppen", .rowButtons = kRowButtons, .requiredColumn = 1, .width = 250};
 constexpr FormRow kMailerRows[] = {
-    {.label = "Obergruppe", .binding = "NR", .type = "I", .x = 40, .width = 40, .flags = 0x05,
+    // Automatic finding (0x40) besides the search selection and the input
+    // clearing: a typed number and Return show the saved super-group.
+    {.label = "Obergruppe", .binding = "NR", .type = "I", .x = 40, .width = 40, .flags = 0x45,
      .list = mailer_sl,
      .help = "Geben Sie eine gewünschte Nummer für die Zusammenfassung ein.\nDiese Nummer wird "
              "als Suchkriterium verwendet."},

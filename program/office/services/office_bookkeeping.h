@@ -8,6 +8,8 @@
 
 #include <X11/Intrinsic.h>
 
+#include "talvo_program.h"
+
 struct ViewRecord;
 
 // --- Balances and account kinds ------------------------------------------------
@@ -119,6 +121,16 @@ int isZahlungsBuchung(Widget widget, const char* account1, const char* account2)
 // Personal accounts, and ledger accounts with a balance-sheet position
 // whose VORTRAG is "J".
 int BrauchtKontoSaldoVortrag(Widget widget, const char* account);
+// The same rule on an address's balance-sheet position (BPOS) and carry
+// mark (VORTRAG) read by the caller.
+int carriesBalanceForward(Widget widget, const char* account, const char* position,
+                          const char* carryMark);
+// The interim balance: the carried-forward balance (side and amount as
+// the carried-forward functions give them) with the debit and credit
+// totals added; side and amount from the scratch ring. The one rule of
+// GetKontoZwischenSaldo* and of the account statement's balances.
+void interimOfCarried(Widget widget, const char* carriedSide, const char* carriedAmount,
+                      double soll, double haben, char** side, char** amount);
 // The closing balance of the latest year before `year` ("S", "0.00" when
 // none is carried).
 char* GetKontoSaldoVortragSH(Widget widget, const char* account, const char* year);
@@ -262,11 +274,10 @@ int AdrMailer_Body(Widget widget, ViewRecord* view, XtPointer callData);
 // success flag (lastWriteSucceeded) for every posting it prints, never
 // clears it.
 int Run_KontoAuszug(Widget widget, ViewRecord* view, XtPointer callData);
-// The option dialog of the statement (one per program run, its selection
-// kept); OK runs the statement. Its "Info" button, the cost-centre switch
-// that makes the cost-centre fields sensitive, and the year fields' check
-// that raises "Bis Jahr" to "Von Jahr".
-int Print_KontoAuszug(Widget widget, ViewRecord* owner);
+// The option dialog of the statement, Print_KontoAuszug, is a menu action
+// declared with the program's hooks (talvo_program.h). Its "Info" button,
+// the cost-centre switch that makes the cost-centre fields sensitive, and
+// the year fields' check that raises "Bis Jahr" to "Von Jahr".
 int Kontoauszug_help();
 int Kontoauszug_kst_toggle(Widget widget, ViewRecord* view, XtPointer callData);
 int Kontoauszug_jahr_cb(Widget widget, ViewRecord* view, XtPointer callData);
@@ -283,9 +294,10 @@ int Report_KontoSumme(Widget widget, ViewRecord* view, XtPointer callData);
 
 // --- Account numbers and the save hooks ---------------------------------------------
 
-// The next free account number of the range first..last (scratch ring),
-// found by one statement on the (client, account) index; last + 1 after a
-// dialog when the range is full. The view is not read.
+// The next free account number of the range first..last (scratch ring):
+// the lowest one that no address holds and no posting or voucher names,
+// found by one statement; last + 1 after a dialog when the range is full.
+// The view is not read.
 char* _findNextKontoNummer(Widget widget, ViewRecord* view, long first, long last);
 // The address parts of the update and insert hooks.
 void checkKontonummerBeforeUpdate(Widget widget, ViewRecord* view);

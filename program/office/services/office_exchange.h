@@ -1,13 +1,15 @@
 // The office data exchange: the address import from '|'-separated text
 // files, the vCard export of a mailing's addresses, the article catalogue
 // import (MDI) with its article saves and the unit normalisation. The menu
-// actions adressen_misc_import and adressen_vcf_export are declared with
-// the program's hooks (talvo_program.h).
+// actions adressen_misc_import, adressen_vcf_export and artikel_import_mdi
+// are declared with the program's hooks (talvo_program.h).
 #pragma once
 
 #include <X11/Intrinsic.h>
 
 #include <cstdio>
+
+#include "talvo_program.h"
 
 struct ViewRecord;
 
@@ -32,10 +34,8 @@ bool legeneuan_artikdtl();
 // unit not in the table stays as it is with 3 decimals.
 char* NormiereME_str(const char* unit, int* decimals);
 
-// The catalogue import: asks for MDI files (chooser kind 29) one after
-// another until the chooser is cancelled and imports each. The calling view
-// is not used; 1 when the run's own view was released.
-int artikel_import_mdi(Widget widget, ViewRecord* view);
+// The catalogue import artikel_import_mdi is a menu action declared with the
+// program's hooks (talvo_program.h).
 // One step of a catalogue file: type 1 starts a file (its supplier and tax
 // code made sure of), 3 takes one line (UTF-8), 5 ends the file. 1.
 int _ImportOneMDILine(const char* line, ViewRecord* view, int type);

@@ -2,12 +2,16 @@
 // tables), the conversions of names, pens and texts, the LINE and TEXT
 // writers, and the export of the displayed drawing; each written file is
 // also read by ezdxf, an outside reader.
+#include "display_list.h"
 #include "display_list_fixture.h"
 #include "drawing_fixture.h"
 #include "drawing_test.h"
+#include "german_strings.h"
+#include "text_settings.h"
 #include "talvo_test.h"
 
 #include "drawing_files.h"
+#include "entity_readers.h"
 #include "drawing_management.h"
 #include "drawing_records.h"
 #include "quantity_exchange.h"
@@ -23,11 +27,13 @@
 #include "qm_parameters.h"
 #include "qm_process.h"
 #include "qm_system.h"
+#include "qm_text.h"
 #include "qm_trace.h"
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
@@ -195,7 +201,7 @@ TEST_F(DxfExportFrame, AnEmptyDrawingGivesTheFixedFrontAndTrailer) {
   const std::string row(71, '#');
   EXPECT_EQ(g[0], (Group{"999", row}));
   EXPECT_EQ(g[1], (Group{"999", " DATEINAME:haus1"}));
-  EXPECT_EQ(g[2], (Group{"999", " FAKTOR/EINHEIT: 1.0000000 / [mm]"}));
+  EXPECT_EQ(g[2], (Group{"999", " FAKTOR/EINHEIT: 1.0000000 / [m]"}));
   EXPECT_EQ(g[3], (Group{"999", " MASZSTAB      : 1:100"}));
   EXPECT_EQ(g[4].value.rfind(" DATUM         : ", 0), 0u) << g[4].value;
   EXPECT_EQ(g[5].value.rfind(" ZEIT          : ", 0), 0u) << g[5].value;
@@ -204,6 +210,7 @@ TEST_F(DxfExportFrame, AnEmptyDrawingGivesTheFixedFrontAndTrailer) {
 
   const Groups header = {
       {"0", "SECTION"}, {"2", "HEADER"},    {"9", "$ACADVER"}, {"1", "AC1009"},
+      {"9", "$DWGCODEPAGE"}, {"3", "ANSI_1252"},
       {"9", "$UNITMODE"}, {"70", "0"},      {"9", "$INSBASE"}, {"10", "0"},
       {"20", "0"},      {"30", "0"},        {"9", "$EXTMIN"},  {"10", "-1.500000"},
       {"20", "-2.000000"}, {"30", "0.000000"}, {"9", "$EXTMAX"}, {"10", "10.000000"},
@@ -828,6 +835,70 @@ TEST_F(DxfExport, TextsGiveOneTextPerLineAndDimensionsTheirMarks) {
   EXPECT_TRUE(contains(seen, "version AC1009"));
 }
 
+// The test strings as texts of the drawing: the file declares code page
+// 1252 and holds them in it (a character it lacks as "\\U+XXXX"); ezdxf reads
+// them whole, and so does the import.
+TEST_F(DxfExport, GermanTextsReachOtherReadersAndComeBackWhole) {
+  emptyDisplayList();
+  useLayer(2, "Beschriftung");
+  std::vector<std::string> strings = talvo_test::germanStrings();
+  strings.push_back("Pfeil \xE2\x86\x92");
+  std::vector<TextRecord> records;
+  records.reserve(strings.size());
+  for (const std::string& text : strings) records.push_back(textRecord(text.c_str(), 0.0025f, 100));
+  for (std::size_t i = 0; i < records.size(); ++i)
+    addDisplayLine(static_cast<std::int32_t>(i + 1),
+                   displayLine(0, static_cast<float>(2 * i), 4, static_cast<float>(2 * i)),
+                   DISPLAY_KIND_TEXT, APPLICATION_TEXT, 2, &records[i]);
+  const Groups groups = exported();
+  EXPECT_GE(find(groups, {"9", "$DWGCODEPAGE"}), 0);
+  EXPECT_EQ(slice(groups, {"9", "$DWGCODEPAGE"}, {"3", "ANSI_1252"}).size(), 2u);
+  const std::vector<Entity> texts = only(entitiesOf(groups), "TEXT");
+  ASSERT_EQ(texts.size(), strings.size());
+  for (std::size_t i = 0; i < strings.size(); ++i)
+    EXPECT_EQ(texts[i].value("1"), i + 1 < strings.size()
+                                       ? talvo_test::encodedAs(strings[i], "CP1252")
+                                       : std::string("Pfeil \\U+2192"));
+
+  const std::vector<std::string> seen = outsideOf(readOutside({target()}), target());
+  for (const std::string& text : strings) {
+    bool found = false;
+    for (const std::string& line : seen) found = found || line.find("|" + text + "|") != std::string::npos;
+    EXPECT_TRUE(found) << text;
+  }
+
+  closescreenfile();
+  closecadfile();
+  open("back");
+  openDisplayList("back");
+  talvosys.displayEntryCount = 0;
+  setProgrammName("talvo");
+  talvosys.VirtuellerSpeicher_Klein = 32000;
+  const std::string use = talvo_test::qmDir("QM_USE");
+  TALVO_REQUIRE(talvo_test::installSubstituteFont(use), "fonts-liberation (Liberation Sans Narrow)");
+  std::snprintf(talvosys.directory[SYSDIR_USE], sizeof talvosys.directory[SYSDIR_USE], "%s",
+                use.c_str());
+  talvo_test::fillTextSettings(*zeichnung.textParameters);
+  zeichnung.textParameters->Flag_UseText = 1;
+  zeichnung.dxfImportFactor = 1;
+  zeichnung.DXF_IMPORT_LAYERFLAG = 0;
+  qmDXF_ResetColorMemory();
+  qmDXF_SetImportFile(dir_.c_str(), "plan.dxf");
+  DXF_StarteImport_CB(nullptr, nullptr, nullptr);
+  std::vector<std::string> back;
+  const long count = functiongetmaxrecords_lng();
+  for (long n = 1; n <= count; ++n) {
+    long m = n;
+    if (functionreadindex_short(&m) == 0 || cadindex.applicationType != APPLICATION_TEXT) continue;
+    readattribut();
+    if (holetext(nullptr) == 0) continue;
+    std::string stored(pictext.text1, strnlen(pictext.text1, sizeof pictext.text1));
+    convertfromascii(stored.data());  // the record's escapes of "," and ";"
+    back.emplace_back(stored.c_str());
+  }
+  EXPECT_EQ(back, strings);
+}
+
 // A whole export byte for byte: a hatched closed surface, an open one, lines
 // of several pens and line types (one too short, one a help line), texts of
 // several lines with escapes, umlauts, a font and a turned base line, a text
@@ -944,13 +1015,14 @@ TEST_F(DxfExport, AnUnreadableDisplayListLeavesTheTargetAsItWas) {
   EXPECT_NE(traced().find(target()), std::string::npos) << traced();
 }
 
-// What the export writes, the import reads back: the lines at the
-// dimension step, everything moved so that the minimum lies at the origin.
+// What the export writes, the import reads back: each line with both end
+// points and the surface with its corners where ezdxf reads them in the
+// exported file, everything moved so that the minimum lies at the origin.
 TEST_F(DxfExport, AnExportedDrawingImportsBack) {
   FixtureDrawing drawing;
   for (int i = 0; i < 10; ++i) {
     const float x = 1.2374f + 0.5f * static_cast<float>(i);
-    drawing.addLine(talvo_test::lineFrom(x, 3.0126f, x + 0.3f, 3.0126f), 1);
+    drawing.addLine(talvo_test::lineFrom(x, 3.0126f, x + 0.3f, 3.0126f + 0.1f * i), 1);
   }
   const std::vector<FixtureVertex> square = {{.x = 1, .y = 1}, {.x = 1.5f, .y = 1},
                                              {.x = 1.5f, .y = 1.5f}, {.x = 1, .y = 1.5f},
@@ -961,6 +1033,31 @@ TEST_F(DxfExport, AnExportedDrawingImportsBack) {
   drawing.add(talvo_test::surfaceImage(square), surface);
   show(drawing);
   ASSERT_FALSE(exported().empty());
+  // The points ezdxf reads: "LINE layer colour x y z x y z", and the
+  // surface as "POLYLINE layer colour closed=1 n=4 x y z;...".
+  std::vector<std::array<double, 4>> written;
+  std::vector<std::array<double, 2>> corners;
+  for (const std::string& line : outsideOf(readOutside({target()}), target())) {
+    std::array<double, 4> l{};
+    char layer[64];
+    int colour = 0;
+    double z1 = 0, z2 = 0;
+    if (std::sscanf(line.c_str(), "LINE %63s %d %lf %lf %lf %lf %lf %lf", layer, &colour, &l[0],
+                    &l[1], &z1, &l[2], &l[3], &z2) == 8)
+      written.push_back(l);
+    const std::size_t points = line.find(" n=");
+    if (line.rfind("POLYLINE ", 0) != 0 || points == std::string::npos) continue;
+    std::string rest = line.substr(line.find(' ', points + 1) + 1);
+    for (std::size_t at = 0; at < rest.size();) {
+      std::array<double, 2> c{};
+      double z = 0;
+      if (std::sscanf(rest.c_str() + at, "%lf %lf %lf", &c[0], &c[1], &z) == 3) corners.push_back(c);
+      const std::size_t next = rest.find(';', at);
+      at = next == std::string::npos ? rest.size() : next + 1;
+    }
+  }
+  ASSERT_EQ(written.size(), 10u);
+  ASSERT_EQ(corners.size(), 4u);
 
   closescreenfile();
   closecadfile();
@@ -974,6 +1071,31 @@ TEST_F(DxfExport, AnExportedDrawingImportsBack) {
   qmDXF_ResetColorMemory();
   qmDXF_SetImportFile(dir_.c_str(), "plan.dxf");
   DXF_StarteImport_CB(nullptr, nullptr, nullptr);
+  const double shift[2] = {dxfpara.limits[0], dxfpara.limits[1]};
+  EXPECT_NEAR(shift[0], 1.0, 1e-4) << "the surface's corner is the minimum";
+  EXPECT_NEAR(shift[1], 1.0, 1e-4);
+  std::vector<std::array<double, 2>> read;
+  const long records = functiongetmaxrecords_lng();
+  for (long n = 1; n <= records; ++n) {
+    long m = n;
+    if (functionreadindex_short(&m) == 0 || cadindex.geometryKind != GEOMETRY_SURFACE) continue;
+    talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+    talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+    short arcs = 0;
+    ASSERT_NE(functionreadsurf_short(nullptr, 0, &arcs, nullptr), 0);
+    for (int k = talvosys.lineRangeStart; k <= talvosys.lineRangeEnd; ++k) {
+      const ModelPoint& p = koor[linep[k].startPoint];
+      read.push_back({p.x + shift[0], p.y + shift[1]});
+    }
+  }
+  talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+  talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+  ASSERT_EQ(read.size(), corners.size());
+  for (const auto& c : corners) {
+    bool found = false;
+    for (const auto& r : read) found = found || (std::fabs(r[0] - c[0]) < 1e-4 && std::fabs(r[1] - c[1]) < 1e-4);
+    EXPECT_TRUE(found) << "corner " << c[0] << " " << c[1];
+  }
   closescreenfile();
   closecadfile();
 
@@ -994,9 +1116,17 @@ TEST_F(DxfExport, AnExportedDrawingImportsBack) {
   EXPECT_EQ(surfaces, 1);
   ASSERT_EQ(lines.size(), 10u);
   for (int i = 0; i < 10; ++i) {
-    const double x = std::round((1.2374 + 0.5 * i) / 0.005) * 0.005 - 1.0;
-    EXPECT_NEAR(lines[static_cast<std::size_t>(i)].start[0], x, 1e-4) << i;
-    EXPECT_NEAR(lines[static_cast<std::size_t>(i)].start[1], 3.015 - 1.0, 1e-4) << i;
+    const talvo_test::FixtureLine& l = lines[static_cast<std::size_t>(i)];
+    const std::array<double, 4>& w = written[static_cast<std::size_t>(i)];
+    EXPECT_NEAR(l.start[0] + shift[0], w[0], 1e-4) << i;
+    EXPECT_NEAR(l.start[1] + shift[1], w[1], 1e-4) << i;
+    EXPECT_NEAR(l.end[0] + shift[0], w[2], 1e-4) << i;
+    EXPECT_NEAR(l.end[1] + shift[1], w[3], 1e-4) << i;
+    // And what was written is the drawing's line at the dimension step.
+    const double x = 1.2374 + 0.5 * i;
+    EXPECT_NEAR(w[0], std::round(x / 0.005) * 0.005, 1e-4) << i;
+    EXPECT_NEAR(w[2], std::round((x + 0.3) / 0.005) * 0.005, 1e-4) << i;
+    EXPECT_NEAR(w[3], std::round((3.0126 + 0.1 * i) / 0.005) * 0.005, 1e-4) << i;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "dialog_fields.h"
 #include "dxf_import_run.h"
+#include "dxf_writer.h"
 #include "text_settings.h"
 
 #include "command_requests.h"
@@ -16,9 +17,12 @@
 #include "entity_readers.h"
 #include "qm_answers.h"
 #include "qm_colour_functions.h"
+#include "qm_fields.h"
+#include "qm_files.h"
 #include "qm_frame.h"
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
+#include "qm_progress.h"
 #include "qm_services.h"
 #include "qm_system.h"
 #include "qm_vdisk.h"
@@ -123,6 +127,54 @@ TEST_F(DxfImportInFrame, Command71ImportsAPlanAndSavesThePens) {
   const std::size_t at = ini.find("DFX_PEN__COLOR1");
   ASSERT_NE(at, std::string::npos);
   EXPECT_TRUE(talvo_test::contains(ini.substr(at, ini.find('\n', at) - at), "green"));
+}
+
+
+// Presses "Abbrechen" as soon as it shows, as a user watching the display.
+void pressWhenMapped(Widget widget, XtPointer, XEvent* event, Boolean*) {
+  if (event->type == MapNotify) XtCallCallbacks(widget, XmNactivateCallback, nullptr);
+}
+
+TEST_F(DxfImportInFrame, AbbrechenInTheProgressDisplayEndsTheWritingPass) {
+  talvo_test::DxfWriter w;
+  w.beginSection("ENTITIES");
+  for (int i = 0; i < 5000; ++i)
+    w.item("LINE", {{8, "0"}, {10, "0"}, {20, std::to_string(i)}, {11, "1"}, {21, std::to_string(i)}});
+  w.endSection();
+  w.end();
+  ASSERT_TRUE(w.write(talvo_test::workDir() + "/lines.dxf"));
+  // The display made once, so that its button can be watched.
+  qmVw_DisplayProcedure(nullptr, "", 1, 0, 1);
+  qmVw_DisplayProcedure(nullptr, "", 1, 1, 5);
+  Widget cancel = qmVw_ProcedureCancelButton();
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_FALSE(XtIsManaged(cancel)) << "not offered by a plain progress display";
+  EXPECT_EQ(talvo_test::labelText(cancel), "Abbrechen");
+  XtAddEventHandler(cancel, StructureNotifyMask, False, pressWhenMapped, nullptr);
+
+  // Command 71 on the file, "Import" in its dialog.
+  zeichnung.dxfImportFactor = 1;
+  qm_QueueTextAnswer((talvo_test::workDir() + "/lines.dxf").c_str());
+  qm_QueueAnswer(kAnswerChosen);
+  pd_callcommand(area_, reinterpret_cast<XtPointer>(71L), nullptr);
+  ASSERT_TRUE(talvo_test::pumpUntil(
+      area_, [] { return dialog_fields::viewTitled("Import Verhältnis") != nullptr; }, 20000))
+      << "waited for the dialog \"Import Verhältnis\"";
+  ViewRecord* view = dialog_fields::viewTitled("Import Verhältnis");
+  ASSERT_TRUE(talvo_test::pumpUntil(area_, [&] { return talvo_test::isViewable(view->shell); },
+                                    10000))
+      << "waited for the dialog to be mapped";
+  dialog_fields::choose(dialog_fields::fieldOf(view, "Faktor"), "1");
+  dialog_fields::press(view->buttons[0].widget);
+  EXPECT_TRUE(qmDXF_ImportCancelled());
+  EXPECT_TRUE(qmVw_ProcedureCancelled());
+  EXPECT_FALSE(XtIsManaged(cancel)) << "withdrawn when the display ends";
+  const talvo_test::ImportedLines imported = talvo_test::importedLines();
+  EXPECT_GE(imported.lines, 1000) << "written up to the press";
+  EXPECT_LT(imported.lines, 5000) << "and no further";
+  const std::string log = talvo_test::readFile(
+      qm_field::trimmedBlanks(talvosys.directory[SYSDIR_TMP]) + "/tmp.log");
+  EXPECT_TRUE(talvo_test::contains(log, "DXF-Import abgebrochen.")) << log;
 }
 
 }  // namespace

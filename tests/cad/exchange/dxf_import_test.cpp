@@ -7,6 +7,7 @@
 #include "drawing_fixture.h"
 #include "dxf_samples.h"
 #include "dxf_writer.h"
+#include "german_strings.h"
 #include "talvo_test.h"
 #include "text_settings.h"
 
@@ -23,13 +24,17 @@
 #include "qm_colour_functions.h"
 #include "qm_kernel_arrays.h"
 #include "qm_linetypes.h"
+#include "qm_answers.h"
 #include "qm_parameters.h"
+#include "qm_process.h"
 #include "qm_system.h"
+#include "qm_text.h"
 #include "qm_trace.h"
 #include "qm_vdisk.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -344,7 +349,10 @@ TEST_F(DxfImport, UnknownGroupsAndEntitiesAreReportedUpTo127) {
   EXPECT_TRUE(talvo_test::contains(text, "(_doEntities)(127)("));
   EXPECT_TRUE(talvo_test::contains(text, "Es folgen noch weitere Kommandos.\n"));
   EXPECT_FALSE(talvo_test::contains(text, "(128)"));
-  EXPECT_FALSE(talvo_test::contains(text, "ELLIPSE"));
+  EXPECT_FALSE(talvo_test::contains(text, "cmd [ELLIPSE]")) << "an ELLIPSE is read";
+  EXPECT_TRUE(talvo_test::contains(
+      text, "Nicht übernommene DXF-Einträge:\nSPLINE: 130\nELLIPSE: 1\n"))
+      << "counted, the ELLIPSE without axes too\n" << text;
   EXPECT_FALSE(talvo_test::contains(text, "Unbekannte Gruppe")) << "after the limit nothing";
   EXPECT_EQ(entities().size(), 1u) << "the LINE after the reports";
 }
@@ -652,7 +660,7 @@ TEST_F(DxfImport, ArcsSweepCounterClockwiseFromTheirStart) {
     EXPECT_NEAR(normal[0], 0, 1e-9) << e[0].attribute;
     EXPECT_NEAR(normal[1], 0, 1e-9) << e[0].attribute;
     EXPECT_EQ(normal[2], -1) << e[0].attribute;
-    EXPECT_EQ(e[0].arc.segments, 36) << "radius 1: 36 chords";
+    EXPECT_EQ(e[0].arc.segments, 72) << "radius 1: 72 chords a turn";
   }
   EXPECT_EQ(zeichnung.Circle_Steps, 36);
 }
@@ -668,7 +676,7 @@ TEST_F(DxfImport, ArcStartDirectionAndTheUsersCircleResolution) {
   EXPECT_NEAR(start[1], 0, 1e-9) << e[0].attribute;
   EXPECT_EQ(start[2], 0) << e[0].attribute;
   EXPECT_TRUE(talvo_test::contains(e[0].attribute, "SA:90 EA360 A:270 Ra:0.3")) << e[0].attribute;
-  EXPECT_EQ(e[0].arc.segments, 24) << "radius 0.3: 24 chords";
+  EXPECT_EQ(e[0].arc.segments, 72) << "radius 0.3: 72 chords a turn";
   EXPECT_EQ(zeichnung.Circle_Steps, 12) << "the user's value after the import";
 }
 
@@ -808,6 +816,59 @@ TEST_F(DxfTextImport, AlignmentsFromTextGroupsAndMtextAttachment) {
     EXPECT_EQ(text1(texts[i]), "T" + std::to_string(i));
     EXPECT_EQ(texts[i].alignment, cases[i].alignment) << i;
     EXPECT_FLOAT_EQ(texts[i].height * static_cast<float>(texts[i].scaleFactor), 2.5f * 0.95f) << i;
+  }
+}
+
+// The texts of files of each kind reach the drawing in UTF-8: the code
+// page $DWGCODEPAGE declares, UTF-8 from AC1021 on, without a header UTF-8
+// where the bytes are UTF-8 and else code page 1252, and "\\U+XXXX".
+TEST_F(DxfTextImport, TextsArriveInUtf8WhateverTheFileDeclares) {
+  const std::vector<std::string>& strings = talvo_test::germanStrings();
+  struct Case {
+    const char* name;
+    const char* version;   // nullptr: no header
+    const char* codePage;  // nullptr: none declared
+    const char* bytes;     // how the texts are written
+  } cases[] = {
+      {"R12 in code page 1252", "AC1009", "ANSI_1252", "CP1252"},
+      {"R12 in ISO-8859-15", "AC1009", "ISO8859-15", "ISO-8859-15"},
+      {"R12 in DOS 850", "AC1009", "DOS850", "CP850"},
+      {"2007 in UTF-8 beside a code page", "AC1021", "ANSI_1252", "UTF-8"},
+      {"2018 in UTF-8", "AC1032", nullptr, "UTF-8"},
+      {"no header, UTF-8", nullptr, nullptr, "UTF-8"},
+      {"no header, code page 1252", nullptr, nullptr, "CP1252"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    DxfWriter w;
+    if (c.version != nullptr) {
+      w.beginSection("HEADER");
+      w.item("$ACADVER", {{1, c.version}}, 9);
+      if (c.codePage != nullptr) w.item("$DWGCODEPAGE", {{3, c.codePage}}, 9);
+      w.endSection();
+    }
+    std::vector<std::string> expected;
+    w.beginSection("ENTITIES");
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+      const std::string bytes = talvo_test::encodedAs(strings[i], c.bytes);
+      if (bytes.empty()) continue;  // the encoding lacks a character of it
+      expected.push_back(strings[i]);
+      w.item("TEXT", {{8, "0"}, {10, std::to_string(i)}, {20, "0"}, {40, "2.5"}, {1, bytes}});
+    }
+    w.item("TEXT", {{8, "0"}, {10, "9"}, {20, "0"}, {40, "2.5"}, {1, "Pfeil \\U+2192 \\U+00C4"}});
+    expected.push_back("Pfeil \xE2\x86\x92 \xC3\x84");
+    w.endSection();
+    w.end();
+    import(w);
+    const std::vector<TextRecord> texts = importedTexts(APPLICATION_TEXT);
+    ASSERT_EQ(texts.size(), expected.size());
+    // The record keeps "," and ";" as its escapes; read back they are whole.
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      std::string stored = text1(texts[i]);
+      convertfromascii(stored.data());
+      EXPECT_EQ(std::string(stored.c_str()), expected[i]);
+    }
   }
 }
 
@@ -1080,6 +1141,7 @@ TEST_F(DxfImport, SelfInsertingTooDeepAndUnendedBlocksAreBounded) {
 
 TEST_F(DxfImport, PlacedEntitiesAreBoundedPerPass) {
   qmDXF_SetInsertEntityLimit(3);
+  qm_QueueAnswer(-1);  // past the bound: asked, and the answer is to import
   const DxfWriter w = withBlocks(
       {{"TWO", "0", "0", {{"LINE", lineGroups("0", "0", "0", "1", "0")},
                           {"LINE", lineGroups("0", "0", "1", "1", "1")}}}},
@@ -1089,6 +1151,8 @@ TEST_F(DxfImport, PlacedEntitiesAreBoundedPerPass) {
        {"INSERT", insertOf("TWO", "0", "30", "0")}});
   import(w);
   qmDXF_SetInsertEntityLimit(20000000);
+  int left = 0;
+  EXPECT_FALSE(qm_TakeQueuedAnswer(&left)) << "the question was asked";
   EXPECT_EQ(placedLines(entities(), "(TWO S3)").size(), 3u);
   const std::string text = log();
   const std::string refusal = "DXF-Import[INSERT]: Zu viele Einträge[4]; weitere Blöcke werden ignoriert";
@@ -1207,6 +1271,7 @@ TEST_F(DxfImport, PolylinesBecomeSurfacesOrALine) {
     std::pair<DxfGroups, std::vector<DxfGroups>> polyline;
     std::uint8_t applicationType;  // 0: a line
     std::size_t edges;
+    bool bulged = false;  // its arcs are chords (72 a turn)
   };
   const Case cases[] = {
       {"closed POLYLINE", {}, {{{8, "0"}, {66, "1"}, {70, "1"}}, squareVertices()}, 10, 4},
@@ -1216,14 +1281,16 @@ TEST_F(DxfImport, PolylinesBecomeSurfacesOrALine) {
        {{{8, "0"}, {66, "1"}, {70, "1"}},
         {vertexAt("0", "0", {{42, "1"}}), vertexAt("2", "0", {{42, "1"}}), vertexAt("2", "2")}},
        10,
-       3},
+       3 + 35 + 35,
+       true},
       {"closed LWPOLYLINE",
        {"LWPOLYLINE",
         {{8, "0"}, {90, "4"}, {70, "1"}, {38, "5"}, {10, "0"}, {20, "0"}, {10, "2"}, {20, "0"},
          {42, "0.5"}, {10, "2"}, {20, "2"}, {10, "0"}, {20, "2"}}},
        {},
        10,
-       4},
+       4 + 23,
+       true},
       {"open LWPOLYLINE",
        {"LWPOLYLINE",
         {{8, "0"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "2"}, {20, "0"}, {10, "2"}, {20, "2"}}},
@@ -1243,7 +1310,9 @@ TEST_F(DxfImport, PolylinesBecomeSurfacesOrALine) {
     EXPECT_EQ(s[0].corners.size(), c.edges) << c.name;
     for (const auto& p : s[0].corners) {
       EXPECT_EQ(p[2], 0) << c.name << ": elevations are not applied";
-      EXPECT_TRUE(p[0] == 0 || p[0] == 2) << c.name << ": straight segments only";
+      if (!c.bulged) {
+        EXPECT_TRUE(p[0] == 0 || p[0] == 2) << c.name << ": straight segments only";
+      }
     }
   }
   fresh();
@@ -1291,7 +1360,7 @@ TEST_F(DxfImport, MeshesFacesAndSolidsAreFilled) {
   for (const float factor : {1.0f, 0.001f}) {
     fresh();
     const std::string side = factor == 1 ? "2" : "2000";
-    // A SOLID does not widen the limits: a line gives the file its extent.
+    // The line and the SOLID share the minimum.
     import(dxfEntities({{"LINE", {{8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}},
                         {"SOLID", {{8, "0"}, {10, "0"}, {20, "0"}, {11, side}, {21, "0"},
                                    {12, "0"}, {22, side}, {13, side}, {23, side}}}}),
@@ -1302,6 +1371,22 @@ TEST_F(DxfImport, MeshesFacesAndSolidsAreFilled) {
       for (const auto& p : t.corners) top = std::max(top, p[2]);
     EXPECT_FLOAT_EQ(top, 1.0f) << "1 m high at factor " << factor;
   }
+}
+
+TEST_F(DxfImport, AThickSolidWithoutAWindowIsRaised) {
+  const auto windows = zeichnung.windowCount;
+  zeichnung.windowCount = 0;
+  zeichnung.currentWindow = 0;
+  import(dxfEntities({{"SOLID", {{8, "0"}, {10, "0"}, {20, "0"}, {11, "2"}, {21, "0"}, {12, "0"},
+                                 {22, "2"}, {13, "2"}, {23, "2"}, {39, "3"}}}}));
+  EXPECT_EQ(zeichnung.currentWindow, 0);
+  zeichnung.currentWindow = 1;
+  zeichnung.windowCount = windows;
+  EXPECT_EQ(recordsOfKind(GEOMETRY_SOLID), 2);
+  float top = -1;
+  for (const ImportedSurface& t : importedSurfaces())
+    for (const auto& p : t.corners) top = std::max(top, p[2]);
+  EXPECT_FLOAT_EQ(top, 3.0f) << "raised by its thickness";
 }
 
 TEST_F(DxfImport, BadMeshesAndPolyfacesAreSkipped) {
@@ -1354,6 +1439,328 @@ TEST_F(DxfImport, PolylinesAtTheVertexLimits) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_NE(traced().find(line), std::string::npos) << "in the trace too";
   }
+}
+
+
+// --- Curves against an outside reader -------------------------------------------
+
+// A point of the file's world.
+struct WorldPoint {
+  double x, y, z;
+};
+
+double distanceToSegment(const WorldPoint& p, const WorldPoint& a, const WorldPoint& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+  const double length2 = dx * dx + dy * dy + dz * dz;
+  double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy + (p.z - a.z) * dz) / length2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y, a.z + t * dz - p.z);
+}
+
+// The farthest any point lies from the nearest segment.
+double farthestFrom(const std::vector<WorldPoint>& points,
+                    const std::vector<std::pair<WorldPoint, WorldPoint>>& segments) {
+  double farthest = 0;
+  for (const WorldPoint& p : points) {
+    double nearest = INFINITY;
+    for (const auto& [a, b] : segments) nearest = std::min(nearest, distanceToSegment(p, a, b));
+    farthest = std::max(farthest, nearest);
+  }
+  return farthest;
+}
+
+// What the import drew: the segments of every record as the kernel's
+// readers give them, moved back by the import's shift into the file's
+// world; with the chords per turn of each arc record.
+struct DrawnImport {
+  std::vector<std::pair<WorldPoint, WorldPoint>> segments;
+  std::vector<float> arcChords;
+  long records = 0;
+};
+
+DrawnImport drawnImport() {
+  DrawnImport drawn;
+  const double* shift = dxfpara.limits;
+  const long count = functiongetmaxrecords_lng();
+  for (long n = 1; n <= count; ++n) {
+    long m = n;
+    if (functionreadindex_short(&m) == 0) continue;
+    ++drawn.records;
+    talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+    talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+    short arcs = 0;
+    bool read = false;
+    switch (cadindex.geometryKind) {
+      case GEOMETRY_LINE: read = functionreadlinie_short() != 0; break;
+      case GEOMETRY_ARC:
+        read = readarc() != 0 && buildarc() != 0;
+        drawn.arcChords.push_back(arc.segments);
+        break;
+      case GEOMETRY_SURFACE: read = functionreadsurf_short(nullptr, 0, &arcs, nullptr) != 0; break;
+      default: break;
+    }
+    EXPECT_TRUE(read) << "record " << n << " of kind " << int(cadindex.geometryKind);
+    for (int k = talvosys.lineRangeStart; read && k <= talvosys.lineRangeEnd; ++k) {
+      const ModelPoint& a = koor[linep[k].startPoint];
+      const ModelPoint& b = koor[linep[k].endPoint];
+      drawn.segments.push_back({{a.x + shift[0], a.y + shift[1], a.z + shift[2]},
+                                {b.x + shift[0], b.y + shift[1], b.z + shift[2]}});
+    }
+  }
+  talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
+  talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+  return drawn;
+}
+
+// The entities ezdxf reads from the file, each as its points.
+std::vector<std::pair<std::string, std::vector<WorldPoint>>> outsideCurves(const std::string& path) {
+  QmLaunchPlace place;
+  place.timeoutSeconds = 60;
+  const QmProcessResult result = qm_LaunchProgram(
+      {"/usr/bin/python3", std::string(TALVO_SOURCE_DIR) + "/tests/cad/exchange/dxf_curve_reader.py",
+       path},
+      nullptr, true, 4000, &place);
+  EXPECT_TRUE(result.started) << "ezdxf's reader did not start";
+  EXPECT_FALSE(result.timedOut) << "waited 60 s for ezdxf's reader";
+  EXPECT_EQ(result.status, 0) << path;
+  std::vector<std::pair<std::string, std::vector<WorldPoint>>> entities;
+  for (const std::string& line : result.lines) {
+    char kind[64] = "";
+    long n = 0;
+    WorldPoint p{};
+    if (std::sscanf(line.c_str(), "entity %63s %ld", kind, &n) == 2)
+      entities.push_back({kind, {}});
+    else if (!entities.empty() && std::sscanf(line.c_str(), "%lf %lf %lf", &p.x, &p.y, &p.z) == 3)
+      entities.back().second.push_back(p);
+  }
+  return entities;
+}
+
+// The groups of an entity of the R2000 form ezdxf reads: its subclass
+// markers around the layer.
+DxfGroups marked(const char* subclass, DxfGroups groups) {
+  DxfGroups g = {{100, "AcDbEntity"}, {8, "0"}, {100, subclass}};
+  g.insert(g.end(), groups.begin(), groups.end());
+  return g;
+}
+
+DxfWriter r2000File(const std::vector<std::pair<std::string, DxfGroups>>& entities) {
+  DxfWriter w;
+  w.beginSection("HEADER");
+  w.item("$ACADVER", {{1, "AC1015"}}, 9);
+  w.endSection();
+  w.section("ENTITIES", entities);
+  w.end();
+  return w;
+}
+
+DxfGroups arcGroups(const char* x, const char* y, const char* r, const char* from,
+                    const char* to, DxfGroups extrusion = {}) {
+  DxfGroups g = {{10, x}, {20, y}, {30, "0"}, {40, r}};
+  g.insert(g.end(), extrusion.begin(), extrusion.end());
+  g.push_back({100, "AcDbArc"});
+  g.push_back({50, from});
+  g.push_back({51, to});
+  return marked("AcDbCircle", g);
+}
+
+const DxfGroups kDownwards = {{210, "0"}, {220, "0"}, {230, "-1"}};
+
+// Each curve is drawn within 1.2 mm (a small one within a fiftieth of its
+// extent) of the curve ezdxf reads from the same file, its chords' middles
+// too (no coarse polygon), an arc with at least 72 chords a turn.
+TEST_F(DxfImport, CurvesLieOnWhatAnotherReaderReads) {
+  struct Case {
+    const char* name;
+    std::pair<std::string, DxfGroups> entity;
+    long records;
+  };
+  const Case cases[] = {
+      {"circle r 25 mm", {"CIRCLE", marked("AcDbCircle", {{10, "3"}, {20, "2"}, {30, "0"}, {40, "0.025"}})}, 1},
+      {"circle r 4", {"CIRCLE", marked("AcDbCircle", {{10, "3"}, {20, "2"}, {30, "0"}, {40, "4"}})}, 1},
+      {"arc 0 to 90", {"ARC", arcGroups("1", "1", "2.5", "0", "90")}, 1},
+      {"arc 90 to 180", {"ARC", arcGroups("1", "1", "2.5", "90", "180")}, 1},
+      {"arc 180 to 270", {"ARC", arcGroups("1", "1", "2.5", "180", "270")}, 1},
+      {"arc 270 to 360", {"ARC", arcGroups("1", "1", "2.5", "270", "360")}, 1},
+      {"arc across 0", {"ARC", arcGroups("1", "1", "2.5", "315", "45")}, 1},
+      {"tiny arc", {"ARC", arcGroups("-16.54", "29.375", "0.00125", "0", "150")}, 1},
+      {"circle downwards",
+       {"CIRCLE", marked("AcDbCircle", {{10, "1"}, {20, "1"}, {30, "0"}, {40, "0.5"}, {210, "0"},
+                                        {220, "0"}, {230, "-1"}})},
+       1},
+      {"arc downwards", {"ARC", arcGroups("1", "2", "0.5", "10", "100", kDownwards)}, 1},
+      {"ellipse", {"ELLIPSE", marked("AcDbEllipse", {{10, "2"}, {20, "3"}, {30, "0"}, {11, "1.5"},
+                                                    {21, "1.5"}, {31, "0"}, {40, "0.4"}})},
+       1},
+      {"elliptic arc", {"ELLIPSE", marked("AcDbEllipse", {{10, "2"}, {20, "3"}, {30, "0"}, {11, "0"},
+                                                         {21, "2"}, {31, "0"}, {40, "0.5"},
+                                                         {41, "5.5"}, {42, "1.2"}})},
+       1},
+      {"polyline with bulges",
+       {"LWPOLYLINE", marked("AcDbPolyline", {{90, "4"}, {70, "0"}, {10, "0"}, {20, "0"}, {42, "1"},
+                                              {10, "2"}, {20, "0"}, {42, "-0.4"}, {10, "4"},
+                                              {20, "1"}, {10, "5"}, {20, "3"}})},
+       1},
+      {"closed polyline with bulges",
+       {"LWPOLYLINE", marked("AcDbPolyline", {{90, "3"}, {70, "1"}, {10, "0"}, {20, "0"}, {42, "0.3"},
+                                              {10, "3"}, {20, "0"}, {10, "3"}, {20, "2"},
+                                              {42, "-1"}})},
+       1},
+      {"polyline downwards",
+       {"LWPOLYLINE", marked("AcDbPolyline", {{90, "2"}, {70, "0"}, {10, "1"}, {20, "1"}, {42, "0.5"},
+                                              {10, "3"}, {20, "1"}, {210, "0"}, {220, "0"},
+                                              {230, "-1"}})},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    const DxfWriter w = r2000File({c.entity});
+    import(w);
+    const auto outside = outsideCurves(dxfPath());
+    ASSERT_EQ(outside.size(), 1u);
+    const std::vector<WorldPoint>& curve = outside[0].second;
+    ASSERT_GE(curve.size(), 2u);
+    std::vector<std::pair<WorldPoint, WorldPoint>> theirs;
+    for (std::size_t i = 1; i < curve.size(); ++i) theirs.push_back({curve[i - 1], curve[i]});
+    const DrawnImport drawn = drawnImport();
+    EXPECT_EQ(drawn.records, c.records) << log();
+    ASSERT_FALSE(drawn.segments.empty());
+    std::vector<WorldPoint> ours;
+    for (const auto& [a, b] : drawn.segments) {
+      ours.push_back(a);
+      ours.push_back(b);
+      ours.push_back({(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2});
+    }
+    // 1.2 mm, and a fiftieth of the extent for a small curve.
+    double low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (const WorldPoint& p : curve) {
+      const double xyz[3] = {p.x, p.y, p.z};
+      for (int i = 0; i < 3; ++i) low[i] = std::min(low[i], xyz[i]), high[i] = std::max(high[i], xyz[i]);
+    }
+    const double extent = std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
+    const double tolerance = std::min(0.0012, extent / 50);
+    EXPECT_LT(farthestFrom(ours, theirs), tolerance) << "a point drawn off the curve";
+    EXPECT_LT(farthestFrom(curve, drawn.segments), tolerance) << "a part of the curve not drawn";
+    for (float chords : drawn.arcChords) EXPECT_GE(chords, 72) << "chords per turn";
+  }
+}
+
+// An LWPOLYLINE longer than a surface holds comes in consecutive pieces
+// with every vertex; a file of SOLIDs alone is imported; what is not taken
+// is counted in the log.
+TEST_F(DxfImport, LongPolylinesSolidsAndWhatIsNotTaken) {
+  constexpr long kVertices = 100000;
+  DxfGroups many = {{90, std::to_string(kVertices)}, {70, "0"}};
+  for (long i = 0; i < kVertices; ++i) {
+    many.push_back({10, std::to_string(i % 1000) + "." + std::to_string(i % 7)});
+    many.push_back({20, std::to_string(i / 1000)});
+  }
+  import(r2000File({{"LWPOLYLINE", marked("AcDbPolyline", many)}}));
+  {
+    const auto outside = outsideCurves(dxfPath());
+    ASSERT_EQ(outside.size(), 1u);
+    const std::vector<WorldPoint>& vertices = outside[0].second;
+    ASSERT_EQ(vertices.size(), static_cast<std::size_t>(kVertices));
+    const DrawnImport drawn = drawnImport();
+    ASSERT_EQ(drawn.segments.size(), static_cast<std::size_t>(kVertices - 1)) << log();
+    EXPECT_GT(drawn.records, 1) << "in pieces";
+    for (std::size_t i = 0; i < drawn.segments.size(); ++i) {
+      const auto& [a, b] = drawn.segments[i];
+      ASSERT_NEAR(a.x, vertices[i].x, 1e-3) << i;
+      ASSERT_NEAR(a.y, vertices[i].y, 1e-3) << i;
+      ASSERT_NEAR(b.x, vertices[i + 1].x, 1e-3) << i;
+      ASSERT_NEAR(b.y, vertices[i + 1].y, 1e-3) << i;
+    }
+    EXPECT_TRUE(talvo_test::contains(log(), "DXF-Import[LWPOLYLINE]: 100000 Eckpunkte in ")) << log();
+  }
+
+  fresh();
+  const DxfGroups solid = marked("AcDbTrace", {{10, "5"}, {20, "5"}, {11, "7"}, {21, "5"},
+                                               {12, "5"}, {22, "6"}, {13, "7"}, {23, "6"}});
+  import(r2000File({{"SOLID", solid}}));
+  EXPECT_EQ(recordsOfKind(GEOMETRY_SOLID), 2) << "a file of a SOLID alone is no empty file";
+  const auto outside = outsideCurves(dxfPath());
+  ASSERT_EQ(outside.size(), 1u);
+  std::vector<WorldPoint> corners;
+  for (const ImportedSurface& s : importedSurfaces())
+    for (const auto& p : s.corners)
+      if (p[2] == 0) corners.push_back({p[0] + dxfpara.limits[0], p[1] + dxfpara.limits[1], 0});
+  for (const WorldPoint& theirs : outside[0].second) {
+    bool found = false;
+    for (const WorldPoint& ours : corners)
+      found = found || std::hypot(ours.x - theirs.x, ours.y - theirs.y) < 1e-5;
+    EXPECT_TRUE(found) << theirs.x << " " << theirs.y;
+  }
+
+  fresh();
+  import(r2000File({{"SPLINE", marked("AcDbSpline", {})},
+                    {"SPLINE", marked("AcDbSpline", {})},
+                    {"HATCH", marked("AcDbHatch", {{2, "SOLID"}})},
+                    {"VIEWPORT", marked("AcDbViewport", {})},
+                    {"LINE", marked("AcDbLine", {{10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}})}}));
+  const std::string text = log();
+  const std::size_t at = text.find("Nicht übernommene DXF-Einträge:\n");
+  ASSERT_NE(at, std::string::npos) << text;
+  for (const char* line : {"SPLINE: 2\n", "HATCH: 1\n", "VIEWPORT: 1\n"})
+    EXPECT_NE(text.find(line, at), std::string::npos) << line << text;
+  EXPECT_EQ(text.find("\nLINE: ", at), std::string::npos) << text;
+}
+
+
+// --- Expanding files -----------------------------------------------------------------
+
+TEST(DxfExpansion, TheBoundFollowsTheFileAndTheDisk) {
+  struct Case {
+    const char* name;
+    long fileBytes;
+    double freeBytes;
+    long bound;
+  };
+  const Case cases[] = {
+      {"a small file: the floor", 1000, 1e12, 100000},
+      {"two a byte", 3000000, 1e12, 6000000},
+      {"at most 20 million", 500000000, 1e15, 20000000},
+      {"half the free disk, 256 bytes each", 3000000, 512e6, 1000000},
+      {"a full disk", 3000000, 0, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(qmDXF_ExpansionBound(c.fileBytes, c.freeBytes), c.bound) << c.name;
+}
+
+// A block of 100 LINEs inserted 400 times by a second block, that one
+// inserted 10 times: 400,000 lines from about 20 KB. Pass 1 stops placing at
+// the file's bound and the user is asked before anything is written;
+// "Nein" leaves the drawing empty.
+TEST_F(DxfImport, AnExpandingFileIsAskedForAndBounded) {
+  std::vector<std::pair<std::string, DxfGroups>> lines, inserts, outer;
+  for (int i = 0; i < 100; ++i)
+    lines.push_back({"LINE", lineGroups("0", "0", std::to_string(i).c_str(), "1",
+                                        std::to_string(i).c_str())});
+  for (int i = 0; i < 400; ++i)
+    inserts.push_back({"INSERT", insertOf("LINES", "0", std::to_string(2 * i).c_str(), "0")});
+  for (int i = 0; i < 10; ++i)
+    outer.push_back({"INSERT", insertOf("MANY", "0", "0", std::to_string(200 * i).c_str())});
+  const DxfWriter w = withBlocks({{"LINES", "0", "0", lines}, {"MANY", "0", "0", inserts}}, outer);
+  ASSERT_TRUE(w.write(dxfPath()));
+  const long bytes = static_cast<long>(w.text().size());
+  ASSERT_LT(bytes, 50000) << "the bound is the floor";
+  qm_QueueAnswer(0);
+  const std::size_t mark = talvo_test::traceMark();
+  const auto started = std::chrono::steady_clock::now();
+  importFile();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  int left = 0;
+  EXPECT_FALSE(qm_TakeQueuedAnswer(&left)) << "the question was asked";
+  EXPECT_TRUE(talvo_test::contains(talvo_test::traceSince(mark),
+                                   "Die DXF-Datei ergibt über ihre Blöcke mehr als 100000 "
+                                   "Einträge; nur so viele werden übernommen."))
+      << talvo_test::traceSince(mark);
+  EXPECT_LE(qmDXF_EntityCount(), 100000 + 600) << "pass 1 placed no more than the bound";
+  EXPECT_LT(seconds, 120) << "the measuring pass took too long";
+  EXPECT_TRUE(entities().empty()) << "declined: nothing written";
+  EXPECT_LT(talvo_test::readBytes(dir_ + "/" + name_ + ".ddd").size(), 1000u);
 }
 
 }  // namespace

@@ -65,9 +65,8 @@ class TutorPrint : public documentation_test::PrintedDocumentFixture {
     return PrintedDocumentFixture::queuePrintedRun(talvo_test::workPath(name + ".ps"));
   }
 
-  // The pages of a PostScript file as pdftotext -layout reads them. The
-  // printed font shows the ASCII quote as the typographic right quote, which
-  // pdftotext reads back as such.
+  // The pages of a PostScript file as pdftotext -layout reads them, a
+  // typographic right quote taken as the ASCII one.
   static std::vector<std::string> pages(const std::string& ps) {
     std::vector<std::string> result = PrintedDocumentFixture::pages(ps);
     for (std::string& p : result)
@@ -187,9 +186,14 @@ TEST_F(TutorialPrintEndToEnd, HandbuchTutorPrintsTheTutorialWithContentsPictures
   MenuDescription* bar = menu_test::buildProgramMenuBar(&form);
   ASSERT_NE(bar, nullptr);
   // Away from the origin, where other tests open their windows, and wide
-  // enough for the bar to keep its menus in one row.
-  XtVaSetValues(XtParent(form), XmNx, 10, XmNy, 500, XmNwidth, 1260, nullptr);
-  XtVaSetValues(form, XmNwidth, 1260, nullptr);
+  // enough for the bar to keep its menus in one row, its right end with
+  // "Hilfe" on the screen (the left end may lie beyond the screen's edge).
+  XtWidgetGeometry oneRow{};
+  XtQueryGeometry(bar->menuBar, nullptr, &oneRow);
+  const int width = std::max<int>(1260, oneRow.width);
+  const int x = std::min(10, WidthOfScreen(XtScreen(form)) - width - 10);
+  XtVaSetValues(XtParent(form), XmNx, x, XmNy, 500, XmNwidth, width, nullptr);
+  XtVaSetValues(form, XmNwidth, width, nullptr);
   talvo_test::settle(form);
   int help = -1;
   for (int e = 0; e < bar->entryCount; ++e)

@@ -2,7 +2,7 @@
 // display: the whole description against its golden file (an administrator's
 // bar; without the flag it lacks "System"), the command-label look-up, the
 // help records, the widgets and their look-ups, the bar without icons or
-// without its documentation folder, and the unattached "Stammdaten" menu.
+// without its documentation folder, and the "Stammdaten" menu alone.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 #include "talvo_test_toolkit.h"
 
@@ -93,11 +93,11 @@ TEST_F(MenuBar, DescriptionEqualsItsGoldenFile) {
     for (const std::string& line : lines) file << line << '\n';
   }
   const std::vector<std::string> golden = goldenLines();
-  ASSERT_EQ(lines.size(), 480u);
+  ASSERT_EQ(lines.size(), 530u);
   ASSERT_EQ(golden.size(), lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], golden[i]) << "entry " << i;
   EXPECT_EQ(d->kind[0], kMenuRoot);
-  EXPECT_EQ(d->kind[479], kMenuFinish);
+  EXPECT_EQ(d->kind[529], kMenuFinish);
 
   // Spot rows.
   const struct {
@@ -164,11 +164,23 @@ TEST_F(MenuBar, DescriptionEqualsItsGoldenFile) {
   EXPECT_EQ(lines[fixpoint].rfind("4 | Skalierung Fixpunkt | S |  |  | pd_callcommand 434 |  | ",
                                   0),
             0u);
-  // "Hilfe" is the help menu, at the right end; "System" stands before it.
+  // "Hilfe" is the help menu, at the right end; "Stammdaten" stands right
+  // before it, "System" before that.
   const int hilfe = menu_test::entryOf(*d, "Hilfe", "");
   ASSERT_GT(hilfe, 0);
   EXPECT_EQ(d->kind[hilfe], kMenuHelpMain);
-  EXPECT_EQ(lines[hilfe - 3], "1 | System | i |  |  |  | system_menu |  | text");
+  const int stammdaten = menu_test::entryOf(*d, "Stammdaten", "");
+  ASSERT_GT(stammdaten, 0);
+  EXPECT_EQ(d->kind[stammdaten], kMenuMain);
+  EXPECT_EQ(d->kind[hilfe - 1], kMenuCloseMain);
+  EXPECT_EQ(hilfe - stammdaten, 50);
+  EXPECT_EQ(lines[stammdaten - 3], "1 | System | i |  |  |  | system_menu |  | text");
+  const int adressen = menu_test::entryOf(*d, "Adressen", "Adressen");
+  ASSERT_GT(adressen, stammdaten);
+  EXPECT_EQ(lines[adressen],
+            "4 | Adressen |  | Ctrl<Key>5 | Strg-5 | View_Adressen 0 |  | Hier werden "
+            "Personenkonten, Debitoren, Kreditoren und allgemeine Adressen angelegt und "
+            "bearbeitet. | text");
   Widget helpWidget = nullptr;
   XtVaGetValues(d->menuBar, XmNmenuHelpWidget, &helpWidget, nullptr);
   EXPECT_EQ(helpWidget, d->widget[hilfe]);
@@ -182,12 +194,12 @@ TEST_F(MenuBar, WithoutTheAdministratorValueThereIsNoSystemMenu) {
   ASSERT_NE(d, nullptr);
   const std::vector<std::string> lines = menu_test::dump(*d);
   std::vector<std::string> golden = goldenLines();
-  ASSERT_EQ(golden.size(), 480u);
+  ASSERT_EQ(golden.size(), 530u);
   const auto system = std::find(golden.begin(), golden.end(),
                                 "1 | System | i |  |  |  | system_menu |  | text");
   ASSERT_NE(system, golden.end());
   golden.erase(system, system + 3);
-  ASSERT_EQ(lines.size(), 477u);
+  ASSERT_EQ(lines.size(), 527u);
   EXPECT_EQ(lines, golden);
   EXPECT_EQ(menu_test::entryOf(*d, "System", ""), -1);
   EXPECT_STREQ(GetCmdLabelFromPulldownItems(nullptr, 453, 0), "");
@@ -196,7 +208,7 @@ TEST_F(MenuBar, WithoutTheAdministratorValueThereIsNoSystemMenu) {
   XtVaGetValues(d->menuBar, XmNchildren, &children, XmNnumChildren, &count, nullptr);
   int titles = 0;
   for (Cardinal i = 0; i < count; ++i) titles += XtIsManaged(children[i]) ? 1 : 0;
-  EXPECT_EQ(titles, 13);
+  EXPECT_EQ(titles, 14);
 }
 
 TEST_F(MenuBar, CommandLabelsComeFromTheFirstEntryInBarOrder) {
@@ -336,7 +348,8 @@ TEST_F(MenuBar, WidgetsStandInBarOrderAndAreFoundByName) {
     if (XtIsManaged(children[i])) titles.push_back(talvo_test::labelText(children[i]));
   EXPECT_EQ(titles, (std::vector<std::string>{"Datei", "Edit", "Bild", "Folie", "Manipulation",
                                               "Lineal", "Gruppe", "Attribut", "Fens", "Zeiger",
-                                              "Elem", "Vergabe", "System", "Hilfe"}));
+                                              "Elem", "Vergabe", "System", "Stammdaten",
+                                              "Hilfe"}));
 
   EXPECT_FALSE(qmPm_GetItemSelection("kcursor_disp_toggle"));
   qmPm_ItemSelect("kcursor_disp_toggle", 1);
@@ -353,7 +366,7 @@ TEST_F(MenuBar, WidgetsStandInBarOrderAndAreFoundByName) {
     qmPm_ItemLabel(name, "neu", "FontButton");
     qmPm_ItemHighlight(name, 1);
   }
-  EXPECT_EQ(menu_test::dump(*d).size(), 480u);
+  EXPECT_EQ(menu_test::dump(*d).size(), 530u);
 
   // The keys of the kernel on the new menus.
   EXPECT_FALSE(qmPm_GetItemSelection("elem_disp_toggle"));
@@ -423,20 +436,22 @@ TEST_F(MenuBar, AMissingDocumentationFolderIsReportedAndTheBarBuilt) {
   });
   ASSERT_TRUE(result.exited) << result.out << result.err;
   EXPECT_EQ(result.status, 0);
-  EXPECT_TRUE(contains(result.out, "entries 480")) << result.out;
+  EXPECT_TRUE(contains(result.out, "entries 530")) << result.out;
   const std::string message = "Das Verzeichnis " + missing + " wird nicht gefunden.";
   EXPECT_TRUE(contains(result.err, message)) << result.err;
   EXPECT_TRUE(contains(traced(), message)) << traced();
 }
 
-// "Stammdaten" alone in a description: one cascade "Adressen" with its
-// eight items and four cascades; every tool is called with no owner view,
-// and the two PDA items show the notice on a callback of their own.
-TEST_F(MenuBar, TheStammdatenMenuAloneHoldsItsAddressTools) {
+// "Stammdaten" alone in a description: the cascade "Adressen" with its
+// eight items and four cascades, the cascades of the tender structure and
+// of the articles, the order list and the account statement; every tool is
+// called with no owner view, and the two PDA items show the notice on a
+// callback of their own.
+TEST_F(MenuBar, TheStammdatenMenuAloneHoldsTheOfficeTools) {
   MenuDescription* d = menu_test::buildMenuBarOf({pulldown_Stammdaten});
   ASSERT_NE(d, nullptr);
   const std::vector<std::string> lines = menu_test::dump(*d);
-  ASSERT_EQ(lines.size(), 38u);
+  ASSERT_EQ(lines.size(), 52u);
   EXPECT_EQ(lines[1], "1 | Stammdaten | s |  |  |  |  | In diesem Menü können Sie Stammdaten "
                       "anlegen und bearbeiten. | ");
   EXPECT_EQ(lines[2], "3 | Adressen |  |  |  |  |  |  | text");
@@ -457,7 +472,7 @@ TEST_F(MenuBar, TheStammdatenMenuAloneHoldsItsAddressTools) {
       counts.pop_back();
     }
   }
-  EXPECT_EQ(shape, (std::vector<std::string>{"3", "2", "2", "6", "1", "8", "0"}));
+  EXPECT_EQ(shape, (std::vector<std::string>{"3", "2", "2", "6", "1", "8", "6", "2", "2"}));
   const Records import = menu_test::helpOf(*d, menu_test::entryOf(*d, "Import", "Adressen"));
   EXPECT_EQ(import, (Records{"text:\n", "text:\n"}));
   const int obergruppen = menu_test::entryOf(*d, "Obergruppen", "Adressen");
@@ -477,8 +492,8 @@ TEST_F(MenuBar, TheStammdatenMenuAloneHoldsItsAddressTools) {
     d->callback[e](d->widget[e], d->clientData[e], nullptr);
     ++tools;
   }
-  EXPECT_EQ(tools, 20);
-  ASSERT_EQ(menu_test::toolCalls().size(), 20u);
+  EXPECT_EQ(tools, 30);
+  ASSERT_EQ(menu_test::toolCalls().size(), 30u);
   for (const menu_test::ToolCall& call : menu_test::toolCalls()) {
     SCOPED_TRACE(call.name);
     EXPECT_EQ(call.clientData, nullptr);
@@ -497,7 +512,7 @@ TEST_F(MenuBar, TheStammdatenMenuAloneHoldsItsAddressTools) {
     XtCallCallbacks(d->widget[entry], XmNactivateCallback, nullptr);
     EXPECT_EQ(talvo_test::occurrences(traced(), "PalmPilot_CB"), before + 1) << traced();
   }
-  EXPECT_EQ(menu_test::toolCalls().size(), 20u);
+  EXPECT_EQ(menu_test::toolCalls().size(), 30u);
 }
 
 // The manuals of "Hilfe" get the description being built as client data.

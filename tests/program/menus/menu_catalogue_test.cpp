@@ -1,7 +1,8 @@
 // The menu bar under a small "quilmer" catalogue that marks every text it
 // translates: labels, shown accelerators and status texts pass through it,
-// piece by piece; "3D", "System", the "7 " before "Ansichten" and the empty
-// labels and status texts do not, even though the catalogue has a header.
+// piece by piece; "3D", "System", "Import Ascii -> Adressen", the "7 "
+// before "Ansichten" and the empty labels, status texts and status pieces
+// do not, even though the catalogue has a header.
 #include "talvo_test.h"  // before the X headers (their macros clash with gtest)
 
 #include "menu_support.h"
@@ -62,7 +63,7 @@ TEST(MenuCatalogue, EveryTranslatedTextPassesTheCatalogue) {
     std::ifstream in(std::string(TALVO_SOURCE_DIR) + "/tests/program/menus/menu_bar.golden");
     for (std::string line; std::getline(in, line);) golden.push_back(fieldsOf(line));
   }
-  ASSERT_EQ(golden.size(), 480u);
+  ASSERT_EQ(golden.size(), 530u);
 
   // Every text of the bar, marked; the header entry (no charset: nothing is
   // converted) makes "" translatable.
@@ -91,7 +92,8 @@ TEST(MenuCatalogue, EveryTranslatedTextPassesTheCatalogue) {
     const std::vector<std::string> fields = fieldsOf(lines[e]);
     const std::vector<std::string>& plain = golden[e];
     const std::string& label = plain[1];
-    if (label == "3D" || label == "System" || label.empty()) {
+    if (label == "3D" || label == "System" || label == "Import Ascii -> Adressen" ||
+        label.empty()) {
       EXPECT_EQ(fields[1], label);
       untranslatedLabels += 1;
     } else if (label == "7 Ansichten") {
@@ -101,7 +103,8 @@ TEST(MenuCatalogue, EveryTranslatedTextPassesTheCatalogue) {
     }
     EXPECT_EQ(fields[4], plain[4].empty() ? "" : marked(plain[4]));
     std::vector<std::string> pieces = statusPieces(plain[7]);
-    for (std::string& piece : pieces) piece = marked(piece);
+    for (std::string& piece : pieces)
+      if (!piece.empty()) piece = marked(piece);
     EXPECT_EQ(fields[7], joined(pieces));
     emptyStatus += plain[7].empty() ? 1 : 0;
   }

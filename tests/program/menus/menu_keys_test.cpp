@@ -86,7 +86,7 @@ TEST(MenuKeys, AcceleratorsWinOverTitlesAndTheMenuBarKey) {
   Widget top = qmWidget_TopLevel;
   ASSERT_TRUE(talvo_test::pumpUntil(top, [area] { return talvo_test::isViewable(area); }, 10000));
 
-  // Thirteen titles without the administrator value, "Hilfe" the help one.
+  // Fourteen titles without the administrator value, "Hilfe" the help one.
   WidgetList children = nullptr;
   Cardinal count = 0;
   Widget help = nullptr;
@@ -94,7 +94,7 @@ TEST(MenuKeys, AcceleratorsWinOverTitlesAndTheMenuBarKey) {
                 &help, nullptr);
   int titles = 0;
   for (Cardinal i = 0; i < count; ++i) titles += XtIsManaged(children[i]) ? 1 : 0;
-  EXPECT_EQ(titles, 13);
+  EXPECT_EQ(titles, 14);
   ASSERT_NE(help, nullptr);
   EXPECT_EQ(talvo_test::labelText(help), "Hilfe");
 
@@ -121,7 +121,8 @@ TEST(MenuKeys, AcceleratorsWinOverTitlesAndTheMenuBarKey) {
       {"alt+a", "Axonometrie", "Fens", ""},
       {"alt+i", "Fenster regenerieren.", "Fenster", ""},
       {"alt+l", "Laden", "Datei", ""},
-      {"alt+s", "Speichern", "Datei", ""},
+      {"alt+s", "Speichern", "Datei", ""},  // "Stammdaten" has the mnemonic s
+      {"ctrl+5", "Adressen", "Adressen", ""},
   };
   static int activations = 0;
   const XtCallbackProc countActivation = [](Widget, XtPointer, XtPointer) { ++activations; };

@@ -75,6 +75,16 @@ std::string callbackName(XtCallbackProc callback) {
       {OfficeTool_CB<Print_AdressenShortOrderByLandOrt>, "Print_AdressenShortOrderByLandOrt"},
       {OfficeTool_CB<Print_AdressenShortOrderByEmail>, "Print_AdressenShortOrderByEmail"},
       {OfficeTool_CB<Print_AdressenShortOrderByGruppe>, "Print_AdressenShortOrderByGruppe"},
+      {OfficeTool_CB<View_Bauabschnitt>, "View_Bauabschnitt"},
+      {OfficeTool_CB<View_Lose>, "View_Lose"},
+      {OfficeTool_CB<View_Makro>, "View_Makro"},
+      {OfficeTool_CB<View_Titel>, "View_Titel"},
+      {OfficeTool_CB<View_Gewerke>, "View_Gewerke"},
+      {OfficeTool_CB<View_Lieferantengruppen>, "View_Lieferantengruppen"},
+      {OfficeTool_CB<artikel_sl>, "artikel_sl"},
+      {OfficeTool_CB<artikel_import_mdi>, "artikel_import_mdi"},
+      {OfficeTool_CB<order_sl>, "order_sl"},
+      {OfficeTool_CB<Print_KontoAuszug>, "Print_KontoAuszug"},
   };
   if (callback == nullptr) return "";
   for (const auto& entry : known)

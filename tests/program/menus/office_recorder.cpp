@@ -58,6 +58,24 @@ int adressen_vcf_export(Widget, ViewRecord* owner) {
   return 0;
 }
 
+#define TALVO_RECORDED_FORM(name) \
+  Widget name(Widget, ViewRecord* owner, XtPointer) { return recorded(#name, owner); }
+TALVO_RECORDED_FORM(View_Bauabschnitt)
+TALVO_RECORDED_FORM(View_Lose)
+TALVO_RECORDED_FORM(View_Makro)
+TALVO_RECORDED_FORM(View_Titel)
+TALVO_RECORDED_FORM(View_Gewerke)
+TALVO_RECORDED_FORM(View_Lieferantengruppen)
+#undef TALVO_RECORDED_FORM
+int Print_KontoAuszug(Widget, ViewRecord* owner) {
+  recorded("Print_KontoAuszug", owner);
+  return 0;
+}
+int artikel_import_mdi(Widget, ViewRecord* owner) {
+  recorded("artikel_import_mdi", owner);
+  return 0;
+}
+
 #define TALVO_RECORDED_REPORT(name)             \
   int name(Widget, ViewRecord* owner, XtPointer) { \
     recorded(#name, owner);                     \
@@ -70,6 +88,8 @@ TALVO_RECORDED_REPORT(Print_AdressenShortOrderByLand)
 TALVO_RECORDED_REPORT(Print_AdressenShortOrderByLandOrt)
 TALVO_RECORDED_REPORT(Print_AdressenShortOrderByEmail)
 TALVO_RECORDED_REPORT(Print_AdressenShortOrderByGruppe)
+TALVO_RECORDED_REPORT(artikel_sl)
+TALVO_RECORDED_REPORT(order_sl)
 #undef TALVO_RECORDED_REPORT
 
 void qm_PrintDocReference(Widget, XtPointer description, XtPointer) {

@@ -15,6 +15,7 @@
 #include "qm_frame.h"
 #include "qm_grid.h"
 #include "qm_identity.h"
+#include "qm_probes.h"
 #include "qm_view_fields.h"
 #include "qm_widgets.h"
 #include "qm_windows.h"
@@ -270,6 +271,125 @@ TEST_F(ClientForm, AChangeOfTheCurrentClientTakesEffectAtOnce) {
     EXPECT_STREQ(qm_gMandS(), "1");
   }
   qm_FreeCBMemory(&probe);
+}
+
+// A new drawing reads "system.ini" again, which leaves the database user
+// empty when the file names none (the connection then logs in as the login
+// name). The title set after the next client save still names the user.
+TEST_F(ClientForm, TheTitleKeepsTheUserWhenTheSettingsNameNone) {
+  std::string login = qm_Username();
+  for (char& c : login) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  ASSERT_FALSE(login.empty());
+  const struct {
+    const char* settingsUser;
+    std::string shown;
+  } kCases[] = {{"", login}, {"buero", "buero"}};
+  const char* names[] = {"DREI", "VIER"};
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    SCOPED_TRACE(kCases[i].settingsUser);
+    std::snprintf(talvosys.QMSQL_USER, sizeof talvosys.QMSQL_USER, "%s", kCases[i].settingsUser);
+    qmVw_SetWindowTitle(qmWidget_TopLevel, "");
+    ASSERT_TRUE(createClient(names[i], kSkr03)) << unused_;
+    EXPECT_NE(title().find("   " + kCases[i].shown + "@"), std::string::npos) << title();
+    EXPECT_NE(title().find("   Mandant1: "), std::string::npos) << title();
+  }
+}
+
+// The two-line labels of the page "Konten" stand one below the other: no
+// label or entry of the page covers another.
+TEST_F(ClientForm, TheLabelsAndEntriesOfThePageKontenDoNotOverlap) {
+  struct Box {
+    std::string name;
+    int x, y, width, height;
+  };
+  const auto boxOf = [](Widget widget, const std::string& name) {
+    Position x = 0, y = 0;
+    Dimension width = 0, height = 0;
+    XtVaGetValues(widget, XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, nullptr);
+    return Box{name, x, y, width, height};
+  };
+  const char* kColumns[] = {"KONTENRAHMEN",      "SACHKONTEN_LEN",     "SACHK_VON_KONTO",
+                            "SACHK_BIS_KONTO",   "PERSKONTEN_LEN",     "DEBITOR_VON_KONTO",
+                            "DEBITOR_BIS_KONTO", "KREDITOR_VON_KONTO", "KREDITOR_BIS_KONTO"};
+  std::vector<Box> boxes;
+  Widget page = nullptr;
+  for (const char* name : kColumns) {
+    const ViewField* found = nullptr;
+    for (short i = 0; i < form()->lastFieldIndex; ++i) {
+      const ViewField* f = form()->fields[i];
+      if (f != nullptr && f->binding[kRoleValueTable][0] == mandant() &&
+          std::string(db[mandant()]->columns[f->binding[kRoleValueColumn][0]]->columnName) ==
+              name)
+        found = f;
+    }
+    ASSERT_NE(found, nullptr) << name;
+    ASSERT_NE(found->widget, nullptr) << name;
+    if (page == nullptr) page = XtParent(found->widget);
+    EXPECT_EQ(XtParent(found->widget), page) << name;
+    boxes.push_back(boxOf(found->widget, std::string(name) + " entry"));
+    ASSERT_NE(found->label, nullptr) << name;
+    EXPECT_EQ(XtParent(found->label), page) << name;
+    boxes.push_back(boxOf(found->label, std::string(name) + " label"));
+  }
+  // The two-line labels are two lines high.
+  EXPECT_GT(boxes[11].height, boxes[1].height * 3 / 2) << "Debitorkonto. Anfang";
+  for (std::size_t a = 0; a < boxes.size(); ++a)
+    for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+      const Box& p = boxes[a];
+      const Box& q = boxes[b];
+      const bool apart = p.x + p.width <= q.x || q.x + q.width <= p.x ||
+                         p.y + p.height <= q.y || q.y + q.height <= p.y;
+      EXPECT_TRUE(apart) << p.name << " (" << p.x << "," << p.y << " " << p.width << "x"
+                         << p.height << ") covers " << q.name << " (" << q.x << "," << q.y
+                         << " " << q.width << "x" << q.height << ")";
+    }
+}
+
+// After a save the form keeps the saved client, a new one with its number:
+// a further change and save updates that client and makes no other.
+TEST_F(ClientForm, TheSavedClientStaysInTheFormAndAFurtherChangeUpdatesIt) {
+  const struct {
+    const char* what;
+    const char* number;  // shown before the first change; null: a new client
+    const char* first;
+    const char* second;
+  } kCases[] = {
+      {"another client", "2", "ZWEI NEU", "ZWEI WIEDER"},
+      {"the current client", "1", "EINS NEU", "EINS WIEDER"},
+      {"a new client", nullptr, "VIER", "VIER WIEDER"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string clients = one("select count(*) from mandant");
+    if (c.number != nullptr) {
+      showClient(c.number, std::string(c.number) == "2");
+      XmTextFieldSetString(field(1), const_cast<char*>(""));
+      talvo_test::insertText(field(1), c.first);
+      qm_QueueAnswer(-1);  // "Wollen Sie den Eintrag speichern?"
+      qm_QueueAnswer(0);   // for a question too many
+      SaveView_CB(field(1), form(), nullptr);
+      EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0");
+    } else {
+      ASSERT_TRUE(createClient(c.first, kSkr03)) << unused_;
+    }
+    const std::string number =
+        c.number != nullptr ? c.number
+                            : one(std::string("select Mandanten_Nr from mandant where NAME='") +
+                                  c.first + "'");
+    EXPECT_EQ(shown(1), c.first) << "the form still shows the saved client";
+    // A further change, as a user types on.
+    XmTextFieldSetString(field(1), const_cast<char*>(""));
+    talvo_test::insertText(field(1), c.second);
+    qm_QueueAnswer(-1);
+    qm_QueueAnswer(0);
+    SaveView_CB(field(1), form(), nullptr);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0") << "the update's one question";
+    EXPECT_EQ(one("select NAME from mandant where Mandanten_Nr=" + number), c.second);
+    EXPECT_EQ(one("select count(*) from mandant"),
+              c.number != nullptr ? clients : std::to_string(std::stoi(clients) + 1))
+        << "no second client";
+    EXPECT_STREQ(qm_gMandS(), "1");
+  }
 }
 
 // The save looks a typed ledger account up again; the fresh form of the

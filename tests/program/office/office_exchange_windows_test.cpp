@@ -13,6 +13,7 @@
 #include "qm_parameters.h"
 #include "qm_selection_lists.h"
 #include "qm_system.h"
+#include "qm_widgets.h"
 #include "qm_windows.h"
 
 #include "talvo_test.h"
@@ -109,6 +110,40 @@ TEST_F(OfficeExchangeWindows, TheImportAsksForTheTypeAndTheExportForADirectoryAn
   const std::string written = talvo_test::readFile(program + "/export/7/Adresses.vcf");
   EXPECT_NE(written.find("N:Meier;;;;\r\n"), std::string::npos) << written;
   EXPECT_EQ(qmVw_LastInformationWindowCall().heading, "Der Export wurde durchgef\xC3\xBChrt.");
+}
+
+// The import asks for the type in the list of the client's address types:
+// every type shows, also after the address form used the same list for an
+// address of the first type; another client's types never show.
+TEST_F(OfficeExchangeWindows, TheImportsTypeListShowsEveryTypeOfTheClient) {
+  exec("insert into adressentyp (Mandant_Id, TYP, NAME) values (1, 1, 'Kunden'), "
+       "(1, 2, 'Lieferanten'), (1, 3, 'Mitarbeiter'), (2, 4, 'Fremd')");
+  exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, NAME) values "
+       "(1, 'ALT', 1, 10000, 'Alt')");
+  ASSERT_NE(View_Adressen(shell_, nullptr, nullptr), nullptr);
+  ViewRecord* form = nullptr;
+  for (ViewRecord* view : CBP)
+    if (view != nullptr && view->shell != nullptr && std::string(view->title) == "Adressen")
+      form = view;
+  ASSERT_NE(form, nullptr);
+  const short adressen = static_cast<short>(dbnr_noinfo("adressen"));
+  ASSERT_TRUE(qmSql_FindEntry(shell_, "select * from adressen where SUCHBEGRIFF='ALT';",
+                              form->tables[adressen]->columns));
+  qmSql_DB2View(shell_, form, adressen, nullptr, 0, 1);
+  adressentyp_sl(shell_, form, nullptr);
+  ViewRecord* list = listView("adressentyp_sl");
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(shown(list->shell));
+  EXPECT_EQ(cells(list->fields[0]->widget, 1),
+            (Strings{"Kunden", "Lieferanten", "Mitarbeiter"}));
+  UnmapWidget_CB(list->shell, list, nullptr);
+
+  ASSERT_EQ(adressen_misc_import(shell_, nullptr, nullptr), 1);
+  ASSERT_TRUE(shown(list->shell));
+  EXPECT_EQ(cells(list->fields[0]->widget, 0), (Strings{"1", "2", "3"}));
+  EXPECT_EQ(cells(list->fields[0]->widget, 1),
+            (Strings{"Kunden", "Lieferanten", "Mitarbeiter"}));
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <X11/Intrinsic.h>
 #include <Xm/Xm.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,7 @@ class OfficeScreenTest : public talvo_test::DatabaseTest {
     DatabaseTest::SetUp();
     openScreenWithSchema();
     if (HasFatalFailure()) return;
-    exec("insert into mandant (Mandant_Id, ListRec, MANDANTEN_NR, NAME, KONTENRAHMEN) values "
-         "(1, 0, 1, 'A', 'SKR_03'), (2, 0, 2, 'B', 'SKR_03')");
-    addClientCountry();
-    qm_setMand(shell_, "1");
-    ASSERT_STREQ(qm_gMandS(), "1");
-    markTrace();
+    addClients();
   }
   void TearDown() override {
     qm_ClearAnswers();
@@ -59,11 +55,30 @@ class OfficeScreenTest : public talvo_test::DatabaseTest {
     (void)testDisplay;
     modul_init_mode = 1;
     shell_ = talvo_test::openFrameTopLevel("Talvo", 400, 300);
+    useSchema();
+  }
+  // The office schema with its metadata; no client yet.
+  void useSchema() {
     qm_ClearAnswers();
     ASSERT_EQ(qm_CreateTableDefinitions(nullptr, 0, 0), 1);
     ASSERT_TRUE(InitializeMySql(mysql, db));
     qmSQL_Create_Application_Table_Definitions();
     exec("set session sql_mode=''");
+  }
+  // The grids' row buttons take their icons from the shipped files.
+  static void useShippedIcons() {
+    std::snprintf(talvosys.directory[SYSDIR_USE], sizeof talvosys.directory[SYSDIR_USE], "%s",
+                  TALVO_SOURCE_DIR "/share");
+    talvosys.ICON_SIZE = 32;
+  }
+  // Clients 1 "A" and 2 "B" with their country, client 1 current.
+  void addClients() {
+    exec("insert into mandant (Mandant_Id, ListRec, MANDANTEN_NR, NAME, KONTENRAHMEN) values "
+         "(1, 0, 1, 'A', 'SKR_03'), (2, 0, 2, 'B', 'SKR_03')");
+    addClientCountry();
+    qm_setMand(shell_, "1");
+    ASSERT_STREQ(qm_gMandS(), "1");
+    markTrace();
   }
 
   // Rows of both clients on the second connection.

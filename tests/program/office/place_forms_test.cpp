@@ -29,6 +29,7 @@ class MailerForm : public PlaceForms {
  protected:
   void SetUp() override {
     PlaceForms::SetUp();
+    useShippedIcons();  // the row buttons of the grid "Gruppen"
     exec("insert into gruppe (Mandant_Id, GRUPPE) values (1, 'A'), (1, 'B'), (1, 'C'), "
          "(1, 'D'), (2, 'A')");
     exec("insert into mailerhdr (Mandant_Id, NR, BESCHREIBUNG) values (1, 5, 'Fünf'), "

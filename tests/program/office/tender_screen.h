@@ -23,12 +23,9 @@ namespace office_test {
 
 class TenderScreenTest : public OfficeScreenTest {
  protected:
-  // The grids' row buttons take their icons from the shipped files.
   void SetUp() override {
     OfficeScreenTest::SetUp();
-    std::snprintf(talvosys.directory[SYSDIR_USE], sizeof talvosys.directory[SYSDIR_USE], "%s",
-                  TALVO_SOURCE_DIR "/share");
-    talvosys.ICON_SIZE = 32;
+    useShippedIcons();
   }
   static void press(Widget pressed) {
     ASSERT_NE(pressed, nullptr) << "no such button";

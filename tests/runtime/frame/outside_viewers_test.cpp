@@ -7,6 +7,7 @@
 #include "qm_client.h"
 #include "qm_identity.h"
 #include "qm_outside.h"
+#include "qm_probes.h"
 #include "qm_schema.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
@@ -84,12 +85,50 @@ TEST_F(OutsideViewers, MissingOrUninstalledViewersStartNothing) {
   EXPECT_TRUE(contains(traced, "_ShowFile")) << traced;
   EXPECT_TRUE(contains(traced, "Bitte erstellen Sie zuerst den Mandanten.")) << traced;
 
-  // The schema's default viewer is not part of Debian.
-  setClient("PS_VIEWER=default(PS_VIEWER)");
-  EXPECT_EQ(qm_ShowPS(nullptr, "/tmp/a.ps"), -1);
-  traced = newTrace();
-  EXPECT_TRUE(contains(traced, "kghostview")) << traced;
-  EXPECT_TRUE(contains(traced, "Das Programm wird nicht gefunden.")) << traced;
+  // A viewer a client stored earlier that this machine lacks: the message
+  // names the file written and where the viewer is set.
+  const struct {
+    const char* column;
+    int (*show)(Widget, const char*);
+    const char* label;
+  } kViewers[] = {
+      {"PS_VIEWER", qm_ShowPS, "Postscript Betrachter"},
+      {"PDF_VIEWER", qm_ShowPDF, "PDF Betrachter"},
+      {"HTML_VIEWER", qm_ShowURL, "HTML Betrachter"},
+  };
+  const std::string file = workDir() + "/Kontoauszug 7.ps";
+  for (const auto& viewer : kViewers) {
+    SCOPED_TRACE(viewer.column);
+    setClient(std::string(viewer.column) + "='kghostview', " + viewer.column + "_PFAD=''");
+    EXPECT_EQ(viewer.show(nullptr, file.c_str()), -1);
+    traced = newTrace();
+    EXPECT_TRUE(contains(traced, "kghostview")) << traced;
+    EXPECT_TRUE(contains(traced, "Das Programm wird nicht gefunden.")) << traced;
+    EXPECT_TRUE(contains(traced, "Die Datei " + file + " ist geschrieben.")) << traced;
+    EXPECT_TRUE(contains(traced, "Mandanten bearbeiten., Seite \"Texteditor, Viewer\", Feld \"" +
+                                     std::string(viewer.label) + "\""))
+        << traced;
+  }
+}
+
+// A new client's viewers are the schema's defaults: programs this machine
+// has, from the packages that scripts/packages.txt installs.
+TEST_F(OutsideViewers, ANewClientsViewersAreInstalledPrograms) {
+  const std::string packages = readFile(std::string(TALVO_SOURCE_DIR) + "/scripts/packages.txt");
+  const struct {
+    const char* column;
+    const char* package;
+  } kDefaults[] = {{"PS_VIEWER", "gv"}, {"PDF_VIEWER", "gv"}, {"HTML_VIEWER", "dillo"}};
+  for (const auto& viewer : kDefaults) {
+    SCOPED_TRACE(viewer.column);
+    const std::vector<std::string> stored =
+        rows(admin_, std::string("select ") + viewer.column + " from mandant where MANDANTEN_NR=1");
+    ASSERT_EQ(stored.size(), 1u);
+    const std::string& program = stored[0];
+    EXPECT_EQ(program, viewer.package);
+    EXPECT_TRUE(contains(packages, std::string("\n") + viewer.package + "\n")) << packages;
+    EXPECT_EQ(BinFileFound(nullptr, "Viewer", program.c_str()), 1) << program;
+  }
 }
 
 TEST_F(OutsideViewers, TheViewerGetsTheFileAsOneArgumentAndTheDisplay) {
