@@ -142,8 +142,7 @@ talvo_start_mariadb() {
     --collation-server=utf8mb4_general_ci "$@" >"$data/start.log" 2>&1 &
   TALVO_MYSQL_PID=$!
   local bound until
-  bound=$(awk -v f="${TALVO_WAIT_FACTOR:-1}" 'BEGIN { b = 60 * (f > 1 ? f : 1); r = int(b);
-                                                     print (r < b ? r + 1 : r) }')
+  bound=$(talvo_scaled_seconds 60)
   until=$(( SECONDS + bound ))
   while (( SECONDS < until )); do
     if "$admin" --no-defaults --socket="$TALVO_MYSQL_SOCKET" ping >/dev/null 2>&1; then
@@ -198,8 +197,15 @@ talvo_stop_mariadb() {
   TALVO_MYSQL_LINK=
 }
 
+# Seconds times the wait factor (at least the seconds), rounded up.
+talvo_scaled_seconds() {
+  awk -v s="$1" -v f="${TALVO_WAIT_FACTOR:-1}" 'BEGIN { b = s * (f > 1 ? f : 1); r = int(b);
+                                                   print (r < b ? r + 1 : r) }'
+}
+
 # Starts Xvfb with GLX and the double-buffer extension on a free display;
-# further arguments go to Xvfb. Sets DISPLAY and TALVO_XVFB_PID.
+# further arguments go to Xvfb. Sets DISPLAY and TALVO_XVFB_PID. Waits for
+# its display number at most 10 s times the wait factor.
 talvo_start_xvfb() {
   local dir="$1" fdfile
   shift
@@ -209,8 +215,10 @@ talvo_start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 +extension GLX +extension DOUBLE-BUFFER \
     -nolisten tcp "$@" 3>"$fdfile" >"$dir/xvfb.log" 2>&1 &
   TALVO_XVFB_PID=$!
-  local i
-  for i in $(seq 100); do
+  local bound until
+  bound=$(talvo_scaled_seconds 10)
+  until=$(( SECONDS + bound ))
+  while (( SECONDS < until )); do
     if [[ -s "$fdfile" ]]; then
       export DISPLAY=":$(head -n1 "$fdfile")"
       return 0
@@ -218,7 +226,15 @@ talvo_start_xvfb() {
     kill -0 "$TALVO_XVFB_PID" 2>/dev/null || break
     sleep 0.1
   done
-  talvo_log "Xvfb did not start:"; cat "$dir/xvfb.log" >&2
+  if kill -0 "$TALVO_XVFB_PID" 2>/dev/null; then
+    talvo_log "Xvfb gave no display number within $bound s; stopped. Its output:"
+    kill "$TALVO_XVFB_PID" 2>/dev/null
+  else
+    talvo_log "Xvfb ended during its start. Its output:"
+  fi
+  wait "$TALVO_XVFB_PID" 2>/dev/null || true
+  TALVO_XVFB_PID=
+  cat "$dir/xvfb.log" >&2
   return 1
 }
 

@@ -100,7 +100,8 @@ class ProgramProcess {
   // What it wrote to standard output and error so far.
   std::string output() const;
   // The processes of its group still there, one "<pid> <state> <command>"
-  // a line, for failure messages.
+  // a line, each followed by its threads ("<tid> <state> <name> <kernel
+  // wait>"), for failure messages.
   std::string processesLeft() const;
   // The last `lines` lines of that output, for failure messages.
   std::string outputTail(std::size_t lines = 40) const;

@@ -234,6 +234,16 @@ std::string ProgramProcess::processesLeft() const {
     std::string command = readFile(entry.path().string() + "/cmdline");
     std::replace(command.begin(), command.end(), '\0', ' ');
     left += name + " " + state + " " + command + "\n";
+    // Each thread with its state and where in the kernel it waits.
+    for (const auto& task : fs::directory_iterator(entry.path() / "task", ec)) {
+      const std::string taskStat = readFile(task.path().string() + "/stat");
+      const std::size_t open = taskStat.find('('), shut = taskStat.rfind(')');
+      if (open == std::string::npos || shut == std::string::npos || shut + 2 >= taskStat.size())
+        continue;
+      left += "  " + task.path().filename().string() + " " + taskStat[shut + 2] + " " +
+              taskStat.substr(open + 1, shut - open - 1) + " " +
+              readFile(task.path().string() + "/wchan") + "\n";
+    }
   }
   return left;
 }
