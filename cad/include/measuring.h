@@ -14,9 +14,6 @@ double functionnorm_dbl(double x, double y, double z);
 // Scalar product of a and b.
 double functionskalprod_dbl(double ax, double ay, double az, double bx, double by, double bz);
 
-// Inside an element (matrix level above 0) brings every point of the
-// current work range to model coordinates; at level 0 nothing.
-void scaleifelement();
 // 3D length of line *line of the line list.
 float functionberechnelaenge_sng(const std::int16_t* line);
 // Area vector (n) and perimeter of the polygon of lines first..last, the

@@ -8,7 +8,6 @@
 #include "geometry.h"
 #include "entity_readers.h"
 #include "object_parts.h"
-#include "view_geometry.h"
 
 #include "qm_attrib.h"
 #include "qm_dim.h"
@@ -93,8 +92,6 @@ double functionnorm_dbl(double x, double y, double z) { return std::sqrt(x * x +
 double functionskalprod_dbl(double ax, double ay, double az, double bx, double by, double bz) {
   return ax * bx + ay * by + az * bz;
 }
-
-void scaleifelement() { transformiereelementdaten(); }
 
 float functionberechnelaenge_sng(const std::int16_t* line) {
   const WorkLine& l = workLine(*line);

@@ -2,7 +2,7 @@
 // solids loaded with or without side lines, the largest distance, and
 // complex solids written into a drawing (a cube of six faces, a looping
 // face chain, an erased first face, marked and unmarked wall faces).
-#include "exchange_drawing.h"
+#include "../exchange/exchange_drawing.h"
 #include "talvo_test.h"
 #include "work_lists.h"
 #include "work_shapes.h"
