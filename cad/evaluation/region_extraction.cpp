@@ -4,9 +4,11 @@
 // leave the current drawing as they found it.
 #include "command_dispatch.h"
 #include "command_handlers.h"
+#include "derived_views.h"
 #include "command_numbers.h"
 #include "construction_commands.h"
 #include "display_list.h"
+#include "drawing_optimiser.h"
 #include "drawing_files.h"
 #include "drawing_management.h"
 #include "drawing_records.h"

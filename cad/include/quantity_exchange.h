@@ -54,3 +54,7 @@ int dxfimport(Widget widget, const char* directory, const char* name);
 int dxfexport(Widget widget, const char* path);
 // Switches the digitizer on or off (*onOff 1 or 0); *state the state after.
 void initdigitizer(Widget widget, short* onOff, short* state);
+
+// The area take-off of command 40.
+short new_aufmassberechnung(Widget widget, short command, short phase, float x, float y, float z,
+                            short pointFlag);

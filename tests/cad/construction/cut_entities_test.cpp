@@ -6,6 +6,7 @@
 #include "work_shapes.h"
 
 #include "command_handlers.h"
+#include "construction_commands.h"
 #include "cut_tables.h"
 #include "drawing_files.h"
 #include "drawing_records.h"

@@ -18,6 +18,7 @@
 #include "qm_fields.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
+#include "qm_window_records.h"
 
 #include <cstdint>
 #include <cstdio>

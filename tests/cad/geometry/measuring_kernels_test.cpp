@@ -10,6 +10,7 @@
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
+#include "entity_information.h"
 #include "measuring.h"
 #include "qm_dim.h"
 #include "qm_kernel_arrays.h"
