@@ -9,6 +9,7 @@
 #include "measuring.h"
 #include "object_parts.h"
 #include "view_geometry.h"
+#include "work_ranges.h"
 
 #include "qm_system.h"
 #include "qm_work_records.h"
@@ -27,8 +28,7 @@ void komplexvolumen(Widget widget, short* readResult, char* sign, float* volume,
     sign[1] = '\0';
     walkFaceChain(ksolid.firstFace - kEntityReferenceBias, ksolid.faceCount,
                   [&](std::int32_t face, std::int32_t& next) {
-                    talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
-                    talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
+                    resetlinep();
                     long n = face;
                     if (functionreadindex_short(&n) == 0) return false;
                     short hasArcs = 0;

@@ -8,6 +8,7 @@
 #include "geometry.h"
 #include "entity_readers.h"
 #include "object_parts.h"
+#include "work_ranges.h"
 
 #include "qm_attrib.h"
 #include "qm_dim.h"
@@ -24,11 +25,6 @@
 namespace measuring_kernels {
 
 constexpr const char* kSource = "tlv4mas1-kernel";
-
-void emptyWorkLists() {
-  talvosys.pointRangeStart = talvosys.pointRangeEnd = 0;
-  talvosys.lineRangeStart = talvosys.lineRangeEnd = 0;
-}
 
 void setWorkLists(int firstPoint, int lastPoint, int firstLine, int lastLine) {
   talvosys.pointRangeStart = static_cast<std::int16_t>(firstPoint);
@@ -218,7 +214,7 @@ short functiongetkomplexiabflaechen_short(const std::int32_t* solid, std::int32_
     std::memcpy(attribut, savedText, sizeof savedText);
   };
   long n = *solid;
-  measuring_kernels::emptyWorkLists();
+  resetlinep();
   if (functionreadindex_short(&n) == 0) {
     restore();
     return 0;

@@ -185,9 +185,7 @@ void Call_dynPersReset(Widget widget);
 // Accumulated perspective drag angle, radians.
 extern float dynamische_perspektive;
 
-// --- Hook into the manipulation commands -------------------------------------
-// Declared here, defined by the manipulation commands' placement matrices
-// (construction/): the surface display places a texture with it.
+// --- Placement of a frame onto another ---------------------------------------
 
 // Composes on levels 1-5 of the current window the placement that carries
 // the frame A, B, C onto the frame D, E, F with the scales along the frame

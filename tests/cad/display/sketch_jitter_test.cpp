@@ -4,6 +4,7 @@
 
 #include "command_handlers.h"
 #include "construction_commands.h"
+#include "display_list.h"
 #include "value_dialogs.h"
 
 #include "qm_answers.h"
