@@ -1,8 +1,9 @@
 // The next free account number of a new address: _findNextKontoNummer for
 // a client with 60,000 used numbers in one run from the range's start (the
-// first free number lies behind all of them), against the same call for a
-// client with 10 used numbers as the baseline in the same iteration. One
-// statement per call, counted at the statement seam.
+// first free number lies behind all of them; a posting and a voucher name
+// each of them as well), against the same call for a client with 10 used
+// numbers as the baseline in the same iteration. One statement per call,
+// counted at the statement seam.
 #include "office_bookkeeping.h"
 
 #include "qm_sql.h"
@@ -48,18 +49,29 @@ struct AccountDatabase : ScratchDatabase {
              "TYP int not null default 1, KONTENNUMMER int not null, "
              "primary key (Mandant_Id, SUCHBEGRIFF), unique (Mandant_Id, KONTENNUMMER))"))
       return false;
+    // Postings and vouchers with the schema's keys on their account.
+    for (const char* table : {"kontobew", "beleg"})
+      if (!run(std::string("create table ") + table +
+               " (Mandant_Id varchar(10) not null, Touched char(1), User_Id varchar(20), "
+               "ListRec int, NR int not null auto_increment, KONTO int not null, GEGEN int, "
+               "primary key (Mandant_Id, NR), key (KONTO), key (NR))"))
+        return false;
     return insertClient("1", kUsed) && insertClient("2", kBaselineUsed);
   }
 
   bool insertClient(const std::string& client, int used) {
     for (int first = 0; first < used; first += 2000) {
       std::string insert = "insert into adressen (Mandant_Id, SUCHBEGRIFF, KONTENNUMMER) values ";
+      std::string postings = "insert into kontobew (Mandant_Id, KONTO, GEGEN) values ";
+      std::string vouchers = "insert into beleg (Mandant_Id, KONTO, GEGEN) values ";
       for (int k = first; k < std::min(used, first + 2000); ++k) {
-        if (k != first) insert += ',';
-        insert +=
-            "('" + client + "','K" + std::to_string(k) + "'," + std::to_string(kFirst + k) + ")";
+        const std::string comma = k != first ? "," : "";
+        const std::string account = std::to_string(kFirst + k);
+        insert += comma + "('" + client + "','K" + std::to_string(k) + "'," + account + ")";
+        postings += comma + "('" + client + "'," + account + ",1200)";
+        vouchers += comma + "('" + client + "',1200," + account + ")";
       }
-      if (!run(insert)) return false;
+      if (!run(insert) || !run(postings) || !run(vouchers)) return false;
     }
     return true;
   }

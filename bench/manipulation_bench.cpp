@@ -4,8 +4,11 @@
 // appends the same 1,000 lines with the line writer (goal: within 2 times;
 // a walk of the drawing per copy would cost about 100 times). Moves: the
 // move of 5 * 10^4 selected lines (preview and rewrite, no question) beside
-// a plain loop that reads and writes back the same line records, with the
-// allocations counted (goal: none per entry).
+// the same work done directly: a loop that reads and writes back the same
+// line records, then the lines' display records read with stdio, decoded,
+// moved, encoded and written back, with a pick record written for each
+// (the ratio to the first loop alone is the counter model_only_ratio); the
+// allocations are counted (goal: none per entry).
 #include "bench_counters.h"
 #include "bench_drawings.h"
 #include "bench_ratio.h"
@@ -32,9 +35,13 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -130,36 +137,89 @@ void BM_CopySeries(benchmark::State& state) {
 }
 BENCHMARK(BM_CopySeries)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+template <typename Work>
+double secondsOf(Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The display lines of the moved lines done directly on a copy of the line
+// file: the records read in order, each decoded, moved by dx, encoded and
+// given a pick record, then written back in order.
+void moveDisplayLinesDirectly(const std::string& lineFile, const std::string& pickFile, float dx) {
+  std::FILE* lines = std::fopen(lineFile.c_str(), "r+b");
+  std::FILE* picks = std::fopen(pickFile.c_str(), "wb");
+  if (lines == nullptr || picks == nullptr) std::abort();
+  static std::vector<std::array<std::uint8_t, kDisplayLineRecordSize>> records(kMoved);
+  std::array<std::uint8_t, kPickRecordSize> pickBytes{};
+  PickRecord pick{};
+  std::fseek(lines, static_cast<long>(kDisplayLineRecordSize), SEEK_SET);
+  for (long n = 1; n <= kMoved; ++n) {
+    auto& bytes = records[static_cast<std::size_t>(n - 1)];
+    DisplayLineRecord line;
+    if (std::fread(bytes.data(), bytes.size(), 1, lines) != 1 || !decodeRecord(bytes, line))
+      std::abort();
+    line.x1 += dx;
+    line.x2 += dx;
+    encodeRecord(line, bytes);
+    pick.x1 = static_cast<std::int16_t>(line.x1);
+    pick.x2 = static_cast<std::int16_t>(line.x2);
+    pick.entry = static_cast<std::int32_t>(n);
+    encodeRecord(pick, pickBytes);
+    std::fwrite(pickBytes.data(), pickBytes.size(), 1, picks);
+  }
+  std::fseek(lines, static_cast<long>(kDisplayLineRecordSize), SEEK_SET);
+  for (const auto& bytes : records) std::fwrite(bytes.data(), bytes.size(), 1, lines);
+  std::fclose(lines);
+  std::fclose(picks);
+}
+
 void BM_MoveSelection(benchmark::State& state) {
   const std::string& folder = kernelReady();
   openWorkDrawing(folder, "verschieben");
   openscreenfile("verschieben");
   qmCAD_DisplayDrawing(nullptr, 1);
+  // A copy of the display line file for the direct loop.
+  vdisk_fflushall();
+  const std::string lineCopy = folder + "/direkt.sli", pickFile = folder + "/direkt.m1";
+  {
+    std::ifstream in(folder + "/verschieben.sli", std::ios::binary);
+    std::ofstream out(lineCopy, std::ios::binary);
+    out << in.rdbuf();
+  }
   talvo_bench::PairedTimer timer;
   long allocations = 0;
+  double subjectSeconds = 0, modelSeconds = 0;
   float direction = 1;
   for (auto _ : state) {
     shiftLevel1(direction, 0, 0);
     direction = -direction;
     const long before = talvo_bench::newCalls.load();
-    timer.timeSubject(state, [] { domovemanipulation(nullptr, 1, 1, 0); });
+    timer.timeSubject(state, [&] {
+      subjectSeconds += secondsOf([] { domovemanipulation(nullptr, 1, 1, 0); });
+    });
     allocations += talvo_bench::newCalls.load() - before;
-    timer.timeBaseline([] {
-      std::array<std::uint8_t, kLineGeometrySize> bytes{};
-      for (long n = 1; n <= kMoved; ++n) {
-        long record = n;
-        if (functionreadindex_short(&record) == 0) continue;
-        vdisk_fseek(talvosys.dataHandle, cadindex.dataOffset, 0);
-        vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.dataHandle);
-        vdisk_fseek(talvosys.dataHandle, cadindex.dataOffset, 0);
-        vdisk_fwrite(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.dataHandle);
-      }
+    timer.timeBaseline([&] {
+      modelSeconds += secondsOf([] {
+        std::array<std::uint8_t, kLineGeometrySize> bytes{};
+        for (long n = 1; n <= kMoved; ++n) {
+          long record = n;
+          if (functionreadindex_short(&record) == 0) continue;
+          vdisk_fseek(talvosys.dataHandle, cadindex.dataOffset, 0);
+          vdisk_fread(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.dataHandle);
+          vdisk_fseek(talvosys.dataHandle, cadindex.dataOffset, 0);
+          vdisk_fwrite(bytes.data(), static_cast<long>(bytes.size()), 1, talvosys.dataHandle);
+        }
+      });
+      moveDisplayLinesDirectly(lineCopy, pickFile, direction);
     });
   }
   timer.report(state);
   talvo_bench::reportAllocations(state, allocations);
   state.counters["allocations_per_entry"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations()) / kMoved;
+  state.counters["model_only_ratio"] = modelSeconds > 0 ? subjectSeconds / modelSeconds : 0.0;
   closescreenfile();
   closecadfile();
 }

@@ -1,5 +1,6 @@
-// The vectorizer's PNM reader on a 6,000 x 4,000 image (P4 and P6) against
-// reading the same file into memory with fread; the flattening of traced
+// The vectorizer's PNM reader on a 6,000 x 4,000 image (P4 and P6) into a
+// new bitmap against reading the same file into new memory with fread, as
+// a reader that keeps the file's bytes would; the flattening of traced
 // outlines and the DXF writer, which allocate nothing per segment.
 #include "bench_counters.h"
 #include "bench_ratio.h"
@@ -54,7 +55,6 @@ const std::string& imageFile(char kind) {
 void readIntoBitmap(benchmark::State& state, char kind) {
   const std::string& path = imageFile(kind);
   talvo_bench::PairedTimer timer;
-  std::vector<unsigned char> plain;
   for (auto _ : state) {
     raster_trace::Bitmap bitmap;
     timer.run(
@@ -67,7 +67,7 @@ void readIntoBitmap(benchmark::State& state, char kind) {
         [&] {
           std::FILE* file = std::fopen(path.c_str(), "rb");
           std::fseek(file, 0, SEEK_END);
-          plain.resize(static_cast<std::size_t>(std::ftell(file)));
+          std::vector<unsigned char> plain(static_cast<std::size_t>(std::ftell(file)));
           std::rewind(file);
           benchmark::DoNotOptimize(std::fread(plain.data(), 1, plain.size(), file));
           std::fclose(file);

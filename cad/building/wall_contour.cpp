@@ -26,6 +26,10 @@ namespace {
 
 constexpr float kFar = 10000.0f;
 constexpr float kShortest = 0.00001f;
+// How much more one component of a unit direction must be than the other:
+// a segment at 45 degrees (a mitred wall end), whose components differ only
+// by rounding, is neither more horizontal nor more vertical.
+constexpr float kSkewTolerance = 0.0001f;
 
 // One contour segment with its model record number.
 struct WallSegment {
@@ -92,6 +96,20 @@ bool standsIn(ArrayDescriptor* ad, WallContourEntry* table, int count, int side,
   for (int row = 0; row < count; ++row)
     if (at(ad, table, row, side).record == record) return true;
   return false;
+}
+
+// The entry of `record` in class `side`, or none.
+WallContourEntry* filedEntry(ArrayDescriptor* ad, WallContourEntry* table, int count, int side,
+                             std::int32_t record) {
+  for (int row = 0; row < count; ++row)
+    if (at(ad, table, row, side).record == record) return &at(ad, table, row, side);
+  return nullptr;
+}
+
+// How far a segment reaches along the side of its class (x for the bottom
+// and top classes, y for the left and right ones).
+float extentAlongSide(const WallContourEntry& e, int side) {
+  return std::fabs(side < 2 ? e.ux : e.uy) * e.length;
 }
 
 // Appends `entry` to class `side` unless the class is full; a full class
@@ -176,7 +194,12 @@ void _storescanhits(WallContour* contour, ArrayDescriptor* ad, WallContourEntry*
     if (hit.record == 0) continue;
     const int side = (direction == 1 ? 2 : 0) + h;
     std::int16_t& count = contour->outerCount[side];
-    if (standsIn(ad, outer, count, side, hit.record)) continue;
+    if (WallContourEntry* filed = filedEntry(ad, outer, count, side, hit.record)) {
+      // A wall first hit at a corner (its mitred end) is kept with its
+      // face along the side, which later scan lines hit.
+      if (extentAlongSide(hit.entry, side) > extentAlongSide(*filed, side)) *filed = hit.entry;
+      continue;
+    }
     append(ad, outer, count, contour->outerTotal, side, hit.entry, fullTraced);
   }
 }
@@ -223,8 +246,8 @@ void _collectinnerwall(const WallSegment& s, WallContour* contour, ArrayDescript
   if (!position) return;
   WallContourEntry e = entryOf(s);
   if (e.length < kShortest) return;
-  const bool across = side < 2 ? std::fabs(e.uy) < std::fabs(e.ux)
-                               : std::fabs(e.ux) < std::fabs(e.uy);
+  const bool across = side < 2 ? std::fabs(e.uy) + kSkewTolerance < std::fabs(e.ux)
+                               : std::fabs(e.ux) + kSkewTolerance < std::fabs(e.uy);
   if (!across) return;
   if (outerFiled.holds(outer_ad, outer, contour->outerCount[side], side, s.record)) return;
   std::int16_t& count = contour->innerCount[side];

@@ -19,7 +19,9 @@
 #include "qm_system.h"
 #include "qm_work_records.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <cstdlib>
 
 namespace wall_dimensions {
@@ -137,21 +139,63 @@ void fillPass(const Tables& t, int side, int pass) {
   }
 }
 
+// Places closer than this along a chain are one.
+constexpr float kSamePlace = 0.001f;
+
+// The places along the side's chain axis where the probe lines of the work
+// range cross the drawing: the ends of the dimensions the chain through
+// (x, y) would get, close ones once.
+std::vector<float> chainPlaces(int side, float x, float y) {
+  std::vector<ModelPoint> cuts(static_cast<std::size_t>(MaximalPoints4Surface) + 1);
+  ArrayDescriptor descriptor{1, sizeof(ModelPoint), {0, 0}, {0, MaximalPoints4Surface},
+                             "chainPlaces"};
+  const float vx = alongX(side) ? 1.0f : 0.0f, vy = alongX(side) ? 0.0f : 1.0f;
+  short count = 0;
+  const short all = -1;
+  _findallcuts(&descriptor, cuts.data(), &x, &y, &vx, &vy, &count, &all);
+  std::vector<float> places;
+  for (int i = 1; i <= count; ++i) {
+    const float place = alongX(side) ? cuts[static_cast<std::size_t>(i)].x
+                                     : cuts[static_cast<std::size_t>(i)].y;
+    if (places.empty() || std::fabs(place - places.back()) > kSamePlace) places.push_back(place);
+  }
+  return places;
+}
+
+bool samePlaces(const std::vector<float>& a, const std::vector<float>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::fabs(a[i] - b[i]) > kSamePlace) return false;
+  return true;
+}
+
+// The chains of passes 4 to 1 and the overall dimension of one side, each
+// one level further out. A pass whose chain would have no dimension, or
+// repeat the chain before it, is not written and keeps its level; the
+// overall dimension is not written when the last chain already is it (one
+// straight outer face).
 void dimensionSide(Widget widget, const Tables& t, int side) {
   const WallContour& c = t.contour;
   float level = kFirstLevel;
+  std::vector<float> last;
   for (const int pass : {4, 3, 2, 1}) {
     startWorkRange();
     fillPass(t, side, pass);
     if (talvosys.lineRangeEnd < 1) continue;
-    zeichnung.Dimension_Size = kChainTextSize;
     const float at = sideValue(c, side) + outward(side) * level;
+    const float x = alongX(side) ? c.centreX : at, y = alongX(side) ? at : c.centreY;
+    const std::vector<float> places = chainPlaces(side, x, y);
+    if (places.size() < 2 || samePlaces(places, last)) continue;
+    zeichnung.Dimension_Size = kChainTextSize;
     if (alongX(side))
-      generateautodimlinefrom1line(widget, c.centreX, at, 0, 1, 0, 0, -1);
+      generateautodimlinefrom1line(widget, x, y, 0, 1, 0, 0, -1);
     else
-      generateautodimlinefrom1line(widget, at, c.centreY, 0, 0, 1, 0, -1);
+      generateautodimlinefrom1line(widget, x, y, 0, 0, 1, 0, -1);
+    last = places;
     level += 1;
   }
+  const float low = alongX(side) ? c.minX : c.minY, high = alongX(side) ? c.maxX : c.maxY;
+  if (samePlaces({low, high}, last)) return;
   zeichnung.Dimension_Size = kOverallTextSize;
   const float at = sideValue(c, side) + outward(side) * level;
   if (alongX(side))

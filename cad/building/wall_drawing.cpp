@@ -168,6 +168,7 @@ void drawStep(Widget widget, short command, float x, float y, float z) {
     _dodrawnewwall(widget, command, &drawState.previousWall, a.x, a.y, a.z, b.x, b.y, b.z,
                    &drawState.previousFacing);
     takeCurrentPoint(b.x, b.y, b.z);
+    anchorCursorPixel(b.x, b.y, b.z);
     talvosys.rubberBandOn = -1;
     global_disableCursorCatch = 0;
     global_times = 2;

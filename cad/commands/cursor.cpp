@@ -501,8 +501,18 @@ void calccursor(Widget widget, float pointerX, float pointerY, float* x, float* 
   if (catchOff == 0) {
     float stepped = 0;
     if (catchMode == 0) p = {snapToGrid(p.x), snapToGrid(p.y)};
-    if (ortho && catchMode >= 0 && catchMode <= 2) stepped = orthogonalStep(p, anchor, catchMode == 0);
+    if (ortho && catchMode >= 0 && catchMode <= 3)
+      stepped = orthogonalStep(p, anchor, catchMode == kCatchGrid);
     if (catchMode == 1 && ortho) catchOnOrthogonalRay(p, anchor);
+    if (catchMode == kCatchLinesElseGrid && ortho) {
+      catchOnOrthogonalRay(p, anchor);
+    } else if (catchMode == kCatchLinesElseGrid) {
+      CaughtPoint caught{};
+      if (catchScreenPoint(p, az, windows, caught))
+        p = {caught.x, caught.y}, depth = caught.z;
+      else
+        p = {snapToGrid(p.x), snapToGrid(p.y)};
+    }
     if (catchMode == 1 && !ortho) {
       CaughtPoint caught{};
       if (catchScreenPoint(p, az, windows, caught)) p = {caught.x, caught.y}, depth = caught.z;

@@ -8,6 +8,7 @@
 #include "command_handlers.h"
 #include "command_numbers.h"
 #include "geometry.h"
+#include "talvo_commands.h"
 #include "view_geometry.h"
 #include "qm_answers.h"
 #include "qm_colour_functions.h"
@@ -277,6 +278,8 @@ void handleKey(Widget widget, CommandDispatchState& s, XEvent& event, short* poi
           if (global_KommandoModus != 0) qm_Info(4, "", functiongetpointtext_str(widget, 0, 0));
           break;
         default:
+          // The refusal took the status line: the running command's prompt comes back.
+          if (s.running != 0) showStepPrompt(widget, s.running);
           break;
       }
     }
@@ -287,7 +290,11 @@ void handleKey(Widget widget, CommandDispatchState& s, XEvent& event, short* poi
       showeditdialogs(Modul_DialogFlag);
       break;
     case XK_Escape:
-      global_KommandoModus = MerkeLetztenBefehl;
+      // Escape ends the running command (as button 3 does); without one it
+      // repeats the last command. The last command is mostly the running
+      // one, whose repeated request would change nothing.
+      global_KommandoModus = s.running != 0 ? 0 : MerkeLetztenBefehl;
+      if (s.running != 0) modul_distanz_sng = 0.0f;
       break;
     case XK_Up:
       global_KommandoModus = s.recent[s.recentIndex];
@@ -326,14 +333,14 @@ void handlePress(Widget widget, CommandDispatchState& s, const XButtonEvent& pre
   if (global_KommandoModus != 0 || s.running != 0) {
     const unsigned int pointButton = zeichnung.LeftButtonCatchModellLines != 0 ? 1 : 2;
     if (button == 1 || button == 2) {
-      short catchMode = 1;
-      if (button != pointButton) {
-        const WindowRecord* w = currentWindowOrNull();
-        const bool freeView =
-            w != nullptr && (w->perspective != 0 ||
-                             qmCad_CheckCadView(static_cast<std::uint8_t>(w->viewNumber), 2) == 0);
-        catchMode = freeView ? 1 : 0;
-      }
+      const WindowRecord* w = currentWindowOrNull();
+      const bool freeView =
+          w != nullptr && (w->perspective != 0 ||
+                           qmCad_CheckCadView(static_cast<std::uint8_t>(w->viewNumber), 2) == 0);
+      // The point button catches lines, on the grid where it catches none;
+      // the other button takes the grid (lines in a free view).
+      short catchMode = freeView ? kCatchLines : kCatchLinesElseGrid;
+      if (button != pointButton) catchMode = freeView ? kCatchLines : kCatchGrid;
       calccursor(widget, talvosys.pointerModelX, talvosys.pointerModelY, &s.cursor[0],
                  &s.cursor[1], &s.cursor[2], s.catchOff, s.ctrl, s.windows, catchMode);
       *pointFlag = kPointGiven;

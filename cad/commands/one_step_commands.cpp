@@ -715,6 +715,8 @@ void runOneStep(Widget widget, short command) {
     if (!refused) {
       if (row->endsFirst) global_KommandoModus = 0;
       row->action(widget, command);
+      // An ended command's action may request the next one.
+      if (row->endsFirst && global_KommandoModus != 0) return;
     }
   }
   global_KommandoModus = 0;

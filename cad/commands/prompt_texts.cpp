@@ -42,7 +42,12 @@ struct PromptRow {
   const char* alternative = nullptr;
   short alternativeStep = 0;  // 0: every step
   PromptCondition condition = kNever;
+  // The step a chain command stays in: its text is followed by kChainEnd.
+  short chainStep = 0;
 };
+
+// How a chain ends (button 3 or Escape end the running command).
+constexpr const char* kChainEnd = "Ende mit der rechten Maustaste oder Esc.";
 
 constexpr PromptRow kPromptRows[] = {
     {.commands = "40",
@@ -69,17 +74,17 @@ constexpr PromptRow kPromptRows[] = {
     {.commands = "65,66", .steps = {"Bestimmen Sie die Durchgangshöhe (Punkt) des Grundrissschnittes."}},
     {.commands = "67,68", .steps = {"Bestimmen Sie den ersten Punkt der Schnittebene.", "Bestimmen Sie den zweiten Punkt der Schnittebene.", "Bestimmen Sie den dritten Punkt der Schnittebene.", "Bestimmen Sie die Richtung, in der das Schnittergebnis liegen soll."}},
     {.commands = "69,70", .steps = {"Bestimmen Sie den Eintrag.", "Bestimmen Sie den ersten Punkt der Schnittebene.", "Bestimmen Sie den zweiten Punkt der Schnittebene.", "Bestimmen Sie den dritten Punkt der Schnittebene.", "Bestimmen Sie die Richtung, in der das Schnittergebnis liegen soll."}},
-    {.commands = "74", .steps = {"Bestimmen Sie den ersten Punkt der Bemaßungsebene. ", "Bestimmen Sie den zweiten Punkt der Bemaßungsebene. ", "Bestimmen Sie den dritten Punkt der Bemaßungsebene. ", "Bestimmen Sie den ersten Punkt für die Bemaßungsebene.", "Bestimmen Sie den zweiten Punkt für die Bemaßungsebene.", "Bestimmen Sie den Anfangspunkt der freien dreidimensionalen Bemaßung. ", "Bestimmen Sie einen weiteren Punkt der freien dreidimensionalen Bemaßung. "}},
+    {.commands = "74", .steps = {"Bestimmen Sie den ersten Punkt der Bemaßungsebene. ", "Bestimmen Sie den zweiten Punkt der Bemaßungsebene. ", "Bestimmen Sie den dritten Punkt der Bemaßungsebene. ", "Bestimmen Sie den ersten Punkt für die Bemaßungsebene.", "Bestimmen Sie den zweiten Punkt für die Bemaßungsebene.", "Bestimmen Sie den Anfangspunkt der freien dreidimensionalen Bemaßung. ", "Bestimmen Sie einen weiteren Punkt der freien dreidimensionalen Bemaßung. "}, .chainStep = 7},
     {.commands = "75", .steps = {"Bestimmen Sie die erste Bemaßung.", "Bestimmen Sie die zweite Bemaßung."}},
     {.commands = "76,271", .steps = {"Bestimmen Sie die erste Winkellinie.", "Bestimmen Sie die zweite Winkellinie.", "Bestimmen Sie die Richtung der Winkelbemaßung."}},
     {.commands = "77", .steps = {"Bestimmen Sie den ersten Richtungspunkt der automatischen Bemaßung.", "Bestimmen Sie den zweiten Richtungspunkt der automatischen Bemaßung.", "Bestimmen Sie den Durchgangspunkt der automatischen Bemaßung."}},
     {.commands = "78,80,175", .steps = {"Bestimmen Sie den Kreis oder Bogen.", "Bestimmen Sie den Durchgangspunkt der Tangenten."}},
     {.commands = "81", .every = "Bestimmen Sie den %d. Punkt des Bemaßungswertes.", .format = kStepNumber},
-    {.commands = "83", .steps = {"Bestimmen Sie den ersten Richtungspunkt der freien Bemaßung. ", "Bestimmen Sie den zweiten Richtungspunkt der freien Bemaßung. ", "Bestimmen Sie den Durchgangspunkt der freien Bemaßung. ", "Bestimmen Sie den Anfangspunkt der freien Bemaßung. ", "Bestimmen Sie einen weiteren Punkt der freien Bemaßung. "}},
-    {.commands = "84", .steps = {"Bestimmen Sie den Durchgangspunkt der Horizontalbemaßung. ", "Bestimmen Sie den Anfangspunkt der Horizontalbemaßung. ", "Bestimmen Sie einen weiteren Punkt der Horizontalbemaßung. "}},
+    {.commands = "83", .steps = {"Bestimmen Sie den ersten Richtungspunkt der freien Bemaßung. ", "Bestimmen Sie den zweiten Richtungspunkt der freien Bemaßung. ", "Bestimmen Sie den Durchgangspunkt der freien Bemaßung. ", "Bestimmen Sie den Anfangspunkt der freien Bemaßung. ", "Bestimmen Sie einen weiteren Punkt der freien Bemaßung. "}, .chainStep = 5},
+    {.commands = "84", .steps = {"Bestimmen Sie den Durchgangspunkt der Horizontalbemaßung. ", "Bestimmen Sie den Anfangspunkt der Horizontalbemaßung. ", "Bestimmen Sie einen weiteren Punkt der Horizontalbemaßung. "}, .chainStep = 3},
     {.commands = "88,332,341,345,349", .every = "Bestimmen Sie den Eintrag, der geändert werden soll."},
-    {.commands = "89", .steps = {"Bestimmen Sie den Durchgangspunkt der Vertikalbemaßung. ", "Bestimmen Sie den Anfangspunkt der Vertikalbemaßung. ", "Bestimmen Sie einen weiteren Punkt der Vertikalbemaßung. "}},
-    {.commands = "90", .steps = {"Bestimmen Sie den Durchgangspunkt der Höhenbemaßung. ", "Bestimmen Sie den Anfangspunkt der Höhenbemaßung. ", "Bestimmen Sie einen weiteren Punkt der Höhenbemaßung. "}},
+    {.commands = "89", .steps = {"Bestimmen Sie den Durchgangspunkt der Vertikalbemaßung. ", "Bestimmen Sie den Anfangspunkt der Vertikalbemaßung. ", "Bestimmen Sie einen weiteren Punkt der Vertikalbemaßung. "}, .chainStep = 3},
+    {.commands = "90", .steps = {"Bestimmen Sie den Durchgangspunkt der Höhenbemaßung. ", "Bestimmen Sie den Anfangspunkt der Höhenbemaßung. ", "Bestimmen Sie einen weiteren Punkt der Höhenbemaßung. "}, .chainStep = 3},
     {.commands = "91", .steps = {"Bestimmen Sie den Eintrag, der die Textur erhalten soll."}},
     {.commands = "92,93", .steps = {"Bestimmen Sie den Basispunkt der Textur.", "Bestimmen Sie die Ausrichtung der Textur.", "Bestimmen Sie die Ebene der Textur.", "Bestimmen Sie den Eintrag, der die Textur erhalten soll."}},
     {.commands = "96", .every = "Bestimmen Sie den Aufsetzpunkt."},
@@ -251,7 +256,9 @@ std::string stepText(short step, short command) {
     case kArticle: return filled(text, "%s", Global_MassCalcItem);
     case kPlain: break;
   }
-  return qm_LangTrans(text);
+  std::string prompt = qm_LangTrans(text);
+  if (row.chainStep != 0 && step == row.chainStep) prompt += qm_LangTrans(kChainEnd);
+  return prompt;
 }
 
 }  // namespace

@@ -199,16 +199,6 @@ int evaluateTypedTokens(Widget widget, std::vector<std::string>& tokens, TypedEv
   return 0;
 }
 
-// Pixel of the point in the active window, when it lies inside.
-void setTypedCursorPixel(float x, float y, float z) {
-  if (functiontransformpoint2bildebene_short(&x, &y, &z) == 0) return;
-  std::int32_t px = 0, py = 0;
-  functionmodel2screen_short(&x, &y, &px, &py);
-  if (functiongetclipquadrant_short(px, py) != 0) return;
-  talvosys.cursorScreenX = static_cast<std::int16_t>(px);
-  talvosys.cursorScreenY = static_cast<std::int16_t>(py);
-}
-
 }  // namespace
 
 short functiongetkeyboardkoordinaten(Widget widget, char* text, float* x, float* y, float* z) {
@@ -241,6 +231,6 @@ short functiongetkeyboardkoordinaten(Widget widget, char* text, float* x, float*
   *x = static_cast<float>(result.v[0]);
   *y = static_cast<float>(result.v[1]);
   *z = static_cast<float>(result.v[2]);
-  setTypedCursorPixel(*x, *y, *z);
+  anchorCursorPixel(*x, *y, *z);
   return 1;
 }

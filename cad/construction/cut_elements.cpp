@@ -30,6 +30,10 @@ constexpr short kContentsNestingLimit = 8;
 
 // Set when some contents of the element being cut could not be cut.
 bool contentsIncomplete = false;
+// Set while the contents of a wall opening (an element with "wl=") are cut
+// for a derived 3D view: its loose lines and surfaces are the opening's
+// plan symbol, only its solids are part of the model.
+bool openingContents = false;
 
 bool inCutCommand() { return talvosys.cutMode == kCutModeCommand; }
 
@@ -67,6 +71,11 @@ void markElementContentsIncomplete() {
   if (talvosys.matrixLevel > 0) contentsIncomplete = true;
 }
 
+bool isOpeningPlanSymbol(std::uint8_t geometryKind) {
+  return openingContents && talvosys.matrixLevel > 0 && geometryKind != GEOMETRY_SOLID &&
+         geometryKind != GEOMETRY_COMPLEX_SOLID && geometryKind != GEOMETRY_ELEMENT;
+}
+
 bool cutElementEntry(Widget widget, const std::int32_t* record, short bothSides, short* side,
                      const double* a, const double* b, const double* c, const double* d,
                      const short* lines, const short* surfaces, const short* solids,
@@ -88,12 +97,16 @@ bool cutElementEntry(Widget widget, const std::int32_t* record, short bothSides,
     return false;
   }
   if (talvosys.cutMode == 1) __qmCad_ProofOnChangingElement(path, file);
+  char wall[QM_ATTRIBUTE_SIZE] = "";
+  if (outermost)
+    openingContents = !inCutCommand() && qmCAD_GetAtrib1V(attribute.c_str(), "wl=", wall) != 0;
 
   // Marks of the target drawing: where its pieces are cut back to.
   std::int32_t indexMark = talvosys.targetIndexLength;
   std::int32_t dataMark = talvosys.targetDataLength;
   komplexsoliddoverschachtel(widget, path, file, record, bothSides, side, a, b, c, d, lines,
                              surfaces, solids, selectionAsEdges);
+  if (outermost) openingContents = false;
   if (!contentsIncomplete) return true;
   if (outermost && inCutCommand()) {
     clipdatafile(&dataMark);

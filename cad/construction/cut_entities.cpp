@@ -291,7 +291,7 @@ short komplexsoliddo(Widget widget, const std::int32_t* record, short bothSides,
   }
   const std::uint8_t kind = cadindex.geometryKind;
   const std::uint8_t type = cadindex.applicationType;
-  if (kind > 9) return 0;
+  if (kind > 9 || isOpeningPlanSymbol(kind)) return 0;
   const std::uint8_t layer = cutEntryLayer;
   cutRefused = false;
   std::int32_t result = 0;

@@ -180,7 +180,9 @@ std::int32_t functionschneidesimplesolid_lng(Widget widget, const std::int32_t* 
   if (loadEdges(upper)) solid.face(n, kFaceType, "t_area=1;", sign);
   for (int i = 1; i <= n; ++i) {
     const EdgeRecord& bi = lower[i - 1];
-    if (talvosys.cutMode <= 1 && (bi.lineType == 255 || bi.lineType == 0)) continue;
+    // Hidden lines leave out the faces behind hidden edges (a wall's joined
+    // ends); a triangulated set keeps them, so that every solid is closed.
+    if (talvosys.cutMode == 0 && (bi.lineType == 255 || bi.lineType == 0)) continue;
     const int s = n - i + 1;
     const EdgeRecord& ts = upper[s - 1];
     if (cutTableCapacity() < 4) {

@@ -135,6 +135,31 @@ int rightEdge(Widget widget) {
   return widget->core.x + std::max<int>(size.width, widget->core.width);
 }
 
+// The bottom edge, in the group's pixels, of a box of choices: the top of
+// the group's child that holds it plus the heights its buttons ask for (the
+// box itself has no size of its own before it is shown).
+int boxBottomIn(Widget group, const ViewField& field) {
+  Widget top = field.widget;
+  while (top != nullptr && XtParent(top) != group) top = XtParent(top);
+  if (top == nullptr || field.itemWidgets == nullptr) return 0;
+  int height = 0;
+  for (int k = 0; field.itemWidgets[k] != nullptr; ++k) {
+    XtWidgetGeometry size{};
+    XtQueryGeometry(field.itemWidgets[k], nullptr, &size);
+    height += std::max<int>(size.height, field.itemWidgets[k]->core.height);
+  }
+  return top->core.y + height;
+}
+
+// The first row after `row` that starts below the pixel edge: a field
+// taller than a row (a radio box of several choices) keeps the rows it
+// covers to itself.
+short rowBelow(short row, int edge) {
+  short next = static_cast<short>(row + 1);
+  while (next < 400 && qm_AdjVerpos(static_cast<short>(next * zadd)) < edge) ++next;
+  return next;
+}
+
 // Walks the table's fields into `container`: a notebook gets a page per
 // page name, anything else holds one group. The groups are managed.
 std::vector<Widget> addFields(Widget container, ViewRecord* view, const DialogTable& table,
@@ -173,8 +198,13 @@ std::vector<Widget> addFields(Widget container, ViewRecord* view, const DialogTa
     } else if (open != nullptr) {
       columnEnd = std::max(columnEnd, rightEdge(open->widget));
     }
+    // A box of several choices may cover more than its row.
+    const bool box =
+        field.kind == DialogFieldKind::RadioBox || field.kind == DialogFieldKind::ToggleBox;
+    const bool measured = box && !field.framed && widget != nullptr && open != nullptr;
+    const int bottom = measured ? boxBottomIn(group, *open) : 0;
     qmVw_AddItem(&view, table.tag);
-    ++row;
+    row = rowBelow(row, bottom);
   }
   for (Widget built : groups) XtManageChild(built);
   return groups;

@@ -406,6 +406,7 @@ void PutEntity2Model(Widget widget, const std::int32_t* record) {
   mother_apointer = cadindex.attributeOffset;
   mother_alaenge = static_cast<std::int16_t>(cadindex.attributeLength);
   const std::int32_t number = *record;
+  const PlanSymbolScope symbol(cadindex.geometryKind);
   switch (cadindex.geometryKind) {
     case GEOMETRY_LINE:
       displayByLineType(widget, number, flags, type);
@@ -591,7 +592,10 @@ void SyncModellLines() {
   hideRubberBand(4);
 }
 
-std::uint8_t showpicindex(Widget widget, short mode) {
+namespace {
+
+// The entry in the current window, or in every window when more are shown.
+std::uint8_t showEntry(Widget widget, short mode) {
   switch (picindex.displayKind) {
     case DISPLAY_KIND_LINE:
     case DISPLAY_KIND_TEXT:
@@ -606,6 +610,34 @@ std::uint8_t showpicindex(Widget widget, short mode) {
     default:
       return 0;
   }
+}
+
+// A plan symbol's entry only in the windows that show the plan.
+std::uint8_t showPlanSymbol(Widget widget, short mode) {
+  const short current = zeichnung.currentWindow;
+  const std::int16_t single = talvosys.singleWindow;
+  std::uint8_t drawn = 0;
+  const auto inWindow = [&](short w) {
+    if (w < fenster_ad.lower[1] || w > fenster_ad.upper[1] || !showsPlanSymbols(listWindowAt(w)))
+      return;
+    zeichnung.currentWindow = w;
+    drawn = std::max(drawn, showEntry(widget, mode));
+  };
+  if (single != 0 || zeichnung.windowCount <= 1) {
+    inWindow(current);
+  } else {
+    talvosys.singleWindow = -1;
+    for (short w = 1; w <= zeichnung.windowCount; ++w) inWindow(w);
+  }
+  talvosys.singleWindow = single;
+  zeichnung.currentWindow = current;
+  return drawn;
+}
+
+}  // namespace
+
+std::uint8_t showpicindex(Widget widget, short mode) {
+  return picindex.planSymbol != 0 ? showPlanSymbol(widget, mode) : showEntry(widget, mode);
 }
 
 std::uint8_t showheldpicline(Widget widget, short mode) { return drawLineEntry(widget, mode); }

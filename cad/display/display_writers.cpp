@@ -37,16 +37,21 @@ ModelPoint placedPoint(int i) {
   return p;
 }
 
-// Pixel of a colour name; the last name asked is kept, as consecutive
-// lines mostly share their colour.
+// Pixel of a colour name; the last four names asked are kept, as the lines
+// written one after the other mostly share their colours (a surface asks
+// for its fill colour and the colours of its edges in turn).
 std::uint32_t colorPixelOf(const char* name) {
-  static char lastName[20] = {'\x01'};
-  static std::uint32_t lastPixel = 0;
-  if (std::strncmp(lastName, name, sizeof lastName) != 0) {
-    qm_field::fillFixed(lastName, name);
-    lastPixel = fn_getcolor(std::string(name, strnlen(name, sizeof lastName)).c_str());
-  }
-  return lastPixel;
+  constexpr int kKept = 4;
+  static char names[kKept][20] = {{'\x01'}, {'\x01'}, {'\x01'}, {'\x01'}};
+  static std::uint32_t pixels[kKept] = {};
+  static int next = 0;
+  for (int i = 0; i < kKept; ++i)
+    if (std::strncmp(names[i], name, sizeof names[i]) == 0) return pixels[i];
+  qm_field::fillFixed(names[next], name);
+  pixels[next] = fn_getcolor(std::string(name, strnlen(name, sizeof names[next])).c_str());
+  const std::uint32_t pixel = pixels[next];
+  next = (next + 1) % kKept;
+  return pixel;
 }
 
 std::uint8_t entryLayer() {
@@ -73,6 +78,7 @@ void fillCommonEntry(std::int32_t modelIndex, std::uint8_t displayKind) {
   picindex.displayKind = displayKind;
   picindex.applicationType = cadindex.applicationType;
   picindex.cutMarker = cadindex.openingMarker;
+  picindex.planSymbol = convertingPlanSymbol() ? 1 : 0;
   if (talvosys.nestingLevel > 0) {
     picindex.geometryKind = cadindexstapel.geometryKind;
     picindex.flags = cadindexstapel.flags;

@@ -42,6 +42,11 @@
 namespace {
 
 constexpr short kNestingLimit = 8;
+
+// Set while the contents of a wall opening are converted, and while one of
+// its plan symbol's entries is.
+bool openingContents = false;
+bool planSymbolEntry = false;
 constexpr const char* kElementSource = "tlv4disp-entities";
 
 std::string elementField(const char* text, std::size_t size) {
@@ -165,8 +170,28 @@ void displayelement(Widget widget, const std::int32_t* record) {
     ctrace(1, text);
     return;
   }
+  char wall[QM_ATTRIBUTE_SIZE] = "";
+  const bool opening =
+      talvosys.nestingLevel == 0 && qmCAD_GetAtrib1V(attribut, "wl=", wall) != 0;
   const ElementLevel level(*record, located, elementFlags);
+  const bool keptContents = openingContents;
+  if (opening) openingContents = true;
   convertElementDrawing(widget, *record, located, elementFlags);
+  openingContents = keptContents;
+}
+
+PlanSymbolScope::PlanSymbolScope(std::uint8_t kind) : kept_(planSymbolEntry) {
+  planSymbolEntry = openingContents && talvosys.nestingLevel > 0 && kind != GEOMETRY_SOLID &&
+                    kind != GEOMETRY_COMPLEX_SOLID && kind != GEOMETRY_ELEMENT;
+}
+
+PlanSymbolScope::~PlanSymbolScope() { planSymbolEntry = kept_; }
+
+bool convertingPlanSymbol() { return planSymbolEntry; }
+
+bool showsPlanSymbols(const WindowRecord& window) {
+  return window.perspective == 0 &&
+         (window.viewNumber == kViewPlan || window.viewNumber == kView90);
 }
 
 void _createElementPlatzhalter(Widget widget, const std::int32_t* record, short mode) {

@@ -133,6 +133,15 @@ short functiongetclipquadrant_short(std::int32_t px, std::int32_t py) {
   return static_cast<short>(clipCode(window_clipper::activeWindowEdges(), px, py));
 }
 
+void anchorCursorPixel(float x, float y, float z) {
+  if (functiontransformpoint2bildebene_short(&x, &y, &z) == 0) return;
+  std::int32_t px = 0, py = 0;
+  functionmodel2screen_short(&x, &y, &px, &py);
+  if (functiongetclipquadrant_short(px, py) != 0) return;
+  talvosys.cursorScreenX = static_cast<std::int16_t>(px);
+  talvosys.cursorScreenY = static_cast<std::int16_t>(py);
+}
+
 short qmCAD_ClipLine2Screen(std::int32_t* x1, std::int32_t* y1, std::int32_t* x2,
                             std::int32_t* y2) {
   WindowClipEdges* edges = window_clipper::activeWindowEdges();

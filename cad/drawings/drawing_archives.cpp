@@ -2,6 +2,7 @@
 // directory, with a report of what could not be found or copied.
 #include "drawing_management.h"
 
+#include "../model/replacing_copies.h"
 
 #include "qm_error.h"
 #include "qm_fields.h"
@@ -32,14 +33,21 @@ int archiveChosen(Widget widget, ViewRecord*, XtPointer callData) {
 
 }  // namespace
 
+// Each file is written beside its target and renamed over it, so that a
+// link planted at a target's name is replaced, never followed.
 int functioncopytalvodataset(const char* source, const char* destination) {
   const std::string from = source, to = destination;
   qm_Info(0, "", _gtprintf(" %s --> %s", source, destination));
-  bool copied = fcopy(nullptr, 0, (from + ".iii").c_str(), (to + ".iii").c_str()) &&
-                fcopy(nullptr, 0, (from + ".ddd").c_str(), (to + ".ddd").c_str());
-  if (copied) {
-    fcopy(nullptr, 0, (from + ".sss").c_str(), (to + ".sss").c_str());
-    fcopy(nullptr, 0, (from + ".xpm").c_str(), (to + ".xpm").c_str());
+  bool copied = true;
+  {
+    ReplacingCopies copies;
+    for (const char* extension : {".iii", ".ddd"})
+      copied = copied && copies.add(from + extension, to + extension, false) ==
+                             ReplacingCopies::Result::Copied;
+    // Settings and preview go along where they can be copied.
+    for (const char* extension : {".sss", ".xpm"})
+      if (copied) copies.add(from + extension, to + extension, false);
+    copied = copied && copies.commit();
   }
   qm_Info(0, "", "");
   return copied ? -1 : 0;

@@ -186,11 +186,9 @@ void fassadenabwicklung(Widget widget) {
   if (functioncheck4saving_short(widget) == 0) return;
   std::string directory, name;
   if (!dv::chooseTarget(widget, 28, directory, name)) return;
-  if (dialog_HiddenFassade_Create(widget, widget) == 0) return;
-  const short openings = zeichnung.evalFacadeOpenings;
-  if (openings != 1 && openings != 2) return;
-  const short all = openings == 1 ? -1 : 0;
-  const short result = dv::runPassOne(widget, kPassOneSetName, all, all, -1);
+  short lines = 0, surfaces = 0, solids = 0;
+  if (functionfassadenoption_short(widget, &lines, &surfaces, &solids) == 0) return;
+  const short result = dv::runPassOne(widget, kPassOneSetName, lines, surfaces, solids);
   if (passoneresult(widget, result, nullptr)) {
     dv::writeSurfaceDrawing(widget, kPassOneSetName, directory, name,
                             {.invisibleEdges = false, .textures = false, .fewestLines = 1,

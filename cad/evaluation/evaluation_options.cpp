@@ -79,6 +79,8 @@ struct Families {
   std::int16_t lines, surfaces, solids;
 };
 constexpr Families kEntityFamilies[] = {{-1, -1, -1}, {0, -1, -1}, {0, 0, -1}, {0, -1, 0}};
+// The families of facade openings 1 (openings shown) and 2 (outer face without them).
+constexpr Families kFacadeFamilies[] = {{-1, -1, -1}, {0, 0, -1}};
 
 bool isChoice(const DialogTable& table, std::int32_t value) {
   const std::span<const DialogChoice> choices = table.fields.front().choices;
@@ -120,6 +122,18 @@ std::int16_t dialog_HiddenFassade_Create(Widget, Widget parent, int) {
   namespace options = evaluation_options;
   return options::ask(&options::facadeView, parent, options::kFacadeTable,
                       zeichnung.evalFacadeOpenings);
+}
+
+std::int16_t functionfassadenoption_short(Widget widget, std::int16_t* lines,
+                                         std::int16_t* surfaces, std::int16_t* solids) {
+  if (dialog_HiddenFassade_Create(widget, widget, 0) == 0) return 0;
+  const std::int32_t openings = zeichnung.evalFacadeOpenings;
+  if (openings < 1 || openings > 2) return 0;
+  const evaluation_options::Families& chosen = evaluation_options::kFacadeFamilies[openings - 1];
+  *lines = chosen.lines;
+  *surfaces = chosen.surfaces;
+  *solids = chosen.solids;
+  return -1;
 }
 
 std::int16_t functionhiddenoption_short(Widget widget, std::int16_t* lines,

@@ -41,6 +41,10 @@
 namespace {
 
 constexpr const char* kPlainColour = "White_F2";
+// The colour of the plain material, white: "opaque" is the system's own
+// name of white, known without the X server's colour names (which do not
+// know "White_F2").
+constexpr const char* kPlainPigment = "opaque";
 constexpr float kSmoothingAngle = 30;
 constexpr int kVertexCapacity = 128;
 
@@ -87,7 +91,8 @@ std::string fillColour() {
 // table has none, and the material of kind 0.
 void addColourMaterial(const std::string& name, const std::string& colour) {
   if (_qmCad_GetTexture(name.c_str()) == nullptr)
-    _qmCad_AddPigmentToBaseTextures(name.c_str(), colour.c_str());
+    _qmCad_AddPigmentToBaseTextures(name.c_str(),
+                                    colour == kPlainColour ? kPlainPigment : colour.c_str());
   sceneAddMaterial(name.c_str(), MATERIAL_COLOUR);
 }
 

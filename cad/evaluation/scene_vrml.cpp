@@ -4,6 +4,8 @@
 // material.
 #include "scene_writers.h"
 
+#include "../model/replacing_copies.h"
+
 #include "render_scene.h"
 #include "render_textures.h"
 
@@ -71,7 +73,12 @@ void _writeVRML_TextureDefinitions(std::FILE* out) {
     }
     const std::string source = std::string(texture->directory) + "/" + texture->name + "." +
                                texture->extension;
-    fcopy(nullptr, 0, source.c_str(), (outputFolder + "/" + texturePath(*texture)).c_str());
+    // Written beside the target and renamed over it: a link planted in the
+    // chosen folder is replaced, never followed.
+    ReplacingCopies copy;
+    if (copy.add(source, outputFolder + "/" + texturePath(*texture), false) ==
+        ReplacingCopies::Result::Copied)
+      copy.commit();
     std::fprintf(out, "\tTexture2 {\n\t\tfilename \"%s\"\n\t}\n",
                  sceneStringText(texturePath(*texture).c_str()).c_str());
   }

@@ -15,10 +15,12 @@
 #include "qm_files.h"
 #include "qm_messages.h"
 #include "qm_strings.h"
+#include "qm_trace.h"
 #include "qm_translate.h"
 #include "qm_vdisk.h"
 #include "qm_widgets.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -34,6 +36,8 @@ namespace {
 constexpr const char* kStlSource = "tlv42stl";
 constexpr const char* kDxfSource = "tlv42dxf";
 constexpr const char* kPlainLayer = "White_F2";
+constexpr const char* kOpenPartsLeftOut =
+    "STL: %d Dreiecke offener Flächen oder Körper wurden nicht geschrieben.";
 
 using Point = std::array<float, 3>;
 
@@ -79,9 +83,10 @@ std::vector<SolidTriangle> readTriangles(bool withLayers) {
   return triangles;
 }
 
-// Winds each connected set of triangles of one solid so that shared edges
-// run opposite ways, and turns it over when its volume is negative.
-void windOutward(std::vector<SolidTriangle>& triangles) {
+// Winds each connected set of triangles of one solid (with `acrossSolids`,
+// of any solids) so that shared edges run opposite ways, and turns it over
+// when its volume is negative.
+void windOutward(std::vector<SolidTriangle>& triangles, bool acrossSolids) {
   using Edge = std::pair<Point, Point>;
   std::map<Edge, std::vector<std::size_t>> byEdge;  // undirected, smaller point first
   const auto undirected = [](const Point& a, const Point& b) {
@@ -109,7 +114,7 @@ void windOutward(std::vector<SolidTriangle>& triangles) {
         const Point& a = t.corner[k];
         const Point& b = t.corner[(k + 1) % 3];
         for (const std::size_t other : byEdge[undirected(a, b)]) {
-          if (seen[other] || triangles[other].solid != t.solid) continue;
+          if (seen[other] || (!acrossSolids && triangles[other].solid != t.solid)) continue;
           if (runsForward(triangles[other], a, b)) flip(triangles[other]);
           seen[other] = true;
           component.push_back(other);
@@ -127,6 +132,99 @@ void windOutward(std::vector<SolidTriangle>& triangles) {
     if (volume < 0)
       for (const std::size_t i : component) flip(triangles[i]);
   }
+}
+
+// A corner to 0.00001 (the precision STL readers compare at), and a
+// triangle's corners in order from the smallest, for matching.
+using CornerKey = std::array<long long, 3>;
+CornerKey cornerKey(const Point& p) {
+  return {std::llround(p[0] * 1e5), std::llround(p[1] * 1e5), std::llround(p[2] * 1e5)};
+}
+std::array<CornerKey, 3> sortedCorners(const SolidTriangle& t) {
+  std::array<CornerKey, 3> k = {cornerKey(t.corner[0]), cornerKey(t.corner[1]),
+                                cornerKey(t.corner[2])};
+  std::sort(k.begin(), k.end());
+  return k;
+}
+// True when t's corners, in its turn, run k[0] -> k[1] -> k[2].
+bool turnsForward(const SolidTriangle& t, const std::array<CornerKey, 3>& k) {
+  for (int i = 0; i < 3; ++i)
+    if (cornerKey(t.corner[i]) == k[0]) return cornerKey(t.corner[(i + 1) % 3]) == k[1];
+  return false;
+}
+
+// Where two solids touch face to face (a wall's end against the next
+// wall), a triangle of one meets a triangle of the other with the same
+// corners, wound the other way: both lie inside the model and are left
+// out, so that the touching solids form one closed surface.
+void dropSharedTriangles(std::vector<SolidTriangle>& triangles) {
+  std::map<std::array<CornerKey, 3>, std::vector<std::size_t>> byCorners;
+  for (std::size_t i = 0; i < triangles.size(); ++i)
+    byCorners[sortedCorners(triangles[i])].push_back(i);
+  std::vector<bool> dropped(triangles.size(), false);
+  for (const auto& [corners, found] : byCorners)
+    for (std::size_t a = 0; a < found.size(); ++a)
+      for (std::size_t b = a + 1; b < found.size(); ++b) {
+        const SolidTriangle &p = triangles[found[a]], &q = triangles[found[b]];
+        if (dropped[found[a]] || dropped[found[b]] || p.solid == q.solid) continue;
+        if (turnsForward(p, corners) == turnsForward(q, corners)) continue;
+        dropped[found[a]] = dropped[found[b]] = true;
+      }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < triangles.size(); ++i)
+    if (!dropped[i]) triangles[kept++] = std::move(triangles[i]);
+  triangles.resize(kept);
+}
+
+// Keeps the closed parts: the sets of triangles joined by their edges in
+// which every edge belongs to exactly two triangles. A flat surface or a
+// solid left open is not written; the count of triangles left out.
+std::size_t keepClosedParts(std::vector<SolidTriangle>& triangles) {
+  using EdgeKey = std::pair<CornerKey, CornerKey>;
+  std::map<EdgeKey, std::vector<std::size_t>> byEdge;
+  const auto edgeKey = [](const Point& a, const Point& b) {
+    const CornerKey p = cornerKey(a), q = cornerKey(b);
+    return p < q ? EdgeKey{p, q} : EdgeKey{q, p};
+  };
+  for (std::size_t i = 0; i < triangles.size(); ++i)
+    for (int k = 0; k < 3; ++k)
+      byEdge[edgeKey(triangles[i].corner[k], triangles[i].corner[(k + 1) % 3])].push_back(i);
+  std::vector<int> part(triangles.size(), -1);
+  std::vector<bool> closed;
+  for (std::size_t start = 0; start < triangles.size(); ++start) {
+    if (part[start] >= 0) continue;
+    const int id = static_cast<int>(closed.size());
+    bool isClosed = true;
+    std::deque<std::size_t> queue{start};
+    part[start] = id;
+    while (!queue.empty()) {
+      const SolidTriangle& t = triangles[queue.front()];
+      queue.pop_front();
+      for (int k = 0; k < 3; ++k) {
+        const std::vector<std::size_t>& sharing =
+            byEdge[edgeKey(t.corner[k], t.corner[(k + 1) % 3])];
+        if (sharing.size() != 2) isClosed = false;
+        for (const std::size_t other : sharing)
+          if (part[other] < 0) part[other] = id, queue.push_back(other);
+      }
+    }
+    closed.push_back(isClosed);
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < triangles.size(); ++i)
+    if (closed[static_cast<std::size_t>(part[i])]) triangles[kept++] = std::move(triangles[i]);
+  const std::size_t left = triangles.size() - kept;
+  triangles.resize(kept);
+  return left;
+}
+
+// Corners that are one to 0.00001 (the same point of two touching solids,
+// computed apart) are written as the first of them: readers join the
+// triangles only at corners written alike.
+void weldCorners(std::vector<SolidTriangle>& triangles) {
+  std::map<CornerKey, Point> first;
+  for (SolidTriangle& t : triangles)
+    for (Point& c : t.corner) c = first.try_emplace(cornerKey(c), c).first->second;
 }
 
 // The three corners as written, and their normal by the right-hand rule.
@@ -183,7 +281,14 @@ bool solid2stl(Widget, const char* directory, const char* name, const char* targ
   qmVw_DisplayProcedure(nullptr, "Solid->STL", total, 0, 1);
   std::vector<SolidTriangle> triangles = readTriangles(false);
   closesolidfile();
-  windOutward(triangles);
+  windOutward(triangles, false);
+  dropSharedTriangles(triangles);
+  if (const std::size_t open = keepClosedParts(triangles); open > 0)
+    ctrace(1, _gtprintf(kOpenPartsLeftOut, static_cast<int>(open)));
+  weldCorners(triangles);
+  // A body of several solids (a wall with the reveals of an opening's
+  // void) is wound as one.
+  windOutward(triangles, true);
   std::FILE* file = out.stream();
   const std::string solidName = qm_field::orEmpty(targetName);
   std::fprintf(file, "solid %s\n", solidName.c_str());

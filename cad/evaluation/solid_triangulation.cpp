@@ -364,10 +364,25 @@ class Triangulator {
     const auto minus = [](const std::array<double, 3>& u, const std::array<double, 3>& v) {
       return std::array<double, 3>{u[0] - v[0], u[1] - v[1], u[2] - v[2]};
     };
-    const auto diagonal = minus(c3, c1);
-    const auto n2 = cross(diagonal, minus(c2, c1)), n4 = cross(diagonal, minus(c4, c1));
-    const double sameSide = n2[0] * n4[0] + n2[1] * n4[1] + n2[2] * n4[2];
-    if (sameSide > 1e-12) {
+    const auto sameSide = [&](const std::array<double, 3>& from, const std::array<double, 3>& to,
+                              const std::array<double, 3>& p, const std::array<double, 3>& q) {
+      const auto diagonal = minus(to, from);
+      const auto np = cross(diagonal, minus(p, from)), nq = cross(diagonal, minus(q, from));
+      return np[0] * nq[0] + np[1] * nq[1] + np[2] * nq[2] > 1e-12;
+    };
+    // Corners 2 and 4 on one side of the diagonal 1-3: concave there, cut
+    // on 2-4 (and the other way round). A convex one is cut on the diagonal
+    // of its smallest corner, so that a face of another solid with the same
+    // corners is cut the same way whatever its first corner and turn.
+    bool secondDiagonal = sameSide(c1, c3, c2, c4);
+    if (!secondDiagonal && !sameSide(c2, c4, c1, c3)) {
+      const std::array<double, 3>* corners[] = {&c1, &c2, &c3, &c4};
+      const auto smallest = std::min_element(
+          std::begin(corners), std::end(corners),
+          [](const std::array<double, 3>* a, const std::array<double, 3>* b) { return *a < *b; });
+      secondDiagonal = (smallest - std::begin(corners)) % 2 == 1;
+    }
+    if (secondDiagonal) {
       writeTriangle(2, 4);
       writeTriangle(4, 4);
     } else {
@@ -390,9 +405,13 @@ class Triangulator {
     for (int i = 1; i <= count_; ++i)
       sum += (poly_[i].x1 + poly_[i].x2) * (poly_[i].y1 - poly_[i].y2);
     orientation_ = sum > 0 ? -1 : (sum < 0 ? 1 : 0);
+    // Ears first: a vertex on a straight edge (a wall's axis point on its
+    // end) is dropped only when no ear is left, since the neighbouring face
+    // keeps it and the triangles must meet at it.
     while (count_ >= 4) {
       bool changed = false;
-      for (int i = 1; i <= count_ && !changed; ++i) changed = tryEar(i);
+      for (int i = 1; i <= count_ && !changed; ++i) changed = tryEar(i, false);
+      for (int i = 1; i <= count_ && !changed; ++i) changed = tryEar(i, true);
       if (!changed) break;
     }
     if (count_ > 3) ++unsplit_;
@@ -402,8 +421,9 @@ class Triangulator {
       writeTriangle(1, count_);
   }
 
-  // Cuts or merges at edge i; false when the ear at i is rejected.
-  bool tryEar(int i) {
+  // Cuts at edge i, or with `mergeStraight` merges it with the next edge
+  // when they run straight on; false when nothing is done at i.
+  bool tryEar(int i, bool mergeStraight) {
     const int j = next(i);
     const EdgeRecord& ei = poly_[i];
     const EdgeRecord& ej = poly_[j];
@@ -411,9 +431,11 @@ class Triangulator {
     const Direction di = directionOf(ei), dj = directionOf(ej);
     const int apex = side(ei.x2, ei.y2, ej.x2, ej.y2, diagonal);
     if (apex == 0 || orientation_ == 0) {
+      if (!mergeStraight && orientation_ != 0) return false;
       rebuild(i, false);
       return true;
     }
+    if (mergeStraight) return false;
     if (apex > 0) return false;
     const auto values = [&](float px, float py) {
       return std::array<int, 3>{side(px, py, ej.x2, ej.y2, diagonal), side(px, py, ei.x1, ei.y1, di),

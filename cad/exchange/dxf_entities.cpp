@@ -167,6 +167,23 @@ void writeDxfLine(float x1, float y1, float z1, float x2, float y2, float z2, co
                          std::max<short>(width, 1), qmDXF_genAttribDescription(entity));
 }
 
+// Placements (inserts, extruded solids) use the current window's matrix
+// stack; without a window (a run without display) that of window 1, for
+// as long as the scope lasts.
+class PlacementWindow {
+ public:
+  PlacementWindow() : saved_(zeichnung.currentWindow) {
+    if (saved_ < ViewMatrix_ad.lower[1] || saved_ > ViewMatrix_ad.upper[1])
+      zeichnung.currentWindow = static_cast<std::int16_t>(ViewMatrix_ad.lower[1]);
+  }
+  ~PlacementWindow() { zeichnung.currentWindow = saved_; }
+  PlacementWindow(const PlacementWindow&) = delete;
+  PlacementWindow& operator=(const PlacementWindow&) = delete;
+
+ private:
+  decltype(zeichnung.currentWindow) saved_;
+};
+
 }  // namespace
 
 void qmDXF_NotTaken(const char* entity) {
@@ -795,11 +812,7 @@ void __doinsert(Widget widget, const char*) {
   const DxfBlockEntry& entry = block[index];
   const long back = qmDXF_ReaderPosition();
   const std::int16_t level = talvosys.matrixLevel;
-  // The placements use the current window's matrix stack; without a
-  // window (a run without display) that of window 1.
-  const auto window = zeichnung.currentWindow;
-  if (window < ViewMatrix_ad.lower[1] || window > ViewMatrix_ad.upper[1])
-    zeichnung.currentWindow = static_cast<std::int16_t>(ViewMatrix_ad.lower[1]);
+  const PlacementWindow window;
   if (level == 0) {
     const float identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     const PlacementParameters p = placement(identity, 0, 0, 0);
@@ -835,7 +848,6 @@ void __doinsert(Widget widget, const char*) {
   qmDXF_SeekReader(entry.position);
   qmDXF_MainReadLoop(widget, talvosys.matrixLevel);
   talvosys.matrixLevel = level;
-  zeichnung.currentWindow = window;
   blocksBeingInserted.pop_back();
   modul_blockstapel = enclosingBlock;
   qmDXF_SeekReader(back);
@@ -1423,6 +1435,7 @@ void __dosolid(Widget widget, const char* entity) {
     }
     return;
   }
+  const PlacementWindow window;
   for (int i = 0; i + 2 < n; ++i) {
     const DxfVertex* triangle[3] = {&corners[i], &corners[i + 1], &corners[i + 2]};
     const std::int32_t record = writeRing(h, triangle, 3, entity);

@@ -16,6 +16,7 @@
 #include "qm_files.h"
 #include "qm_parameters.h"
 #include "qm_system.h"
+#include "qm_encodings.h"
 #include "qm_text.h"
 #include "qm_translate.h"
 
@@ -67,19 +68,50 @@ void exportSurface(Widget widget, std::FILE* file, std::int32_t record) {
   }
 }
 
-// The text of a record as ISO-8859-15 bytes, "\\ddd" escapes decoded: never
-// longer than the record's text.
-char exportTextBytes[sizeof TextRecord::text1 + 64];
+// The text of a record in the file's code page (ANSI_1252, as the header
+// declares), "\\ddd" escapes decoded; a character the code page lacks is
+// written "\\U+XXXX" as DXF readers decode it.
+char exportTextBytes[7 * sizeof TextRecord::text1 + 64];
+
+// The UTF-8 text in code page 1252 with "\\U+XXXX" for the rest (U+FFFD
+// for what lies beyond); the bytes written into `out` (`size` with the NUL).
+std::size_t dxfEncoded(std::string_view text, char* out, std::size_t size) {
+  std::string encoded;
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t code = 0;
+    std::size_t length = qm_ReadUtf8Character(text, at, &code);
+    // A byte that is no UTF-8 is one of ISO-8859-15, as older versions wrote.
+    const std::string character = length != 0
+                                      ? std::string(text.substr(at, length))
+                                      : qm_ToUtf8(text.substr(at, 1), QmEncoding::kLatin9);
+    if (length == 0) {
+      length = 1;
+      qm_ReadUtf8Character(character, 0, &code);
+    }
+    QmUnshown lacking;
+    const std::string byte = qm_FromUtf8(character, QmEncoding::kCp1252, &lacking);
+    if (!lacking.any()) {
+      encoded += byte;
+    } else {
+      char escape[12];
+      std::snprintf(escape, sizeof escape, "\\U+%04X",
+                    static_cast<unsigned>(code <= 0xFFFF ? code : 0xFFFD));
+      encoded += escape;
+    }
+    at += length;
+  }
+  const std::size_t written = std::min(encoded.size(), size - 1);
+  std::memcpy(out, encoded.data(), written);
+  out[written] = '\0';
+  return written;
+}
 
 // Fills exportTextBytes from the record; returns the length (the text may
 // hold NUL bytes from "\\000").
 std::size_t exportedText(const TextRecord& record) {
-  char utf8[sizeof record.text1 + 1];
-  const std::size_t length = strnlen(record.text1, sizeof record.text1);
-  std::memcpy(utf8, record.text1, length);
-  utf8[length] = '\0';
+  const std::string_view utf8(record.text1, strnlen(record.text1, sizeof record.text1));
   char* const text = exportTextBytes;
-  const std::size_t size = qm_ConvertUTF8ToISO885915Into(utf8, text, sizeof exportTextBytes);
+  const std::size_t size = dxfEncoded(utf8, text, sizeof exportTextBytes);
   const auto digit = [&](std::size_t k) {
     return k < size && text[k] >= '0' && text[k] <= '9';
   };

@@ -139,7 +139,7 @@ void writeDxfComments(std::FILE* file) {
   dxfGroup(file, "999", row);
   dxfGroup(file, "999",
            " DATEINAME:" + qm_field::text(talvosys.drawingName, sizeof talvosys.drawingName));
-  dxfGroup(file, "999", " FAKTOR/EINHEIT: 1.0000000 / [mm]");
+  dxfGroup(file, "999", " FAKTOR/EINHEIT: 1.0000000 / [m]");
   dxfGroup(file, "999", " MASZSTAB      : 1:100");
   dxfGroup(file, "999", std::string(" DATUM         : ") + qm_GetDate());
   dxfGroup(file, "999", std::string(" ZEIT          : ") + qm_GetTime(3));
@@ -149,7 +149,7 @@ void writeDxfComments(std::FILE* file) {
 void writeDxfHeader(std::FILE* file, double xmin, double ymin, double zmin, double xmax,
                     double ymax, double zmax) {
   dxfGroups(file, {{"0", "SECTION"}, {"2", "HEADER"}, {"9", "$ACADVER"}, {"1", "AC1009"},
-                   {"9", "$UNITMODE"}, {"70", "0"}, {"9", "$INSBASE"}, {"10", "0"}, {"20", "0"},
+                   {"9", "$DWGCODEPAGE"}, {"3", "ANSI_1252"}, {"9", "$UNITMODE"}, {"70", "0"}, {"9", "$INSBASE"}, {"10", "0"}, {"20", "0"},
                    {"30", "0"}});
   const auto point = [&](const char* name, double x, double y, const double* z) {
     dxfGroup(file, "9", name);

@@ -120,6 +120,7 @@ void startDxfPass(Widget widget, const std::string& path) {
   qmDXF_ResetInserts();
   if (modul_ImportMode == 1) {
     InfoCounter = 0;
+    qmDXF_TakeUnshownReport();  // the measuring pass read the same texts
     qm_LogInformationSystem(widget, qm_LangTrans(kDxfLogTitle), 1, 0);
     qm_LogInformationSystem(widget, _gtconcat(qm_LangTrans(kDxfLogHeading), "", nullptr), 2, 0);
     qm_Info(0, "", _gtprintf("%s %s", qm_LangTrans(kDxfImporting), path.c_str()));
@@ -144,6 +145,10 @@ void endDxfPass(Widget widget) {
   qmDXF_LogNotTaken(widget);
   qmVw_DisplayProcedure(nullptr, "", static_cast<std::uint32_t>(dxfFileLength), 0, 5);
   ctrace(0, "Import beendet");
+  if (const std::string replaced = qmDXF_TakeUnshownReport(); !replaced.empty()) {
+    ctrace(1, replaced.c_str());
+    qm_LogInformationSystem(widget, replaced.c_str(), 3, 0);
+  }
   qm_LogInformationSystem(widget, "", 5, 0);
   qmCAD_DisplayDrawing(widget, 1);
 }

@@ -5,6 +5,7 @@
 // section loop hands every group 0 to the handler of its section.
 #include "dxf_import.h"
 
+#include "qm_encodings.h"
 #include "qm_fields.h"
 #include "qm_files.h"
 #include "qm_progress.h"
@@ -167,6 +168,32 @@ void copyDxfField(char* field, std::size_t size, const char* text) {
   if (size > 0) qm_field::copyTerminated(field, size, qm_field::orEmpty(text));
 }
 
+// The encoding of the file's texts: UTF-8 from version AC1021 on, else the
+// code page of $DWGCODEPAGE (ANSI_1252 when it names none the reader knows).
+struct DxfTextEncoding {
+  QmEncoding encoding = QmEncoding::kCp1252;
+  bool declared = false;  // by the version or the code page
+  QmUnshown unshown;
+};
+DxfTextEncoding dxfCoding;
+
+// A string value of the file in UTF-8 into the field, cut before a
+// character. Undeclared, a value in UTF-8 is taken so.
+void copyDxfString(char* field, std::size_t size, const char* value) {
+  const std::string_view raw(qm_field::orEmpty(value));
+  bool plain = true;
+  for (const char c : raw) plain = plain && static_cast<unsigned char>(c) < 0x80;
+  if (plain || size == 0) {
+    copyDxfField(field, size, value);
+    return;
+  }
+  const bool utf8 = dxfCoding.encoding == QmEncoding::kUtf8 || (!dxfCoding.declared && qm_IsUtf8(raw));
+  const std::string text = qm_ToUtf8(raw, utf8 ? QmEncoding::kUtf8 : dxfCoding.encoding, &dxfCoding.unshown);
+  const std::size_t length = utf8CutLength(text.data(), text.size(), size - 1);
+  std::memcpy(field, text.data(), length);
+  field[length] = '\0';
+}
+
 // Reads the group that the point group `code` may continue with (code + 10
 // for y, + 20 for z) into *value, or steps back.
 void readDxfPointPart(int code, double* value) {
@@ -271,6 +298,7 @@ bool qmDXF_OpenReader(const char* path, std::size_t windowBytes) {
   }
   dxfReader.file = file;
   dxfReader.length = static_cast<std::size_t>(length);
+  dxfCoding = DxfTextEncoding{};
   dxfReader.windowBytes = std::max<std::size_t>(windowBytes, 1);
   if (dxfReader.length > 0 && !inWindow(0)) {
     closeReaderFile();
@@ -280,6 +308,30 @@ bool qmDXF_OpenReader(const char* path, std::size_t windowBytes) {
 }
 
 void qmDXF_CloseReader() { closeReaderFile(); }
+
+void qmDXF_DeclareVersion(const char* version) {
+  // AC1021 (AutoCAD 2007) and later write every text in UTF-8.
+  const std::string_view v(qm_field::orEmpty(version));
+  if (v.size() == 6 && v.compare(0, 2, "AC") == 0 && v >= "AC1021") {
+    dxfCoding.encoding = QmEncoding::kUtf8;
+    dxfCoding.declared = true;
+  }
+}
+
+void qmDXF_DeclareCodePage(const char* codePage) {
+  if (dxfCoding.encoding == QmEncoding::kUtf8 && dxfCoding.declared) return;
+  QmEncoding named = QmEncoding::kCp1252;
+  if (!qm_EncodingByName(qm_field::orEmpty(codePage), &named))
+    ctrace(1, _gtprintf("DXF: code page %s unknown, ANSI_1252 is used.", qm_field::orEmpty(codePage)));
+  dxfCoding.encoding = named;
+  dxfCoding.declared = true;
+}
+
+std::string qmDXF_TakeUnshownReport() {
+  std::string report = qm_UnshownMessage(dxfCoding.unshown, "DXF");
+  dxfCoding.unshown.clear();
+  return report;
+}
 
 long qmDXF_ReaderPosition() {
   dxfReader.lines[dxfReader.position] = dxfReader.line;
@@ -349,7 +401,7 @@ bool qmDXF_readGroup(Widget widget) {
   const char* value = _getdxfline();
   switch (groupClassOf(code)) {
     case DxfGroupClass::String:
-      copyDxfField(dxfpara.text, sizeof dxfpara.text, value);
+      copyDxfString(dxfpara.text, sizeof dxfpara.text, value);
       break;
     case DxfGroupClass::Point:
       dxfpara.x = dxfpara.y = dxfpara.z = 0;
@@ -450,11 +502,44 @@ void qmDXF_isNotResolved(Widget widget, const char* function, const char* name,
   }
 }
 
+namespace {
+
+// "\\U+XXXX" (four hex digits) as the character it names, in UTF-8; a
+// surrogate as U+FFFD.
+void decodeUnicodeEscapes(std::string& text) {
+  for (std::size_t at = text.find("\\U+"); at != std::string::npos; at = text.find("\\U+", at)) {
+    unsigned code = 0;
+    const char* const digits = text.data() + at + 3;
+    const auto [end, error] = std::from_chars(digits, text.data() + std::min(text.size(), at + 7), code, 16);
+    if (error != std::errc() || end != digits + 4 || code == 0) {
+      at += 3;
+      continue;
+    }
+    std::string character;
+    if (code < 0x80) {
+      character = static_cast<char>(code);
+    } else if (code < 0x800) {
+      character = {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
+    } else if (code >= 0xD800 && code <= 0xDFFF) {
+      character = kQmReplacementUtf8;
+    } else {
+      character = {static_cast<char>(0xE0 | (code >> 12)),
+                   static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                   static_cast<char>(0x80 | (code & 0x3F))};
+    }
+    text.replace(at, 7, character);
+    at += character.size();
+  }
+}
+
+}  // namespace
+
 char* qmDXF_ConvertSonderzeichen(const char* text) {
   char copy[1280];
   copyDxfField(copy, sizeof copy, text != nullptr ? text : "");
-  std::string result = qmRpt_ConvertFOREIGN_2_UTF8(copy);
+  std::string result = copy;  // the reader gave UTF-8
   replaceAllOf(result, "\\U+2205", "d");
+  decodeUnicodeEscapes(result);
   replaceAllOf(result, "%%c", "d");
   replaceAllOf(result, "%%d", "\xC2\xB0");
   replaceAllOf(result, "\\P", "\n");

@@ -282,8 +282,16 @@ bool readDxfBlockHeader(Widget widget) {
 }  // namespace
 
 bool _doHeader(Widget widget, const char* word) {
-  if (std::strcmp(word, "$ACADVER") == 0 || std::strcmp(word, "$MEASUREMENT") == 0 ||
-      std::strcmp(word, "$LUNITS") == 0) {
+  const bool version = std::strcmp(word, "$ACADVER") == 0;
+  const bool codePage = std::strcmp(word, "$DWGCODEPAGE") == 0;
+  if (version || codePage) {
+    readDxfItem(widget, true, [&](int code) {
+      if (version && code == 1) qmDXF_DeclareVersion(dxfpara.text);
+      if (codePage && code == 3) qmDXF_DeclareCodePage(dxfpara.text);
+    });
+    return true;
+  }
+  if (std::strcmp(word, "$MEASUREMENT") == 0 || std::strcmp(word, "$LUNITS") == 0) {
     skipDxfItem(widget);
     return true;
   }

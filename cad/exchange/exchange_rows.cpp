@@ -22,6 +22,7 @@
 #include "qm_messages.h"
 #include "qm_report.h"
 #include "qm_services.h"
+#include "qm_sql.h"
 #include "qm_sqlmeta.h"
 #include "qm_system.h"
 #include "qm_translate.h"
@@ -47,6 +48,16 @@ using one_step::projectDirectory;
 constexpr char kNoAreaEntries[] =
     "Es werden keine Flächenberechnungsflächen gefunden. Sie müssen "
     "zuerst eine Flächenaufteilung durchführen.";
+// The quantity take-off on a client without tender positions.
+constexpr char kNoPositionsQuestion[] =
+    "Es sind noch keine Positionen angelegt. Wollen Sie die Masse ohne Position zuweisen?";
+constexpr char kNoPositionsText[] =
+    "Die Massenberechnung weist einem Eintrag eine Masse mit einer Position des "
+    "Leistungsverzeichnisses (Tabelle 'artikel') zu.";
+constexpr char kNoPositionsWhere[] =
+    "Für den aktuellen Mandanten ist noch keine Position angelegt.";
+constexpr char kNoPositionsWithout[] =
+    "Ohne Position wird die Masse mit leerer Positionsnummer in den Auftrag übernommen.";
 constexpr char kLoadingPicture[] = "Lade das Bild %s.";
 constexpr char kPictureUnreadable[] = "Das Bild %s kann nicht gelesen werden.";
 constexpr char kNoQuantityEntries[] =
@@ -115,12 +126,29 @@ void quantities(Widget widget, short command) {
   }
 }
 
+// A client without tender positions: the take-off says so and, when the
+// user agrees, starts the attribute command with no position, so that the
+// quantity is written with an empty position number. True when the client
+// has no position.
+bool takeOffWithoutPositions(Widget widget, short command) {
+  if (qmSql_GetRows(widget, "artikel") > 0) return false;
+  const std::string explanation = _gtprintf(
+      "%s\n%s\n%s", qm_LangTrans(kNoPositionsText), qm_LangTrans(kNoPositionsWhere),
+      qm_LangTrans(kNoPositionsWithout));
+  if (janein(widget, qm_LangTrans(kNoPositionsQuestion), explanation.c_str()) != -1) return true;
+  Global_MassCalcItem[0] = '\0';
+  global_KommandoModus = quantityAttributeCommand(command);
+  if (global_KommandoModus != 0) kickstart4event();
+  return true;
+}
+
 // 19-37: the article list by trade; the chosen article goes to the quantity
 // take-off with the command number.
-void articleList(Widget, short command) {
+void articleList(Widget widget, short command) {
   static ViewRecord* view = nullptr;
   const int table = dbnr("artikel");
   if (table <= 0) return;
+  if (takeOffWithoutPositions(widget, command)) return;
   if (view == nullptr && !qm_AllocCBMemory(&view, nullptr, "new_1command")) return;
   if (view->tables[table] == nullptr) {
     if (!qmSql_CloneDBTbl(view->tables, db, "artikel")) return;

@@ -369,38 +369,47 @@ void qmCAD_Export2AVA(Widget widget, const char* path, short mode) {
   showDone();
 }
 
+namespace {
+
+// The list command of each quantity kind and the attribute command it starts.
+constexpr std::pair<short, short> kQuantityCommands[] = {
+    {cmd::Attrib_Calc_Aequator, cmd::Attrib_Calc_DoAequator},
+    {cmd::Attrib_Calc_Area, cmd::Attrib_Calc_DoArea},
+    {cmd::Attrib_Calc_Length, cmd::Attrib_Calc_DoLength},
+    {cmd::Attrib_Calc_MaxArea, cmd::Attrib_Calc_DoMaxArea},
+    {cmd::Attrib_Calc_MaxLength, cmd::Attrib_Calc_DoMaxLength},
+    {cmd::Attrib_Calc_Pieces, cmd::Attrib_Calc_DoPieces},
+    {cmd::Attrib_Calc_Surface, cmd::Attrib_Calc_DoSurface},
+    {cmd::Attrib_Calc_Surface2, cmd::Attrib_Calc_DoSurface2},
+    {cmd::Attrib_Calc_Volume, cmd::Attrib_Calc_DoVolume},
+    {cmd::Attrib_Calc_WallInnerLength, cmd::Attrib_Calc_DoWallInnerLength},
+    {cmd::Attrib_Calc_WallInnerOuterLength, cmd::Attrib_Calc_DoWallInnerOuterLength},
+    {cmd::Attrib_Calc_WallInnerOuterSurface, cmd::Attrib_Calc_DoWallInnerOuterSurface},
+    {cmd::Attrib_Calc_WallInnerSurface, cmd::Attrib_Calc_DoWallInnerSurface},
+    {cmd::Attrib_Calc_WallLength, cmd::Attrib_Calc_DoWallLength},
+    {cmd::Attrib_Calc_WallOuterLength, cmd::Attrib_Calc_DoWallOuterLength},
+    {cmd::Attrib_Calc_WallOuterSurface, cmd::Attrib_Calc_DoWallOuterSurface},
+    {cmd::Attrib_Calc_WallSurface, cmd::Attrib_Calc_DoWallSurface},
+    {cmd::Attrib_Calc_WallVolume, cmd::Attrib_Calc_DoWallVolume},
+    {cmd::Attrib_Calc_WallbottomArea, cmd::Attrib_Calc_DoWallbottomArea},
+};
+
+}  // namespace
+
+short quantityAttributeCommand(short listCommand) {
+  for (const auto& [list, attribute] : kQuantityCommands)
+    if (list == listCommand) return attribute;
+  return 0;
+}
+
 int new_massenberechnung(Widget, ViewRecord* view, XtPointer) {
-  // The list command and the attribute command it starts.
-  static constexpr std::pair<short, short> kCommands[] = {
-      {cmd::Attrib_Calc_Aequator, cmd::Attrib_Calc_DoAequator},
-      {cmd::Attrib_Calc_Area, cmd::Attrib_Calc_DoArea},
-      {cmd::Attrib_Calc_Length, cmd::Attrib_Calc_DoLength},
-      {cmd::Attrib_Calc_MaxArea, cmd::Attrib_Calc_DoMaxArea},
-      {cmd::Attrib_Calc_MaxLength, cmd::Attrib_Calc_DoMaxLength},
-      {cmd::Attrib_Calc_Pieces, cmd::Attrib_Calc_DoPieces},
-      {cmd::Attrib_Calc_Surface, cmd::Attrib_Calc_DoSurface},
-      {cmd::Attrib_Calc_Surface2, cmd::Attrib_Calc_DoSurface2},
-      {cmd::Attrib_Calc_Volume, cmd::Attrib_Calc_DoVolume},
-      {cmd::Attrib_Calc_WallInnerLength, cmd::Attrib_Calc_DoWallInnerLength},
-      {cmd::Attrib_Calc_WallInnerOuterLength, cmd::Attrib_Calc_DoWallInnerOuterLength},
-      {cmd::Attrib_Calc_WallInnerOuterSurface, cmd::Attrib_Calc_DoWallInnerOuterSurface},
-      {cmd::Attrib_Calc_WallInnerSurface, cmd::Attrib_Calc_DoWallInnerSurface},
-      {cmd::Attrib_Calc_WallLength, cmd::Attrib_Calc_DoWallLength},
-      {cmd::Attrib_Calc_WallOuterLength, cmd::Attrib_Calc_DoWallOuterLength},
-      {cmd::Attrib_Calc_WallOuterSurface, cmd::Attrib_Calc_DoWallOuterSurface},
-      {cmd::Attrib_Calc_WallSurface, cmd::Attrib_Calc_DoWallSurface},
-      {cmd::Attrib_Calc_WallVolume, cmd::Attrib_Calc_DoWallVolume},
-      {cmd::Attrib_Calc_WallbottomArea, cmd::Attrib_Calc_DoWallbottomArea},
-  };
   const int table = view != nullptr ? CBdbnr(view, "artikel") : -1;
   if (table <= 0 || view->tables[table] == nullptr) return 0;
-  const int parked = view->tables[table]->onChoiceValue;
-  for (const auto& [list, attribute] : kCommands) {
-    if (list != parked) continue;
-    qm_field::fillTerminated(
-        Global_MassCalcItem, sizeof Global_MassCalcItem,
-        quantity_output::valueOf(view->tables, table, "ARTIKELNUMMER"));
-    global_KommandoModus = attribute;
-  }
+  const short attribute = quantityAttributeCommand(
+      static_cast<short>(view->tables[table]->onChoiceValue));
+  if (attribute == 0) return 0;
+  qm_field::fillTerminated(Global_MassCalcItem, sizeof Global_MassCalcItem,
+                           quantity_output::valueOf(view->tables, table, "ARTIKELNUMMER"));
+  global_KommandoModus = attribute;
   return 0;
 }

@@ -5,9 +5,12 @@
 #include "vectorizer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 
 namespace raster_trace {
@@ -99,56 +102,100 @@ bool fail(std::string* why, const char* reason) {
   return false;
 }
 
-// P4: rows of packed bits, most significant first, each row whole bytes.
-bool packedBits(PnmScanner& scan, Bitmap& bitmap, std::string* why) {
-  const int width = bitmap.map.w;
-  const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
-  if (scan.left() / rowBytes < static_cast<std::size_t>(bitmap.map.h))
-    return fail(why, "the image data end before the last row");
-  const int wordBytes = kWordBits / 8;
-  for (int row = 0; row < bitmap.map.h; ++row) {
-    const unsigned char* bytes = scan.at() + static_cast<std::size_t>(row) * rowBytes;
-    potrace_word* line = scanline(bitmap, row);
-    for (std::size_t i = 0; i < rowBytes; ++i)
-      line[i / wordBytes] |= potrace_word{bytes[i]} << (8 * (wordBytes - 1 - i % wordBytes));
-    if (width % kWordBits != 0)  // the padding bits of the last byte are no pixels
-      line[bitmap.map.dy - 1] &= ~potrace_word{0} << (kWordBits - width % kWordBits);
-  }
-  return true;
+// A word of packed bits from `count` (1..8) bytes, the first byte in the
+// most significant place, the bits of missing bytes 0.
+potrace_word bigEndianWord(const unsigned char* bytes, std::size_t count) {
+  std::uint64_t value = 0;
+  std::memcpy(&value, bytes, count);
+  if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap64(value);
+  return static_cast<potrace_word>(value);
 }
 
-// P5 and P6: one or three samples per pixel, one byte each (maximum below
-// 256) or two, most significant first.
-bool binarySamples(PnmScanner& scan, Bitmap& bitmap, int samples, unsigned long maximum,
-                   std::string* why) {
-  const std::size_t sampleBytes = maximum < 256 ? 1 : 2;
-  const std::size_t pixelBytes = sampleBytes * static_cast<std::size_t>(samples);
-  const std::size_t rowBytes = pixelBytes * static_cast<std::size_t>(bitmap.map.w);
-  if (scan.left() / rowBytes < static_cast<std::size_t>(bitmap.map.h))
-    return fail(why, "the image data end before the last row");
-  const unsigned char* bytes = scan.at();
-  const int width = bitmap.map.w;
-  for (int row = 0; row < bitmap.map.h; ++row) {
-    potrace_word* line = scanline(bitmap, row);
-    // Each word is gathered in a register, most significant bit first.
-    for (int first = 0; first < width; first += kWordBits) {
-      const int count = std::min(kWordBits, width - first);
-      potrace_word word = 0;
-      for (int i = 0; i < count; ++i, bytes += pixelBytes) {
-        bool ink;
-        if (sampleBytes == 1)
-          ink = samples == 1 ? grayInk(bytes[0], maximum)
-                             : colourInk(bytes[0], bytes[1], bytes[2], maximum);
-        else if (samples == 1)
-          ink = grayInk(bytes[0] * 256ul + bytes[1], maximum);
-        else
-          ink = colourInk(bytes[0] * 256ul + bytes[1], bytes[2] * 256ul + bytes[3],
-                          bytes[4] * 256ul + bytes[5], maximum);
-        word = (word << 1) | static_cast<potrace_word>(ink);
-      }
-      line[first / kWordBits] = word << (kWordBits - count);
-    }
+// How the rows of a binary raster (P4, P5, P6) become scanlines.
+struct RowFormat {
+  char kind;
+  int width;
+  std::size_t rowBytes;
+  // P4
+  std::size_t wholeWords;
+  std::size_t tailBytes;
+  potrace_word lastWordMask;
+  // P5 and P6
+  int samples;
+  std::size_t sampleBytes;
+  unsigned long maximum;
+};
+
+RowFormat rowFormat(char kind, int width, unsigned long maximum) {
+  static_assert(kWordBits == 64, "a scanline word holds eight bytes of a row");
+  RowFormat format{};
+  format.kind = kind;
+  format.width = width;
+  format.maximum = maximum;
+  if (kind == '4') {
+    format.rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
+    format.wholeWords = format.rowBytes / 8;
+    format.tailBytes = format.rowBytes % 8;
+    // The padding bits of the last byte are no pixels.
+    format.lastWordMask = width % kWordBits == 0
+                              ? ~potrace_word{0}
+                              : ~potrace_word{0} << (kWordBits - width % kWordBits);
+    return format;
   }
+  format.samples = kind == '5' ? 1 : 3;
+  format.sampleBytes = maximum < 256 ? 1 : 2;
+  format.rowBytes = format.sampleBytes * static_cast<std::size_t>(format.samples) *
+                    static_cast<std::size_t>(width);
+  return format;
+}
+
+// P4: a row of packed bits, most significant first, whole bytes.
+void packedRow(const RowFormat& format, const unsigned char* bytes, potrace_word* line) {
+  for (std::size_t i = 0; i < format.wholeWords; ++i) line[i] = bigEndianWord(bytes + 8 * i, 8);
+  if (format.tailBytes != 0)
+    line[format.wholeWords] = bigEndianWord(bytes + 8 * format.wholeWords, format.tailBytes);
+  line[(format.width + kWordBits - 1) / kWordBits - 1] &= format.lastWordMask;
+}
+
+// P5 and P6: a row of one or three samples per pixel, one byte each
+// (maximum below 256) or two, most significant first.
+void sampleRow(const RowFormat& format, const unsigned char* bytes, potrace_word* line) {
+  const std::size_t pixelBytes = format.sampleBytes * static_cast<std::size_t>(format.samples);
+  const unsigned long maximum = format.maximum;
+  // Each word is gathered in a register, most significant bit first.
+  for (int first = 0; first < format.width; first += kWordBits) {
+    const int count = std::min(kWordBits, format.width - first);
+    potrace_word word = 0;
+    for (int i = 0; i < count; ++i, bytes += pixelBytes) {
+      bool ink;
+      if (format.sampleBytes == 1)
+        ink = format.samples == 1 ? grayInk(bytes[0], maximum)
+                                  : colourInk(bytes[0], bytes[1], bytes[2], maximum);
+      else if (format.samples == 1)
+        ink = grayInk(bytes[0] * 256ul + bytes[1], maximum);
+      else
+        ink = colourInk(bytes[0] * 256ul + bytes[1], bytes[2] * 256ul + bytes[3],
+                        bytes[4] * 256ul + bytes[5], maximum);
+      word = (word << 1) | static_cast<potrace_word>(ink);
+    }
+    line[first / kWordBits] = word << (kWordBits - count);
+  }
+}
+
+void convertRow(const RowFormat& format, const unsigned char* bytes, potrace_word* line) {
+  if (format.kind == '4')
+    packedRow(format, bytes, line);
+  else
+    sampleRow(format, bytes, line);
+}
+
+// P4, P5 and P6 with the whole raster in memory behind the header.
+bool binaryRaster(PnmScanner& scan, Bitmap& bitmap, const RowFormat& format, std::string* why) {
+  if (scan.left() / format.rowBytes < static_cast<std::size_t>(bitmap.map.h))
+    return fail(why, "the image data end before the last row");
+  for (int row = 0; row < bitmap.map.h; ++row)
+    convertRow(format, scan.at() + static_cast<std::size_t>(row) * format.rowBytes,
+               scanline(bitmap, row));
   return true;
 }
 
@@ -204,41 +251,114 @@ void bezier(const potrace_dpoint_t& p0, const potrace_dpoint_t& p1, const potrac
 
 }  // namespace
 
-bool parsePnm(const unsigned char* data, std::size_t size, Bitmap& bitmap, std::string* why) {
+namespace {
+
+// The header fields of a PNM image.
+struct PnmHeader {
+  char kind;
+  unsigned long width;
+  unsigned long height;
+  unsigned long maximum;
+};
+
+// Reads the header from the scanner's bytes; for a binary kind the scanner
+// then stands at the first raster byte. False with the reason in *why.
+bool readHeader(const unsigned char* data, std::size_t size, PnmScanner& scan, PnmHeader& header,
+                std::string* why) {
   if (size < 2 || data[0] != 'P' || data[1] < '1' || data[1] > '6')
     return fail(why, "the file is no PNM image");
-  const char kind = static_cast<char>(data[1]);
-  PnmScanner scan(data, size);
-  unsigned long width = 0;
-  unsigned long height = 0;
-  unsigned long maximum = 1;
-  if (!scan.number(width) || !scan.number(height) || width == 0 || height == 0 ||
-      width > 1000000 || height > 1000000 || width * height > 400000000ul)
+  header = {static_cast<char>(data[1]), 0, 0, 1};
+  if (!scan.number(header.width) || !scan.number(header.height) || header.width == 0 ||
+      header.height == 0 || header.width > 1000000 || header.height > 1000000 ||
+      header.width * header.height > 400000000ul)
     return fail(why, "the PNM header holds no valid size");
-  if (kind != '1' && kind != '4' && (!scan.number(maximum) || maximum == 0 || maximum > 65535))
+  const char kind = header.kind;
+  if (kind != '1' && kind != '4' &&
+      (!scan.number(header.maximum) || header.maximum == 0 || header.maximum > 65535))
     return fail(why, "the PNM header holds no valid maximum value");
-  prepare(bitmap, static_cast<int>(width), static_cast<int>(height));
-  if (kind == '1' || kind == '2' || kind == '3') return textSamples(scan, bitmap, kind, maximum, why);
-  if (!scan.rasterStart()) return fail(why, "the image data end before the last row");
-  if (kind == '4') return packedBits(scan, bitmap, why);
-  return binarySamples(scan, bitmap, kind == '5' ? 1 : 3, maximum, why);
+  if (kind >= '4' && !scan.rasterStart()) return fail(why, "the image data end before the last row");
+  return true;
+}
+
+bool isBinary(char kind) { return kind >= '4'; }
+
+// The file's size by a seek to its end (the file then stands at its start);
+// 0 when it cannot be told.
+std::size_t fileSize(std::FILE* file) {
+  std::size_t size = 0;
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    const long end = std::ftell(file);
+    if (end > 0) size = static_cast<std::size_t>(end);
+  }
+  std::rewind(file);
+  return size;
+}
+
+// Reads the open file into `bitmap`: the header from its first bytes, a
+// binary raster then row by row through a buffer of a few rows, so that
+// the raster is never held twice; a text raster (or a header longer than
+// the first bytes) from the whole file in memory.
+bool readPnmFile(std::FILE* file, Bitmap& bitmap, std::string* why) {
+  constexpr std::size_t kFirstBytes = 64 * 1024;
+  const std::size_t size = fileSize(file);
+  std::size_t capacity = std::min(size, kFirstBytes);
+  std::unique_ptr<unsigned char[]> buffer(new unsigned char[std::max<std::size_t>(capacity, 1)]);
+  std::size_t held = std::fread(buffer.get(), 1, capacity, file);
+  if (std::ferror(file) != 0) return fail(why, "the file cannot be read");
+  if (held == size) return parsePnm(buffer.get(), held, bitmap, why);
+  PnmScanner scan(buffer.get(), held);
+  PnmHeader header{};
+  if (!readHeader(buffer.get(), held, scan, header, why) || !isBinary(header.kind)) {
+    // The whole file at once, the bytes read first in front of the rest.
+    std::unique_ptr<unsigned char[]> whole(new unsigned char[std::max<std::size_t>(size, 1)]);
+    std::memcpy(whole.get(), buffer.get(), held);
+    if (size > held) held += std::fread(whole.get() + held, 1, size - held, file);
+    if (std::ferror(file) != 0) return fail(why, "the file cannot be read");
+    return parsePnm(whole.get(), held, bitmap, why);
+  }
+  std::size_t at = static_cast<std::size_t>(scan.at() - buffer.get());
+  const RowFormat format =
+      rowFormat(header.kind, static_cast<int>(header.width), header.maximum);
+  prepare(bitmap, static_cast<int>(header.width), static_cast<int>(header.height));
+  if (capacity < format.rowBytes) {
+    std::unique_ptr<unsigned char[]> wider(new unsigned char[format.rowBytes]);
+    std::memcpy(wider.get(), buffer.get(), held);
+    buffer = std::move(wider);
+    capacity = format.rowBytes;
+  }
+  for (int row = 0; row < bitmap.map.h; ++row) {
+    if (held - at < format.rowBytes) {
+      std::memmove(buffer.get(), buffer.get() + at, held - at);
+      held -= at;
+      at = 0;
+      held += std::fread(buffer.get() + held, 1, capacity - held, file);
+      if (std::ferror(file) != 0) return fail(why, "the file cannot be read");
+      if (held < format.rowBytes) return fail(why, "the image data end before the last row");
+    }
+    convertRow(format, buffer.get() + at, scanline(bitmap, row));
+    at += format.rowBytes;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool parsePnm(const unsigned char* data, std::size_t size, Bitmap& bitmap, std::string* why) {
+  PnmScanner scan(data, size);
+  PnmHeader header{};
+  if (!readHeader(data, size, scan, header, why)) return false;
+  prepare(bitmap, static_cast<int>(header.width), static_cast<int>(header.height));
+  if (!isBinary(header.kind)) return textSamples(scan, bitmap, header.kind, header.maximum, why);
+  return binaryRaster(scan, bitmap,
+                      rowFormat(header.kind, static_cast<int>(header.width), header.maximum), why);
 }
 
 bool readPnm(const char* path, Bitmap& bitmap, std::string* why) {
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return fail(why, std::strerror(errno));
-  // The whole file at once: its size first, then one read.
-  std::vector<unsigned char> data;
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    const long size = std::ftell(file);
-    if (size > 0) data.resize(static_cast<std::size_t>(size));
-    std::rewind(file);
-  }
-  data.resize(std::fread(data.data(), 1, data.size(), file));
-  const bool readError = std::ferror(file) != 0;
+  const bool read = readPnmFile(file, bitmap, why);
   std::fclose(file);
-  if (readError) return fail(why, "the file cannot be read");
-  return parsePnm(data.data(), data.size(), bitmap, why);
+  return read;
 }
 
 void flatten(const potrace_path_t* paths, SegmentSink& sink) {

@@ -133,6 +133,14 @@ short new_viewbyplane(Widget widget, short command, short phase, float x, float 
 short new_zoom(Widget widget, short command, short phase, float x, float y, float z,
                short pointFlag);
 
+// Catch modes of calccursor: the grid, the lines drawn on screen, free, and
+// the lines with the grid where none is near (the point button's mode).
+enum CatchMode : short {
+  kCatchGrid = 0,
+  kCatchLines = 1,
+  kCatchFree = 2,
+  kCatchLinesElseGrid = 3,
+};
 // The snapped cursor point for the pointer's model position.
 void calccursor(Widget widget, float pointerX, float pointerY, float* x, float* y, float* z,
                 unsigned char catchOff, unsigned char ctrl, unsigned char windows,

@@ -177,6 +177,10 @@ void komplexsoliddoverschachtel(Widget widget, const char* path, const char* fil
                                 const short* solids, const short* selectionAsEdges);
 // Inside an element: its contents count as not all cut.
 void markElementContentsIncomplete();
+// True for an entry of that kind inside a wall opening while a derived 3D
+// view is cut (not the cut command): the opening's loose lines, arcs and
+// surfaces are its plan symbol and stay out of the model, its solids go in.
+bool isOpeningPlanSymbol(std::uint8_t geometryKind);
 // Marks the current entry as not cut (it stays in the drawing).
 void refuseCutEntry();
 // The common start of the cut routines: entry *record read, its attribute

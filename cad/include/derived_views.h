@@ -45,7 +45,8 @@ struct VisualOptions {
   std::int16_t resolution = 4;  // 1 160 x 100 .. 9 4096 x 3792
   std::int16_t quality = 3;     // 1 "Vorschau" .. 5 "Hohe Qualität"
   std::int16_t mood = 1;        // 1 sunny, 2 rainy, 3 evening, 4 night
-  std::uint8_t background = 0, ground = 0, unused1 = 0, halo = 0, focus = 0;
+  // Sky and ground are shown at first: a plain building is seen against them.
+  std::uint8_t background = 1, ground = 1, unused1 = 0, halo = 0, focus = 0;
   std::uint8_t cameraLight = 1, unused2 = 0, wideAngle = 0, perspective = 1, film = 0;
 };
 extern VisualOptions ro;

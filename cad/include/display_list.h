@@ -11,6 +11,7 @@
 #include <cstdio>
 
 typedef struct _WidgetRec* Widget;
+struct WindowRecord;
 
 // --- Counters and run state -------------------------------------------------
 
@@ -234,6 +235,25 @@ void displaysymbolhatch(Widget widget, const std::int32_t* record, const std::ui
 // levels; a missing, refused or already open drawing, and the ninth level,
 // as a labelled unit box.
 void displayelement(Widget widget, const std::int32_t* record);
+// While it lives, an entry of geometry kind `kind` being converted is part
+// of a wall opening's plan symbol when it lies inside a wall opening (an
+// element with "wl=") and is no solid or element: its display entries are
+// marked (planSymbol) and shown in plan views only.
+class PlanSymbolScope {
+ public:
+  explicit PlanSymbolScope(std::uint8_t kind);
+  ~PlanSymbolScope();
+  PlanSymbolScope(const PlanSymbolScope&) = delete;
+  PlanSymbolScope& operator=(const PlanSymbolScope&) = delete;
+
+ private:
+  bool kept_;
+};
+// True while a plan symbol's entry is converted.
+bool convertingPlanSymbol();
+// True when the window shows plan symbols: the plan or the plan turned by
+// 90 degrees, without perspective.
+bool showsPlanSymbols(const WindowRecord& window);
 // The element's box under `record`: mode 1 the unit box, 0 the extent
 // stored in the current (element) drawing's index header; labelled with
 // the current drawing's name.

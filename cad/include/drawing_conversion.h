@@ -15,6 +15,13 @@ typedef struct _WidgetRec* Widget;
 // write target again afterwards.
 bool convertoldfile2newfile(Widget widget, const char* directory, const char* name,
                             const char* oldVersion);
+// The same, telling apart a drawing whose files do not have the layout
+// its version names (an index of other record sizes, an entity whose
+// records do not fill its recorded data length): the walk stops there, and
+// the target must not replace anything.
+enum class OldDrawingConversion { converted, notConvertible, otherLayout };
+OldDrawingConversion convertOldDrawing(Widget widget, const char* directory, const char* name,
+                                       const char* oldVersion);
 // Reads record *n of an index of the oldest layout (18 bytes at 18 n + 37)
 // into cadindex; -1 when it could be read and its data offset is positive.
 // A detail view above 2 becomes 0 in cadindex; the file is not changed.
@@ -35,8 +42,10 @@ char* getcolornamefromstiftdicke(int pen);
 // also convert the entries they own as the records behind `record` (their
 // own new record number) and rewrite the references to them. True when the
 // entity was written completely; false (reported) when a record of the old
-// file could not be read. Fields of the pen folding take the pen count set
-// by the last convertoldfile2newfile (5 unless set otherwise).
+// file could not be read, and false when the records of an owned entry
+// or of a surface do not have the length their old index record gives.
+// Fields of the pen folding take the pen count set by the last
+// convertoldfile2newfile (5 unless set otherwise).
 bool extract_linie(const std::int32_t* oldOffset);
 bool extract_linie_v80000004(const std::int32_t* oldOffset);
 bool convert_v604f_linie(const std::int32_t* oldOffset);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 typedef struct _WidgetRec* Widget;
 typedef void* XtPointer;
@@ -191,6 +192,14 @@ inline constexpr std::size_t kDxfReaderWindow = std::size_t{1} << 20;
 // longer group). Lines end at LF, CR LF or a lone CR.
 bool qmDXF_OpenReader(const char* path, std::size_t windowBytes = kDxfReaderWindow);
 void qmDXF_CloseReader();
+// The file's header named its version ($ACADVER) or code page
+// ($DWGCODEPAGE): string groups read after it are taken in that encoding
+// (UTF-8 from AC1021 on) and reach the drawing in UTF-8.
+void qmDXF_DeclareVersion(const char* version);
+void qmDXF_DeclareCodePage(const char* codePage);
+// The one message of the characters the read could not carry, then
+// forgotten; empty when there was none.
+std::string qmDXF_TakeUnshownReport();
 // Reader position in bytes and the file length; a seek restores the line
 // count of that position.
 long qmDXF_ReaderPosition();

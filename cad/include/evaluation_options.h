@@ -25,3 +25,8 @@ std::int16_t dialog_HiddenFassade_Create(Widget widget, Widget parent, int unuse
 std::int16_t functionhiddenoption_short(Widget widget, std::int16_t* lines,
                                         std::int16_t* surfaces, std::int16_t* solids,
                                         std::int16_t* spare);
+// Asks the facade openings and sets the families of pass 1 the same way:
+// 1 lines, surfaces and solids; 2 solids. -1 when set; 0, the families
+// untouched, when the dialog was cancelled or the field holds another value.
+std::int16_t functionfassadenoption_short(Widget widget, std::int16_t* lines,
+                                         std::int16_t* surfaces, std::int16_t* solids);

@@ -32,7 +32,8 @@ bool decodeRecord(std::span<const std::uint8_t> in, LayerRecord& record);
 // mallocLayerStruct has run.
 extern LayerRecord* layertable[kLayerSlots];
 
-// Allocates the 257 zero-filled records (slots already allocated stay).
+// Allocates the 257 zero-filled records in one block (a table already
+// allocated stays as it is).
 void mallocLayerStruct();
 // Frees the 257 records and clears the slots; safe to call again.
 void freeLayerStruct();

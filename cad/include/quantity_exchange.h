@@ -9,6 +9,9 @@ struct ViewRecord;
 // The choice callback of the article list of commands 19-37: the command
 // number is the table's parked choice value.
 int new_massenberechnung(Widget widget, ViewRecord* view, XtPointer callData);
+// The attribute command that list command 19-37 starts (423 for 32, the
+// wall length), 0 for any other number.
+short quantityAttributeCommand(short listCommand);
 // Writes the quantity records (mode 0 room areas, 1 cubature, 2 quantities)
 // into `file`, made anew: 1 when a record was written, 0 when none, -1 when
 // the file could not be written (reported with its path).

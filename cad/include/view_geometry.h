@@ -94,6 +94,10 @@ short functionmodel2screen_short(const float* x, const float* y, std::int32_t* p
 // Out-code against the current window's clip edges: 8 left, 4 right,
 // 2 below, 1 above.
 short functiongetclipquadrant_short(std::int32_t px, std::int32_t py);
+// Makes the pixel of the model point in the current window the cursor pixel
+// (talvosys.cursorScreenX/Y), the anchor of the cursor functions; a point
+// outside the window or behind the eye leaves it.
+void anchorCursorPixel(float x, float y, float z);
 // Cuts the pixel segment to the current window's clip edges (whose free
 // coordinates it uses as scratch): -1 visible, 0 nothing visible.
 short qmCAD_ClipLine2Screen(std::int32_t* x1, std::int32_t* y1, std::int32_t* x2,

@@ -27,6 +27,11 @@ extern Settings settings;
 // A record of the old data file could not be read: the entry that needs it
 // is left out (its record erased) and the walk goes on.
 struct EntryUnreadable {};
+// The old files do not have the layout their version names: an entity's
+// records do not end where its index record's data length says, or the
+// index holds no whole number of the layout's records. Ends the whole
+// conversion; nothing converted may replace the drawing.
+struct OtherLayout {};
 
 // Reads old index record n with the reader of the layout into cadindex;
 // true when it could be read and points to data (a detail view above 2
@@ -59,7 +64,15 @@ void reserveRecords(long record);
 // keep their flag); -1 on success, 0 on failure.
 short replaceAttribute(void* passed, long record, const char* text);
 
-// The record converters by layout; they throw EntryUnreadable.
+// Throws OtherLayout when `length`, the data length of an old index
+// record of geometry `kind`, is not what the layout's records of that kind
+// take (surfaces and unknown kinds pass: a surface is measured as it is
+// read).
+void expectRecordedLength(Layout layout, int kind, std::uint32_t length);
+
+// The record converters by layout; they throw EntryUnreadable, and a
+// surface whose records do not end at the data length of its old index
+// record (in cadindex when it starts) throws OtherLayout.
 void convertLine(Layout layout, std::int32_t oldOffset);
 void convertArc(Layout layout, std::int32_t oldOffset);
 void convertElement(Layout layout, std::int32_t oldOffset);

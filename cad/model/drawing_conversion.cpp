@@ -39,6 +39,7 @@ constexpr char kAttributeTooLong[] =
     "Das Attribut des Eintrags %ld ist in UTF-8 zu lang und bleibt "
     "unverändert.";
 constexpr char kConvertingFile[] = "File wird konvertiert; %s %s %s";
+constexpr char kOtherLayout[] = "Die Dateien haben nicht den Aufbau der Version %s.";
 
 constexpr long oldIndexPosition(long n) { return n * kOldIndexRecordSize + 37; }
 
@@ -229,8 +230,10 @@ const std::string& carriedAttribute(long oldRecord) {
 enum class Outcome { done, leftOut, faultyKind };
 
 // Converts the usable entry in cadindex (old record `oldRecord`) as the
-// target's next record, or skips it by its kind.
+// target's next record, or skips it by its kind; throws OtherLayout when
+// its recorded length does not fit the layout.
 Outcome convertEntry(void* passed, long oldRecord) {
+  expectRecordedLength(settings.layout, cadindex.geometryKind, cadindex.dataLength);
   const Action action =
       entryAction(settings.layout, cadindex.geometryKind, cadindex.applicationType);
   if (action == Action::faulty) {
@@ -289,11 +292,15 @@ bool walkOldIndex(Widget widget, const char* name) {
   return metUsable;
 }
 
-void chooseLayout(const std::string& version) {
+// Sets the layout named by `version`; false when the index file holds no
+// whole number of that layout's records behind its header.
+bool chooseLayout(const std::string& version) {
   const long fileLength = vdisk_lof(talvosys.indexHandle);
+  long recordSize = kOldIndexRecordSize;
   if (version == "80000004" || version == "80000002") {
     settings.layout = version == "80000004" ? Layout::v80000004 : Layout::v80000002;
     settings.penCount = 5;
+    recordSize = kIndexRecordSize;
     const long length = std::min<long>(talvosys.indexLength, fileLength);
     settings.oldRecords = wholeRecords(length, indexRecordPosition(1), kIndexRecordSize);
   } else {
@@ -301,6 +308,8 @@ void chooseLayout(const std::string& version) {
     settings.penCount = version == "800F/R08" ? 5 : 4;
     settings.oldRecords = wholeRecords(fileLength, oldIndexPosition(1), kOldIndexRecordSize);
   }
+  return fileLength >= static_cast<long>(kIndexHeaderSize) &&
+         (fileLength - static_cast<long>(kIndexHeaderSize)) % recordSize == 0;
 }
 
 }  // namespace
@@ -330,20 +339,39 @@ short functionreadindexv4_short(long* n) {
 }
 
 short entityconvert_v604f(void* passed) {
-  return conv::convertEntry(passed, 0) == conv::Outcome::leftOut ? 0 : -1;
+  try {
+    return conv::convertEntry(passed, 0) == conv::Outcome::leftOut ? 0 : -1;
+  } catch (const conv::OtherLayout&) {
+    return 0;
+  }
 }
 
-bool convertoldfile2newfile(Widget widget, const char* directory, const char* name,
-                            const char* oldVersion) {
+OldDrawingConversion convertOldDrawing(Widget widget, const char* directory, const char* name,
+                                       const char* oldVersion) {
   const std::string version = qm_field::orEmpty(oldVersion);
   ctrace(1, _gtprintf(conv::kConvertingFile, directory, name, version.c_str()));
   killzieldatei(directory, name);
   openzieldatei(widget, directory, name);
-  conv::chooseLayout(version);
-  qmVw_DisplayProcedure(widget, name, 0, talvosys.indexLength, 1);
-  const bool converted = conv::walkOldIndex(widget, name);
-  qmVw_DisplayProcedure(widget, name, 0, 0, 5);
+  OldDrawingConversion result = OldDrawingConversion::otherLayout;
+  if (conv::chooseLayout(version)) {
+    qmVw_DisplayProcedure(widget, name, 0, talvosys.indexLength, 1);
+    try {
+      result = conv::walkOldIndex(widget, name) ? OldDrawingConversion::converted
+                                                : OldDrawingConversion::notConvertible;
+    } catch (const conv::OtherLayout&) {
+      result = OldDrawingConversion::otherLayout;
+    }
+    qmVw_DisplayProcedure(widget, name, 0, 0, 5);
+  }
+  if (result == OldDrawingConversion::otherLayout)
+    ctrace(1, _gtprintf(conv::kOtherLayout, version.c_str()));
   closezieldatei();
   cadfile2z();
-  return converted;
+  return result;
+}
+
+bool convertoldfile2newfile(Widget widget, const char* directory, const char* name,
+                            const char* oldVersion) {
+  return convertOldDrawing(widget, directory, name, oldVersion) ==
+         OldDrawingConversion::converted;
 }

@@ -279,15 +279,24 @@ bool convertedPairReadable(const std::string& fresh) {
 // drawing that cannot be converted may be deleted at the user's word.
 bool convertDrawing(Widget widget, const std::string& base, const std::string& name) {
   const std::string oldVersion = versionText(ih);
+  const std::string shownVersion = printableVersion(ih);
   ctrace(1, _gtprintf(kConvertingDrawing, name.c_str(), oldVersion.c_str(), kIndexVersion));
   talvosys.indexLength = ih.indexLength;
   talvosys.dataLength = ih.dataLength;
   const std::string work = qm_tmpDevice();
   const std::string newName = "neu_" + name;
   const std::string fresh = work + "/" + newName;
-  const bool converted =
-      convertoldfile2newfile(widget, work.c_str(), newName.c_str(), oldVersion.c_str());
+  const OldDrawingConversion result =
+      convertOldDrawing(widget, work.c_str(), newName.c_str(), oldVersion.c_str());
   closeCurrentUntouched();
+  if (result == OldDrawingConversion::otherLayout) {
+    // A version field damaged into an older one: refused as unknown.
+    dokillcadfile(fresh.c_str());
+    killscreenfile(newName.c_str());
+    explain(_gtprintf(kUnknownVersion, (base + ".iii").c_str(), shownVersion.c_str()));
+    return false;
+  }
+  const bool converted = result == OldDrawingConversion::converted;
   const std::string keep = work + "/" + name;
   auto keepOriginals = [&base, &keep] {
     for (const char* extension : kConvertedExtensions)

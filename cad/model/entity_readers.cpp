@@ -88,9 +88,17 @@ class EntityByteReader {
   // Goes to `offset` (a negative one fails) and takes up to `length` bytes.
   template <typename On = record_io::Quiet>
   bool start(long offset, std::uint32_t length, const On& on = {}) {
+    const long wanted = static_cast<long>(std::min<std::uint32_t>(length, kWindow));
+    if (offset >= 0 && wanted > 0) {
+      if (const char* page = vdisk_take(file_, offset, wanted)) {
+        start_ = offset;
+        held_ = wanted;
+        bytes_ = reinterpret_cast<const std::uint8_t*>(page);
+        return true;
+      }
+    }
     if (!record_io::seekUnlessNegative(file_, offset, on)) return false;
     start_ = offset;
-    const long wanted = static_cast<long>(std::min<std::uint32_t>(length, kWindow));
     if (wanted <= 0) return true;
     long available = 0;
     const char* page = vdisk_peek(file_, offset, wanted, &available);
@@ -382,16 +390,16 @@ VertexTaken vertexTakenOf(const SurfaceVertex& vertex) {
           vertex.width};
 }
 
-// The next point record of a line into `point`, its coordinates also as
-// `place`, taken from the bytes where they are in memory (see
-// isArcMarkerImage).
-bool readLinePoint(EntityByteReader& bytes, LinePoint& point, ModelPoint& place) {
+// The next point record of a line as `place`, taken from the bytes where
+// they are in memory (see isArcMarkerImage).
+bool readLinePoint(EntityByteReader& bytes, ModelPoint& place) {
   if (const std::uint8_t* image = bytes.take<kLinePointSize>()) {
     const qm_bytes::ConstBytes view(image, kLinePointSize);
     place = {qm_bytes::get<float>(view, 0), qm_bytes::get<float>(view, 4),
              qm_bytes::get<float>(view, 8)};
-    return decodeRecord(view, point);
+    return true;
   }
+  LinePoint point;
   if (!bytes.read<kLinePointSize>(point)) return false;
   place = {point.x, point.y, point.z};
   return true;
@@ -405,14 +413,12 @@ bool readLineEntity() {
     reportEdgeLimit("readline", talvosys.pointRangeEnd + 1);
     return false;
   }
-  LinePoint first;
-  LinePoint second;
   ModelPoint from{};
   ModelPoint to{};
   EntityByteReader bytes{data};
   if (!bytes.start(cadindex.dataOffset, cadindex.dataLength) ||
-      !bytes.read<kLineHeaderSize>(linieheader) || !readLinePoint(bytes, first, from) ||
-      !readLinePoint(bytes, second, to)) {
+      !bytes.read<kLineHeaderSize>(linieheader) || !readLinePoint(bytes, from) ||
+      !readLinePoint(bytes, to)) {
     reportReadError("readline", cadindex.dataOffset);
     return false;
   }
@@ -480,7 +486,15 @@ class SurfaceEdgeReader {
   explicit SurfaceEdgeReader(EntityByteReader& data) : data_(data) {}
 
   // All edge units; false (reported) when one cannot be read or placed.
+  // polygdata then holds the last vertex read.
   bool readAll(short* hasArcs) {
+    const bool read = readUnits(hasArcs);
+    settleVertex();
+    return read;
+  }
+
+ private:
+  bool readUnits(short* hasArcs) {
     for (int unit = 1; unit <= polygheader.edgeUnits;) {
       bool marker = false;
       if (!readVertex(marker)) return surfaceEdgeUnreadable(unit);
@@ -496,22 +510,32 @@ class SurfaceEdgeReader {
     return true;
   }
 
- private:
-  // The next vertex into polygdata (and vertex_); `marker` tells whether it
-  // marks an arc group.
+  // The next vertex (into vertex_); `marker` tells whether it marks an arc
+  // group. A vertex taken from memory is decoded into polygdata only when
+  // no other one follows it: its point and look are taken from the bytes.
   bool readVertex(bool& marker) {
     if (const std::uint8_t* image = data_.take<kSurfaceVertexSize>()) {
       marker = isArcMarkerImage(image);
       vertex_ = vertexTakenOfImage(image);
-      return decodeRecord(std::span<const std::uint8_t>(image, kSurfaceVertexSize), polygdata);
+      lastImage_ = image;
+      return true;
     }
+    settleVertex();
     if (!data_.read<kSurfaceVertexSize>(polygdata)) return false;
     marker = isArcMarker(polygdata);
     vertex_ = vertexTakenOf(polygdata);
     return true;
   }
 
-  // The vertex in polygdata, with the line from the point before unless it
+  // Decodes the last vertex taken from memory into polygdata, before a read
+  // from the file may change the bytes it lies in.
+  void settleVertex() {
+    if (lastImage_ != nullptr)
+      decodeRecord(std::span<const std::uint8_t>(lastImage_, kSurfaceVertexSize), polygdata);
+    lastImage_ = nullptr;
+  }
+
+  // The vertex read last, with the line from the point before unless it
   // jumps.
   bool placeVertex() {
     if (!afterArc_) {
@@ -533,6 +557,7 @@ class SurfaceEdgeReader {
   // The arc record and matrix behind an arc marker at `unit`, stepped into
   // chords; the end point only when it lies apart from the last step.
   bool placeArcGroup(int unit) {
+    settleVertex();
     if (!data_.read<kSurfaceArcSize>(polygarc) || !data_.readMatrix())
       return surfaceEdgeUnreadable(unit);
     // Repaired in memory only.
@@ -562,7 +587,8 @@ class SurfaceEdgeReader {
   }
 
   EntityByteReader& data_;
-  VertexTaken vertex_{};  // of the vertex in polygdata
+  VertexTaken vertex_{};  // of the last vertex read
+  const std::uint8_t* lastImage_ = nullptr;  // its bytes when not decoded yet
   bool afterArc_ = false;  // the last point placed belongs to an arc group
   bool hasPoint_ = false;  // the last point placed is a vertex
 };
@@ -572,6 +598,11 @@ bool readIndexRecord(long n, const char* function) {
   if (n <= 0 || n > (std::numeric_limits<std::int32_t>::max() - 32) / 23) return false;
   std::FILE* index = talvosys.indexHandle;
   if (index == nullptr) return false;
+  // Decoded where the held page has the record, else seek and read.
+  if (const char* image = vdisk_take(index, indexRecordPosition(n), kIndexRecordSize))
+    return decodeRecord(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(image), kIndexRecordSize),
+        cadindex);
   return record_io::seek(index, indexRecordPosition(n),
                          record_io::Report{kReadSource, function, __LINE__}) &&
          record_io::read<kIndexRecordSize>(index, cadindex);

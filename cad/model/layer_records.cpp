@@ -8,13 +8,19 @@
 #include "qm_trace.h"
 #include "qm_window_records.h"
 
-#include <cstdlib>
+#include <sys/mman.h>
 
 LayerRecord* layertable[kLayerSlots];
 
 namespace {
 
 constexpr char kLayerSource[] = "tlv4layer";
+constexpr std::size_t kLayerTableBytes = kLayerSlots * sizeof(LayerRecord);
+
+// The records lie in one block of zero pages mapped from the system: a page
+// is backed only when a record on it is first written, so that the 10 MB
+// of the table cost nothing at start-up beyond the layers used.
+LayerRecord* layerBlock = nullptr;
 
 }  // namespace
 
@@ -52,17 +58,17 @@ bool decodeRecord(qm_bytes::ConstBytes in, LayerRecord& r) {
 
 void mallocLayerStruct() {
   ctrace(1, "mallocLayerStruct: Folientabelle angelegt");
-  for (LayerRecord*& slot : layertable) {
-    if (slot != nullptr) continue;
-    slot = static_cast<LayerRecord*>(std::calloc(1, sizeof(LayerRecord)));
-    if (slot == nullptr) servus_err(QM_ERR_MEMORY, "", kLayerSource, "mallocLayerStruct", __LINE__);
-  }
+  if (layerBlock != nullptr) return;
+  void* block = ::mmap(nullptr, kLayerTableBytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) servus_err(QM_ERR_MEMORY, "", kLayerSource, "mallocLayerStruct", __LINE__);
+  layerBlock = static_cast<LayerRecord*>(block);
+  for (int n = 0; n < kLayerSlots; ++n) layertable[n] = layerBlock + n;
 }
 
 void freeLayerStruct() {
   ctrace(1, "freeLayerStruct: Folientabelle freigegeben");
-  for (LayerRecord*& slot : layertable) {
-    std::free(slot);
-    slot = nullptr;
-  }
+  for (LayerRecord*& slot : layertable) slot = nullptr;
+  if (layerBlock != nullptr) ::munmap(layerBlock, kLayerTableBytes);
+  layerBlock = nullptr;
 }

@@ -17,6 +17,7 @@
 #include "qm_strings.h"
 #include "qm_system.h"
 #include "qm_trace.h"
+#include "qm_vdisk.h"
 
 #include <algorithm>
 #include <array>
@@ -142,6 +143,34 @@ std::size_t oldLineHeaderSize(Layout layout) {
 
 }  // namespace
 
+void expectRecordedLength(Layout layout, int kind, std::uint32_t length) {
+  const bool oldest = layout == Layout::oldest;
+  long expected = -1;
+  switch (kind) {
+    case GEOMETRY_LINE:
+      expected = static_cast<long>(oldLineHeaderSize(layout) + 2 * kLinePointSize);
+      break;
+    case GEOMETRY_ARC:
+      expected = static_cast<long>((oldest ? kOldArcSize : kArcRecordSize) + kMatrixSize);
+      break;
+    case GEOMETRY_ELEMENT:
+      expected = static_cast<long>((oldest ? kOldElementSize : kElementRecordSize) + kMatrixSize);
+      break;
+    case GEOMETRY_SOLID: expected = static_cast<long>(kSimpleSolidSize); break;
+    case GEOMETRY_COMPLEX_SOLID: expected = static_cast<long>(kComplexSolidSize); break;
+    case GEOMETRY_SYMBOL_HATCH: {
+      // The announced count may be damaged: the length only has to hold the
+      // header and whole lines of the layout.
+      const long lines = static_cast<long>(length) - static_cast<long>(kSymbolHatchHeaderSize);
+      const long lineSize = static_cast<long>(oldest ? kOldHatchLineSize : kSymbolHatchLineSize);
+      if (lines < 0 || lines % lineSize != 0) throw OtherLayout{};
+      return;
+    }
+    default: return;  // surfaces are measured as they are read
+  }
+  if (static_cast<long>(length) != expected) throw OtherLayout{};
+}
+
 // One read and one write per line: lines are most of a drawing.
 void convertLine(Layout layout, std::int32_t oldOffset) {
   static constexpr char kFunction[] = "convertline";
@@ -265,20 +294,17 @@ void convertOldSurfaceEdges(long edgeUnits, const char* function) {
   }
 }
 
-}  // namespace
-
-void convertSurface(Layout layout, std::int32_t oldOffset) {
-  static constexpr char kFunction[] = "convertsurface";
-  startEntity(oldOffset, kFunction);
+// The header and edges of a surface in `layout`, rebuilt where it differs.
+void convertSurfaceRecords(Layout layout, const char* function) {
   if (layout == Layout::v80000004) {
-    copyRecord<SurfaceHeader, kSurfaceHeaderSize>(polygheader, kFunction);
-    copySurfaceEdges(polygheader.edgeUnits, kFunction);
+    copyRecord<SurfaceHeader, kSurfaceHeaderSize>(polygheader, function);
+    copySurfaceEdges(polygheader.edgeUnits, function);
     return;
   }
   polygheader = SurfaceHeader{};
   if (layout == Layout::v80000002) {
     Image<kSurfaceHeaderV2Size> old;
-    readOld(old, kFunction);
+    readOld(old, function);
     std::memcpy(polygheader.edgeColor, old.data(), kColorNameSize);
     std::memcpy(polygheader.fillColor, old.data() + 20, kColorNameSize);
     polygheader.opacity = old[40];
@@ -287,12 +313,12 @@ void convertSurface(Layout layout, std::int32_t oldOffset) {
     polygheader.byte43 = old[43];
     polygheader.edgeUnits = old[44];
     polygheader.curveMode = old[45];
-    writeNewRecord<SurfaceHeader, kSurfaceHeaderSize>(polygheader, kFunction);
-    copySurfaceEdges(polygheader.edgeUnits, kFunction);
+    writeNewRecord<SurfaceHeader, kSurfaceHeaderSize>(polygheader, function);
+    copySurfaceEdges(polygheader.edgeUnits, function);
     return;
   }
   Image<kOldSurfaceHeaderSize> old;
-  readOld(old, kFunction);
+  readOld(old, function);
   setColour(polygheader.edgeColor, "LightYellow3");
   setColour(polygheader.fillColor, kOpaque);
   polygheader.opacity = 100;
@@ -301,8 +327,21 @@ void convertSurface(Layout layout, std::int32_t oldOffset) {
   polygheader.byte43 = old[3];
   polygheader.edgeUnits = old[4];
   polygheader.curveMode = old[5];
-  writeNewRecord<SurfaceHeader, kSurfaceHeaderSize>(polygheader, kFunction);
-  convertOldSurfaceEdges(polygheader.edgeUnits, kFunction);
+  writeNewRecord<SurfaceHeader, kSurfaceHeaderSize>(polygheader, function);
+  convertOldSurfaceEdges(polygheader.edgeUnits, function);
+}
+
+}  // namespace
+
+// A surface's length follows from its edges: its records must end where
+// its index record says.
+void convertSurface(Layout layout, std::int32_t oldOffset) {
+  static constexpr char kFunction[] = "convertsurface";
+  const std::uint32_t recorded = cadindex.dataLength;
+  startEntity(oldOffset, kFunction);
+  convertSurfaceRecords(layout, kFunction);
+  if (vdisk_ftell(talvosys.dataHandle) != static_cast<long>(oldOffset) + recorded)
+    throw OtherLayout{};
 }
 
 // --- Symbol hatches --------------------------------------------------------------
@@ -373,6 +412,7 @@ long referencedRecord(const char* value) { return std::atol(value) - 3; }
 bool takeOwnedEntry(Layout layout, long oldRecord, std::uint8_t kind, long record,
                     std::int32_t* oldOffset, IndexRecord* old = nullptr) {
   if (!readOldIndex(oldRecord) || cadindex.geometryKind != kind) return false;
+  expectRecordedLength(layout, kind, cadindex.dataLength);
   if (old != nullptr) *old = cadindex;
   if (layout == Layout::oldest &&
       (cadindex.applicationType == 22 || cadindex.applicationType == 32))
@@ -505,13 +545,15 @@ void convertWall(Layout layout, void* passed, std::int32_t oldOffset, long recor
 namespace {
 
 // Runs a converter; false when a record of the old file could not be read
-// (already reported).
+// (already reported) or does not have the layout.
 template <typename Converter>
 bool convertGuarded(Converter convert) {
   try {
     convert();
     return true;
   } catch (const EntryUnreadable&) {
+    return false;
+  } catch (const OtherLayout&) {
     return false;
   }
 }

@@ -77,6 +77,13 @@ ReplacingCopies::Result ReplacingCopies::addFrom(int sourceFd, const std::string
   }
   pending_.push_back({temporary, target});
   ::fchmod(out.fd, 0644);
+  // A copy that fails is dropped at once: a later commit of the others
+  // never renames it over its target.
+  auto drop = [this](Result result) {
+    ::unlink(pending_.back().temporary.c_str());
+    pending_.pop_back();
+    return result;
+  };
 
   std::vector<char> buffer(kCopyBlock);
   long left = length;
@@ -89,21 +96,21 @@ ReplacingCopies::Result ReplacingCopies::addFrom(int sourceFd, const std::string
     }
     const ssize_t got = ::pread(sourceFd, buffer.data(), want, offset);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Result::ShortRead;
+    if (got < 0) return drop(Result::ShortRead);
     if (got == 0) {
-      if (length >= 0) return Result::ShortRead;
+      if (length >= 0) return drop(Result::ShortRead);
       break;
     }
     if (!writeAll(out.fd, buffer.data(), static_cast<std::size_t>(got))) {
       report("Die Zieldatei %s lässt sich nicht öffnen.", target);
-      return Result::TargetFailed;
+      return drop(Result::TargetFailed);
     }
     offset += got;
     if (length >= 0) left -= got;
   }
   if (::fsync(out.fd) != 0) {
     report("Die Zieldatei %s lässt sich nicht öffnen.", target);
-    return Result::TargetFailed;
+    return drop(Result::TargetFailed);
   }
   return Result::Copied;
 }

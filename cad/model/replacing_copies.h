@@ -16,7 +16,8 @@ class ReplacingCopies {
 
   enum class Result { Copied, SourceMissing, TargetFailed, ShortRead };
   // Copies `source` (its first `length` bytes when length >= 0, else all of
-  // it) into a temporary file beside `target`. With `withMessage` the
+  // it) into a temporary file beside `target`; a copy that fails leaves
+  // nothing behind and is not part of the set. With `withMessage` the
   // failures "Die Quelldatei %s lässt sich nicht öffnen." and "Die Zieldatei
   // %s lässt sich nicht öffnen." are reported through qm_Error code 5.
   Result add(const std::string& source, const std::string& target, bool withMessage,

@@ -5,6 +5,7 @@
 // reach no trace, dialog or command line.
 #include "qm_client.h"
 
+#include "sql_send.h"
 #include "start_support.h"
 
 #include "qm_dates.h"
@@ -34,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +86,7 @@ constexpr char kStartHelp[] =
     "Sofern Sie dieses Programm in einer Netzwerkumgebung einsetzen wollen, setzen Sie sich "
     "mit dem Administrator in Verbindung.";
 constexpr char kConnected[] = "Die MySQL Verbindung ist aktiviert.";
+constexpr char kReconnected[] = "Die Verbindung zur Datenbank ist wiederhergestellt.";
 constexpr char kNoDatabaseRightsText[] =
     "%s\n%s\n\n%s\nDer Anwender %s hat keine Erlaubnis für den Zugriff auf "
     "die Datenbank %s des aktiven MySQL-Servers auf dem Host %s.";
@@ -150,6 +153,11 @@ constexpr char kClientTableMissing[] =
 constexpr char kClientUsed[] = "Es wird der Mandant %s %s verwendet.";
 constexpr char kFirstClientMissing[] = "Mandant 1 wird nicht gefunden";
 constexpr char kCreateClientFirst[] = "Legen Sie zuerst den Mandanten an.";
+constexpr char kStartLostQuestion[] = "Die Verbindung zur Datenbank ist unterbrochen.";
+constexpr char kStartLostText[] =
+    "Der Datenbankserver antwortet nicht, während die Datenbank vorbereitet wird. Prüfen "
+    "Sie, ob er läuft und erreichbar ist.\n"
+    "Wollen Sie den Start der Datenbank wiederholen? Mit \"Nein\" wird das Programm beendet.";
 
 
 void storeSetting(char* field, std::size_t size, const std::string& value) {
@@ -198,6 +206,18 @@ const char* serverSocket() {
   return socket != nullptr && *socket != '\0' ? socket : nullptr;
 }
 
+// The connection structure `mysql` points to: every open, the reopen after
+// a lost server too, starts it afresh at this address, so a handle a caller
+// holds stays valid.
+MYSQL connectionStorage;
+
+// The account of the last connection opened for the user; the reopen
+// after a lost server opens it again.
+struct Account {
+  std::string host, user, password, database;
+};
+std::optional<Account> userAccount;
+
 // A fresh connection structure on `mysql` opened with the given account;
 // false leaves the failed structure for its error number.
 bool openConnection(const std::string& host, const std::string& user,
@@ -206,8 +226,9 @@ bool openConnection(const std::string& host, const std::string& user,
     qmSql_DropAhead();
     mysql_close(mysql);
   }
-  mysql = mysql_init(nullptr);
+  mysql = mysql_init(&connectionStorage);
   if (mysql == nullptr) return false;
+  qmSql_NewConnection();
   const unsigned timeout = talvosys.QMSQL_TIMEOUT > 0
                                ? static_cast<unsigned>(talvosys.QMSQL_TIMEOUT)
                                : 60u;
@@ -223,9 +244,11 @@ bool openConnection(const std::string& host, const std::string& user,
 }
 
 bool connectAsUser() {
-  if (!openConnection(QM_SETTING(QMSQL_DATABASE_HOST), QM_SETTING(QMSQL_USER),
-                      QM_SETTING(QMSQL_USER_PASSWD), QM_SETTING(QMSQL_DATABASE)))
+  Account account{QM_SETTING(QMSQL_DATABASE_HOST), QM_SETTING(QMSQL_USER),
+                  QM_SETTING(QMSQL_USER_PASSWD), QM_SETTING(QMSQL_DATABASE)};
+  if (!openConnection(account.host, account.user, account.password, account.database))
     return false;
+  userAccount = std::move(account);
   ctrace(0, qm_LangTrans(kConnected));
   return true;
 }
@@ -315,7 +338,17 @@ bool grantAccess(const char* host, const char* user, const char* password) {
 
 }  // namespace
 
+bool qmSql_ReopenConnection() {
+  if (!userAccount.has_value() || mysql != &connectionStorage) return false;
+  const Account account = *userAccount;
+  if (!openConnection(account.host, account.user, account.password, account.database))
+    return false;
+  ctrace(2, kReconnected);
+  return true;
+}
+
 int connect_MySql() {
+  userAccount.reset();
   const std::string login = qm_Username();
   if (login == "root" && !qm_isRootLoginEnabled()) {
     showInformation(kLogInAsUser, kLogInAsUserText, 0);
@@ -396,8 +429,8 @@ int Check4InitializedMySqlDatabase() {
     qmSql_ShowError(qmWidget_TopLevel, "Init_SQL", kShowTables, mysql);
     return 0;
   }
-  if (storeResult(mysql) != nullptr) qm_CreateTableDefinitions(qmWidget_TopLevel, 0, 0);
-  return 1;
+  if (storeResult(mysql) == nullptr) return 1;
+  return qm_CreateTableDefinitions(qmWidget_TopLevel, 0, 0);
 }
 
 namespace {
@@ -439,14 +472,33 @@ void loadFirstClient() {
   }
 }
 
+// Schema, upgrade, storage engine and metadata on the open connection;
+// false when a step failed.
+bool prepareDatabase() {
+  const LossMessageHeld held;
+  return Check4InitializedMySqlDatabase() != 0 && _UpdateTableFields(qmWidget_TopLevel, mysql) &&
+         qmSql_ConvertTablesToInnoDB(qmWidget_TopLevel, mysql) && InitializeMySql(mysql, db);
+}
+
+// The server was lost while the database was prepared: the one message of
+// the loss, with a window the question whether to start the database again
+// (true for "Ja").
+bool startAgainAsked() {
+  if (qmWidget_TopLevel == nullptr) {
+    qmSql_ReportLostConnection();
+    return false;
+  }
+  return qm_Query(qmWidget_TopLevel, kStartLostQuestion, kStartLostText, 1) == -1;
+}
+
 }  // namespace
 
 bool qmSql_InitConnection() {
-  if (connect_MySql() == 0) return false;
-  if (Check4InitializedMySqlDatabase() == 0) return false;
-  if (!_UpdateTableFields(qmWidget_TopLevel, mysql)) return false;
-  if (!qmSql_ConvertTablesToInnoDB(qmWidget_TopLevel, mysql)) return false;
-  if (!InitializeMySql(mysql, db)) return false;
+  for (;;) {
+    if (connect_MySql() == 0) return false;
+    if (prepareDatabase()) break;
+    if (!qmSql_isConnectionLost(mysql) || !startAgainAsked()) return false;
+  }
 
   if (qmWidget_TopLevel != nullptr) {
     qmVw_SetWindowTitle(qmWidget_TopLevel, GetSoftwareIdentity());

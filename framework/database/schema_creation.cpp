@@ -1,5 +1,6 @@
 // Creation of the office schema: one "create table" per table of the schema
-// list, sent in raw mode; tables that exist are left as they are, any other
+// list, sent in raw mode; tables that exist are left as they are, a lost
+// server stops the creation (the start-up chain reports it), any other
 // refusal ends the program.
 #include "qm_schema.h"
 
@@ -34,9 +35,6 @@ void traceTable(const char* format, const char* table) {
 }
 
 [[noreturn]] void refuseCreation(const std::string& statement) {
-  // A lost server has had its one message; the statement means nothing to
-  // the user.
-  if (qmSql_isConnectionLost(mysql)) qm_Exit(1, "_mysql_createtable");
   const std::string serverText = qm_sqlerror(mysql);
   qmVw_DispError(qmWidget_TopLevel, 0, "TableCreate", statement.c_str(), serverText.c_str());
   std::string message = "TableCreate: ";
@@ -50,7 +48,7 @@ void traceTable(const char* format, const char* table) {
 
 int qm_CreateTableDefinitions(Widget, long, long) {
   for (const SchemaTable& table : qmSql_SchemaTables())
-    _mysql_createtable(table.definition, table.name);
+    if (_mysql_createtable(table.definition, table.name) == 0) return 0;
   return 1;
 }
 
@@ -70,6 +68,10 @@ int _mysql_createtable(const char* definition, const char* table) {
     traceTable("create(check) sql-table %s is initialized", table);
   } else if (mysql != nullptr && mysql_errno(mysql) == kTableExists) {
     traceTable("create(check) sql-table %s exists", table);
+  } else if (qmSql_isConnectionLost(mysql)) {
+    // The loss has had its one message; the statement means nothing to the
+    // user.
+    return 0;
   } else {
     refuseCreation(statement);
   }

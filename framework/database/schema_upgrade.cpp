@@ -229,6 +229,11 @@ bool confirmed(Widget widget, const std::string& marker) {
 }
 
 void stepFailed(const char* date, const std::string& failure = "") {
+  // A lost server has its own message; the step did not fail by itself.
+  if (qmSql_isConnectionLost(mysql)) {
+    qmSql_ReportLostConnection();
+    return;
+  }
   std::string text =
       _gtprintf("Die Aktualisierung der Datenbank (Stufe %s) ist fehlgeschlagen.", date);
   if (!failure.empty()) text += "\n" + failure;
@@ -264,7 +269,7 @@ bool runPendingSteps(Widget widget, MYSQL* connection, StepFailure& failed) {
     }
     i = end;
   }
-  qm_CreateTableDefinitions(widget, 0, 0);
+  if (qm_CreateTableDefinitions(widget, 0, 0) == 0) return false;
   {
     RawMode raw;
     if (qmSql_RunCommand(connection, "select LOGIN_PASSWD from adressen limit 0;")) {

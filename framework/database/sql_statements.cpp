@@ -24,9 +24,13 @@
 #include <cctype>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include <strings.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 
 MYSQL* mysql = nullptr;
 
@@ -50,13 +54,79 @@ std::string workingCopy;
 // CR_CONNECTION_ERROR, CR_CONN_HOST_ERROR, CR_SERVER_GONE_ERROR,
 // CR_SERVER_LOST, CR_SERVER_LOST_EXTENDED.
 constexpr unsigned kLostConnectionErrors[] = {2002, 2003, 2006, 2013, 2055};
+// The statement never left the client: it may be sent again.
+constexpr unsigned kNotSent = 2006;
 constexpr char kConnectionTitle[] = "Datenbank";
 constexpr char kConnectionLost[] = "Die Verbindung zur Datenbank ist unterbrochen.";
 constexpr char kConnectionLostHint[] =
     "Der Datenbankserver antwortet nicht. Prüfen Sie, ob er läuft und erreichbar ist.\n"
     "Änderungen an Daten der Datenbank werden erst wieder gespeichert, wenn er antwortet.";
-// Set once the loss is shown; a statement that succeeds clears it.
-bool lostConnectionShown = false;
+
+// A user action: the time of the last key, button or pointer event the
+// toolkit took; without a window one action lasts the whole run.
+using UserAction = unsigned long;
+UserAction currentUserAction() {
+  if (qmWidget_TopLevel == nullptr) return 0;
+  Display* display = XtDisplay(qmWidget_TopLevel);
+  return display != nullptr ? XtLastTimestampProcessed(display) : 0;
+}
+
+// The state of `mysql` between statements: lost once a statement found the
+// server gone, until the connection is reopened. The server is waited for
+// (a reopen, a statement that ran into the timeout) at most once per user
+// action, and the loss shown at most once per action.
+struct ConnectionState {
+  bool lost = false;
+  std::optional<UserAction> waited;
+  std::optional<UserAction> shown;
+};
+ConnectionState session;
+
+// True when the server closed the socket of `handle` (it was killed or
+// restarted): a statement sent on it would never be answered. An answer
+// waiting unread counts as open.
+bool closedByServer(MYSQL* handle) {
+  const int socket = static_cast<int>(mysql_get_socket(handle));
+  if (socket < 0) return true;
+  char byte = 0;
+  const ssize_t peeked = ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (peeked > 0) return false;
+  return peeked == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
+// Reopens the lost connection, unless this user action waited for the
+// server already; true when it answers again.
+bool reopenOncePerAction() {
+  const UserAction action = currentUserAction();
+  if (session.waited == action) return false;
+  const std::optional<UserAction> shown = session.shown;
+  // The reopen starts a new state; its session settings are statements.
+  if (qmSql_ReopenConnection()) return true;
+  session.lost = true;
+  session.waited = action;
+  if (!session.shown.has_value()) session.shown = shown;
+  return false;
+}
+
+// False when `mysql` is lost (known so, or its socket closed by the server)
+// and cannot be reopened now.
+bool connectionAnswers() {
+  if (!session.lost && !closedByServer(mysql)) return true;
+  session.lost = true;
+  return reopenOncePerAction();
+}
+
+// Notes the loss a failed statement of `mysql` met; a statement that waited
+// for the answer counts as this action's wait.
+void noteLoss(MYSQL* handle) {
+  if (handle != mysql) return;
+  session.lost = true;
+  if (mysql_errno(handle) != kNotSent) session.waited = currentUserAction();
+}
+
+void noteAnswer(MYSQL* handle) {
+  if (handle == mysql) session = ConnectionState{};
+}
 
 // A table the metadata knows without a client column (the server's
 // tables, a table of another program); tables it does not know are office
@@ -155,27 +225,46 @@ void qmSql_SendAhead(MYSQL* connection, const std::vector<std::string>& statemen
 }
 
 // The one place where statement texts go to the server. A select sent
-// ahead with the same text is not sent again: its result is read.
-bool sendStatement(MYSQL* connection, std::string_view statement) {
+// ahead with the same text is not sent again: its result is read. On the
+// program's connection a server that went away and answers again is
+// reconnected before the statement goes out; a statement that never left
+// the client is sent once more on the reopened connection.
+bool sendStatement(MYSQL* handle, std::string_view statement) {
   if (!ahead.statements.empty()) {
-    if (connection == ahead.connection && ahead.statements.front() == statement) {
+    if (handle == ahead.connection && ahead.statements.front() == statement) {
       if (readAhead()) {
-        lostConnectionShown = false;
+        noteAnswer(handle);
         return true;
       }
-      if (qmSql_isConnectionLost(connection)) qmSql_ReportLostConnection();
+      if (qmSql_isConnectionLost(handle)) {
+        noteLoss(handle);
+        qmSql_ReportLostConnection();
+      }
       return false;
     }
     qmSql_DropAhead();
   }
   if (statementObserver != nullptr)
     statementObserver(statement.data(), static_cast<unsigned long>(statement.size()));
-  if (connection == nullptr) return false;
-  if (mysql_real_query(connection, statement.data(), statement.size()) == 0) {
-    lostConnectionShown = false;
+  if (handle == nullptr) return false;
+  if (handle == mysql && !connectionAnswers()) {
+    qmSql_ReportLostConnection();
+    return false;
+  }
+  bool sent = mysql_real_query(handle, statement.data(), statement.size()) == 0;
+  if (!sent && handle == mysql && mysql_errno(handle) == kNotSent) {
+    session.lost = true;
+    sent = reopenOncePerAction() &&
+           mysql_real_query(handle, statement.data(), statement.size()) == 0;
+  }
+  if (sent) {
+    noteAnswer(handle);
     return true;
   }
-  if (qmSql_isConnectionLost(connection)) qmSql_ReportLostConnection();
+  if (qmSql_isConnectionLost(handle)) {
+    noteLoss(handle);
+    qmSql_ReportLostConnection();
+  }
   return false;
 }
 
@@ -186,12 +275,22 @@ bool qmSql_isConnectionLost(MYSQL* connection) {
          std::end(kLostConnectionErrors);
 }
 
+void qmSql_NewConnection() { session = ConnectionState{}; }
+
+namespace {
+int lossMessagesHeld = 0;
+}  // namespace
+
+LossMessageHeld::LossMessageHeld() { ++lossMessagesHeld; }
+LossMessageHeld::~LossMessageHeld() { --lossMessagesHeld; }
+
 void qmSql_ReportLostConnection() {
-  if (lostConnectionShown) {
-    ctrace(4, kConnectionLost);
+  const UserAction action = currentUserAction();
+  if (session.shown == action || lossMessagesHeld > 0) {
+    ctrace(lossMessagesHeld > 0 ? 2 : 4, kConnectionLost);
     return;
   }
-  lostConnectionShown = true;
+  session.shown = action;
   ctrace(2, kConnectionLost);
   XmString body = XmStringCreateLtoR(const_cast<char*>(kConnectionLostHint), qm_GetNormalFont());
   qmVw_DisplayXmStringInformation(qmWidget_TopLevel, kConnectionTitle, kConnectionLost, body, 0,
@@ -352,18 +451,31 @@ std::string qmSql_Literal(MYSQL* connection, std::string_view value) {
   return literal;
 }
 
+namespace {
+// The session's own mode, and the one that refuses changed values.
+constexpr char kSessionMode[] = "set session sql_mode='NO_ENGINE_SUBSTITUTION';";
+constexpr char kStrictMode[] = "set session sql_mode='STRICT_ALL_TABLES,NO_ENGINE_SUBSTITUTION';";
+}  // namespace
+
 bool qmSql_SetupSession(MYSQL* connection) {
   if (connection == nullptr) return false;
   if (mysql_set_character_set(connection, "utf8") != 0) return false;
   // One statement per call: the client rule reads one.
   if (mysql_set_server_option(connection, MYSQL_OPTION_MULTI_STATEMENTS_OFF) != 0) return false;
   static const char* const kSettings[] = {
-      "set session sql_mode='NO_ENGINE_SUBSTITUTION';",
+      kSessionMode,
       "set session innodb_strict_mode=0;",
   };
   for (const char* setting : kSettings)
     if (!sendStatement(connection, setting)) return false;
   return true;
+}
+
+StrictValues::StrictValues(MYSQL* connection)
+    : connection_(connection), strict_(connection != nullptr && sendStatement(connection, kStrictMode)) {}
+
+StrictValues::~StrictValues() {
+  if (strict_) sendStatement(connection_, kSessionMode);
 }
 
 void qmSql_SetStatementObserver(SqlStatementObserver observer) {

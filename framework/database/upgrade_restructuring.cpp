@@ -716,8 +716,7 @@ bool Runner::run(const Group& group) {
       for (const char* dropped : {"land", "landdtl"})
         if (!statement(group, "drop table " + qmSql_Name(dropped) + ";", {kUnknownTable}))
           return false;
-      qm_CreateTableDefinitions(widget_, 0, 0);
-      return true;
+      return qm_CreateTableDefinitions(widget_, 0, 0) != 0;
     case Kind::EveryTable:
       return everyTable(group);
   }

@@ -11,6 +11,7 @@
 #include "qm_error.h"
 #include "qm_errortexts.h"
 #include "qm_fields.h"
+#include "qm_text.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_grid.h"
@@ -30,6 +31,7 @@
 #include "talvo_program.h"
 
 #include <Xbae/Matrix.h>
+#include <mysql.h>
 #include <Xm/Xm.h>
 
 #include <algorithm>
@@ -75,12 +77,49 @@ const char* columnText(const ColumnRecord* column) {
   return qm_field::orEmpty(column->currentValue);
 }
 
+// The type code the metadata gives an enum column.
+constexpr short kEnumTypeCode = 247;
+
+// The empty value of a number, date or time column as the program means it
+// (0, the empty date "00.00.0000"); null for other columns. The strict
+// session refuses an empty text there.
+const char* emptyValueOf(const ColumnRecord* column) {
+  switch (column->typeCode) {
+    case MYSQL_TYPE_DECIMAL: case MYSQL_TYPE_TINY: case MYSQL_TYPE_SHORT: case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_FLOAT: case MYSQL_TYPE_DOUBLE: case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_INT24: case MYSQL_TYPE_YEAR: case MYSQL_TYPE_NEWDECIMAL:
+      return "0";
+    case MYSQL_TYPE_DATE: case MYSQL_TYPE_NEWDATE: return "0000-00-00";
+    case MYSQL_TYPE_DATETIME: case MYSQL_TYPE_TIMESTAMP: return "0000-00-00 00:00:00";
+    case MYSQL_TYPE_TIME: return "00:00:00";
+    default: return nullptr;
+  }
+}
+
 // The value a column is written with: the client, the login name, or the
-// copy's current value.
+// copy's current value (an empty one of a number or date column as its
+// empty value).
 std::string writtenValue(int position, const ColumnRecord* column) {
   if (position == kColumnMandantId) return qmSql_Literal(mysql, qm_gMandS());
-  if (position == kColumnUserId) return qmSql_Literal(mysql, qm_Username());
-  return qmSql_Literal(mysql, columnText(column));
+  if (position == kColumnUserId) {
+    // The login name as far as the column holds it (the session refuses
+    // a longer value rather than cut it).
+    const std::string login = qm_field::orEmpty(qm_Username());
+    std::size_t cut = login.size();
+    if (column->declaredWidth > 0) {
+      int characters = 0;
+      for (cut = 0; cut < login.size(); ++cut)
+        if (!isUtf8Continuation(login[cut]) && characters++ == column->declaredWidth) break;
+    }
+    return qmSql_Literal(mysql, std::string_view(login).substr(0, cut));
+  }
+  const char* text = columnText(column);
+  if (text[0] == '\0') {
+    if (const char* empty = emptyValueOf(column)) text = empty;
+    // An enum has no empty value: none is written as NULL where it may be.
+    if (column->typeCode == kEnumTypeCode && (column->flags & NOT_NULL_FLAG) == 0) return "NULL";
+  }
+  return qmSql_Literal(mysql, text);
 }
 
 enum class ListKind { kValues, kNames, kAssignments };
@@ -147,7 +186,10 @@ bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::str
   }
   if (!accepted) {
     qmSql_ReleaseSaveLock();  // the window waits for the user
-    qmVw_DispError(qmWidget_TopLevel, 0, "SaveDB", statement.c_str(), error.c_str());
+    if (qmSql_isConnectionLost(mysql))
+      qmSql_ReportLostConnection();
+    else
+      qmVw_DispError(qmWidget_TopLevel, 0, "SaveDB", statement.c_str(), error.c_str());
     view->lastWriteSucceeded = 0;
     return false;
   }
@@ -157,16 +199,20 @@ bool runWrite(Widget widget, ViewRecord* view, TableRecord* copy, const std::str
   return true;
 }
 
-// Whether the row with the copy's key values exists.
-bool rowExists(ViewRecord* view, TableRecord* copy, const short* keys, short count) {
+// Whether the row with the copy's key values exists; empty when the server
+// cannot be asked (a lost connection): the save must not guess.
+std::optional<bool> rowExists(ViewRecord* view, TableRecord* copy, const short* keys,
+                              short count) {
   if (count <= 0) return false;
   const std::string statement = "select " + qmSql_Name(copy->columns[kColumnMandantId]->columnName) +
                                 " from " + qmSql_Name(copy->sqlName) + " " +
                                 pKeyWhere(view, view->mainTable, keys, count) + ";";
-  return qmSql_Find(statement.c_str());
+  if (qmSql_Find(statement.c_str())) return true;
+  if (qmSql_isConnectionLost(mysql)) return std::nullopt;
+  return false;
 }
 
-bool mainRowExists(ViewRecord* view) {
+std::optional<bool> mainRowExists(ViewRecord* view) {
   TableRecord* copy = mainCopy(view);
   if (copy == nullptr) return false;
   short keys[kMaxKeys] = {};
@@ -239,9 +285,28 @@ void focusRefusedField(const ViewField* field) {
   if (XtIsRealized(field->widget)) XmProcessTraversal(field->widget, XmTRAVERSE_CURRENT);
 }
 
-// The field checks before a save: Return checks of active text fields and
-// refused values; false after telling the user.
+// The dates the view's date fields show; false, the first wrong one named
+// and focused with its text kept, when one is no date.
+bool datesPass(ViewRecord* view) {
+  for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i) {
+    ViewField* field = view->fields[i];
+    if (field == nullptr || field->wtyp != WTYP_TEXT || field->widget == nullptr ||
+        field->typeLetters[0] != kTypeDate)
+      continue;
+    char* text = qmVw_GetValueFromTextfieldWidget(field->widget);
+    const bool passes = qmVw_DateFieldTextPasses(field->widget, field, qm_field::orEmpty(text));
+    XtFree(text);
+    if (passes) continue;
+    focusRefusedField(field);
+    return false;
+  }
+  return true;
+}
+
+// The field checks before a save: the dates of date fields, Return checks
+// of active text fields and refused values; false after telling the user.
 bool fieldChecksPass(Widget widget, ViewRecord* view) {
+  if (!datesPass(view)) return false;
   bool passed = true;
   qmVw_PushFocusWidget(widget, view, nullptr);
   view->loadingDefaults = 1;
@@ -369,20 +434,27 @@ bool saveView(Widget widget, ViewRecord* view, bool retain) {
   if (!mainRow) return false;
 
   MoveView2db(widget, view);
-  const short check = mainRowExists(view) ? EV_CHECK_UPDATE : EV_CHECK_INSERT;
+  const std::optional<bool> stored = mainRowExists(view);
+  if (!stored.has_value()) return false;  // the view keeps its values
+  const short check = *stored ? EV_CHECK_UPDATE : EV_CHECK_INSERT;
   cleanGrids(view);
   if (!fieldChecksPass(widget, view)) return false;
   if (!checksOrAnswerAllowSave(widget, view, check)) return false;
 
   MoveView2db(widget, view);
-  const bool update = mainRowExists(view);
+  const std::optional<bool> storedNow = mainRowExists(view);
+  if (!storedNow.has_value()) return false;
+  const bool update = *storedNow;
   raiseOnViewFields(widget, view, update ? EV_BEFORE_UPDATE : EV_BEFORE_INSERT);
   // A refused row saves no grid: its rows would belong to no stored row.
   if (!SaveCB(widget, view, nullptr)) return false;
   if (!saveGrids(widget, view, nullptr)) return false;
   raiseOnViewFields(widget, view, update ? EV_AFTER_UPDATE : EV_AFTER_INSERT);
   view->changed = 0;
-  if (retain) qmVw_RetainViewWithDefaults(widget, view, nullptr);
+  if (retain && view->keepsRowAfterSave != 0)
+    qmSql_DB2View(widget, view, view->mainTable, nullptr, 0, 0);
+  else if (retain)
+    qmVw_RetainViewWithDefaults(widget, view, nullptr);
   view->lastWriteSucceeded = 1;
   return true;
 }
@@ -540,7 +612,9 @@ bool saveMainRow(Widget widget, ViewRecord* view, XtPointer argument, std::optio
   short count = 0;
   getPrimaryKey(view->tables, view->mainTable, keys, &count);
   qmSql_GetDBNextAutoincValues(widget, view, argument);
-  if (exists.has_value() ? *exists : rowExists(view, copy, keys, count)) {
+  if (!exists.has_value()) exists = rowExists(view, copy, keys, count);
+  if (!exists.has_value()) return false;
+  if (*exists) {
     CheckTableBeforeUpdate(widget, view, argument);
     return UpdateDB(widget, view, argument);
   }

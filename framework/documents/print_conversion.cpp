@@ -70,6 +70,14 @@ bool pdfPaper(const std::string& paper) {
   return false;
 }
 
+// A path as an argument no program takes for an option: a relative one
+// that starts with "-" gets "./" before it.
+std::string pathArgument(const char* path) {
+  std::string argument = path != nullptr ? path : "";
+  if (!argument.empty() && argument.front() == '-') argument.insert(0, "./");
+  return argument;
+}
+
 bool nonEmptyFile(const char* path) {
   struct stat status {};
   return stat(path, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
@@ -115,8 +123,7 @@ int qm_PSFile2PDFFile(const char* source, const char* target, const char* paper)
     return 0;
   }
   const std::vector<std::string> argv = {"ps2pdf13", "-sPAPERSIZE=" + name,
-                                         source != nullptr ? source : "",
-                                         target != nullptr ? target : ""};
+                                         pathArgument(source), pathArgument(target)};
   std::string command;
   for (const std::string& word : argv) command.append(command.empty() ? "" : " ").append(word);
   ctrace(0, command.c_str());

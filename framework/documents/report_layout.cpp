@@ -319,7 +319,8 @@ std::string_view convertedSign(std::string_view sign) {
   static bool known = false;
   if (!known || source != sign) {
     source.assign(sign);
-    converted = qmRpt_ConvertUTF8_2_ISO885915(source.c_str());
+    converted.resize(source.size() + 1);
+    converted.resize(qm_report::spoolEncoded(source.c_str(), converted.data(), converted.size()));
     known = true;
   }
   return converted;
@@ -879,7 +880,7 @@ void qmRp_LayoutLine(Widget parent, short startX, short baseY, const char* text,
   // The pieces of the line reach the spool in one write.
   const qm_report::SpoolHold hold;
   char line[kReportLineSize];
-  qm_ConvertUTF8ToISO885915Into(text, line, sizeof line);
+  qm_report::spoolEncoded(text, line, sizeof line);
   // Every field but the piece's bytes starts at zero; the piece is written
   // before it is read.
   LineLayout l;

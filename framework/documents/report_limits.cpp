@@ -5,6 +5,7 @@
 
 #include "qm_answers.h"
 #include "qm_containers.h"
+#include "qm_encodings.h"
 #include "qm_fields.h"
 #include "qm_fonts.h"
 #include "qm_frame.h"
@@ -45,8 +46,7 @@ void copyUpperCase(Widget field, XtPointer, XtPointer) {
   char* typed = XmTextFieldGetString(field);
   std::string text = qm_field::orEmpty(typed);
   XtFree(typed);
-  std::string upper = text;
-  qm_uppercase(upper.data());
+  std::string upper = qm_GermanUppercase(text);
   if (char* range = rangeOf(field)) qm_field::fillTerminated(range, kRangeTextSize, upper);
   if (upper != text) {
     const XmTextPosition at = XmTextFieldGetInsertionPosition(field);

@@ -1,7 +1,10 @@
 // The one road of the report engine's writers into the view's spool.
 #include "report_spool.h"
 
+#include "qm_encodings.h"
 #include "qm_files.h"
+#include "qm_messages.h"
+#include "qm_trace.h"
 #include "qm_numtext.h"
 #include "qm_services.h"
 #include "qm_system.h"
@@ -180,12 +183,14 @@ void putBytes(std::FILE* spool, const char* bytes, std::size_t size) {
   held.length += size;
 }
 
-// One large stdio buffer, lent to one open spool at a time: a long report
-// then goes out in a few large writes instead of one per 4 KB. The stream
-// it is lent to is remembered; a spool closed elsewhere keeps it lent, so
-// that it never serves two open streams. Static, never freed: a spool
-// still open at exit is flushed from it after the destructors ran.
-constexpr std::size_t kSpoolBufferSize = std::size_t{1} << 20;
+// The spool is written through block by block, as the drawing files are:
+// each full 4 KB block goes to the file at once, so a crash loses at most
+// the last one. One stdio buffer of a block, lent to one open spool at a
+// time (the others get the C library's own, of the file system's block).
+// The stream it is lent to is remembered; a spool closed elsewhere keeps
+// it lent, so that it never serves two open streams. Static, never freed:
+// a spool still open at exit is flushed from it after the destructors ran.
+constexpr std::size_t kSpoolBufferSize = 4096;
 char spoolBuffer[kSpoolBufferSize];
 std::FILE* spoolBufferBorrower = nullptr;
 
@@ -281,6 +286,26 @@ std::size_t characterCut(const char* text, std::size_t length, std::size_t limit
     at += size;
   }
   return at;
+}
+
+namespace {
+QmUnshown& printUnshown() {
+  static QmUnshown unshown;
+  return unshown;
+}
+}  // namespace
+
+std::size_t spoolEncoded(const char* text, char* out, std::size_t size) {
+  return qm_EncodeUtf8Into(text, QmEncoding::kSpool, out, size, &printUnshown());
+}
+
+void reportUnshownCharacters() {
+  QmUnshown& unshown = printUnshown();
+  if (!unshown.any()) return;
+  const std::string message = qm_UnshownMessage(unshown, "Druck");
+  ctrace(1, message.c_str());
+  qm_Info(1, "", message.c_str());
+  unshown.clear();
 }
 
 }  // namespace qm_report

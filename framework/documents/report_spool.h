@@ -37,9 +37,9 @@ class SpoolHold {
 // otherwise (the caller then writes through spoolBytes).
 char* heldRoom(ViewRecord* view, std::size_t size);
 void heldCommit(const char* end);
-// Opens the view's spool file for writing (closing one still open) with
-// a large stdio buffer when the process's one is free; null when the file
-// cannot be opened (the opener has reported it).
+// Opens the view's spool file for writing (closing one still open), written
+// through in blocks of 4 KB; null when the file cannot be opened (the
+// opener has reported it).
 std::FILE* openSpool(ReportState& report);
 // Closes the view's spool (everything written reaches the file) and frees
 // its buffer for the next spool.
@@ -48,6 +48,14 @@ void closeSpool(ReportState& report);
 inline float lineStep(const ReportState& report) {
   return report.lineSpacing == 2 ? 1.25f : 1.0f;
 }
+
+// A report text in the spool's font encoding (code page 1252 punctuation,
+// ISO-8859-15 letters) into `out` (`size` bytes with the NUL); characters
+// the encoding lacks become "?" and are noted for the report's end.
+std::size_t spoolEncoded(const char* text, char* out, std::size_t size);
+// The characters replaced since the last call, reported once (trace and
+// status line); nothing when none was.
+void reportUnshownCharacters();
 
 // The byte count of the longest start of the text within `limit` bytes
 // that does not split a UTF-8 sequence.

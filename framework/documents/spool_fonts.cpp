@@ -237,4 +237,5 @@ void qmRp_WriteTrailer(ViewRecord* view) {
   qm_report::spoolf(view, "SP\n%%%%Trailer\n%%%%EOF\n%%HPGL2>SP0;\n%%HPGL2>PU0,0;\n");
   if (view->report.copies > 1) qm_report::spoolLine(view, "%HPGL2>EC;");
   qm_report::spoolf(view, "%%HPGL2>PG;\n%%HPGL2>\33%%0A\n");
+  qm_report::reportUnshownCharacters();
 }

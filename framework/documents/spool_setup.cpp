@@ -1,8 +1,9 @@
 // The head of the spool: qmRp_InitPage computes the page of the report and
 // writes everything before the first page's content (document header,
 // prolog, fonts, procedure set, HPGL/2 job header, page 1 set-up, font and
-// colour). Report texts reach the spool in ISO-8859-15; the encodings of
-// the prolog therefore put the euro sign at 0xA4.
+// colour). Report texts reach the spool in its font encoding: the
+// punctuation of code page 1252 at 0x80 to 0x9F, the letters of ISO-8859-15
+// from 0xA0 on (the euro sign at 0xA4); both encodings of the prolog say so.
 #include "qm_report.h"
 
 #include "report_spool.h"
@@ -13,8 +14,10 @@
 #include "qm_probes.h"
 #include "qm_system.h"
 
+#include <cstdio>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,11 +50,35 @@ constexpr char kEncodingNames[] =
     "icircumflex idieresis eth ntilde ograve oacute ocircumflex otilde odieresis divide "
     "oslash ugrave uacute ucircumflex udieresis yacute thorn ydieresis";
 
-// The ISO-8859-15 letters put over ISO Latin 1.
-constexpr char kLatin9Differences[] =
-    "dup 16#A4 /Euro put dup 16#A6 /Scaron put dup 16#A8 /scaron put\n"
-    "  dup 16#B4 /Zcaron put dup 16#B8 /zcaron put dup 16#BC /OE put\n"
-    "  dup 16#BD /oe put dup 16#BE /Ydieresis put";
+// The glyph name of a code of the vector above; "unused" where it has none.
+std::string encodingName(int code) {
+  std::istringstream words(kEncodingNames);
+  std::string word;
+  for (int at = 32; words >> word; ++at)
+    if (at == code) return word;
+  return "unused";
+}
+
+// Where ISO Latin 1 differs from the vector for what the spool holds: the
+// straight quote and the grave accent, the punctuation of code page 1252 at
+// 0x80 to 0x9F and the ISO-8859-15 letters, three puts a line.
+std::string screencodeDifferences() {
+  std::vector<int> codes = {0x27, 0x60};
+  for (int code = 0x80; code <= 0x9F; ++code) codes.push_back(code);
+  for (int code : {0xA4, 0xA6, 0xA8, 0xB4, 0xB8, 0xBC, 0xBD, 0xBE}) codes.push_back(code);
+  std::string text;
+  int puts = 0;
+  for (int code : codes) {
+    const std::string name = encodingName(code);
+    if (name == "unused") continue;
+    char put[64];
+    std::snprintf(put, sizeof put, "dup 16#%02X /%s put", code, name.c_str());
+    if (puts > 0) text += puts % 3 == 0 ? "\n  " : " ";
+    text += put;
+    ++puts;
+  }
+  return text;
+}
 
 void writeEncodingVector(ViewRecord* view) {
   std::ostringstream names;
@@ -143,7 +170,8 @@ end
 )";
 
 void writeProlog(ViewRecord* view) {
-  for (const char* part : {kPrologBeforeEncoding, kLatin9Differences, kPrologAfterScreencode})
+  static const std::string differences = screencodeDifferences();
+  for (const char* part : {kPrologBeforeEncoding, differences.c_str(), kPrologAfterScreencode})
     qm_report::spoolf(view, "%s", part);
   writeEncodingVector(view);
   qm_report::spoolf(view, "%s", kPrologAfterEncoding);

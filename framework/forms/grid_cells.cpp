@@ -6,6 +6,7 @@
 #include "grid_support.h"
 #include "qm_colour_functions.h"
 #include "qm_dates.h"
+#include "qm_encodings.h"
 #include "qm_field_colours.h"
 #include "qm_fields.h"
 #include "qm_grid.h"
@@ -329,7 +330,7 @@ void CheckCell4Syntax(Widget matrix, ViewRecord* view, XtPointer) {
     // An empty value stays empty.
     if (!value.empty()) value = std::string("Jj1").find(value) != std::string::npos ? "J" : "N";
   } else if (column->upperCase) {
-    qm_uppercase(value.data());
+    value = qm_GermanUppercase(value);
   }
   qmTbl_SetCellVfValue(context.field, row, columnIndex, value.c_str());
 }

@@ -7,13 +7,17 @@
 #include "qm_frame.h"
 #include "qm_system.h"
 #include "qm_trace.h"
+#include "qm_translate.h"
 #include "qm_widgets.h"
 
+#include <X11/Xft/Xft.h>
 #include <Xm/Xm.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <langinfo.h>
 #include <string>
 #include <vector>
 
@@ -138,6 +142,40 @@ std::string fontFamily() {
   return family;
 }
 
+// Families tried when the chosen one draws accents above its own ascent:
+// Motif clips a text there, so "Ä" would show as "A".
+const char* const kWholeAccentFamilies[] = {"Liberation Sans", "DejaVu Sans"};
+
+// True when the family's capitals with accents stay within its ascent.
+bool keepsAccents(Display* display, const std::string& family, int size) {
+  XftFont* font = XftFontOpen(display, DefaultScreen(display), XFT_FAMILY, XftTypeString,
+                              family.c_str(), XFT_SIZE, XftTypeDouble, static_cast<double>(size),
+                              nullptr);
+  if (font == nullptr) return false;
+  static const char kCapitals[] = "\xC3\x84\xC3\x96\xC3\x9C\xC3\x89\xC3\x85";
+  XGlyphInfo ink{};
+  XftTextExtentsUtf8(display, font, reinterpret_cast<const FcChar8*>(kCapitals),
+                     static_cast<int>(sizeof kCapitals - 1), &ink);
+  const bool kept = ink.y <= font->ascent;
+  XftFontClose(display, font);
+  return kept;
+}
+
+// The family of the render table: the chosen one, or the first of the
+// substitutes that draws the capital umlauts whole.
+std::string drawnFamily(Widget widget, int size) {
+  const std::string family = fontFamily();
+  Display* display = XtDisplay(widget);
+  if (keepsAccents(display, family, size)) return family;
+  for (const char* other : kWholeAccentFamilies) {
+    if (!keepsAccents(display, other, size)) continue;
+    ctrace(1, _gtprintf("Font family %s clips the accents of capitals; %s is used.",
+                        family.c_str(), other));
+    return other;
+  }
+  return family;
+}
+
 XmRendition createRendition(Widget widget, const RenditionRow& row, char* family, int size,
                             XmTabList tabs) {
   WidgetArgs args;
@@ -231,7 +269,7 @@ void qmVw_SetRenderTable() {
   std::snprintf(line, sizeof line, "Base fontsize: %d", base);
   ctrace(4, line);
 
-  std::string family = fontFamily();
+  std::string family = drawnFamily(widget, base);
   XmRendition renditions[kRenditionCount];
   const RenditionRow* rows = renditionRows();
   for (int i = 0; i < kRenditionCount; ++i) {
@@ -273,6 +311,20 @@ int qmVw_GetFontheight(Widget, const char* tag) {
   Dimension width = 0, height = 0;
   if (modul_init_mode == 3 || !measureM(tag, &width, &height)) return kMeasureWithoutDisplay;
   return height;
+}
+
+char* qmVw_Utf8LanguageProc(Display*, char* language, void*) {
+  if (std::setlocale(LC_ALL, language != nullptr ? language : "") == nullptr)
+    std::setlocale(LC_ALL, "C");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0 &&
+      std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr)
+    ctrace(1, "The locale C.UTF-8 is missing: texts outside ASCII show wrong.");
+  if (!XSupportsLocale()) {
+    ctrace(1, "The X server does not support the locale; C is used.");
+    std::setlocale(LC_ALL, "C");
+  }
+  XSetLocaleModifiers("");
+  return std::setlocale(LC_ALL, nullptr);
 }
 
 short qmVw_SetScreenSize(short width, short height) {

@@ -5,6 +5,7 @@
 #include "qm_selection_lists.h"
 
 #include "qm_containers.h"
+#include "qm_encodings.h"
 #include "qm_errortexts.h"
 #include "qm_fields.h"
 #include "qm_grid.h"
@@ -39,8 +40,7 @@ std::string typedTerm(Widget text) {
   char* typed = XmTextFieldGetString(text);
   std::string term = qm_field::orEmpty(typed);
   XtFree(typed);
-  qm_uppercase(term.data());
-  return term;
+  return qm_GermanUppercase(term);
 }
 
 void storeTerm(Widget text, XtPointer, XtPointer) {

@@ -6,6 +6,7 @@
 // information window and keep what the field held.
 #include "qm_containers.h"
 #include "qm_dates.h"
+#include "qm_encodings.h"
 #include "qm_errortexts.h"
 #include "qm_fields.h"
 #include "qm_fonts.h"
@@ -137,19 +138,19 @@ void replaceInserted(XmTextVerifyCallbackStruct* change, const std::string& text
 // Every inserted character checked by the type letter; false when one is
 // refused.
 bool filterCharacters(Widget parent, std::string* inserted, char type, bool upperCase) {
+  if (upperCase && (type == kTypeText || type == kTypeMultiLine))
+    *inserted = qm_GermanUppercase(*inserted);
   bool first = true;
   for (char& c : *inserted) {
     const auto byte = static_cast<unsigned char>(c);
     switch (type) {
       case kTypeText:
         if (c == '\n') return false;
-        if (upperCase && byte > ' ' && byte < 0x80) c = static_cast<char>(std::toupper(byte));
         break;
       case kTypeMultiLine:
         if (byte >= 1 && byte <= 31 && byte != 3 && byte != 9 && byte != 10 && byte != 22 &&
             byte != 24)
           c = '#';
-        if (upperCase && byte > ' ' && byte < 0x80) c = static_cast<char>(std::toupper(byte));
         break;
       case kTypeYesNo:
         if (first) c = c == 'J' || c == 'j' || c == '1' ? 'J' : 'N';
@@ -268,7 +269,8 @@ Verdict lookUp(Widget widget, ViewField* field, ViewRecord* view, const std::str
       return Verdict::accepted;
     }
     qmSql_FindEntry(widget, ("select *" + from + condition).c_str(), view->tables[table]->columns);
-    qmSql_DB2View(widget, view, table, field->linkGroup, 0, 0);
+    // A row shown is a row loaded: the form's load routines run.
+    qmSql_DB2View(widget, view, table, field->linkGroup, 0, 1);
     return Verdict::accepted;
   }
   if ((field->flags & kFlagForceFind) == 0) return Verdict::accepted;
@@ -277,6 +279,9 @@ Verdict lookUp(Widget widget, ViewField* field, ViewRecord* view, const std::str
   openSelection(field, view);
   return Verdict::refusedKeepFocus;
 }
+
+constexpr char kInvalidDate[] =
+    "Im Feld %s steht kein gültiges Datum: \"%s\".\nGeben Sie das Datum als TT.MM.JJJJ ein.";
 
 // The checks of Return: the date of a date field, the user's check
 // routines, the look-up of a key field, a value that must be typed or
@@ -289,7 +294,9 @@ Verdict checkReturn(Widget widget, ViewField* field, ViewRecord* view) {
       int day = 0;
       int month = 0;
       int year = 0;
-      if (qm_isCorrectDate(text.c_str(), &day, &month, &year) == 0) return Verdict::refused;
+      if (!qmVw_DateFieldTextPasses(messageParentOf(widget), field, text))
+        return Verdict::refused;
+      qm_isCorrectDate(text.c_str(), &day, &month, &year);
       const unsigned char busy = view->busy;
       view->busy = 1;
       if (day == 0 && month == 0 && year == 0) {
@@ -685,6 +692,16 @@ void _AtomField_LF_CB(Widget widget, XtPointer client, XtPointer) {
   }
   copyOnLeave(widget, field, view);
   raise(widget, field, view, EV_LEAVE_FIELD);
+}
+
+bool qmVw_DateFieldTextPasses(Widget messageParent, const ViewField* field,
+                              const std::string& text) {
+  if (text.find_first_not_of(' ') == std::string::npos ||
+      qm_isCorrectDate(text.c_str(), nullptr, nullptr, nullptr) != 0)
+    return true;
+  showMessage(messageParent, "Eingabe",
+              _gtprintf(qm_LangTrans(kInvalidDate), field->labelText, text.c_str()));
+  return false;
 }
 
 std::string qmVw_ReturnLimitMessage(const char* title, float lower, float upper, bool noZero,

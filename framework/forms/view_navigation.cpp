@@ -409,7 +409,7 @@ void _ViewRecordPaging(Widget widget, ViewRecord* view, int step) {
   const bool found = step >= 4 ? loadLastOfPage(widget, statement.c_str(), copy)
                                : qmSql_FindEntry(widget, statement.c_str(), copy->columns);
   if (!found) return;
-  qmSql_DB2View(widget, view, table, field->linkGroup, 0, 0);
+  qmSql_DB2View(widget, view, table, field->linkGroup, 0, 1);
   const unsigned char busy = view->busy;
   view->busy = 1;
   qmVw_Traverse2Field(widget, view, field->widget);

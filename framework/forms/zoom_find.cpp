@@ -117,7 +117,7 @@ int ShowZoomedValues2View(Widget widget, ViewRecord* view, ViewRecord* calling) 
     found = qmSql_FindEntry(widget, statement.c_str(), copy->columns);
   }
   if (found) {
-    qmSql_DB2View(widget, view, table, nullptr, 0, 0);
+    qmSql_DB2View(widget, view, table, nullptr, 0, 1);
   } else {
     qmSql_SetTblValues2Defaults(copy->columns, table);
   }

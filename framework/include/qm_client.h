@@ -25,7 +25,7 @@ int CreateAllPermissionsToMySqlServer(const char* serverHost, const char* ownHos
                                       const char* user, const char* password,
                                       const char* database);
 // Creates the missing tables of the schema; 0 when the server cannot even
-// list its tables.
+// list its tables or is lost while the tables are created.
 int Check4InitializedMySqlDatabase();
 // Writes the host-access script for the administrator of the server into
 // the user's temporary directory (0600); its path, empty when it failed.

@@ -45,6 +45,7 @@ struct DisplayIndexRecord {
   std::int32_t record;           // .sli or .ssu record; negated when erased
   std::int32_t attributeOffset;  // in .sat, 0 when none
   std::int16_t attributeLength;
+  std::uint8_t planSymbol;       // 1: part of a wall opening's plan symbol, shown in plan only
 };
 
 // One display line; line n lies at byte 96 n of .sli.

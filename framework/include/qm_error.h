@@ -31,6 +31,9 @@ void qm_Error(int code, const char* message, const char* sourceFile,
 // window, report offer, keypad restored, work arrays freed, exit 9. A
 // second call (a fatal error during the road) exits 9 at once.
 [[noreturn]] void last_hero_action(const char* errorText);
+// The fatal road of a lost X server: as last_hero_action without the error
+// window, the report offer and the keypad's restore, which need the server.
+[[noreturn]] void qm_EndForLostDisplay(const char* errorText);
 
 // The text of an error code (scratch ring); the line is not used.
 char* qm_Error2(int code, int line);

@@ -6,6 +6,7 @@
 // Opaque toolkit types, as Xt and Motif declare them.
 typedef struct _WidgetRec* Widget;
 typedef struct __XmRenderTableRec** XmRenderTable;
+typedef struct _XDisplay Display;
 
 // The seventeen tags of the render table, in table order, then a null mark.
 extern char* FONT[18];
@@ -49,6 +50,12 @@ void qmVw_FontSizeMultiplier(int type);
 // the tag; 10 in start mode 3 or when no render table can be built.
 int qmVw_GetFontwidth(Widget widget, const char* tag);
 int qmVw_GetFontheight(Widget widget, const char* tag);
+
+// The toolkit's language procedure (for XtSetLanguageProc): the locale of
+// the environment, its character type UTF-8 (C.UTF-8 when the environment's
+// is another), so that fields, lists and compound strings read the
+// program's UTF-8 text. Returns the locale's name.
+char* qmVw_Utf8LanguageProc(Display* display, char* language, void* data);
 
 // Records the screen size given by the start-up; returns the height.
 short qmVw_SetScreenSize(short width, short height);

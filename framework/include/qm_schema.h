@@ -21,9 +21,11 @@ struct SchemaTable {
 std::span<const SchemaTable> qmSql_SchemaTables();
 
 // Sends the creation statement of every table; existing tables stay as
-// they are. Returns 1.
+// they are. Returns 1; 0 when the server was lost on the way (the tables
+// after it are not tried).
 int qm_CreateTableDefinitions(Widget topLevel, long unused1, long unused2);
-// Creates one table; 1 when it exists afterwards, 0 without memory. Any
+// Creates one table; 1 when it exists afterwards, 0 without memory or when
+// the server was lost (after the one message of the loss). Any other
 // server error but "exists" ends the program with status 1.
 int _mysql_createtable(const char* definition, const char* table);
 

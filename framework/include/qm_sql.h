@@ -101,6 +101,22 @@ std::string qmSql_Name(std::string_view name);
 // Session settings the schema was written for: character set utf8, no
 // strict or ANSI_QUOTES or ONLY_FULL_GROUP_BY mode, InnoDB strict mode off.
 bool qmSql_SetupSession(MYSQL* connection);
+// While one lives, the session refuses, with the server's message, every
+// value the server would otherwise change silently (strict mode: an invalid
+// date, a text longer than its column, a number that is none, a character
+// its columns cannot hold); afterwards the session's own mode is back. For
+// the writes of values that files give.
+class StrictValues {
+ public:
+  explicit StrictValues(MYSQL* connection);
+  ~StrictValues();
+  StrictValues(const StrictValues&) = delete;
+  StrictValues& operator=(const StrictValues&) = delete;
+
+ private:
+  MYSQL* connection_;
+  bool strict_;
+};
 
 // Test seam: called with every statement just before it goes to the server.
 using SqlStatementObserver = void (*)(const char* statement, unsigned long length);

@@ -27,6 +27,7 @@ void trunclastchars(char* buffer, char c);
 // Clears bit 7 of every byte; returns the length.
 int lowascii(char* buffer);
 void qm_lowercase(char* buffer);
+// The German upper case (qm_GermanUppercase) in place; ß stays ß.
 void qm_uppercase(char* buffer);
 
 // --- Copies and queries. ---

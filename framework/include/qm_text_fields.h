@@ -56,3 +56,10 @@ bool qm_ProofUserInput(Widget widget, ViewRecord* view, Widget messageParent,
 // message; "" when the value passes.
 std::string qmVw_ReturnLimitMessage(const char* title, float lower, float upper, bool noZero,
                                     double value);
+
+// The check of the text a date field shows: true for an empty text and
+// for a date qm_isCorrectDate accepts (the empty date "00.00.0000" too);
+// otherwise the message naming the field and the text is shown over
+// `messageParent` and the text stays for correction.
+bool qmVw_DateFieldTextPasses(Widget messageParent, const ViewField* field,
+                              const std::string& text);

@@ -54,6 +54,13 @@ long vdisk_fwrite(const void* data, long size, long count, FILE* stream);
 // position nor the page changes; the bytes stay valid until the next call
 // on the stream.
 const char* vdisk_peek(FILE* stream, long position, long wanted, long* available);
+// A read of `count` bytes at `position` without a copy: the bytes as the
+// held page of a buffered stream has them (read in first), the position
+// then behind them, as vdisk_fseek and vdisk_fread leave it. Null, with
+// nothing changed, when the bytes do not end inside the held page, short of
+// its end, and within the logical length, or the stream is plain. The
+// bytes stay valid until the next call on the stream.
+const char* vdisk_take(FILE* stream, long position, long count);
 
 // The C library's line read on the buffered data: at most size - 1
 // characters, up to and including a newline or a NUL byte. Null for a size

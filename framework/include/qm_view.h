@@ -579,6 +579,7 @@ struct ViewRecord {
   unsigned char overflowTraced;  // a field or column overflow was traced
   unsigned char cellGuard;  // set while a grid cell callback runs
   unsigned char noLookUpRoutine;  // leaving a grid cell calls no look-up routine
+  unsigned char keepsRowAfterSave;  // "Speichern" shows the saved row, not the defaults
   // Free for the program's own record of the view (zeroed with the view).
   alignas(8) unsigned char freeArea[kViewFreeAreaSize];
 };

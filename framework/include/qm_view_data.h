@@ -66,7 +66,11 @@ char* getfreestring(Widget widget, const char* text, const char* label, const ch
 
 // --- Saving ----------------------------------------------------------------------------
 
-// "Speichern" and "Sichern und Behalten" of the navigation menu.
+// "Speichern" and "Sichern und Behalten" of the navigation menu. After a
+// save "Speichern" resets the view with its defaults; a view that keeps its
+// row after a save (keepsRowAfterSave) shows the saved row again. A save
+// whose row the server cannot be asked about (a lost connection) writes
+// nothing and leaves the view as it is.
 void SaveView_CB(Widget widget, XtPointer view, XtPointer callData);
 void SaveViewAndZoomout_CB(Widget widget, XtPointer view, XtPointer callData);
 // The save procedure without the reset afterwards.

@@ -212,14 +212,17 @@ constexpr Step kFAQ[] = {
     line(M_("Ist das ein Fehler?")),
     line(M_("Wie zeichne ich den Halbkreis?")),
     beginSubItem(),
-    line(M_("Bei \"Edit › Kreis, Bogen › Bogen Mittelpunkt\" bestimmen Mittelpunkt, "
-            "Anfangspunkt und Endpunkt die Ebene des Bogens.")),
-    line(M_("Liegen die drei Punkte auf einer Geraden, spannen sie keine Ebene auf.")),
-    line(M_("Das Programm weiß dann nicht, in welcher Ebene der Bogen liegen soll, und zeichnet "
-            "keinen Bogen.")),
-    line(M_("Zeichnen Sie den Halbkreis mit \"Edit › Kreis, Bogen › Bogen 3P\" (Taste Shift "
-            "Strg b) und setzen Sie den zweiten Punkt auf den Scheitel des Bogens.")),
-    line(M_("Alternativ zeichnen Sie zwei Viertelbögen.")),
+    line(M_("Bei \"Edit › Kreis, Bogen › Bogen Mittelpunkt\" (Taste Strg b) bestimmen "
+            "Mittelpunkt, Anfangspunkt und Endpunkt die Ebene des Bogens.")),
+    line(M_("Liegt der Endpunkt genau gegenüber dem Anfangspunkt, liegen die drei Punkte auf "
+            "einer Geraden und spannen keine Ebene auf.")),
+    line(M_("Das Programm zeichnet dann noch keinen Bogen, sondern fragt in der Statuszeile: "
+            "\"Bestimmen Sie die Aufschlagrichtung.\"")),
+    line(M_("Geben Sie einen vierten Punkt auf der Seite, auf der der Halbkreis liegen soll.")),
+    line(M_("Das Programm zeichnet dann den Bogen von 180 Grad vom Anfangspunkt über diese "
+            "Seite zum Endpunkt.")),
+    line(M_("Liegt auch der vierte Punkt auf der Geraden, meldet das Programm \"Es ist keine "
+            "definierte Ebene.\" und erwartet wieder den Mittelpunkt.")),
     text(),
     endSubItem(),
 

@@ -1,17 +1,24 @@
 // A server that stops answering or dies, on a MariaDB server of the test's
 // own: the statement returns within the connection's timeout, the user gets
 // one German message however many calls fail, a table is not called
-// damaged, and a server killed while the schema is created ends the start
-// with exit status 1 and without the statement shown.
+// damaged; a server that answers again is reconnected by the next
+// statement (once per user action, the session set up as by the first
+// connect), also one that came back during the start; a server killed
+// while the schema is created ends the start without an exit from inside
+// and without the statement shown, and a later start completes the schema.
 #include "talvo_test_database.h"
+#include "talvo_test_toolkit.h"
 
+#include "qm_answers.h"
 #include "qm_client.h"
 #include "qm_fields.h"
 #include "qm_schema.h"
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
 #include "qm_system.h"
+#include "qm_windows.h"
 
+#include <X11/Intrinsic.h>
 #include <mysql.h>
 
 #include <chrono>
@@ -124,26 +131,252 @@ TEST_F(LostServerTest, AStoppedServerEndsTheCallWithinItsTimeoutAndOneMessage) {
   EXPECT_EQ(trace.find("Lost connection"), std::string::npos) << trace;
 }
 
-TEST_F(LostServerTest, AServerKilledWhileTheSchemaIsCreatedEndsTheStartWithStatusOne) {
+// The session settings of the connection `mysql` as the server reports
+// them, with its connection id apart.
+struct Session {
+  std::string settings;
+  std::string id;
+};
+Session sessionOf(MYSQL* connection) {
+  Session session;
+  const char* const kQuery =
+      "select concat_ws('|', @@session.sql_mode, @@session.innodb_strict_mode, "
+      "@@session.character_set_client, @@session.character_set_results, "
+      "@@session.collation_connection), connection_id();";
+  RawMode raw;
+  if (!qmSql_RunCommand(connection, kQuery)) return session;
+  if (MYSQL_RES* result = mysql_store_result(connection)) {
+    if (MYSQL_ROW row = mysql_fetch_row(result)) {
+      session.settings = qm_field::orEmpty(row[0]);
+      session.id = qm_field::orEmpty(row[1]);
+    }
+    mysql_free_result(result);
+  }
+  return session;
+}
+
+// The English texts of the client library that must not reach the user.
+constexpr const char* kLibraryTexts[] = {"gone away", "Lost connection", "handshake",
+                                         "communication packet", "Can't connect"};
+
+TEST_F(LostServerTest, AServerThatAnswersAgainIsReconnectedByTheNextStatement) {
+  ASSERT_EQ(connect_MySql(), 1);
+  MYSQL* const handle = mysql;
+  const Session before = sessionOf(mysql);
+  ASSERT_FALSE(before.settings.empty());
+  {
+    RawMode raw;
+    ASSERT_TRUE(qmSql_RunCommand(mysql, "create table t (a int, b varchar(20));"));
+    ASSERT_TRUE(qmSql_RunCommand(mysql, "insert into t values (1, 'Grüße');"));
+  }
+  // The server dies and comes back while the program waits for its user.
+  ASSERT_TRUE(server_.restart());
   const std::size_t mark = traceMark();
-  static pid_t victim = 0;
-  victim = server_.pid();
-  const ChildResult child = runInChild([] {
-    qmSql_SetStatementObserver([](const char* statement, unsigned long) {
-      if (std::string_view(statement).starts_with("create table") && victim > 0) {
-        ::kill(victim, SIGKILL);
-        victim = 0;
-      }
-    });
+  RawMode raw;
+  EXPECT_TRUE(qmSql_RunCommand(mysql, "update t set b = 'Äpfel' where a = 1;"))
+      << mysql_error(mysql);
+  EXPECT_EQ(mysql, handle) << "callers keep their handle";
+  const Session after = sessionOf(mysql);
+  EXPECT_EQ(after.settings, before.settings) << "the session set up as by the first connect";
+  EXPECT_NE(after.id, before.id) << "a new connection";
+  EXPECT_TRUE(qmSql_Find("select a from t where b = 'Äpfel';"));
+  const std::string trace = traceSince(mark);
+  EXPECT_EQ(trace.find(kLost), std::string::npos) << trace;
+  EXPECT_NE(trace.find("Die Verbindung zur Datenbank ist wiederhergestellt."), std::string::npos)
+      << trace;
+}
+
+TEST_F(LostServerTest, AHungServerAtReconnectGetsOneGermanMessageWithinTheTimeout) {
+  ASSERT_EQ(connect_MySql(), 1);
+  // A new server in the old one's place that takes connections and never
+  // answers them.
+  ASSERT_TRUE(server_.restart());
+  ASSERT_EQ(::kill(server_.pid(), SIGSTOP), 0);
+  ASSERT_TRUE(waitUntilStopped(server_.pid())) << "the server did not stop within 10 s";
+  const std::size_t mark = traceMark();
+  qmSql_SetRawMode(true);
+  bool first = true;
+  const double waited = secondsOf([&] { first = qmSql_RunCommand(mysql, "select 1;"); });
+  EXPECT_FALSE(first);
+  EXPECT_LT(waited, 3 * kTimeoutSeconds + 2.0) << "the reconnect waited for the hung server";
+  EXPECT_GE(waited, kTimeoutSeconds - 0.5) << "given up before the timeout";
+  // The same action waits no more.
+  const double later = secondsOf([&] {
+    EXPECT_FALSE(qmSql_RunCommand(mysql, "select 1;"));
+    EXPECT_FALSE(qmSql_Find("select 1;"));
+  });
+  EXPECT_LT(later, 1.0);
+  qmSql_SetRawMode(false);
+  ::kill(server_.pid(), SIGCONT);
+  const std::string trace = traceSince(mark);
+  EXPECT_EQ(occurrences(trace, kLostWindow), 1u) << trace;
+  for (const char* text : kLibraryTexts)
+    EXPECT_EQ(trace.find(text), std::string::npos) << text << " shown:\n" << trace;
+}
+
+// Create statements observed by the child of the start tests.
+pid_t victim = 0;
+void killVictimAtFirstCreate(const char* statement, unsigned long) {
+  if (std::string_view(statement).starts_with("create table") && victim > 0) {
+    ::kill(victim, SIGKILL);
+    victim = 0;
+  }
+}
+
+// The start-up chain in a child; what it traced, in its log or echoed on its
+// console, and its result.
+struct StartRun {
+  ChildResult child;
+  std::string trace;
+};
+StartRun startInChild(const std::function<void()>& before) {
+  const std::size_t mark = traceMark();
+  StartRun run;
+  run.child = runInChild([&] {
+    before();
     std::exit(qmSql_InitConnection() ? 0 : 2);
   });
-  ASSERT_TRUE(child.exited) << "signal " << child.signal << "\n" << child.err;
-  EXPECT_EQ(child.status, 1) << child.out << child.err;
-  // What the child traced, in its log or echoed on its console.
-  const std::string trace = traceSince(mark) + child.out + child.err;
-  EXPECT_GE(occurrences(trace, kLostWindow), 1u) << trace;
-  for (const char* hidden : {"TableCreate", "create table", "Programmfehler"})
+  run.trace = traceSince(mark) + run.child.out + run.child.err;
+  return run;
+}
+
+TEST_F(LostServerTest, AServerKilledWhileTheSchemaIsCreatedEndsTheStartAndALaterStartEndsIt) {
+  victim = server_.pid();
+  const StartRun lost = startInChild([] { qmSql_SetStatementObserver(killVictimAtFirstCreate); });
+  ASSERT_TRUE(lost.child.exited) << "signal " << lost.child.signal << "\n" << lost.child.err;
+  EXPECT_EQ(lost.child.status, 2) << "the start said no; nothing ended it from inside\n"
+                                  << lost.trace;
+  EXPECT_EQ(occurrences(lost.trace, kLostWindow), 1u) << lost.trace;
+  for (const char* hidden : {"TableCreate", "create table", "Programmfehler", "exit(",
+                             "Es fehlt die Angabe eines Mandanten"})
+    EXPECT_EQ(lost.trace.find(hidden), std::string::npos) << hidden << " shown:\n" << lost.trace;
+  for (const char* text : kLibraryTexts)
+    EXPECT_EQ(lost.trace.find(text), std::string::npos) << text << " shown:\n" << lost.trace;
+
+  // The server back with what the first start left: the next start
+  // completes the schema and its metadata.
+  ASSERT_TRUE(server_.restart());
+  const StartRun again = startInChild([] { qmSql_NoMandant(); });
+  ASSERT_TRUE(again.child.exited) << "signal " << again.child.signal << "\n" << again.child.err;
+  EXPECT_EQ(again.child.status, 0) << again.trace;
+  EXPECT_EQ(occurrences(again.trace, kLost), 0u) << again.trace;
+  EXPECT_EQ(again.trace.find("Es fehlt die Angabe eines Mandanten"), std::string::npos)
+      << again.trace;
+}
+
+TEST_F(LostServerTest, AServerBackBeforeTheNextCreateStatementIsReconnectedDuringTheStart) {
+  static PrivateServer* server = nullptr;
+  static bool restarted = false;
+  server = &server_;
+  qmSql_NoMandant();
+  qmSql_SetStatementObserver([](const char* statement, unsigned long) {
+    if (server != nullptr && std::string_view(statement).starts_with("create table")) {
+      PrivateServer* once = server;
+      server = nullptr;
+      restarted = once->restart();
+    }
+  });
+  const std::size_t mark = traceMark();
+  EXPECT_TRUE(qmSql_InitConnection());
+  qmSql_SetStatementObserver(nullptr);
+  ASSERT_TRUE(restarted);
+  const std::string trace = traceSince(mark);
+  EXPECT_EQ(occurrences(trace, kLost), 0u) << trace;
+  EXPECT_NE(trace.find("Die Verbindung zur Datenbank ist wiederhergestellt."), std::string::npos)
+      << trace;
+  EXPECT_GT(dbnr_noinfo("adressen"), 0) << "the metadata of the whole schema";
+}
+
+// The same on the test display: a user action is what the toolkit takes as
+// one (the time of its last input event).
+class LostServerOnScreen : public LostServerTest {
+ protected:
+  void SetUp() override {
+    LostServerTest::SetUp();
+    TALVO_REQUIRE_DISPLAY(testDisplay);
+    (void)testDisplay;
+    modul_init_mode = 1;
+    top_ = openFrameTopLevel("Talvo", 300, 200);
+    ASSERT_NE(top_, nullptr);
+    qm_ClearAnswers();
+  }
+
+  // The user's next action as the toolkit sees it: an input event of a
+  // later time, sent through the server.
+  void nextUserAction() {
+    Display* display = XtDisplay(top_);
+    const Time before = XtLastTimestampProcessed(display);
+    XEvent event{};
+    event.xkey.type = KeyRelease;
+    event.xkey.display = display;
+    event.xkey.window = XtWindow(top_);
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.time = before + 1000;
+    event.xkey.same_screen = True;
+    XSendEvent(display, XtWindow(top_), False, KeyReleaseMask, &event);
+    ASSERT_TRUE(pumpUntil(top_, [&] { return XtLastTimestampProcessed(display) != before; }, 10000))
+        << "the toolkit took no input event within 10 s";
+  }
+
+  Widget top_ = nullptr;
+};
+
+TEST_F(LostServerOnScreen, AServerDownIsTriedOncePerUserActionAndReconnectedByTheNextOne) {
+  ASSERT_EQ(connect_MySql(), 1);
+  qmSql_SetRawMode(true);
+  ASSERT_TRUE(qmSql_RunCommand(mysql, "create table t (a int);"));
+  server_.kill();
+  ASSERT_NO_FATAL_FAILURE(nextUserAction());
+  const std::size_t mark = traceMark();
+  const int windows = qmVw_LastInformationWindowCall().calls;
+  const double down = secondsOf([&] {
+    EXPECT_FALSE(qmSql_RunCommand(mysql, "insert into t values (1);"));
+    EXPECT_FALSE(qmSql_Find("select a from t;"));
+  });
+  EXPECT_LT(down, 1.0) << "a refused connection is no wait";
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
+  EXPECT_EQ(qmVw_LastInformationWindowCall().title, "Datenbank");
+  EXPECT_EQ(qmVw_LastInformationWindowCall().heading, kLost);
+
+  // Back, but this action has had its try: no second one, no second window.
+  ASSERT_TRUE(server_.restart());
+  EXPECT_FALSE(qmSql_RunCommand(mysql, "insert into t values (2);"));
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
+
+  // The next action reconnects; its statements run.
+  ASSERT_NO_FATAL_FAILURE(nextUserAction());
+  EXPECT_TRUE(qmSql_RunCommand(mysql, "insert into t values (3);")) << mysql_error(mysql);
+  EXPECT_FALSE(qmSql_Find("select a from t where a <> 3;")) << "nothing sent twice";
+  EXPECT_TRUE(qmSql_Find("select a from t where a = 3;"));
+  qmSql_SetRawMode(false);
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
+  const std::string trace = traceSince(mark);
+  for (const char* text : kLibraryTexts)
+    EXPECT_EQ(trace.find(text), std::string::npos) << text << " shown:\n" << trace;
+}
+
+// With a window the start asks once whether to start the database again;
+// "Nein" ends the start. No window shows the statement or blames the client.
+TEST_F(LostServerOnScreen, AServerKilledWhileTheSchemaIsCreatedAsksOnceWhetherToStartAgain) {
+  victim = server_.pid();
+  qmSql_NoMandant();
+  qmSql_SetStatementObserver(killVictimAtFirstCreate);
+  const std::size_t mark = traceMark();
+  const int windows = qmVw_LastInformationWindowCall().calls;
+  qm_QueueAnswer(0);  // "Nein"
+  EXPECT_FALSE(qmSql_InitConnection());
+  qmSql_SetStatementObserver(nullptr);
+  EXPECT_EQ(takeUnusedAnswers(), "") << "the question was asked";
+  const std::string trace = traceSince(mark);
+  EXPECT_EQ(occurrences(trace, "qm_Query2Choices: " + std::string(kLost) + " -> 0"), 1u) << trace;
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows) << "the question is the one message";
+  for (const char* hidden : {"TableCreate", "create table", "Programmfehler",
+                             "Es fehlt die Angabe eines Mandanten"})
     EXPECT_EQ(trace.find(hidden), std::string::npos) << hidden << " shown:\n" << trace;
+
+  ASSERT_TRUE(server_.restart());
+  EXPECT_TRUE(qmSql_InitConnection()) << traceSince(mark);
+  EXPECT_GT(dbnr_noinfo("adressen"), 0);
 }
 
 }  // namespace

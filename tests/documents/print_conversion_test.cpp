@@ -11,6 +11,7 @@
 #include "qm_windows.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -158,6 +159,24 @@ TEST_F(PrintConversion, PdfOfTheNamedPaperWithOnePagePerPageComment) {
   const std::string pages = workPath("seite");
   ASSERT_EQ(run({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", pdf, pages}).status, 0);
   EXPECT_EQ(ppmSize(pages + "-1.ppm"), std::make_pair(594, 840));
+}
+
+// Names that start with "-" in the working folder reach ps2pdf13 as paths,
+// never as options: the PDF is made where the target names it.
+TEST_F(PrintConversion, PdfOfNamesStartingWithADash) {
+  const std::string spool = writeReportSpool();
+  ASSERT_EQ(::chdir(talvo_test::workDir().c_str()), 0);
+  writeFile(workPath("-quelle.ps"), readFile(spool));
+  talvo_test::OutputPrograms programs;
+  programs.record("ps2pdf13", 0, "/usr/bin/ps2pdf13");
+  ASSERT_EQ(qm_PSFile2PDFFile("-quelle.ps", "-ziel.pdf", "A4"), 1);
+  ASSERT_EQ(programs.runs("ps2pdf13").size(), 1u);
+  EXPECT_EQ(programs.runs("ps2pdf13")[0],
+            (std::vector<std::string>{"-sPAPERSIZE=a4", "./-quelle.ps", "./-ziel.pdf"}));
+  EXPECT_EQ(readFile(workPath("-quelle.ps")), readFile(spool));
+  const talvo_test::ChildResult info = run({"pdfinfo", workPath("-ziel.pdf")});
+  ASSERT_TRUE(info.exited && info.status == 0) << info.err;
+  EXPECT_TRUE(contains(info.out, "594 x 840 pts")) << info.out;
 }
 
 TEST_F(PrintConversion, PdfIsRefusedForOtherPapersMissingProgramsAndFailedRuns) {

@@ -157,8 +157,10 @@ TEST_F(ReportLayout, BadInputStaysInsideTheLineAndTheSpool) {
        "(" + e1279 + ") 0 100 SH"},
       {"1279 backslashes escaped", std::string(1279, '\\'),
        "(" + std::string(2 * 1279, '\\') + ") 0 100 SH"},
-      {"a cut before a character that was not converted", std::string(1278, 'a') + "\xE4\xB8\xAD",
-       "(" + std::string(1278, 'a') + ") 0 100 SH"},
+      {"a character the fonts lack, at the end, as one ?", std::string(1278, 'a') + "\xE4\xB8\xAD",
+       "(" + std::string(1278, 'a') + "?) 0 100 SH"},
+      {"a cut before the character after it", std::string(1279, 'a') + "\xC3\xA4",
+       "(" + std::string(1279, 'a') + ") 0 100 SH"},
       {"a line feed inside the text", "eins\nzwei", "(eins zwei) 0 100 SH"},
   };
   for (const Case& c : cases) {

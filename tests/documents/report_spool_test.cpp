@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -214,6 +216,33 @@ TEST_F(ReportSpoolFormat, ASpoolLeftOpenAtExitIsComplete) {
   const std::string got = talvo_test::readFile(view_->report.spoolName);
   EXPECT_EQ(got.size(), expected.size());
   EXPECT_TRUE(got == expected) << "the spool's bytes differ";
+}
+
+// A process killed while it writes a spool line by line loses at most the
+// last 4 KB block: the file holds the start of what was written.
+TEST_F(ReportSpoolFormat, AKilledProcessLosesAtMostTheLastBlockOfTheSpool) {
+  std::fclose(view_->report.spool);
+  view_->report.spool = nullptr;
+  const PageLengthForOpening pageLength;
+  std::string written;
+  for (int p = 0; written.size() < 300000; ++p)
+    written += "(Zeile " + std::to_string(p) + ") 72 700 SH\n";
+  const talvo_test::ChildResult child = talvo_test::runInChild(
+      [&] {
+        if (qm_report::openSpool(view_->report) == nullptr) ::_exit(2);
+        for (std::size_t at = 0; at < written.size();) {
+          const std::size_t end = written.find('\n', at);
+          qm_report::spoolLine(view_, written.substr(at, end - at).c_str());
+          at = end + 1;
+        }
+        ::raise(SIGKILL);
+      },
+      60);
+  ASSERT_FALSE(child.timedOut) << "the process writing the spool did not end";
+  EXPECT_EQ(child.signal, SIGKILL);
+  const std::string got = talvo_test::readFile(view_->report.spoolName);
+  EXPECT_GE(got.size() + 4096, written.size()) << got.size() << " of " << written.size();
+  EXPECT_TRUE(written.compare(0, got.size(), got) == 0) << "the spool's bytes differ";
 }
 
 TEST_F(ReportSpoolFormat, NothingIsWrittenWithoutASpool) {

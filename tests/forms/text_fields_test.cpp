@@ -208,20 +208,37 @@ TEST_F(TextFields, ReturnChecksDatesAndRefusedValuesKeepTheFocus) {
   };
   const Case cases[] = {
       {"31.02.2006", false, "31.02.2006"},
-      {"1.2.51", true, "01.02.1951"},
-      {"00.00.0000", true, ""},
+      {"30.02.1970", false, "30.02.1970"},
+      {"31.04.2026", false, "31.04.2026"},
+      {"29.02.2023", false, "29.02.2023"},
+      {"..", false, ".."},
       {"12", false, "12"},
+      {"1.13.2026", false, "1.13.2026"},
+      {"1.2.51", true, "01.02.1951"},
+      {"29.02.2024", true, "29.02.2024"},
+      {"31.12.9999", true, "31.12.9999"},
+      {"00.00.0000", true, ""},
+      {"", true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     XmTextFieldSetString(date->widget, const_cast<char*>(c.typed));
+    const int windows = qmVw_LastInformationWindowCall().calls;
+    if (!c.accepted) qm_QueueAnswer(-1);  // the message window closed
     EXPECT_EQ(returnCheck(date), c.accepted);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
     EXPECT_EQ(talvo_test::widgetText(date->widget), c.shown);
     if (!c.accepted) {
       EXPECT_EQ(backgroundOf(date->widget), gold);
       EXPECT_EQ(XmGetFocusWidget(view_->shell), date->widget);
+      // One German message that names the field and what it holds.
+      ASSERT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
+      EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
+                std::string("Im Feld Feld steht kein gültiges Datum: \"") + c.typed +
+                    "\".\nGeben Sie das Datum als TT.MM.JJJJ ein.");
     } else {
       EXPECT_NE(backgroundOf(date->widget), gold);
+      EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows) << "no message";
     }
   }
   (void)other;

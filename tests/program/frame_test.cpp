@@ -498,6 +498,48 @@ TEST(ProgramFrame, StartKeepsTheSettingsFilePrivateAndNeverWaitsOnIt) {
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
+// The X server goes away while the program waits for events with unsaved
+// lines: it ends through the fatal road within 5 s of the loss, the lines
+// on disk, and starts nothing for the lost server. The key map's program
+// stands in for a client of a server that does not answer (another one that
+// took the display number while it starts): the restoring call waits.
+TEST(ProgramFrame, LostXServerEndsAnIdleProgramWithinFiveSeconds) {
+  installStandIns("anwender");
+  writeScript(standInDir() + "/xmodmap",
+              "echo \"xmodmap $*\" >> '" + callLog() +
+                  "'\n"
+                  "for map; do :; done\n"
+                  "grep -q KP_Home \"$map\" && exec sleep 60\n"
+                  "exit 0\n");
+  PrivateServer server;
+  ASSERT_NE(server.name(), "") << talvo_test::readFile(talvo_test::workDir() + "/xvfb.log");
+  const std::string name = uniqueName("fpidle");
+  const std::string folder = talvo_test::workDir() + "/idle";
+  std::unique_ptr<Probe> probe;
+  {
+    const ScopedVariable display("DISPLAY", server.name());
+    const ScopedVariable lines("PROBE_LINES", "20");
+    probe = std::make_unique<Probe>(name, 1, std::vector<int>{}, folder);
+  }
+  ASSERT_TRUE(probe->waitFor(true, "MainLoop (program is running)...", kStartTimeout))
+      << probe->output() << probe->log();
+  ASSERT_TRUE(contains(probe->output(), "probe: lines written 20")) << probe->output();
+
+  server.kill();
+  const auto lost = Clock::now();
+  const int status = probe->exitStatus(std::chrono::seconds(5));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lost);
+  EXPECT_EQ(status, 9) << "the program did not end within 5 s of the lost X server ("
+                       << took.count() << " ms)\n" << probe->output();
+  EXPECT_TRUE(contains(probe->log(), "Die Verbindung zum XServer ist unterbrochen."))
+      << probe->log();
+  EXPECT_EQ(occurrences(talvo_test::readFile(callLog()), "xmodmap"), 1u)
+      << "only the start sets the key map\n" << talvo_test::readFile(callLog());
+  const talvo_test::Bytes index = talvo_test::readBytes(folder + "/plan.iii");
+  ASSERT_GE(index.size(), talvo_test::fixtureRecordPosition(21));
+  EXPECT_GT(talvo_test::parseIndexRecord(index, 20).dataOffset, 0);
+}
+
 // The X server goes away while the drawing holds 1,000 unsaved lines: the
 // program ends through the fatal road, and the drawing opens with all of
 // them, each with the points it was given.

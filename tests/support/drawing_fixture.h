@@ -214,7 +214,8 @@ class FixtureDrawing {
 // empty data file.
 void writeCutHeader(const std::string& directory, const std::string& name,
                     std::size_t length);
-// A drawing of an older version (one line) with the given version text.
+// A drawing of an older version (one line) with the given version text, in
+// the layout that version wrote ("80000004", "80000002", else the oldest).
 void writeOlderDrawing(const std::string& directory, const std::string& name,
                        const std::string& version = "80000004");
 

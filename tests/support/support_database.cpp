@@ -233,6 +233,11 @@ PrivateServer::PrivateServer() {
                   << fileText(log);
     return;
   }
+  startServer();
+}
+
+bool PrivateServer::startServer() {
+  const std::string data = folder_ + "/db", scratch = folder_ + "/tmp", log = folder_ + "/log";
   pid_ = spawnLogged({"mariadbd", "--no-defaults", "--datadir=" + data, "--tmpdir=" + scratch,
                       "--socket=" + socket_, "--skip-networking", "--pid-file=" + folder_ + "/pid",
                       "--innodb-buffer-pool-size=16M", "--character-set-server=utf8mb4",
@@ -240,23 +245,31 @@ PrivateServer::PrivateServer() {
                      log);
   if (pid_ < 0) {
     ADD_FAILURE() << "private server: mariadbd cannot be started";
-    return;
+    return false;
   }
+  int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
     if (MYSQL* connection = connectTo(socket_)) {
       mysql_close(connection);
-      return;
+      return true;
     }
     if (waitForChild(pid_, &status, 50)) {
       pid_ = -1;
       ADD_FAILURE() << "private server: mariadbd ended during its start:\n" << fileText(log);
-      return;
+      return false;
     }
   }
   kill();
   ADD_FAILURE() << "private server: no answer on " << socket_ << " within 60 s:\n"
                 << fileText(log);
+  return false;
+}
+
+bool PrivateServer::restart() {
+  if (folder_.empty()) return false;
+  kill();
+  return startServer();
 }
 
 PrivateServer::~PrivateServer() {

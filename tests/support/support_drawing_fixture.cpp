@@ -554,7 +554,15 @@ void writeOlderDrawing(const std::string& directory, const std::string& name,
   FixtureDrawing drawing;
   FixtureLine line;
   line.end[0] = 1;
-  drawing.addLine(line);
+  FixtureIndexRecord record;
+  if (version == "80000004") {
+    drawing.add(lineV4Image(line), record);
+  } else if (version == "80000002") {
+    drawing.add(lineImage(line), record);
+  } else {
+    drawing.oldestLayout = true;
+    drawing.add(oldestLineImage(line), record);
+  }
   drawing.header.version = version;
   drawing.write(directory, name);
 }

@@ -4,6 +4,7 @@
 #include "talvo_test.h"
 
 #include "qm_answers.h"
+#include "qm_fonts.h"
 #include "qm_frame.h"
 #include "qm_services.h"
 #include "qm_system.h"
@@ -115,7 +116,7 @@ bool startCadFrame(const char* programName, bool xlib) {
 }
 
 Widget openFrameTopLevel(const char* programName, Dimension width, Dimension height) {
-  XtSetLanguageProc(nullptr, nullptr, nullptr);
+  XtSetLanguageProc(nullptr, qmVw_Utf8LanguageProc, nullptr);
   XtAppContext context = nullptr;
   int argc = 1;
   std::string name = programName;

@@ -103,8 +103,14 @@ class PrivateServer {
   bool createDatabase(const std::string& name);
   // Kills the server and waits (bounded) for its end.
   void kill();
+  // Kills the server (when it runs) and starts it again on the same data
+  // and socket; false, the test failed with the server's log, when it does
+  // not answer within 60 s.
+  bool restart();
 
  private:
+  bool startServer();
+
   std::string folder_;
   std::string socket_;
   pid_t pid_ = -1;

@@ -652,6 +652,18 @@ const char* vdisk_peek(FILE* stream, long position, long wanted, long* available
   return slot->page + start;
 }
 
+const char* vdisk_take(FILE* stream, long position, long count) {
+  VdiskSlot* slot = slotOf(stream);
+  if (slot == nullptr || position < 0 || count <= 0 || position > slot->length - count)
+    return nullptr;
+  const int64_t start = position - pageStart(*slot);
+  // As the read's own fast road: a read up to the page's end changes pages.
+  if (start < 0 || count >= slot->pageLength - start) return nullptr;
+  loadPagePart(*slot, start, start + count);
+  slot->position = static_cast<int32_t>(position + count);
+  return slot->page + start;
+}
+
 char* vdisk_fgets(char* buffer, int size, FILE* stream) {
   if (stream == nullptr) return nullptr;
   VdiskSlot* slot = slotOf(stream);

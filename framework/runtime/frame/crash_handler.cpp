@@ -247,9 +247,14 @@ void prepareFallbackDirectory() {
 
 namespace {
 
-// The fatal road; `asked` leaves out the error window and the report offer,
-// which wait for an answer: a program asked to end by a signal ends.
-[[noreturn]] void takeFatalRoad(const char* errorText, bool asked) {
+// Why the fatal road is taken: an error shows its window and offers the
+// report; a program asked to end by a signal ends without either (they wait
+// for an answer); with its X server gone there is also no keypad to restore
+// (the program started for it would wait on the lost server, or reach
+// another one that took its display number).
+enum class FatalCause { error, signal, displayLost };
+
+[[noreturn]] void takeFatalRoad(const char* errorText, FatalCause cause) {
   if (fatalRoadTaken) endAtOnce();
   fatalRoadTaken = 1;
   const std::string text = qm_field::orEmpty(errorText);
@@ -258,11 +263,11 @@ namespace {
   syslogerror(text.c_str());
   if (talvosys.Use_Sound != 0) soundausgabe(kSevereErrorSound);
   vdisk_fflushall();
-  if (!asked) {
+  if (cause == FatalCause::error) {
     qmVw_DispError(qmWidget_TopLevel, 0, "Systemfehler", "Programm Abbruch", text.c_str());
     mail2developer(qmWidget_TopLevel, "", text.c_str());
   }
-  setcursorblock(1);
+  if (cause != FatalCause::displayLost) setcursorblock(1);
   const std::string log = getctracefile();
   ctrace(3, _gtprintf("Die letzten Meldungen stehen in der Datei %s.", log.c_str()));
   program_malloc_reset(qmWidget_TopLevel);
@@ -271,7 +276,11 @@ namespace {
 
 }  // namespace
 
-void last_hero_action(const char* errorText) { takeFatalRoad(errorText, false); }
+void last_hero_action(const char* errorText) { takeFatalRoad(errorText, FatalCause::error); }
+
+void qm_EndForLostDisplay(const char* errorText) {
+  takeFatalRoad(errorText, FatalCause::displayLost);
+}
 
 void handle_crash(int signalNumber) {
   const int savedErrno = errno;
@@ -327,5 +336,5 @@ void qm_HandlePendingSignal() {
   if (got != 1) return;
   std::fflush(stdout);
   reportSignal(byte);
-  takeFatalRoad(signalName(byte), true);
+  takeFatalRoad(signalName(byte), FatalCause::signal);
 }

@@ -191,12 +191,13 @@ bool failedStep(const char* what, int line) {
 
 // Xlib's handler when the connection to the X server is gone. Nothing may
 // touch the display again (a call that still does comes back here and ends
-// at once); the program ends through the fatal road, which writes the
-// drawing back first. Xlib's own handler would simply exit.
+// at once); the program ends through the fatal road of a lost display,
+// which writes the drawing back first and starts nothing for the server.
+// Xlib's own handler would simply exit.
 int displayLost(Display*) {
   qmWidget_TopLevel = nullptr;
   qmWidget_TopLevel_Display = nullptr;
-  last_hero_action(kDisplayLost);
+  qm_EndForLostDisplay(kDisplayLost);
 }
 
 // Xlib's handler of a protocol error: the failed request goes to the trace
@@ -336,7 +337,7 @@ bool qmVw_InitToplevelForm(int argc, char** argv, const char* programName,
 
 bool _initAsGUI(int argc, char** argv, const char* programName, char** fallbackResources) {
   global_talvostatus = 0;
-  XtSetLanguageProc(nullptr, nullptr, nullptr);
+  XtSetLanguageProc(nullptr, qmVw_Utf8LanguageProc, nullptr);
   ctrace(0, _gtprintf(fallbackResources != nullptr ? kExternalResources : kStandardResources,
                       kFrameworkClass));
   for (int i = 0; argv != nullptr && i < argc && argv[i] != nullptr; ++i)

@@ -59,6 +59,7 @@ constexpr auto displayIndexRecordFields = [](const auto& io, auto& r) {
   io(12, r.record);
   io(16, r.attributeOffset);
   io(20, r.attributeLength);
+  io(22, r.planSymbol);
 };
 
 bool encodeRecord(const DisplayIndexRecord& r, std::span<std::uint8_t> out) {

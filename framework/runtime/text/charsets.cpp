@@ -1,6 +1,7 @@
 // Conversions of the German special characters between UTF-8 (the program's
 // own form), ISO-8859-15, code page 850, HTML entities and plain ASCII: chains
 // of replacements in a fixed order, so a later step sees what earlier ones made.
+#include "qm_encodings.h"
 #include "qm_fields.h"
 #include "qm_strings.h"
 #include "qm_text.h"
@@ -145,62 +146,9 @@ char* qmRpt_ConvertISO885915_2_UTF8(const char* text) {
   return finish("qmRpt_ConvertISO885915_2_UTF8", startText(text), doubledSize(text), false);
 }
 
-namespace {
-
-// The ISO-8859-15 byte of the character at the text's start when it is an
-// umlaut, a sign or the euro; `consumed` gets its UTF-8 length.
-char isoByteAt(std::string_view text, std::size_t* consumed) {
-  if (text.size() < 2 || (text[0] != '\xC3' && text[0] != '\xC2' && text[0] != '\xE2')) return 0;
-  const auto matches = [&](const CharacterForms& c) {
-    const std::string_view utf8(c.utf8);
-    if (text.substr(0, utf8.size()) != utf8) return false;
-    *consumed = utf8.size();
-    return true;
-  };
-  for (const CharacterForms& c : kUmlauts)
-    if (matches(c)) return c.iso[0];
-  for (const CharacterForms& c : kSigns)
-    if (matches(c)) return c.iso[0];
-  return matches(kEuro) ? kEuro.iso[0] : 0;
-}
-
-}  // namespace
-
+// Every character of ISO-8859-15 to its byte; one it lacks to "?".
 std::size_t qm_ConvertUTF8ToISO885915Into(const char* text, char* out, std::size_t size) {
-  if (out == nullptr || size == 0) return 0;
-  const std::string_view in(qm_field::orEmpty(text));
-  std::size_t read = 0, written = 0;
-  while (read < in.size()) {
-    if (static_cast<unsigned char>(in[read]) < 0x80) {  // ASCII stays: a run in one copy
-      std::size_t end = read + 1;
-      // Eight bytes at a time while none has its top bit set.
-      for (std::uint64_t word = 0; end + 8 <= in.size(); end += 8) {
-        std::memcpy(&word, in.data() + end, 8);
-        if ((word & 0x8080808080808080ull) != 0) break;
-      }
-      while (end < in.size() && static_cast<unsigned char>(in[end]) < 0x80) ++end;
-      const std::size_t taken = std::min(end - read, size - 1 - written);
-      std::memmove(out + written, in.data() + read, taken);
-      written += taken;
-      read += taken;
-      if (read < end) break;
-      continue;
-    }
-    std::size_t consumed = 1;
-    const char iso = isoByteAt(in.substr(read), &consumed);
-    if (iso == 0)
-      while (read + consumed < in.size() && isUtf8Continuation(in[read + consumed])) ++consumed;
-    const std::size_t produced = iso != 0 ? 1 : consumed;
-    if (written + produced > size - 1) break;
-    if (iso != 0)
-      out[written] = iso;
-    else
-      std::memmove(out + written, in.data() + read, consumed);
-    written += produced;
-    read += consumed;
-  }
-  out[written] = '\0';
-  return written;
+  return qm_EncodeUtf8Into(text, QmEncoding::kLatin9, out, size);
 }
 
 char* qmRpt_ConvertUTF8_2_ISO885915(const char* text) {

@@ -1,10 +1,12 @@
 // Text tools beside the BASIC string functions: in-place rewriting, copies
 // and queries for display and input checks, values written as key{value},
 // and the backslash escaping of separators used in attribute and exchange texts.
+#include "qm_encodings.h"
 #include "qm_fields.h"
 #include "qm_strings.h"
 #include "qm_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -147,12 +149,19 @@ void qm_lowercase(char* buffer) {
   }
 }
 
+// The German upper case in place; ß stays, as the buffer cannot grow.
 void qm_uppercase(char* buffer) {
   if (buffer == nullptr) return;
-  for (char* p = buffer; *p != '\0'; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (std::islower(c)) *p = static_cast<char>(std::toupper(c));
+  constexpr std::string_view kSharpS = "\xC3\x9F";
+  const std::string_view text(buffer);
+  std::string upper;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t sharp = std::min(text.find(kSharpS, start), text.size());
+    upper += qm_GermanUppercase(text.substr(start, sharp - start));
+    if (sharp < text.size()) upper += kSharpS;
+    start = sharp + kSharpS.size();
   }
+  std::memcpy(buffer, upper.data(), upper.size());
 }
 
 // --- Copies and queries ---

@@ -8,8 +8,10 @@
 #include "account_statement.h"
 #include "office_bookkeeping.h"
 #include "office_forms.h"
+#include "office_values.h"
 
 #include "qm_client.h"
+#include "qm_dates.h"
 #include "qm_errortexts.h"
 #include "qm_fields.h"
 #include "qm_fonts.h"
@@ -37,6 +39,14 @@ namespace {
 
 constexpr const char* kSaveExplanation = "Sie speichern Ihre Eingaben in Ihrer Datenbank.";
 constexpr const char* kNoGroup = "Weisen Sie diesem Eintrag eine Gruppe zu.";
+constexpr const char* kNoDeleteOfUsed = "Daher wird ein Löschen nicht erlaubt.";
+constexpr const char* kEraseQuestion = "Wollen Sie den Eintrag löschen?";
+constexpr const char* kEraseExplanation =
+    "Sie löschen unwiderruflich Ihre Eingaben aus der Datenbank.";
+constexpr const char* kGroupUsedByAddress = "Die Gruppe %s wird von der Adresse %s verwendet.";
+constexpr const char* kGroupUsedByAddresses =
+    "Die Gruppe %s wird von %s Adressen verwendet, zum Beispiel von %s.";
+constexpr const char* kGroupInSuperGroup = "Die Gruppe %s gehört zur Obergruppe %s %s.";
 
 // The current value of a column of the view's copy of a table ("" when the
 // view holds no copy or the table lacks the column).
@@ -206,6 +216,23 @@ int adressen_saldo(Widget widget, ViewRecord* view, XtPointer) {
   return 0;
 }
 
+int adressen_cleared(Widget widget, ViewRecord* view, XtPointer unused) {
+  const int table = dbnr_noinfo("adressen");
+  if (view != nullptr && table > 0 && view->tables[table] != nullptr) {
+    emptyOptionalDates(view->tables[table]->columns, table);
+    for (short i = 0; i < view->lastFieldIndex && i < kMaxViewFields; ++i) {
+      ViewField* field = view->fields[i];
+      if (field == nullptr || field->widget == nullptr || field->wtyp != WTYP_TEXT ||
+          field->binding[kRoleValueTable][0] != table || field->binding[kRoleLinkTable][0] != 0 ||
+          (field->flags & kFlagKeepContents) != 0 ||
+          !isOptionalDate(table, field->binding[kRoleValueColumn][0]))
+        continue;
+      qmVw_PutValue2Field(field->widget, field, "");
+    }
+  }
+  return adressen_saldo(widget, view, unused);
+}
+
 int adressen_prepare_cb(Widget widget, ViewRecord* view, XtPointer) {
   if (qm_isLandDrittland(widget, address(view, "LAND").c_str()) != 0)
     for (const char* column : {"ORT", "ORT2"})
@@ -258,6 +285,14 @@ int adressen_save_cb(Widget widget, ViewRecord* view, XtPointer) {
 }
 
 int adressen_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
+  // The row the delete takes is the stored one of the search term the
+  // fields show: its account is checked.
+  MoveView2db(widget, view);
+  const std::string stored = qm_field::orEmpty(qmSql_getValueFromSelection(
+      widget, office::officeLookup("`KONTENNUMMER`", "adressen",
+                                   {{"SUCHBEGRIFF", address(view, "SUCHBEGRIFF")}})
+                  .c_str()));
+  if (!stored.empty()) setCurrentValue(view, "adressen", "KONTENNUMMER", stored);
   const std::string account = address(view, "KONTENNUMMER");
   const char* format = nullptr;
   const char* date = nullptr;
@@ -269,12 +304,40 @@ int adressen_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
     date = last_AdressUsedInFaktura(widget, view, account.c_str());
   }
   if (format != nullptr) {
-    informNormal(_gtprintf(qm_LangTrans(format), date != nullptr ? date : ""),
-                 "Daher wird ein Löschen nicht erlaubt.");
+    const std::string shown = date != nullptr ? qm_convert2GermanDate(date) : "";
+    informNormal(_gtprintf(qm_LangTrans(format), shown.c_str()), kNoDeleteOfUsed);
     return 0;
   }
-  return askedYes(widget, "Wollen Sie den Eintrag löschen?",
-                  "Sie löschen unwiderruflich Ihre Eingaben aus der Datenbank.");
+  return askedYes(widget, kEraseQuestion, kEraseExplanation);
+}
+
+int gruppen_erase_cb(Widget widget, ViewRecord* view, XtPointer) {
+  MoveView2db(widget, view);
+  const std::string group = currentValue(view, "gruppe", "GRUPPE");
+  const auto value = [&](const char* what, const char* table, const char* column,
+                         const std::string& key) {
+    return std::string(qm_field::orEmpty(qmSql_getValueFromSelection(
+        widget, office::officeLookup(what, table, {{column, key}}).c_str())));
+  };
+  std::string heading;
+  const std::string address = value("min(`SUCHBEGRIFF`)", "adressen", "KENNUNG", group);
+  if (!address.empty()) {
+    const std::string count = value("count(*)", "adressen", "KENNUNG", group);
+    heading = count == "1"
+                  ? _gtprintf(qm_LangTrans(kGroupUsedByAddress), group.c_str(), address.c_str())
+                  : _gtprintf(qm_LangTrans(kGroupUsedByAddresses), group.c_str(), count.c_str(),
+                              address.c_str());
+  } else if (const std::string superGroup = value("min(`NR`)", "mailerdtl", "GRUPPE", group);
+             !superGroup.empty()) {
+    const std::string name = value("`BESCHREIBUNG`", "mailerhdr", "NR", superGroup);
+    heading = _gtprintf(qm_LangTrans(kGroupInSuperGroup), group.c_str(), superGroup.c_str(),
+                        name.c_str());
+  }
+  if (!heading.empty()) {
+    informNormal(heading, kNoDeleteOfUsed);
+    return 0;
+  }
+  return askedYes(widget, kEraseQuestion, kEraseExplanation);
 }
 
 void print_adressblock(Widget parent, ViewRecord* report, const char* table, const char* format,

@@ -464,7 +464,7 @@ constexpr FormEvent kAddressEvents[] = {
     {EV_BEFORE_INSERT, adressen_prepare_cb}, {EV_BEFORE_UPDATE, adressen_prepare_cb},
     {EV_AFTER_LOAD, adressen_saldo},         {EV_CHECK_INSERT, adressen_save_cb},
     {EV_CHECK_DELETE, adressen_erase_cb},    {EV_CHECK_UPDATE, adressen_update_cb},
-    {EV_AFTER_CLEAR, adressen_saldo},        {EV_AFTER_RESET, adressen_saldo}};
+    {EV_AFTER_CLEAR, adressen_cleared},      {EV_AFTER_RESET, adressen_cleared}};
 
 constexpr OfficeForm kAddressForm{.tag = "View_Adressen",
                                   .title = "Adressen",

@@ -15,10 +15,18 @@ extern short adressen_konto_field;
 // preparation of the row before insert and update; the checks before
 // update, insert and delete (true lets the operation go on).
 int adressen_saldo(Widget widget, ViewRecord* view, XtPointer unused);
+// After a clear or reset: the optional dates of the new address (birthday,
+// appointment, ...) empty in the copy and in the fields that do not keep
+// their contents, then adressen_saldo.
+int adressen_cleared(Widget widget, ViewRecord* view, XtPointer unused);
 int adressen_prepare_cb(Widget widget, ViewRecord* view, XtPointer unused);
 int adressen_update_cb(Widget widget, ViewRecord* view, XtPointer unused);
 int adressen_save_cb(Widget widget, ViewRecord* view, XtPointer unused);
 int adressen_erase_cb(Widget widget, ViewRecord* view, XtPointer unused);
+// The delete check of the group form: a group that an address or a
+// super-group uses is not deleted (the information window names the user);
+// otherwise the question decides.
+int gruppen_erase_cb(Widget widget, ViewRecord* view, XtPointer unused);
 // The shown address twice on an A4 sheet with cut lines; 0 when the report
 // does not start, else 1 after the report was finished.
 int adressen_etikettendruck(Widget widget, ViewRecord* view, XtPointer callData);

@@ -509,8 +509,11 @@ ViewRecord* clientFormView = nullptr;
 }  // namespace office
 
 Widget View_Mandant(Widget parent, ViewRecord* owner, XtPointer mode) {
-  return office::openOfficeForm(office::clientForm(), &office::clientFormView, parent, owner,
-                                mode);
+  Widget shell = office::openOfficeForm(office::clientForm(), &office::clientFormView, parent,
+                                        owner, mode);
+  // A saved client stays in the form: a further change updates it.
+  if (office::clientFormView != nullptr) office::clientFormView->keepsRowAfterSave = 1;
+  return shell;
 }
 
 int mandant_save_cb(Widget widget, ViewRecord* view, XtPointer) {

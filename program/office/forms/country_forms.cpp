@@ -1,7 +1,9 @@
 // The reference master data: address groups, salutations, countries with
 // their currency, EU membership, nineteen standard accounts, memo,
 // holidays, dialling code and shipping costs, and stores with their place.
-// None has checks of its own: the framework's questions guard them.
+// Only groups have a check of their own (a group in use stays); the
+// framework's questions guard the others.
+#include "address_forms.h"
 #include "office_forms.h"
 
 #include "talvo_program.h"
@@ -19,7 +21,9 @@ constexpr FormRow kGruppenRows[] = {
     {.label = "Gruppe", .binding = "GRUPPE", .x = 40, .width = 160, .flags = 0x01,
      .list = gruppen_sl},
 };
-constexpr OfficeForm kGruppenForm{"View_Gruppen", "Gruppe", "gruppe", {}, {}, kGruppenRows};
+constexpr FormEvent kGruppenEvents[] = {{EV_CHECK_DELETE, gruppen_erase_cb}};
+constexpr OfficeForm kGruppenForm{"View_Gruppen", "Gruppe", "gruppe", {}, kGruppenEvents,
+                                  kGruppenRows};
 
 constexpr FormRow kAnredeRows[] = {
     {.label = "Anrede", .binding = "NAME", .x = 40, .width = 250, .flags = 0x01,

@@ -46,8 +46,7 @@ constexpr char kCostCentreLine[] = "\\l000%s\\r035%s\\l038%s";
 
 // A carried-forward balance: its side and amount as read.
 struct CarriedBalance {
-  std::string side, amountText;
-  double amount = 0.0;
+  std::string side, amount;
 };
 
 // The statement's sums and counters, cleared by the run.
@@ -212,9 +211,9 @@ struct Balance {
 // BrauchtKontoSaldoVortrag answers it), or -1 when it is to be asked.
 int knownCarry(const char* account) {
   if (!state.accountFactsRead) return -1;
-  if (isPersonenKonto(nullptr, account) != 0) return 1;
   const auto found = state.carries.find(std::atol(account));
-  return found != state.carries.end() && found->second ? 1 : 0;
+  if (found != state.carries.end()) return found->second ? 1 : 0;
+  return carriesBalanceForward(nullptr, account, "", "");
 }
 
 // The carried-forward balance of the posting's account (and cost centre)
@@ -235,11 +234,7 @@ const CarriedBalance& carriedBalance(ViewRecord* view) {
     carriedForwardOfKnownNeed(nullptr, account, yearText.c_str(),
                               costCentres ? costCentre : nullptr, knownCarry(account), &side,
                               &amount);
-    CarriedBalance carried;
-    carried.side = side;
-    carried.amountText = amount;
-    carried.amount = qm_ReadDecimal(amount);
-    found = state.carried.emplace(key, std::move(carried)).first;
+    found = state.carried.emplace(key, CarriedBalance{side, amount}).first;
   }
   state.lastCarriedKey = key;
   state.lastCarried = &found->second;
@@ -249,11 +244,10 @@ const CarriedBalance& carriedBalance(ViewRecord* view) {
 // The interim balance: the carried-forward balance with the totals.
 Balance interimBalance(ViewRecord* view, double debit, double credit) {
   const CarriedBalance& carried = carriedBalance(view);
-  Balance b;
-  b.side = GetNeuSaldoSollHabenSH(nullptr, carried.side.c_str(), carried.amount, debit, credit);
-  b.amount =
-      GetNeuSaldoSollHabenBetrag(nullptr, carried.side.c_str(), carried.amount, debit, credit);
-  return b;
+  char *side = nullptr, *amount = nullptr;
+  interimOfCarried(nullptr, carried.side.c_str(), carried.amount.c_str(), debit, credit, &side,
+                   &amount);
+  return Balance{side, amount};
 }
 
 void balanceLine(Widget w, ViewRecord* view, const std::string& label, const Balance& b) {
@@ -701,9 +695,9 @@ bool readAccountFacts(const std::vector<long>& accounts) {
     while (qmSql_FindSet(nullptr, statement.c_str(), mysql, &result, db[table], 0, &rows,
                          &fieldCount, 3)) {
       const long account = std::atol(value(number));
-      const bool placed = value(position)[0] != '\0';
       state.names[account] = std::string(value(name)).substr(0, kNameBytes);
-      state.carries[account] = placed && std::strcmp(value(carry), "J") == 0;
+      state.carries[account] =
+          carriesBalanceForward(nullptr, value(number), value(position), value(carry)) != 0;
     }
     qmSql_FindSet(nullptr, statement.c_str(), mysql, &result, db[table], 0, &rows, &fieldCount, 5);
   }

@@ -77,9 +77,11 @@ void replaceEvery(std::string& text, std::string_view from, std::string_view to)
 // two capitals, then one pass of "__" to "_".
 std::string normalisedKey(std::string value) {
   for (const char* separator : {" ", "/", "-", ",", "&", "%", "."}) replaceEvery(value, separator, "_");
+  // The small umlauts and ß take the upper case's rule (ß to "SS").
+  for (const char* small : {"\xC3\xA4", "\xC3\xB6", "\xC3\xBC", "\xC3\x9F"})
+    replaceEvery(value, small, qm_GermanUppercase(small));
   const std::pair<const char*, const char*> umlauts[] = {
-      {"\xC3\xA4", "AE"}, {"\xC3\xB6", "OE"}, {"\xC3\xBC", "UE"}, {"\xC3\x84", "AE"},
-      {"\xC3\x96", "OE"}, {"\xC3\x9C", "UE"}, {"\xC3\x9F", "SS"}};
+      {"\xC3\x84", "AE"}, {"\xC3\x96", "OE"}, {"\xC3\x9C", "UE"}};
   for (const auto& [umlaut, letters] : umlauts) replaceEvery(value, umlaut, letters);
   replaceEvery(value, "__", "_");
   return value;
@@ -177,19 +179,25 @@ class AddressImport {
 
   void run() {
     if (!readHeader()) return;
+    // The file's values: one the server would change (an invalid date, a
+    // number that is none) is refused with its message, and the line with it.
+    const StrictValues strict(mysql);
     readStoredKeys();
     std::string line;
     for (;;) {
       const office_import::LineRead read = office_import::readImportLine(file_, line);
-      if (read == office_import::LineRead::kEnd) return;
+      if (read == office_import::LineRead::kEnd) break;
       ++lineNumber_;
       if (read == office_import::LineRead::kTooLong) {
         skip(_gtprintf(tr("Die Zeile %d ist zu lang und wird übersprungen."), lineNumber_));
         continue;
       }
       if (line.empty()) continue;
+      decoder_.decode(line);
       importLine(line);
     }
+    const std::string replaced = decoder_.takeReport(path_);
+    if (!replaced.empty()) reportSkipped(widget_, replaced);
   }
 
  private:
@@ -207,6 +215,7 @@ class AddressImport {
                kImportSource, kImportRoutine, __LINE__);
       return false;
     }
+    decoder_.decode(line);
     header_ = splitFields(line);
     short positions[16];
     short count = 0;
@@ -322,6 +331,7 @@ class AddressImport {
       }
     }
     qmSql_SetTblValues2Defaults(copy->columns, table_);
+    emptyOptionalDates(copy->columns, table_);
     return false;
   }
 
@@ -333,7 +343,8 @@ class AddressImport {
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (columns_[i] < 0) continue;
       qm_valcpy(view_->tables, table_, columns_[i], fields[i].c_str());
-      if (isKey(columns_[i])) qm_cut2sqlfieldlength(view_->tables, table_, columns_[i]);
+      // A value ends where its column does (the session refuses a longer one).
+      qm_cut2sqlfieldlength(view_->tables, table_, columns_[i]);
     }
     const std::string table = view_->tables[table_]->lookupName;
     if (table == "adressen") {
@@ -416,6 +427,7 @@ class AddressImport {
   int table_;
   std::FILE* file_;
   std::string path_;
+  office_import::LineDecoder decoder_{file_};
   int lineNumber_ = 0;
   int linesSinceProgress_ = 0;
   std::vector<std::string> header_;

@@ -356,6 +356,7 @@ void importMdiFile(Widget widget, ViewRecord* view, std::FILE* file, const char*
   qmVw_DisplayProcedure(widget, _gtprintf(qm_LangTrans("Importiere %s."), name),
                         static_cast<std::uint32_t>(vdisk_lof(file) / 100), 1, 1);
   const WaitingCursorScope waiting(widget);
+  office_import::LineDecoder decoder(file);
   std::string line;
   office_import::readImportLine(file, line);
   mdi.file = name;
@@ -370,9 +371,11 @@ void importMdiFile(Widget widget, ViewRecord* view, std::FILE* file, const char*
     }
     if (line.empty()) continue;
     qmVw_DisplayProcedure(widget, "", 0, static_cast<std::uint32_t>(vdisk_ftell(file) / 100), 3);
-    _ImportOneMDILine(qmRpt_ConvertFOREIGN_2_UTF8(line.c_str()), view, 3);
+    decoder.decode(line);
+    _ImportOneMDILine(line.c_str(), view, 3);
   }
   _ImportOneMDILine("", view, 5);
+  if (const std::string replaced = decoder.takeReport(""); !replaced.empty()) reportMdi(replaced);
   qm_Info(0, "", "");
   qmVw_DisplayProcedure(widget, "", 0, 0, 5);
 }

@@ -429,8 +429,11 @@ int isAdressUsedInFaktura(Widget, ViewRecord* view, int) {
 
 int isAdressUsedInFibu(Widget, ViewRecord* view, int) {
   const std::string account = keyValue(KeyKind::Number, addressValue(view, "KONTENNUMMER").c_str());
-  return found("select `mandant_id` from `beleg` where (`konto` = " + account +
-               " or `gegen` = " + account + ") limit 1;")
+  const std::string condition = " where (`konto` = " + account + " or `gegen` = " + account +
+                                ") limit 1;";
+  // Postings count as well as vouchers: a posting keeps its account.
+  return found("select `mandant_id` from `beleg`" + condition) ||
+                 found("select `mandant_id` from `kontobew`" + condition)
              ? 1
              : 0;
 }

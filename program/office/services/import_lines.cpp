@@ -37,6 +37,47 @@ LineRead readImportLine(std::FILE* file, std::string& line, std::size_t limit) {
   return LineRead::kLine;
 }
 
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The 8-bit lines looked at for the guess of their code page.
+constexpr std::size_t kGuessSample = 1 << 20;
+
+}  // namespace
+
+LineDecoder::LineDecoder(std::FILE* file) {
+  std::string line, eightBit;
+  bool first = true;
+  while (readImportLine(file, line) != LineRead::kEnd) {
+    if (first && line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
+      declaredUtf8_ = true;
+      break;
+    }
+    first = false;
+    if (!qm_IsUtf8(line) && eightBit.size() < kGuessSample) eightBit += line;
+  }
+  if (!eightBit.empty()) encoding_ = eightBit_ = qm_GuessEncoding(eightBit);
+  vdisk_fseek(file, 0, SEEK_SET);
+}
+
+void LineDecoder::decode(std::string& line) {
+  if (firstLine_ && line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0)
+    line.erase(0, kByteOrderMark.size());
+  firstLine_ = false;
+  bool plain = true;
+  for (const char c : line) plain = plain && static_cast<unsigned char>(c) < 0x80;
+  if (plain) return;
+  // A line in UTF-8 is taken so also in a file of 8-bit lines.
+  const bool utf8 = declaredUtf8_ || eightBit_ == QmEncoding::kUtf8 || qm_IsUtf8(line);
+  line = qm_ToUtf8(line, utf8 ? QmEncoding::kUtf8Bmp : eightBit_, &unshown_);
+}
+
+std::string LineDecoder::takeReport(std::string_view file) {
+  std::string report = qm_UnshownMessage(unshown_, file);
+  unshown_.clear();
+  return report;
+}
+
 std::string comparedKey(std::string_view key) {
   std::string folded;
   for (const char c : key) {

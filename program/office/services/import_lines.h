@@ -2,6 +2,8 @@
 // up to a bound, their line ends cut, from the page-buffered input layer.
 #pragma once
 
+#include "qm_encodings.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <set>
@@ -22,6 +24,30 @@ enum class LineRead { kLine, kTooLong, kEnd };
 // consumed to its end and `line` holds its first `limit` bytes. kEnd: no
 // byte was left to read.
 LineRead readImportLine(std::FILE* file, std::string& line, std::size_t limit = kLongestLine);
+
+// A text file's lines as UTF-8 for the server's "utf8" columns: a file with
+// a byte-order mark is UTF-8; otherwise each line in UTF-8 is taken so, the
+// others in the 8-bit code page their bytes show (ISO-8859-15, code page
+// 1252 or 850). Made on the opened file, which it reads through and sets
+// back to its start. What the columns cannot hold (characters above U+FFFF,
+// ill-formed bytes) is replaced by U+FFFD and noted for one report.
+class LineDecoder {
+ public:
+  explicit LineDecoder(std::FILE* file);
+  QmEncoding encoding() const { return encoding_; }
+  // The line (as readImportLine gave it) in UTF-8, in place.
+  void decode(std::string& line);
+  // The one message of what was replaced in the file, then forgotten;
+  // empty when nothing was.
+  std::string takeReport(std::string_view file);
+
+ private:
+  QmEncoding encoding_ = QmEncoding::kUtf8;
+  QmEncoding eightBit_ = QmEncoding::kUtf8;  // of the lines not in UTF-8
+  bool declaredUtf8_ = false;
+  bool firstLine_ = true;
+  QmUnshown unshown_;
+};
 
 // A key as the server may compare it (case and trailing blanks ignored);
 // empty when it holds other than printable ASCII, whose comparison the

@@ -121,6 +121,16 @@ int isZahlungsBuchung(Widget widget, const char* account1, const char* account2)
 // Personal accounts, and ledger accounts with a balance-sheet position
 // whose VORTRAG is "J".
 int BrauchtKontoSaldoVortrag(Widget widget, const char* account);
+// The same rule on an address's balance-sheet position (BPOS) and carry
+// mark (VORTRAG) read by the caller.
+int carriesBalanceForward(Widget widget, const char* account, const char* position,
+                          const char* carryMark);
+// The interim balance: the carried-forward balance (side and amount as
+// the carried-forward functions give them) with the debit and credit
+// totals added; side and amount from the scratch ring. The one rule of
+// GetKontoZwischenSaldo* and of the account statement's balances.
+void interimOfCarried(Widget widget, const char* carriedSide, const char* carriedAmount,
+                      double soll, double haben, char** side, char** amount);
 // The closing balance of the latest year before `year` ("S", "0.00" when
 // none is carried).
 char* GetKontoSaldoVortragSH(Widget widget, const char* account, const char* year);
@@ -284,9 +294,10 @@ int Report_KontoSumme(Widget widget, ViewRecord* view, XtPointer callData);
 
 // --- Account numbers and the save hooks ---------------------------------------------
 
-// The next free account number of the range first..last (scratch ring),
-// found by one statement on the (client, account) index; last + 1 after a
-// dialog when the range is full. The view is not read.
+// The next free account number of the range first..last (scratch ring):
+// the lowest one that no address holds and no posting or voucher names,
+// found by one statement; last + 1 after a dialog when the range is full.
+// The view is not read.
 char* _findNextKontoNummer(Widget widget, ViewRecord* view, long first, long last);
 // The address parts of the update and insert hooks.
 void checkKontonummerBeforeUpdate(Widget widget, ViewRecord* view);

@@ -46,6 +46,28 @@ void setCopyValue(ViewRecord* view, int table, const char* column, const char* t
   qm_valcpy(view->tables, table, position, text);
 }
 
+namespace {
+constexpr short kDateColumnType = 10;  // MYSQL_TYPE_DATE
+constexpr int kNotNullColumn = 1;      // NOT_NULL_FLAG
+}  // namespace
+
+bool isOptionalDate(int table, int column) {
+  if (table <= 0 || table >= kTableSlots || db[table] == nullptr || column < 0 ||
+      column >= db[table]->columnCount || column >= kColumnSlots)
+    return false;
+  const ColumnRecord* record = db[table]->columns[column];
+  return record != nullptr && record->typeCode == kDateColumnType &&
+         (record->flags & kNotNullColumn) == 0 &&
+         (record->defaultValue == nullptr || record->defaultValue[0] == '\0');
+}
+
+void emptyOptionalDates(ColumnRecord* const* columns, int table) {
+  if (columns == nullptr || table <= 0 || table >= kTableSlots || db[table] == nullptr) return;
+  for (int c = 0; c < db[table]->columnCount && c < kColumnSlots; ++c)
+    if (isOptionalDate(table, c) && columns[c] != nullptr && columns[c]->currentValue != nullptr)
+      columns[c]->currentValue[0] = '\0';
+}
+
 bool insertSharedRecord(int table, std::string* statement, std::string* error) {
   statement->clear();
   if (table <= 0 || table >= kTableSlots || db[table] == nullptr) return false;

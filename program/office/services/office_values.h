@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 
+struct ColumnRecord;
 struct ViewRecord;
 
 // The position of the column (any case) in db's record of the table, or -1.
@@ -18,6 +19,13 @@ int viewCopy(ViewRecord* view, const char* table);
 // the copy or the column is missing), and setting it.
 std::string copyValue(ViewRecord* view, int table, const char* column);
 void setCopyValue(ViewRecord* view, int table, const char* column, const char* text);
+// Empties the columns of a copy of the table (in db's column order) that
+// hold an optional date: a date column that may be null and has no default
+// of its own. Such a date the user never entered stays empty instead of the
+// date default of today.
+void emptyOptionalDates(ColumnRecord* const* columns, int table);
+// True for such a column of db's record of the table.
+bool isOptionalDate(int table, int column);
 // Inserts db's shared record of the table with all its columns (the
 // client and the login user from qmSql_GetValues4Table) under a write lock.
 // False when refused, with the statement and the server's text in

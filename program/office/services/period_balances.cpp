@@ -73,11 +73,10 @@ Carried carriedForward(Widget widget, const char* account, const char* year,
 Carried interim(Widget widget, const char* account, const char* year, const char* costCentre,
                 double soll, double haben) {
   const Carried carried = carriedForward(widget, account, year, costCentre);
-  const double amount = std::atof(carried.amount.c_str());
-  Carried result;
-  result.side = GetNeuSaldoSollHabenSH(widget, carried.side.c_str(), amount, soll, haben);
-  result.amount = GetNeuSaldoSollHabenBetrag(widget, carried.side.c_str(), amount, soll, haben);
-  return result;
+  char *side = nullptr, *amount = nullptr;
+  interimOfCarried(widget, carried.side.c_str(), carried.amount.c_str(), soll, haben, &side,
+                   &amount);
+  return Carried{side, amount};
 }
 
 char* ringCopy(const char* tag, const std::string& text) {
@@ -245,11 +244,28 @@ bool profitAndLoss(Widget widget, const char* year, const char* costCentre, doub
 
 }  // namespace
 
-int BrauchtKontoSaldoVortrag(Widget widget, const char* account) {
+int carriesBalanceForward(Widget widget, const char* account, const char* position,
+                          const char* carryMark) {
   if (isKreditorenKonto(widget, account) != 0 || isDebitorenKonto(widget, account) != 0) return 1;
+  if (position == nullptr || position[0] == '\0') return 0;
+  return isExactly(carryMark, "J") ? 1 : 0;
+}
+
+void interimOfCarried(Widget widget, const char* carriedSide, const char* carriedAmount,
+                      double soll, double haben, char** side, char** amount) {
+  const double carried = std::atof(orNone(carriedAmount));
+  if (side != nullptr)
+    *side = GetNeuSaldoSollHabenSH(widget, carriedSide, carried, soll, haben);
+  if (amount != nullptr)
+    *amount = GetNeuSaldoSollHabenBetrag(widget, carriedSide, carried, soll, haben);
+}
+
+int BrauchtKontoSaldoVortrag(Widget widget, const char* account) {
+  if (isPersonenKonto(widget, account) != 0) return carriesBalanceForward(widget, account, "", "");
   const std::string key = "`kontennummer` = " + sqlNumber(account);
   const char* position = officeField(widget, "adressen", "BPOS", key);
   if (position == nullptr || position[0] == '\0') return 0;
+  const std::string placed = position;
   const char* carries = officeField(widget, "adressen", "VORTRAG", key);
   if (carries == nullptr) {
     char text[1280];
@@ -258,7 +274,7 @@ int BrauchtKontoSaldoVortrag(Widget widget, const char* account) {
     qmVw_DispError(qmWidget_TopLevel, 0, __func__, officeText("Adresse"), text);
     return 0;
   }
-  return std::strcmp(carries, "J") == 0 ? 1 : 0;
+  return carriesBalanceForward(widget, account, placed.c_str(), carries);
 }
 
 char* GetKontoSaldoVortragSH(Widget w, const char* account, const char* year) {

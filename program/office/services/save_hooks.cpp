@@ -66,24 +66,24 @@ std::string loadedValue(ViewRecord* view, int table, const char* column) {
 
 }  // namespace
 
-// One statement on the (client, account) index: F when F is free; the
-// number after the highest when the used numbers run from F without a gap
-// (counted, not walked: L + 1 for a full range); else the first used number
-// whose successor in the range is free, walked upwards to the first gap.
-// No row means F (a failed statement too, after the statement layer's
+// One statement: the numbers of the range in use (held by an address or
+// named by a posting or a voucher, shared numbers once) and the first of F
+// and their successors that none of them holds; L + 1 after the dialog for
+// a full range. A failed statement means F (after the statement layer's
 // dialog).
 char* _findNextKontoNummer(Widget widget, ViewRecord*, long first, long last) {
   const std::string f = std::to_string(first), l = std::to_string(last);
-  const std::string firstGap =
-      "(select `a`.`kontennummer` + 1 from `adressen` `a` where `a`.`kontennummer` between " + f +
-      " and " + l +
-      " and not exists (select `mandant_id` from `adressen` `c` where `c`.`kontennummer` = "
-      "`a`.`kontennummer` + 1 and `c`.`kontennummer` <= " +
-      l + ") order by `a`.`kontennummer` limit 1)";
+  const std::string range = " between " + f + " and " + l;
+  std::string used;
+  for (const auto& [table, column] : {std::pair{"adressen", "kontennummer"},
+                                      {"kontobew", "konto"}, {"kontobew", "gegen"},
+                                      {"beleg", "konto"}, {"beleg", "gegen"}})
+    used += std::string(used.empty() ? "" : " union ") + "select " + qmSql_Name(column) +
+            " as `n` from " + qmSql_Name(table) + " where " + qmSql_Name(column) + range;
   const std::string statement =
-      "select if(count(*) = 0 or min(`kontennummer`) > " + f + ", " + f +
-      ", if(count(*) = max(`kontennummer`) - " + f + " + 1, max(`kontennummer`) + 1, " + firstGap +
-      ")) from `adressen` where `kontennummer` between " + f + " and " + l + ";";
+      "with `used` as (" + used + ") select coalesce(min(`c`.`n`), " + l + " + 1) from (select " +
+      f + " as `n` union select `n` + 1 from `used`) `c` left join `used` `u` on `u`.`n` = "
+      "`c`.`n` where `u`.`n` is null and `c`.`n` <= " + l + ";";
   const char* found = qmSql_getValueFromSelection(widget, statement.c_str());
   const long result = found[0] != '\0' ? std::atol(found) : first;
   if (result > last) {

@@ -18,6 +18,7 @@
 #include "qm_system.h"
 #include "qm_view.h"
 
+#include <Xm/Xm.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -159,6 +160,57 @@ TEST_F(OpeningGenerator, TheDialogIsBuiltOnceWithItsFieldsBoundToTheParameters) 
   dialog_fields::choose(dialog_fields::fieldOf(view, "Breite"), "1.26");
   EXPECT_FLOAT_EQ(zeichnung.Wall_WindowWidth, 1.26F);
   EXPECT_EQ(view->buttons[0].routine, view->buttons[1].routine) << "confirm and apply generate";
+}
+
+// The fields of the page as laid out and shown: no radio button, check box
+// or menu lies on a button or label of another field.
+TEST_F(OpeningGenerator, NoFieldOfThePageLiesOnAnother) {
+  erzeugemaueroeffnungen(area_, nullptr, nullptr);
+  ViewRecord* view = dialog_fields::viewTitled(kTitle);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(talvo_test::pumpUntil(area_, [view] { return talvo_test::isViewable(view->shell); },
+                                    20000))
+      << "the dialog is shown";
+  talvo_test::settle(area_);
+  struct Box {
+    int field;
+    std::string what;
+    int x1, y1, x2, y2;  // root pixels
+  };
+  std::vector<Box> boxes;
+  // Every shown widget of a field: its label and every button of a box.
+  int at = 0;  // the field being added
+  const auto add = [&](Widget w, const std::string& what) {
+    if (w == nullptr || !XtIsRealized(w) || !XtIsManaged(w)) return;
+    Position x = 0, y = 0;
+    Dimension width = 0, height = 0;
+    XtTranslateCoords(w, 0, 0, &x, &y);
+    XtVaGetValues(w, XmNwidth, &width, XmNheight, &height, nullptr);
+    boxes.push_back({at, what, x, y, x + width, y + height});
+  };
+  for (int i = 0; i <= view->lastFieldIndex; ++i) {
+    const ViewField* field = view->fields[i];
+    if (field == nullptr) continue;
+    at = i;
+    add(field->label, std::string(field->labelText) + " (label)");
+    const bool box = field->wtyp == WTYP_RADIOBOX || field->wtyp == WTYP_TOGGLEBOX;
+    if (!box || field->itemWidgets == nullptr) {
+      add(field->widget, field->labelText);
+      continue;
+    }
+    for (int k = 0; field->itemWidgets[k] != nullptr; ++k)
+      add(field->itemWidgets[k], std::string(field->labelText) + " item " + std::to_string(k));
+  }
+  ASSERT_GE(boxes.size(), 10u) << "the five menus, seven choices and two checks";
+  for (std::size_t a = 0; a < boxes.size(); ++a)
+    for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+      const Box &p = boxes[a], &q = boxes[b];
+      if (p.field == q.field) continue;  // a label beside its menu, the buttons of one box
+      const bool apart = p.x2 <= q.x1 || q.x2 <= p.x1 || p.y2 <= q.y1 || q.y2 <= p.y1;
+      EXPECT_TRUE(apart) << p.what << " (" << p.x1 << "," << p.y1 << " " << p.x2 << "," << p.y2
+                         << ") lies on " << q.what << " (" << q.x1 << "," << q.y1 << " " << q.x2
+                         << "," << q.y2 << ")";
+    }
 }
 
 TEST_F(OpeningGenerator, AWindowWithoutFacingHasItsHoleRevealsFrameAndGlass) {

@@ -151,6 +151,24 @@ TEST_F(WallCommands, DynamicAlignmentTakesTheSideFromAThirdPoint) {
   EXPECT_NEAR(line(4).start[1], 10 - 0.12F, 1e-5);  // right of the line
 }
 
+// After the side point the segment's end is the anchor of the cursor
+// functions: its model point and its pixel in window 1 (the side point's
+// pixel before), so that the band and the cursor start from it.
+TEST_F(WallCommands, DynamicAlignmentAnchorsTheCursorAtTheSegmentsEnd) {
+  align("DY");
+  start(402);
+  point(402, 0, 0, 0);
+  point(402, 4, 2, 0);
+  talvosys.cursorScreenX = talvosys.cursorScreenY = 0;  // the side point's pixel
+  point(402, 1, 3, 0);
+  const WindowRecord& w = fenster[1];
+  EXPECT_EQ(talvosys.cursorScreenX, static_cast<std::int16_t>(w.offsetX + 4 * w.scale));
+  EXPECT_EQ(talvosys.cursorScreenY, static_cast<std::int16_t>(w.offsetY + 2 * w.scale));
+  expectPoint(talvosys.currentPoint, 4, 2, "the anchor's model point");
+  EXPECT_EQ(global_times, 2);
+  end(402);
+}
+
 TEST_F(WallCommands, ACornerIsMitred) {
   run(402, {{0, 0, 0}, {4, 0, 0}});
   run(402, {{0, 0, 0}, {0, 4, 0}});

@@ -125,10 +125,11 @@ TEST_F(WallDimensions, TheRasterIsCentredOnTheDrawingsExtent) {
   raster({{{{0, 0}, {4, 0}}}, true, 12, 8, 12});
 }
 
-// Chains 3 and 4 m out, the overall dimension 5 m out. On the bottom side
-// the first scan line hits the bottom wall at its corner, so its contour
-// segment there is the short edge from the corner to the axis end and the
-// chain 4 m out finds no two cuts; the overall dimension stays at 5 m.
+// Chains 3 and 4 m out on each side: the outer walls' side lines (wall,
+// clear width, wall) and their outer contour. Each side has one straight
+// outer face, so its contour chain is one dimension over the whole side:
+// it stands for the overall dimension, which is not written a second time.
+// The bottom wall, first hit at its mitred corner, still gives its face.
 TEST_F(WallDimensions, ARoomGetsChainsAndAnOverallDimensionOnEachSide) {
   walls({{0, 0}, {6, 0}, {6, 4}, {0, 4}, {0, 0}});
   zeichnung.Dimension_Size = 0.005f;
@@ -146,11 +147,14 @@ TEST_F(WallDimensions, ARoomGetsChainsAndAnOverallDimensionOnEachSide) {
   const Case cases[] = {
       {"bottom, outer walls' side lines", true, -3.12f, 0.0025,
        {{-0.12f, 0.12f}, {0.12f, 5.88f}, {5.88f, 6.12f}}},
-      {"bottom, overall", true, -5.12f, 0.003, {{-0.12f, 6.12f}}},
+      {"bottom, outer contour", true, -4.12f, 0.0025, {{-0.12f, 6.12f}}},
+      {"top, outer walls' side lines", true, 7.12f, 0.0025,
+       {{-0.12f, 0.12f}, {0.12f, 5.88f}, {5.88f, 6.12f}}},
+      {"top, outer contour", true, 8.12f, 0.0025, {{-0.12f, 6.12f}}},
       {"left, outer walls' side lines", false, -3.12f, 0.0025,
        {{-0.12f, 0.12f}, {0.12f, 3.88f}, {3.88f, 4.12f}}},
       {"left, outer contour", false, -4.12f, 0.0025, {{-0.12f, 4.12f}}},
-      {"left, overall", false, -5.12f, 0.003, {{-0.12f, 4.12f}}},
+      {"right, outer contour", false, 10.12f, 0.0025, {{-0.12f, 4.12f}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -167,8 +171,12 @@ TEST_F(WallDimensions, ARoomGetsChainsAndAnOverallDimensionOnEachSide) {
       EXPECT_NEAR(found[k].second, c.size, 1e-9);
     }
   }
-  EXPECT_TRUE(dimensionsAt(-6.12f, true).empty()) << "nothing beyond the overall dimension";
-  EXPECT_TRUE(dimensionsAt(-6.12f, false).empty());
+  for (const float beyond : {-5.12f, -6.12f}) {
+    EXPECT_TRUE(dimensionsAt(beyond, true).empty()) << "nothing beyond the contour " << beyond;
+    EXPECT_TRUE(dimensionsAt(beyond, false).empty()) << beyond;
+  }
+  EXPECT_EQ(dimensionLines().size(), 4u * 4u)
+      << "three side-line dimensions and one contour a side";
 }
 
 // A plan of 12 rooms, 3 rows of 4, walls 0.24 thick and a metre apart, so

@@ -32,7 +32,7 @@
 
 namespace {
 
-struct P {
+struct ModelAt {
   float x, y, z;
 };
 
@@ -81,9 +81,9 @@ class WallOpenings : public talvo_test::PickedCommandTest {
   }
 
   // Command 105 or 106 with the insertion point and the direction points.
-  static void place(short command, const std::vector<P>& points) {
+  static void place(short command, const std::vector<ModelAt>& points) {
     start(command);
-    for (const P& p : points) point(command, p.x, p.y, p.z);
+    for (const ModelAt& p : points) point(command, p.x, p.y, p.z);
     end(command);
   }
 
@@ -227,7 +227,7 @@ TEST_F(WallOpenings, ABadNameOrOffsetModeIsReportedAndPlacingGoesOn) {
 TEST_F(WallOpenings, ADirectionWithoutLengthOrOnAnotherWallPlacesNothing) {
   struct Case {
     const char* what;
-    P direction;
+    ModelAt direction;
     bool notice;
   };
   const Case cases[] = {

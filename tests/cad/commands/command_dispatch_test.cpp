@@ -246,6 +246,18 @@ TEST_F(PromptTexts, StepTextsWithTheRequestedCommandsLabel) {
       {7, 57, "Bestimmen Sie den dritten ZU-Punkt."},
       {1, 372, ""},
       {3, 199, "Bestimmen Sie den Schnittpunkt."},
+      // The chain commands say how a chain ends at the step they stay in.
+      {2, 84, "Bestimmen Sie den Anfangspunkt der Horizontalbemaßung. "},
+      {3, 84, "Bestimmen Sie einen weiteren Punkt der Horizontalbemaßung. "
+              "Ende mit der rechten Maustaste oder Esc."},
+      {3, 89, "Bestimmen Sie einen weiteren Punkt der Vertikalbemaßung. "
+              "Ende mit der rechten Maustaste oder Esc."},
+      {3, 90, "Bestimmen Sie einen weiteren Punkt der Höhenbemaßung. "
+              "Ende mit der rechten Maustaste oder Esc."},
+      {5, 83, "Bestimmen Sie einen weiteren Punkt der freien Bemaßung. "
+              "Ende mit der rechten Maustaste oder Esc."},
+      {7, 74, "Bestimmen Sie einen weiteren Punkt der freien dreidimensionalen Bemaßung. "
+              "Ende mit der rechten Maustaste oder Esc."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(prompt(c.step, c.command), l + c.text) << c.step << " " << c.command;

@@ -20,6 +20,8 @@
 #include "qm_vdisk.h"
 #include "qm_window_layout.h"
 #include "qm_window_records.h"
+#include "qm_windows.h"
+#include "talvo_commands.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 
@@ -476,6 +478,70 @@ TEST_F(DrawingEvents, ButtonsGivePointsAndTypedDistancesPlaceThem) {
   settleMotion(32, 32);
   EXPECT_EQ(global_KommandoModus, 198);
   EXPECT_EQ(count(198, 5), 0u);
+}
+
+// The point button (2) catches lines; where none is near, its point lies
+// on the grid as the other button's does, in plan.
+TEST_F(DrawingEvents, ThePointButtonAwayFromLinesGivesAGridPoint) {
+  RecordingRows rows{198};
+  WindowRecord& w = fenster[zeichnung.currentWindow >= 1 ? zeichnung.currentWindow : 1];
+  w.scale = 10.0f;
+  w.offsetX = w.offsetY = 0.0f;
+  zeichnung.LeftButtonCatchModellLines = 0;
+  startFromMenu(198);
+  struct Case {
+    unsigned int button;
+    int x, y;           // pixels: model (x / 10, y / 10)
+    float gridX, gridY;  // on the grid of 0.5
+  };
+  for (const Case& c : {Case{2, 33, 42, 3.5f, 4.0f}, Case{1, 33, 42, 3.5f, 4.0f},
+                        Case{2, 71, 18, 7.0f, 2.0f}}) {
+    SCOPED_TRACE(c.button);
+    settleMotion(c.x, talvosys.drawingHeight - c.y);
+    calls().clear();
+    button(c.button);
+    ASSERT_TRUE(pumpUntil([] { return !calls().empty() && calls().back().pointFlag == 1; }));
+    EXPECT_FLOAT_EQ(calls().back().x, c.gridX);
+    EXPECT_FLOAT_EQ(calls().back().y, c.gridY);
+  }
+}
+
+// Letters typed as coordinates are refused in the status line; the running
+// command's prompt comes back there, the command runs on.
+TEST_F(DrawingEvents, AfterRefusedTypedTextThePromptComesBack) {
+  RecordingRows rows{84};
+  startFromMenu(84);
+  global_times = 3;
+  showStepPrompt(area_, 84);
+  const PromptFields before = promptFields();
+  ASSERT_NE(before.second.find("weiteren Punkt der Horizontalbemaßung"), std::string::npos)
+      << before.second;
+  qm_QueueAnswer(-1);  // the editor, confirmed with "abc"
+  qm_QueueTextAnswer("abc");
+  qm_QueueAnswer(0);  // the key that closes the refusal
+  key(XK_a);
+  // A motion after the key: once the handler has it, the key was taken.
+  calls().clear();
+  motion(57, 57);
+  ASSERT_TRUE(pumpUntil([] { return !calls().empty(); }));
+  EXPECT_FALSE(qm_TakeQueuedAnswer(nullptr)) << "the editor and the refusal took their answers";
+  EXPECT_EQ(promptFields().second, before.second);
+  EXPECT_EQ(commandDispatchState().running, 84);
+  EXPECT_EQ(count(84, 5), 0u);
+}
+
+// Escape ends the running command as button 3 does; without a command it
+// starts the last one again.
+TEST_F(DrawingEvents, EscapeEndsTheRunningCommandAndThenRepeatsIt) {
+  RecordingRows rows{84};
+  startFromMenu(84);
+  key(XK_Escape);
+  ASSERT_TRUE(pumpUntil([] { return count(84, 5) == 1; }));
+  EXPECT_EQ(commandDispatchState().running, 0);
+  EXPECT_EQ(count(84, 1), 1u);
+  key(XK_Escape);
+  ASSERT_TRUE(pumpUntil([] { return count(84, 1) == 2; }));
+  EXPECT_EQ(commandDispatchState().running, 84);
 }
 
 TEST_F(DrawingEvents, OneStepCommandsGiveWayWithoutAHistoryLine) {

@@ -7,6 +7,7 @@
 #include "program_hooks.h"
 #include "talvo_test_database.h"
 
+#include "command_dispatch.h"
 #include "command_handlers.h"
 #include "drawing_files.h"
 #include "drawing_management.h"
@@ -94,6 +95,8 @@ class OneStepOffice : public DatabaseTest {
 };
 
 TEST_F(OneStepOffice, ArticleListKeepsOneViewAndTakesEachCommandNumber) {
+  ASSERT_TRUE(exec("insert into artikel (mandant_id, ARTIKELNUMMER, BEZEICHNUNG) "
+                   "values (1, '012.010', 'Mauerwerk')"));
   openDrawing("plan", 0);
   run(19);
   EXPECT_TRUE(articleListCalls.empty());
@@ -114,6 +117,35 @@ TEST_F(OneStepOffice, ArticleListKeepsOneViewAndTakesEachCommandNumber) {
   EXPECT_NE(view->tables[table], db[table]);  // the view's own copy
   EXPECT_EQ(view->tables[table]->onChoice, &new_massenberechnung);
   EXPECT_EQ(db[table]->onChoice, nullptr);
+}
+
+// A fresh client has no tender positions: instead of an empty list the
+// take-off says so and, answered with yes, starts the attribute command of
+// the quantity with no position; answered with no, nothing starts. A
+// position of another client does not count.
+TEST_F(OneStepOffice, WithoutPositionsTheQuantityIsAssignedWithNone) {
+  ASSERT_TRUE(exec("insert into artikel (mandant_id, ARTIKELNUMMER, BEZEICHNUNG) "
+                   "values (2, '012.010', 'Mauerwerk')"));
+  openDrawing("plan", 2);
+  struct Case {
+    const char* what;
+    int answer;
+    short command, started;
+  };
+  for (const Case& c : {Case{"yes, wall length", -1, 32, 423}, Case{"yes, volume", -1, 27, 416},
+                        Case{"no", 0, 32, 0}, Case{"Escape", 27, 32, 0}}) {
+    SCOPED_TRACE(c.what);
+    std::snprintf(Global_MassCalcItem, sizeof Global_MassCalcItem, "%s", "alt");
+    qm_QueueAnswer(c.answer);
+    run(c.command);
+    EXPECT_EQ(global_KommandoModus, c.started);
+    EXPECT_TRUE(articleListCalls.empty()) << "no empty list is shown";
+    EXPECT_FALSE(qm_TakeQueuedAnswer(nullptr)) << "the question was asked";
+    if (c.started != 0) {
+      EXPECT_STREQ(Global_MassCalcItem, "");
+    }
+    global_KommandoModus = 0;
+  }
 }
 
 TEST_F(OneStepOffice, ArticleListWaitsForAnUnnamedDrawingToBeSaved) {

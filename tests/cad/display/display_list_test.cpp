@@ -17,6 +17,7 @@
 #include "surface_writers.h"
 #include "view_geometry.h"
 
+#include "qm_colour_functions.h"
 #include "qm_dim.h"
 #include "qm_display_records.h"
 #include "qm_drawing.h"
@@ -88,6 +89,29 @@ TEST_F(DisplayList, RebuildWritesEntriesInDisplayOrderWithAPickRecordPerSegment)
     EXPECT_EQ(getU8(m1, 20 * k + 10), k == 3 ? 0x85 : 0x81) << "record " << k;
     EXPECT_EQ(getU8(m1, 20 * k + 8), 0);
     EXPECT_EQ(talvo_test::getI16(m1, 20 * k + 16), 1);
+  }
+}
+
+// Every display line carries the pixel of its own colour name, in whatever
+// order the names of the lines before it come.
+TEST_F(DisplayList, EachLineRecordCarriesThePixelOfItsColourName) {
+  const std::vector<std::string> names = {"",       "background", "opaque", "Background",
+                                          "",       "Opaque",     "background", "",
+                                          "OPAQUE", "Background", "opaque",     ""};
+  FixtureDrawing drawing;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    FixtureLine line = lineFrom(0, static_cast<float>(i), 10, static_cast<float>(i));
+    line.color = names[i];
+    drawing.addLine(line);
+  }
+  show(drawing);
+  ASSERT_EQ(talvosys.displayEntryCount, static_cast<std::int32_t>(names.size()));
+  const Bytes sli = file("sli");
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE("line " + std::to_string(i + 1) + " \"" + names[i] + "\"");
+    const std::size_t at = 96 * (i + 1);
+    ASSERT_EQ(talvo_test::getText(sli, at, 20), names[i]);
+    EXPECT_EQ(static_cast<std::uint32_t>(getI32(sli, at + 20)), fn_getcolor(names[i].c_str()));
   }
 }
 

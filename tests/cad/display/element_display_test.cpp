@@ -204,6 +204,47 @@ TEST_F(ElementDisplay, EntriesInsideNestedElementsCarryTheOutermostElementsField
   EXPECT_EQ(inside[1].b, (Point{11, 2, 0}));
 }
 
+// The loose lines of a wall opening (an element with "wl=") are its plan
+// symbol: their display entries are marked and drawn only in windows that
+// show the plan; the same drawing placed as a plain element is drawn in
+// every view.
+TEST_F(ElementDisplay, AWallOpeningsLinesAreDrawnInPlanViewsOnly) {
+  lineDrawing(0).write(library_, "fenster");
+  FixtureDrawing plan;
+  const long opening = addElement(
+      plan, inLibrary("fenster") + "wl=1;ofz=0.0000;scx=1.0000;scy=1.0000;scz=1.0000;how=105;",
+      {0, 0, 0});
+  const long plain = addElement(plan, inLibrary("fenster"), {0, 5, 0});
+  layout(22);  // two windows: the plan beside another view
+  showKeepingFiles(plan);
+  int symbols = 0, others = 0;
+  for (std::int32_t n = 1; n <= talvosys.displayEntryCount; ++n) {
+    if (getpicindex(n) == 0) continue;
+    if (picindex.modelIndex == opening) symbols += picindex.planSymbol == 1 ? 1 : 0;
+    if (picindex.modelIndex == plain) others += picindex.planSymbol == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(symbols, 1);
+  EXPECT_EQ(others, 1);
+
+  struct Case {
+    const char* what;
+    short view;
+    std::uint8_t perspective;
+    std::int32_t picks;  // of the second window
+  };
+  for (const Case& c :
+       {Case{"axonometric", kViewAxonometric, 0, 1}, Case{"front", kViewFront, 0, 1},
+        Case{"plan turned by 90 degrees", kView90, 0, 2}}) {
+    SCOPED_TRACE(c.what);
+    fenster[2].viewNumber = c.view;
+    fenster[2].perspective = c.perspective;
+    qmCAD_SyncDisplayList(0, kDrawPick);
+    EXPECT_EQ(fenster[1].pickRecordCount, 2) << "the plan shows both";
+    EXPECT_EQ(fenster[2].pickRecordCount, c.picks);
+  }
+  fenster[2].perspective = 0;
+}
+
 TEST_F(ElementDisplay, NineLevelsShowEightThenAUnitBoxAndOneTrace) {
   // e1 .. e9: each holds a line at y = its number and places the next one
   // unit further along x.

@@ -49,6 +49,33 @@ TEST_F(DrawingArchives, DataSetIsCopiedAndNothingIsReported) {
   EXPECT_EQ(traced().find("qmVw_DisplayFileContents"), std::string::npos);
 }
 
+// Another user's links at the archive's names in a shared target folder
+// (symbolic and hard): each is replaced by the copy, the files they lead
+// to stay as they were, and no temporary file is left behind.
+TEST_F(DrawingArchives, LinksPlantedInTheTargetAreReplacedNeverFollowed) {
+  const std::string victims = dir_ + "/fremd";
+  fs::create_directories(victims);
+  const char* const extensions[] = {".iii", ".ddd", ".sss", ".xpm"};
+  for (const char* extension : extensions) {
+    const std::string victim = victims + "/opfer" + extension;
+    talvo_test::writeFile(victim, "fremde Datei");
+    const std::string planted = target_ + "/plan" + extension;
+    if (extension[1] == 'i' || extension[1] == 's')
+      fs::create_symlink(victim, planted);
+    else
+      fs::create_hard_link(victim, planted);
+  }
+  qm_QueueAnswer(-1);
+  archivedrawing(nullptr, target_.c_str());
+  for (const char* extension : extensions) {
+    SCOPED_TRACE(extension);
+    EXPECT_EQ(readFile(victims + "/opfer" + extension), "fremde Datei");
+    EXPECT_FALSE(fs::is_symlink(target_ + "/plan" + extension));
+    EXPECT_EQ(readFile(target_ + "/plan" + extension), readFile(dir_ + "/plan" + extension));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(target_), fs::directory_iterator{}), 4);
+}
+
 TEST_F(DrawingArchives, AnswerOtherThanJaArchivesNothing) {
   qm_QueueAnswer(0);
   archivedrawing(nullptr, target_.c_str());

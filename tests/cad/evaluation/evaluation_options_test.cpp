@@ -233,6 +233,33 @@ TEST_F(EvaluationOptionDialogs, EntitySelectionGivesTheFamiliesOfPass1) {
   }
 }
 
+TEST_F(EvaluationOptionDialogs, FacadeOpeningsGiveTheFamiliesOfPass1) {
+  constexpr std::int16_t kUntouched = 7;
+  const struct {
+    const char* what;
+    std::int32_t openings;
+    int answer;
+    std::int16_t result, lines, surfaces, solids;
+  } cases[] = {
+      {"openings shown: lines, surfaces and solids", 1, -1, -1, -1, -1, -1},
+      {"outer face without openings: solids", 2, -1, -1, 0, 0, -1},
+      {"no such choice", 3, -1, 0, kUntouched, kUntouched, kUntouched},
+      {"none stored", 0, -1, 0, kUntouched, kUntouched, kUntouched},
+      {"Abbrechen", 1, 0, 0, kUntouched, kUntouched, kUntouched},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    zeichnung.evalFacadeOpenings = c.openings;
+    qm_QueueAnswer(c.answer);
+    std::int16_t lines = kUntouched, surfaces = kUntouched, solids = kUntouched;
+    EXPECT_EQ(functionfassadenoption_short(top_, &lines, &surfaces, &solids), c.result);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(surfaces, c.surfaces);
+    EXPECT_EQ(solids, c.solids);
+    EXPECT_EQ(zeichnung.evalFacadeOpenings, c.openings);
+  }
+}
+
 // The window manager's close request and Escape answer like "Abbrechen":
 // the families stay untouched and the dialog goes down.
 TEST_F(EvaluationOptionDialogs, ClosingEscapeAndAbbrechenCancel) {

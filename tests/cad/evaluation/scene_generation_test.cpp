@@ -69,9 +69,11 @@ TEST_F(SceneGeneration, AUnitBoxRendersFromTheDefaultCamera) {
   qmCad_SetRenderSunLight(1);
   ASSERT_EQ(generate(SCENE_RENDERER, out_, ".lum"), 1) << traced();
   const std::string text = scene(".lum");
+  // A box without a fill colour takes the plain material, white.
   for (const char* line : {"global_settings {ambient_light rgb<0.60, 0.60, 0.60>}",
                            "\tlocation <-0.500,1.000,-0.500>", "\tlook_at <0.500,0.500,0.500>",
-                           "#declare LUM_White_F2=material{texture{"})
+                           "#declare LUM_White_F2=material{texture{",
+                           "\t\tpigment {color rgb<1 1 1> filter 0}"})
     EXPECT_TRUE(hasLine(text, line)) << line << "\n" << text;
   EXPECT_EQ(talvo_test::occurrences(text, "\tsmooth_triangle{"), 12U) << text;
   EXPECT_EQ(talvo_test::occurrences(text, " material{LUM_White_F2}}"), 12U) << text;

@@ -436,6 +436,24 @@ TEST_F(SceneFiles, VrmlFilesThatCoinReads) {
   EXPECT_EQ(both.lines[3], "box 0 0 0 4 6 3");
 }
 
+// A link planted at a texture's name in the chosen folder is replaced by
+// the copy; the file it points to stays as it was.
+TEST_F(SceneFiles, VrmlTextureCopyReplacesAPlantedLink) {
+  sceneAddMaterial("eiche", MATERIAL_IMAGE);
+  const std::string folder = tmp_ + "/geteilt";
+  fs::create_directories(folder + "/textures");
+  const std::string victim = tmp_ + "/opfer.png";
+  talvo_test::writeFile(victim, "fremde Datei");
+  fs::create_symlink(victim, folder + "/textures/eiche.png");
+  write(SCENE_VRML, folder + "/haus.wrl", {{"eiche", boxTriangles(0, 0, 0, 1, 1, 1)}});
+  EXPECT_EQ(talvo_test::readFile(victim), "fremde Datei");
+  EXPECT_FALSE(fs::is_symlink(folder + "/textures/eiche.png"));
+  EXPECT_EQ(talvo_test::readFile(folder + "/textures/eiche.png"),
+            talvo_test::readFile(bitmaps_ + "/eiche.png"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder + "/textures"), fs::directory_iterator{}),
+            1);
+}
+
 // --- Mesh optimiser --------------------------------------------------------------------
 
 TEST_F(SceneFiles, TheOptimiserMergesVerticesSmoothsAndSplits) {

@@ -263,8 +263,10 @@ TEST_F(Triangulation, SurfacesBecomeTrianglesCoveringThemExactly) {
        1.25, 2},
       {"L-shaped hexagon",
        {{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}}, 0, 1, 3, 4},
+      // The straight corner is kept: a face beside it (a wall's end at its
+      // axis point) meets the triangles there.
       {"pentagon with a straight corner", {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}},
-       0, 1, 4, 2},
+       0, 1, 4, 3},
       {"clockwise comb",
        {{{0, 0, 0}, {0, 3, 0}, {1, 3, 0}, {1, 1, 0}, {2, 1, 0}, {2, 3, 0}, {3, 3, 0}, {3, 0, 0}}},
        0, 1, 7, 6},

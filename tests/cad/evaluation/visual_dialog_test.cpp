@@ -32,7 +32,10 @@ class VisualDialog : public talvo_test::SceneDrawingTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(SceneDrawingTest::SetUp());
+    // Sky and ground left out, unless a test asks for them: the fixture's
+    // system folder has no scenery images.
     ro = VisualOptions{};
+    ro.background = ro.ground = 0;
     path_ = std::getenv("PATH");
     fs::create_directories(qum_ + "/bin");
     talvo_test::writeFile(qum_ + "/bin/start_bitmapedit",
@@ -76,6 +79,7 @@ class VisualDialog : public talvo_test::SceneDrawingTest {
 };
 
 TEST_F(VisualDialog, TheFreshDialogShowsItsDefaultsAndStoresWhatIsChosen) {
+  ro = VisualOptions{};
   Widget shell = qmVw_VisualDialog(shell_, nullptr, nullptr);
   ASSERT_NE(shell, nullptr);
   ViewRecord* view = dialog_fields::viewOf(shell);
@@ -84,10 +88,11 @@ TEST_F(VisualDialog, TheFreshDialogShowsItsDefaultsAndStoresWhatIsChosen) {
   EXPECT_EQ(shownChoice(view, 0, 9), 4) << "800x600";
   EXPECT_EQ(shownChoice(view, 1, 5), 3) << "Präsentation";
   EXPECT_EQ(shownChoice(view, 2, 4), 1) << "Sonniger Tag";
-  // Fokus, Film, Halo, Kameralicht, Weitwinkel, Perspektive, Boden, Hintergrund
+  // Fokus, Film, Halo, Kameralicht, Weitwinkel, Perspektive, Boden, Hintergrund:
+  // ground and sky are on at first, so that a plain building is seen.
   std::vector<bool> toggles;
   for (int i = 0; i < 8; ++i) toggles.push_back(XmToggleButtonGetState(view->fields[3]->itemWidgets[i]));
-  EXPECT_EQ(toggles, (std::vector<bool>{false, false, false, true, false, true, false, false}));
+  EXPECT_EQ(toggles, (std::vector<bool>{false, false, false, true, false, true, true, true}));
 
   XmToggleButtonSetState(view->fields[0]->itemWidgets[0], True, True);
   XmToggleButtonSetState(view->fields[2]->itemWidgets[3], True, True);

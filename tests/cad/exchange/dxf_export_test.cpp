@@ -2,9 +2,12 @@
 // tables), the conversions of names, pens and texts, the LINE and TEXT
 // writers, and the export of the displayed drawing; each written file is
 // also read by ezdxf, an outside reader.
+#include "display_list.h"
 #include "display_list_fixture.h"
 #include "drawing_fixture.h"
 #include "drawing_test.h"
+#include "german_strings.h"
+#include "text_settings.h"
 #include "talvo_test.h"
 
 #include "drawing_files.h"
@@ -24,6 +27,7 @@
 #include "qm_parameters.h"
 #include "qm_process.h"
 #include "qm_system.h"
+#include "qm_text.h"
 #include "qm_trace.h"
 
 #include <sys/resource.h>
@@ -197,7 +201,7 @@ TEST_F(DxfExportFrame, AnEmptyDrawingGivesTheFixedFrontAndTrailer) {
   const std::string row(71, '#');
   EXPECT_EQ(g[0], (Group{"999", row}));
   EXPECT_EQ(g[1], (Group{"999", " DATEINAME:haus1"}));
-  EXPECT_EQ(g[2], (Group{"999", " FAKTOR/EINHEIT: 1.0000000 / [mm]"}));
+  EXPECT_EQ(g[2], (Group{"999", " FAKTOR/EINHEIT: 1.0000000 / [m]"}));
   EXPECT_EQ(g[3], (Group{"999", " MASZSTAB      : 1:100"}));
   EXPECT_EQ(g[4].value.rfind(" DATUM         : ", 0), 0u) << g[4].value;
   EXPECT_EQ(g[5].value.rfind(" ZEIT          : ", 0), 0u) << g[5].value;
@@ -206,6 +210,7 @@ TEST_F(DxfExportFrame, AnEmptyDrawingGivesTheFixedFrontAndTrailer) {
 
   const Groups header = {
       {"0", "SECTION"}, {"2", "HEADER"},    {"9", "$ACADVER"}, {"1", "AC1009"},
+      {"9", "$DWGCODEPAGE"}, {"3", "ANSI_1252"},
       {"9", "$UNITMODE"}, {"70", "0"},      {"9", "$INSBASE"}, {"10", "0"},
       {"20", "0"},      {"30", "0"},        {"9", "$EXTMIN"},  {"10", "-1.500000"},
       {"20", "-2.000000"}, {"30", "0.000000"}, {"9", "$EXTMAX"}, {"10", "10.000000"},
@@ -828,6 +833,70 @@ TEST_F(DxfExport, TextsGiveOneTextPerLineAndDimensionsTheirMarks) {
   // The outside reader finds the texts with their heights.
   const std::vector<std::string> seen = outsideOf(readOutside({target()}), target());
   EXPECT_TRUE(contains(seen, "version AC1009"));
+}
+
+// The test strings as texts of the drawing: the file declares code page
+// 1252 and holds them in it (a character it lacks as "\\U+XXXX"); ezdxf reads
+// them whole, and so does the import.
+TEST_F(DxfExport, GermanTextsReachOtherReadersAndComeBackWhole) {
+  emptyDisplayList();
+  useLayer(2, "Beschriftung");
+  std::vector<std::string> strings = talvo_test::germanStrings();
+  strings.push_back("Pfeil \xE2\x86\x92");
+  std::vector<TextRecord> records;
+  records.reserve(strings.size());
+  for (const std::string& text : strings) records.push_back(textRecord(text.c_str(), 0.0025f, 100));
+  for (std::size_t i = 0; i < records.size(); ++i)
+    addDisplayLine(static_cast<std::int32_t>(i + 1),
+                   displayLine(0, static_cast<float>(2 * i), 4, static_cast<float>(2 * i)),
+                   DISPLAY_KIND_TEXT, APPLICATION_TEXT, 2, &records[i]);
+  const Groups groups = exported();
+  EXPECT_GE(find(groups, {"9", "$DWGCODEPAGE"}), 0);
+  EXPECT_EQ(slice(groups, {"9", "$DWGCODEPAGE"}, {"3", "ANSI_1252"}).size(), 2u);
+  const std::vector<Entity> texts = only(entitiesOf(groups), "TEXT");
+  ASSERT_EQ(texts.size(), strings.size());
+  for (std::size_t i = 0; i < strings.size(); ++i)
+    EXPECT_EQ(texts[i].value("1"), i + 1 < strings.size()
+                                       ? talvo_test::encodedAs(strings[i], "CP1252")
+                                       : std::string("Pfeil \\U+2192"));
+
+  const std::vector<std::string> seen = outsideOf(readOutside({target()}), target());
+  for (const std::string& text : strings) {
+    bool found = false;
+    for (const std::string& line : seen) found = found || line.find("|" + text + "|") != std::string::npos;
+    EXPECT_TRUE(found) << text;
+  }
+
+  closescreenfile();
+  closecadfile();
+  open("back");
+  openDisplayList("back");
+  talvosys.displayEntryCount = 0;
+  setProgrammName("talvo");
+  talvosys.VirtuellerSpeicher_Klein = 32000;
+  const std::string use = talvo_test::qmDir("QM_USE");
+  TALVO_REQUIRE(talvo_test::installSubstituteFont(use), "fonts-liberation (Liberation Sans Narrow)");
+  std::snprintf(talvosys.directory[SYSDIR_USE], sizeof talvosys.directory[SYSDIR_USE], "%s",
+                use.c_str());
+  talvo_test::fillTextSettings(*zeichnung.textParameters);
+  zeichnung.textParameters->Flag_UseText = 1;
+  zeichnung.dxfImportFactor = 1;
+  zeichnung.DXF_IMPORT_LAYERFLAG = 0;
+  qmDXF_ResetColorMemory();
+  qmDXF_SetImportFile(dir_.c_str(), "plan.dxf");
+  DXF_StarteImport_CB(nullptr, nullptr, nullptr);
+  std::vector<std::string> back;
+  const long count = functiongetmaxrecords_lng();
+  for (long n = 1; n <= count; ++n) {
+    long m = n;
+    if (functionreadindex_short(&m) == 0 || cadindex.applicationType != APPLICATION_TEXT) continue;
+    readattribut();
+    if (holetext(nullptr) == 0) continue;
+    std::string stored(pictext.text1, strnlen(pictext.text1, sizeof pictext.text1));
+    convertfromascii(stored.data());  // the record's escapes of "," and ";"
+    back.emplace_back(stored.c_str());
+  }
+  EXPECT_EQ(back, strings);
 }
 
 // A whole export byte for byte: a hatched closed surface, an open one, lines

@@ -7,6 +7,7 @@
 #include "drawing_fixture.h"
 #include "dxf_samples.h"
 #include "dxf_writer.h"
+#include "german_strings.h"
 #include "talvo_test.h"
 #include "text_settings.h"
 
@@ -27,6 +28,7 @@
 #include "qm_parameters.h"
 #include "qm_process.h"
 #include "qm_system.h"
+#include "qm_text.h"
 #include "qm_trace.h"
 #include "qm_vdisk.h"
 
@@ -817,6 +819,59 @@ TEST_F(DxfTextImport, AlignmentsFromTextGroupsAndMtextAttachment) {
   }
 }
 
+// The texts of files of each kind reach the drawing in UTF-8: the code
+// page $DWGCODEPAGE declares, UTF-8 from AC1021 on, without a header UTF-8
+// where the bytes are UTF-8 and else code page 1252, and "\\U+XXXX".
+TEST_F(DxfTextImport, TextsArriveInUtf8WhateverTheFileDeclares) {
+  const std::vector<std::string>& strings = talvo_test::germanStrings();
+  struct Case {
+    const char* name;
+    const char* version;   // nullptr: no header
+    const char* codePage;  // nullptr: none declared
+    const char* bytes;     // how the texts are written
+  } cases[] = {
+      {"R12 in code page 1252", "AC1009", "ANSI_1252", "CP1252"},
+      {"R12 in ISO-8859-15", "AC1009", "ISO8859-15", "ISO-8859-15"},
+      {"R12 in DOS 850", "AC1009", "DOS850", "CP850"},
+      {"2007 in UTF-8 beside a code page", "AC1021", "ANSI_1252", "UTF-8"},
+      {"2018 in UTF-8", "AC1032", nullptr, "UTF-8"},
+      {"no header, UTF-8", nullptr, nullptr, "UTF-8"},
+      {"no header, code page 1252", nullptr, nullptr, "CP1252"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    DxfWriter w;
+    if (c.version != nullptr) {
+      w.beginSection("HEADER");
+      w.item("$ACADVER", {{1, c.version}}, 9);
+      if (c.codePage != nullptr) w.item("$DWGCODEPAGE", {{3, c.codePage}}, 9);
+      w.endSection();
+    }
+    std::vector<std::string> expected;
+    w.beginSection("ENTITIES");
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+      const std::string bytes = talvo_test::encodedAs(strings[i], c.bytes);
+      if (bytes.empty()) continue;  // the encoding lacks a character of it
+      expected.push_back(strings[i]);
+      w.item("TEXT", {{8, "0"}, {10, std::to_string(i)}, {20, "0"}, {40, "2.5"}, {1, bytes}});
+    }
+    w.item("TEXT", {{8, "0"}, {10, "9"}, {20, "0"}, {40, "2.5"}, {1, "Pfeil \\U+2192 \\U+00C4"}});
+    expected.push_back("Pfeil \xE2\x86\x92 \xC3\x84");
+    w.endSection();
+    w.end();
+    import(w);
+    const std::vector<TextRecord> texts = importedTexts(APPLICATION_TEXT);
+    ASSERT_EQ(texts.size(), expected.size());
+    // The record keeps "," and ";" as its escapes; read back they are whole.
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      std::string stored = text1(texts[i]);
+      convertfromascii(stored.data());
+      EXPECT_EQ(std::string(stored.c_str()), expected[i]);
+    }
+  }
+}
+
 TEST_F(DxfTextImport, TextPartsFormattingCutAndAttributes) {
   std::vector<std::pair<std::string, DxfGroups>> items = {
       {"MTEXT", {{8, "0"}, {10, "0"}, {3, "eins"}, {3, "zwei"}, {1, "drei"}}},
@@ -1316,6 +1371,22 @@ TEST_F(DxfImport, MeshesFacesAndSolidsAreFilled) {
       for (const auto& p : t.corners) top = std::max(top, p[2]);
     EXPECT_FLOAT_EQ(top, 1.0f) << "1 m high at factor " << factor;
   }
+}
+
+TEST_F(DxfImport, AThickSolidWithoutAWindowIsRaised) {
+  const auto windows = zeichnung.windowCount;
+  zeichnung.windowCount = 0;
+  zeichnung.currentWindow = 0;
+  import(dxfEntities({{"SOLID", {{8, "0"}, {10, "0"}, {20, "0"}, {11, "2"}, {21, "0"}, {12, "0"},
+                                 {22, "2"}, {13, "2"}, {23, "2"}, {39, "3"}}}}));
+  EXPECT_EQ(zeichnung.currentWindow, 0);
+  zeichnung.currentWindow = 1;
+  zeichnung.windowCount = windows;
+  EXPECT_EQ(recordsOfKind(GEOMETRY_SOLID), 2);
+  float top = -1;
+  for (const ImportedSurface& t : importedSurfaces())
+    for (const auto& p : t.corners) top = std::max(top, p[2]);
+  EXPECT_FLOAT_EQ(top, 3.0f) << "raised by its thickness";
 }
 
 TEST_F(DxfImport, BadMeshesAndPolyfacesAreSkipped) {

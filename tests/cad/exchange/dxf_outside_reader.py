@@ -31,8 +31,10 @@ for path in sys.argv[1:]:
         if kind == "LINE":
             print(head + " " + xyz(e.dxf.start) + " " + xyz(e.dxf.end))
         elif kind == "TEXT":
+            # "\\U+XXXX" read as the character, as CAD programs show it.
             print(head + " %s %.6f %.6f |%s|" % (xyz(e.dxf.insert), e.dxf.height,
-                                                e.dxf.get("rotation", 0.0), e.dxf.text))
+                                                e.dxf.get("rotation", 0.0),
+                                                ezdxf.decode_dxf_unicode(e.dxf.text)))
         elif kind == "POLYLINE":
             points = ";".join(xyz(v.dxf.location) for v in e.vertices)
             print(head + " closed=%d n=%d %s" % (int(e.is_closed), len(e.vertices), points))

@@ -316,6 +316,110 @@ TEST_F(Vectorizer, DashWritesToStandardOutputAndMessagesGoToStandardError) {
   EXPECT_EQ(messages.err, "nur eine Warnung\nWrong type of msg");
 }
 
+// The packed rows of P4 give the same bitmap, bit for bit, as the same
+// pixels written as P1 text, for widths on both sides of the byte and word
+// boundaries; set padding bits of a row's last byte are no ink.
+TEST(VectorizerPnm, PackedBitsMatchTheTextImageBitForBit) {
+  const auto ink = [](int column, int row) {
+    return ((column * 7919 + row * 104729) ^ (column * row)) % 3 == 0;
+  };
+  for (const int width : {1, 7, 8, 9, 63, 64, 65, 71, 127, 128, 130, 200}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    const int height = 5;
+    std::string text = "P1\n" + std::to_string(width) + " " + std::to_string(height) + "\n";
+    std::string packed = "P4\n" + std::to_string(width) + " " + std::to_string(height) + "\n";
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < width; ++column) text += ink(column, row) ? "1 " : "0 ";
+      for (int first = 0; first < width; first += 8) {
+        unsigned bits = 0;
+        for (int k = 0; k < 8; ++k)
+          if (first + k >= width || ink(first + k, row)) bits |= 0x80u >> k;
+        packed += static_cast<char>(bits);
+      }
+    }
+    raster_trace::Bitmap fromText, fromPacked;
+    std::string why;
+    ASSERT_TRUE(raster_trace::parsePnm(reinterpret_cast<const unsigned char*>(text.data()),
+                                       text.size(), fromText, &why)) << why;
+    ASSERT_TRUE(raster_trace::parsePnm(reinterpret_cast<const unsigned char*>(packed.data()),
+                                       packed.size(), fromPacked, &why)) << why;
+    ASSERT_EQ(fromPacked.map.w, width);
+    ASSERT_EQ(fromPacked.map.h, height);
+    ASSERT_EQ(fromPacked.map.dy, fromText.map.dy);
+    EXPECT_EQ(fromPacked.words, fromText.words);
+  }
+}
+
+// A file gives the same bitmap as its bytes in memory, whether its raster
+// is taken row by row through a buffer (rows narrower and wider than it,
+// one and two bytes a sample) or the whole file is read (a text raster, a
+// header longer than the first bytes read); a file cut short by one byte is
+// refused for the same reason.
+TEST_F(Vectorizer, AFileReadsAsItsBytesInMemory) {
+  struct Case {
+    const char* name;
+    char kind;
+    int width, height, maximum;
+    std::size_t comment;  // bytes of a comment in the header
+  };
+  const Case cases[] = {
+      {"packed bits", '4', 3001, 300, 1, 0},
+      {"gray bytes", '5', 700, 200, 255, 0},
+      {"gray words", '5', 400, 200, 1000, 0},
+      {"colour bytes", '6', 300, 100, 255, 0},
+      {"colour words", '6', 200, 100, 65535, 0},
+      {"rows wider than the buffer", '6', 30000, 3, 255, 0},
+      {"a long comment", '4', 800, 100, 1, 70000},
+      {"text samples", '2', 300, 100, 255, 0},
+  };
+  unsigned state = 12345;
+  const auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return static_cast<unsigned char>(state >> 16);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = std::string("P") + c.kind + "\n";
+    if (c.comment > 0) bytes += "#" + std::string(c.comment, 'c') + "\n";
+    bytes += std::to_string(c.width) + " " + std::to_string(c.height) + "\n";
+    if (c.kind != '4') bytes += std::to_string(c.maximum) + "\n";
+    const std::size_t samples = c.kind == '6' ? 3 : 1;
+    const std::size_t sampleBytes = c.maximum > 255 ? 2 : 1;
+    const std::size_t rowBytes = c.kind == '4' ? (static_cast<std::size_t>(c.width) + 7) / 8
+                                               : samples * sampleBytes * static_cast<std::size_t>(c.width);
+    for (int row = 0; row < c.height; ++row)
+      for (std::size_t i = 0; i < rowBytes; ++i) {
+        if (c.kind == '2') {
+          bytes += std::to_string(next() % (c.maximum + 1)) + (i + 1 == rowBytes ? "\n" : " ");
+        } else {
+          bytes += static_cast<char>(next());
+        }
+      }
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{1}}) {
+      SCOPED_TRACE(cut);
+      const std::string image = bytes.substr(0, bytes.size() - cut);
+      const std::string path = dir_ + "/image.pnm";
+      talvo_test::writeFile(path, image);
+      raster_trace::Bitmap fromFile, fromMemory;
+      std::string whyFile, whyMemory;
+      const bool file = raster_trace::readPnm(path.c_str(), fromFile, &whyFile);
+      const bool memory = raster_trace::parsePnm(
+          reinterpret_cast<const unsigned char*>(image.data()), image.size(), fromMemory, &whyMemory);
+      ASSERT_EQ(file, memory) << whyFile << " / " << whyMemory;
+      if (c.kind != '2') {
+        EXPECT_EQ(memory, cut == 0) << "a raster cut short is refused";
+      }
+      if (!memory) {
+        EXPECT_EQ(whyFile, whyMemory);
+        continue;
+      }
+      ASSERT_EQ(fromFile.map.w, c.width);
+      ASSERT_EQ(fromFile.map.h, c.height);
+      EXPECT_TRUE(fromFile.words == fromMemory.words) << "the bitmaps differ";
+    }
+  }
+}
+
 // A Bézier piece is cut into lines that stay within 0.1 of the curve, and
 // a corner is two lines through its vertex.
 TEST(VectorizerFlattening, ChordErrorAtMostATenthAndCornersKept) {

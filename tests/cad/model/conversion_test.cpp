@@ -634,6 +634,87 @@ TEST_F(ConversionOnOpen, AnOlderDrawingIsConvertedInPlaceAndKeptInTheWorkDirecto
   program_malloc_reset(nullptr);
 }
 
+// A current drawing of every kind whose version field was damaged into an
+// older known version: one flipped bit gives "80000004" or "80000001", one
+// cleared bit of the "8" gives "00000005" (the oldest layout), and
+// "80000002" names the layout that differs from the current one only in
+// the surface header. None of them has that layout: the drawing is refused
+// as of unknown version, no question is asked, and both files stay byte for
+// byte, with nothing left in the work directory.
+TEST_F(ConversionOnOpen, AVersionDamagedIntoAnOlderOneIsRefusedAndLeftByteForByte) {
+  for (const std::string version : {"80000004", "80000002", "80000001", "00000005"}) {
+    SCOPED_TRACE(version);
+    FixtureDrawing drawing;
+    drawing.add(lineImage(lineWith(1)), recordOf(1, 1), "T\xC3\xBCr Europaplatz");
+    drawing.add(lineImage(lineWith(2)), recordOf(1, 7));
+    drawing.addArc(FixtureArc{});
+    drawing.add(surfaceImage(square()), recordOf(2, 10));
+    drawing.add(surfaceImage(square()), recordOf(2, 1));
+    drawing.add(surfaceImage(square()), recordOf(2, 1));
+    drawing.add(simpleSolidImage(5 + 3, 6 + 3), recordOf(3, 1));
+    write(drawing, version);
+    qm_QueueAnswer(-1);
+    const std::string before = traced();
+    EXPECT_FALSE(opencadfile(nullptr, plans_.c_str(), "plan"));
+    int left = 0;
+    EXPECT_TRUE(qm_TakeQueuedAnswer(&left)) << "no question is asked";
+    EXPECT_EQ(talvosys.indexHandle, nullptr);
+    EXPECT_EQ(talvosys.dataHandle, nullptr);
+    EXPECT_TRUE(drawingUnchanged());
+    const std::string trace = traced().substr(before.size());
+    EXPECT_NE(trace.find("Die Zeichnung " + plans_ + "/plan.iii hat die unbekannte Version \"" +
+                         version + "\". Die Datei ist besch\xC3\xA4" "digt oder stammt nicht "
+                         "von diesem Programm; sie wird nicht ge\xC3\xB6" "ffnet und nicht "
+                         "ver\xC3\xA4" "ndert."),
+              std::string::npos)
+        << trace;
+    EXPECT_FALSE(newFilesLeft());
+    EXPECT_FALSE(fs::exists(work_ + "/plan.iii"));
+    EXPECT_FALSE(fs::exists(plans_ + "/plan.iii.neu"));
+  }
+}
+
+// An entity's recorded data length must be what its records take in the
+// layout the version names, also for an entry the conversion skips; the
+// versions' own records convert.
+TEST_F(ConversionOnOpen, EveryRecordedLengthMustFitTheLayoutItsVersionNames) {
+  struct Case {
+    const char* label;
+    const char* version;
+    bool oldest;
+    Bytes geometry;
+    std::uint8_t kind, application;
+    bool opens;
+  };
+  FixtureArc arc;
+  const Case cases[] = {
+      {"80000004 line", "80000004", false, lineV4Image(lineWith(1)), 1, 1, true},
+      {"80000002 surface", "80000002", false, surfaceV2Image(square(), 4), 2, 10, true},
+      {"oldest arc", "800F/R08", true, oldestArcImage(arc), 5, 1, true},
+      {"80000004 line of a skipped type", "80000004", false, lineImage(lineWith(1)), 1, 3,
+       false},
+      {"80000002 element", "80000002", false, oldestElementImage(arc, 0, "TISCH"), 4, 1, false},
+      {"oldest arc of the later layout", "800F/R08", true, arcImage(arc), 5, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FixtureDrawing drawing;
+    drawing.oldestLayout = c.oldest;
+    drawing.add(c.geometry, recordOf(c.kind, c.application));
+    write(drawing, c.version);
+    EXPECT_EQ(opencadfile(nullptr, plans_.c_str(), "plan"), c.opens) << traced();
+    if (c.opens) {
+      closecadfile();
+      EXPECT_EQ(getText(readBytes(plans_ + "/plan.iii"), 0, 8), "80000005");
+      fs::remove(work_ + "/plan.iii");
+      fs::remove(work_ + "/plan.ddd");
+    } else {
+      EXPECT_TRUE(drawingUnchanged());
+      EXPECT_NE(traced().find("hat die unbekannte Version"), std::string::npos);
+    }
+  }
+}
+
 TEST_F(ConversionOnOpen, ADrawingInTheWorkDirectoryItselfIsConvertedInPlace) {
   std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
                 plans_.c_str());

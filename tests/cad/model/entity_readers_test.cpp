@@ -672,6 +672,7 @@ TEST_F(EntityReaders, EntitiesReadTheSameWhateverLengthTheirIndexGives) {
   FixtureIndexRecord surface;
   surface.geometryKind = GEOMETRY_SURFACE;
   drawing.add(surfaceImage(0, corners), surface);
+  drawing.add(surfaceImage(0, {{0, 0, 0}, {2, 0, 0}, {2, 3, 0}, {0, 3, 0}}), surface);
   drawing.write(dir_, "hints");
   open("hints");
   ASSERT_GT(functionaddnewpolygcircle_short(nullptr, 0, 0, 0, 1, 360, 0, 0, 1, 1, 0, 0, 0, 0, 0,
@@ -684,6 +685,9 @@ TEST_F(EntityReaders, EntitiesReadTheSameWhateverLengthTheirIndexGives) {
     std::vector<float> coordinates;
     std::vector<int> lines;  // start, end, chord marker, pen of each line
     long endPosition = 0;
+    // The current record the reader leaves: the line's end point, the
+    // surface's last vertex (point, line type, pen, width).
+    std::vector<float> current;
     bool operator==(const Read&) const = default;
   };
   // Every entity read with each index record's length set to `length`
@@ -691,13 +695,13 @@ TEST_F(EntityReaders, EntitiesReadTheSameWhateverLengthTheirIndexGives) {
   const auto readAll = [&](long long length) {
     Bytes patched = index;
     if (length >= 0)
-      for (long n = 1; n <= 4; ++n)
+      for (long n = 1; n <= 5; ++n)
         talvo_test::putU32(patched, talvo_test::fixtureRecordPosition(n) + 4,
                            static_cast<std::uint32_t>(length));
     talvo_test::writeBytes(dir_ + "/hints.iii", patched);
     std::vector<Read> reads;
     open("hints");
-    for (long n = 1; n <= 4; ++n) {
+    for (long n = 1; n <= 5; ++n) {
       resetRange();
       EXPECT_EQ(readIndex(n), -1);
       bool read = false;
@@ -714,16 +718,28 @@ TEST_F(EntityReaders, EntitiesReadTheSameWhateverLengthTheirIndexGives) {
       for (int i = talvosys.lineRangeStart; i <= talvosys.lineRangeEnd; ++i)
         r.lines.insert(r.lines.end(), {line(i).startPoint, line(i).endPoint,
                                        line(i).chordMarker, line(i).pen});
+      if (n == 1) r.current = {liniedata.x, liniedata.y, liniedata.z};
+      if (n >= 3)
+        r.current = {polygdata.x, polygdata.y, polygdata.z, float(polygdata.lineType),
+                     float(polygdata.pen), float(polygdata.width)};
+      polygdata = SurfaceVertex{};
+      liniedata = LinePoint{};
       reads.push_back(r);
     }
     closecadfile();
     return reads;
   };
   const std::vector<Read> written = readAll(-1);
-  ASSERT_EQ(written.size(), 4u);
+  ASSERT_EQ(written.size(), 5u);
   EXPECT_EQ(written[2].coordinates.size(), 150u * 3);
   const long ends[] = {1 + 71, 73 + 120, 194 + 47 + 150 * 36};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(written[static_cast<std::size_t>(i)].endPosition, ends[i]);
+  EXPECT_EQ(written[0].current, (std::vector<float>{3, 4, 0}));
+  EXPECT_EQ(written[2].current,
+            (std::vector<float>{corners[149][0], corners[149][1], 0, 1, 1, 1}))
+      << "the surface reader leaves its last vertex";
+  EXPECT_EQ(written[3].current, (std::vector<float>{0, 3, 0, 1, 1, 1}))
+      << "also when it took the surface's bytes at once";
   for (const long long length : {0LL, 10LL, 100LL, 7000LL, 0xFFFFFFFFLL}) {
     SCOPED_TRACE(length);
     EXPECT_TRUE(readAll(length) == written);

@@ -166,7 +166,7 @@ const std::vector<NamedInChapter>& namedCommands() {
         {"Datei › Zuletzt benutzt"},
         {"Manipulation › Verschieben", "F6"},
         {"Edit › Kreis, Bogen › Bogen Mittelpunkt"},
-        {"Edit › Kreis, Bogen › Bogen 3P", "Shift Strg b"}}},
+        {"Edit › Kreis, Bogen › Bogen Mittelpunkt", "Strg b"}}},
   };
   return table;
 }

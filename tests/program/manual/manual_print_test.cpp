@@ -91,13 +91,9 @@ std::vector<std::string> entriesOf(const std::string& list, const std::string& t
   return entries;
 }
 
-// A text as pdftotext reads it back: the straight quote becomes the
-// typographic one of the printed font.
-std::string asRead(std::string text) {
-  for (std::size_t at = text.find('\''); at != std::string::npos; at = text.find('\'', at))
-    text.replace(at, 1, "’");
-  return text;
-}
+// A text as pdftotext reads it back: the printed fonts show the straight
+// quote as itself.
+std::string asRead(std::string text) { return text; }
 
 // The recorded calls without the level-1 heading a chapter writes of its
 // own title (the facade's chapter makes it).

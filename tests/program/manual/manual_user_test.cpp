@@ -14,6 +14,7 @@
 #include "manual_commands.h"
 #include "manual_record.h"
 #include "talvo_program.h"
+#include "command_dispatch.h"
 
 #include "qm_documents.h"
 
@@ -124,6 +125,22 @@ std::vector<Kind> argumentKinds(const Call& german) {
             Kind::AsIs, Kind::Either};
   }
   return std::vector<Kind>(german.size() - 1, Kind::AsIs);  // labels, references, numbers
+}
+
+// The answer on the half circle tells what "Bogen Mittelpunkt" does with an
+// end point opposite the start point: it quotes the prompt of its fourth
+// step and the message of a fourth point on the line, as the program shows
+// them.
+TEST(UserManual, TheHalfCircleAnswerQuotesTheCentreArcsFourthStep) {
+  const std::string texts = manual_test::allTexts(manual_test::recordWriter(doc_FAQ));
+  const std::string prompt = functiongetpointtext_str(nullptr, 4, 53);
+  const std::size_t label = prompt.find("\\]");
+  ASSERT_NE(label, std::string::npos) << prompt;
+  const std::string step = prompt.substr(label + 2);
+  ASSERT_EQ(step, "Bestimmen Sie die Aufschlagrichtung.");
+  EXPECT_NE(texts.find("\"" + step + "\""), std::string::npos) << texts;
+  EXPECT_NE(texts.find("\"Es ist keine definierte Ebene.\""), std::string::npos);
+  EXPECT_EQ(texts.find("Bogen 3P"), std::string::npos) << "no work-around is advised";
 }
 
 TEST(UserManual, TwoRunsRecordTheSameFourteenFramedChaptersInOrder) {

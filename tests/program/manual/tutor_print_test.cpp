@@ -65,9 +65,8 @@ class TutorPrint : public documentation_test::PrintedDocumentFixture {
     return PrintedDocumentFixture::queuePrintedRun(talvo_test::workPath(name + ".ps"));
   }
 
-  // The pages of a PostScript file as pdftotext -layout reads them. The
-  // printed font shows the ASCII quote as the typographic right quote, which
-  // pdftotext reads back as such.
+  // The pages of a PostScript file as pdftotext -layout reads them, a
+  // typographic right quote taken as the ASCII one.
   static std::vector<std::string> pages(const std::string& ps) {
     std::vector<std::string> result = PrintedDocumentFixture::pages(ps);
     for (std::string& p : result)

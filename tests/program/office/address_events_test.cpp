@@ -8,6 +8,7 @@
 
 #include "account_statement.h"
 #include "address_forms.h"
+#include "office_bookkeeping.h"
 #include "office_forms.h"
 #include "talvo_program.h"
 
@@ -15,9 +16,11 @@
 
 #include "qm_containers.h"
 #include "qm_fields.h"
+#include "qm_numtext.h"
 #include "qm_parameters.h"
 #include "qm_report.h"
 #include "qm_system.h"
+#include "qm_text_fields.h"
 #include "qm_view_fields.h"
 #include "qm_windows.h"
 
@@ -71,6 +74,18 @@ class AddressEvents : public OfficeScreenTest {
   }
   void put(short field, const char* text) {
     XmTextFieldSetString(view_->fields[field]->widget, const_cast<char*>(text));
+  }
+  // The search term typed into the emptied form and Return given in it: the
+  // stored address is looked up and shown.
+  void findBySearchTerm(const char* searchTerm) {
+    put(0, searchTerm);
+    XEvent event{};
+    event.xkey.type = KeyPress;
+    event.xkey.display = XtDisplay(view_->fields[0]->widget);
+    event.xkey.window = XtWindow(view_->fields[0]->widget);
+    XmAnyCallbackStruct call{XmCR_ACTIVATE, &event};
+    _AtomField_CR_CB(view_->fields[0]->widget, view_, &call);
+    talvo_test::settle(shell_);
   }
   int clientOneRows() { return std::stoi(one("select count(*) from adressen where mandant_id=1")); }
   const std::string& lastHeading() const { return qmVw_LastInformationWindowCall().heading; }
@@ -132,6 +147,69 @@ TEST_F(AddressEvents, InsertChecksRefuseWithoutWritingAndStoreWhatTheyAccept) {
       << "client 2's row of the same search term stays";
 }
 
+// A new address shows and stores no date its user did not enter: the
+// birthday and the other optional dates stay empty (a vCard then has no
+// BDAY); the first contact, which every address has, is today.
+TEST_F(AddressEvents, ANewAddressKeepsTheDatesNobodyEnteredEmpty) {
+  const char* const kOptionalDates[] = {"GEBURSTAG", "TERMIN", "HV_GUELTIG_BIS", "WV_GUELTIG_BIS"};
+  for (const char* how : {"cleared", "reset"}) {
+    SCOPED_TRACE(how);
+    newAddress(how[0] == 'c' ? "GELEERT" : "ZURUECK", "1", "0", "Allgemein");
+    if (how[0] == 'r') qmVw_RetainViewWithDefaults(shell_, view_, nullptr);
+    put(0, how[0] == 'c' ? "GELEERT" : "ZURUECK");
+    put(4, "Allgemein");
+    for (const char* column : kOptionalDates) {
+      const short field = office::adressenFieldBoundTo(view_, column);
+      if (field < 0) continue;
+      EXPECT_EQ(talvo_test::widgetText(view_->fields[field]->widget), "") << column;
+    }
+    qm_QueueAnswer(-1);
+    SaveView_CB(shell_, view_, nullptr);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+    const std::string where = std::string(" from adressen where mandant_id=1 and SUCHBEGRIFF='") +
+                              (how[0] == 'c' ? "GELEERT" : "ZURUECK") + "'";
+    EXPECT_EQ(one("select concat_ws('|', coalesce(GEBURSTAG, '-'), coalesce(TERMIN, '-'), "
+                  "coalesce(HV_GUELTIG_BIS, '-'), coalesce(WV_GUELTIG_BIS, '-'), "
+                  "coalesce(LVERKAUF, '-'))" + where)
+                      .find_first_not_of("0-|"),
+              std::string::npos)
+        << one("select concat_ws('|', GEBURSTAG, TERMIN, LVERKAUF)" + where);
+    EXPECT_EQ(one("select ERSTER_KONTAKT" + where), std::string(qmSql_GetDate()));
+  }
+  ASSERT_GT(office::adressenFieldBoundTo(view_, "GEBURSTAG"), 0) << "the birthday is shown";
+}
+
+// A birthday that is no date is not saved as an empty one: the save stops
+// with a German message that names the field, and the input stays for
+// correction; corrected, it is saved.
+TEST_F(AddressEvents, AnInvalidDateStopsTheSaveAndStaysForCorrection) {
+  const short birthday = office::adressenFieldBoundTo(view_, "GEBURSTAG");
+  ASSERT_GT(birthday, 0);
+  for (const char* typed : {"30.02.1970", ".."}) {
+    SCOPED_TRACE(typed);
+    newAddress("GEBURT", "1", "0", "Allgemein");
+    put(birthday, typed);
+    view_->changed = 1;
+    const int windows = qmVw_LastInformationWindowCall().calls;
+    qm_QueueAnswer(-1);  // the message window closed
+    SaveView_CB(shell_, view_, nullptr);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "") << "one window, no question";
+    ASSERT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
+    EXPECT_EQ(talvo_test::compoundText(qmVw_LastInformationWindowCall().text),
+              std::string("Im Feld Geburtstag steht kein gültiges Datum: \"") + typed +
+                  "\".\nGeben Sie das Datum als TT.MM.JJJJ ein.");
+    EXPECT_EQ(talvo_test::widgetText(view_->fields[birthday]->widget), typed);
+    EXPECT_EQ(talvo_test::widgetText(view_->fields[0]->widget), "GEBURT");
+    EXPECT_EQ(one("select count(*) from adressen where SUCHBEGRIFF='GEBURT'"), "0");
+  }
+  put(birthday, "28.02.1970");
+  qm_QueueAnswer(-1);  // "Ja" to the question
+  SaveView_CB(shell_, view_, nullptr);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  EXPECT_EQ(one("select GEBURSTAG from adressen where mandant_id=1 and SUCHBEGRIFF='GEBURT'"),
+            "1970-02-28");
+}
+
 TEST_F(AddressEvents, AStoredSearchTermAndAMissingGroupOnUpdateAreRefused) {
   // The insert check on a search term the client already holds.
   newAddress("ALT", "1", "0", "Allgemein");
@@ -158,9 +236,14 @@ TEST_F(AddressEvents, AStoredSearchTermAndAMissingGroupOnUpdateAreRefused) {
 
 TEST_F(AddressEvents, UsedAddressesAreNotDeletedAndTheUnusedOneOnlyForClientOne) {
   exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, KENNUNG) values "
-       "(1, 'AUFTRAG', 1, 10010, 'A'), (1, 'FREI', 1, 10011, 'A'), (2, 'FREI', 1, 10011, 'B')");
+       "(1, 'AUFTRAG', 1, 10010, 'A'), (1, 'FREI', 1, 10011, 'A'), (2, 'FREI', 1, 10011, 'B'), "
+       "(1, 'GEBUCHT', 1, 10012, 'A'), (1, 'GEGENKONTO', 1, 10013, 'A')");
   exec("insert into beleg (Mandant_Id, KONTO, GEGEN, BELDAT) values (1, 10000, 1200, "
        "'2024-05-03')");
+  // Postings without a voucher, on the account and as the counter account.
+  exec("insert into kontobew (Mandant_Id, KONTO, GEGEN, BELDAT) values (1, 10012, 8400, "
+       "'2026-11-30'), (1, 10012, 8400, '2025-01-02'), (1, 1200, 10013, '2026-02-01'), "
+       "(2, 10011, 8400, '2026-03-04')");
   exec("insert into orderhea (Mandant_Id, CUSTOMER_NUMBER) values (1, 'ALT'), (1, 'AUFTRAG')");
   exec("insert into rechbuch (Mandant_Id, DEBITOR, RECHNUNGSDATUM) values (1, 10010, "
        "'2024-06-07')");
@@ -169,8 +252,12 @@ TEST_F(AddressEvents, UsedAddressesAreNotDeletedAndTheUnusedOneOnlyForClientOne)
     const char* searchTerm;
     const char* heading;  // of the information window; null: asked, then deleted
   } kCases[] = {
-      {"ALT", "Dieser Eintrag wird in der Finanzbuchhaltung am 2024-05-03 zuletzt verwendet."},
-      {"AUFTRAG", "Dieser Eintrag wird in der Fakturierung am 2024-06-07 zuletzt verwendet."},
+      {"ALT", "Dieser Eintrag wird in der Finanzbuchhaltung am 03.05.2024 zuletzt verwendet."},
+      {"AUFTRAG", "Dieser Eintrag wird in der Fakturierung am 07.06.2024 zuletzt verwendet."},
+      {"GEBUCHT",
+       "Dieser Eintrag wird in der Finanzbuchhaltung am 30.11.2026 zuletzt verwendet."},
+      {"GEGENKONTO",
+       "Dieser Eintrag wird in der Finanzbuchhaltung am 01.02.2026 zuletzt verwendet."},
       {"FREI", nullptr},
   };
   for (const auto& c : kCases) {
@@ -198,6 +285,69 @@ TEST_F(AddressEvents, UsedAddressesAreNotDeletedAndTheUnusedOneOnlyForClientOne)
     EXPECT_EQ(count, "0");
   }
   EXPECT_EQ(one("select count(*) from adressen where mandant_id=2 and SUCHBEGRIFF='FREI'"), "1");
+  EXPECT_EQ(one("select count(*) from kontobew where mandant_id=1"), "3") << "postings stay";
+  // Typed into the emptied form, not looked up: the stored row of that
+  // search term is what the delete would take, and it is checked.
+  qmVw_ZeroWithDefaults(shell_, view_, nullptr);
+  put(0, "GEBUCHT");
+  qm_QueueAnswer(-1);
+  EraseView_CB(shell_, view_, nullptr);
+  EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
+  EXPECT_EQ(lastHeading(),
+            "Dieser Eintrag wird in der Finanzbuchhaltung am 30.11.2026 zuletzt verwendet.");
+  EXPECT_EQ(one("select count(*) from adressen where mandant_id=1 and SUCHBEGRIFF='GEBUCHT'"),
+            "1");
+}
+
+// "OP-Saldo" on the page "Faktura 2" shows the year balance of the shown
+// address's account as the program's balance functions give it: this
+// year's postings (the year before and another client's do not count) on
+// top of the balance carried forward from the last year record.
+TEST_F(AddressEvents, TheOpenItemBalanceIsTheAccountsYearBalance) {
+  const std::string year = std::string(qmSql_GetDate()).substr(0, 4);
+  const std::string lastYear = std::to_string(std::stoi(year) - 1);
+  exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, KENNUNG, NAME) values "
+       "(1, 'LIEFERANT', 2, 70000, 'Allgemein', 'Lieferant')");
+  exec("insert into kontobew (Mandant_Id, KONTO, GEGEN, BELDAT, UMSATZ_SOLL, UMSATZ_HABEN) "
+       "values (1, 10000, 8400, '" + year + "-02-03', 1440.50, 0), (1, 10000, 1200, '" + year +
+       "-03-04', 0, 1000.00), (1, 10000, 8400, '" + lastYear + "-12-30', 99.00, 0), "
+       "(2, 10000, 8400, '" + year + "-02-03', 777.00, 0), (1, 70000, 3400, '" + year +
+       "-05-06', 0, 250.00), (1, 70000, 1200, '" + year + "-05-07', 100.00, 0)");
+  exec("insert into jahrgang (Mandant_Id, KONTENNUMMER, JAHR, SALDO, SALDO_SH) values "
+       "(1, 70000, '" + lastYear + "', 30.00, 'H')");
+  const short adressen = static_cast<short>(dbnr_noinfo("adressen"));
+  const short balance = office::adressenFieldBoundTo(view_, "OP_SALDO");
+  ASSERT_GT(balance, 0);
+  const struct {
+    const char* searchTerm;
+    const char* account;
+    const char* shown;
+    const char* side;  // of the program's year balance
+  } kCases[] = {
+      {"ALT", "10000", "440,50", "S"},
+      {"LIEFERANT", "70000", "180,00", "H"},  // 30 H carried, 250 H, 100 S
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.searchTerm);
+    double amount = 0.0;
+    char side[2] = "";
+    GetKontoJahresSaldo(shell_, c.account, year.c_str(), &amount, side);
+    EXPECT_STREQ(side, c.side);
+    // Found by its search term, as a clerk finds it; then chosen from the
+    // list.
+    qmVw_ZeroWithDefaults(shell_, view_, nullptr);
+    findBySearchTerm(c.searchTerm);
+    EXPECT_EQ(talvo_test::widgetText(view_->fields[1]->widget), c.account) << "the address shown";
+    EXPECT_EQ(talvo_test::widgetText(view_->fields[balance]->widget), c.shown);
+    EXPECT_EQ(talvo_test::widgetText(view_->fields[balance]->widget),
+              convert2currency(std::to_string(amount).c_str(), 2));
+    qmVw_ZeroWithDefaults(shell_, view_, nullptr);
+    const std::string query =
+        std::string("select * from adressen where SUCHBEGRIFF='") + c.searchTerm + "';";
+    ASSERT_TRUE(qmSql_FindEntry(shell_, query.c_str(), view_->tables[adressen]->columns));
+    qmSql_DB2View(shell_, view_, adressen, nullptr, 0, 1);
+    EXPECT_EQ(talvo_test::widgetText(view_->fields[balance]->widget), c.shown);
+  }
 }
 
 TEST_F(AddressEvents, ThePasswordIsStoredAsAHashThatTheUpperCasedTextReproduces) {
@@ -226,6 +376,11 @@ TEST_F(AddressEvents, ThePasswordIsStoredAsAHashThatTheUpperCasedTextReproduces)
   EXPECT_EQ(talvo_test::takeUnusedAnswers(), "");
   EXPECT_EQ(one("select NAME from adressen where mandant_id=1 and SUCHBEGRIFF='SHOP'"), "Anders");
   EXPECT_EQ(one(query), hash);
+  // Found by its search term: the hash is not shown either.
+  qmVw_ZeroWithDefaults(shell_, view_, nullptr);
+  findBySearchTerm("SHOP");
+  EXPECT_EQ(talvo_test::widgetText(view_->fields[8]->widget), "Anders") << "the address shown";
+  EXPECT_EQ(talvo_test::widgetText(view_->fields[password]->widget), "") << "never shown";
 }
 
 // The shipped printer definitions and fonts below this process's QM_QUM,

@@ -11,6 +11,7 @@
 #include "qm_answers.h"
 #include "qm_windows.h"
 
+#include "german_strings.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 
@@ -109,6 +110,15 @@ TEST_F(AddressImport, NewAddressesAreNumberedAndStoredOnesKeepWhatTheFileLacks) 
   EXPECT_EQ(read("select MEMO, TELEFON1 from adressen where Mandant_Id = 1 and SUCHBEGRIFF = "
                  "'LIEF'"),
             Strings{"Notiz|0711"});
+  // Dates the file does not give stay empty (no birthday of today); the
+  // first contact is the day of the import.
+  EXPECT_EQ(read("select SUCHBEGRIFF from adressen where Mandant_Id = 1 and "
+                 "concat_ws('|', GEBURSTAG, TERMIN, HV_GUELTIG_BIS, WV_GUELTIG_BIS, LVERKAUF) "
+                 "not in ('', '0000-00-00|0000-00-00|0000-00-00|0000-00-00|0000-00-00')"),
+            Strings{});
+  EXPECT_EQ(read("select count(*) from adressen where Mandant_Id = 1 and SUCHBEGRIFF like 'M%' "
+                 "and ERSTER_KONTAKT = curdate()"),
+            Strings{"2"});
   // The group is registered once; an empty KENNUNG registers none.
   EXPECT_EQ(read("select GRUPPE from gruppe where Mandant_Id = 1"), Strings{"Neu"});
   // The line with a field more was shown and skipped.
@@ -229,6 +239,79 @@ TEST_F(AddressImport, BadLinesAreSkippedWithTheirNumberAndTheRestIsImported) {
   import(file("kopf.asc", "suchbegriff|name\n"), "1");
   EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows);
   EXPECT_EQ(read("select count(*) from adressen where Mandant_Id = 1"), Strings{"2"});
+}
+
+// The test strings in a file of each encoding German address lists come
+// in: stored as UTF-8, whole, in every column; a search term with a
+// character outside ASCII that comes twice names one address.
+TEST_F(AddressImport, FilesInUtf8Latin1Latin9AndCodePage1252ImportWhole) {
+  struct Case {
+    const char* encoding;
+    std::vector<int> strings;  // of the test strings, those the encoding holds
+  } cases[] = {
+      {"UTF-8", {0, 1, 2, 3, 4, 5, 6}},
+      {"ISO-8859-1", {0, 1, 2, 3, 5}},
+      {"ISO-8859-15", {0, 1, 2, 3, 5, 6}},
+      {"CP1252", {0, 1, 2, 3, 4, 5, 6}},
+  };
+  const std::vector<std::string>& strings = talvo_test::germanStrings();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    exec("delete from adressen where Mandant_Id = 1");
+    std::string content = "suchbegriff|name|ort\n";
+    Strings expected;
+    for (int i : c.strings) {
+      content += "K" + std::to_string(i) + "|" + strings[i] + "|" + strings[i] + "\n";
+      expected.push_back("K" + std::to_string(i) + "|" + strings[i] + "|" + strings[i]);
+    }
+    // Twice the same term with "ô": one address, the second line's name.
+    content += "C\xC3\xB4te|erste|x\nC\xC3\xB4te|zweite|y\n";
+    const std::string bytes = talvo_test::encodedAs(content, c.encoding);
+    ASSERT_FALSE(bytes.empty());
+    import(file(std::string("kodiert-") + c.encoding + ".asc", bytes), "1");
+    EXPECT_EQ(read("select SUCHBEGRIFF, NAME, ORT from adressen where Mandant_Id = 1 and "
+                   "SUCHBEGRIFF like 'K%' order by SUCHBEGRIFF"),
+              expected);
+    EXPECT_EQ(read("select SUCHBEGRIFF, NAME, ORT from adressen where Mandant_Id = 1 and "
+                   "SUCHBEGRIFF like 'C%'"),
+              Strings{"C\xC3\xB4te|zweite|y"});
+    EXPECT_EQ(traced().find("Duplicate"), std::string::npos) << traced();
+  }
+}
+
+// Characters the server's columns cannot hold (four-byte UTF-8) and bytes
+// that are no UTF-8 in a UTF-8 file are shown as U+FFFD and reported once.
+TEST_F(AddressImport, WhatTheColumnsCannotHoldIsReplacedVisiblyAndReportedOnce) {
+  const int windows = qmVw_LastInformationWindowCall().calls;
+  import(file("vier.asc", "suchbegriff|name|ort\n"
+                          "A1|Haus \xF0\x9F\x8F\xA0 M\xC3\xBCller|K\xC3\xB6ln \xF0\x9F\x8F\xA0\n"
+                          "A2|Stra\xC3\x9F" "e|\xF0\x9F\x8F\xA0\n"),
+         "1");
+  EXPECT_EQ(read("select SUCHBEGRIFF, NAME, ORT from adressen where Mandant_Id = 1 order by "
+                 "SUCHBEGRIFF"),
+            (Strings{"A1|Haus \xEF\xBF\xBD M\xC3\xBCller|K\xC3\xB6ln \xEF\xBF\xBD",
+                     "A2|Stra\xC3\x9F" "e|\xEF\xBF\xBD"}));
+  EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + 1);
+  const std::string shown = lastWindow();
+  EXPECT_NE(shown.find("\xF0\x9F\x8F\xA0"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("3 Stellen"), std::string::npos) << shown;
+}
+
+// A value the server would change is refused with its message, and only
+// the line that holds it: an invalid birthday is not stored as 0000-00-00.
+TEST_F(AddressImport, ALineWithAValueTheServerWouldChangeIsRefusedWithItsMessage) {
+  markTrace();
+  import(file("daten.asc", "suchbegriff|name|geburstag\n"
+                           "D1|Gut|2024-02-29\n"
+                           "D2|Ung\xC3\xBCltig|2024-02-30\n"
+                           "D3|Leer|\n"),
+         "1");
+  EXPECT_EQ(read("select SUCHBEGRIFF, NAME, GEBURSTAG from adressen where Mandant_Id = 1 "
+                 "order by SUCHBEGRIFF"),
+            (Strings{"D1|Gut|2024-02-29", "D3|Leer|0000-00-00"}));
+  EXPECT_NE(traced().find("Incorrect date value: '2024-02-30'"), std::string::npos) << traced();
+  EXPECT_EQ(talvo_test::rows(mysql, "select @@session.sql_mode"),
+            Strings{"NO_ENGINE_SUBSTITUTION"});
 }
 
 }  // namespace

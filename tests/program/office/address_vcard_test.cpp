@@ -14,6 +14,7 @@
 #include "qm_process.h"
 #include "qm_windows.h"
 
+#include "german_strings.h"
 #include "talvo_test.h"
 #include "talvo_test_toolkit.h"
 
@@ -146,6 +147,31 @@ TEST_F(VcardExport, OneFileHoldsEveryExportableAddressInSelectionOrder) {
   EXPECT_EQ(talvo_test::occurrences(trace, "Exportiere\n"), 2u) << trace;
   EXPECT_NE(trace.find("Exportiere\n10013-A13"), std::string::npos) << trace;
   EXPECT_NE(trace.find("Exportiere\n10020-A20"), std::string::npos) << trace;
+}
+
+// The test strings as names, streets and places come back whole from an
+// outside vCard reader, also the search term written into a file name.
+TEST_F(VcardExport, GermanNamesAndPlacesReadBackWhole) {
+  const std::vector<std::string>& strings = talvo_test::germanStrings();
+  // The addresses A01 to A07 by their account numbers (A03 to A05 were renamed).
+  for (std::size_t i = 0; i < strings.size(); ++i)
+    exec("update adressen set NAME = " + literal(strings[i].c_str()) + ", STRASSE = " +
+         literal(strings[i].c_str()) + ", ORT = " + literal(strings[i].c_str()) +
+         ", FIRMA_VORNAME = '' where Mandant_Id = 1 and KONTENNUMMER = " +
+         std::to_string(10001 + i));
+  exportMailing(directory_, {-1, -1});
+  const Strings lines = readBack({target() + "/Adresses.vcf"});
+  const Strings names = values(lines, "N");
+  const Strings homes = values(lines, "ADR;TYPE=home");
+  ASSERT_GE(names.size(), strings.size());
+  ASSERT_GE(homes.size(), strings.size());
+  // A01, A02 lead the file; A03 to A05 were renamed and sort after A13.
+  const std::size_t order[] = {0, 1, 10, 11, 12, 2, 3};
+  for (std::size_t i = 0; i < strings.size(); ++i) {
+    SCOPED_TRACE(strings[i]);
+    EXPECT_EQ(names[order[i]], strings[i] + "||||");
+    EXPECT_EQ(homes[order[i]], "||" + strings[i] + "|" + strings[i] + "|||D");
+  }
 }
 
 TEST_F(VcardExport, OneFilePerAddressKeepsEqualNamesApart) {

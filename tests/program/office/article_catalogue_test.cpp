@@ -11,6 +11,7 @@
 #include "qm_system.h"
 #include "qm_windows.h"
 
+#include "german_strings.h"
 #include "talvo_test.h"
 
 #include <cstdio>
@@ -229,6 +230,59 @@ TEST_F(ArticleCatalogue, StoredAndRepeatedNumbersAreUpdated) {
   EXPECT_EQ(read("select ARTIKELNUMMER, BEZEICHNUNG from artikel where Mandant_Id = 1 "
                  "order by BEZEICHNUNG"),
             (Strings{"1234567890|Dann", "M123456789|Neu"}));
+}
+
+// A catalogue in UTF-8, ISO-8859-1 and ISO-8859-15 (and code page 1252):
+// the articles' titles and the trade's name hold the test strings whole.
+TEST_F(ArticleCatalogue, CataloguesInUtf8AndTheIsoCodePagesImportWhole) {
+  struct Case {
+    const char* encoding;
+    std::vector<int> strings;  // of the test strings, those the encoding holds
+  } cases[] = {
+      {"UTF-8", {0, 1, 2, 3, 4, 5, 6}},
+      {"ISO-8859-1", {0, 1, 2, 3, 5}},
+      {"ISO-8859-15", {0, 1, 2, 3, 5, 6}},
+      {"CP1252", {0, 1, 2, 3, 4, 5, 6}},
+  };
+  const std::vector<std::string>& strings = talvo_test::germanStrings();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding);
+    exec("delete from artikel where Mandant_Id = 1");
+    exec("delete from gewerke where Mandant_Id = 1");
+    Strings lines = {"MDI Katalog",
+                     "#BEGIN[OBJECT]0",
+                     "[EINTRAG]1;GEWERK;[END]",
+                     "[NUMMER]1;12[END]",
+                     "[KURZTEXT]1;Au\xC3\x9F" "enw\xC3\xA4nde[END]",
+                     "#BEGIN[OBJECT]1",
+                     "[EINTRAG]1;UNTERGEWERK;[END]",
+                     "[NUMMER]1;03[END]",
+                     "[KURZTEXT]1;Los[END]",
+                     "#BEGIN[OBJECT]2",
+                     "[EINTRAG]1;TITEL;[END]",
+                     "[NUMMER]1;567[END]",
+                     "[KURZTEXT]1;Titel[END]"};
+    Strings expected;
+    for (int i : c.strings) {
+      const std::string number = "123456780" + std::to_string(i);
+      lines.insert(lines.end(), {"#BEGIN[OBJECT]3", "[POSITIONSNUMMER]1;" + number + "[END]",
+                                 "[KURZTEXT]1;" + strings[i] + "[END]", "#END[OBJECT]3"});
+      expected.push_back(number + "|" + strings[i]);
+    }
+    lines.insert(lines.end(), {"#END[OBJECT]2", "#END[OBJECT]1", "#END[OBJECT]0"});
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    const std::string bytes = talvo_test::encodedAs(text, c.encoding);
+    ASSERT_FALSE(bytes.empty());
+    const std::string path = talvo_test::workPath(std::string("katalog-") + c.encoding + ".mdi");
+    talvo_test::writeFile(path, bytes);
+    import({path});
+    EXPECT_EQ(read("select ARTIKELNUMMER, BEZEICHNUNG from artikel where Mandant_Id = 1 order "
+                   "by ARTIKELNUMMER"),
+              expected);
+    EXPECT_EQ(read("select LAYERNAME from gewerke where Mandant_Id = 1"),
+              Strings{"Au\xC3\x9F" "enw\xC3\xA4nde"});
+  }
 }
 
 }  // namespace

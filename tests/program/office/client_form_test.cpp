@@ -345,6 +345,53 @@ TEST_F(ClientForm, TheLabelsAndEntriesOfThePageKontenDoNotOverlap) {
     }
 }
 
+// After a save the form keeps the saved client, a new one with its number:
+// a further change and save updates that client and makes no other.
+TEST_F(ClientForm, TheSavedClientStaysInTheFormAndAFurtherChangeUpdatesIt) {
+  const struct {
+    const char* what;
+    const char* number;  // shown before the first change; null: a new client
+    const char* first;
+    const char* second;
+  } kCases[] = {
+      {"another client", "2", "ZWEI NEU", "ZWEI WIEDER"},
+      {"the current client", "1", "EINS NEU", "EINS WIEDER"},
+      {"a new client", nullptr, "VIER", "VIER WIEDER"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string clients = one("select count(*) from mandant");
+    if (c.number != nullptr) {
+      showClient(c.number, std::string(c.number) == "2");
+      XmTextFieldSetString(field(1), const_cast<char*>(""));
+      talvo_test::insertText(field(1), c.first);
+      qm_QueueAnswer(-1);  // "Wollen Sie den Eintrag speichern?"
+      qm_QueueAnswer(0);   // for a question too many
+      SaveView_CB(field(1), form(), nullptr);
+      EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0");
+    } else {
+      ASSERT_TRUE(createClient(c.first, kSkr03)) << unused_;
+    }
+    const std::string number =
+        c.number != nullptr ? c.number
+                            : one(std::string("select Mandanten_Nr from mandant where NAME='") +
+                                  c.first + "'");
+    EXPECT_EQ(shown(1), c.first) << "the form still shows the saved client";
+    // A further change, as a user types on.
+    XmTextFieldSetString(field(1), const_cast<char*>(""));
+    talvo_test::insertText(field(1), c.second);
+    qm_QueueAnswer(-1);
+    qm_QueueAnswer(0);
+    SaveView_CB(field(1), form(), nullptr);
+    EXPECT_EQ(talvo_test::takeUnusedAnswers(), "answer 0") << "the update's one question";
+    EXPECT_EQ(one("select NAME from mandant where Mandanten_Nr=" + number), c.second);
+    EXPECT_EQ(one("select count(*) from mandant"),
+              c.number != nullptr ? clients : std::to_string(std::stoi(clients) + 1))
+        << "no second client";
+    EXPECT_STREQ(qm_gMandS(), "1");
+  }
+}
+
 // The save looks a typed ledger account up again; the fresh form of the
 // set-up, whose reference fields are empty, saved client 2.
 TEST_F(ClientForm, AnAccountTheClientLacksIsRefusedOnSave) {

@@ -219,5 +219,61 @@ TEST_F(CountryForms, GroupSalutationAndStoreAskTheFrameworksQuestion) {
   EXPECT_EQ(shownText(office::lagerView, 3), "Hamburg");
 }
 
+// A group that an address or a super-group uses stays: the window names
+// the user, no question is asked, nothing is deleted. A group used only by
+// the other client, or by nothing, goes after the question.
+TEST_F(CountryForms, AGroupInUseIsNotDeletedAndTheWindowNamesItsUser) {
+  exec("insert into gruppe (Mandant_Id, GRUPPE) values (1, 'KUNDEN'), (1, 'PRESSE'), "
+       "(1, 'VEREINE'), (1, 'FREI'), (2, 'FREI')");
+  exec("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER, KENNUNG) values "
+       "(1, 'MEIER', 1, 10001, 'KUNDEN'), (1, 'ÄRZTE', 1, 10002, 'KUNDEN'), "
+       "(1, 'ZEITUNG', 1, 10003, 'PRESSE'), (2, 'ANDERER', 1, 10001, 'FREI')");
+  exec("insert into mailerhdr (Mandant_Id, NR, BESCHREIBUNG) values (1, 4, 'Sommerfest'), "
+       "(2, 5, 'Anderer')");
+  exec("insert into mailerdtl (Mandant_Id, NR, GRUPPE) values (1, 4, 'VEREINE'), "
+       "(1, 4, 'PRESSE'), (2, 5, 'FREI')");
+  ASSERT_NE(View_Gruppen(shell_, nullptr, nullptr), nullptr);
+  ViewRecord* view = office::gruppenView;
+  const struct {
+    const char* group;
+    const char* heading;  // of the refusal; null: asked, then deleted
+  } kCases[] = {
+      {"KUNDEN", "Die Gruppe KUNDEN wird von 2 Adressen verwendet, zum Beispiel von ÄRZTE."},
+      {"PRESSE", "Die Gruppe PRESSE wird von der Adresse ZEITUNG verwendet."},
+      {"VEREINE", "Die Gruppe VEREINE gehört zur Obergruppe 4 Sommerfest."},
+      {"FREI", nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.group);
+    show(view, "gruppe", std::string("Mandant_Id=1 and GRUPPE='") + c.group + "'");
+    const int before = messages();
+    markTrace();
+    EXPECT_EQ(erase(view, {-1}), "") << "the refusal's window or the question takes it";
+    const std::string count =
+        one(std::string("select count(*) from gruppe where Mandant_Id=1 and GRUPPE='") + c.group +
+            "'");
+    if (c.heading != nullptr) {
+      EXPECT_EQ(messageSince(before),
+                std::string("Info|") + c.heading + "|Daher wird ein Löschen nicht erlaubt.");
+      EXPECT_EQ(questions(), std::vector<std::string>{});
+      EXPECT_EQ(count, "1");
+      continue;
+    }
+    EXPECT_EQ(questions(), std::vector<std::string>{"Wollen Sie den Eintrag löschen?"});
+    EXPECT_EQ(count, "0");
+  }
+  // Typed into the emptied form, not shown from the table: checked as well.
+  qmVw_ZeroWithDefaults(shell_, view, nullptr);
+  enter(view, 0, "PRESSE");
+  const int before = messages();
+  EXPECT_EQ(erase(view, {-1}), "");
+  EXPECT_EQ(messageSince(before),
+            "Info|Die Gruppe PRESSE wird von der Adresse ZEITUNG verwendet.|Daher wird ein "
+            "Löschen nicht erlaubt.");
+  EXPECT_EQ(one("select count(*) from gruppe where Mandant_Id=1 and GRUPPE='PRESSE'"), "1");
+  EXPECT_EQ(one("select count(*) from gruppe where Mandant_Id=2"), "1");
+  EXPECT_EQ(one("select count(*) from mailerdtl"), "3");
+}
+
 }  // namespace
 }  // namespace office_test

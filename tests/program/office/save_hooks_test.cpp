@@ -75,6 +75,66 @@ TEST_F(SaveHooks, ANewCustomerTakesTheFirstFreeDebtorNumber) {
   EXPECT_STREQ(_findNextKontoNummer(nullptr, view, 10000, 10005), "10001");
 }
 
+// Numbers in use: held by an address (also by two of them, as in a table
+// without the unique keys on the client's account numbers, e.g. one taken
+// over from another database) or named by a posting or a voucher of an
+// address that is gone. The first number none of them holds is handed out.
+TEST_F(SaveHooks, TheFirstNumberNoAddressPostingOrVoucherHoldsIsHandedOut) {
+  exec("alter table adressen drop index `Mandant_Id`, drop index `Mandant_Id_3`, drop index "
+       "`Mandant_Id_4`, drop index `Mandant_Id_5`, drop index `Mandant_Id_6`");
+  struct Case {
+    const char* label;
+    std::vector<int> addresses;
+    std::vector<int> postings;  // konto of a posting, gegen 1200
+    std::vector<int> counter;   // gegen of a posting, konto 1200
+    std::vector<int> vouchers;  // konto of a voucher
+    long last;
+    const char* expected;
+    bool full;
+  };
+  const Case cases[] = {
+      {"a shared number before the gap", {10, 10, 12}, {}, {}, {}, 20, "11", false},
+      {"a shared number at the range end", {10, 10, 12}, {}, {}, {}, 12, "11", false},
+      {"shared numbers without a gap", {10, 10, 11, 12}, {}, {}, {}, 20, "13", false},
+      {"a gap after a shared number", {10, 11, 11, 13}, {}, {}, {}, 20, "12", false},
+      {"a number of postings only", {10}, {11}, {}, {}, 20, "12", false},
+      {"a counter account of postings", {10}, {}, {11}, {}, 20, "12", false},
+      {"a number of a voucher only", {10}, {}, {}, {11}, 20, "12", false},
+      {"the first number has postings", {}, {10}, {}, {}, 20, "11", false},
+      {"the last free number has postings", {10, 11}, {12}, {}, {}, 12, "13", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const char* table : {"adressen", "kontobew", "beleg"})
+      exec(std::string("delete from ") + table);
+    int term = 0;
+    for (int account : c.addresses)
+      insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER) values (1, 'A" +
+             std::to_string(++term) + "', 1, " + std::to_string(account) + ")");
+    for (int account : c.postings)
+      insert("insert into kontobew (Mandant_Id, KONTO, GEGEN, BELDAT) values (1, " +
+             std::to_string(account) + ", 1200, '2021-01-01')");
+    for (int account : c.counter)
+      insert("insert into kontobew (Mandant_Id, KONTO, GEGEN, BELDAT) values (1, 1200, " +
+             std::to_string(account) + ", '2021-01-01')");
+    for (int account : c.vouchers)
+      insert("insert into beleg (Mandant_Id, ERFNR, KONTO, GEGEN, BELDAT) values (1, " +
+             std::to_string(account) + ", " + std::to_string(account) + ", 1200, '2021-01-01')");
+    // Another client's rows are no obstacle.
+    insert("insert into adressen (Mandant_Id, SUCHBEGRIFF, TYP, KONTENNUMMER) values (2, 'B', 1, "
+           "11)");
+    insert("insert into kontobew (Mandant_Id, KONTO, GEGEN, BELDAT) values (2, 13, 1200, "
+           "'2021-01-01')");
+    markTrace();
+    ViewRecord* view = newView("kunde");
+    EXPECT_STREQ(_findNextKontoNummer(nullptr, view, 10, c.last), c.expected);
+    EXPECT_EQ(traced().find("Es stehen keine Kontennummern mehr zur Verfügung") !=
+                  std::string::npos,
+              c.full)
+        << traced();
+  }
+}
+
 TEST_F(SaveHooks, AFullRangeIsReportedAndNumberedBehindIt) {
   setRanges("10000", "10005", "70000", "99999");
   insertAccounts({10000, 10001, 10002, 10003, 10004, 10005});

@@ -830,4 +830,61 @@ TEST_F(Vdisk, PeekShowsTheHeldPageUpToItsEndAndTheLength) {
   vdisk_fclose(plain);
 }
 
+// A read without a copy gives the same bytes and leaves the same position
+// as a seek and a read, with the writes not yet written back; where the
+// bytes do not end inside the held page, short of its end, and within the
+// logical length, or on a plain stream, it gives nothing and changes
+// nothing, and the seek and read go on as before.
+TEST_F(Vdisk, TakeReadsInsideTheHeldPageLikeASeekAndARead) {
+  const std::string path = workPath("take.dat");
+  talvo_test::writeFile(path, numbered(5000));
+  FILE* f = vdisk_fopen(path.c_str(), "r+b", 3000);
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(vdisk_fseek(f, 1500, SEEK_SET), 0);
+  ASSERT_EQ(vdisk_fwrite("XY", 1, 2, f), 2);
+  ASSERT_EQ(vdisk_fseek(f, 100, SEEK_SET), 0);
+  std::string expected = numbered(5000);
+  expected.replace(1500, 2, "XY");
+  const struct {
+    long position;
+    long count;
+    bool taken;
+  } cases[] = {
+      {0, 10, true},     {1490, 20, true},  {2000, 999, true}, {2999, 1, false},
+      {2990, 10, false}, {2990, 20, false}, {3000, 10, false}, {6000, 10, false},
+      {-1, 10, false},   {10, 0, false},    {10, -5, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.position);
+    ASSERT_EQ(vdisk_fseek(f, 100, SEEK_SET), 0);
+    const char* bytes = vdisk_take(f, c.position, c.count);
+    EXPECT_EQ(bytes != nullptr, c.taken);
+    EXPECT_EQ(slotOf(f).pageNumber, 0);
+    if (bytes == nullptr) {
+      EXPECT_EQ(vdisk_ftell(f), 100) << "a refused take changes nothing";
+      continue;
+    }
+    const auto at = static_cast<std::size_t>(c.position), count = static_cast<std::size_t>(c.count);
+    EXPECT_EQ(std::string(bytes, count), expected.substr(at, count));
+    EXPECT_EQ(vdisk_ftell(f), c.position + c.count);
+    // A read goes on behind the bytes taken.
+    char next[4] = {};
+    ASSERT_EQ(vdisk_fread(next, 1, 4, f), 4);
+    EXPECT_EQ(std::string(next, 4), expected.substr(at + count, 4));
+  }
+  // On the second page, up to the logical length.
+  ASSERT_EQ(vdisk_fseek(f, 4000, SEEK_SET), 0);
+  const char* tail = vdisk_take(f, 4990, 10);
+  ASSERT_NE(tail, nullptr);
+  EXPECT_EQ(std::string(tail, 10), expected.substr(4990));
+  EXPECT_TRUE(vdisk_feof(f));
+  EXPECT_EQ(vdisk_take(f, 4995, 10), nullptr) << "past the logical length";
+  EXPECT_EQ(vdisk_take(f, 100, 10), nullptr) << "page 0 is not held now";
+  vdisk_fclose(f);
+  FILE* plain = vdisk_fopen(path.c_str(), "rb", 3000);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(vdisk_take(plain, 0, 10), nullptr);
+  vdisk_fclose(plain);
+}
+
 }  // namespace

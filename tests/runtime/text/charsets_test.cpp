@@ -119,11 +119,11 @@ TEST(Charsets, TheConversionIntoABufferWorksInPlaceAndCutsBeforeACharacter) {
   } cases[] = {
       {"all rows", "Preis " + kUtf8Euro + " " + kUtf8Umlauts + kUtf8Signs, 64,
        "Preis \xA4 " + kIsoUmlauts + kIsoSigns},
-      {"other characters stay UTF-8", "\xC3\xA9t\xC3\xA9 \xE2\x80\x93", 64,
-       "\xC3\xA9t\xC3\xA9 \xE2\x80\x93"},
+      {"other letters of ISO-8859-15 take their byte, a character it lacks shows as ?",
+       "\xC3\xA9t\xC3\xA9 \xE2\x80\x93", 64, "\xE9t\xE9 ?"},
       {"a converted character counts one byte", kUtf8Euro + kUtf8Euro + "ab", 5,
        "\xA4\xA4" "ab"},
-      {"cut before an unconverted character", "ab\xC3\xA9", 4, "ab"},
+      {"a replaced character counts one byte", "ab\xE2\x80\x93" "c", 4, "ab?"},
       {"cut before a converted one", "abc\xC3\xA4", 4, "abc"},
       {"an empty buffer end", "abc", 1, ""},
       {"cut inside a run of ASCII", "abcdef", 4, "abc"},
@@ -153,8 +153,8 @@ TEST(Charsets, ASCIIRunsOfEveryLengthLeaveEachCharacterInPlace) {
   };
   const Kind kinds[] = {{"\xC3\xA4", "\xE4"},
                         {kUtf8Euro, "\xA4"},
-                        {"\xC3\xA9", "\xC3\xA9"},
-                        {"\xE2\x80\x93", "\xE2\x80\x93"}};
+                        {"\xC3\xA9", "\xE9"},
+                        {"\xE2\x80\x93", "?"}};
   const std::string ascii = "abcdefghijklmnopqrstuvwxyz0123456789";
   for (const Kind& kind : kinds)
     for (std::size_t before = 0; before <= 24; ++before)

@@ -1,0 +1,351 @@
+// The tutorial's garage drawn in the CAD frame with the wall command, a
+// door and a window from the opening generator placed into its walls: its
+// walls made 3D and exported as STL (read by admesh), the plan symbols of
+// openings drawn without "3D" kept out of the solid set, openings drawn
+// with "3D" cutting the walls, the automatic dimension chains per side, and
+// the default render of the garage by Debian's povray.
+#include "frame_drawing.h"  // before the X headers (their macros clash with gtest)
+
+#include "dialog_fields.h"
+#include "drawn_windows.h"
+#include "scene_folders.h"
+#include "wall_fixture.h"
+
+#include "building_commands.h"
+#include "command_numbers.h"
+#include "derived_views.h"
+#include "drawing_files.h"
+#include "drawing_services.h"
+#include "drawing_records.h"
+#include "render_scene.h"
+#include "render_textures.h"
+#include "solid_files.h"
+#include "solid_passes.h"
+
+#include "qm_answers.h"
+#include "qm_parameters.h"
+#include "qm_process.h"
+#include "qm_system.h"
+#include "qm_view.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace garage_test {
+
+namespace fs = std::filesystem;
+
+// The figures of admesh's report on an STL file.
+struct AdmeshReport {
+  int facets = -1, disconnected = -1, parts = -1, backwards = -1, reversed = -1;
+  double volume = 0;
+  std::string text;
+};
+
+// The number after the first "<label>" and its colon in the report.
+double figureAfter(const std::string& text, const std::string& label) {
+  const std::size_t at = text.find(label);
+  if (at == std::string::npos) return -1;
+  const std::size_t colon = text.find(':', at);
+  return colon == std::string::npos ? -1 : std::atof(text.c_str() + colon + 1);
+}
+
+// admesh with all its checks (it counts the parts then); the facet figures
+// are those of the file as read, before admesh's own repairs.
+AdmeshReport admesh(const std::string& stl) {
+  AdmeshReport r;
+  const QmProcessResult checked = qm_LaunchProgram({"admesh", stl});
+  for (const std::string& line : checked.lines) r.text += line + "\n";
+  r.facets = static_cast<int>(figureAfter(r.text, "Number of facets"));
+  r.disconnected = static_cast<int>(figureAfter(r.text, "Total disconnected facets"));
+  r.parts = static_cast<int>(figureAfter(r.text, "Number of parts"));
+  r.backwards = static_cast<int>(figureAfter(r.text, "Backwards edges"));
+  r.reversed = static_cast<int>(figureAfter(r.text, "Facets reversed"));
+  r.volume = figureAfter(r.text, "Volume");
+  return r;
+}
+
+// The corners of the facets of an ASCII STL file.
+std::vector<std::array<double, 3>> stlCorners(const std::string& path) {
+  std::istringstream in(talvo_test::readFile(path));
+  std::vector<std::array<double, 3>> corners;
+  for (std::string word; in >> word;) {
+    if (word != "vertex") continue;
+    std::array<double, 3> p{};
+    in >> p[0] >> p[1] >> p[2];
+    corners.push_back(p);
+  }
+  return corners;
+}
+
+class Garage : public talvo_test::FrameDrawingTest {
+ protected:
+  Garage() : FrameDrawingTest("garage") {}
+
+  void SetUp() override {
+    FrameDrawingTest::SetUp();
+    if (HasFatalFailure()) return;
+    talvo_test::installOptionFiles();
+    TALVO_REQUIRE(talvo_test::installSubstituteFont(talvo_test::qmDir("QM_USE")),
+                  "fonts-liberation (Liberation Sans Narrow)");
+    TALVO_REQUIRE(talvo_test::fileExists("/usr/bin/admesh"), "admesh");
+    qm_ClearAnswers();
+    qm_ForceShiftState(1);  // no "Richtig?" on picks
+    talvo_test::planWindowsForPicking();
+    const std::string root = talvo_test::qmDir("QM_MAU") + "/lib";
+    fs::create_directories(root);
+    std::snprintf(zeichnung.workDirectory[WORKDIR_OPENINGS_ROOT],
+                  sizeof zeichnung.workDirectory[WORKDIR_OPENINGS_ROOT], "%s", root.c_str());
+    // The generator's dialog as the user first sees it: its option menus
+    // take their first entries; the sizes are then typed freely.
+    erzeugemaueroeffnungen(area_, nullptr, nullptr);
+    talvo_test::useTestWallSettings();
+    zeichnung.Wall_Between = zeichnung.Wall_2Width = 0;
+    zeichnung.Solid_AutoMode = 0;
+    talvosys.Use_QueryBox = 1;
+    zeichnung.Wall_WindowOffset = 1;  // the opening starts at the insertion point
+    tmp_ = dir_ + "/tmp";
+    out_ = dir_ + "/out";
+    fs::create_directories(tmp_);
+    fs::create_directories(out_);
+    std::snprintf(talvosys.directory[SYSDIR_TMP], sizeof talvosys.directory[SYSDIR_TMP], "%s",
+                  tmp_.c_str());
+    std::snprintf(talvosys.drawingName, sizeof talvosys.drawingName, "%s", "plan");
+    talvosys.VirtuellerLinienSpeicher = 64;
+    global_KommandoModus = 0;
+  }
+  void TearDown() override {
+    qm_ForceShiftState(-1);
+    global_KommandoModus = 0;
+    FrameDrawingTest::TearDown();
+  }
+
+  static void start(short command) {
+    global_KommandoModus = command;
+    initmaincommand(nullptr, command, 0, 0, 0, 0);
+  }
+  static void point(short command, float x, float y) {
+    talvo_test::pickAtModel(x, y);
+    domaincommand(nullptr, command, x, y, 0, kPointGiven);
+  }
+  static void end(short command) { releasemaincommand(nullptr, command, 0, 0, 0, 0); }
+
+  // Four walls 0.24 thick and 2.75 high round the axes 6 by 4 m: outside
+  // 6.24 by 4.24, inside 5.76 by 3.76.
+  static void walls() {
+    start(cmd::Wall1Create);
+    for (const auto& [x, y] : {std::pair{0.F, 0.F}, {6.F, 0.F}, {6.F, 4.F}, {0.F, 4.F}, {0.F, 0.F}})
+      point(cmd::Wall1Create, x, y);
+    end(cmd::Wall1Create);
+  }
+
+  // Generates an opening (kind 1 door, 2 window; 3D or plan) and places it
+  // into the wall whose axis runs through `at`, from there along the unit
+  // direction `along`, its base `parapet` above the axis.
+  void opening(std::int16_t kind, bool solid, float width, float height, float parapet,
+               std::array<float, 2> at, std::array<float, 2> along) {
+    zeichnung.openingKind = kind;
+    zeichnung.openingMaterial = 0;
+    zeichnung.openingWings = 1;
+    zeichnung.openingStopLeft = 0;
+    zeichnung.opening3D = solid ? 1 : 0;
+    zeichnung.Wall_WindowWidth = width;
+    zeichnung.Wall_WindowHeight = height;
+    zeichnung.Wall_WindowVerticalOffset = parapet;
+    erzeugemaueroeffnungen(area_, nullptr, nullptr);
+    ViewRecord* view = dialog_fields::viewTitled("Generiere Wandöffnungselement.");
+    ASSERT_NE(view, nullptr);
+    view->buttons[0].routine(view->shell, view, nullptr);
+    ASSERT_EQ(global_KommandoModus, cmd::DoPlaceWallopening_Fix) << talvo_test::traceSince(0);
+    const long before = functiongetmaxrecords_lng();
+    const std::size_t mark = talvo_test::traceMark();
+    start(cmd::DoPlaceWallopening_Fix);
+    // Picked a little inside, off the axis.
+    const float x = at[0] - 0.05F * along[1], y = at[1] + 0.05F * along[0];
+    point(cmd::DoPlaceWallopening_Fix, x, y);
+    point(cmd::DoPlaceWallopening_Fix, x + along[0], y + along[1]);
+    end(cmd::DoPlaceWallopening_Fix);
+    ASSERT_EQ(functiongetmaxrecords_lng(), before + 1)
+        << "the opening is placed\n" << talvo_test::traceSince(mark) << "prompt: " << prompt();
+  }
+
+  // The garage with a door 1.01 by 2.135 in the right wall from y = 1 and
+  // a window 1.01 by 1.385 with a parapet of 0.885 in the top wall from
+  // x = 2.5, walls made 3D.
+  void garage(bool solidOpenings) {
+    walls();
+    ASSERT_NO_FATAL_FAILURE(opening(1, solidOpenings, 1.01F, 2.135F, 0, {6, 1}, {0, 1}));
+    ASSERT_NO_FATAL_FAILURE(opening(2, solidOpenings, 1.01F, 1.385F, 0.885F, {2.5F, 4}, {1, 0}));
+    wall3dall(area_);
+  }
+
+  // The STL export of the drawing (commands 122's road), its path.
+  std::string stl() {
+    EXPECT_TRUE(qmCAD_CreateTriangulateSolidFile(nullptr, tmp_.c_str(), "plan_tria"))
+        << talvo_test::traceSince(0);
+    EXPECT_TRUE(solid2stl(nullptr, tmp_.c_str(), "plan_tria", out_.c_str(), "garage"));
+    return out_ + "/garage.stl";
+  }
+
+  std::string tmp_, out_;
+};
+
+// Without "3D" a door and a window are plan symbols: the 3D walls stay
+// closed, and nothing of the symbols lies flat in the model; the STL is
+// one closed body (the walls meet at their mitred ends), consistently
+// wound, of the walls' volume.
+TEST_F(Garage, PlanOpeningsLeaveTheWallsOneClosedBodyWithoutFlatSymbols) {
+  ASSERT_NO_FATAL_FAILURE(garage(false));
+  const std::string path = stl();
+  const AdmeshReport r = admesh(path);
+  EXPECT_EQ(r.disconnected, 0) << r.text;
+  EXPECT_EQ(r.parts, 1) << r.text;
+  EXPECT_EQ(r.backwards, 0) << r.text;
+  EXPECT_EQ(r.reversed, 0) << r.text;
+  // Two walls 6 m and two 4 m along their axes, 0.24 thick, 2.75 high.
+  EXPECT_NEAR(r.volume, (2 * 6 + 2 * 4) * 0.24 * 2.75, 0.02) << r.text;
+  // The STL is centred on the model: the floor at -1.375. The symbols lay
+  // at 0.015 and 0.03 above it.
+  const auto corners = stlCorners(path);
+  ASSERT_FALSE(corners.empty());
+  for (const auto& c : corners)
+    EXPECT_TRUE(std::fabs(c[2] + 1.375) < 1e-4 || std::fabs(c[2] - 1.375) < 1e-4)
+        << "a corner between floor and top: " << c[0] << " " << c[1] << " " << c[2];
+}
+
+}  // namespace garage_test
+
+namespace garage_test {
+
+// The dimension lines of the drawing by side: bottom and top lines are
+// horizontal below and above the walls, left and right ones vertical;
+// each chain is the dimensions at one distance, as "from-to" spans in cm.
+using Chains = std::map<float, std::vector<std::string>>;  // distance -> spans
+struct SideChains {
+  Chains bottom, top, left, right;
+};
+
+SideChains chainsOf(const std::string& dir) {
+  SideChains sides;
+  for (long n = 1; n <= functiongetmaxrecords_lng(); ++n) {
+    const auto r = talvo_test::drawingRecord(dir, n);
+    if (r.dataOffset <= 0 || r.applicationType != APPLICATION_DIMENSION ||
+        r.geometryKind != GEOMETRY_LINE)
+      continue;
+    const auto l = talvo_test::drawingLine(dir, n);
+    const bool horizontal = std::fabs(l.start[1] - l.end[1]) < 1e-4F;
+    const float at = horizontal ? l.start[1] : l.start[0];
+    const float a = horizontal ? std::min(l.start[0], l.end[0]) : std::min(l.start[1], l.end[1]);
+    const float b = horizontal ? std::max(l.start[0], l.end[0]) : std::max(l.start[1], l.end[1]);
+    char span[40];
+    std::snprintf(span, sizeof span, "%.0f-%.0f", a * 100, b * 100);
+    Chains& side = horizontal ? (at < 0 ? sides.bottom : sides.top)
+                              : (at < 0 ? sides.left : sides.right);
+    side[std::round(at * 100) / 100].push_back(span);
+  }
+  for (Chains* side : {&sides.bottom, &sides.top, &sides.left, &sides.right})
+    for (auto& [at, spans] : *side) std::sort(spans.begin(), spans.end());
+  return sides;
+}
+
+// With "3D" the openings' voids cut the walls: the STL holds the walls with
+// their holes and reveals as one closed body, wound alike, and the door
+// leaf and the glass pane as closed bodies of their own.
+TEST_F(Garage, SolidOpeningsCutTheWallsAndEveryBodyIsClosed) {
+  ASSERT_NO_FATAL_FAILURE(garage(true));
+  const AdmeshReport r = admesh(stl());
+  EXPECT_EQ(r.disconnected, 0) << r.text;
+  EXPECT_EQ(r.parts, 3) << "walls, door leaf, glass pane\n" << r.text;
+  EXPECT_EQ(r.backwards, 0) << r.text;
+  EXPECT_EQ(r.reversed, 0) << r.text;
+  const double walls = (2 * 6 + 2 * 4) * 0.24 * 2.75;
+  const double holes = 1.01 * 0.24 * 2.135 + 1.01 * 0.24 * 1.385;
+  const double leaf = 0.025 * (1.01 - 0.025) * (2.135 - 0.03);
+  const double glass = 0.02 * (1.01 - 0.02) * (1.385 - 0.03);
+  EXPECT_NEAR(r.volume, walls - holes + leaf + glass, 2e-3) << r.text;
+}
+
+// A single wall made 3D has two free ends: its STL is one closed body
+// with its end faces, not left out as an open one.
+TEST_F(Garage, AFreeStandingWallIsExportedClosed) {
+  start(cmd::Wall1Create);
+  point(cmd::Wall1Create, 0, 0);
+  point(cmd::Wall1Create, 4, 0);
+  end(cmd::Wall1Create);
+  wall3dall(area_);
+  const AdmeshReport r = admesh(stl());
+  EXPECT_GT(r.facets, 0) << r.text;
+  EXPECT_EQ(r.disconnected, 0) << r.text;
+  EXPECT_EQ(r.parts, 1) << r.text;
+  EXPECT_NEAR(r.volume, 4 * 0.24 * 2.75, 1e-3) << r.text;
+}
+
+// "Maß" > "Automatisch" on the garage: each side gets its chains once, from
+// 3 m out: the walls and openings, the outer face with its openings, and
+// the overall dimension, which on a side without openings is the outer face
+// itself and is not written twice. No lone wall thickness.
+TEST_F(Garage, AutomaticDimensioningGivesEachSideItsChainsOnce) {
+  ASSERT_NO_FATAL_FAILURE(garage(false));
+  drawmasshelplines(area_, 1);
+  const SideChains sides = chainsOf(dir_);
+  using Spans = std::vector<std::string>;
+  const Chains bottom{{-4.12F, Spans{"-12-612"}},
+                      {-3.12F, Spans{"-12-12", "12-588", "588-612"}}};
+  const Chains top{{7.12F, Spans{"-12-12", "12-250", "250-351", "351-588", "588-612"}},
+                   {8.12F, Spans{"-12-250", "250-351", "351-612"}},
+                   {9.12F, Spans{"-12-612"}}};
+  const Chains left{{-4.12F, Spans{"-12-412"}}, {-3.12F, Spans{"-12-12", "12-388", "388-412"}}};
+  const Chains right{{9.12F, Spans{"-12-12", "100-201", "12-100", "201-388", "388-412"}},
+                     {10.12F, Spans{"-12-100", "100-201", "201-412"}},
+                     {11.12F, Spans{"-12-412"}}};
+  EXPECT_EQ(sides.bottom, bottom);
+  EXPECT_EQ(sides.top, top);
+  EXPECT_EQ(sides.left, left);
+  EXPECT_EQ(sides.right, right);
+}
+
+// The visualisation with the dialog's first settings, rendered by
+// Debian's povray: the garage shows against its ground and sky, not as a
+// white building on white, and the plain material of faces without a
+// colour is white.
+TEST_F(Garage, TheDefaultRenderShowsTheGarageAgainstGroundAndSky) {
+  TALVO_REQUIRE(talvo_test::fileExists("/usr/bin/povray"), "povray");
+  ASSERT_NO_FATAL_FAILURE(garage(false));
+  const std::string qum = dir_ + "/qum";
+  talvo_test::useSceneFolders(tmp_, qum, {"talvotxt.inc", "talvo_materialien.inc"});
+  fs::copy(std::string(TALVO_SOURCE_DIR) + "/share/textur/bitmaps", qum + "/textur/bitmaps",
+           fs::copy_options::recursive);
+  fs::create_directories(qum + "/bin");
+  talvo_test::writeFile(qum + "/bin/start_bitmapedit", "#!/bin/sh\nexit 0\n");
+  ::chmod((qum + "/bin/start_bitmapedit").c_str(), 0755);
+  ASSERT_EQ(_qmCad_GetTextureParameter(), 1);
+  __qmCad_SetParms2Default();
+  // The drawing's extent as a save stores it.
+  float lo[3], hi[3];
+  holepiclinemargins(&lo[0], &lo[1], &lo[2], &hi[0], &hi[1], &hi[2], 0);
+  putindexheader();
+  ro = VisualOptions{};
+  ro.resolution = 1;  // 160 x 100
+  ro.quality = 1;
+  VisualDialog_CB(area_);
+  _qmCad_CloseTextureParameter();
+  const std::string ppm = talvo_test::readFile(tmp_ + "/tmpp.ppm");
+  ASSERT_EQ(talvo_test::pnmHeader(ppm), "P6 160 100 255") << talvo_test::traceSince(0);
+  const std::size_t pixels = 160 * 100 * 3, start = ppm.size() - pixels;
+  double sum = 0;
+  for (std::size_t i = start; i < ppm.size(); ++i) sum += static_cast<unsigned char>(ppm[i]);
+  const double mean = sum / static_cast<double>(pixels) / 255;
+  EXPECT_LT(mean, 0.85) << "the picture is nearly all white";
+  EXPECT_GT(mean, 0.05) << "the picture is nearly all black";
+}
+
+}  // namespace garage_test
