@@ -73,7 +73,6 @@ void InitialCADSequence(Widget topLevel) {
   ctrace(0, "load_*_ini OK => load_layer_ini...");
   functionloadlayerini_short(topLevel, "");
   _qmCad_GetTextureParameter();
-  __qmCad_SetParms2Default();
   emptyParameterDialogSlots();
   ctrace(0, "GetScreenParameter:OK");
   getclip2boxparameters();

@@ -11,6 +11,7 @@
 #include "drawing_files.h"
 #include "drawing_records.h"
 #include "entity_readers.h"
+#include "render_scene.h"
 #include "render_textures.h"
 #include "solid_files.h"
 #include "solid_writers.h"
