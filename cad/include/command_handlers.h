@@ -112,6 +112,16 @@ bool addCommandRows(std::span<CommandRow> rows);
 // The command table: the spans added, in the order they came.
 std::span<const std::span<CommandRow>> commandTable();
 
+// --- The start and end of the drawing work -----------------------------------
+
+// A family's step at the start or the end of the drawing work.
+using DrawingWorkStep = void (*)();
+// Adds a family's steps: `start` runs in InitialCADSequence after the layer
+// settings are loaded, `end` first in FinishCADSequence; each family calls
+// it from the initialiser of a constant while the kernel is loaded.
+// Returns true.
+bool addDrawingWorkSteps(DrawingWorkStep start, DrawingWorkStep end);
+
 // --- The command layer's own handlers -----------------------------------------
 
 short new_selectentity(Widget widget, short command, short phase, float x, float y, float z,

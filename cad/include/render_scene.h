@@ -158,12 +158,14 @@ const char* sceneExchangedTexture(const char* name);
 // Adds a material unless one of that name is there; a full table stays.
 void sceneAddMaterial(const char* name, std::uint8_t kind);
 
-// --- The texture table and the renderer's options for the scene ----------------
+// --- The texture table's build and the renderer's options ----------------------
 
-// Appends a colour record `name` with the colour of the colour name
-// `colour` to the texture table (render_textures.h); nothing when the
-// table is full.
-void _qmCad_AddPigmentToBaseTextures(const char* name, const char* colour);
+// Builds the table: writes the parse scene "tmp.lum" and the renderer's
+// option file "tessarin.def" into the temporary folder, lets the renderer
+// register its materials when "textur/bitmaps" has subfolders, and appends
+// an image record per PNG of those subfolders. 1 when the renderer's parse
+// run took place, else 0.
+int _qmCad_GetTextureParameter();
 
 // One line of the renderer's option file naming a folder: `format` with the
 // folder in its quotes ("+l\"%s\"\n"). An empty folder is left out, and so

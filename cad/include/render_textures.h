@@ -1,10 +1,8 @@
 // The texture table of the 3D exports: every material the renderer knows
 // by name (renderer materials, PNG images of "textur/bitmaps", plain
 // colours added while a scene is built). Built at the start of the drawing
-// work, freed at its end; the surface display reads colours from it.
-// Declared here, defined above the display by the evaluation's texture
-// table (evaluation/): the start and end of the drawing work (commands/)
-// and the surface display call up into it.
+// work (by the evaluation, evaluation/), freed at its end; the surface
+// display reads colours from it.
 #pragma once
 
 #include <cstdint>
@@ -39,14 +37,16 @@ inline constexpr int kMaxTextureRecords = 4096;
 extern TextureRecord** texture_data;
 extern int max_texture_data;
 
-// Builds the table: writes the parse scene "tmp.lum" and the renderer's
-// option file "tessarin.def" into the temporary folder, lets the renderer
-// register its materials when "textur/bitmaps" has subfolders, and appends
-// an image record per PNG of those subfolders. 1 when the renderer's parse
-// run took place, else 0.
-int _qmCad_GetTextureParameter();
+// Makes the table anew, empty.
+void openTextureTable();
+// A new zeroed record at the end of the table; null when there is no table
+// or it is full.
+TextureRecord* appendTextureRecord();
 // Frees every record and the table; 1.
 int _qmCad_CloseTextureParameter();
 
 // The record of exactly that name, or null; the last one found is cached.
 const TextureRecord* _qmCad_GetTexture(const char* name);
+// Appends a colour record `name` with the colour of the colour name
+// `colour`; nothing when the table is full.
+void _qmCad_AddPigmentToBaseTextures(const char* name, const char* colour);
