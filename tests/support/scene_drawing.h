@@ -12,6 +12,7 @@
 #include "talvo_test_toolkit.h"
 #include "work_shapes.h"
 
+#include "drawing_files.h"
 #include "drawing_records.h"
 #include "render_scene.h"
 #include "render_textures.h"
