@@ -18,6 +18,7 @@
 #include "qm_dim.h"
 #include "qm_vdisk.h"
 #include "qm_window_records.h"
+#include "qm_windows.h"
 #include "record_io.h"
 
 #include <array>
