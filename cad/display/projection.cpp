@@ -12,6 +12,7 @@
 #include "qm_kernel_arrays.h"
 #include "qm_parameters.h"
 #include "qm_services.h"
+#include "qm_system.h"
 #include "qm_trace.h"
 #include "qm_window_records.h"
 
