@@ -285,10 +285,12 @@ void saveHeaderMemo(Output& out) {
   SaveCB(nullptr, out.view, nullptr);
 }
 
-// The tables the records of an output read and write (their SQL names).
+// The tables the records of an output read and write (their SQL names),
+// with the addresses the hook of a new position reads its price group from.
 std::vector<std::string> recordTables() {
   std::vector<std::string> tables;
-  for (const char* name : {"orderdtl", "artikel", "bauabschnitt", "gewerke", "titel", "raum"}) {
+  for (const char* name :
+       {"orderdtl", "artikel", "bauabschnitt", "gewerke", "titel", "raum", "adressen"}) {
     const int table = dbnr_noinfo(name);
     if (table > 0 && db[table] != nullptr) tables.emplace_back(qm_field::orEmpty(db[table]->sqlName));
   }

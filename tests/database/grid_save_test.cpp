@@ -8,7 +8,6 @@
 #include "office_view.h"
 
 #include "qm_grid.h"
-#include "qm_windows.h"
 
 #include <Xbae/Matrix.h>
 
@@ -180,17 +179,18 @@ TEST_F(GridSave, ARefusedUpdateAmongOtherWritesIsReportedAndLosesNothing) {
   qmTbl_SetCellValue(grid_->widget, 0, 2, "Neujahrstag");
   qmTbl_SetCellValue(grid_->widget, 1, 2, "refuse");
   addRow("24.12.2006", "Heiligabend");
-  const int windows = qmVw_LastInformationWindowCall().calls;
   view->lastWriteSucceeded = 1;
+  markTrace();
   EXPECT_FALSE(save(view));
   EXPECT_EQ(view->lastWriteSucceeded, 0);
-  const InformationWindowCall& window = qmVw_LastInformationWindowCall();
-  EXPECT_EQ(window.calls, windows + 1);
-  EXPECT_EQ(window.title, "SaveDB");
-  EXPECT_NE(window.heading.find("update `landdtl` set"), std::string::npos) << window.heading;
-  EXPECT_NE(window.heading.find("'refuse'"), std::string::npos) << window.heading;
-  EXPECT_NE(talvo_test::compoundText(window.text).find("refused"), std::string::npos)
-      << talvo_test::compoundText(window.text);
+  // Without windows the error's title, statement and text are traced.
+  const std::string trace = traced();
+  const std::size_t shown = trace.find("SaveDB,\nupdate `landdtl` set");
+  ASSERT_NE(shown, std::string::npos) << trace;
+  EXPECT_EQ(trace.find("SaveDB,", shown + 1), std::string::npos) << "one error: " << trace;
+  const std::size_t text = trace.find(",\nrefused", shown);
+  EXPECT_NE(text, std::string::npos) << trace;
+  EXPECT_NE(trace.substr(shown, text - shown).find("'refuse'"), std::string::npos) << trace;
   EXPECT_EQ(stored("1", "D"),
             (std::vector<std::string>{"Neujahrstag|5|1", "Mai|7|0", "Heiligabend|8|1"}));
   EXPECT_EQ(stored("2", "D"), std::vector<std::string>{"Einheit|1|0"});

@@ -4,11 +4,9 @@
 // window each end the hold first (what it changed committed) and then run
 // as without it; a lock the server refuses holds nothing.
 #include "talvo_test_database.h"
-#include "talvo_test_toolkit.h"
 
 #include "qm_sql.h"
 #include "qm_sqlmeta.h"
-#include "qm_windows.h"
 
 #include <mysql.h>
 
@@ -103,7 +101,7 @@ TEST_F(WriteHold, WhatTheHoldDoesNotCoverEndsItAndRuns) {
     SCOPED_TRACE(c.shows);
     ASSERT_TRUE(exec("delete from posten"));
     ASSERT_TRUE(exec("delete from notiz"));
-    const int windows = qmVw_LastInformationWindowCall().calls;
+    markTrace();
     {
       const TablesWriteHold hold({"posten"});
       ASSERT_TRUE(qmSql_isWriteHoldActive());
@@ -114,11 +112,12 @@ TEST_F(WriteHold, WhatTheHoldDoesNotCoverEndsItAndRuns) {
       EXPECT_EQ(numbers("posten"), Strings{"1"});
       EXPECT_EQ(numbers("notiz"), Strings{"1"});
     }
+    // Without windows the error's title, subject and text are traced.
     const bool refused = std::string(c.shows).find("refused") != std::string::npos;
-    EXPECT_EQ(qmVw_LastInformationWindowCall().calls, windows + (refused ? 1 : 0));
-    if (refused)
-      EXPECT_NE(talvo_test::compoundText(qmVw_LastInformationWindowCall().text).find("Duplicate"),
-                std::string::npos);
+    const std::string trace = traced();
+    const std::size_t shown = trace.find("Test,\ndoppelt,\n");
+    EXPECT_EQ(shown != std::string::npos, refused) << trace;
+    if (refused) EXPECT_NE(trace.find("Duplicate", shown), std::string::npos) << trace;
     EXPECT_EQ(talvo_test::rows(mysql, "select @@autocommit"), Strings{"1"});
   }
 }

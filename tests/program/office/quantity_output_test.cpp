@@ -176,9 +176,15 @@ TEST_F(QuantityOutput, ManyRecordsSumAcrossBatchesWithoutALockPerRecord) {
   talvo_test::recordStatements();
   ASSERT_NO_FATAL_FAILURE(output(kMassRunQuantities, records));
   int locks = 0;
-  for (const std::string& statement : talvo_test::recordedStatements())
-    if (statement.rfind("lock tables", 0) == 0) ++locks;
-  EXPECT_LT(locks, kRecords / 10) << "a lock per record or so";
+  std::string beforeFirstCommit;
+  const std::vector<std::string>& sent = talvo_test::recordedStatements();
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    if (sent[i].rfind("lock tables", 0) == 0) ++locks;
+    if (sent[i] == "commit;" && beforeFirstCommit.empty())
+      for (std::size_t k = i >= 3 ? i - 3 : 0; k < i; ++k) beforeFirstCommit += sent[k] + "\n";
+  }
+  EXPECT_LT(locks, kRecords / 10) << "a lock per record or so; before the first commit:\n"
+                                  << beforeFirstCommit;
   EXPECT_EQ(read("select ARTIKELNUMMER, BAUABSCHNITT, QTY_ORDERED from orderdtl "
                  "order by ARTIKELNUMMER"),
             (Strings{"A1|2|437.500", "B2|3|175.000"}));
