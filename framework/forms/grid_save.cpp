@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -310,7 +311,13 @@ bool qmDB_SaveTable(Widget widget, ViewRecord* view, XtPointer argument) {
   std::vector<Refusal> refusals;
   bool marked = false;
   {
-    const TableWriteTransaction transaction(target.copy->sqlName);
+    // Without row writes the marks and the delete commit themselves.
+    std::optional<TableWriteTransaction> transaction;
+    std::optional<TableWriteLock> lock;
+    if (writes.empty())
+      lock.emplace(target.copy->sqlName);
+    else
+      transaction.emplace(target.copy->sqlName);
     for (const std::string& write : writes)
       allWritten = runInSave("SaveDB", write, refusals) && allWritten;
     marked = touchRows(table, touched, unchangedRows, refusals);
